@@ -16,7 +16,9 @@ inline float sign(float x) { return x >= 0 ? 1.0f : -1.0f; }
 inline float kxnx(float x) { return x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f); }
 inline float smoothstep(float t) { return t * t * (3 - 2 * t); }
 inline float supersmoothstep(float t) { return t * t * t * (t * (6 * t - 15) + 10); }
-inline float lerp(float a, float b, float t) { return a * (1 - t) + b * t; }
+// Scalar lerp is std::lerp: C++20's <math.h> (which SDL's headers include) puts it in the global namespace, where
+// a float overload of our own could not coexist. It is exact at both ends; the vector forms below are a(1-t) + bt.
+using std::lerp;
 
 template <typename T> inline bool ispow2(T v) { return (v & (v - 1)) == 0; }
 inline unsigned log2ofpow2(unsigned v) {
