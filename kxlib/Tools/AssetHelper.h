@@ -1,0 +1,128 @@
+// Every file of the program is opened here: ordered name rules rewrite or refuse the name, then the first
+// source that has it serves it (add-on files, the development repository, ":direct:", ":internal:", the
+// working folder) and read streams pass the decoding layer. Also: web resources, file-change notifications
+// delivered once per frame, the in-memory vector stream and the little-endian read/write helpers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+struct SDL_RWops;
+struct SDL_mutex;
+
+class AssetHelper {
+public:
+    struct rule_t {
+        rule_t(const std::string& pattern, const std::string& replacement, unsigned flags)
+            : pattern(pattern), replacement(replacement), flags(flags) {}
+        std::string pattern;
+        std::string replacement;
+        unsigned flags;
+    };
+    // Bits of rule_t::flags.
+    enum : unsigned {
+        rule_at_start = 0x001,    // the pattern matches only at the start of the name
+        rule_invert = 0x002,      // the rule applies when the pattern does not match
+        rule_replace = 0x004,     // replace the matched pattern by the replacement
+        rule_prepend = 0x008,     // put the replacement in front of the name
+        rule_lowercase = 0x010,   // ASCII lower case
+        rule_slashes = 0x020,     // every backslash becomes '/'
+        rule_resolve = 0x040,     // resolve ".." components
+        rule_fallthrough = 0x080, // when the rewrite cannot be opened, go on with the given name
+        rule_deny = 0x100,        // the open fails at once
+        rule_recurse = 0x200,     // open the rewrite through the rules again
+    };
+
+    using filecallback_t = void (*)(const std::string& name, void* user);
+    struct callbackitem {
+        filecallback_t fn;
+        void* user;
+    };
+
+    struct webresource_t {
+        std::vector<unsigned char>* data = nullptr; // null until a download is started
+        int state = 0;                              // 0 nothing requested, 1 downloading, 2 finished
+    };
+
+    // The decoding layer for packed and encrypted files wraps every stream opened for reading here.
+    using stream_wrapper_t = SDL_RWops* (*)(SDL_RWops* stream, const std::string& name);
+    static SDL_RWops* PassThrough(SDL_RWops* stream, const std::string& name);
+    static stream_wrapper_t decodinglayer;
+
+    static void Initialise();
+    static void Terminate();
+    // Delivers queued file changes to their callbacks; once per frame on the main thread.
+    static void Refresh();
+    // Forgets every process-wide table (rules, add-on entries, callbacks, queued changes, web resources,
+    // listings) and restores the pass-through decoding layer; for tests. Add-on vectors are not deleted.
+    static void Reset();
+
+    // The entry point; start is the first rule to try (callers pass 0). Null when nothing could be opened.
+    static SDL_RWops* OpenFile(const std::string& name, const char* mode, unsigned start);
+    static SDL_RWops* OpenFileInner(const std::string& name, const char* mode);
+    static SDL_RWops* OpenRawFile(const std::string& name, const char* mode);
+    static SDL_RWops* getPatched(const std::string& name, SDL_RWops* stream);
+    static SDL_RWops* LoadWebResource(const std::string& url);
+    static SDL_RWops* OpenStream(const char* name, bool preload);
+    static void CloseStream(SDL_RWops* stream);
+    static bool FileExists(const std::string& name);
+
+    // max with all bits set means everything.
+    static std::vector<unsigned char> read_whole_file(SDL_RWops* stream, unsigned max, bool close);
+    static std::vector<unsigned char> read_whole_file(const char* name, unsigned max);
+    static std::string read_file_to_string(SDL_RWops* stream);
+    static std::string read_file_to_string(const char* name);
+    static unsigned GetFileSize(SDL_RWops* stream);
+
+    // Stream over a byte vector (type code 1000); growth rounds reserved capacity, limit 0 means none,
+    // owned streams delete the vector when closed. Null for a null vector.
+    static SDL_RWops* RWFromVector(std::vector<unsigned char>* data, unsigned growth, unsigned limit, bool owned);
+    static int64_t RWVector_FileSize(SDL_RWops* rw);
+    // RW_SEEK_END counts back from the end (size - offset), like the library's other own streams.
+    static int64_t RWVector_FileSeek(SDL_RWops* rw, int64_t offset, int whence);
+    static size_t RWVector_FileRead(SDL_RWops* rw, void* dst, size_t size, size_t count);
+    static size_t RWVector_FileWrite(SDL_RWops* rw, const void* src, size_t size, size_t count);
+    static int RWVector_FileClose(SDL_RWops* rw);
+    static constexpr uint32_t vector_stream_type = 1000;
+
+    // Development repository mode.
+    static void initNetwork();
+    static bool isNetworkFileExists(const std::string& name);
+    static void readDirList(std::map<std::string, std::string>& list, const std::string& folder);
+    static void AssetLoaderCallback(const std::string& folder, unsigned, unsigned);
+
+    // File-change notifications; names are normalised (lower case, '/').
+    static void RegisterFileMonitoringCallback(const std::string& name, filecallback_t fn, void* user);
+    static void UnregisterFileMonitoringCallback(const std::string& name, filecallback_t fn, void* user);
+    static void UnregisterFileMonitoringCallback(filecallback_t fn);
+    static void UnregisterFileMonitoringCallback(filecallback_t fn, void* user);
+    // Queues names as changed (thread-safe).
+    static void filechangecallback(std::vector<std::string>& names, void*);
+
+    static std::vector<rule_t> rules;
+    // Exact name -> in-memory file, owned by whoever adds it; served without copying.
+    static std::map<std::string, std::vector<unsigned char>*> addonfiles;
+    static std::map<std::string, webresource_t> webresources;
+    static bool networkload;
+    static bool networkinitialised;
+    static std::string listDirName;
+    static std::map<std::string, std::map<std::string, std::string>> networkfiles;
+    static std::map<std::string, std::vector<callbackitem>> callbacks;
+    static std::vector<std::string> changedfiles;
+    static int ALCallbackID;
+    static SDL_mutex* filechangemutex;
+    static SDL_mutex* dirlistmutex;
+    static bool initialised;
+};
+
+// Files and hosts are little-endian, so no byte is swapped. Result 1 when the whole element moved, else 0.
+int SDL_ReadAsLE16(SDL_RWops* rw, void* dst, unsigned bytes);
+int SDL_ReadAsLE32(SDL_RWops* rw, void* dst, unsigned bytes);
+int SDL_WriteAsLE16(SDL_RWops* rw, const void* src, unsigned bytes);
+int SDL_WriteAsLE32(SDL_RWops* rw, const void* src, unsigned bytes);
+// 0.0 when fewer than 4 bytes could be read.
+float SDL_ReadLEFL(SDL_RWops* rw);
+int SDL_WriteLEFL(SDL_RWops* rw, float value);
