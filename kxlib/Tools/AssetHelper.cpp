@@ -2,6 +2,8 @@
 #include "kxlib/Tools/AssetHelper.h"
 
 #include "kxlib/String/stringhelper.h"
+#include "kxlib/Tools/AssetDecoder.h"
+#include "kxlib/Tools/cipher_constants.h"
 #include "kxlib/placeholders/AssetLoader.h"
 #include "kxlib/placeholders/DataManager.h"
 #include "kxlib/placeholders/PlatformUtils.h"
@@ -27,7 +29,7 @@ int AssetHelper::ALCallbackID = 0;
 SDL_mutex* AssetHelper::filechangemutex = nullptr;
 SDL_mutex* AssetHelper::dirlistmutex = nullptr;
 bool AssetHelper::initialised = false;
-AssetHelper::stream_wrapper_t AssetHelper::decodinglayer = &AssetHelper::PassThrough;
+AssetHelper::stream_wrapper_t AssetHelper::decodinglayer = &AssetHelper::GetBufferedFile;
 
 namespace {
 
@@ -82,13 +84,15 @@ rw_vector_t* vector_state(SDL_RWops* rw) {
 
 } // namespace
 
-SDL_RWops* AssetHelper::PassThrough(SDL_RWops* stream, const std::string&) { return stream; }
-
 // ---------------------------------------------------------------------------------------------------------
 // Life cycle
 
 void AssetHelper::Initialise() {
-    // Packages of the platform's expansion files join here with the decoding layer; the desktop has none.
+    // The platform's expansion files are packages; the desktop has none.
+    for (int index : {1, 0}) {
+        const std::string expansion = PlatformUtils::GetExpansionFileName(index);
+        if (!expansion.empty()) registerPackageFile(":direct:" + expansion);
+    }
     networkload = false;
     if (dirlistmutex) SDL_DestroyMutex(dirlistmutex);
     if (filechangemutex) SDL_DestroyMutex(filechangemutex);
@@ -119,6 +123,7 @@ void AssetHelper::Terminate() {
     if (filechangemutex) SDL_DestroyMutex(filechangemutex);
     filechangemutex = nullptr;
     AssetLoader::Terminate();
+    packages.clear();
     rules.clear();
     initialised = false;
 }
@@ -136,7 +141,9 @@ void AssetHelper::Reset() {
     callbacks.clear();
     changedfiles.clear();
     ALCallbackID = 0;
-    decodinglayer = &AssetHelper::PassThrough;
+    decodinglayer = &AssetHelper::GetBufferedFile;
+    filekey_base64 = cipher_constants::default_filekey_base64;
+    filekey = 0;
 }
 
 void AssetHelper::Refresh() {
@@ -203,7 +210,7 @@ SDL_RWops* AssetHelper::OpenRawFile(const std::string& name, const char* mode) {
     if (!write && !direct && !internal) {
         auto it = addonfiles.find(name);
         if (it != addonfiles.end() && it->second) return RWFromVector(it->second, 4096, 0, false);
-        // Registered package files are searched here once the decoding layer brings them.
+        if (SDL_RWops* member = assetdecoder::open_package_member(name)) return member;
 
         if (networkload) {
             // In network mode no other source is tried for such a name.

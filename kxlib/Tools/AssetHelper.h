@@ -47,17 +47,26 @@ public:
         int state = 0;                              // 0 nothing requested, 1 downloading, 2 finished
     };
 
-    // The decoding layer for packed and encrypted files wraps every stream opened for reading here.
+    // Every stream opened for reading is wrapped here; GetBufferedFile unless a test puts another wrapper in.
     using stream_wrapper_t = SDL_RWops* (*)(SDL_RWops* stream, const std::string& name);
-    static SDL_RWops* PassThrough(SDL_RWops* stream, const std::string& name);
     static stream_wrapper_t decodinglayer;
+
+    // One registered package file (see AssetDecoder.h for the formats).
+    struct packagefile {
+        std::string name;  // the name the package is opened with
+        bool read = false; // the directory was read, or its reading was tried
+        // Exact member name -> offset in the package file (low 32 bits) and length (high 32 bits).
+        std::map<std::string, uint64_t> members;
+    };
+    struct rw_buffered_t;
 
     static void Initialise();
     static void Terminate();
     // Delivers queued file changes to their callbacks; once per frame on the main thread.
     static void Refresh();
     // Forgets every process-wide table (rules, add-on entries, callbacks, queued changes, web resources,
-    // listings) and restores the pass-through decoding layer; for tests. Add-on vectors are not deleted.
+    // listings, packages, the file key) and restores the decoding layer; for tests. Add-on vectors are not
+    // deleted.
     static void Reset();
 
     // The entry point; start is the first rule to try (callers pass 0). Null when nothing could be opened.
@@ -88,6 +97,38 @@ public:
     static int RWVector_FileClose(SDL_RWops* rw);
     static constexpr uint32_t vector_stream_type = 1000;
 
+    // The decoding layer (AssetDecoder.cpp): packed and enciphered files read like plain ones. The kind is
+    // detected at the first size, seek or read. Null for a null inner stream, which the new stream owns.
+    static SDL_RWops* GetBufferedFile(SDL_RWops* inner, const std::string& name);
+    static int64_t RWBuffer_FileSize(SDL_RWops* rw);
+    // RW_SEEK_END counts back from the end; positions are kept to 32 bits.
+    static int64_t RWBuffer_FileSeek(SDL_RWops* rw, int64_t offset, int whence);
+    static size_t RWBuffer_FileRead(SDL_RWops* rw, void* dst, size_t size, size_t count);
+    // Decoding streams are read-only: writes move nothing.
+    static size_t RWBuffer_FileWrite(SDL_RWops* rw, const void* src, size_t size, size_t count);
+    static int RWBuffer_FileClose(SDL_RWops* rw);
+    static void RWBuffer_DetectType(rw_buffered_t* state);
+    // Derives the file key from filekey_base64 when still 0; returns the seed of the named file.
+    static unsigned RWBuffer_Getkey(const std::string& name);
+    static constexpr uint32_t buffered_stream_type = 3;
+
+    // Package files, searched in registration order by OpenRawFile.
+    static void registerPackageFile(const std::string& name);
+    static void unregisterPackageFile(const std::string& name);
+    // Reads the directory once; opens the package when stream is null; closes the stream either way.
+    static void initPackage(packagefile& package, SDL_RWops* stream);
+    // The stream over one member of the package file inner, which it owns. Null for a null inner stream.
+    static SDL_RWops* GetPackageFile(SDL_RWops* inner, unsigned offset, unsigned length);
+    static int64_t RWPackage_FileSize(SDL_RWops* rw);
+    // Positions are clamped to the member; RW_SEEK_END counts back from its end.
+    static int64_t RWPackage_FileSeek(SDL_RWops* rw, int64_t offset, int whence);
+    static size_t RWPackage_FileRead(SDL_RWops* rw, void* dst, size_t size, size_t count);
+    static size_t RWPackage_FileWrite(SDL_RWops* rw, const void* src, size_t size, size_t count);
+    static int RWPackage_FileClose(SDL_RWops* rw);
+    static constexpr uint32_t package_stream_type = 4;
+    // The stream a decoding or member stream wraps; null for other streams.
+    static void* GetNestedRWOps(SDL_RWops* rw);
+
     // Development repository mode.
     static void initNetwork();
     static bool isNetworkFileExists(const std::string& name);
@@ -116,6 +157,11 @@ public:
     static SDL_mutex* filechangemutex;
     static SDL_mutex* dirlistmutex;
     static bool initialised;
+    static std::vector<packagefile> packages;
+    // The asset key text set at start-up (default in cipher_constants) and the key derived from it; never
+    // log them.
+    static std::string filekey_base64;
+    static uint64_t filekey;
 };
 
 // Files and hosts are little-endian, so no byte is swapped. Result 1 when the whole element moved, else 0.

@@ -20,6 +20,11 @@ inline constexpr uint32_t default_crypt_key = 0x5a17c3e9u;
 // Empty by default: the desktop build talks to no score service, so RSA encryption fails cleanly.
 inline constexpr const char* default_rsa_pub_key = "";
 
+// The asset file key text (AssetHelper::filekey_base64): base64 of the 8 little-endian bytes of the 64-bit
+// asset file key, scrambled with raw_encdec under the default seed. Files enciphered with another key need
+// the program entry to set the text before the first file is opened.
+inline constexpr const char* default_filekey_base64 = "4k3Onzl5S80";
+
 // The scrambler's default seed in use; 0 is not accepted (it means "the default" to raw_encdec).
 uint32_t cryptKey();
 void setCryptKey(uint32_t key);

@@ -52,8 +52,14 @@ void PlatformUtils::MessageWindow(const std::string&, const std::string&, const 
 void PlatformUtils::SetMessageButtonClicked(int button) { MessageButtonClicked = button; }
 int PlatformUtils::GetMessageButtonClicked() { return MessageButtonClicked; }
 
+int PlatformUtils::GetDeviceType() { return 12; }
+bool PlatformUtils::IsAndroid() { return true; }
+bool PlatformUtils::IsIos() { return false; }
+bool PlatformUtils::IsTablet() { return false; }
+bool PlatformUtils::IsEmscripten() { return GetDeviceType() == 11; }
 std::string PlatformUtils::GetDeviceName() { return "unknown"; }
 std::string PlatformUtils::GetDeviceID() { return "unknown"; }
+std::string PlatformUtils::GetExpansionFileName(int) { return ""; }
 
 int PlatformUtils::DownloadData(SDL_RWops* stream, const std::string& url, void (*callback)(transferItem_t_*),
                                 void* user) {
@@ -94,3 +100,12 @@ int PlatformUtils::GetDownloadProgress(int id) {
     auto it = Downloads.find(id);
     return it == Downloads.end() ? -1 : it->second->progress;
 }
+
+int PlatformUtils::minav_loadaudio(const std::string&, bool) { return 0; }
+int PlatformUtils::minav_clone(int) { return 0; }
+void PlatformUtils::minav_play(int, float, bool) {}
+void PlatformUtils::minav_stop(int) {}
+void PlatformUtils::minav_clear(int) {}
+void PlatformUtils::minav_setvol(int, float) {}
+bool PlatformUtils::minav_isplaying(int) { return false; }
+float PlatformUtils::minav_getduration(int) { return 0.0f; }

@@ -32,8 +32,16 @@ public:
     static void SetMessageButtonClicked(int button);
     static int GetMessageButtonClicked();
 
+    // The desktop's fixed answers: device type 12 (Linux); the mobile-system predicate holds here.
+    static int GetDeviceType();
+    static bool IsAndroid();
+    static bool IsIos();
+    static bool IsTablet();
+    static bool IsEmscripten();
     static std::string GetDeviceName();
     static std::string GetDeviceID();
+    // The platform's expansion (package) files; the desktop has none, so always empty.
+    static std::string GetExpansionFileName(int index);
 
     // Returns the transfer id (even: 2 for the first transfer after Initialise).
     static int DownloadData(SDL_RWops* stream, const std::string& url, void (*callback)(transferItem_t_*),
@@ -42,4 +50,15 @@ public:
     static int transferData(int id, char* buffer, int length, bool upload);
     static void downloadProgressChanged(int id, int progress, const char* text);
     static int GetDownloadProgress(int id);
+
+    // The platform's media player, used by the sound module only where the mixer is absent. The desktop has
+    // none: no item loads (handle 0), nothing plays and every item is 0 seconds long.
+    static int minav_loadaudio(const std::string& name, bool stream);
+    static int minav_clone(int handle);
+    static void minav_play(int handle, float volume, bool loop);
+    static void minav_stop(int handle);
+    static void minav_clear(int handle);
+    static void minav_setvol(int handle, float volume);
+    static bool minav_isplaying(int handle);
+    static float minav_getduration(int handle);
 };

@@ -1,0 +1,252 @@
+#include "kxlib/JSON/JSON.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+// A compact, test-side picture of a tree: numbers with %g, strings quoted, keys bare.
+std::string describe(const JSONValue* v) {
+    if (!v) return "<empty>";
+    if (v->IsNull()) return "null";
+    if (v->IsBool()) return v->AsBool() ? "true" : "false";
+    if (v->IsString()) return "\"" + v->AsString() + "\"";
+    if (v->IsNumber()) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%g", v->AsNumber());
+        return buffer;
+    }
+    std::string out;
+    if (v->IsArray()) {
+        out = "[";
+        for (size_t i = 0; i < v->AsArray().size(); ++i)
+            out += (i ? "," : "") + describe(v->AsArray()[i]);
+        return out + "]";
+    }
+    out = "{";
+    for (const auto& [key, member] : v->AsObject())
+        out += (out.size() > 1 ? "," : "") + key + ":" + describe(member);
+    return out + "}";
+}
+
+std::string parsed(const char* text) {
+    return describe(JSON::Parse(text));
+}
+
+resptr<JSONValue> make(const JSONValue& v) {
+    resptr<JSONValue> r;
+    r.create(v);
+    return r;
+}
+
+TEST(JSONRead, AcceptsTheTolerantContainerForms) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"[1, 2 3,]", "[1,2,3]"},
+        {"{\"a\":1 \"b\":2}", "{a:1,b:2}"},
+        {"{\"a\":1,}", "{a:1}"},
+        {"{\"a\":1,\"a\":2}", "{a:2}"},
+        {"[TRUE, False, nULL]", "[true,false,null]"},
+        {"{\"n\":null}", "{n:null}"},
+        {"[null]", "[null]"},
+        {"{}", "{}"},
+        {"[ ]", "[]"},
+        {" \t\r\n[{}, []] \n", "[{},[]]"},
+        {"7", "7"},
+        {"\"x\"", "\"x\""},
+        {"true", "true"},
+        // The key's first character is skipped unexamined.
+        {"{'key\":1}", "{key:1}"},
+        {"{\"b\":{\"c\":[1,{\"d\":\"e\"}]}}", "{b:{c:[1,{d:\"e\"}]}}"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parsed(c.text), c.expected) << c.text;
+}
+
+TEST(JSONRead, RejectsMalformedTextWithAnEmptyReference) {
+    const char* cases[] = {
+        "",        "   ",       "1.",          "1e",    "1e+",   "[1,,2]", "[,1]",  "[1 2",
+        "{",       "{\"a\" 1}", "{\"a\":}",    "\"abc", "[1] x", "tru",    "truex", "[truex]",
+        "\"\\x\"", "\"\\u12\"", "\"\\u12G4\"", "}",     "+1",    "[1,]x",
+    };
+    for (const char* text : cases)
+        EXPECT_EQ(parsed(text), "<empty>") << text;
+    EXPECT_FALSE(JSON::Parse(nullptr));
+}
+
+TEST(JSONRead, ReadsNumbersInEveryBase) {
+    const struct {
+        const char* text;
+        double expected;
+    } cases[] = {
+        {"0x10", 16},
+        {"-0b11", -3},
+        {"1.5e2", 150},
+        {"2e-1", 0.2},
+        {"01.5", 1.5},
+        {"0x1F", 31},
+        {"0b101", 5},
+        {"007", 7},
+        {"1E+2", 100},
+        {"-12.25", -12.25},
+        {"0", 0},
+        {"-x1f", -31},
+        {"1e400", std::numeric_limits<double>::infinity()},
+        {"1e-400", 0.0},
+        // A huge exponent gives the same result and finishes at once.
+        {"1e2000000000", std::numeric_limits<double>::infinity()},
+        {"5e-99999999999999999999", 0.0},
+    };
+    for (const auto& c : cases) {
+        const resptr<JSONValue> v = JSON::Parse(c.text);
+        ASSERT_TRUE(v && v->IsNumber()) << c.text;
+        EXPECT_EQ(v->AsNumber(), c.expected) << c.text;
+    }
+    const resptr<JSONValue> minus = JSON::Parse("-");
+    ASSERT_TRUE(minus && minus->IsNumber());
+    EXPECT_EQ(minus->AsNumber(), 0.0);
+    EXPECT_TRUE(std::signbit(minus->AsNumber()));
+}
+
+TEST(JSONRead, DecodesEscapes) {
+    const struct {
+        const char* text;
+        std::string expected;
+    } cases[] = {
+        {R"("\"\/\\\b\f\n\r\t")", "\"/\\\b\f\n\r\t"},
+        {R"("\u0041")", "A"},
+        {R"("\u00e9")", "\xE9"},
+        // Only the low byte of the code is kept; stored texts rely on it.
+        {R"("\u20AC")", std::string(1, '\xAC')},
+        {"\"line\nbreak\x01\"", "line\nbreak\x01"},
+        {"\"\xC3\xA9t\xC3\xA9\"", "\xC3\xA9t\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        const resptr<JSONValue> v = JSON::Parse(c.text);
+        ASSERT_TRUE(v && v->IsString()) << c.text;
+        EXPECT_EQ(v->AsString(), c.expected) << c.text;
+    }
+}
+
+TEST(JSONRead, NestingBeyondTheLimitFailsCleanly) {
+    auto nested = [](int depth, char open, char close) {
+        return std::string(size_t(depth), open) + std::string(size_t(depth), close);
+    };
+    EXPECT_TRUE(JSON::Parse(nested(JSON_max_depth, '[', ']').c_str()));
+    EXPECT_FALSE(JSON::Parse(nested(JSON_max_depth + 1, '[', ']').c_str()));
+    // Deep enough to overflow the stack of an unbounded reader.
+    EXPECT_FALSE(JSON::Parse(nested(1000000, '[', ']').c_str()));
+    std::string objects;
+    for (int i = 0; i < 100000; ++i)
+        objects += "{\"a\":";
+    EXPECT_FALSE(JSON::Parse(objects.c_str()));
+}
+
+TEST(JSONWrite, WritesScalars) {
+    const struct {
+        JSONValue value;
+        const char* expected;
+    } cases[] = {
+        {JSONValue(), "null"},
+        {JSONValue(true), "true"},
+        {JSONValue(false), "false"},
+        {JSONValue(1.0), "1"},
+        {JSONValue(0.5), "0.5"},
+        {JSONValue(-3.0), "-3"},
+        {JSONValue(0.1), "0.10000000000000000555"},
+        {JSONValue(1e21), "1e+21"},
+        {JSONValue(std::nan("")), "null"},
+        {JSONValue(std::numeric_limits<double>::infinity()), "null"},
+        {JSONValue(-std::numeric_limits<double>::infinity()), "null"},
+        {JSONValue(std::string("\t\x01")), "\"\\t\\u0001\""},
+        {JSONValue("a/b"), "\"a\\/b\""},
+        {JSONValue("\x1F\b\f\n\r\"\\"), "\"\\u001F\\b\\f\\n\\r\\\"\\\\\""},
+        {JSONValue("\xC3\xA9\xFF"), "\"\xC3\xA9\xFF\""},
+        {JSONValue(JSONValue::JSONArray{make(JSONValue(1.0)), make(JSONValue("x")), make(JSONValue())}),
+         "[1,\"x\",null]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.value.Stringify(), c.expected) << c.expected;
+    EXPECT_EQ(JSON_level, 0);
+}
+
+TEST(JSONWrite, LaysOutObjectsLineByLineInKeyOrder) {
+    JSONValue::JSONObject inner{{"d", make(JSONValue(JSONValue::JSONObject()))}, {"c", make(JSONValue(2.0))}};
+    JSONValue::JSONObject x{{"x", make(JSONValue(true))}};
+    JSONValue::JSONObject root{
+        {"e", make(JSONValue("s"))},
+        {"b", make(JSONValue(inner))},
+        {"a", make(JSONValue(JSONValue::JSONArray{make(JSONValue(1.0)), make(JSONValue(x))}))},
+    };
+    resptr<JSONValue> tree;
+    tree.create(root);
+    const std::string expected = "\n{\n"
+                                 "  \"a\": [1,\n"
+                                 "    {\n"
+                                 "      \"x\": true\n"
+                                 "    }],\n"
+                                 "  \"b\": \n"
+                                 "  {\n"
+                                 "    \"c\": 2,\n"
+                                 "    \"d\": \n"
+                                 "    {\n"
+                                 "\n"
+                                 "    }\n"
+                                 "  },\n"
+                                 "\n"
+                                 "  \"e\": \"s\"\n"
+                                 "}";
+    EXPECT_EQ(JSON::Stringify(tree), expected);
+    EXPECT_EQ(JSON_level, 0);
+    EXPECT_EQ(JSON::Stringify(resptr<JSONValue>()), "");
+    EXPECT_EQ(JSONValue(JSONValue::JSONObject()).Stringify(), "\n{\n\n}");
+}
+
+TEST(JSONWrite, WrittenTextReadsBackToTheSameTree) {
+    const char* text = "{\"name\":\"Ve\\u0067a\",\"pos\":[1.5,-2,1e-7],\"flags\":{\"on\":true,\"off\":null,"
+                       "\"sub\":{\"list\":[[],{},\"\\/\\t\"]}}}";
+    const resptr<JSONValue> first = JSON::Parse(text);
+    ASSERT_TRUE(first);
+    const resptr<JSONValue> second = JSON::Parse(JSON::Stringify(first).c_str());
+    EXPECT_EQ(describe(second), describe(first));
+}
+
+TEST(JSONValues, AreResourcesOfTheirOwnType) {
+    EXPECT_STREQ(JSONValue::m_factory.get_type_name(), "JSONValue");
+    const resptr<resource_base_t> made = JSONValue::m_factory.create();
+    const resptr<JSONValue> value = made.cast<JSONValue>();
+    ASSERT_TRUE(value);
+    EXPECT_TRUE(value->IsNull());
+    EXPECT_EQ(value->get_factory(), &JSONValue::m_factory);
+    EXPECT_TRUE(value->is_valid());
+}
+
+TEST(JSONValues, ClearResetsToNullAndKeepsTheCount) {
+    resptr<JSONValue> a = JSON::Parse("[1,2]");
+    const resptr<JSONValue> b = a;
+    ASSERT_EQ(a->get_ref_count(), 2);
+    a->clear();
+    EXPECT_TRUE(a->IsNull());
+    EXPECT_TRUE(a->AsArray().empty());
+    EXPECT_EQ(a->get_ref_count(), 2);
+}
+
+TEST(JSONValues, AssignmentSharesChildrenAndNotTheCount) {
+    const resptr<JSONValue> source = JSON::Parse("{\"k\":[1]}");
+    resptr<JSONValue> target;
+    target.create("old");
+    const resptr<JSONValue> extra = target;
+    *target = *source;
+    EXPECT_TRUE(target->IsObject());
+    EXPECT_TRUE(target->AsString().empty());
+    EXPECT_EQ(target->get_ref_count(), 2);
+    EXPECT_EQ(static_cast<JSONValue*>(target->AsObject().at("k")),
+              static_cast<JSONValue*>(source->AsObject().at("k")));
+}
+
+} // namespace
