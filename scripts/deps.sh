@@ -11,7 +11,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-net-dev libsdl2-image-dev libsdl2-ttf-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   zlib1g-dev liblz4-dev libtomcrypt-dev libtommath-dev libsquish-dev libglew-dev
-  libvorbisidec-dev libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core
+  libvorbisidec-dev libvorbis-dev libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core
   # headless window and software GL for the tests
   xvfb xauth mesa-utils libgl1-mesa-dri
 )

@@ -15,4 +15,6 @@ start_display
 # Software GL and silent audio for headless tests.
 export LIBGL_ALWAYS_SOFTWARE=1
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# With a display at hand, a GL test that cannot make its context fails instead of skipping.
+export QTV_REQUIRE_GL=1
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300 "$@"

@@ -1,10 +1,10 @@
 // JSON documents: loading with the preprocessor and inheritance, change watching, writing, path getters.
 #include "kxlib/JSON/JSONFile.h"
 
+#include "kxlib/Multiplatform/PlatformUtils.h"
 #include "kxlib/String/stringhelper.h"
 #include "kxlib/Tools/AssetHelper.h"
 #include "kxlib/Tools/compression.h"
-#include "kxlib/placeholders/PlatformUtils.h"
 
 #include <SDL.h>
 

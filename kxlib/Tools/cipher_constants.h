@@ -13,7 +13,8 @@ inline constexpr uint32_t inthash_mul1 = 0x7feb352du;
 inline constexpr uint32_t inthash_mul2 = 0x846ca68bu;
 inline constexpr uint32_t file_seed_addend = 0x9e3779b9u;
 
-// Fixed: stored data depend on it. The scrambler's default seed (StringEncoder::raw_encdec with seed 0).
+// Fixed: stored data depend on it. The scrambler's default seed (StringEncoder::raw_encdec with seed 0),
+// which is also the key of the user's properties files (DataManager).
 inline constexpr uint32_t default_crypt_key = 0x5a17c3e9u;
 
 // The score service's RSA public key: base64 of the DER key scrambled with raw_encdec under the default seed.

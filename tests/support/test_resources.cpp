@@ -20,9 +20,6 @@ KXRES_RESOURCE_IMPL(testsupport::protected_text_t, testsupport::text_resource_t)
 KXRES_RESOURCE_IMPL(testsupport::node_t, resource_t)
 KXRES_RESOURCE_IMPL(testsupport::mesh_node_t, testsupport::node_t)
 KXRES_RESOURCE_IMPL(testsupport::camera_node_t, testsupport::node_t)
-KXRES_RESOURCE_IMPL(testsupport::kxsnd::sound_chunk_t, resource_t)
-KXRES_RESOURCE_IMPL(testsupport::kxsnd::sound_minav_stream_t, resource_single_t)
-KXRES_RESOURCE_IMPL(testsupport::kxsnd::sound_minav_chunk_t, resource_single_t)
 
 void text_resource_t::load_from(SDL_RWops* stream, meta_data_t* context) {
     resource_t::load_from(stream, context);
@@ -36,28 +33,5 @@ void text_resource_t::load_from(SDL_RWops* stream, meta_data_t* context) {
         loaded = true;
     }
 }
-
-namespace kxsnd {
-
-void sound_chunk_t::load_from(SDL_RWops* stream, meta_data_t* context) {
-    resource_t::load_from(stream, context);
-    if (stream) {
-        const std::vector<unsigned char> bytes = AssetHelper::read_whole_file(stream, 0xFFFFFFFFu, false);
-        samples.assign(bytes.begin(), bytes.end());
-    } else if (context) {
-        samples = AssetHelper::read_file_to_string(AssetHelper::OpenFile(context->name, "rb", 0));
-    }
-}
-
-void sound_minav_t::load_from(SDL_RWops* stream, meta_data_t* context) {
-    resource_single_t::load_from(stream, context);
-    stream_was_null = stream == nullptr;
-    opened_name = context ? context->name : "";
-    opened_path = context ? context->path : "";
-    // The platform's media loader answers 0 for a sound it cannot find.
-    handle = AssetHelper::FileExists(opened_name) ? 7 : 0;
-}
-
-} // namespace kxsnd
 
 } // namespace testsupport

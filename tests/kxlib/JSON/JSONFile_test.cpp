@@ -1,7 +1,7 @@
 #include "kxlib/JSON/JSONFile.h"
 
+#include "kxlib/Multiplatform/PlatformUtils.h"
 #include "kxlib/Tools/AssetHelper.h"
-#include "kxlib/placeholders/PlatformUtils.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 

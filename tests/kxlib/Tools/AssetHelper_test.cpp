@@ -1,7 +1,8 @@
 #include "kxlib/Tools/AssetHelper.h"
 
+#include "kxlib/Multiplatform/DataManager.h"
+#include "kxlib/Multiplatform/PlatformUtils.h"
 #include "kxlib/placeholders/AssetLoader.h"
-#include "kxlib/placeholders/PlatformUtils.h"
 #include "tests/support/temp_dir.h"
 
 #include <SDL.h>
@@ -195,9 +196,11 @@ TEST_F(AssetFiles, InternalNamesOpenInTheUserDataFolder) {
     const char* old_home = std::getenv("HOME");
     const std::string saved = old_home ? old_home : "";
     setenv("HOME", dir.path().c_str(), 1);
+    DataManager::Terminate(); // forgets a data folder found under another HOME
     dir.write(".palevanegames/qtv/save.dat", "saved");
     EXPECT_EQ(open_text(":internal:save.dat"), "saved");
     EXPECT_EQ(open_text(":internal:missing.dat"), "<null>");
+    DataManager::Terminate();
     if (old_home)
         setenv("HOME", saved.c_str(), 1);
     else

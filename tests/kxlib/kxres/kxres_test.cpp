@@ -1,6 +1,9 @@
 #include "kxlib/kxres/kxres.h"
 
 #include "kxlib/Tools/AssetHelper.h"
+#include "kxlib/Tools/kxsnd/mixer_ext.h"
+#include "kxlib/Tools/kxsnd/sound.h"
+#include "tests/support/audio_fixtures.h"
 #include "kxlib/stdh/clock.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/log_capture.h"
@@ -17,7 +20,7 @@ using testsupport::node_t;
 using testsupport::other_text_t;
 using testsupport::protected_text_t;
 using testsupport::text_resource_t;
-namespace snd = testsupport::kxsnd;
+namespace snd = kxsnd;
 
 namespace {
 
@@ -121,31 +124,41 @@ TEST_F(Registry, FlagsHexElevenGiveANewObjectPerCallUnregisteredAndUnwatched) {
 }
 
 TEST_F(Registry, FlagsTwentyThreeGiveANullStreamWithTheNameAndPathInTheContext) {
-    resptr<snd::sound_minav_stream_t> s =
-        kxres::get_resource<snd::sound_minav_stream_t>(name_of("sfx/music/theme.ogg"), 0x23);
-    ASSERT_NE(static_cast<snd::sound_minav_stream_t*>(s), nullptr);
-    EXPECT_TRUE(s->stream_was_null);
-    EXPECT_EQ(s->opened_name, "sfx/music/theme.ogg");
-    EXPECT_EQ(s->opened_path, "sfx/music/");
-    EXPECT_EQ(s->handle, 0); // nothing to play, but still an object
+    resptr<text_resource_t> t = kxres::get_resource<text_resource_t>(name_of("sfx/music/theme.ogg"), 0x23);
+    ASSERT_NE(static_cast<text_resource_t*>(t), nullptr); // nothing loaded, but still an object
+    EXPECT_EQ(text_resource_t::loads, 1);
+    EXPECT_TRUE(text_resource_t::last_stream_null);
+    EXPECT_EQ(text_resource_t::last_name, "sfx/music/theme.ogg");
+    EXPECT_EQ(text_resource_t::last_path, "sfx/music/");
     EXPECT_EQ(watches("sfx/music/theme.ogg"), 1u);
 
     // Self-opening types never get a stream, even when the file exists.
     put_file("sfx/hit.wav", "RIFF");
+    resptr<text_resource_t> hit = kxres::get_resource<text_resource_t>(name_of("sfx/hit.wav"), 0x23);
+    EXPECT_TRUE(text_resource_t::last_stream_null);
+    EXPECT_EQ(text_resource_t::last_name, "sfx/hit.wav");
+
+    // The platform sounds load this way; the desktop's platform player has no items to give them.
+    resptr<snd::sound_minav_stream_t> s =
+        kxres::get_resource<snd::sound_minav_stream_t>(name_of("sfx/music/theme.ogg"), 0x23);
+    ASSERT_NE(static_cast<snd::sound_minav_stream_t*>(s), nullptr);
+    EXPECT_TRUE(s->handles.empty());
     resptr<snd::sound_minav_chunk_t> c = kxres::get_resource<snd::sound_minav_chunk_t>(name_of("sfx/hit.wav"), 0x23);
     ASSERT_NE(static_cast<snd::sound_minav_chunk_t*>(c), nullptr);
-    EXPECT_TRUE(c->stream_was_null);
-    EXPECT_EQ(c->handle, 7);
+    EXPECT_TRUE(c->handles.empty());
 }
 
 TEST_F(Registry, SoundChunksLoadFromTheirStreamOrOpenTheirOwnFileOnReload) {
-    put_file("sfx/boom.wav", "RIFFWAVE");
+    testsupport::FakeAudioDevice device;
+    put_file("sfx/boom.wav", testsupport::make_wav(std::vector<int16_t>(200, 5), 2, 44100));
     resptr<snd::sound_chunk_t> chunk = kxres::get_resource<snd::sound_chunk_t>(name_of("sfx/boom.wav"), 3);
     ASSERT_NE(static_cast<snd::sound_chunk_t*>(chunk), nullptr);
-    EXPECT_EQ(chunk->samples, "RIFFWAVE");
-    put_file("sfx/boom.wav", "RIFFv2");
+    ASSERT_NE(chunk->chunk, nullptr);
+    EXPECT_EQ(chunk->chunk->alen, 400u);
+    put_file("sfx/boom.wav", testsupport::make_wav(std::vector<int16_t>(400, 5), 2, 44100));
     report_change("sfx/boom.wav");
-    EXPECT_EQ(chunk->samples, "RIFFv2");
+    ASSERT_NE(chunk->chunk, nullptr);
+    EXPECT_EQ(chunk->chunk->alen, 800u);
 }
 
 TEST_F(Registry, FlagFourRegistersWithoutWatching) {

@@ -1,5 +1,6 @@
 #include "kxlib/kxres/resource.h"
 
+#include "kxlib/Tools/kxsnd/sound.h"
 #include "tests/support/test_resources.h"
 
 #include <gtest/gtest.h>
@@ -165,8 +166,8 @@ TEST(CountedReferences, CastGivesEmptyForEmptyOrForeignTypesAndCountsOtherwise) 
 
 TEST(TypeIdentity, EveryTypeDerivesFromTheRootAndFollowsItsParents) {
     const resptr<resource_base_t> objects[] = {new probe_t, new text_resource_t, new mesh_node_t,
-                                               new testsupport::kxsnd::sound_minav_stream_t,
-                                               new testsupport::kxsnd::sound_t, new resource_single_t};
+                                               new kxsnd::sound_minav_stream_t, new kxsnd::sound_t,
+                                               new resource_single_t};
     for (const auto& o : objects) EXPECT_TRUE(o->is_derived_from_type<resource_base_t>());
 
     resptr<resource_base_t> stream = objects[3];
@@ -186,8 +187,9 @@ TEST(TypeIdentity, FactoriesAreFoundByHashAndListTheirDerivedTypes) {
     EXPECT_STREQ(resource_single_t::m_factory.get_type_name(), "resource_single_t");
     EXPECT_EQ(unsigned(resource_t::get_static_type_hash()), string_hash_t::compute("resource_t"));
     EXPECT_EQ(resource_base_t::m_factory.get_parent_factory(), nullptr);
-    EXPECT_EQ(testsupport::kxsnd::sound_minav_chunk_t::m_factory.get_parent_factory(),
-              &resource_single_t::m_factory);
+    EXPECT_EQ(kxsnd::sound_minav_chunk_t::m_factory.get_parent_factory(), &resource_single_t::m_factory);
+    EXPECT_EQ(kxsnd::sound_chunk_t::m_factory.get_parent_factory(), &resource_t::m_factory);
+    EXPECT_STREQ(kxsnd::sound_chunk_t::m_factory.get_type_name(), "kxsnd::sound_chunk_t");
 
     const auto& derived = node_t::m_factory.get_derived();
     EXPECT_EQ(derived.size(), 2u);
@@ -238,12 +240,15 @@ TEST(NamedResources, LoadContextPathEndsAtTheLastSeparator) {
     }
 }
 
-TEST(SoundStandIns, SoundIsMadeWithItsArgumentsAndClearDetachesInsteadOfResetting) {
-    resptr<testsupport::kxsnd::sound_t> s;
-    s.create(std::string("engine"), 1, 2, 3, string_hash_t(std::string("sfx")));
-    EXPECT_EQ(s->name, "engine");
-    EXPECT_EQ(s->c, 3);
+TEST(SoundResources, SoundIsMadeWithItsArgumentsAndClearDetachesInsteadOfResetting) {
+    resptr<kxsnd::sound_t> s;
+    // A stream whose file is missing: nothing to play, but the object keeps what it was made with.
+    s.create(std::string("no/such/engine.ogg"), 80, 20, 2, string_hash_t(std::string("sfx")));
+    EXPECT_EQ(s->volume, 80);
+    EXPECT_EQ(s->pan, 20);
     s->clear();
-    EXPECT_TRUE(s->detached);
-    EXPECT_EQ(s->name, "engine");
+    EXPECT_EQ(s->volume, 80);
+    EXPECT_EQ(s->pan, 20);
+    EXPECT_EQ(s->flags, 2u | 4u);
+    EXPECT_EQ(unsigned(s->category), string_hash_t::compute("sfx"));
 }

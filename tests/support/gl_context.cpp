@@ -1,0 +1,133 @@
+// The GL test context and fixture; see the header.
+#include "tests/support/gl_context.h"
+
+#include "kxlib/kx3d/kx3d.h"
+
+#include <GL/glew.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace testsupport {
+
+namespace {
+
+// Sets an environment variable for as long as it lives.
+class scoped_env_t {
+  public:
+    scoped_env_t(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value, 1);
+    }
+    ~scoped_env_t() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+} // namespace
+
+std::string gl_request_name(const testing::TestParamInfo<gl_request_t>& info) {
+    return info.param == gl_request_t::gl30 ? "Gl30" : "Gl21";
+}
+
+void PrintTo(gl_request_t request, std::ostream* os) {
+    *os << (request == gl_request_t::gl30 ? "3.0" : "2.1");
+}
+
+gl_context_t::gl_context_t(gl_request_t request, int width, int height) {
+    // GLEW speaks GLX: without an X display there is nothing to try.
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        error_ = "no display (DISPLAY is not set)";
+        return;
+    }
+    // The display stays open for the life of the test process: closing it unloads the GL driver, whose
+    // allocations the leak checker would then report against a module it can no longer name. Mesa reads its
+    // version override once per display, so a request of the other kind opens the display afresh (under
+    // CTest every test is a process of its own, so that never happens there).
+    static std::optional<gl_request_t> display_kind;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && display_kind != request) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error_ = std::string("no display: ") + SDL_GetError();
+        return;
+    }
+    display_kind = request;
+    std::optional<scoped_env_t> gl_version, glsl_version;
+    if (request == gl_request_t::gl21) {
+        gl_version.emplace("MESA_GL_VERSION_OVERRIDE", "2.1");
+        glsl_version.emplace("MESA_GLSL_VERSION_OVERRIDE", "120");
+    }
+    window_ = SDL_CreateWindow("kx3d test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window_) {
+        error_ = std::string("no window: ") + SDL_GetError();
+        close();
+        return;
+    }
+    const int versions[2][2] = {{3, 0}, {2, 1}};
+    for (const auto& v : versions) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, v[0]);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, v[1]);
+        context_ = SDL_GL_CreateContext(window_);
+        if (context_) break;
+    }
+    if (!context_) {
+        error_ = std::string("OpenGL context creation failed: ") + SDL_GetError();
+        close();
+        return;
+    }
+    glewExperimental = GL_TRUE;
+    const GLenum glew = glewInit();
+    if (glew != GLEW_OK) {
+        error_ = std::string("GLEW: ") + reinterpret_cast<const char*>(glewGetErrorString(glew));
+        close();
+        return;
+    }
+    // GLEW's probing may leave an error behind; tests start from a clean queue.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
+gl_context_t::~gl_context_t() {
+    close();
+}
+
+void gl_context_t::close() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+}
+
+void gl_device_test::SetUp() {
+    context = std::make_unique<gl_context_t>(GetParam());
+    if (!context->ok()) {
+        if (std::getenv("QTV_REQUIRE_GL")) FAIL() << "a GL context is required here: " << context->error();
+        GTEST_SKIP() << context->error()
+                     << " (GL tests need a display: run ./scripts/test.sh, or start Xvfb :99 and run with "
+                        "DISPLAY=:99 LIBGL_ALWAYS_SOFTWARE=1)";
+    }
+    kx3d::initialise(context->window());
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(context->window(), &width, &height);
+    kx3d::resize(uint32_t(width), uint32_t(height));
+}
+
+void gl_device_test::TearDown() {
+    if (context && context->ok()) kx3d::terminate();
+    context.reset();
+}
+
+} // namespace testsupport
+
+// Under LeakSanitizer: the session bus connection that SDL's video start-up opens is never freed by the
+// library; it is not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}

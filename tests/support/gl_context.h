@@ -1,0 +1,49 @@
+// A real GL context for the tests labelled gl: a hidden SDL window with a context made the way the frame loop
+// makes it (3.0 first, 2.1 when that is refused) and GLEW loaded, plus a fixture that starts the GL device on
+// it. Without a display the fixture skips, unless QTV_REQUIRE_GL is set (the test script sets it, so under
+// the script these tests always run).
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace testsupport {
+
+enum class gl_request_t { gl30, gl21 };
+
+// For test names: "Gl30", "Gl21".
+std::string gl_request_name(const testing::TestParamInfo<gl_request_t>& info);
+void PrintTo(gl_request_t request, std::ostream* os);
+
+class gl_context_t {
+  public:
+    // gl21 has Mesa refuse the 3.0 request (MESA_GL_VERSION_OVERRIDE=2.1 while the context is made), so the
+    // 2.1 fallback is what runs, as on a driver that offers only 2.1.
+    explicit gl_context_t(gl_request_t request, int width = 64, int height = 64);
+    ~gl_context_t();
+    gl_context_t(const gl_context_t&) = delete;
+    gl_context_t& operator=(const gl_context_t&) = delete;
+
+    bool ok() const { return context_ != nullptr; }
+    const std::string& error() const { return error_; }
+    SDL_Window* window() const { return window_; }
+
+  private:
+    void close();
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    std::string error_;
+};
+
+// A context of the parameter's kind with the GL device started on it and sized to the window.
+class gl_device_test : public testing::TestWithParam<gl_request_t> {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::unique_ptr<gl_context_t> context;
+};
+
+} // namespace testsupport
