@@ -1,0 +1,15 @@
+// Stand-in for the story engine's switch that shows every fleet and its design-name colours.
+#include "sources_base/placeholders/story.h"
+
+#include "sources_base/legacy_reset.h"
+
+int32_t Story_Minden_Flotta_Latszik;
+
+int st_GetTervSzin(int) { return 0; }
+
+namespace {
+const bool regisztralva = [] {
+    Legacy_RegisterReset([] { Story_Minden_Flotta_Latszik = 0; });
+    return true;
+}();
+} // namespace

@@ -1,0 +1,59 @@
+#include "tests/support/world_hash.h"
+
+#include "sources_base/inter.h"
+#include "sources_base/legacy_reset.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+class WorldHash : public ::testing::Test {
+protected:
+    void SetUp() override { Legacy_ResetAll(); }
+    void TearDown() override { Legacy_ResetAll(); }
+};
+
+TEST_F(WorldHash, EqualWorldsHashEqual) {
+    uint64_t first = testsupport::WorldHash();
+    EXPECT_EQ(testsupport::WorldHash(), first);
+    Legacy_ResetAll();
+    EXPECT_EQ(testsupport::WorldHash(), first);
+}
+
+TEST_F(WorldHash, ChangingAnyOneTableChangesTheHash) {
+    uint64_t fresh = testsupport::WorldHash();
+    for (const testsupport::WorldSpan& span : testsupport::WorldSpans()) {
+        ASSERT_GT(span.size, 0u) << span.name;
+        // The last byte: for arrays of records it lies in the last record, past any leading padding.
+        unsigned char* byte = static_cast<unsigned char*>(const_cast<void*>(span.data)) + span.size - 1;
+        *byte ^= 0x5a;
+        EXPECT_NE(testsupport::WorldHash(), fresh) << span.name;
+        *byte ^= 0x5a;
+    }
+    EXPECT_EQ(testsupport::WorldHash(), fresh);
+}
+
+TEST_F(WorldHash, CoversEveryWorldTable) {
+    std::set<std::string> names;
+    for (const testsupport::WorldSpan& span : testsupport::WorldSpans()) names.insert(span.name);
+    for (const char* table : {"Bolygok", "Flottak", "Hajok", "Tankok", "Tervek", "Tervek0", "Epuletek",
+                              "Kemek", "KemKuldetesek", "Viszony", "Talalmanyok", "Talalmanyok0", "Money",
+                              "MoneyTeruletenkent", "Ev", "Ido", "RandSeed", "BirodalomIsmeri", "PlayerKi"})
+        EXPECT_EQ(names.count(table), 1u) << table;
+}
+
+TEST_F(WorldHash, RecordsInUseCountButSpareCapacityDoesNot) {
+    uint64_t fresh = testsupport::WorldHash();
+    OldReallocate(&Flottak, int(sizeof(FlottaTipus)), &MAXHANYFLOTTA, MAXHANYFLOTTA + 100);
+    EXPECT_EQ(testsupport::WorldHash(), fresh);
+
+    Flottak[1].fTulaj = SZABAD_FLOTTA;
+    EXPECT_EQ(testsupport::WorldHash(), fresh) << "record 1 is not in use yet";
+    OsszHanyFlotta = 1;
+    EXPECT_NE(testsupport::WorldHash(), fresh);
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+// The world hash over the legacy world tables.
+#include "tests/support/world_hash.h"
+
+#include "sources_base/inter.h"
+
+#include <algorithm>
+
+namespace testsupport {
+
+namespace {
+
+template <typename T>
+void add(std::vector<WorldSpan>& spans, const char* name, const T& table) {
+    spans.push_back({name, &table, sizeof table});
+}
+
+// Records 0 to count of a growable table, never beyond what its capacity holds.
+template <typename T>
+void add_growable(std::vector<WorldSpan>& spans, const char* name, const T* table, int32_t count, int32_t capacity) {
+    if (!table) return;
+    int32_t last = std::clamp(count, 0, std::max(capacity, 0) + 1);
+    spans.push_back({name, table, (size_t(last) + 1) * sizeof(T)});
+}
+
+} // namespace
+
+std::vector<WorldSpan> WorldSpans() {
+    std::vector<WorldSpan> spans;
+    // Empires and players.
+    add(spans, "EN", EN);
+    add(spans, "ENGRAFIKA", ENGRAFIKA);
+    add(spans, "PlayerKi", PlayerKi);
+    add(spans, "PlayerFaj", PlayerFaj);
+    add(spans, "PlayerNev", PlayerNev);
+    add(spans, "BirodalomEl", BirodalomEl);
+    add(spans, "BirodalomIsmeri", BirodalomIsmeri);
+    add(spans, "BirodalomMiotaIsmeri", BirodalomMiotaIsmeri);
+    add(spans, "Nehezseg", Nehezseg);
+    add(spans, "CampaignType", CampaignType);
+    add(spans, "ProgramPlayers", ProgramPlayers);
+    add(spans, "ProgramPlayers2", ProgramPlayers2);
+    // Money.
+    add(spans, "Money", Money);
+    add(spans, "MoneyTeruletenkent", MoneyTeruletenkent);
+    add(spans, "MoneyHatar", MoneyHatar);
+    add(spans, "MoneyTeruletCsuszka", MoneyTeruletCsuszka);
+    add(spans, "MoneyTeruletSzorzo", MoneyTeruletSzorzo);
+    // Time and random streams.
+    add(spans, "Ev", Ev);
+    add(spans, "Honap", Honap);
+    add(spans, "Nap", Nap);
+    add(spans, "OldNap", OldNap);
+    add(spans, "Ido", Ido);
+    add(spans, "Ido2", Ido2);
+    add(spans, "RandSeed", RandSeed);
+    // Planets and buildings.
+    add(spans, "Bolygok", Bolygok);
+    add(spans, "HanyBolygo", HanyBolygo);
+    add(spans, "HanyBolygo2", HanyBolygo2);
+    add(spans, "HanyEpulet", HanyEpulet);
+    add(spans, "HanyEpuletLefoglalva", HanyEpuletLefoglalva);
+    for (int p = 0; p <= 200; ++p)
+        add_growable(spans, "Epuletek", Epuletek[p], HanyEpuletLefoglalva[p], HanyEpuletBlokk[p]);
+    // Fleets, ships, tanks.
+    add(spans, "OsszHanyFlotta", OsszHanyFlotta);
+    add_growable(spans, "Flottak", Flottak, OsszHanyFlotta, MAXHANYFLOTTA);
+    add(spans, "OsszHanyHajo", OsszHanyHajo);
+    add_growable(spans, "Hajok", Hajok, OsszHanyHajo, MAXHANYHAJO);
+    add(spans, "OsszHanyTank", OsszHanyTank);
+    add(spans, "Tankok", Tankok);
+    // Designs.
+    add(spans, "OsszHanyTerv", OsszHanyTerv);
+    for (int e = 0; e <= 18; ++e)
+        add_growable(spans, "Tervek", Tervek[e], OsszHanyTerv[e], OsszHanyTervLefoglalva[e]);
+    add(spans, "Tervek0", Tervek0);
+    // Inventions and research.
+    add(spans, "Talalmanyok", Talalmanyok);
+    add(spans, "Talalmanyok0", Talalmanyok0);
+    add(spans, "TalalmanyEroHP", TalalmanyEroHP);
+    add(spans, "LaborSzint", LaborSzint);
+    add(spans, "LaborSzintOsszes", LaborSzintOsszes);
+    add(spans, "KutatasSurgos", KutatasSurgos);
+    add(spans, "ResearchAktFejlesztett", ResearchAktFejlesztett);
+    add(spans, "RadarHatotav2", RadarHatotav2);
+    add(spans, "RadarHatotav2Negyzet", RadarHatotav2Negyzet);
+    add(spans, "RadarHatotavSzorzo", RadarHatotavSzorzo);
+    // Spies and relations.
+    add(spans, "Kemek", Kemek);
+    add(spans, "Kemek0", Kemek0);
+    add(spans, "OsszHanyKem", OsszHanyKem);
+    add(spans, "KemKuldetesek", KemKuldetesek);
+    add(spans, "Viszony", Viszony);
+    return spans;
+}
+
+uint64_t WorldHash() {
+    uint64_t hash = 14695981039346656037ull;
+    auto mix = [&hash](const unsigned char* bytes, size_t size) {
+        for (size_t i = 0; i < size; ++i) {
+            hash ^= bytes[i];
+            hash *= 1099511628211ull;
+        }
+    };
+    for (const WorldSpan& span : WorldSpans()) {
+        uint64_t size = span.size;
+        mix(reinterpret_cast<const unsigned char*>(&size), sizeof size);
+        mix(static_cast<const unsigned char*>(span.data), span.size);
+    }
+    return hash;
+}
+
+} // namespace testsupport

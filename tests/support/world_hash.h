@@ -1,0 +1,25 @@
+// One 64-bit hash over every world table of the legacy game, for determinism tests: two runs that make the
+// same moves must end with the same hash. The tables are listed as byte spans in a fixed order; a module that
+// adds world tables adds its spans to WorldSpans().
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace testsupport {
+
+struct WorldSpan {
+    const char* name;
+    const void* data;
+    size_t size;
+};
+
+// Every world table as byte spans, in a fixed order. Growable tables contribute their records 0 to their
+// count (what a saved game carries), so that spare capacity does not enter the hash.
+std::vector<WorldSpan> WorldSpans();
+
+// FNV-1a over the size and bytes of every span of WorldSpans().
+uint64_t WorldHash();
+
+} // namespace testsupport
