@@ -23,4 +23,9 @@ pkg_check_modules(AVUTIL REQUIRED IMPORTED_TARGET libavutil)
 pkg_check_modules(SWSCALE REQUIRED IMPORTED_TARGET libswscale)
 # SDL2_ttf with FreeType, under the library's wrapped-text rendering.
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+# SDL2_image for BMP, cursors, icons and TGA beside our PNG and JPEG loaders; libjpeg-turbo under the JPEG layer.
+pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
+pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
+# libsquish (DXT decoding of textures) has no pkg-config file.
+find_library(SQUISH_LIB squish REQUIRED)
 find_package(OpenGL REQUIRED)

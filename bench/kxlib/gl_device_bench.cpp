@@ -1,12 +1,12 @@
 // GL calls and time per draw through the device's lazy commit, on the recording GL in counting mode: 10,000
-// draws with unchanged state, and 10,000 draws alternating between two materials (each its own program and
-// state block). The recording GL's own cost is part of the time; a real driver call costs far more, which is
-// what the calls per draw stand for.
+// draws with unchanged state, and 10,000 draws alternating between two materials read from their files (each
+// its own program and state block). The recording GL's own cost is part of the time; a real driver call costs
+// far more, which is what the calls per draw stand for.
 #include "kxlib/kx3d/kx3d.h"
 #include "kxlib/kx3d/material.h"
 #include "kxlib/kx3d/vertex_buffer.h"
+#include "tests/support/asset_folder.h"
 #include "tests/support/gl_recorder.h"
-#include "tests/support/kx3d_builders.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,31 +14,40 @@ namespace {
 
 constexpr int draws_per_iteration = 10000;
 
-// A material of one pass whose program reads the world and view-projection matrices, a tint and the diffuse
-// texture, with positions and colours as attributes.
-resptr<kx3d::material_t> make_material(uint32_t gl_program, bool blend) {
-    using testsupport::make_uniform;
-    resptr<kx3d::material_t> m;
-    m.create();
-    m->m_passes[0].program = testsupport::make_program({testsupport::make_variation(
-        gl_program, 0xB1,
-        {make_uniform(GL_SAMPLER_2D, 0, 1, kx3d::m_default_ordinal_diffuse_texture),
-         make_uniform(GL_FLOAT_MAT4, 1, 1, kx3d::m_default_ordinal_world_matrix),
-         make_uniform(GL_FLOAT_MAT4, 2, 1, kx3d::m_default_ordinal_viewproj_matrix),
-         make_uniform(GL_FLOAT_VEC4, 3, 1, kx3d::m_default_ordinal_particle_color)})});
-    m->m_passes[0].stateblock = testsupport::make_stateblock();
-    m->m_passes[0].stateblock->m_flags.blend = blend;
-    m->m_passes[0].stateblock->m_flags.depth_test = !blend;
-    m->m_passes[0].stateblock->m_flags.depth_mask = !blend;
-    m->m_passes[0].stateblock->m_src_blend = GL_SRC_ALPHA;
-    m->m_passes[0].stateblock->m_dst_blend = GL_ONE_MINUS_SRC_ALPHA;
-    return m;
+// Two materials of one pass each. Both programs read the world and view-projection matrices, a tint and the
+// diffuse texture (as the recorder reports them when they link), with positions and colours as attributes;
+// one state block draws opaque with depth, the other alpha-blended.
+void write_materials(const testsupport::asset_folder_t& folder) {
+    folder.write("render/bench.vsh", "void main() {}\n");
+    folder.write("render/bench.fsh", "void main() {}\n");
+    for (const char* name : {"opaque", "alpha"}) {
+        folder.write(std::string("render/") + name + ".program",
+                     R"({"VERTEXSHADER": ["bench.vsh"], "FRAGMENTSHADER": ["bench.fsh"]})");
+        folder.write(std::string("render/") + name + ".material", std::string(R"({"OPAQUE": {"PROGRAM": ")") +
+                                                                      name + R"(.program", "STATE": ")" +
+                                                                      name + R"(.state"}})");
+    }
+    folder.write("render/opaque.state", R"({"DEPTH_TEST": true, "DEPTH_MASK": true})");
+    folder.write("render/alpha.state",
+                 R"({"BLEND": true, "SRC_BLEND": "SRC_ALPHA", "DST_BLEND": "ONE_MINUS_SRC_ALPHA"})");
 }
 
 void run(benchmark::State& state, bool alternate) {
     testsupport::recorded_device_t device;
+    device.gl.active_attributes = {{"kx3d_position0", 1, GL_FLOAT_VEC4, 0},
+                                   {"kx3d_color0", 1, GL_FLOAT_VEC4, 1}};
+    device.gl.active_uniforms = {{"KX3D_TEXTURE_DIFFUSE", 1, GL_SAMPLER_2D, 0},
+                                 {"kx3d_world_matrix", 1, GL_FLOAT_MAT4, 1},
+                                 {"kx3d_viewproj_matrix", 1, GL_FLOAT_MAT4, 2},
+                                 {"kx3d_particle_color", 1, GL_FLOAT_VEC4, 3}};
+    testsupport::asset_folder_t folder;
+    write_materials(folder);
+    const resptr<kx3d::material_t> materials[2] = {
+        kxres::get_resource<kx3d::material_t>(std::string("render/opaque.material"), 3),
+        kxres::get_resource<kx3d::material_t>(std::string("render/alpha.material"), 3)};
+    for (const auto& m : materials)
+        if (!m->is_valid(0)) state.SkipWithError("a material did not load");
     device.gl.keep_calls = false;
-    resptr<kx3d::material_t> materials[2] = {make_material(7, false), make_material(8, true)};
     resptr<kx3d::vertexbuffer_t> vb;
     vb.create();
     vb->initialise(3, 0xB31E, true, nullptr);

@@ -27,6 +27,14 @@
     X(void, ClearStencil, (GLint s), (s))                                                                    \
     X(void, ColorMask, (GLboolean r, GLboolean g, GLboolean b, GLboolean a), (r, g, b, a))                   \
     X(void, CompileShader, (GLuint shader), (shader))                                                        \
+    X(void, CompressedTexImage2D,                                                                            \
+      (GLenum target, GLint level, GLenum internal, GLsizei w, GLsizei h, GLint border, GLsizei size,        \
+       const void* data),                                                                                    \
+      (target, level, internal, w, h, border, size, data))                                                   \
+    X(void, CompressedTexImage3D,                                                                            \
+      (GLenum target, GLint level, GLenum internal, GLsizei w, GLsizei h, GLsizei d, GLint border,           \
+       GLsizei size, const void* data),                                                                      \
+      (target, level, internal, w, h, d, border, size, data))                                                \
     X(GLuint, CreateProgram, (), ())                                                                         \
     X(GLuint, CreateShader, (GLenum type), (type))                                                           \
     X(void, CullFace, (GLenum mode), (mode))                                                                 \
@@ -90,8 +98,16 @@
       (GLenum target, GLint level, GLint internal, GLsizei w, GLsizei h, GLint border, GLenum format,        \
        GLenum type, const void* pixels),                                                                     \
       (target, level, internal, w, h, border, format, type, pixels))                                         \
+    X(void, TexImage3D,                                                                                      \
+      (GLenum target, GLint level, GLint internal, GLsizei w, GLsizei h, GLsizei d, GLint border,            \
+       GLenum format, GLenum type, const void* pixels),                                                      \
+      (target, level, internal, w, h, d, border, format, type, pixels))                                      \
     X(void, TexParameterf, (GLenum target, GLenum pname, GLfloat param), (target, pname, param))             \
     X(void, TexParameteri, (GLenum target, GLenum pname, GLint param), (target, pname, param))               \
+    X(void, TexSubImage2D,                                                                                   \
+      (GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type,       \
+       const void* pixels),                                                                                  \
+      (target, level, x, y, w, h, format, type, pixels))                                                     \
     X(void, Uniform1i, (GLint location, GLint v), (location, v))                                             \
     X(void, Uniform4fv, (GLint location, GLsizei count, const GLfloat* v), (location, count, v))             \
     X(void, UniformMatrix4fv, (GLint location, GLsizei count, GLboolean transpose, const GLfloat* v),        \

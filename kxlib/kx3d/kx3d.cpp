@@ -4,9 +4,9 @@
 #include "kxlib/kx3d/gl_dispatch.h"
 #include "kxlib/kx3d/shader_program.h"
 #include "kxlib/kx3d/state_block.h"
+#include "kxlib/kx3d/texture.h"
 #include "kxlib/kx3d/vertex_buffer.h"
 #include "kxlib/placeholders/kx3d_framebuffer.h"
-#include "kxlib/placeholders/kx3d_texture.h"
 
 #include <SDL.h>
 

@@ -3,10 +3,10 @@
 #include "kxlib/kx3d/gl_dispatch.h"
 #include "kxlib/kx3d/kx3d.h"
 #include "kxlib/kx3d/material.h"
+#include "kxlib/kx3d/texture.h"
 #include "kxlib/kx3d/vertex_buffer.h"
 #include "kxlib/kxres/kxres.h"
 #include "kxlib/placeholders/kx3d_framebuffer.h"
-#include "kxlib/placeholders/kx3d_texture.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,8 @@
-// A family of GLSL programs built from the same sources: a power-of-two number of variations, picked by the
-// device from the requested variation bits. Here is what the device's commit reads (the variations with their
-// attribute layout and uniform list, the mask, the constant defaults) and the class-wide include texts;
-// compiling, linking and reading the program file are completed with the shader-program files.
+// A family of GLSL programs built from the same source texts: a power-of-two number of variations, each
+// compiled with a preamble that spells out its index and bits, picked by the device from the requested
+// variation bits. Also the source text resource, the program file reader with the reload chain from a changed
+// text to its programs and their materials, and the constant array resource that sets and restores groups of
+// constants. Main thread only, with the GL context current.
 #pragma once
 
 #include "kxlib/kx3d/kx3d.h"
@@ -13,6 +14,18 @@
 
 namespace kx3d {
 
+// One source text file followed by one zero byte; empty when it was never loaded. Loading it reloads every
+// program that lists it.
+class shader_text_t : public resource_single_t {
+    KXRES_RESOURCE()
+  public:
+    shader_text_t() { set_protected(); }
+
+    void load_from(SDL_RWops* stream, meta_data_t* context) override;
+
+    std::vector<char> m_text;
+};
+
 // One uniform of a variation. The ordinal is a texture ordinal for samplers, a constant ordinal otherwise;
 // the version is the one of that ordinal at the last upload, written by the device's commit.
 struct shader_uniform_t {
@@ -23,14 +36,29 @@ struct shader_uniform_t {
     uint64_t version = 0;
 };
 
-// One compiled variation. Attribute layout: eight 4-bit semantics, location 0 in the lowest nibble.
-// Uniform list: samplers first, then vectors and matrices.
+// One compiled variation; it owns its GL program and shaders and deletes them when it goes. Attribute
+// layout: eight 4-bit semantics, location 0 in the lowest nibble. Uniform list: samplers first, then vectors
+// and matrices.
 struct shader_variation_t {
+    shader_variation_t() = default;
+    shader_variation_t(shader_variation_t&& other) noexcept;
+    shader_variation_t& operator=(shader_variation_t&& other) noexcept;
+    shader_variation_t(const shader_variation_t&) = delete;
+    shader_variation_t& operator=(const shader_variation_t&) = delete;
+    ~shader_variation_t();
+
+    // Links the two shaders, rebinds the attributes to locations packed in semantic order, then fixes the
+    // sampler units and lists the uniforms. False, after a log line, for anything the device cannot drive.
+    bool create_program();
+
     uint32_t program = 0;
     uint32_t vertex_shader = 0;
     uint32_t fragment_shader = 0;
     uint32_t attribute_layout = 0;
     std::vector<shader_uniform_t> uniforms;
+
+  private:
+    void release();
 };
 
 class shader_program_t : public resource_single_t {
@@ -38,20 +66,81 @@ class shader_program_t : public resource_single_t {
   public:
     using variation_t = shader_variation_t;
     using info_t = shader_uniform_t;
+    using text_list_t = std::vector<resptr<shader_text_t>>;
 
     shader_program_t() { set_protected(); }
+    ~shader_program_t() override;
+    shader_program_t(const shader_program_t&) = delete;
+    shader_program_t& operator=(const shader_program_t&) = delete;
 
     bool is_valid() const override { return !m_variations.empty(); }
 
+    // Reads the program file, builds the program and reloads the materials that use it.
+    void load_from(SDL_RWops* stream, meta_data_t* context) override;
+
+    // Compiles and links every variation; on any failure no variation survives (the text lists stay, so a
+    // later change of a text still reloads the program).
+    bool initialise(const text_list_t& vertex_texts, const text_list_t& fragment_texts, uint32_t count,
+                    const std::vector<constant_t>& constants, const std::string& name);
+    // The same from two sources in memory, held by unregistered texts.
+    bool initialise(const char* vertex_source, const char* fragment_source, uint32_t count);
+
+    // The preamble and every loaded text, as one source; the GL shader name, or 0 when there was no text or
+    // the compile failed (the failed shader is deleted).
+    static uint32_t compile_variation(const text_list_t& texts, uint32_t gl_shader_type,
+                                      const char* preamble);
+
+    bool uses(const shader_text_t* text) const;
+
+    // Take effect for programs initialised afterwards.
     static void set_global_include(const std::string& text) { m_global_include = text; }
     static void add_global_include(const std::string& text) { m_global_include += text; }
 
     uint32_t m_variation_mask = 0; // number of variations - 1
     std::vector<variation_t> m_variations;
+    text_list_t m_vertex_texts;
+    text_list_t m_fragment_texts;
     std::vector<constant_t> m_constants; // written into the constant table when a variation becomes current
 
     static std::string m_global_include;
+    // Built by the first initialise from the device's GLSL version and never rebuilt; tests clear it.
     static std::string m_platform_include;
+
+  private:
+    void destroy_variations();
 };
+
+// A group of constants that a model node sets around its drawing and restores afterwards. File form,
+// little-endian: u32 count, then per entry the constant's name (u32 length and bytes) and four f32.
+class constant_array_t : public resource_t {
+    KXRES_RESOURCE()
+  public:
+    void load_from(SDL_RWops* stream, meta_data_t* context) override;
+    void save_to(SDL_RWops* stream) const override;
+
+    // Sets every constant; with saved, first copies each one's current value there, one after the other.
+    void set(float4* saved) const;
+    // Puts back the values set() saved.
+    void unset(const float4* saved) const;
+
+    std::vector<constant_t> m_constants;
+};
+
+// Calls glGetError until the queue is empty.
+void gl_drain_errors();
+
+// Reloads in place, once each, the live resources of type T for which uses(const T&) holds. Each is held by
+// a counted reference while the others reload, so a reload that drops references cannot free it meanwhile.
+template <class T, class F> void reload_resources_where(F uses) {
+    std::vector<T*> users;
+    for (T* r : resource_t::get_resource_pointers<T>())
+        if (uses(*r)) users.push_back(r);
+    // Objects nobody counts belong to an owner of their own and must not be released here.
+    std::vector<resptr<T>> held;
+    for (T* r : users)
+        if (r->get_ref_count() > 0) held.emplace_back(r);
+    for (T* r : users)
+        r->reload(true);
+}
 
 } // namespace kx3d

@@ -2,8 +2,8 @@
 // switch reads (GL name, size, colour textures) and mipmap generation. Creation is not here yet.
 #pragma once
 
+#include "kxlib/kx3d/texture.h"
 #include "kxlib/kxres/resource.h"
-#include "kxlib/placeholders/kx3d_texture.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,6 +3,7 @@
 
 #include "kxlib/kx3d/kx3d.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -42,6 +43,72 @@ void gen_names(const char* name, GLsizei n, GLuint* out) {
     r->add(name, {double(n)});
 }
 
+GLint log_length(const std::string& log) {
+    return log.empty() ? 0 : GLint(log.size() + 1);
+}
+
+// Copies as GL does: at most size - 1 bytes and a terminating zero; length gets the bytes copied.
+void copy_text(const std::string& text, GLsizei size, GLsizei* length, GLchar* out) {
+    const size_t n = size > 0 ? std::min(text.size(), size_t(size) - 1) : 0;
+    if (size > 0) {
+        std::memcpy(out, text.data(), n);
+        out[n] = 0;
+    }
+    if (length) *length = GLsizei(n);
+}
+
+GLint max_name_length(const std::vector<gl_recorder_t::active_t>& list) {
+    size_t n = 0;
+    for (const gl_recorder_t::active_t& a : list)
+        n = std::max(n, a.name.size() + 1);
+    return GLint(n);
+}
+
+void report_active(const std::vector<gl_recorder_t::active_t>& list, GLuint index, GLsizei size,
+                   GLsizei* length, GLint* count, GLenum* type, GLchar* name) {
+    if (index >= list.size()) {
+        copy_text("", size, length, name);
+        *count = 0;
+        *type = 0;
+        return;
+    }
+    copy_text(list[index].name, size, length, name);
+    *count = list[index].size;
+    *type = list[index].type;
+}
+
+GLint location_of(const std::vector<gl_recorder_t::active_t>& list, const GLchar* name) {
+    for (const gl_recorder_t::active_t& a : list)
+        if (name && a.name == name) return a.location;
+    return -1;
+}
+
+// Bytes per texel of the pixel formats the renderer uploads; 0 for others (their uploads are not kept).
+size_t texel_bytes(GLenum format, GLenum type) {
+    if (type == GL_UNSIGNED_SHORT_5_6_5 || type == GL_UNSIGNED_SHORT_4_4_4_4 ||
+        type == GL_UNSIGNED_SHORT_5_5_5_1)
+        return 2;
+    const size_t size = type == GL_UNSIGNED_BYTE || type == GL_BYTE                              ? 1
+                        : type == GL_UNSIGNED_SHORT || type == GL_SHORT || type == GL_HALF_FLOAT ? 2
+                        : type == GL_FLOAT || type == GL_UNSIGNED_INT || type == GL_INT          ? 4
+                                                                                                 : 0;
+    const size_t count = format == GL_RGBA || format == GL_RGBA_INTEGER                               ? 4
+                         : format == GL_RGB                                                           ? 3
+                         : format == GL_RG || format == GL_RG_INTEGER || format == GL_LUMINANCE_ALPHA ? 2
+                         : format == GL_RED || format == GL_RED_INTEGER || format == GL_LUMINANCE ||
+                                 format == GL_ALPHA || format == GL_DEPTH_COMPONENT
+                             ? 1
+                             : 0;
+    return size * count;
+}
+
+void keep_texture_upload(const void* data, size_t bytes) {
+    if (!gl_recorder_t::current->keep_calls) return;
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    gl_recorder_t::current->texture_uploads.emplace_back(p && bytes ? p : nullptr,
+                                                         p && bytes ? p + bytes : nullptr);
+}
+
 void delete_names(const char* name, GLsizei n, const GLuint* names) {
     std::vector<double> args{double(n)};
     for (GLsizei i = 0; i < n; ++i)
@@ -69,11 +136,6 @@ void build_api(kx3d::gl_api_t& api) {
     api.DeleteVertexArrays = [](GLsizei n, const GLuint* names) {
         delete_names("DeleteVertexArrays", n, names);
     };
-    api.CreateShader = [](GLenum type) {
-        const GLuint name = gl_recorder_t::current->new_name();
-        gl_recorder_t::current->add("CreateShader", {double(type)});
-        return name;
-    };
     api.CreateProgram = []() {
         const GLuint name = gl_recorder_t::current->new_name();
         gl_recorder_t::current->add("CreateProgram", {});
@@ -87,13 +149,79 @@ void build_api(kx3d::gl_api_t& api) {
         gl_recorder_t::current->shader_sources[shader] = source;
         gl_recorder_t::current->add("ShaderSource", {double(shader), double(count)});
     };
+    api.CreateShader = [](GLenum type) {
+        gl_recorder_t* r = gl_recorder_t::current;
+        const GLuint name = r->new_name();
+        r->shader_types[name] = type;
+        r->add("CreateShader", {double(type)});
+        return name;
+    };
     api.GetShaderiv = [](GLuint shader, GLenum pname, GLint* param) {
+        gl_recorder_t* r = gl_recorder_t::current;
         *param = 0;
-        gl_recorder_t::current->add("GetShaderiv", {double(shader), double(pname)});
+        if (pname == GL_COMPILE_STATUS) {
+            auto it = r->compile_status.find(r->shader_types[shader]);
+            *param = it == r->compile_status.end() ? GL_TRUE : it->second;
+        } else if (pname == GL_INFO_LOG_LENGTH) {
+            *param = log_length(r->shader_info_log);
+        }
+        r->add("GetShaderiv", {double(shader), double(pname)});
+    };
+    api.GetShaderInfoLog = [](GLuint shader, GLsizei size, GLsizei* length, GLchar* log) {
+        copy_text(gl_recorder_t::current->shader_info_log, size, length, log);
+        gl_recorder_t::current->add("GetShaderInfoLog", {double(shader)});
     };
     api.GetProgramiv = [](GLuint program, GLenum pname, GLint* param) {
-        *param = 0;
-        gl_recorder_t::current->add("GetProgramiv", {double(program), double(pname)});
+        gl_recorder_t* r = gl_recorder_t::current;
+        switch (pname) {
+        case GL_LINK_STATUS:
+            *param = r->link_status;
+            break;
+        case GL_INFO_LOG_LENGTH:
+            *param = log_length(r->program_info_log);
+            break;
+        case GL_ACTIVE_ATTRIBUTES:
+            *param = GLint(r->active_attributes.size());
+            break;
+        case GL_ACTIVE_ATTRIBUTE_MAX_LENGTH:
+            *param = max_name_length(r->active_attributes);
+            break;
+        case GL_ACTIVE_UNIFORMS:
+            *param = GLint(r->active_uniforms.size());
+            break;
+        case GL_ACTIVE_UNIFORM_MAX_LENGTH:
+            *param = max_name_length(r->active_uniforms);
+            break;
+        default:
+            *param = 0;
+        }
+        r->add("GetProgramiv", {double(program), double(pname)});
+    };
+    api.GetProgramInfoLog = [](GLuint program, GLsizei size, GLsizei* length, GLchar* log) {
+        copy_text(gl_recorder_t::current->program_info_log, size, length, log);
+        gl_recorder_t::current->add("GetProgramInfoLog", {double(program)});
+    };
+    api.GetActiveAttrib = [](GLuint program, GLuint index, GLsizei size, GLsizei* length, GLint* count,
+                             GLenum* type, GLchar* name) {
+        report_active(gl_recorder_t::current->active_attributes, index, size, length, count, type, name);
+        gl_recorder_t::current->add("GetActiveAttrib", {double(program), double(index)});
+    };
+    api.GetActiveUniform = [](GLuint program, GLuint index, GLsizei size, GLsizei* length, GLint* count,
+                              GLenum* type, GLchar* name) {
+        report_active(gl_recorder_t::current->active_uniforms, index, size, length, count, type, name);
+        gl_recorder_t::current->add("GetActiveUniform", {double(program), double(index)});
+    };
+    api.GetAttribLocation = [](GLuint program, const GLchar* name) {
+        gl_recorder_t::current->add("GetAttribLocation", {double(program)});
+        return location_of(gl_recorder_t::current->active_attributes, name);
+    };
+    api.GetUniformLocation = [](GLuint program, const GLchar* name) {
+        gl_recorder_t::current->add("GetUniformLocation", {double(program)});
+        return location_of(gl_recorder_t::current->active_uniforms, name);
+    };
+    api.BindAttribLocation = [](GLuint program, GLuint index, const GLchar* name) {
+        gl_recorder_t::current->attribute_bindings.push_back({program, index, name});
+        gl_recorder_t::current->add("BindAttribLocation", {double(program), double(index)});
     };
     api.GetString = [](GLenum name) -> const GLubyte* {
         gl_recorder_t* r = gl_recorder_t::current;
@@ -130,9 +258,38 @@ void build_api(kx3d::gl_api_t& api) {
     };
     api.TexImage2D = [](GLenum target, GLint level, GLint internal, GLsizei w, GLsizei h, GLint border,
                         GLenum format, GLenum type, const void* pixels) {
+        keep_texture_upload(pixels, size_t(w) * size_t(h) * texel_bytes(format, type));
         gl_recorder_t::current->add("TexImage2D",
                                     {double(target), double(level), double(internal), double(w), double(h),
                                      double(border), double(format), double(type), pixels ? 1.0 : 0.0});
+    };
+    api.TexImage3D = [](GLenum target, GLint level, GLint internal, GLsizei w, GLsizei h, GLsizei d,
+                        GLint border, GLenum format, GLenum type, const void* pixels) {
+        keep_texture_upload(pixels, size_t(w) * size_t(h) * size_t(d) * texel_bytes(format, type));
+        gl_recorder_t::current->add("TexImage3D", {double(target), double(level), double(internal), double(w),
+                                                   double(h), double(d), double(border), double(format),
+                                                   double(type), pixels ? 1.0 : 0.0});
+    };
+    api.TexSubImage2D = [](GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h, GLenum format,
+                           GLenum type, const void* pixels) {
+        keep_texture_upload(pixels, size_t(w) * size_t(h) * texel_bytes(format, type));
+        gl_recorder_t::current->add("TexSubImage2D",
+                                    {double(target), double(level), double(x), double(y), double(w),
+                                     double(h), double(format), double(type), pixels ? 1.0 : 0.0});
+    };
+    api.CompressedTexImage2D = [](GLenum target, GLint level, GLenum internal, GLsizei w, GLsizei h,
+                                  GLint border, GLsizei size, const void* data) {
+        keep_texture_upload(data, size_t(size));
+        gl_recorder_t::current->add("CompressedTexImage2D",
+                                    {double(target), double(level), double(internal), double(w), double(h),
+                                     double(border), double(size), data ? 1.0 : 0.0});
+    };
+    api.CompressedTexImage3D = [](GLenum target, GLint level, GLenum internal, GLsizei w, GLsizei h,
+                                  GLsizei d, GLint border, GLsizei size, const void* data) {
+        keep_texture_upload(data, size_t(size));
+        gl_recorder_t::current->add("CompressedTexImage3D",
+                                    {double(target), double(level), double(internal), double(w), double(h),
+                                     double(d), double(border), double(size), data ? 1.0 : 0.0});
     };
     api.VertexAttrib4fv = [](GLuint index, const GLfloat* v) {
         gl_recorder_t::current->add("VertexAttrib4fv", floats({double(index)}, v, 4));
@@ -183,6 +340,7 @@ std::vector<gl_call_t> gl_recorder_t::take() {
 
 void gl_recorder_t::reset() {
     calls_.clear();
+    texture_uploads.clear();
     count_ = 0;
 }
 

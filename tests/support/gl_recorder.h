@@ -1,6 +1,7 @@
 // A GL that records: installed under the renderer's GL seam, it notes every call with its arguments, hands
-// out object names, answers the version queries and keeps the contents of buffers, so tests can check exactly
-// which calls renderer code issues without a window. Also used by the GL device benchmark.
+// out object names, answers the version queries, compiles and links as a test tells it and keeps the contents
+// of buffers, so tests can check exactly which calls renderer code issues without a window. Also used by the
+// GL device benchmark.
 #pragma once
 
 #include "kxlib/kx3d/gl_dispatch.h"
@@ -57,8 +58,39 @@ class gl_recorder_t {
 
     // Contents of every buffer, by GL name, as BufferData and BufferSubData left them.
     std::map<GLuint, std::vector<unsigned char>> buffer_data;
-    // The source handed to each shader.
+    // The bytes of every texture upload since the last reset, in call order (kept only with keep_calls):
+    // compressed ones as sized by the call, others sized by format and type (empty for a null pointer or a
+    // format the recorder cannot size).
+    std::vector<std::vector<unsigned char>> texture_uploads;
+    // The source handed to each shader, and each shader's type.
     std::map<GLuint, std::string> shader_sources;
+    std::map<GLuint, GLenum> shader_types;
+
+    // What compiling and linking answer. A shader compiles unless its type maps to GL_FALSE here; the info
+    // logs are reported with their length (0 when empty). Every link gives link_status.
+    std::map<GLenum, GLint> compile_status;
+    std::string shader_info_log;
+    GLint link_status = GL_TRUE;
+    std::string program_info_log;
+
+    // What every linked program reports as active; locations are also what GetAttribLocation and
+    // GetUniformLocation answer for these names (-1 for others).
+    struct active_t {
+        std::string name;
+        GLint size = 1;
+        GLenum type = 0;
+        GLint location = 0;
+    };
+    std::vector<active_t> active_attributes;
+    std::vector<active_t> active_uniforms;
+    // Every BindAttribLocation: program, location, name.
+    struct attribute_binding_t {
+        GLuint program;
+        GLuint location;
+        std::string name;
+        bool operator==(const attribute_binding_t&) const = default;
+    };
+    std::vector<attribute_binding_t> attribute_bindings;
 
     void add(const char* name, std::initializer_list<double> args);
     void add(const char* name, std::vector<double>&& args);

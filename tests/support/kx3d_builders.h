@@ -13,14 +13,18 @@
 
 namespace testsupport {
 
+// What one variation of a hand-made program holds. Variations own their GL objects and cannot be copied, so
+// the builders describe them first and make them inside the program.
+struct variation_desc_t {
+    uint32_t gl_program = 0;
+    uint32_t layout = 0;
+    std::vector<kx3d::shader_uniform_t> uniforms;
+};
+
 // layout: the attribute semantic of each location, location 0 in the lowest nibble.
-inline kx3d::shader_variation_t make_variation(uint32_t gl_program, uint32_t layout,
-                                               std::vector<kx3d::shader_uniform_t> uniforms = {}) {
-    kx3d::shader_variation_t v;
-    v.program = gl_program;
-    v.attribute_layout = layout;
-    v.uniforms = std::move(uniforms);
-    return v;
+inline variation_desc_t make_variation(uint32_t gl_program, uint32_t layout,
+                                       std::vector<kx3d::shader_uniform_t> uniforms = {}) {
+    return {gl_program, layout, std::move(uniforms)};
 }
 
 inline kx3d::shader_uniform_t make_uniform(uint32_t type, int32_t location, int32_t count, uint32_t ordinal) {
@@ -32,13 +36,19 @@ inline kx3d::shader_uniform_t make_uniform(uint32_t type, int32_t location, int3
     return u;
 }
 
-// variations.size() must be a power of two.
-inline resptr<kx3d::shader_program_t> make_program(std::vector<kx3d::shader_variation_t> variations,
+// variations.size() must be a power of two. The program deletes its GL program names when it goes, so it
+// must go while the GL it was made on is still there.
+inline resptr<kx3d::shader_program_t> make_program(std::vector<variation_desc_t> variations,
                                                    std::vector<kx3d::constant_t> constants = {}) {
     resptr<kx3d::shader_program_t> p;
     p.create();
     p->m_variation_mask = uint32_t(variations.size()) - 1;
-    p->m_variations = std::move(variations);
+    for (variation_desc_t& d : variations) {
+        kx3d::shader_variation_t& v = p->m_variations.emplace_back();
+        v.program = d.gl_program;
+        v.attribute_layout = d.layout;
+        v.uniforms = std::move(d.uniforms);
+    }
     p->m_constants = std::move(constants);
     return p;
 }

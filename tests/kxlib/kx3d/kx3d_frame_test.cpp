@@ -4,10 +4,10 @@
 
 #include "kxlib/Tools/AssetHelper.h"
 #include "kxlib/kx3d/material.h"
+#include "kxlib/kx3d/texture.h"
 #include "kxlib/kx3d/vertex_buffer.h"
 #include "kxlib/kxres/kxres.h"
 #include "kxlib/placeholders/kx3d_framebuffer.h"
-#include "kxlib/placeholders/kx3d_texture.h"
 #include "tests/support/gl_recorder.h"
 #include "tests/support/kx3d_builders.h"
 #include "tests/support/log_capture.h"

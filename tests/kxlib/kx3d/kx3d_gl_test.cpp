@@ -5,9 +5,9 @@
 
 #include "kxlib/kx3d/shader_program.h"
 #include "kxlib/kx3d/state_block.h"
+#include "kxlib/kx3d/texture.h"
 #include "kxlib/kx3d/vertex_buffer.h"
 #include "kxlib/placeholders/kx3d_framebuffer.h"
-#include "kxlib/placeholders/kx3d_texture.h"
 #include "tests/support/gl_context.h"
 
 #include <GL/glew.h>
@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 using testsupport::gl_device_test;
 using testsupport::gl_request_t;
@@ -57,8 +58,8 @@ class Device : public gl_device_test {
     void TearDown() override {
         if (context && context->ok()) {
             kx3d::invalidate();
+            // The variation owns the GL program and deletes it.
             program = nullptr;
-            if (gl_program) glDeleteProgram(gl_program);
             if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
             if (renderbuffer) glDeleteRenderbuffers(1, &renderbuffer);
         }
@@ -95,7 +96,7 @@ class Device : public gl_device_test {
         v.uniforms = {{GL_SAMPLER_2D, sampler, 1, kx3d::m_default_ordinal_diffuse_texture, 0},
                       {GL_FLOAT_VEC4, tint, 1, kx3d::get_constant_ordinal(std::string("test_tint"), 1), 0}};
         program.create();
-        program->m_variations.push_back(v);
+        program->m_variations.push_back(std::move(v));
     }
 
     // A 64 x 64 RGBA target that begin() takes for the window's framebuffer.

@@ -3,8 +3,8 @@
 
 #include "kxlib/kx3d/shader_program.h"
 #include "kxlib/kx3d/state_block.h"
+#include "kxlib/kx3d/texture.h"
 #include "kxlib/kx3d/vertex_buffer.h"
-#include "kxlib/placeholders/kx3d_texture.h"
 #include "tests/support/gl_recorder.h"
 #include "tests/support/kx3d_builders.h"
 #include "tests/support/log_capture.h"
@@ -330,8 +330,8 @@ TEST_F(Commit, NothingIsIssuedWithoutAStateBlockOrAValidProgram) {
     EXPECT_TRUE(gl.calls().empty());
 
     kx3d::set_stateblock(state);
-    auto empty = make_program({make_variation(9, 0xB1)});
-    empty->m_variations.clear();
+    resptr<kx3d::shader_program_t> empty;
+    empty.create();
     kx3d::set_shader_program(empty);
     EXPECT_FALSE(kx3d::commit());
     kx3d::set_shader_program(nullptr);
