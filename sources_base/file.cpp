@@ -2,8 +2,8 @@
 #include "sources_base/file.h"
 
 #include "kxlib/String/stringhelper.h"
+#include "sources_base/kxlibutils.h"
 #include "sources_base/legacy_check.h"
-#include "sources_base/legacy_glue.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/screen_strings.h"
 #include "sources_base/sound.h"

@@ -3,12 +3,12 @@
 
 #include "kxlib/stdh/clock.h"
 #include "sources_base/inter.h"
+#include "sources_base/kxlibutils.h"
 #include "sources_base/legacy_check.h"
-#include "sources_base/legacy_glue.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/grafika.h"
-#include "sources_base/placeholders/qtvmain.h"
-#include "sources_base/placeholders/routines.h"
+#include "sources_base/qtvmain.h"
+#include "sources_base/routines.h"
 #include "sources_base/soundenginemain.h"
 
 #include <SDL_log.h>

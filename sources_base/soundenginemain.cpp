@@ -3,10 +3,10 @@
 
 #include "kxlib/Tools/kxsnd/kxsnd.h"
 #include "kxlib/Tools/kxsnd/sound.h"
+#include "sources_base/kxlibutils.h"
 #include "sources_base/legacy_check.h"
-#include "sources_base/legacy_glue.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/qtvmain.h"
+#include "sources_base/qtvmain.h"
 
 #include <SDL_log.h>
 

@@ -1,4 +1,4 @@
-// The platform services as they answer on the desktop; see the header. The text half lives apart.
+// The platform services as they answer on the desktop; see the header. Fonts and texts: PlatformUtils_text.
 #include "kxlib/Multiplatform/PlatformUtils.h"
 
 #include "kxlib/Multiplatform/DataManager.h"

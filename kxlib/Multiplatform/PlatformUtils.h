@@ -3,9 +3,14 @@
 // native layer answers from its own threads through the report functions below; on the desktop nothing
 // answers, so dialogs stay unanswered, transfers stay at 0 % and most requests return fixed values. The
 // bookkeeping is kept whole all the same: callers poll it, and tests act as the platform through the reports.
+// The text half (PlatformUtils_text.cpp) opens fonts and renders texts into textures shared four to one.
 #pragma once
 
+#include "kxlib/Math/kxmath.h"
+#include "kxlib/kxres/resource.h"
+
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -14,6 +19,11 @@
 #include <vector>
 
 struct SDL_RWops;
+struct SDL_Surface;
+typedef struct _TTF_Font TTF_Font;
+namespace kx3d {
+class texture_t;
+}
 
 class PlatformUtils {
   public:
@@ -173,10 +183,73 @@ class PlatformUtils {
     static float minav_getduration(int id);
     static float minav_gettime(int id);
 
-    // The text half (fonts and text textures), built with the renderer's textures.
+    // ---- Fonts and text textures (main thread only) ----
+
+    // Bits of the text flags.
+    enum : unsigned {
+        TEXT_BOLD = 0x1,
+        TEXT_ITALIC = 0x2,
+        TEXT_UNDERLINE = 0x4, // changes the measured height only
+        TEXT_SERIF = 0x8,     // key only: the caller picks the font file
+        TEXT_FIXED = 0x10,    // key only
+        TEXT_WORDWRAP = 0x20,
+        TEXT_ALIGN_LEFT = 0x40,
+        TEXT_ALIGN_RIGHT = 0x80,
+        TEXT_ALIGN_CENTER = 0xC0,
+        TEXT_VALIGN_TOP = 0x100,
+        TEXT_VALIGN_BOTTOM = 0x200,
+        TEXT_VALIGN_MIDDLE = 0x300,
+        TEXT_JUSTIFIED = 0x400,
+    };
+
+    // One rendered text as its user holds it. Drawing it: bind the texture, set "kx3d_channel_dot" to channel
+    // and "kx3d_uv_scale" to uvscale. The special members live beside the texture type.
+    struct fonttexture {
+        fonttexture();
+        fonttexture(const fonttexture& o);
+        fonttexture& operator=(const fonttexture& o);
+        ~fonttexture();
+
+        resptr<kx3d::texture_t> texture; // empty until rendered; shared by the texts of one group
+        float4 channel;                  // dot with a texel gives this text's coverage
+        float4 uvscale;                  // the box's share of the texture
+        bool ready = false;              // rendered, or tried and failed
+    };
+
+    // A texture being filled: up to four texts of one rounded box size, one per 4-bit channel. It owns its
+    // surface, so it is not copied.
+    struct fonttexturegroup {
+        fonttexturegroup();
+        fonttexturegroup(const fonttexturegroup&) = delete;
+        fonttexturegroup& operator=(const fonttexturegroup&) = delete;
+        ~fonttexturegroup();
+
+        resptr<kx3d::texture_t> texture;
+        int count = 0;                  // texts placed so far
+        SDL_Surface* surface = nullptr; // RGBA4444, owned by the group; null after upload
+    };
+
+    // The font for file, point size, style bits (flags 1, 2, 4) and outline, opened once; null when it
+    // cannot be had (cached as such).
+    static TTF_Font* GetFont(const std::string& file, int size, unsigned flags, unsigned outline);
+    // The text laid out in a width x height box as 8-bit coverage of exactly that size, or null.
+    static SDL_Surface* RenderTextToSurface(const std::string& text, int width, int height, int size,
+                                            unsigned flags, const std::string& file, unsigned rowHeight,
+                                            unsigned outline);
+    // Fills out from the text cache, rendering on the first request. rowHeight 0: the measured line height;
+    // it is not part of the cache key.
+    static void RenderText(fonttexture& out, const std::string& text, int width, int height, int size,
+                           unsigned flags, const std::string& file, unsigned rowHeight, unsigned outline);
+    // A batch of texts sharing textures; the outermost close uploads every group still being filled. Draw a
+    // text's texture only after the batch that rendered it has closed.
+    static void BeginTextRender();
+    static void FinishTextRender();
+    static void FinalizeFontTextureGroup(fonttexturegroup& group);
+    // Forgets the rendered texts; textures live on while callers hold them.
     static void ClearTextCache();
+    // Forgets fonts, font files, groups and texts without closing any font (ShutdownFonts does that).
     static void ClearFonts();
-    // Closes every open font and shuts the font library down when it was started.
+    // Closes every open font, forgets fonts and font files and shuts the font library down when it runs.
     static void ShutdownFonts();
 
     static std::mutex PUMutex;
@@ -195,4 +268,12 @@ class PlatformUtils {
     static int istablet;
     static int isandroid;
     static int isios;
+
+    static std::map<std::string, TTF_Font*> fonts;                      // font key -> font, null when failed
+    static std::map<std::string, std::vector<unsigned char>> fontfiles; // read in place by open fonts
+    static std::map<std::string, fonttexture> cachedfonttextures;       // text key -> rendered text
+    static std::map<uint32_t, fonttexturegroup> fontgroups;             // W << 16 | H -> group being filled
+    static int textrendermode;                                          // depth of open batches
+    static int Font_ChannelDot_Ordinal;
+    static int Font_UVscale_Ordinal;
 };

@@ -1,12 +1,12 @@
 // The GL device's state, start and end, ordinal tables, name tables, invalidation and the lazy commit.
 #include "kxlib/kx3d/kx3d.h"
 
+#include "kxlib/kx3d/framebuffer.h"
 #include "kxlib/kx3d/gl_dispatch.h"
 #include "kxlib/kx3d/shader_program.h"
 #include "kxlib/kx3d/state_block.h"
 #include "kxlib/kx3d/texture.h"
 #include "kxlib/kx3d/vertex_buffer.h"
-#include "kxlib/placeholders/kx3d_framebuffer.h"
 
 #include <SDL.h>
 

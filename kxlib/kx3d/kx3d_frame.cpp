@@ -1,12 +1,12 @@
 // The working half of the GL device: frame bracket, draw calls, dynamic and packed buffer pools, framebuffer
 // and viewport stack, clearing, transforms and frustum visibility tests.
+#include "kxlib/kx3d/framebuffer.h"
 #include "kxlib/kx3d/gl_dispatch.h"
 #include "kxlib/kx3d/kx3d.h"
 #include "kxlib/kx3d/material.h"
 #include "kxlib/kx3d/texture.h"
 #include "kxlib/kx3d/vertex_buffer.h"
 #include "kxlib/kxres/kxres.h"
-#include "kxlib/placeholders/kx3d_framebuffer.h"
 
 #include <SDL.h>
 

@@ -5,8 +5,9 @@
 #include "kxlib/String/stringhelper.h"
 #include "kxlib/Tools/AssetHelper.h"
 #include "kxlib/kx3d/kx3d.h"
+#include "kxlib/kx3d/model.h"
+#include "kxlib/kx3d/renderobject.h"
 #include "kxlib/kxres/kxres.h"
-#include "kxlib/placeholders/kx3d_renderobject.h"
 
 #include <SDL.h>
 
@@ -137,8 +138,12 @@ void material_t::load_from(SDL_RWops* stream, meta_data_t* context) {
     m_pass_mask = 0;
     for (uint32_t pass = 0; pass < max_passes; ++pass)
         if (is_valid(pass)) m_pass_mask |= 1u << pass;
-    // A changed material can change the passes that render objects and models draw in.
-    collect_pass_masks();
+    // A changed material can change the passes that render objects and models draw in; objects first, as
+    // models gather their objects' masks.
+    for (renderobject_t* object : resource_t::get_resource_pointers<renderobject_t>())
+        object->collect_pass_mask();
+    for (model_t* model : resource_t::get_resource_pointers<model_t>())
+        model->collect_pass_mask();
 }
 
 } // namespace kx3d

@@ -3,8 +3,8 @@
 #include "kxlib/Tools/kxsnd/kxsnd.h"
 #include "kxlib/Tools/kxsnd/sound.h"
 #include "sources_base/inter.h"
-#include "sources_base/placeholders/qtvmain.h"
-#include "sources_base/placeholders/routines.h"
+#include "sources_base/qtvmain.h"
+#include "sources_base/routines.h"
 #include "sources_base/soundenginemain.h"
 #include "tests/support/legacy_sound_fixture.h"
 

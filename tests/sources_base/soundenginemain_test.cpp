@@ -2,7 +2,7 @@
 
 #include "kxlib/Tools/kxsnd/kxsnd.h"
 #include "kxlib/Tools/kxsnd/sound.h"
-#include "sources_base/placeholders/qtvmain.h"
+#include "sources_base/qtvmain.h"
 #include "tests/support/legacy_sound_fixture.h"
 
 #include <gtest/gtest.h>

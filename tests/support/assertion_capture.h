@@ -15,6 +15,7 @@ public:
         std::string condition;
         std::string function;
         std::string file;
+        int line = 0;
     };
 
     AssertionCapture() {
@@ -32,7 +33,7 @@ private:
     static SDL_AssertState handler(const SDL_AssertData* data, void* self) {
         static_cast<AssertionCapture*>(self)->reports_.push_back(
             {data->condition ? data->condition : "", data->function ? data->function : "",
-             data->filename ? data->filename : ""});
+             data->filename ? data->filename : "", data->linenum});
         return SDL_ASSERTION_IGNORE;
     }
 

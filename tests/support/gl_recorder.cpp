@@ -133,6 +133,14 @@ void build_api(kx3d::gl_api_t& api) {
         delete_names("DeleteBuffers", n, names);
     };
     api.DeleteTextures = [](GLsizei n, const GLuint* names) { delete_names("DeleteTextures", n, names); };
+    api.DeleteFramebuffers = [](GLsizei n, const GLuint* names) { delete_names("DeleteFramebuffers", n, names); };
+    api.DeleteRenderbuffers = [](GLsizei n, const GLuint* names) {
+        delete_names("DeleteRenderbuffers", n, names);
+    };
+    api.CheckFramebufferStatus = [](GLenum target) {
+        gl_recorder_t::current->add("CheckFramebufferStatus", {double(target)});
+        return gl_recorder_t::current->framebuffer_status;
+    };
     api.DeleteVertexArrays = [](GLsizei n, const GLuint* names) {
         delete_names("DeleteVertexArrays", n, names);
     };

@@ -55,6 +55,8 @@ class gl_recorder_t {
     std::string vendor = "kx3d";
     std::string renderer = "gl recorder";
     int framebuffer_binding = 0;
+    // What CheckFramebufferStatus answers.
+    GLenum framebuffer_status = GL_FRAMEBUFFER_COMPLETE;
 
     // Contents of every buffer, by GL name, as BufferData and BufferSubData left them.
     std::map<GLuint, std::vector<unsigned char>> buffer_data;

@@ -2,6 +2,7 @@
 #include "tests/support/world_hash.h"
 
 #include "sources_base/inter.h"
+#include "sources_base/routines.h"
 
 #include <algorithm>
 
@@ -53,6 +54,15 @@ std::vector<WorldSpan> WorldSpans() {
     add(spans, "Ido", Ido);
     add(spans, "Ido2", Ido2);
     add(spans, "RandSeed", RandSeed);
+    add(spans, "RndHanyadik", RndHanyadik);
+    add(spans, "RndOsszEsely", RndOsszEsely);
+    // Speed.
+    add(spans, "IdoSpeed", IdoSpeed);
+    add(spans, "IdoSpeedSzorzo", IdoSpeedSzorzo);
+    add(spans, "IdoSpeedSzorzoBattle", IdoSpeedSzorzoBattle);
+    add(spans, "IdoPause", IdoPause);
+    add(spans, "nemlehetidotallitani", nemlehetidotallitani);
+    add(spans, "ProgramSebesseg", ProgramSebesseg);
     // Planets and buildings.
     add(spans, "Bolygok", Bolygok);
     add(spans, "HanyBolygo", HanyBolygo);

@@ -1,13 +1,13 @@
 // kxsnd::soundgroup_t; see the header.
 #include "kxlib/Tools/kxsnd/soundgroup.h"
 
+#include "kxlib/Game/game.h"
 #include "kxlib/JSON/JSON.h"
 #include "kxlib/JSON/JSONFile.h"
 #include "kxlib/Math/kxmath.h"
 #include "kxlib/String/stringhelper.h"
+#include "kxlib/kx3d/debug.h"
 #include "kxlib/kx3d/kx3d.h"
-#include "kxlib/placeholders/game.h"
-#include "kxlib/placeholders/kx3d_debug.h"
 #include "kxlib/stdh/clock.h"
 
 #include <cmath>

@@ -3,11 +3,11 @@
 #include "kxlib/kx3d/kx3d.h"
 
 #include "kxlib/Tools/AssetHelper.h"
+#include "kxlib/kx3d/framebuffer.h"
 #include "kxlib/kx3d/material.h"
 #include "kxlib/kx3d/texture.h"
 #include "kxlib/kx3d/vertex_buffer.h"
 #include "kxlib/kxres/kxres.h"
-#include "kxlib/placeholders/kx3d_framebuffer.h"
 #include "tests/support/gl_recorder.h"
 #include "tests/support/kx3d_builders.h"
 #include "tests/support/log_capture.h"

@@ -3,11 +3,11 @@
 // dynamic buffer pool.
 #include "kxlib/kx3d/kx3d.h"
 
+#include "kxlib/kx3d/framebuffer.h"
 #include "kxlib/kx3d/shader_program.h"
 #include "kxlib/kx3d/state_block.h"
 #include "kxlib/kx3d/texture.h"
 #include "kxlib/kx3d/vertex_buffer.h"
-#include "kxlib/placeholders/kx3d_framebuffer.h"
 #include "tests/support/gl_context.h"
 
 #include <GL/glew.h>
@@ -297,7 +297,6 @@ TEST_P(Device, FramebufferRequestsFollowTheVersion) {
     EXPECT_FALSE(previous);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     kx3d::end();
-    glDeleteFramebuffers(1, &target->m_gl_name);
 }
 
 // One suite per request, so that a whole run opens the display for each kind once.

@@ -1,0 +1,10 @@
+// Stand-in for the help browser (screen 1) until its issue lands: the calls the legacy runtime makes, recorded in
+// the call log.
+#pragma once
+
+void Help_Belep();
+void Help_Kilep();
+void Help_Main();
+void Help_MouseInit();
+void Help_MouseInit2();
+void FRISSIT_Help2();

@@ -1,0 +1,14 @@
+// Stand-in for the design screen (screen 5); see the header.
+#include "sources_base/placeholders/design.h"
+
+#include "sources_base/placeholders/call_log.h"
+
+void Design_Belep() { Placeholder_Record("Design_Belep"); }
+void Design_Kilep() { Placeholder_Record("Design_Kilep"); }
+void Design_Main() { Placeholder_Record("Design_Main"); }
+void Design_MouseInit() { Placeholder_Record("Design_MouseInit"); }
+void Design_MouseInit2() { Placeholder_Record("Design_MouseInit2"); }
+void FRISSIT_Design() { Placeholder_Record("FRISSIT_Design"); }
+void FRISSIT_Design2() { Placeholder_Record("FRISSIT_Design2"); }
+
+int32_t* DesignRendezo = nullptr;

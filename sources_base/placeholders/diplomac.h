@@ -1,0 +1,17 @@
+// Stand-in for the diplomacy screen and the relations (screen 6) until its issue lands: the calls the legacy
+// runtime makes, recorded in the call log.
+#pragma once
+
+void Diplomacy_Belep();
+void Diplomacy_Kilep();
+void Diplomacy_Main();
+void Diplomacy_MouseInit();
+void Diplomacy_MouseInit2();
+void FRISSIT_Viszony();
+void MI_DIPLOMACY();
+void FRISSIT_Diplomacy();
+void FRISSIT_Diplomacy2();
+
+// Empires in the diplomacy contact list; the stand-in answers KigyujtPlayerek_Answer (1 at start).
+int KigyujtPlayerek();
+extern int KigyujtPlayerek_Answer;

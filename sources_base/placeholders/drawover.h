@@ -1,0 +1,6 @@
+// Stand-in for the network wait overlay until its issue lands: the calls the legacy runtime makes, recorded in the
+// call log.
+#pragma once
+
+void HANDLE_DrawOver();
+void FRISSIT_DrawOver();

@@ -1,0 +1,14 @@
+// Stand-in for the information screen (screen 9); see the header.
+#include "sources_base/placeholders/info_renamed.h"
+
+#include "sources_base/placeholders/call_log.h"
+
+void Info_Belep() { Placeholder_Record("Info_Belep"); }
+void Info_Kilep() { Placeholder_Record("Info_Kilep"); }
+void Info_Main() { Placeholder_Record("Info_Main"); }
+void Info_MouseInit() { Placeholder_Record("Info_MouseInit"); }
+void Info_MouseInit2() { Placeholder_Record("Info_MouseInit2"); }
+void FRISSIT_Info() { Placeholder_Record("FRISSIT_Info"); }
+void FRISSIT_Info2() { Placeholder_Record("FRISSIT_Info2"); }
+
+int32_t* BolygoFlottaTomb = nullptr;

@@ -1,0 +1,10 @@
+// Stand-in for the chat (screen 16) until its issue lands: the calls the legacy runtime makes, recorded in the call
+// log.
+#pragma once
+
+void Irc_Belep();
+void Irc_Kilep();
+void Irc_Main();
+void Irc_MouseInit();
+void Irc_MouseInit2();
+void FRISSIT_Irc();

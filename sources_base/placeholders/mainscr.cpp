@@ -1,0 +1,13 @@
+// Stand-in for the main menu (screen 15) and the developer file; see the header.
+#include "sources_base/placeholders/mainscr.h"
+
+#include "sources_base/placeholders/call_log.h"
+
+void MainScr_Belep() { Placeholder_Record("MainScr_Belep"); }
+void MainScr_Kilep() { Placeholder_Record("MainScr_Kilep"); }
+void MainScr_Main() { Placeholder_Record("MainScr_Main"); }
+void MainScr_MouseInit() { Placeholder_Record("MainScr_MouseInit"); }
+void MainScr_MouseInit2() { Placeholder_Record("MainScr_MouseInit2"); }
+void FRISSIT_MainScr() { Placeholder_Record("FRISSIT_MainScr"); }
+void FRISSIT_MainScr2() { Placeholder_Record("FRISSIT_MainScr2"); }
+void ReadDebugData() { Placeholder_Record("ReadDebugData"); }

@@ -1,0 +1,5 @@
+// Stand-in for the daily turn of the computer empires until its issue lands: the calls the legacy runtime makes,
+// recorded in the call log.
+#pragma once
+
+void FRISSIT_MI();

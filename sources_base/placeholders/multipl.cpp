@@ -1,0 +1,61 @@
+// Stand-in for the multiplayer module; see the header.
+#include "sources_base/placeholders/multipl.h"
+
+#include "sources_base/legacy_reset.h"
+#include "sources_base/placeholders/call_log.h"
+
+#include <cstdarg>
+
+bool MultiPlayerMode = false;
+bool SuperVisor = false;
+bool OnlyServerCanModifyTime = false;
+bool GameStarted = false;
+bool SocketBlock = false;
+bool SocketProcessAbortive = false;
+int32_t Multiplayer_speed = 0;
+int32_t __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ = 0;
+int32_t __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = 0;
+void* socket_instance = nullptr;
+void (*SocketHandleProc_Hook)() = nullptr;
+std::vector<MultiSendRecord> Multi_SendLog;
+MultiGameFullData* datarecv_list[100];
+
+void SocketHandleProc() {
+    Placeholder_Record("SocketHandleProc");
+    if (SocketHandleProc_Hook) SocketHandleProc_Hook();
+}
+void MultiHandleClosure() { Placeholder_Record("MultiHandleClosure"); }
+void MultiSendPackets() { Placeholder_Record("MultiSendPackets"); }
+void SendPing() { Placeholder_Record("SendPing"); }
+void SingleStartGame() { Placeholder_Record("SingleStartGame"); }
+
+void Multi_Send(int type, int empire, ...) {
+    MultiSendRecord record{type, empire, {}};
+    va_list args;
+    va_start(args, empire);
+    for (int length = va_arg(args, int); length > 0; length = va_arg(args, int)) {
+        const auto* bytes = static_cast<const uint8_t*>(va_arg(args, const void*));
+        record.data.insert(record.data.end(), bytes, bytes + length);
+    }
+    va_end(args);
+    Multi_SendLog.push_back(std::move(record));
+    Placeholder_Record("Multi_Send", type, empire);
+}
+
+namespace {
+const bool registered = (Legacy_RegisterReset([] {
+                             MultiPlayerMode = false;
+                             SuperVisor = false;
+                             OnlyServerCanModifyTime = false;
+                             GameStarted = false;
+                             SocketBlock = false;
+                             SocketProcessAbortive = false;
+                             Multiplayer_speed = 0;
+                             __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ = 0;
+                             __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = 0;
+                             socket_instance = nullptr;
+                             SocketHandleProc_Hook = nullptr;
+                             Multi_SendLog.clear();
+                             for (MultiGameFullData*& data : datarecv_list) data = nullptr;
+                         }), true);
+} // namespace

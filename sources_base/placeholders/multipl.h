@@ -1,0 +1,42 @@
+// Stand-in for the multiplayer network, lobby and chat until they land: the switches, the turn step and the
+// typed commands that the legacy core uses, recorded in the call log.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// A multiplayer game runs.
+extern bool MultiPlayerMode;
+extern bool SuperVisor;               // this peer is the host
+extern bool OnlyServerCanModifyTime;  // only the host may change the time
+extern bool GameStarted;              // a game has started
+extern bool SocketBlock;              // the lock-step waits for turn data: no game tick runs
+extern bool SocketProcessAbortive;    // the network asks the pump to stop
+extern int32_t Multiplayer_speed;     // the lobby's turn-step divisor, 0 = every tick
+extern int32_t __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__; // a multiplayer space battle runs
+extern int32_t __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__; // a multiplayer ground battle runs
+extern void* socket_instance;         // the relay socket instance
+
+// The network poll, closure, turn step and ping; recorded. SocketHandleProc_Hook, when set, runs inside the poll
+// (a test sets SocketProcessAbortive or SocketBlock there).
+void SocketHandleProc();
+extern void (*SocketHandleProc_Hook)();
+void MultiHandleClosure();
+void MultiSendPackets();
+void SendPing();
+// Resets the lock-step state for a local game.
+void SingleStartGame();
+
+// A typed command of the current turn for the given empire: (length, pointer) pairs ended by a 0 length. The
+// stand-in keeps each command with its bytes in Multi_SendLog (and records type and empire).
+void Multi_Send(int type, int empire, ...);
+struct MultiSendRecord {
+    int type;
+    int empire;
+    std::vector<uint8_t> data;
+};
+extern std::vector<MultiSendRecord> Multi_SendLog;
+
+// One received turn buffer of datarecv_list.
+class MultiGameFullData {};
+extern MultiGameFullData* datarecv_list[100];

@@ -1,0 +1,20 @@
+// Stand-in for the layout of the logical screen in the window until it lands: the calls of the start-up, the
+// frame start and the frame drawing, recorded in the call log, and the window size the game screen sets.
+#pragma once
+
+// The window's size in pixels, set by the game screen.
+extern int sdl_width;
+extern int sdl_height;
+// The game area in the window and the count of layout computations.
+extern int QTV_WINDOW_WIDTH;
+extern int QTV_WINDOW_HEIGHT;
+extern int QTV_WINDOW_POSX;
+extern int QTV_WINDOW_POSY;
+extern int QTV_RESIZE_COUNT;
+
+// Lays out the logical screen (start-up, main thread).
+void qtv_initialise();
+// Sets the logical projection and the game-area viewport (start of a legacy frame).
+void qtv_render_first();
+// The per-frame update of the finger marks (start of a legacy frame).
+void qtv_update();

@@ -1,0 +1,18 @@
+// Stand-in for the space battles (screen 11); see the header.
+#include "sources_base/placeholders/spacewar.h"
+
+#include "sources_base/placeholders/call_log.h"
+
+void SpaceWar_Belep() { Placeholder_Record("SpaceWar_Belep"); }
+void SpaceWar_Kilep() { Placeholder_Record("SpaceWar_Kilep"); }
+void SpaceWar_Main() { Placeholder_Record("SpaceWar_Main"); }
+void SpaceWar_MouseInit() { Placeholder_Record("SpaceWar_MouseInit"); }
+void SpaceWar_MouseInit2() { Placeholder_Record("SpaceWar_MouseInit2"); }
+void FRISSIT_SpaceWar() { Placeholder_Record("FRISSIT_SpaceWar"); }
+void FRISSIT_SpaceWar2() { Placeholder_Record("FRISSIT_SpaceWar2"); }
+void SpaceWar_Autoscroll() { Placeholder_Record("SpaceWar_Autoscroll"); }
+void InitSpaceWarSpeech() { Placeholder_Record("InitSpaceWarSpeech"); }
+
+SpwC spw[10];
+
+void SpwC::EndSpaceWar() { Placeholder_Record("SpwC::EndSpaceWar"); }

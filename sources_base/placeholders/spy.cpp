@@ -1,0 +1,12 @@
+// Stand-in for the espionage screen and the spies (screen 7); see the header.
+#include "sources_base/placeholders/spy.h"
+
+#include "sources_base/placeholders/call_log.h"
+
+void Spy_Belep() { Placeholder_Record("Spy_Belep"); }
+void Spy_Kilep() { Placeholder_Record("Spy_Kilep"); }
+void Spy_Main() { Placeholder_Record("Spy_Main"); }
+void Spy_MouseInit() { Placeholder_Record("Spy_MouseInit"); }
+void Spy_MouseInit2() { Placeholder_Record("Spy_MouseInit2"); }
+void FRISSIT_Spy() { Placeholder_Record("FRISSIT_Spy"); }
+void FRISSIT_Spy2() { Placeholder_Record("FRISSIT_Spy2"); }

@@ -1,0 +1,12 @@
+// Stand-in for the multiplayer set-up (screen 14); see the header.
+#include "sources_base/placeholders/start.h"
+
+#include "sources_base/placeholders/call_log.h"
+
+void Start_Belep() { Placeholder_Record("Start_Belep"); }
+void Start_Kilep() { Placeholder_Record("Start_Kilep"); }
+void Start_Main() { Placeholder_Record("Start_Main"); }
+void Start_MouseInit() { Placeholder_Record("Start_MouseInit"); }
+void Start_MouseInit2() { Placeholder_Record("Start_MouseInit2"); }
+void FRISSIT_Start() { Placeholder_Record("FRISSIT_Start"); }
+void FRISSIT_Start2() { Placeholder_Record("FRISSIT_Start2"); }

@@ -1,0 +1,12 @@
+// Stand-in for the trade screen and the design exchange (screen 8); see the header.
+#include "sources_base/placeholders/trade.h"
+
+#include "sources_base/placeholders/call_log.h"
+
+void Trade_Belep() { Placeholder_Record("Trade_Belep"); }
+void Trade_Kilep() { Placeholder_Record("Trade_Kilep"); }
+void Trade_Main() { Placeholder_Record("Trade_Main"); }
+void Trade_MouseInit() { Placeholder_Record("Trade_MouseInit"); }
+void Trade_MouseInit2() { Placeholder_Record("Trade_MouseInit2"); }
+void FRISSIT_Trade() { Placeholder_Record("FRISSIT_Trade"); }
+void FRISSIT_Trade2() { Placeholder_Record("FRISSIT_Trade2"); }

@@ -1,0 +1,11 @@
+// Stand-in for the trade screen and the design exchange (screen 8) until its issue lands: the calls the legacy
+// runtime makes, recorded in the call log.
+#pragma once
+
+void Trade_Belep();
+void Trade_Kilep();
+void Trade_Main();
+void Trade_MouseInit();
+void Trade_MouseInit2();
+void FRISSIT_Trade();
+void FRISSIT_Trade2();

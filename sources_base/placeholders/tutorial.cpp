@@ -1,0 +1,30 @@
+// Stand-in for the tutorial: its sub-tick update, the pointer recording and playback state; see the header.
+#include "sources_base/placeholders/tutorial.h"
+
+#include "sources_base/placeholders/call_log.h"
+#include "sources_base/legacy_reset.h"
+
+void TutorialFrissit() { Placeholder_Record("TutorialFrissit"); }
+void TutorialStopMouseSave() { Placeholder_Record("TutorialStopMouseSave"); }
+
+MouseKeyboardAllapot MouseKeyboardAllapotTomb[50000];
+bool TutorialActive = false;
+bool TutorialPaused = false;
+bool TutorialMouseSave = false;
+bool SelfPlaying = false;
+int32_t TutorialOldCounter = 0;
+int32_t TutorialActMouseAllapot = -1;
+int32_t TutorialActMouseAllapotMax = 0;
+
+namespace {
+const bool registered = (Legacy_RegisterReset([] {
+        for (MouseKeyboardAllapot& step : MouseKeyboardAllapotTomb) step = {};
+        TutorialActive = false;
+        TutorialPaused = false;
+        TutorialMouseSave = false;
+        SelfPlaying = false;
+        TutorialOldCounter = 0;
+        TutorialActMouseAllapot = -1;
+        TutorialActMouseAllapotMax = 0;
+    }), true);
+} // namespace

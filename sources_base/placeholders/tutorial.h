@@ -1,0 +1,26 @@
+// Stand-in for the tutorial: its sub-tick update, the pointer recording and playback state until its issue lands:
+// the calls the legacy runtime makes, recorded in the call log.
+#pragma once
+
+#include <cstdint>
+
+void TutorialFrissit();
+void TutorialStopMouseSave();
+
+// One recorded step of the tutorial's pointer and keys.
+struct MouseKeyboardAllapot {
+    int32_t x, y;
+    bool gomb, bal, jobb;
+    uint8_t modifiers;   // 1 Alt, 2 Shift, 4 Ctrl
+    bool keys_recorded;  // the keyboard recorder filled this step's keys
+};
+// The recorded steps: 50,000 for a recording.
+extern MouseKeyboardAllapot MouseKeyboardAllapotTomb[50000];
+
+extern bool TutorialActive;             // a tutorial plays
+extern bool TutorialPaused;             // it is paused
+extern bool TutorialMouseSave;          // a recording runs
+extern bool SelfPlaying;                // the self-playing demo runs
+extern int32_t TutorialOldCounter;
+extern int32_t TutorialActMouseAllapot;     // current step, -1 none
+extern int32_t TutorialActMouseAllapotMax;  // steps loaded for playback

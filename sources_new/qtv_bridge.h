@@ -1,0 +1,74 @@
+// The bridge between the legacy game and the port layer. The legacy side turns each GL-like call into a command
+// record and queues it; the main thread runs the queue whenever the legacy side needs a result or ends its frame.
+// Client arrays travel in a per-batch byte buffer and are referenced by offset, so records never point into
+// memory the legacy side may reuse.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+struct qtv_command_t;
+
+// What the main thread runs for a record.
+using qtv_handler_t = void (*)(qtv_command_t& command);
+
+// One queued GL-like call: its handler and its arguments in call order. Integers, enumerants, pointers and
+// byte-buffer offsets fill a whole slot; a float fills the first four bytes of its slot.
+struct qtv_command_t {
+    explicit qtv_command_t(qtv_handler_t h) : handler(h) {}
+
+    void set_float(int slot, float value) {
+        paramlist[slot] = 0;
+        std::memcpy(&paramlist[slot], &value, sizeof value);
+    }
+    float get_float(int slot) const {
+        float value;
+        std::memcpy(&value, &paramlist[slot], sizeof value);
+        return value;
+    }
+
+    qtv_handler_t handler;
+    // Slots a call leaves unused stay 0, so two identical calls make identical records.
+    uint64_t paramlist[9] = {};
+};
+
+// Client data of the current batch and the offset of its first free byte. The buffer grows by doubling and never
+// shrinks; the offset goes back to 0 after every executed batch.
+extern std::vector<uint8_t> qtv_glbuffer;
+extern uint64_t qtv_glbufferptr;
+// The byte buffer's working size, set when the game screen starts.
+constexpr size_t qtv_glbuffer_initial_size = 262144;
+// The most client data one batch may hold. No legacy frame comes near it; a larger reservation is a caller's
+// fault (a negative count widened) that would wrap the offset or exhaust memory.
+constexpr uint64_t qtv_glbuffer_max_size = uint64_t(1) << 30;
+// The offset answered for a reservation that cannot be served. It lies past any buffer, so a handler that checks
+// offset and size against qtv_glbuffer (as every handler must) finds no data there.
+constexpr uint64_t qtv_glbuffer_invalid = ~uint64_t(0);
+
+// The legacy game should keep running: its main loop runs while this is set. Owned by the game screen.
+extern bool qtv_running;
+
+// Appends a copy of the record to the queue. No hand-over.
+void qtv_pushcommand(const qtv_command_t& command);
+// Hands the batch over. On the legacy thread (the main thread waits for a batch): wakes the main thread and
+// blocks until it has executed the whole queue; results written through record pointers are then in place. On
+// the main thread: executes the queue at once.
+void qtv_flushcommands();
+// Does nothing: asynchronous draws travel with the next hand-over.
+void qtv_flushcommands_if_needed();
+// Reserves n bytes, rounded up to a multiple of 4, at the end of the batch's byte buffer and answers their offset.
+// When the batch would exceed qtv_glbuffer_max_size or the buffer cannot grow: logs one line, reserves nothing
+// and answers qtv_glbuffer_invalid.
+uint64_t qtv_allocgl(uint64_t n);
+// qtv_allocgl(n), then copies n bytes from source to that offset (nothing when the reservation failed).
+uint64_t qtv_allocgl_copy(uint64_t n, const void* source);
+
+// Marks the end of a legacy frame by its place at the end of a batch; the real swap is the frame loop's.
+void command_SwapBuffers(qtv_command_t& command);
+
+// Sizes the byte buffer to its working size and resets its offset, as the game screen does when it starts.
+void qtv_initglbuffer();
+// Returns the bridge to its state at program start (empty queue, working-size buffer, nothing running), for tests.
+void qtv_bridge_reset();

@@ -1,0 +1,786 @@
+// The legacy run time: the tick scheduler (pumped directly), the main loop and its screen changes (run headless
+// on a legacy thread by the test host), and the start-up and shut-down.
+#include "sources_base/qtvmain.h"
+
+#include "sources_base/ddutil.h"
+#include "sources_base/inter.h"
+#include "sources_base/legacy_reset.h"
+#include "sources_base/mouse.h"
+#include "sources_base/placeholders/call_log.h"
+#include "sources_base/placeholders/console.h"
+#include "sources_base/placeholders/diplomac.h"
+#include "sources_base/placeholders/grafika.h"
+#include "sources_base/placeholders/grwar.h"
+#include "sources_base/placeholders/multipl.h"
+#include "sources_base/placeholders/newgame.h"
+#include "sources_base/routines.h"
+#include "sources_new/placeholders/main.h"
+#include "sources_new/qtvscreen.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/legacy_host.h"
+#include "tests/support/legacy_world.h"
+#include "tests/support/world_hash.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::LegacyHost;
+
+std::vector<std::string> call_names() {
+    std::vector<std::string> names;
+    for (const PlaceholderCall& call : Placeholder_Calls()) names.push_back(call.name);
+    return names;
+}
+
+// The recorded calls from the first one with this name on.
+std::vector<std::string> calls_from(const char* first) {
+    std::vector<std::string> names = call_names();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == first) return std::vector<std::string>(names.begin() + long(i), names.end());
+    return {};
+}
+
+int count(const char* name) { return Placeholder_Count(name); }
+
+int count_with(const char* name, int64_t a, int64_t b) {
+    int n = 0;
+    for (const PlaceholderCall& call : Placeholder_Calls())
+        if (std::strcmp(call.name, name) == 0 && call.a == a && call.b == b) ++n;
+    return n;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tick scheduler
+
+class Scheduler : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Legacy_ResetAll();
+        clock.set(100000);
+        OldIdo = OldIdo2 = 100000;
+        EN = 1;
+        PlayerFaj[1] = 1;
+        AktKep = 2;
+        GameStarted = true;
+        SetIdoSpeed(1, false);
+        // Just past the boundaries, so that each further 50 ms makes exactly one tick.
+        clock.advance(1);
+    }
+    void TearDown() override { Legacy_ResetAll(); }
+
+    void run_ticks(int n) {
+        for (int i = 0; i < n; ++i) {
+            clock.advance(50);
+            FRISSITES();
+        }
+    }
+
+    testsupport::FakeClock clock;
+};
+
+TEST_F(Scheduler, AStallOfTwoSecondsCatchesUpNineTicksAnd49SubTicks) {
+    clock.advance(1999);
+    FRISSITES();
+    EXPECT_EQ(count("FRISSIT_Starmap"), 9);
+    EXPECT_EQ(count("DoKeyboard"), 49);
+    EXPECT_EQ(Counter, 9);
+    EXPECT_EQ(AktIdo - OldIdo, 50);
+    EXPECT_EQ(AktIdo - OldIdo2, 10);
+    EXPECT_EQ(Ido, 9);
+}
+
+TEST_F(Scheduler, ATickRunsOnlyOnceMoreThan50msHavePassed) {
+    clock.set(100000);
+    FRISSITES();
+    clock.advance(49);
+    FRISSITES();
+    EXPECT_EQ(count("FRISSIT_Starmap"), 0);
+    clock.set(100050);
+    FRISSITES();
+    EXPECT_EQ(count("FRISSIT_Starmap"), 0);
+    clock.set(100051);
+    FRISSITES();
+    EXPECT_EQ(count("FRISSIT_Starmap"), 1);
+}
+
+TEST_F(Scheduler, ANestedPumpRunsNothing) {
+    Placeholder_Hook = [](const PlaceholderCall& call) {
+        if (std::strcmp(call.name, "DoKeyboard") == 0) FRISSITES();
+    };
+    run_ticks(1);
+    EXPECT_EQ(count("DoKeyboard"), 5);
+    EXPECT_EQ(count("FRISSIT_Starmap"), 1);
+    EXPECT_EQ(count("SocketHandleProc"), 2); // the outer pump's poll and its turn step
+}
+
+TEST_F(Scheduler, APausedColonyScreenRunsTheEconomyEvery60Ticks) {
+    IdoPause = true;
+    AktKep = 3;
+    run_ticks(59);
+    EXPECT_EQ(count("FRISSIT_Planet"), 0);
+    run_ticks(1);
+    EXPECT_EQ(count_with("FRISSIT_Planet", 0, 0), 1);
+    run_ticks(60);
+    EXPECT_EQ(count_with("FRISSIT_Planet", 0, 0), 2);
+    EXPECT_EQ(count("FRISSIT_Starmap"), 0);
+    EXPECT_EQ(count("FRISSIT_SpaceWar"), 0);
+    EXPECT_EQ(count("MULTISEND_Starmap"), 120); // the turn step goes on
+    EXPECT_EQ(count("DoKeyboard"), 600);        // and so do the sub-ticks
+    EXPECT_EQ(Ido, 0);
+}
+
+TEST_F(Scheduler, APausedGameOnOtherScreensRunsNoModule) {
+    IdoPause = true;
+    run_ticks(120);
+    EXPECT_EQ(count("FRISSIT_Planet"), 0);
+    EXPECT_EQ(count("FRISSIT_Grwar"), 0);
+    EXPECT_EQ(Counter, 120);
+}
+
+TEST_F(Scheduler, ScreenBans) {
+    KigyujtPlayerek_Answer = 1;
+    run_ticks(1);
+    EXPECT_FALSE(KepernyokLetiltva[6]);
+    KigyujtPlayerek_Answer = 0;
+    run_ticks(1);
+    EXPECT_TRUE(KepernyokLetiltva[6]);
+    // A player of race 5 has diplomacy, espionage and trade banned.
+    KigyujtPlayerek_Answer = 1;
+    PlayerFaj[EN] = 5;
+    run_ticks(1);
+    EXPECT_TRUE(KepernyokLetiltva[6]);
+    EXPECT_TRUE(KepernyokLetiltva[7]);
+    EXPECT_TRUE(KepernyokLetiltva[8]);
+    // The pump never lifts bans 7 and 8.
+    PlayerFaj[EN] = 1;
+    run_ticks(1);
+    EXPECT_FALSE(KepernyokLetiltva[6]);
+    EXPECT_TRUE(KepernyokLetiltva[7]);
+    EXPECT_TRUE(KepernyokLetiltva[8]);
+    // With the galaxy map banned the contact list is not asked.
+    KepernyokLetiltva[2] = true;
+    KepernyokLetiltva[6] = true;
+    run_ticks(1);
+    EXPECT_TRUE(KepernyokLetiltva[6]);
+    KepernyokLetiltva[2] = false;
+    TradeEngedelyezve = false;
+    SpyEngedelyezve = true;
+    DiplomaciaEngedelyezve = false;
+    run_ticks(1);
+    EXPECT_TRUE(KepernyokLetiltva[6]);
+    EXPECT_TRUE(KepernyokLetiltva[8]);
+}
+
+TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
+    Ido = 299; // day 6; the next tick reaches day 7, which runs the economy
+    Nap = OldNap = 6;
+    run_ticks(1);
+    const std::vector<std::string> expected = {
+        "FRISSIT_Planet", "FRISSIT_Viszony",  "FRISSIT_MI",       "FRISSIT_Spy",        "MI_DIPLOMACY",
+        "FRISSIT_Trade",  "FRISSIT_Info",     "FRISSIT_Research", "FRISSIT_Story",      "FRISSIT_Messages",
+        "FRISSIT_Diplomacy", "FRISSIT_Design", "FRISSIT_Epuletek", "FRISSIT_Starmap",   "MegnyeresEllenoriz",
+        "FRISSIT_Grwar",  "FRISSIT_Colony",   "FRISSIT_SpaceWar", "MULTISEND_Starmap",  "SocketHandleProc",
+        "MultiSendPackets",
+    };
+    EXPECT_EQ(calls_from("FRISSIT_Planet"), expected);
+    EXPECT_EQ(count_with("FRISSIT_Planet", 1, 0), 1);
+    EXPECT_EQ(Nap, 7);
+    // Day 8 has no economy pass.
+    Ido = 349;
+    run_ticks(1);
+    EXPECT_EQ(count("FRISSIT_Planet"), 1);
+    EXPECT_EQ(count("FRISSIT_Viszony"), 2);
+}
+
+TEST_F(Scheduler, ComputerPlayersSwitchedOffSkipOnlyTheirDailyTurn) {
+    DebugData[DEBUG_AI_OFF] = 1; // the developer file's "ai" = 0
+    Ido = 299;
+    Nap = OldNap = 6;
+    run_ticks(1);
+    EXPECT_EQ(count("FRISSIT_MI"), 0);
+    EXPECT_EQ(count("FRISSIT_Viszony"), 1);
+    EXPECT_EQ(count("MI_DIPLOMACY"), 1);
+}
+
+TEST_F(Scheduler, MultiplayerTurnStepEveryFourthUnitUnlessABattleRuns) {
+    MultiPlayerMode = true;
+    Multiplayer_speed = 4;
+    IdoSpeedSzorzo = 4;
+    Ido = 0;
+    run_ticks(8); // Ido / 4 runs 1 .. 8
+    EXPECT_EQ(count("MULTISEND_Starmap"), 2);
+    EXPECT_EQ(Ido, 32);
+    Placeholder_Calls().clear();
+    Ido = 36; // 9: not a multiple of 4, and a battle keeps the date still
+    __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = 1;
+    run_ticks(8);
+    EXPECT_EQ(count("MULTISEND_Starmap"), 8);
+    EXPECT_EQ(count("MULTISEND_SpWarSynch"), 8);
+    EXPECT_EQ(Ido, 36);
+}
+
+TEST_F(Scheduler, AWaitForTurnDataStopsGameTicks) {
+    SocketBlock = true;
+    clock.advance(1000);
+    FRISSITES();
+    EXPECT_EQ(count("FRISSIT_Starmap"), 0);
+    EXPECT_EQ(count("DoKeyboard"), 49);
+    EXPECT_EQ(count("MultiSendPackets"), 1);
+    EXPECT_EQ(Counter, 0);
+}
+
+TEST_F(Scheduler, AnAbortingNetworkEndsThePumpAfterItsPoll) {
+    SocketHandleProc_Hook = [] { SocketProcessAbortive = true; };
+    const int32_t before = AktIdo;
+    clock.advance(300);
+    FRISSITES();
+    EXPECT_EQ(call_names(), std::vector<std::string>{"SocketHandleProc"});
+    EXPECT_EQ(AktIdo, before);
+}
+
+TEST_F(Scheduler, ATransitionFreezesSinglePlayerTimeButNotMultiplayer) {
+    Atlepes = true;
+    run_ticks(3);
+    EXPECT_EQ(Counter, 0);
+    EXPECT_EQ(count("FRISSIT_Starmap"), 0);
+    EXPECT_EQ(count("FRISSIT_Start"), 0); // the pump hooks wait for the change too
+    MultiPlayerMode = true;
+    run_ticks(3);
+    EXPECT_EQ(Counter, 0);
+    EXPECT_EQ(count("FRISSIT_Starmap"), 3);
+}
+
+TEST_F(Scheduler, ShownBattlesStopTheDateWhileTheBattlesGoOn) {
+    AktKep = 11;
+    run_ticks(2);
+    EXPECT_EQ(Ido, 0);
+    EXPECT_EQ(count("FRISSIT_SpaceWar"), 2);
+    EXPECT_EQ(count("FRISSIT_Grwar"), 0);
+    EXPECT_EQ(count("GroundWarSetBattleStatus"), 2);
+    Placeholder_Calls().clear();
+    AktKep = 3;
+    AktPlanet = 4;
+    GetWarfareStatus_Answer = 1;
+    run_ticks(1);
+    EXPECT_EQ(Ido, 0);
+    EXPECT_EQ(count_with("GetWarfareStatus", 4, 0), 1);
+    EXPECT_EQ(count("FRISSIT_Epuletek"), 1);
+    EXPECT_EQ(count("FRISSIT_Grwar"), 1);
+    GetWarfareStatus_Answer = 0;
+    run_ticks(1);
+    EXPECT_EQ(Ido, 1);
+}
+
+TEST_F(Scheduler, TheHostPingsEvery111Units) {
+    MultiPlayerMode = true;
+    SuperVisor = true;
+    DEBUGX = true;
+    IdoSpeedSzorzo = 1;
+    Ido = 110;
+    run_ticks(2); // 111 pings, 112 does not
+    EXPECT_EQ(count("SendPing"), 1);
+    EXPECT_EQ(count_with("AddSzoveg", 7, 0), 1);
+}
+
+TEST_F(Scheduler, AdjustingAfterATransitionSkipsTheLostTime) {
+    Atlepes = true;
+    clock.advance(1234);
+    FRISSITES_IGAZIT();
+    EXPECT_TRUE(Placeholder_Calls().empty());
+    EXPECT_GT(AktIdo - OldIdo, 0);
+    EXPECT_LE(AktIdo - OldIdo, 50);
+    EXPECT_GT(AktIdo - OldIdo2, 0);
+    EXPECT_LE(AktIdo - OldIdo2, 10);
+    EXPECT_EQ((OldIdo2 - 100000) % 10, 0); // the sub-tick phase is kept
+    // Outside a transition, or in multiplayer, it leaves the clocks alone.
+    Atlepes = false;
+    const int32_t old = OldIdo;
+    clock.advance(500);
+    FRISSITES_IGAZIT();
+    EXPECT_EQ(OldIdo, old);
+}
+
+TEST_F(Scheduler, TheDateStepAdvancesTimeAndDate) {
+    Ido = DatumToIdo(2327, 12, 30, 49);
+    IdoSpeedSzorzo = 1;
+    FRISSIT_Datum();
+    EXPECT_EQ(Ev, 2328);
+    EXPECT_EQ(Honap, 1);
+    EXPECT_EQ(Nap, 1);
+    EXPECT_EQ(Ido2, 1);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Main loop
+
+class MainLoop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Legacy_ResetAll();
+        host = std::make_unique<LegacyHost>();
+        ASSERT_EQ(host->init(), 1);
+        ASSERT_TRUE(host->frame());
+    }
+    void TearDown() override {
+        host.reset();
+        Legacy_ResetAll();
+    }
+    // Requests a screen between frames (the legacy thread is parked) and runs the frame that takes it.
+    void go_to(int screen, int planet = 0) {
+        AktKepKell = screen;
+        AktPlanetKell = planet;
+        ASSERT_TRUE(host->frame());
+    }
+
+    std::unique_ptr<LegacyHost> host;
+};
+
+TEST_F(MainLoop, TheFirstPassEntersTheMainMenu) {
+    const std::vector<std::string> expected = {"MainScr_Belep", "MainScr_MouseInit", "MainScr_MouseInit2",
+                                               "MainScr_Main"};
+    std::vector<std::string> entry = calls_from("MainScr_Belep");
+    entry.resize(std::min(entry.size(), expected.size()));
+    EXPECT_EQ(entry, expected);
+    EXPECT_EQ(count("MainScr_Kilep"), 0);
+    EXPECT_EQ(count("UnLoadKep"), 0);
+    EXPECT_EQ(AktKep, 15);
+    EXPECT_EQ(OldKep, 15);
+    EXPECT_FALSE(Atlepes);
+    EXPECT_FALSE(Belep);
+}
+
+TEST_F(MainLoop, AScreenChangeLeavesUnloadsLoadsAndEnters) {
+    go_to(5);
+    EXPECT_EQ(count("MainScr_Kilep"), 1);
+    EXPECT_EQ(count_with("LoadKepToMemory", 19, 0), 1);
+    EXPECT_EQ(count("Design_Belep"), 1);
+    EXPECT_EQ(OldKep, 5);
+    Placeholder_Calls().clear();
+    go_to(4);
+    EXPECT_EQ(count("Design_Kilep"), 1);
+    EXPECT_EQ(count_with("UnLoadKep", 19, 0), 1);
+    EXPECT_EQ(count("Research_Belep"), 1);
+    EXPECT_EQ(count("Research_Main"), 1);
+    EXPECT_EQ(calls_from("Design_Kilep").front(), "Design_Kilep");
+}
+
+TEST_F(MainLoop, RequestingTheCurrentScreenReloadsItsPicturesWithoutLeavingIt) {
+    go_to(5);
+    Placeholder_Calls().clear();
+    go_to(5);
+    EXPECT_EQ(count("Design_Kilep"), 0);
+    EXPECT_EQ(count_with("UnLoadKep", 19, 0), 1);
+    EXPECT_EQ(count_with("LoadKepToMemory", 19, 0), 1);
+    EXPECT_EQ(count("Design_Belep"), 1);
+}
+
+TEST_F(MainLoop, TheColonyScreenIsLeftEvenWhenEnteredAgain) {
+    go_to(3, 7);
+    EXPECT_EQ(AktPlanet, 7);
+    Placeholder_Calls().clear();
+    go_to(3, 9);
+    EXPECT_EQ(count("Colony_Kilep"), 1);
+    EXPECT_EQ(count_with("UnLoadKep", 17, 0), 1);
+    EXPECT_EQ(count_with("LoadKepToMemory", 17, 0), 1);
+    EXPECT_EQ(count("Colony_Belep"), 1);
+    EXPECT_EQ(AktPlanet, 9);
+    EXPECT_EQ(AktKepKell, 0);
+    EXPECT_EQ(AktPlanetKell, 0);
+    go_to(2); // no planet: the current one stays
+    EXPECT_EQ(AktPlanet, 9);
+}
+
+TEST_F(MainLoop, ScreenTwelveRunsNothingButFramesGoOn) {
+    go_to(12);
+    EXPECT_EQ(count("MainScr_Kilep"), 1);
+    Placeholder_Calls().clear();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(host->frame());
+    EXPECT_EQ(count("UpdateFrame"), 3);
+    for (const std::string& name : call_names())
+        EXPECT_FALSE(name.size() > 5 && name.compare(name.size() - 5, 5, "_Main") == 0) << name;
+    go_to(2);
+    EXPECT_EQ(count("Starmap_Belep"), 1);
+}
+
+TEST_F(MainLoop, ARequestMadeDuringAnEntryWaitsForTheNextPass) {
+    Placeholder_Hook = [](const PlaceholderCall& call) {
+        if (std::strcmp(call.name, "Design_Belep") == 0) AktKepKell = 4;
+    };
+    go_to(5);
+    EXPECT_EQ(AktKep, 5);
+    EXPECT_EQ(AktKepKell, 4);
+    Placeholder_Hook = nullptr;
+    ASSERT_TRUE(host->frame());
+    EXPECT_EQ(AktKep, 4);
+    EXPECT_EQ(count("Research_Belep"), 1);
+    EXPECT_EQ(AktKepKell, 0);
+}
+
+std::vector<int> zones_seen;
+
+TEST_F(MainLoop, ACodeRequestedClickActsAsAPressEdgeAndThenWaitsForTheRelease) {
+    zones_seen.clear();
+    Placeholder_Hook = [](const PlaceholderCall& call) {
+        if (std::strcmp(call.name, "MainScr_Main") == 0) zones_seen.push_back(AktIkon2);
+    };
+    Mouse_Szoveg_Set(5, 0, 600, 400, 10, 10, "act once", true, 0);
+    MouseSzovegSzam = 5;
+    Mouse_Move(0, 0, false);
+    AktIkonKell = 35;
+    ASSERT_TRUE(host->frame());
+    EXPECT_EQ(zones_seen, std::vector<int>{5});
+    // The two passes after an act-once zone wait for the release and run no screen function.
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(host->frame());
+    EXPECT_EQ(zones_seen, std::vector<int>{5});
+    EXPECT_EQ(AktKep, 15);
+}
+
+TEST_F(MainLoop, AHeldButtonOverAnOrdinaryZoneActsEveryPass) {
+    zones_seen.clear();
+    Placeholder_Hook = [](const PlaceholderCall& call) {
+        if (std::strcmp(call.name, "MainScr_Main") == 0) zones_seen.push_back(AktIkon2);
+    };
+    Mouse_Szoveg_Set(6, 0, 100, 100, 20, 20, "held", false, 0);
+    MouseSzovegSzam = 6;
+    Mouse_Move(105, 105, false);
+    Mouse_Akt_Gomb = Mouse_Akt_Bal = true;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(host->frame());
+    EXPECT_EQ(zones_seen, (std::vector<int>{6, 6, 6}));
+}
+
+TEST_F(MainLoop, ADraggingScreenKeepsItsZoneUntilTheButtonIsUp) {
+    zones_seen.clear();
+    Placeholder_Hook = [](const PlaceholderCall& call) {
+        if (std::strcmp(call.name, "MainScr_Main") != 0) return;
+        zones_seen.push_back(AktIkon2);
+        Mouse_Megfogva = true; // the screen drags what it grabbed
+    };
+    Mouse_Szoveg_Set(6, 0, 100, 100, 20, 20, "drag", false, 0);
+    MouseSzovegSzam = 6;
+    Mouse_Move(105, 105, false);
+    Mouse_Akt_Gomb = Mouse_Akt_Bal = true;
+    ASSERT_TRUE(host->frame());
+    EXPECT_EQ(zones_seen, std::vector<int>{6});
+    // Off the zone with the button held: no hit test, the zone still acts.
+    Mouse_Move(300, 300, false);
+    ASSERT_TRUE(host->frame());
+    EXPECT_EQ(zones_seen, (std::vector<int>{6, 6}));
+    // The release acts on the same zone once more; then the drag is over and nothing acts.
+    Mouse_Akt_Gomb = Mouse_Akt_Bal = false;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(host->frame());
+    EXPECT_EQ(zones_seen, (std::vector<int>{6, 6, 6}));
+    EXPECT_FALSE(Mouse_Megfogva);
+    EXPECT_EQ(AktIkon, 0);
+}
+
+TEST_F(MainLoop, ARequestMadeDuringAReleaseWaitIsTakenWithItsPlanet) {
+    zones_seen.clear();
+    Placeholder_Hook = [](const PlaceholderCall& call) {
+        if (std::strcmp(call.name, "MainScr_Main") == 0) zones_seen.push_back(AktIkon2);
+    };
+    Mouse_Szoveg_Set(5, 0, 600, 400, 10, 10, "act once", true, 0);
+    MouseSzovegSzam = 5;
+    AktIkonKell = 35;
+    ASSERT_TRUE(host->frame()); // acts, and the next pass parks in its release wait
+    AktKepKell = 3;
+    AktPlanetKell = 8;
+    ASSERT_TRUE(host->frame());
+    EXPECT_EQ(zones_seen, std::vector<int>{5}); // the main menu ran no more
+    EXPECT_EQ(AktKep, 3);
+    EXPECT_EQ(AktPlanet, 8);
+    EXPECT_EQ(AktKepKell, 0);
+    EXPECT_EQ(AktPlanetKell, 0);
+    EXPECT_EQ(count("MainScr_Kilep"), 1);
+    EXPECT_EQ(count("Colony_Belep"), 1);
+}
+
+TEST_F(MainLoop, AQuitRequestDuringAReleaseWaitEndsTheGame) {
+    Mouse_Szoveg_Set(5, 0, 600, 400, 10, 10, "act once", true, 0);
+    MouseSzovegSzam = 5;
+    AktIkonKell = 35;
+    ASSERT_TRUE(host->frame());
+    KilepesKell = true;
+    EXPECT_FALSE(host->frame());
+    EXPECT_TRUE(qtv_finished);
+    EXPECT_EQ(count("FlushLogfiles"), 1);
+}
+
+TEST_F(MainLoop, PauseIconInSinglePlayer) {
+    go_to(2);
+    IdoPause = false;
+    AktIkonKell = 2;
+    ASSERT_TRUE(host->frame());
+    EXPECT_TRUE(IdoPause);
+    AktIkonKell = 2;
+    ASSERT_TRUE(host->frame());
+    EXPECT_FALSE(IdoPause);
+    // Not on the messages screen, not above 12, not while the time is locked.
+    for (int screen : {10, 13, 14}) {
+        go_to(screen);
+        AktIkonKell = 2;
+        ASSERT_TRUE(host->frame());
+        EXPECT_FALSE(IdoPause) << screen;
+    }
+    go_to(2);
+    nemlehetidotallitani = 1;
+    AktIkonKell = 2;
+    ASSERT_TRUE(host->frame());
+    EXPECT_FALSE(IdoPause);
+}
+
+TEST_F(MainLoop, SpeedIconsInSinglePlayer) {
+    go_to(2);
+    SetIdoSpeed(1, false);
+    IdoPause = true;
+    AktIkonKell = 4; // speed 2
+    ASSERT_TRUE(host->frame());
+    EXPECT_EQ(IdoSpeed, 2);
+    EXPECT_EQ(IdoSpeedSzorzo, 4);
+    EXPECT_FALSE(IdoPause);
+    // Already running unpaused at that speed: nothing happens.
+    IdoSpeedSzorzo = 99;
+    AktIkonKell = 4;
+    ASSERT_TRUE(host->frame());
+    EXPECT_EQ(IdoSpeedSzorzo, 99);
+    AktIkonKell = 5;
+    ASSERT_TRUE(host->frame());
+    EXPECT_EQ(IdoSpeed, 3);
+}
+
+TEST_F(MainLoop, TimeIconsInMultiplayerSendCommands) {
+    MultiPlayerMode = true;
+    ProgramSebesseg = 4;
+    EN = 3;
+    IdoPause = false;
+    AktIkonKell = 5; // speed 3
+    ASSERT_TRUE(host->frame());
+    AktIkonKell = 2;
+    ASSERT_TRUE(host->frame());
+    ASSERT_EQ(Multi_SendLog.size(), 3u);
+    EXPECT_EQ(Multi_SendLog[0].type, 1030);
+    EXPECT_EQ(Multi_SendLog[0].empire, 3);
+    EXPECT_EQ(Multi_SendLog[0].data, (std::vector<uint8_t>{3, 0, 0, 0}));
+    EXPECT_EQ(Multi_SendLog[1].type, 1031);
+    EXPECT_EQ(Multi_SendLog[1].data, std::vector<uint8_t>{0});
+    EXPECT_EQ(Multi_SendLog[2].type, 1031);
+    EXPECT_EQ(Multi_SendLog[2].data, std::vector<uint8_t>{1});
+    // The time changes only when the commands come back in the turn data.
+    EXPECT_FALSE(IdoPause);
+    // Where only the host may change the time, the others send nothing.
+    OnlyServerCanModifyTime = true;
+    AktIkonKell = 2;
+    ASSERT_TRUE(host->frame());
+    EXPECT_EQ(Multi_SendLog.size(), 3u);
+    SuperVisor = true;
+    AktIkonKell = 3;
+    ASSERT_TRUE(host->frame());
+    EXPECT_EQ(Multi_SendLog.size(), 5u);
+}
+
+TEST_F(MainLoop, AQuitRequestEndsTheGameWithTheExitCommand) {
+    KilepesKell = true;
+    EXPECT_FALSE(host->frame());
+    EXPECT_EQ(count("FlushLogfiles"), 1);
+    EXPECT_TRUE(qtv_finished);
+    ASSERT_FALSE(host->batches.empty());
+    EXPECT_EQ(host->batches.back().back().name, "ExitGame");
+}
+
+TEST_F(MainLoop, ClearingTheRunningFlagEndsTheLoopWithTheExitCommand) {
+    host->batches.clear();
+    EXPECT_EQ(host->terminate(), 0);
+    ASSERT_FALSE(host->batches.empty());
+    EXPECT_EQ(host->batches.back().back().name, "ExitGame");
+    EXPECT_FALSE(host->thread_running());
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Start-up and shut-down
+
+class StartUp : public ::testing::Test {
+protected:
+    void SetUp() override { Legacy_ResetAll(); }
+    void TearDown() override {
+        argc_ = 0;
+        argv_ = nullptr;
+        QTV_LOGGING = false;
+        Legacy_ResetAll();
+    }
+    void set_arguments(const std::vector<std::string>& args) {
+        storage = args;
+        storage.insert(storage.begin(), "qtv");
+        pointers.clear();
+        for (std::string& s : storage) pointers.push_back(s.data());
+        argc_ = int(pointers.size());
+        argv_ = pointers.data();
+    }
+    std::vector<std::string> storage;
+    std::vector<char*> pointers;
+};
+
+TEST_F(StartUp, LoadArguments) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* config;
+        int loaded_slot; // 0: nothing loaded
+        int screen;
+    } cases[] = {
+        {{"LOAD3"}, "sound=0\n", 3, 2},
+        {{"load3"}, "sound=0\nstartscreen=4\n", 3, 4},
+        {{"load0"}, "sound=0\n", 0, 15},
+        {{"loadx"}, "sound=0\n", 0, 15},
+        {{"load"}, "sound=0\n", 0, 15},
+        {{"window", "load2", "Load5"}, "sound=0\n", 5, 2},
+        {{}, "sound=0\n", 0, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.back());
+        Legacy_ResetAll();
+        set_arguments(c.args);
+        LegacyHost host(100000, c.config);
+        ASSERT_EQ(host.init(), 1);
+        EXPECT_EQ(AktKep, c.screen);
+        EXPECT_TRUE(Atlepes);
+        EXPECT_EQ(AktKepKell, 0);
+        if (c.loaded_slot) {
+            EXPECT_EQ(count_with("LoadSave", c.loaded_slot, 1), 1);
+            EXPECT_EQ(count("SingleStartGame"), 1);
+            EXPECT_EQ(IdoSpeed, 1);
+            EXPECT_TRUE(ProgramNowStarting);
+        } else {
+            EXPECT_EQ(count("LoadSave"), 0);
+        }
+    }
+}
+
+TEST_F(StartUp, Language) {
+    struct Case {
+        const char* config;
+        const char* file; // a language file present in the working folder, or null
+        int lang;
+    } cases[] = {
+        {"lang=eng\n", nullptr, 1},
+        {"lang=FRA\n", nullptr, 2},
+        {"lang=spa\n", nullptr, 6},
+        {"lang=xyz\n", "data/fra/text.dat", 7}, // an unknown code gives 7 without a probe
+        {"lang=none\n", "data/ger/text.dat", 3},
+        {"", "data/hun/text.dat", 4}, // no key: "none", so the probe finds the file
+        {"", nullptr, 1},
+        {"lang = ENG\n", nullptr, 1}, // the name is "lang " and the key is missing: probe, none found
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config);
+        Legacy_ResetAll();
+        LegacyHost host(100000, std::string("sound=0\n") + c.config);
+        if (c.file) host.folder.write(c.file, "text");
+        ASSERT_EQ(host.init(), 1);
+        EXPECT_EQ(Lang, c.lang);
+    }
+}
+
+TEST_F(StartUp, StartsInOrderAndLeavesTheMainMenuRequested) {
+    QTV_LOGGING = true;
+    LegacyHost host(100037, "sound=0\ndebugmode=1\nloglevel=5\n");
+    ASSERT_EQ(host.init(), 1);
+    const std::vector<std::string> expected = {
+        "CheckMemoryStart", "ClearLogfiles", "GenerateSpecFXRandoms", "LoadStrTable", "LoadStrTable",
+        "LoadStrTable", "LoadStrTable", "LoadStrTable", "INIT_AutoBuild", "D3DTexture::Release", "qtv_initialise",
+        "LockSurface", "UnlockSurface", "LoadKepToMemory", "GetCharsetKepAddr", "LoadKepToMemory",
+        "LoadKepToMemory", "Mouse_Init", "Init3DSystem", "ReadDebugData", "InitGlobalRegistrySettings",
+        "ReadGlobalRegistrySettings", "InitColonySpeech", "StarmapInitSpeech", "InitSpaceWarSpeech",
+        "InitHatterekEsTerepek",
+    };
+    EXPECT_EQ(call_names(), expected);
+    EXPECT_EQ(count_with("LoadStrTable", 5, 1), 1);
+    EXPECT_EQ(count_with("LoadStrTable", 59, 0), 1);
+    EXPECT_EQ(count_with("LoadKepToMemory", 84, 0), 1);
+    EXPECT_EQ(count_with("LoadKepToMemory", 91, 0), 1);
+    EXPECT_EQ(AktKep, 15);
+    EXPECT_TRUE(Atlepes);
+    EXPECT_EQ(OldKep, 0);
+    EXPECT_EQ(OldIdo, 100000);
+    EXPECT_EQ(OldIdo2, 100000);
+    EXPECT_TRUE(DEBUGLEHET);
+    EXPECT_EQ(DebugData[DEBUG_LOG_OFF], 0);
+    EXPECT_EQ(DebugData[DEBUG_SINGLELOG], 0);
+    EXPECT_EQ(DebugData[DEBUG_LOGLEVEL], 5);
+    EXPECT_EQ(STARTSCREEN, 2);
+    EXPECT_EQ(Vago.right, 637);
+    EXPECT_EQ(Vago.bottom, 475);
+    EXPECT_EQ(MAXHANYHAJO, 100);
+    EXPECT_EQ(MAXHANYFLOTTA, 100);
+    EXPECT_NE(Hajok, nullptr);
+    EXPECT_EQ(xcenter, 320.0f);
+}
+
+TEST_F(StartUp, ADrawingLayerThatCannotStartStopsTheStartUp) {
+    Init3DState_Answer = 0;
+    LegacyHost host;
+    EXPECT_EQ(host.init(), 0);
+    EXPECT_EQ(count("LoadStrTable"), 5); // the texts were loaded
+    EXPECT_EQ(count("qtv_initialise"), 0);
+    EXPECT_EQ(count("LoadKepToMemory"), 0);
+    EXPECT_EQ(count("Mouse_Init"), 0);
+    EXPECT_EQ(AktKep, 0);
+    EXPECT_EQ(host.terminate(), 0);
+}
+
+TEST_F(StartUp, StartUpFramesAndShutDown) {
+    LegacyHost host;
+    ASSERT_EQ(host.init(), 1);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(host.frame());
+    Placeholder_Calls().clear();
+    EXPECT_EQ(host.terminate(), 0);
+    EXPECT_EQ(count("SpwC::EndSpaceWar"), 10);
+    EXPECT_EQ(count("FreeMainXVB"), 1);
+    EXPECT_EQ(count("UnLoadKep"), 106);
+    EXPECT_EQ(count("StoryVodorClass::Clear"), 261);
+    EXPECT_EQ(count("UnLoadScenarioList"), 1);
+    EXPECT_EQ(Hajok, nullptr);
+    EXPECT_EQ(Flottak, nullptr);
+    EXPECT_EQ(Tervek[1], nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Headless game days
+
+struct RunResult {
+    uint64_t hash;
+    int32_t ido;
+    int days;
+};
+
+RunResult run_days(uint32_t start_ms, int days) {
+    Legacy_ResetAll();
+    LegacyHost host(start_ms);
+    host.recording = false;
+    Placeholder_Recording = false;
+    EXPECT_EQ(host.init(), 1);
+    testsupport::build_legacy_world(12, 4);
+    testsupport::install_standin_rules();
+    SetIdoSpeed(3, false); // 16 units a tick: a day is about three ticks
+    AktKepKell = 2;
+    const int32_t start = Ido;
+    const uint64_t start_hash = testsupport::WorldHash();
+    EXPECT_TRUE(host.frames_until([&] { return Ido - start >= days * 50; }, 10000, 450));
+    RunResult result{testsupport::WorldHash(), Ido, (Ido - start) / 50};
+    EXPECT_NE(result.hash, start_hash);
+    host.terminate();
+    Legacy_ResetAll();
+    return result;
+}
+
+TEST(HeadlessDays, TwoRunsEndWithTheSameWorld) {
+    const RunResult first = run_days(100000, 10);
+    const RunResult second = run_days(777750, 10);
+    EXPECT_GE(first.days, 10);
+    EXPECT_EQ(first.ido, second.ido);
+    EXPECT_EQ(first.hash, second.hash);
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+// A headless host of the legacy game for tests and benchmarks: it does what the game screen does, without a
+// window. QTV_gameInit runs on the calling thread (its hand-overs execute at once), QTV_gameUpdate runs on a
+// legacy thread in strict alternation with the caller, and every batch the legacy side hands over is recorded
+// before the placeholder handlers execute it. Time is a FakeClock that only the test moves.
+#pragma once
+
+#include "sources_new/qtv_bridge.h"
+#include "tests/support/asset_folder.h"
+#include "tests/support/fake_clock.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+// One executed command as the main thread saw it: the handler's name without "command_" ("glEnable",
+// "SwapBuffers", ...), its nine slots, and for the vertex and index uploads the bytes they reference.
+struct RecordedCommand {
+    std::string name;
+    uint64_t p[9];
+    std::vector<uint8_t> data;
+
+    float f(int slot) const;
+};
+using RecordedBatch = std::vector<RecordedCommand>;
+
+// The name of a bridge handler, "?" for one that is not known.
+const char* command_name(qtv_handler_t handler);
+
+// Records the queue as it stands (call just before executing it).
+RecordedBatch record_queue();
+
+// Runs fn on a second thread as the legacy thread runs: every flush it makes hands the batch to this thread,
+// which records and executes it. Returns the batches in order; a last batch with commands queued but never
+// flushed is recorded and executed too.
+std::vector<RecordedBatch> run_as_legacy_thread(const std::function<void()>& fn);
+
+class LegacyHost {
+public:
+    // The working folder is a fresh asset folder; config is written as its "init/config" (sound off by default,
+    // so no audio device is needed).
+    explicit LegacyHost(uint32_t start_ms = 100000, std::string config = "sound=0\n");
+    ~LegacyHost();
+    LegacyHost(const LegacyHost&) = delete;
+    LegacyHost& operator=(const LegacyHost&) = delete;
+
+    // The window size the game screen copies into the legacy side before the start-up.
+    int window_width = 800;
+    int window_height = 600;
+    // Off: batches are executed but not kept (long runs, benchmarks).
+    bool recording = true;
+
+    // Resets the bridge, sets qtv_running, runs QTV_gameInit here and starts the legacy thread, which waits for
+    // its first turn. Answers QTV_gameInit's status.
+    int init();
+    // One frame of the game screen: advances the clock, resets the drawing state (QTV_GlSetDefaults) and resumes
+    // the legacy thread until a batch ends with the buffer swap or the game has finished. False once the legacy
+    // game has ended.
+    bool frame(uint32_t advance_ms = 20);
+    // Frames until the predicate holds (checked after each frame) or max_frames ran; true when it held.
+    bool frames_until(const std::function<bool()>& done, int max_frames, uint32_t advance_ms = 20);
+    // As the game screen's terminate: clears qtv_running, resumes the legacy thread until the exit command ran,
+    // joins it and runs QTV_gameTerminate here. Safe to call twice.
+    int terminate();
+
+    bool thread_running() const { return thread_.joinable(); }
+    int frame_count() const { return frames_; }
+
+    FakeClock clock;
+    asset_folder_t folder;
+    // Every recorded batch since init (or the last clear).
+    std::vector<RecordedBatch> batches;
+
+private:
+    // One cycle of the lock-step loop; true when the executed batch ended a frame.
+    bool cycle();
+
+    std::thread thread_;
+    bool thread_done_ = false;
+    bool terminated_ = false;
+    int frames_ = 0;
+};
+
+} // namespace testsupport
