@@ -18,6 +18,8 @@ char PlayerNev[19][11];
 uint8_t BirodalomEl[19];
 uint8_t BirodalomIsmeri[19][19];
 int32_t BirodalomMiotaIsmeri[19][19];
+float BirodalomEro[19];
+int32_t BirodalomHanyBolygo[19];
 int32_t Nehezseg;
 int32_t CampaignType;
 int32_t ProgramPlayers;
@@ -144,6 +146,8 @@ void Inter_Reset() {
     Torol(BirodalomEl);
     Torol(BirodalomIsmeri);
     Torol(BirodalomMiotaIsmeri);
+    Torol(BirodalomEro);
+    Torol(BirodalomHanyBolygo);
     Nehezseg = 2;
     CampaignType = 0;
     ProgramPlayers = 8;

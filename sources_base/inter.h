@@ -18,6 +18,8 @@ extern char PlayerNev[19][11];                 // player names, up to 10 charact
 extern uint8_t BirodalomEl[19];                // alive
 extern uint8_t BirodalomIsmeri[19][19];        // [e][j]: e knows j
 extern int32_t BirodalomMiotaIsmeri[19][19];   // [e][j]: since how long e has known j, in time units
+extern float BirodalomEro[19];                 // strength of each empire
+extern int32_t BirodalomHanyBolygo[19];        // planets each empire owns
 extern int32_t Nehezseg;                       // difficulty 1 (easiest) to 4
 extern int32_t CampaignType;                   // 1 to 3, 0 outside a campaign
 extern int32_t ProgramPlayers;                 // number of player empires

@@ -263,6 +263,9 @@ INTER_PIN_FIELD(TankTipus, kDarab, 4);
 struct WaypointTipus {
     float x, y;
     int16_t next;
+
+    // Frees this entry and, through next, the rest of its chain (in the fleet operations).
+    void Clear();
 };
 INTER_PIN_RECORD(WaypointTipus, 12);
 INTER_PIN_FIELD(WaypointTipus, x, 0);

@@ -38,6 +38,9 @@ int32_t LastMouseMove = 0;
 int32_t Mouse_LastPressed_Bal_x = 0, Mouse_LastPressed_Bal_y = 0;
 int32_t Mouse_LastPressed_Jobb_x = 0, Mouse_LastPressed_Jobb_y = 0;
 bool KeyAlt = false, KeyShift = false, KeyCtrl = false;
+int32_t Mouse_Phys_x = 0, Mouse_Phys_y = 0;
+bool Mouse_Megfogva_Fizikailag = false;
+int32_t Mouse_Megfogva_Valtozas_x = 0, Mouse_Megfogva_Valtozas_y = 0;
 
 bool Mouse_Megfogva = false;
 bool Mouse_FelengedesMajdMegvar = false;
@@ -93,6 +96,9 @@ void reset() {
     Mouse_LastPressed_Bal_x = Mouse_LastPressed_Bal_y = 0;
     Mouse_LastPressed_Jobb_x = Mouse_LastPressed_Jobb_y = 0;
     KeyAlt = KeyShift = KeyCtrl = false;
+    Mouse_Phys_x = Mouse_Phys_y = 0;
+    Mouse_Megfogva_Fizikailag = false;
+    Mouse_Megfogva_Valtozas_x = Mouse_Megfogva_Valtozas_y = 0;
     Mouse_Megfogva = Mouse_FelengedesMajdMegvar = Mouse_FelengedesMegvar = false;
 }
 

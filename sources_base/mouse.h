@@ -50,6 +50,11 @@ extern int32_t LastMouseMove;                                 // AktIdo of the l
 extern int32_t Mouse_LastPressed_Bal_x, Mouse_LastPressed_Bal_y;
 extern int32_t Mouse_LastPressed_Jobb_x, Mouse_LastPressed_Jobb_y;
 extern bool KeyAlt, KeyShift, KeyCtrl;
+// The last pointer position in window pixels, as the event handler saw it.
+extern int32_t Mouse_Phys_x, Mouse_Phys_y;
+// The pointer is grabbed: motion accumulates in Mouse_Megfogva_Valtozas_x/_y instead of moving it freely.
+extern bool Mouse_Megfogva_Fizikailag;
+extern int32_t Mouse_Megfogva_Valtozas_x, Mouse_Megfogva_Valtozas_y;
 
 // Kept by the main loop: a screen that drags sets Mouse_Megfogva (no hit test until the button is up); a pass
 // that acted on an act-once zone arms Mouse_FelengedesMajdMegvar, and the next pass waits for the release

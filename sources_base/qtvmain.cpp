@@ -3,33 +3,35 @@
 #include "sources_base/qtvmain.h"
 
 #include "kxlib/stdh/clock.h"
+#include "sources_base/control_config.h"
 #include "sources_base/ddutil.h"
+#include "sources_base/event_handling.h"
 #include "sources_base/file.h"
+#include "sources_base/finger_converter.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/kxlibutils.h"
 #include "sources_base/memmgr.h"
 #include "sources_base/mouse.h"
+#include "sources_base/options.h"
 #include "sources_base/routines.h"
+#include "sources_base/routines_fleets.h"
+#include "sources_base/routines_fate.h"
+#include "sources_base/routines_texts.h"
+#include "sources_base/scroll.h"
 #include "sources_base/sound.h"
 #include "sources_base/soundenginemain.h"
 #include "sources_base/placeholders/3dsystem.h"
 #include "sources_base/placeholders/Help.h"
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/placeholders/console.h"
-#include "sources_base/placeholders/control_config.h"
 #include "sources_base/placeholders/d3dtex.h"
 #include "sources_base/placeholders/design.h"
 #include "sources_base/placeholders/diplomac.h"
 #include "sources_base/placeholders/drawover.h"
-#include "sources_base/placeholders/empire_fate.h"
-#include "sources_base/placeholders/event_handling.h"
-#include "sources_base/placeholders/finger_converter.h"
-#include "sources_base/placeholders/fleets.h"
 #include "sources_base/placeholders/frame_drawing.h"
 #include "sources_base/placeholders/grafika.h"
 #include "sources_base/placeholders/grwar.h"
-#include "sources_base/placeholders/info_logs.h"
 #include "sources_base/placeholders/info_renamed.h"
 #include "sources_base/placeholders/irc.h"
 #include "sources_base/placeholders/keyboard.h"
@@ -43,7 +45,6 @@
 #include "sources_base/placeholders/research.h"
 #include "sources_base/placeholders/save.h"
 #include "sources_base/placeholders/screens.h"
-#include "sources_base/placeholders/scroll.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/spy.h"
 #include "sources_base/placeholders/starmap.h"
@@ -112,6 +113,8 @@ bool elso_frame = false;
 // The scheduler's re-entry flag and the colony screen's frozen-tick counter.
 int32_t FrissitesbenVagyunk = 0;
 int32_t fagyott_tick = 0;
+// The stored settings were read by the start-up, so writing them back loses nothing.
+bool settings_read = false;
 
 // The five functions of a screen family, by screen number.
 struct ScreenFamily {
@@ -259,6 +262,7 @@ void reset() {
     elso_frame = false;
     FrissitesbenVagyunk = 0;
     fagyott_tick = 0;
+    settings_read = false;
 }
 
 const bool registered = (Legacy_RegisterReset(&reset), true);
@@ -612,10 +616,8 @@ void set_clocks_to_now() {
 } // namespace
 
 int QTV_gameInit() {
-    for (int i = 0; i < 2; ++i) {
-        FingerEventConverter.last_finger_id[i] = 0;
-        FingerEventConverter.last_finger_id_valid[i] = false;
-    }
+    qtvmain_lastfingerid1 = qtvmain_lastfingerid2 = 0;
+    qtvmain_lastfingervalid1 = qtvmain_lastfingervalid2 = false;
     CFG_Load();
     RandomInit(ticks());
     CheckMemoryStart();
@@ -675,6 +677,7 @@ int QTV_gameInit() {
     ReadDebugData();
     InitGlobalRegistrySettings();
     ReadGlobalRegistrySettings();
+    settings_read = true;
 
     InitMainSound();
     InitColonySpeech();
@@ -705,6 +708,9 @@ int QTV_gameInit() {
 }
 
 int QTV_gameTerminate() {
+    // In touch mode the platform's quit never reaches the legacy handler, which saves the settings on it: save
+    // them on the way out instead.
+    if (ControlConfig.gesture_enabled && settings_read) SaveGlobalRegistrySettings();
     for (SpwC& slot : spw) slot.EndSpaceWar();
     SE.DeInit();
 

@@ -2,11 +2,11 @@
 // of the legacy main module.
 #include "sources_base/qtvmain.h"
 
+#include "sources_base/control_config.h"
 #include "sources_base/cstr.h"
 #include "sources_base/kxlibutils.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/control_config.h"
 #include "sources_base/placeholders/qtv_toolbar.h"
 
 #include <SDL_log.h>

@@ -4,8 +4,8 @@
 #include "sources_base/inter.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"
+#include "sources_base/options.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/options.h"
 #include "sources_base/placeholders/save.h"
 #include "sources_base/placeholders/tutorial.h"
 
@@ -78,6 +78,8 @@ void RandomInit(int seed) {
     std::srand(unsigned(seed));
     for (uint32_t& stream : RandSeed) stream = 0;
 }
+
+int random(int n) { return n < 1 ? 0 : std::rand() % n; }
 
 int rndold(int s, int low, int high) {
     // A stream number outside the table would write past it.

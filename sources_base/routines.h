@@ -41,6 +41,8 @@ extern int32_t RndOsszEsely; // sum of their weights
 
 // Seeds the C library generator and sets every stream to 0, whatever the seed.
 void RandomInit(int seed);
+// Presentation only (effects, music): 0 to n - 1 from the C library generator, 0 when n < 1; no stream moves.
+int random(int n);
 // Advances stream s and draws in low to high; low when high < low (the stream still advances). A stream outside
 // 0 to 20 is an internal check failure: nothing advances and the answer is low.
 int rndold(int s, int low, int high);

@@ -38,6 +38,8 @@ constexpr int strtab_number_max = 65535;
 
 } // namespace
 
+// The check conditions are written as the reports name them.
+// clang-format off
 void LoadStrTable(int group, const char* file, bool first) {
     if (first) {
         LEGACY_CHECK(!first || (StrTabMut==-1), Modul);
@@ -110,6 +112,7 @@ void LoadStrTable(int group, const char* file, bool first) {
     }
     NewTextClose(&text);
 }
+// clang-format on
 
 // --- Info texts ----------------------------------------------------------------------------------------------------
 

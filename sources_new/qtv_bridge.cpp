@@ -1,6 +1,8 @@
 // The bridge command queue: pushing, flushing and the per-batch byte buffer.
 #include "sources_new/qtv_bridge.h"
 
+#include "sources_new/qtv_commands.h"
+#include "sources_new/qtv_lockstep.h"
 #include "sources_new/qtvscreen.h"
 
 #include <SDL_log.h>
@@ -15,8 +17,7 @@ void qtv_pushcommand(const qtv_command_t& command) { qtvscreen::commandqueue.pus
 void qtv_flushcommands() {
     if (qtvscreen::handlerrunning) {
         // The main thread is parked in its lock-step loop: let it run the batch and wait for our next turn.
-        qtvscreen::mainsem.post();
-        qtvscreen::qtvsem.wait();
+        qtv_lockstep::legacy_hand_over();
     } else {
         qtvscreen::execute_commandqueue();
     }
@@ -56,6 +57,45 @@ uint64_t qtv_allocgl_copy(uint64_t n, const void* source) {
 
 void command_SwapBuffers(qtv_command_t&) {}
 
+qtv_gl_executor_t qtv_gl_executor;
+qtv_headless_executor_t qtv_headless_executor;
+qtv_executor_t* qtv_executor = &qtv_headless_executor;
+
+void qtv_set_executor(qtv_executor_t* executor) { qtv_executor = executor ? executor : &qtv_headless_executor; }
+
+void qtv_gl_executor_t::execute(std::vector<qtv_command_t>& batch) {
+    for (qtv_command_t& command : batch)
+        if (command.handler) command.handler(command);
+}
+
+void qtv_headless_executor_t::execute(std::vector<qtv_command_t>& batch) {
+    for (qtv_command_t& command : batch) {
+        if (command.handler == command_glLoadTexture)
+            qtv_headless_load_texture(command);
+        else if (command.handler && qtv_runs_headless(command.handler))
+            command.handler(command);
+    }
+}
+
+void qtv_recording_executor_t::execute(std::vector<qtv_command_t>& batch) {
+    if (keep) batches.push_back({batch, std::vector<uint8_t>(qtv_glbuffer.begin(), qtv_glbuffer.begin() +
+                                                                                       long(qtv_glbufferptr))});
+    qtv_headless_executor_t::execute(batch);
+}
+
+qtv_batch_t qtv_record_batch() {
+    return {qtvscreen::commandqueue,
+            std::vector<uint8_t>(qtv_glbuffer.begin(), qtv_glbuffer.begin() + long(qtv_glbufferptr))};
+}
+
+void qtv_replay_batch(const qtv_batch_t& batch) {
+    qtvscreen::commandqueue.clear();
+    qtv_glbufferptr = 0;
+    const uint64_t at = qtv_allocgl_copy(batch.bytes.size(), batch.bytes.data());
+    if (at == qtv_glbuffer_invalid) return;
+    qtvscreen::commandqueue.insert(qtvscreen::commandqueue.end(), batch.commands.begin(), batch.commands.end());
+}
+
 void qtv_initglbuffer() {
     qtv_glbuffer.assign(qtv_glbuffer_initial_size, 0);
     qtv_glbuffer.shrink_to_fit();
@@ -68,4 +108,6 @@ void qtv_bridge_reset() {
     qtv_initglbuffer();
     qtv_running = false;
     qtv_finished = false;
+    qtv_commands_reset();
+    qtv_lockstep::reset();
 }

@@ -68,7 +68,55 @@ uint64_t qtv_allocgl_copy(uint64_t n, const void* source);
 // Marks the end of a legacy frame by its place at the end of a batch; the real swap is the frame loop's.
 void command_SwapBuffers(qtv_command_t& command);
 
+// How a batch is run. The GL executor calls every record's handler; the headless one runs the legacy game without
+// a renderer: it answers what the legacy side waits for (new texture ids, failed picture loads) and the exit
+// command, and draws nothing. Until the game screen has made the bridge's renderer objects, batches run headless.
+class qtv_executor_t {
+public:
+    virtual ~qtv_executor_t() = default;
+    // Runs the batch's records, first pushed first; their client data is in qtv_glbuffer.
+    virtual void execute(std::vector<qtv_command_t>& batch) = 0;
+};
+
+class qtv_gl_executor_t : public qtv_executor_t {
+public:
+    void execute(std::vector<qtv_command_t>& batch) override;
+};
+
+class qtv_headless_executor_t : public qtv_executor_t {
+public:
+    void execute(std::vector<qtv_command_t>& batch) override;
+};
+
+// One batch as it was handed over: its records and the used part of the byte buffer.
+struct qtv_batch_t {
+    std::vector<qtv_command_t> commands;
+    std::vector<uint8_t> bytes;
+};
+
+// Keeps a copy of every batch, then runs it headless. A kept batch can be replayed later (qtv_replay_batch) onto
+// any executor; records that point into legacy memory (texture results, pixels) must not outlive that memory.
+class qtv_recording_executor_t : public qtv_headless_executor_t {
+public:
+    void execute(std::vector<qtv_command_t>& batch) override;
+    std::vector<qtv_batch_t> batches;
+    // Off: batches run headless but are not kept.
+    bool keep = true;
+};
+
+extern qtv_gl_executor_t qtv_gl_executor;
+extern qtv_headless_executor_t qtv_headless_executor;
+// The executor of every batch; never null.
+extern qtv_executor_t* qtv_executor;
+// Installs an executor; null installs the headless one.
+void qtv_set_executor(qtv_executor_t* executor);
+// The current batch as it stands: a copy of the queue and of the used part of the byte buffer.
+qtv_batch_t qtv_record_batch();
+// Queues a kept batch again: its bytes go to the same offsets of an empty batch, its records after them.
+void qtv_replay_batch(const qtv_batch_t& batch);
+
 // Sizes the byte buffer to its working size and resets its offset, as the game screen does when it starts.
 void qtv_initglbuffer();
-// Returns the bridge to its state at program start (empty queue, working-size buffer, nothing running), for tests.
+// Returns the bridge to its state at program start (empty queue, working-size buffer, nothing running, headless
+// execution), for tests.
 void qtv_bridge_reset();

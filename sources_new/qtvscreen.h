@@ -1,29 +1,87 @@
-// The game screen that hosts the legacy game: the command queue it executes and the two semaphores of the
-// lock-step hand-over between the main thread and the legacy thread. The screen itself (frame loop, renderer
-// objects, the legacy thread) lands with the game-screen work on top of the screen base class; the static
-// members below are its final ones.
+// The game screen that hosts the legacy game: it starts the legacy game on the main thread, runs its game loop on
+// the legacy thread in strict alternation with the main thread, executes the GL-like command batches of each
+// legacy frame, draws the cover model and the cut-scene entities, and ends the legacy game when unregistered.
 #pragma once
 
+#include "kxlib/Game/entity_menu.h"
+#include "kxlib/Game/screen.h"
+#include "kxlib/Math/kxmath.h"
 #include "kxlib/ThreadSystem/kxthread.h"
+#include "kxlib/kxres/resource.h"
 #include "sources_new/qtv_bridge.h"
 
+#include <cstdint>
 #include <vector>
 
-class qtvscreen {
+class videoentity;
+class connectscreen;
+class mmscreen;
+class postrenderscreen;
+namespace kx3d {
+class texture_t;
+class framebuffer_t;
+} // namespace kx3d
+
+// The legacy game's entry points: the game screen calls these. Tests put a scripted game in their place.
+struct qtv_legacy_game_t {
+    int (*init)();      // main thread, before the legacy thread exists
+    void (*update)();   // the legacy thread's whole life
+    int (*terminate)(); // main thread, after the legacy thread ended
+};
+
+class qtvscreen : public screen {
 public:
-    // The commands of the current batch, in push order.
-    static std::vector<qtv_command_t> commandqueue;
-    // Set while the main thread waits in the lock-step loop for the legacy thread.
-    static bool handlerrunning;
+    qtvscreen();
+    ~qtvscreen() override;
+
+    void update(uint32_t acttime, uint32_t delta) override;
+    void render() override;
+    void initialise() override;
+    void terminate() override;
+    void activate() override {}
+    void deactivate() override {}
+    void fadeOutStarted() override {}
+    void appStateChanged(bool) override {}
+    void screenSizeChanged(uint32_t width, uint32_t height) override;
+
+    // The main thread's half of the lock-step loop; final only from terminate.
+    void updateQTV(bool final);
+    // Marks the bridge's state block changed and binds its vertex and index buffers.
+    static void prepareQTVRender();
+
+    // Runs every record through the executor, first pushed first; empties the queue and the byte buffer. True when
+    // the queue was not empty and its last record is the buffer swap, that is when the batch ends a legacy frame.
+    static bool execute_commandqueue();
+
+    menuentity root;
+    videoentity* video = nullptr;
+    menuentity* logo = nullptr;
+    resptr<kx3d::texture_t> noisetexture;
+    connectscreen* connecting = nullptr;
+    mmscreen* matchmaking = nullptr;
+    postrenderscreen* postrender = nullptr;
+    resptr<kx3d::framebuffer_t> shadowtarget;
+    float4x4 savedprojection;
+    resptr<kx3d::texture_t> startexture;
+
+    static qtvscreen* instance;
     // Posted when the main thread may go on.
     static kxthread::semaphore_t mainsem;
     // Posted when the legacy thread may go on.
     static kxthread::semaphore_t qtvsem;
-
-    // Runs every record's handler, first pushed first; empties the queue and the byte buffer. True when the queue
-    // was not empty and its last record is the buffer swap, that is when the batch ends a legacy frame.
-    static bool execute_commandqueue();
+    // The commands of the current batch, in push order.
+    static std::vector<qtv_command_t> commandqueue;
+    // Set while the main thread waits in the lock-step loop for the legacy thread.
+    static bool handlerrunning;
+    // The legacy game this screen runs (QTV_gameInit, QTV_gameUpdate, QTV_gameTerminate unless a test says).
+    static qtv_legacy_game_t legacygame;
 };
 
 // The exit command has run.
 extern bool qtv_finished;
+// Frames of the game screen in which at least one batch ran.
+extern uint32_t qtv_frame_counter;
+
+// The cover's matrices for the window size.
+void calculateView();
+extern float4x4 qtv_cover_camera, qtv_cover_view, qtv_cover_projection, qtv_cover_viewprojection;

@@ -1,6 +1,12 @@
-// Model posing: two looping clips blended into 200 nodes, then the world matrices, once per frame.
+// Model posing: two looping clips blended into 200 nodes, then the world matrices, once per frame. Scene
+// culling: 1,000 nodes, as one model or as ten, culled into two passes (one drawn far to near) by a
+// perspective frustum that sees about 600 of them.
+#include "kxlib/Math/math3d.h"
 #include "kxlib/kx3d/animation.h"
+#include "kxlib/kx3d/kx3d.h"
 #include "kxlib/kx3d/model.h"
+#include "kxlib/kx3d/renderobject.h"
+#include "kxlib/kx3d/scene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,5 +57,48 @@ void BM_PoseTwoClipsAndWorldMatrices(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * node_count);
 }
 BENCHMARK(BM_PoseTwoClipsAndWorldMatrices);
+
+constexpr uint32_t cull_nodes = 1000;
+
+// `models` models sharing 1,000 nodes: per model a root and a flat row of children, each child a small box
+// on a grid in front of the camera (x -25..25, z 1..50) drawn in passes 0 and 1.
+kx3d::scene_t make_scene(uint32_t models) {
+    kx3d::scene_t scene;
+    resptr<kx3d::renderobject_t> box;
+    box.create();
+    box->bbox = aabb_t(float3(-0.5f, -0.5f, -0.5f), float3(0.5f, 0.5f, 0.5f));
+    box->pass_mask = 0b11;
+    const uint32_t per_model = cull_nodes / models;
+    for (uint32_t m = 0; m < models; ++m) {
+        resptr<kx3d::model_t> model;
+        model.create();
+        model->add_node(per_model);
+        for (uint32_t i = 1; i < per_model; ++i) {
+            const uint32_t k = m * per_model + i;
+            kx3d::model_t::node_t* node = model->add_node(1);
+            node->local.set_translate(float3(float(k % 50) - 25, 0, 1 + float(k / 50) * 2.5f));
+            node->object = box;
+        }
+        model->calculate_world_attribs(3);
+        model->collect_pass_mask();
+        scene.add_model(model);
+    }
+    return scene;
+}
+
+void BM_CullThousandNodes(benchmark::State& state) {
+    const kx3d::scene_t scene = make_scene(uint32_t(state.range(0)));
+    kx3d::frustum_planes_t planes;
+    planes.extract(math3d::perspective_lh(60, 1, 0.1f, 100, true), 0xFFF);
+    size_t listed = 0;
+    for (auto _ : state) {
+        const kx3d::cullset_t set = scene.cull(0b11, 0b10, 0, 0xFFF, planes, false);
+        listed = set.lists[0].size();
+        benchmark::DoNotOptimize(set.lists[1].data());
+    }
+    state.counters["visible"] = double(listed);
+    state.SetItemsProcessed(int64_t(state.iterations()) * cull_nodes);
+}
+BENCHMARK(BM_CullThousandNodes)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -35,6 +35,9 @@
       (GLenum target, GLint level, GLenum internal, GLsizei w, GLsizei h, GLsizei d, GLint border,           \
        GLsizei size, const void* data),                                                                      \
       (target, level, internal, w, h, d, border, size, data))                                                \
+    X(void, CopyTexSubImage2D,                                                                               \
+      (GLenum target, GLint level, GLint xoff, GLint yoff, GLint x, GLint y, GLsizei w, GLsizei h),           \
+      (target, level, xoff, yoff, x, y, w, h))                                                               \
     X(GLuint, CreateProgram, (), ())                                                                         \
     X(GLuint, CreateShader, (GLenum type), (type))                                                           \
     X(void, CullFace, (GLenum mode), (mode))                                                                 \

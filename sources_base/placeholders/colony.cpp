@@ -1,6 +1,7 @@
 // Stand-in for the colony screen and the planet economy (screen 3); see the header.
 #include "sources_base/placeholders/colony.h"
 
+#include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 
 void Colony_Belep() { Placeholder_Record("Colony_Belep"); }
@@ -23,3 +24,54 @@ HatterTipus* Hatterek = nullptr;
 int32_t hanyhatter = 0;
 
 void FRISSIT_Planet(bool daily, int planet) { Placeholder_Record("FRISSIT_Planet", daily, planet); }
+
+bool LocateSuitableLocation_Answer = true;
+int LocateSuitableLocation_Shift = 0;
+
+bool LocateSuitableLocation(int planet, int type, int& x, int& y) {
+    Placeholder_Record("LocateSuitableLocation", planet, type);
+    if (!LocateSuitableLocation_Answer) return false;
+    x += LocateSuitableLocation_Shift;
+    y += LocateSuitableLocation_Shift;
+    return true;
+}
+void Build3dBuilding(int slot, EpuletTipus*) { Placeholder_Record("Build3dBuilding", slot); }
+void Remove3dBuilding(int slot, int type, float, float) { Placeholder_Record("Remove3dBuilding", slot, type); }
+
+int32_t AktEpulet;
+bool ColonyBuildMode, ColonyRemoveBuilding;
+bool ColonySelectEpuletMode, ColonySelectTax, ColonySelectAutoBuild, ColonySelectPriority;
+int32_t BolygoUtolsoKozeliFlotta[201];
+int32_t BolygoMennyiIdejeLazad[201];
+
+void ElementList::Add(Element* element) {
+    element->next = first;
+    first = element;
+}
+
+void ElementList::Clear() {
+    while (first) {
+        Element* e = first;
+        first = e->next;
+        delete e;
+    }
+}
+
+namespace {
+const bool registered = (Legacy_RegisterReset([] {
+                             LocateSuitableLocation_Answer = true;
+                             LocateSuitableLocation_Shift = 0;
+                             AktEpulet = 0;
+                             ColonyBuildMode = ColonyRemoveBuilding = false;
+                             ColonySelectEpuletMode = ColonySelectTax = false;
+                             ColonySelectAutoBuild = ColonySelectPriority = false;
+                             for (int p = 0; p <= 200; ++p) BolygoUtolsoKozeliFlotta[p] = BolygoMennyiIdejeLazad[p] = 0;
+                         }),
+                         true);
+} // namespace
+
+bool ColonyPlanetInfoMod = false;
+
+namespace {
+const bool info_registered = (Legacy_RegisterReset([] { ColonyPlanetInfoMod = false; }), true);
+} // namespace

@@ -33,3 +33,46 @@ extern TerepTipus* Terepek;
 extern int32_t hanyterep;
 extern HatterTipus* Hatterek;
 extern int32_t hanyhatter;
+
+struct EpuletTipus;
+// Looks for a free place for a building type near (x, y) on the planet; x and y receive the place. The stand-in
+// answers LocateSuitableLocation_Answer (true at start) and, when it answers true, moves the place by
+// LocateSuitableLocation_Shift on both axes; recorded with planet and type.
+bool LocateSuitableLocation(int planet, int type, int& x, int& y);
+extern bool LocateSuitableLocation_Answer;
+extern int LocateSuitableLocation_Shift;
+// Add and remove a building's model in the open colony view; recorded with the slot (and the type).
+void Build3dBuilding(int slot, EpuletTipus* record);
+void Remove3dBuilding(int slot, int type, float x, float y);
+
+// The colony screen's selection and pop-up state that the world operations change.
+extern int32_t AktEpulet; // the selected building, 0 none
+extern bool ColonyBuildMode, ColonyRemoveBuilding;
+extern bool ColonySelectEpuletMode, ColonySelectTax, ColonySelectAutoBuild, ColonySelectPriority;
+// Kept by the economy per planet: the last nearby fleet and the revolt duration.
+extern int32_t BolygoUtolsoKozeliFlotta[201];
+extern int32_t BolygoMennyiIdejeLazad[201];
+
+// An effect element: Refresh answers whether it is finished, Update draws it.
+class Element {
+public:
+    virtual ~Element() = default;
+    virtual bool Refresh() { return false; }
+    virtual void Update() {}
+    Element* next = nullptr;
+};
+// A list that owns its elements; Add puts an element at the head.
+class ElementList {
+public:
+    ElementList() = default;
+    ElementList(const ElementList&) = delete;
+    ElementList& operator=(const ElementList&) = delete;
+    ~ElementList() { Clear(); }
+    void Add(Element* element);
+    // Deletes every element.
+    void Clear();
+    Element* first = nullptr;
+};
+
+// The colony screen shows its planet-info panel.
+extern bool ColonyPlanetInfoMod;

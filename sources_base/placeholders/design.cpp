@@ -1,6 +1,8 @@
 // Stand-in for the design screen (screen 5); see the header.
 #include "sources_base/placeholders/design.h"
 
+#include "sources_base/inter_records.h"
+#include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 
 void Design_Belep() { Placeholder_Record("Design_Belep"); }
@@ -12,3 +14,24 @@ void FRISSIT_Design() { Placeholder_Record("FRISSIT_Design"); }
 void FRISSIT_Design2() { Placeholder_Record("FRISSIT_Design2"); }
 
 int32_t* DesignRendezo = nullptr;
+
+TervTipus DesignTervTervezett;
+bool DesignTervezesMod;
+bool DesigndSelectDeleteMode;
+int32_t AktTerv;
+int32_t AktTervMutato;
+int32_t AktHanyTerv;
+
+void Design_UjraRendez() { Placeholder_Record("Design_UjraRendez"); }
+
+namespace {
+const bool registered = (Legacy_RegisterReset([] {
+                             DesignTervTervezett = {};
+                             DesignTervezesMod = false;
+                             DesigndSelectDeleteMode = false;
+                             AktTerv = AktTervMutato = AktHanyTerv = 0;
+                         }),
+                         true);
+} // namespace
+
+void DesignKeyboardEscPressed() { Placeholder_Record("DesignKeyboardEscPressed"); }

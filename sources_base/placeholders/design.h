@@ -14,3 +14,18 @@ void FRISSIT_Design2();
 
 // The design screen's sort table; freed at shut-down.
 extern int32_t* DesignRendezo;
+
+struct TervTipus;
+// The design being edited on the design screen.
+extern TervTipus DesignTervTervezett;
+// The design screen's state that deleting a design adjusts.
+extern bool DesignTervezesMod;        // the screen is in its design mode
+extern bool DesigndSelectDeleteMode;  // the screen is choosing a design to delete
+extern int32_t AktTerv;               // the current design
+extern int32_t AktTervMutato;         // its place in DesignRendezo
+extern int32_t AktHanyTerv;           // designs listed
+// Rebuilds the sorted list; recorded.
+void Design_UjraRendez();
+
+// Escape while a design is being edited; recorded.
+void DesignKeyboardEscPressed();

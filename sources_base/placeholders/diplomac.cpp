@@ -26,3 +26,6 @@ const bool registered = (Legacy_RegisterReset([] {
         KigyujtPlayerek_Answer = 1;
     }), true);
 } // namespace
+
+void BirodalomMeghalDiplomacia(int empire) { Placeholder_Record("BirodalomMeghalDiplomacia", empire); }
+void FelfedezBirodalom(int empire, bool announce) { Placeholder_Record("FelfedezBirodalom", empire, announce); }

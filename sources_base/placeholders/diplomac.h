@@ -15,3 +15,8 @@ void FRISSIT_Diplomacy2();
 // Empires in the diplomacy contact list; the stand-in answers KigyujtPlayerek_Answer (1 at start).
 int KigyujtPlayerek();
 extern int KigyujtPlayerek_Answer;
+
+// Closes the diplomacy dialogue of a dying empire; recorded with the empire.
+void BirodalomMeghalDiplomacia(int empire);
+// Makes an empire known to the local player's diplomacy; recorded with the empire and the announce flag.
+void FelfedezBirodalom(int empire, bool announce);

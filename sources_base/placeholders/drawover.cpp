@@ -5,3 +5,12 @@
 
 void HANDLE_DrawOver() { Placeholder_Record("HANDLE_DrawOver"); }
 void FRISSIT_DrawOver() { Placeholder_Record("FRISSIT_DrawOver"); }
+
+#include "sources_base/legacy_reset.h"
+
+int DrawOverMode = 0;
+bool ISNOTACTIVE_DrawOver() { return DrawOverMode <= 0; }
+
+namespace {
+const bool overlay_registered = (Legacy_RegisterReset([] { DrawOverMode = 0; }), true);
+} // namespace

@@ -4,3 +4,8 @@
 
 void HANDLE_DrawOver();
 void FRISSIT_DrawOver();
+
+// The mode of the multiplayer waiting overlay; above 0 while it shows.
+extern int DrawOverMode;
+// True while the overlay is off.
+bool ISNOTACTIVE_DrawOver();

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Draws text with the bitmap font at a logical position; length 0 means the text's own length.
 void KiirStr(const char* text, int x, int y, int length, int font, int flags, int colour);
@@ -24,3 +26,21 @@ struct VagoTipus {
     int32_t left, top, right, bottom;
 };
 extern VagoTipus Vago;
+
+// The clip rectangle of the bitmap-font text, edges included.
+extern int32_t HatarX1, HatarY1, HatarX2, HatarY2;
+// Text brightness in percent, and the percent that pulses with the 300 ms clock.
+extern int32_t KiirStrSzinSzorzo;
+extern int32_t AktIdo300Szazalek;
+// Until the bitmap font lands every glyph is this wide.
+constexpr int KIIRSTR_GLYPH_WIDTH = 6;
+// Draws text with the bitmap font: field is the length in characters, flags 12 clip to the clip rectangle. The
+// stand-in keeps each call in KiirStrAlap_Log with the characters that fall inside the clip rectangle when
+// clipping is asked for (measured with the fixed glyph width).
+void KiirStrAlap(const char* text, int x, int y, int field, int font, int flags, int colour);
+struct KiirStrRecord {
+    std::string text;    // as given, cut to the field
+    std::string visible; // the characters drawn inside the clip rectangle
+    int x, y, field, font, flags, colour, brightness;
+};
+extern std::vector<KiirStrRecord> KiirStrAlap_Log;

@@ -10,6 +10,12 @@ void GenerateSpecFXRandoms() { Placeholder_Record("GenerateSpecFXRandoms"); }
 
 int GetWarfareStatus_Answer = 0;
 
+WF Warfare[201];
+
+void WF::RearrangeTankGroups(int owner) { Placeholder_Record("WF::RearrangeTankGroups", this - Warfare, owner); }
+void AddOwnTankToPlanet(int design, int planet) { Placeholder_Record("AddOwnTankToPlanet", design, planet); }
+void RemoveTankFromPlanet(int design, int planet, int) { Placeholder_Record("RemoveTankFromPlanet", design, planet); }
+
 int GetWarfareStatus(int planet) {
     Placeholder_Record("GetWarfareStatus", planet);
     return GetWarfareStatus_Answer;
@@ -19,4 +25,17 @@ namespace {
 const bool registered = (Legacy_RegisterReset([] {
         GetWarfareStatus_Answer = 0;
     }), true);
+} // namespace
+
+void WF::AddBuildingTurrets(int type, int, int, int slot, int) { Placeholder_Record("WF::AddBuildingTurrets", type, slot); }
+void WF::BuildingBuilt(int slot) { Placeholder_Record("WF::BuildingBuilt", this - Warfare, slot); }
+void WF::RemoveBuildingTurrets(int slot) { Placeholder_Record("WF::RemoveBuildingTurrets", this - Warfare, slot); }
+void WF::RemoveTarget(int target) { Placeholder_Record("WF::RemoveTarget", this - Warfare, target); }
+void WF::DamageBuilding(int, int slot, int amount, int) { Placeholder_Record("WF::DamageBuilding", slot, amount); }
+
+namespace {
+const bool warfare_reset = (Legacy_RegisterReset([] {
+                                for (WF& w : Warfare) w = WF{};
+                            }),
+                            true);
 } // namespace

@@ -2,6 +2,8 @@
 // log.
 #pragma once
 
+#include <cstdint>
+
 void GroundWarSetBattleStatus();
 void FRISSIT_Grwar();
 void GenerateSpecFXRandoms();
@@ -9,3 +11,40 @@ void GenerateSpecFXRandoms();
 // 1 while the planet's ground battle is undecided; the stand-in answers GetWarfareStatus_Answer (0 at start).
 int GetWarfareStatus(int planet);
 extern int GetWarfareStatus_Answer;
+
+// One planet's battlefield; the entry of the planet in Warfare. The stand-in records each call with the planet
+// (the entry's index).
+class WF {
+public:
+    // Regroups a player's units on the field; recorded with the planet and the owner.
+    void RearrangeTankGroups(int owner);
+    // A defence building's turret units; recorded with the building type and the slot.
+    void AddBuildingTurrets(int type, int percent, int owner, int slot, int planet);
+    // The building's turrets become active; recorded with the planet and the slot.
+    void BuildingBuilt(int slot);
+    // Removes the building's turrets; recorded with the planet and the slot.
+    void RemoveBuildingTurrets(int slot);
+    // Drops a target (minus a building slot); recorded with the planet and the target.
+    void RemoveTarget(int target);
+    // Shares damage among the building's turrets; recorded with the slot and the amount.
+    void DamageBuilding(int planet, int slot, int amount, int source);
+
+    // The unit slots capture reads: in use, flags (bit 26: a building's turret), side and first owner.
+    struct Unit {
+        bool used;
+        uint32_t flags;
+        int32_t side;
+        int32_t firstOwner;
+    };
+    int32_t unitCount = 0;
+    Unit units[16] = {};
+    int32_t captureValue = 0; // the battlefield value capture resets to 0
+    int32_t building43 = -1;  // the slot of the type-43 building, -1 none
+};
+// The battlefields, one per planet 0 to 200.
+extern WF Warfare[201];
+
+// Places one defending unit of the design on the planet's battlefield; recorded with design and planet.
+void AddOwnTankToPlanet(int design, int planet);
+// Removes one unit of the design from the planet's battlefield; recorded with design and planet.
+void RemoveTankFromPlanet(int design, int planet, int owner);

@@ -11,3 +11,20 @@ void MainScr_MouseInit2() { Placeholder_Record("MainScr_MouseInit2"); }
 void FRISSIT_MainScr() { Placeholder_Record("FRISSIT_MainScr"); }
 void FRISSIT_MainScr2() { Placeholder_Record("FRISSIT_MainScr2"); }
 void ReadDebugData() { Placeholder_Record("ReadDebugData"); }
+
+#include "sources_base/legacy_reset.h"
+
+bool YouAreDisconnectedVolt = false;
+bool Mode_MultiPlayerSelected = false, Mode_SinglePlayerSelected = false;
+bool Mode_Tutorial_Valasztas = false, Mode_Scenario_Valasztas = false;
+
+void MainScr_ESCPressedWhenMultiplayerselect() { Placeholder_Record("MainScr_ESCPressedWhenMultiplayerselect"); }
+
+namespace {
+const bool menu_registered = (Legacy_RegisterReset([] {
+                                  YouAreDisconnectedVolt = false;
+                                  Mode_MultiPlayerSelected = Mode_SinglePlayerSelected = false;
+                                  Mode_Tutorial_Valasztas = Mode_Scenario_Valasztas = false;
+                              }),
+                              true);
+} // namespace

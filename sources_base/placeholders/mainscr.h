@@ -10,3 +10,10 @@ void MainScr_MouseInit2();
 void FRISSIT_MainScr();
 void FRISSIT_MainScr2();
 void ReadDebugData();
+
+// The disconnected notice shows.
+extern bool YouAreDisconnectedVolt;
+// The main menu's choice panels: multiplayer, single player, tutorial, scenario.
+extern bool Mode_MultiPlayerSelected, Mode_SinglePlayerSelected, Mode_Tutorial_Valasztas, Mode_Scenario_Valasztas;
+// Escape on the main menu with a choice panel open; recorded.
+void MainScr_ESCPressedWhenMultiplayerselect();

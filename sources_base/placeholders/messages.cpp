@@ -1,6 +1,7 @@
 // Stand-in for the messages screen and the in-game messages (screen 10); see the header.
 #include "sources_base/placeholders/messages.h"
 
+#include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 
 void Messages_Belep() { Placeholder_Record("Messages_Belep"); }
@@ -13,3 +14,21 @@ void FRISSIT_Messages2() { Placeholder_Record("FRISSIT_Messages2"); }
 void ReadUzenetAnimLista() { Placeholder_Record("ReadUzenetAnimLista"); }
 
 char* UzenetAnimLista = nullptr;
+
+bool VanUzenet_Answer = false;
+bool VanUzenet() { return VanUzenet_Answer; }
+
+namespace {
+const bool registered = (Legacy_RegisterReset([] { VanUzenet_Answer = false; }), true);
+} // namespace
+
+int32_t AktValasztasok = 0;
+bool KiirtaMar = false;
+
+namespace {
+const bool dialogue_registered = (Legacy_RegisterReset([] {
+                                      AktValasztasok = 0;
+                                      KiirtaMar = false;
+                                  }),
+                                  true);
+} // namespace

@@ -59,3 +59,8 @@ const bool registered = (Legacy_RegisterReset([] {
                              for (MultiGameFullData*& data : datarecv_list) data = nullptr;
                          }), true);
 } // namespace
+
+void ExitToMainScreen() {
+    Placeholder_Record("ExitToMainScreen");
+    GameStarted = false;
+}

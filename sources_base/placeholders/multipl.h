@@ -40,3 +40,6 @@ extern std::vector<MultiSendRecord> Multi_SendLog;
 // One received turn buffer of datarecv_list.
 class MultiGameFullData {};
 extern MultiGameFullData* datarecv_list[100];
+
+// Leaves any multiplayer game and clears the game-started state (GameStarted); recorded.
+void ExitToMainScreen();

@@ -1,4 +1,4 @@
-// Stand-in for the options screen, the option items and the settings store (screen 13); see the header.
+// Stand-in for the options screen (screen 13); see the header.
 #include "sources_base/placeholders/options.h"
 
 #include "sources_base/placeholders/call_log.h"
@@ -10,15 +10,17 @@ void Options_Main() { Placeholder_Record("Options_Main"); }
 void Options_MouseInit() { Placeholder_Record("Options_MouseInit"); }
 void Options_MouseInit2() { Placeholder_Record("Options_MouseInit2"); }
 void Frissit2_Options() { Placeholder_Record("Frissit2_Options"); }
-void InitGlobalRegistrySettings() { Placeholder_Record("InitGlobalRegistrySettings"); }
-void ReadGlobalRegistrySettings() { Placeholder_Record("ReadGlobalRegistrySettings"); }
 
 bool OptionsCsakLoadLehet = false;
-bool OptionsKellAutoSave = false;
 
 namespace {
 const bool registered = (Legacy_RegisterReset([] {
         OptionsCsakLoadLehet = false;
-        OptionsKellAutoSave = false;
     }), true);
+} // namespace
+
+int32_t OptionsElottiKep = 0;
+
+namespace {
+const bool return_registered = (Legacy_RegisterReset([] { OptionsElottiKep = 0; }), true);
 } // namespace

@@ -1,6 +1,8 @@
-// Stand-in for the options screen, the option items and the settings store (screen 13) until its issue lands: the
-// calls the legacy runtime makes, recorded in the call log.
+// Stand-in for the options screen (screen 13) until its issue lands: the calls the legacy runtime makes, recorded
+// in the call log. The settings store and the option items are real (sources_base/options.h).
 #pragma once
+
+#include <cstdint>
 
 void Options_Belep();
 void Options_Kilep();
@@ -8,10 +10,9 @@ void Options_Main();
 void Options_MouseInit();
 void Options_MouseInit2();
 void Frissit2_Options();
-void InitGlobalRegistrySettings();
-void ReadGlobalRegistrySettings();
 
 // The options screen opens in load-only mode (set by the main menu).
 extern bool OptionsCsakLoadLehet;
-// The autosave option.
-extern bool OptionsKellAutoSave;
+
+// The screen the options screen returns to (0 none yet).
+extern int32_t OptionsElottiKep;

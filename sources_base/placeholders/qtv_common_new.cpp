@@ -11,6 +11,12 @@ int QTV_WINDOW_HEIGHT = 0;
 int QTV_WINDOW_POSX = 0;
 int QTV_WINDOW_POSY = 0;
 int QTV_RESIZE_COUNT = 0;
+int QTV_VIRTUAL_WIDTH = 0;
+int QTV_VIRTUAL_HEIGHT = 0;
+int QTV_VIRTUAL_POSX = 0;
+int QTV_VIRTUAL_POSY = 0;
+int sdl_touch_width = 0;
+int sdl_touch_height = 0;
 
 void qtv_initialise() { Placeholder_Record("qtv_initialise"); }
 void qtv_render_first() { Placeholder_Record("qtv_render_first"); }
@@ -22,6 +28,8 @@ const bool registered = (Legacy_RegisterReset([] {
                              sdl_height = 0;
                              QTV_WINDOW_WIDTH = QTV_WINDOW_HEIGHT = QTV_WINDOW_POSX = QTV_WINDOW_POSY = 0;
                              QTV_RESIZE_COUNT = 0;
+                             QTV_VIRTUAL_WIDTH = QTV_VIRTUAL_HEIGHT = QTV_VIRTUAL_POSX = QTV_VIRTUAL_POSY = 0;
+                             sdl_touch_width = sdl_touch_height = 0;
                          }),
                          true);
 } // namespace

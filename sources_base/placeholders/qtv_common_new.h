@@ -11,6 +11,14 @@ extern int QTV_WINDOW_HEIGHT;
 extern int QTV_WINDOW_POSX;
 extern int QTV_WINDOW_POSY;
 extern int QTV_RESIZE_COUNT;
+// The 4:3 area of the window that shows the 640 x 480 legacy screen, in window pixels.
+extern int QTV_VIRTUAL_WIDTH;
+extern int QTV_VIRTUAL_HEIGHT;
+extern int QTV_VIRTUAL_POSX;
+extern int QTV_VIRTUAL_POSY;
+// The touch area in pixels (the whole window), set by the game screen.
+extern int sdl_touch_width;
+extern int sdl_touch_height;
 
 // Lays out the logical screen (start-up, main thread).
 void qtv_initialise();

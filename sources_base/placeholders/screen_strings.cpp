@@ -5,4 +5,3 @@ void Research_LoadStrings() {}
 void Diplomacy_LoadStrings() {}
 void Mainscr_LoadStrings() {}
 void Start_LoadStrings() {}
-void Options_LoadStrings() {}

@@ -1,4 +1,4 @@
-// Stand-ins for the text loading of the research, diplomacy, main menu, multiplayer set-up and options screens
+// Stand-ins for the text loading of the research, diplomacy, main menu and multiplayer set-up screens
 // until those screens land: each copies its own texts out of the text table after it is loaded.
 #pragma once
 
@@ -6,4 +6,3 @@ void Research_LoadStrings();
 void Diplomacy_LoadStrings();
 void Mainscr_LoadStrings();
 void Start_LoadStrings();
-void Options_LoadStrings();

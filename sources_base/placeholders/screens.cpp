@@ -18,3 +18,5 @@ const bool registered = (Legacy_RegisterReset([] {
         ScreensScrollHistoryMode = false;
     }), true);
 } // namespace
+
+void DeleteMenus() { Placeholder_Record("DeleteMenus"); }

@@ -9,3 +9,6 @@ void MOUSE_SelectScreens();
 extern bool ScreensSelectScreenMode;
 extern bool ScreensSelectFastResearchMode;
 extern bool ScreensScrollHistoryMode;
+
+// Closes the open pop-up menus of every screen; recorded.
+void DeleteMenus();

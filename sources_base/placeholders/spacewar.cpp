@@ -1,6 +1,7 @@
 // Stand-in for the space battles (screen 11); see the header.
 #include "sources_base/placeholders/spacewar.h"
 
+#include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 
 void SpaceWar_Belep() { Placeholder_Record("SpaceWar_Belep"); }
@@ -16,3 +17,14 @@ void InitSpaceWarSpeech() { Placeholder_Record("InitSpaceWarSpeech"); }
 SpwC spw[10];
 
 void SpwC::EndSpaceWar() { Placeholder_Record("SpwC::EndSpaceWar"); }
+
+SpFlottaTipus spFlottak[101];
+int32_t SpWarHanyFlotta;
+
+namespace {
+const bool registered = (Legacy_RegisterReset([] {
+                             for (SpFlottaTipus& s : spFlottak) s = {};
+                             SpWarHanyFlotta = 0;
+                         }),
+                         true);
+} // namespace

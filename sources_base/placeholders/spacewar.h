@@ -2,6 +2,8 @@
 // the call log.
 #pragma once
 
+#include <cstdint>
+
 void SpaceWar_Belep();
 void SpaceWar_Kilep();
 void SpaceWar_Main();
@@ -19,3 +21,10 @@ public:
     void EndSpaceWar();
 };
 extern SpwC spw[10];
+
+// The start list of the next space battle: entries 1 to SpWarHanyFlotta, each naming a fleet.
+struct SpFlottaTipus {
+    int32_t flotta; // fleet index, 0 or below none
+};
+extern SpFlottaTipus spFlottak[101];
+extern int32_t SpWarHanyFlotta;

@@ -11,12 +11,34 @@ int st_GetTervSzin(int) { return 0; }
 StoryVodorClass StoryVodor[256];
 StoryVodorClass HistoryVodor, OlvasasVodor, VegzesVodor, StartVodor, TalalmanyVodor;
 
+StoryAdatTipus StoryAdat;
+std::vector<StorySpecialRecord> Story_SpecialLog;
+int st_vGet_Answer[2000];
+std::vector<std::string> st_ShowAnimLog;
+
+void Story_Special(int event, int a, int b, int c, int d, int e, int f, int g) {
+    Story_SpecialLog.push_back({{event, a, b, c, d, e, f, g}});
+    Placeholder_Record("Story_Special", event, a);
+}
+int st_vGet(int id) { return id >= 0 && id < 2000 ? st_vGet_Answer[id] : 0; }
+void StartStory(int id, bool now) { Placeholder_Record("StartStory", id, now); }
+void st_ShowAnim(const char* name) {
+    st_ShowAnimLog.emplace_back(name ? name : "");
+    Placeholder_Record("st_ShowAnim");
+}
+
 void FRISSIT_Story() { Placeholder_Record("FRISSIT_Story"); }
 void StoryVodorClass::Clear() { Placeholder_Record("StoryVodorClass::Clear"); }
 
 namespace {
 const bool regisztralva = [] {
-    Legacy_RegisterReset([] { Story_Minden_Flotta_Latszik = 0; });
+    Legacy_RegisterReset([] {
+        Story_Minden_Flotta_Latszik = 0;
+        StoryAdat = {};
+        Story_SpecialLog.clear();
+        for (int& v : st_vGet_Answer) v = 0;
+        st_ShowAnimLog.clear();
+    });
     return true;
 }();
 } // namespace

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // While not 0 every fleet counts as always visible (saved with the game).
 extern int32_t Story_Minden_Flotta_Latszik;
@@ -19,3 +21,35 @@ public:
 };
 extern StoryVodorClass StoryVodor[256];
 extern StoryVodorClass HistoryVodor, OlvasasVodor, VegzesVodor, StartVodor, TalalmanyVodor;
+
+// The block of story switches, 32-bit slots, saved whole with a game. Only the slots the legacy core reads or
+// writes are named; the places of VanVirus and of the two colony-screen switches are this stand-in's choice.
+struct StoryAdatTipus {
+    int32_t Slot0[14];                  // slots 0 to 13
+    int32_t RadarBonus;                 // slot 14 (byte 56): the local player's radar level + 1
+    int32_t Slot15[35];                 // slots 15 to 49
+    int32_t NincsAutomatikusVegsoStory; // slot 50 (byte 200): no automatic final story
+    int32_t VegsoStoryBirodalom;        // slot 51 (byte 204): the empire of the final story
+    int32_t VanVirus;                   // an epidemic runs
+    int32_t ColonyScrollRejtve;         // the ticker waits on the colony screen
+    int32_t ColonyHint;                 // the colony screen shows the story hint
+    int32_t Slot55[73];                 // up to slot 127
+};
+static_assert(sizeof(StoryAdatTipus) == 512, "StoryAdat is saved whole");
+extern StoryAdatTipus StoryAdat;
+
+// Reports a special event with seven values and runs the story check; recorded with the event and a, and kept
+// whole in Story_SpecialLog.
+void Story_Special(int event, int a, int b, int c, int d, int e, int f, int g);
+struct StorySpecialRecord {
+    int v[8]; // event, a to g
+};
+extern std::vector<StorySpecialRecord> Story_SpecialLog;
+// The value of a story variable: the stand-in answers st_vGet_Answer[id] for ids 0 to 1999, else 0.
+int st_vGet(int id);
+extern int st_vGet_Answer[2000];
+// Starts story id; recorded with id and now.
+void StartStory(int id, bool now);
+// Plays a full-screen video with the game clock paused; recorded, the names kept in st_ShowAnimLog.
+void st_ShowAnim(const char* name);
+extern std::vector<std::string> st_ShowAnimLog;

@@ -1,6 +1,8 @@
 // Stand-in for the trade screen and the design exchange (screen 8); see the header.
 #include "sources_base/placeholders/trade.h"
 
+#include "sources_base/inter_records.h"
+#include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 
 void Trade_Belep() { Placeholder_Record("Trade_Belep"); }
@@ -10,3 +12,12 @@ void Trade_MouseInit() { Placeholder_Record("Trade_MouseInit"); }
 void Trade_MouseInit2() { Placeholder_Record("Trade_MouseInit2"); }
 void FRISSIT_Trade() { Placeholder_Record("FRISSIT_Trade"); }
 void FRISSIT_Trade2() { Placeholder_Record("FRISSIT_Trade2"); }
+
+TervTipus TradeTervek[41];
+
+namespace {
+const bool registered = (Legacy_RegisterReset([] {
+                             for (TervTipus& terv : TradeTervek) terv = {};
+                         }),
+                         true);
+} // namespace

@@ -9,3 +9,7 @@ void Trade_MouseInit();
 void Trade_MouseInit2();
 void FRISSIT_Trade();
 void FRISSIT_Trade2();
+
+struct TervTipus;
+// The exchange's offers, designs 1 to 40 (entry 0 unused).
+extern TervTipus TradeTervek[41];

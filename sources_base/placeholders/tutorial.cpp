@@ -6,6 +6,7 @@
 
 void TutorialFrissit() { Placeholder_Record("TutorialFrissit"); }
 void TutorialStopMouseSave() { Placeholder_Record("TutorialStopMouseSave"); }
+void TutorialCheckEvent(int n) { Placeholder_Record("TutorialCheckEvent", n); }
 
 MouseKeyboardAllapot MouseKeyboardAllapotTomb[50000];
 bool TutorialActive = false;
@@ -27,4 +28,11 @@ const bool registered = (Legacy_RegisterReset([] {
         TutorialActMouseAllapot = -1;
         TutorialActMouseAllapotMax = 0;
     }), true);
+} // namespace
+
+void TutorialStop(bool flag) { Placeholder_Record("TutorialStop", flag ? 1 : 0); }
+bool TutorialTextShown = false;
+
+namespace {
+const bool text_registered = (Legacy_RegisterReset([] { TutorialTextShown = false; }), true);
 } // namespace

@@ -6,6 +6,8 @@
 
 void TutorialFrissit();
 void TutorialStopMouseSave();
+// Reports tutorial event n; recorded with n.
+void TutorialCheckEvent(int n);
 
 // One recorded step of the tutorial's pointer and keys.
 struct MouseKeyboardAllapot {
@@ -24,3 +26,8 @@ extern bool SelfPlaying;                // the self-playing demo runs
 extern int32_t TutorialOldCounter;
 extern int32_t TutorialActMouseAllapot;     // current step, -1 none
 extern int32_t TutorialActMouseAllapotMax;  // steps loaded for playback
+
+// Stops the tutorial (true: by the developer key); recorded with the flag.
+void TutorialStop(bool);
+// The tutorial's text window shows.
+extern bool TutorialTextShown;

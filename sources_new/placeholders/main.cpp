@@ -5,3 +5,4 @@ int argc_ = 0;
 char** argv_ = nullptr;
 bool QTV_LOGGING = false;
 bool QTV_TOOLBAR = false;
+bool QTV_USE_SHADOW = false;

@@ -9,3 +9,5 @@ extern char** argv_;
 extern bool QTV_LOGGING;
 // The "toolbar" switch: the touch toolbar is shown beside the logical screen.
 extern bool QTV_TOOLBAR;
+// Shadows of the legacy 3D engine: the game screen makes a shadow target for them.
+extern bool QTV_USE_SHADOW;

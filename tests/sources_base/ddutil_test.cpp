@@ -2,9 +2,9 @@
 // frame start and end, seen as the main thread receives them.
 #include "sources_base/ddutil.h"
 
+#include "sources_base/event_handling.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/event_handling.h"
 #include "sources_base/placeholders/qtv_common_new.h"
 #include "sources_new/qtvscreen.h"
 #include "tests/support/legacy_host.h"

@@ -5,7 +5,7 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/d3dtex.h"
 #include "sources_base/placeholders/qtv_common_new.h"
-#include "sources_new/placeholders/qtv_commands.h"
+#include "sources_new/qtv_commands.h"
 #include "sources_new/qtvscreen.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/legacy_files.h"

@@ -1,8 +1,8 @@
 #include "sources_base/qtvmain.h"
 
+#include "sources_base/control_config.h"
 #include "sources_base/cstr.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/control_config.h"
 #include "sources_base/placeholders/qtv_toolbar.h"
 #include "tests/support/legacy_files.h"
 

@@ -3,6 +3,7 @@
 #include "sources_base/qtvmain.h"
 
 #include "sources_base/ddutil.h"
+#include "sources_base/file.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
@@ -13,7 +14,9 @@
 #include "sources_base/placeholders/grwar.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/newgame.h"
+#include "sources_base/options.h"
 #include "sources_base/routines.h"
+#include "sources_base/routines_texts.h"
 #include "sources_new/placeholders/main.h"
 #include "sources_new/qtvscreen.h"
 #include "tests/support/fake_clock.h"
@@ -183,7 +186,7 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
     const std::vector<std::string> expected = {
         "FRISSIT_Planet", "FRISSIT_Viszony",  "FRISSIT_MI",       "FRISSIT_Spy",        "MI_DIPLOMACY",
         "FRISSIT_Trade",  "FRISSIT_Info",     "FRISSIT_Research", "FRISSIT_Story",      "FRISSIT_Messages",
-        "FRISSIT_Diplomacy", "FRISSIT_Design", "FRISSIT_Epuletek", "FRISSIT_Starmap",   "MegnyeresEllenoriz",
+        "FRISSIT_Diplomacy", "FRISSIT_Design", "FRISSIT_Epuletek", "FRISSIT_Starmap",
         "FRISSIT_Grwar",  "FRISSIT_Colony",   "FRISSIT_SpaceWar", "MULTISEND_Starmap",  "SocketHandleProc",
         "MultiSendPackets",
     };
@@ -335,6 +338,13 @@ protected:
         AktKepKell = screen;
         AktPlanetKell = planet;
         ASSERT_TRUE(host->frame());
+    }
+    // A line on log channel 2 leaves its file open (in the host's working folder).
+    void open_a_log_file() {
+        DebugData[DEBUG_LOG_OFF] = 0;
+        DebugData[DEBUG_SINGLELOG] = 1;
+        UniLog(0, 2, "line");
+        ASSERT_NE(LogFiles[2], nullptr);
     }
 
     std::unique_ptr<LegacyHost> host;
@@ -504,10 +514,11 @@ TEST_F(MainLoop, AQuitRequestDuringAReleaseWaitEndsTheGame) {
     MouseSzovegSzam = 5;
     AktIkonKell = 35;
     ASSERT_TRUE(host->frame());
+    open_a_log_file();
     KilepesKell = true;
     EXPECT_FALSE(host->frame());
     EXPECT_TRUE(qtv_finished);
-    EXPECT_EQ(count("FlushLogfiles"), 1);
+    EXPECT_EQ(LogFiles[2], nullptr); // the log files were closed
 }
 
 TEST_F(MainLoop, PauseIconInSinglePlayer) {
@@ -583,9 +594,10 @@ TEST_F(MainLoop, TimeIconsInMultiplayerSendCommands) {
 }
 
 TEST_F(MainLoop, AQuitRequestEndsTheGameWithTheExitCommand) {
+    open_a_log_file();
     KilepesKell = true;
     EXPECT_FALSE(host->frame());
-    EXPECT_EQ(count("FlushLogfiles"), 1);
+    EXPECT_EQ(LogFiles[2], nullptr); // the log files were closed
     EXPECT_TRUE(qtv_finished);
     ASSERT_FALSE(host->batches.empty());
     EXPECT_EQ(host->batches.back().back().name, "ExitGame");
@@ -686,18 +698,24 @@ TEST_F(StartUp, Language) {
 TEST_F(StartUp, StartsInOrderAndLeavesTheMainMenuRequested) {
     QTV_LOGGING = true;
     LegacyHost host(100037, "sound=0\ndebugmode=1\nloglevel=5\n");
+    host.folder.write("hexdump.!", "old dump");
+    host.folder.write("dataraw/text/s_story.txt", "1 story");
+    host.folder.write("dataraw/text/s_design.txt", "1 design");
+    // "options.dat" with the one record "Save slot" = "7".
+    host.home.dir.write(".palevanegames/qtv/options.dat",
+                        std::string("\x09\0\0\0Save slot\x01\0\0\0" "7" "\0\0\0\0\0\0\0\0", 26));
     ASSERT_EQ(host.init(), 1);
     const std::vector<std::string> expected = {
-        "CheckMemoryStart", "ClearLogfiles", "GenerateSpecFXRandoms", "LoadStrTable", "LoadStrTable",
-        "LoadStrTable", "LoadStrTable", "LoadStrTable", "INIT_AutoBuild", "D3DTexture::Release", "qtv_initialise",
+        "GenerateSpecFXRandoms", "INIT_AutoBuild", "D3DTexture::Release", "qtv_initialise",
         "LockSurface", "UnlockSurface", "LoadKepToMemory", "GetCharsetKepAddr", "LoadKepToMemory",
-        "LoadKepToMemory", "Mouse_Init", "Init3DSystem", "ReadDebugData", "InitGlobalRegistrySettings",
-        "ReadGlobalRegistrySettings", "InitColonySpeech", "StarmapInitSpeech", "InitSpaceWarSpeech",
-        "InitHatterekEsTerepek",
+        "LoadKepToMemory", "Mouse_Init", "Init3DSystem", "ReadDebugData", "InitColonySpeech",
+        "StarmapInitSpeech", "InitSpaceWarSpeech", "InitHatterekEsTerepek",
     };
     EXPECT_EQ(call_names(), expected);
-    EXPECT_EQ(count_with("LoadStrTable", 5, 1), 1);
-    EXPECT_EQ(count_with("LoadStrTable", 59, 0), 1);
+    EXPECT_EQ(testsupport::read_file(host.folder.dir.file("hexdump.!")), ""); // the dump files were emptied
+    EXPECT_STREQ(_s(5, 1), "story");   // the keyed string files were loaded
+    EXPECT_STREQ(_s(59, 1), "design");
+    EXPECT_EQ(SaveAktivSlot, 7); // the settings store was read
     EXPECT_EQ(count_with("LoadKepToMemory", 84, 0), 1);
     EXPECT_EQ(count_with("LoadKepToMemory", 91, 0), 1);
     EXPECT_EQ(AktKep, 15);
@@ -722,7 +740,7 @@ TEST_F(StartUp, ADrawingLayerThatCannotStartStopsTheStartUp) {
     Init3DState_Answer = 0;
     LegacyHost host;
     EXPECT_EQ(host.init(), 0);
-    EXPECT_EQ(count("LoadStrTable"), 5); // the texts were loaded
+    EXPECT_EQ(StrTabMut, 0); // the keyed string files were read
     EXPECT_EQ(count("qtv_initialise"), 0);
     EXPECT_EQ(count("LoadKepToMemory"), 0);
     EXPECT_EQ(count("Mouse_Init"), 0);

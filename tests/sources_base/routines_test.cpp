@@ -2,9 +2,9 @@
 
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
+#include "sources_base/options.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/options.h"
 #include "sources_base/placeholders/save.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "tests/support/assertion_capture.h"

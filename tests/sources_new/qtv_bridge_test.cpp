@@ -22,6 +22,8 @@ class BridgeQueue : public ::testing::Test {
 protected:
     void SetUp() override {
         qtv_bridge_reset();
+        // Every record's own handler runs.
+        qtv_set_executor(&qtv_gl_executor);
         executed.clear();
     }
     void TearDown() override { qtv_bridge_reset(); }

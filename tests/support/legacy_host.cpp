@@ -1,10 +1,12 @@
 // The headless host of the legacy game; see the header.
 #include "tests/support/legacy_host.h"
 
-#include "sources_base/placeholders/event_handling.h"
+#include "kxlib/Multiplatform/DataManager.h"
+#include "sources_base/event_handling.h"
 #include "sources_base/placeholders/qtv_common_new.h"
 #include "sources_base/qtvmain.h"
-#include "sources_new/placeholders/qtv_commands.h"
+#include "sources_new/qtv_commands.h"
+#include "sources_new/qtv_lockstep.h"
 #include "sources_new/qtvscreen.h"
 
 #include <cstring>
@@ -46,11 +48,6 @@ const HandlerName handler_names[] = {
     {command_ExitGame, "ExitGame"},
 };
 
-std::vector<uint8_t> buffer_bytes(uint64_t offset, uint64_t size) {
-    if (offset > qtv_glbuffer.size() || size > qtv_glbuffer.size() - offset) return {};
-    return std::vector<uint8_t>(qtv_glbuffer.begin() + long(offset), qtv_glbuffer.begin() + long(offset + size));
-}
-
 } // namespace
 
 float RecordedCommand::f(int slot) const {
@@ -65,47 +62,58 @@ const char* command_name(qtv_handler_t handler) {
     return "?";
 }
 
-RecordedBatch record_queue() {
+namespace {
+
+RecordedBatch to_recorded(const std::vector<qtv_command_t>& commands, const std::vector<uint8_t>& bytes) {
+    auto bytes_at = [&](uint64_t offset, uint64_t size) {
+        if (offset > bytes.size() || size > bytes.size() - offset) return std::vector<uint8_t>();
+        return std::vector<uint8_t>(bytes.begin() + long(offset), bytes.begin() + long(offset + size));
+    };
     RecordedBatch batch;
-    batch.reserve(qtvscreen::commandqueue.size());
-    for (const qtv_command_t& command : qtvscreen::commandqueue) {
+    batch.reserve(commands.size());
+    for (const qtv_command_t& command : commands) {
         RecordedCommand recorded{command_name(command.handler), {}, {}};
         std::memcpy(recorded.p, command.paramlist, sizeof recorded.p);
-        if (command.handler == command_glVertexPointer) recorded.data = buffer_bytes(recorded.p[3], recorded.p[2]);
-        if (command.handler == command_glDrawElements)
-            recorded.data = buffer_bytes(recorded.p[3], recorded.p[1] * 2);
+        if (command.handler == command_glVertexPointer) recorded.data = bytes_at(recorded.p[3], recorded.p[2]);
+        if (command.handler == command_glDrawElements) recorded.data = bytes_at(recorded.p[3], recorded.p[1] * 2);
         batch.push_back(std::move(recorded));
     }
     return batch;
 }
 
+} // namespace
+
+RecordedBatch record_queue() {
+    const qtv_batch_t batch = qtv_record_batch();
+    return to_recorded(batch.commands, batch.bytes);
+}
+
 std::vector<RecordedBatch> run_as_legacy_thread(const std::function<void()>& fn) {
+    qtv_recording_executor_t recorder;
+    qtv_executor_t* previous = qtv_executor;
+    qtv_set_executor(&recorder);
+    qtv_lockstep::start(fn);
+    while (!qtv_lockstep::ended()) qtv_lockstep::cycle();
+    qtv_lockstep::finish();
+    qtv_set_executor(previous);
     std::vector<RecordedBatch> batches;
-    bool done = false;
-    std::thread legacy([&] {
-        qtvscreen::qtvsem.wait();
-        fn();
-        done = true;
-        qtvscreen::mainsem.post();
-    });
-    while (!done) {
-        qtvscreen::handlerrunning = true;
-        qtvscreen::qtvsem.post();
-        qtvscreen::mainsem.wait();
-        qtvscreen::handlerrunning = false;
-        if (done && qtvscreen::commandqueue.empty()) break;
-        batches.push_back(record_queue());
-        qtvscreen::execute_commandqueue();
-    }
-    legacy.join();
+    for (const qtv_batch_t& batch : recorder.batches)
+        // The cycle in which the function returned hands over nothing more unless it left commands queued.
+        if (!batch.commands.empty() || &batch != &recorder.batches.back())
+            batches.push_back(to_recorded(batch.commands, batch.bytes));
     return batches;
 }
 
 LegacyHost::LegacyHost(uint32_t start_ms, std::string config) : clock(start_ms) {
+    // The user data folder found by an earlier test would outlive its home.
+    DataManager::Terminate();
     folder.write("init/config", config);
 }
 
-LegacyHost::~LegacyHost() { terminate(); }
+LegacyHost::~LegacyHost() {
+    terminate();
+    DataManager::Terminate();
+}
 
 int LegacyHost::init() {
     qtv_bridge_reset();
@@ -113,34 +121,28 @@ int LegacyHost::init() {
     sdl_height = window_height;
     qtv_running = true;
     const int status = QTV_gameInit();
-    thread_done_ = false;
-    thread_ = std::thread([this] {
-        qtvscreen::qtvsem.wait();
-        QTV_gameUpdate();
-        qtv_running = false;
-        thread_done_ = true;
-        qtvscreen::mainsem.post();
-    });
+    qtv_set_executor(&recorder_);
+    qtv_lockstep::start([] { QTV_gameUpdate(); });
     return status;
 }
 
-bool LegacyHost::cycle() {
-    qtvscreen::handlerrunning = true;
-    qtvscreen::qtvsem.post();
-    qtvscreen::mainsem.wait();
-    qtvscreen::handlerrunning = false;
-    if (recording) batches.push_back(record_queue());
-    return qtvscreen::execute_commandqueue();
+bool LegacyHost::thread_running() const { return qtv_lockstep::started(); }
+
+void LegacyHost::take_recorded() {
+    for (const qtv_batch_t& batch : recorder_.batches) batches.push_back(to_recorded(batch.commands, batch.bytes));
+    recorder_.batches.clear();
 }
 
 bool LegacyHost::frame(uint32_t advance_ms) {
-    if (!thread_.joinable() || thread_done_ || qtv_finished) return false;
+    if (!qtv_lockstep::started() || qtv_lockstep::ended() || qtv_finished) return false;
     clock.advance(advance_ms);
-    QTV_GlSetDefaults();
-    while (!qtv_finished && !thread_done_)
-        if (cycle()) break;
+    recorder_.keep = recording;
+    qtv_lockstep::run(false, [](bool first) {
+        if (first) QTV_GlSetDefaults();
+    });
+    take_recorded();
     ++frames_;
-    return !qtv_finished && !thread_done_;
+    return !qtv_finished && !qtv_lockstep::ended();
 }
 
 bool LegacyHost::frames_until(const std::function<bool()>& done, int max_frames, uint32_t advance_ms) {
@@ -154,17 +156,11 @@ bool LegacyHost::frames_until(const std::function<bool()>& done, int max_frames,
 int LegacyHost::terminate() {
     if (terminated_) return 0;
     terminated_ = true;
-    if (thread_.joinable()) {
-        qtv_running = false;
-        while (!qtv_finished && !thread_done_) cycle();
-        // Let the legacy thread return from the exit command's flush; it posts once more as it ends, which the
-        // game screen leaves unconsumed. A host may be followed by another one in the same process, so take it.
-        if (!thread_done_) qtvscreen::qtvsem.post();
-        thread_.join();
-        qtvscreen::mainsem.wait();
-        qtvscreen::handlerrunning = false;
-    }
+    recorder_.keep = recording;
+    qtv_lockstep::finish();
+    take_recorded();
     qtvscreen::commandqueue.clear();
+    if (qtv_executor == &recorder_) qtv_set_executor(nullptr);
     return QTV_gameTerminate();
 }
 

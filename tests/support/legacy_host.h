@@ -1,17 +1,18 @@
 // A headless host of the legacy game for tests and benchmarks: it does what the game screen does, without a
 // window. QTV_gameInit runs on the calling thread (its hand-overs execute at once), QTV_gameUpdate runs on a
-// legacy thread in strict alternation with the caller, and every batch the legacy side hands over is recorded
-// before the placeholder handlers execute it. Time is a FakeClock that only the test moves.
+// legacy thread in strict alternation with the caller through the game screen's lock-step hand-over, and every
+// batch the legacy side hands over is recorded and then executed headless (no renderer: new texture ids count
+// up, picture loads find nothing). Time is a FakeClock that only the test moves.
 #pragma once
 
 #include "sources_new/qtv_bridge.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/temp_home.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace testsupport {
@@ -34,7 +35,7 @@ const char* command_name(qtv_handler_t handler);
 RecordedBatch record_queue();
 
 // Runs fn on a second thread as the legacy thread runs: every flush it makes hands the batch to this thread,
-// which records and executes it. Returns the batches in order; a last batch with commands queued but never
+// which records and executes it headless. Returns the batches in order; a last batch with commands queued but never
 // flushed is recorded and executed too.
 std::vector<RecordedBatch> run_as_legacy_thread(const std::function<void()>& fn);
 
@@ -66,20 +67,21 @@ public:
     // joins it and runs QTV_gameTerminate here. Safe to call twice.
     int terminate();
 
-    bool thread_running() const { return thread_.joinable(); }
+    bool thread_running() const;
     int frame_count() const { return frames_; }
 
     FakeClock clock;
+    // The user data folder (and with it "options.dat") lives in a temporary home.
+    TempHome home;
     asset_folder_t folder;
     // Every recorded batch since init (or the last clear).
     std::vector<RecordedBatch> batches;
 
 private:
-    // One cycle of the lock-step loop; true when the executed batch ended a frame.
-    bool cycle();
+    // Moves the batches the recorder kept into batches.
+    void take_recorded();
 
-    std::thread thread_;
-    bool thread_done_ = false;
+    qtv_recording_executor_t recorder_;
     bool terminated_ = false;
     int frames_ = 0;
 };

@@ -1,13 +1,21 @@
 // A small legacy world built by tests and benchmarks until the new-game set-up exists: empires, planets, money
-// and the date of a started single-player game. And stand-in game rules for the modules that do not exist yet:
-// hooked onto their placeholder calls, they change the world only through the random streams, as the real
-// modules must, so that determinism and timing can be measured on the scheduler as it stands.
+// and the date of a started single-player game; the fixture world of the world operations (a hull table, a few
+// developed inventions and standard designs per empire, fleets with ships); and stand-in game rules for the
+// modules that do not exist yet: hooked onto their placeholder calls, they change the world only through the
+// random streams, as the real modules must, so that determinism and timing can be measured on the scheduler as it
+// stands.
 #pragma once
 
 #include "sources_base/inter.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/routines.h"
+#include "sources_base/routines_designs.h"
+#include "sources_base/routines_fleets.h"
+#include "sources_base/routines_units.h"
+
+#include <initializer_list>
+#include <utility>
 
 #include <cstdio>
 #include <cstring>
@@ -72,5 +80,103 @@ inline void standin_rules(const PlaceholderCall& call) {
 }
 
 inline void install_standin_rules() { Placeholder_Hook = &standin_rules; }
+
+// --- The fixture world of the world operations ------------------------------------------------------------------
+
+// The standard designs every empire of the fixture world has, by slot.
+namespace fixture {
+constexpr int HARCOS = 1;       // warship: hull 5 (invention 5), two lasers (17) in slot 1; tank capacity 1
+constexpr int KOLONIZALO = 2;   // colony ship: hull 13
+constexpr int TERRAFORMALO = 3; // terraformer: hull 14
+constexpr int TANK = 4;         // tank: hull 19 (invention 145) with one laser: strength 10, 10 hit points
+constexpr int VADASZ = 5;       // fighter: hull 2
+constexpr int SZALLITO = 6;     // carrier: hull 5 with nothing fitted; tank capacity 1
+constexpr int TERVEK = 6;       // designs per empire
+// The inventions every empire has developed.
+constexpr int KIFEJLESZTETT[] = {2, 5, 13, 14, 145, 17, 18};
+} // namespace fixture
+
+// Hull table rows the fixture uses: the built-in rows with slot counts (ship hull 5: 4 slots, the others 1, the
+// tank hull 19: 2).
+inline void install_hull_table() {
+    Alapok_Reset();
+    for (int h = 1; h <= 23; ++h) Alapok[h].aHanyPod = 1;
+    Alapok[5].aHanyPod = 4;
+    Alapok[19].aHanyPod = 2;
+}
+
+// The inventions from their built-in templates, named "Invention n", with production time 10 + n and price
+// 100 + n.
+inline void install_inventions() {
+    std::memcpy(static_cast<void*>(Talalmanyok), Talalmanyok0, sizeof Talalmanyok);
+    for (int n = 1; n <= 192; ++n) {
+        std::snprintf(Talalmanyok[n].rNev, sizeof Talalmanyok[n].rNev, "Invention %d", n);
+        Talalmanyok[n].rGyartasIdo = 10 + n;
+        Talalmanyok[n].rGyartasAr = 100 + n;
+    }
+}
+
+// Marks invention n as developed by empire e.
+inline void develop(int e, int n) { Talalmanyok[n].rProjectAllapot[e] = 5; }
+
+// Puts a design of the hull with the given (invention, count) slots into slot d of empire e, growing the table
+// when d is beyond its count, and computes its figures. Answers d.
+inline int make_design(int e, int d, int hull, std::initializer_list<std::pair<int, int>> slots = {}) {
+    if (OsszHanyTerv[e] < d) {
+        OsszHanyTerv[e] = d;
+        TervekReallocate();
+    }
+    TervTipus& terv = Tervek[e][d];
+    terv = {};
+    std::snprintf(terv.tNev, sizeof terv.tNev, "Design %d", d);
+    terv.tLathato = 1;
+    terv.tEredetiTulaj = PlayerFaj[e];
+    terv.tAlap = hull;
+    int i = 1;
+    for (const auto& [talalmany, darab] : slots) {
+        terv.tPodTalalmany[i] = uint8_t(talalmany);
+        terv.tPodDarab[i] = uint8_t(darab);
+        ++i;
+    }
+    TervUjraSzamol(e, d, false, true);
+    return d;
+}
+
+// The hull table, the inventions with the fixture's developed ones, and the standard designs 1 to fixture::TERVEK
+// for empires 1 to `empires`.
+inline void install_fixture_designs(int empires) {
+    install_hull_table();
+    install_inventions();
+    for (int e = 1; e <= empires; ++e) {
+        for (int n : fixture::KIFEJLESZTETT) develop(e, n);
+        make_design(e, fixture::HARCOS, 5, {{17, 2}});
+        make_design(e, fixture::KOLONIZALO, 13);
+        make_design(e, fixture::TERRAFORMALO, 14);
+        make_design(e, fixture::TANK, 19, {{17, 1}});
+        make_design(e, fixture::VADASZ, 2);
+        make_design(e, fixture::SZALLITO, 5);
+    }
+}
+
+// The fixture world: build_legacy_world(3, empires) (empire 1 human, the others computer players) with planet 1
+// owned by empire 1, planet 2 by empire 2 and planet 3 free; the hull table, the inventions with the fixture's
+// developed ones, and the standard designs 1 to fixture::TERVEK for every empire.
+inline void build_world_fixture(int empires = 3) {
+    build_legacy_world(3, empires);
+    Bolygok[1].pTulaj = 1;
+    Bolygok[2].pTulaj = 2;
+    Bolygok[3].pTulaj = 0;
+    Bolygok[1].px = 100.0f, Bolygok[1].py = 100.0f;
+    Bolygok[2].px = 300.0f, Bolygok[2].py = 100.0f;
+    Bolygok[3].px = 200.0f, Bolygok[3].py = 300.0f;
+    install_fixture_designs(empires);
+}
+
+// A new fleet of the owner at (x, y) with ships of the given designs (one ship per entry).
+inline int fleet_with_ships(int owner, float x, float y, std::initializer_list<int> designs) {
+    int f = FlottaNew("Test", owner, 0, x, y, 30.0f);
+    for (int d : designs) HajoNew(f, d);
+    return f;
+}
 
 } // namespace testsupport

@@ -3,6 +3,9 @@
 
 #include "sources_base/inter.h"
 #include "sources_base/routines.h"
+#include "sources_base/routines_designs.h"
+#include "sources_base/routines_fleets.h"
+#include "sources_base/routines_wormhole.h"
 
 #include <algorithm>
 
@@ -36,6 +39,8 @@ std::vector<WorldSpan> WorldSpans() {
     add(spans, "BirodalomEl", BirodalomEl);
     add(spans, "BirodalomIsmeri", BirodalomIsmeri);
     add(spans, "BirodalomMiotaIsmeri", BirodalomMiotaIsmeri);
+    add(spans, "BirodalomEro", BirodalomEro);
+    add(spans, "BirodalomHanyBolygo", BirodalomHanyBolygo);
     add(spans, "Nehezseg", Nehezseg);
     add(spans, "CampaignType", CampaignType);
     add(spans, "ProgramPlayers", ProgramPlayers);
@@ -78,11 +83,17 @@ std::vector<WorldSpan> WorldSpans() {
     add_growable(spans, "Hajok", Hajok, OsszHanyHajo, MAXHANYHAJO);
     add(spans, "OsszHanyTank", OsszHanyTank);
     add(spans, "Tankok", Tankok);
+    add(spans, "OsszHanySajatFlotta", OsszHanySajatFlotta);
+    add(spans, "OsszHanyKolonizalo", OsszHanyKolonizalo);
+    add(spans, "OsszHanyTerraformalo", OsszHanyTerraformalo);
+    add(spans, "OsszHanyWaypoint", OsszHanyWaypoint);
+    add_growable(spans, "Waypointek", Waypointek, OsszHanyWaypoint, AllocWaypoint - 2);
     // Designs.
     add(spans, "OsszHanyTerv", OsszHanyTerv);
     for (int e = 0; e <= 18; ++e)
         add_growable(spans, "Tervek", Tervek[e], OsszHanyTerv[e], OsszHanyTervLefoglalva[e]);
     add(spans, "Tervek0", Tervek0);
+    add(spans, "Alapok", Alapok);
     // Inventions and research.
     add(spans, "Talalmanyok", Talalmanyok);
     add(spans, "Talalmanyok0", Talalmanyok0);
@@ -94,12 +105,16 @@ std::vector<WorldSpan> WorldSpans() {
     add(spans, "RadarHatotav2", RadarHatotav2);
     add(spans, "RadarHatotav2Negyzet", RadarHatotav2Negyzet);
     add(spans, "RadarHatotavSzorzo", RadarHatotavSzorzo);
+    add(spans, "RadarHatotavSzorzoNegyzet", RadarHatotavSzorzoNegyzet);
     // Spies and relations.
     add(spans, "Kemek", Kemek);
     add(spans, "Kemek0", Kemek0);
     add(spans, "OsszHanyKem", OsszHanyKem);
     add(spans, "KemKuldetesek", KemKuldetesek);
     add(spans, "Viszony", Viszony);
+    // Wormholes.
+    add(spans, "OsszHanyWormhole", OsszHanyWormhole);
+    add(spans, "Wormhole", Wormhole);
     return spans;
 }
 

@@ -1,0 +1,29 @@
+// The fate of empires: peace between two empires, the death of an empire with the local player's defeat, the
+// victory check of every game tick and the victory itself, and what two sides learn of each other's equipment
+// after a space or a ground battle.
+#pragma once
+
+// The end videos by race 1 to 8 (entry 0 unused), and the general ones used outside a campaign.
+extern const char* const Anim_Meghalas_Nev[9];
+extern const char* const Anim_Megnyeres_Nev[9];
+extern const char* const Anim_Meghalas_Altalanos_Nev;
+extern const char* const Anim_Megnyeres_Altalanos_Nev;
+
+// Answers flag; it does nothing else.
+bool BirodalomMegtamad(int a, int b, bool flag);
+// Peace between a and b: their attacks on each other stop and they have known everybody for at least 600.
+void BirodalomBeketKot(int a, int b);
+// The empire dies with its fleets; the local player's death is the defeat. Runs the victory check.
+void BirodalomMeghal(int e);
+// The local player's defeat: to the main menu with the end videos.
+void MEGHALAS();
+// The victory check of every game tick.
+void MegnyeresEllenoriz();
+// The local player's victory: to the main menu, with the end videos when asked.
+void MEGNYERES(bool video);
+// The learner learns that the owner uses the inventions of the owner's design d (its hull and its slots).
+void KemkedesTervLekezel(int learner, int owner, int d);
+// After a space battle: each side learns the designs of the other fleets' ships and carried units.
+void KemkedesUrharcLekezel();
+// After a ground battle between fleet f and planet p: the tanks each side met and the planet's buildings.
+void KemkedesFoldiharcLekezel(int f, int p);
