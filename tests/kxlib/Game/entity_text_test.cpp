@@ -1,5 +1,5 @@
 // The text entity with a real font and text service: the layout keys (width rounding, styles, font
-// specifications), the textures it renders (observed through the text cache's keys: font, size, outline,
+// settings), the textures it renders (observed through the text cache's keys: font, size, outline,
 // flags, box and text), translation and re-translation after a reload, and its drawing passes.
 #include "kxlib/Game/entity_text.h"
 
@@ -100,7 +100,7 @@ TEST_F(TextEntity, StyleKeywordsJoinedByBarsSetTheFlags) {
     }
 }
 
-TEST_F(TextEntity, FontSpecificationsChooseTheFileAndTheSizes) {
+TEST_F(TextEntity, FontSettingsChooseTheFileAndTheSizes) {
     const struct {
         const char* json;
         const char* defaultfont;
