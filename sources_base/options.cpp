@@ -226,22 +226,9 @@ const int_setting int_settings[] = {
     {"OptionsGfxDetail", &OptionsGraphicsDetail, 0, 3},
 };
 
-} // namespace
-
-void InitGlobalRegistrySettings() {
-    GlobalMusicVolume = 100;
-    GlobalSoundVolume = 100;
-    GlobalGamma = 50;
-    SaveAktivSlot = 1;
-    OptionsMelyikMod = 0;
-    MultiplayerNev[0] = 0;
-    read_ircsrv();
-
+// The switches a fresh installation starts with.
+void set_default_switches() {
     OptionsKellAutoSave = true;
-    DebugData[debug_ground_battle] = 0;
-    DebugData[debug_ground_no_overrun] = 0;
-    DebugData[debug_battle] = 0;
-    DebugData[debug_no_overrun] = 0;
     KellenekCutScenek = true;
     RotationAllowed = false;
     KELLKINYITASDEFAULT = true;
@@ -254,6 +241,24 @@ void InitGlobalRegistrySettings() {
     OptionsHiresVectors = true;
     OptionsFogResolution = 2;
     OptionsKellRadarRange = true;
+}
+
+} // namespace
+
+void InitGlobalRegistrySettings() {
+    GlobalMusicVolume = 100;
+    GlobalSoundVolume = 100;
+    GlobalGamma = 50;
+    SaveAktivSlot = 1;
+    OptionsMelyikMod = 0;
+    MultiplayerNev[0] = 0;
+    read_ircsrv();
+
+    DebugData[debug_ground_battle] = 0;
+    DebugData[debug_ground_no_overrun] = 0;
+    DebugData[debug_battle] = 0;
+    DebugData[debug_no_overrun] = 0;
+    set_default_switches();
     maxlevelszint = 2;
     OptionsGraphicsDetail = 2;
 
@@ -383,19 +388,7 @@ void reset_options() {
     OptionsGraphicsDetail = 2;
     MultiplayerNev[0] = 0;
     IRCAddr[0] = 0;
-    OptionsKellRadarRange = true;
-    OptionsKellAutoSave = true;
-    KellenekCutScenek = true;
-    RotationAllowed = false;
-    KELLKINYITASDEFAULT = true;
-    KellEpuletnevKiiras = true;
-    OptionsKellArnyek = true;
-    OptionsKellUt = true;
-    OptionsKellSpecFX = true;
-    OptionsKellIdojaras = true;
-    OptionsBuildingRes = 2;
-    OptionsHiresVectors = true;
-    OptionsFogResolution = 2;
+    set_default_switches();
     std::copy(std::begin(OpMenupontok_initial), std::end(OpMenupontok_initial), OpMenupontok);
 }
 

@@ -139,4 +139,7 @@ extern const gl_api_t* gl;
 // Replaces the table (null restores the real one) and returns the previous one.
 const gl_api_t* set_gl_api(const gl_api_t* api);
 
+// The uniform type is a texture sampler (bound to a slot rather than set as values).
+bool is_sampler_type(GLenum type);
+
 } // namespace kx3d

@@ -129,21 +129,6 @@ const char* gl_text(GLenum name) {
     return s ? reinterpret_cast<const char*>(s) : nullptr;
 }
 
-bool is_sampler(uint32_t type) {
-    switch (type) {
-    case GL_SAMPLER_2D:
-    case GL_SAMPLER_3D:
-    case GL_SAMPLER_CUBE:
-    case GL_SAMPLER_2D_SHADOW:
-    case GL_SAMPLER_2D_ARRAY:
-    case GL_INT_SAMPLER_2D:
-    case GL_UNSIGNED_INT_SAMPLER_2D:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void enable(GLenum cap, bool on) {
     if (on)
         gl->Enable(cap);
@@ -261,7 +246,7 @@ void commit_uniforms(shader_variation_t& variation) {
                 const size_t count = size_t(u.count) < left / 4 ? size_t(u.count) : left / 4;
                 gl->UniformMatrix4fv(u.location, GLsizei(count), GL_FALSE, values);
             }
-        } else if (is_sampler(u.type)) {
+        } else if (is_sampler_type(u.type)) {
             for (int32_t j = 0; j < u.count; ++j, ++unit) {
                 // Units past the last are refused: a program needing more samplers than the device binds.
                 if (unit >= max_texture_units) break;

@@ -40,21 +40,6 @@ namespace {
 // Far more than any program asks for; a larger count from a file would only allocate and compile for ever.
 constexpr uint32_t max_variations = 1024;
 
-bool is_sampler_type(uint32_t type) {
-    switch (type) {
-    case GL_SAMPLER_2D:
-    case GL_SAMPLER_3D:
-    case GL_SAMPLER_CUBE:
-    case GL_SAMPLER_2D_SHADOW:
-    case GL_SAMPLER_2D_ARRAY:
-    case GL_INT_SAMPLER_2D:
-    case GL_UNSIGNED_INT_SAMPLER_2D:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The info log of a shader or program, or "" when it has none.
 std::string info_log(uint32_t object, bool program) {
     GLint length = 0;
