@@ -14,6 +14,8 @@ PACKAGES=(
   libvorbisidec-dev libvorbis-dev libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core
   # headless window and software GL for the tests
   xvfb xauth mesa-utils libgl1-mesa-dri
+  # screen captures of the program's smoke test (xwd)
+  x11-apps
 )
 
 missing=()

@@ -7,10 +7,6 @@ source "$(dirname "$0")/common.sh"
 configure_and_build
 
 QTV="$BUILD_DIR/qtv"
-if [ ! -x "$QTV" ]; then
-  echo "The program qtv is not built yet: the library builds, the game itself is still to come."
-  exit 0
-fi
 
 trap stop_display EXIT
 start_display

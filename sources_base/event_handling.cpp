@@ -8,12 +8,11 @@
 #include "sources_base/mouse.h"
 #include "sources_base/options.h"
 #include "sources_base/qtvmain.h"
-#include "sources_base/placeholders/bink.h"
 #include "sources_base/placeholders/colony.h"
-#include "sources_base/placeholders/console.h"
+#include "sources_base/console.h"
 #include "sources_base/placeholders/design.h"
 #include "sources_base/placeholders/drawover.h"
-#include "sources_base/placeholders/keyboard.h"
+#include "sources_base/keyboard.h"
 #include "sources_base/placeholders/mainscr.h"
 #include "sources_base/placeholders/messages.h"
 #include "sources_base/placeholders/options.h"
@@ -22,6 +21,7 @@
 #include "sources_base/placeholders/screens.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/tutorial.h"
+#include "sources_new/cutscene.h"
 
 #include <algorithm>
 

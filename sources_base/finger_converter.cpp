@@ -7,7 +7,7 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/qtv_common_new.h"
 #include "sources_base/placeholders/qtv_toolbar.h"
-#include "sources_new/placeholders/main.h"
+#include "sources_new/main.h"
 
 #include <cmath>
 #include <cstring>

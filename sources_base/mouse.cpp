@@ -1,9 +1,9 @@
 // Hot zones and the legacy mouse: zone table, latch, hit test, tutorial pointer and the developer overlay.
 #include "sources_base/mouse.h"
 
+#include "sources_base/frame_drawing.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/console.h"
-#include "sources_base/placeholders/frame_drawing.h"
+#include "sources_base/console.h"
 #include "sources_base/placeholders/grafika.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/qtvmain.h"

@@ -4,7 +4,7 @@
 #include "kxlib/Tools/AssetHelper.h"
 #include "sources_base/file.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/console.h"
+#include "sources_base/console.h"
 #include "sources_base/placeholders/mesh_levels.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/save_path.h"
@@ -27,9 +27,6 @@
 std::map<std::string, std::string> regkeys;
 
 namespace {
-
-// The battle switches of the debug record that items 102 to 105 mirror.
-enum : int { debug_battle = 4, debug_ground_battle = 5, debug_no_overrun = 6, debug_ground_no_overrun = 7 };
 
 const char direct_prefix[] = ":direct:";
 constexpr size_t direct_prefix_length = sizeof direct_prefix - 1;
@@ -254,10 +251,10 @@ void InitGlobalRegistrySettings() {
     MultiplayerNev[0] = 0;
     read_ircsrv();
 
-    DebugData[debug_ground_battle] = 0;
-    DebugData[debug_ground_no_overrun] = 0;
-    DebugData[debug_battle] = 0;
-    DebugData[debug_no_overrun] = 0;
+    DebugData[DEBUG_GRBATTLE] = 0;
+    DebugData[DEBUG_GROVERRUN] = 0;
+    DebugData[DEBUG_BATTLE] = 0;
+    DebugData[DEBUG_OVERRUN] = 0;
     set_default_switches();
     maxlevelszint = 2;
     OptionsGraphicsDetail = 2;
@@ -355,10 +352,10 @@ bool* flag_of(int id) {
 
 int32_t* switch_of(int id) {
     switch (id) {
-    case 102: return &DebugData[debug_ground_battle];
-    case 103: return &DebugData[debug_ground_no_overrun];
-    case 104: return &DebugData[debug_battle];
-    case 105: return &DebugData[debug_no_overrun];
+    case 102: return &DebugData[DEBUG_GRBATTLE];
+    case 103: return &DebugData[DEBUG_GROVERRUN];
+    case 104: return &DebugData[DEBUG_BATTLE];
+    case 105: return &DebugData[DEBUG_OVERRUN];
     default: return nullptr;
     }
 }

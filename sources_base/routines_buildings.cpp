@@ -4,7 +4,7 @@
 #include "sources_base/inter.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/placeholders/colony.h"
-#include "sources_base/placeholders/console.h"
+#include "sources_base/console.h"
 #include "sources_base/placeholders/diplomac.h"
 #include "sources_base/placeholders/grwar.h"
 #include "sources_base/placeholders/multipl.h"

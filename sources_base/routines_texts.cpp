@@ -6,7 +6,7 @@
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/colony_a2az.h"
-#include "sources_base/placeholders/console.h"
+#include "sources_base/console.h"
 #include "sources_base/placeholders/multipl.h"
 
 #include <SDL_log.h>

@@ -3,7 +3,7 @@
 
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/console.h"
+#include "sources_base/console.h"
 #include "sources_base/placeholders/particles.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/routines.h"

@@ -3,21 +3,22 @@
 
 #include "sources_base/cstr.h"
 #include "sources_base/file.h"
+#include "sources_base/frame_drawing.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/colony_a2az.h"
-#include "sources_base/placeholders/console.h"
+#include "sources_base/console.h"
 #include "sources_base/placeholders/grafika.h"
 #include "sources_base/placeholders/grwar.h"
-#include "sources_base/placeholders/keyboard.h"
+#include "sources_base/keyboard.h"
 #include "sources_base/placeholders/messages.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/sound_wav.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/sound.h"
-#include "sources_new/placeholders/main.h"
+#include "sources_base/speech.h"
+#include "sources_new/main.h"
 
 #include <algorithm>
 #include <cmath>

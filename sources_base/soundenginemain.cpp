@@ -67,6 +67,19 @@ int take_slot(T**& table, unsigned char*& inuse, int& count, int limit) {
     return count++;
 }
 
+// Stores item in a free slot of its table and returns the slot; -1 (with the item deleted) when there is none.
+template <class T>
+int store_in_slot(T* item, T**& table, unsigned char*& inuse, int& count, int limit) {
+    const int slot = take_slot(table, inuse, count, limit);
+    if (slot < 0) {
+        delete item;
+        return -1;
+    }
+    table[slot] = item;
+    inuse[slot] = 1;
+    return slot;
+}
+
 // A new library sound behind ref, loaded from name unless it is null (then it stays silent); false when
 // there is no memory for it.
 bool make_sound(resptr<kxsnd::sound_t>& ref, const std::string* name, int flags, const string_hash_t& category) {
@@ -195,13 +208,8 @@ int SoundEngine::LoadWave(const char* name, int flags, int* handle) {
             return SE_OUT_OF_MEMORY;
         }
         std::memcpy(s->FileName, file.c_str(), file.size() + 1);
-        const int slot = take_slot(Streams, StreamInUse, NumStreams, max_stream_slots);
-        if (slot < 0) {
-            delete s;
-            return SE_OUT_OF_MEMORY;
-        }
-        Streams[slot] = s;
-        StreamInUse[slot] = 1;
+        const int slot = store_in_slot(s, Streams, StreamInUse, NumStreams, max_stream_slots);
+        if (slot < 0) return SE_OUT_OF_MEMORY;
         *handle = SE_FIRST_STREAM + slot;
         return SE_OK;
     }
@@ -228,13 +236,8 @@ int SoundEngine::LoadWave(const char* name, int flags, int* handle) {
         delete w;
         return SE_OUT_OF_MEMORY;
     }
-    const int slot = take_slot(Waves, WaveInUse, NumWaves, max_wave_slots);
-    if (slot < 0) {
-        delete w;
-        return SE_OUT_OF_MEMORY;
-    }
-    Waves[slot] = w;
-    WaveInUse[slot] = 1;
+    const int slot = store_in_slot(w, Waves, WaveInUse, NumWaves, max_wave_slots);
+    if (slot < 0) return SE_OUT_OF_MEMORY;
     *handle = slot;
     return SE_OK;
 }
@@ -270,13 +273,8 @@ int SoundEngine::Duplicate(int* src, int* dst) {
         d.chunk = o.chunk;
         d.minav = o.minav;
     }
-    const int slot = take_slot(Waves, WaveInUse, NumWaves, max_wave_slots);
-    if (slot < 0) {
-        delete w;
-        return SE_OUT_OF_MEMORY;
-    }
-    Waves[slot] = w;
-    WaveInUse[slot] = 1;
+    const int slot = store_in_slot(w, Waves, WaveInUse, NumWaves, max_wave_slots);
+    if (slot < 0) return SE_OUT_OF_MEMORY;
     *dst = slot;
     return SE_OK;
 }

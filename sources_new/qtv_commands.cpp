@@ -11,6 +11,7 @@
 #include "kxlib/kx3d/texture.h"
 #include "kxlib/kx3d/vertex_buffer.h"
 #include "kxlib/kxres/kxres.h"
+#include "sources_new/cutscene.h"
 #include "sources_new/qtvscreen.h"
 
 #include <GL/glew.h>
@@ -390,7 +391,8 @@ void command_ExitGame(qtv_command_t&) {
 
 bool qtv_runs_headless(qtv_handler_t handler) {
     static const qtv_handler_t handlers[] = {command_glGenTextures, command_glDeleteTextures, command_glSetPass,
-                                             command_glMatrixMode,  command_ExitGame,         command_SwapBuffers};
+                                             command_glMatrixMode,  command_ExitGame,         command_SwapBuffers,
+                                             command_OpenBink,      command_PlayBink,         command_CloseBink};
     for (qtv_handler_t h : handlers)
         if (h == handler) return true;
     return false;

@@ -2,6 +2,7 @@
 #include "sources_new/qtvscreen.h"
 
 #include "kxlib/Game/game.h"
+#include "kxlib/Game/videoentity.h"
 #include "kxlib/Math/math3d.h"
 #include "kxlib/kx3d/animation.h"
 #include "kxlib/kx3d/framebuffer.h"
@@ -12,15 +13,16 @@
 #include "kxlib/kx3d/texture_lookup.h"
 #include "kxlib/kx3d/vertex_buffer.h"
 #include "kxlib/kxres/kxres.h"
-#include "kxlib/placeholders/videoentity.h"
 #include "sources_base/event_handling.h"
 #include "sources_base/placeholders/qtv_common_new.h"
 #include "sources_base/placeholders/qtv_layout_hooks.h"
 #include "sources_base/qtvmain.h"
-#include "sources_new/placeholders/cutscene.h"
-#include "sources_new/placeholders/input_bridge.h"
-#include "sources_new/placeholders/main.h"
-#include "sources_new/placeholders/port_screens.h"
+#include "sources_new/connectscreen.h"
+#include "sources_new/cutscene.h"
+#include "sources_new/input_bridge.h"
+#include "sources_new/main.h"
+#include "sources_new/mmscreen.h"
+#include "sources_new/postrenderscreen.h"
 #include "sources_new/qtv_commands.h"
 #include "sources_new/qtv_lockstep.h"
 
@@ -227,6 +229,8 @@ void qtvscreen::terminate() {
     root.clear();
     video = nullptr;
     logo = nullptr;
+    // The video is gone, and the credits line must not outlive the renderer.
+    qtv_cutscene_reset();
     startexture = nullptr;
     qtv_render_terminate();
     shadowtarget = nullptr;

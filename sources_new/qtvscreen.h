@@ -11,6 +11,7 @@
 #include "sources_new/qtv_bridge.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class videoentity;
@@ -42,10 +43,19 @@ public:
     void deactivate() override {}
     void fadeOutStarted() override {}
     void appStateChanged(bool) override {}
+    // Every event goes on to the legacy handler (as a copy), unless the online game list owns it.
+    void anyEvent(SDL_Event* event) override;
+    // Keeps the primary finger for the legacy side and offers it to the entities; every pointer goes on below.
+    bool touchEvent(const pointer_t& pointer) override;
     void screenSizeChanged(uint32_t width, uint32_t height) override;
 
     // The main thread's half of the lock-step loop; final only from terminate.
     void updateQTV(bool final);
+    // Cut-scenes on the video entity: open the file and lay it out (false when it cannot be opened), play it
+    // (holding the legacy game when continuous), close it. The third play flag and the close flag are unused.
+    bool openAnim(const std::string& path, bool fullscreen, int32_t x, int32_t y);
+    void playAnim(bool continuous, bool loop, bool third);
+    void closeAnim(bool flag);
     // Marks the bridge's state block changed and binds its vertex and index buffers.
     static void prepareQTVRender();
 

@@ -174,6 +174,9 @@ bool read_list(entity::map& members, const char* key, std::vector<std::string>& 
 void read_color(entity::map& members, const char* key, kx3d::color8u& out);
 // A list of at least two numbers sets both components.
 void read_pair(entity::map& members, const char* key, float2& out);
+// A screen layout's "screen_ref_size": the reference size its entities are laid out on. A pair outside
+// 1 to 1e6 (or not numbers) keeps out as it is after one log line naming the layout.
+void read_reference_size(entity::map& members, const char* layout_name, float2& out);
 // Pieces between separators, blanks trimmed; pieces that are empty after trimming are dropped.
 std::vector<std::string> split(const std::string& separator, const std::string& text);
 double to_number(const std::string& text);

@@ -3,7 +3,10 @@
 #include "kxlib/Game/entity.h"
 
 #include "kxlib/Game/entity_menu.h"
+#include "kxlib/Game/entity_potmeter.h"
+#include "kxlib/Game/entity_selector.h"
 #include "kxlib/Game/entity_text.h"
+#include "kxlib/Game/videoentity.h"
 #include "kxlib/JSON/JSON.h"
 #include "kxlib/JSON/JSONFile.h"
 #include "kxlib/String/stringhelper.h"
@@ -22,8 +25,9 @@
 // Layouts name classes only as text: referring to the library's class records here keeps the linker from
 // dropping them (and with them their registration) from programs that never name the classes in code.
 extern EntityClassItem* const entity_library_classes[];
-EntityClassItem* const entity_library_classes[] = {&entity::EntityClass, &menuentity::EntityClass,
-                                                   &textentity::EntityClass};
+EntityClassItem* const entity_library_classes[] = {&entity::EntityClass,           &menuentity::EntityClass,
+                                                   &potmeterentity::EntityClass, &selectorentity::EntityClass,
+                                                   &textentity::EntityClass,     &videoentity::EntityClass};
 
 namespace entitylayout {
 
@@ -146,6 +150,20 @@ void read_pair(entity::map& members, const char* key, float2& out) {
     std::vector<std::string> pieces;
     if (!read_list(members, key, pieces) || pieces.size() < 2) return;
     out = float2(float(to_number(pieces[0])), float(to_number(pieces[1])));
+}
+
+void read_reference_size(entity::map& members, const char* layout_name, float2& out) {
+    std::vector<std::string> pieces;
+    if (!read_list(members, "screen_ref_size", pieces) || pieces.size() < 2) return;
+    const double width = to_number(pieces[0]);
+    const double height = to_number(pieces[1]);
+    // Zero would divide the fit to the window; the bound keeps the scale a usable float.
+    const auto usable = [](double v) { return std::isfinite(v) && v >= 1.0 && v <= 1.0e6; };
+    if (usable(width) && usable(height))
+        out = float2(float(width), float(height));
+    else
+        SDL_Log("\"screen_ref_size\" of %s is no usable size; kept %gx%g\n", layout_name, double(out.x),
+                double(out.y));
 }
 
 } // namespace entitylayout

@@ -22,9 +22,10 @@ inline constexpr uint32_t default_crypt_key = 0x5a17c3e9u;
 inline constexpr const char* default_rsa_pub_key = "";
 
 // The asset file key text (AssetHelper::filekey_base64): base64 of the 8 little-endian bytes of the 64-bit
-// asset file key, scrambled with raw_encdec under the default seed. Files enciphered with another key need
-// the program entry to set the text before the first file is opened.
-inline constexpr const char* default_filekey_base64 = "4k3Onzl5S80";
+// asset file key, scrambled with raw_encdec under the default seed: the key of the game's asset packages. The
+// program entry sets the text (a "filekey" in "qtv.settings" replaces it) before the first file is opened.
+// Obfuscation, not a secret; still never logged.
+inline constexpr const char* default_filekey_base64 = "Rq3ZtkPm9Xa";
 
 // The scrambler's default seed in use; 0 is not accepted (it means "the default" to raw_encdec).
 uint32_t cryptKey();

@@ -8,3 +8,11 @@ void* stackmemblock = nullptr;
 
 void Init3DSystem() { Placeholder_Record("Init3DSystem"); }
 void FreeMainXVB() { Placeholder_Record("FreeMainXVB"); }
+
+#include "sources_base/legacy_reset.h"
+
+int32_t rotatedebug;
+
+namespace {
+const bool console_registered = (Legacy_RegisterReset([] { rotatedebug = 0; }), true);
+} // namespace

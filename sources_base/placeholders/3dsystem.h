@@ -18,3 +18,8 @@ inline void free2(T*& block) {
     std::free(block);
     block = nullptr;
 }
+
+#include <cstdint>
+
+// The scene renderer's rotate debug counter, stepped by the console.
+extern int32_t rotatedebug;

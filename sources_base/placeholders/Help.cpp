@@ -9,3 +9,11 @@ void Help_Main() { Placeholder_Record("Help_Main"); }
 void Help_MouseInit() { Placeholder_Record("Help_MouseInit"); }
 void Help_MouseInit2() { Placeholder_Record("Help_MouseInit2"); }
 void FRISSIT_Help2() { Placeholder_Record("FRISSIT_Help2"); }
+
+#include "sources_base/legacy_reset.h"
+
+bool hlpKINYITVA = false;
+
+namespace {
+const bool newgame_registered = (Legacy_RegisterReset([] { hlpKINYITVA = false; }), true);
+} // namespace

@@ -8,3 +8,6 @@ void Help_Main();
 void Help_MouseInit();
 void Help_MouseInit2();
 void FRISSIT_Help2();
+
+// The help pop-up is open.
+extern bool hlpKINYITVA;

@@ -3,6 +3,8 @@
 
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
+#include "sources_base/sound.h"
+#include "sources_base/speech.h"
 
 void Colony_Belep() { Placeholder_Record("Colony_Belep"); }
 void Colony_Kilep() { Placeholder_Record("Colony_Kilep"); }
@@ -15,7 +17,11 @@ void FRISSIT_Colony2() { Placeholder_Record("FRISSIT_Colony2"); }
 void Frissit2_Colony() { Placeholder_Record("Frissit2_Colony"); }
 void Colony_Autoscroll() { Placeholder_Record("Colony_Autoscroll"); }
 void INIT_AutoBuild() { Placeholder_Record("INIT_AutoBuild"); }
-void InitColonySpeech() { Placeholder_Record("InitColonySpeech"); }
+void InitColonySpeech() {
+    // The real registration sets the speech switch before it registers its lines.
+    KELLBESZED = SOUND;
+    Placeholder_Record("InitColonySpeech");
+}
 void InitHatterekEsTerepek() { Placeholder_Record("InitHatterekEsTerepek"); }
 
 TerepTipus* Terepek = nullptr;
@@ -75,3 +81,35 @@ bool ColonyPlanetInfoMod = false;
 namespace {
 const bool info_registered = (Legacy_RegisterReset([] { ColonyPlanetInfoMod = false; }), true);
 } // namespace
+
+int32_t BolygoMennyiErodEro[201];
+int32_t BolygoMennyiFoldiEro[201];
+int32_t BolygoMennyiIonGunEro[201];
+int32_t BolygoMennyiTuzoltosag[201];
+int32_t BolygoNeededMoral[201];
+double FullGDP[19];
+double FullTax[19];
+int32_t KiMelyikBolygonVan[19];
+int32_t GlobalisMoralCSokkentoBarkacs = 0, GlobalisMoralCSokkentoBarkacsSebesseg = 0;
+int32_t AktEpuletTipus = 0;
+int32_t ColonyBuildingPlace = 0;
+int32_t NemSzabadEpiteni = 0;
+
+void NEWGAME_Colony() { Placeholder_Record("NEWGAME_Colony"); }
+
+namespace {
+const bool newgame_registered = (Legacy_RegisterReset([] {
+                                     for (int p = 0; p <= 200; ++p)
+                                         BolygoMennyiErodEro[p] = BolygoMennyiFoldiEro[p] = BolygoMennyiIonGunEro[p] =
+                                             BolygoMennyiTuzoltosag[p] = BolygoNeededMoral[p] = 0;
+                                     for (int e = 0; e <= 18; ++e) {
+                                         FullGDP[e] = FullTax[e] = 0.0;
+                                         KiMelyikBolygonVan[e] = 0;
+                                     }
+                                     GlobalisMoralCSokkentoBarkacs = GlobalisMoralCSokkentoBarkacsSebesseg = 0;
+                                     AktEpuletTipus = ColonyBuildingPlace = NemSzabadEpiteni = 0;
+                                 }),
+                                 true);
+} // namespace
+
+void SetPlanetSurfaces() { Placeholder_Record("SetPlanetSurfaces"); }

@@ -76,3 +76,28 @@ public:
 
 // The colony screen shows its planet-info panel.
 extern bool ColonyPlanetInfoMod;
+
+// --- What the new-game set-up resets and calls ---------------------------------------------------------------------
+// Per-planet totals the economy keeps: fortification, ground, ion-gun and fire-brigade strength, the morale needed.
+extern int32_t BolygoMennyiErodEro[201];
+extern int32_t BolygoMennyiFoldiEro[201];
+extern int32_t BolygoMennyiIonGunEro[201];
+extern int32_t BolygoMennyiTuzoltosag[201];
+extern int32_t BolygoNeededMoral[201];
+// Per-empire output and tax of the last period.
+extern double FullGDP[19];
+extern double FullTax[19];
+// The planet each empire's colony view last showed, -1 none.
+extern int32_t KiMelyikBolygonVan[19];
+// The story's morale reduction over every planet and its speed.
+extern int32_t GlobalisMoralCSokkentoBarkacs, GlobalisMoralCSokkentoBarkacsSebesseg;
+// The building type chosen for building, and the building place being chosen.
+extern int32_t AktEpuletTipus;
+extern int32_t ColonyBuildingPlace;
+// Building is locked by the scenario.
+extern int32_t NemSzabadEpiteni;
+// The colony module's new-game reset; recorded.
+void NEWGAME_Colony();
+
+// Gives every planet a terrain descriptor matching its planet type; recorded.
+void SetPlanetSurfaces();

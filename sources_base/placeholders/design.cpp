@@ -35,3 +35,21 @@ const bool registered = (Legacy_RegisterReset([] {
 } // namespace
 
 void DesignKeyboardEscPressed() { Placeholder_Record("DesignKeyboardEscPressed"); }
+
+int32_t DesignTervSorszam = 0;
+
+void NEWGAME_Design() { Placeholder_Record("NEWGAME_Design"); }
+
+namespace {
+const bool newgame_registered = (Legacy_RegisterReset([] { DesignTervSorszam = 0; }), true);
+} // namespace
+
+// --- What the console and the keyboard use ---------------------------------------------------------------------
+
+bool DesignBarmiRarakhato;
+void DesignENValtozott() { Placeholder_Record("DesignENValtozott"); }
+void DesignEntertNyomott() { Placeholder_Record("DesignEntertNyomott"); }
+
+namespace {
+const bool console_registered = (Legacy_RegisterReset([] { DesignBarmiRarakhato = false; }), true);
+} // namespace

@@ -29,3 +29,17 @@ void Design_UjraRendez();
 
 // Escape while a design is being edited; recorded.
 void DesignKeyboardEscPressed();
+
+// The design screen's list position of the designs shown.
+extern int32_t DesignTervSorszam;
+// The design module's new-game reset; recorded.
+void NEWGAME_Design();
+
+// --- What the console and the keyboard use ---------------------------------------------------------------------
+
+// Tells the design screen that the local player changed; recorded.
+void DesignENValtozott();
+// Return in the design screen's text entry; recorded.
+void DesignEntertNyomott();
+// Any equipment may go on tanks (a developer switch).
+extern bool DesignBarmiRarakhato;

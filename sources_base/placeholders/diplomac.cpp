@@ -29,3 +29,11 @@ const bool registered = (Legacy_RegisterReset([] {
 
 void BirodalomMeghalDiplomacia(int empire) { Placeholder_Record("BirodalomMeghalDiplomacia", empire); }
 void FelfedezBirodalom(int empire, bool announce) { Placeholder_Record("FelfedezBirodalom", empire, announce); }
+
+void NEWGAME_Diplomacy() { Placeholder_Record("NEWGAME_Diplomacy"); }
+
+int32_t ViszonyOverrider1, ViszonyOverrider2;
+
+namespace {
+const bool console_registered = (Legacy_RegisterReset([] { ViszonyOverrider1 = ViszonyOverrider2 = 0; }), true);
+} // namespace

@@ -20,3 +20,11 @@ extern int KigyujtPlayerek_Answer;
 void BirodalomMeghalDiplomacia(int empire);
 // Makes an empire known to the local player's diplomacy; recorded with the empire and the announce flag.
 void FelfedezBirodalom(int empire, bool announce);
+
+// The diplomacy module's new-game reset; recorded.
+void NEWGAME_Diplomacy();
+
+#include <cstdint>
+
+// Relation override values set by the console.
+extern int32_t ViszonyOverrider1, ViszonyOverrider2;

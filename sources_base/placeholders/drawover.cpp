@@ -5,6 +5,7 @@
 
 void HANDLE_DrawOver() { Placeholder_Record("HANDLE_DrawOver"); }
 void FRISSIT_DrawOver() { Placeholder_Record("FRISSIT_DrawOver"); }
+void GFX_DrawOver() { Placeholder_Record("GFX_DrawOver"); }
 
 #include "sources_base/legacy_reset.h"
 

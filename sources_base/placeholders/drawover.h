@@ -4,6 +4,8 @@
 
 void HANDLE_DrawOver();
 void FRISSIT_DrawOver();
+// Draws the overlay's texts; recorded.
+void GFX_DrawOver();
 
 // The mode of the multiplayer waiting overlay; above 0 while it shows.
 extern int DrawOverMode;

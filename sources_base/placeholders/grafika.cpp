@@ -7,8 +7,8 @@
 VagoTipus Vago = {0, 0, 0, 0};
 int32_t HatarX1 = 0, HatarY1 = 0, HatarX2 = 639, HatarY2 = 479;
 int32_t KiirStrSzinSzorzo = 100;
-int32_t AktIdo300Szazalek = 100;
 std::vector<KiirStrRecord> KiirStrAlap_Log;
+std::vector<KiirStrRecord> KiirStr_Log;
 
 void KiirStrAlap(const char* text, int x, int y, int field, int font, int flags, int colour) {
     std::string s = text ? text : "";
@@ -23,7 +23,10 @@ void KiirStrAlap(const char* text, int x, int y, int field, int font, int flags,
     KiirStrAlap_Log.push_back({s, visible, x, y, field, font, flags, colour, KiirStrSzinSzorzo});
 }
 
-void KiirStr(const char*, int, int, int, int, int, int) {}
+void KiirStr(const char* text, int x, int y, int length, int font, int flags, int colour) {
+    const std::string s = text ? text : "";
+    KiirStr_Log.push_back({s, s, x, y, length, font, flags, colour, KiirStrSzinSzorzo});
+}
 void KiirInt(int value, int, int, int, int, int, int colour) { Placeholder_Record("KiirInt", value, colour); }
 void Keret(int x, int y, int, int, int) { Placeholder_Record("Keret", x, y); }
 void GetCharsetKepAddr(int slot) { Placeholder_Record("GetCharsetKepAddr", slot); }
@@ -37,7 +40,10 @@ const bool registered = (Legacy_RegisterReset([] {
                              HatarX1 = HatarY1 = 0;
                              HatarX2 = 639;
                              HatarY2 = 479;
-                             KiirStrSzinSzorzo = AktIdo300Szazalek = 100;
+                             KiirStrSzinSzorzo = 100;
                              KiirStrAlap_Log.clear();
+                             KiirStr_Log.clear();
                          }), true);
 } // namespace
+
+void KiszamolEloreLetaroltSzinek() { Placeholder_Record("KiszamolEloreLetaroltSzinek"); }

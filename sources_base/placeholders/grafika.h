@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-// Draws text with the bitmap font at a logical position; length 0 means the text's own length.
+// Draws text with the bitmap font at a logical position; length 0 means the text's own length. The stand-in keeps
+// each call in KiirStr_Log (below).
 void KiirStr(const char* text, int x, int y, int length, int font, int flags, int colour);
 // Draws a number with the bitmap font; recorded with the value and the colour.
 void KiirInt(int value, int x, int y, int length, int font, int flags, int colour);
@@ -29,9 +30,8 @@ extern VagoTipus Vago;
 
 // The clip rectangle of the bitmap-font text, edges included.
 extern int32_t HatarX1, HatarY1, HatarX2, HatarY2;
-// Text brightness in percent, and the percent that pulses with the 300 ms clock.
+// Text brightness in percent (the pulse it often takes is the frame drawing's AktIdo300Szazalek).
 extern int32_t KiirStrSzinSzorzo;
-extern int32_t AktIdo300Szazalek;
 // Until the bitmap font lands every glyph is this wide.
 constexpr int KIIRSTR_GLYPH_WIDTH = 6;
 // Draws text with the bitmap font: field is the length in characters, flags 12 clip to the clip rectangle. The
@@ -44,3 +44,8 @@ struct KiirStrRecord {
     int x, y, field, font, flags, colour, brightness;
 };
 extern std::vector<KiirStrRecord> KiirStrAlap_Log;
+// KiirStr calls, text as given (visible holds the same).
+extern std::vector<KiirStrRecord> KiirStr_Log;
+
+// Precomputes the stored colours (an empty hook); recorded.
+void KiszamolEloreLetaroltSzinek();

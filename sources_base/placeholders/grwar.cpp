@@ -39,3 +39,17 @@ const bool warfare_reset = (Legacy_RegisterReset([] {
                             }),
                             true);
 } // namespace
+
+void WF::Free() { Placeholder_Record("WF::Free", this - Warfare); }
+
+LandingZone LandingZones[200];
+
+namespace {
+const bool landing_reset = (Legacy_RegisterReset([] {
+                                for (LandingZone& zone : LandingZones) zone = LandingZone{};
+                            }),
+                            true);
+} // namespace
+
+void MeasureInit() { Placeholder_Record("MeasureInit"); }
+void MeasureKiir() { Placeholder_Record("MeasureKiir"); }

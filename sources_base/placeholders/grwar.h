@@ -40,6 +40,13 @@ public:
     Unit units[16] = {};
     int32_t captureValue = 0; // the battlefield value capture resets to 0
     int32_t building43 = -1;  // the slot of the type-43 building, -1 none
+    // Frees what the field holds; recorded with the field's index.
+    void Free();
+    // The planet the field serves, and the planet filters of its base particles and of its smoke.
+    int32_t planet = 0, particlePlanet = 0, smokePlanet = 0;
+    int32_t selected = -1; // the selected unit (also the end countdown), -1 none
+    int32_t weather = 0;
+    float startView[5] = {}; // the camera the field opens with: x, y, z, pitch, rotation
 };
 // The battlefields, one per planet 0 to 200.
 extern WF Warfare[201];
@@ -48,3 +55,14 @@ extern WF Warfare[201];
 void AddOwnTankToPlanet(int design, int planet);
 // Removes one unit of the design from the planet's battlefield; recorded with design and planet.
 void RemoveTankFromPlanet(int design, int planet, int owner);
+
+// The landing zone of a planet's ground battle; LandingZones[planet - 1].
+struct LandingZone {
+    int32_t planet = 0;
+};
+extern LandingZone LandingZones[200];
+
+// Clears the profiling counters; recorded.
+void MeasureInit();
+// Draws the profiling counters (the frame drawing's developer display); recorded.
+void MeasureKiir();

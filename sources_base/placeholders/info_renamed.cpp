@@ -12,3 +12,29 @@ void FRISSIT_Info() { Placeholder_Record("FRISSIT_Info"); }
 void FRISSIT_Info2() { Placeholder_Record("FRISSIT_Info2"); }
 
 int32_t* BolygoFlottaTomb = nullptr;
+
+#include "sources_base/legacy_reset.h"
+
+int32_t BattlesWon[18];
+bool VoltHarc = false;
+bool infoKINYITVA = false;
+
+void InitializeStarLog() { Placeholder_Record("InitializeStarLog"); }
+void InitializeInfoCharts() { Placeholder_Record("InitializeInfoCharts"); }
+
+namespace {
+const bool newgame_registered = (Legacy_RegisterReset([] {
+                                     for (int32_t& won : BattlesWon) won = 0;
+                                     VoltHarc = false;
+                                     infoKINYITVA = false;
+                                 }),
+                                 true);
+} // namespace
+
+#include "sources_base/legacy_reset.h"
+
+bool InfoKellenekOldDolgok;
+
+namespace {
+const bool console_registered = (Legacy_RegisterReset([] { InfoKellenekOldDolgok = false; }), true);
+} // namespace

@@ -14,3 +14,17 @@ void FRISSIT_Info2();
 
 // The information screen's fleet list; freed at shut-down.
 extern int32_t* BolygoFlottaTomb;
+
+// --- What the new-game set-up resets and calls ---------------------------------------------------------------------
+// Battles won per empire (18 counters, empire e in entry e - 1).
+extern int32_t BattlesWon[18];
+// A battle has been fought in this game.
+extern bool VoltHarc;
+// The information screen's pop-up is open.
+extern bool infoKINYITVA;
+// Empty the star log and the information charts; recorded.
+void InitializeStarLog();
+void InitializeInfoCharts();
+
+// The information screen's developer view.
+extern bool InfoKellenekOldDolgok;

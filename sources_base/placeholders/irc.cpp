@@ -9,3 +9,5 @@ void Irc_Main() { Placeholder_Record("Irc_Main"); }
 void Irc_MouseInit() { Placeholder_Record("Irc_MouseInit"); }
 void Irc_MouseInit2() { Placeholder_Record("Irc_MouseInit2"); }
 void FRISSIT_Irc() { Placeholder_Record("FRISSIT_Irc"); }
+
+void Irc_KeyEnter() { Placeholder_Record("Irc_KeyEnter"); }

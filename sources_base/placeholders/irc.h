@@ -8,3 +8,6 @@ void Irc_Main();
 void Irc_MouseInit();
 void Irc_MouseInit2();
 void FRISSIT_Irc();
+
+// Return on the chat screen; recorded.
+void Irc_KeyEnter();

@@ -28,3 +28,23 @@ const bool menu_registered = (Legacy_RegisterReset([] {
                               }),
                               true);
 } // namespace
+
+void MainScr_IPEntered() { Placeholder_Record("MainScr_IPEntered"); }
+void MainScr_CancelIPEnter() { Placeholder_Record("MainScr_CancelIPEnter"); }
+
+int Mainscr_ConnectToServer_Result = 0;
+std::string Mainscr_ConnectToServer_Address;
+
+int Mainscr_ConnectToServer(const char* address) {
+    Placeholder_Record("Mainscr_ConnectToServer");
+    Mainscr_ConnectToServer_Address = address ? address : "";
+    return Mainscr_ConnectToServer_Result;
+}
+
+namespace {
+const bool join_registered = (Legacy_RegisterReset([] {
+                                  Mainscr_ConnectToServer_Result = 0;
+                                  Mainscr_ConnectToServer_Address.clear();
+                              }),
+                              true);
+} // namespace

@@ -17,3 +17,15 @@ extern bool YouAreDisconnectedVolt;
 extern bool Mode_MultiPlayerSelected, Mode_SinglePlayerSelected, Mode_Tutorial_Valasztas, Mode_Scenario_Valasztas;
 // Escape on the main menu with a choice panel open; recorded.
 void MainScr_ESCPressedWhenMultiplayerselect();
+
+// Complete or cancel a main-menu text entry; recorded.
+void MainScr_IPEntered();
+void MainScr_CancelIPEnter();
+
+#include <string>
+
+// Joins the hosted game at address; recorded, the address kept in Mainscr_ConnectToServer_Address. Answers
+// Mainscr_ConnectToServer_Result (0 joined, else failed).
+int Mainscr_ConnectToServer(const char* address);
+extern int Mainscr_ConnectToServer_Result;
+extern std::string Mainscr_ConnectToServer_Address;

@@ -32,3 +32,20 @@ const bool dialogue_registered = (Legacy_RegisterReset([] {
                                   }),
                                   true);
 } // namespace
+
+int32_t UzenetekSzama = 0;
+
+void NEWGAME_Messages() { Placeholder_Record("NEWGAME_Messages"); }
+
+namespace {
+const bool newgame_registered = (Legacy_RegisterReset([] { UzenetekSzama = 0; }), true);
+} // namespace
+
+int32_t MessagesSebessegOverride;
+void NewMessage(int kind, int days) { Placeholder_Record("NewMessage", kind, days); }
+void CheckUzenetanimok() { Placeholder_Record("CheckUzenetanimok"); }
+void CheckSoundAlapjan() { Placeholder_Record("CheckSoundAlapjan"); }
+
+namespace {
+const bool console_registered = (Legacy_RegisterReset([] { MessagesSebessegOverride = 0; }), true);
+} // namespace

@@ -23,3 +23,16 @@ extern bool VanUzenet_Answer;
 // Choices pending on the messages screen, and whether its text has been written out.
 extern int32_t AktValasztasok;
 extern bool KiirtaMar;
+
+// Messages queued for the messages screen.
+extern int32_t UzenetekSzama;
+// The messages module's new-game reset; recorded.
+void NEWGAME_Messages();
+
+// Queues an in-game message of a kind (0 days: no expiry); recorded with the kind and the days.
+void NewMessage(int kind, int days);
+// The messages screen's text speed override.
+extern int32_t MessagesSebessegOverride;
+// The developer's message-file check, and the sound-based check that does nothing; recorded.
+void CheckUzenetanimok();
+void CheckSoundAlapjan();

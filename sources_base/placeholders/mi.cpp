@@ -4,3 +4,7 @@
 #include "sources_base/placeholders/call_log.h"
 
 void FRISSIT_MI() { Placeholder_Record("FRISSIT_MI"); }
+
+void INIT_MI() { Placeholder_Record("INIT_MI"); }
+
+void FRISSIT_MI_DESIGN(int empire, bool all) { Placeholder_Record("FRISSIT_MI_DESIGN", empire, all); }

@@ -3,3 +3,9 @@
 #pragma once
 
 void FRISSIT_MI();
+
+// Sets up the computer players of a new game; recorded.
+void INIT_MI();
+
+// Keeps a computer empire's designs current; recorded with the empire and the flag.
+void FRISSIT_MI_DESIGN(int empire, bool all);

@@ -64,3 +64,27 @@ void ExitToMainScreen() {
     Placeholder_Record("ExitToMainScreen");
     GameStarted = false;
 }
+
+bool Desync = false;
+
+namespace {
+const bool desync_registered = (Legacy_RegisterReset([] { Desync = false; }), true);
+} // namespace
+
+int16_t PlayerHanyasKliens[19];
+int32_t MultiplayerStartStory;
+std::vector<std::string> SendLine_Log;
+void MultiKickClient(int client, int reason) { Placeholder_Record("MultiKickClient", client, reason); }
+void SendLine(const char* text) {
+    SendLine_Log.emplace_back(text ? text : "");
+    Placeholder_Record("SendLine");
+}
+
+namespace {
+const bool console_registered = (Legacy_RegisterReset([] {
+                                     for (int16_t& k : PlayerHanyasKliens) k = 0;
+                                     MultiplayerStartStory = 0;
+                                     SendLine_Log.clear();
+                                 }),
+                                 true);
+} // namespace

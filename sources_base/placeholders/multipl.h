@@ -43,3 +43,18 @@ extern MultiGameFullData* datarecv_list[100];
 
 // Leaves any multiplayer game and clears the game-started state (GameStarted); recorded.
 void ExitToMainScreen();
+
+// The peers' worlds have drifted apart (cleared by a new game).
+extern bool Desync;
+
+#include <string>
+
+// Disconnects a client (host only); recorded with the client and the reason.
+void MultiKickClient(int client, int reason);
+// The connection id of each seat: 0 the host, 1 and up the clients, -2 none.
+extern int16_t PlayerHanyasKliens[19];
+// The story the lobby starts the game with, 0 none.
+extern int32_t MultiplayerStartStory;
+// Sends a lobby chat line to everyone; recorded, the texts kept in SendLine_Log.
+void SendLine(const char* text);
+extern std::vector<std::string> SendLine_Log;

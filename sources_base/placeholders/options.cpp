@@ -20,7 +20,19 @@ const bool registered = (Legacy_RegisterReset([] {
 } // namespace
 
 int32_t OptionsElottiKep = 0;
+bool OptionsAreYouSureToQuitMode = false;
 
 namespace {
-const bool return_registered = (Legacy_RegisterReset([] { OptionsElottiKep = 0; }), true);
+const bool return_registered = (Legacy_RegisterReset([] {
+    OptionsElottiKep = 0;
+    OptionsAreYouSureToQuitMode = false;
+}), true);
+} // namespace
+
+bool OptionsHarcFolyik;
+void Options_EnterPressed() { Placeholder_Record("Options_EnterPressed"); }
+void Options_EscPressed() { Placeholder_Record("Options_EscPressed"); }
+
+namespace {
+const bool console_registered = (Legacy_RegisterReset([] { OptionsHarcFolyik = false; }), true);
 } // namespace

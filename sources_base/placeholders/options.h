@@ -16,3 +16,11 @@ extern bool OptionsCsakLoadLehet;
 
 // The screen the options screen returns to (0 none yet).
 extern int32_t OptionsElottiKep;
+// The quit confirmation is showing.
+extern bool OptionsAreYouSureToQuitMode;
+
+// Return and Escape in the options screen's text entry; recorded.
+void Options_EnterPressed();
+void Options_EscPressed();
+// The options screen was opened during a ground battle: saving is not offered.
+extern bool OptionsHarcFolyik;

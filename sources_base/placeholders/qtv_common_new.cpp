@@ -22,6 +22,13 @@ void qtv_initialise() { Placeholder_Record("qtv_initialise"); }
 void qtv_render_first() { Placeholder_Record("qtv_render_first"); }
 void qtv_update() { Placeholder_Record("qtv_update"); }
 
+QtvPointerPlaceholder qtv_pointer_last = {nullptr, 0, 0, 0, 0, 0, 0};
+
+void DDBrushToScreen3d_last(KEPLEIROTIPUS* picture, int sx, int sy, int x, int y, int width, int height) {
+    qtv_pointer_last = {picture, float(sx), float(sy), float(x), float(y), float(width), float(height)};
+    Placeholder_Record("DDBrushToScreen3d_last", sx, sy);
+}
+
 namespace {
 const bool registered = (Legacy_RegisterReset([] {
                              sdl_width = 0;
@@ -30,6 +37,7 @@ const bool registered = (Legacy_RegisterReset([] {
                              QTV_RESIZE_COUNT = 0;
                              QTV_VIRTUAL_WIDTH = QTV_VIRTUAL_HEIGHT = QTV_VIRTUAL_POSX = QTV_VIRTUAL_POSY = 0;
                              sdl_touch_width = sdl_touch_height = 0;
+                             qtv_pointer_last = {nullptr, 0, 0, 0, 0, 0, 0};
                          }),
                          true);
 } // namespace

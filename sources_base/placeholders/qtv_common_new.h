@@ -26,3 +26,13 @@ void qtv_initialise();
 void qtv_render_first();
 // The per-frame update of the finger marks (start of a legacy frame).
 void qtv_update();
+
+struct KEPLEIROTIPUS;
+// Remembers the pointer picture of this frame, drawn over the whole window after it; recorded with the source
+// cell. The stand-in keeps the arguments in qtv_pointer_last (as the layer stores them, as floats).
+void DDBrushToScreen3d_last(KEPLEIROTIPUS* picture, int sx, int sy, int x, int y, int width, int height);
+struct QtvPointerPlaceholder {
+    KEPLEIROTIPUS* picture; // null: none remembered
+    float sx, sy, x, y, width, height;
+};
+extern QtvPointerPlaceholder qtv_pointer_last;

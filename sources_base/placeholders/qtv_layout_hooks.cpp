@@ -6,3 +6,4 @@
 void qtv_resize() { Placeholder_Record("qtv_resize"); }
 void qtv_toolbar_resize() { Placeholder_Record("qtv_toolbar_resize"); }
 void qtv_render_last() { Placeholder_Record("qtv_render_last"); }
+void qtv_render_mouse_pointer() { Placeholder_Record("qtv_render_mouse_pointer"); }

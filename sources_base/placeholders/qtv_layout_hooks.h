@@ -9,3 +9,5 @@ void qtv_resize();
 void qtv_toolbar_resize();
 // Draws the toolbars over the legacy frame, once per frame after the batches (main thread).
 void qtv_render_last();
+// Queues the drawing of the pointer picture the legacy frame remembered and forgets it (main thread, last).
+void qtv_render_mouse_pointer();

@@ -52,3 +52,17 @@ const bool registered = (Legacy_RegisterReset([] {
 
 void Research_TalalmanyUjraSzamol() { Placeholder_Record("Research_TalalmanyUjraSzamol"); }
 float FajSpeckoKutatasIdoSzorzo[15] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+
+int32_t ResearchTerulet = 0, ResearchMezo = 0, ResearchTalalmany = 0;
+
+void NEWGAME_Research() { Placeholder_Record("NEWGAME_Research"); }
+
+void TalalmanyKifejlesztve(int e, int n) {
+    Placeholder_Record("TalalmanyKifejlesztve", e, n);
+    if (e >= 0 && e <= 18 && n >= 0 && n <= 192) Talalmanyok[n].rProjectAllapot[e] = 5;
+}
+
+namespace {
+const bool newgame_registered = (Legacy_RegisterReset([] { ResearchTerulet = ResearchMezo = ResearchTalalmany = 0; }),
+                                 true);
+} // namespace

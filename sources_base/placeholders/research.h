@@ -36,3 +36,11 @@ extern uint8_t Talalmanyok2[193][9];
 void Research_TalalmanyUjraSzamol();
 // Research time factor per race 0 to 14; 1 for every race in the stand-in.
 extern float FajSpeckoKutatasIdoSzorzo[15];
+
+// --- What the new-game set-up resets and calls ---------------------------------------------------------------------
+// The research screen's cursor: area, field and the invention they select.
+extern int32_t ResearchTerulet, ResearchMezo, ResearchTalalmany;
+// The research module's new-game reset; recorded.
+void NEWGAME_Research();
+// Empire e develops invention n: the stand-in sets its state to 5 (developed); recorded with e and n.
+void TalalmanyKifejlesztve(int e, int n);

@@ -6,6 +6,7 @@
 
 void Mouse_Init() { Placeholder_Record("Mouse_Init"); }
 void MOUSE_SelectScreens() { Placeholder_Record("MOUSE_SelectScreens"); }
+void Mouse_Init2() { Placeholder_Record("Mouse_Init2"); }
 
 bool ScreensSelectScreenMode = false;
 bool ScreensSelectFastResearchMode = false;

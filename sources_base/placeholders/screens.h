@@ -4,6 +4,8 @@
 
 void Mouse_Init();
 void MOUSE_SelectScreens();
+// The common top-bar zones of the frame; recorded.
+void Mouse_Init2();
 
 // The three pop-up menus of the common panel.
 extern bool ScreensSelectScreenMode;

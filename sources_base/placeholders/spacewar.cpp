@@ -28,3 +28,40 @@ const bool registered = (Legacy_RegisterReset([] {
                          }),
                          true);
 } // namespace
+
+bool spacewarbanvanbarkacs = false;
+
+namespace {
+const bool newgame_registered = (Legacy_RegisterReset([] { spacewarbanvanbarkacs = false; }), true);
+} // namespace
+
+bool spacewareditormode;
+int32_t AktSpaceWar;
+bool kelltereptargyarnyek;
+bool asteroidak;
+bool SpwC_felallas_Answer = true;
+std::vector<std::string> SpwC_felallasLog;
+
+bool SpwC::loadfelallas(const char* name) {
+    SpwC_felallasLog.emplace_back(name ? name : "");
+    Placeholder_Record("SpwC::loadfelallas", this - spw);
+    return SpwC_felallas_Answer;
+}
+bool SpwC::savefelallas(const char* name) {
+    SpwC_felallasLog.emplace_back(name ? name : "");
+    Placeholder_Record("SpwC::savefelallas", this - spw);
+    return SpwC_felallas_Answer;
+}
+
+namespace {
+const bool console_registered = (Legacy_RegisterReset([] {
+                                     for (SpwC& slot : spw) slot.aktiv = false;
+                                     spacewareditormode = false;
+                                     AktSpaceWar = 0;
+                                     kelltereptargyarnyek = false;
+                                     asteroidak = false;
+                                     SpwC_felallas_Answer = true;
+                                     SpwC_felallasLog.clear();
+                                 }),
+                                 true);
+} // namespace

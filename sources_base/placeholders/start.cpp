@@ -10,3 +10,15 @@ void Start_MouseInit() { Placeholder_Record("Start_MouseInit"); }
 void Start_MouseInit2() { Placeholder_Record("Start_MouseInit2"); }
 void FRISSIT_Start() { Placeholder_Record("FRISSIT_Start"); }
 void FRISSIT_Start2() { Placeholder_Record("FRISSIT_Start2"); }
+
+#include "sources_base/legacy_reset.h"
+
+std::vector<StartChatRecord> Start_NewChatText_Log;
+void Start_NewChatText(const char* text, int colour) {
+    Start_NewChatText_Log.push_back({text ? text : "", colour});
+    Placeholder_Record("Start_NewChatText", colour);
+}
+
+namespace {
+const bool console_registered = (Legacy_RegisterReset([] { Start_NewChatText_Log.clear(); }), true);
+} // namespace

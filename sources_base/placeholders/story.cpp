@@ -42,3 +42,29 @@ const bool regisztralva = [] {
     return true;
 }();
 } // namespace
+
+void NEWGAME_Story() { Placeholder_Record("NEWGAME_Story"); }
+void Story_Generate() { Placeholder_Record("Story_Generate"); }
+void InitStory(int type) { Placeholder_Record("InitStory", type); }
+
+// --- What the console uses ------------------------------------------------------------------------------------
+
+int32_t Story_SkipFirst;
+sSzamlaloTipus sSzamlalok[301];
+int32_t sHanySzamlalo;
+void WIN(int id, bool record) { Placeholder_Record("WIN", id, record); }
+void st_BolygoDestroy(int planet) { Placeholder_Record("st_BolygoDestroy", planet); }
+void st_szStart(int id, int days) { Placeholder_Record("st_szStart", id, days); }
+void st_SetTervSzin(int design, int r, int g, int b) {
+    Placeholder_Record("st_SetTervSzin", design, (int64_t(r) << 16) | (int64_t(g) << 8) | int64_t(b));
+}
+void Debug_SaveTerv(int empire, int design) { Placeholder_Record("Debug_SaveTerv", empire, design); }
+
+namespace {
+const bool console_registered = (Legacy_RegisterReset([] {
+                                     Story_SkipFirst = 0;
+                                     for (sSzamlaloTipus& s : sSzamlalok) s = {};
+                                     sHanySzamlalo = 0;
+                                 }),
+                                 true);
+} // namespace

@@ -27,7 +27,8 @@ extern StoryVodorClass HistoryVodor, OlvasasVodor, VegzesVodor, StartVodor, Tala
 struct StoryAdatTipus {
     int32_t Slot0[14];                  // slots 0 to 13
     int32_t RadarBonus;                 // slot 14 (byte 56): the local player's radar level + 1
-    int32_t Slot15[35];                 // slots 15 to 49
+    int32_t Slot15[34];                 // slots 15 to 48
+    int32_t TervAjanlatVisszaszamlalo;  // slot 49 (byte 196): time units until the exchange's next story design
     int32_t NincsAutomatikusVegsoStory; // slot 50 (byte 200): no automatic final story
     int32_t VegsoStoryBirodalom;        // slot 51 (byte 204): the empire of the final story
     int32_t VanVirus;                   // an epidemic runs
@@ -53,3 +54,33 @@ void StartStory(int id, bool now);
 // Plays a full-screen video with the game clock paused; recorded, the names kept in st_ShowAnimLog.
 void st_ShowAnim(const char* name);
 extern std::vector<std::string> st_ShowAnimLog;
+
+// --- What the new-game set-up calls --------------------------------------------------------------------------------
+// The story engine's new-game reset (its data tables read again); recorded.
+void NEWGAME_Story();
+// Generates the story of a new game; recorded.
+void Story_Generate();
+// Loads the story or scenario map of the game type; recorded with the type.
+void InitStory(int type);
+
+// --- What the console uses ------------------------------------------------------------------------------------
+
+// The start parameter of the next story started by the console.
+extern int32_t Story_SkipFirst;
+// Ends a running story, recording it as finished when asked; recorded with the id and the flag.
+void WIN(int id, bool record);
+// Destroys a planet for a story; recorded with the planet.
+void st_BolygoDestroy(int planet);
+// Starts a story counter for the given days; recorded with the id and the days.
+void st_szStart(int id, int days);
+// The story counters 1 to sHanySzamlalo (at most 300): id and remaining game time (50 a day), -1 stopped.
+struct sSzamlaloTipus {
+    int32_t id;
+    int32_t ido;
+};
+extern sSzamlaloTipus sSzamlalok[301];
+extern int32_t sHanySzamlalo;
+// Gives a story design a colour; recorded with the design and r << 16 | g << 8 | b.
+void st_SetTervSzin(int design, int r, int g, int b);
+// The design dump hook (it does nothing); recorded with the empire and the design.
+void Debug_SaveTerv(int empire, int design);

@@ -13,3 +13,16 @@ void FRISSIT_Trade2();
 struct TervTipus;
 // The exchange's offers, designs 1 to 40 (entry 0 unused).
 extern TervTipus TradeTervek[41];
+
+// --- What the new-game set-up resets and calls ---------------------------------------------------------------------
+#include <cstdint>
+// Offers on the exchange.
+extern int32_t TradeHanyTradeCuccVan;
+// Per empire: trade and tax income of the last and of this year.
+extern double TradeIncomeLastYear[19], TradeIncomeThisYear[19];
+extern double TaxIncomeLastYear[19], TaxIncomeThisYear[19];
+// The trade module's new-game reset; recorded.
+void NEWGAME_Trade();
+
+// The exchange's developer switch.
+extern bool TradeCheat;

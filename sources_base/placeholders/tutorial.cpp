@@ -36,3 +36,31 @@ bool TutorialTextShown = false;
 namespace {
 const bool text_registered = (Legacy_RegisterReset([] { TutorialTextShown = false; }), true);
 } // namespace
+
+std::vector<std::string> Tutorial_NameLog;
+bool TutorialKellCounterKirakas;
+char TutorialKellMp2[100];
+bool TutorialKellMp2InditasRecordinghoz;
+int32_t TutorialEvent;
+char Tutorial_MainBolygoNeve[100];
+
+void TutorialStart(const char* name, int mode) {
+    Tutorial_NameLog.emplace_back(name ? name : "");
+    Placeholder_Record("TutorialStart", mode);
+}
+void TutorialStartMouseSave(const char* name) {
+    Tutorial_NameLog.emplace_back(name ? name : "");
+    Placeholder_Record("TutorialStartMouseSave");
+}
+
+namespace {
+const bool console_registered = (Legacy_RegisterReset([] {
+                                     Tutorial_NameLog.clear();
+                                     TutorialKellCounterKirakas = false;
+                                     TutorialKellMp2[0] = 0;
+                                     TutorialKellMp2InditasRecordinghoz = false;
+                                     TutorialEvent = 0;
+                                     Tutorial_MainBolygoNeve[0] = 0;
+                                 }),
+                                 true);
+} // namespace

@@ -15,6 +15,8 @@ struct MouseKeyboardAllapot {
     bool gomb, bal, jobb;
     uint8_t modifiers;   // 1 Alt, 2 Shift, 4 Ctrl
     bool keys_recorded;  // the keyboard recorder filled this step's keys
+    int32_t keys[4] = {}; // the step's key entries (0 empty) and their kinds as in the key ring
+    uint8_t key_kinds[4] = {};
 };
 // The recorded steps: 50,000 for a recording.
 extern MouseKeyboardAllapot MouseKeyboardAllapotTomb[50000];
@@ -31,3 +33,21 @@ extern int32_t TutorialActMouseAllapotMax;  // steps loaded for playback
 void TutorialStop(bool);
 // The tutorial's text window shows.
 extern bool TutorialTextShown;
+
+#include <string>
+#include <vector>
+
+// Starts the tutorial script of the name; recorded with the mode, the name kept in Tutorial_NameLog.
+void TutorialStart(const char* name, int mode);
+// Starts a pointer and key recording into the named file; recorded, the name kept in Tutorial_NameLog.
+void TutorialStartMouseSave(const char* name);
+extern std::vector<std::string> Tutorial_NameLog;
+// The tutorial's counter display is on.
+extern bool TutorialKellCounterKirakas;
+// The video played while a recording starts, and whether one is asked for.
+extern char TutorialKellMp2[100];
+extern bool TutorialKellMp2InditasRecordinghoz;
+// The awaited tutorial event, 0 none.
+extern int32_t TutorialEvent;
+// The name of the player's main planet while event 28 is awaited.
+extern char Tutorial_MainBolygoNeve[100];

@@ -9,13 +9,12 @@
 #include "sources_base/mouse.h"
 #include "sources_base/options.h"
 #include "sources_base/qtvmain.h"
-#include "sources_base/placeholders/bink.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/colony.h"
-#include "sources_base/placeholders/console.h"
+#include "sources_base/console.h"
 #include "sources_base/placeholders/design.h"
 #include "sources_base/placeholders/drawover.h"
-#include "sources_base/placeholders/keyboard.h"
+#include "sources_base/keyboard.h"
 #include "sources_base/placeholders/mainscr.h"
 #include "sources_base/placeholders/messages.h"
 #include "sources_base/placeholders/options.h"
@@ -23,6 +22,7 @@
 #include "sources_base/placeholders/qtv_toolbar.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/tutorial.h"
+#include "sources_new/cutscene.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/temp_home.h"
@@ -416,10 +416,11 @@ TEST_F(LegacyEvents, QuitClosesTheVideoStopsTheTutorialSavesAndEndsTheGame) {
     InitGlobalRegistrySettings();
     GlobalGamma = 77;
     bink_playing = true;
+    qtv_credits = true;
     uint8_t map[4] = {};
     MouseIkonKep = map;
     send(quit_event());
-    EXPECT_EQ(Placeholder_Count("CloseBink"), 1);
+    EXPECT_FALSE(qtv_credits) << "the close request ran";
     EXPECT_EQ(Placeholder_Count("TutorialStop"), 1);
     EXPECT_EQ(MouseIkonKep, nullptr);
     EXPECT_TRUE(KilepesKell);

@@ -7,7 +7,7 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/qtv_common_new.h"
 #include "sources_base/placeholders/qtv_toolbar.h"
-#include "sources_new/placeholders/main.h"
+#include "sources_new/main.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/fake_clock.h"
 

@@ -2,10 +2,10 @@
 // pointer.
 #include "sources_base/mouse.h"
 
+#include "sources_base/frame_drawing.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/console.h"
-#include "sources_base/placeholders/frame_drawing.h"
+#include "sources_base/console.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/qtvmain.h"
 #include "tests/support/assertion_capture.h"

@@ -3,7 +3,7 @@
 #include "kxlib/Multiplatform/DataManager.h"
 #include "sources_base/file.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/console.h"
+#include "sources_base/console.h"
 #include "sources_base/placeholders/mesh_levels.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/sound.h"

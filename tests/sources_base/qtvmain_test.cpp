@@ -8,16 +8,16 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/console.h"
+#include "sources_base/console.h"
 #include "sources_base/placeholders/diplomac.h"
 #include "sources_base/placeholders/grafika.h"
 #include "sources_base/placeholders/grwar.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/newgame.h"
+#include "sources_base/newgame.h"
 #include "sources_base/options.h"
 #include "sources_base/routines.h"
 #include "sources_base/routines_texts.h"
-#include "sources_new/placeholders/main.h"
+#include "sources_new/main.h"
 #include "sources_new/qtvscreen.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/legacy_host.h"
@@ -90,7 +90,7 @@ TEST_F(Scheduler, AStallOfTwoSecondsCatchesUpNineTicksAnd49SubTicks) {
     clock.advance(1999);
     FRISSITES();
     EXPECT_EQ(count("FRISSIT_Starmap"), 9);
-    EXPECT_EQ(count("DoKeyboard"), 49);
+    EXPECT_EQ(count("TutorialFrissit"), 49);
     EXPECT_EQ(Counter, 9);
     EXPECT_EQ(AktIdo - OldIdo, 50);
     EXPECT_EQ(AktIdo - OldIdo2, 10);
@@ -113,10 +113,10 @@ TEST_F(Scheduler, ATickRunsOnlyOnceMoreThan50msHavePassed) {
 
 TEST_F(Scheduler, ANestedPumpRunsNothing) {
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "DoKeyboard") == 0) FRISSITES();
+        if (std::strcmp(call.name, "TutorialFrissit") == 0) FRISSITES();
     };
     run_ticks(1);
-    EXPECT_EQ(count("DoKeyboard"), 5);
+    EXPECT_EQ(count("TutorialFrissit"), 5);
     EXPECT_EQ(count("FRISSIT_Starmap"), 1);
     EXPECT_EQ(count("SocketHandleProc"), 2); // the outer pump's poll and its turn step
 }
@@ -133,7 +133,7 @@ TEST_F(Scheduler, APausedColonyScreenRunsTheEconomyEvery60Ticks) {
     EXPECT_EQ(count("FRISSIT_Starmap"), 0);
     EXPECT_EQ(count("FRISSIT_SpaceWar"), 0);
     EXPECT_EQ(count("MULTISEND_Starmap"), 120); // the turn step goes on
-    EXPECT_EQ(count("DoKeyboard"), 600);        // and so do the sub-ticks
+    EXPECT_EQ(count("TutorialFrissit"), 600);        // and so do the sub-ticks
     EXPECT_EQ(Ido, 0);
 }
 
@@ -232,7 +232,7 @@ TEST_F(Scheduler, AWaitForTurnDataStopsGameTicks) {
     clock.advance(1000);
     FRISSITES();
     EXPECT_EQ(count("FRISSIT_Starmap"), 0);
-    EXPECT_EQ(count("DoKeyboard"), 49);
+    EXPECT_EQ(count("TutorialFrissit"), 49);
     EXPECT_EQ(count("MultiSendPackets"), 1);
     EXPECT_EQ(Counter, 0);
 }
@@ -410,7 +410,7 @@ TEST_F(MainLoop, ScreenTwelveRunsNothingButFramesGoOn) {
     EXPECT_EQ(count("MainScr_Kilep"), 1);
     Placeholder_Calls().clear();
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(host->frame());
-    EXPECT_EQ(count("UpdateFrame"), 3);
+    EXPECT_EQ(count("qtv_update"), 3); // the frame drawing ran on each
     for (const std::string& name : call_names())
         EXPECT_FALSE(name.size() > 5 && name.compare(name.size() - 5, 5, "_Main") == 0) << name;
     go_to(2);

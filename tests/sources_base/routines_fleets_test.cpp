@@ -3,7 +3,7 @@
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/keyboard.h"
+#include "sources_base/keyboard.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines_designs.h"

@@ -3,7 +3,7 @@
 #include "sources_base/file.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/console.h"
+#include "sources_base/console.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/qtvmain.h"
 #include "tests/support/assertion_capture.h"

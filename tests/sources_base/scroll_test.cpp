@@ -1,16 +1,19 @@
 #include "sources_base/scroll.h"
 
+#include "kxlib/Tools/kxsnd/sound.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/grafika.h"
-#include "sources_base/placeholders/keyboard.h"
+#include "sources_base/keyboard.h"
 #include "sources_base/placeholders/messages.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/sound_wav.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/sound.h"
+#include "sources_base/soundenginemain.h"
+#include "sources_base/speech.h"
 #include "tests/support/legacy_files.h"
+#include "tests/support/legacy_sound_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -200,17 +203,27 @@ TEST_F(Ticker, PausesWhileTheChatLineIsTypedOrAScreenChanges) {
     EXPECT_EQ(UzenetekDb, 0);
 }
 
-TEST_F(Ticker, SpokenVersionByRaceExceptForSilentNumbers) {
+// The spoken version plays through the voice helper, so it needs the sound engine over real files.
+class SpokenTicker : public testsupport::LegacySoundFixture {};
+
+TEST_F(SpokenTicker, SpokenVersionByRaceExceptForSilentNumbers) {
+    write_sound("dataraw/sounds/scroll/brutal/0042.ogg", 1000);
+    write_sound("dataraw/sounds/scroll/brutal/0020.ogg", 1000);
+    AktKep = 2;
     SOUND = true;
+    KELLBESZED = true;
     EN = 5;
     ScrollUzenet("spoken", 42, false, false);
     ScrollUzenet("silent", 20, false, false);
-    steps(1);
+    FRISSIT_Scroll2();
     UzenetStart = 100.0f; // scrolled out
     EN = 1;
-    steps(1);
-    EXPECT_EQ(PlayWav_Log, (std::vector<std::string>{"SOUNDS/SCROLL/BRUTAL/0042.WAV"}));
-    SOUND = false;
+    FRISSIT_Scroll2();
+    ASSERT_EQ(SE.NumWaves, 1);
+    ASSERT_TRUE(SE.Waves[0]->SoundRef && SE.Waves[0]->SoundRef->chunk);
+    const char* loaded = SE.Waves[0]->SoundRef->chunk->get_name().c_str();
+    EXPECT_STREQ(loaded ? loaded : "", "dataraw/sounds/scroll/brutal/0042.ogg");
+    EXPECT_TRUE(SE.Waves[0]->AutoRelease);
 }
 
 TEST_F(Ticker, TemplatesFillTheirParametersFromUzenetTxt) {

@@ -1,4 +1,4 @@
-// A small legacy world built by tests and benchmarks until the new-game set-up exists: empires, planets, money
+// A small legacy world built by tests and benchmarks without the new-game set-up: empires, planets, money
 // and the date of a started single-player game; the fixture world of the world operations (a hull table, a few
 // developed inventions and standard designs per empire, fleets with ships); and stand-in game rules for the
 // modules that do not exist yet: hooked onto their placeholder calls, they change the world only through the
@@ -178,5 +178,44 @@ inline int fleet_with_ships(int owner, float x, float y, std::initializer_list<i
     for (int d : designs) HajoNew(f, d);
     return f;
 }
+
+// --- The templates and the galaxy of a new game ------------------------------------------------------------------
+
+// Synthetic templates for the new-game set-up: invention n has for race r the state {0, 1, 2, 3, 5}[(7n + r) mod 5]
+// (0 not available ... 5 developed), and the template designs 0 to 46 are named "Template d".
+inline void install_newgame_templates() {
+    static const uint8_t allapotok[5] = {0, 1, 2, 3, 5};
+    for (int n = 1; n <= 192; ++n)
+        for (int r = 0; r <= 18; ++r) Talalmanyok0[n].rProjectAllapot[r] = allapotok[(7 * n + r) % 5];
+    for (int d = 0; d <= 46; ++d) std::snprintf(Tervek0[d].tNev, sizeof Tervek0[d].tNev, "Template %d", d);
+}
+
+// A stand-in for the galaxy generation, reduced to what the new-game set-up reads: planets 1 to HanyBolygo named and
+// placed on a grid of 20 columns 40 units apart around the centre, without owner, and one home planet of its race
+// for each living empire 1 to 8, spread evenly over the planet numbers.
+inline void build_standin_galaxy() {
+    const int planets = HanyBolygo < 200 ? HanyBolygo : 200;
+    for (int p = 1; p <= planets; ++p) {
+        BolygoTipus& b = Bolygok[p];
+        b = {};
+        std::snprintf(b.pNev, sizeof b.pNev, "Star %d", p);
+        b.px = float(((p - 1) % 20) * 40 - 380);
+        b.py = float(((p - 1) / 20) * 40 - 180);
+    }
+    const int step = planets / 8 > 0 ? planets / 8 : 1;
+    for (int e = 1; e <= 8; ++e) {
+        const int home = 1 + (e - 1) * step;
+        if (!BirodalomEl[e] || home > planets) continue;
+        Bolygok[home].pTulaj = uint8_t(e);
+        Bolygok[home].pFaj = PlayerFaj[e];
+    }
+}
+
+// Runs build_standin_galaxy when the set-up calls the galaxy generation.
+inline void standin_galaxy(const PlaceholderCall& call) {
+    if (std::strcmp(call.name, "Generate_Stars") == 0) build_standin_galaxy();
+}
+
+inline void install_standin_galaxy() { Placeholder_Hook = &standin_galaxy; }
 
 } // namespace testsupport

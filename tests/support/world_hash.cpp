@@ -2,6 +2,8 @@
 #include "tests/support/world_hash.h"
 
 #include "sources_base/inter.h"
+#include "sources_base/newgame.h"
+#include "sources_base/placeholders/story.h"
 #include "sources_base/routines.h"
 #include "sources_base/routines_designs.h"
 #include "sources_base/routines_fleets.h"
@@ -115,6 +117,16 @@ std::vector<WorldSpan> WorldSpans() {
     // Wormholes.
     add(spans, "OsszHanyWormhole", OsszHanyWormhole);
     add(spans, "Wormhole", Wormhole);
+    // The game's settings and switches, and the story block saved whole with a game.
+    add(spans, "HanyGepiJatekos", HanyGepiJatekos);
+    add(spans, "ScrirmishPopulation", ScrirmishPopulation);
+    add(spans, "ScrirmishTechicalLevel", ScrirmishTechicalLevel);
+    add(spans, "ScrirmishPlanetNumber", ScrirmishPlanetNumber);
+    add(spans, "ScrirmishStartingMoney", ScrirmishStartingMoney);
+    add(spans, "DiplomaciaEngedelyezve", DiplomaciaEngedelyezve);
+    add(spans, "SpyEngedelyezve", SpyEngedelyezve);
+    add(spans, "TradeEngedelyezve", TradeEngedelyezve);
+    add(spans, "StoryAdat", StoryAdat);
     return spans;
 }
 

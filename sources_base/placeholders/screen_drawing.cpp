@@ -1,0 +1,20 @@
+// Stand-in for the screens' drawing functions; see the header.
+#include "sources_base/placeholders/screen_drawing.h"
+
+#include "sources_base/placeholders/call_log.h"
+
+void GFX_Help() { Placeholder_Record("GFX_Help"); }
+void GFX_Starmap() { Placeholder_Record("GFX_Starmap"); }
+void GFX_Colony() { Placeholder_Record("GFX_Colony"); }
+void GFX_Research() { Placeholder_Record("GFX_Research"); }
+void GFX_Design() { Placeholder_Record("GFX_Design"); }
+void GFX_Diplomacy() { Placeholder_Record("GFX_Diplomacy"); }
+void GFX_Spy() { Placeholder_Record("GFX_Spy"); }
+void GFX_Trade() { Placeholder_Record("GFX_Trade"); }
+void GFX_Info() { Placeholder_Record("GFX_Info"); }
+void GFX_Messages() { Placeholder_Record("GFX_Messages"); }
+void GFX_SpaceWar() { Placeholder_Record("GFX_SpaceWar"); }
+void GFX_Options() { Placeholder_Record("GFX_Options"); }
+void GFX_Start() { Placeholder_Record("GFX_Start"); }
+void GFX_MainScr() { Placeholder_Record("GFX_MainScr"); }
+void GFX_Irc() { Placeholder_Record("GFX_Irc"); }

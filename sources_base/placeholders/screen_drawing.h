@@ -1,0 +1,19 @@
+// Stand-in for the screens' drawing functions until each screen lands: the frame drawing calls the current
+// screen's one every frame; each is recorded in the call log.
+#pragma once
+
+void GFX_Help();
+void GFX_Starmap();
+void GFX_Colony();
+void GFX_Research();
+void GFX_Design();
+void GFX_Diplomacy();
+void GFX_Spy();
+void GFX_Trade();
+void GFX_Info();
+void GFX_Messages();
+void GFX_SpaceWar();
+void GFX_Options();
+void GFX_Start();
+void GFX_MainScr();
+void GFX_Irc();

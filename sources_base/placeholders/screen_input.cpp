@@ -1,0 +1,37 @@
+// Stand-in for the screens' keyboard and gesture handlers; see the header.
+#include "sources_base/placeholders/screen_input.h"
+
+#include "sources_base/legacy_reset.h"
+#include "sources_base/placeholders/call_log.h"
+
+std::vector<ScreenInputRecord> ScreenInput_Log;
+
+namespace {
+
+void key(const char* handler, int vk, int ch, bool pressed) {
+    ScreenInput_Log.push_back({handler, vk, ch, pressed, {}});
+    Placeholder_Record(handler, vk, ch);
+}
+
+void gesture(const char* handler, const sGestureData& data) {
+    ScreenInput_Log.push_back({handler, 0, 0, false, data});
+    Placeholder_Record(handler);
+}
+
+const bool registered = (Legacy_RegisterReset([] { ScreenInput_Log.clear(); }), true);
+
+} // namespace
+
+void StarmapKeyboardHandler(int vk, int ch, bool pressed) { key("StarmapKeyboardHandler", vk, ch, pressed); }
+void ColonyKeyboardHandler(int vk, int ch, bool pressed) { key("ColonyKeyboardHandler", vk, ch, pressed); }
+void ResearchKeyboardHandler(int vk, int ch, bool pressed) { key("ResearchKeyboardHandler", vk, ch, pressed); }
+void DesignKeyboardHandler(int vk, int ch, bool pressed) { key("DesignKeyboardHandler", vk, ch, pressed); }
+void SpyKeyboardHandler(int vk, int ch, bool pressed) { key("SpyKeyboardHandler", vk, ch, pressed); }
+void TradeKeyboardHandler(int vk, int ch, bool pressed) { key("TradeKeyboardHandler", vk, ch, pressed); }
+void MessagesKeyboardHandler(int vk, int ch, bool pressed) { key("MessagesKeyboardHandler", vk, ch, pressed); }
+void SpaceWarKeyboardHandler(int vk, int ch, bool pressed) { key("SpaceWarKeyboardHandler", vk, ch, pressed); }
+void MainscrKeyboardHandler(int vk, int ch, bool pressed) { key("MainscrKeyboardHandler", vk, ch, pressed); }
+
+void StarmapGestureHandler(const sGestureData& data) { gesture("StarmapGestureHandler", data); }
+void ColonyGestureHandler(const sGestureData& data) { gesture("ColonyGestureHandler", data); }
+void SpaceWarGestureHandler(const sGestureData& data) { gesture("SpaceWarGestureHandler", data); }

@@ -1,0 +1,32 @@
+// Stand-in for the screens' keyboard and gesture handlers until their screens land: each call is kept in
+// ScreenInput_Log (with the handler's name) and recorded in the call log.
+#pragma once
+
+#include "sources_base/finger_converter.h"
+
+#include <vector>
+
+// Keyboard handlers: a virtual key with character 0, or a character with virtual key 0; pressed false for a
+// release.
+void StarmapKeyboardHandler(int vk, int ch, bool pressed);
+void ColonyKeyboardHandler(int vk, int ch, bool pressed);
+void ResearchKeyboardHandler(int vk, int ch, bool pressed);
+void DesignKeyboardHandler(int vk, int ch, bool pressed);
+void SpyKeyboardHandler(int vk, int ch, bool pressed);
+void TradeKeyboardHandler(int vk, int ch, bool pressed);
+void MessagesKeyboardHandler(int vk, int ch, bool pressed);
+void SpaceWarKeyboardHandler(int vk, int ch, bool pressed);
+void MainscrKeyboardHandler(int vk, int ch, bool pressed);
+
+// Gesture handlers of the galaxy map, the colony screen and the space battle.
+void StarmapGestureHandler(const sGestureData& gesture);
+void ColonyGestureHandler(const sGestureData& gesture);
+void SpaceWarGestureHandler(const sGestureData& gesture);
+
+struct ScreenInputRecord {
+    const char* handler; // the handler's name (a literal)
+    int vk, ch;
+    bool pressed;
+    sGestureData gesture; // for the gesture handlers
+};
+extern std::vector<ScreenInputRecord> ScreenInput_Log;

@@ -1,0 +1,34 @@
+// Stand-in for the story engine's planet searches and planet build-up; see the header.
+#include "sources_base/placeholders/st_brnd.h"
+
+#include "sources_base/inter.h"
+#include "sources_base/placeholders/call_log.h"
+
+#include <algorithm>
+
+int st_bSearch(int kind, int mode) {
+    Placeholder_Record("st_bSearch", kind, mode);
+    if (kind >= 0) return 0;
+    for (int p = 1; p <= std::min(HanyBolygo2, 200); ++p)
+        if (Bolygok[p].pTulaj == -kind) return p;
+    return 0;
+}
+
+int st_bGetNearest(int x, int y, int) {
+    Placeholder_Record("st_bGetNearest", x, y);
+    int best = 0;
+    double bestDistance = 0.0;
+    for (int p = 1; p <= std::min(HanyBolygo2, 200); ++p) {
+        if (Bolygok[p].pTulaj != 0) continue;
+        double dx = double(Bolygok[p].px) - x, dy = double(Bolygok[p].py) - y;
+        double distance = dx * dx + dy * dy;
+        if (!best || distance < bestDistance) {
+            best = p;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void GenerateCivilBuildings(int planet) { Placeholder_Record("GenerateCivilBuildings", planet); }
+void GenerateEnergyBuildings(int planet) { Placeholder_Record("GenerateEnergyBuildings", planet); }

@@ -1,0 +1,14 @@
+// Stand-in for the story engine's planet searches and planet build-up until they land: what the new-game set-up
+// asks of them, recorded in the call log.
+#pragma once
+
+// A planet of the kind asked: for a negative kind one of empire -kind's planets. The stand-in answers the
+// lowest-numbered planet 1 to HanyBolygo2 owned by that empire (0 when none, and for other kinds); recorded with
+// both arguments.
+int st_bSearch(int kind, int mode);
+// The planet nearest to (x, y). The stand-in answers the nearest planet 1 to HanyBolygo2 without an owner by the
+// squared distance, the lowest number on a tie, 0 when none; recorded with x and y.
+int st_bGetNearest(int x, int y, int z);
+// Build a planet's civil and energy buildings up; recorded with the planet.
+void GenerateCivilBuildings(int planet);
+void GenerateEnergyBuildings(int planet);

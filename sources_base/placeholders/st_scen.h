@@ -1,0 +1,19 @@
+// Stand-in for the scenario files until they land: the description of the running scenario and the scenario
+// state that a new game clears.
+#pragma once
+
+#include <cstdint>
+
+// The description of a loaded scenario (owned through MainScenarioDescriptor).
+class ScenarioDescriptor {
+public:
+    virtual ~ScenarioDescriptor() = default;
+};
+// The running scenario's description, null when none.
+extern ScenarioDescriptor* MainScenarioDescriptor;
+// The scenario's name in the registry, "" when none.
+extern char scenario_registry_name[64];
+// Game time the scenario started at.
+extern int32_t scenario_kezdesi_ido;
+// The scenario asks the player for a name.
+extern int32_t scenario_nevbevitelkell;

@@ -1,0 +1,561 @@
+#include "sources_base/keyboard.h"
+
+#include "sources_base/console.h"
+#include "sources_base/control_config.h"
+#include "sources_base/event_handling.h"
+#include "sources_base/finger_converter.h"
+#include "sources_base/frame_drawing.h"
+#include "sources_base/inter.h"
+#include "sources_base/legacy_reset.h"
+#include "sources_base/options.h"
+#include "sources_base/qtvmain.h"
+#include "sources_base/routines.h"
+#include "sources_base/placeholders/call_log.h"
+#include "sources_base/placeholders/grwar.h"
+#include "sources_base/placeholders/messages.h"
+#include "sources_base/placeholders/multipl.h"
+#include "sources_base/placeholders/options.h"
+#include "sources_base/placeholders/screen_input.h"
+#include "sources_base/placeholders/spacewar.h"
+#include "sources_base/placeholders/starmap.h"
+#include "sources_base/placeholders/start.h"
+#include "sources_base/placeholders/tutorial.h"
+#include "sources_new/input_bridge.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/legacy_world.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+enum : int { F1 = 112, F2 = 113, F3 = 114, F4 = 115, F10 = 121, F11 = 122 };
+enum : int { BACKSPACE = 8, RETURN = 13, ESCAPE = 27, SPACE = 32, END = 35, HOME = 36, LEFT = 37, DELETE = 46 };
+
+// The galaxy map of the fixture world, with an empty key ring.
+class Keyboard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Legacy_ResetAll();
+        testsupport::build_world_fixture(3);
+        AktKep = 2;
+        AktPlanet = 1;
+        KiirtaMar = true;
+        Placeholder_Calls().clear();
+    }
+    void TearDown() override { Legacy_ResetAll(); }
+
+    static void push(int code, uint8_t kind) {
+        FKBuf[fk_to] = code;
+        FKVirt[fk_to] = kind;
+        fk_to = (fk_to + 1) % FKBUF_SIZE;
+    }
+    static void press(int code) {
+        push(code, FKVIRT_PRESS);
+        DoKeyboard();
+    }
+    static void type(const std::string& text) {
+        for (char c : text) {
+            push(int(static_cast<signed char>(c)), FKVIRT_CHAR);
+            DoKeyboard();
+        }
+    }
+    // Opens an entry of the screen on the buffer.
+    void open_entry(int id, const char* text, int max_len) {
+        std::snprintf(buffer, sizeof buffer, "%s", text);
+        IOMode = true;
+        IOAzonosito = id;
+        IOString = buffer;
+        IOMaxLen = max_len;
+        IOKurzor = int(std::strlen(buffer));
+    }
+    static int dispatched(const char* handler) {
+        int n = 0;
+        for (const ScreenInputRecord& r : ScreenInput_Log) n += std::strcmp(r.handler, handler) == 0;
+        return n;
+    }
+
+    char buffer[200] = {};
+};
+
+TEST_F(Keyboard, FunctionKeysRequestTheirScreenUnlessSomethingHoldsIt) {
+    const struct {
+        const char* name;
+        int screen;
+        int key;
+        void (*setup)();
+        int requested;
+    } cases[] = {
+        {"F4 on the galaxy map", 2, F4, [] {}, 4},
+        {"F1 help", 3, F1, [] {}, 1},
+        {"F2 on the galaxy map itself", 2, F2, [] {}, 0},
+        {"F11 without a battle", 2, F11, [] {}, 0},
+        {"F11 with a battle", 2, F11, [] { spw[3].aktiv = true; }, 11},
+        {"in a space battle", 11, F2, [] {}, 0},
+        {"in a space battle, cheat mode", 11, F2, [] { DEBUGX = true; }, 2},
+        {"undecided ground battle", 3, F2, [] { GetWarfareStatus_Answer = 1; }, 0},
+        {"options opened during a battle", 13, F2, [] { OptionsHarcFolyik = true; }, 0},
+        {"options load-only even in cheat mode", 13, F2, [] { OptionsCsakLoadLehet = DEBUGX = true; }, 0},
+        {"messages with a choice", 10, F2, [] { AktValasztasok = 1; }, 0},
+        {"messages not yet written", 10, F2, [] { KiirtaMar = false; }, 0},
+        {"lobby", 14, F2, [] {}, 0},
+        {"change under way", 2, F4, [] { Atlepes = true; }, 0},
+        {"disabled screen", 2, F4, [] { KepernyokLetiltva[4] = true; }, 0},
+        {"disabled screen, cheat mode", 2, F4, [] { KepernyokLetiltva[4] = DEBUGX = true; }, 4},
+        {"F10 options", 2, F10, [] {}, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Legacy_ResetAll();
+        KiirtaMar = true;
+        AktKep = c.screen;
+        c.setup();
+        press(c.key);
+        EXPECT_EQ(AktKepKell, c.requested);
+    }
+}
+
+TEST_F(Keyboard, AFunctionKeyForTheCurrentScreenStillReachesItsHandler) {
+    press(F2);
+    EXPECT_EQ(AktKepKell, 0);
+    ASSERT_EQ(ScreenInput_Log.size(), 1u);
+    EXPECT_STREQ(ScreenInput_Log[0].handler, "StarmapKeyboardHandler");
+    EXPECT_EQ(ScreenInput_Log[0].vk, F2);
+    EXPECT_EQ(ScreenInput_Log[0].ch, 0);
+    EXPECT_TRUE(ScreenInput_Log[0].pressed);
+}
+
+TEST_F(Keyboard, TutorialEvent28GuardsTheMainPlanetsColony) {
+    TutorialEvent = 28;
+    std::strcpy(Tutorial_MainBolygoNeve, "Planet 1");
+    press(F3);
+    EXPECT_EQ(AktKepKell, 0);
+    EXPECT_EQ(Placeholder_Count("TutorialCheckEvent"), 0);
+    AktPlanet = 2;
+    press(F3);
+    EXPECT_EQ(AktKepKell, 3);
+    EXPECT_EQ(Placeholder_Count("TutorialCheckEvent"), 1);
+}
+
+TEST_F(Keyboard, KeysGoToTheCurrentScreensHandler) {
+    const struct {
+        int screen;
+        const char* handler; // null: dropped
+    } cases[] = {
+        {2, "StarmapKeyboardHandler"},  {3, "ColonyKeyboardHandler"},   {4, "ResearchKeyboardHandler"},
+        {5, "DesignKeyboardHandler"},   {7, "SpyKeyboardHandler"},      {8, "TradeKeyboardHandler"},
+        {10, "MessagesKeyboardHandler"}, {11, "SpaceWarKeyboardHandler"}, {15, "MainscrKeyboardHandler"},
+        {1, nullptr}, {6, nullptr}, {9, nullptr}, {13, nullptr}, {14, nullptr}, {16, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        ScreenInput_Log.clear();
+        AktKep = c.screen;
+        push(40, FKVIRT_PRESS);
+        push('x', FKVIRT_CHAR);
+        push(40, FKVIRT_RELEASE);
+        DoKeyboard();
+        if (!c.handler) {
+            EXPECT_TRUE(ScreenInput_Log.empty());
+            continue;
+        }
+        ASSERT_EQ(ScreenInput_Log.size(), 3u);
+        EXPECT_EQ(dispatched(c.handler), 3);
+        EXPECT_EQ(ScreenInput_Log[0].vk, 40);
+        EXPECT_EQ(ScreenInput_Log[1].ch, 'x');
+        EXPECT_EQ(ScreenInput_Log[1].vk, 0);
+        EXPECT_FALSE(ScreenInput_Log[2].pressed);
+    }
+}
+
+TEST_F(Keyboard, ReturnOpensTheChatLineWhenDebuggingOrInMultiplayer) {
+    press(RETURN);
+    EXPECT_FALSE(IOMode);
+    EXPECT_EQ(dispatched("StarmapKeyboardHandler"), 1);
+    DEBUGLEHET = true;
+    press(RETURN);
+    EXPECT_TRUE(IOMode);
+    EXPECT_EQ(IOAzonosito, 1);
+    EXPECT_EQ(IOString, EnterChatText);
+    EXPECT_EQ(IOMaxLen, 52);
+    EXPECT_EQ(IOX, 274);
+    EXPECT_EQ(IOY, 6);
+    EXPECT_EQ(IOCharSize, 2);
+    EXPECT_EQ(IOColor, 3);
+    EXPECT_EQ(dispatched("StarmapKeyboardHandler"), 2); // the key is dispatched as well
+}
+
+TEST_F(Keyboard, AFullChatLineDropsItsLastCharacter) {
+    DEBUGLEHET = true;
+    press(RETURN);
+    type(std::string(52, 'a'));
+    EXPECT_EQ(std::string(EnterChatText), std::string(52, 'a'));
+    type("c"); // the cursor at the end of a full line: nothing is inserted
+    EXPECT_EQ(std::string(EnterChatText), std::string(52, 'a'));
+    press(HOME);
+    type("b");
+    EXPECT_EQ(std::string(EnterChatText), "b" + std::string(51, 'a'));
+    EXPECT_EQ(IOKurzor, 1);
+}
+
+TEST_F(Keyboard, ReturnRunsANonEmptyChatLineAndClosesIt) {
+    DEBUGLEHET = true;
+    press(RETURN);
+    press(RETURN); // empty: closes, runs nothing
+    EXPECT_FALSE(IOMode);
+    EXPECT_TRUE(AddSzoveg_Log.empty());
+    press(RETURN);
+    type("kil 3");
+    press(RETURN);
+    EXPECT_FALSE(IOMode);
+    EXPECT_EQ(BirodalomEl[3], 0);
+}
+
+TEST_F(Keyboard, CharactersBelow32And129AreRefusedLatin1Accepted) {
+    open_entry(21, "", 20);
+    for (int code : {9, 31, 129 - 256, 129}) {
+        push(code, FKVIRT_CHAR);
+        DoKeyboard();
+    }
+    EXPECT_STREQ(buffer, "");
+    type("\xe9 !");
+    EXPECT_STREQ(buffer, "\xe9 !");
+}
+
+TEST_F(Keyboard, Entry152TurnsBlanksIntoUnderscoresAndTakesOnlyNameCharacters) {
+    AktKep = 15;
+    open_entry(152, "", 30);
+    type("my game.1!");
+    EXPECT_STREQ(buffer, "my_game1");
+}
+
+TEST_F(Keyboard, EditingKeysMoveTheCursorAndClearOnKeyReplacesThePrefilledText) {
+    const struct {
+        const char* name;
+        const char* keys; // h home, e end, l left, r right, b backspace, d delete, other characters typed
+        bool clear_on_key;
+        const char* text;
+        int cursor;
+    } cases[] = {
+        {"typing replaces", "x", true, "x", 1},
+        {"backspace empties", "b", true, "", 0},
+        {"delete empties", "d", true, "", 0},
+        {"a move keeps", "lx", true, "abxc", 3},
+        {"backspace before the cursor", "lb", false, "ac", 1},
+        {"delete at the cursor", "hd", false, "bc", 0},
+        {"backspace at 0", "hb", false, "abc", 0},
+        {"delete at the end", "d", false, "abc", 3},
+        {"left stops at 0", "hllll", false, "abc", 0},
+        {"right stops at the end", "hrrrrrr", false, "abc", 3},
+        {"end", "he", false, "abc", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open_entry(21, "abc", 20);
+        IOGombnyomasraTorles = c.clear_on_key;
+        for (const char* k = c.keys; *k; ++k) {
+            switch (*k) {
+            case 'h': press(HOME); break;
+            case 'e': press(END); break;
+            case 'l': press(LEFT); break;
+            case 'r': press(39); break;
+            case 'b': press(BACKSPACE); break;
+            case 'd': press(DELETE); break;
+            default: type(std::string(1, *k)); break;
+            }
+        }
+        EXPECT_STREQ(buffer, c.text);
+        EXPECT_EQ(IOKurzor, c.cursor);
+    }
+}
+
+TEST_F(Keyboard, TheLobbyLineSetsTheStoryOrChatsAndReopens) {
+    std::strcpy(MultiplayerNev, "Bob");
+    const struct {
+        const char* line;
+        int story;
+        const char* chat;
+        int colour;
+        bool sent;
+    } cases[] = {
+        {"story 12", 12, "Starting story set to 12", 2, false},
+        {"S 4", 4, "Starting story set to 4", 2, false},
+        {"story 0", 0, "Empire 1: story 0", 6, true},
+        {"s abc", 0, "Empire 1: s abc", 6, true},
+        {"hello", 0, "Empire 1: hello", 6, true},
+        {"", 0, nullptr, 0, false},
+    };
+    AktKep = 14;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        MultiplayerStartStory = 0;
+        Start_NewChatText_Log.clear();
+        SendLine_Log.clear();
+        open_entry(141, c.line, 60);
+        press(RETURN);
+        EXPECT_EQ(MultiplayerStartStory, c.story);
+        if (c.chat) {
+            ASSERT_EQ(Start_NewChatText_Log.size(), 1u);
+            EXPECT_EQ(Start_NewChatText_Log[0].text, c.chat);
+            EXPECT_EQ(Start_NewChatText_Log[0].colour, c.colour);
+        } else {
+            EXPECT_TRUE(Start_NewChatText_Log.empty());
+        }
+        EXPECT_EQ(SendLine_Log.size(), c.sent ? 1u : 0u);
+        // Open again for the next line, with room for 42 characters less the player's name.
+        EXPECT_TRUE(IOMode);
+        EXPECT_EQ(IOAzonosito, 141);
+        EXPECT_STREQ(buffer, "");
+        EXPECT_EQ(IOMaxLen, 39);
+        EXPECT_EQ(IOKurzor, 0);
+    }
+    std::memset(MultiplayerNev, 'x', 60);
+    MultiplayerNev[60] = 0;
+    press(RETURN);
+    EXPECT_EQ(IOMaxLen, 0);
+}
+
+TEST_F(Keyboard, EscapeEndsTheEntryTheWayItsScreenWants) {
+    const struct {
+        int screen, id;
+        const char* call; // null: none
+        bool open_after;
+        int requested;
+    } cases[] = {
+        {2, 1, nullptr, false, 0},                       // the chat line closes
+        {13, 5, "Options_EscPressed", true, 0},
+        {14, 141, nullptr, true, 15},
+        {16, 7, nullptr, true, 0},
+        {15, 152, "MainScr_CancelIPEnter", true, 0},
+        {5, 50, "DesignKeyboardEscPressed", true, 0},
+        {3, 30, nullptr, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        Placeholder_Calls().clear();
+        AktKepKell = 0;
+        AktKep = c.screen;
+        open_entry(c.id, "abc", 20);
+        press(ESCAPE);
+        if (c.call) {
+            EXPECT_EQ(Placeholder_Count(c.call), 1);
+        }
+        EXPECT_EQ(IOMode, c.open_after);
+        EXPECT_EQ(AktKepKell, c.requested);
+    }
+    // The galaxy map restores the text it backed up.
+    AktKep = 2;
+    open_entry(22, "changed", 20);
+    std::strcpy(IOStringBackup, "Fleet 1");
+    press(ESCAPE);
+    EXPECT_STREQ(buffer, "Fleet 1");
+    EXPECT_FALSE(IOMode);
+    // Nothing while a screen change is under way.
+    open_entry(22, "changed", 20);
+    Belep = true;
+    press(ESCAPE);
+    EXPECT_TRUE(IOMode);
+}
+
+TEST_F(Keyboard, ReturnFinishesTheEntryOfEachScreen) {
+    const struct {
+        int screen, id;
+        const char* call;
+        int64_t a;
+        bool open_after;
+    } cases[] = {
+        {13, 5, "Options_EnterPressed", 0, true},
+        {15, 151, "MainScr_IPEntered", 0, true},
+        {16, 7, "Irc_KeyEnter", 0, true},
+        {5, 50, "DesignEntertNyomott", 0, true},
+        {2, 22, "TutorialCheckEvent", 4, false},
+        {2, 21, "TutorialCheckEvent", 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        Placeholder_Calls().clear();
+        AktKep = c.screen;
+        open_entry(c.id, "abc", 20);
+        press(RETURN);
+        ASSERT_EQ(Placeholder_Count(c.call), 1);
+        EXPECT_EQ(IOMode, c.open_after);
+    }
+    AktKep = 3;
+    open_entry(30, "abc", 20);
+    press(RETURN);
+    EXPECT_FALSE(IOMode);
+    AktKep = 16;
+    Atlepes = true;
+    Placeholder_Calls().clear();
+    open_entry(7, "abc", 20);
+    press(RETURN);
+    EXPECT_EQ(Placeholder_Count("Irc_KeyEnter"), 0);
+}
+
+TEST_F(Keyboard, AKeyReleaseIsDispatchedWhileTextEntryIsOpen) {
+    open_entry(21, "", 20);
+    push(65, FKVIRT_PRESS);
+    push(65, FKVIRT_RELEASE);
+    DoKeyboard();
+    ASSERT_EQ(ScreenInput_Log.size(), 1u);
+    EXPECT_EQ(ScreenInput_Log[0].vk, 65);
+    EXPECT_FALSE(ScreenInput_Log[0].pressed);
+}
+
+TEST_F(Keyboard, PauseAndSpeedActAtOnceInASinglePlayerGame) {
+    press(SPACE);
+    EXPECT_TRUE(IdoPause);
+    type("p");
+    EXPECT_FALSE(IdoPause);
+    press(SPACE);
+    press('3');
+    EXPECT_FALSE(IdoPause);
+    EXPECT_EQ(IdoSpeed, 3);
+    EXPECT_TRUE(ScreenInput_Log.empty()); // none of them is dispatched
+    AktKep = 10;                          // not on the messages screen
+    press(SPACE);
+    EXPECT_FALSE(IdoPause);
+}
+
+TEST_F(Keyboard, PauseAndSpeedGoOutAsGameCommandsInMultiplayer) {
+    MultiPlayerMode = true;
+    press(SPACE);
+    press('2');
+    ASSERT_EQ(Multi_SendLog.size(), 3u);
+    EXPECT_EQ(Multi_SendLog[0].type, 1031);
+    EXPECT_EQ(Multi_SendLog[0].data, std::vector<uint8_t>{1});
+    EXPECT_EQ(Multi_SendLog[1].type, 1030);
+    EXPECT_EQ(Multi_SendLog[1].data, (std::vector<uint8_t>{2, 0, 0, 0}));
+    EXPECT_EQ(Multi_SendLog[2].type, 1031);
+    EXPECT_EQ(Multi_SendLog[2].data, std::vector<uint8_t>{0});
+    EXPECT_FALSE(IdoPause); // the command acts when the turn is replayed
+    OnlyServerCanModifyTime = true;
+    press(SPACE);
+    EXPECT_EQ(Multi_SendLog.size(), 3u);
+    SuperVisor = true;
+    press(SPACE);
+    EXPECT_EQ(Multi_SendLog.size(), 4u);
+}
+
+TEST_F(Keyboard, ZeroClearsTheProfilingCountersAndShowsThem) {
+    press('0');
+    EXPECT_EQ(Placeholder_Count("MeasureInit"), 1);
+    EXPECT_EQ(DebugData[DEBUG_MEASURE], 1);
+}
+
+TEST_F(Keyboard, LetterKeysOutsideTextEntry) {
+    type("v");
+    testsupport::FakeClock clock;
+    clock.set(5000);
+    type("V");
+    EXPECT_EQ(VerzioKiirasIdo, 5000u);
+
+    type("m");
+    EXPECT_EQ(AktKepKell, 10);
+    AktKepKell = 0;
+    AktKep = 11; // a battle holds the player: the character goes to the screen instead
+    type("m");
+    EXPECT_EQ(AktKepKell, 0);
+    EXPECT_EQ(dispatched("SpaceWarKeyboardHandler"), 1);
+    KepernyokLetiltva[10] = true;
+    type("M");
+    EXPECT_EQ(dispatched("SpaceWarKeyboardHandler"), 1);
+
+    // The key o on the options screen opened from the galaxy map returns to it.
+    AktKep = 13;
+    OptionsElottiKep = 2;
+    type("o");
+    EXPECT_EQ(AktKepKell, 2);
+}
+
+TEST_F(Keyboard, TheGraveAccentOpensTheChatLineOrGoesToTheMenus) {
+    type("`");
+    EXPECT_FALSE(IOMode);
+    EXPECT_TRUE(ScreenInput_Log.empty());
+    MultiPlayerMode = true;
+    type("`");
+    EXPECT_TRUE(IOMode);
+    EXPECT_EQ(IOAzonosito, 1);
+    IOMode = false;
+    AktKep = 15;
+    type("`");
+    EXPECT_FALSE(IOMode);
+    EXPECT_EQ(dispatched("MainscrKeyboardHandler"), 1);
+}
+
+TEST_F(Keyboard, TheTutorialReplaysItsRecordedKeysInsteadOfTheRing) {
+    TutorialActive = true;
+    TutorialActMouseAllapot = 5;
+    MouseKeyboardAllapot& step = MouseKeyboardAllapotTomb[5];
+    step.keys_recorded = true;
+    step.keys[1] = 'q';
+    step.key_kinds[1] = FKVIRT_CHAR;
+    step.keys[3] = 40;
+    step.key_kinds[3] = FKVIRT_PRESS;
+    push('z', FKVIRT_CHAR);
+    DoKeyboard();
+    ASSERT_EQ(ScreenInput_Log.size(), 2u);
+    EXPECT_EQ(ScreenInput_Log[0].ch, 'q');
+    EXPECT_EQ(ScreenInput_Log[1].vk, 40);
+    EXPECT_EQ(step.keys[1], 0);
+    EXPECT_NE(fk_from, fk_to); // the ring is not read
+    TutorialActMouseAllapot = -1;
+    EXPECT_FALSE(ReadNext());
+    ClearKeyboardBuffer();
+    EXPECT_EQ(fk_from, fk_to);
+}
+
+TEST_F(Keyboard, ARecordingKeepsFourKeysPerStepAndActsOnThemAtOnce) {
+    TutorialMouseSave = true;
+    TutorialActMouseAllapot = 2;
+    MouseKeyboardAllapotTomb[2].keys[0] = 77; // left over from an earlier recording: the flag is off
+    for (char c : std::string("abcde")) push(c, FKVIRT_CHAR);
+    DoKeyboard();
+    const MouseKeyboardAllapot& step = MouseKeyboardAllapotTomb[2];
+    EXPECT_TRUE(step.keys_recorded);
+    EXPECT_EQ(step.keys[0], 'a');
+    EXPECT_EQ(step.keys[3], 'd');
+    EXPECT_EQ(step.key_kinds[3], FKVIRT_CHAR);
+    EXPECT_EQ(ScreenInput_Log.size(), 5u); // all five acted on, the fifth not recorded
+}
+
+TEST_F(Keyboard, TouchModeHandsTheEntryToThePlatform) {
+    ControlConfig.gesture_enabled = true;
+    open_entry(21, "abc", 20);
+    DoKeyboard();
+    EXPECT_EQ(qtv_input_mode, 1);
+    IOMode = false;
+    DoKeyboard();
+    EXPECT_EQ(qtv_input_mode, 0);
+}
+
+TEST_F(Keyboard, GesturesGoInOrderToTheScreensThatTakeThem) {
+    const struct {
+        int screen;
+        const char* handler;
+    } cases[] = {{2, "StarmapGestureHandler"}, {3, "ColonyGestureHandler"}, {11, "SpaceWarGestureHandler"},
+                 {4, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        ScreenInput_Log.clear();
+        AktKep = c.screen;
+        FingerEventConverter.m_Gestures[0] = {0.1f, 0, 0, 0, 0, 0, 2};
+        FingerEventConverter.m_Gestures[1] = {0.2f, 0, 0, 0, 0, 0, 2};
+        FingerEventConverter.m_GestureRead = 0;
+        FingerEventConverter.m_NumGestures = 2;
+        DoGesture();
+        EXPECT_EQ(FingerEventConverter.m_NumGestures, 0);
+        if (!c.handler) {
+            EXPECT_TRUE(ScreenInput_Log.empty());
+            continue;
+        }
+        ASSERT_EQ(ScreenInput_Log.size(), 2u);
+        EXPECT_STREQ(ScreenInput_Log[0].handler, c.handler);
+        EXPECT_FLOAT_EQ(ScreenInput_Log[0].gesture.center_x, 0.1f);
+        EXPECT_FLOAT_EQ(ScreenInput_Log[1].gesture.center_x, 0.2f);
+    }
+}
+
+} // namespace
