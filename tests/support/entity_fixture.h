@@ -23,6 +23,14 @@
 
 namespace testsupport {
 
+// A mouse pointer event of the given type at pos, as the dispatch hands it to entities.
+inline pointer_t mouse_pointer(int2 pos, uint8_t type) {
+    pointer_t p(pointer_source_mouse, 1, 1);
+    p.pos = pos;
+    p.type = type;
+    return p;
+}
+
 // One sprite as the entity handed it over.
 struct recorded_sprite_t {
     kx3d::texture_t* texture = nullptr;

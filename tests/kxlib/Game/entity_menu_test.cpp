@@ -15,12 +15,7 @@ using testsupport::entity_test;
 
 namespace {
 
-pointer_t at(int x, int y, uint8_t type) {
-    pointer_t p(pointer_source_mouse, 1, 1);
-    p.pos = int2(x, y);
-    p.type = type;
-    return p;
-}
+pointer_t at(int x, int y, uint8_t type) { return testsupport::mouse_pointer(int2(x, y), type); }
 
 class Menu : public entity_test {
   protected:

@@ -16,12 +16,7 @@ namespace {
 
 const float deg = 0.017453292f;
 
-pointer_t at(int2 pos, uint8_t type) {
-    pointer_t p(pointer_source_mouse, 1, 1);
-    p.pos = pos;
-    p.type = type;
-    return p;
-}
+pointer_t at(int2 pos, uint8_t type) { return testsupport::mouse_pointer(pos, type); }
 
 class Knob : public entity_test {
   protected:
