@@ -15,6 +15,7 @@
 #include "tests/support/assertion_capture.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/legacy_world.h"
+#include "tests/support/world_test.h"
 #include "tests/support/world_hash.h"
 
 #include <gtest/gtest.h>
@@ -24,14 +25,8 @@
 namespace {
 
 // The fixture world: planet 1 of empire 1 (the local player), planet 2 of empire 2, planet 3 free.
-class Buildings : public ::testing::Test {
+class Buildings : public testsupport::world_test {
 protected:
-    void SetUp() override {
-        Legacy_ResetAll();
-        testsupport::build_world_fixture();
-    }
-    void TearDown() override { Legacy_ResetAll(); }
-
     static int count(const char* name) { return Placeholder_Count(name); }
     static bool called(const char* name, int64_t a, int64_t b) {
         for (const PlaceholderCall& c : Placeholder_Calls())

@@ -13,6 +13,7 @@
 #include "sources_base/routines_fleets.h"
 #include "sources_base/routines_units.h"
 #include "tests/support/legacy_world.h"
+#include "tests/support/world_test.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +23,12 @@ namespace {
 
 using namespace testsupport;
 
-class Designs : public ::testing::Test {
+class Designs : public world_test {
 protected:
     void SetUp() override {
-        Legacy_ResetAll();
-        build_world_fixture();
+        world_test::SetUp();
         Placeholder_Calls().clear();
     }
-    void TearDown() override { Legacy_ResetAll(); }
 };
 
 // --- Slots, clearing, copying ------------------------------------------------------------------------------------

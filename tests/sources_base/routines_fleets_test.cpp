@@ -10,6 +10,7 @@
 #include "sources_base/routines_units.h"
 #include "sources_base/texts_builtin.h"
 #include "tests/support/legacy_world.h"
+#include "tests/support/world_test.h"
 #include "tests/support/world_hash.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +22,8 @@ namespace {
 
 using namespace testsupport;
 
-class Fleets : public ::testing::Test {
+class Fleets : public testsupport::world_test {
 protected:
-    void SetUp() override {
-        Legacy_ResetAll();
-        build_world_fixture();
-    }
-    void TearDown() override { Legacy_ResetAll(); }
-
     // The points of a fleet's route, in order.
     static std::vector<std::pair<float, float>> route(int f) {
         std::vector<std::pair<float, float>> points;

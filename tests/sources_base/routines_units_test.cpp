@@ -9,6 +9,7 @@
 #include "sources_base/routines_designs.h"
 #include "sources_base/routines_fleets.h"
 #include "tests/support/legacy_world.h"
+#include "tests/support/world_test.h"
 #include "tests/support/world_hash.h"
 
 #include <gtest/gtest.h>
@@ -20,14 +21,12 @@ namespace {
 
 using namespace testsupport;
 
-class Units : public ::testing::Test {
+class Units : public world_test {
 protected:
     void SetUp() override {
-        Legacy_ResetAll();
-        build_world_fixture();
+        world_test::SetUp();
         Placeholder_Calls().clear();
     }
-    void TearDown() override { Legacy_ResetAll(); }
 
     // The stack of owner and design, 0 when none.
     static int stack_of(int owner, int design) {

@@ -6,6 +6,7 @@
 #include "sources_base/placeholders/particles.h"
 #include "sources_base/placeholders/starmap.h"
 #include "tests/support/legacy_world.h"
+#include "tests/support/world_test.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,8 @@
 
 namespace {
 
-class Wormholes : public ::testing::Test {
+class Wormholes : public testsupport::world_test {
 protected:
-    void SetUp() override {
-        Legacy_ResetAll();
-        testsupport::build_world_fixture();
-    }
-    void TearDown() override { Legacy_ResetAll(); }
-
     static int elements() {
         int n = 0;
         for (Element* e = WormHoles.first; e; e = e->next) ++n;
