@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace game {
@@ -79,6 +80,23 @@ bool config_integer(const JSONValue::JSONObject& root, const char* key, int32_t&
     if (value > double(std::numeric_limits<int32_t>::max())) value = double(std::numeric_limits<int32_t>::max());
     out = int32_t(value);
     return true;
+}
+
+// Opening the X display fails now and then on a loaded server, and SDL then comes up on its offscreen driver,
+// whose window nobody sees. Unless the user chose the driver, such a start is tried twice more before the
+// game goes on with what it got.
+bool start_video() {
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    const char* display = SDL_getenv("DISPLAY");
+    const bool retry = !(chosen && *chosen) && display && *display;
+    for (int attempt = 1;; ++attempt) {
+        const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        const char* driver = started ? SDL_GetCurrentVideoDriver() : nullptr;
+        const bool fell_back = driver && std::strcmp(driver, "offscreen") == 0;
+        if (!retry || attempt == 3 || (started && !fell_back)) return started;
+        if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Delay(Uint32(50 * attempt));
+    }
 }
 
 bool landscape_group(uint32_t flags) { return flags & (flag_landscape_left | flag_landscape_right); }
@@ -206,7 +224,7 @@ bool initialise(uint32_t flags, uint32_t, uint32_t width, uint32_t height, int32
 bool initVideo(int32_t width, int32_t height, int32_t x, int32_t y, uint32_t extra) {
     // These two failures once ended the process from here, skipping the services' shut-down (unsaved user
     // data included); they are reported to the caller like every other failure.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!start_video()) {
         SDL_Log("Couldn't initialize SDL: %s\n", SDL_GetError());
         return false;
     }
@@ -264,8 +282,14 @@ bool initVideo(int32_t width, int32_t height, int32_t x, int32_t y, uint32_t ext
         SDL_Log("FATAL: OpenGL context creation failed\n");
         return false;
     }
+    // GLEW loads the context's entry points, then looks at the window system's extensions; only the former
+    // matter (SDL speaks to the window system). Without them every GL call would jump to null.
     glewExperimental = GL_TRUE;
-    (void)glewInit();
+    const GLenum glew = glewInit();
+    if (glew != GLEW_OK && glew != GLEW_ERROR_NO_GLX_DISPLAY && glew != GLEW_ERROR_GLX_VERSION_11_ONLY) {
+        SDL_Log("FATAL: GLEW: %s\n", reinterpret_cast<const char*>(glewGetErrorString(glew)));
+        return false;
+    }
     SDL_GL_SetSwapInterval((custom_ms != 0 || (kxgameflags & flag_no_vsync)) ? 0 : 1);
 
     if (!kx3d::initialise(sdlwindow)) {

@@ -360,6 +360,10 @@ bool initialise(SDL_Window*) {
     ici = ici_t();
     ic = ic_t();
     m_act_frame = 2;
+    // A started device has no transforms of an earlier start: identity until the first frame sets them.
+    m_camera_matrix = m_view_matrix = m_proj_matrix = m_view_proj_matrix = float4x4();
+    m_prev_view_proj_matrix = m_prev_camera_matrix = m_prev_view_matrix = float4x4();
+    m_world_space_planes = frustum_planes_t();
     m_discard_on_load = false;
 
     ic.constants.reserve(1024);

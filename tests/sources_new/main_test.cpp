@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -284,9 +285,13 @@ TEST_F(Entry, FailedInternalCheckIsLoggedOnceAndTheProgramGoesOn) {
     void* previous_data = nullptr;
     previous_handler = SDL_GetAssertionHandler(&previous_data);
     SDL_SetAssertionHandler(qtv_report_assertion, nullptr);
-    static SDL_AssertData check = {0, 0, "jso != __null", nullptr, 0, nullptr, nullptr};
+    // A fresh check each run: SDL counts a check's failures in it and keeps it listed for the life of the
+    // process, so it stays where it is (a deque does not move its elements).
+    static std::deque<SDL_AssertData> checks;
+    SDL_AssertData* check =
+        &checks.emplace_back(SDL_AssertData{0, 0, "jso != __null", nullptr, 0, nullptr, nullptr});
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(SDL_ReportAssertion(&check, "refreshSettings", "sources_new/connectscreen", 94),
+        EXPECT_EQ(SDL_ReportAssertion(check, "refreshSettings", "sources_new/connectscreen", 94),
                   SDL_ASSERTION_IGNORE);
     SDL_SetAssertionHandler(previous_handler, previous_data);
     EXPECT_EQ(

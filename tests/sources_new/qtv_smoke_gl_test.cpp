@@ -1,6 +1,7 @@
 // The real program qtv on the display: started in a data folder that holds only "qtv.settings" and
 // "general.json", it opens its window and draws frames in the clear colour of "general.json" (seen from
 // outside with xwd), and SIGTERM, which SDL turns into a quit event, ends it cleanly.
+#include "tests/support/gl_context.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,9 @@ bool wait_for(pid_t pid, std::chrono::milliseconds limit, int& status) {
 } // namespace
 
 TEST(ProgramSmoke, StartsDrawsItsWindowAndEndsCleanlyOnSigterm) {
+    // The program asks for 3.0 first: the test runs where that request is served.
+    if (!testsupport::gl_request_runs_here(testsupport::gl_request_t::gl30))
+        GTEST_SKIP() << "this process serves the other GL request";
     if (!std::getenv("DISPLAY")) {
         if (std::getenv("QTV_REQUIRE_GL")) FAIL() << "QTV_REQUIRE_GL is set but there is no DISPLAY";
         GTEST_SKIP() << "no display";

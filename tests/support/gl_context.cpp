@@ -6,6 +6,7 @@
 #include <GL/glew.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 namespace testsupport {
@@ -31,6 +32,20 @@ class scoped_env_t {
     std::optional<std::string> old_;
 };
 
+// The request the open display serves.
+std::optional<gl_request_t> display_request;
+
+bool on_x11() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "x11") == 0;
+}
+
+void close_display() {
+    while (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    display_request.reset();
+}
+
 } // namespace
 
 std::string gl_request_name(const testing::TestParamInfo<gl_request_t>& info) {
@@ -41,24 +56,52 @@ void PrintTo(gl_request_t request, std::ostream* os) {
     *os << (request == gl_request_t::gl30 ? "3.0" : "2.1");
 }
 
-gl_context_t::gl_context_t(gl_request_t request, int width, int height) {
+bool gl_request_runs_here(gl_request_t request) {
+    const char* only = std::getenv("QTV_GL_REQUEST");
+    if (!only || !*only) return true;
+    return std::strcmp(only, request == gl_request_t::gl30 ? "gl30" : "gl21") == 0;
+}
+
+std::string open_gl_display(gl_request_t request) {
     // GLEW speaks GLX: without an X display there is nothing to try.
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        error_ = "no display (DISPLAY is not set)";
-        return;
-    }
+    if (!display || !*display) return "no display (DISPLAY is not set)";
+    if (display_request == request && SDL_WasInit(SDL_INIT_VIDEO)) return std::string();
     // The display stays open for the life of the test process: closing it unloads the GL driver, whose
-    // allocations the leak checker would then report against a module it can no longer name. Mesa reads its
-    // version override once per display, so a request of the other kind opens the display afresh (under
-    // CTest every test is a process of its own, so that never happens there).
-    static std::optional<gl_request_t> display_kind;
-    if (SDL_WasInit(SDL_INIT_VIDEO) && display_kind != request) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error_ = std::string("no display: ") + SDL_GetError();
-        return;
+    // allocations the leak checker would then report against a module it can no longer name. Only a request
+    // of the other kind closes it (every reference, also those a test's frame left behind).
+    close_display();
+    // Opening the display fails now and then on a loaded X server, and SDL then comes up on its offscreen
+    // driver, where GLEW finds no GLX; such an open is tried again.
+    std::string error;
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = SDL_GetError();
+        } else if (on_x11()) {
+            display_request = request;
+            return std::string();
+        } else {
+            error = std::string("SDL came up on the video driver \"") + SDL_GetCurrentVideoDriver() +
+                    "\" instead of X11";
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        SDL_Delay(Uint32(50 * attempt));
     }
-    display_kind = request;
+    return "no display: " + error;
+}
+
+gl_context_t::gl_context_t(gl_request_t request, int width, int height) {
+    // A set-up that fails once the display is open (the connection lost under load) is tried once more on the
+    // display opened afresh.
+    for (int attempt = 0; attempt < 2 && !context_; ++attempt) {
+        if (attempt > 0) close_display();
+        error_ = open_gl_display(request);
+        if (!error_.empty()) return;
+        make(request, width, height);
+    }
+}
+
+void gl_context_t::make(gl_request_t request, int width, int height) {
     std::optional<scoped_env_t> gl_version, glsl_version;
     if (request == gl_request_t::gl21) {
         gl_version.emplace("MESA_GL_VERSION_OVERRIDE", "2.1");
@@ -89,6 +132,7 @@ gl_context_t::gl_context_t(gl_request_t request, int width, int height) {
         close();
         return;
     }
+    error_.clear();
     // GLEW's probing may leave an error behind; tests start from a clean queue.
     while (glGetError() != GL_NO_ERROR) {
     }
@@ -106,6 +150,7 @@ void gl_context_t::close() {
 }
 
 void gl_device_test::SetUp() {
+    if (!gl_request_runs_here(GetParam())) GTEST_SKIP() << "this process serves the other GL request";
     context = std::make_unique<gl_context_t>(GetParam());
     if (!context->ok()) {
         if (std::getenv("QTV_REQUIRE_GL")) FAIL() << "a GL context is required here: " << context->error();

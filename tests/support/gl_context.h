@@ -2,6 +2,11 @@
 // makes it (3.0 first, 2.1 when that is refused) and GLEW loaded, plus a fixture that starts the GL device on
 // it. Without a display the fixture skips, unless QTV_REQUIRE_GL is set (the test script sets it, so under
 // the script these tests always run).
+//
+// The X display is opened once per process and stays open; a failed open is tried again. Mesa reads its
+// version override once per display, so a process that serves both requests reopens the display when the
+// request changes; CTest avoids that by running each GL program once per request, the environment variable
+// QTV_GL_REQUEST ("gl30" or "gl21") naming the one a process serves. The tests of the other request skip.
 #pragma once
 
 #include <SDL.h>
@@ -18,6 +23,14 @@ enum class gl_request_t { gl30, gl21 };
 std::string gl_request_name(const testing::TestParamInfo<gl_request_t>& info);
 void PrintTo(gl_request_t request, std::ostream* os);
 
+// False when QTV_GL_REQUEST names the other request.
+bool gl_request_runs_here(gl_request_t request);
+
+// Opens the process's display for the request, or keeps it open when it already serves it. Returns an empty
+// text, or why there is no display. Tests that make their own window (through the frame) call it first, so
+// that the display outlives their window.
+std::string open_gl_display(gl_request_t request);
+
 class gl_context_t {
   public:
     // gl21 has Mesa refuse the 3.0 request (MESA_GL_VERSION_OVERRIDE=2.1 while the context is made), so the
@@ -32,6 +45,7 @@ class gl_context_t {
     SDL_Window* window() const { return window_; }
 
   private:
+    void make(gl_request_t request, int width, int height);
     void close();
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;

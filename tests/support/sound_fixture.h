@@ -32,6 +32,8 @@ protected:
     void TearDown() override {
         SDL_SetAssertionHandler(nullptr, nullptr);
         kxsnd::terminate();
+        kxsnd::sdl_mixer_status = 0;
+        kxsnd::real_mix_max_volume = 128;
         kxres::terminate();
         AssetHelper::Reset();
     }

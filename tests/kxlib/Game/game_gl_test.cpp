@@ -8,6 +8,7 @@
 #include "kxlib/Tools/kxsnd/mixer_ext.h"
 #include "kxlib/kx3d/kx3d.h"
 #include "tests/support/asset_folder.h"
+#include "tests/support/gl_context.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_home.h"
 
@@ -24,10 +25,14 @@ namespace {
 class GameWindow : public testing::Test {
   protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) {
-            if (std::getenv("QTV_REQUIRE_GL")) FAIL() << "a display is required here";
-            GTEST_SKIP() << "no display (run ./scripts/test.sh, or start Xvfb :99 and set DISPLAY=:99)";
+        // The frame asks for 3.0 first: these tests run where that request is served.
+        if (!testsupport::gl_request_runs_here(testsupport::gl_request_t::gl30))
+            GTEST_SKIP() << "this process serves the other GL request";
+        // The test process holds the display, so that it outlives the frame's window.
+        const std::string display = testsupport::open_gl_display(testsupport::gl_request_t::gl30);
+        if (!display.empty()) {
+            if (std::getenv("QTV_REQUIRE_GL")) FAIL() << "a display is required here: " << display;
+            GTEST_SKIP() << display << " (run ./scripts/test.sh, or start Xvfb :99 and set DISPLAY=:99)";
         }
         if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
         game::reset();
@@ -40,7 +45,12 @@ class GameWindow : public testing::Test {
         AssetHelper::addonfiles.erase("start.png");
         game::reset();
         if (game::sdlglcontext) SDL_GL_DeleteContext(game::sdlglcontext);
-        if (game::sdlwindow) SDL_DestroyWindow(game::sdlwindow);
+        if (game::sdlwindow) {
+            SDL_DestroyWindow(game::sdlwindow);
+            // The frame started the video subsystem for its window and leaves it started; the reference
+            // it took goes with the window.
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
         game::sdlglcontext = nullptr;
         game::sdlwindow = nullptr;
         while (kxmixer::Mix_QuerySpec(nullptr, nullptr, nullptr)) kxmixer::Mix_CloseAudio();

@@ -8,6 +8,7 @@
 #include "tests/support/gl_recorder.h"
 #include "tests/support/kx3d_builders.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/math_compare.h"
 
 #include <gtest/gtest.h>
 
@@ -312,6 +313,20 @@ TEST_F(Device, StartUpLeavesZeroConstantsWhiteTexturesAndNoRequests) {
     const std::vector<unsigned char> expected = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                                  0x03, 0x00, 0x03, 0x00, 0xFF, 0xFF};
     EXPECT_EQ(gl.buffer_data[kx3d::ic.fullscreen_triangle->m_gl_name], expected);
+}
+
+TEST_F(Device, AStartForgetsTheTransformsOfTheLastOne) {
+    float4x4 moved;
+    moved.set_translate(float3(1, 2, 3));
+    kx3d::set_transform_matrices(&moved, nullptr, &moved, nullptr);
+    kx3d::save_transform_matrices();
+    kx3d::terminate();
+    kx3d::initialise(nullptr);
+    for (const float4x4* m : {&kx3d::m_camera_matrix, &kx3d::m_view_matrix, &kx3d::m_proj_matrix,
+                              &kx3d::m_view_proj_matrix, &kx3d::m_prev_camera_matrix, &kx3d::m_prev_view_matrix,
+                              &kx3d::m_prev_view_proj_matrix})
+        EXPECT_TRUE(testsupport::near(*m, float4x4(), 0));
+    EXPECT_EQ(kx3d::m_world_space_planes.mask, 0u);
 }
 
 TEST_F(Device, ResizeStoresTheWindowAndLogs) {
