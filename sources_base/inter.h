@@ -75,6 +75,7 @@ extern int32_t ResearchAktFejlesztett[19];     // invention being researched
 extern float RadarHatotav2[19][8];             // per empire and radar kind: range
 extern float RadarHatotav2Negyzet[19][8];      // and squared range
 extern float RadarHatotavSzorzo[19];           // range multiplier
+extern int32_t FajBolygoViszony[15][9];        // [race][surface 1 to 8]: how well the race lives there, percent
 
 // --- Spies and relations -----------------------------------------------------------------------------------------
 extern KemTipus Kemek[9][13];                  // players 0 to 8, slots 1 to 12 hold spies

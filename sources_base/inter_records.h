@@ -379,7 +379,7 @@ INTER_PIN_FIELD(EpuletTipus, eMennyireMukodik, 30);
 struct EpuletLeiroTipus {
     uint8_t Talalmany;          // the invention that allows the type and names it
     uint8_t KimenetTipus;       // 0 no output shown, 1 the output, 2 the output as energy, 3 scaled by richness
-    uint8_t EnergiaFugges;      // 0: efficiency ignores the energy supply
+    uint8_t EnergiaFugges;      // priority level 0 to 6: a shortage of workers or energy idles level 6 first
     int32_t EpitesiIdo;         // build time in days
     int32_t HP;                 // full strength, against which eDamage counts
     int32_t Energia;            // energy the working building draws

@@ -152,8 +152,36 @@ const int32_t TalalmanyokrEro[193] = {
     0,                                                                 // 192
 };
 
+namespace {
+
+// clang-format off
+const int32_t FajBolygoViszonyAlap[15][9] = {
+    //  forest rocky desert volcanic grass Mars icy barren
+    {0,   0,   0,   0,   0,   0,   0,   0,   0},
+    {0, 150, 150, 100, 100, 150,  50, 100, 100},
+    {0, 100, 100, 150, 100, 100, 150,  50,  50},
+    {0, 100, 150,  50,  50, 100, 150, 150, 100},
+    {0, 100, 100, 150, 100, 150,  50, 150,  50},
+    {0,  50, 100, 150, 150,  50, 100, 100, 150},
+    {0, 150, 150, 150, 150, 150, 150, 150, 150},
+    {0,  50,  50, 100, 150, 100, 150, 100, 100},
+    {0, 180, 130,  80, 130, 180, 130,  80, 180},
+    {0, 100, 100, 100, 100, 100, 100, 100, 100},
+    {0, 100, 100, 100, 100, 100, 100, 100, 100},
+    {0,  75,  75,  75,  75,  75,  75,  75,  75},
+    {0, 100, 100, 100, 100, 100, 100, 100, 100},
+    {0, 100, 100, 100, 100, 100, 100, 100, 100},
+    {0, 100, 100, 100, 100, 100, 100, 100, 100},
+};
+// clang-format on
+
+} // namespace
+
+int32_t FajBolygoViszony[15][9];
+
 void Inter_BuiltinTemplates() {
     std::memcpy(KemKuldetesek, KemKuldetesekAlap, sizeof KemKuldetesek);
+    std::memcpy(FajBolygoViszony, FajBolygoViszonyAlap, sizeof FajBolygoViszony);
 
     std::memset(static_cast<void*>(Talalmanyok0), 0, sizeof Talalmanyok0);
     for (const ErtekPar& p : HPAlap) Talalmanyok0[p.talalmany].rHP = p.ertek;

@@ -2,6 +2,7 @@
 // calls into the other modules must come in the same order on every peer.
 #include "sources_base/newgame.h"
 
+#include "sources_base/colony_economy.h"
 #include "sources_base/console.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_check.h"
@@ -343,7 +344,7 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
         mezo.Free();
         mezo.planet = mezo.particlePlanet = mezo.smokePlanet = i + 1;
         mezo.selected = -1;
-        mezo.weather = 0;
+        mezo.weatherKind = 0;
         LandingZones[i].planet = i + 1;
     }
 
@@ -353,7 +354,7 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
         BolygoMennyiTuzoltosag[p] = BolygoNeededMoral[p] = 0;
         HanyEpulet[p] = 0;
     }
-    for (int e = 1; e <= 18; ++e) FullGDP[e] = FullTax[e] = 0.0;
+    for (int e = 1; e <= 18; ++e) FullGDP[e] = FullTax[e] = 0;
 
     // 12. The growable tables at their new-game capacities.
     PollSound();
@@ -390,8 +391,8 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
         BirodalomIsmeri[e][e] = 1;
         BirodalomIsmeri[e][10] = 1;
 
-        TradeIncomeLastYear[e] = TradeIncomeThisYear[e] = 0.0;
-        TaxIncomeLastYear[e] = TaxIncomeThisYear[e] = 0.0;
+        TradeIncomeLastYear[e] = TradeIncomeThisYear[e] = 0;
+        TaxIncomeLastYear[e] = TaxIncomeThisYear[e] = 0;
     }
 
     // 15. A skirmish keeps one human and HanyGepiJatekos computer empires among empires 1 to 8.

@@ -9,6 +9,8 @@
 #include "sources_base/file.h"
 #include "sources_base/finger_converter.h"
 #include "sources_base/frame_drawing.h"
+#include "sources_base/colony_autobuild.h"
+#include "sources_base/colony_economy.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/kxlibutils.h"

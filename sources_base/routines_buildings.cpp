@@ -4,6 +4,7 @@
 #include "sources_base/inter.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/placeholders/colony.h"
+#include "sources_base/colony_economy.h"
 #include "sources_base/console.h"
 #include "sources_base/placeholders/diplomac.h"
 #include "sources_base/placeholders/grwar.h"
@@ -45,13 +46,7 @@ constexpr struct {
 
 bool bolygo(int p) { return p >= 1 && p <= 200; }
 
-// Slots 1 to this are valid records of p's list.
-int utolso_slot(int p) {
-    if (!bolygo(p) || !Epuletek[p]) return 0;
-    return std::clamp(HanyEpuletLefoglalva[p], 0, std::max(HanyEpuletBlokk[p], 0));
-}
-
-EpuletTipus* epulet(int p, int s) { return s >= 1 && s <= utolso_slot(p) ? &Epuletek[p][s] : nullptr; }
+EpuletTipus* epulet(int p, int s) { return s >= 1 && s <= BuildingSlots(p) ? &Epuletek[p][s] : nullptr; }
 
 // The colony screen shows planet p.
 bool colony_mutatja(int p) { return AktKep == 3 && AktPlanet == p; }
@@ -62,7 +57,7 @@ bool flotta(int f) { return f >= 1 && f <= OsszHanyFlotta && Flottak && Flottak[
 // list has grown when needed; 0 when the list cannot grow.
 int szabad_slot(int p) {
     if (HanyEpulet[p] < HanyEpuletLefoglalva[p]) {
-        for (int s = 1; s <= utolso_slot(p); ++s)
+        for (int s = 1; s <= BuildingSlots(p); ++s)
             if (Epuletek[p][s].eTipus == 0) return s;
     }
     if (!Epuletek[p] || HanyEpuletLefoglalva[p] >= HanyEpuletBlokk[p])
@@ -106,6 +101,11 @@ void szomszed(int p, int l, int& n, float& d) {
 std::string nev(const char* text, size_t max) { return std::string(text, strnlen(text, max)); }
 
 } // namespace
+
+int BuildingSlots(int p) {
+    if (!bolygo(p) || !Epuletek[p]) return 0;
+    return std::clamp(HanyEpuletLefoglalva[p], 0, std::max(HanyEpuletBlokk[p], 0));
+}
 
 int EpuletNew(int p, int t, bool atOnce, float x, float y, int pct) {
     LEGACY_CHECK(bolygo(p) && t >= 1 && t <= 55, Modul);
@@ -175,7 +175,7 @@ void EpuletDamage(int p, int s, int amount, bool quiet, int source) {
 void EpuleteketJoHelyreTesz() {
     for (int p = 1; p <= 200; ++p) {
         if (!Bolygok[p].pTulaj) continue;
-        for (int s = 1; s <= utolso_slot(p); ++s) {
+        for (int s = 1; s <= BuildingSlots(p); ++s) {
             const EpuletTipus& e = Epuletek[p][s];
             if (e.eTipus == 0) continue;
             const int t = e.eTipus, regix = int(e.ex), regiy = int(e.ey);
@@ -224,7 +224,7 @@ void BolygoElfoglal(int p, int e) {
     }
 
     if (e >= 1 && e <= 18)
-        for (int s = 1; s <= utolso_slot(p); ++s) {
+        for (int s = 1; s <= BuildingSlots(p); ++s) {
             const EpuletTipus& ep = Epuletek[p][s];
             if (ep.eTipus == 0 || ep.eTipus > 55 || ep.eEpIdo != 0) continue;
             const int inv = EpuletekLeiro[ep.eTipus].Talalmany;
@@ -382,7 +382,7 @@ bool Virus_CheckTerjedes(int p) {
     if (!bolygo(p) || Bolygok[p].pTulaj != EN) return false;
     BolygoTipus& b = Bolygok[p];
     int korhazak = 0;
-    for (int s = 1; s <= utolso_slot(p); ++s)
+    for (int s = 1; s <= BuildingSlots(p); ++s)
         if (Epuletek[p][s].eTipus == KORHAZ && Epuletek[p][s].eEpIdo == 0) ++korhazak;
     const int kapacitas = 2500 * (korhazak + 1);
     if (b.pLakossag < kapacitas) {

@@ -9,6 +9,8 @@ int EpuletNew(int p, int t, bool atOnce, float x, float y, int pct);
 // Builds at a place found near (x, y); 0 when no place is found.
 int EpuletNewSearchLocation(int p, int t, bool atOnce, int pct, int x, int y);
 void EpuletDelete(int p, int s);
+// Slots 1 to this are valid records of planet p's list (0 for no planet or no list).
+int BuildingSlots(int p);
 // Adds damage (never below 0); the battlefield is told unless quiet.
 void EpuletDamage(int p, int s, int amount, bool quiet, int source);
 // Re-places every building of every owned planet, finished and undamaged.

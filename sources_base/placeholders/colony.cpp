@@ -11,12 +11,10 @@ void Colony_Kilep() { Placeholder_Record("Colony_Kilep"); }
 void Colony_Main() { Placeholder_Record("Colony_Main"); }
 void Colony_MouseInit() { Placeholder_Record("Colony_MouseInit"); }
 void Colony_MouseInit2() { Placeholder_Record("Colony_MouseInit2"); }
-void FRISSIT_Epuletek() { Placeholder_Record("FRISSIT_Epuletek"); }
 void FRISSIT_Colony() { Placeholder_Record("FRISSIT_Colony"); }
 void FRISSIT_Colony2() { Placeholder_Record("FRISSIT_Colony2"); }
 void Frissit2_Colony() { Placeholder_Record("Frissit2_Colony"); }
 void Colony_Autoscroll() { Placeholder_Record("Colony_Autoscroll"); }
-void INIT_AutoBuild() { Placeholder_Record("INIT_AutoBuild"); }
 void InitColonySpeech() {
     // The real registration sets the speech switch before it registers its lines.
     KELLBESZED = SOUND;
@@ -29,7 +27,11 @@ int32_t hanyterep = 0;
 HatterTipus* Hatterek = nullptr;
 int32_t hanyhatter = 0;
 
-void FRISSIT_Planet(bool daily, int planet) { Placeholder_Record("FRISSIT_Planet", daily, planet); }
+int GetBackGround_Answer = 0;
+int GetBackGround(const uint8_t*, int count) {
+    Placeholder_Record("GetBackGround", count);
+    return GetBackGround_Answer;
+}
 
 bool LocateSuitableLocation_Answer = true;
 int LocateSuitableLocation_Shift = 0;
@@ -48,7 +50,6 @@ int32_t AktEpulet;
 bool ColonyBuildMode, ColonyRemoveBuilding;
 bool ColonySelectEpuletMode, ColonySelectTax, ColonySelectAutoBuild, ColonySelectPriority;
 int32_t BolygoUtolsoKozeliFlotta[201];
-int32_t BolygoMennyiIdejeLazad[201];
 
 void ElementList::Add(Element* element) {
     element->next = first;
@@ -67,11 +68,12 @@ namespace {
 const bool registered = (Legacy_RegisterReset([] {
                              LocateSuitableLocation_Answer = true;
                              LocateSuitableLocation_Shift = 0;
+                             GetBackGround_Answer = 0;
                              AktEpulet = 0;
                              ColonyBuildMode = ColonyRemoveBuilding = false;
                              ColonySelectEpuletMode = ColonySelectTax = false;
                              ColonySelectAutoBuild = ColonySelectPriority = false;
-                             for (int p = 0; p <= 200; ++p) BolygoUtolsoKozeliFlotta[p] = BolygoMennyiIdejeLazad[p] = 0;
+                             for (int p = 0; p <= 200; ++p) BolygoUtolsoKozeliFlotta[p] = 0;
                          }),
                          true);
 } // namespace
@@ -82,15 +84,7 @@ namespace {
 const bool info_registered = (Legacy_RegisterReset([] { ColonyPlanetInfoMod = false; }), true);
 } // namespace
 
-int32_t BolygoMennyiErodEro[201];
-int32_t BolygoMennyiFoldiEro[201];
-int32_t BolygoMennyiIonGunEro[201];
-int32_t BolygoMennyiTuzoltosag[201];
-int32_t BolygoNeededMoral[201];
-double FullGDP[19];
-double FullTax[19];
 int32_t KiMelyikBolygonVan[19];
-int32_t GlobalisMoralCSokkentoBarkacs = 0, GlobalisMoralCSokkentoBarkacsSebesseg = 0;
 int32_t AktEpuletTipus = 0;
 int32_t ColonyBuildingPlace = 0;
 int32_t NemSzabadEpiteni = 0;
@@ -99,14 +93,7 @@ void NEWGAME_Colony() { Placeholder_Record("NEWGAME_Colony"); }
 
 namespace {
 const bool newgame_registered = (Legacy_RegisterReset([] {
-                                     for (int p = 0; p <= 200; ++p)
-                                         BolygoMennyiErodEro[p] = BolygoMennyiFoldiEro[p] = BolygoMennyiIonGunEro[p] =
-                                             BolygoMennyiTuzoltosag[p] = BolygoNeededMoral[p] = 0;
-                                     for (int e = 0; e <= 18; ++e) {
-                                         FullGDP[e] = FullTax[e] = 0.0;
-                                         KiMelyikBolygonVan[e] = 0;
-                                     }
-                                     GlobalisMoralCSokkentoBarkacs = GlobalisMoralCSokkentoBarkacsSebesseg = 0;
+                                     for (int e = 0; e <= 18; ++e) KiMelyikBolygonVan[e] = 0;
                                      AktEpuletTipus = ColonyBuildingPlace = NemSzabadEpiteni = 0;
                                  }),
                                  true);

@@ -9,21 +9,19 @@ void Colony_Kilep();
 void Colony_Main();
 void Colony_MouseInit();
 void Colony_MouseInit2();
-void FRISSIT_Epuletek();
 void FRISSIT_Colony();
 void FRISSIT_Colony2();
 void Frissit2_Colony();
 void Colony_Autoscroll();
-void INIT_AutoBuild();
 void InitColonySpeech();
 void InitHatterekEsTerepek();
 
-// The planet economy pass; recorded with both arguments.
-void FRISSIT_Planet(bool daily, int planet);
-
-// A colony terrain and a colony background with the blocks the shut-down frees.
+// A colony terrain and a colony background with the blocks the shut-down frees; a terrain lists the codes of the
+// sky backgrounds that fit it.
 struct TerepTipus {
     void* adat;
+    uint8_t* backgroundCodes;
+    uint8_t backgroundCodeCount;
 };
 struct HatterTipus {
     void* adat1;
@@ -33,6 +31,10 @@ extern TerepTipus* Terepek;
 extern int32_t hanyterep;
 extern HatterTipus* Hatterek;
 extern int32_t hanyhatter;
+// The next sky background that fits a terrain's codes; the stand-in answers GetBackGround_Answer (0 at start),
+// recorded with the count.
+int GetBackGround(const uint8_t* codes, int count);
+extern int GetBackGround_Answer;
 
 struct EpuletTipus;
 // Looks for a free place for a building type near (x, y) on the planet; x and y receive the place. The stand-in
@@ -49,9 +51,8 @@ void Remove3dBuilding(int slot, int type, float x, float y);
 extern int32_t AktEpulet; // the selected building, 0 none
 extern bool ColonyBuildMode, ColonyRemoveBuilding;
 extern bool ColonySelectEpuletMode, ColonySelectTax, ColonySelectAutoBuild, ColonySelectPriority;
-// Kept by the economy per planet: the last nearby fleet and the revolt duration.
+// The last fleet near each planet.
 extern int32_t BolygoUtolsoKozeliFlotta[201];
-extern int32_t BolygoMennyiIdejeLazad[201];
 
 // An effect element: Refresh answers whether it is finished, Update draws it.
 class Element {
@@ -78,19 +79,8 @@ public:
 extern bool ColonyPlanetInfoMod;
 
 // --- What the new-game set-up resets and calls ---------------------------------------------------------------------
-// Per-planet totals the economy keeps: fortification, ground, ion-gun and fire-brigade strength, the morale needed.
-extern int32_t BolygoMennyiErodEro[201];
-extern int32_t BolygoMennyiFoldiEro[201];
-extern int32_t BolygoMennyiIonGunEro[201];
-extern int32_t BolygoMennyiTuzoltosag[201];
-extern int32_t BolygoNeededMoral[201];
-// Per-empire output and tax of the last period.
-extern double FullGDP[19];
-extern double FullTax[19];
 // The planet each empire's colony view last showed, -1 none.
 extern int32_t KiMelyikBolygonVan[19];
-// The story's morale reduction over every planet and its speed.
-extern int32_t GlobalisMoralCSokkentoBarkacs, GlobalisMoralCSokkentoBarkacsSebesseg;
 // The building type chosen for building, and the building place being chosen.
 extern int32_t AktEpuletTipus;
 extern int32_t ColonyBuildingPlace;

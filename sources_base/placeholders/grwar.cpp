@@ -13,6 +13,7 @@ int GetWarfareStatus_Answer = 0;
 WF Warfare[201];
 
 void WF::RearrangeTankGroups(int owner) { Placeholder_Record("WF::RearrangeTankGroups", this - Warfare, owner); }
+void EpuletFelepult(int slot, int planet) { Placeholder_Record("EpuletFelepult", slot, planet); }
 void AddOwnTankToPlanet(int design, int planet) { Placeholder_Record("AddOwnTankToPlanet", design, planet); }
 void RemoveTankFromPlanet(int design, int planet, int) { Placeholder_Record("RemoveTankFromPlanet", design, planet); }
 

@@ -45,11 +45,16 @@ public:
     // The planet the field serves, and the planet filters of its base particles and of its smoke.
     int32_t planet = 0, particlePlanet = 0, smokePlanet = 0;
     int32_t selected = -1; // the selected unit (also the end countdown), -1 none
-    int32_t weather = 0;
+    int32_t weatherKind = 0;     // 0 none, 1 snow, 2 rain with lightning
+    int32_t backgroundIndex = 0; // the sky background of the colony view
     float startView[5] = {}; // the camera the field opens with: x, y, z, pitch, rotation
 };
 // The battlefields, one per planet 0 to 200.
 extern WF Warfare[201];
+
+// A building was finished: its turrets join the battlefield (and its model is shown); recorded with the slot and
+// the planet.
+void EpuletFelepult(int slot, int planet);
 
 // Places one defending unit of the design on the planet's battlefield; recorded with design and planet.
 void AddOwnTankToPlanet(int design, int planet);

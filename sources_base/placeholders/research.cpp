@@ -22,6 +22,9 @@ int GetGyartasIdo(int, int invention) {
 int GetGyartasAr(int, int invention) {
     return invention >= 0 && invention <= 192 ? Talalmanyok[invention].rGyartasAr : 0;
 }
+int GetBolygoGazdagsag(int planet) {
+    return planet >= 1 && planet <= 200 ? Bolygok[planet].pGazdagsag : 0;
+}
 int GetMaxPodok(int, int hull) {
     if (hull < 0 || hull > 24) return 0;
     int n = Alapok[hull].aHanyPod;

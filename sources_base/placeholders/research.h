@@ -16,6 +16,8 @@ void FRISSIT_Research2();
 // rGyartasIdo and rGyartasAr (0 outside 0 to 192).
 int GetGyartasIdo(int empire, int invention);
 int GetGyartasAr(int empire, int invention);
+// A planet's production capacity in percent; the stand-in answers the planet's pGazdagsag (0 outside 1 to 200).
+int GetBolygoGazdagsag(int planet);
 // Usable slot count of a hull for a race: the stand-in answers the hull's slot count in Alapok, at most 12.
 int GetMaxPodok(int race, int hull);
 // The most items a slot of the hull takes: the stand-in answers GetMaxRarakhato_Answer (1 at start).

@@ -15,8 +15,7 @@ void FRISSIT_Spy2() { Placeholder_Record("FRISSIT_Spy2"); }
 
 #include <cstring>
 
-int32_t HanyKemLehet[9], HanyKemLehetOsszesen[9], HanyKemVan[9];
-int32_t HanyKemKozpontBolygonkent[9][201];
+int32_t HanyKemVan[9];
 int32_t AktKem = 0, KemHanyBeszolas = 0;
 int32_t CsaladtagElrabolvaKi[9];
 bool spyKINYITVA = false;
@@ -25,10 +24,7 @@ void Spy_New(int player) { Placeholder_Record("Spy_New", player); }
 
 namespace {
 const bool newgame_registered = (Legacy_RegisterReset([] {
-                                     std::memset(HanyKemLehet, 0, sizeof HanyKemLehet);
-                                     std::memset(HanyKemLehetOsszesen, 0, sizeof HanyKemLehetOsszesen);
                                      std::memset(HanyKemVan, 0, sizeof HanyKemVan);
-                                     std::memset(HanyKemKozpontBolygonkent, 0, sizeof HanyKemKozpontBolygonkent);
                                      std::memset(CsaladtagElrabolvaKi, 0, sizeof CsaladtagElrabolvaKi);
                                      AktKem = KemHanyBeszolas = 0;
                                      spyKINYITVA = false;

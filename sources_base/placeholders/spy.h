@@ -12,10 +12,8 @@ void FRISSIT_Spy2();
 
 // --- What the new-game set-up resets and calls ---------------------------------------------------------------------
 #include <cstdint>
-// Per player 0 to 8: spies that may be recruited, in all, and on duty.
-extern int32_t HanyKemLehet[9], HanyKemLehetOsszesen[9], HanyKemVan[9];
-// Spy centres per player and planet.
-extern int32_t HanyKemKozpontBolygonkent[9][201];
+// Per player 0 to 8: spies on duty.
+extern int32_t HanyKemVan[9];
 // The selected spy, the reports waiting, and the kidnapped family member per player.
 extern int32_t AktKem, KemHanyBeszolas;
 extern int32_t CsaladtagElrabolvaKi[9];

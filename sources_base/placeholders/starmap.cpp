@@ -140,12 +140,3 @@ namespace {
 const bool console_registered = (Legacy_RegisterReset([] { AddSzoveg_Log.clear(); }), true);
 } // namespace
 
-int32_t FajBolygoViszony[15][9];
-
-namespace {
-const bool fajbolygo_registered = (Legacy_RegisterReset([] {
-                                       for (auto& row : FajBolygoViszony)
-                                           for (int32_t& v : row) v = 0;
-                                   }),
-                                   true);
-} // namespace

@@ -105,5 +105,3 @@ void StarData_Init(int planet, int keep);
 // Production percentage modifiers, entries 1 to 5; entry 3 is the standard planet richness.
 extern const int32_t TermelesSzazalekModosito[6];
 
-// Each race's liking for the planet types 1 to 8 (row per race 0 to 14); all 0 in the stand-in.
-extern int32_t FajBolygoViszony[15][9];

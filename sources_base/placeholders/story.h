@@ -25,9 +25,16 @@ extern StoryVodorClass HistoryVodor, OlvasasVodor, VegzesVodor, StartVodor, Tala
 // The block of story switches, 32-bit slots, saved whole with a game. Only the slots the legacy core reads or
 // writes are named; the places of VanVirus and of the two colony-screen switches are this stand-in's choice.
 struct StoryAdatTipus {
-    int32_t Slot0[14];                  // slots 0 to 13
+    int32_t Slot0[8];                   // slots 0 to 7
+    int32_t HalvedPlanet;               // slot 8: the planet whose food loss to marks 200 to 204 is halved
+    int32_t LabShareEmpire;             // slot 9: its laboratories also count for the local player (single player)
+    int32_t Slot10;                     // slot 10
+    int32_t ProblemLossSum;             // slot 11: food lost on planets with marks 200 to 204
+    int32_t Slot12[2];                  // slots 12 and 13
     int32_t RadarBonus;                 // slot 14 (byte 56): the local player's radar level + 1
-    int32_t Slot15[34];                 // slots 15 to 48
+    int32_t Slot15[24];                 // slots 15 to 38
+    int32_t BaseLabLevel[3];            // slots 39 to 41: the local player's laboratory bonus of kinds 1 to 3
+    int32_t Slot42[7];                  // slots 42 to 48
     int32_t TervAjanlatVisszaszamlalo;  // slot 49 (byte 196): time units until the exchange's next story design
     int32_t NincsAutomatikusVegsoStory; // slot 50 (byte 200): no automatic final story
     int32_t VegsoStoryBirodalom;        // slot 51 (byte 204): the empire of the final story

@@ -23,19 +23,11 @@ const bool registered = (Legacy_RegisterReset([] {
 } // namespace
 
 int32_t TradeHanyTradeCuccVan = 0;
-double TradeIncomeLastYear[19], TradeIncomeThisYear[19];
-double TaxIncomeLastYear[19], TaxIncomeThisYear[19];
 
 void NEWGAME_Trade() { Placeholder_Record("NEWGAME_Trade"); }
 
 namespace {
-const bool newgame_registered = (Legacy_RegisterReset([] {
-                                     TradeHanyTradeCuccVan = 0;
-                                     for (int e = 0; e <= 18; ++e)
-                                         TradeIncomeLastYear[e] = TradeIncomeThisYear[e] = TaxIncomeLastYear[e] =
-                                             TaxIncomeThisYear[e] = 0.0;
-                                 }),
-                                 true);
+const bool newgame_registered = (Legacy_RegisterReset([] { TradeHanyTradeCuccVan = 0; }), true);
 } // namespace
 
 bool TradeCheat;

@@ -18,9 +18,6 @@ extern TervTipus TradeTervek[41];
 #include <cstdint>
 // Offers on the exchange.
 extern int32_t TradeHanyTradeCuccVan;
-// Per empire: trade and tax income of the last and of this year.
-extern double TradeIncomeLastYear[19], TradeIncomeThisYear[19];
-extern double TaxIncomeLastYear[19], TaxIncomeThisYear[19];
 // The trade module's new-game reset; recorded.
 void NEWGAME_Trade();
 

@@ -2,6 +2,8 @@
 // on a legacy thread by the test host), and the start-up and shut-down.
 #include "sources_base/qtvmain.h"
 
+#include "sources_base/colony_autobuild.h"
+#include "sources_base/colony_economy.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/file.h"
 #include "sources_base/inter.h"
@@ -16,6 +18,7 @@
 #include "sources_base/newgame.h"
 #include "sources_base/options.h"
 #include "sources_base/routines.h"
+#include "sources_base/routines_buildings.h"
 #include "sources_base/routines_texts.h"
 #include "sources_new/main.h"
 #include "sources_new/qtvscreen.h"
@@ -83,6 +86,21 @@ protected:
         }
     }
 
+    // Planet 1 of empire 1 with a finished small house at 10 % damage (1000 points), repaired 1 point a step.
+    static void own_planet_with_damaged_house() {
+        Bolygok[1].pTulaj = 1;
+        EpuletNew(1, 2, true, 0, 0, 10);
+        BolygoMennyiTuzoltosag[1] = 1;
+        Placeholder_Calls().clear();
+    }
+    // Whether an all-planets economy pass ran since the last question: each one sets every planet's fire-brigade
+    // capacity to at least 1.
+    static bool economy_ran() {
+        const bool ran = BolygoMennyiTuzoltosag[200] == 1;
+        BolygoMennyiTuzoltosag[200] = 0;
+        return ran;
+    }
+
     testsupport::FakeClock clock;
 };
 
@@ -124,12 +142,18 @@ TEST_F(Scheduler, ANestedPumpRunsNothing) {
 TEST_F(Scheduler, APausedColonyScreenRunsTheEconomyEvery60Ticks) {
     IdoPause = true;
     AktKep = 3;
+    own_planet_with_damaged_house();
     run_ticks(59);
-    EXPECT_EQ(count("FRISSIT_Planet"), 0);
+    EXPECT_FALSE(economy_ran());
     run_ticks(1);
-    EXPECT_EQ(count_with("FRISSIT_Planet", 0, 0), 1);
-    run_ticks(60);
-    EXPECT_EQ(count_with("FRISSIT_Planet", 0, 0), 2);
+    EXPECT_TRUE(economy_ran());
+    run_ticks(59);
+    EXPECT_FALSE(economy_ran());
+    run_ticks(1);
+    EXPECT_TRUE(economy_ran());
+    // Recounts only: no daily step and no repair while the clock stands still.
+    EXPECT_EQ(Bolygok[1].pAutoBuildOsszegyultPrioritas, 0);
+    EXPECT_EQ(Epuletek[1][1].eDamage, 1000);
     EXPECT_EQ(count("FRISSIT_Starmap"), 0);
     EXPECT_EQ(count("FRISSIT_SpaceWar"), 0);
     EXPECT_EQ(count("MULTISEND_Starmap"), 120); // the turn step goes on
@@ -140,7 +164,7 @@ TEST_F(Scheduler, APausedColonyScreenRunsTheEconomyEvery60Ticks) {
 TEST_F(Scheduler, APausedGameOnOtherScreensRunsNoModule) {
     IdoPause = true;
     run_ticks(120);
-    EXPECT_EQ(count("FRISSIT_Planet"), 0);
+    EXPECT_FALSE(economy_ran());
     EXPECT_EQ(count("FRISSIT_Grwar"), 0);
     EXPECT_EQ(Counter, 120);
 }
@@ -180,23 +204,31 @@ TEST_F(Scheduler, ScreenBans) {
 }
 
 TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
+    own_planet_with_damaged_house();
     Ido = 299; // day 6; the next tick reaches day 7, which runs the economy
     Nap = OldNap = 6;
-    run_ticks(1);
-    const std::vector<std::string> expected = {
-        "FRISSIT_Planet", "FRISSIT_Viszony",  "FRISSIT_MI",       "FRISSIT_Spy",        "MI_DIPLOMACY",
-        "FRISSIT_Trade",  "FRISSIT_Info",     "FRISSIT_Research", "FRISSIT_Story",      "FRISSIT_Messages",
-        "FRISSIT_Diplomacy", "FRISSIT_Design", "FRISSIT_Epuletek", "FRISSIT_Starmap",
-        "FRISSIT_Grwar",  "FRISSIT_Colony",   "FRISSIT_SpaceWar", "MULTISEND_Starmap",  "SocketHandleProc",
-        "MultiSendPackets",
+    // The daily economy pass has run (the planet's autobuild priority grew) when the relations come next.
+    static int32_t priority_at_relations;
+    priority_at_relations = -1;
+    Placeholder_Hook = [](const PlaceholderCall& call) {
+        if (std::strcmp(call.name, "FRISSIT_Viszony") == 0)
+            priority_at_relations = Bolygok[1].pAutoBuildOsszegyultPrioritas;
     };
-    EXPECT_EQ(calls_from("FRISSIT_Planet"), expected);
-    EXPECT_EQ(count_with("FRISSIT_Planet", 1, 0), 1);
+    run_ticks(1);
+    EXPECT_EQ(priority_at_relations, 1);
+    // The fire brigades' repair tells the battlefield between the design module and the strategic tick.
+    const std::vector<std::string> expected = {
+        "FRISSIT_Viszony", "FRISSIT_MI",        "FRISSIT_Spy",    "MI_DIPLOMACY",      "FRISSIT_Trade",
+        "FRISSIT_Info",    "FRISSIT_Research",  "FRISSIT_Story",  "FRISSIT_Messages",  "FRISSIT_Diplomacy",
+        "FRISSIT_Design",  "WF::DamageBuilding", "FRISSIT_Starmap", "FRISSIT_Grwar",   "FRISSIT_Colony",
+        "FRISSIT_SpaceWar", "MULTISEND_Starmap", "SocketHandleProc", "MultiSendPackets",
+    };
+    EXPECT_EQ(calls_from("FRISSIT_Viszony"), expected);
     EXPECT_EQ(Nap, 7);
     // Day 8 has no economy pass.
     Ido = 349;
     run_ticks(1);
-    EXPECT_EQ(count("FRISSIT_Planet"), 1);
+    EXPECT_EQ(Bolygok[1].pAutoBuildOsszegyultPrioritas, 1);
     EXPECT_EQ(count("FRISSIT_Viszony"), 2);
 }
 
@@ -269,10 +301,11 @@ TEST_F(Scheduler, ShownBattlesStopTheDateWhileTheBattlesGoOn) {
     AktKep = 3;
     AktPlanet = 4;
     GetWarfareStatus_Answer = 1;
+    own_planet_with_damaged_house();
     run_ticks(1);
     EXPECT_EQ(Ido, 0);
     EXPECT_EQ(count_with("GetWarfareStatus", 4, 0), 1);
-    EXPECT_EQ(count("FRISSIT_Epuletek"), 1);
+    EXPECT_EQ(Epuletek[1][1].eDamage, 1000 - IdoSpeedSzorzo); // the fire brigades still repair
     EXPECT_EQ(count("FRISSIT_Grwar"), 1);
     GetWarfareStatus_Answer = 0;
     run_ticks(1);
@@ -701,12 +734,13 @@ TEST_F(StartUp, StartsInOrderAndLeavesTheMainMenuRequested) {
     host.folder.write("hexdump.!", "old dump");
     host.folder.write("dataraw/text/s_story.txt", "1 story");
     host.folder.write("dataraw/text/s_design.txt", "1 design");
+    host.folder.write("dataraw/text/autobld1.txt", ":Civilian\r:10\r:20\r:GUN\r:END\r");
     // "options.dat" with the one record "Save slot" = "7".
     host.home.dir.write(".palevanegames/qtv/options.dat",
                         std::string("\x09\0\0\0Save slot\x01\0\0\0" "7" "\0\0\0\0\0\0\0\0", 26));
     ASSERT_EQ(host.init(), 1);
     const std::vector<std::string> expected = {
-        "GenerateSpecFXRandoms", "INIT_AutoBuild", "D3DTexture::Release", "qtv_initialise",
+        "GenerateSpecFXRandoms", "D3DTexture::Release", "qtv_initialise",
         "LockSurface", "UnlockSurface", "LoadKepToMemory", "GetCharsetKepAddr", "LoadKepToMemory",
         "LoadKepToMemory", "Mouse_Init", "Init3DSystem", "ReadDebugData", "InitColonySpeech",
         "StarmapInitSpeech", "InitSpaceWarSpeech", "InitHatterekEsTerepek",
@@ -716,6 +750,7 @@ TEST_F(StartUp, StartsInOrderAndLeavesTheMainMenuRequested) {
     EXPECT_STREQ(_s(5, 1), "story");   // the keyed string files were loaded
     EXPECT_STREQ(_s(59, 1), "design");
     EXPECT_EQ(SaveAktivSlot, 7); // the settings store was read
+    EXPECT_EQ(AutoBuildEgyebEpitendok[1][1], 9); // and the autobuild programmes
     EXPECT_EQ(count_with("LoadKepToMemory", 84, 0), 1);
     EXPECT_EQ(count_with("LoadKepToMemory", 91, 0), 1);
     EXPECT_EQ(AktKep, 15);

@@ -1,5 +1,6 @@
 #include "sources_base/routines_buildings.h"
 
+#include "sources_base/colony_economy.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"

@@ -41,7 +41,8 @@ TEST_F(WorldHash, CoversEveryWorldTable) {
     for (const testsupport::WorldSpan& span : testsupport::WorldSpans()) names.insert(span.name);
     for (const char* table : {"Bolygok", "Flottak", "Hajok", "Tankok", "Tervek", "Tervek0", "Epuletek",
                               "Kemek", "KemKuldetesek", "Viszony", "Talalmanyok", "Talalmanyok0", "Money",
-                              "MoneyTeruletenkent", "Ev", "Ido", "RandSeed", "BirodalomIsmeri", "PlayerKi"})
+                              "MoneyTeruletenkent", "Ev", "Ido", "RandSeed", "BirodalomIsmeri", "PlayerKi",
+                              "BolygoMennyiIdejeLazad", "HanyKemKozpontBolygonkent", "FullTax", "TaxIncomeLastYear"})
         EXPECT_EQ(names.count(table), 1u) << table;
 }
 

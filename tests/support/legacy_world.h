@@ -58,21 +58,13 @@ inline void build_legacy_world(int planets, int empires) {
     SetIdoPause(false, false);
 }
 
-// Stand-in rules, run from the placeholder calls of the scheduler:
+// Stand-in rules, run from the placeholder calls of the scheduler (the planet economy is the real one):
 // - every strategic tick (FRISSIT_Starmap): each owned planet's population moves by a draw of stream 14;
-// - every economy pass (FRISSIT_Planet daily): each owned planet books its tax as income of its owner (stream 3
-//   decides the tax's spread), and each computer empire (FRISSIT_MI) spends a draw of stream 4 on research.
+// - every day each computer empire (FRISSIT_MI) spends a draw of stream 4 on research.
 inline void standin_rules(const PlaceholderCall& call) {
     if (std::strcmp(call.name, "FRISSIT_Starmap") == 0) {
         for (int p = 1; p <= HanyBolygo2; ++p)
             if (Bolygok[p].pTulaj) Bolygok[p].pLakossag += rndold(14, -5, 6);
-    } else if (std::strcmp(call.name, "FRISSIT_Planet") == 0 && call.a) {
-        for (int p = 1; p <= HanyBolygo2; ++p) {
-            BolygoTipus& b = Bolygok[p];
-            if (!b.pTulaj) continue;
-            b.pAktTax = b.pLakossag / 100 + rndold(3, 0, 9);
-            MoneyHozzaadOld(b.pTulaj, 0, b.pAktTax);
-        }
     } else if (std::strcmp(call.name, "FRISSIT_MI") == 0) {
         for (int e = 2; e <= ProgramPlayers2; ++e)
             if (BirodalomEl[e]) MoneyHozzaadOld(e, 3, -double(rndold(4, 1, 20)));

@@ -1,6 +1,7 @@
 // The world hash over the legacy world tables.
 #include "tests/support/world_hash.h"
 
+#include "sources_base/colony_economy.h"
 #include "sources_base/inter.h"
 #include "sources_base/newgame.h"
 #include "sources_base/placeholders/story.h"
@@ -127,6 +128,25 @@ std::vector<WorldSpan> WorldSpans() {
     add(spans, "SpyEngedelyezve", SpyEngedelyezve);
     add(spans, "TradeEngedelyezve", TradeEngedelyezve);
     add(spans, "StoryAdat", StoryAdat);
+    // The totals of the planet economy.
+    add(spans, "HanyKemLehet", HanyKemLehet);
+    add(spans, "HanyKemLehetOsszesen", HanyKemLehetOsszesen);
+    add(spans, "HanyKemKozpontBolygonkent", HanyKemKozpontBolygonkent);
+    add(spans, "HanyTradePortVan", HanyTradePortVan);
+    add(spans, "BolygoMennyiFoldiEro", BolygoMennyiFoldiEro);
+    add(spans, "BolygoMennyiErodEro", BolygoMennyiErodEro);
+    add(spans, "BolygoMennyiIonGunEro", BolygoMennyiIonGunEro);
+    add(spans, "BolygoMennyiTuzoltosag", BolygoMennyiTuzoltosag);
+    add(spans, "BolygoMennyiIdejeLazad", BolygoMennyiIdejeLazad);
+    add(spans, "BolygoNeededMoral", BolygoNeededMoral);
+    add(spans, "GlobalisMoralCSokkentoBarkacs", GlobalisMoralCSokkentoBarkacs);
+    add(spans, "GlobalisMoralCSokkentoBarkacsSebesseg", GlobalisMoralCSokkentoBarkacsSebesseg);
+    add(spans, "FullGDP", FullGDP);
+    add(spans, "FullTax", FullTax);
+    add(spans, "TaxIncomeThisYear", TaxIncomeThisYear);
+    add(spans, "TaxIncomeLastYear", TaxIncomeLastYear);
+    add(spans, "TradeIncomeThisYear", TradeIncomeThisYear);
+    add(spans, "TradeIncomeLastYear", TradeIncomeLastYear);
     return spans;
 }
 
