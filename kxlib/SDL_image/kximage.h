@@ -32,8 +32,9 @@ int img_png_paeth(int a, int b, int c);
 SDL_Surface* IMG_LoadJPG_RW(SDL_RWops* src);
 
 // The typed loader: the first format whose test accepts the stream decodes it (TGA, which has no test, only
-// on the type hint "TGA"). PNG and JPEG are ours; BMP, CUR, ICO and TGA are SDL2_image's; every other
-// format is refused. With freesrc the stream is closed in every case.
+// on the type hint "TGA"). PNG and JPEG are ours; BMP, CUR, ICO and TGA are SDL2_image's, handed over only
+// when their header is whole and claims no side above max_image_dimension (else null after one log line);
+// every other format is refused. With freesrc the stream is closed in every case.
 SDL_Surface* IMG_LoadTyped_RW(SDL_RWops* src, int freesrc, const char* type);
 
 } // namespace kximage

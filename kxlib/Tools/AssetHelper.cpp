@@ -9,6 +9,9 @@
 #include "kxlib/placeholders/AssetLoader.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -63,10 +66,37 @@ int RepositoryStream_Close(SDL_RWops* rw) {
 }
 
 void WebResourceDone(PlatformUtils::transferItem_t_* item) {
+    // The queue deletes its items without closing their streams, and a broken transfer may not have.
+    if (item->stream) {
+        SDL_RWclose(item->stream);
+        item->stream = nullptr;
+    }
     lock_t lock(AssetHelper::filechangemutex);
     auto it = AssetHelper::webresources.find(item->url);
-    if (it != AssetHelper::webresources.end()) ++it->second.state;
+    if (it != AssetHelper::webresources.end() && it->second.download == item->id) {
+        ++it->second.state;
+        it->second.download = 0;
+    }
     AssetHelper::changedfiles.push_back(item->url);
+}
+
+// Forgets every web resource. A download that still runs (on the desktop, every one) writes into its
+// resource's vector: its stream is closed first, so that neither leaks and nothing is written after.
+void release_webresources() {
+    std::vector<std::pair<std::string, AssetHelper::webresource_t>> gone;
+    {
+        lock_t lock(AssetHelper::filechangemutex);
+        gone.assign(AssetHelper::webresources.begin(), AssetHelper::webresources.end());
+        AssetHelper::webresources.clear();
+    }
+    for (auto& [url, res] : gone) {
+        // Ids restart when the platform layer does: only the transfer this resource started is closed.
+        const PlatformUtils::transferItem_t_* item =
+            res.download ? PlatformUtils::downloads.getItemSafe(res.download) : nullptr;
+        if (item && item->callback == &WebResourceDone && item->url == url)
+            PlatformUtils::transferData(res.download, nullptr, -1, false);
+        delete res.data;
+    }
 }
 
 struct rw_vector_t {
@@ -76,6 +106,32 @@ struct rw_vector_t {
     uint64_t owned : 1;
     uint64_t limit;
 };
+
+// Only regular files are served: a folder reads as a file of 2^63 - 1 bytes and a device or pipe without
+// end, which the whole-file reader would allocate before reading. Opened without blocking (a pipe with no
+// writer would wait for ever) and checked on the open descriptor, so nothing can be swapped in between.
+FILE* open_regular_file(const std::string& path, const char* mode) {
+    const bool update = std::strchr(mode, '+') != nullptr;
+    int flags = O_CLOEXEC | O_NONBLOCK;
+    switch (mode[0]) {
+    case 'r': flags |= update ? O_RDWR : O_RDONLY; break;
+    case 'w': flags |= (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
+    case 'a': flags |= (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+    default: return nullptr;
+    }
+    const int fd = open(path.c_str(), flags, 0666);
+    if (fd < 0) return nullptr;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        SDL_Log("AssetHelper: %s is not a regular file; not opened", path.c_str());
+        close(fd);
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* fp = fdopen(fd, mode);
+    if (!fp) close(fd);
+    return fp;
+}
 
 rw_vector_t* vector_state(SDL_RWops* rw) {
     return rw && rw->type == AssetHelper::vector_stream_type ? static_cast<rw_vector_t*>(rw->hidden.unknown.data1)
@@ -109,7 +165,7 @@ void AssetHelper::Initialise() {
         ALCallbackID = int(AssetLoader::RegisterDirChangeCallback("*", &AssetHelper::AssetLoaderCallback, 0));
         AssetCache::cacheCheckInterval = 5000;
     }
-    webresources.clear();
+    release_webresources();
     initialised = true;
 }
 
@@ -123,6 +179,7 @@ void AssetHelper::Terminate() {
     if (filechangemutex) SDL_DestroyMutex(filechangemutex);
     filechangemutex = nullptr;
     AssetLoader::Terminate();
+    release_webresources();
     packages.clear();
     rules.clear();
     initialised = false;
@@ -133,8 +190,6 @@ void AssetHelper::Reset() {
     if (dirlistmutex) SDL_DestroyMutex(dirlistmutex);
     dirlistmutex = nullptr;
     addonfiles.clear();
-    for (auto& [url, res] : webresources) delete res.data;
-    webresources.clear();
     networkload = networkinitialised = false;
     listDirName.clear();
     networkfiles.clear();
@@ -233,16 +288,14 @@ SDL_RWops* AssetHelper::OpenRawFile(const std::string& name, const char* mode) {
         }
     }
 
-    if (direct || internal) {
-        const std::string path =
-            direct ? name.substr(8) : DataManager::GetDataDir(DataManager::STORAGE_INTERNAL) + "/" + name.substr(10);
-        FILE* fp = std::fopen(path.c_str(), open_mode);
-        if (!fp) return nullptr;
-        SDL_RWops* rw = SDL_RWFromFP(fp, SDL_TRUE);
-        if (!rw) std::fclose(fp);
-        return rw;
-    }
-    return SDL_RWFromFile(name.c_str(), open_mode);
+    std::string path = name;
+    if (direct) path = name.substr(8);
+    if (internal) path = DataManager::GetDataDir(DataManager::STORAGE_INTERNAL) + "/" + name.substr(10);
+    FILE* fp = open_regular_file(path, open_mode);
+    if (!fp) return nullptr;
+    SDL_RWops* rw = SDL_RWFromFP(fp, SDL_TRUE);
+    if (!rw) std::fclose(fp);
+    return rw;
 }
 
 SDL_RWops* AssetHelper::getPatched(const std::string&, SDL_RWops* stream) { return stream; }
@@ -266,7 +319,13 @@ SDL_RWops* AssetHelper::LoadWebResource(const std::string& url) {
         }
     }
     if (done) return RWFromVector(done, 4096, 0, true);
-    if (start) PlatformUtils::DownloadData(RWFromVector(target, 4096, 0, false), url, &WebResourceDone, nullptr);
+    if (start) {
+        SDL_RWops* stream = RWFromVector(target, 4096, 0, false);
+        const int id = PlatformUtils::DownloadData(stream, url, &WebResourceDone, nullptr);
+        lock_t lock(filechangemutex);
+        auto it = webresources.find(url);
+        if (it != webresources.end() && it->second.data == target) it->second.download = id;
+    }
     return RWFromVector(new std::vector<unsigned char>(1, 0), 4096, 0, true);
 }
 

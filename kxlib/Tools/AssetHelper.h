@@ -45,6 +45,7 @@ public:
     struct webresource_t {
         std::vector<unsigned char>* data = nullptr; // null until a download is started
         int state = 0;                              // 0 nothing requested, 1 downloading, 2 finished
+        int download = 0;                           // the transfer's id while it runs
     };
 
     // Every stream opened for reading is wrapped here; GetBufferedFile unless a test puts another wrapper in.
@@ -61,6 +62,7 @@ public:
     struct rw_buffered_t;
 
     static void Initialise();
+    // Also releases every web resource, closing the streams of downloads that still run.
     static void Terminate();
     // Delivers queued file changes to their callbacks; once per frame on the main thread.
     static void Refresh();

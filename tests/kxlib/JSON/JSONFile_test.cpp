@@ -5,8 +5,10 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <lz4.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -260,6 +262,45 @@ TEST_F(JSONDocuments, IncludeCyclesEndAndInsertNothing) {
     dir.write("loop.json", "[#include define:again\n1]");
     EXPECT_EQ(load("loop.json"), "[1]");
     EXPECT_EQ(log.count("too many includes"), 1);
+}
+
+TEST_F(JSONDocuments, FoldersNamedAsIncludesOrDocumentsAreRefused) {
+    testsupport::LogCapture log;
+    ASSERT_EQ(mkdir(dir.file("parts").c_str(), 0700), 0);
+    dir.write("doc.json", "[1 #include .\n, 2 #include parts\n]");
+    EXPECT_EQ(load("doc.json"), "[1,2]");
+    EXPECT_EQ(log.count(". is not a regular file"), 1);
+    EXPECT_EQ(log.count("parts is not a regular file"), 1);
+    JSONFile folder;
+    EXPECT_FALSE(folder.Load("parts"));
+    EXPECT_EQ(log.count("parts is not a regular file"), 2);
+}
+
+TEST_F(JSONDocuments, AWebIncludeHoldsNothingOnceTheAssetLayerStops) {
+    PlatformUtils::Initialise();
+    dir.write("doc.json", "[1, #include http://x\n2]");
+    // SDL counts the streams it allocates; the download's would stay allocated for the life of the process.
+    const int allocations = SDL_GetNumAllocations();
+    for (int load_count = 1; load_count <= 2; ++load_count) {
+        JSONFile doc("doc.json", true);
+        const int id = 2 * load_count;
+        const PlatformUtils::transferItem_t_* item = PlatformUtils::downloads.getItemSafe(id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->url, "http://x");
+        EXPECT_NE(item->stream, nullptr);
+        AssetHelper::Terminate();
+        EXPECT_EQ(item->stream, nullptr);
+        EXPECT_TRUE(AssetHelper::webresources.empty());
+        AssetHelper::Initialise();
+        EXPECT_EQ(SDL_GetNumAllocations(), allocations) << "load " << load_count;
+        // The platform's late reports reach nothing.
+        char bytes[4] = {};
+        EXPECT_EQ(PlatformUtils::transferData(id, bytes, 4, false), -1);
+        PlatformUtils::downloadProgressChanged(id, 100, "");
+        PlatformUtils::Refresh();
+        EXPECT_TRUE(AssetHelper::webresources.empty());
+    }
+    PlatformUtils::Initialise();
 }
 
 TEST_F(JSONDocuments, LineLayoutStaysWithoutDirectives) {

@@ -3,10 +3,13 @@
 #include "kxlib/Multiplatform/DataManager.h"
 #include "kxlib/Multiplatform/PlatformUtils.h"
 #include "kxlib/placeholders/AssetLoader.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/temp_home.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -214,6 +217,45 @@ TEST_F(AssetFiles, MissingFilesGiveNullAndFileExistsFollowsTheOpen) {
     EXPECT_EQ(AssetHelper::OpenFile("", "rb", 0), nullptr);
 }
 
+TEST_F(AssetFiles, FoldersPipesAndDevicesAreRefusedWithOneLineNamingThem) {
+    testsupport::TempHome home;
+    DataManager::Terminate(); // forgets a data folder found under another HOME
+    const std::string data_dir = DataManager::GetDataDir(DataManager::STORAGE_INTERNAL);
+    ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0700), 0);
+    // Read without the check, a pipe with no writer would hold the open for ever.
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    const struct {
+        std::string name;
+        std::string path;
+    } cases[] = {
+        {".", "."},
+        {"sub", "sub"},
+        {"pipe", "pipe"},
+        {":direct:" + dir.path(), dir.path()},
+        {":internal:", data_dir + "/"},
+        {":direct:/dev/zero", "/dev/zero"},
+    };
+    for (const auto& c : cases) {
+        testsupport::LogCapture log;
+        EXPECT_EQ(AssetHelper::OpenFile(c.name, "rb", 0), nullptr) << c.name;
+        EXPECT_EQ(log.count(c.path + " is not a regular file"), 1) << c.name;
+        EXPECT_FALSE(AssetHelper::FileExists(c.name)) << c.name;
+        EXPECT_TRUE(AssetHelper::read_whole_file(c.name.c_str(), 0xFFFFFFFFu).empty()) << c.name;
+        EXPECT_EQ(AssetHelper::OpenFile(c.name, "r+b", 0), nullptr) << c.name;
+    }
+    DataManager::Terminate();
+
+    // Regular files still open in every mode.
+    dir.write("sub/file.txt", "ab");
+    SDL_RWops* rw = AssetHelper::OpenFile("sub/file.txt", "ab", 0);
+    ASSERT_NE(rw, nullptr);
+    EXPECT_EQ(SDL_RWwrite(rw, "c", 1, 1), 1u);
+    SDL_RWclose(rw);
+    rw = AssetHelper::OpenFile("sub/file.txt", "r+b", 0);
+    ASSERT_NE(rw, nullptr);
+    EXPECT_EQ(read_all(rw), "abc");
+}
+
 TEST_F(AssetFiles, PreloadedStreamsHoldTheWholeFileAndAreEmptyForMissingFiles) {
     dir.write("data.bin", "0123456789");
     SDL_RWops* rw = AssetHelper::OpenStream("data.bin", true);
@@ -286,6 +328,19 @@ TEST_F(AssetFiles, AWebResourceGivesTheOneBytePlaceholderUntilTheDownloadEnds) {
     // The entry is gone: the next open starts a new download.
     EXPECT_EQ(read_all(AssetHelper::OpenFile(url, "rb", 0)), std::string(1, '\0'));
     EXPECT_EQ(PlatformUtils::GetDownloadProgress(4), 0);
+}
+
+TEST_F(AssetFiles, AFinishedDownloadThatThePlatformLeftOpenIsClosed) {
+    const std::string url = "http://example.com/c.png";
+    const int allocations = SDL_GetNumAllocations();
+    EXPECT_EQ(read_all(AssetHelper::OpenFile(url, "rb", 0)), std::string(1, '\0'));
+    std::string bytes = "PART";
+    EXPECT_EQ(PlatformUtils::transferData(2, bytes.data(), 4, false), 4);
+    PlatformUtils::downloadProgressChanged(2, 100, "");
+    PlatformUtils::Refresh();
+    EXPECT_EQ(PlatformUtils::GetDownloadProgress(2), -1); // completed and deleted
+    EXPECT_EQ(read_all(AssetHelper::OpenFile(url, "rb", 0)), "PART");
+    EXPECT_EQ(SDL_GetNumAllocations(), allocations);
 }
 
 TEST_F(AssetFiles, WebNamesAreLowerCasedByTheStartupRulesAndExistAtOnce) {

@@ -1,6 +1,7 @@
 #include "kxlib/Tools/simple_settings.h"
 
 #include "kxlib/Multiplatform/DataManager.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
 
 #include <SDL.h>
@@ -111,4 +112,11 @@ TEST(SettingsFile, FilesLoadThroughTheAssetLayerOrFromTheUserDataFolder) {
     EXPECT_EQ(settings.get_int("b"), 3); // added to what was there, later lines win
     EXPECT_EQ(settings.get_int("c"), 4);
     DataManager::Terminate();
+
+    // A folder under the settings file's name is refused, not read as an endless file.
+    testsupport::LogCapture log;
+    home.dir.write("qtv.settings.d/x", "");
+    EXPECT_FALSE(settings.load_from_file((":direct:" + home.dir.file("qtv.settings.d")).c_str()));
+    EXPECT_EQ(log.count("qtv.settings.d is not a regular file"), 1);
+    EXPECT_EQ(settings.values.size(), 3u);
 }

@@ -232,6 +232,20 @@ TEST_F(RenderObjects, TextureSlotsLoadFromTheMeshFolderAndWriteTheFileName) {
     EXPECT_EQ(bytes_t(saved.begin() + 108, saved.begin() + 108 + long(want.size())), want);
 }
 
+TEST_F(RenderObjects, ATextureSlotNamingTheMeshFolderIsRefused) {
+    folder.write("models/hull.png", testsupport::make_png({1, 2, 3}, 1, 1, 2));
+    byte_writer_t w;
+    w.u32(0).u32(vtxb).u32(3).u64(0x1E).floats({0, 0, 0, 1, 0, 0, 2, 0, 0}).u32(0);
+    w.u32(1).name("KX3D_TEXTURE_DIFFUSE").name(".");
+    w.name("m").u32(0);
+    testsupport::LogCapture log;
+    const auto mesh = load_mesh(mesh_record({w.bytes}), "models/ship.mesh");
+    ASSERT_EQ(mesh->submeshes.size(), 1u);
+    ASSERT_EQ(mesh->submeshes[0].textures.size(), 1u);
+    EXPECT_FALSE(mesh->submeshes[0].textures[0].texture);
+    EXPECT_EQ(log.count("models/. is not a regular file"), 1);
+}
+
 TEST_F(RenderObjects, CompressionFlagsSetTheDecompressionConstants) {
     const struct {
         uint32_t flags;

@@ -3,6 +3,8 @@
 #include "kxlib/kx3d/texture.h"
 
 #include "kxlib/kx3d/kx3d.h"
+#include "kxlib/kx3d/texture_lookup.h"
+#include "tests/support/asset_folder.h"
 #include "tests/support/gl_recorder.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/png_writer.h"
@@ -519,6 +521,18 @@ TEST_F(Texture, OtherNamesGoThroughTheImageLoader) {
     EXPECT_FALSE(empty.load_from_rw(nullptr, "x.png", false, false, GL_REPEAT, GL_REPEAT));
     EXPECT_FALSE(empty.load_from_file("", false, false, GL_REPEAT, GL_REPEAT));
     EXPECT_FALSE(empty.load_from_file(nullptr, false, false, GL_REPEAT, GL_REPEAT));
+}
+
+TEST_F(Texture, AFolderNameGivesNoTextureAndOneLine) {
+    testsupport::asset_folder_t folder;
+    folder.write("art/logo.png", testsupport::make_png({1, 2, 3}, 1, 1, 2));
+    testsupport::LogCapture log;
+    kx3d::texture_t t;
+    EXPECT_FALSE(t.load_from_file("art", false, false, GL_REPEAT, GL_REPEAT));
+    EXPECT_EQ(log.count("art is not a regular file"), 1);
+    EXPECT_FALSE(kx3d::try_texture("art/.", kxres::flag_load));
+    EXPECT_EQ(log.count("art/. is not a regular file"), 1);
+    EXPECT_TRUE(calls_named("TexImage2D").empty());
 }
 
 TEST_F(Texture, LoadingAgainReleasesTheFormerTextureAndItsConstants) {
