@@ -19,7 +19,7 @@
 #include "sources_base/placeholders/info_renamed.h"
 #include "sources_base/placeholders/irc.h"
 #include "sources_base/placeholders/mainscr.h"
-#include "sources_base/placeholders/messages.h"
+#include "sources_base/placeholders/messages_screen.h"
 #include "sources_base/placeholders/options.h"
 #include "sources_base/placeholders/qtv_common_new.h"
 #include "sources_base/placeholders/research.h"

@@ -1,9 +1,13 @@
 // Stand-in for save games and the scenario list; see the header.
 #include "sources_base/placeholders/save.h"
 
+#include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 
 #include <SDL_stdinc.h>
+
+#include <algorithm>
+#include <cstring>
 
 void UnLoadScenarioList() { Placeholder_Record("UnLoadScenarioList"); }
 
@@ -13,3 +17,37 @@ void LoadSave(int slot, const char* title, int mode) {
     SDL_strlcpy(LoadSave_LastTitle, title ? title : "", sizeof LoadSave_LastTitle);
     Placeholder_Record("LoadSave", slot, mode);
 }
+
+std::vector<uint8_t> LoadSave_Stream;
+size_t LoadSave_ReadPosition;
+
+bool LoadSaveVariable(void* data, int bytes, int mode) {
+    if (bytes < 0 || (bytes > 0 && !data)) return false;
+    const uint32_t length = uint32_t(bytes);
+    if (mode == 2) {
+        const auto* p = reinterpret_cast<const uint8_t*>(&length);
+        LoadSave_Stream.insert(LoadSave_Stream.end(), p, p + 4);
+        if (bytes) {
+            const auto* d = static_cast<const uint8_t*>(data);
+            LoadSave_Stream.insert(LoadSave_Stream.end(), d, d + bytes);
+        }
+        return true;
+    }
+    if (mode != 1) return false;
+    const size_t left = LoadSave_Stream.size() - std::min(LoadSave_ReadPosition, LoadSave_Stream.size());
+    if (left < 4) return false;
+    uint32_t stored;
+    std::memcpy(&stored, LoadSave_Stream.data() + LoadSave_ReadPosition, 4);
+    if (stored != length || left - 4 < stored) return false;
+    if (bytes) std::memcpy(data, LoadSave_Stream.data() + LoadSave_ReadPosition + 4, stored);
+    LoadSave_ReadPosition += 4 + stored;
+    return true;
+}
+
+namespace {
+const bool registered = (Legacy_RegisterReset([] {
+                             LoadSave_Stream.clear();
+                             LoadSave_ReadPosition = 0;
+                         }),
+                         true);
+} // namespace

@@ -1,6 +1,10 @@
 // Stand-in for save games and the scenario list until its issue lands: the calls the legacy runtime makes, recorded
-// in the call log.
+// in the call log, and the record stream of a saved game kept in memory.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 void UnLoadScenarioList();
 
@@ -8,3 +12,10 @@ void UnLoadScenarioList();
 void LoadSave(int slot, const char* title, int mode);
 // The title of the last LoadSave call (the call log keeps numbers only).
 extern char LoadSave_LastTitle[64];
+
+// One variable as one record of the save stream (a u32 length, then the bytes): mode 2 appends it, mode 1 reads
+// the next record into it. Reading answers false and leaves the variable alone when the stream is short or the
+// record has another length. The stand-in's stream is LoadSave_Stream, read from LoadSave_ReadPosition.
+bool LoadSaveVariable(void* data, int bytes, int mode);
+extern std::vector<uint8_t> LoadSave_Stream;
+extern size_t LoadSave_ReadPosition;

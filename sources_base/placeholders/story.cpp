@@ -68,3 +68,10 @@ const bool console_registered = (Legacy_RegisterReset([] {
                                  }),
                                  true);
 } // namespace
+
+// --- What the message system calls ---------------------------------------------------------------------------------
+
+void Story_MessageMegnezes(int kind) { Placeholder_Record("Story_MessageMegnezes", kind); }
+void Story_LetiltasCheck(int kind, int block) { Placeholder_Record("Story_LetiltasCheck", kind, block); }
+void Story_MessageSelected(int kind, int part) { Placeholder_Record("Story_MessageSelected", kind, part); }
+void Story_MessageElevules(int kind) { Placeholder_Record("Story_MessageElevules", kind); }

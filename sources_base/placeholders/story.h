@@ -91,3 +91,11 @@ extern int32_t sHanySzamlalo;
 void st_SetTervSzin(int design, int r, int g, int b);
 // The design dump hook (it does nothing); recorded with the empire and the design.
 void Debug_SaveTerv(int empire, int design);
+
+// --- What the message system calls ---------------------------------------------------------------------------------
+// Each raises its story event (first read, block entered, answer chosen, message expired) and runs the story check;
+// recorded with their arguments. A test answers Story_LetiltasCheck through the hook with LetiltReszlet calls.
+void Story_MessageMegnezes(int kind);
+void Story_LetiltasCheck(int kind, int block);
+void Story_MessageSelected(int kind, int part);
+void Story_MessageElevules(int kind);

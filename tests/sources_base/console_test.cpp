@@ -3,6 +3,7 @@
 #include "sources_base/inter.h"
 #include "sources_base/options.h"
 #include "sources_base/legacy_reset.h"
+#include "sources_base/messages.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines_buildings.h"
 #include "sources_base/texts_builtin.h"
@@ -15,12 +16,14 @@
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/placeholders/tutorial.h"
+#include "tests/support/legacy_files.h"
 #include "tests/support/legacy_world.h"
 #include "tests/support/world_hash.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -84,13 +87,9 @@ TEST_F(Console, LinesReachTheServiceTheyName) {
         {"story 12", "StartStory", 12, 1},
         {"s 7", "StartStory", 7, 1},
         {"win 4", "WIN", 4, 1},
-        {"sm 5", "NewMessage", 5, 0},
-        {"smile", "NewMessage", 0, 0}, // "sm" with no number at the fourth character
         {"dcounter 9", "st_szStart", 9, 1},
         {"dcol", "Generate_Planet", 2, 1},
         {"dnames", "Generate_StarNames", 0, 0},
-        {"csekk", "CheckUzenetanimok", 0, 0},
-        {"keccs", "CheckSoundAlapjan", 0, 0},
         {"saveterv", "Debug_SaveTerv", 1, 4},
         {"megismer ", "FelfedezBirodalom", 0, 1}, // the blank is part of the keyword; no number meets empire 0
         {"megismer 2", "FelfedezBirodalom", 2, 1},
@@ -110,6 +109,34 @@ TEST_F(Console, LinesReachTheServiceTheyName) {
         EXPECT_EQ(call->a, c.a);
         EXPECT_EQ(call->b, c.b);
     }
+}
+
+TEST_F(Console, SmQueuesAMessageThatNeverExpires) {
+    const struct {
+        const char* line;
+        int kind;
+    } cases[] = {{"sm 5", 5}, {"smile", 0}}; // "smile": no number at the fourth character
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        UzenetekSzama = 0;
+        run(c.line);
+        ASSERT_EQ(UzenetekSzama, 1);
+        EXPECT_EQ(Uzenetek[0].Fajta, c.kind);
+        EXPECT_EQ(Uzenetek[0].Lejarat, 0);
+    }
+}
+
+TEST_F(Console, CsekkReportsTheMessageFilesAndKeccsDoesNothing) {
+    testsupport::LegacyDataDir data;
+    data.write("dataraw/text/uzenetanim_" + std::to_string(EN) + ".txt", "Kind 0007\r\n01 !talk\r\n");
+    ReadUzenetAnimLista();
+    const std::string report = data.dir.file("faj_" + std::to_string(EN) + "_messages_errors.txt");
+    const uint64_t before = testsupport::WorldHash();
+    run("keccs");
+    EXPECT_FALSE(std::ifstream(report).good());
+    run("csekk");
+    EXPECT_EQ(testsupport::read_file(report), "Report on missing filenames:\n\nNo MSG or TXT file for uzenet: 7\n");
+    EXPECT_EQ(testsupport::WorldHash(), before);
 }
 
 TEST_F(Console, LinesThatMatchNothingDoNothing) {

@@ -12,6 +12,7 @@
 #include "sources_base/routines.h"
 #include "sources_base/texts_builtin.h"
 #include "tests/support/assertion_capture.h"
+#include "tests/support/legacy_files.h"
 #include "tests/support/legacy_world.h"
 #include "tests/support/world_hash.h"
 
@@ -31,6 +32,8 @@ class NewGame : public ::testing::Test {
 protected:
     void SetUp() override {
         Legacy_ResetAll();
+        // The new game reads the message clip list of the local race; its absence is an internal check.
+        for (int race : {1, 3, 5}) data.write("dataraw/text/uzenetanim_" + std::to_string(race) + ".txt", "\r\n");
         ConfigFile.Clear();
         testsupport::install_newgame_templates();
         testsupport::install_standin_galaxy();
@@ -46,6 +49,8 @@ protected:
         ConfigFile.Clear();
         Legacy_ResetAll();
     }
+
+    testsupport::LegacyDataDir data;
 
     static void config(const char* name, const char* value) {
         ConfigFile.names[ConfigFile.mut] = name;

@@ -8,6 +8,7 @@
 #include "sources_base/file.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
+#include "sources_base/messages.h"
 #include "sources_base/mouse.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/console.h"
@@ -214,12 +215,16 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
         if (std::strcmp(call.name, "FRISSIT_Viszony") == 0)
             priority_at_relations = Bolygok[1].pAutoBuildOsszegyultPrioritas;
     };
+    // An expired message: the message tick shows in the log as the story's notice of it.
+    UzenetekSzama = 1;
+    Uzenetek[0].Fajta = 3;
+    Uzenetek[0].Lejarat = 1;
     run_ticks(1);
     EXPECT_EQ(priority_at_relations, 1);
     // The fire brigades' repair tells the battlefield between the design module and the strategic tick.
     const std::vector<std::string> expected = {
         "FRISSIT_Viszony", "FRISSIT_MI",        "FRISSIT_Spy",    "MI_DIPLOMACY",      "FRISSIT_Trade",
-        "FRISSIT_Info",    "FRISSIT_Research",  "FRISSIT_Story",  "FRISSIT_Messages",  "FRISSIT_Diplomacy",
+        "FRISSIT_Info",    "FRISSIT_Research",  "FRISSIT_Story",  "Story_MessageElevules", "FRISSIT_Diplomacy",
         "FRISSIT_Design",  "WF::DamageBuilding", "FRISSIT_Starmap", "FRISSIT_Grwar",   "FRISSIT_Colony",
         "FRISSIT_SpaceWar", "MULTISEND_Starmap", "SocketHandleProc", "MultiSendPackets",
     };
@@ -688,6 +693,7 @@ TEST_F(StartUp, LoadArguments) {
         Legacy_ResetAll();
         set_arguments(c.args);
         LegacyHost host(100000, c.config);
+        host.folder.write("dataraw/text/uzenetanim_1.txt", "\r\n"); // read again after a load
         ASSERT_EQ(host.init(), 1);
         EXPECT_EQ(AktKep, c.screen);
         EXPECT_TRUE(Atlepes);

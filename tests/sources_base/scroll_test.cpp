@@ -3,9 +3,10 @@
 #include "kxlib/Tools/kxsnd/sound.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
+#include "sources_base/messages.h"
 #include "sources_base/placeholders/grafika.h"
 #include "sources_base/keyboard.h"
-#include "sources_base/placeholders/messages.h"
+#include "sources_base/placeholders/messages_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/qtvmain.h"
@@ -171,7 +172,7 @@ TEST_F(Ticker, ErrorLineHoldsTheTickerForThreeSeconds) {
 }
 
 TEST_F(Ticker, WaitsForUnseenMessagesExceptOnTheExemptScreens) {
-    VanUzenet_Answer = true;
+    NewMessage(1, 0); // an unseen message waits
     struct Case {
         int screen;
         bool multiplayer;

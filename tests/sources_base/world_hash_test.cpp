@@ -2,6 +2,7 @@
 
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
+#include "sources_base/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,20 @@ TEST_F(WorldHash, RecordsInUseCountButSpareCapacityDoesNot) {
     EXPECT_EQ(testsupport::WorldHash(), fresh) << "record 1 is not in use yet";
     OsszHanyFlotta = 1;
     EXPECT_NE(testsupport::WorldHash(), fresh);
+}
+
+TEST_F(WorldHash, QueuedMessagesCountAndWithdrawnOnesDoNot) {
+    const uint64_t fresh = testsupport::WorldHash();
+    NewMessage(42, 3);
+    const uint64_t queued = testsupport::WorldHash();
+    EXPECT_NE(queued, fresh);
+    SetParamStr(1, "Vega");
+    EXPECT_NE(testsupport::WorldHash(), queued);
+    // The stale record past the count is not part of the world.
+    KiszedUzenet(42);
+    const uint64_t withdrawn = testsupport::WorldHash();
+    Uzenetek[0].Fajta = 7;
+    EXPECT_EQ(testsupport::WorldHash(), withdrawn);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "sources_base/colony_economy.h"
 #include "sources_base/inter.h"
+#include "sources_base/messages.h"
 #include "sources_base/newgame.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/routines.h"
@@ -147,6 +148,19 @@ std::vector<WorldSpan> WorldSpans() {
     add(spans, "TaxIncomeLastYear", TaxIncomeLastYear);
     add(spans, "TradeIncomeThisYear", TradeIncomeThisYear);
     add(spans, "TradeIncomeLastYear", TradeIncomeLastYear);
+    // The message queue: its live records with their overrides and recorded choices, and what the story set.
+    const size_t uzenetek = size_t(std::clamp(UzenetekSzama, 0, int(UZENET_MAX)));
+    add(spans, "UzenetekSzama", UzenetekSzama);
+    if (uzenetek > 0) {
+        spans.push_back({"Uzenetek", Uzenetek, uzenetek * sizeof Uzenetek[0]});
+        spans.push_back({"UzenetekRandomKitol", UzenetekRandomKitol, uzenetek * sizeof UzenetekRandomKitol[0]});
+        spans.push_back({"UzenetPlaybackek", UzenetPlaybackek, uzenetek * sizeof UzenetPlaybackek[0]});
+    }
+    add(spans, "LastNewMessage", LastNewMessage);
+    add(spans, "UUjUzenetLejarasa", UUjUzenetLejarasa);
+    add(spans, "UVoltUjUzenet", UVoltUjUzenet);
+    add(spans, "Tiltolista", Tiltolista);
+    add(spans, "MaxTiltasok", MaxTiltasok);
     return spans;
 }
 
