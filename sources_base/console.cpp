@@ -19,13 +19,13 @@
 #include "sources_base/placeholders/design.h"
 #include "sources_base/placeholders/diplomac.h"
 #include "sources_base/placeholders/drawover.h"
-#include "sources_base/placeholders/grafika.h"
+#include "sources_base/grafika.h"
 #include "sources_base/placeholders/info_renamed.h"
 #include "sources_base/messages.h"
 #include "sources_base/placeholders/messages_screen.h"
 #include "sources_base/placeholders/mi.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/qtv_common_new.h"
+#include "sources_base/qtv_common_new.h"
 #include "sources_base/placeholders/research.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/st_brnd.h"
@@ -469,7 +469,7 @@ void play_video(const char* line) {
 void memory_check_and_quit() {
     FreeMainXVB();
     MemoryManager_Check();
-    qtv_pointer_last.picture = nullptr;
+    DDBrushToScreen3d_last(nullptr, 0, 0, 0, 0, 0, 0);
     MouseKirajzolasLetiltva = true;
     DDTerm();
     std::exit(0);

@@ -6,8 +6,8 @@
 #include "sources_base/file.h"
 #include "sources_base/kxlibutils.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/d3dtex.h"
-#include "sources_base/placeholders/qtv_common_new.h"
+#include "sources_base/d3dtex.h"
+#include "sources_base/qtv_common_new.h"
 #include "sources_new/qtv_commands.h"
 #include "sources_new/qtv_bridge.h"
 
@@ -189,6 +189,23 @@ void set_capability(bool& cached, bool wanted, uint32_t capability) {
 }
 } // namespace
 
+void setrenderstate_FOG(bool on) { set_capability(renderstate_FOGENABLE, on, GL_FOG); }
+void setrenderstate_ZTEST(bool on) { set_capability(renderstate_ZENABLE, on, GL_DEPTH_TEST); }
+void setrenderstate_ALPHABLEND(bool on) { set_capability(renderstate_ALPHABLENDENABLE, on, GL_BLEND); }
+void setrenderstate_ALPHATEST(bool on) { set_capability(renderstate_ALPHATESTENABLE, on, GL_ALPHA_TEST); }
+
+void setrenderstate_ZWRITE(bool on) {
+    if (renderstate_ZWRITEENABLE == on) return;
+    renderstate_ZWRITEENABLE = on;
+    KXL_glDepthMask(on ? 1 : 0);
+}
+
+void setrenderstate_2D() {
+    setrenderstate_ZWRITE(false);
+    setrenderstate_ZTEST(false);
+    setrenderstate_FOG(false);
+}
+
 void gl_set_defaults() {
     // Preset every field to a value that makes the request below issue its command.
     renderstate_FOGENABLE = true;
@@ -204,20 +221,17 @@ void gl_set_defaults() {
     renderstate_ALPHATESTENABLE = true;
     for (int32_t* entry : device_layer_entries) *entry = -1;
 
-    set_capability(renderstate_FOGENABLE, false, GL_FOG);
-    if (!renderstate_ZWRITEENABLE) {
-        renderstate_ZWRITEENABLE = true;
-        KXL_glDepthMask(1);
-    }
-    set_capability(renderstate_ZENABLE, true, GL_DEPTH_TEST);
+    setrenderstate_FOG(false);
+    setrenderstate_ZWRITE(true);
+    setrenderstate_ZTEST(true);
     setrenderstate_BLEND(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     setrenderstate_TEXTUREHANDLE(nulltexture);
     if (renderstate_FOGCOLOR != 0xFFFFFF) {
         renderstate_FOGCOLOR = 0xFFFFFF;
         KXL_glFogColor(0xFFFFFF);
     }
-    set_capability(renderstate_ALPHABLENDENABLE, true, GL_BLEND);
-    set_capability(renderstate_ALPHATESTENABLE, false, GL_ALPHA_TEST);
+    setrenderstate_ALPHABLEND(true);
+    setrenderstate_ALPHATEST(false);
     renderstate_ALPHAFUNC = GL_ALWAYS;
 
     KXL_glDisable(GL_ALPHA_TEST);

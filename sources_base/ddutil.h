@@ -175,6 +175,14 @@ void gl_draw_tlv(uint32_t mode, const _D3DTLVERTEX* vertices, int vertexCount, i
 // Queue a blend or bind command only when it changes the cached state.
 void setrenderstate_BLEND(uint32_t source, uint32_t destination);
 void setrenderstate_TEXTUREHANDLE(uint32_t name);
+// The same discipline for the switches: the enable, disable or depth-mask command only on a change.
+void setrenderstate_FOG(bool on);
+void setrenderstate_ZWRITE(bool on);
+void setrenderstate_ZTEST(bool on);
+void setrenderstate_ALPHABLEND(bool on);
+void setrenderstate_ALPHATEST(bool on);
+// Depth writes off, depth test off, fog off, in that order: how every 2D drawer starts.
+void setrenderstate_2D();
 
 // --- Frames and start-up -----------------------------------------------------------------------------------------
 // Forgets the cached state and sends the default state: runs at the start of each legacy frame and, through the

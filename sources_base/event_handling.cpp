@@ -17,7 +17,7 @@
 #include "sources_base/messages.h"
 #include "sources_base/placeholders/messages_screen.h"
 #include "sources_base/placeholders/options.h"
-#include "sources_base/placeholders/qtv_common_new.h"
+#include "sources_base/qtv_common_new.h"
 #include "sources_base/placeholders/qtv_toolbar.h"
 #include "sources_base/placeholders/screens.h"
 #include "sources_base/placeholders/starmap.h"

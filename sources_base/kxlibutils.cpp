@@ -7,8 +7,8 @@
 #include "kxlib/Tools/AssetHelper.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/legacy_check.h"
-#include "sources_base/placeholders/d3dtex.h"
-#include "sources_base/placeholders/qtv_common_new.h"
+#include "sources_base/d3dtex.h"
+#include "sources_base/qtv_common_new.h"
 
 #include <SDL_rwops.h>
 

@@ -4,7 +4,7 @@
 #include "sources_base/frame_drawing.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/console.h"
-#include "sources_base/placeholders/grafika.h"
+#include "sources_base/grafika.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/qtvmain.h"
 

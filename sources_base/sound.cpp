@@ -6,7 +6,7 @@
 #include "sources_base/kxlibutils.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/grafika.h"
+#include "sources_base/grafika.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"
 #include "sources_base/soundenginemain.h"
@@ -445,6 +445,8 @@ bool MessagesHangJatszikMeg() {
 // --- debug overlay
 
 void KiirSoundDebug(Hang* table, int count) {
+    // The smallest bitmap font; there is no font 0.
+    constexpr int debug_font = 1;
     if (!SOUND || !table) return;
     const int x = SoundDebugX + int(10 * std::sin(debug_phase));
     debug_phase += 0.05f;
@@ -452,12 +454,12 @@ void KiirSoundDebug(Hang* table, int count) {
         Hang& r = table[i];
         const int y = SoundDebugY + 14 * i;
         const int colour = r.Handle != -1 && playing(&r.Handle) ? 2 : 6;
-        KiirStr(name_of(r).c_str(), x, y, 0, 0, 0, colour);
+        KiirStr(name_of(r).c_str(), x, y, 0, debug_font, 0, colour);
         const int handles[] = {r.Handle, r.Voice2, r.Voice3};
         for (int k = 0; k < 3; ++k) {
             char text[16];
             std::snprintf(text, sizeof text, "%d", handles[k]);
-            KiirStr(text, x + 90 + 20 * k, y, 0, 0, 0, colour);
+            KiirStr(text, x + 90 + 20 * k, y, 0, debug_font, 0, colour);
         }
     }
 }

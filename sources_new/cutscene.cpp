@@ -14,7 +14,7 @@
 #include "kxlib/stdh/clock.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/options.h"
-#include "sources_base/placeholders/qtv_common_new.h"
+#include "sources_base/qtv_common_new.h"
 #include "sources_new/qtv_bridge.h"
 #include "sources_new/qtv_lockstep.h"
 #include "sources_new/qtvscreen.h"

@@ -9,7 +9,7 @@
 #include "kxlib/Tools/simple_settings.h"
 #include "kxlib/kx3d/kx3d.h"
 #include "kxlib/stdh/stdh.h"
-#include "sources_base/placeholders/brushes.h"
+#include "sources_base/grafika.h"
 #include "sources_new/controlscreen.h"
 
 #include <SDL.h>

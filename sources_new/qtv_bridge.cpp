@@ -59,6 +59,7 @@ void command_SwapBuffers(qtv_command_t&) {}
 
 qtv_gl_executor_t qtv_gl_executor;
 qtv_headless_executor_t qtv_headless_executor;
+void (*qtv_headless_picture_loader)(qtv_command_t& command) = nullptr;
 qtv_executor_t* qtv_executor = &qtv_headless_executor;
 
 void qtv_set_executor(qtv_executor_t* executor) { qtv_executor = executor ? executor : &qtv_headless_executor; }
@@ -71,7 +72,7 @@ void qtv_gl_executor_t::execute(std::vector<qtv_command_t>& batch) {
 void qtv_headless_executor_t::execute(std::vector<qtv_command_t>& batch) {
     for (qtv_command_t& command : batch) {
         if (command.handler == command_glLoadTexture)
-            qtv_headless_load_texture(command);
+            (qtv_headless_picture_loader ? qtv_headless_picture_loader : qtv_headless_load_texture)(command);
         else if (command.handler && qtv_runs_headless(command.handler))
             command.handler(command);
     }

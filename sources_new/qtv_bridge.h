@@ -104,6 +104,10 @@ public:
     bool keep = true;
 };
 
+// How headless execution answers a picture load; null (the default): every picture is missing. Tests install a
+// fake that answers sizes.
+extern void (*qtv_headless_picture_loader)(qtv_command_t& command);
+
 extern qtv_gl_executor_t qtv_gl_executor;
 extern qtv_headless_executor_t qtv_headless_executor;
 // The executor of every batch; never null.

@@ -37,6 +37,12 @@ void qtv_toolbar_update_control(sToolbarData& d) {
     if (qtv_toolbar_placeholder_bars) qtv_toolbar_placeholder_bars(d, true);
 }
 
+void qtv_toolbar_initialise() { Placeholder_Record("qtv_toolbar_initialise"); }
+void qtv_toolbar_terminate() { Placeholder_Record("qtv_toolbar_terminate"); }
+void qtv_toolbar_resize() { Placeholder_Record("qtv_toolbar_resize"); }
+void qtv_toolbar_render_last() { Placeholder_Record("qtv_toolbar_render_last"); }
+void qtv_finger_display_update() { Placeholder_Record("qtv_finger_display_update"); }
+
 namespace {
 const bool registered = (Legacy_RegisterReset([] {
                              qtv_finger_display_keep_ticks = 16;

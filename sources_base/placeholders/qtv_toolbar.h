@@ -1,7 +1,7 @@
 // Stand-in for the touch toolbar and finger marks until they land: the finger-display tuning that the
-// sectioned configuration files set, the marks the converter and the event handler show, and the exchange of
+// sectioned configuration files set, the marks the converter and the event handler show, the exchange of
 // input events with the bars (no bars here: every event passes on, none is generated, unless a test scripts
-// the bars).
+// the bars), and the bars' start, end, layout and drawing that the screen layout calls (recorded).
 #pragma once
 
 #include <SDL_events.h>
@@ -40,3 +40,12 @@ void qtv_toolbar_checkevent(sToolbarData& d);
 void qtv_toolbar_update_control(sToolbarData& d);
 // A test's bars: called by both functions above after their clearing (update true from the per-frame call).
 extern void (*qtv_toolbar_placeholder_bars)(sToolbarData& d, bool update);
+
+// The bars' start and end, their layout after a window-size change, and their drawing over the finished legacy
+// frame (main thread); each recorded.
+void qtv_toolbar_initialise();
+void qtv_toolbar_terminate();
+void qtv_toolbar_resize();
+void qtv_toolbar_render_last();
+// The finger marks' per-frame step (start of every legacy frame); recorded.
+void qtv_finger_display_update();

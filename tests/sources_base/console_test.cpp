@@ -95,7 +95,6 @@ TEST_F(Console, LinesReachTheServiceTheyName) {
         {"megismer 2", "FelfedezBirodalom", 2, 1},
         {"r2", "Multi_Send", 49, 1},
         {"seten 1", "FRISSIT_MI_DESIGN", 1, 0},
-        {"zold", "KiszamolEloreLetaroltSzinek", 0, 0},
         {"kozepre", "StarmapKozepreAllit", 300, 100}, // planet mode: planet 2
         {"ANIM 3", "st_ShowAnim", 0, 0},
     };
@@ -339,6 +338,9 @@ TEST_F(Console, SwitchesFlipAndShowTheirState) {
         run(c.line);
         EXPECT_EQ(DebugData[c.entry], 0);
     }
+    const bool green = KellZold;
+    run("zold");
+    EXPECT_NE(KellZold, green);
     run("shadow");
     EXPECT_EQ(last_message(), "Shadow of Obstacles: 1");
     const bool radar = OptionsKellRadarRange; // shows the new value, whatever the default

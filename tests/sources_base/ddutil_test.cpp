@@ -4,8 +4,7 @@
 
 #include "sources_base/event_handling.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/qtv_common_new.h"
+#include "sources_base/qtv_common_new.h"
 #include "sources_new/qtvscreen.h"
 #include "tests/support/legacy_host.h"
 
@@ -201,9 +200,17 @@ TEST_F(CommandLayer, CallsWithResultsHandOverAndFindTheirResultsWritten) {
     EXPECT_EQ(alpha, 0);
 }
 
+// A float as it fills its slot.
+uint64_t float_slot(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 TEST_F(CommandLayer, TheGoldenCommandListOfAnEmptyFrame) {
     sdl_width = 800;
     sdl_height = 600;
+    qtv_resize();
     QTV_GlSetDefaults(); // the bridge's frame start, on the main thread
     const auto batches = run_as_legacy_thread([] {
         DDClearZbuffer3d();
@@ -214,9 +221,16 @@ TEST_F(CommandLayer, TheGoldenCommandListOfAnEmptyFrame) {
     golden.push_back({"glViewport", {0, 0, 800, 600}});
     golden.insert(golden.end(), set_defaults_golden.begin(), set_defaults_golden.end());
     golden.push_back({"glClear", {0x100}});
+    // The logical projection over the 4:3 game area and its viewport.
+    golden.push_back({"glMatrixMode", {5889}});
+    golden.push_back({"glLoadIdentity", {}});
+    golden.push_back({"glScalef", {float_slot(1.0f / 320), float_slot(-1.0f / 240), float_slot(1.0f)}});
+    golden.push_back({"glTranslatef", {float_slot(-320), float_slot(-240), 0}});
+    golden.push_back({"glMatrixMode", {5888}});
+    golden.push_back({"glLoadIdentity", {}});
+    golden.push_back({"glViewport", {0, 0, 800, 600}});
     golden.push_back({"SwapBuffers", {}});
     expect_commands(batches[0], golden);
-    EXPECT_EQ(Placeholder_Count("qtv_render_first"), 1);
 }
 
 TEST_F(CommandLayer, TheExitCommandEndsTheGame) {
@@ -229,11 +243,15 @@ TEST_F(CommandLayer, TheExitCommandEndsTheGame) {
 }
 
 TEST_F(CommandLayer, DrawingLayerStartsWithTheLegacyProjection) {
-    EXPECT_TRUE(DDInitProc());
+    bool started = false;
+    const auto batches = run_as_legacy_thread([&] { started = DDInitProc(); });
+    EXPECT_TRUE(started);
     EXPECT_EQ(xcenter, 320.0f);
     EXPECT_EQ(ycenter, 240.0f);
     EXPECT_EQ(zoom, 1.0f);
-    EXPECT_EQ(Placeholder_Count("D3DTexture::Release"), 1); // DDTerm ran first
+    // DDTerm ran first: the drawing layer's texture record was released.
+    ASSERT_EQ(batches.size(), 1u);
+    expect_commands(batches[0], {{"glDeleteTextures", {1, batches[0][0].p[1]}}});
 }
 
 TEST_F(CommandLayer, ADrawingLayerThatCannotStartAnswersFalse) {

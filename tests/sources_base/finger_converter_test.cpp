@@ -5,7 +5,7 @@
 #include "sources_base/control_config.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/qtv_common_new.h"
+#include "sources_base/qtv_common_new.h"
 #include "sources_base/placeholders/qtv_toolbar.h"
 #include "sources_new/main.h"
 #include "tests/support/assertion_capture.h"

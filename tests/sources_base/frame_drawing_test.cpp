@@ -8,10 +8,10 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/d3dtex.h"
-#include "sources_base/placeholders/grafika.h"
+#include "sources_base/d3dtex.h"
+#include "sources_base/grafika.h"
 #include "sources_base/placeholders/options.h"
-#include "sources_base/placeholders/qtv_common_new.h"
+#include "sources_base/qtv_common_new.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines_music.h"
@@ -19,6 +19,7 @@
 #include "sources_base/soundenginemain.h"
 #include "sources_base/speech.h"
 #include "sources_base/texts_builtin.h"
+#include "tests/support/bitmap_text.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/legacy_sound_fixture.h"
@@ -36,11 +37,16 @@ std::vector<std::string> call_names() {
     return names;
 }
 
+// The texts the last frame drew.
+std::vector<testsupport::drawn_text_t> frame_texts;
+
 // Draws one frame on a legacy thread; answers how many frames it presented.
 int draw_frame() {
     int swaps = 0;
-    for (const testsupport::RecordedBatch& batch : testsupport::run_as_legacy_thread([] { UpdateFrame(); }))
+    const std::vector<testsupport::RecordedBatch> batches = testsupport::run_as_legacy_thread([] { UpdateFrame(); });
+    for (const testsupport::RecordedBatch& batch : batches)
         for (const testsupport::RecordedCommand& command : batch) swaps += command.name == "SwapBuffers";
+    frame_texts = testsupport::drawn_texts(batches);
     return swaps;
 }
 
@@ -48,13 +54,18 @@ class FrameDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
         Legacy_ResetAll();
+        qtv_bridge_reset();
         AktKep = 4;
         AktIdo = 10000;
         LastMouseMove = 0;
         VerzioKiirasIdo = 0;
         clock.set(100000);
+        Kepek[84].loaded = true; // the font, as the start-up leaves it
     }
-    void TearDown() override { Legacy_ResetAll(); }
+    void TearDown() override {
+        qtv_bridge_reset();
+        Legacy_ResetAll();
+    }
 
     // Zone n covers (x, y) to (x + 99, y + 19) with the tooltip and pointer type given; the pointer rests on its
     // corner.
@@ -84,7 +95,7 @@ TEST_F(FrameDrawing, AScreenChangePresentsNothingUnlessForced) {
         Atlepes = c.atlepes;
         ForceUpdateFrame = c.force;
         EXPECT_EQ(draw_frame(), c.presented);
-        EXPECT_EQ(Placeholder_Count("qtv_update"), 1); // the finger marks move on either way
+        EXPECT_EQ(Placeholder_Count("qtv_finger_display_update"), 1); // the finger marks move on either way
         EXPECT_EQ(Placeholder_Count("GFX_Research"), c.presented);
     }
 }
@@ -93,10 +104,10 @@ TEST_F(FrameDrawing, ADrawnFrameRunsTheScreensZonesAndDrawingInOrderAndPresentsO
     pointer_on_zone(1, 100, 100, "x", 0);
     Placeholder_Calls().clear();
     EXPECT_EQ(draw_frame(), 1);
-    const std::vector<std::string> expected = {"qtv_update",   "GFX_DrawOver", "Mouse_Init2",
-                                               "Research_MouseInit2", "GFX_Research", "GFX_DrawOver",
-                                               "DDBrushToScreen3d_last"};
+    const std::vector<std::string> expected = {"qtv_finger_display_update", "GFX_DrawOver", "Mouse_Init2",
+                                               "Research_MouseInit2", "GFX_Research", "GFX_DrawOver"};
     EXPECT_EQ(call_names(), expected);
+    EXPECT_EQ(ddbrush_last.picture, &Kepek[91]); // the pointer, remembered last
 }
 
 TEST_F(FrameDrawing, EachScreenHasItsOwnFunctionsAndScreensTwelveAndSeventeenNone) {
@@ -195,11 +206,12 @@ TEST_F(FrameDrawing, TheTooltipTextIsDrawnBesideThePointer) {
     pointer_on_zone(1, 100, 100, "Research", 0);
     LastMouseMove = AktIdo - 1000;
     draw_frame();
-    ASSERT_EQ(KiirStr_Log.size(), 1u);
-    const KiirStrRecord& r = KiirStr_Log[0];
+    ASSERT_EQ(frame_texts.size(), 1u);
+    const testsupport::drawn_text_t& r = frame_texts[0];
     EXPECT_EQ(r.text, "Research");
-    EXPECT_EQ(std::vector<int>({r.x, r.y, r.field, r.font, r.flags, r.colour}),
-              std::vector<int>({100 + 21, 100 + 2, 99, 26, 12, 2}));
+    EXPECT_EQ(std::vector<float>({r.x, r.y}), std::vector<float>({100 + 21, 100 + 2}));
+    EXPECT_EQ(r.font, 2); // 26 modulo 8
+    EXPECT_EQ(r.colour, 0xFFFFFFFFu);
 }
 
 TEST_F(FrameDrawing, TheGalaxyMapsActionIconNamesTheTooltipEvenWhileAButtonIsDown) {
@@ -212,8 +224,8 @@ TEST_F(FrameDrawing, TheGalaxyMapsActionIconNamesTheTooltipEvenWhileAButtonIsDow
     LastMouseMove = AktIdo;
     draw_frame();
     EXPECT_EQ(Mouse_Kiiras_x, 640 - (6 * 30 + 24));
-    ASSERT_EQ(KiirStr_Log.size(), 1u);
-    EXPECT_EQ(KiirStr_Log[0].text, std::string(30, 'n'));
+    ASSERT_EQ(frame_texts.size(), 1u);
+    EXPECT_EQ(frame_texts[0].text, std::string(30, 'n'));
 }
 
 TEST_F(FrameDrawing, NoTooltipTextOverTheQuitConfirmationOrBeyondScreenThirteen) {
@@ -222,12 +234,12 @@ TEST_F(FrameDrawing, NoTooltipTextOverTheQuitConfirmationOrBeyondScreenThirteen)
     OptionsAreYouSureToQuitMode = true;
     AktKep = 13;
     draw_frame();
-    EXPECT_TRUE(KiirStr_Log.empty());
+    EXPECT_TRUE(frame_texts.empty());
     OptionsAreYouSureToQuitMode = false;
     AktKep = 14;
     AktIkonKiir = 31;
     draw_frame();
-    EXPECT_TRUE(KiirStr_Log.empty());
+    EXPECT_TRUE(frame_texts.empty());
 }
 
 TEST_F(FrameDrawing, ThePointerTypeComesFromTheZoneAndOnlyZeroToNineAreDrawn) {
@@ -242,13 +254,13 @@ TEST_F(FrameDrawing, ThePointerTypeComesFromTheZoneAndOnlyZeroToNineAreDrawn) {
         MouseFazis = 12; // row (12 / 5) mod 40 = 2
         draw_frame();
         EXPECT_EQ(Mouse_Akt_Pos, 31);
-        EXPECT_EQ(qtv_pointer_last.picture, &Kepek[91]);
-        EXPECT_EQ(qtv_pointer_last.sx, c.column);
-        EXPECT_EQ(qtv_pointer_last.sy, 40.0f);
-        EXPECT_EQ(qtv_pointer_last.x, 100.0f - c.hot_spot);
-        EXPECT_EQ(qtv_pointer_last.y, 100.0f - c.hot_spot);
-        EXPECT_EQ(qtv_pointer_last.width, 20.0f);
-        EXPECT_EQ(qtv_pointer_last.height, 20.0f);
+        EXPECT_EQ(ddbrush_last.picture, &Kepek[91]);
+        EXPECT_EQ(ddbrush_last.sx, c.column);
+        EXPECT_EQ(ddbrush_last.sy, 40.0f);
+        EXPECT_EQ(ddbrush_last.x, 100.0f - c.hot_spot);
+        EXPECT_EQ(ddbrush_last.y, 100.0f - c.hot_spot);
+        EXPECT_EQ(ddbrush_last.width, 20.0f);
+        EXPECT_EQ(ddbrush_last.height, 20.0f);
         EXPECT_EQ(Mouse_Tipus, -1);
         EXPECT_FALSE(MouseKirajzolasLetiltva);
     }
@@ -258,17 +270,17 @@ TEST_F(FrameDrawing, APointerTypeSetBeforeTheFrameIsKeptAndMinusTwoHidesThePoint
     pointer_on_zone(1, 100, 100, "", 5);
     Mouse_Tipus = -2;
     draw_frame();
-    EXPECT_EQ(Placeholder_Count("DDBrushToScreen3d_last"), 0);
+    EXPECT_EQ(ddbrush_last.picture, nullptr);
     EXPECT_EQ(Mouse_Tipus, -1);
 
     Mouse_Tipus = 7; // a screen's choice wins over the zone's
     draw_frame();
-    EXPECT_EQ(qtv_pointer_last.sx, 140.0f);
+    EXPECT_EQ(ddbrush_last.sx, 140.0f);
 
     Mouse_Tipus = 15; // beyond the hot-spot table: drawn from its corner
     draw_frame();
-    EXPECT_EQ(qtv_pointer_last.sx, 300.0f);
-    EXPECT_EQ(qtv_pointer_last.x, 100.0f);
+    EXPECT_EQ(ddbrush_last.sx, 300.0f);
+    EXPECT_EQ(ddbrush_last.x, 100.0f);
 }
 
 TEST_F(FrameDrawing, TouchModeDrawsNoTooltipTextNorPointerButStillPlacesAndHitTests) {
@@ -277,15 +289,15 @@ TEST_F(FrameDrawing, TouchModeDrawsNoTooltipTextNorPointerButStillPlacesAndHitTe
     LastMouseMove = AktIdo - 1000;
     Mouse_Tipus = -1;
     draw_frame();
-    EXPECT_TRUE(KiirStr_Log.empty());
-    EXPECT_EQ(Placeholder_Count("DDBrushToScreen3d_last"), 0);
+    EXPECT_TRUE(frame_texts.empty());
+    EXPECT_EQ(ddbrush_last.picture, nullptr);
     EXPECT_EQ(Mouse_Kiiras_x, 316);
     EXPECT_EQ(Mouse_Akt_Pos, 31);
 
     ControlConfig.gesture_enabled = false;
     UseSystemMouse = true; // the system pointer shows instead
     draw_frame();
-    EXPECT_EQ(Placeholder_Count("DDBrushToScreen3d_last"), 0);
+    EXPECT_EQ(ddbrush_last.picture, nullptr);
     UseSystemMouse = false;
 }
 
@@ -296,16 +308,16 @@ TEST_F(FrameDrawing, TheVersionLineShowsForASecondOrWhileDebuggingIsAllowed) {
     } const cases[] = {{500, false, true}, {999, false, true}, {1000, false, false}, {5000, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked_ago);
-        KiirStr_Log.clear();
         VerzioKiirasIdo = clock.ticks() - c.asked_ago;
         DEBUGLEHET = c.debug_allowed;
         draw_frame();
-        ASSERT_EQ(KiirStr_Log.size(), c.shown ? 1u : 0u);
+        ASSERT_EQ(frame_texts.size(), c.shown ? 1u : 0u);
         if (!c.shown) continue;
-        const KiirStrRecord& r = KiirStr_Log[0];
+        const testsupport::drawn_text_t& r = frame_texts[0];
         EXPECT_EQ(r.text, "Not Relevant Anymore");
-        EXPECT_EQ(std::vector<int>({r.x, r.y, r.field, r.font, r.flags, r.colour}),
-                  std::vector<int>({10, 470, 60, 2, 4, 3}));
+        EXPECT_EQ(std::vector<float>({r.x, r.y}), std::vector<float>({10, 470}));
+        EXPECT_EQ(r.font, 2);
+        EXPECT_EQ(r.colour, 0xFF00FFFFu); // colour 3
     }
     DEBUGLEHET = false;
 }

@@ -2,6 +2,7 @@
 // pointer.
 #include "sources_base/mouse.h"
 
+#include "sources_base/d3dtex.h"
 #include "sources_base/frame_drawing.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
@@ -9,6 +10,8 @@
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/qtvmain.h"
 #include "tests/support/assertion_capture.h"
+#include "tests/support/bitmap_text.h"
+#include "tests/support/legacy_host.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +22,14 @@ namespace {
 
 class HotZones : public ::testing::Test {
 protected:
-    void SetUp() override { Legacy_ResetAll(); }
-    void TearDown() override { Legacy_ResetAll(); }
+    void SetUp() override {
+        Legacy_ResetAll();
+        qtv_bridge_reset();
+    }
+    void TearDown() override {
+        qtv_bridge_reset(); // the developer overlay queues its drawing
+        Legacy_ResetAll();
+    }
 
     static int hit_at(int x, int y) {
         Mouse_x = x;
@@ -304,27 +313,39 @@ TEST_F(HotZones, TheDeveloperOverlayOutlinesEnabledRectangleZonesAndListsTheCent
     MouseSzovegSzam = 4;
     Mouse_x = 30;
     Mouse_y = 30;
-    Mouse_Debug_Kiir();
-    EXPECT_TRUE(Placeholder_Calls().empty()); // "dmouse" off: nothing drawn
+    Kepek[84].loaded = true; // the font, as the start-up leaves it
+    EXPECT_TRUE(testsupport::run_as_legacy_thread([] { Mouse_Debug_Kiir(); }).empty()); // "dmouse" off
 
     DebugData[DEBUG_MOUSE] = 1;
-    Mouse_Debug_Kiir();
-    std::vector<std::string> names;
-    std::vector<std::pair<int64_t, int64_t>> args;
-    for (const PlaceholderCall& call : Placeholder_Calls()) {
-        names.emplace_back(call.name);
-        args.emplace_back(call.a, call.b);
-    }
-    // Keret with its corner, KiirInt with its value and colour.
-    const std::vector<std::string> expected_names = {"Keret", "KiirInt", "Keret", "KiirInt", "Keret", "KiirInt",
-                                                     "KiirInt", "KiirInt", "KiirInt", "KiirInt"};
-    const std::vector<std::pair<int64_t, int64_t>> expected_args = {
-        {10, 10}, {30, 6}, {30, 30}, {33, 6}, {200, 200}, {34, 6}, // outlines and slot numbers
-        {30, 6},  {30, 6},                                          // the latched x and y
-        {20, 2},  {34, 2},                                          // centres of the zones under the pointer
+    const auto batches = testsupport::run_as_legacy_thread([] { Mouse_Debug_Kiir(); });
+    struct Shown {
+        std::string text;
+        float x, y;
+        uint32_t colour;
+        bool operator==(const Shown&) const = default;
     };
-    EXPECT_EQ(names, expected_names);
-    EXPECT_EQ(args, expected_args);
+    std::vector<Shown> shown;
+    for (const testsupport::drawn_text_t& t : testsupport::drawn_texts(batches))
+        shown.push_back({t.text, t.x, t.y, t.colour});
+    const uint32_t red = 0xFF0000FF, white = 0xFFFFFFFF;
+    const std::vector<Shown> expected = {
+        {"30", 12, 12, red}, {"33", 32, 32, red}, {"34", 202, 202, red}, // slot numbers inside the outlines
+        {"30", 50, 30, red}, {"30", 50, 38, red},                        // the latched x and y
+        {"20", 50, 46, white}, {"34", 50, 54, white},                    // centres of the zones under the pointer
+    };
+    EXPECT_EQ(shown, expected);
+    // Each outline is four fills; the first starts one pixel right of the zone's corner.
+    std::vector<std::vector<float>> outline_starts;
+    int fills = 0;
+    for (const testsupport::RecordedBatch& batch : batches)
+        for (const testsupport::RecordedCommand& c : batch) {
+            if (c.name != "glVertexPointer") continue;
+            const std::vector<_D3DTLVERTEX> v = testsupport::recorded_vertices(c);
+            if (testsupport::is_text_draw(v)) continue;
+            if (fills++ % 4 == 0) outline_starts.push_back({v[0].x, v[0].y});
+        }
+    EXPECT_EQ(fills, 12);
+    EXPECT_EQ(outline_starts, (std::vector<std::vector<float>>{{11, 10}, {31, 30}, {201, 200}}));
 }
 
 } // namespace

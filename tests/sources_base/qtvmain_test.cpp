@@ -4,6 +4,7 @@
 
 #include "sources_base/colony_autobuild.h"
 #include "sources_base/colony_economy.h"
+#include "sources_base/d3dtex.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/file.h"
 #include "sources_base/inter.h"
@@ -13,23 +14,26 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/console.h"
 #include "sources_base/placeholders/diplomac.h"
-#include "sources_base/placeholders/grafika.h"
+#include "sources_base/grafika.h"
 #include "sources_base/placeholders/grwar.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/newgame.h"
 #include "sources_base/options.h"
+#include "sources_base/qtv_common_new.h"
 #include "sources_base/routines.h"
 #include "sources_base/routines_buildings.h"
 #include "sources_base/routines_texts.h"
 #include "sources_new/main.h"
 #include "sources_new/qtvscreen.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fake_textures.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/legacy_world.h"
 #include "tests/support/world_hash.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -385,6 +389,8 @@ protected:
         ASSERT_NE(LogFiles[2], nullptr);
     }
 
+    // Pictures the legacy side asks for, and how often.
+    testsupport::FakeTextures textures;
     std::unique_ptr<LegacyHost> host;
 };
 
@@ -395,7 +401,8 @@ TEST_F(MainLoop, TheFirstPassEntersTheMainMenu) {
     entry.resize(std::min(entry.size(), expected.size()));
     EXPECT_EQ(entry, expected);
     EXPECT_EQ(count("MainScr_Kilep"), 0);
-    EXPECT_EQ(count("UnLoadKep"), 0);
+    for (const testsupport::RecordedBatch& batch : host->batches)
+        for (const testsupport::RecordedCommand& c : batch) EXPECT_NE(c.name, "glDeleteTextures");
     EXPECT_EQ(AktKep, 15);
     EXPECT_EQ(OldKep, 15);
     EXPECT_FALSE(Atlepes);
@@ -405,13 +412,14 @@ TEST_F(MainLoop, TheFirstPassEntersTheMainMenu) {
 TEST_F(MainLoop, AScreenChangeLeavesUnloadsLoadsAndEnters) {
     go_to(5);
     EXPECT_EQ(count("MainScr_Kilep"), 1);
-    EXPECT_EQ(count_with("LoadKepToMemory", 19, 0), 1);
+    EXPECT_EQ(textures.count("screen\\DESIGN_X.BMP"), 1);
+    EXPECT_TRUE(Kepek[19].loaded);
     EXPECT_EQ(count("Design_Belep"), 1);
     EXPECT_EQ(OldKep, 5);
     Placeholder_Calls().clear();
     go_to(4);
     EXPECT_EQ(count("Design_Kilep"), 1);
-    EXPECT_EQ(count_with("UnLoadKep", 19, 0), 1);
+    EXPECT_FALSE(Kepek[19].loaded);
     EXPECT_EQ(count("Research_Belep"), 1);
     EXPECT_EQ(count("Research_Main"), 1);
     EXPECT_EQ(calls_from("Design_Kilep").front(), "Design_Kilep");
@@ -422,8 +430,8 @@ TEST_F(MainLoop, RequestingTheCurrentScreenReloadsItsPicturesWithoutLeavingIt) {
     Placeholder_Calls().clear();
     go_to(5);
     EXPECT_EQ(count("Design_Kilep"), 0);
-    EXPECT_EQ(count_with("UnLoadKep", 19, 0), 1);
-    EXPECT_EQ(count_with("LoadKepToMemory", 19, 0), 1);
+    EXPECT_EQ(textures.count("screen\\DESIGN_X.BMP"), 2); // unloaded and loaded again
+    EXPECT_TRUE(Kepek[19].loaded);
     EXPECT_EQ(count("Design_Belep"), 1);
 }
 
@@ -433,8 +441,8 @@ TEST_F(MainLoop, TheColonyScreenIsLeftEvenWhenEnteredAgain) {
     Placeholder_Calls().clear();
     go_to(3, 9);
     EXPECT_EQ(count("Colony_Kilep"), 1);
-    EXPECT_EQ(count_with("UnLoadKep", 17, 0), 1);
-    EXPECT_EQ(count_with("LoadKepToMemory", 17, 0), 1);
+    EXPECT_EQ(textures.count("screen\\COLONY_X.BMP"), 2); // unloaded and loaded again
+    EXPECT_TRUE(Kepek[17].loaded);
     EXPECT_EQ(count("Colony_Belep"), 1);
     EXPECT_EQ(AktPlanet, 9);
     EXPECT_EQ(AktKepKell, 0);
@@ -448,7 +456,7 @@ TEST_F(MainLoop, ScreenTwelveRunsNothingButFramesGoOn) {
     EXPECT_EQ(count("MainScr_Kilep"), 1);
     Placeholder_Calls().clear();
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(host->frame());
-    EXPECT_EQ(count("qtv_update"), 3); // the frame drawing ran on each
+    EXPECT_EQ(count("qtv_finger_display_update"), 3); // the frame drawing ran on each
     for (const std::string& name : call_names())
         EXPECT_FALSE(name.size() > 5 && name.compare(name.size() - 5, 5, "_Main") == 0) << name;
     go_to(2);
@@ -744,21 +752,29 @@ TEST_F(StartUp, StartsInOrderAndLeavesTheMainMenuRequested) {
     // "options.dat" with the one record "Save slot" = "7".
     host.home.dir.write(".palevanegames/qtv/options.dat",
                         std::string("\x09\0\0\0Save slot\x01\0\0\0" "7" "\0\0\0\0\0\0\0\0", 26));
+    testsupport::FakeTextures textures;
     ASSERT_EQ(host.init(), 1);
+    // The steps that stand-ins record, in order (the picture loads pump the scheduler, whose stand-ins are left
+    // out here).
     const std::vector<std::string> expected = {
-        "GenerateSpecFXRandoms", "D3DTexture::Release", "qtv_initialise",
-        "LockSurface", "UnlockSurface", "LoadKepToMemory", "GetCharsetKepAddr", "LoadKepToMemory",
-        "LoadKepToMemory", "Mouse_Init", "Init3DSystem", "ReadDebugData", "InitColonySpeech",
+        "GenerateSpecFXRandoms", "Mouse_Init", "Init3DSystem", "ReadDebugData", "InitColonySpeech",
         "StarmapInitSpeech", "InitSpaceWarSpeech", "InitHatterekEsTerepek",
     };
-    EXPECT_EQ(call_names(), expected);
+    std::vector<std::string> steps;
+    for (const std::string& name : call_names())
+        if (std::find(expected.begin(), expected.end(), name) != expected.end()) steps.push_back(name);
+    EXPECT_EQ(steps, expected);
+    // The screen laid out, the surface described, the base pictures loaded in order.
+    EXPECT_EQ(QTV_RESIZE_COUNT, 1);
+    EXPECT_EQ(ScreenXSize, 640);
+    EXPECT_EQ(textures.requests,
+              (std::vector<std::string>{"screen\\CHARSET.BMP", "screen\\BRUSHOK.BMP", "screen\\MOUSE.BMP"}));
+    EXPECT_TRUE(Kepek[84].loaded && Kepek[14].loaded && Kepek[91].loaded);
     EXPECT_EQ(testsupport::read_file(host.folder.dir.file("hexdump.!")), ""); // the dump files were emptied
     EXPECT_STREQ(_s(5, 1), "story");   // the keyed string files were loaded
     EXPECT_STREQ(_s(59, 1), "design");
     EXPECT_EQ(SaveAktivSlot, 7); // the settings store was read
     EXPECT_EQ(AutoBuildEgyebEpitendok[1][1], 9); // and the autobuild programmes
-    EXPECT_EQ(count_with("LoadKepToMemory", 84, 0), 1);
-    EXPECT_EQ(count_with("LoadKepToMemory", 91, 0), 1);
     EXPECT_EQ(AktKep, 15);
     EXPECT_TRUE(Atlepes);
     EXPECT_EQ(OldKep, 0);
@@ -782,8 +798,8 @@ TEST_F(StartUp, ADrawingLayerThatCannotStartStopsTheStartUp) {
     LegacyHost host;
     EXPECT_EQ(host.init(), 0);
     EXPECT_EQ(StrTabMut, 0); // the keyed string files were read
-    EXPECT_EQ(count("qtv_initialise"), 0);
-    EXPECT_EQ(count("LoadKepToMemory"), 0);
+    EXPECT_EQ(QTV_RESIZE_COUNT, 0);
+    EXPECT_FALSE(Kepek[84].loaded);
     EXPECT_EQ(count("Mouse_Init"), 0);
     EXPECT_EQ(AktKep, 0);
     EXPECT_EQ(host.terminate(), 0);
@@ -797,7 +813,7 @@ TEST_F(StartUp, StartUpFramesAndShutDown) {
     EXPECT_EQ(host.terminate(), 0);
     EXPECT_EQ(count("SpwC::EndSpaceWar"), 10);
     EXPECT_EQ(count("FreeMainXVB"), 1);
-    EXPECT_EQ(count("UnLoadKep"), 106);
+    for (const int slot : {14, 84, 91}) EXPECT_FALSE(Kepek[slot].loaded) << slot;
     EXPECT_EQ(count("StoryVodorClass::Clear"), 261);
     EXPECT_EQ(count("UnLoadScenarioList"), 1);
     EXPECT_EQ(Hajok, nullptr);

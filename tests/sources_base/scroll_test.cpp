@@ -3,8 +3,10 @@
 #include "kxlib/Tools/kxsnd/sound.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
+#include "sources_base/d3dtex.h"
+#include "sources_base/grafika.h"
 #include "sources_base/messages.h"
-#include "sources_base/placeholders/grafika.h"
+#include "sources_base/qtv_common_new.h"
 #include "sources_base/keyboard.h"
 #include "sources_base/placeholders/messages_screen.h"
 #include "sources_base/placeholders/multipl.h"
@@ -13,7 +15,9 @@
 #include "sources_base/sound.h"
 #include "sources_base/soundenginemain.h"
 #include "sources_base/speech.h"
+#include "tests/support/bitmap_text.h"
 #include "tests/support/legacy_files.h"
+#include "tests/support/legacy_host.h"
 #include "tests/support/legacy_sound_fixture.h"
 
 #include <gtest/gtest.h>
@@ -29,9 +33,18 @@ class Ticker : public ::testing::Test {
 protected:
     void SetUp() override {
         Legacy_ResetAll();
+        qtv_bridge_reset();
         AktKep = 2;
+        Kepek[84].loaded = true; // the font, as the start-up leaves it
     }
-    void TearDown() override { Legacy_ResetAll(); }
+    // The texts a drawing function draws.
+    static std::vector<testsupport::drawn_text_t> texts_of(void (*drawing)()) {
+        return testsupport::drawn_texts(testsupport::run_as_legacy_thread(drawing));
+    }
+    void TearDown() override {
+        qtv_bridge_reset(); // drawings made outside a legacy thread stay queued
+        Legacy_ResetAll();
+    }
 
     static std::vector<std::string> queue() {
         std::vector<std::string> lines;
@@ -267,15 +280,14 @@ TEST_F(Ticker, DamagedCountsFromASavedGameStayWithinTheTables) {
 TEST_F(Ticker, DrawsTheWindowOfTheLineClippedToTheTicker) {
     ScrollUzenet(std::string(53, 'a').c_str(), 1, false, false);
     while (UzenetSebesseg < 400.0f) FRISSIT_Scroll2();
-    KiirStrAlap_Log.clear();
-    GFX_Scroll();
-    ASSERT_EQ(KiirStrAlap_Log.size(), 1u);
-    const KiirStrRecord& r = KiirStrAlap_Log[0];
-    EXPECT_EQ(r.x, 280);
-    EXPECT_EQ(r.y, 7);
-    EXPECT_EQ(r.flags, 12);
-    EXPECT_EQ(r.colour, 33);
-    EXPECT_EQ(r.text, " " + std::string(51, 'a')); // a blank, then the line, cut to the field of 52
+    const auto texts = texts_of(GFX_Scroll);
+    ASSERT_EQ(texts.size(), 1u);
+    const testsupport::drawn_text_t& r = texts[0];
+    // A blank, then the line, cut to the field of 52: the first glyph drawn is the second cell.
+    EXPECT_EQ(r.x, 286.0f);
+    EXPECT_EQ(r.y, 7.0f);
+    EXPECT_EQ(r.colour, 0xFF14A0A0u); // colour 33
+    EXPECT_EQ(r.text, std::string(51, 'a'));
     // The clip rectangle is restored.
     EXPECT_EQ(HatarX1, 0);
     EXPECT_EQ(HatarX2, 639);
@@ -285,9 +297,7 @@ TEST_F(Ticker, ErrorLineBlinksStartingInvisible) {
     ScrollHibaUzenet("Error");
     std::vector<bool> visible;
     for (int step = 0; step < 60; step += 10) {
-        KiirStrAlap_Log.clear();
-        GFX_Scroll();
-        visible.push_back(!KiirStrAlap_Log.empty());
+        visible.push_back(!texts_of(GFX_Scroll).empty());
         steps(10);
     }
     EXPECT_EQ(visible, (std::vector<bool>{false, false, true, true, false, false}));
@@ -296,11 +306,11 @@ TEST_F(Ticker, ErrorLineBlinksStartingInvisible) {
 TEST_F(Ticker, HistoryListIsDrawnLineByLine) {
     ScrollUzenet("one", 1, false, false);
     ScrollUzenet("two", 1, false, false);
-    GFX_ScrollHistory();
-    ASSERT_EQ(KiirStrAlap_Log.size(), 2u);
-    EXPECT_EQ(KiirStrAlap_Log[1].text, "two");
-    EXPECT_EQ(KiirStrAlap_Log[1].x, 268);
-    EXPECT_EQ(KiirStrAlap_Log[1].y, 36);
+    const auto texts = texts_of(GFX_ScrollHistory);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1].text, "two");
+    EXPECT_EQ(texts[1].x, 268.0f + (54 - 3) * 6 / 2); // centred in its field of 54
+    EXPECT_EQ(texts[1].y, 36.0f);
 }
 
 } // namespace

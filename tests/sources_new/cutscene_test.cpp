@@ -6,7 +6,7 @@
 #include "kxlib/Game/videoentity.h"
 #include "kxlib/kx3d/kx3d.h"
 #include "sources_base/options.h"
-#include "sources_base/placeholders/qtv_common_new.h"
+#include "sources_base/qtv_common_new.h"
 #include "sources_new/qtv_bridge.h"
 #include "sources_new/qtv_lockstep.h"
 #include "sources_new/qtvscreen.h"

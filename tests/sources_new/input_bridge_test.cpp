@@ -8,7 +8,7 @@
 #include "sources_base/event_handling.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
-#include "sources_base/placeholders/qtv_common_new.h"
+#include "sources_base/qtv_common_new.h"
 #include "sources_new/mmscreen.h"
 #include "sources_new/qtv_bridge.h"
 #include "sources_new/qtvscreen.h"

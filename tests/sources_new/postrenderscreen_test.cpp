@@ -3,7 +3,9 @@
 #include "sources_new/postrenderscreen.h"
 
 #include "kxlib/Game/game.h"
+#include "sources_base/d3dtex.h"
 #include "sources_base/placeholders/call_log.h"
+#include "sources_base/qtv_common_new.h"
 #include "sources_new/qtv_bridge.h"
 #include "sources_new/qtvscreen.h"
 #include "tests/support/quiet_game.h"
@@ -21,7 +23,6 @@ class PostRender : public testsupport::quiet_game_test {
   protected:
     void SetUp() override {
         quiet_game_test::SetUp();
-        Placeholder_Calls().clear();
         marks = 0;
     }
 };
@@ -33,14 +34,15 @@ TEST_F(PostRender, DrawsThePointerOnlyWithTheDrawFlagAndRunsItsBatchAtOnce) {
     postrenderscreen screen;
     EXPECT_FALSE(screen.drawpointer);
 
+    DDBrushToScreen3d_last(&Kepek[91], 0, 0, 10, 10, 20, 20);
     qtv_pushcommand(qtv_command_t(mark));
     screen.render();
-    EXPECT_EQ(Placeholder_Count("qtv_render_mouse_pointer"), 0);
+    EXPECT_EQ(ddbrush_last.picture, &Kepek[91]); // not drawn: still remembered
     EXPECT_EQ(marks, 0);
 
     screen.drawpointer = true;
     screen.render();
-    EXPECT_EQ(Placeholder_Count("qtv_render_mouse_pointer"), 1);
+    EXPECT_EQ(ddbrush_last.picture, nullptr); // drawn and forgotten
     EXPECT_EQ(marks, 1); // the queue was run on the main thread
     EXPECT_TRUE(qtvscreen::commandqueue.empty());
     qtv_bridge_reset();
@@ -51,10 +53,13 @@ TEST_F(PostRender, NoPointerInTheGameScreensFirstFrame) {
     game::activateScreen(string_hash_t("qtv"), 0);
     Placeholder_Calls().clear();
 
+    // The quiet game remembers no pointer: one is put in place before each frame.
+    DDBrushToScreen3d_last(&Kepek[91], 0, 0, 10, 10, 20, 20);
     game::run_frame(nullptr);
-    EXPECT_EQ(Placeholder_Count("qtv_render_mouse_pointer"), 0);
+    EXPECT_EQ(ddbrush_last.picture, &Kepek[91]);
     game::run_frame(nullptr);
-    EXPECT_EQ(Placeholder_Count("qtv_render_mouse_pointer"), 1);
+    EXPECT_EQ(ddbrush_last.picture, nullptr);
+    DDBrushToScreen3d_last(&Kepek[91], 0, 0, 10, 10, 20, 20);
     game::run_frame(nullptr);
-    EXPECT_EQ(Placeholder_Count("qtv_render_mouse_pointer"), 2);
+    EXPECT_EQ(ddbrush_last.picture, nullptr);
 }

@@ -4,7 +4,7 @@
 
 #include "kxlib/Game/game.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/qtv_common_new.h"
+#include "sources_base/qtv_common_new.h"
 #include "sources_new/cutscene.h"
 #include "sources_new/postrenderscreen.h"
 #include "sources_new/qtv_commands.h"
@@ -18,6 +18,7 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -141,10 +142,10 @@ TEST_F(GameScreen, NoPointerAndNoToolbarsInTheFirstFrame) {
     start();
     frame();
     EXPECT_FALSE(postrender()->drawpointer);
-    EXPECT_EQ(Placeholder_Count("qtv_render_last"), 0);
+    EXPECT_EQ(Placeholder_Count("qtv_toolbar_render_last"), 0);
     frame();
     EXPECT_TRUE(postrender()->drawpointer);
-    EXPECT_EQ(Placeholder_Count("qtv_render_last"), 1);
+    EXPECT_EQ(Placeholder_Count("qtv_toolbar_render_last"), 1);
 }
 
 TEST_F(GameScreen, TheTwoThreadsNeverRunAtOnceOutsideIdleMode) {
@@ -252,7 +253,8 @@ TEST_F(GameScreen, AWindowSizeChangeReachesTheLegacyLayout) {
     s->screenSizeChanged(1024, 768);
     EXPECT_EQ(sdl_width, 1024);
     EXPECT_EQ(sdl_touch_height, 768);
-    EXPECT_EQ(Placeholder_Count("qtv_resize"), 1);
+    EXPECT_EQ(std::vector<int>({QTV_WINDOW_WIDTH, QTV_WINDOW_HEIGHT, QTV_VIRTUAL_POSX}),
+              std::vector<int>({1024, 768, 0}));
 }
 
 TEST(CoverView, FollowsTheWindowAspect) {

@@ -3,7 +3,7 @@
 
 #include "kxlib/Multiplatform/DataManager.h"
 #include "sources_base/event_handling.h"
-#include "sources_base/placeholders/qtv_common_new.h"
+#include "sources_base/qtv_common_new.h"
 #include "sources_base/qtvmain.h"
 #include "sources_new/qtv_commands.h"
 #include "sources_new/qtv_lockstep.h"
