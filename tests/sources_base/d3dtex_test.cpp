@@ -250,9 +250,10 @@ protected:
         file.dopen("pic\\test.bin");
         return LoadBitmap24(file, &w, &h, &bits, &filled);
     }
+    // Little-endian bytes of the value, zeros beyond its four.
     static std::string le(uint32_t value, int bytes) {
         std::string s;
-        for (int i = 0; i < bytes; ++i) s += char(value >> (8 * i));
+        for (int i = 0; i < bytes; ++i) s += char(i < 4 ? value >> (8 * i) : 0);
         return s;
     }
     // A BMP of the given size and depth with row bytes 1, 2, 3, ... (rows padded to four bytes).
