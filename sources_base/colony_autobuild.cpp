@@ -11,6 +11,7 @@
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/routines.h"
 #include "sources_base/routines_buildings.h"
+#include "sources_base/starmap.h"
 
 #include <SDL_log.h>
 

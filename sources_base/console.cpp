@@ -13,6 +13,8 @@
 #include "sources_base/routines_buildings.h"
 #include "sources_base/routines_fate.h"
 #include "sources_base/routines_fleets.h"
+#include "sources_base/starmap.h"
+#include "sources_base/starmap_generate.h"
 #include "sources_base/texts_builtin.h"
 #include "sources_base/placeholders/3dsystem.h"
 #include "sources_base/placeholders/colony.h"

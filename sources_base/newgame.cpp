@@ -17,6 +17,9 @@
 #include "sources_base/routines_wormhole.h"
 #include "sources_base/scroll.h"
 #include "sources_base/sound.h"
+#include "sources_base/starmap.h"
+#include "sources_base/starmap_generate.h"
+#include "sources_base/starmap_multi.h"
 #include "sources_base/texts_builtin.h"
 #include "sources_base/placeholders/Help.h"
 #include "sources_base/placeholders/colony.h"
@@ -317,7 +320,7 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
     if (Nehezseg < 1 || Nehezseg > 4) Nehezseg = 2;
 
     // 5, 6.
-    Desync = false;
+    Desync = 0;
     scenario_nevbevitelkell = 0;
     std::fill(std::begin(BattlesWon), std::end(BattlesWon), 0);
     VoltHarc = false;

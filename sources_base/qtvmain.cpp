@@ -56,6 +56,8 @@
 #include "sources_base/placeholders/story.h"
 #include "sources_base/placeholders/trade.h"
 #include "sources_base/placeholders/tutorial.h"
+#include "sources_base/starmap.h"
+#include "sources_base/starmap_multi.h"
 #include "sources_new/main.h"
 #include "sources_new/qtv_bridge.h"
 

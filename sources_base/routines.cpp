@@ -130,6 +130,7 @@ bool IdoPause = false;
 int32_t nemlehetidotallitani = 0;
 int32_t ProgramSebesseg = 1;
 const double NehezsegPenzSzorzo[5] = {0, 0.75, 1.2, 1.6, 1.5};
+const float NehezsegGyartasSzorzo[5] = {0, 0.75f, 1.2f, 2.0f, 1.8f};
 
 namespace {
 

@@ -77,6 +77,7 @@ extern bool IdoPause;
 extern int32_t nemlehetidotallitani; // nonzero: the player may not change the speed
 extern int32_t ProgramSebesseg;      // the lobby's speed: 1 to 3 fixed, 4 every player may change it
 extern const double NehezsegPenzSzorzo[5]; // income factor of computer empires by difficulty 0 to 4
+extern const float NehezsegGyartasSzorzo[5]; // production factor of computer empires by difficulty 0 to 4
 
 // Shares of the budget areas from the sliders, for empires 1 to 18.
 void MoneyTeruletSzorzoCalculate();

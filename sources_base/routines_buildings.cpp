@@ -21,6 +21,8 @@
 #include "sources_base/routines_units.h"
 #include "sources_base/scroll.h"
 #include "sources_base/sound.h"
+#include "sources_base/starmap.h"
+#include "sources_base/starmap_production.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-// The new-game set-up of a full galaxy: 200 planets with the stand-in galaxy generation, 18 empires in the rules.
+// The new-game set-up of a full galaxy: 200 planets with the galaxy generation, 18 empires in the rules.
 // Each benchmark reports the time of one set-up, the process's peak resident memory and the bytes the world's
 // growable tables hold afterwards.
 #include "sources_base/inter.h"
@@ -21,7 +21,6 @@ void prepare(int type) {
     Legacy_ResetAll();
     Placeholder_Recording = false;
     install_newgame_templates();
-    install_standin_galaxy();
     ProgramPlayers = 8;
     ProgramPlayers2 = 18;
     EN = 1;

@@ -53,3 +53,11 @@ void DesignEntertNyomott() { Placeholder_Record("DesignEntertNyomott"); }
 namespace {
 const bool console_registered = (Legacy_RegisterReset([] { DesignBarmiRarakhato = false; }), true);
 } // namespace
+
+#include "sources_base/inter.h"
+
+int CsokkentettTervAr(int empire, int design) {
+    Placeholder_Record("CsokkentettTervAr", empire, design);
+    if (empire < 1 || empire > 18 || design < 1 || design > OsszHanyTerv[empire] || !Tervek[empire]) return 0;
+    return Tervek[empire][design].tAr / 2;
+}

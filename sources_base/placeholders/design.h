@@ -43,3 +43,9 @@ void DesignENValtozott();
 void DesignEntertNyomott();
 // Any equipment may go on tanks (a developer switch).
 extern bool DesignBarmiRarakhato;
+
+// --- What the galaxy network commands use ----------------------------------------------------------------------
+
+// The sale price of one unit of the empire's design; the stand-in answers half its price (0 for no such design);
+// recorded with the empire and the design.
+int CsokkentettTervAr(int empire, int design);

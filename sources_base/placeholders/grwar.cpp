@@ -54,3 +54,5 @@ const bool landing_reset = (Legacy_RegisterReset([] {
 
 void MeasureInit() { Placeholder_Record("MeasureInit"); }
 void MeasureKiir() { Placeholder_Record("MeasureKiir"); }
+
+void InitGrWar() { Placeholder_Record("InitGrWar"); }

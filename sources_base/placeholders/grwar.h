@@ -71,3 +71,8 @@ extern LandingZone LandingZones[200];
 void MeasureInit();
 // Draws the profiling counters (the frame drawing's developer display); recorded.
 void MeasureKiir();
+
+// --- What the galaxy creation uses ---------------------------------------------------------------------------
+
+// Prepares every planet's battlefield for a new galaxy; recorded.
+void InitGrWar();

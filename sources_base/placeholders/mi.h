@@ -9,3 +9,5 @@ void INIT_MI();
 
 // Keeps a computer empire's designs current; recorded with the empire and the flag.
 void FRISSIT_MI_DESIGN(int empire, bool all);
+// Hands a living empire whose player left to the computer players; recorded with the empire.
+void INIT_MI_KIESETT(int empire);

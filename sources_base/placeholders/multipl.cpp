@@ -3,6 +3,7 @@
 
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
+#include "sources_base/starmap_multi.h"
 
 #include <cstdarg>
 
@@ -18,7 +19,6 @@ int32_t __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = 0;
 void* socket_instance = nullptr;
 void (*SocketHandleProc_Hook)() = nullptr;
 std::vector<MultiSendRecord> Multi_SendLog;
-MultiGameFullData* datarecv_list[100];
 
 void SocketHandleProc() {
     Placeholder_Record("SocketHandleProc");
@@ -56,20 +56,14 @@ const bool registered = (Legacy_RegisterReset([] {
                              socket_instance = nullptr;
                              SocketHandleProc_Hook = nullptr;
                              Multi_SendLog.clear();
-                             for (MultiGameFullData*& data : datarecv_list) data = nullptr;
                          }), true);
 } // namespace
 
 void ExitToMainScreen() {
     Placeholder_Record("ExitToMainScreen");
     GameStarted = false;
+    Desync = 0;
 }
-
-bool Desync = false;
-
-namespace {
-const bool desync_registered = (Legacy_RegisterReset([] { Desync = false; }), true);
-} // namespace
 
 int16_t PlayerHanyasKliens[19];
 int32_t MultiplayerStartStory;
@@ -87,4 +81,11 @@ const bool console_registered = (Legacy_RegisterReset([] {
                                      SendLine_Log.clear();
                                  }),
                                  true);
+} // namespace
+
+int32_t ProgramMachines;
+void Multi_PrepareJoin(int empire, int turn) { Placeholder_Record("Multi_PrepareJoin", empire, turn); }
+
+namespace {
+const bool galaxy_registered = (Legacy_RegisterReset([] { ProgramMachines = 0; }), true);
 } // namespace

@@ -37,15 +37,11 @@ struct MultiSendRecord {
 };
 extern std::vector<MultiSendRecord> Multi_SendLog;
 
-// One received turn buffer of datarecv_list.
-class MultiGameFullData {};
-extern MultiGameFullData* datarecv_list[100];
+// The received turns (datarecv_list) and their records are in the real multipl module.
+#include "sources_base/multipl.h"
 
-// Leaves any multiplayer game and clears the game-started state (GameStarted); recorded.
+// Leaves any multiplayer game and clears the game-started state (GameStarted) and Desync; recorded.
 void ExitToMainScreen();
-
-// The peers' worlds have drifted apart (cleared by a new game).
-extern bool Desync;
 
 #include <string>
 
@@ -58,3 +54,10 @@ extern int32_t MultiplayerStartStory;
 // Sends a lobby chat line to everyone; recorded, the texts kept in SendLine_Log.
 void SendLine(const char* text);
 extern std::vector<std::string> SendLine_Log;
+
+// --- What the galaxy network commands use ------------------------------------------------------------------------
+
+// Machines taking part in the network game.
+extern int32_t ProgramMachines;
+// Notes that the joining empire enters the running game at the network turn; recorded with both.
+void Multi_PrepareJoin(int empire, int turn);

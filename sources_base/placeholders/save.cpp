@@ -22,7 +22,9 @@ std::vector<uint8_t> LoadSave_Stream;
 size_t LoadSave_ReadPosition;
 
 bool LoadSaveVariable(void* data, int bytes, int mode) {
-    if (bytes < 0 || (bytes > 0 && !data)) return false;
+    // An item of no bytes is neither written nor read.
+    if (bytes == 0) return true;
+    if (bytes < 0 || !data) return false;
     const uint32_t length = uint32_t(bytes);
     if (mode == 2) {
         const auto* p = reinterpret_cast<const uint8_t*>(&length);

@@ -14,8 +14,8 @@ void LoadSave(int slot, const char* title, int mode);
 extern char LoadSave_LastTitle[64];
 
 // One variable as one record of the save stream (a u32 length, then the bytes): mode 2 appends it, mode 1 reads
-// the next record into it. Reading answers false and leaves the variable alone when the stream is short or the
-// record has another length. The stand-in's stream is LoadSave_Stream, read from LoadSave_ReadPosition.
+// the next record into it; an item of 0 bytes is neither written nor read. Reading answers false and leaves the
+// variable alone when the stream is short or the record has another length. The stand-in's stream is LoadSave_Stream, read from LoadSave_ReadPosition.
 bool LoadSaveVariable(void* data, int bytes, int mode);
 extern std::vector<uint8_t> LoadSave_Stream;
 extern size_t LoadSave_ReadPosition;

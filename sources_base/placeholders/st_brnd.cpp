@@ -2,13 +2,18 @@
 #include "sources_base/placeholders/st_brnd.h"
 
 #include "sources_base/inter.h"
+#include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 
 #include <algorithm>
 
 int st_bSearch(int kind, int mode) {
     Placeholder_Record("st_bSearch", kind, mode);
-    if (kind >= 0) return 0;
+    if (kind > 0) {
+        const auto found = st_bSearch_Azonositok.find(kind);
+        return found == st_bSearch_Azonositok.end() ? 0 : found->second;
+    }
+    if (kind == 0) return 0;
     for (int p = 1; p <= std::min(HanyBolygo2, 200); ++p)
         if (Bolygok[p].pTulaj == -kind) return p;
     return 0;
@@ -32,3 +37,9 @@ int st_bGetNearest(int x, int y, int) {
 
 void GenerateCivilBuildings(int planet) { Placeholder_Record("GenerateCivilBuildings", planet); }
 void GenerateEnergyBuildings(int planet) { Placeholder_Record("GenerateEnergyBuildings", planet); }
+
+std::map<int, int> st_bSearch_Azonositok;
+
+namespace {
+const bool registered = (Legacy_RegisterReset([] { st_bSearch_Azonositok.clear(); }), true);
+} // namespace

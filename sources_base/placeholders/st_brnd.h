@@ -2,10 +2,12 @@
 // asks of them, recorded in the call log.
 #pragma once
 
-// A planet of the kind asked: for a negative kind one of empire -kind's planets. The stand-in answers the
-// lowest-numbered planet 1 to HanyBolygo2 owned by that empire (0 when none, and for other kinds); recorded with
-// both arguments.
+// A planet of the kind asked: for a negative kind one of empire -kind's planets, for a kind above 0 the planet bound
+// to that story planet id. The stand-in answers the lowest-numbered planet 1 to HanyBolygo2 owned by that empire
+// (0 when none), for a story id the entry of st_bSearch_Azonositok (0 when none); recorded with both arguments.
 int st_bSearch(int kind, int mode);
+#include <map>
+extern std::map<int, int> st_bSearch_Azonositok;
 // The planet nearest to (x, y). The stand-in answers the nearest planet 1 to HanyBolygo2 without an owner by the
 // squared distance, the lowest number on a tie, 0 when none; recorded with x and y.
 int st_bGetNearest(int x, int y, int z);

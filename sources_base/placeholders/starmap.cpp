@@ -16,16 +16,9 @@ void FRISSIT_Starmap2() { Placeholder_Record("FRISSIT_Starmap2"); }
 void FRISSIT_Starmap3() { Placeholder_Record("FRISSIT_Starmap3"); }
 void Starmap_Autoscroll() { Placeholder_Record("Starmap_Autoscroll"); }
 void StarmapKeyboardDoModifies() { Placeholder_Record("StarmapKeyboardDoModifies"); }
-void MULTISEND_Starmap() { Placeholder_Record("MULTISEND_Starmap"); }
-void MULTISEND_SpWarSynch() { Placeholder_Record("MULTISEND_SpWarSynch"); }
 void StarmapInitSpeech() { Placeholder_Record("StarmapInitSpeech"); }
 
 int32_t* StarmapTransferDarab[2] = {nullptr, nullptr};
-
-void AddSzoveg(const char* text, int colour) {
-    AddSzoveg_Log.push_back({text ? text : "", colour});
-    Placeholder_Record("AddSzoveg", colour);
-}
 
 int32_t AktFleet;
 int32_t StarmapMode;
@@ -38,9 +31,10 @@ bool StarmapAktFlottaValtozott;
 bool StarmapProductMode, StarmapPModeIn;
 int32_t StarmapPDir, StarmapPFrame;
 bool PrVanTank, PrVanShip, PrTankRemove, PrShipRemove;
+bool PrShipAdd, PrTankAdd;
+float PrShipTrans, PrTankTrans;
 float LastRotate, LastPitch, TargetRotate, TargetPitch;
 
-const BolygoGyartasTipus pGyartas0 = {};
 ParticleOwner StarmapParticles;
 ParticleOwner StarmapWormHoleParticles;
 
@@ -60,6 +54,8 @@ const bool registered = (Legacy_RegisterReset([] {
                              StarmapProductMode = StarmapPModeIn = false;
                              StarmapPDir = StarmapPFrame = 0;
                              PrVanTank = PrVanShip = PrTankRemove = PrShipRemove = false;
+                             PrShipAdd = PrTankAdd = false;
+                             PrShipTrans = PrTankTrans = 0.0f;
                              LastRotate = LastPitch = TargetRotate = TargetPitch = 0.0f;
                              StarmapParticles.ZapAll();
                              StarmapWormHoleParticles.ZapAll();
@@ -84,8 +80,6 @@ const bool pass_on_registered = (Legacy_RegisterReset([] {
 
 #include "sources_base/inter.h"
 
-CString Szovegek[8];
-int32_t SzovegSzin[8];
 int32_t HangLejatszasKell = 0;
 bool voltmargeneralva = false;
 int32_t StarmapTransferEgyesMode = 0;
@@ -95,29 +89,9 @@ float StarmapXStart, StarmapYStart, StarmapZoom, StarmapPitch, StarmapRotate;
 float TargetXStart, TargetYStart, TargetZoom;
 
 void StarmapSetSideView() { Placeholder_Record("StarmapSetSideView"); }
-void Generate_Stars() { Placeholder_Record("Generate_Stars"); }
-
-void Generate_Planet(int planet, int empire, int race, bool, bool, int, int) {
-    Placeholder_Record("Generate_Planet", planet, empire);
-    if (planet < 1 || planet > 200) return;
-    Bolygok[planet].pTulaj = uint8_t(empire);
-    Bolygok[planet].pFaj = uint8_t(race);
-}
-
-int AddPlanet(int empire) {
-    Placeholder_Record("AddPlanet", empire);
-    for (int p = 1; p <= HanyBolygo && p <= 200; ++p)
-        if (Bolygok[p].pTulaj == 0) {
-            Generate_Planet(p, empire, empire >= 0 && empire <= 18 ? PlayerFaj[empire] : 0, true, false, 0, 0);
-            return p;
-        }
-    return 0;
-}
 
 namespace {
 const bool newgame_registered = (Legacy_RegisterReset([] {
-                                     for (CString& line : Szovegek) line = "";
-                                     for (int32_t& colour : SzovegSzin) colour = 0;
                                      HangLejatszasKell = 0;
                                      voltmargeneralva = false;
                                      StarmapTransferEgyesMode = StarmapPlanetKering = 0;
@@ -130,13 +104,24 @@ const bool newgame_registered = (Legacy_RegisterReset([] {
 
 // --- What the console and the keyboard use --------------------------------------------------------------------
 
-std::vector<AddSzovegRecord> AddSzoveg_Log;
 void StarmapKozepreAllit(float x, float y) { Placeholder_Record("StarmapKozepreAllit", int64_t(x), int64_t(y)); }
-void Generate_StarNames() { Placeholder_Record("Generate_StarNames"); }
-void StarData_Init(int planet, int keep) { Placeholder_Record("StarData_Init", planet, keep); }
-const int32_t TermelesSzazalekModosito[6] = {0, 50, 75, 100, 150, 200};
+
+// --- What the galaxy network commands use ------------------------------------------------------------------------
+
+int32_t StarmapTransferOnElkuldve;
+bool StarmapKolonizaloElkuldve, StarmapSatelliteElkuldve;
+int32_t StarmapVillogasMode;
+bool StarmapTransferTankMode;
+int32_t StarmapTransferKezdet, StarmapTransferHanyHely;
+void PrsmeshChangeTexture(int index, bool repeat) { Placeholder_Record("PrsmeshChangeTexture", index, repeat); }
 
 namespace {
-const bool console_registered = (Legacy_RegisterReset([] { AddSzoveg_Log.clear(); }), true);
+const bool commands_registered = (Legacy_RegisterReset([] {
+                                      StarmapTransferOnElkuldve = 0;
+                                      StarmapKolonizaloElkuldve = StarmapSatelliteElkuldve = false;
+                                      StarmapVillogasMode = 0;
+                                      StarmapTransferTankMode = false;
+                                      StarmapTransferKezdet = StarmapTransferHanyHely = 0;
+                                  }),
+                                  true);
 } // namespace
-

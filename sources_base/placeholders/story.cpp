@@ -75,3 +75,14 @@ void Story_MessageMegnezes(int kind) { Placeholder_Record("Story_MessageMegnezes
 void Story_LetiltasCheck(int kind, int block) { Placeholder_Record("Story_LetiltasCheck", kind, block); }
 void Story_MessageSelected(int kind, int part) { Placeholder_Record("Story_MessageSelected", kind, part); }
 void Story_MessageElevules(int kind) { Placeholder_Record("Story_MessageElevules", kind); }
+
+// --- What the galaxy creation uses ---------------------------------------------------------------------------
+
+void st_bAddNewAzonosito(int planet, int id) {
+    if (planet == 0) return;
+    Placeholder_Record("st_bAddNewAzonosito", planet, id);
+}
+void st_vSet(int id, int value) {
+    Placeholder_Record("st_vSet", id, value);
+    if (id >= 0 && id < 2000) st_vGet_Answer[id] = value;
+}

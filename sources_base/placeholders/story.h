@@ -99,3 +99,10 @@ void Story_MessageMegnezes(int kind);
 void Story_LetiltasCheck(int kind, int block);
 void Story_MessageSelected(int kind, int part);
 void Story_MessageElevules(int kind);
+
+// --- What the galaxy creation uses ---------------------------------------------------------------------------
+
+// Binds story planet id to the planet; recorded with the planet and the id (nothing for planet 0).
+void st_bAddNewAzonosito(int planet, int id);
+// Sets a story variable; the stand-in stores it where st_vGet answers it (ids 0 to 1999); recorded with id and value.
+void st_vSet(int id, int value);

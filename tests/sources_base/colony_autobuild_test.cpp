@@ -8,6 +8,7 @@
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/routines.h"
 #include "sources_base/routines_buildings.h"
+#include "sources_base/starmap.h"
 #include "tests/support/colony_world.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/log_capture.h"
@@ -320,9 +321,8 @@ TEST_F(AutoBuild, EachEmpireBuildsItsCandidateIfItCanPay) {
     EXPECT_EQ(Bolygok[1].pAutoBuildOsszegyultPrioritas, 0);
     EXPECT_EQ(HanyTradePortVan[1], 1);
     EXPECT_EQ(MoneyHatar[1][2], 0);
-    ASSERT_FALSE(AddSzoveg_Log.empty());
-    EXPECT_EQ(AddSzoveg_Log.back().text, "Built:Invention 131@Planet 1");
-    EXPECT_EQ(AddSzoveg_Log.back().colour, 3);
+    EXPECT_STREQ(Szovegek[7], "Built:Invention 131@Planet 1");
+    EXPECT_EQ(SzovegSzin[7], 3);
 
     EXPECT_EQ(BuildingSlots(2), 2); // the money is held back instead
     EXPECT_EQ(MoneyHatar[2][2], 100000000 + 100);

@@ -14,6 +14,7 @@
 #include "sources_base/placeholders/research.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
+#include "sources_base/starmap.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "tests/support/legacy_files.h"
@@ -55,8 +56,14 @@ protected:
             if (std::strcmp(call.name, name) == 0) return &call;
         return nullptr;
     }
-    static std::string last_message() { return AddSzoveg_Log.empty() ? "" : AddSzoveg_Log.back().text; }
-    static int last_colour() { return AddSzoveg_Log.empty() ? 0 : AddSzoveg_Log.back().colour; }
+    // The newest line of the on-screen message log (the first line after clear_log lands there unshifted).
+    static std::string last_message() { return static_cast<const char*>(Szovegek[7]); }
+    static int last_colour() { return SzovegSzin[7]; }
+    static bool no_message() { return Szovegek[7].IsEmpty(); }
+    static void clear_log() {
+        for (CString& line : Szovegek) line = "";
+        for (int32_t& colour : SzovegSzin) colour = 0;
+    }
     static std::vector<uint8_t> bytes(const char* text) { return {text, text + std::strlen(text) + 1}; }
 };
 
@@ -88,8 +95,8 @@ TEST_F(Console, LinesReachTheServiceTheyName) {
         {"s 7", "StartStory", 7, 1},
         {"win 4", "WIN", 4, 1},
         {"dcounter 9", "st_szStart", 9, 1},
-        {"dcol", "Generate_Planet", 2, 1},
-        {"dnames", "Generate_StarNames", 0, 0},
+        {"dcol", "LocateSuitableLocation", 2, 1}, // the new colony's first building, on planet 2
+        {"dnames", "st_vSet", 500, 1},              // the three stars make one group
         {"saveterv", "Debug_SaveTerv", 1, 4},
         {"megismer ", "FelfedezBirodalom", 0, 1}, // the blank is part of the keyword; no number meets empire 0
         {"megismer 2", "FelfedezBirodalom", 2, 1},
@@ -145,7 +152,7 @@ TEST_F(Console, LinesThatMatchNothingDoNothing) {
         run(line);
     }
     EXPECT_TRUE(Placeholder_Calls().empty());
-    EXPECT_TRUE(AddSzoveg_Log.empty());
+    EXPECT_TRUE(no_message());
     EXPECT_FALSE(DEBUGX);
     EXPECT_EQ(testsupport::WorldHash(), before);
 }
@@ -213,7 +220,7 @@ TEST_F(Console, NumbersOutsideTheTablesAreRefusedInColourSix) {
         AktPlanet = c.planet;
         if (c.fleet) AktFleet = c.fleet;
         const uint64_t before = testsupport::WorldHash();
-        AddSzoveg_Log.clear();
+        clear_log();
         run(c.line);
         EXPECT_EQ(last_message(), c.message);
         EXPECT_EQ(last_colour(), 6);
@@ -244,7 +251,7 @@ TEST_F(Console, FileNamesAllowOnlyLettersDigitsUnderscoreAndDash) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        AddSzoveg_Log.clear();
+        clear_log();
         SpwC_felallasLog.clear();
         Tutorial_NameLog.clear();
         TutorialMouseSave = false;
@@ -279,7 +286,7 @@ TEST_F(Console, FormationCommandsNeedTheShownSlotZeroActive) {
     spw[0].aktiv = false;
     run("spwsave wedge");
     EXPECT_TRUE(SpwC_felallasLog.empty());
-    EXPECT_TRUE(AddSzoveg_Log.empty());
+    EXPECT_TRUE(no_message());
 }
 
 TEST_F(Console, TutorialToolsStartAndRefuseRecording) {
@@ -331,7 +338,7 @@ TEST_F(Console, SwitchesFlipAndShowTheirState) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        AddSzoveg_Log.clear();
+        clear_log();
         run(c.line);
         EXPECT_EQ(DebugData[c.entry], 1);
         EXPECT_EQ(last_message(), c.message ? c.message : "");
@@ -370,7 +377,7 @@ TEST_F(Console, ForcedOutcomesShowTheirValue) {
 
 TEST_F(Console, DesignColourNeedsThreeParts) {
     run("tervcolor 10,20");
-    EXPECT_TRUE(AddSzoveg_Log.empty());
+    EXPECT_TRUE(no_message());
     EXPECT_EQ(Placeholder_Count("st_SetTervSzin"), 0);
     run("tervcolor 10,20,30");
     EXPECT_EQ(last_message(), "Terv color: 10, 20, 30");
@@ -415,10 +422,10 @@ TEST_F(Console, SetenTakesOverOnlyAComputerEmpire) {
     EXPECT_EQ(PlayerKi[2], 1);
     EXPECT_EQ(last_message(), "You have changed your race");
     EXPECT_EQ(find("FRISSIT_MI_DESIGN")->a, 1);
-    AddSzoveg_Log.clear();
+    clear_log();
     run("seten 2"); // now human: no change, no message, but the design screen is told again
     EXPECT_EQ(EN, 2);
-    EXPECT_TRUE(AddSzoveg_Log.empty());
+    EXPECT_TRUE(no_message());
     EXPECT_EQ(Placeholder_Count("DesignENValtozott"), 2);
     run("setgfx 3");
     EXPECT_EQ(EN, 3);
@@ -514,19 +521,27 @@ TEST_F(Console, DregenGivesOwnedPlanetsTheirRacesFavouriteType) {
     run("dregen");
     EXPECT_EQ(Bolygok[1].pFelszin, 6);
     EXPECT_EQ(Bolygok[1].pGazdagsag, 100);
-    EXPECT_EQ(Placeholder_Count("StarData_Init"), 3);
     EXPECT_EQ(Placeholder_Count("SetPlanetSurfaces"), 1);
-    EXPECT_EQ(Placeholder_Count("Generate_Planet"), 2); // planets 1 and 2 have owners
+    // Owners stay; the owned planets are built up again as home planets, the free one is left alone.
+    const int owners[] = {0, 1, 2, 0};
+    for (int p = 1; p <= 3; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(Bolygok[p].pTulaj, owners[p]);
+        EXPECT_EQ(HanyEpulet[p], owners[p] ? 10 : 0);
+        if (owners[p]) {
+            EXPECT_GE(Bolygok[p].pLakossag, 10900);
+        }
+    }
 }
 
 TEST_F(Console, DszShowsTheSampleLines) {
     run("dsz");
-    ASSERT_EQ(AddSzoveg_Log.size(), 5u);
     const std::pair<const char*, int> expected[] = {{"elso", 7}, {"masodik", 3}, {"piros", 6}, {"feher", 2},
                                                     {"utolso", 8}};
-    for (size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(AddSzoveg_Log[i].text, expected[i].first);
-        EXPECT_EQ(AddSzoveg_Log[i].colour, expected[i].second);
+    EXPECT_TRUE(Szovegek[2].IsEmpty());
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_STREQ(Szovegek[3 + i], expected[i].first);
+        EXPECT_EQ(SzovegSzin[3 + i], expected[i].second);
     }
 }
 
@@ -562,7 +577,7 @@ TEST_F(MultiplayerConsole, CommandsThatChangeOnePeersWorldAreRefused) {
     const uint64_t before = testsupport::WorldHash();
     for (const char* line : {"kil 3", "m 1000", "dres", "xchg 1 2", "dlakossag 5", "seten 2", "r", "jump 1"}) {
         SCOPED_TRACE(line);
-        AddSzoveg_Log.clear();
+        clear_log();
         run(line);
         EXPECT_EQ(last_message(), Console_NotInMultiplayer);
         EXPECT_EQ(last_colour(), 6);
@@ -592,7 +607,7 @@ TEST_F(MultiplayerConsole, TheHostKicksByNumberRaceOrName) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         Placeholder_Calls().clear();
-        AddSzoveg_Log.clear();
+        clear_log();
         Multi_SendLog.clear();
         run(c.line);
         const PlaceholderCall* kick = find("MultiKickClient");

@@ -19,6 +19,7 @@
 #include "sources_base/placeholders/screen_input.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
+#include "sources_base/starmap.h"
 #include "sources_base/placeholders/start.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_new/input_bridge.h"
@@ -206,7 +207,7 @@ TEST_F(Keyboard, ReturnRunsANonEmptyChatLineAndClosesIt) {
     press(RETURN);
     press(RETURN); // empty: closes, runs nothing
     EXPECT_FALSE(IOMode);
-    EXPECT_TRUE(AddSzoveg_Log.empty());
+    EXPECT_TRUE(Szovegek[7].IsEmpty());
     press(RETURN);
     type("kil 3");
     press(RETURN);

@@ -10,6 +10,7 @@
 #include "sources_base/placeholders/story.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"
+#include "sources_base/starmap_generate.h"
 #include "sources_base/texts_builtin.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/legacy_files.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,8 +28,8 @@ namespace {
 
 using testsupport::AssertionCapture;
 
-// Eight players (empire 1 the human one, races 1 to 4 in turn, player 5 of race 5) and 18 empires in the rules, the
-// synthetic templates and the stand-in galaxy.
+// Eight players (empire 1 the human one, races 1 to 4 in turn, player 5 of race 5) and 18 empires in the rules and
+// the synthetic templates; multiplayer and skirmish games generate their galaxy.
 class NewGame : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -36,7 +38,6 @@ protected:
         for (int race : {1, 3, 5}) data.write("dataraw/text/uzenetanim_" + std::to_string(race) + ".txt", "\r\n");
         ConfigFile.Clear();
         testsupport::install_newgame_templates();
-        testsupport::install_standin_galaxy();
         ProgramPlayers = 8;
         ProgramPlayers2 = 18;
         EN = 1;
@@ -74,6 +75,12 @@ protected:
         int n = 0;
         for (int e = from; e <= to; ++e) n += BirodalomEl[e] ? 1 : 0;
         return n;
+    }
+    static std::vector<int> owned_by(int empire) {
+        std::vector<int> found;
+        for (int p = 1; p <= std::min(HanyBolygo, 200); ++p)
+            if (Bolygok[p].pTulaj == empire) found.push_back(p);
+        return found;
     }
     static std::vector<int> fleets_of(int owner) {
         std::vector<int> found;
@@ -149,7 +156,7 @@ TEST_F(NewGame, CampaignWithoutAConfiguredCampaignBecomesASkirmish) {
     EXPECT_EQ(ScrirmishPlanetNumber, 80);
     EXPECT_EQ(HanyBolygo, 80);
     EXPECT_EQ(HanyBolygo2, 80);
-    EXPECT_EQ(Placeholder_Count("Generate_Stars"), 1);
+    EXPECT_GE(BirodalomBolygo[1], 1); // the galaxy was generated
     for (int e = 1; e <= 18; ++e) EXPECT_EQ(Money[e], 50000.0) << e;
     // All eight players stay: one human and seven computer players; empires above 8 are out, 9 and 10 always in.
     EXPECT_EQ(living(1, 8), 8);
@@ -183,18 +190,18 @@ TEST_F(NewGame, CampaignTypeTwoMakesEmpireThreeThePlayers) {
     EXPECT_EQ(EN, 3);
     EXPECT_EQ(PlayerKi[1], 2);
     EXPECT_EQ(PlayerKi[3], 1);
-    // Empires 1 and 5 each get a further planet, in that order; the story starts with 400.
-    const auto added = calls("AddPlanet");
-    ASSERT_EQ(added.size(), 2u);
-    EXPECT_EQ(added[0].a, 1);
-    EXPECT_EQ(added[1].a, 5);
+    // Empires 1 and 5 each look for a further planet near one of theirs, in that order; the story starts with 400.
+    std::vector<int64_t> searched;
+    for (const PlaceholderCall& c : calls("st_bSearch"))
+        if (c.b == 0) searched.push_back(c.a);
+    EXPECT_EQ(searched, (std::vector<int64_t>{-1, -5}));
     const auto story = calls("StartStory");
     ASSERT_EQ(story.size(), 1u);
     EXPECT_EQ(story[0].a, 400);
     EXPECT_EQ(story[0].b, 0);
     // A campaign has no galaxy of its own yet: it comes with the story map.
     EXPECT_EQ(HanyBolygo, 0);
-    EXPECT_EQ(Placeholder_Count("Generate_Stars"), 0);
+    EXPECT_EQ(BirodalomBolygo[1], 0);
 }
 
 TEST_F(NewGame, DeveloperStartStoryReplacesTheCampaignsFirstStory) {
@@ -370,7 +377,7 @@ TEST_F(NewGame, SkirmishEmpiresStartWithFleetsAndTradersWander) {
         const auto own = fleets_of(e);
         ASSERT_EQ(own.size(), 1u);
         const FlottaTipus& f = Flottak[own[0]];
-        const int home = 1 + (e - 1) * 10;
+        const int home = BirodalomBolygo[e];
         EXPECT_EQ(f.fx, Bolygok[home].px);
         EXPECT_EQ(f.fy, Bolygok[home].py - 15.0f);
         // Three warships, two more for the human player at difficulty 2; 8 + 2 tanks.
@@ -380,7 +387,7 @@ TEST_F(NewGame, SkirmishEmpiresStartWithFleetsAndTradersWander) {
             EXPECT_STREQ(f.fNev, "Conqueror");
         }
     }
-    EXPECT_EQ(AktPlanet, 1);
+    EXPECT_EQ(AktPlanet, BirodalomBolygo[1]);
     const auto traders = fleets_of(9);
     ASSERT_EQ(traders.size(), 8u);
     const char* names[] = {"Blackwing", "Thornfly", "Seveneyes", "Pergan", nullptr, nullptr, nullptr, "Zenit"};
@@ -407,21 +414,22 @@ TEST_F(NewGame, MultiplayerEmpireFiveHasOneWarshipLess) {
     EXPECT_EQ(Flottak[fleets_of(5).at(0)].fHanyHajo, 2);
     EXPECT_EQ(Flottak[fleets_of(1).at(0)].fHanyHajo, 3); // no extra ships in multiplayer
     EXPECT_EQ(Flottak[fleets_of(2).at(0)].fHanyHajo, 3);
-    EXPECT_EQ(Placeholder_Count("AddPlanet"), 0);        // no easy head start in multiplayer
+    EXPECT_EQ(owned_by(1).size(), 1u);                   // no easy head start in multiplayer
 }
 
 TEST_F(NewGame, EasyDifficultyGivesThePlayerASecondDevelopedPlanet) {
     skirmish(7, 80);
     InitNewGame(1, 3, 0, 1);
-    ASSERT_EQ(calls("AddPlanet").size(), 1u);
-    const int p2 = 2; // the stand-in gives the lowest free planet
-    EXPECT_EQ(Bolygok[p2].pTulaj, 1);
-    EXPECT_EQ(Bolygok[1].pGazdagsag, 150);
+    const int p1 = BirodalomBolygo[1];
+    const std::vector<int> own = owned_by(1);
+    ASSERT_EQ(own.size(), 2u);
+    const int p2 = own[0] == p1 ? own[1] : own[0];
+    EXPECT_EQ(Bolygok[p1].pGazdagsag, 150);
     EXPECT_EQ(Bolygok[p2].pGazdagsag, 125);
-    EXPECT_EQ(Bolygok[1].pLakossag, 15916);
+    EXPECT_EQ(Bolygok[p1].pLakossag, 15916);
     EXPECT_EQ(Bolygok[p2].pLakossag, 15140);
-    EXPECT_EQ(HanyEpulet[1], 5);
-    EXPECT_EQ(HanyEpulet[p2], 11);
+    EXPECT_EQ(HanyEpulet[p1], 10 + 5); // a home planet's ten, then the head start's
+    EXPECT_EQ(HanyEpulet[p2], 1 + 11); // a further planet's one, then the head start's
     EXPECT_EQ(Talalmanyok[83].rProjectAllapot[1], 5);
     EXPECT_EQ(Bolygok[p2].pAutoBuild, 1);
     EXPECT_EQ(Bolygok[p2].pPrioritas, 2);
@@ -437,12 +445,13 @@ TEST_F(NewGame, SkirmishPopulationOneWithSixtyOnePlanetsGivesThreePlanetsEach) {
         for (int p = 1; p <= 61; ++p)
             if (Bolygok[p].pTulaj == e) own.push_back(p);
         ASSERT_EQ(own.size(), 3u);
-        const int home = 1 + (e - 1) * 7;
+        const int home = BirodalomBolygo[e];
         EXPECT_GE(Bolygok[home].pLakossag, 11700);
         EXPECT_LE(Bolygok[home].pLakossag, 12300);
+        // The further planets in the order they were colonised: each gets building type 1 first.
         int second = 0, third = 0;
-        for (const PlaceholderCall& c : calls("Generate_Planet"))
-            if (c.b == e) (second ? third : second) = int(c.a);
+        for (const PlaceholderCall& c : calls("LocateSuitableLocation"))
+            if (c.b == 1 && c.a != home && Bolygok[c.a].pTulaj == e) (second ? third : second) = int(c.a);
         ASSERT_TRUE(second && third);
         EXPECT_GE(Bolygok[second].pLakossag, 23000 * 80 / 100);
         EXPECT_LE(Bolygok[second].pLakossag, 23000 * 120 / 100);
@@ -460,7 +469,7 @@ TEST_F(NewGame, LargeStartingPopulationIsCappedUnlessTheEmpireHasInventionNinety
     Talalmanyok0[93].rProjectAllapot[PlayerFaj[2]] = 5; // races 2: empires 2 and 6
     InitNewGame(1, 3, 0, 3);
     // 80 / (7 + 3) = 8 planets each, home base 51000.
-    const int home1 = 1, home2 = 11;
+    const int home1 = BirodalomBolygo[1], home2 = BirodalomBolygo[2];
     EXPECT_GE(Bolygok[home1].pLakossag, 31700);
     EXPECT_LE(Bolygok[home1].pLakossag, 32300);
     EXPECT_GE(Bolygok[home2].pLakossag, 50700);
@@ -489,7 +498,7 @@ TEST_F(NewGame, PopulationThreeWithMinusThreeComputerPlayersDoesNotDivideByZero)
     for (int e = 1; e <= 8; ++e) BirodalomEl[e] = 1;
     testsupport::build_standin_galaxy();
     InitScirmishBolygok();
-    EXPECT_EQ(Placeholder_Count("Generate_Planet"), 0);
+    for (int e = 1; e <= 8; ++e) EXPECT_EQ(owned_by(e).size(), 1u) << e;
     EXPECT_GT(Bolygok[1].pLakossag, 0);
 }
 

@@ -23,6 +23,8 @@
 #include "sources_base/routines.h"
 #include "sources_base/routines_buildings.h"
 #include "sources_base/routines_texts.h"
+#include "sources_base/starmap.h"
+#include "sources_base/starmap_multi.h"
 #include "sources_new/main.h"
 #include "sources_new/qtvscreen.h"
 #include "tests/support/fake_clock.h"
@@ -161,7 +163,7 @@ TEST_F(Scheduler, APausedColonyScreenRunsTheEconomyEvery60Ticks) {
     EXPECT_EQ(Epuletek[1][1].eDamage, 1000);
     EXPECT_EQ(count("FRISSIT_Starmap"), 0);
     EXPECT_EQ(count("FRISSIT_SpaceWar"), 0);
-    EXPECT_EQ(count("MULTISEND_Starmap"), 120); // the turn step goes on
+    EXPECT_EQ(count("MultiSendPackets"), 120); // the turn step goes on
     EXPECT_EQ(count("TutorialFrissit"), 600);        // and so do the sub-ticks
     EXPECT_EQ(Ido, 0);
 }
@@ -230,7 +232,7 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
         "FRISSIT_Viszony", "FRISSIT_MI",        "FRISSIT_Spy",    "MI_DIPLOMACY",      "FRISSIT_Trade",
         "FRISSIT_Info",    "FRISSIT_Research",  "FRISSIT_Story",  "Story_MessageElevules", "FRISSIT_Diplomacy",
         "FRISSIT_Design",  "WF::DamageBuilding", "FRISSIT_Starmap", "FRISSIT_Grwar",   "FRISSIT_Colony",
-        "FRISSIT_SpaceWar", "MULTISEND_Starmap", "SocketHandleProc", "MultiSendPackets",
+        "FRISSIT_SpaceWar", "SocketHandleProc", "MultiSendPackets",
     };
     EXPECT_EQ(calls_from("FRISSIT_Viszony"), expected);
     EXPECT_EQ(Nap, 7);
@@ -253,18 +255,20 @@ TEST_F(Scheduler, ComputerPlayersSwitchedOffSkipOnlyTheirDailyTurn) {
 
 TEST_F(Scheduler, MultiplayerTurnStepEveryFourthUnitUnlessABattleRuns) {
     MultiPlayerMode = true;
+    SuperVisor = true;
     Multiplayer_speed = 4;
     IdoSpeedSzorzo = 4;
     Ido = 0;
     run_ticks(8); // Ido / 4 runs 1 .. 8
-    EXPECT_EQ(count("MULTISEND_Starmap"), 2);
+    EXPECT_EQ(count("MultiSendPackets"), 2);
+    EXPECT_EQ(last_synch, 16); // the first turn step (at time 16) started the synchronisation clock
     EXPECT_EQ(Ido, 32);
     Placeholder_Calls().clear();
     Ido = 36; // 9: not a multiple of 4, and a battle keeps the date still
     __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = 1;
     run_ticks(8);
-    EXPECT_EQ(count("MULTISEND_Starmap"), 8);
-    EXPECT_EQ(count("MULTISEND_SpWarSynch"), 8);
+    EXPECT_EQ(count("MultiSendPackets"), 8);
+    EXPECT_EQ(last_synch_spwar, 8); // every battle tick counts towards the host's next request
     EXPECT_EQ(Ido, 36);
 }
 
@@ -329,7 +333,9 @@ TEST_F(Scheduler, TheHostPingsEvery111Units) {
     Ido = 110;
     run_ticks(2); // 111 pings, 112 does not
     EXPECT_EQ(count("SendPing"), 1);
-    EXPECT_EQ(count_with("AddSzoveg", 7, 0), 1);
+    EXPECT_STREQ(Szovegek[7], "Ping sent");
+    EXPECT_EQ(SzovegSzin[7], 7);
+    EXPECT_TRUE(Szovegek[6].IsEmpty());
 }
 
 TEST_F(Scheduler, AdjustingAfterATransitionSkipsTheLostTime) {

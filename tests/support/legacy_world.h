@@ -182,8 +182,7 @@ inline void install_newgame_templates() {
     for (int d = 0; d <= 46; ++d) std::snprintf(Tervek0[d].tNev, sizeof Tervek0[d].tNev, "Template %d", d);
 }
 
-// A stand-in for the galaxy generation, reduced to what the new-game set-up reads: planets 1 to HanyBolygo named and
-// placed on a grid of 20 columns 40 units apart around the centre, without owner, and one home planet of its race
+// A galaxy reduced to what the skirmish planet set-up reads: planets 1 to HanyBolygo named and placed on a grid of 20 columns 40 units apart around the centre, without owner, and one home planet of its race
 // for each living empire 1 to 8, spread evenly over the planet numbers.
 inline void build_standin_galaxy() {
     const int planets = HanyBolygo < 200 ? HanyBolygo : 200;
@@ -202,12 +201,5 @@ inline void build_standin_galaxy() {
         Bolygok[home].pFaj = PlayerFaj[e];
     }
 }
-
-// Runs build_standin_galaxy when the set-up calls the galaxy generation.
-inline void standin_galaxy(const PlaceholderCall& call) {
-    if (std::strcmp(call.name, "Generate_Stars") == 0) build_standin_galaxy();
-}
-
-inline void install_standin_galaxy() { Placeholder_Hook = &standin_galaxy; }
 
 } // namespace testsupport

@@ -10,8 +10,10 @@
 #include "sources_base/routines_designs.h"
 #include "sources_base/routines_fleets.h"
 #include "sources_base/routines_wormhole.h"
+#include "sources_base/starmap_generate.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace testsupport {
 
@@ -78,6 +80,8 @@ std::vector<WorldSpan> WorldSpans() {
     add(spans, "HanyBolygo2", HanyBolygo2);
     add(spans, "HanyEpulet", HanyEpulet);
     add(spans, "HanyEpuletLefoglalva", HanyEpuletLefoglalva);
+    add(spans, "BirodalomBolygo", BirodalomBolygo);
+    add(spans, "BolygoBirodalom", BolygoBirodalom);
     for (int p = 0; p <= 200; ++p)
         add_growable(spans, "Epuletek", Epuletek[p], HanyEpuletLefoglalva[p], HanyEpuletBlokk[p]);
     // Fleets, ships, tanks.
@@ -161,10 +165,13 @@ std::vector<WorldSpan> WorldSpans() {
     add(spans, "UVoltUjUzenet", UVoltUjUzenet);
     add(spans, "Tiltolista", Tiltolista);
     add(spans, "MaxTiltasok", MaxTiltasok);
+    // The galaxy map's on-screen message log is left out: each peer writes its own notices into it (network
+    // diagnostics, refusals of its console), and it ages with the wall clock.
     return spans;
 }
 
-uint64_t WorldHash() {
+namespace {
+uint64_t hash_spans(bool (*keep)(const WorldSpan&, const void*), const void* context) {
     uint64_t hash = 14695981039346656037ull;
     auto mix = [&hash](const unsigned char* bytes, size_t size) {
         for (size_t i = 0; i < size; ++i) {
@@ -173,11 +180,27 @@ uint64_t WorldHash() {
         }
     };
     for (const WorldSpan& span : WorldSpans()) {
+        if (!keep(span, context)) continue;
         uint64_t size = span.size;
         mix(reinterpret_cast<const unsigned char*>(&size), sizeof size);
         mix(static_cast<const unsigned char*>(span.data), span.size);
     }
     return hash;
+}
+} // namespace
+
+uint64_t WorldHash() {
+    return hash_spans([](const WorldSpan&, const void*) { return true; }, nullptr);
+}
+
+uint64_t WorldHash(std::initializer_list<const char*> names) {
+    return hash_spans(
+        [](const WorldSpan& span, const void* context) {
+            for (const char* name : *static_cast<const std::initializer_list<const char*>*>(context))
+                if (std::strcmp(name, span.name) == 0) return true;
+            return false;
+        },
+        &names);
 }
 
 } // namespace testsupport

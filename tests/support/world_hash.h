@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace testsupport {
@@ -21,5 +22,8 @@ std::vector<WorldSpan> WorldSpans();
 
 // FNV-1a over the size and bytes of every span of WorldSpans().
 uint64_t WorldHash();
+// The same over the spans of the given names only (every span of a name, in WorldSpans() order): golden hashes of
+// one part of the world that stay put when other tables join the hash.
+uint64_t WorldHash(std::initializer_list<const char*> names);
 
 } // namespace testsupport
