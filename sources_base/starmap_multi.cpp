@@ -20,6 +20,7 @@
 #include "sources_base/routines_units.h"
 #include "sources_base/scroll.h"
 #include "sources_base/starmap.h"
+#include "sources_base/starmap_production.h"
 #include "sources_base/texts_builtin.h"
 
 #include <SDL_log.h>
@@ -363,14 +364,7 @@ void gyartas() {
         }
         if (ertek == 0) {
             if (g.pProdTerv[sor][j] == 0) break;
-            for (int k = j; k < 3; ++k) {
-                g.pProdTerv[sor][k] = g.pProdTerv[sor][k + 1];
-                g.pProdDarab[sor][k] = g.pProdDarab[sor][k + 1];
-                g.pProdIsmetel[sor][k] = g.pProdIsmetel[sor][k + 1];
-                g.pProdFlottaba[sor][k] = g.pProdFlottaba[sor][k + 1];
-                std::swap(g.pProdCimke[sor][k], g.pProdCimke[sor][k + 1]);
-            }
-            g.pProdTerv[sor][3] = 0;
+            GyartasLeptet(g, sor, j);
         } else {
             while (j > 0 && g.pProdTerv[sor][j - 1] == 0) --j;
             g.pProdTerv[sor][j] = int16_t(ertek);

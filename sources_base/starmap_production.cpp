@@ -33,26 +33,13 @@ double gyartasi_ido(const TervTipus& t) { return double(std::max(t.tGyartasIdo, 
 
 bool flotta(int f) { return f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj != SZABAD_FLOTTA; }
 
-// Moves slots k + 1 to 3 of row s down by one; the tags are exchanged as the shift goes, so slot k's tag ends in
-// slot 3, and slot 3 is emptied.
-void lepteti(BolygoGyartasTipus& g, int s) {
-    for (int k = 0; k < 3; ++k) {
-        g.pProdTerv[s][k] = g.pProdTerv[s][k + 1];
-        g.pProdDarab[s][k] = g.pProdDarab[s][k + 1];
-        g.pProdIsmetel[s][k] = g.pProdIsmetel[s][k + 1];
-        g.pProdFlottaba[s][k] = g.pProdFlottaba[s][k + 1];
-        std::swap(g.pProdCimke[s][k], g.pProdCimke[s][k + 1]);
-    }
-    g.pProdTerv[s][3] = 0;
-}
-
 // The head slot of row s is finished: it leaves the queue and, when it repeats, joins it again at the end.
 void kesz(BolygoGyartasTipus& g, int s, int owner) {
     const int16_t t = g.pProdTerv[s][0];
     const uint8_t darab = g.pProdDarab[s][0], ismetel = g.pProdIsmetel[s][0], flottaba = g.pProdFlottaba[s][0];
-    lepteti(g, s);
+    GyartasLeptet(g, s, 0);
     g.pProdKesz[s] = 0;
-    for (int i = 0; i < 3 && g.pProdTerv[s][0] != 0 && g.pProdDarab[s][0] == 0; ++i) lepteti(g, s);
+    for (int i = 0; i < 3 && g.pProdTerv[s][0] != 0 && g.pProdDarab[s][0] == 0; ++i) GyartasLeptet(g, s, 0);
     if (ismetel) {
         int k = 3;
         while (k > 0 && g.pProdTerv[s][k - 1] == 0) --k;
@@ -121,6 +108,17 @@ void sor(int p, int s) {
 }
 
 } // namespace
+
+void GyartasLeptet(BolygoGyartasTipus& g, int s, int from) {
+    for (int k = std::max(from, 0); k < 3; ++k) {
+        g.pProdTerv[s][k] = g.pProdTerv[s][k + 1];
+        g.pProdDarab[s][k] = g.pProdDarab[s][k + 1];
+        g.pProdIsmetel[s][k] = g.pProdIsmetel[s][k + 1];
+        g.pProdFlottaba[s][k] = g.pProdFlottaba[s][k + 1];
+        std::swap(g.pProdCimke[s][k], g.pProdCimke[s][k + 1]);
+    }
+    g.pProdTerv[s][3] = 0;
+}
 
 void Starmap_ProductionStage() {
     for (int e = 1; e <= 18; ++e) MoneyHatar[e][1] = 0;

@@ -16,6 +16,10 @@ constexpr int MAX_URBAZIS = 10;
 // battle runs on the planet, or its head is a space base and the planet holds MAX_URBAZIS already.
 void Starmap_ProductionStage();
 
+// Moves the slots after slot `from` of row s one place up the queue (design, quantity, repeat and fleet flags); the
+// tags are exchanged as the shift goes, so slot from's tag ends in slot 3, whose design becomes 0.
+void GyartasLeptet(BolygoGyartasTipus& g, int s, int from);
+
 // Delivers count units of the owner's design at the planet: space bases to the planet's list, units into fleet
 // (a new fleet at the planet when fleet is 0 or target is set; with a target the new fleet sets off there) or onto
 // the planet. A type of -1 delivers nothing; fighters come five for one unless exactCount; hull80 is not used. A
