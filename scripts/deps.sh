@@ -7,6 +7,8 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # the peers the benchmarks measure against
+  rapidjson-dev
   # platform libraries
   libsdl2-dev libsdl2-mixer-dev libsdl2-net-dev libsdl2-image-dev libsdl2-ttf-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev

@@ -1,14 +1,20 @@
-// Reading and writing a 5 MB JSON document generated here: rows of objects with numbers, texts and arrays.
+// Reading and writing a 10 MB JSON document generated here (rows of objects with numbers, texts and arrays),
+// side by side with RapidJSON from Debian's rapidjson-dev; and the heap each holds for the parsed document.
+#include "bench/side_by_side.h"
 #include "kxlib/JSON/JSON.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <random>
 #include <string>
 
 namespace {
 
-constexpr size_t document_size = 5 << 20;
+constexpr size_t document_size = 10 << 20;
 
 const std::string& document() {
     static const std::string text = [] {
@@ -31,27 +37,73 @@ const std::string& document() {
     return text;
 }
 
+size_t heap_in_use() { return mallinfo2().uordblks; }
+
 void BM_ParseDocument(benchmark::State& state) {
     const std::string& text = document();
-    for (auto _ : state) {
-        resptr<JSONValue> root = JSON::Parse(text.c_str());
-        if (!root) state.SkipWithError("the document did not parse");
-        benchmark::DoNotOptimize(root);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+    bool ok = true;
+    benchsupport::side_by_side(
+        state,
+        [&] {
+            resptr<JSONValue> root = JSON::Parse(text.c_str());
+            ok = ok && root;
+            benchmark::DoNotOptimize(root);
+        },
+        [&] {
+            rapidjson::Document doc;
+            doc.Parse(text.c_str());
+            ok = ok && !doc.HasParseError();
+            benchmark::DoNotOptimize(doc);
+        });
+    if (!ok) state.SkipWithError("the document did not parse");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(2 * text.size()));
 }
 
 void BM_WriteDocument(benchmark::State& state) {
-    const resptr<JSONValue> root = JSON::Parse(document().c_str());
-    const size_t written = JSON::Stringify(root).size();
+    const std::string& text = document();
+    const resptr<JSONValue> root = JSON::Parse(text.c_str());
+    rapidjson::Document doc;
+    doc.Parse(text.c_str());
+    benchsupport::side_by_side(
+        state,
+        [&] {
+            std::string out = JSON::Stringify(root);
+            benchmark::DoNotOptimize(out.data());
+        },
+        [&] {
+            rapidjson::StringBuffer buffer;
+            rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+            doc.Accept(writer);
+            benchmark::DoNotOptimize(buffer.GetString());
+        });
+}
+
+// Heap held while the parsed document lives, in bytes per byte of text: ours, the peer's, and their ratio.
+void BM_DocumentHeap(benchmark::State& state) {
+    const std::string& text = document();
+    double ours = 0.0, peer = 0.0;
     for (auto _ : state) {
-        std::string text = JSON::Stringify(root);
-        benchmark::DoNotOptimize(text.data());
+        malloc_trim(0);
+        size_t before = heap_in_use();
+        {
+            resptr<JSONValue> root = JSON::Parse(text.c_str());
+            ours = double(heap_in_use() - before) / double(text.size());
+        }
+        malloc_trim(0);
+        before = heap_in_use();
+        {
+            rapidjson::Document doc;
+            doc.Parse(text.c_str());
+            peer = double(heap_in_use() - before) / double(text.size());
+        }
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(written));
+    state.counters["ours_per_byte"] = ours;
+    state.counters["peer_per_byte"] = peer;
+    state.counters["ratio"] = ours / peer;
 }
 
 } // namespace
 
-BENCHMARK(BM_ParseDocument)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseDocument)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteDocument)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentHeap)->Iterations(1)->Unit(benchmark::kMillisecond);

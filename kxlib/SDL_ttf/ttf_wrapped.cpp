@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -66,6 +67,8 @@ bool is_delimiter(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\
 int line_height(TTF_Font* font) { return TTF_FontHeight(font) + 2 * TTF_GetFontOutline(font); }
 
 struct glyph_t {
+    bool measured = false, loaded = false; // metrics asked for / bitmap asked for
+    bool known = false, drawable = false;  // the answers: metrics found / bitmap rendered (or blank)
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
     int index = 0;
     // The inked part of the glyph as the font library draws it: bx, by from the pen position and the line top.
@@ -73,22 +76,88 @@ struct glyph_t {
     int width = 0, rows = 0, bx = 0, by = 0;
 };
 
-// The glyphs of one rendering, each loaded once.
+// What a font's glyphs look like depends on: a closed font's address can come back for another font, and a
+// font's size and style can change, so the cache of a font is kept only while all of these stay the same.
+struct font_state_t {
+    int style = 0, outline = 0, hinting = 0, sdf = 0, height = 0, ascent = 0, descent = 0;
+    long faces = 0;
+    std::string family, face_style;
+
+    static font_state_t of(TTF_Font* font) {
+        font_state_t s;
+        s.style = TTF_GetFontStyle(font);
+        s.outline = TTF_GetFontOutline(font);
+        s.hinting = TTF_GetFontHinting(font);
+        s.sdf = TTF_GetFontSDF(font);
+        s.height = TTF_FontHeight(font);
+        s.ascent = TTF_FontAscent(font);
+        s.descent = TTF_FontDescent(font);
+        s.faces = TTF_FontFaces(font);
+        if (const char* f = TTF_FontFaceFamilyName(font)) s.family = f;
+        if (const char* f = TTF_FontFaceStyleName(font)) s.face_style = f;
+        return s;
+    }
+    bool operator==(const font_state_t& o) const {
+        return style == o.style && outline == o.outline && hinting == o.hinting && sdf == o.sdf &&
+               height == o.height && ascent == o.ascent && descent == o.descent && faces == o.faces &&
+               family == o.family && face_style == o.face_style;
+    }
+};
+
+// The glyphs of one font, each measured and rendered once; kept from call to call while the font's state
+// holds, so repeated texts cost no glyph rendering.
 class glyph_cache {
 public:
     explicit glyph_cache(TTF_Font* font) : font_(font) {}
 
+    TTF_Font* font() const { return font_; }
+    font_state_t state;
+    uint64_t last_use = 0;
+
+    // The glyph with its metrics; null when the font has none for it.
+    const glyph_t* metrics(uint32_t ch) {
+        glyph_t& g = slot(ch);
+        if (!g.measured) {
+            g.measured = true;
+            g.known = TTF_GlyphMetrics32(font_, ch, &g.minx, &g.maxx, &g.miny, &g.maxy, &g.advance) == 0;
+            if (g.known) g.index = TTF_GlyphIsProvided32(font_, ch);
+        }
+        return g.known ? &g : nullptr;
+    }
+    // The glyph with its metrics and bitmap; null when either is missing.
     const glyph_t* get(uint32_t ch) {
-        auto it = glyphs_.find(ch);
-        if (it != glyphs_.end()) return &it->second;
-        glyph_t g;
-        if (TTF_GlyphMetrics32(font_, ch, &g.minx, &g.maxx, &g.miny, &g.maxy, &g.advance) != 0) return nullptr;
-        g.index = TTF_GlyphIsProvided32(font_, ch);
-        if (!load_bitmap(ch, g)) return nullptr;
-        return &glyphs_.emplace(ch, std::move(g)).first->second;
+        glyph_t* g = const_cast<glyph_t*>(metrics(ch));
+        if (!g) return nullptr;
+        if (!g->loaded) {
+            g->loaded = true;
+            g->drawable = load_bitmap(ch, *g);
+        }
+        return g->drawable ? g : nullptr;
+    }
+    // The kerning between two glyphs the font has.
+    int kerning(uint32_t previous, uint32_t ch) {
+        const uint64_t pair = uint64_t(previous) << 32 | ch;
+        auto it = kerning_.find(pair);
+        if (it != kerning_.end()) return it->second;
+        if (kerning_.size() >= max_pairs) kerning_.clear();
+        const int k = TTF_GetFontKerningSizeGlyphs32(font_, previous, ch);
+        kerning_.emplace(pair, k);
+        return k;
     }
 
 private:
+    // Glyphs beyond this many are dropped all at once: a text of rare characters must not grow without end.
+    static constexpr size_t max_glyphs = 2048;
+    static constexpr size_t max_pairs = 16384;
+
+    glyph_t& slot(uint32_t ch) {
+        if (ch < 128) return ascii_[ch];
+        auto it = glyphs_.find(ch);
+        if (it != glyphs_.end()) return it->second;
+        if (glyphs_.size() >= max_glyphs) glyphs_.clear();
+        return glyphs_[ch];
+    }
+
     bool load_bitmap(uint32_t ch, glyph_t& g) {
         const SDL_Color white = {255, 255, 255, 255}, black = {0, 0, 0, 255};
         // The shaded form is 8 bits a pixel, each byte the coverage; its pen starts right of a negative min x.
@@ -120,8 +189,82 @@ private:
     }
 
     TTF_Font* font_;
+    glyph_t ascii_[128];
     std::unordered_map<uint32_t, glyph_t> glyphs_;
+    std::unordered_map<uint64_t, int> kerning_;
 };
+
+// The glyph caches of the fonts this thread rendered with lately. Per thread: the font library lets threads
+// use different fonts at once, and a cache needs no lock.
+class font_caches {
+public:
+    glyph_cache& of(TTF_Font* font) {
+        ++clock_;
+        glyph_cache* found = nullptr;
+        for (auto& c : caches_)
+            if (c->font() == font) found = c.get();
+        if (found) {
+            font_state_t now = font_state_t::of(font);
+            if (!(now == found->state)) {
+                *found = glyph_cache(font);
+                found->state = std::move(now);
+            }
+        } else {
+            if (caches_.size() >= max_fonts) {
+                auto oldest = std::min_element(caches_.begin(), caches_.end(),
+                                               [](const auto& a, const auto& b) { return a->last_use < b->last_use; });
+                caches_.erase(oldest);
+            }
+            caches_.push_back(std::make_unique<glyph_cache>(font));
+            found = caches_.back().get();
+            found->state = font_state_t::of(font);
+        }
+        found->last_use = clock_;
+        return *found;
+    }
+
+private:
+    static constexpr size_t max_fonts = 16;
+    std::vector<std::unique_ptr<glyph_cache>> caches_;
+    uint64_t clock_ = 0;
+};
+
+glyph_cache& glyphs_of(TTF_Font* font) {
+    static thread_local font_caches caches;
+    return caches.of(font);
+}
+
+// The extent of a text as it is measured, character by character: after each character, width() is the
+// width of the text so far.
+struct extent_t {
+    int x = 0, minx = 0, maxx = 0, miny = 0, maxy = 0;
+    uint32_t previous = 0;
+    int previous_index = 0;
+
+    void add(glyph_cache& glyphs, const glyph_t& g, uint32_t ch, int spacing, bool kerning) {
+        if (kerning && previous_index && g.index) x += glyphs.kerning(previous, ch);
+        const int advance = g.advance + spacing;
+        minx = std::min(minx, x + g.minx);
+        maxx = std::max(maxx, x + std::max(advance, g.maxx));
+        x += advance;
+        miny = std::min(miny, g.miny);
+        maxy = std::max(maxy, g.maxy);
+        previous = ch;
+        previous_index = g.index;
+    }
+    int width(int spacing, int outline_extra) const {
+        return maxx - minx + outline_extra - (maxx != minx ? spacing : 0);
+    }
+    // No longer text can fit where this one does not: the extent only grows once anything is measured.
+    bool wider_for_good(int spacing, int outline_extra, int limit) const {
+        return maxx != minx && width(spacing, outline_extra) > limit;
+    }
+};
+
+// The extra width an outline override adds: the font's own outline is in the glyph metrics already.
+int outline_extra(TTF_Font* font, int outlineOverride) {
+    return outlineOverride ? 2 * (outlineOverride - TTF_GetFontOutline(font)) : 0;
+}
 
 struct line_t {
     size_t start;
@@ -203,9 +346,55 @@ bool is_identity(const ttf_glyph_transform_t& t) {
     return t.angle == 0.0f && t.x == 0.0f && t.y == 0.0f && t.scalex == 1.0f && t.scaley == 1.0f;
 }
 
-int measure(TTF_Font* font, const char* text, size_t length, int spacing, int outlineOverride, int* w) {
-    int h = 0;
-    return TTF_SizeUTF8_2(font, text, length, w, &h, spacing, outlineOverride);
+struct break_t {
+    char* cut;  // the line is [start, cut)
+    char* next; // where the next line starts
+    int width;  // the line's measured width
+};
+
+// The longest run of whole words from start that fits in width, within the paragraph [start, end): the
+// words are measured once, left to right, and measuring stops where no longer run can fit. A first word
+// wider than the box is cut to its longest prefix that fits and the rest of it is dropped; blanks at the
+// start of a paragraph whose first word does not fit make an empty line of their own.
+break_t break_words(glyph_cache& glyphs, char* start, char* end, int width, int spacing, int outlineOverride,
+                    bool kerning) {
+    TTF_Font* font = glyphs.font();
+    char* stop = end;
+    while (stop > start && is_delimiter(stop[-1])) --stop;
+    const int extra = outline_extra(font, outlineOverride);
+    extent_t extent;
+    char* best = nullptr;
+    int best_w = 0;
+    const char* p = start;
+    while (p < stop) {
+        const uint32_t ch = next_utf8(p, stop);
+        if (!is_byte_order_mark(ch)) {
+            const glyph_t* g = glyphs.metrics(ch);
+            if (!g) return {start, end, 0};
+            extent.add(glyphs, *g, ch, spacing, kerning);
+        }
+        if (!is_delimiter(p[-1]) && (p == stop || is_delimiter(*p))) {
+            const int w = extent.width(spacing, extra);
+            if (w <= width) best = const_cast<char*>(p), best_w = w;
+        }
+        if (extent.wider_for_good(spacing, extra, width)) break;
+    }
+    auto skip_blanks = [stop](char* q) {
+        while (q < stop && is_delimiter(*q)) ++q;
+        return q;
+    };
+    if (best) return {best, best == stop ? end : skip_blanks(best), best_w};
+
+    char* word = skip_blanks(start);
+    if (word == stop) return {start, end, 0};
+    if (word > start) return {start, word, 0};
+    char* word_end = word;
+    while (word_end < stop && !is_delimiter(*word_end)) ++word_end;
+    char* following = skip_blanks(word_end);
+    break_t line = {word_end, following < stop ? following : end, 0};
+    if (TTF_Truncate_Line(&start, &line.cut, width, &line.width, nullptr, font, spacing, outlineOverride) < 0)
+        line.cut = start, line.width = 0;
+    return line;
 }
 
 } // namespace
@@ -220,36 +409,24 @@ int TTF_SizeUTF8_2(TTF_Font* font, const char* text, size_t length, int* w, int*
         SDL_SetError("Passed a NULL pointer");
         return -1;
     }
-    // The font's own outline is in the glyph metrics already; an override counts only its difference.
-    const int outline_extra = outlineOverride ? 2 * (outlineOverride - TTF_GetFontOutline(font)) : 0;
+    glyph_cache& glyphs = glyphs_of(font);
     const bool kerning = TTF_GetFontKerning(font) != 0;
-
-    int x = 0, minx = 0, maxx = 0, miny = 0, maxy = 0;
-    uint32_t previous = 0;
-    int previous_index = 0;
+    extent_t extent;
     const char* p = text;
     const char* end = text + length;
     while (p < end) {
         const uint32_t ch = next_utf8(p, end);
         if (is_byte_order_mark(ch)) continue;
-        int gminx, gmaxx, gminy, gmaxy, advance;
-        if (TTF_GlyphMetrics32(font, ch, &gminx, &gmaxx, &gminy, &gmaxy, &advance) != 0) {
+        const glyph_t* g = glyphs.metrics(ch);
+        if (!g) {
             SDL_SetError("Couldn't find glyph");
             return -1;
         }
-        const int index = TTF_GlyphIsProvided32(font, ch);
-        if (kerning && previous_index && index) x += TTF_GetFontKerningSizeGlyphs32(font, previous, ch);
-        advance += spacing;
-        minx = std::min(minx, x + gminx);
-        maxx = std::max(maxx, x + std::max(advance, gmaxx));
-        x += advance;
-        miny = std::min(miny, gminy);
-        maxy = std::max(maxy, gmaxy);
-        previous = ch;
-        previous_index = index;
+        extent.add(glyphs, *g, ch, spacing, kerning);
     }
-    if (w) *w = maxx - minx + outline_extra - (maxx != minx ? spacing : 0);
-    if (h) *h = std::max(TTF_FontAscent(font) - miny + outline_extra, line_height(font));
+    const int extra = outline_extra(font, outlineOverride);
+    if (w) *w = extent.width(spacing, extra);
+    if (h) *h = std::max(TTF_FontAscent(font) - extent.miny + extra, line_height(font));
     return 0;
 }
 
@@ -346,6 +523,8 @@ SDL_Surface* TTF_RenderUTF8_8Bit_Wrapped(TTF_Font* font, const char* text, int w
     char* const base = copy.data();
     char* const text_end = base + length;
 
+    glyph_cache& glyphs = glyphs_of(font);
+    const bool kerning = TTF_GetFontKerning(font) != 0;
     std::vector<line_t> lines;
     char* start = base;
     while (int(lines.size()) < line_limit && start < text_end) {
@@ -359,36 +538,17 @@ SDL_Surface* TTF_RenderUTF8_8Bit_Wrapped(TTF_Font* font, const char* text, int w
         }
         char* cut = next;
         int line_w = 0;
-        for (;;) {
+        if (line_limit == 1) {
+            // One line: the text before the first break, cut to the box when it is wider.
             while (cut > start && is_delimiter(cut[-1])) --cut;
-            if (cut == start) {
-                if (!is_delimiter(*start)) {
-                    // One word wider than the box: its longest prefix that fits; the rest of it is dropped.
-                    cut = next;
-                    while (cut > start && is_delimiter(cut[-1])) --cut;
-                    if (TTF_Truncate_Line(&start, &cut, width, &line_w, nullptr, font, spacing, outlineOverride) < 0)
-                        cut = start, line_w = 0;
-                }
-                break;
-            }
-            int w = 0;
-            if (measure(font, start, size_t(cut - start), spacing, outlineOverride, &w) < 0) {
+            if (cut > start &&
+                (TTF_SizeUTF8_2(font, start, size_t(cut - start), &line_w, nullptr, spacing, outlineOverride) < 0 ||
+                 (line_w > width && TTF_Truncate_Line(&start, &cut, width, &line_w, nullptr, font, spacing,
+                                                      outlineOverride) < 0)))
                 cut = start, line_w = 0;
-                break;
-            }
-            if (w <= width) {
-                line_w = w;
-                break;
-            }
-            if (line_limit == 1) {
-                if (TTF_Truncate_Line(&start, &cut, width, &line_w, nullptr, font, spacing, outlineOverride) < 0)
-                    cut = start, line_w = 0;
-                break;
-            }
-            char* word = cut;
-            while (word > start && !is_delimiter(word[-1])) --word;
-            if (word > start) next = word;
-            cut = word;
+        } else {
+            const break_t line = break_words(glyphs, start, next, width, spacing, outlineOverride, kerning);
+            cut = line.cut, next = line.next, line_w = line.width;
         }
         lines.push_back({size_t(start - base), size_t(cut - base), line_w});
         start = next;
@@ -410,9 +570,7 @@ SDL_Surface* TTF_RenderUTF8_8Bit_Wrapped(TTF_Font* font, const char* text, int w
     if (valign == TTF_WRAPPED_MIDDLE) voffset = (height - count * pitch) / 2;
     if (valign == TTF_WRAPPED_BOTTOM) voffset = height - count * pitch;
 
-    glyph_cache glyphs(font);
     canvas_t canvas = {surface, 0, 0, 0, 0};
-    const bool kerning = TTF_GetFontKerning(font) != 0;
     const ttf_glyph_transform_t identity = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f};
     if (!transforms) transformCount = 0;
 
@@ -455,7 +613,7 @@ SDL_Surface* TTF_RenderUTF8_8Bit_Wrapped(TTF_Font* font, const char* text, int w
                 SDL_SetError("Couldn't find glyph");
                 return nullptr;
             }
-            if (kerning && previous_index && g->index) x += TTF_GetFontKerningSizeGlyphs32(font, previous, ch);
+            if (kerning && previous_index && g->index) x += glyphs.kerning(previous, ch);
             if (first_glyph && g->minx < 0) x -= g->minx;
             first_glyph = false;
 

@@ -1,10 +1,12 @@
 #include "kxlib/SDL_ttf/ttf_wrapped.h"
+#include "tests/support/text_samples.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -418,4 +420,116 @@ TEST(GlyphSampling, NearestAndBilinearSamples) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(getpixel(glyph, c.bilinear, c.x, c.y), c.expected) << c.x << "," << c.y << " " << c.bilinear;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Pinned results: digests (FNV-1a over the coverage bytes and the drawn extent) of renderings as the renderer
+// drew them before its layout and glyph loading were made faster, so that speed-ups keep every byte. They hold
+// for Debian's FreeType and fonts-dejavu-core; an update of either can change them.
+
+namespace {
+
+uint64_t digest(const Image& image, const ttf_bounds_t& bounds) {
+    uint64_t h = 1469598103934665603ull;
+    auto add = [&h](uint8_t b) { h = (h ^ b) * 1099511628211ull; };
+    for (uint8_t v : image.px) add(v);
+    for (int v : {bounds.left, bounds.right, bounds.top, bounds.bottom})
+        for (int i = 0; i < 4; ++i) add(uint8_t(v >> (8 * i)));
+    return h;
+}
+
+} // namespace
+
+TEST_F(WrappedText, RenderingsKeepTheirPinnedCoverage) {
+    const ttf_glyph_transform_t turned[3] = {{0.4f, 1, -2, 1.5f, 0.75f}, {0, 0, 0, 1, 1}, {-0.3f, 0.5f, 0.5f, 1, 2}};
+    const std::string mixed = "\xEF\xBB\xBF" "Caf\xC3\xA9 na\xC3\xAF" "ve\t\xE2\x82\xAC" "5  i\xCC\x81 "
+                              "AVATAR WAVE\r\nTo\xC3\xA0 \xF0\x9F\x98\x80 end\xC3";
+    const struct {
+        const char* name;
+        std::string text;
+        int size, style, outline; // font
+        int w, h;
+        Layout layout;
+        int outline_override;
+        const ttf_glyph_transform_t* transforms;
+        int count;
+        uint64_t expected;
+    } cases[] = {
+        {"one line", "Hello, world", 16, TTF_STYLE_NORMAL, 0, 120, 24, {}, 0, nullptr, 0, 0x68f86c33f78d7d74ull},
+        {"one line cut", "Hello, wonderful world", 16, TTF_STYLE_NORMAL, 0, 90, 24, {TTF_WRAPPED_CENTRE}, 0,
+         nullptr, 0, 0x7f3df78ecda6a098ull},
+        {"message 12 pt", testsupport::sample_message(), 12, TTF_STYLE_NORMAL, 0, 320, 120,
+         {TTF_WRAPPED_MULTILINE}, 0, nullptr, 0, 0x174daf762d82d7eaull},
+        {"paragraph 16 pt", testsupport::sample_paragraph(), 16, TTF_STYLE_NORMAL, 0, 480, 720,
+         {TTF_WRAPPED_MULTILINE}, 0, nullptr, 0, 0xe8ab0f7037eccfcaull},
+        {"paragraph justified, bottom", testsupport::sample_paragraph(), 16, TTF_STYLE_NORMAL, 0, 300, 200,
+         {TTF_WRAPPED_MULTILINE | TTF_WRAPPED_JUSTIFY, TTF_WRAPPED_BOTTOM}, 0, nullptr, 0, 0xb57eaf4a2bd78157ull},
+        {"mixed text, right, middle, pitched", mixed, 16, TTF_STYLE_NORMAL, 0, 150, 120,
+         {TTF_WRAPPED_MULTILINE | TTF_WRAPPED_RIGHT, TTF_WRAPPED_MIDDLE, 22, 2, 3}, 0, nullptr, 0, 0x00ebdf85ec21c7d6ull},
+        {"over-wide words and leading blanks", "  Supercalifragilistic is\n\n  Antidisestablishment x y",
+         16, TTF_STYLE_NORMAL, 0, 70, 160, {TTF_WRAPPED_MULTILINE}, 0, nullptr, 0, 0xb40ee7ce4f672362ull},
+        {"bold italic outlined", "Fleet ready: 12 ships", 14, TTF_STYLE_BOLD | TTF_STYLE_ITALIC, 1, 110, 60,
+         {TTF_WRAPPED_MULTILINE | TTF_WRAPPED_CENTRE}, 0, nullptr, 0, 0x914b5286a97ca621ull},
+        {"outline override and spacing", "Orbit AV", 16, TTF_STYLE_NORMAL, 0, 140, 30,
+         {TTF_WRAPPED_LEFT, TTF_WRAPPED_TOP, 0, 3}, 2, nullptr, 0, 0xfdd1a5181b213d07ull},
+        {"transforms", "Spin", 20, TTF_STYLE_NORMAL, 0, 90, 40, {TTF_WRAPPED_CENTRE, TTF_WRAPPED_MIDDLE}, 0,
+         turned, 3, 0xbdbfa6732f87977cull},
+    };
+    for (const auto& c : cases) {
+        TTF_Font* f = TTF_OpenFont(font_file, c.size);
+        ASSERT_NE(f, nullptr);
+        TTF_SetFontStyle(f, c.style);
+        TTF_SetFontOutline(f, c.outline);
+        ttf_bounds_t bounds = {-1, -1, -1, -1};
+        // Twice: the second rendering reuses what the first one loaded.
+        for (int pass = 0; pass < 2; ++pass) {
+            SDL_Surface* s = TTF_RenderUTF8_8Bit_Wrapped(f, c.text.c_str(), c.w, c.h, c.layout.align,
+                                                         c.layout.valign, c.layout.line_height, c.outline_override,
+                                                         c.layout.spacing, c.layout.line_gap, c.transforms, c.count,
+                                                         &bounds);
+            ASSERT_NE(s, nullptr) << c.name << ": " << SDL_GetError();
+            Image image{s->w, s->h, {}};
+            for (int y = 0; y < s->h; ++y) {
+                const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+                image.px.insert(image.px.end(), row, row + s->w);
+            }
+            SDL_FreeSurface(s);
+            char hex[32];
+            std::snprintf(hex, sizeof hex, "0x%016llxull", static_cast<unsigned long long>(digest(image, bounds)));
+            EXPECT_EQ(digest(image, bounds), c.expected) << c.name << " pass " << pass << ": " << hex;
+        }
+        TTF_CloseFont(f);
+    }
+}
+
+// Glyphs are kept between renderings; a font whose size or style changed, or a new font that happens to get
+// a closed font's address, must draw its own glyphs.
+TEST_F(WrappedText, RenderingsFollowChangesOfTheFont) {
+    const std::string text = "Fleet AV 42";
+    auto fresh = [&](const char* file, int size, int style) {
+        TTF_Font* f = TTF_OpenFont(file, size);
+        EXPECT_NE(f, nullptr);
+        TTF_SetFontStyle(f, style);
+        std::swap(f, font);
+        const Image image = render(text, 160, 40);
+        std::swap(f, font);
+        TTF_CloseFont(f);
+        return image;
+    };
+    const Image plain = render(text, 160, 40);
+    TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    EXPECT_EQ(render(text, 160, 40), fresh(font_file, 16, TTF_STYLE_BOLD));
+    TTF_SetFontStyle(font, TTF_STYLE_NORMAL);
+    EXPECT_EQ(render(text, 160, 40), plain);
+    ASSERT_EQ(TTF_SetFontSize(font, 22), 0);
+    EXPECT_EQ(render(text, 160, 40), fresh(font_file, 22, TTF_STYLE_NORMAL));
+
+    // Another face opened where the closed one was (the allocator usually hands the same block back).
+    const char* const mono_file = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+    TTF_CloseFont(font);
+    font = TTF_OpenFont(mono_file, 22);
+    ASSERT_NE(font, nullptr);
+    const Image mono = render(text, 160, 40);
+    EXPECT_EQ(mono, fresh(mono_file, 22, TTF_STYLE_NORMAL));
+    EXPECT_NE(mono, fresh(font_file, 22, TTF_STYLE_NORMAL));
 }
