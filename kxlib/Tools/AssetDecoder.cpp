@@ -190,6 +190,21 @@ size_t AssetHelper::RWBuffer_FileRead(SDL_RWops* rw, void* dst, size_t size, siz
                 }
                 s->innerposition = s->position = std::min<uint64_t>(uint64_t(at), max_u32) - s->header;
             }
+            // A caller's buffer of a window or more is filled straight from the inner stream: copying it
+            // through the window a window at a time costs many small reads.
+            if (remaining >= assetdecoder::window_size) {
+                // In pieces the cipher can address (it takes int lengths).
+                const uint64_t want = std::min({remaining, s->size - s->position, uint64_t(1) << 30});
+                const uint64_t n = SDL_RWread(s->inner, out, 1, size_t(want));
+                if (s->encrypted) decipher(out, n, s->seed, s->position);
+                s->innerposition += n;
+                s->windowstart = s->windowend = s->innerposition;
+                if (n == 0) break;
+                out += n;
+                s->position += n;
+                remaining -= n;
+                continue;
+            }
             // A file shorter than a window has a shorter buffer.
             const uint64_t room = uint64_t(s->buffer.size()) - uint64_t(s->data - s->buffer.data());
             const uint64_t n =

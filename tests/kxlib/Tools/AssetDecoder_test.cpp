@@ -238,6 +238,38 @@ TEST_F(DecodingLayer, ReadingOnInSevenBytePiecesNeedsNoInnerSeek) {
     }
 }
 
+// Buffers of a window and more are filled straight from the file; any mix of piece sizes and seeks reads the
+// same bytes as the window does.
+TEST_F(DecodingLayer, LargePiecesReadTheSameBytesWithFewerInnerReads) {
+    const std::string name = "maps/galaxy.bin";
+    const std::string content = testsupport::sample_bytes(150000, 12);
+    for (kind k : {kind::plain, kind::enciphered}) {
+        for (size_t piece : {size_t(3999), size_t(4000), size_t(4096), size_t(65536)}) {
+            SCOPED_TRACE(std::string(kind_name(k)) + " in pieces of " + std::to_string(piece));
+            counted_t counts;
+            counts.inner = AssetHelper::RWFromVector(keep(make_file(k, content, name)), 0, 0, false);
+            SDL_RWops* rw = AssetHelper::GetBufferedFile(counting_stream(&counts), name);
+            EXPECT_EQ(read_in_pieces(rw, piece), content);
+            if (piece == 65536) {
+                // The first read and then one inner read a piece (the last one short).
+                EXPECT_EQ(counts.reads, 4);
+                EXPECT_EQ(counts.seeks, 0);
+            }
+            // Small and large pieces mixed, across window edges and after seeks back and forth.
+            std::string mixed(content.size(), '\0');
+            const size_t steps[][2] = {{0, 10}, {10, piece}, {10 + piece, 3}, {5, piece}, {70000, 80000},
+                                       {3990, 20}, {149990, 10}, {100, piece}};
+            for (const auto& step : steps) {
+                const size_t start = step[0], length = std::min(step[1], content.size() - start);
+                ASSERT_EQ(SDL_RWseek(rw, Sint64(start), RW_SEEK_SET), Sint64(start));
+                ASSERT_EQ(SDL_RWread(rw, &mixed[start], 1, length), length);
+                EXPECT_EQ(mixed.compare(start, length, content, start, length), 0) << start << "+" << length;
+            }
+            SDL_RWclose(rw);
+        }
+    }
+}
+
 TEST_F(DecodingLayer, SeeksCountBackFromTheEndAndDoNotTouchTheInnerStream) {
     counted_t counts;
     counts.inner = AssetHelper::RWFromVector(keep(testsupport::sample_bytes(100, 11)), 0, 0, false);
