@@ -1,27 +1,32 @@
-// Ours and a peer timed in the same benchmark: each iteration runs both, in alternating order, so a busy
-// machine slows both alike. The counters give each side's mean time and their ratio (ours / peer); run with
-// --benchmark_repetitions and read the median of "ratio".
+// Ours and a peer timed in the same benchmark: each iteration runs both, in alternating order, on the
+// thread's CPU clock, so that the time the thread waits for a core of a busy machine counts for neither. The
+// counters give each side's mean time and their ratio (ours / peer); run with --benchmark_repetitions and
+// read the median of "ratio".
 #pragma once
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
 
 namespace benchsupport {
 
+inline double thread_seconds() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 template <class Ours, class Peer>
 void side_by_side(benchmark::State& state, Ours&& ours, Peer&& peer) {
-    using clock = std::chrono::steady_clock;
     double ours_s = 0.0, peer_s = 0.0;
     bool ours_first = true;
     for (auto _ : state) {
-        const auto a = clock::now();
+        const double a = thread_seconds();
         if (ours_first) ours(); else peer();
-        const auto b = clock::now();
+        const double b = thread_seconds();
         if (ours_first) peer(); else ours();
-        const auto c = clock::now();
-        const double first = std::chrono::duration<double>(b - a).count();
-        const double second = std::chrono::duration<double>(c - b).count();
+        const double c = thread_seconds();
+        const double first = b - a, second = c - b;
         ours_s += ours_first ? first : second;
         peer_s += ours_first ? second : first;
         ours_first = !ours_first;

@@ -15,6 +15,7 @@
 #include <vector>
 
 class JSONValue;
+class JSONMembers;
 class entity;
 namespace kx2d {
 enum blend_e : uint32_t;
@@ -62,7 +63,7 @@ class entity {
     };
 
     // The members of one JSON layout object.
-    using map = std::map<std::string, resptr<JSONValue>>;
+    using map = JSONMembers;
     using sprite_renderer_t = void (*)(kx3d::texture_t*, const float2&, const float2&, const float2&,
                                        const float2&, float, kx2d::blend_e, const kx3d::color8u&,
                                        kx3d::material_t*, const kx3d::color8u&, uint32_t*);

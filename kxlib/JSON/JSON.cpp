@@ -1,20 +1,260 @@
 // JSON values, the tolerant reader and the writer with its fixed object layout.
 #include "kxlib/JSON/JSON.h"
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <cmath>
+#include <cstring>
+#include <stdexcept>
 #include <strings.h>
 
 int JSON_level = 0;
 
 KXRES_RESOURCE_IMPL(JSONValue, resource_base_t)
 
-JSONValue::JSONValue(const char* text) : kind(JSONType_String), text(text ? text : "") {}
-JSONValue::JSONValue(const std::string& text) : kind(JSONType_String), text(text) {}
-JSONValue::JSONValue(bool value) : kind(JSONType_Bool), flag(value) {}
-JSONValue::JSONValue(double value) : kind(JSONType_Number), number(value) {}
-JSONValue::JSONValue(const JSONArray& values) : kind(JSONType_Array), array(values) {}
-JSONValue::JSONValue(const JSONObject& values) : kind(JSONType_Object), object(values) {}
+// ---------------------------------------------------------------------------------------------------------
+// Object members
+
+JSONMembers::JSONMembers(std::initializer_list<value_type> members) {
+    for (const value_type& m : members) insert(m);
+}
+
+JSONMembers::JSONMembers(const std::map<std::string, resptr<JSONValue>>& members)
+    : items(members.begin(), members.end()) {}
+
+JSONMembers JSONMembers::from_unsorted(value_type* members, size_t n) {
+    // Sorted through an index, stable, so that each member moves once and of equal keys the last read stays
+    // last; then a repeated key keeps its last value.
+    uint32_t few[32];
+    std::vector<uint32_t> many(n > 32 ? n : 0);
+    uint32_t* const order = n > 32 ? many.data() : few;
+    for (uint32_t i = 0; i < n; ++i) order[i] = i;
+    const auto less = [members](uint32_t a, uint32_t b) { return members[a].first < members[b].first; };
+    if (n > 32) {
+        std::stable_sort(order, order + n, less);
+    } else {
+        for (size_t i = 1; i < n; ++i)
+            for (size_t j = i; j > 0 && less(order[j], order[j - 1]); --j) std::swap(order[j], order[j - 1]);
+    }
+    JSONMembers out;
+    out.items.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 1 < n && members[order[i]].first == members[order[i + 1]].first) continue;
+        out.items.push_back(std::move(members[order[i]]));
+    }
+    return out;
+}
+
+JSONMembers::iterator JSONMembers::lower_bound(std::string_view key) {
+    return std::lower_bound(items.begin(), items.end(), key,
+                            [](const value_type& m, std::string_view k) { return std::string_view(m.first) < k; });
+}
+
+JSONMembers::const_iterator JSONMembers::lower_bound(std::string_view key) const {
+    return std::lower_bound(items.begin(), items.end(), key,
+                            [](const value_type& m, std::string_view k) { return std::string_view(m.first) < k; });
+}
+
+JSONMembers::iterator JSONMembers::find(std::string_view key) {
+    const iterator it = lower_bound(key);
+    return it != items.end() && it->first == key ? it : items.end();
+}
+
+JSONMembers::const_iterator JSONMembers::find(std::string_view key) const {
+    const const_iterator it = lower_bound(key);
+    return it != items.end() && it->first == key ? it : items.end();
+}
+
+resptr<JSONValue>& JSONMembers::at(std::string_view key) {
+    const iterator it = find(key);
+    if (it == items.end()) throw std::out_of_range("JSONMembers::at");
+    return it->second;
+}
+
+const resptr<JSONValue>& JSONMembers::at(std::string_view key) const {
+    const const_iterator it = find(key);
+    if (it == items.end()) throw std::out_of_range("JSONMembers::at");
+    return it->second;
+}
+
+resptr<JSONValue>& JSONMembers::operator[](std::string_view key) {
+    const iterator it = lower_bound(key);
+    if (it != items.end() && it->first == key) return it->second;
+    return items.insert(it, value_type(std::string(key), resptr<JSONValue>()))->second;
+}
+
+std::pair<JSONMembers::iterator, bool> JSONMembers::insert(value_type member) {
+    const iterator it = lower_bound(member.first);
+    if (it != items.end() && it->first == member.first) return {it, false};
+    return {items.insert(it, std::move(member)), true};
+}
+
+size_t JSONMembers::erase(std::string_view key) {
+    const iterator it = find(key);
+    if (it == items.end()) return 0;
+    items.erase(it);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Values
+
+JSONValue::JSONValue(const char* text) : kind(JSONType_String) { u.text = new std::string(text ? text : ""); }
+JSONValue::JSONValue(const std::string& text) : kind(JSONType_String) { u.text = new std::string(text); }
+JSONValue::JSONValue(std::string&& text) : kind(JSONType_String) { u.text = new std::string(std::move(text)); }
+JSONValue::JSONValue(bool value) : kind(JSONType_Bool) { u.flag = value; }
+JSONValue::JSONValue(double value) : kind(JSONType_Number) { u.number = value; }
+JSONValue::JSONValue(const JSONArray& values) : kind(JSONType_Array) { u.array = new JSONArray(values); }
+JSONValue::JSONValue(JSONArray&& values) : kind(JSONType_Array) { u.array = new JSONArray(std::move(values)); }
+JSONValue::JSONValue(const JSONObject& values) : kind(JSONType_Object) { u.object = new JSONObject(values); }
+JSONValue::JSONValue(JSONObject&& values) : kind(JSONType_Object) {
+    u.object = new JSONObject(std::move(values));
+}
+
+JSONValue::JSONValue(const JSONValue& o) : resource_base_t(o), kind(JSONType_Null) { *this = o; }
+
+JSONValue& JSONValue::operator=(const JSONValue& o) {
+    if (this == &o) return *this;
+    // The new content is made before the old one goes: o may live inside it.
+    decltype(u) copy = o.u;
+    if (o.kind == JSONType_String) copy.text = new std::string(*o.u.text);
+    if (o.kind == JSONType_Array) copy.array = new JSONArray(*o.u.array);
+    if (o.kind == JSONType_Object) copy.object = new JSONObject(*o.u.object);
+    const int32_t copy_kind = o.kind;
+    release();
+    kind = copy_kind;
+    u = copy;
+    return *this;
+}
+
+JSONValue::~JSONValue() { release(); }
+
+namespace {
+
+// Values are carved in turn from 64 KiB blocks, aligned to their size so that a value finds its block, each
+// counting its live values plus one for the thread that carves from it. Freed slots are not reused; a block
+// goes back to the heap when its last value does and its thread has moved on: documents are read and
+// dropped whole, and a long document costs a heap call per block instead of one per value.
+constexpr size_t block_size = size_t(64) << 10;
+constexpr size_t block_header = 16;
+constexpr size_t slot_size = sizeof(JSONValue);
+
+std::atomic<uint32_t>& live_count(char* block) { return *reinterpret_cast<std::atomic<uint32_t>*>(block); }
+
+// The count of a block its thread carves from: more than it can hold, so that no free reaches 0 meanwhile.
+// The thread counts what it carves without atomics and settles when it moves on.
+constexpr uint32_t carving = uint32_t(1) << 31;
+
+void release_block(char* block, uint32_t count) {
+    if (live_count(block).fetch_sub(count, std::memory_order_acq_rel) == count) {
+        live_count(block).~atomic();
+        std::free(block);
+    }
+}
+
+struct carver_t {
+    char* block = nullptr;
+    char* next = nullptr;
+    char* end = nullptr;
+    uint32_t carved = 0;
+
+    ~carver_t() { retire(); }
+    void retire() {
+        if (block) release_block(block, carving - carved);
+        block = next = end = nullptr;
+        carved = 0;
+    }
+};
+
+thread_local carver_t carver;
+
+} // namespace
+
+void* JSONValue::operator new(size_t size) {
+    if (size != slot_size) return ::operator new(size);
+    carver_t& c = carver;
+    if (c.next == c.end) {
+        c.retire();
+        auto* block = static_cast<char*>(std::aligned_alloc(block_size, block_size));
+        if (!block) throw std::bad_alloc();
+        new (block) std::atomic<uint32_t>(carving);
+        c.block = block;
+        c.next = block + block_header;
+        c.end = c.next + (block_size - block_header) / slot_size * slot_size;
+    }
+    ++c.carved;
+    void* p = c.next;
+    c.next += slot_size;
+    return p;
+}
+
+void JSONValue::operator delete(void* p, size_t size) {
+    if (!p) return;
+    if (size != slot_size) {
+        ::operator delete(p);
+        return;
+    }
+    release_block(reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t(block_size - 1)), 1);
+}
+
+void JSONValue::release() {
+    switch (kind) {
+    case JSONType_String:
+        delete u.text;
+        break;
+    case JSONType_Array:
+        delete u.array;
+        break;
+    case JSONType_Object:
+        delete u.object;
+        break;
+    default:
+        break;
+    }
+    kind = JSONType_Null;
+    u = {};
+}
+
+namespace {
+
+// What a value answers when asked as a kind it is not. The writable ones are emptied at every such call.
+const std::string no_text;
+const bool no_flag = false;
+const double no_number = 0.0;
+const JSONValue::JSONArray no_array;
+const JSONValue::JSONObject no_object;
+thread_local std::string scratch_text;
+thread_local JSONValue::JSONArray scratch_array;
+thread_local JSONValue::JSONObject scratch_object;
+
+} // namespace
+
+const std::string& JSONValue::AsString() const { return kind == JSONType_String ? *u.text : no_text; }
+std::string& JSONValue::AsString() {
+    if (kind == JSONType_String) return *u.text;
+    scratch_text.clear();
+    return scratch_text;
+}
+const bool& JSONValue::AsBool() const { return kind == JSONType_Bool ? u.flag : no_flag; }
+const double& JSONValue::AsNumber() const { return kind == JSONType_Number ? u.number : no_number; }
+const JSONValue::JSONArray& JSONValue::AsArray() const { return kind == JSONType_Array ? *u.array : no_array; }
+JSONValue::JSONArray& JSONValue::AsArray() {
+    if (kind == JSONType_Array) return *u.array;
+    scratch_array.clear();
+    return scratch_array;
+}
+const JSONValue::JSONObject& JSONValue::AsObject() const {
+    return kind == JSONType_Object ? *u.object : no_object;
+}
+JSONValue::JSONObject& JSONValue::AsObject() {
+    if (kind == JSONType_Object) return *u.object;
+    scratch_object.clear();
+    return scratch_object;
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Reading
@@ -130,7 +370,9 @@ double JSONValue::ParseDecimal(const char** cursor) {
     return value;
 }
 
-resptr<JSONValue> JSONValue::ParseNumber(const char** cursor) {
+namespace {
+
+resptr<JSONValue> parse_number(const char** cursor) {
     const char* p = *cursor;
     const bool negative = *p == '-';
     if (negative) ++p;
@@ -141,122 +383,142 @@ resptr<JSONValue> JSONValue::ParseNumber(const char** cursor) {
     else if (*p == 'b' || *p == 'B')
         base = 2;
     if (base != 10) ++p;
-    double value = ParseInt(&p, base);
+    double value = JSONValue::ParseInt(&p, base);
 
     if (*p == '.') {
         ++p;
         if (!is_digit(*p)) return {};
-        value += ParseDecimal(&p);
+        value += JSONValue::ParseDecimal(&p);
     }
     if (*p == 'e' || *p == 'E') {
         ++p;
         const bool down = *p == '-';
         if (*p == '+' || *p == '-') ++p;
         if (!is_digit(*p)) return {};
-        const double n = ParseInt(&p, 10);
+        const double n = JSONValue::ParseInt(&p, 10);
         // One step at a time as the format does; a huge exponent would spin for ages, so stop once the value
         // is inf or 0, which further steps would not change.
         for (double i = 0; i < n && value != 0.0 && !std::isinf(value); ++i)
             value = down ? value / 10 : value * 10;
     }
     *cursor = p;
-    resptr<JSONValue> r;
-    r.create(negative ? -value : value);
-    return r;
+    return resptr<JSONValue>(new JSONValue(negative ? -value : value));
 }
 
-resptr<JSONValue> JSONValue::ParseArray(const char** cursor, int depth) {
-    resptr<JSONValue> r;
-    r.create(JSONArray());
-    JSONArray& items = r->array;
-    for (;;) {
-        if (!**cursor) return {};
-        SkipWhitespace(cursor);
-        if (!**cursor) return {};
-        if (items.empty() && **cursor == ']') {
+// One reading of a document. The elements and members of the open containers wait on two stacks shared by
+// all levels; a finished container takes its own exactly, so no container keeps spare room.
+class json_reader_t {
+  public:
+    resptr<JSONValue> value(const char** cursor, int depth) {
+        const char c = **cursor;
+        switch (c) {
+        case '"': {
             ++*cursor;
-            return r;
+            std::string s;
+            if (!JSONValue::ExtractString(cursor, s)) return {};
+            return resptr<JSONValue>(new JSONValue(std::move(s)));
         }
-        resptr<JSONValue> item = Parse(cursor, depth + 1);
-        if (!item) return {};
-        items.push_back(std::move(item));
-        SkipWhitespace(cursor);
-        if (**cursor == ',') ++*cursor;
-        SkipWhitespace(cursor);
-        if (**cursor == ']') {
+        case 't':
+        case 'T':
+            if (read_word(cursor, "true", 4)) return resptr<JSONValue>(new JSONValue(true));
+            return {};
+        case 'f':
+        case 'F':
+            if (read_word(cursor, "false", 5)) return resptr<JSONValue>(new JSONValue(false));
+            return {};
+        case 'n':
+        case 'N':
+            if (read_word(cursor, "null", 4)) return resptr<JSONValue>(new JSONValue());
+            return {};
+        case '{':
+        case '[':
+            // Each level costs a few stack frames: deeper input fails instead of overflowing the stack.
+            if (depth >= JSON_max_depth) return {};
             ++*cursor;
-            return r;
+            return c == '{' ? object(cursor, depth) : array(cursor, depth);
+        default:
+            if (c == '-' || is_digit(c)) return parse_number(cursor);
+            return {};
         }
     }
-}
 
-resptr<JSONValue> JSONValue::ParseObject(const char** cursor, int depth) {
-    resptr<JSONValue> r;
-    r.create(JSONObject());
-    JSONObject& members = r->object;
-    bool any = false;
-    for (;;) {
-        if (!**cursor) return {};
-        SkipWhitespace(cursor);
-        if (!**cursor) return {};
-        if (!any && **cursor == '}') {
-            ++*cursor;
-            return r;
-        }
-        ++*cursor; // the key's opening quote, whatever it is
-        std::string key;
-        if (!ExtractString(cursor, key)) return {};
-        SkipWhitespace(cursor);
-        if (**cursor != ':') return {};
-        ++*cursor;
-        SkipWhitespace(cursor);
-        resptr<JSONValue> value = Parse(cursor, depth + 1);
-        if (!value) return {};
-        members[key] = std::move(value);
-        any = true;
-        SkipWhitespace(cursor);
-        if (**cursor == ',') ++*cursor;
-        SkipWhitespace(cursor);
-        if (**cursor == '}') {
-            ++*cursor;
-            return r;
+  private:
+    resptr<JSONValue> array(const char** cursor, int depth) {
+        const size_t first = elements_.size();
+        // Whatever happens, this level's elements leave the stack.
+        struct unwind_t {
+            JSONValue::JSONArray& stack;
+            size_t first;
+            ~unwind_t() { stack.erase(stack.begin() + ptrdiff_t(first), stack.end()); }
+        } unwind{elements_, first};
+        for (;;) {
+            if (!**cursor) return {};
+            JSONValue::SkipWhitespace(cursor);
+            if (!**cursor) return {};
+            if (elements_.size() == first && **cursor == ']') {
+                ++*cursor;
+                return resptr<JSONValue>(new JSONValue(JSONValue::JSONArray()));
+            }
+            resptr<JSONValue> item = value(cursor, depth + 1);
+            if (!item) return {};
+            elements_.push_back(std::move(item));
+            JSONValue::SkipWhitespace(cursor);
+            if (**cursor == ',') ++*cursor;
+            JSONValue::SkipWhitespace(cursor);
+            if (**cursor == ']') {
+                ++*cursor;
+                JSONValue::JSONArray items(std::make_move_iterator(elements_.begin() + ptrdiff_t(first)),
+                                           std::make_move_iterator(elements_.end()));
+                return resptr<JSONValue>(new JSONValue(std::move(items)));
+            }
         }
     }
-}
+
+    resptr<JSONValue> object(const char** cursor, int depth) {
+        const size_t first = members_.size();
+        struct unwind_t {
+            JSONMembers::storage_t& stack;
+            size_t first;
+            ~unwind_t() { stack.erase(stack.begin() + ptrdiff_t(first), stack.end()); }
+        } unwind{members_, first};
+        for (;;) {
+            if (!**cursor) return {};
+            JSONValue::SkipWhitespace(cursor);
+            if (!**cursor) return {};
+            if (members_.size() == first && **cursor == '}') {
+                ++*cursor;
+                return resptr<JSONValue>(new JSONValue(JSONValue::JSONObject()));
+            }
+            ++*cursor; // the key's opening quote, whatever it is
+            std::string key;
+            if (!JSONValue::ExtractString(cursor, key)) return {};
+            JSONValue::SkipWhitespace(cursor);
+            if (**cursor != ':') return {};
+            ++*cursor;
+            JSONValue::SkipWhitespace(cursor);
+            resptr<JSONValue> member = value(cursor, depth + 1);
+            if (!member) return {};
+            members_.emplace_back(std::move(key), std::move(member));
+            JSONValue::SkipWhitespace(cursor);
+            if (**cursor == ',') ++*cursor;
+            JSONValue::SkipWhitespace(cursor);
+            if (**cursor == '}') {
+                ++*cursor;
+                return resptr<JSONValue>(
+                    new JSONValue(JSONMembers::from_unsorted(members_.data() + first, members_.size() - first)));
+            }
+        }
+    }
+
+    JSONValue::JSONArray elements_;
+    JSONMembers::storage_t members_;
+};
+
+} // namespace
 
 resptr<JSONValue> JSONValue::Parse(const char** cursor, int depth) {
-    const char c = **cursor;
-    resptr<JSONValue> r;
-    switch (c) {
-    case '"': {
-        ++*cursor;
-        std::string s;
-        if (ExtractString(cursor, s)) r.create(std::move(s));
-        break;
-    }
-    case 't':
-    case 'T':
-        if (read_word(cursor, "true", 4)) r.create(true);
-        break;
-    case 'f':
-    case 'F':
-        if (read_word(cursor, "false", 5)) r.create(false);
-        break;
-    case 'n':
-    case 'N':
-        if (read_word(cursor, "null", 4)) r.create();
-        break;
-    case '{':
-    case '[':
-        // Each level costs a few stack frames: deeper input fails instead of overflowing the stack.
-        if (depth >= JSON_max_depth) break;
-        ++*cursor;
-        r = c == '{' ? ParseObject(cursor, depth) : ParseArray(cursor, depth);
-        break;
-    default:
-        if (c == '-' || is_digit(c)) r = ParseNumber(cursor);
-    }
-    return r;
+    json_reader_t reader;
+    return reader.value(cursor, depth);
 }
 
 resptr<JSONValue> JSON::Parse(const char* text) {
@@ -264,7 +526,8 @@ resptr<JSONValue> JSON::Parse(const char* text) {
     const char* p = text;
     JSONValue::SkipWhitespace(&p);
     if (!*p) return {};
-    resptr<JSONValue> r = JSONValue::Parse(&p);
+    json_reader_t reader;
+    resptr<JSONValue> r = reader.value(&p, 0);
     if (!r) return {};
     JSONValue::SkipWhitespace(&p);
     if (*p) return {};
@@ -274,121 +537,296 @@ resptr<JSONValue> JSON::Parse(const char* text) {
 // ---------------------------------------------------------------------------------------------------------
 // Writing
 
-void JSONValue::AppendString(std::string& out, const std::string& text) {
-    static const char hex[] = "0123456789ABCDEF";
-    out += '"';
-    size_t run = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\' && c != '/') continue;
-        out.append(text, run, i - run);
-        run = i + 1;
-        out += '\\';
-        switch (c) {
-        case '"':
-            out += '"';
-            break;
-        case '\\':
-            out += '\\';
-            break;
-        case '/':
-            out += '/';
-            break;
-        case 8:
-            out += 'b';
-            break;
-        case 12:
-            out += 'f';
-            break;
-        case 10:
-            out += 'n';
-            break;
-        case 13:
-            out += 'r';
-            break;
-        case 9:
-            out += 't';
-            break;
-        default:
-            out += "u00";
-            out += hex[c >> 4];
-            out += hex[c & 15];
+namespace {
+
+using u128 = unsigned __int128;
+
+constexpr u128 power_of_ten(int n) {
+    u128 p = 1;
+    for (int i = 0; i < n; ++i) p *= 10;
+    return p;
+}
+
+// The number as printf's %.20g writes it in the C locale. Numbers from 0.001 up to 1e20, nearly all that
+// documents hold, are converted exactly in 128-bit integers: the 20 significant digits of the double's exact
+// value, rounded half to even; the others take the standard library's slower general conversion.
+char* format_number(char* out, double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    const bool negative = bits >> 63;
+    const int biased = int(bits >> 52 & 0x7FF);
+    uint64_t m = bits & ((uint64_t(1) << 52) - 1);
+    if (biased == 0 && m == 0) {
+        if (negative) *out++ = '-';
+        *out++ = '0';
+        return out;
+    }
+    const double magnitude = std::fabs(v);
+    if (biased != 0 && magnitude >= 1e-3 && magnitude < 1e20) {
+        m |= uint64_t(1) << 52;
+        const int e = biased - 1075; // magnitude = m x 2^e
+        // The decimal exponent from the binary one; the loop below mends it when it is one off.
+        int x = int(std::floor((biased - 1023) * 0.30102999566398120));
+        static constexpr u128 low = power_of_ten(19), high = power_of_ten(20);
+        // digits = magnitude x 10^(19 - x), to be in [10^19, 10^20); log10 may be one off near a power of 10.
+        for (int tries = 0; tries < 3; ++tries) {
+            const int s = 19 - x;
+            if (s < 0 || s > 22) break;
+            const u128 scaled = u128(m) * power_of_ten(s);
+            u128 digits, rest = 0, half = 0;
+            if (e >= 0) {
+                digits = scaled << e;
+            } else {
+                digits = scaled >> -e;
+                rest = scaled & ((u128(1) << -e) - 1);
+                half = u128(1) << (-e - 1);
+            }
+            if (digits >= high) {
+                ++x;
+                continue;
+            }
+            if (digits < low) {
+                --x;
+                continue;
+            }
+            if (rest > half || (rest == half && half != 0 && (digits & 1))) ++digits;
+            if (digits == high) digits = low, ++x;
+            if (x >= 20) break;
+            // Ten digits at a time in 64 bits: 128-bit steps per digit cost much more.
+            char text[20];
+            uint64_t halves[2] = {uint64_t(digits / 10000000000u), uint64_t(digits % 10000000000u)};
+            for (int half_index = 0; half_index < 2; ++half_index)
+                for (int i = 9; i >= 0; --i) {
+                    text[10 * half_index + i] = char('0' + halves[half_index] % 10);
+                    halves[half_index] /= 10;
+                }
+            int used = 20;
+            while (used > 1 && text[used - 1] == '0') --used;
+            if (negative) *out++ = '-';
+            if (x >= 0) {
+                const int whole = x + 1;
+                out = std::copy(text, text + std::min(whole, used), out);
+                for (int i = used; i < whole; ++i) *out++ = '0';
+                if (used > whole) {
+                    *out++ = '.';
+                    out = std::copy(text + whole, text + used, out);
+                }
+            } else {
+                *out++ = '0';
+                *out++ = '.';
+                for (int i = 0; i < -x - 1; ++i) *out++ = '0';
+                out = std::copy(text, text + used, out);
+            }
+            return out;
         }
     }
-    out.append(text, run, std::string::npos);
-    out += '"';
+    return std::to_chars(out, out + 40, v, std::chars_format::general, 20).ptr;
 }
+
+} // namespace
+
+namespace {
+
+// Writes the escaped bytes [text, end) at p; at most 6 bytes each.
+char* escape(char* p, const char* text, const char* end) {
+    static const char hex[] = "0123456789ABCDEF";
+    const char* run = text;
+    for (const char* q = text; q < end; ++q) {
+        const unsigned char c = static_cast<unsigned char>(*q);
+        if (c >= 0x20 && c != '"' && c != '\\' && c != '/') continue;
+        std::memcpy(p, run, size_t(q - run));
+        p += q - run;
+        run = q + 1;
+        *p++ = '\\';
+        switch (c) {
+        case '"':
+        case '\\':
+        case '/':
+            *p++ = char(c);
+            break;
+        case 8:
+            *p++ = 'b';
+            break;
+        case 12:
+            *p++ = 'f';
+            break;
+        case 10:
+            *p++ = 'n';
+            break;
+        case 13:
+            *p++ = 'r';
+            break;
+        case 9:
+            *p++ = 't';
+            break;
+        default:
+            *p++ = 'u';
+            *p++ = '0';
+            *p++ = '0';
+            *p++ = hex[c >> 4];
+            *p++ = hex[c & 15];
+        }
+    }
+    std::memcpy(p, run, size_t(end - run));
+    return p + (end - run);
+}
+
+// The length of the text escaped.
+size_t escaped_length(const std::string& text) {
+    size_t n = text.size();
+    for (const char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == '"' || c == '\\' || c == '/') n += (c == 8 || c == 9 || c == 10 || c == 12 || c == 13) || c >= 0x20 ? 1 : 5;
+    }
+    return n;
+}
+
+// No more than the text of the value written at that depth (exact but for numbers): the writer reserves it,
+// so a long text is written into one block instead of being copied at every growth.
+size_t longest_text(const JSONValue& v, size_t level) {
+    switch (v.IsString() ? 1 : v.IsArray() ? 2 : v.IsObject() ? 3 : 0) {
+    case 1:
+        return 2 + escaped_length(v.AsString());
+    case 2: {
+        size_t n = 2 + v.AsArray().size();
+        for (const resptr<JSONValue>& item : v.AsArray()) n += item ? longest_text(*item, level + 1) : 4;
+        return n;
+    }
+    case 3: {
+        size_t n = 4 * level + 6;
+        for (const auto& [key, member] : v.AsObject())
+            n += 2 * level + 2 + escaped_length(key) + 5 + (member ? longest_text(*member, level + 1) : 4);
+        return n;
+    }
+    default:
+        return 32; // null, true, false or a number ("-1.2345678901234567890e-308" is the longest)
+    }
+}
+
+} // namespace
+
+// Gathers the text in a small buffer and hands it to the output string in large pieces: one append per
+// piece instead of one per token.
+class json_writer_t {
+  public:
+    explicit json_writer_t(std::string& out) : out_(out) {}
+    ~json_writer_t() { flush(); }
+
+    // Room for n bytes (at most the buffer's size) at the returned position; done(end) takes them.
+    char* room(size_t n) {
+        if (size_t(buffer_ + sizeof buffer_ - p_) < n) flush();
+        return p_;
+    }
+    void done(char* end) { p_ = end; }
+    void put(const char* text, size_t n) {
+        char* p = room(n);
+        std::memcpy(p, text, n);
+        done(p + n);
+    }
+    void put(char c) { *room(1) = c, ++p_; }
+    void spaces(size_t n) {
+        for (size_t step; n > 0; n -= step) {
+            step = std::min(n, sizeof buffer_);
+            char* p = room(step);
+            std::memset(p, ' ', step);
+            done(p + step);
+        }
+    }
+    void string(const std::string& text) {
+        put('"');
+        constexpr size_t piece = sizeof(buffer_) / 8;
+        for (size_t at = 0; at < text.size(); at += piece) {
+            const size_t n = std::min(piece, text.size() - at);
+            done(escape(room(6 * n), text.data() + at, text.data() + at + n));
+        }
+        put('"');
+    }
+
+  private:
+    void flush() {
+        out_.append(buffer_, size_t(p_ - buffer_));
+        p_ = buffer_;
+    }
+
+    std::string& out_;
+    char buffer_[8192];
+    char* p_ = buffer_;
+};
 
 std::string JSONValue::StringifyString(const std::string& text) {
     std::string out;
-    AppendString(out, text);
+    out.reserve(2 + 6 * text.size());
+    json_writer_t(out).string(text);
     return out;
 }
 
-void JSONValue::AppendTo(std::string& out) const {
+void JSONValue::WriteTo(json_writer_t& out) const {
     ++JSON_level;
     switch (kind) {
     case JSONType_String:
-        AppendString(out, text);
+        out.string(*u.text);
         break;
     case JSONType_Bool:
-        out += flag ? "true" : "false";
+        if (u.flag)
+            out.put("true", 4);
+        else
+            out.put("false", 5);
         break;
     case JSONType_Number:
-        if (std::isnan(number) || std::isinf(number)) {
-            out += "null";
-        } else {
-            // As %.20g writes it in the C locale, whatever locale the process has.
-            char buffer[64];
-            const auto result =
-                std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::general, 20);
-            out.append(buffer, result.ptr);
-        }
+        if (std::isnan(u.number) || std::isinf(u.number))
+            out.put("null", 4);
+        else
+            out.done(format_number(out.room(32), u.number)); // as %.20g writes it in the C locale
         break;
     case JSONType_Array:
-        out += '[';
-        for (size_t i = 0; i < array.size(); ++i) {
-            if (i) out += ',';
-            if (array[i])
-                array[i]->AppendTo(out);
+        out.put('[');
+        for (size_t i = 0; i < u.array->size(); ++i) {
+            if (i) out.put(',');
+            if (const JSONValue* item = (*u.array)[i])
+                item->WriteTo(out);
             else
-                out += "null";
+                out.put("null", 4);
         }
-        out += ']';
+        out.put(']');
         break;
     case JSONType_Object: {
-        const std::string indent(size_t(2 * (JSON_level - 1)), ' ');
-        out += '\n';
-        out += indent;
-        out += "{\n";
+        const size_t indent = size_t(2 * (JSON_level - 1));
+        out.put('\n');
+        out.spaces(indent);
+        out.put("{\n", 2);
+        const JSONObject& object = *u.object;
         for (auto it = object.begin(); it != object.end(); ++it) {
             if (it != object.begin()) {
-                out += ",\n";
-                const resptr<JSONValue>& previous = std::prev(it)->second;
-                if (previous && previous->IsObject()) out += '\n';
+                out.put(",\n", 2);
+                const JSONValue* previous = std::prev(it)->second;
+                if (previous && previous->IsObject()) out.put('\n');
             }
-            out.append(size_t(2 * JSON_level), ' ');
-            AppendString(out, it->first);
-            out += ": ";
-            if (it->second)
-                it->second->AppendTo(out);
+            out.spaces(size_t(2 * JSON_level));
+            out.string(it->first);
+            out.put(": ", 2);
+            if (const JSONValue* member = it->second)
+                member->WriteTo(out);
             else
-                out += "null";
+                out.put("null", 4);
         }
-        out += '\n';
-        out += indent;
-        out += '}';
+        out.put('\n');
+        out.spaces(indent);
+        out.put('}');
         break;
     }
     default:
-        out += "null";
+        out.put("null", 4);
     }
     --JSON_level;
 }
 
 std::string JSONValue::Stringify() const {
     std::string out;
-    AppendTo(out);
+    out.reserve(longest_text(*this, size_t(JSON_level) + 1));
+    {
+        json_writer_t writer(out);
+        WriteTo(writer);
+    }
     return out;
 }
 

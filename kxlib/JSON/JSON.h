@@ -5,11 +5,68 @@
 
 #include "kxlib/kxres/resource.h"
 
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-class JSONValue : public resource_base_t {
+class JSONValue;
+class json_writer_t;
+
+// The members of a JSON object in key order, with a map's interface: one sorted array of key and value pairs,
+// so a member costs no node of its own. Inserting and erasing move the later members (and invalidate
+// iterators to them, unlike a map's).
+class JSONMembers {
+  public:
+    using value_type = std::pair<std::string, resptr<JSONValue>>;
+    using storage_t = std::vector<value_type>;
+    using iterator = storage_t::iterator;
+    using const_iterator = storage_t::const_iterator;
+
+    JSONMembers() = default;
+    // Of equal keys the first stays, as a map keeps them.
+    JSONMembers(std::initializer_list<value_type> members);
+    JSONMembers(const std::map<std::string, resptr<JSONValue>>& members);
+    // Moves n members in any order out of members; of equal keys the last stays. For the reader.
+    static JSONMembers from_unsorted(value_type* members, size_t n);
+
+    iterator begin() { return items.begin(); }
+    iterator end() { return items.end(); }
+    const_iterator begin() const { return items.begin(); }
+    const_iterator end() const { return items.end(); }
+    const_iterator cbegin() const { return items.cbegin(); }
+    const_iterator cend() const { return items.cend(); }
+    size_t size() const { return items.size(); }
+    bool empty() const { return items.empty(); }
+    void clear() { items.clear(); }
+
+    iterator lower_bound(std::string_view key);
+    const_iterator lower_bound(std::string_view key) const;
+    iterator find(std::string_view key);
+    const_iterator find(std::string_view key) const;
+    size_t count(std::string_view key) const { return find(key) != end() ? 1 : 0; }
+    bool contains(std::string_view key) const { return find(key) != end(); }
+    // std::out_of_range for a missing key.
+    resptr<JSONValue>& at(std::string_view key);
+    const resptr<JSONValue>& at(std::string_view key) const;
+    resptr<JSONValue>& operator[](std::string_view key);
+    std::pair<iterator, bool> insert(value_type member);
+    template <class... Args>
+    std::pair<iterator, bool> emplace(Args&&... args) {
+        return insert(value_type(std::forward<Args>(args)...));
+    }
+    size_t erase(std::string_view key);
+    iterator erase(const_iterator at) { return items.erase(at); }
+
+    bool operator==(const JSONMembers& o) const { return items == o.items; }
+
+  private:
+    storage_t items;
+};
+
+class JSONValue final : public resource_base_t {
     KXRES_RESOURCE()
   public:
     enum JSONType : int32_t {
@@ -21,18 +78,26 @@ class JSONValue : public resource_base_t {
         JSONType_Object = 5,
     };
     using JSONArray = std::vector<resptr<JSONValue>>;
-    using JSONObject = std::map<std::string, resptr<JSONValue>>;
+    using JSONObject = JSONMembers;
 
     JSONValue() = default;
     JSONValue(const char* text);
     JSONValue(const std::string& text);
+    JSONValue(std::string&& text);
     JSONValue(bool value);
     JSONValue(double value);
     JSONValue(const JSONArray& values);
+    JSONValue(JSONArray&& values);
     JSONValue(const JSONObject& values);
+    JSONValue(JSONObject&& values);
     // Copies the value; children are shared, the reference count is not copied.
-    JSONValue(const JSONValue&) = default;
-    JSONValue& operator=(const JSONValue&) = default;
+    JSONValue(const JSONValue& o);
+    JSONValue& operator=(const JSONValue& o);
+    ~JSONValue() override;
+
+    // Values are carved from blocks of their own (see JSON.cpp): a parsed document costs few heap calls.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
 
     bool IsNull() const { return kind == JSONType_Null; }
     bool IsString() const { return kind == JSONType_String; }
@@ -41,15 +106,16 @@ class JSONValue : public resource_base_t {
     bool IsArray() const { return kind == JSONType_Array; }
     bool IsObject() const { return kind == JSONType_Object; }
 
-    // The members as they stand, without testing the kind: callers test it first.
-    const std::string& AsString() const { return text; }
-    std::string& AsString() { return text; }
-    const bool& AsBool() const { return flag; }
-    const double& AsNumber() const { return number; }
-    const JSONArray& AsArray() const { return array; }
-    JSONArray& AsArray() { return array; }
-    const JSONObject& AsObject() const { return object; }
-    JSONObject& AsObject() { return object; }
+    // The value as each kind; callers test the kind first. A value holds only what its kind needs: asked
+    // as another kind it answers empty, false or 0 (and what is written there is not kept).
+    const std::string& AsString() const;
+    std::string& AsString();
+    const bool& AsBool() const;
+    const double& AsNumber() const;
+    const JSONArray& AsArray() const;
+    JSONArray& AsArray();
+    const JSONObject& AsObject() const;
+    JSONObject& AsObject();
 
     std::string Stringify() const;
 
@@ -63,18 +129,18 @@ class JSONValue : public resource_base_t {
     static std::string StringifyString(const std::string& text);
 
   private:
-    static resptr<JSONValue> ParseArray(const char** cursor, int depth);
-    static resptr<JSONValue> ParseObject(const char** cursor, int depth);
-    static resptr<JSONValue> ParseNumber(const char** cursor);
-    static void AppendString(std::string& out, const std::string& text);
-    void AppendTo(std::string& out) const;
+    void WriteTo(json_writer_t& out) const;
+    void release();
 
     int32_t kind = JSONType_Null;
-    std::string text;
-    bool flag = false;
-    double number = 0.0;
-    JSONArray array;
-    JSONObject object;
+    // The kind's content: scalars in place, texts and containers behind one pointer.
+    union {
+        bool flag;
+        double number;
+        std::string* text;
+        JSONArray* array;
+        JSONObject* object;
+    } u = {};
 };
 
 // Text conversion of whole documents.

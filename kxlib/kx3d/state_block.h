@@ -10,6 +10,7 @@
 #include <string>
 
 class JSONValue;
+class JSONMembers;
 
 namespace kx3d {
 
@@ -43,7 +44,7 @@ class stateblock_t : public resource_single_t {
 };
 
 // Readers of one key of a parsed JSON object: the default unless the key is there with the right type.
-using json_object_t = std::map<std::string, resptr<JSONValue>>;
+using json_object_t = JSONMembers;
 bool get_json_bool(const json_object_t& map, const char* key, bool default_value);
 // A GL enum name such as "LEQUAL"; the default for a name the device does not know.
 uint32_t get_json_enum(const json_object_t& map, const char* key, uint32_t default_value);

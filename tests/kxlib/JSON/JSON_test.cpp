@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <map>
+#include <random>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -214,6 +221,91 @@ TEST(JSONWrite, WrittenTextReadsBackToTheSameTree) {
     ASSERT_TRUE(first);
     const resptr<JSONValue> second = JSON::Parse(JSON::Stringify(first).c_str());
     EXPECT_EQ(describe(second), describe(first));
+}
+
+// Every finite number reads as printf's %.20g writes it: the C library is the reference here.
+TEST(JSONWrite, NumbersAreWrittenAsPercentPoint20g) {
+    std::vector<double> numbers = {
+        0.0, -0.0, 1, -1, 0.5, 0.1, 0.2, 0.3, 1.0 / 3, 2.0 / 3, 123.45, -0.123, 1234.25, -4321.5, 1e-3, 0.00099,
+        1e-4, 1e-5, 9.999999999999999e-4, 1e15, 1e16, 1e17, 12345678901234567890.0, 99999999999999999999.0,
+        1e20, 1e21, 1e22, 1e300, 4503599627370496.0, 9007199254740993.0, 18446744073709551615.0,
+        std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+        std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::epsilon(), 0.30000000000000004,
+        // Exact values whose 21st significant digit is a 5 and nothing follows: halves go to the even digit.
+        1234567890.1234567165374755859375, 0.000976562500000000052041704279304, 2.5e-3, 1048576.0000000002328};
+    std::mt19937_64 rng(25);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int i = 0; i < 40000; ++i) {
+        // Any bit pattern, decimal-looking fractions, dyadic fractions and integers.
+        double bits_value;
+        const uint64_t bits = rng();
+        std::memcpy(&bits_value, &bits, sizeof bits_value);
+        numbers.push_back(bits_value);
+        numbers.push_back(std::round(unit(rng) * 1e6) / 1000.0 * (i % 2 ? -1 : 1));
+        numbers.push_back(std::ldexp(double(rng() % 100000), -int(rng() % 40)));
+        numbers.push_back(double(int64_t(rng() >> (rng() % 64))));
+        numbers.push_back(unit(rng) * std::pow(10.0, double(int(rng() % 50) - 25)));
+    }
+    for (double v : numbers) {
+        if (!std::isfinite(v)) continue;
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.20g", v);
+        ASSERT_EQ(JSONValue(v).Stringify(), expected) << std::hexfloat << v;
+    }
+}
+
+// Object members stay in key order whatever order they come in; of repeated keys the reader keeps the last
+// and the list form the first, as a map's insert does.
+TEST(JSONValues, ObjectMembersKeepKeyOrderAndAMapsInterface) {
+    const resptr<JSONValue> read = JSON::Parse("{\"pop\":1,\"id\":2,\"name\":3,\"id\":4,\"a\":5}");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(describe(read), "{a:5,id:4,name:3,pop:1}");
+
+    JSONValue::JSONObject members{{"b", make(JSONValue(1.0))}, {"a", make(JSONValue(2.0))},
+                                  {"b", make(JSONValue(3.0))}};
+    EXPECT_EQ(describe(make(JSONValue(members))), "{a:2,b:1}");
+    members["c"] = make(JSONValue("x"));
+    members["0"] = make(JSONValue(true));
+    EXPECT_EQ(describe(make(JSONValue(members))), "{0:true,a:2,b:1,c:\"x\"}");
+    EXPECT_EQ(members.count("c"), 1u);
+    EXPECT_EQ(members.find("missing"), members.end());
+    EXPECT_EQ(members.at("a")->AsNumber(), 2.0);
+    EXPECT_THROW(members.at("missing"), std::out_of_range);
+    EXPECT_FALSE(members.emplace("a", make(JSONValue(9.0))).second);
+    EXPECT_EQ(members.erase("a"), 1u);
+    EXPECT_EQ(members.erase("a"), 0u);
+    EXPECT_EQ(members.size(), 3u);
+    const std::map<std::string, resptr<JSONValue>> map{{"z", make(JSONValue())}, {"y", make(JSONValue(1.0))}};
+    EXPECT_EQ(describe(make(JSONValue(JSONValue::JSONObject(map)))), "{y:1,z:null}");
+
+    // A value asked as another kind answers empty.
+    const resptr<JSONValue> text = make(JSONValue("t"));
+    EXPECT_TRUE(text->AsArray().empty());
+    EXPECT_TRUE(text->AsObject().empty());
+    EXPECT_EQ(text->AsNumber(), 0.0);
+    EXPECT_FALSE(text->AsBool());
+    EXPECT_TRUE(make(JSONValue(2.0))->AsString().empty());
+}
+
+// Values share blocks with the values made before them on the same thread; a document read on a worker
+// thread that has ended lives on, and goes, on another (the sanitizer runs check that nothing leaks).
+TEST(JSONValues, ValuesOutliveTheThreadThatMadeThem) {
+    std::string text = "[";
+    for (int i = 0; i < 5000; ++i) text += (i ? ",{\"n\":" : "{\"n\":") + std::to_string(i) + ",\"s\":\"x\"}";
+    text += "]";
+    resptr<JSONValue> made;
+    std::thread([&] { made = JSON::Parse(text.c_str()); }).join();
+    ASSERT_TRUE(made && made->IsArray());
+    ASSERT_EQ(made->AsArray().size(), 5000u);
+    EXPECT_EQ(made->AsArray()[4999]->AsObject().at("n")->AsNumber(), 4999.0);
+    // Half dropped here, the rest on another thread while this one makes new values.
+    resptr<JSONValue> kept = made->AsArray()[10];
+    made->AsArray().resize(2500);
+    std::thread dropper([&made] { made = nullptr; });
+    const resptr<JSONValue> fresh = JSON::Parse(text.c_str());
+    dropper.join();
+    EXPECT_EQ(describe(kept), "{n:10,s:\"x\"}");
+    EXPECT_EQ(fresh->AsArray().size(), 5000u);
 }
 
 TEST(JSONValues, AreResourcesOfTheirOwnType) {
