@@ -1,0 +1,108 @@
+// Start-up of qtv (run in the repository's data folder, as a player starts it) side by side with a bare
+// SDL2 + GL window: the time from starting the process to its first presented frame, and its resident memory
+// 5 s after the start. Both run as child processes with the first-frame probe preloaded; they need a display
+// (Xvfb with software GL is enough). One iteration a repetition: run with --benchmark_repetitions.
+#include "tests/support/temp_dir.h"
+
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+int64_t now_ns() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+long resident_kib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+struct start_t {
+    double first_frame_s = -1;
+    double resident_mib = -1;
+};
+
+// Runs the program in folder until 5 s after its start; -1 fields when it did not present a frame.
+start_t run(const char* program, const std::string& folder) {
+    start_t result;
+    testsupport::TempDir home;
+    int fds[2];
+    if (pipe(fds) != 0) return result;
+    const int64_t started = now_ns();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (chdir(folder.c_str()) != 0) _exit(120);
+        setenv("HOME", home.path().c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("LD_PRELOAD", QTV_FIRST_FRAME_PROBE, 1);
+        setenv("QTV_PROBE_FD", std::to_string(fds[1]).c_str(), 1);
+        if (!freopen("/dev/null", "w", stderr) || !freopen("/dev/null", "w", stdout)) _exit(121);
+        execl(program, program, static_cast<char*>(nullptr));
+        _exit(122);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return result;
+    }
+    pollfd p = {fds[0], POLLIN, 0};
+    int64_t presented = 0;
+    if (poll(&p, 1, 5000) == 1 && read(fds[0], &presented, sizeof presented) == sizeof presented)
+        result.first_frame_s = double(presented - started) * 1e-9;
+    close(fds[0]);
+    const int64_t left = started + 5000000000 - now_ns();
+    if (left > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(left));
+    result.resident_mib = double(resident_kib(pid)) / 1024.0;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 100 && waitpid(pid, nullptr, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (waitpid(pid, nullptr, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    return result;
+}
+
+void BM_QtvStartUp(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display");
+        return;
+    }
+    testsupport::TempDir bare_folder;
+    start_t ours, peer;
+    for (auto _ : state) {
+        peer = run(QTV_BARE_WINDOW, bare_folder.path());
+        ours = run(QTV_PROGRAM, QTV_DATA_FOLDER);
+    }
+    if (ours.first_frame_s < 0 || peer.first_frame_s < 0) {
+        state.SkipWithError("a program presented no frame within 5 s");
+        return;
+    }
+    state.counters["ours_first_frame_s"] = ours.first_frame_s;
+    state.counters["peer_first_frame_s"] = peer.first_frame_s;
+    state.counters["first_frame_ratio"] = ours.first_frame_s / peer.first_frame_s;
+    state.counters["ours_resident_mib"] = ours.resident_mib;
+    state.counters["peer_resident_mib"] = peer.resident_mib;
+    state.counters["resident_ratio"] = ours.resident_mib / peer.resident_mib;
+}
+
+} // namespace
+
+BENCHMARK(BM_QtvStartUp)->Iterations(1)->Unit(benchmark::kSecond);
