@@ -58,22 +58,45 @@ void BM_RenderSpritesOnTheRecorder(benchmark::State& state) {
     kx2d::terminate();
 }
 
+// One window and GL 3.0 context for the whole run, made at the first use. Google Benchmark 1.7.1 aborts
+// when repetitions of one benchmark differ in their iteration counts, which a repetition whose display open
+// failed (it does now and then on a loaded X server) would cause: the open is tried a few times, and every
+// repetition then either has the context or skips alike.
+struct real_gl_t {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+
+    real_gl_t() {
+        for (int attempt = 1; attempt <= 5 && !context; ++attempt) {
+            if (attempt > 1) SDL_Delay(Uint32(50 * attempt));
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+            window = SDL_CreateWindow("kx2d bench", 0, 0, int(width), int(height),
+                                      SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            context = window ? SDL_GL_CreateContext(window) : nullptr;
+            glewExperimental = GL_TRUE;
+            if (context && glewInit() == GLEW_OK) break;
+            if (context) SDL_GL_DeleteContext(context);
+            if (window) SDL_DestroyWindow(window);
+            context = nullptr, window = nullptr;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+    ~real_gl_t() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        if (context) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
 void BM_RenderSpritesOnRealGl(benchmark::State& state) {
     const int sprites = int(state.range(0));
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError("no display");
-        return;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_Window* window =
-        SDL_CreateWindow("kx2d bench", 0, 0, int(width), int(height), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    glewExperimental = GL_TRUE;
-    if (!context || glewInit() != GLEW_OK) {
+    static real_gl_t gl;
+    if (!gl.context) {
         state.SkipWithError("no GL 3.0 context");
     } else {
-        kx3d::initialise(window);
+        kx3d::initialise(gl.window);
         kx3d::resize(width, height);
         kx2d::initialise();
         if (!kx2d::simple_program->is_valid()) state.SkipWithError("the sprite program did not build");
@@ -88,9 +111,6 @@ void BM_RenderSpritesOnRealGl(benchmark::State& state) {
         kx2d::terminate();
         kx3d::terminate();
     }
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 } // namespace
