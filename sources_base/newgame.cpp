@@ -458,6 +458,8 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
     // 19. Spies: players of race 5 start without one.
     for (int e = 1; e <= 8; ++e) {
         OsszHanyKem[e] = HanyKemLehet[e] = HanyKemLehetOsszesen[e] = HanyKemVan[e] = 0;
+        // The economy's trade-port count is rebuilt by its first pass, which reads the previous one first.
+        HanyTradePortVan[e] = 0;
         for (int p = 1; p <= 200; ++p) HanyKemKozpontBolygonkent[e][p] = 0;
         for (int s = 0; s <= 12; ++s) {
             KemTipus& kem = Kemek[e][s];

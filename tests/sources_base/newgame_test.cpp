@@ -1,5 +1,6 @@
 #include "sources_base/newgame.h"
 
+#include "sources_base/colony_economy.h"
 #include "sources_base/console.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
@@ -531,6 +532,22 @@ TEST_F(NewGame, SpiesAreRecruitedForEveryPlayerButRaceFive) {
     EXPECT_EQ(Kemek[2][3].sStatusz, 0);
     for (int k = 14; k <= 26; ++k) EXPECT_EQ(KemKuldetesek[k].Engedelyezve & 0xff, 0) << k;
     EXPECT_EQ(KemKuldetesek[1].Engedelyezve, 1);
+}
+
+TEST_F(NewGame, TheEconomysTotalsOfAnEarlierGameAreCleared) {
+    HanyTradePortVan[3] = 2;
+    HanyKemLehet[1] = 5;
+    HanyKemKozpontBolygonkent[2][7] = 1;
+    FullTax[4] = 9;
+    TaxIncomeLastYear[2] = 3;
+    BolygoMennyiTuzoltosag[6] = 17;
+    InitNewGame(1, 1, 0, 2);
+    EXPECT_EQ(HanyTradePortVan[3], 0);
+    EXPECT_EQ(HanyKemLehet[1], 0);
+    EXPECT_EQ(HanyKemKozpontBolygonkent[2][7], 0);
+    EXPECT_EQ(FullTax[4], 0);
+    EXPECT_EQ(TaxIncomeLastYear[2], 0);
+    EXPECT_EQ(BolygoMennyiTuzoltosag[6], 0);
 }
 
 TEST_F(NewGame, FieldsCamerasAndScreenStateStartFresh) {
