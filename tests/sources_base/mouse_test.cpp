@@ -6,7 +6,9 @@
 #include "sources_base/frame_drawing.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
+#include "sources_base/qtv_common_new.h"
 #include "sources_base/console.h"
+#include "sources_base/event_handling.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/qtvmain.h"
 #include "tests/support/assertion_capture.h"
@@ -38,20 +40,26 @@ protected:
     }
 };
 
-// What the event handler does on the main thread when a button changes (the second change since the last latch
-// first saves the live state).
-void button_event(bool down, int x, int y) {
-    if (Mouse_LastValtozas_Hanyadik >= 1) {
-        Mouse_LastValtozas_Gomb = Mouse_Akt_Gomb;
-        Mouse_LastValtozas_Bal = Mouse_Akt_Bal;
-        Mouse_LastValtozas_Jobb = Mouse_Akt_Jobb;
-        Mouse_LastValtozas_x = Mouse_Akt_x;
-        Mouse_LastValtozas_y = Mouse_Akt_y;
-    }
-    ++Mouse_LastValtozas_Hanyadik;
-    Mouse_Akt_x = x;
-    Mouse_Akt_y = y;
-    Mouse_Akt_Gomb = Mouse_Akt_Bal = down;
+// The main thread's event handler given a pointer motion, or a change of the left button. The legacy area is
+// laid out 1:1 on the window.
+void send(SDL_Event& event) {
+    QTV_VIRTUAL_POSX = QTV_VIRTUAL_POSY = 0;
+    QTV_VIRTUAL_WIDTH = 640;
+    QTV_VIRTUAL_HEIGHT = 480;
+    MainCallBackEventHandler(event);
+}
+void pointer_moves(int x, int y) {
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = x;
+    motion.motion.y = y;
+    send(motion);
+}
+void left_button(bool down) {
+    SDL_Event button{};
+    button.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    button.button.button = SDL_BUTTON_LEFT;
+    send(button);
 }
 
 TEST_F(HotZones, RectangleEdgesAndClamping) {
@@ -181,8 +189,11 @@ TEST_F(HotZones, ColourKeyZonesReadOnlyAFullSizeHitMap) {
 
 TEST_F(HotZones, APressAndReleaseInOneFrameAreLatchedOverTwoFrames) {
     AktIdo = 1000;
-    button_event(true, 50, 60);
-    button_event(false, 52, 60);
+    pointer_moves(50, 60);
+    left_button(true);
+    left_button(false);
+    // The release, latched in the next frame, finds the pointer where it went since.
+    pointer_moves(52, 60);
     Mouse_Lekerdez();
     EXPECT_TRUE(Mouse_Gomb);
     EXPECT_TRUE(Mouse_Lenyom);
@@ -209,7 +220,8 @@ TEST_F(HotZones, APressAndReleaseInOneFrameAreLatchedOverTwoFrames) {
 }
 
 TEST_F(HotZones, APlainPressIsLatchedAtOnce) {
-    button_event(true, 5, 5);
+    pointer_moves(5, 5);
+    left_button(true);
     Mouse_Lekerdez();
     EXPECT_TRUE(Mouse_Lenyom);
     EXPECT_TRUE(Mouse_Gomb);
@@ -223,8 +235,9 @@ TEST_F(HotZones, APlainPressIsLatchedAtOnce) {
 TEST_F(HotZones, DuringTutorialPlaybackTheLiveStateIsLatched) {
     TutorialActive = true;
     AktKep = 2;
-    button_event(true, 5, 5);
-    button_event(false, 5, 5);
+    pointer_moves(5, 5);
+    left_button(true);
+    left_button(false);
     Mouse_Lekerdez();
     EXPECT_FALSE(Mouse_Gomb);
     EXPECT_EQ(Mouse_LastValtozas_Hanyadik, 0);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,6 +47,16 @@ class asset_folder_t {
     void change(const std::string& name, const std::string& text) const {
         write(name, text);
         report_change(name);
+    }
+    // For renderer tests: a program "p.program" of empty shaders and a state block "p.state" (no blending) in
+    // render/, and each material named (a path from the folder) with one opaque pass over them.
+    void write_plain_materials(std::initializer_list<const char*> materials) const {
+        write("render/p.vsh", "void main() {}\n");
+        write("render/p.fsh", "void main() {}\n");
+        write("render/p.program", R"({"VERTEXSHADER": ["p.vsh"], "FRAGMENTSHADER": ["p.fsh"]})");
+        write("render/p.state", R"({"BLEND": false})");
+        for (const char* material : materials)
+            write(material, R"({"OPAQUE": {"PROGRAM": "p.program", "STATE": "p.state"}})");
     }
 
     TempDir dir;

@@ -5,6 +5,7 @@
 
 #include <GL/glew.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -165,8 +166,31 @@ void gl_device_test::SetUp() {
 }
 
 void gl_device_test::TearDown() {
-    if (context && context->ok()) kx3d::terminate();
+    if (context && context->ok()) {
+        if (target_framebuffer_) glDeleteFramebuffers(1, &target_framebuffer_);
+        if (target_renderbuffer_) glDeleteRenderbuffers(1, &target_renderbuffer_);
+        kx3d::terminate();
+    }
+    target_framebuffer_ = target_renderbuffer_ = 0;
     context.reset();
+}
+
+void gl_device_test::bind_target(int size) {
+    glGenFramebuffers(1, &target_framebuffer_);
+    glGenRenderbuffers(1, &target_renderbuffer_);
+    glBindRenderbuffer(GL_RENDERBUFFER, target_renderbuffer_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size, size);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_framebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target_renderbuffer_);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+}
+
+std::string gl_device_test::pixel(int x, int y) {
+    unsigned char p[4] = {};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02X %02X %02X %02X", p[0], p[1], p[2], p[3]);
+    return text;
 }
 
 } // namespace testsupport

@@ -57,7 +57,17 @@ class gl_device_test : public testing::TestWithParam<gl_request_t> {
   protected:
     void SetUp() override;
     void TearDown() override;
+
+    // A size x size RGBA8 target bound as the framebuffer, which the device's frame then takes for the
+    // window's; deleted in the tear-down.
+    void bind_target(int size = 64);
+    // The bound framebuffer's pixel at (x, y), counted from the bottom left, as "RR GG BB AA" in hex.
+    static std::string pixel(int x, int y);
+
     std::unique_ptr<gl_context_t> context;
+
+  private:
+    unsigned target_framebuffer_ = 0, target_renderbuffer_ = 0;
 };
 
 } // namespace testsupport

@@ -2,6 +2,8 @@
 
 #include "kxlib/Multiplatform/PlatformUtils.h"
 #include "kxlib/Tools/AssetHelper.h"
+#include "tests/support/asset_folder.h"
+#include "tests/support/json_describe.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -18,47 +20,13 @@
 
 namespace {
 
-// A compact, test-side picture of a tree: numbers with %g, strings quoted, keys bare.
-std::string describe(const JSONValue* v) {
-    if (!v) return "<empty>";
-    if (v->IsNull()) return "null";
-    if (v->IsBool()) return v->AsBool() ? "true" : "false";
-    if (v->IsString()) return "\"" + v->AsString() + "\"";
-    if (v->IsNumber()) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%g", v->AsNumber());
-        return buffer;
-    }
-    std::string out;
-    if (v->IsArray()) {
-        out = "[";
-        for (size_t i = 0; i < v->AsArray().size(); ++i)
-            out += (i ? "," : "") + describe(v->AsArray()[i]);
-        return out + "]";
-    }
-    out = "{";
-    for (const auto& [key, member] : v->AsObject())
-        out += (out.size() > 1 ? "," : "") + key + ":" + describe(member);
-    return out + "}";
-}
+using testsupport::describe;
 
 // Each test runs in its own empty working folder, so documents name their files as the game does.
 class JSONDocuments : public testing::Test {
   protected:
-    void SetUp() override {
-        char buffer[4096];
-        ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
-        oldcwd_ = buffer;
-        ASSERT_EQ(chdir(dir.path().c_str()), 0);
-        AssetHelper::Reset();
-        AssetHelper::Initialise();
-        JSONFile::ResetPreprocessor();
-    }
-    void TearDown() override {
-        AssetHelper::Reset();
-        JSONFile::ResetPreprocessor();
-        EXPECT_EQ(chdir(oldcwd_.c_str()), 0);
-    }
+    void SetUp() override { JSONFile::ResetPreprocessor(); }
+    void TearDown() override { JSONFile::ResetPreprocessor(); }
 
     std::string load(const std::string& name) {
         JSONFile doc(name, true);
@@ -74,10 +42,8 @@ class JSONDocuments : public testing::Test {
         return text;
     }
 
-    testsupport::TempDir dir;
-
-  private:
-    std::string oldcwd_;
+    testsupport::asset_folder_t folder;
+    testsupport::TempDir& dir = folder.dir;
 };
 
 TEST_F(JSONDocuments, LoadsAFileAndReportsAMissingOne) {

@@ -1,5 +1,7 @@
 #include "kxlib/JSON/JSON.h"
 
+#include "tests/support/json_describe.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,29 +17,7 @@
 
 namespace {
 
-// A compact, test-side picture of a tree: numbers with %g, strings quoted, keys bare.
-std::string describe(const JSONValue* v) {
-    if (!v) return "<empty>";
-    if (v->IsNull()) return "null";
-    if (v->IsBool()) return v->AsBool() ? "true" : "false";
-    if (v->IsString()) return "\"" + v->AsString() + "\"";
-    if (v->IsNumber()) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%g", v->AsNumber());
-        return buffer;
-    }
-    std::string out;
-    if (v->IsArray()) {
-        out = "[";
-        for (size_t i = 0; i < v->AsArray().size(); ++i)
-            out += (i ? "," : "") + describe(v->AsArray()[i]);
-        return out + "]";
-    }
-    out = "{";
-    for (const auto& [key, member] : v->AsObject())
-        out += (out.size() > 1 ? "," : "") + key + ":" + describe(member);
-    return out + "}";
-}
+using testsupport::describe;
 
 std::string parsed(const char* text) {
     return describe(JSON::Parse(text));

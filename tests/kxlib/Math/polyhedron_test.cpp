@@ -2,6 +2,7 @@
 // simple.
 #include "kxlib/Math/polyhedron.h"
 
+#include "tests/support/log_capture.h"
 #include "tests/support/math_compare.h"
 
 #include <SDL.h>
@@ -63,23 +64,6 @@ bool is_convex(const Polygon& polygon) {
             return false;
     return true;
 }
-
-// Counts the lines written through SDL's log while it lives.
-class LogCounter {
-public:
-    LogCounter() {
-        SDL_LogGetOutputFunction(&previous_, &previous_data_);
-        SDL_LogSetOutputFunction(&LogCounter::count, this);
-    }
-    ~LogCounter() { SDL_LogSetOutputFunction(previous_, previous_data_); }
-    int lines() const { return lines_; }
-
-private:
-    static void count(void* self, int, SDL_LogPriority, const char*) { ++static_cast<LogCounter*>(self)->lines_; }
-    SDL_LogOutputFunction previous_ = nullptr;
-    void* previous_data_ = nullptr;
-    int lines_ = 0;
-};
 
 } // namespace
 
@@ -371,7 +355,7 @@ TEST(ConvexDecompose, SimplePolygonsGiveBoundedConvexPiecesCoveringTheArea) {
                     polygon.push_back(float2(radius * std::cos(angle), radius * std::sin(angle)));
                 }
                 const float area = PolyDecomposer::GetSignedArea(polygon);
-                LogCounter log;
+                testsupport::LogCapture log;
                 const auto pieces = convex_decompose_2d(polygon, max_vertices);
                 float total = 0;
                 for (const Polygon& piece : pieces) {
@@ -381,7 +365,7 @@ TEST(ConvexDecompose, SimplePolygonsGiveBoundedConvexPiecesCoveringTheArea) {
                     total += PolyDecomposer::GetSignedArea(piece);
                 }
                 EXPECT_NEAR(total, area, 1e-3f * area) << n << ' ' << max_vertices << ' ' << jagged;
-                EXPECT_EQ(log.lines(), 0);
+                EXPECT_EQ(log.lines().size(), 0u);
             }
         }
     }
@@ -418,7 +402,7 @@ TEST(ConvexDecompose, PolygonsThatAreNotSimpleReturn) {
         {"collinear", {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},
         {"self-crossing star", {{0, 3}, {2, -3}, {-3, 1}, {3, 1}, {-2, -3}}},
     };
-    LogCounter quiet;
+    testsupport::LogCapture quiet;
     for (const bad_case_t& c : cases) {
         for (int max_vertices : {3, 8, 2}) {
             Polygon polygon = c.polygon;
@@ -434,8 +418,8 @@ TEST(ConvexDecompose, PolygonsThatAreNotSimpleReturn) {
 TEST(ConvexDecompose, EndlessSplitIsStoppedWithOneLogLine) {
     // The spike folds back on itself, so its pieces never become convex.
     Polygon polygon = {{3, 0}, {1, 0}, {3, 0}, {0, 1}};
-    LogCounter log;
+    testsupport::LogCapture log;
     const auto pieces = convex_decompose_2d(polygon, 3);
-    EXPECT_EQ(log.lines(), 1);
+    EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_FALSE(pieces.empty());
 }

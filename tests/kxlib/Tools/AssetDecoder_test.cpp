@@ -2,6 +2,7 @@
 
 #include "tests/support/asset_packer.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/asset_folder.h"
 #include "tests/support/temp_dir.h"
 
 #include <SDL.h>
@@ -352,18 +353,6 @@ namespace {
 // Packages on disk in a temporary working folder, registered by their ":direct:" names.
 class Packages : public DecodingLayer {
   protected:
-    void SetUp() override {
-        char buffer[4096];
-        ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
-        oldcwd_ = buffer;
-        ASSERT_EQ(chdir(dir.path().c_str()), 0);
-        DecodingLayer::SetUp();
-    }
-    void TearDown() override {
-        DecodingLayer::TearDown();
-        EXPECT_EQ(chdir(oldcwd_.c_str()), 0);
-    }
-
     std::string add_package(const std::string& file, const std::string& bytes) {
         dir.write(file, bytes);
         const std::string name = ":direct:" + dir.file(file);
@@ -381,10 +370,8 @@ class Packages : public DecodingLayer {
         return package;
     }
 
-    testsupport::TempDir dir;
-
-  private:
-    std::string oldcwd_;
+    testsupport::asset_folder_t folder;
+    testsupport::TempDir& dir = folder.dir;
 };
 
 } // namespace

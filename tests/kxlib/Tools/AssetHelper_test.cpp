@@ -3,6 +3,7 @@
 #include "kxlib/Multiplatform/DataManager.h"
 #include "kxlib/Multiplatform/PlatformUtils.h"
 #include "kxlib/placeholders/AssetLoader.h"
+#include "tests/support/asset_folder.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/temp_home.h"
@@ -31,15 +32,7 @@ void install_startup_rules(const std::string& language) {
 // Each test runs in its own empty working folder with a fresh asset layer.
 class AssetFiles : public testing::Test {
 protected:
-    void SetUp() override {
-        char buffer[4096];
-        ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
-        oldcwd_ = buffer;
-        ASSERT_EQ(chdir(dir.path().c_str()), 0);
-        AssetHelper::Reset();
-        PlatformUtils::Initialise();
-        AssetHelper::Initialise();
-    }
+    void SetUp() override { PlatformUtils::Initialise(); }
     void TearDown() override {
         // Downloads never end by themselves here: close the streams the asset layer handed to them.
         for (int id = 2; id <= 20; id += 2) PlatformUtils::transferData(id, nullptr, -1, false);
@@ -47,7 +40,6 @@ protected:
         PlatformUtils::Initialise();
         AssetLoader::available = false;
         AssetLoader::served.clear();
-        EXPECT_EQ(chdir(oldcwd_.c_str()), 0);
     }
 
     void put_addon(const std::string& name, const std::string& bytes) {
@@ -59,10 +51,10 @@ protected:
         return rw ? read_all(rw) : "<null>";
     }
 
-    testsupport::TempDir dir;
+    testsupport::asset_folder_t folder;
+    testsupport::TempDir& dir = folder.dir;
 
 private:
-    std::string oldcwd_;
     std::vector<std::unique_ptr<std::vector<unsigned char>>> addons_;
 };
 

@@ -33,12 +33,7 @@ class DebugDrawing : public testing::Test {
     void SetUp() override {
         kx3d::material_t::reset_pass_ordinals();
         kx3d::shader_program_t::m_platform_include.clear();
-        folder.write("render/p.vsh", "void main() {}\n");
-        folder.write("render/p.fsh", "void main() {}\n");
-        folder.write("render/p.program", R"({"VERTEXSHADER": ["p.vsh"], "FRAGMENTSHADER": ["p.fsh"]})");
-        folder.write("render/p.state", R"({"BLEND": false})");
-        for (const char* m : {"render/default.material", "render/default_2d.material"})
-            folder.write(m, R"({"OPAQUE": {"PROGRAM": "p.program", "STATE": "p.state"}})");
+        folder.write_plain_materials({"render/default.material", "render/default_2d.material"});
         kx3d::resize(W, H);
         kx3d::initialise_tools();
         kx3d::begin();

@@ -29,14 +29,8 @@ class Kx2dGl : public testsupport::gl_device_test {
         testsupport::gl_device_test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         kx3d::shader_program_t::m_platform_include.clear();
-        // A 64 x 64 RGBA target that begin() takes for the window's framebuffer.
-        glGenFramebuffers(1, &framebuffer);
-        glGenRenderbuffers(1, &renderbuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size, size);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+        bind_target(size);
+        if (HasFatalFailure()) return;
         log = std::make_unique<testsupport::LogCapture>();
         kx2d::initialise();
     }
@@ -45,8 +39,6 @@ class Kx2dGl : public testsupport::gl_device_test {
             kx2d::terminate();
             log.reset();
             kx3d::invalidate();
-            if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
-            if (renderbuffer) glDeleteRenderbuffers(1, &renderbuffer);
         }
         kx3d::shader_program_t::m_platform_include.clear();
         testsupport::gl_device_test::TearDown();
@@ -72,8 +64,6 @@ class Kx2dGl : public testsupport::gl_device_test {
         EXPECT_NEAR(p[2], b, 2) << "at " << x << "," << y;
     }
 
-    GLuint framebuffer = 0;
-    GLuint renderbuffer = 0;
     std::unique_ptr<testsupport::LogCapture> log;
 };
 
@@ -140,6 +130,34 @@ TEST_P(Kx2dGl, TheColourIsPremultipliedAndBlendedByTheMode) {
     expect_rgb(4, 4, 128, 128, 128);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     kx3d::end();
+}
+
+TEST_P(Kx2dGl, EachBlendModeMixesTheQuadIntoTheTargetItsOwnWay) {
+    // A half-transparent quad over a coloured target. The layer multiplies the colour by its alpha before
+    // blending, so "none" shows the weighted colour alone.
+    const color8u background(64, 128, 192, 255), colour(200, 100, 40, 128);
+    const struct {
+        kx2d::blend_e blend;
+        int r, g, b;
+    } cases[] = {
+        {kx2d::blend_none, 100, 50, 20},       // the colour replaces the target
+        {kx2d::blend_alpha, 82, 89, 106},      // weighted by alpha once more, over the rest of the target
+        {kx2d::blend_add, 164, 178, 212},      // added
+        {kx2d::blend_addsmooth, 139, 153, 197}, // added to what the colour leaves of the target (screen)
+        {kx2d::blend_addalpha, 114, 153, 202}, // weighted by alpha once more, then added
+        {kx2d::blend_mul, 25, 25, 15},         // the target darkened by the colour
+        {kx2d::blend_premul, 132, 114, 116},   // over the rest of the target (premultiplied alpha)
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.blend);
+        begin_frame();
+        kx2d::render_quad(nullptr, float4(0, 0, 8, 8), kx2d::blend_none, background, float4(0, 0, 1, 1), nullptr,
+                          nullptr);
+        kx2d::render_quad(nullptr, float4(0, 0, 8, 8), c.blend, colour, float4(0, 0, 1, 1), nullptr, nullptr);
+        expect_rgb(4, 4, c.r, c.g, c.b);
+        kx3d::end();
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_P(Kx2dGl, PrintShowsWhiteGlyphsOnHalfTransparentRed) {

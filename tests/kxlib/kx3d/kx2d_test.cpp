@@ -102,25 +102,12 @@ void expect_vertex(const kx2d::sprite_vertex_t& v, float x, float y, float u, fl
     EXPECT_NEAR(v.v, w, 1e-6f);
 }
 
-TEST_F(Sprites, BlendStatesSetOnlyTheirBlendAndFactors) {
-    const struct {
-        bool blend;
-        uint32_t source, destination;
-    } expected[kx2d::blend_count] = {
-        {false, GL_ONE, GL_ZERO},
-        {true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
-        {true, GL_ONE, GL_ONE},
-        {true, GL_ONE, GL_ONE_MINUS_SRC_COLOR},
-        {true, GL_SRC_ALPHA, GL_ONE},
-        {true, GL_DST_COLOR, GL_ZERO},
-        {true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA},
-    };
+// How each mode blends is seen in pixels (kx2d_gl_test); here, what the 2D layer's states leave off and which
+// one a mode requests.
+TEST_F(Sprites, BlendStatesTestNoDepthAndSetBlendRequestsTheModes) {
     for (uint32_t i = 0; i < kx2d::blend_count; ++i) {
         SCOPED_TRACE(i);
         const kx3d::stateblock_t& s = *kx2d::blend_states[i];
-        EXPECT_EQ(bool(s.m_flags.blend), expected[i].blend);
-        EXPECT_EQ(s.m_src_blend, expected[i].source);
-        EXPECT_EQ(s.m_dst_blend, expected[i].destination);
         EXPECT_FALSE(s.m_flags.depth_test || s.m_flags.depth_mask || s.m_flags.cull_face ||
                      s.m_flags.color_off || s.m_flags.polygon_offset || s.m_flags.alpha_to_coverage);
         kx2d::set_blend(kx2d::blend_e(i));

@@ -60,8 +60,6 @@ class Device : public gl_device_test {
             kx3d::invalidate();
             // The variation owns the GL program and deletes it.
             program = nullptr;
-            if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
-            if (renderbuffer) glDeleteRenderbuffers(1, &renderbuffer);
         }
         gl_device_test::TearDown();
     }
@@ -99,25 +97,6 @@ class Device : public gl_device_test {
         program->m_variations.push_back(std::move(v));
     }
 
-    // A 64 x 64 RGBA target that begin() takes for the window's framebuffer.
-    void bind_target() {
-        glGenFramebuffers(1, &framebuffer);
-        glGenRenderbuffers(1, &renderbuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 64, 64);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
-    }
-
-    static std::string pixel() {
-        unsigned char p[4] = {};
-        glReadPixels(32, 32, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-        char text[32];
-        snprintf(text, sizeof(text), "%02X %02X %02X %02X", p[0], p[1], p[2], p[3]);
-        return text;
-    }
-
     static GLint get_int(GLenum name) {
         GLint v = -1;
         glGetIntegerv(name, &v);
@@ -126,8 +105,6 @@ class Device : public gl_device_test {
 
     resptr<kx3d::shader_program_t> program;
     GLuint gl_program = 0;
-    GLuint framebuffer = 0;
-    GLuint renderbuffer = 0;
 };
 
 } // namespace
@@ -221,11 +198,11 @@ TEST_P(Device, DrawsUseDefaultAttributesUniformsAndTheWhiteTexture) {
     kx3d::set_vertexbuffer(kx3d::ic.fullscreen_triangle);
     kx3d::set_constant(tint, float4(1, 1, 1, 1));
     kx3d::draw_primitives(GL_TRIANGLES, 3);
-    EXPECT_EQ(pixel(), "FF FF FF FF");
+    EXPECT_EQ(pixel(32, 32), "FF FF FF FF");
 
     kx3d::set_constant(tint, float4(1, 0, 0.5f, 1));
     kx3d::draw_primitives(GL_TRIANGLES, 3);
-    const std::string tinted = pixel();
+    const std::string tinted = pixel(32, 32);
     EXPECT_TRUE(tinted == "FF 00 80 FF" || tinted == "FF 00 7F FF") << tinted;
 
     // A dynamic buffer that carries colours: positions as 16-bit integers, colours as normalised bytes.
@@ -244,17 +221,17 @@ TEST_P(Device, DrawsUseDefaultAttributesUniformsAndTheWhiteTexture) {
     kx3d::set_vertexbuffer(coloured);
     kx3d::set_constant(tint, float4(1, 1, 1, 1));
     kx3d::draw_primitives(GL_TRIANGLES, 3);
-    EXPECT_EQ(pixel(), "00 FF 00 FF");
+    EXPECT_EQ(pixel(32, 32), "00 FF 00 FF");
 
     // Back to the triangle without colours: white again.
     kx3d::set_vertexbuffer(kx3d::ic.fullscreen_triangle);
     kx3d::draw_primitives(GL_TRIANGLES, 3);
-    EXPECT_EQ(pixel(), "FF FF FF FF");
+    EXPECT_EQ(pixel(32, 32), "FF FF FF FF");
 
     // The black texture in the diffuse slot darkens everything.
     kx3d::set_texture(kx3d::m_default_ordinal_diffuse_texture, kx3d::m_black_texture);
     kx3d::draw_primitives(GL_TRIANGLES, 3);
-    EXPECT_EQ(pixel(), "00 00 00 00");
+    EXPECT_EQ(pixel(32, 32), "00 00 00 00");
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     kx3d::end();
     coloured = nullptr;

@@ -60,11 +60,7 @@ class RenderObjects : public testing::Test {
     void SetUp() override {
         kx3d::material_t::reset_pass_ordinals();
         kx3d::shader_program_t::m_platform_include.clear();
-        folder.write("render/p.vsh", "void main() {}\n");
-        folder.write("render/p.fsh", "void main() {}\n");
-        folder.write("render/p.program", R"({"VERTEXSHADER": ["p.vsh"], "FRAGMENTSHADER": ["p.fsh"]})");
-        folder.write("render/p.state", R"({"BLEND": false})");
-        folder.write("render/m.material", R"({"OPAQUE": {"PROGRAM": "p.program", "STATE": "p.state"}})");
+        folder.write_plain_materials({"render/m.material"});
     }
     void TearDown() override {
         kx3d::set_bone_matrices(nullptr, 0, 0);

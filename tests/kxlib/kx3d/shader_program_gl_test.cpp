@@ -66,34 +66,10 @@ class Programs : public gl_device_test {
     void TearDown() override {
         if (context && context->ok()) {
             kx3d::invalidate();
-            if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
-            if (renderbuffer) glDeleteRenderbuffers(1, &renderbuffer);
         }
         kx3d::shader_program_t::m_platform_include.clear();
         gl_device_test::TearDown();
     }
-
-    // A 64 x 64 RGBA target that begin() takes for the window's framebuffer.
-    void bind_target() {
-        glGenFramebuffers(1, &framebuffer);
-        glGenRenderbuffers(1, &renderbuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 64, 64);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
-    }
-
-    static std::string pixel(int x, int y) {
-        unsigned char p[4] = {};
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-        char text[32];
-        std::snprintf(text, sizeof(text), "%02X %02X %02X %02X", p[0], p[1], p[2], p[3]);
-        return text;
-    }
-
-    GLuint framebuffer = 0;
-    GLuint renderbuffer = 0;
 };
 
 // The repository's data folder, where the game starts.
