@@ -7,7 +7,6 @@
 #include "sources_base/frame_drawing.h"
 #include "sources_base/inter.h"
 #include "sources_base/kxlibutils.h"
-#include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/colony_a2az.h"
 #include "sources_base/placeholders/messages_screen.h"
@@ -773,8 +772,11 @@ void ReadUzenetAnimLista() {
     UzenetAnimListaHossz = 0;
     DatFile file;
     const int length = file.dopen2(name) ? file.dfilelength() : -1;
-    LEGACY_CHECK(length >= 0, "sources_base/messages");
-    if (length < 0) return;
+    if (length < 0) {
+        // A data set without clips is playable: its messages show no clips.
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s: not found; messages are shown without clips", name);
+        return;
+    }
     if (length > ANIM_LISTA_MAX) {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s: %d bytes, more than the %d of a clip list; not read", name,
                     length, int(ANIM_LISTA_MAX));

@@ -868,10 +868,12 @@ TEST_F(Messages, TheClipListOfTheLocalRaceIsLoaded) {
     for (const auto& c : cases) {
         EN = c.empire;
         testsupport::AssertionCapture capture;
+        testsupport::LogCapture log;
         ReadUzenetAnimLista();
+        EXPECT_TRUE(capture.reports().empty());
         if (c.empire == 5) {
-            // No list of race 5: the internal check reports it and the list stays empty.
-            EXPECT_EQ(capture.reports().size(), 1u);
+            // No list of race 5: one log line names the file and the list stays empty.
+            EXPECT_EQ(log.count("text/uzenetanim_5.txt: not found"), 1);
             EXPECT_EQ(UzenetAnimLista, nullptr);
             EXPECT_EQ(UzenetAnimListaHossz, 0);
             continue;
@@ -879,7 +881,6 @@ TEST_F(Messages, TheClipListOfTheLocalRaceIsLoaded) {
         ASSERT_NE(UzenetAnimLista, nullptr) << c.empire;
         EXPECT_EQ(std::string(UzenetAnimLista), c.list);
         EXPECT_EQ(UzenetAnimListaHossz, int(std::strlen(c.list)));
-        EXPECT_TRUE(capture.reports().empty());
     }
 }
 
