@@ -5,7 +5,9 @@
 #include "sources_new/qtvscreen.h"
 
 #include <SDL_assert.h>
+#include <SDL_thread.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -32,9 +34,18 @@ void resumes() {
 }
 void parks() { running.fetch_sub(1); }
 
+// On a way out of the process other than the game's end (exit() from a library, or from the legacy game itself)
+// the legacy thread is still alive, parked on its semaphore or calling exit: it is let go, for destroying a
+// joinable thread would abort the process instead of ending it.
+void release_at_exit() {
+    if (legacy_thread.joinable()) legacy_thread.detach();
+}
+
 } // namespace
 
 void start(std::function<void()> body) {
+    static const bool exit_handler = std::atexit(release_at_exit) == 0;
+    (void)exit_handler;
     body_ended = false;
     legacy_thread = std::thread([body = std::move(body)] {
         qtvscreen::qtvsem.wait();
@@ -42,6 +53,8 @@ void start(std::function<void()> body) {
         if (body) body();
         qtv_running = false;
         body_ended = true;
+        // SDL keeps a thread's error text until the thread cleans up; it never does so for threads it did not make.
+        SDL_TLSCleanup();
         parks();
         qtvscreen::mainsem.post();
     });

@@ -32,8 +32,8 @@
 
 std::vector<qtv_command_t> qtvscreen::commandqueue;
 bool qtvscreen::handlerrunning = false;
-kxthread::semaphore_t qtvscreen::mainsem(0);
-kxthread::semaphore_t qtvscreen::qtvsem(0);
+kxthread::semaphore_t& qtvscreen::mainsem = *new kxthread::semaphore_t(0);
+kxthread::semaphore_t& qtvscreen::qtvsem = *new kxthread::semaphore_t(0);
 qtvscreen* qtvscreen::instance = nullptr;
 qtv_legacy_game_t qtvscreen::legacygame = {QTV_gameInit, QTV_gameUpdate, QTV_gameTerminate};
 

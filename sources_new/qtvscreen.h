@@ -75,10 +75,11 @@ public:
     resptr<kx3d::texture_t> startexture;
 
     static qtvscreen* instance;
-    // Posted when the main thread may go on.
-    static kxthread::semaphore_t mainsem;
+    // Posted when the main thread may go on. Both live as long as the process: one of the two threads is always
+    // parked on one of them, and destroying it under a waiter would hang the process's exit.
+    static kxthread::semaphore_t& mainsem;
     // Posted when the legacy thread may go on.
-    static kxthread::semaphore_t qtvsem;
+    static kxthread::semaphore_t& qtvsem;
     // The commands of the current batch, in push order.
     static std::vector<qtv_command_t> commandqueue;
     // Set while the main thread waits in the lock-step loop for the legacy thread.

@@ -47,6 +47,8 @@ uint32_t m_logical_window_width = 0, m_logical_window_height = 0;
 
 namespace {
 
+bool audio_subsystem = false; // initSound started SDL's audio
+
 struct flag_word_t {
     const char* word;
     uint32_t bit;
@@ -333,6 +335,7 @@ void initSound() {
         SDL_Log("Couldn't initialize SDL: %s\n", SDL_GetError());
         return;
     }
+    audio_subsystem = true;
     kxmixer::Mix_Init(0);
     kxsnd::category_t& music = kxsnd::categories[string_hash_t("kxlibmusic")];
     music.maximum = 1;
@@ -346,6 +349,14 @@ void initSound() {
     Uint16 format = 0;
     kxmixer::Mix_QuerySpec(&frequency, &format, &channels);
     audio_open = 1;
+}
+
+void closeSound() {
+    if (audio_open) kxmixer::Mix_CloseAudio();
+    if (audio_subsystem) kxmixer::Mix_Quit();
+    if (audio_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audio_subsystem = false;
+    audio_open = 0;
 }
 
 void initJoystick() {
@@ -372,6 +383,9 @@ void terminate() {
 
     if (joy) SDL_JoystickClose(joy);
     joy = nullptr;
+
+    // The audio thread mixes the mixer's tables and the sounds' data: it stops before any of them goes away.
+    closeSound();
 
     kxres::drop_all();
     kx2d::terminate();
@@ -401,6 +415,7 @@ void reset() {
     configFileName.clear();
     clearColor = float4(0.5f, 0.5f, 0.5f, 0.0f);
     audio_open = 0;
+    audio_subsystem = false;
     audioDisabled = false;
     accelerometer_interval = 0;
     fitsplashimage = false;

@@ -74,6 +74,8 @@ bool initVideo(int32_t width, int32_t height, int32_t x, int32_t y, uint32_t ext
 // Draws one image over the whole window as a frame of its own, or within the frame that is open.
 void renderImage(const std::string& name);
 void initSound();
+// Closes the mixer's device (its audio thread stops) and what initSound started.
+void closeSound();
 void initJoystick();
 void terminate();
 // Shuts SDL down and ends the process with the status.

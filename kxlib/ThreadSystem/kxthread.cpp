@@ -3,8 +3,11 @@
 #include "kxlib/stdh/clock.h"
 #include "kxlib/stdh/stdh.h"
 
+#include <SDL_thread.h>
+
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace kxthread {
 
@@ -78,6 +81,16 @@ void periodic_function_thread_t::stop() {
         m_thread.join();
 }
 
+bool periodic_function_thread_t::is_current_thread() const { return m_thread.get_id() == std::this_thread::get_id(); }
+
+void periodic_function_thread_t::release() {
+    m_running = false;
+    if (m_thread.joinable())
+        m_thread.detach();
+    // The thread may hold its lock; the lock outlives the object.
+    (void)m_mutex.release();
+}
+
 void periodic_function_thread_t::run(std::function<void()> init, tick_function tick, std::function<void()> exit,
                                      std::chrono::nanoseconds period, memory_context_t* context) {
     create_memory_context_stack(context);
@@ -110,6 +123,8 @@ void periodic_function_thread_t::run(std::function<void()> init, tick_function t
     }
     if (exit)
         exit();
+    // SDL keeps a thread's error text until the thread cleans up; it never does so for threads it did not make.
+    SDL_TLSCleanup();
     m_alive = false;
     destroy_memory_context_stack();
 }
@@ -150,6 +165,23 @@ bool worker_tick(std::chrono::nanoseconds) {
     return true;
 }
 
+// Ends the pool on every way out of the process, exit() from a library included: the static queue's destructor
+// would otherwise wait for ever for the workers still blocked on it. Registered after the queue was built, so it
+// runs before the queue goes away.
+void stop_pool_at_exit() {
+    m_queue.flush();
+    for (periodic_function_thread_t& t : m_threads) {
+        // A job that calls exit() runs on a worker, which cannot wait for itself; it never returns to its loop.
+        if (t.is_current_thread())
+            t.release();
+        else
+            t.stop();
+    }
+    m_threads.clear();
+    while (m_queue.pop_front(false).second) {
+    }
+}
+
 } // namespace
 
 size_t worker_count_for(unsigned hardware_threads, size_t min, size_t max) {
@@ -159,6 +191,8 @@ size_t worker_count_for(unsigned hardware_threads, size_t min, size_t max) {
 void initialise(size_t min, size_t max) {
     if (!m_threads.empty())
         return; // already running: resizing would move threads that are using their objects
+    static const bool exit_handler = std::atexit(stop_pool_at_exit) == 0;
+    (void)exit_handler;
     m_busy = 0;
     m_queue.reopen();
     const size_t count = worker_count_for(std::thread::hardware_concurrency(), min, max);

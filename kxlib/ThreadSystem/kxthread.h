@@ -148,6 +148,11 @@ public:
     void start(tick_function tick, std::chrono::nanoseconds period);
     // Never from the periodic thread itself: a tick ends its own thread by returning false.
     void stop();
+    // True on the periodic thread itself.
+    bool is_current_thread() const;
+    // Asks the thread to end without waiting for it. Only for a thread that never comes back to its loop (one
+    // inside exit()); any other would go on using the object.
+    void release();
 
     bool is_running() const { return m_running.load(); }
     bool is_alive() const { return m_alive.load(); }

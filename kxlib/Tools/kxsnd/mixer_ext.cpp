@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -452,14 +453,31 @@ void Mix_Quit() {
     initialised_flags = 0;
 }
 
+namespace {
+
+// The audio thread mixes the channel table and the music records: on every way out of the process, exit() from a
+// library included, the device stops before their static destructors run. Registered after they were built.
+void close_audio_at_exit() {
+    while (device.open_count) Mix_CloseAudio();
+}
+
+// Another open of the open device with its format, counted under the device's lock (the pass reads the count).
+bool count_another_open(Uint16 format, int channels) {
+    if (format != device.format || channels != device.channels) return false;
+    audio_lock lock;
+    ++device.open_count;
+    return true;
+}
+
+} // namespace
+
 int Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunksize) {
     if (device.open_count) {
-        if (format == device.format && channels == device.channels) {
-            ++device.open_count;
-            return 0;
-        }
+        if (count_another_open(format, channels)) return 0;
         while (device.open_count) Mix_CloseAudio();
     }
+    static const bool exit_handler = std::atexit(close_audio_at_exit) == 0;
+    (void)exit_handler;
     std::vector<bool> open_before(17);
     for (SDL_AudioDeviceID id = 1; id < open_before.size(); ++id)
         open_before[id] = SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED;
@@ -479,10 +497,7 @@ int Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunksize) {
 
 int open_without_device(int frequency, Uint16 format, int channels, int samples) {
     if (device.open_count) {
-        if (format == device.format && channels == device.channels) {
-            ++device.open_count;
-            return 0;
-        }
+        if (count_another_open(format, channels)) return 0;
         while (device.open_count) Mix_CloseAudio();
     }
     reset_state(frequency, format, channels, samples, 0);
@@ -491,12 +506,12 @@ int open_without_device(int frequency, Uint16 format, int channels, int samples)
 
 void Mix_CloseAudio() {
     if (device.open_count == 0) return;
-    if (device.open_count > 1) {
-        --device.open_count;
-        return;
-    }
     {
         audio_lock lock;
+        if (device.open_count > 1) {
+            --device.open_count;
+            return;
+        }
         for (int i = 0; i < num_channels(); ++i) remove_all_effects(i);
         Mix_HaltMusic2(0);
         Mix_HaltChannel(-1);
@@ -643,6 +658,7 @@ int Mix_Volume(int which, int volume) { return Mix_Volume2(which, volume, volume
 
 int Mix_VolumeChunk2(Mix_Chunk* chunk, int right, int left) {
     if (!chunk) return -1;
+    audio_lock lock; // the pass reads the volumes of a playing chunk
     const int previous = std::max(chunk->volume_right, chunk->volume_left);
     if (right >= 0) chunk->volume_right = Uint8(std::min(right, MIX_MAX_VOLUME));
     if (left >= 0) chunk->volume_left = Uint8(std::min(left, MIX_MAX_VOLUME));
@@ -656,6 +672,7 @@ int Mix_PlayChannelTimed(int which, Mix_Chunk* chunk, int loops, int ticks) {
         SDL_SetError("Tried to play a NULL chunk");
         return -1;
     }
+    audio_lock lock; // the chunk may be playing on another channel already
     if (!trim_to_frames(chunk)) {
         SDL_SetError("Tried to play a chunk with a bad frame");
         return -1;
@@ -665,6 +682,7 @@ int Mix_PlayChannelTimed(int which, Mix_Chunk* chunk, int loops, int ticks) {
 
 int Mix_FadeInChannelTimed(int which, Mix_Chunk* chunk, int loops, int ms, int ticks) {
     if (!chunk) return -1;
+    audio_lock lock; // the chunk may be playing on another channel already
     if (!trim_to_frames(chunk)) {
         SDL_SetError("Tried to play a chunk with a bad frame");
         return -1;

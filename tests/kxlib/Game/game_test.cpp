@@ -6,6 +6,7 @@
 #include "kxlib/Tools/kxsnd/kxsnd.h"
 #include "kxlib/Tools/kxsnd/mixer_ext.h"
 #include "tests/support/asset_folder.h"
+#include "tests/support/exit_check.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
@@ -211,6 +212,32 @@ TEST_F(GameAudio, PausingTheApplicationPausesTheMixersDevice) {
     EXPECT_EQ(SDL_GetAudioDeviceStatus(device), SDL_AUDIO_PAUSED);
     game::setactive(true);
     EXPECT_EQ(SDL_GetAudioDeviceStatus(device), SDL_AUDIO_PLAYING);
+}
+
+// The audio thread mixes the mixer's channel table and the sounds' samples: the shut-down, and any other way out of
+// the process, stops it while a sound plays, before those go away.
+TEST_F(GameAudio, ShutDownAndExitStopTheAudioThreadWhileASoundPlays) {
+    static std::vector<Uint8> samples(4096, 0x10);
+    const auto start_playing = [] {
+        game::initSound();
+        kxmixer::Mix_Chunk* chunk = kxmixer::Mix_QuickLoad_RAW(samples.data(), Uint32(samples.size()));
+        return chunk && kxmixer::Mix_PlayChannelTimed(-1, chunk, -1, -1) >= 0 ? chunk : nullptr;
+    };
+    kxmixer::Mix_Chunk* chunk = start_playing();
+    ASSERT_NE(chunk, nullptr) << SDL_GetError();
+    const SDL_AudioDeviceID device = kxmixer::audio_device();
+    ASSERT_NE(device, 0u);
+    game::terminate();
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(device), SDL_AUDIO_STOPPED);
+    EXPECT_EQ(kxmixer::Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(game::audio_open, 0);
+    kxmixer::Mix_FreeChunk(chunk);
+
+    EXPECT_EXIT_WITHIN(20,
+                       {
+                           if (start_playing()) std::exit(4);
+                       },
+                       4);
 }
 
 TEST_F(GameStartUp, StartUpWithoutAWindowFailsAfterShuttingDownOnce) {

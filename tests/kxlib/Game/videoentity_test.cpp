@@ -6,6 +6,7 @@
 #include "interface/SDL_ffmpeg.h"
 #include "kxlib/kx3d/kx3d.h"
 #include "kxlib/kx3d/material.h"
+#include "tests/support/exit_check.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/math_compare.h"
 #include "tests/support/video_entity_fixture.h"
@@ -68,6 +69,17 @@ class VideoEntity : public video_entity_test {
         return c;
     }
 };
+
+// exit() from a library while the decoder thread waits for a free slot still ends the process.
+TEST_F(VideoEntity, ExitWhileAVideoPlaysEndsTheProcess) {
+    write_clip("clip.mp4", clip(8));
+    EXPECT_EXIT_WITHIN(20,
+                       {
+                           videoentity& e = load(R"({"videofile": "clip.mp4"})");
+                           if (e.isPlaying()) std::exit(5);
+                       },
+                       5);
+}
 
 TEST_F(VideoEntity, IsMadeByItsClassNameAndIsAMenuEntity) {
     std::unique_ptr<entity> e(entityFactory::Get()->CreateObj("videoentity"));

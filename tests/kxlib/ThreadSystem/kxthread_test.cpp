@@ -1,12 +1,14 @@
 #include "kxlib/ThreadSystem/kxthread.h"
 
 #include "tests/support/bounded_wait.h"
+#include "tests/support/exit_check.h"
 #include "tests/support/fake_clock.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -192,6 +194,24 @@ TEST_F(PoolTest, PoolStartsAfreshAfterTerminate) {
     EXPECT_EQ(wrapper.get_id(), 1u);
     wrapper.wait();
     EXPECT_TRUE(ran);
+}
+
+// A library may end the process with exit() while the pool runs (Xlib does when the display goes away).
+TEST(ThreadPool, ExitWhileTheWorkersWaitOrRunEndsTheProcess) {
+    // Workers waiting on the queue.
+    EXPECT_EXIT_WITHIN(20,
+                       {
+                           kxthread::initialise(2, 2);
+                           std::exit(1);
+                       },
+                       1);
+    // A job calling exit on a worker while the other waits; the main thread goes on waiting for its result.
+    EXPECT_EXIT_WITHIN(20,
+                       {
+                           kxthread::initialise(2, 2);
+                           kxthread::push<int>([]() -> int { std::exit(3); }).wait();
+                       },
+                       3);
 }
 
 TEST(ThreadPool, YieldRunsQueuedJobsOnTheCallerInOrder) {
