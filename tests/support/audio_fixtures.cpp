@@ -95,7 +95,3 @@ std::vector<int16_t> FakeAudioDevice::mix(int frames) {
 }
 
 } // namespace testsupport
-
-// Under LeakSanitizer: the session bus connection that SDL's audio start-up opens (to raise the audio thread's
-// priority) is never freed by the library; it is not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }

@@ -194,9 +194,3 @@ std::string gl_device_test::pixel(int x, int y) {
 }
 
 } // namespace testsupport
-
-// Under LeakSanitizer: the session bus connection that SDL's video start-up opens is never freed by the
-// library; it is not ours to free.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n";
-}
