@@ -141,8 +141,10 @@ int EpuletNew(int p, int t, bool atOnce, float x, float y, int pct) {
     e.eMennyireMukodik = 256;
 
     if (colony_mutatja(p) && !Atlepes) Build3dBuilding(s, &e);
-    Warfare[p].AddBuildingTurrets(t, 100, b.pTulaj, s, p);
-    if (atOnce) Warfare[p].BuildingBuilt(s);
+    if (WF* mezo = battlefield_of(p)) {
+        mezo->AddBuildingTurrets(t, 100, b.pTulaj, s, p);
+        if (atOnce) mezo->BuildingBuilt(s);
+    }
     Poll(false);
     return s;
 }
@@ -156,22 +158,24 @@ void EpuletDelete(int p, int s) {
     EpuletTipus* e = epulet(p, s);
     // A free slot counts nothing: deleting it again would lower the count of buildings standing.
     if (!e || e->eTipus == 0) return;
-    if (e->eTipus == 43) Warfare[p].building43 = -1;
+    WF* mezo = battlefield_of(p);
+    if (e->eTipus == 43 && mezo) mezo->building43 = -1;
     if (colony_mutatja(p)) {
         Remove3dBuilding(s, e->eTipus, e->ex, e->ey);
         AktEpulet = 0;
     }
-    Warfare[p].RemoveBuildingTurrets(s);
+    if (mezo) mezo->RemoveBuildingTurrets(s);
     e->eTipus = 0;
     --HanyEpulet[p];
-    Warfare[p].RemoveTarget(-s);
+    if (mezo) mezo->RemoveTarget(-s);
 }
 
 void EpuletDamage(int p, int s, int amount, bool quiet, int source) {
     EpuletTipus* e = epulet(p, s);
     if (!e) return;
     e->eDamage = int32_t(std::clamp<int64_t>(int64_t(e->eDamage) + amount, 0, INT32_MAX));
-    if (!quiet) Warfare[p].DamageBuilding(p, s, amount, source);
+    WF* mezo = battlefield_of(p);
+    if (!quiet && mezo) mezo->DamageBuilding(p, s, amount, source);
 }
 
 void EpuleteketJoHelyreTesz() {
@@ -205,7 +209,7 @@ void BolygoElfoglal(int p, int e) {
 
     for (int k = 1; k <= std::min(OsszHanyTank, 1000); ++k)
         if (Tankok[k].kTerv != SZABAD_TERV && Tankok[k].kTulaj == -p) TankDelete(-p, Tankok[k].kTerv, Tankok[k].kDarab);
-    WF& mezo = Warfare[p];
+    WF& mezo = *battlefield_of(p); // a planet of 1 to 200, checked above
     for (int u = 0; u < std::clamp(mezo.unitCount, 0, int(std::size(mezo.units))); ++u) {
         WF::Unit& egyseg = mezo.units[u];
         if (egyseg.used && (egyseg.flags & (1u << 26))) egyseg.side = egyseg.firstOwner = e;

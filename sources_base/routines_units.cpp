@@ -197,6 +197,8 @@ bool TankIsOk(int owner, int design, int) {
     return terv && terv->tTipus > 1;
 }
 
+WF* battlefield_of(int planet) { return planet >= 1 && planet <= 200 ? &Warfare[planet - 1] : nullptr; }
+
 void TankNewGrWar(int owner, int design, int n) { tankHozzaad(owner, design, n); }
 
 void TankDeleteGrWar(int owner, int design, int n) {
@@ -218,7 +220,7 @@ bool TankNew(int owner, int design, int n) {
     if (owner <= 0) {
         int bolygo = -owner;
         for (int i = 0; i < n; ++i) AddOwnTankToPlanet(design, bolygo);
-        Warfare[bolygo].RearrangeTankGroups(Bolygok[bolygo].pTulaj);
+        if (WF* mezo = battlefield_of(bolygo)) mezo->RearrangeTankGroups(Bolygok[bolygo].pTulaj);
     }
     return true;
 }
@@ -242,7 +244,7 @@ void TankAtpakol(int from, int to, int design, int n) {
 
     bool regiValtozott2 = StarmapTransferValtozott2;
     TankDelete(from, design, n);
-    if (from <= 0 && -from <= 200) Warfare[-from].RearrangeTankGroups(Bolygok[-from].pTulaj);
+    if (WF* mezo = from <= 0 ? battlefield_of(-from) : nullptr) mezo->RearrangeTankGroups(Bolygok[-from].pTulaj);
     TankNew(to, design, n);
     StarmapTransferValtozott2 = regiValtozott2 || atadoPar(from) != atadoPar(to);
     StarmapTransferValtozott = true;

@@ -3,6 +3,8 @@
 // A stack's owner is a fleet (above 0) or minus a planet (0 or below). Legacy thread only.
 #pragma once
 
+class WF;
+
 // Galaxy-map command that deletes the local player's emptied fleet when it is replayed (4 bytes: the fleet).
 constexpr int MULTI_URES_FLOTTA_TORLES = 27;
 
@@ -15,6 +17,9 @@ void HajoDelete(int ship);
 void HajoAtpakol(int ship, int target);
 // Adds (s = +1) or takes (s = -1) one ship of the design to or from the fleet's totals.
 void HajoFlottahozHozzaszamol(int fleet, int design, int s);
+
+// The battlefield of a planet (the new game binds field i to planet i + 1); null for a planet outside 1 to 200.
+WF* battlefield_of(int planet);
 
 // Adds n units; on a planet also places them on its battlefield. False when the owner may not hold the design, or
 // when the stack table is full: then nothing is placed anywhere.

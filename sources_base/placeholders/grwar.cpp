@@ -10,9 +10,9 @@ void GenerateSpecFXRandoms() { Placeholder_Record("GenerateSpecFXRandoms"); }
 
 int GetWarfareStatus_Answer = 0;
 
-WF Warfare[201];
+WF Warfare[200];
 
-void WF::RearrangeTankGroups(int owner) { Placeholder_Record("WF::RearrangeTankGroups", this - Warfare, owner); }
+void WF::RearrangeTankGroups(int owner) { Placeholder_Record("WF::RearrangeTankGroups", planet, owner); }
 void EpuletFelepult(int slot, int planet) { Placeholder_Record("EpuletFelepult", slot, planet); }
 void AddOwnTankToPlanet(int design, int planet) { Placeholder_Record("AddOwnTankToPlanet", design, planet); }
 void RemoveTankFromPlanet(int design, int planet, int) { Placeholder_Record("RemoveTankFromPlanet", design, planet); }
@@ -29,9 +29,9 @@ const bool registered = (Legacy_RegisterReset([] {
 } // namespace
 
 void WF::AddBuildingTurrets(int type, int, int, int slot, int) { Placeholder_Record("WF::AddBuildingTurrets", type, slot); }
-void WF::BuildingBuilt(int slot) { Placeholder_Record("WF::BuildingBuilt", this - Warfare, slot); }
-void WF::RemoveBuildingTurrets(int slot) { Placeholder_Record("WF::RemoveBuildingTurrets", this - Warfare, slot); }
-void WF::RemoveTarget(int target) { Placeholder_Record("WF::RemoveTarget", this - Warfare, target); }
+void WF::BuildingBuilt(int slot) { Placeholder_Record("WF::BuildingBuilt", planet, slot); }
+void WF::RemoveBuildingTurrets(int slot) { Placeholder_Record("WF::RemoveBuildingTurrets", planet, slot); }
+void WF::RemoveTarget(int target) { Placeholder_Record("WF::RemoveTarget", planet, target); }
 void WF::DamageBuilding(int, int slot, int amount, int) { Placeholder_Record("WF::DamageBuilding", slot, amount); }
 
 namespace {
@@ -41,7 +41,7 @@ const bool warfare_reset = (Legacy_RegisterReset([] {
                             true);
 } // namespace
 
-void WF::Free() { Placeholder_Record("WF::Free", this - Warfare); }
+void WF::Free() { Placeholder_Record("WF::Free", planet); }
 
 LandingZone LandingZones[200];
 

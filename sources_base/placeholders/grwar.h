@@ -12,8 +12,8 @@ void GenerateSpecFXRandoms();
 int GetWarfareStatus(int planet);
 extern int GetWarfareStatus_Answer;
 
-// One planet's battlefield; the entry of the planet in Warfare. The stand-in records each call with the planet
-// (the entry's index).
+// One planet's battlefield: planet p's is Warfare[p - 1] (the new game binds field i to planet i + 1). The stand-in
+// records each call with the planet the field serves (its planet member).
 class WF {
 public:
     // Regroups a player's units on the field; recorded with the planet and the owner.
@@ -49,8 +49,8 @@ public:
     int32_t backgroundIndex = 0; // the sky background of the colony view
     float startView[5] = {}; // the camera the field opens with: x, y, z, pitch, rotation
 };
-// The battlefields, one per planet 0 to 200.
-extern WF Warfare[201];
+// The battlefields, one per planet 1 to 200, at planet - 1.
+extern WF Warfare[200];
 
 // A building was finished: its turrets join the battlefield (and its model is shown); recorded with the slot and
 // the planet.

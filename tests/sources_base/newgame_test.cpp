@@ -11,6 +11,7 @@
 #include "sources_base/placeholders/story.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"
+#include "sources_base/routines_buildings.h"
 #include "sources_base/starmap_generate.h"
 #include "sources_base/texts_builtin.h"
 #include "tests/support/assertion_capture.h"
@@ -548,6 +549,32 @@ TEST_F(NewGame, TheEconomysTotalsOfAnEarlierGameAreCleared) {
     EXPECT_EQ(FullTax[4], 0);
     EXPECT_EQ(TaxIncomeLastYear[2], 0);
     EXPECT_EQ(BolygoMennyiTuzoltosag[6], 0);
+}
+
+// The new game binds each battlefield to a planet; the world operations act on the field bound to their planet.
+TEST_F(NewGame, ACaptureAndABuildingActOnTheBattlefieldBoundToTheirPlanet) {
+    skirmish(7, 30);
+    InitNewGame(1, 3, 0, 2);
+    const int p = 12;
+    for (WF& field : Warfare) {
+        field.unitCount = 1;
+        field.units[0] = {true, 1u << 26, 2, 2}; // a building's turret of empire 2
+        field.building43 = 4;
+    }
+    BolygoElfoglal(p, 1);
+    for (const WF& field : Warfare) {
+        SCOPED_TRACE(field.planet);
+        const bool captured = field.planet == p;
+        EXPECT_EQ(field.units[0].side, captured ? 1 : 2);
+        EXPECT_EQ(field.units[0].firstOwner, captured ? 1 : 2);
+        EXPECT_EQ(field.building43, captured ? -1 : 4);
+    }
+    Placeholder_Calls().clear();
+    const int s = EpuletNew(p, 2, true, 0, 0, 0);
+    const std::vector<PlaceholderCall> built = calls("WF::BuildingBuilt");
+    ASSERT_EQ(built.size(), 1u);
+    EXPECT_EQ(built[0].a, p); // the stand-in records the planet of the field it was called on
+    EXPECT_EQ(built[0].b, s);
 }
 
 TEST_F(NewGame, FieldsCamerasAndScreenStateStartFresh) {

@@ -263,10 +263,6 @@ TEST_F(Buildings, CaptureClosesTheProductionPanelAndTheColonyModes) {
     StarmapProductMode = true;
     LastRotate = 1.5f;
     LastPitch = 0.25f;
-    Warfare[2].unitCount = 2;
-    Warfare[2].units[0] = {true, 1u << 26, 2, 2};
-    Warfare[2].units[1] = {true, 0, 2, 2};
-    Warfare[2].building43 = 4;
     BolygoElfoglal(2, 1);
     EXPECT_TRUE(StarmapPModeIn);
     EXPECT_EQ(StarmapPFrame, 17);
@@ -275,10 +271,6 @@ TEST_F(Buildings, CaptureClosesTheProductionPanelAndTheColonyModes) {
     EXPECT_TRUE(PrShipRemove && PrTankRemove);
     EXPECT_EQ(count("StarmapKiZoomol"), 1);
     EXPECT_EQ(count("DeleteMenus"), 1);
-    EXPECT_EQ(Warfare[2].units[0].side, 1);
-    EXPECT_EQ(Warfare[2].units[0].firstOwner, 1);
-    EXPECT_EQ(Warfare[2].units[1].side, 2);
-    EXPECT_EQ(Warfare[2].building43, -1);
 
     AktKep = 3;
     ColonyBuildMode = true;

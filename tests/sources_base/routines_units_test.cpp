@@ -151,6 +151,14 @@ TEST_F(Units, MovingAShipLeavesTanksAndEmptiedFleetBehindAndSetsTheMarkers) {
 
 // --- Tanks -------------------------------------------------------------------------------------------------------
 
+TEST_F(Units, OnlyPlanetsOneTo200HaveABattlefield) {
+    for (const int planet : {-1, 0, 201}) EXPECT_EQ(battlefield_of(planet), nullptr) << planet;
+    for (const int planet : {1, 200}) {
+        ASSERT_NE(battlefield_of(planet), nullptr) << planet;
+        EXPECT_EQ(battlefield_of(planet)->planet, planet);
+    }
+}
+
 TEST_F(Units, TanksOnAPlanetStandOnItsBattlefieldToo) {
     ASSERT_TRUE(TankNew(-1, fixture::TANK, 3));
     EXPECT_EQ(Bolygok[1].pHanyTank, 3);

@@ -8,6 +8,7 @@
 
 #include "sources_base/inter.h"
 #include "sources_base/placeholders/call_log.h"
+#include "sources_base/placeholders/grwar.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/routines.h"
 #include "sources_base/routines_designs.h"
@@ -151,8 +152,8 @@ inline void install_fixture_designs(int empires) {
 }
 
 // The fixture world: build_legacy_world(3, empires) (empire 1 human, the others computer players) with planet 1
-// owned by empire 1, planet 2 by empire 2 and planet 3 free; the hull table, the inventions with the fixture's
-// developed ones, and the standard designs 1 to fixture::TERVEK for every empire.
+// owned by empire 1, planet 2 by empire 2 and planet 3 free; the battlefields bound to their planets; the hull table,
+// the inventions with the fixture's developed ones, and the standard designs 1 to fixture::TERVEK for every empire.
 inline void build_world_fixture(int empires = 3) {
     build_legacy_world(3, empires);
     Bolygok[1].pTulaj = 1;
@@ -161,6 +162,8 @@ inline void build_world_fixture(int empires = 3) {
     Bolygok[1].px = 100.0f, Bolygok[1].py = 100.0f;
     Bolygok[2].px = 300.0f, Bolygok[2].py = 100.0f;
     Bolygok[3].px = 200.0f, Bolygok[3].py = 300.0f;
+    // Each battlefield serves its planet, as a new game binds them.
+    for (int i = 0; i < 200; ++i) Warfare[i].planet = i + 1;
     install_fixture_designs(empires);
 }
 
