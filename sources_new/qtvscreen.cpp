@@ -133,6 +133,7 @@ void qtvscreen::initialise() {
 
     video = new videoentity;
     video->materialname = "render/video.material";
+    video->loadmaterial();
     video->parent = &root;
     root.children.push_back(video);
     logo = new menuentity;

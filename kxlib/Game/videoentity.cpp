@@ -330,6 +330,8 @@ void videoentity::showpicture(const bufferstate_t& slot) {
         return;
     }
     if (slot.data.empty()) return;
+    // An RGBA picture dropped the material that combines the planes; a later clip of planes needs it back.
+    if (!material) loadmaterial();
     // Textures are made from the first picture's strides; a stream that changes them midway gets new ones
     // rather than uploads past their edges.
     if (!vtexture || !plane_matches(texture, slot.ystride, slot.yheight) ||

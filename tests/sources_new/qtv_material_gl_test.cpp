@@ -1,16 +1,24 @@
 // The shipped materials on a real GL context, at the context's own GLSL version (1.30 on GL 3.0, 1.20 on the 2.1
-// fallback): every pass of the bridge material "render/qtv.material" in all eight variations, and the text
-// material "render/font.material" with the two constants the rendered texts set.
+// fallback): every pass of the bridge material "render/qtv.material" in all eight variations, the text
+// material "render/font.material" with the two constants the rendered texts set, and the cut-scene material
+// "render/video.material" drawing decoded pictures in their colour.
+#include "kxlib/Game/videoentity.h"
+#include "kxlib/kx3d/kx2d.h"
 #include "kxlib/kx3d/kx3d.h"
 #include "kxlib/kx3d/material.h"
 #include "kxlib/kx3d/shader_program.h"
 #include "kxlib/kxres/kxres.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/gl_context.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/video_clip_writer.h"
 
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -57,6 +65,49 @@ TEST_P(BridgeMaterial, TheFontMaterialTakesTheChannelAndUvScaleOfARenderedText) 
         EXPECT_NE(std::find(ordinals.begin(), ordinals.end(), ordinal), ordinals.end()) << name;
     }
     EXPECT_NE(std::find(ordinals.begin(), ordinals.end(), kx3d::m_default_ordinal_diffuse_texture), ordinals.end());
+}
+
+// A solid red clip (limited-range YUV 81, 90, 240) through the video entity as the game screen sets it up: as
+// decoded planes combined by the material, then forced to RGBA (drawn plainly, without the material), then as
+// planes again (the material comes back).
+TEST_P(BridgeMaterial, DecodedPicturesAreDrawnInTheirColour) {
+    testsupport::asset_folder_t folder;
+    for (const char* file : {"video.material", "video.program", "video.state", "video.vsh", "video.fsh", "kx3d.glsl"})
+        folder.write(std::string("render/") + file,
+                     testsupport::read_file(std::string(QTV_DATA_DIR) + "/render/" + file));
+    testsupport::VideoClip clip;
+    clip.frames = 2;
+    ASSERT_EQ(testsupport::write_video_clip(folder.dir.file("clip.mp4"), clip), "");
+    const testsupport::ClipColour& red = testsupport::clip_colour(0);
+    ASSERT_EQ(red.r, 255);
+
+    kx2d::initialise();
+    kx2d::set_ortho_rh(-32, 32, -32, 32, -1, 1);
+    {
+        videoentity video;
+        video.materialname = "render/video.material";
+        video.loadmaterial();
+        video.videofile = "clip.mp4";
+        video.timedplayback = 0;
+        video.scale = float2(64, 64);
+        for (const int forcergb : {0, 1, 0}) {
+            SCOPED_TRACE(forcergb ? "RGBA" : "planes");
+            video.forcergb = forcergb;
+            ASSERT_TRUE(video.initvideo());
+            video.play();
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            video.render(float2(0, 0), float2(1, 1), 0, 1);
+            EXPECT_EQ(video.material == nullptr, forcergb == 1);
+            unsigned char rgba[4] = {};
+            glReadPixels(32, 32, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+            EXPECT_NEAR(rgba[0], red.r, 8);
+            EXPECT_NEAR(rgba[1], red.g, 8);
+            EXPECT_NEAR(rgba[2], red.b, 8);
+            video.stop();
+        }
+    }
+    kx2d::terminate();
 }
 
 INSTANTIATE_TEST_SUITE_P(Gl, BridgeMaterial, testing::Values(gl_request_t::gl30, gl_request_t::gl21),
