@@ -55,8 +55,9 @@ void copy_window_size() {
 }
 
 void render_cover(qtvscreen& screen) {
-    resptr<kx3d::model_t> model =
-        kxres::get_resource<kx3d::model_t>(string_hash_t(std::string("gfx/cover.kxmodel")), kxres::flag_load);
+    // A missing cover is registered empty, so that it is searched for once and not at every frame.
+    resptr<kx3d::model_t> model = kxres::get_resource<kx3d::model_t>(string_hash_t(std::string("gfx/cover.kxmodel")),
+                                                                     kxres::flag_load | kxres::flag_create_empty);
     if (!model || !model->animation || model->animation->clips.empty()) return;
     const auto& [clip_name, clip] = *model->animation->clips.begin();
     // Diplomacy, espionage and messages.

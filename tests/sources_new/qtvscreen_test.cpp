@@ -3,6 +3,10 @@
 #include "sources_new/qtvscreen.h"
 
 #include "kxlib/Game/game.h"
+#include "kxlib/Game/videoentity.h"
+#include "kxlib/kx3d/material.h"
+#include "kxlib/kx3d/model.h"
+#include "kxlib/kxres/kxres.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_new/cutscene.h"
@@ -11,11 +15,13 @@
 #include "sources_new/qtv_lockstep.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/bounded_wait.h"
+#include "tests/support/exit_check.h"
 #include "tests/support/game_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -129,6 +135,13 @@ TEST_F(GameScreen, StartsTheLegacyGameOnTheMainThreadAndItsThreadWaitsForTheFirs
     EXPECT_TRUE(postrender()->isActive());
 }
 
+TEST_F(GameScreen, TheCutSceneEntityHasTheVideoMaterialLoaded) {
+    qtvscreen* s = start();
+    ASSERT_TRUE(s->video);
+    ASSERT_TRUE(s->video->material);
+    EXPECT_EQ(s->video->material, kxres::get_resource<kx3d::material_t>(std::string("render/video.material"), 0));
+}
+
 TEST_F(GameScreen, AllBatchesUpToTheSwapRunInOneFrame) {
     start();
     frame();
@@ -184,6 +197,35 @@ TEST_F(GameScreen, TerminateBeforeAnyFrameStillEndsTheGame) {
     EXPECT_FALSE(qtv_lockstep::started());
     EXPECT_TRUE(qtv_finished);
     EXPECT_EQ(fake::terminates, 1);
+}
+
+// exit() from a library (Xlib's on a lost display) while the legacy thread is parked, or from the legacy game while
+// the main thread is parked: either ends the process with the code given.
+TEST(LegacyThread, ExitWithEitherThreadParkedEndsTheProcess) {
+    EXPECT_EXIT_WITHIN(20,
+                       {
+                           qtv_lockstep::start([] {});
+                           std::exit(1);
+                       },
+                       1);
+    EXPECT_EXIT_WITHIN(20,
+                       {
+                           qtv_lockstep::start([] { std::exit(2); });
+                           qtv_lockstep::cycle();
+                       },
+                       2);
+}
+
+TEST_F(GameScreen, AMissingCoverIsSearchedForOnlyInTheFirstFrame) {
+    const string_hash_t cover(std::string("gfx/cover.kxmodel"));
+    start();
+    EXPECT_FALSE(kxres::get_resource<kx3d::model_t>(cover, 0));
+    frame();
+    // Registered empty: later frames find it in the registry instead of searching the asset sources.
+    const resptr<kx3d::model_t> registered = kxres::get_resource<kx3d::model_t>(cover, 0);
+    ASSERT_TRUE(registered);
+    frame();
+    EXPECT_EQ(kxres::get_resource<kx3d::model_t>(cover, 0), registered);
 }
 
 TEST_F(GameScreen, AQuitOfTheLegacyGameEndsTheFrameLoop) {
