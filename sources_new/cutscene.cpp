@@ -181,7 +181,11 @@ bool qtvscreen::openAnim(const std::string& path, bool fullscreen, int32_t x, in
     video->timedplayback = 1;
     video->sounddelay = 3675;
     video->multithread = 1;
-    if (!video->initvideo()) return false;
+    if (!video->initvideo()) {
+        // The clip opened before is gone with the preparation.
+        bink_playing = false;
+        return false;
+    }
 
     const int32_t vw = video->texturew, vh = video->textureh;
     const float W = float(kx3d::m_window_width), H = float(kx3d::m_window_height);
@@ -217,7 +221,9 @@ bool qtvscreen::openAnim(const std::string& path, bool fullscreen, int32_t x, in
 }
 
 void qtvscreen::playAnim(bool continuous, bool loop, bool) {
-    if (!video || !video->context || video->isPlaying()) return;
+    // Only a clip that opened plays: a failed open leaves a decoder context behind, and acting on it would stop
+    // the music, hold the legacy game and show the last clip's picture though nothing plays.
+    if (!video || !video->context || !bink_playing || video->isPlaying()) return;
     if (continuous) kxsnd::stop_channels(string_hash_t("music"), 0);
     qtv_continousplay = continuous;
     video->status = 1;

@@ -4,6 +4,7 @@
 #include "sources_new/cutscene.h"
 
 #include "kxlib/Game/videoentity.h"
+#include "kxlib/Tools/kxsnd/kxsnd.h"
 #include "kxlib/kx3d/kx3d.h"
 #include "sources_base/options.h"
 #include "sources_base/qtv_common_new.h"
@@ -18,6 +19,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -196,6 +198,27 @@ TEST_F(CutScene, NothingOpensWhenCutScenesAreOffUnlessForcedOrWhenTheFileIsMissi
     EXPECT_FALSE(video().isPlaying());
     EXPECT_EQ(qtv_suspended, 0);
     EXPECT_FALSE(OpenBink(nullptr, true, 0, 0, true));
+}
+
+// A failed open leaves no decoder behind: a continuous play request then stops no music, sets no flag and shows
+// nothing (not even the last clip's picture).
+TEST_F(CutScene, APlayAfterAFailedOpenLeavesMusicFlagsAndTheEntityAlone) {
+    write_video("intro.bik");
+    ASSERT_TRUE(OpenBink("intro.bik", true, 0, 0, false));
+    PlayBink(false, false, false);
+    CloseBink();
+    kxsnd::category_t& music = kxsnd::categories[string_hash_t("music")];
+    kxsnd::registerchannel(music, nullptr, kxsnd::first_music_channel);
+
+    EXPECT_FALSE(OpenBink("missing.bik", true, 0, 0, false));
+    PlayBink(true, false, false);
+    EXPECT_EQ(music.channels, std::vector<int>{kxsnd::first_music_channel});
+    EXPECT_FALSE(qtv_continousplay);
+    EXPECT_EQ(qtv_suspended, 0);
+    EXPECT_EQ(video().status, 0);
+    EXPECT_FALSE(video().isPlaying());
+    EXPECT_FALSE(bink_playing);
+    kxsnd::clear_categories();
 }
 
 TEST_F(CutScene, WithoutAGameScreenNothingOpens) {
