@@ -161,7 +161,12 @@ private:
     bool load_bitmap(uint32_t ch, glyph_t& g) {
         const SDL_Color white = {255, 255, 255, 255}, black = {0, 0, 0, 255};
         // The shaded form is 8 bits a pixel, each byte the coverage; its pen starts right of a negative min x.
+        // The font library draws an underlined font's line under every glyph; underlining only adds to the
+        // measured height, so the glyph is drawn without it.
+        const int style = TTF_GetFontStyle(font_);
+        if (style & TTF_STYLE_UNDERLINE) TTF_SetFontStyle(font_, style & ~TTF_STYLE_UNDERLINE);
         SDL_Surface* s = TTF_RenderGlyph32_Shaded(font_, ch, white, black);
+        if (style & TTF_STYLE_UNDERLINE) TTF_SetFontStyle(font_, style);
         if (!s) {
             // A glyph without pixels (a blank) gives no surface in some versions.
             return g.maxx <= g.minx || g.maxy <= g.miny;

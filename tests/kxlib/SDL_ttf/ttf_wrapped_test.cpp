@@ -149,6 +149,16 @@ TEST_F(WrappedText, BoldTextGrowsByTheOverhangPerGlyph) {
     }
 }
 
+// Underlining changes the measured height only: the font library would draw a piece of line under each glyph.
+TEST_F(WrappedText, UnderlinedTextDrawsNoLine) {
+    const Image plain = render("a b c", 80, 30);
+    TTF_SetFontStyle(font, TTF_STYLE_UNDERLINE);
+    EXPECT_TRUE(render(" ", 20, 30).blank());
+    EXPECT_TRUE(render("a b c", 80, 30) == plain);
+    EXPECT_EQ(TTF_GetFontStyle(font), TTF_STYLE_UNDERLINE); // the font keeps its style
+    TTF_SetFontStyle(font, TTF_STYLE_NORMAL);
+}
+
 TEST_F(WrappedText, SpacingWidensByOneStepBetweenEachPairOfGlyphs) {
     const struct {
         const char* text;
