@@ -121,24 +121,26 @@ int32_t InfoStringMut = 0;
 
 namespace {
 
-// False for a malformed line.
-bool parse_info_line(const std::string& line, InfoStringTipus& entry) {
+enum class info_line { read, malformed, wide_number };
+
+info_line parse_info_line(const std::string& line, InfoStringTipus& entry) {
     size_t run = 0;
     while (run < line.size() && (line[run] == '-' || line[run] == ' ' || line[run] == '\t' || is_digit(line[run])))
         ++run;
-    if (run == 0 || (line[run - 1] != ' ' && line[run - 1] != '\t') || line.size() - run < 4) return false;
+    if (run == 0 || (line[run - 1] != ' ' && line[run - 1] != '\t') || line.size() - run < 4)
+        return info_line::malformed;
     const std::string code = line.substr(run, 2);
-    if (code != "II" && code != "NN") return false;
+    if (code != "II" && code != "NN") return info_line::malformed;
     // The number must be a mark number: a wider one would not survive the 16-bit id.
     const long id = std::strtol(line.c_str(), nullptr, 10);
-    if (id < INT16_MIN || id > INT16_MAX) return false;
+    if (id < INT16_MIN || id > INT16_MAX) return info_line::wide_number;
     entry.id = int16_t(id);
     entry.villog = code == "II";
     const std::string text = line.substr(run + 3);
     entry.szoveg = static_cast<char*>(std::malloc(text.size() + 1));
-    if (!entry.szoveg) return false;
+    if (!entry.szoveg) return info_line::malformed;
     std::memcpy(entry.szoveg, text.c_str(), text.size() + 1);
-    return true;
+    return info_line::read;
 }
 
 } // namespace
@@ -153,7 +155,13 @@ void InfoString_Read() {
         if (line.empty() || line[0] == ';') continue;
         if (InfoStringMut >= INFOSTRING_MAX) break;
         InfoStringTipus entry{};
-        if (!parse_info_line(line, entry)) break;
+        const info_line result = parse_info_line(line, entry);
+        // One mark whose number does not fit costs only its own text, not every mark after it.
+        if (result == info_line::wide_number) {
+            SDL_Log("InfoString_Read: infostr.txt: mark number out of range, line skipped: %s", line.c_str());
+            continue;
+        }
+        if (result != info_line::read) break;
         InfoString[InfoStringMut++] = entry;
     }
     NewTextClose(&file);

@@ -141,7 +141,7 @@ TEST_F(LegacyTexts, InfoTexts) {
 }
 
 TEST_F(LegacyTexts, MalformedInfoLinesEndReading) {
-    const char* bad[] = {"1531II text", "1531 II", "text only", "1531 II_", "99999 NN wide id", "1531 Ii text"};
+    const char* bad[] = {"1531II text", "1531 II", "text only", "1531 II_", "1531 Ii text"};
     for (const char* line : bad) {
         SCOPED_TRACE(line);
         Legacy_ResetAll();
@@ -149,6 +149,18 @@ TEST_F(LegacyTexts, MalformedInfoLinesEndReading) {
         InfoString_Read();
         EXPECT_EQ(InfoStringMut, 2);
     }
+}
+
+TEST_F(LegacyTexts, AMarkNumberOutside16BitsSkipsOnlyItsLine) {
+    write_text("infostr.txt",
+               crlf_lines({"1 NN first", "99999 NN too wide", "2 II second", "-32769 NN too low", "-32768 NN lowest"}));
+    InfoString_Read();
+    ASSERT_EQ(InfoStringMut, 3);
+    EXPECT_EQ(InfoString_Get(2), std::string("second"));
+    EXPECT_TRUE(InfoString_GetVillogas(2));
+    EXPECT_EQ(InfoString_Get(-32768), std::string("lowest"));
+    EXPECT_EQ(InfoString_Get(int16_t(99999)), std::string("- Error -")); // not stored under its truncated number
+    EXPECT_EQ(log.count("mark number out of range"), 2);
 }
 
 TEST_F(LegacyTexts, InfoTextsStopAtTheTableSize) {
