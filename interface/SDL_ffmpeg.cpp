@@ -1,6 +1,8 @@
 // The video bridge over FFmpeg's send/receive decoding interface; see SDL_ffmpeg.h.
 #include "interface/SDL_ffmpeg.h"
 
+#include "kxlib/Tools/AssetHelper.h"
+
 #include <SDL_rwops.h>
 
 extern "C" {
@@ -613,6 +615,8 @@ int64_t SDL_av_seek(void* input, int64_t offset, int whence) {
     if (!input) return -1;
     auto* rw = static_cast<SDL_RWops*>(input);
     if (whence == AVSEEK_SIZE) return SDL_RWsize(rw);
+    // FFmpeg adds a seek from the end to the size, like SDL's streams; the library's own count it back.
+    if (whence == RW_SEEK_END && AssetHelper::SeeksBackFromEnd(rw)) return SDL_RWseek(rw, -offset, whence);
     if (whence == RW_SEEK_SET || whence == RW_SEEK_CUR || whence == RW_SEEK_END) return SDL_RWseek(rw, offset, whence);
     return -1;
 }

@@ -291,6 +291,10 @@ void* AssetHelper::GetNestedRWOps(SDL_RWops* rw) {
     return nullptr;
 }
 
+bool AssetHelper::SeeksBackFromEnd(const SDL_RWops* rw) {
+    return rw && (rw->seek == &RWBuffer_FileSeek || rw->seek == &RWPackage_FileSeek || rw->seek == &RWVector_FileSeek);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Packages
 

@@ -130,6 +130,10 @@ public:
     static constexpr uint32_t package_stream_type = 4;
     // The stream a decoding or member stream wraps; null for other streams.
     static void* GetNestedRWOps(SDL_RWops* rw);
+    // True for the library's own streams (vector, decoding and member streams), on which RW_SEEK_END counts back
+    // from the end; SDL's own streams add the offset to the size. Told apart by their seek operation, for the
+    // member stream's type code is also that of SDL's memory streams.
+    static bool SeeksBackFromEnd(const SDL_RWops* rw);
 
     // Development repository mode.
     static void initNetwork();

@@ -255,6 +255,30 @@ TEST(VideoInputGlue, SeeksPassThroughAndTheSizeIsAnswered) {
     EXPECT_EQ(SDL_av_close_file(rw), 0);
 }
 
+// FFmpeg's seek from the end adds the (negative) offset to the size; the library's own streams count the offset
+// back from the end, SDL's streams add it like FFmpeg.
+TEST(VideoInputGlue, SeeksFromTheEndLandAtSizePlusOffsetOnEveryStream) {
+    std::vector<unsigned char> bytes(100, 0);
+    struct stream_case {
+        const char* name;
+        SDL_RWops* rw;
+    };
+    const stream_case streams[] = {
+        {"vector stream", AssetHelper::RWFromVector(new std::vector<unsigned char>(bytes), 4096, 0, true)},
+        {"decoding stream", AssetHelper::GetBufferedFile(SDL_RWFromConstMem(bytes.data(), 100), "plain.bin")},
+        {"member stream", AssetHelper::GetPackageFile(SDL_RWFromConstMem(bytes.data(), 100), 0, 100)},
+        {"SDL memory stream", SDL_RWFromConstMem(bytes.data(), 100)},
+    };
+    for (const stream_case& s : streams) {
+        SCOPED_TRACE(s.name);
+        ASSERT_NE(s.rw, nullptr);
+        EXPECT_EQ(SDL_av_seek(s.rw, -30, RW_SEEK_END), 70);
+        EXPECT_EQ(SDL_av_seek(s.rw, 0, RW_SEEK_END), 100);
+        EXPECT_EQ(SDL_RWtell(s.rw), 100);
+        SDL_RWclose(s.rw);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Output formats
 
