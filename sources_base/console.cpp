@@ -233,7 +233,8 @@ void exchange_planets(const char* line) {
 }
 
 // A population near the given one: it draws on a game stream, since the population is game state.
-int32_t population_near(int n) { return int32_t(std::clamp<int64_t>(int64_t(n) + rndold(5, 0, 599) - 300, INT_MIN, INT_MAX)); }
+// The C generator's draw (seeded alike on every peer by RandomInit), as every peer runs the console's command.
+int32_t population_near(int n) { return int32_t(std::clamp<int64_t>(int64_t(n) + random(600) - 300, INT_MIN, INT_MAX)); }
 
 int current_planet() { return planet_ok(AktPlanet) ? AktPlanet : 0; }
 int current_fleet() { return fleet_ok(AktFleet) ? AktFleet : 0; }

@@ -23,8 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -226,6 +229,27 @@ TEST_F(Console, NumbersOutsideTheTablesAreRefusedInColourSix) {
         EXPECT_EQ(last_colour(), 6);
         EXPECT_EQ(testsupport::WorldHash(), before);
         EXPECT_EQ(EN, 1);
+    }
+}
+
+// The population commands draw their +-300 from the C generator, which every peer seeds alike; the game's random
+// streams are left alone.
+TEST_F(Console, PopulationCommandsDrawTheirSpreadFromTheCGenerator) {
+    Bolygok[2].pTulaj = 1;
+    const struct {
+        const char* line;
+        int base;
+    } cases[] = {{"dlakossag 5000", 5000}, {"dgenciv 7000", 7000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::srand(1234);
+        const int expected = c.base + std::rand() % 600 - 300;
+        std::srand(1234);
+        uint32_t streams[21];
+        std::copy(std::begin(RandSeed), std::end(RandSeed), streams);
+        run(c.line);
+        EXPECT_EQ(Bolygok[2].pLakossag, expected);
+        EXPECT_TRUE(std::equal(std::begin(streams), std::end(streams), std::begin(RandSeed)));
     }
 }
 
