@@ -4,7 +4,6 @@
 #include "kxlib/JSON/JSON.h"
 #include "kxlib/kx3d/kx3d.h"
 
-#include <SDL_assert.h>
 #include <SDL_log.h>
 
 #include <cmath>
@@ -30,8 +29,8 @@ void connectscreen::initialise() {
 void connectscreen::refreshSettings() {
     JSONValue::JSONObject* jso = layoutfile.Get();
     if (!jso) {
-        static SDL_AssertData assert_data = {0, 0, "jso != __null", nullptr, 0, nullptr, nullptr};
-        SDL_ReportAssertion(&assert_data, "refreshSettings", "sources_new/connectscreen", 94);
+        // A data file that is not there is an ordinary condition, not a broken invariant.
+        SDL_Log("connectscreen: layout \"%s\" is missing or not valid JSON; the notice stays empty", layout_name);
         return;
     }
 

@@ -117,8 +117,8 @@ void mmscreen::fadeOutStarted() {
 void mmscreen::refreshSettings() {
     JSONValue::JSONObject* jso = layoutfile.Get();
     if (!jso) {
-        static SDL_AssertData assert_data = {0, 0, "jso != __null", nullptr, 0, nullptr, nullptr};
-        SDL_ReportAssertion(&assert_data, "refreshSettings", "sources_new/mmscreen", 625);
+        // A data file that is not there is an ordinary condition, not a broken invariant.
+        SDL_Log("mmscreen: layout \"%s\" is missing or not valid JSON; the game list stays empty", layout_name);
         return;
     }
 

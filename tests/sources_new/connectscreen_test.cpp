@@ -5,6 +5,7 @@
 #include "kxlib/Game/game.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/entity_fixture.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -97,15 +98,14 @@ TEST_F(ConnectScreen, TheLayoutIsFittedIntoTheWindow) {
     EXPECT_EQ(s.root.pos, float2(300, 450));
 }
 
-TEST_F(ConnectScreen, WithoutALayoutTheCheckFailsAndTheScreenKeepsItsDefaults) {
+// A missing data file is an ordinary condition: one log line names it, no internal check fails.
+TEST_F(ConnectScreen, WithoutALayoutOneLineNamesTheFileAndTheScreenKeepsItsDefaults) {
+    testsupport::LogCapture log;
     connectscreen s;
     s.initialise();
-    ASSERT_EQ(assertions.reports().size(), 1u);
-    const auto& report = assertions.reports()[0];
-    EXPECT_EQ(report.condition, "jso != __null");
-    EXPECT_EQ(report.function, "refreshSettings");
-    EXPECT_EQ(report.file, "sources_new/connectscreen");
-    EXPECT_EQ(report.line, 94);
+    EXPECT_TRUE(assertions.reports().empty());
+    EXPECT_EQ(log.count("gfx/connectscreen.json"), 1);
+    EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_TRUE(s.root.children.empty());
     EXPECT_EQ(s.screenrefsize, float2(1024, 1024));
     s.update(0, 16);

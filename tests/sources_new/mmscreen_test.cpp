@@ -13,9 +13,12 @@
 #include "tests/support/assertion_capture.h"
 #include "tests/support/entity_fixture.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/log_capture.h"
 
 #include <SDL_events.h>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include <cstring>
 #include <string>
@@ -109,12 +112,18 @@ TEST_F(MmScreen, ReadsItsLayoutAndFindsTheTenEntities) {
 }
 
 TEST_F(MmScreen, AMissingLayoutOrEntityIsReportedAndNotUsed) {
-    {
-        folder.write(layout_name, "");
+    for (const bool present : {false, true}) {
+        // A missing or empty layout is an ordinary condition: one log line names it, no internal check fails.
+        if (present)
+            folder.write(layout_name, "");
+        else
+            std::remove(folder.dir.file(layout_name).c_str());
+        testsupport::LogCapture log;
         mmscreen s;
         s.initialise();
-        ASSERT_FALSE(assertions.reports().empty());
-        EXPECT_EQ(assertions.reports()[0].condition, "jso != __null");
+        EXPECT_TRUE(assertions.reports().empty());
+        EXPECT_EQ(log.count("gfx/mmscreen.json"), 1);
+        EXPECT_EQ(log.lines().size(), 1u);
     }
     assertions.clear();
     folder.write(layout_name, make_layout("gameselector")); // takes the list with it
