@@ -11,6 +11,7 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/messages.h"
 #include "sources_base/mouse.h"
+#include "sources_base/placeholders/3dsystem.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/console.h"
 #include "sources_base/placeholders/diplomac.h"
@@ -23,6 +24,7 @@
 #include "sources_base/routines.h"
 #include "sources_base/routines_buildings.h"
 #include "sources_base/routines_texts.h"
+#include "sources_base/soundenginemain.h"
 #include "sources_base/starmap.h"
 #include "sources_base/starmap_multi.h"
 #include "sources_new/main.h"
@@ -36,7 +38,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -825,6 +829,54 @@ TEST_F(StartUp, StartUpFramesAndShutDown) {
     EXPECT_EQ(Hajok, nullptr);
     EXPECT_EQ(Flottak, nullptr);
     EXPECT_EQ(Tervek[1], nullptr);
+}
+
+// What the shut-down has freed when each stand-in it calls is reached (repeated calls noted once).
+struct ShutDownStep {
+    std::string call;
+    bool sound, ships, info_list, info, buildings, faces;
+    bool operator==(const ShutDownStep&) const = default;
+};
+std::vector<ShutDownStep> shut_down_steps;
+void note_shut_down_step(const PlaceholderCall& c) {
+    if (!shut_down_steps.empty() && shut_down_steps.back().call == c.name) return;
+    shut_down_steps.push_back({c.name, SE.Waves != nullptr, Hajok != nullptr, GameInfoList != nullptr,
+                               GameInfo != nullptr, Epuletek[1] != nullptr, stackmemblock != nullptr});
+}
+std::ostream& operator<<(std::ostream& os, const ShutDownStep& s) {
+    return os << s.call << " " << s.sound << s.ships << s.info_list << s.info << s.buildings << s.faces;
+}
+
+// The space battles end while the sound engine runs; ships and fleets go before the mesh container, the game-info
+// list and its records after it; buildings and designs before the story buckets; the 3D engine's face memory
+// block last.
+TEST_F(StartUp, ShutDownFreesInItsOrder) {
+    LegacyHost host;
+    ASSERT_EQ(host.init(), 1);
+    ASSERT_TRUE(host.frame());
+    // What a start-up with sound off and the stand-in 3D engine leave empty is set up by hand.
+    SE.Waves = static_cast<SE_Wave**>(std::calloc(1, sizeof(SE_Wave*)));
+    stackmemblock = std::malloc(16);
+    LoadGameInfo();
+    ClearGameInfo();
+    EpuletNew(1, 2, true, 0, 0, 0);
+    ASSERT_TRUE(SE.Waves && Hajok && GameInfoList && GameInfo && Epuletek[1] && stackmemblock);
+    shut_down_steps.clear();
+    Placeholder_Hook = note_shut_down_step;
+    host.terminate();
+    Placeholder_Hook = nullptr;
+    // The legacy thread's last frame runs first; the shut-down starts with the space battles.
+    const auto start = std::find_if(shut_down_steps.begin(), shut_down_steps.end(),
+                                    [](const ShutDownStep& s) { return s.call == "SpwC::EndSpaceWar"; });
+    shut_down_steps.erase(shut_down_steps.begin(), start);
+    const std::vector<ShutDownStep> expected = {
+        {"SpwC::EndSpaceWar", true, true, true, true, true, true},
+        {"FreeMainXVB", false, false, true, true, true, true},
+        {"StoryVodorClass::Clear", false, false, false, false, false, true},
+        {"UnLoadScenarioList", false, false, false, false, false, true},
+    };
+    EXPECT_EQ(shut_down_steps, expected);
+    EXPECT_EQ(stackmemblock, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

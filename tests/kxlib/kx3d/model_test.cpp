@@ -188,6 +188,30 @@ TEST_F(LinkedPair, TheFiveNodeLinkExampleHolds) {
     EXPECT_EQ(log.count("Model: clip wave of render/models/arm.kxmodel replaces a clip of the same name"), 1);
 }
 
+// A link that is a top-level node of its own: the block goes in ahead of the next top-level node, which stays a
+// root (its parent is not shifted into the block) and keeps its own frame.
+TEST_F(LinkedPair, ALinkAheadOfASecondTopLevelNodeLeavesThatNodeARoot) {
+    auto host = new_model();
+    add_named_node(*host, "kxlink_arm", 1, translation(1, 0, 0));
+    add_named_node(*host, "second", 1, translation(0, 0, 7));
+    ASSERT_EQ(host->nodes[1].parent, none);
+    testsupport::save_file(folder.dir, "render/models/two_roots.kxmodel", *host);
+
+    const auto model = get("render/models/two_roots.kxmodel");
+    ASSERT_EQ(model->nodes.size(), 4u);
+    const struct {
+        const char* name;
+        uint32_t count, parent;
+    } want[] = {{"kxlink_arm", 3, none}, {"arm_root", 2, 0}, {"hand", 1, 1}, {"second", 1, none}};
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(text(model->nodes[i].name), want[i].name) << i;
+        EXPECT_EQ(model->nodes[i].count, want[i].count) << i;
+        EXPECT_EQ(model->nodes[i].parent, want[i].parent) << i;
+    }
+    expect_matrix_eq(model->nodes[3].world, translation(0, 0, 7), "second world");
+    expect_matrix_eq(model->nodes[2].world, translation(1, 3, 0), "hand world");
+}
+
 TEST_F(LinkedPair, LinkNamesPassOverTextUpToTheUnderscore) {
     const struct {
         const char* link;

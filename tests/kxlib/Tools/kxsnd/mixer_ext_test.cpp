@@ -543,6 +543,67 @@ TEST(MusicChannels, FadesCountPassesAndAFinishedFadeOutHalts) {
     EXPECT_EQ(device.mix(1)[0], 12800);
 }
 
+// A fade-out asked for while a fade runs carries its step over in proportion to the new length: from a fade-in
+// (old - step + 1) x new / old, from a fade-out step x new / old.
+TEST(MusicChannels, AFadeOutDuringAFadeCarriesItsStepOver) {
+    FakeAudioDevice device;
+    music_file w(testsupport::make_wav(std::vector<Sint16>(2 * 44100, 12800), 2, 44100));
+    ASSERT_NE(w.music, nullptr);
+    const struct {
+        const char* name;
+        bool fade_in;
+        int first_ms, second_ms;
+        std::vector<Sint16> before, after;
+    } cases[] = {
+        // In over 4 steps, 2 passed: out over 5 steps from (4 - 2 + 1) x 5 / 4 = 3.
+        {"fading in", true, 100, 100, {3200, 6400}, {2500, 0, 0}},
+        // Out over 5 steps, 2 passed: out over ceil(50 / 23) = 3 steps from 2 x 3 / 5 = 1.
+        {"fading out", false, 100, 50, {10200, 7600}, {4200, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fade_in) {
+            ASSERT_EQ(Mix_FadeInMusic2(w.music, -1, c.first_ms, 0), 0);
+        } else {
+            ASSERT_EQ(Mix_PlayMusic2(w.music, -1, 0), 0);
+            ASSERT_EQ(Mix_FadeOutMusic2(c.first_ms, 0), 1);
+        }
+        std::vector<Sint16> levels;
+        for (size_t pass = 0; pass < c.before.size(); ++pass) levels.push_back(device.mix(1)[0]);
+        EXPECT_EQ(levels, c.before);
+        ASSERT_EQ(Mix_FadeOutMusic2(c.second_ms, 0), 1);
+        levels.clear();
+        for (size_t pass = 0; pass < c.after.size(); ++pass) levels.push_back(device.mix(1)[0]);
+        EXPECT_EQ(levels, c.after);
+        EXPECT_EQ(Mix_PlayingMusic2(0), 0); // the finished fade-out halted the channel
+    }
+}
+
+// Looping music restarts at music_loop_point (seconds) on music channel 0 only; other channels start over.
+TEST(MusicChannels, LoopingMusicOnChannelZeroRestartsAtTheLoopPoint) {
+    const std::string ogg = testsupport::make_ogg(1000, 2, 44100, 440);
+    ASSERT_FALSE(ogg.empty());
+    FakeAudioDevice device;
+    const struct {
+        int channel;
+        int frames; // of the three plays
+    } cases[] = {{0, 44100 + 2 * 22050}, {1, 3 * 44100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.channel);
+        music_file music(ogg);
+        ASSERT_NE(music.music, nullptr);
+        music_loop_point = 0.5;
+        ASSERT_EQ(Mix_PlayMusic2(music.music, 2, c.channel), 0); // two restarts: three plays
+        int passes = 0;
+        while (Mix_PlayingMusic2(c.channel) && passes < 200) {
+            device.mix();
+            ++passes;
+        }
+        EXPECT_NEAR(passes, (c.frames + 1023) / 1024, 1);
+    }
+    music_loop_point = 0;
+}
+
 TEST(MusicChannels, FadeOutAndStartRulesAtTheEdges) {
     EXPECT_EQ(Mix_FadeOutMusic2(100, 0), 0); // no device
     FakeAudioDevice device;
