@@ -16,6 +16,7 @@
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"
 #include "sources_base/routines_buildings.h"
+#include "sources_base/routines_units.h"
 #include "sources_base/scroll.h"
 
 #include <algorithm>
@@ -119,8 +120,8 @@ int faj(int r) { return r >= 0 && r <= 14 ? r : 0; }
 
 std::string bolygo_nev(int p) { return std::string(Bolygok[p].pNev, strnlen(Bolygok[p].pNev, sizeof Bolygok[p].pNev)); }
 
-// The battlefield of planet p.
-WF& harcmezo(int p) { return Warfare[p]; }
+// The battlefield of planet p (1 to 200).
+WF& harcmezo(int p) { return *battlefield_of(p); }
 
 bool foldi_harc(int p) { return (Bolygok[p].pHarcbanAll & 1) != 0; }
 

@@ -6,6 +6,7 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/placeholders/grwar.h"
+#include "sources_base/routines_units.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/spy.h"
 #include "sources_base/placeholders/starmap.h"
@@ -422,20 +423,20 @@ TEST_F(Economy, WeatherAndBackgroundSpareThePlanetSelectedOnTheMap) {
         Bolygok[p].pFelszin = 2;
         Bolygok[p].pMap = 1;
         BolygoInfoAdd(p, 1910, false); // rain every time
-        Warfare[p].weatherKind = 1;
-        Warfare[p].backgroundIndex = 3;
+        battlefield_of(p)->weatherKind = 1;
+        battlefield_of(p)->backgroundIndex = 3;
     }
     Bolygok[2].pFelszin = 1; // no weather on its surface
     Bolygok[3].pMap = 2;     // no such descriptor: the background stays
     FRISSIT_Planet(true, 0);
     Terepek = nullptr;
     hanyterep = 0;
-    EXPECT_EQ(Warfare[1].weatherKind, 1);
-    EXPECT_EQ(Warfare[1].backgroundIndex, 3);
-    EXPECT_EQ(Warfare[2].weatherKind, 0);
-    EXPECT_EQ(Warfare[2].backgroundIndex, 9);
-    EXPECT_EQ(Warfare[3].weatherKind, 2); // unowned, still treated
-    EXPECT_EQ(Warfare[3].backgroundIndex, 3);
+    EXPECT_EQ(battlefield_of(1)->weatherKind, 1);
+    EXPECT_EQ(battlefield_of(1)->backgroundIndex, 3);
+    EXPECT_EQ(battlefield_of(2)->weatherKind, 0);
+    EXPECT_EQ(battlefield_of(2)->backgroundIndex, 9);
+    EXPECT_EQ(battlefield_of(3)->weatherKind, 2); // unowned, still treated
+    EXPECT_EQ(battlefield_of(3)->backgroundIndex, 3);
     EXPECT_EQ(Placeholder_Count("GetBackGround"), 1);
 }
 
