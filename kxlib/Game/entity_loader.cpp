@@ -245,12 +245,12 @@ void entity::load(map* members) {
             report_kind("entities", *list);
     }
 
-    // 3
+    // 3: the keys that each load sets afresh.
     screenscale = float2(1, 1);
     pos = float2(0, 0);
     randomangle = float2(0, 0);
 
-    // 4-6
+    // 4-6: the texture and the size, also as a percentage of the texture.
     read_string(m, "texturename", texturename);
     loadTexture(texturename);
     read_float(m, "scale.x", scale.x);
@@ -282,7 +282,7 @@ void entity::load(map* members) {
         }
     }
 
-    // 9-21
+    // 9-21: the single-value keys: position, texture mapping, angle, state, material, name, colour.
     read_float(m, "pos.x", pos.x);
     read_float(m, "pos.y", pos.y);
     read_float(m, "uvscale.x", uvscale.x);
@@ -309,7 +309,7 @@ void entity::load(map* members) {
         if (pieces.size() >= 4) uvrect.w = float(to_number(pieces[3]));
     }
 
-    // 22-26
+    // 22-26: the position given as text, and the keys given as pairs.
     if (has_postext) {
         pieces = split(",", postext);
         if (pieces.size() >= 2) pos = float2(float(to_number(pieces[0])), float(to_number(pieces[1])));
@@ -325,8 +325,7 @@ void entity::load(map* members) {
     if (incrementalpos && parent && !parent->children.empty() && parent->children.back())
         pos += parent->children.back()->layoutpos;
 
-    // 28
-    // A word that is no keyword keeps the blend the entity had before this load.
+    // 28: the blend mode. A word that is no keyword keeps the blend the entity had before this load.
     std::string blendtext;
     if (read_string(m, "blend", blendtext)) {
         for (const blend_keyword_t& k : blend_keywords)
@@ -335,11 +334,11 @@ void entity::load(map* members) {
         blend = kx2d::blend_premul;
     }
 
-    // 29-30
+    // 29-30: a random angle, and layouts give degrees.
     if (randomangle.x != 0 || randomangle.y != 0) angle = sfrand(randomangle.x, randomangle.y);
     angle *= 0.017453292f;
 
-    // 31-32
+    // 31-32: custom textures and shader constants.
     if (const resptr<JSONValue>* ct = find(m, "customtextures")) {
         if (*ct && (*ct)->IsObject()) {
             for (auto& [key, value] : (*ct)->AsObject()) {
@@ -363,7 +362,7 @@ void entity::load(map* members) {
         }
     }
 
-    // 33-34
+    // 33-34: the material, and the layout values that a screen resize starts from.
     loadmaterial();
     layoutscreenscale = screenscale;
     layoutpos = pos;

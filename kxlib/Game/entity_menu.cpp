@@ -60,7 +60,7 @@ void menuentity::load(map* members) {
         read_float(m, "anglespeed", anglespeed.x);
     }
 
-    // 2-5
+    // 2-5: the pointer area, enabling and the active state's behaviour and looks.
     read_float(m, "sensext.x", sensext.x);
     read_float(m, "sensext.y", sensext.y);
     read_float(m, "sensradius", sensradius);
@@ -85,7 +85,7 @@ void menuentity::load(map* members) {
     // 7: layouts give degrees.
     anglespeed = anglespeed * degrees;
 
-    // 8-9
+    // 8-9: snapping to a screen edge, alignment and padding.
     std::string snap;
     if (read_string(m, "edgesnap", snap)) {
         edgesnap = EDGE_SNAP_NONE;
@@ -99,7 +99,7 @@ void menuentity::load(map* members) {
     }
     read_int(m, "stretchpos", stretchpos);
 
-    // 10
+    // 10: placed for the current screen.
     recalculateEdgePosition(true, float2(1, 1), SCREENALIGN_NONE, float2(0, 0));
 }
 

@@ -74,7 +74,7 @@ void textentity::load(map* members) {
     const int w = box_side(scale.x);
     scale.x = float((int64_t(w) + 3) / 4 * 4);
 
-    // 2-9
+    // 2-9: the text, translated, and its font, sizes and row height.
     read_string(m, "text", text);
     sourcetext = text;
     text = translateText(sourcetext);
@@ -87,14 +87,14 @@ void textentity::load(map* members) {
     setFontParams();
     if (rowheight == 0) rowheight = effectivefontsize;
 
-    // 10-14
+    // 10-14: outline, shadow and password display.
     read_non_negative(m, "outline", outline);
     read_color(m, "outlinecolor", outlinecolor);
     read_color(m, "shadowcolor", shadowcolor);
     read_pair(m, "shadowoffset", shadowoffset);
     read_flag(m, "password", password);
 
-    // 15
+    // 15: the style words.
     std::vector<std::string> pieces;
     std::string styletext;
     if (read_string(m, "style", styletext) && !styletext.empty()) {
@@ -105,7 +105,7 @@ void textentity::load(map* members) {
                 if (piece == k.keyword) style |= k.bits;
     }
 
-    // 16
+    // 16: rendered at once when there is a text.
     if (!text.empty()) prerender();
 }
 
