@@ -5,6 +5,7 @@
 #include "sources_base/file.h"
 #include "sources_base/frame_drawing.h"
 #include "sources_base/inter.h"
+#include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/memmgr.h"
 #include "sources_base/options.h"
@@ -538,7 +539,7 @@ const Command commands[] = {
     {"spweditor", 0, false,
      [](char*) {
          spacewareditormode = !spacewareditormode;
-         AktKepKell = 11;
+         AktKepKell = SCREEN_SPACE_BATTLE;
      }},
     {"spwload ", 8, true, [](char* l) { formation(l, false); }},
     {"spwsave ", 8, false, [](char* l) { formation(l, true); }},

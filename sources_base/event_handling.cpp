@@ -4,6 +4,7 @@
 #include "sources_base/control_config.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/finger_converter.h"
+#include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
 #include "sources_base/options.h"
@@ -35,40 +36,29 @@ bool IsActive = true;
 
 namespace {
 
-constexpr int options_screen = 13;
-
-// Legacy key codes (Windows virtual keys).
-enum : int {
-    VK_SHIFT = 16,
-    VK_CONTROL = 17,
-    VK_MENU = 18,
-    VK_ESCAPE = 27,
-};
-
 struct KeyRemap {
     SDL_Keycode key;
     int code;
 };
 
 const KeyRemap key_remaps[] = {
-    {SDLK_BACKSPACE, 8}, {SDLK_RETURN, 13}, {SDLK_ESCAPE, 27}, {SDLK_SPACE, 32},
-    {SDLK_1, 49},        {SDLK_2, 50},      {SDLK_3, 51},      {SDLK_4, 52},       {SDLK_5, 53},
-    {SDLK_6, 54},        {SDLK_7, 55},      {SDLK_8, 56},      {SDLK_9, 57},
-    {SDLK_F1, 112},      {SDLK_F2, 113},    {SDLK_F3, 114},    {SDLK_F4, 115},     {SDLK_F5, 116},
-    {SDLK_F6, 117},      {SDLK_F7, 118},    {SDLK_F8, 119},    {SDLK_F9, 120},     {SDLK_F10, 121},
-    {SDLK_F11, 122},     {SDLK_F12, 123},
-    // Page Up is 34 and Page Down 33, the other way round from the virtual keys; the screens expect it so.
-    {SDLK_PAGEUP, 34},   {SDLK_PAGEDOWN, 33},
-    {SDLK_RIGHT, 39},    {SDLK_LEFT, 37},   {SDLK_DOWN, 40},   {SDLK_UP, 38},
-    {SDLK_KP_MINUS, 109}, {SDLK_KP_PLUS, 107},
-    {SDLK_LCTRL, VK_CONTROL}, {SDLK_RCTRL, VK_CONTROL},
-    {SDLK_LSHIFT, VK_SHIFT},  {SDLK_RSHIFT, VK_SHIFT},
-    {SDLK_LALT, VK_MENU},     {SDLK_RALT, VK_MENU},
+    {SDLK_BACKSPACE, KEY_BACKSPACE}, {SDLK_RETURN, KEY_RETURN}, {SDLK_ESCAPE, KEY_ESCAPE}, {SDLK_SPACE, KEY_SPACE},
+    {SDLK_1, KEY_1},     {SDLK_2, KEY_2},     {SDLK_3, KEY_3},     {SDLK_4, KEY_4},     {SDLK_5, KEY_5},
+    {SDLK_6, KEY_6},     {SDLK_7, KEY_7},     {SDLK_8, KEY_8},     {SDLK_9, KEY_9},
+    {SDLK_F1, KEY_F1},   {SDLK_F2, KEY_F2},   {SDLK_F3, KEY_F3},   {SDLK_F4, KEY_F4},   {SDLK_F5, KEY_F5},
+    {SDLK_F6, KEY_F6},   {SDLK_F7, KEY_F7},   {SDLK_F8, KEY_F8},   {SDLK_F9, KEY_F9},   {SDLK_F10, KEY_F10},
+    {SDLK_F11, KEY_F11}, {SDLK_F12, KEY_F12},
+    {SDLK_PAGEUP, KEY_PAGE_UP}, {SDLK_PAGEDOWN, KEY_PAGE_DOWN},
+    {SDLK_RIGHT, KEY_RIGHT}, {SDLK_LEFT, KEY_LEFT}, {SDLK_DOWN, KEY_DOWN}, {SDLK_UP, KEY_UP},
+    {SDLK_KP_MINUS, KEY_NUMPAD_MINUS}, {SDLK_KP_PLUS, KEY_NUMPAD_PLUS},
+    {SDLK_LCTRL, KEY_CONTROL}, {SDLK_RCTRL, KEY_CONTROL},
+    {SDLK_LSHIFT, KEY_SHIFT},  {SDLK_RSHIFT, KEY_SHIFT},
+    {SDLK_LALT, KEY_ALT},      {SDLK_RALT, KEY_ALT},
 };
 
 bool overlay_idle() { return ISNOTACTIVE_DrawOver(); }
 // The tutorial moves the pointer and owns the modifiers while it plays outside the options screen.
-bool tutorial_playing() { return TutorialActive && AktKep != options_screen; }
+bool tutorial_playing() { return TutorialActive && AktKep != SCREEN_OPTIONS; }
 bool change_pending() { return Atlepes || Belep || AktKepKell != 0; }
 
 void push_key(int32_t code, uint8_t kind) {
@@ -79,9 +69,9 @@ void push_key(int32_t code, uint8_t kind) {
 }
 
 void set_modifier(int code, bool down) {
-    if (code == VK_SHIFT) KeyShift = down;
-    if (code == VK_CONTROL) KeyCtrl = down;
-    if (code == VK_MENU) KeyAlt = down;
+    if (code == KEY_SHIFT) KeyShift = down;
+    if (code == KEY_CONTROL) KeyCtrl = down;
+    if (code == KEY_ALT) KeyAlt = down;
 }
 
 bool starmap_panel_open() {
@@ -89,40 +79,40 @@ bool starmap_panel_open() {
 }
 
 void escape_pressed() {
-    if (bink_playing && AktKep != 10) return;
+    if (bink_playing && AktKep != SCREEN_MESSAGES) return;
     if (IOMode || change_pending()) return;
-    if (AktKep == 10 && (AktValasztasok != 0 || !KiirtaMar)) return;
+    if (AktKep == SCREEN_MESSAGES && (AktValasztasok != 0 || !KiirtaMar)) return;
     switch (AktKep) {
-    case 1:
+    case SCREEN_HELP:
         AktIkonKell = 36;
         break;
-    case 2:
+    case SCREEN_GALAXY_MAP:
         if (starmap_panel_open())
             AktIkonKell = 39;
         else
             ESC_Pressed();
         break;
-    case 3:
+    case SCREEN_COLONY:
         if (ColonyPlanetInfoMod)
             AktIkonKell = 61;
         else
             ESC_Pressed();
         break;
-    case 10:
+    case SCREEN_MESSAGES:
         AktIkonKell = 37;
         break;
-    case 15:
+    case SCREEN_MAIN_MENU:
         YouAreDisconnectedVolt = false;
         if (Mode_MultiPlayerSelected || Mode_SinglePlayerSelected || Mode_Tutorial_Valasztas ||
             Mode_Scenario_Valasztas)
             MainScr_ESCPressedWhenMultiplayerselect();
         break;
-    case 14:
-        AktKepKell = 15;
+    case SCREEN_MULTIPLAYER_SETUP:
+        AktKepKell = SCREEN_MAIN_MENU;
         break;
-    case 16:
+    case SCREEN_CHAT:
         break;
-    case 5:
+    case SCREEN_DESIGN:
         if (DesignTervezesMod)
             DesignKeyboardEscPressed();
         else
@@ -140,14 +130,14 @@ void key_down(const SDL_Keysym& key) {
     const bool known = remapKeyCodes(key, code);
     if (overlay_idle() && !IOMode && (TutorialActive || TutorialPaused)) {
         // Tested on the code after remapping: the letters by their raw codes, and F5 gives 116 as t does.
-        if (code == 106 && DEBUGLEHET) TutorialStop(true);
-        if (code == 116) TutorialTextShown = !TutorialTextShown;
-        if (code == 111) ESC_Pressed();
+        if (code == 'j' && DEBUGLEHET) TutorialStop(true);
+        if (code == 't') TutorialTextShown = !TutorialTextShown;
+        if (code == 'o') ESC_Pressed();
     }
     if (!known) return;
     if (overlay_idle()) {
         push_key(code, FKVIRT_PRESS);
-        if (code == VK_ESCAPE) escape_pressed();
+        if (code == KEY_ESCAPE) escape_pressed();
     }
     if (!tutorial_playing()) set_modifier(code, true);
 }
@@ -334,16 +324,17 @@ void MainCallBackEventHandler(SDL_Event& event) {
 }
 
 void ESC_Pressed() {
-    if (KepernyokLetiltva[options_screen]) return;
-    if (OptionsElottiKep == 0) OptionsElottiKep = 2;
-    if (AktKep > options_screen) return;
-    if (AktKep == options_screen && OptionsElottiKep > 11 && OptionsElottiKep != 15) return;
+    if (KepernyokLetiltva[SCREEN_OPTIONS]) return;
+    if (OptionsElottiKep == SCREEN_NONE) OptionsElottiKep = SCREEN_GALAXY_MAP;
+    if (AktKep > SCREEN_OPTIONS) return;
+    if (AktKep == SCREEN_OPTIONS && OptionsElottiKep > SCREEN_SPACE_BATTLE && OptionsElottiKep != SCREEN_MAIN_MENU)
+        return;
     if (change_pending()) return;
-    const int target = AktKep == options_screen ? OptionsElottiKep : options_screen;
-    if (target == 11) {
+    const int target = AktKep == SCREEN_OPTIONS ? OptionsElottiKep : SCREEN_OPTIONS;
+    if (target == SCREEN_SPACE_BATTLE) {
         // The space battle is not entered directly: the galaxy map passes on to it.
-        AktKepKell = 2;
-        starmaphovaleptovabb = 11;
+        AktKepKell = SCREEN_GALAXY_MAP;
+        starmaphovaleptovabb = SCREEN_SPACE_BATTLE;
         starmaphovaleptovabb2 = 0;
     } else {
         AktKepKell = target;

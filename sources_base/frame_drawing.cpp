@@ -6,6 +6,7 @@
 #include "sources_base/control_config.h"
 #include "sources_base/cstr.h"
 #include "sources_base/ddutil.h"
+#include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
 #include "sources_base/placeholders/Help.h"
@@ -60,9 +61,6 @@ constexpr int pointer_picture = 91; // "MOUSE.BMP": 20 x 20 cells, column = type
 constexpr int pointer_cell = 20;
 constexpr int tooltip_delay_ms = 400;
 constexpr int version_line_ms = 1000;
-constexpr int galaxy_map = 2;
-constexpr int last_tooltip_screen = 13;
-constexpr int first_lobby_screen = 14;
 
 // Pointer hot spots by type: the arrows point from their corner, the others from their centre.
 constexpr int Mouse_HotSpot_X[12] = {0, 0, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
@@ -95,7 +93,7 @@ constexpr ScreenDrawing screen_drawing[17] = {
 };
 
 const ScreenDrawing& drawing_of(int screen) {
-    return screen >= 0 && screen < 17 ? screen_drawing[screen] : no_drawing;
+    return screen >= SCREEN_NONE && screen <= SCREEN_CHAT ? screen_drawing[screen] : no_drawing;
 }
 
 int32_t since(int32_t now, int32_t then) { return int32_t(uint32_t(now) - uint32_t(then)); }
@@ -104,7 +102,7 @@ bool touch_mode() { return ControlConfig.gesture_enabled; }
 
 // The galaxy map's action icon names the tooltip; an icon number outside the name table names none.
 bool action_icon_tooltip() {
-    return AktKep == galaxy_map && AktRopIkon2 > 0 && AktRopIkon2 <= 18 && StarmapRopIkonMod;
+    return AktKep == SCREEN_GALAXY_MAP && AktRopIkon2 > 0 && AktRopIkon2 <= 18 && StarmapRopIkonMod;
 }
 
 // The tooltip text of the zone due (the zone's own or the action icon's); null when the slot has none.
@@ -140,7 +138,7 @@ void spoken_message() {
     if (HangLejatszasID < 0) return;
     int status = 0;
     SE.GetStatus(&HangLejatszasID, &status);
-    if (status != 2 || AktKep >= first_lobby_screen) {
+    if (status != 2 || AktKep >= SCREEN_MULTIPLAYER_SETUP) {
         SE.ReleaseWave(&HangLejatszasID);
         GlobalMusicVolumeCsokkento = 0;
         HangLejatszasID = -1;
@@ -180,7 +178,7 @@ void version_line() {
 }
 
 void tooltip_text_drawing() {
-    if (touch_mode() || AktIkonKiir <= 0 || AktKep > last_tooltip_screen) return;
+    if (touch_mode() || AktIkonKiir <= 0 || AktKep > SCREEN_OPTIONS) return;
     if (!action_icon_tooltip() && OptionsAreYouSureToQuitMode) return;
     if (const char* text = tooltip_text()) KiirStr(text, Mouse_Kiiras_x + 21, Mouse_Kiiras_y + 2, 99, 26, 12, 2);
 }

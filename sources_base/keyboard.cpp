@@ -8,6 +8,7 @@
 #include "sources_base/finger_converter.h"
 #include "sources_base/frame_drawing.h"
 #include "sources_base/inter.h"
+#include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/options.h"
 #include "sources_base/qtvmain.h"
@@ -50,42 +51,6 @@ char EnterChatText[200];
 
 namespace {
 
-// Screens.
-enum : int {
-    GALAXY_MAP = 2,
-    COLONY = 3,
-    RESEARCH = 4,
-    DESIGN = 5,
-    ESPIONAGE = 7,
-    TRADE = 8,
-    MESSAGES = 10,
-    SPACE_BATTLE = 11,
-    LAST_GAME_SCREEN = 12,
-    OPTIONS = 13,
-    LOBBY = 14,
-    MAIN_MENU = 15,
-    CHAT = 16,
-};
-
-// Legacy key codes.
-enum : int {
-    KEY_BACKSPACE = 8,
-    KEY_RETURN = 13,
-    KEY_ESCAPE = 27,
-    KEY_SPACE = 32,
-    KEY_END = 35,
-    KEY_HOME = 36,
-    KEY_LEFT = 37,
-    KEY_RIGHT = 39,
-    KEY_DELETE = 46,
-    KEY_0 = 48,
-    KEY_1 = 49,
-    KEY_3 = 51,
-    KEY_F1 = 112,
-    KEY_F11 = 122,
-    GRAVE_ACCENT = 96,
-};
-
 // Text-entry ids.
 enum : int {
     IO_CHAT = 1,
@@ -104,13 +69,13 @@ constexpr int CHAT_MAX_LEN = 52;
 constexpr int LOBBY_LINE_ROOM = 42;
 
 bool change_pending() { return Atlepes || Belep || AktKepKell != 0; }
-bool tutorial_playing() { return TutorialActive && AktKep != OPTIONS; }
-bool messages_busy() { return AktKep == MESSAGES && (AktValasztasok != 0 || !KiirtaMar); }
+bool tutorial_playing() { return TutorialActive && AktKep != SCREEN_OPTIONS; }
+bool messages_busy() { return AktKep == SCREEN_MESSAGES && (AktValasztasok != 0 || !KiirtaMar); }
 // A battle or the options screen's state holds the player on the screen; cheat mode lifts it.
 bool held_on_screen() {
     if (DEBUGX) return false;
-    return AktKep == SPACE_BATTLE || (AktKep == COLONY && GetWarfareStatus(AktPlanet) == 1) ||
-           (AktKep == OPTIONS && (OptionsCsakLoadLehet || OptionsHarcFolyik));
+    return AktKep == SCREEN_SPACE_BATTLE || (AktKep == SCREEN_COLONY && GetWarfareStatus(AktPlanet) == 1) ||
+           (AktKep == SCREEN_OPTIONS && (OptionsCsakLoadLehet || OptionsHarcFolyik));
 }
 bool space_battle_running() {
     return std::any_of(std::begin(spw), std::end(spw), [](const SpwC& slot) { return slot.aktiv; });
@@ -172,7 +137,7 @@ void open_chat_line() {
 }
 
 void open_chat_line_if_allowed() {
-    if ((DEBUGLEHET || MultiPlayerMode) && AktKep <= LAST_GAME_SCREEN) open_chat_line();
+    if ((DEBUGLEHET || MultiPlayerMode) && AktKep <= SCREEN_LAST_GAME) open_chat_line();
 }
 
 // The number as atoi reads it (0 without digits), held inside the int's range.
@@ -221,10 +186,10 @@ void escape_in_entry() {
         return;
     }
     switch (AktKep) {
-    case OPTIONS: Options_EscPressed(); break;
-    case LOBBY: AktKepKell = MAIN_MENU; break;
-    case CHAT: break;
-    case MAIN_MENU:
+    case SCREEN_OPTIONS: Options_EscPressed(); break;
+    case SCREEN_MULTIPLAYER_SETUP: AktKepKell = SCREEN_MAIN_MENU; break;
+    case SCREEN_CHAT: break;
+    case SCREEN_MAIN_MENU:
         if (IOAzonosito == IO_MENU_151 || IOAzonosito == IO_MENU_152 || IOAzonosito == IO_MENU_154) {
             MainScr_ESCPressedWhenMultiplayerselect();
             MainScr_CancelIPEnter();
@@ -232,8 +197,8 @@ void escape_in_entry() {
             IOMode = false;
         }
         break;
-    case DESIGN: DesignKeyboardEscPressed(); break;
-    case GALAXY_MAP:
+    case SCREEN_DESIGN: DesignKeyboardEscPressed(); break;
+    case SCREEN_GALAXY_MAP:
         if (IOString && IOMaxLen > 0) std::snprintf(IOString, size_t(IOMaxLen) + 1, "%s", IOStringBackup);
         IOMode = false;
         break;
@@ -249,19 +214,19 @@ void return_in_entry() {
         return;
     }
     switch (AktKep) {
-    case OPTIONS: Options_EnterPressed(); break;
-    case LOBBY: lobby_line(); break;
-    case MAIN_MENU: MainScr_IPEntered(); break;
-    case CHAT:
+    case SCREEN_OPTIONS: Options_EnterPressed(); break;
+    case SCREEN_MULTIPLAYER_SETUP: lobby_line(); break;
+    case SCREEN_MAIN_MENU: MainScr_IPEntered(); break;
+    case SCREEN_CHAT:
         if (!change_pending()) Irc_KeyEnter();
         break;
-    case DESIGN: DesignEntertNyomott(); break;
-    case GALAXY_MAP:
+    case SCREEN_DESIGN: DesignEntertNyomott(); break;
+    case SCREEN_GALAXY_MAP:
         if (IOAzonosito == IO_GALAXY_NAME_22) TutorialCheckEvent(4);
         if (IOAzonosito == IO_GALAXY_NAME_21) TutorialCheckEvent(3);
         IOMode = false;
         break;
-    case COLONY: IOMode = false; break;
+    case SCREEN_COLONY: IOMode = false; break;
     default: break;
     }
 }
@@ -299,7 +264,7 @@ void edit_key(int code) {
 
 bool may_change_time() {
     if (MultiPlayerMode) return !OnlyServerCanModifyTime || SuperVisor;
-    return AktKep != MESSAGES && AktKep <= LAST_GAME_SCREEN && nemlehetidotallitani == 0;
+    return AktKep != SCREEN_MESSAGES && AktKep <= SCREEN_LAST_GAME && nemlehetidotallitani == 0;
 }
 
 void toggle_pause() {
@@ -329,11 +294,11 @@ void set_speed(int32_t n) {
 
 void function_key(int target) {
     if (change_pending() || held_on_screen() || messages_busy()) return;
-    if (AktKep == OPTIONS && OptionsCsakLoadLehet) return;
-    if (AktKep > OPTIONS || target == AktKep) return;
+    if (AktKep == SCREEN_OPTIONS && OptionsCsakLoadLehet) return;
+    if (AktKep > SCREEN_OPTIONS || target == AktKep) return;
     if (KepernyokLetiltva[target] && !DEBUGX) return;
-    if (target == SPACE_BATTLE && !space_battle_running()) return;
-    if (TutorialEvent == 28 && target == COLONY) {
+    if (target == SCREEN_SPACE_BATTLE && !space_battle_running()) return;
+    if (TutorialEvent == 28 && target == SCREEN_COLONY) {
         const bool main_planet = AktPlanet >= 0 && AktPlanet <= 200 &&
                                  std::strncmp(Bolygok[AktPlanet].pNev, Tutorial_MainBolygoNeve,
                                               sizeof Bolygok[AktPlanet].pNev) == 0;
@@ -351,7 +316,7 @@ void key_press() {
     }
     switch (Key_Buffer) {
     case KEY_RETURN:
-        if (AktKep == MAIN_MENU) YouAreDisconnectedVolt = false;
+        if (AktKep == SCREEN_MAIN_MENU) YouAreDisconnectedVolt = false;
         open_chat_line_if_allowed();
         DispatchKeyboard(Key_Buffer, 0, true);
         break;
@@ -361,16 +326,16 @@ void key_press() {
         DebugData[DEBUG_MEASURE] = 1;
         break;
     case KEY_1:
-    case KEY_1 + 1:
+    case KEY_2:
     case KEY_3: set_speed(Key_Buffer - KEY_0); break;
     default: DispatchKeyboard(Key_Buffer, 0, true); break;
     }
 }
 
 void messages_key() {
-    if (KepernyokLetiltva[MESSAGES]) return;
-    if (AktKep != MESSAGES && AktKep <= OPTIONS && AktKepKell == 0 && !held_on_screen())
-        AktKepKell = MESSAGES;
+    if (KepernyokLetiltva[SCREEN_MESSAGES]) return;
+    if (AktKep != SCREEN_MESSAGES && AktKep <= SCREEN_OPTIONS && AktKepKell == 0 && !held_on_screen())
+        AktKepKell = SCREEN_MESSAGES;
     else
         DispatchKeyboard(0, Key_Buffer, true);
 }
@@ -392,8 +357,8 @@ void character() {
     case 'P': toggle_pause(); break;
     case 'm':
     case 'M': messages_key(); break;
-    case GRAVE_ACCENT:
-        if (AktKep > OPTIONS)
+    case KEY_GRAVE_ACCENT:
+        if (AktKep > SCREEN_OPTIONS)
             DispatchKeyboard(0, Key_Buffer, true);
         else
             open_chat_line_if_allowed();
@@ -472,15 +437,15 @@ void DoKeyboard() {
 
 void DispatchKeyboard(int vk, int ch, bool pressed) {
     switch (AktKep) {
-    case GALAXY_MAP: StarmapKeyboardHandler(vk, ch, pressed); break;
-    case COLONY: ColonyKeyboardHandler(vk, ch, pressed); break;
-    case RESEARCH: ResearchKeyboardHandler(vk, ch, pressed); break;
-    case DESIGN: DesignKeyboardHandler(vk, ch, pressed); break;
-    case ESPIONAGE: SpyKeyboardHandler(vk, ch, pressed); break;
-    case TRADE: TradeKeyboardHandler(vk, ch, pressed); break;
-    case MESSAGES: MessagesKeyboardHandler(vk, ch, pressed); break;
-    case SPACE_BATTLE: SpaceWarKeyboardHandler(vk, ch, pressed); break;
-    case MAIN_MENU: MainscrKeyboardHandler(vk, ch, pressed); break;
+    case SCREEN_GALAXY_MAP: StarmapKeyboardHandler(vk, ch, pressed); break;
+    case SCREEN_COLONY: ColonyKeyboardHandler(vk, ch, pressed); break;
+    case SCREEN_RESEARCH: ResearchKeyboardHandler(vk, ch, pressed); break;
+    case SCREEN_DESIGN: DesignKeyboardHandler(vk, ch, pressed); break;
+    case SCREEN_ESPIONAGE: SpyKeyboardHandler(vk, ch, pressed); break;
+    case SCREEN_TRADE: TradeKeyboardHandler(vk, ch, pressed); break;
+    case SCREEN_MESSAGES: MessagesKeyboardHandler(vk, ch, pressed); break;
+    case SCREEN_SPACE_BATTLE: SpaceWarKeyboardHandler(vk, ch, pressed); break;
+    case SCREEN_MAIN_MENU: MainscrKeyboardHandler(vk, ch, pressed); break;
     default: break;
     }
 }
@@ -494,9 +459,9 @@ bool ReadNextGesture(sGestureData& gesture) {
 
 void DispatchGesture(const sGestureData& gesture) {
     switch (AktKep) {
-    case GALAXY_MAP: StarmapGestureHandler(gesture); break;
-    case COLONY: ColonyGestureHandler(gesture); break;
-    case SPACE_BATTLE: SpaceWarGestureHandler(gesture); break;
+    case SCREEN_GALAXY_MAP: StarmapGestureHandler(gesture); break;
+    case SCREEN_COLONY: ColonyGestureHandler(gesture); break;
+    case SCREEN_SPACE_BATTLE: SpaceWarGestureHandler(gesture); break;
     default: break;
     }
 }

@@ -7,6 +7,7 @@
 #include "sources_base/frame_drawing.h"
 #include "sources_base/inter.h"
 #include "sources_base/kxlibutils.h"
+#include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/colony_a2az.h"
 #include "sources_base/placeholders/messages_screen.h"
@@ -137,7 +138,7 @@ void NewMessage(int kind, int days) {
     UzenetekRandomKitol[slot] = 0;
     UzenetekSzama = slot + 1;
     setters_refused = false;
-    if (UzenetFajtak[KerUz(kind)].Automata && AktKep != UZENET_KEPERNYO) AktKepKell = UZENET_KEPERNYO;
+    if (UzenetFajtak[KerUz(kind)].Automata && AktKep != SCREEN_MESSAGES) AktKepKell = SCREEN_MESSAGES;
 }
 
 void SetParamStr(int k, const char* text) {

@@ -29,7 +29,6 @@ enum : int {
     ANIM_LISTA_MAX = 100000,  // the clip list file
     ANIM_NEV_MERET = 256,     // a clip or speech name, the terminator included
     NAP_IDO = 50,             // game time units of a day
-    UZENET_KEPERNYO = 10,     // the messages screen's number
 };
 
 // Time per typed character in units of 500 ms is the part's speed divided by this.

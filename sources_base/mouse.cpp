@@ -2,6 +2,7 @@
 #include "sources_base/mouse.h"
 
 #include "sources_base/frame_drawing.h"
+#include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/console.h"
 #include "sources_base/grafika.h"
@@ -48,7 +49,6 @@ bool Mouse_FelengedesMegvar = false;
 
 namespace {
 
-constexpr int options_screen = 13;
 constexpr int recording_steps = 50000;
 constexpr int32_t hit_map_width = 640;
 
@@ -72,7 +72,7 @@ void copy_tooltip(MouseSzovegTipus& z, const char* szoveg) {
     z.szoveg[kept] = 0;
 }
 
-bool tutorial_drives_pointer() { return (TutorialMouseSave || TutorialActive) && AktKep != options_screen; }
+bool tutorial_drives_pointer() { return (TutorialMouseSave || TutorialActive) && AktKep != SCREEN_OPTIONS; }
 
 void reset() {
     for (MouseSzovegTipus& z : MouseSzoveg) z = {};
@@ -223,7 +223,7 @@ void Mouse_Tutorial_Kezel() {
     const bool recording = TutorialMouseSave;
     const bool playing = TutorialActive;
     if (!recording && !playing) return;
-    const bool options = AktKep == options_screen;
+    const bool options = AktKep == SCREEN_OPTIONS;
     if (!options && TutorialCounter != TutorialOldCounter) {
         if (recording && TutorialActMouseAllapot < recording_steps - 1) {
             ++TutorialActMouseAllapot;

@@ -319,7 +319,7 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
     if (difficulty > 0) Nehezseg = difficulty;
     if (Nehezseg < 1 || Nehezseg > 4) Nehezseg = 2;
 
-    // 5, 6.
+    // 5, 6. Battle flags cleared; the star log and the information charts emptied.
     Desync = 0;
     scenario_nevbevitelkell = 0;
     std::fill(std::begin(BattlesWon), std::end(BattlesWon), 0);
@@ -335,7 +335,7 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
         HangLejatszasKell = CampaignType;
     }
 
-    // 8, 9.
+    // 8, 9. The random streams seeded; the on-screen message log emptied.
     RandomInit(seed);
     for (int i = 0; i < 8; ++i) {
         Szovegek[i] = "";
@@ -369,7 +369,7 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
         HanyEpuletLefoglalva[p] = 0;
     }
 
-    // 13.
+    // 13. The story engine's new-game reset.
     NEWGAME_Story();
     PollSound();
 
@@ -436,7 +436,7 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
         HanyBolygo = HanyBolygo2 = 0;
     }
 
-    // 17.
+    // 17. Traders and pirates alive; diplomacy, trade and espionage allowed; the money set up.
     BirodalomEl[9] = BirodalomEl[10] = 1;
     DiplomaciaEngedelyezve = TradeEngedelyezve = SpyEngedelyezve = true;
     MoneyInit(true, 0);
@@ -510,7 +510,7 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
     if (type == NEWGAME_SKIRMISH) InitScirmishBolygok();
     TervekKeszre(TERVEK_KESZ + 1, TERVEK_UJ_JATEKBAN);
 
-    // 27.
+    // 27. Exchange offers, the empires' colonisers, terraformers and fleets, laboratory levels.
     TradeHanyTradeCuccVan = 0;
     for (int e = 0; e <= 18; ++e) {
         OsszHanyKolonizalo[e] = OsszHanyTerraformalo[e] = OsszHanySajatFlotta[e] = 0;
@@ -543,7 +543,7 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
         BolygoMennyiIdejeLazad[p] = 0;
     }
 
-    // 29 to 32.
+    // 29 to 32. Morale effects, the galaxy map's view, radar ranges and the screens' cursors.
     GlobalisMoralCSokkentoBarkacs = GlobalisMoralCSokkentoBarkacsSebesseg = 0;
     for (int e = 0; e <= 18; ++e) ResearchAktFejlesztett[e] = 0;
     StarmapMode = 1;
@@ -614,7 +614,7 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
     // 36. Starting fleets and the traders.
     if (type == NEWGAME_CAMPAIGN || type == NEWGAME_MULTIPLAYER || type == NEWGAME_SKIRMISH) InitKezdoFlottak(type);
 
-    // 37 to 39.
+    // 37 to 39. Computer players, the campaign's start story, every space battle ended.
     INIT_MI();
     PollSound();
     voltmargeneralva = false;
@@ -671,7 +671,7 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
     PollSound();
     StoryAdat.TervAjanlatVisszaszamlalo = rndlog(1, 160, 240, __FILE__, __LINE__) * 50;
 
-    // 48 to 50.
+    // 48 to 50. Screen locks cleared, time running at speed 1, one human player, the first relations.
     std::fill(std::begin(KepernyokLetiltva), std::end(KepernyokLetiltva), false);
     nemlehetidotallitani = 0;
     SetIdoSpeed(1, true);

@@ -12,6 +12,7 @@
 #include "sources_base/colony_autobuild.h"
 #include "sources_base/colony_economy.h"
 #include "sources_base/inter.h"
+#include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/kxlibutils.h"
 #include "sources_base/memmgr.h"
@@ -111,9 +112,6 @@ int Lang = 0;
 
 namespace {
 
-constexpr int options_screen = 13;
-constexpr int release_wait_screen = 17;
-
 // The first frame of a main-loop pass is always pumped.
 bool elso_frame = false;
 // The scheduler's re-entry flag and the colony screen's frozen-tick counter.
@@ -152,7 +150,11 @@ constexpr ScreenFamily families[17] = {
     {Irc_Belep, Irc_Kilep, Irc_Main, Irc_MouseInit, Irc_MouseInit2},
 };
 // The order in which the loop tries the per-frame functions: the options screen last.
-constexpr int per_frame_order[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 15, 16, 13};
+constexpr int per_frame_order[] = {
+    SCREEN_HELP,        SCREEN_GALAXY_MAP,   SCREEN_COLONY,       SCREEN_RESEARCH,          SCREEN_DESIGN,
+    SCREEN_DIPLOMACY,   SCREEN_ESPIONAGE,    SCREEN_TRADE,        SCREEN_INFORMATION,       SCREEN_MESSAGES,
+    SCREEN_SPACE_BATTLE, SCREEN_MULTIPLAYER_SETUP, SCREEN_MAIN_MENU, SCREEN_CHAT,           SCREEN_OPTIONS,
+};
 
 // Differences of the tick count, wrap-safe: the clocks are plain 32-bit values of a counter that wraps.
 int32_t since(int32_t now, int32_t then) { return int32_t(uint32_t(now) - uint32_t(then)); }
@@ -230,7 +232,9 @@ bool action_due() {
 
 bool time_may_change() { return OnlyServerCanModifyTime == 0 || SuperVisor; }
 
-bool single_player_time_icons() { return AktKep != 10 && AktKep <= 12 && nemlehetidotallitani == 0; }
+bool single_player_time_icons() {
+    return AktKep != SCREEN_MESSAGES && AktKep <= SCREEN_LAST_GAME && nemlehetidotallitani == 0;
+}
 
 void pause_icon() {
     if (MultiPlayerMode) {
@@ -256,7 +260,7 @@ void speed_icon(int32_t s) {
 }
 
 void reset() {
-    AktKep = AktKepKell = AktPlanetKell = AktPlanet = AktKepShadow = OldKep = 0;
+    AktKep = AktKepKell = AktPlanetKell = AktPlanet = AktKepShadow = OldKep = SCREEN_NONE;
     Atlepes = Belep = KilepesKell = false;
     STARTSCREEN = 2;
     AktIkon = AktIkon2 = OldIkon = AktIkonKell = AktIkonKiir = 0;
@@ -278,13 +282,13 @@ const bool registered = (Legacy_RegisterReset(&reset), true);
 // --- Main loop ---------------------------------------------------------------------------------------------------
 
 void ScreenBetolt(int screen) {
-    if (screen < 0 || screen > 16) return;
+    if (screen < SCREEN_NONE || screen > SCREEN_CHAT) return;
     for (int32_t slot : Screens[screen])
         if (slot > 0) LoadKepToMemory(slot);
 }
 
 void ScreenFelszabadit(int screen) {
-    if (screen < 1 || screen > 16) return;
+    if (screen < SCREEN_HELP || screen > SCREEN_CHAT) return;
     for (int32_t slot : Screens[screen])
         if (slot > 0) UnLoadKep(slot);
 }
@@ -292,7 +296,7 @@ void ScreenFelszabadit(int screen) {
 void QTV_gameUpdate() {
     while (qtv_running) {
         // 1. A release wait shows screen 17 for one pass only.
-        if (AktKep == release_wait_screen) AktKep = AktKepShadow;
+        if (AktKep == SCREEN_RELEASE_WAIT) AktKep = AktKepShadow;
         elso_frame = true;
 
         // 2. Action wait: pump frames until the input acts on a zone or a change is requested.
@@ -301,7 +305,7 @@ void QTV_gameUpdate() {
                 if (!pump_frame()) return;
         }
 
-        // 3.
+        // 3. A pending change makes this an entry pass.
         if (Atlepes) {
             AktIkon = 0;
             AktIkon2 = -30;
@@ -326,7 +330,7 @@ void QTV_gameUpdate() {
             take_request();
         }
 
-        // 6.
+        // 6. Still pending after the wait: an entry pass, with the common panel's menus closed.
         if (Atlepes) {
             AktIkon = 0;
             AktIkon2 = -30;
@@ -337,7 +341,7 @@ void QTV_gameUpdate() {
             ScreensScrollHistoryMode = false;
         }
 
-        // 7.
+        // 7. No change pending: the entry is over.
         if (!Atlepes) {
             if (Belep) OldIdo2 = AktIdo;
             Belep = false;
@@ -347,28 +351,28 @@ void QTV_gameUpdate() {
         if (AktIkon == 2) pause_icon();
         if (AktIkon >= 3 && AktIkon <= 5) speed_icon(AktIkon - 2);
 
-        // 10.
+        // 10. The mouse handling of the common panel's menus.
         MOUSE_SelectScreens();
 
-        // 11.
+        // 11. Entering: the old screen's zones and pictures go, text entry closes.
         if (Belep) {
             MouseSzovegSzam = 0;
             MouseHanyasIkonKep = 0;
             AktIkon = 0;
-            if (OldKep != 0) ScreenFelszabadit(OldKep);
+            if (OldKep != SCREEN_NONE) ScreenFelszabadit(OldKep);
             IOMode = false;
         }
 
         // 12. Leave the old screen; the colony screen is left even when it is entered again (another planet).
-        if (Belep && (AktKep != OldKep || OldKep == 3) && OldKep >= 1 && OldKep <= 16) {
+        if (Belep && (AktKep != OldKep || OldKep == SCREEN_COLONY) && OldKep >= SCREEN_HELP && OldKep <= SCREEN_CHAT) {
             if (void (*kilep)() = families[OldKep].Kilep) kilep();
         }
 
         // 13. A pass that waited for a release runs no screen function.
-        if (AktKep == release_wait_screen) AktKep = AktKepShadow;
+        if (AktKep == SCREEN_RELEASE_WAIT) AktKep = AktKepShadow;
         if (Mouse_FelengedesMegvar && !Belep) {
             AktKepShadow = AktKep;
-            AktKep = release_wait_screen;
+            AktKep = SCREEN_RELEASE_WAIT;
         }
 
         // 14. Load the new screen.
@@ -394,7 +398,7 @@ void QTV_gameUpdate() {
             break;
         }
 
-        // 16.
+        // 16. End of an entry pass.
         if (Belep) {
             OldKep = AktKep;
             Belep = false;
@@ -424,12 +428,13 @@ void FRISSIT_Datum() {
 namespace {
 
 void screen_bans() {
-    if (!KepernyokLetiltva[2]) KepernyokLetiltva[6] = KigyujtPlayerek() == 0;
+    if (!KepernyokLetiltva[SCREEN_GALAXY_MAP]) KepernyokLetiltva[SCREEN_DIPLOMACY] = KigyujtPlayerek() == 0;
     if (EN >= 0 && EN <= 18 && PlayerFaj[EN] == 5)
-        KepernyokLetiltva[6] = KepernyokLetiltva[7] = KepernyokLetiltva[8] = true;
-    if (!DiplomaciaEngedelyezve) KepernyokLetiltva[6] = true;
-    if (!SpyEngedelyezve) KepernyokLetiltva[7] = true;
-    if (!TradeEngedelyezve) KepernyokLetiltva[8] = true;
+        KepernyokLetiltva[SCREEN_DIPLOMACY] = KepernyokLetiltva[SCREEN_ESPIONAGE] = KepernyokLetiltva[SCREEN_TRADE] =
+            true;
+    if (!DiplomaciaEngedelyezve) KepernyokLetiltva[SCREEN_DIPLOMACY] = true;
+    if (!SpyEngedelyezve) KepernyokLetiltva[SCREEN_ESPIONAGE] = true;
+    if (!TradeEngedelyezve) KepernyokLetiltva[SCREEN_TRADE] = true;
 }
 
 void sub_tick() {
@@ -438,7 +443,7 @@ void sub_tick() {
     DoKeyboard();
     if (ControlConfig.gesture_enabled) DoGesture();
     Mouse_Tutorial_Kezel();
-    if (AktKep <= 13) {
+    if (AktKep <= SCREEN_OPTIONS) {
         FRISSIT_Research2();
         FRISSIT_Design2();
         FRISSIT_Help2();
@@ -481,9 +486,10 @@ void running_tick() {
     if (multi_battle()) {
         MULTISEND_SpWarSynch();
         GroundWarSetBattleStatus();
-    } else if (!MultiPlayerMode && (AktKep == 11 || (AktKep == 3 && GetWarfareStatus(AktPlanet) == 1))) {
+    } else if (!MultiPlayerMode &&
+               (AktKep == SCREEN_SPACE_BATTLE || (AktKep == SCREEN_COLONY && GetWarfareStatus(AktPlanet) == 1))) {
         // A single-player game showing a battle stops the date and the strategic modules.
-        if (AktKep == 3) FRISSIT_Epuletek();
+        if (AktKep == SCREEN_COLONY) FRISSIT_Epuletek();
         GroundWarSetBattleStatus();
     } else {
         FRISSIT_Datum();
@@ -500,7 +506,7 @@ void running_tick() {
         MegnyeresEllenoriz();
     }
     ++IdoMultiPlayerBattle;
-    if (!__X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ && (AktKep != 11 || MultiPlayerMode)) {
+    if (!__X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ && (AktKep != SCREEN_SPACE_BATTLE || MultiPlayerMode)) {
         FRISSIT_Grwar();
         FRISSIT_Colony();
     }
@@ -515,7 +521,7 @@ bool game_tick() {
     if (GameStarted) {
         const bool frozen = IdoPause || (!MultiPlayerMode && (IdoPauseMertAtlepesAlattVan || Atlepes));
         if (frozen) {
-            if (AktKep == 3) {
+            if (AktKep == SCREEN_COLONY) {
                 fagyott_tick = (fagyott_tick + 1) % 60;
                 if (fagyott_tick == 0) FRISSIT_Planet(false, 0);
             }
@@ -661,7 +667,7 @@ int QTV_gameInit() {
     LockSurface();
     UnlockSurface();
 
-    AktKep = 15;
+    AktKep = SCREEN_MAIN_MENU;
     Atlepes = true;
 
     LoadKepToMemory(84);

@@ -70,16 +70,15 @@ bool is_parameter(const char* begin, const char* end, const char* text);
 void ParseCmdLine(const char* line);
 
 // --- Main loop and screen changes --------------------------------------------------------------------------------
-// Screens: 1 help, 2 galaxy map, 3 colony, 4 research, 5 design, 6 diplomacy, 7 espionage, 8 trade, 9 information,
-// 10 messages, 11 space battle, 12 none, 13 options, 14 multiplayer set-up, 15 main menu, 16 chat; 17 is the
-// pseudo screen of a release wait. Any module changes screens by setting AktKepKell (and AktPlanetKell for a
-// planet view); the loop takes the request in its next pass. Legacy thread only.
+// Screens are numbered as legacy_screen_t lists them (sources_base/legacy_codes.h). Any module changes screens by
+// setting AktKepKell (and AktPlanetKell for a planet view); the loop takes the request in its next pass. Legacy
+// thread only.
 
-extern int32_t AktKep;        // the current screen; 17 during a release wait
+extern int32_t AktKep;        // the current screen; SCREEN_RELEASE_WAIT during a release wait
 extern int32_t AktKepKell;    // requested screen, 0 none
 extern int32_t AktPlanetKell; // planet to make current with the request, 0 none
 extern int32_t AktPlanet;     // the current planet
-extern int32_t AktKepShadow;  // the real screen while AktKep holds 17
+extern int32_t AktKepShadow;  // the real screen while AktKep holds SCREEN_RELEASE_WAIT
 extern int32_t OldKep;        // the screen of the previous pass, 0 before the first
 extern bool Atlepes;          // a screen change is pending
 extern bool Belep;            // this pass enters the screen in AktKep

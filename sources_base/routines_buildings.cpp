@@ -2,6 +2,7 @@
 #include "sources_base/routines_buildings.h"
 
 #include "sources_base/inter.h"
+#include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/colony_economy.h"
@@ -51,7 +52,7 @@ bool bolygo(int p) { return p >= 1 && p <= 200; }
 EpuletTipus* epulet(int p, int s) { return s >= 1 && s <= BuildingSlots(p) ? &Epuletek[p][s] : nullptr; }
 
 // The colony screen shows planet p.
-bool colony_mutatja(int p) { return AktKep == 3 && AktPlanet == p; }
+bool colony_mutatja(int p) { return AktKep == SCREEN_COLONY && AktPlanet == p; }
 
 bool flotta(int f) { return f >= 1 && f <= OsszHanyFlotta && Flottak && Flottak[f].fTulaj != SZABAD_FLOTTA; }
 

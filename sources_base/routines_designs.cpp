@@ -2,6 +2,7 @@
 #include "sources_base/routines_designs.h"
 
 #include "sources_base/inter.h"
+#include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/design.h"
 #include "sources_base/placeholders/multipl.h"
@@ -355,7 +356,7 @@ void TervDelete(int e, int d, int fleet, bool freeSlot) {
     if (freeSlot) {
         if (TervTipus* terv = TervRekord(e, d)) terv->tTipus = -1;
     }
-    if (e == EN && AktKep == 5 && !DesignTervezesMod && !DesigndSelectDeleteMode && d == AktTerv) {
+    if (e == EN && AktKep == SCREEN_DESIGN && !DesignTervezesMod && !DesigndSelectDeleteMode && d == AktTerv) {
         if (AktTervMutato >= AktHanyTerv) --AktTervMutato;
         if (DesignRendezo && AktTervMutato >= 0 && AktTervMutato <= OsszHanyTervLefoglalva[e] + 1)
             AktTerv = DesignRendezo[AktTervMutato];

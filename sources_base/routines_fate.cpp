@@ -2,6 +2,7 @@
 #include "sources_base/routines_fate.h"
 
 #include "sources_base/inter.h"
+#include "sources_base/legacy_codes.h"
 #include "sources_base/placeholders/diplomac.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/spacewar.h"
@@ -83,7 +84,7 @@ void MEGHALAS() {
         st_ShowAnim(CampaignType > 0 ? Anim_Meghalas_Nev[race] : Anim_Meghalas_Altalanos_Nev);
         st_ShowAnim("misc/end_gameover.bik");
     }
-    AktKepKell = 15;
+    AktKepKell = SCREEN_MAIN_MENU;
 }
 
 void MEGNYERES(bool video) {
@@ -99,7 +100,7 @@ void MEGNYERES(bool video) {
             st_ShowAnim("misc/end_victory.bik");
         }
     }
-    AktKepKell = 15;
+    AktKepKell = SCREEN_MAIN_MENU;
 }
 
 void MegnyeresEllenoriz() {
@@ -112,7 +113,7 @@ void MegnyeresEllenoriz() {
         if (Viszony[EN][e].vSzovetsegiAllapot != 5) ++nem_szovetseges;
     }
     const bool el = BirodalomEl[EN] != 0;
-    if (elok == 0 && el && AktKep <= 13) MEGNYERES(true);
+    if (elok == 0 && el && AktKep <= SCREEN_OPTIONS) MEGNYERES(true);
     if (MultiPlayerMode || CampaignType <= 0) return;
     if (el && nem_szovetseges == 0) MEGNYERES(true);
     if (StoryAdat.NincsAutomatikusVegsoStory != 0) return;

@@ -2,6 +2,7 @@
 #include "sources_base/routines_fleets.h"
 
 #include "sources_base/inter.h"
+#include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/keyboard.h"
 #include "sources_base/placeholders/starmap.h"
@@ -214,7 +215,7 @@ void FlottaDelete(int f) {
             StarmapKiZoomol();
         }
     }
-    if (AktKep == 2 && StarmapTransferMode && (f == StarmapTransferFlotta1 || f == StarmapTransferFlotta2)) {
+    if (AktKep == SCREEN_GALAXY_MAP && StarmapTransferMode && (f == StarmapTransferFlotta1 || f == StarmapTransferFlotta2)) {
         transzferNezetBezar();
         StarmapKiZoomol();
     }

@@ -2,6 +2,7 @@
 #include "sources_base/routines_units.h"
 
 #include "sources_base/inter.h"
+#include "sources_base/legacy_codes.h"
 #include "sources_base/placeholders/grwar.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/starmap.h"
@@ -170,7 +171,7 @@ void HajoDelete(int ship) {
     nezetJelzok(fleet);
 
     if (flotta->fHanyHajo != 0 || flotta->fSpec()) return;
-    if (e == EN && !(AktKep == 2 && StarmapTransferMode && atadoPar(fleet))) {
+    if (e == EN && !(AktKep == SCREEN_GALAXY_MAP && StarmapTransferMode && atadoPar(fleet))) {
         int32_t index = fleet;
         Multi_Send(MULTI_URES_FLOTTA_TORLES, EN, 4, &index, 0);
     }

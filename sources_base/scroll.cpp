@@ -5,6 +5,7 @@
 #include "sources_base/file.h"
 #include "sources_base/frame_drawing.h"
 #include "sources_base/inter.h"
+#include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/colony_a2az.h"
 #include "sources_base/console.h"
@@ -72,11 +73,13 @@ void masol(char (&dest)[SCROLL_SZOVEG_MERET], const char* text) {
 // single-player space battle; in a multiplayer space battle and during the shown planet's ground battle only in
 // developer mode), or the story hides it on the colony screen.
 bool ScrollVar() {
-    if (VanUzenet() && AktKep != 10 && AktKep != 13 && !(AktKep == 11 && !MultiPlayerMode)) {
-        const bool csatanal = AktKep == 11 || (AktKep == 3 && GetWarfareStatus(AktPlanet) == 1);
+    if (VanUzenet() && AktKep != SCREEN_MESSAGES && AktKep != SCREEN_OPTIONS &&
+        !(AktKep == SCREEN_SPACE_BATTLE && !MultiPlayerMode)) {
+        const bool csatanal =
+            AktKep == SCREEN_SPACE_BATTLE || (AktKep == SCREEN_COLONY && GetWarfareStatus(AktPlanet) == 1);
         if (!csatanal || DEBUGX) return true;
     }
-    return AktKep == 3 && StoryAdat.ColonyScrollRejtve != 0;
+    return AktKep == SCREEN_COLONY && StoryAdat.ColonyScrollRejtve != 0;
 }
 
 bool chat_gepeles() { return IOMode && IOAzonosito == 1; }

@@ -5,6 +5,7 @@
 #include "sources_base/file.h"
 #include "sources_base/inter.h"
 #include "sources_base/keyboard.h"
+#include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/multipl.h"
 #include "sources_base/placeholders/design.h"
@@ -395,7 +396,7 @@ void gyartas() {
         break;
     }
 
-    if (S == EN && !urbazis(g.pProdTerv[sor][j]) && AktKep == 2 && !Atlepes && !Belep && bolygo(AktPlanet))
+    if (S == EN && !urbazis(g.pProdTerv[sor][j]) && AktKep == SCREEN_GALAXY_MAP && !Atlepes && !Belep && bolygo(AktPlanet))
         PrsmeshChangeTexture(sor * 4 + j, Bolygok[AktPlanet].pGyartas.pProdIsmetel[sor][j] != 0);
 }
 

@@ -14,6 +14,7 @@
 #include "kxlib/kx3d/vertex_buffer.h"
 #include "kxlib/kxres/kxres.h"
 #include "sources_base/event_handling.h"
+#include "sources_base/legacy_codes.h"
 #include "sources_base/placeholders/qtv_toolbar.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_base/qtvmain.h"
@@ -60,8 +61,7 @@ void render_cover(qtvscreen& screen) {
                                                                      kxres::flag_load | kxres::flag_create_empty);
     if (!model || !model->animation || model->animation->clips.empty()) return;
     const auto& [clip_name, clip] = *model->animation->clips.begin();
-    // Diplomacy, espionage and messages.
-    const bool shown = AktKep == 6 || AktKep == 7 || AktKep == 10;
+    const bool shown = AktKep == SCREEN_DIPLOMACY || AktKep == SCREEN_ESPIONAGE || AktKep == SCREEN_MESSAGES;
     cover_time = std::clamp(cover_time + (shown ? cover_step : -cover_step), 0.0f, clip.length);
     if (cover_time <= 0) return;
     screen.setViewport();
