@@ -59,11 +59,11 @@
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/starmap.h"
 #include "sources_base/starmap_multi.h"
+#include "sources_new/input_bridge.h"
 #include "sources_new/main.h"
 #include "sources_new/qtv_bridge.h"
 
 #include <SDL_events.h>
-#include <SDL_mouse.h>
 #include <SDL_stdinc.h>
 
 #include <cstdlib>
@@ -633,7 +633,7 @@ int QTV_gameInit() {
     CFG_Load();
     RandomInit(ticks());
     CheckMemoryStart();
-    SDL_ShowCursor(UseSystemMouse ? SDL_ENABLE : SDL_DISABLE);
+    qtv_show_system_pointer(UseSystemMouse);
     MouseKirajzolasLetiltva = true;
     KilepesKell = false;
     std::srand(unsigned(ticks()));

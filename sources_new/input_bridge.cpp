@@ -86,6 +86,8 @@ bool qtv_is_long_touch() {
 
 // --- events of the game screen -------------------------------------------------------------------------------
 
+void qtv_show_system_pointer(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+
 void qtv_send_sdl_key(int32_t key) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;

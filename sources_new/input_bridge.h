@@ -45,6 +45,8 @@ void qtv_set_input_mode(int32_t mode, char* buffer, int32_t capacity);
 
 // --- Main thread ---------------------------------------------------------------------------------------------------
 
+// Shows the system's pointer over the window, or hides it for the pointer the legacy game draws itself.
+void qtv_show_system_pointer(bool shown);
 // Pushes a key-down and a key-up event with the key code into SDL's queue; they are dispatched in a later frame.
 void qtv_send_sdl_key(int32_t key);
 // Opens the text dialog (p0: the legacy buffer, p1: its capacity) or closes it (p0 null).

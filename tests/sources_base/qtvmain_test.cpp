@@ -752,6 +752,19 @@ TEST_F(StartUp, Language) {
     }
 }
 
+TEST_F(StartUp, TheSystemPointerShowsOnlyWhenTheSettingsAskForIt) {
+    const int before = SDL_ShowCursor(SDL_QUERY);
+    for (const bool system : {false, true}) {
+        SCOPED_TRACE(system);
+        Legacy_ResetAll();
+        LegacyHost host(100000);
+        if (system) host.folder.write("qtv_common.cfg", "[hack]\nuse_system_mouse=true\n");
+        ASSERT_EQ(host.init(), 1);
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), system ? SDL_ENABLE : SDL_DISABLE);
+    }
+    SDL_ShowCursor(before);
+}
+
 TEST_F(StartUp, StartsInOrderAndLeavesTheMainMenuRequested) {
     QTV_LOGGING = true;
     LegacyHost host(100037, "sound=0\ndebugmode=1\nloglevel=5\n");

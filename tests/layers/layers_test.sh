@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The layers keep to their places: the library (kxlib/, interface/) includes nothing of the game; the legacy game
+# (sources_base/) includes of the port layer only the headers that make the bridge; and the legacy library calls
+# no GL and no SDL video function (it queues commands that the port layer executes).
+# Usage: layers_test.sh <source folder> <legacy library archive>
+set -uo pipefail
+src=$1
+legacy_library=$2
+failed=0
+
+report() {
+  echo "$1"
+  failed=1
+}
+
+# The port layer's headers that the legacy game may include: the bridge between the two.
+bridge_headers="main.h qtv_bridge.h qtv_commands.h input_bridge.h cutscene.h"
+
+include_lines() { # folder, pattern
+  grep -rnE --include='*.cpp' --include='*.h' "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]$2" "$src/$1" |
+    sed "s|^$src/||"
+}
+
+while IFS= read -r line; do
+  [ -n "$line" ] && report "the library reaches up to the game: $line"
+done < <(include_lines kxlib 'sources_'; include_lines interface 'sources_')
+
+while IFS= read -r line; do
+  [ -n "$line" ] || continue
+  header=$(echo "$line" | sed -E 's|.*sources_new/([^">]*)[">].*|\1|')
+  case " $bridge_headers " in
+    *" $header "*) ;;
+    *) report "the legacy game includes a port-layer header that is not the bridge's: $line" ;;
+  esac
+done < <(include_lines sources_base 'sources_new/')
+
+# Undefined symbols of every object of the legacy library, with the object that needs them ("archive:object: U name").
+gl_or_video='^(gl[A-Z][A-Za-z0-9_]*|glew[A-Za-z0-9_]*|__glew[A-Za-z0-9_]*|SDL_GL_[A-Za-z0-9_]*|SDL_Vulkan_[A-Za-z0-9_]*|SDL_[A-Za-z0-9_]*(Window|Display|Cursor|Renderer|Texture|ScreenSaver|VideoDriver)[A-Za-z0-9_]*|SDL_Video(Init|Quit)|SDL_WarpMouse[A-Za-z0-9_]*|SDL_(Set|Get)RelativeMouseMode|SDL_CaptureMouse)$'
+if ! symbols=$(nm -u -A "$legacy_library" 2>&1); then
+  report "nm could not read $legacy_library: $symbols"
+else
+  while IFS= read -r line; do
+    [ -n "$line" ] && report "$line"
+  done < <(awk -v pattern="$gl_or_video" '$NF ~ pattern {
+             split($1, where, ":")
+             print "the legacy library calls " $NF " (in " where[2] "): GL and SDL video go through the bridge"
+           }' <<< "$symbols")
+fi
+
+[ $failed -eq 0 ] && echo "layers kept"
+exit $failed
