@@ -10,6 +10,8 @@ export CCACHE_NOHASHDIR=1
 configure_and_build() {
   local extra=()
   [ -n "${SANITIZE:-}" ] && extra+=("-DQTV_SANITIZE=$SANITIZE")
+  # Warnings are errors in the test command's build (CI's); the game's build at home keeps the folder's setting.
+  [ -n "${QTV_WERROR:-}" ] && extra+=("-DQTV_WERROR=$QTV_WERROR")
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja "${extra[@]}" >/dev/null
   cmake --build "$BUILD_DIR" -j "$JOBS"
 }

@@ -6,6 +6,8 @@ if [ -n "${SANITIZE:-}" ] && [ -z "${BUILD_DIR:-}" ]; then
   BUILD_DIR="$(cd "$(dirname "$0")/.." && pwd)/build-$(echo "$SANITIZE" | tr ',' '-')"
 fi
 source "$(dirname "$0")/common.sh"
+# A sanitizer build's instrumented code draws warnings of its own; only the plain build fails on a warning.
+[ -z "${SANITIZE:-}" ] && QTV_WERROR=ON
 
 "$ROOT/scripts/deps.sh"
 configure_and_build
