@@ -371,7 +371,7 @@ void command_glSetTarget(qtv_command_t& command) {
         screen->savedprojection = kx3d::m_proj_matrix;
         kx3d::push_framebuffer_viewport();
         // Without a shadow target (shadows off) the pass draws to the screen, still paired with its pop.
-        if (screen->shadowtarget) kx3d::set_framebuffer(screen->shadowtarget, 0xFFFFFFFFu);
+        if (kx3d::framebuffer_t* target = screen->shadowTarget()) kx3d::set_framebuffer(target, 0xFFFFFFFFu);
         kx3d::clear(kx3d::color4f(1, 1, 1, 1), 1.0f, 0,
                     GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         float4x4 projection;

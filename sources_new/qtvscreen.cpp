@@ -149,12 +149,6 @@ void qtvscreen::initialise() {
 
     qtv_lockstep::start([] { legacygame.update(); });
 
-    if (QTV_USE_SHADOW) {
-        shadowtarget.create();
-        shadowtarget->initialise(2048, 2048, kx3d::surface_rgb565, kx3d::surface_none, true, GL_CLAMP_TO_EDGE,
-                                 GL_CLAMP_TO_EDGE, GL_LINEAR, GL_LINEAR, 1, 1);
-    }
-
     matchmaking = new mmscreen;
     game::registerScreen(matchmaking, "matchmaking", 5);
     connecting = new connectscreen;
@@ -162,6 +156,17 @@ void qtvscreen::initialise() {
     postrender = new postrenderscreen;
     game::registerScreen(postrender, "postrender", 7);
     game::activateScreen(string_hash_t("postrender"), 0);
+}
+
+kx3d::framebuffer_t* qtvscreen::shadowTarget() {
+    // Made by the first shadow pass: a 2048 x 2048 target with its mipmaps costs time and memory that the
+    // screens without shadows (and the first frame) need not wait for.
+    if (!shadowtarget && QTV_USE_SHADOW) {
+        shadowtarget.create();
+        shadowtarget->initialise(2048, 2048, kx3d::surface_rgb565, kx3d::surface_none, true, GL_CLAMP_TO_EDGE,
+                                 GL_CLAMP_TO_EDGE, GL_LINEAR, GL_LINEAR, 1, 1);
+    }
+    return shadowtarget;
 }
 
 void qtvscreen::update(uint32_t, uint32_t) {

@@ -58,6 +58,8 @@ public:
     void closeAnim(bool flag);
     // Marks the bridge's state block changed and binds its vertex and index buffers.
     static void prepareQTVRender();
+    // The shadow pass's target, made on first use; null when shadows are off.
+    kx3d::framebuffer_t* shadowTarget();
 
     // Runs every record through the executor, first pushed first; empties the queue and the byte buffer. True when
     // the queue was not empty and its last record is the buffer swap, that is when the batch ends a legacy frame.
@@ -70,6 +72,7 @@ public:
     connectscreen* connecting = nullptr;
     mmscreen* matchmaking = nullptr;
     postrenderscreen* postrender = nullptr;
+    // The shadow pass's target, made by shadowTarget(): null before the first shadow pass and with shadows off.
     resptr<kx3d::framebuffer_t> shadowtarget;
     float4x4 savedprojection;
     resptr<kx3d::texture_t> startexture;

@@ -8,6 +8,7 @@
 #include "kxlib/kx3d/shader_program.h"
 #include "kxlib/kx3d/state_block.h"
 #include "kxlib/kx3d/texture.h"
+#include "sources_new/main.h"
 #include "sources_new/qtvscreen.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/gl_recorder.h"
@@ -399,6 +400,31 @@ TEST_F(Handlers, TheShadowPassRestoresTheProjectionInForceBeforeIt) {
     EXPECT_EQ(kx3d::m_proj_matrix[3].z, 7.0f);
     EXPECT_FALSE(kx3d::get_framebuffer());
     screen.shadowtarget = nullptr;
+}
+
+TEST_F(Handlers, TheFirstShadowPassMakesTheShadowTargetWhenShadowsAreOn) {
+    for (const bool shadows : {true, false}) {
+        SCOPED_TRACE(shadows ? "shadows on" : "shadows off");
+        QTV_USE_SHADOW = shadows;
+        qtvscreen screen;
+        EXPECT_FALSE(screen.shadowtarget);
+        run({make(command_glSetTarget, {1})});
+        if (shadows) {
+            ASSERT_TRUE(screen.shadowtarget);
+            EXPECT_EQ(screen.shadowtarget->m_width, 2048u);
+            EXPECT_EQ(kx3d::get_framebuffer(), screen.shadowtarget);
+        } else {
+            EXPECT_FALSE(screen.shadowtarget);
+            EXPECT_FALSE(kx3d::get_framebuffer());
+        }
+        run({make(command_glSetTarget, {0})});
+        // The second pass draws into the same target.
+        kx3d::framebuffer_t* const first = screen.shadowtarget;
+        run({make(command_glSetTarget, {1}), make(command_glSetTarget, {0})});
+        EXPECT_EQ(screen.shadowtarget, first);
+        screen.shadowtarget = nullptr;
+    }
+    QTV_USE_SHADOW = true;
 }
 
 TEST_F(Handlers, ExitMarksTheGameFinished) {

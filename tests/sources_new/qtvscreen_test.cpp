@@ -120,7 +120,9 @@ protected:
 };
 
 TEST_F(GameScreen, StartsTheLegacyGameOnTheMainThreadAndItsThreadWaitsForTheFirstFrame) {
-    start();
+    qtvscreen* screen = start();
+    // The shadow target waits for the first shadow pass.
+    EXPECT_FALSE(screen->shadowtarget);
     EXPECT_EQ(fake::inits, 1);
     EXPECT_TRUE(fake::init_on_main);
     EXPECT_TRUE(qtv_running);
