@@ -165,8 +165,18 @@ kx3d::framebuffer_t* qtvscreen::shadowTarget() {
         shadowtarget.create();
         shadowtarget->initialise(2048, 2048, kx3d::surface_rgb565, kx3d::surface_none, true, GL_CLAMP_TO_EDGE,
                                  GL_CLAMP_TO_EDGE, GL_LINEAR, GL_LINEAR, 1, 1);
+        // The frame under way bound the white stand-in before the target existed: what it draws after this
+        // pass samples the shadows, as before.
+        bindShadowTexture();
     }
     return shadowtarget;
+}
+
+void qtvscreen::bindShadowTexture() {
+    // The device binds white in place of a missing texture.
+    kx3d::set_texture_by_name(string_hash_t("KX3D_TEXTURE_SHADOW"),
+                              shadowtarget ? static_cast<kx3d::texture_t*>(shadowtarget->m_colour_texture)
+                                           : nullptr);
 }
 
 void qtvscreen::update(uint32_t, uint32_t) {
@@ -179,8 +189,7 @@ void qtvscreen::render() {
 
     kx3d::set_texture(kx3d::m_default_ordinal_opacity_texture, startexture);
     kx3d::set_texture_by_name(string_hash_t("KX3D_TEXTURE_NOISE"), noisetexture);
-    kx3d::texture_t* shadow = shadowtarget ? static_cast<kx3d::texture_t*>(shadowtarget->m_colour_texture) : nullptr;
-    kx3d::set_texture_by_name(string_hash_t("KX3D_TEXTURE_SHADOW"), shadow ? shadow : static_cast<kx3d::texture_t*>(kx3d::m_white_texture));
+    bindShadowTexture();
     const uint32_t t = game::acttime;
     kx3d::set_constant_by_name(string_hash_t("kx3d_time"), float4(float(t) / 1000.0f, float(t % 1000) / 1000.0f, 0, 0),
                                1);

@@ -60,6 +60,8 @@ public:
     static void prepareQTVRender();
     // The shadow pass's target, made on first use; null when shadows are off.
     kx3d::framebuffer_t* shadowTarget();
+    // Binds the shadow target's texture for the shaders that sample shadows; white without a target.
+    void bindShadowTexture();
 
     // Runs every record through the executor, first pushed first; empties the queue and the byte buffer. True when
     // the queue was not empty and its last record is the buffer swap, that is when the batch ends a legacy frame.

@@ -643,9 +643,8 @@ bool commit() {
     stateblock_t* stateblock = ici.stateblock;
     if (!program || !program->is_valid() || !stateblock) return false;
 
-    const uint32_t index = ici.shader_variation & program->m_variation_mask;
-    if (index >= program->m_variations.size()) return false;
-    shader_variation_t* variation = &program->m_variations[index];
+    shader_variation_t* variation = program->variation(ici.shader_variation & program->m_variation_mask);
+    if (!variation) return false;
     if (variation != ic.current_variation) {
         ic.current_variation = variation;
         gl->UseProgram(variation->program);

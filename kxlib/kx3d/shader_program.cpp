@@ -164,7 +164,8 @@ void shader_text_t::load_from(SDL_RWops* stream, meta_data_t* context) {
 shader_variation_t::shader_variation_t(shader_variation_t&& other) noexcept
     : program(std::exchange(other.program, 0)), vertex_shader(std::exchange(other.vertex_shader, 0)),
       fragment_shader(std::exchange(other.fragment_shader, 0)),
-      attribute_layout(std::exchange(other.attribute_layout, 0)), uniforms(std::move(other.uniforms)) {}
+      attribute_layout(std::exchange(other.attribute_layout, 0)), uniforms(std::move(other.uniforms)),
+      state(other.state) {}
 
 shader_variation_t& shader_variation_t::operator=(shader_variation_t&& other) noexcept {
     if (this != &other) {
@@ -174,6 +175,7 @@ shader_variation_t& shader_variation_t::operator=(shader_variation_t&& other) no
         fragment_shader = std::exchange(other.fragment_shader, 0);
         attribute_layout = std::exchange(other.attribute_layout, 0);
         uniforms = std::move(other.uniforms);
+        state = other.state;
     }
     return *this;
 }
@@ -365,30 +367,11 @@ bool shader_program_t::initialise(const text_list_t& vertex_texts, const text_li
     m_variations.resize(count);
 
     if (m_platform_include.empty()) m_platform_include = build_platform_include();
-    const std::string common =
-        m_platform_include + "#define KX3D_PROGRAM_" + program_name + " 1\r\n" + m_global_include;
+    m_preamble = m_platform_include + "#define KX3D_PROGRAM_" + program_name + " 1\r\n" + m_global_include;
 
-    bool ok = true;
-    for (uint32_t v = 0; v < count && ok; ++v) {
-        variation_t& variation = m_variations[v];
-        SDL_Log("Variation %d\n", int(v));
-        std::string preamble = common + variation_defines(v);
-        SDL_Log("Compiling vertex shader\n");
-        variation.vertex_shader = compile_variation(m_vertex_texts, GL_VERTEX_SHADER, preamble.c_str());
-        if (!variation.vertex_shader) {
-            ok = false;
-            break;
-        }
-        SDL_Log("Compiling fragment shader\n");
-        preamble += "#define KX3D_FRAGMENT_SHADER 1\r\n";
-        variation.fragment_shader = compile_variation(m_fragment_texts, GL_FRAGMENT_SHADER, preamble.c_str());
-        if (!variation.fragment_shader) {
-            ok = false;
-            break;
-        }
-        SDL_Log("Binding slots\n");
-        ok = variation.create_program();
-    }
+    const bool ok = build_variation(0);
+    for (uint32_t v = 1; v < count; ++v)
+        m_variations[v].state = variation_t::state_e::pending;
     invalidate_shader();
     if (!ok) {
         destroy_variations();
@@ -397,6 +380,37 @@ bool shader_program_t::initialise(const text_list_t& vertex_texts, const text_li
     m_variation_mask = count - 1;
     m_constants = defaults;
     return true;
+}
+
+bool shader_program_t::build_variation(uint32_t index) {
+    variation_t& variation = m_variations[index];
+    variation.state = variation_t::state_e::ready;
+    SDL_Log("Variation %d\n", int(index));
+    std::string preamble = m_preamble + variation_defines(index);
+    SDL_Log("Compiling vertex shader\n");
+    variation.vertex_shader = compile_variation(m_vertex_texts, GL_VERTEX_SHADER, preamble.c_str());
+    if (!variation.vertex_shader) return false;
+    SDL_Log("Compiling fragment shader\n");
+    preamble += "#define KX3D_FRAGMENT_SHADER 1\r\n";
+    variation.fragment_shader = compile_variation(m_fragment_texts, GL_FRAGMENT_SHADER, preamble.c_str());
+    if (!variation.fragment_shader) return false;
+    SDL_Log("Binding slots\n");
+    return variation.create_program();
+}
+
+shader_variation_t* shader_program_t::variation(uint32_t index) {
+    if (index >= m_variations.size()) return nullptr;
+    variation_t& v = m_variations[index];
+    if (v.state == variation_t::state_e::pending) {
+        const bool built = build_variation(index);
+        // Linking bound the new program behind the device's back: its next commit binds its own again.
+        ic.current_variation = nullptr;
+        if (!built) {
+            v = variation_t();
+            v.state = variation_t::state_e::failed;
+        }
+    }
+    return v.state == variation_t::state_e::ready ? &v : nullptr;
 }
 
 bool shader_program_t::initialise(const char* vertex_source, const char* fragment_source, uint32_t count) {

@@ -36,10 +36,12 @@ struct shader_uniform_t {
     uint64_t version = 0;
 };
 
-// One compiled variation; it owns its GL program and shaders and deletes them when it goes. Attribute
-// layout: eight 4-bit semantics, location 0 in the lowest nibble. Uniform list: samplers first, then vectors
-// and matrices.
+// One variation; it owns its GL program and shaders and deletes them when it goes. Attribute layout: eight
+// 4-bit semantics, location 0 in the lowest nibble. Uniform list: samplers first, then vectors and matrices.
+// A program's variations past the first wait for their first request before they are compiled.
 struct shader_variation_t {
+    enum class state_e : uint8_t { ready, pending, failed };
+
     shader_variation_t() = default;
     shader_variation_t(shader_variation_t&& other) noexcept;
     shader_variation_t& operator=(shader_variation_t&& other) noexcept;
@@ -56,6 +58,7 @@ struct shader_variation_t {
     uint32_t fragment_shader = 0;
     uint32_t attribute_layout = 0;
     std::vector<shader_uniform_t> uniforms;
+    state_e state = state_e::ready;
 
   private:
     void release();
@@ -78,8 +81,9 @@ class shader_program_t : public resource_single_t {
     // Reads the program file, builds the program and reloads the materials that use it.
     void load_from(SDL_RWops* stream, meta_data_t* context) override;
 
-    // Compiles and links every variation; on any failure no variation survives (the text lists stay, so a
-    // later change of a text still reloads the program).
+    // Compiles and links variation 0; when it fails no variation survives (the text lists stay, so a later
+    // change of a text still reloads the program). The others are built by their first request (variation()):
+    // a program of many variations costs start-up time and memory only for those that are drawn.
     bool initialise(const text_list_t& vertex_texts, const text_list_t& fragment_texts, uint32_t count,
                     const std::vector<constant_t>& constants, const std::string& name);
     // The same from two sources in memory, held by unregistered texts.
@@ -91,6 +95,10 @@ class shader_program_t : public resource_single_t {
                                       const char* preamble);
 
     bool uses(const shader_text_t* text) const;
+
+    // The variation of that index, compiled and linked by its first request; null past the count and for a
+    // variation that did not build (its failure is logged once, the other variations still draw).
+    shader_variation_t* variation(uint32_t index);
 
     // Take effect for programs initialised afterwards.
     static void set_global_include(const std::string& text) { m_global_include = text; }
@@ -108,6 +116,9 @@ class shader_program_t : public resource_single_t {
 
   private:
     void destroy_variations();
+    bool build_variation(uint32_t index);
+
+    std::string m_preamble; // the lines before every variation's own, from the last initialise
 };
 
 // A group of constants that a model node sets around its drawing and restores afterwards. File form,

@@ -66,10 +66,11 @@ bool continue_warming_shaders() {
         const shader_warmer_variation_t entry = shader_warmer_variations.back();
         entry.material->set(entry.pass);
         set_shader_variation(entry.variation);
-        const shader_program_t* program = entry.material->m_passes[entry.pass].program;
+        shader_program_t* program = entry.material->m_passes[entry.pass].program;
         // The pass may have lost its program since the start; then the draw uses the last one requested.
-        if (program && entry.variation < program->m_variations.size()) {
-            for (const shader_uniform_t& u : program->m_variations[entry.variation].uniforms) {
+        // Asking for the variation builds it when it waits for its first use.
+        if (const shader_variation_t* variation = program ? program->variation(entry.variation) : nullptr) {
+            for (const shader_uniform_t& u : variation->uniforms) {
                 if (u.type == GL_SAMPLER_2D)
                     set_texture(u.ordinal, shader_warmer_helper_texture);
                 else if (u.type == GL_SAMPLER_CUBE)

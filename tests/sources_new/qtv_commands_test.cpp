@@ -408,14 +408,20 @@ TEST_F(Handlers, TheFirstShadowPassMakesTheShadowTargetWhenShadowsAreOn) {
         QTV_USE_SHADOW = shadows;
         qtvscreen screen;
         EXPECT_FALSE(screen.shadowtarget);
+        const uint32_t shadow_slot = kx3d::get_texture_ordinal(string_hash_t("KX3D_TEXTURE_SHADOW"), 1);
+        kx3d::texture_t* const bound_before = kx3d::ic.textures[shadow_slot];
         run({make(command_glSetTarget, {1})});
+        kx3d::texture_t* const bound = kx3d::ic.textures[shadow_slot];
         if (shadows) {
             ASSERT_TRUE(screen.shadowtarget);
             EXPECT_EQ(screen.shadowtarget->m_width, 2048u);
             EXPECT_EQ(kx3d::get_framebuffer(), screen.shadowtarget);
+            // What the frame draws after its first shadow pass samples the new target.
+            EXPECT_EQ(bound, static_cast<kx3d::texture_t*>(screen.shadowtarget->m_colour_texture));
         } else {
             EXPECT_FALSE(screen.shadowtarget);
             EXPECT_FALSE(kx3d::get_framebuffer());
+            EXPECT_EQ(bound, bound_before);
         }
         run({make(command_glSetTarget, {0})});
         // The second pass draws into the same target.
@@ -423,6 +429,7 @@ TEST_F(Handlers, TheFirstShadowPassMakesTheShadowTargetWhenShadowsAreOn) {
         run({make(command_glSetTarget, {1}), make(command_glSetTarget, {0})});
         EXPECT_EQ(screen.shadowtarget, first);
         screen.shadowtarget = nullptr;
+        kx3d::set_texture(shadow_slot, nullptr);
     }
     QTV_USE_SHADOW = true;
 }

@@ -47,7 +47,10 @@ TEST_P(BridgeMaterial, EveryPassCompilesInEveryVariation) {
     for (const char* pass : {"OPAQUE", "FONT", "VIDEO", "CLOUD"}) {
         const uint32_t ordinal = kx3d::material_t::get_pass_ordinal(string_hash_t(pass));
         ASSERT_TRUE(material->is_valid(ordinal)) << pass;
-        EXPECT_EQ(material->m_passes[ordinal].program->m_variations.size(), 8u) << pass;
+        kx3d::shader_program_t& program = *material->m_passes[ordinal].program;
+        EXPECT_EQ(program.m_variations.size(), 8u) << pass;
+        for (uint32_t v = 0; v < program.m_variations.size(); ++v)
+            EXPECT_TRUE(program.variation(v)) << pass << " variation " << v;
     }
 }
 

@@ -133,7 +133,9 @@ TEST_P(Programs, AFixtureLinksWithItsAttributesInSemanticOrder) {
         resptr<kx3d::shader_program_t> p;
         p.create();
         ASSERT_TRUE(p->initialise(fixture_vertex, fixture_fragment, 2));
-        for (const kx3d::shader_variation_t& v : p->m_variations) {
+        for (uint32_t index = 0; index < p->m_variations.size(); ++index) {
+            ASSERT_TRUE(p->variation(index)) << index;
+            const kx3d::shader_variation_t& v = *p->variation(index);
             EXPECT_EQ(v.attribute_layout, 0xD1u);
             EXPECT_EQ(glGetAttribLocation(v.program, "kx3d_position0"), 0);
             EXPECT_EQ(glGetAttribLocation(v.program, "kx3d_texcoord0"), 1);

@@ -6,6 +6,7 @@
 #include "kxlib/Tools/AssetHelper.h"
 #include "kxlib/kx3d/kx3d.h"
 #include "kxlib/kx3d/material.h"
+#include "kxlib/kx3d/state_block.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/gl_recorder.h"
 #include "tests/support/log_capture.h"
@@ -139,8 +140,9 @@ TEST_F(Programs, VariationFivePreambleSpellsOutItsNumberAndBits) {
                                   "#define KX3D_VARIATION_BIT2 1\r\n"
                                   "#define KX3D_FRAGMENT_SHADER 1\r\n"
                                   "// sky fragment\n";
-    EXPECT_EQ(gl.shader_sources[sky->m_variations[5].vertex_shader], vertex5);
-    EXPECT_EQ(gl.shader_sources[sky->m_variations[5].fragment_shader], fragment5);
+    ASSERT_TRUE(sky->variation(5));
+    EXPECT_EQ(gl.shader_sources[sky->variation(5)->vertex_shader], vertex5);
+    EXPECT_EQ(gl.shader_sources[sky->variation(5)->fragment_shader], fragment5);
 
     // Variation 0 has no bit lines.
     const std::string vertex0 = gl.shader_sources[sky->m_variations[0].vertex_shader];
@@ -389,9 +391,60 @@ TEST_F(Programs, ProgramsFromMemoryCarryTheirOwnTexts) {
     EXPECT_FALSE(p->m_vertex_texts[0]->get_name().c_str());
     EXPECT_EQ(std::string(p->m_vertex_texts[0]->m_text.data()), vertex_text);
     EXPECT_EQ(p->m_vertex_texts[0]->m_text.back(), 0);
-    const std::string& source = gl.shader_sources[p->m_variations[1].fragment_shader];
+    ASSERT_TRUE(p->variation(1));
+    const std::string& source = gl.shader_sources[p->variation(1)->fragment_shader];
     EXPECT_NE(source.find("#define KX3D_PROGRAM_ 1\r\n"), std::string::npos);
     EXPECT_EQ(source.substr(source.size() - fragment_text.size()), fragment_text);
+}
+
+TEST_F(Programs, VariationsPastTheFirstAreBuiltByTheirFirstDraw) {
+    resptr<kx3d::stateblock_t> state;
+    state.create();
+    const auto p = from_memory(4);
+    ASSERT_TRUE(p->is_valid());
+    ASSERT_EQ(p->m_variations.size(), 4u);
+    EXPECT_EQ(gl.count("CreateShader"), 2u);
+    EXPECT_EQ(gl.count("CreateProgram"), 1u);
+    const auto commit = [&](uint32_t variation) {
+        kx3d::set_shader_program(p);
+        kx3d::set_stateblock(state);
+        kx3d::set_shader_variation(variation);
+        return kx3d::commit();
+    };
+
+    // The first draw of variation 2 builds it and binds its program; the next one finds it built.
+    gl.reset();
+    ASSERT_TRUE(commit(2));
+    EXPECT_EQ(gl.count("CreateShader"), 2u);
+    EXPECT_EQ(kx3d::ic.current_variation, &p->m_variations[2]);
+    const auto last_use = [&] {
+        testsupport::gl_call_t use;
+        for (const testsupport::gl_call_t& c : gl.calls())
+            if (c.name == "UseProgram") use = c;
+        return use;
+    };
+    EXPECT_EQ(last_use(), testsupport::gl_call("UseProgram", p->m_variations[2].program));
+    ASSERT_TRUE(commit(0));
+    ASSERT_TRUE(commit(2));
+    EXPECT_EQ(gl.count("CreateShader"), 2u);
+
+    // A variation that does not build is logged once and refused; the others still draw.
+    gl.compile_status = {{GL_FRAGMENT_SHADER, GL_FALSE}};
+    gl.shader_info_log = "0:1(1): error: three";
+    gl.reset();
+    testsupport::LogCapture log;
+    EXPECT_FALSE(commit(3));
+    EXPECT_FALSE(commit(3));
+    EXPECT_EQ(log.count("Fragment shader failed"), 1);
+    EXPECT_EQ(gl.count("CreateShader"), 2u);
+    EXPECT_EQ(gl.count("DeleteShader"), 2u);
+    EXPECT_FALSE(p->variation(3));
+    EXPECT_TRUE(commit(2));
+    EXPECT_TRUE(p->is_valid());
+    // Past the count there is no variation (the device masks its request first).
+    EXPECT_FALSE(p->variation(4));
+    gl.compile_status.clear();
+    kx3d::invalidate();
 }
 
 // The device must never keep a variation that is gone, nor take another one made at its address for it.
