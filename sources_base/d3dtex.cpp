@@ -1,12 +1,12 @@
 // Picture slots, texture files, hit maps and the texture record; see the header.
 #include "sources_base/d3dtex.h"
 
+#include "sources_base/3drout.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/file.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
-#include "sources_base/placeholders/3dsystem.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/sound.h"
 

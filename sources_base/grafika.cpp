@@ -7,7 +7,7 @@
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
-#include "sources_base/placeholders/primitives.h"
+#include "sources_base/rotate.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_base/qtvmain.h"
 #include "sources_new/main.h"

@@ -5,7 +5,7 @@
 #include "sources_base/file.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/console.h"
-#include "sources_base/placeholders/mesh_levels.h"
+#include "sources_base/3dsystem.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/save_path.h"
 #include "sources_base/sound.h"

@@ -8,9 +8,9 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/primitives.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_base/qtvmain.h"
+#include "sources_base/rotate.h"
 #include "sources_new/main.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/bitmap_text.h"
@@ -654,6 +654,17 @@ TEST_F(Primitives, AFrameIsFourFillsWithoutItsCornersSoATwoByTwoFrameShowsNothin
     }
 }
 
+// The lines that line2d draws: each draw of lines is one upload of two vertices per line.
+std::vector<std::vector<_D3DTLVERTEX>> drawn_lines(const std::vector<RecordedBatch>& batches) {
+    std::vector<std::vector<_D3DTLVERTEX>> lines;
+    for (const RecordedBatch& batch : batches)
+        for (size_t i = 0; i + 1 < batch.size(); ++i)
+            if (batch[i].name == "glVertexPointer" && batch[i + 1].name == "glDrawArrays" &&
+                batch[i + 1].p[0] == GL_LINES)
+                lines.push_back(testsupport::recorded_vertices(batch[i]));
+    return lines;
+}
+
 TEST_F(Primitives, LineClipClipsToTheClipRectangle) {
     struct {
         const char* what;
@@ -673,27 +684,29 @@ TEST_F(Primitives, LineClipClipsToTheClipRectangle) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        line2d_Log.clear();
-        EXPECT_TRUE(drawn([&] { LineClip(c.x1, c.y1, c.x2, c.y2, 2, 128); }).empty()); // line2d draws
-        ASSERT_EQ(line2d_Log.size(), c.drawn ? 1u : 0u);
+        const auto batches = drawn([&] { LineClip(c.x1, c.y1, c.x2, c.y2, 2, 128); });
+        const auto lines = drawn_lines(batches);
+        ASSERT_EQ(lines.size(), c.drawn ? 1u : 0u);
         if (!c.drawn) continue;
-        const Line2dRecord& r = line2d_Log[0];
-        EXPECT_FALSE(r.depth_test);
-        EXPECT_TRUE(r.additive);
-        expect_vertices(r.vertices, {{c.cx1, c.cy1, -1.0f, 0.5f, 0x807F7F7F, 0, 0, 0, 0, 0},
-                                     {c.cx2, c.cy2, -1.0f, 0.5f, 0x807F7F7F, 0, 0, 0, 0, 0}});
+        // Additive, without depth test: the grey 0x7F at opacity 128 adds 0x3F.
+        const std::vector<std::string> names = names_of(batches);
+        EXPECT_NE(std::find(names.begin(), names.end(), "glBlendFunc"), names.end());
+        EXPECT_FALSE(renderstate_ZENABLE);
+        EXPECT_EQ(renderstate_SRCBLEND, uint32_t(GL_ONE));
+        expect_vertices(lines[0], {{c.cx1, c.cy1, -1.0f, 0.5f, 0xFF3F3F3F, 0, 0, 0, 0, 0},
+                                   {c.cx2, c.cy2, -1.0f, 0.5f, 0xFF3F3F3F, 0, 0, 0, 0, 0}});
     }
 }
 
 TEST_F(Primitives, AClippedFrameIsFourClippedLinesWithoutTheMultiplier) {
     KiirStrSzinSzorzo = 0;
-    KeretClip(-5, 10, 20, 11, 6);
-    ASSERT_EQ(line2d_Log.size(), 3u); // the left side lies outside
-    EXPECT_EQ(line2d_Log[0].vertices[0].x, 0.0f);
-    EXPECT_EQ(line2d_Log[0].vertices[1].x, 14.0f);
-    EXPECT_EQ(line2d_Log[1].vertices[0].y, 20.0f);
-    EXPECT_EQ(line2d_Log[2].vertices[0].x, 14.0f);
-    EXPECT_EQ(line2d_Log[0].vertices[0].diffuse, 0xFF0000FEu); // red 255 x 255 / 256
+    const auto lines = drawn_lines(drawn([] { KeretClip(-5, 10, 20, 11, 6); }));
+    ASSERT_EQ(lines.size(), 3u); // the left side lies outside
+    EXPECT_EQ(lines[0][0].x, 0.0f);
+    EXPECT_EQ(lines[0][1].x, 14.0f);
+    EXPECT_EQ(lines[1][0].y, 20.0f);
+    EXPECT_EQ(lines[2][0].x, 14.0f);
+    EXPECT_EQ(lines[0][0].diffuse, 0xFF0000FDu); // red 255 x 255 / 256, then added at opacity 255
 }
 
 TEST_F(Primitives, TheCornerFrameIsFourPiecesOfSlotTwo) {

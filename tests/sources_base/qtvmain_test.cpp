@@ -2,6 +2,7 @@
 // on a legacy thread by the test host), and the start-up and shut-down.
 #include "sources_base/qtvmain.h"
 
+#include "sources_base/3dsystem.h"
 #include "sources_base/colony_autobuild.h"
 #include "sources_base/colony_economy.h"
 #include "sources_base/d3dtex.h"
@@ -780,7 +781,7 @@ TEST_F(StartUp, StartsInOrderAndLeavesTheMainMenuRequested) {
     // The steps that stand-ins record, in order (the picture loads pump the scheduler, whose stand-ins are left
     // out here).
     const std::vector<std::string> expected = {
-        "GenerateSpecFXRandoms", "Mouse_Init", "Init3DSystem", "ReadDebugData", "InitColonySpeech",
+        "GenerateSpecFXRandoms", "Mouse_Init", "Init3DVariables", "ReadDebugData", "InitColonySpeech",
         "StarmapInitSpeech", "InitSpaceWarSpeech", "InitHatterekEsTerepek",
     };
     std::vector<std::string> steps;
@@ -814,6 +815,8 @@ TEST_F(StartUp, StartsInOrderAndLeavesTheMainMenuRequested) {
     EXPECT_EQ(MAXHANYFLOTTA, 100);
     EXPECT_NE(Hajok, nullptr);
     EXPECT_EQ(xcenter, 320.0f);
+    ASSERT_NE(scene_slot(&mainmeshid), nullptr); // the first scene: the root holding the main scene
+    EXPECT_EQ(scene_slot(&mainmeshid)->mesh, mainxvb);
 }
 
 TEST_F(StartUp, ADrawingLayerThatCannotStartStopsTheStartUp) {
@@ -835,7 +838,8 @@ TEST_F(StartUp, StartUpFramesAndShutDown) {
     Placeholder_Calls().clear();
     EXPECT_EQ(host.terminate(), 0);
     EXPECT_EQ(count("SpwC::EndSpaceWar"), 10);
-    EXPECT_EQ(count("FreeMainXVB"), 1);
+    EXPECT_EQ(count("freealltexture"), 1); // the scene freed with its textures
+    EXPECT_EQ(mainparentxvb, nullptr);
     for (const int slot : {14, 84, 91}) EXPECT_FALSE(Kepek[slot].loaded) << slot;
     EXPECT_EQ(count("StoryVodorClass::Clear"), 261);
     EXPECT_EQ(count("UnLoadScenarioList"), 1);
