@@ -37,10 +37,16 @@ void rebuild(BoxType* slot) { MultipleMatrix(&slot->basematrix, &slot->rotmatrix
 
 void size_pass(const meshid* h) { meretszamol(container_of(h), h->mb, h->mb + 1); }
 
-void scale_rows(BoxType* slot, float a, float b, float c) {
+// Rows of the base matrix times a, b and c; the combined matrix follows now or at the next rotation call.
+void scale_rows(const meshid* h, float a, float b, float c, bool now) {
+    BoxType* slot = scene_slot(h);
+    if (!slot) return;
     const float by[3] = {a, b, c};
     for (int r = 0; r < 3; ++r)
         for (int col = 0; col < 3; ++col) slot->basematrix[r][col] *= by[r];
+    if (now) rebuild(slot);
+    size_pass(h);
+    fenyvaltozikbeir(slot->mesh);
 }
 
 // R applied on top of the current rotation.
@@ -207,22 +213,9 @@ void SetObjMatrix(meshid* h, matrix33* m) {
     fenyvaltozikbeir(slot->mesh);
 }
 
-void ScaleObj(meshid* h, float a, float b, float c) {
-    BoxType* slot = scene_slot(h);
-    if (!slot) return;
-    scale_rows(slot, a, b, c);
-    size_pass(h);
-    fenyvaltozikbeir(slot->mesh);
-}
+void ScaleObj(meshid* h, float a, float b, float c) { scale_rows(h, a, b, c, false); }
 
-void ScaleObj2(meshid* h, float a, float b, float c) {
-    BoxType* slot = scene_slot(h);
-    if (!slot) return;
-    scale_rows(slot, a, b, c);
-    rebuild(slot);
-    size_pass(h);
-    fenyvaltozikbeir(slot->mesh);
-}
+void ScaleObj2(meshid* h, float a, float b, float c) { scale_rows(h, a, b, c, true); }
 
 void ScaleObja(meshid* h, float a, float b, float c) {
     BoxType* slot = scene_slot(h);

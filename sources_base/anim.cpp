@@ -18,13 +18,6 @@
 #include <cstring>
 #include <string>
 
-#ifndef GL_RGB
-#define GL_RGB 0x1907
-#endif
-#ifndef GL_UNSIGNED_BYTE
-#define GL_UNSIGNED_BYTE 0x1401
-#endif
-
 namespace {
 
 constexpr const char* Modul = "sources_base/anim";

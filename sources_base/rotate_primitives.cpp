@@ -12,13 +12,6 @@
 #include <cmath>
 #include <vector>
 
-#ifndef GL_ZERO
-#define GL_ZERO 0
-#endif
-#ifndef GL_ONE_MINUS_SRC_COLOR
-#define GL_ONE_MINUS_SRC_COLOR 0x0301
-#endif
-
 textureDescriptor_* fadertexture = nullptr;
 
 namespace {
@@ -43,6 +36,12 @@ uint32_t inverted_alpha(uint32_t c) { return with_alpha(c, 255 - alpha(c)); }
 
 void blend_normal() { setrenderstate_BLEND(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); }
 void blend_additive() { setrenderstate_BLEND(GL_ONE, GL_ONE); }
+void blend(bool additive) {
+    if (additive)
+        blend_additive();
+    else
+        blend_normal();
+}
 void blend_darkening() { setrenderstate_BLEND(GL_ZERO, GL_ONE_MINUS_SRC_COLOR); }
 
 void bind(textureDescriptor_* texture) {
@@ -137,10 +136,7 @@ void emit_world_triangles(const _D3DTLVERTEX* input, int count, int mode) {
 
 void line3(_D3DTLVERTEX* vertices, textureDescriptor_* texture, int n, bool depth_test, bool additive) {
     free_primitive_state(depth_test);
-    if (additive)
-        blend_additive();
-    else
-        blend_normal();
+    blend(additive);
     bind(texture);
     if (!vertices) return;
     for (int first = 0; first < n; first += strips_per_draw) {
@@ -182,10 +178,7 @@ void line3(_D3DTLVERTEX* vertices, textureDescriptor_* texture, int n, bool dept
 
 void pixel(_D3DTLVERTEX* vertices, int n, bool depth_test, bool additive) {
     free_primitive_state(depth_test);
-    if (additive)
-        blend_additive();
-    else
-        blend_normal();
+    blend(additive);
     setrenderstate_TEXTUREHANDLE(nulltexture);
     if (!vertices) return;
     for (int first = 0; first < n; first += points_per_draw) {
@@ -206,10 +199,7 @@ void pixel(_D3DTLVERTEX* vertices, int n, bool depth_test, bool additive) {
 void line2d(_D3DTLVERTEX* vertices, int n, bool depth_test, bool additive) {
     free_primitive_state(depth_test);
     setrenderstate_ALPHABLEND(true);
-    if (additive)
-        blend_additive();
-    else
-        blend_normal();
+    blend(additive);
     setrenderstate_TEXTUREHANDLE(nulltexture);
     if (!vertices || n <= 0) return;
     osszhanyegyebface += n;
@@ -249,10 +239,7 @@ void polygons(_D3DTLVERTEX* vertices, int n, int mode) {
 void polygonsfader(_D3DTLVERTEX* vertices, int n, bool additive) {
     free_primitive_state(false);
     setrenderstate_ALPHABLEND(true);
-    if (additive)
-        blend_additive();
-    else
-        blend_normal();
+    blend(additive);
     bind(fadertexture);
     if (!vertices || n <= 0) return;
     for (int i = 0; i < 3 * n; ++i) {
