@@ -338,6 +338,21 @@ objnamedump obj;
 namespace {
 bool named(const objnamstruct* entry) { return !entry->path.empty(); }
 
+int exact(const char* a, const char* b, size_t n) { return std::memcmp(a, b, n); }
+int case_free(const char* a, const char* b, size_t n) { return strncasecmp(a, b, n); }
+
+// VectorDir followed by a name, in its two parts: a lookup compares paths with it without building one.
+struct split_path {
+    const char* name;
+    size_t dir, length;
+    explicit split_path(const char* n) : name(n), dir(std::strlen(VectorDir)), length(std::strlen(n)) {}
+    // Compared by compare (exact or case_free).
+    bool is(const std::string& path, int (*compare)(const char*, const char*, size_t)) const {
+        return path.size() == dir + length && compare(path.c_str() + dir, name, length) == 0 &&
+               compare(path.c_str(), VectorDir, dir) == 0;
+    }
+};
+
 void free_instance(const objnamstruct* entry, XVBStruct* instance) { FreeXVBx(instance, named(entry)); }
 
 void unlink(objnamstruct*& head, objnamstruct* entry) {
@@ -389,17 +404,19 @@ bool objnamstruct::clearclones() {
 }
 
 XVBStruct* objnamedump::Add(const char* name, bool flag) {
-    const std::string path = std::string(VectorDir) + name;
+    if (!name) name = "";
     auto* entry = static_cast<objnamstruct*>(nullptr);
     if (!*name) {
         entry = new objnamstruct;
         entry->count = 1;
         entry->items.push_back(CreateXVBx());
     } else {
+        // A hit allocates nothing.
+        const split_path wanted(name);
         for (objnamstruct* e = head; e; e = e->next)
-            if (named(e) && e->path == path) return e->clone(0);
+            if (named(e) && wanted.is(e->path, exact)) return e->clone(0);
         entry = new objnamstruct;
-        entry->path = path;
+        entry->path = std::string(VectorDir) + name;
         entry->count = 1;
         entry->items.push_back(LoadXVBx(name, mainobjectname, flag, nullptr, 0, true, false));
     }
@@ -433,9 +450,9 @@ void objnamedump::ClearClone(XVBStruct* instance) {
 }
 
 void objnamedump::ClearName(const char* name) {
-    const std::string path = std::string(VectorDir) + (name ? name : "");
+    const split_path wanted(name ? name : "");
     for (objnamstruct* e = head; e; e = e->next) {
-        if (!named(e) || strcasecmp(e->path.c_str(), path.c_str()) != 0) continue;
+        if (!named(e) || !wanted.is(e->path, case_free)) continue;
         if (e->clearclones()) {
             unlink(head, e);
             delete e;

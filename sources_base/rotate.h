@@ -122,5 +122,6 @@ int xvlseek(int unused, int offset, int origin);
 bool filevege();
 int len(const char* text);
 void addstring(char* destination, const char* source);
-// Inserts source into the string in buffer before the character at position.
+// Inserts source into the string in buffer before the character at position; a position beyond the string or a
+// part behind it longer than 255 characters inserts nothing.
 void ins(const char* source, char* buffer, int position);

@@ -177,6 +177,11 @@ void ins(const char* source, char* buffer, int position) {
         LEGACY_REPORT("ll-i+1>=0", Modul);
         return;
     }
+    // The part moved behind the insertion, terminator included, is at most 256 bytes.
+    if (length - position + 1 > 256) {
+        SDL_Log("ins: the text behind position %d is longer than 255 characters; nothing is inserted\n", position);
+        return;
+    }
     const size_t added = std::strlen(source);
     std::memmove(buffer + position + added, buffer + position, size_t(length - position) + 1);
     std::memcpy(buffer + position, source, added);

@@ -201,7 +201,7 @@ protected:
                 if (draw.name == "glDrawElements") {
                     d.count = draw.p[1];
                     d.indices.resize(draw.data.size() / 2);
-                    std::memcpy(d.indices.data(), draw.data.data(), draw.data.size());
+                    if (!draw.data.empty()) std::memcpy(d.indices.data(), draw.data.data(), draw.data.size());
                 } else {
                     d.count = draw.p[2];
                 }

@@ -199,6 +199,14 @@ TEST_F(XvArchive, EntryNamesAreBuiltWithInsAndAddstring) {
     ASSERT_EQ(checks.reports().size(), 1u);
     EXPECT_EQ(checks.reports()[0].condition, "ll-i+1>=0");
     EXPECT_EQ(checks.reports()[0].function, "ins");
+
+    // A tail longer than 256 bytes with its terminator is refused; 256 exactly is moved.
+    std::string buffer(300, '\0');
+    std::memset(buffer.data(), 'a', 256);
+    ins("B", buffer.data(), 0);
+    EXPECT_EQ(len(buffer.c_str()), 256);
+    ins("B", buffer.data(), 1);
+    EXPECT_EQ(std::string(buffer.c_str(), 3), "aBa");
 }
 
 } // namespace
