@@ -13,8 +13,9 @@ report() {
   failed=1
 }
 
-# The port layer's headers that the legacy game may include: the bridge between the two.
-bridge_headers="main.h qtv_bridge.h qtv_commands.h input_bridge.h cutscene.h"
+# The port layer's headers that the legacy game may include: the bridge between the two, and the file loader that
+# fetches the legacy animations.
+bridge_headers="main.h qtv_bridge.h qtv_commands.h input_bridge.h cutscene.h remotefile.h"
 
 include_lines() { # folder, pattern
   grep -rnE --include='*.cpp' --include='*.h' "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]$2" "$src/$1" |
