@@ -12,10 +12,10 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/messages.h"
 #include "sources_base/mouse.h"
-#include "sources_base/placeholders/3dsystem.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/console.h"
 #include "sources_base/placeholders/diplomac.h"
+#include "sources_base/placeholders/frame_driver.h"
 #include "sources_base/grafika.h"
 #include "sources_base/placeholders/grwar.h"
 #include "sources_base/placeholders/multipl.h"
@@ -888,7 +888,9 @@ TEST_F(StartUp, ShutDownFreesInItsOrder) {
     shut_down_steps.erase(shut_down_steps.begin(), start);
     const std::vector<ShutDownStep> expected = {
         {"SpwC::EndSpaceWar", true, true, true, true, true, true},
-        {"FreeMainXVB", false, false, true, true, true, true},
+        // The mesh cache frees the scene's containers, then the textures go.
+        {"FreeXVBx", false, false, true, true, true, true},
+        {"freealltexture", false, false, true, true, true, true},
         {"StoryVodorClass::Clear", false, false, false, false, false, true},
         {"UnLoadScenarioList", false, false, false, false, false, true},
     };
