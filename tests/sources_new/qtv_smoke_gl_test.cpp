@@ -1,6 +1,7 @@
 // The real program qtv on the display: started in a data folder that holds only "qtv.settings" and
 // "general.json", it opens its window and draws frames in the clear colour of "general.json" (seen from
-// outside with xwd), and SIGTERM, which SDL turns into a quit event, ends it cleanly.
+// outside with xwd), and SIGTERM, which SDL turns into a quit event, ends it cleanly. A display that goes away
+// under it ends it too.
 #include "tests/support/gl_context.h"
 #include "tests/support/temp_dir.h"
 
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -27,8 +29,8 @@ uint32_t be32(const std::string& data, size_t offset) {
 }
 
 // The whole screen as xwd dumps it; empty when xwd failed.
-std::string capture_screen() {
-    const std::string command = "xwd -root -silent -display '" + std::string(std::getenv("DISPLAY")) + "'";
+std::string capture_screen(const std::string& display) {
+    const std::string command = "xwd -root -silent -display '" + display + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return {};
     std::string data;
@@ -89,6 +91,72 @@ bool wait_for(pid_t pid, std::chrono::milliseconds limit, int& status) {
     return false;
 }
 
+// Starts qtv in the data folder on the display, its error output into the log file.
+pid_t start_qtv(const testsupport::TempDir& data, const testsupport::TempDir& home, const std::string& log_file,
+                const std::string& display) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(data.path().c_str()) != 0) _exit(120);
+        setenv("HOME", home.path().c_str(), 1);
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (!freopen(log_file.c_str(), "w", stderr)) _exit(121);
+        execl(QTV_PROGRAM, QTV_PROGRAM, static_cast<char*>(nullptr));
+        _exit(122);
+    }
+    return pid;
+}
+
+// Ends a child that is still running, for good.
+void end_for_good(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) != 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+}
+
+// An X server of the test's own, on a display number no other server holds; empty display when none started.
+struct own_display_t {
+    pid_t pid = -1;
+    std::string display;
+
+    own_display_t() {
+        for (int n = 150; n < 200 && display.empty(); ++n) {
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+                continue;
+            const std::string name = ":" + std::to_string(n);
+            pid = fork();
+            if (pid < 0) return;
+            if (pid == 0) {
+                if (!freopen("/dev/null", "w", stderr)) _exit(121);
+                execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                       static_cast<char*>(nullptr));
+                _exit(122);
+            }
+            int status = 0;
+            for (int i = 0; i < 100; ++i) {
+                if (std::filesystem::exists(socket)) {
+                    display = name;
+                    break;
+                }
+                if (waitpid(pid, &status, WNOHANG) == pid) break; // another server took the number first
+                std::this_thread::sleep_for(50ms);
+            }
+            if (display.empty()) end();
+        }
+    }
+    ~own_display_t() { end(); }
+    void end() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        int status = 0;
+        if (!wait_for(pid, 10s, status)) end_for_good(pid);
+        pid = -1;
+    }
+};
+
 } // namespace
 
 TEST(ProgramSmoke, StartsDrawsItsWindowAndEndsCleanlyOnSigterm) {
@@ -106,17 +174,8 @@ TEST(ProgramSmoke, StartsDrawsItsWindowAndEndsCleanlyOnSigterm) {
     data.write("general.json", R"({"clearcolor": "0,255,0,255", "menu_transition_time_ms": 250})");
     const std::string log_file = data.file("qtv.log");
 
-    const pid_t pid = fork();
+    const pid_t pid = start_qtv(data, home, log_file, std::getenv("DISPLAY"));
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (chdir(data.path().c_str()) != 0) _exit(120);
-        setenv("HOME", home.path().c_str(), 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        if (!freopen(log_file.c_str(), "w", stderr)) _exit(121);
-        execl(QTV_PROGRAM, QTV_PROGRAM, static_cast<char*>(nullptr));
-        _exit(122);
-    }
 
     // The window is drawn once the clear colour covers a good part of the screen.
     long drawn = 0;
@@ -128,7 +187,7 @@ TEST(ProgramSmoke, StartsDrawsItsWindowAndEndsCleanlyOnSigterm) {
             ended = true;
             break;
         }
-        drawn = count_pixels(capture_screen(), 0, 255, 0);
+        drawn = count_pixels(capture_screen(std::getenv("DISPLAY")), 0, 255, 0);
         if (drawn >= 100 * 100) break;
         std::this_thread::sleep_for(250ms);
     }
@@ -137,10 +196,7 @@ TEST(ProgramSmoke, StartsDrawsItsWindowAndEndsCleanlyOnSigterm) {
         std::this_thread::sleep_for(500ms);
         kill(pid, SIGTERM);
         ended = wait_for(pid, 30s, status);
-        if (!ended) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-        }
+        if (!ended) end_for_good(pid);
     }
     const std::string log = testsupport::read_file(log_file);
     EXPECT_GE(drawn, 100 * 100) << "the window was not drawn in its clear colour\n" << log;
@@ -149,4 +205,43 @@ TEST(ProgramSmoke, StartsDrawsItsWindowAndEndsCleanlyOnSigterm) {
                                    << "\n"
                                    << log;
     EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+}
+
+// Xlib ends the program with exit() when its display goes away: the worker pool, the legacy thread, the audio
+// device and the decoder must not hold that exit up.
+TEST(ProgramSmoke, EndsWhenItsDisplayGoesAway) {
+    if (!testsupport::gl_request_runs_here(testsupport::gl_request_t::gl30))
+        GTEST_SKIP() << "this process serves the other GL request";
+    own_display_t server;
+    ASSERT_FALSE(server.display.empty()) << "no X server of the test's own started";
+    testsupport::TempDir data;
+    testsupport::TempDir home;
+    data.write("qtv.settings", "window=1\nlanguage=en\n");
+    data.write("general.json", R"({"clearcolor": "0,255,0,255", "menu_transition_time_ms": 250})");
+    const std::string log_file = data.file("qtv.log");
+    const pid_t pid = start_qtv(data, home, log_file, server.display);
+    ASSERT_GE(pid, 0);
+
+    // The program draws its frames on the display, then loses it.
+    int status = 0;
+    bool ended = false;
+    long drawn = 0;
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (!ended && drawn < 100 * 100 && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(250ms);
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        drawn = count_pixels(capture_screen(server.display), 0, 255, 0);
+    }
+    if (ended || drawn < 100 * 100) end_for_good(pid);
+    ASSERT_FALSE(ended) << "qtv ended before its display went away\n" << testsupport::read_file(log_file);
+    ASSERT_GE(drawn, 100 * 100) << "the window was not drawn\n" << testsupport::read_file(log_file);
+    std::this_thread::sleep_for(500ms);
+    server.end();
+
+    ended = wait_for(pid, 30s, status);
+    if (!ended) end_for_good(pid);
+    const std::string log = testsupport::read_file(log_file);
+    ASSERT_TRUE(ended) << "qtv hung after its display went away\n" << log;
+    EXPECT_TRUE(WIFEXITED(status)) << "qtv ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
+                                   << log;
 }
