@@ -235,7 +235,9 @@ TEST_F(GameAudio, ShutDownAndExitStopTheAudioThreadWhileASoundPlays) {
 
     EXPECT_EXIT_WITHIN(20,
                        {
-                           if (start_playing()) std::exit(4);
+                           // Held where the leak check finds it: the process ends while it plays.
+                           static kxmixer::Mix_Chunk* const playing = start_playing();
+                           if (playing) std::exit(4);
                        },
                        4);
 }
