@@ -60,7 +60,6 @@ const char* const initial_names[KEPEK_SZAMA] = {
 // The one hit-map shape the hot-zone test reads.
 constexpr int hit_map_width = 640;
 constexpr int hit_map_height = 480;
-constexpr int raw_file_length = 308000;
 
 // Pictures the old decoders accept: larger ones are damaged files (the game's largest picture is 1024 wide).
 constexpr int largest_picture_side = 4096;

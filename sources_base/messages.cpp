@@ -28,6 +28,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 // --- The queue ----------------------------------------------------------------------------------------------------
 
@@ -739,7 +740,7 @@ int read_clip_name(const char* text, int length, int p, char* clip) {
     const int start = p;
     while (p < length && text[p] != ' ' && !line_end(text[p]) && text[p] != '!' && text[p] != '#') ++p;
     const int n = p - start;
-    const bool own_path = std::search(text + start, text + p, "misc/", "misc/" + 5) != text + p;
+    const bool own_path = std::string_view(text + start, size_t(n)).find("misc/") != std::string_view::npos;
     const int written = std::snprintf(clip, ANIM_NEV_MERET, "%s%.*s.bik", own_path ? "" : "messages/", n, text + start);
     if (written >= ANIM_NEV_MERET)
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Messages: clip name of %d characters cut to fit", n);

@@ -78,7 +78,8 @@ TEST(CStringSharing, AssignmentSharesAndReleases) {
     b = a;
     EXPECT_EQ(b.GetData(), a.GetData());
     EXPECT_EQ(a.GetData()->refCount, 2);
-    b = b; // same characters: nothing happens
+    const CString& same = b;
+    b = same; // assigned to itself: nothing happens
     EXPECT_EQ(a.GetData()->refCount, 2);
     {
         CString c(a);
