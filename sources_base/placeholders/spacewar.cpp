@@ -14,9 +14,20 @@ void FRISSIT_SpaceWar2() { Placeholder_Record("FRISSIT_SpaceWar2"); }
 void SpaceWar_Autoscroll() { Placeholder_Record("SpaceWar_Autoscroll"); }
 void InitSpaceWarSpeech() { Placeholder_Record("InitSpaceWarSpeech"); }
 
-SpwC spw[10];
-
 void SpwC::EndSpaceWar() { Placeholder_Record("SpwC::EndSpaceWar"); }
+
+std::vector<SpwCMoveship> SpwC_moveshipLog;
+int32_t acttick2;
+int32_t beszedlasttick;
+
+void SpwC::moveship(float x, float y, float z, int ship) {
+    SpwC_moveshipLog.push_back({int(this - spw), x, y, z, ship});
+    Placeholder_Record("SpwC::moveship", ship);
+}
+void SpwC::attack(int ship, int target) { Placeholder_Record("SpwC::attack", ship, target); }
+void SpwC::kijelolesleszedurhajo(urhajotipus* ship) {
+    Placeholder_Record("SpwC::kijelolesleszedurhajo", ship ? ship->index : -1);
+}
 
 SpFlottaTipus spFlottak[101];
 int32_t SpWarHanyFlotta;
@@ -55,7 +66,9 @@ bool SpwC::savefelallas(const char* name) {
 
 namespace {
 const bool console_registered = (Legacy_RegisterReset([] {
-                                     for (SpwC& slot : spw) slot.aktiv = false;
+                                     SpwC_moveshipLog.clear();
+                                     acttick2 = 0;
+                                     beszedlasttick = 0;
                                      spacewareditormode = false;
                                      AktSpaceWar = 0;
                                      kelltereptargyarnyek = false;

@@ -2,7 +2,10 @@
 // the call log.
 #pragma once
 
+#include "sources_base/spwc.h"
+
 #include <cstdint>
+#include <vector>
 
 void SpaceWar_Belep();
 void SpaceWar_Kilep();
@@ -14,18 +17,19 @@ void FRISSIT_SpaceWar2();
 void SpaceWar_Autoscroll();
 void InitSpaceWarSpeech();
 
-// One of the ten battle slots.
-class SpwC {
-public:
-    // Frees everything the slot holds and marks it free; recorded.
-    void EndSpaceWar();
-    // Load or save a formation file of the editor; the stand-in keeps the name in SpwC_felallasLog, records the call
-    // with the slot and answers SpwC_felallas_Answer.
-    bool loadfelallas(const char* name);
-    bool savefelallas(const char* name);
-    bool aktiv = false; // the slot holds a running battle
+// The battle slots are the real record (spwc.h); the stand-in defines the methods of the battle step, its orders
+// and the formation files that SpwC declares: EndSpaceWar, moveship, attack and kijelolesleszedurhajo record their
+// calls (moveship keeps its point in SpwC_moveshipLog); loadfelallas and savefelallas keep the name in
+// SpwC_felallasLog, record the call with the slot and answer SpwC_felallas_Answer.
+struct SpwCMoveship {
+    int slot;
+    float x, y, z;
+    int ship;
 };
-extern SpwC spw[10];
+extern std::vector<SpwCMoveship> SpwC_moveshipLog;
+// The shown battle's animation counter and its value at the last battle speech (speech at most every 30 counts).
+extern int32_t acttick2;
+extern int32_t beszedlasttick;
 
 // The start list of the next space battle: entries 1 to SpWarHanyFlotta, each naming a fleet.
 struct SpFlottaTipus {

@@ -1,6 +1,7 @@
 // Stand-in for the story engine until it lands: what the world records, the scheduler and the shut-down ask of it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,7 +33,9 @@ struct StoryAdatTipus {
     int32_t ProblemLossSum;             // slot 11: food lost on planets with marks 200 to 204
     int32_t Slot12[2];                  // slots 12 and 13
     int32_t RadarBonus;                 // slot 14 (byte 56): the local player's radar level + 1
-    int32_t Slot15[24];                 // slots 15 to 38
+    int32_t Slot15[22];                 // slots 15 to 36
+    int32_t retreatBanComputer;         // slot 37: computer empires skip the space battle retreat test (single player)
+    int32_t retreatBanPlayer;           // slot 38: the local player's empire cannot retreat from space battles
     int32_t BaseLabLevel[3];            // slots 39 to 41: the local player's laboratory bonus of kinds 1 to 3
     int32_t Slot42[7];                  // slots 42 to 48
     int32_t TervAjanlatVisszaszamlalo;  // slot 49 (byte 196): time units until the exchange's next story design
@@ -44,6 +47,7 @@ struct StoryAdatTipus {
     int32_t Slot55[73];                 // up to slot 127
 };
 static_assert(sizeof(StoryAdatTipus) == 512, "StoryAdat is saved whole");
+static_assert(offsetof(StoryAdatTipus, retreatBanPlayer) == 38 * 4);
 extern StoryAdatTipus StoryAdat;
 
 // Reports a special event with seven values and runs the story check; recorded with the event and a, and kept

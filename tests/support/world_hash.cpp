@@ -10,6 +10,7 @@
 #include "sources_base/routines_designs.h"
 #include "sources_base/routines_fleets.h"
 #include "sources_base/routines_wormhole.h"
+#include "sources_base/spwc.h"
 #include "sources_base/starmap_generate.h"
 
 #include <algorithm>
@@ -30,6 +31,67 @@ void add_growable(std::vector<WorldSpan>& spans, const char* name, const T* tabl
     if (!table) return;
     int32_t last = std::clamp(count, 0, std::max(capacity, 0) + 1);
     spans.push_back({name, table, (size_t(last) + 1) * sizeof(T)});
+}
+
+// The space battles are lock-step state too, but their records hold pointers and scratch: the fields the battle
+// rules change go in one by one, all under the name "spw"; a slot without a battle adds only its flag.
+void add_battles(std::vector<WorldSpan>& spans) {
+    const auto field = [&spans](const auto& value) { spans.push_back({"spw", &value, sizeof value}); };
+    const auto point = [&spans](const PONTTYPE& p) { spans.push_back({"spw", &p, 3 * sizeof(float)}); };
+    for (const SpwC& s : spw) {
+        field(s.aktiv);
+        if (!s.aktiv) continue;
+        field(s.haboru);
+        field(s.lepesSzamlalo);
+        field(s.miVisszaszamlalo);
+        field(s.gyoztes);
+        field(s.jatekosVisszavonult);
+        field(s.masikVisszavonult);
+        for (const oldaltipus& o : s.oldalak) {
+            field(o.miFazis);
+            field(o.ero);
+            field(o.veszteseg);
+            field(o.visszavonulhat);
+            field(o.csapatDarab);
+            for (int g = 0; o.csapatok && g < o.csapatDarab; ++g) {
+                const csapattipus& c = o.csapatok[g];
+                field(c.allapot);
+                field(c.darab);
+                if (c.tagok && c.darab > 0) spans.push_back({"spw", c.tagok, size_t(c.darab) * sizeof c.tagok[0]});
+            }
+        }
+        field(s.urhajoDarab);
+        for (int i = 0; i < s.shipSlots(); ++i) {
+            const urhajotipus& h = s.urhajok[i];
+            field(h.hasznalt);
+            field(h.tulaj);
+            field(h.eredetiTulaj);
+            point(h.pos);
+            field(h.racsPos);
+            field(h.celVegRacs);
+            field(h.parancs);
+            field(h.serules);
+            field(h.benultIdo);
+            field(h.atallitasIdo);
+            field(h.fegyverKapcsolo);
+            field(h.visszavonul);
+            field(h.visszavonulIrany);
+        }
+        field(s.vadaszDarab);
+        for (int i = 0; s.vadaszok && i < s.vadaszDarab; ++i) {
+            const vadasztipus& v = s.vadaszok[i];
+            field(v.hasznalt);
+            field(v.tulaj);
+            point(v.pos);
+            field(v.cel);
+            field(v.allapot);
+            field(v.visszavonul);
+            field(v.visszavonulValtozat);
+        }
+        field(s.flottaDarab);
+        const int flottak = std::clamp(s.flottaDarab, 0, 30);
+        if (flottak > 0) spans.push_back({"spw", s.flottak, size_t(flottak) * sizeof s.flottak[0]});
+    }
 }
 
 } // namespace
@@ -165,6 +227,7 @@ std::vector<WorldSpan> WorldSpans() {
     add(spans, "UVoltUjUzenet", UVoltUjUzenet);
     add(spans, "Tiltolista", Tiltolista);
     add(spans, "MaxTiltasok", MaxTiltasok);
+    add_battles(spans);
     // The galaxy map's on-screen message log is left out: each peer writes its own notices into it (network
     // diagnostics, refusals of its console), and it ages with the wall clock.
     return spans;

@@ -1,0 +1,144 @@
+// The space battle's record, the retreat and the release of the projectiles' sounds; see the header.
+#include "sources_base/spwc.h"
+
+#include "sources_base/inter.h"
+#include "sources_base/legacy_reset.h"
+#include "sources_base/placeholders/spacewar.h"
+#include "sources_base/placeholders/starmap.h"
+#include "sources_base/placeholders/story.h"
+#include "sources_base/routines.h"
+#include "sources_base/sound.h"
+#include "sources_base/soundenginemain.h"
+#include "sources_base/speech.h"
+
+#include <SDL_log.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+SpwC spw[10];
+int32_t SpWarAktXRange, SpWarAktYRange, SpWarAktZRange;
+alaktipus fegyveralakok[40];
+
+SpwC::SpwC() { Init(); }
+
+SpwC::~SpwC() {
+    list.Clear();
+    freeArrays();
+}
+
+int SpwC::Init() {
+    static_cast<SpwCAdat&>(*this) = SpwCAdat{};
+    bolygoTulaj = EN;
+    for (int a = 0; a < 19; ++a)
+        for (int b = 0; b < 19; ++b) haboru[a][b] = (a == b || a == 0 || b == 0) ? 0 : 1;
+    return 1;
+}
+
+void SpwC::release() {}
+
+void SpwC::freeArrays() {
+    for (oldaltipus& oldal : oldalak) {
+        for (int g = 0; oldal.csapatok && g < oldal.csapatDarab; ++g) std::free(oldal.csapatok[g].tagok);
+        std::free(oldal.csapatok);
+        oldal.csapatok = nullptr;
+        oldal.csapatDarab = 0;
+    }
+    delete[] urhajok;
+    urhajok = nullptr;
+    delete[] vadaszok;
+    vadaszok = nullptr;
+    delete[] bolygoFegyverek;
+    bolygoFegyverek = nullptr;
+}
+
+void SpwC_ResetAll() {
+    for (SpwC& slot : spw) {
+        slot.list.Clear();
+        slot.freeArrays();
+        slot.Init();
+    }
+    for (alaktipus& alak : fegyveralakok) alak = {};
+    SpWarAktXRange = SpWarAktYRange = SpWarAktZRange = 0;
+}
+
+namespace {
+const bool registered = (Legacy_RegisterReset(&SpwC_ResetAll), true);
+} // namespace
+
+// --- Retreat -----------------------------------------------------------------------------------------------------
+
+void SpwC::retreat(int empire) {
+    // The empire comes with command 114 from a peer: one outside the side table has no units here.
+    if (empire < 0 || empire > 18) {
+        SDL_Log("SpwC::retreat: no empire %d", empire);
+        return;
+    }
+    if (empire == jatekos && StoryAdat.retreatBanPlayer) return;
+    if (!oldalak[empire].visszavonulhat) return;
+
+    bool& visszavonult = empire == jatekos ? jatekosVisszavonult : masikVisszavonult;
+    for (int i = 0; i < shipSlots(); ++i) {
+        urhajotipus& hajo = urhajok[i];
+        if (!hajo.hasznalt || hajo.eredetiTulaj != empire || hajo.benultIdo != 0 || hajo.atallitasIdo != 0 ||
+            hajo.visszavonul || !hajo.tipusnev || hajo.tipusnev->sebesseg == 0.0f)
+            continue;
+        hajo.visszavonul = true;
+        hajo.visszavonulIrany = rndlog(6, 0, 2, __FILE__, __LINE__) == 0 ? 1 : 0;
+        if (hajo.kijelolt) kijelolesleszedurhajo(&hajo);
+        visszavonult = true;
+    }
+    for (int i = 0; vadaszok && i < vadaszDarab; ++i) {
+        vadasztipus& vadasz = vadaszok[i];
+        if (!vadasz.hasznalt || vadasz.tulaj != empire || vadasz.visszavonul) continue;
+        PONTTYPE v;
+        subvectors(&kozeppont, &vadasz.pos, &v);
+        if (vektorhossz(&v) == 0.0f) v = {1.0f, 0.0f, 0.0f, 0};
+        normalizevektor(&v);
+        vadasz.cel[0] = vadasz.pos.x + 600.0f * v.x;
+        vadasz.cel[1] = vadasz.pos.y + 600.0f * v.y;
+        vadasz.cel[2] = vadasz.pos.z + 600.0f * v.z;
+        vadasz.celpont = nullptr;
+        vadasz.celpontTipus = 0;
+        vadasz.allapot = 3;
+        vadasz.visszavonul = true;
+        vadasz.visszavonulValtozat = rndlog(6, 0, 2, __FILE__, __LINE__) == 0;
+        vadasz.visszavonulIdo = 0;
+        visszavonult = true;
+    }
+
+    bool elpakolt = false;
+    if (jatekosVisszavonult || masikVisszavonult) {
+        for (int i = 0; i < std::clamp(flottaDarab, 0, 30); ++i) {
+            spwsflotta& f = flottak[i];
+            if (f.allapot == 2 || f.flotta < 1 || f.flotta > OsszHanyFlotta) continue;
+            if (Flottak[f.flotta].fTulaj != empire) continue;
+            FlottaArrebPakol(f.flotta);
+            f.allapot = 2;
+            elpakolt = true;
+        }
+    }
+    if (latszik && elpakolt && acttick2 - beszedlasttick > 30) {
+        beszedlasttick = acttick2;
+        SpaceWarSpeaker.Play(1, empire == jatekos ? 3 : 10);
+    }
+}
+
+// --- Projectile sounds -------------------------------------------------------------------------------------------
+
+void SpwC::lovedeksoundend(lovedektipus* lovedek) {
+    if (!SOUND || !lovedek) return;
+    for (int32_t& hang : lovedek->hangok) {
+        if (hang == -1) continue;
+        SE.ReleaseWave(&hang);
+        hang = -1;
+    }
+}
+
+void SpwC::lovedekfreesound() {
+    for (alaktipus& alak : fegyveralakok) {
+        if (!alak.hasznalt || !alak.lovedekek) continue;
+        for (int j = 0; j < alak.darab; ++j)
+            if (alak.lovedekek[j].lovo) lovedeksoundend(&alak.lovedekek[j]);
+    }
+}

@@ -1,0 +1,441 @@
+// The space battle's record: the ten battle slots spw, each the whole state of one real-time battle (sides with
+// their tactics groups, ships, fighters, planet guns, fleets, war matrix, grid geometry, the shown battle's view,
+// panels, selection and effects), with the computer tactics of a side (spwc_mi), the retreat and the release of
+// the projectiles' sounds. Not part of saved games. Legacy thread only; battle rules draw on random stream 6 in
+// slot order, so every peer computes the same battle.
+#pragma once
+
+#include "sources_base/3drout.h"
+#include "sources_base/3dsystem.h"
+#include "sources_base/placeholders/colony.h"
+
+#include <cstdint>
+
+struct textureDescriptor_;
+struct hajofegyvertipus;
+class villam;
+
+// A cell of the battle grid: indices on grid axes 0, 1, 2 (world y, z, x) and a word that only formation files use
+// (the ship type).
+struct RACSPONTTYPE {
+    int32_t x, y, z, w;
+};
+static_assert(sizeof(RACSPONTTYPE) == 16);
+
+// One ship model row (model family x ship class): its model, scale, engine speed (0: the unit cannot move) and the
+// obstacle half-sizes in cells that the path finder uses, filled when ships are added.
+struct tipusnevtipus {
+    char nev[16];
+    float meret;
+    float sebesseg;
+    float egyeb[4];
+    int32_t felMeret;  // half-size on grid axes 0 and 1
+    int32_t felMeretZ; // half-size on grid axis 2
+};
+
+// One tactics group of a side.
+struct csapattipus {
+    int32_t darab;      // member ships
+    int32_t allapot;    // 0 not yet sent towards the enemy; 1 sent, the members choose targets
+    PONTTYPE kozeppont; // centre of the live members
+    int32_t* tagok;     // the members' ship indices (std::realloc'd)
+};
+
+// The side of one empire in a battle.
+struct oldaltipus {
+    bool tulerobenVolt = false; // fought an empire at least three times as strong
+    int32_t csapatDarab = 0;
+    csapattipus* csapatok = nullptr; // grown with OldReallocate
+    float belepoPont[3] = {};
+    float irany[3] = {};
+    int32_t vadaszMod = 0; // fighters: defend (0) to attack (100)
+    int32_t miFazis = 0;   // 0 until the tactics groups are formed
+    bool gepi = false;     // the computer conducts this side
+    int32_t ero = 0;       // current fighting strength
+    int32_t veszteseg = 0; // fighting strength lost
+    int32_t (*belepoHajok)[7] = nullptr;
+    int32_t belepoHajoDarab = 0;
+    int32_t belepoVadaszDarab = 0;
+    bool visszavonulhat = false; // has a unit that can still leave
+};
+
+// One ship slot; one record may stand for several identical ships of a fleet.
+struct urhajotipus {
+    bool hasznalt = false;
+    int32_t faj = 0;
+    int32_t tipus = 0; // 0..11; below 8 ordinary ship classes
+    int32_t terv = 0;  // design index, or 0x8000 + type for a unit without a design
+    int32_t tervAzon = 0;
+    int32_t tulaj = 0; // owner now
+    int32_t serules = 0;
+    int32_t hp = 0;
+    int32_t pajzsFogyott = 0;
+    int32_t pajzs = 0;
+    int32_t* hajok = nullptr; // the fleet ships this record stands for
+    int32_t utpontDarab = 0;
+    struct meshid meshid;
+    PONTTYPE pos = {};
+    RACSPONTTYPE racsPos = {};
+    PONTTYPE cel = {};
+    RACSPONTTYPE utpontok[4] = {};
+    PONTTYPE celVeg = {};         // end of the current leg
+    RACSPONTTYPE celVegRacs = {}; // its cell
+    float sebesseg[3] = {};
+    float matrix[9] = {};
+    float sebessegNagysag = 0;
+    PONTTYPE iranyPont = {};
+    float iranyVektor[3] = {};
+    float utolsoTervPos[3] = {};
+    int32_t utolsoTervLepes = 0;
+    float forgasSeb = 0;
+    float forgas[3] = {};
+    void* celpont = nullptr;  // urhajotipus when celpontTipus is 1, bolygofegyvertipus when 2
+    int32_t celpontTipus = 0; // 0 none, 1 ship, 2 planet gun
+    int32_t parancs = 0;      // 0 none, 1 move, 3 attack
+    float forgasErtekek[4] = {};
+    float minLotav = 0; // shortest weapon range; 0 without weapons
+    float maxLotav = 0;
+    float gombSugar = 0;
+    float varakozas = 0;
+    int32_t halalIdo = 0;
+    bool utolsoSzakasz = false;
+    bool kijelolt = false;
+    bool kijelolesAnim = false;
+    int32_t kijelolesAnimErtek[3] = {};
+    void* kijelolesAnimAdat = nullptr;
+    float mitamadjaErtek = 0;
+    int32_t mitamadja = 0;
+    int32_t index = 0;
+    int32_t tapasztalat = 0;
+    uint32_t felszereles = 0;
+    int32_t veletlen = 0;
+    int32_t darab = 0;
+    int32_t kezdoDarab = 0;
+    int32_t csapat = 0;
+    int32_t fegyverKapcsolo = 0; // weapon on/off bits, -1 all on
+    int32_t benultIdo = 0;       // paralysed while nonzero
+    int32_t atallitasIdo = 0;    // taken over while nonzero
+    int32_t eredetiTulaj = 0;
+    int32_t halalAllapot = 0;
+    int32_t visszavonulIrany = 0;
+    bool visszavonul = false;
+    bool podAllapot[2] = {};
+    bool pod = false; // a special pod: no enemy of the tactics
+    int32_t podIdo = 0;
+    tipusnevtipus* tipusnev = nullptr;
+    int32_t fegyverDarab = 0;
+    hajofegyvertipus* fegyverek = nullptr;
+    float mozgasErtek = 0;
+    int32_t modellValtozat = 0;
+    struct lightid lightid;
+    float fenyErtekek[3] = {};
+    class villam* villam = nullptr; // lightning attached to the ship
+    void* villamAdat = nullptr;
+    int32_t villamIdo = 0;
+    int32_t infoErtek = 0;
+    int32_t celKozelSzamlalo = 0;
+};
+
+// One fleet taking part.
+struct spwsflotta {
+    char nev[24];
+    int32_t tulaj;
+    int32_t allapot; // 3 fighting, 2 retreated
+    int32_t flotta;  // index in Flottak
+    int32_t flottaErtek;
+    int32_t eroKezdet, ero;
+};
+static_assert(sizeof(spwsflotta) == 48);
+
+struct vadasztipus {
+    bool hasznalt = false;
+    PONTTYPE pos = {};
+    float cel[3] = {};
+    float sebesseg[3] = {};
+    urhajotipus* celpont = nullptr;
+    int32_t celpontTipus = 0;
+    float forgas[3] = {};
+    float sebessegNagysag = 0;
+    int32_t allapot = 0; // 3 leaving
+    int32_t tulaj = 0;
+    int32_t hp = 0;
+    bool visszavonul = false;
+    bool visszavonulValtozat = false;
+    int32_t visszavonulIdo = 0;
+    class villam* villam = nullptr;
+};
+
+struct bolygofegyvertipus {
+    float pos[3] = {};
+    int32_t el = 0; // works while nonzero
+    bool kijelolt = false;
+    int32_t celpont = 0; // ship index
+};
+
+struct lovedektipus {
+    int32_t fegyver = 0;
+    int32_t tulaj = 0;
+    int32_t param = 0;
+    float szorzo = 0;
+    int32_t kor = 0;
+    urhajotipus* lovo = nullptr; // null: a free slot
+    void* celpont = nullptr;
+    int32_t loboTipus = 0;
+    PONTTYPE pos = {};
+    float sebesseg[3] = {};
+    PONTTYPE irany = {};
+    float sebessegNagysag = 0;
+    bool talal = false;
+    bool hangSzol[3] = {};
+    int32_t hangok[3] = {-1, -1, -1}; // sound engine handles, -1 none
+    void* fegyverRekord = nullptr;
+    bool kovet = false;
+    villam* villamok[7] = {};
+};
+
+// A projectile shape: a row of fegyveralakok with its projectile and particle slots.
+struct alaktipus {
+    bool hasznalt = false;
+    float meret = 0;
+    int32_t darab = 0;
+    XVBStruct* xvb = nullptr;
+    void* reszecskek = nullptr;
+    lovedektipus* lovedekek = nullptr;
+};
+
+struct karikatipus {
+    meshid mesh;
+    float meret = 0, fade = 0;
+};
+
+struct paneltipus {
+    meshid mesh;
+    float x = 0, y = 0, w = 0, h = 0, fade = 0;
+    int32_t zoneBase = 0; // the panel's first hot zone
+};
+
+struct darabtipus {
+    meshid mesh;
+    PONTTYPE pos = {};
+    float sebesseg[3] = {};
+    float forgas[3] = {};
+    int32_t ido = 0;
+};
+
+struct fegyverpaneltipus {
+    meshid mesh[3];
+    lightid light;
+    float pos = 0, fade = 0;
+    int32_t allapot = 0;
+};
+
+// Everything of a slot that SpwC::Init gives its defaults; the effect list and the methods are SpwC's own.
+struct SpwCAdat {
+    oldaltipus oldalak[19];
+    float cellSize[3] = {};
+    int32_t gridCells[3] = {32, 32, 16};
+    float bounds[6] = {};
+    float extent[3] = {};
+    float gridPlane = 0;
+    int32_t gridLineCount = 0;
+    int32_t bolygoPos[3] = {1200, 200, 1200};
+    int32_t bolygoMeret = 1;
+    int32_t hajoTipusDarab[19][12] = {};
+    void* gridLines = nullptr;
+    urhajotipus* urhajok = nullptr; // 120 slots (new[]), allocated at the battle start
+    vadasztipus* vadaszok = nullptr; // vadaszKapacitas slots (new[])
+    int32_t urhajoDarab = 0;
+    int32_t vadaszDarab = 0;
+    int32_t vadaszKapacitas = 0;
+    int32_t jatekos = 0; // the local player's empire
+    float miVisszaszamlalo = 0;
+    int32_t iranyitasVisszaszamlalo = 0;
+    int32_t gyoztes = 0;
+    int32_t lepesSzamlalo = 0;
+    int32_t vegeVisszaszamlalo = 0;
+    int32_t serulesTiltas = 0;
+    int32_t vegeKeslelteto = 100;
+    PONTTYPE kameraForgaspont = {};
+    float forgaspontCel[3] = {};
+    float radarSzog = 0;
+    float kameraSzog[2] = {0.0f, -0.8f};
+    float kameraTav = 200.0f;
+    int32_t bolygoTulaj = 0;
+    int32_t bolygoFegyverDarab = 0;
+    bolygofegyvertipus* bolygoFegyverek = nullptr; // new[]
+    uint8_t haboru[19][19] = {}; // 1 at war, 2 not, 0 on the diagonal and for empire 0
+    uint8_t resztvevok[19] = {};
+    int32_t resztvevoSzamlalok[5] = {};
+    int32_t resztvevoDarab = 0;
+    spwsflotta flottak[30] = {};
+    int32_t flottaDarab = 0;
+    int32_t miBirodalom = 0;
+    uint8_t* miHaboru = nullptr; // haboru[miBirodalom]
+    int32_t robbanasParameterek[9] = {};
+    float endYaw = 0.0f, endPitch = -0.8f, endDistance = 200.0f, endCentreX = 320.0f;
+    PONTTYPE endPivot = {0.0f, 0.0f, -30.0f, 0};
+    float endMatrix[9] = {};
+    PONTTYPE flottaKozeppont = {};
+    int32_t kijeloltDarab = 0, kijeloltHajoDarab = 0, kijeloltAgyuDarab = 0, kijeloltHajo = 0, kijeloltFajta = 0,
+            sajatKijelolt = 0;
+    XVBStruct* vadaszModellek[7] = {};
+    textureDescriptor_* texturak[8] = {};
+    XVBStruct* xvb = nullptr;
+    meshid sceneHandles[3];
+    XVBStruct* hajoMeshek[19][12] = {};
+    int32_t hajoVonalDarab = 0;
+    karikatipus karikak[20];
+    meshid sceneHandles2[4];
+    meshid sceneHandles3[10];
+    meshid sceneHandles4[7];
+    XVBStruct* xvb2 = nullptr;
+    lightid lights[4];
+    void* munkaPuffer = nullptr;
+    bool boxSaved[120] = {};
+    int32_t hover = 0, hoverKind = 0;
+    bool rightDown = false, leftDown = false, rightPressed = false, rightReleased = false, leftPressed = false,
+         leftReleased = false;
+    bool rotating = false, heightMode = false, boxSelect = false, clickConsumed = false, pointerInBox = false;
+    int32_t leftPressX = 0, leftPressY = 0, rightPressX = 0, rightPressY = 0;
+    int32_t mouseX = 0, mouseY = 0;
+    float heightBaseY = 0, heightBaseZ = 0;
+    PONTTYPE heightPoint = {};
+    bool viewAtRest = false, viewReturning = false, viewMoving = false;
+    float startYaw = 0, startPitch = 0, startDistance = 0;
+    uint32_t startTime = 0;
+    float startCentreX = 0;
+    PONTTYPE startPivot = {};
+    float startMatrix[9] = {};
+    int32_t followShip = 0;
+    bool followSelection = false;
+    uint32_t nowMs = 0;
+    float zoomSpeed = 0;
+    paneltipus vadaszPanel, infoPanel, hajoInfoPanel, negyedikPanel;
+    paneltipus* panelek[10] = {};
+    int32_t bolygo = 0;   // planet of the battle, 0 open space
+    bool latszik = false; // shown: graphics loaded, sounds, speech and particles made
+    bool aktiv = false;   // the slot holds a running battle
+    int32_t vegeBejelentve = 0;
+    int32_t vegeIdo = 0;
+    int32_t* visszaallitandoTipus = nullptr;
+    int32_t directFireCategory = -1;
+    int32_t directFireErtek = -1;
+    int32_t parancsErtek = 0;
+    float targetYaw = 0.0f, targetPitch = -0.8f, targetDistance = 200.0f;
+    PONTTYPE targetPivot = {};
+    PONTTYPE kozeppont = {}; // centre of the battle box
+    PONTTYPE szerkesztoPont = {};
+    int32_t podVisszaszamlalo = 1;
+    float sceneScale = 0;
+    int32_t nezetFade = 40;
+    bool kameraKovet = true;
+    bool vegeKepernyo = false;
+    int32_t nagyInfoMod = 0;
+    float infoFade = 0;
+    float xKozep = 320.0f;
+    int32_t infoDarab = 1, infoHajoDarab = 1, infoAgyuDarab = 0, infoUtolso = 0, infoFajta = 0, infoSajat = 1,
+            infoKijeloltHajok = 0, infoSerules = 0, infoHp = 0, infoPajzsFogyott = 0, infoPajzs = 0, infoEro = 0,
+            infoTapasztalat = 0;
+    bool foldiHarcElott = false;
+    bool foldiHarcIndult = false;
+    darabtipus darabok[40];
+    fegyverpaneltipus fegyverPanelek[10];
+    int32_t weaponCategoryState[10] = {};
+    int32_t birodalomEgysegek[19] = {};
+    int32_t infoHajok[120] = {};
+    int32_t infoHajokDarab = 0;
+    bool aszteroidak = false;
+    int32_t aszteroidaDarab[3] = {};
+    float infoSkala = 1.0f;
+    bool elsoLepes = true;
+    bool felallasValasztas = false;
+    bool masodikLepes = false;
+    int32_t valasztottFelallas = 0;
+    int32_t betoltottFelallas = -1;
+    bool jatekosVisszavonult = false; // units of the local player's empire retreated
+    bool masikVisszavonult = false;   // units of another empire retreated
+    bool elsoInfo = true;
+};
+
+class SpwC : public SpwCAdat {
+public:
+    // Builds the slot and gives it its defaults: inactive, not shown, empty.
+    SpwC();
+    // Deletes the effect elements and frees the battle's arrays.
+    ~SpwC();
+    SpwC(const SpwC&) = delete;
+    SpwC& operator=(const SpwC&) = delete;
+
+    // Every field to its default (the war matrix 1 but on the diagonal, row 0 and column 0; bolygoTulaj = EN);
+    // answers 1.
+    int Init();
+    // Does nothing.
+    void release();
+    // The ship slots to walk: urhajoDarab, never beyond the 120 allocated; 0 without ships.
+    int shipSlots() const { return urhajok ? (urhajoDarab < 0 ? 0 : urhajoDarab > 120 ? 120 : urhajoDarab) : 0; }
+
+    // --- Tactics (spwc_mi) ----------------------------------------------------------------------------------------
+    // One tactics pass of the empire: the first forms its groups, every later one tests for retreat and leads them.
+    void SpaceWarMI(int empire);
+    // empire fights the owner of the ship.
+    bool spwmiellensegcs(int empire, int ship);
+    // The running tactics empire fights the owner of the ship.
+    bool spwmiellenseg(int ship);
+    // The ship slots in use owned by the empire, in slot order (list holds 120); answers their number.
+    int csoportkigyujt(int32_t* list, int empire);
+    // The enemy ships of the running empire: in use, owned, no pod, miHaboru[owner] = 1.
+    int ellensegkigyujt(int32_t* list);
+    // Position in the list of the ship to attack (distance truncated, raised to minLotav); -1 for none.
+    int legtamadhatobb(int ship, const int32_t* list, int count);
+    // The ship index of the enemy to attack, -1 when there is none.
+    int MIlegtamadhatobbellenseg(int ship);
+    // The average position of the listed ships into out (nothing written for none); answers its z.
+    float MIcsapatkozeppont(const int32_t* list, int count, PONTTYPE* out);
+    // Position in the list of the ship nearest to (farthest from) the point; -1 for an empty list.
+    int MIcsapatlegkozelebbi(const int32_t* list, int count, const PONTTYPE* point);
+    int MIcsapatlegtavolabbi(const int32_t* list, int count, const PONTTYPE* point);
+    // Splits the empire's ships into at most `groups` groups of (n - 1) / groups + 1.
+    void MIcsapatokraoszt2(int empire, int groups);
+    // The average position of the running empire's group's members in use; (0, 0, 0) for none.
+    void Micsapatkozeppont(int group, PONTTYPE* out);
+    // Leads the running empire's groups: spread, then attack.
+    void MIellensegmegtamad();
+    // The running empire's retreat test; switches its ships' weapons all on.
+    void MIvisszavonulasvizsgalat();
+
+    // --- Retreat and sounds -------------------------------------------------------------------------------------
+    // Marks every unit of the empire that can still move as leaving and pushes its fleets off the battle position.
+    void retreat(int empire);
+    // Stops the sounds of every live projectile of the shape table.
+    void lovedekfreesound();
+    // Releases the projectile's sound handles (when sound is on).
+    void lovedeksoundend(lovedektipus* lovedek);
+
+    // --- Stand-ins of the battle step and its orders (placeholders/spacewar) ----------------------------------------
+    void moveship(float x, float y, float z, int ship);
+    void attack(int ship, int target);
+    void kijelolesleszedurhajo(urhajotipus* ship);
+    void EndSpaceWar();
+    bool loadfelallas(const char* name);
+    bool savefelallas(const char* name);
+
+    ElementList list; // the battle's effect elements
+
+private:
+    // Frees the ship, fighter, planet-gun and group arrays; the pointers become null.
+    void freeArrays();
+    // Position in the list of the ship nearest to (farthest from) the point, squared distances truncated; the first
+    // of equals.
+    int szelso(const int32_t* list, int count, const PONTTYPE* point, bool legtavolabbi) const;
+    friend void SpwC_ResetAll();
+};
+
+// The ten battle slots.
+extern SpwC spw[10];
+// The grid sizes of the running battle.
+extern int32_t SpWarAktXRange, SpWarAktYRange, SpWarAktZRange;
+// The 40 projectile shapes, shared by all battles.
+extern alaktipus fegyveralakok[40];
+
+// The slots' part of the legacy reset: every slot emptied and back to its defaults, the shape table cleared.
+void SpwC_ResetAll();
