@@ -182,4 +182,24 @@ TEST_F(ShipPathFinder, FreePlaceTest) {
     (void)other;
 }
 
+TEST_F(ShipPathFinder, AFullOpenListGivesUpItsLastEntry) {
+    mover->hasznalt = false;
+    utkereselfer(0, spw[0].urhajok, spw[0].urhajoDarab); // every cell free
+    CELX = 120, CELY = 120, CELZ = 0;
+    MaxSuly = MaxHeu = 60000;
+    UtkeresEredmenyW = 0;
+    vege = false;
+    hanynyitott = 1000;
+    for (int i = 1; i <= 1000; ++i) nyitott[i] = {uint16_t(i % 128), uint16_t(i / 128), 1, 60000};
+    CheckNyitott(5, 100, 7, 1, 5);
+    EXPECT_EQ(hanynyitott, 1000);
+    EXPECT_EQ(nyitott[1].x, 5); // the new, cheapest cell rose to the root
+    EXPECT_EQ(nyitott[1].z, 7);
+    EXPECT_EQ(tomb[5][100][7], 6);
+    // Cells outside the grid are never offered.
+    CheckNyitott(5, 100, 8, 1, 5);
+    CheckNyitott(128, 0, 0, 1, 5);
+    EXPECT_EQ(hanynyitott, 1000);
+}
+
 } // namespace
