@@ -9,7 +9,7 @@
 #include "sources_base/kxlibutils.h"
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/colony_a2az.h"
+#include "sources_base/colony_elements.h"
 #include "sources_base/placeholders/messages_screen.h"
 #include "sources_base/placeholders/save.h"
 #include "sources_base/placeholders/story.h"

@@ -558,7 +558,7 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
     StarmapPlanetKering = 0;
     StarmapVoltInit = false;
     OsszHanyWormhole = 0;
-    WormHoles.Clear();
+    WormHoles.RemoveAll();
     StarmapWormHoleParticles.ZapAll();
     for (int e = 0; e <= 18; ++e) {
         for (int k = 0; k < 8; ++k) {

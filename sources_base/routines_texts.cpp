@@ -5,7 +5,7 @@
 #include "sources_base/inter.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/colony_a2az.h"
+#include "sources_base/colony_elements.h"
 #include "sources_base/console.h"
 #include "sources_base/placeholders/multipl.h"
 

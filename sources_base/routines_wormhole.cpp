@@ -88,7 +88,7 @@ namespace {
 const bool registered = (Legacy_RegisterReset([] {
                              for (WormholeTipus& w : Wormhole) w = {};
                              OsszHanyWormhole = 0;
-                             WormHoles.Clear();
+                             WormHoles.RemoveAll();
                          }),
                          true);
 } // namespace

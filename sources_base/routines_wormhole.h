@@ -4,7 +4,7 @@
 #pragma once
 
 #include "sources_base/inter_records.h"
-#include "sources_base/placeholders/colony.h"
+#include "sources_base/colony_elements.h"
 
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 #include "sources_base/inter.h"
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/colony_a2az.h"
+#include "sources_base/colony_elements.h"
 #include "sources_base/console.h"
 #include "sources_base/grafika.h"
 #include "sources_base/qtv_common_new.h"

@@ -23,7 +23,7 @@ alaktipus fegyveralakok[40];
 SpwC::SpwC() { Init(); }
 
 SpwC::~SpwC() {
-    list.Clear();
+    list.RemoveAll();
     freeArrays();
 }
 
@@ -54,7 +54,7 @@ void SpwC::freeArrays() {
 
 void SpwC_ResetAll() {
     for (SpwC& slot : spw) {
-        slot.list.Clear();
+        slot.list.RemoveAll();
         slot.freeArrays();
         slot.Init();
     }

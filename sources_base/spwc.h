@@ -7,7 +7,7 @@
 
 #include "sources_base/3drout.h"
 #include "sources_base/3dsystem.h"
-#include "sources_base/placeholders/colony.h"
+#include "sources_base/colony_elements.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "sources_base/3drout.h"
-#include "sources_base/placeholders/colony.h"
+#include "sources_base/colony_elements.h"
 
 #include <cstdint>
 

@@ -51,19 +51,6 @@ bool ColonyBuildMode, ColonyRemoveBuilding;
 bool ColonySelectEpuletMode, ColonySelectTax, ColonySelectAutoBuild, ColonySelectPriority;
 int32_t BolygoUtolsoKozeliFlotta[201];
 
-void ElementList::Add(Element* element) {
-    element->next = first;
-    first = element;
-}
-
-void ElementList::Clear() {
-    while (first) {
-        Element* e = first;
-        first = e->next;
-        delete e;
-    }
-}
-
 namespace {
 const bool registered = (Legacy_RegisterReset([] {
                              LocateSuitableLocation_Answer = true;

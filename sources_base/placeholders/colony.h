@@ -54,27 +54,6 @@ extern bool ColonySelectEpuletMode, ColonySelectTax, ColonySelectAutoBuild, Colo
 // The last fleet near each planet.
 extern int32_t BolygoUtolsoKozeliFlotta[201];
 
-// An effect element: Refresh answers whether it is finished, Update draws it.
-class Element {
-public:
-    virtual ~Element() = default;
-    virtual bool Refresh() { return false; }
-    virtual void Update() {}
-    Element* next = nullptr;
-};
-// A list that owns its elements; Add puts an element at the head.
-class ElementList {
-public:
-    ElementList() = default;
-    ElementList(const ElementList&) = delete;
-    ElementList& operator=(const ElementList&) = delete;
-    ~ElementList() { Clear(); }
-    void Add(Element* element);
-    // Deletes every element.
-    void Clear();
-    Element* first = nullptr;
-};
-
 // The colony screen shows its planet-info panel.
 extern bool ColonyPlanetInfoMod;
 

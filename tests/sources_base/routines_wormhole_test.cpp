@@ -20,7 +20,7 @@ class Wormholes : public testsupport::world_test {
 protected:
     static int elements() {
         int n = 0;
-        for (Element* e = WormHoles.first; e; e = e->next) ++n;
+        for (Element* e = WormHoles.head; e; e = e->next) ++n;
         return n;
     }
 };
@@ -70,10 +70,10 @@ TEST_F(Wormholes, SixthIsRefused) {
 
 TEST_F(Wormholes, UndiscoveredEndEmitsNoSwirlUnlessInDeveloperMode) {
     AddWormhole(10, 20, 300, 400);
-    for (Element* e = WormHoles.first; e; e = e->next) EXPECT_FALSE(e->Refresh());
+    for (Element* e = WormHoles.head; e; e = e->next) EXPECT_FALSE(e->Refresh());
     EXPECT_TRUE(StarmapParticles.particles.empty());
     DEBUGX = true;
-    for (Element* e = WormHoles.first; e; e = e->next) EXPECT_FALSE(e->Refresh());
+    for (Element* e = WormHoles.head; e; e = e->next) EXPECT_FALSE(e->Refresh());
     EXPECT_EQ(StarmapParticles.particles.size(), 8u);
     DEBUGX = false;
 }
@@ -82,7 +82,7 @@ TEST_F(Wormholes, SwirlParticlesStartOnACircleOfRadiusFive) {
     AddWormhole(10, 20, 300, 400);
     Wormhole[1].felfedezve2 = 1;
     std::srand(3);
-    for (Element* e = WormHoles.first; e; e = e->next) e->Refresh();
+    for (Element* e = WormHoles.head; e; e = e->next) e->Refresh();
     const auto& parts = StarmapParticles.particles;
     ASSERT_EQ(parts.size(), 4u); // two elements of end 2, two particles each
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -111,7 +111,7 @@ TEST_F(Wormholes, ADrawAtTheCentreIsDrawnAgainNeverInfinite) {
     ASSERT_NE(seed, 0u);
     AddWormhole(0, 0, 50, 50);
     Wormhole[1].felfedezve1 = 1;
-    Element* end1 = WormHoles.first->next; // the last element of end 1
+    Element* end1 = WormHoles.head->next; // the last element of end 1
     std::srand(seed);
     end1->Refresh();
     const auto& parts = StarmapParticles.particles;

@@ -36,7 +36,7 @@ TEST_F(SpaceBattleRecord, FreshSlotIsInactiveEmptyAndAtWarWithEveryoneButItselfA
         EXPECT_EQ(s.vadaszok, nullptr);
         EXPECT_EQ(s.bolygoFegyverek, nullptr);
         EXPECT_EQ(s.urhajoDarab + s.vadaszDarab + s.bolygoFegyverDarab + s.flottaDarab, 0);
-        EXPECT_EQ(s.list.first, nullptr);
+        EXPECT_EQ(s.list.head, nullptr);
         for (int a = 0; a < 19; ++a)
             for (int b = 0; b < 19; ++b)
                 ASSERT_EQ(s.haboru[a][b], (a == b || a == 0 || b == 0) ? 0 : 1) << a << ',' << b;
@@ -108,7 +108,7 @@ TEST_F(SpaceBattleRecord, DestructionAndResetDeleteTheEffectElements) {
     spw[7].list.Add(new CountedElement(deleted));
     Legacy_ResetAll();
     EXPECT_EQ(deleted, 4);
-    EXPECT_EQ(spw[7].list.first, nullptr);
+    EXPECT_EQ(spw[7].list.head, nullptr);
 }
 
 // --- Retreat -----------------------------------------------------------------------------------------------------
