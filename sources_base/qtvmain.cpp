@@ -28,6 +28,8 @@
 #include "sources_base/3dsystem.h"
 #include "sources_base/placeholders/frame_driver.h"
 #include "sources_base/placeholders/Help.h"
+#include "sources_base/colony_speech.h"
+#include "sources_base/colony_terrain.h"
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/console.h"
 #include "sources_base/d3dtex.h"
@@ -731,13 +733,7 @@ int QTV_gameTerminate() {
     free2(Flottak);
     free2(BolygoFlottaTomb);
 
-    for (int i = 0; Terepek && i < hanyterep; ++i) free2(Terepek[i].adat);
-    free2(Terepek);
-    for (int i = 0; Hatterek && i < hanyhatter; ++i) {
-        free2(Hatterek[i].adat1);
-        free2(Hatterek[i].adat2);
-    }
-    free2(Hatterek);
+    FreeHatterekEsTerepek();
 
     FreeMainXVB();
 

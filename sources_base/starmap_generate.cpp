@@ -4,6 +4,7 @@
 #include "sources_base/file.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
+#include "sources_base/colony_terrain.h"
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/placeholders/grwar.h"
 #include "sources_base/placeholders/st_brnd.h"

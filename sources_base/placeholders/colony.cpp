@@ -3,8 +3,6 @@
 
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/sound.h"
-#include "sources_base/speech.h"
 
 void Colony_Belep() { Placeholder_Record("Colony_Belep"); }
 void Colony_Kilep() { Placeholder_Record("Colony_Kilep"); }
@@ -15,23 +13,6 @@ void FRISSIT_Colony() { Placeholder_Record("FRISSIT_Colony"); }
 void FRISSIT_Colony2() { Placeholder_Record("FRISSIT_Colony2"); }
 void Frissit2_Colony() { Placeholder_Record("Frissit2_Colony"); }
 void Colony_Autoscroll() { Placeholder_Record("Colony_Autoscroll"); }
-void InitColonySpeech() {
-    // The real registration sets the speech switch before it registers its lines.
-    KELLBESZED = SOUND;
-    Placeholder_Record("InitColonySpeech");
-}
-void InitHatterekEsTerepek() { Placeholder_Record("InitHatterekEsTerepek"); }
-
-TerepTipus* Terepek = nullptr;
-int32_t hanyterep = 0;
-HatterTipus* Hatterek = nullptr;
-int32_t hanyhatter = 0;
-
-int GetBackGround_Answer = 0;
-int GetBackGround(const uint8_t*, int count) {
-    Placeholder_Record("GetBackGround", count);
-    return GetBackGround_Answer;
-}
 
 bool LocateSuitableLocation_Answer = true;
 int LocateSuitableLocation_Shift = 0;
@@ -55,7 +36,6 @@ namespace {
 const bool registered = (Legacy_RegisterReset([] {
                              LocateSuitableLocation_Answer = true;
                              LocateSuitableLocation_Shift = 0;
-                             GetBackGround_Answer = 0;
                              AktEpulet = 0;
                              ColonyBuildMode = ColonyRemoveBuilding = false;
                              ColonySelectEpuletMode = ColonySelectTax = false;
@@ -85,5 +65,3 @@ const bool newgame_registered = (Legacy_RegisterReset([] {
                                  }),
                                  true);
 } // namespace
-
-void SetPlanetSurfaces() { Placeholder_Record("SetPlanetSurfaces"); }

@@ -13,28 +13,6 @@ void FRISSIT_Colony();
 void FRISSIT_Colony2();
 void Frissit2_Colony();
 void Colony_Autoscroll();
-void InitColonySpeech();
-void InitHatterekEsTerepek();
-
-// A colony terrain and a colony background with the blocks the shut-down frees; a terrain lists the codes of the
-// sky backgrounds that fit it.
-struct TerepTipus {
-    void* adat;
-    uint8_t* backgroundCodes;
-    uint8_t backgroundCodeCount;
-};
-struct HatterTipus {
-    void* adat1;
-    void* adat2;
-};
-extern TerepTipus* Terepek;
-extern int32_t hanyterep;
-extern HatterTipus* Hatterek;
-extern int32_t hanyhatter;
-// The next sky background that fits a terrain's codes; the stand-in answers GetBackGround_Answer (0 at start),
-// recorded with the count.
-int GetBackGround(const uint8_t* codes, int count);
-extern int GetBackGround_Answer;
 
 struct EpuletTipus;
 // Looks for a free place for a building type near (x, y) on the planet; x and y receive the place. The stand-in
@@ -67,6 +45,3 @@ extern int32_t ColonyBuildingPlace;
 extern int32_t NemSzabadEpiteni;
 // The colony module's new-game reset; recorded.
 void NEWGAME_Colony();
-
-// Gives every planet a terrain descriptor matching its planet type; recorded.
-void SetPlanetSurfaces();

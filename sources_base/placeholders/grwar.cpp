@@ -4,6 +4,8 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/legacy_reset.h"
 
+#include <cmath>
+
 void GroundWarSetBattleStatus() { Placeholder_Record("GroundWarSetBattleStatus"); }
 void FRISSIT_Grwar() { Placeholder_Record("FRISSIT_Grwar"); }
 void GenerateSpecFXRandoms() { Placeholder_Record("GenerateSpecFXRandoms"); }
@@ -56,3 +58,14 @@ void MeasureInit() { Placeholder_Record("MeasureInit"); }
 void MeasureKiir() { Placeholder_Record("MeasureKiir"); }
 
 void InitGrWar() { Placeholder_Record("InitGrWar"); }
+
+float GetHeightFloat_Answer = 0.0f;
+
+float GetHeightFloat(float hx, float hy, int) {
+    Placeholder_Record("GetHeightFloat", std::lround(hx * 1000.0f), std::lround(hy * 1000.0f));
+    return GetHeightFloat_Answer;
+}
+
+namespace {
+const bool height_reset = (Legacy_RegisterReset([] { GetHeightFloat_Answer = 0.0f; }), true);
+} // namespace

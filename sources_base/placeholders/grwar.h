@@ -76,3 +76,10 @@ void MeasureKiir();
 
 // Prepares every planet's battlefield for a new galaxy; recorded.
 void InitGrWar();
+
+// --- What the colony's terrain uses --------------------------------------------------------------------------
+
+// The terrain height at height-map point (hx, hy) of planet index + 1; recorded with hx and hy in thousandths,
+// answers GetHeightFloat_Answer (0 at start).
+float GetHeightFloat(float hx, float hy, int planetIndex);
+extern float GetHeightFloat_Answer;

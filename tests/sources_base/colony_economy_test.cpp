@@ -5,6 +5,7 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/colony.h"
+#include "tests/support/colony_terrain.h"
 #include "sources_base/placeholders/grwar.h"
 #include "sources_base/routines_units.h"
 #include "sources_base/placeholders/multipl.h"
@@ -412,11 +413,13 @@ TEST_F(Economy, TheNewYearClosesTheIncomesAndTellsOnlyTheLocalPlayer) {
 }
 
 TEST_F(Economy, WeatherAndBackgroundSpareThePlanetSelectedOnTheMap) {
-    uint8_t codes[2] = {4, 7};
-    TerepTipus terep[2] = {{nullptr, nullptr, 0}, {nullptr, codes, 2}};
-    Terepek = terep;
-    hanyterep = 2;
-    GetBackGround_Answer = 9;
+    // Two descriptors; of ten backgrounds only the last fits the second one's codes 4 and 7.
+    testsupport::LegacyDataDir folder;
+    std::vector<testsupport::background_paragraph> hatterek(10);
+    hatterek[9].match = {7};
+    std::vector<testsupport::descriptor_paragraph> terepek(2);
+    terepek[1].codes = {4, 7};
+    testsupport::load_terrain(folder, hatterek, terepek);
     StarmapMode = 1;
     AktPlanet = 1;
     for (int p : {1, 2, 3}) {
@@ -429,15 +432,13 @@ TEST_F(Economy, WeatherAndBackgroundSpareThePlanetSelectedOnTheMap) {
     Bolygok[2].pFelszin = 1; // no weather on its surface
     Bolygok[3].pMap = 2;     // no such descriptor: the background stays
     FRISSIT_Planet(true, 0);
-    Terepek = nullptr;
-    hanyterep = 0;
     EXPECT_EQ(battlefield_of(1)->weatherKind, 1);
     EXPECT_EQ(battlefield_of(1)->backgroundIndex, 3);
     EXPECT_EQ(battlefield_of(2)->weatherKind, 0);
     EXPECT_EQ(battlefield_of(2)->backgroundIndex, 9);
     EXPECT_EQ(battlefield_of(3)->weatherKind, 2); // unowned, still treated
     EXPECT_EQ(battlefield_of(3)->backgroundIndex, 3);
-    EXPECT_EQ(Placeholder_Count("GetBackGround"), 1);
+    EXPECT_EQ(lasthatter, 9);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "sources_base/starmap.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/placeholders/tutorial.h"
+#include "tests/support/colony_terrain.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/legacy_world.h"
 #include "tests/support/world_hash.h"
@@ -543,10 +544,12 @@ TEST_F(Console, DfelejtForgetsOnlyPlanetsTheLocalEmpireStillSees) {
 TEST_F(Console, DregenGivesOwnedPlanetsTheirRacesFavouriteType) {
     const int race = PlayerFaj[1];
     for (int t = 1; t <= 8; ++t) FajBolygoViszony[race][t] = 10 * t % 70; // type 6 scores 60, the best
+    testsupport::LegacyDataDir folder;
+    testsupport::load_terrain(folder, {}, testsupport::one_descriptor_per_surface());
     run("dregen");
     EXPECT_EQ(Bolygok[1].pFelszin, 6);
     EXPECT_EQ(Bolygok[1].pGazdagsag, 100);
-    EXPECT_EQ(Placeholder_Count("SetPlanetSurfaces"), 1);
+    for (int p = 1; p <= 3; ++p) EXPECT_EQ(Bolygok[p].pMap, Bolygok[p].pFelszin - 1) << p; // the new surfaces
     // Owners stay; the owned planets are built up again as home planets, the free one is left alone.
     const int owners[] = {0, 1, 2, 0};
     for (int p = 1; p <= 3; ++p) {

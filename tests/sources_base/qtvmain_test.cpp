@@ -5,6 +5,7 @@
 #include "sources_base/3dsystem.h"
 #include "sources_base/colony_autobuild.h"
 #include "sources_base/colony_economy.h"
+#include "sources_base/speech.h"
 #include "sources_base/d3dtex.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/file.h"
@@ -30,6 +31,7 @@
 #include "sources_base/starmap_multi.h"
 #include "sources_new/main.h"
 #include "sources_new/qtvscreen.h"
+#include "tests/support/colony_terrain.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_textures.h"
 #include "tests/support/legacy_host.h"
@@ -773,6 +775,7 @@ TEST_F(StartUp, StartsInOrderAndLeavesTheMainMenuRequested) {
     host.folder.write("dataraw/text/s_story.txt", "1 story");
     host.folder.write("dataraw/text/s_design.txt", "1 design");
     host.folder.write("dataraw/text/autobld1.txt", ":Civilian\r:10\r:20\r:GUN\r:END\r");
+    host.folder.write("dataraw/colony/terepleiro.txt", testsupport::terrain_text({{}}, {{}, {}}));
     // "options.dat" with the one record "Save slot" = "7".
     host.home.dir.write(".palevanegames/qtv/options.dat",
                         std::string("\x09\0\0\0Save slot\x01\0\0\0" "7" "\0\0\0\0\0\0\0\0", 26));
@@ -781,8 +784,8 @@ TEST_F(StartUp, StartsInOrderAndLeavesTheMainMenuRequested) {
     // The steps that stand-ins record, in order (the picture loads pump the scheduler, whose stand-ins are left
     // out here).
     const std::vector<std::string> expected = {
-        "GenerateSpecFXRandoms", "Mouse_Init", "Init3DVariables", "ReadDebugData", "InitColonySpeech",
-        "StarmapInitSpeech", "InitSpaceWarSpeech", "InitHatterekEsTerepek",
+        "GenerateSpecFXRandoms", "Mouse_Init", "Init3DVariables", "ReadDebugData", "StarmapInitSpeech",
+        "InitSpaceWarSpeech",
     };
     std::vector<std::string> steps;
     for (const std::string& name : call_names())
@@ -799,6 +802,10 @@ TEST_F(StartUp, StartsInOrderAndLeavesTheMainMenuRequested) {
     EXPECT_STREQ(_s(59, 1), "design");
     EXPECT_EQ(SaveAktivSlot, 7); // the settings store was read
     EXPECT_EQ(AutoBuildEgyebEpitendok[1][1], 9); // and the autobuild programmes
+    EXPECT_EQ(hanyhatter, 1); // the colony's terrain
+    EXPECT_EQ(hanyterep, 2);
+    EXPECT_NE(ColonySpeaker.GetSpeaker(9), nullptr); // and its speech, silent without sound
+    EXPECT_FALSE(KELLBESZED);
     EXPECT_EQ(AktKep, 15);
     EXPECT_TRUE(Atlepes);
     EXPECT_EQ(OldKep, 0);

@@ -8,6 +8,7 @@
 #include "sources_base/placeholders/story.h"
 #include "sources_base/routines.h"
 #include "sources_base/starmap_production.h"
+#include "tests/support/colony_terrain.h"
 #include "tests/support/world_hash.h"
 
 #include <gtest/gtest.h>
@@ -79,9 +80,11 @@ TEST_F(Galaxy, SizeOfTheGalaxyAndNumberOfGroupsFollowThePlanetCount) {
     const struct {
         int planets, radius, halfWidth, groups;
     } cases[] = {{40, 160, 138, 5}, {60, 230, 199, 6}, {100, 300, 260, 11}, {200, 300, 260, 15}};
+    testsupport::LegacyDataDir folder;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.planets);
         SetUp();
+        testsupport::load_terrain(folder, {}, testsupport::one_descriptor_per_surface());
         generate(c.planets);
         float widest = 0, farthest = 0;
         for (int p = 1; p <= c.planets; ++p) {
@@ -154,6 +157,8 @@ TEST_F(Galaxy, AGalaxyOfFewerThanSevenStarsIsOneGroup) {
 
 TEST_F(Galaxy, HomePlanetsAreInhabitedWithTheirStartingBuildings) {
     BirodalomEl[4] = 0;
+    testsupport::LegacyDataDir folder;
+    testsupport::load_terrain(folder, {}, testsupport::one_descriptor_per_surface());
     generate(60);
     std::vector<int> homes;
     for (int l = 1; l <= 8; ++l) {
@@ -191,7 +196,8 @@ TEST_F(Galaxy, HomePlanetsAreInhabitedWithTheirStartingBuildings) {
     int owned = 0;
     for (int p = 1; p <= 60; ++p) owned += Bolygok[p].pTulaj ? 1 : 0;
     EXPECT_EQ(owned, 7);
-    EXPECT_EQ(Placeholder_Count("SetPlanetSurfaces"), 1);
+    // Every planet has a descriptor of its final surface type, the home planets' chosen types included.
+    for (int p = 1; p <= 60; ++p) EXPECT_EQ(Bolygok[p].pMap, Bolygok[p].pFelszin - 1) << p;
     EXPECT_EQ(Placeholder_Count("InitGrWar"), 1);
 }
 
@@ -306,14 +312,16 @@ TEST_F(Galaxy, GoldenGalaxies) {
         int planets;
         uint64_t hash;
     } cases[] = {
-        {40, 0x5aeb47e789a78725ull},
-        {60, 0xd526013fac8c6513ull},
-        {100, 0x1548517706dbc484ull},
-        {200, 0x3e7981c8f8fe3dc3ull},
+        {40, 0x91ab01c327534182ull},
+        {60, 0xb865dcb2b77b3f04ull},
+        {100, 0xb64d5b5b7aee1467ull},
+        {200, 0xe862a0141445edd8ull},
     };
+    testsupport::LegacyDataDir folder;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.planets);
         SetUp();
+        testsupport::load_terrain(folder, {}, testsupport::one_descriptor_per_surface());
         generate(c.planets);
         EXPECT_EQ(testsupport::WorldHash({"Bolygok", "Epuletek", "HanyEpulet", "BirodalomBolygo", "BolygoBirodalom",
                                           "RandSeed"}),
