@@ -5,6 +5,7 @@
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/placeholders/colony.h"
+#include "sources_base/colony_alloc.h"
 #include "sources_base/colony_economy.h"
 #include "sources_base/console.h"
 #include "sources_base/placeholders/diplomac.h"
@@ -151,7 +152,7 @@ int EpuletNew(int p, int t, bool atOnce, float x, float y, int pct) {
 }
 
 int EpuletNewSearchLocation(int p, int t, bool atOnce, int pct, int x, int y) {
-    if (!LocateSuitableLocation(p, t, x, y)) return 0;
+    if (!LocateSuitableLocation(p, t, &x, &y)) return 0;
     return EpuletNew(p, t, atOnce, float(x), float(y), pct);
 }
 
@@ -188,7 +189,7 @@ void EpuleteketJoHelyreTesz() {
             const int t = e.eTipus, regix = int(e.ex), regiy = int(e.ey);
             EpuletDelete(p, s);
             int x = regix, y = regiy;
-            if (!LocateSuitableLocation(p, t, x, y)) {
+            if (!LocateSuitableLocation(p, t, &x, &y)) {
                 x = regix;
                 y = regiy;
             }

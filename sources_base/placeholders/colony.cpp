@@ -14,16 +14,6 @@ void FRISSIT_Colony2() { Placeholder_Record("FRISSIT_Colony2"); }
 void Frissit2_Colony() { Placeholder_Record("Frissit2_Colony"); }
 void Colony_Autoscroll() { Placeholder_Record("Colony_Autoscroll"); }
 
-bool LocateSuitableLocation_Answer = true;
-int LocateSuitableLocation_Shift = 0;
-
-bool LocateSuitableLocation(int planet, int type, int& x, int& y) {
-    Placeholder_Record("LocateSuitableLocation", planet, type);
-    if (!LocateSuitableLocation_Answer) return false;
-    x += LocateSuitableLocation_Shift;
-    y += LocateSuitableLocation_Shift;
-    return true;
-}
 void Build3dBuilding(int slot, EpuletTipus*) { Placeholder_Record("Build3dBuilding", slot); }
 void Remove3dBuilding(int slot, int type, float, float) { Placeholder_Record("Remove3dBuilding", slot, type); }
 
@@ -34,8 +24,6 @@ int32_t BolygoUtolsoKozeliFlotta[201];
 
 namespace {
 const bool registered = (Legacy_RegisterReset([] {
-                             LocateSuitableLocation_Answer = true;
-                             LocateSuitableLocation_Shift = 0;
                              AktEpulet = 0;
                              ColonyBuildMode = ColonyRemoveBuilding = false;
                              ColonySelectEpuletMode = ColonySelectTax = false;
@@ -55,6 +43,7 @@ int32_t KiMelyikBolygonVan[19];
 int32_t AktEpuletTipus = 0;
 int32_t ColonyBuildingPlace = 0;
 int32_t NemSzabadEpiteni = 0;
+bool CanModifyAktEpulet = false;
 
 void NEWGAME_Colony() { Placeholder_Record("NEWGAME_Colony"); }
 
@@ -62,6 +51,7 @@ namespace {
 const bool newgame_registered = (Legacy_RegisterReset([] {
                                      for (int e = 0; e <= 18; ++e) KiMelyikBolygonVan[e] = 0;
                                      AktEpuletTipus = ColonyBuildingPlace = NemSzabadEpiteni = 0;
+                                     CanModifyAktEpulet = false;
                                  }),
                                  true);
 } // namespace

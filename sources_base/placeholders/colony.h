@@ -15,12 +15,6 @@ void Frissit2_Colony();
 void Colony_Autoscroll();
 
 struct EpuletTipus;
-// Looks for a free place for a building type near (x, y) on the planet; x and y receive the place. The stand-in
-// answers LocateSuitableLocation_Answer (true at start) and, when it answers true, moves the place by
-// LocateSuitableLocation_Shift on both axes; recorded with planet and type.
-bool LocateSuitableLocation(int planet, int type, int& x, int& y);
-extern bool LocateSuitableLocation_Answer;
-extern int LocateSuitableLocation_Shift;
 // Add and remove a building's model in the open colony view; recorded with the slot (and the type).
 void Build3dBuilding(int slot, EpuletTipus* record);
 void Remove3dBuilding(int slot, int type, float x, float y);
@@ -41,7 +35,9 @@ extern int32_t KiMelyikBolygonVan[19];
 // The building type chosen for building, and the building place being chosen.
 extern int32_t AktEpuletTipus;
 extern int32_t ColonyBuildingPlace;
-// Building is locked by the scenario.
+// The local player's build orders on their way (the screen holds further orders while one is).
 extern int32_t NemSzabadEpiteni;
+// The local player's next build order selects the new building when it comes back.
+extern bool CanModifyAktEpulet;
 // The colony module's new-game reset; recorded.
 void NEWGAME_Colony();

@@ -14,7 +14,11 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/world_test.h"
 
+#include "tests/support/colony_terrain.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -328,8 +332,11 @@ TEST_F(AutoBuild, EachEmpireBuildsItsCandidateIfItCanPay) {
     EXPECT_EQ(MoneyHatar[2][2], 100000000 + 100);
     EXPECT_EQ(MoneyHatar[3][2], 0);
 
-    // No site found: the planet drops out for a long time.
-    LocateSuitableLocation_Answer = false;
+    // No site found (a terrain blocked all over): the planet drops out for a long time.
+    testsupport::LegacyDataDir folder;
+    testsupport::terrain_map blocked;
+    std::memset(blocked.buildBlocking, 0xff, sizeof blocked.buildBlocking);
+    testsupport::load_terrain(folder, {}, {testsupport::descriptor_paragraph{}}, {blocked});
     pass.candidates[2] = AutoBuildCandidate{};
     pass.candidates[1] = AutoBuildCandidate{2, 500, 1};
     AutoBuild_Build(pass);

@@ -450,10 +450,10 @@ TEST_F(NewGame, SkirmishPopulationOneWithSixtyOnePlanetsGivesThreePlanetsEach) {
         const int home = BirodalomBolygo[e];
         EXPECT_GE(Bolygok[home].pLakossag, 11700);
         EXPECT_LE(Bolygok[home].pLakossag, 12300);
-        // The further planets in the order they were colonised: each gets building type 1 first.
+        // The further planets in the order they were colonised: each gets its civil buildings after the home's.
         int second = 0, third = 0;
-        for (const PlaceholderCall& c : calls("LocateSuitableLocation"))
-            if (c.b == 1 && c.a != home && Bolygok[c.a].pTulaj == e) (second ? third : second) = int(c.a);
+        for (const PlaceholderCall& c : calls("GenerateCivilBuildings"))
+            if (c.a != home && Bolygok[c.a].pTulaj == e) (second ? third : second) = int(c.a);
         ASSERT_TRUE(second && third);
         EXPECT_GE(Bolygok[second].pLakossag, 23000 * 80 / 100);
         EXPECT_LE(Bolygok[second].pLakossag, 23000 * 120 / 100);

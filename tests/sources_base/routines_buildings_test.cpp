@@ -134,30 +134,32 @@ TEST_F(Buildings, DamageNeverGoesBelowZero) {
 }
 
 TEST_F(Buildings, SearchLocationBuildsOnlyWhereAPlaceIsFound) {
-    LocateSuitableLocation_Shift = 3;
+    // The nearest free site to (10, 20) for a 3 x 3: centres below 15 are kept off the edge.
     const int s = EpuletNewSearchLocation(1, 2, true, 0, 10, 20);
     ASSERT_NE(s, 0);
-    EXPECT_FLOAT_EQ(Epuletek[1][s].ex, 13.0f);
-    LocateSuitableLocation_Answer = false;
-    EXPECT_EQ(EpuletNewSearchLocation(1, 2, true, 0, 10, 20), 0);
+    EXPECT_FLOAT_EQ(Epuletek[1][s].ex, 15.0f);
+    EXPECT_FLOAT_EQ(Epuletek[1][s].ey, 20.0f);
+    // A start the search refuses: nothing is built.
+    EXPECT_EQ(EpuletNewSearchLocation(1, 2, true, 0, 5, 20), 0);
+    EXPECT_EQ(HanyEpulet[1], 1);
 }
 
 TEST_F(Buildings, ReplacingFinishesEveryBuildingOfOwnedPlanets) {
-    EpuletNew(1, 2, false, 10.7f, 5.2f, 50);
-    EpuletNew(2, 3, false, 1, 1, 0);
-    EpuletNew(3, 2, false, 1, 1, 0); // free planet: left alone
-    LocateSuitableLocation_Shift = 1;
+    EpuletNew(1, 2, false, 100.7f, 50.2f, 50);
+    EpuletNew(1, 2, false, 5.5f, 6.2f, 0); // a place the search refuses to start from
+    EpuletNew(2, 3, false, 60, 60, 0);
+    EpuletNew(3, 2, false, 60, 60, 0); // free planet: left alone
     EpuleteketJoHelyreTesz();
     EXPECT_EQ(Epuletek[1][1].eEpIdo, 0);
     EXPECT_EQ(Epuletek[1][1].eDamage, 0);
-    EXPECT_FLOAT_EQ(Epuletek[1][1].ex, 11.0f);
-    EXPECT_FLOAT_EQ(Epuletek[1][1].ey, 6.0f);
+    // Searched again from the truncated position, which is free once the building is gone.
+    EXPECT_FLOAT_EQ(Epuletek[1][1].ex, 100.0f);
+    EXPECT_FLOAT_EQ(Epuletek[1][1].ey, 50.0f);
+    // No place found: the old position, truncated.
+    EXPECT_FLOAT_EQ(Epuletek[1][2].ex, 5.0f);
+    EXPECT_FLOAT_EQ(Epuletek[1][2].ey, 6.0f);
     EXPECT_EQ(Epuletek[2][1].eEpIdo, 0);
     EXPECT_NE(Epuletek[3][1].eEpIdo, 0);
-    // No place found: the old position, truncated.
-    LocateSuitableLocation_Answer = false;
-    EpuleteketJoHelyreTesz();
-    EXPECT_FLOAT_EQ(Epuletek[1][1].ex, 11.0f);
 }
 
 // --- Marks ---------------------------------------------------------------------------------------------------------

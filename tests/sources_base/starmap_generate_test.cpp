@@ -312,10 +312,10 @@ TEST_F(Galaxy, GoldenGalaxies) {
         int planets;
         uint64_t hash;
     } cases[] = {
-        {40, 0x91ab01c327534182ull},
-        {60, 0xb865dcb2b77b3f04ull},
-        {100, 0xb64d5b5b7aee1467ull},
-        {200, 0xe862a0141445edd8ull},
+        {40, 0xe0e90e555766f432ull},
+        {60, 0x6c9d750f247cad14ull},
+        {100, 0x6a7af6a4b37cfb8full},
+        {200, 0xdb5c0b608c199800ull},
     };
     testsupport::LegacyDataDir folder;
     for (const auto& c : cases) {

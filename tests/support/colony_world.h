@@ -14,9 +14,11 @@
 namespace testsupport {
 
 // A building of the type on planet p: finished unless told otherwise, with damage in percent of its hit points.
-// Answers its slot.
+// Answers its slot. The n-th building of a planet stands on the n-th cell of a 12-cell lattice from (20, 20) on,
+// apart from the others as the site search would keep it.
 inline int building(int p, int type, bool finished = true, int damagePercent = 0) {
-    return EpuletNew(p, type, finished, 0.0f, 0.0f, damagePercent);
+    const int n = p >= 1 && p <= 200 ? HanyEpulet[p] : 0;
+    return EpuletNew(p, type, finished, float(20 + 12 * (n % 14)), float(20 + 12 * (n / 14 % 14)), damagePercent);
 }
 
 // Finished buildings of the given types on planet p, in slot order.
