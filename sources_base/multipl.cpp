@@ -108,6 +108,34 @@ bool Multi_Get(int type, int* empire, ...) {
     return Multi_GetFields(type, empire, fields, count);
 }
 
+bool Multi_GetExact(const char* who, int type, int& sender, std::initializer_list<MultiPontosMezo> fields) {
+    MultiMezo mezok[16];
+    int hossz[16] = {};
+    int n = 0;
+    for (const MultiPontosMezo& m : fields) {
+        if (n == 16) break;
+        mezok[n] = {&hossz[n], m.meret, m.buffer};
+        ++n;
+    }
+    sender = 0;
+    if (!Multi_GetFields(type, &sender, mezok, n)) return false;
+    if (sender < 1 || sender > 18) {
+        SDL_Log("%s: command %d names no empire (%d); dropped", who, type, sender);
+        return false;
+    }
+    int i = 0;
+    for (const MultiPontosMezo& m : fields) {
+        if (i == n) break;
+        if (hossz[i] != m.meret) {
+            SDL_Log("%s: command %d from empire %d has %d bytes in field %d, not %d; dropped", who, type, sender,
+                    hossz[i], i + 1, m.meret);
+            return false;
+        }
+        ++i;
+    }
+    return true;
+}
+
 namespace {
 const bool registered = (Legacy_RegisterReset([] {
                              for (MultiGameFullData*& turn : datarecv_list) {

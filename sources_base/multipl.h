@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 // One entry of a turn's record index.
@@ -48,3 +49,12 @@ int Multi_GetNextTipus(int low, int high);
 bool Multi_GetFields(int type, int* empire, MultiMezo* fields, int count);
 // The same with the fields as (int* length, int capacity, void* buffer) triples, ended by a null length pointer.
 bool Multi_Get(int type, int* empire, ...);
+
+// A field that must have exactly meret bytes.
+struct MultiPontosMezo {
+    void* buffer;
+    int meret;
+};
+// Takes the first untaken record of the type for the replay step named who. True when its sender is an empire
+// (1 to 18) and every field has exactly its size; a record that does not is taken and dropped with one log line.
+bool Multi_GetExact(const char* who, int type, int& sender, std::initializer_list<MultiPontosMezo> fields);

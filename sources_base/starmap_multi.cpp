@@ -50,37 +50,9 @@ CString egyezok;
 
 // --- Reading a record --------------------------------------------------------------------------------------------
 
-struct Mezo {
-    void* buffer;
-    int meret; // the exact size the field must have
-};
-
-// Takes the next record of the type. True when the sender is an empire and every field has exactly its size; a
-// record that does not is dropped with one log line.
-bool rekord(int tipus, int& kuldo, std::initializer_list<Mezo> mezok) {
-    MultiMezo fields[8];
-    int hossz[8] = {};
-    int n = 0;
-    for (const Mezo& m : mezok) {
-        fields[n] = {&hossz[n], m.meret, m.buffer};
-        ++n;
-    }
-    kuldo = 0;
-    if (!Multi_GetFields(tipus, &kuldo, fields, n)) return false;
-    if (kuldo < 1 || kuldo > 18) {
-        SDL_Log("MULTIGET_Starmap: command %d names no empire (%d); dropped", tipus, kuldo);
-        return false;
-    }
-    int i = 0;
-    for (const Mezo& m : mezok) {
-        if (hossz[i] != m.meret) {
-            SDL_Log("MULTIGET_Starmap: command %d from empire %d has %d bytes in field %d, not %d; dropped", tipus,
-                    kuldo, hossz[i], i + 1, m.meret);
-            return false;
-        }
-        ++i;
-    }
-    return true;
+// Takes the next record of the type; see Multi_GetExact.
+bool rekord(int tipus, int& kuldo, std::initializer_list<MultiPontosMezo> mezok) {
+    return Multi_GetExact("MULTIGET_Starmap", tipus, kuldo, mezok);
 }
 
 // Takes a text record into a buffer of MULTI_SZOVEG_MERET bytes: a longer text is cut, the NUL forced.
