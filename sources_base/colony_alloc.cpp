@@ -9,6 +9,7 @@
 #include "sources_base/placeholders/grwar.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines_buildings.h"
+#include "sources_base/routines_units.h"
 
 #include <algorithm>
 #include <cstring>
@@ -64,8 +65,9 @@ bool foglalt(const uint8_t* grid, int x, int y, int w, int h) {
 // Calls f with the cell of every unit slot in use on the planet's battlefield.
 template <typename F>
 void egysegek(int planet, F f) {
-    if (planet < 1 || planet > 200) return;
-    const WF& mezo = Warfare[planet - 1];
+    const WF* mezo_p = battlefield_of(planet);
+    if (!mezo_p) return;
+    const WF& mezo = *mezo_p;
     for (int u = 0; u < std::clamp(mezo.unitCount, 0, int(std::size(mezo.units))); ++u)
         if (mezo.units[u].used && racson(mezo.units[u].gridX, mezo.units[u].gridY))
             f(mezo.units[u].gridX, mezo.units[u].gridY);

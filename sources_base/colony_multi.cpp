@@ -14,6 +14,7 @@
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"
 #include "sources_base/routines_buildings.h"
+#include "sources_base/routines_units.h"
 #include "sources_base/scroll.h"
 #include "sources_base/speech.h"
 
@@ -34,8 +35,8 @@ constexpr const char* Nev = "MULTIGET_Colony";
 bool bolygo(int p) { return p >= 1 && p <= std::min(HanyBolygo, 200); }
 bool racs(int x, int y) { return x >= 0 && x < 200 && y >= 0 && y < 200; }
 
-// Planet p's battlefield (field p - 1).
-WF& mezo(int p) { return Warfare[p - 1]; }
+// Planet p's battlefield; p is a checked planet.
+WF& mezo(int p) { return *battlefield_of(p); }
 
 // The sender's occupied building slot s on its own planet p; null otherwise.
 EpuletTipus* sajat_epulet(int p, int s, int kuldo) {
