@@ -26,12 +26,11 @@ std::chrono::nanoseconds time_now();
 template <typename T> class semaphored_queue_t {
 public:
     uint64_t push_back(T item) {
-        uint64_t id;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            id = ++m_last_id;
-            m_entries.emplace_back(id, std::move(item));
-        }
+        // Signalled under the lock: the waiter that takes the entry then comes after the signal, so a job that
+        // ends the process (exit() destroys the queue on its worker) never races the signal.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const uint64_t id = ++m_last_id;
+        m_entries.emplace_back(id, std::move(item));
         m_cv.notify_one();
         return id;
     }
@@ -63,10 +62,8 @@ public:
 
     // Closes the queue: every waiter wakes and pop_front never waits again.
     void flush() {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_closed = true;
-        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_closed = true;
         m_cv.notify_all();
     }
 
