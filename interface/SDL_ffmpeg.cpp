@@ -3,15 +3,9 @@
 
 #include "kxlib/Tools/AssetHelper.h"
 
-#include <SDL_rwops.h>
+#include "interface/ffmpeg_library.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/mem.h>
-#include <libswscale/swscale.h>
-}
+#include <SDL_rwops.h>
 
 #include <algorithm>
 #include <atomic>
@@ -65,6 +59,12 @@ const PixelFormatTranslator_t PixelFormatTranslator[] = {
 // FFmpeg needs no registration any more; the flag only records the first call.
 std::atomic<bool> registered{false};
 
+// FFmpeg's functions. The entry points that make the first FFmpeg object of a context have opened the
+// libraries (and fail without them), so whatever holds one finds them open.
+const ffmpeg_library_t& ffmpeg() {
+    return *ffmpeg_library();
+}
+
 int clamp_to_int(int64_t value) { return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
 
 // Bytes of one decoded audio frame as interleaved signed 16-bit samples; -1 when it has no sensible size.
@@ -94,8 +94,8 @@ int16_t float_to_s16(double x) {
 // Writes the frame as interleaved signed 16-bit samples; false for a sample format it does not know.
 bool to_s16(const AVFrame* frame, int16_t* out) {
     const AVSampleFormat format = AVSampleFormat(frame->format);
-    const bool planar = av_sample_fmt_is_planar(format);
-    switch (av_get_packed_sample_fmt(format)) {
+    const bool planar = ffmpeg().av_sample_fmt_is_planar(format);
+    switch (ffmpeg().av_get_packed_sample_fmt(format)) {
     case AV_SAMPLE_FMT_U8:
         interleave<uint8_t>(frame, planar, out, [](uint8_t v) { return int16_t((int(v) - 128) * 256); });
         return true;
@@ -133,17 +133,17 @@ void append_audio(SDL_ffmpeg_context* context, const AVFrame* frame) {
 
 // Takes every frame the audio decoder has ready into the audio buffer.
 void receive_audio(SDL_ffmpeg_context* context) {
-    if (!context->audio_frame) context->audio_frame = av_frame_alloc();
+    if (!context->audio_frame) context->audio_frame = ffmpeg().av_frame_alloc();
     if (!context->audio_frame) return;
-    while (avcodec_receive_frame(context->audio_codec_context, context->audio_frame) == 0) {
+    while (ffmpeg().avcodec_receive_frame(context->audio_codec_context, context->audio_frame) == 0) {
         append_audio(context, context->audio_frame);
-        av_frame_unref(context->audio_frame);
+        ffmpeg().av_frame_unref(context->audio_frame);
     }
 }
 
 void decode_audio(SDL_ffmpeg_context* context, const AVPacket* packet) {
     // A damaged packet is skipped, as the old interface skipped it.
-    if (avcodec_send_packet(context->audio_codec_context, packet) < 0) return;
+    if (ffmpeg().avcodec_send_packet(context->audio_codec_context, packet) < 0) return;
     receive_audio(context);
 }
 
@@ -154,13 +154,13 @@ void convert_frame(SDL_ffmpeg_context* context) {
     if (context->output_format == SDL_FFMPEG_FORMAT_UNCONVERTED || !context->output_buffer || !context->picture)
         return;
     if (frame->width <= 0 || frame->height <= 0 || frame->format < 0) return;
-    context->scaler = sws_getCachedContext(context->scaler, frame->width, frame->height,
-                                           AVPixelFormat(frame->format), context->output_width,
-                                           context->output_height, Pixel_SDL2FF(context->output_format),
-                                           context->smooth ? SWS_BILINEAR : SWS_POINT, nullptr, nullptr, nullptr);
+    context->scaler = ffmpeg().sws_getCachedContext(
+        context->scaler, frame->width, frame->height, AVPixelFormat(frame->format), context->output_width,
+        context->output_height, Pixel_SDL2FF(context->output_format),
+        context->smooth ? SWS_BILINEAR : SWS_POINT, nullptr, nullptr, nullptr);
     if (!context->scaler) return;
-    sws_scale(context->scaler, frame->data, frame->linesize, 0, frame->height, context->picture->data,
-              context->picture->linesize);
+    ffmpeg().sws_scale(context->scaler, frame->data, frame->linesize, 0, frame->height,
+                       context->picture->data, context->picture->linesize);
 }
 
 // Records the frame just decoded: its number, planes and (as they may change) its size and format.
@@ -181,7 +181,7 @@ void take_frame(SDL_ffmpeg_context* context) {
 bool receive_video(SDL_ffmpeg_context* context) {
     if (!(context->flags & SDL_FFMPEG_DECODE_VIDEO) || !context->video_codec_context || !context->frame)
         return false;
-    if (avcodec_receive_frame(context->video_codec_context, context->frame) < 0) return false;
+    if (ffmpeg().avcodec_receive_frame(context->video_codec_context, context->frame) < 0) return false;
     take_frame(context);
     return true;
 }
@@ -190,9 +190,9 @@ bool receive_video(SDL_ffmpeg_context* context) {
 void start_draining(SDL_ffmpeg_context* context) {
     context->draining = 1;
     if ((context->flags & SDL_FFMPEG_DECODE_VIDEO) && context->video_codec_context)
-        avcodec_send_packet(context->video_codec_context, nullptr);
+        ffmpeg().avcodec_send_packet(context->video_codec_context, nullptr);
     if ((context->flags & SDL_FFMPEG_DECODE_AUDIO) && context->audio_codec_context &&
-        avcodec_send_packet(context->audio_codec_context, nullptr) == 0)
+        ffmpeg().avcodec_send_packet(context->audio_codec_context, nullptr) == 0)
         receive_audio(context);
 }
 
@@ -203,7 +203,7 @@ bool frame_timestamp(const AVStream* stream, int frame, int64_t* timestamp) {
     int64_t ts = 0;
     if (frame != 0) {
         if (rate.num <= 0 || rate.den <= 0) return false;
-        ts = av_rescale_q(frame, av_inv_q(rate), stream->time_base);
+        ts = ffmpeg().av_rescale_q(frame, av_inv_q(rate), stream->time_base);
     }
     if (stream->start_time != AV_NOPTS_VALUE) ts += stream->start_time;
     *timestamp = ts;
@@ -216,11 +216,12 @@ int seek_to_frame(SDL_ffmpeg_context* context, int frame, bool backwards) {
     if (!context->format || context->video_stream < 0) return -1;
     int64_t timestamp = 0;
     if (!frame_timestamp(context->format->streams[context->video_stream], frame, &timestamp)) return -1;
-    if (av_seek_frame(context->format, context->video_stream, timestamp, backwards ? AVSEEK_FLAG_BACKWARD : 0) < 0)
+    if (ffmpeg().av_seek_frame(context->format, context->video_stream, timestamp,
+                               backwards ? AVSEEK_FLAG_BACKWARD : 0) < 0)
         return -1;
     // Frames decoded before the seek, or the end handed over while draining, must not reach the new position.
-    if (context->video_codec_context) avcodec_flush_buffers(context->video_codec_context);
-    if (context->audio_codec_context) avcodec_flush_buffers(context->audio_codec_context);
+    if (context->video_codec_context) ffmpeg().avcodec_flush_buffers(context->video_codec_context);
+    if (context->audio_codec_context) ffmpeg().avcodec_flush_buffers(context->audio_codec_context);
     context->draining = 0;
     return 0;
 }
@@ -236,17 +237,17 @@ int hex_digit(char c) {
 bool set_extradata(AVCodecContext* codec, const std::string& hex) {
     const size_t size = (hex.size() + 1) / 2;
     if (size > size_t(INT_MAX) - AV_INPUT_BUFFER_PADDING_SIZE) return false;
-    auto* data = static_cast<uint8_t*>(av_mallocz(size + AV_INPUT_BUFFER_PADDING_SIZE));
+    auto* data = static_cast<uint8_t*>(ffmpeg().av_mallocz(size + AV_INPUT_BUFFER_PADDING_SIZE));
     if (!data) return false;
     for (size_t i = 0; i < hex.size(); ++i) {
         const int digit = hex_digit(hex[i]);
         if (digit < 0) {
-            av_free(data);
+            ffmpeg().av_free(data);
             return false;
         }
         data[i / 2] |= uint8_t(i % 2 ? digit : digit << 4);
     }
-    av_freep(&codec->extradata);
+    ffmpeg().av_freep(&codec->extradata);
     codec->extradata = data;
     codec->extradata_size = int(size);
     return true;
@@ -269,7 +270,7 @@ bool parse_options(AVCodecContext* codec, const char* options, AVDictionary** di
         if (key == "extradata") {
             if (!set_extradata(codec, value)) return false;
         } else {
-            av_dict_set(dictionary, key.c_str(), value.c_str(), 0);
+            ffmpeg().av_dict_set(dictionary, key.c_str(), value.c_str(), 0);
         }
     }
     return true;
@@ -277,7 +278,7 @@ bool parse_options(AVCodecContext* codec, const char* options, AVDictionary** di
 
 // A packet over caller bytes, marked as a key frame.
 AVPacket* wrap_packet(const uint8_t* data, int size) {
-    AVPacket* packet = av_packet_alloc();
+    AVPacket* packet = ffmpeg().av_packet_alloc();
     if (!packet) return nullptr;
     packet->data = const_cast<uint8_t*>(data);
     packet->size = size;
@@ -311,16 +312,19 @@ SDL_ffmpeg_context* SDL_ffmpeg_alloc_context() {
 
 void SDL_ffmpeg_free_context(SDL_ffmpeg_context* context) {
     if (!context) return;
-    av_freep(&context->output_buffer);
-    av_frame_free(&context->frame);
-    av_frame_free(&context->picture);
-    av_frame_free(&context->audio_frame);
-    // Freeing a codec context also frees its extra data.
-    avcodec_free_context(&context->video_codec_context);
-    avcodec_free_context(&context->audio_codec_context);
-    sws_freeContext(context->scaler);
-    SDL_av_close_input_file(context);
-    av_freep(&context->audio_buffer);
+    // Without FFmpeg's libraries the context holds nothing of FFmpeg's.
+    if (ffmpeg_library()) {
+        ffmpeg().av_freep(&context->output_buffer);
+        ffmpeg().av_frame_free(&context->frame);
+        ffmpeg().av_frame_free(&context->picture);
+        ffmpeg().av_frame_free(&context->audio_frame);
+        // Freeing a codec context also frees its extra data.
+        ffmpeg().avcodec_free_context(&context->video_codec_context);
+        ffmpeg().avcodec_free_context(&context->audio_codec_context);
+        ffmpeg().sws_freeContext(context->scaler);
+        SDL_av_close_input_file(context);
+        ffmpeg().av_freep(&context->audio_buffer);
+    }
     delete context;
 }
 
@@ -330,7 +334,7 @@ int SDL_ffmpeg_open(SDL_ffmpeg_context* context) {
     if (!context) return -1;
     SDL_ffmpeg_init();
     if (SDL_av_open_input_file(context, context->filename, context->input, 0, context->noseek) < 0) return -1;
-    if (avformat_find_stream_info(context->format, nullptr) < 0) return -1;
+    if (ffmpeg().avformat_find_stream_info(context->format, nullptr) < 0) return -1;
 
     context->video_stream = -1;
     context->audio_stream = -1;
@@ -345,14 +349,14 @@ int SDL_ffmpeg_open(SDL_ffmpeg_context* context) {
         const AVStream* stream = context->format->streams[context->audio_stream];
         context->audio_sample_rate = stream->codecpar->sample_rate;
         context->audio_channels = stream->codecpar->ch_layout.nb_channels;
-        context->audio_codec = avcodec_find_decoder(stream->codecpar->codec_id);
+        context->audio_codec = ffmpeg().avcodec_find_decoder(stream->codecpar->codec_id);
         if (context->audio_codec) {
             // An audio stream that cannot be decoded is ignored.
-            AVCodecContext* audio = avcodec_alloc_context3(context->audio_codec);
+            AVCodecContext* audio = ffmpeg().avcodec_alloc_context3(context->audio_codec);
             if (audio) audio->pkt_timebase = stream->time_base;
-            if (!audio || avcodec_parameters_to_context(audio, stream->codecpar) < 0 ||
-                avcodec_open2(audio, context->audio_codec, nullptr) < 0) {
-                avcodec_free_context(&audio);
+            if (!audio || ffmpeg().avcodec_parameters_to_context(audio, stream->codecpar) < 0 ||
+                ffmpeg().avcodec_open2(audio, context->audio_codec, nullptr) < 0) {
+                ffmpeg().avcodec_free_context(&audio);
                 context->audio_codec = nullptr;
             }
             context->audio_codec_context = audio;
@@ -360,23 +364,23 @@ int SDL_ffmpeg_open(SDL_ffmpeg_context* context) {
     }
 
     const AVStream* stream = context->format->streams[context->video_stream];
-    context->video_codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    context->video_codec = ffmpeg().avcodec_find_decoder(stream->codecpar->codec_id);
     if (!context->video_codec) return -1;
-    context->video_codec_context = avcodec_alloc_context3(context->video_codec);
+    context->video_codec_context = ffmpeg().avcodec_alloc_context3(context->video_codec);
     AVCodecContext* video = context->video_codec_context;
-    if (!video || avcodec_parameters_to_context(video, stream->codecpar) < 0) return -1;
+    if (!video || ffmpeg().avcodec_parameters_to_context(video, stream->codecpar) < 0) return -1;
     video->pkt_timebase = stream->time_base;
-    if (avcodec_open2(video, context->video_codec, nullptr) < 0) return -1;
+    if (ffmpeg().avcodec_open2(video, context->video_codec, nullptr) < 0) return -1;
 
-    context->frame = av_frame_alloc();
-    context->picture = av_frame_alloc();
+    context->frame = ffmpeg().av_frame_alloc();
+    context->picture = ffmpeg().av_frame_alloc();
     if (!context->frame || !context->picture) return -1;
 
     for (int i = 0; i < 4; ++i) {
         context->planes[i] = context->frame->data[i];
         context->linesizes[i] = context->frame->linesize[i];
     }
-    context->source_pixel_size = std::max(0, av_image_get_buffer_size(video->pix_fmt, 1, 1, 1));
+    context->source_pixel_size = std::max(0, ffmpeg().av_image_get_buffer_size(video->pix_fmt, 1, 1, 1));
     context->source_format = Pixel_FF2SDL(video->pix_fmt);
     context->source_width = video->width;
     context->source_height = video->height;
@@ -390,7 +394,7 @@ int SDL_ffmpeg_open(SDL_ffmpeg_context* context) {
 }
 
 int SDL_ffmpeg_set_output_format(SDL_ffmpeg_context* context, int width, int height, int format, int smooth) {
-    if (!context) return -1;
+    if (!context || !ffmpeg_library()) return -1;
     AVCodecContext* video = context->video_codec_context;
     if (width == 0) width = video ? video->width : 0;
     if (height == 0) height = video ? video->height : 0;
@@ -400,7 +404,7 @@ int SDL_ffmpeg_set_output_format(SDL_ffmpeg_context* context, int width, int hei
     context->smooth = smooth;
 
     // Whatever the new format, the old buffer no longer matches it.
-    av_freep(&context->output_buffer);
+    ffmpeg().av_freep(&context->output_buffer);
     if (context->picture) {
         for (int i = 0; i < 4; ++i) {
             context->picture->data[i] = nullptr;
@@ -411,19 +415,19 @@ int SDL_ffmpeg_set_output_format(SDL_ffmpeg_context* context, int width, int hei
 
     if (format == 0) context->output_format = format = SDL_FFMPEG_FORMAT_RGB24;
     const AVPixelFormat ff = Pixel_SDL2FF(format);
-    const int size = av_image_get_buffer_size(ff, width, height, 1);
+    const int size = ffmpeg().av_image_get_buffer_size(ff, width, height, 1);
     if (size <= 0) return -1;
-    if (!context->picture) context->picture = av_frame_alloc();
+    if (!context->picture) context->picture = ffmpeg().av_frame_alloc();
     if (!context->picture) return -1;
-    context->output_buffer = static_cast<uint8_t*>(av_malloc(size_t(size)));
+    context->output_buffer = static_cast<uint8_t*>(ffmpeg().av_malloc(size_t(size)));
     if (!context->output_buffer) return -1;
     context->output_pixel_size = format & 0xFF;
-    av_image_fill_arrays(context->picture->data, context->picture->linesize, context->output_buffer, ff, width,
-                         height, 1);
+    ffmpeg().av_image_fill_arrays(context->picture->data, context->picture->linesize, context->output_buffer,
+                                  ff, width, height, 1);
     if (video->width > 0 && video->height > 0 && video->pix_fmt != AV_PIX_FMT_NONE)
-        context->scaler = sws_getCachedContext(context->scaler, video->width, video->height, video->pix_fmt, width,
-                                               height, ff, smooth ? SWS_BILINEAR : SWS_POINT, nullptr, nullptr,
-                                               nullptr);
+        context->scaler = ffmpeg().sws_getCachedContext(
+            context->scaler, video->width, video->height, video->pix_fmt, width, height, ff,
+            smooth ? SWS_BILINEAR : SWS_POINT, nullptr, nullptr, nullptr);
     return 0;
 }
 
@@ -433,20 +437,21 @@ int SDL_ffmpeg_get_next(SDL_ffmpeg_context* context) {
     // A packet may give more than one frame, and the drain gives several: hand out what is ready first.
     if (receive_video(context)) return 0;
 
-    AVPacket* packet = av_packet_alloc();
+    AVPacket* packet = ffmpeg().av_packet_alloc();
     if (!packet) return AVERROR(ENOMEM);
     int rewinds = 0;
     int result = 0;
     bool got = false;
     while (!got && rewinds <= 1) {
-        int r = av_read_frame(context->format, packet);
+        int r = ffmpeg().av_read_frame(context->format, packet);
         if (r < 0) {
             if (!context->draining) {
                 start_draining(context);
                 if (receive_video(context)) break;
             }
             if (context->loop) {
-                if (seek_to_frame(context, 0, context->frame_number > 0) == 0) r = av_read_frame(context->format, packet);
+                if (seek_to_frame(context, 0, context->frame_number > 0) == 0)
+                    r = ffmpeg().av_read_frame(context->format, packet);
                 ++rewinds;
             }
             if (r < 0) {
@@ -461,11 +466,12 @@ int SDL_ffmpeg_get_next(SDL_ffmpeg_context* context) {
                    context->video_codec_context) {
             packet->flags |= AV_PKT_FLAG_KEY;
             // A damaged packet gives no frame; decoding goes on with the next one.
-            if (avcodec_send_packet(context->video_codec_context, packet) == 0) got = receive_video(context);
+            if (ffmpeg().avcodec_send_packet(context->video_codec_context, packet) == 0)
+                got = receive_video(context);
         }
-        av_packet_unref(packet);
+        ffmpeg().av_packet_unref(packet);
     }
-    av_packet_free(&packet);
+    ffmpeg().av_packet_free(&packet);
     return result;
 }
 
@@ -479,7 +485,8 @@ int SDL_ffmpeg_extend_audio_buffer(SDL_ffmpeg_context* context, int bytes) {
     const int64_t needed = int64_t(context->audio_bytes) + bytes;
     if (needed > INT_MAX) return -1;
     if (context->audio_capacity >= needed) return 0;
-    auto* buffer = static_cast<uint8_t*>(av_realloc(context->audio_buffer, size_t(needed)));
+    if (!ffmpeg_library()) return -1;
+    auto* buffer = static_cast<uint8_t*>(ffmpeg().av_realloc(context->audio_buffer, size_t(needed)));
     if (!buffer) return -1;
     context->audio_buffer = buffer;
     context->audio_capacity = int(needed);
@@ -487,32 +494,32 @@ int SDL_ffmpeg_extend_audio_buffer(SDL_ffmpeg_context* context, int bytes) {
 }
 
 int SDL_ffmpeg_open_codec(SDL_ffmpeg_context* context, const char* codec, const char* options, int type) {
-    if (!context || !codec || (type != 1 && type != 2)) return -1;
+    if (!context || !codec || (type != 1 && type != 2) || !ffmpeg_library()) return -1;
     SDL_ffmpeg_init();
     if (type == 1 && !context->frame) {
-        context->frame = av_frame_alloc();
+        context->frame = ffmpeg().av_frame_alloc();
         if (!context->frame) return -1;
     }
-    const AVCodec* decoder = avcodec_find_decoder_by_name(codec);
+    const AVCodec* decoder = ffmpeg().avcodec_find_decoder_by_name(codec);
     if (!decoder) {
-        const AVCodecDescriptor* descriptor = avcodec_descriptor_get_by_name(codec);
-        if (descriptor) decoder = avcodec_find_decoder(descriptor->id);
+        const AVCodecDescriptor* descriptor = ffmpeg().avcodec_descriptor_get_by_name(codec);
+        if (descriptor) decoder = ffmpeg().avcodec_find_decoder(descriptor->id);
     }
     if (!decoder) return -1;
 
     AVCodecContext*& slot = type == 1 ? context->video_codec_context : context->audio_codec_context;
     const AVCodec*& slot_codec = type == 1 ? context->video_codec : context->audio_codec;
-    avcodec_free_context(&slot);
+    ffmpeg().avcodec_free_context(&slot);
     slot_codec = nullptr;
-    slot = avcodec_alloc_context3(decoder);
+    slot = ffmpeg().avcodec_alloc_context3(decoder);
     if (!slot) return -1;
 
     AVDictionary* dictionary = nullptr;
     const bool parsed = parse_options(slot, options, &dictionary);
-    const int opened = parsed ? avcodec_open2(slot, decoder, &dictionary) : -1;
-    av_dict_free(&dictionary);
+    const int opened = parsed ? ffmpeg().avcodec_open2(slot, decoder, &dictionary) : -1;
+    ffmpeg().av_dict_free(&dictionary);
     if (opened < 0) {
-        avcodec_free_context(&slot);
+        ffmpeg().avcodec_free_context(&slot);
         return -1;
     }
     slot_codec = decoder;
@@ -528,15 +535,15 @@ int SDL_ffmpeg_add_packet(SDL_ffmpeg_context* context, const uint8_t* data, int 
         if (!context->frame || !video) return -1;
         AVPacket* packet = wrap_packet(data, size);
         if (!packet) return AVERROR(ENOMEM);
-        int r = avcodec_send_packet(video, packet);
+        int r = ffmpeg().avcodec_send_packet(video, packet);
         if (r == AVERROR(EAGAIN)) {
             // A frame from an earlier packet is still waiting: drop it to make room.
-            avcodec_receive_frame(video, context->frame);
-            r = avcodec_send_packet(video, packet);
+            ffmpeg().avcodec_receive_frame(video, context->frame);
+            r = ffmpeg().avcodec_send_packet(video, packet);
         }
-        av_packet_free(&packet);
+        ffmpeg().av_packet_free(&packet);
         if (r < 0) return r;
-        r = avcodec_receive_frame(video, context->frame);
+        r = ffmpeg().avcodec_receive_frame(video, context->frame);
         if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return 0;
         if (r < 0) return r;
         take_frame(context);
@@ -551,8 +558,8 @@ int SDL_ffmpeg_add_packet(SDL_ffmpeg_context* context, const uint8_t* data, int 
         return -1;
     AVPacket* packet = wrap_packet(data, size);
     if (!packet) return AVERROR(ENOMEM);
-    const int r = avcodec_send_packet(context->audio_codec_context, packet);
-    av_packet_free(&packet);
+    const int r = ffmpeg().avcodec_send_packet(context->audio_codec_context, packet);
+    ffmpeg().av_packet_free(&packet);
     if (r < 0) return r;
     receive_audio(context);
     if (got) *got = context->audio_bytes > 0;
@@ -562,36 +569,42 @@ int SDL_ffmpeg_add_packet(SDL_ffmpeg_context* context, const uint8_t* data, int 
 int SDL_av_open_input_file(SDL_ffmpeg_context* context, const char* name, SDL_RWops* input, int buffersize,
                            int noseek) {
     if (!context || !input) return -1;
+    if (!ffmpeg_library()) {
+        SDL_av_close_file(input);
+        context->input = nullptr;
+        return -1;
+    }
     if (buffersize <= 0) buffersize = 32768;
     context->input = input;
-    auto* buffer = static_cast<uint8_t*>(av_malloc(size_t(buffersize)));
-    AVIOContext* io = buffer ? avio_alloc_context(buffer, buffersize, 0, input, &SDL_av_read, &SDL_av_write,
-                                                  noseek ? &SDL_av_noseek : &SDL_av_seek)
-                             : nullptr;
+    auto* buffer = static_cast<uint8_t*>(ffmpeg().av_malloc(size_t(buffersize)));
+    AVIOContext* io = buffer
+                          ? ffmpeg().avio_alloc_context(buffer, buffersize, 0, input, &SDL_av_read,
+                                                        &SDL_av_write, noseek ? &SDL_av_noseek : &SDL_av_seek)
+                          : nullptr;
     AVFormatContext* format = nullptr;
     if (io) {
         io->seekable = noseek ? 0 : AVIO_SEEKABLE_NORMAL;
         uint8_t probe[4096 + AVPROBE_PADDING_SIZE] = {};
-        const int got = avio_read(io, probe, 4096);
-        avio_seek(io, 0, SEEK_SET);
+        const int got = ffmpeg().avio_read(io, probe, 4096);
+        ffmpeg().avio_seek(io, 0, SEEK_SET);
         AVProbeData data{};
         data.filename = name ? name : "";
         data.buf = probe;
         data.buf_size = std::max(got, 0);
-        const AVInputFormat* probed = got > 0 ? av_probe_input_format(&data, 1) : nullptr;
-        if (probed) format = avformat_alloc_context();
+        const AVInputFormat* probed = got > 0 ? ffmpeg().av_probe_input_format(&data, 1) : nullptr;
+        if (probed) format = ffmpeg().avformat_alloc_context();
         if (format) {
             format->pb = io;
             // On failure the format context is freed here; the I/O context stays ours.
-            if (avformat_open_input(&format, data.filename, probed, nullptr) < 0) format = nullptr;
+            if (ffmpeg().avformat_open_input(&format, data.filename, probed, nullptr) < 0) format = nullptr;
         }
     }
     if (!format) {
         if (io) {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
+            ffmpeg().av_freep(&io->buffer);
+            ffmpeg().avio_context_free(&io);
         } else {
-            av_free(buffer);
+            ffmpeg().av_free(buffer);
         }
         SDL_av_close_file(input);
         context->input = nullptr;
@@ -631,10 +644,10 @@ int SDL_av_close_file(SDL_RWops* input) { return input ? SDL_RWclose(input) : -1
 void SDL_av_close_input_file(SDL_ffmpeg_context* context) {
     if (!context || !context->format) return;
     AVIOContext* io = context->format->pb;
-    avformat_close_input(&context->format);
+    ffmpeg().avformat_close_input(&context->format);
     if (io) {
-        av_freep(&io->buffer);
-        avio_context_free(&io);
+        ffmpeg().av_freep(&io->buffer);
+        ffmpeg().avio_context_free(&io);
     }
     if (context->input) {
         SDL_av_close_file(context->input);
@@ -647,10 +660,10 @@ int avcodec_decode_video(AVCodecContext* codec, AVFrame* frame, int* got, const 
     if (!codec || !frame) return AVERROR(EINVAL);
     AVPacket* packet = wrap_packet(buffer, size);
     if (!packet) return AVERROR(ENOMEM);
-    int r = avcodec_send_packet(codec, packet);
-    av_packet_free(&packet);
+    int r = ffmpeg().avcodec_send_packet(codec, packet);
+    ffmpeg().av_packet_free(&packet);
     if (r < 0) return r;
-    r = avcodec_receive_frame(codec, frame);
+    r = ffmpeg().avcodec_receive_frame(codec, frame);
     if (r == 0 && got) *got = 1;
     if (r < 0 && r != AVERROR(EAGAIN) && r != AVERROR_EOF) return r;
     return size;
@@ -662,10 +675,10 @@ int avcodec_decode_audio2(AVCodecContext* codec, int16_t* samples, int* size, co
     const int room = *size;
     *size = 0;
     AVPacket* packet = wrap_packet(buffer, buffersize);
-    AVFrame* frame = av_frame_alloc();
-    int r = packet && frame ? avcodec_send_packet(codec, packet) : AVERROR(ENOMEM);
+    AVFrame* frame = ffmpeg().av_frame_alloc();
+    int r = packet && frame ? ffmpeg().avcodec_send_packet(codec, packet) : AVERROR(ENOMEM);
     int written = 0;
-    while (r >= 0 && avcodec_receive_frame(codec, frame) == 0) {
+    while (r >= 0 && ffmpeg().avcodec_receive_frame(codec, frame) == 0) {
         const int64_t bytes = s16_bytes(frame);
         // The caller's room is all there is: a frame that does not fit is an error, never an overflow.
         if (bytes < 0 || bytes > room - written || !to_s16(frame, samples + written / 2)) {
@@ -673,10 +686,10 @@ int avcodec_decode_audio2(AVCodecContext* codec, int16_t* samples, int* size, co
         } else {
             written += int(bytes);
         }
-        av_frame_unref(frame);
+        ffmpeg().av_frame_unref(frame);
     }
-    av_packet_free(&packet);
-    av_frame_free(&frame);
+    ffmpeg().av_packet_free(&packet);
+    ffmpeg().av_frame_free(&frame);
     if (r < 0) return r;
     *size = written;
     return buffersize;

@@ -1,7 +1,7 @@
 // The real program qtv on the display: started in a data folder that holds only "qtv.settings" and
 // "general.json", it opens its window and draws frames in the clear colour of "general.json" (seen from
 // outside with xwd), and SIGTERM, which SDL turns into a quit event, ends it cleanly. A display that goes away
-// under it ends it too.
+// under it ends it too. Showing no video, it has not loaded FFmpeg's libraries.
 #include "tests/support/gl_context.h"
 #include "tests/support/temp_dir.h"
 
@@ -191,7 +191,10 @@ TEST(ProgramSmoke, StartsDrawsItsWindowAndEndsCleanlyOnSigterm) {
         if (drawn >= 100 * 100) break;
         std::this_thread::sleep_for(250ms);
     }
+    std::string maps;
     if (!ended) {
+        // It shows no video: FFmpeg's libraries wait for the first one.
+        maps = testsupport::read_file("/proc/" + std::to_string(pid) + "/maps");
         // A few more frames before the end.
         std::this_thread::sleep_for(500ms);
         kill(pid, SIGTERM);
@@ -200,6 +203,8 @@ TEST(ProgramSmoke, StartsDrawsItsWindowAndEndsCleanlyOnSigterm) {
     }
     const std::string log = testsupport::read_file(log_file);
     EXPECT_GE(drawn, 100 * 100) << "the window was not drawn in its clear colour\n" << log;
+    EXPECT_NE(maps.find("libGL"), std::string::npos) << maps;
+    EXPECT_EQ(maps.find("libavcodec"), std::string::npos) << maps;
     EXPECT_TRUE(ended) << "qtv did not end after SIGTERM\n" << log;
     ASSERT_TRUE(WIFEXITED(status)) << "qtv ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0)
                                    << "\n"
