@@ -18,9 +18,6 @@
 #include <cstring>
 #include <string>
 
-#ifndef GL_RGB
-#define GL_RGB 0x1907
-#endif
 #ifndef GL_RGBA
 #define GL_RGBA 0x1908
 #endif

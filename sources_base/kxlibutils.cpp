@@ -15,13 +15,6 @@
 #include <cstring>
 #include <string>
 
-#ifndef GL_RGB
-#define GL_RGB 0x1907
-#endif
-#ifndef GL_UNSIGNED_BYTE
-#define GL_UNSIGNED_BYTE 0x1401
-#endif
-
 namespace {
 char nametemp[512];
 std::string DataDirExternal;
