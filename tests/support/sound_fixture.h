@@ -23,6 +23,9 @@ protected:
         kxsnd::terminate();
         kxsnd::sdl_mixer_status = 0;
         kxsnd::real_mix_max_volume = 128;
+        // A test without this fixture may have registered a sound (even an empty one, for a file it lacked): it
+        // would be found again here under the same name instead of this test's file.
+        kxres::terminate();
         AssetHelper::Reset();
         AssetHelper::Initialise();
         kxres::initialise();
