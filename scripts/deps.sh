@@ -9,6 +9,8 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # the peers the benchmarks measure against
   rapidjson-dev
+  # the fuzz harnesses: clang with libFuzzer and the sanitizer runtimes
+  clang libclang-rt-14-dev
   # platform libraries
   libsdl2-dev libsdl2-mixer-dev libsdl2-net-dev libsdl2-image-dev libsdl2-ttf-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev

@@ -3,6 +3,7 @@
 #include "kxlib/SDL_image/kximage.h"
 
 #include "kxlib/Tools/AssetHelper.h"
+#include "tests/support/jpeg_writer.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,36 +17,7 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
 namespace {
-
-// components 1 (grey) or 3 (RGB); quality 100 keeps flat areas exact to a level or so.
-std::string encode_jpeg(const std::vector<uint8_t>& pixels, int width, int height, int components) {
-    jpeg_compress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = components;
-    info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 100, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<uint8_t*>(pixels.data()) + size_t(info.next_scanline) * width * components;
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::string out(reinterpret_cast<char*>(buffer), size);
-    std::free(buffer);
-    return out;
-}
 
 struct surface_deleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -68,7 +40,7 @@ const uint8_t* pixel(const SDL_Surface* s, int x, int y) {
 } // namespace
 
 TEST(JpegLoader, GreyImageGivesTheLevelInRedGreenAndBlueWithOpaqueAlpha) {
-    const std::string jpeg = encode_jpeg(std::vector<uint8_t>(16 * 8, 100), 16, 8, 1);
+    const std::string jpeg = testsupport::make_jpeg(std::vector<uint8_t>(16 * 8, 100), 16, 8, 1);
     surface_ptr s = load(jpeg);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->w, 16);
@@ -96,7 +68,7 @@ TEST(JpegLoader, ColourImageGivesRedGreenBlueAndOpaqueAlpha) {
             const bool left = x < 8;
             rgb.insert(rgb.end(), {uint8_t(left ? 200 : 20), 40, uint8_t(left ? 30 : 220)});
         }
-    surface_ptr s = load(encode_jpeg(rgb, 16, 8, 3));
+    surface_ptr s = load(testsupport::make_jpeg(rgb, 16, 8, 3));
     ASSERT_TRUE(s);
     const uint8_t* l = pixel(s.get(), 2, 3);
     const uint8_t* r = pixel(s.get(), 13, 3);
@@ -110,7 +82,7 @@ TEST(JpegLoader, ColourImageGivesRedGreenBlueAndOpaqueAlpha) {
 }
 
 TEST(JpegLoader, ReadsFromTheStreamPositionOfMemoryAndOtherStreams) {
-    const std::string jpeg = "head" + encode_jpeg(std::vector<uint8_t>(64, 50), 8, 8, 1);
+    const std::string jpeg = "head" + testsupport::make_jpeg(std::vector<uint8_t>(64, 50), 8, 8, 1);
     // An SDL memory stream is read in place.
     SDL_RWops* rw = SDL_RWFromConstMem(jpeg.data(), int(jpeg.size()));
     SDL_RWseek(rw, 4, RW_SEEK_SET);
@@ -140,7 +112,7 @@ TEST(JpegLoader, ReadsFromTheStreamPositionOfMemoryAndOtherStreams) {
 }
 
 TEST(JpegLoader, FailuresGiveNullWithoutAMessage) {
-    const std::string good = encode_jpeg(std::vector<uint8_t>(16 * 16, 77), 16, 16, 1);
+    const std::string good = testsupport::make_jpeg(std::vector<uint8_t>(16 * 16, 77), 16, 16, 1);
     const struct {
         const char* name;
         std::string bytes;
@@ -161,7 +133,7 @@ TEST(JpegLoader, FailuresGiveNullWithoutAMessage) {
 }
 
 TEST(JpgdLayer, HeaderOnlyAllocatingAndCallerBufferCalls) {
-    const std::string jpeg = encode_jpeg(std::vector<uint8_t>(24 * 16, 128), 24, 16, 1);
+    const std::string jpeg = testsupport::make_jpeg(std::vector<uint8_t>(24 * 16, 128), 24, 16, 1);
     const auto* data = reinterpret_cast<const unsigned char*>(jpeg.data());
     const int size = int(jpeg.size());
     unsigned char* const header_only = reinterpret_cast<unsigned char*>(uintptr_t(1));

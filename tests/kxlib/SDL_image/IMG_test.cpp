@@ -1,6 +1,7 @@
 // The typed image loader: our PNG and JPEG entries, SDL2_image's BMP and TGA, the type hint and the refusals.
 #include "kxlib/SDL_image/kximage.h"
 
+#include "tests/support/image_writer.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/png_writer.h"
 
@@ -10,7 +11,6 @@
 
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,91 +59,6 @@ std::string tiny_tga() {
     t[14] = 1; // height 1
     t[16] = 24;
     return t + std::string("\x03\x02\x01" "\x06\x05\x04", 6); // BGR texels
-}
-
-void put16(std::string& s, size_t at, uint32_t v) {
-    s[at] = char(v & 0xFF);
-    s[at + 1] = char(v >> 8 & 0xFF);
-}
-void put32(std::string& s, size_t at, uint32_t v) {
-    put16(s, at, v & 0xFFFF);
-    put16(s, at + 2, v >> 16);
-}
-
-// A BMP with a 40-byte bitmap header, 8-bit grey palette entries and zero pixels; with_pixels false gives the
-// headers and palette alone, as a damaged file would.
-std::string bmp8(int32_t width, int32_t height, bool with_pixels = true) {
-    std::string b(14 + 40 + 256 * 4, '\0');
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(b, 10, uint32_t(b.size()));
-    put32(b, 14, 40);
-    put32(b, 18, uint32_t(width));
-    put32(b, 22, uint32_t(height));
-    put16(b, 26, 1);
-    put16(b, 28, 8);
-    const size_t row = (size_t(std::abs(width)) + 3) / 4 * 4;
-    if (with_pixels) b += std::string(row * size_t(std::abs(height)), '\0');
-    put32(b, 2, uint32_t(b.size()));
-    return b;
-}
-
-// The 12-byte bitmap header of the oldest BMPs, with 16-bit sides.
-std::string bmp_core(uint16_t width, uint16_t height) {
-    std::string b(14 + 12, '\0');
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(b, 2, uint32_t(b.size()));
-    put32(b, 10, uint32_t(b.size()));
-    put32(b, 14, 12);
-    put16(b, 18, width);
-    put16(b, 20, height);
-    put16(b, 22, 1);
-    put16(b, 24, 24);
-    return b;
-}
-
-// An uncompressed 8-bit grey TGA of zero texels; with_pixels false gives the 18-byte header alone.
-std::string tga8(uint16_t width, uint16_t height, bool with_pixels = true) {
-    std::string t(18, '\0');
-    t[2] = 3;
-    put16(t, 12, width);
-    put16(t, 14, height);
-    t[16] = 8;
-    if (with_pixels) t += std::string(size_t(width) * height, '\0');
-    return t;
-}
-
-// An icon (type 1) or cursor (type 2) whose one image is a 32-bit bitmap of width x height with its mask,
-// or, for png, only the start of a PNG claiming those sides.
-std::string icon(uint16_t type, uint32_t width, uint32_t height, bool png = false) {
-    std::string d(6 + 16, '\0');
-    put16(d, 2, type);
-    put16(d, 4, 1);
-    d[6] = char(width & 0xFF);
-    d[7] = char(height & 0xFF);
-    put16(d, 10, 1);
-    put16(d, 12, 32);
-    put32(d, 18, 22);
-    std::string image;
-    if (png) {
-        image = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) + std::string(9, '\0');
-        for (int i = 0; i < 4; ++i) {
-            image[size_t(16 + i)] = char(width >> (24 - 8 * i) & 0xFF);
-            image[size_t(20 + i)] = char(height >> (24 - 8 * i) & 0xFF);
-        }
-    } else {
-        image = std::string(40, '\0');
-        put32(image, 0, 40);
-        put32(image, 4, width);
-        put32(image, 8, 2 * height);
-        put16(image, 12, 1);
-        put16(image, 14, 32);
-        const size_t mask_row = (width + 31) / 32 * 4;
-        if (width * height <= 64) image += std::string(width * height * 4 + mask_row * height, '\0');
-    }
-    put32(d, 14, uint32_t(image.size()));
-    return d + image;
 }
 
 } // namespace
@@ -220,6 +135,10 @@ TEST(TypedImageLoader, FormatsNotCompiledInAreRefusedAndTheStreamIsClosedEveryTi
 
 TEST(TypedImageLoader, SdlImageHeadersClaimingSidesAboveTheLimitAreRefusedBeforeHandOver) {
     constexpr uint32_t max = kximage::max_image_dimension;
+    using testsupport::bmp8;
+    using testsupport::bmp_core;
+    using testsupport::icon;
+    using testsupport::tga8;
     const struct {
         const char* what;
         std::string bytes;

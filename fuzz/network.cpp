@@ -1,0 +1,54 @@
+// Received network bytes: a peer on 127.0.0.1 sends the input (after its first byte) and closes; the
+// connection reads framed buffers, strings, byte vectors and words in the order the first byte's bit pairs
+// give, and every buffer received is read through in the same forms.
+#include "fuzz/fuzz_support.h"
+#include "kxlib/kxnet/kxnet.h"
+#include "tests/support/loopback_peer.h"
+
+#include <vector>
+
+namespace {
+
+void read_buffer(kxnet::buffered_data_t& buffer, uint8_t plan) {
+    for (int step = 0; step < 64 && buffer.get_read_position() < buffer.get_data().size(); ++step) {
+        switch (plan >> (2 * (step % 4)) & 3) {
+        case 0: buffer.recv_string(); break;
+        case 1: buffer.recv_binary(); break;
+        case 2: buffer.recv_pod<uint32_t>(); break;
+        default: buffer.recv_pod<uint8_t>(); break;
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const fuzz::session_t session;
+    if (size < 1) return 0;
+    static testsupport::LoopbackPeer* peer = [] {
+        if (SDLNet_Init() != 0) std::abort();
+        return new testsupport::LoopbackPeer;
+    }();
+    const uint8_t plan = data[0];
+    kxnet::tcp::socket_t connection;
+    if (!connection.connect("127.0.0.1", peer->port()) || !peer->accept()) std::abort();
+    peer->send(std::vector<uint8_t>(data + 1, data + size));
+    peer->close_connection();
+
+    kxnet::buffered_data_t whole;
+    whole.get_data().assign(data + 1, data + size);
+    read_buffer(whole, plan);
+    for (int step = 0; step < 64 && connection.connected(); ++step) {
+        switch (plan >> (2 * (step % 4)) & 3) {
+        case 0: {
+            kxnet::buffered_data_t buffer;
+            if (connection.recv(&buffer)) read_buffer(buffer, plan);
+            break;
+        }
+        case 1: connection.recv_string(); break;
+        case 2: connection.recv_binary(); break;
+        default: connection.recv_pod<uint32_t>(); break;
+        }
+    }
+    return 0;
+}

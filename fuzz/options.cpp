@@ -1,0 +1,19 @@
+// The settings store "options.dat" in the user data folder, read at start-up into the global settings and
+// the option items.
+#include "fuzz/fuzz_support.h"
+#include "kxlib/Multiplatform/DataManager.h"
+#include "sources_base/legacy_reset.h"
+#include "sources_base/options.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const fuzz::session_t session;
+    fuzz::asset_files_t files;
+    Legacy_ResetAll();
+    DataManager::Terminate();
+    fuzz::write_file("home/.palevanegames/qtv/options.dat", data, size);
+    InitGlobalRegistrySettings();
+    ReadGlobalRegistrySettings();
+    CheckOptionsDependencies();
+    Legacy_ResetAll();
+    return 0;
+}
