@@ -6,15 +6,21 @@
 #include "kxlib/kxnet/kxnet.h"
 #include "kxlib/kxres/kxres.h"
 #include "sources_base/legacy_reset.h"
+#include "sources_base/messages.h"
+#include "sources_base/placeholders/save.h"
+#include "sources_base/starmap.h"
 #include "sources_base/options.h"
 #include "tests/support/asset_packer.h"
 #include "tests/support/gl_recorder.h"
 #include "tests/support/image_writer.h"
 #include "tests/support/jpeg_writer.h"
 #include "tests/support/legacy_files.h"
+#include "tests/support/message_files.h"
 #include "tests/support/model_builder.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/pvr_writer.h"
+#include "tests/support/raw_writer.h"
+#include "tests/support/turn_data.h"
 
 #include <GL/glew.h>
 
@@ -196,7 +202,69 @@ seeds_t text_files() {
             {"marks", '\2' + crlf_lines({"; planet marks", "1 II Blinking", "-2 NN Still"})},
             {"gameinfo", '\3' + crlf_lines({"1 A template %s", "2 Another"})},
             {"lines", '\4' + crlf_lines({"short", std::string(60, 'x'), "", "end"})},
-            {"data", '\5' + testsupport::sample_bytes(100, 3)}};
+            {"data", '\5' + testsupport::sample_bytes(100, 3)},
+            {"autobuild", '\6' + crlf_lines({":Title", ":10", ":25", ":POWER_PLANTS", ":SPY_CENTRE", ":END"})},
+            {"scroll", '\7' + crlf_lines({"0001 %1 has died", "0002 %1 revolted to %2 and %1"})}};
+}
+
+// The fixture kinds, script, texts and clip list of the message tests.
+seeds_t messages() {
+    using namespace testsupport;
+    return {{"dialogue", fuzz::join({crlf_lines(fixture_kind_lines()) + "\r\n", crlf_lines(fixture_script_lines()) + "\r\n",
+                                     crlf_lines(fixture_text_lines()), crlf_lines(fixture_clip_lines())})},
+            {"plain", fuzz::join({crlf_lines({kind_line(42, false, false, false, "Report #1#")}), "",
+                                  crlf_lines({"01 0000 20 TE", "- Report #1#"}), ""})}};
+}
+
+// The message state and the message log as a save writes them; the first byte picks version 106.
+seeds_t save_records() {
+    Legacy_ResetAll();
+    NewMessage(42, 3);
+    SetParamStr(1, "Vega");
+    SetMessageFajOverride(13);
+    NewMessage(7, 0);
+    SetParamInt(3, 12);
+    AppendPlaybackChoice(0, 2);
+    Uzenetek[0].Megnezve = 1;
+    UAktUzenetFajta = 42;
+    UAktUzenet = 0;
+    LetiltReszlet(5);
+    AddSzoveg(CString("Empire 2 sent a fleet"), 3);
+    AddSzoveg(CString(""), 1);
+    LoadSaveMessages(2, 106);
+    Szovegek_LoadSave(2);
+    const std::string stream(LoadSave_Stream.begin(), LoadSave_Stream.end());
+    Legacy_ResetAll();
+    return {{"messages-and-log", char(106 - 88) + stream}};
+}
+
+seeds_t legacy_pictures() {
+    std::string bmp = "BM" + std::string(12, '\0') + testsupport::le32(40) + testsupport::le32(3) +
+                      testsupport::le32(2) + std::string("\1\0\x18\0", 4) + std::string(24, '\0');
+    for (int i = 0; i < 2 * 12; ++i) bmp += char(i * 9);
+    std::string tga = std::string(12, '\0') + std::string("\2\0\2\0\x20\0", 6);
+    for (int i = 0; i < 2 * 2 * 4; ++i) tga += char(i * 5);
+    const std::string filled = "DU" + std::string(2, '\0') + testsupport::le32(4) + testsupport::le32(4) +
+                               testsupport::le32(32) + testsupport::le32(0x11223344);
+    return {{"hit-map", '\0' + testsupport::raw_hit_map_file(640, 480, 1, testsupport::raw_test_pattern())},
+            {"bmp", '\1' + bmp},
+            {"tga", '\1' + tga},
+            {"filled", '\1' + filled}};
+}
+
+// Galaxy commands of every kind the replay takes, from the fixture world's players.
+seeds_t turn_records() {
+    using namespace testsupport;
+    Bytes turn;
+    for (const Bytes& r : {record(21, 1, {i32(1), i32(1), i32(0), f32(200), f32(200)}),
+                           record(29, 1, {i32(1), i32(1), i32(0), i32(0), i32(0), i32(1)}),
+                           record(22, 1, {i32(3), i32(1)}), record(20, 2, {i32(2)}),
+                           record(28, 1, {i32(1), i32(2), i32(1), i32(0), i32(1)}),
+                           record(1020, 2, {testsupport::text("hello")}), record(1026, 1), record(1030, 1, {i32(2)}),
+                           record(1031, 2, {Bytes{1}}), record(300, 1, {i32(5), testsupport::text("later")})})
+        append(turn, r);
+    return {{"commands", ::text(turn)},
+            {"one", ::text(record(25, 1, {i32(1), i32(3), i32(2)}))}};
 }
 
 seeds_t resource_text() {
@@ -256,6 +324,8 @@ int main(int argc, char** argv) {
         {"resource_text", resource_text()}, {"config_file", config_file()},
         {"init_config", init_config()},     {"network", network()},
         {"lz4_block", lz4_block()},         {"text_codecs", text_codecs()},
+        {"messages", messages()},           {"save_records", save_records()},
+        {"legacy_pictures", legacy_pictures()}, {"turn_records", turn_records()},
     };
     for (const auto& [harness, seeds] : corpus) {
         const std::filesystem::path folder = std::filesystem::path(argv[1]) / harness;

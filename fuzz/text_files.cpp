@@ -1,10 +1,13 @@
 // The legacy text formats: the first byte picks the reader, the rest is its file. The text tables
 // ("txtNN.txt"), the keyed string files ("s_" files), the planet marks ("infostr.txt"), the game-information
-// templates ("gameinfo.txt"), the line reader and the data-file stream.
+// templates ("gameinfo.txt"), the line reader, the data-file stream, the autobuild programmes ("autobldN.txt")
+// and the message line's templates ("uzenet.txt").
 #include "fuzz/fuzz_support.h"
+#include "sources_base/colony_autobuild.h"
 #include "sources_base/file.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/routines_texts.h"
+#include "sources_base/scroll.h"
 
 #include <SDL.h>
 
@@ -48,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::asset_files_t files;
     Legacy_ResetAll();
     const std::string file(reinterpret_cast<const char*>(data + 1), size - 1);
-    switch (data[0] % 6) {
+    switch (data[0] % 8) {
     case 0:
         files.add("dataraw/text/txt01.txt", file);
         StringRead("txt01.txt");
@@ -73,9 +76,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         files.add("dataraw/text/lines.txt", file);
         read_lines("lines.txt");
         break;
-    default:
+    case 5:
         files.add("data.dat", file);
         read_data_stream("data.dat");
+        break;
+    case 6:
+        files.add("dataraw/text/autobld1.txt", file);
+        INIT_AutoBuild();
+        break;
+    default:
+        files.add("dataraw/text/uzenet.txt", file);
+        ScrollUzenetG1(1, "first", false, false);
+        ScrollUzenetG2(2, "first", std::string(300, 'p').c_str(), true, false);
+        for (int step = 0; step < 200; ++step) FRISSIT_Scroll2();
         break;
     }
     Legacy_ResetAll();

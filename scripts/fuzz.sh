@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses of fuzz/ with clang (into build-fuzz/, or FUZZ_BUILD_DIR), writes their seed
 # corpus, and runs them:
-#   scripts/fuzz.sh                      each harness over its seeds and saved crash inputs once (CI's pass)
+#   scripts/fuzz.sh                      each harness over its seeds and saved crash inputs once, JOBS at a
+#                                        time (CI's pass)
 #   scripts/fuzz.sh run SECONDS [NAME..] each named harness (default: all) for SECONDS, FUZZ_JOBS at a time
 #                                        (default 1), keeping what it finds in build-fuzz/found/NAME and
 #                                        crashes in build-fuzz/crashes/NAME; prints each one's coverage
@@ -35,19 +36,31 @@ fuzz_one() {
   echo "$name: ${cov:-no final line} (exit $status, log $log)"
 }
 
+# One pass over the harness's seeds and saved crash inputs; a failure leaves NAME.failed beside its log.
+regress_one() {
+  local name="$1" inputs
+  inputs=("$corpus/$name"/*)
+  [ -d "$ROOT/fuzz/crashes/$name" ] && inputs+=("$ROOT/fuzz/crashes/$name"/*)
+  "$FUZZ_BUILD_DIR/fuzz/fuzz_$name" -rss_limit_mb=2048 "${inputs[@]}" >"$FUZZ_BUILD_DIR/$name.log" 2>&1 ||
+    touch "$FUZZ_BUILD_DIR/$name.failed"
+}
+
 case "$mode" in
 build) ;;
 regress)
+  # JOBS harnesses at a time: each spends most of its second or two starting up.
+  rm -f "$FUZZ_BUILD_DIR"/*.failed
+  for name in $harnesses; do
+    while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
+    regress_one "$name" &
+  done
+  wait
   failed=()
   for name in $harnesses; do
-    inputs=("$corpus/$name"/*)
-    [ -d "$ROOT/fuzz/crashes/$name" ] && inputs+=("$ROOT/fuzz/crashes/$name"/*)
-    if ! "$FUZZ_BUILD_DIR/fuzz/fuzz_$name" -rss_limit_mb=2048 "${inputs[@]}" >"$FUZZ_BUILD_DIR/$name.log" 2>&1; then
-      failed+=("$name")
-      tail -40 "$FUZZ_BUILD_DIR/$name.log" >&2
-    fi
+    [ -e "$FUZZ_BUILD_DIR/$name.failed" ] && failed+=("$name")
   done
   if [ ${#failed[@]} -ne 0 ]; then
+    for name in "${failed[@]}"; do tail -40 "$FUZZ_BUILD_DIR/$name.log" >&2; done
     echo "fuzz: inputs that fail: ${failed[*]} (logs in $FUZZ_BUILD_DIR)" >&2
     exit 1
   fi

@@ -1,0 +1,43 @@
+// The records of a saved game that the landed modules read back: the message state and the galaxy map's message
+// log, in that order in the save stream (the input after its first byte, which picks the save's version, 88 to
+// 107). What loads is then used as the game uses it after a load, and written back.
+#include "fuzz/fuzz_support.h"
+#include "sources_base/inter.h"
+#include "sources_base/legacy_reset.h"
+#include "sources_base/messages.h"
+#include "sources_base/placeholders/messages_screen.h"
+#include "sources_base/placeholders/save.h"
+#include "sources_base/qtvmain.h"
+#include "sources_base/starmap.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const fuzz::session_t session;
+    if (size < 1) return 0;
+    fuzz::asset_files_t files;
+    Legacy_ResetAll();
+    Ido = 1000;
+    AktKep = 2;
+    const int version = 88 + data[0] % 20;
+    LoadSave_Stream.assign(data + 1, data + size);
+    LoadSave_ReadPosition = 0;
+    if (LoadSaveMessages(1, version)) {
+        FRISSIT_Messages();
+        KeresUjUzenet();
+        KeresAutomataUzenet();
+        UjUzenetKiertekelo();
+        AutomataUzenetKiertekelo();
+        for (int row = 0; row < 4 && AktUzenetPointer + row < UzenetekSzama; ++row)
+            AliasConv(UzenetFajtak[KerUz(Uzenetek[AktUzenetPointer + row].Fajta)].Fejlec1,
+                      &Uzenetek[AktUzenetPointer + row]);
+        AktUzenet0to3 = 0;
+        KiertekelUjuzenet();
+        AktValasz0to3 = 0;
+        ReszletValasztas();
+    }
+    if (Szovegek_LoadSave(1)) AddSzoveg(CString("next"), 2);
+    LoadSave_Stream.clear();
+    LoadSaveMessages(2, version);
+    Szovegek_LoadSave(2);
+    Legacy_ResetAll();
+    return 0;
+}

@@ -1,0 +1,35 @@
+// The typed command records of a lock-step turn as peers send them: the input is the turn's data, indexed and
+// replayed on a small world (three empires, three planets, a fleet of each player) by the galaxy's commands; the
+// records no module takes are taken field by field as a later module would.
+#include "fuzz/fuzz_support.h"
+#include "sources_base/legacy_reset.h"
+#include "sources_base/multipl.h"
+#include "sources_base/starmap_multi.h"
+#include "sources_base/starmap_production.h"
+#include "tests/support/legacy_world.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const fuzz::session_t session;
+    fuzz::asset_files_t files;
+    Legacy_ResetAll();
+    testsupport::build_world_fixture();
+    for (int e = 1; e <= 3; ++e) Money[e] = 100000;
+    MoneyInit(true, 0);
+    for (int p = 1; p <= 3; ++p) Bolygok[p].pGyartas = pGyartas0;
+    testsupport::fleet_with_ships(1, 100, 110, {testsupport::fixture::HARCOS, testsupport::fixture::KOLONIZALO});
+    testsupport::fleet_with_ships(2, 300, 110, {testsupport::fixture::HARCOS, testsupport::fixture::SZALLITO});
+
+    auto* turn = new MultiGameFullData;
+    turn->ido = datarecv_ido;
+    turn->data.assign(data, data + size);
+    datarecv_list[((datarecv_ido % 100) + 100) % 100] = turn; // the reset deletes it
+    MULTIGET_Starmap();
+
+    int length[3] = {};
+    char field[3][16];
+    MultiMezo fields[3] = {{&length[0], 16, field[0]}, {&length[1], 4, field[1]}, {&length[2], 0, field[2]}};
+    for (int step = 0, empire = 0, type; step < 64 && (type = Multi_GetNextTipus(-32768, 32767)) != -1; ++step)
+        Multi_GetFields(type, &empire, fields, 3);
+    Legacy_ResetAll();
+    return 0;
+}
