@@ -31,7 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     const uint8_t plan = data[0];
     kxnet::tcp::socket_t connection;
-    if (!connection.connect("127.0.0.1", peer->port()) || !peer->accept()) std::abort();
+    // A loaded machine may refuse a loopback connection now and then; three in a row is a broken harness.
+    for (int attempt = 0; !connection.connect("127.0.0.1", peer->port()) || !peer->accept(); ++attempt) {
+        if (attempt == 2) std::abort();
+        connection.disconnect();
+    }
     peer->send(std::vector<uint8_t>(data + 1, data + size));
     peer->close_connection();
 

@@ -76,14 +76,37 @@ void define_line(const std::string& line) {
                                   parameters);
 }
 
-void resolve_references(std::string& text, int depth) {
+// What one resolution may still expand: a definition that names itself more than once grows exponentially
+// within the depth cap.
+struct reference_budget_t {
+    size_t expansions = JSONFile::max_reference_expansions;
+    size_t bytes = JSONFile::max_resolved_bytes;
+    bool too_deep = false, exhausted = false; // each reported once
+
+    // The reference stays as it is; the first one left for each reason says why.
+    void leave_too_deep(const std::string& name) {
+        if (!too_deep) SDL_Log("JSONFile: references nest too deep at %%%s%%, left unresolved", name.c_str());
+        too_deep = true;
+    }
+    void leave_exhausted(const std::string& name) {
+        if (!exhausted)
+            SDL_Log("JSONFile: references expand beyond %zu expansions or %zu bytes at %%%s%%, the rest left "
+                    "unresolved",
+                    JSONFile::max_reference_expansions, JSONFile::max_resolved_bytes, name.c_str());
+        exhausted = true;
+    }
+};
+
+// The text with its references resolved, built anew so that each expansion costs only its own length.
+std::string resolve_references(const std::string& text, int depth, reference_budget_t& budget) {
     static const char* const stops = "(%\n\t ";
-    size_t pos = 0;
+    std::string out;
+    size_t copied = 0, pos = 0;
     for (;;) {
         const size_t open = text.find('%', pos);
-        if (open == std::string::npos) return;
+        if (open == std::string::npos) break;
         size_t end = text.find_first_of(stops, open + 1);
-        if (end == std::string::npos) return;
+        if (end == std::string::npos) break;
         if (text[end] == '(') {
             size_t k = end;
             for (int count = 0; k < text.size() && text[k] != '\n'; ++k) {
@@ -97,7 +120,7 @@ void resolve_references(std::string& text, int depth) {
                 continue;
             }
             end = text.find_first_of(stops, k + 1);
-            if (end == std::string::npos) return;
+            if (end == std::string::npos) break;
         }
         if (text[end] != '%') {
             pos = end;
@@ -110,8 +133,7 @@ void resolve_references(std::string& text, int depth) {
         const auto it = JSONFile::preprocessordefines.find(name);
         // Past the depth cap a definition that names itself would recurse for ever: leave the reference.
         if (it == JSONFile::preprocessordefines.end() || depth >= JSONFile::max_reference_depth) {
-            if (it != JSONFile::preprocessordefines.end())
-                SDL_Log("JSONFile: references nest too deep at %%%s%%, left unresolved", name.c_str());
+            if (it != JSONFile::preprocessordefines.end()) budget.leave_too_deep(name);
             pos = open + 1;
             continue;
         }
@@ -121,10 +143,21 @@ void resolve_references(std::string& text, int depth) {
             for (size_t i = 0; i < parameters.size(); ++i)
                 stringhelper::replace(value, "{" + parameters[i].first + "}",
                                       i < arguments.size() ? arguments[i] : parameters[i].second);
-        resolve_references(value, depth + 1);
-        text.replace(open, end - open + 1, value);
-        pos = open + value.size();
+        // Each expansion pays for the bytes it copies, once: the result is never longer than the text and them.
+        if (budget.expansions == 0 || value.size() > budget.bytes) {
+            budget.leave_exhausted(name);
+            pos = open + 1;
+            continue;
+        }
+        --budget.expansions;
+        budget.bytes -= value.size();
+        value = resolve_references(value, depth + 1, budget);
+        out.append(text, copied, open - copied);
+        out += value;
+        copied = pos = end + 1;
     }
+    out.append(text, copied, std::string::npos);
+    return out;
 }
 
 // Joins lines that end in a blank and a backslash with the line after them (which may continue in turn).
@@ -441,7 +474,9 @@ size_t JSONFile::preprocess(const std::vector<std::string>& lines, size_t index,
 }
 
 void JSONFile::resolvereferences(std::string& text) {
-    resolve_references(text, 0);
+    if (text.find('%') == std::string::npos) return;
+    reference_budget_t budget;
+    text = resolve_references(text, 0, budget);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -88,6 +88,10 @@ class JSONFile {
     static constexpr size_t include_budget = 4096;
     // References inside definition values resolve at most this deep (a definition may name itself).
     static constexpr int max_reference_depth = 16;
+    // One resolution expands at most this many references into at most this many bytes: a definition that
+    // names itself more than once would otherwise grow exponentially within the depth cap.
+    static constexpr size_t max_reference_expansions = 100000;
+    static constexpr size_t max_resolved_bytes = size_t(16) << 20;
 
   private:
     std::string filename;

@@ -89,7 +89,8 @@ unsigned char* decompress_jpeg_image_from_memory(const unsigned char* data, int 
         }
         pixels = allocated;
     }
-    while (info.output_scanline < info.output_height) {
+    // A file cut short fails: its missing rows are not worth decoding (a few bytes may claim a huge image).
+    while (info.output_scanline < info.output_height && !error.cut_short) {
         JSAMPROW row = pixels + size_t(info.output_scanline) * row_bytes;
         if (jpeg_read_scanlines(&info, &row, 1) != 1) break;
     }

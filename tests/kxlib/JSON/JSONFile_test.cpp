@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -188,6 +189,27 @@ TEST_F(JSONDocuments, DefineLinesReadParametersFromTheName) {
 TEST_F(JSONDocuments, SelfReferringDefinitionStopsAtTheDepthCap) {
     JSONFile::definePreprocessVar("loop", "x%loop%", {});
     EXPECT_EQ(resolved("%loop%"), std::string(size_t(JSONFile::max_reference_depth), 'x') + "%loop%");
+}
+
+TEST_F(JSONDocuments, ReferencesThatMultiplyStopAtTheExpansionBudget) {
+    // Three references to itself in each expansion: 3^16 expansions within the depth cap. Each expansion adds
+    // one 'x', so the text holds exactly as many as the budget allows.
+    JSONFile::definePreprocessVar("fan", "x%fan%%fan%%fan%", {});
+    testsupport::LogCapture log;
+    const std::string fan = resolved("[%fan%]");
+    EXPECT_EQ(size_t(std::count(fan.begin(), fan.end(), 'x')), JSONFile::max_reference_expansions);
+    EXPECT_EQ(fan.front(), '[');
+    EXPECT_EQ(fan.back(), ']');
+    EXPECT_EQ(log.count("references expand beyond"), 1);
+    EXPECT_EQ(log.count("nest too deep"), 1);
+
+    // Large values fill the byte budget; the references past it stay as written.
+    const size_t part = JSONFile::max_resolved_bytes / 4;
+    JSONFile::definePreprocessVar("big", std::string(part, 'b'), {});
+    const std::string big = resolved("%big%%big%%big%%big%,%big%");
+    EXPECT_EQ(big.size(), JSONFile::max_resolved_bytes + 6);
+    EXPECT_EQ(big.substr(big.size() - 6), ",%big%");
+    EXPECT_EQ(log.count("references expand beyond"), 2);
 }
 
 TEST_F(JSONDocuments, IncludesInsertProcessedFiles) {

@@ -113,6 +113,12 @@ TEST(JpegLoader, ReadsFromTheStreamPositionOfMemoryAndOtherStreams) {
 
 TEST(JpegLoader, FailuresGiveNullWithoutAMessage) {
     const std::string good = testsupport::make_jpeg(std::vector<uint8_t>(16 * 16, 77), 16, 16, 1);
+    // The same headers claiming 16000 x 12000 pixels, with the data of 16 x 16: the decode stops where the data
+    // ends instead of decoding the missing rows.
+    std::string huge = good.substr(0, good.size() - 40);
+    const size_t frame = huge.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    huge.replace(frame + 5, 4, std::string("\x2E\xE0\x3E\x80", 4));
     const struct {
         const char* name;
         std::string bytes;
@@ -122,6 +128,7 @@ TEST(JpegLoader, FailuresGiveNullWithoutAMessage) {
         {"headers cut short", good.substr(0, 20)},
         // Good headers, image data cut off: the decode of the pixels fails and no half-made surface comes back.
         {"data cut short", good.substr(0, good.size() - 40)},
+        {"a huge image cut short", huge},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
