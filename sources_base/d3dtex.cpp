@@ -274,7 +274,8 @@ uint8_t* LoadBitmap24(DatFile& file, int* width, int* height, int* bits, bool* f
         if (file.dread(header, sizeof header) != int(sizeof header)) return nullptr;
         const int w = int(little_endian(header + 2, 4)), h = int(little_endian(header + 6, 4));
         const int b = int(little_endian(header + 10, 4));
-        if (!picture_size_ok(w, h)) return nullptr;
+        // Only the two depths the packing knows are filled pictures; any other would be packed as 32 bits.
+        if (!picture_size_ok(w, h) || (b != 24 && b != 32)) return nullptr;
         *width = w;
         *height = h;
         *bits = b;
@@ -341,7 +342,7 @@ bool LoadBitmapFromFile2(DatFile& file, uint32_t* name, float*, float*, int* wid
 
 void gl_flip_map(uint8_t* pixels, int width, int height, int bits) {
     const int pixelsize = bits / 8;
-    LEGACY_CHECK(width*pixelsize>=0, Modul);
+    LEGACY_CHECK(int64_t(width)*pixelsize>=0, Modul);
     if (!pixels || width <= 0 || height <= 0 || (bits != 24 && bits != 32)) return;
     const size_t row = size_t(width) * size_t(pixelsize);
     uint8_t* flipped = static_cast<uint8_t*>(std::malloc(row * size_t(height)));

@@ -292,6 +292,8 @@ TEST_F(Decoders, DamagedOrOtherPicturesAnswerNull) {
         {"a RAW hit map", "mhwanh", nullptr},
         {"a filled picture of a negative size", "DU" + le(0, 2) + le(uint32_t(-4), 4) + le(4, 4) + le(32, 4) + le(0, 4),
          nullptr},
+        {"a filled picture of an unknown depth", "DU" + le(0, 2) + le(13, 4) + le(1061, 4) + le(0x8F8F8F8F, 4) + le(0, 4),
+         nullptr},
         {"a TGA without its pixels", le(0, 12) + le(2, 2) + le(2, 2) + le(32, 2) + le(1, 4), nullptr},
         {"one byte", "B", nullptr},
     };
