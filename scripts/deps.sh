@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the program and the tests need; does nothing when all are present.
+# deps.sh fuzz adds clang with libFuzzer, which only scripts/fuzz.sh uses.
 set -euo pipefail
 
 PACKAGES=(
@@ -9,8 +10,6 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # the peers the benchmarks measure against
   rapidjson-dev
-  # the fuzz harnesses: clang with libFuzzer and the sanitizer runtimes
-  clang libclang-rt-14-dev
   # platform libraries
   libsdl2-dev libsdl2-mixer-dev libsdl2-net-dev libsdl2-image-dev libsdl2-ttf-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
@@ -21,6 +20,9 @@ PACKAGES=(
   # screen captures of the program's smoke test (xwd)
   x11-apps
 )
+if [ "${1:-}" = fuzz ]; then
+  PACKAGES+=(clang libclang-rt-14-dev)
+fi
 
 # One query for all: dpkg-query prints "install ok installed" only for a fully installed package.
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null |

@@ -2,7 +2,8 @@
 # Builds the libFuzzer harnesses of fuzz/ with clang (into build-fuzz/, or FUZZ_BUILD_DIR), writes their seed
 # corpus, and runs them:
 #   scripts/fuzz.sh                      each harness over its seeds and saved crash inputs once, JOBS at a
-#                                        time (CI's pass)
+#                                        time, under the fuzzer's sanitizers (the tests' build replays the
+#                                        same inputs without them: the fuzz_corpus test)
 #   scripts/fuzz.sh run SECONDS [NAME..] each named harness (default: all) for SECONDS, FUZZ_JOBS at a time
 #                                        (default 1), keeping what it finds in build-fuzz/found/NAME and
 #                                        crashes in build-fuzz/crashes/NAME; prints each one's coverage
@@ -13,7 +14,7 @@ source "$(dirname "$0")/common.sh"
 FUZZ_BUILD_DIR="${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
 mode="${1:-regress}"
 
-"$ROOT/scripts/deps.sh"
+"$ROOT/scripts/deps.sh" fuzz
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$FUZZ_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQTV_BUILD_FUZZ=ON -DQTV_BUILD_TESTS=OFF -DQTV_BUILD_BENCH=OFF >/dev/null
 cmake --build "$FUZZ_BUILD_DIR" -j "$JOBS"

@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything (tests and benchmarks) and runs every test; a full run (no
-# arguments) then runs each fuzz harness over its seeds and saved crash inputs (scripts/fuzz.sh).
+# Installs what is missing, builds everything (tests and benchmarks) and runs every test.
 # SANITIZE=address,undefined (or thread) builds into its own folder with sanitizers.
 set -euo pipefail
 if [ -n "${SANITIZE:-}" ] && [ -z "${BUILD_DIR:-}" ]; then
@@ -26,7 +25,3 @@ export GTEST_SHUFFLE=1
 export GTEST_RANDOM_SEED="${QTV_TEST_SEED:-$((RANDOM % 99999 + 1))}"
 echo "test order seed: $GTEST_RANDOM_SEED (QTV_TEST_SEED=$GTEST_RANDOM_SEED repeats it)"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300 "$@"
-# The harnesses carry their own sanitizers; a filtered run is for the tests it names.
-if [ $# -eq 0 ] && [ -z "${SANITIZE:-}" ]; then
-  "$ROOT/scripts/fuzz.sh"
-fi

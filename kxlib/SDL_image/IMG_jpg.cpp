@@ -1,5 +1,5 @@
-// The JPEG entry of the image loader: the whole file handed to the jpgd layer, which decodes straight into a
-// new 32-bit surface.
+// The JPEG entry of the image loader: the whole file handed to the jpgd layer, which decodes straight into the
+// pixels of a new 32-bit surface.
 #include "kxlib/SDL_image/jpgd.h"
 #include "kxlib/SDL_image/kximage.h"
 
@@ -44,24 +44,21 @@ SDL_Surface* IMG_LoadJPG_RW(SDL_RWops* src) {
         uint32_t(height) > max_image_dimension)
         return nullptr;
 
-    SDL_Surface* surface =
-        SDL_CreateRGBSurface(0, width, height, 32, 0x000000FFu, 0x0000FF00u, 0x00FF0000u, 0xFF000000u);
-    if (!surface) return nullptr;
-    // The decoder writes rows of width x 4 bytes back to back: only a surface without row padding takes them.
-    bool decoded = surface->pitch == width * 4;
-    if (decoded && SDL_LockSurface(surface) == 0) {
-        unsigned char* pixels = static_cast<unsigned char*>(surface->pixels);
-        // The image data may still fail to decode after good headers: no half-made surface is returned then.
-        decoded = jpgd::decompress_jpeg_image_from_memory(data, size, &width, &height, &components, 4, pixels) ==
-                  pixels;
-        SDL_UnlockSurface(surface);
-    } else {
-        decoded = false;
-    }
-    if (!decoded) {
-        SDL_FreeSurface(surface);
+    // The pixels are decoded into memory of our own before a surface takes them: a surface would be cleared
+    // whole first, and a file of a few bytes may claim a gigabyte of pixels before its data runs out. Pages the
+    // decoder never reaches are never touched.
+    const size_t bytes = size_t(width) * size_t(height) * 4;
+    unsigned char* pixels = static_cast<unsigned char*>(SDL_malloc(bytes));
+    if (!pixels) return nullptr;
+    SDL_Surface* surface = nullptr;
+    if (jpgd::decompress_jpeg_image_from_memory(data, size, &width, &height, &components, 4, pixels) == pixels)
+        surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, width * 4, SDL_PIXELFORMAT_ABGR8888);
+    if (!surface) {
+        SDL_free(pixels);
         return nullptr;
     }
+    // The surface owns the pixels from here: SDL_FreeSurface releases them with SDL_free.
+    surface->flags &= ~Uint32(SDL_PREALLOC);
     return surface;
 }
 

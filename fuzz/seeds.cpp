@@ -1,0 +1,325 @@
+// The seed corpus of every harness: small valid inputs made by the tests' fixture writers (and, where none
+// exists, by the library's own writer).
+#include "fuzz/seeds.h"
+
+#include "fuzz/fuzz_support.h"
+#include "kxlib/JSON/JSONFile.h"
+#include "kxlib/Tools/StringEncoder.h"
+#include "kxlib/kxnet/kxnet.h"
+#include "kxlib/kxres/kxres.h"
+#include "sources_base/legacy_reset.h"
+#include "sources_base/messages.h"
+#include "sources_base/placeholders/save.h"
+#include "sources_base/starmap.h"
+#include "sources_base/options.h"
+#include "tests/support/asset_packer.h"
+#include "tests/support/gl_recorder.h"
+#include "tests/support/image_writer.h"
+#include "tests/support/jpeg_writer.h"
+#include "tests/support/legacy_files.h"
+#include "tests/support/message_files.h"
+#include "tests/support/model_builder.h"
+#include "tests/support/png_writer.h"
+#include "tests/support/pvr_writer.h"
+#include "tests/support/raw_writer.h"
+#include "tests/support/turn_data.h"
+
+#include <GL/glew.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using fuzz::seeds_t;
+
+std::string text(const testsupport::bytes_t& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+seeds_t json_text() {
+    return {{"object.json", R"({"a": [1, -2.5e3, 0x1F, "x\u00e9\n"], "b": {"c": null, "d": true}, "e": ""})"},
+            {"array.json", "[[], {}, [1, [2, [3]]], false]"}};
+}
+
+seeds_t json_document() {
+    return {{"includes", fuzz::join({"//-- a comment\n#define size 5\n#ifdef size\n{\"v\": %size%, \"i\": "
+                                     "#include a.inc\n, \"w\": [#include \"b.inc\"\n]}\n#else\n{}\n#endif",
+                                     "{\"from\": \"a\", \"n\": %size%}", "1, 2, $include c.json\n", "3"})},
+            {"references", "#define point(x,y=2) {\"x\": x, \"y\": y}\n[%point(1)%, %point(3,4)%, \\\n 5]"},
+            {"inheritance", fuzz::join({"//-- #inherit a.inc\n{\"b\": 2}", "{\"a\": 1, \"b\": 1}"})},
+            {"web", "[1, #include http://example.org/x\n2]"},
+            {"packed", std::string("\xA7\x43\x4F\x4D", 4) + testsupport::le32(9) + testsupport::lz4_block("[1, 2, 3]")}};
+}
+
+seeds_t png() {
+    using testsupport::make_png;
+    return {{"grey.png", make_png({0, 128, 255, 7}, 2, 2, 0, {0, 1})},
+            {"rgb.png", make_png({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 2, 2, 2, {2, 3})},
+            {"palette.png", make_png({0, 1, 1, 0}, 2, 2, 3, {4}, std::string("\xFF\0\0\0\xFF\0", 6), "\x80")},
+            {"rgba.png", make_png({1, 2, 3, 4}, 1, 1, 6)}};
+}
+
+seeds_t jpeg() {
+    std::vector<uint8_t> rgb(8 * 8 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i * 7);
+    return {{"grey.jpg", testsupport::make_jpeg(std::vector<uint8_t>(16 * 8, 100), 16, 8, 1)},
+            {"rgb.jpg", testsupport::make_jpeg(rgb, 8, 8, 3)}};
+}
+
+seeds_t image() {
+    // The first byte picks the type hint: 0 TGA, 1 BMP, 2 ICO, 3 CUR, 4 PNG, 5 JPG, 6 none.
+    return {{"tga", '\0' + testsupport::tga8(3, 2)},
+            {"bmp", '\1' + testsupport::bmp8(3, -2)},
+            {"bmp-old", '\6' + testsupport::bmp_core(1, 1) + std::string(4, '\x7F')},
+            {"ico", '\2' + testsupport::icon(1, 2, 2)},
+            {"cur", '\3' + testsupport::icon(2, 1, 1)},
+            {"png", '\4' + testsupport::make_png({9}, 1, 1, 0)},
+            {"jpg", '\5' + testsupport::make_jpeg(std::vector<uint8_t>(8 * 8, 50), 8, 8, 1)}};
+}
+
+seeds_t pvr() {
+    using namespace testsupport;
+    auto file = [](uint64_t format, uint32_t side, size_t bytes, std::vector<pvr_meta_t> meta = {}) {
+        pvr_file_t f;
+        f.pixel_format = format;
+        f.width = f.height = side;
+        f.meta = std::move(meta);
+        for (size_t i = 0; i < bytes; ++i) f.data += char(i * 13);
+        return write_pvr(f);
+    };
+    const std::vector<pvr_meta_t> meta{{"BLXK", "VNXT", pvr_txnv_data(3)},
+                                       {"BLXK", "TSNC", pvr_cnst_data({{"TINT", {1, 0.5f, 0.25f, 1}}})}};
+    // The first byte is the set of compressed formats the device offers: none, so everything is transcoded,
+    // or all of them.
+    return {{"rgba8888", '\x0F' + file(pvr_format_rgba8888, 2, 16, meta)},
+            {"rgb565", '\x00' + file(pvr_format_rgb565, 2, 8)},
+            {"l8", '\x00' + file(pvr_format_l8, 4, 16)},
+            {"pvrtc4", '\x00' + file(pvr_format_pvrtc_4bpp_rgba, 8, 32)},
+            {"pvrtc2", '\x00' + file(pvr_format_pvrtc_2bpp_rgb, 16, 64)},
+            {"etc1", '\x00' + file(pvr_format_etc1, 4, 8)},
+            {"etc2", '\x00' + file(pvr_format_etc2_rgba, 4, 16)},
+            {"dxt5", '\x00' + file(pvr_format_dxt5, 4, 16)},
+            {"dxt1-offered", '\x01' + file(pvr_format_dxt1, 4, 8)}};
+}
+
+seeds_t asset_file() {
+    AssetHelper::Reset();
+    AssetHelper::RWBuffer_Getkey("file.bin"); // the default key the harness reads with
+    const uint64_t key = AssetHelper::filekey;
+    AssetHelper::Reset();
+    const std::string content = testsupport::sample_bytes(9000, 1);
+    return {{"plain", content.substr(0, 100)},
+            {"enciphered", testsupport::enciphered_file(content, key, "gfx/file.bin")},
+            {"packed", testsupport::packed_file(content)},
+            {"packed-enciphered", testsupport::packed_enciphered_file(content.substr(0, 300), key, "gfx/file.bin")}};
+}
+
+seeds_t package() {
+    using testsupport::package_file;
+    return {{"members", package_file({{"a.txt", "hello"},
+                                      {"gfx/b.bin", testsupport::packed_file(testsupport::sample_bytes(200, 2))},
+                                      {"c", ""}})}};
+}
+
+// The renderer's resources as their own writers save them, built with the tests' model builders.
+seeds_t renderer(const std::string& which) {
+    testsupport::recorded_device_t device;
+    kxres::initialise();
+    using namespace testsupport;
+    seeds_t seeds;
+    resptr<kx3d::mesh_t> mesh = make_mesh(aabb_t(float3(-1, -1, -1), float3(1, 1, 1)),
+                                          {make_submesh(GL_TRIANGLES, 3, nullptr, {0, 1, 2}),
+                                           make_submesh(GL_TRIANGLE_STRIP, 4, nullptr)});
+    resptr<kx3d::animation_t> animation;
+    animation.create();
+    animation->clips[string_hash_t(std::string("spin"))] =
+        make_clip(30, 2, {still_track(1, float3(0, 1, 0)),
+                          make_track(0, {float3(0, 0, 0), float3(1, 2, 3)}, {quat(), quat()}, {float3(1, 1, 1)})});
+    resptr<kx3d::camera_t> camera;
+    camera.create();
+    camera->param0 = float2(1, 2);
+    resptr<kx3d::light_t> light;
+    light.create();
+    light->type = 1;
+    if (which == "model") {
+        resptr<kx3d::model_t> model;
+        model.create();
+        add_named_node(*model, "root", 4, translation(1, 2, 3));
+        add_named_node(*model, "hull", 1).object = mesh;
+        add_named_node(*model, "eye", 1).object = camera;
+        add_named_node(*model, "lamp", 1).object = light;
+        model->animation = animation;
+        seeds["ship.kxmodel"] = text(saved_bytes(*model));
+    } else if (which == "render_object") {
+        seeds["mesh"] = '\0' + text(saved_bytes(*mesh));
+        seeds["camera"] = '\1' + text(saved_bytes(*camera));
+        seeds["light"] = '\2' + text(saved_bytes(*light));
+    } else if (which == "animation") {
+        seeds["clips"] = text(saved_bytes(*animation));
+    } else {
+        seeds["vertices"] = '\1' + text(saved_bytes(*make_vertices(4)));
+        seeds["indices"] = '\0' + text(saved_bytes(*make_indices({0, 1, 2, 2, 1, 3})));
+    }
+    mesh = nullptr;
+    animation = nullptr;
+    camera = nullptr;
+    light = nullptr;
+    kxres::terminate();
+    return seeds;
+}
+
+seeds_t settings() {
+    return {{"qtv.settings", "// start-up\r\nlanguage=de\r\nwindow=1\r\nwidth=800\r\nheight=600\r\nlog=1\r\n"
+                             "server_address=relay.example.org\r\nserver_port=4242\r\nfilekey=" +
+                                 AssetHelper::filekey_base64 + "\r\n"}};
+}
+
+seeds_t texts() {
+    return {{"texts.json", R"({"_SETTINGS": {"debugmode": 1, "forcelanguage": "de_de", "ignorelanguages": "fr"},
+ "LOCTEXT_HELLO": {"en": "Hello %DEVICETYPE%", "de": "Hallo", "fr": "Salut", "de_at": "Servus"},
+ "LOCTEXT_ONLY": {"hu": "Csak"}})"}};
+}
+
+// The settings store as the game writes it.
+seeds_t options() {
+    Legacy_ResetAll();
+    InitGlobalRegistrySettings();
+    setRegKey("Save slot", "3");
+    SaveGlobalRegistrySettings();
+    save_options_new();
+    const std::string stored = testsupport::read_file(fuzz::home_folder() + "/.palevanegames/qtv/options.dat");
+    Legacy_ResetAll();
+    return {{"options.dat", stored}};
+}
+
+seeds_t text_files() {
+    using testsupport::crlf_lines;
+    // The first byte picks the reader: 0 text table, 1 keyed strings, 2 planet marks, 3 game information,
+    // 4 lines, 5 data file.
+    return {{"table", '\0' + testsupport::text_table_file({{1, 1, 1, "First"}, {1, 1, 2, "Second"}, {19, 11, 52, "Last"}})},
+            {"keyed", '\1' + crlf_lines({"; keys ascend", "1 One", "2|Two", "!*3 Three"})},
+            {"marks", '\2' + crlf_lines({"; planet marks", "1 II Blinking", "-2 NN Still"})},
+            {"gameinfo", '\3' + crlf_lines({"1 A template %s", "2 Another"})},
+            {"lines", '\4' + crlf_lines({"short", std::string(60, 'x'), "", "end"})},
+            {"data", '\5' + testsupport::sample_bytes(100, 3)},
+            {"autobuild", '\6' + crlf_lines({":Title", ":10", ":25", ":POWER_PLANTS", ":SPY_CENTRE", ":END"})},
+            {"scroll", '\7' + crlf_lines({"0001 %1 has died", "0002 %1 revolted to %2 and %1"})}};
+}
+
+// The fixture kinds, script, texts and clip list of the message tests.
+seeds_t messages() {
+    using namespace testsupport;
+    return {{"dialogue", fuzz::join({crlf_lines(fixture_kind_lines()) + "\r\n", crlf_lines(fixture_script_lines()) + "\r\n",
+                                     crlf_lines(fixture_text_lines()), crlf_lines(fixture_clip_lines())})},
+            {"plain", fuzz::join({crlf_lines({kind_line(42, false, false, false, "Report #1#")}), "",
+                                  crlf_lines({"01 0000 20 TE", "- Report #1#"}), ""})}};
+}
+
+// The message state and the message log as a save writes them; the first byte picks version 106.
+seeds_t save_records() {
+    Legacy_ResetAll();
+    NewMessage(42, 3);
+    SetParamStr(1, "Vega");
+    SetMessageFajOverride(13);
+    NewMessage(7, 0);
+    SetParamInt(3, 12);
+    AppendPlaybackChoice(0, 2);
+    Uzenetek[0].Megnezve = 1;
+    UAktUzenetFajta = 42;
+    UAktUzenet = 0;
+    LetiltReszlet(5);
+    AddSzoveg(CString("Empire 2 sent a fleet"), 3);
+    AddSzoveg(CString(""), 1);
+    LoadSaveMessages(2, 106);
+    Szovegek_LoadSave(2);
+    const std::string stream(LoadSave_Stream.begin(), LoadSave_Stream.end());
+    Legacy_ResetAll();
+    return {{"messages-and-log", char(106 - 88) + stream}};
+}
+
+seeds_t legacy_pictures() {
+    std::string bmp = "BM" + std::string(12, '\0') + testsupport::le32(40) + testsupport::le32(3) +
+                      testsupport::le32(2) + std::string("\1\0\x18\0", 4) + std::string(24, '\0');
+    for (int i = 0; i < 2 * 12; ++i) bmp += char(i * 9);
+    std::string tga = std::string(12, '\0') + std::string("\2\0\2\0\x20\0", 6);
+    for (int i = 0; i < 2 * 2 * 4; ++i) tga += char(i * 5);
+    const std::string filled = "DU" + std::string(2, '\0') + testsupport::le32(4) + testsupport::le32(4) +
+                               testsupport::le32(32) + testsupport::le32(0x11223344);
+    return {{"hit-map", '\0' + testsupport::raw_hit_map_file(640, 480, 1, testsupport::raw_test_pattern())},
+            {"bmp", '\1' + bmp},
+            {"tga", '\1' + tga},
+            {"filled", '\1' + filled}};
+}
+
+// Galaxy commands of every kind the replay takes, from the fixture world's players.
+seeds_t turn_records() {
+    using namespace testsupport;
+    Bytes turn;
+    for (const Bytes& r : {record(21, 1, {i32(1), i32(1), i32(0), f32(200), f32(200)}),
+                           record(29, 1, {i32(1), i32(1), i32(0), i32(0), i32(0), i32(1)}),
+                           record(22, 1, {i32(3), i32(1)}), record(20, 2, {i32(2)}),
+                           record(28, 1, {i32(1), i32(2), i32(1), i32(0), i32(1)}),
+                           record(1020, 2, {testsupport::text("hello")}), record(1026, 1), record(1030, 1, {i32(2)}),
+                           record(1031, 2, {Bytes{1}}), record(300, 1, {i32(5), testsupport::text("later")})})
+        append(turn, r);
+    return {{"commands", ::text(turn)},
+            {"one", ::text(record(25, 1, {i32(1), i32(3), i32(2)}))}};
+}
+
+seeds_t resource_text() {
+    return {{"ship.res", "; a ship\r\n[ship]\r\nspeed 10 20.5 -3 7\r\nname \"Tessaral\" 4\r\n[engine]\r\n 1 2 3;x\r\n"}};
+}
+
+seeds_t config_file() {
+    return {{"qtv_common.cfg", "# touch tuning\n[hack]\nuse_system_mouse = 1\ndisable_sound=0\n"
+                               "[camera]\nmove_x.max_speed = 2.5\nzoom.exp_min=-3\n"}};
+}
+
+seeds_t init_config() { return {{"config", "language=en\r\nserver=relay.example.org\r\nnoequals\r\n"}}; }
+
+seeds_t network() {
+    kxnet::buffered_data_t buffer;
+    buffer.send_string("hello");
+    buffer.send_binary({1, 2, 3});
+    buffer.send_pod<uint32_t>(7);
+    const std::vector<uint8_t>& body = buffer.get_data();
+    // The plan 0b11100100 reads a framed buffer, a string, a byte vector and a word, and within the buffer a
+    // string, a byte vector and a word.
+    std::string wire = "\xE4" + testsupport::le32(uint32_t(body.size() + 1)) + std::string(body.begin(), body.end());
+    wire += testsupport::le32(2) + "ok" + testsupport::le32(3) + "abc" + testsupport::le32(9);
+    return {{"framed", wire}};
+}
+
+seeds_t lz4_block() {
+    const std::string content = testsupport::sample_bytes(500, 4);
+    return {{"block", testsupport::le32(uint32_t(content.size())) + testsupport::lz4_block(content)}};
+}
+
+seeds_t text_codecs() {
+    const std::string bytes = testsupport::sample_bytes(40, 5);
+    return {{"base64", StringEncoder::base64_encode(bytes, false)},
+            {"base64-url", StringEncoder::base64_encode(bytes, true)},
+            {"url", StringEncoder::url_encode("a b/c?d=é&e", "/")},
+            {"key", AssetHelper::filekey_base64}};
+}
+
+} // namespace
+
+std::map<std::string, fuzz::seeds_t> fuzz::make_corpus() {
+    fuzz::start_process();
+    return {
+        {"json_text", json_text()},         {"json_document", json_document()},
+        {"png", png()},                     {"jpeg", jpeg()},
+        {"image", image()},                 {"pvr", pvr()},
+        {"asset_file", asset_file()},       {"package", package()},
+        {"model", renderer("model")},       {"render_object", renderer("render_object")},
+        {"animation", renderer("animation")}, {"buffer", renderer("buffer")},
+        {"settings", settings()},           {"texts", texts()},
+        {"options", options()},             {"text_files", text_files()},
+        {"resource_text", resource_text()}, {"config_file", config_file()},
+        {"init_config", init_config()},     {"network", network()},
+        {"lz4_block", lz4_block()},         {"text_codecs", text_codecs()},
+        {"messages", messages()},           {"save_records", save_records()},
+        {"legacy_pictures", legacy_pictures()}, {"turn_records", turn_records()},
+    };
+}
