@@ -263,7 +263,10 @@ struct objnamstruct {
 class objnamedump {
 public:
     objnamedump() = default;
-    ~objnamedump() { ClearAll(); }
+    // Frees nothing: the one table is a static, destroyed on every way out of the process, exit() from Xlib on a
+    // lost display included, when the mesh and texture modules that ClearAll calls may already be gone. The game
+    // empties it at its end; the process takes what is left.
+    ~objnamedump() = default;
     objnamedump(const objnamedump&) = delete;
     objnamedump& operator=(const objnamedump&) = delete;
 
