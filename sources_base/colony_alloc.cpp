@@ -7,6 +7,7 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/placeholders/grwar.h"
+#include "sources_base/utkeresg.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines_buildings.h"
 #include "sources_base/routines_units.h"
@@ -68,9 +69,8 @@ void egysegek(int planet, F f) {
     const WF* mezo_p = battlefield_of(planet);
     if (!mezo_p) return;
     const WF& mezo = *mezo_p;
-    for (int u = 0; u < std::clamp(mezo.unitCount, 0, int(std::size(mezo.units))); ++u)
-        if (mezo.units[u].used && racson(mezo.units[u].gridX, mezo.units[u].gridY))
-            f(mezo.units[u].gridX, mezo.units[u].gridY);
+    for (int u = 0; u < mezo.hanytank; ++u)
+        if (const WF_Tank* t = mezo.Unit(u); t && racson(t->gridx, t->gridy)) f(t->gridx, t->gridy);
 }
 
 } // namespace
@@ -89,10 +89,10 @@ void Decode2LargeMap(int descriptor, uint8_t* grid, bool landingZone, int planet
     }
     if (!landingZone || planet < 1 || planet > 200) return;
     LandingZone& zona = LandingZones[planet - 1];
-    if (!zona.generated) zona.Generate();
-    if (zona.map.size() != size_t(ALLOC_MERET * ALLOC_MERET)) return;
+    if (!zona.zonebuilt) zona.Generate();
+    if (!zona.zonemap) return;
     for (int i = 0; i < ALLOC_MERET * ALLOC_MERET; ++i)
-        if (zona.map[size_t(i)] > 0) grid[i] = 1;
+        if (zona.zonemap[i] > 0) grid[i] = 1;
 }
 
 void Allocate(int x, int y, int w, int h, bool ring) { lefoglal(MapAlloc, x, y, w, h, ring); }

@@ -629,11 +629,11 @@ void idojaras() {
         if (StarmapMode == 1 && q == AktPlanet) continue;
         const BolygoTipus& b = Bolygok[q];
         WF& mezo = harcmezo(q);
-        mezo.weatherKind = 0;
-        if (b.pFelszin == 2 || b.pFelszin == 5) mezo.weatherKind = random(2) != 0 && !BolygoInfoIs(q, 1910) ? 0 : 2;
-        if (b.pFelszin == 7) mezo.weatherKind = random(2) == 0 ? 1 : 0;
+        mezo.weather = 0;
+        if (b.pFelszin == 2 || b.pFelszin == 5) mezo.weather = random(2) != 0 && !BolygoInfoIs(q, 1910) ? 0 : 2;
+        if (b.pFelszin == 7) mezo.weather = random(2) == 0 ? 1 : 0;
         if (b.pMap < hanyterep && Terepek)
-            mezo.backgroundIndex = GetBackGround(Terepek[b.pMap].backgroundCodes, Terepek[b.pMap].backgroundCodeCount);
+            mezo.background = GetBackGround(Terepek[b.pMap].backgroundCodes, Terepek[b.pMap].backgroundCodeCount);
     }
 }
 

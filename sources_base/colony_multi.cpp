@@ -10,6 +10,7 @@
 #include "sources_base/multipl.h"
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/placeholders/grwar.h"
+#include "sources_base/utkeresg.h"
 #include "sources_base/placeholders/research.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"
@@ -46,18 +47,13 @@ EpuletTipus* sajat_epulet(int p, int s, int kuldo) {
 }
 
 // The sender's unit in use at slot u of planet p's battlefield; null otherwise.
-WF::Unit* sajat_egyseg(int p, int u, int kuldo) {
+WF_Tank* sajat_egyseg(int p, int u, int kuldo) {
     if (!bolygo(p)) return nullptr;
-    WF& m = mezo(p);
-    if (u < 0 || u >= std::clamp(m.unitCount, 0, int(std::size(m.units)))) return nullptr;
-    WF::Unit* egyseg = &m.units[u];
-    return egyseg->used && egyseg->side == kuldo ? egyseg : nullptr;
+    WF_Tank* egyseg = mezo(p).Unit(u);
+    return egyseg && egyseg->side == kuldo ? egyseg : nullptr;
 }
 
-bool hasznalt_egyseg(int p, int u) {
-    const WF& m = mezo(p);
-    return u >= 0 && u < std::clamp(m.unitCount, 0, int(std::size(m.units))) && m.units[u].used;
-}
+bool hasznalt_egyseg(int p, int u) { return mezo(p).Unit(u) != nullptr; }
 
 // The colony screen shows planet p.
 bool mutatja(int p) { return AktKep == 3 && AktPlanet == p; }
@@ -119,12 +115,12 @@ void bit_valt(int tipus, uint8_t bit) {
 void mozog(int tipus) {
     int kuldo, p = 0, u = 0, x = 0, y = 0;
     if (!Multi_GetExact(Nev, tipus, kuldo, {{&p, 4}, {&u, 4}, {&x, 4}, {&y, 4}})) return;
-    WF::Unit* egyseg = sajat_egyseg(p, u, kuldo);
+    WF_Tank* egyseg = sajat_egyseg(p, u, kuldo);
     if (!egyseg || !racs(x, y)) return;
     if (tipus == MULTI_COLONY_UTPONT) {
-        egyseg->wayPoints.emplace_back(x, y);
-    } else if (!(egyseg->flags & 0x80000000u)) {
-        egyseg->wayPoints.clear();
+        egyseg->waypoints.Add(x, y);
+    } else if (!(egyseg->tankflags & TF_RETREATING)) {
+        egyseg->waypoints.Empty();
         egyseg->MoveG(x, y);
     }
 }
@@ -132,18 +128,18 @@ void mozog(int tipus) {
 void tamad() {
     int kuldo, p = 0, u = 0, cel = 0;
     if (!Multi_GetExact(Nev, MULTI_COLONY_TAMAD, kuldo, {{&p, 4}, {&u, 4}, {&cel, 4}})) return;
-    WF::Unit* egyseg = sajat_egyseg(p, u, kuldo);
+    WF_Tank* egyseg = sajat_egyseg(p, u, kuldo);
     if (!egyseg) return;
     const bool jo_cel = cel < 0 ? cel >= -BuildingSlots(p) : hasznalt_egyseg(p, cel);
     if (!jo_cel) return;
-    egyseg->wayPoints.clear();
+    egyseg->waypoints.Empty();
     egyseg->SetTarget(cel);
 }
 
 void megall() {
     int kuldo, p = 0, u = 0;
     if (!Multi_GetExact(Nev, MULTI_COLONY_ALLJ, kuldo, {{&p, 4}, {&u, 4}})) return;
-    if (WF::Unit* egyseg = sajat_egyseg(p, u, kuldo)) egyseg->Stop();
+    if (WF_Tank* egyseg = sajat_egyseg(p, u, kuldo)) egyseg->Stop();
 }
 
 void nezi() {
@@ -156,13 +152,13 @@ void onmegsemmisito(int tipus) {
     int kuldo, p = 0;
     if (!Multi_GetExact(Nev, tipus, kuldo, {{&p, 4}})) return;
     if (!bolygo(p) || Bolygok[p].pTulaj != kuldo) return;
-    mezo(p).selfDestructTimer = tipus == MULTI_COLONY_ONMEGSEMMISITO ? 399 : -1;
+    mezo(p).selfdestruct = tipus == MULTI_COLONY_ONMEGSEMMISITO ? 399 : -1;
 }
 
 void robbant() {
     int kuldo, p = 0, u = 0, ero = 0;
     if (!Multi_GetExact(Nev, MULTI_COLONY_ROBBANT, kuldo, {{&p, 4}, {&u, 4}, {&ero, 4}})) return;
-    WF::Unit* egyseg = sajat_egyseg(p, u, kuldo);
+    WF_Tank* egyseg = sajat_egyseg(p, u, kuldo);
     if (egyseg && (ero == 0 || ero == 1)) egyseg->Detonate(ero, &mezo(p), u);
 }
 
@@ -172,7 +168,7 @@ void visszavonul() {
     if (!bolygo(p)) return;
     LandingZones[p - 1].Free();
     if (mutatja(p) && !Belep && !Atlepes) ColonySpeaker.Play(1, kuldo == EN ? BESZED_RETREAT : BESZED_ENEMY_RETREAT);
-    uint8_t& jel = mezo(p).retreatOrdered[kuldo - 1];
+    uint8_t& jel = mezo(p).retreat[kuldo - 1];
     jel = !jel;
 }
 
@@ -181,7 +177,7 @@ void legicsapas() {
     if (!Multi_GetExact(Nev, MULTI_COLONY_LEGICSAPAS, kuldo, {{&p, 4}, {&x, 4}, {&y, 4}, {&fajta, 4}})) return;
     if (!bolygo(p) || !racs(x, y) || fajta < 0 || fajta > 1) return;
     mezo(p).ShotSpecWeapon(x, y, fajta, kuldo);
-    mezo(p).strikeTimer[kuldo - 1][fajta] = 0;
+    mezo(p).strikecharge[kuldo - 1][fajta] = 0;
 }
 
 void javit() {
@@ -203,7 +199,7 @@ void akna() {
     int kuldo, p = 0, u = 0;
     uint8_t be = 0;
     if (!Multi_GetExact(Nev, MULTI_COLONY_AKNA, kuldo, {{&p, 4}, {&u, 4}, {&be, 1}})) return;
-    if (WF::Unit* egyseg = sajat_egyseg(p, u, kuldo)) egyseg->layingMines = be != 0;
+    if (WF_Tank* egyseg = sajat_egyseg(p, u, kuldo)) egyseg->layingmines = be != 0;
 }
 
 void alkalmaz(int tipus) {

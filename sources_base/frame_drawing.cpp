@@ -17,6 +17,7 @@
 #include "sources_base/placeholders/drawover.h"
 #include "sources_base/grafika.h"
 #include "sources_base/placeholders/grwar.h"
+#include "sources_base/utkeresg.h"
 #include "sources_base/placeholders/info_renamed.h"
 #include "sources_base/placeholders/irc.h"
 #include "sources_base/placeholders/mainscr.h"

@@ -16,6 +16,7 @@
 #include "sources_base/sound.h"
 #include "sources_base/placeholders/design.h"
 #include "sources_base/placeholders/grwar.h"
+#include "sources_base/utkeresg.h"
 #include "sources_base/placeholders/irc.h"
 #include "sources_base/placeholders/mainscr.h"
 #include "sources_base/messages.h"

@@ -26,6 +26,7 @@
 #include "sources_base/placeholders/design.h"
 #include "sources_base/placeholders/diplomac.h"
 #include "sources_base/placeholders/grwar.h"
+#include "sources_base/utkeresg.h"
 #include "sources_base/placeholders/info_renamed.h"
 #include "sources_base/messages.h"
 #include "sources_base/placeholders/messages_screen.h"
@@ -346,9 +347,9 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
     for (int i = 0; i < 200; ++i) {
         WF& mezo = Warfare[i];
         mezo.Free();
-        mezo.planet = mezo.particlePlanet = mezo.smokePlanet = i + 1;
-        mezo.selected = -1;
-        mezo.weatherKind = 0;
+        mezo.planet = mezo.ParticleOwner::planet = mezo.smoke.planet = i + 1;
+        mezo.endcountdown = -1;
+        mezo.weather = 0;
         LandingZones[i].planet = i + 1;
     }
 
@@ -642,8 +643,8 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
     StarmapRotate = TargetRotate;
     for (int i = 0; i < bolygoHatar(HanyBolygo2); ++i) {
         static const float Nezet[5] = {-517.5548706f, 499.8431091f, -1100.0f, -0.785398185f, 0.0f};
-        std::copy(std::begin(Nezet), std::end(Nezet), Warfare[i].startView);
-        Warfare[i].selected = -1;
+        std::copy(std::begin(Nezet), std::end(Nezet), Warfare[i].viewcamera);
+        Warfare[i].endcountdown = -1;
     }
 
     // 44. Owned planets build by themselves.

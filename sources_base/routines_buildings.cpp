@@ -161,7 +161,7 @@ void EpuletDelete(int p, int s) {
     // A free slot counts nothing: deleting it again would lower the count of buildings standing.
     if (!e || e->eTipus == 0) return;
     WF* mezo = battlefield_of(p);
-    if (e->eTipus == 43 && mezo) mezo->building43 = -1;
+    if (e->eTipus == 43 && mezo) mezo->selfdestruct = -1;
     if (colony_mutatja(p)) {
         Remove3dBuilding(s, e->eTipus, e->ex, e->ey);
         AktEpulet = 0;
@@ -212,11 +212,9 @@ void BolygoElfoglal(int p, int e) {
     for (int k = 1; k <= std::min(OsszHanyTank, 1000); ++k)
         if (Tankok[k].kTerv != SZABAD_TERV && Tankok[k].kTulaj == -p) TankDelete(-p, Tankok[k].kTerv, Tankok[k].kDarab);
     WF& mezo = *battlefield_of(p); // a planet of 1 to 200, checked above
-    for (int u = 0; u < std::clamp(mezo.unitCount, 0, int(std::size(mezo.units))); ++u) {
-        WF::Unit& egyseg = mezo.units[u];
-        if (egyseg.used && (egyseg.flags & (1u << 26))) egyseg.side = egyseg.firstOwner = e;
-    }
-    mezo.captureValue = 0;
+    for (int u = 0; u < mezo.hanytank; ++u)
+        if (WF_Tank* egyseg = mezo.Unit(u); egyseg && (egyseg->tankflags & TF_TURRET)) egyseg->side = egyseg->origside = e;
+    mezo.attackerfleet = 0;
 
     for (int q = 1; q <= 200; ++q)
         if (Bolygok[q].pTulaj && Bolygok[q].pGyartas.pAtiranyitas == p) Bolygok[q].pGyartas.pAtiranyitas = 0;
@@ -272,7 +270,7 @@ void BolygoElfoglal(int p, int e) {
             }
         }
 
-    mezo.building43 = -1;
+    mezo.selfdestruct = -1;
     if (colony_mutatja(p)) ColonySelectEpuletMode = ColonySelectTax = ColonySelectAutoBuild = ColonySelectPriority = false;
 
     if (e > 0)

@@ -1,6 +1,7 @@
 // Designs, the hull table and the radar ranges; see the header.
 #include "sources_base/routines_designs.h"
 
+#include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"

@@ -27,4 +27,5 @@ public:
     void ZapAll() { particles.clear(); }
 
     std::vector<ParticleRecord> particles;
+    int32_t planet = -1; // the planet whose colony view may receive new particles; -1 any screen
 };

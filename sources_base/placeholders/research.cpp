@@ -41,7 +41,6 @@ bool TalalmanyRarakhato(int hull, int invention, int slot, int mode, int empire,
     return Talalmanyok[invention].rMaxDarab > 0 && Talalmanyok[invention].rHajotest == 0;
 }
 
-const float TankAlapSpeed[5] = {3.0f, 4.0f, 6.0f, 3.0f, 3.0f};
 uint8_t Talalmanyok2[193][9];
 
 namespace {

@@ -28,8 +28,6 @@ extern int GetMaxRarakhato_Answer;
 bool TalalmanyRarakhato(int hull, int invention, int slot, int mode, int empire, int race);
 extern bool (*TalalmanyRarakhato_Hook)(int hull, int invention, int slot, int mode, int empire, int race);
 
-// Speeds of the five tank hulls (inventions 145 to 149), in hundredths.
-extern const float TankAlapSpeed[5];
 // The second race preference of each invention (races 0 to 8), used for automatic tank designs; all 0 in the
 // stand-in.
 extern uint8_t Talalmanyok2[193][9];

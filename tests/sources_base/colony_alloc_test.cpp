@@ -4,6 +4,7 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/placeholders/grwar.h"
+#include "sources_base/utkeresg.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines_buildings.h"
 #include "tests/support/colony_terrain.h"
@@ -125,9 +126,8 @@ TEST_F(SiteSearch, TheTerrainBlocksWholeBlocksAndTheLandingZoneItsCells) {
     map.block(49, 49);
     reload();
     LandingZone& zone = LandingZones[2];
-    zone.map.assign(40000, 0);
-    zone.map[7 + 200 * 9] = 3;
-    zone.map[8 + 200 * 9] = -1;
+    zone.Generate();
+    zone.zonemap[7 + 200 * 9] = 3;
     Decode2LargeMap(0, DecodedAlloc, true, 3);
     const Box b = box_of(DecodedAlloc, 1);
     EXPECT_EQ(b.count, 16 + 16 + 1);
@@ -202,11 +202,9 @@ TEST_F(SiteSearch, BuildingsAndUnitsBlockAndTheirMeanIsTheStart) {
     ASSERT_TRUE(LocateSuitableLocation(1, 17, &x, &y));
     EXPECT_EQ(std::make_pair(x, y), std::make_pair(90, 100));
     // A ground unit on that cell: the 1 x 1 mark lies one row lower, at (90, 99); the site moves off it.
-    WF& field = Warfare[0];
-    field.unitCount = 1;
-    field.units[0].used = true;
-    field.units[0].gridX = 90;
-    field.units[0].gridY = 100;
+    WF_Tank& unit = *Warfare[0].Tanks[size_t(Warfare[0].NewUnitSlot())];
+    unit.gridx = 90;
+    unit.gridy = 100;
     x = y = -1;
     ASSERT_TRUE(LocateSuitableLocation(1, 17, &x, &y));
     EXPECT_EQ(std::make_pair(x, y), std::make_pair(89, 100)); // 1 x 1 at (89, 100) covers cell (89, 99)
@@ -221,13 +219,12 @@ TEST_F(SiteSearch, ThePlacementCursorAvoidsUnitsAndLeavesNoMarks) {
     AktPlanet = 1;
     AktEpuletTipus = 2; // 3 x 3
     WF& field = Warfare[0];
-    field.unitCount = 2;
-    field.units[0] = {true, 0, 1, 1};
-    field.units[0].gridX = 100;
-    field.units[0].gridY = 101; // on the ring of a 3 x 3 at (100, 100)
-    field.units[1] = {false, 0, 1, 1};
-    field.units[1].gridX = 40;
-    field.units[1].gridY = 38; // a free slot: its cell, on the ring of a 3 x 3 at (40, 37), is not marked
+    for (int i = 0; i < 2; ++i) field.NewUnitSlot();
+    field.Tanks[0]->gridx = 100;
+    field.Tanks[0]->gridy = 101; // on the ring of a 3 x 3 at (100, 100)
+    field.Tanks[1]->gridx = 40;
+    field.Tanks[1]->gridy = 38; // a free slot: its cell, on the ring of a 3 x 3 at (40, 37), is not marked
+    field.Used[1] = 0;
     const std::vector<uint8_t> before(std::begin(MapAlloc), std::end(MapAlloc));
     int x = 100, y = 100;
     ASSERT_TRUE(LocateActBuildingSuitableLocation(&x, &y));

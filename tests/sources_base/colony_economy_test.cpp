@@ -426,18 +426,18 @@ TEST_F(Economy, WeatherAndBackgroundSpareThePlanetSelectedOnTheMap) {
         Bolygok[p].pFelszin = 2;
         Bolygok[p].pMap = 1;
         BolygoInfoAdd(p, 1910, false); // rain every time
-        battlefield_of(p)->weatherKind = 1;
-        battlefield_of(p)->backgroundIndex = 3;
+        battlefield_of(p)->weather = 1;
+        battlefield_of(p)->background = 3;
     }
     Bolygok[2].pFelszin = 1; // no weather on its surface
     Bolygok[3].pMap = 2;     // no such descriptor: the background stays
     FRISSIT_Planet(true, 0);
-    EXPECT_EQ(battlefield_of(1)->weatherKind, 1);
-    EXPECT_EQ(battlefield_of(1)->backgroundIndex, 3);
-    EXPECT_EQ(battlefield_of(2)->weatherKind, 0);
-    EXPECT_EQ(battlefield_of(2)->backgroundIndex, 9);
-    EXPECT_EQ(battlefield_of(3)->weatherKind, 2); // unowned, still treated
-    EXPECT_EQ(battlefield_of(3)->backgroundIndex, 3);
+    EXPECT_EQ(battlefield_of(1)->weather, 1);
+    EXPECT_EQ(battlefield_of(1)->background, 3);
+    EXPECT_EQ(battlefield_of(2)->weather, 0);
+    EXPECT_EQ(battlefield_of(2)->background, 9);
+    EXPECT_EQ(battlefield_of(3)->weather, 2); // unowned, still treated
+    EXPECT_EQ(battlefield_of(3)->background, 3);
     EXPECT_EQ(lasthatter, 9);
 }
 

@@ -7,6 +7,7 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/placeholders/grwar.h"
+#include "sources_base/utkeresg.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"
 #include "sources_base/routines_buildings.h"
@@ -43,10 +44,11 @@ protected:
         set_money(2, 1000);
         WF& field = Warfare[0];
         field.planet = 1;
-        field.unitCount = 3;
-        field.units[0] = {true, 0, 1, 1};
-        field.units[1] = {true, 0, 2, 2};
-        field.units[2] = {false, 0, 1, 1};
+        for (int side : {1, 2, 1}) {
+            WF_Tank& t = *field.Tanks[size_t(field.NewUnitSlot())];
+            t.side = t.origside = side;
+        }
+        field.Used[2] = 0; // a free slot
         Placeholder_Calls().clear();
     }
     static void set_money(int e, double amount) {
@@ -72,13 +74,13 @@ TEST_F(ColonyCommands, BuildingCommandsApplyBeforeTheOthersAndUnknownTypesAreSki
     // In turn order: disarm, an unknown type, arm. Arming (39) is applied first, so the disarm wins.
     replay({record(MULTI_COLONY_ONMEGSEMMISITO_KI, 1, {i32(1)}), record(305, 1, {i32(1)}),
             record(MULTI_COLONY_ONMEGSEMMISITO, 1, {i32(1)}), record(399, 2)});
-    EXPECT_EQ(Warfare[0].selfDestructTimer, -1);
+    EXPECT_EQ(Warfare[0].selfdestruct, -1);
     EXPECT_EQ(untaken(), 0);
     replay({record(MULTI_COLONY_ONMEGSEMMISITO, 1, {i32(1)}), record(302, 1)});
-    EXPECT_EQ(Warfare[0].selfDestructTimer, 399);
+    EXPECT_EQ(Warfare[0].selfdestruct, 399);
     // Only the owner arms or disarms its planet.
     replay({record(MULTI_COLONY_ONMEGSEMMISITO_KI, 2, {i32(1)})});
-    EXPECT_EQ(Warfare[0].selfDestructTimer, 399);
+    EXPECT_EQ(Warfare[0].selfdestruct, 399);
 }
 
 TEST_F(ColonyCommands, TwoBuildsInOneTurnPayInTurnAndTheSecondIsRefusedWhenShort) {
@@ -201,24 +203,25 @@ TEST_F(ColonyCommands, SwitchAndRepairMarkToggleOnlyTheOwnersBuildings) {
 }
 
 TEST_F(ColonyCommands, UnitOrdersReachOnlyTheSendersUnitsInUse) {
-    WF::Unit& own = Warfare[0].units[0];
-    WF::Unit& foreign = Warfare[0].units[1];
-    own.wayPoints = {{1, 1}};
+    WF_Tank& own = *Warfare[0].Tanks[0];
+    WF_Tank& foreign = *Warfare[0].Tanks[1];
+    own.waypoints.Add(1, 1);
     replay({record(MULTI_COLONY_MOZOG, 1, {i32(1), i32(0), i32(50), i32(60)}),
             record(MULTI_COLONY_UTPONT, 1, {i32(1), i32(0), i32(30), i32(40)}),
             record(MULTI_COLONY_MOZOG, 1, {i32(1), i32(1), i32(50), i32(60)}),  // empire 2's unit
             record(MULTI_COLONY_MOZOG, 1, {i32(1), i32(2), i32(50), i32(60)}),  // a free slot
             record(MULTI_COLONY_MOZOG, 1, {i32(1), i32(0), i32(200), i32(60)})}); // off the grid
     // The move empties the list; the waypoint after it in turn order is added to the empty list.
-    EXPECT_EQ(std::make_pair(own.moveX, own.moveY), std::make_pair(50, 60));
-    EXPECT_EQ(own.wayPoints, (std::vector<std::pair<int, int>>{{30, 40}}));
-    EXPECT_EQ(foreign.moveX, -1);
+    EXPECT_EQ(std::make_pair(own.destgridx, own.destgridy), std::make_pair(50, 60));
+    EXPECT_EQ(own.waypoints.cells, (std::vector<int32_t>{30, 40}));
+    EXPECT_EQ(foreign.tankflags & TF_GRIDMOVE, 0u);
+    EXPECT_EQ(Placeholder_Count("WF_Tank::MoveG"), 1);
     // A unit in a state that refuses moves keeps its orders; waypoints still reach it.
-    own.flags = 0x80000000u;
+    own.tankflags |= TF_RETREATING;
     replay({record(MULTI_COLONY_MOZOG, 1, {i32(1), i32(0), i32(70), i32(70)}),
             record(MULTI_COLONY_UTPONT, 1, {i32(1), i32(0), i32(71), i32(71)})});
-    EXPECT_EQ(own.moveX, 50);
-    EXPECT_EQ(own.wayPoints.size(), 2u);
+    EXPECT_EQ(own.destgridx, 50);
+    EXPECT_EQ(own.waypoints.count, 2);
 
     const struct {
         int target;
@@ -232,32 +235,33 @@ TEST_F(ColonyCommands, UnitOrdersReachOnlyTheSendersUnitsInUse) {
         EXPECT_EQ(own.target, attacks[i].expected);
     }
     replay({slot_command(MULTI_COLONY_ALLJ, 1, 1, 0), slot_command(MULTI_COLONY_ALLJ, 2, 1, 0)});
-    EXPECT_EQ(own.stops, 1);
+    EXPECT_EQ(Placeholder_Count("WF_Tank::Stop"), 1);
     replay({record(MULTI_COLONY_AKNA, 1, {i32(1), i32(0), Bytes{5}}),
             record(MULTI_COLONY_AKNA, 2, {i32(1), i32(1), i32(1)})}); // a 4-byte switch is dropped
-    EXPECT_EQ(own.layingMines, 1);
-    EXPECT_EQ(foreign.layingMines, 0);
+    EXPECT_EQ(own.layingmines, 1);
+    EXPECT_EQ(foreign.layingmines, 0);
     replay({record(MULTI_COLONY_ROBBANT, 1, {i32(1), i32(0), i32(2)}), // no such charge
             record(MULTI_COLONY_ROBBANT, 2, {i32(1), i32(1), i32(1)})});
-    EXPECT_TRUE(own.used);
-    EXPECT_FALSE(foreign.used);
+    EXPECT_NE(Warfare[0].Unit(0), nullptr);
+    EXPECT_EQ(Warfare[0].Unit(1), nullptr);
     EXPECT_EQ(Placeholder_Count("WF_Tank::Detonate"), 1);
 }
 
 TEST_F(ColonyCommands, RetreatStrikeAndViewCommands) {
-    LandingZones[0].generated = 1;
+    LandingZones[0].Generate();
     replay({record(MULTI_COLONY_VISSZAVONUL, 2, {i32(1)})});
-    EXPECT_EQ(Warfare[0].retreatOrdered[1], 1);
-    EXPECT_EQ(LandingZones[0].generated, 0);
+    EXPECT_EQ(Warfare[0].retreat[1], 1);
+    EXPECT_EQ(LandingZones[0].zonebuilt, 0);
+    EXPECT_EQ(LandingZones[0].zonemap, nullptr);
     replay({record(MULTI_COLONY_VISSZAVONUL, 2, {i32(1)})});
-    EXPECT_EQ(Warfare[0].retreatOrdered[1], 0);
+    EXPECT_EQ(Warfare[0].retreat[1], 0);
 
-    Warfare[0].strikeTimer[1][1] = 300;
+    Warfare[0].strikecharge[1][1] = 300;
     replay({record(MULTI_COLONY_LEGICSAPAS, 2, {i32(1), i32(80), i32(90), i32(1)}),
             record(MULTI_COLONY_LEGICSAPAS, 2, {i32(1), i32(80), i32(90), i32(2)})}); // no such kind
-    EXPECT_EQ(Warfare[0].strikeTimer[1][1], 0);
-    EXPECT_EQ(Warfare[0].lastStrike[0], 80);
-    EXPECT_EQ(Warfare[0].lastStrike[2], 1);
+    EXPECT_EQ(Warfare[0].strikecharge[1][1], 0);
+    EXPECT_EQ(ShotSpecWeapon_Last[0], 80);
+    EXPECT_EQ(ShotSpecWeapon_Last[2], 1);
     EXPECT_EQ(Placeholder_Count("WF::ShotSpecWeapon"), 1);
 
     for (const auto& [planet, expected] : std::vector<std::pair<int, int>>{{3, 3}, {-1, -1}, {0, -1}, {500, -1}}) {
@@ -285,7 +289,7 @@ TEST_F(ColonyCommands, DamagedRecordsAreDroppedWithOneLogLine) {
     }
     EXPECT_EQ(HanyEpulet[1], 1);
     EXPECT_DOUBLE_EQ(MoneyMennyi(1, 0), 1000);
-    EXPECT_EQ(Warfare[0].units[0].moveX, -1);
+    EXPECT_EQ(Placeholder_Count("WF_Tank::MoveG"), 0);
     LogCapture log;
     replay({record(MULTI_COLONY_LEBONT, 1, {i32(1), i16(s)})});
     EXPECT_EQ(log.count("MULTIGET_Colony: command 32 from empire 1 has 2 bytes in field 2, not 4; dropped"), 1);

@@ -1,6 +1,7 @@
 // The drawing of one legacy frame: when a frame is drawn and presented, the per-frame state it keeps (blink phases,
 // tooltip placement, clip rectangle, pointer), what it draws, and the spoken start message it looks after.
 #include "sources_base/frame_drawing.h"
+#include "sources_base/utkeresg.h"
 
 #include "sources_base/console.h"
 #include "sources_base/control_config.h"
@@ -348,11 +349,11 @@ TEST_F(FrameDrawing, TheProfilingDisplayNeedsCheatModeAndItsSwitch) {
         int sw, drawn;
     } const cases[] = {{false, 1, 0}, {true, 0, 0}, {true, 1, 1}};
     for (const auto& c : cases) {
-        Placeholder_Calls().clear();
+        Measures[1] = 5000; // the display halves the counters past 4000
         DEBUGX = c.debugx;
         DebugData[DEBUG_MEASURE] = c.sw;
         draw_frame();
-        EXPECT_EQ(Placeholder_Count("MeasureKiir"), c.drawn);
+        EXPECT_EQ(Measures[1], c.drawn ? 2500 : 5000);
     }
     DEBUGX = false;
 }

@@ -12,6 +12,7 @@
 #include "sources_base/routines.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/grwar.h"
+#include "sources_base/utkeresg.h"
 #include "sources_base/messages.h"
 #include "sources_base/placeholders/messages_screen.h"
 #include "sources_base/placeholders/multipl.h"
@@ -442,8 +443,10 @@ TEST_F(Keyboard, PauseAndSpeedGoOutAsGameCommandsInMultiplayer) {
 }
 
 TEST_F(Keyboard, ZeroClearsTheProfilingCountersAndShowsThem) {
+    Measures[1] = Measures[100] = 7;
     press('0');
-    EXPECT_EQ(Placeholder_Count("MeasureInit"), 1);
+    EXPECT_EQ(Measures[1], 0);
+    EXPECT_EQ(Measures[100], 0);
     EXPECT_EQ(DebugData[DEBUG_MEASURE], 1);
 }
 

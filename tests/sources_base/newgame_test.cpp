@@ -7,6 +7,7 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/design.h"
 #include "sources_base/placeholders/grwar.h"
+#include "sources_base/utkeresg.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/qtvmain.h"
@@ -557,17 +558,18 @@ TEST_F(NewGame, ACaptureAndABuildingActOnTheBattlefieldBoundToTheirPlanet) {
     InitNewGame(1, 3, 0, 2);
     const int p = 12;
     for (WF& field : Warfare) {
-        field.unitCount = 1;
-        field.units[0] = {true, 1u << 26, 2, 2}; // a building's turret of empire 2
-        field.building43 = 4;
+        WF_Tank& turret = *field.Tanks[size_t(field.NewUnitSlot())]; // a building's turret of empire 2
+        turret.tankflags |= TF_TURRET;
+        turret.side = turret.origside = 2;
+        field.selfdestruct = 4;
     }
     BolygoElfoglal(p, 1);
     for (const WF& field : Warfare) {
         SCOPED_TRACE(field.planet);
         const bool captured = field.planet == p;
-        EXPECT_EQ(field.units[0].side, captured ? 1 : 2);
-        EXPECT_EQ(field.units[0].firstOwner, captured ? 1 : 2);
-        EXPECT_EQ(field.building43, captured ? -1 : 4);
+        EXPECT_EQ(field.Tanks[0]->side, captured ? 1 : 2);
+        EXPECT_EQ(field.Tanks[0]->origside, captured ? 1 : 2);
+        EXPECT_EQ(field.selfdestruct, captured ? -1 : 4);
     }
     Placeholder_Calls().clear();
     const int s = EpuletNew(p, 2, true, 0, 0, 0);
@@ -587,10 +589,12 @@ TEST_F(NewGame, FieldsCamerasAndScreenStateStartFresh) {
     for (int i = 0; i < 200; ++i) {
         ASSERT_EQ(Warfare[i].planet, i + 1);
         ASSERT_EQ(LandingZones[i].planet, i + 1);
-        ASSERT_EQ(Warfare[i].selected, -1);
+        ASSERT_EQ(Warfare[i].endcountdown, -1);
+        ASSERT_EQ(Warfare[i].ParticleOwner::planet, i + 1);
+        ASSERT_EQ(Warfare[i].smoke.planet, i + 1);
     }
-    EXPECT_FLOAT_EQ(Warfare[29].startView[2], -1100.0f);
-    EXPECT_FLOAT_EQ(Warfare[30].startView[2], 0.0f); // beyond the galaxy's planets
+    EXPECT_FLOAT_EQ(Warfare[29].viewcamera[3], -0.785398185f);
+    EXPECT_FLOAT_EQ(Warfare[30].viewcamera[3], -0.05f); // beyond the galaxy's planets: the field's own camera
     EXPECT_FLOAT_EQ(RadarHatotav2[4][7], 70.0f);
     EXPECT_FLOAT_EQ(RadarHatotav2Negyzet[4][3], 900.0f);
     EXPECT_EQ(StarmapMode, 1);

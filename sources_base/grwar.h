@@ -1,0 +1,383 @@
+// The ground battle's records: one battlefield per planet with its units, projectiles, transporters, way points,
+// air-strike fighters and statistics, their defaults and save flags; the operations on unit groups that the
+// rearrangement after reinforcement and the refit of designs use. The battle logic that moves, fights and saves
+// them calls these; what it offers back is declared here too.
+#pragma once
+
+#include "sources_base/3dsystem.h"
+#include "sources_base/inter_records.h"
+#include "sources_base/placeholders/particles.h"
+
+#include <cstdint>
+#include <vector>
+
+// Chassis kinds: 0 wheeled, 1 medium, 2 hovering, 3 heavy, 4 mine layer (a design's hull type minus 19).
+extern const int32_t TankAlapHP[5];
+extern const float TankAlapSpeed[5];
+extern const float TankAlapFordulas[5];
+// The colony view's texture of each chassis kind.
+extern const char* const TankAlapTextura[5];
+
+// A side may field this many mobile units.
+constexpr int WF_MAX_GROUPS = 20;
+// A unit-slot field that names no unit.
+constexpr int WF_NONE = 10000;
+
+// Bits of WF_Tank::tankflags.
+enum : uint32_t {
+    TF_CONSTRUCTED = 0x1,
+    TF_UNPLACED = 0x2,
+    TF_SELECTED = 0x8,
+    TF_INSCENE = 0x10,
+    TF_HIDDEN = 0x20,
+    TF_MOVED = 0x40,
+    TF_DRIVING = 0x80,
+    TF_TARGET = 0x100,
+    TF_HEADING = 0x200,
+    TF_GRIDMOVE = 0x400,
+    TF_ATTACKMOVE = 0x800,
+    TF_TURNING = 0x1000,
+    TF_TURRETTURNING = 0x2000,
+    TF_TURRETTURNED = 0x4000,
+    TF_HOLOGRAM = 0x8000,
+    TF_PARALYSED = 0x10000,
+    TF_MINE = 0x20000,
+    TF_POD150 = 0x40000,
+    TF_POD151 = 0x80000,
+    TF_POD152 = 0x100000,
+    TF_HOVER = 0x200000,
+    TF_POD159 = 0x400000,
+    TF_RADAR = 0x800000,
+    TF_MANIPULATED = 0x1000000,
+    TF_TURRET = 0x4000000,
+    TF_WAITING = 0x8000000,
+    TF_RETREATED = 0x20000000,
+    TF_OFFFIELD = 0x40000000,
+    TF_RETREATING = 0x80000000,
+};
+// Bits of WF_Tank::tankflags2.
+enum : uint32_t {
+    TF2_JUSTPLACED = 0x2,
+    TF2_OUT = 0x4,
+};
+
+// The transporter that lands and lifts a unit; saved whole.
+struct WF_Hordozo {
+    float height, x, y; // height starts at -1650 .. -1151, x and y at a third of it
+    meshid model;
+    uint32_t state;     // 0x1 approaching, 0x2 landed, 0x4 departing, 0x8 set down, 0x10/0x20 steps, 0x40 lifting a
+                        // retreated unit
+    WF_Hordozo();
+};
+static_assert(sizeof(WF_Hordozo) == 24);
+
+// Projectiles; positions and velocities are (height, x, y).
+struct WF_Rocket {
+    meshid model;
+    float vel[3], pos[3];
+    int32_t life = 80;
+    int32_t target = 0;
+    float speed = 2.0f;
+    int32_t damage = 0, shooter = 0;
+    uint8_t flag = 0;
+    WF_Rocket();
+};
+static_assert(sizeof(WF_Rocket) == 56);
+
+struct WF_Laser {
+    meshid model;
+    float vel[3], pos[3], targetpos[3];
+    int32_t life = 300;
+    int32_t damage = 0, target = 0;
+    int32_t kind = 0; // 0 laser, 1 and 2 scaled shots, 3 manipulator beam, 4 to 6 big lasers, 7 shrapnel
+    int32_t further = 0, shooter = 0;
+    WF_Laser();
+};
+static_assert(sizeof(WF_Laser) == 68);
+
+struct WF_Paralyzer {
+    meshid model;
+    float vel[3], pos[3], targetpos[3];
+    int32_t life = 300;
+    int32_t target = 0, power = 0;
+    WF_Paralyzer();
+};
+static_assert(sizeof(WF_Paralyzer) == 56);
+
+// One fighter of an air strike; saved whole.
+struct WF_Fighter {
+    meshid model;
+    float height = 0, x = 0, y = 0;
+    float climb = 0;
+    float vx = 0, vy = 0;
+    float dir[3] = {};  // vertical, x, y
+    int32_t timer = 0;  // the strike is over once a fighter's timer passes 199
+    float groundheight = 0;
+    int32_t spare[2] = {};
+    int32_t firecounter = 0;
+};
+static_assert(sizeof(WF_Fighter) == 64);
+
+// The way points still to drive to.
+struct WT_WayPoint {
+    int32_t count = 0, cursor = 0;
+    std::vector<int32_t> cells; // x, y pairs
+    void Add(int x, int y);
+    // The cell under the cursor, advancing it; false when none is left.
+    bool Take(int* x, int* y);
+    void Empty();
+};
+
+// Events of the battle for the statistics panel: a list, newest first, of counters keyed by event kind (0
+// destroyed, 1 building hit), player, and design (0 or more) or minus a building type.
+struct WF_StatElement {
+    WF_StatElement* next = nullptr;
+    int32_t kind = 0, player = 0, what = 0;
+    int32_t count = 0;
+};
+
+struct WF_Statistics {
+    WF_StatElement* first = nullptr;
+    WF_Statistics() = default;
+    WF_Statistics(const WF_Statistics&) = delete;
+    WF_Statistics& operator=(const WF_Statistics&) = delete;
+    ~WF_Statistics() { ResetAll(); }
+    void AddValue(int kind, int player, int what);
+    void ResetAll();
+    // The statistics panel (the battle logic's).
+    void DrawStatistics();
+};
+
+class WF;
+
+// One unit: one or more tanks of one design, side and chassis that move and fight together.
+class WF_Tank {
+public:
+    WF_Tank();
+    WF_Tank(const WF_Tank&) = delete;
+    WF_Tank& operator=(const WF_Tank&) = delete;
+
+    lightid light;
+    float destx = 0, desty = 0;
+    int32_t spare = 0;
+    float aimangle = 0;
+    float bodymatrix[3][3], groundmatrix[3][3], turretmatrix[3][3];
+    float groundpoint[3] = {}; // height, x, y
+    float dirx = 0, diry = 0;
+    float reload[14];
+    float turnspeed = 0, turretturnspeed = 0;
+    int32_t selectflash = 0;
+    float selringsize = 40;
+    int32_t selringfade = 128, selringstep = 0;
+    float markersize = 50;
+    int32_t markerfade = 128, markerstep = 0;
+    uint8_t turnfirst = 0;
+    float maxspeedfactor = 3, speedfactor = 0, accel = 0.25f, decel = 0.5f;
+    int32_t steptimer = 0;
+    int32_t weaponmulti = 0;
+    int32_t minesleft = 0;
+    uint8_t overlaymark = 0;
+    uint8_t alivevalid = 0;
+    int32_t alivecount = 0;
+    float wantheading = 0;
+    uint8_t turretshown = 0;
+    int32_t melyikalap = 0;
+    int32_t pinned = -1;
+    uint8_t selgroups[10] = {};
+    uint8_t sparebyte = 0;
+    float firerange = 1;
+    float targetrange = 0;
+    float speed = 0;
+    std::vector<int32_t> hp; // per tank; below 1 is dead
+    int32_t fullhp = 0;
+    int32_t terv = 0;
+    meshid chassismodel, turretmodel, paralysedmarker, manipulatedmarker;
+    uint32_t tankflags = TF_CONSTRUCTED;
+    uint32_t tankflags2 = 0;
+    int32_t mennyi = 0;
+    int32_t side = 0, origside = 0;
+    std::vector<int32_t> origin; // per tank: a fleet, minus the planet for the planet's own, -1 none
+    int32_t gridx = 0, gridy = 0;
+    int32_t nextgridx = 0, nextgridy = 0;
+    int32_t destgridx = 0, destgridy = 0;
+    int32_t searchcount = 0;
+    int32_t goalradius = -1;
+    float heading = 0, turretangle = 0, elevation = 0;
+    int32_t regen = 0;
+    uint32_t weaponkinds = 0;
+    float worldx = 0, worldy = 0, worldz = 0;
+    int32_t holoowner = 0;
+    int32_t holounit = -1;
+    int32_t paralysedtime = 0, manipulatedtime = 0;
+    float reloadtime[14];
+    float further = 0;
+    WT_WayPoint waypoints;
+    int32_t building = 0;
+    int32_t target = WF_NONE;
+    int32_t mode = 2;
+    int32_t slot = 0;
+    int32_t aigroup = 0, aigoal = 0;
+    uint8_t layingmines = 0;
+    int32_t lastminex = 0, lastminey = 0;
+    int32_t hurttimer = 0;
+    int32_t lastattacker = WF_NONE;
+    WF_Hordozo transporter;
+    int32_t followed = WF_NONE;
+    int32_t planet = 0;
+    uint8_t matrixreset = 1;
+    uint8_t moved = 0;
+    int32_t minelayers = 0;
+    uint8_t visible = 1;
+
+    // True while the unit drives to a cell or has a target.
+    bool GetMoving() const { return tankflags & (TF_GRIDMOVE | TF_TARGET); }
+    // What a loaded unit may not keep: the planet it stands on, a weapon count outside 0 to 2, its turning speed.
+    void AfterLoad(int planetnum);
+
+    // Tank entries (13.202).
+    int FirstFree();
+    void Copy(int index, const WF_Tank& other, int otherindex);
+    void CopyC(int index, const WF_Tank& other, int otherindex);
+    void DecreaseNum();
+    void DecreaseNumC();
+
+    // The battle's best target for the unit; WF_NONE when there is none.
+    int GetMITarget(const WF& field) const;
+
+    // Orders of the battle logic.
+    void Stop();
+    void MoveG(int x, int y);
+    void SetTarget(int t);
+    // Sets off the unit's charge and removes it from its slot.
+    void Detonate(int power, WF* field, int slot);
+};
+
+// The battle AI's working record of one side.
+struct WF_AIState {
+    int32_t plan;   // 0 not chosen, 1 to 6
+    int32_t stance, phase;
+    float ax, ay, bx, by;
+    float strength[2];
+    int32_t timer, counter;
+    int32_t spare[5];
+};
+static_assert(sizeof(WF_AIState) == 64);
+
+// The battlefield of one planet; its base list holds the shot glows and sparks.
+class WF : public ParticleOwner {
+public:
+    WF();
+    ~WF();
+    WF(const WF&) = delete;
+    WF& operator=(const WF&) = delete;
+
+    int32_t groupmaxsize = 1;
+    std::vector<WF_Rocket*> rockets;
+    int32_t rocketnum = 0;
+    std::vector<WF_Laser*> lasers;
+    int32_t lasernum = 0;
+    std::vector<WF_Paralyzer*> paralyzers;
+    int32_t paralyzernum = 0;
+    int32_t endcountdown = -1;
+    int32_t hanytank = 0;
+    uint8_t centreview = 1;
+    std::vector<uint8_t> Used; // bit 0: the slot holds a unit
+    int32_t planet = 0;
+    uint8_t finished = 1;
+    float viewcamera[5]; // x start, y start, zoom, pitch, rotation
+    ParticleOwner smoke;
+    ParticleOwner buildingfx;
+    WF_Fighter fighters[5];
+    uint8_t fightersout = 0;
+    std::vector<WF_Tank*> Tanks;
+    int32_t selfdestruct = -1;
+    int32_t attackerfleet = 0;
+    WF_AIState aistate[19];
+    int32_t strikecharge[18][2]; // per side 1 to 18 at side - 1: fighter strike (full at 200), capital ship (300)
+    uint8_t simulating = 0;
+    uint8_t notwatching[18] = {};
+    uint8_t retreat[18] = {};
+    uint8_t present[19] = {};
+    WF_Statistics battlestat;
+    int32_t winner = 0, winnerset = 0;
+    int32_t weather = 0;    // 1 snowfall, 2 rain with lightning, else clear
+    int32_t background = 0;
+    uint8_t radarturret[19] = {};
+    uint8_t localvisible = 0;
+
+    // The unit in slot s when the slot holds one, else null.
+    WF_Tank* Unit(int s) const;
+    // A free unit slot (the first cleared Used bit, or a new one at the end), holding a new unit.
+    int NewUnitSlot();
+    // Frees every unit, projectile and particle; the counts become 0.
+    void FreeLists();
+
+    // Unit groups (13.202).
+    void RakjAt(int from, int to, int n);
+    void RakjAtC(int from, int to, int n);
+    void JoinGroups(int from, int to);
+    bool JoinTwoSmallestGroup(int side);
+    int GetFreeGroupSpaceC(int side) const;
+    int GreatestGroupSizeC(int side) const;
+    int GetRealGreatestGroupC(int side) const;
+    int GetGreatestGroupC(int side, int design) const;
+    int GetSmallestGroupC(int side, int design) const;
+    bool AtlagoldC(int from, int to);
+    void EqualizeC(int side);
+    void HalveGroupC(int slot);
+    void UpgradeTanks(int side, int olddesign, int newdesign);
+    bool AnyMovementInSelection() const;
+
+    // Computer group tactics (13.203).
+    void CsoportbaRendezestKitorol();
+    void CsoportbaRendez();
+    void CsoportFelallit(int side, int group, float cx, float cy, float tx, float ty, int flag);
+    void CsoportFelallit2(int side, int group, float ax, float ay, float bx, float by, float angle, float distance,
+                          float tx, float ty, int flag);
+    void CsoportMozgat2(int side, int group);
+    void CsoportTamad(int side, int group, int target);
+    int CsoportSerultE(int side, int group, int decay);
+    int CsoportKilotte(int side, int group, int decay);
+    bool CsoportVanBenneTurret(int side, int group) const;
+    bool CsoportTudjaELoniAzEllenseg(int side, int group, int enemy, int margin, bool turretsonly) const;
+
+    // --- The battle logic's operations ------------------------------------------------------------------------
+    int AddTank(int design, int hp, int side, int origin, bool join, int x, int y, uint32_t flags);
+    void RemoveTankGroup(int slot);
+    void RearrangeTankGroups(int side);
+    void CheckDesign(int slot);
+    bool TankUsed(int slot) const;
+    int GetSelected(int from) const;
+    void Free();
+    void LoadSave(int direction, int version);
+    void AddBuildingTurrets(int type, int percent, int owner, int slot, int planet);
+    void BuildingBuilt(int slot);
+    void RemoveBuildingTurrets(int slot);
+    void RemoveTarget(int target);
+    void DamageBuilding(int planet, int slot, int amount, int source);
+    void ShotSpecWeapon(int x, int y, int kind, int player);
+
+private:
+    void SetDefaults();
+    friend void WF_ResetAll();
+};
+
+// The battlefields; planet p's is Warfare[p - 1].
+extern WF Warfare[200];
+
+// Passes one flag per table entry through the saved-game stream (1 = not null); loading sets each entry to a
+// marker or to null, and the caller allocates a record for each marked entry. False when the stream fails.
+bool loadsave_ptr(std::vector<WF_Rocket*>& table, int n, int mode);
+bool loadsave_ptr(std::vector<WF_Paralyzer*>& table, int n, int mode);
+bool loadsave_ptr(std::vector<WF_Laser*>& table, int n, int mode);
+bool loadsave_ptr(std::vector<WF_Tank*>& table, int n, int mode);
+
+// Computer group tactics' geometry (13.203): the point at the distance from b toward a, turned by the angle
+// (degrees); and a vector scaled so that its larger component has the length.
+void PontMeghatarozas(float ax, float ay, float bx, float by, float angle, float distance, float* outx,
+                      float* outy);
+void VektorNormalizal(float x, float y, float length, float* outx, float* outy);
+
+// The battle logic's position search: a free grid cell near (nearx, neary), or near the planet's buildings when
+// nearx is -1.
+bool LocateTankSuitablePosition(int planet, int* x, int* y, int nearx, int neary);
