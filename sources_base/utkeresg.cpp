@@ -40,6 +40,10 @@ int32_t Measures[101];
 
 namespace {
 
+// The open list's position of each cell, 0 when the cell is not in it: a cell is in the list at most once, so this
+// answers what a scan of the list would, without the scan.
+uint16_t helye[GR_MERET][GR_MERET];
+
 bool racson(int x, int y) { return x >= 0 && x < GR_MERET && y >= 0 && y < GR_MERET; }
 bool belso(int x, int y) { return x >= 1 && x <= 198 && y >= 1 && y <= 198; }
 bool foglalt(uint16_t v) { return v >= GR_FAL && v <= GR_EPULET; }
@@ -57,6 +61,7 @@ void reset_all() {
     }
     MapKeresEredmenyX = MapKeresEredmenyY = 100;
     grHanygrNyitott = 0;
+    std::memset(helye, 0, sizeof helye);
     grCELX = grCELY = grUtkeresBolygo = 0;
     grUtkeresEredmenyX = grUtkeresEredmenyY = grUtkeresEredmenyW = 0;
     grMaxSuly = grMaxHeu = 0;
@@ -67,6 +72,17 @@ void reset_all() {
     std::memset(Measures, 0, sizeof Measures);
 }
 const bool registered = (Legacy_RegisterReset(reset_all), true);
+
+void tesz(int i, const grNyitottTipus& e) {
+    grNyitott[i] = e;
+    helye[e.x][e.y] = uint16_t(i);
+}
+
+void csere(int i, int j) {
+    const grNyitottTipus a = grNyitott[i];
+    tesz(i, grNyitott[j]);
+    tesz(j, a);
+}
 
 int heuristika(int x, int y) {
     const int dx = std::abs(x - grCELX), dy = std::abs(y - grCELY);
@@ -291,14 +307,16 @@ void KifejtBestgrNyitott() {
     }
     const int x = grNyitott[1].x, y = grNyitott[1].y;
     const uint16_t cost = grTomb[x][y];
-    grNyitott[1] = grNyitott[grHanygrNyitott--];
+    helye[x][y] = 0;
+    if (grHanygrNyitott > 1) tesz(1, grNyitott[grHanygrNyitott]);
+    --grHanygrNyitott;
     for (int i = 1;;) {
         const int l = 2 * i, r = l + 1;
         int valasztott = 0;
         if (l <= grHanygrNyitott && grNyitott[l].f < grNyitott[i].f) valasztott = l;
         if (r <= grHanygrNyitott && grNyitott[r].f < (valasztott ? grNyitott[l].f : grNyitott[i].f)) valasztott = r;
         if (!valasztott) break;
-        std::swap(grNyitott[i], grNyitott[valasztott]);
+        csere(i, valasztott);
         i = valasztott;
     }
     static constexpr uint16_t LEPES[8] = {6, 5, 6, 5, 5, 6, 5, 6};
@@ -329,18 +347,19 @@ void CheckgrNyitott(int x, int y, uint16_t parentcost, uint16_t step) {
         grUtkeresEredmenyY = y;
         grUtkeresEredmenyW = 5 * h + 2 * g;
     }
-    if (old < GR_SZABAD)
-        for (int i = 1; i <= grHanygrNyitott; ++i)
-            if (grNyitott[i].x == x && grNyitott[i].y == y) {
-                grNyitott[i].f = f;
-                grTomb[x][y] = g;
-                return;
-            }
-    if (grHanygrNyitott >= 1000) --grHanygrNyitott;
+    if (old < GR_SZABAD && helye[x][y]) {
+        grNyitott[helye[x][y]].f = f;
+        grTomb[x][y] = g;
+        return;
+    }
+    if (grHanygrNyitott >= 1000) {
+        const grNyitottTipus& utolso = grNyitott[grHanygrNyitott--];
+        helye[utolso.x][utolso.y] = 0;
+    }
     int i = ++grHanygrNyitott;
-    grNyitott[i] = {uint16_t(x), uint16_t(y), f};
+    tesz(i, {uint16_t(x), uint16_t(y), f});
     while (i > 1 && grNyitott[i / 2].f > grNyitott[i].f) {
-        std::swap(grNyitott[i / 2], grNyitott[i]);
+        csere(i / 2, i);
         i /= 2;
     }
     grTomb[x][y] = g;
@@ -443,8 +462,9 @@ void grUtkeres(int startx, int starty, int destx, int desty, int range, int slot
         return;
     }
 
+    for (int i = 1; i <= std::min(grHanygrNyitott, 1000); ++i) helye[grNyitott[i].x][grNyitott[i].y] = 0;
     grHanygrNyitott = 1;
-    grNyitott[1] = {uint16_t(startx), uint16_t(starty), 50000};
+    tesz(1, {uint16_t(startx), uint16_t(starty), 50000});
     grVege = false;
     grKellVagas = sc != 500;
     const int d = heuristika(startx, starty);

@@ -1,5 +1,6 @@
 #include "tests/support/world_hash.h"
 
+#include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/messages.h"
@@ -45,6 +46,25 @@ TEST_F(WorldHash, CoversEveryWorldTable) {
                               "MoneyTeruletenkent", "Ev", "Ido", "RandSeed", "BirodalomIsmeri", "PlayerKi",
                               "BolygoMennyiIdejeLazad", "HanyKemKozpontBolygonkent", "FullTax", "TaxIncomeLastYear"})
         EXPECT_EQ(names.count(table), 1u) << table;
+}
+
+TEST_F(WorldHash, BattlefieldUnitsCountAndFreedSlotsDoNot) {
+    const uint64_t fresh = testsupport::WorldHash({"Warfare"});
+    Warfare[4].selfdestruct = 399;
+    EXPECT_NE(testsupport::WorldHash({"Warfare"}), fresh);
+    Warfare[4].selfdestruct = -1;
+    const int s = Warfare[4].NewUnitSlot();
+    const uint64_t one = testsupport::WorldHash({"Warfare"});
+    EXPECT_NE(one, fresh);
+    Warfare[4].Tanks[size_t(s)]->hp.push_back(10);
+    Warfare[4].Tanks[size_t(s)]->origin.push_back(-5);
+    Warfare[4].Tanks[size_t(s)]->mennyi = 1;
+    EXPECT_NE(testsupport::WorldHash({"Warfare"}), one);
+    Warfare[4].Used[size_t(s)] = 0;
+    Warfare[4].Tanks[size_t(s)]->gridx = 77; // a freed slot's record is not part of the world
+    const uint64_t freed = testsupport::WorldHash({"Warfare"});
+    Warfare[4].Tanks[size_t(s)]->gridx = 78;
+    EXPECT_EQ(testsupport::WorldHash({"Warfare"}), freed);
 }
 
 TEST_F(WorldHash, RecordsInUseCountButSpareCapacityDoesNot) {

@@ -2,6 +2,7 @@
 #include "tests/support/world_hash.h"
 
 #include "sources_base/colony_economy.h"
+#include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/messages.h"
 #include "sources_base/newgame.h"
@@ -31,6 +32,34 @@ void add_growable(std::vector<WorldSpan>& spans, const char* name, const T* tabl
     if (!table) return;
     int32_t last = std::clamp(count, 0, std::max(capacity, 0) + 1);
     spans.push_back({name, table, (size_t(last) + 1) * sizeof(T)});
+}
+
+// The ground battlefields under the name "Warfare": per field the run of timers, per-side values and the battle
+// AI's records from selfdestruct to retreat, the result words, the unit-slot flags, and per unit in use
+// its flags, size, side, cells and search state with its tanks' hit points and origins.
+void add_battlefields(std::vector<WorldSpan>& spans) {
+    const auto run = [&spans](const void* from, const void* to_end) {
+        const auto* a = static_cast<const char*>(from);
+        spans.push_back({"Warfare", a, size_t(static_cast<const char*>(to_end) - a)});
+    };
+    for (const WF& w : Warfare) {
+        run(&w.selfdestruct, std::end(w.retreat));
+        run(&w.winner, &w.winnerset + 1); // weather and background come from the local generator
+        if (w.hanytank <= 0) continue;
+        spans.push_back({"Warfare", w.Used.data(), w.Used.size()});
+        for (int s = 0; s < w.hanytank; ++s) {
+            const WF_Tank* t = w.Unit(s);
+            if (!t) continue;
+            run(&t->tankflags, &t->origside + 1);
+            run(&t->gridx, &t->goalradius + 1);
+            run(&t->target, &t->aigoal + 1);
+            run(&t->hurttimer, &t->lastattacker + 1);
+            if (t->mennyi > 0) {
+                spans.push_back({"Warfare", t->hp.data(), t->hp.size() * sizeof(int32_t)});
+                spans.push_back({"Warfare", t->origin.data(), t->origin.size() * sizeof(int32_t)});
+            }
+        }
+    }
 }
 
 // The space battles are lock-step state too, but their records hold pointers and scratch: the fields the battle
@@ -228,6 +257,7 @@ std::vector<WorldSpan> WorldSpans() {
     add(spans, "Tiltolista", Tiltolista);
     add(spans, "MaxTiltasok", MaxTiltasok);
     add_battles(spans);
+    add_battlefields(spans);
     // The galaxy map's on-screen message log is left out: each peer writes its own notices into it (network
     // diagnostics, refusals of its console), and it ages with the wall clock.
     return spans;
