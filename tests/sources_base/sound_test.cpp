@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int click_frames = 1000;
-
 class LegacySound : public testsupport::LegacySoundFixture {
 protected:
     void SetUp() override {

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int click_frames = 1000;
-
 class SoundEngineTest : public testsupport::LegacySoundFixture {
 protected:
     void SetUp() override {

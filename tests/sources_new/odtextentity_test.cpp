@@ -48,10 +48,10 @@ class OnDemandText : public entity_test {
     odtextentity e;
 };
 
-const char* const layout = R"({"scale": "64, 32", "fontfile": "dejavusans.ttf", "fontsize": 16, "text": "%s"})";
+const char* const text_layout = R"({"scale": "64, 32", "fontfile": "dejavusans.ttf", "fontsize": 16, "text": "%s"})";
 
 std::string with_text(const std::string& text) {
-    std::string s = layout;
+    std::string s = text_layout;
     s.replace(s.find("%s"), 2, text);
     return s;
 }

@@ -29,8 +29,8 @@
 namespace {
 
 // What the main thread executed: the numbers of the marker records, in order.
-std::vector<int> executed;
-void mark(qtv_command_t& c) { executed.push_back(int(c.paramlist[0])); }
+std::vector<int> executed_marks;
+void record_mark(qtv_command_t& c) { executed_marks.push_back(int(c.paramlist[0])); }
 
 // The scripted legacy game. Each frame runs the script (default: two batches handed over, then a third that ends
 // with the swap); when qtv_running is cleared it ends with the exit command, as the legacy game does.
@@ -43,7 +43,7 @@ bool init_on_main = false;
 std::atomic<bool> release_idle{false};
 
 void queue_mark(int n) {
-    qtv_command_t c(mark);
+    qtv_command_t c(record_mark);
     c.paramlist[0] = uint64_t(n);
     qtv_pushcommand(c);
 }
@@ -87,7 +87,7 @@ protected:
         game_frame_test::SetUp();
         qtv_bridge_reset();
         Placeholder_Calls().clear();
-        executed.clear();
+        executed_marks.clear();
         fake::script = nullptr;
         fake::main_thread = std::this_thread::get_id();
         fake::overlaps = 0;
@@ -127,7 +127,7 @@ TEST_F(GameScreen, StartsTheLegacyGameOnTheMainThreadAndItsThreadWaitsForTheFirs
     EXPECT_TRUE(fake::init_on_main);
     EXPECT_TRUE(qtv_running);
     EXPECT_TRUE(qtv_lockstep::started());
-    EXPECT_TRUE(executed.empty());
+    EXPECT_TRUE(executed_marks.empty());
     EXPECT_EQ(sdl_width, 800);
     EXPECT_EQ(sdl_touch_height, 600);
     EXPECT_EQ(qtv_executor, &qtv_gl_executor);
@@ -147,9 +147,9 @@ TEST_F(GameScreen, TheCutSceneEntityHasTheVideoMaterialLoaded) {
 TEST_F(GameScreen, AllBatchesUpToTheSwapRunInOneFrame) {
     start();
     frame();
-    EXPECT_EQ(executed, (std::vector<int>{11, 12, 13}));
+    EXPECT_EQ(executed_marks, (std::vector<int>{11, 12, 13}));
     frame();
-    EXPECT_EQ(executed, (std::vector<int>{11, 12, 13, 21, 22, 23}));
+    EXPECT_EQ(executed_marks, (std::vector<int>{11, 12, 13, 21, 22, 23}));
     EXPECT_EQ(qtv_frame_counter, 2u);
 }
 
@@ -183,13 +183,13 @@ TEST_F(GameScreen, TerminateEndsTheGameJoinsTheThreadAndLeavesTheSemaphoresClean
     EXPECT_EQ(qtv_executor, &qtv_headless_executor);
     EXPECT_FALSE(qtvscreen::instance);
     // A second game screen alternates as cleanly as the first.
-    executed.clear();
+    executed_marks.clear();
     game::unregisterScreen(string_hash_t("postrender"));
     game::unregisterScreen(string_hash_t("connecting"));
     game::unregisterScreen(string_hash_t("matchmaking"));
     start();
     frame();
-    EXPECT_EQ(executed, (std::vector<int>{11, 12, 13}));
+    EXPECT_EQ(executed_marks, (std::vector<int>{11, 12, 13}));
     EXPECT_TRUE(assertions.reports().empty());
 }
 
@@ -252,11 +252,11 @@ TEST_F(GameScreen, WhileSuspendedNoBatchRuns) {
     qtv_suspended = 1;
     qtv_continousplay = true;
     frame();
-    EXPECT_EQ(executed.size(), 3u);
+    EXPECT_EQ(executed_marks.size(), 3u);
     EXPECT_EQ(qtv_frame_counter, 1u);
     qtv_continousplay = false; // the cut-scene ended: the next frame releases the legacy game
     frame();
-    EXPECT_EQ(executed.size(), 6u);
+    EXPECT_EQ(executed_marks.size(), 6u);
     EXPECT_EQ(qtv_suspended, 0);
 }
 
@@ -275,18 +275,18 @@ TEST_F(GameScreen, TheIdleLoopLetsBothThreadsRunAndShowsTheConnectingScreen) {
     screen* connecting = game::getScreen(string_hash_t("connecting"));
     frame();
     frame();
-    EXPECT_EQ(executed, (std::vector<int>{11, 12, 13, 21}));
+    EXPECT_EQ(executed_marks, (std::vector<int>{11, 12, 13, 21}));
     ASSERT_TRUE(testsupport::wait_until([] { return qtv_idle_mode.load(); }));
     for (int i = 0; i < 3; ++i) frame(); // frames go on while the legacy thread connects
     EXPECT_TRUE(connecting->isActive());
-    EXPECT_EQ(executed.size(), 4u);
+    EXPECT_EQ(executed_marks.size(), 4u);
     fake::release_idle = true;
     ASSERT_TRUE(testsupport::wait_until([] { return !qtv_idle_mode.load(); }));
     frame();
-    EXPECT_EQ(executed, (std::vector<int>{11, 12, 13, 21, 23}));
+    EXPECT_EQ(executed_marks, (std::vector<int>{11, 12, 13, 21, 23}));
     EXPECT_EQ(connecting->fadeto, 0.0f); // fading out
     frame();
-    EXPECT_EQ(executed.size(), 8u); // strict alternation again
+    EXPECT_EQ(executed_marks.size(), 8u); // strict alternation again
     EXPECT_EQ(fake::overlaps, 0);
     EXPECT_TRUE(assertions.reports().empty());
 }

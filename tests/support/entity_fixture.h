@@ -30,6 +30,7 @@ inline pointer_t mouse_pointer(int2 pos, uint8_t type) {
     p.type = type;
     return p;
 }
+inline pointer_t pointer_at(int x, int y, uint8_t type) { return mouse_pointer(int2(x, y), type); }
 
 // One sprite as the entity handed it over.
 struct recorded_sprite_t {

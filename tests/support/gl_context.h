@@ -19,6 +19,9 @@ namespace testsupport {
 
 enum class gl_request_t { gl30, gl21 };
 
+// The platform lines a desktop GL 3.0 device puts before each shader text.
+inline const std::string glsl130_lines = "#version 130\r\n#define KX3D_DESKTOP 1\r\n#define KX3D_NATIVEGL 1\r\n";
+
 // For test names: "Gl30", "Gl21".
 std::string gl_request_name(const testing::TestParamInfo<gl_request_t>& info);
 void PrintTo(gl_request_t request, std::ostream* os);

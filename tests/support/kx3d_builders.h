@@ -13,6 +13,8 @@
 
 namespace testsupport {
 
+inline string_hash_t name(const std::string& s) { return string_hash_t(s); }
+
 // What one variation of a hand-made program holds. Variations own their GL objects and cannot be copied, so
 // the builders describe them first and make them inside the program.
 struct variation_desc_t {

@@ -38,6 +38,9 @@ protected:
         dir.write(relative, constant_wav(frames, value));
     }
 
+    // The length of the interface click the tests write as "dataraw/sounds/ingame/click1.ogg".
+    static constexpr int click_frames = 1000;
+
     TempDir dir;
     LogCapture log;
 

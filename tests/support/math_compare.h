@@ -24,6 +24,12 @@ inline std::ostream& operator<<(std::ostream& os, const float4x4& m) {
 
 namespace testsupport {
 
+// The rotation by angle (radians) about axis.
+inline quat rotation_about(const float3& axis, float angle) {
+    const float3 a = normalize(axis) * std::sin(angle / 2);
+    return quat(a.x, a.y, a.z, std::cos(angle / 2));
+}
+
 namespace detail {
 inline bool close(const float* a, const float* b, int count, float eps) {
     for (int i = 0; i < count; ++i)

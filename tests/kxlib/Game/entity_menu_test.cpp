@@ -15,7 +15,7 @@ using testsupport::entity_test;
 
 namespace {
 
-pointer_t at(int x, int y, uint8_t type) { return testsupport::mouse_pointer(int2(x, y), type); }
+using testsupport::pointer_at;
 
 class Menu : public entity_test {
   protected:
@@ -35,8 +35,8 @@ class Menu : public entity_test {
     void draw() { root.render(float2(0, 0), float2(1, 1), 0, 1); }
     // The events of one press and release.
     std::vector<menuentity::menuevent> tap(int x0, int y0, int x1, int y1) {
-        root.handleTouchEvents(at(x0, y0, pointer_down));
-        root.handleTouchEvents(at(x1, y1, pointer_up));
+        root.handleTouchEvents(pointer_at(x0, y0, pointer_down));
+        root.handleTouchEvents(pointer_at(x1, y1, pointer_up));
         return root.events;
     }
     menuentity root;
@@ -117,13 +117,13 @@ TEST_F(Menu, HoverActivatesWhileOverAndAReleaseResets) {
     std::vector<bool> changes;
     b->activationlisteners.push_back([&](bool s) { changes.push_back(s); });
     draw();
-    root.handleTouchEvents(at(100, 100, pointer_move));
+    root.handleTouchEvents(pointer_at(100, 100, pointer_move));
     EXPECT_TRUE(b->activestatus);
-    root.handleTouchEvents(at(300, 100, pointer_move));
+    root.handleTouchEvents(pointer_at(300, 100, pointer_move));
     EXPECT_FALSE(b->activestatus);
-    root.handleTouchEvents(at(100, 100, pointer_down));
+    root.handleTouchEvents(pointer_at(100, 100, pointer_down));
     EXPECT_TRUE(b->activestatus);
-    root.handleTouchEvents(at(100, 100, pointer_up));
+    root.handleTouchEvents(pointer_at(100, 100, pointer_up));
     EXPECT_FALSE(b->activestatus);
     EXPECT_EQ(changes, (std::vector<bool>{true, false, true, false}));
 }
@@ -157,17 +157,17 @@ TEST_F(Menu, ACapturingEntityKeepsMovesAndPressesUntilTheRelease) {
     hover->activateonhover = true;
     draw();
 
-    root.handleTouchEvents(at(100, 100, pointer_down));
+    root.handleTouchEvents(pointer_at(100, 100, pointer_down));
     EXPECT_EQ(root.capturedentity, knob);
-    root.handleTouchEvents(at(300, 100, pointer_move));
+    root.handleTouchEvents(pointer_at(300, 100, pointer_move));
     EXPECT_FALSE(hover->activestatus);
     // The release still reaches the button, which was not pressed and does not click.
-    root.handleTouchEvents(at(300, 100, pointer_up));
+    root.handleTouchEvents(pointer_at(300, 100, pointer_up));
     EXPECT_TRUE(root.events.empty());
     EXPECT_EQ(root.capturedentity, nullptr);
     EXPECT_FALSE(knob->captured);
 
-    root.handleTouchEvents(at(300, 100, pointer_move));
+    root.handleTouchEvents(pointer_at(300, 100, pointer_move));
     EXPECT_TRUE(hover->activestatus);
 }
 

@@ -18,7 +18,7 @@ using testsupport::entity_test;
 
 namespace {
 
-pointer_t at(int x, int y, uint8_t type) { return testsupport::mouse_pointer(int2(x, y), type); }
+using testsupport::pointer_at;
 
 class Selector : public entity_test {
   protected:
@@ -58,7 +58,7 @@ class Selector : public entity_test {
         return out;
     }
     std::vector<menuentity::menuevent> send(int x, int y, uint8_t type) {
-        root.handleTouchEvents(at(x, y, type));
+        root.handleTouchEvents(pointer_at(x, y, type));
         return root.events;
     }
     int clicks(const std::vector<menuentity::menuevent>& events) const {

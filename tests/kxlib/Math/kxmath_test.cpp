@@ -22,10 +22,7 @@ float4x4 translation(float x, float y, float z) {
     return m;
 }
 
-quat rotation_about(const float3& axis, float angle) {
-    const float3 a = normalize(axis) * std::sin(angle / 2);
-    return quat(a.x, a.y, a.z, std::cos(angle / 2));
-}
+using testsupport::rotation_about;
 
 bool all_finite(const float4x4& m) {
     for (int i = 0; i < 4; ++i)

@@ -14,10 +14,7 @@ namespace {
 
 constexpr float half_pi = 1.5707964f;
 
-quat rotation_about(const float3& axis, float angle) {
-    const float3 a = normalize(axis) * std::sin(angle / 2);
-    return quat(a.x, a.y, a.z, std::cos(angle / 2));
-}
+using testsupport::rotation_about;
 
 quat negated(const quat& q) { return quat(-q.x, -q.y, -q.z, -q.w); }
 

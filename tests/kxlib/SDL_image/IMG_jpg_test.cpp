@@ -5,6 +5,7 @@
 #include "kxlib/Tools/AssetHelper.h"
 #include "tests/support/jpeg_writer.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/surface_ptr.h"
 #include "tests/support/temp_dir.h"
 
 #include <SDL.h>
@@ -19,12 +20,9 @@
 
 namespace {
 
-struct surface_deleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using surface_ptr = std::unique_ptr<SDL_Surface, surface_deleter>;
+using testsupport::surface_ptr;
 
-surface_ptr load(const std::string& bytes) {
+surface_ptr load_jpeg(const std::string& bytes) {
     // SDL refuses a memory stream of no bytes; the library's vector stream takes them.
     SDL_RWops* rw = bytes.empty() ? AssetHelper::RWFromVector(new std::vector<unsigned char>, 0, 0, true)
                                   : SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
@@ -41,7 +39,7 @@ const uint8_t* pixel(const SDL_Surface* s, int x, int y) {
 
 TEST(JpegLoader, GreyImageGivesTheLevelInRedGreenAndBlueWithOpaqueAlpha) {
     const std::string jpeg = testsupport::make_jpeg(std::vector<uint8_t>(16 * 8, 100), 16, 8, 1);
-    surface_ptr s = load(jpeg);
+    surface_ptr s = load_jpeg(jpeg);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->w, 16);
     EXPECT_EQ(s->h, 8);
@@ -68,7 +66,7 @@ TEST(JpegLoader, ColourImageGivesRedGreenBlueAndOpaqueAlpha) {
             const bool left = x < 8;
             rgb.insert(rgb.end(), {uint8_t(left ? 200 : 20), 40, uint8_t(left ? 30 : 220)});
         }
-    surface_ptr s = load(testsupport::make_jpeg(rgb, 16, 8, 3));
+    surface_ptr s = load_jpeg(testsupport::make_jpeg(rgb, 16, 8, 3));
     ASSERT_TRUE(s);
     const uint8_t* l = pixel(s.get(), 2, 3);
     const uint8_t* r = pixel(s.get(), 13, 3);
@@ -133,7 +131,7 @@ TEST(JpegLoader, FailuresGiveNullWithoutAMessage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::LogCapture log;
-        EXPECT_FALSE(load(c.bytes));
+        EXPECT_FALSE(load_jpeg(c.bytes));
         EXPECT_TRUE(log.lines().empty());
     }
     EXPECT_EQ(kximage::IMG_LoadJPG_RW(nullptr), nullptr);

@@ -5,6 +5,7 @@
 #include "kxlib/Tools/AssetHelper.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/surface_ptr.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -25,12 +26,9 @@ using testsupport::png_header_data;
 
 namespace {
 
-struct surface_deleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using surface_ptr = std::unique_ptr<SDL_Surface, surface_deleter>;
+using testsupport::surface_ptr;
 
-surface_ptr load(const std::string& bytes) {
+surface_ptr load_png(const std::string& bytes) {
     // SDL refuses a memory stream of no bytes; the library's vector stream takes them.
     SDL_RWops* rw = bytes.empty() ? AssetHelper::RWFromVector(new std::vector<unsigned char>, 0, 0, true)
                                   : SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
@@ -80,7 +78,7 @@ TEST(PngDecoder, EveryColourTypeAndFilterDecodesToItsSurfaceLayout) {
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.type));
         const std::vector<uint8_t> pixels = pattern(size_t(w) * h * c.channels, c.type + 1);
-        surface_ptr s = load(make_png(pixels, w, h, c.type, all_filters));
+        surface_ptr s = load_png(make_png(pixels, w, h, c.type, all_filters));
         ASSERT_TRUE(s);
         EXPECT_EQ(s->w, int(w));
         EXPECT_EQ(s->h, int(h));
@@ -101,7 +99,7 @@ TEST(PngDecoder, PaletteImagesExpandThroughThePaletteAndItsTransparency) {
 
     // No transparency, or a transparency chunk of only 255: 24-bit.
     for (const std::string& trns : {std::string(), std::string("\xFF\xFF", 2)}) {
-        surface_ptr s = load(make_png(indices, 3, 2, 3, {0}, palette, trns));
+        surface_ptr s = load_png(make_png(indices, 3, 2, 3, {0}, palette, trns));
         ASSERT_TRUE(s);
         EXPECT_EQ(s->format->BitsPerPixel, 24);
         EXPECT_EQ(pixels_of(s.get()),
@@ -109,7 +107,7 @@ TEST(PngDecoder, PaletteImagesExpandThroughThePaletteAndItsTransparency) {
                                         0x10, 0x20, 0x30, 0x70, 0x80, 0x90}));
     }
     // One value below 255: 32-bit with that alpha; entries the chunk does not reach stay opaque.
-    surface_ptr s = load(make_png(indices, 3, 2, 3, {0}, palette, std::string("\xFF\x7F", 2)));
+    surface_ptr s = load_png(make_png(indices, 3, 2, 3, {0}, palette, std::string("\xFF\x7F", 2)));
     ASSERT_TRUE(s);
     EXPECT_EQ(s->format->BitsPerPixel, 32);
     EXPECT_EQ(s->format->Amask, 0xFF000000u);
@@ -120,7 +118,7 @@ TEST(PngDecoder, PaletteImagesExpandThroughThePaletteAndItsTransparency) {
 
 TEST(PngDecoder, TransparencyChunkOfAnRgbImageIsIgnored) {
     const std::vector<uint8_t> pixels = pattern(4 * 3 * 3, 9);
-    surface_ptr s = load(make_png(pixels, 4, 3, 2, {1, 4}, "", std::string("\0\1\0\2\0\3", 6)));
+    surface_ptr s = load_png(make_png(pixels, 4, 3, 2, {1, 4}, "", std::string("\0\1\0\2\0\3", 6)));
     ASSERT_TRUE(s);
     EXPECT_EQ(s->format->BitsPerPixel, 24);
     EXPECT_EQ(pixels_of(s.get()), pixels);
@@ -131,7 +129,7 @@ TEST(PngDecoder, SplitDataChunksWithOtherChunksBetweenDecodeAsOneStream) {
     const std::vector<uint8_t> pixels = pattern(size_t(w) * h * 4, 5);
     const std::string z = png_deflate(png_filter_rows(pixels, w, h, 4, {4, 3, 2}));
     const size_t third = z.size() / 3;
-    surface_ptr s = load(png_file({{"IHDR", png_header_data(w, h, 8, 6)},
+    surface_ptr s = load_png(png_file({{"IHDR", png_header_data(w, h, 8, 6)},
                                    {"gAMA", std::string("\0\0\xB1\x8F", 4)},
                                    {"IDAT", z.substr(0, third)},
                                    {"tEXt", std::string("Comment\0split", 13)},
@@ -205,7 +203,7 @@ TEST(PngDecoder, EachRefusalLogsItsOneMessage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::LogCapture log;
-        surface_ptr s = load(c.file);
+        surface_ptr s = load_png(c.file);
         EXPECT_FALSE(s);
         ASSERT_EQ(log.lines().size(), 1u) << (log.lines().empty() ? "" : log.lines()[0]);
         EXPECT_EQ(log.lines()[0], c.message);
@@ -215,7 +213,7 @@ TEST(PngDecoder, EachRefusalLogsItsOneMessage) {
 TEST(PngDecoder, HeaderSizesBeyondTheCapAreRefusedBeforeAnythingIsAllocated) {
     for (const auto& [w, h] : {std::pair<uint32_t, uint32_t>{0x40000000u, 1}, {1, 0xFFFFFFFFu}, {16385, 16384}}) {
         testsupport::LogCapture log;
-        EXPECT_FALSE(load(with_data(w, h, 6, png_deflate(std::string(64, '\0')))));
+        EXPECT_FALSE(load_png(with_data(w, h, 6, png_deflate(std::string(64, '\0')))));
         ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_EQ(log.lines()[0].rfind("Error: PNG image too large", 0), 0u) << log.lines()[0];
     }
@@ -225,7 +223,7 @@ TEST(PngDecoder, InflatingStopsAtTheSizeTheHeaderImplies) {
     // 8 MiB of zeros compress to about 8 KiB; a 1 x 1 image needs 4 bytes of them.
     const std::string bomb = png_deflate(std::string(size_t(8) << 20, '\0'), 1);
     testsupport::LogCapture log;
-    EXPECT_FALSE(load(with_data(1, 1, 2, bomb)));
+    EXPECT_FALSE(load_png(with_data(1, 1, 2, bomb)));
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0], "Error: Image size and data mismatch");
 }
@@ -236,7 +234,7 @@ TEST(PngDecoder, OversizedTransparencyAndOutOfRangeIndicesStayInsideTheTables) {
     const std::string trns = std::string("\x80\x81\x82\x83\x84\x85", 6) + std::string(300, '\x01');
     const std::vector<uint8_t> indices = {0, 1, 2, 255};
     testsupport::LogCapture log;
-    surface_ptr s = load(make_png(indices, 4, 1, 3, {0}, palette, trns));
+    surface_ptr s = load_png(make_png(indices, 4, 1, 3, {0}, palette, trns));
     ASSERT_TRUE(s);
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(s->format->BitsPerPixel, 32);
@@ -245,7 +243,7 @@ TEST(PngDecoder, OversizedTransparencyAndOutOfRangeIndicesStayInsideTheTables) {
 
     // Transparency before the palette has no table to fill: the image stays 24-bit.
     const std::string z = png_deflate(png_filter_rows(indices, 4, 1, 1, {0}));
-    s = load(png_file({{"IHDR", png_header_data(4, 1, 8, 3)}, {"tRNS", "\x01\x02"}, {"PLTE", palette}, {"IDAT", z},
+    s = load_png(png_file({{"IHDR", png_header_data(4, 1, 8, 3)}, {"tRNS", "\x01\x02"}, {"PLTE", palette}, {"IDAT", z},
                        {"IEND", ""}}));
     ASSERT_TRUE(s);
     EXPECT_EQ(s->format->BitsPerPixel, 24);
@@ -254,7 +252,7 @@ TEST(PngDecoder, OversizedTransparencyAndOutOfRangeIndicesStayInsideTheTables) {
 
 TEST(PngDecoder, AFileWithoutItsEndChunkStillDecodesWhenItsDataAreComplete) {
     const std::vector<uint8_t> grey = {9, 8, 7, 6};
-    surface_ptr s = load(png_file({{"IHDR", png_header_data(2, 2, 8, 0)},
+    surface_ptr s = load_png(png_file({{"IHDR", png_header_data(2, 2, 8, 0)},
                                    {"IDAT", png_deflate(png_filter_rows(grey, 2, 2, 1, {2}))}}));
     ASSERT_TRUE(s);
     EXPECT_EQ(pixels_of(s.get()), grey);

@@ -4,6 +4,7 @@
 #include "tests/support/image_writer.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/surface_ptr.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -17,10 +18,7 @@
 
 namespace {
 
-struct surface_deleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using surface_ptr = std::unique_ptr<SDL_Surface, surface_deleter>;
+using testsupport::surface_ptr;
 
 // A memory stream that counts its closes.
 struct counted_stream_t {

@@ -67,7 +67,7 @@ class Kx2dGl : public testsupport::gl_device_test {
     std::unique_ptr<testsupport::LogCapture> log;
 };
 
-const std::string glsl130_lines = "#version 130\r\n#define KX3D_DESKTOP 1\r\n#define KX3D_NATIVEGL 1\r\n";
+using testsupport::glsl130_lines;
 
 TEST_P(Kx2dGl, TheBuiltInProgramsCompileWithTheirAttributesInSemanticOrder) {
     std::vector<std::string> platforms = {""};

@@ -26,9 +26,7 @@ using testsupport::make_variation;
 
 namespace {
 
-string_hash_t name(const std::string& s) {
-    return string_hash_t(s);
-}
+using testsupport::name;
 
 class Device : public testing::Test {
   protected:

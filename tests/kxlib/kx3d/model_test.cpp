@@ -28,9 +28,7 @@ namespace {
 
 constexpr uint32_t none = 0xFFFFFFFFu;
 
-string_hash_t name(const std::string& s) {
-    return string_hash_t(s);
-}
+using testsupport::name;
 
 std::string text(const string_hash_t& h) {
     return h.c_str() ? h.c_str() : "<none>";

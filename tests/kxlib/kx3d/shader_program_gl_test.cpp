@@ -53,7 +53,7 @@ void main() { gl_FragColor = texture2D(KX3D_TEXTURE_DIFFUSE, uv); }
 #endif
 )";
 
-const std::string glsl130_lines = "#version 130\r\n#define KX3D_DESKTOP 1\r\n#define KX3D_NATIVEGL 1\r\n";
+using testsupport::glsl130_lines;
 
 class Programs : public gl_device_test {
   protected:

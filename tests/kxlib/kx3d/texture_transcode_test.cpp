@@ -5,6 +5,7 @@
 #include "kxlib/kx3d/etc1.h"
 #include "kxlib/kx3d/pvrtc.h"
 #include "kxlib/kx3d/texture.h"
+#include "tests/support/surface_ptr.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -19,10 +20,7 @@
 
 namespace {
 
-struct surface_deleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using surface_ptr = std::unique_ptr<SDL_Surface, surface_deleter>;
+using testsupport::surface_ptr;
 
 surface_ptr surface_of(int w, int h, Uint32 format, const std::vector<uint8_t>& bytes) {
     surface_ptr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, SDL_BITSPERPIXEL(format), format));
