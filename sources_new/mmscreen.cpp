@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr const char* layout_name = "gfx/mmscreen.json";
+constexpr const char* mmscreen_layout = "gfx/mmscreen.json";
 constexpr uint32_t leave_fade_ms = 250;
 
 const std::string& value_of(const mmscreen::game_t& game, const char* key) {
@@ -85,7 +85,7 @@ void mmscreen::initialise() {
     screen::initialise();
     root.clear();
     forget_entities();
-    layoutfile.SetFileName(layout_name);
+    layoutfile.SetFileName(mmscreen_layout);
     layoutfile.Load();
     refreshSettings();
     cursortexture = kx3d::try_texture("gfx/white", 0);
@@ -118,11 +118,11 @@ void mmscreen::refreshSettings() {
     JSONValue::JSONObject* jso = layoutfile.Get();
     if (!jso) {
         // A data file that is not there is an ordinary condition, not a broken invariant.
-        SDL_Log("mmscreen: layout \"%s\" is missing or not valid JSON; the game list stays empty", layout_name);
+        SDL_Log("mmscreen: layout \"%s\" is missing or not valid JSON; the game list stays empty", mmscreen_layout);
         return;
     }
 
-    entitylayout::read_reference_size(*jso, layout_name, screenrefsize);
+    entitylayout::read_reference_size(*jso, mmscreen_layout, screenrefsize);
     entitylayout::read_float(*jso, "fontwidth", fontwidth);
     entitylayout::read_int(*jso, "maxeditlength", maxeditlength);
     entitylayout::read_int(*jso, "refreshseconds", refreshseconds);

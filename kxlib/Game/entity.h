@@ -184,4 +184,7 @@ double to_number(const std::string& text);
 int32_t to_int(double value);
 kx3d::color8u with_channel(kx3d::color8u colour, int channel, uint8_t value);
 
+// Layouts give angles in degrees: one degree in radians.
+inline constexpr float degrees = 0.017453292f;
+
 } // namespace entitylayout

@@ -336,7 +336,7 @@ void entity::load(map* members) {
 
     // 29-30: a random angle, and layouts give degrees.
     if (randomangle.x != 0 || randomangle.y != 0) angle = sfrand(randomangle.x, randomangle.y);
-    angle *= 0.017453292f;
+    angle *= degrees;
 
     // 31-32: custom textures and shader constants.
     if (const resptr<JSONValue>* ct = find(m, "customtextures")) {

@@ -13,7 +13,6 @@ using namespace entitylayout;
 namespace {
 
 const float two_pi = 6.2831855f;
-const float degrees = 0.017453292f;
 
 const char* const edgesnap_names[] = {
     "EDGE_SNAP_TOPLEFT", "EDGE_SNAP_TOP",        "EDGE_SNAP_TOPRIGHT", "EDGE_SNAP_LEFT",

@@ -8,7 +8,6 @@ using namespace entitylayout;
 namespace {
 
 const float pi = 3.14159265f;
-const float degrees = 0.017453292f;
 
 } // namespace
 
