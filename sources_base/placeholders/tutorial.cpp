@@ -8,7 +8,7 @@ void TutorialFrissit() { Placeholder_Record("TutorialFrissit"); }
 void TutorialStopMouseSave() { Placeholder_Record("TutorialStopMouseSave"); }
 void TutorialCheckEvent(int n) { Placeholder_Record("TutorialCheckEvent", n); }
 
-MouseKeyboardAllapot MouseKeyboardAllapotTomb[50000];
+constinit MouseKeyboardAllapot MouseKeyboardAllapotTomb[50000];
 bool TutorialActive = false;
 bool TutorialPaused = false;
 bool TutorialMouseSave = false;

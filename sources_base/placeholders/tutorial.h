@@ -10,12 +10,14 @@ void TutorialStopMouseSave();
 void TutorialCheckEvent(int n);
 
 // One recorded step of the tutorial's pointer and keys.
+// Every member starts at zero, so the table below is zero from the start without code that clears it (its 1.8 MB
+// stay untouched until a recording uses them).
 struct MouseKeyboardAllapot {
-    int32_t x, y;
-    bool gomb, bal, jobb;
-    uint8_t modifiers;   // 1 Alt, 2 Shift, 4 Ctrl
-    bool keys_recorded;  // the keyboard recorder filled this step's keys
-    int32_t keys[4] = {}; // the step's key entries (0 empty) and their kinds as in the key ring
+    int32_t x = 0, y = 0;
+    bool gomb = false, bal = false, jobb = false;
+    uint8_t modifiers = 0;      // 1 Alt, 2 Shift, 4 Ctrl
+    bool keys_recorded = false; // the keyboard recorder filled this step's keys
+    int32_t keys[4] = {};       // the step's key entries (0 empty) and their kinds as in the key ring
     uint8_t key_kinds[4] = {};
 };
 // The recorded steps: 50,000 for a recording.
