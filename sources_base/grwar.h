@@ -356,6 +356,8 @@ public:
     void RemoveTarget(int target);
     void DamageBuilding(int planet, int slot, int amount, int source);
     void ShotSpecWeapon(int x, int y, int kind, int player);
+    // Resolves the field's battle unseen until it is decided (a stand-in records it with the field's planet).
+    void Simulate();
 
 private:
     void SetDefaults();

@@ -134,7 +134,7 @@ void KemkedesTervLekezel(int learner, int owner, int d) {
 }
 
 void KemkedesUrharcLekezel() {
-    const int db = std::clamp(SpWarHanyFlotta, 0, 100);
+    const int db = std::clamp(SpWarHanyFlotta, 0, SP_FLOTTAK_MAX);
     for (int l = 1; l <= db; ++l) {
         const int fl = spFlottak[l].flotta;
         if (!flotta(fl)) continue;

@@ -37,3 +37,9 @@ int32_t ViszonyOverrider1, ViszonyOverrider2;
 namespace {
 const bool console_registered = (Legacy_RegisterReset([] { ViszonyOverrider1 = ViszonyOverrider2 = 0; }), true);
 } // namespace
+
+// --- What the strategic tick uses --------------------------------------------------------------------------------
+
+void DiplomaciaMegtamadas(int attacker, int victim, bool, int) {
+    Placeholder_Record("DiplomaciaMegtamadas", attacker, victim);
+}

@@ -28,3 +28,8 @@ void NEWGAME_Diplomacy();
 
 // Relation override values set by the console.
 extern int32_t ViszonyOverrider1, ViszonyOverrider2;
+
+// --- What the strategic tick uses --------------------------------------------------------------------------------
+
+// Registers an attack of one empire on another; recorded with attacker and victim.
+void DiplomaciaMegtamadas(int attacker, int victim, bool, int);

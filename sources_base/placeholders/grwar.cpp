@@ -190,3 +190,9 @@ void LandingZone::Generate() {
     if (!zonemap) zonemap = new uint8_t[200 * 200]();
     zonebuilt = 1;
 }
+
+// --- What the strategic tick uses --------------------------------------------------------------------------------
+
+void WF::Simulate() { Placeholder_Record("WF::Simulate", planet); }
+void AddTanksToPlanet(int fleet, int planet, bool) { Placeholder_Record("AddTanksToPlanet", fleet, planet); }
+void StartGrWar(int planet) { Placeholder_Record("StartGrWar", planet); }

@@ -54,3 +54,10 @@ extern int ShotSpecWeapon_Last[3];
 // LocateTankSuitablePosition's stand-in answers (nearx, neary), or (100, 100) near the buildings, recorded with the
 // planet and nearx; it refuses this many calls first (0 at start).
 extern int LocateTankSuitablePosition_Refusals;
+
+// --- What the strategic tick uses --------------------------------------------------------------------------------
+
+// Lands every ground-unit stack of the fleet on the planet's battlefield; recorded with fleet and planet.
+void AddTanksToPlanet(int fleet, int planet, bool simulated);
+// Opens the planet's ground battle on screen; recorded with the planet.
+void StartGrWar(int planet);

@@ -11,3 +11,7 @@ void INIT_MI();
 void FRISSIT_MI_DESIGN(int empire, bool all);
 // Hands a living empire whose player left to the computer players; recorded with the empire.
 void INIT_MI_KIESETT(int empire);
+
+#include <cstdint>
+// The centre of each empire's territory (its planets' mean position, truncated), kept by the computer players.
+extern int32_t MiBirodalomKozeppontX[19], MiBirodalomKozeppontY[19];

@@ -89,3 +89,18 @@ void Multi_PrepareJoin(int empire, int turn) { Placeholder_Record("Multi_Prepare
 namespace {
 const bool galaxy_registered = (Legacy_RegisterReset([] { ProgramMachines = 0; }), true);
 } // namespace
+
+// --- What the strategic tick uses --------------------------------------------------------------------------------
+
+int32_t MultiplayerBattleStatusz;
+int32_t __X__X__X__SpWar_MultiCsata_vegetert__X__X__X__[9];
+int32_t __X__X__X__GrWar_MultiCsata_bolygo__X__X__X__;
+
+namespace {
+const bool battle_registered = (Legacy_RegisterReset([] {
+                                    MultiplayerBattleStatusz = 0;
+                                    for (int32_t& v : __X__X__X__SpWar_MultiCsata_vegetert__X__X__X__) v = 0;
+                                    __X__X__X__GrWar_MultiCsata_bolygo__X__X__X__ = 0;
+                                }),
+                                true);
+} // namespace

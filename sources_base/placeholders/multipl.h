@@ -61,3 +61,12 @@ extern std::vector<std::string> SendLine_Log;
 extern int32_t ProgramMachines;
 // Notes that the joining empire enters the running game at the network turn; recorded with both.
 void Multi_PrepareJoin(int empire, int turn);
+
+// --- What the strategic tick uses --------------------------------------------------------------------------------
+
+// The lobby's battle setting: space battles may be shown at 0 or 1, ground battles at 0 or 2.
+extern int32_t MultiplayerBattleStatusz;
+// Per player 1 to 8: the network space battle has ended on that machine.
+extern int32_t __X__X__X__SpWar_MultiCsata_vegetert__X__X__X__[9];
+// The planet of the running network ground battle.
+extern int32_t __X__X__X__GrWar_MultiCsata_bolygo__X__X__X__;

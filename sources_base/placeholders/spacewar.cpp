@@ -29,13 +29,24 @@ void SpwC::kijelolesleszedurhajo(urhajotipus* ship) {
     Placeholder_Record("SpwC::kijelolesleszedurhajo", ship ? ship->index : -1);
 }
 
-SpFlottaTipus spFlottak[101];
+SpFlottaTipus spFlottak[SP_FLOTTAK_MAX + 1];
 int32_t SpWarHanyFlotta;
+int32_t spKozeliBolygo;
+uint8_t spFoldiharcElottiUrharc;
+int SpaceWar_NewBattle_Answer = 0;
+
+int SpaceWar_NewBattle() {
+    Placeholder_Record("SpaceWar_NewBattle", SpWarHanyFlotta, spFlottak[1].flotta);
+    return SpaceWar_NewBattle_Answer;
+}
 
 namespace {
 const bool registered = (Legacy_RegisterReset([] {
                              for (SpFlottaTipus& s : spFlottak) s = {};
                              SpWarHanyFlotta = 0;
+                             spKozeliBolygo = 0;
+                             spFoldiharcElottiUrharc = 0;
+                             SpaceWar_NewBattle_Answer = 0;
                          }),
                          true);
 } // namespace

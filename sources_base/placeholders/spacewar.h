@@ -2,6 +2,7 @@
 // the call log.
 #pragma once
 
+#include "sources_base/inter_records.h"
 #include "sources_base/spwc.h"
 
 #include <cstdint>
@@ -31,12 +32,26 @@ extern std::vector<SpwCMoveship> SpwC_moveshipLog;
 extern int32_t acttick2;
 extern int32_t beszedlasttick;
 
-// The start list of the next space battle: entries 1 to SpWarHanyFlotta, each naming a fleet.
+// The start list of the next space battle: entries 1 to SpWarHanyFlotta, each naming a fleet and its side. The
+// battle command carries the list whole (30 bytes).
 struct SpFlottaTipus {
-    int32_t flotta; // fleet index, 0 or below none
+    int16_t flotta;   // fleet index, -1 an empty entry
+    int16_t oldal;    // side: 1 attacker, 2 defender
+    int16_t harmadik; // not read by the battle set-up
 };
-extern SpFlottaTipus spFlottak[101];
+INTER_PIN_RECORD(SpFlottaTipus, 6);
+constexpr int SP_FLOTTAK_MAX = 4;
+extern SpFlottaTipus spFlottak[SP_FLOTTAK_MAX + 1];
+static_assert(sizeof spFlottak == 30, "the start list travels whole");
 extern int32_t SpWarHanyFlotta;
+// The planet whose defences join the battle (0 none), and whether the battle is the space phase of an attack on it.
+extern int32_t spKozeliBolygo;
+extern uint8_t spFoldiharcElottiUrharc;
+
+// Puts the fleets of the start list into a battle slot; the stand-in answers SpaceWar_NewBattle_Answer (-1: no
+// slot free; 0 at start), recorded with the list's count and its first fleet.
+int SpaceWar_NewBattle();
+extern int SpaceWar_NewBattle_Answer;
 
 // A space battle's pop-up is open.
 extern bool spacewarbanvanbarkacs;

@@ -86,3 +86,41 @@ void st_vSet(int id, int value) {
     Placeholder_Record("st_vSet", id, value);
     if (id >= 0 && id < 2000) st_vGet_Answer[id] = value;
 }
+
+// --- What the strategic tick uses --------------------------------------------------------------------------------
+
+#include "sources_base/placeholders/spacewar.h"
+
+int32_t Story_SpWarTiltas, Story_SpWarSimulateTiltas, Story_GrWarSimulateTiltas;
+std::vector<bool> Story_GroundBattleFinishedLog;
+std::vector<std::vector<spwsflotta>> Story_SpaceBattleFinishedLog;
+
+void Story_ArrivedToRadarRangeFleet(int fleet) { Placeholder_Record("Story_ArrivedToRadarRangeFleet", fleet); }
+void Story_ArrivedToRadarRangeBolygo(int planet) { Placeholder_Record("Story_ArrivedToRadarRangeBolygo", planet); }
+void Story_FleetArrivedSave(int fleet) { Placeholder_Record("Story_FleetArrivedSave", fleet); }
+void Story_FleetArrivedCheck() { Placeholder_Record("Story_FleetArrivedCheck"); }
+void Story_SpaceBattleFinishedCheck() { Placeholder_Record("Story_SpaceBattleFinishedCheck"); }
+void Story_GroundBattleFinishedCheck() { Placeholder_Record("Story_GroundBattleFinishedCheck"); }
+void Story_SpaceBattleStarted() { Placeholder_Record("Story_SpaceBattleStarted"); }
+void Story_GroundBattleSimulateCheck(int fleet, int planet) {
+    Placeholder_Record("Story_GroundBattleSimulateCheck", fleet, planet);
+}
+void Story_GroundBattleStarted(int fleet, int planet) { Placeholder_Record("Story_GroundBattleStarted", fleet, planet); }
+void Story_GroundBattleFinishedSave(int fleet, int planet, bool attackerWon) {
+    Story_GroundBattleFinishedLog.push_back(attackerWon);
+    Placeholder_Record("Story_GroundBattleFinishedSave", fleet, planet);
+}
+void Story_SpaceBattleFinished(spwsflotta* records, int count, int check) {
+    Story_SpaceBattleFinishedLog.emplace_back(records, records + (count > 0 ? count : 0));
+    Placeholder_Record("Story_SpaceBattleFinished", count, check);
+}
+void Grwar8020hoz(int fleet) { Placeholder_Record("Grwar8020hoz", fleet); }
+
+namespace {
+const bool tick_registered = (Legacy_RegisterReset([] {
+                                  Story_SpWarTiltas = Story_SpWarSimulateTiltas = Story_GrWarSimulateTiltas = 0;
+                                  Story_GroundBattleFinishedLog.clear();
+                                  Story_SpaceBattleFinishedLog.clear();
+                              }),
+                              true);
+} // namespace

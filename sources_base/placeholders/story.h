@@ -29,11 +29,15 @@ struct StoryAdatTipus {
     int32_t Slot0[8];                   // slots 0 to 7
     int32_t HalvedPlanet;               // slot 8: the planet whose food loss to marks 200 to 204 is halved
     int32_t LabShareEmpire;             // slot 9: its laboratories also count for the local player (single player)
-    int32_t Slot10;                     // slot 10
+    int32_t TrackedFleet;               // slot 10: the story fleet whose radar is shown (and that the local player sees)
     int32_t ProblemLossSum;             // slot 11: food lost on planets with marks 200 to 204
     int32_t Slot12[2];                  // slots 12 and 13
     int32_t RadarBonus;                 // slot 14 (byte 56): the local player's radar level + 1
-    int32_t Slot15[22];                 // slots 15 to 36
+    int32_t Slot15;                     // slot 15
+    int32_t NoConquestNoticePlanet;     // slot 16: the planet whose conquest posts no ticker line for the attacker
+    int32_t Slot17[17];                 // slots 17 to 33
+    int32_t SpareNextAttack;            // slot 34: the next attack has no diplomatic consequence (single player)
+    int32_t Slot35[2];                  // slots 35 and 36
     int32_t retreatBanComputer;         // slot 37: computer empires skip the space battle retreat test (single player)
     int32_t retreatBanPlayer;           // slot 38: the local player's empire cannot retreat from space battles
     int32_t BaseLabLevel[3];            // slots 39 to 41: the local player's laboratory bonus of kinds 1 to 3
@@ -48,6 +52,8 @@ struct StoryAdatTipus {
 };
 static_assert(sizeof(StoryAdatTipus) == 512, "StoryAdat is saved whole");
 static_assert(offsetof(StoryAdatTipus, retreatBanPlayer) == 38 * 4);
+static_assert(offsetof(StoryAdatTipus, TrackedFleet) == 10 * 4 && offsetof(StoryAdatTipus, NoConquestNoticePlanet) == 16 * 4 &&
+              offsetof(StoryAdatTipus, SpareNextAttack) == 34 * 4);
 extern StoryAdatTipus StoryAdat;
 
 // Reports a special event with seven values and runs the story check; recorded with the event and a, and kept
@@ -110,3 +116,32 @@ void Story_MessageElevules(int kind);
 void st_bAddNewAzonosito(int planet, int id);
 // Sets a story variable; the stand-in stores it where st_vGet answers it (ids 0 to 1999); recorded with id and value.
 void st_vSet(int id, int value);
+
+// --- What the strategic tick uses --------------------------------------------------------------------------------
+
+// Story switches of the battle starts: no space battle may start; a space (ground) battle may not be resolved
+// unseen.
+extern int32_t Story_SpWarTiltas, Story_SpWarSimulateTiltas, Story_GrWarSimulateTiltas;
+// A marked fleet (planet) came into the local player's radar; recorded with the fleet (planet).
+void Story_ArrivedToRadarRangeFleet(int fleet);
+void Story_ArrivedToRadarRangeBolygo(int planet);
+// A fleet arrived; recorded with the fleet.
+void Story_FleetArrivedSave(int fleet);
+// The story checks after a fleet's move; recorded.
+void Story_FleetArrivedCheck();
+void Story_SpaceBattleFinishedCheck();
+void Story_GroundBattleFinishedCheck();
+// A space battle starts; recorded.
+void Story_SpaceBattleStarted();
+// Ground battle start and end; recorded with fleet and planet (the end keeps attackerWon in
+// Story_GroundBattleFinishedLog).
+void Story_GroundBattleSimulateCheck(int fleet, int planet);
+void Story_GroundBattleStarted(int fleet, int planet);
+void Story_GroundBattleFinishedSave(int fleet, int planet, bool attackerWon);
+extern std::vector<bool> Story_GroundBattleFinishedLog;
+struct spwsflotta;
+// A space battle ended: the records are kept whole in Story_SpaceBattleFinishedLog; recorded with count and check.
+void Story_SpaceBattleFinished(spwsflotta* records, int count, int check);
+extern std::vector<std::vector<spwsflotta>> Story_SpaceBattleFinishedLog;
+// The story step of a ground attack on the planet marked -8620; recorded with the fleet.
+void Grwar8020hoz(int fleet);
