@@ -20,6 +20,7 @@
 #include "sources_base/starmap.h"
 #include "sources_base/starmap_generate.h"
 #include "sources_base/starmap_multi.h"
+#include "sources_base/starmap_tick.h"
 #include "sources_base/texts_builtin.h"
 #include "sources_base/placeholders/Help.h"
 #include "sources_base/placeholders/colony.h"
@@ -556,7 +557,7 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
             AktPlanet = p;
             break;
         }
-    StarmapPlanetKering = 0;
+    StarmapPlanetKering = 0.0f;
     StarmapVoltInit = false;
     OsszHanyWormhole = 0;
     WormHoles.RemoveAll();

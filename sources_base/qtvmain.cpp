@@ -62,6 +62,7 @@
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/starmap.h"
 #include "sources_base/starmap_multi.h"
+#include "sources_base/starmap_tick.h"
 #include "sources_new/input_bridge.h"
 #include "sources_new/main.h"
 #include "sources_new/qtv_bridge.h"

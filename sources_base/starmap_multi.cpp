@@ -22,6 +22,7 @@
 #include "sources_base/scroll.h"
 #include "sources_base/starmap.h"
 #include "sources_base/starmap_production.h"
+#include "sources_base/starmap_tick.h"
 #include "sources_base/texts_builtin.h"
 
 #include <SDL_log.h>
@@ -508,29 +509,6 @@ void alkalmaz(int tipus) {
     }
 }
 
-// The selected fleet stays selected while the local player may see it; else the first fitting fleet is.
-void kivalasztott_flotta() {
-    if (StarmapMode != 2) return;
-    const int f = AktFleet;
-    if (f >= 1 && f <= OsszHanyFlotta && (Flottak[f].fFlags & fWormhole)) return;
-    auto latja = [](const FlottaTipus& fl) { return EN >= 0 && EN <= 18 && fl.fLathato[EN]; };
-    if (flotta(f) && ((latja(Flottak[f]) && !(Flottak[f].fAllapot & fHidden)) || DEBUGX || Flottak[f].fMindigLathato()))
-        return;
-    auto elso = [](auto megfelel) {
-        for (int g = 1; g <= OsszHanyFlotta; ++g)
-            if (flotta(g) && megfelel(Flottak[g])) return g;
-        return 0;
-    };
-    int uj = elso([](const FlottaTipus& fl) { return fl.fTulaj == EN && !(fl.fAllapot & fHidden); });
-    if (!uj) uj = elso([](const FlottaTipus& fl) { return fl.fTulaj == EN; });
-    if (!uj) uj = elso([&](const FlottaTipus& fl) { return latja(fl) || fl.fMindigLathato(); });
-    if (uj)
-        AktFleet = uj;
-    else
-        StarmapMode = 1;
-    flottanev_bevitel_megszakit();
-}
-
 } // namespace
 
 void MULTIGET_Starmap() {
@@ -542,7 +520,7 @@ void MULTIGET_Starmap() {
             alkalmaz(tipus);
 
     if (valaszJott && DEBUGX && !egyezok.IsEmpty()) AddSzoveg(egyezok + " sent synch", 8);
-    kivalasztott_flotta();
+    Starmap_FixSelectedFleet();
 }
 
 // --- Desynchronisation check -----------------------------------------------------------------------------------

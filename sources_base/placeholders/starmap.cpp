@@ -11,7 +11,6 @@ void Starmap_Kilep() { Placeholder_Record("Starmap_Kilep"); }
 void Starmap_Main() { Placeholder_Record("Starmap_Main"); }
 void Starmap_MouseInit() { Placeholder_Record("Starmap_MouseInit"); }
 void Starmap_MouseInit2() { Placeholder_Record("Starmap_MouseInit2"); }
-void FRISSIT_Starmap() { Placeholder_Record("FRISSIT_Starmap"); }
 void FRISSIT_Starmap2() { Placeholder_Record("FRISSIT_Starmap2"); }
 void FRISSIT_Starmap3() { Placeholder_Record("FRISSIT_Starmap3"); }
 void Starmap_Autoscroll() { Placeholder_Record("Starmap_Autoscroll"); }
@@ -87,7 +86,6 @@ const bool pass_on_registered = (Legacy_RegisterReset([] {
 int32_t HangLejatszasKell = 0;
 bool voltmargeneralva = false;
 int32_t StarmapTransferEgyesMode = 0;
-int32_t StarmapPlanetKering = 0;
 bool StarmapVoltInit = false;
 float StarmapXStart, StarmapYStart, StarmapZoom, StarmapPitch, StarmapRotate;
 float TargetXStart, TargetYStart, TargetZoom;
@@ -98,7 +96,7 @@ namespace {
 const bool newgame_registered = (Legacy_RegisterReset([] {
                                      HangLejatszasKell = 0;
                                      voltmargeneralva = false;
-                                     StarmapTransferEgyesMode = StarmapPlanetKering = 0;
+                                     StarmapTransferEgyesMode = 0;
                                      StarmapVoltInit = false;
                                      StarmapXStart = StarmapYStart = StarmapZoom = StarmapPitch = StarmapRotate = 0;
                                      TargetXStart = TargetYStart = TargetZoom = 0;
@@ -129,3 +127,7 @@ const bool commands_registered = (Legacy_RegisterReset([] {
                                   }),
                                   true);
 } // namespace
+
+// --- What the strategic tick uses --------------------------------------------------------------------------------
+
+void StarmapRegroupStarGlows() { Placeholder_Record("StarmapRegroupStarGlows"); }

@@ -9,7 +9,6 @@ void Starmap_Kilep();
 void Starmap_Main();
 void Starmap_MouseInit();
 void Starmap_MouseInit2();
-void FRISSIT_Starmap();
 void FRISSIT_Starmap2();
 void FRISSIT_Starmap3();
 void Starmap_Autoscroll();
@@ -63,7 +62,6 @@ extern int32_t HangLejatszasKell;
 // The star field has been generated.
 extern bool voltmargeneralva;
 extern int32_t StarmapTransferEgyesMode;
-extern int32_t StarmapPlanetKering;
 extern bool StarmapVoltInit;
 // The camera and the target it moves to.
 extern float StarmapXStart, StarmapYStart, StarmapZoom, StarmapPitch, StarmapRotate;
@@ -89,3 +87,8 @@ extern int32_t StarmapTransferKezdet, StarmapTransferHanyHely;
 // Gives the production panel's button model index (row x 4 + slot) the texture of a repeating slot or of a plain
 // one; recorded with the index and the repeat flag.
 void PrsmeshChangeTexture(int index, bool repeat);
+
+// --- What the strategic tick uses --------------------------------------------------------------------------------
+
+// Regroups the star glows of the galaxy scene by surface type after a planet changed its type; recorded.
+void StarmapRegroupStarGlows();

@@ -29,6 +29,7 @@
 #include "sources_base/soundenginemain.h"
 #include "sources_base/starmap.h"
 #include "sources_base/starmap_multi.h"
+#include "sources_base/starmap_tick.h"
 #include "sources_new/main.h"
 #include "sources_new/qtvscreen.h"
 #include "tests/support/colony_terrain.h"
@@ -41,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
@@ -93,6 +95,9 @@ protected:
     }
     void TearDown() override { Legacy_ResetAll(); }
 
+    // The strategic ticks run since the set-up: each turns the planets' orbit by IdoSpeedSzorzo / 1500.
+    static int strategic_ticks() { return int(std::lround(StarmapPlanetKering * 1500.0f / float(IdoSpeedSzorzo))); }
+
     void run_ticks(int n) {
         for (int i = 0; i < n; ++i) {
             clock.advance(50);
@@ -121,7 +126,7 @@ protected:
 TEST_F(Scheduler, AStallOfTwoSecondsCatchesUpNineTicksAnd49SubTicks) {
     clock.advance(1999);
     FRISSITES();
-    EXPECT_EQ(count("FRISSIT_Starmap"), 9);
+    EXPECT_EQ(strategic_ticks(), 9);
     EXPECT_EQ(count("TutorialFrissit"), 49);
     EXPECT_EQ(Counter, 9);
     EXPECT_EQ(AktIdo - OldIdo, 50);
@@ -134,13 +139,13 @@ TEST_F(Scheduler, ATickRunsOnlyOnceMoreThan50msHavePassed) {
     FRISSITES();
     clock.advance(49);
     FRISSITES();
-    EXPECT_EQ(count("FRISSIT_Starmap"), 0);
+    EXPECT_EQ(strategic_ticks(), 0);
     clock.set(100050);
     FRISSITES();
-    EXPECT_EQ(count("FRISSIT_Starmap"), 0);
+    EXPECT_EQ(strategic_ticks(), 0);
     clock.set(100051);
     FRISSITES();
-    EXPECT_EQ(count("FRISSIT_Starmap"), 1);
+    EXPECT_EQ(strategic_ticks(), 1);
 }
 
 TEST_F(Scheduler, ANestedPumpRunsNothing) {
@@ -149,7 +154,7 @@ TEST_F(Scheduler, ANestedPumpRunsNothing) {
     };
     run_ticks(1);
     EXPECT_EQ(count("TutorialFrissit"), 5);
-    EXPECT_EQ(count("FRISSIT_Starmap"), 1);
+    EXPECT_EQ(strategic_ticks(), 1);
     EXPECT_EQ(count("SocketHandleProc"), 2); // the outer pump's poll and its turn step
 }
 
@@ -168,7 +173,7 @@ TEST_F(Scheduler, APausedColonyScreenRunsTheEconomyEvery60Ticks) {
     // Recounts only: no daily step and no repair while the clock stands still.
     EXPECT_EQ(Bolygok[1].pAutoBuildOsszegyultPrioritas, 0);
     EXPECT_EQ(Epuletek[1][1].eDamage, 1000);
-    EXPECT_EQ(count("FRISSIT_Starmap"), 0);
+    EXPECT_EQ(strategic_ticks(), 0);
     EXPECT_EQ(count("FRISSIT_SpaceWar"), 0);
     EXPECT_EQ(count("MultiSendPackets"), 120); // the turn step goes on
     EXPECT_EQ(count("TutorialFrissit"), 600);        // and so do the sub-ticks
@@ -234,11 +239,12 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
     Uzenetek[0].Lejarat = 1;
     run_ticks(1);
     EXPECT_EQ(priority_at_relations, 1);
-    // The fire brigades' repair tells the battlefield between the design module and the strategic tick.
+    // The fire brigades' repair tells the battlefield between the design module and the strategic tick (whose first
+    // stand-in call is the ground battles' status).
     const std::vector<std::string> expected = {
         "FRISSIT_Viszony", "FRISSIT_MI",        "FRISSIT_Spy",    "MI_DIPLOMACY",      "FRISSIT_Trade",
         "FRISSIT_Info",    "FRISSIT_Research",  "FRISSIT_Story",  "Story_MessageElevules", "FRISSIT_Diplomacy",
-        "FRISSIT_Design",  "WF::DamageBuilding", "FRISSIT_Starmap", "FRISSIT_Grwar",   "FRISSIT_Colony",
+        "FRISSIT_Design",  "WF::DamageBuilding", "GroundWarSetBattleStatus", "FRISSIT_Grwar",   "FRISSIT_Colony",
         "FRISSIT_SpaceWar", "SocketHandleProc", "MultiSendPackets",
     };
     EXPECT_EQ(calls_from("FRISSIT_Viszony"), expected);
@@ -283,7 +289,7 @@ TEST_F(Scheduler, AWaitForTurnDataStopsGameTicks) {
     SocketBlock = true;
     clock.advance(1000);
     FRISSITES();
-    EXPECT_EQ(count("FRISSIT_Starmap"), 0);
+    EXPECT_EQ(strategic_ticks(), 0);
     EXPECT_EQ(count("TutorialFrissit"), 49);
     EXPECT_EQ(count("MultiSendPackets"), 1);
     EXPECT_EQ(Counter, 0);
@@ -302,12 +308,12 @@ TEST_F(Scheduler, ATransitionFreezesSinglePlayerTimeButNotMultiplayer) {
     Atlepes = true;
     run_ticks(3);
     EXPECT_EQ(Counter, 0);
-    EXPECT_EQ(count("FRISSIT_Starmap"), 0);
+    EXPECT_EQ(strategic_ticks(), 0);
     EXPECT_EQ(count("FRISSIT_Start"), 0); // the pump hooks wait for the change too
     MultiPlayerMode = true;
     run_ticks(3);
     EXPECT_EQ(Counter, 0);
-    EXPECT_EQ(count("FRISSIT_Starmap"), 3);
+    EXPECT_EQ(strategic_ticks(), 3);
 }
 
 TEST_F(Scheduler, ShownBattlesStopTheDateWhileTheBattlesGoOn) {

@@ -59,14 +59,10 @@ inline void build_legacy_world(int planets, int empires) {
     SetIdoPause(false, false);
 }
 
-// Stand-in rules, run from the placeholder calls of the scheduler (the planet economy is the real one):
-// - every strategic tick (FRISSIT_Starmap): each owned planet's population moves by a draw of stream 14;
-// - every day each computer empire (FRISSIT_MI) spends a draw of stream 4 on research.
+// Stand-in rules, run from the placeholder calls of the scheduler (the planet economy and the strategic tick are the
+// real ones): every day each computer empire (FRISSIT_MI) spends a draw of stream 4 on research.
 inline void standin_rules(const PlaceholderCall& call) {
-    if (std::strcmp(call.name, "FRISSIT_Starmap") == 0) {
-        for (int p = 1; p <= HanyBolygo2; ++p)
-            if (Bolygok[p].pTulaj) Bolygok[p].pLakossag += rndold(14, -5, 6);
-    } else if (std::strcmp(call.name, "FRISSIT_MI") == 0) {
+    if (std::strcmp(call.name, "FRISSIT_MI") == 0) {
         for (int e = 2; e <= ProgramPlayers2; ++e)
             if (BirodalomEl[e]) MoneyHozzaadOld(e, 3, -double(rndold(4, 1, 20)));
     }

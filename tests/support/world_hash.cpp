@@ -6,13 +6,17 @@
 #include "sources_base/inter.h"
 #include "sources_base/messages.h"
 #include "sources_base/newgame.h"
+#include "sources_base/placeholders/info_renamed.h"
+#include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/routines.h"
 #include "sources_base/routines_designs.h"
 #include "sources_base/routines_fleets.h"
 #include "sources_base/routines_wormhole.h"
 #include "sources_base/spwc.h"
+#include "sources_base/starmap_battle.h"
 #include "sources_base/starmap_generate.h"
+#include "sources_base/starmap_tick.h"
 
 #include <algorithm>
 #include <cstring>
@@ -258,6 +262,19 @@ std::vector<WorldSpan> WorldSpans() {
     add(spans, "MaxTiltasok", MaxTiltasok);
     add_battles(spans);
     add_battlefields(spans);
+    // The strategic tick: the planets' orbit, the radar-enhancing fleets, the last battle start and the last
+    // unseen battle with its results.
+    add(spans, "StarmapPlanetKering", StarmapPlanetKering);
+    add(spans, "RadarnoveloFlottakSzama", RadarnoveloFlottakSzama);
+    add(spans, "RadarnoveloFlottak", RadarnoveloFlottak);
+    add(spans, "SpWarHanyFlotta", SpWarHanyFlotta);
+    add(spans, "spFlottak", spFlottak);
+    add(spans, "spKozeliBolygo", spKozeliBolygo);
+    add(spans, "spFoldiharcElottiUrharc", spFoldiharcElottiUrharc);
+    add(spans, "StoryFlottak", StoryFlottak);
+    add(spans, "SpWarKiNyert", SpWarKiNyert);
+    add(spans, "CTF_value", CTF_value);
+    add(spans, "BattlesWon", BattlesWon);
     // The galaxy map's on-screen message log is left out: each peer writes its own notices into it (network
     // diagnostics, refusals of its console), and it ages with the wall clock.
     return spans;
