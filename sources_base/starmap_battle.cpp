@@ -61,8 +61,6 @@ void nyertCsatat(int e) {
     if (e >= 1 && e <= 18) ++BattlesWon[e - 1];
 }
 
-// The battlefield of a planet.
-WF& harcmezo(int p) { return Warfare[p]; }
 
 // --- The unseen space battle ---------------------------------------------------------------------------------
 
@@ -452,7 +450,7 @@ void GroundWarIndit(int F, int P) {
         }
         StartGrWar(P);
     } else {
-        harcmezo(P).Simulate();
+        if (WF* mezo = battlefield_of(P)) mezo->Simulate();
         const bool nyert = hasznalt(F) && Flottak[F].fHanyTank > 0;
         Story_GroundBattleFinishedSave(F, P, nyert);
         const char* nev = Bolygok[P].pNev;
