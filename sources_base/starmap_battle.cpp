@@ -4,6 +4,7 @@
 #include "sources_base/colony_economy.h"
 #include "sources_base/console.h"
 #include "sources_base/inter.h"
+#include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/diplomac.h"
 #include "sources_base/placeholders/grwar.h"
@@ -48,7 +49,6 @@ constexpr int JEL_FOLDIHARC1 = -8080, JEL_FOLDIHARC2 = -8241, JEL_8620 = -8620;
 // Buildings that defend a planet from space: the guns 28 to 31 and the shields 36 to 38.
 constexpr int VEDO_EPULETEK[] = {28, 29, 30, 31, 36, 37, 38};
 constexpr int GUN_ELSO = 28, GUN_UTOLSO = 31;
-constexpr int CSATAKEPERNYO = 11;
 
 // The one-shot story switch spares the attacker the diplomatic consequence (never in a network game); every battle
 // start clears it.
@@ -396,7 +396,7 @@ void SpaceWarIndit(int A, int D, int P) {
         for (int i = 1; i <= SpWarHanyFlotta; ++i) FlottaMozgat(spFlottak[i].flotta, 0, 0, 0.0f, 0.0f);
         // Without a free slot the battle does not start; its fleets stay stopped.
         if (SpaceWar_NewBattle() >= 0 && (helyi || MultiplayerBattleStatusz == 0 || MultiplayerBattleStatusz == 1)) {
-            AktKepKell = CSATAKEPERNYO;
+            AktKepKell = SCREEN_SPACE_BATTLE;
             if (!MultiPlayerMode) {
                 SetIdoSpeed(1, false);
                 SetIdoPause(true, false);

@@ -5,6 +5,7 @@
 #include "sources_base/console.h"
 #include "sources_base/inter.h"
 #include "sources_base/keyboard.h"
+#include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/placeholders/grwar.h"
@@ -148,7 +149,8 @@ void csataJelzesek() {
 void uresFlotta(int f) {
     const FlottaTipus& fl = Flottak[f];
     if (fl.fHanyHajo >= 1 || fl.fSpec()) return;
-    const bool panelen = AktKep == 2 && StarmapTransferMode && (f == StarmapTransferFlotta1 || f == StarmapTransferFlotta2);
+    const bool panelen = AktKep == SCREEN_GALAXY_MAP && StarmapTransferMode &&
+                         (f == StarmapTransferFlotta1 || f == StarmapTransferFlotta2);
     if (fl.fTulaj == EN && !panelen) {
         int32_t index = f;
         Multi_Send(MULTI_URES_FLOTTA_TORLES, EN, 4, &index, 0);
@@ -249,11 +251,11 @@ void terraformalas(int f, int t) {
     StarmapRegroupStarGlows();
     Story_Special(24, o, t, 0, 0, 0, 0, 0);
     FlottaDelete(f);
-    if (AktKep != 3 || AktPlanet != t) return;
+    if (AktKep != SCREEN_COLONY || AktPlanet != t) return;
     if (TutorialEvent != 28) {
-        AktKepKell = 3;
+        AktKepKell = SCREEN_COLONY;
     } else if (std::strncmp(Bolygok[t].pNev, Tutorial_MainBolygoNeve, sizeof Bolygok[t].pNev) != 0) {
-        AktKepKell = 3;
+        AktKepKell = SCREEN_COLONY;
         TutorialCheckEvent(28);
     }
 }
