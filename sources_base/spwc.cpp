@@ -4,12 +4,12 @@
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/spacewar.h"
-#include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/routines.h"
 #include "sources_base/sound.h"
 #include "sources_base/soundenginemain.h"
 #include "sources_base/speech.h"
+#include "sources_base/starmap_battle.h"
 
 #include <SDL_log.h>
 

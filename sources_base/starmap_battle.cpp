@@ -206,12 +206,12 @@ struct Csata {
 
 void storyRekord(spwsflotta& r, int f, int tulajdonos) {
     r = {};
-    r.fleetOwner = tulajdonos;
+    r.tulaj = tulajdonos;
     if (!hasznalt(f)) return;
-    std::memcpy(r.fleetName, Flottak[f].fNev, sizeof Flottak[f].fNev);
-    r.fleetIndex = f;
-    r.fleetId = Flottak[f].fAzonosito;
-    r.startHp = Flottak[f].fOsszHP;
+    std::memcpy(r.nev, Flottak[f].fNev, sizeof Flottak[f].fNev);
+    r.flotta = f;
+    r.flottaErtek = Flottak[f].fAzonosito;
+    r.eroKezdet = Flottak[f].fOsszHP;
 }
 
 std::string birodalomNev(int e) {
@@ -293,8 +293,8 @@ int SimulateSpBattle(int A, int D, int P) {
 
     CTF_value[1] = eroA - (hasznalt(A) ? Flottak[A].fOsszEro : 0);
     CTF_value[2] = D ? eroD - (hasznalt(D) ? Flottak[D].fOsszEro : 0) : 0;
-    StoryFlottak[0].remainingHp = hasznalt(A) ? Flottak[A].fOsszHP : 0;
-    StoryFlottak[1].remainingHp = D && hasznalt(D) ? Flottak[D].fOsszHP : 0;
+    StoryFlottak[0].ero = hasznalt(A) ? Flottak[A].fOsszHP : 0;
+    StoryFlottak[1].ero = D && hasznalt(D) ? Flottak[D].fOsszHP : 0;
 
     int w = cs.o[1].el > 0 ? 1 : 2;
     if (patt) {
@@ -302,8 +302,8 @@ int SimulateSpBattle(int A, int D, int P) {
         if (cs.o[2].el - cs.o[2].elVadasz <= 0 && cs.o[1].el - cs.o[1].elAgyu <= 0) w = 1;
     }
     SpWarKiNyert = w == 1 ? tulajA : tulaj2;
-    StoryFlottak[0].fleetState = patt ? 2 : (w == 1 ? 3 : 1);
-    StoryFlottak[1].fleetState = patt ? 3 : (w == 2 ? 3 : 1);
+    StoryFlottak[0].allapot = patt ? 2 : (w == 1 ? 3 : 1);
+    StoryFlottak[1].allapot = patt ? 3 : (w == 2 ? 3 : 1);
     Story_SpaceBattleFinished(StoryFlottak, 2, 0);
 
     FlottaArrebPakol(w == 1 ? D : A);

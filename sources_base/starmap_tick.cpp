@@ -2,6 +2,7 @@
 #include "sources_base/starmap_tick.h"
 
 #include "sources_base/colony_economy.h"
+#include "sources_base/colony_terrain.h"
 #include "sources_base/console.h"
 #include "sources_base/inter.h"
 #include "sources_base/keyboard.h"
@@ -135,11 +136,14 @@ void periodikusMenet() {
 void csataJelzesek() {
     for (const SpwC& slot : spw) {
         if (!slot.aktiv) continue;
-        for (const urhajotipus& rekord : slot.urhajok) {
-            if (!rekord.alive || rekord.owner == 0) continue;
-            for (int h : rekord.ships)
+        for (int i = 0; i < slot.shipSlots(); ++i) {
+            const urhajotipus& rekord = slot.urhajok[i];
+            if (!rekord.hasznalt || rekord.tulaj == 0 || !rekord.hajok) continue;
+            for (int k = 0; k < rekord.darab; ++k) {
+                const int h = rekord.hajok[k];
                 if (h >= 1 && h <= OsszHanyHajo && Hajok[h].hTerv != SZABAD_TERV && hasznalt(Hajok[h].hFlotta))
                     Flottak[Hajok[h].hFlotta].fFlags |= fCsataban;
+            }
         }
     }
 }

@@ -38,10 +38,6 @@ ParticleOwner StarmapParticles;
 ParticleOwner StarmapWormHoleParticles;
 
 void StarmapKiZoomol() { Placeholder_Record("StarmapKiZoomol"); }
-float FlottaArrebPakol(int fleet) {
-    Placeholder_Record("FlottaArrebPakol", fleet);
-    return 0.0f;
-}
 
 namespace {
 const bool registered = (Legacy_RegisterReset([] {

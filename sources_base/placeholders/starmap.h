@@ -40,8 +40,6 @@ extern float PrShipTrans, PrTankTrans;
 extern float LastRotate, LastPitch, TargetRotate, TargetPitch;
 // Zooms the map back out from a close-up; recorded.
 void StarmapKiZoomol();
-// Moves a fleet off a battle position towards its empire's centre; the stand-in records the fleet and answers 0.
-float FlottaArrebPakol(int fleet);
 
 class ParticleOwner;
 // The galaxy map's particle layers: the swirls and the wormhole ends' particles.

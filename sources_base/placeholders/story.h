@@ -29,7 +29,7 @@ struct StoryAdatTipus {
     int32_t Slot0[8];                   // slots 0 to 7
     int32_t HalvedPlanet;               // slot 8: the planet whose food loss to marks 200 to 204 is halved
     int32_t LabShareEmpire;             // slot 9: its laboratories also count for the local player (single player)
-    int32_t TrackedFleet;               // slot 10: the story fleet whose radar is shown (and that the local player sees)
+    int32_t TrackedFleet;               // slot 10: the story fleet whose radar (and itself) the local player sees
     int32_t ProblemLossSum;             // slot 11: food lost on planets with marks 200 to 204
     int32_t Slot12[2];                  // slots 12 and 13
     int32_t RadarBonus;                 // slot 14 (byte 56): the local player's radar level + 1
@@ -52,8 +52,9 @@ struct StoryAdatTipus {
 };
 static_assert(sizeof(StoryAdatTipus) == 512, "StoryAdat is saved whole");
 static_assert(offsetof(StoryAdatTipus, retreatBanPlayer) == 38 * 4);
-static_assert(offsetof(StoryAdatTipus, TrackedFleet) == 10 * 4 && offsetof(StoryAdatTipus, NoConquestNoticePlanet) == 16 * 4 &&
-              offsetof(StoryAdatTipus, SpareNextAttack) == 34 * 4);
+static_assert(offsetof(StoryAdatTipus, TrackedFleet) == 10 * 4);
+static_assert(offsetof(StoryAdatTipus, NoConquestNoticePlanet) == 16 * 4);
+static_assert(offsetof(StoryAdatTipus, SpareNextAttack) == 34 * 4);
 extern StoryAdatTipus StoryAdat;
 
 // Reports a special event with seven values and runs the story check; recorded with the event and a, and kept

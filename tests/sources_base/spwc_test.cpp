@@ -127,6 +127,7 @@ protected:
         const int owners[4] = {0, 1, 2, 1};
         for (int f = 1; f <= 3; ++f) {
             Flottak[f].fTulaj = uint8_t(owners[f]);
+            Flottak[f].fx = Flottak[f].fy = 100.0f; // the empires' centres are at (0, 0)
             s.flottak[f - 1].flotta = f;
             s.flottak[f - 1].allapot = 3;
         }
@@ -139,10 +140,11 @@ protected:
         battle.reset();
         SpaceBattleRecord::TearDown();
     }
+    // The fleets pushed off the battle position, in fleet order.
     std::vector<int64_t> pushed() const {
         std::vector<int64_t> out;
-        for (const PlaceholderCall& c : Placeholder_Calls())
-            if (std::string(c.name) == "FlottaArrebPakol") out.push_back(c.a);
+        for (int f = 1; f <= 3; ++f)
+            if (Flottak[f].fx != 100.0f) out.push_back(f);
         return out;
     }
 
@@ -208,9 +210,12 @@ TEST_F(SpaceBattleRetreat, MarksOnlyTheEmpiresMovableUnitsWithStreamSixDrawsInSl
 
     // A second call marks nothing new, draws nothing and pushes no fleet twice.
     const uint32_t seed = RandSeed[6];
+    const float x1 = Flottak[1].fx, x3 = Flottak[3].fx;
     s.retreat(1);
     EXPECT_EQ(RandSeed[6], seed);
     EXPECT_EQ(pushed().size(), 2u);
+    EXPECT_EQ(Flottak[1].fx, x1);
+    EXPECT_EQ(Flottak[3].fx, x3);
     EXPECT_FALSE(s.urhajok[1].visszavonul);
 }
 

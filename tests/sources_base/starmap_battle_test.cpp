@@ -77,8 +77,8 @@ TEST_F(Battle, TheStrongerShipSurvivesUndamagedWhateverTheStart) {
             EXPECT_EQ(ships_of(strong), 1);
             EXPECT_EQ(Flottak[strong].fOsszHP, 2);
             EXPECT_EQ(Flottak[weak].fTulaj, SZABAD_FLOTTA) << start;
-            EXPECT_EQ(StoryFlottak[strongAttacks ? 0 : 1].fleetState, 3);
-            EXPECT_EQ(StoryFlottak[strongAttacks ? 1 : 0].fleetState, 1);
+            EXPECT_EQ(StoryFlottak[strongAttacks ? 0 : 1].allapot, 3);
+            EXPECT_EQ(StoryFlottak[strongAttacks ? 1 : 0].allapot, 1);
             EXPECT_EQ(CTF_value[strongAttacks ? 2 : 1], 10); // the weak side lost its whole strength
             EXPECT_EQ(CTF_value[strongAttacks ? 1 : 2], 0);
         }
@@ -90,9 +90,9 @@ TEST_F(Battle, OneStrikeSpillsOverOntoNewTargetsUntilItsDamageIsSpent) {
     EXPECT_EQ(SimulateSpBattle(striker, three, 0), 2);
     EXPECT_EQ(Flottak[three].fTulaj, SZABAD_FLOTTA);
     ASSERT_EQ(Story_SpaceBattleFinishedLog.size(), 1u);
-    EXPECT_EQ(Story_SpaceBattleFinishedLog[0][1].startHp, 3);
-    EXPECT_EQ(Story_SpaceBattleFinishedLog[0][1].remainingHp, 0);
-    EXPECT_EQ(Story_SpaceBattleFinishedLog[0][0].remainingHp, 100); // the world keeps no damage
+    EXPECT_EQ(Story_SpaceBattleFinishedLog[0][1].eroKezdet, 3);
+    EXPECT_EQ(Story_SpaceBattleFinishedLog[0][1].ero, 0);
+    EXPECT_EQ(Story_SpaceBattleFinishedLog[0][0].ero, 100); // the world keeps no damage
 }
 
 TEST_F(Battle, FightersAgainstGunsIsAStalemateTheGunsWinAndTheFightersArePushedHome) {
@@ -105,9 +105,9 @@ TEST_F(Battle, FightersAgainstGunsIsAStalemateTheGunsWinAndTheFightersArePushedH
     BolygoMennyiIonGunEro[2] = 7;
     const int32_t power = Flottak[fighters].fOsszEro, hp = Flottak[fighters].fOsszHP;
     EXPECT_EQ(SimulateSpBattle(fighters, 0, 2), 2);
-    EXPECT_EQ(StoryFlottak[0].fleetState, 2);
-    EXPECT_EQ(StoryFlottak[1].fleetState, 3);
-    EXPECT_EQ(StoryFlottak[1].fleetOwner, 2);
+    EXPECT_EQ(StoryFlottak[0].allapot, 2);
+    EXPECT_EQ(StoryFlottak[1].allapot, 3);
+    EXPECT_EQ(StoryFlottak[1].tulaj, 2);
     EXPECT_EQ(Flottak[fighters].fHanyVadasz, 3);
     EXPECT_EQ(Epuletek[2][gun].eTipus, 28);
     EXPECT_NEAR(Flottak[fighters].fy, 74.0f, 1e-3);
@@ -155,7 +155,7 @@ TEST_F(Battle, WithoutAttackOnEitherSideNothingHappensAndTheAttackerKeepsTheFiel
     const int d = fleet(3, 0, 0, {ship(3, 7, 0, 1)});
     EXPECT_EQ(SimulateSpBattle(a, d, 0), 2);
     EXPECT_EQ(ships_of(a) + ships_of(d), 2);
-    EXPECT_EQ(StoryFlottak[0].fleetState, 3);
+    EXPECT_EQ(StoryFlottak[0].allapot, 3);
     // A negative fleet index does nothing.
     Story_SpaceBattleFinishedLog.clear();
     EXPECT_EQ(SimulateSpBattle(-1, d, 0), 0);

@@ -1,6 +1,7 @@
 #include "sources_base/starmap_tick.h"
 
 #include "sources_base/colony_economy.h"
+#include "sources_base/colony_terrain.h"
 #include "sources_base/inter.h"
 #include "sources_base/keyboard.h"
 #include "sources_base/legacy_reset.h"
@@ -21,12 +22,14 @@
 #include "sources_base/starmap_battle.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/legacy_world.h"
+#include "tests/support/space_battle.h"
 #include "tests/support/world_hash.h"
 #include "tests/support/world_test.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -171,15 +174,37 @@ TEST_F(Tick, FleetsOfRunningBattlesAreMarkedInBattleAndStandStill) {
     const int a = mover(2, 200.0f, 200.0f, 1.0f);
     FlottaMozgat(a, 1, 0, 250.0f, 200.0f);
     Flottak[a].fSebesseg = 1.0f;
-    int ship = 0;
-    for (int h = 1; h <= OsszHanyHajo; ++h)
-        if (Hajok[h].hFlotta == a) ship = h;
-    spw[3].aktiv = true;
-    spw[3].urhajok.push_back({true, 2, {ship}});
+    // Fleets whose ships stand in a destroyed record, an asteroid's record, past the record's count, or in a slot
+    // that holds no running battle stay free.
+    const int dead = fleet(2, 300.0f, 200.0f), asteroid = fleet(2, 320.0f, 200.0f), beyond = fleet(2, 340.0f, 200.0f),
+              idle = fleet(2, 360.0f, 200.0f);
+    auto ship_of = [](int f) {
+        for (int h = 1; h <= OsszHanyHajo; ++h)
+            if (Hajok[h].hFlotta == f) return h;
+        return 0;
+    };
+    int32_t fighting[2] = {ship_of(a), ship_of(beyond)}, lost[1] = {ship_of(dead)}, rock[1] = {ship_of(asteroid)},
+            waiting[1] = {ship_of(idle)};
+    testsupport::space_battle battle(spw[3]), stopped(spw[4]);
+    urhajotipus& live = battle.ship(2, {});
+    live.hajok = fighting;
+    live.darab = 1;
+    urhajotipus& gone = battle.ship(2, {});
+    gone.hajok = lost;
+    gone.darab = 1;
+    gone.hasznalt = false;
+    urhajotipus& stone = battle.ship(0, {});
+    stone.hajok = rock;
+    stone.darab = 1;
+    urhajotipus& other = stopped.ship(2, {});
+    other.hajok = waiting;
+    other.darab = 1;
+    spw[4].aktiv = false;
     FRISSIT_Starmap();
     EXPECT_NE(Flottak[a].fFlags & fCsataban, 0);
     EXPECT_EQ(Flottak[a].fMozgasTipus, 0);
     EXPECT_FLOAT_EQ(Flottak[a].fx, 200.0f);
+    for (int f : {dead, asteroid, beyond, idle}) EXPECT_EQ(Flottak[f].fFlags & fCsataban, 0) << f;
 }
 
 TEST_F(Tick, ABattleStartedByOneFleetHoldsEveryLaterFleetOfTheTick) {
@@ -477,7 +502,10 @@ TEST_F(Tick, ATerraformerGivesAnUnownedPlanetTheSurfaceItsOwnersRaceLikesBest) {
     int32_t saved[9];
     std::memcpy(saved, race, sizeof saved);
     for (int s = 1; s <= 8; ++s) race[s] = s == 6 || s == 7 ? 90 : 10;
-    LocateSpecificSurface_Answer = 12;
+    // Descriptor 12 is the only one of surface type 6 (index 5).
+    hanyterep = 13;
+    Terepek = static_cast<TerepTipus*>(std::calloc(13, sizeof(TerepTipus)));
+    for (int i = 0; i < 13; ++i) Terepek[i].surfaceType = i == 12 ? 5 : 0;
     Starmap_FlottaLepes(f);
     std::memcpy(race, saved, sizeof saved);
     EXPECT_EQ(Bolygok[3].pFelszin, 6); // the lower of two equal
