@@ -1,7 +1,8 @@
 // The legacy scheduler on a test-built world of 200 planets and 18 empires, headless and with no screen drawn:
 // one game tick (with its five sub-ticks), one game day, and one frame of the headless host that runs a tick
-// (the lock-step hand-over included). The modules of later issues are stand-ins: their calls cost what the
-// stand-in rules of the world builder do (population, tax and spending drawn from the random streams).
+// (the lock-step hand-over included). The planet economy and the strategic tick are the real ones; the modules of
+// later issues are stand-ins whose calls cost what the world builder's stand-in rule does (the computer empires'
+// research spending drawn from stream 4).
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/qtvmain.h"
