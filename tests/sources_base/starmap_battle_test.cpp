@@ -278,7 +278,8 @@ TEST_F(BattleStart, AnUndefendedPlanetGoesStraightToTheGroundAndAnOverrunTakesIt
 }
 
 TEST_F(BattleStart, ADefendedPlanetFightsInSpaceFirstAndASurvivorLandsItsTroops) {
-    Epuletek[2][EpuletNew(2, 28, true, 0, 0, 0)].buildingState |= eAktiv;
+    const int gun = EpuletNew(2, 28, true, 0, 0, 0); // before the table is read: it may grow the planet's block
+    Epuletek[2][gun].buildingState |= eAktiv;
     const int invader = fleet(1, 300, 100, {ship(1, fixture::HARCOS, 500, 500)}); // room for one tank
     ASSERT_TRUE(TankNew(invader, fixture::TANK, 1));
     Bolygok[2].pTankEro = 1000000; // no ground overrun: the colony screen shows it

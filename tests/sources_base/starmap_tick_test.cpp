@@ -186,19 +186,16 @@ TEST_F(Tick, FleetsOfRunningBattlesAreMarkedInBattleAndStandStill) {
     int32_t fighting[2] = {ship_of(a), ship_of(beyond)}, lost[1] = {ship_of(dead)}, rock[1] = {ship_of(asteroid)},
             waiting[1] = {ship_of(idle)};
     testsupport::space_battle battle(spw[3]), stopped(spw[4]);
-    urhajotipus& live = battle.ship(2, {});
-    live.hajok = fighting;
-    live.darab = 1;
-    urhajotipus& gone = battle.ship(2, {});
-    gone.hajok = lost;
-    gone.darab = 1;
-    gone.hasznalt = false;
-    urhajotipus& stone = battle.ship(0, {});
-    stone.hajok = rock;
-    stone.darab = 1;
-    urhajotipus& other = stopped.ship(2, {});
-    other.hajok = waiting;
-    other.darab = 1;
+    auto record = [](testsupport::space_battle& in, int owner, int32_t* ships) -> urhajotipus& {
+        urhajotipus& h = in.ship(owner, {});
+        h.hajok = ships;
+        h.darab = 1;
+        return h;
+    };
+    record(battle, 2, fighting);
+    record(battle, 2, lost).hasznalt = false;
+    record(battle, 0, rock);
+    record(stopped, 2, waiting);
     spw[4].aktiv = false;
     FRISSIT_Starmap();
     EXPECT_NE(Flottak[a].fFlags & fCsataban, 0);
