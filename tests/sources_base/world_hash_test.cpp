@@ -29,11 +29,12 @@ TEST_F(WorldHash, ChangingAnyOneTableChangesTheHash) {
     uint64_t fresh = testsupport::WorldHash();
     for (const testsupport::WorldSpan& span : testsupport::WorldSpans()) {
         ASSERT_GT(span.size, 0u) << span.name;
-        // The last byte: for arrays of records it lies in the last record, past any leading padding.
+        // The last byte: for arrays of records it lies in the last record, past any leading padding. Its lowest
+        // bit only, so that a bool stays a valid bool.
         unsigned char* byte = static_cast<unsigned char*>(const_cast<void*>(span.data)) + span.size - 1;
-        *byte ^= 0x5a;
+        *byte ^= 0x01;
         EXPECT_NE(testsupport::WorldHash(), fresh) << span.name;
-        *byte ^= 0x5a;
+        *byte ^= 0x01;
     }
     EXPECT_EQ(testsupport::WorldHash(), fresh);
 }
