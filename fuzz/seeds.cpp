@@ -7,12 +7,15 @@
 #include "kxlib/Tools/StringEncoder.h"
 #include "kxlib/kxnet/kxnet.h"
 #include "kxlib/kxres/kxres.h"
+#include "sources_base/colony_multi.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/messages.h"
 #include "sources_base/placeholders/save.h"
 #include "sources_base/starmap.h"
 #include "sources_base/options.h"
+#include "sources_base/xvwrite.h"
 #include "tests/support/asset_packer.h"
+#include "tests/support/colony_terrain.h"
 #include "tests/support/gl_recorder.h"
 #include "tests/support/image_writer.h"
 #include "tests/support/jpeg_writer.h"
@@ -23,6 +26,7 @@
 #include "tests/support/pvr_writer.h"
 #include "tests/support/raw_writer.h"
 #include "tests/support/turn_data.h"
+#include "tests/support/zelvoani_writer.h"
 
 #include <GL/glew.h>
 
@@ -262,8 +266,54 @@ seeds_t turn_records() {
                            record(1020, 2, {testsupport::text("hello")}), record(1026, 1), record(1030, 1, {i32(2)}),
                            record(1031, 2, {Bytes{1}}), record(300, 1, {i32(5), testsupport::text("later")})})
         append(turn, r);
+    Bytes colony;
+    for (const Bytes& r : {record(MULTI_COLONY_EPIT, 1, {i32(1), i32(2), i32(20), i32(20)}),
+                           record(MULTI_COLONY_MOZOG, 1, {i32(1), i32(0), i32(30), i32(12)}),
+                           record(MULTI_COLONY_TAMAD, 2, {i32(1), i32(1), i32(0)}),
+                           record(MULTI_COLONY_LEBONT, 1, {i32(1), i32(0)}), record(MULTI_COLONY_NEZI, 2, {i32(1)}),
+                           record(MULTI_COLONY_ROBBANT, 1, {i32(1), i32(0), i32(1)}),
+                           record(MULTI_COLONY_AKNA, 1, {i32(1), i32(0), Bytes{1}})})
+        append(colony, r);
     return {{"commands", ::text(turn)},
+            {"colony", ::text(colony)},
             {"one", ::text(record(25, 1, {i32(1), i32(3), i32(2)}))}};
+}
+
+// An archive of a mesh and a child, as the data generator writes them.
+seeds_t xv_archive() {
+    const auto archive = ::xv_archive({{"FUZZ.xvb", {1, 2, 3, 4, 5, 6, 7, 8, 9}}, {"fuzz-a.xvo", {'A', 'B'}}, {"empty", {}}});
+    return {{"entries", std::string(archive.begin(), archive.end())}};
+}
+
+// Two skies and three descriptors, the first two with their generated maps.
+seeds_t colony_terrain() {
+    using namespace testsupport;
+    std::vector<background_paragraph> skies(2);
+    skies[0].match = {1, 2};
+    skies[1].match = {3};
+    skies[1].extra = {7, 8};
+    std::vector<descriptor_paragraph> terrains(3);
+    terrains[0].codes = {1};
+    terrains[1].surface = 3;
+    terrains[1].codes = {2, 3};
+    terrains[2].surface = 7;
+    terrain_map flat, hill;
+    flat.palette = {0.5f};
+    hill.block(3, 4);
+    hill.heightMap[10 * 50 + 10] = 11200;
+    hill.heightIndexMap[10] = 1;
+    hill.palette = {0.0f, 0.7f};
+    return {{"terrain", fuzz::join({terrain_text(skies, terrains), flat.bytes(), hill.bytes()})}};
+}
+
+// Frames of a plain and a packed animation; the first byte picks looping (1), pre-buffering (2), vector palette (4).
+seeds_t frame_animation() {
+    using testsupport::zelvo_frame;
+    const std::vector<uint32_t> palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+    const zelvo_frame fill{{0xC0 | 8, 1}, false, {}}, skip{{0x80 | 3, 0x80, 5, 0}, false, {}};
+    const zelvo_frame packed{{0xC0 | 8, 2, 3, 0x81}, true, {}}, recoloured{{0xC0 | 8, 3}, false, {0x102030, 0x405060}};
+    return {{"plain", '\x05' + testsupport::zelvoani_file(4, 2, palette, {fill, skip, recoloured}, false)},
+            {"packed", '\x03' + testsupport::zelvoani_file(4, 2, palette, {packed, fill}, true)}};
 }
 
 seeds_t resource_text() {
@@ -321,5 +371,7 @@ std::map<std::string, fuzz::seeds_t> fuzz::make_corpus() {
         {"lz4_block", lz4_block()},         {"text_codecs", text_codecs()},
         {"messages", messages()},           {"save_records", save_records()},
         {"legacy_pictures", legacy_pictures()}, {"turn_records", turn_records()},
+        {"xv_archive", xv_archive()},       {"colony_terrain", colony_terrain()},
+        {"frame_animation", frame_animation()},
     };
 }

@@ -1,9 +1,12 @@
 // The typed command records of a lock-step turn as peers send them: the input is the turn's data, indexed and
-// replayed on a small world (three empires, three planets, a fleet of each player) by the galaxy's commands; the
-// records no module takes are taken field by field as a later module would.
+// replayed on a small world (three empires, three planets, a fleet of each player, two units on planet 1's
+// battlefield) by the galaxy's commands, then the colony's; the records no module takes are taken field by field
+// as a later module would.
 #include "fuzz/fuzz_support.h"
+#include "sources_base/colony_multi.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/multipl.h"
+#include "sources_base/placeholders/grwar.h"
 #include "sources_base/starmap_multi.h"
 #include "sources_base/starmap_production.h"
 #include "tests/support/legacy_world.h"
@@ -18,12 +21,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int p = 1; p <= 3; ++p) Bolygok[p].pGyartas = pGyartas0;
     testsupport::fleet_with_ships(1, 100, 110, {testsupport::fixture::HARCOS, testsupport::fixture::KOLONIZALO});
     testsupport::fleet_with_ships(2, 300, 110, {testsupport::fixture::HARCOS, testsupport::fixture::SZALLITO});
+    WF& battlefield = Warfare[0];
+    battlefield.planet = 1;
+    battlefield.unitCount = 2;
+    battlefield.units[0] = {true, 0, 1, 1};
+    battlefield.units[1] = {true, 0, 2, 2};
 
     auto* turn = new MultiGameFullData;
     turn->ido = datarecv_ido;
     turn->data.assign(data, data + size);
     datarecv_list[((datarecv_ido % 100) + 100) % 100] = turn; // the reset deletes it
     MULTIGET_Starmap();
+    MULTIGET_Colony();
 
     int length[3] = {};
     char field[3][16];
