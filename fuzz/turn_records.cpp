@@ -4,6 +4,7 @@
 // as a later module would.
 #include "fuzz/fuzz_support.h"
 #include "sources_base/colony_multi.h"
+#include "sources_base/grwar.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/multipl.h"
 #include "sources_base/placeholders/grwar.h"
@@ -23,9 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     testsupport::fleet_with_ships(2, 300, 110, {testsupport::fixture::HARCOS, testsupport::fixture::SZALLITO});
     WF& battlefield = Warfare[0];
     battlefield.planet = 1;
-    battlefield.unitCount = 2;
-    battlefield.units[0] = {true, 0, 1, 1};
-    battlefield.units[1] = {true, 0, 2, 2};
+    for (int side : {1, 2}) {
+        WF_Tank& unit = *battlefield.Tanks[size_t(battlefield.NewUnitSlot())];
+        unit.side = unit.origside = side;
+    }
 
     auto* turn = new MultiGameFullData;
     turn->ido = datarecv_ido;
