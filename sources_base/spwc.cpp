@@ -18,7 +18,6 @@
 
 SpwC spw[10];
 int32_t SpWarAktXRange, SpWarAktYRange, SpWarAktZRange;
-alaktipus fegyveralakok[40];
 
 SpwC::SpwC() { Init(); }
 
@@ -38,18 +37,33 @@ int SpwC::Init() {
 void SpwC::release() {}
 
 void SpwC::freeArrays() {
+    lovedekfree();
     for (oldaltipus& oldal : oldalak) {
         for (int g = 0; oldal.csapatok && g < oldal.csapatDarab; ++g) std::free(oldal.csapatok[g].tagok);
         std::free(oldal.csapatok);
         oldal.csapatok = nullptr;
         oldal.csapatDarab = 0;
+        delete[] oldal.belepoHajok;
+        oldal.belepoHajok = nullptr;
+        oldal.belepoHajoDarab = 0;
     }
+    if (urhajok)
+        for (int i = 0; i < 120; ++i) {
+            std::free(urhajok[i].hajok);
+            urhajok[i].hajok = nullptr;
+            delete[] urhajok[i].fegyverek;
+            urhajok[i].fegyverek = nullptr;
+        }
     delete[] urhajok;
     urhajok = nullptr;
     delete[] vadaszok;
     vadaszok = nullptr;
     delete[] bolygoFegyverek;
     bolygoFegyverek = nullptr;
+    delete[] gridLines;
+    gridLines = nullptr;
+    delete[] static_cast<char*>(munkaPuffer);
+    munkaPuffer = nullptr;
 }
 
 void SpwC_ResetAll() {
@@ -58,7 +72,6 @@ void SpwC_ResetAll() {
         slot.freeArrays();
         slot.Init();
     }
-    for (alaktipus& alak : fegyveralakok) alak = {};
     SpWarAktXRange = SpWarAktYRange = SpWarAktZRange = 0;
 }
 
@@ -136,9 +149,9 @@ void SpwC::lovedeksoundend(lovedektipus* lovedek) {
 }
 
 void SpwC::lovedekfreesound() {
-    for (alaktipus& alak : fegyveralakok) {
-        if (!alak.hasznalt || !alak.lovedekek) continue;
-        for (int j = 0; j < alak.darab; ++j)
-            if (alak.lovedekek[j].lovo) lovedeksoundend(&alak.lovedekek[j]);
+    for (lovedekpool& pool : lovedekPoolok) {
+        if (!pool.lovedekek) continue;
+        for (int j = 0; j < pool.darab; ++j)
+            if (pool.lovedekek[j].lovo) lovedeksoundend(&pool.lovedekek[j]);
     }
 }

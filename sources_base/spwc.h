@@ -8,30 +8,20 @@
 #include "sources_base/3drout.h"
 #include "sources_base/3dsystem.h"
 #include "sources_base/colony_elements.h"
+#include "sources_base/Spwartab.h"
 
 #include <cstdint>
 
 struct textureDescriptor_;
-struct hajofegyvertipus;
 class villam;
+struct lovedektipus;
 
-// A cell of the battle grid: indices on grid axes 0, 1, 2 (world y, z, x) and a word that only formation files use
-// (the ship type).
-struct RACSPONTTYPE {
-    int32_t x, y, z, w;
+// A unit waiting to be placed (a side's place list): model family, design, owner, ship-table index (-k: the k-th
+// space base of the planet), name colour, the ship slot it was placed into (-1 before) and its experience.
+struct hajolistatipus {
+    int32_t listFamily, listDesign, listOwner, listShip, listColour, listSlot, listExperience;
 };
-static_assert(sizeof(RACSPONTTYPE) == 16);
-
-// One ship model row (model family x ship class): its model, scale, engine speed (0: the unit cannot move) and the
-// obstacle half-sizes in cells that the path finder uses, filled when ships are added.
-struct tipusnevtipus {
-    char nev[16];
-    float meret;
-    float sebesseg;
-    float egyeb[4];
-    int32_t felMeret;  // half-size on grid axes 0 and 1
-    int32_t felMeretZ; // half-size on grid axis 2
-};
+static_assert(sizeof(hajolistatipus) == 28);
 
 // One tactics group of a side.
 struct csapattipus {
@@ -53,7 +43,7 @@ struct oldaltipus {
     bool gepi = false;     // the computer conducts this side
     int32_t ero = 0;       // current fighting strength
     int32_t veszteseg = 0; // fighting strength lost
-    int32_t (*belepoHajok)[7] = nullptr;
+    hajolistatipus* belepoHajok = nullptr; // the place list (new[])
     int32_t belepoHajoDarab = 0;
     int32_t belepoVadaszDarab = 0;
     bool visszavonulhat = false; // has a unit that can still leave
@@ -134,6 +124,15 @@ struct urhajotipus {
     int32_t villamIdo = 0;
     int32_t infoErtek = 0;
     int32_t celKozelSzamlalo = 0;
+    // Set-up, pose and end test.
+    int32_t nameColour = 0;        // the design's name colour
+    urhajotipus* lookAt = nullptr; // the nearest ship that fires at this one
+    float lookAtDist = 0;          // its squared distance
+    bool cloaked = false;
+    int32_t moveFlag = 0;
+    float bank[3] = {};
+    float turnDelta = 0;
+    float extraAngles[3] = {};
 };
 
 // One fleet taking part.
@@ -163,13 +162,40 @@ struct vadasztipus {
     bool visszavonulValtozat = false;
     int32_t visszavonulIdo = 0;
     class villam* villam = nullptr;
+    float fighterHeading[3] = {};
+    int32_t fighterDesign = 0, fighterFamily = 0, fighterType = 0, fighterFleet = 0;
+    int32_t units = 0; // craft this record stands for
+    int32_t fighterAttack = 0;
+    int32_t particleGroup = 0, particleIndex = 0;
 };
 
 struct bolygofegyvertipus {
     float pos[3] = {};
     int32_t el = 0; // works while nonzero
     bool kijelolt = false;
-    int32_t celpont = 0; // ship index
+    int32_t celpont = -1; // ship index
+    int32_t reveal = 0;
+    hajofegyvertipus mount; // weapon -1: a shield generator
+    int32_t building = 0;   // building slot on the planet
+    uint8_t flags[2] = {};
+    int32_t timers[2] = {};
+    urhajotipus* gunAttacker = nullptr;
+    float gunScale = 1;
+    int32_t gunIndex = 0;
+};
+
+// One segment of the grid overlay: two vertices with their colour words.
+struct spwvonal {
+    float x1, y1, z1;
+    uint32_t c1;
+    float x2, y2, z2;
+    uint32_t c2;
+};
+
+// A slot's pool of the projectiles of one shape.
+struct lovedekpool {
+    int32_t darab = 0;
+    lovedektipus* lovedekek = nullptr; // new[]
 };
 
 struct lovedektipus {
@@ -193,14 +219,19 @@ struct lovedektipus {
     villam* villamok[7] = {};
 };
 
-// A projectile shape: a row of fegyveralakok with its projectile and particle slots.
+// A projectile shape, a row of fegyveralakok: its built-in fields, then the loaded model. Every battle slot keeps
+// its own projectiles of the shape (SpwC::lovedekPoolok).
 struct alaktipus {
-    bool hasznalt = false;
+    char nev[16] = {}; // model of the shot; empty: a row without a shape
     float meret = 0;
-    int32_t darab = 0;
+    int32_t darab = 0; // shots that can fly at once, plus one
+    uint32_t propsOn = 0, propsOff = 0;
+    int32_t atlatszosag = 0; // 0..255
+    float param1 = 0, param2 = 0;
+    int32_t tipus = 0; // special behaviour 0..8
+    bool hasznalt = false;
     XVBStruct* xvb = nullptr;
     void* reszecskek = nullptr;
-    lovedektipus* lovedekek = nullptr;
 };
 
 struct karikatipus {
@@ -241,7 +272,7 @@ struct SpwCAdat {
     int32_t bolygoPos[3] = {1200, 200, 1200};
     int32_t bolygoMeret = 1;
     int32_t hajoTipusDarab[19][12] = {};
-    void* gridLines = nullptr;
+    spwvonal* gridLines = nullptr; // gridLineCount + 120 (new[])
     urhajotipus* urhajok = nullptr; // 120 slots (new[]), allocated at the battle start
     vadasztipus* vadaszok = nullptr; // vadaszKapacitas slots (new[])
     int32_t urhajoDarab = 0;
@@ -290,7 +321,7 @@ struct SpwCAdat {
     meshid sceneHandles4[7];
     XVBStruct* xvb2 = nullptr;
     lightid lights[4];
-    void* munkaPuffer = nullptr;
+    void* munkaPuffer = nullptr; // the overlay vertices, 144,000 bytes (new[])
     bool boxSaved[120] = {};
     int32_t hover = 0, hoverKind = 0;
     bool rightDown = false, leftDown = false, rightPressed = false, rightReleased = false, leftPressed = false,
@@ -355,6 +386,18 @@ struct SpwCAdat {
     bool jatekosVisszavonult = false; // units of the local player's empire retreated
     bool masikVisszavonult = false;   // units of another empire retreated
     bool elsoInfo = true;
+    // Set-up and lifecycle.
+    uint8_t participantFlags[19] = {}; // 1 ships, 2 fighters, 4 planet guns
+    int32_t fighterTotal = 0;
+    int32_t fighterGroupCounts[4] = {}; // fighter records per particle group
+    float galaxyPos[3] = {};
+    bool battleOver = false;
+    bool exitFlight = false, entryFlight = false, entryPending = false;
+    int32_t statCountdown = 0;
+    float planetShield = 0;
+    RACSPONTTYPE groupCentre = {}; // grid centre of a set of ships (w unused)
+    float groupYaw = 0;            // their average yaw
+    lovedekpool lovedekPoolok[40]; // the slot's own projectiles, by shape
 };
 
 class SpwC : public SpwCAdat {
@@ -411,13 +454,90 @@ public:
     // Releases the projectile's sound handles (when sound is on).
     void lovedeksoundend(lovedektipus* lovedek);
 
+    // --- Set-up (spwc_setup) ---------------------------------------------------------------------------------------
+    // Turns the fleets of the start list, the planet's guns and space bases and the asteroids into battle units.
+    void AddFleet();
+    // A unit in a formation slot, a stack it joins, or a slot of its own; answers the ship slot, -1 when none is free.
+    int AddUjUrhajo(int family, int design, int owner, int shipIndex, int colour, int slot, int experience);
+    // A weapon mount, or barrels added to the ship's mount of that weapon.
+    void fegyverhozzaad(urhajotipus* ship, int weapon, int barrels, int shipIndex);
+    // `records` fighter records sharing `units` craft.
+    void AddUjVadasz(int family, int typeRow, int owner, int fleet, int design, int units, int records);
+    // One planet gun or shield generator; nothing beyond 50.
+    void bolygofegyverhozzaad(int invention, int barrels, int mountArg, int building);
+    // The slot's projectile pools, one per named shape; false when memory runs out (nothing is kept then).
+    bool Lovedekinit();
+    void lovedekfree();
+    int hanyashajo(const urhajotipus* ship) const { return int(ship - urhajok); }
+    // The average position of the owner's living ships; false when it has none.
+    bool getcsoportcenter(int owner, PONTTYPE* point);
+    // The last participant hostile to the empire that fields ships or fighters; -1 when none.
+    int ellensegescsoport(int empire);
+    void DeleteUrhajo() {}
+    // Rebuilds the participants and their flags from the living units.
+    void resztvevobirodalmakujraszamol();
+
+    // --- Lifecycle (spwc_csata) -----------------------------------------------------------------------------------
+    // Resets the slot for a new battle; false when its arrays cannot be allocated (the slot stays free).
+    bool InitSpaceWar();
+    // The slot's game step: IdoSpeedSzorzoBattle ticks.
+    void frissit();
+    // One tick.
+    void SpaceWarFrissit();
+    void SpaceWarMIinit(int side) { oldalak[side].miFazis = 0; }
+    // Who attacks whom: each ship's nearest attacker, each planet gun's.
+    void mitamadjabeallit();
+    // The end test; true when the battle is over.
+    bool vegevizsgal();
+    // Ends the battle: the winner to the story, the slot freed.
+    void SpaceWarVege();
+    // Frees everything the slot holds; nothing for a free slot.
+    void EndSpaceWar();
+    static bool masik(bool b) { return !b; }
+
+    // --- Formations and the grid (spwc_felallas) ------------------------------------------------------------------
+    void racspos2pos(const RACSPONTTYPE* grid, PONTTYPE* point) const;
+    void pos2racspos(const PONTTYPE* point, RACSPONTTYPE* grid) const;
+    static float racstav(const RACSPONTTYPE* a, const RACSPONTTYPE* b);
+    void setshippos(float yaw, const RACSPONTTYPE* grid, int ship);
+    void moveshiptoracspont(const RACSPONTTYPE* grid, int ship);
+    void gethajokcenter(const int32_t* ships, int n);
+    // Places the side's place list into aktfelallas.
+    void felallit(int side);
+    // Selects the local player's units.
+    void flottafelallit();
+    // Reads "SPACEWAR/<name>.bin" into aktfelallas; false when it cannot be opened or is damaged.
+    bool FelallasLoad(const char* name);
+    bool loadfelallas(const char* name);
+    // Writes the living ships as "SPACEWAR/<name>.bin".
+    bool savefelallas(const char* name);
+    void initracs();
+    // Re-forms a group into a built-in relative formation.
+    void felallas(int side, int fleet, int formation, bool place);
+
+    // --- Pose (spwc_pose) -----------------------------------------------------------------------------------------
+    // Brings a ship's heading, bank and orientation (and its scene object) up to date.
+    void seturhajopos(int index);
+
     // --- Stand-ins of the battle step and its orders (placeholders/spacewar) ----------------------------------------
     void moveship(float x, float y, float z, int ship);
     void attack(int ship, int target);
     void kijelolesleszedurhajo(urhajotipus* ship);
-    void EndSpaceWar();
-    bool loadfelallas(const char* name);
-    bool savefelallas(const char* name);
+    void kijelolesleszed(bool keep);
+    // The steps of a tick that later parts build: weapon timers and the battle sphere, planet guns, projectiles,
+    // special pods, fighters, ships, the deaths of ships and fighters, particles and the closing update.
+    void initgombsugar();
+    void SpaceWarBolygo();
+    void SpaceWarLovedekek();
+    void SpaceWarSpecialpodfrissit();
+    void SpaceVadaszok();
+    void SpaceWarHajok();
+    void urhajomeghalas();
+    void vadaszmeghalas();
+    void Particlefrissites();
+    void frissit2();
+    // Starts the ship's way to its next way point.
+    void nextwaypoint(int ship);
 
     ElementList list; // the battle's effect elements
 
@@ -432,6 +552,29 @@ private:
 
 // The ten battle slots.
 extern SpwC spw[10];
+
+// A slot of a formation (84 bytes in the files): its grid point with the slot kind in w (-1 taken), its way points.
+struct felallashely {
+    RACSPONTTYPE pont;
+    int32_t waypointCount;
+    RACSPONTTYPE slotWaypoints[4];
+};
+static_assert(sizeof(felallashely) == 84);
+struct felallastipus {
+    int32_t slotCount = 0;
+    felallashely* slots = nullptr; // new[]
+};
+// The formation being placed; empty between placements.
+extern felallastipus aktfelallas;
+// Empties aktfelallas.
+void felallasFree();
+// The first slot of the smallest fitting kind for the class; marks the slots it covers taken. -1 when none.
+int helykeres(felallastipus* formation, int tipus, int family);
+// Turns every slot point and way point about the grid centre so that the formation's +y faces direction.
+void felallasforgat(felallastipus* formation, const PONTTYPE* direction);
+// Triangle subdivision over grid points; at most 128 centroids with their areas in out.
+void teruletkeres(float ax, float ay, float bx, float by, float cx, float cy, const PONTTYPE* points, int n,
+                  PONTTYPE* out, int* outCount);
 // The grid sizes of the running battle.
 extern int32_t SpWarAktXRange, SpWarAktYRange, SpWarAktZRange;
 // The 40 projectile shapes, shared by all battles.

@@ -68,3 +68,15 @@ namespace {
 const bool newgame_registered = (Legacy_RegisterReset([] { ResearchTerulet = ResearchMezo = ResearchTalalmany = 0; }),
                                  true);
 } // namespace
+
+const char* const TTeruletek[192] = {
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, // 1..10
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, // 11..20
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, // 21..30
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, // 31..40
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, // 41..50
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, // 51..60
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, // 61..70
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "ur_kurbazis.xvb", "ur_urbazis.xvb", "ur_nehezur.xvb",
+    "ur_murbazis.xvb", // 71..80
+};

@@ -44,3 +44,6 @@ extern int32_t ResearchTerulet, ResearchMezo, ResearchTalalmany;
 void NEWGAME_Research();
 // Empire e develops invention n: the stand-in sets its state to 5 (developed); recorded with e and n.
 void TalalmanyKifejlesztve(int e, int n);
+// Model file name of each invention (entry n - 1 for invention n, null for none); the stand-in names only the four
+// space bases (77 to 80), which the space battle shows.
+extern const char* const TTeruletek[192];

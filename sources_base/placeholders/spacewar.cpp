@@ -14,8 +14,6 @@ void FRISSIT_SpaceWar2() { Placeholder_Record("FRISSIT_SpaceWar2"); }
 void SpaceWar_Autoscroll() { Placeholder_Record("SpaceWar_Autoscroll"); }
 void InitSpaceWarSpeech() { Placeholder_Record("InitSpaceWarSpeech"); }
 
-void SpwC::EndSpaceWar() { Placeholder_Record("SpwC::EndSpaceWar"); }
-
 std::vector<SpwCMoveship> SpwC_moveshipLog;
 int32_t acttick2;
 int32_t beszedlasttick;
@@ -28,28 +26,26 @@ void SpwC::attack(int ship, int target) { Placeholder_Record("SpwC::attack", shi
 void SpwC::kijelolesleszedurhajo(urhajotipus* ship) {
     Placeholder_Record("SpwC::kijelolesleszedurhajo", ship ? ship->index : -1);
 }
-
-SpFlottaTipus spFlottak[SP_FLOTTAK_MAX + 1];
-int32_t SpWarHanyFlotta;
-int32_t spKozeliBolygo;
-uint8_t spFoldiharcElottiUrharc;
-int SpaceWar_NewBattle_Answer = 0;
-
-int SpaceWar_NewBattle() {
-    Placeholder_Record("SpaceWar_NewBattle", SpWarHanyFlotta, spFlottak[1].flotta);
-    return SpaceWar_NewBattle_Answer;
+void SpwC::kijelolesleszed(bool keep) {
+    Placeholder_Record("SpwC::kijelolesleszed", keep);
+    for (int i = 0; i < shipSlots(); ++i) urhajok[i].kijelolt = false;
+    for (int i = 0; bolygoFegyverek && i < bolygoFegyverDarab; ++i) bolygoFegyverek[i].kijelolt = false;
+    kijeloltDarab = kijeloltHajoDarab = kijeloltAgyuDarab = sajatKijelolt = 0;
+    kijeloltHajo = -1;
+    kijeloltFajta = 0;
 }
 
-namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             for (SpFlottaTipus& s : spFlottak) s = {};
-                             SpWarHanyFlotta = 0;
-                             spKozeliBolygo = 0;
-                             spFoldiharcElottiUrharc = 0;
-                             SpaceWar_NewBattle_Answer = 0;
-                         }),
-                         true);
-} // namespace
+void SpwC::initgombsugar() { Placeholder_Record("SpwC::initgombsugar", this - spw); }
+void SpwC::SpaceWarBolygo() { Placeholder_Record("SpwC::SpaceWarBolygo", this - spw); }
+void SpwC::SpaceWarLovedekek() { Placeholder_Record("SpwC::SpaceWarLovedekek", this - spw); }
+void SpwC::SpaceWarSpecialpodfrissit() { Placeholder_Record("SpwC::SpaceWarSpecialpodfrissit", this - spw); }
+void SpwC::SpaceVadaszok() { Placeholder_Record("SpwC::SpaceVadaszok", this - spw); }
+void SpwC::SpaceWarHajok() { Placeholder_Record("SpwC::SpaceWarHajok", this - spw); }
+void SpwC::urhajomeghalas() { Placeholder_Record("SpwC::urhajomeghalas", this - spw); }
+void SpwC::vadaszmeghalas() { Placeholder_Record("SpwC::vadaszmeghalas", this - spw); }
+void SpwC::Particlefrissites() { Placeholder_Record("SpwC::Particlefrissites", this - spw); }
+void SpwC::frissit2() { Placeholder_Record("SpwC::frissit2", this - spw); }
+void SpwC::nextwaypoint(int ship) { Placeholder_Record("SpwC::nextwaypoint", ship); }
 
 bool spacewarbanvanbarkacs = false;
 
@@ -58,22 +54,7 @@ const bool newgame_registered = (Legacy_RegisterReset([] { spacewarbanvanbarkacs
 } // namespace
 
 bool spacewareditormode;
-int32_t AktSpaceWar;
 bool kelltereptargyarnyek;
-bool asteroidak;
-bool SpwC_felallas_Answer = true;
-std::vector<std::string> SpwC_felallasLog;
-
-bool SpwC::loadfelallas(const char* name) {
-    SpwC_felallasLog.emplace_back(name ? name : "");
-    Placeholder_Record("SpwC::loadfelallas", this - spw);
-    return SpwC_felallas_Answer;
-}
-bool SpwC::savefelallas(const char* name) {
-    SpwC_felallasLog.emplace_back(name ? name : "");
-    Placeholder_Record("SpwC::savefelallas", this - spw);
-    return SpwC_felallas_Answer;
-}
 
 namespace {
 const bool console_registered = (Legacy_RegisterReset([] {
@@ -81,11 +62,7 @@ const bool console_registered = (Legacy_RegisterReset([] {
                                      acttick2 = 0;
                                      beszedlasttick = 0;
                                      spacewareditormode = false;
-                                     AktSpaceWar = 0;
                                      kelltereptargyarnyek = false;
-                                     asteroidak = false;
-                                     SpwC_felallas_Answer = true;
-                                     SpwC_felallasLog.clear();
                                  }),
                                  true);
 } // namespace

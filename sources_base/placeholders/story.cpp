@@ -3,6 +3,7 @@
 
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
+#include "sources_base/spwc.h"
 
 int32_t Story_Minden_Flotta_Latszik;
 
@@ -110,6 +111,18 @@ void Story_GroundBattleFinishedSave(int fleet, int planet, bool attackerWon) {
     Story_GroundBattleFinishedLog.push_back(attackerWon);
     Placeholder_Record("Story_GroundBattleFinishedSave", fleet, planet);
 }
+
+int32_t StoryUrharcViszony[19];
+int32_t StoryUrharcBaratBirodalom;
+
+namespace {
+const bool urharc_registered = (Legacy_RegisterReset([] {
+                                    for (int32_t& v : StoryUrharcViszony) v = 0;
+                                    StoryUrharcBaratBirodalom = 0;
+                                }),
+                                true);
+} // namespace
+
 void Story_SpaceBattleFinished(spwsflotta* records, int count, int check) {
     Story_SpaceBattleFinishedLog.emplace_back(records, records + (count > 0 ? count : 0));
     Placeholder_Record("Story_SpaceBattleFinished", count, check);

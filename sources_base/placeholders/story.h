@@ -140,6 +140,10 @@ void Story_GroundBattleSimulateCheck(int fleet, int planet);
 void Story_GroundBattleStarted(int fleet, int planet);
 void Story_GroundBattleFinishedSave(int fleet, int planet, bool attackerWon);
 extern std::vector<bool> Story_GroundBattleFinishedLog;
+// Space battle settings of the stories: an empire that never fights the player's empire (1), and an empire that
+// never fights empire 9 (0 none).
+extern int32_t StoryUrharcViszony[19];
+extern int32_t StoryUrharcBaratBirodalom;
 struct spwsflotta;
 // A space battle ended: the records are kept whole in Story_SpaceBattleFinishedLog; recorded with count and check.
 void Story_SpaceBattleFinished(spwsflotta* records, int count, int check);

@@ -21,9 +21,12 @@
 #include "tests/support/colony_terrain.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/legacy_world.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/world_hash.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -278,11 +281,12 @@ TEST_F(Console, FileNamesAllowOnlyLettersDigitsUnderscoreAndDash) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         clear_log();
-        SpwC_felallasLog.clear();
         Tutorial_NameLog.clear();
         TutorialMouseSave = false;
         run(c.line);
-        const bool passed_on = !SpwC_felallasLog.empty() || !Tutorial_NameLog.empty() || TutorialKellMp2[0];
+        // A formation name that passes reaches the file (no "SPACEWAR" folder here: an error of saving).
+        const bool formation = !no_message() && last_message().find("felallas") != std::string::npos;
+        const bool passed_on = formation || !Tutorial_NameLog.empty() || TutorialKellMp2[0];
         EXPECT_EQ(passed_on, c.accepted);
         if (!c.accepted) {
             EXPECT_EQ(last_message(), Console_BadFileName);
@@ -293,13 +297,31 @@ TEST_F(Console, FileNamesAllowOnlyLettersDigitsUnderscoreAndDash) {
 }
 
 TEST_F(Console, FormationFilesReportTheirOutcome) {
+    // A working folder without "SPACEWAR" first, then with it.
+    testsupport::TempDir dir;
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    ASSERT_TRUE(spw[0].InitSpaceWar());
     spw[0].aktiv = true;
     run("spwsave wedge");
-    ASSERT_EQ(SpwC_felallasLog, std::vector<std::string>{"wedge"});
-    EXPECT_EQ(last_message(), "felallas wedge saved");
-    EXPECT_EQ(last_colour(), 7);
-    SpwC_felallas_Answer = false;
+    const std::string refused = last_message();
+    const int refusedColour = last_colour();
+    dir.write("SPACEWAR/keep", "");
+    run("spwsave wedge");
+    const std::string saved = last_message();
+    const int savedColour = last_colour();
+    const bool written = std::ifstream("SPACEWAR/wedge.bin").good();
+    // The player's side has units to place and the file is not found: a failure.
+    spw[0].oldalak[spw[0].jatekos].belepoHajok = new hajolistatipus[1]{};
+    spw[0].oldalak[spw[0].jatekos].belepoHajoDarab = 1;
     run("spwload wedge");
+    ASSERT_EQ(chdir(previous), 0);
+    EXPECT_EQ(refused, "Error saving felallas wedge");
+    EXPECT_EQ(refusedColour, 6);
+    EXPECT_EQ(saved, "felallas wedge saved");
+    EXPECT_EQ(savedColour, 7);
+    EXPECT_TRUE(written);
     EXPECT_EQ(last_message(), "Error loading felallas wedge");
     EXPECT_EQ(last_colour(), 6);
 }
@@ -311,7 +333,6 @@ TEST_F(Console, FormationCommandsNeedTheShownSlotZeroActive) {
     AktSpaceWar = 0;
     spw[0].aktiv = false;
     run("spwsave wedge");
-    EXPECT_TRUE(SpwC_felallasLog.empty());
     EXPECT_TRUE(no_message());
 }
 

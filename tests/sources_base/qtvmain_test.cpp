@@ -39,6 +39,8 @@
 #include "tests/support/legacy_world.h"
 #include "tests/support/world_hash.h"
 
+#include "sources_base/spwc.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -848,9 +850,12 @@ TEST_F(StartUp, StartUpFramesAndShutDown) {
     LegacyHost host;
     ASSERT_EQ(host.init(), 1);
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(host.frame());
+    ASSERT_TRUE(spw[3].InitSpaceWar());
+    spw[3].aktiv = true;
     Placeholder_Calls().clear();
     EXPECT_EQ(host.terminate(), 0);
-    EXPECT_EQ(count("SpwC::EndSpaceWar"), 10);
+    EXPECT_FALSE(spw[3].aktiv); // every battle ended and freed
+    EXPECT_EQ(spw[3].urhajok, nullptr);
     EXPECT_EQ(count("freealltexture"), 1); // the scene freed with its textures
     EXPECT_EQ(mainparentxvb, nullptr);
     for (const int slot : {14, 84, 91}) EXPECT_FALSE(Kepek[slot].loaded) << slot;
@@ -864,22 +869,23 @@ TEST_F(StartUp, StartUpFramesAndShutDown) {
 // What the shut-down has freed when each stand-in it calls is reached (repeated calls noted once).
 struct ShutDownStep {
     std::string call;
-    bool sound, ships, info_list, info, buildings, faces;
+    bool battles, sound, ships, info_list, info, buildings, faces;
     bool operator==(const ShutDownStep&) const = default;
 };
 std::vector<ShutDownStep> shut_down_steps;
 void note_shut_down_step(const PlaceholderCall& c) {
     if (!shut_down_steps.empty() && shut_down_steps.back().call == c.name) return;
-    shut_down_steps.push_back({c.name, SE.Waves != nullptr, Hajok != nullptr, GameInfoList != nullptr,
+    const bool battles = std::any_of(std::begin(spw), std::end(spw), [](const SpwC& b) { return b.aktiv; });
+    shut_down_steps.push_back({c.name, battles, SE.Waves != nullptr, Hajok != nullptr, GameInfoList != nullptr,
                                GameInfo != nullptr, Epuletek[1] != nullptr, stackmemblock != nullptr});
 }
 std::ostream& operator<<(std::ostream& os, const ShutDownStep& s) {
-    return os << s.call << " " << s.sound << s.ships << s.info_list << s.info << s.buildings << s.faces;
+    return os << s.call << " " << s.battles << s.sound << s.ships << s.info_list << s.info << s.buildings << s.faces;
 }
 
-// The space battles end while the sound engine runs; ships and fleets go before the mesh container, the game-info
-// list and its records after it; buildings and designs before the story buckets; the 3D engine's face memory
-// block last.
+// The space battles end first (a running one is freed before anything else goes); ships and fleets go before the
+// mesh container, the game-info list and its records after it; buildings and designs before the story buckets; the
+// 3D engine's face memory block last.
 TEST_F(StartUp, ShutDownFreesInItsOrder) {
     LegacyHost host;
     ASSERT_EQ(host.init(), 1);
@@ -890,22 +896,23 @@ TEST_F(StartUp, ShutDownFreesInItsOrder) {
     LoadGameInfo();
     ClearGameInfo();
     EpuletNew(1, 2, true, 0, 0, 0);
+    ASSERT_TRUE(spw[4].InitSpaceWar());
+    spw[4].aktiv = true;
     ASSERT_TRUE(SE.Waves && Hajok && GameInfoList && GameInfo && Epuletek[1] && stackmemblock);
     shut_down_steps.clear();
     Placeholder_Hook = note_shut_down_step;
     host.terminate();
     Placeholder_Hook = nullptr;
-    // The legacy thread's last frame runs first; the shut-down starts with the space battles.
+    // The legacy thread's last frame runs first, with the battle still running; the shut-down starts by ending it.
     const auto start = std::find_if(shut_down_steps.begin(), shut_down_steps.end(),
-                                    [](const ShutDownStep& s) { return s.call == "SpwC::EndSpaceWar"; });
+                                    [](const ShutDownStep& s) { return !s.battles; });
     shut_down_steps.erase(shut_down_steps.begin(), start);
     const std::vector<ShutDownStep> expected = {
-        {"SpwC::EndSpaceWar", true, true, true, true, true, true},
         // The mesh cache frees the scene's containers, then the textures go.
-        {"FreeXVBx", false, false, true, true, true, true},
-        {"freealltexture", false, false, true, true, true, true},
-        {"StoryVodorClass::Clear", false, false, false, false, false, true},
-        {"UnLoadScenarioList", false, false, false, false, false, true},
+        {"FreeXVBx", false, false, false, true, true, true, true},
+        {"freealltexture", false, false, false, true, true, true, true},
+        {"StoryVodorClass::Clear", false, false, false, false, false, false, true},
+        {"UnLoadScenarioList", false, false, false, false, false, false, true},
     };
     EXPECT_EQ(shut_down_steps, expected);
     EXPECT_EQ(stackmemblock, nullptr);

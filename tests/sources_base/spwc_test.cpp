@@ -273,8 +273,12 @@ protected:
         row0[1].hangok[0] = load();
         row2[0].lovo = &shooter;
         row2[0].hangok[0] = load();
-        fegyveralakok[0] = {true, 1.0f, 3, nullptr, nullptr, row0};
-        fegyveralakok[2] = {false, 1.0f, 1, nullptr, nullptr, row2}; // a row not in use
+        spw[0].lovedekPoolok[0] = {3, row0};
+        // row2 belongs to no pool of the slot.
+    }
+    void TearDown() override {
+        spw[0].lovedekPoolok[0] = {}; // the pools are the fixture's arrays
+        LegacySoundFixture::TearDown();
     }
     int load() {
         int h = -1;
@@ -294,7 +298,7 @@ TEST_F(SpaceBattleSounds, ReleasesTheHandlesOfLiveProjectilesOnce) {
         EXPECT_EQ(row0[0].hangok[i], -1);
         EXPECT_FALSE(loaded(held[i]));
     }
-    // The free slot and the row not in use keep their sounds.
+    // The free slot and a projectile outside the slot's pools keep their sounds.
     EXPECT_TRUE(loaded(row0[1].hangok[0]));
     EXPECT_TRUE(loaded(row2[0].hangok[0]));
 

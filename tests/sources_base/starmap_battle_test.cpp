@@ -30,6 +30,13 @@
 
 namespace {
 
+// Battle slots holding a battle: a battle start that opens the screen puts the fleets into one.
+int running_battles() {
+    int n = 0;
+    for (const SpwC& s : spw) n += s.aktiv ? 1 : 0;
+    return n;
+}
+
 using namespace testsupport;
 
 // The fixture world; designs 7 to 10 of every empire are ships whose attack and hit points the tests set.
@@ -221,7 +228,7 @@ TEST_F(BattleStart, AnOverwhelmingAttackerIsResolvedAtOnce) {
     const int a = fleet(1, 300, 100, {ship(1, 7, 50, 50)}); // 50 x 50 = 2500
     BolygoMennyiIonGunEro[2] = 5;
     SpaceWarIndit(a, 0, 2); // sqrt(2500.1) / 5.1 = 9.8
-    EXPECT_EQ(Placeholder_Count("SpaceWar_NewBattle"), 0);
+    EXPECT_EQ(running_battles(), 0);
     EXPECT_EQ(AktKepKell, 0);
     EXPECT_EQ(ticker(), std::vector<int>{15});
     EXPECT_EQ(BattlesWon[0], 1);
@@ -235,7 +242,7 @@ TEST_F(BattleStart, AnEvenBattleWithAHumanOpensTheBattleScreen) {
     const int d = fleet(2, 300, 100, {ship(2, 7, 50, 50)});
     FlottaMozgat(d, 1, 0, 0, 0);
     SpaceWarIndit(a, d, 0);
-    EXPECT_EQ(Placeholder_Count("SpaceWar_NewBattle"), 1);
+    EXPECT_EQ(running_battles(), 1);
     EXPECT_EQ(AktKepKell, 11);
     EXPECT_TRUE(IdoPause);
     EXPECT_EQ(Flottak[d].fMozgasTipus, 0);
@@ -250,7 +257,7 @@ TEST_F(BattleStart, ComputersFightUnseenAndTradersAreNeverOverrun) {
     const int a = fleet(2, 0, 0, {ship(2, 7, 50, 50)});
     const int d = fleet(3, 0, 0, {ship(3, 7, 50, 50)});
     SpaceWarIndit(a, d, 0);
-    EXPECT_EQ(Placeholder_Count("SpaceWar_NewBattle"), 0);
+    EXPECT_EQ(running_battles(), 0);
     EXPECT_EQ(Story_SpaceBattleFinishedLog.size(), 1u);
     EXPECT_TRUE(ticker().empty());
     EXPECT_EQ(AktKepKell, 0);
@@ -258,7 +265,7 @@ TEST_F(BattleStart, ComputersFightUnseenAndTradersAreNeverOverrun) {
     const int strong = fleet(1, 0, 0, {ship(1, 7, 50, 50)});
     const int trader = FlottaNew("Trader", 9, 10101, 0, 0, 0.0f); // no strength: the ratio is far above 5
     SpaceWarIndit(strong, trader, 0);
-    EXPECT_EQ(Placeholder_Count("SpaceWar_NewBattle"), 1);
+    EXPECT_EQ(running_battles(), 1);
     EXPECT_EQ(AktKepKell, 11);
 }
 
@@ -267,7 +274,7 @@ TEST_F(BattleStart, AnUndefendedPlanetGoesStraightToTheGroundAndAnOverrunTakesIt
     ASSERT_TRUE(TankNew(invader, fixture::TANK, 1));
     Bolygok[2].pTankEro = 0;
     Starmap_BolygoTamadas(invader, 2);
-    EXPECT_EQ(Placeholder_Count("SpaceWar_NewBattle"), 0);
+    EXPECT_EQ(running_battles(), 0);
     EXPECT_EQ(Placeholder_Count("Story_SpaceBattleStarted"), 0);
     EXPECT_EQ(Placeholder_Count("AddTanksToPlanet"), 1);
     EXPECT_EQ(Placeholder_Count("WF::Simulate"), 1);

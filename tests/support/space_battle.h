@@ -3,9 +3,21 @@
 // speed), in the battle box of a running battle. The slot's arrays are freed by the legacy reset.
 #pragma once
 
+#include "sources_base/inter.h"
+#include "sources_base/routines_designs.h"
+#include "sources_base/routines_fleets.h"
+#include "sources_base/routines_units.h"
+#include "sources_base/spacewar.h"
 #include "sources_base/spwc.h"
+#include "tests/support/legacy_files.h"
 
+#include <cstdio>
+#include <cstring>
 #include <deque>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace testsupport {
 
@@ -46,5 +58,94 @@ public:
 private:
     std::deque<tipusnevtipus> rows_;
 };
+
+// --- A world for the battle set-up ----------------------------------------------------------------------------
+
+// Design d of empire e written directly: hull invention, hull points per ship, (invention, count) slots; the model
+// family is the empire. A fighter design (tVadasz) takes its hull as fighter type (tAlap). Answers d.
+inline int battle_design(int e, int d, int hullInvention, int hp, std::initializer_list<std::pair<int, int>> slots = {},
+                         bool fighter = false, int hull = 5, int strength = 10) {
+    if (OsszHanyTerv[e] < d) {
+        OsszHanyTerv[e] = d;
+        TervekReallocate();
+    }
+    TervTipus& t = Tervek[e][d];
+    t = {};
+    std::snprintf(t.tNev, sizeof t.tNev, "Battle %d", d);
+    t.tTipus = 1;
+    t.tHP = hp;
+    t.tEro = strength;
+    t.tVadasz = fighter ? 1 : 0;
+    t.tAlap = hull;
+    t.tAlapTalalmany = hullInvention;
+    t.tEredetiTulaj = int16_t(e);
+    int i = 1;
+    for (const auto& [talalmany, darab] : slots) {
+        t.tPodTalalmany[i] = uint8_t(talalmany);
+        t.tPodDarab[i] = uint8_t(darab);
+        ++i;
+    }
+    t.tHanyPod = i - 1;
+    return d;
+}
+
+// A fleet of the owner with n ships of one design.
+inline int battle_fleet(int owner, int design, int n, float x = 100.0f, float y = 100.0f) {
+    const int f = FlottaNew("Battle", owner, 0, x, y, 30.0f);
+    for (int i = 0; i < n; ++i) HajoNew(f, design);
+    return f;
+}
+
+// n fighter craft of a design carried by a fleet (one stack of Tankok).
+inline void battle_fighters(int fleet, int design, int n) {
+    const int k = ++OsszHanyTank;
+    Tankok[k] = {int16_t(fleet), int16_t(design), n};
+}
+
+// The start list: the fleets as entries 1.., the planet fought over and the ground-battle bit.
+inline void battle_start(std::initializer_list<int> fleets, int planet = 0, bool beforeGround = false) {
+    int r = 0;
+    for (int f : fleets) spFlottak[++r] = {int16_t(f), int16_t(r == 1 ? 1 : 2), 0};
+    SpWarHanyFlotta = r;
+    spKozeliBolygo = planet;
+    spFoldiharcElottiUrharc = beforeGround ? 1 : 0;
+}
+
+// A formation slot: grid point, kind, way points (the first the slot's own point when none are given).
+inline felallashely formation_slot(int x, int y, int z, int kind, std::vector<RACSPONTTYPE> waypoints = {}) {
+    felallashely h = {};
+    h.pont = {x, y, z, kind};
+    if (waypoints.empty()) waypoints.push_back({x, y, z, 0});
+    h.waypointCount = int32_t(waypoints.size());
+    for (size_t i = 0; i < waypoints.size() && i < 4; ++i) h.slotWaypoints[i] = waypoints[i];
+    return h;
+}
+
+// The bytes of a formation file: the count (the number of slots unless one is given), then 84 bytes a slot
+// (written field by field, little-endian).
+inline std::string formation_file(const std::vector<felallashely>& slots, int32_t count = -1) {
+    std::string b;
+    const auto i32 = [&b](int32_t v) {
+        for (int k = 0; k < 4; ++k) b.push_back(char((uint32_t(v) >> (8 * k)) & 0xff));
+    };
+    const auto pont = [&](const RACSPONTTYPE& p) {
+        i32(p.x);
+        i32(p.y);
+        i32(p.z);
+        i32(p.w);
+    };
+    i32(count < 0 ? int32_t(slots.size()) : count);
+    for (const felallashely& h : slots) {
+        pont(h.pont);
+        i32(h.waypointCount);
+        for (const RACSPONTTYPE& w : h.slotWaypoints) pont(w);
+    }
+    return b;
+}
+
+// A formation file as the battle reads it ("SPACEWAR/<name>.bin" through the asset layer).
+inline void write_formation(const LegacyDataDir& data, const std::string& name, const std::string& bytes) {
+    data.write("dataraw/spacewar/" + name + ".bin", bytes);
+}
 
 } // namespace testsupport

@@ -78,6 +78,17 @@ void add_battles(std::vector<WorldSpan>& spans) {
         field(s.lepesSzamlalo);
         field(s.miVisszaszamlalo);
         field(s.gyoztes);
+        field(s.vegeVisszaszamlalo);
+        field(s.vegeBejelentve);
+        field(s.battleOver);
+        field(s.birodalomEgysegek);
+        field(s.resztvevok);
+        field(s.participantFlags);
+        field(s.resztvevoDarab);
+        field(s.bolygo);
+        field(s.bolygoTulaj);
+        field(s.aszteroidak);
+        field(s.aszteroidaDarab);
         field(s.jatekosVisszavonult);
         field(s.masikVisszavonult);
         for (const oldaltipus& o : s.oldalak) {
@@ -109,6 +120,24 @@ void add_battles(std::vector<WorldSpan>& spans) {
             field(h.fegyverKapcsolo);
             field(h.visszavonul);
             field(h.visszavonulIrany);
+            field(h.faj);
+            field(h.tipus);
+            field(h.terv);
+            field(h.hp);
+            field(h.pajzs);
+            field(h.darab);
+            field(h.tapasztalat);
+            field(h.felszereles);
+            field(h.veletlen);
+            field(h.forgas);
+            field(h.utpontDarab);
+            field(h.utpontok);
+            if (h.hajok && h.darab > 0) spans.push_back({"spw", h.hajok, size_t(h.darab) * sizeof h.hajok[0]});
+            for (int w = 0; h.fegyverek && w < h.fegyverDarab; ++w) {
+                field(h.fegyverek[w].fegyver);
+                field(h.fegyverek[w].darab);
+                field(h.fegyverek[w].toltes);
+            }
         }
         field(s.vadaszDarab);
         for (int i = 0; s.vadaszok && i < s.vadaszDarab; ++i) {
@@ -120,6 +149,17 @@ void add_battles(std::vector<WorldSpan>& spans) {
             field(v.allapot);
             field(v.visszavonul);
             field(v.visszavonulValtozat);
+            field(v.units);
+            field(v.fighterDesign);
+        }
+        field(s.bolygoFegyverDarab);
+        for (int i = 0; s.bolygoFegyverek && i < std::clamp(s.bolygoFegyverDarab, 0, 50); ++i) {
+            const bolygofegyvertipus& g = s.bolygoFegyverek[i];
+            field(g.el);
+            field(g.building);
+            field(g.pos);
+            field(g.mount.fegyver);
+            field(g.mount.toltes);
         }
         field(s.flottaDarab);
         const int flottak = std::clamp(s.flottaDarab, 0, 30);

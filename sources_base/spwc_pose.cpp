@@ -1,0 +1,129 @@
+// A ship's pose: a standing ship turns its heading towards what it is busy with, and its orientation follows the
+// heading with the bank of its turn. Never moves the ship; no allocation.
+#include "sources_base/spwc.h"
+
+#include "sources_base/3drout.h"
+#include "sources_base/spwrout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr float pi = 3.14159265358979f;
+
+struct V {
+    float x, y, z;
+};
+V operator+(V a, V b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+V operator-(V a, V b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+V operator*(V a, float f) { return {a.x * f, a.y * f, a.z * f}; }
+float dot(V a, V b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+V cross(V a, V b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+float len(V a) { return std::sqrt(dot(a, a)); }
+V norm(V a) {
+    const float l = len(a);
+    return l > 0 ? a * (1.0f / l) : a;
+}
+V of(const PONTTYPE& p) { return {p.x, p.y, p.z}; }
+V of(const float* p) { return {p[0], p[1], p[2]}; }
+PONTTYPE pont(V v) { return {v.x, v.y, v.z, 0}; }
+float szog(V a, V b) { return std::acos(std::clamp(dot(norm(a), norm(b)), -1.0f, 1.0f)); }
+V oszlop(const matrix33& m, int c) { return {m[0][c], m[1][c], m[2][c]}; }
+
+// The matrix of a turn by angle about a unit axis.
+void forgatas(V axis, float angle, matrix33* out) {
+    const PONTTYPE a = pont(axis);
+    creatematrixfromaxis(&a, angle, out);
+}
+
+bool latszo(const urhajotipus* h) { return h && h->hasznalt && !h->cloaked; }
+
+} // namespace
+
+void SpwC::seturhajopos(int index) {
+    if (!urhajok || index < 0 || index >= 120) return;
+    urhajotipus& h = urhajok[index];
+    if (!h.hasznalt) return;
+    const float fordulas = h.tipusnev ? h.tipusnev->fordulas : 0.0f;
+
+    if (tavnegyzet(&h.pos, &h.celVeg) < 0.01f && h.sebessegNagysag == 0.0f && fordulas != 0.0f) {
+        bool van = true;
+        V P = {};
+        const urhajotipus* cel = h.parancs == 3 && h.celpontTipus == 1 ? static_cast<urhajotipus*>(h.celpont) : nullptr;
+        if (latszo(cel)) {
+            P = of(cel->pos);
+        } else if (latszo(h.lookAt)) {
+            P = of(h.lookAt->pos);
+        } else if (h.mitamadja == -1) {
+            V irany = of(h.iranyVektor);
+            van = std::fabs(irany.x) > 0.01f;
+            if (van) {
+                irany.x = 0;
+                P = len(irany) > 0 ? of(h.pos) + norm(irany) : V{0, 1, 0};
+            }
+        } else {
+            const urhajotipus* t = h.mitamadja >= 0 && h.mitamadja < shipSlots() ? &urhajok[h.mitamadja] : nullptr;
+            van = latszo(t);
+            if (van) P = of(t->pos);
+        }
+        if (van) {
+            V d = P - of(h.pos);
+            V fej = of(h.iranyVektor);
+            const bool fordulhat = len(d) >= 0.1f;
+            if (!fordulhat) d = fej;
+            d = norm(d);
+            fej = norm(fej);
+            const V bank = norm((d + fej) * 0.5f);
+            h.bank[0] = bank.x, h.bank[1] = bank.y, h.bank[2] = bank.z;
+            const float a = szog(d, fej);
+            if (a > 0.01f && fordulhat) {
+                V axis = cross(fej, d);
+                axis = len(axis) > 0 ? norm(axis) : V{1, 0, 0};
+                const float lepes = std::min(0.1f, a / 4);
+                // Rodrigues: the heading turned by lepes about axis, towards d.
+                const V uj = norm(fej * std::cos(lepes) + cross(axis, fej) * std::sin(lepes) +
+                                  axis * (dot(axis, fej) * (1 - std::cos(lepes))));
+                h.iranyVektor[0] = uj.x, h.iranyVektor[1] = uj.y, h.iranyVektor[2] = uj.z;
+            }
+        }
+    }
+
+    if (h.tulaj == 0) return; // asteroids and markers only turn their scene object
+
+    matrix33 m;
+    std::memcpy(m, h.matrix, sizeof m);
+    const float roll = h.turnDelta * h.sebessegNagysag * 20.0f * 2.5f;
+    const PONTTYPE fej = pont(of(h.iranyVektor));
+    const PONTTYPE fel = pont(oszlop(m, 2) * -1.0f);
+    matrix33 B, R, O;
+    CreateMatrix2v(&fej, &fel, 0.0f, &B);
+    CreateMatrix(pi / 2 + h.extraAngles[0], pi / 2 + h.extraAngles[1], h.extraAngles[2], &R);
+    MultipleMatrix(&R, &B, &O);
+    if ((std::fabs(O[0][0]) >= 0.01f || std::fabs(roll) >= 0.01f) && fordulas != 0.0f) {
+        matrix33 F, R0, T;
+        const PONTTYPE x = {1, 0, 0, 0};
+        CreateMatrix2v(&fej, &x, 0.0f, &F);
+        CreateMatrix(pi / 2, pi / 2, 0, &R0);
+        MultipleMatrix(&R0, &F, &T);
+        if (std::fabs(roll) >= 0.01f) {
+            V axis = cross(of(h.bank), oszlop(O, 2));
+            axis = len(axis) > 0 ? norm(axis) : V{1, 0, 0};
+            matrix33 r, t2;
+            forgatas(axis, -roll, &r);
+            MultipleMatrix(&T, &r, &t2);
+            std::memcpy(T, t2, sizeof T);
+        }
+        const float a = szog(oszlop(T, 0), oszlop(O, 0));
+        if (std::fabs(a) > 0.01f) {
+            V axis = cross(oszlop(T, 0), oszlop(O, 0));
+            axis = len(axis) > 0 ? norm(axis) : V{1, 0, 0};
+            matrix33 r, o2;
+            forgatas(axis, -std::min(0.05f, a / 6), &r);
+            MultipleMatrix(&O, &r, &o2);
+            std::memcpy(O, o2, sizeof O);
+        }
+    }
+    std::memcpy(h.matrix, O, sizeof O);
+}
