@@ -199,12 +199,12 @@ TEST_F(BattleLife, ALostLastGunSendsTheShipsToThePlanetAndLandsTheTanks) {
     EXPECT_FLOAT_EQ(h.varakozas, -1);
     EXPECT_FALSE(s.urhajok[b].parancs == 1); // the dead stay
     EXPECT_EQ(AktKepKell, SCREEN_GALAXY_MAP);
-    EXPECT_EQ(calls("GroundWarIndit"), 1);
+    EXPECT_EQ(calls("Story_GroundBattleStarted"), 1);
     EXPECT_TRUE(s.foldiHarcIndult);
     // Once begun the end phase tests every tick; the ground battle starts once.
     AktKepKell = 0;
     s.SpaceWarFrissit();
-    EXPECT_EQ(calls("GroundWarIndit"), 1);
+    EXPECT_EQ(calls("Story_GroundBattleStarted"), 1);
     EXPECT_EQ(s.vegeVisszaszamlalo, 100);
     AktKep = 0;
 }

@@ -50,7 +50,9 @@ TEST_F(ShipPose, AStandingShipTurnsToItsTargetInBoundedStepsWithoutOvershoot) {
         const float after = angle(h().iranyVektor, target().pos);
         EXPECT_LE(before - after, 0.1f + 1e-4f) << call;
         EXPECT_LE(after, before + 1e-5f) << call; // never turns past the target
-        if (before > 0.011f) EXPECT_NEAR(before - after, std::fmin(0.1f, before / 4), 1e-3f) << call;
+        if (before > 0.011f) {
+            EXPECT_NEAR(before - after, std::fmin(0.1f, before / 4), 1e-3f) << call;
+        }
         before = after;
     }
     EXPECT_LT(before, 0.02f);

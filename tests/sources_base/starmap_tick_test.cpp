@@ -183,19 +183,17 @@ TEST_F(Tick, FleetsOfRunningBattlesAreMarkedInBattleAndStandStill) {
             if (Hajok[h].hFlotta == f) return h;
         return 0;
     };
-    int32_t fighting[2] = {ship_of(a), ship_of(beyond)}, lost[1] = {ship_of(dead)}, rock[1] = {ship_of(asteroid)},
-            waiting[1] = {ship_of(idle)};
     testsupport::space_battle battle(spw[3]), stopped(spw[4]);
-    auto record = [](testsupport::space_battle& in, int owner, int32_t* ships) -> urhajotipus& {
+    auto record = [](testsupport::space_battle& in, int owner, std::initializer_list<int32_t> ships) -> urhajotipus& {
         urhajotipus& h = in.ship(owner, {});
-        h.hajok = ships;
+        in.members(h, ships);
         h.darab = 1;
         return h;
     };
-    record(battle, 2, fighting);
-    record(battle, 2, lost).hasznalt = false;
-    record(battle, 0, rock);
-    record(stopped, 2, waiting);
+    record(battle, 2, {ship_of(a), ship_of(beyond)});
+    record(battle, 2, {ship_of(dead)}).hasznalt = false;
+    record(battle, 0, {ship_of(asteroid)});
+    record(stopped, 2, {ship_of(idle)});
     spw[4].aktiv = false;
     FRISSIT_Starmap();
     EXPECT_NE(Flottak[a].fFlags & fCsataban, 0);

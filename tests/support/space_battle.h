@@ -11,7 +11,9 @@
 #include "sources_base/spwc.h"
 #include "tests/support/legacy_files.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <initializer_list>
@@ -45,6 +47,13 @@ public:
         row.felMeretZ = halfSizeZ;
         h.tipusnev = &row;
         return h;
+    }
+    // The fleet ships a record stands for, as a list the slot owns (the battle's freeing releases it); its count
+    // is the caller's.
+    void members(urhajotipus& h, std::initializer_list<int32_t> ships) {
+        std::free(h.hajok);
+        h.hajok = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * (ships.size() ? ships.size() : 1)));
+        std::copy(ships.begin(), ships.end(), h.hajok);
     }
     // A ship of the owner at a world position (its cell left at 0).
     urhajotipus& ship_at(int owner, float x, float y, float z, float speed = 1.0f) {
