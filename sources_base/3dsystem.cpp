@@ -8,7 +8,7 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/frame_driver.h"
 #include "sources_base/placeholders/mesh_objects.h"
-#include "sources_base/placeholders/textures.h"
+#include "sources_base/textures.h"
 #include "sources_base/rotate.h"
 #include "sources_base/sound.h"
 

@@ -7,7 +7,7 @@
 #include "sources_base/kxlibutils.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/textures.h"
+#include "sources_base/textures.h"
 #include "sources_new/remotefile.h"
 
 #include <SDL_log.h>

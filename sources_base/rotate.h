@@ -120,6 +120,9 @@ int xvread(int unused, void* destination, int n);
 int xvlseek(int unused, int offset, int origin);
 // True when the read position has reached the end of the entry last found.
 bool filevege();
+// The bytes between the read position and the end of the entry last found; 0 when none was found or the position
+// is outside it. Loaders check their counts against it, so that no read runs into the next entry.
+int64_t xventryleft();
 int len(const char* text);
 void addstring(char* destination, const char* source);
 // Inserts source into the string in buffer before the character at position; a position beyond the string or a

@@ -164,6 +164,13 @@ bool filevege() {
     return xvfilepos >= filenames[lastfile + 1].offset;
 }
 
+int64_t xventryleft() {
+    if (!xvfiledata || lastfile < 0 || lastfile >= hanyfilename) return 0;
+    if (xvfilepos < filenames[lastfile].offset) return 0;
+    const int64_t left = int64_t(filenames[lastfile + 1].offset) - xvfilepos;
+    return left > 0 ? left : 0;
+}
+
 int len(const char* text) { return text ? int(std::strlen(text)) : 0; }
 
 void addstring(char* destination, const char* source) {

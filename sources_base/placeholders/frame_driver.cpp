@@ -12,6 +12,8 @@
 void* scenevertexlist = nullptr;
 void* stackmemblock = nullptr;
 int32_t rotatedebug;
+uint16_t shadetable[8192];
+uint16_t speculartable[8192];
 
 namespace {
 // The sizes of the blocks taken, most recent last.

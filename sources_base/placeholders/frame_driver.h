@@ -17,5 +17,8 @@ constexpr size_t STACKMEM_SIZE = 3145728;
 // The scene vertex list and the face memory block.
 extern void* scenevertexlist;
 extern void* stackmemblock;
+// The diffuse and specular lookup tables that every material points at (the stand-in leaves them zero).
+extern uint16_t shadetable[8192];
+extern uint16_t speculartable[8192];
 // The scene renderer's rotate debug counter, stepped by the console.
 extern int32_t rotatedebug;

@@ -6,7 +6,7 @@
 #include "kxlib/Tools/AssetHelper.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/textures.h"
+#include "sources_base/textures.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/fake_clock.h"

@@ -12,6 +12,7 @@
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/messages.h"
+#include "sources_base/textures.h"
 #include "sources_base/mouse.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/console.h"
@@ -852,11 +853,13 @@ TEST_F(StartUp, StartUpFramesAndShutDown) {
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(host.frame());
     ASSERT_TRUE(spw[3].InitSpaceWar());
     spw[3].aktiv = true;
+    textureDescriptor_* probe = loadtexture("probe.bmp", 0);
+    probe->loaded = 1;
     Placeholder_Calls().clear();
     EXPECT_EQ(host.terminate(), 0);
     EXPECT_FALSE(spw[3].aktiv); // every battle ended and freed
     EXPECT_EQ(spw[3].urhajok, nullptr);
-    EXPECT_EQ(count("freealltexture"), 1); // the scene freed with its textures
+    EXPECT_FALSE(probe->loaded & 1); // the scene freed with its textures
     EXPECT_EQ(mainparentxvb, nullptr);
     for (const int slot : {14, 84, 91}) EXPECT_FALSE(Kepek[slot].loaded) << slot;
     EXPECT_EQ(count("StoryVodorClass::Clear"), 261);
@@ -869,18 +872,22 @@ TEST_F(StartUp, StartUpFramesAndShutDown) {
 // What the shut-down has freed when each stand-in it calls is reached (repeated calls noted once).
 struct ShutDownStep {
     std::string call;
-    bool battles, sound, ships, info_list, info, buildings, faces;
+    bool battles, sound, ships, info_list, info, buildings, faces, textures;
     bool operator==(const ShutDownStep&) const = default;
 };
 std::vector<ShutDownStep> shut_down_steps;
+// A texture record marked loaded before the shut-down: it tells when the textures were released.
+textureDescriptor_* shut_down_texture = nullptr;
 void note_shut_down_step(const PlaceholderCall& c) {
     if (!shut_down_steps.empty() && shut_down_steps.back().call == c.name) return;
     const bool battles = std::any_of(std::begin(spw), std::end(spw), [](const SpwC& b) { return b.aktiv; });
     shut_down_steps.push_back({c.name, battles, SE.Waves != nullptr, Hajok != nullptr, GameInfoList != nullptr,
-                               GameInfo != nullptr, Epuletek[1] != nullptr, stackmemblock != nullptr});
+                               GameInfo != nullptr, Epuletek[1] != nullptr, stackmemblock != nullptr,
+                               shut_down_texture && (shut_down_texture->loaded & 1)});
 }
 std::ostream& operator<<(std::ostream& os, const ShutDownStep& s) {
-    return os << s.call << " " << s.battles << s.sound << s.ships << s.info_list << s.info << s.buildings << s.faces;
+    return os << s.call << " " << s.battles << s.sound << s.ships << s.info_list << s.info << s.buildings << s.faces
+              << s.textures;
 }
 
 // The space battles end first (a running one is freed before anything else goes); ships and fleets go before the
@@ -899,20 +906,22 @@ TEST_F(StartUp, ShutDownFreesInItsOrder) {
     ASSERT_TRUE(spw[4].InitSpaceWar());
     spw[4].aktiv = true;
     ASSERT_TRUE(SE.Waves && Hajok && GameInfoList && GameInfo && Epuletek[1] && stackmemblock);
+    shut_down_texture = loadtexture("probe.bmp", 0);
+    shut_down_texture->loaded = 1;
     shut_down_steps.clear();
     Placeholder_Hook = note_shut_down_step;
     host.terminate();
     Placeholder_Hook = nullptr;
+    shut_down_texture = nullptr;
     // The legacy thread's last frame runs first, with the battle still running; the shut-down starts by ending it.
     const auto start = std::find_if(shut_down_steps.begin(), shut_down_steps.end(),
                                     [](const ShutDownStep& s) { return !s.battles; });
     shut_down_steps.erase(shut_down_steps.begin(), start);
     const std::vector<ShutDownStep> expected = {
         // The mesh cache frees the scene's containers, then the textures go.
-        {"FreeXVBx", false, false, false, true, true, true, true},
-        {"freealltexture", false, false, false, true, true, true, true},
-        {"StoryVodorClass::Clear", false, false, false, false, false, false, true},
-        {"UnLoadScenarioList", false, false, false, false, false, false, true},
+        {"FreeXVBx", false, false, false, true, true, true, true, true},
+        {"StoryVodorClass::Clear", false, false, false, false, false, false, true, false},
+        {"UnLoadScenarioList", false, false, false, false, false, false, true, false},
     };
     EXPECT_EQ(shut_down_steps, expected);
     EXPECT_EQ(stackmemblock, nullptr);

@@ -5,7 +5,7 @@
 #include "sources_base/ddutil.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/textures.h"
+#include "sources_base/textures.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/bitmap_text.h"
 #include "tests/support/fake_textures.h"

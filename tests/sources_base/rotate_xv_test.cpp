@@ -124,6 +124,23 @@ TEST_F(XvArchive, SeeksAndReadsStayInsideTheFile) {
     EXPECT_EQ(xvfilepos, 0);
 }
 
+TEST_F(XvArchive, BytesLeftInTheEntryFound) {
+    write("vector/a.xv", text(xv_archive({{"A", bytes("0123456789")}, {"B", bytes("xyz")}})));
+    openxv("a", 0);
+    EXPECT_EQ(xventryleft(), 0); // no entry found yet
+    ASSERT_EQ(openf("A"), 1);
+    EXPECT_EQ(xventryleft(), 10);
+    char buffer[8];
+    xvread(0, buffer, 7);
+    EXPECT_EQ(xventryleft(), 3);
+    xvlseek(0, 20, 0); // outside the entry: in the next one
+    EXPECT_EQ(xventryleft(), 0);
+    ASSERT_EQ(openf("b"), 1);
+    EXPECT_EQ(xventryleft(), 3); // the last entry ends at the directory
+    closexv();
+    EXPECT_EQ(xventryleft(), 0);
+}
+
 TEST_F(XvArchive, EmptyAndDamagedArchivesFindNothing) {
     const std::string data = "0123456789";
     struct {

@@ -4,7 +4,7 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/lines3d.h"
-#include "sources_base/placeholders/textures.h"
+#include "sources_base/textures.h"
 #include "sources_base/routines.h"
 
 #include <gtest/gtest.h>
