@@ -6,7 +6,7 @@
 #include "sources_base/ddutil.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/mesh_objects.h"
+#include "sources_base/mesh_objects.h"
 #include "sources_base/rotate.h"
 #include "tests/support/mesh_fixtures.h"
 
@@ -96,9 +96,11 @@ void BM_MeshCacheHit(benchmark::State& state) {
     Legacy_ResetAll();
     Placeholder_Recording = false;
     std::strcpy(VectorDir, "vector/starmap/");
-    LoadXVBx_Source = [](const char*) -> XVBStruct* { return testsupport::as_node(testsupport::cube_mesh()); };
+    testsupport::cache_model("planet.xvb", testsupport::as_node(testsupport::cube_mesh()));
     XVBStruct* master = obj.Add("planet.xvb", false);
-    for (int i = 0; i < 30; ++i) obj.Add(("model" + std::to_string(i) + ".xvb").c_str(), false);
+    for (int i = 0; i < 30; ++i)
+        testsupport::cache_model(("model" + std::to_string(i) + ".xvb").c_str(),
+                                 testsupport::as_node(testsupport::cube_mesh()));
     objnamstruct* entry = obj.head;
     while (entry->next) entry = entry->next;
     // The entries' paths for the plain search: the same strings compared whole.

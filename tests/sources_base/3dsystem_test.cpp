@@ -4,10 +4,12 @@
 #include "sources_base/3dsystem.h"
 
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/mesh_objects.h"
+#include "sources_base/mesh_objects.h"
+#include "sources_base/xvwrite.h"
 #include "tests/support/assertion_capture.h"
+#include "tests/support/asset_folder.h"
 #include "tests/support/mesh_fixtures.h"
+#include "tests/support/xv_entries.h"
 
 #include <gtest/gtest.h>
 
@@ -34,22 +36,25 @@ class Scene3D : public ::testing::Test {
 protected:
     void SetUp() override {
         Legacy_ResetAll();
-        // Models by name for the loader; each request builds a fresh one, as reading the archive would.
-        LoadXVBx_Source = [](const char* name) -> XVBStruct* {
-            const std::string n = name;
-            if (n == "cube.xvb") return as_node(testsupport::cube_mesh(2));
-            if (n == "lod.xvb") return as_node(testsupport::lod_chain());
-            if (n == "ship.xvb")
-                return testsupport::named_container({{"HULL", as_node(testsupport::cube_mesh())},
-                                                     {"TURRET", testsupport::named_container(
-                                                                    {{"BARREL", as_node(testsupport::cube_mesh())}})}});
-            return nullptr;
-        };
+        // Models in the cache as if loaded, so that these tests need no archive (the loader has its own tests).
+        testsupport::cache_model("cube.xvb", as_node(testsupport::cube_mesh(2)));
+        testsupport::cache_model("lod.xvb", as_node(testsupport::lod_chain()));
+        testsupport::cache_model(
+            "ship.xvb", testsupport::named_container({{"HULL", as_node(testsupport::cube_mesh())},
+                                                      {"TURRET", testsupport::named_container(
+                                                                     {{"BARREL", as_node(testsupport::cube_mesh())}})}}));
         CreateMainXVB();
     }
     void TearDown() override { Legacy_ResetAll(); }
 
     static BoxType& slot(const meshid& h) { return *scene_slot(&h); }
+
+    // The cache entry of a model path.
+    static objnamstruct* entry(const char* name) {
+        for (objnamstruct* e = obj.head; e; e = e->next)
+            if (e->path == std::string(VectorDir) + name) return e;
+        return nullptr;
+    }
 
     // A mesh child of the main scene.
     static meshid add_cube(float size = 10) {
@@ -269,25 +274,32 @@ TEST_F(Scene3D, NormalizeLeavesAZeroVectorZero) {
 // --- Loading and the mesh cache ----------------------------------------------------------------------------------
 
 TEST_F(Scene3D, LoadingAMissingModelAnswersNullEveryTimeButLoadsOnce) {
-    Placeholder_Calls().clear();
+    const int entries = testsupport::cache_entries();
     EXPECT_EQ(LoadBox("missing.xvb", false), nullptr);
     EXPECT_EQ(LoadUjBox("missing.xvb", false), nullptr);
-    EXPECT_EQ(Placeholder_Count("LoadXVBx"), 1) << "the cache keeps the missing model's entry";
+    EXPECT_EQ(testsupport::cache_entries(), entries + 1) << "the cache keeps the missing model's entry";
 }
 
 TEST_F(Scene3D, LoadLimitsAroundALoad) {
     maxlevelszint = 3;
     maxlevelload = 7;
     aktlevelload = 4;
-    static int32_t seen = 0;
-    LoadXVBx_Source = [](const char*) -> XVBStruct* {
-        seen = maxlevelload;
-        return nullptr;
-    };
-    LoadMaxLevelBox("x.xvb", false);
-    EXPECT_EQ(seen, 3) << "the options' detail limit during the load";
+    // A chain of five archives: x.xvb names x1.xvb as its next detail level, x1 names x2, and so on.
+    testsupport::asset_folder_t folder;
+    for (int level = 0; level < 5; ++level) {
+        const std::string name = level ? "x" + std::to_string(level) : "x";
+        testsupport::xvb_desc root;
+        if (level < 4) root.next = "x" + std::to_string(level + 1) + ".xvb";
+        root.detail = 2;
+        const std::vector<uint8_t> bytes = xv_archive({{name + ".xvb", testsupport::xvb_entry(root)}});
+        folder.write("dataraw/vector/" + name + ".xv", std::string(bytes.begin(), bytes.end()));
+    }
+    XVBStruct* model = LoadMaxLevelBox("x.xvb", false);
+    int levels = 0;
+    for (XVBStruct* n = model; n; n = n->nextlevel) ++levels;
+    EXPECT_EQ(levels, 4) << "the options' detail limit of 3 during the load";
     EXPECT_EQ(maxlevelload, 7);
-    EXPECT_EQ(aktlevelload, 0);
+    EXPECT_EQ(aktlevelload, 3) << "counted from 0 for this load";
 
     FreeMainXVB();
     EXPECT_EQ(maxlevelload, 10);
@@ -306,22 +318,23 @@ TEST_F(Scene3D, FirstRequestGetsTheMasterLaterOnesClones) {
     as_mesh(clone)->vertices[0].x = 99;
     EXPECT_NE(as_mesh(master)->vertices[0].x, 99) << "a deep copy";
     EXPECT_NE(as_mesh(master)->materials[0], as_mesh(clone)->materials[0]);
-    ASSERT_NE(obj.head, nullptr);
-    EXPECT_EQ(obj.head->path, "vector/cube.xvb");
+    ASSERT_NE(entry("cube.xvb"), nullptr);
+    EXPECT_EQ(entry("cube.xvb")->path, "vector/cube.xvb");
 
     FreeXVB(clone, false);
-    EXPECT_EQ(obj.head->count, 1);
+    EXPECT_EQ(entry("cube.xvb")->count, 1);
     FreeXVB(master, false);
-    EXPECT_EQ(obj.head->count, 0) << "the master stays loaded";
-    Placeholder_Calls().clear();
+    EXPECT_EQ(entry("cube.xvb")->count, 0) << "the master stays loaded";
+    const int entries = testsupport::cache_entries();
     EXPECT_EQ(LoadBox("cube.xvb", false), master) << "handed out again without loading";
-    EXPECT_EQ(Placeholder_Count("LoadXVBx"), 0);
+    EXPECT_EQ(testsupport::cache_entries(), entries);
 
-    // After the screen's full clear the model is read again.
+    // After the screen's full clear the model is read again (here from no archive).
     FreeMainXVB();
     EXPECT_EQ(obj.head, nullptr);
     LoadBox("cube.xvb", false);
-    EXPECT_EQ(Placeholder_Count("LoadXVBx"), 1);
+    ASSERT_NE(obj.head, nullptr);
+    EXPECT_EQ(obj.head->path, "vector/cube.xvb");
 }
 
 TEST_F(Scene3D, FreeingTheMasterMakesTheFirstCloneTheSourceOfCopies) {
@@ -333,18 +346,18 @@ TEST_F(Scene3D, FreeingTheMasterMakesTheFirstCloneTheSourceOfCopies) {
     // ClonePointer copies the entry's first instance, whichever is given.
     XVBStruct* third = ClonePointer(second);
     EXPECT_EQ(as_mesh(third)->vertices[0].x, as_mesh(master)->vertices[0].x);
-    EXPECT_EQ(obj.head->count, 4);
+    EXPECT_EQ(entry("cube.xvb")->count, 4);
 
     FreeXVB(master, false);
-    EXPECT_EQ(obj.head->count, 3);
-    EXPECT_EQ(obj.head->items[0], first);
+    EXPECT_EQ(entry("cube.xvb")->count, 3);
+    EXPECT_EQ(entry("cube.xvb")->items[0], first);
     XVBStruct* next = LoadBox("cube.xvb", false);
     EXPECT_EQ(as_mesh(next)->vertices[0].x, 42);
 
     int stranger = 0;
     EXPECT_EQ(ClonePointer(reinterpret_cast<XVBStruct*>(&stranger)), nullptr);
     FreeXVB(reinterpret_cast<XVBStruct*>(&stranger), false); // unknown: nothing
-    EXPECT_EQ(obj.head->count, 4);
+    EXPECT_EQ(entry("cube.xvb")->count, 4);
 }
 
 TEST_F(Scene3D, CreatedContainersAreFreedAloneNotWithTheirChildren) {
@@ -368,14 +381,14 @@ TEST_F(Scene3D, LookupIsCaseSensitiveButFreeingByNameIsNot) {
     XVBStruct* master = LoadBox("cube.xvb", false);
     LoadBox("cube.xvb", false);
     FreeXVBname("Cube.XVB");
-    EXPECT_EQ(obj.head->count, 0);
-    EXPECT_EQ(obj.head->items.size(), 1u);
+    EXPECT_EQ(entry("cube.xvb")->count, 0);
+    EXPECT_EQ(entry("cube.xvb")->items.size(), 1u);
 
-    Placeholder_Calls().clear();
-    EXPECT_EQ(LoadBox("CUBE.xvb", false), nullptr) << "another path, which the stand-in loader does not know";
-    EXPECT_EQ(Placeholder_Count("LoadXVBx"), 1);
+    const int entries = testsupport::cache_entries();
+    EXPECT_EQ(LoadBox("CUBE.xvb", false), nullptr) << "another path, with no archive";
+    EXPECT_EQ(testsupport::cache_entries(), entries + 1);
     EXPECT_EQ(LoadBox("cube.xvb", false), master);
-    EXPECT_EQ(Placeholder_Count("LoadXVBx"), 1);
+    EXPECT_EQ(testsupport::cache_entries(), entries + 1);
 }
 
 TEST_F(Scene3D, FreeingByNameResetsTheEntryAndKeepsTheMaster) {
@@ -389,8 +402,8 @@ TEST_F(Scene3D, FreeingByNameResetsTheEntryAndKeepsTheMaster) {
     CreateLightAmbient(0x102030, &hull, &l);
     HideObj(&hull);
     FreeXVBname("ship.xvb");
-    EXPECT_EQ(obj.head->count, 0);
-    EXPECT_EQ(obj.head->items.size(), 1u);
+    EXPECT_EQ(entry("ship.xvb")->count, 0);
+    EXPECT_EQ(entry("ship.xvb")->items.size(), 1u);
     EXPECT_EQ(master->boxes[0].lightcount, 0) << "inner slots lose their lights";
     EXPECT_EQ(master->boxes[0].hidden, 0);
     EXPECT_EQ(LoadBox("ship.xvb", false), master);
@@ -699,11 +712,10 @@ TEST_F(Scene3D, FindingChildrenByName) {
 
 TEST_F(Scene3D, DepthFirstSearchPrefersTheEarlierSubtree) {
     // Slot 0's subtree holds "ENGINE2", slot 1 is named "ENGINE": the subtree of slot 0 comes first.
-    LoadXVBx_Source = [](const char*) -> XVBStruct* {
-        return testsupport::named_container(
-            {{"POD", testsupport::named_container({{"ENGINE2", as_node(testsupport::cube_mesh())}})},
-             {"ENGINE", as_node(testsupport::cube_mesh())}});
-    };
+    testsupport::cache_model(
+        "pods.xvb",
+        testsupport::named_container({{"POD", testsupport::named_container({{"ENGINE2", as_node(testsupport::cube_mesh())}})},
+                                      {"ENGINE", as_node(testsupport::cube_mesh())}}));
     meshid m, found;
     AddToScene(LoadBox("pods.xvb", false), mainxvb, 1, &m);
     ASSERT_TRUE(findboxr("engine", &m, &found));

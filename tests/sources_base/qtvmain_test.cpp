@@ -872,7 +872,7 @@ TEST_F(StartUp, StartUpFramesAndShutDown) {
 // What the shut-down has freed when each stand-in it calls is reached (repeated calls noted once).
 struct ShutDownStep {
     std::string call;
-    bool battles, sound, ships, info_list, info, buildings, faces, textures;
+    bool battles, sound, ships, info_list, info, buildings, faces, textures, meshes;
     bool operator==(const ShutDownStep&) const = default;
 };
 std::vector<ShutDownStep> shut_down_steps;
@@ -883,15 +883,15 @@ void note_shut_down_step(const PlaceholderCall& c) {
     const bool battles = std::any_of(std::begin(spw), std::end(spw), [](const SpwC& b) { return b.aktiv; });
     shut_down_steps.push_back({c.name, battles, SE.Waves != nullptr, Hajok != nullptr, GameInfoList != nullptr,
                                GameInfo != nullptr, Epuletek[1] != nullptr, stackmemblock != nullptr,
-                               shut_down_texture && (shut_down_texture->loaded & 1)});
+                               shut_down_texture && (shut_down_texture->loaded & 1), obj.head != nullptr});
 }
 std::ostream& operator<<(std::ostream& os, const ShutDownStep& s) {
     return os << s.call << " " << s.battles << s.sound << s.ships << s.info_list << s.info << s.buildings << s.faces
-              << s.textures;
+              << s.textures << s.meshes;
 }
 
-// The space battles end first (a running one is freed before anything else goes); ships and fleets go before the
-// mesh container, the game-info list and its records after it; buildings and designs before the story buckets; the
+// The space battles end first (a running one is freed before anything else goes); ships and fleets, the mesh
+// cache, the textures, the game-info list and its records, buildings and designs go before the story buckets; the
 // 3D engine's face memory block last.
 TEST_F(StartUp, ShutDownFreesInItsOrder) {
     LegacyHost host;
@@ -918,10 +918,9 @@ TEST_F(StartUp, ShutDownFreesInItsOrder) {
                                     [](const ShutDownStep& s) { return !s.battles; });
     shut_down_steps.erase(shut_down_steps.begin(), start);
     const std::vector<ShutDownStep> expected = {
-        // The mesh cache frees the scene's containers, then the textures go.
-        {"FreeXVBx", false, false, false, true, true, true, true, true},
-        {"StoryVodorClass::Clear", false, false, false, false, false, false, true, false},
-        {"UnLoadScenarioList", false, false, false, false, false, false, true, false},
+        // The mesh cache has freed the scene's containers and the textures are gone.
+        {"StoryVodorClass::Clear", false, false, false, false, false, false, true, false, false},
+        {"UnLoadScenarioList", false, false, false, false, false, false, true, false, false},
     };
     EXPECT_EQ(shut_down_steps, expected);
     EXPECT_EQ(stackmemblock, nullptr);

@@ -6,7 +6,7 @@
 #include "sources_base/ddutil.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/frame_driver.h"
-#include "sources_base/placeholders/mesh_objects.h"
+#include "sources_base/mesh_objects.h"
 #include "sources_base/rotate.h"
 #include "sources_base/xvwrite.h"
 #include "tests/support/assertion_capture.h"

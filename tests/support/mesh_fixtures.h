@@ -1,9 +1,10 @@
 // Small models of the legacy 3D engine for tests: a cube mesh, a two-level detail chain and containers with
-// named children, built with the mesh allocators so that the engine can copy and free them like loaded models.
+// named children, built with the mesh allocators so that the engine can copy and free them like loaded models,
+// and put into the mesh cache as if loaded.
 #pragma once
 
 #include "sources_base/3dsystem.h"
-#include "sources_base/placeholders/mesh_objects.h"
+#include "sources_base/mesh_objects.h"
 
 #include <cstring>
 #include <string>
@@ -57,6 +58,23 @@ inline XVBStruct* named_container(const std::vector<std::pair<std::string, XVBSt
         node->boxes[i].inheritmask = 0xFFFAFFFF;
     }
     return node;
+}
+
+// Puts a model into the mesh cache as the first load of VectorDir + name leaves it (nothing handed out yet), so
+// that LoadBox hands out the model and then copies of it without reading an archive. The cache owns the model.
+inline void cache_model(const char* name, XVBStruct* model) {
+    auto* entry = new objnamstruct;
+    entry->path = std::string(VectorDir) + name;
+    entry->items.push_back(model);
+    entry->next = obj.head;
+    obj.head = entry;
+}
+
+// The entries of the mesh cache.
+inline int cache_entries() {
+    int n = 0;
+    for (const objnamstruct* e = obj.head; e; e = e->next) ++n;
+    return n;
 }
 
 inline XVBStruct* as_node(XVOStruct* mesh) { return reinterpret_cast<XVBStruct*>(mesh); }
