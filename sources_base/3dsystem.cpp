@@ -7,7 +7,7 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mesh_objects.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/frame_driver.h"
+#include "sources_base/frame_driver.h"
 #include "sources_base/textures.h"
 #include "sources_base/rotate.h"
 #include "sources_base/sound.h"

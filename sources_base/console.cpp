@@ -18,7 +18,7 @@
 #include "sources_base/starmap_generate.h"
 #include "sources_base/texts_builtin.h"
 #include "sources_base/3dsystem.h"
-#include "sources_base/placeholders/frame_driver.h"
+#include "sources_base/frame_driver.h"
 #include "sources_base/colony_terrain.h"
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/placeholders/design.h"

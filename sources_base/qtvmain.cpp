@@ -26,7 +26,7 @@
 #include "sources_base/sound.h"
 #include "sources_base/soundenginemain.h"
 #include "sources_base/3dsystem.h"
-#include "sources_base/placeholders/frame_driver.h"
+#include "sources_base/frame_driver.h"
 #include "sources_base/placeholders/Help.h"
 #include "sources_base/colony_speech.h"
 #include "sources_base/colony_terrain.h"

@@ -8,7 +8,7 @@
 #include "sources_base/routines_buildings.h"
 #include "sources_base/texts_builtin.h"
 #include "sources_base/3dsystem.h"
-#include "sources_base/placeholders/frame_driver.h"
+#include "sources_base/frame_driver.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/design.h"
 #include "sources_base/placeholders/multipl.h"

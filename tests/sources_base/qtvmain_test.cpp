@@ -17,7 +17,7 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/console.h"
 #include "sources_base/placeholders/diplomac.h"
-#include "sources_base/placeholders/frame_driver.h"
+#include "sources_base/frame_driver.h"
 #include "sources_base/grafika.h"
 #include "sources_base/placeholders/grwar.h"
 #include "sources_base/placeholders/multipl.h"
@@ -793,13 +793,13 @@ TEST_F(StartUp, StartsInOrderAndLeavesTheMainMenuRequested) {
     // The steps that stand-ins record, in order (the picture loads pump the scheduler, whose stand-ins are left
     // out here).
     const std::vector<std::string> expected = {
-        "GenerateSpecFXRandoms", "Mouse_Init", "Init3DVariables", "ReadDebugData", "StarmapInitSpeech",
-        "InitSpaceWarSpeech",
+        "GenerateSpecFXRandoms", "Mouse_Init", "ReadDebugData", "StarmapInitSpeech", "InitSpaceWarSpeech",
     };
     std::vector<std::string> steps;
     for (const std::string& name : call_names())
         if (std::find(expected.begin(), expected.end(), name) != expected.end()) steps.push_back(name);
     EXPECT_EQ(steps, expected);
+    EXPECT_EQ(shadetable[0], 255) << "the 3D engine's tables are built";
     // The screen laid out, the surface described, the base pictures loaded in order.
     EXPECT_EQ(QTV_RESIZE_COUNT, 1);
     EXPECT_EQ(ScreenXSize, 640);

@@ -5,7 +5,7 @@
 #include "sources_base/3dsystem.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/frame_driver.h"
+#include "sources_base/frame_driver.h"
 #include "sources_base/mesh_objects.h"
 #include "sources_base/rotate.h"
 #include "sources_base/xvwrite.h"
