@@ -167,6 +167,27 @@ struct XVOStruct {
     char name[64];
 };
 
+// The render record of one node in the scene walk: made by the walk for every visible child and handed to the
+// visibility test, the lighting and the face emitters.
+struct spsorttype {
+    matrix33 matrix;            // node to camera space, scale included (the root's: cmatrix x 1024)
+    matrix33 rotmatrix;         // the same without scale, for normals and light directions
+    PONTTYPE origin;            // the node's origin in camera space
+    XVBStruct* node;            // container or mesh (typed by its kind bit); null draws nothing
+    uint8_t testfrustum;        // 1 while the children must be tested against the view volume
+    float fade;                 // transparency 0 opaque .. 1
+    int32_t frame;              // frame x 256 + fraction, -1 = none
+    uint32_t properties;
+    FenyforrasTipus** lights;   // the lights that reach the node
+    int32_t lightcount;         // at most 15
+    float cutheight;
+    uint8_t culled;
+    uint8_t clipneeded;         // 1: the depth extent was not tested, so the faces go through the clipping output
+    float projectedsize;        // squared on-screen size in logical pixels
+    uint8_t nearclip;           // bit 0x20: a corner of the node's box lies on the eye's side of the near plane
+    BoxType* entry;             // the slot the record was made from
+};
+
 // --- Handles -----------------------------------------------------------------------------------------------------
 
 // The id of a container, issued from 1 and never reused; 0 means none. Binding the null container gives it an id
