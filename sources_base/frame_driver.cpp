@@ -34,6 +34,8 @@ float clipmulbal, clipmuljobb, clipmulfel, clipmulle;
 float clipmulbalz, clipmuljobbz, clipmulfelz, clipmullez;
 float clipmulhor, clipmulver, mulhor, mulver, clipdivhor, clipdivver, mulhorver;
 float fov2;
+float zbmc = 105;
+matrix33 invcmatrix;
 
 VONALTYPE* linepointer = nullptr;
 int32_t hanyline = 0;
@@ -186,6 +188,8 @@ const bool registered = (Legacy_RegisterReset([] {
                              polypointer = nullptr;
                              hanypol = 0;
                              rotatedebug = 0;
+                             zbmc = 105;
+                             std::memset(invcmatrix, 0, sizeof invcmatrix);
                          }),
                          true);
 } // namespace

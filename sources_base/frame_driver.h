@@ -3,6 +3,8 @@
 // view, gamma, and the extra lists of lines and triangles drawn after the scene. Legacy thread; unguarded.
 #pragma once
 
+#include "sources_base/3drout.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -64,6 +66,10 @@ extern float clipmulbal, clipmuljobb, clipmulfel, clipmulle;
 extern float clipmulbalz, clipmuljobbz, clipmulfelz, clipmullez;
 extern float clipmulhor, clipmulver, mulhor, mulver, clipdivhor, clipdivver, mulhorver;
 extern float fov2;
+// The near distance of the frame, zbm x 1.05: a camera-space point is behind the near plane when -z < zbmc.
+extern float zbmc;
+// The transpose of cmatrix, camera to world rotation, for the frame.
+extern matrix33 invcmatrix;
 // From the clip rectangle, the projection centre and zoom.
 void calculateclipplanes();
 
