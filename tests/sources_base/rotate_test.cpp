@@ -10,6 +10,7 @@
 #include "tests/support/bitmap_text.h"
 #include "tests/support/fake_textures.h"
 #include "tests/support/legacy_host.h"
+#include "tests/support/tlv_draws.h"
 
 #include <gtest/gtest.h>
 
@@ -176,44 +177,14 @@ TEST_F(Camera, FogHelpersAndTheCornerMapping) {
 
 // --- Primitives --------------------------------------------------------------------------------------------------
 
-struct Draw {
-    uint64_t mode;
-    std::vector<_D3DTLVERTEX> vertices;
-    std::vector<uint16_t> indices; // empty for a draw without indices
-    uint64_t count;
-};
+using Draw = testsupport::TlvDraw;
 
 class Primitives3D : public Camera {
 protected:
-    // The batches fn queues after the default state has been sent (so the cache holds it).
-    static std::vector<RecordedBatch> drawn(const std::function<void()>& fn) {
-        gl_set_defaults();
-        qtv_bridge_reset();
-        return testsupport::run_as_legacy_thread(fn);
-    }
-    static std::vector<Draw> draws(const std::vector<RecordedBatch>& batches) {
-        std::vector<Draw> out;
-        for (const RecordedBatch& batch : batches)
-            for (size_t i = 0; i + 1 < batch.size(); ++i) {
-                if (batch[i].name != "glVertexPointer") continue;
-                const auto& draw = batch[i + 1];
-                Draw d{draw.p[0], testsupport::recorded_vertices(batch[i]), {}, 0};
-                if (draw.name == "glDrawElements") {
-                    d.count = draw.p[1];
-                    d.indices.resize(draw.data.size() / 2);
-                    if (!draw.data.empty()) std::memcpy(d.indices.data(), draw.data.data(), draw.data.size());
-                } else {
-                    d.count = draw.p[2];
-                }
-                out.push_back(d);
-            }
-        return out;
-    }
+    static std::vector<RecordedBatch> drawn(const std::function<void()>& fn) { return testsupport::drawn(fn); }
+    static std::vector<Draw> draws(const std::vector<RecordedBatch>& batches) { return testsupport::tlv_draws(batches); }
     static std::vector<std::string> names(const std::vector<RecordedBatch>& batches) {
-        std::vector<std::string> all;
-        for (const RecordedBatch& b : batches)
-            for (const auto& c : b) all.push_back(c.name);
-        return all;
+        return testsupport::command_names(batches);
     }
 };
 

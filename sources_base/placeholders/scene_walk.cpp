@@ -1,0 +1,26 @@
+// Stand-in for the scene walk's helpers; see the header.
+#include "sources_base/placeholders/scene_walk.h"
+
+#include "sources_base/ddutil.h"
+#include "sources_base/emitters.h"
+#include "sources_base/placeholders/call_log.h"
+
+namespace {
+void pin_depth(int first, int last) {
+    for (int i = first < 0 ? 0 : first; i < last && i < TLVD_SIZE; ++i) tlvd[i].z = tlvd[i].rhw = 0.5f;
+}
+} // namespace
+
+void nozbmbeallit(int first, int last) {
+    Placeholder_Record("nozbmbeallit", first, last);
+    pin_depth(first, last);
+}
+
+void shadownozbmbeallit(int first, int last) {
+    Placeholder_Record("shadownozbmbeallit", first, last);
+    pin_depth(first, last);
+}
+
+void pontteszt(_D3DTLVERTEX*, int count, XVOStruct*) { Placeholder_Record("pontteszt", count); }
+
+void shadowpontteszt(_D3DTLVERTEX*, int count, XVOStruct*) { Placeholder_Record("shadowpontteszt", count); }
