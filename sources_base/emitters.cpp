@@ -21,8 +21,8 @@ int32_t stamp = 0;
 
 namespace {
 
-constexpr uint32_t PROP_NOCULL = 0x20 | 0x40, PROP_PICK = 0x80, PROP_FOG = 0x2000, PROP_PINNED = 0x80000,
-                   PROP_FLATDEPTH = 0x2000000;
+constexpr uint32_t PROP_NOCULL = 0x20 | 0x40, PROP_PICK = 0x80, PROP_FOG = 0x2000, PROP_ENVMAP = 0x4000,
+                   PROP_PINNED = 0x80000, PROP_CUT = 0x1000000, PROP_FLATDEPTH = 0x2000000, PROP_NOTEST = 0x8000000;
 constexpr int32_t PROJECTED = 0x40;
 constexpr uint32_t GL_LINE_LIST = 1, GL_TRIANGLE_LIST = 4;
 // A face adds three vertices, and its clip one more triangle.
@@ -39,7 +39,9 @@ struct emission {
     float depthscale;
     bool prescaled;      // x and y of M and the position carry clipmulhor and clipmulver
     uint32_t primitive;
-    bool batch_extras;   // depth pinning, picking and self-illumination after each batch
+    bool batch_extras;   // depth pinning and self-illumination after each batch
+    bool picking;        // the pick test after each batch (with property 0x80)
+    bool selfbinding = false; // faces bind the second texture of their material
     int fill = 0;
     int batch = 0;       // where the open batch starts
     PONTTYPE camera{};   // the camera in the mesh's frame, for back-face culling
@@ -48,7 +50,7 @@ struct emission {
              bool extras)
         : node(n), mesh(m), scratch(s), normals(nl), uvs(u), properties(n->properties),
           depthscale(n->properties & PROP_FLATDEPTH ? 1.0f : zbm), prescaled(pre), primitive(prim),
-          batch_extras(extras) {
+          batch_extras(extras), picking(prim == 4) {
         if (prescaled)
             for (int c = 0; c < 3; ++c) {
                 node->matrix[0][c] *= clipmulhor;
@@ -74,7 +76,7 @@ struct emission {
             const int count = fill - batch;
             if (batch_extras && (properties & PROP_PINNED)) nozbmbeallit(batch, fill);
             gl_draw_tlv(primitive, tlvd + batch, count, count, nullptr);
-            if (batch_extras && (properties & PROP_PICK)) pontteszt(tlvd + batch, count, mesh);
+            if (picking && (properties & PROP_PICK)) pontteszt(tlvd + batch, count, mesh);
             if (batch_extras && mesh->hanymaterial > 0 && mesh->materials[0] && mesh->materials[0]->selftexture)
                 selfillumkirak(&aktmat, node, mesh, batch, fill);
         }
@@ -86,13 +88,14 @@ struct emission {
         if (f.material == aktmat) return;
         close_batch();
         aktmat = f.material;
-        changeaktmatarial(aktmat, properties, mesh);
+        if (selfbinding) changeaktmatarialself(aktmat, properties, mesh);
+        else changeaktmatarial(aktmat, properties, mesh);
     }
 
-    // Room for one more face: a full buffer is drawn and started again. The positions' projections held in it
-    // go with it, so the next draw stamp makes every position transform afresh.
-    void room() {
-        if (fill + face_room <= TLVD_SIZE) return;
+    // Room for one more face (of up to room vertices): a full buffer is drawn and started again. The positions'
+    // projections held in it go with it, so the next draw stamp makes every position transform afresh.
+    void room(int needed = face_room) {
+        if (fill + needed <= TLVD_SIZE) return;
         close_batch();
         fill = batch = 0;
         ++stamp;
@@ -261,6 +264,46 @@ void kirak(spsorttype* node, int faces, VertType* positions, PONTTYPE* scratch, 
             if (e.properties & PROP_FOG) e.set_fog_alpha(tlvd[v], e.fog(tlvd[v].z, 255));
             e.project(tlvd[v]);
         }
+    }
+    e.finish();
+}
+
+void vagashatarkirak(spsorttype* node, int faces, VertType* positions, PONTTYPE* scratch, vertexnormal* normals,
+                     vertexuv* uvs, FaceType* facelist, XVOStruct* mesh) {
+    if (!node || !mesh || !positions || !scratch || !normals || !uvs || !facelist) return;
+    emission e(node, mesh, scratch, normals, uvs, true, GL_TRIANGLE_LIST, false);
+    e.selfbinding = (e.properties & PROP_ENVMAP) != 0;
+    const bool near = !(e.properties & PROP_NOTEST);
+    for (int i = 0; i < faces; ++i) {
+        const FaceType& f = facelist[i];
+        if (!e.front(f)) continue;
+        // The cut may add a triangle and the near clip one more to each.
+        e.room(12);
+        int p[3], n[3], t[3];
+        corners(f, p, n, t);
+        int behind = 0;
+        for (int k = 0; k < 3; ++k) {
+            transformed(e, positions, p[k], near, false);
+            behind += (positions[p[k]].clipcode & CLIP_NEAR) != 0;
+        }
+        if (behind == 3) continue;
+        e.material(f);
+        const int first = e.fill;
+        int32_t codes = 0;
+        for (int k = 0; k < 3; ++k) {
+            _D3DTLVERTEX& out = tlvd[e.fill++];
+            out = corner_vertex(e, e.scratch[p[k]], n[k], t[k]);
+            const int32_t code = positions[p[k]].clipcode & CLIP_NEAR;
+            setclipcode(&out, code);
+            codes |= code;
+            e.set_fog_alpha(out, e.fog(out.z, positions[p[k]].fog));
+            if (e.properties & PROP_ENVMAP) envszamol(&normals[n[k]], &positions[p[k]], &e.camera, &out, node);
+        }
+        int triangles = 1;
+        if (e.properties & PROP_CUT) triangles += clippolygonvagashatar(tlvd, first, &e.fill, node, &codes);
+        if (codes & CLIP_NEAR)
+            for (int k = 0; k < triangles; ++k) clippolygon(tlvd, CLIP_NEAR, first + 3 * k, &e.fill, nullptr);
+        for (int v = first; v < e.fill; ++v) e.project(tlvd[v]);
     }
     e.finish();
 }

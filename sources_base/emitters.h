@@ -34,6 +34,10 @@ void kirak(spsorttype* node, int faces, VertType* positions, PONTTYPE* scratch, 
 // No clipping: nodes wholly in front of the near plane.
 void kirak2(spsorttype* node, int faces, VertType* positions, PONTTYPE* scratch, vertexnormal* normals,
             vertexuv* uvs, FaceType* facelist, XVOStruct* mesh);
+// Buildings under construction and reflecting meshes: every face clipped at the node's cut height (property
+// 0x1000000) and the near plane, with fog, and environment-mapped texture coordinates with property 0x4000.
+void vagashatarkirak(spsorttype* node, int faces, VertType* positions, PONTTYPE* scratch, vertexnormal* normals,
+                     vertexuv* uvs, FaceType* facelist, XVOStruct* mesh);
 // The visible edges of every face as lines; no culling, no clipping.
 void wirekirak(spsorttype* node, int faces, VertType* positions, PONTTYPE* scratch, vertexnormal* normals,
                vertexuv* uvs, FaceType* facelist, XVOStruct* mesh);

@@ -241,4 +241,31 @@ TEST_F(Emitters, MeshesLargerThanTheBufferAreDrawnWhole) {
     for (const TlvDraw& d : draws) EXPECT_LE(d.vertices.size(), size_t(TLVD_SIZE));
 }
 
+TEST_F(Emitters, TheCutEmitterKeepsWhatIsAboveTheCutHeight) {
+    node.origin = PONTTYPE{0, 0, -600, 0};
+    node.properties = 0x1000026;
+    node.cutheight = 5;
+    // The cut value is x + y here: corner a (0) lies below the cut, b and c (10) above it.
+    CreateMatrix(0, 0, 0, &invcmatrix);
+    invcmatrix[0][1] = 1;
+    const auto draws = emit(vagashatarkirak, triangles({0}));
+    ASSERT_EQ(draws.size(), 1u);
+    ASSERT_EQ(draws[0].vertices.size(), 6u) << "the corner below the cut splits the triangle";
+    for (const _D3DTLVERTEX& v : draws[0].vertices) EXPECT_GE(v.x - 320 + v.y - 240, 5 - 1e-3);
+    // Without the cut property the triangle is drawn whole, fogged from the table.
+    node.properties = 0x26;
+    setfogrange(0, 30);
+    const auto whole = emit(vagashatarkirak, triangles({0}));
+    ASSERT_EQ(whole.size(), 1u);
+    ASSERT_EQ(whole[0].vertices.size(), 3u);
+    EXPECT_EQ(whole[0].vertices[0].specular >> 24, globalfogtable[600]);
+    // Reflecting: texture coordinates from the direction to the camera, (0, 0, 1) from corner a, less the normal
+    // (1, 0, 0).
+    node.properties = 0x4026;
+    const auto mirrored = emit(vagashatarkirak, triangles({0}));
+    ASSERT_EQ(mirrored.size(), 1u);
+    EXPECT_NEAR(mirrored[0].vertices[0].tu1, -1, 1e-6);
+    EXPECT_NEAR(mirrored[0].vertices[0].tv1, 0, 1e-6);
+}
+
 } // namespace
