@@ -42,6 +42,7 @@ struct emission {
     bool batch_extras;   // depth pinning and self-illumination after each batch
     bool picking;        // the pick test after each batch (with property 0x80)
     bool selfbinding = false; // faces bind the second texture of their material
+    bool shadow = false;      // a shadow receiver: shadow-map coordinates as the second pair, the shadow twins
     int fill = 0;
     int batch = 0;       // where the open batch starts
     PONTTYPE camera{};   // the camera in the mesh's frame, for back-face culling
@@ -74,10 +75,11 @@ struct emission {
     void close_batch() {
         if (fill > batch) {
             const int count = fill - batch;
-            if (batch_extras && (properties & PROP_PINNED)) nozbmbeallit(batch, fill);
+            if (batch_extras && (properties & PROP_PINNED)) (shadow ? shadownozbmbeallit : nozbmbeallit)(batch, fill);
             gl_draw_tlv(primitive, tlvd + batch, count, count, nullptr);
-            if (picking && (properties & PROP_PICK)) pontteszt(tlvd + batch, count, mesh);
-            if (batch_extras && mesh->hanymaterial > 0 && mesh->materials[0] && mesh->materials[0]->selftexture)
+            if (picking && (properties & PROP_PICK)) (shadow ? shadowpontteszt : pontteszt)(tlvd + batch, count, mesh);
+            if (batch_extras && !shadow && mesh->hanymaterial > 0 && mesh->materials[0] &&
+                mesh->materials[0]->selftexture)
                 selfillumkirak(&aktmat, node, mesh, batch, fill);
         }
         batch = fill;
@@ -166,8 +168,12 @@ const PONTTYPE& transformed(emission& e, VertType* positions, int i, bool near, 
 }
 
 // The vertex of one corner with its texture coordinates and colours; x, y, z in camera space.
-_D3DTLVERTEX corner_vertex(const emission& e, const PONTTYPE& c, int normal, int uv) {
+_D3DTLVERTEX corner_vertex(const emission& e, const PONTTYPE& c, int normal, int uv, const VertType* position) {
     _D3DTLVERTEX out{};
+    if (e.shadow && position) {
+        out.tu2 = position->s;
+        out.tv2 = position->t;
+    }
     out.x = c.x;
     out.y = c.y;
     out.z = c.z;
@@ -183,7 +189,7 @@ void emit_projected(emission& e, VertType* positions, int p, int normal, int uv)
     VertType& v = positions[p];
     _D3DTLVERTEX& out = tlvd[e.fill];
     const PONTTYPE& c = e.scratch[p];
-    out = corner_vertex(e, c, normal, uv);
+    out = corner_vertex(e, c, normal, uv, &v);
     if ((v.clipcode & PROJECTED) && v.projected) {
         const auto* cached = static_cast<const _D3DTLVERTEX*>(v.projected);
         out.x = cached->x;
@@ -208,10 +214,13 @@ void corners(const FaceType& f, int (&p)[3], int (&n)[3], int (&t)[3]) {
 
 } // namespace
 
-void kirak2(spsorttype* node, int faces, VertType* positions, PONTTYPE* scratch, vertexnormal* normals,
-            vertexuv* uvs, FaceType* facelist, XVOStruct* mesh) {
+namespace {
+
+void unclipped(spsorttype* node, int faces, VertType* positions, PONTTYPE* scratch, vertexnormal* normals,
+               vertexuv* uvs, FaceType* facelist, XVOStruct* mesh, bool shadow) {
     if (!node || !mesh || !positions || !scratch || !normals || !uvs || !facelist) return;
     emission e(node, mesh, scratch, normals, uvs, false, GL_TRIANGLE_LIST, true);
+    e.shadow = shadow;
     for (int i = 0; i < faces; ++i) {
         const FaceType& f = facelist[i];
         if (!e.front(f)) continue;
@@ -227,10 +236,11 @@ void kirak2(spsorttype* node, int faces, VertType* positions, PONTTYPE* scratch,
     e.finish();
 }
 
-void kirak(spsorttype* node, int faces, VertType* positions, PONTTYPE* scratch, vertexnormal* normals, vertexuv* uvs,
-           FaceType* facelist, XVOStruct* mesh) {
+void near_clipped(spsorttype* node, int faces, VertType* positions, PONTTYPE* scratch, vertexnormal* normals,
+                  vertexuv* uvs, FaceType* facelist, XVOStruct* mesh, bool shadow) {
     if (!node || !mesh || !positions || !scratch || !normals || !uvs || !facelist) return;
     emission e(node, mesh, scratch, normals, uvs, true, GL_TRIANGLE_LIST, true);
+    e.shadow = shadow;
     const bool near = !(e.properties & PROP_FLATDEPTH);
     const int32_t planes = node->testfrustum ? ~0 : node->nearclip;
     for (int i = 0; i < faces; ++i) {
@@ -241,7 +251,7 @@ void kirak(spsorttype* node, int faces, VertType* positions, PONTTYPE* scratch, 
         corners(f, p, n, t);
         int behind = 0;
         for (int k = 0; k < 3; ++k) {
-            transformed(e, positions, p[k], near, true);
+            transformed(e, positions, p[k], near, !shadow);
             behind += (positions[p[k]].clipcode & CLIP_NEAR) != 0;
         }
         if (behind == 3) continue;
@@ -254,18 +264,40 @@ void kirak(spsorttype* node, int faces, VertType* positions, PONTTYPE* scratch, 
         const int first = e.fill;
         for (int k = 0; k < 3; ++k) {
             _D3DTLVERTEX& out = tlvd[e.fill++];
-            out = corner_vertex(e, e.scratch[p[k]], n[k], t[k]);
+            out = corner_vertex(e, e.scratch[p[k]], n[k], t[k], &positions[p[k]]);
             setclipcode(&out, positions[p[k]].clipcode & CLIP_NEAR);
             if (e.properties & PROP_FOG) e.set_fog_alpha(out, e.fog(out.z, positions[p[k]].fog));
         }
         int32_t codes = 0;
-        clippolygon(tlvd, planes, first, &e.fill, &codes);
+        (shadow ? shadowclippolygon : clippolygon)(tlvd, planes, first, &e.fill, &codes);
         for (int v = first; v < e.fill; ++v) {
             if (e.properties & PROP_FOG) e.set_fog_alpha(tlvd[v], e.fog(tlvd[v].z, 255));
             e.project(tlvd[v]);
         }
     }
     e.finish();
+}
+
+} // namespace
+
+void kirak2(spsorttype* node, int faces, VertType* positions, PONTTYPE* scratch, vertexnormal* normals,
+            vertexuv* uvs, FaceType* facelist, XVOStruct* mesh) {
+    unclipped(node, faces, positions, scratch, normals, uvs, facelist, mesh, false);
+}
+
+void kirak(spsorttype* node, int faces, VertType* positions, PONTTYPE* scratch, vertexnormal* normals, vertexuv* uvs,
+           FaceType* facelist, XVOStruct* mesh) {
+    near_clipped(node, faces, positions, scratch, normals, uvs, facelist, mesh, false);
+}
+
+void shadowkirak2(spsorttype* node, int faces, VertType* positions, PONTTYPE* scratch, vertexnormal* normals,
+                  vertexuv* uvs, FaceType* facelist, XVOStruct* mesh) {
+    unclipped(node, faces, positions, scratch, normals, uvs, facelist, mesh, true);
+}
+
+void shadowkirak(spsorttype* node, int faces, VertType* positions, PONTTYPE* scratch, vertexnormal* normals,
+                 vertexuv* uvs, FaceType* facelist, XVOStruct* mesh) {
+    near_clipped(node, faces, positions, scratch, normals, uvs, facelist, mesh, true);
 }
 
 void vagashatarkirak(spsorttype* node, int faces, VertType* positions, PONTTYPE* scratch, vertexnormal* normals,
@@ -292,7 +324,7 @@ void vagashatarkirak(spsorttype* node, int faces, VertType* positions, PONTTYPE*
         int32_t codes = 0;
         for (int k = 0; k < 3; ++k) {
             _D3DTLVERTEX& out = tlvd[e.fill++];
-            out = corner_vertex(e, e.scratch[p[k]], n[k], t[k]);
+            out = corner_vertex(e, e.scratch[p[k]], n[k], t[k], &positions[p[k]]);
             const int32_t code = positions[p[k]].clipcode & CLIP_NEAR;
             setclipcode(&out, code);
             codes |= code;
@@ -340,7 +372,7 @@ void wirekirak(spsorttype* node, int faces, VertType* positions, PONTTYPE* scrat
             for (int end : edges[edge]) {
                 const PONTTYPE& s = screen(p[end]);
                 _D3DTLVERTEX& out = tlvd[e.fill++];
-                out = corner_vertex(e, s, n[end], t[end]);
+                out = corner_vertex(e, s, n[end], t[end], nullptr);
                 out.rhw = 1 - out.z;
                 out.specular |= 0xFF000000u;
             }

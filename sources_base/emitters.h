@@ -34,6 +34,13 @@ void kirak(spsorttype* node, int faces, VertType* positions, PONTTYPE* scratch, 
 // No clipping: nodes wholly in front of the near plane.
 void kirak2(spsorttype* node, int faces, VertType* positions, PONTTYPE* scratch, vertexnormal* normals,
             vertexuv* uvs, FaceType* facelist, XVOStruct* mesh);
+// The shadow receivers' twins of kirak2 and kirak: every vertex carries its position's shadow-map coordinates as
+// the second texture pair; the shadow twins of depth pinning and picking, no self-illumination; shadowkirak clips
+// both pairs and uses the stored positions (no vertex animation).
+void shadowkirak2(spsorttype* node, int faces, VertType* positions, PONTTYPE* scratch, vertexnormal* normals,
+                  vertexuv* uvs, FaceType* facelist, XVOStruct* mesh);
+void shadowkirak(spsorttype* node, int faces, VertType* positions, PONTTYPE* scratch, vertexnormal* normals,
+                 vertexuv* uvs, FaceType* facelist, XVOStruct* mesh);
 // Buildings under construction and reflecting meshes: every face clipped at the node's cut height (property
 // 0x1000000) and the near plane, with fog, and environment-mapped texture coordinates with property 0x4000.
 void vagashatarkirak(spsorttype* node, int faces, VertType* positions, PONTTYPE* scratch, vertexnormal* normals,

@@ -36,6 +36,7 @@ float clipmulhor, clipmulver, mulhor, mulver, clipdivhor, clipdivver, mulhorver;
 float fov2;
 float zbmc = 105;
 matrix33 invcmatrix;
+PONTTYPE Kozeppont;
 
 VONALTYPE* linepointer = nullptr;
 int32_t hanyline = 0;
@@ -190,6 +191,7 @@ const bool registered = (Legacy_RegisterReset([] {
                              rotatedebug = 0;
                              zbmc = 105;
                              std::memset(invcmatrix, 0, sizeof invcmatrix);
+                             Kozeppont = PONTTYPE{};
                          }),
                          true);
 } // namespace

@@ -68,6 +68,8 @@ extern float clipmulhor, clipmulver, mulhor, mulver, clipdivhor, clipdivver, mul
 extern float fov2;
 // The near distance of the frame, zbm x 1.05: a camera-space point is behind the near plane when -z < zbmc.
 extern float zbmc;
+// The camera-space position of the world origin in the frame: the centre of the camera cube's image.
+extern PONTTYPE Kozeppont;
 // The transpose of cmatrix, camera to world rotation, for the frame.
 extern matrix33 invcmatrix;
 // From the clip rectangle, the projection centre and zoom.

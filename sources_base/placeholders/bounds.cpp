@@ -29,6 +29,19 @@ int boxujraszamol(XVBStruct*, const matrix33*) {
     return 0;
 }
 
+void kozeppont(const PONTTYPE* points, PONTTYPE* out) {
+    if (!points || !out) return;
+    float x = 0, y = 0, z = 0;
+    for (int i = 0; i < 8; ++i) {
+        x += points[i].x;
+        y += points[i].y;
+        z += points[i].z;
+    }
+    out->x = x / 8;
+    out->y = y / 8;
+    out->z = z / 8;
+}
+
 void CalcCullPoints(XVOStruct* mesh) {
     if (!mesh) return;
     for (int i = 0; i < mesh->hanyface; ++i) {

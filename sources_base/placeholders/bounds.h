@@ -20,6 +20,8 @@ extern uint8_t elsobefoglalo;
 int kilogasvizsgalat(XVBStruct* node, PONTTYPE position, const matrix33* matrix);
 // The normalisation pass against the node's bounds block; the stand-in changes nothing. Answers 0.
 int boxujraszamol(XVBStruct* node, const matrix33* bounds);
+// The centre of eight points (x, y, z).
+void kozeppont(const PONTTYPE* points, PONTTYPE* out);
 // Every face's unit plane normal (b - a) x (c - a) and distance normal . a; a normal shorter than 0.00001 is kept
 // as it is.
 void CalcCullPoints(XVOStruct* mesh);

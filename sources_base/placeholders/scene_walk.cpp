@@ -24,3 +24,11 @@ void shadownozbmbeallit(int first, int last) {
 void pontteszt(_D3DTLVERTEX*, int count, XVOStruct*) { Placeholder_Record("pontteszt", count); }
 
 void shadowpontteszt(_D3DTLVERTEX*, int count, XVOStruct*) { Placeholder_Record("shadowpontteszt", count); }
+
+void Kockashadow(const matrix33*, const PONTTYPE*, XVBStruct*, uint32_t properties) {
+    Placeholder_Record("Kockashadow", properties);
+}
+
+void Kockarecshadow(const matrix33*, const PONTTYPE*, XVBStruct*, uint32_t properties) {
+    Placeholder_Record("Kockarecshadow", properties);
+}

@@ -1,10 +1,13 @@
 // Stand-in for the 3D engine's scene walk until it lands: the depth pinning of emitted vertices (as the walk does
-// it) and the mouse pick of drawn triangles (recorded, no hit). Each call is recorded.
+// it), the mouse pick of drawn triangles (no hit) and the shadow walks (nothing drawn). Each call is recorded.
 #pragma once
+
+#include "sources_base/3drout.h"
 
 #include <cstdint>
 
 struct _D3DTLVERTEX;
+struct XVBStruct;
 struct XVOStruct;
 
 // Sets z and rhw of the emitted vertices tlvd[first .. last - 1] to 0.5.
@@ -13,3 +16,6 @@ void shadownozbmbeallit(int first, int last);
 // Tests the triangles of a drawn batch against the pick point.
 void pontteszt(_D3DTLVERTEX* vertices, int count, XVOStruct* mesh);
 void shadowpontteszt(_D3DTLVERTEX* vertices, int count, XVOStruct* mesh);
+// The shadow walks: the casters drawn into the shadow map, and the receivers' shadow-map coordinates.
+void Kockashadow(const matrix33* matrix, const PONTTYPE* position, XVBStruct* tree, uint32_t properties);
+void Kockarecshadow(const matrix33* matrix, const PONTTYPE* position, XVBStruct* tree, uint32_t properties);
