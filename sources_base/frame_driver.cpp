@@ -1,17 +1,28 @@
 // The legacy 3D engine's frame state; see the header.
 #include "sources_base/frame_driver.h"
 
+#include "kxlib/stdh/clock.h"
 #include "sources_base/3dsystem.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"
+#include "sources_base/console.h"
+#include "sources_base/grafika.h"
+#include "sources_base/mouse.h"
 #include "sources_base/options.h"
+#include "sources_base/placeholders/bounds.h"
+#include "sources_base/placeholders/colony.h"
+#include "sources_base/placeholders/lines3d.h"
+#include "sources_base/placeholders/scene_walk.h"
+#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/qtvmain.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_base/rotate.h"
 #include "sources_base/textures.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 void* stackmemblock = nullptr;
@@ -37,6 +48,21 @@ float fov2;
 float zbmc = 105;
 matrix33 invcmatrix;
 PONTTYPE Kozeppont;
+
+float screenaddx = 0, screenaddy = 0;
+uint8_t jobb = 0;
+PONTTYPE clickpoint, clickpoint3d;
+float clickpoint3df[3] = {0, 0, -2147483648.0f};
+XVOStruct* clickobjectxvo = nullptr;
+int32_t clickfaceindex = 0;
+int32_t framecount = 0, lastframe = 0, tickcount = 0;
+uint32_t lasttick = 0;
+float fps = 0;
+PONTTYPE egyenes1, egyenes2, egyenesmetszespont;
+uint8_t egyenesmetszes = 0;
+int32_t osszhanyvertex, osszhanyface, osszhanybox, osszhanylathatobox, osszhanykirajzoltobject,
+    osszhanykulonbozotipusuobject, osszusedtexturememory, osszusedtextures, usedvideomemory, hanytextura;
+float osszpolygonterulet;
 
 VONALTYPE* linepointer = nullptr;
 int32_t hanyline = 0;
@@ -168,6 +194,181 @@ void SetPolyPointer(_D3DTLVERTEX* triangles, int count) {
 
 void MousePointer() {}
 
+namespace {
+
+// The statistics as the last frame left them, for the overlay.
+struct statistics {
+    int32_t faces, vertices, boxes, visibleboxes, barmi, drawn, kinds, otherfaces, texturememory, textures;
+    float area;
+};
+statistics snapshot{};
+
+bool overlay_on() { return DEBUGX && !ColonyMasodikUpdate3d; }
+
+void take_statistics() {
+    snapshot = statistics{osszhanyface,     osszhanyvertex,        osszhanybox,        osszhanylathatobox,
+                          osszhanybarmi,    osszhanykirajzoltobject, osszhanykulonbozotipusuobject,
+                          osszhanyegyebface, osszusedtexturememory, osszusedtextures,   osszpolygonterulet};
+    osszhanyface = osszhanyvertex = osszhanybox = osszhanylathatobox = osszhanybarmi = 0;
+    osszhanykirajzoltobject = osszhanykulonbozotipusuobject = osszhanyegyebface = 0;
+    osszusedtexturememory = osszusedtextures = 0;
+    osszpolygonterulet = 0;
+}
+
+void print_statistics() {
+    char line[96];
+    int y = 24;
+    const auto print = [&](int field) {
+        KiirStr(line, 454, y, field, 2, 0, 37);
+        y += 11;
+    };
+    std::snprintf(line, sizeof line, "fps:            %f", double(fps));
+    print(23);
+    std::snprintf(line, sizeof line, "1000/fps:       %f", double(1000 / fps));
+    print(30);
+    const int32_t values[] = {snapshot.faces, snapshot.vertices, snapshot.boxes, snapshot.visibleboxes,
+                              usedvideomemory, hanytextura, snapshot.barmi};
+    const char* formats[] = {"faces:          %d", "vertices:       %d", "boxes:          %d", "visible boxes:  %d",
+                             "texture mem:    %d", "used textures:  %d", "barmi:          %d"};
+    for (size_t i = 0; i < 7; ++i) {
+        std::snprintf(line, sizeof line, formats[i], values[i]);
+        print(30);
+    }
+    std::snprintf(line, sizeof line, "polygonterulet: %.1f/%f", double(int32_t(snapshot.area)),
+                  double(snapshot.area / 409600));
+    print(30);
+    const int32_t rest[] = {snapshot.drawn, snapshot.kinds, snapshot.otherfaces, snapshot.texturememory,
+                            snapshot.textures};
+    const char* rest_formats[] = {"hanykirajzolt:  %d", "hanykulonbozo:  %d", "hanyegyebface:  %d",
+                                  "mennyi textura: %d", "hanytextura:    %d"};
+    for (size_t i = 0; i < 5; ++i) {
+        std::snprintf(line, sizeof line, rest_formats[i], rest[i]);
+        print(30);
+    }
+}
+
+// The camera of the frame into cmatrix and kocka2, and Kozeppont.
+void set_camera(int mode) {
+    if (mode == 0) CameraRotate2(forgaspont, kamerapont, elforgatas.x, elforgatas.y, elforgatas.z, kocka1, kocka2);
+    else CameraRotate(kamerapont, forgaspont, 0, kocka1, kocka2);
+    kozeppont(kocka2, &Kozeppont);
+    InvertMatrix(&cmatrix, &invcmatrix);
+}
+
+// The scene's root matrix: node positions are stored in 1/1024 of the legacy unit.
+void root_matrix(const matrix33* m, matrix33* out) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) (*out)[r][c] = (*m)[r][c] * 1024;
+}
+
+} // namespace
+
+void Update3D(const PONTTYPE* point, clicktype* click, int mode) {
+    if (overlay_on()) take_statistics();
+    if (point) {
+        clickpoint = *point;
+        clickpoint3df[0] = clickpoint3df[1] = 0;
+        clickpoint3df[2] = -2147483648.0f;
+        clickpoint3d = PONTTYPE{12345678.0f, 0, 0, 0};
+        clickobjectxvo = nullptr;
+        clickfaceindex = 0;
+    }
+    maxszamlalo = 0;
+    renderscene(mode);
+    if (click) {
+        click->x = clickpoint3d.x;
+        click->y = clickpoint3d.y;
+        click->z = clickpoint3d.z;
+        std::memcpy(click->best, clickpoint3df, sizeof click->best);
+        click->mesh = clickobjectxvo;
+        click->face = clickfaceindex;
+    }
+    MousePointer();
+    ++framecount;
+    const uint32_t now = kxclock::ticks();
+    tickcount = int32_t(now - lasttick);
+    if (tickcount > 1000) {
+        fps = float(framecount - lastframe) / float(tickcount) * 1000;
+        // The colony renders twice per frame.
+        if (AktKep == 3) fps /= 2;
+        lasttick += uint32_t(tickcount);
+        lastframe = framecount;
+    }
+    if (overlay_on()) print_statistics();
+    TutorialSzovegFrissit();
+    Mouse_Debug_Kiir();
+}
+
+void renderscene(int mode) {
+    setgammacorrection();
+    const float saved_x = xcenter, saved_y = ycenter;
+    zbmc = float(double(zbm) * 1.05);
+    zclip = -zbmc;
+    calculateclipplanes();
+    xcenter += screenaddx;
+    ycenter += screenaddy;
+    if (!ColonyMasodikUpdate3d) DDClearZbuffer3d();
+    jobb = !jobb;
+    set_camera(mode);
+    beginrender = 1;
+    mainhanyfeny = 0;
+    spsorttype root{};
+    root_matrix(&cmatrix, &root.matrix);
+    std::memcpy(root.rotmatrix, cmatrix, sizeof root.rotmatrix);
+    root.origin = Kozeppont;
+    root.node = mainparentxvb;
+    root.clipneeded = 1;
+    root.testfrustum = 1;
+    root.frame = -1;
+    root.properties = 0x1000F;
+    root.projectedsize = 3147076.0f;
+    Kocka(&root);
+    Lines(linepointer, hanyline);
+    poligonok();
+    xcenter = saved_x;
+    ycenter = saved_y;
+}
+
+void createcameramatrix() { set_camera(0); }
+
+void poligonok() {
+    if (hanypol > 0 && polypointer) polygons(polypointer, hanypol, 0);
+}
+
+void dumpvertexlist() {
+    hanyscenevertex = 0;
+    matrix33 identity, scaled;
+    CreateMatrix(0, 0, 0, &identity);
+    root_matrix(&identity, &scaled);
+    const PONTTYPE origin{0, 0, 0, 0};
+    Kocka2(&scaled, &cmatrix, &origin, mainparentxvb, 0, 0, 0, 15);
+}
+
+void redumpvertexlist() {
+    const auto* entries = static_cast<const scenevertex*>(scenevertexlist);
+    for (int32_t i = 0; entries && i < hanyscenevertex; ++i) {
+        const scenevertex& e = entries[i];
+        XVOStruct* mesh = e.mesh;
+        if (!mesh || e.index < 0 || e.index >= mesh->hanypont) continue;
+        const PONTTYPE d{e.x - mesh->worldposition.x, e.y - mesh->worldposition.y, e.z - mesh->worldposition.z, 0};
+        PONTTYPE local;
+        rotatepointmatrix(&d, &local, &mesh->invmatrix);
+        mesh->vertices[e.index].x = local.x;
+        mesh->vertices[e.index].y = local.y;
+        mesh->vertices[e.index].z = local.z;
+    }
+}
+
+void vonalmetszes() {
+    egyenesmetszes = 0;
+    egyenesmetszespont = PONTTYPE{};
+    matrix33 identity, scaled;
+    CreateMatrix(0, 0, 0, &identity);
+    root_matrix(&identity, &scaled);
+    const PONTTYPE origin{0, 0, 0, 0};
+    Kocka3(&scaled, &origin, mainparentxvb, 0x1000F);
+}
+
 void Close3D() { freealltexture(); }
 
 namespace {
@@ -192,6 +393,23 @@ const bool registered = (Legacy_RegisterReset([] {
                              zbmc = 105;
                              std::memset(invcmatrix, 0, sizeof invcmatrix);
                              Kozeppont = PONTTYPE{};
+                             screenaddx = screenaddy = 0;
+                             jobb = 0;
+                             clickpoint = clickpoint3d = PONTTYPE{};
+                             clickpoint3df[0] = clickpoint3df[1] = 0;
+                             clickpoint3df[2] = -2147483648.0f;
+                             clickobjectxvo = nullptr;
+                             clickfaceindex = 0;
+                             framecount = lastframe = tickcount = 0;
+                             lasttick = 0;
+                             fps = 0;
+                             egyenes1 = egyenes2 = egyenesmetszespont = PONTTYPE{};
+                             egyenesmetszes = 0;
+                             osszhanyvertex = osszhanyface = osszhanybox = 0;
+                             osszhanylathatobox = osszhanykirajzoltobject = osszhanykulonbozotipusuobject = 0;
+                             osszusedtexturememory = osszusedtextures = usedvideomemory = hanytextura = 0;
+                             osszpolygonterulet = 0;
+                             snapshot = statistics{};
                          }),
                          true);
 } // namespace

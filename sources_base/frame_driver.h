@@ -12,6 +12,46 @@ struct XVOStruct;
 struct VONALTYPE;
 struct _D3DTLVERTEX;
 
+// --- Frames ------------------------------------------------------------------------------------------------------
+// The pick result handed to the caller of Update3D.
+struct clicktype {
+    float x, y, z;        // the picked point
+    float best[3];        // the best hit's values, the third its depth key
+    XVOStruct* mesh;      // null when nothing was hit
+    int32_t face;
+};
+// One frame of the scene: prepares the pick of the screen point (null: no pick), renders the scene (mode 0: the
+// orbit camera, else the look-at camera), hands the pick result to click (when given), counts the frame and, in
+// debug mode, prints the engine's statistics.
+void Update3D(const PONTTYPE* point, clicktype* click, int mode);
+void renderscene(int mode);
+// Builds cmatrix and the camera cube's image with the orbit camera, without rendering.
+void createcameramatrix();
+// Draws the extra triangle list.
+void poligonok();
+// The scene vertex dump and its write-back, and the pick of the line egyenes1 - egyenes2.
+void dumpvertexlist();
+void redumpvertexlist();
+void vonalmetszes();
+
+extern float screenaddx, screenaddy;   // the screen's shift of the projection centre during a frame
+extern uint8_t jobb;                   // frame parity
+extern PONTTYPE clickpoint;            // the screen point to pick
+extern PONTTYPE clickpoint3d;          // the picked point; x 12345678 when nothing was hit
+extern float clickpoint3df[3];         // the best hit so far, the third its depth key
+extern XVOStruct* clickobjectxvo;
+extern int32_t clickfaceindex;
+extern int32_t framecount, lastframe, tickcount;
+extern uint32_t lasttick;
+extern float fps;
+extern PONTTYPE egyenes1, egyenes2, egyenesmetszespont;
+extern uint8_t egyenesmetszes;
+// Statistics of the debug overlay (osszhanyegyebface: ddutil.h, osszhanybarmi: rotate.h).
+extern int32_t osszhanyvertex, osszhanyface, osszhanybox, osszhanylathatobox,
+    osszhanykirajzoltobject, osszhanykulonbozotipusuobject, osszusedtexturememory, osszusedtextures, usedvideomemory,
+    hanytextura;
+extern float osszpolygonterulet;
+
 // Resets the engine's variables and builds the light and fog tables.
 void Init3DVariables();
 
@@ -27,7 +67,12 @@ extern size_t stackmempointer;  // bytes in use
 extern size_t stackmemsize;     // the block's size, 0 before the first request
 
 // The scene vertex list (filled by the vertex dump of the colony screen) and its entries.
-extern void* scenevertexlist;
+struct scenevertex {
+    float x, y, z;      // world position
+    XVOStruct* mesh;
+    int32_t index;      // of the position in the mesh
+};
+extern void* scenevertexlist;       // scenevertex records
 extern int32_t hanyscenevertex;
 
 // --- Light and fog tables ----------------------------------------------------------------------------------------

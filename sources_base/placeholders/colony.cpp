@@ -55,3 +55,9 @@ const bool newgame_registered = (Legacy_RegisterReset([] {
                                  }),
                                  true);
 } // namespace
+
+uint8_t ColonyMasodikUpdate3d = 0;
+
+namespace {
+const bool second_pass_registered = (Legacy_RegisterReset([] { ColonyMasodikUpdate3d = 0; }), true);
+} // namespace

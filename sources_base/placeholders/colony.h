@@ -41,3 +41,5 @@ extern int32_t NemSzabadEpiteni;
 extern bool CanModifyAktEpulet;
 // The colony module's new-game reset; recorded.
 void NEWGAME_Colony();
+// Set while the colony screen renders its second pass of a frame (the depth buffer is kept).
+extern uint8_t ColonyMasodikUpdate3d;

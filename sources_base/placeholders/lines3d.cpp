@@ -33,3 +33,5 @@ const bool registered = (Legacy_RegisterReset([] {
                          }),
                          true);
 } // namespace
+
+void Lines(VONALTYPE*, int count) { Placeholder_Record("Lines", count); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 struct textureDescriptor_;
+struct VONALTYPE;
 
 // An additive textured beam along spans + 1 points (each point's fourth word its colour); recorded with spans, the
 // points kept in kiralyvonalhuzo_Pontok.
@@ -20,3 +21,5 @@ extern textureDescriptor_* kiralyvonalhuzo_Textura;
 extern PONTTYPE kiralyflarerajzolo_Pont;
 extern float kiralyflarerajzolo_Meret;
 extern textureDescriptor_* kiralyflarerajzolo_Textura;
+// Draws a list of 3D line segments with the current camera; recorded with the count.
+void Lines(VONALTYPE* lines, int count);

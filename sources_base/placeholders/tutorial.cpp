@@ -64,3 +64,5 @@ const bool console_registered = (Legacy_RegisterReset([] {
                                  }),
                                  true);
 } // namespace
+
+void TutorialSzovegFrissit() { Placeholder_Record("TutorialSzovegFrissit"); }

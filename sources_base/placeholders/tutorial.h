@@ -53,3 +53,5 @@ extern bool TutorialKellMp2InditasRecordinghoz;
 extern int32_t TutorialEvent;
 // The name of the player's main planet while event 28 is awaited.
 extern char Tutorial_MainBolygoNeve[100];
+// Lets the tutorial refresh its text window after a 3D frame; recorded.
+void TutorialSzovegFrissit();

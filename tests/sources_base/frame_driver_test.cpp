@@ -8,7 +8,13 @@
 #include "sources_base/options.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_base/rotate.h"
+#include "sources_base/placeholders/call_log.h"
+#include "sources_base/placeholders/colony.h"
+#include "sources_base/placeholders/scene_walk.h"
+#include "sources_base/qtvmain.h"
+#include "sources_base/3dsystem.h"
 #include "tests/support/assertion_capture.h"
+#include "tests/support/fake_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +162,76 @@ TEST_F(FrameDriver, GammaIsOffAndOnlyRecordedWhenOn) {
     enablegammacorrection = 1;
     setgammacorrection();
     EXPECT_EQ(OldGlobalGamma, 70);
+}
+
+TEST_F(FrameDriver, AFrameNearPlaneAndItsRootRecord) {
+    xcenter = 320;
+    ycenter = 240;
+    zoom = 1;
+    zbm = 100;
+    screenaddx = 7;
+    CreateMainXVB();
+    kamerapont = PONTTYPE{0, 0, 500, 0};
+    Placeholder_Calls().clear();
+    int lines = 3;
+    SetLinePointer(reinterpret_cast<VONALTYPE*>(&lines), 3);
+    renderscene(0);
+    // The near test uses zbm x 1.05: a point at z -104 is behind the near plane, one at -106 is not.
+    EXPECT_FLOAT_EQ(zbmc, 105);
+    EXPECT_FLOAT_EQ(zclip, -105);
+    EXPECT_TRUE(104 < zbmc);
+    EXPECT_FALSE(106 < zbmc);
+    EXPECT_EQ(xcenter, 320) << "the screen's shift only during the frame";
+    ASSERT_EQ(Placeholder_Count("Kocka"), 1);
+    EXPECT_EQ(Placeholder_Calls()[0].a, 0x1000F);
+    EXPECT_EQ(Placeholder_Count("Lines"), 1);
+    const spsorttype& root = Kocka_Record;
+    EXPECT_EQ(root.node, mainparentxvb);
+    EXPECT_EQ(root.frame, -1);
+    EXPECT_EQ(root.clipneeded, 1);
+    EXPECT_EQ(root.testfrustum, 1);
+    EXPECT_FLOAT_EQ(root.projectedsize, 3147076.0f);
+    EXPECT_FLOAT_EQ(root.matrix[1][1], cmatrix[1][1] * 1024);
+    // The orbit camera: the world origin lies kamerapont behind the pivot.
+    EXPECT_FLOAT_EQ(root.origin.z, -500);
+    EXPECT_FLOAT_EQ(Kozeppont.z, -500);
+    EXPECT_EQ(beginrender, 1);
+    EXPECT_FLOAT_EQ(invcmatrix[0][1], cmatrix[1][0]);
+}
+
+TEST_F(FrameDriver, PickResultsOfAFrame) {
+    CreateMainXVB();
+    clicktype click{};
+    const PONTTYPE point{100, 200, 0, 0};
+    Update3D(&point, &click, 0);
+    EXPECT_EQ(click.mesh, nullptr) << "nothing hit";
+    EXPECT_EQ(click.x, 12345678.0f);
+    EXPECT_EQ(click.best[2], -2147483648.0f);
+    EXPECT_EQ(clickpoint.y, 200);
+    // Without a point the pick state of earlier frames is handed on as it stands.
+    clickfaceindex = 7;
+    clickpoint3d.x = 5;
+    Update3D(nullptr, &click, 0);
+    EXPECT_EQ(click.face, 7);
+    EXPECT_EQ(click.x, 5);
+    Update3D(nullptr, nullptr, 1);
+}
+
+TEST_F(FrameDriver, FramesPerSecondAfterASecondAndHalvedOnTheColony) {
+    testsupport::FakeClock clock(0);
+    CreateMainXVB();
+    for (int i = 0; i < 30; ++i) {
+        clock.advance(25);
+        Update3D(nullptr, nullptr, 0);
+    }
+    EXPECT_EQ(fps, 0) << "not before the first 1001 ms";
+    clock.advance(251); // 1001 ms after the start
+    Update3D(nullptr, nullptr, 0);
+    EXPECT_NEAR(fps, 31 / 1001.0f * 1000, 1e-3);
+    AktKep = 3;
+    clock.advance(1001);
+    for (int i = 0; i < 10; ++i) Update3D(nullptr, nullptr, 0);
+    EXPECT_NEAR(fps, 1 / 1001.0f * 1000 / 2, 1e-3) << "one frame counted at the second's end, halved";
 }
 
 } // namespace
