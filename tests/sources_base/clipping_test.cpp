@@ -8,6 +8,7 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_base/rotate.h"
+#include "tests/support/tlv_draws.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +28,7 @@ class Clipping : public ::testing::Test {
 protected:
     void SetUp() override {
         Legacy_ResetAll();
-        xcenter = 320;
-        ycenter = 240;
-        zoom = 1;
-        calculateclipplanes(); // left 1.875 with its companion 2.125
+        testsupport::standard_view(); // left plane 1.875 with its companion 2.125
         CreateMatrix(0, 0, 0, &parent.matrix);
         parent.clipneeded = 1;
         CreateMatrix(0, 0, 0, &slot.matrix);

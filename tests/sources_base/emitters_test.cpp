@@ -49,12 +49,7 @@ class Emitters : public ::testing::Test {
 protected:
     void SetUp() override {
         Legacy_ResetAll();
-        xcenter = 320;
-        ycenter = 240;
-        zoom = 1;
-        zbm = 100;
-        zbmc = 105;
-        calculateclipplanes();
+        testsupport::standard_view();
         CreateMatrix(0, 0, 0, &node.matrix);
         node.properties = 0x6;
         node.testfrustum = 1;

@@ -94,12 +94,7 @@ TEST_F(Shadow, MapCoordinatesOfReceivingPoints) {
 }
 
 TEST_F(Shadow, ReceiversCarryTheirMapCoordinatesAsTheSecondPair) {
-    xcenter = 320;
-    ycenter = 240;
-    zoom = 1;
-    zbm = 100;
-    zbmc = 105;
-    calculateclipplanes();
+    testsupport::standard_view();
     XVOStruct* mesh = AllocXVO(3, 1, 1, 0);
     const float corners[3][2] = {{0, 0}, {10, 0}, {0, 10}};
     for (int i = 0; i < 3; ++i) {

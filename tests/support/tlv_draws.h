@@ -1,8 +1,11 @@
 // The recording sink of the legacy drawing layer's vertex draws (gl_draw_tlv): what a piece of legacy code draws,
-// run as the legacy thread over the recording executor, read back as draws with their mode, vertices and indices.
+// run as the legacy thread over the recording executor, read back as draws with their mode, vertices and indices;
+// and the standard view of the 3D tests.
 #pragma once
 
 #include "sources_base/ddutil.h"
+#include "sources_base/frame_driver.h"
+#include "sources_base/rotate.h"
 #include "tests/support/bitmap_text.h"
 #include "tests/support/legacy_host.h"
 
@@ -19,6 +22,17 @@ struct TlvDraw {
     std::vector<uint16_t> indices; // empty for a draw without indices
     uint64_t count;
 };
+
+// The view of the 3D tests: centre (320, 240), zoom 1 (fov 600), near distance 100 (105 with the frame's
+// margin), the side planes of the full clip rectangle.
+inline void standard_view() {
+    xcenter = 320;
+    ycenter = 240;
+    zoom = 1;
+    zbm = 100;
+    zbmc = 105;
+    calculateclipplanes();
+}
 
 // The batches fn queues after the default state has been sent (so the render-state cache holds it).
 inline std::vector<RecordedBatch> drawn(const std::function<void()>& fn) {
