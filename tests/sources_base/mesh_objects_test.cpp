@@ -11,6 +11,7 @@
 #include "sources_base/xvwrite.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/asset_folder.h"
+#include "tests/support/mesh_fixtures.h"
 #include "tests/support/xv_entries.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 
 namespace {
 
+using testsupport::as_mesh;
 using testsupport::xvb_child;
 using testsupport::xvb_desc;
 using testsupport::xvb_entry;
@@ -29,8 +31,6 @@ using testsupport::xvo_desc;
 using testsupport::xvo_entry;
 using testsupport::xvo_face;
 using testsupport::xvo_vertex;
-
-XVOStruct* as_mesh(XVBStruct* node) { return reinterpret_cast<XVOStruct*>(node); }
 
 // A triangle fan of n faces about vertex 0 on the plane z = 0 (vertices 0 .. n + 1).
 xvo_desc fan(int faces) {
