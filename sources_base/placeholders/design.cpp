@@ -1,5 +1,6 @@
 // Stand-in for the design screen (screen 5); see the header.
 #include "sources_base/placeholders/design.h"
+#include "sources_base/design_rules.h"
 
 #include "sources_base/inter_records.h"
 #include "sources_base/legacy_reset.h"
@@ -38,7 +39,10 @@ void DesignKeyboardEscPressed() { Placeholder_Record("DesignKeyboardEscPressed")
 
 int32_t DesignTervSorszam = 0;
 
-void NEWGAME_Design() { Placeholder_Record("NEWGAME_Design"); }
+void NEWGAME_Design() {
+    Placeholder_Record("NEWGAME_Design");
+    PodTipusNevekBetolt(); // the slot type names are the real rule's
+}
 
 namespace {
 const bool newgame_registered = (Legacy_RegisterReset([] { DesignTervSorszam = 0; }), true);

@@ -32,7 +32,7 @@ void DesignKeyboardEscPressed();
 
 // The design screen's list position of the designs shown.
 extern int32_t DesignTervSorszam;
-// The design module's new-game reset; recorded.
+// The design module's new-game reset; recorded. It fills the slot type names (PodTipusNevekBetolt).
 void NEWGAME_Design();
 
 // --- What the console and the keyboard use ---------------------------------------------------------------------

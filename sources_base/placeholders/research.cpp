@@ -16,37 +16,10 @@ void Research_MouseInit2() { Placeholder_Record("Research_MouseInit2"); }
 void FRISSIT_Research() { Placeholder_Record("FRISSIT_Research"); }
 void FRISSIT_Research2() { Placeholder_Record("FRISSIT_Research2"); }
 
-int GetGyartasIdo(int, int invention) {
-    return invention >= 0 && invention <= 192 ? Talalmanyok[invention].rGyartasIdo : 0;
-}
-int GetGyartasAr(int, int invention) {
-    return invention >= 0 && invention <= 192 ? Talalmanyok[invention].rGyartasAr : 0;
-}
-int GetBolygoGazdagsag(int planet) {
-    return planet >= 1 && planet <= 200 ? Bolygok[planet].pGazdagsag : 0;
-}
-int GetMaxPodok(int, int hull) {
-    if (hull < 0 || hull > 24) return 0;
-    int n = Alapok[hull].aHanyPod;
-    return n < 0 ? 0 : n > 12 ? 12 : n;
-}
-
-int GetMaxRarakhato_Answer = 1;
-int GetMaxRarakhato(int, int, int) { return GetMaxRarakhato_Answer; }
-
-bool (*TalalmanyRarakhato_Hook)(int, int, int, int, int, int) = nullptr;
-bool TalalmanyRarakhato(int hull, int invention, int slot, int mode, int empire, int race) {
-    if (TalalmanyRarakhato_Hook) return TalalmanyRarakhato_Hook(hull, invention, slot, mode, empire, race);
-    if (invention < 1 || invention > 192) return false;
-    return Talalmanyok[invention].rMaxDarab > 0 && Talalmanyok[invention].rHajotest == 0;
-}
-
 uint8_t Talalmanyok2[193][9];
 
 namespace {
 const bool registered = (Legacy_RegisterReset([] {
-                             GetMaxRarakhato_Answer = 1;
-                             TalalmanyRarakhato_Hook = nullptr;
                              std::memset(Talalmanyok2, 0, sizeof Talalmanyok2);
                          }),
                          true);

@@ -12,21 +12,8 @@ void FRISSIT_Research2();
 
 #include <cstdint>
 
-// Production time and price of an item (an invention) for an empire; the stand-in answers the invention's
-// rGyartasIdo and rGyartasAr (0 outside 0 to 192).
-int GetGyartasIdo(int empire, int invention);
-int GetGyartasAr(int empire, int invention);
-// A planet's production capacity in percent; the stand-in answers the planet's pGazdagsag (0 outside 1 to 200).
-int GetBolygoGazdagsag(int planet);
-// Usable slot count of a hull for a race: the stand-in answers the hull's slot count in Alapok, at most 12.
-int GetMaxPodok(int race, int hull);
-// The most items a slot of the hull takes: the stand-in answers GetMaxRarakhato_Answer (1 at start).
-int GetMaxRarakhato(int race, int hull, int slot);
-extern int GetMaxRarakhato_Answer;
-// Whether the invention may go into the slot. The stand-in asks TalalmanyRarakhato_Hook when set; otherwise it
-// accepts an item (rMaxDarab above 0) that is no hull (rHajotest 0).
-bool TalalmanyRarakhato(int hull, int invention, int slot, int mode, int empire, int race);
-extern bool (*TalalmanyRarakhato_Hook)(int hull, int invention, int slot, int mode, int empire, int race);
+// Production prices, planet capacity and the equipment-slot rules are the real ones (design_rules).
+#include "sources_base/design_rules.h"
 
 // The second race preference of each invention (races 0 to 8), used for automatic tank designs; all 0 in the
 // stand-in.

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -163,11 +164,12 @@ TEST_F(Designs, WithoutPriceTheHullPriceStaysButItemsAreStillAdded) {
 }
 
 TEST_F(Designs, ArmourAddsItsShareOfTheHitPointsSummedBeforeAnyBonus) {
+    // Empire 1 (race 2): hull 5 has four slots.
     Talalmanyok[17].rHP = 90; // hull 10 + laser 90 = 100 before the bonuses
-    make_design(2, 7, 5, {{17, 1}, {51, 1}, {54, 3}, {37, 1}});
+    make_design(1, 7, 5, {{17, 1}, {51, 1}, {54, 3}, {37, 1}});
     // +45 % and +100 % of 100, once per slot whatever its count; +25 % of the strength 10.
-    EXPECT_EQ(Tervek[2][7].tHP, 100 + 45 + 100);
-    EXPECT_EQ(Tervek[2][7].tEro, 10 + 2);
+    EXPECT_EQ(Tervek[1][7].tHP, 100 + 45 + 100);
+    EXPECT_EQ(Tervek[1][7].tEro, 10 + 2);
 }
 
 TEST_F(Designs, EnginesRadarsAndCloakingSetTheirFields) {
@@ -197,48 +199,51 @@ TEST_F(Designs, AnExchangeOfferIsRecomputedInPlace) {
 // --- Automatic designs --------------------------------------------------------------------------------------------
 
 TEST_F(Designs, AnAutomaticSlotTakesTheHeaviestWeightAndTheLaterInventionOnTies) {
-    // Empire 2 (race 3): lasers 17 and 18 developed, equally weighted.
+    // Empire 2 (race 3, hull 5: a drive, a radar and a laser slot of 3): lasers 17 and 18 developed, equally
+    // weighted; no drive or radar is.
     make_design(2, 7, 5);
     TervAutoDesign(2, 7, 0);
-    EXPECT_EQ(Tervek[2][7].tPodTalalmany[1], 18);
-    EXPECT_EQ(Tervek[2][7].tPodDarab[1], 1) << "GetMaxRarakhato answers 1";
+    EXPECT_EQ(Tervek[2][7].tPodTalalmany[1], 0);
+    EXPECT_EQ(Tervek[2][7].tPodTalalmany[3], 18);
+    EXPECT_EQ(Tervek[2][7].tPodDarab[3], 3) << "the slot's maximum below the laser's own limit";
     Talalmanyok[17].rFajTipus[3] = 5;
-    GetMaxRarakhato_Answer = 3;
+    Talalmanyok[17].rMaxDarab = 2;
     TervAutoDesign(2, 7, 0);
-    EXPECT_EQ(Tervek[2][7].tPodTalalmany[1], 17);
-    EXPECT_EQ(Tervek[2][7].tPodDarab[1], 3);
+    EXPECT_EQ(Tervek[2][7].tPodTalalmany[3], 17);
+    EXPECT_EQ(Tervek[2][7].tPodDarab[3], 2) << "the item's limit below the slot's maximum";
 }
 
 TEST_F(Designs, AutomaticDesignsFollowTheRaceTables) {
-    // Race 3 (empire 2), variant 0: armour allowed (table A), 65..67 not (table B); 26..29 always lose 100.
-    develop(2, 50);
-    develop(2, 66);
-    develop(2, 27);
-    Talalmanyok[17].rFajTipus[3] = Talalmanyok[18].rFajTipus[3] = 0;
-    Talalmanyok[66].rFajTipus[3] = 50;
-    Talalmanyok[27].rFajTipus[3] = 90;
-    Talalmanyok[50].rFajTipus[3] = 10;
-    make_design(2, 7, 5);
-    TervAutoDesign(2, 7, 0);
-    EXPECT_EQ(Tervek[2][7].tPodTalalmany[1], 50);
-    // Variant 1 (not a tank hull): 26..29 keep their weight, armour is banned for race 3.
-    TervAutoDesign(2, 7, 1);
-    EXPECT_EQ(Tervek[2][7].tPodTalalmany[1], 27);
+    // Race 4 (empire 3) on hull 9: slot 5 takes armour and torpedoes, slot 7 the guns 22 to 28. Variant 0:
+    // torpedoes allowed (table B); 26..29 always lose 100.
+    for (int n : {50, 66, 27, 22}) develop(3, n);
+    Talalmanyok[50].rFajTipus[4] = 10;
+    Talalmanyok[66].rFajTipus[4] = 50;
+    Talalmanyok[27].rFajTipus[4] = 90;
+    Talalmanyok[22].rFajTipus[4] = 0;
+    make_design(3, 7, 9);
+    TervAutoDesign(3, 7, 0);
+    EXPECT_EQ(Tervek[3][7].tPodTalalmany[5], 66);
+    EXPECT_EQ(Tervek[3][7].tPodTalalmany[7], 22);
+    // Variant 1 (not a tank hull): 26..29 keep their weight, torpedoes are banned for race 4.
+    TervAutoDesign(3, 7, 1);
+    EXPECT_EQ(Tervek[3][7].tPodTalalmany[5], 50);
+    EXPECT_EQ(Tervek[3][7].tPodTalalmany[7], 27);
 }
 
 TEST_F(Designs, ASlotNothingFitsStaysEmptyWithTheCountOfInventionZero) {
-    TalalmanyRarakhato_Hook = [](int, int, int, int, int, int) { return false; };
+    // Slot 1 of hull 5 takes drives only, and no drive is developed.
     make_design(2, 7, 5, {{17, 2}});
     TervAutoDesign(2, 7, 0);
     EXPECT_EQ(Tervek[2][7].tPodTalalmany[1], 0);
-    EXPECT_EQ(Tervek[2][7].tPodDarab[1], Talalmanyok[0].rMaxDarab);
+    EXPECT_EQ(Tervek[2][7].tPodDarab[1], std::min(1, int(Talalmanyok[0].rMaxDarab)));
 }
 
 TEST_F(Designs, TheLocalPlayerFittingLaser18OnHull5ReportsTutorialEvent11) {
     make_design(1, 7, 5);
     TervAutoDesign(1, 7, 0);
-    ASSERT_EQ(Tervek[1][7].tPodTalalmany[1], 18);
-    EXPECT_EQ(Placeholder_Count("TutorialCheckEvent"), 4) << "once per slot";
+    ASSERT_EQ(Tervek[1][7].tPodTalalmany[3], 18);
+    EXPECT_EQ(Placeholder_Count("TutorialCheckEvent"), 1) << "the laser slot only";
     EXPECT_EQ(Placeholder_Calls().back().a, 11);
 }
 
@@ -250,8 +255,8 @@ TEST_F(Designs, ANewHullGetsAnAutomaticDesignNamedAfterItsInvention) {
     EXPECT_STREQ(terv.tNev, "Invention 5");
     EXPECT_EQ(terv.tAlap, 5);
     EXPECT_EQ(terv.tTipus, 1);
-    EXPECT_EQ(terv.tPodTalalmany[1], 18);
-    EXPECT_EQ(terv.tEro, 4 * 15);
+    EXPECT_EQ(terv.tPodTalalmany[3], 18);
+    EXPECT_EQ(terv.tEro, 3 * 15);
     TervezAutomatikus(2, 17); // no hull has it
     EXPECT_EQ(OsszHanyTerv[2], before + 1);
 }
