@@ -10,7 +10,7 @@
 #include "sources_base/grafika.h"
 #include "sources_base/mouse.h"
 #include "sources_base/options.h"
-#include "sources_base/placeholders/bounds.h"
+#include "sources_base/rotate_bounds.h"
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/placeholders/lines3d.h"
 #include "sources_base/placeholders/scene_walk.h"

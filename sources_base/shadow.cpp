@@ -5,7 +5,7 @@
 #include "sources_base/ddutil.h"
 #include "sources_base/frame_driver.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/bounds.h"
+#include "sources_base/rotate_bounds.h"
 #include "sources_base/placeholders/scene_walk.h"
 #include "sources_base/rotate.h"
 #include "sources_new/main.h"

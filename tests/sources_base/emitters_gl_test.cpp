@@ -6,7 +6,7 @@
 #include "sources_base/emitters.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mesh_objects.h"
-#include "sources_base/placeholders/bounds.h"
+#include "sources_base/rotate_bounds.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_new/qtv_commands.h"
 #include "sources_new/qtvscreen.h"

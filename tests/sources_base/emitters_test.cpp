@@ -7,7 +7,7 @@
 #include "sources_base/frame_driver.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mesh_objects.h"
-#include "sources_base/placeholders/bounds.h"
+#include "sources_base/rotate_bounds.h"
 #include "sources_base/rotate.h"
 #include "tests/support/mesh_fixtures.h"
 #include "tests/support/tlv_draws.h"

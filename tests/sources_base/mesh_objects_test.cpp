@@ -4,8 +4,7 @@
 #include "sources_base/mesh_objects.h"
 
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/bounds.h"
-#include "sources_base/placeholders/call_log.h"
+#include "sources_base/rotate_bounds.h"
 #include "sources_base/rotate.h"
 #include "sources_base/textures.h"
 #include "sources_base/xvwrite.h"
@@ -129,6 +128,7 @@ TEST_F(MeshObjects, ChildrenAreContainersMeshesOrNothingWithTheSlotsOfALoadedHie
     xvb_desc b;
     b.children = {{"a"}};
     write_archive("m", {{"m.xvb", xvb_entry(root)}, {"m-a.xvo", xvo_entry(fan(1))}, {"m-b.xvb", xvb_entry(b)}});
+    nemkellboxszamolas = 1; // the slots as read
     XVBStruct* model = load_model();
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->loadedroot, 1);
@@ -464,16 +464,24 @@ TEST_F(MeshObjects, TheBoundsPassIsSkippedWhereItWouldNotFit) {
         XVBStruct* root = CreateXVBx();
         root->boxes = static_cast<BoxType*>(std::calloc(2, sizeof(BoxType)));
         root->hanybox = c.children;
-        root->boxes[0].mesh = c.container_first ? inner : reinterpret_cast<XVBStruct*>(AllocXVO(3, 1, 0, 0));
+        XVOStruct* mesh = AllocXVO(3, 1, 0, 0);
+        for (int i = 0; i < 3; ++i) (&mesh->vertices[i].x)[i] = 0.5f;
+        mesh->parent = root;
+        mesh->parentmb = 0;
+        root->boxes[0].mesh = c.container_first ? inner : reinterpret_cast<XVBStruct*>(mesh);
+        for (int axis = 0; axis < 3; ++axis) root->boxes[0].basematrix[axis][axis] = 1;
+        if (c.container_first) FreeXVOx(mesh);
         root->numframes = c.frames;
         XVBStruct* detail = CreateXVBx();
         detail->numframes = c.detail_frames;
         root->nextlevel = detail;
         nemkellboxszamolas = c.caller_skips;
-        Placeholder_Calls().clear();
         BoxUjraszamol(root);
-        EXPECT_EQ(Placeholder_Count("kilogasvizsgalat"), c.runs ? 1 : 0);
-        EXPECT_EQ(Placeholder_Count("boxujraszamol"), c.runs ? 1 : 0);
+        // The pass gives the root its half extents: from a mesh 0.5 of the 1024 it was placed with.
+        EXPECT_EQ(root->extent[0] != 1024.0f, c.runs);
+        if (c.runs && !c.container_first) {
+            EXPECT_EQ(root->extent[0], 512.0f);
+        }
         EXPECT_EQ(nemkellboxszamolas, 0) << "reset by every pass";
         if (c.container_first) root->boxes[0].mesh = nullptr;
         FreeXVBx(root, true);
