@@ -100,7 +100,7 @@ void sorMeret(tipusnevtipus& t, const char* nev, float meret, float sebesseg, fl
     t.meret = meret;
     t.sebesseg = sebesseg;
     t.harmadik = harmadik;
-    t.gyorsulas = sebesseg != 0.0f ? 0.01f : 0.0f;
+    t.gyorsulas = sebesseg != 0.0f ? 0.02f : 0.0f;
     t.otodik = meret >= 0.005f ? 0.01f : 0.005f;
     t.fordulas = fordulas;
 }

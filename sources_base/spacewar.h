@@ -36,3 +36,7 @@ extern float nezetvisszaallitG;
 // slot (reset first), and rebuilds its war matrix; answers the slot, -1 with all ten busy. The slot is addressed.
 int SpaceWar_NewBattle();
 void SpaceWar_Init();
+
+// Applies the battle commands of the replayed turn (types 110 to 119, then 1100 to 1110) and ends a network battle
+// once every human player has left it. Records that do not fit the running slot they name are dropped.
+void MULTIGET_SpaceWar();

@@ -133,6 +133,11 @@ struct urhajotipus {
     float bank[3] = {};
     float turnDelta = 0;
     float extraAngles[3] = {};
+    // Movement, firing and damage.
+    int32_t idleTicks = 0;    // ticks standing still: the phase of the idle bob
+    bool jammed = false;      // weapons 9..12 silenced until the next equipment step
+    int32_t revealTimer = 0;  // equipment steps before a cloaking device may hide the ship again
+    int32_t retreatTimer = 0; // ticks since the retreat began
 };
 
 // One fleet taking part.
@@ -151,8 +156,8 @@ struct vadasztipus {
     PONTTYPE pos = {};
     float cel[3] = {};
     float sebesseg[3] = {};
-    urhajotipus* celpont = nullptr;
-    int32_t celpontTipus = 0;
+    void* celpont = nullptr;  // urhajotipus when celpontTipus is 1, vadasztipus when 2
+    int32_t celpontTipus = 0; // 0 none, 1 ship, 2 fighter record
     float forgas[3] = {};
     float sebessegNagysag = 0;
     int32_t allapot = 0; // 3 leaving
@@ -167,6 +172,12 @@ struct vadasztipus {
     int32_t units = 0; // craft this record stands for
     int32_t fighterAttack = 0;
     int32_t particleGroup = 0, particleIndex = 0;
+    // Attack cycle.
+    float fighterTurn = 0;                          // squared size of the last heading correction
+    float fighterAimDist = 0, fighterPrevAimDist = 0; // distance to the chased point, this tick and the last
+    int32_t fighterReload = 0;                      // fires below 1
+    lovedektipus* lightningSource = nullptr;        // the lightning gun shot the hanging bolt comes from
+    int32_t lightningPoint = 0;                     // the point of that shot's first bolt it starts at
 };
 
 struct bolygofegyvertipus {
@@ -204,9 +215,10 @@ struct lovedektipus {
     int32_t param = 0;
     float szorzo = 0;
     int32_t kor = 0;
-    urhajotipus* lovo = nullptr; // null: a free slot
-    void* celpont = nullptr;
-    int32_t loboTipus = 0;
+    void* lovo = nullptr;    // ship, fighter record or planet gun by loboTipus; null: a free slot
+    void* celpont = nullptr; // ship, planet gun or fighter record by loboTipus
+    int32_t loboTipus = 0;   // 0 ship at ship, 1 fighter at ship, 2 gun at ship, 3 ship at gun, 4 ship at fighter,
+                             // 5 fighter at fighter
     PONTTYPE pos = {};
     float sebesseg[3] = {};
     PONTTYPE irany = {};
@@ -217,6 +229,12 @@ struct lovedektipus {
     void* fegyverRekord = nullptr;
     bool kovet = false;
     villam* villamok[7] = {};
+    float projTurn = 0;        // squared size of the last homing correction
+    bool projAttached = false; // stays on its target
+    bool projDecoyed = false;  // diverted by anti-missile equipment
+    int32_t projAttachTick = 0;
+    bool projUnguided = false; // does not home
+    bool justFired = false;
 };
 
 // A projectile shape, a row of fegyveralakok: its built-in fields, then the loaded model. Every battle slot keeps
@@ -519,29 +537,117 @@ public:
     // Brings a ship's heading, bank and orientation (and its scene object) up to date.
     void seturhajopos(int index);
 
-    // --- Stand-ins of the battle step and its orders (placeholders/spacewar) ----------------------------------------
-    void moveship(float x, float y, float z, int ship);
-    void attack(int ship, int target);
-    void kijelolesleszedurhajo(urhajotipus* ship);
-    void kijelolesleszed(bool keep);
-    // The steps of a tick that later parts build: weapon timers and the battle sphere, planet guns, projectiles,
-    // special pods, fighters, ships, the deaths of ships and fighters, particles and the closing update.
-    void initgombsugar();
-    void SpaceWarBolygo();
-    void SpaceWarLovedekek();
-    void SpaceWarSpecialpodfrissit();
-    void SpaceVadaszok();
+    // --- Movement (spwc_mozgas) -------------------------------------------------------------------------------------
+    // The ship step: timers and firing, movement, exhaust, debris.
     void SpaceWarHajok();
-    void urhajomeghalas();
-    void vadaszmeghalas();
-    void Particlefrissites();
-    void frissit2();
+    // Moves every ship record once: retreats, path searches and steering, asteroid spin, idle bob, hanging bolts.
+    void Mozgatas();
+    // One tick of steering; true when the ship has reached a step that ends its path.
+    bool setvector22(urhajotipus* ship, bool fast);
+    // Move order (command 112, the tactics, the next way point); the editor places markers instead.
+    void moveship(float x, float y, float z, int ship);
     // Starts the ship's way to its next way point.
     void nextwaypoint(int ship);
+    // The point kept two cells inside the battle box on every side.
+    PONTTYPE dobozban(PONTTYPE p) const;
+    // Engine exhaust and debris of the shown battle: nothing without graphics.
+    void Hajtomu() {}
+    void Darabok() {}
+
+    // --- Firing (spwc_tuz) ---------------------------------------------------------------------------------------
+    // Timers and firing of every living ship for one tick.
+    void Iranyitas();
+    // The ready mounts of a ship at a ship, at a planet gun drawn from the living ones, at a given gun, at a fighter.
+    void Lov(urhajotipus* ship, urhajotipus* target, float distance);
+    void Lov2(urhajotipus* ship);
+    void Lov3(urhajotipus* ship, bolygofegyvertipus* gun);
+    void Lov4(urhajotipus* ship, vadasztipus* fighter);
+    // One shot of a ship at a ship, a fighter at a ship, a fighter at a fighter.
+    void Loves(urhajotipus* ship, urhajotipus* target, int weapon, int barrels);
+    void vadaszlovedek(vadasztipus* fighter, urhajotipus* target, int weapon);
+    void vadaszlovedek2(vadasztipus* fighter, vadasztipus* target, int weapon);
+    // The shot: a projectile of the weapon's shape from the point; shooter and target of the kind's records.
+    void Loves2(int owner, const PONTTYPE* from, int shooterKind, void* shooter, void* target, int weapon, int barrels);
+    // Orders; an index of -1 or outside the running battle does nothing.
+    void attack(int ship, int target);
+    void shipattackscolonygun(int ship, int gun);
+    void colonygunattacksship(int gun, int ship);
+    // Command 1102: the mount fires at the ship at once (reload drawn anew); nothing for a planet weapon or a dead
+    // target.
+    void DirectFire(int ship, int target, int mount);
+    // Command 1103: a living ship's weapon rows switched by (mask & andMask) | orMask.
+    void FegyverKibeKapcsol(int ship, int andMask, int orMask);
+    // Reload countdown of every ship; a living ship's bounding radius from its model.
+    void initgombsugar();
+    // a fights b.
+    bool spwmiellensegcscs(int a, int b) const {
+        return a >= 0 && a <= 18 && b >= 0 && b <= 18 && haboru[a][b] == 1;
+    }
+    // Selection bookkeeping.
+    void kijelol(int ship);
+    void kijelolinvert(int ship);
+    void kijelolesleszedurhajo(urhajotipus* ship);
+    void kijelolesleszedagyu(bolygofegyvertipus* gun);
+    void kijelolesleszed(bool keep);
+    void kijelolesujraszamol();
+
+    // --- Projectiles (spwc_lovedek) ------------------------------------------------------------------------------
+    void SpaceWarLovedekek();
+    void SpaceWarLovedekMozgat(int shape, urhajotipus** asteroids, int asteroidCount);
+    void setlovedekrotate(lovedektipus* p);
+    void setlovedekspeed(lovedektipus* p);
+    void setlovedekvector(lovedektipus* p);
+    // Ends a projectile: its sound, its bolts, its slot freed.
+    void lovedekvege(lovedektipus* p);
+
+    // --- Hits, damage and destruction (spwc_talalat) ----------------------------------------------------------------
+    void Talalat(lovedektipus* p);
+    void dechp(urhajotipus* ship, int member, int damage, urhajotipus* attacker);
+    void felrobban(urhajotipus* ship, int member, urhajotipus* attacker, bool showDeath, bool real);
+    void clearship(urhajotipus* ship, int member);
+    void FoldTalalat(lovedektipus* p);
+    void urhajomeghalas();
+    // The value of a ship record: its members' design strengths, a space base's mounts against class 4.
+    int32_t hajoertek(const urhajotipus* ship) const;
+
+    // --- Fighters (spwc_vadasz) ----------------------------------------------------------------------------------
+    void SpaceVadaszok();
+    void SpaceVadaszMozgat();
+    void setvadasztarget(vadasztipus* f);
+    void setvadaszrotate(vadasztipus* f);
+    void setvadaszspeed(vadasztipus* f, int i);
+    void setvadaszvector(vadasztipus* f);
+    bool vadasznagyhajottamad(vadasztipus* f, const oldaltipus* settings);
+    bool vadaszvadaszttamad(vadasztipus* f, const oldaltipus* settings);
+    urhajotipus* vadsszhajotvalaszt(int empire, vadasztipus* f);
+    vadasztipus* vadszvadasztvalaszt(int empire);
+    void vadaszattacknagyhajo(vadasztipus* f, urhajotipus* ship);
+    void vadaszloves(vadasztipus* f);
+    void VadaszTalalat(lovedektipus* p);
+    void DecVadaszHp(vadasztipus* f, int damage);
+    void VadaszRobban(vadasztipus* f, int n, bool effect, bool real);
+    void vadaszmeghalas();
+
+    // --- Planet guns, equipment and statistics (spwc_bolygo) ------------------------------------------------------
+    void SpaceWarBolygo();
+    // The ships a gun of the empire may fire at, in index order (list holds 120); answers their number.
+    int ellensegkigyujtcs(int empire, int32_t* list);
+    void SpaceWarSpecialpodfrissit();
+    // Strengths, the info figures, who can still retreat and the first run's experience bonus.
+    void infoszamol();
+
+    // --- Steps of a tick that belong to the graphics ---------------------------------------------------------------
+    void Particlefrissites() {}
+    // The slot's closing update: the equipment step runs again.
+    void frissit2() { SpaceWarSpecialpodfrissit(); }
 
     ElementList list; // the battle's effect elements
 
 private:
+    // Stretches a hanging bolt from the given point of the source shot's first bolt (the shooter without one).
+    void villamPontra(villam* bolt, const lovedektipus* forras, int point, const PONTTYPE& to);
+    // A ready mount fires: its reload drawn anew, one shot of its weapon and barrels.
+    void tuzel(hajofegyvertipus& m, urhajotipus* ship, int shooterKind, void* target);
     // Frees the ship, fighter, planet-gun and group arrays; the pointers become null.
     void freeArrays();
     // Position in the list of the ship nearest to (farthest from) the point, squared distances truncated; the first
@@ -552,6 +658,8 @@ private:
 
 // The ten battle slots.
 extern SpwC spw[10];
+// The fighter order the player chose on the panel: percent of fighters sent at ships first.
+extern int32_t gfxvadaszdefendattack;
 
 // A slot of a formation (84 bytes in the files): its grid point with the slot kind in w (-1 taken), its way points.
 struct felallashely {

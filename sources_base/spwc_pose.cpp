@@ -3,6 +3,7 @@
 #include "sources_base/spwc.h"
 
 #include "sources_base/3drout.h"
+#include "sources_base/spwc_vektor.h"
 #include "sources_base/spwrout.h"
 
 #include <algorithm>
@@ -13,23 +14,8 @@ namespace {
 
 constexpr float pi = 3.14159265358979f;
 
-struct V {
-    float x, y, z;
-};
-V operator+(V a, V b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V operator-(V a, V b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V operator*(V a, float f) { return {a.x * f, a.y * f, a.z * f}; }
-float dot(V a, V b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V cross(V a, V b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-float len(V a) { return std::sqrt(dot(a, a)); }
-V norm(V a) {
-    const float l = len(a);
-    return l > 0 ? a * (1.0f / l) : a;
-}
-V of(const PONTTYPE& p) { return {p.x, p.y, p.z}; }
-V of(const float* p) { return {p[0], p[1], p[2]}; }
-PONTTYPE pont(V v) { return {v.x, v.y, v.z, 0}; }
-float szog(V a, V b) { return std::acos(std::clamp(dot(norm(a), norm(b)), -1.0f, 1.0f)); }
+using namespace spwv;
+
 V oszlop(const matrix33& m, int c) { return {m[0][c], m[1][c], m[2][c]}; }
 
 // The matrix of a turn by angle about a unit axis.
@@ -83,8 +69,7 @@ void SpwC::seturhajopos(int index) {
                 axis = len(axis) > 0 ? norm(axis) : V{1, 0, 0};
                 const float lepes = std::min(0.1f, a / 4);
                 // Rodrigues: the heading turned by lepes about axis, towards d.
-                const V uj = norm(fej * std::cos(lepes) + cross(axis, fej) * std::sin(lepes) +
-                                  axis * (dot(axis, fej) * (1 - std::cos(lepes))));
+                const V uj = norm(forgat(fej, axis, lepes));
                 h.iranyVektor[0] = uj.x, h.iranyVektor[1] = uj.y, h.iranyVektor[2] = uj.z;
             }
         }

@@ -99,17 +99,18 @@ TEST_F(BattleLife, TheEndTestRunsEveryHundredAndFirstTick) {
 }
 
 TEST_F(BattleLife, APausedTickCountsAndTestsButNothingActs) {
-    ship(1);
+    const int a = ship(1);
     s.oldalak[1].gepi = true;
+    s.moveship(60, 0, 0, a);
+    const PONTTYPE start = s.urhajok[a].pos;
     SetIdoPause(true, false);
-    Placeholder_Calls().clear();
     s.SpaceWarFrissit();
     EXPECT_EQ(s.lepesSzamlalo, 1);
     EXPECT_TRUE(s.battleOver);
     EXPECT_TRUE(s.elsoLepes);
     EXPECT_EQ(s.oldalak[1].miFazis, 0);
-    EXPECT_EQ(calls("SpwC::SpaceWarHajok"), 0);
-    EXPECT_EQ(calls("SpwC::frissit2"), 1);
+    EXPECT_EQ(s.urhajok[a].pos.y, start.y); // the ship step did not run
+    EXPECT_EQ(s.podVisszaszamlalo, 10);     // the closing update's equipment step did
     SetIdoPause(false, false);
 }
 
@@ -124,10 +125,15 @@ TEST_F(BattleLife, AComputerSideFormsGroupsFirstAndLeadsThemElevenTicksLater) {
     EXPECT_GT(s.oldalak[1].csapatDarab, 0);
     EXPECT_TRUE(s.masodikLepes); // the formation buttons fade out at the first running tick
     EXPECT_FALSE(s.elsoLepes);
+    const auto ordered = [this] {
+        int n = 0;
+        for (int i = 0; i < s.urhajoDarab; ++i) n += s.urhajok[i].parancs != 0;
+        return n;
+    };
     for (int t = 2; t <= 11; ++t) s.SpaceWarFrissit();
-    EXPECT_EQ(calls("SpwC::moveship") + calls("SpwC::attack"), 0);
+    EXPECT_EQ(ordered(), 0);
     s.SpaceWarFrissit();
-    EXPECT_GT(calls("SpwC::moveship") + calls("SpwC::attack"), 0);
+    EXPECT_GT(ordered(), 0);
     // The developer switch keeps the computer out.
     Legacy_ResetAll();
     build_world_fixture();

@@ -35,11 +35,26 @@ protected:
         battle.reset();
         Legacy_ResetAll();
     }
-    std::vector<std::pair<int64_t, int64_t>> attacks() const {
-        std::vector<std::pair<int64_t, int64_t>> out;
-        for (const PlaceholderCall& c : Placeholder_Calls())
-            if (std::string(c.name) == "SpwC::attack") out.emplace_back(c.a, c.b);
+    // The (ship, target) attack orders the ships hold.
+    std::vector<std::pair<int, int>> attacks() const {
+        std::vector<std::pair<int, int>> out;
+        for (int i = 0; i < s.urhajoDarab; ++i)
+            if (s.urhajok[i].parancs == 3 && s.urhajok[i].celpontTipus == 1)
+                out.emplace_back(i, static_cast<urhajotipus*>(s.urhajok[i].celpont)->index);
         return out;
+    }
+    // The ship holds a move order to the cell of the point, given since the last call.
+    void expect_moved(int ship, float x, float y, float z) {
+        urhajotipus& h = s.urhajok[ship];
+        const PONTTYPE p = {x, y, z, 0};
+        RACSPONTTYPE c;
+        s.pos2racspos(&p, &c);
+        EXPECT_EQ(h.parancs, 1) << ship;
+        EXPECT_EQ(h.utolsoTervLepes, -1000) << ship;
+        EXPECT_EQ(h.utpontok[0].x, c.x) << ship;
+        EXPECT_EQ(h.utpontok[0].y, c.y) << ship;
+        EXPECT_EQ(h.utpontok[0].z, c.z) << ship;
+        h.utolsoTervLepes = 0;
     }
     std::vector<int> members(int empire, int group) const {
         const csapattipus& g = s.oldalak[empire].csapatok[group];
@@ -56,15 +71,10 @@ TEST_F(SpaceBattleTactics, OneShipFormsOneGroupThatStaysWhereItIs) {
     EXPECT_EQ(s.oldalak[1].miFazis, 1);
     ASSERT_EQ(s.oldalak[1].csapatDarab, 1);
     EXPECT_EQ(members(1, 0), std::vector<int>{0});
-    EXPECT_TRUE(SpwC_moveshipLog.empty()); // the first pass only forms the groups
+    EXPECT_EQ(s.urhajok[0].parancs, 0); // the first pass only forms the groups
 
     s.SpaceWarMI(1);
-    ASSERT_EQ(SpwC_moveshipLog.size(), 1u);
-    const SpwCMoveship& m = SpwC_moveshipLog[0];
-    EXPECT_EQ(m.ship, 0);
-    EXPECT_FLOAT_EQ(m.x, 3);
-    EXPECT_FLOAT_EQ(m.y, 30);
-    EXPECT_FLOAT_EQ(m.z, -40);
+    expect_moved(0, 3, 30, -40);
     EXPECT_EQ(s.oldalak[1].csapatok[0].allapot, 1);
 }
 
@@ -92,20 +102,13 @@ TEST_F(SpaceBattleTactics, TwoGroupsSpreadApartInsideTheBox) {
     EXPECT_EQ(members(1, 0), (std::vector<int>{0, 1}));
     s.urhajok[1].parancs = 1; // busy ships are left alone
     s.MIellensegmegtamad();
-    struct Want {
-        int ship;
-        float x, y;
-    } want[] = {{0, 9, -9}, {2, 9, 186}, {3, 9, 186}};
-    ASSERT_EQ(SpwC_moveshipLog.size(), 3u);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(SpwC_moveshipLog[i].ship, want[i].ship);
-        EXPECT_FLOAT_EQ(SpwC_moveshipLog[i].x, want[i].x);
-        EXPECT_FLOAT_EQ(SpwC_moveshipLog[i].y, want[i].y);
-        EXPECT_FLOAT_EQ(SpwC_moveshipLog[i].z, 0);
-    }
+    expect_moved(0, 9, -9, 0);
+    expect_moved(2, 9, 186, 0);
+    expect_moved(3, 9, 186, 0);
+    EXPECT_EQ(s.urhajok[1].utolsoTervLepes, 0);
     // Sent once: the next pass attacks instead of moving again.
     s.MIellensegmegtamad();
-    EXPECT_EQ(SpwC_moveshipLog.size(), 3u);
+    for (int i : {0, 2, 3}) EXPECT_EQ(s.urhajok[i].utolsoTervLepes, 0) << i;
 }
 
 TEST_F(SpaceBattleTactics, TargetsTieOnWholeUnitsAndTheLowerSlotWins) {
@@ -131,8 +134,8 @@ TEST_F(SpaceBattleTactics, TargetsTieOnWholeUnitsAndTheLowerSlotWins) {
 }
 
 TEST_F(SpaceBattleTactics, SentGroupsAttackAndWithoutEnemiesStayIdle) {
-    battle->ship_at(1, 0, 0, 0);
-    battle->ship_at(1, 0, 1, 0);
+    battle->ship_at(1, 0, 0, 0).minLotav = 10;
+    battle->ship_at(1, 0, 1, 0).minLotav = 10;
     s.oldalak[1].miFazis = 1;
     s.MIcsapatokraoszt2(1, 2);
     for (int g = 0; g < 2; ++g) s.oldalak[1].csapatok[g].allapot = 1;
@@ -141,7 +144,7 @@ TEST_F(SpaceBattleTactics, SentGroupsAttackAndWithoutEnemiesStayIdle) {
 
     battle->ship_at(2, 0, 40, 0);
     s.MIellensegmegtamad();
-    EXPECT_EQ(attacks(), (std::vector<std::pair<int64_t, int64_t>>{{0, 2}, {1, 2}}));
+    EXPECT_EQ(attacks(), (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}}));
 }
 
 TEST_F(SpaceBattleTactics, RetreatTest) {

@@ -189,7 +189,7 @@ TEST_F(SpaceBattleRetreat, MarksOnlyTheEmpiresMovableUnitsWithStreamSixDrawsInSl
     EXPECT_EQ(s.vadaszok[0].visszavonulValtozat, draws[2] == 0);
     EXPECT_EQ(s.vadaszok[1].visszavonulValtozat, draws[3] == 0);
     EXPECT_EQ(draws_since(6, 12345), 4);
-    EXPECT_EQ(Placeholder_Count("SpwC::kijelolesleszedurhajo"), 1);
+    EXPECT_FALSE(s.urhajok[6].kijelolt);
 
     const vadasztipus& v = s.vadaszok[0];
     EXPECT_TRUE(v.visszavonul);
