@@ -267,4 +267,45 @@ TEST(BattleDeterminism, SameSeedAndFleetsGiveTheSameShips) {
     EXPECT_EQ(run(), first);
 }
 
+// A battle without graphics fought to its end: the same winner, end tick and galaxy tables in two runs of one seed.
+TEST(BattleDeterminism, AWholeBattleEndsAlikeInTwoRuns) {
+    struct Outcome {
+        int winner, endTick, ships, fleets;
+        uint64_t galaxy;
+    };
+    const auto run = [] {
+        Legacy_ResetAll();
+        build_world_fixture();
+        RandomInit(4321);
+        battle_design(1, 10, 5, 6, {{17, 2}, {65, 1}});
+        battle_design(2, 10, 9, 8, {{18, 1}, {49, 1}});
+        battle_design(2, 11, 2, 5, {}, true, 2);
+        const int a = battle_fleet(1, 10, 4), b = battle_fleet(2, 10, 3);
+        battle_fighters(b, 11, 12);
+        for (int e = 1; e <= 2; ++e) PlayerKi[e] = 2;
+        Viszony[1][2].vSzovetsegiAllapot = Viszony[2][1].vSzovetsegiAllapot = 1;
+        battle_start({a, b});
+        EXPECT_EQ(SpaceWar_NewBattle(), 0);
+        SpwC& s = spw[0];
+        while (!s.battleOver && s.lepesSzamlalo < 60000) s.SpaceWarFrissit();
+        Outcome o{s.gyoztes, s.lepesSzamlalo, 0, 0, 0};
+        s.SpaceWarVege();
+        for (int i = 1; i <= OsszHanyHajo; ++i) o.ships += Hajok[i].hTerv != SZABAD_TERV;
+        for (int f = 1; f <= OsszHanyFlotta; ++f) o.fleets += Flottak[f].fTulaj != SZABAD_FLOTTA;
+        o.galaxy = WorldHash();
+        Legacy_ResetAll();
+        return o;
+    };
+    const Outcome first = run();
+    EXPECT_NE(first.winner, 0);
+    EXPECT_LT(first.endTick, 60000);
+    EXPECT_LT(first.ships, 7); // ships were lost, and left the galaxy's tables
+    const Outcome second = run();
+    EXPECT_EQ(second.winner, first.winner);
+    EXPECT_EQ(second.endTick, first.endTick);
+    EXPECT_EQ(second.ships, first.ships);
+    EXPECT_EQ(second.fleets, first.fleets);
+    EXPECT_EQ(second.galaxy, first.galaxy);
+}
+
 } // namespace

@@ -68,6 +68,46 @@ private:
     std::deque<tipusnevtipus> rows_;
 };
 
+// --- A running slot for the combat rules ------------------------------------------------------------------------
+
+// Slot `slot` reset for a battle (128 x 128 x 10 grid, its pools) and running, every empire 1..18 at war with every
+// other; units are put in by hand.
+inline SpwC& combat_slot(int slot = 0) {
+    SpwC& s = spw[slot];
+    s.InitSpaceWar();
+    s.aktiv = true;
+    for (int a = 1; a < 19; ++a)
+        for (int b = 1; b < 19; ++b) s.haboru[a][b] = a == b ? 0 : 1;
+    return s;
+}
+
+// A unit of class cls without a design (10000 hit points) of the owner in the grid cell, facing the centre; answers
+// its index.
+inline int combat_ship(SpwC& s, int owner, RACSPONTTYPE cell, int cls = 0) {
+    const int i = s.AddUjUrhajo(1, 0x8000 + cls, 0, 0, 0, -1, -1);
+    urhajotipus& h = s.urhajok[i];
+    h.tulaj = h.eredetiTulaj = owner;
+    s.setshippos(0, &cell, i);
+    return i;
+}
+
+// An armed unit: one mount of the weapon row with its reload run out.
+inline int armed_ship(SpwC& s, int owner, RACSPONTTYPE cell, int weapon = 0, int barrels = 1, int cls = 0) {
+    const int i = combat_ship(s, owner, cell, cls);
+    s.fegyverhozzaad(&s.urhajok[i], weapon, barrels, 0);
+    s.urhajok[i].fegyverek[0].toltes = -1;
+    return i;
+}
+
+// The live projectiles of the slot's pool of a shape.
+inline std::vector<lovedektipus*> live_shots(SpwC& s, int shape) {
+    std::vector<lovedektipus*> out;
+    lovedekpool& pool = s.lovedekPoolok[shape];
+    for (int j = 0; pool.lovedekek && j < pool.darab; ++j)
+        if (pool.lovedekek[j].lovo) out.push_back(&pool.lovedekek[j]);
+    return out;
+}
+
 // --- A world for the battle set-up ----------------------------------------------------------------------------
 
 // Design d of empire e written directly: hull invention, hull points per ship, (invention, count) slots; the model

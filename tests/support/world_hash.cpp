@@ -132,6 +132,16 @@ void add_battles(std::vector<WorldSpan>& spans) {
             field(h.forgas);
             field(h.utpontDarab);
             field(h.utpontok);
+            field(h.pajzsFogyott);
+            field(h.sebessegNagysag);
+            field(h.iranyVektor);
+            field(h.celpontTipus);
+            field(h.mitamadja);
+            field(h.revealTimer);
+            field(h.jammed);
+            field(h.cloaked);
+            field(h.halalIdo);
+            field(h.celKozelSzamlalo);
             if (h.hajok && h.darab > 0) spans.push_back({"spw", h.hajok, size_t(h.darab) * sizeof h.hajok[0]});
             for (int w = 0; h.fegyverek && w < h.fegyverDarab; ++w) {
                 field(h.fegyverek[w].fegyver);
@@ -151,7 +161,22 @@ void add_battles(std::vector<WorldSpan>& spans) {
             field(v.visszavonulValtozat);
             field(v.units);
             field(v.fighterDesign);
+            field(v.celpontTipus);
+            field(v.fighterHeading);
+            field(v.sebessegNagysag);
+            field(v.fighterReload);
         }
+        for (const lovedekpool& pool : s.lovedekPoolok)
+            for (int j = 0; pool.lovedekek && j < pool.darab; ++j) {
+                const lovedektipus& p = pool.lovedekek[j];
+                if (!p.lovo) continue;
+                field(p.fegyver);
+                field(p.loboTipus);
+                point(p.pos);
+                field(p.kor);
+                field(p.talal);
+                field(p.projDecoyed);
+            }
         field(s.bolygoFegyverDarab);
         for (int i = 0; s.bolygoFegyverek && i < std::clamp(s.bolygoFegyverDarab, 0, 50); ++i) {
             const bolygofegyvertipus& g = s.bolygoFegyverek[i];
@@ -160,6 +185,7 @@ void add_battles(std::vector<WorldSpan>& spans) {
             field(g.pos);
             field(g.mount.fegyver);
             field(g.mount.toltes);
+            field(g.celpont);
         }
         field(s.flottaDarab);
         const int flottak = std::clamp(s.flottaDarab, 0, 30);
