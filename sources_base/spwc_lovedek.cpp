@@ -159,38 +159,31 @@ void SpwC::SpaceWarLovedekMozgat(int shape, urhajotipus** asteroids, int asteroi
                 v->setvillampontok(&lovoHajo->pos, &celHajo->pos);
                 if (latszik) v->Refresh();
             }
-            const int R = int(tavnegyzet(&lovoHajo->pos, &celHajo->pos) / 16.0f);
+            // Units near the target catch a bolt; units beyond the chain's reach lose theirs, whichever shot it hangs
+            // from.
+            const float R = float(int(tavnegyzet(&lovoHajo->pos, &celHajo->pos) / 16.0f));
+            const auto lanc = [&](villam*& bolt, auto& forras, int32_t& pont, const PONTTYPE& pos, float vastagsag,
+                                  float toredezett) {
+                const float d = tavnegyzet(&pos, &celHajo->pos);
+                if (!bolt && d <= R) {
+                    bolt = ujLanc(latszik, vastagsag, toredezett, celHajo->pos, pos);
+                    forras = p;
+                    pont = 9;
+                    villamPontra(bolt, p, 9, pos);
+                } else if (bolt && d > R) {
+                    delete bolt;
+                    bolt = nullptr;
+                    forras = nullptr;
+                    pont = 0;
+                }
+            };
             for (int i = 0; i < shipSlots(); ++i) {
                 urhajotipus& h = urhajok[i];
-                if (!h.hasznalt || &h == celHajo) continue;
-                const float d = tavnegyzet(&h.pos, &celHajo->pos);
-                if (!h.villam && d <= float(R)) {
-                    h.villam = ujLanc(latszik, 0.5f, 3.3333f, celHajo->pos, h.pos);
-                    h.villamAdat = p;
-                    h.villamIdo = 9;
-                    villamPontra(h.villam, p, 9, h.pos);
-                } else if (h.villam && d > float(R)) {
-                    delete h.villam;
-                    h.villam = nullptr;
-                    h.villamAdat = nullptr;
-                    h.villamIdo = 0;
-                }
+                if (h.hasznalt && &h != celHajo) lanc(h.villam, h.villamAdat, h.villamIdo, h.pos, 0.5f, 3.3333f);
             }
             for (int i = 0; vadaszok && i < vadaszDarab; ++i) {
                 vadasztipus& f = vadaszok[i];
-                if (!f.hasznalt) continue;
-                const float d = tavnegyzet(&f.pos, &celHajo->pos);
-                if (!f.villam && d <= float(R)) {
-                    f.villam = ujLanc(latszik, 0.2f, 10.0f, celHajo->pos, f.pos);
-                    f.lightningSource = p;
-                    f.lightningPoint = 9;
-                    villamPontra(f.villam, p, 9, f.pos);
-                } else if (f.villam && d > float(R)) {
-                    delete f.villam;
-                    f.villam = nullptr;
-                    f.lightningSource = nullptr;
-                    f.lightningPoint = 0;
-                }
+                if (f.hasznalt) lanc(f.villam, f.lightningSource, f.lightningPoint, f.pos, 0.2f, 10.0f);
             }
         }
 

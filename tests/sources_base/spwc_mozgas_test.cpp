@@ -14,15 +14,7 @@ namespace {
 
 using namespace testsupport;
 
-class ShipMovement : public world_test {
-protected:
-    void SetUp() override {
-        world_test::SetUp();
-        combat_slot();
-    }
-    urhajotipus& ship(int i) { return s.urhajok[i]; }
-    SpwC& s = spw[0];
-};
+using ShipMovement = combat_test;
 
 TEST_F(ShipMovement, ANormalMoveTopsAtATenthOfTheRetreatsSpeedWithBoundedTurns) {
     const int a = combat_ship(s, 1, {64, 64, 5, 0});

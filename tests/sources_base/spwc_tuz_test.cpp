@@ -16,15 +16,7 @@ namespace {
 
 using namespace testsupport;
 
-class ShipFiring : public world_test {
-protected:
-    void SetUp() override {
-        world_test::SetUp();
-        combat_slot();
-    }
-    urhajotipus& ship(int i) { return s.urhajok[i]; }
-    SpwC& s = spw[0];
-};
+using ShipFiring = combat_test;
 
 TEST_F(ShipFiring, ReloadDrawsLieBetweenTwoThirdsAndOneLessAndAFullPoolDropsTheShot) {
     const int a = armed_ship(s, 1, {64, 64, 5, 0}); // light laser: reload 160, shape 0 with a pool of 50

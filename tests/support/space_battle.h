@@ -10,6 +10,7 @@
 #include "sources_base/spacewar.h"
 #include "sources_base/spwc.h"
 #include "tests/support/legacy_files.h"
+#include "tests/support/world_test.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -98,6 +99,17 @@ inline int armed_ship(SpwC& s, int owner, RACSPONTTYPE cell, int weapon = 0, int
     s.urhajok[i].fegyverek[0].toltes = -1;
     return i;
 }
+
+// The fixture world with slot 0 running for the combat rules.
+class combat_test : public world_test {
+protected:
+    void SetUp() override {
+        world_test::SetUp();
+        combat_slot();
+    }
+    urhajotipus& ship(int i) { return s.urhajok[i]; }
+    SpwC& s = spw[0];
+};
 
 // The live projectiles of the slot's pool of a shape.
 inline std::vector<lovedektipus*> live_shots(SpwC& s, int shape) {
