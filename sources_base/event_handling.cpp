@@ -20,7 +20,7 @@
 #include "sources_base/placeholders/options.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_base/placeholders/qtv_toolbar.h"
-#include "sources_base/placeholders/screens.h"
+#include "sources_base/screens.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_new/cutscene.h"

@@ -26,7 +26,7 @@
 #include "sources_base/qtv_common_new.h"
 #include "sources_base/placeholders/research.h"
 #include "sources_base/placeholders/screen_drawing.h"
-#include "sources_base/placeholders/screens.h"
+#include "sources_base/screens.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/spy.h"
 #include "sources_base/placeholders/starmap.h"

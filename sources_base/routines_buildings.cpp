@@ -12,7 +12,7 @@
 #include "sources_base/placeholders/grwar.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/research.h"
-#include "sources_base/placeholders/screens.h"
+#include "sources_base/screens.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/placeholders/tutorial.h"

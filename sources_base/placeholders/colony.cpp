@@ -61,3 +61,7 @@ uint8_t ColonyMasodikUpdate3d = 0;
 namespace {
 const bool second_pass_registered = (Legacy_RegisterReset([] { ColonyMasodikUpdate3d = 0; }), true);
 } // namespace
+
+XVBStruct* mainxvb1 = nullptr;
+XVBStruct* mainxvb2 = nullptr;
+XVBStruct* mainxvb3 = nullptr;

@@ -43,3 +43,11 @@ extern bool CanModifyAktEpulet;
 void NEWGAME_Colony();
 // Set while the colony screen renders its second pass of a frame (the depth buffer is kept).
 extern uint8_t ColonyMasodikUpdate3d;
+
+
+struct XVBStruct;
+// The colony view's further scene containers, into which its 2D layers (the fader nodes, the chrome) go; null
+// until the colony screen builds them.
+extern XVBStruct* mainxvb1;
+extern XVBStruct* mainxvb2;
+extern XVBStruct* mainxvb3;

@@ -65,3 +65,5 @@ int CsokkentettTervAr(int empire, int design) {
     if (empire < 1 || empire > 18 || design < 1 || design > OsszHanyTerv[empire] || !Tervek[empire]) return 0;
     return Tervek[empire][design].tAr / 2;
 }
+
+bool DesigndSelectPodMode, DesigndSelectPodMode2, DesigndSelectAlapMode, DesigndSelectRedesignOkMode;

@@ -49,3 +49,6 @@ extern bool DesignBarmiRarakhato;
 // The sale price of one unit of the empire's design; the stand-in answers half its price (0 for no such design);
 // recorded with the empire and the design.
 int CsokkentettTervAr(int empire, int design);
+
+// The design screen's other pop-ups, closed by DeleteMenus.
+extern bool DesigndSelectPodMode, DesigndSelectPodMode2, DesigndSelectAlapMode, DesigndSelectRedesignOkMode;

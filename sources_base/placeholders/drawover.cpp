@@ -15,3 +15,5 @@ bool ISNOTACTIVE_DrawOver() { return DrawOverMode <= 0; }
 namespace {
 const bool overlay_registered = (Legacy_RegisterReset([] { DrawOverMode = 0; }), true);
 } // namespace
+
+void FADER_DrawOver() { Placeholder_Record("FADER_DrawOver"); }

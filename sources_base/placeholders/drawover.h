@@ -11,3 +11,6 @@ void GFX_DrawOver();
 extern int DrawOverMode;
 // True while the overlay is off.
 bool ISNOTACTIVE_DrawOver();
+
+// Queues the overlay's panels; recorded.
+void FADER_DrawOver();

@@ -38,3 +38,5 @@ bool InfoKellenekOldDolgok;
 namespace {
 const bool console_registered = (Legacy_RegisterReset([] { InfoKellenekOldDolgok = false; }), true);
 } // namespace
+
+bool InfoSelectTax, InfoSelectAutoBuild, InfoSelectPriority;

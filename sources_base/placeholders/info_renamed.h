@@ -28,3 +28,6 @@ void InitializeInfoCharts();
 
 // The information screen's developer view.
 extern bool InfoKellenekOldDolgok;
+
+// The information screen's pop-ups, closed by DeleteMenus.
+extern bool InfoSelectTax, InfoSelectAutoBuild, InfoSelectPriority;

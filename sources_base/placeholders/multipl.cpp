@@ -104,3 +104,6 @@ const bool battle_registered = (Legacy_RegisterReset([] {
                                 }),
                                 true);
 } // namespace
+
+int32_t Multi_ido = 0;
+int Multi_GetStockSize(int) { return 0; }

@@ -70,3 +70,8 @@ extern int32_t MultiplayerBattleStatusz;
 extern int32_t __X__X__X__SpWar_MultiCsata_vegetert__X__X__X__[9];
 // The planet of the running network ground battle.
 extern int32_t __X__X__X__GrWar_MultiCsata_bolygo__X__X__X__;
+
+// The lock-step turn counter and the turns stocked ahead of it (the developer line of the chrome); the stand-in
+// keeps 0 and answers 0.
+extern int32_t Multi_ido;
+int Multi_GetStockSize(int turn);

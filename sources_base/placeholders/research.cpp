@@ -53,3 +53,16 @@ const char* const TTeruletek[192] = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "ur_kurbazis.xvb", "ur_urbazis.xvb", "ur_nehezur.xvb",
     "ur_murbazis.xvb", // 71..80
 };
+
+void ResearchAtvaltTalalmanyra(int invention) { Placeholder_Record("ResearchAtvaltTalalmanyra", invention); }
+int32_t ResMelyikGombot = 0;
+bool ResGombNew = false, ButtonPressed = false;
+float FajSpeckoKutatasMoneySzorzo[15] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+
+namespace {
+const bool chrome_registered = (Legacy_RegisterReset([] {
+                                    ResMelyikGombot = 0;
+                                    ResGombNew = ButtonPressed = false;
+                                }),
+                                true);
+} // namespace

@@ -31,3 +31,5 @@ const bool newgame_registered = (Legacy_RegisterReset([] {
                                  }),
                                  true);
 } // namespace
+
+bool SpyNewKuldetesMode, SpyNewRaceMode, SpyNewTargetMode, SpyAreYouSureToKillMode;

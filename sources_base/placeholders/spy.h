@@ -21,3 +21,6 @@ extern int32_t CsaladtagElrabolvaKi[9];
 extern bool spyKINYITVA;
 // Recruits a spy for the player; recorded with the player.
 void Spy_New(int player);
+
+// The espionage screen's pop-ups, closed by DeleteMenus.
+extern bool SpyNewKuldetesMode, SpyNewRaceMode, SpyNewTargetMode, SpyAreYouSureToKillMode;

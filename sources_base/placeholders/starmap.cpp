@@ -127,3 +127,6 @@ const bool commands_registered = (Legacy_RegisterReset([] {
 // --- What the strategic tick uses --------------------------------------------------------------------------------
 
 void StarmapRegroupStarGlows() { Placeholder_Record("StarmapRegroupStarGlows"); }
+
+bool StarmapSelectTax, StarmapSelectAutoBuild, StarmapSelectPriority, StarmapSelectRemoveSpaceBase;
+bool StarmapSelectPlanet, StarmapSelectDeleteMode, SelectDestinationMode;

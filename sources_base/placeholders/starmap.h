@@ -90,3 +90,7 @@ void PrsmeshChangeTexture(int index, bool repeat);
 
 // Regroups the star glows of the galaxy scene by surface type after a planet changed its type; recorded.
 void StarmapRegroupStarGlows();
+
+// The galaxy map's pop-up menus and the fleet destination choice, closed by DeleteMenus.
+extern bool StarmapSelectTax, StarmapSelectAutoBuild, StarmapSelectPriority, StarmapSelectRemoveSpaceBase;
+extern bool StarmapSelectPlanet, StarmapSelectDeleteMode, SelectDestinationMode;

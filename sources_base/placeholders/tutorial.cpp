@@ -66,3 +66,5 @@ const bool console_registered = (Legacy_RegisterReset([] {
 } // namespace
 
 void TutorialSzovegFrissit() { Placeholder_Record("TutorialSzovegFrissit"); }
+
+void TutorialKeretFrissit() { Placeholder_Record("TutorialKeretFrissit"); }

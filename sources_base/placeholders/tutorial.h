@@ -55,3 +55,7 @@ extern int32_t TutorialEvent;
 extern char Tutorial_MainBolygoNeve[100];
 // Lets the tutorial refresh its text window after a 3D frame; recorded.
 void TutorialSzovegFrissit();
+
+
+// Queues the tutorial window's frame panel; recorded.
+void TutorialKeretFrissit();

@@ -1,6 +1,7 @@
 // The legacy event handling: the key ring and the key codes, Escape and the tutorial keys, the live mouse state,
 // the quit event, touch mode, and the way back from the options screen.
 #include "sources_base/event_handling.h"
+#include "sources_base/screens.h"
 
 #include "kxlib/Multiplatform/DataManager.h"
 #include "sources_base/control_config.h"
@@ -243,10 +244,11 @@ TEST_F(LegacyEvents, EscapeActsByScreen) {
         AktKep = c.screen;
         YouAreDisconnectedVolt = true;
         c.setup();
+        ScreensSelectScreenMode = true; // an open pop-up menu
         press(SDLK_ESCAPE);
         EXPECT_EQ(AktIkonKell, c.icon) << c.what;
         EXPECT_EQ(AktKepKell, c.request) << c.what;
-        EXPECT_EQ(Placeholder_Count("DeleteMenus"), c.icon > 0 ? 1 : 0) << c.what;
+        EXPECT_EQ(ScreensSelectScreenMode, c.icon <= 0) << c.what; // the menus closed with a click
         if (c.call) {
             EXPECT_EQ(Placeholder_Count(c.call), 1) << c.what;
         }

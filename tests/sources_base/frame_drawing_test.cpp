@@ -105,9 +105,10 @@ TEST_F(FrameDrawing, ADrawnFrameRunsTheScreensZonesAndDrawingInOrderAndPresentsO
     pointer_on_zone(1, 100, 100, "x", 0);
     Placeholder_Calls().clear();
     EXPECT_EQ(draw_frame(), 1);
-    const std::vector<std::string> expected = {"qtv_finger_display_update", "GFX_DrawOver", "Mouse_Init2",
-                                               "Research_MouseInit2", "GFX_Research", "GFX_DrawOver"};
+    const std::vector<std::string> expected = {"qtv_finger_display_update", "GFX_DrawOver", "Research_MouseInit2",
+                                               "GFX_Research", "GFX_DrawOver"};
     EXPECT_EQ(call_names(), expected);
+    EXPECT_TRUE(Mouse_Szoveg_OnOff_Lekerdez(-28)); // the chrome's zones were switched on before the screen's
     EXPECT_EQ(ddbrush_last.picture, &Kepek[91]); // the pointer, remembered last
 }
 
@@ -131,9 +132,10 @@ TEST_F(FrameDrawing, EachScreenHasItsOwnFunctionsAndScreensTwelveAndSeventeenNon
         std::vector<std::string> names = call_names();
         std::vector<std::string> screen_calls;
         for (const std::string& n : names)
-            if (n.find("_MouseInit2") != std::string::npos || n == "Mouse_Init2" || n.rfind("GFX_", 0) == 0)
+            if (n.find("_MouseInit2") != std::string::npos || n.rfind("GFX_", 0) == 0)
                 screen_calls.push_back(n);
-        std::vector<std::string> expected = {"GFX_DrawOver", "Mouse_Init2"};
+        std::vector<std::string> expected = {"GFX_DrawOver"};
+        EXPECT_EQ(Mouse_Szoveg_OnOff_Lekerdez(-28), c.screen <= 13); // the chrome's zones on the game screens
         if (c.zones) expected.insert(expected.end(), {c.zones, c.drawing});
         expected.push_back("GFX_DrawOver");
         EXPECT_EQ(screen_calls, expected);

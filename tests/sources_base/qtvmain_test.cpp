@@ -403,6 +403,12 @@ protected:
         AktPlanetKell = planet;
         ASSERT_TRUE(host->frame());
     }
+    // A click on a common zone of the chrome (act-once zones), then the frames of the release wait, after which the
+    // loop waits for the next action again.
+    void click(int slot) {
+        AktIkonKell = slot;
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(host->frame());
+    }
     // A line on log channel 2 leaves its file open (in the host's working folder).
     void open_a_log_file() {
         DebugData[DEBUG_LOG_OFF] = 0;
@@ -592,23 +598,19 @@ TEST_F(MainLoop, AQuitRequestDuringAReleaseWaitEndsTheGame) {
 TEST_F(MainLoop, PauseIconInSinglePlayer) {
     go_to(2);
     IdoPause = false;
-    AktIkonKell = 2;
-    ASSERT_TRUE(host->frame());
+    click(2);
     EXPECT_TRUE(IdoPause);
-    AktIkonKell = 2;
-    ASSERT_TRUE(host->frame());
+    click(2);
     EXPECT_FALSE(IdoPause);
     // Not on the messages screen, not above 12, not while the time is locked.
     for (int screen : {10, 13, 14}) {
         go_to(screen);
-        AktIkonKell = 2;
-        ASSERT_TRUE(host->frame());
+        click(2);
         EXPECT_FALSE(IdoPause) << screen;
     }
     go_to(2);
     nemlehetidotallitani = 1;
-    AktIkonKell = 2;
-    ASSERT_TRUE(host->frame());
+    click(2);
     EXPECT_FALSE(IdoPause);
 }
 
@@ -616,18 +618,15 @@ TEST_F(MainLoop, SpeedIconsInSinglePlayer) {
     go_to(2);
     SetIdoSpeed(1, false);
     IdoPause = true;
-    AktIkonKell = 4; // speed 2
-    ASSERT_TRUE(host->frame());
+    click(4); // speed 2
     EXPECT_EQ(IdoSpeed, 2);
     EXPECT_EQ(IdoSpeedSzorzo, 4);
     EXPECT_FALSE(IdoPause);
     // Already running unpaused at that speed: nothing happens.
     IdoSpeedSzorzo = 99;
-    AktIkonKell = 4;
-    ASSERT_TRUE(host->frame());
+    click(4);
     EXPECT_EQ(IdoSpeedSzorzo, 99);
-    AktIkonKell = 5;
-    ASSERT_TRUE(host->frame());
+    click(5);
     EXPECT_EQ(IdoSpeed, 3);
 }
 
@@ -636,10 +635,8 @@ TEST_F(MainLoop, TimeIconsInMultiplayerSendCommands) {
     ProgramSebesseg = 4;
     EN = 3;
     IdoPause = false;
-    AktIkonKell = 5; // speed 3
-    ASSERT_TRUE(host->frame());
-    AktIkonKell = 2;
-    ASSERT_TRUE(host->frame());
+    click(5); // speed 3
+    click(2);
     ASSERT_EQ(Multi_SendLog.size(), 3u);
     EXPECT_EQ(Multi_SendLog[0].type, 1030);
     EXPECT_EQ(Multi_SendLog[0].empire, 3);
@@ -652,12 +649,10 @@ TEST_F(MainLoop, TimeIconsInMultiplayerSendCommands) {
     EXPECT_FALSE(IdoPause);
     // Where only the host may change the time, the others send nothing.
     OnlyServerCanModifyTime = true;
-    AktIkonKell = 2;
-    ASSERT_TRUE(host->frame());
+    click(2);
     EXPECT_EQ(Multi_SendLog.size(), 3u);
     SuperVisor = true;
-    AktIkonKell = 3;
-    ASSERT_TRUE(host->frame());
+    click(3);
     EXPECT_EQ(Multi_SendLog.size(), 5u);
 }
 
@@ -793,13 +788,14 @@ TEST_F(StartUp, StartsInOrderAndLeavesTheMainMenuRequested) {
     // The steps that stand-ins record, in order (the picture loads pump the scheduler, whose stand-ins are left
     // out here).
     const std::vector<std::string> expected = {
-        "GenerateSpecFXRandoms", "Mouse_Init", "ReadDebugData", "StarmapInitSpeech", "InitSpaceWarSpeech",
+        "GenerateSpecFXRandoms", "ReadDebugData", "StarmapInitSpeech", "InitSpaceWarSpeech",
     };
     std::vector<std::string> steps;
     for (const std::string& name : call_names())
         if (std::find(expected.begin(), expected.end(), name) != expected.end()) steps.push_back(name);
     EXPECT_EQ(steps, expected);
     EXPECT_EQ(shadetable[0], 255) << "the 3D engine's tables are built";
+    EXPECT_EQ(MouseSzoveg[2].szelesseg, 15); // the common zones were defined: the pause icon
     // The screen laid out, the surface described, the base pictures loaded in order.
     EXPECT_EQ(QTV_RESIZE_COUNT, 1);
     EXPECT_EQ(ScreenXSize, 640);
@@ -842,7 +838,7 @@ TEST_F(StartUp, ADrawingLayerThatCannotStartStopsTheStartUp) {
     EXPECT_EQ(StrTabMut, 0); // the keyed string files were read
     EXPECT_EQ(QTV_RESIZE_COUNT, 0);
     EXPECT_FALSE(Kepek[84].loaded);
-    EXPECT_EQ(count("Mouse_Init"), 0);
+    EXPECT_EQ(MouseSzoveg[2].szelesseg, 0); // the common zones were not defined
     EXPECT_EQ(AktKep, 0);
     EXPECT_EQ(host.terminate(), 0);
 }

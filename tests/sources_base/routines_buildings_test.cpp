@@ -265,6 +265,7 @@ TEST_F(Buildings, CaptureClosesTheProductionPanelAndTheColonyModes) {
     StarmapProductMode = true;
     LastRotate = 1.5f;
     LastPitch = 0.25f;
+    StarmapSelectTax = true;
     BolygoElfoglal(2, 1);
     EXPECT_TRUE(StarmapPModeIn);
     EXPECT_EQ(StarmapPFrame, 17);
@@ -272,7 +273,7 @@ TEST_F(Buildings, CaptureClosesTheProductionPanelAndTheColonyModes) {
     EXPECT_FLOAT_EQ(TargetPitch, 0.25f);
     EXPECT_TRUE(PrShipRemove && PrTankRemove);
     EXPECT_EQ(count("StarmapKiZoomol"), 1);
-    EXPECT_EQ(count("DeleteMenus"), 1);
+    EXPECT_FALSE(StarmapSelectTax); // the menus were closed
 
     AktKep = 3;
     ColonyBuildMode = true;

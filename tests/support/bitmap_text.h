@@ -62,6 +62,28 @@ inline std::vector<_D3DTLVERTEX> recorded_vertices(const RecordedCommand& upload
     return vertices;
 }
 
+// One draw of recorded batches: its primitive mode, the vertices uploaded before it and the texture bound then.
+struct recorded_draw_t {
+    uint32_t mode;
+    std::vector<_D3DTLVERTEX> vertices;
+    uint64_t texture;
+};
+
+// Every draw of the batches, in order.
+inline std::vector<recorded_draw_t> recorded_draws(const std::vector<RecordedBatch>& batches) {
+    std::vector<recorded_draw_t> out;
+    std::vector<_D3DTLVERTEX> vertices;
+    uint64_t texture = 0;
+    for (const RecordedBatch& batch : batches)
+        for (const RecordedCommand& c : batch) {
+            if (c.name == "glBindTexture") texture = c.p[1];
+            if (c.name == "glVertexPointer") vertices = recorded_vertices(c);
+            if (c.name == "glDrawElements" || c.name == "glDrawArrays")
+                out.push_back(recorded_draw_t{uint32_t(c.p[0]), vertices, texture});
+        }
+    return out;
+}
+
 // Text draws are indexed triangles of glyph quads whose second coordinates hold the glyph rectangle; no other 2D
 // drawer sets them.
 inline bool is_text_draw(const std::vector<_D3DTLVERTEX>& v) {

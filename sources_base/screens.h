@@ -1,0 +1,60 @@
+// The chrome common to the game screens 1 to 13 along the top of the logical screen: the pause and speed icons,
+// money and date, the message line with its history, the screen menu and the quick research menu, the new-message
+// hint and the countdown of an empire without planets. Its hot zones (slots 1 to 9), the mouse on the two pop-up
+// menus, the two overlay layers each screen hangs into its scene, and the translucent panels under the tooltip and
+// the menus. With the toolbar the two menus belong to the toolbar and every position moves 40 pixels right.
+// Legacy thread.
+#pragma once
+
+#include "sources_base/3dsystem.h"
+
+#include <cstdint>
+
+// The three pop-ups: the screen menu, the quick research menu, the message history.
+extern bool ScreensSelectScreenMode;
+extern bool ScreensSelectFastResearchMode;
+extern bool ScreensScrollHistoryMode;
+// The open menu: top left, columns, rows, characters a column, the hovered entry (a screen or an invention, -1
+// none).
+extern int32_t SelectX, SelectY, SelectSz, SelectMa, SelectChr, Selected;
+
+// The screen menu lists the screens 1 to HanyTaskbarElem but 11 and 12, each with its key label.
+constexpr int HanyTaskbarElem = 13;
+extern const char* const Taskbar_Key_Names[HanyTaskbarElem + 1];
+// The quick research column of each group of 16 inventions (groups 1 to 12).
+extern const int32_t FastResearchHanyadikSor[13];
+
+// The two overlay nodes of the current screen.
+extern meshid GFXAllandoHordozo1, GFXAllandoHordozo2;
+// Set by screens while they leave: no chrome is drawn.
+extern bool KilepesElott, KilepesElott2;
+// Days left to an empire that lost its last planet (counted down by the empire fate rules).
+extern int32_t BirodalomVisszaSzamlalas[19];
+
+// A battle view is shown: the space battle, the colony while its ground battle runs, or the options screen opened
+// from a battle or in load-only mode; never in developer mode.
+bool ScreensBattleView();
+// The messages screen waits for an answer or still writes its text.
+bool ScreensMessageChoiceOpen();
+
+// Defines the common zones (start-up).
+void Mouse_Init();
+// Switches the common zones on and off and sets the message line's tooltip (every frame).
+void Mouse_Init2();
+// The mouse on the screen menu, the message line and the quick research menu (every pass of the main loop).
+void MOUSE_SelectScreens();
+
+void GFX_AllandoInit1();
+void GFX_AllandoInit2();
+void GFX_AllandoRemove();
+// As GFX_AllandoRemove, but the first node stays in the scene while the galaxy map is shown.
+void GFX_AllandoRemoveStarmap();
+void GFX_AllandoSetToNotInitialised();
+void GFX_AllandoCallBack1();
+void GFX_AllandoCallBack2();
+void GFX_IdospeedPenzDatum();
+void GFX_SelectScreens();
+// The translucent panels under the tooltip, the menus, the tutorial window and the history.
+void GFX_DateMoneyScrollFade();
+// Closes every pop-up menu of every screen.
+void DeleteMenus();
