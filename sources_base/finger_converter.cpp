@@ -6,7 +6,7 @@
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/qtv_common_new.h"
-#include "sources_base/placeholders/qtv_toolbar.h"
+#include "sources_base/qtv_toolbar.h"
 #include "sources_new/main.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "sources_base/d3dtex.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/qtv_toolbar.h"
+#include "sources_base/qtv_toolbar.h"
 #include "sources_new/main.h"
 #include "sources_new/qtv_bridge.h"
 

@@ -7,7 +7,7 @@
 #include "sources_base/kxlibutils.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/qtv_toolbar.h"
+#include "sources_base/qtv_toolbar.h"
 
 #include <SDL_log.h>
 #include <SDL_rwops.h>

@@ -15,7 +15,7 @@
 #include "kxlib/kxres/kxres.h"
 #include "sources_base/event_handling.h"
 #include "sources_base/legacy_codes.h"
-#include "sources_base/placeholders/qtv_toolbar.h"
+#include "sources_base/qtv_toolbar.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_base/qtvmain.h"
 #include "sources_new/connectscreen.h"

@@ -65,3 +65,14 @@ const bool second_pass_registered = (Legacy_RegisterReset([] { ColonyMasodikUpda
 XVBStruct* mainxvb1 = nullptr;
 XVBStruct* mainxvb2 = nullptr;
 XVBStruct* mainxvb3 = nullptr;
+
+bool colony_start_build_Answer = false;
+bool colony_start_build_button__enable_callback(int) { return colony_start_build_Answer; }
+void colony_start_build(bool, bool, int) { Placeholder_Record("colony_start_build"); }
+void colony_group_callback(bool, bool long_press, int group) {
+    Placeholder_Record("colony_group_callback", group, long_press);
+}
+
+namespace {
+const bool toolbar_registered = (Legacy_RegisterReset([] { colony_start_build_Answer = false; }), true);
+} // namespace

@@ -51,3 +51,11 @@ struct XVBStruct;
 extern XVBStruct* mainxvb1;
 extern XVBStruct* mainxvb2;
 extern XVBStruct* mainxvb3;
+
+// --- What the touch toolbar uses ---------------------------------------------------------------------------------
+// The build button of the toolbar is offered; the stand-in answers colony_start_build_Answer.
+bool colony_start_build_button__enable_callback(int arg);
+extern bool colony_start_build_Answer;
+// The toolbar's build button and its unit-group buttons in the ground battle; recorded (group and long flag).
+void colony_start_build(bool pressed, bool long_press, int arg);
+void colony_group_callback(bool pressed, bool long_press, int group);

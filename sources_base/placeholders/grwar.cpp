@@ -196,3 +196,10 @@ void LandingZone::Generate() {
 void WF::Simulate() { Placeholder_Record("WF::Simulate", planet); }
 void AddTanksToPlanet(int fleet, int planet, bool) { Placeholder_Record("AddTanksToPlanet", fleet, planet); }
 void StartGrWar(int planet) { Placeholder_Record("StartGrWar", planet); }
+
+bool WF_IsOwnTankSelected_Answer = false;
+bool WF_IsOwnTankSelected(int) { return WF_IsOwnTankSelected_Answer; }
+
+namespace {
+const bool toolbar_registered = (Legacy_RegisterReset([] { WF_IsOwnTankSelected_Answer = false; }), true);
+} // namespace

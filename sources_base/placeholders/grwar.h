@@ -61,3 +61,9 @@ extern int LocateTankSuitablePosition_Refusals;
 void AddTanksToPlanet(int fleet, int planet, bool simulated);
 // Opens the planet's ground battle on screen; recorded with the planet.
 void StartGrWar(int planet);
+
+// --- What the touch toolbar uses ---------------------------------------------------------------------------------
+// An own tank is selected on the planet's battlefield (the toolbar's modifier keys); the stand-in answers
+// WF_IsOwnTankSelected_Answer.
+bool WF_IsOwnTankSelected(int planet);
+extern bool WF_IsOwnTankSelected_Answer;

@@ -35,3 +35,13 @@ const bool console_registered = (Legacy_RegisterReset([] {
                                  }),
                                  true);
 } // namespace
+
+bool SpaceWarOwnShipsSelected_Answer = false;
+bool SpaceWarOwnShipsSelected() { return SpaceWarOwnShipsSelected_Answer; }
+void spacewar_group_callback(bool, bool long_press, int group) {
+    Placeholder_Record("spacewar_group_callback", group, long_press);
+}
+
+namespace {
+const bool toolbar_registered = (Legacy_RegisterReset([] { SpaceWarOwnShipsSelected_Answer = false; }), true);
+} // namespace

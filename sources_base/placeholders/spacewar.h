@@ -32,3 +32,10 @@ extern bool spacewarbanvanbarkacs;
 extern bool spacewareditormode;
 // Shadows of obstacles in space battles.
 extern bool kelltereptargyarnyek;
+
+// --- What the touch toolbar uses ---------------------------------------------------------------------------------
+// The shown battle has a selection with at least one own ship; the stand-in answers SpaceWarOwnShipsSelected_Answer.
+bool SpaceWarOwnShipsSelected();
+extern bool SpaceWarOwnShipsSelected_Answer;
+// A unit-group button of the toolbar in the space battle; recorded with the group and the long flag.
+void spacewar_group_callback(bool pressed, bool long_press, int group);

@@ -21,7 +21,7 @@
 #include "sources_base/placeholders/messages_screen.h"
 #include "sources_base/placeholders/options.h"
 #include "sources_base/qtv_common_new.h"
-#include "sources_base/placeholders/qtv_toolbar.h"
+#include "sources_base/qtv_toolbar.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_new/cutscene.h"
@@ -403,14 +403,15 @@ TEST_F(LegacyEvents, ThePlayingTutorialOwnsThePointer) {
 }
 
 TEST_F(LegacyEvents, WithoutTouchModeAHeldMouseShowsTheFingerMark) {
+    qtv_toolbar_initialised = true; // the marks work once the toolbar has started
     send(motion(300, 200));
-    EXPECT_FALSE(qtv_finger_marks[0].active);
+    EXPECT_FALSE(qtv_finger_cursors[0].active);
     send(button(true, SDL_BUTTON_LEFT, 300, 200));
-    EXPECT_TRUE(qtv_finger_marks[0].active);
+    EXPECT_TRUE(qtv_finger_cursors[0].active);
     send(motion(310, 205, SDL_BUTTON_LMASK));
-    EXPECT_EQ(qtv_finger_marks[0].x, 310);
+    EXPECT_EQ(qtv_finger_cursors[0].x, 310);
     send(button(false, SDL_BUTTON_LEFT, 310, 205));
-    EXPECT_FALSE(qtv_finger_marks[0].active);
+    EXPECT_FALSE(qtv_finger_cursors[0].active);
 }
 
 // --- Quit, touch mode and the per-frame release --------------------------------------------------------------------
@@ -454,6 +455,7 @@ TEST_F(LegacyEvents, WithoutTouchModeFingersReachTheHandlerUnconvertedAndAreIgno
 
 TEST_F(LegacyEvents, InTouchModeRealMouseAndQuitAreIgnoredAndKeysStillCount) {
     ControlConfig.gesture_enabled = true;
+    qtv_toolbar_initialised = true;
     send(motion(640, 384));
     send(button(true, SDL_BUTTON_LEFT, 640, 384));
     send(quit_event());
@@ -462,7 +464,7 @@ TEST_F(LegacyEvents, InTouchModeRealMouseAndQuitAreIgnoredAndKeysStillCount) {
     EXPECT_EQ(Mouse_LastValtozas_Hanyadik, 0);
     EXPECT_FALSE(KilepesKell);
     EXPECT_EQ(Placeholder_Count("TutorialStop"), 0);
-    EXPECT_EQ(Placeholder_Count("qtv_finger_display"), 0);
+    EXPECT_EQ(qtv_finger_cursors[0].alpha, 0.0f); // no mark shown
 
     press(SDLK_RETURN);
     send(text("k"));

@@ -6,7 +6,7 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/qtv_common_new.h"
-#include "sources_base/placeholders/qtv_toolbar.h"
+#include "sources_base/qtv_toolbar.h"
 #include "sources_new/main.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/fake_clock.h"
@@ -206,76 +206,66 @@ TEST_F(FingerConverter, MotionsQueuedBehindAPendingMotionMergeIntoIt) {
 }
 
 TEST_F(FingerConverter, RunsOfReleasedMotionsCollapseIntoTheLastUnlessSwitchedOff) {
-    // Motions queued one by one (here by the toolbar) are not merged as they come; the release collapses them.
-    QTV_TOOLBAR = true;
-    qtv_toolbar_placeholder_bars = [](sToolbarData& d, bool update) {
-        if (update) return;
-        for (int i = 0; i < 3; ++i) {
-            d.events[i] = SDL_Event{};
-            d.events[i].type = SDL_MOUSEMOTION;
-            d.events[i].motion.x = 10 * (i + 1);
-            d.events[i].motion.xrel = 1;
-        }
-        d.events[3] = SDL_Event{};
-        d.events[3].type = SDL_KEYDOWN;
-        d.events[3].key.keysym.sym = SDLK_ESCAPE;
-        d.count = 4;
-        d.pass = false;
-    };
+    // Motions queued one by one are not merged as they come; the release collapses them.
     for (bool optimize : {true, false}) {
-        Placeholder_Calls().clear();
         c = cFingerEventConverter();
         ControlConfig.optimize_motion_events = optimize;
-        SDL_Event press{};
-        press.type = SDL_MOUSEBUTTONDOWN;
-        press.button.button = SDL_BUTTON_LEFT;
-        EXPECT_EQ(c.HandleEvent(press), 0);
+        for (int i = 0; i < 3; ++i) {
+            SDL_Event* e = c.AllocEvent(false);
+            ASSERT_NE(e, nullptr);
+            *e = SDL_Event{};
+            e->type = SDL_MOUSEMOTION;
+            e->motion.x = 10 * (i + 1);
+            e->motion.xrel = 1;
+        }
+        SDL_Event* key = c.AllocEvent(false);
+        ASSERT_NE(key, nullptr);
+        *key = SDL_Event{};
+        key->type = SDL_KEYDOWN;
+        key->key.keysym.sym = SDLK_ESCAPE;
         std::vector<std::string> out;
-        for (int frame = 0; frame < 8; ++frame) {
+        for (int frame = 0; frame < 7; ++frame) {
             const int n = c.Update();
             ASSERT_LE(n, 1);
             out.push_back(n ? describe(*c.GetEvent(0)) : "-");
         }
         if (optimize)
-            EXPECT_EQ(out, (std::vector<std::string>{"-", "move 30,0 by 1,0", "key 27", "-", "-", "-", "-", "-"}));
+            EXPECT_EQ(out, (std::vector<std::string>{"-", "move 30,0 by 1,0", "key 27", "-", "-", "-", "-"}));
         else
             EXPECT_EQ(out, (std::vector<std::string>{"-", "move 10,0 by 1,0", "move 20,0 by 1,0", "move 30,0 by 1,0",
-                                                     "key 27", "-", "-", "-"}));
+                                                     "key 27", "-", "-"}));
     }
 }
 
-TEST_F(FingerConverter, WithTouchModeOffOnlyToolbarEventsAreQueued) {
+// The toolbar laid out for a 1024 x 768 window: bars 52 pixels wide, the galaxy-map button (F2) from y 73.
+class FingerConverterWithToolbar : public FingerConverter {
+protected:
+    void SetUp() override {
+        FingerConverter::SetUp();
+        QTV_TOOLBAR = true;
+        QTV_WIDTH = 1024;
+        QTV_HEIGHT = 768;
+        qtv_toolbar_initialised = true;
+        qtv_toolbar_resize();
+    }
+};
+
+TEST_F(FingerConverterWithToolbar, WithTouchModeOffOnlyToolbarEventsAreQueued) {
     ControlConfig.gesture_enabled = false;
     run({{0, finger(SDL_FINGERDOWN, 5, 100, 200)}, {100, finger(SDL_FINGERUP, 5, 100, 200)}}, 400);
     EXPECT_TRUE(released.empty());
     EXPECT_EQ(qtvmain_lastfingervalid1, false); // the finger was still tracked, and freed
-    EXPECT_EQ(Placeholder_Count("qtv_toolbar_checkevent"), 0);
-
-    QTV_TOOLBAR = true;
-    qtv_toolbar_placeholder_bars = [](sToolbarData& d, bool update) {
-        if (update || d.event.type != SDL_FINGERDOWN) return;
-        d.events[0] = SDL_Event{};
-        d.events[0].type = SDL_KEYDOWN;
-        d.events[0].key.keysym.sym = SDLK_F2;
-        d.count = 1;
-    };
-    run({{500, finger(SDL_FINGERDOWN, 5, 100, 200)}, {600, finger(SDL_FINGERUP, 5, 100, 200)}}, 800);
-    EXPECT_EQ(released, (std::vector<std::string>{"key " + std::to_string(SDLK_F2)}));
-    EXPECT_EQ(Placeholder_Count("qtv_toolbar_checkevent"), 2);
+    // A tap on the galaxy-map button of the left bar: F2 down and up, the finger taken by the bar.
+    run({{500, finger(SDL_FINGERDOWN, 5, 20, 100)}, {600, finger(SDL_FINGERUP, 5, 20, 100)}}, 800);
+    EXPECT_EQ(released, (std::vector<std::string>{"key " + std::to_string(SDLK_F2),
+                                                  "type " + std::to_string(SDL_KEYUP)}));
+    EXPECT_FALSE(qtv_toolbar_is_gaining_input());
 }
 
-TEST_F(FingerConverter, TheToolbarSeesConvertedEventsOnlyWhileNoFingerIsDown) {
-    QTV_TOOLBAR = true;
-    static std::vector<float> seen_x;
-    seen_x.clear();
-    qtv_toolbar_placeholder_bars = [](sToolbarData& d, bool update) {
-        if (!update) seen_x.push_back(d.event.tfinger.x);
-    };
-    run({{0, finger(SDL_FINGERDOWN, 5, 100, 200)},
-         {250, finger(SDL_FINGERMOTION, 5, 120, 200, 20, 0)},
-         {300, finger(SDL_FINGERUP, 5, 120, 200)}},
-        400);
-    EXPECT_EQ(seen_x, (std::vector<float>{100})); // the finger's own motion and lift are not offered
+TEST_F(FingerConverterWithToolbar, APressOutsideTheBarsGoesOnToTheGame) {
+    run({{0, finger(SDL_FINGERDOWN, 5, 100, 200)}, {100, finger(SDL_FINGERUP, 5, 100, 200)}}, 600);
+    EXPECT_EQ(released, (std::vector<std::string>{"move 100,200 by 0,0", "L down 100,200", "L up 100,200"}));
+    EXPECT_FALSE(qtv_toolbar_is_gaining_input());
 }
 
 // --- Two fingers ---------------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
+#include "sources_base/qtv_toolbar.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/d3dtex.h"
 #include "sources_base/grafika.h"
@@ -92,11 +93,13 @@ TEST_F(FrameDrawing, AScreenChangePresentsNothingUnlessForced) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.belep << c.atlepes << c.force);
         Placeholder_Calls().clear();
+        qtv_toolbar_initialised = true;
+        qtv_finger_cursors[0].keep = 5;
         Belep = c.belep;
         Atlepes = c.atlepes;
         ForceUpdateFrame = c.force;
         EXPECT_EQ(draw_frame(), c.presented);
-        EXPECT_EQ(Placeholder_Count("qtv_finger_display_update"), 1); // the finger marks move on either way
+        EXPECT_EQ(qtv_finger_cursors[0].keep, 4); // the finger marks move on either way
         EXPECT_EQ(Placeholder_Count("GFX_Research"), c.presented);
     }
 }
@@ -105,7 +108,7 @@ TEST_F(FrameDrawing, ADrawnFrameRunsTheScreensZonesAndDrawingInOrderAndPresentsO
     pointer_on_zone(1, 100, 100, "x", 0);
     Placeholder_Calls().clear();
     EXPECT_EQ(draw_frame(), 1);
-    const std::vector<std::string> expected = {"qtv_finger_display_update", "GFX_DrawOver", "Research_MouseInit2",
+    const std::vector<std::string> expected = {"GFX_DrawOver", "Research_MouseInit2",
                                                "GFX_Research", "GFX_DrawOver"};
     EXPECT_EQ(call_names(), expected);
     EXPECT_TRUE(Mouse_Szoveg_OnOff_Lekerdez(-28)); // the chrome's zones were switched on before the screen's

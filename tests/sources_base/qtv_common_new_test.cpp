@@ -1,6 +1,7 @@
 // The logical screen in the window: the layout for window sizes with and without the toolbar, the clip
 // rectangle, the projection of a legacy frame and the pointer drawn last over the whole window.
 #include "sources_base/qtv_common_new.h"
+#include "sources_base/qtv_toolbar.h"
 
 #include "sources_base/d3dtex.h"
 #include "sources_base/ddutil.h"
@@ -116,16 +117,19 @@ TEST_F(ScreenLayout, InitialisingLaysOutSendsTheDefaultStateAndStartsTheToolbarO
         sdl_height = 600;
         const auto batches = run_as_legacy_thread([] { qtv_initialise(); });
         EXPECT_EQ(QTV_WIDTH, 800);
-        ASSERT_EQ(batches.size(), 1u);
+        // The toolbar's six bar pictures and the finger mark picture each hand over.
+        ASSERT_EQ(batches.size(), toolbar ? 7u : 1u);
         EXPECT_EQ(batches[0].front().name, "glDisable"); // gl_set_defaults: fog off first
-        EXPECT_EQ(Placeholder_Count("qtv_toolbar_initialise"), toolbar ? 1 : 0);
+        EXPECT_EQ(qtv_toolbar_initialised, toolbar);
+        EXPECT_EQ(QTV_TOOLBAR_WIDTH, toolbar ? 600 * 52 / 768 : 0);
     }
-    qtv_terminate();
+    qtv_finger_cursors[0].keep = 3;
     qtv_update();
-    qtv_render_last();
-    EXPECT_EQ(Placeholder_Count("qtv_toolbar_terminate"), 1);
-    EXPECT_EQ(Placeholder_Count("qtv_finger_display_update"), 1);
-    EXPECT_EQ(Placeholder_Count("qtv_toolbar_render_last"), 1);
+    EXPECT_EQ(qtv_finger_cursors[0].keep, 2); // the marks moved on
+    const auto drawn = run_as_legacy_thread([] { qtv_render_last(); });
+    ASSERT_FALSE(drawn.empty()); // the bars
+    run_as_legacy_thread([] { qtv_terminate(); });
+    EXPECT_FALSE(qtv_toolbar_initialised);
 }
 
 // --- The pointer drawn last ---------------------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 #include "sources_base/control_config.h"
 #include "sources_base/cstr.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/qtv_toolbar.h"
+#include "sources_base/qtv_toolbar.h"
 #include "tests/support/legacy_files.h"
 
 #include <gtest/gtest.h>

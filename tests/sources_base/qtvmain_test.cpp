@@ -1,6 +1,7 @@
 // The legacy run time: the tick scheduler (pumped directly), the main loop and its screen changes (run headless
 // on a legacy thread by the test host), and the start-up and shut-down.
 #include "sources_base/qtvmain.h"
+#include "sources_base/qtv_toolbar.h"
 
 #include "sources_base/3dsystem.h"
 #include "sources_base/colony_autobuild.h"
@@ -483,8 +484,10 @@ TEST_F(MainLoop, ScreenTwelveRunsNothingButFramesGoOn) {
     go_to(12);
     EXPECT_EQ(count("MainScr_Kilep"), 1);
     Placeholder_Calls().clear();
+    qtv_toolbar_initialised = true;
+    qtv_finger_cursors[0].keep = 10;
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(host->frame());
-    EXPECT_EQ(count("qtv_finger_display_update"), 3); // the frame drawing ran on each
+    EXPECT_EQ(qtv_finger_cursors[0].keep, 7); // the frame drawing ran on each: the finger marks moved on
     for (const std::string& name : call_names())
         EXPECT_FALSE(name.size() > 5 && name.compare(name.size() - 5, 5, "_Main") == 0) << name;
     go_to(2);

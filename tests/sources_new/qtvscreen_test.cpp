@@ -1,6 +1,7 @@
 // The game screen driven by a scripted fake legacy game: the lock-step hand-over per frame, the first frame
 // without pointer, the idle loop, suspension, the legacy game's quit and the shut-down that joins the thread.
 #include "sources_new/qtvscreen.h"
+#include "sources_base/qtv_toolbar.h"
 
 #include "kxlib/Game/game.h"
 #include "kxlib/Game/videoentity.h"
@@ -155,12 +156,13 @@ TEST_F(GameScreen, AllBatchesUpToTheSwapRunInOneFrame) {
 
 TEST_F(GameScreen, NoPointerAndNoToolbarsInTheFirstFrame) {
     start();
+    qtv_toolbar_initialised = true; // bars without pictures: each drawing moves their fades on
     frame();
     EXPECT_FALSE(postrender()->drawpointer);
-    EXPECT_EQ(Placeholder_Count("qtv_toolbar_render_last"), 0);
+    EXPECT_EQ(qtv_toolbar_left_entries[1].normalalpha, 0.0f);
     frame();
     EXPECT_TRUE(postrender()->drawpointer);
-    EXPECT_EQ(Placeholder_Count("qtv_toolbar_render_last"), 1);
+    EXPECT_FLOAT_EQ(qtv_toolbar_left_entries[1].normalalpha, 0.05f);
 }
 
 TEST_F(GameScreen, TheTwoThreadsNeverRunAtOnceOutsideIdleMode) {
