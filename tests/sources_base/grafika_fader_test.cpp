@@ -29,7 +29,7 @@ using testsupport::RecordedBatch;
 
 using draw_t = testsupport::recorded_draw_t;
 
-std::vector<draw_t> draws(const std::vector<RecordedBatch>& batches) { return testsupport::recorded_draws(batches); }
+using testsupport::recorded_draws;
 
 class Faders : public ::testing::Test {
 protected:
@@ -44,7 +44,7 @@ protected:
     static std::vector<draw_t> drawn(const std::function<void()>& fn) {
         gl_set_defaults();
         qtv_bridge_reset();
-        return draws(testsupport::run_as_legacy_thread(fn));
+        return recorded_draws(testsupport::run_as_legacy_thread(fn));
     }
     static std::vector<FadeTipus> queued() { return std::vector<FadeTipus>(fade, fade + actfadecount); }
 };

@@ -259,7 +259,7 @@ TEST(BattleDeterminism, SameSeedAndFleetsGiveTheSameShips) {
         const int slot = SpaceWar_NewBattle();
         EXPECT_EQ(slot, 0);
         for (int t = 0; t < 40; ++t) spw[0].frissit();
-        const uint64_t hash = WorldHash({"spw"});
+        const uint64_t hash = testsupport::WorldHash({"spw"});
         Legacy_ResetAll();
         return hash;
     };
