@@ -7,7 +7,7 @@
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/colony.h"
-#include "sources_base/placeholders/textures.h"
+#include "sources_base/textures.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/rotate.h"
 #include "tests/support/bitmap_text.h"
