@@ -7,7 +7,7 @@
 #include "sources_base/frame_driver.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/lighting.h"
-#include "sources_base/placeholders/scene_walk.h"
+#include "sources_base/rotate_walk.h"
 #include "sources_base/rotate.h"
 #include "sources_base/textures.h"
 

@@ -14,6 +14,7 @@
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/placeholders/lines3d.h"
 #include "sources_base/placeholders/scene_walk.h"
+#include "sources_base/rotate_walk.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/qtv_common_new.h"

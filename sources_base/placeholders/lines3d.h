@@ -1,9 +1,10 @@
-// Stand-in for the 3D engine's lines, beams and flares until they land: the beam and the flare record their calls
-// and keep what they were given, so that tests read the drawn points back.
+// Stand-in for the 3D engine's lines, beams, flares and markers until they land: the beam and the flare record their
+// calls and keep what they were given, so that tests read the drawn points back.
 #pragma once
 
 #include "sources_base/3drout.h"
 
+#include <cstdint>
 #include <vector>
 
 struct textureDescriptor_;
@@ -23,3 +24,5 @@ extern float kiralyflarerajzolo_Meret;
 extern textureDescriptor_* kiralyflarerajzolo_Textura;
 // Draws a list of 3D line segments with the current camera; recorded with the count.
 void Lines(VONALTYPE* lines, int count);
+// The selection marker of a node placed by matrix at origin (camera space); recorded with the colour.
+void kijeloles(const matrix33* matrix, const PONTTYPE* origin, uint32_t colour);

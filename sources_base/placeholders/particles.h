@@ -1,6 +1,9 @@
 // Stand-in for the particle lists of the ground battle and the galaxy map until their issue lands: particles
-// are kept as plain records so that callers can be checked, and never drawn or aged.
+// are kept as plain records so that callers can be checked, and never drawn or aged; the scene walk's emitters
+// of a scene entry are recorded.
 #pragma once
+
+#include "sources_base/3drout.h"
 
 #include <cstdint>
 #include <vector>
@@ -29,3 +32,8 @@ public:
     std::vector<ParticleRecord> particles;
     int32_t planet = -1; // the planet whose colony view may receive new particles; -1 any screen
 };
+
+struct PARTICLESTYPE;
+// Draws the particle emitters of a scene entry at the node's rotation and camera-space origin; recorded with the
+// count.
+void Particle(PARTICLESTYPE* list, int count, const matrix33* rotation, const PONTTYPE* origin, uint32_t properties);

@@ -10,7 +10,7 @@
 #include "sources_base/rotate.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/colony.h"
-#include "sources_base/placeholders/scene_walk.h"
+#include "sources_base/rotate_walk.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/3dsystem.h"
 #include "tests/support/assertion_capture.h"
@@ -164,6 +164,9 @@ TEST_F(FrameDriver, GammaIsOffAndOnlyRecordedWhenOn) {
     EXPECT_EQ(OldGlobalGamma, 70);
 }
 
+int root_walks = 0;
+void count_root_walk() { ++root_walks; }
+
 TEST_F(FrameDriver, AFrameNearPlaneAndItsRootRecord) {
     xcenter = 320;
     ycenter = 240;
@@ -171,6 +174,14 @@ TEST_F(FrameDriver, AFrameNearPlaneAndItsRootRecord) {
     zbm = 100;
     screenaddx = 7;
     CreateMainXVB();
+    // An empty child at (0, 1, 0) of the root container shows the root record: its centre is the root's matrix
+    // (cmatrix x 1024) applied to it plus the root's origin.
+    matrix33 base{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const int slot = AddToXVB(&base, mainparentxvb, nullptr);
+    ASSERT_GE(slot, 0);
+    mainparentxvb->boxes[slot].pos[1] = 1;
+    mainparentxvb->boxes[slot].renderother = count_root_walk;
+    root_walks = 0;
     kamerapont = PONTTYPE{0, 0, 500, 0};
     Placeholder_Calls().clear();
     int lines = 3;
@@ -182,20 +193,15 @@ TEST_F(FrameDriver, AFrameNearPlaneAndItsRootRecord) {
     EXPECT_TRUE(104 < zbmc);
     EXPECT_FALSE(106 < zbmc);
     EXPECT_EQ(xcenter, 320) << "the screen's shift only during the frame";
-    ASSERT_EQ(Placeholder_Count("Kocka"), 1);
-    EXPECT_EQ(Placeholder_Calls()[0].a, 0x1000F);
+    EXPECT_EQ(root_walks, 1) << "the root container walked once";
     EXPECT_EQ(Placeholder_Count("Lines"), 1);
-    const spsorttype& root = Kocka_Record;
-    EXPECT_EQ(root.node, mainparentxvb);
-    EXPECT_EQ(root.frame, -1);
-    EXPECT_EQ(root.clipneeded, 1);
-    EXPECT_EQ(root.testfrustum, 1);
-    EXPECT_FLOAT_EQ(root.projectedsize, 3147076.0f);
-    EXPECT_FLOAT_EQ(root.matrix[1][1], cmatrix[1][1] * 1024);
     // The orbit camera: the world origin lies kamerapont behind the pivot.
-    EXPECT_FLOAT_EQ(root.origin.z, -500);
     EXPECT_FLOAT_EQ(Kozeppont.z, -500);
-    EXPECT_EQ(beginrender, 1);
+    const PONTTYPE& centre = mainparentxvb->boxes[slot].center;
+    EXPECT_FLOAT_EQ(centre.x, cmatrix[0][1] * 1024 + Kozeppont.x);
+    EXPECT_FLOAT_EQ(centre.y, cmatrix[1][1] * 1024 + Kozeppont.y);
+    EXPECT_FLOAT_EQ(centre.z, cmatrix[2][1] * 1024 + Kozeppont.z);
+    EXPECT_EQ(beginrender, 1) << "no light in the scene: the main light list is still to be filled";
     EXPECT_FLOAT_EQ(invcmatrix[0][1], cmatrix[1][0]);
 }
 

@@ -123,9 +123,7 @@ TEST_F(Shadow, ReceiversCarryTheirMapCoordinatesAsTheSecondPair) {
         ASSERT_EQ(draws[0].vertices.size(), 3u);
         EXPECT_FLOAT_EQ(draws[0].vertices[1].tu2, 0.25f);
         EXPECT_FLOAT_EQ(draws[0].vertices[2].tv2, 0.5f);
-        EXPECT_EQ(Placeholder_Count("shadownozbmbeallit"), 1);
-        EXPECT_EQ(Placeholder_Count("shadowpontteszt"), 1);
-        EXPECT_EQ(Placeholder_Count("nozbmbeallit"), 0);
+        for (const _D3DTLVERTEX& v : draws[0].vertices) EXPECT_TRUE(v.z == 0.5f && v.rhw == 0.5f) << "pinned";
     }
     // Clipped at the near plane, both pairs are interpolated.
     mesh->vertices[0].z = 550; // depth -50
