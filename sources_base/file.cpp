@@ -7,6 +7,7 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/options.h"
 #include "sources_base/placeholders/screen_strings.h"
+#include "sources_base/research.h"
 #include "sources_base/sound.h"
 #include "sources_base/texts_builtin.h"
 

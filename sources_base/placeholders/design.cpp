@@ -24,6 +24,10 @@ int32_t AktTervMutato;
 int32_t AktHanyTerv;
 
 void Design_UjraRendez() { Placeholder_Record("Design_UjraRendez"); }
+int TervRendezoKeres(int design) {
+    Placeholder_Record("TervRendezoKeres", design);
+    return 0;
+}
 
 namespace {
 const bool registered = (Legacy_RegisterReset([] {

@@ -26,6 +26,9 @@ extern int32_t AktTervMutato;         // its place in DesignRendezo
 extern int32_t AktHanyTerv;           // designs listed
 // Rebuilds the sorted list; recorded.
 void Design_UjraRendez();
+// The list position 1 to AktHanyTerv of a design, 0 when it is not listed: the stand-in answers 0; recorded with
+// the design.
+int TervRendezoKeres(int design);
 
 // Escape while a design is being edited; recorded.
 void DesignKeyboardEscPressed();

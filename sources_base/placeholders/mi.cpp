@@ -9,6 +9,7 @@ void FRISSIT_MI() { Placeholder_Record("FRISSIT_MI"); }
 void INIT_MI() { Placeholder_Record("INIT_MI"); }
 
 void FRISSIT_MI_DESIGN(int empire, bool all) { Placeholder_Record("FRISSIT_MI_DESIGN", empire, all); }
+void FRISSIT_MI_FEJLESZTES(int empire) { Placeholder_Record("FRISSIT_MI_FEJLESZTES", empire); }
 
 void INIT_MI_KIESETT(int empire) { Placeholder_Record("INIT_MI_KIESETT", empire); }
 

@@ -9,6 +9,8 @@ void INIT_MI();
 
 // Keeps a computer empire's designs current; recorded with the empire and the flag.
 void FRISSIT_MI_DESIGN(int empire, bool all);
+// A computer empire chooses its next research; recorded with the empire.
+void FRISSIT_MI_FEJLESZTES(int empire);
 // Hands a living empire whose player left to the computer players; recorded with the empire.
 void INIT_MI_KIESETT(int empire);
 

@@ -1,10 +1,9 @@
-// Stand-in for the research screen and the per-tick research (screen 4); see the header.
+// Stand-in for the research screen (screen 4); see the header.
 #include "sources_base/placeholders/research.h"
 
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/routines_designs.h"
 
 #include <cstring>
 
@@ -13,33 +12,16 @@ void Research_Kilep() { Placeholder_Record("Research_Kilep"); }
 void Research_Main() { Placeholder_Record("Research_Main"); }
 void Research_MouseInit() { Placeholder_Record("Research_MouseInit"); }
 void Research_MouseInit2() { Placeholder_Record("Research_MouseInit2"); }
-void FRISSIT_Research() { Placeholder_Record("FRISSIT_Research"); }
 void FRISSIT_Research2() { Placeholder_Record("FRISSIT_Research2"); }
 
 uint8_t Talalmanyok2[193][9];
 
-namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             std::memset(Talalmanyok2, 0, sizeof Talalmanyok2);
-                         }),
-                         true);
-} // namespace
-
-void Research_TalalmanyUjraSzamol() { Placeholder_Record("Research_TalalmanyUjraSzamol"); }
-float FajSpeckoKutatasIdoSzorzo[15] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-
-int32_t ResearchTerulet = 0, ResearchMezo = 0, ResearchTalalmany = 0;
-
-void NEWGAME_Research() { Placeholder_Record("NEWGAME_Research"); }
-
-void TalalmanyKifejlesztve(int e, int n) {
-    Placeholder_Record("TalalmanyKifejlesztve", e, n);
-    if (e >= 0 && e <= 18 && n >= 0 && n <= 192) Talalmanyok[n].rProjectAllapot[e] = 5;
-}
+void LoadTalalmanyInfok() { Placeholder_Record("LoadTalalmanyInfok"); }
+void SetDoubleTexture() { Placeholder_Record("SetDoubleTexture"); }
+void DoubleGombFelenged() { Placeholder_Record("DoubleGombFelenged"); }
 
 namespace {
-const bool newgame_registered = (Legacy_RegisterReset([] { ResearchTerulet = ResearchMezo = ResearchTalalmany = 0; }),
-                                 true);
+const bool registered = (Legacy_RegisterReset([] { std::memset(Talalmanyok2, 0, sizeof Talalmanyok2); }), true);
 } // namespace
 
 const char* const TTeruletek[192] = {

@@ -1,5 +1,5 @@
-// Stand-in for the research screen and the per-tick research (screen 4) until its issue lands: the calls the legacy
-// runtime makes, recorded in the call log.
+// Stand-in for the research screen (screen 4) until its issue lands: the calls the legacy runtime makes, recorded in
+// the call log.
 #pragma once
 
 void Research_Belep();
@@ -7,7 +7,6 @@ void Research_Kilep();
 void Research_Main();
 void Research_MouseInit();
 void Research_MouseInit2();
-void FRISSIT_Research();
 void FRISSIT_Research2();
 
 #include <cstdint>
@@ -19,18 +18,14 @@ void FRISSIT_Research2();
 // stand-in.
 extern uint8_t Talalmanyok2[193][9];
 
-// Recomputes every empire's invention states; recorded.
-void Research_TalalmanyUjraSzamol();
-// Research time factor per race 0 to 14; 1 for every race in the stand-in.
-extern float FajSpeckoKutatasIdoSzorzo[15];
+// The research rules, commands and the screen's saved state are the real ones (research).
+#include "sources_base/research.h"
 
-// --- What the new-game set-up resets and calls ---------------------------------------------------------------------
-// The research screen's cursor: area, field and the invention they select.
-extern int32_t ResearchTerulet, ResearchMezo, ResearchTalalmany;
-// The research module's new-game reset; recorded.
-void NEWGAME_Research();
-// Empire e develops invention n: the stand-in sets its state to 5 (developed); recorded with e and n.
-void TalalmanyKifejlesztve(int e, int n);
+// The screen's invention information texts are loaded; recorded.
+void LoadTalalmanyInfok();
+// The urgent button shows pressed, or released; recorded.
+void SetDoubleTexture();
+void DoubleGombFelenged();
 // Model file name of each invention (entry n - 1 for invention n, null for none); the stand-in names only the four
 // space bases (77 to 80), which the space battle shows.
 extern const char* const TTeruletek[192];

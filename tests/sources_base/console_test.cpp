@@ -489,13 +489,18 @@ TEST_F(Console, ResearchAllDevelopsWhatIsOpenExceptPriority99) {
     Talalmanyok[22].rProjectAllapot[1] = 3;
     Talalmanyok[22].rMiPrioritas[1] = 99;
     Talalmanyok[23].rProjectAllapot[1] = 5;
+    // Kept out by its priority, raised by the recomputation once its prerequisites are developed.
+    Talalmanyok[24].rProjectAllapot[1] = 1;
+    Talalmanyok[24].rMiPrioritas[1] = 99;
+    Talalmanyok[24].rNeeded[1] = 20;
+    Talalmanyok[24].rNeeded[2] = 21;
+    Talalmanyok[24].rNeeded[3] = 0;
     run("r");
     EXPECT_EQ(Talalmanyok[20].rProjectAllapot[1], 5);
     EXPECT_EQ(Talalmanyok[21].rProjectAllapot[1], 5);
     EXPECT_EQ(Talalmanyok[22].rProjectAllapot[1], 3);
-    EXPECT_EQ(Placeholder_Count("TalalmanyKifejlesztve"), 2);
     EXPECT_EQ(Placeholder_Count("Story_Special"), 2);
-    EXPECT_EQ(Placeholder_Calls().back().name, std::string("Research_TalalmanyUjraSzamol"));
+    EXPECT_EQ(Talalmanyok[24].rProjectAllapot[1], 3);
 }
 
 TEST_F(Console, DresTogglesTheSelectedInvention) {

@@ -374,7 +374,7 @@ TEST_F(Inter, ResetUndoesEveryChangeToTheWorld) {
     EXPECT_EQ(OsszHanyTervLefoglalva[4], 10);
     EXPECT_EQ(KemKuldetesek[11].Engedelyezve, 0);
     EXPECT_EQ(Tervek0[43].tAlap, 5);
-    EXPECT_EQ(Talalmanyok0[1].rNev[0], 0);
+    EXPECT_STREQ(Talalmanyok0[1].rNev, "-Fighter");
 }
 
 // --- Built-in tables ----------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "sources_base/colony_economy.h"
 #include "sources_base/console.h"
 #include "sources_base/inter.h"
+#include "sources_base/inter_tables.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/design.h"
@@ -90,6 +91,26 @@ protected:
         for (int f = 1; f <= OsszHanyFlotta; ++f)
             if (Flottak[f].fTulaj == owner) found.push_back(f);
         return found;
+    }
+    // No locked or visible invention of the empire that its developed prerequisites would raise: the availability
+    // has been recomputed since the last development.
+    static bool settled(int e) {
+        const auto developed = [e](int p) { return p >= 1 && p <= 192 && Talalmanyok[p].rProjectAllapot[e] == 5; };
+        for (int n = 1; n <= 192; ++n) {
+            const TalalmanyTipus& t = Talalmanyok[n];
+            const int s = t.rProjectAllapot[e];
+            const int p[3] = {t.rNeeded[1], t.rNeeded[2], t.rNeeded[3]};
+            const bool any = developed(p[0]) || developed(p[1]) || developed(p[2]) || (!p[0] && !p[1] && !p[2]);
+            const bool all = (!p[0] || developed(p[0])) && (!p[1] || developed(p[1])) && (!p[2] || developed(p[2]));
+            if ((s == 1 && any) || (s == 2 && all)) return false;
+        }
+        return true;
+    }
+    static std::vector<uint8_t> invention_states() {
+        std::vector<uint8_t> states;
+        for (const TalalmanyTipus& t : Talalmanyok)
+            states.insert(states.end(), t.rProjectAllapot, t.rProjectAllapot + 19);
+        return states;
     }
     static bool reported(const AssertionCapture& capture, const char* condition) {
         for (const auto& r : capture.reports())
@@ -300,8 +321,8 @@ TEST_F(NewGame, SkirmishAtLevelZeroDevelopsEveryAvailableLevelZeroInvention) {
             const bool develops = own == 5 || (own > 0 && ScirmishTalalmanyFejlesztes[n] <= level);
             ASSERT_EQ(Talalmanyok[n].rProjectAllapot[e] == 5, develops) << "empire " << e << " invention " << n;
         }
+        EXPECT_TRUE(settled(e)) << e;
     }
-    EXPECT_GE(Placeholder_Count("Research_TalalmanyUjraSzamol"), 2);
 }
 
 TEST_F(NewGame, CampaignComputerEmpiresGetTheirHeadStartByDifficulty) {
@@ -310,13 +331,16 @@ TEST_F(NewGame, CampaignComputerEmpiresGetTheirHeadStartByDifficulty) {
         SCOPED_TRACE(d);
         SetUp();
         InitNewGame(1, 0, 1, d);
-        std::vector<int> empire2;
-        for (const PlaceholderCall& c : calls("TalalmanyKifejlesztve")) {
-            EXPECT_NE(c.a, 1) << "the human player gets no head start";
-            if (c.a == 2) empire2.push_back(int(c.b));
+        // Every computer empire has the head start of the difficulty on top of its race's templates; the human
+        // player has none.
+        for (int e = 1; e <= 18; ++e) {
+            for (int n : expected[4]) {
+                const bool head_start =
+                    e != 1 && std::find(expected[d].begin(), expected[d].end(), n) != expected[d].end();
+                const bool from_template = Talalmanyok0[n].rProjectAllapot[PlayerFaj[e]] == 5;
+                EXPECT_EQ(Talalmanyok[n].rProjectAllapot[e] == 5, head_start || from_template) << e << "/" << n;
+            }
         }
-        EXPECT_EQ(empire2, expected[d]);
-        EXPECT_EQ(calls("TalalmanyKifejlesztve").size(), 17 * expected[d].size());
     }
 }
 
@@ -324,12 +348,41 @@ TEST_F(NewGame, PlayersKnowOfEachOthersDevelopedInventionsBothWays) {
     Talalmanyok[50].rProjectAllapot[2] = 5;
     Talalmanyok[50].rProjectAllapot[6] = 5;
     Talalmanyok[51].rProjectAllapot[3] = 5;
+    const std::vector<uint8_t> before = invention_states();
     InitAdvancedTalalmanyok(1);
     EXPECT_EQ(Talalmanyok[50].rKemkedeshezIsmeri[2][6], 1);
     EXPECT_EQ(Talalmanyok[50].rKemkedeshezIsmeri[6][2], 1);
     EXPECT_EQ(Talalmanyok[50].rKemkedeshezIsmeri[2][3], 0);
     EXPECT_EQ(Talalmanyok[51].rKemkedeshezIsmeri[3][2], 0);
-    EXPECT_EQ(Placeholder_Count("TalalmanyKifejlesztve"), 0);
+    EXPECT_EQ(invention_states(), before) << "a single-player game without head start develops nothing";
+}
+
+TEST_F(NewGame, TheBuiltInResearchTreeStartsEachRaceWithItsTechnologies) {
+    Inter_BuiltinTemplates();
+    PlayerFaj[10] = 8;
+    PlayerFaj[11] = 9;
+    PlayerFaj[12] = 14;
+    InitNewGame(1, NEWGAME_SCENARIO, 0, 2);
+    // Empire 1 is of race 1: the starting ships, weapons, radar, base, tank, its gun and the mine, and the basic
+    // buildings.
+    for (int n : {1, 5, 13, 14, 15, 17, 33, 77, 145, 161, 170, 81, 82, 84, 86, 87, 88, 90, 97, 98, 99, 100, 102, 105,
+                  113, 117, 129, 130, 131, 132})
+        EXPECT_EQ(Talalmanyok[n].rProjectAllapot[1], 5) << n;
+    EXPECT_EQ(Talalmanyok[2].rProjectAllapot[1], 3) << "its one prerequisite, 1, is developed";
+    EXPECT_EQ(Talalmanyok[3].rProjectAllapot[1], 1) << "neither 2 nor 7 is developed";
+    EXPECT_EQ(Talalmanyok[80].rProjectAllapot[1], 2) << "77 is developed, 59 is not: visible";
+    // The paralyser by race: 1 and 3 may research it, 2, 4, 5, 8 and the races from 9 may not.
+    struct Row {
+        int empire, race, state;
+    };
+    for (const Row& r : {Row{1, 1, 1}, Row{3, 3, 1}, Row{2, 2, 0}, Row{4, 4, 0}, Row{5, 5, 0}, Row{10, 8, 0},
+                         Row{11, 9, 0}, Row{12, 14, 0}}) {
+        ASSERT_EQ(PlayerFaj[r.empire], r.race);
+        EXPECT_EQ(Talalmanyok[26].rProjectAllapot[r.empire], r.state) << r.race;
+    }
+    // Inventions that need the empty record 192 exist for nobody.
+    for (int n : {12, 177, 179, 180, 183})
+        for (int e = 1; e <= 18; ++e) EXPECT_EQ(Talalmanyok[n].rProjectAllapot[e], 0) << n << "/" << e;
 }
 
 TEST_F(NewGame, InventionsStartFromTheTemplatesOfEachRace) {
@@ -339,9 +392,17 @@ TEST_F(NewGame, InventionsStartFromTheTemplatesOfEachRace) {
             EXPECT_EQ(Talalmanyok[n].rProjectAllapot[3], 0);
             continue;
         }
-        for (int e = 1; e <= 18; ++e)
-            ASSERT_EQ(Talalmanyok[n].rProjectAllapot[e], Talalmanyok0[n].rProjectAllapot[PlayerFaj[e]]) << n << "/" << e;
+        // The race's template, with locked and visible states raised by the recomputation of the new game.
+        for (int e = 1; e <= 18; ++e) {
+            const int own = Talalmanyok0[n].rProjectAllapot[PlayerFaj[e]];
+            const int state = Talalmanyok[n].rProjectAllapot[e];
+            if (own == 1 || own == 2)
+                ASSERT_TRUE(state >= own && state <= 3) << n << "/" << e << ": " << state;
+            else
+                ASSERT_EQ(state, own) << n << "/" << e;
+        }
     }
+    for (int e = 1; e <= 18; ++e) EXPECT_TRUE(settled(e)) << e;
     EXPECT_EQ(Talalmanyok[147].rNeeded[2], 7);
     // Strength x hit points, rooted: 10 x 1, 15 x 2 and 25 x 3 by the built-in tables.
     EXPECT_EQ(TalalmanyEroHP[1], 3);

@@ -241,13 +241,17 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
     UzenetekSzama = 1;
     Uzenetek[0].Fajta = 3;
     Uzenetek[0].Lejarat = 1;
+    // Empire 2's research was given to it meanwhile: the research tick completes it, which the story hears of.
+    ResearchAktFejlesztett[2] = 20;
+    Talalmanyok[20].rProjectAllapot[2] = 5;
     run_ticks(1);
     EXPECT_EQ(priority_at_relations, 1);
     // The fire brigades' repair tells the battlefield between the design module and the strategic tick (whose first
     // stand-in call is the ground battles' status).
     const std::vector<std::string> expected = {
         "FRISSIT_Viszony", "FRISSIT_MI",        "FRISSIT_Spy",    "MI_DIPLOMACY",      "FRISSIT_Trade",
-        "FRISSIT_Info",    "FRISSIT_Research",  "FRISSIT_Story",  "Story_MessageElevules", "FRISSIT_Diplomacy",
+        "FRISSIT_Info",    "Story_Special",     "FRISSIT_MI_FEJLESZTES", "FRISSIT_MI_DESIGN", "FRISSIT_Story",
+        "Story_MessageElevules", "FRISSIT_Diplomacy",
         "FRISSIT_Design",  "WF::DamageBuilding", "GroundWarSetBattleStatus", "FRISSIT_Grwar",   "FRISSIT_Colony",
         "FRISSIT_SpaceWar", "SocketHandleProc", "MultiSendPackets",
     };

@@ -234,12 +234,15 @@ TEST_F(Buildings, CaptureDevelopsTheInventionsOfFinishedBuildings) {
     Talalmanyok[82].rKutatasIdo = 90.0f;
     Talalmanyok[82].rProjectAllapot[1] = 3;
     Talalmanyok[83].rProjectAllapot[1] = 3;
+    // Locked until 82 is developed; the capture recomputes the new owner's inventions.
+    Talalmanyok[150].rNeeded[1] = 82;
+    Talalmanyok[150].rProjectAllapot[1] = 1;
     BolygoElfoglal(2, 1);
     EXPECT_EQ(Talalmanyok[82].rProjectAllapot[1], 5);
     EXPECT_EQ(Talalmanyok[82].rNeededNullazva[1], 1);
     EXPECT_EQ(Talalmanyok[82].rKutatasAktIdo[1], 90);
     EXPECT_EQ(Talalmanyok[83].rProjectAllapot[1], 3);
-    EXPECT_EQ(count("Research_TalalmanyUjraSzamol"), 1);
+    EXPECT_EQ(Talalmanyok[150].rProjectAllapot[1], 3);
     ASSERT_EQ(UzenetekDb, 1);
     EXPECT_STREQ(ScrollUzenetek[1].szoveg, "New invention: Invention 82");
 }

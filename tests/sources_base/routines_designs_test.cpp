@@ -342,6 +342,7 @@ TEST_F(Designs, DeletingTheDesignShownOnTheDesignScreenMovesItsSelection) {
 // --- Radar ------------------------------------------------------------------------------------------------------
 
 TEST_F(Designs, RadarLevelsAndRangesFollowTheDevelopedRadars) {
+    Talalmanyok[33].rProjectAllapot[3] = 1; // empire 3 without the radar array it starts with
     develop(2, 35);
     develop(1, 33);
     EXPECT_EQ(GetENRadarKifejlesztve(), 1);
