@@ -46,7 +46,8 @@ int32_t ResearchAktTeruletSorszam;
 char Terulet_Nev[13][30];
 InfoSorTipus InfoSorok[4];
 bool ButtonPressed;
-int32_t ResMelyikGombot, ResMelyikGombot2, ResMelyikGombotOld, ResGombNew, ResGombNew2;
+int32_t ResMelyikGombot, ResMelyikGombot2, ResMelyikGombotOld;
+bool ResGombNew, ResGombNew2;
 bool Double_Lenyomva, resKINYITVA;
 
 namespace {
@@ -138,7 +139,7 @@ void elkeszult(int e, int a) {
         SetIdoLelassit(3);
         if (AktKep == SCREEN_RESEARCH) {
             ResMelyikGombot = START_STOP_GOMB;
-            ResGombNew = 1;
+            ResGombNew = true;
             ButtonPressed = false;
         }
         if (a == 18) TutorialCheckEvent(9);
@@ -206,7 +207,7 @@ void alkalmaz(int tipus) {
 void kuld(int tipus, int32_t a) {
     if (Mouse_Lenyom) PlaySoundGlobal(0);
     ResMelyikGombot = START_STOP_GOMB;
-    ResGombNew = 1;
+    ResGombNew = true;
     ButtonPressed = true;
     Multi_Send(tipus, EN, 4, &a, 0);
 }
@@ -214,7 +215,7 @@ void kuld(int tipus, int32_t a) {
 void alaphelyzet() {
     std::memcpy(Terulet_Akt, Terulet_Akt_Def, sizeof Terulet_Akt);
     ResMelyikGombot = ResMelyikGombot2 = ResMelyikGombotOld = -1;
-    ResGombNew = ResGombNew2 = 0;
+    ResGombNew = ResGombNew2 = false;
     ResearchTerulet = 3;
     ResearchOldForgato = 3;
     ResearchAktTeruletSorszam = Terulet_Melyik[3];
@@ -231,7 +232,8 @@ const bool registered = (Legacy_RegisterReset([] {
                              std::memset(Terulet_Nev, 0, sizeof Terulet_Nev);
                              std::memset(InfoSorok, 0, sizeof InfoSorok);
                              ButtonPressed = false;
-                             ResMelyikGombot = ResMelyikGombot2 = ResMelyikGombotOld = ResGombNew = ResGombNew2 = 0;
+                             ResMelyikGombot = ResMelyikGombot2 = ResMelyikGombotOld = 0;
+                             ResGombNew = ResGombNew2 = false;
                              Double_Lenyomva = resKINYITVA = false;
                          }),
                          true);

@@ -64,8 +64,10 @@ struct InfoSorTipus {
 extern InfoSorTipus InfoSorok[4];
 // A start or stop command of the local player is on its way.
 extern bool ButtonPressed;
-// The 3D button to animate and whether its animation starts anew (two such pairs and the last button).
-extern int32_t ResMelyikGombot, ResMelyikGombot2, ResMelyikGombotOld, ResGombNew, ResGombNew2;
+// The 3D button to animate (204 the start/stop button), the second one and the last one, and whether their
+// animations start anew.
+extern int32_t ResMelyikGombot, ResMelyikGombot2, ResMelyikGombotOld;
+extern bool ResGombNew, ResGombNew2;
 // The urgent button shows pressed; the screen's opening animation has ended.
 extern bool Double_Lenyomva, resKINYITVA;
 

@@ -37,14 +37,3 @@ const char* const TTeruletek[192] = {
 };
 
 void ResearchAtvaltTalalmanyra(int invention) { Placeholder_Record("ResearchAtvaltTalalmanyra", invention); }
-int32_t ResMelyikGombot = 0;
-bool ResGombNew = false, ButtonPressed = false;
-float FajSpeckoKutatasMoneySzorzo[15] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-
-namespace {
-const bool chrome_registered = (Legacy_RegisterReset([] {
-                                    ResMelyikGombot = 0;
-                                    ResGombNew = ButtonPressed = false;
-                                }),
-                                true);
-} // namespace

@@ -30,12 +30,6 @@ void DoubleGombFelenged();
 // space bases (77 to 80), which the space battle shows.
 extern const char* const TTeruletek[192];
 
-
 // --- What the screen chrome uses ---------------------------------------------------------------------------------
 // Shows the invention on the research screen; recorded with the invention.
 void ResearchAtvaltTalalmanyra(int invention);
-// The research screen's button to press next (204 starts the research shown) and its press flags.
-extern int32_t ResMelyikGombot;
-extern bool ResGombNew, ButtonPressed;
-// Research price factor per race 0 to 14; 1 for every race in the stand-in.
-extern float FajSpeckoKutatasMoneySzorzo[15];

@@ -352,7 +352,7 @@ TEST_F(Research, CompletionByTheLocalPlayer) {
     EXPECT_STREQ(ScrollUzenetek[1].szoveg, "Research complete: Invention 18");
     EXPECT_EQ(IdoSpeed, 1);
     EXPECT_EQ(ResMelyikGombot, 204);
-    EXPECT_EQ(ResGombNew, 1);
+    EXPECT_TRUE(ResGombNew);
     EXPECT_FALSE(ButtonPressed);
     EXPECT_EQ(tutorial_events(), std::vector<int>{9});
     ASSERT_EQ(Story_SpecialLog.size(), 1u);
@@ -636,7 +636,7 @@ TEST_F(Research, ANewGameChoosesArea3AndInvention33) {
     EXPECT_EQ(ResearchAktTeruletSorszam, 2);
     EXPECT_EQ(ResMelyikGombot, -1);
     EXPECT_EQ(ResMelyikGombotOld, -1);
-    EXPECT_EQ(ResGombNew, 0);
+    EXPECT_FALSE(ResGombNew);
     EXPECT_EQ(InfoSorok[3].kezdet, -60);
     EXPECT_FALSE(Double_Lenyomva);
     EXPECT_FALSE(resKINYITVA);
