@@ -12,8 +12,8 @@
 #include "sources_base/options.h"
 #include "sources_base/rotate_bounds.h"
 #include "sources_base/placeholders/colony.h"
-#include "sources_base/placeholders/lines3d.h"
-#include "sources_base/placeholders/scene_walk.h"
+#include "sources_base/rotate_lines.h"
+#include "sources_base/rotate_scene_passes.h"
 #include "sources_base/rotate_walk.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/qtvmain.h"
@@ -337,12 +337,14 @@ void poligonok() {
 }
 
 void dumpvertexlist() {
+    std::free(scenevertexlist);
+    scenevertexlist = nullptr;
     hanyscenevertex = 0;
     matrix33 identity, scaled;
     CreateMatrix(0, 0, 0, &identity);
     root_matrix(&identity, &scaled);
     const PONTTYPE origin{0, 0, 0, 0};
-    Kocka2(&scaled, &cmatrix, &origin, mainparentxvb, 0, 0, 0, 15);
+    Kocka2(&scaled, &cmatrix, &origin, mainparentxvb, 1, 0, -1, 15);
 }
 
 void redumpvertexlist() {

@@ -9,7 +9,7 @@
 #include "sources_base/frame_driver.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/lighting.h"
-#include "sources_base/placeholders/lines3d.h"
+#include "sources_base/rotate_lines.h"
 #include "sources_base/placeholders/particles.h"
 #include "sources_base/rotate.h"
 #include "sources_base/shadow.h"

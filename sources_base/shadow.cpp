@@ -6,7 +6,7 @@
 #include "sources_base/frame_driver.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/rotate_bounds.h"
-#include "sources_base/placeholders/scene_walk.h"
+#include "sources_base/rotate_scene_passes.h"
 #include "sources_base/rotate.h"
 #include "sources_new/main.h"
 

@@ -23,8 +23,6 @@ void kiralyflarerajzolo(const PONTTYPE* point, float size, textureDescriptor_* t
     Placeholder_Record("kiralyflarerajzolo");
 }
 
-void kijeloles(const matrix33*, const PONTTYPE*, uint32_t colour) { Placeholder_Record("kijeloles", colour); }
-
 namespace {
 const bool registered = (Legacy_RegisterReset([] {
                              kiralyvonalhuzo_Pontok.clear();
@@ -36,4 +34,3 @@ const bool registered = (Legacy_RegisterReset([] {
                          true);
 } // namespace
 
-void Lines(VONALTYPE*, int count) { Placeholder_Record("Lines", count); }

@@ -10,11 +10,13 @@
 #include "sources_base/rotate.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/colony.h"
+#include "sources_base/rotate_lines.h"
 #include "sources_base/rotate_walk.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/3dsystem.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/tlv_draws.h"
 
 #include <gtest/gtest.h>
 
@@ -183,10 +185,10 @@ TEST_F(FrameDriver, AFrameNearPlaneAndItsRootRecord) {
     mainparentxvb->boxes[slot].renderother = count_root_walk;
     root_walks = 0;
     kamerapont = PONTTYPE{0, 0, 500, 0};
-    Placeholder_Calls().clear();
-    int lines = 3;
-    SetLinePointer(reinterpret_cast<VONALTYPE*>(&lines), 3);
-    renderscene(0);
+    // The scene's line list, drawn right after the walk: one segment straight ahead.
+    VONALTYPE line{{0, 0, 0}, 0x00FFFFFF, {0, 100, 0}, 0x00FFFFFF};
+    SetLinePointer(&line, 1);
+    const auto draws = testsupport::tlv_draws(testsupport::drawn([] { renderscene(0); }));
     // The near test uses zbm x 1.05: a point at z -104 is behind the near plane, one at -106 is not.
     EXPECT_FLOAT_EQ(zbmc, 105);
     EXPECT_FLOAT_EQ(zclip, -105);
@@ -194,7 +196,9 @@ TEST_F(FrameDriver, AFrameNearPlaneAndItsRootRecord) {
     EXPECT_FALSE(106 < zbmc);
     EXPECT_EQ(xcenter, 320) << "the screen's shift only during the frame";
     EXPECT_EQ(root_walks, 1) << "the root container walked once";
-    EXPECT_EQ(Placeholder_Count("Lines"), 1);
+    ASSERT_FALSE(draws.empty());
+    EXPECT_EQ(draws.back().mode, 1u);
+    EXPECT_EQ(draws.back().vertices.size(), 2u);
     // The orbit camera: the world origin lies kamerapont behind the pivot.
     EXPECT_FLOAT_EQ(Kozeppont.z, -500);
     const PONTTYPE& centre = mainparentxvb->boxes[slot].center;

@@ -47,13 +47,23 @@ TEST_F(Shadow, APassViewsAlongTheLightIntoTheShadowTargetAndKeepsTheCamera) {
     QTV_USE_SHADOW = true;
     kamerapont = PONTTYPE{1, 2, 3, 0};
     forgaspont = PONTTYPE{4, 5, 6, 0};
-    Placeholder_Calls().clear();
+    // One triangle of the scene casts and receives.
+    CreateMainXVB();
+    XVOStruct* mesh = AllocXVO(3, 1, 0, 0);
+    mesh->vertices[1].x = mesh->vertices[2].y = 1;
+    mesh->faces[0] = FaceType{0, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    matrix33 base{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const int slot = AddToXVB(&base, mainparentxvb, mesh);
+    mainparentxvb->boxes[slot].properties = 0xC00000;
+    mainparentxvb->boxes[slot].inheritmask = ~0xC00000u;
+    mesh->vertices[0].s = -1;
     const auto batches = testsupport::drawn([] { rendershadowmap(); });
     EXPECT_EQ(targets(batches), (std::vector<uint64_t>{1, 0}));
-    ASSERT_EQ(Placeholder_Calls().size(), 2u);
-    EXPECT_STREQ(Placeholder_Calls()[0].name, "Kockashadow");
-    EXPECT_STREQ(Placeholder_Calls()[1].name, "Kockarecshadow");
-    EXPECT_EQ(Placeholder_Calls()[0].a, 15);
+    const auto draws = testsupport::tlv_draws(batches);
+    ASSERT_EQ(draws.size(), 1u) << "the caster, into the shadow target";
+    EXPECT_EQ(draws[0].vertices[0].diffuse, 0x80808080u);
+    EXPECT_FLOAT_EQ(draws[0].vertices[0].x, 128) << "the world origin at the map's centre";
+    EXPECT_FLOAT_EQ(mesh->vertices[0].s, 0.5f) << "the receiver's map coordinates";
     const float third = 1 / std::sqrt(3.0f);
     EXPECT_FLOAT_EQ(fenyegyenes.x, third);
     EXPECT_FLOAT_EQ(fenyegyenes.z, third);

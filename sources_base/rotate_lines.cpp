@@ -1,0 +1,191 @@
+// Camera-space and screen lines, selection brackets, circles and line lists of the 3D engine; see the header.
+#include "sources_base/rotate_lines.h"
+
+#include "sources_base/ddutil.h"
+#include "sources_base/frame_driver.h"
+#include "sources_base/rotate.h"
+
+#include <cmath>
+#include <initializer_list>
+
+namespace {
+
+_D3DTLVERTEX vertex_at(const PONTTYPE& p, uint32_t colour) {
+    _D3DTLVERTEX v{};
+    v.x = p.x;
+    v.y = p.y;
+    v.z = p.z;
+    v.diffuse = colour;
+    return v;
+}
+
+// A colour whose alpha byte is a transparency, as an opaque colour scaled by the opacity.
+uint32_t opaque(uint32_t colour) {
+    const uint32_t f = 255 - (colour >> 24);
+    uint32_t out = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) out |= (((colour >> shift) & 0xFF) * f / 256) << shift;
+    return out;
+}
+
+// Both ends in camera space: nothing when both lie on the eye's side of the near plane, else cut there and drawn.
+void camera_line(_D3DTLVERTEX a, _D3DTLVERTEX b) {
+    if (a.z > zclip && b.z > zclip) return;
+    _D3DTLVERTEX v[2] = {a, b};
+    if (a.z > zclip)
+        clip(&a, &b, &v[0]);
+    else if (b.z > zclip)
+        clip(&a, &b, &v[1]);
+    project_vertex(&v[0]);
+    project_vertex(&v[1]);
+    gl_draw_tlv(1, v, 2, 2, nullptr);
+}
+
+// The edge clipper of one screen limit: outside tells whether a coordinate lies beyond it.
+template <class Outside> void edge_clip(_D3DTLVERTEX* a, _D3DTLVERTEX* b, float _D3DTLVERTEX::*axis, float limit,
+                                        Outside outside) {
+    const bool a_out = outside(a->*axis), b_out = outside(b->*axis);
+    if (a_out && b_out) {
+        clearline(a, b);
+    } else if (a_out) {
+        const _D3DTLVERTEX outer = *a;
+        clipl(b, &outer, a, (limit - b->*axis) / (outer.*axis - b->*axis));
+    } else if (b_out) {
+        const _D3DTLVERTEX outer = *b;
+        clipl(a, &outer, b, (limit - a->*axis) / (outer.*axis - a->*axis));
+    }
+}
+
+} // namespace
+
+void line3d(PONTTYPE a, PONTTYPE b, uint32_t colour) {
+    setrenderstate_ZTEST(true);
+    setrenderstate_ZWRITE(true);
+    setrenderstate_BLEND(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    setrenderstate_TEXTUREHANDLE(nulltexture);
+    camera_line(vertex_at(a, colour), vertex_at(b, colour));
+}
+
+void line3d2(PONTTYPE a, PONTTYPE b) {
+    setrenderstate_ZTEST(true);
+    setrenderstate_ZWRITE(false);
+    setrenderstate_BLEND(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    setrenderstate_TEXTUREHANDLE(nulltexture);
+    setrenderstate_FOG(false);
+    setrenderstate_ALPHABLEND(true);
+    camera_line(vertex_at(a, a.w), vertex_at(b, b.w));
+}
+
+void line3d3(PONTTYPE a, PONTTYPE b, uint32_t colour) {
+    setrenderstate_ZTEST(false);
+    setrenderstate_ZWRITE(false);
+    setrenderstate_BLEND(GL_ONE, GL_ONE);
+    setrenderstate_TEXTUREHANDLE(nulltexture);
+    _D3DTLVERTEX v[2] = {vertex_at(a, opaque(colour)), vertex_at(b, opaque(colour))};
+    for (_D3DTLVERTEX& e : v) {
+        e.z = 1 - zbm / -e.z;
+        e.rhw = 1 - e.z;
+    }
+    gl_draw_tlv(1, v, 2, 2, nullptr);
+}
+
+void line3dsz(PONTTYPE a, PONTTYPE b, uint32_t colour) {
+    PONTTYPE p, q;
+    ujpont(&a, &b, &p, 0.15f);
+    ujpont(&b, &a, &q, 0.15f);
+    line3d(a, p, colour);
+    line3d(q, b, colour);
+}
+
+void kijeloles(const matrix33* matrix, const PONTTYPE* position, uint32_t colour) {
+    if (!matrix || !position) return;
+    static const float cube[8][3] = {{-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1},
+                                     {-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}};
+    static const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                                     {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    PONTTYPE corners[8];
+    for (int i = 0; i < 8; ++i) {
+        const PONTTYPE c{cube[i][0], cube[i][1], cube[i][2], 0};
+        rotatepointmatrix(&c, &corners[i], matrix);
+        corners[i].x += position->x;
+        corners[i].y += position->y;
+        corners[i].z += position->z;
+    }
+    for (const auto& e : edges) line3dsz(corners[e[0]], corners[e[1]], colour);
+}
+
+void kor(PONTTYPE c, float r, int n, uint32_t colour) {
+    const auto at = [&](int i) {
+        const double a = 2 * M_PI * i / n;
+        return PONTTYPE{c.x + r * float(std::sin(a)), c.y + r * float(std::cos(a)), c.z, 0};
+    };
+    for (int i = 0; i < n; ++i) line3d3(at(i), at(i + 1), colour);
+}
+
+float ujpont(const PONTTYPE* a, const PONTTYPE* b, PONTTYPE* out, float t) {
+    out->x = a->x + (b->x - a->x) * t;
+    out->y = a->y + (b->y - a->y) * t;
+    out->z = a->z + (b->z - a->z) * t;
+    return out->z;
+}
+
+void Lines(VONALTYPE* lines, int count) {
+    if (!lines || count <= 0) return;
+    auto* v = static_cast<_D3DTLVERTEX*>(stmalloc(sizeof(_D3DTLVERTEX) * 2 * size_t(count)));
+    if (!v) return;
+    int k = 0;
+    const auto camera_point = [](const float* p) {
+        const PONTTYPE world{p[0], p[1], p[2], 0};
+        PONTTYPE c;
+        rotatepointmatrix(&world, &c, &cmatrix);
+        return PONTTYPE{c.x + Kozeppont.x, c.y + Kozeppont.y, c.z + Kozeppont.z, 0};
+    };
+    for (int i = 0; i < count; ++i) {
+        const VONALTYPE& l = lines[i];
+        if (l.startcolor == 0) continue;
+        _D3DTLVERTEX& a = v[k];
+        _D3DTLVERTEX& b = v[k + 1];
+        a = vertex_at(camera_point(l.start), opaque(l.startcolor));
+        b = vertex_at(camera_point(l.end), opaque(l.endcolor));
+        if (!(a.z < zclip) && !(b.z < zclip)) continue; // wholly on the eye's side of the near plane
+        k += 2;
+        const _D3DTLVERTEX from = a, to = b;
+        if (a.z > zclip)
+            clip(&from, &to, &a);
+        else if (b.z > zclip)
+            clip(&from, &to, &b);
+        project_vertex(&a);
+        project_vertex(&b);
+        lineleftclip(&a, &b);
+        linerightclip(&a, &b);
+        lineupclip(&a, &b);
+        linedownclip(&a, &b);
+    }
+    setrenderstate_BLEND(GL_ONE, GL_ONE);
+    setrenderstate_ZWRITE(true);
+    setrenderstate_ZTEST(true);
+    setrenderstate_TEXTUREHANDLE(nulltexture);
+    if (k > 0) gl_draw_tlv(1, v, k, k, nullptr);
+    stfree(v);
+}
+
+void lineleftclip(_D3DTLVERTEX* a, _D3DTLVERTEX* b) {
+    edge_clip(a, b, &_D3DTLVERTEX::x, 1, [](float x) { return x < 1; });
+}
+void linerightclip(_D3DTLVERTEX* a, _D3DTLVERTEX* b) {
+    edge_clip(a, b, &_D3DTLVERTEX::x, 639, [](float x) { return x > 639; });
+}
+void lineupclip(_D3DTLVERTEX* a, _D3DTLVERTEX* b) {
+    edge_clip(a, b, &_D3DTLVERTEX::y, 1, [](float y) { return y < 1; });
+}
+// The lower edge takes the right edge's limit: the viewport clips what lies between 479 and 639.
+void linedownclip(_D3DTLVERTEX* a, _D3DTLVERTEX* b) {
+    edge_clip(a, b, &_D3DTLVERTEX::y, 639, [](float y) { return y > 639; });
+}
+
+void clearline(_D3DTLVERTEX* a, _D3DTLVERTEX* b) {
+    for (_D3DTLVERTEX* v : {a, b}) {
+        v->x = v->y = 0;
+        v->z = v->rhw = 0.5f;
+        v->diffuse = v->specular = 0;
+    }
+}
