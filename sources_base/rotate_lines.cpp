@@ -4,9 +4,14 @@
 #include "sources_base/ddutil.h"
 #include "sources_base/frame_driver.h"
 #include "sources_base/rotate.h"
+#include "sources_base/textures.h"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -53,6 +58,39 @@ template <class Outside> void edge_clip(_D3DTLVERTEX* a, _D3DTLVERTEX* b, float 
         const _D3DTLVERTEX outer = *b;
         clipl(a, &outer, b, (limit - a->*axis) / (outer.*axis - a->*axis));
     }
+}
+
+// A world point in camera space, projected: screen x, y, depth value and rhw; the projection scale is answered.
+float project_world(const PONTTYPE& p, _D3DTLVERTEX& v) {
+    PONTTYPE c;
+    RotatePoint(&p, &c);
+    v = vertex_at(c, p.w);
+    const float w = -(c.z + zclipadd), s = fov / w;
+    v.x = c.x * s + xcenter;
+    v.y = c.y * s + ycenter;
+    v.z = 1 - zbm / w;
+    v.rhw = 1 - v.z;
+    return s;
+}
+
+// The additive state of beams and flares with the record's texture (name 0 without one).
+void effect_state(textureDescriptor_* texture) {
+    setrenderstate_BLEND(GL_ONE, GL_ONE);
+    setrenderstate_ZWRITE(false);
+    setrenderstate_ZTEST(true);
+    setrenderstate_FOG(false);
+    setrenderstate_ALPHABLEND(true);
+    setrenderstate_TEXTUREHANDLE(texture ? texture->get_d3dt()->texture : 0);
+}
+
+struct offset2 {
+    float x, y;
+};
+
+// The 2D direction from a to b, (0, 0) for equal points.
+offset2 direction(const _D3DTLVERTEX& a, const _D3DTLVERTEX& b) {
+    const float x = b.x - a.x, y = b.y - a.y, l = std::sqrt(x * x + y * y);
+    return l > 0 ? offset2{x / l, y / l} : offset2{0, 0};
 }
 
 } // namespace
@@ -119,6 +157,77 @@ void kor(PONTTYPE c, float r, int n, uint32_t colour) {
         return PONTTYPE{c.x + r * float(std::sin(a)), c.y + r * float(std::cos(a)), c.z, 0};
     };
     for (int i = 0; i < n; ++i) line3d3(at(i), at(i + 1), colour);
+}
+
+void kiralyvonalhuzo(const PONTTYPE* points, float h, int count, float vspan, float vstart, textureDescriptor_* texture) {
+    if (!points || count <= 0) return;
+    // Four vertices a span must stay within the 16-bit indices.
+    if (count > 16383) {
+        SDL_Log("kiralyvonalhuzo: %d spans are more than one draw holds", count);
+        return;
+    }
+    effect_state(texture);
+    const int n = count + 1;
+    std::vector<_D3DTLVERTEX> at(size_t(n), _D3DTLVERTEX{});
+    std::vector<float> scale(static_cast<size_t>(n));
+    for (int l = 0; l < n; ++l) scale[size_t(l)] = project_world(points[l], at[size_t(l)]);
+    std::vector<offset2> off(static_cast<size_t>(n));
+    const offset2 first = direction(at[0], at[1]);
+    off[0] = {first.y * h * scale[0], -first.x * h * scale[0]};
+    for (int l = 1; l < count; ++l) {
+        const offset2 p = direction(at[size_t(l)], at[size_t(l - 1)]), nx = direction(at[size_t(l)], at[size_t(l + 1)]);
+        const offset2 g{p.y, -p.x};
+        offset2 q{(p.x + nx.x) / 2, (p.y + nx.y) / 2};
+        const float ql = std::sqrt(q.x * q.x + q.y * q.y);
+        if (ql > 0) q = {q.x / ql, q.y / ql};
+        if ((q.x - g.x) * (q.x - g.x) + (q.y - g.y) * (q.y - g.y) < 2) q = {-q.x, -q.y};
+        off[size_t(l)] = {q.x * h * scale[size_t(l)], q.y * h * scale[size_t(l)]};
+    }
+    const offset2 last = direction(at[size_t(count)], at[size_t(count - 1)]);
+    off[size_t(count)] = {-last.y * h * scale[size_t(count)], last.x * h * scale[size_t(count)]};
+
+    std::vector<_D3DTLVERTEX> quads(static_cast<size_t>(4 * count));
+    std::vector<uint16_t> indices(static_cast<size_t>(6 * count));
+    const auto corner = [&](int k, float side, float u) {
+        _D3DTLVERTEX v = at[size_t(k)];
+        v.x += side * off[size_t(k)].x;
+        v.y += side * off[size_t(k)].y;
+        v.tu1 = u;
+        v.tv1 = float(k) / float(count) * vspan + vstart;
+        return v;
+    };
+    for (int m = 0; m < count; ++m) {
+        _D3DTLVERTEX* q = &quads[size_t(4 * m)];
+        q[0] = corner(m, 1, 0);
+        q[1] = corner(m, -1, 1);
+        q[2] = corner(m + 1, 1, 0);
+        q[3] = corner(m + 1, -1, 1);
+        const uint16_t b = uint16_t(4 * m);
+        const uint16_t six[6] = {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 3)};
+        std::copy(six, six + 6, &indices[size_t(6 * m)]);
+    }
+    gl_draw_tlv(4, quads.data(), 4 * count, 6 * count, indices.data());
+}
+
+void kiralyflarerajzolo(const PONTTYPE* p, float h, textureDescriptor_* texture) {
+    if (!p) return;
+    PONTTYPE c;
+    RotatePoint(p, &c);
+    if (!(c.z < 0)) return;
+    effect_state(texture);
+    _D3DTLVERTEX centre;
+    const float e = h * project_world(*p, centre);
+    const float corners[4][4] = {{-e, -e, 0, 0}, {-e, e, 0, 1}, {e, e, 1, 1}, {e, -e, 1, 0}};
+    _D3DTLVERTEX v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i] = centre;
+        v[i].x += corners[i][0];
+        v[i].y += corners[i][1];
+        v[i].tu1 = corners[i][2];
+        v[i].tv1 = corners[i][3];
+    }
+    const uint16_t indices[6] = {0, 2, 3, 0, 2, 1};
+    gl_draw_tlv(4, v, 4, 6, indices);
 }
 
 float ujpont(const PONTTYPE* a, const PONTTYPE* b, PONTTYPE* out, float t) {

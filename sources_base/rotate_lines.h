@@ -1,6 +1,7 @@
-// Lines of the 3D engine that are not meshes: camera-space lines with near-plane clipping, screen lines at a
-// camera depth, the short brackets of a selection marker, circles, and the line lists of scene entries and of the
-// scene, clipped at the near plane and at the edges of the logical screen. Legacy thread.
+// Lines and effects of the 3D engine that are not meshes: camera-space lines with near-plane clipping, screen lines
+// at a camera depth, the short brackets of a selection marker, circles, additive textured beams and flares, and the
+// line lists of scene entries and of the scene, clipped at the near plane and at the edges of the logical screen.
+// Legacy thread.
 #pragma once
 
 #include "sources_base/3drout.h"
@@ -9,6 +10,7 @@
 #include <cstdint>
 
 struct _D3DTLVERTEX;
+struct textureDescriptor_;
 
 // One segment of a line list, in world coordinates; colours are bytes R, G, B, A with A a transparency (0
 // opaque); a start colour of 0 leaves the segment out.
@@ -34,6 +36,13 @@ void line3dsz(PONTTYPE a, PONTTYPE b, uint32_t colour);
 void kijeloles(const matrix33* matrix, const PONTTYPE* position, uint32_t colour);
 // n screen lines around the centre, the first point at (c.x, c.y + r).
 void kor(PONTTYPE centre, float radius, int n, uint32_t colour);
+// An additive textured beam along count + 1 world points (each point's fourth word its colour), half width
+// thickness at each point's depth, the texture's v running from start over span; nothing when count is 0.
+void kiralyvonalhuzo(const PONTTYPE* points, float thickness, int count, float textureScale, float textureOffset,
+                     textureDescriptor_* texture);
+// An additive textured square of half size size at a world point (its fourth word the colour); nothing when the
+// point is not in front of the eye.
+void kiralyflarerajzolo(const PONTTYPE* point, float size, textureDescriptor_* texture);
 // out = a + (b - a) t (x, y, z); answers out.z.
 float ujpont(const PONTTYPE* a, const PONTTYPE* b, PONTTYPE* out, float t);
 

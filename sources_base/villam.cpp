@@ -3,7 +3,7 @@
 
 #include "sources_base/3dsystem.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/lines3d.h"
+#include "sources_base/rotate_lines.h"
 #include "sources_base/textures.h"
 #include "sources_base/routines.h"
 #include "sources_base/spwrout.h"

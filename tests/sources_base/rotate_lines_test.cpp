@@ -150,4 +150,43 @@ TEST_F(Lines3D, ACircleOfFourIsADiamond) {
     EXPECT_FALSE(renderstate_ZENABLE);
 }
 
+// Three points in one line on the screen give the beam no width at the middle one; the texture's v runs from the
+// start over the span; a beam of no spans draws nothing.
+TEST_F(Lines3D, BeamsAlongTheirPoints) {
+    forg = PONTTYPE{0, 0, 0, 0};
+    cam = PONTTYPE{0, 0, 1000 + zclipadd, 0}; // world z 0 lies 1000 in front
+    const PONTTYPE points[3] = {{0, 0, 0, 0x11}, {50, 0, 0, 0x22}, {100, 0, 0, 0x33}};
+    const auto draws = draws_of([&] { kiralyvonalhuzo(points, 10, 2, 1, 0.5f, nullptr); });
+    ASSERT_EQ(draws.size(), 1u);
+    const TlvDraw& d = draws[0];
+    ASSERT_EQ(d.vertices.size(), 8u);
+    EXPECT_EQ(d.indices, (std::vector<uint16_t>{0, 1, 2, 1, 2, 3, 4, 5, 6, 5, 6, 7}));
+    EXPECT_NEAR(d.vertices[0].y - d.vertices[1].y, -2 * 10 * 0.6f, 1e-3) << "half width 10 at scale 0.6";
+    EXPECT_NEAR(d.vertices[2].y, d.vertices[3].y, 1e-4) << "no width at the middle point";
+    EXPECT_NEAR(d.vertices[2].x, 320 + 30, 1e-3);
+    EXPECT_EQ(d.vertices[2].diffuse, 0x22u);
+    EXPECT_FLOAT_EQ(d.vertices[0].tv1, 0.5f);
+    EXPECT_FLOAT_EQ(d.vertices[7].tv1, 1.5f);
+    EXPECT_EQ(d.vertices[1].tu1, 1);
+    EXPECT_EQ(renderstate_SRCBLEND, 1u) << "additive";
+    EXPECT_FALSE(renderstate_ZWRITEENABLE);
+    EXPECT_TRUE(draws_of([&] { kiralyvonalhuzo(points, 10, 0, 1, 0, nullptr); }).empty());
+}
+
+// A flare behind the eye draws nothing; one between the eye and the near plane is drawn, a square of half size
+// times its scale.
+TEST_F(Lines3D, FlaresInFrontOfTheEyeOnly) {
+    forg = PONTTYPE{0, 0, 0, 0};
+    cam = PONTTYPE{0, 0, 0, 0};
+    const PONTTYPE behind{0, 0, 5, 0}, close{0, 0, -50, 0x44}, far{0, 0, -600, 0};
+    EXPECT_TRUE(draws_of([&] { kiralyflarerajzolo(&behind, 10, nullptr); }).empty());
+    EXPECT_EQ(draws_of([&] { kiralyflarerajzolo(&close, 10, nullptr); }).size(), 1u);
+    const auto draws = draws_of([&] { kiralyflarerajzolo(&far, 10, nullptr); });
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].indices, (std::vector<uint16_t>{0, 2, 3, 0, 2, 1}));
+    const float e = 10 * fov / -(far.z + zclipadd);
+    EXPECT_NEAR(draws[0].vertices[2].x - draws[0].vertices[0].x, 2 * e, 1e-3);
+    EXPECT_EQ(draws[0].vertices[1].tv1, 1);
+}
+
 } // namespace

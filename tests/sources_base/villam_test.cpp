@@ -2,15 +2,17 @@
 
 #include "sources_base/3dsystem.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/lines3d.h"
+#include "sources_base/rotate.h"
+#include "sources_base/rotate_lines.h"
 #include "sources_base/textures.h"
 #include "sources_base/routines.h"
+#include "tests/support/tlv_draws.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -22,6 +24,13 @@ protected:
     void SetUp() override {
         Legacy_ResetAll();
         RandomInit(7);
+        // The bolt 1000 in front of the eye, unturned: a point (x, y, z) is drawn at (320, 240) + 600 / (1000 - z) (x, y).
+        testsupport::standard_view();
+        fov = 600;
+        std::memset(cmatrix, 0, sizeof cmatrix);
+        for (int i = 0; i < 3; ++i) cmatrix[i][i] = 1;
+        forg = PONTTYPE{0, 0, 0, 0};
+        cam = PONTTYPE{0, 0, 1000 + zclipadd, 0};
     }
     void TearDown() override { Legacy_ResetAll(); }
 
@@ -31,6 +40,21 @@ protected:
         return v.create(n, 2.0f, erosseg, 1.0f, szegmensek, true, 1.0f, 0.3f, villogas, ido, szin, &start, &end);
     }
     static uint32_t grey(uint32_t colour) { return colour & 0xFF; }
+    // The draws of one Update: the beam first, then the flare when there is one.
+    static std::vector<testsupport::TlvDraw> drawn(villam& v) {
+        return testsupport::tlv_draws(testsupport::drawn([&] { v.Update(); }));
+    }
+    // The beam's k-th point on the screen: the middle of the quad's two vertices there.
+    static PONTTYPE beam_point(const testsupport::TlvDraw& beam, int k) {
+        const int spans = int(beam.vertices.size()) / 4;
+        const size_t at = k < spans ? size_t(4 * k) : size_t(4 * (spans - 1) + 2);
+        const _D3DTLVERTEX &a = beam.vertices[at], &b = beam.vertices[at + 1];
+        return PONTTYPE{(a.x + b.x) / 2, (a.y + b.y) / 2, 0, a.diffuse};
+    }
+    static PONTTYPE screen(const PONTTYPE& p) {
+        const float s = 600 / (1000 - p.z);
+        return PONTTYPE{320 + p.x * s, 240 + p.y * s, 0, 0};
+    }
 };
 
 TEST_F(Lightning, CreateRefusesTooFewPointsAndASecondCreate) {
@@ -40,8 +64,7 @@ TEST_F(Lightning, CreateRefusesTooFewPointsAndASecondCreate) {
     EXPECT_EQ(v.pontok, nullptr);
     // An empty bolt neither ages nor draws.
     EXPECT_FALSE(v.Refresh());
-    v.Update();
-    EXPECT_EQ(Placeholder_Count("kiralyvonalhuzo"), 0);
+    EXPECT_TRUE(drawn(v).empty());
 
     ASSERT_TRUE(make(v, 5));
     const PONTTYPE second = v.pontok[2];
@@ -67,25 +90,27 @@ TEST_F(Lightning, PointsStartOnTheLineAtIOverNWithSidewaysJitter) {
 TEST_F(Lightning, TwoPointsAreAStraightBeamWithoutSpline) {
     villam v;
     ASSERT_TRUE(make(v, 2, 4));
-    v.Update();
-    ASSERT_EQ(kiralyvonalhuzo_Pontok.size(), 2u);
-    EXPECT_FLOAT_EQ(kiralyvonalhuzo_Pontok[1].y, 100);
-    EXPECT_EQ(Placeholder_Count("kiralyflarerajzolo"), 1);
-    EXPECT_FLOAT_EQ(kiralyflarerajzolo_Pont.y, 100);
+    const auto draws = drawn(v);
+    ASSERT_EQ(draws.size(), 2u) << "the beam and the flare";
+    ASSERT_EQ(draws[0].vertices.size(), 4u) << "one span";
+    EXPECT_NEAR(beam_point(draws[0], 1).y, screen(v.pontok[1]).y, 1e-3);
+    ASSERT_EQ(draws[1].vertices.size(), 4u);
+    EXPECT_NEAR((draws[1].vertices[0].y + draws[1].vertices[1].y) / 2, screen(v.pontok[1]).y, 1e-3) << "the flare";
 }
 
 TEST_F(Lightning, SplineHasNMinusOneTimesSegmentsPlusOnePoints) {
     villam v;
     ASSERT_TRUE(make(v, 6, 4));
-    v.Update();
-    ASSERT_EQ(kiralyvonalhuzo_Pontok.size(), size_t(5 * 4 + 1));
+    const auto draws = drawn(v);
+    ASSERT_FALSE(draws.empty());
+    ASSERT_EQ(draws[0].vertices.size(), size_t(4 * 5 * 4)) << "5 x 4 spans";
     // The spline passes through every point and closes at the end.
     for (int i = 0; i < 6; ++i) {
-        const PONTTYPE& p = kiralyvonalhuzo_Pontok[size_t(4 * i)];
-        EXPECT_NEAR(p.x, v.pontok[i].x, 1e-4f) << i;
-        EXPECT_NEAR(p.y, v.pontok[i].y, 1e-4f) << i;
+        const PONTTYPE p = beam_point(draws[0], 4 * i);
+        EXPECT_NEAR(p.x, screen(v.pontok[i]).x, 1e-3f) << i;
+        EXPECT_NEAR(p.y, screen(v.pontok[i]).y, 1e-3f) << i;
     }
-    EXPECT_EQ(kiralyvonalhuzo_Pontok[5].w, v.pontok[1].w); // samples take the colour of their span's start
+    EXPECT_EQ(beam_point(draws[0], 5).w, v.pontok[1].w); // samples take the colour of their span's start
 }
 
 TEST_F(Lightning, FlickerFollowsTheDarkPercentage) {
@@ -166,13 +191,14 @@ TEST_F(Lightning, TexturesLoadOnceFromTheBattleFolderAndTheSetFollowsTheColour) 
     villamgenesis green(3, 2.0f, 1.0f, 1.0f, 0, false, 1.0f, 0.0f, 0, 5, 2, &start, &end);
     EXPECT_EQ(green.hanypont, 3);
     EXPECT_EQ(green.ido, 5);
-    green.Update();
-    EXPECT_EQ(kiralyvonalhuzo_Textura, zoldvillamtexture);
-    EXPECT_EQ(Placeholder_Count("kiralyflarerajzolo"), 0);
+    // A texture record is loaded when the beam first binds it.
+    EXPECT_EQ(drawn(green).size(), 1u) << "no flare";
+    EXPECT_TRUE(zoldvillamtexture->loaded & 1);
+    EXPECT_FALSE(kekvillamtexture->loaded & 1);
     villam other;
     ASSERT_TRUE(make(other, 3, 0, 0, 10, 1.0f, 0)); // keeps the set last used
-    other.Update();
-    EXPECT_EQ(kiralyvonalhuzo_Textura, zoldvillamtexture);
+    EXPECT_EQ(drawn(other).size(), 2u) << "the beam and its flare";
+    EXPECT_FALSE(kekvillamtexture->loaded & 1);
 }
 
 } // namespace
