@@ -416,6 +416,9 @@ struct SpwCAdat {
     RACSPONTTYPE groupCentre = {}; // grid centre of a set of ships (w unused)
     float groupYaw = 0;            // their average yaw
     lovedekpool lovedekPoolok[40]; // the slot's own projectiles, by shape
+    // The weapon buttons of the selection: barrels, switched-on barrels and best readiness (0..170) per button.
+    int32_t groupWeapons[10] = {}, groupEnabled[10] = {}, groupReady[10] = {};
+    int32_t variantCounts[6] = {}; // the player's selected ships by model variant
 };
 
 class SpwC : public SpwCAdat {
@@ -607,6 +610,8 @@ public:
     void clearship(urhajotipus* ship, int member);
     void FoldTalalat(lovedektipus* p);
     void urhajomeghalas();
+    // A line of the battle speech about the ship (events of the speech table), only in the shown battle.
+    void csatabeszed(const urhajotipus* ship, int event);
     // The value of a ship record: its members' design strengths, a space base's mounts against class 4.
     int32_t hajoertek(const urhajotipus* ship) const;
 
@@ -660,6 +665,11 @@ private:
 extern SpwC spw[10];
 // The fighter order the player chose on the panel: percent of fighters sent at ships first.
 extern int32_t gfxvadaszdefendattack;
+// The info panel's figures of the shown battle: ships (stack members), fighter craft and firepower of the local
+// player, of its enemies and of the others.
+extern int32_t spihanysajathajo, spihanyellensegeshajo, spihanyegyebhajo;
+extern int32_t spihanysajatvadasz, spihanyellensegesvadasz, spihanyegyebvadasz;
+extern int32_t spisajatfirepower, spiellensegesfirepower, spiegyebfirepower;
 
 // A slot of a formation (84 bytes in the files): its grid point with the slot kind in w (-1 taken), its way points.
 struct felallashely {

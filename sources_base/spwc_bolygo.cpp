@@ -14,9 +14,18 @@
 #include <algorithm>
 
 int32_t gfxvadaszdefendattack = 50;
+int32_t spihanysajathajo, spihanyellensegeshajo, spihanyegyebhajo;
+int32_t spihanysajatvadasz, spihanyellensegesvadasz, spihanyegyebvadasz;
+int32_t spisajatfirepower, spiellensegesfirepower, spiegyebfirepower;
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] { gfxvadaszdefendattack = 50; }), true);
+const bool registered = (Legacy_RegisterReset([] {
+                             gfxvadaszdefendattack = 50;
+                             spihanysajathajo = spihanyellensegeshajo = spihanyegyebhajo = 0;
+                             spihanysajatvadasz = spihanyellensegesvadasz = spihanyegyebvadasz = 0;
+                             spisajatfirepower = spiellensegesfirepower = spiegyebfirepower = 0;
+                         }),
+                         true);
 } // namespace
 
 namespace {
@@ -150,6 +159,39 @@ void SpwC::infoszamol() {
         }
     }
 
+    // Weapon readiness of the player's selected ships, per weapon row and then per button.
+    if (kijeloltHajo != -1 && kijeloltDarab != 0) {
+        int32_t csovek[40] = {}, bekapcsolt[40] = {}, kesz[40] = {};
+        for (int32_t& n : variantCounts) n = 0;
+        for (int i = 0; i < shipSlots(); ++i) {
+            const urhajotipus& h = urhajok[i];
+            if (!h.hasznalt || !h.kijelolt || h.tulaj != jatekos) continue;
+            if (h.veletlen >= 0 && h.veletlen < 6) ++variantCounts[h.veletlen];
+            for (int w = 0; h.fegyverek && w < h.fegyverDarab; ++w) {
+                const hajofegyvertipus& m = h.fegyverek[w];
+                if (m.fegyver < 0 || m.fegyver >= 40) continue;
+                csovek[m.fegyver] += m.darab;
+                if ((uint32_t(h.fegyverKapcsolo) >> (m.fegyver % 32)) & 1u) bekapcsolt[m.fegyver] += m.darab;
+                if (m.toltesKezdet != 0)
+                    kesz[m.fegyver] =
+                        std::max(kesz[m.fegyver], std::clamp(169 - m.toltes * 170 / m.toltesKezdet, 0, 170));
+            }
+        }
+        for (int g = 0; g < 10; ++g) {
+            groupWeapons[g] = groupEnabled[g] = groupReady[g] = 0;
+            for (int w = 0; w <= 20; ++w) {
+                if (!((uint32_t(fegyvernevek[g].maszk) >> w) & 1u)) continue;
+                groupWeapons[g] += csovek[w];
+                groupEnabled[g] += bekapcsolt[w];
+                groupReady[g] = std::max(groupReady[g], kesz[w]);
+            }
+            weaponCategoryState[g] = groupWeapons[g] == 0            ? -1
+                                     : groupEnabled[g] == 0          ? 6
+                                     : groupEnabled[g] == groupWeapons[g] ? 7
+                                                                     : 3;
+        }
+    }
+
     planetShield = 1.0f;
     for (int g = 0; g < agyuk; ++g)
         if (bolygoFegyverek[g].building != 0) planetShield *= bolygoFegyverek[g].gunScale;
@@ -158,6 +200,26 @@ void SpwC::infoszamol() {
         int32_t mezok[3] = {gfxvadaszdefendattack, jatekos, int32_t(this - spw)};
         Multi_Send(119, EN, 4, &mezok[0], 4, &mezok[1], 4, &mezok[2], 0);
     }
+    if (latszik) {
+        spihanysajathajo = spihanyellensegeshajo = spihanyegyebhajo = 0;
+        spihanysajatvadasz = spihanyellensegesvadasz = spihanyegyebvadasz = 0;
+        spisajatfirepower = spiellensegesfirepower = spiegyebfirepower = 0;
+        const auto csoport = [this](int owner) { return owner == jatekos ? 0 : spwmiellensegcscs(jatekos, owner) ? 1 : 2; };
+        int32_t* hajok[3] = {&spihanysajathajo, &spihanyellensegeshajo, &spihanyegyebhajo};
+        int32_t* vadaszDb[3] = {&spihanysajatvadasz, &spihanyellensegesvadasz, &spihanyegyebvadasz};
+        int32_t* ero[3] = {&spisajatfirepower, &spiellensegesfirepower, &spiegyebfirepower};
+        for (int i = 0; i < shipSlots(); ++i) {
+            const urhajotipus& h = urhajok[i];
+            if (!h.hasznalt || h.tulaj == 0) continue;
+            *hajok[csoport(h.tulaj)] += h.darab;
+            *ero[csoport(h.tulaj)] += h.infoErtek;
+        }
+        // Fighters add their craft; their firepower figure stays out, as the panel has always shown it.
+        for (int i = 0; vadaszok && i < vadaszDarab; ++i)
+            if (vadaszok[i].hasznalt) *vadaszDb[csoport(vadaszok[i].tulaj)] += vadaszok[i].units;
+        for (int g = 0; g < agyuk; ++g) *ero[csoport(bolygoTulaj)] += agyuErtek(bolygo, bolygoFegyverek[g]);
+    }
+
     for (oldaltipus& o : oldalak) o.visszavonulhat = false;
     for (int i = 0; i < shipSlots(); ++i) {
         const urhajotipus& h = urhajok[i];

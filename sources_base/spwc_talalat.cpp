@@ -13,6 +13,7 @@
 #include "sources_base/routines_fleets.h"
 #include "sources_base/routines_units.h"
 #include "sources_base/spwc_vektor.h"
+#include "sources_base/speech.h"
 #include "sources_base/spwrout.h"
 #include "sources_base/villam.h"
 
@@ -26,6 +27,13 @@ namespace {
 int rnd(int a, int b) { return rndlog(6, a, b, __FILE__, __LINE__); }
 
 } // namespace
+
+void SpwC::csatabeszed(const urhajotipus* ship, int event) {
+    // At most one line every 30 animation steps of the shown battle.
+    if (!latszik || beszedlasttick + 30 >= acttick2) return;
+    beszedlasttick = acttick2;
+    SpaceWarSpeaker.Play(ship->index % 3 + 1, event);
+}
 
 int32_t SpwC::hajoertek(const urhajotipus* ship) const {
     if (!ship->hajok || ship->darab <= 0) return 0;
@@ -110,29 +118,35 @@ void SpwC::dechp(urhajotipus* ship, int member, int damage, urhajotipus* attacke
     }
     ship->serules += damage;
     const int marad = ship->hp - ship->serules;
+    const bool sajat = ship->tulaj == jatekos;
+    const int darab = ship->darab;
+    bool sulyos = false; // heavily damaged
     if (ship->darab <= 1) {
         if (marad < 0) {
+            if (ship->tipus < 8) csatabeszed(ship, sajat ? 7 : 9);
             felrobban(ship, member, attacker, true, true);
         } else if (ship->tipus < 8 && ship->serules + 2 * damage > ship->hp && ship->hp != 0 &&
-                   float(ship->serules) / float(ship->hp) > 0.9f) {
-            rnd(0, 2); // whether the crew reports heavy damage: a line of the shown battle's speech
+                   float(ship->serules) / float(ship->hp) > 0.9f && rnd(0, 2) == 0) {
+            sulyos = true;
+            csatabeszed(ship, 6);
         }
-        return;
-    }
-    if (marad < 0) {
+    } else if (marad < 0) {
         for (int n = ship->darab; n > 0 && ship->hasznalt; --n) felrobban(ship, 0, attacker, true, true);
-        return;
-    }
-    if (ship->hp == 0 || ship->kezdoDarab == 0) return;
-    const int k = int(float(damage) / (float(ship->hp) / float(ship->kezdoDarab)));
-    if (k == 0) {
-        if (double(float(ship->serules) / float(ship->hp)) > 1.5 / double(ship->darab))
+    } else if (ship->hp != 0 && ship->kezdoDarab != 0) {
+        const int k = int(float(damage) / (float(ship->hp) / float(ship->kezdoDarab)));
+        if (k == 0) {
+            if (double(float(ship->serules) / float(ship->hp)) > 1.5 / double(ship->darab))
+                felrobban(ship, member, attacker, true, true);
+        } else if (k == 1) {
             felrobban(ship, member, attacker, true, true);
-    } else if (k == 1) {
-        felrobban(ship, member, attacker, true, true);
-    } else {
-        for (int n = k; n > 0 && ship->hasznalt; --n) felrobban(ship, 0, attacker, true, true);
+        } else {
+            for (int n = k; n > 0 && ship->hasznalt; --n) felrobban(ship, 0, attacker, true, true);
+        }
     }
+    // A hit that took nothing away now and then makes the crew speak (a presentation draw).
+    if (latszik && !sulyos && ship->hasznalt && ship->darab == darab && ship->tipus < 8 &&
+        random(shipSlots() + vadaszDarab) == 0)
+        csatabeszed(ship, sajat ? 5 : 8);
 }
 
 void SpwC::felrobban(urhajotipus* ship, int member, urhajotipus*, bool showDeath, bool real) {

@@ -251,4 +251,31 @@ TEST_F(PlanetGuns, ASideIsContestedBelowAThirdOfAnEnemysStrength) {
     }
 }
 
+TEST_F(PlanetGuns, TheWeaponButtonsShowTheSelectionsReadiness) {
+    s.jatekos = 1;
+    const int a = armed_ship(s, 1, {64, 64, 5, 0}, 0, 2); // lasers: button 0
+    s.fegyverhozzaad(&ship(a), 13, 1, 0);               // a torpedo
+    hajofegyvertipus& laser = ship(a).fegyverek[0];
+    laser.toltesKezdet = 150;
+    laser.toltes = 150; // just fired
+    ship(a).fegyverKapcsolo = ~(1 << 13);
+    s.infoszamol(); // nothing selected: the buttons keep their state
+    EXPECT_EQ(s.weaponCategoryState[0], 0);
+    s.kijelol(a);
+    s.infoszamol();
+    EXPECT_EQ(s.groupWeapons[0], 2);
+    EXPECT_EQ(s.groupReady[0], 0);
+    EXPECT_EQ(s.weaponCategoryState[0], 7);
+    laser.toltes = -1;
+    s.infoszamol();
+    EXPECT_EQ(s.groupReady[0], 170);
+    EXPECT_EQ(s.infoKijeloltHajok, 1);
+    EXPECT_EQ(s.infoHp, ship(a).hp);
+    int torpedo = -1;
+    for (int g = 0; g < 10; ++g)
+        if ((fegyvernevek[g].maszk >> 13) & 1) torpedo = g;
+    ASSERT_GE(torpedo, 0);
+    EXPECT_EQ(s.weaponCategoryState[torpedo], 6); // switched off
+}
+
 } // namespace
