@@ -549,6 +549,9 @@ public:
     bool setvector22(urhajotipus* ship, bool fast);
     // Move order (command 112, the tactics, the next way point); the editor places markers instead.
     void moveship(float x, float y, float z, int ship);
+    // The formation editor's move order: a marker of the selected one's class at the point's cell, appended,
+    // inserted after the selected marker (Shift) or a way point added to it (Ctrl).
+    void szerkesztoJelolo(float x, float y, float z);
     // Starts the ship's way to its next way point.
     void nextwaypoint(int ship);
     // The point kept two cells inside the battle box on every side.

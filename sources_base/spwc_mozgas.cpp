@@ -3,10 +3,13 @@
 // lightning bolts burn the ships they hang on. Draws nothing from the random streams.
 #include "sources_base/spwc.h"
 
+#include "sources_base/mouse.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/spwc_vektor.h"
 #include "sources_base/utkeres.h"
 #include "sources_base/villam.h"
+
+#include <SDL_log.h>
 
 #include <algorithm>
 #include <cmath>
@@ -181,10 +184,56 @@ void SpwC::villamPontra(villam* bolt, const lovedektipus* forras, int point, con
     if (latszik) bolt->Refresh();
 }
 
+void SpwC::szerkesztoJelolo(float x, float y, float z) {
+    if (!urhajok) return;
+    const PONTTYPE p = {x, y, z, 0};
+    RACSPONTTYPE c;
+    pos2racspos(&p, &c);
+    const int utolso = kijeloltHajo >= 0 && kijeloltHajo < shipSlots() && urhajok[kijeloltHajo].hasznalt &&
+                               urhajok[kijeloltHajo].kijelolt
+                           ? kijeloltHajo
+                           : -1;
+    if (KeyCtrl) {
+        if (utolso < 0) return;
+        urhajotipus& h = urhajok[utolso];
+        if (h.utpontDarab >= 0 && h.utpontDarab < 4) h.utpontok[h.utpontDarab++] = c;
+        return;
+    }
+    int hely = -1;
+    if (KeyShift && utolso >= 0) {
+        const int n = shipSlots();
+        if (n >= 120) {
+            SDL_Log("SpwC::moveship: the formation holds 120 markers; none inserted");
+            return;
+        }
+        // The markers above the selected one move up a place; the record keeps what it owns.
+        for (int k = n; k > utolso + 1; --k) {
+            urhajok[k] = urhajok[k - 1];
+            urhajok[k].index = k;
+        }
+        urhajotipus& uj = urhajok[utolso + 1];
+        uj.hajok = nullptr;
+        uj.fegyverek = nullptr;
+        uj.villam = nullptr;
+        uj.hasznalt = false;
+        urhajoDarab = n + 1;
+        hely = utolso + 1;
+    }
+    const int tipus = utolso >= 0 ? urhajok[utolso].tipus : 0;
+    const int i = AddUjUrhajo(18, 0x8000 + tipus, 0, 0, 0, hely, -1);
+    if (i < 0) return;
+    setshippos(0, &c, i);
+    kijelol(i);
+}
+
 void SpwC::moveship(float x, float y, float z, int ship) {
+    if (spacewareditormode) {
+        szerkesztoJelolo(x, y, z);
+        return;
+    }
     if (ship < 0 || ship >= shipSlots()) return;
     urhajotipus& h = urhajok[ship];
-    if (spacewareditormode || h.benultIdo != 0) return;
+    if (h.benultIdo != 0) return;
     const PONTTYPE p = {x, y, z, 0};
     pos2racspos(&p, &h.utpontok[0]);
     racspos2pos(&h.utpontok[0], &h.cel);

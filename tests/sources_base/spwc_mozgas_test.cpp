@@ -1,6 +1,8 @@
 #include "sources_base/spwc.h"
 
 #include "sources_base/legacy_reset.h"
+#include "sources_base/mouse.h"
+#include "sources_base/placeholders/spacewar.h"
 #include "sources_base/villam.h"
 #include "tests/support/space_battle.h"
 #include "tests/support/world_test.h"
@@ -145,6 +147,46 @@ TEST_F(ShipMovement, AnAttackOnACloakedShipEnds) {
     const int c = combat_ship(s, 1, {50, 50, 5, 0});
     s.attack(c, b);
     EXPECT_EQ(ship(c).parancs, 0);
+}
+
+TEST_F(ShipMovement, TheFormationEditorPlacesMarkersInsteadOfMoving) {
+    spacewareditormode = true;
+    const auto cell = [this](int i) { return ship(i).racsPos; };
+    s.moveship(0, 30, 0, -1); // appended, selected alone
+    ASSERT_EQ(s.urhajoDarab, 1);
+    EXPECT_EQ(ship(0).faj, 18);
+    EXPECT_EQ(ship(0).tulaj, 0);
+    EXPECT_EQ(cell(0).x, 74);
+    EXPECT_TRUE(ship(0).kijelolt);
+    ship(0).tipus = 2;
+    s.moveship(0, -30, 0, -1);
+    ASSERT_EQ(s.urhajoDarab, 2);
+    EXPECT_EQ(ship(1).tipus, 2); // the class of the last selected marker
+    EXPECT_EQ(cell(1).x, 54);
+
+    // Ctrl adds way points to the selected marker, at most four.
+    KeyCtrl = true;
+    for (int k = 0; k < 5; ++k) s.moveship(float(3 * k), 0, 0, -1);
+    KeyCtrl = false;
+    EXPECT_EQ(ship(1).utpontDarab, 4);
+    EXPECT_EQ(s.urhajoDarab, 2);
+
+    // Shift inserts after the selected marker: the later ones move up a place.
+    s.kijelol(0);
+    KeyShift = true;
+    s.moveship(0, 0, 30, -1);
+    EXPECT_EQ(s.urhajoDarab, 3);
+    EXPECT_EQ(cell(1).y, 74);
+    EXPECT_EQ(cell(2).x, 54);
+    EXPECT_EQ(ship(2).index, 2);
+    EXPECT_EQ(ship(2).utpontDarab, 4);
+    // A full formation takes no more.
+    s.urhajoDarab = 120;
+    for (int i = 3; i < 120; ++i) ship(i).hasznalt = true;
+    s.moveship(0, 0, 0, -1);
+    EXPECT_EQ(s.urhajoDarab, 120);
+    KeyShift = false;
+    spacewareditormode = false;
 }
 
 } // namespace
