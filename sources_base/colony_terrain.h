@@ -44,6 +44,10 @@ extern int32_t hanyhatter;
 extern uint8_t lastsurf[8];  // per surface type the next descriptor index to try
 extern int32_t lasthatter;   // the background handed out last
 
+// The terrain's extent in world units, centred on the world's origin.
+constexpr float TEREPXSIZE = 8192.0f;
+constexpr float TEREPYSIZE = 8192.0f;
+
 // A planet's pMap is a byte: no more descriptors than this can be named.
 constexpr int MAX_TEREP = 256;
 // Bytes of a generated map with n palette entries: 8808 + 4 n.

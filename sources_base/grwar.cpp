@@ -121,23 +121,7 @@ void WF::SetDefaults() {
 }
 
 void WF::FreeLists() {
-    for (WF_Tank*& t : Tanks) {
-        delete t;
-        t = nullptr;
-    }
-    Tanks.clear();
-    Used.clear();
-    hanytank = 0;
-    for (WF_Rocket*& r : rockets) delete r;
-    rockets.clear();
-    rocketnum = 0;
-    for (WF_Laser*& l : lasers) delete l;
-    lasers.clear();
-    lasernum = 0;
-    for (WF_Paralyzer*& p : paralyzers) delete p;
-    paralyzers.clear();
-    paralyzernum = 0;
-    ZapAll();
+    Free();
     smoke.ZapAll();
     buildingfx.ZapAll();
     battlestat.ResetAll();

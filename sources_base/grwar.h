@@ -1,12 +1,15 @@
-// The ground battle's records: one battlefield per planet with its units, projectiles, transporters, way points,
-// air-strike fighters and statistics, their defaults and save flags; the operations on unit groups that the
-// rearrangement after reinforcement and the refit of designs use. The battle logic that moves, fights and saves
-// them calls these; what it offers back is declared here too.
+// The ground battle: one battlefield per planet with its units, projectiles, transporters, way points, air-strike
+// fighters and statistics, their defaults and save flags; the operations on unit groups that the rearrangement after
+// reinforcement and the refit of designs use; the terrain geometry of ground units (grid, world and height-map
+// coordinates, ground heights, the tilt of a unit on the slope, angles and the ballistic solution); the roster
+// (adding tanks, turrets and their equipment, removing them, the unit queries); the battle's lifecycle (landing,
+// start, the per-tick driver, the end); the battle step with its verdict and mines; and each unit's own step.
+// Legacy thread only.
 #pragma once
 
 #include "sources_base/3dsystem.h"
 #include "sources_base/inter_records.h"
-#include "sources_base/placeholders/particles.h"
+#include "sources_base/particles.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,6 +21,17 @@ extern const float TankAlapFordulas[5];
 // The colony view's texture of each chassis kind.
 extern const char* const TankAlapTextura[5];
 
+// The weapon kinds 0 to 13: their bits in WF_Tank::weaponkinds, and the three weapon tables (minimum and maximum
+// damage, reload in ticks, range in grid cells; -1 none): mobile units and mines in a played-out battle, turrets of
+// defence buildings, and the unseen resolution.
+extern const uint32_t WF_WeaponBit[14];
+struct WF_WeaponRow {
+    int32_t mindamage, maxdamage, reload, range;
+};
+extern const WF_WeaponRow WF_NonSimulateWeapons[14];
+extern const WF_WeaponRow WF_FortressWeapons[14];
+extern const WF_WeaponRow WF_Weapons[14];
+
 // A side may field this many mobile units.
 constexpr int WF_MAX_GROUPS = 20;
 // A unit-slot field that names no unit.
@@ -27,6 +41,7 @@ constexpr int WF_NONE = 10000;
 enum : uint32_t {
     TF_CONSTRUCTED = 0x1,
     TF_UNPLACED = 0x2,
+    TF_MADNESS = 0x4,
     TF_SELECTED = 0x8,
     TF_INSCENE = 0x10,
     TF_HIDDEN = 0x20,
@@ -68,6 +83,9 @@ struct WF_Hordozo {
     uint32_t state;     // 0x1 approaching, 0x2 landed, 0x4 departing, 0x8 set down, 0x10/0x20 steps, 0x40 lifting a
                         // retreated unit
     WF_Hordozo();
+    // Brings the transporter down to its unit; takes it up again.
+    void ArriveTransporter();
+    void DepartTransporter();
 };
 static_assert(sizeof(WF_Hordozo) == 24);
 
@@ -244,10 +262,74 @@ public:
     // The battle's best target for the unit; WF_NONE when there is none.
     int GetMITarget(const WF& field) const;
 
+    // --- Roster ---------------------------------------------------------------------------------------------------
+    int GetTerv() const { return terv; }
+    void SetTerv(int design) { terv = design; }
+    int GetSide() const { return side; }
+    void SetSide(int s) { side = s; }
+    int GetGroupSize() const { return mennyi; }
+    // Appends one tank (1 hit point, no fleet).
+    void IncGroupSize();
+    // Tank i's hit points, which also become a whole tank's.
+    void SetHP(int points, int i);
+    void SetRot(float body, float turret);
+    // The drive speed; the motion constants become those of a new unit.
+    void SetSpeed(float s);
+    // Raises the fire range (2 cells longer with the range extension); never lowers it.
+    void SetFireRange(float range);
+    void SetRotSpeed(float body, float turret);
+    // Places the unit at the centre of the cell, stopped there.
+    void SetPosG(int x, int y);
+    // Takes over the bits 0x2, 0x4 and 0x8000000 of the argument (sets, never clears).
+    void CheckFlagSetting(uint32_t flags);
+    // Tanks with hit points above 0 (cached until the next change).
+    int AliveTankNum();
+    void GetPos(float* x, float* y) const;
+    void GetGPos(int* x, int* y) const;
+    bool GetSelection() const { return tankflags & TF_SELECTED; }
+    void ForceSelectionAnim();
+    void SetMadness(bool on);
+    // The nearest visible unit of another side on the field, WF_NONE when none.
+    int GetNearestEnemy(const WF& field) const;
+    // Takes tank i out of the unit (not the last one).
+    void MegHaltValamelyik(int i);
+    // Frees the tank tables and the way points.
+    void Free();
+
+    // --- Terrain ----------------------------------------------------------------------------------------------------
+    // Moves the unit's reference point (world coordinates) and its cell.
+    void SetPos(float x, float y);
+    // Sets the unit on the ground: contact point, orientations and the speed the slope gives (a building turret
+    // keeps them).
+    void SetTankPositionAndMatrix();
+    void GetZPos(float* z) const { *z = worldz; }
+
+    // --- The unit's step --------------------------------------------------------------------------------------------
+    void Refresh(WF* field);
+    // The per-frame smoke of a damaged unit and the selection ring's animation.
+    void Refresh2(WF* field);
+    void Retreat();
+    void StopRetreat();
+
+    // --- Later parts of the battle (stand-ins) ---------------------------------------------------------------------
+    // Loads the unit's models into the colony scene.
+    void LoadMesh();
+    // Inside a landing zone of its planet.
+    bool CheckLandingZone() const;
+    // Fires at the unit in the slot when the weapons are ready (guard fire).
+    void ShotOne(int target);
+    // Fires weapon kind w at the target when the unit carries it.
+    void ShotWithSpecificWeapon(int target, WF* field, int w);
+    // The range the unit fires at, in grid cells.
+    float GetFireRange() const { return firerange; }
+
     // Orders of the battle logic.
     void Stop();
     void MoveG(int x, int y);
+    void AttackG(int x, int y);
     void SetTarget(int t);
+    void NoTarget();
+    int GetTarget() const { return (tankflags & TF_TARGET) ? target : WF_NONE; }
     // Sets off the unit's charge and removes it from its slot.
     void Detonate(int power, WF* field, int slot);
 };
@@ -341,19 +423,68 @@ public:
     bool CsoportVanBenneTurret(int side, int group) const;
     bool CsoportTudjaELoniAzEllenseg(int side, int group, int enemy, int margin, bool turretsonly) const;
 
-    // --- The battle logic's operations ------------------------------------------------------------------------
-    int AddTank(int design, int hp, int side, int origin, bool join, int x, int y, uint32_t flags);
-    void RemoveTankGroup(int slot);
-    void RearrangeTankGroups(int side);
-    void CheckDesign(int slot);
-    bool TankUsed(int slot) const;
-    int GetSelected(int from) const;
-    void Free();
-    void LoadSave(int direction, int version);
+    // --- Roster -----------------------------------------------------------------------------------------------------
+    // Adds one tank of the design (hit points 0x8000: a holo unit of 1 hit point), merged into a unit of the same
+    // design, side and full hit points when asked; the unit's slot.
+    int AddTank(int design, int hp, int side, int origin, bool join, int x, int y, uint32_t flags = 0);
+    // Adds one turret of a defence building (waiting for its building); its slot.
+    int AddTurret(int invention, int hp, int side, int building, float x, float y, float z);
+    // The turrets of a defence building of the type (28 to 35); other types add none.
     void AddBuildingTurrets(int type, int percent, int owner, int slot, int planet);
-    void BuildingBuilt(int slot);
+    // Recomputes the unit's equipment from its design.
+    void CheckDesign(int slot);
+    // Removes one tank of the design and side (from the last such unit that is no holo unit); false when none.
+    bool RemoveTank(int design, int side);
+    void RemoveHoloTank(int slot);
     void RemoveBuildingTurrets(int slot);
+    // The building is finished: its turrets join the battle.
+    void BuildingBuilt(int slot);
+    // Clears every reference to the unit (or to a building, given as minus its slot); WF_NONE does nothing.
     void RemoveTarget(int target);
+    // The slot holds a unit that is on the field: placed, not gone, not a turret waiting for its building.
+    bool TankUsed(int slot) const;
+    int TankNum() const { return hanytank; }
+    // Used slots holding neither a turret nor a mine.
+    int RealTankNum() const;
+    bool OnlyOneFortressSelected() const;
+    int SaveSelection(int group);
+    int LoadSelection(int group);
+    void SetGroupMaxSize(int n) { groupmaxsize = n; }
+    // Rebalances the side's mobile units after tanks were added.
+    void RearrangeTankGroups(int side);
+    // Frees the projectiles, the field's own particles and every unit.
+    void Free();
+
+    // --- Lifecycle and step ----------------------------------------------------------------------------------------
+    // Trims the tables after their last used entries.
+    void Collapse();
+    // Every tank alive of every unit that is no turret is whole again.
+    void RepairAllTanks();
+    // One battle step.
+    void Refresh();
+    // The verdict: the side alone on the field, -1 undecided (or held back), -10 nobody left.
+    int GetStatus();
+    // Lays one mine on the cell; its slot, -1 when a mine lies there already.
+    int AddMine(int x, int y, int side, int hp, uint32_t kinds);
+    // Removes every mine and refills the mine and strike stocks.
+    void InitMineSystem();
+    // Whether the colony screen shows this battlefield steadily.
+    bool Shown() const;
+
+    // --- Operations of later parts of the battle (stand-ins) ------------------------------------------------------
+    void RemoveTankGroup(int slot);
+    int GetSelected(int from) const;
+    void LoadSave(int direction, int version);
+    // The battle AI of every computer side.
+    void MI();
+    // The flights of the fighter strike, rockets, beams and shots, paralyser shots, and the ageing of the
+    // battlefield's own particles, one sub-step each.
+    void RefreshFighters();
+    void RefreshRockets();
+    void RefreshLasers();
+    void RefreshParalyzers();
+    void RefreshParticles();
+    void PlaySoundGrWar(const char* name, float x, float y, float z);
     void DamageBuilding(int planet, int slot, int amount, int source);
     void ShotSpecWeapon(int x, int y, int kind, int player);
     // Resolves the field's battle unseen until it is decided (a stand-in records it with the field's planet).
@@ -366,6 +497,67 @@ private:
 
 // The battlefields; planet p's is Warfare[p - 1].
 extern WF Warfare[200];
+
+// --- Terrain geometry ---------------------------------------------------------------------------------------------
+// The grid is 200 x 200 cells; a cell is 41.79 world units. World x runs against grid x (grid x 0 at world +4096),
+// world y with grid y (grid y 0 at world -4096). Height-map points are 0 to 49 on both axes. 3D points are
+// (vertical, x, y) in x, y, z of PONTTYPE, the vertical growing downward. Planet indices are the planet minus 1.
+void Grid2Real(float gx, float gy, float* x, float* y);
+void Real2Grid(float x, float y, int* gx, int* gy);
+void Real2GridF(float x, float y, float* gx, float* gy);
+void Real2GridHM(float x, float y, float* hx, float* hy);
+// The ground height at a height-map point, held on the map's edge; 0 for a planet without a terrain descriptor.
+float GetHeightFloat(float hx, float hy, int planetIndex);
+// The same, 0 beyond 200 on either axis.
+float GetHeight(float hx, float hy, int planetIndex);
+// The height at a grid point.
+float GetRHeight(float gx, float gy, int planetIndex);
+// The vertical offset that sets a model on the ground at world (x, y): the largest lift any of its bottom vertices
+// needs (vertices as (vertical, x, y) relative to the model); 0 for none.
+float getbottomvertex(const PONTTYPE* vertices, int count, float x, float y, int planetIndex);
+// The orientation (heading included) and the contact point the ground gives at (x, y).
+void gettankmatrix(float x, float y, float heading, int planetIndex, matrix33* m, PONTTYPE* point);
+// Smooths the tilt of m toward the ground's by steps of 0.3 per row (at once with snap), keeping the heading.
+void ModifyTankMatrix(matrix33* m, float heading, matrix33* tilt, bool snap);
+// The turret's orientation on the tilted body.
+void ModifyTankMatrixToTorony(matrix33* out, float turretheading, float bodyheading, const matrix33* m);
+// v := m x v.
+void GetTankSpeed(PONTTYPE* v, const matrix33* m);
+void Forgasd(float* x, float* y, float* z, const matrix33* m);
+// The signed shortest turn (at most half a circle) from heading a to heading b.
+float KetSzogAltalBezartSzog(float a, float b);
+// The ground offset at the distance behind a heading.
+void Hatrebb(float distance, float heading, float* dx, float* dy);
+// The launch velocity for a shot at speed 5 over the horizontal distance and height difference; false, the outputs
+// untouched, when out of reach (or for no distance at all).
+bool GetVelocityVector(float distance, float height, float* horizontal, float* vertical);
+
+// --- Lifecycle ----------------------------------------------------------------------------------------------------
+extern int32_t gvalue;            // ticks of the driver since start-up
+extern int32_t GrWarOldKep;       // the screen to return to after a shown battle, 0 none
+extern int32_t GrWarOldPlanet;
+extern bool GrWarOldIdoPause;
+extern int32_t TamadasSzovegCounter; // the colony screen's attack notice
+extern int32_t TankHozzaadas;     // 1 while a rearrangement runs (vanishing units are not announced)
+extern int32_t RemoveBuilding;    // 1 while a building's turrets are removed outright
+
+// Lands every tank of the fleet on the planet (at cell (100, 100) when unseen).
+void AddTanksToPlanet(int fleet, int planet, bool unseen);
+// A newly built tank of the planet's owner.
+void AddOwnTankToPlanet(int design, int planet);
+void RemoveTankFromPlanet(int design, int planet, int side);
+// At galaxy generation: the defenders placed on every battlefield.
+void InitGrWar();
+// 1 while the planet's ground battle is undecided.
+int GetWarfareStatus(int planet);
+// Refreshes the planets' and fleets' ground-battle flags.
+void GroundWarSetBattleStatus();
+// Opens a shown battle after a landing.
+void StartGrWar(int planet);
+// The per-tick driver.
+void FRISSIT_Grwar();
+// Ends the battle with the result (a side; -10 nobody left); quiet when the unseen resolution reports it.
+void GroundWarFinished(int planet, int result, bool quiet);
 
 // Passes one flag per table entry through the saved-game stream (1 = not null); loading sets each entry to a
 // marker or to null, and the caller allocates a record for each marked entry. False when the stream fails.

@@ -33,7 +33,7 @@
 #include "sources_base/placeholders/messages_screen.h"
 #include "sources_base/placeholders/mi.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/particles.h"
+#include "sources_base/particles.h"
 #include "sources_base/placeholders/research.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/spy.h"

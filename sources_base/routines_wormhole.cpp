@@ -4,7 +4,7 @@
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/console.h"
-#include "sources_base/placeholders/particles.h"
+#include "sources_base/particles.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/routines.h"
 #include "sources_base/routines_fleets.h"

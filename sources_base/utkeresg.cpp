@@ -38,6 +38,8 @@ uint16_t grVisszaKeresesX[1001], grVisszaKeresesY[1001];
 int32_t hanyutkeresesvolt = 0;
 int32_t Measures[101];
 
+float (*PassabilityHeight)(float, float, int) = GetHeight;
+
 namespace {
 
 // The open list's position of each cell, 0 when the cell is not in it: a cell is in the list at most once, so this
@@ -54,6 +56,7 @@ constexpr int SZOMSZED[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1
 constexpr int EGYENES[4] = {1, 3, 4, 6};
 
 void reset_all() {
+    PassabilityHeight = GetHeight;
     for (PlanetAtjarasMap& m : AtjarasMapok) m.Free();
     for (int i = 0; i < 200; ++i) {
         LandingZones[i].Free();
@@ -200,7 +203,7 @@ void PlanetAtjarasMap::GenerateMap(int planetindex, bool) {
 
     static float magas[GR_MERET][GR_MERET];
     for (int x = 0; x < GR_MERET; ++x)
-        for (int y = 0; y < GR_MERET; ++y) magas[x][y] = GetHeight(planetindex, (x + 0.5f) / 4, (y + 0.5f) / 4);
+        for (int y = 0; y < GR_MERET; ++y) magas[x][y] = PassabilityHeight((x + 0.5f) / 4, (y + 0.5f) / 4, planetindex);
     for (int x = 1; x <= 198; ++x)
         for (int y = 1; y <= 198; ++y)
             for (int k = 0; k < 8; ++k) {

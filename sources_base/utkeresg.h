@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+// The height the passability maps sample (GetHeight; a test may give a field of its own).
+extern float (*PassabilityHeight)(float hx, float hy, int planetIndex);
+
 constexpr int GR_MERET = 200;
 // Cell codes of the maps and of the search grid.
 constexpr uint16_t GR_SZABAD = 65000, GR_FAL = 65001, GR_EGYSEG = 65002, GR_EPULET = 65003;

@@ -13,17 +13,17 @@
 namespace {
 
 // A basin of radius 40 around (100, 100) walled by a ring of raised ground, open to the west through a gap.
-float basin(int, float x, float y) {
+float basin(float x, float y, int) {
     const float dx = x * 4 - 100, dy = y * 4 - 100;
     const float r = std::sqrt(dx * dx + dy * dy);
     const bool gap = dx < 0 && std::fabs(dy) < 3;
     return r >= 40 && r < 42 && !gap ? 1000.0f : 0.0f;
 }
 
-void setup(float (*field)(int, float, float)) {
+void setup(float (*field)(float, float, int)) {
     Legacy_ResetAll();
     Placeholder_Recording = false;
-    GetHeight_Field = field;
+    PassabilityHeight = field;
     Warfare[0].planet = 1;
     BolygoAtjarasTerkepInit(1);
 }

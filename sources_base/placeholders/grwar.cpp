@@ -1,6 +1,8 @@
-// Stand-in for the ground battle's logic; see the header.
+// Stand-in for the later parts of the ground battle; see the header.
 #include "sources_base/placeholders/grwar.h"
 
+#include "sources_base/colony3d.h"
+#include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/utkeresg.h"
@@ -8,43 +10,24 @@
 #include <algorithm>
 #include <cmath>
 
-void GroundWarSetBattleStatus() { Placeholder_Record("GroundWarSetBattleStatus"); }
-void FRISSIT_Grwar() { Placeholder_Record("FRISSIT_Grwar"); }
 void GenerateSpecFXRandoms() { Placeholder_Record("GenerateSpecFXRandoms"); }
 
-int GetWarfareStatus_Answer = 0;
 int LocateTankSuitablePosition_Refusals = 0;
+int CheckLandingZone_Below = 0;
 int ShotSpecWeapon_Last[3] = {-1, -1, -1};
-float GetHeightFloat_Answer = 0.0f;
-float (*GetHeight_Field)(int, float, float) = nullptr;
 
 namespace {
 const bool registered = (Legacy_RegisterReset([] {
-                             GetWarfareStatus_Answer = 0;
                              LocateTankSuitablePosition_Refusals = 0;
-                             GetHeightFloat_Answer = 0.0f;
-                             GetHeight_Field = nullptr;
+                             CheckLandingZone_Below = 0;
+                             GetWarfareStatus_Answer = 0;
                              for (int& v : ShotSpecWeapon_Last) v = -1;
                          }),
                          true);
 } // namespace
 
-int GetWarfareStatus(int planet) {
-    Placeholder_Record("GetWarfareStatus", planet);
-    return GetWarfareStatus_Answer;
-}
-
 void EpuletFelepult(int slot, int planet) { Placeholder_Record("EpuletFelepult", slot, planet); }
-void AddOwnTankToPlanet(int design, int planet) { Placeholder_Record("AddOwnTankToPlanet", design, planet); }
-void RemoveTankFromPlanet(int design, int planet, int) { Placeholder_Record("RemoveTankFromPlanet", design, planet); }
-void InitGrWar() { Placeholder_Record("InitGrWar"); }
-
-float GetHeightFloat(float hx, float hy, int) {
-    Placeholder_Record("GetHeightFloat", std::lround(hx * 1000.0f), std::lround(hy * 1000.0f));
-    return GetHeightFloat_Answer;
-}
-
-float GetHeight(int planetIndex, float x, float y) { return GetHeight_Field ? GetHeight_Field(planetIndex, x, y) : 0; }
+void SelfDestruct(int planet) { Placeholder_Record("SelfDestruct", planet); }
 
 bool LocatePos(bool (*test)(int, int, int, int), int x, int y, int* outX, int* outY, int w, int h) {
     Placeholder_Record("LocatePos", x, y);
@@ -79,46 +62,15 @@ bool LocateTankSuitablePosition(int planet, int* x, int* y, int nearx, int neary
     return true;
 }
 
-// --- The battlefield's logic -------------------------------------------------------------------------------------
-
-int WF::AddTank(int design, int hp, int side, int origin, bool join, int x, int y, uint32_t flags) {
-    Placeholder_Record("WF::AddTank", design, side);
-    if (join)
-        for (int s = 0; s < hanytank; ++s)
-            if (WF_Tank* t = Unit(s); t && t->terv == design && t->side == side && t->fullhp == hp) {
-                const int at = t->FirstFree();
-                t->hp[size_t(at)] = hp;
-                t->origin[size_t(at)] = origin;
-                return s;
-            }
-    const int s = NewUnitSlot();
-    WF_Tank& t = *Tanks[size_t(s)];
-    t.terv = design;
-    t.fullhp = hp;
-    t.side = t.origside = side;
-    t.gridx = t.destgridx = x;
-    t.gridy = t.destgridy = y;
-    t.tankflags |= flags;
-    const int at = t.FirstFree();
-    t.hp[size_t(at)] = hp;
-    t.origin[size_t(at)] = origin;
-    return s;
-}
+// --- The battlefield -----------------------------------------------------------------------------------------------
 
 void WF::RemoveTankGroup(int slot) {
     Placeholder_Record("WF::RemoveTankGroup", planet, slot);
     if (!Unit(slot)) return;
+    winnerset = 0;
     Used[size_t(slot)] &= uint8_t(~1u);
     delete Tanks[size_t(slot)];
     Tanks[size_t(slot)] = nullptr;
-}
-
-void WF::RearrangeTankGroups(int side) { Placeholder_Record("WF::RearrangeTankGroups", planet, side); }
-void WF::CheckDesign(int slot) { Placeholder_Record("WF::CheckDesign", planet, slot); }
-
-bool WF::TankUsed(int slot) const {
-    const WF_Tank* t = Unit(slot);
-    return t && !(t->tankflags & (TF_UNPLACED | TF_OFFFIELD)) && !(t->tankflags2 & TF2_OUT);
 }
 
 int WF::GetSelected(int from) const {
@@ -127,16 +79,7 @@ int WF::GetSelected(int from) const {
     return WF_NONE;
 }
 
-void WF::Free() {
-    Placeholder_Record("WF::Free", planet);
-    FreeLists();
-}
-
 void WF::LoadSave(int direction, int) { Placeholder_Record("WF::LoadSave", planet, direction); }
-void WF::AddBuildingTurrets(int type, int, int, int slot, int) { Placeholder_Record("WF::AddBuildingTurrets", type, slot); }
-void WF::BuildingBuilt(int slot) { Placeholder_Record("WF::BuildingBuilt", planet, slot); }
-void WF::RemoveBuildingTurrets(int slot) { Placeholder_Record("WF::RemoveBuildingTurrets", planet, slot); }
-void WF::RemoveTarget(int target) { Placeholder_Record("WF::RemoveTarget", planet, target); }
 void WF::DamageBuilding(int, int slot, int amount, int) { Placeholder_Record("WF::DamageBuilding", slot, amount); }
 
 void WF::ShotSpecWeapon(int x, int y, int kind, int player) {
@@ -146,36 +89,91 @@ void WF::ShotSpecWeapon(int x, int y, int kind, int player) {
     ShotSpecWeapon_Last[2] = kind;
 }
 
+void WF::Simulate() { Placeholder_Record("WF::Simulate", planet); }
+void WF::MI() { Placeholder_Record("WF::MI", planet); }
+void WF::RefreshFighters() { fightersout = 0; }
+void WF::RefreshRockets() {}
+void WF::RefreshLasers() {}
+void WF::RefreshParalyzers() {}
+void WF::RefreshParticles() {}
+void WF::PlaySoundGrWar(const char*, float, float, float) { Placeholder_Record("WF::PlaySoundGrWar", planet); }
+
 void WF_Statistics::DrawStatistics() { Placeholder_Record("WF_Statistics::DrawStatistics"); }
 
-// --- A unit's orders ---------------------------------------------------------------------------------------------
+// --- A unit --------------------------------------------------------------------------------------------------------
+
+void WF_Tank::LoadMesh() { Placeholder_Record("WF_Tank::LoadMesh", planet, slot); }
+bool WF_Tank::CheckLandingZone() const { return gridx < CheckLandingZone_Below; }
+void WF_Tank::ShotOne(int t) { Placeholder_Record("WF_Tank::ShotOne", slot, t); }
+void WF_Tank::ShotWithSpecificWeapon(int t, WF*, int w) {
+    if (weaponkinds & WF_WeaponBit[w]) Placeholder_Record("WF_Tank::ShotWithSpecificWeapon", t, w);
+}
+
+void WF_Hordozo::ArriveTransporter() { state = (state & ~0x5u) | 0x2u; }
+void WF_Hordozo::DepartTransporter() { state = (state & ~0x3u) | 0x4u; }
 
 void WF_Tank::Stop() {
     Placeholder_Record("WF_Tank::Stop", slot);
-    tankflags &= ~(TF_TARGET | TF_GRIDMOVE | TF_ATTACKMOVE | TF_DRIVING);
+    if (tankflags & TF_RETREATED) return;
+    searchcount = 0;
+    goalradius = -1;
     target = WF_NONE;
-    waypoints.Empty();
-    destgridx = nextgridx = gridx;
-    destgridy = nextgridy = gridy;
+    tankflags &= ~(TF_GRIDMOVE | TF_ATTACKMOVE | TF_TARGET | TF_DRIVING);
+    destgridx = gridx;
+    destgridy = gridy;
 }
 
 void WF_Tank::MoveG(int x, int y) {
     Placeholder_Record("WF_Tank::MoveG", x, y);
-    if (tankflags & (TF_MINE | TF_TURRET | TF_WAITING)) return;
-    destgridx = std::clamp(x, 10, 190);
-    destgridy = std::clamp(y, 10, 190);
+    if (tankflags & (TF_MINE | TF_TURRET | TF_RETREATED | TF_WAITING)) return;
+    if (x < 0 || x > 199 || y < 0 || y > 199 || (transporter.state & 0x8)) return;
+    x = std::clamp(x, 10, 190);
+    y = std::clamp(y, 10, 190);
+    if (x != destgridx || y != destgridy) {
+        searchcount = 0;
+        goalradius = -1;
+    }
+    destgridx = x;
+    destgridy = y;
+    target = WF_NONE;
     tankflags |= TF_GRIDMOVE;
-    searchcount = 0;
-    goalradius = -1;
+    tankflags &= ~(TF_ATTACKMOVE | TF_TARGET);
+}
+
+void WF_Tank::AttackG(int x, int y) {
+    Placeholder_Record("WF_Tank::AttackG", x, y);
+    if (tankflags & (TF_MINE | TF_TURRET | TF_RETREATED | TF_WAITING)) return;
+    waypoints.Empty();
+    if (x != destgridx || y != destgridy) {
+        searchcount = 0;
+        goalradius = -1;
+    }
+    destgridx = x;
+    destgridy = y;
+    tankflags |= TF_ATTACKMOVE;
+    tankflags &= ~TF_GRIDMOVE;
 }
 
 void WF_Tank::SetTarget(int t) {
     Placeholder_Record("WF_Tank::SetTarget", slot, t);
+    if (t == slot || t == WF_NONE || (tankflags & (TF_RETREATED | TF_RETREATING))) return;
+    if ((tankflags & TF_TURRET) && t == -building) return;
+    if (t != target) {
+        searchcount = 0;
+        goalradius = -1;
+        markersize = 300.0f;
+        markerstep = -1;
+        markerfade = 0;
+    }
     target = t;
-    if (t != WF_NONE) tankflags |= TF_TARGET;
-    searchcount = 0;
-    goalradius = -1;
+    tankflags |= TF_TARGET;
+    if (t < 0 && planet >= 1 && planet <= 200 && Epuletek[planet] && -t <= HanyEpuletLefoglalva[planet]) {
+        const BuildingTipus* b = BuildingOfType(Epuletek[planet][-t].eTipus);
+        targetrange = firerange + float((b ? b->sizeX : 0) / 2);
+    }
 }
+
+void WF_Tank::NoTarget() { tankflags &= ~(TF_TARGET | TF_ATTACKMOVE); }
 
 void WF_Tank::Detonate(int power, WF* field, int s) {
     Placeholder_Record("WF_Tank::Detonate", s, power);
@@ -191,9 +189,18 @@ void LandingZone::Generate() {
     zonebuilt = 1;
 }
 
-// --- What the strategic tick uses --------------------------------------------------------------------------------
+// --- The battle's lifecycle ------------------------------------------------------------------------------------
 
-void WF::Simulate() { Placeholder_Record("WF::Simulate", planet); }
+int GetWarfareStatus_Answer = 0;
+void GroundWarSetBattleStatus() { Placeholder_Record("GroundWarSetBattleStatus"); }
+void FRISSIT_Grwar() { Placeholder_Record("FRISSIT_Grwar"); }
+int GetWarfareStatus(int planet) {
+    Placeholder_Record("GetWarfareStatus", planet);
+    return GetWarfareStatus_Answer;
+}
+void AddOwnTankToPlanet(int design, int planet) { Placeholder_Record("AddOwnTankToPlanet", design, planet); }
+void RemoveTankFromPlanet(int design, int planet, int) { Placeholder_Record("RemoveTankFromPlanet", design, planet); }
+void InitGrWar() { Placeholder_Record("InitGrWar"); }
 void AddTanksToPlanet(int fleet, int planet, bool) { Placeholder_Record("AddTanksToPlanet", fleet, planet); }
 void StartGrWar(int planet) { Placeholder_Record("StartGrWar", planet); }
 

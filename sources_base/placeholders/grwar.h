@@ -1,43 +1,19 @@
-// Stand-in for the ground battle's logic until its issue lands: the calls the legacy runtime makes, recorded in the
-// call log. The battlefield records themselves are real (sources_base/grwar.h); the battle logic's operations on
-// them are defined in this stand-in's source, as small as the callers' tests need.
+// Stand-in for the later parts of the ground battle until their issues land: firing, projectiles, damage, the battle
+// AI, the unseen resolution, orders, placement and landing zones, models, save and load. The calls are recorded in
+// the call log; the operations are defined on the real battlefield records (sources_base/grwar.h), as small as the
+// callers need.
 #pragma once
 
 #include "sources_base/grwar.h"
 
-void GroundWarSetBattleStatus();
-void FRISSIT_Grwar();
 void GenerateSpecFXRandoms();
-
-// 1 while the planet's ground battle is undecided; the stand-in answers GetWarfareStatus_Answer (0 at start).
-int GetWarfareStatus(int planet);
-extern int GetWarfareStatus_Answer;
 
 // A building was finished: its turrets join the battlefield (and its model is shown); recorded with the slot and
 // the planet.
 void EpuletFelepult(int slot, int planet);
 
-// Places one defending unit of the design on the planet's battlefield; recorded with design and planet.
-void AddOwnTankToPlanet(int design, int planet);
-// Removes one unit of the design from the planet's battlefield; recorded with design and planet.
-void RemoveTankFromPlanet(int design, int planet, int owner);
-
-// --- What the galaxy creation uses ---------------------------------------------------------------------------
-
-// Prepares every planet's battlefield for a new galaxy; recorded.
-void InitGrWar();
-
-// --- What the colony's terrain and the passability maps use --------------------------------------------------
-
-// The terrain height at height-map point (hx, hy) of planet index + 1; recorded with hx and hy in thousandths,
-// answers GetHeightFloat_Answer (0 at start).
-float GetHeightFloat(float hx, float hy, int planetIndex);
-extern float GetHeightFloat_Answer;
-
-// The terrain height of planet index + 1 at terrain coordinates (x, y). Not recorded (a map asks 40000 times);
-// answers GetHeight_Field when a test sets one, else 0.
-float GetHeight(int planetIndex, float x, float y);
-extern float (*GetHeight_Field)(int planetIndex, float x, float y);
+// The planet's self-destruct building goes off; recorded with the planet.
+void SelfDestruct(int planet);
 
 // --- What the colony's site search and commands use ----------------------------------------------------------
 
@@ -54,16 +30,14 @@ extern int ShotSpecWeapon_Last[3];
 // LocateTankSuitablePosition's stand-in answers (nearx, neary), or (100, 100) near the buildings, recorded with the
 // planet and nearx; it refuses this many calls first (0 at start).
 extern int LocateTankSuitablePosition_Refusals;
-
-// --- What the strategic tick uses --------------------------------------------------------------------------------
-
-// Lands every ground-unit stack of the fleet on the planet's battlefield; recorded with fleet and planet.
-void AddTanksToPlanet(int fleet, int planet, bool simulated);
-// Opens the planet's ground battle on screen; recorded with the planet.
-void StartGrWar(int planet);
+// A unit stands inside a landing zone when its cell's x is below this (0 at start: never); CheckLandingZone answers.
+extern int CheckLandingZone_Below;
 
 // --- What the touch toolbar uses ---------------------------------------------------------------------------------
 // An own tank is selected on the planet's battlefield (the toolbar's modifier keys); the stand-in answers
 // WF_IsOwnTankSelected_Answer.
 bool WF_IsOwnTankSelected(int planet);
 extern bool WF_IsOwnTankSelected_Answer;
+
+// The lifecycle's stand-in: GetWarfareStatus answers this (0 at start).
+extern int GetWarfareStatus_Answer;

@@ -4,7 +4,7 @@
 #include "sources_base/inter_records.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/particles.h"
+#include "sources_base/particles.h"
 
 void Starmap_Belep() { Placeholder_Record("Starmap_Belep"); }
 void Starmap_Kilep() { Placeholder_Record("Starmap_Kilep"); }

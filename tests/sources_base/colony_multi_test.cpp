@@ -228,6 +228,7 @@ TEST_F(ColonyCommands, UnitOrdersReachOnlyTheSendersUnitsInUse) {
         int expected;
     } attacks[] = {{2, 10000}, {7, 10000}, {-50, 10000}, {1, 1}, {-1, -1}}; // free slot, no slot, no building
     EpuletNew(1, HAZ, true, 60, 60, 0);
+    own.tankflags &= ~TF_RETREATING; // a retreating unit takes no target
     for (size_t i = 0; i < std::size(attacks); ++i) {
         SCOPED_TRACE(attacks[i].target);
         own.target = 10000;

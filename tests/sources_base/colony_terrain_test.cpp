@@ -4,7 +4,7 @@
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/grwar.h"
+#include "sources_base/grwar.h"
 #include "sources_base/routines.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/colony_terrain.h"
@@ -370,13 +370,15 @@ TEST_F(Terrain, HeightProfilesRiseInsideTheFootprint) {
 }
 
 TEST_F(Terrain, TheCameraHeightIsTakenInsideTheMap) {
-    GetHeightFloat_Answer = 12.5f;
-    EXPECT_EQ(GetHeightCam(0, 60, 4), 12.5f);
-    EXPECT_EQ(GetHeightCam(20, 30, 4), 12.5f);
-    std::vector<std::pair<int64_t, int64_t>> asked;
-    for (const PlaceholderCall& c : Placeholder_Calls())
-        if (std::string(c.name) == "GetHeightFloat") asked.emplace_back(c.a, c.b);
-    EXPECT_EQ(asked, (std::vector<std::pair<int64_t, int64_t>>{{600, 48900}, {20000, 30000}}));
+    // A plane rising by 1 per step along x and 2 along y.
+    terrain_map map;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 50; ++x) map.heightMap[x + 50 * y] = int16_t((x + 2 * y + 700) * 16);
+    load({}, {descriptor_paragraph{}}, {map});
+    Bolygok[5].pMap = 0;
+    const float base = Terepek[0].heightOffset;
+    EXPECT_NEAR(GetHeightCam(0, 60, 4), 0.6f + 2 * 48.9f + base, 1e-3);
+    EXPECT_NEAR(GetHeightCam(20, 30, 4), 20 + 2 * 30 + base, 1e-3);
 }
 
 } // namespace

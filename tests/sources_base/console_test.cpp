@@ -103,7 +103,6 @@ TEST_F(Console, LinesReachTheServiceTheyName) {
         {"s 7", "StartStory", 7, 1},
         {"win 4", "WIN", 4, 1},
         {"dcounter 9", "st_szStart", 9, 1},
-        {"dcol", "WF::AddBuildingTurrets", 1, 1}, // the new colony's first building: type 1 in slot 1
         {"dnames", "st_vSet", 500, 1},              // the three stars make one group
         {"saveterv", "Debug_SaveTerv", 1, 4},
         {"megismer ", "FelfedezBirodalom", 0, 1}, // the blank is part of the keyword; no number meets empire 0

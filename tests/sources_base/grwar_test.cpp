@@ -350,12 +350,14 @@ TEST_F(Grwar, EqualizingEvensEachDesign) {
 
 TEST_F(Grwar, RefitReachesOnlyMobileUnitsOfTheSideAndDesign) {
     const int a = tanks(1, 3, 1), b = tanks(1, 3, 1, TF_TURRET), c = tanks(2, 3, 1), d = tanks(1, 4, 1);
+    for (int s : {a, b, c, d}) at(s).firerange = 9;
     field().UpgradeTanks(1, 3, 8);
     EXPECT_EQ(at(a).terv, 8);
     EXPECT_EQ(at(b).terv, 3);
     EXPECT_EQ(at(c).terv, 3);
     EXPECT_EQ(at(d).terv, 4);
-    EXPECT_EQ(calls("WF::CheckDesign"), 1);
+    // Only the refitted unit's equipment is worked out again (design 8 does not exist: no weapons).
+    for (int s : {a, b, c, d}) EXPECT_EQ(at(s).firerange, s == a ? 1.0f : 9.0f) << s;
 }
 
 TEST_F(Grwar, SelectionIsBusyOnlyWhenASelectedUnitMovesOrAims) {

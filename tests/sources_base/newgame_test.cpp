@@ -632,12 +632,15 @@ TEST_F(NewGame, ACaptureAndABuildingActOnTheBattlefieldBoundToTheirPlanet) {
         EXPECT_EQ(field.Tanks[0]->origside, captured ? 1 : 2);
         EXPECT_EQ(field.selfdestruct, captured ? -1 : 4);
     }
-    Placeholder_Calls().clear();
-    const int s = EpuletNew(p, 2, true, 0, 0, 0);
-    const std::vector<PlaceholderCall> built = calls("WF::BuildingBuilt");
-    ASSERT_EQ(built.size(), 1u);
-    EXPECT_EQ(built[0].a, p); // the stand-in records the planet of the field it was called on
-    EXPECT_EQ(built[0].b, s);
+    // A defence building's turrets stand on its own planet's field.
+    const int s = EpuletNew(p, 32, true, 0, 0, 0);
+    for (const WF& field : Warfare) {
+        SCOPED_TRACE(field.planet);
+        ASSERT_EQ(field.hanytank, field.planet == p ? 2 : 1);
+        if (field.planet == p) {
+            EXPECT_EQ(field.Tanks[1]->building, s);
+        }
+    }
 }
 
 TEST_F(NewGame, FieldsCamerasAndScreenStateStartFresh) {

@@ -58,8 +58,7 @@ TEST_F(Buildings, NewBuildingTakesItsDamageAndTimeFromItsType) {
     EXPECT_EQ(e.eMennyiEmber, 150);
     EXPECT_EQ(e.eMennyireMukodik, 256);
     EXPECT_EQ(HanyEpulet[1], 1);
-    EXPECT_TRUE(called("WF::AddBuildingTurrets", 2, 1));
-    EXPECT_EQ(count("WF::BuildingBuilt"), 0);
+    EXPECT_EQ(Warfare[0].hanytank, 0); // no defence building: no turrets
     // The local player's power plant is a tutorial event.
     EXPECT_TRUE(called("TutorialCheckEvent", 19, 0));
 }
@@ -67,7 +66,15 @@ TEST_F(Buildings, NewBuildingTakesItsDamageAndTimeFromItsType) {
 TEST_F(Buildings, BuiltAtOnceIsFinishedAndAnnounced) {
     const int s = EpuletNew(2, 2, true, 0, 0, 0);
     EXPECT_EQ(Epuletek[2][s].eEpIdo, 0);
-    EXPECT_TRUE(called("WF::BuildingBuilt", 2, s));
+    // A defence building built at once has its four turrets in the battle; one under construction waits.
+    const int fort = EpuletNew(2, 33, true, 40, 40, 0);
+    const int later = EpuletNew(2, 33, false, 60, 60, 0);
+    ASSERT_EQ(Warfare[1].hanytank, 8);
+    for (int u = 0; u < 8; ++u) {
+        const WF_Tank& t = *Warfare[1].Tanks[size_t(u)];
+        EXPECT_EQ(t.building, u < 4 ? fort : later);
+        EXPECT_EQ(Warfare[1].TankUsed(u), u < 4) << u;
+    }
     EXPECT_EQ(count("TutorialCheckEvent"), 0); // not the local player's planet
 }
 
@@ -78,14 +85,21 @@ TEST_F(Buildings, RaceFourBuildsFaster) {
 }
 
 TEST_F(Buildings, FreeSlotsAreReusedAndTheListGrowsByTwenty) {
-    for (int i = 0; i < 21; ++i) EpuletNew(1, 2, true, 0, 0, 0);
+    for (int i = 0; i < 21; ++i) EpuletNew(1, i == 2 ? 33 : 2, true, 0, 0, 0);
+    // A unit aiming at building 3 loses its target when the building goes, with the building's turrets.
+    WF_Tank& aiming = *Warfare[0].Tanks[size_t(Warfare[0].NewUnitSlot())];
+    aiming.target = -3;
+    aiming.tankflags |= TF_TARGET;
+    ASSERT_EQ(Warfare[0].RealTankNum(), 1);
+    ASSERT_EQ(Warfare[0].hanytank, 5);
     EXPECT_EQ(HanyEpuletBlokk[1], 40);
     EXPECT_EQ(HanyEpuletLefoglalva[1], 21);
     EpuletDelete(1, 5);
     EpuletDelete(1, 3);
     EXPECT_EQ(HanyEpulet[1], 19);
-    EXPECT_TRUE(called("WF::RemoveBuildingTurrets", 1, 3));
-    EXPECT_TRUE(called("WF::RemoveTarget", 1, -3));
+    for (int u = 0; u < 4; ++u) EXPECT_EQ(Warfare[0].Unit(u), nullptr) << u;
+    EXPECT_EQ(aiming.GetTarget(), WF_NONE);
+
     EXPECT_EQ(EpuletNew(1, 2, true, 0, 0, 0), 3);
     EXPECT_EQ(EpuletNew(1, 2, true, 0, 0, 0), 5);
     EXPECT_EQ(EpuletNew(1, 2, true, 0, 0, 0), 22);

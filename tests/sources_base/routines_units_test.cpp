@@ -160,14 +160,16 @@ TEST_F(Units, OnlyPlanetsOneTo200HaveABattlefield) {
 }
 
 TEST_F(Units, TanksOnAPlanetStandOnItsBattlefieldToo) {
+    // A unit of the owner waiting for the rearrangement shows that it ran for the owner.
+    WF_Tank& waiting = *Warfare[0].Tanks[size_t(Warfare[0].NewUnitSlot())];
+    waiting.side = Bolygok[1].pTulaj;
+    waiting.pinned = 5;
     ASSERT_TRUE(TankNew(-1, fixture::TANK, 3));
     EXPECT_EQ(Bolygok[1].pHanyTank, 3);
     // One tank: sqrt(tEro x tHP) = sqrt(10 x 10).
     EXPECT_EQ(Bolygok[1].pTankEro, 30);
     EXPECT_EQ(Placeholder_Count("AddOwnTankToPlanet"), 3);
-    ASSERT_EQ(Placeholder_Count("WF::RearrangeTankGroups"), 1);
-    EXPECT_EQ(Placeholder_Calls().back().a, 1);
-    EXPECT_EQ(Placeholder_Calls().back().b, 1);
+    EXPECT_EQ(waiting.pinned, -1);
     TankDelete(-1, fixture::TANK, 5); // more than the stack holds
     EXPECT_EQ(stack_of(-1, fixture::TANK), 0);
     EXPECT_EQ(Bolygok[1].pHanyTank, 0);
@@ -242,6 +244,8 @@ TEST_F(Units, AFullStackTablePlacesNothingAndAnswersFalse) {
 }
 
 TEST_F(Units, MovingTanksKeepsTheSecondMarkerUnlessThePairBoundaryIsCrossed) {
+    WF_Tank& waiting = *Warfare[0].Tanks[size_t(Warfare[0].NewUnitSlot())]; // shows the rearrangement
+    waiting.side = Bolygok[1].pTulaj;
     int a = FlottaNew("a", 1, 0, 0, 0, 0);
     int b = FlottaNew("b", 1, 0, 0, 0, 0);
     TankNew(a, fixture::TANK, 3);
@@ -258,9 +262,10 @@ TEST_F(Units, MovingTanksKeepsTheSecondMarkerUnlessThePairBoundaryIsCrossed) {
     EXPECT_EQ(Bolygok[1].pHanyTank, 2);
     EXPECT_EQ(Flottak[b].fHanyTank, 0);
     Placeholder_Calls().clear();
+    waiting.pinned = 5;
     TankAtpakol(-1, a, fixture::TANK, 1);
     EXPECT_EQ(Placeholder_Count("RemoveTankFromPlanet"), 1);
-    EXPECT_EQ(Placeholder_Count("WF::RearrangeTankGroups"), 1);
+    EXPECT_EQ(waiting.pinned, -1);
     EXPECT_EQ(units_of(a, fixture::TANK), 2);
 }
 

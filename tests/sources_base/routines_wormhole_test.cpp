@@ -3,18 +3,28 @@
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/console.h"
-#include "sources_base/placeholders/particles.h"
+#include "sources_base/particles.h"
 #include "sources_base/placeholders/starmap.h"
 #include "tests/support/legacy_world.h"
 #include "tests/support/world_test.h"
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <array>
 #include <cmath>
 #include <cstdlib>
 
 namespace {
+
+// The particles of a list, in order.
+std::vector<Particle> records(const ParticleOwner& owner) {
+    std::vector<Particle> out;
+    for (int i = 0; i < owner.count; ++i)
+        if (owner.particles[i]) out.push_back(*owner.particles[i]);
+    return out;
+}
 
 class Wormholes : public testsupport::world_test {
 protected:
@@ -46,13 +56,13 @@ TEST_F(Wormholes, EndsAreNeutralSpecialFleetsWithTheLightenedColour) {
 
     // Four elements, each with its end particle lightened again: (255, 192, 192) and with red and blue exchanged.
     EXPECT_EQ(elements(), 4);
-    const auto& parts = StarmapWormHoleParticles.particles;
+    const auto parts = records(StarmapWormHoleParticles);
     ASSERT_EQ(parts.size(), 4u);
     EXPECT_EQ((std::array<int, 3>{parts[0].red, parts[0].green, parts[0].blue}), (std::array<int, 3>{255, 192, 192}));
     EXPECT_EQ((std::array<int, 3>{parts[2].red, parts[2].green, parts[2].blue}), (std::array<int, 3>{192, 192, 255}));
-    EXPECT_FLOAT_EQ(parts[0].pos[0], 2.5f);
-    EXPECT_FLOAT_EQ(parts[0].pos[1], 10.0f);
-    EXPECT_FLOAT_EQ(parts[1].pos[1], 300.0f);
+    EXPECT_FLOAT_EQ(parts[0].pos.x, 2.5f);
+    EXPECT_FLOAT_EQ(parts[0].pos.y, 10.0f);
+    EXPECT_FLOAT_EQ(parts[1].pos.y, 300.0f);
     EXPECT_EQ(parts[0].fade, 64);
     EXPECT_EQ(parts[0].kind, -2);
 }
@@ -71,10 +81,10 @@ TEST_F(Wormholes, SixthIsRefused) {
 TEST_F(Wormholes, UndiscoveredEndEmitsNoSwirlUnlessInDeveloperMode) {
     AddWormhole(10, 20, 300, 400);
     for (Element* e = WormHoles.head; e; e = e->next) EXPECT_FALSE(e->Refresh());
-    EXPECT_TRUE(StarmapParticles.particles.empty());
+    EXPECT_TRUE((StarmapParticles.count == 0));
     DEBUGX = true;
     for (Element* e = WormHoles.head; e; e = e->next) EXPECT_FALSE(e->Refresh());
-    EXPECT_EQ(StarmapParticles.particles.size(), 8u);
+    EXPECT_EQ(StarmapParticles.count, 8);
     DEBUGX = false;
 }
 
@@ -83,15 +93,15 @@ TEST_F(Wormholes, SwirlParticlesStartOnACircleOfRadiusFive) {
     Wormhole[1].felfedezve2 = 1;
     std::srand(3);
     for (Element* e = WormHoles.head; e; e = e->next) e->Refresh();
-    const auto& parts = StarmapParticles.particles;
+    const auto parts = records(StarmapParticles);
     ASSERT_EQ(parts.size(), 4u); // two elements of end 2, two particles each
     for (size_t i = 0; i < parts.size(); ++i) {
-        const ParticleRecord& p = parts[i];
-        EXPECT_NEAR(std::hypot(p.pos[1] - 300.0f, p.pos[2] - 400.0f), 5.0f, 1e-3f);
-        EXPECT_FLOAT_EQ(p.pos[0], -2.5f);
+        const Particle& p = parts[i];
+        EXPECT_NEAR(std::hypot(p.pos.y - 300.0f, p.pos.z - 400.0f), 5.0f, 1e-3f);
+        EXPECT_FLOAT_EQ(p.pos.x, -2.5f);
         // The velocity is the radial direction turned by 135 degrees, of length 5 / 30.
-        EXPECT_NEAR(std::hypot(p.vel[1], p.vel[2]), 5.0f / 30.0f, 1e-4f);
-        const float radial = ((p.pos[1] - 300.0f) * p.vel[1] + (p.pos[2] - 400.0f) * p.vel[2]) / (5.0f * 5.0f / 30.0f);
+        EXPECT_NEAR(std::hypot(p.vel.y, p.vel.z), 5.0f / 30.0f, 1e-4f);
+        const float radial = ((p.pos.y - 300.0f) * p.vel.y + (p.pos.z - 400.0f) * p.vel.z) / (5.0f * 5.0f / 30.0f);
         EXPECT_NEAR(radial, std::cos(2.356194496154785f), 1e-3f);
         EXPECT_EQ(p.fade, 250);
         EXPECT_FLOAT_EQ(p.size, 1.3f);
@@ -114,11 +124,11 @@ TEST_F(Wormholes, ADrawAtTheCentreIsDrawnAgainNeverInfinite) {
     Element* end1 = WormHoles.head->next; // the last element of end 1
     std::srand(seed);
     end1->Refresh();
-    const auto& parts = StarmapParticles.particles;
+    const auto parts = records(StarmapParticles);
     ASSERT_EQ(parts.size(), 2u);
-    for (const ParticleRecord& p : parts) {
-        EXPECT_NEAR(std::hypot(p.pos[1], p.pos[2]), 5.0f, 1e-3f);
-        EXPECT_TRUE(std::isfinite(p.vel[1]) && std::isfinite(p.vel[2]));
+    for (const Particle& p : parts) {
+        EXPECT_NEAR(std::hypot(p.pos.y, p.pos.z), 5.0f, 1e-3f);
+        EXPECT_TRUE(std::isfinite(p.vel.y) && std::isfinite(p.vel.z));
     }
 }
 

@@ -17,13 +17,13 @@ namespace {
 
 // The height field the maps sample, as a function of the grid cell (terrain coordinates times 4).
 std::function<float(int, int)> heights;
-float sample(int, float x, float y) { return heights ? heights(int(x * 4), int(y * 4)) : 0.0f; }
+float sample(float x, float y, int) { return heights ? heights(int(x * 4), int(y * 4)) : 0.0f; }
 
 class Utkeresg : public ::testing::Test {
 protected:
     void SetUp() override {
         Legacy_ResetAll();
-        GetHeight_Field = sample;
+        PassabilityHeight = sample;
         heights = nullptr;
         Warfare[0].planet = 1;
     }
@@ -157,7 +157,7 @@ TEST_F(Utkeresg, TheCentreRegionNeedsSevenThousandCells) {
     // A walled rectangle of 70 x 100 cells around the centre; one raised cell inside leaves 6999.
     for (const bool raised : {false, true}) {
         Legacy_ResetAll();
-        GetHeight_Field = sample;
+        PassabilityHeight = sample;
         heights = [raised](int x, int y) {
             const bool ring = ((x == 64 || x == 135) && y >= 49 && y <= 150) ||
                               ((y == 49 || y == 150) && x >= 64 && x <= 135);
@@ -221,7 +221,7 @@ TEST_F(Utkeresg, OpenGroundGivesTheGoalAsTheWayPoint) {
     } cases[] = {{100, 100, 150, 100}, {100, 100, 130, 120}, {60, 140, 40, 120}, {20, 20, 25, 60}};
     for (const auto& c : cases) {
         Legacy_ResetAll();
-        GetHeight_Field = sample;
+        PassabilityHeight = sample;
         Warfare[0].planet = 1;
         WF_Tank& t = unit(c.sx, c.sy);
         t.tankflags |= TF_GRIDMOVE;
@@ -304,7 +304,7 @@ TEST_F(Utkeresg, UnitsWithTheSameGoalLetEachOtherThroughForFiveSearches) {
     } cases[] = {{true, 0, false}, {true, 5, false}, {true, 6, true}, {false, 0, true}};
     for (const auto& c : cases) {
         Legacy_ResetAll();
-        GetHeight_Field = sample;
+        PassabilityHeight = sample;
         Warfare[0].planet = 1;
         WF_Tank& a = unit(100, 100);
         WF_Tank& b = unit(110, 110);
