@@ -194,9 +194,8 @@ void toggle_selected_invention() {
     if (i < 1 || i > 192 || EN < 0 || EN > 18) return;
     TalalmanyTipus& t = Talalmanyok[i];
     if (t.rProjectAllapot[EN] != 5) {
-        const int race = PlayerFaj[EN] <= 14 ? PlayerFaj[EN] : 0;
         t.rProjectAllapot[EN] = 5;
-        t.rKutatasAktIdo[EN] = int32_t(t.rKutatasIdo * FajSpeckoKutatasIdoSzorzo[race]);
+        t.rKutatasAktIdo[EN] = TeljesKutatas(EN, i);
     } else {
         t.rProjectAllapot[EN] = 1;
         t.rKutatasAktIdo[EN] = 0;

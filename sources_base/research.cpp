@@ -242,6 +242,8 @@ const bool registered = (Legacy_RegisterReset([] {
 
 // --- Availability and completion ---------------------------------------------------------------------------------
 
+int32_t TeljesKutatas(int e, int a) { return pontok(szukseges(e, Talalmanyok[a])); }
+
 void Research_TalalmanyUjraSzamol() {
     const bool feloldva = DebugData[DEBUG_RESEARCH] != 0;
     for (int e = 1; e <= std::min(ProgramPlayers2, 18); ++e) {
@@ -266,7 +268,7 @@ void TalalmanyKifejlesztve(int e, int a) {
     if (e < 0 || e > 18 || !talalmany(a)) return;
     TalalmanyTipus& t = Talalmanyok[a];
     if (t.rProjectAllapot[e] == 5) return;
-    t.rKutatasAktIdo[e] = pontok(szukseges(e, t));
+    t.rKutatasAktIdo[e] = TeljesKutatas(e, a);
     t.rProjectAllapot[e] = 5;
     if (((t.rHajotestFix & 1) || t.rHajotest != 0) && ember(e)) {
         TervezAutomatikus(e, a);

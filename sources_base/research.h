@@ -22,6 +22,9 @@ extern const float FajSpeckoKutatasIdoSzorzo[15];
 extern const float FajSpeckoKutatasMoneySzorzo[15];
 // The race's factor from one of those tables; a race beyond them counts 1.
 float FajSzorzo(const float (&tabla)[15], int faj);
+// The progress of a developed invention a of empire e (1 to 192, 0 to 18): its points by the race's factor,
+// truncated, within the 32-bit range.
+int32_t TeljesKutatas(int e, int a);
 
 // Raises locked (1) and visible (2) states of every empire 1 to ProgramPlayers2 as far as the developed
 // prerequisites allow; never lowers a state and leaves 0, 3, 4 and 5 alone.

@@ -238,8 +238,7 @@ void BolygoElfoglal(int p, int e) {
             TalalmanyTipus& r = Talalmanyok[inv];
             if (r.rProjectAllapot[e] > 4) continue;
             r.rNeededNullazva[e] = 1;
-            const int faj = PlayerFaj[e] < 15 ? PlayerFaj[e] : 0;
-            r.rKutatasAktIdo[e] = int32_t(r.rKutatasIdo * FajSpeckoKutatasIdoSzorzo[faj]);
+            r.rKutatasAktIdo[e] = TeljesKutatas(e, inv);
             r.rProjectAllapot[e] = 5;
             Research_TalalmanyUjraSzamol();
             if (e == EN) ScrollUzenetG1(7, nev(r.rNev, sizeof r.rNev).c_str(), false, false);

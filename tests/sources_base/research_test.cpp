@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -164,6 +165,20 @@ TEST_F(Research, DevelopingGivesTheFullPointsAndOpensWhatItWasMissing) {
     EXPECT_EQ(state(3, 41), 3) << "the recomputation runs at once";
     EXPECT_EQ(ResearchAktFejlesztett[3], 0) << "its research ended";
     EXPECT_TRUE(Story_SpecialLog.empty());
+}
+
+TEST_F(Research, TheFullProgressFollowsTheRace) {
+    struct Case {
+        int race;
+        float points;
+        int32_t full;
+    };
+    for (const Case& c : {Case{1, 1000, 700}, Case{2, 1000, 1000}, Case{5, 1000, 1200}, Case{0, 1000, 0},
+                          Case{20, 1000, 1000}, Case{2, 1e12f, INT32_MAX}, Case{2, -1e12f, INT32_MIN}}) {
+        PlayerFaj[3] = uint8_t(c.race);
+        Talalmanyok[A].rKutatasIdo = c.points;
+        EXPECT_EQ(TeljesKutatas(3, A), c.full) << c.race << " " << c.points;
+    }
 }
 
 TEST_F(Research, DevelopingTwiceChangesNothingTheSecondTime) {
