@@ -14,6 +14,7 @@
 #include "sources_base/routines.h"
 #include "sources_base/scroll.h"
 #include "tests/support/legacy_files.h"
+#include "tests/support/legacy_host.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/turn_data.h"
 #include "tests/support/world_hash.h"
@@ -439,6 +440,33 @@ TEST_F(Research, TicksAreDeterministic) {
     Legacy_ResetAll();
     testsupport::build_world_fixture(18);
     EXPECT_NE(testsupport::WorldHash(), first);
+}
+
+TEST(ResearchInTheGame, TheGameLoopResearchesTickByTick) {
+    Legacy_ResetAll();
+    {
+        testsupport::LegacyHost host;
+        ASSERT_EQ(host.init(), 1);
+        ASSERT_TRUE(host.frame());
+        // Between frames the legacy thread is parked: a started game whose local player researches A.
+        testsupport::build_world_fixture(18);
+        TalalmanyTipus& t = Talalmanyok[A];
+        t.rKutatasIdo = 40.0f;
+        t.rKutatasMoney = 400;
+        for (int k = 1; k <= 3; ++k) t.rKutatasSzint[k] = 0;
+        t.rProjectAllapot[1] = 4;
+        ResearchAktFejlesztett[1] = A;
+        const double before = MoneyTeruletenkent[1][3];
+        ASSERT_TRUE(host.frames_until([] { return Talalmanyok[A].rKutatasAktIdo[1] > 0; }, 20, 50));
+        EXPECT_LT(MoneyTeruletenkent[1][3], before) << "the research area pays for it";
+        EXPECT_GT(MoneyHatar[1][3], 0.0);
+        ASSERT_TRUE(host.frames_until([] { return ResearchAktFejlesztett[1] == 0; }, 400, 50));
+        EXPECT_EQ(Talalmanyok[A].rProjectAllapot[1], 5);
+        EXPECT_EQ(Story_SpecialLog.back().v[2], A);
+        EXPECT_EQ(MoneyHatar[1][3], 0.0);
+        EXPECT_EQ(host.terminate(), 0);
+    }
+    Legacy_ResetAll();
 }
 
 // --- Commands -----------------------------------------------------------------------------------------------------
