@@ -6,6 +6,7 @@
 #include "sources_base/multipl.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/qtvmain.h"
+#include "sources_base/routines.h"
 #include "sources_base/spwc.h"
 #include "tests/support/space_battle.h"
 #include "tests/support/turn_data.h"
@@ -172,6 +173,61 @@ TEST_F(BattleCommands, AStartRecordOpensABattleAndAsksForItsScreen) {
     int ships = 0;
     for (int i = 0; i < spw[0].shipSlots(); ++i) ships += spw[0].urhajok[i].hasznalt;
     EXPECT_EQ(ships, 2);
+}
+
+// A battle over a defended planet with fighters, fought to its end with orders replayed on the way: two runs of
+// one seed end alike, tick for tick and in the galaxy's tables.
+TEST(BattleCommandsDeterminism, ABattleWithReplayedOrdersEndsAlikeInTwoRuns) {
+    struct Outcome {
+        int winner, endTick;
+        uint64_t galaxy;
+    };
+    const auto run = [] {
+        Legacy_ResetAll();
+        build_world_fixture();
+        RandomInit(2024);
+        battle_design(1, 10, 5, 6, {{17, 2}, {24, 1}, {39, 1}});
+        battle_design(1, 11, 2, 5, {}, true, 2, 3);
+        battle_design(2, 10, 9, 6, {{18, 1}, {65, 1}, {64, 1}});
+        const int a = battle_fleet(1, 10, 5), b = battle_fleet(2, 10, 3);
+        battle_fighters(a, 11, 10);
+        for (int e = 1; e <= 2; ++e) PlayerKi[e] = 2;
+        Viszony[1][2].vSzovetsegiAllapot = Viszony[2][1].vSzovetsegiAllapot = 1;
+        battle_start({a, b}, 2);
+        const int slot = SpaceWar_NewBattle();
+        EXPECT_EQ(slot, 0);
+        SpwC& s = spw[0];
+        int turn = 0;
+        while (!s.battleOver && s.lepesSzamlalo < 60000) {
+            s.SpaceWarFrissit();
+            if (s.lepesSzamlalo % 500 != 0) continue;
+            // Every 500 ticks a turn: empire 1 sends its first living ship at empire 2's first, empire 2 moves one.
+            int mine = -1, theirs = -1;
+            for (int i = s.shipSlots() - 1; i >= 0; --i) {
+                if (!s.urhajok[i].hasznalt) continue;
+                if (s.urhajok[i].tulaj == 1) mine = i;
+                if (s.urhajok[i].tulaj == 2) theirs = i;
+            }
+            ++datarecv_ido;
+            replay_turn({record(113, 1, {i32(mine), i32(theirs), i32(0)}),
+                         record(112, 2, {f32(0), f32(float(turn % 7) * 10), f32(0), i32(theirs), i32(0)}),
+                         record(119, 1, {i32(turn * 13 % 101), i32(1), i32(0)})});
+            MULTIGET_SpaceWar();
+            ++turn;
+        }
+        Outcome o{s.gyoztes, s.lepesSzamlalo, 0};
+        s.SpaceWarVege();
+        o.galaxy = WorldHash();
+        Legacy_ResetAll();
+        return o;
+    };
+    const Outcome first = run();
+    EXPECT_NE(first.winner, 0);
+    EXPECT_LT(first.endTick, 60000);
+    const Outcome second = run();
+    EXPECT_EQ(second.winner, first.winner);
+    EXPECT_EQ(second.endTick, first.endTick);
+    EXPECT_EQ(second.galaxy, first.galaxy);
 }
 
 } // namespace
