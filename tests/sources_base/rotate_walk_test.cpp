@@ -283,14 +283,11 @@ TEST_F(SceneWalk, BlackOverdrawFollowsOnlyThePlainFaceOutputs) {
 // test unless shiti740; bit 0x800 draws untextured.
 TEST_F(SceneWalk, RenderStateOfAMesh) {
     XVOStruct* mesh = AllocXVO(3, 1, 1, 0);
-    auto* material = static_cast<XVMStruct*>(std::calloc(1, sizeof(XVMStruct)));
     textureDescriptor_* texture = loadtexture("walk_alpha.bmp", 0);
     texture->loaded = 1;
     texture->alpha = 1;
     texture->texture = 42;
-    material->texture = texture;
-    material->owned = 1;
-    mesh->materials[0] = material;
+    mesh->materials[0]->texture = texture;
     const struct {
         uint32_t properties;
         uint8_t opacity;

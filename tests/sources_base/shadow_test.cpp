@@ -64,6 +64,8 @@ TEST_F(Shadow, APassViewsAlongTheLightIntoTheShadowTargetAndKeepsTheCamera) {
     EXPECT_EQ(draws[0].vertices[0].diffuse, 0x80808080u);
     EXPECT_FLOAT_EQ(draws[0].vertices[0].x, 128) << "the world origin at the map's centre";
     EXPECT_FLOAT_EQ(mesh->vertices[0].s, 0.5f) << "the receiver's map coordinates";
+    mainparentxvb->boxes[slot].mesh = nullptr;
+    FreeXVOx(mesh);
     const float third = 1 / std::sqrt(3.0f);
     EXPECT_FLOAT_EQ(fenyegyenes.x, third);
     EXPECT_FLOAT_EQ(fenyegyenes.z, third);
