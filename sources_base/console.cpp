@@ -67,7 +67,6 @@ constexpr size_t MAX_FILE_NAME = 64;
 
 // Game command types.
 enum : int {
-    CMD_RESEARCH_ALL = 49,
     CMD_ALL_WEAPONS = 117,
     CMD_CHAT = 1020,
     CMD_TEXT = 1021,
@@ -533,7 +532,7 @@ const Command commands[] = {
      }},
     {"over", 0, false, [](char*) { DrawOverMode = 2; }},
     {"r", 0, true, [](char*) { develop_everything(); }},
-    {"r2", 0, false, [](char*) { send(CMD_RESEARCH_ALL); }},
+    {"r2", 0, false, [](char*) { send(MULTI_RESEARCH_MIND); }},
     {"dirany", 0, false, [](char*) { flip_debug(DEBUG_IRANY); }},
     {"infoold", 0, false, [](char*) { flip_flag(InfoKellenekOldDolgok); }},
     {"asteroids", 0, true, [](char*) { flip_flag(asteroidak); }},
