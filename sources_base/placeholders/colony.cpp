@@ -34,9 +34,13 @@ const bool registered = (Legacy_RegisterReset([] {
 } // namespace
 
 bool ColonyPlanetInfoMod = false;
+float ColonyCounter = 0;
 
 namespace {
-const bool info_registered = (Legacy_RegisterReset([] { ColonyPlanetInfoMod = false; }), true);
+const bool info_registered = (Legacy_RegisterReset([] {
+                                  ColonyPlanetInfoMod = false;
+                                  ColonyCounter = 0;
+                              }), true);
 } // namespace
 
 int32_t KiMelyikBolygonVan[19];

@@ -26,6 +26,9 @@ extern bool ColonySelectEpuletMode, ColonySelectTax, ColonySelectAutoBuild, Colo
 // The last fleet near each planet.
 extern int32_t BolygoUtolsoKozeliFlotta[201];
 
+// The colony refresher's step counter (drives the selection ring's breathing).
+extern float ColonyCounter;
+
 // The colony screen shows its planet-info panel.
 extern bool ColonyPlanetInfoMod;
 

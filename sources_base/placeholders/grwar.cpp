@@ -20,7 +20,6 @@ namespace {
 const bool registered = (Legacy_RegisterReset([] {
                              LocateTankSuitablePosition_Refusals = 0;
                              CheckLandingZone_Below = 0;
-                             GetWarfareStatus_Answer = 0;
                              for (int& v : ShotSpecWeapon_Last) v = -1;
                          }),
                          true);
@@ -89,7 +88,15 @@ void WF::ShotSpecWeapon(int x, int y, int kind, int player) {
     ShotSpecWeapon_Last[2] = kind;
 }
 
-void WF::Simulate() { Placeholder_Record("WF::Simulate", planet); }
+void WF::Simulate() {
+    // The stand-in settles only a battle that is decided already (one side or nobody on the field).
+    Placeholder_Record("WF::Simulate", planet);
+    simulating = 1;
+    winnerset = 0;
+    const int status = GetStatus();
+    simulating = 0;
+    if (status != -1) GroundWarFinished(planet, status, true);
+}
 void WF::MI() { Placeholder_Record("WF::MI", planet); }
 void WF::RefreshFighters() { fightersout = 0; }
 void WF::RefreshRockets() {}
@@ -189,20 +196,7 @@ void LandingZone::Generate() {
     zonebuilt = 1;
 }
 
-// --- The battle's lifecycle ------------------------------------------------------------------------------------
-
-int GetWarfareStatus_Answer = 0;
-void GroundWarSetBattleStatus() { Placeholder_Record("GroundWarSetBattleStatus"); }
-void FRISSIT_Grwar() { Placeholder_Record("FRISSIT_Grwar"); }
-int GetWarfareStatus(int planet) {
-    Placeholder_Record("GetWarfareStatus", planet);
-    return GetWarfareStatus_Answer;
-}
-void AddOwnTankToPlanet(int design, int planet) { Placeholder_Record("AddOwnTankToPlanet", design, planet); }
-void RemoveTankFromPlanet(int design, int planet, int) { Placeholder_Record("RemoveTankFromPlanet", design, planet); }
-void InitGrWar() { Placeholder_Record("InitGrWar"); }
-void AddTanksToPlanet(int fleet, int planet, bool) { Placeholder_Record("AddTanksToPlanet", fleet, planet); }
-void StartGrWar(int planet) { Placeholder_Record("StartGrWar", planet); }
+// --- What the touch toolbar uses ---------------------------------------------------------------------------------
 
 bool WF_IsOwnTankSelected_Answer = false;
 bool WF_IsOwnTankSelected(int) { return WF_IsOwnTankSelected_Answer; }

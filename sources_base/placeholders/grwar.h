@@ -38,6 +38,3 @@ extern int CheckLandingZone_Below;
 // WF_IsOwnTankSelected_Answer.
 bool WF_IsOwnTankSelected(int planet);
 extern bool WF_IsOwnTankSelected_Answer;
-
-// The lifecycle's stand-in: GetWarfareStatus answers this (0 at start).
-extern int GetWarfareStatus_Answer;

@@ -1,6 +1,7 @@
 // Stand-in for the story engine's switch that shows every fleet and its design-name colours.
 #include "sources_base/placeholders/story.h"
 
+#include "sources_base/grwar.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/spwc.h"
@@ -93,6 +94,8 @@ void st_vSet(int id, int value) {
 #include "sources_base/placeholders/spacewar.h"
 
 int32_t Story_SpWarTiltas, Story_SpWarSimulateTiltas, Story_GrWarSimulateTiltas;
+int32_t Story_UtalokBarkacsolniDeNeLegyenGrwarFrissitesEzenABolygon = 0;
+void StoryMadTankFrissit(WF_Tank* unit) { Placeholder_Record("StoryMadTankFrissit", unit ? unit->slot : -1); }
 std::vector<bool> Story_GroundBattleFinishedLog;
 std::vector<std::vector<spwsflotta>> Story_SpaceBattleFinishedLog;
 
@@ -132,6 +135,7 @@ void Grwar8020hoz(int fleet) { Placeholder_Record("Grwar8020hoz", fleet); }
 namespace {
 const bool tick_registered = (Legacy_RegisterReset([] {
                                   Story_SpWarTiltas = Story_SpWarSimulateTiltas = Story_GrWarSimulateTiltas = 0;
+                                  Story_UtalokBarkacsolniDeNeLegyenGrwarFrissitesEzenABolygon = 0;
                                   Story_GroundBattleFinishedLog.clear();
                                   Story_SpaceBattleFinishedLog.clear();
                               }),

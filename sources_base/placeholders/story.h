@@ -126,6 +126,11 @@ void st_vSet(int id, int value);
 // Story switches of the battle starts: no space battle may start; a space (ground) battle may not be resolved
 // unseen.
 extern int32_t Story_SpWarTiltas, Story_SpWarSimulateTiltas, Story_GrWarSimulateTiltas;
+// A planet whose ground battle step is skipped for one tick (the driver clears it every tick).
+extern int32_t Story_UtalokBarkacsolniDeNeLegyenGrwarFrissitesEzenABolygon;
+class WF_Tank;
+// The story's behaviour of a unit gone mad: it chooses what the unit attacks; recorded with the unit's slot.
+void StoryMadTankFrissit(WF_Tank* unit);
 // A marked fleet (planet) came into the local player's radar; recorded with the fleet (planet).
 void Story_ArrivedToRadarRangeFleet(int fleet);
 void Story_ArrivedToRadarRangeBolygo(int planet);

@@ -10,6 +10,7 @@ void TutorialCheckEvent(int n) { Placeholder_Record("TutorialCheckEvent", n); }
 
 constinit MouseKeyboardAllapot MouseKeyboardAllapotTomb[50000];
 bool TutorialActive = false;
+bool TutorialWaitForBattle = false;
 bool TutorialPaused = false;
 bool TutorialMouseSave = false;
 bool SelfPlaying = false;
@@ -21,6 +22,7 @@ namespace {
 const bool registered = (Legacy_RegisterReset([] {
         for (MouseKeyboardAllapot& step : MouseKeyboardAllapotTomb) step = {};
         TutorialActive = false;
+        TutorialWaitForBattle = false;
         TutorialPaused = false;
         TutorialMouseSave = false;
         SelfPlaying = false;

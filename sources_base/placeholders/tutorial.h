@@ -24,6 +24,7 @@ struct MouseKeyboardAllapot {
 extern MouseKeyboardAllapot MouseKeyboardAllapotTomb[50000];
 
 extern bool TutorialActive;             // a tutorial plays
+extern bool TutorialWaitForBattle;      // the tutorial waits for a battle to start
 extern bool TutorialPaused;             // it is paused
 extern bool TutorialMouseSave;          // a recording runs
 extern bool SelfPlaying;                // the self-playing demo runs

@@ -12,6 +12,7 @@
 #include "sources_base/routines.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/grwar.h"
+#include "tests/support/ground_battle.h"
 #include "sources_base/utkeresg.h"
 #include "sources_base/messages.h"
 #include "sources_base/placeholders/messages_screen.h"
@@ -98,7 +99,10 @@ TEST_F(Keyboard, FunctionKeysRequestTheirScreenUnlessSomethingHoldsIt) {
         {"F11 with a battle", 2, F11, [] { spw[3].aktiv = true; }, 11},
         {"in a space battle", 11, F2, [] {}, 0},
         {"in a space battle, cheat mode", 11, F2, [] { DEBUGX = true; }, 2},
-        {"undecided ground battle", 3, F2, [] { GetWarfareStatus_Answer = 1; }, 0},
+        {"undecided ground battle", 3, F2, [] {
+             AktPlanet = 5;
+             testsupport::set_ground_battle(5, true);
+         }, 0},
         {"options opened during a battle", 13, F2, [] { OptionsHarcFolyik = true; }, 0},
         {"options load-only even in cheat mode", 13, F2, [] { OptionsCsakLoadLehet = DEBUGX = true; }, 0},
         {"messages with a choice", 10, F2, [] { AktValasztasok = 1; }, 0},

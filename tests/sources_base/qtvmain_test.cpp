@@ -21,6 +21,7 @@
 #include "sources_base/frame_driver.h"
 #include "sources_base/grafika.h"
 #include "sources_base/placeholders/grwar.h"
+#include "tests/support/ground_battle.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/newgame.h"
 #include "sources_base/options.h"
@@ -188,7 +189,7 @@ TEST_F(Scheduler, APausedGameOnOtherScreensRunsNoModule) {
     IdoPause = true;
     run_ticks(120);
     EXPECT_FALSE(economy_ran());
-    EXPECT_EQ(count("FRISSIT_Grwar"), 0);
+    EXPECT_EQ(gvalue, 0); // the ground battles' driver did not run
     EXPECT_EQ(Counter, 120);
 }
 
@@ -246,13 +247,12 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
     Talalmanyok[20].rProjectAllapot[2] = 5;
     run_ticks(1);
     EXPECT_EQ(priority_at_relations, 1);
-    // The fire brigades' repair tells the battlefield between the design module and the strategic tick (whose first
-    // stand-in call is the ground battles' status).
+    // The fire brigades' repair tells the battlefield between the design module and the colonies' tick.
     const std::vector<std::string> expected = {
         "FRISSIT_Viszony", "FRISSIT_MI",        "FRISSIT_Spy",    "MI_DIPLOMACY",      "FRISSIT_Trade",
         "FRISSIT_Info",    "Story_Special",     "FRISSIT_MI_FEJLESZTES", "FRISSIT_MI_DESIGN", "FRISSIT_Story",
         "Story_MessageElevules", "FRISSIT_Diplomacy",
-        "FRISSIT_Design",  "WF::DamageBuilding", "GroundWarSetBattleStatus", "FRISSIT_Grwar",   "FRISSIT_Colony",
+        "FRISSIT_Design",  "WF::DamageBuilding", "FRISSIT_Colony",
         "FRISSIT_SpaceWar", "SocketHandleProc", "MultiSendPackets",
     };
     EXPECT_EQ(calls_from("FRISSIT_Viszony"), expected);
@@ -329,19 +329,17 @@ TEST_F(Scheduler, ShownBattlesStopTheDateWhileTheBattlesGoOn) {
     run_ticks(2);
     EXPECT_EQ(Ido, 0);
     EXPECT_EQ(count("FRISSIT_SpaceWar"), 2);
-    EXPECT_EQ(count("FRISSIT_Grwar"), 0);
-    EXPECT_EQ(count("GroundWarSetBattleStatus"), 2);
+    EXPECT_EQ(gvalue, 0);
     Placeholder_Calls().clear();
     AktKep = 3;
     AktPlanet = 4;
-    GetWarfareStatus_Answer = 1;
+    testsupport::set_ground_battle(4, true);
     own_planet_with_damaged_house();
     run_ticks(1);
     EXPECT_EQ(Ido, 0);
-    EXPECT_EQ(count_with("GetWarfareStatus", 4, 0), 1);
     EXPECT_EQ(Epuletek[1][1].eDamage, 1000 - IdoSpeedSzorzo); // the fire brigades still repair
-    EXPECT_EQ(count("FRISSIT_Grwar"), 1);
-    GetWarfareStatus_Answer = 0;
+    EXPECT_EQ(gvalue, 1);
+    testsupport::set_ground_battle(4, false);
     run_ticks(1);
     EXPECT_EQ(Ido, 1);
 }

@@ -151,6 +151,14 @@ TEST_F(Units, MovingAShipLeavesTanksAndEmptiedFleetBehindAndSetsTheMarkers) {
 
 // --- Tanks -------------------------------------------------------------------------------------------------------
 
+// The tanks standing on the planet's battlefield.
+int tanks_on(int planet) {
+    int n = 0;
+    for (int u = 0; u < Warfare[planet - 1].hanytank; ++u)
+        if (const WF_Tank* t = Warfare[planet - 1].Unit(u)) n += t->mennyi;
+    return n;
+}
+
 TEST_F(Units, OnlyPlanetsOneTo200HaveABattlefield) {
     for (const int planet : {-1, 0, 201}) EXPECT_EQ(battlefield_of(planet), nullptr) << planet;
     for (const int planet : {1, 200}) {
@@ -168,13 +176,13 @@ TEST_F(Units, TanksOnAPlanetStandOnItsBattlefieldToo) {
     EXPECT_EQ(Bolygok[1].pHanyTank, 3);
     // One tank: sqrt(tEro x tHP) = sqrt(10 x 10).
     EXPECT_EQ(Bolygok[1].pTankEro, 30);
-    EXPECT_EQ(Placeholder_Count("AddOwnTankToPlanet"), 3);
+    EXPECT_EQ(tanks_on(1), 3);
     EXPECT_EQ(waiting.pinned, -1);
     TankDelete(-1, fixture::TANK, 5); // more than the stack holds
     EXPECT_EQ(stack_of(-1, fixture::TANK), 0);
     EXPECT_EQ(Bolygok[1].pHanyTank, 0);
     EXPECT_EQ(Bolygok[1].pTankEro, 0);
-    EXPECT_EQ(Placeholder_Count("RemoveTankFromPlanet"), 5);
+    EXPECT_EQ(tanks_on(1), 0); // every tank of the planet left its battlefield
 }
 
 TEST_F(Units, TankStrengthIsTruncatedAfterEachAddition) {
@@ -196,7 +204,7 @@ TEST_F(Units, AShipDesignOnAPlanetIsRefusedAndOnAFleetIsCarried) {
     EXPECT_FALSE(TankNew(-1, fixture::VADASZ, 2));
     EXPECT_FALSE(TankIsOk(-1, fixture::VADASZ, 2));
     EXPECT_EQ(WorldHash(), before);
-    EXPECT_EQ(Placeholder_Count("AddOwnTankToPlanet"), 0);
+    EXPECT_EQ(tanks_on(1), 0);
 
     int f = FlottaNew("f", 1, 0, 0, 0, 0);
     ASSERT_TRUE(TankNew(f, fixture::VADASZ, 2));
@@ -236,7 +244,7 @@ TEST_F(Units, AFullStackTablePlacesNothingAndAnswersFalse) {
     EXPECT_FALSE(TankNew(f, fixture::TANK, 2));
     TankNewGrWar(-1, fixture::TANK, 2);
     EXPECT_EQ(WorldHash(), before);
-    EXPECT_EQ(Placeholder_Count("AddOwnTankToPlanet"), 0);
+    EXPECT_EQ(tanks_on(1), 0);
     EXPECT_EQ(Placeholder_Count("WF::RearrangeTankGroups"), 0);
     // A design the fleet has a stack of still joins it.
     EXPECT_TRUE(TankNew(f, fixture::VADASZ, 1));
@@ -264,7 +272,7 @@ TEST_F(Units, MovingTanksKeepsTheSecondMarkerUnlessThePairBoundaryIsCrossed) {
     Placeholder_Calls().clear();
     waiting.pinned = 5;
     TankAtpakol(-1, a, fixture::TANK, 1);
-    EXPECT_EQ(Placeholder_Count("RemoveTankFromPlanet"), 1);
+    EXPECT_EQ(tanks_on(1), 1);
     EXPECT_EQ(waiting.pinned, -1);
     EXPECT_EQ(units_of(a, fixture::TANK), 2);
 }

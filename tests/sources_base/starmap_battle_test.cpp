@@ -1,6 +1,7 @@
 #include "sources_base/starmap_battle.h"
 
 #include "sources_base/colony_economy.h"
+#include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
@@ -276,8 +277,8 @@ TEST_F(BattleStart, AnUndefendedPlanetGoesStraightToTheGroundAndAnOverrunTakesIt
     Starmap_BolygoTamadas(invader, 2);
     EXPECT_EQ(running_battles(), 0);
     EXPECT_EQ(Placeholder_Count("Story_SpaceBattleStarted"), 0);
-    EXPECT_EQ(Placeholder_Count("AddTanksToPlanet"), 1);
     EXPECT_EQ(Placeholder_Count("WF::Simulate"), 1);
+    EXPECT_EQ(Flottak[invader].fHanyTank, 1); // the tank landed and came back
     EXPECT_EQ(Bolygok[2].pTulaj, 1);
     EXPECT_EQ(ticker(), std::vector<int>{22});
     EXPECT_EQ(BattlesWon[0], 1);
@@ -292,8 +293,11 @@ TEST_F(BattleStart, ADefendedPlanetFightsInSpaceFirstAndASurvivorLandsItsTroops)
     Bolygok[2].pTankEro = 1000000; // no ground overrun: the colony screen shows it
     Starmap_BolygoTamadas(invader, 2);
     EXPECT_EQ(Placeholder_Count("Story_SpaceBattleStarted"), 1);
-    EXPECT_EQ(Placeholder_Count("StartGrWar"), 1);
-    EXPECT_EQ(Placeholder_Count("AddTanksToPlanet"), 1);
+    // The gun fell in space: with nobody left to defend it the ground battle is decided as it starts, and a planet
+    // without buildings is left to nobody.
+    EXPECT_EQ(HanyEpulet[2], 0);
+    EXPECT_EQ(Bolygok[2].pTulaj, 0);
+    EXPECT_EQ(Flottak[invader].fHanyTank, 1);
     EXPECT_EQ(Placeholder_Count("DiplomaciaMegtamadas"), 2); // in space and on the ground
 }
 

@@ -1,6 +1,7 @@
 #include "sources_base/starmap_generate.h"
 
 #include "sources_base/file.h"
+#include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
@@ -159,6 +160,7 @@ TEST_F(Galaxy, HomePlanetsAreInhabitedWithTheirStartingBuildings) {
     BirodalomEl[4] = 0;
     testsupport::LegacyDataDir folder;
     testsupport::load_terrain(folder, {}, testsupport::one_descriptor_per_surface());
+    Warfare[0].groupmaxsize = 7;
     generate(60);
     std::vector<int> homes;
     for (int l = 1; l <= 8; ++l) {
@@ -198,7 +200,7 @@ TEST_F(Galaxy, HomePlanetsAreInhabitedWithTheirStartingBuildings) {
     EXPECT_EQ(owned, 7);
     // Every planet has a descriptor of its final surface type, the home planets' chosen types included.
     for (int p = 1; p <= 60; ++p) EXPECT_EQ(Bolygok[p].pMap, Bolygok[p].pFelszin - 1) << p;
-    EXPECT_EQ(Placeholder_Count("InitGrWar"), 1);
+    EXPECT_EQ(Warfare[0].groupmaxsize, 1); // the battlefields were prepared
 }
 
 TEST_F(Galaxy, AddPlanetGivesASmallColonyPreferringTheStoryPlanetsOfThePlayer) {

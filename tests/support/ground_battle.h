@@ -41,4 +41,17 @@ inline void build_ground_world() {
     install_terrain(nullptr);
 }
 
+// Makes the planet's ground battle undecided (a unit of empires 1 and 2 on the field), or decided with nobody left.
+inline void set_ground_battle(int planet, bool undecided) {
+    WF& field = Warfare[planet - 1];
+    field.Free();
+    field.winner = field.winnerset = 0;
+    field.endcountdown = -1;
+    if (!undecided) return;
+    for (int side : {1, 2}) {
+        WF_Tank& t = *field.Tanks[size_t(field.NewUnitSlot())];
+        t.side = t.origside = side;
+    }
+}
+
 } // namespace testsupport

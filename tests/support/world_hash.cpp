@@ -39,16 +39,23 @@ void add_growable(std::vector<WorldSpan>& spans, const char* name, const T* tabl
 }
 
 // The ground battlefields under the name "Warfare": per field the run of timers, per-side values and the battle
-// AI's records from selfdestruct to retreat, the result words, the unit-slot flags, and per unit in use
-// its flags, size, side, cells and search state with its tanks' hit points and origins.
+// AI's records from selfdestruct to retreat, the result words, the end countdown, the unit-slot flags, and per unit
+// in use its flags, size, side, cells and search state with its tanks' hit points and origins, its position, drive,
+// turning, aim, weapon timers and stocks; and the ground battles' tick count.
 void add_battlefields(std::vector<WorldSpan>& spans) {
     const auto run = [&spans](const void* from, const void* to_end) {
         const auto* a = static_cast<const char*>(from);
         spans.push_back({"Warfare", a, size_t(static_cast<const char*>(to_end) - a)});
     };
+    // Fields one by one where a record has padding.
+    const auto value = [&spans](const auto& v) { spans.push_back({"Warfare", &v, sizeof v}); };
+    value(gvalue);
     for (const WF& w : Warfare) {
         run(&w.selfdestruct, std::end(w.retreat));
         run(&w.winner, &w.winnerset + 1); // weather and background come from the local generator
+        value(w.endcountdown);
+        value(w.finished);
+        value(w.fightersout);
         if (w.hanytank <= 0) continue;
         spans.push_back({"Warfare", w.Used.data(), w.Used.size()});
         for (int s = 0; s < w.hanytank; ++s) {
@@ -58,6 +65,24 @@ void add_battlefields(std::vector<WorldSpan>& spans) {
             run(&t->gridx, &t->goalradius + 1);
             run(&t->target, &t->aigoal + 1);
             run(&t->hurttimer, &t->lastattacker + 1);
+            // The unit's own step: position, drive, turning, aim, timers and stocks.
+            run(&t->destx, &t->desty + 1);
+            run(&t->dirx, &t->turretturnspeed + 1);
+            run(&t->heading, &t->worldz + 1);
+            run(&t->paralysedtime, std::end(t->reloadtime));
+            value(t->aimangle);
+            value(t->bodymatrix);
+            value(t->turnfirst);
+            value(t->speedfactor);
+            value(t->steptimer);
+            value(t->minesleft);
+            value(t->wantheading);
+            value(t->firerange);
+            value(t->layingmines);
+            run(&t->lastminex, &t->lastminey + 1);
+            value(t->followed);
+            value(t->minelayers);
+            value(t->transporter.state);
             if (t->mennyi > 0) {
                 spans.push_back({"Warfare", t->hp.data(), t->hp.size() * sizeof(int32_t)});
                 spans.push_back({"Warfare", t->origin.data(), t->origin.size() * sizeof(int32_t)});
