@@ -8,6 +8,7 @@
 #include "kxlib/kxnet/kxnet.h"
 #include "kxlib/kxres/kxres.h"
 #include "sources_base/colony_multi.h"
+#include "sources_base/research.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/messages.h"
 #include "sources_base/placeholders/save.h"
@@ -274,8 +275,14 @@ seeds_t turn_records() {
                            record(MULTI_COLONY_ROBBANT, 1, {i32(1), i32(0), i32(1)}),
                            record(MULTI_COLONY_AKNA, 1, {i32(1), i32(0), Bytes{1}})})
         append(colony, r);
+    Bytes research;
+    for (const Bytes& r : {record(MULTI_RESEARCH_START, 1, {i32(40)}), record(MULTI_RESEARCH_SURGOS, 1),
+                           record(MULTI_RESEARCH_STOP, 2, {i32(3)}), record(MULTI_RESEARCH_START, 2, {i32(149)}),
+                           record(MULTI_RESEARCH_MIND, 3)})
+        append(research, r);
     return {{"commands", ::text(turn)},
             {"colony", ::text(colony)},
+            {"research", ::text(research)},
             {"one", ::text(record(25, 1, {i32(1), i32(3), i32(2)}))}};
 }
 

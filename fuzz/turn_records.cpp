@@ -1,13 +1,14 @@
 // The typed command records of a lock-step turn as peers send them: the input is the turn's data, indexed and
 // replayed on a small world (three empires, three planets, a fleet of each player, two units on planet 1's
-// battlefield) by the galaxy's commands, then the colony's; the records no module takes are taken field by field
-// as a later module would.
+// battlefield) by the galaxy's commands, the colony's and the research commands, with one research tick after
+// them; the records no module takes are taken field by field as a later module would.
 #include "fuzz/fuzz_support.h"
 #include "sources_base/colony_multi.h"
 #include "sources_base/grwar.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/multipl.h"
 #include "sources_base/placeholders/grwar.h"
+#include "sources_base/research.h"
 #include "sources_base/starmap_multi.h"
 #include "sources_base/starmap_production.h"
 #include "tests/support/legacy_world.h"
@@ -35,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     datarecv_list[((datarecv_ido % 100) + 100) % 100] = turn; // the reset deletes it
     MULTIGET_Starmap();
     MULTIGET_Colony();
+    MULTIGET_Research();
+    FRISSIT_Research();
 
     int length[3] = {};
     char field[3][16];
