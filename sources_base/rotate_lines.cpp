@@ -24,14 +24,6 @@ _D3DTLVERTEX vertex_at(const PONTTYPE& p, uint32_t colour) {
     return v;
 }
 
-// A colour whose alpha byte is a transparency, as an opaque colour scaled by the opacity.
-uint32_t opaque(uint32_t colour) {
-    const uint32_t f = 255 - (colour >> 24);
-    uint32_t out = 0xFF000000u;
-    for (int shift = 0; shift < 24; shift += 8) out |= (((colour >> shift) & 0xFF) * f / 256) << shift;
-    return out;
-}
-
 // Both ends in camera space: nothing when both lie on the eye's side of the near plane, else cut there and drawn.
 void camera_line(_D3DTLVERTEX a, _D3DTLVERTEX b) {
     if (a.z > zclip && b.z > zclip) return;
@@ -118,7 +110,7 @@ void line3d3(PONTTYPE a, PONTTYPE b, uint32_t colour) {
     setrenderstate_ZWRITE(false);
     setrenderstate_BLEND(GL_ONE, GL_ONE);
     setrenderstate_TEXTUREHANDLE(nulltexture);
-    _D3DTLVERTEX v[2] = {vertex_at(a, opaque(colour)), vertex_at(b, opaque(colour))};
+    _D3DTLVERTEX v[2] = {vertex_at(a, opaque_colour(colour)), vertex_at(b, opaque_colour(colour))};
     for (_D3DTLVERTEX& e : v) {
         e.z = 1 - zbm / -e.z;
         e.rhw = 1 - e.z;
@@ -230,6 +222,13 @@ void kiralyflarerajzolo(const PONTTYPE* p, float h, textureDescriptor_* texture)
     gl_draw_tlv(4, v, 4, 6, indices);
 }
 
+uint32_t opaque_colour(uint32_t colour) {
+    const uint32_t f = 255 - (colour >> 24);
+    uint32_t out = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) out |= (((colour >> shift) & 0xFF) * f / 256) << shift;
+    return out;
+}
+
 float ujpont(const PONTTYPE* a, const PONTTYPE* b, PONTTYPE* out, float t) {
     out->x = a->x + (b->x - a->x) * t;
     out->y = a->y + (b->y - a->y) * t;
@@ -253,8 +252,8 @@ void Lines(VONALTYPE* lines, int count) {
         if (l.startcolor == 0) continue;
         _D3DTLVERTEX& a = v[k];
         _D3DTLVERTEX& b = v[k + 1];
-        a = vertex_at(camera_point(l.start), opaque(l.startcolor));
-        b = vertex_at(camera_point(l.end), opaque(l.endcolor));
+        a = vertex_at(camera_point(l.start), opaque_colour(l.startcolor));
+        b = vertex_at(camera_point(l.end), opaque_colour(l.endcolor));
         if (!(a.z < zclip) && !(b.z < zclip)) continue; // wholly on the eye's side of the near plane
         k += 2;
         const _D3DTLVERTEX from = a, to = b;

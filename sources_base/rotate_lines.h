@@ -43,6 +43,8 @@ void kiralyvonalhuzo(const PONTTYPE* points, float thickness, int count, float t
 // An additive textured square of half size size at a world point (its fourth word the colour); nothing when the
 // point is not in front of the eye.
 void kiralyflarerajzolo(const PONTTYPE* point, float size, textureDescriptor_* texture);
+// A colour whose alpha byte is a transparency (0 opaque) as an opaque colour: each of R, G, B x (255 - A) / 256.
+uint32_t opaque_colour(uint32_t colour);
 // out = a + (b - a) t (x, y, z); answers out.z.
 float ujpont(const PONTTYPE* a, const PONTTYPE* b, PONTTYPE* out, float t);
 

@@ -10,7 +10,7 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/lighting.h"
 #include "sources_base/rotate_lines.h"
-#include "sources_base/placeholders/particles.h"
+#include "sources_base/rotate_particles.h"
 #include "sources_base/rotate.h"
 #include "sources_base/shadow.h"
 #include "sources_base/textures.h"

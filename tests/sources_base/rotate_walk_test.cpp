@@ -127,13 +127,7 @@ TEST_F(SceneWalk, BackToFrontOrderIsStableAndKeepsCulledChildrenInPlace) {
 // taken while valtashatar x 30^level < the size (the record's, times 4) x nextsize^2, at most 10 steps, or
 // maxlevelszint with bit 0x10000000; with bit 0x4000000 the end of the chain is drawn.
 TEST_F(SceneWalk, LevelsOfDetail) {
-    XVOStruct* chain = nullptr;
-    for (int level = 11; level >= 0; --level) {
-        XVOStruct* mesh = AllocXVO(3, level + 1, 0, 0);
-        mesh->nextsize = 1;
-        mesh->nextlevel = chain;
-        chain = mesh;
-    }
+    XVOStruct* chain = testsupport::detail_chain(12);
     const struct {
         float size; // the record's projected size x 4
         uint32_t properties;

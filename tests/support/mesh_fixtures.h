@@ -43,6 +43,19 @@ inline XVOStruct* lod_chain() {
     return fine;
 }
 
+// A detail chain of levels meshes, each switching to the next at nextsize 1; level n holds n + 1 faces, so the
+// faces a walk counts tell the level it drew. The chain is freed with its first mesh.
+inline XVOStruct* detail_chain(int levels) {
+    XVOStruct* chain = nullptr;
+    for (int level = levels - 1; level >= 0; --level) {
+        XVOStruct* mesh = AllocXVO(3, level + 1, 0, 0);
+        mesh->nextsize = 1;
+        mesh->nextlevel = chain;
+        chain = mesh;
+    }
+    return chain;
+}
+
 // A container holding the given children (null for a null box) under the given slot names, with the slot
 // settings of a loaded hierarchy. The container owns its children.
 inline XVBStruct* named_container(const std::vector<std::pair<std::string, XVBStruct*>>& children,
