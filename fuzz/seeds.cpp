@@ -26,6 +26,7 @@
 #include "tests/support/png_writer.h"
 #include "tests/support/pvr_writer.h"
 #include "tests/support/raw_writer.h"
+#include "tests/support/space_battle.h"
 #include "tests/support/turn_data.h"
 #include "tests/support/zelvoani_writer.h"
 
@@ -323,6 +324,15 @@ seeds_t frame_animation() {
             {"packed", '\x03' + testsupport::zelvoani_file(4, 2, palette, {packed, fill}, true)}};
 }
 
+// Formations of a few slots of every kind, one with way points; the first byte picks the editor (1) or a battle.
+seeds_t formation() {
+    using testsupport::formation_slot;
+    const std::string file = testsupport::formation_file(
+        {formation_slot(60, 60, 5, 0), formation_slot(66, 60, 5, 3, {{66, 60, 5, 0}, {70, 64, 5, 0}}),
+         formation_slot(60, 70, 4, 7), formation_slot(64, 64, 6, 11)});
+    return {{"battle", '\x16' + file}, {"editor", '\x01' + file}, {"empty", '\x00' + testsupport::formation_file({})}};
+}
+
 seeds_t resource_text() {
     return {{"ship.res", "; a ship\r\n[ship]\r\nspeed 10 20.5 -3 7\r\nname \"Tessaral\" 4\r\n[engine]\r\n 1 2 3;x\r\n"}};
 }
@@ -379,6 +389,6 @@ std::map<std::string, fuzz::seeds_t> fuzz::make_corpus() {
         {"messages", messages()},           {"save_records", save_records()},
         {"legacy_pictures", legacy_pictures()}, {"turn_records", turn_records()},
         {"xv_archive", xv_archive()},       {"colony_terrain", colony_terrain()},
-        {"frame_animation", frame_animation()},
+        {"frame_animation", frame_animation()}, {"formation", formation()},
     };
 }

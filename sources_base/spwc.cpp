@@ -72,6 +72,7 @@ void SpwC_ResetAll() {
         slot.freeArrays();
         slot.Init();
     }
+    felallasFree();
     SpWarAktXRange = SpWarAktYRange = SpWarAktZRange = 0;
 }
 

@@ -69,6 +69,14 @@ bool felallasFajlOlvas(const char* name, std::vector<felallashely>& out) {
             return false;
         }
         h.waypointCount = std::clamp(h.waypointCount, 1, 4);
+        // Points from the file are kept on the grid, so every position made of them lies in the battle box.
+        const auto racson = [](RACSPONTTYPE& p) {
+            p.x = std::clamp(p.x, 0, racsMeret[0] - 1);
+            p.y = std::clamp(p.y, 0, racsMeret[1] - 1);
+            p.z = std::clamp(p.z, 0, racsMeret[2] - 1);
+        };
+        racson(h.pont);
+        for (RACSPONTTYPE& w : h.slotWaypoints) racson(w);
     }
     return true;
 }

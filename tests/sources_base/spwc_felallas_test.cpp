@@ -14,6 +14,8 @@
 
 #include <sys/stat.h>
 
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -153,6 +155,16 @@ TEST_F(Formations, DamagedFilesAreRefusedAndLeaveTheFormationAlone) {
     ASSERT_TRUE(s.FelallasLoad("counts"));
     EXPECT_EQ(aktfelallas.slots[0].waypointCount, 1);
     EXPECT_EQ(aktfelallas.slots[1].waypointCount, 4);
+
+    // Points off the grid are brought onto its edge; a slot's kind is left as it is.
+    write_formation(*data, "far",
+                    formation_file({formation_slot(-5, 200, INT32_MIN, 7, {{INT32_MAX, 3, 10, 2}, {1, -1, 4, 0}})}));
+    ASSERT_TRUE(s.FelallasLoad("far"));
+    const felallashely& far = aktfelallas.slots[0];
+    EXPECT_EQ((std::array{far.pont.x, far.pont.y, far.pont.z, far.pont.w}), (std::array{0, 127, 0, 7}));
+    EXPECT_EQ((std::array{far.slotWaypoints[0].x, far.slotWaypoints[0].y, far.slotWaypoints[0].z}),
+              (std::array{127, 3, 9}));
+    EXPECT_EQ(far.slotWaypoints[1].y, 0);
 }
 
 TEST_F(Formations, EditorLoadMakesMarkersOfKnownClasses) {
