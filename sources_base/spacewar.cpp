@@ -1,7 +1,9 @@
 // The space battle's slots and screen state; see the header.
 #include "sources_base/spacewar.h"
 
+#include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
+#include "sources_base/qtvmain.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/inter.h"
@@ -73,3 +75,14 @@ int SpaceWar_NewBattle() {
 }
 
 void SpaceWar_Init() {}
+
+void FRISSIT_SpaceWar() {
+    // A single-player game holds its battles while another screen is shown; a network game runs them all.
+    if (AktKep != SCREEN_SPACE_BATTLE && !MultiPlayerMode) return;
+    const int addressed = AktSpaceWar;
+    for (int s = 0; s < 10; ++s) {
+        aktival(s);
+        spw[s].frissit();
+    }
+    aktival(addressed);
+}

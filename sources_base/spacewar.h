@@ -40,3 +40,6 @@ void SpaceWar_Init();
 // Applies the battle commands of the replayed turn (types 110 to 119, then 1100 to 1110) and ends a network battle
 // once every human player has left it. Records that do not fit the running slot they name are dropped.
 void MULTIGET_SpaceWar();
+// The game step of every slot in index order, only while the battle screen is shown or in a network game; the
+// addressed slot is the same afterwards.
+void FRISSIT_SpaceWar();

@@ -9,7 +9,6 @@ void SpaceWar_Kilep() { Placeholder_Record("SpaceWar_Kilep"); }
 void SpaceWar_Main() { Placeholder_Record("SpaceWar_Main"); }
 void SpaceWar_MouseInit() { Placeholder_Record("SpaceWar_MouseInit"); }
 void SpaceWar_MouseInit2() { Placeholder_Record("SpaceWar_MouseInit2"); }
-void FRISSIT_SpaceWar() { Placeholder_Record("FRISSIT_SpaceWar"); }
 void FRISSIT_SpaceWar2() { Placeholder_Record("FRISSIT_SpaceWar2"); }
 void SpaceWar_Autoscroll() { Placeholder_Record("SpaceWar_Autoscroll"); }
 void InitSpaceWarSpeech() { Placeholder_Record("InitSpaceWarSpeech"); }

@@ -13,7 +13,6 @@ void SpaceWar_Kilep();
 void SpaceWar_Main();
 void SpaceWar_MouseInit();
 void SpaceWar_MouseInit2();
-void FRISSIT_SpaceWar();
 void FRISSIT_SpaceWar2();
 void SpaceWar_Autoscroll();
 void InitSpaceWarSpeech();

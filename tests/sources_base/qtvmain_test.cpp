@@ -179,7 +179,6 @@ TEST_F(Scheduler, APausedColonyScreenRunsTheEconomyEvery60Ticks) {
     EXPECT_EQ(Bolygok[1].pAutoBuildOsszegyultPrioritas, 0);
     EXPECT_EQ(Epuletek[1][1].eDamage, 1000);
     EXPECT_EQ(strategic_ticks(), 0);
-    EXPECT_EQ(count("FRISSIT_SpaceWar"), 0);
     EXPECT_EQ(count("MultiSendPackets"), 120); // the turn step goes on
     EXPECT_EQ(count("TutorialFrissit"), 600);        // and so do the sub-ticks
     EXPECT_EQ(Ido, 0);
@@ -253,7 +252,7 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
         "FRISSIT_Info",    "Story_Special",     "FRISSIT_MI_FEJLESZTES", "FRISSIT_MI_DESIGN", "FRISSIT_Story",
         "Story_MessageElevules", "FRISSIT_Diplomacy",
         "FRISSIT_Design",  "WF::DamageBuilding", "FRISSIT_Colony",
-        "FRISSIT_SpaceWar", "SocketHandleProc", "MultiSendPackets",
+        "SocketHandleProc", "MultiSendPackets",
     };
     EXPECT_EQ(calls_from("FRISSIT_Viszony"), expected);
     EXPECT_EQ(Nap, 7);
@@ -326,9 +325,11 @@ TEST_F(Scheduler, ATransitionFreezesSinglePlayerTimeButNotMultiplayer) {
 
 TEST_F(Scheduler, ShownBattlesStopTheDateWhileTheBattlesGoOn) {
     AktKep = 11;
+    ASSERT_TRUE(spw[0].InitSpaceWar());
+    spw[0].aktiv = true;
     run_ticks(2);
     EXPECT_EQ(Ido, 0);
-    EXPECT_EQ(count("FRISSIT_SpaceWar"), 2);
+    EXPECT_EQ(spw[0].lepesSzamlalo, 2 * IdoSpeedSzorzoBattle);
     EXPECT_EQ(gvalue, 0);
     Placeholder_Calls().clear();
     AktKep = 3;

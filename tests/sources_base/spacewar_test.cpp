@@ -1,14 +1,18 @@
 #include "sources_base/spacewar.h"
 
 #include "sources_base/inter.h"
+#include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/story.h"
+#include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"
 #include "tests/support/space_battle.h"
 #include "tests/support/world_test.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace {
 
@@ -137,6 +141,32 @@ TEST_F(BattleSlots, TheAsteroidSwitchSkipsTheFieldDraw) {
     ASSERT_TRUE(spw[3].InitSpaceWar());
     EXPECT_TRUE(spw[3].aszteroidak);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(spw[3].aszteroidaDarab[k], forced[k]);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BattleSlots, GameStepRunsEverySlotOnTheBattleScreenOrInANetworkGame) {
+    ASSERT_EQ(start({fleet(1), fleet(2)}), 0);
+    ASSERT_EQ(start({fleet(1), fleet(3)}), 1);
+    const auto ticks = [] { return std::array{spw[0].lepesSzamlalo, spw[1].lepesSzamlalo, spw[2].lepesSzamlalo}; };
+    const auto before = ticks();
+    const struct {
+        int screen;
+        bool network;
+        int step; // game steps each running slot takes
+    } cases[] = {{SCREEN_SPACE_BATTLE, false, 1}, {SCREEN_GALAXY_MAP, false, 0}, {SCREEN_GALAXY_MAP, true, 1}};
+    int expected = 0;
+    for (const auto& c : cases) {
+        AktKep = c.screen;
+        MultiPlayerMode = c.network;
+        FRISSIT_SpaceWar();
+        expected += c.step * IdoSpeedSzorzoBattle;
+        EXPECT_EQ(ticks(), (std::array{before[0] + expected, before[1] + expected, before[2]})) << c.screen;
+        EXPECT_EQ(AktSpaceWar, 1); // the slot addressed before
+        EXPECT_EQ(AktSpaceWarp, &spw[1]);
+    }
 }
 
 } // namespace
