@@ -359,6 +359,7 @@ struct SpwCAdat {
     bool followSelection = false;
     uint32_t nowMs = 0;
     float zoomSpeed = 0;
+    float zoomInput = 0, yawInput = 0, pitchInput = 0; // the keyboard's view inputs of the animation step
     paneltipus vadaszPanel, infoPanel, hajoInfoPanel, negyedikPanel;
     paneltipus* panelek[10] = {};
     int32_t bolygo = 0;   // planet of the battle, 0 open space
@@ -648,6 +649,20 @@ public:
     void Particlefrissites() {}
     // The slot's closing update: the equipment step runs again.
     void frissit2() { SpaceWarSpecialpodfrissit(); }
+
+    // --- Stand-ins of the screen (placeholders/spacewar) ---------------------------------------------------------
+    // The screen's halves that later parts build: the per-frame input, the drawing, the small and the large info
+    // panel, the graphics built and released, the editor's board, the flight back to the galaxy map (it sets
+    // exitFlight and keeps the battle screen with its change cancelled) and the animation step.
+    void main();
+    void screenfrissites();
+    void kisinfokiir(int a, int b, int c);
+    void nagyinfokiir(int a, int b);
+    void initgfx();
+    void unloadgfx();
+    void initeditor();
+    void Starmapvisszaallit();
+    void SpaceWarFrissit2();
 
     ElementList list; // the battle's effect elements
 

@@ -1,26 +1,44 @@
 // Stand-in for the space battles (screen 11); see the header.
 #include "sources_base/placeholders/spacewar.h"
 
+#include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
+#include "sources_base/qtvmain.h"
 #include "sources_base/placeholders/call_log.h"
 
-void SpaceWar_Belep() { Placeholder_Record("SpaceWar_Belep"); }
-void SpaceWar_Kilep() { Placeholder_Record("SpaceWar_Kilep"); }
-void SpaceWar_Main() { Placeholder_Record("SpaceWar_Main"); }
+#include <cmath>
+
 void SpaceWar_MouseInit() { Placeholder_Record("SpaceWar_MouseInit"); }
 void SpaceWar_MouseInit2() { Placeholder_Record("SpaceWar_MouseInit2"); }
-void FRISSIT_SpaceWar2() { Placeholder_Record("FRISSIT_SpaceWar2"); }
 void SpaceWar_Autoscroll() { Placeholder_Record("SpaceWar_Autoscroll"); }
+void SpaceWar_Move(float dx, float dy) {
+    Placeholder_Record("SpaceWar_Move", int64_t(std::lround(dx * 100)), int64_t(std::lround(dy * 100)));
+}
 void InitSpaceWarSpeech() { Placeholder_Record("InitSpaceWarSpeech"); }
 
 int32_t acttick2;
 int32_t beszedlasttick;
 
-bool spacewarbanvanbarkacs = false;
-
-namespace {
-const bool newgame_registered = (Legacy_RegisterReset([] { spacewarbanvanbarkacs = false; }), true);
-} // namespace
+void SpwC::main() { Placeholder_Record("SpwC::main", this - spw); }
+void SpwC::screenfrissites() { Placeholder_Record("SpwC::screenfrissites", this - spw); }
+void SpwC::kisinfokiir(int a, int b, int) { Placeholder_Record("SpwC::kisinfokiir", a, b); }
+void SpwC::nagyinfokiir(int a, int b) { Placeholder_Record("SpwC::nagyinfokiir", a, b); }
+void SpwC::initgfx() {
+    Placeholder_Record("SpwC::initgfx", this - spw);
+    latszik = true;
+}
+void SpwC::unloadgfx() {
+    Placeholder_Record("SpwC::unloadgfx", this - spw);
+    latszik = false;
+}
+void SpwC::initeditor() { Placeholder_Record("SpwC::initeditor", this - spw); }
+void SpwC::Starmapvisszaallit() {
+    Placeholder_Record("SpwC::Starmapvisszaallit", this - spw);
+    exitFlight = true;
+    AktKep = SCREEN_SPACE_BATTLE;
+    Atlepes = Belep = false;
+}
+void SpwC::SpaceWarFrissit2() { Placeholder_Record("SpwC::SpaceWarFrissit2", this - spw); }
 
 bool spacewareditormode;
 bool kelltereptargyarnyek;

@@ -8,21 +8,16 @@
 #include <cstdint>
 #include <vector>
 
-void SpaceWar_Belep();
-void SpaceWar_Kilep();
-void SpaceWar_Main();
 void SpaceWar_MouseInit();
 void SpaceWar_MouseInit2();
-void FRISSIT_SpaceWar2();
 void SpaceWar_Autoscroll();
+// Pans the shown battle's view; recorded with the speeds in hundredths.
+void SpaceWar_Move(float dx, float dy);
 void InitSpaceWarSpeech();
 
 // The shown battle's animation counter and its value at the last battle speech (speech at most every 30 counts).
 extern int32_t acttick2;
 extern int32_t beszedlasttick;
-
-// A space battle's pop-up is open.
-extern bool spacewarbanvanbarkacs;
 
 #include <string>
 #include <vector>

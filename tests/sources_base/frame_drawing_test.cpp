@@ -122,7 +122,7 @@ TEST_F(FrameDrawing, EachScreenHasItsOwnFunctionsAndScreensTwelveAndSeventeenNon
         const char* drawing;
     } const cases[] = {
         {1, "Help_MouseInit2", "GFX_Help"},         {2, "Starmap_MouseInit2", "GFX_Starmap"},
-        {11, "SpaceWar_MouseInit2", "GFX_SpaceWar"}, {12, nullptr, nullptr},
+        {11, "SpaceWar_MouseInit2", "SpwC::screenfrissites"}, {12, nullptr, nullptr},
         {13, "Options_MouseInit2", "GFX_Options"},  {14, "Start_MouseInit2", "GFX_Start"},
         {15, "MainScr_MouseInit2", "GFX_MainScr"},  {16, "Irc_MouseInit2", "GFX_Irc"},
         {17, nullptr, nullptr},
@@ -134,8 +134,10 @@ TEST_F(FrameDrawing, EachScreenHasItsOwnFunctionsAndScreensTwelveAndSeventeenNon
         EXPECT_EQ(draw_frame(), 1);
         std::vector<std::string> names = call_names();
         std::vector<std::string> screen_calls;
+        // The battle screen draws each of its slots: one entry for them.
         for (const std::string& n : names)
-            if (n.find("_MouseInit2") != std::string::npos || n.rfind("GFX_", 0) == 0)
+            if ((n.find("_MouseInit2") != std::string::npos || n.rfind("GFX_", 0) == 0 || (c.drawing && n == c.drawing)) &&
+                (screen_calls.empty() || screen_calls.back() != n || n == "GFX_DrawOver"))
                 screen_calls.push_back(n);
         std::vector<std::string> expected = {"GFX_DrawOver"};
         EXPECT_EQ(Mouse_Szoveg_OnOff_Lekerdez(-28), c.screen <= 13); // the chrome's zones on the game screens

@@ -1,18 +1,34 @@
 #include "sources_base/spacewar.h"
 
+#include "sources_base/Spwartab.h"
+#include "sources_base/control_config.h"
+#include "sources_base/file.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
+#include "sources_base/mouse.h"
+#include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
+#include "sources_base/placeholders/options.h"
+#include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"
+#include "sources_base/routines_music.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/legacy_files.h"
 #include "tests/support/space_battle.h"
 #include "tests/support/world_test.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -166,6 +182,219 @@ TEST_F(BattleSlots, GameStepRunsEverySlotOnTheBattleScreenOrInANetworkGame) {
         EXPECT_EQ(ticks(), (std::array{before[0] + expected, before[1] + expected, before[2]})) << c.screen;
         EXPECT_EQ(AktSpaceWar, 1); // the slot addressed before
         EXPECT_EQ(AktSpaceWarp, &spw[1]);
+    }
+}
+
+} // namespace
+
+// --- Screen 11 -------------------------------------------------------------------------------------------------------
+
+namespace {
+
+// Calls of the stand-in for the slot.
+int calls_for_slot(const char* name, int slot) {
+    return int(std::count_if(Placeholder_Calls().begin(), Placeholder_Calls().end(), [&](const PlaceholderCall& c) {
+        return std::strcmp(c.name, name) == 0 && c.a == slot;
+    }));
+}
+
+// A running battle in slot 0 shown from the galaxy map, with the button texts in the text table.
+class BattleScreen : public BattleSlots {
+protected:
+    void SetUp() override {
+        BattleSlots::SetUp();
+        data = std::make_unique<LegacyDataDir>();
+        std::vector<text_entry> texts;
+        for (int i = 1; i <= 20; ++i) texts.push_back({11, 3, i, "t" + std::to_string(i)});
+        texts[0].text = "Lasers %d%%";
+        texts[1].text = "Guns %s%n";
+        texts[10].text = "Formation number %03d is long"; // 29 characters: cut to 19
+        data->write_text("txt11.txt", text_table_file(texts));
+        StringRead("txt11.txt");
+        ASSERT_EQ(start({fleet(1), fleet(2)}), 0);
+        KepernyokLetiltva[SCREEN_RESEARCH] = true;
+        OldKep = SCREEN_GALAXY_MAP;
+        AktKep = SCREEN_SPACE_BATTLE;
+        Mouse_Akt_x = 638;
+        Mouse_Akt_y = 100;
+        OldIdo = OldIdo2 = 100000;
+        Placeholder_Calls().clear();
+    }
+    static bool all_banned() {
+        return std::all_of(std::begin(KepernyokLetiltva), std::end(KepernyokLetiltva), [](bool b) { return b; });
+    }
+    // Leaves the battle for the screen: the first leave starts the flight back; once it has ended, the leave
+    // runs again.
+    static void leave_for(int screen) {
+        AktKep = screen;
+        SpaceWar_Kilep();
+        AktKep = screen;
+        SpaceWar_Kilep();
+    }
+    std::unique_ptr<LegacyDataDir> data;
+    FakeClock clock{100000}; // the scheduler that loading a picture runs makes no steps
+};
+
+TEST_F(BattleScreen, EntryFromTheGalaxyMapLocksTheScreensAndBuildsTheBattle) {
+    SpaceWar_Belep();
+    EXPECT_STREQ(fegyvernevek[0].nev, "Lasers 0%");
+    EXPECT_STREQ(fegyvernevek[1].nev, "Guns %s%n"); // only integer conversions take the argument
+    EXPECT_EQ(fegyvernevek[1].maszk, 0x1e0);       // the masks stay
+    EXPECT_STREQ(felallasnevek[0], "Formation number 00");
+    EXPECT_STREQ(felallasnevek[9], "t20");
+    EXPECT_TRUE(all_banned());
+    EXPECT_TRUE(backKepernyokLetiltva[SCREEN_RESEARCH]);
+    EXPECT_FALSE(backKepernyokLetiltva[SCREEN_COLONY]);
+    EXPECT_EQ(nemlehetidotallitani, 1);
+    EXPECT_EQ(Mouse_Akt_x, 631); // 320 + 318 x 0.98, truncated
+    EXPECT_EQ(Mouse_x, 631);
+    EXPECT_EQ(Mouse_Akt_y, 100);
+    EXPECT_EQ(calls_for_slot("SpwC::initgfx", 0), 1);
+    EXPECT_TRUE(spacewarbanvanbarkacs);
+    EXPECT_GE(ZeneEppenJatszott, 16); // a battle track
+    EXPECT_EQ(AktKep, SCREEN_SPACE_BATTLE);
+}
+
+TEST_F(BattleScreen, EntryFromAnotherScreenGoesThroughTheGalaxyMap) {
+    OldKep = SCREEN_RESEARCH;
+    SpaceWar_Belep();
+    EXPECT_EQ(AktKep, SCREEN_GALAXY_MAP);
+    EXPECT_TRUE(Atlepes);
+    EXPECT_EQ(starmaphovaleptovabb, SCREEN_SPACE_BATTLE);
+    EXPECT_EQ(Placeholder_Count("SpwC::initgfx"), 0);
+    EXPECT_FALSE(spacewarbanvanbarkacs);
+}
+
+TEST_F(BattleScreen, LeavingAFinishedBattleEndsItAndLiftsTheLock) {
+    SpaceWar_Belep();
+    AktKep = SCREEN_RESEARCH;
+    SpaceWar_Kilep();
+    // First the flight back: the battle screen stays, paused, with the destination remembered.
+    EXPECT_EQ(Placeholder_Count("SpwC::Starmapvisszaallit"), 1);
+    EXPECT_EQ(AktKep, SCREEN_SPACE_BATTLE);
+    EXPECT_EQ(starmaphovaleptovabb, SCREEN_RESEARCH);
+    EXPECT_TRUE(IdoPause);
+    EXPECT_EQ(Placeholder_Count("TutorialCheckEvent"), 1);
+
+    spw[0].battleOver = true;
+    AktKep = SCREEN_RESEARCH;
+    SpaceWar_Kilep();
+    EXPECT_EQ(Placeholder_Count("SpwC::unloadgfx"), 1);
+    EXPECT_EQ(AktKep, SCREEN_GALAXY_MAP); // the galaxy map first, then the research screen
+    EXPECT_EQ(starmaphovaleptovabb, SCREEN_RESEARCH);
+    EXPECT_FALSE(spw[0].aktiv); // ended and freed
+    EXPECT_FALSE(spacewarbanvanbarkacs);
+    EXPECT_EQ(nemlehetidotallitani, 0);
+    EXPECT_TRUE(KepernyokLetiltva[SCREEN_RESEARCH]);
+    EXPECT_FALSE(KepernyokLetiltva[SCREEN_COLONY]);
+}
+
+TEST_F(BattleScreen, ANetworkGameEndsTheBattleWhenEveryPlayerHasLeftIt) {
+    MultiPlayerMode = true;
+    SpaceWar_Belep();
+    spw[0].battleOver = true;
+    leave_for(SCREEN_GALAXY_MAP);
+    ASSERT_EQ(Multi_SendLog.size(), 1u);
+    EXPECT_EQ(Multi_SendLog[0].type, MULTI_SPWAR_LEFT);
+    EXPECT_EQ(Multi_SendLog[0].empire, EN);
+    EXPECT_TRUE(spw[0].aktiv); // the replayed command ends it
+    EXPECT_EQ(starmaphovaleptovabb, 0);
+    EXPECT_EQ(nemlehetidotallitani, 0);
+}
+
+TEST_F(BattleScreen, AnUnfinishedBattleLeftForTheOptionsIsEnteredAgainWithoutRestartingItsMusic) {
+    SpaceWar_Belep();
+    leave_for(SCREEN_OPTIONS);
+    EXPECT_EQ(AktKep, SCREEN_OPTIONS);
+    EXPECT_EQ(Placeholder_Count("GFX_Starmap"), 1);
+    EXPECT_TRUE(OptionsHarcFolyik);
+    EXPECT_TRUE(spw[0].aktiv);
+    EXPECT_TRUE(spacewarbanvanbarkacs);
+    EXPECT_EQ(nemlehetidotallitani, 1);
+    EXPECT_TRUE(IdoPause);
+    EXPECT_TRUE(all_banned());
+
+    ZeneEppenJatszott = 0;
+    spw[0].exitFlight = false;
+    OldKep = SCREEN_OPTIONS;
+    AktKep = SCREEN_SPACE_BATTLE;
+    SpaceWar_Belep();
+    EXPECT_EQ(AktKep, SCREEN_SPACE_BATTLE);
+    EXPECT_EQ(Placeholder_Count("SpwC::initgfx"), 2);
+    EXPECT_EQ(ZeneEppenJatszott, 0);
+    // The bans saved on the first entry are the ones restored.
+    EXPECT_TRUE(backKepernyokLetiltva[SCREEN_RESEARCH]);
+    EXPECT_FALSE(backKepernyokLetiltva[SCREEN_COLONY]);
+}
+
+TEST_F(BattleScreen, FrameFunctionsVisitEverySlotOnTheBattleScreenOnly) {
+    ASSERT_EQ(start({fleet(1), fleet(3)}), 1);
+    Placeholder_Calls().clear();
+    SpaceWar_Main();
+    GFX_SpaceWar();
+    std::vector<int64_t> main_slots, drawn_slots;
+    for (const PlaceholderCall& c : Placeholder_Calls()) {
+        if (std::strcmp(c.name, "SpwC::main") == 0) main_slots.push_back(c.a);
+        if (std::strcmp(c.name, "SpwC::screenfrissites") == 0) drawn_slots.push_back(c.a);
+    }
+    const std::vector<int64_t> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    EXPECT_EQ(main_slots, all);
+    EXPECT_EQ(drawn_slots, all);
+    EXPECT_EQ(AktSpaceWar, 1);
+
+    Placeholder_Calls().clear();
+    AktKep = SCREEN_GALAXY_MAP;
+    SpaceWar_Main();
+    GFX_SpaceWar();
+    FRISSIT_SpaceWar2();
+    EXPECT_TRUE(Placeholder_Calls().empty());
+
+    SpaceWar_ChangeBattle(0);
+    EXPECT_EQ(calls_for_slot("SpwC::unloadgfx", 1), 1);
+    EXPECT_EQ(calls_for_slot("SpwC::initgfx", 0), 1);
+    EXPECT_EQ(AktSpaceWarp, &spw[0]);
+}
+
+TEST_F(BattleScreen, AnimationStepFeedsTheGestureInterpolatorsIntoTheView) {
+    ControlConfig.gesture_enabled = ControlConfig.gesture_interpolation = true;
+    ControlConfig.space_war.rotation_max_speed = 1.0f;
+    SpwC& s = spw[0];
+    s.kameraTav = 150.0f;
+    SpaceWar_Belep();
+    EXPECT_FLOAT_EQ(Zoom_Interpolator.GetValue(), 150.0f);
+    s.entryPending = false; // the entry flight has ended
+    s.zoomInput = s.yawInput = s.pitchInput = 2.0f;
+    Rotate_Interpolator.SetTargetSpeed(0.6f);
+    FRISSIT_SpaceWar2();
+    EXPECT_EQ(Placeholder_Count("SpwC::SpaceWarFrissit2"), 1);
+    EXPECT_EQ(s.zoomInput, 0.0f);
+    EXPECT_EQ(s.yawInput, 0.0f);
+    EXPECT_EQ(s.pitchInput, 2.0f); // until its key is released
+    EXPECT_FLOAT_EQ(s.kameraTav, Zoom_Interpolator.GetValue());
+    EXPECT_GT(s.kameraSzog[0], 0.0f);
+    EXPECT_EQ(Placeholder_Count("SpwC::SpaceWar_Move"), 0);
+    EXPECT_EQ(Placeholder_Count("SpaceWar_Move"), 1);
+
+    // During the entry flight the view keeps its own values.
+    s.entryPending = true;
+    s.kameraSzog[0] = -1.0f;
+    FRISSIT_SpaceWar2();
+    EXPECT_EQ(s.kameraSzog[0], -1.0f);
+}
+
+TEST(SpaceWarTextFormat, OnlyIntegerConversionsTakeTheArgument) {
+    const struct {
+        const char* text;
+        size_t size;
+        const char* expected;
+    } cases[] = {
+        {"formation %d", 20, "formation 7"}, {"%5d|%-3i|%x", 32, "    7|7  |7"}, {"100%%", 20, "100%"},
+        {"%s %n %p %", 20, "%s %n %p %"},   {"abcdefgh", 5, "abcd"},          {"", 4, ""},
+    };
+    for (const auto& c : cases) {
+        char out[64];
+        SpaceWarSzovegFormaz(c.text, 7, out, c.size);
+        EXPECT_STREQ(out, c.expected) << c.text;
     }
 }
 
