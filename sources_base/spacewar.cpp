@@ -20,6 +20,7 @@
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"
 #include "sources_base/routines_music.h"
+#include "sources_base/screens.h"
 
 #include <SDL.h>
 
@@ -266,6 +267,7 @@ void SpaceWar_Kilep() {
         AktKep = SCREEN_GALAXY_MAP;
         Atlepes = true;
     } else if (uj == SCREEN_OPTIONS) {
+        KilepesElott = KilepesElott2 = false;
         GFX_Starmap();
         SaveScreen(SCREEN_GALAXY_MAP);
         OptionsHarcFolyik = true;

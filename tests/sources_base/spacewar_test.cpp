@@ -15,6 +15,7 @@
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"
 #include "sources_base/routines_music.h"
+#include "sources_base/screens.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/space_battle.h"
@@ -304,8 +305,10 @@ TEST_F(BattleScreen, ANetworkGameEndsTheBattleWhenEveryPlayerHasLeftIt) {
 
 TEST_F(BattleScreen, AnUnfinishedBattleLeftForTheOptionsIsEnteredAgainWithoutRestartingItsMusic) {
     SpaceWar_Belep();
+    KilepesElott = KilepesElott2 = true;
     leave_for(SCREEN_OPTIONS);
     EXPECT_EQ(AktKep, SCREEN_OPTIONS);
+    EXPECT_FALSE(KilepesElott || KilepesElott2); // the galaxy map's picture is drawn whole
     EXPECT_EQ(Placeholder_Count("GFX_Starmap"), 1);
     EXPECT_TRUE(OptionsHarcFolyik);
     EXPECT_TRUE(spw[0].aktiv);
