@@ -34,14 +34,9 @@ const bool registered = (Legacy_RegisterReset([] {
 
 void TutorialStop(bool flag) { Placeholder_Record("TutorialStop", flag ? 1 : 0); }
 bool TutorialTextShown = false;
-bool TutorialWaitForBattle = false;
 
 namespace {
-const bool text_registered = (Legacy_RegisterReset([] {
-                                  TutorialTextShown = false;
-                                  TutorialWaitForBattle = false;
-                              }),
-                              true);
+const bool text_registered = (Legacy_RegisterReset([] { TutorialTextShown = false; }), true);
 } // namespace
 
 std::vector<std::string> Tutorial_NameLog;

@@ -36,8 +36,6 @@ extern int32_t TutorialActMouseAllapotMax;  // steps loaded for playback
 void TutorialStop(bool);
 // The tutorial's text window shows.
 extern bool TutorialTextShown;
-// The tutorial waits for the player to enter a battle.
-extern bool TutorialWaitForBattle;
 
 #include <string>
 #include <vector>
