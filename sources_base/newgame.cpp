@@ -42,6 +42,7 @@
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/placeholders/trade.h"
+#include "sources_base/trade.h"
 
 #include <SDL_log.h>
 

@@ -6,6 +6,8 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 
+#include <cstdio>
+
 void Design_Belep() { Placeholder_Record("Design_Belep"); }
 void Design_Kilep() { Placeholder_Record("Design_Kilep"); }
 void Design_Main() { Placeholder_Record("Design_Main"); }
@@ -71,3 +73,8 @@ int CsokkentettTervAr(int empire, int design) {
 }
 
 bool DesigndSelectPodMode, DesigndSelectPodMode2, DesigndSelectAlapMode, DesigndSelectRedesignOkMode;
+
+void DesignPoenosanElnevez(int race, int hull, char* name, int variant) {
+    Placeholder_Record("DesignPoenosanElnevez", race, hull);
+    if (name) std::snprintf(name, 32, "Poetic %d-%d-%d", race, hull, variant);
+}

@@ -55,3 +55,7 @@ int CsokkentettTervAr(int empire, int design);
 
 // The design screen's other pop-ups, closed by DeleteMenus.
 extern bool DesigndSelectPodMode, DesigndSelectPodMode2, DesigndSelectAlapMode, DesigndSelectRedesignOkMode;
+
+// A generated design name for the race and hull (variant 0 or 1) into name (at least 32 bytes); the stand-in
+// writes "Poetic <race>-<hull>-<variant>"; recorded with race and hull.
+void DesignPoenosanElnevez(int race, int hull, char* name, int variant);

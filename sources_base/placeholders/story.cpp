@@ -141,3 +141,25 @@ const bool tick_registered = (Legacy_RegisterReset([] {
                               }),
                               true);
 } // namespace
+
+int st_GetRandomTradeTerv_Answer[2];
+int st_GetTerv_Answer;
+
+int st_GetRandomTradeTerv(int* hull) {
+    Placeholder_Record("st_GetRandomTradeTerv");
+    if (hull) *hull = st_GetRandomTradeTerv_Answer[1];
+    return st_GetRandomTradeTerv_Answer[0];
+}
+int st_GetTerv(int e, int id, int) {
+    Placeholder_Record("st_GetTerv", e, id);
+    return st_GetTerv_Answer;
+}
+void st_CheckTradeTervAr(int slot) { Placeholder_Record("st_CheckTradeTervAr", slot); }
+
+namespace {
+const bool trade_registered = (Legacy_RegisterReset([] {
+                                   st_GetRandomTradeTerv_Answer[0] = st_GetRandomTradeTerv_Answer[1] = 0;
+                                   st_GetTerv_Answer = 0;
+                               }),
+                               true);
+} // namespace

@@ -158,3 +158,15 @@ void Story_SpaceBattleFinished(spwsflotta* records, int count, int check);
 extern std::vector<std::vector<spwsflotta>> Story_SpaceBattleFinishedLog;
 // The story step of a ground attack on the planet marked -8620; recorded with the fleet.
 void Grwar8020hoz(int fleet);
+
+// --- What the design exchange asks of the story ------------------------------------------------------------------
+// A random story trade design id with its hull number into *hull; 0 when there is none. The stand-in answers
+// st_GetRandomTradeTerv_Answer (id, hull) without drawing; recorded.
+int st_GetRandomTradeTerv(int* hull);
+extern int st_GetRandomTradeTerv_Answer[2];
+// The slot of empire e's design made from story design id (created when missing); the stand-in answers
+// st_GetTerv_Answer; recorded with empire and id.
+int st_GetTerv(int e, int id, int mode);
+extern int st_GetTerv_Answer;
+// The cheap-market price rule on an offer slot; recorded with the slot.
+void st_CheckTradeTervAr(int slot);

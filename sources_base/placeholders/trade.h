@@ -1,5 +1,5 @@
-// Stand-in for the trade screen and the design exchange (screen 8) until its issue lands: the calls the legacy
-// runtime makes, recorded in the call log.
+// Stand-in for the trade screen (screen 8) until its issue lands: the calls the legacy runtime and the exchange
+// make, recorded in the call log.
 #pragma once
 
 void Trade_Belep();
@@ -7,19 +7,12 @@ void Trade_Kilep();
 void Trade_Main();
 void Trade_MouseInit();
 void Trade_MouseInit2();
-void FRISSIT_Trade();
 void FRISSIT_Trade2();
 
-struct TervTipus;
-// The exchange's offers, designs 1 to 40 (entry 0 unused).
-extern TervTipus TradeTervek[41];
-
-// --- What the new-game set-up resets and calls ---------------------------------------------------------------------
-#include <cstdint>
-// Offers on the exchange.
-extern int32_t TradeHanyTradeCuccVan;
-// The trade module's new-game reset; recorded.
-void NEWGAME_Trade();
-
-// The exchange's developer switch.
-extern bool TradeCheat;
+// The screen's part of the exchange's new-game reset: reloads its ticker and marks it not open; recorded.
+void Trade_ScreenNewGame();
+// Offer slot was withdrawn: the screen drops it when it is the selection; recorded with the slot.
+void Trade_AjanlatMegszunt(int slot);
+// The local player's buy order from slot was served: the screen shows the remaining stock or drops a sold-out
+// selection; recorded with the slot.
+void Trade_VasarlasFrissit(int slot);

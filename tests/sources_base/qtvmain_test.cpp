@@ -248,7 +248,7 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
     EXPECT_EQ(priority_at_relations, 1);
     // The fire brigades' repair tells the battlefield between the design module and the colonies' tick.
     const std::vector<std::string> expected = {
-        "FRISSIT_Viszony", "FRISSIT_MI",        "FRISSIT_Spy",    "MI_DIPLOMACY",      "FRISSIT_Trade",
+        "FRISSIT_Viszony", "FRISSIT_MI",        "FRISSIT_Spy",    "MI_DIPLOMACY",      "st_GetRandomTradeTerv",
         "FRISSIT_Info",    "Story_Special",     "FRISSIT_MI_FEJLESZTES", "FRISSIT_MI_DESIGN", "FRISSIT_Story",
         "Story_MessageElevules", "FRISSIT_Diplomacy",
         "FRISSIT_Design",  "WF::DamageBuilding", "FRISSIT_Colony",

@@ -9,6 +9,7 @@
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/placeholders/trade.h"
+#include "sources_base/trade.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines_fleets.h"
 #include "sources_base/routines_units.h"

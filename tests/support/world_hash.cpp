@@ -17,6 +17,7 @@
 #include "sources_base/starmap_battle.h"
 #include "sources_base/starmap_generate.h"
 #include "sources_base/starmap_tick.h"
+#include "sources_base/trade.h"
 
 #include <algorithm>
 #include <cstring>
@@ -366,6 +367,16 @@ std::vector<WorldSpan> WorldSpans() {
     add(spans, "SpWarKiNyert", SpWarKiNyert);
     add(spans, "CTF_value", CTF_value);
     add(spans, "BattlesWon", BattlesWon);
+    // The design exchange: the offers, each empire's live shipments and the day last handled. The month's delivery
+    // time is left out: each peer draws it from its own C library generator.
+    add(spans, "TradeTervek", TradeTervek);
+    add(spans, "TradeHanyTradeCuccVan", TradeHanyTradeCuccVan);
+    add(spans, "TradeHanySzallitas", TradeHanySzallitas);
+    for (int e = 1; e <= 18; ++e) {
+        const size_t n = size_t(std::clamp(TradeHanySzallitas[e], 0, int(TRADE_MAX_SZALLITAS)));
+        if (n > 0) spans.push_back({"TradeSzallitas", TradeSzallitas[e], n * sizeof TradeSzallitas[e][0]});
+    }
+    add(spans, "TradeOldNap", TradeOldNap);
     // The galaxy map's on-screen message log is left out: each peer writes its own notices into it (network
     // diagnostics, refusals of its console), and it ages with the wall clock.
     return spans;

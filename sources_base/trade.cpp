@@ -1,0 +1,419 @@
+// The design exchange; see the header.
+#include "sources_base/trade.h"
+
+#include "sources_base/console.h"
+#include "sources_base/inter.h"
+#include "sources_base/legacy_reset.h"
+#include "sources_base/multipl.h"
+#include "sources_base/placeholders/design.h"
+#include "sources_base/placeholders/story.h"
+#include "sources_base/placeholders/trade.h"
+#include "sources_base/routines.h"
+#include "sources_base/routines_designs.h"
+#include "sources_base/routines_fleets.h"
+#include "sources_base/starmap_production.h"
+
+#include <SDL_log.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+TervTipus TradeTervek[41];
+int32_t TradeHanyTradeCuccVan;
+TradeSzallitasTipus TradeSzallitas[19][TRADE_MAX_SZALLITAS];
+int32_t TradeHanySzallitas[19];
+int32_t OldEtaHonap = -1;
+int32_t AktEtaDays = 20;
+int32_t TradeOldNap = -1;
+bool TradeCheat;
+
+namespace {
+
+constexpr const char* Nev = "MULTIGET_Trade";
+// A planet with a working building of this type has a trade port.
+constexpr int KERESKEDELMI_URKIKOTO = 50;
+// The seller of story offers.
+constexpr int STORY_ELADO = 9;
+// Designs below this index are the standard ones an empire never sells.
+constexpr int ELSO_ELADHATO_TERV = 41;
+constexpr int MAX_PROBA = 500;
+
+const bool registered = (Legacy_RegisterReset([] {
+                             for (TervTipus& terv : TradeTervek) terv = {};
+                             TradeHanyTradeCuccVan = 0;
+                             std::memset(TradeSzallitas, 0, sizeof TradeSzallitas);
+                             std::memset(TradeHanySzallitas, 0, sizeof TradeHanySzallitas);
+                             OldEtaHonap = -1;
+                             AktEtaDays = 20;
+                             TradeOldNap = -1;
+                             TradeCheat = false;
+                         }),
+                         true);
+
+int draw(int low, int high) { return rndlog(11, low, high, __FILE__, __LINE__); }
+
+bool birodalom(int e) { return e >= 1 && e <= 18; }
+bool bolygo(int p) { return p >= 1 && p <= HanyBolygo && p <= 200; }
+
+bool kikotoje(int p) { return SearchBuilding(p, KERESKEDELMI_URKIKOTO, true) > 0; }
+
+// A float price truncated toward zero into the 32-bit range.
+int32_t csonkit(float x) {
+    if (!(x > -2147483648.0f)) return x < 0 ? INT32_MIN : 0;
+    return x < 2147483647.0f ? int32_t(x) : INT32_MAX;
+}
+
+// The name field keeps at most 21 characters; a longer name is cut.
+void nevbe(TervTipus& terv, const char* nev) {
+    std::memset(terv.tNev, 0, sizeof terv.tNev);
+    if (nev) std::memcpy(terv.tNev, nev, strnlen(nev, sizeof terv.tNev - 1));
+}
+
+const char* talalmanyNev(int a) { return a >= 1 && a <= 192 ? Talalmanyok[a].rNev : ""; }
+
+// Live shipments of an empire: a count from a damaged save never reads past the table.
+int szallitasok(int e) {
+    const int n = TradeHanySzallitas[e];
+    return n < 0 ? 0 : n > TRADE_MAX_SZALLITAS ? TRADE_MAX_SZALLITAS : n;
+}
+
+void szallitasTorol(int e, int i) {
+    int32_t& n = TradeHanySzallitas[e];
+    n = szallitasok(e);
+    for (int j = i; j + 1 < n; ++j) TradeSzallitas[e][j] = TradeSzallitas[e][j + 1];
+    TradeSzallitas[e][n - 1] = {};
+    --n;
+}
+
+void napiSzallitas() {
+    for (int e = 1; e <= 18; ++e)
+        for (int i = 0; i < szallitasok(e); ++i) {
+            TradeSzallitasTipus& sz = TradeSzallitas[e][i];
+            if (sz.HatraNap > 0) --sz.HatraNap;
+            if (sz.HatraNap <= 0) MegerkezikSzallitmany(e, sz);
+        }
+}
+
+void megerkezettekTorlese() {
+    for (int e = 1; e <= 18; ++e)
+        for (int i = 0; i < szallitasok(e);) {
+            if (TradeSzallitas[e][i].HatraNap <= 0)
+                szallitasTorol(e, i);
+            else
+                ++i;
+        }
+}
+
+bool celElveszett(int e, const TradeSzallitasTipus& sz) { return !bolygo(sz.Bolygo) || Bolygok[sz.Bolygo].pTulaj != e; }
+
+void elveszettCelok() {
+    for (int e = 1; e <= 18; ++e) {
+        bool volt = true;
+        while (volt) {
+            volt = false;
+            for (int i = 0; i < szallitasok(e); ++i) {
+                TradeSzallitasTipus& sz = TradeSzallitas[e][i];
+                if (!celElveszett(e, sz)) continue;
+                volt = true;
+                if (VanBolygoja(e)) {
+                    sz.Bolygo = MelyikBolygojanVanMegKereskedelmiUrkikoto(e);
+                } else {
+                    MoneyHozzaadLog(e, 0, sz.Ar, __FILE__, __LINE__);
+                    szallitasTorol(e, i);
+                }
+                break;
+            }
+        }
+    }
+}
+
+// Writes the offer fields on the seller's design, copies it into a free slot and prices it. Answers the slot, -1
+// when the list is full.
+int ajanlat(TervTipus& terv, int darab) {
+    terv.tKamuDarab = darab;
+    terv.tKamuKills = 0;
+    terv.tKamuBeadasiEv = Ev;
+    terv.tKamuBeadasiHonap = Honap;
+    terv.tKamuBeadasiNap = Nap;
+    const int slot = TradeUjSlot();
+    if (slot >= 0) TradeTervek[slot] = terv;
+    return slot;
+}
+
+void veletlenAjanlat() {
+    const int elado = draw(1, ProgramPlayers);
+    const int fajta = draw(1, 2);
+    int darab = draw(1, 3);
+    bool vadasz = draw(1, 3) == 1;
+    bool kolonizalo = draw(1, 10) == 1;
+    bool terraformalo = draw(1, 20) == 1;
+    bool mozgathato = draw(1, 30) == 1;
+    if (fajta == 2) vadasz = kolonizalo = terraformalo = mozgathato = false;
+    if (mozgathato) vadasz = kolonizalo = terraformalo = false;
+    if (terraformalo) kolonizalo = vadasz = false;
+    if (kolonizalo) vadasz = false;
+    if (mozgathato) darab = 1;
+    const bool dragaSav = draw(1, 3) != 1 || kolonizalo || terraformalo;
+    const float szorzo = float(dragaSav ? draw(110, 140) : draw(70, 120)) / 100.0f;
+    if (vadasz) darab *= 5;
+
+    const bool szerep = vadasz || kolonizalo || terraformalo || mozgathato;
+    const int hany = birodalom(elado) ? OsszHanyTerv[elado] : 0;
+    TervTipus* valasztott = nullptr;
+    for (int probak = 0;;) {
+        const int d = draw(ELSO_ELADHATO_TERV, hany);
+        if (++probak == MAX_PROBA) break;
+        // The draw yields 41 for a seller with 40 designs or fewer: no design there.
+        if (d > hany) continue;
+        TervTipus* terv = TervRekord(elado, d);
+        if (!terv || terv->tTipus != fajta || terv->tStorySzin != 0) continue;
+        const bool illik = szerep ? (vadasz && terv->tVadasz) || (kolonizalo && terv->tKolonizalo) ||
+                                        (terraformalo && terv->tTerraformalo) ||
+                                        (mozgathato && terv->tUrbazisMozgathato)
+                                  : !terv->tVadasz && !terv->tKolonizalo && !terv->tTerraformalo &&
+                                        !terv->tUrbazisMozgathato;
+        if (illik) {
+            valasztott = terv;
+            break;
+        }
+    }
+    if (!valasztott || valasztott->tTipus <= 0 || valasztott->tUrbazis) return;
+    const int slot = ajanlat(*valasztott, darab);
+    if (slot < 0) return;
+    TervTipus& uj = TradeTervek[slot];
+    nevbe(uj, talalmanyNev(uj.tAlapTalalmany));
+    uj.tAr = csonkit(float(uj.tAr) * szorzo);
+    st_CheckTradeTervAr(slot);
+}
+
+// The invention a human player must have for a story design of the hull to be offered; 0 none.
+int szuksegesTalalmany(int alap) {
+    switch (alap) {
+    case 4: return 2;
+    case 6: return 5;
+    case 7: return 6;
+    case 8: return 7;
+    case 9: return 8;
+    case 10: return 9;
+    case 11: return 10;
+    case 20: return 145;
+    case 21: return 146;
+    case 22: return 147;
+    case 23: return 146;
+    default: return 0;
+    }
+}
+
+bool kifejlesztette(int a, int p) { return a >= 1 && a <= 192 && Talalmanyok[a].rProjectAllapot[p] == 5; }
+
+void storyAjanlat() {
+    StoryAdat.TervAjanlatVisszaszamlalo = draw(120, 200) * 50;
+    int probak = 0;
+    int azonosito = 0;
+    bool ismert = false;
+    bool szabad = true;
+    do {
+        int alap = 0;
+        azonosito = st_GetRandomTradeTerv(&alap);
+        if (azonosito == 0) return;
+        ismert = false;
+        szabad = true;
+        const int kell = szuksegesTalalmany(alap);
+        const int alapTalalmany = alap >= 1 && alap <= 24 ? Alapok[alap].aTalalmany : 0;
+        for (int p = 1; p <= ProgramPlayers && p <= 18; ++p) {
+            if (PlayerKi[p] != 1) continue;
+            if (kell && !kifejlesztette(kell, p)) szabad = false;
+            if (kifejlesztette(alapTalalmany, p)) ismert = true;
+        }
+        if (probak < 5 && ismert) szabad = false;
+        ++probak;
+    } while (probak < MAX_PROBA && !szabad);
+    if (probak >= MAX_PROBA) return;
+
+    TervTipus* terv = TervRekord(STORY_ELADO, st_GetTerv(STORY_ELADO, azonosito, 3));
+    if (!terv) return;
+    const int darab = terv->tAlapTalalmany < 5 ? 5 : 1;
+    const float szorzo = float(ismert ? draw(80, 120) : draw(110, 140)) / 100.0f;
+    const int slot = ajanlat(*terv, darab);
+    if (slot < 0) return;
+    TervTipus& uj = TradeTervek[slot];
+    if (ismert) {
+        nevbe(uj, talalmanyNev(uj.tAlapTalalmany));
+    } else if (uj.tAlapTalalmany > 4) {
+        char nev[64] = {};
+        DesignPoenosanElnevez(uj.tEredetiTulaj, uj.tAlap, nev, draw(0, 1));
+        char teljes[96];
+        std::snprintf(teljes, sizeof teljes, "%s %s", nev, terv->tNev);
+        nevbe(uj, teljes);
+    }
+    uj.tAr = csonkit(float(uj.tAr) * szorzo);
+    st_CheckTradeTervAr(slot);
+}
+
+void ujAjanlatok() {
+    int hely = TRADE_SLOTOK - TradeHanyTradeCuccVan;
+    for (int i = 0; i < TradeHanyTradeCuccVan && i < TRADE_SLOTOK; ++i)
+        if (TradeTervek[i].tTipus < 1) ++hely;
+    StoryAdat.TervAjanlatVisszaszamlalo -= IdoSpeedSzorzo;
+    if (hely <= 0) return;
+    if (draw(0, 2000) < IdoSpeedSzorzo)
+        veletlenAjanlat();
+    else if (StoryAdat.TervAjanlatVisszaszamlalo < 0)
+        storyAjanlat();
+}
+
+void visszavonas() {
+    const int most = DatumToIdo(Ev, Honap, Nap, 0);
+    const int hatar = DatumToIdo(0, 7, 1, 0);
+    for (int i = 0; i < TradeHanyTradeCuccVan && i < TRADE_SLOTOK; ++i) {
+        const TervTipus& terv = TradeTervek[i];
+        const int64_t eltelt =
+            int64_t(most) - DatumToIdo(terv.tKamuBeadasiEv, terv.tKamuBeadasiHonap, terv.tKamuBeadasiNap, 0);
+        if (eltelt <= hatar || draw(0, 500) >= IdoSpeedSzorzo) continue;
+        TradeTervek[i].tTipus = -1;
+        Trade_AjanlatMegszunt(i);
+    }
+}
+
+// Applies one buy order of empire b; false when it is refused.
+bool vasarlas(int b, const TradeSzallitasTipus& r) {
+    if (TradeHanySzallitas[b] < 0 || TradeHanySzallitas[b] >= TRADE_MAX_SZALLITAS) return false;
+    TervTipus& ajanlat = TradeTervek[r.Slot];
+    // The receiver prices the order from its own list, which every peer holds alike.
+    const int32_t ar = TradeAr(r.Slot, r.Darab);
+    if (MoneyMennyi(b, 0) < ar) return false;
+    if (ajanlat.tTipus < 1) return false;
+    if (ajanlat.tKamuDarab < r.Darab) return false;
+    if (Bolygok[r.Bolygo].pTulaj != b) return false;
+    // The slot may have been sold out and offered anew between sending and replay.
+    if (!TervEqual2(b, &ajanlat, &r.Terv)) return false;
+
+    MoneyHozzaadLog(b, 0, -double(ar), __FILE__, __LINE__);
+    TradeSzallitasTipus& uj = TradeSzallitas[b][TradeHanySzallitas[b]++];
+    uj = r;
+    uj.Ar = ar;
+    uj.Terv = ajanlat;
+    ajanlat.tKamuDarab -= r.Darab;
+    if (ajanlat.tKamuDarab <= 0) ajanlat.tTipus = -1;
+    if (b == EN) Trade_VasarlasFrissit(r.Slot);
+    return true;
+}
+
+} // namespace
+
+int32_t TradeAr(int slot, int units) {
+    if (slot < 0 || slot > TRADE_SLOTOK) return 0;
+    const TervTipus& terv = TradeTervek[slot];
+    int64_t ar = int64_t(terv.tAr) * units;
+    if (terv.tVadasz) ar /= 5;
+    return ar > INT32_MAX ? INT32_MAX : ar < INT32_MIN ? INT32_MIN : int32_t(ar);
+}
+
+bool VanBolygoja(int e) {
+    for (int p = 1; p <= HanyBolygo && p <= 200; ++p)
+        if (Bolygok[p].pTulaj == e && (DEBUGX || kikotoje(p))) return true;
+    return false;
+}
+
+int MelyikBolygojanVanMegKereskedelmiUrkikoto(int e) {
+    int talalt = 0;
+    for (int p = 1; p <= HanyBolygo && p <= 200; ++p)
+        if (Bolygok[p].pTulaj == e && (DEBUGX || TradeCheat || kikotoje(p))) talalt = p;
+    return talalt;
+}
+
+int TradeUjSlot() {
+    for (int i = 0; i < TradeHanyTradeCuccVan && i < TRADE_SLOTOK; ++i)
+        if (TradeTervek[i].tTipus <= 0) return i;
+    if (TradeHanyTradeCuccVan < 0 || TradeHanyTradeCuccVan >= TRADE_SLOTOK) return -1;
+    return TradeHanyTradeCuccVan++;
+}
+
+void DestoryerATradereTutorialhoz() {
+    TervTipus* terv = TervRekord(1, 3);
+    if (!terv) return;
+    const int slot = ajanlat(*terv, 5);
+    if (slot < 0) return;
+    TervTipus& uj = TradeTervek[slot];
+    nevbe(uj, talalmanyNev(5));
+    uj.tAr = csonkit(float(uj.tAr) * 0.5f);
+}
+
+void MegerkezikSzallitmany(int e, TradeSzallitasTipus szallitas) {
+    const int p = szallitas.Bolygo;
+    if (!birodalom(e) || !bolygo(p) || szallitas.Darab < 1) return;
+    // The copy keeps its race of origin: slot layouts, prices and models read a race from it.
+    const TervTipus& masolat = szallitas.Terv;
+    int d = 0;
+    for (int i = ELSO_ELADHATO_TERV; i <= OsszHanyTerv[e]; ++i) {
+        const TervTipus* terv = TervRekord(e, i);
+        if (terv && terv->tTipus >= 0 && TervEqual1(e, i, &masolat)) d = i;
+    }
+    int32_t ar = 0;
+    if (d) {
+        ar = Tervek[e][d].tAr;
+    } else {
+        d = TervNew(e, 0);
+        if (!d) {
+            SDL_Log("MegerkezikSzallitmany: empire %d has no room for a design; shipment lost", e);
+            return;
+        }
+        Tervek[e][d] = masolat;
+        Tervek[e][d].tLathato = 0;
+        Tervek[e][d].tEltuntetniHaNincs = 1;
+        ar = masolat.tAr;
+    }
+    TervUjraSzamol(e, d, false, false);
+    // A delivered design keeps one price: the recompute would add its items' prices on every delivery.
+    TervTipus& terv = Tervek[e][d];
+    terv.tAr = ar;
+    const int flotta = SearchBolygohozKozeliFlotta(p, 6.0f, true, true, false, false, 0);
+    Legyart(e, p, flotta, d, szallitas.Darab, 0, terv.tTipus == 1, terv.tTipus, terv.tVadasz, terv.tUrbazis,
+            terv.tAlapTalalmany == 80, true);
+    Story_Special(19, e, d, szallitas.Darab, p, 0, 0, 0);
+}
+
+void FRISSIT_Trade() {
+    if (Honap != OldEtaHonap) {
+        AktEtaDays = 20 + std::rand() % 20;
+        OldEtaHonap = Honap;
+    }
+    const bool ujNap = TradeOldNap != Nap;
+    if (ujNap) {
+        TradeOldNap = Nap;
+        napiSzallitas();
+    }
+    megerkezettekTorlese();
+    elveszettCelok();
+    ujAjanlatok();
+    if (ujNap) visszavonas();
+}
+
+void NEWGAME_Trade() {
+    Trade_ScreenNewGame();
+    OldEtaHonap = -1;
+    TradeOldNap = -1;
+    for (int e = 1; e <= 18; ++e) TradeHanySzallitas[e] = 0;
+}
+
+void MULTIGET_Trade() {
+    while (Multi_GetNextTipus(MULTI_TRADE_VASARLAS, MULTI_TRADE_VASARLAS) >= 0) {
+        int b = 0;
+        TradeSzallitasTipus r{};
+        if (!Multi_GetExact(Nev, MULTI_TRADE_VASARLAS, b, {{&r, int(sizeof r)}})) continue;
+        // Only human players buy; everything an order names is checked before it is used.
+        if (b > 8) {
+            SDL_Log("%s: buy order from empire %d, which is no player; dropped", Nev, b);
+            continue;
+        }
+        if (r.Slot < 0 || r.Slot >= TradeHanyTradeCuccVan || r.Slot >= TRADE_SLOTOK || !bolygo(r.Bolygo) ||
+            r.Darab < 1 || r.HatraNap < 20 || r.HatraNap > 39) {
+            SDL_Log("%s: buy order from empire %d names slot %d, planet %d, %d units, %d days; dropped", Nev, b,
+                    int(r.Slot), int(r.Bolygo), int(r.Darab), int(r.HatraNap));
+            continue;
+        }
+        vasarlas(b, r);
+    }
+}
