@@ -179,6 +179,9 @@ void SpwC::SpaceWarFrissit() {
     }
     if (latszik) Particlefrissites();
     frissit2();
+    // The side strengths, who can still retreat and the first run's experience bonus are rules: every peer works
+    // them out on the tick, whether it shows the battle or not.
+    infoszamol();
     if (spacewareditormode || exitFlight || !vegevizsgal()) return;
 
     battleOver = true;

@@ -114,6 +114,19 @@ TEST_F(BattleLife, APausedTickCountsAndTestsButNothingActs) {
     SetIdoPause(false, false);
 }
 
+TEST_F(BattleLife, ABattleNobodyShowsWorksOutWhoCanRetreatOnItsTicks) {
+    const int a = ship(1);
+    ship(2, 100);
+    ASSERT_FALSE(s.latszik);
+    s.retreat(1); // before any tick nobody can
+    EXPECT_FALSE(s.urhajok[a].visszavonul);
+    s.SpaceWarFrissit();
+    EXPECT_TRUE(s.oldalak[1].visszavonulhat);
+    EXPECT_FALSE(s.elsoInfo); // the first run's experience bonus was given on the tick
+    s.retreat(1);
+    EXPECT_TRUE(s.urhajok[a].visszavonul);
+}
+
 TEST_F(BattleLife, AComputerSideFormsGroupsFirstAndLeadsThemElevenTicksLater) {
     ship(1);
     ship(1, 66);
