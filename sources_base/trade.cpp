@@ -6,7 +6,10 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/multipl.h"
 #include "sources_base/placeholders/design.h"
+#include "sources_base/placeholders/save.h"
+#include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/story.h"
+#include "sources_base/placeholders/tutorial.h"
 #include "sources_base/placeholders/trade.h"
 #include "sources_base/routines.h"
 #include "sources_base/routines_designs.h"
@@ -28,6 +31,7 @@ int32_t OldEtaHonap = -1;
 int32_t AktEtaDays = 20;
 int32_t TradeOldNap = -1;
 bool TradeCheat;
+TradeSzallitasTipus TradeSzallitasTemp;
 
 namespace {
 
@@ -49,6 +53,7 @@ const bool registered = (Legacy_RegisterReset([] {
                              AktEtaDays = 20;
                              TradeOldNap = -1;
                              TradeCheat = false;
+                             TradeSzallitasTemp = {};
                          }),
                          true);
 
@@ -396,6 +401,92 @@ void NEWGAME_Trade() {
     OldEtaHonap = -1;
     TradeOldNap = -1;
     for (int e = 1; e <= 18; ++e) TradeHanySzallitas[e] = 0;
+}
+
+bool TradeVasarlasKuld(int slot, int units, int planet, int days) {
+    if (slot < 0 || slot >= TradeHanyTradeCuccVan || slot >= TRADE_SLOTOK || TradeTervek[slot].tTipus < 1 ||
+        units < 1 || MoneyMennyi(EN, 0) < TradeAr(slot, units))
+        return false;
+    TradeSzallitasTemp = {};
+    TradeSzallitasTemp.Bolygo = planet;
+    TradeSzallitasTemp.HatraNap = days;
+    TradeSzallitasTemp.Slot = slot;
+    TradeSzallitasTemp.Darab = units;
+    TradeSzallitasTemp.Ar = TradeAr(slot, units);
+    TradeSzallitasTemp.Terv = TradeTervek[slot];
+    Multi_Send(MULTI_TRADE_VASARLAS, EN, int(sizeof TradeSzallitasTemp), &TradeSzallitasTemp, 0);
+    if (TradeSzallitasTemp.Terv.tAlapTalalmany == 5) TutorialCheckEvent(39);
+    return true;
+}
+
+namespace {
+
+// The state a load replaces, read whole before anything is taken.
+struct TradeKep {
+    int32_t hanyCucc = 0;
+    TervTipus tervek[TRADE_SLOTOK] = {};
+    int32_t hanySzallitas[19] = {};
+    TradeSzallitasTipus szallitas[19][TRADE_MAX_SZALLITAS] = {};
+    int32_t oldNap = 0;
+};
+
+bool betolt(TradeKep& k) {
+    const char* hiba = nullptr;
+    int ertek = 0;
+    if (!LoadSaveVariable(&k.hanyCucc, 4, 1)) {
+        hiba = "the offer count is missing";
+    } else if (k.hanyCucc < 0 || k.hanyCucc > TRADE_SLOTOK) {
+        hiba = "offer count", ertek = k.hanyCucc;
+    } else if (!LoadSaveVariable(k.tervek, k.hanyCucc * int(sizeof(TervTipus)), 1) ||
+               !LoadSaveVariable(k.hanySzallitas, int(sizeof k.hanySzallitas), 1)) {
+        hiba = "the offers or the shipment counts are missing";
+    }
+    for (int e = 0; e <= 18 && !hiba; ++e) {
+        const int n = k.hanySzallitas[e];
+        if (n < 0 || n > TRADE_MAX_SZALLITAS || (e == 0 && n != 0)) {
+            hiba = "shipment count", ertek = n;
+        } else if (e > 0 && !LoadSaveVariable(k.szallitas[e], n * int(sizeof(TradeSzallitasTipus)), 1)) {
+            hiba = "the shipments are missing";
+        }
+        for (int i = 0; i < n && !hiba; ++i) {
+            const TradeSzallitasTipus& sz = k.szallitas[e][i];
+            if (sz.Bolygo < 1 || sz.Bolygo > 200) hiba = "shipment destination", ertek = sz.Bolygo;
+            else if (sz.Darab < 1) hiba = "shipment units", ertek = sz.Darab;
+            else if (sz.HatraNap < 0 || sz.HatraNap > 39) hiba = "shipment days", ertek = sz.HatraNap;
+        }
+    }
+    if (!hiba && !LoadSaveVariable(&k.oldNap, 4, 1)) hiba = "the day last handled is missing";
+    else if (!hiba && (k.oldNap < -1 || k.oldNap > 30)) hiba = "day last handled", ertek = k.oldNap;
+    if (!hiba) return true;
+    if (std::strncmp(hiba, "the ", 4) == 0)
+        SDL_Log("Trade_Save: %s; the exchange is not loaded", hiba);
+    else
+        SDL_Log("Trade_Save: %s %d is out of range; the exchange is not loaded", hiba, ertek);
+    return false;
+}
+
+} // namespace
+
+bool Trade_Save(int mode) {
+    if (mode != 1) {
+        bool ok = LoadSaveVariable(&TradeHanyTradeCuccVan, 4, mode);
+        const int n = TradeHanyTradeCuccVan < 0 ? 0 : TradeHanyTradeCuccVan > TRADE_SLOTOK ? TRADE_SLOTOK
+                                                                                            : TradeHanyTradeCuccVan;
+        ok = LoadSaveVariable(TradeTervek, n * int(sizeof(TervTipus)), mode) && ok;
+        ok = LoadSaveVariable(TradeHanySzallitas, int(sizeof TradeHanySzallitas), mode) && ok;
+        for (int e = 1; e <= 18; ++e)
+            ok = LoadSaveVariable(TradeSzallitas[e], szallitasok(e) * int(sizeof(TradeSzallitasTipus)), mode) && ok;
+        return LoadSaveVariable(&TradeOldNap, 4, mode) && ok;
+    }
+    static TradeKep k;
+    k = {};
+    if (!betolt(k)) return false;
+    TradeHanyTradeCuccVan = k.hanyCucc;
+    for (int i = 0; i < 41; ++i) TradeTervek[i] = i < k.hanyCucc ? k.tervek[i] : TervTipus{};
+    std::memcpy(TradeHanySzallitas, k.hanySzallitas, sizeof TradeHanySzallitas);
+    std::memcpy(TradeSzallitas, k.szallitas, sizeof TradeSzallitas);
+    TradeOldNap = k.oldNap;
+    return true;
 }
 
 void MULTIGET_Trade() {

@@ -70,6 +70,20 @@ int TradeUjSlot();
 // Puts the tutorial's destroyer offer (empire 1's design 3, five units at half price) on the exchange.
 void DestoryerATradereTutorialhoz();
 
+// The buffer of the buy order on both sides.
+extern TradeSzallitasTipus TradeSzallitasTemp;
+// The local player's buy order: units of the offer in slot for the planet, arriving in days (the month's delivery
+// time the screen copied when the planet was chosen). Sent only while the offer is live, units are above 0 and the
+// empire's money covers the price; buying a design of hull invention 5 reports tutorial event 39 at once. True
+// when the order was sent.
+bool TradeVasarlasKuld(int slot, int units, int planet, int days);
+
+// Mode 2 writes the exchange to the save stream (offer count, the used offers, the shipment counts, each empire's
+// shipments, the day last handled); mode 1 reads it back. A load whose counts or shipments are out of range, or a
+// short stream, is refused (false, one log line) and changes nothing: the same stream is the join state of a
+// network game.
+bool Trade_Save(int mode);
+
 // Applies every buy order of the replayed turn in turn order. An order whose sender is no human player, whose
 // record has another size, or whose slot, destination, units or days are out of range is dropped with one log
 // line; an order the exchange cannot serve is refused silently. The price and the design are the receiver's own.

@@ -3,6 +3,8 @@
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
+#include "sources_base/placeholders/multipl.h"
+#include "sources_base/placeholders/save.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/routines.h"
 #include "sources_base/routines_buildings.h"
@@ -14,9 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -321,6 +325,97 @@ TEST_F(Trade, TwoRunsFromOneSeedMakeTheSameOffersWhateverTheCLibraryGenerator) {
     EXPECT_TRUE(eta >= 20 && eta <= 39);
 }
 
+// --- Saved state -------------------------------------------------------------------------------------------------
+
+// Offers in slots 0 to 2 (slot 1 withdrawn), two shipments of empire 1 and one of empire 3.
+void fill_exchange() {
+    for (TervTipus& t : TradeTervek) t = {};
+    std::memset(TradeSzallitas, 0, sizeof TradeSzallitas);
+    std::memset(TradeHanySzallitas, 0, sizeof TradeHanySzallitas);
+    TradeTervek[0] = Tervek[1][41];
+    TradeTervek[0].tKamuDarab = 2;
+    TradeTervek[1].tTipus = -1;
+    TradeTervek[2] = Tervek[2][43];
+    TradeHanyTradeCuccVan = 3;
+    TradeSzallitas[1][0] = shipment(7, 12, 0, 1, 100);
+    TradeSzallitas[1][1] = shipment(12, 39, 2, 3, 300);
+    TradeSzallitas[3][0] = shipment(2, 1, 0, 2, 50);
+    TradeHanySzallitas[1] = 2;
+    TradeHanySzallitas[3] = 1;
+    TradeOldNap = 17;
+}
+
+const std::initializer_list<const char*> EXCHANGE = {"TradeTervek", "TradeHanyTradeCuccVan", "TradeHanySzallitas",
+                                                     "TradeSzallitas", "TradeOldNap"};
+
+TEST_F(Trade, TheExchangeReloadsByteIdentically) {
+    fill_exchange();
+    const uint64_t saved = testsupport::WorldHash(EXCHANGE);
+    LoadSave_Stream.clear();
+    ASSERT_TRUE(Trade_Save(2));
+    const std::vector<uint8_t> stream = LoadSave_Stream;
+    Legacy_ResetAll();
+    LoadSave_Stream = stream;
+    LoadSave_ReadPosition = 0;
+    ASSERT_TRUE(Trade_Save(1));
+    EXPECT_EQ(LoadSave_ReadPosition, stream.size());
+    EXPECT_EQ(testsupport::WorldHash(EXCHANGE), saved);
+    // Saved again, the stream is the same bytes.
+    LoadSave_Stream.clear();
+    ASSERT_TRUE(Trade_Save(2));
+    EXPECT_EQ(LoadSave_Stream, stream);
+}
+
+TEST_F(Trade, ADamagedExchangeIsRefusedWhole) {
+    struct Case {
+        const char* name;
+        void (*damage)();
+        const char* log;
+    };
+    const Case cases[] = {
+        {"41 offers", [] { TradeHanyTradeCuccVan = 41; }, "offer count 41 is out of range"},
+        {"negative offers", [] { TradeHanyTradeCuccVan = -1; }, "offer count -1 is out of range"},
+        {"51 shipments", [] { TradeHanySzallitas[3] = 51; }, "shipment count 51 is out of range"},
+        {"negative shipments", [] { TradeHanySzallitas[3] = -2; }, "shipment count -2 is out of range"},
+        {"shipments of no empire", [] { TradeHanySzallitas[0] = 1; }, "shipment count 1 is out of range"},
+        {"destination 0", [] { TradeSzallitas[1][1].Bolygo = 0; }, "shipment destination 0 is out of range"},
+        {"destination 201", [] { TradeSzallitas[1][1].Bolygo = 201; }, "shipment destination 201 is out of range"},
+        {"no units", [] { TradeSzallitas[3][0].Darab = 0; }, "shipment units 0 is out of range"},
+        {"negative days", [] { TradeSzallitas[3][0].HatraNap = -1; }, "shipment days -1 is out of range"},
+        {"day 31", [] { TradeOldNap = 31; }, "day last handled 31 is out of range"},
+    };
+    for (const Case& c : cases) {
+        fill_exchange();
+        c.damage();
+        LoadSave_Stream.clear();
+        // The stream is written raw: counts as they are, records as many as they name (within the tables).
+        LoadSaveVariable(&TradeHanyTradeCuccVan, 4, 2);
+        const int offers = std::clamp(int(TradeHanyTradeCuccVan), 0, 40);
+        LoadSaveVariable(TradeTervek, offers * int(sizeof(TervTipus)), 2);
+        LoadSaveVariable(TradeHanySzallitas, int(sizeof TradeHanySzallitas), 2);
+        for (int e = 1; e <= 18; ++e)
+            LoadSaveVariable(TradeSzallitas[e], std::clamp(int(TradeHanySzallitas[e]), 0, 50) * 152, 2);
+        LoadSaveVariable(&TradeOldNap, 4, 2);
+        fill_exchange();
+        TradeSzallitas[1][0].HatraNap = 5; // the state a refused load must keep
+        const uint64_t before = testsupport::WorldHash(EXCHANGE);
+        LoadSave_ReadPosition = 0;
+        testsupport::LogCapture log;
+        EXPECT_FALSE(Trade_Save(1)) << c.name;
+        EXPECT_EQ(testsupport::WorldHash(EXCHANGE), before) << c.name;
+        EXPECT_EQ(log.count(c.log), 1) << c.name << ": " << (log.lines().empty() ? "" : log.lines()[0]);
+    }
+    // A short stream.
+    fill_exchange();
+    LoadSave_Stream.clear();
+    Trade_Save(2);
+    LoadSave_Stream.resize(LoadSave_Stream.size() - 3);
+    LoadSave_ReadPosition = 0;
+    testsupport::LogCapture log;
+    EXPECT_FALSE(Trade_Save(1));
+    EXPECT_EQ(log.count("the day last handled is missing"), 1);
+}
+
 // --- Buy orders --------------------------------------------------------------------------------------------------
 
 Bytes body(const TradeSzallitasTipus& sz) {
@@ -356,6 +451,33 @@ TEST_F(TradeOrder, AnOrderForTheLastUnitsSellsOutAndTheNextIsRefused) {
     EXPECT_EQ(TradeTervek[slot].tKamuDarab, 0);
     EXPECT_DOUBLE_EQ(MoneyMennyi(1, 0), money - 3000.0);
     EXPECT_EQ(Placeholder_Count("Trade_VasarlasFrissit"), 1);
+}
+
+TEST_F(TradeOrder, TheSentOrderIsWhatTheReceiverServes) {
+    Tervek[2][HAJO].tAlapTalalmany = 5;
+    TradeTervek[slot].tAlapTalalmany = 5;
+    const int events = Placeholder_Count("TutorialCheckEvent");
+    EXPECT_FALSE(TradeVasarlasKuld(slot, 0, 7, 25));
+    EXPECT_FALSE(TradeVasarlasKuld(slot + 1, 1, 7, 25));
+    Money[1] = 1999.0;
+    MoneyInit(true, 1);
+    EXPECT_FALSE(TradeVasarlasKuld(slot, 2, 7, 25));
+    EXPECT_TRUE(Multi_SendLog.empty());
+    EXPECT_EQ(Placeholder_Count("TutorialCheckEvent"), events);
+
+    ASSERT_TRUE(TradeVasarlasKuld(slot, 1, 7, 33));
+    ASSERT_EQ(Multi_SendLog.size(), 1u);
+    EXPECT_EQ(Multi_SendLog[0].type, 81);
+    EXPECT_EQ(Multi_SendLog[0].empire, 1);
+    // Tutorial event 39 is reported on sending, before the order is applied.
+    EXPECT_EQ(Placeholder_Count("TutorialCheckEvent"), events + 1);
+    ASSERT_EQ(Multi_SendLog[0].data.size(), 152u);
+    replay_turn({record(81, 1, {Multi_SendLog[0].data})});
+    MULTIGET_Trade();
+    ASSERT_EQ(TradeHanySzallitas[1], 1);
+    EXPECT_EQ(TradeSzallitas[1][0].HatraNap, 33);
+    EXPECT_EQ(TradeSzallitas[1][0].Ar, 1000);
+    EXPECT_EQ(TradeTervek[slot].tKamuDarab, 2);
 }
 
 TEST_F(TradeOrder, RefusedOrdersChangeNothing) {
