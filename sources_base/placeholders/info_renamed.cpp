@@ -19,7 +19,6 @@ int32_t BattlesWon[18];
 bool VoltHarc = false;
 bool infoKINYITVA = false;
 
-void InitializeStarLog() { Placeholder_Record("InitializeStarLog"); }
 void InitializeInfoCharts() { Placeholder_Record("InitializeInfoCharts"); }
 
 namespace {

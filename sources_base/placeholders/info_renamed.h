@@ -22,8 +22,7 @@ extern int32_t BattlesWon[18];
 extern bool VoltHarc;
 // The information screen's pop-up is open.
 extern bool infoKINYITVA;
-// Empty the star log and the information charts; recorded.
-void InitializeStarLog();
+// Empty the information charts; recorded.
 void InitializeInfoCharts();
 
 // The information screen's developer view.

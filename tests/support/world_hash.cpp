@@ -3,6 +3,7 @@
 
 #include "sources_base/colony_economy.h"
 #include "sources_base/grwar.h"
+#include "sources_base/info_starlog.h"
 #include "sources_base/inter.h"
 #include "sources_base/messages.h"
 #include "sources_base/newgame.h"
@@ -377,6 +378,10 @@ std::vector<WorldSpan> WorldSpans() {
         if (n > 0) spans.push_back({"TradeSzallitas", TradeSzallitas[e], n * sizeof TradeSzallitas[e][0]});
     }
     add(spans, "TradeOldNap", TradeOldNap);
+    // The star log with its counters (the view position is the player's own).
+    add(spans, "StarLog", StarLog);
+    add(spans, "StarlogHanysorfeltoltve", StarlogHanysorfeltoltve);
+    add(spans, "StarlogHanyszoveg", StarlogHanyszoveg);
     // The galaxy map's on-screen message log is left out: each peer writes its own notices into it (network
     // diagnostics, refusals of its console), and it ages with the wall clock.
     return spans;
