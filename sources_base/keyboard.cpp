@@ -22,7 +22,7 @@
 #include "sources_base/messages.h"
 #include "sources_base/placeholders/messages_screen.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/options.h"
+#include "sources_base/options_screen.h"
 #include "sources_base/placeholders/screen_input.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/start.h"

@@ -12,7 +12,7 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/placeholders/grwar.h"
-#include "sources_base/placeholders/options.h"
+#include "sources_base/options_screen.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/qtv_common_new.h"

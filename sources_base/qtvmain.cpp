@@ -48,7 +48,7 @@
 #include "sources_base/placeholders/mi.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/newgame.h"
-#include "sources_base/placeholders/options.h"
+#include "sources_base/options_screen.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_base/placeholders/research.h"
 #include "sources_base/placeholders/save.h"

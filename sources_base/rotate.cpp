@@ -16,6 +16,7 @@ PONTTYPE kocka1[8], kocka2[8];
 
 float fov = 600.0f;
 float zbm = 100.0f;
+float fxn = 0, fyn = 0, fzn = 0;
 float zclip = -105.0f;
 const float zclipadd = -0.0001f;
 
@@ -216,6 +217,7 @@ void reset_camera() {
     std::memcpy(kocka2, view_box, sizeof kocka2);
     fov = 600.0f;
     zbm = 100.0f;
+    fxn = fyn = fzn = 0;
     zclip = -105.0f;
     Rotate3DData = rotate3d_t{};
 }

@@ -30,6 +30,8 @@ void CameraRotate2(PONTTYPE pivot, PONTTYPE offset, float ax, float ay, float az
 // --- Point transform, near-plane clipping and fog ----------------------------------------------------------------
 extern float fov;        // projection scale in logical pixels, 600 x zoom
 extern float zbm;        // near distance
+// The light direction screens set for their scenes (no engine pass reads it).
+extern float fxn, fyn, fzn;
 extern float zclip;      // depth of the near plane, -(zbm x 1.05); z > zclip is on the eye's side
 extern const float zclipadd; // added to a depth before a division by it
 

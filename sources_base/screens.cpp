@@ -21,7 +21,7 @@
 #include "sources_base/placeholders/info_renamed.h"
 #include "sources_base/placeholders/messages_screen.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/options.h"
+#include "sources_base/options_screen.h"
 #include "sources_base/placeholders/research.h"
 #include "sources_base/placeholders/spy.h"
 #include "sources_base/placeholders/starmap.h"

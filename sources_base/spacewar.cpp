@@ -11,7 +11,7 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/options.h"
+#include "sources_base/options_screen.h"
 #include "sources_base/placeholders/screen_drawing.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"

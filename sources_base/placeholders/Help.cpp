@@ -17,3 +17,9 @@ bool hlpKINYITVA = false;
 namespace {
 const bool newgame_registered = (Legacy_RegisterReset([] { hlpKINYITVA = false; }), true);
 } // namespace
+
+int32_t HelpElottiScreen = 0;
+
+namespace {
+const bool options_registered = (Legacy_RegisterReset([] { HelpElottiScreen = 0; }), true);
+} // namespace

@@ -2,6 +2,8 @@
 // the call log.
 #pragma once
 
+#include <cstdint>
+
 void Help_Belep();
 void Help_Kilep();
 void Help_Main();
@@ -11,3 +13,7 @@ void FRISSIT_Help2();
 
 // The help pop-up is open.
 extern bool hlpKINYITVA;
+
+// --- What the options screen uses --------------------------------------------------------------------------------
+// The screen help was opened from.
+extern int32_t HelpElottiScreen;

@@ -48,3 +48,13 @@ const bool join_registered = (Legacy_RegisterReset([] {
                               }),
                               true);
 } // namespace
+
+void mainOldalsoFenyekKi() { Placeholder_Record("mainOldalsoFenyekKi"); }
+void RemoveFajVLight() { Placeholder_Record("RemoveFajVLight"); }
+void DemoMode_Init() { Placeholder_Record("DemoMode_Init", DemoMode_Mode); }
+int32_t DemoMode_Mode = 0;
+void Mainscreen_Update3D() { Placeholder_Record("Mainscreen_Update3D"); }
+
+namespace {
+const bool options_registered = (Legacy_RegisterReset([] { DemoMode_Mode = 0; }), true);
+} // namespace

@@ -22,6 +22,7 @@ void MainScr_ESCPressedWhenMultiplayerselect();
 void MainScr_IPEntered();
 void MainScr_CancelIPEnter();
 
+#include <cstdint>
 #include <string>
 
 // Joins the hosted game at address; recorded, the address kept in Mainscr_ConnectToServer_Address. Answers
@@ -29,3 +30,13 @@ void MainScr_CancelIPEnter();
 int Mainscr_ConnectToServer(const char* address);
 extern int Mainscr_ConnectToServer_Result;
 extern std::string Mainscr_ConnectToServer_Address;
+
+// --- What the options screen uses --------------------------------------------------------------------------------
+// The main menu scene's side lights off and its race light removed before a game is loaded; recorded.
+void mainOldalsoFenyekKi();
+void RemoveFajVLight();
+// The demo overlay of the screen being left; its mode (2 while it shows) stays as set in the stand-in. Recorded.
+void DemoMode_Init();
+extern int32_t DemoMode_Mode;
+// One frame of the main menu's 3D scene; recorded.
+void Mainscreen_Update3D();

@@ -46,3 +46,8 @@ const bool registered = (Legacy_RegisterReset([] {
                          true);
 } // namespace
 
+int32_t MessagesElottiScreen = 0;
+
+namespace {
+const bool options_registered = (Legacy_RegisterReset([] { MessagesElottiScreen = 0; }), true);
+} // namespace

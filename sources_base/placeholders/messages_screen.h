@@ -33,3 +33,6 @@ extern bool MessagesMostKell;
 extern int32_t MessagesGyorsito;
 extern bool mesKINYITVA;
 
+// --- What the options screen uses --------------------------------------------------------------------------------
+// The screen the messages screen was opened from.
+extern int32_t MessagesElottiScreen;

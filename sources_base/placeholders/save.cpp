@@ -7,6 +7,7 @@
 #include <SDL_stdinc.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 void UnLoadScenarioList() { Placeholder_Record("UnLoadScenarioList"); }
@@ -52,4 +53,26 @@ const bool registered = (Legacy_RegisterReset([] {
                              LoadSave_ReadPosition = 0;
                          }),
                          true);
+} // namespace
+
+LoadTitle_Slot LoadTitle_Slots[25];
+
+bool LoadTitle(int slot, char* title, int32_t* year, int32_t* month, int32_t* day, int32_t* empire,
+               int32_t* campaign) {
+    const LoadTitle_Slot none{};
+    const LoadTitle_Slot& s = slot >= 1 && slot <= 24 && LoadTitle_Slots[slot].used ? LoadTitle_Slots[slot] : none;
+    std::snprintf(title, 31, "%.30s", s.title.c_str());
+    *year = s.year;
+    *month = s.month;
+    *day = s.day;
+    *empire = s.empire;
+    *campaign = s.campaign;
+    return s.used;
+}
+
+namespace {
+const bool titles_registered = (Legacy_RegisterReset([] {
+                                    for (LoadTitle_Slot& s : LoadTitle_Slots) s = LoadTitle_Slot{};
+                                }),
+                                true);
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 void UnLoadScenarioList();
@@ -19,3 +20,15 @@ extern char LoadSave_LastTitle[64];
 bool LoadSaveVariable(void* data, int bytes, int mode);
 extern std::vector<uint8_t> LoadSave_Stream;
 extern size_t LoadSave_ReadPosition;
+
+// --- What the options screen uses --------------------------------------------------------------------------------
+// The header of save slot n: title (at most 30 characters, terminated), date, player empire and campaign type;
+// false with an empty title when the slot is empty. The stand-in answers from LoadTitle_Slots.
+bool LoadTitle(int slot, char* title, int32_t* year, int32_t* month, int32_t* day, int32_t* empire,
+               int32_t* campaign);
+struct LoadTitle_Slot {
+    bool used;
+    std::string title;
+    int32_t year, month, day, empire, campaign;
+};
+extern LoadTitle_Slot LoadTitle_Slots[25];

@@ -12,7 +12,6 @@ void GFX_Spy();
 void GFX_Trade();
 void GFX_Info();
 void GFX_Messages();
-void GFX_Options();
 void GFX_Start();
 void GFX_MainScr();
 void GFX_Irc();

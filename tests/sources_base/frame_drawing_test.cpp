@@ -12,7 +12,7 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/d3dtex.h"
 #include "sources_base/grafika.h"
-#include "sources_base/placeholders/options.h"
+#include "sources_base/options_screen.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/qtvmain.h"
@@ -123,7 +123,7 @@ TEST_F(FrameDrawing, EachScreenHasItsOwnFunctionsAndScreensTwelveAndSeventeenNon
     } const cases[] = {
         {1, "Help_MouseInit2", "GFX_Help"},         {2, "Starmap_MouseInit2", "GFX_Starmap"},
         {11, "SpaceWar_MouseInit2", "SpwC::screenfrissites"}, {12, nullptr, nullptr},
-        {13, "Options_MouseInit2", "GFX_Options"},  {14, "Start_MouseInit2", "GFX_Start"},
+        {14, "Start_MouseInit2", "GFX_Start"},
         {15, "MainScr_MouseInit2", "GFX_MainScr"},  {16, "Irc_MouseInit2", "GFX_Irc"},
         {17, nullptr, nullptr},
     };
@@ -145,6 +145,12 @@ TEST_F(FrameDrawing, EachScreenHasItsOwnFunctionsAndScreensTwelveAndSeventeenNon
         expected.push_back("GFX_DrawOver");
         EXPECT_EQ(screen_calls, expected);
     }
+    // The options screen's own drawing: opened from the main menu, over the main menu's scene.
+    Placeholder_Calls().clear();
+    AktKep = 13;
+    OptionsCsakLoadLehet = true;
+    EXPECT_EQ(draw_frame(), 1);
+    EXPECT_EQ(Placeholder_Count("Mainscreen_Update3D"), 1);
 }
 
 TEST_F(FrameDrawing, BlinkPhasesFollowTheLegacyClock) {

@@ -17,7 +17,7 @@
 #include "sources_base/messages.h"
 #include "sources_base/placeholders/messages_screen.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/options.h"
+#include "sources_base/options_screen.h"
 #include "sources_base/placeholders/screen_input.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
@@ -332,7 +332,7 @@ TEST_F(Keyboard, EscapeEndsTheEntryTheWayItsScreenWants) {
         int requested;
     } cases[] = {
         {2, 1, nullptr, false, 0},                       // the chat line closes
-        {13, 5, "Options_EscPressed", true, 0},
+        {13, 131, nullptr, false, 0},                    // the save title: nothing saved
         {14, 141, nullptr, true, 15},
         {16, 7, nullptr, true, 0},
         {15, 152, "MainScr_CancelIPEnter", true, 0},
@@ -373,7 +373,7 @@ TEST_F(Keyboard, ReturnFinishesTheEntryOfEachScreen) {
         int64_t a;
         bool open_after;
     } cases[] = {
-        {13, 5, "Options_EnterPressed", 0, true},
+        {13, 131, "LoadSave", 1, false},                 // the save title: saved into the slot
         {15, 151, "MainScr_IPEntered", 0, true},
         {16, 7, "Irc_KeyEnter", 0, true},
         {5, 50, "DesignEntertNyomott", 0, true},

@@ -611,9 +611,13 @@ TEST_F(MainLoop, PauseIconInSinglePlayer) {
     // Not on the messages screen, not above 12, not while the time is locked.
     for (int screen : {10, 13, 14}) {
         go_to(screen);
+        // The options screen fades out over frames of its own when it is left.
+        ASSERT_TRUE(host->frames_until([&] { return AktKep == screen && !Belep && !Atlepes; }, 200));
+        const bool before = IdoPause; // the options screen pauses the game while it is shown
         click(2);
-        EXPECT_FALSE(IdoPause) << screen;
+        EXPECT_EQ(IdoPause, before) << screen;
     }
+    EXPECT_FALSE(IdoPause);
     go_to(2);
     nemlehetidotallitani = 1;
     click(2);

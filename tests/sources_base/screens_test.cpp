@@ -16,7 +16,7 @@
 #include "sources_base/mouse.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/options.h"
+#include "sources_base/options_screen.h"
 #include "sources_base/placeholders/research.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/qtvmain.h"
