@@ -330,13 +330,5 @@ void ESC_Pressed() {
     if (AktKep == SCREEN_OPTIONS && OptionsElottiKep > SCREEN_SPACE_BATTLE && OptionsElottiKep != SCREEN_MAIN_MENU)
         return;
     if (change_pending()) return;
-    const int target = AktKep == SCREEN_OPTIONS ? OptionsElottiKep : SCREEN_OPTIONS;
-    if (target == SCREEN_SPACE_BATTLE) {
-        // The space battle is not entered directly: the galaxy map passes on to it.
-        AktKepKell = SCREEN_GALAXY_MAP;
-        starmaphovaleptovabb = SCREEN_SPACE_BATTLE;
-        starmaphovaleptovabb2 = 0;
-    } else {
-        AktKepKell = target;
-    }
+    OptionsRequestScreen(AktKep == SCREEN_OPTIONS ? OptionsElottiKep : SCREEN_OPTIONS);
 }

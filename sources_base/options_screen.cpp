@@ -129,17 +129,6 @@ void sliders_setup() {
     held_slider = -1;
 }
 
-void go_back() {
-    if (OptionsElottiKep == SCREEN_SPACE_BATTLE) {
-        // The battle is reached through the galaxy map, which passes on to it.
-        AktKepKell = SCREEN_GALAXY_MAP;
-        starmaphovaleptovabb = SCREEN_SPACE_BATTLE;
-        starmaphovaleptovabb2 = 0;
-    } else {
-        AktKepKell = OptionsElottiKep;
-    }
-}
-
 void load_selected_slot() {
     mainOldalsoFenyekKi();
     RemoveFajVLight();
@@ -242,6 +231,17 @@ const bool registered = (Legacy_RegisterReset(&reset), true);
 } // namespace
 
 // --- Screen family -----------------------------------------------------------------------------------------------
+
+void OptionsRequestScreen(int screen) {
+    if (screen == SCREEN_SPACE_BATTLE) {
+        // The space battle is not entered directly: the galaxy map passes on to it.
+        AktKepKell = SCREEN_GALAXY_MAP;
+        starmaphovaleptovabb = SCREEN_SPACE_BATTLE;
+        starmaphovaleptovabb2 = 0;
+    } else {
+        AktKepKell = screen;
+    }
+}
 
 void OptionsRefreshSlots() {
     for (int slot = 1; slot <= SLOTS; ++slot) {
@@ -375,7 +375,7 @@ void Options_Main() {
     if (zone == 1) load_selected_slot();
     if (zone == 4 && !Mouse_Felenged) slot_list_press();
     if (zone >= 5 && zone <= 7) slider_drag(zone - 5);
-    if ((zone == 18 + t && press && OptionsFelfadeles == 100.0f) || zone == 9) go_back();
+    if ((zone == 18 + t && press && OptionsFelfadeles == 100.0f) || zone == 9) OptionsRequestScreen(OptionsElottiKep);
     if (zone == 10 + t && press) OptionsMelyikMod = 0;
     if (zone == 11 + t && press) OptionsMelyikMod = 2;
 }

@@ -76,6 +76,8 @@ void Frissit2_Options();
 void Options_EnterPressed();
 void Options_EscPressed();
 
+// Requests the screen to return to; the space battle through the galaxy map, which passes on to it.
+void OptionsRequestScreen(int screen);
 // Every slot's header through LoadTitle.
 void OptionsRefreshSlots();
 // The sliders' visibility for the shown page; gamma is disabled without gamma correction.
