@@ -7,6 +7,7 @@
 #include "sources_base/frame_drawing.h"
 #include "sources_base/grafika.h"
 #include "sources_base/grafika_fader.h"
+#include "sources_base/grwar.h"
 #include "sources_base/keyboard.h"
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
@@ -14,7 +15,6 @@
 #include "sources_base/mouse.h"
 #include "sources_base/options.h"
 #include "sources_base/placeholders/Help.h"
-#include "sources_base/placeholders/grwar.h"
 #include "sources_base/placeholders/mainscr.h"
 #include "sources_base/placeholders/messages_screen.h"
 #include "sources_base/placeholders/multipl.h"
@@ -143,7 +143,7 @@ void load_selected_slot() {
         if (GetWarfareStatus(p) != 1) continue;
         AktKepKell = SCREEN_COLONY;
         AktPlanetKell = p;
-        GrWarVisszaKep = SCREEN_GALAXY_MAP;
+        GrWarOldKep = SCREEN_GALAXY_MAP;
     }
 }
 

@@ -204,9 +204,3 @@ bool WF_IsOwnTankSelected(int) { return WF_IsOwnTankSelected_Answer; }
 namespace {
 const bool toolbar_registered = (Legacy_RegisterReset([] { WF_IsOwnTankSelected_Answer = false; }), true);
 } // namespace
-
-int32_t GrWarVisszaKep = 0;
-
-namespace {
-const bool options_registered = (Legacy_RegisterReset([] { GrWarVisszaKep = 0; }), true);
-} // namespace

@@ -38,7 +38,3 @@ extern int CheckLandingZone_Below;
 // WF_IsOwnTankSelected_Answer.
 bool WF_IsOwnTankSelected(int planet);
 extern bool WF_IsOwnTankSelected_Answer;
-
-// --- What the options screen uses --------------------------------------------------------------------------------
-// The screen the colony's ground battle returns to when it is left.
-extern int32_t GrWarVisszaKep;

@@ -8,6 +8,7 @@
 #include "sources_base/frame_driver.h"
 #include "sources_base/grafika.h"
 #include "sources_base/grafika_fader.h"
+#include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/keyboard.h"
 #include "sources_base/legacy_reset.h"
@@ -15,7 +16,6 @@
 #include "sources_base/options.h"
 #include "sources_base/placeholders/Help.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/grwar.h"
 #include "sources_base/placeholders/mainscr.h"
 #include "sources_base/placeholders/messages_screen.h"
 #include "sources_base/placeholders/multipl.h"
@@ -257,12 +257,12 @@ TEST_F(OptionsScreen, SlotTwentyFourLoadsButIsNeverSavedInto) {
 
     // A loaded game with ground battles opens the last planet that has one.
     OptionsCsakLoadLehet = true;
-    GetWarfareStatus_Answer = 1;
+    Warfare[2 - 1].endcountdown = Warfare[5 - 1].endcountdown = 40; // undecided battles on planets 2 and 5
     act(1);
     EXPECT_FALSE(OptionsCsakLoadLehet);
     EXPECT_EQ(AktKepKell, 3);
     EXPECT_EQ(AktPlanetKell, 5);
-    EXPECT_EQ(GrWarVisszaKep, 2);
+    EXPECT_EQ(GrWarOldKep, 2);
 }
 
 TEST_F(OptionsScreen, SavingReturnsToTheGameScreensOnlyAndEscapeSavesNothing) {
