@@ -41,7 +41,8 @@ public:
     // Cuts the trailing empty entries and shrinks the array to fit.
     void CollapseParts();
 
-    Particle** particles = nullptr; // entries 0 .. count - 1; an entry may be null
+    // "struct": the 3D engine's drawing function Particle hides the type where both are declared.
+    struct Particle** particles = nullptr; // entries 0 .. count - 1; an entry may be null
     int32_t count = 0;
     int32_t capacity = 0;
     int32_t blendMode = 0;
