@@ -525,9 +525,9 @@ TEST_F(OptionsScreen, APressOnAnEnabledRowStepsItAndStoresTheSettings) {
     EXPECT_EQ(OpMenupontok[overrun].value, before);
 }
 
-// A whole visit through the main loop: opened during a space battle, drawn while it fades in, left beside the
-// panels, fading out over frames of its own, back on the galaxy map that passes on to the battle.
-TEST(OptionsScreenVisit, FromTheBattleAndBackThroughTheGalaxyMap) {
+// A whole visit through the main loop: opened from the research screen, drawn while it fades in, left beside the
+// panels, fading out over frames of its own, back on the research screen with the game running again.
+TEST(OptionsScreenVisit, FromAGameScreenAndBack) {
     Legacy_ResetAll();
     struct HookReset {
         ~HookReset() { Placeholder_Hook = nullptr; }
@@ -543,13 +543,13 @@ TEST(OptionsScreenVisit, FromTheBattleAndBackThroughTheGalaxyMap) {
     auto host = std::make_unique<testsupport::LegacyHost>();
     ASSERT_EQ(host->init(), 1);
     ASSERT_TRUE(host->frame());
-    AktKepKell = 11;
+    AktKepKell = 4;
     ASSERT_TRUE(host->frame());
     AktKepKell = 13;
     ASSERT_TRUE(host->frame());
     ASSERT_EQ(AktKep, 13);
     EXPECT_TRUE(IdoPause);
-    EXPECT_EQ(OptionsElottiKep, 11);
+    EXPECT_EQ(OptionsElottiKep, 4);
 
     // About 1.7 s to fade in (the first frame starts it).
     int frames = 0;
@@ -562,9 +562,8 @@ TEST(OptionsScreenVisit, FromTheBattleAndBackThroughTheGalaxyMap) {
     ASSERT_TRUE(host->frame());
     Mouse_Akt_Gomb = Mouse_Akt_Bal = false;
     frames = 0;
-    EXPECT_TRUE(host->frames_until([&] { return ++frames, AktKep == 2 && !Atlepes && !Belep; }, 200));
+    EXPECT_TRUE(host->frames_until([&] { return ++frames, AktKep == 4 && !Atlepes && !Belep; }, 200));
     EXPECT_GE(frames, 25) << "the fade-out draws its own frames";
-    EXPECT_EQ(starmaphovaleptovabb, 11);
     EXPECT_FALSE(IdoPause);
     host.reset();
     Legacy_ResetAll();
