@@ -32,7 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         battle.loadfelallas("fuzz");
     }
     spacewareditormode = false;
-    felallasFree();
     Legacy_ResetAll();
     return 0;
 }

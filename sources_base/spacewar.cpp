@@ -49,6 +49,16 @@ void aktival(int n) {
     AktSpaceWarp = &spw[n];
 }
 
+// Addresses every slot in index order for the step, then the slot addressed before.
+void minden_slot(void (SpwC::*lepes)()) {
+    const int addressed = AktSpaceWar;
+    for (int s = 0; s < 10; ++s) {
+        aktival(s);
+        (spw[s].*lepes)();
+    }
+    aktival(addressed);
+}
+
 const bool registered = (Legacy_RegisterReset([] {
                              for (SpFlottaTipus& s : spFlottak) s = {};
                              SpWarHanyFlotta = 0;
@@ -102,12 +112,7 @@ void SpaceWar_Init() {}
 void FRISSIT_SpaceWar() {
     // A single-player game holds its battles while another screen is shown; a network game runs them all.
     if (AktKep != SCREEN_SPACE_BATTLE && !MultiPlayerMode) return;
-    const int addressed = AktSpaceWar;
-    for (int s = 0; s < 10; ++s) {
-        aktival(s);
-        spw[s].frissit();
-    }
-    aktival(addressed);
+    minden_slot(&SpwC::frissit);
 }
 
 // --- Screen 11 -----------------------------------------------------------------------------------------------------
@@ -115,14 +120,23 @@ void FRISSIT_SpaceWar() {
 bool spacewarbanvanbarkacs;
 bool backKepernyokLetiltva[20];
 Hang SpWar_Hangok[SPWAR_HANGOK];
-cValueInterpolator2 MoveX_Interpolator(10, 40, 10, 0, 0, 0, 0, 0);
-cValueInterpolator2 MoveY_Interpolator(10, 40, 10, 0, 0, 0, 0, 0);
-cValueInterpolator2 Zoom_Interpolator(0.6f, 0.8f, 0.4f, 0, 5, 400, 2, 200);
-cValueInterpolator2 Rotate_Interpolator(pi / 4, pi / 2, pi / 5, 2 * pi, 0, 0, 0, 0);
 
 namespace {
 
-constexpr int KEPERNYOK = 20;
+// The interpolators' built-in parameters.
+const cValueInterpolator2 mozgasAlap(10, 40, 10, 0, 0, 0, 0, 0);
+const cValueInterpolator2 zoomAlap(0.6f, 0.8f, 0.4f, 0, 5, 400, 2, 200);
+const cValueInterpolator2 forgatasAlap(pi / 4, pi / 2, pi / 5, 2 * pi, 0, 0, 0, 0);
+
+} // namespace
+
+cValueInterpolator2 MoveX_Interpolator = mozgasAlap;
+cValueInterpolator2 MoveY_Interpolator = mozgasAlap;
+cValueInterpolator2 Zoom_Interpolator = zoomAlap;
+cValueInterpolator2 Rotate_Interpolator = forgatasAlap;
+
+namespace {
+
 constexpr int HOT_ZONE_PICTURE = 31; // the galaxy map's hit map
 
 // No sound loaded; the rest of the table comes with the battle's sounds.
@@ -135,10 +149,9 @@ const bool screen_registered = (hangok_alap(), Legacy_RegisterReset([] {
                                     hangok_alap();
                                     spacewarbanvanbarkacs = false;
                                     for (bool& b : backKepernyokLetiltva) b = false;
-                                    MoveX_Interpolator.Setup(10, 40, 10, 0, 0, 0, 0, 0);
-                                    MoveY_Interpolator.Setup(10, 40, 10, 0, 0, 0, 0, 0);
-                                    Zoom_Interpolator.Setup(0.6f, 0.8f, 0.4f, 0, 5, 400, 2, 200);
-                                    Rotate_Interpolator.Setup(pi / 4, pi / 2, pi / 5, 2 * pi, 0, 0, 0, 0);
+                                    MoveX_Interpolator = MoveY_Interpolator = mozgasAlap;
+                                    Zoom_Interpolator = zoomAlap;
+                                    Rotate_Interpolator = forgatasAlap;
                                     for (cValueInterpolator2* i : {&MoveX_Interpolator, &MoveY_Interpolator,
                                                                    &Zoom_Interpolator, &Rotate_Interpolator})
                                         i->Reset();
@@ -146,11 +159,9 @@ const bool screen_registered = (hangok_alap(), Legacy_RegisterReset([] {
                                 true);
 
 void gombszovegek() {
-    char szoveg[32];
     for (int i = 0; i < 10; ++i) {
         SpaceWarSzovegFormaz(GetString(11, 3, i + 1), 0, fegyvernevek[i].nev, sizeof fegyvernevek[i].nev);
-        SpaceWarSzovegFormaz(GetString(11, 3, i + 11), 0, szoveg, sizeof felallasnevek[i]);
-        std::memcpy(felallasnevek[i], szoveg, sizeof felallasnevek[i]);
+        SpaceWarSzovegFormaz(GetString(11, 3, i + 11), 0, felallasnevek[i], sizeof felallasnevek[i]);
     }
 }
 
@@ -288,23 +299,11 @@ void SpaceWar_Kilep() {
 }
 
 void SpaceWar_Main() {
-    if (AktKep != SCREEN_SPACE_BATTLE) return;
-    const int addressed = AktSpaceWar;
-    for (int s = 0; s < 10; ++s) {
-        aktival(s);
-        spw[s].main();
-    }
-    aktival(addressed);
+    if (AktKep == SCREEN_SPACE_BATTLE) minden_slot(&SpwC::main);
 }
 
 void GFX_SpaceWar() {
-    if (AktKep != SCREEN_SPACE_BATTLE) return;
-    const int addressed = AktSpaceWar;
-    for (int s = 0; s < 10; ++s) {
-        aktival(s);
-        spw[s].screenfrissites();
-    }
-    aktival(addressed);
+    if (AktKep == SCREEN_SPACE_BATTLE) minden_slot(&SpwC::screenfrissites);
 }
 
 void FRISSIT_SpaceWar2() {
