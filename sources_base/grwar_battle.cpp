@@ -2,6 +2,7 @@
 // its verdict, mines and strike stocks. See grwar.h.
 #include "sources_base/grwar.h"
 
+#include "sources_base/info_charts.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"

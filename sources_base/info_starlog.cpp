@@ -2,8 +2,11 @@
 #include "sources_base/info_starlog.h"
 
 #include "sources_base/file.h"
+#include "sources_base/grafika.h"
 #include "sources_base/legacy_reset.h"
+#include "sources_base/placeholders/info_renamed.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -116,4 +119,29 @@ void Info_AddStarLog(const char* text, int colour, const char* param1, const cha
     }
     ++StarlogHanyszoveg;
     StarLogPointer = 0;
+}
+
+void Info_PutStarLog() {
+    constexpr int LATHATO = 16, ELSO = STARLOG_SOROK - LATHATO;
+    KiirStrSzinSzorzo = int32_t(infoFelfadeles);
+    int hossz = STARLOG_SZELESSEG + 1; // every character of a line
+    if (infoKINYITVA && infoframe >= 60) {
+        KiirStrSzinSzorzo = int32_t(float(int(100 * (infoframe - 60) / 15)) * infoFelfadeles / 100);
+        hossz = int(STARLOG_SZELESSEG * (infoframe - 60) / 15);
+    } else if ((infoKINYITVA && Info_StarLogMode) || !Info_StarLogMode) {
+        hossz = 0;
+    }
+    for (int l = 0; l < LATHATO && hossz > 0; ++l) {
+        // The view position comes with a saved game: lines outside the log are left blank.
+        const int n = ELSO - StarLogPointer + l;
+        if (n < 0 || n >= STARLOG_SOROK) continue;
+        const StarLogSor& sor = StarLog[n];
+        if (sor.szin < 1 || sor.szin > 42) continue;
+        char szoveg[sizeof sor.szoveg];
+        const size_t k = std::min<size_t>(size_t(hossz), strnlen(sor.szoveg, sizeof sor.szoveg - 1));
+        std::memcpy(szoveg, sor.szoveg, k);
+        szoveg[k] = 0;
+        if (k) KiirStr(szoveg, 410, 275 + 11 * l, 0, 2, 0, sor.szin);
+    }
+    KiirStrSzinSzorzo = int32_t(infoFelfadeles);
 }

@@ -21,3 +21,6 @@ void InitializeStarLog();
 // param1 and every "#2" by param2, wrapped into lines of colour. A word longer than 33 characters is cut at 33; of
 // an entry longer than the log only its last lines are kept. The view jumps to the newest lines.
 void Info_AddStarLog(const char* text, int colour, const char* param1, const char* param2);
+// Draws the 16 lines the view shows at the information screen's right panel: at full length in star-log mode, typed
+// out from the left and fading in while the screen's frame moves from 60 to 75.
+void Info_PutStarLog();

@@ -4,6 +4,7 @@
 
 #include "sources_base/colony_economy.h"
 #include "sources_base/console.h"
+#include "sources_base/info_charts.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"

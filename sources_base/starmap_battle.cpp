@@ -3,6 +3,7 @@
 
 #include "sources_base/colony_economy.h"
 #include "sources_base/console.h"
+#include "sources_base/info_charts.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"

@@ -8,24 +8,26 @@ void Info_Kilep() { Placeholder_Record("Info_Kilep"); }
 void Info_Main() { Placeholder_Record("Info_Main"); }
 void Info_MouseInit() { Placeholder_Record("Info_MouseInit"); }
 void Info_MouseInit2() { Placeholder_Record("Info_MouseInit2"); }
-void FRISSIT_Info() { Placeholder_Record("FRISSIT_Info"); }
 void FRISSIT_Info2() { Placeholder_Record("FRISSIT_Info2"); }
 
 int32_t* BolygoFlottaTomb = nullptr;
 
 #include "sources_base/legacy_reset.h"
 
-int32_t BattlesWon[18];
 bool VoltHarc = false;
 bool infoKINYITVA = false;
+bool infoBECSUKAS = false;
+float infoframe = 0;
+float infoFelfadeles = 0;
+bool Info_StarLogMode = false;
 
-void InitializeInfoCharts() { Placeholder_Record("InitializeInfoCharts"); }
+void Info_InitializeTriangleToStartPosition() { Placeholder_Record("Info_InitializeTriangleToStartPosition"); }
 
 namespace {
 const bool newgame_registered = (Legacy_RegisterReset([] {
-                                     for (int32_t& won : BattlesWon) won = 0;
                                      VoltHarc = false;
-                                     infoKINYITVA = false;
+                                     infoKINYITVA = infoBECSUKAS = Info_StarLogMode = false;
+                                     infoframe = infoFelfadeles = 0;
                                  }),
                                  true);
 } // namespace

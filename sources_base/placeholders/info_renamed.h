@@ -9,21 +9,24 @@ void Info_Kilep();
 void Info_Main();
 void Info_MouseInit();
 void Info_MouseInit2();
-void FRISSIT_Info();
 void FRISSIT_Info2();
 
 // The information screen's fleet list; freed at shut-down.
 extern int32_t* BolygoFlottaTomb;
 
 // --- What the new-game set-up resets and calls ---------------------------------------------------------------------
-// Battles won per empire (18 counters, empire e in entry e - 1).
-extern int32_t BattlesWon[18];
 // A battle has been fought in this game.
 extern bool VoltHarc;
 // The information screen's pop-up is open.
 extern bool infoKINYITVA;
-// Empty the information charts; recorded.
-void InitializeInfoCharts();
+// Its closing animation runs; the frame of its 3D frame animation (0 closed, 45 open with the charts, 75 open with
+// the star log); the panel texts' brightness in percent while they fade in; the right panel shows the star log.
+extern bool infoBECSUKAS;
+extern float infoframe;
+extern float infoFelfadeles;
+extern bool Info_StarLogMode;
+// Puts the budget triangle at its start position; recorded.
+void Info_InitializeTriangleToStartPosition();
 
 // The information screen's developer view.
 extern bool InfoKellenekOldDolgok;

@@ -1,6 +1,7 @@
 // The ground battle's lifecycle, the battle step with its verdict and mines, and each unit's own step.
 #include "sources_base/grwar.h"
 
+#include "sources_base/info_charts.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"

@@ -1,7 +1,15 @@
 #include "sources_base/info_starlog.h"
 
+#include "sources_base/d3dtex.h"
 #include "sources_base/file.h"
+#include "sources_base/grafika.h"
 #include "sources_base/legacy_reset.h"
+#include "sources_base/placeholders/info_renamed.h"
+#include "sources_base/qtvmain.h"
+#include "tests/support/bitmap_text.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_textures.h"
+#include "tests/support/legacy_host.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +103,81 @@ TEST_F(StarLogTest, ANewGameEmptiesTheLogButKeepsTheView) {
     EXPECT_EQ(StarlogHanyszoveg, 0);
     EXPECT_EQ(StarLogPointer, 4);
     for (const StarLogSor& sor : StarLog) EXPECT_EQ(sor.szin, 0);
+}
+
+// --- Drawing -----------------------------------------------------------------------------------------------------
+
+class StarLogDrawing : public StarLogTest {
+protected:
+    void SetUp() override {
+        StarLogTest::SetUp();
+        AktIdo = OldIdo = OldIdo2 = int32_t(clock.ticks());
+        textures.add("screen\\CHARSET.BMP", 256, 256);
+        LoadKepToMemory(84);
+        qtv_bridge_reset();
+        infoFelfadeles = 80;
+        Info_StarLogMode = true;
+        for (int i = 0; i < 12; ++i) Info_AddStarLog(("entry " + std::to_string(i)).c_str(), 3, "", "");
+    }
+    void TearDown() override {
+        qtv_bridge_reset();
+        StarLogTest::TearDown();
+    }
+    static std::vector<testsupport::drawn_text_t> drawn() {
+        gl_set_defaults();
+        qtv_bridge_reset();
+        const auto texts = testsupport::drawn_texts(testsupport::run_as_legacy_thread([] { Info_PutStarLog(); }));
+        EXPECT_EQ(KiirStrSzinSzorzo, 80);
+        return texts;
+    }
+
+    testsupport::FakeClock clock{100000};
+    testsupport::FakeTextures textures;
+};
+
+TEST_F(StarLogDrawing, TheViewShowsSixteenLinesFromTheNewestBackAndSkipsClearedOnes) {
+    // 12 entries of three lines, the newest last: ... "Day 0 log:", "entry 11" at the bottom, blanks draw nothing.
+    auto texts = drawn();
+    ASSERT_EQ(texts.size(), 11u); // 16 lines less the five blank ones
+    EXPECT_EQ(texts.back().text, "entry 11");
+    EXPECT_EQ(texts.back().x, 410.0f);
+    EXPECT_EQ(texts.back().y, float(275 + 11 * 15));
+    EXPECT_EQ(texts[texts.size() - 2].text, "Day 0 log:");
+    StarLogPointer = 3; // three lines back: the previous entry at the bottom
+    texts = drawn();
+    EXPECT_EQ(texts.back().text, "entry 10");
+    EXPECT_EQ(texts.back().y, float(275 + 11 * 15));
+    // A view position from a saved game outside the log draws what lies inside.
+    StarLogPointer = 190;
+    EXPECT_TRUE(drawn().empty());
+    StarLogPointer = -100;
+    EXPECT_TRUE(drawn().empty());
+}
+
+TEST_F(StarLogDrawing, LinesTypeThemselvesOutWhileTheFrameMovesToTheStarLog) {
+    const uint32_t full = drawn().back().colour;
+    infoKINYITVA = true;
+    infoframe = 67.5f; // halfway: 16 characters at half the panel brightness
+    InitializeStarLog();
+    Info_AddStarLog("abcdefghijklmnopqrstuvwxyz", 3, "", "");
+    const auto texts = drawn();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back().text, "abcdefghijklmnop");
+    EXPECT_LT(texts.back().colour & 0xFF, full & 0xFF);
+    EXPECT_NEAR(double(texts.back().colour & 0xFF), double(full & 0xFF) / 2, 1.0);
+    infoframe = 60; // no character yet
+    EXPECT_TRUE(drawn().empty());
+}
+
+TEST_F(StarLogDrawing, OnlyTheStarLogModeShowsTheLog) {
+    struct Case {
+        bool open, starlog;
+        float frame;
+    } const none[] = {{true, true, 50}, {true, false, 45}, {false, false, 45}};
+    for (const Case& c : none) {
+        infoKINYITVA = c.open, Info_StarLogMode = c.starlog, infoframe = c.frame;
+        EXPECT_TRUE(drawn().empty()) << c.open << c.starlog << c.frame;
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "sources_base/d3dtex.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/file.h"
+#include "sources_base/info_charts.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/messages.h"
@@ -249,12 +250,13 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
     // The fire brigades' repair tells the battlefield between the design module and the colonies' tick.
     const std::vector<std::string> expected = {
         "FRISSIT_Viszony", "FRISSIT_MI",        "FRISSIT_Spy",    "MI_DIPLOMACY",      "st_GetRandomTradeTerv",
-        "FRISSIT_Info",    "Story_Special",     "FRISSIT_MI_FEJLESZTES", "FRISSIT_MI_DESIGN", "FRISSIT_Story",
+        "Story_Special",   "FRISSIT_MI_FEJLESZTES", "FRISSIT_MI_DESIGN", "FRISSIT_Story",
         "Story_MessageElevules", "FRISSIT_Diplomacy",
         "FRISSIT_Design",  "WF::DamageBuilding", "FRISSIT_Colony",
         "SocketHandleProc", "MultiSendPackets",
     };
     EXPECT_EQ(calls_from("FRISSIT_Viszony"), expected);
+    EXPECT_EQ(InfoOldHonap, Honap); // the charts took their sample
     EXPECT_EQ(Nap, 7);
     // Day 8 has no economy pass.
     Ido = 349;

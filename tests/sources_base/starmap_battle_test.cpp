@@ -2,6 +2,7 @@
 
 #include "sources_base/colony_economy.h"
 #include "sources_base/grwar.h"
+#include "sources_base/info_charts.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"

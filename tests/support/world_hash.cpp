@@ -3,6 +3,7 @@
 
 #include "sources_base/colony_economy.h"
 #include "sources_base/grwar.h"
+#include "sources_base/info_charts.h"
 #include "sources_base/info_starlog.h"
 #include "sources_base/inter.h"
 #include "sources_base/messages.h"
@@ -368,6 +369,9 @@ std::vector<WorldSpan> WorldSpans() {
     add(spans, "SpWarKiNyert", SpWarKiNyert);
     add(spans, "CTF_value", CTF_value);
     add(spans, "BattlesWon", BattlesWon);
+    // The statistics charts, sampled monthly from the world and saved with it.
+    add(spans, "InfoCharts", InfoCharts);
+    add(spans, "InfoChartsSmoothed", InfoChartsSmoothed);
     // The design exchange: the offers, each empire's live shipments and the day last handled. The month's delivery
     // time is left out: each peer draws it from its own C library generator.
     add(spans, "TradeTervek", TradeTervek);
