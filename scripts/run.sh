@@ -1,14 +1,31 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and starts it in the data folder.
+# Installs what is missing, builds the game and its data generator, writes the generated data set when it is
+# missing or older than the generator, and starts the game in a folder that holds both data/ and that set.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 "$ROOT/scripts/deps.sh"
 configure_and_build
 
-QTV="$BUILD_DIR/qtv"
+BUILD="$(cd "$BUILD_DIR" && pwd)"
+QTV="$BUILD/qtv"
+DATAGEN="$BUILD/qtv_datagen"
+GENERATED="$BUILD/datagen"
+GAME="$BUILD/game"
+
+# The stamp is written last, after every step succeeded.
+if [ ! -e "$GENERATED/datagen.stamp" ] || [ "$DATAGEN" -nt "$GENERATED/datagen.stamp" ]; then
+  "$DATAGEN" "$GENERATED"
+fi
+
+# The game's folder: links to every file we author and to every generated one; a file of data/ wins over a
+# generated one of the same name. Made again on every start, so that files added or removed on either side show.
+rm -rf "$GAME"
+mkdir -p "$GAME"
+cp -rs "$ROOT/data/." "$GAME/"
+cp -rsn "$GENERATED/." "$GAME/"
 
 trap stop_display EXIT
 start_display
-cd "$ROOT/data"
+cd "$GAME"
 "$QTV" "$@"

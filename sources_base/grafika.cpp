@@ -59,16 +59,8 @@ uint8_t* ScreenSurfaceAddr = nullptr;
 
 VagoTipus Vago = {0, 0, 0, 0};
 
-namespace {
-
-// --- Glyph order ---------------------------------------------------------------------------------------------------
-
-constexpr int font_picture = 84;
-constexpr int glyph_cells = 162;
-constexpr uint8_t blank_cell = 76;
-
 // The Latin-1 byte each cell of a font shows; 0x7C marks cells with no character of their own.
-constexpr uint8_t glyph_order[glyph_cells] = {
+const uint8_t bitmap_font_glyph_order[bitmap_font_cells] = {
     0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E, 0x4F, 0x50, // 0
     0x51, 0x52, 0x53, 0x54, 0x55, 0x56, 0x57, 0x58, 0x59, 0x5A, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, // 16
     0x67, 0x68, 0x69, 0x6A, 0x6B, 0x6C, 0x6D, 0x6E, 0x6F, 0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x76, // 32
@@ -83,25 +75,28 @@ constexpr uint8_t glyph_order[glyph_cells] = {
 };
 
 // With a Hungarian locale the double-acute letters take the cells kept for them.
-struct CellChange {
-    int cell;
-    uint8_t byte;
-};
-constexpr CellChange hungarian_cells[] = {{96, 0x7C},  {111, 0xD5}, {112, 0xF5}, {113, 0xDB},
-                                          {114, 0xFB}, {148, 0x7C}, {151, 0x7C}, {157, 0x7C}};
+const bitmap_font_cell_change bitmap_font_hungarian_cells[8] = {{96, 0x7C},  {111, 0xD5}, {112, 0xF5}, {113, 0xDB},
+                                                               {114, 0xFB}, {148, 0x7C}, {151, 0x7C}, {157, 0x7C}};
+
+namespace {
+
+// --- Glyph order ---------------------------------------------------------------------------------------------------
+
+constexpr int font_picture = 84;
+constexpr uint8_t blank_cell = 76;
 
 // Text byte -> cell, built on the first text drawn; a byte shown by several cells takes the last of them.
 uint8_t glyph_lookup[256];
 bool glyph_lookup_built = false;
 
 void build_glyph_lookup() {
-    uint8_t order[glyph_cells];
-    std::memcpy(order, glyph_order, sizeof order);
+    uint8_t order[bitmap_font_cells];
+    std::memcpy(order, bitmap_font_glyph_order, sizeof order);
     const char* locale = qtv_getlocal();
     if (locale && locale[0] == 'h')
-        for (const CellChange& change : hungarian_cells) order[change.cell] = change.byte;
+        for (const bitmap_font_cell_change& change : bitmap_font_hungarian_cells) order[change.cell] = change.byte;
     std::memset(glyph_lookup, blank_cell, sizeof glyph_lookup);
-    for (int cell = 0; cell < glyph_cells; ++cell) glyph_lookup[order[cell]] = uint8_t(cell);
+    for (int cell = 0; cell < bitmap_font_cells; ++cell) glyph_lookup[order[cell]] = uint8_t(cell);
     glyph_lookup_built = true;
 }
 

@@ -24,6 +24,15 @@ extern uint8_t KiirStrR, KiirStrG, KiirStrB;
 // Font tables by font number 1 to 4 (index 0 holds zeros): glyph width and height, the cell steps across and down
 // the font picture, the font's first row in it and its cells per row.
 extern const int32_t CharXMeret[5], CharYMeret[5], CharXTolas[5], CharYTolas[5], CharXKezdet[5], CharYDarab[5];
+// The Latin-1 byte each of the 162 cells of a font shows (0x7C: no character of its own), and the eight cells a
+// Hungarian locale changes, for the double-acute letters; the data generator draws the font picture in this order.
+constexpr int bitmap_font_cells = 162;
+extern const uint8_t bitmap_font_glyph_order[bitmap_font_cells];
+struct bitmap_font_cell_change {
+    int cell;
+    uint8_t byte;
+};
+extern const bitmap_font_cell_change bitmap_font_hungarian_cells[8];
 // The field length must stay below this.
 constexpr int KIIRSTR_MAX_FIELD = 200;
 

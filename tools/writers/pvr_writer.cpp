@@ -1,8 +1,8 @@
-#include "tests/support/pvr_writer.h"
+#include "tools/writers/pvr_writer.h"
 
 #include <cstring>
 
-namespace testsupport {
+namespace writers {
 
 std::string le32_bytes(uint32_t v) {
     const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
@@ -54,4 +54,4 @@ std::string pvr_cnst_data(const std::vector<std::pair<std::string, std::vector<f
     return out;
 }
 
-} // namespace testsupport
+} // namespace writers

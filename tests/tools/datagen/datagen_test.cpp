@@ -1,0 +1,70 @@
+// The generator's frame: the step list, the whole-file writes and the same bytes on every run.
+#include "tools/datagen/datagen.h"
+
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file under the folder with its bytes.
+std::map<std::string, std::string> folder_files(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = testsupport::read_file(entry.path().string());
+    return files;
+}
+
+} // namespace
+
+TEST(Datagen, EveryStepWritesTheSameBytesOnEveryRun) {
+    testsupport::TempDir first, second;
+    std::set<std::string> names;
+    for (const datagen::step_t& step : datagen::steps()) {
+        EXPECT_TRUE(names.insert(step.name).second) << "two steps are named " << step.name;
+        datagen::output_t a(first.path()), b(second.path());
+        ASSERT_TRUE(step.run(a)) << step.name;
+        ASSERT_TRUE(step.run(b)) << step.name;
+        EXPECT_GT(a.files(), 0u) << step.name << " wrote nothing";
+        EXPECT_EQ(a.bytes(), b.bytes()) << step.name;
+    }
+    const auto files = folder_files(first.path());
+    EXPECT_EQ(files, folder_files(second.path()));
+    for (const auto& [name, bytes] : files) {
+        // Lower case, as the asset layer's rule asks for every name.
+        for (char c : name) EXPECT_FALSE(c >= 'A' && c <= 'Z') << name;
+        EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+    }
+}
+
+TEST(Datagen, AFileIsReplacedWholeAndALinkInItsPlaceIsNotWrittenThrough) {
+    testsupport::TempDir dir, elsewhere;
+    elsewhere.write("authored.txt", "by hand");
+    fs::create_directories(dir.file("a/b"));
+    fs::create_symlink(elsewhere.file("authored.txt"), dir.file("a/b/file.txt"));
+    datagen::output_t out(dir.path());
+    ASSERT_TRUE(out.write("a/b/file.txt", "generated"));
+    ASSERT_TRUE(out.write("new/folder/x.bin", std::string("\0\1\2", 3)));
+    EXPECT_FALSE(fs::is_symlink(dir.file("a/b/file.txt")));
+    EXPECT_EQ(testsupport::read_file(dir.file("a/b/file.txt")), "generated");
+    EXPECT_EQ(testsupport::read_file(elsewhere.file("authored.txt")), "by hand");
+    EXPECT_EQ(testsupport::read_file(dir.file("new/folder/x.bin")), std::string("\0\1\2", 3));
+    EXPECT_EQ(out.files(), 2u);
+    EXPECT_EQ(out.bytes(), 12u);
+}
+
+TEST(Datagen, AFolderThatCannotBeMadeFailsTheWrite) {
+    testsupport::TempDir dir;
+    dir.write("plain", "a file where a folder should be");
+    datagen::output_t out(dir.path());
+    EXPECT_FALSE(out.write("plain/inside.txt", "x"));
+    EXPECT_EQ(out.files(), 0u);
+}

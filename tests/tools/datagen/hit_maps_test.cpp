@@ -1,0 +1,65 @@
+// The galaxy map's hit map, read by the picture slots and hit by the hot-zone test: every colour-keyed zone of
+// the screen is hit where its button is, and nothing else is keyed.
+#include "tools/datagen/datagen.h"
+
+#include "sources_base/d3dtex.h"
+#include "sources_base/legacy_reset.h"
+#include "sources_base/mouse.h"
+#include "tests/support/legacy_files.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+class HitMaps : public ::testing::Test {
+protected:
+    void SetUp() override { Legacy_ResetAll(); }
+    void TearDown() override { Legacy_ResetAll(); }
+    testsupport::LegacyDataDir data;
+};
+
+// The galaxy map's colour-keyed zones: zone, key and the rectangle the screen gives them (zones 1 to 4 and 5 and 6
+// share one each).
+struct keyed_zone_t {
+    int zone, key, x, y, w, h;
+};
+constexpr keyed_zone_t galaxy_zones[] = {
+    {1, 15, 0, 20, 640, 440},   {2, 16, 0, 20, 640, 440},  {3, 17, 0, 20, 640, 440}, {4, 18, 0, 20, 640, 440},
+    {5, 11, 212, 377, 40, 32},  {6, 12, 212, 377, 40, 32}, {7, 13, 261, 367, 118, 83},
+};
+
+} // namespace
+
+TEST_F(HitMaps, EveryKeyedZoneOfTheGalaxyMapIsHitInsideItsRectangle) {
+    datagen::output_t out(data.dir.path());
+    ASSERT_TRUE(datagen::write_hit_maps(out));
+    uint8_t* map = GetMouseKepAddr(31);
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(MouseIkonKepSzelesseg, 640);
+    ASSERT_EQ(MouseIkonPixelMeret, 1);
+
+    for (const keyed_zone_t& z : galaxy_zones)
+        Mouse_Szoveg_Set(z.zone, z.key, z.x, z.y, z.w, z.h, "", false, 1);
+    MouseSzovegSzam = 7;
+    MouseHanyasIkonKep = 31;
+
+    // Each zone is hit somewhere, and wherever it is hit the pixel lies inside its rectangle.
+    std::set<int> hit;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const int key = map[y * 640 + x];
+            if (key == 0) continue;
+            Mouse_x = x;
+            Mouse_y = y;
+            const int slot = Mouse_Darabol(); // zone n lives at slot n + 30
+            ASSERT_GE(slot, 31) << "key " << key << " at " << x << "," << y << " is no zone's";
+            const keyed_zone_t& z = galaxy_zones[slot - 31];
+            ASSERT_EQ(z.key, key);
+            ASSERT_TRUE(x >= z.x && x < z.x + z.w && y >= z.y && y < z.y + z.h)
+                << "zone " << z.zone << " at " << x << "," << y;
+            hit.insert(z.zone);
+        }
+    EXPECT_EQ(hit, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
+}

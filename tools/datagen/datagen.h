@@ -1,0 +1,68 @@
+// The data generator: the game's own data set, drawn by program. Each asset family is one step, a function in a
+// file of its own that writes its files through an output_t; the step list (steps.cpp) runs them in order. Every
+// step is deterministic: the same bytes on every run, with its randomness from a random_t of a fixed seed.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace datagen {
+
+// The folder a run writes into (a folder of the build). Names are relative to it, with '/' between folders,
+// in lower case as the asset layer looks them up (e.g. "dataraw/screen/star_m.raw").
+class output_t {
+public:
+    explicit output_t(std::string folder) : folder_(std::move(folder)) {}
+
+    // Writes the whole file, making its folders on the way; the file appears whole (written aside, then
+    // renamed), so a link or an older file in its place is replaced, never written through. False, with one
+    // log line, when it cannot be written.
+    bool write(const std::string& name, const std::string& bytes);
+
+    const std::string& folder() const { return folder_; }
+    std::string path(const std::string& name) const { return folder_ + "/" + name; }
+    unsigned files() const { return files_; }
+    uint64_t bytes() const { return bytes_; }
+
+private:
+    std::string folder_;
+    unsigned files_ = 0;
+    uint64_t bytes_ = 0;
+};
+
+// One generation step: a name to show and select it by, and the function that writes its files (false when
+// something could not be made; the run then fails).
+struct step_t {
+    const char* name;
+    bool (*run)(output_t& out);
+};
+
+// The steps in the order a run takes them.
+std::span<const step_t> steps();
+
+// A small generator of the steps' randomness (splitmix64): the same numbers on every machine and library,
+// which the standard distributions do not promise.
+class random_t {
+public:
+    explicit random_t(uint64_t seed) : state_(seed) {}
+    uint64_t next() {
+        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    // 0 <= value < limit (limit > 0).
+    uint32_t below(uint32_t limit) { return uint32_t(next() % limit); }
+    // 0 <= value < 1.
+    double unit() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }
+
+private:
+    uint64_t state_;
+};
+
+// The steps, one asset family each (one file each).
+bool write_bitmap_font(output_t& out); // font.cpp: the glyph picture of the four bitmap fonts
+bool write_hit_maps(output_t& out);    // hit_maps.cpp: the screens' RAW hit maps
+
+} // namespace datagen

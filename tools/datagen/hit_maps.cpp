@@ -1,0 +1,63 @@
+// The RAW hit maps of the screens: 640 x 480 pictures of one byte per pixel whose values are the colour keys of
+// the screen's colour-keyed hot zones, drawn where those zones' buttons are drawn, 0 elsewhere.
+#include "tools/datagen/datagen.h"
+
+#include "tools/writers/raw_writer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace datagen {
+
+namespace {
+
+constexpr int map_width = 640, map_height = 480;
+
+struct key_rect_t {
+    uint8_t key;
+    int x, y, w, h;
+};
+
+struct hit_map_t {
+    const char* file;
+    std::vector<key_rect_t> rects; // later rectangles cover earlier ones
+};
+
+// The galaxy map (picture slot 31): its zones 1 to 4 (the camera's top view, turn right, turn left and side
+// view, keys 15 to 18) share the map's rectangle, so their buttons are a 2 x 2 block left of the zoom and pitch
+// button; zones 5 and 6 (zoom, key 11; pitch, key 12) share one rectangle, split into its upper and lower half;
+// zone 7 (the radar map, key 13) is its whole rectangle.
+const hit_map_t galaxy_map = {
+    "dataraw/screen/star_m.raw",
+    {
+        {15, 168, 377, 20, 16},
+        {16, 188, 377, 20, 16},
+        {17, 168, 393, 20, 16},
+        {18, 188, 393, 20, 16},
+        {11, 212, 377, 40, 16},
+        {12, 212, 393, 40, 16},
+        {13, 261, 367, 118, 83},
+    },
+};
+
+std::vector<uint8_t> draw_map(const hit_map_t& map) {
+    std::vector<uint8_t> pixels(size_t(map_width) * map_height, 0);
+    for (const key_rect_t& r : map.rects) {
+        const int x0 = std::max(r.x, 0), x1 = std::min(r.x + r.w, map_width);
+        const int y0 = std::max(r.y, 0), y1 = std::min(r.y + r.h, map_height);
+        for (int y = y0; y < y1; ++y)
+            std::fill(pixels.begin() + y * map_width + x0, pixels.begin() + y * map_width + x1, r.key);
+    }
+    return pixels;
+}
+
+} // namespace
+
+bool write_hit_maps(output_t& out) {
+    for (const hit_map_t* map : {&galaxy_map})
+        if (!out.write(map->file, writers::raw_hit_map_file(map_width, map_height, 1, draw_map(*map)))) return false;
+    return true;
+}
+
+} // namespace datagen

@@ -1,0 +1,16 @@
+// The generation steps in the order a run takes them. A new asset family is a function in a file of its own,
+// declared in datagen.h, and one line here.
+#include "tools/datagen/datagen.h"
+
+namespace datagen {
+
+namespace {
+constexpr step_t step_list[] = {
+    {"font", write_bitmap_font},
+    {"hit_maps", write_hit_maps},
+};
+} // namespace
+
+std::span<const step_t> steps() { return step_list; }
+
+} // namespace datagen
