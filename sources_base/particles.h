@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+struct textureDescriptor_;
+
 // One particle. Points are (vertical, x, y) in x, y, z of PONTTYPE; the vertical grows downward.
 struct Particle {
     PONTTYPE vel;  // per movement step
@@ -40,13 +42,16 @@ public:
     void ZapAll();
     // Cuts the trailing empty entries and shrinks the array to fit.
     void CollapseParts();
+    // Draws every live particle but those of kind 4 as a camera-facing square of the list's texture, in one call:
+    // blend mode 0 additive, 1 darkening, 2 normal.
+    void Draw();
 
     // "struct": the 3D engine's drawing function Particle hides the type where both are declared.
     struct Particle** particles = nullptr; // entries 0 .. count - 1; an entry may be null
     int32_t count = 0;
     int32_t capacity = 0;
     int32_t blendMode = 0;
-    int32_t texture = 0;  // the sprite texture of the whole list (set when the battlefield's models load)
+    textureDescriptor_* texture = nullptr; // the sprite texture of the whole list (set when its models load)
     int32_t planet = -1;  // the planet whose visibility governs new particles; -1 none
     int32_t allocated = 0; // entries of the array (count plus the spare ones)
 

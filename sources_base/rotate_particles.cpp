@@ -6,6 +6,7 @@
 #include "sources_base/ddutil.h"
 #include "sources_base/frame_driver.h"
 #include "sources_base/legacy_reset.h"
+#include "sources_base/particles.h"
 #include "sources_base/rotate.h"
 #include "sources_base/rotate_lines.h"
 #include "sources_base/rotate_walk.h"
@@ -95,6 +96,44 @@ void mesh_emitter(const PARTICLESTYPE& e, const matrix33& m, const PONTTYPE& p, 
     draw_points(points);
 }
 
+// Camera-facing squares of one draw call, each showing one frame of the texture's frame grid (the whole texture when
+// it has none); the free-primitive counter grows by 2 per square.
+class sprite_squares {
+public:
+    bool full() const { return int(vertices.size()) / 4 >= MAX_SQUARES; }
+    void add(const _D3DTLVERTEX& centre, float half, const textureDescriptor_* texture, int frame) {
+        float u = 0, v = 0, w = 1, h = 1;
+        if (texture && texture->framecount > 0 && texture->frames) {
+            const int f = frame < 0 ? 0 : frame > texture->framecount - 1 ? texture->framecount - 1 : frame;
+            u = texture->frames[2 * f];
+            v = texture->frames[2 * f + 1];
+            w = texture->framewidth;
+            h = texture->frameheight;
+        }
+        const float corners[4][4] = {{-half, -half, u, v}, {-half, half, u, v + h}, {half, half, u + w, v + h},
+                                     {half, -half, u + w, v}};
+        const uint16_t base = uint16_t(vertices.size());
+        for (const auto& k : corners) {
+            _D3DTLVERTEX vertex = centre;
+            vertex.x += k[0];
+            vertex.y += k[1];
+            vertex.tu1 = k[2];
+            vertex.tv1 = k[3];
+            vertices.push_back(vertex);
+        }
+        for (const int k : {0, 2, 3, 0, 2, 1}) indices.push_back(uint16_t(base + k));
+        osszhanyegyebface += 2;
+    }
+    void draw() const {
+        if (!vertices.empty())
+            gl_draw_tlv(GL_TRIANGLE_LIST, vertices.data(), int(vertices.size()), int(indices.size()), indices.data());
+    }
+
+private:
+    std::vector<_D3DTLVERTEX> vertices;
+    std::vector<uint16_t> indices;
+};
+
 void textured_emitter(const PARTICLESTYPE& e, const matrix33& m, const PONTTYPE& p) {
     setrenderstate_FOG(false);
     setrenderstate_ALPHABLEND(true);
@@ -108,41 +147,16 @@ void textured_emitter(const PARTICLESTYPE& e, const matrix33& m, const PONTTYPE&
     }
     textureDescriptor_* texture = e.texture->get_d3dt();
     setrenderstate_TEXTUREHANDLE(texture->texture);
-    std::vector<_D3DTLVERTEX> squares;
-    std::vector<uint16_t> indices;
-    for (int i = 0; i < e.count && int(squares.size()) / 4 < MAX_SQUARES; ++i) {
+    sprite_squares squares;
+    for (int i = 0; i < e.count && !squares.full(); ++i) {
         const PARTICLETYPE& q = e.particles[i];
         if (q.color == 0 || !(q.size > 0)) continue;
         const PONTTYPE c = camera_point(m, p, q.pos);
         if (!(c.z < zclip)) continue;
         const float s = scale_at(c);
-        const _D3DTLVERTEX centre = projected(c, s, q.color);
-        const float half = s * q.size;
-        float u = 0, v = 0, w = 1, h = 1;
-        if (texture->framecount > 0 && texture->frames) {
-            int f = int(q.age);
-            f = f < 0 ? 0 : f > texture->framecount - 1 ? texture->framecount - 1 : f;
-            u = texture->frames[2 * f];
-            v = texture->frames[2 * f + 1];
-            w = texture->framewidth;
-            h = texture->frameheight;
-        }
-        const float corners[4][4] = {{-half, -half, u, v}, {-half, half, u, v + h}, {half, half, u + w, v + h},
-                                     {half, -half, u + w, v}};
-        const uint16_t base = uint16_t(squares.size());
-        for (const auto& k : corners) {
-            _D3DTLVERTEX vertex = centre;
-            vertex.x += k[0];
-            vertex.y += k[1];
-            vertex.tu1 = k[2];
-            vertex.tv1 = k[3];
-            squares.push_back(vertex);
-        }
-        for (const int k : {0, 2, 3, 0, 2, 1}) indices.push_back(uint16_t(base + k));
-        osszhanyegyebface += 2;
+        squares.add(projected(c, s, q.color), s * q.size, texture, int(q.age));
     }
-    if (!squares.empty())
-        gl_draw_tlv(GL_TRIANGLE_LIST, squares.data(), int(squares.size()), int(indices.size()), indices.data());
+    squares.draw();
 }
 
 void point_emitter(const PARTICLESTYPE& e, const matrix33& m, const PONTTYPE& p) {
@@ -204,3 +218,35 @@ void Particle(PARTICLESTYPE* list, int count, const matrix33* rotation, const PO
 namespace {
 const bool registered = (Legacy_RegisterReset([] { parttick = 0; }), true);
 } // namespace
+
+void ParticleOwner::Draw() {
+    setrenderstate_FOG(false);
+    setrenderstate_ALPHABLEND(true);
+    setrenderstate_ZTEST(true);
+    setrenderstate_ZWRITE(blendMode == 2);
+    if (blendMode == 0)
+        setrenderstate_BLEND(GL_ONE, GL_ONE);
+    else if (blendMode == 1)
+        setrenderstate_BLEND(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+    else
+        setrenderstate_BLEND(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    textureDescriptor_* t = texture ? texture->get_d3dt() : nullptr;
+    setrenderstate_TEXTUREHANDLE(t ? t->texture : nulltexture);
+    sprite_squares squares;
+    for (int i = 0; i < count && !squares.full(); ++i) {
+        const struct Particle* q = particles[i];
+        if (!q || q->kind == 4 || !(q->size > 0)) continue;
+        PONTTYPE c;
+        RotatePoint(&q->pos, &c);
+        const float s = scale_at(c);
+        const auto byte = [](int32_t v) { return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v); };
+        const uint32_t transparency = byte(q->fade);
+        const uint32_t colour = byte(q->red) | byte(q->green) << 8 | byte(q->blue) << 16 | transparency << 24;
+        // Additive and darkening lists fade by the colour itself; a normally blended one by its alpha.
+        const uint32_t shown = blendMode == 2 ? (colour & 0x00FFFFFFu) | (255 - transparency) << 24 : colour;
+        _D3DTLVERTEX centre = projected(c, s, colour);
+        if (blendMode == 2) centre.diffuse = shown;
+        squares.add(centre, s * q->size, t, q->age);
+    }
+    squares.draw();
+}

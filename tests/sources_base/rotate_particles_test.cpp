@@ -7,6 +7,7 @@
 #include "sources_base/frame_driver.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mesh_objects.h"
+#include "sources_base/particles.h"
 #include "sources_base/rotate.h"
 #include "sources_base/textures.h"
 #include "tests/support/mesh_fixtures.h"
@@ -137,6 +138,94 @@ TEST_F(Particles, MeshParticlesShareOneRecord) {
     EXPECT_EQ(draws.back().mode, 0u) << "the small one, a point";
     EXPECT_EQ(draws.back().vertices.size(), 1u);
     FreeXVOx(chain);
+}
+
+// --- Particle lists ------------------------------------------------------------------------------------------------
+
+// A list of particles 600 units in front of the camera, drawn with a two-frame texture.
+class ParticleLists : public Particles {
+protected:
+    void SetUp() override {
+        Particles::SetUp();
+        cam = PONTTYPE{0, 0, 600, 0};
+        texture = loadtexture("particle_list.bmp", 0);
+        texture->loaded = 1;
+        texture->framecount = 2;
+        texture->framewidth = texture->frameheight = 0.5f;
+        texture->frames = static_cast<float*>(std::malloc(4 * sizeof(float)));
+        const float origins[4] = {0, 0, 0.5f, 0};
+        std::copy(origins, origins + 4, texture->frames);
+        list.texture = texture;
+    }
+    void TearDown() override {
+        list.ZapAll();
+        Particles::TearDown();
+    }
+    void add(float x, float size, int kind, int age, int fade = 0) {
+        list.AddParentedParticle(0, x, 0, 0, 0, 0, 200, 100, 50, fade, size, kind, nullptr);
+        list.particles[list.count - 1]->age = age;
+    }
+    std::vector<TlvDraw> draw() {
+        return testsupport::tlv_draws(testsupport::drawn([&] { list.Draw(); }));
+    }
+
+    ParticleOwner list;
+    textureDescriptor_* texture = nullptr;
+};
+
+TEST_F(ParticleLists, LiveParticlesAreSquaresOfTheirFrameInOneCall) {
+    add(0, 4, 0, 1);
+    add(10, 4, 4, 0);  // kind 4: never drawn
+    add(20, 0, 0, 0);  // no size
+    add(30, 2, 0, 9);  // past the last frame: the last
+    add(40, 2, 0, -3); // before the first: the first
+    const int before = osszhanyegyebface;
+    const auto draws = draw();
+    ASSERT_EQ(draws.size(), 1u);
+    const TlvDraw& d = draws[0];
+    ASSERT_EQ(d.vertices.size(), 12u);
+    EXPECT_EQ(osszhanyegyebface - before, 6);
+    EXPECT_FLOAT_EQ(d.vertices[0].tu1, 0.5f);
+    EXPECT_FLOAT_EQ(d.vertices[4].tu1, 0.5f);
+    EXPECT_FLOAT_EQ(d.vertices[8].tu1, 0.0f);
+    EXPECT_FLOAT_EQ(d.vertices[10].tu1, 0.5f);
+    const float s = fov / -(-600 + zclipadd);
+    EXPECT_NEAR(d.vertices[2].x - d.vertices[0].x, 2 * 4 * s, 1e-3);
+    // A list's points are (vertical, x, y): x runs down the unturned view.
+    EXPECT_NEAR(d.vertices[4].y - d.vertices[0].y, 30 * s + 2 * s, 1e-3) << "the second square lies 30 further";
+}
+
+TEST_F(ParticleLists, TheBlendModeSetsTheStatesAndTheColour) {
+    add(0, 4, 0, 0, 55);
+    struct Case {
+        int mode;
+        bool zwrite;
+        uint32_t src, dst, colour;
+    } const cases[] = {
+        // Faded by the colour: each channel x (255 - 55) / 256.
+        {0, false, GL_ONE, GL_ONE, 0xFF274E9Cu},
+        {1, false, GL_ZERO, GL_ONE_MINUS_SRC_COLOR, 0xFF274E9Cu},
+        {2, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, 0xC83264C8u},
+    };
+    for (const Case& c : cases) {
+        list.blendMode = c.mode;
+        const auto draws = draw();
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(renderstate_ZWRITEENABLE, c.zwrite) << c.mode;
+        EXPECT_EQ(renderstate_SRCBLEND, c.src) << c.mode;
+        EXPECT_EQ(renderstate_DESTBLEND, c.dst) << c.mode;
+        EXPECT_EQ(draws[0].vertices[0].diffuse, c.colour) << c.mode;
+    }
+}
+
+TEST_F(ParticleLists, WithoutAFrameGridTheWholeTextureShowsAndAnEmptyListDrawsNothing) {
+    EXPECT_TRUE(draw().empty());
+    texture->framecount = 0;
+    add(0, 4, 0, 1);
+    const auto draws = draw();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_FLOAT_EQ(draws[0].vertices[2].tu1, 1.0f);
+    EXPECT_FLOAT_EQ(draws[0].vertices[2].tv1, 1.0f);
 }
 
 } // namespace
