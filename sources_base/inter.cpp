@@ -20,6 +20,11 @@ uint8_t BirodalomIsmeri[19][19];
 int32_t BirodalomMiotaIsmeri[19][19];
 float BirodalomEro[19];
 int32_t BirodalomHanyBolygo[19];
+float BirodalomUrEro[19];
+int32_t BirodalomVisszaSzamlalas[19];
+uint8_t BirodalomMIzik[19];
+uint8_t BirodalomTamadhat[19];
+int32_t MiVeszelyAllapot[19];
 int32_t Nehezseg;
 int32_t CampaignType;
 int32_t ProgramPlayers;
@@ -148,6 +153,14 @@ void Inter_Reset() {
     Torol(BirodalomMiotaIsmeri);
     Torol(BirodalomEro);
     Torol(BirodalomHanyBolygo);
+    Torol(BirodalomUrEro);
+    Torol(BirodalomVisszaSzamlalas);
+    // Empires 1 to 8 and 11 to 16 may be played by the computer; 1 to 8 take part in its wars.
+    for (int e = 0; e <= 18; ++e) {
+        BirodalomMIzik[e] = (e >= 1 && e <= 8) || (e >= 11 && e <= 16) ? 1 : 0;
+        BirodalomTamadhat[e] = e >= 1 && e <= 8 ? 1 : 0;
+        MiVeszelyAllapot[e] = 0;
+    }
     Nehezseg = 2;
     CampaignType = 0;
     ProgramPlayers = 8;

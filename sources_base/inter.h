@@ -20,6 +20,11 @@ extern uint8_t BirodalomIsmeri[19][19];        // [e][j]: e knows j
 extern int32_t BirodalomMiotaIsmeri[19][19];   // [e][j]: since how long e has known j, in time units
 extern float BirodalomEro[19];                 // strength of each empire
 extern int32_t BirodalomHanyBolygo[19];        // planets each empire owns
+extern float BirodalomUrEro[19];               // space strength of each empire (its fleets' ships)
+extern int32_t BirodalomVisszaSzamlalas[19];   // days left to an empire that lost its last planet
+extern uint8_t BirodalomMIzik[19];             // bit 0: the computer plays the empire when no human does
+extern uint8_t BirodalomTamadhat[19];          // the computer players may attack the empire and be attacked by it
+extern int32_t MiVeszelyAllapot[19];           // danger: 1 peace, 2 war, 3 stronger enemies, 4 and few planets, 5 none
 extern int32_t Nehezseg;                       // difficulty 1 (easiest) to 4
 extern int32_t CampaignType;                   // 1 to 3, 0 outside a campaign
 extern int32_t ProgramPlayers;                 // number of player empires

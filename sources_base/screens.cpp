@@ -49,7 +49,6 @@ const char* const Taskbar_Key_Names[HanyTaskbarElem + 1] = {"",    "F1-", "F2-",
 const int32_t FastResearchHanyadikSor[13] = {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2};
 meshid GFXAllandoHordozo1, GFXAllandoHordozo2;
 bool KilepesElott = false, KilepesElott2 = false;
-int32_t BirodalomVisszaSzamlalas[19];
 
 namespace {
 
@@ -67,9 +66,6 @@ enum : int {
 constexpr int SLOT_SCREEN_MENU = ZONE_SCREEN_MENU + 30;
 constexpr int SLOT_MESSAGE_LINE = ZONE_MESSAGE_LINE + 30;
 constexpr int SLOT_RESEARCH_MENU = ZONE_RESEARCH_MENU + 30;
-
-// The research commands of the local empire.
-enum : int { CMD_RESEARCH_CANCEL = 41, CMD_RESEARCH_START = 42 };
 
 std::string text(int section, int group, int item) { return std::string(GetString(section, group, item)); }
 
@@ -121,15 +117,9 @@ int research_items(menu_item_t* items, int* longest) {
     return count;
 }
 
-float race_time_factor() {
-    const int race = PlayerFaj[EN];
-    return race < 15 ? FajSpeckoKutatasIdoSzorzo[race] : 1.0f;
-}
+float race_time_factor() { return FajSzorzo(FajSpeckoKutatasIdoSzorzo, PlayerFaj[EN]); }
 
-float race_money_factor() {
-    const int race = PlayerFaj[EN];
-    return race < 15 ? FajSpeckoKutatasMoneySzorzo[race] : 1.0f;
-}
+float race_money_factor() { return FajSzorzo(FajSpeckoKutatasMoneySzorzo, PlayerFaj[EN]); }
 
 int progress_percent(int n) {
     const float total = Talalmanyok[n].rKutatasIdo * race_time_factor();
@@ -222,7 +212,7 @@ void research_menu() {
             labs_suffice(Selected)) {
             ResearchAtvaltTalalmanyra(Selected);
             const int32_t invention = Selected;
-            Multi_Send(CMD_RESEARCH_START, EN, 4, &invention, 0);
+            Multi_Send(MULTI_RESEARCH_START, EN, 4, &invention, 0);
             if (ResearchTalalmany == Selected) {
                 ResMelyikGombot = 204;
                 ResGombNew = true;
@@ -230,7 +220,7 @@ void research_menu() {
             }
         } else if (Selected < 1 && research_running() && on_cancel_button()) {
             const int32_t invention = ResearchAktFejlesztett[EN];
-            Multi_Send(CMD_RESEARCH_CANCEL, EN, 4, &invention, 0);
+            Multi_Send(MULTI_RESEARCH_STOP, EN, 4, &invention, 0);
         }
         ScreensSelectFastResearchMode = false;
         return;
@@ -523,7 +513,6 @@ const bool registered = (Legacy_RegisterReset([] {
                              Selected = -1;
                              GFX_AllandoSetToNotInitialised();
                              KilepesElott = KilepesElott2 = false;
-                             for (int32_t& c : BirodalomVisszaSzamlalas) c = 0;
                              DeleteMenus();
                          }),
                          true);

@@ -28,8 +28,6 @@ extern const int32_t FastResearchHanyadikSor[13];
 extern meshid GFXAllandoHordozo1, GFXAllandoHordozo2;
 // Set by screens while they leave: no chrome is drawn.
 extern bool KilepesElott, KilepesElott2;
-// Days left to an empire that lost its last planet (counted down by the empire fate rules).
-extern int32_t BirodalomVisszaSzamlalas[19];
 
 // A battle view is shown: the space battle, the colony while its ground battle runs, or the options screen opened
 // from a battle or in load-only mode; never in developer mode.

@@ -134,19 +134,6 @@ void elveszettCelok() {
     }
 }
 
-// Writes the offer fields on the seller's design, copies it into a free slot and prices it. Answers the slot, -1
-// when the list is full.
-int ajanlat(TervTipus& terv, int darab) {
-    terv.tKamuDarab = darab;
-    terv.tKamuKills = 0;
-    terv.tKamuBeadasiEv = Ev;
-    terv.tKamuBeadasiHonap = Honap;
-    terv.tKamuBeadasiNap = Nap;
-    const int slot = TradeUjSlot();
-    if (slot >= 0) TradeTervek[slot] = terv;
-    return slot;
-}
-
 void veletlenAjanlat() {
     const int elado = draw(1, ProgramPlayers);
     const int fajta = draw(1, 2);
@@ -185,7 +172,7 @@ void veletlenAjanlat() {
         }
     }
     if (!valasztott || valasztott->tTipus <= 0 || valasztott->tUrbazis) return;
-    const int slot = ajanlat(*valasztott, darab);
+    const int slot = TradeTervAjanlat(*valasztott, darab);
     if (slot < 0) return;
     TervTipus& uj = TradeTervek[slot];
     nevbe(uj, talalmanyNev(uj.tAlapTalalmany));
@@ -241,7 +228,7 @@ void storyAjanlat() {
     if (!terv) return;
     const int darab = terv->tAlapTalalmany < 5 ? 5 : 1;
     const float szorzo = float(ismert ? draw(80, 120) : draw(110, 140)) / 100.0f;
-    const int slot = ajanlat(*terv, darab);
+    const int slot = TradeTervAjanlat(*terv, darab);
     if (slot < 0) return;
     TervTipus& uj = TradeTervek[slot];
     if (ismert) {
@@ -336,10 +323,21 @@ int TradeUjSlot() {
     return TradeHanyTradeCuccVan++;
 }
 
+int TradeTervAjanlat(TervTipus& terv, int darab) {
+    terv.tKamuDarab = darab;
+    terv.tKamuKills = 0;
+    terv.tKamuBeadasiEv = Ev;
+    terv.tKamuBeadasiHonap = Honap;
+    terv.tKamuBeadasiNap = Nap;
+    const int slot = TradeUjSlot();
+    if (slot >= 0) TradeTervek[slot] = terv;
+    return slot;
+}
+
 void DestoryerATradereTutorialhoz() {
     TervTipus* terv = TervRekord(1, 3);
     if (!terv) return;
-    const int slot = ajanlat(*terv, 5);
+    const int slot = TradeTervAjanlat(*terv, 5);
     if (slot < 0) return;
     TervTipus& uj = TradeTervek[slot];
     nevbe(uj, talalmanyNev(5));

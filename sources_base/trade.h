@@ -67,6 +67,9 @@ int MelyikBolygojanVanMegKereskedelmiUrkikoto(int e);
 // The slot a new offer goes to: the first free one, else the next one while fewer than 40 are used (the count
 // grows); -1 when the list is full.
 int TradeUjSlot();
+// Offers units of a design: writes the count, 0 kills and today's date on the seller's design and copies it into
+// the slot TradeUjSlot gives. Answers the slot, -1 when the list is full (the design's fields are written anyway).
+int TradeTervAjanlat(TervTipus& terv, int darab);
 // Puts the tutorial's destroyer offer (empire 1's design 3, five units at half price) on the exchange.
 void DestoryerATradereTutorialhoz();
 

@@ -6,7 +6,6 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 
-#include <cstdio>
 
 void Design_Belep() { Placeholder_Record("Design_Belep"); }
 void Design_Kilep() { Placeholder_Record("Design_Kilep"); }
@@ -64,17 +63,4 @@ namespace {
 const bool console_registered = (Legacy_RegisterReset([] { DesignBarmiRarakhato = false; }), true);
 } // namespace
 
-#include "sources_base/inter.h"
-
-int CsokkentettTervAr(int empire, int design) {
-    Placeholder_Record("CsokkentettTervAr", empire, design);
-    if (empire < 1 || empire > 18 || design < 1 || design > OsszHanyTerv[empire] || !Tervek[empire]) return 0;
-    return Tervek[empire][design].tAr / 2;
-}
-
 bool DesigndSelectPodMode, DesigndSelectPodMode2, DesigndSelectAlapMode, DesigndSelectRedesignOkMode;
-
-void DesignPoenosanElnevez(int race, int hull, char* name, int variant) {
-    Placeholder_Record("DesignPoenosanElnevez", race, hull);
-    if (name) std::snprintf(name, 32, "Poetic %d-%d-%d", race, hull, variant);
-}

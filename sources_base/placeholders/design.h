@@ -2,6 +2,8 @@
 // the call log.
 #pragma once
 
+#include "sources_base/design.h"
+
 #include <cstdint>
 
 void Design_Belep();
@@ -47,15 +49,5 @@ void DesignEntertNyomott();
 // Any equipment may go on tanks (a developer switch).
 extern bool DesignBarmiRarakhato;
 
-// --- What the galaxy network commands use ----------------------------------------------------------------------
-
-// The sale price of one unit of the empire's design; the stand-in answers half its price (0 for no such design);
-// recorded with the empire and the design.
-int CsokkentettTervAr(int empire, int design);
-
 // The design screen's other pop-ups, closed by DeleteMenus.
 extern bool DesigndSelectPodMode, DesigndSelectPodMode2, DesigndSelectAlapMode, DesigndSelectRedesignOkMode;
-
-// A generated design name for the race and hull (variant 0 or 1) into name (at least 32 bytes); the stand-in
-// writes "Poetic <race>-<hull>-<variant>"; recorded with race and hull.
-void DesignPoenosanElnevez(int race, int hull, char* name, int variant);

@@ -2,12 +2,13 @@
 // runtime makes, recorded in the call log.
 #pragma once
 
+#include "sources_base/diplomac.h"
+
 void Diplomacy_Belep();
 void Diplomacy_Kilep();
 void Diplomacy_Main();
 void Diplomacy_MouseInit();
 void Diplomacy_MouseInit2();
-void FRISSIT_Viszony();
 void MI_DIPLOMACY();
 void FRISSIT_Diplomacy();
 void FRISSIT_Diplomacy2();

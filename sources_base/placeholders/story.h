@@ -35,7 +35,8 @@ struct StoryAdatTipus {
     int32_t RadarBonus;                 // slot 14 (byte 56): the local player's radar level + 1
     int32_t Slot15;                     // slot 15
     int32_t NoConquestNoticePlanet;     // slot 16: the planet whose conquest posts no ticker line for the attacker
-    int32_t Slot17[10];                 // slots 17 to 26
+    int32_t DestroyerBuyBack;           // slot 17: a story buys the local player's hull-5 designs back
+    int32_t Slot18[9];                  // slots 18 to 26
     int32_t ResearchBonus;              // slot 27: percent added to the local player's research speed (single player)
     int32_t Slot28[6];                  // slots 28 to 33
     int32_t SpareNextAttack;            // slot 34: the next attack has no diplomatic consequence (single player)
@@ -58,6 +59,7 @@ static_assert(offsetof(StoryAdatTipus, TrackedFleet) == 10 * 4);
 static_assert(offsetof(StoryAdatTipus, NoConquestNoticePlanet) == 16 * 4);
 static_assert(offsetof(StoryAdatTipus, SpareNextAttack) == 34 * 4);
 static_assert(offsetof(StoryAdatTipus, ResearchBonus) == 27 * 4);
+static_assert(offsetof(StoryAdatTipus, DestroyerBuyBack) == 17 * 4);
 extern StoryAdatTipus StoryAdat;
 
 // Reports a special event with seven values and runs the story check; recorded with the event and a, and kept

@@ -675,8 +675,13 @@ TEST_F(NewGame, FieldsCamerasAndScreenStateStartFresh) {
         ASSERT_LE(Bolygok[p].csillagmeret, 9);
         ASSERT_GE(Bolygok[p].Dist, 20);
     }
-    // The last call computes the first relations.
-    EXPECT_STREQ(Placeholder_Calls().back().name, "FRISSIT_Viszony");
+    // The last step computes the first relations: every living empire has its power, planets and danger state.
+    for (int e = 1; e <= ProgramPlayers2; ++e) {
+        if (!BirodalomEl[e]) continue;
+        EXPECT_GE(BirodalomEro[e], 1.0f) << e;
+        EXPECT_GE(MiVeszelyAllapot[e], 1) << e;
+        EXPECT_EQ(BirodalomVisszaSzamlalas[e], BirodalomHanyBolygo[e] > 0 ? 100 : 0) << e;
+    }
 }
 
 } // namespace

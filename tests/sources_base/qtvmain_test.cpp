@@ -231,12 +231,19 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
     own_planet_with_damaged_house();
     Ido = 299; // day 6; the next tick reaches day 7, which runs the economy
     Nap = OldNap = 6;
-    // The daily economy pass has run (the planet's autobuild priority grew) when the relations come next.
-    static int32_t priority_at_relations;
-    priority_at_relations = -1;
+    // Empire 2, a computer empire without planets, counts down once a day in the relations pass.
+    BirodalomEl[2] = 1;
+    PlayerKi[2] = 2;
+    BirodalomVisszaSzamlalas[2] = 100;
+    // The daily economy pass (the planet's autobuild priority grew) and the relations (empire 1's planet counted)
+    // have run when the computer players come next.
+    static int32_t priority_at_mi, planets_at_mi;
+    priority_at_mi = planets_at_mi = -1;
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "FRISSIT_Viszony") == 0)
-            priority_at_relations = Bolygok[1].pAutoBuildOsszegyultPrioritas;
+        if (std::strcmp(call.name, "FRISSIT_MI") == 0) {
+            priority_at_mi = Bolygok[1].pAutoBuildOsszegyultPrioritas;
+            planets_at_mi = BirodalomHanyBolygo[1];
+        }
     };
     // An expired message: the message tick shows in the log as the story's notice of it.
     UzenetekSzama = 1;
@@ -246,32 +253,37 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
     ResearchAktFejlesztett[2] = 20;
     Talalmanyok[20].rProjectAllapot[2] = 5;
     run_ticks(1);
-    EXPECT_EQ(priority_at_relations, 1);
+    EXPECT_EQ(priority_at_mi, 1);
+    EXPECT_EQ(planets_at_mi, 1);
+    EXPECT_EQ(BirodalomVisszaSzamlalas[2], 99);
     // The fire brigades' repair tells the battlefield between the design module and the colonies' tick.
     const std::vector<std::string> expected = {
-        "FRISSIT_Viszony", "FRISSIT_MI",        "FRISSIT_Spy",    "MI_DIPLOMACY",      "st_GetRandomTradeTerv",
+        "FRISSIT_MI",        "FRISSIT_Spy",    "MI_DIPLOMACY",      "st_GetRandomTradeTerv",
         "Story_Special",   "FRISSIT_MI_FEJLESZTES", "FRISSIT_MI_DESIGN", "FRISSIT_Story",
         "Story_MessageElevules", "FRISSIT_Diplomacy",
         "FRISSIT_Design",  "WF::DamageBuilding", "FRISSIT_Colony",
         "SocketHandleProc", "MultiSendPackets",
     };
-    EXPECT_EQ(calls_from("FRISSIT_Viszony"), expected);
+    EXPECT_EQ(calls_from("FRISSIT_MI"), expected);
     EXPECT_EQ(InfoOldHonap, Honap); // the charts took their sample
     EXPECT_EQ(Nap, 7);
     // Day 8 has no economy pass.
     Ido = 349;
     run_ticks(1);
     EXPECT_EQ(Bolygok[1].pAutoBuildOsszegyultPrioritas, 1);
-    EXPECT_EQ(count("FRISSIT_Viszony"), 2);
+    EXPECT_EQ(BirodalomVisszaSzamlalas[2], 98);
 }
 
 TEST_F(Scheduler, ComputerPlayersSwitchedOffSkipOnlyTheirDailyTurn) {
     DebugData[DEBUG_AI_OFF] = 1; // the developer file's "ai" = 0
+    BirodalomEl[2] = 1;
+    PlayerKi[2] = 2;
+    BirodalomVisszaSzamlalas[2] = 100;
     Ido = 299;
     Nap = OldNap = 6;
     run_ticks(1);
     EXPECT_EQ(count("FRISSIT_MI"), 0);
-    EXPECT_EQ(count("FRISSIT_Viszony"), 1);
+    EXPECT_EQ(BirodalomVisszaSzamlalas[2], 99); // the relations ran
     EXPECT_EQ(count("MI_DIPLOMACY"), 1);
 }
 
@@ -950,6 +962,8 @@ RunResult run_days(uint32_t start_ms, int days) {
     Placeholder_Recording = false;
     EXPECT_EQ(host.init(), 1);
     testsupport::build_legacy_world(12, 4);
+    // A colony without buildings is abandoned, and a computer empire without planets dies within days.
+    for (int p = 1; p <= 6; ++p) EpuletNew(p, 2, true, 0, 0, 0);
     testsupport::install_standin_rules();
     SetIdoSpeed(3, false); // 16 units a tick: a day is about three ticks
     AktKepKell = 2;

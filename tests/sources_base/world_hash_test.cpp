@@ -45,7 +45,8 @@ TEST_F(WorldHash, CoversEveryWorldTable) {
     for (const char* table : {"Bolygok", "Flottak", "Hajok", "Tankok", "Tervek", "Tervek0", "Epuletek",
                               "Kemek", "KemKuldetesek", "Viszony", "Talalmanyok", "Talalmanyok0", "Money",
                               "MoneyTeruletenkent", "Ev", "Ido", "RandSeed", "BirodalomIsmeri", "PlayerKi",
-                              "BolygoMennyiIdejeLazad", "HanyKemKozpontBolygonkent", "FullTax", "TaxIncomeLastYear"})
+                              "BolygoMennyiIdejeLazad", "HanyKemKozpontBolygonkent", "FullTax", "TaxIncomeLastYear",
+                              "BirodalomUrEro", "BirodalomVisszaSzamlalas", "MiVeszelyAllapot"})
         EXPECT_EQ(names.count(table), 1u) << table;
 }
 

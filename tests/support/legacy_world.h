@@ -36,6 +36,7 @@ inline void build_legacy_world(int planets, int empires) {
         PlayerFaj[e] = uint8_t(e % 4 + 1);
         std::snprintf(PlayerNev[e], sizeof PlayerNev[e], "Empire %d", e);
         Money[e] = 1000.0 * e;
+        BirodalomVisszaSzamlalas[e] = 100;
     }
     MoneyInit(true, 0);
     HanyBolygo = HanyBolygo2 = planets;

@@ -236,6 +236,11 @@ std::vector<WorldSpan> WorldSpans() {
     add(spans, "BirodalomMiotaIsmeri", BirodalomMiotaIsmeri);
     add(spans, "BirodalomEro", BirodalomEro);
     add(spans, "BirodalomHanyBolygo", BirodalomHanyBolygo);
+    add(spans, "BirodalomUrEro", BirodalomUrEro);
+    add(spans, "BirodalomVisszaSzamlalas", BirodalomVisszaSzamlalas);
+    add(spans, "BirodalomMIzik", BirodalomMIzik);
+    add(spans, "BirodalomTamadhat", BirodalomTamadhat);
+    add(spans, "MiVeszelyAllapot", MiVeszelyAllapot);
     add(spans, "Nehezseg", Nehezseg);
     add(spans, "CampaignType", CampaignType);
     add(spans, "ProgramPlayers", ProgramPlayers);
