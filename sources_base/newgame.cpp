@@ -22,6 +22,7 @@
 #include "sources_base/starmap_generate.h"
 #include "sources_base/starmap_multi.h"
 #include "sources_base/starmap_tick.h"
+#include "sources_base/star3d_field.h"
 #include "sources_base/texts_builtin.h"
 #include "sources_base/placeholders/Help.h"
 #include "sources_base/placeholders/colony.h"

@@ -18,7 +18,7 @@ struct PARTICLETYPE {
     float basesize;      // size before flicker
     float size;          // current half size, in the child's units; 0 or less is not drawn
     float vel[3];        // added to the position each update; the rotation axis of mesh particles
-    uint32_t spare;
+    uint32_t savedcolor; // the colour as made: screens that fade their particles restore it from here
     float angle;         // rotation of mesh particles about the velocity
     float age;           // + 0.7 each update; the animation frame
     float intensity;     // 1 when new

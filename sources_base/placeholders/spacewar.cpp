@@ -62,3 +62,9 @@ void spacewar_group_callback(bool, bool long_press, int group) {
 namespace {
 const bool toolbar_registered = (Legacy_RegisterReset([] { SpaceWarOwnShipsSelected_Answer = false; }), true);
 } // namespace
+
+float spacewarelfade = 0;
+
+namespace {
+const bool galaxy_registered = (Legacy_RegisterReset([] { spacewarelfade = 0; }), true);
+} // namespace

@@ -33,3 +33,7 @@ bool SpaceWarOwnShipsSelected();
 extern bool SpaceWarOwnShipsSelected_Answer;
 // A unit-group button of the toolbar in the space battle; recorded with the group and the long flag.
 void spacewar_group_callback(bool pressed, bool long_press, int group);
+
+// --- What the galaxy scene reads ---------------------------------------------------------------------------------
+// The fade from the galaxy map into a battle, 0 (the map) to 1 (the battle).
+extern float spacewarelfade;

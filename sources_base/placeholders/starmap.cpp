@@ -80,7 +80,6 @@ const bool pass_on_registered = (Legacy_RegisterReset([] {
 #include "sources_base/inter.h"
 
 int32_t HangLejatszasKell = 0;
-bool voltmargeneralva = false;
 int32_t StarmapTransferEgyesMode = 0;
 bool StarmapVoltInit = false;
 float StarmapXStart, StarmapYStart, StarmapZoom, StarmapPitch, StarmapRotate;
@@ -91,7 +90,6 @@ void StarmapSetSideView() { Placeholder_Record("StarmapSetSideView"); }
 namespace {
 const bool newgame_registered = (Legacy_RegisterReset([] {
                                      HangLejatszasKell = 0;
-                                     voltmargeneralva = false;
                                      StarmapTransferEgyesMode = 0;
                                      StarmapVoltInit = false;
                                      StarmapXStart = StarmapYStart = StarmapZoom = StarmapPitch = StarmapRotate = 0;
@@ -130,3 +128,8 @@ void StarmapRegroupStarGlows() { Placeholder_Record("StarmapRegroupStarGlows"); 
 
 bool StarmapSelectTax, StarmapSelectAutoBuild, StarmapSelectPriority, StarmapSelectRemoveSpaceBase;
 bool StarmapSelectPlanet, StarmapSelectDeleteMode, SelectDestinationMode;
+
+void StarmapGfx2D_1() { Placeholder_Record("StarmapGfx2D_1"); }
+void StarmapGfx2D_2() { Placeholder_Record("StarmapGfx2D_2"); }
+void StarmapGfx2D_3() { Placeholder_Record("StarmapGfx2D_3"); }
+void StarmapGfx2D_4() { Placeholder_Record("StarmapGfx2D_4"); }

@@ -57,8 +57,6 @@ extern bool StarmapRopIkonMod;
 // --- What the new-game set-up resets and calls ---------------------------------------------------------------------
 // The start speech still to play: the campaign type, 0 none.
 extern int32_t HangLejatszasKell;
-// The star field has been generated.
-extern bool voltmargeneralva;
 extern int32_t StarmapTransferEgyesMode;
 extern bool StarmapVoltInit;
 // The camera and the target it moves to.
@@ -94,3 +92,10 @@ void StarmapRegroupStarGlows();
 // The galaxy map's pop-up menus and the fleet destination choice, closed by DeleteMenus.
 extern bool StarmapSelectTax, StarmapSelectAutoBuild, StarmapSelectPriority, StarmapSelectRemoveSpaceBase;
 extern bool StarmapSelectPlanet, StarmapSelectDeleteMode, SelectDestinationMode;
+
+// --- What the galaxy scene hands its 2D layers to ----------------------------------------------------------------
+// The render callbacks of the scene's four 2D-layer children; recorded.
+void StarmapGfx2D_1();
+void StarmapGfx2D_2();
+void StarmapGfx2D_3();
+void StarmapGfx2D_4();
