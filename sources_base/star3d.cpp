@@ -6,6 +6,7 @@
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/options.h"
+#include "sources_base/particles.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_base/qtvmain.h"
@@ -313,6 +314,8 @@ void Init3dStarmap() {
     group(FStars[8], Clouds1, HANYFELHOPARTICLE, loadtexture("felho3.bmp", 0));
     group(FStars[9], Clouds2, HANYFELHOPARTICLE, loadtexture("felho2.bmp", 0));
     group(FStars[10], KodPamacsok, 300, loadtexture("felho2.bmp", 0));
+    StarmapParticles.texture = loadtexture("felho2.bmp", 0);
+    StarmapWormHoleParticles.texture = loadtexture("select.bmp", 0);
     Wormhole3DSettings();
     FStars[7].meshflag = 0;
     FStars[7].texture = loadtexture("wormhole.bmp", 0);

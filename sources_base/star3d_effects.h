@@ -18,3 +18,28 @@ void GetProductionPanelSubMeshIDs(meshid panel);
 void StarmapRestoreProductionMaterials();
 // Draws the free particles (the render callback of starmapnulla).
 void DrawStarmapParticles();
+
+// The info panel's rotating models: the planet model, the race model of the selected fleet, their turning
+// matrices, and the fleet whose race model is loaded (-1 the local player's).
+extern meshid SBolygoId, SFlottaId;
+extern XVBStruct *SBolygoPointer, *SFlottaPointer;
+extern matrix33 SBolygoMatrix, SFlottaMatrix;
+extern int32_t SInfoOldFleet;
+// Counts the animation ticks of the free particles (every fifth moves them).
+extern int32_t Frissit2Counter;
+
+// One animation step of the free particles: the wormhole ends' swirls emitted, pulled towards the point above their
+// end and aged out; the ends' own markers flicker once known.
+void FrissitStarmapParticles();
+// Hides the station models and their hot zones; in a close-up of an own planet shows one model per space base on a
+// ring, fading in from zoom 580 to 600, each with a hot zone naming its design.
+void StarmapForgatEsMozgatUrallomasok();
+// Adds the info models (hidden).
+void StarmapLoadInfoBolygo();
+void StarmapLoadInfoFlottak(int race);
+// Shows and turns the info model of the selected planet or fleet, loading the fleet's race model when it changed.
+void StarmapFrissitBolygoUrhajok();
+void StarmapInfoRemoveUrhajok();
+// The tank capacity line of a fleet or planet at (x + 54, y).
+void ShowFlottaTankCap(int x, int y, int fleet);
+void ShowBolygoTankCap(int x, int y, int planet);

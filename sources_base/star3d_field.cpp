@@ -24,18 +24,18 @@ struct Point {
 // A point of the two spiral arms; own() is the draw a step inserts after the bar point, if any.
 template <typename Own>
 Point spiral_point(Own own) {
-    const int a = StarFieldRandom(2);
-    float h = float(StarFieldRandom(30) - 15);
+    const int a = StarmapRandom(2);
+    float h = float(StarmapRandom(30) - 15);
     const float c = a == 0 ? 1.0f : 0.0f;
-    const float bx = float(StarFieldRandom(600) - 300);
-    const float x0 = c * bx + float(StarFieldRandom(50) - 25);
-    const float by = float(StarFieldRandom(600) - 300);
-    const float y0 = (1 - c) * by + float(StarFieldRandom(50) - 25);
+    const float bx = float(StarmapRandom(600) - 300);
+    const float x0 = c * bx + float(StarmapRandom(50) - 25);
+    const float by = float(StarmapRandom(600) - 300);
+    const float y0 = (1 - c) * by + float(StarmapRandom(50) - 25);
     own();
     const float R = std::sqrt(x0 * x0 + y0 * y0);
     const float d = R / 100;
     h = h * (1 - R / std::sqrt(180000.0f) + 0.3f);
-    const float angle = d + (float(StarFieldRandom(int(100 * d))) / 100 - d / 2) / 2.5f;
+    const float angle = d + (float(StarmapRandom(int(100 * d))) / 100 - d / 2) / 2.5f;
     return {h, std::cos(angle) * x0 - std::sin(angle) * y0, std::cos(angle) * y0 + std::sin(angle) * x0};
 }
 
@@ -52,12 +52,12 @@ uint32_t grey(int g) { return StarmapSzin(uint32_t(g), uint32_t(g), uint32_t(g))
 void cloud_layer(PARTICLETYPE* layer, int sizes, int size_base) {
     for (int i = 0; i < STAR3D_CLOUD_PARTICLES; ++i) {
         int v = 0;
-        const Point p = spiral_point([&] { v = StarFieldRandom(50) + 50; });
+        const Point p = spiral_point([&] { v = StarmapRandom(50) + 50; });
         place(layer[i], p.h, p.x, p.y);
-        layer[i].size = float(StarFieldRandom(sizes) + size_base);
-        const uint32_t blue = uint32_t(StarFieldRandom(100) + v + 55);
-        const uint32_t green = uint32_t(StarFieldRandom(50) + 50);
-        const uint32_t red = uint32_t(StarFieldRandom(50) + 50);
+        layer[i].size = float(StarmapRandom(sizes) + size_base);
+        const uint32_t blue = uint32_t(StarmapRandom(100) + v + 55);
+        const uint32_t green = uint32_t(StarmapRandom(50) + 50);
+        const uint32_t red = uint32_t(StarmapRandom(50) + 50);
         colour(layer[i], 0xc8000000u | StarmapSzin(red, green, blue));
     }
 }
@@ -83,9 +83,9 @@ const bool registered = (Legacy_RegisterReset([] {
 
 } // namespace
 
-void StarFieldSeed(uint32_t seed) { field_state = seed; }
+void StarmapRandomSeed(uint32_t seed) { field_state = seed; }
 
-int StarFieldRandom(int n) {
+int StarmapRandom(int n) {
     if (n <= 0) return 0;
     field_state = field_state * 214013u + 2531011u;
     return int((field_state >> 16) & 0x7FFF) % n;
@@ -94,35 +94,35 @@ int StarFieldRandom(int n) {
 void GenerateStarParticles() {
     if (voltmargeneralva) return;
     voltmargeneralva = true;
-    StarFieldSeed(1);
+    StarmapRandomSeed(1);
 
     for (int i = 0; i < 1750; ++i) {
         int g = 0;
-        const Point p = spiral_point([&] { g = StarFieldRandom(100); });
+        const Point p = spiral_point([&] { g = StarmapRandom(100); });
         place(FarStar[i], p.h, p.x, p.y);
         colour(FarStar[i], grey(g));
     }
     for (int i = 1500; i < 2500; ++i) {
-        const float r = float(StarFieldRandom(600) - 300);
-        const float angle = float(StarFieldRandom(400)) / 400 * 2 * 3.14159265f;
+        const float r = float(StarmapRandom(600) - 300);
+        const float angle = float(StarmapRandom(400)) / 400 * 2 * 3.14159265f;
         place(FarStar[i], 0, -std::sin(angle) * r, std::cos(angle) * r);
-        colour(FarStar[i], grey(StarFieldRandom(100)));
+        colour(FarStar[i], grey(StarmapRandom(100)));
     }
     for (int i = 1750; i < 2500; ++i) {
-        const float r = float(StarFieldRandom(1800) - 900);
-        const float angle = float(StarFieldRandom(400)) / 400 * 2 * 3.14159265f;
-        const float h = float(StarFieldRandom(600) - 300);
+        const float r = float(StarmapRandom(1800) - 900);
+        const float angle = float(StarmapRandom(400)) / 400 * 2 * 3.14159265f;
+        const float h = float(StarmapRandom(600) - 300);
         place(FarStar[i], h, -std::sin(angle) * r, std::cos(angle) * r);
-        colour(FarStar[i], grey(StarFieldRandom(100)));
+        colour(FarStar[i], grey(StarmapRandom(100)));
     }
     for (int i = 2000; i < 2500; ++i) {
         float d[3];
-        for (float& c : d) c = float(StarFieldRandom(100) - 50);
+        for (float& c : d) c = float(StarmapRandom(100) - 50);
         const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        const float dist = float(StarFieldRandom(500) + 900);
+        const float dist = float(StarmapRandom(500) + 900);
         const float k = len > 0 ? dist / len : 0;
         place(FarStar[i], d[0] * k, d[1] * k, d[2] * k);
-        colour(FarStar[i], grey(StarFieldRandom(100)));
+        colour(FarStar[i], grey(StarmapRandom(100)));
     }
 
     cloud_layer(Clouds1, 6, 5);
@@ -131,30 +131,30 @@ void GenerateStarParticles() {
     for (int k = 0; k < 5; ++k) {
         const Point p = spiral_point([] {});
         place(Clouds2[k], p.h, p.x, p.y);
-        const int dr = StarFieldRandom(50);
-        const int dg = StarFieldRandom(50);
-        const int db = StarFieldRandom(50);
+        const int dr = StarmapRandom(50);
+        const int dg = StarmapRandom(50);
+        const int db = StarmapRandom(50);
         AddColor(p.h, p.x, p.y, 25, dr, dg, db);
     }
 
     for (int c = 0; c < 30; ++c) {
-        const float cx = float(StarFieldRandom(900) - 450) * 1.5f;
-        const float cy = float(StarFieldRandom(900) - 450) * 1.5f;
-        float cz = float(StarFieldRandom(300)) * 1.5f;
-        if (StarFieldRandom(2) != 0) cz = -cz;
-        const int r = StarFieldRandom(100) + 50;
-        const int g = StarFieldRandom(100) + 50;
-        const int b = StarFieldRandom(100) + 50;
+        const float cx = float(StarmapRandom(900) - 450) * 1.5f;
+        const float cy = float(StarmapRandom(900) - 450) * 1.5f;
+        float cz = float(StarmapRandom(300)) * 1.5f;
+        if (StarmapRandom(2) != 0) cz = -cz;
+        const int r = StarmapRandom(100) + 50;
+        const int g = StarmapRandom(100) + 50;
+        const int b = StarmapRandom(100) + 50;
         for (int m = 0; m < 10; ++m) {
             PARTICLETYPE& q = KodPamacsok[10 * c + m];
-            const float px = cx + float(StarFieldRandom(100) - 50);
-            const float py = cy + float(StarFieldRandom(100) - 50);
-            const float pz = cz + float(StarFieldRandom(100) - 50);
+            const float px = cx + float(StarmapRandom(100) - 50);
+            const float py = cy + float(StarmapRandom(100) - 50);
+            const float pz = cz + float(StarmapRandom(100) - 50);
             place(q, px, py, pz);
-            q.size = float(StarFieldRandom(25) + 25);
-            const uint32_t blue = uint32_t(b + StarFieldRandom(50));
-            const uint32_t green = uint32_t(g + StarFieldRandom(50));
-            const uint32_t red = uint32_t(r + StarFieldRandom(50));
+            q.size = float(StarmapRandom(25) + 25);
+            const uint32_t blue = uint32_t(b + StarmapRandom(50));
+            const uint32_t green = uint32_t(g + StarmapRandom(50));
+            const uint32_t red = uint32_t(r + StarmapRandom(50));
             colour(q, 0xc8000000u | StarmapSzin(red, green, blue));
         }
     }

@@ -18,8 +18,9 @@ void AddColor(float x, float y, float z, float power, int dr, int dg, int db);
 // One drift step of the cloud particles in use (every fifth call moves them).
 void GalaxisGomolygas();
 
-// The field's own generator: the draws of the field come from here, so that building the galaxy scene leaves the
-// C library generator (which rules may draw from) where it was. 0 to n - 1, 0 without a draw when n <= 0.
-int StarFieldRandom(int n);
-// Seeds the field's generator.
-void StarFieldSeed(uint32_t seed);
+// The galaxy scene's own generator of presentation draws (the star field, the story triangle's wobble, the wormhole
+// markers' flicker): building and drawing the scene leave the C library generator, which rules may draw from,
+// where it was. 0 to n - 1, and 0 without a draw when n <= 0.
+int StarmapRandom(int n);
+// Seeds it (the star field seeds it with 1, so that every run shows the same field).
+void StarmapRandomSeed(uint32_t seed);

@@ -258,6 +258,26 @@ void bolygoFelderites(const Menet& m) {
     }
 }
 
+// 5. Wormhole ends: an end becomes known, and its fleet always visible, once any player empire sees its fleet. Done
+// here on every peer alike, not by the galaxy map's drawing, which knows only the local empire's sight.
+void fereglyukFelfedezes() {
+    const int jatekosok = std::clamp(ProgramPlayers, 0, 18);
+    auto latott = [&](int f) {
+        if (!hasznalt(f)) return false;
+        for (int k = 1; k <= jatekosok; ++k)
+            if (Flottak[f].fLathato[k] & 1) return true;
+        return false;
+    };
+    for (int w = 1; w <= std::min<int>(OsszHanyWormhole, MAX_WORMHOLE); ++w) {
+        WormholeTipus& lyuk = Wormhole[w];
+        for (const auto& [ismert, flotta] : {std::pair{&lyuk.felfedezve1, lyuk.flotta1}, {&lyuk.felfedezve2, lyuk.flotta2}}) {
+            if (*ismert || flotta <= 0 || !latott(flotta)) continue;
+            *ismert = 1;
+            Flottak[flotta].fFlags |= ::fMindigLathato;
+        }
+    }
+}
+
 } // namespace
 
 int Starmap_KovetettFlotta() {
@@ -272,4 +292,5 @@ void Starmap_RadarPasses() {
     elokeszit(m);
     flottaLatas(m);
     bolygoFelderites(m);
+    fereglyukFelfedezes();
 }

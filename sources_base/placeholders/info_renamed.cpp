@@ -41,3 +41,12 @@ const bool console_registered = (Legacy_RegisterReset([] { InfoKellenekOldDolgok
 } // namespace
 
 bool InfoSelectTax, InfoSelectAutoBuild, InfoSelectPriority;
+
+textureDescriptor_* BolygoTexturak[9] = {};
+
+namespace {
+const bool planet_textures_registered = (Legacy_RegisterReset([] {
+                                             for (textureDescriptor_*& t : BolygoTexturak) t = nullptr;
+                                         }),
+                                         true);
+} // namespace

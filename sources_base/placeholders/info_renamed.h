@@ -33,3 +33,7 @@ extern bool InfoKellenekOldDolgok;
 
 // The information screen's pop-ups, closed by DeleteMenus.
 extern bool InfoSelectTax, InfoSelectAutoBuild, InfoSelectPriority;
+
+struct textureDescriptor_;
+// One texture per planet type (types 1 to 9 at index type - 1), loaded by the information screen's services.
+extern textureDescriptor_* BolygoTexturak[9];

@@ -133,3 +133,13 @@ void StarmapGfx2D_1() { Placeholder_Record("StarmapGfx2D_1"); }
 void StarmapGfx2D_2() { Placeholder_Record("StarmapGfx2D_2"); }
 void StarmapGfx2D_3() { Placeholder_Record("StarmapGfx2D_3"); }
 void StarmapGfx2D_4() { Placeholder_Record("StarmapGfx2D_4"); }
+
+bool KellSelect = false;
+bool KilepesElott3 = false;
+
+namespace {
+const bool scene_registered = (Legacy_RegisterReset([] {
+                                   KellSelect = false;
+                                   KilepesElott3 = false;
+                               }), true);
+} // namespace

@@ -99,3 +99,7 @@ void StarmapGfx2D_1();
 void StarmapGfx2D_2();
 void StarmapGfx2D_3();
 void StarmapGfx2D_4();
+// The selection ring around the selected planet or fleet is shown.
+extern bool KellSelect;
+// The frames of the self-playing demo's transition off the galaxy map.
+extern bool KilepesElott3;

@@ -228,11 +228,11 @@ protected:
 
 TEST_F(StarField, RandomOfZeroOrLessDrawsNothing) {
     for (const int n : {0, -3}) {
-        StarFieldSeed(5);
-        EXPECT_EQ(StarFieldRandom(n), 0);
-        const int next = StarFieldRandom(1000);
-        StarFieldSeed(5);
-        EXPECT_EQ(StarFieldRandom(1000), next);
+        StarmapRandomSeed(5);
+        EXPECT_EQ(StarmapRandom(n), 0);
+        const int next = StarmapRandom(1000);
+        StarmapRandomSeed(5);
+        EXPECT_EQ(StarmapRandom(1000), next);
     }
 }
 

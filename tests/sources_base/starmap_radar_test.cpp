@@ -10,6 +10,7 @@
 #include "sources_base/routines_designs.h"
 #include "sources_base/routines_fleets.h"
 #include "sources_base/routines_units.h"
+#include "sources_base/routines_wormhole.h"
 #include "sources_base/scroll.h"
 #include "sources_base/starmap_tick.h"
 #include "tests/support/legacy_files.h"
@@ -211,6 +212,28 @@ TEST_F(Radar, TheStorysTrackedFleetShowsTheLocalPlayerWhatItSees) {
     pass();
     EXPECT_FALSE(sees(1, tracked));
     EXPECT_FLOAT_EQ(Flottak[tracked].fRadar, 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+// Wormhole ends are discovered by the tick for every player empire alike, not only by the local one's sight: an
+// end seen by empire 2 becomes known (and its fleet always visible) on every machine; an end nobody sees stays
+// unknown.
+TEST_F(Radar, WormholeEndsBecomeKnownWhenAnyPlayerEmpireSeesThem) {
+    const int w = AddWormhole(130, 100, 800, 800); // end 1 within 30 of planet 2 (empire 2's radar)
+    ASSERT_EQ(w, 1);
+    const int end1 = Wormhole[w].flotta1, end2 = Wormhole[w].flotta2;
+    Bolygok[2].px = 100.0f, Bolygok[2].py = 100.0f;
+    Bolygok[1].px = -500.0f, Bolygok[1].py = -500.0f; // far from both ends
+    pass();
+    EXPECT_TRUE(sees(2, end1));
+    EXPECT_FALSE(sees(EN, end1));
+    EXPECT_EQ(Wormhole[w].felfedezve1, 1);
+    EXPECT_TRUE(Flottak[end1].fFlags & fMindigLathato);
+    EXPECT_EQ(Wormhole[w].felfedezve2, 0);
+    EXPECT_FALSE(Flottak[end2].fFlags & fMindigLathato);
 }
 
 } // namespace

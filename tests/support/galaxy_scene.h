@@ -3,6 +3,7 @@
 #pragma once
 
 #include "sources_base/3dsystem.h"
+#include "sources_base/ddutil.h"
 #include "sources_base/frame_driver.h"
 #include "sources_base/inter.h"
 #include "sources_base/rotate.h"
