@@ -143,7 +143,6 @@ void camera_space(meshid* h, float x, float y, float z) {
 // One planet slot: its body and cloud shells, its glow and its orbit values.
 void add_planet(int i) {
     const BolygoTipus& b = Bolygok[i + 1];
-    LEGACY_CHECK(b.pFelszin != 0, Modul);
     // A planet of type 0 selects no planet mesh and no glow group ((0 - 1) mod 8 would index before both
     // tables): the slot stays empty.
     if (b.pFelszin == 0) return;
@@ -263,6 +262,7 @@ void Init3dStarmap() {
 
     for (int i = 0; i < planet_slots(); ++i) {
         FRISSITES();
+        LEGACY_CHECK(Bolygok[i + 1].pFelszin != 0, Modul);
         add_planet(i);
     }
 

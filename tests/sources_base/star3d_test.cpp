@@ -113,7 +113,7 @@ TEST_F(GalaxyScene, PlanetOfTypeZeroIsReportedAndLeftOut) {
     AssertionCapture checks;
     Init3dStarmap();
     ASSERT_EQ(checks.reports().size(), 1u);
-    EXPECT_EQ(checks.reports()[0].function, "add_planet");
+    EXPECT_EQ(checks.reports()[0].function, "Init3dStarmap");
     EXPECT_EQ(scene_slot(&PlanetId[1]), nullptr);
     EXPECT_EQ(MCs[1], -1);
     EXPECT_NE(scene_slot(&PlanetId[0]), nullptr);
