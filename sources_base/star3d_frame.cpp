@@ -40,8 +40,6 @@ namespace {
 constexpr const char* Modul = "star3d_frame.cpp";
 // The story fleet whose movement arrow every player sees.
 constexpr int MINDIG_NYILAS_FLOTTA = 8072;
-// Story switch 19: every planet shows its name.
-constexpr int STORY_MINDEN_NEV = 19;
 
 const bool registered = (Legacy_RegisterReset([] {
                              waypointvillogok = waypointvillogo = 0;
@@ -239,7 +237,7 @@ void Show_Stars2d3d() {
         for (meshid* h : {&PlanetId[p - 1], &CloudId[p - 1], &CloudId2[p - 1]}) UnhideObj(h);
         int sx, sy;
         if (!screen_point(b.px, b.py, &sx, &sy)) continue;
-        const bool nev = b.pTulaj != 0 || StoryAdat.Slot17[STORY_MINDEN_NEV - 17] || TutorialActive ||
+        const bool nev = b.pTulaj != 0 || StoryAdat.MindenBolygoNeve || TutorialActive ||
                          TutorialPaused || b.pVillogas;
         if (nev && !leaving() && !starmaphideflottak) {
             KiirStrSzinSzorzo = StarmapNevFenyesseg(b, emlekezett);

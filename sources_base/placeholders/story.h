@@ -36,7 +36,9 @@ struct StoryAdatTipus {
     int32_t Slot15;                     // slot 15
     int32_t NoConquestNoticePlanet;     // slot 16: the planet whose conquest posts no ticker line for the attacker
     int32_t DestroyerBuyBack;           // slot 17: a story buys the local player's hull-5 designs back
-    int32_t Slot18[9];                  // slots 18 to 26
+    int32_t Slot18;                     // slot 18
+    int32_t MindenBolygoNeve;           // slot 19: every planet shows its name on the galaxy map
+    int32_t Slot20[7];                  // slots 20 to 26
     int32_t ResearchBonus;              // slot 27: percent added to the local player's research speed (single player)
     int32_t Slot28[6];                  // slots 28 to 33
     int32_t SpareNextAttack;            // slot 34: the next attack has no diplomatic consequence (single player)
@@ -56,6 +58,7 @@ struct StoryAdatTipus {
 static_assert(sizeof(StoryAdatTipus) == 512, "StoryAdat is saved whole");
 static_assert(offsetof(StoryAdatTipus, retreatBanPlayer) == 38 * 4);
 static_assert(offsetof(StoryAdatTipus, TrackedFleet) == 10 * 4);
+static_assert(offsetof(StoryAdatTipus, MindenBolygoNeve) == 19 * 4);
 static_assert(offsetof(StoryAdatTipus, NoConquestNoticePlanet) == 16 * 4);
 static_assert(offsetof(StoryAdatTipus, SpareNextAttack) == 34 * 4);
 static_assert(offsetof(StoryAdatTipus, ResearchBonus) == 27 * 4);
