@@ -89,6 +89,10 @@ TEST_P(OptionsScreenGl, AFadedInScreenIsNotBlank) {
     Options_MouseInit2();
     OptionsFelfadeles = 100;
 
+    // The picture behind, cleared first: the screen's drawing hands batches over on its own (a texture load runs the
+    // queue at once), as it does in the frame loop after the frame's clear.
+    glClearColor(128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // A legacy frame's start, then the screen's nodes in the order the scene walk reaches them.
     gl_set_defaults();
     qtv_render_first();
@@ -98,8 +102,6 @@ TEST_P(OptionsScreenGl, AFadedInScreenIsNotBlank) {
     PutDarkening2();
     OptionsGfx2D_3();
     PutDarkening3();
-    glClearColor(128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     qtvscreen::execute_commandqueue();
     ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
@@ -117,6 +119,8 @@ TEST_P(OptionsScreenGl, AFadedInScreenIsNotBlank) {
         return n;
     };
     EXPECT_GT(changed_in(0, 0, 639, 479, false), 5000) << "the screen is not blank";
+    // The large panel on the right (362, 120, 263 x 322) tints what lies behind it wherever it is.
+    EXPECT_EQ(changed_in(370, 130, 615, 430, false), 246 * 301) << "the panel's translucent fill";
     EXPECT_GT(changed_in(376, 127, 563, 139, false), 100) << "slot 1's row";
     EXPECT_GT(changed_in(30, 106, 160, 117, true), 100) << "the music bar";
     EXPECT_EQ(changed_in(300, 450, 355, 479, false), 0) << "below, between the panels";
