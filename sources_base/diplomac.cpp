@@ -3,6 +3,7 @@
 
 #include "sources_base/colony_economy.h"
 #include "sources_base/inter.h"
+#include "sources_base/legacy_reset.h"
 #include "sources_base/routines_fate.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 const int ViszonySzovetsegiEltolas[6] = {0, -2000, -1000, 0, 1000, 2000};
+int32_t DiplomaciaMikorHivtaUtoljara[9][9];
 
 namespace {
 
@@ -206,3 +208,11 @@ void FRISSIT_Viszony() {
             if (k != l && el(k) && el(l)) masodik(k, l, w);
     veszely();
 }
+
+namespace {
+const bool registered = (Legacy_RegisterReset([] {
+                             for (auto& sor : DiplomaciaMikorHivtaUtoljara)
+                                 for (int32_t& nap : sor) nap = 0;
+                         }),
+                         true);
+} // namespace

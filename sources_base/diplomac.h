@@ -4,6 +4,11 @@
 // Legacy thread; every peer runs it identically on the same world.
 #pragma once
 
+#include <cstdint>
+
+// The day the computer diplomacy last called on an empire, by caller and callee 0 to 8; saved with the world.
+extern int32_t DiplomaciaMikorHivtaUtoljara[9][9];
+
 // The treaty-state offsets of the relation value, by vSzovetsegiAllapot 0 to 5.
 extern const int ViszonySzovetsegiEltolas[6];
 

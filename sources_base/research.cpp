@@ -9,7 +9,7 @@
 #include "sources_base/mouse.h"
 #include "sources_base/multipl.h"
 #include "sources_base/placeholders/design.h"
-#include "sources_base/placeholders/mi.h"
+#include "sources_base/mi.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/research.h"
 #include "sources_base/placeholders/save.h"
@@ -241,6 +241,8 @@ const bool registered = (Legacy_RegisterReset([] {
 } // namespace
 
 // --- Availability and completion ---------------------------------------------------------------------------------
+
+bool LaborokElegendok(int e, int a) { return e >= 0 && e <= 18 && talalmany(a) && laborokEleg(e, Talalmanyok[a]); }
 
 int32_t TeljesKutatas(int e, int a) { return pontok(szukseges(e, Talalmanyok[a])); }
 

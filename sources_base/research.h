@@ -26,6 +26,9 @@ float FajSzorzo(const float (&tabla)[15], int faj);
 // truncated, within the 32-bit range.
 int32_t TeljesKutatas(int e, int a);
 
+// Every laboratory level of empire e reaches what invention a (1 to 192) needs of kinds 1 to 3.
+bool LaborokElegendok(int e, int a);
+
 // Raises locked (1) and visible (2) states of every empire 1 to ProgramPlayers2 as far as the developed
 // prerequisites allow; never lowers a state and leaves 0, 3, 4 and 5 alone.
 void Research_TalalmanyUjraSzamol();

@@ -1,6 +1,7 @@
 #include "sources_base/console.h"
 
 #include "sources_base/inter.h"
+#include "sources_base/mi.h"
 #include "sources_base/options.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/messages.h"
@@ -108,7 +109,7 @@ TEST_F(Console, LinesReachTheServiceTheyName) {
         {"megismer ", "FelfedezBirodalom", 0, 1}, // the blank is part of the keyword; no number meets empire 0
         {"megismer 2", "FelfedezBirodalom", 2, 1},
         {"r2", "Multi_Send", 49, 1},
-        {"seten 1", "FRISSIT_MI_DESIGN", 1, 0},
+        {"seten 1", "DesignENValtozott", 0, 0},
         {"kozepre", "StarmapKozepreAllit", 300, 100}, // planet mode: planet 2
         {"ANIM 3", "st_ShowAnim", 0, 0},
     };
@@ -467,7 +468,7 @@ TEST_F(Console, SetenTakesOverOnlyAComputerEmpire) {
     EXPECT_EQ(PlayerKi[1], 2);
     EXPECT_EQ(PlayerKi[2], 1);
     EXPECT_EQ(last_message(), "You have changed your race");
-    EXPECT_EQ(find("FRISSIT_MI_DESIGN")->a, 1);
+    EXPECT_GT(MiTervMutato[1][5], 0); // the computer designs empire 1's developed hull
     clear_log();
     run("seten 2"); // now human: no change, no message, but the design screen is told again
     EXPECT_EQ(EN, 2);

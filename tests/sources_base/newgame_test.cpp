@@ -182,10 +182,10 @@ TEST_F(NewGame, CampaignWithoutAConfiguredCampaignBecomesASkirmish) {
     EXPECT_EQ(HanyBolygo2, 80);
     EXPECT_GE(BirodalomBolygo[1], 1); // the galaxy was generated
     for (int e = 1; e <= 18; ++e) EXPECT_EQ(Money[e], 50000.0) << e;
-    // All eight players stay: one human and seven computer players; empires above 8 are out, 9 and 10 always in.
+    // All eight players stay: one human and seven computer players; every empire without a planet, the traders
+    // and pirates among them, is out once the computer players are set up.
     EXPECT_EQ(living(1, 8), 8);
-    EXPECT_EQ(living(11, 18), 0);
-    EXPECT_TRUE(BirodalomEl[9] && BirodalomEl[10]);
+    EXPECT_EQ(living(9, 18), 0);
     EXPECT_EQ(Placeholder_Count("StartStory"), 0);
     EXPECT_EQ(calls("InitStory").at(0).a, 3);
 }
@@ -423,10 +423,13 @@ TEST_F(NewGame, HostileTemplateValuesStayInRange) {
 TEST_F(NewGame, EveryEmpireGetsTheTemplateDesignsWithItsRace) {
     InitNewGame(1, 1, 0, 2);
     for (int e = 1; e <= 18; ++e) {
-        ASSERT_EQ(OsszHanyTerv[e], 46);
+        // The computer players add their own designs after the templates and adopt (and rename) those from 41 up.
+        ASSERT_GE(OsszHanyTerv[e], 46);
         ASSERT_GE(OsszHanyTervLefoglalva[e], 46);
         for (int d = 1; d <= 46; ++d) {
-            ASSERT_EQ(std::string(Tervek[e][d].tNev), "Template " + std::to_string(d));
+            if (d <= 40 || e == EN) {
+                ASSERT_EQ(std::string(Tervek[e][d].tNev), "Template " + std::to_string(d));
+            }
             ASSERT_EQ(Tervek[e][d].tEredetiTulaj, PlayerFaj[e]);
             ASSERT_EQ(Tervek[e][d].tAlap, Tervek0[d].tAlap);
         }

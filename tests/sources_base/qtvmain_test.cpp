@@ -259,7 +259,7 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
     // The fire brigades' repair tells the battlefield between the design module and the colonies' tick.
     const std::vector<std::string> expected = {
         "FRISSIT_MI",        "FRISSIT_Spy",    "MI_DIPLOMACY",      "st_GetRandomTradeTerv",
-        "Story_Special",   "FRISSIT_MI_FEJLESZTES", "FRISSIT_MI_DESIGN", "FRISSIT_Story",
+        "Story_Special",   "FRISSIT_Story",
         "Story_MessageElevules", "FRISSIT_Diplomacy",
         "FRISSIT_Design",  "WF::DamageBuilding", "FRISSIT_Colony",
         "SocketHandleProc", "MultiSendPackets",

@@ -374,8 +374,6 @@ TEST_F(Research, CompletionByTheLocalPlayer) {
     ASSERT_EQ(Story_SpecialLog.size(), 1u);
     EXPECT_EQ(std::vector<int>(Story_SpecialLog[0].v, Story_SpecialLog[0].v + 8),
               (std::vector<int>{13, 1, 18, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(Placeholder_Count("FRISSIT_MI_FEJLESZTES"), 1);
-    EXPECT_EQ(Placeholder_Count("FRISSIT_MI_DESIGN"), 1);
 }
 
 TEST_F(Research, TutorialEventsComeFromTheLocalPlayerOnly) {
@@ -410,10 +408,13 @@ TEST_F(Research, TheSceneEditorCompletesEveryResearchInOneTick) {
         money(e, 1000);
     }
     FRISSIT_Research();
-    for (int e : {1, 2}) {
-        EXPECT_EQ(state(e, A), 5) << e;
-        EXPECT_EQ(ResearchAktFejlesztett[e], 0);
-    }
+    for (int e : {1, 2}) EXPECT_EQ(state(e, A), 5) << e;
+    EXPECT_EQ(ResearchAktFejlesztett[1], 0);
+    // The computer empire chooses its next research at once.
+    const int next = ResearchAktFejlesztett[2];
+    ASSERT_GE(next, 1);
+    EXPECT_NE(next, A);
+    EXPECT_EQ(state(2, next), 4);
     EXPECT_EQ(paid(1, 1000), 25.0) << "the local player's research proceeds without its laboratories";
     EXPECT_EQ(paid(2, 1000), 0.0);
 }

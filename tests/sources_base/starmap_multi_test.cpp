@@ -3,6 +3,7 @@
 #include "sources_base/console.h"
 #include "sources_base/file.h"
 #include "sources_base/inter.h"
+#include "sources_base/mi.h"
 #include "sources_base/keyboard.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
@@ -498,7 +499,7 @@ TEST_F(GalaxyCommands, ALeavingPlayersEmpireGoesToTheComputer) {
     EXPECT_STREQ(PlayerNev[2], "computer");
     EXPECT_STREQ(Szovegek[7], "Empire 2");
     EXPECT_EQ(SzovegSzin[7], 6);
-    EXPECT_EQ(Placeholder_Count("INIT_MI_KIESETT"), 1);
+    EXPECT_EQ(MiMennyiIdeigNemLehetTervUpgrade[2], 720); // the computer took the empire over
 }
 
 TEST_F(GalaxyCommands, SpeedPauseJoinAndFinishCommands) {

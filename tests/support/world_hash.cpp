@@ -2,11 +2,13 @@
 #include "tests/support/world_hash.h"
 
 #include "sources_base/colony_economy.h"
+#include "sources_base/diplomac.h"
 #include "sources_base/grwar.h"
 #include "sources_base/info_charts.h"
 #include "sources_base/info_starlog.h"
 #include "sources_base/inter.h"
 #include "sources_base/messages.h"
+#include "sources_base/mi.h"
 #include "sources_base/newgame.h"
 #include "sources_base/placeholders/info_renamed.h"
 #include "sources_base/placeholders/spacewar.h"
@@ -314,6 +316,21 @@ std::vector<WorldSpan> WorldSpans() {
     add(spans, "OsszHanyKem", OsszHanyKem);
     add(spans, "KemKuldetesek", KemKuldetesek);
     add(spans, "Viszony", Viszony);
+    add(spans, "DiplomaciaMikorHivtaUtoljara", DiplomaciaMikorHivtaUtoljara);
+    // The computer players' lasting state.
+    add(spans, "MiFoBolygo", MiFoBolygo);
+    add(spans, "MiFoFlotta", MiFoFlotta);
+    add(spans, "MiBirodalomKozeppontX", MiBirodalomKozeppontX);
+    add(spans, "MiBirodalomKozeppontY", MiBirodalomKozeppontY);
+    add(spans, "MiUtolsoSzarKolonizalas", MiUtolsoSzarKolonizalas);
+    add(spans, "MiMennyiIdeigNemPakolhatFelTankot", MiMennyiIdeigNemPakolhatFelTankot);
+    add(spans, "MiMennyiIdeigTartATankPakoloFazis", MiMennyiIdeigTartATankPakoloFazis);
+    add(spans, "MiMennyiIdeigNemLehetTervUpgrade", MiMennyiIdeigNemLehetTervUpgrade);
+    add(spans, "VanUresBolygo", VanUresBolygo);
+    add(spans, "MiTervMutato", MiTervMutato);
+    add(spans, "MiTervMutatoSpec", MiTervMutatoSpec);
+    add(spans, "MiFelderitesRacs", MiFelderitesRacs);
+    add(spans, "MiGyarthatoCuccok", MiGyarthatoCuccok);
     // Wormholes.
     add(spans, "OsszHanyWormhole", OsszHanyWormhole);
     add(spans, "Wormhole", Wormhole);
