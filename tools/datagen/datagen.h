@@ -64,5 +64,8 @@ private:
 // The steps, one asset family each (one file each).
 bool write_bitmap_font(output_t& out); // font.cpp: the glyph picture of the four bitmap fonts
 bool write_hit_maps(output_t& out);    // hit_maps.cpp: the screens' RAW hit maps
+bool write_textures(output_t& out);    // textures.cpp: the 3D engine's textures
+bool write_meshes(output_t& out);      // meshes.cpp: the mesh archives
+bool write_sounds(output_t& out);      // sound_step.cpp: the sounds and music, by the program qtv_datagen_sounds
 
 } // namespace datagen

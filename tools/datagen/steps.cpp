@@ -8,6 +8,9 @@ namespace {
 constexpr step_t step_list[] = {
     {"font", write_bitmap_font},
     {"hit_maps", write_hit_maps},
+    {"textures", write_textures},
+    {"meshes", write_meshes},
+    {"sounds", write_sounds},
 };
 } // namespace
 

@@ -1,0 +1,240 @@
+// The generated meshes and textures read back by the game's own readers: every mesh archive loads whole through
+// the legacy mesh loader with its materials naming generated textures, faces face the way their normals do, the
+// size factors are those the screens are drawn for, and every texture loads through the renderer's PVR reader
+// with the texels it was written with.
+#include "tools/datagen/assets3d.h"
+
+#include "kxlib/kx3d/texture.h"
+#include "sources_base/3dsystem.h"
+#include "sources_base/legacy_reset.h"
+#include "sources_base/mesh_objects.h"
+#include "tests/support/asset_folder.h"
+#include "tests/support/gl_recorder.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+struct v3 {
+    float x, y, z;
+};
+v3 sub(const VertType& a, const VertType& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+v3 cross3(v3 a, v3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+float dot3(v3 a, v3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// The plane normal of a face from its positions, (b - a) x (c - a): the side the engine draws.
+v3 face_normal(const XVOStruct* m, const FaceType& f) {
+    return cross3(sub(m->vertices[f.b], m->vertices[f.a]), sub(m->vertices[f.c], m->vertices[f.a]));
+}
+
+// Calls visit for every mesh of the tree (detail levels included); false when a slot holds nothing.
+bool each_mesh(XVBStruct* node, const std::function<void(XVOStruct*)>& visit) {
+    if (!node) return false;
+    if (node->obj & 1) {
+        visit(reinterpret_cast<XVOStruct*>(node));
+        return true;
+    }
+    bool whole = true;
+    for (int i = 0; i < node->hanybox; ++i) whole = each_mesh(node->boxes[i].mesh, visit) && whole;
+    return whole;
+}
+
+// The folder of a generated archive under "dataraw/" and its base name: ("vector/starmap/", "b00").
+std::pair<std::string, std::string> folder_and_base(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return {path.substr(8, slash + 1 - 8), path.substr(slash + 1, path.size() - slash - 1 - 3)};
+}
+
+class GeneratedMeshes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Legacy_ResetAll();
+        for (const datagen::file_t& f : datagen::mesh_files()) {
+            folder.write(f.path, f.bytes);
+            archives.push_back(f.path);
+        }
+        for (const datagen::file_t& f : datagen::texture_files()) textures.insert(f.path);
+    }
+    void TearDown() override {
+        for (XVBStruct* root : loaded) FreeXVBx(root, true);
+        Legacy_ResetAll();
+    }
+
+    // Loads the model of an archive with the mesh and texture folders the screens use for it.
+    XVBStruct* load(const std::string& path) {
+        const auto [vector_folder, base] = folder_and_base(path);
+        std::snprintf(VectorDir, sizeof VectorDir, "%s", vector_folder.c_str());
+        std::snprintf(TextureDir, sizeof TextureDir, "textures/%s", vector_folder.substr(7).c_str());
+        XVBStruct* root = LoadXVBx((base + ".xvb").c_str(), nullptr, false, nullptr, 0, true, false);
+        if (root) loaded.push_back(root);
+        return root;
+    }
+
+    testsupport::asset_folder_t folder;
+    std::vector<std::string> archives;
+    std::set<std::string> textures;
+    std::vector<XVBStruct*> loaded;
+};
+
+TEST_F(GeneratedMeshes, EveryArchiveLoadsWholeAndItsMaterialsNameGeneratedTextures) {
+    ASSERT_GT(archives.size(), 60u);
+    for (const std::string& path : archives) {
+        SCOPED_TRACE(path);
+        XVBStruct* root = load(path);
+        ASSERT_NE(root, nullptr);
+        int meshes = 0;
+        EXPECT_TRUE(each_mesh(root, [&](XVOStruct* m) {
+            ++meshes;
+            EXPECT_GT(m->hanyface, 0);
+            // Positions merged on loading must leave no face without area.
+            for (int i = 0; i < m->hanyface; ++i) {
+                const v3 n = face_normal(m, m->faces[i]);
+                ASSERT_GT(dot3(n, n), 0) << m->name << " face " << i;
+            }
+            for (int i = 0; i < m->hanymaterial; ++i) {
+                ASSERT_NE(m->materials[i], nullptr);
+                const std::string texture = m->materials[i]->texturename;
+                ASSERT_FALSE(texture.empty()) << "material " << i << " of " << m->name;
+                EXPECT_EQ(textures.count(datagen::texture_path(TextureDir, texture)), 1u) << TextureDir << texture;
+            }
+        })) << "a child entry is missing";
+        EXPECT_GT(meshes, 0);
+    }
+}
+
+TEST_F(GeneratedMeshes, FacesAreDrawnOnTheSideTheirNormalsLight) {
+    // Planets and hulls are seen from outside, the sky sphere from inside; every face's authored normals agree
+    // with the side the engine draws.
+    const struct {
+        const char* path;
+        float side; // +1: faces point away from the model's centre, -1: towards it
+    } cases[] = {
+        {"dataraw/vector/starmap/b00.xv", 1}, {"dataraw/vector/starmap/felhoo_0.xv", 1},
+        {"dataraw/vector/spacewar/flag30.xv", 0}, {"dataraw/vector/talalmanyok/ur_urbazis.xv", 0},
+        {"dataraw/vector/starmap/gomb.xv", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        XVBStruct* root = load(c.path);
+        ASSERT_NE(root, nullptr);
+        each_mesh(root, [&](XVOStruct* m) {
+            for (int i = 0; i < m->hanyface; ++i) {
+                const FaceType& f = m->faces[i];
+                const v3 n = face_normal(m, f);
+                const vertexnormal& vn = m->normals[f.na];
+                ASSERT_GT(dot3(n, {vn.x, vn.y, vn.z}), 0) << m->name << " face " << i;
+                if (c.side != 0) {
+                    const VertType& a = m->vertices[f.a];
+                    ASSERT_GT(c.side * dot3(n, {a.x, a.y, a.z}), 0) << m->name << " face " << i;
+                }
+            }
+        });
+    }
+}
+
+TEST_F(GeneratedMeshes, SizeFactorsSuitTheScenesThatDrawThem) {
+    // A normalised model's size factor is its largest half-size over 1024 as written; the animated production
+    // panel and the sky sphere are not rescaled and keep 1.
+    const struct {
+        const char* path;
+        float factor;
+    } cases[] = {
+        {"dataraw/vector/starmap/b30.xv", 4},         {"dataraw/vector/starmap/rrange.xv", 1},
+        {"dataraw/vector/spacewar/romb10.xv", 0.5f},  {"dataraw/vector/talalmanyok/ur_nehezur.xv", 0.05f},
+        {"dataraw/vector/starmap/gyartas.xv", 1},     {"dataraw/vector/starmap/gomb.xv", 1},
+    };
+    for (const auto& c : cases) {
+        XVBStruct* root = load(c.path);
+        ASSERT_NE(root, nullptr) << c.path;
+        EXPECT_NEAR(root->sizefactor, c.factor, c.factor * 1e-3f) << c.path;
+    }
+}
+
+TEST_F(GeneratedMeshes, ProductionPanelHasItsButtonGroupsAndSlideFrames) {
+    XVBStruct* panel = load("dataraw/vector/starmap/gyartas.xv");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->numframes & 0x7FFFFFFF, 31);
+    std::set<std::string> groups;
+    for (int i = 0; i < panel->hanybox; ++i) {
+        const BoxType& slot = panel->boxes[i];
+        ASSERT_NE(slot.mesh, nullptr);
+        if (std::strncmp(slot.name, "Group", 5) != 0) continue;
+        groups.insert(slot.name);
+        // The button is the group container's first child, a mesh.
+        ASSERT_FALSE(slot.mesh->obj & 1) << slot.name;
+        ASSERT_GE(slot.mesh->hanybox, 1) << slot.name;
+        ASSERT_NE(slot.mesh->boxes[0].mesh, nullptr) << slot.name;
+        EXPECT_TRUE(slot.mesh->boxes[0].mesh->obj & 1) << slot.name;
+    }
+    EXPECT_EQ(groups.size(), 32u);
+    EXPECT_EQ(*groups.begin(), "Group08");
+    EXPECT_EQ(*groups.rbegin(), "Group39");
+}
+
+TEST(GeneratedAssets, RunsGiveTheSameBytes) {
+    const auto bytes = [](const std::vector<datagen::file_t>& files) {
+        std::map<std::string, std::string> out;
+        for (const datagen::file_t& f : files) out.emplace(f.path, f.bytes);
+        EXPECT_EQ(out.size(), files.size()) << "two files share a path";
+        return out;
+    };
+    EXPECT_EQ(bytes(datagen::mesh_files()), bytes(datagen::mesh_files()));
+    EXPECT_EQ(bytes(datagen::texture_files()), bytes(datagen::texture_files()));
+}
+
+TEST(GeneratedAssets, TexturePathsFollowTheBridgesNameRule) {
+    EXPECT_EQ(datagen::texture_path("textures/starmap/", "B00.bmp"), "dataraw/textures/starmap/b00_bmp.pvr");
+    EXPECT_EQ(datagen::texture_path("textures/design/screen/", "gyart_gr_2.bmp"),
+              "dataraw/textures/design/screen/gyart_gr_2_bmp.pvr");
+    EXPECT_EQ(datagen::texture_path("Textures\\Main.d/", "a.b.c"), "dataraw/textures/main.d/a_b_c.pvr");
+}
+
+TEST(GeneratedTextures, EveryTextureLoadsThroughThePvrReaderWithItsTexels) {
+    testsupport::recorded_device_t device;
+    for (const datagen::file_t& f : datagen::texture_files()) {
+        SCOPED_TRACE(f.path);
+        device.gl.reset();
+        resptr<kx3d::texture_t> t;
+        t.create();
+        SDL_RWops* rw = SDL_RWFromConstMem(f.bytes.data(), int(f.bytes.size()));
+        meta_data_t context(f.path);
+        t->load_from(rw, &context);
+        SDL_RWclose(rw);
+        ASSERT_TRUE(t->is_valid());
+        // The header's sizes (height then width at bytes 24 and 28) and the texels after the 52-byte header.
+        uint32_t height, width;
+        std::memcpy(&height, f.bytes.data() + 24, 4);
+        std::memcpy(&width, f.bytes.data() + 28, 4);
+        EXPECT_EQ(t->m_width, width);
+        EXPECT_EQ(t->m_height, height);
+        EXPECT_TRUE(width >= 16 && width <= 512 && height >= 16 && height <= 512);
+        const size_t texel = t->m_alpha ? 4 : 2;
+        ASSERT_EQ(f.bytes.size(), 52 + size_t(width) * height * texel);
+        ASSERT_EQ(device.gl.texture_uploads.size(), 1u);
+        const std::vector<unsigned char>& up = device.gl.texture_uploads[0];
+        EXPECT_TRUE(std::string(up.begin(), up.end()) == f.bytes.substr(52)) << "the texels changed on the way";
+    }
+}
+
+TEST(GeneratedTextures, ImagesAreWrittenWithTheirAlphaOrDitheredTo16Bits) {
+    datagen::image_t image{2, 1, false, {10, 20, 30, 40, 50, 60, 70, 80}};
+    const std::string rgb = datagen::texture_file(image);
+    EXPECT_EQ(rgb.substr(8, 8), std::string("rgb\0\x05\x06\x05\0", 8));
+    // Texel 0 without dither: 10 >> 3, 20 >> 2, 30 >> 3 = 1, 5, 3. Texel 1 dithered by half a step: 54 >> 3,
+    // 62 >> 2, 74 >> 3 = 6, 15, 9.
+    EXPECT_EQ(rgb.substr(52), std::string("\xa3\x08\xe9\x31", 4));
+    image.alpha = true;
+    const std::string rgba = datagen::texture_file(image);
+    EXPECT_EQ(rgba.substr(8, 8), std::string("rgba\x08\x08\x08\x08", 8));
+    EXPECT_EQ(rgba.substr(52), std::string("\x0a\x14\x1e\x28\x32\x3c\x46\x50", 8));
+}
+
+} // namespace

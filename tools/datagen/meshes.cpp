@@ -1,0 +1,445 @@
+// The data generator's mesh archives: spheres, lofted hulls, boxes and rings put together into the models the
+// screens load, with materials naming the generated textures. See assets3d.h.
+//
+// Scale: a model's root entry is written with extents of 1024, and its geometry's largest half-size is F. The
+// loader then keeps F as the model's size factor, so a model added to a scene at size s has a largest half-size
+// of s x F in the scene's units (x 1024 in positions); F is chosen per family below to suit the sizes the
+// screens ask for. The loader merges positions closer than 0.001 as written, so no family is made so small that its
+// details come that close. A root with more than two frames is not rescaled by the loader: its geometry is written at
+// the size it is drawn (the production panel), and so is one whose first of several children is a container (the
+// sky sphere): such geometry is in the scene's units for a size of 1.
+#include "sources_base/xvwrite.h"
+#include "tools/datagen/assets3d.h"
+#include "tools/datagen/datagen.h"
+#include "tools/writers/xv_entries.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace datagen {
+namespace {
+
+using writers::xvb_child;
+using writers::xvb_desc;
+using writers::xvo_desc;
+using writers::xvo_face;
+using writers::xvo_vertex;
+
+constexpr float pi = 3.14159265358979f;
+
+struct vec3 {
+    float x, y, z;
+};
+vec3 operator+(vec3 a, vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+vec3 operator-(vec3 a, vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+vec3 operator*(vec3 a, float k) { return {a.x * k, a.y * k, a.z * k}; }
+float dot(vec3 a, vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+vec3 cross(vec3 a, vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+vec3 normalised(vec3 a) {
+    const float l = std::sqrt(dot(a, a));
+    return l > 0 ? a * (1 / l) : vec3{0, 0, 1};
+}
+
+struct corner_t {
+    vec3 p;
+    float u, v;
+};
+
+// One mesh under construction: its vertices, faces and material names.
+struct mesh_t {
+    std::vector<xvo_vertex> vertices;
+    std::vector<xvo_face> faces;
+    std::vector<std::string> materials;
+
+    uint16_t material(const std::string& name) {
+        const auto found = std::find(materials.begin(), materials.end(), name);
+        if (found != materials.end()) return uint16_t(found - materials.begin());
+        materials.push_back(name);
+        return uint16_t(materials.size() - 1);
+    }
+
+    uint16_t vertex(vec3 p, vec3 n, float u, float v) {
+        vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, u, v});
+        return uint16_t(vertices.size() - 1);
+    }
+
+    // A flat triangle facing away from the point inside (the engine draws the side its normal points to).
+    void triangle(corner_t a, corner_t b, corner_t c, vec3 inside, uint16_t m) {
+        vec3 n = cross(b.p - a.p, c.p - a.p);
+        if (dot(n, (a.p + b.p + c.p) * (1.0f / 3) - inside) < 0) {
+            std::swap(b, c);
+            n = n * -1;
+        }
+        n = normalised(n);
+        const uint16_t i = vertex(a.p, n, a.u, a.v), j = vertex(b.p, n, b.u, b.v), k = vertex(c.p, n, c.u, c.v);
+        faces.push_back({i, j, k, m});
+    }
+
+    void quad(corner_t a, corner_t b, corner_t c, corner_t d, vec3 inside, uint16_t m) {
+        triangle(a, b, c, inside, m);
+        triangle(a, c, d, inside, m);
+    }
+
+    // A smooth sphere of rings x segments quads with its poles on the y axis, its texture wrapped once around;
+    // inward turns its faces and normals to the inside (a sky).
+    void sphere(vec3 centre, vec3 radius, int rings, int segments, bool inward, uint16_t m) {
+        const uint16_t first = uint16_t(vertices.size());
+        for (int i = 0; i <= rings; ++i) {
+            const float theta = pi * float(i) / float(rings);
+            for (int j = 0; j <= segments; ++j) {
+                const float phi = 2 * pi * float(j) / float(segments);
+                const vec3 unit{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+                const vec3 p = centre + vec3{unit.x * radius.x, unit.y * radius.y, unit.z * radius.z};
+                vertex(p, inward ? unit * -1 : unit, float(j) / float(segments), float(i) / float(rings));
+            }
+        }
+        const auto at = [&](int i, int j) { return uint16_t(first + i * (segments + 1) + j); };
+        for (int i = 0; i < rings; ++i)
+            for (int j = 0; j < segments; ++j) {
+                // (i, j), (i, j + 1), (i + 1, j) runs counter-clockwise seen from outside.
+                const uint16_t a = at(i, j), b = at(i, j + 1), c = at(i + 1, j + 1), d = at(i + 1, j);
+                if (inward) {
+                    if (i > 0) faces.push_back({a, d, b, m});
+                    if (i < rings - 1) faces.push_back({b, d, c, m});
+                } else {
+                    if (i > 0) faces.push_back({a, b, d, m});
+                    if (i < rings - 1) faces.push_back({b, c, d, m});
+                }
+            }
+    }
+
+    // A box of flat faces.
+    void box(vec3 centre, vec3 half, uint16_t m) {
+        const auto corner = [&](int k, float u, float v) {
+            return corner_t{centre + vec3{k & 1 ? half.x : -half.x, k & 2 ? half.y : -half.y, k & 4 ? half.z : -half.z}, u, v};
+        };
+        static const int sides[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+        for (const auto& s : sides) quad(corner(s[0], 0, 0), corner(s[1], 1, 0), corner(s[2], 1, 1), corner(s[3], 0, 1), centre, m);
+    }
+
+    // A hull lofted along x through sections (x, half-width along z, half-height along y, centre height) of the
+    // given sides, closed at both ends; flat faces, the plating's texture running along the hull.
+    struct section_t {
+        float x, width, height, y;
+    };
+    void loft(const std::vector<section_t>& sections, int sides, uint16_t m, float z = 0) {
+        const float length = sections.back().x - sections.front().x;
+        const auto ring_point = [&](const section_t& s, int k) {
+            const float a = 2 * pi * float(k) / float(sides) + pi / float(sides);
+            return corner_t{{s.x, s.y + s.height * std::cos(a), z + s.width * std::sin(a)},
+                            (s.x - sections.front().x) / length, float(k) / float(sides)};
+        };
+        for (size_t i = 0; i + 1 < sections.size(); ++i) {
+            const section_t &s = sections[i], &t = sections[i + 1];
+            const vec3 inside{(s.x + t.x) / 2, (s.y + t.y) / 2, z};
+            for (int k = 0; k < sides; ++k) {
+                const corner_t a = ring_point(s, k), b = ring_point(s, k + 1), c = ring_point(t, k + 1), d = ring_point(t, k);
+                if (s.width > 0 && t.width > 0)
+                    quad(a, b, c, d, inside, m);
+                else if (s.width > 0)
+                    triangle(a, b, c, inside, m);
+                else
+                    triangle(a, c, d, inside, m);
+            }
+        }
+        for (const section_t* end : {&sections.front(), &sections.back()}) {
+            if (end->width <= 0) continue;
+            const vec3 inside{end == &sections.front() ? end->x + length * 0.01f : end->x - length * 0.01f, end->y, z};
+            const corner_t centre{{end->x, end->y, z}, 0.5f, 0.5f};
+            for (int k = 0; k < sides; ++k) triangle(centre, ring_point(*end, k), ring_point(*end, k + 1), inside, m);
+        }
+    }
+
+    // A flat ring around the y axis (a station's wheel) of the given thickness.
+    void ring(float inner, float outer, float thickness, int segments, uint16_t m) {
+        for (int j = 0; j < segments; ++j) {
+            const float a0 = 2 * pi * float(j) / float(segments), a1 = 2 * pi * float(j + 1) / float(segments);
+            const auto at = [&](float r, float a, float y) {
+                return corner_t{{r * std::cos(a), y, r * std::sin(a)}, float(j) / float(segments), r == inner ? 0.0f : 1.0f};
+            };
+            const float h = thickness / 2;
+            const vec3 mid{(inner + outer) / 2 * std::cos((a0 + a1) / 2), 0, (inner + outer) / 2 * std::sin((a0 + a1) / 2)};
+            quad(at(inner, a0, h), at(outer, a0, h), at(outer, a1, h), at(inner, a1, h), mid, m);
+            quad(at(inner, a0, -h), at(outer, a0, -h), at(outer, a1, -h), at(inner, a1, -h), mid, m);
+            quad(at(outer, a0, -h), at(outer, a1, -h), at(outer, a1, h), at(outer, a0, h), mid, m);
+            quad(at(inner, a0, -h), at(inner, a1, -h), at(inner, a1, h), at(inner, a0, h), mid * 2.0f, m);
+        }
+    }
+
+    void scale(float k) {
+        for (xvo_vertex& v : vertices) {
+            v.x *= k;
+            v.y *= k;
+            v.z *= k;
+        }
+    }
+
+    float largest_half_size() const {
+        float m = 0;
+        for (const xvo_vertex& v : vertices) m = std::max({m, std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+        return m;
+    }
+};
+
+// A material: the texture, an optional second (reflection) texture and the transparency.
+struct material_t {
+    std::string name, texture, second;
+    float transparency = 0;
+};
+
+std::vector<uint8_t> mesh_entry(const mesh_t& mesh) {
+    xvo_desc d;
+    const float h = mesh.largest_half_size();
+    std::fill(std::begin(d.extent), std::end(d.extent), h > 0 ? h : 1);
+    d.materials = mesh.materials;
+    d.vertices = mesh.vertices;
+    d.faces = mesh.faces;
+    return writers::xvo_entry(d);
+}
+
+// One model's archive under construction: the root hierarchy entry is named as the screens request it, every
+// other entry gets the archive's prefix (the base name and '-').
+struct model_t {
+    std::string base; // e.g. "b00"
+    std::vector<xv_entry> entries;
+
+    std::string prefixed(const std::string& short_name, const char* extension) const {
+        std::string name = base + "-" + short_name + extension;
+        for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+        return name;
+    }
+    void add_mesh(const std::string& name, const mesh_t& mesh) { entries.push_back({prefixed(name, ".xvo"), mesh_entry(mesh)}); }
+    void add_container(const std::string& name, const xvb_desc& d) { entries.push_back({prefixed(name, ".xvb"), writers::xvb_entry(d)}); }
+    void add_material(const material_t& m) {
+        entries.push_back({prefixed(m.name, ".xvm"), writers::xvm_entry(m.name, m.texture, m.second, m.transparency)});
+    }
+    void add_root(const xvb_desc& d) { entries.insert(entries.begin(), {base + ".xvb", writers::xvb_entry(d)}); }
+};
+
+xvb_desc container(const std::vector<std::string>& children, float extent = 1024) {
+    xvb_desc d;
+    std::fill(std::begin(d.extent), std::end(d.extent), extent);
+    for (const std::string& c : children) d.children.push_back(xvb_child{c});
+    return d;
+}
+
+// A model of one mesh child "m" scaled to the size factor, with its materials.
+model_t single(const std::string& base, mesh_t mesh, float factor, const std::vector<material_t>& materials) {
+    model_t model{base, {}};
+    mesh.scale(factor / mesh.largest_half_size());
+    model.add_root(container({"m"}));
+    model.add_mesh("m", mesh);
+    for (const material_t& m : materials) model.add_material(m);
+    return model;
+}
+
+// --- The families ----------------------------------------------------------------------------------------------
+
+model_t planet(const std::string& base, const std::string& texture, float transparency) {
+    mesh_t mesh;
+    mesh.sphere({0, 0, 0}, {1, 1, 1}, 16, 24, false, mesh.material("surface"));
+    return single(base, mesh, 4, {{"surface", texture, "", transparency}});
+}
+
+model_t sphere_model(const std::string& base, const std::string& texture, float factor, float transparency) {
+    mesh_t mesh;
+    mesh.sphere({0, 0, 0}, {1, 1, 1}, 12, 16, false, mesh.material("shell"));
+    return single(base, mesh, factor, {{"shell", texture, "", transparency}});
+}
+
+// The galaxy's sky sphere: two child containers, each holding one inward sphere (the stars, then a thin
+// nebula just inside them).
+model_t sky_sphere() {
+    model_t model{"gomb", {}};
+    model.add_root(container({"egbolt", "kod"}));
+    const struct {
+        const char *name, *texture;
+        float radius, transparency;
+    } layers[] = {{"egbolt", "egbolt.bmp", 1.0f, 0}, {"kod", "kod.bmp", 0.97f, 0.5f}};
+    for (const auto& layer : layers) {
+        mesh_t mesh;
+        mesh.sphere({0, 0, 0}, {layer.radius, layer.radius, layer.radius}, 12, 24, true, mesh.material(layer.name));
+        mesh.scale(1.5f); // the root has two containers: the loader does not rescale it, see the top
+        model.add_container(layer.name, container({std::string(layer.name) + "m"}));
+        model.add_mesh(std::string(layer.name) + "m", mesh);
+        model.add_material({layer.name, layer.texture, "", layer.transparency});
+    }
+    return model;
+}
+
+// The production panel: a plate with eight rows of four button groups ("Group08" .. "Group39"), each group a
+// container holding its button; 31 frames slide it in (0 to 12) and out (17 to 30).
+model_t production_panel() {
+    model_t model{"gyartas", {}};
+    constexpr float width = 0.40f, height = 0.22f, hidden_offset = 0.8f;
+    std::vector<std::string> children = {"plate"};
+    mesh_t plate;
+    plate.box({0, 0, 0}, {width, height, 0.01f}, plate.material("plate"));
+    model.add_mesh("plate", plate);
+    model.add_material({"plate", "panel.bmp", "", 0});
+    for (int g = 8; g < 40; ++g) {
+        const int row = (g - 8) / 8, column = (g - 8) % 8; // four rows of eight on the plate
+        char name[16];
+        std::snprintf(name, sizeof name, "Group%02d", g);
+        children.push_back(name);
+        mesh_t button;
+        const bool lamp = column % 4 >= 2;
+        const float x = -width + 0.05f + float(column) * (2 * width - 0.1f) / 7, y = -height + 0.06f + float(row) * (2 * height - 0.12f) / 3;
+        button.box({x, y, -0.02f}, lamp ? vec3{0.012f, 0.012f, 0.01f} : vec3{0.02f, 0.015f, 0.012f}, button.material(name));
+        const std::string mesh_name = std::string(name) + "b";
+        model.add_container(name, container({mesh_name}));
+        model.add_mesh(mesh_name, button);
+        model.add_material({name, lamp ? "gyart_gr.bmp" : "gyart_gr_2.bmp", "", 0});
+    }
+    xvb_desc root = container(children);
+    constexpr int frames = 31;
+    root.frameword = frames;
+    // Children sit at the hidden place; frame f moves them up by the slide's progress (frame 0 is the base).
+    for (xvb_child& c : root.children) c.pos[1] = hidden_offset;
+    for (int f = 0; f < frames; ++f) {
+        const float progress = f <= 12 ? float(f) / 12 : f <= 16 ? 1.0f : std::max(0.0f, 1 - float(f - 16) / 14);
+        for (size_t c = 0; c < root.children.size(); ++c) {
+            const float key[21] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, -hidden_offset * progress, 0};
+            root.keys.insert(root.keys.end(), std::begin(key), std::end(key));
+        }
+    }
+    model.add_root(root);
+    return model;
+}
+
+// The control buttons: a bar with five round buttons.
+model_t control_buttons() {
+    mesh_t mesh;
+    const uint16_t bar = mesh.material("bar"), knob = mesh.material("knob");
+    mesh.box({0, 0, 0}, {1, 0.18f, 0.05f}, bar);
+    for (int i = 0; i < 5; ++i) mesh.sphere({-0.8f + 0.4f * float(i), 0, -0.05f}, {0.12f, 0.12f, 0.06f}, 6, 10, false, knob);
+    return single("kezel", mesh, 0.85f, {{"bar", "panel.bmp", "", 0}, {"knob", "gyart_gr.bmp", "", 0}});
+}
+
+// A space station: a hub, a wheel and spokes; the three kinds differ in their wheels and towers.
+model_t station(const std::string& base, int kind) {
+    mesh_t mesh;
+    const uint16_t m = mesh.material("hull");
+    mesh.loft({{-0.6f, 0, 0, 0}, {-0.45f, 0.18f, 0.18f, 0}, {0.45f, 0.18f, 0.18f, 0}, {0.6f, 0, 0, 0}}, 8, m);
+    mesh.ring(0.55f + 0.1f * float(kind), 0.75f + 0.1f * float(kind), 0.08f, 24, m);
+    for (int s = 0; s < 4; ++s) {
+        const float a = pi / 2 * float(s) + pi / 4;
+        const float r = 0.36f + 0.05f * float(kind);
+        mesh.box({r * std::cos(a), 0, r * std::sin(a)}, {0.2f * std::fabs(std::cos(a)) + 0.03f, 0.03f, 0.2f * std::fabs(std::sin(a)) + 0.03f}, m);
+    }
+    if (kind >= 2) mesh.box({0, 0.5f, 0}, {0.06f, 0.3f, 0.06f}, m);
+    return single(base, mesh, 0.05f, {{"hull", "urbazis.bmp", "", 0}});
+}
+
+// A warship of a race and class: a lofted hull (the race gives its cross-section, the class its length and
+// bulk) with wings and engines; the nose points along -x, the top along -y.
+model_t ship(const std::string& base, int race, int ship_class, float factor) {
+    mesh_t mesh;
+    const std::string texture = "hull" + std::to_string(race) + ".bmp";
+    const uint16_t m = mesh.material("hull");
+    const int sides = 4 + 2 * (race % 3);            // 4, 6 or 8 sided hulls
+    const float bulk = 0.18f + 0.06f * float(ship_class) + 0.02f * float(race % 4);
+    const float flat = race % 2 ? 0.6f : 1.0f;       // flat or round hulls
+    mesh.loft({{-1.0f, 0, 0, 0},
+               {-0.7f, bulk * 0.5f, bulk * 0.4f * flat, 0},
+               {-0.2f, bulk, bulk * 0.8f * flat, 0},
+               {0.5f, bulk * (0.9f + 0.1f * float(race % 2)), bulk * 0.7f * flat, -0.02f * float(ship_class)},
+               {0.8f, bulk * 0.6f, bulk * 0.5f * flat, 0}},
+              sides, m);
+    // Wings (from the frigate on), a bridge tower (from the cruiser on), engines at the back.
+    if (ship_class >= 1) {
+        const float span = 0.35f + 0.15f * float(ship_class) + 0.05f * float(race % 3);
+        mesh.box({0.2f, 0, 0}, {0.25f, 0.02f, span}, m);
+    }
+    if (ship_class >= 2) mesh.box({0.3f, -bulk * 0.8f * flat - 0.06f, 0}, {0.12f, 0.08f, 0.05f}, m);
+    const int engines = 1 + ship_class % 3;
+    for (int e = 0; e < engines; ++e) {
+        const float z = (float(e) - float(engines - 1) / 2) * bulk * 0.9f;
+        mesh.loft({{0.75f, 0.06f, 0.06f, 0}, {1.0f, 0.09f, 0.09f, 0}}, 6, mesh.material("engine"), z);
+    }
+    return single(base, mesh, factor, {{"hull", texture, "", 0}, {"engine", "lov.bmp", "", 0}});
+}
+
+// A small craft or projectile: a short lofted body of the given sides.
+model_t craft(const std::string& base, int sides, float thickness, const std::string& texture, float factor) {
+    mesh_t mesh;
+    mesh.loft({{-1, 0, 0, 0}, {-0.3f, thickness, thickness, 0}, {0.6f, thickness, thickness, 0}, {1, 0, 0, 0}}, sides,
+              mesh.material("body"));
+    return single(base, mesh, factor, {{"body", texture, "", 0}});
+}
+
+// A rough rock: a sphere whose points are pushed in and out.
+model_t meteor() {
+    mesh_t mesh;
+    mesh.sphere({0, 0, 0}, {1, 0.8f, 0.9f}, 8, 12, false, mesh.material("rock"));
+    for (xvo_vertex& v : mesh.vertices) {
+        const float bump = 0.8f + 0.3f * std::sin(v.x * 7 + v.y * 3) * std::cos(v.z * 5 - v.y * 2);
+        v.x *= bump;
+        v.y *= bump;
+        v.z *= bump;
+    }
+    return single("meteor", mesh, 0.5f, {{"rock", "meteor.bmp", "", 0}});
+}
+
+// The main menu's galaxy: a flat disc carrying the spiral picture, seen through.
+model_t galaxy_disc() {
+    mesh_t mesh;
+    const uint16_t m = mesh.material("galaxy");
+    const corner_t a{{-1, 0, -1}, 0, 0}, b{{1, 0, -1}, 1, 0}, c{{1, 0, 1}, 1, 1}, d{{-1, 0, 1}, 0, 1};
+    mesh.quad(a, b, c, d, {0, 1, 0}, m);
+    mesh.quad(a, b, c, d, {0, -1, 0}, m);
+    return single("galaxy", mesh, 1, {{"galaxy", "galaxy_1.bmp", "", 0.3f}});
+}
+
+void add(std::vector<file_t>& out, const std::string& folder, const model_t& model) {
+    const std::vector<uint8_t> bytes = xv_archive(model.entries);
+    out.push_back({"dataraw/" + folder + model.base + ".xv", std::string(bytes.begin(), bytes.end())});
+}
+
+} // namespace
+
+std::vector<file_t> mesh_files() {
+    std::vector<file_t> out;
+    const std::string starmap = "vector/starmap/", spacewar = "vector/spacewar/";
+    for (int type = 0; type < 8; ++type)
+        add(out, starmap, planet("b" + std::to_string(type) + "0", "bolygo" + std::to_string(type + 1) + ".bmp", 0));
+    add(out, starmap, planet("felhoo_0", "felho.bmp", 0.4f));
+    add(out, starmap, sky_sphere());
+    add(out, starmap, sphere_model("rrange", "radarg.bmp", 1, 0.8f));
+    add(out, starmap, sphere_model("rrang2", "radarg.bmp", 1, 0.8f));
+    add(out, starmap, production_panel());
+    add(out, starmap, control_buttons());
+    add(out, "vector/info/", planet("bolygo_1", "bolygo1.bmp", 0));
+    const char* stations[4] = {"ur_kurbazis", "ur_urbazis", "ur_nehezur", "ur_murbazis"};
+    for (int k = 0; k < 4; ++k) {
+        add(out, "vector/talalmanyok/", station(stations[k], k));
+        add(out, spacewar, station(stations[k], k));
+    }
+    // The ship classes of each race: "romb", "freg", "cirk", "flag" + race x 10.
+    const char* classes[4] = {"romb", "freg", "cirk", "flag"};
+    for (int race = 1; race <= 8; ++race)
+        for (int c = 0; c < 4; ++c)
+            add(out, spacewar, ship(classes[c] + std::to_string(race * 10), race, c, 0.5f));
+    add(out, spacewar, ship("flagship7_0", 7, 3, 0.5f));
+    add(out, spacewar, ship("zault", 5, 1, 0.5f));
+    add(out, spacewar, ship("kolonizalo", 1, 2, 0.5f));
+    add(out, spacewar, ship("terra2", 2, 2, 0.5f));
+    add(out, spacewar, [] {
+        mesh_t cube;
+        cube.box({0, 0, 0}, {1, 1, 1}, cube.material("hull"));
+        return single("kocka", cube, 0.5f, {{"hull", "hull8.bmp", "", 0}});
+    }());
+    for (int v = 1; v <= 4; ++v) add(out, spacewar, craft("vad" + std::to_string(v), 3 + v % 2, 0.25f, "hull" + std::to_string(v) + ".bmp", 0.5f));
+    for (int l = 1; l <= 5; ++l) add(out, spacewar, craft("lov" + std::to_string(l), 4, 0.15f, "lov.bmp", 0.05f));
+    for (const char* name : {"ion01", "mezon", "torpedo", "antimat", "paral", "manipul", "raketa"})
+        add(out, spacewar, craft(name, 6, 0.2f, "lov.bmp", 0.05f));
+    add(out, spacewar, meteor());
+    add(out, "vector/main/", meteor());
+    add(out, "vector/main/", galaxy_disc());
+    return out;
+}
+
+bool write_meshes(output_t& out) { return write_files(out, mesh_files()); }
+
+} // namespace datagen

@@ -1,0 +1,214 @@
+// The data generator's sounds; see the header. Every sound is drawn from a few oscillators, a seeded noise and
+// envelopes, so the samples (and the encoded files) are the same every run.
+#include "tools/datagen/sounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace datagen {
+namespace {
+
+constexpr double two_pi = 6.283185307179586;
+
+enum class sound_kind { click, sweep, buzz, blip, ticks, blast, whoosh, beep, music };
+
+struct recipe_t {
+    sound_recipe_t file;
+    sound_kind kind;
+    double f0, f1; // start and end pitch (Hz); the music's root note
+};
+
+// A battle piece (minor, with a pulse), a calm one (major, slower) or a tense one (minor, no pulse).
+enum music_mood { battle = 1, calm = 2, tense = 3 };
+
+recipe_t interface_sound(const char* name, sound_kind kind, int ms, double f0, double f1) {
+    return {{std::string("dataraw/sounds/") + name + ".ogg", 1, ms}, kind, f0, f1};
+}
+
+recipe_t music(const char* name, int mood, double root) {
+    return {{std::string("dataraw/mfx/") + name + ".ogg", 2, 8000}, sound_kind::music, root, double(mood)};
+}
+
+const std::vector<recipe_t>& recipes() {
+    static const std::vector<recipe_t> table = {
+        // The interface sounds every screen shares.
+        interface_sound("ingame/click1", sound_kind::click, 70, 1800, 900),
+        interface_sound("ingame/click2", sound_kind::click, 70, 1400, 700),
+        interface_sound("ingame/click3", sound_kind::click, 80, 1100, 600),
+        interface_sound("ingame/click4", sound_kind::click, 90, 900, 450),
+        interface_sound("ingame/cancel", sound_kind::sweep, 220, 700, 300),
+        interface_sound("ingame/benyilas1", sound_kind::sweep, 300, 250, 900),
+        interface_sound("ingame/error1", sound_kind::buzz, 260, 140, 120),
+        interface_sound("ingame/kiirashang", sound_kind::ticks, 1000, 2400, 2000),
+        interface_sound("ingame/kiirashang-elotti", sound_kind::blip, 120, 1500, 2500),
+        interface_sound("ingame/kijeloles1", sound_kind::blip, 150, 900, 1800),
+        interface_sound("ingame/click5", sound_kind::click, 60, 2200, 1200),
+        // The space battle's destruction and the ground battle's mines.
+        interface_sound("spacewar/destructions/bigblast1", sound_kind::blast, 1500, 90, 30),
+        interface_sound("groundwar/aknalerakas", sound_kind::beep, 200, 500, 500),
+        interface_sound("groundwar/aknacsipogas", sound_kind::beep, 120, 1600, 1600),
+        // The main menu's meteors and passing ships.
+        interface_sound("screens/start/asteroid1", sound_kind::whoosh, 1800, 200, 60),
+        interface_sound("screens/start/asteroid2", sound_kind::whoosh, 1400, 260, 80),
+        interface_sound("screens/start/asteroid3", sound_kind::whoosh, 1000, 320, 100),
+        interface_sound("screens/start/shipout1", sound_kind::whoosh, 1600, 600, 1500),
+        interface_sound("screens/start/shipout2", sound_kind::whoosh, 1300, 500, 1200),
+        interface_sound("screens/start/shipout3", sound_kind::whoosh, 1000, 400, 900),
+        // The music slots (several slots share a track).
+        music("menu", calm, 220.00),
+        music("gwar1", battle, 146.83), music("gwar2", battle, 164.81), music("gwar3", battle, 130.81),
+        music("spwar1", battle, 174.61), music("spwar2", battle, 196.00), music("spwar3", battle, 155.56),
+        music("brutal1", tense, 110.00), music("brutal2", tense, 123.47), music("brutal3", tense, 103.83),
+        music("human1", calm, 261.63), music("human2", calm, 293.66), music("human3", calm, 246.94),
+        music("pol1", tense, 185.00), music("pol2", calm, 207.65), music("pol3", tense, 138.59),
+    };
+    return table;
+}
+
+// A small generator of our own for the noises, seeded per sound.
+struct noise_t {
+    uint32_t state;
+    explicit noise_t(uint32_t seed) : state(seed * 2654435761u + 1) {}
+    double next() { // -1..1
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return double(state) / 2147483647.5 - 1.0;
+    }
+};
+
+// A one-pole low-pass whose cut-off may change every sample.
+struct lowpass_t {
+    double y = 0;
+    double step(double x, double hz) {
+        const double a = 1.0 - std::exp(-two_pi * hz / sound_rate);
+        y += a * (x - y);
+        return y;
+    }
+};
+
+// Short fade-in and fade-out so that no sound starts or ends with a click.
+double edges(size_t i, size_t n) {
+    const double fade = 0.004 * sound_rate;
+    return std::min({1.0, double(i) / fade, double(n - i) / fade});
+}
+
+void effect(const recipe_t& r, std::vector<float>& out, uint32_t seed) {
+    const size_t n = out.size();
+    noise_t noise(seed);
+    lowpass_t filter;
+    double phase = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double t = double(i) / sound_rate, u = double(i) / double(n); // seconds, and 0..1 through the sound
+        const double hz = r.f0 * std::pow(r.f1 / r.f0, u);                 // an exponential glide from f0 to f1
+        phase += two_pi * hz / sound_rate;
+        double v = 0;
+        switch (r.kind) {
+        case sound_kind::click:
+            v = (0.7 * std::sin(phase) + 0.3 * noise.next()) * std::exp(-t * 60);
+            break;
+        case sound_kind::sweep:
+            v = 0.6 * std::sin(phase) * (1 - u) + 0.15 * std::sin(2 * phase) * (1 - u);
+            break;
+        case sound_kind::buzz: // a square wave with a tremolo, the error's growl
+            v = 0.35 * (std::sin(phase) > 0 ? 1 : -1) * (0.6 + 0.4 * std::sin(two_pi * 18 * t)) * (1 - 0.5 * u);
+            break;
+        case sound_kind::blip:
+            v = 0.6 * std::sin(phase) * std::exp(-t * 18);
+            break;
+        case sound_kind::ticks: { // a typewriter loop: a tick every 62.5 ms, each a little different
+            const double since = std::fmod(t, 0.0625);
+            v = since < 0.012 ? (0.5 * std::sin(phase) + 0.4 * noise.next()) * std::exp(-since * 300) : 0;
+            break;
+        }
+        case sound_kind::blast: // low rumble and crackle dying away, the filter closing as it goes
+            v = 1.6 * filter.step(noise.next(), 2200 * std::exp(-t * 3) + 120) * std::exp(-t * 2.2) +
+                0.35 * std::sin(phase) * std::exp(-t * 3);
+            break;
+        case sound_kind::whoosh: // filtered noise swelling and fading, its band following the glide
+            v = 2.0 * filter.step(noise.next(), hz * 2) * std::sin(M_PI * u);
+            break;
+        case sound_kind::beep:
+            v = 0.45 * std::sin(phase) * (std::fmod(t, 0.06) < 0.04 ? 1 : 0);
+            break;
+        case sound_kind::music:
+            break;
+        }
+        out[i] = float(std::clamp(v * edges(i, n), -1.0, 1.0));
+    }
+}
+
+// Four chords of two seconds each on a pad of detuned sines, an arpeggio of plucked notes over them and, in a
+// battle piece, a soft drum pulse; the piece ends where it began, so it loops.
+void piece(const recipe_t& r, std::vector<float>& out) {
+    const int mood = int(r.f1);
+    const bool minor = mood != calm;
+    // Chord roots in semitones above the piece's root, and the chord's third.
+    static const int minor_roots[4] = {0, 8, 3, 10}, major_roots[4] = {0, 5, 9, 7};
+    const int* roots = minor ? minor_roots : major_roots;
+    const double beat = mood == calm ? 0.5 : 0.25; // the arpeggio's note length (s)
+    const size_t frames = out.size() / 2;
+    const double chord_length = double(frames) / sound_rate / 4;
+    for (size_t i = 0; i < frames; ++i) {
+        const double t = double(i) / sound_rate;
+        const int chord = std::min(3, int(t / chord_length));
+        const double in_chord = t - chord * chord_length;
+        const bool third_minor = minor ? chord != 3 : chord == 2;
+        const int steps[3] = {roots[chord], roots[chord] + (third_minor ? 3 : 4), roots[chord] + 7};
+        // The pad swells in and out with each chord, so chord changes and the loop point are soft.
+        const double swell = std::sin(M_PI * in_chord / chord_length);
+        double left = 0, right = 0;
+        for (int k = 0; k < 3; ++k) {
+            const double hz = r.f0 * std::pow(2.0, steps[k] / 12.0);
+            const double a = std::sin(two_pi * hz * t), b = std::sin(two_pi * hz * 1.003 * t);
+            left += 0.09 * swell * (a + 0.6 * b);
+            right += 0.09 * swell * (0.6 * a + b);
+        }
+        // Arpeggio: up the chord an octave higher, one note per beat, each plucked and dying away.
+        const int note = int(t / beat);
+        const double in_note = t - note * beat;
+        const double hz = 2 * r.f0 * std::pow(2.0, steps[note % 3] / 12.0) * (note % 6 >= 3 ? 2 : 1);
+        const double pluck = std::exp(-in_note * (mood == calm ? 5 : 9)) * std::min(1.0, in_note * 400) *
+                             (std::sin(two_pi * hz * in_note) + 0.3 * std::sin(2 * two_pi * hz * in_note));
+        const double pan = note % 2 ? 0.7 : 0.3;
+        left += 0.16 * pluck * (1 - pan);
+        right += 0.16 * pluck * pan;
+        if (mood == battle) {
+            const double in_beat = std::fmod(t, 0.5);
+            const double drum = 0.35 * std::sin(two_pi * (55 + 60 * std::exp(-in_beat * 40)) * in_beat) *
+                                std::exp(-in_beat * 12);
+            left += drum;
+            right += drum;
+        }
+        const double e = edges(i, frames);
+        out[2 * i] = float(std::clamp(left * e, -1.0, 1.0));
+        out[2 * i + 1] = float(std::clamp(right * e, -1.0, 1.0));
+    }
+}
+
+} // namespace
+
+const std::vector<sound_recipe_t>& sound_recipes() {
+    static const std::vector<sound_recipe_t> files = [] {
+        std::vector<sound_recipe_t> out;
+        for (const recipe_t& r : recipes()) out.push_back(r.file);
+        return out;
+    }();
+    return files;
+}
+
+std::vector<float> sound_samples(const sound_recipe_t& recipe) {
+    const auto& table = recipes();
+    const auto found = std::find_if(table.begin(), table.end(), [&](const recipe_t& r) { return r.file.path == recipe.path; });
+    if (found == table.end()) return {};
+    const size_t frames = size_t(found->file.milliseconds) * sound_rate / 1000;
+    std::vector<float> out(frames * size_t(found->file.channels));
+    if (found->kind == sound_kind::music)
+        piece(*found, out);
+    else
+        effect(*found, out, uint32_t(found - table.begin()) + 1);
+    return out;
+}
+
+} // namespace datagen

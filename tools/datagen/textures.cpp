@@ -1,0 +1,338 @@
+// The data generator's textures: tiling value noise summed into plasma, colour ramps and radial and linear
+// gradients, written as PVR files. See assets3d.h.
+#include "tools/datagen/assets3d.h"
+#include "tools/datagen/datagen.h"
+#include "tools/writers/pvr_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace datagen {
+namespace {
+
+struct rgba_t {
+    float r, g, b, a = 1;
+};
+
+rgba_t mix(const rgba_t& x, const rgba_t& y, float t) {
+    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+}
+
+// A colour ramp: stops at rising positions 0..1.
+struct ramp_t {
+    std::vector<std::pair<float, rgba_t>> stops;
+    rgba_t operator()(float t) const {
+        if (t <= stops.front().first) return stops.front().second;
+        for (size_t i = 1; i < stops.size(); ++i)
+            if (t <= stops[i].first) {
+                const float span = stops[i].first - stops[i - 1].first;
+                return mix(stops[i - 1].second, stops[i].second, span > 0 ? (t - stops[i - 1].first) / span : 1);
+            }
+        return stops.back().second;
+    }
+};
+
+uint32_t hash(uint32_t x, uint32_t y, uint32_t seed) {
+    uint32_t h = x * 374761393u + y * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+
+float lattice(int x, int y, int period, uint32_t seed) {
+    const auto wrap = [period](int v) { return uint32_t(((v % period) + period) % period); };
+    return float(hash(wrap(x), wrap(y), seed) & 0xFFFF) / 65535.0f;
+}
+
+// Smooth value noise of the given cells per side at (u, v) in 0..1, tiling at the texture's edges.
+float value_noise(float u, float v, int cells, uint32_t seed) {
+    const float x = u * float(cells), y = v * float(cells);
+    const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    const float fx = x - float(x0), fy = y - float(y0);
+    const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    const float a = lattice(x0, y0, cells, seed), b = lattice(x0 + 1, y0, cells, seed);
+    const float c = lattice(x0, y0 + 1, cells, seed), d = lattice(x0 + 1, y0 + 1, cells, seed);
+    return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
+}
+
+// Octaves of value noise, each twice as fine and half as strong: a plasma in 0..1 that tiles.
+float plasma(float u, float v, int cells, int octaves, uint32_t seed) {
+    float sum = 0, amplitude = 0.5f, total = 0;
+    for (int o = 0; o < octaves; ++o, cells *= 2, amplitude *= 0.5f) {
+        sum += value_noise(u, v, cells, seed + uint32_t(o)) * amplitude;
+        total += amplitude;
+    }
+    return sum / total;
+}
+
+// An image whose texel at (u, v) (texel centres, 0..1) is the function's colour.
+image_t paint(int width, int height, bool alpha, const std::function<rgba_t(float, float)>& colour) {
+    image_t image{width, height, alpha, std::vector<uint8_t>(size_t(width) * size_t(height) * 4)};
+    uint8_t* p = image.rgba.data();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const rgba_t c = colour((float(x) + 0.5f) / float(width), (float(y) + 0.5f) / float(height));
+            for (float channel : {c.r, c.g, c.b, alpha ? c.a : 1.0f})
+                *p++ = uint8_t(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255));
+        }
+    return image;
+}
+
+float distance_from_centre(float u, float v) { return std::hypot(u - 0.5f, v - 0.5f) * 2; }
+
+// --- Planets ---------------------------------------------------------------------------------------------------
+
+// The eight planet types: a ramp over the plasma's height, with bands of latitude for the gas giant and polar
+// caps where the type has them.
+struct planet_look_t {
+    ramp_t ramp;
+    int cells;
+    float bands; // strength of latitude bands (gas giants)
+    float caps;  // latitude beyond which ice lies (1: none)
+};
+
+const std::vector<planet_look_t>& planet_looks() {
+    static const std::vector<planet_look_t> looks = {
+        // 1: a world of seas and land
+        {{{{0.0f, {0.02f, 0.08f, 0.30f}}, {0.48f, {0.05f, 0.25f, 0.60f}}, {0.52f, {0.75f, 0.70f, 0.45f}},
+           {0.60f, {0.15f, 0.50f, 0.15f}}, {0.78f, {0.35f, 0.30f, 0.20f}}, {1.0f, {0.95f, 0.95f, 0.95f}}}},
+         4, 0, 0.82f},
+        // 2: desert
+        {{{{0.0f, {0.45f, 0.25f, 0.10f}}, {0.5f, {0.80f, 0.55f, 0.25f}}, {1.0f, {0.95f, 0.85f, 0.60f}}}}, 6, 0, 1},
+        // 3: ice
+        {{{{0.0f, {0.55f, 0.70f, 0.85f}}, {0.6f, {0.85f, 0.92f, 0.98f}}, {1.0f, {1.0f, 1.0f, 1.0f}}}}, 5, 0, 1},
+        // 4: volcanic
+        {{{{0.0f, {1.0f, 0.55f, 0.05f}}, {0.35f, {0.70f, 0.10f, 0.02f}}, {0.45f, {0.15f, 0.08f, 0.06f}},
+           {1.0f, {0.05f, 0.04f, 0.04f}}}},
+         5, 0, 1},
+        // 5: gas giant
+        {{{{0.0f, {0.55f, 0.40f, 0.30f}}, {0.4f, {0.85f, 0.70f, 0.50f}}, {0.7f, {0.95f, 0.90f, 0.80f}},
+           {1.0f, {0.60f, 0.35f, 0.20f}}}},
+         3, 1, 1},
+        // 6: barren rock
+        {{{{0.0f, {0.20f, 0.20f, 0.22f}}, {0.6f, {0.50f, 0.48f, 0.45f}}, {1.0f, {0.75f, 0.73f, 0.70f}}}}, 8, 0, 1},
+        // 7: jungle
+        {{{{0.0f, {0.05f, 0.20f, 0.05f}}, {0.5f, {0.15f, 0.45f, 0.10f}}, {0.8f, {0.40f, 0.60f, 0.20f}},
+           {1.0f, {0.55f, 0.50f, 0.30f}}}},
+         5, 0, 0.9f},
+        // 8: ocean
+        {{{{0.0f, {0.00f, 0.05f, 0.20f}}, {0.7f, {0.05f, 0.30f, 0.55f}}, {0.85f, {0.20f, 0.55f, 0.65f}},
+           {1.0f, {0.85f, 0.85f, 0.75f}}}},
+         4, 0, 0.85f},
+    };
+    return looks;
+}
+
+image_t planet_surface(int type) {
+    const planet_look_t& look = planet_looks()[size_t(type - 1)];
+    const uint32_t seed = 100 + uint32_t(type);
+    return paint(256, 128, false, [&](float u, float v) {
+        float h = plasma(u, v, look.cells, 5, seed);
+        if (look.bands > 0) h = 0.5f + 0.5f * std::sin(v * 28 + plasma(u, v, 2, 3, seed + 7) * 6) * 0.7f + (h - 0.5f) * 0.6f;
+        rgba_t c = look.ramp(h);
+        const float latitude = std::fabs(v - 0.5f) * 2;
+        if (latitude + (h - 0.5f) * 0.2f > look.caps) c = mix(c, {0.95f, 0.97f, 1.0f}, 0.9f);
+        return c;
+    });
+}
+
+// The star glow colours of the eight planet types.
+const rgba_t glow_colours[8] = {{1.0f, 0.95f, 0.70f}, {1.0f, 0.70f, 0.35f}, {0.75f, 0.85f, 1.0f}, {1.0f, 0.40f, 0.25f},
+                                {1.0f, 0.90f, 0.55f}, {0.90f, 0.90f, 0.90f}, {0.70f, 1.0f, 0.60f}, {0.55f, 0.75f, 1.0f}};
+
+image_t glow(const rgba_t& colour, float core) {
+    return paint(64, 64, true, [&](float u, float v) {
+        const float d = distance_from_centre(u, v);
+        const float a = std::clamp(std::exp(-d * d * 6) * (1 - d) + (d < core ? 1 - d / core : 0), 0.0f, 1.0f);
+        return rgba_t{colour.r + (1 - colour.r) * (d < core ? 1 - d / core : 0), colour.g, colour.b, a};
+    });
+}
+
+// A soft cloud puff: plasma inside a round fade.
+image_t puff(int size, int cells, uint32_t seed) {
+    return paint(size, size, true, [&](float u, float v) {
+        const float d = distance_from_centre(u, v);
+        const float n = plasma(u, v, cells, 4, seed);
+        return rgba_t{1, 1, 1, std::clamp((1 - d) * (1 - d) * (0.4f + n), 0.0f, 1.0f)};
+    });
+}
+
+image_t ring(int size, float radius, float width, const rgba_t& colour) {
+    return paint(size, size, true, [&](float u, float v) {
+        const float off = (distance_from_centre(u, v) - radius) / width;
+        return rgba_t{colour.r, colour.g, colour.b, std::exp(-off * off)};
+    });
+}
+
+// The galaxy's sky: a dim nebula of two plasmas and a scatter of stars.
+image_t sky() {
+    const ramp_t nebula{{{0.0f, {0.0f, 0.0f, 0.02f}}, {0.55f, {0.02f, 0.02f, 0.08f}}, {0.75f, {0.20f, 0.08f, 0.25f}},
+                         {1.0f, {0.35f, 0.25f, 0.45f}}}};
+    return paint(512, 256, false, [&](float u, float v) {
+        rgba_t c = nebula(plasma(u, v, 4, 6, 7));
+        c = mix(c, {0.05f, 0.15f, 0.25f}, std::max(0.0f, plasma(u, v, 3, 5, 9) - 0.55f) * 1.5f);
+        const uint32_t star = hash(uint32_t(u * 512), uint32_t(v * 256), 11);
+        if ((star & 0x1FF) < 3) {
+            const float b = 0.5f + float((star >> 9) & 0xFF) / 510.0f;
+            c = {b, b, std::min(1.0f, b + 0.1f)};
+        }
+        return c;
+    });
+}
+
+// Hull plating of a race: panels of slightly different shades with dark seams.
+image_t plating(const rgba_t& base, uint32_t seed) {
+    return paint(128, 128, false, [&](float u, float v) {
+        const int px = int(u * 8), py = int(v * 8);
+        const float shade = 0.8f + 0.25f * float(hash(uint32_t(px), uint32_t(py), seed) & 0xFF) / 255.0f;
+        const float fx = u * 8 - float(px), fy = v * 8 - float(py);
+        const bool seam = fx < 0.05f || fy < 0.05f;
+        const float grain = 0.9f + 0.2f * plasma(u, v, 16, 2, seed + 1);
+        const float k = (seam ? 0.45f : shade) * grain;
+        return rgba_t{base.r * k, base.g * k, base.b * k};
+    });
+}
+
+const rgba_t race_colours[8] = {{0.55f, 0.60f, 0.70f}, {0.70f, 0.45f, 0.30f}, {0.45f, 0.65f, 0.45f}, {0.65f, 0.55f, 0.75f},
+                                {0.75f, 0.70f, 0.45f}, {0.40f, 0.55f, 0.75f}, {0.70f, 0.40f, 0.45f}, {0.60f, 0.60f, 0.60f}};
+
+image_t vertical_gradient(int w, int h, const rgba_t& top, const rgba_t& bottom, bool alpha) {
+    return paint(w, h, alpha, [&](float, float v) { return mix(top, bottom, v); });
+}
+
+void add(std::vector<file_t>& out, const std::string& folder, const std::string& name, const image_t& image) {
+    out.push_back({texture_path(folder, name), texture_file(image)});
+}
+
+} // namespace
+
+std::string texture_path(const std::string& folder, const std::string& name) {
+    std::string path = "dataraw/" + folder + name;
+    for (char& c : path) {
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c == '\\') c = '/';
+    }
+    // Only the name's dots turn into underscores: folders keep theirs.
+    const size_t name_start = path.size() - name.size();
+    std::replace(path.begin() + std::ptrdiff_t(name_start), path.end(), '.', '_');
+    return path + ".pvr";
+}
+
+std::string texture_file(const image_t& image) {
+    writers::pvr_file_t f;
+    f.pixel_format = image.alpha ? writers::pvr_format_rgba8888 : writers::pvr_format_rgb565;
+    f.width = uint32_t(image.width);
+    f.height = uint32_t(image.height);
+    if (image.alpha) {
+        f.data.assign(image.rgba.begin(), image.rgba.end());
+        return writers::write_pvr(f);
+    }
+    // 16 bits a texel, red in the top five; an ordered dither keeps the gradients from banding.
+    static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    f.data.reserve(size_t(image.width) * size_t(image.height) * 2);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+            const int d = bayer[y & 3][x & 3];
+            const auto reduce = [d](int v, int shift) { return std::min(255, v + d * (1 << shift) / 16) >> shift; };
+            const int texel = reduce(p[0], 3) << 11 | reduce(p[1], 2) << 5 | reduce(p[2], 3);
+            f.data += char(texel & 0xFF);
+            f.data += char(texel >> 8);
+        }
+    return writers::write_pvr(f);
+}
+
+std::vector<file_t> texture_files() {
+    std::vector<file_t> out;
+    const std::string starmap = "textures/starmap/", spacewar = "textures/spacewar/";
+    for (int type = 1; type <= 8; ++type) {
+        const image_t surface = planet_surface(type);
+        add(out, starmap, "bolygo" + std::to_string(type) + ".bmp", surface);
+        add(out, "textures/info/", "bolygo" + std::to_string(type) + ".bmp", surface);
+        add(out, starmap, "n" + std::to_string(type) + ".bmp", glow(glow_colours[type - 1], 0.12f));
+    }
+    add(out, starmap, "felho.bmp", paint(256, 128, true, [](float u, float v) {
+            const float n = plasma(u, v, 6, 5, 31);
+            return rgba_t{1, 1, 1, std::clamp((n - 0.45f) * 3, 0.0f, 0.9f)};
+        }));
+    add(out, starmap, "egbolt.bmp", sky());
+    add(out, starmap, "kod.bmp", paint(256, 128, true, [](float u, float v) {
+            const float n = plasma(u, v, 3, 5, 41);
+            return rgba_t{0.35f, 0.45f, 0.9f, std::clamp((n - 0.5f) * 1.2f, 0.0f, 0.35f)};
+        }));
+    add(out, starmap, "radar.bmp", ring(64, 0.85f, 0.06f, {0.3f, 1.0f, 0.4f}));
+    add(out, starmap, "radarg.bmp", vertical_gradient(32, 32, {0.2f, 0.9f, 0.3f, 0.4f}, {0.1f, 0.5f, 0.2f, 0.2f}, true));
+    add(out, starmap, "select.bmp", ring(32, 0.7f, 0.12f, {1, 1, 1}));
+    add(out, starmap, "wormhole.bmp", paint(64, 64, true, [](float u, float v) {
+            const float d = distance_from_centre(u, v), angle = std::atan2(v - 0.5f, u - 0.5f);
+            const float swirl = 0.5f + 0.5f * std::sin(angle * 3 + d * 12);
+            return rgba_t{0.6f + 0.4f * swirl, 0.4f, 1.0f, std::clamp((1 - d) * (0.3f + 0.7f * swirl), 0.0f, 1.0f)};
+        }));
+    add(out, starmap, "felho2.bmp", puff(64, 3, 51));
+    add(out, starmap, "felho3.bmp", puff(128, 5, 53));
+    add(out, starmap, "bermuda.bmp", paint(64, 64, true, [](float u, float v) {
+            return rgba_t{1, 1, 1, std::clamp(1 - std::fabs(u - v) * 1.5f, 0.0f, 1.0f) * (0.5f + 0.5f * plasma(u, v, 4, 3, 57))};
+        }));
+    // The arrow: a shaft fading at its sides, a head filled between its two edges (tip at the bottom middle).
+    add(out, starmap, "nyilszar.bmp", paint(32, 32, true, [](float u, float) {
+            const float edge = 1 - std::fabs(u - 0.5f) * 2;
+            return rgba_t{1, 1, 1, std::clamp(edge * 2.5f, 0.0f, 1.0f)};
+        }));
+    add(out, starmap, "nyilhegy.bmp", paint(32, 32, true, [](float u, float v) {
+            const float half_width = 0.5f * (1 - v);
+            const float inside = half_width - std::fabs(u - 0.5f);
+            return rgba_t{1, 1, 1, std::clamp(inside * 12, 0.0f, 1.0f)};
+        }));
+    add(out, starmap, "gyart_gr.bmp", vertical_gradient(64, 64, {0.30f, 0.45f, 0.65f}, {0.05f, 0.10f, 0.20f}, false));
+    add(out, starmap, "gyart_gr_2.bmp", vertical_gradient(64, 64, {0.65f, 0.55f, 0.25f}, {0.20f, 0.12f, 0.05f}, false));
+    add(out, starmap, "gyart_gr_3.bmp", vertical_gradient(64, 64, {0.55f, 0.25f, 0.25f}, {0.15f, 0.05f, 0.05f}, false));
+    add(out, starmap, "panel.bmp", plating({0.35f, 0.42f, 0.52f}, 61));
+    // The faders' rounded corner and the laser's cut.
+    add(out, starmap, "kerekit.bmp", paint(32, 32, true, [](float u, float v) {
+            return rgba_t{1, 1, 1, std::clamp((1 - std::hypot(u, v)) * 16, 0.0f, 1.0f)};
+        }));
+    add(out, starmap, "laservago.bmp", paint(64, 16, true, [](float, float v) {
+            const float off = (v - 0.5f) * 6;
+            return rgba_t{1, 0.6f + 0.4f * std::exp(-off * off * 4), 0.4f, std::exp(-off * off)};
+        }));
+    add(out, "textures/design/screen/", "dt.bmp", paint(64, 64, false, [](float u, float v) {
+            const float n = 0.85f + 0.15f * plasma(u, v, 8, 3, 67);
+            return rgba_t{n, n, n};
+        }));
+    // Stations, ships, projectiles and effects of the space battle, the meteors of both scenes.
+    const image_t station = plating({0.6f, 0.6f, 0.65f}, 71);
+    add(out, "textures/talalmanyok/", "urbazis.bmp", station);
+    add(out, spacewar, "urbazis.bmp", station);
+    for (int race = 1; race <= 8; ++race)
+        add(out, spacewar, "hull" + std::to_string(race) + ".bmp", plating(race_colours[race - 1], 80 + uint32_t(race)));
+    const image_t rock = paint(128, 128, false, [](float u, float v) {
+        const float n = plasma(u, v, 6, 5, 91);
+        return ramp_t{{{0.0f, {0.12f, 0.10f, 0.09f}}, {1.0f, {0.55f, 0.50f, 0.45f}}}}(n);
+    });
+    add(out, spacewar, "meteor.bmp", rock);
+    add(out, "textures/main/", "meteor.bmp", rock);
+    add(out, spacewar, "lov.bmp", glow({1.0f, 0.8f, 0.4f}, 0.3f));
+    add(out, spacewar, "flare.bmp", glow({0.6f, 0.8f, 1.0f}, 0.2f));
+    for (const auto& [name, colour] : {std::pair{"villam.bmp", rgba_t{0.5f, 0.7f, 1.0f}}, {"villam2.bmp", {0.5f, 1.0f, 0.5f}}})
+        add(out, spacewar, name, paint(64, 16, true, [&](float u, float v) {
+                const float off = (v - 0.5f) * 4 + (plasma(u, 0.5f, 8, 2, 97) - 0.5f) * 2;
+                return rgba_t{colour.r, colour.g, colour.b, std::exp(-off * off * 3)};
+            }));
+    add(out, "textures/main/", "galaxy_1.bmp", paint(256, 256, true, [](float u, float v) {
+            const float d = distance_from_centre(u, v), angle = std::atan2(v - 0.5f, u - 0.5f);
+            const float arms = 0.5f + 0.5f * std::sin(2 * angle - d * 9);
+            const float a = std::clamp((1 - d) * (0.25f + 0.75f * arms) * (0.6f + 0.4f * plasma(u, v, 8, 3, 99)) + std::exp(-d * d * 40), 0.0f, 1.0f);
+            return rgba_t{0.8f + 0.2f * (1 - d), 0.75f, 0.9f, a};
+        }));
+    return out;
+}
+
+bool write_files(output_t& out, const std::vector<file_t>& files) {
+    bool ok = true;
+    for (const file_t& f : files) ok = out.write(f.path, f.bytes) && ok;
+    return ok;
+}
+
+bool write_textures(output_t& out) { return write_files(out, texture_files()); }
+
+} // namespace datagen
