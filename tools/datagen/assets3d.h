@@ -22,9 +22,9 @@ struct image_t {
     std::vector<uint8_t> rgba;
 };
 
-// The file a texture name of the legacy engine is read from: the texture folder and name as the engine joins
-// them, lower case, '.' turned into '_', under "dataraw/" with ".pvr" ("textures/starmap/" and "B00.bmp" give
-// "dataraw/textures/starmap/b00_bmp.pvr").
+// The file a texture name of the legacy engine is read from, by the bridge's rule: the texture folder and name
+// as the engine joins them, lower case, every '.' turned into '_', under "dataraw/" with ".pvr"
+// ("textures/starmap/" and "B00.bmp" give "dataraw/textures/starmap/b00_bmp.pvr").
 std::string texture_path(const std::string& folder, const std::string& name);
 // The PVR file of an image: one level, RGBA 8888, or RGB 565 (dithered) for an image without alpha.
 std::string texture_file(const image_t& image);

@@ -236,10 +236,10 @@ model_t single(const std::string& base, mesh_t mesh, float factor, const std::ve
 
 // --- The families ----------------------------------------------------------------------------------------------
 
-model_t planet(const std::string& base, const std::string& texture, float transparency) {
+model_t planet(const std::string& base, const std::string& texture, float transparency, float factor = 4) {
     mesh_t mesh;
     mesh.sphere({0, 0, 0}, {1, 1, 1}, 16, 24, false, mesh.material("surface"));
-    return single(base, mesh, 4, {{"surface", texture, "", transparency}});
+    return single(base, mesh, factor, {{"surface", texture, "", transparency}});
 }
 
 model_t sphere_model(const std::string& base, const std::string& texture, float factor, float transparency) {
@@ -410,7 +410,8 @@ std::vector<file_t> mesh_files() {
     add(out, starmap, sphere_model("rrang2", "radarg.bmp", 1, 0.8f));
     add(out, starmap, production_panel());
     add(out, starmap, control_buttons());
-    add(out, "vector/info/", planet("bolygo_1", "bolygo1.bmp", 0));
+    // The info panel's turning planet, drawn at 0.029 some 1100 units away.
+    add(out, "vector/info/", planet("bolygo_1", "bolygo1.bmp", 0, 1.5f));
     const char* stations[4] = {"ur_kurbazis", "ur_urbazis", "ur_nehezur", "ur_murbazis"};
     for (int k = 0; k < 4; ++k) {
         add(out, "vector/talalmanyok/", station(stations[k], k));

@@ -207,15 +207,13 @@ void add(std::vector<file_t>& out, const std::string& folder, const std::string&
 } // namespace
 
 std::string texture_path(const std::string& folder, const std::string& name) {
-    std::string path = "dataraw/" + folder + name;
+    std::string path = folder + name;
     for (char& c : path) {
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
         if (c == '\\') c = '/';
+        if (c == '.') c = '_';
     }
-    // Only the name's dots turn into underscores: folders keep theirs.
-    const size_t name_start = path.size() - name.size();
-    std::replace(path.begin() + std::ptrdiff_t(name_start), path.end(), '.', '_');
-    return path + ".pvr";
+    return "dataraw/" + path + ".pvr";
 }
 
 std::string texture_file(const image_t& image) {

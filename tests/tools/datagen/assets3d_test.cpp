@@ -8,7 +8,11 @@
 #include "sources_base/3dsystem.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mesh_objects.h"
+#include "sources_base/options.h"
+#include "sources_base/star3d.h"
+#include "sources_base/textures.h"
 #include "tests/support/asset_folder.h"
+#include "tests/support/galaxy_scene.h"
 #include "tests/support/gl_recorder.h"
 
 #include <SDL.h>
@@ -179,6 +183,28 @@ TEST_F(GeneratedMeshes, ProductionPanelHasItsButtonGroupsAndSlideFrames) {
     EXPECT_EQ(*groups.rbegin(), "Group39");
 }
 
+TEST_F(GeneratedMeshes, TheGalaxySceneFindsEveryModelAndTextureItAsksFor) {
+    testsupport::galaxy_planets(200);
+    OptionsKellRadarRange = true;
+    Init3dStarmap();
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_NE(scene_slot(&PlanetId[i]), nullptr) << i;
+        ASSERT_NE(scene_slot(&CloudId[i]), nullptr) << i;
+    }
+    for (int i = 0; i < 400; ++i) ASSERT_NE(scene_slot(&RRange[i]), nullptr) << i;
+    for (meshid* h : {&Starmap_gombmesh2, &prod, &KezeloId}) EXPECT_NE(scene_slot(h), nullptr);
+    for (auto& place : StarmapUrallomasIDk)
+        for (meshid& h : place) EXPECT_NE(scene_slot(&h), nullptr);
+    std::vector<const textureDescriptor_*> asked = {fadertexture, bermtext, wormhtext, nyilhegy, nyilszar,
+                                                    prtext1, prtext2, prtext3};
+    for (const PARTICLESTYPE& g : FStars) asked.push_back(g.texture);
+    for (const PARTICLESTYPE& g : DiffStars) asked.push_back(g.texture);
+    for (const textureDescriptor_* t : asked) {
+        if (!t) continue;
+        EXPECT_EQ(textures.count(datagen::texture_path("", t->path)), 1u) << t->path;
+    }
+}
+
 TEST(GeneratedAssets, RunsGiveTheSameBytes) {
     const auto bytes = [](const std::vector<datagen::file_t>& files) {
         std::map<std::string, std::string> out;
@@ -194,7 +220,7 @@ TEST(GeneratedAssets, TexturePathsFollowTheBridgesNameRule) {
     EXPECT_EQ(datagen::texture_path("textures/starmap/", "B00.bmp"), "dataraw/textures/starmap/b00_bmp.pvr");
     EXPECT_EQ(datagen::texture_path("textures/design/screen/", "gyart_gr_2.bmp"),
               "dataraw/textures/design/screen/gyart_gr_2_bmp.pvr");
-    EXPECT_EQ(datagen::texture_path("Textures\\Main.d/", "a.b.c"), "dataraw/textures/main.d/a_b_c.pvr");
+    EXPECT_EQ(datagen::texture_path("Textures\\Main.d/", "a.b.c"), "dataraw/textures/main_d/a_b_c.pvr");
 }
 
 TEST(GeneratedTextures, EveryTextureLoadsThroughThePvrReaderWithItsTexels) {
