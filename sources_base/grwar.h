@@ -11,8 +11,13 @@
 #include "sources_base/inter_records.h"
 #include "sources_base/particles.h"
 
+#include "sources_base/colony_elements.h"
+
 #include <cstdint>
 #include <vector>
+
+struct EpuletTipus;
+struct Hang;
 
 // Chassis kinds: 0 wheeled, 1 medium, 2 hovering, 3 heavy, 4 mine layer (a design's hull type minus 19).
 extern const int32_t TankAlapHP[5];
@@ -102,13 +107,16 @@ struct WF_Rocket {
 };
 static_assert(sizeof(WF_Rocket) == 56);
 
+// For kinds 1 and 2 `target` is the vertical level at which the beam bursts; `damage` of a manipulator ray packs
+// 100 x strength + 2 x side + 1.
 struct WF_Laser {
     meshid model;
     float vel[3], pos[3], targetpos[3];
     int32_t life = 300;
     int32_t damage = 0, target = 0;
-    int32_t kind = 0; // 0 laser, 1 and 2 scaled shots, 3 manipulator beam, 4 to 6 big lasers, 7 shrapnel
-    int32_t further = 0, shooter = 0;
+    int32_t kind = 0; // 0 laser, 1 capital-ship beam, 2 fighter beam, 3 manipulator ray, 4 to 6 gun shots, 7 shrapnel
+    float fade = 0;   // shrapnel's transparency; 0 for every other kind
+    int32_t shooter = 0;
     WF_Laser();
 };
 static_assert(sizeof(WF_Laser) == 68);
@@ -316,10 +324,20 @@ public:
     void LoadMesh();
     // Inside a landing zone of its planet.
     bool CheckLandingZone() const;
-    // Fires at the unit in the slot when the weapons are ready (guard fire).
-    void ShotOne(int target);
-    // Fires weapon kind w at the target when the unit carries it.
+    // Guard fire at a unit slot or a building (minus its slot): turns the turret towards it, or fires every due
+    // weapon slot once it points there. False when the unit itself was destroyed on the way (a mine's chain).
+    bool ShotOne(int target, WF* field);
+    // Offers every due weapon slot, kinds 0 to 13, and restarts its timer; false when the unit was destroyed.
+    bool FireDueWeapons(int target, WF* field);
+    // Fires weapon kind w at the target when the unit may, carries it and reaches the target.
     void ShotWithSpecificWeapon(int target, WF* field, int w);
+    // The damage of one shot of weapon kind w by one tank (0 for a holo unit, without a draw).
+    int CalcDamage(int w);
+    // Damage to the unit, tank by tank; true when no tank is left alive.
+    bool Damage(int damage, int attacker);
+    // Writes (2) or reads (1) the unit through the saved-game stream; false when the stream fails or a value read
+    // is out of range.
+    bool LoadSave(int direction, int version, int planetnum);
     // The range the unit fires at, in grid cells.
     float GetFireRange() const { return firerange; }
 
@@ -472,11 +490,19 @@ public:
     bool Shown() const;
 
     // --- Operations of later parts of the battle (stand-ins) ------------------------------------------------------
+    // Removes a destroyed unit (a destroyed turret keeps its slot, marked) and sets off a mine's chain explosion.
     void RemoveTankGroup(int slot);
     int GetSelected(int from) const;
-    void LoadSave(int direction, int version);
+    // Writes (2) or reads (1) the battlefield through the saved-game stream of the version; reading expects a freed
+    // battlefield. False when the stream fails or a count or index read is out of range (the field is then freed).
+    bool LoadSave(int direction, int version);
     // The battle AI of every computer side.
     void MI();
+    // Enemy pickers of the battle AI and the unseen resolution: unit slots fighting against the side, WF_NONE none.
+    int GetEnemyNJ(int side) const;
+    int GetEnemy(int side) const;
+    int GetSecondEnemy(int side) const;
+    int GetThirdEnemy(int side) const;
     // The flights of the fighter strike, rockets, beams and shots, paralyser shots, and the ageing of the
     // battlefield's own particles, one sub-step each.
     void RefreshFighters();
@@ -484,10 +510,38 @@ public:
     void RefreshLasers();
     void RefreshParalyzers();
     void RefreshParticles();
-    void PlaySoundGrWar(const char* name, float x, float y, float z);
+    // A sound or a soldier's speech of the battle; silent unless the battlefield is shown and not resolved unseen.
+    void PlaySoundGrWar(Hang* sound);
+    void PlaySpeechGrWar(int speaker, int event);
+    // Spreads a building's damage (amount > 0) or repair (< 0) over its turrets (defence types 28 to 35).
     void DamageBuilding(int planet, int slot, int amount, int source);
+    // Damage to a unit slot or a building (minus its slot); true when it was destroyed.
+    bool Damage(int target, int damage, int attacker);
+    // One piece of shrapnel.
+    void AddRepesz(float z, float x, float y, float vz, float vx, float vy);
+    // An air strike on the cell: kind 0 fighters, 1 capital-ship lasers.
     void ShotSpecWeapon(int x, int y, int kind, int player);
-    // Resolves the field's battle unseen until it is decided (a stand-in records it with the field's planet).
+    void AddFighters(float z, float x, float y, float ground);
+    bool CheckFighterAttack(int player) const;
+    bool CheckBigShipAttack(int player) const;
+    bool CheckRadarJammer(int player) const;
+    bool CheckRadarTurret(int player) const;
+    // The invention of one special weapon of the selected units (one after the other every 120 colony refreshes).
+    void GiveOneTankWeaponName(int* invention) const;
+    // Projectile creators; points are (vertical, x, y).
+    void AddSimpleGun(const PONTTYPE* start, int life, int target, int damage, int kind, int shooter);
+    void AddRocket(const PONTTYPE* start, int life, int target, float steer, int damage, int shooter, bool deflectable);
+    void AddLaser(const PONTTYPE* start, int life, int target, int damage, int shooter);
+    void AddManipulator(const PONTTYPE* start, int life, int target, int power, int shooter);
+    void AddParalyzer(const PONTTYPE* start, int life, int target, int power);
+    void AddFighterLaser(const PONTTYPE* start, int ax, int ay, int az, int life, int power, int level);
+    void AddBigLaser(const PONTTYPE* start, int ax, int ay, int az, int life, int power, int level);
+    // The point of a unit slot (lifted by `lift`) or of a building (its height, its cell whole or as stored);
+    // false when the target does not exist.
+    bool TargetPoint(int target, float lift, bool wholeCell, PONTTYPE* p) const;
+    // Where the line from `from` through `to` meets the target's model; without the model, `to`.
+    void GetIntersectionPoint(int target, const PONTTYPE* from, const PONTTYPE* to, PONTTYPE* out) const;
+    // Resolves the field's battle unseen until it is decided and reports it to GroundWarFinished.
     void Simulate();
 
 private:
@@ -575,3 +629,71 @@ void VektorNormalizal(float x, float y, float length, float* outx, float* outy);
 // The battle logic's position search: a free grid cell near (nearx, neary), or near the planet's buildings when
 // nearx is -1.
 bool LocateTankSuitablePosition(int planet, int* x, int* y, int nearx, int neary);
+
+// --- Combat -------------------------------------------------------------------------------------------------------
+// The building b (from 1) of the planet when it stands, else null.
+EpuletTipus* GrWarBuilding(int planet, int b);
+
+// The ground battle's sounds: blasts, guns, rockets, lasers, mines, strikes.
+extern Hang Gr_Hangok[44];
+// Armour by chassis kind and the side hit (front, flank, rear): damage is divided by the entry.
+extern const float TankACSide[5][3];
+// The side of a unit with the heading that a shot in direction (dx, dy) hits: 0 front, 1 flank, 2 rear.
+int GetDamageSide(float heading, float dx, float dy);
+// Scales the damage of a shot at the unit slot of the planet's battlefield by the side hit; (d0, d1, d2) is the
+// shot's direction (vertical, x, y). Turrets, mines and unknown slots keep it.
+void SetRealDamage(int slot, int* damage, float d0, float d1, float d2, int planet);
+// Area damage of strength to the planet's buildings around the point.
+void DamageBuildings(int planet, float z, float x, float y, int strength);
+// Every building and unit of the planet is destroyed.
+void SelfDestruct(int planet);
+// 1 when the planet has a working self-destruct building.
+int CheckSelfDestructBuilding(int planet);
+
+// The pass counter of the unseen resolution.
+extern int32_t timing;
+
+// A timed line of the colony view (kind 2: a tracer that lasts `counter` refreshes).
+struct LineParticle {
+    LineParticle(float z0, float x0, float y0, float z1, float x1, float y1, int red, int green, int blue, int counter,
+                 int kind);
+    float start[3], end[3]; // (vertical, x, y)
+    int32_t red, green, blue;
+    int32_t counter, timer, kind;
+    // Counts a timed line down; true when it has run out.
+    bool Refresh();
+};
+
+// A growable list of line effects; a null entry is a free place.
+class Lines {
+public:
+    Lines() = default;
+    Lines(const Lines&) = delete;
+    Lines& operator=(const Lines&) = delete;
+    ~Lines() { Clear(); }
+    // A tracer: a random piece of the line from the target end a to the muzzle end e around its middle.
+    void AddMachineGunLine(const PONTTYPE* a, const PONTTYPE* e, int refreshes);
+    // Counts the timed lines down and frees those that ran out.
+    void Refresh();
+    void Clear();
+    int Count() const;
+
+    std::vector<LineParticle*> lines;
+};
+// The battlefield's tracer lines.
+extern Lines Vonalak;
+
+// A scorch decal on the ground; it stays until its list is emptied.
+class Koszfolt : public Element {
+public:
+    Koszfolt(float x, float y, float z, int texture, float width, float height)
+        : x(x), y(y), z(z), texture(texture), width(width), height(height) {}
+    bool Refresh() override { return false; }
+    float x, y, z;
+    int32_t texture;
+    float width, height;
+};
+
+// --- Save ---------------------------------------------------------------------------------------------------------
+// The save version written today.
+constexpr int WF_SAVE_VERSION = 106;

@@ -372,15 +372,16 @@ void WF::Refresh() {
             const auto distance = [&t](const WF_Tank& e) {
                 return std::sqrt(float((t.gridx - e.gridx) * (t.gridx - e.gridx) + (t.gridy - e.gridy) * (t.gridy - e.gridy)));
             };
+            // A hit can set off a mine whose blast destroys the firing unit: then nothing of it is touched.
             if (t.followed != WF_NONE) {
                 const WF_Tank* e = TankUsed(t.followed) ? Tanks[size_t(t.followed)] : nullptr;
-                if (e && distance(*e) < t.GetFireRange() && e->side != t.side) t.ShotOne(t.followed);
-                else t.followed = WF_NONE;
+                if (!e || distance(*e) >= t.GetFireRange() || e->side == t.side) t.followed = WF_NONE;
+                else if (!t.ShotOne(t.followed, this)) continue;
             }
             if (t.followed == WF_NONE) {
                 const int e = t.GetNearestEnemy(*this);
                 if (e != WF_NONE && distance(*Tanks[size_t(e)]) < t.GetFireRange()) {
-                    t.ShotOne(e);
+                    if (!t.ShotOne(e, this)) continue;
                     t.followed = e;
                 }
             }

@@ -10,6 +10,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/routines.h"
+#include "sources_base/sound.h"
 #include "sources_base/utkeresg.h"
 
 #include <algorithm>
@@ -83,7 +84,7 @@ void WF_Tank::Refresh(WF* field) {
             } mines[4] = {{0x4000, 3000, 0x4000}, {0x8000, 5000, 0x8000}, {0x10000, 10000, 0x100}, {0x20000, 20000, 0x2}};
             for (const auto& m : mines)
                 if (weaponkinds & m.kind) field->AddMine(gridx, gridy, side, m.hp, m.arms);
-            field->PlaySoundGrWar("groundwar/Aknalerakas.wav", worldx, worldy, worldz);
+            field->PlaySoundGrWar(&Gr_Hangok[1]);
             --minesleft;
         }
         lastminex = gridx;
@@ -175,12 +176,8 @@ void WF_Tank::Refresh(WF* field) {
                 const float range = std::trunc(target < 0 ? targetrange : firerange);
                 if (g > range) {
                     AttackG(tgx, tgy);
-                } else {
-                    for (int k = 0; k < 14; ++k)
-                        if (reload[k] >= reloadtime[k]) {
-                            ShotWithSpecificWeapon(target, field, k);
-                            reload[k] = reload[k] - reloadtime[k] + float(rndlog(2, 0, 4, __FILE__, __LINE__));
-                        }
+                } else if (!FireDueWeapons(target, field)) {
+                    return; // destroyed by the blast of its own hit
                 }
             }
         }
@@ -309,7 +306,7 @@ void WF_Tank::Refresh(WF* field) {
             if (dx * dx + dy * dy < 3500) {
                 // The removal frees this unit: nothing of it may be touched afterwards.
                 const int own = slot;
-                field->PlaySoundGrWar("groundwar/Aknacsipogas.wav", worldx, worldy, worldz);
+                field->PlaySoundGrWar(&Gr_Hangok[0]);
                 field->RemoveTankGroup(own);
                 field->RemoveTarget(own);
                 return;

@@ -1,6 +1,7 @@
 // Stand-in for the colony screen and the planet economy (screen 3); see the header.
 #include "sources_base/placeholders/colony.h"
 
+#include "sources_base/colony_elements.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 
@@ -79,4 +80,10 @@ void colony_group_callback(bool, bool long_press, int group) {
 
 namespace {
 const bool toolbar_registered = (Legacy_RegisterReset([] { colony_start_build_Answer = false; }), true);
+} // namespace
+
+ElementList Villamok;
+
+namespace {
+const bool effects_registered = (Legacy_RegisterReset([] { Villamok.RemoveAll(); }), true);
 } // namespace

@@ -62,3 +62,8 @@ extern bool colony_start_build_Answer;
 // The toolbar's build button and its unit-group buttons in the ground battle; recorded (group and long flag).
 void colony_start_build(bool pressed, bool long_press, int arg);
 void colony_group_callback(bool pressed, bool long_press, int group);
+
+// --- What the ground battle uses -----------------------------------------------------------------------------------
+class ElementList;
+// The colony view's short-lived effects (scorch decals, lightning bolts); it owns them.
+extern ElementList Villamok;

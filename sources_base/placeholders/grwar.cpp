@@ -14,19 +14,16 @@ void GenerateSpecFXRandoms() { Placeholder_Record("GenerateSpecFXRandoms"); }
 
 int LocateTankSuitablePosition_Refusals = 0;
 int CheckLandingZone_Below = 0;
-int ShotSpecWeapon_Last[3] = {-1, -1, -1};
 
 namespace {
 const bool registered = (Legacy_RegisterReset([] {
                              LocateTankSuitablePosition_Refusals = 0;
                              CheckLandingZone_Below = 0;
-                             for (int& v : ShotSpecWeapon_Last) v = -1;
                          }),
                          true);
 } // namespace
 
 void EpuletFelepult(int slot, int planet) { Placeholder_Record("EpuletFelepult", slot, planet); }
-void SelfDestruct(int planet) { Placeholder_Record("SelfDestruct", planet); }
 
 bool LocatePos(bool (*test)(int, int, int, int), int x, int y, int* outX, int* outY, int w, int h) {
     Placeholder_Record("LocatePos", x, y);
@@ -63,14 +60,6 @@ bool LocateTankSuitablePosition(int planet, int* x, int* y, int nearx, int neary
 
 // --- The battlefield -----------------------------------------------------------------------------------------------
 
-void WF::RemoveTankGroup(int slot) {
-    Placeholder_Record("WF::RemoveTankGroup", planet, slot);
-    if (!Unit(slot)) return;
-    winnerset = 0;
-    Used[size_t(slot)] &= uint8_t(~1u);
-    delete Tanks[size_t(slot)];
-    Tanks[size_t(slot)] = nullptr;
-}
 
 int WF::GetSelected(int from) const {
     for (int s = std::max(from, 0); s < hanytank; ++s)
@@ -78,15 +67,11 @@ int WF::GetSelected(int from) const {
     return WF_NONE;
 }
 
-void WF::LoadSave(int direction, int) { Placeholder_Record("WF::LoadSave", planet, direction); }
-void WF::DamageBuilding(int, int slot, int amount, int) { Placeholder_Record("WF::DamageBuilding", slot, amount); }
-
-void WF::ShotSpecWeapon(int x, int y, int kind, int player) {
-    Placeholder_Record("WF::ShotSpecWeapon", planet, player);
-    ShotSpecWeapon_Last[0] = x;
-    ShotSpecWeapon_Last[1] = y;
-    ShotSpecWeapon_Last[2] = kind;
+bool WF::LoadSave(int direction, int) {
+    Placeholder_Record("WF::LoadSave", planet, direction);
+    return true;
 }
+
 
 void WF::Simulate() {
     // The stand-in settles only a battle that is decided already (one side or nobody on the field).
@@ -98,12 +83,6 @@ void WF::Simulate() {
     if (status != -1) GroundWarFinished(planet, status, true);
 }
 void WF::MI() { Placeholder_Record("WF::MI", planet); }
-void WF::RefreshFighters() { fightersout = 0; }
-void WF::RefreshRockets() {}
-void WF::RefreshLasers() {}
-void WF::RefreshParalyzers() {}
-void WF::RefreshParticles() {}
-void WF::PlaySoundGrWar(const char*, float, float, float) { Placeholder_Record("WF::PlaySoundGrWar", planet); }
 
 void WF_Statistics::DrawStatistics() { Placeholder_Record("WF_Statistics::DrawStatistics"); }
 
@@ -111,10 +90,6 @@ void WF_Statistics::DrawStatistics() { Placeholder_Record("WF_Statistics::DrawSt
 
 void WF_Tank::LoadMesh() { Placeholder_Record("WF_Tank::LoadMesh", planet, slot); }
 bool WF_Tank::CheckLandingZone() const { return gridx < CheckLandingZone_Below; }
-void WF_Tank::ShotOne(int t) { Placeholder_Record("WF_Tank::ShotOne", slot, t); }
-void WF_Tank::ShotWithSpecificWeapon(int t, WF*, int w) {
-    if (weaponkinds & WF_WeaponBit[w]) Placeholder_Record("WF_Tank::ShotWithSpecificWeapon", t, w);
-}
 
 void WF_Hordozo::ArriveTransporter() { state = (state & ~0x5u) | 0x2u; }
 void WF_Hordozo::DepartTransporter() { state = (state & ~0x3u) | 0x4u; }
@@ -182,11 +157,6 @@ void WF_Tank::SetTarget(int t) {
 
 void WF_Tank::NoTarget() { tankflags &= ~(TF_TARGET | TF_ATTACKMOVE); }
 
-void WF_Tank::Detonate(int power, WF* field, int s) {
-    Placeholder_Record("WF_Tank::Detonate", s, power);
-    // The unit is gone after this call: nothing of it may be touched.
-    field->Used[size_t(s)] &= uint8_t(~1u);
-}
 
 // --- The landing zone's map ----------------------------------------------------------------------------------
 

@@ -12,18 +12,12 @@ void GenerateSpecFXRandoms();
 // the planet.
 void EpuletFelepult(int slot, int planet);
 
-// The planet's self-destruct building goes off; recorded with the planet.
-void SelfDestruct(int planet);
-
 // --- What the colony's site search and commands use ----------------------------------------------------------
 
 // The square-ring search: the first position around (x, y), ring by ring and from the middle of each side outwards,
 // for which test(x, y, w, h) answers false (free), into *outX, *outY; false for a start outside 10..189 or when no
 // position is free (the outputs untouched). The stand-in searches as the ground battle does and records the start.
 bool LocatePos(bool (*test)(int, int, int, int), int x, int y, int* outX, int* outY, int w, int h);
-
-// The cell and kind of the last air strike fired (ShotSpecWeapon, recorded with the field's planet and the player).
-extern int ShotSpecWeapon_Last[3];
 
 // --- What the unit groups use --------------------------------------------------------------------------------
 

@@ -40,7 +40,9 @@ struct StoryAdatTipus {
     int32_t MindenBolygoNeve;           // slot 19: every planet shows its name on the galaxy map
     int32_t Slot20[7];                  // slots 20 to 26
     int32_t ResearchBonus;              // slot 27: percent added to the local player's research speed (single player)
-    int32_t Slot28[6];                  // slots 28 to 33
+    int32_t groundDamageBonus;          // slot 28: percent added to the local player's ground damage (single player)
+    int32_t groundDamageBonus2;         // slot 29: a second such percent
+    int32_t Slot30[4];                  // slots 30 to 33
     int32_t SpareNextAttack;            // slot 34: the next attack has no diplomatic consequence (single player)
     int32_t Slot35[2];                  // slots 35 and 36
     int32_t retreatBanComputer;         // slot 37: computer empires skip the space battle retreat test (single player)

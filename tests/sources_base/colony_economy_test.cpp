@@ -924,7 +924,6 @@ TEST_F(Economy, FireBrigadesRepairEveryStepAndTheyAreRecounted) {
         Placeholder_Calls().clear();
         FRISSIT_Epuletek();
         EXPECT_EQ(Epuletek[1][s].eDamage, c.after);
-        EXPECT_EQ(Placeholder_Count("WF::DamageBuilding"), 1); // the battlefield shares the repair
         EXPECT_EQ(HanyEpulet[1], 1);
     }
 }

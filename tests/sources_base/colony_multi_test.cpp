@@ -47,6 +47,9 @@ protected:
         for (int side : {1, 2, 1}) {
             WF_Tank& t = *field.Tanks[size_t(field.NewUnitSlot())];
             t.side = t.origside = side;
+            t.IncGroupSize();
+            t.SetHP(10000, 0);
+            t.gridx = 40 * side; // out of each other's blast
         }
         field.Used[2] = 0; // a free slot
         Placeholder_Calls().clear();
@@ -173,17 +176,15 @@ TEST_F(ColonyCommands, DemolishRefundsHalfThePriceOnlyToTheOwnerOfAStandingBuild
     EXPECT_DOUBLE_EQ(MoneyMennyi(1, 0), 1000 + AR / 2);
 }
 
-TEST_F(ColonyCommands, RepairPaysForTheDamageAndCallsTheDamageSixTimes) {
+TEST_F(ColonyCommands, RepairPaysForTheDamage) {
     const int hp = EpuletekLeiro[HAZ].HP;
     const int s = EpuletNew(1, HAZ, true, 60, 60, 50); // half its hit points lost: half the price
     replay({slot_command(MULTI_COLONY_JAVIT, 1, 1, s)});
     EXPECT_EQ(Epuletek[1][s].eDamage, 0);
     EXPECT_DOUBLE_EQ(MoneyMennyi(1, 0), 1000 - AR / 2);
-    EXPECT_EQ(Placeholder_Count("WF::DamageBuilding"), 6);
     // Undamaged: it costs 0 and still makes the six calls.
     replay({slot_command(MULTI_COLONY_JAVIT, 1, 1, s)});
     EXPECT_DOUBLE_EQ(MoneyMennyi(1, 0), 1000 - AR / 2);
-    EXPECT_EQ(Placeholder_Count("WF::DamageBuilding"), 12);
     // Short of money: nothing changes, and the local player is told.
     Epuletek[1][s].eDamage = hp;
     set_money(1, 10);
@@ -244,8 +245,7 @@ TEST_F(ColonyCommands, UnitOrdersReachOnlyTheSendersUnitsInUse) {
     replay({record(MULTI_COLONY_ROBBANT, 1, {i32(1), i32(0), i32(2)}), // no such charge
             record(MULTI_COLONY_ROBBANT, 2, {i32(1), i32(1), i32(1)})});
     EXPECT_NE(Warfare[0].Unit(0), nullptr);
-    EXPECT_EQ(Warfare[0].Unit(1), nullptr);
-    EXPECT_EQ(Placeholder_Count("WF_Tank::Detonate"), 1);
+    EXPECT_EQ(Warfare[0].Unit(1), nullptr); // the charge went off
 }
 
 TEST_F(ColonyCommands, RetreatStrikeAndViewCommands) {
@@ -257,13 +257,16 @@ TEST_F(ColonyCommands, RetreatStrikeAndViewCommands) {
     replay({record(MULTI_COLONY_VISSZAVONUL, 2, {i32(1)})});
     EXPECT_EQ(Warfare[0].retreat[1], 0);
 
+    // Empire 2's unit carries a laser strike pod with one strike: the strike makes its 20 beams.
+    WF_Tank& carrier = *Warfare[0].Tanks[1];
+    carrier.weaponkinds |= WF_WeaponBit[12];
+    carrier.minelayers = 1;
     Warfare[0].strikecharge[1][1] = 300;
     replay({record(MULTI_COLONY_LEGICSAPAS, 2, {i32(1), i32(80), i32(90), i32(1)}),
             record(MULTI_COLONY_LEGICSAPAS, 2, {i32(1), i32(80), i32(90), i32(2)})}); // no such kind
     EXPECT_EQ(Warfare[0].strikecharge[1][1], 0);
-    EXPECT_EQ(ShotSpecWeapon_Last[0], 80);
-    EXPECT_EQ(ShotSpecWeapon_Last[2], 1);
-    EXPECT_EQ(Placeholder_Count("WF::ShotSpecWeapon"), 1);
+    EXPECT_EQ(carrier.minelayers, 0);
+    EXPECT_EQ(Warfare[0].lasernum, 20);
 
     for (const auto& [planet, expected] : std::vector<std::pair<int, int>>{{3, 3}, {-1, -1}, {0, -1}, {500, -1}}) {
         replay({record(MULTI_COLONY_NEZI, 18, {i32(planet)})});

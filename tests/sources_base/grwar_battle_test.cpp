@@ -1,6 +1,7 @@
 // The ground battle's lifecycle, the battle step with its verdict and mines, and each unit's own step.
 #include "sources_base/grwar.h"
 
+#include "sources_base/colony_speech.h"
 #include "sources_base/info_charts.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_codes.h"
@@ -35,6 +36,7 @@ protected:
     void SetUp() override {
         Legacy_ResetAll();
         testsupport::build_ground_world();
+        InitColonySpeech(); // shown battles speak
         IdoSpeedSzorzoBattle = 1;
         IdoPause = false;
     }
@@ -116,7 +118,7 @@ TEST_F(GroundBattle, OnlyTheBattleOnViewAdvancesButEverySelfDestructCounts) {
     EXPECT_EQ(field(2).selfdestruct, 1);
     FRISSIT_Grwar();
     EXPECT_EQ(field(2).selfdestruct, -1);
-    EXPECT_EQ(Placeholder_Count("SelfDestruct"), 2);
+    for (int p : {1, 2}) EXPECT_EQ(field(p).RealTankNum(), 0) << p; // both colonies blew themselves up
     // On another screen nothing advances.
     AktKep = SCREEN_GALAXY_MAP;
     FRISSIT_Grwar();
@@ -328,13 +330,15 @@ TEST_F(GroundBattle, GuardFireNeedsNoOrderAndKeepsItsEnemyInRange) {
     at(enemy).firerange = 0;                 // it does not fire back
     at(gunner).MoveG(50, 50);                // a move order without a path yet
     field().Refresh();
-    EXPECT_EQ(Placeholder_Count("WF_Tank::ShotOne"), 0);
+    EXPECT_EQ(at(gunner).followed, WF_NONE);
     at(gunner).Stop();
     at(gunner).moved = 1;
     field().Refresh();
     EXPECT_EQ(at(gunner).followed, enemy);
-    field().Refresh();
-    EXPECT_GE(Placeholder_Count("WF_Tank::ShotOne"), 2);
+    // It turns its turret and fires once its rocket is reloaded.
+    for (int i = 0; i < 80 && !field().rocketnum; ++i) field().Refresh();
+    EXPECT_EQ(field().rocketnum, 1);
+    EXPECT_EQ(field().rockets[0]->target, enemy);
     at(enemy).SetPosG(90, 50); // out of range: let go
     field().Refresh();
     EXPECT_EQ(at(gunner).followed, WF_NONE);
@@ -375,9 +379,8 @@ TEST_F(GroundBattle, AUnitFiresOnlyWhenItsTurretPointsAtTheTarget) {
         const float aim = t.aimangle;
         t.turretangle = aim + c.off;
         t.reload[0] = t.reloadtime[0] + 2;
-        Placeholder_Calls().clear();
         t.Refresh(&field());
-        EXPECT_EQ(Placeholder_Count("WF_Tank::ShotWithSpecificWeapon"), c.fires ? 1 : 0);
+        EXPECT_EQ(field().rocketnum, c.fires ? 1 : 0);
         if (c.fires) {
             EXPECT_GE(t.reload[0], 0.0f); // restarted at its overshoot (cut back to the reload first) plus 0 .. 4
             EXPECT_LE(t.reload[0], 4.0f);
@@ -440,7 +443,9 @@ TEST_F(GroundBattle, AProximityMineGoesOffForTheFirstEnemyWithinReach) {
     at(enemy).worldx = at(m).worldx + 59.1f;
     at(m).Refresh(&field());
     EXPECT_EQ(field().Unit(m), nullptr);
-    EXPECT_EQ(Placeholder_Count("WF::PlaySoundGrWar"), 1);
+    // Its blast reaches every unit within 100: 500 x (100 - 59.1) and 500 x (100 - 10) destroy both.
+    EXPECT_EQ(field().Unit(enemy), nullptr);
+    EXPECT_EQ(field().Unit(friendUnit), nullptr);
 }
 
 TEST_F(GroundBattle, AMineLayerLaysOneMinePerRequestAndCell) {

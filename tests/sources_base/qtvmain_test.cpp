@@ -256,12 +256,12 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
     EXPECT_EQ(priority_at_mi, 1);
     EXPECT_EQ(planets_at_mi, 1);
     EXPECT_EQ(BirodalomVisszaSzamlalas[2], 99);
-    // The fire brigades' repair tells the battlefield between the design module and the colonies' tick.
+    // The buildings' pass (the fire brigades' repair) runs between the design module and the colonies' tick.
     const std::vector<std::string> expected = {
         "FRISSIT_MI",        "FRISSIT_Spy",    "MI_DIPLOMACY",      "st_GetRandomTradeTerv",
         "Story_Special",   "FRISSIT_Story",
         "Story_MessageElevules", "FRISSIT_Diplomacy",
-        "FRISSIT_Design",  "WF::DamageBuilding", "FRISSIT_Colony",
+        "FRISSIT_Design",  "FRISSIT_Colony",
         "SocketHandleProc", "MultiSendPackets",
     };
     EXPECT_EQ(calls_from("FRISSIT_MI"), expected);

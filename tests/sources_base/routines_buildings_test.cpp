@@ -141,10 +141,8 @@ TEST_F(Buildings, DamageNeverGoesBelowZero) {
     const int s = EpuletNew(1, 2, true, 0, 0, 10);
     EpuletDamage(1, s, -5000, false, 3);
     EXPECT_EQ(Epuletek[1][s].eDamage, 0);
-    EXPECT_TRUE(called("WF::DamageBuilding", s, -5000));
     EpuletDamage(1, s, 700, true, 3);
     EXPECT_EQ(Epuletek[1][s].eDamage, 700);
-    EXPECT_EQ(count("WF::DamageBuilding"), 1);
 }
 
 TEST_F(Buildings, SearchLocationBuildsOnlyWhereAPlaceIsFound) {
