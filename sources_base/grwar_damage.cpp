@@ -102,10 +102,11 @@ void WF::PlaySpeechGrWar(int speaker, int event) {
 // --- Hit side ------------------------------------------------------------------------------------------------------
 
 int GetDamageSide(float heading, float dx, float dy) {
-    PONTTYPE a{std::cos(heading), std::sin(heading), 0, 0}, b{dx, dy, 0, 0};
-    normalizevektor(&a);
-    normalizevektor(&b);
-    const double angle = vektorszog(&a, &b);
+    // The angle between the heading and the shot, in double precision from the vectors as given, so that exactly
+    // 45 and 135 degrees fall on the far side of their bounds. A shot without a direction counts as from the flank.
+    if (dx == 0 && dy == 0) return 1;
+    const double hx = std::cos(heading), hy = std::sin(heading);
+    const double angle = std::atan2(std::fabs(hx * dy - hy * dx), hx * dx + hy * dy);
     if (angle < M_PI / 4) return 0;
     if (angle < 3 * M_PI / 4) return 1;
     return 2;

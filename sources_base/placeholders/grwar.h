@@ -1,5 +1,5 @@
-// Stand-in for the later parts of the ground battle until their issues land: firing, projectiles, damage, the battle
-// AI, the unseen resolution, orders, placement and landing zones, models, save and load. The calls are recorded in
+// Stand-in for the later parts of the ground battle until their issues land: the battle AI, the unseen resolution,
+// orders, placement and landing zones, models, save and load. The calls are recorded in
 // the call log; the operations are defined on the real battlefield records (sources_base/grwar.h), as small as the
 // callers need.
 #pragma once

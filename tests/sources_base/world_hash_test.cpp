@@ -69,6 +69,23 @@ TEST_F(WorldHash, BattlefieldUnitsCountAndFreedSlotsDoNot) {
     EXPECT_EQ(testsupport::WorldHash({"Warfare"}), freed);
 }
 
+TEST_F(WorldHash, ProjectilesInFlightCountButNotTheirSceneHandles) {
+    const uint64_t fresh = testsupport::WorldHash({"Warfare"});
+    Warfare[4].rockets.push_back(new WF_Rocket);
+    Warfare[4].rocketnum = 1;
+    const uint64_t one = testsupport::WorldHash({"Warfare"});
+    EXPECT_NE(one, fresh);
+    Warfare[4].rockets[0]->model.mb = 7;
+    EXPECT_EQ(testsupport::WorldHash({"Warfare"}), one);
+    Warfare[4].rockets[0]->pos[1] = 3;
+    EXPECT_NE(testsupport::WorldHash({"Warfare"}), one);
+    for (auto* table : {&Warfare[4].fighters[2].firecounter, &Warfare[4].fighters[0].timer}) {
+        const uint64_t before = testsupport::WorldHash({"Warfare"});
+        ++*table;
+        EXPECT_NE(testsupport::WorldHash({"Warfare"}), before);
+    }
+}
+
 TEST_F(WorldHash, RecordsInUseCountButSpareCapacityDoesNot) {
     uint64_t fresh = testsupport::WorldHash();
     OldReallocate(&Flottak, int(sizeof(FlottaTipus)), &MAXHANYFLOTTA, MAXHANYFLOTTA + 100);

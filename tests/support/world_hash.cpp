@@ -46,7 +46,8 @@ void add_growable(std::vector<WorldSpan>& spans, const char* name, const T* tabl
 // The ground battlefields under the name "Warfare": per field the run of timers, per-side values and the battle
 // AI's records from selfdestruct to retreat, the result words, the end countdown, the unit-slot flags, and per unit
 // in use its flags, size, side, cells and search state with its tanks' hit points and origins, its position, drive,
-// turning, aim, weapon timers and stocks; and the ground battles' tick count.
+// turning, aim, weapon timers and stocks, holo links and visibility; the projectiles in flight and the fighters;
+// and the ground battles' tick count.
 void add_battlefields(std::vector<WorldSpan>& spans) {
     const auto run = [&spans](const void* from, const void* to_end) {
         const auto* a = static_cast<const char*>(from);
@@ -61,6 +62,14 @@ void add_battlefields(std::vector<WorldSpan>& spans) {
         value(w.endcountdown);
         value(w.finished);
         value(w.fightersout);
+        // Projectiles in flight and the fighters, past their scene handles.
+        for (const WF_Fighter& f : w.fighters) run(&f.height, &f.firecounter + 1);
+        for (const WF_Rocket* r : w.rockets)
+            if (r) run(r->vel, &r->flag + 1);
+        for (const WF_Laser* l : w.lasers)
+            if (l) run(l->vel, &l->shooter + 1);
+        for (const WF_Paralyzer* p : w.paralyzers)
+            if (p) run(p->vel, &p->power + 1);
         if (w.hanytank <= 0) continue;
         spans.push_back({"Warfare", w.Used.data(), w.Used.size()});
         for (int s = 0; s < w.hanytank; ++s) {
@@ -88,6 +97,8 @@ void add_battlefields(std::vector<WorldSpan>& spans) {
             value(t->followed);
             value(t->minelayers);
             value(t->transporter.state);
+            run(&t->holoowner, &t->holounit + 1);
+            value(t->visible);
             if (t->mennyi > 0) {
                 spans.push_back({"Warfare", t->hp.data(), t->hp.size() * sizeof(int32_t)});
                 spans.push_back({"Warfare", t->origin.data(), t->origin.size() * sizeof(int32_t)});
