@@ -84,7 +84,10 @@ WF_Tank::WF_Tank() {
 void WF_Tank::AfterLoad(int planetnum) {
     planet = planetnum;
     if (weaponmulti < 0 || weaponmulti > 2) weaponmulti = 1;
-    turnspeed = 0.65f;
+    // The chassis's own turning speed, which every peer of a joined game computes alike; a mine never turns.
+    turnspeed = (tankflags & TF_MINE) ? 0.0f
+                : melyikalap >= 0 && melyikalap <= 4 ? TankAlapFordulas[melyikalap]
+                                                     : TankAlapFordulas[0];
 }
 
 WF::WF() { SetDefaults(); }
@@ -163,12 +166,15 @@ char loaded_marker;
 
 template <typename T>
 bool pass_flags(std::vector<T*>& table, int n, int mode) {
-    if (n < 0 || n >= 100000) return false;
-    if (mode == 1) table.assign(size_t(n), nullptr);
-    for (int i = 0; i < n; ++i) {
-        int32_t flag = table[size_t(i)] != nullptr;
-        if (!LoadSaveVariable(&flag, 4, mode)) return false;
-        if (mode == 1) table[size_t(i)] = flag ? reinterpret_cast<T*>(&loaded_marker) : nullptr;
+    if (n < 0 || n >= 100000 || (mode == 2 && size_t(n) > table.size())) return false;
+    // One item of n flags.
+    std::vector<uint32_t> flags(static_cast<size_t>(n));
+    for (int i = 0; i < n && mode == 2; ++i) flags[size_t(i)] = table[size_t(i)] != nullptr;
+    if (!LoadSaveVariable(flags.data(), 4 * n, mode)) return false;
+    if (mode == 1) {
+        table.assign(size_t(n), nullptr);
+        for (int i = 0; i < n; ++i)
+            if (flags[size_t(i)]) table[size_t(i)] = reinterpret_cast<T*>(&loaded_marker);
     }
     return true;
 }

@@ -257,7 +257,8 @@ public:
 
     // True while the unit drives to a cell or has a target.
     bool GetMoving() const { return tankflags & (TF_GRIDMOVE | TF_TARGET); }
-    // What a loaded unit may not keep: the planet it stands on, a weapon count outside 0 to 2, its turning speed.
+    // What a loaded unit may not keep: the planet it stands on, a weapon count outside 0 to 2 (becomes 1), a turning
+    // speed other than its chassis's.
     void AfterLoad(int planetnum);
 
     // Tank entries (13.202).
@@ -613,8 +614,9 @@ void FRISSIT_Grwar();
 // Ends the battle with the result (a side; -10 nobody left); quiet when the unseen resolution reports it.
 void GroundWarFinished(int planet, int result, bool quiet);
 
-// Passes one flag per table entry through the saved-game stream (1 = not null); loading sets each entry to a
-// marker or to null, and the caller allocates a record for each marked entry. False when the stream fails.
+// Passes the table's presence block, one item of n 32-bit flags (1 = not null), through the saved-game stream;
+// loading sets each entry to a marker or to null, and the caller allocates a record for each marked entry. False
+// when the stream fails or n is out of range.
 bool loadsave_ptr(std::vector<WF_Rocket*>& table, int n, int mode);
 bool loadsave_ptr(std::vector<WF_Paralyzer*>& table, int n, int mode);
 bool loadsave_ptr(std::vector<WF_Laser*>& table, int n, int mode);

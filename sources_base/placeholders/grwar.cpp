@@ -67,10 +67,6 @@ int WF::GetSelected(int from) const {
     return WF_NONE;
 }
 
-bool WF::LoadSave(int direction, int) {
-    Placeholder_Record("WF::LoadSave", planet, direction);
-    return true;
-}
 
 
 void WF::Simulate() {

@@ -92,17 +92,20 @@ TEST_F(Grwar, NewUnitHasItsDefaults) {
     EXPECT_FALSE(t.GetMoving());
 }
 
-TEST_F(Grwar, LoadedUnitKeepsOnlyValidWeaponCountsAndTakesTheDefaultTurn) {
+TEST_F(Grwar, LoadedUnitKeepsOnlyValidWeaponCountsAndTakesItsChassisTurn) {
     const struct {
-        int saved, loaded;
-    } cases[] = {{-1, 1}, {0, 0}, {1, 1}, {2, 2}, {3, 1}, {1000, 1}};
+        int saved, loaded, chassis;
+        float turn;
+    } cases[] = {{-1, 1, 0, 0.65f}, {0, 0, 2, 0.70f}, {1, 1, 3, 0.50f}, {2, 2, 4, 0.65f}, {3, 1, -1, 0.65f},
+                 {1000, 1, 1, 0.65f}};
     for (const auto& c : cases) {
         WF_Tank t;
         t.weaponmulti = c.saved;
+        t.melyikalap = c.chassis;
         t.turnspeed = 2.5f;
         t.AfterLoad(17);
         EXPECT_EQ(t.weaponmulti, c.loaded) << c.saved;
-        EXPECT_FLOAT_EQ(t.turnspeed, 0.65f);
+        EXPECT_FLOAT_EQ(t.turnspeed, c.turn);
         EXPECT_EQ(t.planet, 17);
     }
 }
@@ -154,7 +157,7 @@ TEST_F(Grwar, WayPointsAreTakenInOrderUntilEmptied) {
 TEST_F(Grwar, PointerFlagsTravelAsZeroOneZeroAndComeBackAsOneMarker) {
     std::vector<WF_Rocket*> table = {nullptr, new WF_Rocket, nullptr};
     ASSERT_TRUE(loadsave_ptr(table, 3, 2));
-    const std::vector<uint8_t> golden = {4, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<uint8_t> golden = {12, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}; // one item of three flags
     EXPECT_EQ(LoadSave_Stream, golden);
     delete table[1];
 
@@ -168,7 +171,7 @@ TEST_F(Grwar, PointerFlagsTravelAsZeroOneZeroAndComeBackAsOneMarker) {
 }
 
 TEST_F(Grwar, PointerFlagsRefuseAShortStreamAndAnImpossibleCount) {
-    LoadSave_Stream = {4, 0, 0, 0, 1, 0, 0, 0};
+    LoadSave_Stream = {8, 0, 0, 0, 1, 0, 0, 0};
     LoadSave_ReadPosition = 0;
     std::vector<WF_Tank*> table;
     EXPECT_FALSE(loadsave_ptr(table, 2, 1));
