@@ -69,16 +69,6 @@ int WF::GetSelected(int from) const {
 
 
 
-void WF::Simulate() {
-    // The stand-in settles only a battle that is decided already (one side or nobody on the field).
-    Placeholder_Record("WF::Simulate", planet);
-    simulating = 1;
-    winnerset = 0;
-    const int status = GetStatus();
-    simulating = 0;
-    if (status != -1) GroundWarFinished(planet, status, true);
-}
-void WF::MI() { Placeholder_Record("WF::MI", planet); }
 
 void WF_Statistics::DrawStatistics() { Placeholder_Record("WF_Statistics::DrawStatistics"); }
 

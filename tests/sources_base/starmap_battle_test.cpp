@@ -278,7 +278,7 @@ TEST_F(BattleStart, AnUndefendedPlanetGoesStraightToTheGroundAndAnOverrunTakesIt
     Starmap_BolygoTamadas(invader, 2);
     EXPECT_EQ(running_battles(), 0);
     EXPECT_EQ(Placeholder_Count("Story_SpaceBattleStarted"), 0);
-    EXPECT_EQ(Placeholder_Count("WF::Simulate"), 1);
+    EXPECT_EQ(Bolygok[2].pHarcbanAll, 0); // resolved unseen at once
     EXPECT_EQ(Flottak[invader].fHanyTank, 1); // the tank landed and came back
     EXPECT_EQ(Bolygok[2].pTulaj, 1);
     EXPECT_EQ(ticker(), std::vector<int>{22});
