@@ -654,6 +654,11 @@ int CheckSelfDestructBuilding(int planet);
 
 // The pass counter of the unseen resolution.
 extern int32_t timing;
+// Passes after which the unseen resolution stops with the defence holding the planet: units that cannot hurt each
+// other and regenerate faster than they wear would fight for ever. Far beyond any battle that ends (a unit of 50 of
+// the strongest tanks, worn down without regeneration, takes 350000).
+constexpr int32_t GRWAR_SIMULATE_PASS_CAP = 1000000;
+extern int32_t GrWarSimulatePassCap;
 
 // A timed line of the colony view (kind 2: a tracer that lasts `counter` refreshes).
 struct LineParticle {

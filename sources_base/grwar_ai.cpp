@@ -15,15 +15,15 @@
 #define RND13(lo, hi) rndlog(13, (lo), (hi), __FILE__, __LINE__)
 
 int32_t timing = 0;
+int32_t GrWarSimulatePassCap = GRWAR_SIMULATE_PASS_CAP;
 
 namespace {
 
-const bool registered = (Legacy_RegisterReset([] { timing = 0; }), true);
-
-// Passes of the unseen resolution before it stops: units that cannot hurt each other and regenerate faster than
-// they wear would fight for ever. Far beyond any battle that can end (a unit of 50 of the strongest tanks worn down
-// without regeneration takes 350000).
-constexpr int SIMULATE_MAX_PASSES = 1000000;
+const bool registered = (Legacy_RegisterReset([] {
+                             timing = 0;
+                             GrWarSimulatePassCap = GRWAR_SIMULATE_PASS_CAP;
+                         }),
+                         true);
 
 // A turret whose building works (active and not switched off); every other unit counts as working.
 bool working(const WF& field, const WF_Tank& t) {
@@ -378,7 +378,7 @@ void WF::Simulate() {
 
     int verdict = GetStatus();
     while (verdict == -1) {
-        if (timing >= SIMULATE_MAX_PASSES) {
+        if (timing >= GrWarSimulatePassCap) {
             // Nobody can win: the defence holds the planet.
             verdict = owner;
             break;
