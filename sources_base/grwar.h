@@ -687,8 +687,9 @@ public:
 
     std::vector<LineParticle*> lines;
 };
-// The battlefield's tracer lines.
-extern Lines Vonalak;
+// The battlefield's tracer lines ("class": the 3D engine's line function Lines hides the type where both are
+// declared).
+extern class Lines Vonalak;
 
 // A scorch decal on the ground; it stays until its list is emptied.
 class Koszfolt : public Element {

@@ -16,7 +16,7 @@
 
 #define RND2(lo, hi) rndlog(2, (lo), (hi), __FILE__, __LINE__)
 
-Lines Vonalak;
+class Lines Vonalak;
 
 namespace {
 
