@@ -8,6 +8,7 @@
 #include "kxlib/kxnet/kxnet.h"
 #include "kxlib/kxres/kxres.h"
 #include "sources_base/colony_multi.h"
+#include "sources_base/grwar.h"
 #include "sources_base/research.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/messages.h"
@@ -243,6 +244,42 @@ seeds_t save_records() {
     return {{"messages-and-log", char(106 - 88) + stream}};
 }
 
+// A battlefield with units of two sides, a turret, a mine, projectiles of each table and fighters in the air, as a
+// save writes it in versions 106 and 84; the first byte picks the version.
+seeds_t battlefield() {
+    Legacy_ResetAll();
+    WF& field = Warfare[0];
+    field.planet = 1;
+    for (int side : {1, 2})
+        for (int i = 0; i < 2; ++i) {
+            const int s = field.NewUnitSlot();
+            WF_Tank& t = *field.Tanks[size_t(s)];
+            t.side = t.origside = side;
+            t.IncGroupSize();
+            t.SetHP(10000, 0);
+            t.SetPosG(60 + 10 * side, 60 + 3 * i);
+            t.weaponkinds = side == 1 ? 0x1u : 0x102u;
+            t.target = i ? WF_NONE : 2 * (2 - side);
+        }
+    field.AddTurret(166, 5000, 1, 0, 100, 100, 0);
+    field.AddMine(90, 90, 2, 3000, 0x4000);
+    const PONTTYPE p{-10, 100, 200, 0};
+    field.AddRocket(&p, 80, 2, 2.0f, 1500, 0, true);
+    field.AddLaser(&p, 300, 0, 1000, 2);
+    field.AddParalyzer(&p, 300, 0, 201);
+    field.AddFighters(-500, 100, 100, -500);
+    field.aistate[2].plan = 1;
+    seeds_t seeds;
+    for (const int version : {106, 84}) {
+        LoadSave_Stream.clear();
+        field.LoadSave(2, version);
+        seeds["field-v" + std::to_string(version)] =
+            char(version - 76) + std::string(LoadSave_Stream.begin(), LoadSave_Stream.end());
+    }
+    Legacy_ResetAll();
+    return seeds;
+}
+
 seeds_t legacy_pictures() {
     std::string bmp = "BM" + std::string(12, '\0') + testsupport::le32(40) + testsupport::le32(3) +
                       testsupport::le32(2) + std::string("\1\0\x18\0", 4) + std::string(24, '\0');
@@ -379,6 +416,7 @@ std::map<std::string, fuzz::seeds_t> fuzz::make_corpus() {
         {"png", png()},                     {"jpeg", jpeg()},
         {"image", image()},                 {"pvr", pvr()},
         {"asset_file", asset_file()},       {"package", package()},
+        {"battlefield", battlefield()},
         {"model", renderer("model")},       {"render_object", renderer("render_object")},
         {"animation", renderer("animation")}, {"buffer", renderer("buffer")},
         {"settings", settings()},           {"texts", texts()},
