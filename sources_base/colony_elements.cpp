@@ -131,10 +131,10 @@ EpuletVillogok EpuletekVillogok[60];
 
 void EpuletVillogok::Add() {
     DeSelectAll();
-    // A developer's marker is no game state: the synchronised streams stay untouched, so a network game keeps its
+    // A developer's marker is no game state: it draws from the presentation generator, so a network game keeps its
     // peers in step.
-    const float x = float(random(121) - 60);
-    const float y = float(random(121) - 60);
+    const float x = float(presentation_random(121) - 60);
+    const float y = float(presentation_random(121) - 60);
     ElementList::Add(new EpuletVillogo(x, y, -200.0f, true));
 }
 

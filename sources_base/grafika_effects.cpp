@@ -49,7 +49,7 @@ std::vector<pixadd_t>& points() {
 }
 
 // A spark velocity component: -0.8333 to +2.4333 in steps of 1/15.
-float spark_speed() { return float((random(50) / 5.0 - 2.5) / 3.0); }
+float spark_speed() { return float((presentation_random(50) / 5.0 - 2.5) / 3.0); }
 
 void fading_line(bool horizontal, int fixed, int end, int start, int r, int g, int b) {
     std::vector<pixadd_t>& list = points();
@@ -273,9 +273,9 @@ void DrawLaser(int x, int y, int w, int h, int r, int g, int b, float t) {
     DrawFadingLineV(x, y + h, int(P[2].y), r, g, b);
     DrawFadingLineV(x + w, y, int(P[3].y), r, g, b);
 
-    const int br = r / 5 + random(15);
-    const int bg = g / 5 + random(15);
-    const int bb = b / 5 + random(15);
+    const int br = r / 5 + presentation_random(15);
+    const int bg = g / 5 + presentation_random(15);
+    const int bb = b / 5 + presentation_random(15);
     const uint32_t beam = rgba(br, bg, bb, opacity), dim = rgba(br / 2, bg / 2, bb / 2, opacity);
     _D3DTLVERTEX beams[24];
     const point_t sources[3] = {{float(LaserPosX), float(LaserPosY)},
@@ -292,7 +292,7 @@ void DrawLaser(int x, int y, int w, int h, int r, int g, int b, float t) {
     setactivetexture(laservago);
     for (const point_t& p : P) {
         AddSpark(float(int(p.x)), float(int(p.y)), r, g, b);
-        const int s = random(10);
+        const int s = presentation_random(10);
         const int so = int((s + 15) / 1.5), si = int((s + 5) / 1.5);
         _D3DTLVERTEX glow[12];
         const int sizes[2] = {so, si};
@@ -334,10 +334,10 @@ void InitFaderDesignStruktura(faderstruktura* set) {
     if (!set) return;
     for (int i = 0; i < FADER_PANELS; ++i) {
         set->offsetu[i] = set->offsetv[i] = 0;
-        set->villogasvissza[i] = float(random(1000));
+        set->villogasvissza[i] = float(presentation_random(1000));
         set->villogas[i] = 0;
         set->fenyesseg[i] = 0;
-        set->sebesseg[i] = float((random(10) + 1) / 30.0);
+        set->sebesseg[i] = float((presentation_random(10) + 1) / 30.0);
         set->hoverindult[i] = 0;
         set->hover[i] = 0;
     }
@@ -353,7 +353,7 @@ void FaderDesignFrissito(faderstruktura* set) {
         if (set->hover[i] > 0) set->hover[i] = std::max(float(set->hover[i] - 0.01), 0.0f);
         if (set->villogashossz[i] > 0) {
             if (set->villogas[i] < 1) set->villogas[i] = float(set->villogas[i] + 0.1);
-            const int jitter = std::rand() % 100 - 50;
+            const int jitter = presentation_random(100) - 50;
             if (set->tengely[i] == 0) set->offsetv[i] += float(jitter);
             if (set->tengely[i] == 1) set->offsetu[i] += float(jitter);
         }
@@ -361,12 +361,12 @@ void FaderDesignFrissito(faderstruktura* set) {
         if (set->villogasvissza[i] > 0) {
             set->villogasvissza[i] -= 1;
             if (set->villogasvissza[i] == 0) {
-                set->villogashossz[i] = float(random(50) + 50);
-                set->tengely[i] = random(2);
+                set->villogashossz[i] = float(presentation_random(50) + 50);
+                set->tengely[i] = presentation_random(2);
             }
         } else {
             if (set->villogashossz[i] > 0) set->villogashossz[i] -= 1;
-            if (set->villogashossz[i] <= 0) set->villogasvissza[i] = float(random(1000) + 1000);
+            if (set->villogashossz[i] <= 0) set->villogasvissza[i] = float(presentation_random(1000) + 1000);
         }
         set->offsetv[i] += set->sebesseg[i];
         set->fenyesseg[i] = float(set->villogas[i] * (GLOBALKELLDESIGN ? 1 : 0) + 0.9);
@@ -389,7 +389,7 @@ void KirakFader(int n, faderstruktura* set, float x, float y, float w, float h, 
     if (inside && button_ok && set->hovered != n && set->hover[n] == 0) {
         set->hovered = n;
         set->hover[n] = 1;
-        set->hovermod[n] = random(5) + 1;
+        set->hovermod[n] = presentation_random(5) + 1;
         set->hoverindult[n] = 1;
     }
 }

@@ -192,7 +192,7 @@ float ParticleFrissit(PARTICLETYPE* particles, int count) {
             q.intensity = 0;
             q.color = 0;
         }
-        const int phase = random(q.flickerrange) / 1000;
+        const int phase = presentation_random(q.flickerrange) / 1000;
         size = q.basesize + q.basesize * std::sin(float(parttick) * q.flickerspeed + float(phase)) * q.flickeramount;
         q.size = size;
     }

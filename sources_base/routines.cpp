@@ -1,6 +1,7 @@
 // The legacy game's common routines: "init/config", the random streams, and money, game time and speed.
 #include "sources_base/routines.h"
 
+#include "kxlib/stdh/clock.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 namespace {
 const char* const Modul = "../sources_base/routines";
@@ -80,6 +82,22 @@ void RandomInit(int seed) {
 }
 
 int random(int n) { return n < 1 ? 0 : std::rand() % n; }
+
+namespace {
+std::minstd_rand presentation_generator;
+bool presentation_seeded = false;
+const bool presentation_registered = (Legacy_RegisterReset([] { presentation_seeded = false; }), true);
+} // namespace
+
+int presentation_random(int n) {
+    if (!presentation_seeded) presentation_random_seed(kxclock::ticks() + 1u);
+    return n < 1 ? 0 : int(presentation_generator() % unsigned(n));
+}
+
+void presentation_random_seed(uint32_t seed) {
+    presentation_generator.seed(seed);
+    presentation_seeded = true;
+}
 
 int rndold(int s, int low, int high) {
     // A stream number outside the table would write past it.

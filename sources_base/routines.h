@@ -33,16 +33,21 @@ public:
 extern ConfigFileClass ConfigFile;
 
 // --- Random streams ----------------------------------------------------------------------------------------------
-// Every random decision of the game rules draws from one of the 21 streams RandSeed (inter.h), so that peers in
-// lock-step draw alike. Presentation-only randomness uses the C library generator instead.
+// Every random decision of the game rules draws from one of the 21 streams RandSeed (inter.h), or from the C library
+// generator where a rule says so, so that peers in lock-step draw alike. Presentation (effects, music, voices)
+// draws from a generator of this machine's own: what one peer shows must not move another's draws.
 
 extern int32_t RndHanyadik;  // candidates offered to the global weighted choice
 extern int32_t RndOsszEsely; // sum of their weights
 
 // Seeds the C library generator and sets every stream to 0, whatever the seed.
 void RandomInit(int seed);
-// Presentation only (effects, music): 0 to n - 1 from the C library generator, 0 when n < 1; no stream moves.
+// 0 to n - 1 from the C library generator, 0 when n < 1; no stream moves. Seeded alike on every peer by RandomInit.
 int random(int n);
+// 0 to n - 1 from the presentation generator, 0 when n < 1. Seeded from the clock at its first draw after a reset.
+int presentation_random(int n);
+// Seeds the presentation generator (tests).
+void presentation_random_seed(uint32_t seed);
 // Advances stream s and draws in low to high; low when high < low (the stream still advances). A stream outside
 // 0 to 20 is an internal check failure: nothing advances and the answer is low.
 int rndold(int s, int low, int high);

@@ -28,9 +28,9 @@ void PlayMusicMain(bool a, bool atOnce) {
         track = first + (ZeneRegiMainZene - first + 1) % 3;
     } else {
         switch (EN >= 0 && EN <= 18 ? PlayerFaj[EN] : 0) {
-        case 1: track = 6 + random(3); break;
-        case 3: track = 9 + random(3); break;
-        case 5: track = 3 + random(3); break;
+        case 1: track = 6 + presentation_random(3); break;
+        case 3: track = 9 + presentation_random(3); break;
+        case 5: track = 3 + presentation_random(3); break;
         default: track = 9; break;
         }
     }
@@ -38,7 +38,7 @@ void PlayMusicMain(bool a, bool atOnce) {
     ZeneRegiMainZene = track;
 }
 
-void PlayMusicGrWar(bool a, bool atOnce) { PlayMusicExistCheck(13 + random(3), a, atOnce, true); }
+void PlayMusicGrWar(bool a, bool atOnce) { PlayMusicExistCheck(13 + presentation_random(3), a, atOnce, true); }
 
 void PlayMusicSpWar(bool a, bool atOnce) {
     const uint32_t t = kxclock::ticks() * 7u;

@@ -1,6 +1,6 @@
 // The choice of background music: the strategic music rotates within the local player's race's group of three
-// tracks; battles and the menu have tracks of their own. Presentation only: the picks use the C library
-// generator, never the random streams.
+// tracks; battles and the menu have tracks of their own. Presentation only: the picks use the presentation
+// generator, never the random streams or the C library generator.
 #pragma once
 
 #include <cstdint>

@@ -42,8 +42,8 @@ bool WormHole::Refresh() {
         // Both draws at the centre give no direction (a division by zero): draw again, and after a few tries
         // leave this particle out.
         for (int proba = 0; proba < 8 && dx == 0 && dy == 0; ++proba) {
-            dx = random(100) - 50;
-            dy = random(100) - 50;
+            dx = presentation_random(100) - 50;
+            dy = presentation_random(100) - 50;
         }
         if (dx == 0 && dy == 0) continue;
         const float d = std::sqrt(float(dx * dx + dy * dy));

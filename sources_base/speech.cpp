@@ -1,10 +1,10 @@
 // Speech lines and voice playback; see the header.
 #include "sources_base/speech.h"
 
-#include "kxlib/stdh/clock.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/qtvmain.h"
+#include "sources_base/routines.h"
 #include "sources_base/sound.h"
 #include "sources_base/soundenginemain.h"
 
@@ -12,7 +12,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <random>
 
 SpeakingDirector ColonySpeaker;
 SpeakingDirector SpaceWarSpeaker;
@@ -23,18 +22,9 @@ namespace {
 
 constexpr int german = 3;
 
-// Lines are a presentation-only choice: they draw from a generator of their own, never from the C generator
+// Lines are a presentation-only choice: they draw from the presentation generator, never from the C generator
 // that the new-game set-up draws from, so a voice heard on one peer cannot move the game's draws.
-std::minstd_rand speech_random;
-bool speech_random_seeded = false;
-
-int draw_line(int count) {
-    if (!speech_random_seeded) {
-        speech_random.seed(kxclock::ticks() + 1u);
-        speech_random_seeded = true;
-    }
-    return int(speech_random() % unsigned(count));
-}
+int draw_line(int count) { return presentation_random(count); }
 
 // The director's internal checks, reported as the game always reported them.
 void report(SDL_AssertData& data, int line) { SDL_ReportAssertion(&data, "Play", "../sources_base/speech", line); }
@@ -69,7 +59,6 @@ void reset() {
     SpaceWarSpeaker.Clear();
     StarmapSpeaker.Clear();
     KELLBESZED = false;
-    speech_random_seeded = false;
 }
 
 const bool registered = (Legacy_RegisterReset(&reset), true);

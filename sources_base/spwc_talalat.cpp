@@ -145,7 +145,7 @@ void SpwC::dechp(urhajotipus* ship, int member, int damage, urhajotipus* attacke
     }
     // A hit that took nothing away now and then makes the crew speak (a presentation draw).
     if (latszik && !sulyos && ship->hasznalt && ship->darab == darab && ship->tipus < 8 &&
-        random(shipSlots() + vadaszDarab) == 0)
+        presentation_random(shipSlots() + vadaszDarab) == 0)
         csatabeszed(ship, sajat ? 5 : 8);
 }
 

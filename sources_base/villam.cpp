@@ -28,7 +28,7 @@ constexpr uint32_t VEGPONT_SZIN = 0x80FFFFFF; // half-transparent white
 // A grey of the bolt's brightness with alpha 0x80. A brightness above 1 would spill into the next channel: the
 // level is kept within a byte.
 uint32_t szurke(bool vilagos, float erosseg) {
-    const int alap = vilagos ? 128 + random(128) : 0;
+    const int alap = vilagos ? 128 + presentation_random(128) : 0;
     const uint32_t c = uint32_t(std::clamp(int(float(alap) * erosseg), 0, 255));
     return 0x80000000u | c << 16 | c << 8 | c;
 }
@@ -44,9 +44,9 @@ PONTTYPE pontAranyban(const PONTTYPE& start, const PONTTYPE& irany, float p) {
 } // namespace
 
 void randomvektor(PONTTYPE* out, float length) {
-    const int r1 = random(100);
-    const int r2 = random(100);
-    const int r3 = random(100);
+    const int r1 = presentation_random(100);
+    const int r2 = presentation_random(100);
+    const int r3 = presentation_random(100);
     *out = {float(r1 - 50), float(r2 - 50), float(r3 - 50), 0};
     normalizevektor(out);
     mulvektor(out, length);
@@ -151,7 +151,7 @@ void villam::setvillampontok(const PONTTYPE* start, const PONTTYPE* end) {
 
 bool villam::Refresh() {
     if (hanypont == 0) return false;
-    const bool vilagos = float(random(100)) >= villogas;
+    const bool vilagos = float(presentation_random(100)) >= villogas;
     const float hatar = 2.0f * amplitudo;
     for (int i = 1; i < hanypont - 1; ++i) {
         PONTTYPE& p = pontok[i];
@@ -169,7 +169,7 @@ bool villam::Refresh() {
     textureeltolas += texturespeed;
     while (textureeltolas > 1.0f) textureeltolas -= 1.0f;
     while (textureeltolas < -1.0f) textureeltolas += 1.0f;
-    flareMeret = 4.0f * vastagsag + float(random(100)) / 100.0f * 2.0f * vastagsag;
+    flareMeret = 4.0f * vastagsag + float(presentation_random(100)) / 100.0f * 2.0f * vastagsag;
     // A bolt that lasts for ever keeps its count: counting down without end would overflow.
     if (ido < 0) return false;
     return ido-- == 1;

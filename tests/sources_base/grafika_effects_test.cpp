@@ -10,6 +10,7 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
 #include "sources_base/qtvmain.h"
+#include "sources_base/routines.h"
 #include "tests/support/bitmap_text.h"
 #include "tests/support/legacy_host.h"
 
@@ -34,7 +35,7 @@ protected:
     void SetUp() override {
         Legacy_ResetAll();
         qtv_bridge_reset();
-        std::srand(7);
+        presentation_random_seed(7);
     }
     void TearDown() override {
         qtv_bridge_reset();

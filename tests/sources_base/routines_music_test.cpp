@@ -3,6 +3,7 @@
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/tutorial.h"
+#include "sources_base/routines.h"
 #include "sources_base/sound.h"
 #include "tests/support/fake_clock.h"
 
@@ -33,7 +34,7 @@ protected:
 
 TEST_F(Music, RaceOneHearsItsGroupInACycle) {
     PlayerFaj[1] = 1;
-    std::srand(7);
+    presentation_random_seed(7);
     PlayMusicMain(false, false);
     const int first = ZeneEppenJatszott;
     ASSERT_GE(first, 6);
@@ -57,8 +58,13 @@ TEST_F(Music, FirstPickByRace) {
         for (int seed = 1; seed <= 5; ++seed) {
             ZeneEppenJatszott = ZeneRegiMainZene = 0;
             PlayerFaj[1] = uint8_t(c.race);
-            std::srand(unsigned(seed));
+            presentation_random_seed(unsigned(seed));
+            // A pick is presentation: the C generator that rules draw from stays where it was.
+            std::srand(11);
+            const int next = std::rand();
+            std::srand(11);
             PlayMusicMain(false, false);
+            EXPECT_EQ(std::rand(), next);
             EXPECT_GE(ZeneEppenJatszott, c.low) << c.race;
             EXPECT_LE(ZeneEppenJatszott, c.high) << c.race;
         }

@@ -14,6 +14,7 @@
 
 #include <climits>
 #include <string>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -171,6 +172,29 @@ TEST_F(Streams, TwoNewGamesWithDifferentSeedsDrawAlike) {
     RandomInit(99);
     for (int i = 0; i < 50; ++i) second.push_back(rndold(1, 0, 1000));
     EXPECT_EQ(first, second);
+}
+
+// Presentation draws come from a generator of their own: a seed repeats them, and neither the streams nor the C
+// generator that rules draw from move.
+TEST_F(Streams, PresentationDrawsMoveNeitherTheStreamsNorTheCGenerator) {
+    RandomInit(5);
+    const int next = std::rand();
+    RandomInit(5);
+    presentation_random_seed(21);
+    std::vector<int> first;
+    for (int i = 0; i < 20; ++i) first.push_back(presentation_random(7));
+    for (int v : first) {
+        EXPECT_GE(v, 0);
+        EXPECT_LT(v, 7);
+    }
+    EXPECT_EQ(presentation_random(0), 0);
+    EXPECT_EQ(presentation_random(-3), 0);
+    EXPECT_EQ(std::rand(), next);
+    for (uint32_t stream : RandSeed) EXPECT_EQ(stream, 0u);
+    presentation_random_seed(21);
+    std::vector<int> again;
+    for (int i = 0; i < 20; ++i) again.push_back(presentation_random(7));
+    EXPECT_EQ(again, first);
 }
 
 TEST_F(Streams, AStreamOutsideTheTableIsReportedAndTouchesNothing) {

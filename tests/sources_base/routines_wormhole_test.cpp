@@ -5,6 +5,7 @@
 #include "sources_base/console.h"
 #include "sources_base/particles.h"
 #include "sources_base/placeholders/starmap.h"
+#include "sources_base/routines.h"
 #include "tests/support/legacy_world.h"
 #include "tests/support/world_test.h"
 
@@ -91,7 +92,7 @@ TEST_F(Wormholes, UndiscoveredEndEmitsNoSwirlUnlessInDeveloperMode) {
 TEST_F(Wormholes, SwirlParticlesStartOnACircleOfRadiusFive) {
     AddWormhole(10, 20, 300, 400);
     Wormhole[1].felfedezve2 = 1;
-    std::srand(3);
+    presentation_random_seed(3);
     for (Element* e = WormHoles.head; e; e = e->next) e->Refresh();
     const auto parts = records(StarmapParticles);
     ASSERT_EQ(parts.size(), 4u); // two elements of end 2, two particles each
@@ -114,15 +115,15 @@ TEST_F(Wormholes, ADrawAtTheCentreIsDrawnAgainNeverInfinite) {
     // A seed whose first two draws are both 50: no direction for the first particle.
     unsigned seed = 0;
     for (unsigned s = 1; s < 5000000 && !seed; ++s) {
-        std::srand(s);
-        const int a = std::rand() % 100;
-        if (a == 50 && std::rand() % 100 == 50) seed = s;
+        presentation_random_seed(s);
+        const int a = presentation_random(100);
+        if (a == 50 && presentation_random(100) == 50) seed = s;
     }
     ASSERT_NE(seed, 0u);
     AddWormhole(0, 0, 50, 50);
     Wormhole[1].felfedezve1 = 1;
     Element* end1 = WormHoles.head->next; // the last element of end 1
-    std::srand(seed);
+    presentation_random_seed(seed);
     end1->Refresh();
     const auto parts = records(StarmapParticles);
     ASSERT_EQ(parts.size(), 2u);
