@@ -1,6 +1,7 @@
 // The galaxy map's radar display; see the header.
 #include "sources_base/star3d_radar.h"
 
+#include "sources_base/console.h"
 #include "sources_base/frame_drawing.h"
 #include "sources_base/grafika.h"
 #include "sources_base/inter.h"
@@ -229,7 +230,10 @@ void GFX_StarmapRadar() {
     const int villogo = b * AktIdo100Szazalek / 100;
     for (int f = 1; f <= OsszHanyFlotta; ++f) {
         const FlottaTipus& fl = Flottak[f];
-        if (!StarmapFlottaLathato(fl)) continue;
+        // Unlike the map's marks, an always visible fleet that is hidden stays off the radar map.
+        const bool latja = EN >= 0 && EN <= 18 && (fl.fLathato[EN] & 1);
+        const bool mutat = (fl.fMindigLathato() || latja) && !(fl.fAllapot & fHidden);
+        if (fl.fTulaj == SZABAD_FLOTTA || !(mutat || DEBUGX)) continue;
         const float sx = terkep_x(fl.fx, k), sy = terkep_y(fl.fy, k);
         if (!ablakban(sx, sy)) continue;
         const int alpha = f == AktFleet && StarmapMode == 2 ? villogo : b;
