@@ -14,6 +14,10 @@
 #include "sources_base/star3d.h"
 #include "sources_base/star3d_pick.h"
 #include "sources_base/starmap_tick.h"
+#include "sources_base/d3dtex.h"
+#include "sources_base/grafika.h"
+#include "sources_base/placeholders/story.h"
+#include "tests/support/fake_textures.h"
 #include "tests/support/galaxy_scene.h"
 #include "tests/support/tlv_draws.h"
 #include "tests/support/world_hash.h"
@@ -113,6 +117,35 @@ TEST_F(GalaxyFrame, NamesFadeOutAsTheCameraClosesInOnAPlanet) {
         b.pVillogas = c.blinks;
         EXPECT_EQ(StarmapNevFenyesseg(b, 80), c.brightness);
     }
+}
+
+TEST_F(GalaxyFrame, OwnedBlinkingOrStoryNamedPlanetsShowTheirNamesFadingAtTheCloseUp) {
+    FakeTextures textures;
+    textures.add("screen\\CHARSET.BMP", 256, 256);
+    LoadKepToMemory(84);
+    build(3);
+    for (int p = 1; p <= 3; ++p) know(p);
+    Bolygok[1].pTulaj = 2;
+    Bolygok[3].pVillogas = 1;
+    AktIdo300Szazalek = 60;
+    StarmapZoom = 300;
+    auto names = [] {
+        std::vector<std::string> out;
+        for (const drawn_text_t& t : drawn_texts(drawn(Show_Stars2d3d))) out.push_back(t.text);
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"P1", "P3"})); // the unowned planet 2 shows none
+    StoryAdat.MindenBolygoNeve = 1;
+    EXPECT_EQ(names(), (std::vector<std::string>{"P1", "P2", "P3"}));
+    starmaphideflottak = true;
+    EXPECT_TRUE(names().empty());
+    starmaphideflottak = false;
+    // Closing in the names fade; at 599.1 they reach brightness 0 and are not drawn.
+    StarmapZoom = 594.55f;
+    EXPECT_EQ(names().size(), 3u);
+    StarmapZoom = 599.1f;
+    EXPECT_TRUE(names().empty());
+    EXPECT_EQ(KiirStrSzinSzorzo, 100); // the remembered brightness is restored
 }
 
 TEST_F(GalaxyFrame, ArrowIsAShaftAndAHeadAndIsClippedOrDroppedBehindTheCamera) {
