@@ -12,6 +12,7 @@
 #include "sources_base/textures.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/galaxy_scene.h"
+#include "tests/support/mesh_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +217,41 @@ TEST_F(GalaxyScene, StationsAndControlsArePlacedInCameraSpace) {
     EXPECT_EQ(controls->lightcount, 2); // the two coloured lights
     EXPECT_EQ(std::string(VectorDir), "vector/starmap/");
     EXPECT_EQ(std::string(TextureDir), "textures/starmap/");
+}
+
+TEST_F(GalaxyScene, ProductionPanelButtonsGetMaterialsOfTheirOwn) {
+    CreateMainXVB();
+    std::vector<std::pair<std::string, XVBStruct*>> groups;
+    for (int g = 8; g <= 39; ++g) {
+        XVOStruct* button = cube_mesh(1);
+        button->materials[0]->transparency = float(g); // tells the group
+        groups.push_back({(g < 10 ? "GROUP0" : "GROUP") + std::to_string(g), named_container({{"B", as_node(button)}})});
+    }
+    meshid panel;
+    AddToScene(named_container(groups), mainxvb, 1, &panel);
+    GetProductionPanelSubMeshIDs(panel);
+    struct Case {
+        int row, column, group;
+    };
+    for (const Case c : {Case{0, 0, 9}, {0, 1, 8}, {3, 3, 34}, {4, 0, 13}, {7, 2, 39}}) {
+        SCOPED_TRACE(testing::Message() << c.row << ", " << c.column);
+        const XVMStruct& own = materialmesh[c.row][c.column];
+        EXPECT_FLOAT_EQ(own.transparency, float(c.group));
+        EXPECT_EQ(own.owned, 0);
+        ASSERT_NE(eredetimaterialmesh[c.row][c.column], nullptr);
+        XVMStruct* held = nullptr;
+        GetMaterialp(&prsmesh[c.row][c.column], &held);
+        EXPECT_EQ(held, &own);
+    }
+    XVMStruct* loaded = eredetimaterialmesh[7][2];
+    StarmapRestoreProductionMaterials();
+    meshid button;
+    ASSERT_TRUE(findboxr("Group39", &panel, &button));
+    meshid mesh;
+    ASSERT_TRUE(GetSubMeshid(&button, &mesh, 0));
+    XVMStruct* held = nullptr;
+    GetMaterialp(&mesh, &held);
+    EXPECT_EQ(held, loaded); // given back before the meshes are freed with their materials
 }
 
 // --- Star field --------------------------------------------------------------------------------------------------
