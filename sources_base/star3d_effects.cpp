@@ -33,6 +33,9 @@ XVBStruct *SBolygoPointer, *SFlottaPointer;
 matrix33 SBolygoMatrix, SFlottaMatrix;
 int32_t SInfoOldFleet = -1;
 int32_t Frissit2Counter = 0;
+meshid FlottaInfoSzinesAlapId;
+bool FlottaInfoSzinesAlapIdBetoltve = false;
+float InfoAlapRotation = 0;
 
 namespace {
 
@@ -53,6 +56,9 @@ void reset_effects() {
     std::memset(SFlottaMatrix, 0, sizeof SFlottaMatrix);
     SInfoOldFleet = -1;
     Frissit2Counter = 0;
+    FlottaInfoSzinesAlapId = meshid();
+    FlottaInfoSzinesAlapIdBetoltve = false;
+    InfoAlapRotation = 0;
 }
 
 constexpr const char* Modul = "star3d_effects.cpp";
@@ -258,6 +264,23 @@ void StarmapFrissitBolygoUrhajok() {
     } else if (StarmapMode == 2 && flotta && !Flottak[AktFleet].fSpec()) {
         turn(&SFlottaId, &SFlottaMatrix);
     }
+}
+
+void InfoForgatAlap() {
+    if (!FlottaInfoSzinesAlapIdBetoltve) return;
+    meshid* h = &FlottaInfoSzinesAlapId;
+    RotateObj(h, 0, 0, InfoAlapRotation);
+    PONTTYPE tengely{1, 0, 0, 0};
+    RotateObj2(h, &tengely, 1.3f);
+    int ox = 0, oy = 0;
+    StarmapFleetPanelSlide(&ox, &oy);
+    MoveObj(h, float(ox + 150), float(oy - 150), -600);
+}
+
+void InfoRemoveAlap() {
+    if (!FlottaInfoSzinesAlapIdBetoltve) return;
+    if (scene_slot(&FlottaInfoSzinesAlapId)) RemoveFromScene(&FlottaInfoSzinesAlapId);
+    FlottaInfoSzinesAlapIdBetoltve = false;
 }
 
 void ShowFlottaTankCap(int x, int y, int fleet) {

@@ -40,6 +40,14 @@ void StarmapLoadInfoFlottak(int race);
 // Shows and turns the info model of the selected planet or fleet, loading the fleet's race model when it changed.
 void StarmapFrissitBolygoUrhajok();
 void StarmapInfoRemoveUrhajok();
+// The fleet contents panel's enlarged fleet model, whether it is in the scene, and its turn (advanced by the
+// animation tick while a panel is open).
+extern meshid FlottaInfoSzinesAlapId;
+extern bool FlottaInfoSzinesAlapIdBetoltve;
+extern float InfoAlapRotation;
+// Turns the enlarged fleet model and places it beside the sliding fleet panel; removes it.
+void InfoForgatAlap();
+void InfoRemoveAlap();
 // The tank capacity line of a fleet or planet at (x + 54, y).
 void ShowFlottaTankCap(int x, int y, int fleet);
 void ShowBolygoTankCap(int x, int y, int planet);

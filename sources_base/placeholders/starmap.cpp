@@ -143,3 +143,9 @@ const bool scene_registered = (Legacy_RegisterReset([] {
                                    KilepesElott3 = false;
                                }), true);
 } // namespace
+
+void StarmapFleetPanelSlide(int* ox, int* oy) {
+    Placeholder_Record("StarmapFleetPanelSlide");
+    if (ox) *ox = 0;
+    if (oy) *oy = 0;
+}

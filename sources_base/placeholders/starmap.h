@@ -103,3 +103,5 @@ void StarmapGfx2D_4();
 extern bool KellSelect;
 // The frames of the self-playing demo's transition off the galaxy map.
 extern bool KilepesElott3;
+// The current slide offsets of the fleet contents panel (its fader set's); the stand-in answers 0, 0, recorded.
+void StarmapFleetPanelSlide(int* ox, int* oy);

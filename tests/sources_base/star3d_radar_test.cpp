@@ -9,6 +9,7 @@
 #include "sources_base/mouse.h"
 #include "sources_base/options.h"
 #include "sources_base/particles.h"
+#include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_base/qtvmain.h"
@@ -219,6 +220,24 @@ TEST_F(GalaxyRadar, SwirlsRiseToThePlaneAboveTheirEndAndUnknownEndsShowNoMarker)
     step();
     EXPECT_EQ(StarmapParticles.particles[0], nullptr);
     EXPECT_GT(before, 30);
+}
+
+TEST_F(GalaxyRadar, EnlargedFleetModelTurnsBesideThePanelUntilRemoved) {
+    InfoForgatAlap(); // not loaded: nothing
+    EXPECT_EQ(Placeholder_Count("StarmapFleetPanelSlide"), 0);
+    AddNullBox(mainxvb, &FlottaInfoSzinesAlapId);
+    SetRelative(&FlottaInfoSzinesAlapId, false);
+    FlottaInfoSzinesAlapIdBetoltve = true;
+    InfoAlapRotation = 0.5f;
+    InfoForgatAlap();
+    const BoxType* s = scene_slot(&FlottaInfoSzinesAlapId);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FLOAT_EQ(s->pos[0] * 1024, 150);
+    EXPECT_FLOAT_EQ(s->pos[1] * 1024, -150);
+    EXPECT_FLOAT_EQ(s->pos[2] * 1024, -600);
+    InfoRemoveAlap();
+    EXPECT_FALSE(FlottaInfoSzinesAlapIdBetoltve);
+    EXPECT_EQ(scene_slot(&FlottaInfoSzinesAlapId), nullptr);
 }
 
 } // namespace
