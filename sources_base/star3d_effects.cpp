@@ -208,7 +208,7 @@ void StarmapForgatEsMozgatUrallomasok() {
                 TransformPoint(&p, &s);
                 char nev[sizeof Tervek[0][0].tNev + 1] = {};
                 if (van) std::snprintf(nev, sizeof nev, "%.*s", int(sizeof nev - 1), Tervek[EN][terv].tNev);
-                Mouse_Szoveg_Set(URALLOMAS_ZONA + k, -1, int(s.x) - 40, int(s.y) - 40, 80, 80, nev, false, 1);
+                Mouse_Szoveg_Set(URALLOMAS_ZONA + k, 0, int(s.x) - 40, int(s.y) - 40, 80, 80, nev, false, 1);
                 Mouse_Szoveg_On(URALLOMAS_ZONA + k);
             }
         }

@@ -180,6 +180,12 @@ TEST_F(GalaxyRadar, StationsFadeInPastZoom580WithHotZonesNamingTheirDesigns) {
             EXPECT_EQ(s.hidden, 0);
             EXPECT_FLOAT_EQ(s.transparency, transparency);
             EXPECT_EQ(Mouse_Szoveg_OnOff_Lekerdez(101 + b), zones);
+            if (zones) {
+                const MouseSzovegTipus& z = MouseSzoveg[101 + b + 30];
+                EXPECT_EQ(z.szin, 0); // a rectangle, no colour key
+                EXPECT_EQ(z.szelesseg, 80);
+                EXPECT_EQ(z.magassag, 80);
+            }
         }
     }
     // Another empire's planet shows none.
