@@ -227,8 +227,9 @@ TEST_F(GalaxyScene, ProductionPanelButtonsGetMaterialsOfTheirOwn) {
         button->materials[0]->transparency = float(g); // tells the group
         groups.push_back({(g < 10 ? "GROUP0" : "GROUP") + std::to_string(g), named_container({{"B", as_node(button)}})});
     }
+    cache_model("panel.xvb", named_container(groups)); // the cache frees it
     meshid panel;
-    AddToScene(named_container(groups), mainxvb, 1, &panel);
+    AddToScene(LoadBox("panel.xvb", false), mainxvb, 1, &panel);
     GetProductionPanelSubMeshIDs(panel);
     struct Case {
         int row, column, group;
