@@ -167,6 +167,14 @@ struct mesh_t {
         }
     }
 
+    // A quarter turn about x ((x, y, z) to (x, -z, y)), points and normals: a shape built flat in the xz plane
+    // comes to face the camera.
+    void turn_x() {
+        for (xvo_vertex& v : vertices) {
+            v = {v.x, -v.z, v.y, v.nx, -v.nz, v.ny, v.u, v.v};
+        }
+    }
+
     void scale(float k) {
         for (xvo_vertex& v : vertices) {
             v.x *= k;
@@ -392,6 +400,23 @@ model_t galaxy_disc() {
     return single("galaxy", mesh, 1, {{"galaxy", "galaxy_1.bmp", "", 0.3f}});
 }
 
+// A flat picture facing the camera (+z), width x height, textured whole.
+model_t picture(const std::string& base, float width, float height, const std::string& texture, float factor) {
+    mesh_t mesh;
+    const corner_t a{{-width, -height, 0}, 0, 1}, b{{width, -height, 0}, 1, 1}, c{{width, height, 0}, 1, 0},
+        d{{-width, height, 0}, 0, 0};
+    mesh.quad(a, b, c, d, {0, 0, -1}, mesh.material("picture"));
+    return single(base, mesh, factor, {{"picture", texture, "", 0}});
+}
+
+// The main menu's ring: a flat wheel facing the camera.
+model_t menu_ring() {
+    mesh_t mesh;
+    mesh.ring(0.8f, 1.0f, 0.05f, 32, mesh.material("ring"));
+    mesh.turn_x();
+    return single("korke1", mesh, 1, {{"ring", "korgyuru.bmp", "", 0}});
+}
+
 void add(std::vector<file_t>& out, const std::string& folder, const model_t& model) {
     const std::vector<uint8_t> bytes = xv_archive(model.entries);
     out.push_back({"dataraw/" + folder + model.base + ".xv", std::string(bytes.begin(), bytes.end())});
@@ -438,6 +463,12 @@ std::vector<file_t> mesh_files() {
     add(out, spacewar, meteor());
     add(out, "vector/main/", meteor());
     add(out, "vector/main/", galaxy_disc());
+    // The main menu's loading picture halves and ring carousel with its label plates (the labels' pictures are
+    // set by the menu).
+    add(out, "vector/main/", picture("loadi1", 1, 0.75f, "load1.bmp", 1));
+    add(out, "vector/main/", picture("loadi2", 1, 0.75f, "load1.bmp", 1));
+    add(out, "vector/main/", menu_ring());
+    for (int i = 0; i <= 9; ++i) add(out, "vector/main/", picture("szrke" + std::to_string(i), 1, 0.25f, "cimke.bmp", 1));
     return out;
 }
 

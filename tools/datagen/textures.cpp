@@ -316,6 +316,22 @@ std::vector<file_t> texture_files() {
                 const float off = (v - 0.5f) * 4 + (plasma(u, 0.5f, 8, 2, 97) - 0.5f) * 2;
                 return rgba_t{colour.r, colour.g, colour.b, std::exp(-off * off * 3)};
             }));
+    // The main menu's sprites and clouds, loading pictures, ring and label plate.
+    const std::string main = "textures/main/";
+    add(out, main, "n2.bmp", glow(glow_colours[1], 0.12f));
+    add(out, main, "felho2.bmp", puff(64, 3, 51));
+    add(out, main, "texcsor.bmp", paint(128, 128, true, [](float u, float v) {
+            const float d = distance_from_centre(u, v), angle = std::atan2(v - 0.5f, u - 0.5f);
+            const float arms = 0.5f + 0.5f * std::sin(3 * angle - d * 12);
+            return rgba_t{0.7f, 0.75f, 1.0f, std::clamp((1 - d) * (0.2f + 0.5f * arms) + std::exp(-d * d * 60), 0.0f, 1.0f)};
+        }));
+    for (int race = 1; race <= 3; ++race)
+        add(out, main, "load" + std::to_string(race) + ".bmp", paint(256, 256, false, [race](float u, float v) {
+                const float n = plasma(u, v, 4, 5, 200 + uint32_t(race));
+                return mix(race_colours[race - 1], rgba_t{0.02f, 0.02f, 0.05f}, std::clamp(v * 0.8f + n * 0.4f, 0.0f, 1.0f));
+            }));
+    add(out, main, "korgyuru.bmp", vertical_gradient(64, 16, {0.6f, 0.8f, 1.0f}, {0.2f, 0.3f, 0.6f}, false));
+    add(out, main, "cimke.bmp", vertical_gradient(128, 32, {0.15f, 0.2f, 0.3f, 0.8f}, {0.05f, 0.08f, 0.12f, 0.8f}, true));
     add(out, "textures/main/", "galaxy_1.bmp", paint(256, 256, true, [](float u, float v) {
             const float d = distance_from_centre(u, v), angle = std::atan2(v - 0.5f, u - 0.5f);
             const float arms = 0.5f + 0.5f * std::sin(2 * angle - d * 9);

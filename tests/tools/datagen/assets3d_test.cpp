@@ -8,7 +8,9 @@
 #include "sources_base/3dsystem.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mesh_objects.h"
+#include "sources_base/Spwartab.h"
 #include "sources_base/options.h"
+#include "sources_base/spwc.h"
 #include "sources_base/star3d.h"
 #include "sources_base/textures.h"
 #include "tests/support/asset_folder.h"
@@ -203,6 +205,22 @@ TEST_F(GeneratedMeshes, TheGalaxySceneFindsEveryModelAndTextureItAsksFor) {
         if (!t) continue;
         EXPECT_EQ(textures.count(datagen::texture_path("", t->path)), 1u) << t->path;
     }
+}
+
+TEST_F(GeneratedMeshes, EveryShipProjectileAndMainMenuModelHasItsArchive) {
+    // The space battle's ship classes and projectile shapes by their tables, the main menu's models by name.
+    std::set<std::string> wanted;
+    for (const auto& family : tipusnevek)
+        for (const tipusnevtipus& t : family)
+            if (t.nev[0]) wanted.insert("dataraw/vector/spacewar/" + std::string(t.nev, std::strcspn(t.nev, ".")) + ".xv");
+    for (const alaktipus& a : fegyveralakok)
+        if (a.nev[0]) wanted.insert("dataraw/vector/spacewar/" + std::string(a.nev, std::strcspn(a.nev, ".")) + ".xv");
+    for (int race = 1; race <= 8; ++race) wanted.insert("dataraw/vector/spacewar/flag" + std::to_string(race) + "0.xv");
+    for (const char* base : {"galaxy", "meteor", "loadi1", "loadi2", "korke1", "szrke0", "szrke9"})
+        wanted.insert(std::string("dataraw/vector/main/") + base + ".xv");
+    ASSERT_GT(wanted.size(), 40u);
+    const std::set<std::string> made(archives.begin(), archives.end());
+    for (const std::string& path : wanted) EXPECT_EQ(made.count(path), 1u) << path;
 }
 
 TEST(GeneratedAssets, RunsGiveTheSameBytes) {
