@@ -8,6 +8,7 @@
 #include "kxlib/kxnet/kxnet.h"
 #include "kxlib/kxres/kxres.h"
 #include "sources_base/colony_multi.h"
+#include "sources_base/design.h"
 #include "sources_base/grwar.h"
 #include "sources_base/research.h"
 #include "sources_base/legacy_reset.h"
@@ -33,6 +34,8 @@
 
 #include <GL/glew.h>
 
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -318,7 +321,26 @@ seeds_t turn_records() {
                            record(MULTI_RESEARCH_STOP, 2, {i32(3)}), record(MULTI_RESEARCH_START, 2, {i32(149)}),
                            record(MULTI_RESEARCH_MIND, 3)})
         append(research, r);
+    TervTipus terv{};
+    std::snprintf(terv.tNev, sizeof terv.tNev, "Seed");
+    terv.tTipus = 1;
+    terv.tLathato = 1;
+    terv.tAlap = 5;
+    terv.tAlapTalalmany = 5;
+    terv.tAr = 500;
+    terv.tGyartasIdo = 100;
+    Bytes rekord(sizeof terv);
+    std::memcpy(rekord.data(), &terv, sizeof terv);
+    Bytes design;
+    for (const Bytes& r : {record(MULTI_DESIGN_TERV, 1, {i32(1), i32(0), rekord, Bytes{0}}),
+                           record(MULTI_DESIGN_TERV, 1, {i32(3), i32(1), rekord, Bytes{0}}),
+                           record(MULTI_DESIGN_TERV, 2, {i32(3), i32(1), rekord, Bytes{1}}),
+                           record(MULTI_DESIGN_ELADAS, 1, {i32(2), i32(2), i32(0)}),
+                           record(MULTI_DESIGN_ELADAS, 2, {i32(1), i32(2), i32(2)}),
+                           record(MULTI_DESIGN_ATALAKITAS, 1, {i32(1), i32(-1)})})
+        append(design, r);
     return {{"commands", ::text(turn)},
+            {"design", ::text(design)},
             {"colony", ::text(colony)},
             {"research", ::text(research)},
             {"one", ::text(record(25, 1, {i32(1), i32(3), i32(2)}))}};

@@ -220,12 +220,7 @@ void alkalmaz(int tipus) {
     case MULTI_COLONY_KAPCSOLO: bit_valt(tipus, eKikapcsolva); break;
     case MULTI_COLONY_JAVIT: javit(); break;
     case MULTI_COLONY_AKNA: akna(); break;
-    default: {
-        // Never sent: taken, so that the replay goes on past it.
-        int kuldo = 0;
-        Multi_GetFields(tipus, &kuldo, nullptr, 0);
-        SDL_Log("%s: command %d from empire %d is no colony command; skipped", Nev, tipus, kuldo);
-    }
+    default: Multi_Skip(Nev, tipus, "colony"); // never sent
     }
 }
 

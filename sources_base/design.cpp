@@ -322,12 +322,7 @@ void MULTIGET_Design() {
         case MULTI_DESIGN_TERV: letrehoz(); break;
         case MULTI_DESIGN_ELADAS: elad(); break;
         case MULTI_DESIGN_ATALAKITAS: atalakit(); break;
-        default: {
-            // Never sent: taken, so that the replay goes on past it.
-            int kuldo = 0;
-            Multi_GetFields(tipus, &kuldo, nullptr, 0);
-            SDL_Log("%s: command %d from empire %d is no design command; skipped", Nev, tipus, kuldo);
-        }
+        default: Multi_Skip(Nev, tipus, "design"); // never sent
         }
     }
     Starmap_FixSelectedFleet();

@@ -146,3 +146,9 @@ const bool registered = (Legacy_RegisterReset([] {
                          }),
                          true);
 } // namespace
+
+void Multi_Skip(const char* who, int type, const char* kind) {
+    int kuldo = 0;
+    Multi_GetFields(type, &kuldo, nullptr, 0);
+    SDL_Log("%s: command %d from empire %d is no %s command; skipped", who, type, kuldo, kind);
+}

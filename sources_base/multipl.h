@@ -58,3 +58,6 @@ struct MultiPontosMezo {
 // Takes the first untaken record of the type for the replay step named who. True when its sender is an empire
 // (1 to 18) and every field has exactly its size; a record that does not is taken and dropped with one log line.
 bool Multi_GetExact(const char* who, int type, int& sender, std::initializer_list<MultiPontosMezo> fields);
+// Takes the first untaken record of a type that the replay step named who owns but nothing sends, so that the
+// replay goes on past it; one log line names it, kind saying whose commands these are.
+void Multi_Skip(const char* who, int type, const char* kind);

@@ -194,12 +194,7 @@ void alkalmaz(int tipus) {
     case MULTI_RESEARCH_START: inditLeallit(tipus); break;
     case MULTI_RESEARCH_SURGOS: surgos(); break;
     case MULTI_RESEARCH_MIND: mindet(); break;
-    default: {
-        // Never sent: taken, so that the replay goes on past it.
-        int kuldo = 0;
-        Multi_GetFields(tipus, &kuldo, nullptr, 0);
-        SDL_Log("%s: command %d from empire %d is no research command; skipped", Nev, tipus, kuldo);
-    }
+    default: Multi_Skip(Nev, tipus, "research"); // never sent
     }
 }
 
