@@ -73,6 +73,28 @@ protected:
 
 // --- Firing --------------------------------------------------------------------------------------------------------
 
+TEST_F(GroundCombat, TheWeaponTablesHoldTheBalanceFigures) {
+    // Minimum and maximum damage, reload and range of kinds 0 to 13: mobile units, turrets, unseen resolution.
+    const int32_t expected[3][14][4] = {
+        {{1400, 1600, 60, 12}, {2800, 3200, 60, 14}, {600, 600, 30, 2}, {2400, 2400, 80, 10}, {400, 600, 30, 5},
+         {1000, 1000, 40, 8}, {4800, 5200, 100, 12}, {2400, 2600, 30, 14}, {900, 1300, 30, 10}, {1000, 1000, 80, 10},
+         {4000, 4000, -1, -1}, {6000, 6000, -1, -1}, {3000, 3000, 30, -1}, {500, 700, 30, -1}},
+        {{1400, 1600, 60, 14}, {2800, 3200, 60, 1}, {500, 500, 30, 1}, {1000, 1000, 60, 1}, {400, 600, 30, 18},
+         {1000, 1000, 40, 1}, {4800, 5200, 100, 23}, {2400, 2600, 30, 1}, {900, 1300, 30, 20}, {1000, 1000, 30, 1},
+         {2500, 3000, -1, -1}, {3000, 3500, -1, -1}, {3000, 3500, 30, -1}, {500, 750, 30, -1}},
+        {{500, 750, 1, 15}, {750, 1250, 1, 15}, {500, 500, 1, 2}, {1000, 1000, 1, 10}, {350, 600, 1, 10},
+         {600, 600, 1, 10}, {1500, 1500, 1, 10}, {2250, 2250, 1, 10}, {750, 1250, 1, 10}, {1000, 1000, 1, 10},
+         {2500, 3000, -1, -1}, {3000, 3500, -1, -1}, {3000, 3500, 1, -1}, {500, 750, 1, -1}}};
+    const WF_WeaponRow* tables[3] = {WF_NonSimulateWeapons, WF_FortressWeapons, WF_Weapons};
+    for (int t = 0; t < 3; ++t)
+        for (int k = 0; k < 14; ++k) {
+            const WF_WeaponRow& r = tables[t][k];
+            EXPECT_EQ((std::vector<int32_t>{r.mindamage, r.maxdamage, r.reload, r.range}),
+                      (std::vector<int32_t>(expected[t][k], expected[t][k] + 4)))
+                << "table " << t << " kind " << k;
+        }
+}
+
 TEST_F(GroundCombat, AMachineGunBurstGrowsWithTheSquareOfTheLiveTanks) {
     int s = 0;
     for (int i = 0; i < 3; ++i) s = field().AddTank(LANCTALP, 10000, 1, -1, true, 50, 50);
