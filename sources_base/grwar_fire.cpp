@@ -4,9 +4,12 @@
 #include "sources_base/grwar.h"
 
 #include "sources_base/colony3d.h"
+#include "sources_base/frame_driver.h"
 #include "sources_base/inter.h"
+#include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/colony.h"
+#include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"
 #include "sources_base/sound.h"
 #include "sources_base/villam.h"
@@ -70,7 +73,32 @@ bool WF::TargetPoint(int target, float lift, bool wholeCell, PONTTYPE* p) const 
     return true;
 }
 
-void WF::GetIntersectionPoint(int, const PONTTYPE*, const PONTTYPE* to, PONTTYPE* out) const { *out = *to; }
+void WF::GetIntersectionPoint(int target, const PONTTYPE* from, const PONTTYPE* to, PONTTYPE* out) const {
+    if (!from || !to || !out) return;
+    const PONTTYPE aimed = *to;
+    *out = aimed;
+    // Only a battlefield on screen has models to meet.
+    if (AktKep != SCREEN_COLONY || AktPlanet != planet || Atlepes || Belep) return;
+    meshid model;
+    if (target < 0) {
+        const int b = -target;
+        if (!Epulet3d || b > LastHanyEpuletLefoglalva) return;
+        model = Epulet3d[b - 1].model;
+    } else {
+        const WF_Tank* t = Unit(target);
+        if (!t) return;
+        model = (t->tankflags & TF_TURRET) ? t->turretmodel : t->chassismodel;
+    }
+    if (!static_cast<XVBStruct*>(model.xvbp)) return;
+    // The line starts well behind the shooter, so a model that reaches past it is still met.
+    egyenes1 = point(aimed.x + 20 * (from->x - aimed.x), aimed.y + 20 * (from->y - aimed.y),
+                     aimed.z + 20 * (from->z - aimed.z));
+    egyenes2 = aimed;
+    PropertiesOn(&model, 0x100000);
+    vonalmetszes();
+    PropertiesOff(&model, 0x100000);
+    if (egyenesmetszes) *out = egyenesmetszespont;
+}
 
 // --- Firing --------------------------------------------------------------------------------------------------------
 
@@ -216,10 +244,13 @@ void WF_Tank::ShotWithSpecificWeapon(int t, WF* field, int w) {
         PONTTYPE E;
         field->TargetPoint(t, 0, false, &E);
         const PONTTYPE B = point(worldz - 10, worldx, worldy);
-        field->GetIntersectionPoint(t, &B, &E, &E);
+        // The bolt ends where it meets the target's model, which only a peer showing the battle has: the damage
+        // keeps the aimed point, so that every peer computes it alike.
+        PONTTYPE seen;
+        field->GetIntersectionPoint(t, &B, &E, &seen);
         // The bolt is only a look: it is made where it can be seen.
         if (field->Shown())
-            Villamok.Add(new villamgenesis(12, 10.0f, 1.0f, 0.6f, 4, true, 3.0f, -0.05f, 15, 20, 1, &B, &E));
+            Villamok.Add(new villamgenesis(12, 10.0f, 1.0f, 0.6f, 4, true, 3.0f, -0.05f, 15, 20, 1, &B, &seen));
         damage *= n;
         SetRealDamage(t, &damage, E.x - B.x, E.y - B.y, E.z - B.z, planet);
         if (field->Damage(t, damage, slot)) {

@@ -87,3 +87,6 @@ ElementList Villamok;
 namespace {
 const bool effects_registered = (Legacy_RegisterReset([] { Villamok.RemoveAll(); }), true);
 } // namespace
+
+Epulet3dTipus* Epulet3d = nullptr;
+int32_t LastHanyEpuletLefoglalva = 0;

@@ -2,6 +2,8 @@
 // runtime makes, recorded in the call log.
 #pragma once
 
+#include "sources_base/3dsystem.h"
+
 #include <cstdint>
 
 void Colony_Belep();
@@ -67,3 +69,11 @@ void colony_group_callback(bool pressed, bool long_press, int group);
 class ElementList;
 // The colony view's short-lived effects (scorch decals, lightning bolts); it owns them.
 extern ElementList Villamok;
+
+// The building objects of the shown planet, one per building slot (slot - 1), until the colony view builds them;
+// the ground battle reads only each one's model. Null and 0 here: no building has a model.
+struct Epulet3dTipus {
+    meshid model;
+};
+extern Epulet3dTipus* Epulet3d;
+extern int32_t LastHanyEpuletLefoglalva; // slots the array holds

@@ -1,7 +1,9 @@
 // Ground combat: firing, projectiles and air strikes, projectile flight and hits, the damage rules.
 #include "sources_base/grwar.h"
 
+#include "sources_base/3dsystem.h"
 #include "sources_base/colony_speech.h"
+#include "sources_base/frame_driver.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
@@ -9,15 +11,19 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/qtvmain.h"
+#include "sources_base/rotate_bounds.h"
 #include "sources_base/routines.h"
 #include "sources_base/routines_buildings.h"
 #include "tests/support/colony_world.h"
 #include "tests/support/ground_battle.h"
+#include "tests/support/mesh_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -460,6 +466,87 @@ TEST_F(GroundCombat, SelfDestructionMakesNoShrapnel) {
         EXPECT_EQ(field().Unit(s), nullptr);
         EXPECT_EQ(live(field().lasers), timer == 0 ? 0 : 16);
     }
+}
+
+// --- Where a shot meets its target -------------------------------------------------------------------------------
+
+// The aimed point unless the battlefield is on screen and the target has a model; then the first point of the model
+// on the line, which starts twenty times as far behind the shooter.
+class ShotModels : public GroundCombat {
+protected:
+    void SetUp() override {
+        GroundCombat::SetUp();
+        Init3DVariables();
+        CreateMainXVB();
+        show();
+        Atlepes = Belep = false;
+    }
+    // A cube of half size 0.05 at the root's origin: 51.2 units each way in the world.
+    static meshid cube() {
+        XVOStruct* mesh = testsupport::cube_mesh(0.05f);
+        CalcCullPoints(mesh);
+        matrix33 base{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        meshid m;
+        m.mb = AddToXVB(&base, mainparentxvb, mesh);
+        m.xvbp = mainparentxvb;
+        mainparentxvb->boxes[m.mb].worldsize = 0.1f;
+        return m;
+    }
+    static PONTTYPE meet(int target, const PONTTYPE& from, const PONTTYPE& to) {
+        PONTTYPE out{1, 2, 3, 0};
+        field().GetIntersectionPoint(target, &from, &to, &out);
+        return out;
+    }
+};
+
+TEST_F(ShotModels, TheLineMeetsTheModelOnlyWhileTheBattlefieldIsShown) {
+    const int target = unit(1, 10, 10);
+    at(target).chassismodel = cube();
+    const PONTTYPE from{0, -1000, 0, 0}, to{0, 0, 0, 0};
+    PONTTYPE p = meet(target, from, to);
+    EXPECT_NEAR(p.y, -51.2f, 0.01f) << "the cube's near face";
+    EXPECT_EQ(p.x, 0.0f);
+    // A shooter standing inside the model: the lengthened line still meets its face.
+    p = meet(target, PONTTYPE{0, -10, 0, 0}, to);
+    EXPECT_NEAR(p.y, -51.2f, 0.01f);
+    EXPECT_EQ(mainparentxvb->boxes[at(target).chassismodel.mb].properties & 0x100000, 0u) << "the mark is taken off";
+
+    struct Case {
+        const char* why;
+        std::function<void()> make;
+    } const aimed[] = {
+        {"another screen", [] { AktKep = SCREEN_GALAXY_MAP; }},
+        {"another planet", [] { AktPlanet = 2; }},
+        {"a screen change pending", [] { Atlepes = true; }},
+        {"the screen's first frame", [] { Belep = true; }},
+        {"a turret's model is its turret", [=] { at(target).tankflags |= TF_TURRET; }},
+    };
+    for (const Case& c : aimed) {
+        show();
+        Atlepes = Belep = false;
+        at(target).tankflags &= ~uint32_t(TF_TURRET);
+        c.make();
+        p = meet(target, from, to);
+        EXPECT_EQ(p.y, 0.0f) << c.why;
+    }
+    // No unit in the slot, no building object: the aimed point.
+    show();
+    Atlepes = Belep = false;
+    EXPECT_EQ(meet(target + 1, from, to).y, 0.0f);
+    EXPECT_EQ(meet(-1, from, to).y, 0.0f);
+}
+
+TEST_F(ShotModels, ABuildingIsMetThroughItsObject) {
+    std::vector<Epulet3dTipus> objects(2);
+    objects[1].model = cube();
+    Epulet3d = objects.data();
+    LastHanyEpuletLefoglalva = 2;
+    const PONTTYPE from{0, 0, 1000, 0}, to{0, 0, 0, 0};
+    EXPECT_NEAR(meet(-2, from, to).z, 51.2f, 0.01f);
+    EXPECT_EQ(meet(-1, from, to).z, 0.0f) << "building 1 has no model";
+    EXPECT_EQ(meet(-3, from, to).z, 0.0f) << "beyond the array";
+    Epulet3d = nullptr;
+    LastHanyEpuletLefoglalva = 0;
 }
 
 } // namespace
