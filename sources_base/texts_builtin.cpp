@@ -295,6 +295,14 @@ void copy_name(char* field, size_t size, const CString& text, int max) {
 
 } // namespace
 
+std::vector<builtin_text_t> BuiltinTextDefaults() {
+    std::vector<builtin_text_t> texts;
+    for (const builtin_table& table : tables)
+        for (int i = 0; i < table.count; ++i)
+            texts.push_back({table.section, table.group, table.first_item + i, table.defaults[i]});
+    return texts;
+}
+
 void LocaliseBuiltinTexts() {
     for (const builtin_table& table : tables) {
         for (int i = 0; i < table.count; ++i) {

@@ -5,6 +5,8 @@
 
 #include "sources_base/cstr.h"
 
+#include <vector>
+
 extern CString Faj_Nev[15];                                // 1 to 14, by race
 extern CString Faj_Nev_Tobbes[15];                         // 1 to 14, plural
 extern CString Birodalom_Nev[19];                          // 1 to 18, by empire
@@ -37,6 +39,14 @@ extern CString FajBolygoViszony_Nev;
 extern CString AlapFlottaNev;
 extern CString MiFoFlottaNev;                              // a format of a name (%s)
 extern CString Taskbar_Names[14];                          // 1 to 13, by screen
+
+// The text-table entry and the English default (with its leading minus sign) of every row above, in load
+// order; the data generator writes the text files from them.
+struct builtin_text_t {
+    int section, group, item;
+    const char* text;
+};
+std::vector<builtin_text_t> BuiltinTextDefaults();
 
 // Replaces every row above, and the names of the template designs and inventions, with its entry of the text
 // table; a missing entry leaves the row empty. A format text whose placeholders do not fit its callers keeps

@@ -3,6 +3,7 @@
 // outside with xwd), and SIGTERM, which SDL turns into a quit event, ends it cleanly. A display that goes away
 // under it ends it too. Showing no video, it has not loaded FFmpeg's libraries.
 #include "tests/support/gl_context.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -22,98 +23,15 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-uint32_t be32(const std::string& data, size_t offset) {
-    return uint32_t(uint8_t(data[offset])) << 24 | uint32_t(uint8_t(data[offset + 1])) << 16 |
-           uint32_t(uint8_t(data[offset + 2])) << 8 | uint32_t(uint8_t(data[offset + 3]));
-}
-
-// The whole screen as xwd dumps it; empty when xwd failed.
-std::string capture_screen(const std::string& display) {
-    const std::string command = "xwd -root -silent -display '" + display + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {};
-    std::string data;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        data.append(buffer, n);
-    return pclose(pipe) == 0 ? data : std::string();
-}
-
-// Pixels of the dump that are exactly the colour (8-bit channels); -1 when the dump is not a true-colour
-// ZPixmap.
-long count_pixels(const std::string& dump, uint8_t red, uint8_t green, uint8_t blue) {
-    if (dump.size() < 100) return -1;
-    const uint32_t header_size = be32(dump, 0), format = be32(dump, 8), width = be32(dump, 16),
-                   height = be32(dump, 20), byte_order = be32(dump, 28), bits_per_pixel = be32(dump, 44),
-                   bytes_per_line = be32(dump, 48), red_mask = be32(dump, 56), green_mask = be32(dump, 60),
-                   blue_mask = be32(dump, 64), colours = be32(dump, 76);
-    if (format != 2 || (bits_per_pixel != 24 && bits_per_pixel != 32) || width == 0) return -1;
-    // Xvfb's 24-bit screens are dumped with 24 bits a pixel but 4 bytes a pixel in each line.
-    const size_t bytes_per_pixel = bytes_per_line >= width * 4 ? 4 : 3;
-    const size_t pixels = size_t(header_size) + size_t(colours) * 12;
-    if (pixels + size_t(bytes_per_line) * height > dump.size()) return -1;
-    const auto channel = [](uint32_t value, uint32_t mask) {
-        if (mask == 0) return 0u;
-        while (!(mask & 1)) {
-            mask >>= 1;
-            value >>= 1;
-        }
-        return value & mask;
-    };
-    long count = 0;
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-            const size_t at = pixels + size_t(y) * bytes_per_line + size_t(x) * bytes_per_pixel;
-            uint32_t value = 0;
-            for (size_t k = 0; k < bytes_per_pixel; ++k) {
-                const uint32_t byte = uint8_t(dump[at + k]);
-                value |= byte_order == 0 ? byte << (8 * k) : byte << (8 * (bytes_per_pixel - 1 - k));
-            }
-            if (channel(value, red_mask) == red && channel(value, green_mask) == green &&
-                channel(value, blue_mask) == blue)
-                ++count;
-        }
-    }
-    return count;
-}
-
-// Waits for the child; true with its status when it ended within the time.
-bool wait_for(pid_t pid, std::chrono::milliseconds limit, int& status) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        const pid_t got = waitpid(pid, &status, WNOHANG);
-        if (got == pid) return true;
-        if (got < 0) return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return false;
-}
+using testsupport::capture_screen;
+using testsupport::count_pixels;
+using testsupport::end_for_good;
+using testsupport::wait_for;
 
 // Starts qtv in the data folder on the display, its error output into the log file.
 pid_t start_qtv(const testsupport::TempDir& data, const testsupport::TempDir& home, const std::string& log_file,
                 const std::string& display) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(data.path().c_str()) != 0) _exit(120);
-        setenv("HOME", home.path().c_str(), 1);
-        setenv("DISPLAY", display.c_str(), 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        if (!freopen(log_file.c_str(), "w", stderr)) _exit(121);
-        execl(QTV_PROGRAM, QTV_PROGRAM, static_cast<char*>(nullptr));
-        _exit(122);
-    }
-    return pid;
-}
-
-// Ends a child that is still running, for good.
-void end_for_good(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) != 0) return;
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
+    return testsupport::start_program(QTV_PROGRAM, {}, data.path(), home.path(), log_file, display);
 }
 
 // An X server of the test's own, on a display number no other server holds; empty display when none started.

@@ -1,38 +1,20 @@
 // Legacy data files for tests: an asset root over a temporary folder (every name the legacy side opens is
-// looked up there), and writers of Latin-1 text files with CR LF line ends and of text-table files.
+// looked up there), and the writers of Latin-1 text files with CR LF line ends and of text-table files.
 #pragma once
 
 #include "kxlib/Tools/AssetHelper.h"
 #include "tests/support/temp_dir.h"
+#include "tools/writers/text_table_writer.h"
 
 #include <string>
 #include <vector>
 
 namespace testsupport {
 
-// Lines joined with CR LF, the last one without a line end.
-inline std::string crlf_lines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + lines[i];
-    return text;
-}
-
-// One line of a legacy text file: its three numbers and the text.
-struct text_entry {
-    int section;
-    int group;
-    int item;
-    std::string text;
-};
-
-// A text file of one "section group item text" line per entry.
-inline std::string text_table_file(const std::vector<text_entry>& entries) {
-    std::vector<std::string> lines;
-    for (const text_entry& e : entries)
-        lines.push_back(std::to_string(e.section) + " " + std::to_string(e.group) + " " + std::to_string(e.item) +
-                        " " + e.text);
-    return crlf_lines(lines);
-}
+// The text-table writer of tools/writers.
+using writers::crlf_lines;
+using writers::text_entry;
+using writers::text_table_file;
 
 class LegacyDataDir {
 public:

@@ -67,5 +67,8 @@ bool write_hit_maps(output_t& out);    // hit_maps.cpp: the screens' RAW hit map
 bool write_textures(output_t& out);    // textures.cpp: the 3D engine's textures
 bool write_meshes(output_t& out);      // meshes.cpp: the mesh archives
 bool write_sounds(output_t& out);      // sound_step.cpp: the sounds and music, by the program qtv_datagen_sounds
+bool write_pictures(output_t& out);    // pictures.cpp: brush sheets, pointer, panel corner mask and glow
+bool write_texts(output_t& out);       // texts.cpp: the text tables' files
+bool write_galaxy_map_pictures(output_t& out); // galaxy_map.cpp: the sheets of the galaxy map's brushes
 
 } // namespace datagen

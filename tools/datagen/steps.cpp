@@ -11,6 +11,9 @@ constexpr step_t step_list[] = {
     {"textures", write_textures},
     {"meshes", write_meshes},
     {"sounds", write_sounds},
+    {"pictures", write_pictures},
+    {"texts", write_texts},
+    {"galaxy_map", write_galaxy_map_pictures},
 };
 } // namespace
 

@@ -3,13 +3,11 @@
 // kept for a Hungarian locale hold letters of their own.
 #include "tools/datagen/datagen.h"
 
-#include "kxlib/kx3d/texture.h"
 #include "tests/support/bitmap_text.h"
 #include "tests/support/gl_context.h"
+#include "tests/support/gl_texture_read.h"
 #include "tests/support/temp_dir.h"
 
-#include <GL/glew.h>
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -39,21 +37,11 @@ TEST_P(FontPictureGl, EveryFontHasAGlyphInEachCellThatShowsACharacter) {
     ASSERT_TRUE(datagen::write_bitmap_font(out));
     const std::string bytes = testsupport::read_file(dir.file("dataraw/screen/charset_bmp.pvr"));
 
-    resptr<kx3d::texture_t> texture;
-    texture.create();
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    meta_data_t context("dataraw/screen/charset_bmp.pvr");
-    texture->load_from(rw, &context);
-    SDL_RWclose(rw);
-    ASSERT_TRUE(texture->is_valid());
-    ASSERT_EQ(texture->m_width, 256u);
-    ASSERT_EQ(texture->m_height, 256u);
-    std::vector<uint8_t> rgba(256 * 256 * 4, 0xCD);
-    glBindTexture(GL_TEXTURE_2D, texture->m_gl_name);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    kx3d::invalidate_textures();
+    const testsupport::texture_pixels_t picture = testsupport::read_texture_file(bytes, "dataraw/screen/charset_bmp.pvr");
+    ASSERT_EQ(picture.width, 256u);
+    ASSERT_EQ(picture.height, 256u);
 
-    const auto alpha = [&](int x, int y) { return rgba[(size_t(y) * 256 + size_t(x)) * 4 + 3]; };
+    const auto alpha = [&](int x, int y) { return picture.alpha(x, y); };
     const auto coverage = [&](const cell_box_t& b) {
         int sum = 0;
         for (int y = b.top; y < b.top + b.h; ++y)

@@ -1,0 +1,119 @@
+#include "tests/support/program_run.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace testsupport {
+
+namespace {
+
+uint32_t be32(const std::string& data, size_t offset) {
+    return uint32_t(uint8_t(data[offset])) << 24 | uint32_t(uint8_t(data[offset + 1])) << 16 |
+           uint32_t(uint8_t(data[offset + 2])) << 8 | uint32_t(uint8_t(data[offset + 3]));
+}
+
+uint32_t channel(uint32_t value, uint32_t mask) {
+    if (mask == 0) return 0;
+    while (!(mask & 1)) {
+        mask >>= 1;
+        value >>= 1;
+    }
+    return value & mask;
+}
+
+} // namespace
+
+std::string capture_screen(const std::string& display) {
+    const std::string command = "xwd -root -silent -display '" + display + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {};
+    std::string data;
+    char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) data.append(buffer, n);
+    return pclose(pipe) == 0 ? data : std::string();
+}
+
+screen_pixels_t decode_screen(const std::string& dump) {
+    screen_pixels_t screen;
+    if (dump.size() < 100) return screen;
+    const uint32_t header_size = be32(dump, 0), format = be32(dump, 8), width = be32(dump, 16),
+                   height = be32(dump, 20), byte_order = be32(dump, 28), bits_per_pixel = be32(dump, 44),
+                   bytes_per_line = be32(dump, 48), red_mask = be32(dump, 56), green_mask = be32(dump, 60),
+                   blue_mask = be32(dump, 64), colours = be32(dump, 76);
+    if (format != 2 || (bits_per_pixel != 24 && bits_per_pixel != 32) || width == 0) return screen;
+    // Xvfb's 24-bit screens are dumped with 24 bits a pixel but 4 bytes a pixel in each line.
+    const size_t bytes_per_pixel = bytes_per_line >= width * 4 ? 4 : 3;
+    const size_t start = size_t(header_size) + size_t(colours) * 12;
+    if (start + size_t(bytes_per_line) * height > dump.size() || bytes_per_line < width * bytes_per_pixel)
+        return screen;
+    screen.width = width;
+    screen.height = height;
+    screen.pixels.reserve(size_t(width) * height);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const size_t at = start + size_t(y) * bytes_per_line + size_t(x) * bytes_per_pixel;
+            uint32_t value = 0;
+            for (size_t k = 0; k < bytes_per_pixel; ++k) {
+                const uint32_t byte = uint8_t(dump[at + k]);
+                value |= byte_order == 0 ? byte << (8 * k) : byte << (8 * (bytes_per_pixel - 1 - k));
+            }
+            screen.pixels.push_back(channel(value, red_mask) << 16 | channel(value, green_mask) << 8 |
+                                    channel(value, blue_mask));
+        }
+    return screen;
+}
+
+long count_pixels(const std::string& dump, uint8_t red, uint8_t green, uint8_t blue) {
+    const screen_pixels_t screen = decode_screen(dump);
+    if (screen.width == 0) return -1;
+    const uint32_t colour = uint32_t(red) << 16 | uint32_t(green) << 8 | blue;
+    long count = 0;
+    for (uint32_t pixel : screen.pixels) count += pixel == colour;
+    return count;
+}
+
+pid_t start_program(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
+                    const std::string& home, const std::string& log_file, const std::string& display) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(120);
+        setenv("HOME", home.c_str(), 1);
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (!freopen(log_file.c_str(), "w", stderr)) _exit(121);
+        execv(program.c_str(), argv.data());
+        _exit(122);
+    }
+    return pid;
+}
+
+bool wait_for(pid_t pid, std::chrono::milliseconds limit, int& status) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        const pid_t got = waitpid(pid, &status, WNOHANG);
+        if (got == pid) return true;
+        if (got < 0) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+void end_for_good(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) != 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+}
+
+} // namespace testsupport

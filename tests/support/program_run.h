@@ -1,0 +1,39 @@
+// Running the real program qtv in tests: the screen as xwd dumps it, decoded to pixels, and waiting for or ending
+// a child process.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// The whole screen of the display as xwd dumps it; empty when xwd failed.
+std::string capture_screen(const std::string& display);
+
+// A true-colour screen dump as 0xRRGGBB pixels, row by row from the top; empty when the dump is not a
+// true-colour ZPixmap of 24 or 32 bits a pixel.
+struct screen_pixels_t {
+    uint32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+};
+screen_pixels_t decode_screen(const std::string& dump);
+
+// Pixels of the dump that are exactly the colour; -1 when the dump cannot be decoded.
+long count_pixels(const std::string& dump, uint8_t red, uint8_t green, uint8_t blue);
+
+// Starts the program in the folder on the display with a home folder of the test's own, software GL and SDL's
+// dummy audio, its error output into the log file; the child's pid (-1 when fork failed).
+pid_t start_program(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
+                    const std::string& home, const std::string& log_file, const std::string& display);
+
+// Waits for the child; true with its status when it ended within the time.
+bool wait_for(pid_t pid, std::chrono::milliseconds limit, int& status);
+
+// Ends a child that is still running, for good.
+void end_for_good(pid_t pid);
+
+} // namespace testsupport

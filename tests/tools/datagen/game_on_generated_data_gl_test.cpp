@@ -1,0 +1,108 @@
+// The real program on the generated data set: qtv_datagen writes the set, the test links it and data/ into one
+// folder as scripts/run.sh does, and qtv started there draws a screen that is not blank (a fair share of pixels
+// off the background, in several colours), seen from outside with xwd; SIGTERM ends it with status 0. The test
+// opens the options screen straight away (a start-up configuration of its own and a saved-game slot on the
+// command line), the first screen of the game's own that draws pictures and text.
+#include "tests/support/gl_context.h"
+#include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// Links every file under from into the same place under to, unless to has that file already.
+void link_tree(const fs::path& from, const fs::path& to) {
+    for (const auto& entry : fs::recursive_directory_iterator(from)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path target = to / fs::relative(entry.path(), from);
+        if (fs::exists(fs::symlink_status(target))) continue;
+        fs::create_directories(target.parent_path());
+        fs::create_symlink(fs::absolute(entry.path()), target);
+    }
+}
+
+struct screen_share_t {
+    double off_background = 0; // share of the window's area
+    int colours = 0;           // colours other than the background with at least 200 pixels
+};
+
+screen_share_t measure(const std::string& dump, uint32_t background, double window_area) {
+    const testsupport::screen_pixels_t screen = testsupport::decode_screen(dump);
+    std::map<uint32_t, long> counts;
+    for (uint32_t pixel : screen.pixels) ++counts[pixel];
+    screen_share_t share;
+    long off = 0;
+    for (const auto& [colour, count] : counts) {
+        if (colour == background) continue;
+        off += count;
+        share.colours += count >= 200;
+    }
+    share.off_background = double(off) / window_area;
+    return share;
+}
+
+} // namespace
+
+TEST(GameOnGeneratedData, DrawsAScreenThatIsNotBlankAndEndsCleanlyOnSigterm) {
+    if (!testsupport::gl_request_runs_here(testsupport::gl_request_t::gl30))
+        GTEST_SKIP() << "this process serves the other GL request";
+    if (!std::getenv("DISPLAY")) {
+        if (std::getenv("QTV_REQUIRE_GL")) FAIL() << "QTV_REQUIRE_GL is set but there is no DISPLAY";
+        GTEST_SKIP() << "no display";
+    }
+    testsupport::TempDir generated, game, home;
+    const std::string command = std::string(QTV_DATAGEN_PROGRAM) + " '" + generated.path() + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(fs::exists(generated.file("datagen.stamp")));
+    link_tree(QTV_DATA_DIR, game.path());
+    link_tree(generated.path(), game.path());
+    game.write("init/config", "startscreen=13\n");
+    const std::string log_file = home.file("qtv.log");
+
+    const pid_t pid =
+        testsupport::start_program(QTV_PROGRAM, {"load1"}, game.path(), home.path(), log_file, std::getenv("DISPLAY"));
+    ASSERT_GE(pid, 0);
+
+    // The shipped settings open a window of 1280 x 720 on the clear colour black.
+    const double window_area = 1280.0 * 720.0;
+    screen_share_t share;
+    int status = 0;
+    bool ended = false;
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < end) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            break;
+        }
+        share = measure(testsupport::capture_screen(std::getenv("DISPLAY")), 0x000000, window_area);
+        if (share.off_background >= 0.05 && share.colours >= 4) break;
+        std::this_thread::sleep_for(500ms);
+    }
+    if (!ended) {
+        // A few seconds more of frames before the end.
+        std::this_thread::sleep_for(2s);
+        kill(pid, SIGTERM);
+        ended = testsupport::wait_for(pid, 30s, status);
+        if (!ended) testsupport::end_for_good(pid);
+    }
+    const std::string log = testsupport::read_file(log_file);
+    EXPECT_GE(share.off_background, 0.05) << log;
+    EXPECT_GE(share.colours, 4) << log;
+    ASSERT_TRUE(ended) << "qtv did not end after SIGTERM\n" << log;
+    ASSERT_TRUE(WIFEXITED(status)) << "qtv ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
+                                   << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+}

@@ -1,0 +1,62 @@
+// The generated text files read by the game's text-table loader: the screens' texts land where the screens read
+// them, and every row of the built-in name tables gets an English text without the default's minus sign.
+#include "tools/datagen/datagen.h"
+
+#include "sources_base/file.h"
+#include "sources_base/legacy_reset.h"
+#include "sources_base/options.h"
+#include "sources_base/texts_builtin.h"
+#include "tests/support/legacy_files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class GeneratedTexts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Legacy_ResetAll();
+        datagen::output_t out(data.dir.path());
+        ASSERT_TRUE(datagen::write_texts(out));
+        StringReadAll();
+    }
+    void TearDown() override { Legacy_ResetAll(); }
+    static std::string text(int section, int group, int item) { return std::string(GetString(section, group, item)); }
+    testsupport::LegacyDataDir data;
+};
+
+} // namespace
+
+TEST_F(GeneratedTexts, TheScreensFindTheirTextsWhereTheyReadThem) {
+    const struct {
+        int section, group, item;
+        const char* text;
+    } cases[] = {
+        {2, 1, 7, "Radar map: click to centre the view there"}, // galaxy map zone 7
+        {2, 4, 8, "Not enough credits."},
+        {13, 2, 1, "Autosave"},                                 // options row 1
+        {13, 5, 3, "SAVE"},
+        {15, 1, 25, "Quit"},                                    // main menu
+        {18, 1, 1, "Pause"},                                    // chrome
+        {18, 6, 2, "STARMAP"},                                  // a toolbar name, from the built-in defaults
+        {17, 1, 6, "Solarian"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(text(c.section, c.group, c.item), c.text) << c.section << " " << c.group << " " << c.item;
+    EXPECT_STREQ(OpMenupontok[0].label, "Autosave");
+    // A format keeps its one number.
+    EXPECT_NE(text(18, 2, 2).find("%d"), std::string::npos);
+}
+
+TEST_F(GeneratedTexts, EveryBuiltInRowGetsAnEnglishTextWithoutTheDefaultsMark) {
+    for (const builtin_text_t& t : BuiltinTextDefaults()) {
+        const std::string loaded = text(t.section, t.group, t.item);
+        EXPECT_FALSE(loaded.empty()) << t.section << " " << t.group << " " << t.item << " (" << t.text << ")";
+        EXPECT_NE(loaded.front(), '-') << loaded;
+    }
+    EXPECT_EQ(std::string(Faj_Nev[1]), "Solarian");
+    EXPECT_EQ(std::string(Problemak_Nev[5]), "Unemployment");
+    EXPECT_EQ(std::string(StarmapRopIkon_Nev[10]), "Move");
+    EXPECT_EQ(std::string(RemoveSpaceBase_Nev[1]), "Sell %s. Credits: $%d");
+}

@@ -1,0 +1,128 @@
+// The generator's pictures: see the header.
+#include "tools/datagen/canvas.h"
+
+#include "tools/writers/pvr_writer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace datagen {
+
+namespace {
+
+constexpr const char* label_font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+uint8_t channel(uint32_t colour, int shift) { return uint8_t(colour >> shift); }
+
+uint32_t mix(uint32_t a, uint32_t b, float t) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= uint32_t(std::lround(channel(a, shift) + (channel(b, shift) - channel(a, shift)) * t)) << shift;
+    return out;
+}
+
+} // namespace
+
+canvas_t::canvas_t(int width, int height)
+    : width_(width), height_(height), rgba_(size_t(width) * size_t(height) * 4, 0) {}
+
+uint32_t canvas_t::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    const uint8_t* p = &rgba_[(size_t(y) * size_t(width_) + size_t(x)) * 4];
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+void canvas_t::set(int x, int y, uint32_t colour) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    uint8_t* p = &rgba_[(size_t(y) * size_t(width_) + size_t(x)) * 4];
+    for (int i = 0; i < 4; ++i) p[i] = channel(colour, 24 - 8 * i);
+}
+
+void canvas_t::blend(int x, int y, uint32_t colour, float coverage) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    uint8_t* p = &rgba_[(size_t(y) * size_t(width_) + size_t(x)) * 4];
+    const float a = channel(colour, 0) / 255.0f * std::clamp(coverage, 0.0f, 1.0f);
+    const float under = p[3] / 255.0f;
+    const float out = a + under * (1.0f - a);
+    if (out <= 0.0f) return;
+    for (int i = 0; i < 3; ++i) {
+        const float c = channel(colour, 24 - 8 * i);
+        p[i] = uint8_t(std::lround((c * a + p[i] * under * (1.0f - a)) / out));
+    }
+    p[3] = uint8_t(std::lround(out * 255.0f));
+}
+
+void canvas_t::fill(int x, int y, int w, int h, uint32_t colour) { gradient(x, y, w, h, colour, colour); }
+
+void canvas_t::gradient(int x, int y, int w, int h, uint32_t top, uint32_t bottom) {
+    for (int j = 0; j < h; ++j) {
+        const uint32_t c = h > 1 ? mix(top, bottom, float(j) / float(h - 1)) : top;
+        for (int i = 0; i < w; ++i) blend(x + i, y + j, c);
+    }
+}
+
+void canvas_t::frame(int x, int y, int w, int h, uint32_t colour, int thickness) {
+    fill(x, y, w, thickness, colour);
+    fill(x, y + h - thickness, w, thickness, colour);
+    fill(x, y + thickness, thickness, h - 2 * thickness, colour);
+    fill(x + w - thickness, y + thickness, thickness, h - 2 * thickness, colour);
+}
+
+void canvas_t::bevel(int x, int y, int w, int h, uint32_t top, uint32_t bottom) {
+    gradient(x, y, w, h, top, bottom);
+    fill(x, y, w, 1, 0xFFFFFF60);
+    fill(x, y + 1, 1, h - 1, 0xFFFFFF40);
+    fill(x, y + h - 1, w, 1, 0x00000080);
+    fill(x + w - 1, y, 1, h - 1, 0x00000060);
+}
+
+void canvas_t::disc(float cx, float cy, float radius, uint32_t colour) {
+    for (int y = int(std::floor(cy - radius - 1)); y <= int(std::ceil(cy + radius + 1)); ++y)
+        for (int x = int(std::floor(cx - radius - 1)); x <= int(std::ceil(cx + radius + 1)); ++x) {
+            const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+            if (d < radius + 0.5f) blend(x, y, colour, radius + 0.5f - d);
+        }
+}
+
+bool canvas_t::label(int x, int y, int w, int h, const std::string& utf8, int pixel_height, uint32_t colour) {
+    if (utf8.empty()) return true;
+    if (TTF_Init() != 0) return false;
+    bool drawn = false;
+    // DejaVu's line is about 1.164 of its point size.
+    if (TTF_Font* font = TTF_OpenFont(label_font, std::max(1, int(std::lround(pixel_height / 1.164))))) {
+        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+        if (SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255})) {
+            if (SDL_Surface* text = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0)) {
+                const int left = x + (w - text->w) / 2, top = y + (h - text->h) / 2;
+                const auto* pixels = static_cast<const uint8_t*>(text->pixels);
+                for (int j = 0; j < text->h; ++j)
+                    for (int i = 0; i < text->w; ++i) {
+                        const int px = left + i, py = top + j;
+                        if (px < x || py < y || px >= x + w || py >= y + h) continue;
+                        const uint8_t coverage = pixels[size_t(j) * size_t(text->pitch) + size_t(i) * 4 + 3];
+                        if (coverage) blend(px, py, colour, coverage / 255.0f);
+                    }
+                drawn = true;
+                SDL_FreeSurface(text);
+            }
+            SDL_FreeSurface(rendered);
+        }
+        TTF_CloseFont(font);
+    }
+    TTF_Quit();
+    return drawn;
+}
+
+std::string canvas_t::pvr() const {
+    writers::pvr_file_t file;
+    file.pixel_format = writers::pvr_format_rgba8888;
+    file.width = uint32_t(width_);
+    file.height = uint32_t(height_);
+    file.data = std::string(reinterpret_cast<const char*>(rgba_.data()), rgba_.size());
+    return writers::write_pvr(file);
+}
+
+} // namespace datagen

@@ -1,0 +1,44 @@
+// A picture drawn by the generator: RGBA pixels with flat shapes, gradients, frames, discs and text labels (DejaVu
+// Sans through SDL2_ttf), written as an RGBA PVR texture. Colours are 0xRRGGBBAA.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace datagen {
+
+class canvas_t {
+public:
+    canvas_t(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // The pixel at (x, y) as 0xRRGGBBAA; 0 outside.
+    uint32_t at(int x, int y) const;
+
+    // Replaces the pixel (no blending); nothing outside.
+    void set(int x, int y, uint32_t colour);
+    // Shapes clip to the picture; alpha blends over what is there.
+    void fill(int x, int y, int w, int h, uint32_t colour);
+    // From top to bottom.
+    void gradient(int x, int y, int w, int h, uint32_t top, uint32_t bottom);
+    // A border of the given thickness inside the rectangle.
+    void frame(int x, int y, int w, int h, uint32_t colour, int thickness = 1);
+    // A panel: a vertical gradient with a light upper-left and a dark lower-right edge.
+    void bevel(int x, int y, int w, int h, uint32_t top, uint32_t bottom);
+    // A filled disc with a soft edge of one pixel.
+    void disc(float cx, float cy, float radius, uint32_t colour);
+    // A text of the given pixel height, centred in the rectangle; false when the font is missing.
+    bool label(int x, int y, int w, int h, const std::string& utf8, int pixel_height, uint32_t colour);
+
+    // The picture as an RGBA8888 PVR file.
+    std::string pvr() const;
+
+private:
+    void blend(int x, int y, uint32_t colour, float coverage = 1.0f);
+    int width_, height_;
+    std::vector<uint8_t> rgba_;
+};
+
+} // namespace datagen

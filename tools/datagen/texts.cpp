@@ -1,0 +1,236 @@
+// The legacy text tables' files ("text/txtNN.txt", one per section): English texts of our own for what the built
+// screens show (the galaxy map, the space battle, the options screen, the main menu, the common chrome), and the
+// built-in name tables' English defaults without their marking minus sign.
+#include "tools/datagen/datagen.h"
+
+#include "sources_base/texts_builtin.h"
+#include "tools/writers/text_table_writer.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace datagen {
+
+namespace {
+
+using writers::text_entry;
+
+// Group, item and text of one section.
+struct line_t {
+    int group, item;
+    const char* text;
+};
+
+// Section 2, the galaxy map: the zone tooltips (group 1) and its messages (group 4).
+const line_t galaxy_map[] = {
+    {1, 1, "Top view"},
+    {1, 2, "Turn right (hold)"},
+    {1, 3, "Turn left (hold)"},
+    {1, 4, "Side view"},
+    {1, 5, "Zoom: left button in, right button out"},
+    {1, 6, "Tilt: left button up, right button down"},
+    {1, 7, "Radar map: click to centre the view there"},
+    {1, 8, "Name of the selection"},
+    {1, 9, "Close the panel"},
+    {1, 10, "Ground units"},
+    {1, 11, "Production"},
+    {1, 12, "Previous own planet"},
+    {1, 13, "Next own planet"},
+    {1, 14, "Repeat the order"},
+    {1, 15, "Load into the fleet"},
+    {1, 16, "More"},
+    {1, 17, "Fewer"},
+    {1, 18, "Choose a design"},
+    {1, 19, "Own planets"},
+    {1, 20, "Close the production panel"},
+    {1, 21, "Select"},
+    {1, 24, "Scroll the list"},
+    {1, 25, "Tax rate"},
+    {1, 26, "Set this tax rate on every planet"},
+    {1, 27, "Lower the taxes"},
+    {1, 28, "Raise the taxes"},
+    {1, 29, "Automatic building"},
+    {1, 30, "Set this programme on every planet"},
+    {1, 31, "Planet priority"},
+    {1, 32, "Set this priority on every planet"},
+    {1, 33, "Lower the priority"},
+    {1, 34, "Raise the priority"},
+    {4, 6, "Training World"},
+    {4, 8, "Not enough credits."},
+    {4, 9, " has left the game."},
+};
+
+// Section 11, the space battle: the weapon buttons (items 1 to 10) and the formations (11 to 20).
+const line_t space_battle[] = {
+    {3, 1, "Lasers"},     {3, 2, "Guns"},     {3, 3, "Missiles"},  {3, 4, "Torpedoes"}, {3, 5, "Plasma"},
+    {3, 6, "Ion beams"},  {3, 7, "Fighters"}, {3, 8, "Mines"},     {3, 9, "Bombs"},     {3, 10, "Specials"},
+    {3, 11, "Line"},      {3, 12, "Wedge"},   {3, 13, "Column"},   {3, 14, "Wall"},     {3, 15, "Ring"},
+    {3, 16, "Arrow"},     {3, 17, "Echelon"}, {3, 18, "Box"},      {3, 19, "Scatter"},  {3, 20, "Free"},
+};
+
+// Section 13, the options screen: tooltips (1), option labels (2), value words (3), slider words and titles
+// (4), button and tab captions (5).
+const line_t options[] = {
+    {1, 1, "Load the selected game"},
+    {1, 2, "Save into the selected slot"},
+    {1, 3, "Quit to the main menu"},
+    {1, 4, "Saved games: choose a slot"},
+    {1, 5, "Sound"},
+    {1, 7, "Game and graphics"},
+    {1, 12, "Back to the game"},
+    {1, 13, "Back to the main menu"},
+    {2, 1, "Autosave"},
+    {2, 2, "Ground battles unseen"},
+    {2, 3, "Skip lopsided ground battles"},
+    {2, 4, "Space battles unseen"},
+    {2, 5, "Skip lopsided space battles"},
+    {2, 8, "Screen animations"},
+    {2, 9, "Low resolution textures"},
+    {2, 10, "Building names"},
+    {2, 11, "Shadows"},
+    {2, 12, "Roads"},
+    {2, 13, "Special effects"},
+    {2, 14, "Weather"},
+    {2, 15, "Building detail"},
+    {2, 16, "Fine vector graphics"},
+    {2, 17, "Cloud detail"},
+    {3, 1, "On"},
+    {3, 2, "Off"},
+    {3, 3, "Low"},
+    {3, 4, "Medium"},
+    {3, 5, "High"},
+    {4, 1, "Silent"},
+    {4, 2, "Quiet"},
+    {4, 3, "Soft"},
+    {4, 4, "Medium"},
+    {4, 5, "Loud"},
+    {4, 6, "Full"},
+    {4, 7, "Music"},
+    {4, 8, "Sound effects"},
+    {4, 9, "Darkest"},
+    {4, 10, "Brightness"},
+    {4, 11, "Not available"},
+    {5, 1, "LOAD"},
+    {5, 2, "YES"},
+    {5, 3, "SAVE"},
+    {5, 4, "BACK"},
+    {5, 5, "NO"},
+    {5, 6, "QUIT"},
+    {5, 7, "Leave the tutorial"},
+    {5, 8, "Continue the tutorial"},
+    {5, 9, "SOUND"},
+    {5, 11, "GAME"},
+};
+
+// Section 15, the main menu's tooltips.
+const line_t main_menu[] = {
+    {1, 1, "A game found on the network"},
+    {1, 2, "Tutorial"},
+    {1, 3, "Campaign"},
+    {1, 4, "Start the scenario"},
+    {1, 5, "Back"},
+    {1, 6, "The scenario's picture"},
+    {1, 7, "Previous entry"},
+    {1, 8, "Next entry"},
+    {1, 9, "Fewer planets"},
+    {1, 10, "More planets"},
+    {1, 11, "Fewer empires"},
+    {1, 12, "More empires"},
+    {1, 13, "Smaller galaxy"},
+    {1, 14, "Larger galaxy"},
+    {1, 15, "Less money at the start"},
+    {1, 16, "More money at the start"},
+    {1, 17, "Easier opponents"},
+    {1, 18, "Harder opponents"},
+    {1, 19, "Scroll the list"},
+    {1, 20, "Earlier technology"},
+    {1, 21, "Later technology"},
+    {1, 22, "Best scores"},
+    {1, 23, "Choose this race"},
+    {1, 24, "Load a game"},
+    {1, 25, "Quit"},
+    {1, 26, "Scenarios and skirmish"},
+    {1, 28, "Host a network game"},
+    {1, 29, "Join a network game"},
+    {1, 30, "Back"},
+    {1, 31, "Easy"},
+    {1, 32, "Normal"},
+    {1, 33, "Hard"},
+};
+
+// Section 17 beside the built-in names: the message of a display that cannot be set up.
+const line_t shared[] = {
+    {1, 5, "The display could not be set up for the game."},
+};
+
+// Section 18, the common chrome: zone tooltips (1), notices (2), the quick research menu (3).
+const line_t chrome[] = {
+    {1, 1, "Pause"},
+    {1, 2, "Normal speed"},
+    {1, 3, "Fast"},
+    {1, 4, "Fastest"},
+    {1, 5, "Screens"},
+    {1, 6, "Messages"},
+    {1, 7, "Research"},
+    {1, 8, "New message! "},
+    {1, 9, "Click for the message history"},
+    {2, 1, "New message: open the messages screen"},
+    {2, 2, "Your empire has no planet left: it falls in %d days"},
+    {2, 3, "Your empire has lost its last planet!"},
+    {3, 1, "Spaceships"},
+    {3, 2, "Buildings"},
+    {3, 3, "Tanks"},
+    {3, 4, "Cancel"},
+};
+
+// Built-in defaults that are not English words: our own texts in their place.
+const std::map<std::tuple<int, int, int>, const char*> builtin_wording = {
+    {{17, 2, 32}, "Assassinate leader"},
+    {{17, 4, 26}, "Unemployment"},
+    {{17, 4, 28}, "Fresh water needed"},
+    {{17, 4, 29}, "Peace movement"},
+    {{17, 4, 30}, "Trade too low"},
+    {{17, 4, 31}, "Recreational facilities"},
+    {{17, 4, 35}, "Fear of the enemy"},
+    {{17, 4, 36}, "Fear of meteors"},
+    {{17, 4, 38}, "Fire protection needed"},
+    {{17, 6, 10}, "Move"},
+    {{17, 6, 11}, "Attack"},
+    {{17, 6, 12}, "Stop"},
+    {{17, 6, 35}, "Spying"},
+    {{17, 6, 36}, "Upgrade"},
+    {{17, 6, 41}, "Set spying money"},
+    {{17, 6, 42}, "Set upgrade money"},
+};
+
+void add(std::map<int, std::vector<text_entry>>& files, int section, const line_t* lines, size_t count) {
+    for (size_t i = 0; i < count; ++i) files[section].push_back({section, lines[i].group, lines[i].item, lines[i].text});
+}
+
+} // namespace
+
+bool write_texts(output_t& out) {
+    std::map<int, std::vector<text_entry>> files;
+    add(files, 2, galaxy_map, std::size(galaxy_map));
+    add(files, 11, space_battle, std::size(space_battle));
+    add(files, 13, options, std::size(options));
+    add(files, 15, main_menu, std::size(main_menu));
+    add(files, 17, shared, std::size(shared));
+    add(files, 18, chrome, std::size(chrome));
+    for (const builtin_text_t& t : BuiltinTextDefaults()) {
+        const auto own = builtin_wording.find({t.section, t.group, t.item});
+        std::string text = own != builtin_wording.end() ? own->second : t.text;
+        if (own == builtin_wording.end() && !text.empty() && text[0] == '-') text.erase(0, 1);
+        files[t.section].push_back({t.section, t.group, t.item, text});
+    }
+    for (const auto& [section, entries] : files) {
+        char name[32];
+        std::snprintf(name, sizeof name, "dataraw/text/txt%02d.txt", section);
+        if (!out.write(name, writers::text_table_file(entries))) return false;
+    }
+    return true;
+}
+
+} // namespace datagen

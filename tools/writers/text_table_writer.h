@@ -1,0 +1,34 @@
+// Text files of the legacy text tables: lines of "section group item text", joined with CR LF, the last line
+// without a line end; the texts are single-byte (Latin-1) as the game reads them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace writers {
+
+// Lines joined with CR LF, the last one without a line end.
+inline std::string crlf_lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + lines[i];
+    return text;
+}
+
+// One line of a legacy text file: its three numbers and the text.
+struct text_entry {
+    int section;
+    int group;
+    int item;
+    std::string text;
+};
+
+// A text file of one "section group item text" line per entry.
+inline std::string text_table_file(const std::vector<text_entry>& entries) {
+    std::vector<std::string> lines;
+    for (const text_entry& e : entries)
+        lines.push_back(std::to_string(e.section) + " " + std::to_string(e.group) + " " + std::to_string(e.item) +
+                        " " + e.text);
+    return crlf_lines(lines);
+}
+
+} // namespace writers
