@@ -19,6 +19,7 @@
 #include "sources_base/star3d.h"
 #include "sources_base/star3d_field.h"
 #include "sources_base/star3d_frame.h"
+#include "sources_base/textures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +45,7 @@ constexpr int GOMB_CSOPORT[8][4] = {{9, 8, 11, 10},  {17, 16, 19, 18}, {25, 24, 
                                     {13, 12, 15, 14}, {21, 20, 23, 22}, {29, 28, 31, 30}, {37, 36, 39, 38}};
 
 void reset_effects() {
+    StarmapRestoreProductionMaterials();
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 4; ++j) {
             prsmesh[i][j] = meshid();
@@ -101,6 +103,8 @@ const bool registered = (Legacy_RegisterReset(reset_effects), true);
 } // namespace
 
 void GetProductionPanelSubMeshIDs(meshid panel) {
+    // A rebuild first gives back what the last build took, or those materials would be lost.
+    StarmapRestoreProductionMaterials();
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 4; ++j) {
             char name[16];
@@ -123,9 +127,14 @@ void GetProductionPanelSubMeshIDs(meshid panel) {
 void StarmapRestoreProductionMaterials() {
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 4; ++j) {
-            if (eredetimaterialmesh[i][j] && scene_slot(&prsmesh[i][j]))
-                SetMaterial(&prsmesh[i][j], eredetimaterialmesh[i][j]);
-            eredetimaterialmesh[i][j] = nullptr;
+            XVMStruct*& eredeti = eredetimaterialmesh[i][j];
+            if (!eredeti) continue;
+            // The button's mesh frees its material again; a button already gone from the scene no longer can.
+            if (scene_slot(&prsmesh[i][j]))
+                SetMaterial(&prsmesh[i][j], eredeti);
+            else
+                FreeMaterial(eredeti);
+            eredeti = nullptr;
             prsmesh[i][j] = meshid();
         }
 }

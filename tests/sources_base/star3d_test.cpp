@@ -245,6 +245,9 @@ TEST_F(GalaxyScene, ProductionPanelButtonsGetMaterialsOfTheirOwn) {
         EXPECT_EQ(held, &own);
     }
     XVMStruct* loaded = eredetimaterialmesh[7][2];
+    // A rebuild takes the buttons' own materials again, not the copies the last build gave them.
+    GetProductionPanelSubMeshIDs(panel);
+    EXPECT_EQ(eredetimaterialmesh[7][2], loaded);
     StarmapRestoreProductionMaterials();
     meshid button;
     ASSERT_TRUE(findboxr("Group39", &panel, &button));
