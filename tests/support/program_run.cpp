@@ -47,8 +47,8 @@ screen_pixels_t decode_screen(const std::string& dump) {
                    bytes_per_line = be32(dump, 48), red_mask = be32(dump, 56), green_mask = be32(dump, 60),
                    blue_mask = be32(dump, 64), colours = be32(dump, 76);
     if (format != 2 || (bits_per_pixel != 24 && bits_per_pixel != 32) || width == 0) return screen;
-    // Xvfb's 24-bit screens are dumped with 24 bits a pixel but 4 bytes a pixel in each line.
-    const size_t bytes_per_pixel = bytes_per_line >= width * 4 ? 4 : 3;
+    // A 24-bit dump packs its pixels in three bytes; its lines may still be padded to four bytes a pixel.
+    const size_t bytes_per_pixel = bits_per_pixel / 8;
     const size_t start = size_t(header_size) + size_t(colours) * 12;
     if (start + size_t(bytes_per_line) * height > dump.size() || bytes_per_line < width * bytes_per_pixel)
         return screen;

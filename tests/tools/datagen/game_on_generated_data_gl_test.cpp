@@ -56,6 +56,34 @@ screen_share_t measure(const std::string& dump, uint32_t background, double wind
 
 } // namespace
 
+// An xwd dump of a 24-bit screen as Xvfb gives it: three bytes a pixel (blue, green, red), each line padded to
+// four bytes a pixel. Read four bytes a pixel, a plain colour would come out with its channels rotating.
+TEST(ScreenDump, ATwentyFourBitDumpIsReadThreeBytesAPixel) {
+    std::string dump(100, '\0');
+    const auto put = [&](size_t at, uint32_t v) {
+        for (int k = 0; k < 4; ++k) dump[at + size_t(k)] = char(v >> (24 - 8 * k));
+    };
+    put(0, 100);          // header size
+    put(8, 2);            // ZPixmap
+    put(16, 3);           // width
+    put(20, 2);           // height
+    put(28, 0);           // least significant byte first
+    put(44, 24);          // bits a pixel
+    put(48, 12);          // bytes a line: padded
+    put(56, 0xFF0000);    // red mask
+    put(60, 0x00FF00);    // green mask
+    put(64, 0x0000FF);    // blue mask
+    put(76, 0);           // colours
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) dump += std::string("\x3f\x21\x0e", 3);
+        dump += std::string(3, '\xEE'); // padding
+    }
+    const testsupport::screen_pixels_t screen = testsupport::decode_screen(dump);
+    ASSERT_EQ(screen.width, 3u);
+    ASSERT_EQ(screen.pixels.size(), 6u);
+    for (uint32_t p : screen.pixels) EXPECT_EQ(p, 0x0e213fu);
+}
+
 TEST(GameOnGeneratedData, DrawsAScreenThatIsNotBlankAndEndsCleanlyOnSigterm) {
     if (!testsupport::gl_request_runs_here(testsupport::gl_request_t::gl30))
         GTEST_SKIP() << "this process serves the other GL request";
