@@ -285,14 +285,7 @@ std::vector<file_t> texture_files() {
     add(out, starmap, "gyart_gr_2.bmp", vertical_gradient(64, 64, {0.65f, 0.55f, 0.25f}, {0.20f, 0.12f, 0.05f}, false));
     add(out, starmap, "gyart_gr_3.bmp", vertical_gradient(64, 64, {0.55f, 0.25f, 0.25f}, {0.15f, 0.05f, 0.05f}, false));
     add(out, starmap, "panel.bmp", plating({0.35f, 0.42f, 0.52f}, 61));
-    // The faders' rounded corner and the laser's cut.
-    add(out, starmap, "kerekit.bmp", paint(32, 32, true, [](float u, float v) {
-            return rgba_t{1, 1, 1, std::clamp((1 - std::hypot(u, v)) * 16, 0.0f, 1.0f)};
-        }));
-    add(out, starmap, "laservago.bmp", paint(64, 16, true, [](float, float v) {
-            const float off = (v - 0.5f) * 6;
-            return rgba_t{1, 0.6f + 0.4f * std::exp(-off * off * 4), 0.4f, std::exp(-off * off)};
-        }));
+    // The faders' rounded corner and the laser's glow are the pictures step's.
     add(out, "textures/design/screen/", "dt.bmp", paint(64, 64, false, [](float u, float v) {
             const float n = 0.85f + 0.15f * plasma(u, v, 8, 3, 67);
             return rgba_t{n, n, n};

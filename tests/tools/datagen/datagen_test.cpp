@@ -38,6 +38,17 @@ TEST(Datagen, EveryStepWritesTheSameBytesOnEveryRun) {
     }
     const auto files = folder_files(first.path());
     EXPECT_EQ(files, folder_files(second.path()));
+    // No file is written by two steps: the later one would silently replace the earlier one's.
+    std::map<std::string, std::string> writer;
+    for (const datagen::step_t& step : datagen::steps()) {
+        testsupport::TempDir own;
+        datagen::output_t out(own.path());
+        ASSERT_TRUE(step.run(out)) << step.name;
+        for (const auto& [name, bytes] : folder_files(own.path())) {
+            const auto [it, added] = writer.emplace(name, step.name);
+            EXPECT_TRUE(added) << name << " is written by " << it->second << " and " << step.name;
+        }
+    }
     for (const auto& [name, bytes] : files) {
         // Lower case, as the asset layer's rule asks for every name.
         for (char c : name) EXPECT_FALSE(c >= 'A' && c <= 'Z') << name;
