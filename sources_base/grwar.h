@@ -570,6 +570,11 @@ float GetRHeight(float gx, float gy, int planetIndex);
 // The vertical offset that sets a model on the ground at world (x, y): the largest lift any of its bottom vertices
 // needs (vertices as (vertical, x, y) relative to the model); 0 for none.
 float getbottomvertex(const PONTTYPE* vertices, int count, float x, float y, int planetIndex);
+// The ground height at world (x, y) by a vertical line test against the colony view's terrain, its terrain
+// objects (trees, lakes and the like) left out; 0 where the line meets nothing.
+float GetHeight2(float x, float y);
+// The same with the terrain objects included; they stay marked for line tests (GetHeight2 clears them again).
+float GetHeightTerepTargyakkal(float x, float y);
 // The orientation (heading included) and the contact point the ground gives at (x, y).
 void gettankmatrix(float x, float y, float heading, int planetIndex, matrix33* m, PONTTYPE* point);
 // Smooths the tilt of m toward the ground's by steps of 0.3 per row (at once with snap), keeping the heading.

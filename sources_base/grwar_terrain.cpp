@@ -3,7 +3,9 @@
 #include "sources_base/grwar.h"
 
 #include "sources_base/colony_terrain.h"
+#include "sources_base/frame_driver.h"
 #include "sources_base/inter.h"
+#include "sources_base/placeholders/colony.h"
 
 #include <algorithm>
 #include <cmath>
@@ -229,3 +231,39 @@ void WF_Tank::SetTankPositionAndMatrix() {
     }
     matrixreset = 0;
 }
+
+namespace {
+
+constexpr int VONALTESZT = 0x100000;
+
+// Marks or unmarks for line tests every terrain object of the terrain's mesh chain: the children whose names hold
+// "tt" (terrain objects), "fak" (trees) or "tavak" (lakes).
+void terep_targyak(bool jelol) {
+    for (XVBStruct* m = tereppointer; m; m = getnextmeshpointer(m))
+        for (const char* nev : {"tt", "fak", "tavak"})
+            for (int i = findboxxvb2(nev, m, 0); i >= 0 && i < m->hanybox; i = findboxxvb2(nev, m, i + 1)) {
+                meshid h;
+                h.xvbp = m;
+                h.mb = i;
+                if (jelol)
+                    PropertiesOn(&h, VONALTESZT);
+                else
+                    PropertiesOff(&h, VONALTESZT);
+            }
+}
+
+float sugarmagassag(float x, float y, bool targyakkal) {
+    PropertiesOn(&terep, VONALTESZT);
+    terep_targyak(targyakkal);
+    egyenes1 = PONTTYPE{-1500, x, y, 0};
+    egyenes2 = PONTTYPE{1500, x, y, 0};
+    vonalmetszes();
+    PropertiesOff(&terep, VONALTESZT);
+    return egyenesmetszespont.x;
+}
+
+} // namespace
+
+float GetHeight2(float x, float y) { return sugarmagassag(x, y, false); }
+
+float GetHeightTerepTargyakkal(float x, float y) { return sugarmagassag(x, y, true); }

@@ -90,3 +90,15 @@ const bool effects_registered = (Legacy_RegisterReset([] { Villamok.RemoveAll();
 
 Epulet3dTipus* Epulet3d = nullptr;
 int32_t LastHanyEpuletLefoglalva = 0;
+meshid terep;
+XVBStruct* tereppointer = nullptr;
+
+namespace {
+const bool scene_registered = (Legacy_RegisterReset([] {
+                                   Epulet3d = nullptr;
+                                   LastHanyEpuletLefoglalva = 0;
+                                   terep = meshid();
+                                   tereppointer = nullptr;
+                               }),
+                               true);
+} // namespace

@@ -77,3 +77,6 @@ struct Epulet3dTipus {
 };
 extern Epulet3dTipus* Epulet3d;
 extern int32_t LastHanyEpuletLefoglalva; // slots the array holds
+// The terrain's scene object and the first mesh of its mesh chain; nothing until the colony view loads them.
+extern meshid terep;
+extern XVBStruct* tereppointer;

@@ -1,13 +1,18 @@
 // Terrain geometry, the roster of a battlefield and the particle lists.
 #include "sources_base/grwar.h"
 
+#include "sources_base/3dsystem.h"
+#include "sources_base/frame_driver.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/particles.h"
+#include "sources_base/placeholders/colony.h"
 #include "sources_base/placeholders/grwar.h"
 #include "sources_base/qtvmain.h"
+#include "sources_base/rotate_bounds.h"
 #include "tests/support/ground_battle.h"
+#include "tests/support/mesh_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +158,40 @@ TEST_F(GroundRoster, AModelIsLiftedByItsLowestVertices) {
     const PONTTYPE flat[2] = {{0, 1, 0, 0}, {0, -1, 0, 0}};
     EXPECT_EQ(getbottomvertex(flat, 2, 0, 0, 0), -100000.0f); // no lowest vertex to tell apart, no 0 / 0
     EXPECT_EQ(getbottomvertex(nullptr, 0, 0, 0, 0), 0.0f);
+}
+
+// The terrain of the colony view: ground whose top lies at 102.4 and a terrain object ("TT1") reaching up to
+// -51.2 (the vertical grows downward), 102.4 units each way on the ground.
+TEST_F(GroundRoster, RayHeightsMeetTheTerrainWithOrWithoutItsObjects) {
+    Init3DVariables();
+    CreateMainXVB();
+    const auto cube = [](float half, float vertical) {
+        XVOStruct* mesh = testsupport::cube_mesh(half);
+        CalcCullPoints(mesh);
+        XVBStruct* holder = CreateXVBx();
+        // Turned upside down: the line test meets faces turned towards the line's start, and the fixture cube's
+        // top face looks down the vertical.
+        matrix33 base{{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        const int i = AddToXVB(&base, holder, mesh);
+        holder->boxes[i].pos[0] = vertical;
+        holder->boxes[i].worldsize = 2 * half;
+        return holder;
+    };
+    XVBStruct* land = testsupport::named_container({{"GROUND", cube(0.1f, 0.2f)}, {"TT1", cube(0.05f, 0)}});
+    matrix33 base{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    terep.mb = AddToXVB(&base, mainparentxvb, reinterpret_cast<XVOStruct*>(land));
+    terep.xvbp = mainparentxvb;
+    mainparentxvb->boxes[terep.mb].worldsize = 1;
+    tereppointer = land;
+
+    EXPECT_NEAR(GetHeightTerepTargyakkal(0, 0), -51.2f, 0.01f);
+    EXPECT_NEAR(GetHeight2(0, 0), 102.4f, 0.01f) << "the object is left out again";
+    EXPECT_EQ(GetHeight2(500, 0), 0.0f) << "off the terrain";
+    EXPECT_EQ(mainparentxvb->boxes[terep.mb].properties & 0x100000, 0u) << "the terrain is unmarked afterwards";
+    // Without a terrain in the scene nothing is met.
+    terep = meshid();
+    tereppointer = nullptr;
+    EXPECT_EQ(GetHeight2(0, 0), 0.0f);
 }
 
 // --- Adding units ------------------------------------------------------------------------------------------------
