@@ -570,6 +570,8 @@ float GetRHeight(float gx, float gy, int planetIndex);
 // The vertical offset that sets a model on the ground at world (x, y): the largest lift any of its bottom vertices
 // needs (vertices as (vertical, x, y) relative to the model); 0 for none.
 float getbottomvertex(const PONTTYPE* vertices, int count, float x, float y, int planetIndex);
+// The same over the model just dumped into the engine's scene vertex list.
+float getbottomvertex(float x, float y, int planetIndex);
 // The ground height at world (x, y) by a vertical line test against the colony view's terrain, its terrain
 // objects (trees, lakes and the like) left out; 0 where the line meets nothing.
 float GetHeight2(float x, float y);

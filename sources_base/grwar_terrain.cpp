@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -109,6 +110,14 @@ float getbottomvertex(const PONTTYPE* vertices, int count, float x, float y, int
         result = std::max(result, GetHeight(hx, hy, planetIndex) - v.x);
     }
     return result;
+}
+
+float getbottomvertex(float x, float y, int planetIndex) {
+    const auto* list = static_cast<const scenevertex*>(scenevertexlist);
+    if (!list || hanyscenevertex <= 0) return 0.0f;
+    std::vector<PONTTYPE> vertices(static_cast<size_t>(hanyscenevertex));
+    for (int i = 0; i < hanyscenevertex; ++i) vertices[size_t(i)] = PONTTYPE{list[i].x, list[i].y, list[i].z, 0};
+    return getbottomvertex(vertices.data(), hanyscenevertex, x, y, planetIndex);
 }
 
 // --- Orientation on the slope ------------------------------------------------------------------------------------

@@ -158,6 +158,14 @@ TEST_F(GroundRoster, AModelIsLiftedByItsLowestVertices) {
     const PONTTYPE flat[2] = {{0, 1, 0, 0}, {0, -1, 0, 0}};
     EXPECT_EQ(getbottomvertex(flat, 2, 0, 0, 0), -100000.0f); // no lowest vertex to tell apart, no 0 / 0
     EXPECT_EQ(getbottomvertex(nullptr, 0, 0, 0, 0), 0.0f);
+    // Read from the engine's scene vertex list, where a model's vertices are dumped.
+    scenevertex dumped[3] = {{-30, 0, 0, nullptr, 0}, {10, 5, 0, nullptr, 1}, {10, -5, 0, nullptr, 2}};
+    scenevertexlist = dumped;
+    hanyscenevertex = 3;
+    EXPECT_NEAR(getbottomvertex(0, 0, 0), 40.0f - 10.0f, 1e-3);
+    hanyscenevertex = 0;
+    EXPECT_EQ(getbottomvertex(0, 0, 0), 0.0f);
+    scenevertexlist = nullptr;
 }
 
 // The terrain of the colony view: ground whose top lies at 102.4 and a terrain object ("TT1") reaching up to
