@@ -54,7 +54,7 @@ void minden_slot(void (SpwC::*lepes)()) {
     const int addressed = AktSpaceWar;
     for (int s = 0; s < 10; ++s) {
         aktival(s);
-        (spw[s].*lepes)();
+        (AktSpaceWarp->*lepes)();
     }
     aktival(addressed);
 }
