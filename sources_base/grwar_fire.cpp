@@ -54,6 +54,22 @@ void copy3(float* out, const PONTTYPE& p) {
     out[2] = p.z;
 }
 
+// A new shot in a free place of the list: it starts at from and aims at aim, both raised by lift on the vertical
+// (the vertical grows downward), and flies from the one towards the other at speed.
+void new_laser(std::vector<WF_Laser*>& list, int32_t& count, const PONTTYPE& from, const PONTTYPE& aim, float lift,
+               float speed, int life, int damage, int target, int kind, int shooter) {
+    WF_Laser* l = new WF_Laser;
+    free_place(list, count) = l;
+    copy3(l->pos, point(from.x - lift, from.y, from.z));
+    copy3(l->targetpos, point(aim.x - lift, aim.y, aim.z));
+    copy3(l->vel, towards(from, aim, speed));
+    l->life = life;
+    l->damage = damage;
+    l->target = target;
+    l->kind = kind;
+    l->shooter = shooter;
+}
+
 } // namespace
 
 // --- Target points -------------------------------------------------------------------------------------------------
@@ -268,18 +284,9 @@ void WF_Tank::ShotWithSpecificWeapon(int t, WF* field, int w) {
 void WF::AddSimpleGun(const PONTTYPE* start, int life, int target, int damage, int kind, int shooter) {
     PONTTYPE P = *start;
     TargetPoint(target, 0, true, &P);
-    WF_Laser* l = new WF_Laser;
-    free_place(lasers, lasernum) = l;
-    l->pos[0] = start->x - 10, l->pos[1] = start->y, l->pos[2] = start->z;
-    l->targetpos[0] = P.x - 10, l->targetpos[1] = P.y, l->targetpos[2] = P.z;
     const float m = kind == 4 ? 1.1f + float(RND2(10, 20)) / 100 : 1.0f;
     // Two shots from one point have no direction: the shot stands still until its life ends.
-    copy3(l->vel, towards(*start, P, 5 * m));
-    l->life = life;
-    l->damage = damage;
-    l->target = target;
-    l->kind = kind;
-    l->shooter = shooter;
+    new_laser(lasers, lasernum, *start, P, 10, 5 * m, life, damage, target, kind, shooter);
 }
 
 void WF::AddRocket(const PONTTYPE* start, int life, int target, float steer, int damage, int shooter,
@@ -302,31 +309,13 @@ void WF::AddRocket(const PONTTYPE* start, int life, int target, float steer, int
 void WF::AddLaser(const PONTTYPE* start, int life, int target, int damage, int shooter) {
     PONTTYPE P = *start;
     TargetPoint(target, 15, true, &P);
-    WF_Laser* l = new WF_Laser;
-    free_place(lasers, lasernum) = l;
-    copy3(l->pos, *start);
-    copy3(l->targetpos, P);
-    copy3(l->vel, towards(*start, P, 20));
-    l->life = life;
-    l->damage = damage;
-    l->target = target;
-    l->kind = 0;
-    l->shooter = shooter;
+    new_laser(lasers, lasernum, *start, P, 0, 20, life, damage, target, 0, shooter);
 }
 
 void WF::AddManipulator(const PONTTYPE* start, int life, int target, int power, int shooter) {
     PONTTYPE P = *start;
     TargetPoint(target, 0, true, &P);
-    WF_Laser* l = new WF_Laser;
-    free_place(lasers, lasernum) = l;
-    l->pos[0] = start->x - 10, l->pos[1] = start->y, l->pos[2] = start->z;
-    l->targetpos[0] = P.x - 10, l->targetpos[1] = P.y, l->targetpos[2] = P.z;
-    copy3(l->vel, towards(*start, P, 10));
-    l->life = life;
-    l->damage = power;
-    l->target = target;
-    l->kind = 3;
-    l->shooter = shooter;
+    new_laser(lasers, lasernum, *start, P, 10, 10, life, power, target, 3, shooter);
 }
 
 void WF::AddParalyzer(const PONTTYPE* start, int life, int target, int power) {
@@ -344,31 +333,13 @@ void WF::AddParalyzer(const PONTTYPE* start, int life, int target, int power) {
 
 void WF::AddFighterLaser(const PONTTYPE* start, int ax, int ay, int az, int life, int power, int level) {
     const PONTTYPE A = point(float(ax), float(ay), float(az));
-    WF_Laser* l = new WF_Laser;
-    free_place(lasers, lasernum) = l;
-    copy3(l->pos, *start);
-    copy3(l->targetpos, A);
-    copy3(l->vel, towards(*start, A, 20));
-    l->life = life;
-    l->damage = power;
-    l->target = level;
-    l->kind = 2;
-    l->shooter = WF_NONE;
+    new_laser(lasers, lasernum, *start, A, 0, 20, life, power, level, 2, WF_NONE);
 }
 
 void WF::AddBigLaser(const PONTTYPE* start, int ax, int ay, int az, int life, int power, int level) {
     const PONTTYPE A = point(float(ax), float(ay), float(az));
-    WF_Laser* l = new WF_Laser;
-    free_place(lasers, lasernum) = l;
-    copy3(l->pos, *start);
-    copy3(l->targetpos, A);
     const float w = 20 * 3 * (float(RND2(0, 14)) / 10 + 0.5f);
-    copy3(l->vel, towards(*start, A, w));
-    l->life = life;
-    l->damage = power;
-    l->target = level;
-    l->kind = 1;
-    l->shooter = WF_NONE;
+    new_laser(lasers, lasernum, *start, A, 0, w, life, power, level, 1, WF_NONE);
 }
 
 // --- Tracers -------------------------------------------------------------------------------------------------------
