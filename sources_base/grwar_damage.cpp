@@ -56,16 +56,16 @@ void reset_sounds() {
 const bool registered = (reset_sounds(), Legacy_RegisterReset(reset_sounds), true);
 
 // Destruction blast of Gr_Hangok.
-Hang* blast() { return &Gr_Hangok[8 + random(5)]; }
+Hang* blast() { return &Gr_Hangok[8 + presentation_random(5)]; }
 
 // An explosion sprite and n shrapnel pieces at the point, their velocity divided by `slow` (the sprite only with
 // a size above 0).
 void explosion(WF& field, float z, float x, float y, float size, int pieces, float slow) {
     field.smoke.AddParticle(z, x, y, 0, 0, 0, 255, 255, 255, 0, size, 4);
     for (int i = 0; i < pieces; ++i) {
-        const float vz = (float(random(30)) / 10 - 4) / slow;
-        const float vx = (float(random(60)) / 10 - 3) / slow;
-        const float vy = (float(random(60)) / 10 - 3) / slow;
+        const float vz = (float(presentation_random(30)) / 10 - 4) / slow;
+        const float vx = (float(presentation_random(60)) / 10 - 3) / slow;
+        const float vy = (float(presentation_random(60)) / 10 - 3) / slow;
         field.AddRepesz(z, x, y, vz, vx, vy);
     }
 }
@@ -132,7 +132,7 @@ bool WF::Damage(int target, int damage, int attacker) {
         damage = int(damage * (100 + StoryAdat.groundDamageBonus + StoryAdat.groundDamageBonus2) / 100.0);
 
     if (t) {
-        if (random(15) == 0) {
+        if (presentation_random(15) == 0) {
             if (t->side == EN && AktKep == SCREEN_COLONY && planet == AktPlanet) PlaySpeechGrWar(target % 3 + 1, BESZED_HIT);
             else PlaySpeechGrWar(attacker % 3 + 1, BESZED_ENEMY_HIT);
         }
@@ -145,7 +145,7 @@ bool WF::Damage(int target, int damage, int attacker) {
         // The building falls, and every turret on it.
         float x, y;
         Grid2Real(std::trunc(e->ex), std::trunc(e->ey), &x, &y);
-        if (Shown()) explosion(*this, e->ez, x, y, float(10 + random(70)), 16, 1.5f);
+        if (Shown()) explosion(*this, e->ez, x, y, float(10 + presentation_random(70)), 16, 1.5f);
         battlestat.AddValue(1, Bolygok[planet].pTulaj, -int(e->eTipus));
         deselect_building(*this, b);
         EpuletDelete(planet, b);
@@ -161,7 +161,7 @@ bool WF::Damage(int target, int damage, int attacker) {
     battlestat.AddValue(0, Bolygok[planet].pTulaj, -type);
     float x, y;
     Grid2Real(std::trunc(e->ex), std::trunc(e->ey), &x, &y);
-    if (Shown()) explosion(*this, e->ez, x, y, float(100 + random(100)), 24, 1.0f);
+    if (Shown()) explosion(*this, e->ez, x, y, float(100 + presentation_random(100)), 24, 1.0f);
     // A defence building whose last turret fell is gone already.
     if (e->eTipus) EpuletDelete(planet, b);
     deselect_building(*this, b);
@@ -201,7 +201,7 @@ bool WF_Tank::Damage(int damage, int attacker) {
         if (tankflags & TF_HOLOGRAM) {
             if (WF_Tank* source = field.Unit(holoowner)) source->holounit = -1;
         } else if (field.Shown()) {
-            explosion(field, worldz, worldx, worldy, float(20 + random(70)), 16, 1.5f);
+            explosion(field, worldz, worldx, worldy, float(20 + presentation_random(70)), 16, 1.5f);
             field.PlaySoundGrWar(blast());
         }
         if (attacker != WF_NONE) field.battlestat.AddValue(0, side, terv);
@@ -347,7 +347,8 @@ void WF::RemoveTankGroup(int slot) {
         if (WF_Tank* o = Unit(s); o && o->lastminex == gone->gridx && o->lastminey == gone->gridy)
             o->lastminex = o->lastminey = 0;
     if (Shown()) {
-        explosion(*this, gone->worldz, gone->worldx, gone->worldy, float(10 + random(70)), 16, 1.5f);
+        explosion(*this, gone->worldz, gone->worldx, gone->worldy, float(10 + presentation_random(70)), 16,
+                  1.5f);
         Villamok.Add(new Koszfolt(gone->worldx, gone->worldy, gone->worldz, 0, 80, 80));
     }
     PlaySoundGrWar(blast());
@@ -366,13 +367,16 @@ void WF::RemoveTankGroup(int slot) {
 void WF_Tank::Detonate(int power, WF* field, int s) {
     const int N = power + 1;
     for (int i = 0; i < N * 100; ++i) {
-        const float vz = float(N * (random(20) - 10));
-        const float vx = float(N * (random(20) - 10));
-        const float vy = float(N * (random(20) - 10));
-        const int r = 200 + random(50), g = 50 + random(50), b = random(30);
-        field->smoke.AddParticle(worldz, worldx, worldy, vz, vx, vy, r, g, b, 0, float(5 + random(5)), 1);
+        const float vz = float(N * (presentation_random(20) - 10));
+        const float vx = float(N * (presentation_random(20) - 10));
+        const float vy = float(N * (presentation_random(20) - 10));
+        const int r = 200 + presentation_random(50), g = 50 + presentation_random(50),
+                  b = presentation_random(30);
+        field->smoke.AddParticle(worldz, worldx, worldy, vz, vx, vy, r, g, b, 0,
+                                 float(5 + presentation_random(5)), 1);
     }
-    if (field->Shown()) explosion(*field, worldz, worldx, worldy, float(N * (10 + random(70))), 24, 1.2f);
+    if (field->Shown())
+        explosion(*field, worldz, worldx, worldy, float(N * (10 + presentation_random(70))), 24, 1.2f);
     field->PlaySoundGrWar(blast());
     const uint32_t flags = tankflags;
     const int gx = gridx, gy = gridy;
@@ -390,7 +394,8 @@ void WF_Tank::Detonate(int power, WF* field, int s) {
         if (distance > 6) continue;
         if (t.Damage(int(D - distance * D / 6.0), WF_NONE)) {
             if (!(t.tankflags & TF_HOLOGRAM) && field->Shown())
-                explosion(*field, t.worldz, t.worldx, t.worldy, float(10 + random(70)), 24, 1.5f);
+                explosion(*field, t.worldz, t.worldx, t.worldy, float(10 + presentation_random(70)), 24,
+                          1.5f);
             field->PlaySoundGrWar(blast());
             field->RemoveTankGroup(u);
             field->RemoveTarget(u);
@@ -417,7 +422,7 @@ void SelfDestruct(int planet) {
             if (field->Shown()) {
                 float x, y;
                 Grid2Real(std::trunc(e->ex), std::trunc(e->ey), &x, &y);
-                explosion(*field, e->ez, x, y, float(10 + random(70)), 16, 1.5f);
+                explosion(*field, e->ez, x, y, float(10 + presentation_random(70)), 16, 1.5f);
             }
             EpuletDelete(planet, b);
         }

@@ -194,7 +194,7 @@ void WF_Tank::ShotWithSpecificWeapon(int t, WF* field, int w) {
     case 6: {
         const int damage = CalcDamage(w) * n;
         field->AddSimpleGun(&S, 300, t, damage, w == 5 ? 4 : 5, slot);
-        field->PlaySoundGrWar(&Gr_Hangok[29 + random(5)]);
+        field->PlaySoundGrWar(&Gr_Hangok[29 + presentation_random(5)]);
         break;
     }
     case 0:
@@ -202,7 +202,7 @@ void WF_Tank::ShotWithSpecificWeapon(int t, WF* field, int w) {
         const int damage = CalcDamage(w) * n;
         const int r = RND2(0, 9);
         field->AddRocket(&S, 80, t, 2.0f, damage, slot, r >= (w == 0 ? 2 : 5));
-        field->PlaySoundGrWar(&Gr_Hangok[23 + random(3)]);
+        field->PlaySoundGrWar(&Gr_Hangok[23 + presentation_random(3)]);
         break;
     }
     case 9:
@@ -225,26 +225,27 @@ void WF_Tank::ShotWithSpecificWeapon(int t, WF* field, int w) {
             break;
         }
         field->AddParalyzer(&S, 300, t, n * 100 + (holo ? 0 : side));
-        field->PlaySoundGrWar(&Gr_Hangok[29 + random(5)]);
+        field->PlaySoundGrWar(&Gr_Hangok[29 + presentation_random(5)]);
         break;
     case 4: {
         int damage = CalcDamage(4) * n;
-        field->PlaySoundGrWar(&Gr_Hangok[19 + random(4)]);
+        field->PlaySoundGrWar(&Gr_Hangok[19 + presentation_random(4)]);
         PONTTYPE T;
         field->TargetPoint(t, 15, false, &T);
         const PONTTYPE M = point(worldz - 15, worldx, worldy);
         for (int i = 0; i < 18; ++i) {
             const int c = i == 4 || i == 13 ? 5 : 3;
-            const float ax = T.y + float(random(6) - 3);
-            const float ay = T.z + float(random(6) - c);
-            const float ev = M.x + float(random(10) - 10);
-            const float ex = M.y + float(random(10) - 5);
-            const float ey = M.z + float(random(10) - 5);
+            const float ax = T.y + float(presentation_random(6) - 3);
+            const float ay = T.z + float(presentation_random(6) - c);
+            const float ev = M.x + float(presentation_random(10) - 10);
+            const float ex = M.y + float(presentation_random(10) - 5);
+            const float ey = M.z + float(presentation_random(10) - 5);
             const PONTTYPE a = point(T.x, ax, ay), e = point(ev, ex, ey);
-            Vonalak.AddMachineGunLine(&a, &e, random(13) + 1);
+            Vonalak.AddMachineGunLine(&a, &e, presentation_random(13) + 1);
         }
-        field->smoke.AddParticle(T.x, T.y, T.z, 0, 0, 0, 255, 255, 255, 0, float(random(30) + 10), 4);
-        field->PlaySoundGrWar(&Gr_Hangok[2 + random(6)]);
+        field->smoke.AddParticle(T.x, T.y, T.z, 0, 0, 0, 255, 255, 255, 0,
+                                 float(presentation_random(30) + 10), 4);
+        field->PlaySoundGrWar(&Gr_Hangok[2 + presentation_random(6)]);
         // The burst grows with the square of the live tanks.
         damage *= n;
         SetRealDamage(t, &damage, T.x - M.x, T.y - M.y, T.z - M.z, planet);
@@ -358,8 +359,8 @@ void Lines::AddMachineGunLine(const PONTTYPE* a, const PONTTYPE* e, int refreshe
     PONTTYPE d;
     subvectors(a, &m, &d);
     if (t > 0) d = point(d.x / t, d.y / t, d.z / t);
-    const float u = float(random(100)) / 100 * t;
-    const float v = float(random(100)) / 100 * t;
+    const float u = float(presentation_random(100)) / 100 * t;
+    const float v = float(presentation_random(100)) / 100 * t;
     LineParticle* line = new LineParticle(m.x - u * d.x, m.y - u * d.y, m.z - u * d.z, m.x + v * d.x, m.y + v * d.y,
                                           m.z + v * d.z, 250, 150, 50, refreshes, 2);
     for (LineParticle*& slot : lines)

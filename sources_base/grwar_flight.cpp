@@ -34,15 +34,16 @@ struct Trail {
 };
 
 void trail(WF& field, const float* pos, const Trail& t) {
-    const float vz = float(random(3) - 1), vx = float(random(3) - 1), vy = float(random(3) - 1);
+    const float vz = float(presentation_random(3) - 1), vx = float(presentation_random(3) - 1),
+                vy = float(presentation_random(3) - 1);
     field.AddParticle(pos[0], pos[1], pos[2], vz, vx, vy, t.red, t.green, t.blue, t.fade, t.size, t.kind);
 }
 
 void flash(WF& field, const PONTTYPE& p) {
-    field.smoke.AddParticle(p.x, p.y, p.z, 0, 0, 0, 255, 255, 255, 0, float(random(30) + 10), 4);
+    field.smoke.AddParticle(p.x, p.y, p.z, 0, 0, 0, 255, 255, 255, 0, float(presentation_random(30) + 10), 4);
 }
 
-Hang* blast_sound() { return &Gr_Hangok[2 + random(6)]; }
+Hang* blast_sound() { return &Gr_Hangok[2 + presentation_random(6)]; }
 
 void destroyed(WF& field, int target) {
     field.RemoveTankGroup(target);
@@ -177,9 +178,11 @@ void WF::RefreshLasers() {
             if (std::fabs(l->pos[0] - float(l->target)) < (fighter ? 40 : 100)) {
                 for (int k = 0; k < (fighter ? 1 : 3); ++k) {
                     const float z = float(l->target) - 10;
-                    const float x = l->pos[1] + float(random(10) - 5), y = l->pos[2] + float(random(10) - 5);
-                    const float vz = -float(random(20)) / 5, vx = float(random(20) - 10) / 5;
-                    const float vy = float(random(20) - 10) / 5;
+                    const float x = l->pos[1] + float(presentation_random(10) - 5),
+                                y = l->pos[2] + float(presentation_random(10) - 5);
+                    const float vz = -float(presentation_random(20)) / 5,
+                                vx = float(presentation_random(20) - 10) / 5;
+                    const float vy = float(presentation_random(20) - 10) / 5;
                     AddParticle(z, x, y, vz, vx, vy, 150, 100, 50, 100, fighter ? 3.0f : 10.0f, 0);
                 }
                 for (int s = 0; s < hanytank; ++s) {

@@ -48,7 +48,7 @@ void WF_Tank::Refresh(WF* field) {
         moved = 1;
     };
     const auto dust = [this, field] {
-        if (random(5) == 0 && !(tankflags & TF_TURRET))
+        if (presentation_random(5) == 0 && !(tankflags & TF_TURRET))
             field->smoke.AddParticle(worldz, worldx, worldy, -0.2f, 0, 0, 100, 100, 75, 160, 4, 6);
     };
     const auto coast = [&] {
@@ -318,10 +318,13 @@ void WF_Tank::Refresh(WF* field) {
 void WF_Tank::Refresh2(WF* field) {
     if (mennyi > 0 && hp[0] < fullhp / 2 && !(tankflags & TF_MINE) && !(transporter.state & 0x8) && field->Shown())
         for (int i = 0; i < 2; ++i)
-            field->smoke.AddParticle(worldz - 5, worldx + float(random(20)) - 10, worldy + float(random(20)) - 10,
-                                     -(float(random(10)) / 10 + 0.5f) * 5, float(random(20)) / 10 - 1,
-                                     float(random(20)) / 10 - 1, 255 - random(100), 163 - random(130), random(50), 0,
-                                     float(random(10)) / 2 + 5, 3);
+            field->smoke.AddParticle(worldz - 5, worldx + float(presentation_random(20)) - 10,
+                                     worldy + float(presentation_random(20)) - 10,
+                                     -(float(presentation_random(10)) / 10 + 0.5f) * 5,
+                                     float(presentation_random(20)) / 10 - 1,
+                                     float(presentation_random(20)) / 10 - 1, 255 - presentation_random(100),
+                                     163 - presentation_random(130), presentation_random(50), 0,
+                                     float(presentation_random(10)) / 2 + 5, 3);
     if (!(tankflags & TF_SELECTED)) return;
     const float c = ColonyCounter / 30;
     const auto animate = [c](float& size, int32_t& alpha, int32_t& dir, float rest, float phase) {

@@ -548,4 +548,38 @@ TEST_F(GroundBattle, TwoRunsOfABattleAreAlike) {
     EXPECT_EQ(run(), first);
 }
 
+// A peer that watches the battle shows smoke, sparks and explosions and plays sounds that another peer does not;
+// none of it may draw from the rules' generator, or the peers part. (The watcher's shrapnel still takes places in
+// the projectile table; no rule reads them.)
+TEST_F(GroundBattle, WatchingABattleDrawsNothingFromTheRulesGenerator) {
+    struct Outcome {
+        int next_draw;
+        std::vector<float> tanks; // per slot in use: place and hit points
+    };
+    const auto run = [](bool watched) {
+        Legacy_ResetAll();
+        testsupport::build_ground_world();
+        InitColonySpeech();
+        RandomInit(7);
+        for (int i = 0; i < 5; ++i) {
+            Warfare[0].AddTank(KEREKES, 2000, 1, -1, false, 40 + 3 * i, 60);
+            Warfare[0].AddTank(LANCTALP, 2000, 2, -1, false, 45 + 3 * i, 62);
+        }
+        for (int s = 0; s < 10; ++s) Warfare[0].Tanks[size_t(s)]->SetTarget(s % 2 ? s - 1 : s + 1);
+        AktKep = watched ? SCREEN_COLONY : SCREEN_GALAXY_MAP;
+        AktPlanet = 1;
+        for (int i = 0; i < 400; ++i) Warfare[0].Refresh();
+        Outcome o{random(1 << 30), {}};
+        for (int s = 0; s < Warfare[0].hanytank; ++s)
+            if (const WF_Tank* t = Warfare[0].Unit(s))
+                o.tanks.insert(o.tanks.end(), {float(s), t->worldx, t->worldy, float(t->hp[0])});
+        return o;
+    };
+    const Outcome unwatched = run(false);
+    const Outcome watched = run(true);
+    ASSERT_LT(unwatched.tanks.size(), 10 * 4u); // units fell, so the watcher saw explosions
+    EXPECT_EQ(watched.tanks, unwatched.tanks);
+    EXPECT_EQ(watched.next_draw, unwatched.next_draw);
+}
+
 } // namespace
