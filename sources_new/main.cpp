@@ -8,6 +8,7 @@
 #include "kxlib/Tools/cipher_constants.h"
 #include "kxlib/Tools/simple_settings.h"
 #include "kxlib/kx3d/kx3d.h"
+#include "kxlib/kx3d/shader_program.h"
 #include "kxlib/stdh/stdh.h"
 #include "sources_base/grafika.h"
 #include "sources_new/controlscreen.h"
@@ -189,6 +190,8 @@ int qtv_main(int argc, char** argv) {
     game::windowTitle = "Quorvane Tessaral II";
     game::updateWhileScreenOff = false;
     PlatformUtils::SetSleepTimerEnabled(false);
+    // Programs are compiled and linked when first drawn: the first frame waits only for its own.
+    kx3d::shader_program_t::m_build_on_first_draw = true;
     if (!game::initialise(flags, 5, startup.width, startup.height, -1, -1, nullptr, nullptr)) {
         // The frame loop has logged why and shut its services down; nothing below could run.
         kxmain_terminate();
@@ -210,6 +213,7 @@ void qtv_main_reset() {
     QTV_LOGGING = false;
     QTV_TOOLBAR = false;
     QTV_USE_SHADOW = true;
+    kx3d::shader_program_t::m_build_on_first_draw = false;
     qtv_serveraddress = default_serveraddress;
     qtv_serverport = default_serverport;
 }

@@ -1,6 +1,7 @@
 // Start-up of qtv (run in the repository's data folder, as a player starts it) side by side with a bare
-// SDL2 + GL window: the time from starting the process to its first presented frame, and its resident memory
-// 5 s after the start. Both run as child processes with the first-frame probe preloaded; they need a display
+// SDL2 + GL window: the time from starting the process to its first presented frame (wall clock, and the CPU
+// time of all the process's threads until then, which a loaded machine disturbs less), and its resident
+// memory 5 s after the start. Both run as child processes with the first-frame probe preloaded; they need a display
 // (Xvfb with software GL is enough). One iteration a repetition: run with --benchmark_repetitions.
 #include "tests/support/temp_dir.h"
 
@@ -35,6 +36,7 @@ long resident_kib(pid_t pid) {
 
 struct start_t {
     double first_frame_s = -1;
+    double first_frame_cpu_s = -1;
     double resident_mib = -1;
 };
 
@@ -63,9 +65,11 @@ start_t run(const char* program, const std::string& folder) {
         return result;
     }
     pollfd p = {fds[0], POLLIN, 0};
-    int64_t presented = 0;
-    if (poll(&p, 1, 5000) == 1 && read(fds[0], &presented, sizeof presented) == sizeof presented)
-        result.first_frame_s = double(presented - started) * 1e-9;
+    int64_t presented[2] = {}; // the monotonic clock and the process's CPU time at the first frame
+    if (poll(&p, 1, 5000) == 1 && read(fds[0], presented, sizeof presented) == sizeof presented) {
+        result.first_frame_s = double(presented[0] - started) * 1e-9;
+        result.first_frame_cpu_s = double(presented[1]) * 1e-9;
+    }
     close(fds[0]);
     const int64_t left = started + 5000000000 - now_ns();
     if (left > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(left));
@@ -98,6 +102,9 @@ void BM_QtvStartUp(benchmark::State& state) {
     state.counters["ours_first_frame_s"] = ours.first_frame_s;
     state.counters["peer_first_frame_s"] = peer.first_frame_s;
     state.counters["first_frame_ratio"] = ours.first_frame_s / peer.first_frame_s;
+    state.counters["ours_first_frame_cpu_s"] = ours.first_frame_cpu_s;
+    state.counters["peer_first_frame_cpu_s"] = peer.first_frame_cpu_s;
+    state.counters["first_frame_cpu_ratio"] = ours.first_frame_cpu_s / peer.first_frame_cpu_s;
     state.counters["ours_resident_mib"] = ours.resident_mib;
     state.counters["peer_resident_mib"] = peer.resident_mib;
     state.counters["resident_ratio"] = ours.resident_mib / peer.resident_mib;

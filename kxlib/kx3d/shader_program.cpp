@@ -34,6 +34,7 @@ namespace kx3d {
 
 std::string shader_program_t::m_global_include;
 std::string shader_program_t::m_platform_include;
+bool shader_program_t::m_build_on_first_draw = false;
 
 namespace {
 
@@ -369,8 +370,9 @@ bool shader_program_t::initialise(const text_list_t& vertex_texts, const text_li
     if (m_platform_include.empty()) m_platform_include = build_platform_include();
     m_preamble = m_platform_include + "#define KX3D_PROGRAM_" + program_name + " 1\r\n" + m_global_include;
 
-    const bool ok = build_variation(0);
-    for (uint32_t v = 1; v < count; ++v)
+    const bool now = !m_build_on_first_draw;
+    const bool ok = !now || build_variation(0);
+    for (uint32_t v = now ? 1 : 0; v < count; ++v)
         m_variations[v].state = variation_t::state_e::pending;
     invalidate_shader();
     if (!ok) {

@@ -83,7 +83,8 @@ class shader_program_t : public resource_single_t {
 
     // Compiles and links variation 0; when it fails no variation survives (the text lists stay, so a later
     // change of a text still reloads the program). The others are built by their first request (variation()):
-    // a program of many variations costs start-up time and memory only for those that are drawn.
+    // a program of many variations costs start-up time and memory only for those that are drawn. With
+    // m_build_on_first_draw variation 0 waits for its first request too, and a broken text shows there.
     bool initialise(const text_list_t& vertex_texts, const text_list_t& fragment_texts, uint32_t count,
                     const std::vector<constant_t>& constants, const std::string& name);
     // The same from two sources in memory, held by unregistered texts.
@@ -113,6 +114,9 @@ class shader_program_t : public resource_single_t {
     static std::string m_global_include;
     // Built by the first initialise from the device's GLSL version and never rebuilt; tests clear it.
     static std::string m_platform_include;
+    // Off: initialise builds variation 0 and reports its failure. On (the game, from start-up on): no
+    // variation is built before it is drawn, so the first frame waits for no program it does not draw.
+    static bool m_build_on_first_draw;
 
   private:
     void destroy_variations();

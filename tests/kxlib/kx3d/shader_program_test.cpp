@@ -45,6 +45,7 @@ class Programs : public testing::Test {
     void TearDown() override {
         kx3d::shader_program_t::m_platform_include.clear();
         kx3d::shader_program_t::set_global_include("");
+        kx3d::shader_program_t::m_build_on_first_draw = false;
     }
 
     // A program file in render/ with the two standard texts.
@@ -445,6 +446,45 @@ TEST_F(Programs, VariationsPastTheFirstAreBuiltByTheirFirstDraw) {
     EXPECT_FALSE(p->variation(4));
     gl.compile_status.clear();
     kx3d::invalidate();
+}
+
+TEST_F(Programs, BuiltOnFirstDrawNoVariationIsCompiledBeforeItIsDrawn) {
+    struct case_t {
+        const char* name;
+        GLint fragment_status;
+        bool draws;
+    };
+    const case_t cases[] = {{"good texts", GL_TRUE, true}, {"a broken fragment text", GL_FALSE, false}};
+    resptr<kx3d::stateblock_t> state;
+    state.create();
+    kx3d::shader_program_t::m_build_on_first_draw = true;
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        gl.compile_status = {{GL_FRAGMENT_SHADER, c.fragment_status}};
+        gl.shader_info_log = "0:1(1): error: zero";
+        gl.reset();
+        testsupport::LogCapture log;
+        const auto p = from_memory(2);
+        // Loaded, nothing compiled: the program counts as valid until a draw finds its variation broken.
+        EXPECT_TRUE(p->is_valid());
+        EXPECT_EQ(gl.count("CreateShader"), 0u);
+        EXPECT_EQ(gl.count("CreateProgram"), 0u);
+        for (int draw = 0; draw < 2; ++draw) {
+            kx3d::set_shader_program(p);
+            kx3d::set_stateblock(state);
+            kx3d::set_shader_variation(0);
+            EXPECT_EQ(kx3d::commit(), c.draws);
+        }
+        // Built once by the first draw; a failure is logged once and refused, its shaders deleted.
+        EXPECT_EQ(gl.count("CreateShader"), 2u);
+        EXPECT_EQ(gl.count("CreateProgram"), c.draws ? 1u : 0u);
+        EXPECT_EQ(log.count("Fragment shader failed"), c.draws ? 0 : 1);
+        EXPECT_EQ(gl.count("DeleteShader"), c.draws ? 0u : 2u);
+        EXPECT_EQ(p->variation(1) != nullptr, c.draws);
+        kx3d::invalidate();
+    }
+    kx3d::shader_program_t::m_build_on_first_draw = false;
+    gl.compile_status.clear();
 }
 
 // The device must never keep a variation that is gone, nor take another one made at its address for it.
