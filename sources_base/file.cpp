@@ -2,6 +2,7 @@
 #include "sources_base/file.h"
 
 #include "kxlib/String/stringhelper.h"
+#include "sources_base/diplomac_state.h"
 #include "sources_base/kxlibutils.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"

@@ -36,6 +36,7 @@
 #include "sources_base/d3dtex.h"
 #include "sources_base/placeholders/design.h"
 #include "sources_base/grafika_effects.h"
+#include "sources_base/diplomac_state.h"
 #include "sources_base/placeholders/diplomac.h"
 #include "sources_base/placeholders/drawover.h"
 #include "sources_base/grafika.h"

@@ -8,7 +8,7 @@
 #include "sources_base/colony_alloc.h"
 #include "sources_base/colony_economy.h"
 #include "sources_base/console.h"
-#include "sources_base/placeholders/diplomac.h"
+#include "sources_base/diplomac_state.h"
 #include "sources_base/placeholders/grwar.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/research.h"

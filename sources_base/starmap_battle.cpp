@@ -7,7 +7,7 @@
 #include "sources_base/inter.h"
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/diplomac.h"
+#include "sources_base/diplomac_state.h"
 #include "sources_base/placeholders/grwar.h"
 #include "sources_base/placeholders/info_renamed.h"
 #include "sources_base/mi.h"

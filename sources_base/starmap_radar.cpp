@@ -3,7 +3,7 @@
 
 #include "sources_base/file.h"
 #include "sources_base/inter.h"
-#include "sources_base/placeholders/diplomac.h"
+#include "sources_base/diplomac_state.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/placeholders/tutorial.h"

@@ -1,4 +1,4 @@
-// Stand-in for the diplomacy screen and the relations (screen 6); see the header.
+// Stand-in for the diplomacy screen (screen 6); see the header.
 #include "sources_base/placeholders/diplomac.h"
 
 #include "sources_base/placeholders/call_log.h"
@@ -13,32 +13,22 @@ void MI_DIPLOMACY() { Placeholder_Record("MI_DIPLOMACY"); }
 void FRISSIT_Diplomacy() { Placeholder_Record("FRISSIT_Diplomacy"); }
 void FRISSIT_Diplomacy2() { Placeholder_Record("FRISSIT_Diplomacy2"); }
 
-int KigyujtPlayerek_Answer = 1;
-
-int KigyujtPlayerek() {
-    Placeholder_Record("KigyujtPlayerek");
-    return KigyujtPlayerek_Answer;
-}
-
-namespace {
-const bool registered = (Legacy_RegisterReset([] {
-        KigyujtPlayerek_Answer = 1;
-    }), true);
-} // namespace
-
-void BirodalomMeghalDiplomacia(int empire) { Placeholder_Record("BirodalomMeghalDiplomacia", empire); }
-void FelfedezBirodalom(int empire, bool announce) { Placeholder_Record("FelfedezBirodalom", empire, announce); }
-
 void NEWGAME_Diplomacy() { Placeholder_Record("NEWGAME_Diplomacy"); }
 
 int32_t ViszonyOverrider1, ViszonyOverrider2;
 
+int32_t ActFomenu, ActFomenuSzam, Almenuksel, Almenuksel0, Exchangemode;
+bool LenyomasraVarni;
+int32_t SzinallitoDesignTablazat[10];
+int32_t DipMenuKijelolt[66];
+
 namespace {
-const bool console_registered = (Legacy_RegisterReset([] { ViszonyOverrider1 = ViszonyOverrider2 = 0; }), true);
+const bool registered = (Legacy_RegisterReset([] {
+        ViszonyOverrider1 = ViszonyOverrider2 = 0;
+        ActFomenu = ActFomenuSzam = Almenuksel = Almenuksel0 = -1;
+        Exchangemode = 0;
+        LenyomasraVarni = false;
+        for (int32_t& v : SzinallitoDesignTablazat) v = 100;
+        for (int32_t& v : DipMenuKijelolt) v = -1;
+    }), true);
 } // namespace
-
-// --- What the strategic tick uses --------------------------------------------------------------------------------
-
-void DiplomaciaMegtamadas(int attacker, int victim, bool, int) {
-    Placeholder_Record("DiplomaciaMegtamadas", attacker, victim);
-}

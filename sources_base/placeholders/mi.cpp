@@ -1,6 +1,34 @@
 // Stand-in for the daily turn of the computer empires; see the header.
 #include "sources_base/placeholders/mi.h"
 
+#include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 
 void FRISSIT_MI() { Placeholder_Record("FRISSIT_MI"); }
+
+int MiertValaszolt_Answer;
+bool EldontIgenNemUzenet_Answer, EldontIgenNemValasz_Answer;
+
+void MegallapitViszonyValtozokat(int a, int b) { Placeholder_Record("MegallapitViszonyValtozokat", a, b); }
+
+int MiertValaszoltAztAmitValaszolt(int a, int b, int, int, bool) {
+    Placeholder_Record("MiertValaszoltAztAmitValaszolt", a, b);
+    return MiertValaszolt_Answer;
+}
+
+bool EldontIgenNemUzenet(const DiplomaciaiUzenetTipus& message) {
+    Placeholder_Record("EldontIgenNemUzenet", message.Tipus, message.Data1);
+    return EldontIgenNemUzenet_Answer;
+}
+
+bool EldontIgenNemValasz(const DiplomaciaiValaszTipus& answer) {
+    Placeholder_Record("EldontIgenNemValasz", answer.Tipus, answer.Data1);
+    return EldontIgenNemValasz_Answer;
+}
+
+namespace {
+const bool registered = (Legacy_RegisterReset([] {
+        MiertValaszolt_Answer = 0;
+        EldontIgenNemUzenet_Answer = EldontIgenNemValasz_Answer = false;
+    }), true);
+} // namespace

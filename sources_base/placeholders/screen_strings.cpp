@@ -1,6 +1,5 @@
 // Stand-ins for the screens' text loading: the screens they fill do not exist yet.
 #include "sources_base/placeholders/screen_strings.h"
 
-void Diplomacy_LoadStrings() {}
 void Mainscr_LoadStrings() {}
 void Start_LoadStrings() {}

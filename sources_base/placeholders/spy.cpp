@@ -18,6 +18,7 @@ void FRISSIT_Spy2() { Placeholder_Record("FRISSIT_Spy2"); }
 int32_t HanyKemVan[9];
 int32_t AktKem = 0, KemHanyBeszolas = 0;
 int32_t CsaladtagElrabolvaKi[9];
+int32_t CsaladtagElrabolvaKialtal[9];
 bool spyKINYITVA = false;
 
 void Spy_New(int player) { Placeholder_Record("Spy_New", player); }
@@ -26,6 +27,7 @@ namespace {
 const bool newgame_registered = (Legacy_RegisterReset([] {
                                      std::memset(HanyKemVan, 0, sizeof HanyKemVan);
                                      std::memset(CsaladtagElrabolvaKi, 0, sizeof CsaladtagElrabolvaKi);
+                                     std::memset(CsaladtagElrabolvaKialtal, 0, sizeof CsaladtagElrabolvaKialtal);
                                      AktKem = KemHanyBeszolas = 0;
                                      spyKINYITVA = false;
                                  }),

@@ -17,6 +17,8 @@ extern int32_t HanyKemVan[9];
 // The selected spy, the reports waiting, and the kidnapped family member per player.
 extern int32_t AktKem, KemHanyBeszolas;
 extern int32_t CsaladtagElrabolvaKi[9];
+// Per player 0 to 8: the empire that holds the kidnapped family member.
+extern int32_t CsaladtagElrabolvaKialtal[9];
 // The espionage screen's pop-up is open.
 extern bool spyKINYITVA;
 // Recruits a spy for the player; recorded with the player.

@@ -1,5 +1,7 @@
 #include "sources_base/console.h"
 
+#include "sources_base/diplomac_state.h"
+
 #include "sources_base/inter.h"
 #include "sources_base/mi.h"
 #include "sources_base/options.h"
@@ -106,8 +108,6 @@ TEST_F(Console, LinesReachTheServiceTheyName) {
         {"dcounter 9", "st_szStart", 9, 1},
         {"dnames", "st_vSet", 500, 1},              // the three stars make one group
         {"saveterv", "Debug_SaveTerv", 1, 4},
-        {"megismer ", "FelfedezBirodalom", 0, 1}, // the blank is part of the keyword; no number meets empire 0
-        {"megismer 2", "FelfedezBirodalom", 2, 1},
         {"r2", "Multi_Send", 49, 1},
         {"seten 1", "DesignENValtozott", 0, 0},
         {"kozepre", "StarmapKozepreAllit", 300, 100}, // planet mode: planet 2
@@ -123,6 +123,15 @@ TEST_F(Console, LinesReachTheServiceTheyName) {
         EXPECT_EQ(call->a, c.a);
         EXPECT_EQ(call->b, c.b);
     }
+}
+
+TEST_F(Console, MegismerMakesTheEmpireAContact) {
+    run("megismer "); // the blank is part of the keyword; no number meets empire 0
+    EXPECT_EQ(KigyujtPlayerek(), 0);
+    run("megismer 2");
+    EXPECT_EQ(BirodalomIsmeri[1][2], 1);
+    EXPECT_EQ(GetPlayerNr(0), 2);
+    EXPECT_EQ(KigyujtPlayerek(), 1);
 }
 
 TEST_F(Console, SmQueuesAMessageThatNeverExpires) {

@@ -3,6 +3,7 @@
 #include "sources_base/colony_economy.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
+#include "tests/support/diplomacy_world.h"
 #include "tests/support/world_hash.h"
 
 #include <gtest/gtest.h>
@@ -34,13 +35,7 @@ protected:
     }
     void TearDown() override { Legacy_ResetAll(); }
 
-    static ViszonyTipus fresh() {
-        ViszonyTipus r{};
-        r.vRegiHaboruk = r.vStoryViszony = r.vDiplomViszony = r.vAlapDiplomViszony = r.vErzekeltEro =
-            r.vSzivessegEgyenleg = r.vEroviszony = r.vSzovetsegiRendszer = r.vViszony = 5000;
-        r.vSzovetsegiAllapot = 3;
-        return r;
-    }
+    static ViszonyTipus fresh() { return testsupport::fresh_relation(); }
     // The empire's power is its planet's ground strength + 1.
     static void power(int e, int ero) { Bolygok[e].pTankEro = ero - 1; }
     // A fleet of the empire with this ship strength.

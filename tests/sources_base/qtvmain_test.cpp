@@ -194,14 +194,14 @@ TEST_F(Scheduler, APausedGameOnOtherScreensRunsNoModule) {
 }
 
 TEST_F(Scheduler, ScreenBans) {
-    KigyujtPlayerek_Answer = 1;
+    MaxPlayerek = 1; // contacts of the local player
     run_ticks(1);
     EXPECT_FALSE(KepernyokLetiltva[6]);
-    KigyujtPlayerek_Answer = 0;
+    MaxPlayerek = 0;
     run_ticks(1);
     EXPECT_TRUE(KepernyokLetiltva[6]);
     // A player of race 5 has diplomacy, espionage and trade banned.
-    KigyujtPlayerek_Answer = 1;
+    MaxPlayerek = 1;
     PlayerFaj[EN] = 5;
     run_ticks(1);
     EXPECT_TRUE(KepernyokLetiltva[6]);

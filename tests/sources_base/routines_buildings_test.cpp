@@ -1,5 +1,7 @@
 #include "sources_base/routines_buildings.h"
 
+#include "sources_base/diplomac_state.h"
+
 #include "sources_base/colony_economy.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
@@ -269,7 +271,7 @@ TEST_F(Buildings, CaptureMakesTheNewOwnerKnownToEmpiresThatExploredThePlanet) {
     EXPECT_EQ(Story_SpecialLog[0].v[0], 11);
     EXPECT_EQ(Story_SpecialLog[0].v[1], 1);
     EXPECT_EQ(Story_SpecialLog[0].v[2], 2);
-    EXPECT_TRUE(called("FelfedezBirodalom", 2, 1));
+    EXPECT_EQ(KeresPlayer(2), 0); // the local player (1) met empire 2
     // Already known: no second announcement.
     BolygoElfoglal(3, 2);
     EXPECT_EQ(Story_SpecialLog.size(), 1u);

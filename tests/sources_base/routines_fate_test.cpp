@@ -1,5 +1,6 @@
 #include "sources_base/routines_fate.h"
 
+#include "sources_base/diplomac_state.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
@@ -80,10 +81,15 @@ TEST_F(Fate, DeathOfAComputerEmpireIsAnnounced) {
     Birodalom_Nev[2] = "Zorgons";
     const int f = fleet_with_ships(2, 10, 10, {fixture::HARCOS});
     GameStarted = true;
+    FelfedezBirodalom(2, false); // the local player talks to empire 2
+    PlayerSelected = KeresPlayer(2);
+    Keszazajanlat = true;
     BirodalomMeghal(2);
     EXPECT_EQ(BirodalomEl[2], 0);
     EXPECT_EQ(Flottak[f].fTulaj, SZABAD_FLOTTA);
-    EXPECT_EQ(Placeholder_Count("BirodalomMeghalDiplomacia"), 1);
+    EXPECT_EQ(PlayerSelected, -1); // the dialogue is closed; the contact stays
+    EXPECT_FALSE(Keszazajanlat);
+    EXPECT_EQ(KeresPlayer(2), 0);
     ASSERT_EQ(UzenetekDb, 1);
     EXPECT_STREQ(ScrollUzenetek[1].szoveg, "Zorgons is no more");
     EXPECT_TRUE(GameStarted); // empire 3 lives: no victory

@@ -236,7 +236,8 @@ TEST_F(BattleStart, AnOverwhelmingAttackerIsResolvedAtOnce) {
     EXPECT_EQ(BattlesWon[0], 1);
     EXPECT_EQ(spFoldiharcElottiUrharc, 1);
     EXPECT_EQ(spKozeliBolygo, 2);
-    EXPECT_EQ(Placeholder_Count("DiplomaciaMegtamadas"), 1);
+    EXPECT_EQ(Viszony[1][2].vSzovetsegiAllapot, 1); // the attack is registered: war both ways
+    EXPECT_EQ(Viszony[2][1].vSzovetsegiAllapot, 1);
 }
 
 TEST_F(BattleStart, AnEvenBattleWithAHumanOpensTheBattleScreen) {
@@ -299,7 +300,7 @@ TEST_F(BattleStart, ADefendedPlanetFightsInSpaceFirstAndASurvivorLandsItsTroops)
     EXPECT_EQ(HanyEpulet[2], 0);
     EXPECT_EQ(Bolygok[2].pTulaj, 0);
     EXPECT_EQ(Flottak[invader].fHanyTank, 1);
-    EXPECT_EQ(Placeholder_Count("DiplomaciaMegtamadas"), 2); // in space and on the ground
+    EXPECT_EQ(Viszony[1][2].vSzovetsegiAllapot, 1); // in space, and again (changing nothing) on the ground
 }
 
 TEST_F(BattleStart, TheStoryCanForbidTheBattleAndSpareTheAttackersReputationOnce) {
@@ -308,11 +309,11 @@ TEST_F(BattleStart, TheStoryCanForbidTheBattleAndSpareTheAttackersReputationOnce
     const int a = fleet(2, 0, 0, {ship(2, 7, 50, 50)});
     const int d = fleet(3, 0, 0, {ship(3, 7, 50, 50)});
     SpaceWarIndit(a, d, 0);
-    EXPECT_EQ(Placeholder_Count("DiplomaciaMegtamadas"), 0);
+    EXPECT_NE(Viszony[2][3].vSzovetsegiAllapot, 1);
     EXPECT_EQ(StoryAdat.SpareNextAttack, 0);
     EXPECT_EQ(Story_SpaceBattleFinishedLog.size(), 0u);
     SpaceWarIndit(a, d, 0);
-    EXPECT_EQ(Placeholder_Count("DiplomaciaMegtamadas"), 1);
+    EXPECT_EQ(Viszony[2][3].vSzovetsegiAllapot, 1);
     SpaceWarIndit(a, 0, 0); // nobody to fight
     EXPECT_EQ(Placeholder_Count("Story_SpaceBattleStarted"), 2);
 }

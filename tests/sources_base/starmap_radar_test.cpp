@@ -1,5 +1,6 @@
 #include "sources_base/starmap_radar.h"
 
+#include "sources_base/diplomac_state.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/newgame.h"
@@ -175,13 +176,13 @@ TEST_F(Radar, AnAttackerComingIntoSightAlertsOnceAndEmpiresMeetOnce) {
     pass();
     EXPECT_EQ(UzenetekDb, 1);
     EXPECT_EQ(ScrollUzenetek[1].szam, 14);
-    EXPECT_EQ(Placeholder_Count("FelfedezBirodalom"), 2); // empires 2 and 3 met
+    EXPECT_EQ(KigyujtPlayerek(), 2); // empires 2 and 3 met
     EXPECT_EQ(BirodalomIsmeri[1][2], 1);
     EXPECT_EQ(BirodalomIsmeri[1][3], 1);
     Flottak[attacker].fx = Flottak[quiet].fx = 110.0f;
     pass();
     EXPECT_EQ(UzenetekDb, 1);
-    EXPECT_EQ(Placeholder_Count("FelfedezBirodalom"), 2);
+    EXPECT_EQ(KigyujtPlayerek(), 2);
 }
 
 TEST_F(Radar, StoryMarksOnFleetsAndPlanetsAreToldOnceWhenTheLocalPlayerSeesThem) {

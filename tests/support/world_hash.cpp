@@ -7,6 +7,7 @@
 #include "sources_base/info_charts.h"
 #include "sources_base/info_starlog.h"
 #include "sources_base/inter.h"
+#include "sources_base/diplomac_state.h"
 #include "sources_base/messages.h"
 #include "sources_base/mi.h"
 #include "sources_base/newgame.h"
@@ -419,6 +420,29 @@ std::vector<WorldSpan> WorldSpans() {
     add(spans, "StarLog", StarLog);
     add(spans, "StarlogHanysorfeltoltve", StarlogHanysorfeltoltve);
     add(spans, "StarlogHanyszoveg", StarlogHanyszoveg);
+    // Diplomacy: the contact list with the waiting offers and answers (their text pick is drawn by each machine
+    // for itself, so it stays out), the rulers' data, the last message and answer built, the active special offers.
+    add(spans, "MaxPlayerek", MaxPlayerek);
+    for (int i = 0; i < std::clamp(MaxPlayerek, 0, int(DIP_KAPCSOLAT_MAX)); ++i) {
+        const auto* k = reinterpret_cast<const char*>(&AktPlayerek[i]);
+        for (const DiplomaciaiValaszTipus* v : {&AktPlayerek[i].FogadottValasz, &AktPlayerek[i].FogadottViszontvalasz}) {
+            const auto* veletlen = reinterpret_cast<const char*>(&v->Veletlen);
+            spans.push_back({"AktPlayerek", k, size_t(veletlen - k)});
+            k = veletlen + sizeof v->Veletlen;
+        }
+        const auto* vege = reinterpret_cast<const char*>(&AktPlayerek[i] + 1);
+        spans.push_back({"AktPlayerek", k, size_t(vege - k)});
+    }
+    add(spans, "BirodalmiMacskak", BirodalmiMacskak);
+    add(spans, "BirodalmiPapagajok", BirodalmiPapagajok);
+    add(spans, "BirodalmiEvfordulok", BirodalmiEvfordulok);
+    add(spans, "BirodalmiGyengesegek", BirodalmiGyengesegek);
+    add(spans, "HanyevesAzUralkodo", HanyevesAzUralkodo);
+    add(spans, "VoltmarUdvozloUzenetEbbenAzEvben", VoltmarUdvozloUzenetEbbenAzEvben);
+    add(spans, "AktDipUzenet", AktDipUzenet);
+    add(spans, "AktDipValasz", AktDipValasz);
+    add(spans, "SpecialListaMut", SpecialListaMut);
+    add(spans, "SpecialLista", SpecialLista);
     // The galaxy map's on-screen message log is left out: each peer writes its own notices into it (network
     // diagnostics, refusals of its console), and it ages with the wall clock.
     return spans;
