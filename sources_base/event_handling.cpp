@@ -22,6 +22,9 @@
 #include "sources_base/qtv_toolbar.h"
 #include "sources_base/screens.h"
 #include "sources_base/placeholders/starmap.h"
+#include "sources_base/star3d_tanksinfo.h"
+#include "sources_base/star3d_product.h"
+#include "sources_base/star3d_fleetinfo.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_new/cutscene.h"
 

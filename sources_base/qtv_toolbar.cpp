@@ -15,6 +15,8 @@
 #include "sources_base/options_screen.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
+#include "sources_base/star3d_product.h"
+#include "sources_base/star3d_fleetinfo.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"

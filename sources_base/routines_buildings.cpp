@@ -14,6 +14,7 @@
 #include "sources_base/placeholders/research.h"
 #include "sources_base/screens.h"
 #include "sources_base/placeholders/starmap.h"
+#include "sources_base/star3d_product.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/qtvmain.h"

@@ -281,9 +281,8 @@ void InfoForgatAlap() {
     RotateObj(h, 0, 0, InfoAlapRotation);
     PONTTYPE tengely{1, 0, 0, 0};
     RotateObj2(h, &tengely, 1.3f);
-    int ox = 0, oy = 0;
-    StarmapFleetPanelSlide(&ox, &oy);
-    MoveObj(h, float(ox + 150), float(oy - 150), -600);
+    // The fleet panel does not slide: the model stays beside it.
+    MoveObj(h, 150, -150, -600);
 }
 
 void InfoRemoveAlap() {

@@ -45,7 +45,7 @@ void StarmapInfoRemoveUrhajok();
 extern meshid FlottaInfoSzinesAlapId;
 extern bool FlottaInfoSzinesAlapIdBetoltve;
 extern float InfoAlapRotation;
-// Turns the enlarged fleet model and places it beside the sliding fleet panel; removes it.
+// Turns the enlarged fleet model and places it beside the fleet panel; removes it.
 void InfoForgatAlap();
 void InfoRemoveAlap();
 // The tank capacity line of a fleet or planet at (x + 54, y).

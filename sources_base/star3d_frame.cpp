@@ -52,13 +52,6 @@ int bolygok() { return std::clamp<int>(HanyBolygo, 0, STAR3D_SLOTS); }
 bool hasznalt(int f) { return f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj != SZABAD_FLOTTA; }
 bool helyi(int e) { return e >= 0 && e <= 18; }
 
-// The glow of a planet slot, null when the slot has none (a planet left out at construction).
-PARTICLETYPE* glow_of(int i) {
-    const int t = (Bolygok[i + 1].pFelszin + 7) % 8;
-    if (Bolygok[i + 1].pFelszin == 0 || MCs[i] < 0 || MCs[i] >= DiffStars[t].count) return nullptr;
-    return &RealStars[t][MCs[i]];
-}
-
 // The point of a map position in front of the camera on the logical screen; false when it lies behind.
 bool screen_point(float x, float y, int* sx, int* sy) {
     const PONTTYPE scene = StarmapScenePoint(0, x, y);
@@ -114,6 +107,13 @@ bool cel_pont(const FlottaTipus& f, float* x, float* y) {
 
 } // namespace
 
+PARTICLETYPE* StarmapGlow(int i) {
+    if (i < 0 || i >= STAR3D_SLOTS) return nullptr;
+    const int t = (Bolygok[i + 1].pFelszin + 7) % 8;
+    if (Bolygok[i + 1].pFelszin == 0 || MCs[i] < 0 || MCs[i] >= DiffStars[t].count) return nullptr;
+    return &RealStars[t][MCs[i]];
+}
+
 bool StarmapFlottaLathato(const FlottaTipus& f) {
     if (f.fTulaj == SZABAD_FLOTTA) return false;
     const bool latja = helyi(EN) && (f.fLathato[EN] & 1) && !(f.fAllapot & fHidden);
@@ -156,7 +156,7 @@ void rotate_stars() {
     }
     for (int p = 1; p <= std::clamp<int>(HanyBolygo2, 0, STAR3D_SLOTS); ++p) {
         const int i = p - 1;
-        PARTICLETYPE* glow = glow_of(i);
+        PARTICLETYPE* glow = StarmapGlow(i);
         meshid* parts[3] = {&PlanetId[i], &CloudId[i], &CloudId2[i]};
         if (p > HanyBolygo || !StarmapBolygoIsmert(Bolygok[p])) {
             if (glow) glow->size = 0;
@@ -202,6 +202,12 @@ void DrawArrow(const PONTTYPE* from, const PONTTYPE* to, uint32_t colour, float 
     PONTTYPE s1, s2;
     TransformPoint(&a, &s1);
     TransformPoint(&b, &s2);
+    DrawArrowAbsolute(&s1, &s2, colour, width);
+}
+
+void DrawArrowAbsolute(const PONTTYPE* from, const PONTTYPE* to, uint32_t colour, float width) {
+    const PONTTYPE s1 = *from, s2 = *to;
+    // Two equal points give the arrow no direction: nothing is drawn.
     const float dx = s2.x - s1.x, dy = s2.y - s1.y, len = std::sqrt(dx * dx + dy * dy);
     if (!(len > 0)) return;
     const float ux = dx / len, uy = dy / len, nx = -uy * width, ny = ux * width;

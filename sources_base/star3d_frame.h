@@ -27,6 +27,12 @@ void smRotatePoint(const PONTTYPE* in, PONTTYPE* out);
 // A textured arrow between two points (mode 1: map points (0, x, y); otherwise scene points) with a half-width in
 // pixels; mode 1 dims it with the map, mode 2 fades it in as the map dims.
 void DrawArrow(const PONTTYPE* from, const PONTTYPE* to, uint32_t colour, float width, int mode);
+// A textured arrow between two screen points (x, y of each) with a half-width in pixels, drawn additively; the
+// shaft stops 10 pixels short of the tip.
+void DrawArrowAbsolute(const PONTTYPE* from, const PONTTYPE* to, uint32_t colour, float width);
+// The glow particle of a planet slot, null when the slot has none.
+struct PARTICLETYPE;
+PARTICLETYPE* StarmapGlow(int i);
 // Planet names and virus marks, and the links of wormholes known at both ends.
 void Show_Stars2d3d();
 // The redirection arrows of the local empire's planets.

@@ -12,6 +12,8 @@
 #include "sources_base/mi.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/starmap.h"
+#include "sources_base/star3d_product.h"
+#include "sources_base/star3d_fleetinfo.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"

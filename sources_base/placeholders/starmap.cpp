@@ -22,16 +22,9 @@ int32_t* StarmapTransferDarab[2] = {nullptr, nullptr};
 int32_t AktFleet;
 int32_t StarmapMode;
 bool StarmapPlanetInfoMod;
-bool StarmapFleetMode, StarmapFleetUnload, StarmapFleetObjLoaded, StarmapFleetCalculated;
-bool StarmapTransferMode, StarmapTransferUnload, StarmapTransferObjLoaded, StarmapTransferCalculated;
 int32_t StarmapTransferFlotta1, StarmapTransferFlotta2;
 bool StarmapTransferValtozott, StarmapTransferValtozott2;
 bool StarmapAktFlottaValtozott;
-bool StarmapProductMode, StarmapPModeIn;
-int32_t StarmapPDir, StarmapPFrame;
-bool PrVanTank, PrVanShip, PrTankRemove, PrShipRemove;
-bool PrShipAdd, PrTankAdd;
-float PrShipTrans, PrTankTrans;
 float LastRotate, LastPitch, TargetRotate, TargetPitch;
 
 ParticleOwner StarmapParticles;
@@ -44,17 +37,9 @@ const bool registered = (Legacy_RegisterReset([] {
                              AktFleet = 0;
                              StarmapMode = 0;
                              StarmapPlanetInfoMod = false;
-                             StarmapFleetMode = StarmapFleetUnload = StarmapFleetObjLoaded = StarmapFleetCalculated = false;
-                             StarmapTransferMode = StarmapTransferUnload = false;
-                             StarmapTransferObjLoaded = StarmapTransferCalculated = false;
                              StarmapTransferFlotta1 = StarmapTransferFlotta2 = 0;
                              StarmapTransferValtozott = StarmapTransferValtozott2 = false;
                              StarmapAktFlottaValtozott = false;
-                             StarmapProductMode = StarmapPModeIn = false;
-                             StarmapPDir = StarmapPFrame = 0;
-                             PrVanTank = PrVanShip = PrTankRemove = PrShipRemove = false;
-                             PrShipAdd = PrTankAdd = false;
-                             PrShipTrans = PrTankTrans = 0.0f;
                              LastRotate = LastPitch = TargetRotate = TargetPitch = 0.0f;
                              StarmapParticles.ZapAll();
                              StarmapWormHoleParticles.ZapAll();
@@ -62,14 +47,12 @@ const bool registered = (Legacy_RegisterReset([] {
                          true);
 } // namespace
 
-bool StarmapTanksInfo = false;
 int32_t starmaphovaleptovabb = 0, starmaphovaleptovabb2 = 0;
 int32_t AktRopIkon2 = 0;
 bool StarmapRopIkonMod = false;
 
 namespace {
 const bool pass_on_registered = (Legacy_RegisterReset([] {
-                                     StarmapTanksInfo = false;
                                      starmaphovaleptovabb = starmaphovaleptovabb2 = 0;
                                      AktRopIkon2 = 0;
                                      StarmapRopIkonMod = false;
@@ -107,8 +90,6 @@ void StarmapKozepreAllit(float x, float y) { Placeholder_Record("StarmapKozepreA
 int32_t StarmapTransferOnElkuldve;
 bool StarmapKolonizaloElkuldve, StarmapSatelliteElkuldve;
 int32_t StarmapVillogasMode;
-bool StarmapTransferTankMode;
-int32_t StarmapTransferKezdet, StarmapTransferHanyHely;
 void PrsmeshChangeTexture(int index, bool repeat) { Placeholder_Record("PrsmeshChangeTexture", index, repeat); }
 
 namespace {
@@ -116,8 +97,6 @@ const bool commands_registered = (Legacy_RegisterReset([] {
                                       StarmapTransferOnElkuldve = 0;
                                       StarmapKolonizaloElkuldve = StarmapSatelliteElkuldve = false;
                                       StarmapVillogasMode = 0;
-                                      StarmapTransferTankMode = false;
-                                      StarmapTransferKezdet = StarmapTransferHanyHely = 0;
                                   }),
                                   true);
 } // namespace
@@ -143,9 +122,3 @@ const bool scene_registered = (Legacy_RegisterReset([] {
                                    KilepesElott3 = false;
                                }), true);
 } // namespace
-
-void StarmapFleetPanelSlide(int* ox, int* oy) {
-    Placeholder_Record("StarmapFleetPanelSlide");
-    if (ox) *ox = 0;
-    if (oy) *oy = 0;
-}

@@ -22,20 +22,10 @@ extern int32_t* StarmapTransferDarab[2];
 extern int32_t AktFleet;                   // the selected fleet, 0 none
 extern int32_t StarmapMode;                // 1 planet mode, 2 fleet mode
 extern bool StarmapPlanetInfoMod;
-// The fleet view.
-extern bool StarmapFleetMode, StarmapFleetUnload, StarmapFleetObjLoaded, StarmapFleetCalculated;
 // The transfer view between two fleets, with its change markers.
-extern bool StarmapTransferMode, StarmapTransferUnload, StarmapTransferObjLoaded, StarmapTransferCalculated;
 extern int32_t StarmapTransferFlotta1, StarmapTransferFlotta2;
 extern bool StarmapTransferValtozott, StarmapTransferValtozott2;
 extern bool StarmapAktFlottaValtozott;     // the selected fleet changed
-// The production panel.
-extern bool StarmapProductMode, StarmapPModeIn;
-extern int32_t StarmapPDir, StarmapPFrame;
-extern bool PrVanTank, PrVanShip, PrTankRemove, PrShipRemove;
-// The panel's requests to bring the next unit's model in, and where that model's slide starts.
-extern bool PrShipAdd, PrTankAdd;
-extern float PrShipTrans, PrTankTrans;
 // The camera.
 extern float LastRotate, LastPitch, TargetRotate, TargetPitch;
 // Zooms the map back out from a close-up; recorded.
@@ -46,8 +36,6 @@ class ParticleOwner;
 extern ParticleOwner StarmapParticles;
 extern ParticleOwner StarmapWormHoleParticles;
 
-// The ground-unit list of a planet close-up shows.
-extern bool StarmapTanksInfo;
 // The screen the galaxy map passes on to after it is entered (0 none), and that screen's argument.
 extern int32_t starmaphovaleptovabb, starmaphovaleptovabb2;
 // The action icon under the pointer (0 none) and the mode in which its name is the tooltip.
@@ -77,9 +65,6 @@ extern int32_t StarmapTransferOnElkuldve;
 extern bool StarmapKolonizaloElkuldve, StarmapSatelliteElkuldve;
 // The blinking selection mode.
 extern int32_t StarmapVillogasMode;
-// The transfer panel: ground units shown, first row shown, places in the list.
-extern bool StarmapTransferTankMode;
-extern int32_t StarmapTransferKezdet, StarmapTransferHanyHely;
 // Gives the production panel's button model index (row x 4 + slot) the texture of a repeating slot or of a plain
 // one; recorded with the index and the repeat flag.
 void PrsmeshChangeTexture(int index, bool repeat);
@@ -103,5 +88,3 @@ void StarmapGfx2D_4();
 extern bool KellSelect;
 // The frames of the self-playing demo's transition off the galaxy map.
 extern bool KilepesElott3;
-// The current slide offsets of the fleet contents panel (its fader set's); the stand-in answers 0, 0, recorded.
-void StarmapFleetPanelSlide(int* ox, int* oy);

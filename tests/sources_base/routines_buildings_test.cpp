@@ -11,6 +11,7 @@
 #include "sources_base/placeholders/grwar.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/starmap.h"
+#include "sources_base/star3d_product.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines_texts.h"

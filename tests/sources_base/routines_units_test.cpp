@@ -5,6 +5,7 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/starmap.h"
+#include "sources_base/star3d_fleetinfo.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines_designs.h"
 #include "sources_base/routines_fleets.h"

@@ -230,7 +230,6 @@ TEST_F(GalaxyRadar, SwirlsRiseToThePlaneAboveTheirEndAndUnknownEndsShowNoMarker)
 
 TEST_F(GalaxyRadar, EnlargedFleetModelTurnsBesideThePanelUntilRemoved) {
     InfoForgatAlap(); // not loaded: nothing
-    EXPECT_EQ(Placeholder_Count("StarmapFleetPanelSlide"), 0);
     AddNullBox(mainxvb, &FlottaInfoSzinesAlapId);
     SetRelative(&FlottaInfoSzinesAlapId, false);
     FlottaInfoSzinesAlapIdBetoltve = true;

@@ -10,6 +10,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
+#include "sources_base/star3d_fleetinfo.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"

@@ -7,6 +7,7 @@
 #include "sources_base/frame_driver.h"
 #include "sources_base/inter.h"
 #include "sources_base/rotate.h"
+#include "sources_base/routines_designs.h"
 #include "sources_base/xvwrite.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/xv_entries.h"
@@ -64,6 +65,44 @@ inline void galaxy_archives(const asset_folder_t& folder) {
     two.children = {{"a"}, {"b"}};
     write("starmap/", "gomb", {{"gomb.xvb", xvb_entry(two)}, {"gomb-a.xvb", xvb_entry(one)},
                                {"gomb-b.xvb", xvb_entry(one)}, {"gomb-a.xvo", xvo_entry(mesh)}});
+}
+
+// The model panels' archives: every base model of the design table in its folder ("vector/talalmanyok/",
+// "vector/spacewar/" with the warship hulls once per race digit 1 to 8, "vector/colony/"), each a hierarchy of one
+// child mesh.
+inline void panel_archives(const asset_folder_t& folder) {
+    xvo_desc mesh;
+    mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh.faces = {{0, 1, 2}};
+    xvb_desc one;
+    one.children = {{"a"}};
+    auto simple = [&](const std::string& dir, const std::string& base) {
+        const std::vector<uint8_t> bytes = xv_archive({{base + ".xvb", xvb_entry(one)}, {base + "-a.xvo", xvo_entry(mesh)}});
+        folder.write("dataraw/vector/" + dir + base + ".xv", std::string(bytes.begin(), bytes.end()));
+    };
+    for (const char* base : {"vad1", "vad2", "vad3", "vad4", "ur_kurbazis", "ur_urbazis", "ur_nehezur", "ur_murbazis"})
+        simple("talalmanyok/", base);
+    for (const char* hull : {"romb", "freg", "cirk", "flag"})
+        for (int digit = 1; digit <= 8; ++digit) simple("spacewar/", hull + std::to_string(digit) + "0");
+    for (const char* base : {"zault", "kolonizalo", "terra2"}) simple("spacewar/", base);
+    for (const char* base : {"kerekes", "kozepes", "lebego", "lanctalp", "aknarako"}) simple("colony/", base);
+}
+
+// Designs 1 to 24 of the empire on the bases 0 to 23 (design d on base d - 1), named "D<d>", of the given first
+// owner: the tank chassis 19 to 23 are tank designs, the fighter hulls 1 to 4 fighters, the rest ships.
+inline void panel_designs(int e, int first_owner) {
+    OsszHanyTerv[e] = 24;
+    TervekReallocate();
+    for (int d = 1; d <= 24; ++d) {
+        TervTipus& t = Tervek[e][d];
+        t = TervTipus{};
+        std::snprintf(t.tNev, sizeof t.tNev, "D%d", d);
+        t.tAlap = d - 1;
+        t.tTipus = t.tAlap >= 19 ? 2 : 1;
+        t.tVadasz = t.tAlap >= 1 && t.tAlap <= 4;
+        t.tEredetiTulaj = int16_t(first_owner);
+        t.tGyartasIdo = 100;
+    }
 }
 
 // The camera straight above the map's centre, the map's x to the right and y down the screen: a map point (x, y)

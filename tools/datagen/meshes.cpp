@@ -377,6 +377,25 @@ model_t craft(const std::string& base, int sides, float thickness, const std::st
     return single(base, mesh, factor, {{"body", texture, "", 0}});
 }
 
+// A ground unit of a chassis (0 wheeled, 1 medium, 2 hover, 3 tracked, 4 minelayer): a hull box with what it
+// runs on, a turret and a barrel along -x.
+model_t tank(const std::string& base, int chassis) {
+    mesh_t mesh;
+    const uint16_t m = mesh.material("body");
+    const float length = 0.7f + 0.08f * float(chassis % 3), height = chassis == 2 ? 0.12f : 0.18f;
+    mesh.box({0, 0, 0}, {length, height, 0.4f}, m);
+    if (chassis == 0)
+        for (int w = 0; w < 6; ++w)
+            mesh.box({-0.5f + 0.5f * float(w % 3), height + 0.08f, w < 3 ? -0.45f : 0.45f}, {0.12f, 0.12f, 0.05f}, m);
+    if (chassis == 1 || chassis == 3)
+        for (float z : {-0.45f, 0.45f}) mesh.box({0, height + 0.06f, z}, {length, 0.1f, chassis == 3 ? 0.1f : 0.06f}, m);
+    if (chassis == 2) mesh.ring(0.5f, 0.75f, 0.06f, 16, m);
+    mesh.box({0.1f, -height - 0.1f, 0}, {0.25f, 0.1f, 0.2f}, m);
+    mesh.box({-0.45f, -height - 0.1f, 0}, {0.35f, 0.03f, 0.03f}, m);
+    if (chassis == 4) mesh.box({0.6f, -height - 0.05f, 0}, {0.1f, 0.05f, 0.3f}, m);
+    return single(base, mesh, 0.5f, {{"body", "tank.bmp", "", 0}});
+}
+
 // A rough rock: a sphere whose points are pushed in and out.
 model_t meteor() {
     mesh_t mesh;
@@ -456,6 +475,11 @@ std::vector<file_t> mesh_files() {
         cube.box({0, 0, 0}, {1, 1, 1}, cube.material("hull"));
         return single("kocka", cube, 0.5f, {{"hull", "hull8.bmp", "", 0}});
     }());
+    // The model panels' fighters and ground units.
+    for (int v = 1; v <= 4; ++v)
+        add(out, "vector/talalmanyok/", craft("vad" + std::to_string(v), 3 + v % 2, 0.25f, "hull" + std::to_string(v) + ".bmp", 0.5f));
+    const char* chassis[5] = {"kerekes", "kozepes", "lebego", "lanctalp", "aknarako"};
+    for (int c = 0; c < 5; ++c) add(out, "vector/colony/", tank(chassis[c], c));
     for (int v = 1; v <= 4; ++v) add(out, spacewar, craft("vad" + std::to_string(v), 3 + v % 2, 0.25f, "hull" + std::to_string(v) + ".bmp", 0.5f));
     for (int l = 1; l <= 5; ++l) add(out, spacewar, craft("lov" + std::to_string(l), 4, 0.15f, "lov.bmp", 0.05f));
     for (const char* name : {"ion01", "mezon", "torpedo", "antimat", "paral", "manipul", "raketa"})

@@ -296,6 +296,20 @@ std::vector<file_t> texture_files() {
     add(out, spacewar, "urbazis.bmp", station);
     for (int race = 1; race <= 8; ++race)
         add(out, spacewar, "hull" + std::to_string(race) + ".bmp", plating(race_colours[race - 1], 80 + uint32_t(race)));
+    for (int race = 1; race <= 4; ++race)
+        add(out, "textures/talalmanyok/", "hull" + std::to_string(race) + ".bmp", plating(race_colours[race - 1], 80 + uint32_t(race)));
+    // The ground units: a neutral plate, and per chassis the painted plate of each empire 0 to 10.
+    add(out, "textures/colony/", "tank.bmp", plating({0.5f, 0.5f, 0.45f}, 111));
+    const char* chassis[5] = {"kerekes", "kozep", "lebeg", "lanc", "aknarak"};
+    for (int c = 0; c < 5; ++c)
+        for (int e = 0; e <= 10; ++e) {
+            const rgba_t colour = race_colours[(e + 7) % 8];
+            add(out, "textures/colony/", "tankok/" + std::string(chassis[c]) + std::to_string(e) + ".bmp",
+                paint(32, 32, false, [&](float u, float v) {
+                    const float k = (0.75f + 0.25f * plasma(u, v, 4, 2, 120 + uint32_t(c * 11 + e))) * (v < 0.15f ? 0.6f : 1.0f);
+                    return rgba_t{colour.r * k, colour.g * k, colour.b * k};
+                }));
+        }
     const image_t rock = paint(128, 128, false, [](float u, float v) {
         const float n = plasma(u, v, 6, 5, 91);
         return ramp_t{{{0.0f, {0.12f, 0.10f, 0.09f}}, {1.0f, {0.55f, 0.50f, 0.45f}}}}(n);

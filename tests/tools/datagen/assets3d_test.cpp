@@ -12,6 +12,7 @@
 #include "sources_base/options.h"
 #include "sources_base/spwc.h"
 #include "sources_base/star3d.h"
+#include "sources_base/star3d_fleetinfo.h"
 #include "sources_base/textures.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/galaxy_scene.h"
@@ -221,6 +222,29 @@ TEST_F(GeneratedMeshes, EveryShipProjectileAndMainMenuModelHasItsArchive) {
     ASSERT_GT(wanted.size(), 40u);
     const std::set<std::string> made(archives.begin(), archives.end());
     for (const std::string& path : wanted) EXPECT_EQ(made.count(path), 1u) << path;
+}
+
+TEST_F(GeneratedMeshes, EveryBaseModelOfTheModelPanelsHasItsArchiveAndTankTextures) {
+    static const char* const folders[4] = {"talalmanyok/", "spacewar/", "talalmanyok/", "colony/"};
+    std::set<std::string> wanted;
+    for (int alap = 0; alap < TRANSF_ALAP_SOROK; ++alap) {
+        const TransfAlapTipus& row = TransfAlap[alap];
+        if (!row.nev[0]) continue;
+        std::string base(row.nev, std::strcspn(row.nev, "."));
+        const std::string folder = std::string("dataraw/vector/") + folders[row.fajta];
+        if (row.fajta == 1 && alap < 12)
+            for (char digit = '1'; digit <= '8'; ++digit) wanted.insert(folder + base.replace(4, 1, 1, digit) + ".xv");
+        else
+            wanted.insert(folder + base + ".xv");
+    }
+    ASSERT_GT(wanted.size(), 40u);
+    const std::set<std::string> made(archives.begin(), archives.end());
+    for (const std::string& path : wanted) EXPECT_EQ(made.count(path), 1u) << path;
+    for (const char* chassis : {"kerekes", "kozep", "lebeg", "lanc", "aknarak"})
+        for (int e = 0; e <= 10; ++e) {
+            const std::string name = "tankok/" + std::string(chassis) + std::to_string(e) + ".bmp";
+            EXPECT_EQ(textures.count(datagen::texture_path("textures/colony/", name)), 1u) << name;
+        }
 }
 
 TEST(GeneratedAssets, RunsGiveTheSameBytes) {
