@@ -12,6 +12,7 @@
 #include "sources_new/qtvscreen.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/gl_context.h"
+#include "tests/support/legacy_gl.h"
 #include "tests/support/mesh_fixtures.h"
 #include "tests/support/tlv_draws.h"
 
@@ -39,25 +40,12 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         Legacy_ResetAll();
         folder.emplace(QTV_DATA_DIR);
-        kx3d::shader_program_t::m_platform_include.clear();
-        kx3d::material_t::reset_pass_ordinals();
-        // The bridge's render state as the game screen makes it, the logical screen laid out in the window.
-        qtv_bridge_reset();
-        qtv_render_initialise();
-        qtvscreen::prepareQTVRender();
-        sdl_width = sdl_touch_width = window;
-        sdl_height = sdl_touch_height = window;
-        qtv_resize();
+        testsupport::legacy_gl_start(window);
     }
     void TearDown() override {
         if (folder) {
             if (cube) FreeXVOx(cube);
-            qtv_render_terminate();
-            qtv_bridge_reset();
-            kx3d::invalidate();
-            kx3d::material_t::reset_pass_ordinals();
-            kx3d::shader_program_t::m_platform_include.clear();
-            Legacy_ResetAll();
+            testsupport::legacy_gl_stop();
             folder.reset();
         }
         gl_device_test::TearDown();

@@ -11,6 +11,7 @@
 #include "sources_new/qtvscreen.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/gl_context.h"
+#include "tests/support/legacy_gl.h"
 #include "tests/support/pvr_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/temp_home.h"
@@ -40,31 +41,17 @@ protected:
         Legacy_ResetAll();
         // The shipped bridge material and programs, and the screen's panel pattern drawn here: plain white.
         folder.emplace();
-        for (const char* name : {"qtv.material", "qtv.state", "qtv.program", "qtv_font.program", "qtv_video.program",
-                                 "qtv_cloud.program", "qtv.vsh", "qtv.fsh", "kx3d.glsl"})
-            folder->write(std::string("render/") + name, testsupport::read_file(std::string(QTV_DATA_DIR "/render/") + name));
+        testsupport::write_render_data(*folder);
         testsupport::pvr_file_t pattern;
         pattern.pixel_format = testsupport::pvr_format_rgba8888;
         pattern.width = pattern.height = 16;
         pattern.data.assign(16 * 16 * 4, '\xFF');
         folder->write("dataraw/textures/design/screen/dt_bmp.pvr", testsupport::write_pvr(pattern));
-        kx3d::shader_program_t::m_platform_include.clear();
-        kx3d::material_t::reset_pass_ordinals();
-        qtv_bridge_reset();
-        qtv_render_initialise();
-        qtvscreen::prepareQTVRender();
-        sdl_width = sdl_touch_width = target_size;
-        sdl_height = sdl_touch_height = target_size;
-        qtv_resize();
+        testsupport::legacy_gl_start(target_size);
     }
     void TearDown() override {
         if (folder) {
-            qtv_render_terminate();
-            qtv_bridge_reset();
-            kx3d::invalidate();
-            kx3d::material_t::reset_pass_ordinals();
-            kx3d::shader_program_t::m_platform_include.clear();
-            Legacy_ResetAll();
+            testsupport::legacy_gl_stop();
             folder.reset();
         }
         gl_device_test::TearDown();

@@ -280,7 +280,9 @@ model_t sky_sphere() {
 // container holding its button; 31 frames slide it in (0 to 12) and out (17 to 30).
 model_t production_panel() {
     model_t model{"gyartas", {}};
-    constexpr float width = 0.40f, height = 0.22f, hidden_offset = 0.8f;
+    // The ship and the tank under construction stand behind the panel at its upper left and right: the plate
+    // keeps to the middle so that they show beside it.
+    constexpr float width = 0.20f, height = 0.22f, hidden_offset = 0.8f;
     std::vector<std::string> children = {"plate"};
     mesh_t plate;
     plate.box({0, 0, 0}, {width, height, 0.01f}, plate.material("plate"));

@@ -1,0 +1,49 @@
+// The legacy side drawn on a GL test's target: the shipped render data copied into an asset folder, and the
+// bridge's render state as the game screen makes it (the logical screen laid out in a size x size window), with its
+// tear-down. For GL tests of the legacy drawing (label gl).
+#pragma once
+
+#include "kxlib/kx3d/kx3d.h"
+#include "kxlib/kx3d/material.h"
+#include "kxlib/kx3d/shader_program.h"
+#include "sources_base/legacy_reset.h"
+#include "sources_base/qtv_common_new.h"
+#include "sources_new/qtv_commands.h"
+#include "sources_new/qtvscreen.h"
+#include "tests/support/asset_folder.h"
+#include "tests/support/temp_dir.h"
+
+#include <string>
+
+namespace testsupport {
+
+// The bridge's material, state, programs and shaders from data/render into the folder.
+inline void write_render_data(const asset_folder_t& folder) {
+    for (const char* name : {"qtv.material", "qtv.state", "qtv.program", "qtv_font.program", "qtv_video.program",
+                             "qtv_cloud.program", "qtv.vsh", "qtv.fsh", "kx3d.glsl"})
+        folder.write(std::string("render/") + name, read_file(std::string(QTV_DATA_DIR "/render/") + name));
+}
+
+// The render state of the game screen on a window of size x size (after Legacy_ResetAll and with the folder that
+// holds the render data current).
+inline void legacy_gl_start(int size) {
+    kx3d::shader_program_t::m_platform_include.clear();
+    kx3d::material_t::reset_pass_ordinals();
+    qtv_bridge_reset();
+    qtv_render_initialise();
+    qtvscreen::prepareQTVRender();
+    sdl_width = sdl_touch_width = size;
+    sdl_height = sdl_touch_height = size;
+    qtv_resize();
+}
+
+inline void legacy_gl_stop() {
+    qtv_render_terminate();
+    qtv_bridge_reset();
+    kx3d::invalidate();
+    kx3d::material_t::reset_pass_ordinals();
+    kx3d::shader_program_t::m_platform_include.clear();
+    Legacy_ResetAll();
+}
+
+} // namespace testsupport

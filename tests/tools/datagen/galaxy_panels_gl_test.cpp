@@ -1,0 +1,204 @@
+// The galaxy map's model panels drawn on a real GL context from the generated set: the fleet contents panel, the
+// transfer panel, the ground-unit panel and the production panel each put their frames and their models on the
+// screen. Star field, planets and fleet icons are kept out, so every coloured pixel comes from a panel: the panel
+// frames are blue-green, the models' plating and lamps bring red.
+#include "tools/datagen/assets3d.h"
+#include "tools/datagen/datagen.h"
+
+#include "sources_base/ddutil.h"
+#include "sources_base/frame_driver.h"
+#include "sources_base/rotate.h"
+#include "sources_base/grafika_effects.h"
+#include "sources_base/inter.h"
+#include "sources_base/legacy_reset.h"
+#include "sources_base/options.h"
+#include "sources_base/placeholders/call_log.h"
+#include "sources_base/placeholders/starmap.h"
+#include "sources_base/qtvmain.h"
+#include "sources_base/routines_fleets.h"
+#include "sources_base/routines_units.h"
+#include "sources_base/star3d.h"
+#include "sources_base/star3d_fleetinfo.h"
+#include "sources_base/star3d_product.h"
+#include "sources_base/star3d_show.h"
+#include "sources_base/star3d_tanksinfo.h"
+#include "tests/support/asset_folder.h"
+#include "tests/support/galaxy_scene.h"
+#include "tests/support/gl_context.h"
+#include "tests/support/legacy_gl.h"
+#include "tests/support/temp_home.h"
+
+#include "kxlib/kx3d/kx3d.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int target_size = 640; // a game area of 640 x 480 at rows 80 to 559: one logical pixel a pixel
+
+class GalaxyPanelsGl : public testsupport::gl_device_test {
+protected:
+    void SetUp() override {
+        gl_device_test::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        bind_target(target_size);
+        Legacy_ResetAll();
+        Placeholder_Recording = false;
+        folder.emplace();
+        testsupport::write_render_data(*folder);
+        for (const datagen::file_t& f : datagen::mesh_files()) folder->write(f.path, f.bytes);
+        for (const datagen::file_t& f : datagen::texture_files()) folder->write(f.path, f.bytes);
+        testsupport::legacy_gl_start(target_size);
+
+        // One known planet of the local empire, unlit by stars: the scene shows nothing but what the panels add.
+        EN = 1;
+        PlayerFaj[1] = 3;
+        testsupport::galaxy_planets(1);
+        Bolygok[1].pTulaj = 1;
+        testsupport::panel_designs(1, 3);
+        OptionsKellRadarRange = false;
+        AktKep = 2;
+        Init3DVariables();
+        Init3dStarmap();
+        for (PARTICLESTYPE& g : FStars) g.count = 0;
+        for (PARTICLESTYPE& g : DiffStars) g.count = 0;
+        HideObj(&PlanetId[0]);
+        HideObj(&prod);
+        HideObj(&KezeloId);
+        StarmapZoom = 300;
+        // The galaxy screen's view: one logical pixel a unit at the panels' depth of 600.
+        zoom = 1;
+        fov = 600;
+        calculateclipplanes();
+        InitFaderDesignStruktura(&fifo);
+        FaderDesignFrissito(&fifo);
+        AktPlanet = 1;
+    }
+    void TearDown() override {
+        if (folder) {
+            testsupport::legacy_gl_stop();
+            folder.reset();
+        }
+        gl_device_test::TearDown();
+    }
+
+    // Two frames of the scene inside the renderer's frame bracket, each on black (the first loads the models and
+    // textures, which hands queued work over on its own); answers the pixels of the second.
+    std::vector<uint8_t> frame() {
+        for (int k = 0; k < 2; ++k) {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            kx3d::begin();
+            gl_set_defaults();
+            qtv_render_first();
+            ShowStarmap();
+            qtvscreen::execute_commandqueue();
+            kx3d::end();
+        }
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        std::vector<uint8_t> pixels(size_t(target_size) * target_size * 4);
+        glReadPixels(0, 0, target_size, target_size, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+    // Pixels in the logical rectangle that are not black, and those with red in them (the models: the panel
+    // frames have none).
+    struct counts_t {
+        int lit = 0, red = 0;
+    };
+    static counts_t count(const std::vector<uint8_t>& pixels, int x0, int y0, int x1, int y1) {
+        counts_t c;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const uint8_t* p = &pixels[size_t((target_size - 1 - (80 + y)) * target_size + x) * 4];
+                c.lit += p[0] + p[1] + p[2] > 24;
+                c.red += p[0] > 16;
+            }
+        return c;
+    }
+
+    testsupport::TempHome home;
+    std::optional<testsupport::asset_folder_t> folder;
+};
+
+TEST_P(GalaxyPanelsGl, TheFleetContentsPanelDrawsItsFramesAndModels) {
+    AktFleet = FlottaNew("Fleet", 1, 0, 0, 0, 0.0f);
+    for (int d : {6, 8, 10, 12, 13})
+        for (int n = 0; n < 2; ++n) HajoNew(AktFleet, d);
+    StarmapFleetMode = true;
+    const std::vector<uint8_t> pixels = frame();
+    ASSERT_EQ(StarmapInfoHanyHely, 5);
+    const counts_t grid = count(pixels, 30, 30, 299, 358);
+    EXPECT_GT(grid.lit, 260 * 320 * 9 / 10) << "the grid panel's fill";
+    // Each of the five models turns in its cell: red plating around the cell's centre.
+    for (int k = 0; k < 5; ++k) {
+        const int cx = 320 + (k % 2) * 129 - 229, cy = 250 + (k / 2) * 70 - 156;
+        EXPECT_GT(count(pixels, cx - 30, cy - 25, cx + 30, cy + 25).red, 15) << "cell " << k;
+    }
+    EXPECT_GT(count(pixels, 420, 40, 520, 160).red, 30) << "the enlarged model";
+    EXPECT_GT(count(pixels, 340, 190, 608, 358).lit, 260 * 160 * 9 / 10) << "the design data panel";
+    EXPECT_EQ(count(pixels, 0, 420, 639, 479).lit, 0) << "below the panels";
+}
+
+TEST_P(GalaxyPanelsGl, TheTransferPanelDrawsBothSides) {
+    AktFleet = FlottaNew("Fleet", 1, 0, 0, 0, 0.0f);
+    StarmapTransferDarab[0][6] = 2;
+    StarmapTransferDarab[1][6] = 1;
+    StarmapTransferDarab[1][21] = 3;
+    StarmapTransferMode = true;
+    StarmapTransferHanyHely = TransferPanelCount();
+    const std::vector<uint8_t> pixels = frame();
+    ASSERT_EQ(hanytransferobj, 2);
+    EXPECT_GT(count(pixels, 30, 30, 299, 358).lit, 260 * 320 * 9 / 10) << "the left side's fill";
+    EXPECT_GT(count(pixels, 340, 30, 608, 358).lit, 260 * 320 * 9 / 10) << "the right side's fill";
+    EXPECT_GT(count(pixels, 61, 69, 121, 119).red, 15) << "the ship on the left";
+    EXPECT_GT(count(pixels, 389, 69, 449, 119).red, 15) << "the ship on the right";
+    EXPECT_GT(count(pixels, 518, 69, 578, 119).red, 15) << "the tank on the right";
+}
+
+TEST_P(GalaxyPanelsGl, TheGroundUnitPanelDrawsTheStacksOfThePlanet) {
+    for (int c = 0; c < 5; ++c) TanksInfoMeshPointer[c] = StarmapLoadAlapModel(19 + c, 1);
+    for (int d = 20; d <= 24; ++d) Tankok[++OsszHanyTank] = TankTipus{-1, int16_t(d), d - 18};
+    StarmapTanksInfo = true;
+    StarmapTanksInfoSetup();
+    const std::vector<uint8_t> pixels = frame();
+    StarmapTanksInfoSetup();
+    EXPECT_EQ(StarmapTanksInfoHanyItemVan, 5);
+    EXPECT_GT(count(pixels, 30, 30, 299, 358).lit, 260 * 320 * 9 / 10) << "the grid panel's fill";
+    for (int k = 0; k < 5; ++k) {
+        const int cx = 320 + (k % 2) * 129 - 229, cy = 250 + (k / 2) * 70 - 156;
+        EXPECT_GT(count(pixels, cx - 30, cy - 25, cx + 30, cy + 25).red, 15) << "cell " << k;
+    }
+    EXPECT_GT(count(pixels, 420, 40, 520, 160).red, 30) << "the enlarged model";
+}
+
+TEST_P(GalaxyPanelsGl, TheProductionPanelSlidesInWithTheShipAndTankUnderConstruction) {
+    BolygoGyartasTipus& g = Bolygok[1].pGyartas;
+    g.pProdTerv[0][0] = 6;
+    g.pProdHatra[0] = 50;
+    g.pProdTerv[1][0] = 20;
+    StarmapPModeIn = true;
+    StarmapPDir = 1;
+    for (int f = 0; f < 13; ++f) ProductionPanelSlide();
+    ASSERT_TRUE(StarmapProductMode);
+    const std::vector<uint8_t> shown = frame();
+    ASSERT_TRUE(PrVanShip);
+    ASSERT_TRUE(PrVanTank);
+    EXPECT_GT(count(shown, 190, 60, 450, 340).lit, 250 * 270 * 9 / 10) << "the panel";
+    // Without the two models their places go dark.
+    PrShipRemove = PrTankRemove = true;
+    const std::vector<uint8_t> empty = frame();
+    ASSERT_FALSE(PrVanShip);
+    EXPECT_GT(count(shown, 60, 90, 175, 150).red, count(empty, 60, 90, 175, 150).red + 100) << "the ship";
+    EXPECT_GT(count(shown, 480, 90, 565, 150).red, count(empty, 480, 90, 565, 150).red + 100) << "the tank";
+}
+
+INSTANTIATE_TEST_SUITE_P(Gl, GalaxyPanelsGl,
+                         testing::Values(testsupport::gl_request_t::gl30, testsupport::gl_request_t::gl21),
+                         testsupport::gl_request_name);
+
+} // namespace
