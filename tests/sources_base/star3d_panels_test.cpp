@@ -5,6 +5,7 @@
 #include "sources_base/star3d_product.h"
 #include "sources_base/star3d_tanksinfo.h"
 
+#include "sources_base/d3dtex.h"
 #include "sources_base/grafika_effects.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
@@ -18,11 +19,14 @@
 #include "sources_base/star3d_effects.h"
 #include "sources_base/textures.h"
 #include "tests/support/galaxy_scene.h"
+#include "tests/support/fake_textures.h"
 #include "tests/support/mesh_fixtures.h"
+#include "tests/support/tlv_draws.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -614,6 +618,78 @@ TEST_F(GroundUnitPanel, ACellReloadsOnlyWhenItsChassisChangesAndTransitionsHideI
     EXPECT_EQ(TanksInfoMelyikAlap[0], -1);
     EXPECT_EQ(TanksInfoMainAlap, -1);
     EXPECT_FALSE(LastTankInfoMode);
+}
+
+// --- Texts --------------------------------------------------------------------------------------------------------
+
+// The panels' texts read back from the recorded draws, with the font picture known to the loader.
+class PanelTexts : public GalaxyPanels {
+protected:
+    void SetUp() override {
+        GalaxyPanels::SetUp();
+        textures.add("screen\\CHARSET.BMP", 256, 256);
+        LoadKepToMemory(84);
+        TervTipus& ship = Tervek[1][6];
+        ship.tHP = 123;
+        ship.tEro = 45;
+        ship.tSebesseg = 1.5f;
+        ship.tMaxTank = 7;
+        Tervek[1][21] = ship;
+        Tervek[1][21].tAlap = 20;
+        Tervek[1][21].tTipus = 2;
+        std::snprintf(Tervek[1][21].tNev, sizeof Tervek[1][21].tNev, "D21");
+    }
+    // The texts drawn on the row y, by their first glyph's x.
+    static std::map<std::string, float> row(const std::vector<drawn_text_t>& texts, float y) {
+        std::map<std::string, float> out;
+        for (const drawn_text_t& t : texts)
+            if (t.y == y) out[t.text] = t.x;
+        return out;
+    }
+    FakeTextures textures;
+};
+
+TEST_F(PanelTexts, TheFleetPanelAndTheGroundUnitPanelLayOutTheDesignDataTheirOwnWay) {
+    open_fleet_panel(fleet({6}));
+    ArrangeFleetInfo();
+    const auto fleet_texts = drawn_texts(drawn([] { FlottaInfoText2d(); }));
+    stack(-1, 21, 4);
+    StarmapTanksInfo = true;
+    StarmapTanksInfoSetup();
+    const auto ground_texts = drawn_texts(drawn([] { StarmapTanksInfoSzovegKiirasok(); }));
+    // Hit points and strength centred on x 441 in the fleet panel, 435 in the ground-unit panel.
+    for (const auto& [value, y] : {std::pair<std::string, float>{"123", 248}, {"45", 260}}) {
+        SCOPED_TRACE(value);
+        const auto f = row(fleet_texts, y), g = row(ground_texts, y);
+        ASSERT_EQ(f.count(value), 1u);
+        ASSERT_EQ(g.count(value), 1u);
+        EXPECT_FLOAT_EQ(f.at(value) - g.at(value), 6);
+    }
+    // The speed: hundredths rounded for the fleet, the integer part for ground units; the tank capacity row only
+    // for a ship that is no fighter.
+    EXPECT_EQ(row(fleet_texts, 272).count("150"), 1u);
+    EXPECT_EQ(row(ground_texts, 272).count("1"), 1u);
+    EXPECT_EQ(row(fleet_texts, 284).count("7"), 1u);
+    EXPECT_EQ(row(ground_texts, 284).count("7"), 0u);
+    // The names and counts of the cells: the ship "D6" x 1 and the stack "D21" of 4.
+    EXPECT_EQ(row(fleet_texts, 124).count("D6"), 1u);
+    EXPECT_EQ(row(ground_texts, 124).count("D21"), 1u);
+    EXPECT_EQ(row(ground_texts, 114).count("4"), 1u);
+}
+
+TEST_F(PanelTexts, AMovableSpaceBaseShowsAQuarterOfItsSpeedAndAnEmptyFleetNoDesignData) {
+    Tervek[1][6].tUrbazisMozgathato = 1;
+    open_fleet_panel(fleet({6}));
+    ArrangeFleetInfo();
+    EXPECT_EQ(row(drawn_texts(drawn([] { FlottaInfoText2d(); })), 272).count("37"), 1u);
+    StarmapFleetMode = StarmapFleetObjLoaded = StarmapFleetCalculated = false;
+    StarmapFleetUnload = true;
+    ArrangeFleetInfo();
+    open_fleet_panel(fleet({}));
+    ArrangeFleetInfo();
+    const auto texts = drawn_texts(drawn([] { FlottaInfoText2d(); }));
+    EXPECT_TRUE(row(texts, 248).empty());
+    EXPECT_EQ(row(texts, 32).count("Fleet"), 1u); // the fleet's name still shows
 }
 
 } // namespace
