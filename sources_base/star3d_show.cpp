@@ -201,7 +201,8 @@ void PulzaljKisCsillag() {
     }
     const int a = int(futofeny / 10);
     for (int c = std::clamp(melyikkiscsill, 0, 3); c < 2500; c += 4) {
-        const int e = wave[((a + c) * speed[c]) & 255] + base[c];
+        // Unsigned: a long session's phase would overflow the product.
+        const int e = wave[(uint32_t(a + c) * uint32_t(speed[c])) & 255] + base[c];
         PARTICLETYPE& q = FarStar[c];
         if (starmaperosseg > 0.99f) {
             q.color = uint32_t(e) * 0x1000000u + 0x646464u;
