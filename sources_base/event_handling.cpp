@@ -14,7 +14,7 @@
 #include "sources_base/placeholders/design.h"
 #include "sources_base/placeholders/drawover.h"
 #include "sources_base/keyboard.h"
-#include "sources_base/placeholders/mainscr.h"
+#include "sources_base/mainscr.h"
 #include "sources_base/messages.h"
 #include "sources_base/placeholders/messages_screen.h"
 #include "sources_base/options_screen.h"

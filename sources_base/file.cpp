@@ -7,6 +7,7 @@
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/options.h"
+#include "sources_base/mainscr3d.h"
 #include "sources_base/placeholders/screen_strings.h"
 #include "sources_base/research.h"
 #include "sources_base/sound.h"

@@ -18,7 +18,7 @@
 #include "sources_base/placeholders/grwar.h"
 #include "sources_base/utkeresg.h"
 #include "sources_base/placeholders/irc.h"
-#include "sources_base/placeholders/mainscr.h"
+#include "sources_base/mainscr.h"
 #include "sources_base/messages.h"
 #include "sources_base/placeholders/messages_screen.h"
 #include "sources_base/placeholders/multipl.h"

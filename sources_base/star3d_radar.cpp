@@ -7,7 +7,6 @@
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/options.h"
-#include "sources_base/placeholders/mainscr.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/story.h"

@@ -11,3 +11,17 @@ void Irc_MouseInit2() { Placeholder_Record("Irc_MouseInit2"); }
 void FRISSIT_Irc() { Placeholder_Record("FRISSIT_Irc"); }
 
 void Irc_KeyEnter() { Placeholder_Record("Irc_KeyEnter"); }
+
+#include "sources_base/legacy_reset.h"
+
+bool IrcElindult = false;
+bool IrcKilepes = false;
+float IrcKilepesValtozo = 0;
+
+namespace {
+const bool fades_registered = (Legacy_RegisterReset([] {
+                                   IrcElindult = IrcKilepes = false;
+                                   IrcKilepesValtozo = 0;
+                               }),
+                               true);
+} // namespace

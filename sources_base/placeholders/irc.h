@@ -11,3 +11,8 @@ void FRISSIT_Irc();
 
 // Return on the chat screen; recorded.
 void Irc_KeyEnter();
+
+// --- The chat's fades, which the main menu's tick moves ----------------------------------------------------------
+extern bool IrcElindult;       // the chat has drawn
+extern bool IrcKilepes;        // the chat is being left
+extern float IrcKilepesValtozo; // its leave fade, 0..1

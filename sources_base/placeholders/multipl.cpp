@@ -107,3 +107,30 @@ const bool battle_registered = (Legacy_RegisterReset([] {
 
 int32_t Multi_ido = 0;
 int Multi_GetStockSize(int) { return 0; }
+
+int32_t ProgramMode = 0;
+bool Reconnecting = false;
+int MultiConnectClient_Result = 0;
+std::string MultiConnectClient_Address;
+MultiInfoSenderClass* MultiInfoSender = nullptr;
+
+void LogonStartScreen(bool host, bool online) { Placeholder_Record("LogonStartScreen", host, online); }
+void MultiConnectServer() { Placeholder_Record("MultiConnectServer"); }
+int MultiConnectClient(const char* address, bool online) {
+    MultiConnectClient_Address = address ? address : "";
+    Placeholder_Record("MultiConnectClient", online);
+    return MultiConnectClient_Result;
+}
+void MultiCloseClient(bool shutdown) { Placeholder_Record("MultiCloseClient", shutdown); }
+void MultiCloseInfoSocket(bool shutdown) { Placeholder_Record("MultiCloseInfoSocket", shutdown); }
+
+namespace {
+const bool menu_registered = (Legacy_RegisterReset([] {
+                                  ProgramMode = 0;
+                                  Reconnecting = false;
+                                  MultiConnectClient_Result = 0;
+                                  MultiConnectClient_Address.clear();
+                                  MultiInfoSender = nullptr;
+                              }),
+                              true);
+} // namespace

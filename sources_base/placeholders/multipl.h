@@ -75,3 +75,30 @@ extern int32_t __X__X__X__GrWar_MultiCsata_bolygo__X__X__X__;
 // keeps 0 and answers 0.
 extern int32_t Multi_ido;
 int Multi_GetStockSize(int turn);
+
+// --- What the main menu uses -------------------------------------------------------------------------------------
+
+// 0 local game, 1 online multiplayer, 2 local-network multiplayer.
+extern int32_t ProgramMode;
+// A dropped client is reconnecting.
+extern bool Reconnecting;
+// Enters the lobby as host or client, online or not; recorded with both.
+void LogonStartScreen(bool host, bool online);
+// Starts listening as host; recorded.
+void MultiConnectServer();
+// Joins the host at address; recorded, the address kept in MultiConnectClient_Address. Answers
+// MultiConnectClient_Result (0 connected).
+int MultiConnectClient(const char* address, bool online);
+extern int MultiConnectClient_Result;
+extern std::string MultiConnectClient_Address;
+// Close the client link and the game discovery socket, with or without shutting the socket layer down; recorded.
+void MultiCloseClient(bool shutdown);
+void MultiCloseInfoSocket(bool shutdown);
+// The game discovery's hosts found: count, their addresses and whether each game has started. Null while closed
+// (always, in this system: no control opens it); tests point it at their own.
+struct MultiInfoSenderClass {
+    int32_t count = 0;
+    char* names[100] = {};
+    int32_t started[100] = {};
+};
+extern MultiInfoSenderClass* MultiInfoSender;

@@ -12,6 +12,22 @@
 
 void UnLoadScenarioList() { Placeholder_Record("UnLoadScenarioList"); }
 
+ScenarioDescription** ScenarioList = nullptr;
+int32_t ScenarioListMut = 0;
+
+int LoadScenarioList() {
+    Placeholder_Record("LoadScenarioList");
+    return ScenarioListMut;
+}
+
+namespace {
+const bool list_registered = (Legacy_RegisterReset([] {
+                                  ScenarioList = nullptr;
+                                  ScenarioListMut = 0;
+                              }),
+                              true);
+} // namespace
+
 char LoadSave_LastTitle[64];
 
 void LoadSave(int slot, const char* title, int mode) {

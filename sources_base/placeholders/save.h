@@ -9,6 +9,19 @@
 
 void UnLoadScenarioList();
 
+// The scenario list: entry 0 the skirmish entry. The stand-in's descriptions carry what the main menu reads: the
+// picture path, the race (1 to 8) and the skirmish marker (1 for the skirmish entry).
+struct ScenarioDescription {
+    std::string picture;
+    int32_t race = 1;
+    int32_t skirmish = 0;
+};
+// Builds the list once and answers its count; the stand-in records the call and answers ScenarioListMut, the
+// entries being those a test put in ScenarioList.
+int LoadScenarioList();
+extern ScenarioDescription** ScenarioList;
+extern int32_t ScenarioListMut;
+
 // Mode 1 loads save slot n, mode 2 saves the running game into it under the title; recorded with slot and mode.
 void LoadSave(int slot, const char* title, int mode);
 // The title of the last LoadSave call (the call log keeps numbers only).

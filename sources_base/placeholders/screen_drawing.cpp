@@ -14,5 +14,4 @@ void GFX_Trade() { Placeholder_Record("GFX_Trade"); }
 void GFX_Info() { Placeholder_Record("GFX_Info"); }
 void GFX_Messages() { Placeholder_Record("GFX_Messages"); }
 void GFX_Start() { Placeholder_Record("GFX_Start"); }
-void GFX_MainScr() { Placeholder_Record("GFX_MainScr"); }
 void GFX_Irc() { Placeholder_Record("GFX_Irc"); }

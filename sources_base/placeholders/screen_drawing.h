@@ -13,5 +13,4 @@ void GFX_Trade();
 void GFX_Info();
 void GFX_Messages();
 void GFX_Start();
-void GFX_MainScr();
 void GFX_Irc();

@@ -30,7 +30,6 @@ void SpyKeyboardHandler(int vk, int ch, bool pressed) { key("SpyKeyboardHandler"
 void TradeKeyboardHandler(int vk, int ch, bool pressed) { key("TradeKeyboardHandler", vk, ch, pressed); }
 void MessagesKeyboardHandler(int vk, int ch, bool pressed) { key("MessagesKeyboardHandler", vk, ch, pressed); }
 void SpaceWarKeyboardHandler(int vk, int ch, bool pressed) { key("SpaceWarKeyboardHandler", vk, ch, pressed); }
-void MainscrKeyboardHandler(int vk, int ch, bool pressed) { key("MainscrKeyboardHandler", vk, ch, pressed); }
 
 void StarmapGestureHandler(const sGestureData& data) { gesture("StarmapGestureHandler", data); }
 void ColonyGestureHandler(const sGestureData& data) { gesture("ColonyGestureHandler", data); }

@@ -16,7 +16,6 @@ void SpyKeyboardHandler(int vk, int ch, bool pressed);
 void TradeKeyboardHandler(int vk, int ch, bool pressed);
 void MessagesKeyboardHandler(int vk, int ch, bool pressed);
 void SpaceWarKeyboardHandler(int vk, int ch, bool pressed);
-void MainscrKeyboardHandler(int vk, int ch, bool pressed);
 
 // Gesture handlers of the galaxy map, the colony screen and the space battle.
 void StarmapGestureHandler(const sGestureData& gesture);

@@ -1,5 +1,4 @@
 // Stand-ins for the screens' text loading: the screens they fill do not exist yet.
 #include "sources_base/placeholders/screen_strings.h"
 
-void Mainscr_LoadStrings() {}
 void Start_LoadStrings() {}

@@ -22,3 +22,17 @@ void Start_NewChatText(const char* text, int colour) {
 namespace {
 const bool console_registered = (Legacy_RegisterReset([] { Start_NewChatText_Log.clear(); }), true);
 } // namespace
+
+float MainMainAtlatszosaga = 1;
+bool StartElindult = false;
+bool MainKilepes = false;
+float MainKilepesValtozo = 0;
+
+namespace {
+const bool fades_registered = (Legacy_RegisterReset([] {
+                                   MainMainAtlatszosaga = 1;
+                                   StartElindult = MainKilepes = false;
+                                   MainKilepesValtozo = 0;
+                               }),
+                               true);
+} // namespace

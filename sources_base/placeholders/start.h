@@ -20,3 +20,9 @@ struct StartChatRecord {
     int colour;
 };
 extern std::vector<StartChatRecord> Start_NewChatText_Log;
+
+// --- The lobby's fades, which the main menu's tick moves ---------------------------------------------------------
+extern float MainMainAtlatszosaga; // the lobby's fade over the menu scene
+extern bool StartElindult;         // the lobby has drawn
+extern bool MainKilepes;           // the lobby is being left
+extern float MainKilepesValtozo;   // its leave fade, 0..1

@@ -70,3 +70,10 @@ const bool console_registered = (Legacy_RegisterReset([] {
 void TutorialSzovegFrissit() { Placeholder_Record("TutorialSzovegFrissit"); }
 
 void TutorialKeretFrissit() { Placeholder_Record("TutorialKeretFrissit"); }
+
+int32_t DemoMode_Mode = 0;
+void DemoMode_Init() { Placeholder_Record("DemoMode_Init", DemoMode_Mode); }
+
+namespace {
+const bool demo_registered = (Legacy_RegisterReset([] { DemoMode_Mode = 0; }), true);
+} // namespace

@@ -60,3 +60,8 @@ void TutorialSzovegFrissit();
 
 // Queues the tutorial window's frame panel; recorded.
 void TutorialKeretFrissit();
+
+// --- The self-playing demo ---------------------------------------------------------------------------------------
+// The demo overlay of the screen being left; its mode (2 while it shows) stays as set in the stand-in. Recorded.
+void DemoMode_Init();
+extern int32_t DemoMode_Mode;

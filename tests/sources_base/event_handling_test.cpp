@@ -16,7 +16,7 @@
 #include "sources_base/placeholders/design.h"
 #include "sources_base/placeholders/drawover.h"
 #include "sources_base/keyboard.h"
-#include "sources_base/placeholders/mainscr.h"
+#include "sources_base/mainscr.h"
 #include "sources_base/messages.h"
 #include "sources_base/placeholders/messages_screen.h"
 #include "sources_base/options_screen.h"
@@ -235,8 +235,8 @@ TEST_F(LegacyEvents, EscapeActsByScreen) {
         {"research, video", 4, [] { bink_playing = true; }, 0, 0, nullptr},
         {"lobby", 14, [] {}, 0, 15, nullptr},
         {"main menu", 15, [] {}, 0, 0, nullptr},
-        {"main menu, single player", 15, [] { Mode_SinglePlayerSelected = true; }, 0, 0,
-         "MainScr_ESCPressedWhenMultiplayerselect"},
+        {"main menu, single player", 15, [] { Mode_SinglePlayerSelected = true; MainKorokTavolsag = 1; }, 0, 0,
+         nullptr},
         {"chat", 16, [] {}, 0, 0, nullptr},
         {"text entry", 4, [] { IOMode = true; }, 0, 0, nullptr},
         {"entering", 4, [] { Belep = true; }, 0, 0, nullptr},
@@ -261,6 +261,15 @@ TEST_F(LegacyEvents, EscapeActsByScreen) {
         // Whatever it does, Escape is queued for the legacy thread.
         EXPECT_EQ(ring(), (std::vector<Entry>{{27, FKVIRT_PRESS}})) << c.what;
     }
+    // The main menu's submenu with its rings at rest steps back to the top menu.
+    SetUp();
+    AktKep = 15;
+    Mode_SinglePlayerSelected = true;
+    MainKorokTavolsag = 1;
+    press(SDLK_ESCAPE);
+    EXPECT_TRUE(Mode_Main);
+    EXPECT_FALSE(Mode_SinglePlayerSelected);
+    EXPECT_EQ(MainKorokTavolsagCel, 5);
 }
 
 TEST_F(LegacyEvents, TheWayIntoAndBackFromTheOptionsScreen) {

@@ -12,6 +12,7 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/d3dtex.h"
 #include "sources_base/grafika.h"
+#include "sources_base/mainscr3d.h"
 #include "sources_base/options_screen.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_base/placeholders/starmap.h"
@@ -124,7 +125,7 @@ TEST_F(FrameDrawing, EachScreenHasItsOwnFunctionsAndScreensTwelveAndSeventeenNon
         {1, "Help_MouseInit2", "GFX_Help"},         {2, "Starmap_MouseInit2", "GFX_Starmap"},
         {11, "SpaceWar_MouseInit2", "SpwC::screenfrissites"}, {12, nullptr, nullptr},
         {14, "Start_MouseInit2", "GFX_Start"},
-        {15, "MainScr_MouseInit2", "GFX_MainScr"},  {16, "Irc_MouseInit2", "GFX_Irc"},
+        {15, nullptr, "KiirFajInfoSzoveg"},  {16, "Irc_MouseInit2", "GFX_Irc"},
         {17, nullptr, nullptr},
     };
     for (const auto& c : cases) {
@@ -141,7 +142,8 @@ TEST_F(FrameDrawing, EachScreenHasItsOwnFunctionsAndScreensTwelveAndSeventeenNon
                 screen_calls.push_back(n);
         std::vector<std::string> expected = {"GFX_DrawOver"};
         EXPECT_EQ(Mouse_Szoveg_OnOff_Lekerdez(-28), c.screen <= 13); // the chrome's zones on the game screens
-        if (c.zones) expected.insert(expected.end(), {c.zones, c.drawing});
+        if (c.zones) expected.push_back(c.zones);
+        if (c.drawing) expected.push_back(c.drawing);
         expected.push_back("GFX_DrawOver");
         EXPECT_EQ(screen_calls, expected);
     }
@@ -150,7 +152,7 @@ TEST_F(FrameDrawing, EachScreenHasItsOwnFunctionsAndScreensTwelveAndSeventeenNon
     AktKep = 13;
     OptionsCsakLoadLehet = true;
     EXPECT_EQ(draw_frame(), 1);
-    EXPECT_EQ(Placeholder_Count("Mainscreen_Update3D"), 1);
+    EXPECT_TRUE(MainElindult);
 }
 
 TEST_F(FrameDrawing, BlinkPhasesFollowTheLegacyClock) {

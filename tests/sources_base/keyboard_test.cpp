@@ -153,7 +153,7 @@ TEST_F(Keyboard, KeysGoToTheCurrentScreensHandler) {
     } cases[] = {
         {2, "StarmapKeyboardHandler"},  {3, "ColonyKeyboardHandler"},   {4, "ResearchKeyboardHandler"},
         {5, "DesignKeyboardHandler"},   {7, "SpyKeyboardHandler"},      {8, "TradeKeyboardHandler"},
-        {10, "MessagesKeyboardHandler"}, {11, "SpaceWarKeyboardHandler"}, {15, "MainscrKeyboardHandler"},
+        {10, "MessagesKeyboardHandler"}, {11, "SpaceWarKeyboardHandler"}, {15, nullptr}, // the main menu's own handler
         {1, nullptr}, {6, nullptr}, {9, nullptr}, {13, nullptr}, {14, nullptr}, {16, nullptr},
     };
     for (const auto& c : cases) {
@@ -335,7 +335,7 @@ TEST_F(Keyboard, EscapeEndsTheEntryTheWayItsScreenWants) {
         {13, 131, nullptr, false, 0},                    // the save title: nothing saved
         {14, 141, nullptr, true, 15},
         {16, 7, nullptr, true, 0},
-        {15, 152, "MainScr_CancelIPEnter", true, 0},
+        {15, 152, nullptr, false, 0},                    // the player name: the entry closes
         {5, 50, "DesignKeyboardEscPressed", true, 0},
         {3, 30, nullptr, false, 0},
     };
@@ -374,7 +374,7 @@ TEST_F(Keyboard, ReturnFinishesTheEntryOfEachScreen) {
         bool open_after;
     } cases[] = {
         {13, 131, "LoadSave", 1, false},                 // the save title: saved into the slot
-        {15, 151, "MainScr_IPEntered", 0, true},
+        {15, 153, "ScenarioHighScoreEntered", 0, true},
         {16, 7, "Irc_KeyEnter", 0, true},
         {5, 50, "DesignEntertNyomott", 0, true},
         {2, 22, "TutorialCheckEvent", 4, false},
@@ -490,8 +490,8 @@ TEST_F(Keyboard, TheGraveAccentOpensTheChatLineOrGoesToTheMenus) {
     IOMode = false;
     AktKep = 15;
     type("`");
-    EXPECT_FALSE(IOMode);
-    EXPECT_EQ(dispatched("MainscrKeyboardHandler"), 1);
+    EXPECT_FALSE(IOMode); // the main menu's own handler has it
+    EXPECT_TRUE(ScreenInput_Log.empty());
 }
 
 TEST_F(Keyboard, TheTutorialReplaysItsRecordedKeysInsteadOfTheRing) {

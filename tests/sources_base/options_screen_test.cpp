@@ -16,7 +16,9 @@
 #include "sources_base/options.h"
 #include "sources_base/placeholders/Help.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/mainscr.h"
+#include "sources_base/mainscr.h"
+#include "sources_base/mainscr3d.h"
+#include "sources_base/placeholders/fajvalasztas.h"
 #include "sources_base/placeholders/messages_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/save.h"
@@ -244,11 +246,12 @@ TEST_F(OptionsScreen, SlotTwentyFourLoadsButIsNeverSavedInto) {
     EXPECT_FALSE(on(2));
 
     // Loading: the main menu's lights go, the slot loads, the game resumes at speed 1 on the start screen.
+    oldalsofenyek_status = true;
     act(1);
     ASSERT_NE(last("LoadSave"), nullptr);
     EXPECT_EQ(last("LoadSave")->a, 24);
     EXPECT_EQ(last("LoadSave")->b, 1);
-    EXPECT_EQ(count("mainOldalsoFenyekKi"), 1);
+    EXPECT_FALSE(oldalsofenyek_status); // the menu scene's side lights are gone
     EXPECT_EQ(count("RemoveFajVLight"), 1);
     EXPECT_EQ(IdoSpeed, 1);
     EXPECT_FALSE(OptionsOldIdoPause);
@@ -543,6 +546,7 @@ TEST(OptionsScreenVisit, FromAGameScreenAndBack) {
     auto host = std::make_unique<testsupport::LegacyHost>();
     ASSERT_EQ(host->init(), 1);
     ASSERT_TRUE(host->frame());
+    Main_NemKellZoom = true; // the main menu is left without its two-second zoom-out
     AktKepKell = 4;
     ASSERT_TRUE(host->frame());
     AktKepKell = 13;

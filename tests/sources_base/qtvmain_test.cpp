@@ -1,6 +1,8 @@
 // The legacy run time: the tick scheduler (pumped directly), the main loop and its screen changes (run headless
 // on a legacy thread by the test host), and the start-up and shut-down.
 #include "sources_base/qtvmain.h"
+#include "sources_base/mainscr.h"
+#include "sources_base/mainscr3d.h"
 #include "sources_base/qtv_toolbar.h"
 
 #include "sources_base/3dsystem.h"
@@ -417,6 +419,7 @@ protected:
     }
     // Requests a screen between frames (the legacy thread is parked) and runs the frame that takes it.
     void go_to(int screen, int planet = 0) {
+        Main_NemKellZoom = true; // leaving the main menu: no zoom-out, whose frames would take two seconds
         AktKepKell = screen;
         AktPlanetKell = planet;
         ASSERT_TRUE(host->frame());
@@ -441,14 +444,14 @@ protected:
 };
 
 TEST_F(MainLoop, TheFirstPassEntersTheMainMenu) {
-    const std::vector<std::string> expected = {"MainScr_Belep", "MainScr_MouseInit", "MainScr_MouseInit2",
-                                               "MainScr_Main"};
-    std::vector<std::string> entry = calls_from("MainScr_Belep");
-    entry.resize(std::min(entry.size(), expected.size()));
-    EXPECT_EQ(entry, expected);
-    EXPECT_EQ(count("MainScr_Kilep"), 0);
-    for (const testsupport::RecordedBatch& batch : host->batches)
-        for (const testsupport::RecordedCommand& c : batch) EXPECT_NE(c.name, "glDeleteTextures");
+    // Entered once (the race texts load on entry), its zones defined after the entry, its scene drawn.
+    EXPECT_EQ(count("LoadFajInfoText"), 1);
+    const std::vector<std::string> entry = calls_from("LoadFajInfoText");
+    EXPECT_NE(std::find(entry.begin(), entry.end(), "ScenarioPanelMouseInit"), entry.end());
+    EXPECT_EQ(MouseSzovegSzam, 39);
+    EXPECT_TRUE(Mode_Main);
+    EXPECT_TRUE(MainElindult);
+    EXPECT_EQ(count("UnLoadScenarioList"), 0); // not left
     EXPECT_EQ(AktKep, 15);
     EXPECT_EQ(OldKep, 15);
     EXPECT_FALSE(Atlepes);
@@ -457,7 +460,7 @@ TEST_F(MainLoop, TheFirstPassEntersTheMainMenu) {
 
 TEST_F(MainLoop, AScreenChangeLeavesUnloadsLoadsAndEnters) {
     go_to(5);
-    EXPECT_EQ(count("MainScr_Kilep"), 1);
+    EXPECT_EQ(count("UnLoadScenarioList"), 1); // the main menu was left
     EXPECT_EQ(textures.count("screen\\DESIGN_X.BMP"), 1);
     EXPECT_TRUE(Kepek[19].loaded);
     EXPECT_EQ(count("Design_Belep"), 1);
@@ -499,7 +502,7 @@ TEST_F(MainLoop, TheColonyScreenIsLeftEvenWhenEnteredAgain) {
 
 TEST_F(MainLoop, ScreenTwelveRunsNothingButFramesGoOn) {
     go_to(12);
-    EXPECT_EQ(count("MainScr_Kilep"), 1);
+    EXPECT_EQ(count("UnLoadScenarioList"), 1);
     Placeholder_Calls().clear();
     qtv_toolbar_initialised = true;
     qtv_finger_cursors[0].keep = 10;
@@ -528,9 +531,10 @@ TEST_F(MainLoop, ARequestMadeDuringAnEntryWaitsForTheNextPass) {
 std::vector<int> zones_seen;
 
 TEST_F(MainLoop, ACodeRequestedClickActsAsAPressEdgeAndThenWaitsForTheRelease) {
+    go_to(4); // a screen whose zone actions are recorded
     zones_seen.clear();
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "MainScr_Main") == 0) zones_seen.push_back(AktIkon2);
+        if (std::strcmp(call.name, "Research_Main") == 0) zones_seen.push_back(AktIkon2);
     };
     Mouse_Szoveg_Set(5, 0, 600, 400, 10, 10, "act once", true, 0);
     MouseSzovegSzam = 5;
@@ -541,13 +545,14 @@ TEST_F(MainLoop, ACodeRequestedClickActsAsAPressEdgeAndThenWaitsForTheRelease) {
     // The two passes after an act-once zone wait for the release and run no screen function.
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(host->frame());
     EXPECT_EQ(zones_seen, std::vector<int>{5});
-    EXPECT_EQ(AktKep, 15);
+    EXPECT_EQ(AktKep, 4);
 }
 
 TEST_F(MainLoop, AHeldButtonOverAnOrdinaryZoneActsEveryPass) {
+    go_to(4); // a screen whose zone actions are recorded
     zones_seen.clear();
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "MainScr_Main") == 0) zones_seen.push_back(AktIkon2);
+        if (std::strcmp(call.name, "Research_Main") == 0) zones_seen.push_back(AktIkon2);
     };
     Mouse_Szoveg_Set(6, 0, 100, 100, 20, 20, "held", false, 0);
     MouseSzovegSzam = 6;
@@ -558,9 +563,10 @@ TEST_F(MainLoop, AHeldButtonOverAnOrdinaryZoneActsEveryPass) {
 }
 
 TEST_F(MainLoop, ADraggingScreenKeepsItsZoneUntilTheButtonIsUp) {
+    go_to(4); // a screen whose zone actions are recorded
     zones_seen.clear();
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "MainScr_Main") != 0) return;
+        if (std::strcmp(call.name, "Research_Main") != 0) return;
         zones_seen.push_back(AktIkon2);
         Mouse_Megfogva = true; // the screen drags what it grabbed
     };
@@ -583,9 +589,10 @@ TEST_F(MainLoop, ADraggingScreenKeepsItsZoneUntilTheButtonIsUp) {
 }
 
 TEST_F(MainLoop, ARequestMadeDuringAReleaseWaitIsTakenWithItsPlanet) {
+    go_to(4); // a screen whose zone actions are recorded
     zones_seen.clear();
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "MainScr_Main") == 0) zones_seen.push_back(AktIkon2);
+        if (std::strcmp(call.name, "Research_Main") == 0) zones_seen.push_back(AktIkon2);
     };
     Mouse_Szoveg_Set(5, 0, 600, 400, 10, 10, "act once", true, 0);
     MouseSzovegSzam = 5;
@@ -594,16 +601,17 @@ TEST_F(MainLoop, ARequestMadeDuringAReleaseWaitIsTakenWithItsPlanet) {
     AktKepKell = 3;
     AktPlanetKell = 8;
     ASSERT_TRUE(host->frame());
-    EXPECT_EQ(zones_seen, std::vector<int>{5}); // the main menu ran no more
+    EXPECT_EQ(zones_seen, std::vector<int>{5}); // the research screen ran no more
     EXPECT_EQ(AktKep, 3);
     EXPECT_EQ(AktPlanet, 8);
     EXPECT_EQ(AktKepKell, 0);
     EXPECT_EQ(AktPlanetKell, 0);
-    EXPECT_EQ(count("MainScr_Kilep"), 1);
+    EXPECT_EQ(count("Research_Kilep"), 1);
     EXPECT_EQ(count("Colony_Belep"), 1);
 }
 
 TEST_F(MainLoop, AQuitRequestDuringAReleaseWaitEndsTheGame) {
+    go_to(4);
     Mouse_Szoveg_Set(5, 0, 600, 400, 10, 10, "act once", true, 0);
     MouseSzovegSzam = 5;
     AktIkonKell = 35;

@@ -8,7 +8,8 @@
 #include "kxlib/Game/game.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/mainscr.h"
+#include "sources_base/mainscr.h"
+#include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/qtvserver.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/entity_fixture.h"
@@ -497,21 +498,21 @@ class MmScreenJoin : public MmScreen {
 TEST_F(MmScreenJoin, ATapOnAnEntryJoinsAndClosesTheList) {
     mmscreen& s = shown_list();
     tap(s, entry_place(s));
-    EXPECT_EQ(Placeholder_Count("Mainscr_ConnectToServer"), 1);
-    EXPECT_EQ(Mainscr_ConnectToServer_Address, "42");
+    EXPECT_EQ(Placeholder_Count("MultiConnectClient"), 1);
+    EXPECT_EQ(MultiConnectClient_Address, "42");
     EXPECT_TRUE(s.joining);
     EXPECT_EQ(s.fadetime, 250u);
     EXPECT_EQ(s.fadeto, 0.0f);
     // Further pointers are ignored while the join goes on.
     tap(s, entry_place(s));
-    EXPECT_EQ(Placeholder_Count("Mainscr_ConnectToServer"), 1);
+    EXPECT_EQ(Placeholder_Count("MultiConnectClient"), 1);
 }
 
 TEST_F(MmScreenJoin, AFailedJoinShowsTheMessageAndKeepsTheList) {
-    Mainscr_ConnectToServer_Result = 1;
+    MultiConnectClient_Result = 1;
     mmscreen& s = shown_list();
     tap(s, entry_place(s));
-    EXPECT_EQ(Placeholder_Count("Mainscr_ConnectToServer"), 1);
+    EXPECT_EQ(Placeholder_Count("MultiConnectClient"), 1);
     EXPECT_FALSE(s.joining);
     EXPECT_EQ(s.errortext, "LOCTEXT_UNABLE_TO_JOIN_GAME");
     EXPECT_TRUE(s.isActive());
@@ -524,7 +525,7 @@ TEST_F(MmScreenJoin, ADragOverTheListStartsNoJoin) {
     EXPECT_FALSE(s.mouseEvent(at(p, pointer_down)));
     EXPECT_FALSE(s.mouseEvent(at(p + float2(0, 200), pointer_move)));
     EXPECT_FALSE(s.mouseEvent(at(p + float2(0, 200), pointer_up)));
-    EXPECT_EQ(Placeholder_Count("Mainscr_ConnectToServer"), 0);
+    EXPECT_EQ(Placeholder_Count("MultiConnectClient"), 0);
 }
 
 TEST_F(MmScreenJoin, NoPointerReachesTheScreensBelow) {
