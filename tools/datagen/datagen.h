@@ -70,5 +70,6 @@ bool write_sounds(output_t& out);      // sound_step.cpp: the sounds and music, 
 bool write_pictures(output_t& out);    // pictures.cpp: brush sheets, pointer, panel corner mask and glow
 bool write_texts(output_t& out);       // texts.cpp: the text tables' files
 bool write_galaxy_map_pictures(output_t& out); // galaxy_map.cpp: the sheets of the galaxy map's brushes
+bool write_main_menu_labels(output_t& out); // main_menu.cpp: the main menu's ring labels
 
 } // namespace datagen

@@ -418,14 +418,15 @@ model_t galaxy_disc() {
     const corner_t a{{-1, 0, -1}, 0, 0}, b{{1, 0, -1}, 1, 0}, c{{1, 0, 1}, 1, 1}, d{{-1, 0, 1}, 0, 1};
     mesh.quad(a, b, c, d, {0, 1, 0}, m);
     mesh.quad(a, b, c, d, {0, -1, 0}, m);
-    return single("galaxy", mesh, 1, {{"galaxy", "galaxy_1.bmp", "", 0.3f}});
+    return single("galaxy", mesh, 1, {{"galaxy", "galaxy.bmp", "", 0.3f}});
 }
 
-// A flat picture facing the camera (+z), width x height, textured whole.
+// A flat picture facing the camera (+z), width x height, textured whole. Camera space runs y down the screen,
+// so the picture's top row (v = 0) goes to -y.
 model_t picture(const std::string& base, float width, float height, const std::string& texture, float factor) {
     mesh_t mesh;
-    const corner_t a{{-width, -height, 0}, 0, 1}, b{{width, -height, 0}, 1, 1}, c{{width, height, 0}, 1, 0},
-        d{{-width, height, 0}, 0, 0};
+    const corner_t a{{-width, -height, 0}, 0, 0}, b{{width, -height, 0}, 1, 0}, c{{width, height, 0}, 1, 1},
+        d{{-width, height, 0}, 0, 1};
     mesh.quad(a, b, c, d, {0, 0, -1}, mesh.material("picture"));
     return single(base, mesh, factor, {{"picture", texture, "", 0}});
 }
@@ -435,7 +436,8 @@ model_t menu_ring() {
     mesh_t mesh;
     mesh.ring(0.8f, 1.0f, 0.05f, 32, mesh.material("ring"));
     mesh.turn_x();
-    return single("korke1", mesh, 1, {{"ring", "korgyuru.bmp", "", 0}});
+    // Placed at size 0.7 and 800 units apart: a factor of 0.35 makes a ring of about 250 units.
+    return single("korke1", mesh, 0.35f, {{"ring", "korgyuru.bmp", "", 0}});
 }
 
 void add(std::vector<file_t>& out, const std::string& folder, const model_t& model) {
@@ -494,7 +496,8 @@ std::vector<file_t> mesh_files() {
     add(out, "vector/main/", picture("loadi1", 1, 0.75f, "load1.bmp", 1));
     add(out, "vector/main/", picture("loadi2", 1, 0.75f, "load1.bmp", 1));
     add(out, "vector/main/", menu_ring());
-    for (int i = 0; i <= 9; ++i) add(out, "vector/main/", picture("szrke" + std::to_string(i), 1, 0.25f, "cimke.bmp", 1));
+    for (int i = 0; i <= 9; ++i)
+        add(out, "vector/main/", picture("szrke" + std::to_string(i), 1, 0.25f, "cimke.bmp", 0.7f));
     return out;
 }
 

@@ -14,6 +14,7 @@ constexpr step_t step_list[] = {
     {"pictures", write_pictures},
     {"texts", write_texts},
     {"galaxy_map", write_galaxy_map_pictures},
+    {"main_menu", write_main_menu_labels},
 };
 } // namespace
 

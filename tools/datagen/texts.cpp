@@ -158,6 +158,19 @@ const line_t main_menu[] = {
     {1, 31, "Easy"},
     {1, 32, "Normal"},
     {1, 33, "Hard"},
+    {3, 2, "Your name"},
+    {4, 1, "Easy"},
+    {4, 2, "Normal"},
+    {4, 3, "Hard"},
+    {4, 4, "Impossible"},
+    {5, 1, "Primitive"},
+    {5, 2, "Early"},
+    {5, 3, "Advanced"},
+    {5, 4, "Futuristic"},
+    {6, 1, "Sparse"},
+    {6, 2, "Normal"},
+    {6, 3, "Dense"},
+    {6, 4, "Crowded"},
 };
 
 // Section 17 beside the built-in names: the message of a display that cannot be set up.

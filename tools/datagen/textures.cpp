@@ -325,12 +325,18 @@ std::vector<file_t> texture_files() {
             }));
     // The main menu's sprites and clouds, loading pictures, ring and label plate.
     const std::string main = "textures/main/";
-    add(out, main, "n2.bmp", glow(glow_colours[1], 0.12f));
+    // The galaxies' and clouds' particles are blended additively: their colour fades to black with the alpha.
+    add(out, main, "n2.bmp", paint(64, 64, true, [](float u, float v) {
+            const float d = distance_from_centre(u, v);
+            const float a = std::clamp(std::exp(-d * d * 14) * (1 - d), 0.0f, 1.0f);
+            return rgba_t{0.8f * a, 0.85f * a, a, a};
+        }));
     add(out, main, "felho2.bmp", puff(64, 3, 51));
     add(out, main, "texcsor.bmp", paint(128, 128, true, [](float u, float v) {
             const float d = distance_from_centre(u, v), angle = std::atan2(v - 0.5f, u - 0.5f);
             const float arms = 0.5f + 0.5f * std::sin(3 * angle - d * 12);
-            return rgba_t{0.7f, 0.75f, 1.0f, std::clamp((1 - d) * (0.2f + 0.5f * arms) + std::exp(-d * d * 60), 0.0f, 1.0f)};
+            const float a = std::clamp((1 - d) * (0.2f + 0.5f * arms) + std::exp(-d * d * 60), 0.0f, 1.0f);
+            return rgba_t{0.7f * a, 0.75f * a, a, a}; // additive: the colour fades with the alpha
         }));
     for (int race = 1; race <= 3; ++race)
         add(out, main, "load" + std::to_string(race) + ".bmp", paint(256, 256, false, [race](float u, float v) {
@@ -339,11 +345,18 @@ std::vector<file_t> texture_files() {
             }));
     add(out, main, "korgyuru.bmp", vertical_gradient(64, 16, {0.6f, 0.8f, 1.0f}, {0.2f, 0.3f, 0.6f}, false));
     add(out, main, "cimke.bmp", vertical_gradient(128, 32, {0.15f, 0.2f, 0.3f, 0.8f}, {0.05f, 0.08f, 0.12f, 0.8f}, true));
+    // The menu's galaxy model lies over the whole scene's centre: a dim, mostly clear spiral.
+    add(out, main, "galaxy.bmp", paint(256, 256, true, [](float u, float v) {
+            const float d = distance_from_centre(u, v), angle = std::atan2(v - 0.5f, u - 0.5f);
+            const float arms = 0.5f + 0.5f * std::sin(2 * angle - d * 9);
+            const float a = std::clamp((1 - 2 * d) * arms * (0.5f + 0.5f * plasma(u, v, 8, 3, 98)), 0.0f, 1.0f);
+            return rgba_t{0.35f, 0.3f, 0.45f, 0.6f * a};
+        }));
     add(out, "textures/main/", "galaxy_1.bmp", paint(256, 256, true, [](float u, float v) {
             const float d = distance_from_centre(u, v), angle = std::atan2(v - 0.5f, u - 0.5f);
             const float arms = 0.5f + 0.5f * std::sin(2 * angle - d * 9);
             const float a = std::clamp((1 - d) * (0.25f + 0.75f * arms) * (0.6f + 0.4f * plasma(u, v, 8, 3, 99)) + std::exp(-d * d * 40), 0.0f, 1.0f);
-            return rgba_t{0.8f + 0.2f * (1 - d), 0.75f, 0.9f, a};
+            return rgba_t{(0.8f + 0.2f * (1 - d)) * a, 0.75f * a, 0.9f * a, a}; // additive, as above
         }));
     return out;
 }

@@ -1,8 +1,7 @@
 // The real program on the generated data set: qtv_datagen writes the set, the test links it and data/ into one
 // folder as scripts/run.sh does, and qtv started there draws a screen that is not blank (a fair share of pixels
-// off the background, in several colours), seen from outside with xwd; SIGTERM ends it with status 0. The test
-// opens the options screen straight away (a start-up configuration of its own and a saved-game slot on the
-// command line), the first screen of the game's own that draws pictures and text.
+// off the background, in several colours), seen from outside with xwd; SIGTERM ends it with status 0. The game
+// starts plainly, on the main menu: its scene of galaxies, clouds, meteors, ships and the labelled rings.
 #include "tests/support/gl_context.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
@@ -97,11 +96,10 @@ TEST(GameOnGeneratedData, DrawsAScreenThatIsNotBlankAndEndsCleanlyOnSigterm) {
     ASSERT_TRUE(fs::exists(generated.file("datagen.stamp")));
     link_tree(QTV_DATA_DIR, game.path());
     link_tree(generated.path(), game.path());
-    game.write("init/config", "startscreen=13\n");
     const std::string log_file = home.file("qtv.log");
 
     const pid_t pid =
-        testsupport::start_program(QTV_PROGRAM, {"load1"}, game.path(), home.path(), log_file, std::getenv("DISPLAY"));
+        testsupport::start_program(QTV_PROGRAM, {}, game.path(), home.path(), log_file, std::getenv("DISPLAY"));
     ASSERT_GE(pid, 0);
 
     // The shipped settings open a window of 1280 x 720 on the clear colour black.

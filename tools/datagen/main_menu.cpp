@@ -1,0 +1,53 @@
+// The main menu's ring labels: one plate with its word per label name of every menu level, unselected (dim) and
+// selected (lit), in the two folders the menu loads them from.
+#include "tools/datagen/assets3d.h"
+#include "tools/datagen/canvas.h"
+#include "tools/datagen/datagen.h"
+
+#include "sources_base/mainscr_rings.h"
+
+#include <map>
+#include <string>
+
+namespace datagen {
+
+namespace {
+
+// The word each label shows, by its file name.
+const std::map<std::string, std::string> label_words = {
+    {"0_credits.bmp", "Credits"},     {"0_exitus!.bmp", "Quit"},          {"0_loadgam.bmp", "Load game"},
+    {"0_multipl.bmp", "Multiplayer"}, {"0_singlep.bmp", "Single player"}, {"0_tutoria.bmp", "Tutorial"},
+    {"0__camp.bmp", "Campaign"},      {"0__scenar.bmp", "Scenarios"},     {"0__back.bmp", "Back"},
+    {"0___local.bmp", "Host"},        {"0___inet.bmp", "Join"},           {"fokozatok/easy.bmp", "Easy"},
+    {"fokozatok/hard.bmp", "Hard"},   {"fokozatok/normal.bmp", "Normal"}, {"tutorial/part1.bmp", "Part 1"},
+    {"tutorial/part2.bmp", "Part 2"}, {"tutorial/part3.bmp", "Part 3"},   {"tutorial/part4.bmp", "Part 4"},
+    {"tutorial/part5.bmp", "Part 5"},
+};
+
+std::string plate(const std::string& word, bool selected) {
+    canvas_t c(256, 64);
+    c.bevel(2, 8, 252, 48, selected ? 0x3a6ea8e0u : 0x1a2a40c0u, selected ? 0x1c3c66e0u : 0x0c1424c0u);
+    c.frame(2, 8, 252, 48, selected ? 0xa0d8ffffu : 0x4a6a90ffu, 2);
+    c.label(4, 10, 248, 44, word, 30, selected ? 0xffffffffu : 0x9ab4d0ffu);
+    return c.pvr();
+}
+
+} // namespace
+
+bool write_main_menu_labels(output_t& out) {
+    bool ok = true;
+    std::map<std::string, bool> done;
+    for (int level = 0; level < 5; ++level)
+        for (int ring = 0; ring < SzovegTexturaSzamok[level]; ++ring) {
+            const std::string name = SzovegTexturaNevek[level][ring];
+            if (done[name]) continue;
+            done[name] = true;
+            const auto word = label_words.find(name);
+            const std::string text = word != label_words.end() ? word->second : name;
+            ok = out.write(texture_path("textures/main/eng/unselected/", name), plate(text, false)) && ok;
+            ok = out.write(texture_path("textures/main/eng/selected/", name), plate(text, true)) && ok;
+        }
+    return ok;
+}
+
+} // namespace datagen
