@@ -802,5 +802,16 @@ void FRISSIT_MainScr2() {
     if (AktKep == SCREEN_MAIN_MENU) {
         tick_leave_and_fade();
         tick_scenario_picture();
+        // The inactivity rule is kept as prepared: the counter restarts on any pointer activity, and as nothing
+        // advances it the rings never drift out on their own.
+        if (!Mode_Fajvalasztas) {
+            if (Mouse_x != MainMouseOldX || Mouse_y != MainMouseOldY || Mouse_Gomb) {
+                MainInactivityTimer = 0;
+                if (MainKorokTavolsagCel < 5) MainKorokTavolsagCel = 1;
+            }
+            if (MainInactivityTimer > 3000 && MainKorokTavolsagCel != 6) MainKorokTavolsagCel = 4;
+        }
+        MainMouseOldX = Mouse_x;
+        MainMouseOldY = Mouse_y;
     }
 }
