@@ -2,6 +2,7 @@
 #include "kxlib/JSON/JSON.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <cstdint>
@@ -27,21 +28,35 @@ JSONMembers::JSONMembers(const std::map<std::string, resptr<JSONValue>>& members
     : items(members.begin(), members.end()) {}
 
 JSONMembers JSONMembers::from_unsorted(value_type* members, size_t n) {
-    // Sorted through an index, stable, so that each member moves once and of equal keys the last read stays
-    // last; then a repeated key keeps its last value.
+    JSONMembers out;
+    out.items.reserve(n);
+    // Members already in key order without repeats (as this writer leaves them) move as they are.
+    size_t sorted = 1;
+    while (sorted < n && std::string_view(members[sorted - 1].first) < std::string_view(members[sorted].first))
+        ++sorted;
+    if (sorted >= n) {
+        out.items.assign(std::make_move_iterator(members), std::make_move_iterator(members + n));
+        return out;
+    }
+    // Else sorted through an index, stable, so that each member moves once and of equal keys the last read
+    // stays last; then a repeated key keeps its last value.
     uint32_t few[32];
     std::vector<uint32_t> many(n > 32 ? n : 0);
     uint32_t* const order = n > 32 ? many.data() : few;
     for (uint32_t i = 0; i < n; ++i) order[i] = i;
-    const auto less = [members](uint32_t a, uint32_t b) { return members[a].first < members[b].first; };
+    // Keys mostly differ in their first byte (compared unsigned, as the strings compare).
+    const auto less = [members](uint32_t a, uint32_t b) {
+        const std::string& x = members[a].first;
+        const std::string& y = members[b].first;
+        const auto x0 = static_cast<unsigned char>(x[0]), y0 = static_cast<unsigned char>(y[0]);
+        return x0 != y0 ? x0 < y0 : std::string_view(x) < std::string_view(y);
+    };
     if (n > 32) {
         std::stable_sort(order, order + n, less);
     } else {
         for (size_t i = 1; i < n; ++i)
             for (size_t j = i; j > 0 && less(order[j], order[j - 1]); --j) std::swap(order[j], order[j - 1]);
     }
-    JSONMembers out;
-    out.items.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         if (i + 1 < n && members[order[i]].first == members[order[i + 1]].first) continue;
         out.items.push_back(std::move(members[order[i]]));
@@ -490,15 +505,17 @@ class json_reader_t {
                 return resptr<JSONValue>(new JSONValue(JSONValue::JSONObject()));
             }
             ++*cursor; // the key's opening quote, whatever it is
-            std::string key;
-            if (!JSONValue::ExtractString(cursor, key)) return {};
+            // The key is read into its place on the stack; nested objects leave the stack as they found it.
+            const size_t at = members_.size();
+            members_.emplace_back();
+            if (!JSONValue::ExtractString(cursor, members_.back().first)) return {};
             JSONValue::SkipWhitespace(cursor);
             if (**cursor != ':') return {};
             ++*cursor;
             JSONValue::SkipWhitespace(cursor);
             resptr<JSONValue> member = value(cursor, depth + 1);
             if (!member) return {};
-            members_.emplace_back(std::move(key), std::move(member));
+            members_[at].second = std::move(member);
             JSONValue::SkipWhitespace(cursor);
             if (**cursor == ',') ++*cursor;
             JSONValue::SkipWhitespace(cursor);
@@ -562,6 +579,11 @@ char* format_number(char* out, double v) {
         return out;
     }
     const double magnitude = std::fabs(v);
+    // A whole number below 2^63 is its own digits (%.20g writes up to 20 of them without an exponent).
+    if (magnitude < 9.2e18 && magnitude == std::floor(magnitude)) {
+        if (negative) *out++ = '-';
+        return std::to_chars(out, out + 24, uint64_t(magnitude)).ptr;
+    }
     if (biased != 0 && magnitude >= 1e-3 && magnitude < 1e20) {
         m |= uint64_t(1) << 52;
         const int e = biased - 1075; // magnitude = m x 2^e
@@ -594,7 +616,9 @@ char* format_number(char* out, double v) {
             if (x >= 20) break;
             // Ten digits at a time in 64 bits: 128-bit steps per digit cost much more.
             char text[20];
-            uint64_t halves[2] = {uint64_t(digits / 10000000000u), uint64_t(digits % 10000000000u)};
+            // digits < 10^20 < 2^67: its upper ten digits through 64-bit division, 10^10 being 2^10 x 9765625.
+            const uint64_t upper = uint64_t(digits >> 10) / 9765625u;
+            uint64_t halves[2] = {upper, uint64_t(digits - u128(upper) * 10000000000u)};
             for (int half_index = 0; half_index < 2; ++half_index)
                 for (int i = 9; i >= 0; --i) {
                     text[10 * half_index + i] = char('0' + halves[half_index] % 10);
@@ -627,16 +651,23 @@ char* format_number(char* out, double v) {
 
 namespace {
 
+// How many bytes each byte adds when escaped: 1 for the two-character escapes, 5 for the \u00XX form.
+constexpr std::array<uint8_t, 256> escape_extra = [] {
+    std::array<uint8_t, 256> extra{};
+    for (int c = 0; c < 0x20; ++c) extra[size_t(c)] = 5;
+    for (const int c : {int('"'), int('\\'), int('/'), 8, 9, 10, 12, 13}) extra[size_t(c)] = 1;
+    return extra;
+}();
+
 // Writes the escaped bytes [text, end) at p; at most 6 bytes each.
 char* escape(char* p, const char* text, const char* end) {
     static const char hex[] = "0123456789ABCDEF";
-    const char* run = text;
     for (const char* q = text; q < end; ++q) {
         const unsigned char c = static_cast<unsigned char>(*q);
-        if (c >= 0x20 && c != '"' && c != '\\' && c != '/') continue;
-        std::memcpy(p, run, size_t(q - run));
-        p += q - run;
-        run = q + 1;
+        if (!escape_extra[c]) {
+            *p++ = char(c);
+            continue;
+        }
         *p++ = '\\';
         switch (c) {
         case '"':
@@ -667,17 +698,13 @@ char* escape(char* p, const char* text, const char* end) {
             *p++ = hex[c & 15];
         }
     }
-    std::memcpy(p, run, size_t(end - run));
-    return p + (end - run);
+    return p;
 }
 
 // The length of the text escaped.
 size_t escaped_length(const std::string& text) {
     size_t n = text.size();
-    for (const char ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == '"' || c == '\\' || c == '/') n += (c == 8 || c == 9 || c == 10 || c == 12 || c == 13) || c >= 0x20 ? 1 : 5;
-    }
+    for (const char c : text) n += escape_extra[static_cast<unsigned char>(c)];
     return n;
 }
 

@@ -267,6 +267,33 @@ TEST(JSONValues, ObjectMembersKeepKeyOrderAndAMapsInterface) {
     EXPECT_TRUE(make(JSONValue(2.0))->AsString().empty());
 }
 
+// Objects of a few members and of many (sorted another way past 32), short and long arrays and texts: each
+// reads in key order, copies sharing its children and writes back to the same tree.
+TEST(JSONValues, ContainersAndTextsOfEverySizeReadCopyAndWriteBack) {
+    for (const int n : {3, 40, 300}) {
+        SCOPED_TRACE(n);
+        std::string text = "{";
+        for (int i = n; i-- > 0;) text += "\"k" + std::to_string(1000 + i) + "\":" + std::to_string(i) + ",";
+        text += "\"list\":[";
+        for (int i = 0; i < 10 * n; ++i) text += std::to_string(i) + ",";
+        text += "], \"text\":\"" + std::string(size_t(20 * n), 'x') + "\"}";
+        const resptr<JSONValue> read = JSON::Parse(text.c_str());
+        ASSERT_TRUE(read);
+        const JSONValue::JSONObject& members = read->AsObject();
+        ASSERT_EQ(members.size(), size_t(n) + 2);
+        // Read in falling key order, kept in rising order.
+        EXPECT_EQ(members.begin()->first, "k1000");
+        EXPECT_EQ(members.find("k" + std::to_string(999 + n))->second->AsNumber(), double(n - 1));
+        EXPECT_EQ(members.at("list")->AsArray().size(), size_t(10 * n));
+        EXPECT_EQ(members.at("text")->AsString(), std::string(size_t(20 * n), 'x'));
+        resptr<JSONValue> copy;
+        copy.create(*read);
+        copy->AsObject().at("list")->AsArray().push_back(make(JSONValue(1.0)));
+        EXPECT_EQ(members.at("list")->AsArray().size(), size_t(10 * n) + 1); // children are shared
+        EXPECT_EQ(describe(JSON::Parse(JSON::Stringify(copy).c_str())), describe(read));
+    }
+}
+
 // Values share blocks with the values made before them on the same thread; a document read on a worker
 // thread that has ended lives on, and goes, on another (the sanitizer runs check that nothing leaks).
 TEST(JSONValues, ValuesOutliveTheThreadThatMadeThem) {
