@@ -118,16 +118,39 @@ size_t JSONMembers::erase(std::string_view key) {
 // ---------------------------------------------------------------------------------------------------------
 // Values
 
+namespace {
+
+// A container is as large as a value: it takes a slot of the values' blocks instead of a heap allocation.
+template <class T, class... A>
+T* make_container(A&&... args) {
+    static_assert(sizeof(T) <= sizeof(JSONValue) && alignof(T) <= alignof(JSONValue));
+    void* p = JSONValue::operator new(sizeof(JSONValue));
+    try {
+        return new (p) T(std::forward<A>(args)...);
+    } catch (...) {
+        JSONValue::operator delete(p, sizeof(JSONValue));
+        throw;
+    }
+}
+
+template <class T>
+void drop_container(T* p) {
+    p->~T();
+    JSONValue::operator delete(p, sizeof(JSONValue));
+}
+
+} // namespace
+
 JSONValue::JSONValue(const char* text) : kind(JSONType_String) { u.text = new std::string(text ? text : ""); }
 JSONValue::JSONValue(const std::string& text) : kind(JSONType_String) { u.text = new std::string(text); }
 JSONValue::JSONValue(std::string&& text) : kind(JSONType_String) { u.text = new std::string(std::move(text)); }
 JSONValue::JSONValue(bool value) : kind(JSONType_Bool) { u.flag = value; }
 JSONValue::JSONValue(double value) : kind(JSONType_Number) { u.number = value; }
-JSONValue::JSONValue(const JSONArray& values) : kind(JSONType_Array) { u.array = new JSONArray(values); }
-JSONValue::JSONValue(JSONArray&& values) : kind(JSONType_Array) { u.array = new JSONArray(std::move(values)); }
-JSONValue::JSONValue(const JSONObject& values) : kind(JSONType_Object) { u.object = new JSONObject(values); }
+JSONValue::JSONValue(const JSONArray& values) : kind(JSONType_Array) { u.array = make_container<JSONArray>(values); }
+JSONValue::JSONValue(JSONArray&& values) : kind(JSONType_Array) { u.array = make_container<JSONArray>(std::move(values)); }
+JSONValue::JSONValue(const JSONObject& values) : kind(JSONType_Object) { u.object = make_container<JSONObject>(values); }
 JSONValue::JSONValue(JSONObject&& values) : kind(JSONType_Object) {
-    u.object = new JSONObject(std::move(values));
+    u.object = make_container<JSONObject>(std::move(values));
 }
 
 JSONValue::JSONValue(const JSONValue& o) : resource_base_t(o), kind(JSONType_Null) { *this = o; }
@@ -137,8 +160,8 @@ JSONValue& JSONValue::operator=(const JSONValue& o) {
     // The new content is made before the old one goes: o may live inside it.
     decltype(u) copy = o.u;
     if (o.kind == JSONType_String) copy.text = new std::string(*o.u.text);
-    if (o.kind == JSONType_Array) copy.array = new JSONArray(*o.u.array);
-    if (o.kind == JSONType_Object) copy.object = new JSONObject(*o.u.object);
+    if (o.kind == JSONType_Array) copy.array = make_container<JSONArray>(*o.u.array);
+    if (o.kind == JSONType_Object) copy.object = make_container<JSONObject>(*o.u.object);
     const int32_t copy_kind = o.kind;
     release();
     kind = copy_kind;
@@ -222,10 +245,10 @@ void JSONValue::release() {
         delete u.text;
         break;
     case JSONType_Array:
-        delete u.array;
+        drop_container(u.array);
         break;
     case JSONType_Object:
-        delete u.object;
+        drop_container(u.object);
         break;
     default:
         break;
@@ -368,8 +391,14 @@ bool JSONValue::ExtractString(const char** cursor, std::string& out) {
 double JSONValue::ParseInt(const char** cursor, int base) {
     const char* p = *cursor;
     double value = 0.0;
-    for (int d; (d = digit_value(*p, base)) >= 0; ++p)
-        value = value * base + d;
+    if (base == 10) {
+        // The same steps as below, without the letter tests.
+        for (; is_digit(*p); ++p)
+            value = value * 10 + (*p - '0');
+    } else {
+        for (int d; (d = digit_value(*p, base)) >= 0; ++p)
+            value = value * base + d;
+    }
     *cursor = p;
     return value;
 }
