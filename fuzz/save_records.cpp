@@ -1,7 +1,8 @@
-// The records of a saved game that the landed modules read back: the message state and the galaxy map's message
-// log, in that order in the save stream (the input after its first byte, which picks the save's version, 88 to
-// 107). What loads is then used as the game uses it after a load, and written back.
+// The records of a saved game that the landed modules read back: the message state, the galaxy map's message
+// log and the diplomacy state, in that order in the save stream (the input after its first byte, which picks the
+// save's version, 88 to 107). What loads is then used as the game uses it after a load, and written back.
 #include "fuzz/fuzz_support.h"
+#include "sources_base/diplomac_state.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/messages.h"
@@ -35,9 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ReszletValasztas();
     }
     if (Szovegek_LoadSave(1)) AddSzoveg(CString("next"), 2);
+    if (Diplomacy_Save(1, version)) {
+        for (int i = -1; i <= MaxPlayerek; ++i) KeresPlayer(GetPlayerNr(i));
+        FelfedezBirodalom(2, false);
+        for (int i = 0; i < SpecialListaMut; ++i)
+            Diplomacy_RemoveSpecial(SpecialLista[i].Azon, SpecialLista[i].Birodalom);
+    }
     LoadSave_Stream.clear();
     LoadSaveMessages(2, version);
     Szovegek_LoadSave(2);
+    Diplomacy_Save(2, version);
     Legacy_ResetAll();
     return 0;
 }

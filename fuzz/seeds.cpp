@@ -9,6 +9,8 @@
 #include "kxlib/kxres/kxres.h"
 #include "sources_base/colony_multi.h"
 #include "sources_base/design.h"
+#include "sources_base/diplomac_messages.h"
+#include "sources_base/diplomac_state.h"
 #include "sources_base/grwar.h"
 #include "sources_base/research.h"
 #include "sources_base/legacy_reset.h"
@@ -213,7 +215,10 @@ seeds_t text_files() {
             {"lines", '\4' + crlf_lines({"short", std::string(60, 'x'), "", "end"})},
             {"data", '\5' + testsupport::sample_bytes(100, 3)},
             {"autobuild", '\6' + crlf_lines({":Title", ":10", ":25", ":POWER_PLANTS", ":SPY_CENTRE", ":END"})},
-            {"scroll", '\7' + crlf_lines({"0001 %1 has died", "0002 %1 revolted to %2 and %1"})}};
+            {"scroll", '\7' + crlf_lines({"0001 %1 has died", "0002 %1 revolted to %2 and %1"})},
+            {"specials", '\x08' + crlf_lines({"; offers", "#12/2", "- Moons", "- We offer", "- the moons", "- Yes",
+                                                "- Thanks", "- No", "- Pity", "#7/1", "- Peace", "- a", "- b", "- c",
+                                                "- d"})}};
 }
 
 // The fixture kinds, script, texts and clip list of the message tests.
@@ -243,8 +248,17 @@ seeds_t save_records() {
     LoadSaveMessages(2, 106);
     Szovegek_LoadSave(2);
     const std::string stream(LoadSave_Stream.begin(), LoadSave_Stream.end());
+    EN = 1;
+    for (int e : {3, 2}) FelfedezBirodalom(e, false);
+    AktPlayerek[1].AjanlatVan = 1;
+    PlayerSelected = 0;
+    SpecialListaMut = 2;
+    SpecialLista[1] = {12, 4, 0};
+    LoadSave_Stream.clear();
+    Diplomacy_Save(2, 106);
+    const std::string diplomacy(LoadSave_Stream.begin(), LoadSave_Stream.end());
     Legacy_ResetAll();
-    return {{"messages-and-log", char(106 - 88) + stream}};
+    return {{"messages-and-log", char(106 - 88) + stream}, {"with-diplomacy", char(106 - 88) + stream + diplomacy}};
 }
 
 // A battlefield with units of two sides, a turret, a mine, projectiles of each table and fighters in the air, as a
@@ -339,8 +353,34 @@ seeds_t turn_records() {
                            record(MULTI_DESIGN_ELADAS, 2, {i32(1), i32(2), i32(2)}),
                            record(MULTI_DESIGN_ATALAKITAS, 1, {i32(1), i32(-1)})})
         append(design, r);
+    DiplomaciaiUzenetTipus uzenet{};
+    uzenet.Kitol = 1;
+    uzenet.Kinek = 2;
+    uzenet.Tipus = DIP_CSERE;
+    uzenet.Data2 = 500;   // money
+    uzenet.Data3 = DIP_BOLYGO;
+    uzenet.Data4 = 2;
+    DiplomaciaiValaszTipus valasz{};
+    valasz.Kitol = 2;
+    valasz.Kinek = 1;
+    valasz.Tipus = DIP_AJANDEK;
+    valasz.IgenVagyNem = 1;
+    valasz.Data1 = DIP_TALALMANY;
+    valasz.Data2 = 20;
+    const HivasEngTilt tiltas{0, 1};
+    const auto mezo = [](const auto& r) {
+        const auto* p = reinterpret_cast<const uint8_t*>(&r);
+        return Bytes(p, p + sizeof r);
+    };
+    Bytes diplomacy;
+    for (const Bytes& r :
+         {record(MULTI_DIPLOMACY_TILTAS, 2, {mezo(tiltas)}), record(MULTI_DIPLOMACY_UZENET, 1, {mezo(uzenet)}),
+          record(MULTI_DIPLOMACY_VALASZ, 2, {mezo(valasz)}), record(MULTI_DIPLOMACY_VISSZAVON, 2, {i32(1)}),
+          record(MULTI_DIPLOMACY_LEJART, 3, {i32(1)})})
+        append(diplomacy, r);
     return {{"commands", ::text(turn)},
             {"design", ::text(design)},
+            {"diplomacy", ::text(diplomacy)},
             {"colony", ::text(colony)},
             {"research", ::text(research)},
             {"one", ::text(record(25, 1, {i32(1), i32(3), i32(2)}))}};

@@ -1,9 +1,10 @@
 // The legacy text formats: the first byte picks the reader, the rest is its file. The text tables
 // ("txtNN.txt"), the keyed string files ("s_" files), the planet marks ("infostr.txt"), the game-information
-// templates ("gameinfo.txt"), the line reader, the data-file stream, the autobuild programmes ("autobldN.txt")
-// and the message line's templates ("uzenet.txt").
+// templates ("gameinfo.txt"), the line reader, the data-file stream, the autobuild programmes ("autobldN.txt"),
+// the message line's templates ("uzenet.txt") and the special offers ("diplomac\special.eng", first byte 8).
 #include "fuzz/fuzz_support.h"
 #include "sources_base/colony_autobuild.h"
+#include "sources_base/diplomac_state.h"
 #include "sources_base/file.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/routines_texts.h"
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::asset_files_t files;
     Legacy_ResetAll();
     const std::string file(reinterpret_cast<const char*>(data + 1), size - 1);
-    switch (data[0] % 8) {
+    switch (data[0] == 8 ? 8 : data[0] % 8) {
     case 0:
         files.add("dataraw/text/txt01.txt", file);
         StringRead("txt01.txt");
@@ -83,6 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 6:
         files.add("dataraw/text/autobld1.txt", file);
         INIT_AutoBuild();
+        break;
+    case 8:
+        files.add("dataraw/diplomac/special.eng", file);
+        Diplomacy_ReadSpecials();
+        for (int i = 0; i < SpecialLeiroMut; ++i) Diplomacy_AddSpecial(SpecialLeiro[i].Azon, i % 18 + 1);
+        Diplomacy_RemoveSpecial(SpecialLeiroMut > 0 ? SpecialLeiro[0].Azon : 1, 1);
         break;
     default:
         files.add("dataraw/text/uzenet.txt", file);

@@ -1,10 +1,11 @@
 // The typed command records of a lock-step turn as peers send them: the input is the turn's data, indexed and
 // replayed on a small world (three empires, three planets, a fleet of each player, two units on planet 1's
-// battlefield) by the galaxy's commands, the colony's, the research and the design commands, with one research tick after
-// them; the records no module takes are taken field by field as a later module would.
+// battlefield) by the galaxy's commands, the colony's, the research, the design and the diplomacy commands, with
+// one research tick after them; the records no module takes are taken field by field as a later module would.
 #include "fuzz/fuzz_support.h"
 #include "sources_base/colony_multi.h"
 #include "sources_base/design.h"
+#include "sources_base/diplomac_messages.h"
 #include "sources_base/grwar.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/multipl.h"
@@ -39,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MULTIGET_Colony();
     MULTIGET_Research();
     MULTIGET_Design();
+    MULTIGET_Diplomacy();
     FRISSIT_Research();
 
     int length[3] = {};

@@ -42,13 +42,12 @@ enum : int {
 bool birodalom(int e) { return e >= 1 && e <= 18; }
 bool tutorial() { return TutorialActive || TutorialPaused; }
 int faj(int e) { return e >= 0 && e <= 18 ? PlayerFaj[e] : 0; }
-bool kifejlesztette(int e, int a) { return birodalom(e) && a >= 1 && a <= 192 && Talalmanyok[a].rProjectAllapot[e] == FEJLESZTVE; }
+bool kifejlesztette(int e, int a) {
+    return birodalom(e) && a >= 1 && a <= 192 && Talalmanyok[a].rProjectAllapot[e] == FEJLESZTVE;
+}
 // Alive, not human and played by the computer.
 bool gepi(int e) { return birodalom(e) && (BirodalomEl[e] & 1) && PlayerKi[e] != 1 && (BirodalomMIzik[e] & 1); }
 
-// Adds d to a 16-bit component, stopping at the type's ends: several messages within one day must not wrap a
-// component round before the daily clamp.
-void hozzaad(int16_t& v, int d) { v = int16_t(std::clamp(int(v) + d, -32768, 32767)); }
 void beallit(int16_t& v, double x) { v = int16_t(std::clamp(std::trunc(x), -32768.0, 32767.0)); }
 
 // A chance in percent from a talk formula, held to 20..80.
@@ -157,21 +156,21 @@ int baratiBeszelgetes(ViszonyTipus& p, bool gyenge) {
     const int chance = esely((p.vBaratiBeszelgetes - (p.vEroviszony - 5000) / 2.0 - 1000) * 60 / 2000 + 20);
     int reakcio;
     if (huzas() <= chance) {
-        hozzaad(p.vAlapDiplomViszony, -(p.vBaratiBeszelgetes / 2));
-        hozzaad(p.vBaratiBeszelgetes, -500);
+        add_saturated(p.vAlapDiplomViszony, -(p.vBaratiBeszelgetes / 2));
+        add_saturated(p.vBaratiBeszelgetes, -500);
         reakcio = 0;
     } else {
-        hozzaad(p.vBaratiBeszelgetes, 1000);
-        if (p.vBaratiBeszelgetes <= 2000) hozzaad(p.vAlapDiplomViszony, 1000);
-        hozzaad(p.vErzekeltEro, -1000);
+        add_saturated(p.vBaratiBeszelgetes, 1000);
+        if (p.vBaratiBeszelgetes <= 2000) add_saturated(p.vAlapDiplomViszony, 1000);
+        add_saturated(p.vErzekeltEro, -1000);
         reakcio = gyenge ? 2 : 1;
     }
-    if (p.vNyomasgyakorlas > 0) hozzaad(p.vMegbizhatatlan, 500);
+    if (p.vNyomasgyakorlas > 0) add_saturated(p.vMegbizhatatlan, 500);
     return reakcio;
 }
 
 int nyomasgyakorlas(ViszonyTipus& p, ViszonyTipus& q, int topic, bool gyenge, bool eros) {
-    hozzaad(p.vNyomasgyakorlas, 1000);
+    add_saturated(p.vNyomasgyakorlas, 1000);
     p.vErzekeltEro = std::max<int16_t>(p.vErzekeltEro, 5000);
     int reakcio = eros ? 0 : gyenge ? 2 : 1;
     if (topic == 3) {
@@ -185,21 +184,21 @@ int nyomasgyakorlas(ViszonyTipus& p, ViszonyTipus& q, int topic, bool gyenge, bo
         const int chance = esely((p.vNyomasgyakorlas - (p.vEroviszony - 5000) / 1.5 - 1000) * 60 / 2000 + 20);
         if (huzas() <= chance) {
             reakcio = 3;
-            hozzaad(p.vNyomasgyakorlas, -1000);
+            add_saturated(p.vNyomasgyakorlas, -1000);
             p.vErzekeltEro = 5000;
         }
     }
     switch (reakcio) {
     case 0: beallit(p.vAlapDiplomViszony, float(p.vAlapDiplomViszony) + float(f * -1500)); break;
     case 1:
-        hozzaad(p.vAlapDiplomViszony, -500);
-        hozzaad(p.vErzekeltEro, 300);
+        add_saturated(p.vAlapDiplomViszony, -500);
+        add_saturated(p.vErzekeltEro, 300);
         break;
     case 2: beallit(p.vErzekeltEro, float(p.vErzekeltEro) + float(f * 1000)); break;
-    default: hozzaad(p.vAlapDiplomViszony, -1000); break;
+    default: add_saturated(p.vAlapDiplomViszony, -1000); break;
     }
-    if (p.vSzivessegEgyenleg < 4900) hozzaad(p.vMegbizhatatlan, 2000);
-    if (p.vBaratiBeszelgetes > 0) hozzaad(p.vMegbizhatatlan, 500);
+    if (p.vSzivessegEgyenleg < 4900) add_saturated(p.vMegbizhatatlan, 2000);
+    if (p.vBaratiBeszelgetes > 0) add_saturated(p.vMegbizhatatlan, 500);
     if (topic == 1 || topic == 4) p.vSzivessegEgyenleg = std::min<int16_t>(p.vSzivessegEgyenleg, 5000);
     return reakcio;
 }
@@ -210,13 +209,13 @@ int masokrolBeszeles(ViszonyTipus& p, ViszonyTipus& rt, ViszonyTipus& tr) {
     const int chance = esely((p.vMasokrolBeszeles + d) * 40 / 2000.0 + 50);
     if (huzas() <= chance) {
         const int masokrol = p.vMasokrolBeszeles;
-        hozzaad(p.vAlapDiplomViszony, -(masokrol / 2 + 2000));
-        hozzaad(rt.vAlapDiplomViszony, masokrol + 500);
-        hozzaad(tr.vAlapDiplomViszony, 500);
+        add_saturated(p.vAlapDiplomViszony, -(masokrol / 2 + 2000));
+        add_saturated(rt.vAlapDiplomViszony, masokrol + 500);
+        add_saturated(tr.vAlapDiplomViszony, 500);
         return 0;
     }
-    hozzaad(p.vMasokrolBeszeles, 1000);
-    hozzaad(rt.vAlapDiplomViszony, -2000);
+    add_saturated(p.vMasokrolBeszeles, 1000);
+    add_saturated(rt.vAlapDiplomViszony, -2000);
     return 2;
 }
 
@@ -230,14 +229,14 @@ void VegrehajtAzonnalVegrehajtodoDolgokat(const DiplomaciaiUzenetTipus& m) {
     switch (m.Data1) {
     case T_HADUZENET: DiplomaciaMegtamadas(s, r, true, 0); break;
     case T_MEGNEMTAMADASI_VEGE:
-        hozzaad(Viszony[r][s].vMegbizhatatlan, 1000);
+        add_saturated(Viszony[r][s].vMegbizhatatlan, 1000);
         BirodalomBeketKot(r, s);
         szerzodes(r, s, BEKE);
         kereskedelem(r, s, false);
         break;
     case T_SZOVETSEG_VEGE:
         BirodalomBeketKot(r, s);
-        hozzaad(Viszony[s][r].vMegbizhatatlan, 2000);
+        add_saturated(Viszony[s][r].vMegbizhatatlan, 2000);
         szerzodes(r, s, BEKE);
         break;
     default: break;
@@ -253,13 +252,13 @@ int AjanlatHatastLekezel(const DiplomaciaiUzenetTipus& m) {
     const bool gyenge = eroR < 0.7 * eroS, eros = eroR > 1.4 * eroS;
     if (m.Tipus == DIP_SZERZODES) {
         if (m.Data1 == T_HADUZENET) {
-            if (p.vSzivessegEgyenleg < 5000) hozzaad(p.vMegbizhatatlan, 5000 - p.vSzivessegEgyenleg);
-            if (p.vAlapDiplomViszony > 5000) hozzaad(p.vMegbizhatatlan, 1000);
-            hozzaad(p.vMegbizhatatlan, 2000);
-            hozzaad(p.vAlapDiplomViszony, -3000);
+            if (p.vSzivessegEgyenleg < 5000) add_saturated(p.vMegbizhatatlan, 5000 - p.vSzivessegEgyenleg);
+            if (p.vAlapDiplomViszony > 5000) add_saturated(p.vMegbizhatatlan, 1000);
+            add_saturated(p.vMegbizhatatlan, 2000);
+            add_saturated(p.vAlapDiplomViszony, -3000);
         } else if (m.Data1 == T_MEGNEMTAMADASI_VEGE || m.Data1 == T_SZOVETSEG_VEGE) {
-            hozzaad(p.vAlapDiplomViszony, -3000);
-            hozzaad(p.vMegbizhatatlan, 3000);
+            add_saturated(p.vAlapDiplomViszony, -3000);
+            add_saturated(p.vMegbizhatatlan, 3000);
         }
         return -1;
     }
@@ -271,8 +270,8 @@ int AjanlatHatastLekezel(const DiplomaciaiUzenetTipus& m) {
         if (!birodalom(m.Data2)) return -1;
         return masokrolBeszeles(p, Viszony[r][m.Data2], Viszony[m.Data2][r]);
     case 8:
-        hozzaad(p.vUdvozlesek, 1000);
-        hozzaad(p.vErzekeltEro, -500);
+        add_saturated(p.vUdvozlesek, 1000);
+        add_saturated(p.vErzekeltEro, -500);
         return -1;
     default: return -1;
     }
@@ -408,7 +407,7 @@ void FeldolgozAjanlat(int, const DiplomaciaiUzenetTipus& m) {
     if (!birodalom(s) || !birodalom(r)) return;
     if (r == EN && !DiplomaciaIsmeremE(s)) FelfedezBirodalom(s, true);
     BirodalomIsmeri[s][r] = BirodalomIsmeri[r][s] = 1;
-    hozzaad(Viszony[r][s].vDiplomTulSokszorZavartal, 1000);
+    add_saturated(Viszony[r][s].vDiplomTulSokszorZavartal, 1000);
     MegallapitViszonyValtozokat(s, r);
     VegrehajtAzonnalVegrehajtodoDolgokat(m);
     const int reakcio = AjanlatHatastLekezel(m);

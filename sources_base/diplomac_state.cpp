@@ -64,10 +64,6 @@ bool specialBeolvasva; // the descriptors have been read in this program run
 bool birodalom(int e) { return e >= 1 && e <= 18; }
 int faj(int e) { return e >= 0 && e <= 18 ? PlayerFaj[e] : 0; }
 
-// Adds d to a 16-bit component, stopping at the type's ends: repeated attacks or talks within one day must not
-// wrap a component round before the daily clamp.
-void hozzaad(int16_t& v, int d) { v = int16_t(std::clamp(int(v) + d, -32768, 32767)); }
-
 // Copies a text cut to the width of its array (with the terminator).
 template <int N> void masol(char (&to)[N], const char* from) {
     const char* s = from ? from : "";
@@ -88,6 +84,8 @@ std::string kitolt(const char* format, const char* name) {
 void menukAlaphelyzet() { Almenuksel = Almenuksel0 = ActFomenu = ActFomenuSzam = -1; }
 
 } // namespace
+
+void add_saturated(int16_t& v, int d) { v = int16_t(std::clamp(int(v) + d, -32768, 32767)); }
 
 // --- Contacts ------------------------------------------------------------------------------------------------
 
@@ -159,9 +157,9 @@ void DiplomaciaMegtamadas(int a, int b, bool declared, int x) {
         if (allapot == HABORU || allapot == TUZSZUNET || !BirodalomIsmeri[l][a] || l == a || l == x) continue;
         const int oszlop = (declared ? 0 : 2) + (l == b ? 0 : 1);
         ViszonyTipus& r = Viszony[l][a];
-        hozzaad(r.vMegbizhatatlan, Megbizhatatlansag_DeclareWar[sor][oszlop]);
-        if (allapot == SZOVETSEG) hozzaad(r.vAlapDiplomViszony, -5000);
-        else if (allapot == MEGNEMTAMADASI) hozzaad(r.vAlapDiplomViszony, -2000);
+        add_saturated(r.vMegbizhatatlan, Megbizhatatlansag_DeclareWar[sor][oszlop]);
+        if (allapot == SZOVETSEG) add_saturated(r.vAlapDiplomViszony, -5000);
+        else if (allapot == MEGNEMTAMADASI) add_saturated(r.vAlapDiplomViszony, -2000);
     }
     Viszony[a][b].vSzovetsegiAllapot = Viszony[b][a].vSzovetsegiAllapot = HABORU;
     Viszony[a][b].vTradeAgreement &= uint8_t(~1u);

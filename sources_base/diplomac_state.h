@@ -38,6 +38,10 @@ extern int32_t OldDipIdo;              // the two-day period the per-tick diplom
 // declared war on the victim, declared on a third empire, undeclared on the victim, undeclared on a third.
 extern const int32_t Megbizhatatlansag_DeclareWar[4][4];
 
+// Adds d to a relation component, stopping at the 16-bit ends: several messages or attacks within one day must not
+// wrap a component round before the daily clamp.
+void add_saturated(int16_t& component, int d);
+
 // The contact index of the empire (the last match), -1 when it is no contact.
 int KeresPlayer(int empire);
 // The empire of contact index i; -1 for -1 or any index outside the list.

@@ -425,7 +425,8 @@ std::vector<WorldSpan> WorldSpans() {
     add(spans, "MaxPlayerek", MaxPlayerek);
     for (int i = 0; i < std::clamp(MaxPlayerek, 0, int(DIP_KAPCSOLAT_MAX)); ++i) {
         const auto* k = reinterpret_cast<const char*>(&AktPlayerek[i]);
-        for (const DiplomaciaiValaszTipus* v : {&AktPlayerek[i].FogadottValasz, &AktPlayerek[i].FogadottViszontvalasz}) {
+        const DipPlayerTipus& r = AktPlayerek[i];
+        for (const DiplomaciaiValaszTipus* v : {&r.FogadottValasz, &r.FogadottViszontvalasz}) {
             const auto* veletlen = reinterpret_cast<const char*>(&v->Veletlen);
             spans.push_back({"AktPlayerek", k, size_t(veletlen - k)});
             k = veletlen + sizeof v->Veletlen;
