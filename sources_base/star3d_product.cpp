@@ -168,8 +168,7 @@ void ProductionPanelSlide() {
 void ProductGFX() {
     if (const int p = planet()) {
         const BolygoGyartasTipus& g = Bolygok[p].pGyartas;
-        for (int slot = 0; slot < 8; ++slot)
-            ChangeTexture(&prsmesh[slot][3], g.pProdIsmetel[slot / 4][slot % 4] ? prtext3 : prtext1);
+        for (int slot = 0; slot < 8; ++slot) ProductionSlotLamp(slot, g.pProdIsmetel[slot / 4][slot % 4] != 0);
         for (int col = 0; col < 4; ++col) ChangeTexture(&prsmesh[4 + col][2], g.pProdFlottaba[1][col] ? prtext3 : prtext2);
     }
     for (const kind_t& k : {ships(), tanks()}) {
@@ -179,6 +178,10 @@ void ProductGFX() {
     }
     std::snprintf(VectorDir, sizeof VectorDir, "%s", "vector/starmap/");
     std::snprintf(TextureDir, sizeof TextureDir, "%s", "textures/starmap/");
+}
+
+void ProductionSlotLamp(int slot, bool repeat) {
+    if (slot >= 0 && slot < 8) ChangeTexture(&prsmesh[slot][3], repeat ? prtext3 : prtext1);
 }
 
 void ProductionButtons() {

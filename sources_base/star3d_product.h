@@ -24,6 +24,8 @@ extern matrix33 PrShipMat, PrTankMat;
 void ProductionPanelSlide();
 // The lamps of the selected planet's slots, the models' removal, loading and showing.
 void ProductGFX();
+// The first lamp of production slot s (row x 4 + place): lit while the slot repeats.
+void ProductionSlotLamp(int slot, bool repeat);
 // Pushes the held button in before the render, and back after it.
 void ProductionButtons();
 void ProductionButtons2();

@@ -372,7 +372,7 @@ void gyartas() {
     }
 
     if (S == EN && !urbazis(g.pProdTerv[sor][j]) && AktKep == SCREEN_GALAXY_MAP && !Atlepes && !Belep && bolygo(AktPlanet))
-        PrsmeshChangeTexture(sor * 4 + j, Bolygok[AktPlanet].pGyartas.pProdIsmetel[sor][j] != 0);
+        ProductionSlotLamp(sor * 4 + j, Bolygok[AktPlanet].pGyartas.pProdIsmetel[sor][j] != 0);
 }
 
 void szoveg_sor(int tipus, const char* elvalaszto, int szin) {

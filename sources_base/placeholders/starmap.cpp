@@ -90,7 +90,6 @@ void StarmapKozepreAllit(float x, float y) { Placeholder_Record("StarmapKozepreA
 int32_t StarmapTransferOnElkuldve;
 bool StarmapKolonizaloElkuldve, StarmapSatelliteElkuldve;
 int32_t StarmapVillogasMode;
-void PrsmeshChangeTexture(int index, bool repeat) { Placeholder_Record("PrsmeshChangeTexture", index, repeat); }
 
 namespace {
 const bool commands_registered = (Legacy_RegisterReset([] {

@@ -65,9 +65,6 @@ extern int32_t StarmapTransferOnElkuldve;
 extern bool StarmapKolonizaloElkuldve, StarmapSatelliteElkuldve;
 // The blinking selection mode.
 extern int32_t StarmapVillogasMode;
-// Gives the production panel's button model index (row x 4 + slot) the texture of a repeating slot or of a plain
-// one; recorded with the index and the repeat flag.
-void PrsmeshChangeTexture(int index, bool repeat);
 
 // --- What the strategic tick uses --------------------------------------------------------------------------------
 

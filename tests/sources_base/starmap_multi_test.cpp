@@ -15,9 +15,14 @@
 #include "sources_base/routines.h"
 #include "sources_base/routines_units.h"
 #include "sources_base/scroll.h"
+#include "sources_base/star3d.h"
+#include "sources_base/star3d_effects.h"
+#include "sources_base/star3d_product.h"
+#include "sources_base/textures.h"
 #include "sources_base/starmap.h"
 #include "sources_base/starmap_production.h"
 #include "tests/support/legacy_world.h"
+#include "tests/support/mesh_fixtures.h"
 #include "tests/support/turn_data.h"
 #include "tests/support/world_hash.h"
 #include "tests/support/world_test.h"
@@ -159,16 +164,25 @@ TEST_F(GalaxyCommands, QuantitiesStayWithinOneToAHundredWhateverTheCount) {
 }
 
 TEST_F(GalaxyCommands, TheLocalPlayersChangeRefreshesTheSlotButtonOnTheGalaxyMap) {
+    // The panel's first lamps: a mesh each, unlit.
+    CreateMainXVB();
+    prtext1 = loadtexture("gyart_gr.bmp", 0);
+    prtext3 = loadtexture("gyart_gr_3.bmp", 0);
+    for (int slot = 0; slot < 8; ++slot) {
+        const std::string name = "lamp" + std::to_string(slot) + ".xvb";
+        testsupport::cache_model(name.c_str(), testsupport::named_container({{"B", testsupport::as_node(testsupport::cube_mesh(1))}}));
+        meshid lamp;
+        AddToScene(LoadBox(name.c_str(), false), mainxvb, 1, &lamp);
+        ASSERT_TRUE(GetSubMeshid(&lamp, &prsmesh[slot][3], 0));
+        ChangeTexture(&prsmesh[slot][3], prtext1);
+    }
     AktKep = 2;
     AktPlanet = 1;
     fill_row(1, {A, B});
+    // Planet 2's change is empire 2's: only planet 1's slot 1 (row 0) lights, now that it repeats.
     replay({production(1, 3, 1, 0, 2, 0), production(2, 3, 2, 0, 1, 0)});
-    ASSERT_EQ(Placeholder_Count("PrsmeshChangeTexture"), 1);
-    for (const PlaceholderCall& c : Placeholder_Calls())
-        if (std::string(c.name) == "PrsmeshChangeTexture") {
-            EXPECT_EQ(c.a, 1); // row 0, slot 1
-            EXPECT_EQ(c.b, 1); // it repeats now
-        }
+    for (int slot = 0; slot < 8; ++slot) EXPECT_EQ(GetTexture(&prsmesh[slot][3]), slot == 1 ? prtext3 : prtext1) << slot;
+
 }
 
 // --- Ownership and ranges ---------------------------------------------------------------------------------------
