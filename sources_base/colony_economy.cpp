@@ -11,7 +11,7 @@
 #include "sources_base/placeholders/grwar.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/research.h"
-#include "sources_base/placeholders/spy.h"
+#include "sources_base/spy.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/qtvmain.h"

@@ -40,6 +40,7 @@
 #include "sources_base/placeholders/research.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/spy.h"
+#include "sources_base/spy.h"
 #include "sources_base/placeholders/st_brnd.h"
 #include "sources_base/placeholders/st_scen.h"
 #include "sources_base/placeholders/starmap.h"

@@ -59,6 +59,7 @@
 #include "sources_base/screens.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/spy.h"
+#include "sources_base/spy.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/start.h"
 #include "sources_base/placeholders/story.h"

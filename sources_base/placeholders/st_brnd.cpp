@@ -4,6 +4,7 @@
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
+#include "sources_base/routines.h"
 
 #include <algorithm>
 
@@ -43,3 +44,21 @@ std::map<int, int> st_bSearch_Azonositok;
 namespace {
 const bool registered = (Legacy_RegisterReset([] { st_bSearch_Azonositok.clear(); }), true);
 } // namespace
+
+int st_eSearch2spy(int stream, int empire, int planet, int buildingInvention, int* planetOut, int* slotOut) {
+    Placeholder_Record("st_eSearch2spy", empire, planet);
+    RndClass valaszto(stream);
+    int talaltBolygo = 0, talaltSlot = 0;
+    for (int p = 1; p <= std::clamp(HanyBolygo, 0, 200); ++p) {
+        if (Bolygok[p].pTulaj != empire || (planet != 0 && p != planet) || !Epuletek[p]) continue;
+        for (int s = 1; s <= std::min(HanyEpuletLefoglalva[p], HanyEpuletBlokk[p]); ++s) {
+            const EpuletTipus& e = Epuletek[p][s];
+            if (e.eTipus < 1 || e.eTipus > 55 || e.eEpIdo != 0) continue;
+            if (buildingInvention != 0 && EpuletekLeiro[e.eTipus].Talalmany != buildingInvention) continue;
+            if (valaszto.Next(1)) talaltBolygo = p, talaltSlot = s;
+        }
+    }
+    if (planetOut) *planetOut = talaltBolygo;
+    if (slotOut) *slotOut = talaltSlot;
+    return talaltBolygo;
+}

@@ -14,3 +14,9 @@ int st_bGetNearest(int x, int y, int z);
 // Build a planet's civil and energy buildings up; recorded with the planet.
 void GenerateCivilBuildings(int planet);
 void GenerateEnergyBuildings(int planet);
+
+// A finished building (construction time 0) of the empire, on the planet (0 any) and of the building invention (0
+// any), picked uniformly with draws on the stream: answers the planet (0 when none) and writes planet and slot.
+// The stand-in offers the candidates in planet and slot order to a weighted choice of weight 1 each; recorded with
+// the empire and the planet.
+int st_eSearch2spy(int stream, int empire, int planet, int buildingInvention, int* planetOut, int* slotOut);

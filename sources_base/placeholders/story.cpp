@@ -163,3 +163,24 @@ const bool trade_registered = (Legacy_RegisterReset([] {
                                }),
                                true);
 } // namespace
+
+int32_t StoryKemParameterek[14];
+bool StoryEredmenyKemElkapasa_Answer, StoryEredmenyKemSikeres_Answer;
+
+void Story_KemEsemeny() { Placeholder_Record("Story_KemEsemeny", StoryKemParameterek[0], StoryKemParameterek[1]); }
+bool StoryEredmenyKemElkapasa(int empire, int slot, int, int, int, int) {
+    Placeholder_Record("StoryEredmenyKemElkapasa", empire, slot);
+    return StoryEredmenyKemElkapasa_Answer;
+}
+bool StoryEredmenyKemSikeres(int empire, int slot, int, int, int, int) {
+    Placeholder_Record("StoryEredmenyKemSikeres", empire, slot);
+    return StoryEredmenyKemSikeres_Answer;
+}
+
+namespace {
+const bool spy_registered = (Legacy_RegisterReset([] {
+                                 for (int32_t& v : StoryKemParameterek) v = 0;
+                                 StoryEredmenyKemElkapasa_Answer = StoryEredmenyKemSikeres_Answer = false;
+                             }),
+                             true);
+} // namespace

@@ -177,3 +177,15 @@ int st_GetTerv(int e, int id, int mode);
 extern int st_GetTerv_Answer;
 // The cheap-market price rule on an offer slot; recorded with the slot.
 void st_CheckTradeTervAr(int slot);
+
+// --- What espionage asks of the story --------------------------------------------------------------------------------
+// The 14 values of the last spy event (kind, spy, outcome, success, status, mission, target empire, targets, results),
+// filed by Spy_Beszolas.
+extern int32_t StoryKemParameterek[14];
+// The story's spy event on StoryKemParameterek; recorded with the kind and the spy.
+void Story_KemEsemeny();
+// Whether a spy on a story mission is caught (he then dies), and whether a story mission succeeded. The stand-in
+// answers StoryEredmenyKemElkapasa_Answer and StoryEredmenyKemSikeres_Answer; recorded with empire and slot.
+bool StoryEredmenyKemElkapasa(int empire, int slot, int mission, int target, int cel, int cel2);
+bool StoryEredmenyKemSikeres(int empire, int slot, int mission, int target, int cel, int cel2);
+extern bool StoryEredmenyKemElkapasa_Answer, StoryEredmenyKemSikeres_Answer;

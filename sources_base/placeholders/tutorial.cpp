@@ -14,6 +14,7 @@ bool TutorialWaitForBattle = false;
 bool TutorialPaused = false;
 bool TutorialMouseSave = false;
 bool SelfPlaying = false;
+bool TutorialUjKemekLetiltva = false;
 int32_t TutorialOldCounter = 0;
 int32_t TutorialActMouseAllapot = -1;
 int32_t TutorialActMouseAllapotMax = 0;
@@ -29,6 +30,7 @@ const bool registered = (Legacy_RegisterReset([] {
         TutorialOldCounter = 0;
         TutorialActMouseAllapot = -1;
         TutorialActMouseAllapotMax = 0;
+        TutorialUjKemekLetiltva = false;
     }), true);
 } // namespace
 

@@ -65,3 +65,6 @@ void TutorialKeretFrissit();
 // The demo overlay of the screen being left; its mode (2 while it shows) stays as set in the stand-in. Recorded.
 void DemoMode_Init();
 extern int32_t DemoMode_Mode;
+
+// While set, no spy applicant arrives (a tutorial script sets it).
+extern bool TutorialUjKemekLetiltva;

@@ -593,8 +593,10 @@ TEST_F(NewGame, SpiesAreRecruitedForEveryPlayerButRaceFive) {
     Kemek[2][3].sStatusz = 4;
     InitNewGame(1, 1, 0, 2);
     std::vector<int> recruited;
-    for (const PlaceholderCall& c : calls("Spy_New")) recruited.push_back(int(c.a));
+    for (int e = 1; e <= 8; ++e)
+        if (OsszHanyKem[e] == 1 && Kemek[e][1].sStatusz == 1 && Kemek[e][1].sNev[0] != 0) recruited.push_back(e);
     EXPECT_EQ(recruited, (std::vector<int>{1, 2, 3, 4, 6, 7, 8}));
+    EXPECT_EQ(OsszHanyKem[5], 0);
     EXPECT_EQ(Kemek[2][3].sStatusz, 0);
     for (int k = 14; k <= 26; ++k) EXPECT_EQ(KemKuldetesek[k].Engedelyezve & 0xff, 0) << k;
     EXPECT_EQ(KemKuldetesek[1].Engedelyezve, 1);

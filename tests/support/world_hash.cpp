@@ -19,6 +19,7 @@
 #include "sources_base/routines_fleets.h"
 #include "sources_base/routines_wormhole.h"
 #include "sources_base/spwc.h"
+#include "sources_base/spy.h"
 #include "sources_base/starmap_battle.h"
 #include "sources_base/starmap_generate.h"
 #include "sources_base/starmap_tick.h"
@@ -327,6 +328,13 @@ std::vector<WorldSpan> WorldSpans() {
     add(spans, "Kemek0", Kemek0);
     add(spans, "OsszHanyKem", OsszHanyKem);
     add(spans, "KemKuldetesek", KemKuldetesek);
+    add(spans, "HanyKemVan", HanyKemVan);
+    add(spans, "CsaladtagElrabolvaKi", CsaladtagElrabolvaKi);
+    add(spans, "CsaladtagElrabolvaKialtal", CsaladtagElrabolvaKialtal);
+    // The local player's spy reports: the same on runs with the same local player.
+    const size_t beszolasok = size_t(std::clamp(KemHanyBeszolas, 0, int(KEM_BESZOLAS_MAX)));
+    add(spans, "KemHanyBeszolas", KemHanyBeszolas);
+    if (beszolasok > 0) spans.push_back({"KemBeszolasok", &KemBeszolasok[1], beszolasok * sizeof KemBeszolasok[0]});
     add(spans, "Viszony", Viszony);
     add(spans, "DiplomaciaMikorHivtaUtoljara", DiplomaciaMikorHivtaUtoljara);
     // The computer players' lasting state.
