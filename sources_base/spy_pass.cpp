@@ -3,7 +3,7 @@
 #include "sources_base/spy.h"
 
 #include "sources_base/console.h"
-#include "sources_base/placeholders/diplomac.h"
+#include "sources_base/diplomac_state.h"
 #include "sources_base/placeholders/spy.h"
 #include "sources_base/placeholders/st_brnd.h"
 #include "sources_base/placeholders/story.h"

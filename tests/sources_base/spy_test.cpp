@@ -2,6 +2,7 @@
 
 #include "sources_base/colony_economy.h"
 #include "sources_base/console.h"
+#include "sources_base/diplomac_state.h"
 #include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_codes.h"
@@ -514,7 +515,8 @@ TEST_F(Spies, AComputerCaptorDecidesAtOnceAndAHumanOneIsAsked) {
     EXPECT_EQ(BirodalomIsmeri[1][2], 1);
     ASSERT_EQ(Story_SpecialLog.size(), 1u);
     EXPECT_EQ(Story_SpecialLog[0].v[0], 11);
-    EXPECT_EQ(Placeholder_Count("FelfedezBirodalom"), 1);
+    ASSERT_EQ(MaxPlayerek, 1) << "the local player now has empire 2 as a contact";
+    EXPECT_EQ(AktPlayerek[0].Birodalom, 2);
 }
 
 TEST_F(Spies, ATwoDayMissionCompletesOnTheSecondPassAndItsCheckTimeFiftyIsNeverChecked) {
