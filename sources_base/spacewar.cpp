@@ -139,14 +139,7 @@ namespace {
 
 constexpr int HOT_ZONE_PICTURE = 31; // the galaxy map's hit map
 
-// No sound loaded; the rest of the table comes with the battle's sounds.
-void hangok_alap() {
-    for (Hang& h : SpWar_Hangok) h = {"", -1, 0, -1, -1, 100, false, 0};
-    std::snprintf(SpWar_Hangok[0].Name, sizeof SpWar_Hangok[0].Name, "Spacewar/Destructions/BigBlast1.wav");
-}
-
-const bool screen_registered = (hangok_alap(), Legacy_RegisterReset([] {
-                                    hangok_alap();
+const bool screen_registered = (Legacy_RegisterReset([] {
                                     spacewarbanvanbarkacs = false;
                                     for (bool& b : backKepernyokLetiltva) b = false;
                                     MoveX_Interpolator = MoveY_Interpolator = mozgasAlap;

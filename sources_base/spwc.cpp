@@ -64,6 +64,13 @@ void SpwC::freeArrays() {
     gridLines = nullptr;
     delete[] static_cast<char*>(munkaPuffer);
     munkaPuffer = nullptr;
+    freeefektparticles();
+    for (int g = 0; g < 4; ++g) {
+        delete[] fighterParticles[g];
+        fighterParticles[g] = nullptr;
+        fighterParticleCount[g] = 0;
+        fighterEmitters[g] = {};
+    }
 }
 
 void SpwC_ResetAll() {
@@ -135,24 +142,5 @@ void SpwC::retreat(int empire) {
     if (latszik && elpakolt && acttick2 - beszedlasttick > 30) {
         beszedlasttick = acttick2;
         SpaceWarSpeaker.Play(1, empire == jatekos ? 3 : 10);
-    }
-}
-
-// --- Projectile sounds -------------------------------------------------------------------------------------------
-
-void SpwC::lovedeksoundend(lovedektipus* lovedek) {
-    if (!SOUND || !lovedek) return;
-    for (int32_t& hang : lovedek->hangok) {
-        if (hang == -1) continue;
-        SE.ReleaseWave(&hang);
-        hang = -1;
-    }
-}
-
-void SpwC::lovedekfreesound() {
-    for (lovedekpool& pool : lovedekPoolok) {
-        if (!pool.lovedekek) continue;
-        for (int j = 0; j < pool.darab; ++j)
-            if (pool.lovedekek[j].lovo) lovedeksoundend(&pool.lovedekek[j]);
     }
 }

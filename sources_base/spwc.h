@@ -8,6 +8,7 @@
 #include "sources_base/3drout.h"
 #include "sources_base/3dsystem.h"
 #include "sources_base/colony_elements.h"
+#include "sources_base/particle_types.h"
 #include "sources_base/Spwartab.h"
 
 #include <cstdint>
@@ -138,6 +139,10 @@ struct urhajotipus {
     bool jammed = false;      // weapons 9..12 silenced until the next equipment step
     int32_t revealTimer = 0;  // equipment steps before a cloaking device may hide the ship again
     int32_t retreatTimer = 0; // ticks since the retreat began
+    // Presentation: the plate under the ship and the marker timers (ms, at most 1000) of the overlay.
+    struct meshid plate;
+    bool shownSelected = false; // the selection state the timers last saw
+    int32_t selectTime = 0, deselectTime = 0, targetTime = 0;
 };
 
 // One fleet taking part.
@@ -193,6 +198,9 @@ struct bolygofegyvertipus {
     urhajotipus* gunAttacker = nullptr;
     float gunScale = 1;
     int32_t gunIndex = 0;
+    // Presentation: marker timers as on ships, and the selection before a drag selection.
+    bool shownSelected = false, savedGunSelected = false;
+    int32_t selectTime = 0, deselectTime = 0, targetTime = 0;
 };
 
 // One segment of the grid overlay: two vertices with their colour words.
@@ -235,6 +243,7 @@ struct lovedektipus {
     int32_t projAttachTick = 0;
     bool projUnguided = false; // does not home
     bool justFired = false;
+    int32_t volume1 = 0, volume2 = 0; // levels (percent) of the looping voices hangok[0] and hangok[1]
 };
 
 // A projectile shape, a row of fegyveralakok: its built-in fields, then the loaded model. Every battle slot keeps
@@ -248,13 +257,16 @@ struct alaktipus {
     float param1 = 0, param2 = 0;
     int32_t tipus = 0; // special behaviour 0..8
     bool hasznalt = false;
-    XVBStruct* xvb = nullptr;
-    void* reszecskek = nullptr;
+    XVBStruct* xvb = nullptr;       // the loaded model of the shown battle
+    PARTICLETYPE* reszecskek = nullptr; // one particle per pool slot (new[], darab), while a battle is shown
+    PARTICLESTYPE emitterSet = {};  // drawn by the emitter child
+    meshid emitter;
 };
 
+// A ring where a shot hit the planet.
 struct karikatipus {
     meshid mesh;
-    float meret = 0, fade = 0;
+    int32_t startTick = 0; // 0 free
 };
 
 struct paneltipus {
@@ -271,11 +283,15 @@ struct darabtipus {
     int32_t ido = 0;
 };
 
+// One of the ten weapon buttons: icon, readiness clock and the "not available" bar, placed in screen space.
 struct fegyverpaneltipus {
-    meshid mesh[3];
-    lightid light;
-    float pos = 0, fade = 0;
-    int32_t allapot = 0;
+    meshid iconMesh, clockMesh, barMesh;
+    float buttonX = 0, buttonY = 0, buttonZ = 0;
+    int32_t appear = 0; // 0..50: how far the button has slid in
+    int32_t wanted = 0;
+    lightid buttonLight;
+    XVMStruct* savedMaterial = nullptr; // the icon's own material while the formation copy is on
+    XVMStruct formationMaterial = {};
 };
 
 // Everything of a slot that SpwC::Init gives its defaults; the effect list and the methods are SpwC's own.
@@ -420,6 +436,28 @@ struct SpwCAdat {
     // The weapon buttons of the selection: barrels, switched-on barrels and best readiness (0..170) per button.
     int32_t groupWeapons[10] = {}, groupEnabled[10] = {}, groupReady[10] = {};
     int32_t variantCounts[6] = {}; // the player's selected ships by model variant
+    // Presentation: scene objects, effect particles and view state of the shown battle.
+    PARTICLESTYPE effectSets[5] = {};      // explosions and smoke; records live with the battle
+    int32_t effectNext[5] = {};            // the record each set's next particle overwrites
+    PARTICLESTYPE fighterEmitters[4] = {}; // one per fighter size class
+    PARTICLETYPE* fighterParticles[4] = {}; // new[] at graphics build, fighterGroupCounts each
+    int32_t fighterParticleCount[4] = {};
+    textureDescriptor_* effectTextures[5] = {};
+    textureDescriptor_* barTexture = nullptr;
+    XVBStruct* fighterMesh = nullptr;
+    XVBStruct* shipContainer = nullptr;
+    meshid planetMesh, cloudMesh1, cloudMesh2, shipContainerMesh, effectEmitter, lineBox, spareBox, radarBox;
+    meshid fighterBoxes[4], heightPlates[2];
+    bool heightPlatesLoaded = false;
+    PONTTYPE savedGalaxyPivot = {}; // the galaxy map's view the exit flight returns to
+    float savedGalaxyYaw = 0, savedGalaxyPitch = 0, savedGalaxyDistance = 0;
+    // The frame clock of the drawing (SDL ms) and the drag timers.
+    uint32_t frameLast = 0;
+    int32_t frameDelta = 0;
+    float frameDeltaScaled = 0;
+    int32_t leftDragTime = 0, rightDragTime = 0;
+    int32_t panelColour = 0;
+    int32_t lastPointerX = 0, lastPointerY = 0;
 };
 
 class SpwC : public SpwCAdat {
@@ -645,23 +683,91 @@ public:
     // Strengths, the info figures, who can still retreat and the first run's experience bonus.
     void infoszamol();
 
-    // --- Steps of a tick that belong to the graphics ---------------------------------------------------------------
-    void Particlefrissites() {}
-    // The slot's closing update: the equipment step runs again.
-    void frissit2() { SpaceWarSpecialpodfrissit(); }
+    // --- Effects and particles (spwc_effekt) ------------------------------------------------------------------------
+    // The five effect sets' records for the battle (at its reset); the records live until the battle is freed.
+    void initefektparticles();
+    void freeefektparticles();
+    // Emitters: n particles of a kind at p (battle units) into an effect set; see spwc_effekt.cpp.
+    void particlerobbanas(int n, float size, float f1, float f2, const PONTTYPE* p);
+    void particlerobbanas2(int n, float size, const PONTTYPE* p);
+    void particlerobbanas3(int n, float size, const PONTTYPE* p);
+    void particlerobbanas4(int n, float size, const PONTTYPE* p);
+    void particlerobbanas5(int n, float size, const PONTTYPE* p);
+    void particlerobbanas6(int n, float size, const PONTTYPE* p, int c);
+    void particlerobbanas7(int n, float size, const PONTTYPE* p, const PONTTYPE* d);
+    void particlerobbanas8(int n, float size, const PONTTYPE* p, int c);
+    // One flash into set k; only in the shown battle.
+    void ujparticlerobbanas(int k, float size, const PONTTYPE* p);
+    // Launches a free debris piece; only in the shown battle, nothing while all 40 fly.
+    void robbanasdarabok(const PONTTYPE* p, float size, float speed);
+    // The per-tick step of every effect particle.
+    void Particlefrissites();
+
+    // --- Drawing that the tick drives (spwc_rajz) ------------------------------------------------------------------
+    // Per-tick visuals: rings, turning stations and cloud shells; then the equipment step.
+    void frissit2();
+    // The particles of one shape from its projectiles, with their trails.
+    void SpaceWarLovedekKirajzol(alaktipus* shape, int shapeindex);
+    // Every fighter into its particle.
+    void SpaceVadaszKirajzol();
+    // The lines tying every ship to the side of the grid, after the grid lines.
+    void SpaceWarhajovonalkirajzol();
+    // Starts a ring where a shot hit the planet; nothing when all 20 are in use.
+    void karikakirak(const PONTTYPE* impact, const PONTTYPE* centre);
+    // Advances the rings: frames 0..30 over 30 ticks, then free.
+    void karikafrissit(int now);
+
+    // --- Sounds (spwc_hang) ----------------------------------------------------------------------------------------
+    // Once per drawn frame: the sound step of every projectile in flight.
+    void setsounds();
+    void lovedeksound(lovedektipus* p);
+    // The hit sound of a projectile.
+    void lovedeksoundtalalat(lovedektipus* p);
+
+    // --- Graphics (spwc_gfx) ---------------------------------------------------------------------------------------
+    void loadurhajogfx(int i);
+    XVBStruct* LoadUrhajoMesh(int family, int shipClass);
+    void karikaload();
+    static void Lovedekload();
+    void initpanelek();
+    static void savestarmapparticles();
+    static void restorestarmapparticles() {}
+
+    // --- The galaxy map around the shown battle (spwc_starmap) ------------------------------------------------------
+    void starmapszarok();
+    void starmaphalvanyit(float b);
+
+    // --- View, camera and input (spwc_nezet) ------------------------------------------------------------------------
+    void kamerabeallit();
+    void NezetVisszaAllitSet();
+    void NezetVisszaAllitas();
+    float bezoomolasztav() const;
+    void kijelolesanim(int ms);
+    void magassagkirak();
+    void sceneeltol(const PONTTYPE* v);
+    void animracs() {}
+    void KeretBeallit() {}
+
+    // --- The drawn frame (spwc_kep) ---------------------------------------------------------------------------------
+    void fegyverpanelfrissit();
+    void panelkiirsetszin(int c) { panelColour = c; }
+    void selectkisinfourhajo();
 
     // --- Stand-ins of the screen (placeholders/spacewar) ---------------------------------------------------------
     // The screen's halves that later parts build: the per-frame input, the drawing, the small and the large info
     // panel, the graphics built and released, the editor's board, the flight back to the galaxy map (it sets
     // exitFlight and keeps the battle screen with its change cancelled) and the animation step.
     void main();
-    void screenfrissites();
     void kisinfokiir(int a, int b, int c);
     void nagyinfokiir(int a, int b);
-    void initgfx();
-    void unloadgfx();
     void initeditor();
     void Starmapvisszaallit();
+
+    // The graphics of the shown battle built and released (spwc_gfx); the frame drawn (spwc_kep); the animation
+    // step (spwc_nezet).
+    void initgfx();
+    void unloadgfx();
+    void screenfrissites();
     void SpaceWarFrissit2();
 
     ElementList list; // the battle's effect elements

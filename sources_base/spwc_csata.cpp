@@ -79,6 +79,8 @@ bool SpwC::InitSpaceWar() {
         aktiv = latszik = false;
         return false;
     }
+    // Explosions started while nobody watches still run their course once the battle is shown.
+    initefektparticles();
     kijeloltDarab = kijeloltHajoDarab = kijeloltAgyuDarab = sajatKijelolt = kijeloltHajo = 0;
     vegeVisszaszamlalo = 0;
     for (int s = 0; s < 19; ++s) SpaceWarMIinit(s);

@@ -104,6 +104,7 @@ void SpwC::Talalat(lovedektipus* p) {
             }
         }
         dechp(t, m, sebzes, p->loboTipus == 0 && p->lovo ? static_cast<urhajotipus*>(p->lovo) : nullptr);
+        lovedeksoundtalalat(p);
     }
     if (!sor.ragad) p->lovo = nullptr;
 }
@@ -215,6 +216,10 @@ void SpwC::FoldTalalat(lovedektipus* p) {
     bolygofegyvertipus* g = static_cast<bolygofegyvertipus*>(p->celpont);
     const int w = p->fegyver;
     if (w >= 9 && w <= 12) return;
+    if (g->gunScale > 1.0f) {
+        const PONTTYPE kozep = {float(bolygoPos[0]), float(bolygoPos[1]), float(bolygoPos[2]), 0};
+        karikakirak(&p->pos, &kozep);
+    }
     if (g->building == 0) return;
     const fegyvertipus& sor = *static_cast<const fegyvertipus*>(p->fegyverRekord);
     const int x = int(float(sor.sebzes[5] * p->param) * p->szorzo / g->gunScale);

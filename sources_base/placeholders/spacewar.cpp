@@ -14,10 +14,6 @@ void SpaceWar_Autoscroll() { Placeholder_Record("SpaceWar_Autoscroll"); }
 void SpaceWar_Move(float dx, float dy) {
     Placeholder_Record("SpaceWar_Move", int64_t(std::lround(dx * 100)), int64_t(std::lround(dy * 100)));
 }
-void InitSpaceWarSpeech() { Placeholder_Record("InitSpaceWarSpeech"); }
-
-int32_t acttick2;
-int32_t beszedlasttick;
 
 void SpwC::main() { Placeholder_Record("SpwC::main", this - spw); }
 void SpwC::screenfrissites() { Placeholder_Record("SpwC::screenfrissites", this - spw); }
@@ -45,8 +41,6 @@ bool kelltereptargyarnyek;
 
 namespace {
 const bool console_registered = (Legacy_RegisterReset([] {
-                                     acttick2 = 0;
-                                     beszedlasttick = 0;
                                      spacewareditormode = false;
                                      kelltereptargyarnyek = false;
                                  }),

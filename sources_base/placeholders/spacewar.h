@@ -4,6 +4,7 @@
 
 #include "sources_base/spacewar.h"
 #include "sources_base/spwc.h"
+#include "sources_base/spwc_gfx.h"
 
 #include <cstdint>
 #include <vector>
@@ -13,11 +14,6 @@ void SpaceWar_MouseInit2();
 void SpaceWar_Autoscroll();
 // Pans the shown battle's view; recorded with the speeds in hundredths.
 void SpaceWar_Move(float dx, float dy);
-void InitSpaceWarSpeech();
-
-// The shown battle's animation counter and its value at the last battle speech (speech at most every 30 counts).
-extern int32_t acttick2;
-extern int32_t beszedlasttick;
 
 #include <string>
 #include <vector>

@@ -820,7 +820,7 @@ TEST_F(StartUp, StartsInOrderAndLeavesTheMainMenuRequested) {
     // The steps that stand-ins record, in order (the picture loads pump the scheduler, whose stand-ins are left
     // out here).
     const std::vector<std::string> expected = {
-        "GenerateSpecFXRandoms", "ReadDebugData", "StarmapInitSpeech", "InitSpaceWarSpeech",
+        "GenerateSpecFXRandoms", "ReadDebugData", "StarmapInitSpeech",
     };
     std::vector<std::string> steps;
     for (const std::string& name : call_names())
@@ -842,6 +842,7 @@ TEST_F(StartUp, StartsInOrderAndLeavesTheMainMenuRequested) {
     EXPECT_EQ(hanyhatter, 1); // the colony's terrain
     EXPECT_EQ(hanyterep, 2);
     EXPECT_NE(ColonySpeaker.GetSpeaker(9), nullptr); // and its speech, silent without sound
+    EXPECT_NE(SpaceWarSpeaker.GetSpeaker(9), nullptr); // the battle speech too
     EXPECT_FALSE(KELLBESZED);
     EXPECT_EQ(AktKep, 15);
     EXPECT_TRUE(Atlepes);

@@ -309,12 +309,13 @@ TEST_F(SpaceBattleSounds, ReleasesTheHandlesOfLiveProjectilesOnce) {
     EXPECT_TRUE(loaded(row0[1].hangok[0]));
 }
 
-TEST_F(SpaceBattleSounds, NothingIsReleasedWithSoundOff) {
+// Voices started while sound was on must not outlive their projectile when sound is switched off mid-battle.
+TEST_F(SpaceBattleSounds, VoicesAreReleasedEvenWithSoundOff) {
     SOUND = false;
     const int h = row0[0].hangok[1];
-    spw[4].lovedekfreesound();
-    EXPECT_EQ(row0[0].hangok[1], h);
-    EXPECT_TRUE(loaded(h));
+    spw[0].lovedekfreesound();
+    EXPECT_EQ(row0[0].hangok[1], -1);
+    EXPECT_FALSE(loaded(h));
 }
 
 } // namespace

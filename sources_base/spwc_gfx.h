@@ -1,0 +1,101 @@
+// The shown space battle's presentation: its scene under the galaxy map's battle root, the star field, the 2D
+// overlay and radar callbacks, the rings, explosions and debris, the weapon buttons, the small info model, the view
+// with its flights and camera, the retreat window, the battle's sounds and speech table, and the galaxy map faded
+// around the battle. Drawing draws from the presentation generator, never from the rules' C generator. Legacy
+// thread only.
+#pragma once
+
+#include "sources_base/3drout.h"
+#include "sources_base/particle_types.h"
+
+#include <cstdint>
+
+struct XVBStruct;
+struct textureDescriptor_;
+struct sGestureData;
+
+// --- Graphics (spwc_gfx) -----------------------------------------------------------------------------------------
+// The battle's own star field: 1000 grey points on a sphere of radius 700, the same in every battle.
+constexpr int SPW_STARS = 1000;
+extern PARTICLETYPE particlep[SPW_STARS];
+extern PARTICLESTYPE particles;
+// Builds the star field into particlep.
+void spwcsillagmezo();
+// Effect set capacities.
+extern const int32_t maxhanyefektparticle[5];
+// The fade-in level of the battle's 3D scene, 0.001 .. 1.
+extern float spacewarelfade;
+extern textureDescriptor_* felallastexture;
+// The unit kind the small info model shows (-1 none, 5000 a fighter, family x 12 + class a ship, 50000 + building a
+// planet gun) and the kind loaded.
+extern int32_t kisinfotipus, elozokisinfotipus;
+extern meshid kisinfomeshid;
+extern XVBStruct* kisinfoobject;
+extern float kisinfomatrix[9];
+extern int32_t spwradarcounter;          // 0..100, the radar's appear counter
+extern float visszaallitasidoszorzo;     // view flight speed factor
+extern bool initkamera;                  // the next camera jumps to its goal
+extern bool SPWRetreatWindow;            // the retreat window is open
+extern int32_t RetreatWindowXSize;       // its width in cells of 6 pixels
+extern float infoelmegy;
+extern int32_t spwvillogas;              // blink counter of the drawing
+extern float futofeny2;                  // ring-light counter of the galaxy map behind the battle
+extern float elozomennyire;              // the brightness of the last galaxy fade
+extern PONTTYPE lastcs[4];               // the radar's view outline while the view flies out
+extern uint32_t spwckezdotimer;          // SDL ms at the start of the entry flight
+extern int32_t spwoldkep;                // the screen the battle screen was entered from
+extern int32_t animtick;
+// The camera.
+extern int32_t spwcameramode;            // 0 free, 1 riding on a fighter
+extern bool vadaszlinked;
+extern int32_t aktvadasz, elozovadasz;
+extern PONTTYPE tkamerapont, tforgaspont;   // the camera's goal
+extern PONTTYPE spwkamerapont, spwforgaspont; // the smoothed camera
+extern int32_t xSpeed, ySpeed;           // edge scrolling speeds
+
+// --- Drawing callbacks (spwc_rajz, spwc_kep) -----------------------------------------------------------------------
+// The planet-gun brackets (render callback of the outer cloud shell).
+void agyukirak();
+// The battle's 2D overlay: bars, brackets, crosses, counts and way-point arrows (render callback of the effect
+// emitter).
+void lovedekekkirak();
+// Every active lightning bolt of the addressed slot.
+void villamfrissit();
+// Twinkles the battle star field with the battle's share of the view.
+void pulzaljspacewarcsillag();
+// The radar (render callback of the radar child).
+void RadarFrissit();
+// Keeps the small info model in step with kisinfotipus.
+void kisinfogfxfrissit();
+// Overlay rectangles queued by the drawing this frame (all lists), and the draw calls made: the overlay keeps within
+// three calls and 1800 rectangles.
+extern int32_t spwOverlayRects, spwOverlayCalls;
+constexpr int SPW_OVERLAY_RECTS = 1800;
+
+// --- Retreat window (spwc_kep) -------------------------------------------------------------------------------------
+void ShowRetreatWindow();
+void WriteRetreatWindow();
+void HandleRetreatWindow();
+// The choice under a pointer: 0 none, 1 retreat, 2 stay; as the window acts on it and as it is drawn.
+int RetreatWindowChoice(int x, int y, int width);
+int RetreatWindowChoiceDrawn(int x, int y, int titleLength);
+
+// --- Sounds and speech (spwc_hang) ---------------------------------------------------------------------------------
+// Loads entry i of the battle's sound table when it is not loaded.
+void verifysound(int i);
+// Registers the 606 lines of the battle speech table with SpaceWarSpeaker.
+void InitSpaceWarSpeech();
+// The shown battle's animation counter and its value at the last battle speech (speech at most every 30 counts).
+extern int32_t acttick2;
+extern int32_t beszedlasttick;
+
+// --- Input and view (spwc_nezet) -----------------------------------------------------------------------------------
+void SpaceWar_MouseInit();
+void SpaceWar_MouseInit2();
+void SpaceWar_Autoscroll();
+// Pans the shown battle's view.
+void SpaceWar_Move(float dx, float dy);
+bool SpaceWar_Move0(float dx, float dy);
+void SpaceWar_ZoomFinished();
+void SpaceWarKeyboardHandler(int vk, int ch, bool pressed);
+void SpaceWarGestureHandler(const sGestureData& gesture);
