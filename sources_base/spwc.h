@@ -458,6 +458,7 @@ struct SpwCAdat {
     int32_t leftDragTime = 0, rightDragTime = 0;
     int32_t panelColour = 0;
     int32_t lastPointerX = 0, lastPointerY = 0;
+    int32_t savedPointerType = 0; // the pointer type direct fire returns to
 };
 
 class SpwC : public SpwCAdat {
@@ -747,6 +748,10 @@ public:
     void sceneeltol(const PONTTYPE* v);
     void animracs() {}
     void KeretBeallit() {}
+    // The per-frame pointer logic: drag selection, height mode, view rotation, clicks.
+    void SpaceWarMouse();
+    // The galaxy shift of this battle in scene units.
+    PONTTYPE eltolasVektor() const;
 
     // --- The drawn frame (spwc_kep) ---------------------------------------------------------------------------------
     void fegyverpanelfrissit();
@@ -758,6 +763,19 @@ public:
     // panel, the graphics built and released, the editor's board, the flight back to the galaxy map (it sets
     // exitFlight and keeps the battle screen with its change cancelled) and the animation step.
     void main();
+    // The centre and framing distance of the selection (false: the info mode goes on); the info mode switched;
+    // the large info panel faded; the scene rescaled after the entry flight; selection groups stored and chosen;
+    // the right and left click orders; hover and pointer type; the height mode started.
+    bool kijelolescenter(PONTTYPE* pivot, float* distance);
+    void infomodeonoff();
+    void nagyinfofader(float g);
+    void rescalescene(float size);
+    void csapat(int n);
+    void csapatkijelol(int n);
+    void JobbClick();
+    void BalClick();
+    void SpaceWarMouseMove();
+    void magassagbeallitas();
     void kisinfokiir(int a, int b, int c);
     void nagyinfokiir(int a, int b);
     void initeditor();

@@ -13,6 +13,8 @@
 struct XVBStruct;
 struct textureDescriptor_;
 struct sGestureData;
+class SpwC;
+struct urhajotipus;
 
 // --- Graphics (spwc_gfx) -----------------------------------------------------------------------------------------
 // The battle's own star field: 1000 grey points on a sphere of radius 700, the same in every battle.
@@ -52,6 +54,10 @@ extern int32_t aktvadasz, elozovadasz;
 extern PONTTYPE tkamerapont, tforgaspont;   // the camera's goal
 extern PONTTYPE spwkamerapont, spwforgaspont; // the smoothed camera
 extern int32_t xSpeed, ySpeed;           // edge scrolling speeds
+// The pointer's kind on the battle screen: 0 normal, 2 attack, 3 move, 4 direct fire.
+extern int32_t MousePointerType;
+// The camera's offset from the pivot: the third column of the view rotation for the pitch and yaw, times distance.
+PONTTYPE SpwKameraEltolas(float pitch, float yaw, float distance);
 
 // --- Drawing callbacks (spwc_rajz, spwc_kep) -----------------------------------------------------------------------
 // The planet-gun brackets (render callback of the outer cloud shell).
@@ -71,6 +77,12 @@ void kisinfogfxfrissit();
 // three calls and 1800 rectangles.
 extern int32_t spwOverlayRects, spwOverlayCalls;
 constexpr int SPW_OVERLAY_RECTS = 1800;
+
+// The galaxy's brightness behind the battle for a camera distance: 0 close in, 1 at the galaxy's scale.
+float SpwCGalaxisFenyesseg(float distance);
+// The radar point of a ship for the radar's appear level e; false when the ship is not drawn (a cloaked ship of
+// another empire, or outside the radar).
+bool SpwRadarPont(const SpwC& s, const urhajotipus& h, float e, float* x, float* y);
 
 // --- Retreat window (spwc_kep) -------------------------------------------------------------------------------------
 void ShowRetreatWindow();

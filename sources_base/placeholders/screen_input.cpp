@@ -29,8 +29,6 @@ void DesignKeyboardHandler(int vk, int ch, bool pressed) { key("DesignKeyboardHa
 void SpyKeyboardHandler(int vk, int ch, bool pressed) { key("SpyKeyboardHandler", vk, ch, pressed); }
 void TradeKeyboardHandler(int vk, int ch, bool pressed) { key("TradeKeyboardHandler", vk, ch, pressed); }
 void MessagesKeyboardHandler(int vk, int ch, bool pressed) { key("MessagesKeyboardHandler", vk, ch, pressed); }
-void SpaceWarKeyboardHandler(int vk, int ch, bool pressed) { key("SpaceWarKeyboardHandler", vk, ch, pressed); }
 
 void StarmapGestureHandler(const sGestureData& data) { gesture("StarmapGestureHandler", data); }
 void ColonyGestureHandler(const sGestureData& data) { gesture("ColonyGestureHandler", data); }
-void SpaceWarGestureHandler(const sGestureData& data) { gesture("SpaceWarGestureHandler", data); }

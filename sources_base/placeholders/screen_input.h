@@ -15,12 +15,10 @@ void DesignKeyboardHandler(int vk, int ch, bool pressed);
 void SpyKeyboardHandler(int vk, int ch, bool pressed);
 void TradeKeyboardHandler(int vk, int ch, bool pressed);
 void MessagesKeyboardHandler(int vk, int ch, bool pressed);
-void SpaceWarKeyboardHandler(int vk, int ch, bool pressed);
 
-// Gesture handlers of the galaxy map, the colony screen and the space battle.
+// Gesture handlers of the galaxy map and the colony screen.
 void StarmapGestureHandler(const sGestureData& gesture);
 void ColonyGestureHandler(const sGestureData& gesture);
-void SpaceWarGestureHandler(const sGestureData& gesture);
 
 struct ScreenInputRecord {
     const char* handler; // the handler's name (a literal)

@@ -8,24 +8,28 @@
 
 #include <cmath>
 
-void SpaceWar_MouseInit() { Placeholder_Record("SpaceWar_MouseInit"); }
-void SpaceWar_MouseInit2() { Placeholder_Record("SpaceWar_MouseInit2"); }
-void SpaceWar_Autoscroll() { Placeholder_Record("SpaceWar_Autoscroll"); }
-void SpaceWar_Move(float dx, float dy) {
-    Placeholder_Record("SpaceWar_Move", int64_t(std::lround(dx * 100)), int64_t(std::lround(dy * 100)));
-}
 
 void SpwC::main() { Placeholder_Record("SpwC::main", this - spw); }
-void SpwC::screenfrissites() { Placeholder_Record("SpwC::screenfrissites", this - spw); }
 void SpwC::kisinfokiir(int a, int b, int) { Placeholder_Record("SpwC::kisinfokiir", a, b); }
 void SpwC::nagyinfokiir(int a, int b) { Placeholder_Record("SpwC::nagyinfokiir", a, b); }
-void SpwC::initgfx() {
-    Placeholder_Record("SpwC::initgfx", this - spw);
-    latszik = true;
+// The selection helpers and clicks of the battle screen: recorded.
+bool SpwC::kijelolescenter(PONTTYPE* pivot, float* distance) {
+    Placeholder_Record("SpwC::kijelolescenter", this - spw);
+    if (pivot) *pivot = targetPivot;
+    if (distance) *distance = targetDistance;
+    return false;
 }
-void SpwC::unloadgfx() {
-    Placeholder_Record("SpwC::unloadgfx", this - spw);
-    latszik = false;
+void SpwC::infomodeonoff() { Placeholder_Record("SpwC::infomodeonoff", this - spw); }
+void SpwC::nagyinfofader(float) {}
+void SpwC::rescalescene(float size) { Placeholder_Record("SpwC::rescalescene", this - spw, int64_t(size)); }
+void SpwC::csapat(int n) { Placeholder_Record("SpwC::csapat", this - spw, n); }
+void SpwC::csapatkijelol(int n) { Placeholder_Record("SpwC::csapatkijelol", this - spw, n); }
+void SpwC::JobbClick() { Placeholder_Record("SpwC::JobbClick", this - spw); }
+void SpwC::BalClick() { Placeholder_Record("SpwC::BalClick", this - spw); }
+void SpwC::SpaceWarMouseMove() {}
+void SpwC::magassagbeallitas() {
+    Placeholder_Record("SpwC::magassagbeallitas", this - spw);
+    heightMode = true;
 }
 void SpwC::initeditor() { Placeholder_Record("SpwC::initeditor", this - spw); }
 void SpwC::Starmapvisszaallit() {
@@ -34,7 +38,6 @@ void SpwC::Starmapvisszaallit() {
     AktKep = SCREEN_SPACE_BATTLE;
     Atlepes = Belep = false;
 }
-void SpwC::SpaceWarFrissit2() { Placeholder_Record("SpwC::SpaceWarFrissit2", this - spw); }
 
 bool spacewareditormode;
 bool kelltereptargyarnyek;
@@ -49,16 +52,7 @@ const bool console_registered = (Legacy_RegisterReset([] {
 
 bool SpaceWarOwnShipsSelected_Answer = false;
 bool SpaceWarOwnShipsSelected() { return SpaceWarOwnShipsSelected_Answer; }
-void spacewar_group_callback(bool, bool long_press, int group) {
-    Placeholder_Record("spacewar_group_callback", group, long_press);
-}
 
 namespace {
 const bool toolbar_registered = (Legacy_RegisterReset([] { SpaceWarOwnShipsSelected_Answer = false; }), true);
-} // namespace
-
-float spacewarelfade = 0;
-
-namespace {
-const bool galaxy_registered = (Legacy_RegisterReset([] { spacewarelfade = 0; }), true);
 } // namespace

@@ -123,7 +123,8 @@ TEST_F(FrameDrawing, EachScreenHasItsOwnFunctionsAndScreensTwelveAndSeventeenNon
         const char* drawing;
     } const cases[] = {
         {1, "Help_MouseInit2", "GFX_Help"},         {2, "Starmap_MouseInit2", "GFX_Starmap"},
-        {11, "SpaceWar_MouseInit2", "SpwC::screenfrissites"}, {12, nullptr, nullptr},
+        {11, nullptr, nullptr}, // the battle screen's own functions, which record nothing
+        {12, nullptr, nullptr},
         {14, "Start_MouseInit2", "GFX_Start"},
         {15, nullptr, "KiirFajInfoSzoveg"},  {16, "Irc_MouseInit2", "GFX_Irc"},
         {17, nullptr, nullptr},

@@ -153,7 +153,7 @@ TEST_F(Keyboard, KeysGoToTheCurrentScreensHandler) {
     } cases[] = {
         {2, "StarmapKeyboardHandler"},  {3, "ColonyKeyboardHandler"},   {4, "ResearchKeyboardHandler"},
         {5, "DesignKeyboardHandler"},   {7, "SpyKeyboardHandler"},      {8, "TradeKeyboardHandler"},
-        {10, "MessagesKeyboardHandler"}, {11, "SpaceWarKeyboardHandler"}, {15, nullptr}, // the main menu's own handler
+        {10, "MessagesKeyboardHandler"}, {15, nullptr}, // the main menu's own handler
         {1, nullptr}, {6, nullptr}, {9, nullptr}, {13, nullptr}, {14, nullptr}, {16, nullptr},
     };
     for (const auto& c : cases) {
@@ -175,6 +175,18 @@ TEST_F(Keyboard, KeysGoToTheCurrentScreensHandler) {
         EXPECT_EQ(ScreenInput_Log[1].vk, 0);
         EXPECT_FALSE(ScreenInput_Log[2].pressed);
     }
+}
+
+// The battle screen's handler is the real one: Down tilts the view while it is held.
+TEST_F(Keyboard, KeysOfTheBattleScreenGoToItsView) {
+    AktKep = 11;
+    push(40, FKVIRT_PRESS);
+    DoKeyboard();
+    EXPECT_EQ(AktSpaceWarp->pitchInput, 1.0f);
+    push(40, FKVIRT_RELEASE);
+    DoKeyboard();
+    EXPECT_EQ(AktSpaceWarp->pitchInput, 0.0f);
+    EXPECT_TRUE(ScreenInput_Log.empty());
 }
 
 TEST_F(Keyboard, ReturnOpensTheChatLineWhenDebuggingOrInMultiplayer) {
@@ -467,10 +479,8 @@ TEST_F(Keyboard, LetterKeysOutsideTextEntry) {
     AktKep = 11; // a battle holds the player: the character goes to the screen instead
     type("m");
     EXPECT_EQ(AktKepKell, 0);
-    EXPECT_EQ(dispatched("SpaceWarKeyboardHandler"), 1);
-    KepernyokLetiltva[10] = true;
-    type("M");
-    EXPECT_EQ(dispatched("SpaceWarKeyboardHandler"), 1);
+    type("c"); // the battle's key for the fighter camera
+    EXPECT_EQ(spwcameramode, 1);
 
     // The key o on the options screen opened from the galaxy map returns to it.
     AktKep = 13;
@@ -544,8 +554,7 @@ TEST_F(Keyboard, GesturesGoInOrderToTheScreensThatTakeThem) {
     const struct {
         int screen;
         const char* handler;
-    } cases[] = {{2, "StarmapGestureHandler"}, {3, "ColonyGestureHandler"}, {11, "SpaceWarGestureHandler"},
-                 {4, nullptr}};
+    } cases[] = {{2, "StarmapGestureHandler"}, {3, "ColonyGestureHandler"}, {4, nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);
         ScreenInput_Log.clear();
@@ -565,6 +574,18 @@ TEST_F(Keyboard, GesturesGoInOrderToTheScreensThatTakeThem) {
         EXPECT_FLOAT_EQ(ScreenInput_Log[0].gesture.center_x, 0.1f);
         EXPECT_FLOAT_EQ(ScreenInput_Log[1].gesture.center_x, 0.2f);
     }
+}
+
+// The battle's gestures zoom its view (without interpolation: 250 x the pinch).
+TEST_F(Keyboard, GesturesOfTheBattleScreenZoomItsView) {
+    AktKep = 11;
+    ControlConfig.gesture_interpolation = false;
+    FingerEventConverter.m_Gestures[0] = {0.1f, 0, 0, 0, 0.02f, 0, 2};
+    FingerEventConverter.m_GestureRead = 0;
+    FingerEventConverter.m_NumGestures = 1;
+    DoGesture();
+    EXPECT_FLOAT_EQ(AktSpaceWarp->zoomInput, 5.0f);
+    EXPECT_TRUE(ScreenInput_Log.empty());
 }
 
 } // namespace

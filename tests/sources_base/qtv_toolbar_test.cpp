@@ -295,11 +295,17 @@ TEST_F(Toolbar, AltLatchesAndIsReleasedWhenItsButtonIsDisabled) {
 }
 
 TEST_F(Toolbar, AHoldButtonIsShortBelowThreeHundredMillisecondsAndLongAtThem) {
-    // The group calls of the space battle: (group, long) each.
+    // The groups the space battle selected: (group, stored first) each; a long press stores the selection.
     auto groups = [] {
         std::vector<std::pair<int64_t, int64_t>> out;
-        for (const PlaceholderCall& c : Placeholder_Calls())
-            if (std::string(c.name) == "spacewar_group_callback") out.emplace_back(c.a, c.b);
+        int64_t stored = 0;
+        for (const PlaceholderCall& c : Placeholder_Calls()) {
+            if (std::string(c.name) == "SpwC::csapatkijelol") stored = 1;
+            if (std::string(c.name) == "SpwC::csapat") {
+                out.emplace_back(c.b, stored);
+                stored = 0;
+            }
+        }
         return out;
     };
     AktKep = SCREEN_SPACE_BATTLE;

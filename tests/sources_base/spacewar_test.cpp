@@ -15,7 +15,9 @@
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"
 #include "sources_base/routines_music.h"
+#include "sources_base/rotate.h"
 #include "sources_base/screens.h"
+#include "sources_base/spwc_gfx.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/space_battle.h"
@@ -192,12 +194,6 @@ TEST_F(BattleSlots, GameStepRunsEverySlotOnTheBattleScreenOrInANetworkGame) {
 
 namespace {
 
-// Calls of the stand-in for the slot.
-int calls_for_slot(const char* name, int slot) {
-    return int(std::count_if(Placeholder_Calls().begin(), Placeholder_Calls().end(), [&](const PlaceholderCall& c) {
-        return std::strcmp(c.name, name) == 0 && c.a == slot;
-    }));
-}
 
 // A running battle in slot 0 shown from the galaxy map, with the button texts in the text table.
 class BattleScreen : public BattleSlots {
@@ -250,7 +246,7 @@ TEST_F(BattleScreen, EntryFromTheGalaxyMapLocksTheScreensAndBuildsTheBattle) {
     EXPECT_EQ(Mouse_Akt_x, 631); // 320 + 318 x 0.98, truncated
     EXPECT_EQ(Mouse_x, 631);
     EXPECT_EQ(Mouse_Akt_y, 100);
-    EXPECT_EQ(calls_for_slot("SpwC::initgfx", 0), 1);
+    EXPECT_TRUE(spw[0].latszik); // the graphics are built
     EXPECT_TRUE(spacewarbanvanbarkacs);
     EXPECT_GE(ZeneEppenJatszott, 16); // a battle track
     EXPECT_EQ(AktKep, SCREEN_SPACE_BATTLE);
@@ -262,7 +258,7 @@ TEST_F(BattleScreen, EntryFromAnotherScreenGoesThroughTheGalaxyMap) {
     EXPECT_EQ(AktKep, SCREEN_GALAXY_MAP);
     EXPECT_TRUE(Atlepes);
     EXPECT_EQ(starmaphovaleptovabb, SCREEN_SPACE_BATTLE);
-    EXPECT_EQ(Placeholder_Count("SpwC::initgfx"), 0);
+    EXPECT_FALSE(spw[0].latszik);
     EXPECT_FALSE(spacewarbanvanbarkacs);
 }
 
@@ -280,7 +276,8 @@ TEST_F(BattleScreen, LeavingAFinishedBattleEndsItAndLiftsTheLock) {
     spw[0].battleOver = true;
     AktKep = SCREEN_RESEARCH;
     SpaceWar_Kilep();
-    EXPECT_EQ(Placeholder_Count("SpwC::unloadgfx"), 1);
+    EXPECT_FALSE(spw[0].latszik);
+    EXPECT_EQ(spacewarelfade, 0.0f); // the graphics were released
     EXPECT_EQ(AktKep, SCREEN_GALAXY_MAP); // the galaxy map first, then the research screen
     EXPECT_EQ(starmaphovaleptovabb, SCREEN_RESEARCH);
     EXPECT_FALSE(spw[0].aktiv); // ended and freed
@@ -307,6 +304,7 @@ TEST_F(BattleScreen, AnUnfinishedBattleLeftForTheOptionsIsEnteredAgainWithoutRes
     SpaceWar_Belep();
     KilepesElott = KilepesElott2 = true;
     leave_for(SCREEN_OPTIONS);
+    EXPECT_FALSE(spw[0].latszik);
     EXPECT_EQ(AktKep, SCREEN_OPTIONS);
     EXPECT_FALSE(KilepesElott || KilepesElott2); // the galaxy map's picture is drawn whole
     EXPECT_EQ(Placeholder_Count("GFX_Starmap"), 1);
@@ -323,7 +321,7 @@ TEST_F(BattleScreen, AnUnfinishedBattleLeftForTheOptionsIsEnteredAgainWithoutRes
     AktKep = SCREEN_SPACE_BATTLE;
     SpaceWar_Belep();
     EXPECT_EQ(AktKep, SCREEN_SPACE_BATTLE);
-    EXPECT_EQ(Placeholder_Count("SpwC::initgfx"), 2);
+    EXPECT_TRUE(spw[0].latszik);
     EXPECT_EQ(ZeneEppenJatszott, 0);
     // The bans saved on the first entry are the ones restored.
     EXPECT_TRUE(backKepernyokLetiltva[SCREEN_RESEARCH]);
@@ -332,17 +330,19 @@ TEST_F(BattleScreen, AnUnfinishedBattleLeftForTheOptionsIsEnteredAgainWithoutRes
 
 TEST_F(BattleScreen, FrameFunctionsVisitEverySlotOnTheBattleScreenOnly) {
     ASSERT_EQ(start({fleet(1), fleet(3)}), 1);
+    spw[1].initgfx();
     Placeholder_Calls().clear();
     SpaceWar_Main();
     GFX_SpaceWar();
-    std::vector<int64_t> main_slots, drawn_slots;
+    std::vector<int64_t> main_slots;
     for (const PlaceholderCall& c : Placeholder_Calls()) {
         if (std::strcmp(c.name, "SpwC::main") == 0) main_slots.push_back(c.a);
-        if (std::strcmp(c.name, "SpwC::screenfrissites") == 0) drawn_slots.push_back(c.a);
     }
     const std::vector<int64_t> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     EXPECT_EQ(main_slots, all);
-    EXPECT_EQ(drawn_slots, all);
+    // The shown slot drew its first frame, which starts the entry flight; the others have nothing to draw.
+    EXPECT_TRUE(spw[1].entryFlight);
+    EXPECT_FALSE(spw[0].entryFlight);
     EXPECT_EQ(AktSpaceWar, 1);
 
     Placeholder_Calls().clear();
@@ -353,8 +353,8 @@ TEST_F(BattleScreen, FrameFunctionsVisitEverySlotOnTheBattleScreenOnly) {
     EXPECT_TRUE(Placeholder_Calls().empty());
 
     SpaceWar_ChangeBattle(0);
-    EXPECT_EQ(calls_for_slot("SpwC::unloadgfx", 1), 1);
-    EXPECT_EQ(calls_for_slot("SpwC::initgfx", 0), 1);
+    EXPECT_FALSE(spw[1].latszik);
+    EXPECT_EQ(spw[0].latszik, spw[0].aktiv);
     EXPECT_EQ(AktSpaceWarp, &spw[0]);
 }
 
@@ -362,21 +362,19 @@ TEST_F(BattleScreen, AnimationStepFeedsTheGestureInterpolatorsIntoTheView) {
     ControlConfig.gesture_enabled = ControlConfig.gesture_interpolation = true;
     ControlConfig.space_war.rotation_max_speed = 1.0f;
     SpwC& s = spw[0];
-    s.kameraTav = 150.0f;
+    kamerapont.z = 150.0f; // the galaxy map's camera, which the battle's view starts from
     SpaceWar_Belep();
     EXPECT_FLOAT_EQ(Zoom_Interpolator.GetValue(), 150.0f);
     s.entryPending = false; // the entry flight has ended
     s.zoomInput = s.yawInput = s.pitchInput = 2.0f;
     Rotate_Interpolator.SetTargetSpeed(0.6f);
     FRISSIT_SpaceWar2();
-    EXPECT_EQ(Placeholder_Count("SpwC::SpaceWarFrissit2"), 1);
+    EXPECT_EQ(acttick2, 1); // the slot's animation step
     EXPECT_EQ(s.zoomInput, 0.0f);
     EXPECT_EQ(s.yawInput, 0.0f);
     EXPECT_EQ(s.pitchInput, 2.0f); // until its key is released
     EXPECT_FLOAT_EQ(s.kameraTav, Zoom_Interpolator.GetValue());
     EXPECT_GT(s.kameraSzog[0], 0.0f);
-    EXPECT_EQ(Placeholder_Count("SpwC::SpaceWar_Move"), 0);
-    EXPECT_EQ(Placeholder_Count("SpaceWar_Move"), 1);
 
     // During the entry flight the view keeps its own values.
     s.entryPending = true;
