@@ -383,7 +383,7 @@ void ShowRetreatWindow() {
 
 void WriteRetreatWindow() {
     char cim[256];
-    std::snprintf(cim, sizeof cim, "%s", GetString(11, 1, 1));
+    std::snprintf(cim, sizeof cim, "%s", static_cast<const char*>(GetString(11, 1, 1)));
     const int hossz = int(std::strlen(cim));
     RetreatWindowXSize = hossz + 2;
     const int valasztas = RetreatWindowChoiceDrawn(Mouse_x, Mouse_y, hossz);
