@@ -105,6 +105,8 @@ extern int32_t beszedlasttick;
 void SpaceWar_MouseInit();
 void SpaceWar_MouseInit2();
 void SpaceWar_Autoscroll();
+// The edge scrolling's goal speeds for a pointer at (x, y) in a window of w x h.
+void SpaceWar_AutoscrollCel(int x, int y, int w, int h, int* a, int* b);
 // Pans the shown battle's view.
 void SpaceWar_Move(float dx, float dy);
 bool SpaceWar_Move0(float dx, float dy);

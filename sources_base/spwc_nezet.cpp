@@ -328,9 +328,14 @@ void SpwC::SpaceWarFrissit2() {
             kameraTav = std::max(kameraTav, 5.0f);
             if (zoomInput < 0) kameraTav = std::min(kameraTav, 400.0f);
             const auto tart = [](float& v, float lo, float hi) { v = lo <= hi ? std::clamp(v, lo, hi) : (lo + hi) / 2; };
-            tart(kameraForgaspont.y, bounds[0] + 2 * cellSize[0], bounds[1] - 2 * cellSize[0]);
-            tart(kameraForgaspont.z, bounds[2] + 2 * cellSize[1], bounds[3] - 2 * cellSize[1]);
-            tart(kameraForgaspont.x, bounds[4] + 2 * cellSize[2], bounds[5] - 2 * cellSize[2]);
+            // The target is held inside too, or the glide would carry the pivot out again after each clamp.
+            const auto bent = [&](float& x, float& y, float& z) {
+                tart(y, bounds[0] + 2 * cellSize[0], bounds[1] - 2 * cellSize[0]);
+                tart(z, bounds[2] + 2 * cellSize[1], bounds[3] - 2 * cellSize[1]);
+                tart(x, bounds[4] + 2 * cellSize[2], bounds[5] - 2 * cellSize[2]);
+            };
+            bent(kameraForgaspont.x, kameraForgaspont.y, kameraForgaspont.z);
+            bent(forgaspontCel[0], forgaspontCel[1], forgaspontCel[2]);
             float d[3] = {forgaspontCel[0] - kameraForgaspont.x, forgaspontCel[1] - kameraForgaspont.y,
                           forgaspontCel[2] - kameraForgaspont.z};
             if (std::fabs(d[0]) < 0.01f && std::fabs(d[1]) < 0.01f && std::fabs(d[2]) < 0.01f) {
@@ -565,16 +570,18 @@ bool SpaceWar_Move0(float dx, float dy) {
     return true;
 }
 
+void SpaceWar_AutoscrollCel(int x, int y, int w, int h, int* a, int* b) {
+    *a = x < 8 ? -30 : x > w - 8 ? 30 : 0;
+    *b = y < 8 ? -30 : y > h - 8 ? 30 : 0;
+    // The second uses the first as already shortened, so a corner is not on the diagonal.
+    if (*a * *a + *b * *b != 0) *a = int(float(*a) * 30 / std::sqrt(float(*a * *a + *b * *b)));
+    if (*a * *a + *b * *b != 0) *b = int(float(*b) * 30 / std::sqrt(float(*a * *a + *b * *b)));
+}
+
 void SpaceWar_Autoscroll() {
     if (ControlConfig.gesture_enabled || TutorialActive || AktKep != SCREEN_SPACE_BATTLE || Atlepes || Belep) return;
     int a = 0, b = 0;
-    if (!Mouse_Gomb) {
-        const int x = Mouse_Phys_x, y = Mouse_Phys_y;
-        a = x < 8 ? -30 : x > QTV_WIDTH - 8 ? 30 : 0;
-        b = y < 8 ? -30 : y > QTV_HEIGHT - 8 ? 30 : 0;
-        if (a * a + b * b != 0) a = int(float(a) * 30 / std::sqrt(float(a * a + b * b)));
-        if (a * a + b * b != 0) b = int(float(b) * 30 / std::sqrt(float(a * a + b * b)));
-    }
+    if (!Mouse_Gomb) SpaceWar_AutoscrollCel(Mouse_Phys_x, Mouse_Phys_y, QTV_WIDTH, QTV_HEIGHT, &a, &b);
     if (a > xSpeed) xSpeed += 5;
     if (a < xSpeed) xSpeed -= 5;
     if (b > ySpeed) ySpeed += 5;
