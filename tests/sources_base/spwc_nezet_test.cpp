@@ -22,7 +22,7 @@ namespace {
 
 using namespace testsupport;
 
-constexpr float pi = 3.14159265358979f;
+constexpr float kPi = 3.14159265358979f;
 
 class BattleView : public ::testing::Test {
 protected:
@@ -51,14 +51,14 @@ TEST_F(BattleView, TheGalaxyBrightensWithTheCameraDistance) {
 TEST_F(BattleView, AViewFlightTurnsTheShorterWay) {
     const struct {
         float from, to;
-    } cases[] = {{0.1f, 2 * pi - 0.1f}, {2 * pi - 0.1f, 0.1f}, {-0.1f, 0.1f}, {1, 1 + pi - 0.01f}, {-7, 3}};
+    } cases[] = {{0.1f, 2 * kPi - 0.1f}, {2 * kPi - 0.1f, 0.1f}, {-0.1f, 0.1f}, {1, 1 + kPi - 0.01f}, {-7, 3}};
     for (const auto& c : cases) {
         s.kameraSzog[0] = c.from;
         s.targetYaw = c.to;
         s.followSelection = false;
         s.NezetVisszaAllitSet();
-        EXPECT_LE(std::fabs(s.endYaw - s.startYaw), pi + 1e-4f) << c.from << " to " << c.to;
-        const float d = std::remainder(c.to - c.from, 2 * pi);
+        EXPECT_LE(std::fabs(s.endYaw - s.startYaw), kPi + 1e-4f) << c.from << " to " << c.to;
+        const float d = std::remainder(c.to - c.from, 2 * kPi);
         EXPECT_NEAR(s.endYaw - s.startYaw, d, 1e-4f) << c.from << " to " << c.to;
         EXPECT_TRUE(s.viewMoving);
     }
