@@ -3,6 +3,8 @@
 #include "sources_base/spwc.h"
 
 #include "sources_base/3drout.h"
+#include "sources_base/3dsystem.h"
+#include "sources_base/placeholders/spacewar.h"
 #include "sources_base/spwc_vektor.h"
 #include "sources_base/spwrout.h"
 
@@ -31,8 +33,33 @@ bool latszo(const urhajotipus* h) { return h && h->hasznalt && !h->cloaked; }
 void SpwC::seturhajopos(int index) {
     if (!urhajok || index < 0 || index >= 120) return;
     urhajotipus& h = urhajok[index];
-    if (!h.hasznalt) return;
+    if (!h.hasznalt) {
+        // A destroyed ship stays in view through its explosion, not after it, nor when it flew off.
+        if (latszik && scene_slot(&h.meshid)) {
+            if (h.halalIdo >= 1 && h.halalIdo <= 41 && !h.visszavonul) UnhideObj(&h.meshid);
+            else HideObj(&h.meshid);
+        }
+        return;
+    }
     const float fordulas = h.tipusnev ? h.tipusnev->fordulas : 0.0f;
+    if (latszik) {
+        if (spacewareditormode) {
+            UnhideObj(&h.meshid);
+            SetObjTransparency(&h.meshid, 0.5f);
+            const float k = tipusnevek[1][std::clamp(h.tipus, 0, 11)].meret;
+            ScaleObj(&h.meshid, k, k, k);
+        } else if (h.cloaked) {
+            if (h.tulaj == jatekos) {
+                UnhideObj(&h.meshid);
+                SetObjTransparency(&h.meshid, 0.6f);
+            } else {
+                HideObj(&h.meshid);
+            }
+        } else {
+            UnhideObj(&h.meshid);
+            SetObjTransparency(&h.meshid, 0.01f);
+        }
+    }
 
     if (tavnegyzet(&h.pos, &h.celVeg) < 0.01f && h.sebessegNagysag == 0.0f && fordulas != 0.0f) {
         bool van = true;
@@ -75,7 +102,11 @@ void SpwC::seturhajopos(int index) {
         }
     }
 
-    if (h.tulaj == 0) return; // asteroids and markers only turn their scene object
+    if (latszik) MoveObj(&h.meshid, h.pos.x, h.pos.y, h.pos.z);
+    if (h.tulaj == 0) { // asteroids and markers only turn their scene object
+        if (latszik) RotateObj(&h.meshid, h.forgas[0], h.forgas[1] + pi, h.forgas[2]);
+        return;
+    }
 
     matrix33 m;
     std::memcpy(m, h.matrix, sizeof m);
@@ -111,4 +142,5 @@ void SpwC::seturhajopos(int index) {
         }
     }
     std::memcpy(h.matrix, O, sizeof O);
+    if (latszik) SetObjMatrix(&h.meshid, &O);
 }

@@ -498,6 +498,22 @@ std::vector<file_t> mesh_files() {
     add(out, "vector/main/", menu_ring());
     for (int i = 0; i <= 9; ++i)
         add(out, "vector/main/", picture("szrke" + std::to_string(i), 1, 0.25f, "cimke.bmp", 0.7f));
+    // The space battle's own models: the fighter and its info model, the close planets and their cloud shell,
+    // debris, the ships' plates, the planet-hit ring and the weapon buttons' icon, clock and bar.
+    for (const char* name : {"vad10", "vad11"}) add(out, spacewar, craft(name, 3, 0.25f, "hull3.bmp", 0.5f));
+    for (int type = 0; type < 8; ++type)
+        add(out, starmap, planet("b" + std::to_string(type) + "2", "bolygo" + std::to_string(type + 1) + ".bmp", 0));
+    add(out, spacewar, planet("bolygo3", "felho.bmp", 0.4f));
+    for (int d = 1; d <= 3; ++d) add(out, spacewar, craft("darab" + std::to_string(d), 2 + d, 0.5f, "meteor.bmp", 0.5f));
+    add(out, spacewar, picture("lap", 1, 1, "lap.bmp", 0.5f));
+    add(out, spacewar, [] {
+        mesh_t mesh;
+        mesh.ring(0.8f, 1.0f, 0.02f, 32, mesh.material("ring"));
+        return single("karika", mesh, 1, {{"ring", "karika.bmp", "", 0}});
+    }());
+    add(out, spacewar, picture("ora", 1, 1, "ora.bmp", 1));
+    add(out, spacewar, picture("no", 1, 1, "no.bmp", 1));
+    for (int i = 0; i < 10; ++i) add(out, spacewar, picture("ikon" + std::to_string(i), 1, 1, "ikon.bmp", 1));
     return out;
 }
 

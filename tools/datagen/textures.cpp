@@ -249,10 +249,11 @@ std::vector<file_t> texture_files() {
         add(out, "textures/info/", "bolygo" + std::to_string(type) + ".bmp", surface);
         add(out, starmap, "n" + std::to_string(type) + ".bmp", glow(glow_colours[type - 1], 0.12f));
     }
-    add(out, starmap, "felho.bmp", paint(256, 128, true, [](float u, float v) {
-            const float n = plasma(u, v, 6, 5, 31);
-            return rgba_t{1, 1, 1, std::clamp((n - 0.45f) * 3, 0.0f, 0.9f)};
-        }));
+    const image_t felho = paint(256, 128, true, [](float u, float v) {
+        const float n = plasma(u, v, 6, 5, 31);
+        return rgba_t{1, 1, 1, std::clamp((n - 0.45f) * 3, 0.0f, 0.9f)};
+    });
+    add(out, starmap, "felho.bmp", felho);
     add(out, starmap, "egbolt.bmp", sky());
     add(out, starmap, "kod.bmp", paint(256, 128, true, [](float u, float v) {
             const float n = plasma(u, v, 3, 5, 41);
@@ -352,6 +353,35 @@ std::vector<file_t> texture_files() {
             const float a = std::clamp((1 - 2 * d) * arms * (0.5f + 0.5f * plasma(u, v, 8, 3, 98)), 0.0f, 1.0f);
             return rgba_t{0.35f, 0.3f, 0.45f, 0.6f * a};
         }));
+    // The space battle: the marker bars, the five effect sprites (three animated in 5 x 5 frames), the formation
+    // icon, the cloud shell, the ships' plates, the hit ring and the weapon buttons.
+    add(out, spacewar, "szar.bmp", vertical_gradient(32, 8, {1, 1, 1}, {0.7f, 0.7f, 0.7f}, false));
+    const auto animated = [](const rgba_t& hot, const rgba_t& cool, uint32_t seed) {
+        return paint(320, 320, true, [=](float u, float v) {
+            const int frame = int(v * 5) * 5 + int(u * 5);
+            const float t = float(frame) / 24;
+            const float cu = u * 5 - std::floor(u * 5), cv = v * 5 - std::floor(v * 5);
+            const float d = distance_from_centre(cu, cv) / (0.4f + 0.6f * t);
+            const float n = plasma(cu, cv, 4, 3, seed + uint32_t(frame));
+            const float a = std::clamp((1 - d) * (1.2f - t) * (0.5f + n), 0.0f, 1.0f);
+            return rgba_t{mix(hot, cool, t).r, mix(hot, cool, t).g, mix(hot, cool, t).b, a};
+        });
+    };
+    add(out, spacewar, "animated.bmp", animated({1.0f, 0.9f, 0.5f}, {0.8f, 0.2f, 0.05f}, 301));
+    add(out, spacewar, "anim2.bmp", animated({0.7f, 0.9f, 1.0f}, {0.2f, 0.3f, 0.9f}, 331));
+    add(out, spacewar, "smoke.bmp", animated({0.5f, 0.5f, 0.5f}, {0.2f, 0.2f, 0.2f}, 361));
+    add(out, spacewar, "star.bmp", glow({1.0f, 1.0f, 1.0f}, 0.15f));
+    add(out, spacewar, "texcsor.bmp", glow({0.9f, 0.9f, 1.0f}, 0.3f));
+    add(out, spacewar, "final2x.bmp", ring(64, 0.6f, 0.15f, {0.4f, 1.0f, 0.5f}));
+    add(out, spacewar, "felho.bmp", felho);
+    add(out, spacewar, "lap.bmp", ring(64, 0.8f, 0.1f, {0.4f, 0.8f, 1.0f}));
+    add(out, spacewar, "karika.bmp", ring(64, 0.7f, 0.2f, {0.5f, 0.8f, 1.0f}));
+    add(out, spacewar, "ora.bmp", ring(64, 0.85f, 0.08f, {1.0f, 0.9f, 0.3f}));
+    add(out, spacewar, "no.bmp", paint(64, 64, true, [](float u, float v) {
+            const float d = std::min(std::fabs(u - v), std::fabs(u + v - 1));
+            return rgba_t{1.0f, 0.2f, 0.1f, d < 0.08f ? 0.9f : 0.0f};
+        }));
+    add(out, spacewar, "ikon.bmp", vertical_gradient(64, 64, {0.3f, 0.5f, 0.8f, 0.9f}, {0.1f, 0.2f, 0.4f, 0.9f}, true));
     add(out, "textures/main/", "galaxy_1.bmp", paint(256, 256, true, [](float u, float v) {
             const float d = distance_from_centre(u, v), angle = std::atan2(v - 0.5f, u - 0.5f);
             const float arms = 0.5f + 0.5f * std::sin(2 * angle - d * 9);

@@ -1,0 +1,132 @@
+// A shown space battle on the generated data set drawn on a real GL (Mesa under Xvfb): the battle's scene inside
+// the galaxy map's, its overlay and radar, run through the bridge's GL executor; the frame is not blank.
+#include "kxlib/kx3d/kx3d.h"
+#include "sources_base/ddutil.h"
+#include "sources_base/frame_driver.h"
+#include "sources_base/inter.h"
+#include "sources_base/legacy_codes.h"
+#include "sources_base/legacy_reset.h"
+#include "sources_base/options.h"
+#include "sources_base/placeholders/call_log.h"
+#include "sources_base/qtv_common_new.h"
+#include "sources_base/qtvmain.h"
+#include "sources_base/rotate.h"
+#include "sources_base/spacewar.h"
+#include "sources_base/spwc_gfx.h"
+#include "sources_base/star3d.h"
+#include "sources_new/qtv_bridge.h"
+#include "sources_new/qtv_commands.h"
+#include "sources_new/qtvscreen.h"
+#include "tests/support/asset_folder.h"
+#include "tests/support/galaxy_scene.h"
+#include "tests/support/gl_context.h"
+#include "tests/support/space_battle.h"
+#include "tests/support/temp_dir.h"
+#include "tools/datagen/datagen.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+constexpr int window = 320;
+
+std::vector<uint8_t> pixels() {
+    std::vector<uint8_t> p(size_t(window) * window * 4);
+    glReadPixels(0, 0, window, window, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+    return p;
+}
+
+} // namespace
+
+TEST(BattleViewOnGeneratedData, AFrameOfTheShownBattleIsNotBlank) {
+    testsupport::gl_context_t context(testsupport::gl_request_t::gl30, window, window);
+    if (!context.ok()) GTEST_SKIP() << context.error();
+    testsupport::TempDir dir;
+    {
+        datagen::output_t out(dir.path());
+        ASSERT_TRUE(datagen::write_textures(out));
+        ASSERT_TRUE(datagen::write_meshes(out));
+    }
+    std::error_code ec;
+    std::filesystem::create_directory_symlink(std::string(QTV_DATA_DIR) + "/render", dir.file("render"), ec);
+    kx3d::initialise(context.window());
+    kx3d::resize(window, window);
+    Legacy_ResetAll();
+    Placeholder_Recording = false;
+    {
+        testsupport::asset_folder_t folder(dir.path());
+        qtv_bridge_reset();
+        qtv_render_initialise();
+        qtvscreen::prepareQTVRender();
+        sdl_width = sdl_touch_width = window;
+        sdl_height = sdl_touch_height = window;
+        qtv_resize();
+
+        // The galaxy scene, then a battle in open space between empires 1 and 2 shown from empire 1's side.
+        EN = 1;
+        testsupport::galaxy_planets(20);
+        AktKep = SCREEN_SPACE_BATTLE;
+        Init3DVariables();
+        Init3dStarmap();
+        zoom = 1; // as the drawing layer's start-up leaves it
+        SpwC& s = testsupport::combat_slot();
+        s.jatekos = 1;
+        for (int i = 0; i < 12; ++i) {
+            const int k = testsupport::combat_ship(s, 1 + i % 2, {44 + 4 * (i % 6), 54 + 20 * (i % 2), 5, 0}, i % 4);
+            s.urhajok[k].nameColour = i % 2 ? 0x4080ff : 0xff8040; // the designs' name colours light the ships
+        }
+        s.initgfx();
+        ASSERT_TRUE(s.latszik);
+        // The entry flight has ended: the camera close over the battle.
+        s.entryPending = false;
+        s.kameraForgaspont = {};
+        s.kameraSzog[0] = 0.5f;
+        s.kameraSzog[1] = -0.8f;
+        s.kameraTav = s.bezoomolasztav() * s.sceneScale;
+        initkamera = true;
+        spacewarelfade = 1;
+        s.kamerabeallit();
+
+        qtv_recording_executor_t recorder;
+        qtv_set_executor(&recorder);
+        gl_set_defaults();
+        qtv_render_first();
+        s.screenfrissites();
+        qtv_flushcommands();
+        qtv_set_executor(&qtv_gl_executor);
+        std::vector<uint8_t> drawn;
+        for (int k = 0; k < 2; ++k) {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            kx3d::begin();
+            for (const qtv_batch_t& b : recorder.batches) {
+                qtv_replay_batch(b);
+                qtvscreen::execute_commandqueue();
+            }
+            kx3d::end();
+            drawn = pixels();
+        }
+        // The scene below the top row of the chrome: the grid, the stars and the ship lines, green for the own
+        // side and red for the enemy.
+        int lit = 0, green = 0, red = 0;
+        for (int y = 0; y < window * 4 / 5; ++y)
+            for (int x = 0; x < window; ++x) {
+                const uint8_t* p = &drawn[(size_t(y) * window + x) * 4];
+                lit += p[0] + p[1] + p[2] > 24;
+                green += p[1] > p[0] + 15 && p[1] > p[2] + 15;
+                red += p[0] > p[1] + 15 && p[0] > p[2] + 15;
+            }
+        EXPECT_GT(lit, window * window / 20);
+        EXPECT_GT(green, 20);
+        EXPECT_GT(red, 20);
+        qtv_render_terminate();
+        qtv_bridge_reset();
+        kx3d::invalidate();
+        kx3d::terminate();
+        Legacy_ResetAll();
+    }
+}
