@@ -355,7 +355,7 @@ std::vector<file_t> texture_files() {
         }));
     // The space battle: the marker bars, the five effect sprites (three animated in 5 x 5 frames), the formation
     // icon, the cloud shell, the ships' plates, the hit ring and the weapon buttons.
-    add(out, spacewar, "szar.bmp", vertical_gradient(32, 8, {1, 1, 1}, {0.7f, 0.7f, 0.7f}, false));
+    add(out, spacewar, "szar.bmp", vertical_gradient(32, 16, {1, 1, 1}, {0.7f, 0.7f, 0.7f}, false));
     const auto animated = [](const rgba_t& hot, const rgba_t& cool, uint32_t seed) {
         return paint(320, 320, true, [=](float u, float v) {
             const int frame = int(v * 5) * 5 + int(u * 5);
