@@ -40,7 +40,6 @@ bool SPWRetreatWindow;
 int32_t RetreatWindowXSize;
 float infoelmegy = -1.0f;
 int32_t spwvillogas;
-float futofeny2;
 float elozomennyire;
 PONTTYPE lastcs[4];
 uint32_t spwckezdotimer;
@@ -71,7 +70,6 @@ void alap() {
     RetreatWindowXSize = 0;
     infoelmegy = -1.0f;
     spwvillogas = 0;
-    futofeny2 = 0;
     elozomennyire = 0;
     for (PONTTYPE& p : lastcs) p = {};
     spwckezdotimer = 0;

@@ -41,7 +41,6 @@ extern bool SPWRetreatWindow;            // the retreat window is open
 extern int32_t RetreatWindowXSize;       // its width in cells of 6 pixels
 extern float infoelmegy;
 extern int32_t spwvillogas;              // blink counter of the drawing
-extern float futofeny2;                  // ring-light counter of the galaxy map behind the battle
 extern float elozomennyire;              // the brightness of the last galaxy fade
 extern PONTTYPE lastcs[4];               // the radar's view outline while the view flies out
 extern uint32_t spwckezdotimer;          // SDL ms at the start of the entry flight

@@ -18,7 +18,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
-#include "sources_base/placeholders/starmap_frame.h"
+#include "sources_base/placeholders/starmap_command.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/qtv_common_new.h"
@@ -32,6 +32,7 @@
 #include "sources_base/star3d.h"
 #include "sources_base/star3d_effects.h"
 #include "sources_base/star3d_frame.h"
+#include "sources_base/star3d_show.h"
 #include "sources_base/star3d_radar.h"
 #include "sources_base/texts_builtin.h"
 
@@ -351,10 +352,10 @@ void SpwC::SpaceWarFrissit2() {
             kameraSzog[1] = pitchKorlat(kameraSzog[1] + pitchInput / 250);
         }
         if (!Mouse_Gomb) GombFazis = 2;
-        if (GombFazis == 1) KezeloGombFrame = std::min(10.0f, KezeloGombFrame + 1);
-        else if (GombFazis == 2) KezeloGombFrame = std::max(0.0f, KezeloGombFrame - 1);
+        if (GombFazis == 1) KezeloGombFrame = std::min(10, KezeloGombFrame + 1);
+        else if (GombFazis == 2) KezeloGombFrame = std::max(0, KezeloGombFrame - 1);
         meshid sub;
-        if (GetSubMeshid(&KezeloId, &sub, MelyikGombot)) SetFrame(&sub, KezeloGombFrame);
+        if (GetSubMeshid(&KezeloId, &sub, MelyikGombot)) SetFrame(&sub, float(KezeloGombFrame));
         if (--statCountdown < 0) {
             // The statistics pass runs on every game tick already (a rule); here it only refreshes the panel.
             selectkisinfourhajo();

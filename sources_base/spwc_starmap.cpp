@@ -7,12 +7,13 @@
 #include "sources_base/inter.h"
 #include "sources_base/particles.h"
 #include "sources_base/placeholders/starmap.h"
-#include "sources_base/placeholders/starmap_frame.h"
 #include "sources_base/rotate.h"
 #include "sources_base/spwc_gfx.h"
 #include "sources_base/star3d.h"
 #include "sources_base/star3d_effects.h"
+#include "sources_base/star3d_fleetinfo.h"
 #include "sources_base/star3d_frame.h"
+#include "sources_base/star3d_show.h"
 #include "sources_base/star3d_radar.h"
 
 #include <algorithm>
@@ -41,18 +42,7 @@ void SpwC::starmapszarok() {
     const float f = std::sqrt(std::max(0.0f, -TransformTav(0.3f, 600 - StarmapZoom)));
     const int q = int(futofeny2) % 40;
     const int q2 = q + 20 > 39 ? q - 20 : q + 20;
-    int g = 255;
-    if (StarmapPlanetInfoMod && StarmapZoom > BackupStarmapZoom && 600 - BackupStarmapZoom != 0) {
-        const float z = (StarmapZoom - BackupStarmapZoom) / (600 - BackupStarmapZoom);
-        g = int(255 - 255 * z * z);
-    }
-    if (StarmapFleetModeVolt && TargetMozogj) g = (7 - TargetFrame) * 23 + 64;
-    if (!TargetMozogj) StarmapFleetModeVolt = false;
-    if (StarmapFleetMode && TargetMozogj) g = TargetFrame * 23 + 64;
-    if (StarmapFleetMode) {
-        g = 64;
-        StarmapFleetModeVolt = true;
-    }
+    const int g = StarmapSelectionOpacity();
     const float k = starmapszorzo;
     PARTICLESTYPE& gyuru = FStars[3];
     for (int i = 0; gyuru.particles && i < std::min(gyuru.count, 40); ++i) {
