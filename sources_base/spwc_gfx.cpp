@@ -179,7 +179,6 @@ void SpwC::karikaload() {
 }
 
 void SpwC::Lovedekload() {
-    SpwC& s = *AktSpaceWarp;
     for (int r = 0; r < 40; ++r) {
         alaktipus& a = fegyveralakok[r];
         if (!a.nev[0]) continue;
@@ -205,7 +204,6 @@ void SpwC::Lovedekload() {
             a.emitterSet.mesh = a.param1 != 0 || !egy ? a.xvb : egy;
         }
     }
-    (void)s;
 }
 
 void SpwC::initpanelek() {
