@@ -3,7 +3,7 @@
 
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/research.h"
+#include "sources_base/research_screen.h"
 #include "sources_base/spwc.h"
 
 #include <SDL_log.h>

@@ -24,6 +24,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/options_screen.h"
 #include "sources_base/placeholders/screen_input.h"
+#include "sources_base/research_screen.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/start.h"
 #include "sources_base/placeholders/tutorial.h"

@@ -453,10 +453,8 @@ void Options_EscPressed() {
 
 namespace {
 
-void add_carrier(meshid* carrier, void (*callback)()) {
-    AddNullBox(mainxvb, carrier);
-    SetRenderOther(carrier, callback, 0);
-}
+meshid* const carriers[3] = {&OptionsGfxCallbackHordozo1, &OptionsGfxCallbackHordozo2, &OptionsGfxCallbackHordozo3};
+void (*const callbacks[3])() = {OptionsGfx2D_1, OptionsGfx2D_2, OptionsGfx2D_3};
 
 // The progress of a panel whose phase runs from F = from to F = to at rate; 0 before, 100 after.
 float phase_progress(float from, float to, float rate) {
@@ -646,26 +644,9 @@ void Options3DInit() {
     fadertexture = loadtexture("dt.bmp", 0);
 }
 
-void OptionsInitNullBoxes() {
-    OptionsRemoveNullBoxes();
-    GFX_AllandoInit1();
-    add_carrier(&OptionsGfxCallbackHordozo1, OptionsGfx2D_1);
-    InitFader1();
-    add_carrier(&OptionsGfxCallbackHordozo2, OptionsGfx2D_2);
-    InitFader2();
-    add_carrier(&OptionsGfxCallbackHordozo3, OptionsGfx2D_3);
-    GFX_AllandoInit2();
-    InitFader3();
-}
+void OptionsInitNullBoxes() { GFX_ScreenNullBoxes(carriers, callbacks); }
 
-void OptionsRemoveNullBoxes() {
-    RemoveFader();
-    GFX_AllandoRemove();
-    for (meshid* carrier : {&OptionsGfxCallbackHordozo1, &OptionsGfxCallbackHordozo2, &OptionsGfxCallbackHordozo3}) {
-        if (carrier->xvbp) RemoveFromScene(carrier);
-        *carrier = meshid();
-    }
-}
+void OptionsRemoveNullBoxes() { GFX_ScreenRemoveNullBoxes(carriers); }
 
 void GFX_Options() {
     if (OptionsCsakLoadLehet || Options_Kell3DHatter) {

@@ -55,6 +55,7 @@
 #include "sources_base/options_screen.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_base/placeholders/research.h"
+#include "sources_base/research_screen.h"
 #include "sources_base/placeholders/save.h"
 #include "sources_base/screens.h"
 #include "sources_base/placeholders/spacewar.h"

@@ -12,6 +12,7 @@
 #include "sources_base/mi.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/research.h"
+#include "sources_base/research_screen.h"
 #include "sources_base/placeholders/save.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/placeholders/tutorial.h"

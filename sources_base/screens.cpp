@@ -23,6 +23,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/options_screen.h"
 #include "sources_base/placeholders/research.h"
+#include "sources_base/research_screen.h"
 #include "sources_base/placeholders/spy.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/story.h"
@@ -335,6 +336,27 @@ void GFX_AllandoRemove() {
     if (GFXAllandoHordozo1.xvbp) RemoveFromScene(&GFXAllandoHordozo1);
     if (GFXAllandoHordozo2.xvbp) RemoveFromScene(&GFXAllandoHordozo2);
     GFX_AllandoSetToNotInitialised();
+}
+
+void GFX_ScreenNullBoxes(meshid* const (&carriers)[3], void (*const (&callbacks)[3])()) {
+    GFX_ScreenRemoveNullBoxes(carriers);
+    GFX_AllandoInit1();
+    void (*const passes[3])() = {InitFader1, InitFader2, InitFader3};
+    for (int i = 0; i < 3; ++i) {
+        AddNullBox(mainxvb, carriers[i]);
+        SetRenderOther(carriers[i], callbacks[i], 0);
+        if (i == 2) GFX_AllandoInit2();
+        passes[i]();
+    }
+}
+
+void GFX_ScreenRemoveNullBoxes(meshid* const (&carriers)[3]) {
+    RemoveFader();
+    GFX_AllandoRemove();
+    for (meshid* carrier : carriers) {
+        if (carrier->xvbp) RemoveFromScene(carrier);
+        *carrier = meshid();
+    }
 }
 
 void GFX_AllandoRemoveStarmap() {

@@ -45,6 +45,11 @@ void MOUSE_SelectScreens();
 void GFX_AllandoInit1();
 void GFX_AllandoInit2();
 void GFX_AllandoRemove();
+// A screen's 2D layers as nodes of the main scene in their drawing order: the overlay's first layer, three carriers
+// of the screen's render callbacks each followed by its darkening pass, the overlay's second layer; and their
+// removal (with the fader nodes), which empties the carriers' handles.
+void GFX_ScreenNullBoxes(meshid* const (&carriers)[3], void (*const (&callbacks)[3])());
+void GFX_ScreenRemoveNullBoxes(meshid* const (&carriers)[3]);
 // As GFX_AllandoRemove, but the first node stays in the scene while the galaxy map is shown.
 void GFX_AllandoRemoveStarmap();
 void GFX_AllandoSetToNotInitialised();

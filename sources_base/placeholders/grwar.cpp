@@ -160,3 +160,5 @@ bool WF_IsOwnTankSelected(int) { return WF_IsOwnTankSelected_Answer; }
 namespace {
 const bool toolbar_registered = (Legacy_RegisterReset([] { WF_IsOwnTankSelected_Answer = false; }), true);
 } // namespace
+
+const char* TankToronyModelNev(int i) { return i == 0 ? "gepagyuv0.xvb" : nullptr; }

@@ -32,3 +32,9 @@ extern int CheckLandingZone_Below;
 // WF_IsOwnTankSelected_Answer.
 bool WF_IsOwnTankSelected(int planet);
 extern bool WF_IsOwnTankSelected_Answer;
+
+// --- What the research screen uses -------------------------------------------------------------------------------
+
+// The model file name of turret model i (0 to 18) of the ground units' turret table; the stand-in names the first
+// one only ("gepagyuv0.xvb") and answers null for the others and for any other number.
+const char* TankToronyModelNev(int i);

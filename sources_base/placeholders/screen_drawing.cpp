@@ -6,7 +6,6 @@
 void GFX_Help() { Placeholder_Record("GFX_Help"); }
 void GFX_Starmap() { Placeholder_Record("GFX_Starmap"); }
 void GFX_Colony() { Placeholder_Record("GFX_Colony"); }
-void GFX_Research() { Placeholder_Record("GFX_Research"); }
 void GFX_Design() { Placeholder_Record("GFX_Design"); }
 void GFX_Diplomacy() { Placeholder_Record("GFX_Diplomacy"); }
 void GFX_Spy() { Placeholder_Record("GFX_Spy"); }

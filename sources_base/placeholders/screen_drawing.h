@@ -5,7 +5,6 @@
 void GFX_Help();
 void GFX_Starmap();
 void GFX_Colony();
-void GFX_Research();
 void GFX_Design();
 void GFX_Diplomacy();
 void GFX_Spy();

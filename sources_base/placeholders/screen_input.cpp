@@ -24,7 +24,6 @@ const bool registered = (Legacy_RegisterReset([] { ScreenInput_Log.clear(); }), 
 
 void StarmapKeyboardHandler(int vk, int ch, bool pressed) { key("StarmapKeyboardHandler", vk, ch, pressed); }
 void ColonyKeyboardHandler(int vk, int ch, bool pressed) { key("ColonyKeyboardHandler", vk, ch, pressed); }
-void ResearchKeyboardHandler(int vk, int ch, bool pressed) { key("ResearchKeyboardHandler", vk, ch, pressed); }
 void DesignKeyboardHandler(int vk, int ch, bool pressed) { key("DesignKeyboardHandler", vk, ch, pressed); }
 void SpyKeyboardHandler(int vk, int ch, bool pressed) { key("SpyKeyboardHandler", vk, ch, pressed); }
 void TradeKeyboardHandler(int vk, int ch, bool pressed) { key("TradeKeyboardHandler", vk, ch, pressed); }

@@ -1,4 +1,5 @@
 #include "sources_base/keyboard.h"
+#include "sources_base/research_screen.h"
 
 #include "sources_base/console.h"
 #include "sources_base/control_config.h"
@@ -151,7 +152,7 @@ TEST_F(Keyboard, KeysGoToTheCurrentScreensHandler) {
         int screen;
         const char* handler; // null: dropped
     } cases[] = {
-        {2, "StarmapKeyboardHandler"},  {3, "ColonyKeyboardHandler"},   {4, "ResearchKeyboardHandler"},
+        {2, "StarmapKeyboardHandler"},  {3, "ColonyKeyboardHandler"},
         {5, "DesignKeyboardHandler"},   {7, "SpyKeyboardHandler"},      {8, "TradeKeyboardHandler"},
         {10, "MessagesKeyboardHandler"}, {15, nullptr}, // the main menu's own handler
         {1, nullptr}, {6, nullptr}, {9, nullptr}, {13, nullptr}, {14, nullptr}, {16, nullptr},
@@ -187,6 +188,20 @@ TEST_F(Keyboard, KeysOfTheBattleScreenGoToItsView) {
     DoKeyboard();
     EXPECT_EQ(AktSpaceWarp->pitchInput, 0.0f);
     EXPECT_TRUE(ScreenInput_Log.empty());
+}
+
+TEST_F(Keyboard, TheResearchScreensKeysChooseItsSlots) {
+    EN = 1;
+    ResearchTerulet = 3;
+    Terulet_Akt[3] = 1;
+    Talalmanyok[34].rProjectAllapot[1] = 2; // slot 2 of area 3 is visible
+    AktKep = 4;
+    push(40, FKVIRT_PRESS);
+    push(40, FKVIRT_RELEASE);
+    DoKeyboard();
+    EXPECT_TRUE(ScreenInput_Log.empty());
+    EXPECT_EQ(Terulet_Akt[3], 2);
+    EXPECT_EQ(ResearchTalalmany, 34);
 }
 
 TEST_F(Keyboard, ReturnOpensTheChatLineWhenDebuggingOrInMultiplayer) {

@@ -547,11 +547,11 @@ TEST(OptionsScreenVisit, FromAGameScreenAndBack) {
     ASSERT_EQ(host->init(), 1);
     ASSERT_TRUE(host->frame());
     Main_NemKellZoom = true; // the main menu is left without its two-second zoom-out
+    // The research screen's entry loads its scene: texture loads hand over batches of their own.
     AktKepKell = 4;
-    ASSERT_TRUE(host->frame());
+    ASSERT_TRUE(host->frames_until([] { return AktKep == 4 && !Atlepes && !Belep; }, 50));
     AktKepKell = 13;
-    ASSERT_TRUE(host->frame());
-    ASSERT_EQ(AktKep, 13);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == 13; }, 50));
     EXPECT_TRUE(IdoPause);
     EXPECT_EQ(OptionsElottiKep, 4);
 

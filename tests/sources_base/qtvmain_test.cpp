@@ -4,6 +4,7 @@
 #include "sources_base/mainscr.h"
 #include "sources_base/mainscr3d.h"
 #include "sources_base/qtv_toolbar.h"
+#include "sources_base/research_screen.h"
 
 #include "sources_base/3dsystem.h"
 #include "sources_base/colony_autobuild.h"
@@ -469,8 +470,8 @@ TEST_F(MainLoop, AScreenChangeLeavesUnloadsLoadsAndEnters) {
     go_to(4);
     EXPECT_EQ(count("Design_Kilep"), 1);
     EXPECT_FALSE(Kepek[19].loaded);
-    EXPECT_EQ(count("Research_Belep"), 1);
-    EXPECT_EQ(count("Research_Main"), 1);
+    EXPECT_EQ(ResearchElottiKep, 5); // the research screen was entered from the design screen
+    EXPECT_EQ(MouseSzovegSzam, 25);  // and set up its zones
     EXPECT_EQ(calls_from("Design_Kilep").front(), "Design_Kilep");
 }
 
@@ -524,7 +525,7 @@ TEST_F(MainLoop, ARequestMadeDuringAnEntryWaitsForTheNextPass) {
     Placeholder_Hook = nullptr;
     ASSERT_TRUE(host->frame());
     EXPECT_EQ(AktKep, 4);
-    EXPECT_EQ(count("Research_Belep"), 1);
+    EXPECT_EQ(ResearchElottiKep, 5);
     EXPECT_EQ(AktKepKell, 0);
 }
 

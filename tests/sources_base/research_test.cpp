@@ -1,4 +1,5 @@
 #include "sources_base/research.h"
+#include "sources_base/research_screen.h"
 
 #include "sources_base/console.h"
 #include "sources_base/file.h"
@@ -541,7 +542,6 @@ TEST_F(Research, TheSendingSideRefusesWhatCannotStart) {
 TEST_F(Research, TwoUrgentTogglesInATurnCancel) {
     ResearchDoubleGomb();
     EXPECT_TRUE(Double_Lenyomva);
-    EXPECT_EQ(Placeholder_Count("SetDoubleTexture"), 1);
     ASSERT_EQ(sent_records().size(), 1u);
     EXPECT_EQ(sent_records()[0].size(), 6u);
     replay_sent();
@@ -550,7 +550,6 @@ TEST_F(Research, TwoUrgentTogglesInATurnCancel) {
     ResearchDoubleGomb();
     ResearchDoubleGomb();
     EXPECT_TRUE(Double_Lenyomva);
-    EXPECT_EQ(Placeholder_Count("DoubleGombFelenged"), 1);
     replay_sent();
     EXPECT_EQ(KutatasSurgos[1], 1);
 
@@ -670,6 +669,7 @@ TEST_F(Research, ANewGameChoosesArea3AndInvention33) {
     ResearchOldForgato = 9;
     Terulet_Akt[4] = 9;
     Double_Lenyomva = resKINYITVA = true;
+    ResTalalmanyInfok[1][0][0] = 'x';
     NEWGAME_Research();
     EXPECT_EQ(std::vector<int32_t>(Terulet_Akt, Terulet_Akt + 13),
               std::vector<int32_t>(Terulet_Akt_Def, Terulet_Akt_Def + 13));
@@ -684,7 +684,7 @@ TEST_F(Research, ANewGameChoosesArea3AndInvention33) {
     EXPECT_EQ(InfoSorok[3].kezdet, -60);
     EXPECT_FALSE(Double_Lenyomva);
     EXPECT_FALSE(resKINYITVA);
-    EXPECT_EQ(Placeholder_Count("LoadTalalmanyInfok"), 1);
+    EXPECT_EQ(ResTalalmanyInfok[1][0][0], 0); // the information lines were read again (no file: none)
 }
 
 TEST_F(Research, AreaNamesComeFromTheTextTables) {

@@ -18,6 +18,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/options_screen.h"
 #include "sources_base/placeholders/research.h"
+#include "sources_base/research_screen.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/scroll.h"
@@ -178,7 +179,8 @@ TEST_F(Chrome, AReleaseStartsTheHoveredResearchOnlyWhenTheLabsSufficeOrTheEditor
         EXPECT_EQ(Multi_SendLog[0].type, 42);
         EXPECT_EQ(Multi_SendLog[0].empire, 1);
         EXPECT_EQ(Multi_SendLog[0].data, (std::vector<uint8_t>{7, 0, 0, 0}));
-        EXPECT_EQ(Placeholder_Count("ResearchAtvaltTalalmanyra"), 1);
+        EXPECT_EQ(ResearchTalalmany, 7); // the research screen shows it next
+        EXPECT_EQ(Terulet_Akt[1], 7);
         EXPECT_EQ(ResMelyikGombot, 204); // the research screen shows it: its start button is pressed
     }
 }

@@ -15,6 +15,7 @@ constexpr step_t step_list[] = {
     {"texts", write_texts},
     {"galaxy_map", write_galaxy_map_pictures},
     {"main_menu", write_main_menu_labels},
+    {"research_screen", write_research_screen},
 };
 } // namespace
 

@@ -1,6 +1,6 @@
 // The legacy text tables' files ("text/txtNN.txt", one per section): English texts of our own for what the built
-// screens show (the galaxy map, the space battle, the options screen, the main menu, the common chrome), and the
-// built-in name tables' English defaults without their marking minus sign.
+// screens show (the galaxy map, the research screen, the space battle, the options screen, the main menu, the
+// common chrome), and the built-in name tables' English defaults without their marking minus sign.
 #include "tools/datagen/datagen.h"
 
 #include "sources_base/texts_builtin.h"
@@ -173,6 +173,52 @@ const line_t main_menu[] = {
     {6, 4, "Crowded"},
 };
 
+// Section 4, the research screen: the zone tooltips (group 1), the panels' labels (2) and the area names (3).
+const line_t research[] = {
+    {1, 1, "Radars"},
+    {1, 2, "Weapons"},
+    {1, 3, "Shields and drives"},
+    {1, 4, "Bombs and space bases"},
+    {1, 5, "Spaceships"},
+    {1, 6, "Start research"},
+    {1, 7, "The research under way"},
+    {1, 8, "Urgent research: twice as fast, twice the price"},
+    {1, 9, "Civilian buildings"},
+    {1, 10, "Power plants"},
+    {1, 11, "Military buildings"},
+    {1, 12, "Research buildings"},
+    {1, 13, "Special inventions"},
+    {1, 14, "Tanks"},
+    {1, 15, "Tank turrets"},
+    {1, 16, "Click to show the whole text"},
+    {1, 17, "Physics laboratories needed"},
+    {1, 18, "Chemistry laboratories needed"},
+    {1, 19, "Biology laboratories needed"},
+    {1, 20, "Your physics laboratories"},
+    {1, 21, "Your chemistry laboratories"},
+    {1, 22, "Your biology laboratories"},
+    {1, 23, "Show the research under way"},
+    {1, 24, "Start or stop the research"},
+    {2, 1, "Needs"},
+    {2, 2, "nothing"},
+    {2, 3, "Cost"},
+    {2, 4, "Days left"},
+    {2, 5, "Days"},
+    {2, 6, "Cost"},
+    {3, 1, "Spaceships"},
+    {3, 2, "Weapons"},
+    {3, 3, "Radars"},
+    {3, 4, "Shields and drives"},
+    {3, 5, "Bombs and bases"},
+    {3, 6, "Civilian buildings"},
+    {3, 7, "Research buildings"},
+    {3, 8, "Military buildings"},
+    {3, 9, "Power plants"},
+    {3, 10, "Tanks"},
+    {3, 11, "Tank turrets"},
+    {3, 12, "Special inventions"},
+};
+
 // Section 17 beside the built-in names: the message of a display that cannot be set up.
 const line_t shared[] = {
     {1, 5, "The display could not be set up for the game."},
@@ -227,6 +273,7 @@ void add(std::map<int, std::vector<text_entry>>& files, int section, const line_
 bool write_texts(output_t& out) {
     std::map<int, std::vector<text_entry>> files;
     add(files, 2, galaxy_map, std::size(galaxy_map));
+    add(files, 4, research, std::size(research));
     add(files, 11, space_battle, std::size(space_battle));
     add(files, 13, options, std::size(options));
     add(files, 15, main_menu, std::size(main_menu));

@@ -1,7 +1,9 @@
 // The real program on the generated data set: qtv_datagen writes the set, the test links it and data/ into one
 // folder as scripts/run.sh does, and qtv started there draws a screen that is not blank (a fair share of pixels
 // off the background, in several colours), seen from outside with xwd; SIGTERM ends it with status 0. The game
-// starts plainly, on the main menu: its scene of galaxies, clouds, meteors, ships and the labelled rings.
+// starts plainly, on the main menu: its scene of galaxies, clouds, meteors, ships and the labelled rings; and,
+// with a start-up configuration of its own and a saved-game slot on the command line, on the research screen,
+// which draws its scene.
 #include "tests/support/gl_context.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
@@ -16,6 +18,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -83,52 +86,84 @@ TEST(ScreenDump, ATwentyFourBitDumpIsReadThreeBytesAPixel) {
     for (uint32_t p : screen.pixels) EXPECT_EQ(p, 0x0e213fu);
 }
 
-TEST(GameOnGeneratedData, DrawsAScreenThatIsNotBlankAndEndsCleanlyOnSigterm) {
-    if (!testsupport::gl_request_runs_here(testsupport::gl_request_t::gl30))
-        GTEST_SKIP() << "this process serves the other GL request";
-    if (!std::getenv("DISPLAY")) {
-        if (std::getenv("QTV_REQUIRE_GL")) FAIL() << "QTV_REQUIRE_GL is set but there is no DISPLAY";
-        GTEST_SKIP() << "no display";
-    }
+namespace {
+
+// qtv on the generated set, opened plainly (0) or on the given start screen: how much of the window it draws, how it ended and its
+// log. Skips the test when this process serves the other GL request or there is no display.
+struct game_run_t {
+    screen_share_t share;
+    bool ended = false;
+    int status = 0;
+    std::string log;
+};
+
+game_run_t run_game_on_generated_data(int startscreen) {
+    game_run_t run;
     testsupport::TempDir generated, game, home;
     const std::string command = std::string(QTV_DATAGEN_PROGRAM) + " '" + generated.path() + "' >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    ASSERT_TRUE(fs::exists(generated.file("datagen.stamp")));
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(fs::exists(generated.file("datagen.stamp")));
     link_tree(QTV_DATA_DIR, game.path());
     link_tree(generated.path(), game.path());
+    if (startscreen > 0) game.write("init/config", "startscreen=" + std::to_string(startscreen) + "\n");
     const std::string log_file = home.file("qtv.log");
 
+    const std::vector<std::string> arguments =
+        startscreen > 0 ? std::vector<std::string>{"load1"} : std::vector<std::string>{};
     const pid_t pid =
-        testsupport::start_program(QTV_PROGRAM, {}, game.path(), home.path(), log_file, std::getenv("DISPLAY"));
-    ASSERT_GE(pid, 0);
+        testsupport::start_program(QTV_PROGRAM, arguments, game.path(), home.path(), log_file, std::getenv("DISPLAY"));
+    EXPECT_GE(pid, 0);
+    if (pid < 0) return run;
 
     // The shipped settings open a window of 1280 x 720 on the clear colour black.
     const double window_area = 1280.0 * 720.0;
-    screen_share_t share;
-    int status = 0;
-    bool ended = false;
     const auto end = std::chrono::steady_clock::now() + 60s;
     while (std::chrono::steady_clock::now() < end) {
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            ended = true;
+        if (waitpid(pid, &run.status, WNOHANG) == pid) {
+            run.ended = true;
             break;
         }
-        share = measure(testsupport::capture_screen(std::getenv("DISPLAY")), 0x000000, window_area);
-        if (share.off_background >= 0.05 && share.colours >= 4) break;
+        run.share = measure(testsupport::capture_screen(std::getenv("DISPLAY")), 0x000000, window_area);
+        if (run.share.off_background >= 0.05 && run.share.colours >= 4) break;
         std::this_thread::sleep_for(500ms);
     }
-    if (!ended) {
+    if (!run.ended) {
         // A few seconds more of frames before the end.
         std::this_thread::sleep_for(2s);
         kill(pid, SIGTERM);
-        ended = testsupport::wait_for(pid, 30s, status);
-        if (!ended) testsupport::end_for_good(pid);
+        run.ended = testsupport::wait_for(pid, 30s, run.status);
+        if (!run.ended) testsupport::end_for_good(pid);
     }
-    const std::string log = testsupport::read_file(log_file);
-    EXPECT_GE(share.off_background, 0.05) << log;
-    EXPECT_GE(share.colours, 4) << log;
-    ASSERT_TRUE(ended) << "qtv did not end after SIGTERM\n" << log;
-    ASSERT_TRUE(WIFEXITED(status)) << "qtv ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
-                                   << log;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    run.log = testsupport::read_file(log_file);
+    return run;
+}
+
+bool gl_display_here() {
+    if (!testsupport::gl_request_runs_here(testsupport::gl_request_t::gl30)) return false;
+    if (std::getenv("DISPLAY")) return true;
+    if (std::getenv("QTV_REQUIRE_GL")) ADD_FAILURE() << "QTV_REQUIRE_GL is set but there is no DISPLAY";
+    return false;
+}
+
+void expect_drawn_and_ended(const game_run_t& run) {
+    EXPECT_GE(run.share.off_background, 0.05) << run.log;
+    EXPECT_GE(run.share.colours, 4) << run.log;
+    ASSERT_TRUE(run.ended) << "qtv did not end after SIGTERM\n" << run.log;
+    ASSERT_TRUE(WIFEXITED(run.status)) << "qtv ended by signal " << (WIFSIGNALED(run.status) ? WTERMSIG(run.status) : 0)
+                                       << "\n" << run.log;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.log;
+}
+
+} // namespace
+
+// The plain start: the main menu.
+TEST(GameOnGeneratedData, DrawsAScreenThatIsNotBlankAndEndsCleanlyOnSigterm) {
+    if (!gl_display_here()) GTEST_SKIP() << "no display for this GL request";
+    expect_drawn_and_ended(run_game_on_generated_data(0));
+}
+
+// The research screen (screen 4): its background model, ball, buttons and panels from the generated set.
+TEST(GameOnGeneratedData, TheResearchScreenIsNotBlank) {
+    if (!gl_display_here()) GTEST_SKIP() << "no display for this GL request";
+    expect_drawn_and_ended(run_game_on_generated_data(4));
 }

@@ -1,0 +1,507 @@
+// The research screen's assets: the background model with its ring of area sectors, area buttons, button panel,
+// laboratory indicators, wire ball and cover; the central ball; a model for every invention the screen shows
+// (gadgets by area, the ships named after each race, the buildings and the first turret); the button faces and
+// the models' textures; the hit map "RESE_MSK.RAW" whose colour keys lie under the buttons; and the invention
+// information file "text/res_info.txt". (The picture behind the scene, slot 52, is a capture of a game screen.)
+//
+// Layout: with the screen's camera and the background's place and size, one unit of the background's geometry
+// spans some 887 pixels of the 640 x 480 screen (measured), x to the right and y downwards from the screen's
+// centre (320, 250). The ball is sized to leave room for the inventions around it.
+#include "sources_base/colony3d.h"
+#include "sources_base/inter.h"
+#include "sources_base/placeholders/grwar.h"
+#include "sources_base/research_screen.h"
+#include "tools/datagen/canvas.h"
+#include "tools/datagen/datagen.h"
+#include "tools/datagen/mesh_builder.h"
+#include "tools/writers/raw_writer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace datagen {
+namespace {
+
+using namespace mesh_builder;
+using writers::xvb_child;
+using writers::xvb_desc;
+
+constexpr float pixels_per_unit = 887;
+
+// A screen point as a point of the background's geometry.
+vec3 at_screen(float sx, float sy, float z = 0) { return {(sx - 320) / pixels_per_unit, (sy - 250) / pixels_per_unit, z}; }
+float units(float pixels) { return pixels / pixels_per_unit; }
+
+// The five ring sectors (sector 0 in front) around an ellipse under the ball, and the other buttons, in screen
+// pixels; each with the hit map's colour key.
+struct spot_t {
+    float x, y, w, h;
+    uint8_t key;
+};
+constexpr float ring_x = 322, ring_y = 395, ring_rx = 150, ring_ry = 26;
+spot_t sector(int s) {
+    static constexpr uint8_t keys[5] = {9, 16, 11, 5, 12};
+    const float a = 1.5708f + 1.2566f * float(s);
+    return {ring_x + ring_rx * std::cos(a), ring_y + ring_ry * std::sin(a), 44, 18, keys[s]};
+}
+constexpr spot_t tank_buttons[2] = {{150, 370, 56, 26, 14}, {150, 458, 56, 26, 15}};          // children 1, 3
+constexpr spot_t building_buttons[4] = {{492, 370, 56, 26, 6}, {536, 414, 56, 26, 8},          // 301, 302
+                                        {493, 456, 56, 26, 10}, {448, 409, 56, 26, 7}};        // 303, 304
+constexpr spot_t special_button = {322, 395, 50, 22, 13};                                      // ring child 6
+constexpr spot_t start_button = {50, 286, 80, 21, 17};
+constexpr spot_t urgent_button = {46, 361, 73, 24, 18};
+
+// A box of the screen rectangle, thickness d, in front of the plane by lift (toward the camera: +z), in the
+// material.
+void screen_box(mesh_t& mesh, const spot_t& s, float d, float lift, uint16_t m, vec3 shift = {0, 0, 0}) {
+    const vec3 c = at_screen(s.x, s.y, lift) - shift;
+    mesh.box(c, {units(s.w) / 2, units(s.h) / 2, d}, m);
+}
+
+// A textured face on a button, toward the camera.
+void face(mesh_t& mesh, const spot_t& s, float lift, uint16_t m, vec3 shift) {
+    const vec3 c = at_screen(s.x, s.y, lift) - shift;
+    const float w = units(s.w) / 2 - 0.004f, h = units(s.h) / 2 - 0.004f;
+    const corner_t a{{c.x - w, c.y - h, c.z}, 0, 0}, b{{c.x + w, c.y - h, c.z}, 1, 0}, cc{{c.x + w, c.y + h, c.z}, 1, 1},
+        d{{c.x - w, c.y + h, c.z}, 0, 1};
+    mesh.quad(a, b, cc, d, {c.x, c.y, c.z - 1}, m); // seen from the camera's side
+}
+
+// One child of a sub-mesh: a container holding a mesh, and optionally its own children (the faces).
+struct part_t {
+    std::string name;
+    vec3 pos;
+    mesh_t mesh;
+    std::vector<std::pair<std::string, mesh_t>> children; // meshes in containers of their own
+};
+
+// A sub-mesh of the background: its position and its children (or one plain mesh when it has none).
+struct sub_t {
+    vec3 pos{0, 0, 0};
+    mesh_t plain;
+    std::vector<part_t> parts;
+};
+
+void add_part(model_t& model, const std::string& prefix, const part_t& p, std::vector<std::string>& names) {
+    // The children (faces) first, as the screen addresses them from 0; the part's own mesh after them.
+    const std::string container_name = prefix + p.name;
+    std::vector<std::string> kids;
+    for (const auto& [n, mesh] : p.children) {
+        kids.push_back(container_name + n);
+        model.add_container(container_name + n, container({container_name + n + "m"}));
+        model.add_mesh(container_name + n + "m", mesh);
+    }
+    kids.push_back(container_name + "m");
+    model.add_mesh(container_name + "m", p.mesh);
+    xvb_desc d = container(kids);
+    model.add_container(container_name, d);
+    names.push_back(container_name);
+}
+
+// A ring built flat about the y axis laid into the screen's plane as the ellipse of the selector, depth behind.
+void lay_ring(mesh_t& mesh, float depth) {
+    for (xvo_vertex& v : mesh.vertices) {
+        v = {v.x + units(ring_x - 320), v.z * ring_ry / ring_rx + units(ring_y - 250), v.y + depth,
+             v.nx, v.nz, v.ny, v.u, v.v};
+    }
+}
+
+const std::vector<material_t> background_materials = {
+    {"metal", "resmetal.bmp", "", 0},       {"ring", "resgyuru.bmp", "", 0},
+    {"button", "resgomb.bmp", "", 0},       {"lab1", "reslabor1.bmp", "", 0},
+    {"lab2", "reslabor2.bmp", "", 0},       {"lab3", "reslabor3.bmp", "", 0},
+    {"wire", "resdrot.bmp", "", 0.55f},     {"cover", "resfedo.bmp", "", 0},
+    {"face", "fejl_emp.bmp", "", 0},        {"urgent", "fejl_double.bmp", "", 0},
+    {"blink", "resvillogo.bmp", "", 0.3f},
+};
+
+// The background model: 17 sub-meshes as the screen addresses them by index.
+std::vector<file_t> background() {
+    model_t model{"resbck", {}};
+    std::vector<sub_t> subs(17);
+    const auto mat = [](mesh_t& m, const char* name) { return m.material(name); };
+
+    // 0..2 and 5..7: the laboratory indicators, kinds 1 to 3 on the right (0..2) and on the left (5..7).
+    for (int k = 0; k < 3; ++k) {
+        for (int side = 0; side < 2; ++side) {
+            mesh_t& m = subs[size_t(side == 0 ? k : 5 + k)].plain;
+            const char* lab[3] = {"lab1", "lab2", "lab3"};
+            const vec3 c = at_screen(side == 0 ? 602 : 38, float(214 + 55 * k), 0.02f);
+            m.sphere(c, {units(14), units(14), units(6)}, 8, 12, false, mat(m, lab[k]));
+            m.box(c - vec3{0, 0, 0.012f}, {units(22), units(20), 0.004f}, mat(m, "metal"));
+        }
+    }
+    // 3, 4, 8, 9: hidden by the screen; small plates.
+    for (int s : {3, 4, 8, 9}) subs[size_t(s)].plain.box({0, 0, 0}, {0.01f, 0.01f, 0.01f}, mat(subs[size_t(s)].plain, "metal"));
+
+    // 10: the tank buttons (children 1 and 3); the rest depths of the screen's button animation are the
+    // children's places, their geometry brought back to the plane.
+    {
+        sub_t& sub = subs[10];
+        sub.plain.box({0, 0, 0.05f}, {0.001f, 0.001f, 0.001f}, mat(sub.plain, "metal"));
+        for (int child = 0; child < 4; ++child) {
+            part_t p{"b" + std::to_string(child), {0, 0, 0}, {}, {}};
+            if (child == 1 || child == 3) {
+                const float rest = (child == 1 ? -6000.0f : -5300.0f) / 1024;
+                p.pos = {0, 0, rest};
+                screen_box(p.mesh, tank_buttons[child / 2], 0.01f, 0.01f, mat(p.mesh, "button"), p.pos);
+            } else {
+                p.mesh.box({0, 0, 0}, {0.001f, 0.001f, 0.001f}, mat(p.mesh, "metal"));
+            }
+            sub.parts.push_back(std::move(p));
+        }
+    }
+    // 11: the ring's outer part (shown while the screen opens and closes); 13: its middle with the seven sector
+    // buttons (children 0 to 6 for buttons 100 to 106; 101 unused, 106 the special inventions).
+    {
+        mesh_t& outer = subs[11].plain;
+        outer.ring(units(ring_rx + 10), units(ring_rx + 30), 0.01f, 40, mat(outer, "ring"));
+        lay_ring(outer, 0);
+        sub_t& mid = subs[13];
+        mid.plain.ring(units(ring_rx - 30), units(ring_rx + 25), 0.01f, 40, mat(mid.plain, "ring"));
+        lay_ring(mid.plain, 0.02f);
+        static constexpr int sector_of_child[6] = {0, -1, 1, 2, 3, 4};
+        for (int child = 0; child < 7; ++child) {
+            part_t p{"g" + std::to_string(child), {0, 0, 0}, {}, {}};
+            if (child == 6)
+                screen_box(p.mesh, special_button, 0.01f, 0.015f, mat(p.mesh, "button"));
+            else if (sector_of_child[child] >= 0)
+                screen_box(p.mesh, sector(sector_of_child[child]), 0.008f, 0.015f, mat(p.mesh, "button"));
+            else
+                p.mesh.box({0, 0, 0}, {0.001f, 0.001f, 0.001f}, mat(p.mesh, "metal"));
+            mid.parts.push_back(std::move(p));
+        }
+    }
+    // 12: the building buttons (children 1 to 4 for 301 to 304), placed as the tank buttons.
+    {
+        sub_t& sub = subs[12];
+        sub.plain.box({0, 0, 0.05f}, {0.001f, 0.001f, 0.001f}, mat(sub.plain, "metal"));
+        static constexpr float rest[4] = {-3250, -3060, -2950, -3260};
+        for (int child = 0; child < 5; ++child) {
+            part_t p{"e" + std::to_string(child), {0, 0, 0}, {}, {}};
+            if (child >= 1) {
+                p.pos = {0, 0, rest[child - 1] / 1024};
+                screen_box(p.mesh, building_buttons[child - 1], 0.01f, 0.01f, mat(p.mesh, "button"), p.pos);
+            } else {
+                p.mesh.box({0, 0, 0}, {0.001f, 0.001f, 0.001f}, mat(p.mesh, "metal"));
+            }
+            sub.parts.push_back(std::move(p));
+        }
+    }
+    // 14: the wire ball around the central ball.
+    {
+        mesh_t& wire = subs[14].plain;
+        wire.sphere({0, 0, 0}, {0.13f, 0.13f, 0.13f}, 10, 16, false, mat(wire, "wire"));
+        subs[14].pos = {0, 0, 200.0f / 1024};
+        for (xvo_vertex& v : wire.vertices) v.y += units(-14);
+    }
+    // 15: the button panel at its rest place: child 0 the blinking strip, 1 the urgent button, 4 the start/stop
+    // button, each button with its face as child 0.
+    {
+        sub_t& sub = subs[15];
+        sub.pos = {0.0362f / 1024, -233.7681f / 1024, -8.6613f / 1024};
+        const vec3 shift = sub.pos;
+        screen_box(sub.plain, {48, 322, 92, 120, 0}, 0.01f, 0.0f, mat(sub.plain, "metal"), shift);
+        for (int child = 0; child < 5; ++child) {
+            part_t p{"p" + std::to_string(child), {0, 0, 0}, {}, {}};
+            if (child == 0) {
+                screen_box(p.mesh, {48, 322, 84, 6, 0}, 0.004f, 0.012f, mat(p.mesh, "blink"), shift);
+            } else if (child == 1 || child == 4) {
+                const spot_t& s = child == 1 ? urgent_button : start_button;
+                screen_box(p.mesh, s, 0.008f, 0.012f, mat(p.mesh, "button"), shift);
+                mesh_t f;
+                face(f, s, 0.0205f, f.material(child == 1 ? "urgent" : "face"), shift);
+                p.children.push_back({"f", std::move(f)});
+            } else {
+                p.mesh.box({0, 0, 0}, {0.001f, 0.001f, 0.001f}, mat(p.mesh, "metal"));
+            }
+            sub.parts.push_back(std::move(p));
+        }
+    }
+    // 16: the cover while the screen opens: a dark plate over the middle.
+    {
+        mesh_t& cover = subs[16].plain;
+        cover.box(at_screen(320, 250, 0.05f), {units(330), units(250), 0.005f}, mat(cover, "cover"));
+    }
+
+    std::vector<std::string> names;
+    for (size_t i = 0; i < subs.size(); ++i) {
+        char prefix[8];
+        std::snprintf(prefix, sizeof prefix, "s%02zu", i);
+        sub_t& sub = subs[i];
+        std::vector<std::string> kids;
+        if (sub.plain.vertices.empty()) sub.plain.box({0, 0, 0}, {0.001f, 0.001f, 0.001f}, sub.plain.material("metal"));
+        model.add_mesh(std::string(prefix) + "m", sub.plain);
+        kids.push_back(std::string(prefix) + "m");
+        // The parts are the sub-mesh's children in order, the plain mesh after them.
+        std::vector<std::string> part_names;
+        for (const part_t& p : sub.parts) add_part(model, prefix, p, part_names);
+        xvb_desc d = container({});
+        for (size_t k = 0; k < sub.parts.size(); ++k) {
+            xvb_child c{part_names[k]};
+            c.pos[0] = sub.parts[k].pos.x;
+            c.pos[1] = sub.parts[k].pos.y;
+            c.pos[2] = sub.parts[k].pos.z;
+            d.children.push_back(c);
+        }
+        d.children.push_back(xvb_child{std::string(prefix) + "m"});
+        model.add_container(prefix, d);
+        names.push_back(prefix);
+    }
+    xvb_desc root = container({});
+    for (size_t i = 0; i < subs.size(); ++i) {
+        xvb_child c{names[i]};
+        c.pos[0] = subs[i].pos.x;
+        c.pos[1] = subs[i].pos.y;
+        c.pos[2] = subs[i].pos.z;
+        root.children.push_back(c);
+    }
+    model.add_root(root);
+    for (const material_t& m : background_materials) model.add_material(m);
+
+    std::vector<file_t> out;
+    add(out, "vector/research/screen/", model);
+    // The central ball.
+    mesh_t ball;
+    ball.sphere({0, 0, 0}, {1, 1, 1}, 14, 20, false, ball.material("ball"));
+    add(out, "vector/research/screen/", single("focilabda", ball, 0.4f, {{"ball", "focilabda.bmp", "", 0}}));
+    return out;
+}
+
+// A gadget standing for an invention: its shape by the area, its texture by the area.
+model_t gadget(const std::string& base, int area, int slot) {
+    mesh_t mesh;
+    const uint16_t m = mesh.material("body");
+    const float k = 0.7f + 0.05f * float(slot % 4);
+    switch (area) {
+    case 2: // weapons: a barrel on a block
+        mesh.box({0.2f, 0, 0}, {0.35f, 0.3f, 0.3f}, m);
+        mesh.loft({{-1, 0.12f * k, 0.12f * k, 0}, {0.1f, 0.12f * k, 0.12f * k, 0}}, 8, m);
+        break;
+    case 3: // radars: a dish on a mast
+        mesh.loft({{-0.1f, 0.8f * k, 0.8f * k, 0}, {0.15f, 0.5f, 0.5f, 0}, {0.3f, 0.05f, 0.05f, 0}}, 12, m);
+        mesh.box({0.6f, 0, 0}, {0.35f, 0.06f, 0.06f}, m);
+        break;
+    case 4: // shields and drives: a ring about a core
+        mesh.ring(0.6f, 0.9f * k + 0.1f, 0.12f, 24, m);
+        mesh.sphere({0, 0, 0}, {0.35f, 0.35f, 0.35f}, 8, 12, false, m);
+        break;
+    case 5: // bombs: a finned body
+        mesh.loft({{-1, 0, 0, 0}, {-0.6f, 0.25f, 0.25f, 0}, {0.7f, 0.25f, 0.25f, 0}, {1, 0.1f, 0.1f, 0}}, 8, m);
+        mesh.box({0.8f, 0, 0}, {0.1f, 0.4f, 0.02f}, m);
+        mesh.box({0.8f, 0, 0}, {0.1f, 0.02f, 0.4f}, m);
+        break;
+    case 10: // tanks: a hull and a turret
+        mesh.box({0, 0.1f, 0}, {0.9f, 0.25f, 0.55f}, m);
+        mesh.box({-0.1f, -0.25f, 0}, {0.4f, 0.15f, 0.35f}, m);
+        mesh.loft({{0.2f, 0.06f, 0.06f, -0.25f}, {1.0f, 0.06f, 0.06f, -0.25f}}, 6, m);
+        break;
+    case 11: // mines: a studded disc
+        mesh.sphere({0, 0, 0}, {0.8f, 0.3f, 0.8f}, 8, 14, false, m);
+        for (int i = 0; i < 6; ++i) {
+            const float a = float(i) * 1.0472f;
+            mesh.box({0.7f * std::cos(a), -0.2f, 0.7f * std::sin(a)}, {0.08f, 0.15f, 0.08f}, m);
+        }
+        break;
+    default: // special inventions and the rest: a crystal
+        mesh.loft({{-1, 0, 0, 0}, {0, 0.5f * k, 0.5f * k, 0}, {1, 0, 0, 0}}, 6, m);
+        break;
+    }
+    char texture[32];
+    std::snprintf(texture, sizeof texture, "talalmany%d.bmp", area);
+    return single(base, mesh, 0.6f, {{"body", texture, "", 0}});
+}
+
+// A ship as the research screen shows it: a lofted hull with wings, sized for the screen's small models.
+model_t research_ship(const std::string& base, int race, int ship_class) {
+    mesh_t mesh;
+    const uint16_t m = mesh.material("hull");
+    const float bulk = 0.2f + 0.06f * float(ship_class);
+    mesh.loft({{-1, 0, 0, 0}, {-0.4f, bulk, bulk * 0.7f, 0}, {0.6f, bulk, bulk * 0.7f, 0}, {1, bulk * 0.5f, bulk * 0.4f, 0}},
+              4 + 2 * (race % 3), m);
+    mesh.box({0.2f, 0, 0}, {0.25f, 0.02f, 0.3f + 0.15f * float(ship_class)}, m);
+    return single(base, mesh, 0.6f, {{"hull", "hull" + std::to_string(std::clamp(race, 1, 8)) + ".bmp", "", 0}});
+}
+
+// A building block for the colony's building models the screen shows in its building areas.
+model_t building(const std::string& base, int type) {
+    mesh_t mesh;
+    const uint16_t m = mesh.material("wall");
+    const float h = 0.4f + 0.1f * float(type % 5);
+    mesh.box({0, -h / 2, 0}, {0.8f, h / 2, 0.8f}, m);
+    mesh.box({0.3f * float(type % 3 - 1), -h - 0.2f, 0}, {0.25f, 0.2f, 0.25f}, m);
+    if (type % 2) mesh.loft({{-0.2f - h, 0, 0, 0}, {0.3f - h, 0.12f, 0.12f, 0}}, 8, m);
+    return single(base, mesh, 0.6f, {{"wall", "epulet.bmp", "", 0}});
+}
+
+// The archive's base name: the model's name without its extension, in lower case as the asset layer looks files
+// up (the loader finds the entries whatever their case).
+std::string stem(const std::string& name) {
+    std::string base = name.substr(0, name.rfind('.'));
+    for (char& c : base) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return base;
+}
+
+std::vector<file_t> invention_models() {
+    std::vector<file_t> out;
+    std::set<std::string> made;
+    for (int n = 1; n <= 192; ++n) {
+        const char* name = TTeruletek[n - 1];
+        const int area = (n - 1) / 16 + 1;
+        if (!name || (n >= 5 && n <= 11) || (n >= 77 && n <= 80)) continue; // ships below; the stations exist
+        const std::string base = stem(name);
+        if (!made.insert(base).second) continue;
+        add(out, "vector/talalmanyok/", gadget(base, area, (n - 1) % 16 + 1));
+    }
+    // The ship classes as the screen names them: the race's digit, then 1.
+    const char* classes[4] = {"romb", "freg", "cirk", "flag"};
+    for (int race = 1; race <= 9; ++race)
+        for (int c = 0; c < 4; ++c) add(out, "vector/spacewar/", research_ship(classes[c] + std::to_string(race * 10 + 1), race, c));
+    // The buildings (first and second names) and the first turret.
+    for (int t = 1; t <= 55; ++t)
+        for (const char* name : {Building[t - 1].meshName, Building[t - 1].previewMeshName})
+            if (name && made.insert(stem(name)).second) add(out, "vector/colony/", building(stem(name), t));
+    if (const char* turret = TankToronyModelNev(0); turret && made.insert(stem(turret)).second)
+        add(out, "vector/colony/", gadget(stem(turret), 10, 1));
+    return out;
+}
+
+// --- Pictures ----------------------------------------------------------------------------------------------------
+
+std::string texture_name(const std::string& folder, const std::string& name) { return texture_path(folder, name); }
+
+uint32_t rgba(int r, int g, int b, int a = 255) { return uint32_t(r) << 24 | uint32_t(g) << 16 | uint32_t(b) << 8 | uint32_t(a); }
+
+std::string button_face(const char* text, uint32_t top, uint32_t bottom, uint32_t ink) {
+    canvas_t c(128, 32);
+    c.bevel(0, 0, 128, 32, top, bottom);
+    c.frame(0, 0, 128, 32, rgba(20, 30, 40), 2);
+    c.label(0, 0, 128, 32, text, 20, ink);
+    return c.pvr();
+}
+
+std::string plating(uint32_t base, uint32_t line, int cells, uint64_t seed) {
+    canvas_t c(64, 64);
+    random_t random(seed);
+    c.fill(0, 0, 64, 64, base);
+    const int step = 64 / cells;
+    for (int y = 0; y < 64; y += step)
+        for (int x = 0; x < 64; x += step) {
+            const int shade = int(random.below(40)) - 20;
+            const auto ch = [&](int shift) { return std::clamp(int((base >> shift) & 0xFF) + shade, 0, 255); };
+            c.fill(x + 1, y + 1, step - 2, step - 2, rgba(ch(24), ch(16), ch(8)));
+        }
+    for (int k = 0; k < 64; k += step) {
+        c.fill(k, 0, 1, 64, line);
+        c.fill(0, k, 64, 1, line);
+    }
+    return c.pvr();
+}
+
+std::string glow(uint32_t colour) {
+    canvas_t c(32, 32);
+    c.fill(0, 0, 32, 32, rgba(10, 10, 20));
+    for (int r = 15; r > 0; --r) {
+        const float t = float(r) / 15;
+        const int a = int(255 * (1 - t));
+        c.disc(16, 16, float(r), (colour & 0xFFFFFF00u) | uint32_t(a));
+    }
+    return c.pvr();
+}
+
+std::vector<file_t> pictures() {
+    const std::string screen = "textures/research/screen/";
+    std::vector<file_t> out = {
+        {texture_name(screen, "fejl_start.bmp"), button_face("START", rgba(60, 170, 80), rgba(20, 80, 30), rgba(230, 255, 230))},
+        {texture_name(screen, "fejl_stop.bmp"), button_face("STOP", rgba(190, 60, 50), rgba(90, 20, 15), rgba(255, 230, 220))},
+        {texture_name(screen, "fejl_emp.bmp"), button_face("-", rgba(80, 85, 95), rgba(40, 42, 50), rgba(160, 160, 170))},
+        {texture_name(screen, "fejl_double_a.bmp"), button_face("URGENT", rgba(240, 180, 40), rgba(140, 90, 10), rgba(40, 20, 0))},
+        {texture_name(screen, "fejl_double.bmp"), button_face("URGENT", rgba(90, 80, 60), rgba(45, 40, 30), rgba(200, 190, 160))},
+        {texture_name(screen, "resmetal.bmp"), plating(rgba(70, 85, 105), rgba(30, 40, 55), 4, 1)},
+        {texture_name(screen, "resgyuru.bmp"), plating(rgba(60, 110, 160), rgba(20, 50, 90), 8, 2)},
+        {texture_name(screen, "resgomb.bmp"), plating(rgba(150, 160, 180), rgba(60, 70, 90), 2, 3)},
+        {texture_name(screen, "resfedo.bmp"), plating(rgba(25, 30, 40), rgba(10, 12, 18), 8, 4)},
+        {texture_name(screen, "resdrot.bmp"), plating(rgba(20, 60, 90), rgba(120, 220, 255), 8, 5)},
+        {texture_name(screen, "resvillogo.bmp"), glow(rgba(120, 220, 255))},
+        {texture_name(screen, "reslabor1.bmp"), glow(rgba(255, 120, 80))},
+        {texture_name(screen, "reslabor2.bmp"), glow(rgba(120, 255, 120))},
+        {texture_name(screen, "reslabor3.bmp"), glow(rgba(120, 160, 255))},
+        {texture_name(screen, "focilabda.bmp"), plating(rgba(40, 120, 200), rgba(200, 240, 255), 4, 6)},
+        {texture_name("textures/colony/", "epulet.bmp"), plating(rgba(150, 140, 120), rgba(70, 60, 50), 4, 7)},
+    };
+    static const uint32_t area_colours[13] = {0,
+                                              rgba(120, 160, 220), rgba(220, 90, 70),  rgba(90, 210, 120),
+                                              rgba(110, 170, 255), rgba(230, 170, 60), rgba(200, 200, 200),
+                                              rgba(160, 120, 230), rgba(200, 80, 80),  rgba(240, 220, 90),
+                                              rgba(140, 150, 90),  rgba(170, 130, 80), rgba(240, 120, 220)};
+    for (int a = 1; a <= 12; ++a)
+        out.push_back({texture_name("textures/talalmanyok/", "talalmany" + std::to_string(a) + ".bmp"),
+                       plating(area_colours[a], rgba(30, 30, 40), 4, 10 + uint64_t(a))});
+    return out;
+}
+
+// The hit map: each button's colour key under its place.
+std::string hit_map() {
+    std::vector<uint8_t> pixels(640 * 480, 0);
+    const auto put = [&](const spot_t& s) {
+        const int x0 = std::max(0, int(s.x - s.w / 2)), x1 = std::min(640, int(s.x + s.w / 2));
+        const int y0 = std::max(0, int(s.y - s.h / 2)), y1 = std::min(480, int(s.y + s.h / 2));
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) pixels[size_t(y) * 640 + size_t(x)] = s.key;
+    };
+    for (int s = 0; s < 5; ++s) put(sector(s));
+    for (const spot_t& s : tank_buttons) put(s);
+    for (const spot_t& s : building_buttons) put(s);
+    put(special_button);
+    // The start/stop and urgent buttons as their zones' rectangles stand.
+    put({50, 286.5f, 80, 21, 17});
+    put({46.5f, 361, 73, 24, 18});
+    return writers::raw_hit_map_file(640, 480, 1, pixels);
+}
+
+// The information lines of inventions 1 to 189: blocks of four lines (the first not read), CR LF each.
+std::string information_file() {
+    static const char* const kinds[13] = {"",
+                                          "spacecraft design",
+                                          "weapon system",
+                                          "sensor and electronic warfare system",
+                                          "shield and propulsion technology",
+                                          "ordnance and orbital base design",
+                                          "civilian building",
+                                          "research facility",
+                                          "military building",
+                                          "power generation plant",
+                                          "ground vehicle component",
+                                          "tank turret or mine",
+                                          "special technology"};
+    std::string file;
+    for (int n = 1; n <= 189; ++n) {
+        const int area = (n - 1) / 16 + 1, slot = (n - 1) % 16 + 1;
+        char line[3][180];
+        std::snprintf(line[0], sizeof line[0], "Invention %d: a %s of the %s generation.", n, kinds[area],
+                      slot <= 5 ? "first" : slot <= 10 ? "second" : "third");
+        std::snprintf(line[1], sizeof line[1], "It builds on the earlier work of the field and opens the way to the next.");
+        std::snprintf(line[2], sizeof line[2], "Laboratories of every kind speed its research.");
+        file += "#" + std::to_string(n) + "\r\n";
+        for (const auto& l : line) file += std::string(l) + "\r\n";
+    }
+    return file;
+}
+
+} // namespace
+
+bool write_research_screen(output_t& out) {
+    std::vector<file_t> files = background();
+    for (file_t& f : invention_models()) files.push_back(std::move(f));
+    for (file_t& f : pictures()) files.push_back(std::move(f));
+    files.push_back({"dataraw/screen/rese_msk.raw", hit_map()});
+    files.push_back({"dataraw/text/res_info.txt", information_file()});
+    return write_files(out, files);
+}
+
+} // namespace datagen
