@@ -295,6 +295,7 @@ ResModelNev ResearchModelNeve(int a) {
 }
 
 void LoadTalalmanyVectorok(int a) {
+    if (a < 1 || a > 12) return;
     ResInitVonalkak();
     ResKellVonalTavolodas = true;
     resRemoveNullBoxes();

@@ -438,7 +438,8 @@ TEST_F(ResearchScreenScene, TheUrgentButtonStaysPressedWhileUrgent) {
         for (int k = 0; k < 7; ++k) kids.push_back({"b", testsupport::as_node(testsupport::cube_mesh())});
         subs.push_back({"s", testsupport::named_container(kids)});
     }
-    AddToScene(testsupport::named_container(subs), mainxvb, 0.95f, &ResMainMesh);
+    XVBStruct* background = testsupport::named_container(subs);
+    AddToScene(background, mainxvb, 0.95f, &ResMainMesh);
     AktKep = SCREEN_RESEARCH;
     KutatasSurgos[1] = 1;
     ResearchDoubleGomb(); // the urgent toggle pressed: the button shows pressed
@@ -455,6 +456,8 @@ TEST_F(ResearchScreenScene, TheUrgentButtonStaysPressedWhileUrgent) {
     AktKep = SCREEN_GALAXY_MAP;
     DoubleGombFelenged();
     EXPECT_EQ(scene_slot(&urgent)->frame, pressed);
+    RemoveFromScene(&ResMainMesh);
+    FreeXVBx(background, true);
 }
 
 TEST_F(ResearchScreen, TheListShowsNoPercentageAtZeroOrAHundred) {

@@ -43,7 +43,7 @@ struct spot_t {
     float x, y, w, h;
     uint8_t key;
 };
-constexpr float ring_x = 322, ring_y = 395, ring_rx = 150, ring_ry = 26;
+constexpr float ring_x = 322, ring_y = 395, ring_rx = 80, ring_ry = 22;
 spot_t sector(int s) {
     static constexpr uint8_t keys[5] = {9, 16, 11, 5, 12};
     const float a = 1.5708f + 1.2566f * float(s);
@@ -231,7 +231,7 @@ std::vector<file_t> background() {
 
     std::vector<std::string> names;
     for (size_t i = 0; i < subs.size(); ++i) {
-        char prefix[8];
+        char prefix[24];
         std::snprintf(prefix, sizeof prefix, "s%02zu", i);
         sub_t& sub = subs[i];
         std::vector<std::string> kids;

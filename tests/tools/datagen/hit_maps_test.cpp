@@ -1,10 +1,12 @@
-// The galaxy map's hit map, read by the picture slots and hit by the hot-zone test: every colour-keyed zone of
-// the screen is hit where its button is, and nothing else is keyed.
+// The screens' hit maps, read by the picture slots and hit by the hot-zone test: every colour-keyed zone of the
+// galaxy map and of the research screen is hit where its button is, and nothing else is keyed.
 #include "tools/datagen/datagen.h"
 
 #include "sources_base/d3dtex.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
+#include "sources_base/qtvmain.h"
+#include "sources_base/research_screen.h"
 #include "tests/support/legacy_files.h"
 
 #include <gtest/gtest.h>
@@ -62,4 +64,28 @@ TEST_F(HitMaps, EveryKeyedZoneOfTheGalaxyMapIsHitInsideItsRectangle) {
             hit.insert(z.zone);
         }
     EXPECT_EQ(hit, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+// The research screen's hit map (picture slot 88) under the screen's own zones: every colour-keyed zone is hit
+// somewhere, the ring's five sectors included, and every keyed pixel is some zone's.
+TEST_F(HitMaps, EveryKeyedZoneOfTheResearchScreenIsHit) {
+    datagen::output_t out(data.dir.path());
+    ASSERT_TRUE(datagen::write_research_screen(out));
+    AktKep = 4;
+    Research_MouseInit();
+    ASSERT_NE(MouseIkonKep, nullptr);
+    ASSERT_EQ(MouseIkonKepSzelesseg, 640);
+    std::set<int> hit;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const int key = MouseIkonKep[y * 640 + x];
+            if (key == 0) continue;
+            Mouse_x = x;
+            Mouse_y = y;
+            const int slot = Mouse_Darabol();
+            ASSERT_GE(slot, 31) << "key " << key << " at " << x << "," << y << " is no zone's";
+            ASSERT_EQ(MouseSzoveg[slot].szin, key) << "at " << x << "," << y;
+            hit.insert(slot - 30);
+        }
+    EXPECT_EQ(hit, (std::set<int>{1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
 }
