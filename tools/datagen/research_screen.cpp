@@ -349,6 +349,12 @@ std::string stem(const std::string& name) {
 
 std::vector<file_t> invention_models() {
     std::vector<file_t> out;
+    // Models the meshes step writes already (the stations, the space battle's craft) are left to it.
+    std::set<std::string> written;
+    for (const file_t& f : mesh_files()) written.insert(f.path);
+    const auto add_new = [&](const std::string& folder, const model_t& model) {
+        if (!written.count("dataraw/" + folder + model.base + ".xv")) add(out, folder, model);
+    };
     std::set<std::string> made;
     for (int n = 1; n <= 192; ++n) {
         const char* name = TTeruletek[n - 1];
@@ -356,18 +362,19 @@ std::vector<file_t> invention_models() {
         if (!name || (n >= 5 && n <= 11) || (n >= 77 && n <= 80)) continue; // ships below; the stations exist
         const std::string base = stem(name);
         if (!made.insert(base).second) continue;
-        add(out, "vector/talalmanyok/", gadget(base, area, (n - 1) % 16 + 1));
+        add_new("vector/talalmanyok/", gadget(base, area, (n - 1) % 16 + 1));
     }
     // The ship classes as the screen names them: the race's digit, then 1.
     const char* classes[4] = {"romb", "freg", "cirk", "flag"};
     for (int race = 1; race <= 9; ++race)
-        for (int c = 0; c < 4; ++c) add(out, "vector/spacewar/", research_ship(classes[c] + std::to_string(race * 10 + 1), race, c));
+        for (int c = 0; c < 4; ++c)
+            add_new("vector/spacewar/", research_ship(classes[c] + std::to_string(race * 10 + 1), race, c));
     // The buildings (first and second names) and the first turret.
     for (int t = 1; t <= 55; ++t)
         for (const char* name : {Building[t - 1].meshName, Building[t - 1].previewMeshName})
-            if (name && made.insert(stem(name)).second) add(out, "vector/colony/", building(stem(name), t));
+            if (name && made.insert(stem(name)).second) add_new("vector/colony/", building(stem(name), t));
     if (const char* turret = TankToronyModelNev(0); turret && made.insert(stem(turret)).second)
-        add(out, "vector/colony/", gadget(stem(turret), 10, 1));
+        add_new("vector/colony/", gadget(stem(turret), 10, 1));
     return out;
 }
 
