@@ -14,7 +14,6 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
 #include "sources_base/options.h"
-#include "sources_base/placeholders/mainscr.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/placeholders/tutorial.h"

@@ -532,10 +532,10 @@ TEST_F(MainLoop, ARequestMadeDuringAnEntryWaitsForTheNextPass) {
 std::vector<int> zones_seen;
 
 TEST_F(MainLoop, ACodeRequestedClickActsAsAPressEdgeAndThenWaitsForTheRelease) {
-    go_to(4); // a screen whose zone actions are recorded
+    go_to(5); // a screen whose zone actions are recorded
     zones_seen.clear();
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Research_Main") == 0) zones_seen.push_back(AktIkon2);
+        if (std::strcmp(call.name, "Design_Main") == 0) zones_seen.push_back(AktIkon2);
     };
     Mouse_Szoveg_Set(5, 0, 600, 400, 10, 10, "act once", true, 0);
     MouseSzovegSzam = 5;
@@ -546,14 +546,14 @@ TEST_F(MainLoop, ACodeRequestedClickActsAsAPressEdgeAndThenWaitsForTheRelease) {
     // The two passes after an act-once zone wait for the release and run no screen function.
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(host->frame());
     EXPECT_EQ(zones_seen, std::vector<int>{5});
-    EXPECT_EQ(AktKep, 4);
+    EXPECT_EQ(AktKep, 5);
 }
 
 TEST_F(MainLoop, AHeldButtonOverAnOrdinaryZoneActsEveryPass) {
-    go_to(4); // a screen whose zone actions are recorded
+    go_to(5); // a screen whose zone actions are recorded
     zones_seen.clear();
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Research_Main") == 0) zones_seen.push_back(AktIkon2);
+        if (std::strcmp(call.name, "Design_Main") == 0) zones_seen.push_back(AktIkon2);
     };
     Mouse_Szoveg_Set(6, 0, 100, 100, 20, 20, "held", false, 0);
     MouseSzovegSzam = 6;
@@ -564,10 +564,10 @@ TEST_F(MainLoop, AHeldButtonOverAnOrdinaryZoneActsEveryPass) {
 }
 
 TEST_F(MainLoop, ADraggingScreenKeepsItsZoneUntilTheButtonIsUp) {
-    go_to(4); // a screen whose zone actions are recorded
+    go_to(5); // a screen whose zone actions are recorded
     zones_seen.clear();
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Research_Main") != 0) return;
+        if (std::strcmp(call.name, "Design_Main") != 0) return;
         zones_seen.push_back(AktIkon2);
         Mouse_Megfogva = true; // the screen drags what it grabbed
     };
@@ -590,10 +590,10 @@ TEST_F(MainLoop, ADraggingScreenKeepsItsZoneUntilTheButtonIsUp) {
 }
 
 TEST_F(MainLoop, ARequestMadeDuringAReleaseWaitIsTakenWithItsPlanet) {
-    go_to(4); // a screen whose zone actions are recorded
+    go_to(5); // a screen whose zone actions are recorded
     zones_seen.clear();
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Research_Main") == 0) zones_seen.push_back(AktIkon2);
+        if (std::strcmp(call.name, "Design_Main") == 0) zones_seen.push_back(AktIkon2);
     };
     Mouse_Szoveg_Set(5, 0, 600, 400, 10, 10, "act once", true, 0);
     MouseSzovegSzam = 5;
@@ -602,12 +602,12 @@ TEST_F(MainLoop, ARequestMadeDuringAReleaseWaitIsTakenWithItsPlanet) {
     AktKepKell = 3;
     AktPlanetKell = 8;
     ASSERT_TRUE(host->frame());
-    EXPECT_EQ(zones_seen, std::vector<int>{5}); // the research screen ran no more
+    EXPECT_EQ(zones_seen, std::vector<int>{5}); // the design screen ran no more
     EXPECT_EQ(AktKep, 3);
     EXPECT_EQ(AktPlanet, 8);
     EXPECT_EQ(AktKepKell, 0);
     EXPECT_EQ(AktPlanetKell, 0);
-    EXPECT_EQ(count("Research_Kilep"), 1);
+    EXPECT_EQ(count("Design_Kilep"), 1);
     EXPECT_EQ(count("Colony_Belep"), 1);
 }
 
