@@ -15,6 +15,7 @@
 #include "sources_base/mouse.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/research.h"
+#include "sources_base/research_screen.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/qtv_common_new.h"
@@ -99,7 +100,7 @@ void kisinfogfxfrissit() {
                         int talalmany = EpuletekLeiro[tipus].Talalmany;
                         if (talalmany == 113) talalmany = 115;
                         else if (talalmany == 115) talalmany = 113;
-                        const char* nev = talalmany >= 0 && talalmany < 256 ? TTeruletek[talalmany] : nullptr;
+                        const char* nev = talalmany >= 0 && talalmany < 192 ? TTeruletek[talalmany] : nullptr;
                         mappak("vector/talalmanyok/", "textures/talalmanyok/");
                         if (nev) model = LoadMaxLevelBox(nev, true);
                     }
