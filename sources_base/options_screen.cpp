@@ -632,13 +632,7 @@ void Options3DInit() {
         FreeMainXVB();
         CreateMainXVB();
         InitHatterFader();
-        fxn = 30;
-        fyn = 25;
-        fzn = -210;
-        zbm = 0.1f;
-        xcenter = 320;
-        ycenter = 250;
-        ModifyViewPort();
+        GFX_ScreenView();
     }
     std::snprintf(TextureDir, sizeof TextureDir, "%s", "textures/design/screen/");
     fadertexture = loadtexture("dt.bmp", 0);

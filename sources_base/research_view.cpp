@@ -777,13 +777,7 @@ void Research3DInit() {
     ResDoubleTexture = loadtexture("fejl_double_a.bmp", 0);
     ResDoubleUpTexture = loadtexture("fejl_double.bmp", 0);
 
-    fxn = 30;
-    fyn = 25;
-    fzn = -210;
-    zbm = 0.1f;
-    xcenter = 320;
-    ycenter = 250;
-    ModifyViewPort();
+    GFX_ScreenView();
     resframe = resKELLKINYITAS ? 0.0f : 60.0f;
 
     CreateLightAmbient(0x202020, &mainmeshid, &res_ambient);

@@ -4,6 +4,7 @@
 #include "sources_base/console.h"
 #include "sources_base/control_config.h"
 #include "sources_base/cstr.h"
+#include "sources_base/ddutil.h"
 #include "sources_base/file.h"
 #include "sources_base/frame_drawing.h"
 #include "sources_base/grafika.h"
@@ -28,8 +29,10 @@
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/placeholders/tutorial.h"
+#include "sources_base/qtv_common_new.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"
+#include "sources_base/rotate.h"
 #include "sources_base/routines_texts.h"
 #include "sources_base/scroll.h"
 #include "sources_base/texts_builtin.h"
@@ -357,6 +360,16 @@ void GFX_ScreenRemoveNullBoxes(meshid* const (&carriers)[3]) {
         if (carrier->xvbp) RemoveFromScene(carrier);
         *carrier = meshid();
     }
+}
+
+void GFX_ScreenView() {
+    fxn = 30;
+    fyn = 25;
+    fzn = -210;
+    zbm = 0.1f;
+    xcenter = 320;
+    ycenter = 250;
+    ModifyViewPort();
 }
 
 void GFX_AllandoRemoveStarmap() {
