@@ -758,28 +758,47 @@ public:
     void panelkiirsetszin(int c) { panelColour = c; }
     void selectkisinfourhajo();
 
-    // --- Stand-ins of the screen (placeholders/spacewar) ---------------------------------------------------------
-    // The screen's halves that later parts build: the per-frame input, the drawing, the small and the large info
-    // panel, the graphics built and released, the editor's board, the flight back to the galaxy map (it sets
-    // exitFlight and keeps the battle screen with its change cancelled) and the animation step.
+    // --- The frame driver (spwc_vezerlo) --------------------------------------------------------------------------
+    // The per-frame control step of this slot: the click latches, radar, view buttons, the info view, the
+    // fighters' slider and the weapon panel.
     void main();
-    // The centre and framing distance of the selection (false: the info mode goes on); the info mode switched;
-    // the large info panel faded; the scene rescaled after the entry flight; selection groups stored and chosen;
-    // the right and left click orders; hover and pointer type; the height mode started.
-    bool kijelolescenter(PONTTYPE* pivot, float* distance);
-    void infomodeonoff();
-    void nagyinfofader(float g);
-    void rescalescene(float size);
-    void csapat(int n);
-    void csapatkijelol(int n);
-    void JobbClick();
+
+    // --- Selection, picking and orders (spwc_kijeloles) --------------------------------------------------------
+    // A planet gun selected alone (-1: everything deselected only); a Shift-click on a gun.
+    void kijelolagyu(int gun);
+    void kijelolinvertagyu(int gun);
+    // The left click, the unit under the pointer with the pointer type and the drag box, every frame.
     void BalClick();
     void SpaceWarMouseMove();
+    // The ship's owner is at war with the local player.
+    bool ellenseg(const urhajotipus* ship) const;
+    // Ctrl + number: the selected ships join the group; number: the player's ships of the group selected.
+    void csapatkijelol(int group);
+    void csapat(int group);
+    // The right click: move, attack or direct-fire orders as network commands; the height setting started.
+    void JobbClick();
     void magassagbeallitas();
-    void kisinfokiir(int a, int b, int c);
-    void nagyinfokiir(int a, int b);
-    void initeditor();
+
+    // --- Camera and scene scale (spwc_kamera) ---------------------------------------------------------------------
+    // Every size and position of the battle scene times s.
+    void rescalescene(float s);
+    // The info view switched on or off.
+    void infomodeonoff();
+    // The centre of the ships listed for the info view and a distance that shows them; true when none of them is
+    // still in use and selected.
+    bool kijelolescenter(PONTTYPE* pivot, float* distance);
+    // The return flight from the info view to where the view was.
+    void NezetVisszaAllitSet2();
+    // The flight back to the galaxy map (the scene shrunk at once, the battle screen kept until it ends).
     void Starmapvisszaallit();
+
+    // --- The information texts (spwc_info) --------------------------------------------------------------------------
+    void kisinfokiir(int x, int y, int f);
+    void nagyinfokiir(int x, int y);
+    void nagyinfofader(float g);
+
+    // --- Formation editor (spwc_felallas) ---------------------------------------------------------------------------
+    void initeditor();
 
     // The graphics of the shown battle built and released (spwc_gfx); the frame drawn (spwc_kep); the animation
     // step (spwc_nezet).

@@ -6,10 +6,12 @@
 #include "sources_base/file.h"
 #include "sources_base/inter.h"
 #include "sources_base/placeholders/spacewar.h"
+#include "sources_base/rotate.h"
 
 #include <SDL_log.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +42,15 @@ float pontTav(const RACSPONTTYPE& a, const RACSPONTTYPE& b) {
 
 std::string felallasFajl(const char* name) { return std::string("SPACEWAR/") + (name ? name : "") + ".bin"; }
 
+// A formation's name becomes a path: letters, digits and underscores only.
+bool felallasNevJo(const char* name) {
+    const size_t hossz = name ? std::strlen(name) : 0;
+    bool jo = hossz > 0 && hossz <= 64;
+    for (size_t i = 0; jo && i < hossz; ++i) jo = std::isalnum(static_cast<unsigned char>(name[i])) || name[i] == '_';
+    if (!jo) SDL_Log("formation: \"%s\" is not a formation name", name ? name : "");
+    return jo;
+}
+
 int32_t olvasInt(const char* p) {
     int32_t v;
     std::memcpy(&v, p, 4);
@@ -48,6 +59,7 @@ int32_t olvasInt(const char* p) {
 
 // The records of a formation file, checked: n within 0..120 and the file long enough for them.
 bool felallasFajlOlvas(const char* name, std::vector<felallashely>& out) {
+    if (!felallasNevJo(name)) return false;
     DatFile f;
     const std::string path = felallasFajl(name);
     if (!f.dopen2(path.c_str())) return false;
@@ -342,23 +354,38 @@ bool SpwC::loadfelallas(const char* name) {
 }
 
 bool SpwC::savefelallas(const char* name) {
-    const std::string path = felallasFajl(name);
-    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!felallasNevJo(name) || !urhajok) return false;
+    // Written beside the file and moved over it once whole, so a failed save leaves the old formation as it was.
+    const std::string path = felallasFajl(name), ideiglenes = path + ".tmp";
+    FILE* f = std::fopen(ideiglenes.c_str(), "wb");
     if (!f) return false;
     int32_t n = 0;
     for (int i = 0; i < shipSlots(); ++i) n += urhajok[i].hasznalt ? 1 : 0;
-    std::fwrite(&n, 4, 1, f);
-    for (int i = 0; i < shipSlots(); ++i) {
+    bool jo = std::fwrite(&n, 4, 1, f) == 1;
+    for (int i = 0; i < shipSlots() && jo; ++i) {
         urhajotipus& h = urhajok[i];
         if (!h.hasznalt) continue;
         pos2racspos(&h.pos, &h.racsPos);
         h.racsPos.w = h.tipus;
-        std::fwrite(&h.racsPos, 16, 1, f);
-        std::fwrite(&h.utpontDarab, 4, 1, f);
-        std::fwrite(h.utpontok, 64, 1, f);
+        static_assert(sizeof h.racsPos == 16 && sizeof h.utpontDarab == 4 && sizeof h.utpontok == 64);
+        jo = std::fwrite(&h.racsPos, 16, 1, f) == 1 && std::fwrite(&h.utpontDarab, 4, 1, f) == 1 &&
+             std::fwrite(h.utpontok, 64, 1, f) == 1;
     }
-    std::fclose(f);
-    return true;
+    jo = std::fclose(f) == 0 && jo;
+    if (jo) jo = std::rename(ideiglenes.c_str(), path.c_str()) == 0;
+    if (!jo) {
+        SDL_Log("formation %s: could not be written whole", path.c_str());
+        std::remove(ideiglenes.c_str());
+    }
+    return jo;
+}
+
+void SpwC::initeditor() {
+    if (!InitSpaceWar()) return;
+    szerkesztoPont = forgaspont;
+    szerkesztoPont.x = 0;
+    AddUjUrhajo(18, 0x8000 + 0, 0, 0, 0, -1, -1);
+    aktiv = true;
 }
 
 void SpwC::initracs() {

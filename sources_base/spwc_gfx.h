@@ -9,6 +9,7 @@
 #include "sources_base/particle_types.h"
 
 #include <cstdint>
+#include <string>
 
 struct XVBStruct;
 struct textureDescriptor_;
@@ -112,3 +113,31 @@ bool SpaceWar_Move0(float dx, float dy);
 void SpaceWar_ZoomFinished();
 void SpaceWarKeyboardHandler(int vk, int ch, bool pressed);
 void SpaceWarGestureHandler(const sGestureData& gesture);
+
+// --- Picking and orders (spwc_kijeloles) ----------------------------------------------------------------------------
+// How the battle screen sees its units on the screen; the engine's projection unless a test puts its own in (the
+// legacy reset puts the engine's back).
+struct SpwVetitesTipus {
+    // A ship's bounding-sphere centre on the screen; z its camera depth (below 0: in front of the camera).
+    void (*hajo)(const SpwC& s, urhajotipus& ship, PONTTYPE* out);
+    // A point of the battle (battle units) on the screen; z its camera depth.
+    void (*pont)(const SpwC& s, const float* p, PONTTYPE* out);
+    // The on-screen length of a distance d at depth z.
+    float (*hossz)(float d, float z);
+    // The scene point where the view ray through the screen point meets the plane whose first coordinate is value.
+    void (*sik)(const PONTTYPE* screen, float value, PONTTYPE* out);
+};
+extern SpwVetitesTipus SpwVetites;
+// The interface clicks the battle screen's controls and orders have played.
+extern int32_t SpwKattintasok;
+// Plays the interface click and counts it.
+void SpwKattint();
+
+// --- Information texts (spwc_info) --------------------------------------------------------------------------------
+// Text entry `entry` of the battle's captions used as a format: 5 and 13 take the number twice, 11 the number and
+// the text, 14 the number. A format whose conversions do not take these is replaced by the program's own.
+std::string SpwInfoFormaz(int entry, const char* format, int number, const char* text);
+// The overview's firepower figures: all three divided by 1000 ("K") or 1000000 ("M") when the largest needs it.
+void SpwInfoTuzero(const int32_t values[3], char out[3][16]);
+// The text entry of the experience rank for an average experience.
+int SpwInfoRangBejegyzes(int average);

@@ -331,9 +331,15 @@ void SpwC::colonygunattacksship(int gun, int ship) {
 void SpwC::DirectFire(int ship, int target, int mount) {
     if (ship < 0 || ship >= shipSlots() || target < 0 || target >= shipSlots()) return;
     urhajotipus& h = urhajok[ship];
-    if (!h.fegyverek || mount < 0 || mount >= h.fegyverDarab) return;
+    if (!h.hasznalt || !h.fegyverek || mount < 0 || mount >= h.fegyverDarab) return;
     hajofegyvertipus& m = h.fegyverek[mount];
     if (m.fegyver < 0 || m.tipus == 2 || !urhajok[target].hasznalt) return;
+    // The order is checked again as it is carried out a turn later, identically on every peer: the weapon still
+    // ready, the target in its range, and a weapon kind that the weapon buttons fire.
+    if (m.toltes >= 0 || float(m.hatotav) < tav(&h.pos, &urhajok[target].pos)) return;
+    bool kategoria = false;
+    for (int c = 0; c < 9 && m.fegyver < 32; ++c) kategoria = kategoria || ((uint32_t(fegyvernevek[c].maszk) >> m.fegyver) & 1u);
+    if (!kategoria) return;
     tuzel(m, &h, 0, &urhajok[target]);
 }
 
@@ -344,8 +350,15 @@ void SpwC::FegyverKibeKapcsol(int ship, int andMask, int orMask) {
 
 // --- Selection -----------------------------------------------------------------------------------------------------
 
-void SpwC::kijelolesleszed(bool) {
-    for (int i = 0; i < shipSlots(); ++i) urhajok[i].kijelolt = false;
+void SpwC::kijelolesleszed(bool silent) {
+    for (int i = 0; i < shipSlots(); ++i) {
+        // Silent: the marker of a selected ship goes at once instead of fading out.
+        if (silent && urhajok[i].kijelolt) {
+            urhajok[i].kijelolesAnim = urhajok[i].shownSelected = false;
+            urhajok[i].deselectTime = 1000;
+        }
+        urhajok[i].kijelolt = false;
+    }
     for (int i = 0; bolygoFegyverek && i < std::clamp(bolygoFegyverDarab, 0, 50); ++i)
         bolygoFegyverek[i].kijelolt = false;
     kijeloltDarab = kijeloltHajoDarab = kijeloltAgyuDarab = sajatKijelolt = 0;

@@ -14,11 +14,13 @@ void GenerateSpecFXRandoms() { Placeholder_Record("GenerateSpecFXRandoms"); }
 
 int LocateTankSuitablePosition_Refusals = 0;
 int CheckLandingZone_Below = 0;
+int32_t DrawHpStripe_Last[6];
 
 namespace {
 const bool registered = (Legacy_RegisterReset([] {
                              LocateTankSuitablePosition_Refusals = 0;
                              CheckLandingZone_Below = 0;
+                             std::fill(DrawHpStripe_Last, DrawHpStripe_Last + 6, 0);
                          }),
                          true);
 } // namespace
@@ -162,3 +164,9 @@ const bool toolbar_registered = (Legacy_RegisterReset([] { WF_IsOwnTankSelected_
 } // namespace
 
 const char* TankToronyModelNev(int i) { return i == 0 ? "gepagyuv0.xvb" : nullptr; }
+
+void DrawHpStripe(int hp, int maximum, int x, int y, int width, int alpha) {
+    const int32_t args[6] = {hp, maximum, x, y, width, alpha};
+    std::copy(args, args + 6, DrawHpStripe_Last);
+    Placeholder_Record("DrawHpStripe", hp, maximum);
+}

@@ -1,6 +1,5 @@
-// Stand-in for the parts of the space battle screen that later issues build (the per-frame pointer and click
-// handling, the info panels, the formation editor, the flight back to the galaxy map and the selection helpers),
-// recorded in the call log.
+// Stand-in for what the space battle screen still takes from later issues: the formation editor's switch, the
+// obstacle shadows and the touch toolbar's question about the selection.
 #pragma once
 
 #include "sources_base/spacewar.h"

@@ -18,6 +18,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_textures.h"
 #include "tests/support/legacy_host.h"
+#include "tests/support/space_battle.h"
 
 #include <gtest/gtest.h>
 
@@ -295,36 +296,36 @@ TEST_F(Toolbar, AltLatchesAndIsReleasedWhenItsButtonIsDisabled) {
 }
 
 TEST_F(Toolbar, AHoldButtonIsShortBelowThreeHundredMillisecondsAndLongAtThem) {
-    // The groups the space battle selected: (group, stored first) each; a long press stores the selection.
-    auto groups = [] {
-        std::vector<std::pair<int64_t, int64_t>> out;
-        int64_t stored = 0;
-        for (const PlaceholderCall& c : Placeholder_Calls()) {
-            if (std::string(c.name) == "SpwC::csapatkijelol") stored = 1;
-            if (std::string(c.name) == "SpwC::csapat") {
-                out.emplace_back(c.b, stored);
-                stored = 0;
-            }
-        }
-        return out;
-    };
+    // The shown battle: own ship 0 in group 0, own ship 1 in group 1. A short press selects the group; a long
+    // press first stores the selection as the group.
+    testsupport::space_battle battle(spw[0]);
+    AktSpaceWar = 0;
+    AktSpaceWarp = &spw[0];
+    EN = spw[0].jatekos = 1;
+    urhajotipus& a = battle.ship(1, {});
+    urhajotipus& b = battle.ship(1, {});
+    b.csapat = 1;
     AktKep = SCREEN_SPACE_BATTLE;
     run([] { qtv_toolbar_render_last(); });
-    Placeholder_Calls().clear();
     offer(SDL_MOUSEBUTTONDOWN, 1000, 250); // group 0
     clock.advance(299);
     sToolbarData d{};
     qtv_toolbar_update_control(d);
-    EXPECT_TRUE(groups().empty());
+    EXPECT_EQ(spw[0].kijeloltDarab, 0);
     offer(SDL_MOUSEBUTTONUP, 1000, 250);
-    EXPECT_EQ(groups(), (std::vector<std::pair<int64_t, int64_t>>{{0, 0}})); // short
-    Placeholder_Calls().clear();
+    EXPECT_TRUE(a.kijelolt); // short
+    EXPECT_FALSE(b.kijelolt);
+    EXPECT_EQ(a.csapat, 0);
     offer(SDL_MOUSEBUTTONDOWN, 1000, 330); // group 1
     clock.advance(300);
     qtv_toolbar_update_control(d);
-    EXPECT_EQ(groups(), (std::vector<std::pair<int64_t, int64_t>>{{1, 1}})); // long, at 300 ms
+    EXPECT_EQ(a.csapat, 1); // long, at 300 ms: ship 0 joined group 1, which is then selected
+    EXPECT_TRUE(a.kijelolt);
+    EXPECT_TRUE(b.kijelolt);
+    a.csapat = 5;
     offer(SDL_MOUSEBUTTONUP, 1000, 330);
-    EXPECT_EQ(groups().size(), 1u); // the release does nothing more
+    EXPECT_EQ(a.csapat, 5); // the release does nothing more
+    EXPECT_EQ(spw[0].kijeloltDarab, 2);
 }
 
 TEST_F(Toolbar, ASecondFingerOnABarWhileTheFirstIsOnTheMapIsSwallowed) {

@@ -267,7 +267,7 @@ TEST_F(BattleScreen, LeavingAFinishedBattleEndsItAndLiftsTheLock) {
     AktKep = SCREEN_RESEARCH;
     SpaceWar_Kilep();
     // First the flight back: the battle screen stays, paused, with the destination remembered.
-    EXPECT_EQ(Placeholder_Count("SpwC::Starmapvisszaallit"), 1);
+    EXPECT_TRUE(spw[0].exitFlight);
     EXPECT_EQ(AktKep, SCREEN_SPACE_BATTLE);
     EXPECT_EQ(starmaphovaleptovabb, SCREEN_RESEARCH);
     EXPECT_TRUE(IdoPause);
@@ -332,14 +332,17 @@ TEST_F(BattleScreen, FrameFunctionsVisitEverySlotOnTheBattleScreenOnly) {
     ASSERT_EQ(start({fleet(1), fleet(3)}), 1);
     spw[1].initgfx();
     Placeholder_Calls().clear();
+    // Every slot's frame step sees the release; only a slot with a running battle takes it.
+    spw[4].aktiv = true;
+    Mouse_Felenged_Bal = true;
     SpaceWar_Main();
+    Mouse_Felenged_Bal = false;
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(spw[k].leftReleased, spw[k].aktiv) << k;
+    EXPECT_TRUE(spw[1].leftReleased);
+    EXPECT_TRUE(spw[4].leftReleased);
+    EXPECT_FALSE(spw[5].leftReleased);
+    spw[4].aktiv = false;
     GFX_SpaceWar();
-    std::vector<int64_t> main_slots;
-    for (const PlaceholderCall& c : Placeholder_Calls()) {
-        if (std::strcmp(c.name, "SpwC::main") == 0) main_slots.push_back(c.a);
-    }
-    const std::vector<int64_t> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-    EXPECT_EQ(main_slots, all);
     // The shown slot drew its first frame, which starts the entry flight; the others have nothing to draw.
     EXPECT_TRUE(spw[1].entryFlight);
     EXPECT_FALSE(spw[0].entryFlight);

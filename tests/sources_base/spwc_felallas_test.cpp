@@ -3,6 +3,7 @@
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/spacewar.h"
+#include "sources_base/rotate.h"
 #include "sources_base/spacewar.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/space_battle.h"
@@ -15,6 +16,9 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <cstdint>
 #include <cmath>
 #include <memory>
@@ -397,6 +401,127 @@ TEST_F(Formations, TriangleSubdivisionSplitsAtInnerPoints) {
     for (int i = 0; i < n; ++i) area += out[i].z;
     EXPECT_FLOAT_EQ(std::fabs(area), std::fabs(terulet2(0, 0, 6, 0, 0, 6)));
     EXPECT_FLOAT_EQ(out[0].x, (0 + 6 + 2) / 3.0f);
+}
+
+} // namespace
+
+namespace {
+
+using namespace testsupport;
+
+// The formation editor's board in slot 0, saving into a working folder with "SPACEWAR" (read back through the
+// data folder's link, as the game does).
+class FormationEditor : public Formations {
+protected:
+    void SetUp() override {
+        Formations::SetUp();
+        const std::string root = data->dir.path() + "/dataraw";
+        ASSERT_EQ(mkdir(root.c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((root + "/SPACEWAR").c_str(), 0755), 0);
+        ASSERT_EQ(symlink("SPACEWAR", (root + "/spacewar").c_str()), 0);
+        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+        ASSERT_EQ(chdir(root.c_str()), 0);
+        spacewareditormode = true;
+        forgaspont = {7, 8, 9, 0};
+        s.initeditor();
+    }
+    void TearDown() override {
+        EXPECT_EQ(chdir(previous), 0);
+        Formations::TearDown();
+    }
+    static std::string file(const std::string& name) {
+        std::ifstream in("SPACEWAR/" + name + ".bin", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static int32_t i32(const std::string& b, size_t at) {
+        int32_t v = 0;
+        std::memcpy(&v, b.data() + at, 4);
+        return v;
+    }
+    char previous[4096] = {};
+};
+
+TEST_F(FormationEditor, TheBoardStartsWithOneUnitOfClassZero) {
+    EXPECT_TRUE(s.aktiv);
+    ASSERT_EQ(s.urhajoDarab, 1);
+    EXPECT_TRUE(s.urhajok[0].hasznalt);
+    EXPECT_EQ(s.urhajok[0].tipus, 0);
+    EXPECT_EQ(s.urhajok[0].terv, 0x8000);
+    EXPECT_EQ(s.urhajok[0].faj, 18);
+    EXPECT_EQ(s.szerkesztoPont.x, 0.0f);
+    EXPECT_EQ(s.szerkesztoPont.y, 8.0f);
+    EXPECT_EQ(s.szerkesztoPont.z, 9.0f);
+}
+
+TEST_F(FormationEditor, UsedSlotsAreWrittenInSlotOrderWithTheirCurrentCells) {
+    ship_at(0, {20, 20, 5, 0}, 18, 3); // slot 1
+    ship_at(0, {30, 20, 5, 0}, 18, 4); // slot 2
+    ship_at(0, {40, 20, 5, 0}, 18, 5); // slot 3
+    ship_at(0, {50, 20, 5, 0}, 18, 6); // slot 4
+    const int last = ship_at(0, {60, 20, 5, 0}, 18, 11); // slot 5
+    for (int free : {1, 3, 4}) s.urhajok[free].hasznalt = false;
+    // Moved by a cell without its grid cell being recomputed: the file takes the position's cell.
+    s.urhajok[last].pos.y += 3.0f;
+    ASSERT_TRUE(s.savefelallas("three"));
+    const std::string b = file("three");
+    ASSERT_EQ(b.size(), 4u + 3 * 84);
+    EXPECT_EQ(i32(b, 0), 3);
+    EXPECT_EQ(i32(b, 4 + 84 * 1 + 12), 4);  // slot 2's class in the cell's fourth value
+    EXPECT_EQ(i32(b, 4 + 84 * 2 + 0), 61); // slot 5 one cell on along axis 0
+    EXPECT_EQ(i32(b, 4 + 84 * 2 + 12), 11);
+
+    // Ten units: 844 bytes; an empty board: the count alone.
+    for (int k = 0; k < 7; ++k) ship_at(0, {10 + k, 70, 5, 0}, 18, k);
+    int used = 0;
+    for (int i = 0; i < s.urhajoDarab; ++i) used += s.urhajok[i].hasznalt;
+    ASSERT_EQ(used, 10);
+    ASSERT_TRUE(s.savefelallas("ten"));
+    EXPECT_EQ(file("ten").size(), 844u);
+    for (int i = 0; i < s.urhajoDarab; ++i) s.urhajok[i].hasznalt = false;
+    ASSERT_TRUE(s.savefelallas("empty"));
+    EXPECT_EQ(file("empty"), std::string(4, '\0'));
+}
+
+TEST_F(FormationEditor, SavingAndLoadingKeepsCellsClassesAndWayPoints) {
+    const int a = ship_at(0, {20, 30, 4, 0}, 18, 7);
+    urhajotipus& h = s.urhajok[a];
+    h.utpontDarab = 3;
+    h.utpontok[0] = {20, 30, 4, 0};
+    h.utpontok[1] = {25, 35, 6, 0};
+    h.utpontok[2] = {90, 10, 2, 0};
+    ASSERT_TRUE(s.savefelallas("round_trip"));
+    const std::string first = file("round_trip");
+    ASSERT_TRUE(s.loadfelallas("round_trip"));
+    ASSERT_EQ(s.urhajoDarab, 2);
+    EXPECT_EQ(s.urhajok[0].tipus, 0);
+    EXPECT_EQ(s.urhajok[1].tipus, 7);
+    EXPECT_EQ(s.urhajok[1].racsPos.x, 20);
+    EXPECT_EQ(s.urhajok[1].racsPos.y, 30);
+    EXPECT_EQ(s.urhajok[1].racsPos.z, 4);
+    EXPECT_EQ(s.urhajok[1].utpontDarab, 3);
+    EXPECT_EQ(s.urhajok[1].utpontok[2].x, 90);
+    EXPECT_EQ(s.urhajok[1].utpontok[1].z, 6);
+    // Saved again, the same bytes.
+    ASSERT_TRUE(s.savefelallas("round_trip"));
+    EXPECT_EQ(file("round_trip"), first);
+}
+
+TEST_F(FormationEditor, AFailedSaveReportsFailureAndKeepsTheOldFile) {
+    ASSERT_TRUE(s.savefelallas("keep"));
+    const std::string before = file("keep");
+    ship_at(0, {20, 30, 4, 0}, 18, 7);
+    // Names that would leave the folder or name something else are refused.
+    for (const char* name : {"", "../keep", "a/b", "a-b", "x.bin"}) EXPECT_FALSE(s.savefelallas(name)) << name;
+    EXPECT_FALSE(s.savefelallas(nullptr));
+    EXPECT_FALSE(s.loadfelallas("../keep"));
+    // A file that cannot be created (its place taken by a folder): false, the old file as it was.
+    ASSERT_EQ(mkdir("SPACEWAR/keep.bin.tmp", 0755), 0);
+    EXPECT_FALSE(s.savefelallas("keep"));
+    EXPECT_EQ(file("keep"), before);
+    ASSERT_EQ(rmdir("SPACEWAR/keep.bin.tmp"), 0);
+    ASSERT_EQ(rename("SPACEWAR", "gone"), 0);
+    EXPECT_FALSE(s.savefelallas("keep"));
+    ASSERT_EQ(rename("gone", "SPACEWAR"), 0);
 }
 
 } // namespace

@@ -83,9 +83,10 @@ TEST_F(BattleView, AFlightEndsOnItsViewAndTheEntryFlightFadesTheBattleIn) {
     EXPECT_FALSE(s.viewMoving);
     EXPECT_FALSE(s.entryFlight);
     EXPECT_EQ(spacewarelfade, 1.0f);
-    EXPECT_NEAR(s.kameraTav, 40.0f, 1e-3f);
-    EXPECT_NEAR(s.kameraForgaspont.z, 3.0f, 1e-4f);
-    EXPECT_EQ(Placeholder_Count("SpwC::rescalescene"), 1);
+    // The flight ends on its view at the galaxy's scale, then the scene is enlarged to the battle's.
+    EXPECT_NEAR(s.sceneScale, 1.0f, 1e-5f);
+    EXPECT_NEAR(s.kameraTav, 40.0f * 2500, 1.0f);
+    EXPECT_NEAR(s.kameraForgaspont.z, 3.0f * 2500, 0.1f);
 }
 
 // However far the pan goes, the pivot stays two cells inside the battle area on every axis.

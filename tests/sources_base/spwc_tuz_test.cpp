@@ -23,6 +23,7 @@ TEST_F(ShipFiring, ReloadDrawsLieBetweenTwoThirdsAndOneLessAndAFullPoolDropsTheS
     const int b = combat_ship(s, 2, {70, 64, 5, 0});
     int lo = 1000, hi = -1;
     for (int k = 0; k < 400; ++k) {
+        ship(a).fegyverek[0].toltes = -1; // ready again
         s.DirectFire(a, b, 0);
         const int r = ship(a).fegyverek[0].toltesKezdet;
         EXPECT_EQ(ship(a).fegyverek[0].toltes, r);
