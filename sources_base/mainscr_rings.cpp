@@ -60,11 +60,19 @@ void place(XVBStruct* model, float size, const MainKorTipus& k, meshid* h) {
     SetObjShade(h, false);
 }
 
+// A projected coordinate as a pixel. A label on the camera's plane projects to infinity or NaN: it lands far off
+// screen, where no zone or press reaches it.
+int rings_pixel(float v) {
+    constexpr float far = 1e6f;
+    if (!(v > -far)) return int(-far);
+    return v < far ? int(v) : int(far);
+}
+
 // The label's screen centre, truncated.
 void label_centre(int ring, int* cx, int* cy) {
     const PONTTYPE c = MainGetMeshCenter(&MainKorok[ring].szoveg);
-    *cx = int(c.x);
-    *cy = int(c.y);
+    *cx = rings_pixel(c.x);
+    *cy = rings_pixel(c.y);
 }
 
 void zone(int n, int ring, int tooltip) {

@@ -191,6 +191,19 @@ TEST_F(MainMenu, RingZonesExistOnlyWithTheRingsAtRest) {
     EXPECT_FALSE(on(7));
 }
 
+// Labels that were never placed in a scene (the menu's update running before its scene is built) have no place to
+// project: their zones lie far off the screen instead of at a centre taken from an undefined conversion.
+TEST_F(MainMenu, RingZonesOfAnUnbuiltSceneLieOffTheScreen) {
+    AktKep = 15;
+    Mode_Main = true;
+    MainKorokTavolsag = 1;
+    MainKorokUpdate();
+    ASSERT_TRUE(on(7));
+    const MouseSzovegTipus& z = MouseSzoveg[7 + 30];
+    EXPECT_LE(int64_t(z.x) + z.szelesseg, -100000);
+    EXPECT_LE(int64_t(z.y) + z.magassag, -100000);
+}
+
 TEST_F(MainMenu, TheClipRectangleWidensWithTheWindow) {
     struct Case {
         int w, h, x1, x2;
