@@ -378,7 +378,14 @@ seeds_t turn_records() {
           record(MULTI_DIPLOMACY_VALASZ, 2, {mezo(valasz)}), record(MULTI_DIPLOMACY_VISSZAVON, 2, {i32(1)}),
           record(MULTI_DIPLOMACY_LEJART, 3, {i32(1)})})
         append(diplomacy, r);
+    Bytes espionage;
+    for (const Bytes& r : {record(73, 1, {i32(1), i32(4), i32(2), i32(0), i32(0), i32(10)}), record(72, 1, {i32(1)}),
+                           record(76, 1, {i32(2), i32(3)}), record(75, 1, {i32(1), i32(2)}),
+                           record(74, 1, {i32(4), i32(2), i32(1)}), record(71, 1, {i32(2)}),
+                           record(73, 2, {i32(9), i32(40), i32(-1), i32(0), i32(0), i32(99999)})})
+        append(espionage, r);
     return {{"commands", ::text(turn)},
+            {"espionage", ::text(espionage)},
             {"design", ::text(design)},
             {"diplomacy", ::text(diplomacy)},
             {"colony", ::text(colony)},

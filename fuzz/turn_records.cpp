@@ -1,7 +1,8 @@
 // The typed command records of a lock-step turn as peers send them: the input is the turn's data, indexed and
 // replayed on a small world (three empires, three planets, a fleet of each player, two units on planet 1's
-// battlefield) by the galaxy's commands, the colony's, the research, the design and the diplomacy commands, with
-// one research tick after them; the records no module takes are taken field by field as a later module would.
+// battlefield, three spies) by the galaxy's commands, the colony's, the research, the design, the diplomacy and the
+// espionage commands, with one research tick after them; the records no module takes are taken field by field as a
+// later module would.
 #include "fuzz/fuzz_support.h"
 #include "sources_base/colony_multi.h"
 #include "sources_base/design.h"
@@ -11,9 +12,14 @@
 #include "sources_base/multipl.h"
 #include "sources_base/placeholders/grwar.h"
 #include "sources_base/research.h"
+#include "sources_base/spy.h"
 #include "sources_base/starmap_multi.h"
 #include "sources_base/starmap_production.h"
 #include "tests/support/legacy_world.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::session_t session;
@@ -31,6 +37,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         WF_Tank& unit = *battlefield.Tanks[size_t(battlefield.NewUnitSlot())];
         unit.side = unit.origside = side;
     }
+    // Two ready spies of empire 1 and one of empire 2 held captive (status 4), so that every espionage command has
+    // a spy to act on.
+    for (const auto& [e, j, statusz] : {std::array{1, 1, 1}, std::array{1, 2, 1}, std::array{2, 1, 4}}) {
+        KemTipus& spy = Kemek[e][j];
+        spy = KemTipus{};
+        std::snprintf(spy.sNev, sizeof spy.sNev, "Spy %d", j);
+        spy.sStatusz = int16_t(statusz);
+        spy.sFaj = 1;
+        spy.sKep = 1;
+        spy.sRang = 1;
+        for (int t = 1; t <= 4; ++t) spy.sTudas[t] = 1;
+        OsszHanyKem[e] = std::max(OsszHanyKem[e], j);
+    }
 
     auto* turn = new MultiGameFullData;
     turn->ido = datarecv_ido;
@@ -41,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MULTIGET_Research();
     MULTIGET_Design();
     MULTIGET_Diplomacy();
+    MULTIGET_Spy();
     FRISSIT_Research();
 
     int length[3] = {};
