@@ -207,7 +207,8 @@ void SpwC::kisinfokiir(int x, int y, int f) {
         const int v = std::clamp(gfxvadaszdefendattack, 0, 100);
         const uint32_t a = uint32_t(std::clamp(int(255 * spacewarelfade), 0, 255));
         const uint32_t voros = uint32_t(127 * v / 100), zold = uint32_t(127 - 127 * v / 100);
-        DDFillToScreen3dtRGB(x, y + 42, 113, 3, (a << 24) | (voros << 16) | (zold << 8), uint8_t(a), false);
+        // The vertex colour's bytes are red, green, blue, alpha from the lowest.
+        DDFillToScreen3dtRGB(x, y + 42, 113, 3, (a << 24) | (zold << 8) | voros, uint8_t(a), false);
         DDFillToScreen3dt(x + 113 * v / 100 - 1, y + 40, 3, 7, 2, uint8_t(a), false);
         DDFillToScreen3dt(x + 113 * v / 100, y + 41, 1, 5, 0, uint8_t(a), false);
         KiirStrAlap(info_szoveg(20).c_str(), x, y + 41, 19, 1, f + 12, 33);

@@ -73,5 +73,6 @@ bool write_galaxy_map_pictures(output_t& out); // galaxy_map.cpp: the sheets of 
 bool write_main_menu_labels(output_t& out); // main_menu.cpp: the main menu's ring labels
 bool write_research_screen(output_t& out); // research_screen.cpp: the research screen's models, pictures, hit map
                                            // and information texts
+bool write_space_battle(output_t& out);    // space_battle.cpp: the space battle's formation files
 
 } // namespace datagen

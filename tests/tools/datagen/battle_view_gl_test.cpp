@@ -91,25 +91,32 @@ TEST(BattleViewOnGeneratedData, AFrameOfTheShownBattleIsNotBlank) {
         spacewarelfade = 1;
         s.kamerabeallit();
 
-        qtv_recording_executor_t recorder;
-        qtv_set_executor(&recorder);
-        gl_set_defaults();
-        qtv_render_first();
-        s.screenfrissites();
-        qtv_flushcommands();
-        qtv_set_executor(&qtv_gl_executor);
-        std::vector<uint8_t> drawn;
-        for (int k = 0; k < 2; ++k) {
-            glClearColor(0, 0, 0, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            kx3d::begin();
-            for (const qtv_batch_t& b : recorder.batches) {
-                qtv_replay_batch(b);
-                qtvscreen::execute_commandqueue();
+        // A frame drawn on the recording executor and replayed on GL (twice, the second read back); with the
+        // small information box (the overview, its slider fully on attack) when asked.
+        const auto frame = [&s](bool infoBox) {
+            qtv_recording_executor_t recorder;
+            qtv_set_executor(&recorder);
+            gl_set_defaults();
+            qtv_render_first();
+            s.screenfrissites();
+            if (infoBox) s.kisinfokiir(50, 424, 0);
+            qtv_flushcommands();
+            qtv_set_executor(&qtv_gl_executor);
+            std::vector<uint8_t> out;
+            for (int k = 0; k < 2; ++k) {
+                glClearColor(0, 0, 0, 1);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                kx3d::begin();
+                for (const qtv_batch_t& b : recorder.batches) {
+                    qtv_replay_batch(b);
+                    qtvscreen::execute_commandqueue();
+                }
+                kx3d::end();
+                out = pixels();
             }
-            kx3d::end();
-            drawn = pixels();
-        }
+            return out;
+        };
+        const std::vector<uint8_t> drawn = frame(false);
         // The scene below the top row of the chrome: the grid, the stars and the ship lines, green for the own
         // side and red for the enemy.
         int lit = 0, green = 0, red = 0;
@@ -123,6 +130,23 @@ TEST(BattleViewOnGeneratedData, AFrameOfTheShownBattleIsNotBlank) {
         EXPECT_GT(lit, window * window / 20);
         EXPECT_GT(green, 20);
         EXPECT_GT(red, 20);
+
+        // The slider of the small box: a red bar at the bottom left (logical 50..163 across, 466..468 down; the
+        // 640 x 480 picture is letterboxed into the square window at half size).
+        s.infoDarab = 0;
+        s.infoUtolso = -1;
+        gfxvadaszdefendattack = 100;
+        const std::vector<uint8_t> boxed = frame(true);
+        const auto bar_red = [](const std::vector<uint8_t>& p) {
+            int n = 0;
+            for (int y = window / 8; y < window / 8 + 12; ++y) // GL rows from the bottom
+                for (int x = window * 50 / 640 + 1; x < window * 163 / 640 - 1; ++x) {
+                    const uint8_t* q = &p[(size_t(y) * window + x) * 4];
+                    n += q[0] > q[1] + 40 && q[0] > q[2] + 40;
+                }
+            return n;
+        };
+        EXPECT_GT(bar_red(boxed), bar_red(drawn) + window / 8);
         qtv_render_terminate();
         qtv_bridge_reset();
         kx3d::invalidate();

@@ -5,6 +5,7 @@
 #include "sources_base/file.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/options.h"
+#include "sources_base/spwc_gfx.h"
 #include "sources_base/texts_builtin.h"
 #include "tests/support/legacy_files.h"
 
@@ -59,4 +60,16 @@ TEST_F(GeneratedTexts, EveryBuiltInRowGetsAnEnglishTextWithoutTheDefaultsMark) {
     EXPECT_EQ(std::string(Problemak_Nev[5]), "Unemployment");
     EXPECT_EQ(std::string(StarmapRopIkon_Nev[10]), "Move");
     EXPECT_EQ(std::string(RemoveSpaceBase_Nev[1]), "Sell %s. Credits: $%d");
+}
+
+// The battle's format entries take their arguments as the program checks them: none falls back on the built-in
+// wording.
+TEST_F(GeneratedTexts, TheBattleFormatsPassTheirCheck) {
+    const struct {
+        int entry;
+        const char* want;
+    } cases[] = {{5, "7 units selected"}, {11, "Strength 7  Ace"}, {13, "7 guns selected"}, {14, "Strength 7"}};
+    for (const auto& c : cases) EXPECT_EQ(SpwInfoFormaz(c.entry, GetString(11, 1, c.entry), 7, "Ace"), c.want) << c.entry;
+    for (int item = 5; item <= 28; ++item) EXPECT_FALSE(text(11, 1, item).empty()) << item;
+    for (int item = 1; item <= 11; ++item) EXPECT_FALSE(text(11, 2, item).empty()) << item;
 }

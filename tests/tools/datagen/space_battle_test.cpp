@@ -1,0 +1,34 @@
+// The generated formations read by the battle's own reader: every one loads, keeps its slots on the grid and has
+// room for ships and for stations.
+#include "tools/datagen/datagen.h"
+
+#include "sources_base/legacy_reset.h"
+#include "sources_base/spwc.h"
+#include "tests/support/legacy_files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(GeneratedFormations, EveryFormationLoadsWithSlotsForShipsAndStations) {
+    Legacy_ResetAll();
+    testsupport::LegacyDataDir data;
+    datagen::output_t out(data.dir.path());
+    ASSERT_TRUE(datagen::write_space_battle(out));
+    for (int n = 0; n <= 9; ++n) {
+        const std::string name = "felallas" + std::to_string(n);
+        ASSERT_TRUE(spw[0].FelallasLoad(name.c_str())) << name;
+        int ships = 0, stations = 0;
+        for (int k = 0; k < aktfelallas.slotCount; ++k) {
+            const felallashely& h = aktfelallas.slots[k];
+            ships += h.pont.w == 3;
+            stations += h.pont.w == 11;
+            EXPECT_EQ(h.waypointCount, 1);
+            EXPECT_EQ(h.slotWaypoints[0].x, h.pont.x);
+        }
+        EXPECT_GE(ships, 7) << name;
+        EXPECT_GE(stations, 1) << name;
+    }
+    felallasFree();
+    Legacy_ResetAll();
+}
