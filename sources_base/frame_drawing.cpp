@@ -31,6 +31,7 @@
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/spy.h"
 #include "sources_base/placeholders/starmap.h"
+#include "sources_base/starmap_zones.h"
 #include "sources_base/placeholders/start.h"
 #include "sources_base/placeholders/trade.h"
 #include "sources_base/qtvmain.h"

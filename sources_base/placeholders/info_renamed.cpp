@@ -50,3 +50,5 @@ const bool planet_textures_registered = (Legacy_RegisterReset([] {
                                          }),
                                          true);
 } // namespace
+
+void InfoLoadBolygoTexturak() { Placeholder_Record("InfoLoadBolygoTexturak"); }

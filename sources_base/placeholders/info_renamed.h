@@ -37,3 +37,5 @@ extern bool InfoSelectTax, InfoSelectAutoBuild, InfoSelectPriority;
 struct textureDescriptor_;
 // One texture per planet type (types 1 to 9 at index type - 1), loaded by the information screen's services.
 extern textureDescriptor_* BolygoTexturak[9];
+// Loads BolygoTexturak (the galaxy map's entry calls it); recorded.
+void InfoLoadBolygoTexturak();

@@ -3,7 +3,6 @@
 #pragma once
 
 void GFX_Help();
-void GFX_Starmap();
 void GFX_Colony();
 void GFX_Design();
 void GFX_Diplomacy();

@@ -184,3 +184,10 @@ const bool spy_registered = (Legacy_RegisterReset([] {
                              }),
                              true);
 } // namespace
+
+bool st_bRakhatoNovabomb_Answer = false;
+bool st_bRakhatoNovabomb(int) { return st_bRakhatoNovabomb_Answer; }
+
+namespace {
+const bool novabomb_registered = (Legacy_RegisterReset([] { st_bRakhatoNovabomb_Answer = false; }), true);
+} // namespace

@@ -55,7 +55,8 @@ struct StoryAdatTipus {
     int32_t VanVirus;                   // an epidemic runs
     int32_t ColonyScrollRejtve;         // the ticker waits on the colony screen
     int32_t ColonyHint;                 // the colony screen shows the story hint
-    int32_t Slot55[73];                 // up to slot 127
+    int32_t NovaBomb;                   // the nova bomb may be placed from the galaxy map
+    int32_t Slot56[72];                 // up to slot 127
 };
 static_assert(sizeof(StoryAdatTipus) == 512, "StoryAdat is saved whole");
 static_assert(offsetof(StoryAdatTipus, retreatBanPlayer) == 38 * 4);
@@ -66,6 +67,11 @@ static_assert(offsetof(StoryAdatTipus, SpareNextAttack) == 34 * 4);
 static_assert(offsetof(StoryAdatTipus, ResearchBonus) == 27 * 4);
 static_assert(offsetof(StoryAdatTipus, DestroyerBuyBack) == 17 * 4);
 extern StoryAdatTipus StoryAdat;
+
+// The story lets the local player place the nova bomb on the planet; the stand-in answers
+// st_bRakhatoNovabomb_Answer.
+bool st_bRakhatoNovabomb(int planet);
+extern bool st_bRakhatoNovabomb_Answer;
 
 // Reports a special event with seven values and runs the story check; recorded with the event and a, and kept
 // whole in Story_SpecialLog.

@@ -79,3 +79,17 @@ void DemoMode_Init() { Placeholder_Record("DemoMode_Init", DemoMode_Mode); }
 namespace {
 const bool demo_registered = (Legacy_RegisterReset([] { DemoMode_Mode = 0; }), true);
 } // namespace
+
+bool TutorialStarmapMindenLetiltvaKiveveAKurzorMozgatoBillentyuket = false;
+bool TutorialSplitDisabled = false, TutorialProductionDisabled = false, TutorialExitGombDisabled = false;
+bool Tutorial_Split_Ok = false;
+
+namespace {
+const bool starmap_registered = (Legacy_RegisterReset([] {
+                                     TutorialStarmapMindenLetiltvaKiveveAKurzorMozgatoBillentyuket = false;
+                                     TutorialSplitDisabled = TutorialProductionDisabled = TutorialExitGombDisabled =
+                                         false;
+                                     Tutorial_Split_Ok = false;
+                                 }),
+                                 true);
+} // namespace

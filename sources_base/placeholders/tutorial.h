@@ -68,3 +68,10 @@ extern int32_t DemoMode_Mode;
 
 // While set, no spy applicant arrives (a tutorial script sets it).
 extern bool TutorialUjKemekLetiltva;
+
+// --- What the galaxy map reads -----------------------------------------------------------------------------------
+// The tutorial locks the galaxy map but for the cursor keys; it bars splitting fleets, the production panel and the
+// panel's exit button; a split finished in the transfer panel reports its event.
+extern bool TutorialStarmapMindenLetiltvaKiveveAKurzorMozgatoBillentyuket;
+extern bool TutorialSplitDisabled, TutorialProductionDisabled, TutorialExitGombDisabled;
+extern bool Tutorial_Split_Ok;

@@ -410,6 +410,10 @@ class MainLoop : public ::testing::Test {
 protected:
     void SetUp() override {
         Legacy_ResetAll();
+        // Planets with a surface and a race for the local player, as every game has: the galaxy map builds its
+        // scene and its info models from them.
+        for (int p = 1; p <= HanyBolygo; ++p) Bolygok[p].pFelszin = 1;
+        PlayerFaj[EN] = 1;
         host = std::make_unique<LegacyHost>();
         ASSERT_EQ(host->init(), 1);
         ASSERT_TRUE(host->frame());
@@ -512,7 +516,8 @@ TEST_F(MainLoop, ScreenTwelveRunsNothingButFramesGoOn) {
     for (const std::string& name : call_names())
         EXPECT_FALSE(name.size() > 5 && name.compare(name.size() - 5, 5, "_Main") == 0) << name;
     go_to(2);
-    EXPECT_EQ(count("Starmap_Belep"), 1);
+    EXPECT_EQ(AktKep, 2);
+    EXPECT_EQ(MouseSzovegSzam, 111); // the galaxy map's zones are defined
 }
 
 TEST_F(MainLoop, ARequestMadeDuringAnEntryWaitsForTheNextPass) {
@@ -821,7 +826,7 @@ TEST_F(StartUp, StartsInOrderAndLeavesTheMainMenuRequested) {
     // The steps that stand-ins record, in order (the picture loads pump the scheduler, whose stand-ins are left
     // out here).
     const std::vector<std::string> expected = {
-        "GenerateSpecFXRandoms", "ReadDebugData", "StarmapInitSpeech",
+        "GenerateSpecFXRandoms", "ReadDebugData",
     };
     std::vector<std::string> steps;
     for (const std::string& name : call_names())
@@ -844,6 +849,7 @@ TEST_F(StartUp, StartsInOrderAndLeavesTheMainMenuRequested) {
     EXPECT_EQ(hanyterep, 2);
     EXPECT_NE(ColonySpeaker.GetSpeaker(9), nullptr); // and its speech, silent without sound
     EXPECT_NE(SpaceWarSpeaker.GetSpeaker(9), nullptr); // the battle speech too
+    EXPECT_NE(StarmapSpeaker.GetSpeaker(9), nullptr);  // and the galaxy map's
     EXPECT_FALSE(KELLBESZED);
     EXPECT_EQ(AktKep, 15);
     EXPECT_TRUE(Atlepes);
@@ -972,6 +978,8 @@ RunResult run_days(uint32_t start_ms, int days) {
     Placeholder_Recording = false;
     EXPECT_EQ(host.init(), 1);
     testsupport::build_legacy_world(12, 4);
+    // Surfaces, which the galaxy map's scene needs for its planets.
+    for (int p = 1; p <= 12; ++p) Bolygok[p].pFelszin = uint8_t(p % 8 + 1);
     // A colony without buildings is abandoned, and a computer empire without planets dies within days.
     for (int p = 1; p <= 6; ++p) EpuletNew(p, 2, true, 0, 0, 0);
     testsupport::install_standin_rules();

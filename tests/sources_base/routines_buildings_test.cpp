@@ -283,6 +283,7 @@ TEST_F(Buildings, CaptureClosesTheProductionPanelAndTheColonyModes) {
     StarmapProductMode = true;
     LastRotate = 1.5f;
     LastPitch = 0.25f;
+    StarmapZoomMode = true;
     StarmapSelectTax = true;
     BolygoElfoglal(2, 1);
     EXPECT_TRUE(StarmapPModeIn);
@@ -290,7 +291,7 @@ TEST_F(Buildings, CaptureClosesTheProductionPanelAndTheColonyModes) {
     EXPECT_FLOAT_EQ(TargetRotate, 1.5f);
     EXPECT_FLOAT_EQ(TargetPitch, 0.25f);
     EXPECT_TRUE(PrShipRemove && PrTankRemove);
-    EXPECT_EQ(count("StarmapKiZoomol"), 1);
+    EXPECT_FALSE(StarmapZoomMode); // the camera glides back
     EXPECT_FALSE(StarmapSelectTax); // the menus were closed
 
     AktKep = 3;

@@ -6,6 +6,7 @@
 #include "sources_base/keyboard.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/star3d_fleetinfo.h"
+#include "sources_base/star3d_show.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines_designs.h"
 #include "sources_base/routines_units.h"
@@ -285,6 +286,8 @@ TEST_F(Fleets, DeletingTheSelectedFleetClosesItsViewsAndRenameEntry) {
     StarmapTransferMode = StarmapTransferObjLoaded = true;
     StarmapTransferFlotta1 = g;
     StarmapTransferFlotta2 = f;
+    StarmapZoomMode = true; // the camera zoomed onto the fleet
+    LastZoom = 77;
     FlottaDelete(f);
     EXPECT_FALSE(IOMode);
     EXPECT_FALSE(StarmapFleetMode);
@@ -294,7 +297,9 @@ TEST_F(Fleets, DeletingTheSelectedFleetClosesItsViewsAndRenameEntry) {
     EXPECT_FALSE(StarmapTransferMode);
     EXPECT_TRUE(StarmapTransferUnload);
     EXPECT_FALSE(StarmapTransferObjLoaded);
-    EXPECT_EQ(Placeholder_Count("StarmapKiZoomol"), 2);
+    EXPECT_FALSE(StarmapZoomMode); // and glides back
+    EXPECT_TRUE(TargetMozogj);
+    EXPECT_FLOAT_EQ(TargetZoom, 77);
 }
 
 TEST_F(Fleets, AnotherTextEntryOrAnotherScreenKeepsItsState) {

@@ -18,6 +18,7 @@
 #include "sources_base/rotate.h"
 #include "sources_base/screens.h"
 #include "sources_base/spwc_gfx.h"
+#include "sources_base/star3d_show.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/space_battle.h"
@@ -302,12 +303,13 @@ TEST_F(BattleScreen, ANetworkGameEndsTheBattleWhenEveryPlayerHasLeftIt) {
 
 TEST_F(BattleScreen, AnUnfinishedBattleLeftForTheOptionsIsEnteredAgainWithoutRestartingItsMusic) {
     SpaceWar_Belep();
+    TutorialStarmapElindult = false;
     KilepesElott = KilepesElott2 = true;
     leave_for(SCREEN_OPTIONS);
     EXPECT_FALSE(spw[0].latszik);
     EXPECT_EQ(AktKep, SCREEN_OPTIONS);
     EXPECT_FALSE(KilepesElott || KilepesElott2); // the galaxy map's picture is drawn whole
-    EXPECT_EQ(Placeholder_Count("GFX_Starmap"), 1);
+    EXPECT_TRUE(TutorialStarmapElindult); // the galaxy map's frame was drawn
     EXPECT_TRUE(OptionsHarcFolyik);
     EXPECT_TRUE(spw[0].aktiv);
     EXPECT_TRUE(spacewarbanvanbarkacs);

@@ -2,8 +2,8 @@
 // folder as scripts/run.sh does, and qtv started there draws a screen that is not blank (a fair share of pixels
 // off the background, in several colours), seen from outside with xwd; SIGTERM ends it with status 0. The game
 // starts plainly, on the main menu: its scene of galaxies, clouds, meteors, ships and the labelled rings; and,
-// with a start-up configuration of its own and a saved-game slot on the command line, on the research screen,
-// which draws its scene.
+// with a start-up configuration of its own and a saved-game slot on the command line, on the research screen or the
+// galaxy map, each of which draws its scene.
 #include "tests/support/gl_context.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
@@ -166,4 +166,10 @@ TEST(GameOnGeneratedData, DrawsAScreenThatIsNotBlankAndEndsCleanlyOnSigterm) {
 TEST(GameOnGeneratedData, TheResearchScreenIsNotBlank) {
     if (!gl_display_here()) GTEST_SKIP() << "no display for this GL request";
     expect_drawn_and_ended(run_game_on_generated_data(4));
+}
+
+// The galaxy map (screen 2): its star field, cloud, planets, control buttons and top bar from the generated set.
+TEST(GameOnGeneratedData, TheGalaxyMapIsNotBlank) {
+    if (!gl_display_here()) GTEST_SKIP() << "no display for this GL request";
+    expect_drawn_and_ended(run_game_on_generated_data(2));
 }
