@@ -9,7 +9,7 @@
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
-#include "sources_base/placeholders/Help.h"
+#include "sources_base/help_screen.h"
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/d3dtex.h"
 #include "sources_base/placeholders/design.h"

@@ -24,7 +24,7 @@
 #include "sources_base/starmap_tick.h"
 #include "sources_base/star3d_field.h"
 #include "sources_base/texts_builtin.h"
-#include "sources_base/placeholders/Help.h"
+#include "sources_base/help_screen.h"
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/placeholders/design.h"
 #include "sources_base/placeholders/diplomac.h"

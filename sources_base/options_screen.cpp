@@ -14,7 +14,7 @@
 #include "sources_base/messages.h"
 #include "sources_base/mouse.h"
 #include "sources_base/options.h"
-#include "sources_base/placeholders/Help.h"
+#include "sources_base/help_screen.h"
 #include "sources_base/mainscr.h"
 #include "sources_base/mainscr3d.h"
 #include "sources_base/placeholders/fajvalasztas.h"

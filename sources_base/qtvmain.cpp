@@ -28,7 +28,7 @@
 #include "sources_base/soundenginemain.h"
 #include "sources_base/3dsystem.h"
 #include "sources_base/frame_driver.h"
-#include "sources_base/placeholders/Help.h"
+#include "sources_base/help_screen.h"
 #include "sources_base/colony_speech.h"
 #include "sources_base/colony_terrain.h"
 #include "sources_base/placeholders/colony.h"

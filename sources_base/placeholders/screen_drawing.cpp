@@ -3,7 +3,6 @@
 
 #include "sources_base/placeholders/call_log.h"
 
-void GFX_Help() { Placeholder_Record("GFX_Help"); }
 void GFX_Colony() { Placeholder_Record("GFX_Colony"); }
 void GFX_Design() { Placeholder_Record("GFX_Design"); }
 void GFX_Diplomacy() { Placeholder_Record("GFX_Diplomacy"); }

@@ -2,7 +2,6 @@
 // screen's one every frame; each is recorded in the call log.
 #pragma once
 
-void GFX_Help();
 void GFX_Colony();
 void GFX_Design();
 void GFX_Diplomacy();

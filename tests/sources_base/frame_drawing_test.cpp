@@ -122,7 +122,8 @@ TEST_F(FrameDrawing, EachScreenHasItsOwnFunctionsAndScreensTwelveAndSeventeenNon
         const char* zones;
         const char* drawing;
     } const cases[] = {
-        {1, "Help_MouseInit2", "GFX_Help"},         {2, nullptr, nullptr}, // the galaxy map's own, which record nothing
+        {1, nullptr, nullptr}, // the help screen's own functions, which record nothing
+        {2, nullptr, nullptr}, // the galaxy map's own, which record nothing
         {11, nullptr, nullptr}, // the battle screen's own functions, which record nothing
         {12, nullptr, nullptr},
         {14, "Start_MouseInit2", "GFX_Start"},

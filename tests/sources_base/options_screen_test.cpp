@@ -14,7 +14,7 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
 #include "sources_base/options.h"
-#include "sources_base/placeholders/Help.h"
+#include "sources_base/help_screen.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/mainscr.h"
 #include "sources_base/mainscr3d.h"

@@ -74,5 +74,6 @@ bool write_main_menu_labels(output_t& out); // main_menu.cpp: the main menu's ri
 bool write_research_screen(output_t& out); // research_screen.cpp: the research screen's models, pictures, hit map
                                            // and information texts
 bool write_space_battle(output_t& out);    // space_battle.cpp: the space battle's formation files
+bool write_help_screen(output_t& out);     // help_screen.cpp: the help index, pages and their pictures
 
 } // namespace datagen

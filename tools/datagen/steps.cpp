@@ -17,6 +17,7 @@ constexpr step_t step_list[] = {
     {"main_menu", write_main_menu_labels},
     {"research_screen", write_research_screen},
     {"space_battle", write_space_battle},
+    {"help_screen", write_help_screen},
 };
 } // namespace
 

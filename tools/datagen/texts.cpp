@@ -1,6 +1,6 @@
 // The legacy text tables' files ("text/txtNN.txt", one per section): English texts of our own for what the built
-// screens show (the galaxy map, the research screen, the space battle, the options screen, the main menu, the
-// common chrome), and the built-in name tables' English defaults without their marking minus sign.
+// screens show (the help and messages screens, the galaxy map, the research screen, the space battle, the options
+// screen, the main menu, the common chrome), and the built-in name tables' English defaults without their marking minus sign.
 #include "tools/datagen/datagen.h"
 
 #include "sources_base/texts_builtin.h"
@@ -280,6 +280,31 @@ const line_t chrome[] = {
     {3, 4, "Cancel"},
 };
 
+// Section 1, the help screen: the zone tooltips (group 1) and the back button's label.
+const line_t help[] = {
+    {1, 1, "Line up"},
+    {1, 2, "Line down"},
+    {1, 3, "Topics: click one to read it"},
+    {1, 4, "Drag to scroll the page"},
+    {1, 5, "The page: drag it up or down with a finger"},
+    {1, 6, "Back to the game"},
+    {2, 1, "BACK"},
+};
+
+// Section 10, the messages screen's zone tooltips; section 19, its notice while an alien voice plays.
+const line_t messages_screen[] = {
+    {1, 1, "Newer messages"},
+    {1, 2, "Older messages"},
+    {1, 3, "Messages: click one to read it"},
+    {1, 4, "Your answers: click one to choose it"},
+    {1, 5, "Transmission"},
+    {1, 6, "Click to show the whole text"},
+    {1, 7, "Back to the game"},
+};
+const line_t translation[] = {
+    {4, 1, "Translating..."},
+};
+
 // Built-in defaults that are not English words: our own texts in their place.
 const std::map<std::tuple<int, int, int>, const char*> builtin_wording = {
     {{17, 2, 32}, "Assassinate leader"},
@@ -308,6 +333,7 @@ void add(std::map<int, std::vector<text_entry>>& files, int section, const line_
 
 bool write_texts(output_t& out) {
     std::map<int, std::vector<text_entry>> files;
+    add(files, 1, help, std::size(help));
     add(files, 2, galaxy_map, std::size(galaxy_map));
     add(files, 4, research, std::size(research));
     add(files, 11, space_battle, std::size(space_battle));
@@ -315,6 +341,8 @@ bool write_texts(output_t& out) {
     add(files, 15, main_menu, std::size(main_menu));
     add(files, 17, shared, std::size(shared));
     add(files, 18, chrome, std::size(chrome));
+    add(files, 10, messages_screen, std::size(messages_screen));
+    add(files, 19, translation, std::size(translation));
     for (const builtin_text_t& t : BuiltinTextDefaults()) {
         const auto own = builtin_wording.find({t.section, t.group, t.item});
         std::string text = own != builtin_wording.end() ? own->second : t.text;

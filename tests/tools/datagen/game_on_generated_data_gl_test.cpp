@@ -3,7 +3,8 @@
 // off the background, in several colours), seen from outside with xwd; SIGTERM ends it with status 0. The game
 // starts plainly, on the main menu: its scene of galaxies, clouds, meteors, ships and the labelled rings; and,
 // with a start-up configuration of its own and a saved-game slot on the command line, on the research screen or the
-// galaxy map, each of which draws its scene.
+// galaxy map, each of which draws its scene, and on the help screen, which draws its panels, topics, page and
+// pictures.
 #include "tests/support/gl_context.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
@@ -172,4 +173,10 @@ TEST(GameOnGeneratedData, TheResearchScreenIsNotBlank) {
 TEST(GameOnGeneratedData, TheGalaxyMapIsNotBlank) {
     if (!gl_display_here()) GTEST_SKIP() << "no display for this GL request";
     expect_drawn_and_ended(run_game_on_generated_data(2));
+}
+
+// The help screen (screen 1): its panels, topic list, page text and pictures from the generated index and pages.
+TEST(GameOnGeneratedData, TheHelpScreenIsNotBlank) {
+    if (!gl_display_here()) GTEST_SKIP() << "no display for this GL request";
+    expect_drawn_and_ended(run_game_on_generated_data(1));
 }
