@@ -481,9 +481,15 @@ protected:
         show();
         Atlepes = Belep = false;
     }
+    // The scene's root does not own what a test adds to it.
+    void TearDown() override {
+        GroundCombat::TearDown();
+        for (XVOStruct* mesh : meshes) FreeXVOx(mesh);
+    }
     // A cube of half size 0.05 at the root's origin: 51.2 units each way in the world.
-    static meshid cube() {
+    meshid cube() {
         XVOStruct* mesh = testsupport::cube_mesh(0.05f);
+        meshes.push_back(mesh);
         CalcCullPoints(mesh);
         matrix33 base{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
         meshid m;
@@ -492,6 +498,7 @@ protected:
         mainparentxvb->boxes[m.mb].worldsize = 0.1f;
         return m;
     }
+    std::vector<XVOStruct*> meshes;
     static PONTTYPE meet(int target, const PONTTYPE& from, const PONTTYPE& to) {
         PONTTYPE out{1, 2, 3, 0};
         field().GetIntersectionPoint(target, &from, &to, &out);

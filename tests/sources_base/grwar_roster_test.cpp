@@ -200,6 +200,7 @@ TEST_F(GroundRoster, RayHeightsMeetTheTerrainWithOrWithoutItsObjects) {
     terep = meshid();
     tereppointer = nullptr;
     EXPECT_EQ(GetHeight2(0, 0), 0.0f);
+    FreeXVBx(land, true); // the scene's root does not own it
 }
 
 // --- Adding units ------------------------------------------------------------------------------------------------

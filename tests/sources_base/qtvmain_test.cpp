@@ -935,7 +935,7 @@ TEST_F(StartUp, ShutDownFreesInItsOrder) {
     ASSERT_TRUE(host.frame());
     // What a start-up with sound off and the stand-in 3D engine leave empty is set up by hand.
     SE.Waves = static_cast<SE_Wave**>(std::calloc(1, sizeof(SE_Wave*)));
-    stackmemblock = std::malloc(16);
+    if (!stackmemblock) stackmemblock = std::malloc(16);
     LoadGameInfo();
     ClearGameInfo();
     EpuletNew(1, 2, true, 0, 0, 0);
