@@ -39,3 +39,39 @@ void FRISSIT_MI_DESIGN(int e, bool force);
 // A computer empire that researches nothing chooses the researchable invention of the lowest non-zero priority
 // for its race (races above 8 use race 1's).
 void FRISSIT_MI_FEJLESZTES(int e);
+
+// The speed class of a fleet of speed a against one of speed b (shared by the danger test and the target choice):
+// trunc(5 + 50 (a - b) + 0.5) within 0 (b much faster) to 10.
+int mi_speed_class(float a, float b);
+
+// --- Danger and flight (no random draws: every peer decides alike from the world and Ido) ---------------------------
+
+// The danger state of fleet f at (x, y) within reach r: 0 safe, 2 danger, 3 close danger. The last visible foreign
+// fleet whose value (strength x hit points) beat the threshold left by the earlier ones is written to *threat with
+// its distance; both are written only when one is recorded (callers clear them first). The flag has no effect.
+int CheckVeszelyesHely(int fleet, float x, float y, float r, bool, float* distance, int* threat);
+// Fleet f would be in danger at (x, y): only the destination is tested.
+bool CheckVeszelyesVonal(int fleet, float x, float y, float r);
+// The angle at the fleet between the points a and b in degrees; 0 when either point lies on the fleet.
+float BezartSzog(int fleet, float ax, float ay, float bx, float by);
+// How safe (x, y) is for empire own against empire enemy: near own planets, far from the enemy's. The fleet
+// argument has no effect.
+float MenekulesSuly(int fleet, int own, int enemy, float x, float y);
+// The daily flight decision of a fleet with its target kind (0 none or a point, 1 a planet, 2 a fleet) and number:
+// 0 nothing ordered (or stopped), 1 gathers with another fleet, 2 or 3 flees (3 in close danger).
+int MenekulesHaKell(int fleet, int mode, int index);
+
+// --- Daily steps of a computer empire ----------------------------------------------------------------------------
+
+// Production: counts the computer designs per category, fills every idle production line of the empire's planets,
+// sends their ships to the main planet and on day 20 sells the slowest warships when they are a small part of the
+// fleet. Draws on stream 10.
+void FRISSIT_MI_GYARTAS(int empire);
+// Colonisation: looks for the best empty planet, keeps VanUresBolygo, sends a coloniser and, when nothing is left
+// to colonise, deletes the colony-ship and terraformer designs with everything built of them. Draws on stream 10.
+void FRISSIT_MI_KOLONIZALAS(int empire);
+// The fleet step: war declaration, the main fleet's target, tank logistics, flight and gathering, and the fleets'
+// orders. Draws on stream 10.
+void FRISSIT_MI_FLOTTAK(int empire);
+// The empire that the given empire would most like to attack, 0 when none.
+int MI_KitAkarTamadni(int empire);

@@ -48,15 +48,22 @@ struct StoryAdatTipus {
     int32_t retreatBanComputer;         // slot 37: computer empires skip the space battle retreat test (single player)
     int32_t retreatBanPlayer;           // slot 38: the local player's empire cannot retreat from space battles
     int32_t BaseLabLevel[3];            // slots 39 to 41: the local player's laboratory bonus of kinds 1 to 3
-    int32_t Slot42[7];                  // slots 42 to 48
+    int32_t Slot42[2];                  // slots 42 and 43
+    int32_t DiplomacyFreeze;            // slot 44: computer empires propose no treaties and declare no wars
+    int32_t Slot45;                     // slot 45
+    int32_t GuardEmpire1;               // slot 46: computer fleets spare empire 1's planets (see the fleet step)
+    int32_t GuardEmpire5;               // slot 47: the same for empire 5
+    int32_t Slot48;                     // slot 48
     int32_t TervAjanlatVisszaszamlalo;  // slot 49 (byte 196): time units until the exchange's next story design
     int32_t NincsAutomatikusVegsoStory; // slot 50 (byte 200): no automatic final story
     int32_t VegsoStoryBirodalom;        // slot 51 (byte 204): the empire of the final story
-    int32_t VanVirus;                   // an epidemic runs
-    int32_t ColonyScrollRejtve;         // the ticker waits on the colony screen
-    int32_t ColonyHint;                 // the colony screen shows the story hint
-    int32_t NovaBomb;                   // the nova bomb may be placed from the galaxy map
-    int32_t Slot56[72];                 // up to slot 127
+    int32_t VanVirus;                   // slot 52: an epidemic runs
+    int32_t StoryTruce[8];              // slots 53 to 60: empire e (at e - 1) spares the local player while not 0
+    int32_t Slot61;                     // slot 61
+    int32_t ColonyScrollRejtve;         // slot 62: the ticker waits on the colony screen
+    int32_t ColonyHint;                 // slot 63: the colony screen shows the story hint
+    int32_t NovaBomb;                   // slot 64: the nova bomb may be placed from the galaxy map
+    int32_t Slot65[63];                 // up to slot 127
 };
 static_assert(sizeof(StoryAdatTipus) == 512, "StoryAdat is saved whole");
 static_assert(offsetof(StoryAdatTipus, retreatBanPlayer) == 38 * 4);
@@ -66,6 +73,11 @@ static_assert(offsetof(StoryAdatTipus, NoConquestNoticePlanet) == 16 * 4);
 static_assert(offsetof(StoryAdatTipus, SpareNextAttack) == 34 * 4);
 static_assert(offsetof(StoryAdatTipus, ResearchBonus) == 27 * 4);
 static_assert(offsetof(StoryAdatTipus, DestroyerBuyBack) == 17 * 4);
+static_assert(offsetof(StoryAdatTipus, DiplomacyFreeze) == 44 * 4);
+static_assert(offsetof(StoryAdatTipus, GuardEmpire1) == 46 * 4);
+static_assert(offsetof(StoryAdatTipus, GuardEmpire5) == 47 * 4);
+static_assert(offsetof(StoryAdatTipus, StoryTruce) == 53 * 4);
+static_assert(offsetof(StoryAdatTipus, ColonyHint) == 63 * 4);
 extern StoryAdatTipus StoryAdat;
 
 // The story lets the local player place the nova bomb on the planet; the stand-in answers
