@@ -605,7 +605,7 @@ void SpwC::SpaceWarMouse() {
             }
     const PONTTYPE mutato = {float(mouseX), float(mouseY), 0, 0};
     PONTTYPE P;
-    SikMetszespont(&mutato, gridPlane * sceneScale + kozeppont.x, &P);
+    SpwVetites.sik(&mutato, gridPlane * sceneScale + kozeppont.x, &P);
     const float y = (P.y - kozeppont.y) / (sceneScale != 0 ? sceneScale : 1), z = (P.z - kozeppont.z) / (sceneScale != 0 ? sceneScale : 1);
     pointerInBox = y > bounds[0] && y < bounds[1] && z > bounds[2] && z < bounds[3];
     if (leftPressed) {

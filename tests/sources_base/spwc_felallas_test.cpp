@@ -482,6 +482,19 @@ TEST_F(FormationEditor, UsedSlotsAreWrittenInSlotOrderWithTheirCurrentCells) {
     EXPECT_EQ(file("empty"), std::string(4, '\0'));
 }
 
+// The file of a small board, byte for byte as the fixture writer lays the format out.
+TEST_F(FormationEditor, ASmallBoardWritesTheGoldenFile) {
+    s.urhajok[0].hasznalt = false;
+    const int a = ship_at(0, {12, 34, 2, 0}, 18, 5), b = ship_at(0, {100, 7, 8, 0}, 18, 10);
+    const std::vector<RACSPONTTYPE> route = {{12, 34, 2, 0}, {14, 40, 3, 0}};
+    s.urhajok[a].utpontDarab = 2;
+    for (int w = 0; w < 4; ++w) s.urhajok[a].utpontok[w] = w < 2 ? route[size_t(w)] : RACSPONTTYPE{};
+    s.urhajok[b].utpontDarab = 1;
+    for (int w = 0; w < 4; ++w) s.urhajok[b].utpontok[w] = w < 1 ? RACSPONTTYPE{100, 7, 8, 0} : RACSPONTTYPE{};
+    ASSERT_TRUE(s.savefelallas("golden"));
+    EXPECT_EQ(file("golden"), formation_file({formation_slot(12, 34, 2, 5, route), formation_slot(100, 7, 8, 10)}));
+}
+
 TEST_F(FormationEditor, SavingAndLoadingKeepsCellsClassesAndWayPoints) {
     const int a = ship_at(0, {20, 30, 4, 0}, 18, 7);
     urhajotipus& h = s.urhajok[a];

@@ -636,3 +636,91 @@ TEST_F(BattleControls, AReplayedDirectShotRestartsTheReloadWithinItsRange) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace testsupport;
+
+// One frame of the mouse: position, buttons held, press and release edges, and the zone under the pointer.
+struct MouseFrame {
+    int x, y;
+    bool left, right, leftPress, leftRelease, rightPress, rightRelease;
+    int zone;
+};
+
+// The frames run through the battle's frame step and its click dispatcher, as a shown battle's frame does.
+class BattleMouseScript : public BattleControls {
+protected:
+    void play(std::initializer_list<MouseFrame> frames) {
+        for (const MouseFrame& f : frames) {
+            Mouse_x = f.x, Mouse_y = f.y;
+            Mouse_Bal = f.left, Mouse_Jobb = f.right;
+            Mouse_Lenyom_Bal = f.leftPress, Mouse_Lenyom_Jobb = f.rightPress;
+            Mouse_Felenged_Bal = f.leftRelease, Mouse_Felenged_Jobb = f.rightRelease;
+            Mouse_Lenyom = f.leftPress || f.rightPress;
+            Mouse_Felenged = f.leftRelease || f.rightRelease;
+            AktIkon = f.zone;
+            s.main();
+            s.SpaceWarMouse();
+            if (!Mouse_Bal && !Mouse_Jobb) Mouse_Megfogva = false;
+        }
+        Mouse_Lenyom = Mouse_Lenyom_Bal = Mouse_Lenyom_Jobb = false;
+        Mouse_Felenged = Mouse_Felenged_Bal = Mouse_Felenged_Jobb = false;
+    }
+};
+
+TEST_F(BattleMouseScript, AClickSelectsADragBoxesAndARightClickAttacks) {
+    const int a = unit(1, -10, 100, 100), b = unit(1, -10, 150, 150), enemy = unit(2, -10, 300, 100);
+    play({
+        {100, 100, false, false, false, false, false, false, 76}, // over a: picked
+        {100, 100, true, false, true, false, false, false, 76},  // press
+        {101, 100, false, false, false, true, false, false, 76}, // release within 5 pixels: a click
+    });
+    EXPECT_TRUE(s.urhajok[a].kijelolt);
+    EXPECT_FALSE(s.urhajok[b].kijelolt);
+
+    play({
+        {80, 80, false, false, false, false, false, false, 76},
+        {80, 80, true, false, true, false, false, false, 76},    // press on empty space
+        {120, 120, true, false, false, false, false, false, 76}, // dragged: the box starts
+        {170, 170, true, false, false, false, false, false, 76}, // the box now holds a and b
+        {170, 170, false, false, false, true, false, false, 76}, // release: the box ends
+    });
+    EXPECT_TRUE(s.urhajok[a].kijelolt);
+    EXPECT_TRUE(s.urhajok[b].kijelolt);
+    EXPECT_FALSE(s.boxSelect);
+    EXPECT_EQ(s.sajatKijelolt, 2);
+
+    play({
+        {300, 100, false, false, false, false, false, false, 76}, // over the enemy: the attack pointer
+        {300, 100, false, true, false, false, true, false, 76},
+        {300, 100, false, false, false, false, false, true, 76},
+    });
+    EXPECT_EQ(MousePointerType, 3);
+    const auto attacks = sent(113);
+    ASSERT_EQ(attacks.size(), 2u);
+    EXPECT_EQ(attacks[0].ints[1], enemy);
+    EXPECT_TRUE(s.urhajok[a].kijelolt); // a right click keeps the selection
+}
+
+TEST_F(BattleMouseScript, ARightDragOnEmptySpaceSetsTheHeightOfTheMove) {
+    const int a = unit(1, -10, 100, 100);
+    s.urhajok[a].kijelolt = true;
+    s.kijelolesujraszamol();
+    s.heightPoint = {3, 4, 5, 0};
+    play({
+        {200, 200, false, false, false, false, false, false, 76},
+        {200, 200, false, true, false, false, true, false, 76},
+        {200, 208, false, true, false, false, false, false, 76}, // more than 5 pixels up or down: height mode
+    });
+    EXPECT_TRUE(s.heightMode);
+    EXPECT_EQ(s.heightBaseY, 200.0f);
+    play({{200, 208, false, false, false, false, false, true, 76}});
+    EXPECT_FALSE(s.heightMode);
+    const auto moves = sent(112);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ((std::vector<float>(moves[0].floats.begin(), moves[0].floats.begin() + 3)),
+              (std::vector<float>{3, 4, 5}));
+}
+
+} // namespace
