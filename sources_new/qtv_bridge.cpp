@@ -9,7 +9,7 @@
 
 #include <new>
 
-std::vector<uint8_t> qtv_glbuffer;
+qtv_byte_buffer_t qtv_glbuffer;
 uint64_t qtv_glbufferptr = 0;
 
 void qtv_pushcommand(const qtv_command_t& command) { qtvscreen::commandqueue.push_back(command); }

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 struct qtv_command_t;
@@ -34,9 +37,24 @@ struct qtv_command_t {
     uint64_t paramlist[9] = {};
 };
 
+// Bytes that grow without being zeroed: a page of the buffer is touched only when a batch writes into it.
+template <class T> struct qtv_uninitialised_allocator : std::allocator<T> {
+    using value_type = T;
+    qtv_uninitialised_allocator() = default;
+    template <class U> qtv_uninitialised_allocator(const qtv_uninitialised_allocator<U>&) noexcept {}
+    template <class U> struct rebind {
+        using other = qtv_uninitialised_allocator<U>;
+    };
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... A> void construct(U* p, A&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+    }
+};
+using qtv_byte_buffer_t = std::vector<uint8_t, qtv_uninitialised_allocator<uint8_t>>;
+
 // Client data of the current batch and the offset of its first free byte. The buffer grows by doubling and never
-// shrinks; the offset goes back to 0 after every executed batch.
-extern std::vector<uint8_t> qtv_glbuffer;
+// shrinks (its bytes past the offset are undefined); the offset goes back to 0 after every executed batch.
+extern qtv_byte_buffer_t qtv_glbuffer;
 extern uint64_t qtv_glbufferptr;
 // The byte buffer's working size, set when the game screen starts.
 constexpr size_t qtv_glbuffer_initial_size = 262144;

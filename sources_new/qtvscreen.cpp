@@ -50,6 +50,8 @@ namespace {
 float cover_time = 0;
 constexpr float cover_step = 0.02f;
 
+uint32_t qtvscreen_noise_ordinal() { return kx3d::get_texture_ordinal(string_hash_t("KX3D_TEXTURE_NOISE"), 1); }
+
 void copy_window_size() {
     sdl_width = sdl_touch_width = int(kx3d::m_window_width);
     sdl_height = sdl_touch_height = int(kx3d::m_window_height);
@@ -144,8 +146,15 @@ void qtvscreen::initialise() {
     root.children.push_back(logo);
     root.alignToScreen(entity::SCREENALIGN_WIDTH, 0, 0, 1024, 1024);
 
-    noisetexture = kx3d::create_plasma(7, 5, false, true);
-    if (noisetexture) noisetexture->m_constants.emplace_back(string_hash_t("uv_mul"), float4(1, 1, 0, 0));
+    // The plasma and its mipmaps cost the first frame much of its time, and no shipped program samples it: the
+    // first draw of a program that does makes it.
+    kx3d::set_texture_source(qtvscreen_noise_ordinal(), [] {
+        if (!instance) return static_cast<kx3d::texture_t*>(nullptr);
+        resptr<kx3d::texture_t>& noise = instance->noisetexture;
+        noise = kx3d::create_plasma(7, 5, false, true);
+        if (noise) noise->m_constants.emplace_back(string_hash_t("uv_mul"), float4(1, 1, 0, 0));
+        return static_cast<kx3d::texture_t*>(noise);
+    });
 
     qtv_lockstep::start([] { legacygame.update(); });
 
@@ -188,7 +197,8 @@ void qtvscreen::render() {
     if (qtv_suspended && !qtv_continousplay) qtv_suspended = 0;
 
     kx3d::set_texture(kx3d::m_default_ordinal_opacity_texture, startexture);
-    kx3d::set_texture_by_name(string_hash_t("KX3D_TEXTURE_NOISE"), noisetexture);
+    // Until the plasma is made its slot keeps the maker.
+    if (noisetexture) kx3d::set_texture(qtvscreen_noise_ordinal(), noisetexture);
     bindShadowTexture();
     const uint32_t t = game::acttime;
     kx3d::set_constant_by_name(string_hash_t("kx3d_time"), float4(float(t) / 1000.0f, float(t % 1000) / 1000.0f, 0, 0),
@@ -248,6 +258,7 @@ void qtvscreen::terminate() {
     // The video is gone, and the credits line must not outlive the renderer.
     qtv_cutscene_reset();
     startexture = nullptr;
+    kx3d::set_texture_source(qtvscreen_noise_ordinal(), {});
     qtv_render_terminate();
     shadowtarget = nullptr;
 }

@@ -230,7 +230,23 @@ void commit_stateblock_changes(const stateblock_t& s, const stateblock_t& c) {
         enable(GL_SAMPLE_ALPHA_TO_COVERAGE, s.m_flags.alpha_to_coverage);
 }
 
+// Textures made on demand are made before any unit is bound: making one binds it on unit 0 and forgets the cache.
+void make_sourced_textures(const shader_variation_t& variation) {
+    for (const shader_uniform_t& u : variation.uniforms) {
+        if (!is_sampler_type(u.type)) continue;
+        for (int32_t j = 0; j < u.count; ++j) {
+            const auto it = ic.texture_sources.find(u.ordinal + uint32_t(j));
+            if (it == ic.texture_sources.end()) continue;
+            const uint32_t ordinal = it->first;
+            const std::function<texture_t*()> source = std::move(it->second);
+            ic.texture_sources.erase(it);
+            set_texture(ordinal, source ? source() : nullptr);
+        }
+    }
+}
+
 void commit_uniforms(shader_variation_t& variation) {
+    if (!ic.texture_sources.empty()) make_sourced_textures(variation);
     uint32_t unit = 0;
     for (shader_uniform_t& u : variation.uniforms) {
         if (u.type == GL_FLOAT_VEC4 || u.type == GL_FLOAT_MAT4) {
@@ -556,6 +572,16 @@ void set_texture(uint32_t ordinal, texture_t* texture) {
     ic.textures[ordinal] = texture;
     ++ic.texture_versions[ordinal];
     ic.uniforms_dirty = true;
+}
+
+void set_texture_source(uint32_t ordinal, std::function<texture_t*()> source) {
+    if (source) {
+        ic.texture_sources[ordinal] = std::move(source);
+        // The program in use may sample the ordinal already.
+        ic.uniforms_dirty = true;
+    } else {
+        ic.texture_sources.erase(ordinal);
+    }
 }
 
 void set_textures(uint32_t first, texture_t** textures, uint32_t count) {

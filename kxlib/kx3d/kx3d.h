@@ -9,6 +9,7 @@
 #include "kxlib/kxres/resource.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -133,6 +134,8 @@ struct ic_t {
     // One counter per ordinal; they grow with the tables.
     std::vector<uint64_t> constant_versions;
     std::vector<uint64_t> texture_versions;
+    // Makers of textures no draw has sampled yet, by ordinal (see set_texture_source).
+    std::map<uint32_t, std::function<texture_t*()>> texture_sources;
     resptr<texture_t> bound_textures[max_texture_units];
     std::map<string_hash_t, uint32_t> gl_enums;
     std::map<uint32_t, std::vector<packed_buffer_t>> packed_buffers;
@@ -205,6 +208,9 @@ uint32_t get_texture_ordinal(const string_hash_t& name, uint32_t count);
 void set_texture(uint32_t ordinal, texture_t* texture);
 void set_textures(uint32_t first, texture_t** textures, uint32_t count);
 void set_texture_by_name(const string_hash_t& name, texture_t* texture);
+// A texture made when first needed: the first commit of a program that samples ordinal calls source once, before
+// binding anything, and sets what it answers (as set_texture). An empty source withdraws a maker not yet called.
+void set_texture_source(uint32_t ordinal, std::function<texture_t*()> source);
 string_hash_t get_ordinal_texture(uint32_t ordinal);
 
 // Names.

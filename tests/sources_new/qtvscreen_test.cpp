@@ -7,6 +7,10 @@
 #include "kxlib/Game/videoentity.h"
 #include "kxlib/kx3d/material.h"
 #include "kxlib/kx3d/model.h"
+#include "kxlib/kx3d/kx3d.h"
+#include "kxlib/kx3d/shader_program.h"
+#include "kxlib/kx3d/state_block.h"
+#include "kxlib/kx3d/texture.h"
 #include "kxlib/kxres/kxres.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/qtv_common_new.h"
@@ -18,6 +22,7 @@
 #include "tests/support/bounded_wait.h"
 #include "tests/support/exit_check.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/kx3d_builders.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +157,34 @@ TEST_F(GameScreen, AllBatchesUpToTheSwapRunInOneFrame) {
     frame();
     EXPECT_EQ(executed_marks, (std::vector<int>{11, 12, 13, 21, 22, 23}));
     EXPECT_EQ(qtv_frame_counter, 2u);
+}
+
+// No shipped program samples the noise plasma: frames that do not draw one make no plasma; the first draw of a
+// program that samples it makes it (128 x 128 with its mipmaps), once.
+TEST_F(GameScreen, TheNoisePlasmaIsMadeByTheFirstDrawThatSamplesIt) {
+    qtvscreen* s = start();
+    frame();
+    frame();
+    const uint32_t noise = kx3d::get_texture_ordinal(string_hash_t("KX3D_TEXTURE_NOISE"), 1);
+    EXPECT_FALSE(s->noisetexture);
+    EXPECT_EQ(gl.count("GenerateMipmap"), 0u);
+    EXPECT_EQ(kx3d::ic.textures[noise], kx3d::m_white_texture);
+
+    const auto program = testsupport::make_program({testsupport::make_variation(7, 0x1)});
+    program->m_variations[0].uniforms = {testsupport::make_uniform(GL_SAMPLER_2D, 1, 1, noise)};
+    const auto state = testsupport::make_stateblock();
+    kx3d::set_shader_program(program);
+    kx3d::set_stateblock(state);
+    ASSERT_TRUE(kx3d::commit());
+    ASSERT_TRUE(s->noisetexture);
+    EXPECT_EQ(s->noisetexture->m_width, 128);
+    EXPECT_EQ(gl.count("GenerateMipmap"), 1u);
+    EXPECT_EQ(kx3d::ic.textures[noise], s->noisetexture);
+    const kx3d::texture_t* made = s->noisetexture;
+    frame();
+    EXPECT_EQ(s->noisetexture, made);
+    EXPECT_EQ(gl.count("GenerateMipmap"), 1u);
+    kx3d::invalidate();
 }
 
 TEST_F(GameScreen, NoPointerAndNoToolbarsInTheFirstFrame) {

@@ -683,6 +683,65 @@ TEST_F(Commit, SamplersPastTheLastTextureUnitAreNotBound) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), gl_call("ActiveTexture", GL_TEXTURE0 + 16)), 0);
 }
 
+// A texture made on demand: nothing is made while no program samples its ordinal; the first commit that samples it
+// makes it once, before any unit is bound, so that unit 0 still ends on the texture the program asks there.
+TEST_F(Commit, ATextureSourceIsCalledOnceByTheFirstCommitThatSamplesItsOrdinal) {
+    const uint32_t diffuse = kx3d::m_default_ordinal_diffuse_texture;
+    const uint32_t lazy = kx3d::get_texture_ordinal(name("TEST_LAZY"), 1);
+    const uint32_t withdrawn = kx3d::get_texture_ordinal(name("TEST_WITHDRAWN"), 1);
+    const auto make = [] {
+        resptr<kx3d::texture_t> t;
+        t.create();
+        t->create_from_memory(2, 2, GL_RGBA, GL_UNSIGNED_BYTE, {nullptr}, false, GL_REPEAT, GL_REPEAT, GL_LINEAR,
+                              GL_LINEAR, 0, false, false);
+        return t;
+    };
+    const resptr<kx3d::texture_t> picture = make();
+    resptr<kx3d::texture_t> made;
+    int lazy_calls = 0, withdrawn_calls = 0;
+    kx3d::set_texture_source(lazy, [&] {
+        ++lazy_calls;
+        made = make();
+        return static_cast<kx3d::texture_t*>(made);
+    });
+    kx3d::set_texture_source(withdrawn, [&] {
+        ++withdrawn_calls;
+        return static_cast<kx3d::texture_t*>(nullptr);
+    });
+    kx3d::set_texture_source(withdrawn, {});
+    kx3d::set_texture(diffuse, picture);
+
+    program->m_variations[0].uniforms = {make_uniform(GL_SAMPLER_2D, 1, 1, diffuse)};
+    commit_calls();
+    EXPECT_EQ(lazy_calls, 0);
+
+    kx3d::invalidate_shader();
+    kx3d::set_shader_program(program);
+    program->m_variations[0].uniforms = {make_uniform(GL_SAMPLER_2D, 1, 1, diffuse),
+                                         make_uniform(GL_SAMPLER_2D, 2, 1, lazy),
+                                         make_uniform(GL_SAMPLER_2D, 3, 1, withdrawn)};
+    const std::vector<gl_call_t> calls = commit_calls();
+    EXPECT_EQ(lazy_calls, 1);
+    EXPECT_EQ(withdrawn_calls, 0);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(kx3d::ic.textures[lazy], made);
+    EXPECT_EQ(kx3d::ic.textures[withdrawn], kx3d::m_white_texture);
+    // The last binding of each unit is the program's texture for it.
+    uint32_t active = 0;
+    std::vector<double> last(3, -1);
+    for (const gl_call_t& c : calls) {
+        if (c.name == "ActiveTexture") active = uint32_t(c.args[0]) - GL_TEXTURE0;
+        if (c.name == "BindTexture" && active < 3) last[active] = c.args[1];
+    }
+    EXPECT_EQ(last, (std::vector<double>{double(picture->m_gl_name), double(made->m_gl_name),
+                                         double(kx3d::m_white_texture->m_gl_name)}));
+
+    kx3d::invalidate_shader();
+    kx3d::set_shader_program(program);
+    commit_calls();
+    EXPECT_EQ(lazy_calls, 1);
+}
+
 TEST_F(Device, BufferBindingsGoThroughTheCache) {
     kx3d::ici.attributes_dirty = false;
     kx3d::gl_bind_buffer(GL_ARRAY_BUFFER, 5);
