@@ -1,6 +1,7 @@
 // The legacy 3D math routines; see the header.
 #include "sources_base/3drout.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/routines.h"
 
@@ -363,11 +364,10 @@ bool fillpoly(const PONTTYPE* a, const PONTTYPE* b, const PONTTYPE* c, uint16_t*
 void fillpolyr(const PONTTYPE* a, const PONTTYPE* b, const PONTTYPE* c) { fillpolyr_at(a, b, c, 0); }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             fptarget = nullptr;
-                             fpztarget = nullptr;
-                             fpxsize = fpysize = 0;
-                             fff = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    fptarget = nullptr;
+    fpztarget = nullptr;
+    fpxsize = fpysize = 0;
+    fff = 0;
+}));
 } // namespace

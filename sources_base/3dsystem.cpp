@@ -2,6 +2,7 @@
 // 3dsystem_objects.
 #include "sources_base/3dsystem.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/kxlibutils.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"
@@ -631,23 +632,22 @@ void SetLightShadow(lightid* l, bool on) {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             // Not a call of the game: kept out of the stand-ins' record.
-                             const bool recording = Placeholder_Recording;
-                             Placeholder_Recording = false;
-                             obj.ClearAll();
-                             Placeholder_Recording = recording;
-                             from_xvbp().clear();
-                             to_xvbp().clear();
-                             id_tables_exist = false;
-                             last_xvbp = 0;
-                             mainparentxvb = mainxvb = nullptr;
-                             mainmeshid = meshid();
-                             std::strcpy(VectorDir, "vector/");
-                             std::strcpy(TextureDir, "textures/");
-                             maxlevelszint = 5;
-                             maxlevelload = 5;
-                             aktlevelload = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    // Not a call of the game: kept out of the stand-ins' record.
+    const bool recording = Placeholder_Recording;
+    Placeholder_Recording = false;
+    obj.ClearAll();
+    Placeholder_Recording = recording;
+    from_xvbp().clear();
+    to_xvbp().clear();
+    id_tables_exist = false;
+    last_xvbp = 0;
+    mainparentxvb = mainxvb = nullptr;
+    mainmeshid = meshid();
+    std::strcpy(VectorDir, "vector/");
+    std::strcpy(TextureDir, "textures/");
+    maxlevelszint = 5;
+    maxlevelload = 5;
+    aktlevelload = 0;
+}));
 } // namespace

@@ -1,6 +1,7 @@
 // The space battle's built-in tables; see the header.
 #include "sources_base/Spwartab.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/research_screen.h"
@@ -221,7 +222,7 @@ void nevekAlap() {
     std::snprintf(felallasnevek[9], sizeof felallasnevek[9], "Start battle");
 }
 
-const bool built = (Spwartab_Reset(), Legacy_RegisterReset(&Spwartab_Reset), true);
+QTV_AT_START(Spwartab_Reset(), Legacy_RegisterReset(&Spwartab_Reset));
 
 } // namespace
 

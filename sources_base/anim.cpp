@@ -3,6 +3,7 @@
 
 #include "kxlib/stdh/clock.h"
 #include "sources_base/3drout.h"
+#include "sources_base/at_start.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/kxlibutils.h"
 #include "sources_base/legacy_check.h"
@@ -343,17 +344,16 @@ textureDescriptor_* textureDescriptor_::get_d3dt() {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             release();
-                             requested.clear();
-                             requested_options = options = options_t{};
-                             file_name.clear();
-                             position = frame = 0;
-                             type_flags = 0;
-                             frames = width = height = blocks = 0;
-                             first_cycle = false;
-                             last_frame_time = 0;
-                             std::memset(palette, 0, sizeof palette);
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    release();
+    requested.clear();
+    requested_options = options = options_t{};
+    file_name.clear();
+    position = frame = 0;
+    type_flags = 0;
+    frames = width = height = blocks = 0;
+    first_cycle = false;
+    last_frame_time = 0;
+    std::memset(palette, 0, sizeof palette);
+}));
 } // namespace

@@ -1,6 +1,7 @@
 // The building allocation grids and the site search; see the header.
 #include "sources_base/colony_alloc.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/colony3d.h"
 #include "sources_base/colony_terrain.h"
 #include "sources_base/inter.h"
@@ -158,9 +159,8 @@ bool LocateActBuildingSuitableLocation(int* x, int* y) {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             std::memset(MapAlloc, 0, sizeof MapAlloc);
-                             std::memset(DecodedAlloc, 0, sizeof DecodedAlloc);
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    std::memset(MapAlloc, 0, sizeof MapAlloc);
+    std::memset(DecodedAlloc, 0, sizeof DecodedAlloc);
+}));
 } // namespace

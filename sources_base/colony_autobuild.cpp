@@ -1,6 +1,7 @@
 // Autobuild programmes; see the header.
 #include "sources_base/colony_autobuild.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/colony_economy.h"
 #include "sources_base/console.h"
 #include "sources_base/cstr.h"
@@ -241,11 +242,10 @@ void AutoBuild_Build(EconomyPass& pass) {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             std::memset(AutoBuildMitEpit, 0, sizeof AutoBuildMitEpit);
-                             std::memset(AutoBuildEgyebEpitendok, 0, sizeof AutoBuildEgyebEpitendok);
-                             std::memset(AutoBuildProblemaAlsoSzazalek, 0, sizeof AutoBuildProblemaAlsoSzazalek);
-                             std::memset(AutoBuildEgyebSzazalek, 0, sizeof AutoBuildEgyebSzazalek);
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    std::memset(AutoBuildMitEpit, 0, sizeof AutoBuildMitEpit);
+    std::memset(AutoBuildEgyebEpitendok, 0, sizeof AutoBuildEgyebEpitendok);
+    std::memset(AutoBuildProblemaAlsoSzazalek, 0, sizeof AutoBuildProblemaAlsoSzazalek);
+    std::memset(AutoBuildEgyebSzazalek, 0, sizeof AutoBuildEgyebSzazalek);
+}));
 } // namespace

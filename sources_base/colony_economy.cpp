@@ -2,6 +2,7 @@
 // peer of a network game must make the same draws of stream 3 in the same order.
 #include "sources_base/colony_economy.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/colony_autobuild.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_check.h"
@@ -781,19 +782,18 @@ void EpuletDamageSnow(EpuletTipus* e, int amount, int s) {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             std::memcpy(ProblemakLeiro, ProblemakLeiroAlap, sizeof ProblemakLeiro);
-                             std::memset(HanyKemLehet, 0, sizeof HanyKemLehet);
-                             std::memset(HanyKemLehetOsszesen, 0, sizeof HanyKemLehetOsszesen);
-                             std::memset(HanyKemKozpontBolygonkent, 0, sizeof HanyKemKozpontBolygonkent);
-                             std::memset(HanyTradePortVan, 0, sizeof HanyTradePortVan);
-                             for (int p = 0; p <= 200; ++p)
-                                 BolygoMennyiFoldiEro[p] = BolygoMennyiErodEro[p] = BolygoMennyiIonGunEro[p] =
-                                     BolygoMennyiTuzoltosag[p] = BolygoMennyiIdejeLazad[p] = BolygoNeededMoral[p] = 0;
-                             GlobalisMoralCSokkentoBarkacs = GlobalisMoralCSokkentoBarkacsSebesseg = 0;
-                             for (int e = 0; e <= 18; ++e)
-                                 FullGDP[e] = FullTax[e] = TaxIncomeThisYear[e] = TaxIncomeLastYear[e] =
-                                     TradeIncomeThisYear[e] = TradeIncomeLastYear[e] = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    std::memcpy(ProblemakLeiro, ProblemakLeiroAlap, sizeof ProblemakLeiro);
+    std::memset(HanyKemLehet, 0, sizeof HanyKemLehet);
+    std::memset(HanyKemLehetOsszesen, 0, sizeof HanyKemLehetOsszesen);
+    std::memset(HanyKemKozpontBolygonkent, 0, sizeof HanyKemKozpontBolygonkent);
+    std::memset(HanyTradePortVan, 0, sizeof HanyTradePortVan);
+    for (int p = 0; p <= 200; ++p)
+        BolygoMennyiFoldiEro[p] = BolygoMennyiErodEro[p] = BolygoMennyiIonGunEro[p] =
+            BolygoMennyiTuzoltosag[p] = BolygoMennyiIdejeLazad[p] = BolygoNeededMoral[p] = 0;
+    GlobalisMoralCSokkentoBarkacs = GlobalisMoralCSokkentoBarkacsSebesseg = 0;
+    for (int e = 0; e <= 18; ++e)
+        FullGDP[e] = FullTax[e] = TaxIncomeThisYear[e] = TaxIncomeLastYear[e] = TradeIncomeThisYear[e] =
+            TradeIncomeLastYear[e] = 0;
+}));
 } // namespace

@@ -1,6 +1,7 @@
 // Effect elements, the camera value interpolator, the building blink markers and small helpers; see the header.
 #include "sources_base/colony_elements.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"
@@ -184,10 +185,10 @@ void SaveBlinkMarkers() {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             for (EpuletVillogok& list : EpuletekVillogok) list.RemoveAll();
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    for (EpuletVillogok& list : EpuletekVillogok)
+        list.RemoveAll();
+}));
 } // namespace
 
 // --- Helpers ---------------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Terrain descriptors, backgrounds and surfaces; see the header.
 #include "sources_base/colony_terrain.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/colony3d.h"
 #include "sources_base/file.h"
 #include "sources_base/inter.h"
@@ -315,10 +316,9 @@ float GetHeightCam(float x, float y, int planetIndex) {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             FreeHatterekEsTerepek();
-                             std::fill(std::begin(lastsurf), std::end(lastsurf), uint8_t(0));
-                             lasthatter = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    FreeHatterekEsTerepek();
+    std::fill(std::begin(lastsurf), std::end(lastsurf), uint8_t(0));
+    lasthatter = 0;
+}));
 } // namespace

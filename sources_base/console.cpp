@@ -1,6 +1,7 @@
 // The chat line's interpreter and the developer console; see the header.
 #include "sources_base/console.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/file.h"
 #include "sources_base/frame_drawing.h"
@@ -717,13 +718,13 @@ void multiplayer_line(const char* line) {
     send_text(CMD_CHAT, line);
 }
 
-const bool registered = (Legacy_RegisterReset([] {
-                             for (int32_t& value : DebugData) value = 0;
-                             DEBUGX = false;
-                             DEBUGLEHET = false;
-                             KellZold = false;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    for (int32_t& value : DebugData)
+        value = 0;
+    DEBUGX = false;
+    DEBUGLEHET = false;
+    KellZold = false;
+}));
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The legacy control settings record and its defaults.
 #include "sources_base/control_config.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 
 namespace {
@@ -24,5 +25,5 @@ sControlConfig::sControlConfig()
 sControlConfig ControlConfig;
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] { ControlConfig = sControlConfig(); }), true);
+QTV_AT_START(Legacy_RegisterReset([] { ControlConfig = sControlConfig(); }));
 } // namespace

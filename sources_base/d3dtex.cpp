@@ -2,6 +2,7 @@
 #include "sources_base/d3dtex.h"
 
 #include "sources_base/3drout.h"
+#include "sources_base/at_start.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/file.h"
 #include "sources_base/legacy_check.h"
@@ -86,7 +87,7 @@ void reset() {
     }
 }
 
-const bool registered = (reset(), Legacy_RegisterReset(&reset), true);
+QTV_AT_START(reset(), Legacy_RegisterReset(&reset));
 
 } // namespace
 

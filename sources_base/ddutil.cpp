@@ -2,6 +2,7 @@
 // the drawing layer's start-up.
 #include "sources_base/ddutil.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/cstr.h"
 #include "sources_base/file.h"
 #include "sources_base/kxlibutils.h"
@@ -97,7 +98,7 @@ void reset_cache() {
     Init3DState_Answer = 1;
 }
 
-const bool registered = (Legacy_RegisterReset(&reset_cache), true);
+QTV_AT_START(Legacy_RegisterReset(&reset_cache));
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Production prices, times and planet capacity; the equipment-slot tables and rules. See the header.
 #include "sources_base/design_rules.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/file.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
@@ -209,12 +210,11 @@ void sor_beir(PodHelyTipus (&podok)[12], const char* szoveg) {
     }
 }
 
-const bool layouts_built = [] {
+QTV_AT_START([] {
     for (const PodSor& sor : POD_SOROK)
         for (int l = 1; l <= 8; ++l)
             if (sor.layout == 0 || sor.layout == l) sor_beir(PodFajok[l - 1][sor.hull], sor.podok);
-    return true;
-}();
+}());
 
 // The slot entry of the race's layout; null where the race has no layout or the hull or slot is outside the table.
 const PodHelyTipus* pod(int race, int hull, int slot) {
@@ -274,8 +274,8 @@ void PodTipusNevekBetolt() {
 
 namespace {
 // The names hold nothing until a new game fills them.
-const bool registered = (Legacy_RegisterReset([] {
-                             for (PodTipus& t : PodTipusok) std::memset(t.nev, 0, sizeof t.nev);
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    for (PodTipus& t : PodTipusok)
+        std::memset(t.nev, 0, sizeof t.nev);
+}));
 } // namespace

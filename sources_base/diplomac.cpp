@@ -1,6 +1,7 @@
 // The daily relation model between empires; see the header.
 #include "sources_base/diplomac.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/colony_economy.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
@@ -210,9 +211,9 @@ void FRISSIT_Viszony() {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             for (auto& sor : DiplomaciaMikorHivtaUtoljara)
-                                 for (int32_t& nap : sor) nap = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    for (auto& sor : DiplomaciaMikorHivtaUtoljara)
+        for (int32_t& nap : sor)
+            nap = 0;
+}));
 } // namespace

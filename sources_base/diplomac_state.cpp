@@ -1,6 +1,7 @@
 // The local player's diplomacy state, meetings, attacks and special offers; see the header.
 #include "sources_base/diplomac_state.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/console.h"
 #include "sources_base/file.h"
 #include "sources_base/grafika.h"
@@ -457,27 +458,27 @@ bool Diplomacy_Save(int mode, int version) {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-        std::memset(AktPlayerek, 0, sizeof AktPlayerek);
-        MaxPlayerek = MostHanyPlayerVan = 0;
-        PlayerSelected = PlayerSelectedOld = -1;
-        for (int32_t* t : {BirodalmiMacskak, BirodalmiPapagajok, BirodalmiEvfordulok, BirodalmiGyengesegek,
-                           HanyevesAzUralkodo})
-            std::fill(t, t + 19, 0);
-        std::memset(VoltmarUdvozloUzenetEbbenAzEvben, 0, sizeof VoltmarUdvozloUzenetEbbenAzEvben);
-        AktDipUzenet = {};
-        AktDipValasz = {};
-        Keszazajanlat = Lehetseges = DipVoltMarSzovegBeolvasva = false;
-        OldDipIdo = 0;
-        std::memset(CsaladtagSzovegek, 0, sizeof CsaladtagSzovegek);
-        std::memset(CsaladtagSzovegek2, 0, sizeof CsaladtagSzovegek2);
-        std::memset(Beszolasok, 0, sizeof Beszolasok);
-        std::memset(StatuszNevek, 0, sizeof StatuszNevek);
-        std::memset(Menunevek, 0, sizeof Menunevek);
-        CsaladtagString[0] = CsaladtagString2[0] = 0;
-        specialTorol();
-        specialBeolvasva = false;
-        std::memset(SpecialLista, 0, sizeof SpecialLista);
-        SpecialListaMut = 0;
-    }), true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    std::memset(AktPlayerek, 0, sizeof AktPlayerek);
+    MaxPlayerek = MostHanyPlayerVan = 0;
+    PlayerSelected = PlayerSelectedOld = -1;
+    for (int32_t* t : {BirodalmiMacskak, BirodalmiPapagajok, BirodalmiEvfordulok, BirodalmiGyengesegek,
+                       HanyevesAzUralkodo})
+        std::fill(t, t + 19, 0);
+    std::memset(VoltmarUdvozloUzenetEbbenAzEvben, 0, sizeof VoltmarUdvozloUzenetEbbenAzEvben);
+    AktDipUzenet = {};
+    AktDipValasz = {};
+    Keszazajanlat = Lehetseges = DipVoltMarSzovegBeolvasva = false;
+    OldDipIdo = 0;
+    std::memset(CsaladtagSzovegek, 0, sizeof CsaladtagSzovegek);
+    std::memset(CsaladtagSzovegek2, 0, sizeof CsaladtagSzovegek2);
+    std::memset(Beszolasok, 0, sizeof Beszolasok);
+    std::memset(StatuszNevek, 0, sizeof StatuszNevek);
+    std::memset(Menunevek, 0, sizeof Menunevek);
+    CsaladtagString[0] = CsaladtagString2[0] = 0;
+    specialTorol();
+    specialBeolvasva = false;
+    std::memset(SpecialLista, 0, sizeof SpecialLista);
+    SpecialListaMut = 0;
+}));
 } // namespace

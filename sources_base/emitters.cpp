@@ -2,6 +2,7 @@
 #include "sources_base/emitters.h"
 
 #include "sources_base/3dsystem.h"
+#include "sources_base/at_start.h"
 #include "sources_base/clipping.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/frame_driver.h"
@@ -393,10 +394,9 @@ void selfillumkirak(int32_t* currentMaterial, const spsorttype* node, const XVOS
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             hvv = 0;
-                             aktmat = -1;
-                             stamp = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    hvv = 0;
+    aktmat = -1;
+    stamp = 0;
+}));
 } // namespace

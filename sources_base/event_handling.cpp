@@ -1,6 +1,7 @@
 // The legacy event handling; see the header.
 #include "sources_base/event_handling.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/control_config.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/finger_converter.h"
@@ -244,7 +245,7 @@ void reset() {
     IsActive = true;
 }
 
-const bool registered = (Legacy_RegisterReset(&reset), true);
+QTV_AT_START(Legacy_RegisterReset(&reset));
 
 } // namespace
 

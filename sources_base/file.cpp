@@ -2,6 +2,7 @@
 #include "sources_base/file.h"
 
 #include "kxlib/String/stringhelper.h"
+#include "sources_base/at_start.h"
 #include "sources_base/diplomac_state.h"
 #include "sources_base/kxlibutils.h"
 #include "sources_base/legacy_check.h"
@@ -259,7 +260,7 @@ void reset_text_tables() {
     StrTabMut = -1;
 }
 
-const bool text_tables_reset_registered = (Legacy_RegisterReset(&reset_text_tables), true);
+QTV_AT_START(Legacy_RegisterReset(&reset_text_tables));
 
 // Bytes 0 to 32 and 128 to 255.
 bool is_blank(char c) { return static_cast<signed char>(c) <= 32; }

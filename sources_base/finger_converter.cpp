@@ -2,6 +2,7 @@
 #include "sources_base/finger_converter.h"
 
 #include "kxlib/stdh/clock.h"
+#include "sources_base/at_start.h"
 #include "sources_base/control_config.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"
@@ -55,7 +56,7 @@ void reset() {
     qtvmain_lastfingervalid1 = qtvmain_lastfingervalid2 = false;
 }
 
-const bool registered = (Legacy_RegisterReset(&reset), true);
+QTV_AT_START(Legacy_RegisterReset(&reset));
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "sources_base/frame_drawing.h"
 
 #include "kxlib/stdh/clock.h"
+#include "sources_base/at_start.h"
 #include "sources_base/console.h"
 #include "sources_base/control_config.h"
 #include "sources_base/cstr.h"
@@ -224,7 +225,7 @@ void reset() {
     VerzioKiirasIdo = 0;
 }
 
-const bool registered = (Legacy_RegisterReset(&reset), true);
+QTV_AT_START(Legacy_RegisterReset(&reset));
 
 } // namespace
 

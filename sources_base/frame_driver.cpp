@@ -3,6 +3,7 @@
 
 #include "kxlib/stdh/clock.h"
 #include "sources_base/3dsystem.h"
+#include "sources_base/at_start.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"
@@ -375,44 +376,43 @@ void vonalmetszes() {
 void Close3D() { freealltexture(); }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             drop_scratch_stack();
-                             std::free(scenevertexlist);
-                             scenevertexlist = nullptr;
-                             hanyscenevertex = 0;
-                             std::memset(shadetable, 0, sizeof shadetable);
-                             std::memset(speculartable, 0, sizeof speculartable);
-                             std::memset(globalfogtable, 0, sizeof globalfogtable);
-                             fogtavolsag = 100;
-                             fogerosseg = 10000;
-                             fogszin = 0xFFFFB1C0;
-                             OldGlobalGamma = 0;
-                             enablegammacorrection = 0;
-                             linepointer = nullptr;
-                             hanyline = 0;
-                             polypointer = nullptr;
-                             hanypol = 0;
-                             rotatedebug = 0;
-                             zbmc = 105;
-                             std::memset(invcmatrix, 0, sizeof invcmatrix);
-                             Kozeppont = PONTTYPE{};
-                             screenaddx = screenaddy = 0;
-                             jobb = 0;
-                             clickpoint = clickpoint3d = PONTTYPE{};
-                             clickpoint3df[0] = clickpoint3df[1] = 0;
-                             clickpoint3df[2] = -2147483648.0f;
-                             clickobjectxvo = nullptr;
-                             clickfaceindex = 0;
-                             framecount = lastframe = tickcount = 0;
-                             lasttick = 0;
-                             fps = 0;
-                             egyenes1 = egyenes2 = egyenesmetszespont = PONTTYPE{};
-                             egyenesmetszes = 0;
-                             osszhanyvertex = osszhanyface = osszhanybox = 0;
-                             osszhanylathatobox = osszhanykirajzoltobject = osszhanykulonbozotipusuobject = 0;
-                             osszusedtexturememory = osszusedtextures = usedvideomemory = hanytextura = 0;
-                             osszpolygonterulet = 0;
-                             snapshot = statistics{};
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    drop_scratch_stack();
+    std::free(scenevertexlist);
+    scenevertexlist = nullptr;
+    hanyscenevertex = 0;
+    std::memset(shadetable, 0, sizeof shadetable);
+    std::memset(speculartable, 0, sizeof speculartable);
+    std::memset(globalfogtable, 0, sizeof globalfogtable);
+    fogtavolsag = 100;
+    fogerosseg = 10000;
+    fogszin = 0xFFFFB1C0;
+    OldGlobalGamma = 0;
+    enablegammacorrection = 0;
+    linepointer = nullptr;
+    hanyline = 0;
+    polypointer = nullptr;
+    hanypol = 0;
+    rotatedebug = 0;
+    zbmc = 105;
+    std::memset(invcmatrix, 0, sizeof invcmatrix);
+    Kozeppont = PONTTYPE{};
+    screenaddx = screenaddy = 0;
+    jobb = 0;
+    clickpoint = clickpoint3d = PONTTYPE{};
+    clickpoint3df[0] = clickpoint3df[1] = 0;
+    clickpoint3df[2] = -2147483648.0f;
+    clickobjectxvo = nullptr;
+    clickfaceindex = 0;
+    framecount = lastframe = tickcount = 0;
+    lasttick = 0;
+    fps = 0;
+    egyenes1 = egyenes2 = egyenesmetszespont = PONTTYPE{};
+    egyenesmetszes = 0;
+    osszhanyvertex = osszhanyface = osszhanybox = 0;
+    osszhanylathatobox = osszhanykirajzoltobject = osszhanykulonbozotipusuobject = 0;
+    osszusedtexturememory = osszusedtextures = usedvideomemory = hanytextura = 0;
+    osszpolygonterulet = 0;
+    snapshot = statistics{};
+}));
 } // namespace

@@ -1,6 +1,7 @@
 // The legacy 2D layer: text, brushes, picture copies, pixels, lines, fills and frames; see the header.
 #include "sources_base/grafika.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/d3dtex.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/kxlibutils.h"
@@ -158,7 +159,7 @@ void reset() {
     Vago = {0, 0, 0, 0};
 }
 
-const bool registered = (reset(), Legacy_RegisterReset(&reset), true);
+QTV_AT_START(reset(), Legacy_RegisterReset(&reset));
 
 // --- Colours -------------------------------------------------------------------------------------------------------
 

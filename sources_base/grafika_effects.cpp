@@ -1,6 +1,7 @@
 // Sparks, fading lines and the laser cut; the design frames; the animated panel sets; see the header.
 #include "sources_base/grafika_effects.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/frame_drawing.h"
 #include "sources_base/grafika.h"
@@ -501,22 +502,22 @@ void FadeKerettelKerekitDesign(int x, int y, int w, int h, int r, int g, int b, 
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             for (SparkTipus& s : Sparks) s = SparkTipus{};
-                             LaserPosX = LaserPosY = 0;
-                             for (int k = 0; k < 3; ++k) {
-                                 frame_ref f = frame(k);
-                                 reset_frame(f);
-                                 f.m = 0;
-                                 f.mcel = half_pi;
-                             }
-                             DesignKeretAzonnalMorph = false;
-                             DesignKeret1OldKep = -1;
-                             GfxNovelo = 0;
-                             GLOBALKELLDESIGN = true;
-                             fade_oldx = fade_oldy = fade_oldsz = fade_oldma = 0;
-                             vpx1 = vpy1 = vpx2 = vpy2 = vpx3 = vpy3 = vpx4 = vpy4 = 0;
-                             points().clear();
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    for (SparkTipus& s : Sparks)
+        s = SparkTipus{};
+    LaserPosX = LaserPosY = 0;
+    for (int k = 0; k < 3; ++k) {
+        frame_ref f = frame(k);
+        reset_frame(f);
+        f.m = 0;
+        f.mcel = half_pi;
+    }
+    DesignKeretAzonnalMorph = false;
+    DesignKeret1OldKep = -1;
+    GfxNovelo = 0;
+    GLOBALKELLDESIGN = true;
+    fade_oldx = fade_oldy = fade_oldsz = fade_oldma = 0;
+    vpx1 = vpy1 = vpx2 = vpy2 = vpx3 = vpy3 = vpx4 = vpy4 = 0;
+    points().clear();
+}));
 } // namespace

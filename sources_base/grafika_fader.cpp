@@ -1,6 +1,7 @@
 // Translucent panels: the fader queue, its fader nodes and darkening passes; see the header.
 #include "sources_base/grafika_fader.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/grafika.h"
 #include "sources_base/legacy_codes.h"
@@ -320,13 +321,12 @@ void CopyMemLong(const void* source, void* destination, int count) {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             actfadecount = 0;
-                             FaderHanyadikMenet = 1;
-                             fadehatter = FadeTipus{};
-                             fader1 = fader2 = fader3 = faderhatter = meshid{};
-                             kerekites = laservago = nullptr;
-                             DarkeningHanyadik = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    actfadecount = 0;
+    FaderHanyadikMenet = 1;
+    fadehatter = FadeTipus{};
+    fader1 = fader2 = fader3 = faderhatter = meshid{};
+    kerekites = laservago = nullptr;
+    DarkeningHanyadik = 0;
+}));
 } // namespace

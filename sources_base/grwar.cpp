@@ -1,6 +1,7 @@
 // The ground battle's records and the operations on unit groups; see the header.
 #include "sources_base/grwar.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/save.h"
@@ -159,7 +160,7 @@ void WF_ResetAll() {
 }
 
 namespace {
-const bool warfare_reset = (Legacy_RegisterReset(WF_ResetAll), true);
+QTV_AT_START(Legacy_RegisterReset(WF_ResetAll));
 
 // One marker that a loaded non-null entry holds until its caller allocates the record.
 char loaded_marker;

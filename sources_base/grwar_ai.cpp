@@ -2,6 +2,7 @@
 // strikes), the enemy pickers, and the unseen resolution of a battle in abstract passes. See grwar.h.
 #include "sources_base/grwar.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/routines.h"
@@ -19,11 +20,10 @@ int32_t GrWarSimulatePassCap = GRWAR_SIMULATE_PASS_CAP;
 
 namespace {
 
-const bool registered = (Legacy_RegisterReset([] {
-                             timing = 0;
-                             GrWarSimulatePassCap = GRWAR_SIMULATE_PASS_CAP;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    timing = 0;
+    GrWarSimulatePassCap = GRWAR_SIMULATE_PASS_CAP;
+}));
 
 // A turret whose building works (active and not switched off); every other unit counts as working.
 bool working(const WF& field, const WF_Tank& t) {

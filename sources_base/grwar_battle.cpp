@@ -2,6 +2,7 @@
 // its verdict, mines and strike stocks. See grwar.h.
 #include "sources_base/grwar.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/info_charts.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_codes.h"
@@ -35,14 +36,13 @@ int32_t TamadasSzovegCounter = 0;
 
 namespace {
 
-const bool registered = (Legacy_RegisterReset([] {
-                             gvalue = 0;
-                             GrWarOldKep = GrWarOldPlanet = 0;
-                             GrWarOldIdoPause = false;
-                             TamadasSzovegCounter = 0;
-                             TankHozzaadas = RemoveBuilding = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    gvalue = 0;
+    GrWarOldKep = GrWarOldPlanet = 0;
+    GrWarOldIdoPause = false;
+    TamadasSzovegCounter = 0;
+    TankHozzaadas = RemoveBuilding = 0;
+}));
 
 bool fleet_in_use(int f) { return f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj != SZABAD_FLOTTA; }
 

@@ -3,6 +3,7 @@
 // explosion, detonation and the self-destruction of a colony; and the battle's sounds and speech. See grwar.h.
 #include "sources_base/grwar.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/colony3d.h"
 #include "sources_base/colony_speech.h"
 #include "sources_base/inter.h"
@@ -53,7 +54,7 @@ void reset_sounds() {
     }
 }
 
-const bool registered = (reset_sounds(), Legacy_RegisterReset(reset_sounds), true);
+QTV_AT_START(reset_sounds(), Legacy_RegisterReset(reset_sounds));
 
 // Destruction blast of Gr_Hangok.
 Hang* blast() { return &Gr_Hangok[8 + presentation_random(5)]; }

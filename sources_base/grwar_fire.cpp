@@ -3,6 +3,7 @@
 // radar and the selection's special weapons. See grwar.h.
 #include "sources_base/grwar.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/colony3d.h"
 #include "sources_base/frame_driver.h"
 #include "sources_base/inter.h"
@@ -23,7 +24,7 @@ class Lines Vonalak;
 
 namespace {
 
-const bool registered = (Legacy_RegisterReset([] { Vonalak.Clear(); }), true);
+QTV_AT_START(Legacy_RegisterReset([] { Vonalak.Clear(); }));
 
 constexpr float PI_F = float(M_PI);
 constexpr float KETPI_F = float(2 * M_PI);

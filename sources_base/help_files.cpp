@@ -1,6 +1,7 @@
 // The help browser's content files and the laid-out page. See the header.
 #include "sources_base/help_files.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/control_config.h"
 #include "sources_base/d3dtex.h"
 #include "sources_base/file.h"
@@ -122,7 +123,7 @@ void help_reset() {
     HelpSorSzam = 1;
 }
 
-const bool help_files_registered = (Legacy_RegisterReset(&help_reset), true);
+QTV_AT_START(Legacy_RegisterReset(&help_reset));
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // pictures, the slider and the finger drag, and the hot zones. See the header.
 #include "sources_base/help_screen.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/d3dtex.h"
 #include "sources_base/file.h"
 #include "sources_base/frame_drawing.h"
@@ -120,7 +121,7 @@ void help_reset() {
     help_zart_frameek = 0;
 }
 
-const bool help_screen_registered = (Legacy_RegisterReset(&help_reset), true);
+QTV_AT_START(Legacy_RegisterReset(&help_reset));
 
 } // namespace
 

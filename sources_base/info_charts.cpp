@@ -1,6 +1,7 @@
 // The statistics charts; see the header.
 #include "sources_base/info_charts.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/console.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/grafika.h"
@@ -39,19 +40,20 @@ constexpr int CHART_X = 385, CHART_LEPES = 4, CHART_NULLA_Y = 426;
 constexpr float CHART_MAGASSAG = 153.0f;
 constexpr float INFO_NYITOTT = 45.0f, INFO_CSILLAGNAPLO = 60.0f, INFO_VALTAS = 15.0f;
 
-const bool registered = (Legacy_RegisterReset([] {
-                             for (auto& fajta : InfoCharts)
-                                 for (auto& gorbe : fajta) std::fill(std::begin(gorbe), std::end(gorbe), -1.0f);
-                             for (auto& fajta : InfoChartsSmoothed)
-                                 for (auto& gorbe : fajta) std::fill(std::begin(gorbe), std::end(gorbe), 0.0f);
-                             InfoOldHonap = -1;
-                             Info_SelectedChart = Info_ChartFelbontasSelected = 0;
-                             Info_ChartMode = false;
-                             std::fill(std::begin(InfoChartSzamlalok), std::end(InfoChartSzamlalok), 0.0f);
-                             std::fill(std::begin(InfoChartSzamlaloAdderek), std::end(InfoChartSzamlaloAdderek), 0.0f);
-                             std::fill(std::begin(BattlesWon), std::end(BattlesWon), 0);
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    for (auto& fajta : InfoCharts)
+        for (auto& gorbe : fajta)
+            std::fill(std::begin(gorbe), std::end(gorbe), -1.0f);
+    for (auto& fajta : InfoChartsSmoothed)
+        for (auto& gorbe : fajta)
+            std::fill(std::begin(gorbe), std::end(gorbe), 0.0f);
+    InfoOldHonap = -1;
+    Info_SelectedChart = Info_ChartFelbontasSelected = 0;
+    Info_ChartMode = false;
+    std::fill(std::begin(InfoChartSzamlalok), std::end(InfoChartSzamlalok), 0.0f);
+    std::fill(std::begin(InfoChartSzamlaloAdderek), std::end(InfoChartSzamlaloAdderek), 0.0f);
+    std::fill(std::begin(BattlesWon), std::end(BattlesWon), 0);
+}));
 
 int32_t egeszre(double v) {
     if (!(v > double(INT_MIN))) return INT_MIN;

@@ -1,6 +1,7 @@
 // The star log; see the header.
 #include "sources_base/info_starlog.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/file.h"
 #include "sources_base/grafika.h"
 #include "sources_base/legacy_reset.h"
@@ -16,11 +17,10 @@ int32_t StarlogHanysorfeltoltve, StarlogHanyszoveg, StarLogPointer;
 
 namespace {
 
-const bool registered = (Legacy_RegisterReset([] {
-                             InitializeStarLog();
-                             StarLogPointer = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    InitializeStarLog();
+    StarLogPointer = 0;
+}));
 
 void szamol() {
     if (StarlogHanysorfeltoltve < STARLOG_SOROK) ++StarlogHanysorfeltoltve;

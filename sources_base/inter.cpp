@@ -1,6 +1,7 @@
 // The world tables of the legacy game, their accessors and the growth routine of the growable tables.
 #include "sources_base/inter.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/inter_tables.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/story.h"
@@ -218,9 +219,8 @@ void Inter_Reset() {
 
 namespace {
 // Puts the tables into their program-start state before main runs, and lets tests return to it.
-const bool regisztralva = [] {
+QTV_AT_START([] {
     Inter_Reset();
     Legacy_RegisterReset(&Inter_Reset);
-    return true;
-}();
+}());
 } // namespace

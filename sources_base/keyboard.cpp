@@ -2,6 +2,7 @@
 #include "sources_base/keyboard.h"
 
 #include "kxlib/stdh/clock.h"
+#include "sources_base/at_start.h"
 #include "sources_base/console.h"
 #include "sources_base/control_config.h"
 #include "sources_base/event_handling.h"
@@ -369,20 +370,19 @@ void character() {
     }
 }
 
-const bool registered = (Legacy_RegisterReset([] {
-                             Key_Buffer = 0;
-                             Key_Virt = 0;
-                             IOMode = false;
-                             IOAzonosito = 0;
-                             IOString = nullptr;
-                             IOStringBackup[0] = 0;
-                             IOMaxLen = 0;
-                             IOX = IOY = IOCharSize = IOColor = 0;
-                             IOKurzor = 0;
-                             IOGombnyomasraTorles = false;
-                             EnterChatText[0] = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    Key_Buffer = 0;
+    Key_Virt = 0;
+    IOMode = false;
+    IOAzonosito = 0;
+    IOString = nullptr;
+    IOStringBackup[0] = 0;
+    IOMaxLen = 0;
+    IOX = IOY = IOCharSize = IOColor = 0;
+    IOKurzor = 0;
+    IOGombnyomasraTorles = false;
+    EnterChatText[0] = 0;
+}));
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "sources_base/lighting.h"
 
 #include "sources_base/3dsystem.h"
+#include "sources_base/at_start.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/legacy_reset.h"
 
@@ -110,9 +111,8 @@ void envszamol(const vertexnormal* normal, const VertType* vertex, const PONTTYP
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             aktfenyvaltozik = 0;
-                             rgbac = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    aktfenyvaltozik = 0;
+    rgbac = 0;
+}));
 } // namespace

@@ -1,6 +1,7 @@
 // The main menu screen and its animation tick; see the header.
 #include "sources_base/mainscr.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/console.h"
 #include "sources_base/d3dtex.h"
 #include "sources_base/file.h"
@@ -117,7 +118,7 @@ void reset_mainscr() {
     panel_slot = 0;
 }
 
-const bool registered = (Legacy_RegisterReset(reset_mainscr), true);
+QTV_AT_START(Legacy_RegisterReset(reset_mainscr));
 
 std::string text(int group, int item) { return std::string(GetString(TEXTS, group, item)); }
 

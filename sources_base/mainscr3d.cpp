@@ -1,6 +1,7 @@
 // The main menu's 3D scene; see the header.
 #include "sources_base/mainscr3d.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/d3dtex.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/file.h"
@@ -102,7 +103,7 @@ void reset_mainscr3d() {
     std::memset(ScenarioPopulationNevek, 0, sizeof ScenarioPopulationNevek);
 }
 
-const bool registered = (Legacy_RegisterReset(reset_mainscr3d), true);
+QTV_AT_START(Legacy_RegisterReset(reset_mainscr3d));
 
 void set_folders(const char* textures, const char* vector) {
     std::snprintf(TextureDir, sizeof TextureDir, "%s", textures);

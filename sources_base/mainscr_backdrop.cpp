@@ -1,6 +1,7 @@
 // The main menu's galaxy and nebula backdrop; see the header.
 #include "sources_base/mainscr_backdrop.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mainscr3d.h"
 #include "sources_base/rotate.h"
@@ -30,7 +31,7 @@ void reset_backdrop() {
     Maingombmesh = meshid();
 }
 
-const bool registered = (Legacy_RegisterReset(reset_backdrop), true);
+QTV_AT_START(Legacy_RegisterReset(reset_backdrop));
 
 uint32_t colour_word(int dimming, int red, int green, int blue) {
     return uint32_t(dimming & 0xFF) << 24 | uint32_t(blue & 0xFF) << 16 | uint32_t(green & 0xFF) << 8 |

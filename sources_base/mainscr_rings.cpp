@@ -1,6 +1,7 @@
 // The main menu's ring carousel; see the header.
 #include "sources_base/mainscr_rings.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/control_config.h"
 #include "sources_base/file.h"
 #include "sources_base/frame_drawing.h"
@@ -48,7 +49,7 @@ void reset_rings() {
         for (int i = 0; i < 6; ++i) SzovegTexturak[l][i] = KSzovegTexturak[l][i] = nullptr;
 }
 
-const bool registered = (Legacy_RegisterReset(reset_rings), true);
+QTV_AT_START(Legacy_RegisterReset(reset_rings));
 
 void place(XVBStruct* model, float size, const MainKorTipus& k, meshid* h) {
     AddToScene(model, mainxvb, size, h);

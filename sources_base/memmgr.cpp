@@ -1,6 +1,7 @@
 // The legacy allocation check; see the header.
 #include "sources_base/memmgr.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 
 #include <cstdint>
@@ -19,5 +20,5 @@ void MemoryManager_Check() {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset(&MemoryManager_Init), true);
+QTV_AT_START(Legacy_RegisterReset(&MemoryManager_Init));
 } // namespace

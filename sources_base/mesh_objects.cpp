@@ -3,6 +3,7 @@
 // treated as a missing one instead of reading into its neighbours.
 #include "sources_base/mesh_objects.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/rotate_bounds.h"
@@ -701,9 +702,8 @@ void ReloadObjectVertexData(XVBStruct* node) {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             nemkellboxszamolas = 0;
-                             load_depth = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    nemkellboxszamolas = 0;
+    load_depth = 0;
+}));
 } // namespace

@@ -2,6 +2,7 @@
 #include "sources_base/messages.h"
 
 #include "kxlib/stdh/clock.h"
+#include "sources_base/at_start.h"
 #include "sources_base/cstr.h"
 #include "sources_base/file.h"
 #include "sources_base/frame_drawing.h"
@@ -1231,50 +1232,51 @@ void ReszletValasztas() {
 // --- Program start ------------------------------------------------------------------------------------------------
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             std::memset(Uzenetek, 0, sizeof Uzenetek);
-                             UzenetekSzama = 0;
-                             std::memset(UzenetekRandomKitol, 0, sizeof UzenetekRandomKitol);
-                             std::memset(UzenetPlaybackek, 0, sizeof UzenetPlaybackek);
-                             LastNewMessage = UUjUzenetLejarasa = 0;
-                             UVoltUjUzenet = 0;
-                             std::memset(Tiltolista, 0, sizeof Tiltolista);
-                             MaxTiltasok = 0;
-                             UjUzenet = -1;
-                             UjUzenetHanyadik = AutomataUzenet = AutomataUzenetHanyadik = 0;
-                             UAktUzenetFajta = AktBlokk = AktUzenetPointer = AktUzenet0to3 = 0;
-                             VoltUjUzenet = VoltUjValasz = Szovegvegen = 0;
-                             for (UzenetFajtaTipus& f : UzenetFajtak) f = {};
-                             HanyUzenetFajta = 0;
-                             UAktUzenet = ParbeszedVege = ParbeszedVegeJon = 0;
-                             FolyamatbanU = FolyamatbanUH = FolyamatbanU3 = FolyamatbanUP = FolyamatbanOldBlokk = 0;
-                             FolyamatbanPA = 0;
-                             setters_refused = false;
+QTV_AT_START(Legacy_RegisterReset([] {
+    std::memset(Uzenetek, 0, sizeof Uzenetek);
+    UzenetekSzama = 0;
+    std::memset(UzenetekRandomKitol, 0, sizeof UzenetekRandomKitol);
+    std::memset(UzenetPlaybackek, 0, sizeof UzenetPlaybackek);
+    LastNewMessage = UUjUzenetLejarasa = 0;
+    UVoltUjUzenet = 0;
+    std::memset(Tiltolista, 0, sizeof Tiltolista);
+    MaxTiltasok = 0;
+    UjUzenet = -1;
+    UjUzenetHanyadik = AutomataUzenet = AutomataUzenetHanyadik = 0;
+    UAktUzenetFajta = AktBlokk = AktUzenetPointer = AktUzenet0to3 = 0;
+    VoltUjUzenet = VoltUjValasz = Szovegvegen = 0;
+    for (UzenetFajtaTipus& f : UzenetFajtak)
+        f = {};
+    HanyUzenetFajta = 0;
+    UAktUzenet = ParbeszedVege = ParbeszedVegeJon = 0;
+    FolyamatbanU = FolyamatbanUH = FolyamatbanU3 = FolyamatbanUP = FolyamatbanOldBlokk = 0;
+    FolyamatbanPA = 0;
+    setters_refused = false;
 
-                             std::memset(ParbeszPlace, 0, sizeof ParbeszPlace);
-                             ParbeszLength = -1;
-                             Atteszmaradek1 = Atteszmaradek2 = 0;
+    std::memset(ParbeszPlace, 0, sizeof ParbeszPlace);
+    ParbeszLength = -1;
+    Atteszmaradek1 = Atteszmaradek2 = 0;
 
-                             std::free(UzenetAnimLista);
-                             UzenetAnimLista = nullptr;
-                             UzenetAnimListaHossz = 0;
-                             std::memset(AnimFile, 0, sizeof AnimFile);
-                             std::memset(SoundFile, 0, sizeof SoundFile);
-                             UzenetFaj = 0;
+    std::free(UzenetAnimLista);
+    UzenetAnimLista = nullptr;
+    UzenetAnimListaHossz = 0;
+    std::memset(AnimFile, 0, sizeof AnimFile);
+    std::memset(SoundFile, 0, sizeof SoundFile);
+    UzenetFaj = 0;
 
-                             MessageFileAkt[0] = TextFileAkt[0] = 0;
-                             std::memset(MsgFilePlace, 0, sizeof MsgFilePlace);
-                             std::memset(TxtFilePlace, 0, sizeof TxtFilePlace);
-                             MsgFileLength = TxtFileLength = -1;
-                             TxtFilePtr = 0;
-                             for (ValaszTipus& v : Valasztasok) v = {};
-                             AktValasztasok = 0;
-                             ReszletSzama = AnimStart = Sebesseg = EnVagyTe = TerkepAnim = 0;
-                             ReszletSzamaChr[0] = AnimStartChr[0] = SebessegChr[0] = EnVagyTeChr[0] = 0;
-                             GTFC = 0;
-                             MessagesSebessegOverride = 0;
-                             ParbeszTyperPtrNovelo = 0.4f;
-                             MesKellAnimInditas = false;
-                         }),
-                         true);
+    MessageFileAkt[0] = TextFileAkt[0] = 0;
+    std::memset(MsgFilePlace, 0, sizeof MsgFilePlace);
+    std::memset(TxtFilePlace, 0, sizeof TxtFilePlace);
+    MsgFileLength = TxtFileLength = -1;
+    TxtFilePtr = 0;
+    for (ValaszTipus& v : Valasztasok)
+        v = {};
+    AktValasztasok = 0;
+    ReszletSzama = AnimStart = Sebesseg = EnVagyTe = TerkepAnim = 0;
+    ReszletSzamaChr[0] = AnimStartChr[0] = SebessegChr[0] = EnVagyTeChr[0] = 0;
+    GTFC = 0;
+    MessagesSebessegOverride = 0;
+    ParbeszTyperPtrNovelo = 0.4f;
+    MesKellAnimInditas = false;
+}));
 } // namespace

@@ -1,6 +1,7 @@
 // The computer players' state, set-up, shared figures, designs and research choice; see the header.
 #include "sources_base/mi.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/console.h"
 #include "sources_base/design.h"
 #include "sources_base/diplomac.h"
@@ -282,20 +283,19 @@ void FRISSIT_MI_FEJLESZTES(int e) {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             torol(MiFoBolygo);
-                             torol(MiFoFlotta);
-                             torol(MiBirodalomKozeppontX);
-                             torol(MiBirodalomKozeppontY);
-                             torol(MiUtolsoSzarKolonizalas);
-                             torol(MiMennyiIdeigNemPakolhatFelTankot);
-                             torol(MiMennyiIdeigTartATankPakoloFazis);
-                             torol(MiMennyiIdeigNemLehetTervUpgrade);
-                             torol(VanUresBolygo);
-                             torol(MiTervMutato);
-                             torol(MiTervMutatoSpec);
-                             torol(MiFelderitesRacs);
-                             torol(MiGyarthatoCuccok);
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    torol(MiFoBolygo);
+    torol(MiFoFlotta);
+    torol(MiBirodalomKozeppontX);
+    torol(MiBirodalomKozeppontY);
+    torol(MiUtolsoSzarKolonizalas);
+    torol(MiMennyiIdeigNemPakolhatFelTankot);
+    torol(MiMennyiIdeigTartATankPakoloFazis);
+    torol(MiMennyiIdeigNemLehetTervUpgrade);
+    torol(VanUresBolygo);
+    torol(MiTervMutato);
+    torol(MiTervMutatoSpec);
+    torol(MiFelderitesRacs);
+    torol(MiGyarthatoCuccok);
+}));
 } // namespace

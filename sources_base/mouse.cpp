@@ -1,6 +1,7 @@
 // Hot zones and the legacy mouse: zone table, latch, hit test, tutorial pointer and the developer overlay.
 #include "sources_base/mouse.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/frame_drawing.h"
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
@@ -102,7 +103,7 @@ void reset() {
     Mouse_Megfogva = Mouse_FelengedesMajdMegvar = Mouse_FelengedesMegvar = false;
 }
 
-const bool registered = (Legacy_RegisterReset(&reset), true);
+QTV_AT_START(Legacy_RegisterReset(&reset));
 
 } // namespace
 

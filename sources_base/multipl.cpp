@@ -1,6 +1,7 @@
 // The typed command records of a replayed turn; see the header.
 #include "sources_base/multipl.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 
 #include <SDL_log.h>
@@ -137,14 +138,13 @@ bool Multi_GetExact(const char* who, int type, int& sender, std::initializer_lis
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             for (MultiGameFullData*& turn : datarecv_list) {
-                                 delete turn;
-                                 turn = nullptr;
-                             }
-                             datarecv_ido = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    for (MultiGameFullData*& turn : datarecv_list) {
+        delete turn;
+        turn = nullptr;
+    }
+    datarecv_ido = 0;
+}));
 } // namespace
 
 void Multi_Skip(const char* who, int type, const char* kind) {

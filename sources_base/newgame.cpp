@@ -2,6 +2,7 @@
 // calls into the other modules must come in the same order on every peer.
 #include "sources_base/newgame.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/colony_economy.h"
 #include "sources_base/console.h"
 #include "sources_base/info_charts.h"
@@ -692,11 +693,10 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             ProgramNowStarting = false;
-                             DiplomaciaEngedelyezve = SpyEngedelyezve = TradeEngedelyezve = true;
-                             HanyGepiJatekos = ScrirmishPopulation = ScrirmishTechicalLevel = 0;
-                             ScrirmishPlanetNumber = ScrirmishStartingMoney = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    ProgramNowStarting = false;
+    DiplomaciaEngedelyezve = SpyEngedelyezve = TradeEngedelyezve = true;
+    HanyGepiJatekos = ScrirmishPopulation = ScrirmishTechicalLevel = 0;
+    ScrirmishPlanetNumber = ScrirmishStartingMoney = 0;
+}));
 } // namespace

@@ -2,6 +2,7 @@
 #include "sources_base/options.h"
 
 #include "kxlib/Tools/AssetHelper.h"
+#include "sources_base/at_start.h"
 #include "sources_base/file.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/console.h"
@@ -497,5 +498,5 @@ void SetGraphicsQualityDefault(int level) {
 
 namespace {
 // Last in the file: the reset also fills the store, which must be constructed first.
-const bool options_initialised = (reset_options(), Legacy_RegisterReset(&reset_options), true);
+QTV_AT_START(reset_options(), Legacy_RegisterReset(&reset_options));
 } // namespace

@@ -1,6 +1,7 @@
 // The options screen: its state, zones, per-frame logic, entering and leaving, and its drawing.
 #include "sources_base/options_screen.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/file.h"
 #include "sources_base/frame_driver.h"
@@ -228,7 +229,7 @@ void reset() {
     held_x = held_value = 0;
 }
 
-const bool registered = (Legacy_RegisterReset(&reset), true);
+QTV_AT_START(Legacy_RegisterReset(&reset));
 
 } // namespace
 

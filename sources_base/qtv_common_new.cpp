@@ -1,6 +1,7 @@
 // The logical screen in the window and the pointer drawn last; see the header.
 #include "sources_base/qtv_common_new.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/d3dtex.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/legacy_reset.h"
@@ -52,7 +53,7 @@ void reset() {
     ddbrush_last = {nullptr, 0, 0, 0, 0, 0, 0};
 }
 
-const bool registered = (Legacy_RegisterReset(&reset), true);
+QTV_AT_START(Legacy_RegisterReset(&reset));
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "sources_base/qtv_toolbar.h"
 
 #include "kxlib/stdh/clock.h"
+#include "sources_base/at_start.h"
 #include "sources_base/console.h"
 #include "sources_base/control_config.h"
 #include "sources_base/ddutil.h"
@@ -135,7 +136,7 @@ void initial_tables() {
     qtv_toolbar_right_entries[QTV_TOOLBAR_ENTRIES] = right(-1, 0, -1, -1, nullptr, nullptr, 0);
 }
 
-const bool tables_built = (initial_tables(), true);
+QTV_AT_START(initial_tables());
 
 int32_t now() { return int32_t(kxclock::ticks()); }
 
@@ -595,25 +596,25 @@ void colony_space_war_group_callback(bool pressed, bool long_press, int group) {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             qtv_finger_display_keep_ticks = 16;
-                             qtv_finger_display_frame_change_ticks = 4;
-                             qtv_finger_alpha_change_fade_out = 0.05f;
-                             for (qtv_finger_cursor_data& mark : qtv_finger_cursors) mark = qtv_finger_cursor_data();
-                             qtv_toolbar_initialised = false;
-                             finger_cursor_image = qtv_sprite();
-                             for (qtv_sprite* s : {&hor, &hor_normal, &hor_pressed, &ver, &ver_normal, &ver_pressed,
-                                                   &help_screen, &help_screen_left, &help_screen_right})
-                                 *s = qtv_sprite();
-                             initial_tables();
-                             qtv_toolbar_left_finger1_pressed = qtv_toolbar_left_finger2_pressed = false;
-                             qtv_toolbar_right_finger1_pressed = qtv_toolbar_right_finger2_pressed = false;
-                             qtv_toolbar_right_selected = nullptr;
-                             QTV_TOOLBAR_WIDTH = QTV_TOOLBAR_BUTTON_SIZE = QTV_TOOLBAR_EXTENSION = 0;
-                             HelpScreenActive = false;
-                             help_alpha = 0;
-                             qtv_help_AktKep = qtv_help_StarmapPlanetInfoMod = 0;
-                             qtv_help_StarmapProductMode = qtv_help_StarmapMode = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    qtv_finger_display_keep_ticks = 16;
+    qtv_finger_display_frame_change_ticks = 4;
+    qtv_finger_alpha_change_fade_out = 0.05f;
+    for (qtv_finger_cursor_data& mark : qtv_finger_cursors)
+        mark = qtv_finger_cursor_data();
+    qtv_toolbar_initialised = false;
+    finger_cursor_image = qtv_sprite();
+    for (qtv_sprite* s : {&hor, &hor_normal, &hor_pressed, &ver, &ver_normal, &ver_pressed, &help_screen,
+                          &help_screen_left, &help_screen_right})
+        *s = qtv_sprite();
+    initial_tables();
+    qtv_toolbar_left_finger1_pressed = qtv_toolbar_left_finger2_pressed = false;
+    qtv_toolbar_right_finger1_pressed = qtv_toolbar_right_finger2_pressed = false;
+    qtv_toolbar_right_selected = nullptr;
+    QTV_TOOLBAR_WIDTH = QTV_TOOLBAR_BUTTON_SIZE = QTV_TOOLBAR_EXTENSION = 0;
+    HelpScreenActive = false;
+    help_alpha = 0;
+    qtv_help_AktKep = qtv_help_StarmapPlanetInfoMod = 0;
+    qtv_help_StarmapProductMode = qtv_help_StarmapMode = 0;
+}));
 } // namespace

@@ -3,6 +3,7 @@
 #include "sources_base/qtvmain.h"
 
 #include "kxlib/stdh/clock.h"
+#include "sources_base/at_start.h"
 #include "sources_base/control_config.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/event_handling.h"
@@ -287,7 +288,7 @@ void reset() {
     settings_read = false;
 }
 
-const bool registered = (Legacy_RegisterReset(&reset), true);
+QTV_AT_START(Legacy_RegisterReset(&reset));
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // of the legacy main module.
 #include "sources_base/qtvmain.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/control_config.h"
 #include "sources_base/cstr.h"
 #include "sources_base/kxlibutils.h"
@@ -254,10 +255,9 @@ void ParseCmdLine(const char* line) {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             HACK_DisableSound = false;
-                             HACK_NearMaxScenario = false;
-                             UseSystemMouse = false;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    HACK_DisableSound = false;
+    HACK_NearMaxScenario = false;
+    UseSystemMouse = false;
+}));
 } // namespace

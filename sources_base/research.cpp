@@ -1,6 +1,7 @@
 // Research of every empire; see the header.
 #include "sources_base/research.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/console.h"
 #include "sources_base/file.h"
 #include "sources_base/inter.h"
@@ -221,18 +222,17 @@ void alaphelyzet() {
     Double_Lenyomva = resKINYITVA = false;
 }
 
-const bool registered = (Legacy_RegisterReset([] {
-                             ResearchTerulet = ResearchMezo = ResearchTalalmany = 0;
-                             std::memset(Terulet_Akt, 0, sizeof Terulet_Akt);
-                             ResearchOldForgato = ResearchAktTeruletSorszam = 0;
-                             std::memset(Terulet_Nev, 0, sizeof Terulet_Nev);
-                             std::memset(InfoSorok, 0, sizeof InfoSorok);
-                             ButtonPressed = false;
-                             ResMelyikGombot = ResMelyikGombot2 = ResMelyikGombotOld = 0;
-                             ResGombNew = ResGombNew2 = false;
-                             Double_Lenyomva = resKINYITVA = false;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    ResearchTerulet = ResearchMezo = ResearchTalalmany = 0;
+    std::memset(Terulet_Akt, 0, sizeof Terulet_Akt);
+    ResearchOldForgato = ResearchAktTeruletSorszam = 0;
+    std::memset(Terulet_Nev, 0, sizeof Terulet_Nev);
+    std::memset(InfoSorok, 0, sizeof InfoSorok);
+    ButtonPressed = false;
+    ResMelyikGombot = ResMelyikGombot2 = ResMelyikGombotOld = 0;
+    ResGombNew = ResGombNew2 = false;
+    Double_Lenyomva = resKINYITVA = false;
+}));
 
 } // namespace
 

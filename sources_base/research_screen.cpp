@@ -2,6 +2,7 @@
 // hot zones and the keys. See the header.
 #include "sources_base/research_screen.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/console.h"
 #include "sources_base/d3dtex.h"
 #include "sources_base/file.h"
@@ -176,7 +177,7 @@ void reset() {
     ResElozoLenyomva = false;
 }
 
-const bool registered = (Legacy_RegisterReset(&reset), true);
+QTV_AT_START(Legacy_RegisterReset(&reset));
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // the 2D layers and the information texts. See research_screen.h.
 #include "sources_base/research_screen.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/colony3d.h"
 #include "sources_base/console.h"
 #include "sources_base/ddutil.h"
@@ -259,7 +260,7 @@ void reset() {
     drot_fazis = 0;
 }
 
-const bool registered = (Legacy_RegisterReset(&reset), true);
+QTV_AT_START(Legacy_RegisterReset(&reset));
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // are in rotate_primitives, the archive reader in rotate_xv.
 #include "sources_base/rotate.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/legacy_reset.h"
 
@@ -221,5 +222,5 @@ void reset_camera() {
     zclip = -105.0f;
     Rotate3DData = rotate3d_t{};
 }
-const bool registered = (reset_camera(), Legacy_RegisterReset(reset_camera), true);
+QTV_AT_START(reset_camera(), Legacy_RegisterReset(reset_camera));
 } // namespace

@@ -2,6 +2,7 @@
 #include "sources_base/rotate_bounds.h"
 
 #include "sources_base/3dsystem.h"
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 
 #include <cmath>
@@ -200,9 +201,8 @@ float befoglalogombsugar(const matrix33* matrix) {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             std::memset(befoglalomatrix, 0, sizeof befoglalomatrix);
-                             elsobefoglalo = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    std::memset(befoglalomatrix, 0, sizeof befoglalomatrix);
+    elsobefoglalo = 0;
+}));
 } // namespace

@@ -2,6 +2,7 @@
 #include "sources_base/rotate_particles.h"
 
 #include "sources_base/3dsystem.h"
+#include "sources_base/at_start.h"
 #include "sources_base/d3dtex.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/frame_driver.h"
@@ -216,7 +217,7 @@ void Particle(PARTICLESTYPE* list, int count, const matrix33* rotation, const PO
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] { parttick = 0; }), true);
+QTV_AT_START(Legacy_RegisterReset([] { parttick = 0; }));
 } // namespace
 
 void ParticleOwner::Draw() {

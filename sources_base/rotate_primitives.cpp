@@ -2,6 +2,7 @@
 // the vertex alpha to the blending in use and hands the vertices to gl_draw_tlv, which copies them. See rotate.h.
 #include "sources_base/rotate.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"
@@ -263,11 +264,10 @@ void polygons3d(_D3DTLVERTEX* vertices, int count, int mode) {
 void setactivetexture(textureDescriptor_* texture) { bind(texture); }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             fadertexture = nullptr;
-                             world_vertices().clear();
-                             world_indices().clear();
-                             line_vertices().clear();
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    fadertexture = nullptr;
+    world_vertices().clear();
+    world_indices().clear();
+    line_vertices().clear();
+}));
 } // namespace

@@ -2,6 +2,7 @@
 #include "sources_base/rotate_walk.h"
 
 #include "sources_base/3dsystem.h"
+#include "sources_base/at_start.h"
 #include "sources_base/clipping.h"
 #include "sources_base/console.h"
 #include "sources_base/ddutil.h"
@@ -367,14 +368,13 @@ bool tlvcheck(int, int, bool flag, spsorttype*) { return flag; }
 bool shadowtlvcheck(int, int, bool flag, spsorttype*) { return flag; }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             valtashatar = 1600;
-                             shiti740 = 0;
-                             std::memset(mainfenylista, 0, sizeof mainfenylista);
-                             mainhanyfeny = 0;
-                             beginrender = 0;
-                             maxszamlalo = 0;
-                             objectkirajzolt = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    valtashatar = 1600;
+    shiti740 = 0;
+    std::memset(mainfenylista, 0, sizeof mainfenylista);
+    mainhanyfeny = 0;
+    beginrender = 0;
+    maxszamlalo = 0;
+    objectkirajzolt = 0;
+}));
 } // namespace

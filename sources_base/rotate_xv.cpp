@@ -2,6 +2,7 @@
 // Every size, count and offset of the file is checked before use; a damaged archive is opened empty. See rotate.h.
 #include "sources_base/rotate.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/file.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"
@@ -195,14 +196,13 @@ void ins(const char* source, char* buffer, int position) {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             closexv();
-                             xvlen = xvfilepos = 0;
-                             empty_directory(0);
-                             lastfile = 0;
-                             mainobjectname[0] = xvfilename[0] = objectfilename_buffer[0] = 0;
-                             objectfilename = nullptr;
-                             osszhanybarmi = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    closexv();
+    xvlen = xvfilepos = 0;
+    empty_directory(0);
+    lastfile = 0;
+    mainobjectname[0] = xvfilename[0] = objectfilename_buffer[0] = 0;
+    objectfilename = nullptr;
+    osszhanybarmi = 0;
+}));
 } // namespace

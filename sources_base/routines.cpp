@@ -2,6 +2,7 @@
 #include "sources_base/routines.h"
 
 #include "kxlib/stdh/clock.h"
+#include "sources_base/at_start.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"
@@ -86,7 +87,7 @@ int random(int n) { return n < 1 ? 0 : std::rand() % n; }
 namespace {
 std::minstd_rand presentation_generator;
 bool presentation_seeded = false;
-const bool presentation_registered = (Legacy_RegisterReset([] { presentation_seeded = false; }), true);
+QTV_AT_START(Legacy_RegisterReset([] { presentation_seeded = false; }));
 } // namespace
 
 int presentation_random(int n) {
@@ -368,16 +369,15 @@ int float2int(float x) {
 }
 
 namespace {
-const bool regisztralva = (Legacy_RegisterReset([] {
-                               ConfigFile.Clear();
-                               RndHanyadik = 0;
-                               RndOsszEsely = 0;
-                               IdoSpeed = 1;
-                               IdoSpeedSzorzo = 1;
-                               IdoSpeedSzorzoBattle = 1;
-                               IdoPause = false;
-                               nemlehetidotallitani = 0;
-                               ProgramSebesseg = 1;
-                           }),
-                           true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    ConfigFile.Clear();
+    RndHanyadik = 0;
+    RndOsszEsely = 0;
+    IdoSpeed = 1;
+    IdoSpeedSzorzo = 1;
+    IdoSpeedSzorzoBattle = 1;
+    IdoPause = false;
+    nemlehetidotallitani = 0;
+    ProgramSebesseg = 1;
+}));
 } // namespace

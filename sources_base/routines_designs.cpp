@@ -1,6 +1,7 @@
 // Designs, the hull table and the radar ranges; see the header.
 #include "sources_base/routines_designs.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_codes.h"
@@ -400,12 +401,11 @@ int GetENRadarKifejlesztve() {
 }
 
 namespace {
-const bool regisztralva = [] {
+QTV_AT_START([] {
     Alapok_Reset();
     Legacy_RegisterReset([] {
         Alapok_Reset();
         std::memset(RadarHatotavSzorzoNegyzet, 0, sizeof RadarHatotavSzorzoNegyzet);
     });
-    return true;
-}();
+}());
 } // namespace

@@ -1,6 +1,7 @@
 // Fleets and their way-point routes; see the header.
 #include "sources_base/routines_fleets.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
@@ -573,7 +574,7 @@ int SearchBuilding(int planet, int type, bool activeOnly) {
 
 namespace {
 // The pool and the per-empire counts return to their program-start state.
-const bool regisztralva = [] {
+QTV_AT_START([] {
     Legacy_RegisterReset([] {
         delete[] Waypointek;
         Waypointek = nullptr;
@@ -582,6 +583,5 @@ const bool regisztralva = [] {
         std::memset(OsszHanyKolonizalo, 0, sizeof OsszHanyKolonizalo);
         std::memset(OsszHanyTerraformalo, 0, sizeof OsszHanyTerraformalo);
     });
-    return true;
-}();
+}());
 } // namespace

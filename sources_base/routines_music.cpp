@@ -2,6 +2,7 @@
 #include "sources_base/routines_music.h"
 
 #include "kxlib/stdh/clock.h"
+#include "sources_base/at_start.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/tutorial.h"
@@ -51,5 +52,5 @@ void PlayMusicMenu(bool a, bool atOnce) {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] { ZeneEppenJatszott = ZeneRegiMainZene = 0; }), true);
+QTV_AT_START(Legacy_RegisterReset([] { ZeneEppenJatszott = ZeneRegiMainZene = 0; }));
 } // namespace

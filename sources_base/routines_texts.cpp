@@ -1,6 +1,7 @@
 // The routines' text formats and log channels; see the header.
 #include "sources_base/routines_texts.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/file.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_check.h"
@@ -395,6 +396,6 @@ void reset_texts() {
     LogIdo = 0;
 }
 
-const bool reset_registered = (Legacy_RegisterReset(&reset_texts), true);
+QTV_AT_START(Legacy_RegisterReset(&reset_texts));
 
 } // namespace

@@ -1,6 +1,7 @@
 // Wormholes; see the header.
 #include "sources_base/routines_wormhole.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/console.h"
@@ -85,10 +86,10 @@ int AddWormhole(int x1, int y1, int x2, int y2) {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             for (WormholeTipus& w : Wormhole) w = {};
-                             OsszHanyWormhole = 0;
-                             WormHoles.RemoveAll();
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    for (WormholeTipus& w : Wormhole)
+        w = {};
+    OsszHanyWormhole = 0;
+    WormHoles.RemoveAll();
+}));
 } // namespace

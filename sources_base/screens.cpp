@@ -1,6 +1,7 @@
 // The screen chrome; see the header.
 #include "sources_base/screens.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/console.h"
 #include "sources_base/control_config.h"
 #include "sources_base/cstr.h"
@@ -541,14 +542,13 @@ void DeleteMenus() {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             ScreensSelectScreenMode = ScreensSelectFastResearchMode = false;
-                             ScreensScrollHistoryMode = false;
-                             SelectX = SelectY = SelectSz = SelectMa = SelectChr = 0;
-                             Selected = -1;
-                             GFX_AllandoSetToNotInitialised();
-                             KilepesElott = KilepesElott2 = false;
-                             DeleteMenus();
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    ScreensSelectScreenMode = ScreensSelectFastResearchMode = false;
+    ScreensScrollHistoryMode = false;
+    SelectX = SelectY = SelectSz = SelectMa = SelectChr = 0;
+    Selected = -1;
+    GFX_AllandoSetToNotInitialised();
+    KilepesElott = KilepesElott2 = false;
+    DeleteMenus();
+}));
 } // namespace

@@ -1,6 +1,7 @@
 // The scrolling message line; see the header.
 #include "sources_base/scroll.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/cstr.h"
 #include "sources_base/file.h"
 #include "sources_base/frame_drawing.h"
@@ -265,14 +266,15 @@ void GFX_ScrollHistory() {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             for (ScrollUzenetTipus& r : ScrollUzenetek) r = {};
-                             for (ScrollUzenetTipus& r : ScrollUzenetekHistory) r = {};
-                             UzenetekDb = UzenetekDbHistory = 0;
-                             UzenetSzoveg[0] = HibaUzenetSzoveg[0] = 0;
-                             UzenetFontos = false;
-                             UzenetStart = UzenetHatar = UzenetSebesseg = 0.0f;
-                             HibaUzenetHolTart = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    for (ScrollUzenetTipus& r : ScrollUzenetek)
+        r = {};
+    for (ScrollUzenetTipus& r : ScrollUzenetekHistory)
+        r = {};
+    UzenetekDb = UzenetekDbHistory = 0;
+    UzenetSzoveg[0] = HibaUzenetSzoveg[0] = 0;
+    UzenetFontos = false;
+    UzenetStart = UzenetHatar = UzenetSebesseg = 0.0f;
+    HibaUzenetHolTart = 0;
+}));
 } // namespace

@@ -2,6 +2,7 @@
 #include "sources_base/shadow.h"
 
 #include "sources_base/3dsystem.h"
+#include "sources_base/at_start.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/frame_driver.h"
 #include "sources_base/legacy_reset.h"
@@ -61,12 +62,11 @@ void shadow_map_coordinates(const PONTTYPE* lightview, float* s, float* t) {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             lehetarnyek = 1;
-                             fenyegyenes = ffe = PONTTYPE{};
-                             shadowkp = PONTTYPE{128, 128, 0, 0};
-                             shadowzoom = 0.03125f;
-                             fzbuffer = fbuffer = nullptr;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    lehetarnyek = 1;
+    fenyegyenes = ffe = PONTTYPE{};
+    shadowkp = PONTTYPE{128, 128, 0, 0};
+    shadowzoom = 0.03125f;
+    fzbuffer = fbuffer = nullptr;
+}));
 } // namespace

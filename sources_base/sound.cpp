@@ -2,6 +2,7 @@
 #include "sources_base/sound.h"
 
 #include "kxlib/stdh/clock.h"
+#include "sources_base/at_start.h"
 #include "sources_base/inter.h"
 #include "sources_base/kxlibutils.h"
 #include "sources_base/legacy_check.h"
@@ -105,7 +106,7 @@ void reset_sound_interface() {
     debug_phase = 0.0f;
 }
 
-const bool registered = (Legacy_RegisterReset(reset_sound_interface), true);
+QTV_AT_START(Legacy_RegisterReset(reset_sound_interface));
 
 } // namespace
 

@@ -3,6 +3,7 @@
 
 #include "kxlib/Tools/kxsnd/kxsnd.h"
 #include "kxlib/Tools/kxsnd/sound.h"
+#include "sources_base/at_start.h"
 #include "sources_base/kxlibutils.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"
@@ -103,7 +104,7 @@ const char* unmappable(const char* name) {
     return nullptr;
 }
 
-const bool registered = (Legacy_RegisterReset([] { SE.DeInit(); }), true);
+QTV_AT_START(Legacy_RegisterReset([] { SE.DeInit(); }));
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "sources_base/spacewar.h"
 
 #include "sources_base/Spwartab.h"
+#include "sources_base/at_start.h"
 #include "sources_base/control_config.h"
 #include "sources_base/d3dtex.h"
 #include "sources_base/file.h"
@@ -59,16 +60,16 @@ void minden_slot(void (SpwC::*lepes)()) {
     aktival(addressed);
 }
 
-const bool registered = (Legacy_RegisterReset([] {
-                             for (SpFlottaTipus& s : spFlottak) s = {};
-                             SpWarHanyFlotta = 0;
-                             spKozeliBolygo = 0;
-                             spFoldiharcElottiUrharc = 0;
-                             aktival(0);
-                             asteroidak = false;
-                             nezetvisszaallitG = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    for (SpFlottaTipus& s : spFlottak)
+        s = {};
+    SpWarHanyFlotta = 0;
+    spKozeliBolygo = 0;
+    spFoldiharcElottiUrharc = 0;
+    aktival(0);
+    asteroidak = false;
+    nezetvisszaallitG = 0;
+}));
 
 } // namespace
 
@@ -139,17 +140,17 @@ namespace {
 
 constexpr int HOT_ZONE_PICTURE = 31; // the galaxy map's hit map
 
-const bool screen_registered = (Legacy_RegisterReset([] {
-                                    spacewarbanvanbarkacs = false;
-                                    for (bool& b : backKepernyokLetiltva) b = false;
-                                    MoveX_Interpolator = MoveY_Interpolator = mozgasAlap;
-                                    Zoom_Interpolator = zoomAlap;
-                                    Rotate_Interpolator = forgatasAlap;
-                                    for (cValueInterpolator2* i : {&MoveX_Interpolator, &MoveY_Interpolator,
-                                                                   &Zoom_Interpolator, &Rotate_Interpolator})
-                                        i->Reset();
-                                }),
-                                true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    spacewarbanvanbarkacs = false;
+    for (bool& b : backKepernyokLetiltva)
+        b = false;
+    MoveX_Interpolator = MoveY_Interpolator = mozgasAlap;
+    Zoom_Interpolator = zoomAlap;
+    Rotate_Interpolator = forgatasAlap;
+    for (cValueInterpolator2* i :
+         {&MoveX_Interpolator, &MoveY_Interpolator, &Zoom_Interpolator, &Rotate_Interpolator})
+        i->Reset();
+}));
 
 void gombszovegek() {
     for (int i = 0; i < 10; ++i) {

@@ -1,6 +1,7 @@
 // Speech lines and voice playback; see the header.
 #include "sources_base/speech.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/qtvmain.h"
@@ -61,7 +62,7 @@ void reset() {
     KELLBESZED = false;
 }
 
-const bool registered = (Legacy_RegisterReset(&reset), true);
+QTV_AT_START(Legacy_RegisterReset(&reset));
 
 } // namespace
 

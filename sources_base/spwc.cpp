@@ -1,6 +1,7 @@
 // The space battle's record, the retreat and the release of the projectiles' sounds; see the header.
 #include "sources_base/spwc.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/spacewar.h"
@@ -84,7 +85,7 @@ void SpwC_ResetAll() {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset(&SpwC_ResetAll), true);
+QTV_AT_START(Legacy_RegisterReset(&SpwC_ResetAll));
 } // namespace
 
 // --- Retreat -----------------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // and the experience bonus of the sides that faced a stronger enemy.
 #include "sources_base/spwc.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/multipl.h"
@@ -19,13 +20,12 @@ int32_t spihanysajatvadasz, spihanyellensegesvadasz, spihanyegyebvadasz;
 int32_t spisajatfirepower, spiellensegesfirepower, spiegyebfirepower;
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             gfxvadaszdefendattack = 50;
-                             spihanysajathajo = spihanyellensegeshajo = spihanyegyebhajo = 0;
-                             spihanysajatvadasz = spihanyellensegesvadasz = spihanyegyebvadasz = 0;
-                             spisajatfirepower = spiellensegesfirepower = spiegyebfirepower = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    gfxvadaszdefendattack = 50;
+    spihanysajathajo = spihanyellensegeshajo = spihanyegyebhajo = 0;
+    spihanysajatvadasz = spihanyellensegesvadasz = spihanyegyebvadasz = 0;
+    spisajatfirepower = spiellensegesfirepower = spiegyebfirepower = 0;
+}));
 } // namespace
 
 namespace {

@@ -3,6 +3,7 @@
 #include "sources_base/spwc.h"
 
 #include "sources_base/3dsystem.h"
+#include "sources_base/at_start.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/frame_driver.h"
 #include "sources_base/inter.h"
@@ -83,7 +84,7 @@ void alap() {
     spwOverlayRects = spwOverlayCalls = 0;
 }
 
-const bool registered = (Legacy_RegisterReset(&alap), true);
+QTV_AT_START(Legacy_RegisterReset(&alap));
 
 } // namespace
 

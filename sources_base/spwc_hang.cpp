@@ -3,6 +3,7 @@
 // projectile's voices; and the battle speech table of the soldiers' lines.
 #include "sources_base/spwc.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/routines.h"
 #include "sources_base/sound.h"
@@ -53,12 +54,11 @@ void hangok_alap() {
     }
 }
 
-const bool registered = (hangok_alap(), Legacy_RegisterReset([] {
-                             hangok_alap();
-                             acttick2 = 0;
-                             beszedlasttick = 0;
-                         }),
-                         true);
+QTV_AT_START(hangok_alap(), Legacy_RegisterReset([] {
+                 hangok_alap();
+                 acttick2 = 0;
+                 beszedlasttick = 0;
+             }));
 
 // A one-shot entry of the table at a volume that stays in the table.
 void szol(int i, int volume) {

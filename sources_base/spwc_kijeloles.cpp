@@ -3,6 +3,7 @@
 // turns into network commands (move, attack, direct fire) applied on every peer one turn later.
 #include "sources_base/spwc.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/grafika.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
@@ -50,11 +51,10 @@ void kijeloles_pont(const SpwC& s, const float* p, PONTTYPE* out) {
 
 const SpwVetitesTipus kijeloles_motor = {kijeloles_hajo, kijeloles_pont, TransformTav, SikMetszespont};
 
-const bool kijeloles_registered = (Legacy_RegisterReset([] {
-                                       SpwVetites = kijeloles_motor;
-                                       SpwKattintasok = 0;
-                                   }),
-                                   true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    SpwVetites = kijeloles_motor;
+    SpwKattintasok = 0;
+}));
 
 } // namespace
 

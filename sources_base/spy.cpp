@@ -1,6 +1,7 @@
 // Spies and their reports, mission prices and success chances; see the header.
 #include "sources_base/spy.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/colony_economy.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/st_brnd.h"
@@ -57,15 +58,14 @@ const char* const KemNevek[37] = {
 
 namespace {
 
-const bool registered = (tartalekokFeltolt(), Legacy_RegisterReset([] {
-                             tartalekokFeltolt();
-                             std::memset(HanyKemVan, 0, sizeof HanyKemVan);
-                             std::memset(static_cast<void*>(KemBeszolasok), 0, sizeof KemBeszolasok);
-                             KemHanyBeszolas = 0;
-                             std::memset(CsaladtagElrabolvaKi, 0, sizeof CsaladtagElrabolvaKi);
-                             std::memset(CsaladtagElrabolvaKialtal, 0, sizeof CsaladtagElrabolvaKialtal);
-                         }),
-                         true);
+QTV_AT_START(tartalekokFeltolt(), Legacy_RegisterReset([] {
+                 tartalekokFeltolt();
+                 std::memset(HanyKemVan, 0, sizeof HanyKemVan);
+                 std::memset(static_cast<void*>(KemBeszolasok), 0, sizeof KemBeszolasok);
+                 KemHanyBeszolas = 0;
+                 std::memset(CsaladtagElrabolvaKi, 0, sizeof CsaladtagElrabolvaKi);
+                 std::memset(CsaladtagElrabolvaKialtal, 0, sizeof CsaladtagElrabolvaKialtal);
+             }));
 
 // Race factors of a table by the paying empire's race; a race outside 1 to 14 reads index 0.
 float szorzo(const float (&tabla)[15], int e) {

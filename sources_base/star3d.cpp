@@ -1,6 +1,7 @@
 // The galaxy map's 3D scene; see the header.
 #include "sources_base/star3d.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/grafika_fader.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_check.h"
@@ -116,7 +117,7 @@ void reset_star3d() {
     starmapszorzo = 1;
 }
 
-const bool registered = (Legacy_RegisterReset(reset_star3d), reset_star3d(), true);
+QTV_AT_START(Legacy_RegisterReset(reset_star3d), reset_star3d());
 
 void set_folders(const char* vector, const char* textures) {
     std::snprintf(VectorDir, sizeof VectorDir, "%s", vector);

@@ -1,6 +1,7 @@
 // The galaxy scene's further objects; see the header.
 #include "sources_base/star3d_effects.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/console.h"
 #include "sources_base/file.h"
 #include "sources_base/grafika.h"
@@ -98,7 +99,7 @@ void turn(meshid* h, matrix33* m) {
     std::memcpy(*m, turned, sizeof turned);
 }
 
-const bool registered = (Legacy_RegisterReset(reset_effects), true);
+QTV_AT_START(Legacy_RegisterReset(reset_effects));
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The galaxy map's star field; see the header.
 #include "sources_base/star3d_field.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/star3d.h"
 
@@ -74,12 +75,11 @@ void tint(PARTICLETYPE& q, float x, float y, float z, float power, int dr, int d
     colour(q, 0xc8000000u | StarmapSzin(channel(0, dr), channel(8, dg), channel(16, db)));
 }
 
-const bool registered = (Legacy_RegisterReset([] {
-                             voltmargeneralva = false;
-                             GomolygasCounter = 0;
-                             field_state = 1;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    voltmargeneralva = false;
+    GomolygasCounter = 0;
+    field_state = 1;
+}));
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The galaxy map's fleet contents panel and the transfer panel's models; see the header.
 #include "sources_base/star3d_fleetinfo.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/design_rules.h"
 #include "sources_base/file.h"
 #include "sources_base/grafika.h"
@@ -82,7 +83,7 @@ void reset_fleetinfo() {
     StarmapTransferKezdet = StarmapTransferHanyHely = 0;
 }
 
-const bool registered = (Legacy_RegisterReset(reset_fleetinfo), true);
+QTV_AT_START(Legacy_RegisterReset(reset_fleetinfo));
 
 void set_folders(const char* vector, const char* textures) {
     std::snprintf(VectorDir, sizeof VectorDir, "%s", vector);

@@ -1,6 +1,7 @@
 // The galaxy map's per-frame placement and marks; see the header.
 #include "sources_base/star3d_frame.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/console.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/frame_driver.h"
@@ -41,12 +42,11 @@ constexpr const char* Modul = "star3d_frame.cpp";
 // The story fleet whose movement arrow every player sees.
 constexpr int MINDIG_NYILAS_FLOTTA = 8072;
 
-const bool registered = (Legacy_RegisterReset([] {
-                             waypointvillogok = waypointvillogo = 0;
-                             smkeringeto = futofeny = 0;
-                             ZS = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    waypointvillogok = waypointvillogo = 0;
+    smkeringeto = futofeny = 0;
+    ZS = 0;
+}));
 
 int bolygok() { return std::clamp<int>(HanyBolygo, 0, STAR3D_SLOTS); }
 bool hasznalt(int f) { return f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj != SZABAD_FLOTTA; }

@@ -1,6 +1,7 @@
 // Picking on the galaxy map; see the header.
 #include "sources_base/star3d_pick.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/starmap.h"
@@ -39,7 +40,7 @@ float sugar2(float scale) {
     return std::max(z * z, 225.0f) * scale * scale;
 }
 
-const bool registered = (Legacy_RegisterReset([] { StarmapResetKeyboardAndMouse(); }), true);
+QTV_AT_START(Legacy_RegisterReset([] { StarmapResetKeyboardAndMouse(); }));
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The galaxy map's production panel models; see the header.
 #include "sources_base/star3d_product.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/qtvmain.h"
@@ -41,7 +42,7 @@ void reset_product() {
     no_orientation(PrTankMat);
 }
 
-const bool registered = (Legacy_RegisterReset(reset_product), reset_product(), true);
+QTV_AT_START(Legacy_RegisterReset(reset_product), reset_product());
 
 int planet() { return AktPlanet >= 1 && AktPlanet <= std::min<int>(HanyBolygo, 200) ? AktPlanet : 0; }
 

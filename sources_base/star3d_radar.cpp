@@ -1,6 +1,7 @@
 // The galaxy map's radar display; see the header.
 #include "sources_base/star3d_radar.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/console.h"
 #include "sources_base/frame_drawing.h"
 #include "sources_base/grafika.h"
@@ -35,13 +36,13 @@ namespace {
 constexpr float pi = 3.14159265358979f;
 constexpr int MAX_RADAR_RESZECSKE = 1000;
 
-const bool registered = (Legacy_RegisterReset([] {
-                             HanyRadarKor = HanyRadarPont = 0;
-                             StarmapRadarFlottaHatar = StarmapRadarFlottaHatarParticle = 0;
-                             StarmapRadarRangeAtlatszosagSzorzoBolygoBezoomolasMiatt = 1;
-                             for (float* p : {lastfrom1, lastto1, lastfrom2, lastto2}) p[0] = p[1] = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    HanyRadarKor = HanyRadarPont = 0;
+    StarmapRadarFlottaHatar = StarmapRadarFlottaHatarParticle = 0;
+    StarmapRadarRangeAtlatszosagSzorzoBolygoBezoomolasMiatt = 1;
+    for (float* p : {lastfrom1, lastto1, lastfrom2, lastto2})
+        p[0] = p[1] = 0;
+}));
 
 int bolygok() { return std::clamp<int>(HanyBolygo, 0, 200); }
 int gomb_bolygok() { return std::clamp<int>(HanyBolygo2, 0, STAR3D_SPHERE_SLOTS); }

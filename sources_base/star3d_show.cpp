@@ -1,6 +1,7 @@
 // The galaxy map's frame step; see the header.
 #include "sources_base/star3d_show.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/frame_driver.h"
 #include "sources_base/inter.h"
@@ -36,20 +37,19 @@ namespace {
 
 constexpr float pi = 3.14159265358979f;
 
-const bool registered = (Legacy_RegisterReset([] {
-                             TargetFrame = 0;
-                             TargetMozogj = false;
-                             futofeny2 = 0;
-                             lehetlepniakijelolesforgasban = 0;
-                             elozoselectiont = 1;
-                             atiranyframe = melyikkiscsill = 0;
-                             PlanetRotate = 0;
-                             BackupStarmapZoom = 0;
-                             StarmapFleetModeVolt = false;
-                             MelyikGombot = GombFazis = KezeloGombFrame = 0;
-                             TutorialStarmapElindult = false;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    TargetFrame = 0;
+    TargetMozogj = false;
+    futofeny2 = 0;
+    lehetlepniakijelolesforgasban = 0;
+    elozoselectiont = 1;
+    atiranyframe = melyikkiscsill = 0;
+    PlanetRotate = 0;
+    BackupStarmapZoom = 0;
+    StarmapFleetModeVolt = false;
+    MelyikGombot = GombFazis = KezeloGombFrame = 0;
+    TutorialStarmapElindult = false;
+}));
 
 int slots() { return std::clamp<int>(HanyBolygo, 0, STAR3D_SLOTS); }
 

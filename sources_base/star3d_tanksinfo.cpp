@@ -1,6 +1,7 @@
 // The galaxy map's ground-unit panel; see the header.
 #include "sources_base/star3d_tanksinfo.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/grafika.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
@@ -38,7 +39,7 @@ void reset_tanksinfo() {
     std::fill(std::begin(TanksInfoMeshPointer), std::end(TanksInfoMeshPointer), nullptr);
 }
 
-const bool registered = (Legacy_RegisterReset(reset_tanksinfo), true);
+QTV_AT_START(Legacy_RegisterReset(reset_tanksinfo));
 
 bool in_transition() { return Atlepes || Belep; }
 

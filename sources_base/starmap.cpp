@@ -1,6 +1,7 @@
 // The galaxy map's on-screen message log; see the header.
 #include "sources_base/starmap.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/save.h"
 #include "sources_base/qtvmain.h"
@@ -74,10 +75,11 @@ bool Szovegek_LoadSave(int direction) {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             for (CString& line : Szovegek) line = "";
-                             for (int32_t& colour : SzovegSzin) colour = 0;
-                             UtolsoSzovegIdo = SzovegEltolas = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    for (CString& line : Szovegek)
+        line = "";
+    for (int32_t& colour : SzovegSzin)
+        colour = 0;
+    UtolsoSzovegIdo = SzovegEltolas = 0;
+}));
 } // namespace

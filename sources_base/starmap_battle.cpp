@@ -1,6 +1,7 @@
 // Battle starts and the unseen space battle; see the header.
 #include "sources_base/starmap_battle.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/colony_economy.h"
 #include "sources_base/console.h"
 #include "sources_base/info_charts.h"
@@ -473,10 +474,9 @@ void GroundWarIndit(int F, int P) {
 }
 
 namespace {
-const bool regisztralva = (Legacy_RegisterReset([] {
-                               StoryFlottak[0] = StoryFlottak[1] = {};
-                               SpWarKiNyert = 0;
-                               std::fill(std::begin(CTF_value), std::end(CTF_value), 0);
-                           }),
-                           true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    StoryFlottak[0] = StoryFlottak[1] = {};
+    SpWarKiNyert = 0;
+    std::fill(std::begin(CTF_value), std::end(CTF_value), 0);
+}));
 } // namespace

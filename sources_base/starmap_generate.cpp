@@ -1,6 +1,7 @@
 // The creation of a new galaxy; see the header.
 #include "sources_base/starmap_generate.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/file.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
@@ -26,11 +27,10 @@ int32_t BolygoBirodalom[201];
 const int32_t TermelesSzazalekModosito[6] = {0, 50, 75, 100, 150, 200};
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             std::fill(std::begin(BirodalomBolygo), std::end(BirodalomBolygo), 0);
-                             std::fill(std::begin(BolygoBirodalom), std::end(BolygoBirodalom), 0);
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    std::fill(std::begin(BirodalomBolygo), std::end(BirodalomBolygo), 0);
+    std::fill(std::begin(BolygoBirodalom), std::end(BolygoBirodalom), 0);
+}));
 } // namespace
 
 namespace {

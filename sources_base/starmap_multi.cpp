@@ -1,6 +1,7 @@
 // The galaxy's network commands and the desynchronisation check; see the header.
 #include "sources_base/starmap_multi.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/console.h"
 #include "sources_base/file.h"
 #include "sources_base/inter.h"
@@ -647,13 +648,12 @@ void MULTISEND_SpWarSynch() {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             SavedSynch = {};
-                             last_synch = INT32_MAX;
-                             last_synch_spwar = 0;
-                             Desync = 0;
-                             valaszJott = false;
-                             egyezok = "";
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    SavedSynch = {};
+    last_synch = INT32_MAX;
+    last_synch_spwar = 0;
+    Desync = 0;
+    valaszJott = false;
+    egyezok = "";
+}));
 } // namespace

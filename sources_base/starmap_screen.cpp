@@ -2,6 +2,7 @@
 #include "sources_base/starmap_screen.h"
 
 #include "sources_base/3dsystem.h"
+#include "sources_base/at_start.h"
 #include "sources_base/control_config.h"
 #include "sources_base/d3dtex.h"
 #include "sources_base/frame_drawing.h"
@@ -239,7 +240,7 @@ void smscr_reset() {
     Starmap2DHanyvonal = 0;
 }
 
-const bool smscr_registered = (Legacy_RegisterReset(&smscr_reset), true);
+QTV_AT_START(Legacy_RegisterReset(&smscr_reset));
 
 } // namespace
 

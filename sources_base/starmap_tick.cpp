@@ -1,6 +1,7 @@
 // The strategic tick, one fleet's step and the trader fleets; see the header.
 #include "sources_base/starmap_tick.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/colony_economy.h"
 #include "sources_base/colony_terrain.h"
 #include "sources_base/console.h"
@@ -541,10 +542,9 @@ void FRISSIT_Starmap() {
 }
 
 namespace {
-const bool regisztralva = (Legacy_RegisterReset([] {
-                               StarmapPlanetKering = 0.0f;
-                               RadarnoveloFlottakSzama = 0;
-                               std::fill(std::begin(RadarnoveloFlottak), std::end(RadarnoveloFlottak), 0);
-                           }),
-                           true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    StarmapPlanetKering = 0.0f;
+    RadarnoveloFlottakSzama = 0;
+    std::fill(std::begin(RadarnoveloFlottak), std::end(RadarnoveloFlottak), 0);
+}));
 } // namespace

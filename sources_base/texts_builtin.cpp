@@ -1,6 +1,7 @@
 // The built-in name tables: their English defaults and their localisation from the text table.
 #include "sources_base/texts_builtin.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/file.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
@@ -284,7 +285,7 @@ void set_defaults() {
 }
 
 // The tables hold their defaults from program start, before any other start-up code reads them.
-const bool defaults_set = (set_defaults(), Legacy_RegisterReset(&set_defaults), true);
+QTV_AT_START(set_defaults(), Legacy_RegisterReset(&set_defaults));
 
 // The text cut to max characters into a name field of size bytes (max < size), terminated.
 void copy_name(char* field, size_t size, const CString& text, int max) {

@@ -2,6 +2,7 @@
 #include "sources_base/textures.h"
 
 #include "sources_base/3dsystem.h"
+#include "sources_base/at_start.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"
@@ -127,9 +128,8 @@ void changeaktmatarialself(int index, uint32_t, const XVOStruct* mesh) {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             texture_vector().clear();
-                             HAmp = xvbp_id();
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    texture_vector().clear();
+    HAmp = xvbp_id();
+}));
 } // namespace

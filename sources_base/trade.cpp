@@ -1,6 +1,7 @@
 // The design exchange; see the header.
 #include "sources_base/trade.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/console.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
@@ -44,18 +45,18 @@ constexpr int STORY_ELADO = 9;
 constexpr int ELSO_ELADHATO_TERV = 41;
 constexpr int MAX_PROBA = 500;
 
-const bool registered = (Legacy_RegisterReset([] {
-                             for (TervTipus& terv : TradeTervek) terv = {};
-                             TradeHanyTradeCuccVan = 0;
-                             std::memset(TradeSzallitas, 0, sizeof TradeSzallitas);
-                             std::memset(TradeHanySzallitas, 0, sizeof TradeHanySzallitas);
-                             OldEtaHonap = -1;
-                             AktEtaDays = 20;
-                             TradeOldNap = -1;
-                             TradeCheat = false;
-                             TradeSzallitasTemp = {};
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    for (TervTipus& terv : TradeTervek)
+        terv = {};
+    TradeHanyTradeCuccVan = 0;
+    std::memset(TradeSzallitas, 0, sizeof TradeSzallitas);
+    std::memset(TradeHanySzallitas, 0, sizeof TradeHanySzallitas);
+    OldEtaHonap = -1;
+    AktEtaDays = 20;
+    TradeOldNap = -1;
+    TradeCheat = false;
+    TradeSzallitasTemp = {};
+}));
 
 int draw(int low, int high) { return rndlog(11, low, high, __FILE__, __LINE__); }
 

@@ -1,6 +1,7 @@
 // The space battle's ship path finder; see the header.
 #include "sources_base/utkeres.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/spwc.h"
 
@@ -35,7 +36,7 @@ void Utkeres_Reset() {
 
 namespace {
 
-const bool registered = (Legacy_RegisterReset(&Utkeres_Reset), true);
+QTV_AT_START(Legacy_RegisterReset(&Utkeres_Reset));
 
 constexpr int MAX_NYITOTT = 1000;
 

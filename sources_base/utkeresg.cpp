@@ -1,6 +1,7 @@
 // Passability maps, landing zones and the ground units' path finder; see the header.
 #include "sources_base/utkeresg.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/colony3d.h"
 #include "sources_base/colony_terrain.h"
 #include "sources_base/grafika.h"
@@ -74,7 +75,7 @@ void reset_all() {
     hanyutkeresesvolt = 0;
     std::memset(Measures, 0, sizeof Measures);
 }
-const bool registered = (Legacy_RegisterReset(reset_all), true);
+QTV_AT_START(Legacy_RegisterReset(reset_all));
 
 void tesz(int i, const grNyitottTipus& e) {
     grNyitott[i] = e;

@@ -2,6 +2,7 @@
 #include "sources_base/villam.h"
 
 #include "sources_base/3dsystem.h"
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/rotate_lines.h"
 #include "sources_base/textures.h"
@@ -17,11 +18,10 @@ textureDescriptor_ *villamtexture, *flaretexture;
 
 namespace {
 
-const bool registered = (Legacy_RegisterReset([] {
-                             kekvillamtexture = kekflaretexture = zoldvillamtexture = zoldflaretexture = nullptr;
-                             villamtexture = flaretexture = nullptr;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    kekvillamtexture = kekflaretexture = zoldvillamtexture = zoldflaretexture = nullptr;
+    villamtexture = flaretexture = nullptr;
+}));
 
 constexpr uint32_t VEGPONT_SZIN = 0x80FFFFFF; // half-transparent white
 

@@ -1,6 +1,7 @@
 // The record of calls into the stand-ins; see the header.
 #include "sources_base/placeholders/call_log.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 
 #include <cstring>
@@ -27,10 +28,9 @@ int Placeholder_Count(const char* name) {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             Placeholder_Calls().clear();
-                             Placeholder_Hook = nullptr;
-                             Placeholder_Recording = true;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    Placeholder_Calls().clear();
+    Placeholder_Hook = nullptr;
+    Placeholder_Recording = true;
+}));
 } // namespace

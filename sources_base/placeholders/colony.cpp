@@ -1,6 +1,7 @@
 // Stand-in for the colony screen and the planet economy (screen 3); see the header.
 #include "sources_base/placeholders/colony.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/colony_elements.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
@@ -24,24 +25,24 @@ bool ColonySelectEpuletMode, ColonySelectTax, ColonySelectAutoBuild, ColonySelec
 int32_t BolygoUtolsoKozeliFlotta[201];
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             AktEpulet = 0;
-                             ColonyBuildMode = ColonyRemoveBuilding = false;
-                             ColonySelectEpuletMode = ColonySelectTax = false;
-                             ColonySelectAutoBuild = ColonySelectPriority = false;
-                             for (int p = 0; p <= 200; ++p) BolygoUtolsoKozeliFlotta[p] = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    AktEpulet = 0;
+    ColonyBuildMode = ColonyRemoveBuilding = false;
+    ColonySelectEpuletMode = ColonySelectTax = false;
+    ColonySelectAutoBuild = ColonySelectPriority = false;
+    for (int p = 0; p <= 200; ++p)
+        BolygoUtolsoKozeliFlotta[p] = 0;
+}));
 } // namespace
 
 bool ColonyPlanetInfoMod = false;
 float ColonyCounter = 0;
 
 namespace {
-const bool info_registered = (Legacy_RegisterReset([] {
-                                  ColonyPlanetInfoMod = false;
-                                  ColonyCounter = 0;
-                              }), true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    ColonyPlanetInfoMod = false;
+    ColonyCounter = 0;
+}));
 } // namespace
 
 int32_t KiMelyikBolygonVan[19];
@@ -53,18 +54,18 @@ bool CanModifyAktEpulet = false;
 void NEWGAME_Colony() { Placeholder_Record("NEWGAME_Colony"); }
 
 namespace {
-const bool newgame_registered = (Legacy_RegisterReset([] {
-                                     for (int e = 0; e <= 18; ++e) KiMelyikBolygonVan[e] = 0;
-                                     AktEpuletTipus = ColonyBuildingPlace = NemSzabadEpiteni = 0;
-                                     CanModifyAktEpulet = false;
-                                 }),
-                                 true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    for (int e = 0; e <= 18; ++e)
+        KiMelyikBolygonVan[e] = 0;
+    AktEpuletTipus = ColonyBuildingPlace = NemSzabadEpiteni = 0;
+    CanModifyAktEpulet = false;
+}));
 } // namespace
 
 uint8_t ColonyMasodikUpdate3d = 0;
 
 namespace {
-const bool second_pass_registered = (Legacy_RegisterReset([] { ColonyMasodikUpdate3d = 0; }), true);
+QTV_AT_START(Legacy_RegisterReset([] { ColonyMasodikUpdate3d = 0; }));
 } // namespace
 
 XVBStruct* mainxvb1 = nullptr;
@@ -79,13 +80,13 @@ void colony_group_callback(bool, bool long_press, int group) {
 }
 
 namespace {
-const bool toolbar_registered = (Legacy_RegisterReset([] { colony_start_build_Answer = false; }), true);
+QTV_AT_START(Legacy_RegisterReset([] { colony_start_build_Answer = false; }));
 } // namespace
 
 ElementList Villamok;
 
 namespace {
-const bool effects_registered = (Legacy_RegisterReset([] { Villamok.RemoveAll(); }), true);
+QTV_AT_START(Legacy_RegisterReset([] { Villamok.RemoveAll(); }));
 } // namespace
 
 Epulet3dTipus* Epulet3d = nullptr;
@@ -94,11 +95,10 @@ meshid terep;
 XVBStruct* tereppointer = nullptr;
 
 namespace {
-const bool scene_registered = (Legacy_RegisterReset([] {
-                                   Epulet3d = nullptr;
-                                   LastHanyEpuletLefoglalva = 0;
-                                   terep = meshid();
-                                   tereppointer = nullptr;
-                               }),
-                               true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    Epulet3d = nullptr;
+    LastHanyEpuletLefoglalva = 0;
+    terep = meshid();
+    tereppointer = nullptr;
+}));
 } // namespace

@@ -2,6 +2,7 @@
 #include "sources_base/placeholders/design.h"
 #include "sources_base/design_rules.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/inter_records.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
@@ -31,13 +32,12 @@ int TervRendezoKeres(int design) {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             DesignTervTervezett = {};
-                             DesignTervezesMod = false;
-                             DesigndSelectDeleteMode = false;
-                             AktTerv = AktTervMutato = AktHanyTerv = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    DesignTervTervezett = {};
+    DesignTervezesMod = false;
+    DesigndSelectDeleteMode = false;
+    AktTerv = AktTervMutato = AktHanyTerv = 0;
+}));
 } // namespace
 
 void DesignKeyboardEscPressed() { Placeholder_Record("DesignKeyboardEscPressed"); }
@@ -50,7 +50,7 @@ void NEWGAME_Design() {
 }
 
 namespace {
-const bool newgame_registered = (Legacy_RegisterReset([] { DesignTervSorszam = 0; }), true);
+QTV_AT_START(Legacy_RegisterReset([] { DesignTervSorszam = 0; }));
 } // namespace
 
 // --- What the console and the keyboard use ---------------------------------------------------------------------
@@ -60,7 +60,7 @@ void DesignENValtozott() { Placeholder_Record("DesignENValtozott"); }
 void DesignEntertNyomott() { Placeholder_Record("DesignEntertNyomott"); }
 
 namespace {
-const bool console_registered = (Legacy_RegisterReset([] { DesignBarmiRarakhato = false; }), true);
+QTV_AT_START(Legacy_RegisterReset([] { DesignBarmiRarakhato = false; }));
 } // namespace
 
 bool DesigndSelectPodMode, DesigndSelectPodMode2, DesigndSelectAlapMode, DesigndSelectRedesignOkMode;

@@ -1,6 +1,7 @@
 // Stand-in for the diplomacy screen (screen 6); see the header.
 #include "sources_base/placeholders/diplomac.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/legacy_reset.h"
 
@@ -23,12 +24,14 @@ int32_t SzinallitoDesignTablazat[10];
 int32_t DipMenuKijelolt[66];
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-        ViszonyOverrider1 = ViszonyOverrider2 = 0;
-        ActFomenu = ActFomenuSzam = Almenuksel = Almenuksel0 = -1;
-        Exchangemode = 0;
-        LenyomasraVarni = false;
-        for (int32_t& v : SzinallitoDesignTablazat) v = 100;
-        for (int32_t& v : DipMenuKijelolt) v = -1;
-    }), true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    ViszonyOverrider1 = ViszonyOverrider2 = 0;
+    ActFomenu = ActFomenuSzam = Almenuksel = Almenuksel0 = -1;
+    Exchangemode = 0;
+    LenyomasraVarni = false;
+    for (int32_t& v : SzinallitoDesignTablazat)
+        v = 100;
+    for (int32_t& v : DipMenuKijelolt)
+        v = -1;
+}));
 } // namespace

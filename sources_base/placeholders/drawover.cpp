@@ -7,13 +7,14 @@ void HANDLE_DrawOver() { Placeholder_Record("HANDLE_DrawOver"); }
 void FRISSIT_DrawOver() { Placeholder_Record("FRISSIT_DrawOver"); }
 void GFX_DrawOver() { Placeholder_Record("GFX_DrawOver"); }
 
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 
 int DrawOverMode = 0;
 bool ISNOTACTIVE_DrawOver() { return DrawOverMode <= 0; }
 
 namespace {
-const bool overlay_registered = (Legacy_RegisterReset([] { DrawOverMode = 0; }), true);
+QTV_AT_START(Legacy_RegisterReset([] { DrawOverMode = 0; }));
 } // namespace
 
 void FADER_DrawOver() { Placeholder_Record("FADER_DrawOver"); }

@@ -1,6 +1,7 @@
 // Stand-in for the race choice and the campaign start; see the header.
 #include "sources_base/placeholders/fajvalasztas.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 
@@ -30,13 +31,12 @@ void opening_state() {
     FajValasztasNehezsegiSzint = 0;
 }
 
-const bool registered = (Legacy_RegisterReset([] {
-                             opening_state();
-                             VanFajVLight1 = false;
-                             MozgatKorYadder = MozgatKorYadderCel = 0;
-                             MainKorMozgatoValtozo = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    opening_state();
+    VanFajVLight1 = false;
+    MozgatKorYadder = MozgatKorYadderCel = 0;
+    MainKorMozgatoValtozo = 0;
+}));
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Stand-in for the later parts of the ground battle; see the header.
 #include "sources_base/placeholders/grwar.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/colony3d.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
@@ -17,12 +18,11 @@ int CheckLandingZone_Below = 0;
 int32_t DrawHpStripe_Last[6];
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             LocateTankSuitablePosition_Refusals = 0;
-                             CheckLandingZone_Below = 0;
-                             std::fill(DrawHpStripe_Last, DrawHpStripe_Last + 6, 0);
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    LocateTankSuitablePosition_Refusals = 0;
+    CheckLandingZone_Below = 0;
+    std::fill(DrawHpStripe_Last, DrawHpStripe_Last + 6, 0);
+}));
 } // namespace
 
 void EpuletFelepult(int slot, int planet) { Placeholder_Record("EpuletFelepult", slot, planet); }
@@ -160,7 +160,7 @@ bool WF_IsOwnTankSelected_Answer = false;
 bool WF_IsOwnTankSelected(int) { return WF_IsOwnTankSelected_Answer; }
 
 namespace {
-const bool toolbar_registered = (Legacy_RegisterReset([] { WF_IsOwnTankSelected_Answer = false; }), true);
+QTV_AT_START(Legacy_RegisterReset([] { WF_IsOwnTankSelected_Answer = false; }));
 } // namespace
 
 const char* TankToronyModelNev(int i) { return i == 0 ? "gepagyuv0.xvb" : nullptr; }

@@ -12,6 +12,7 @@ void FRISSIT_Info2() { Placeholder_Record("FRISSIT_Info2"); }
 
 int32_t* BolygoFlottaTomb = nullptr;
 
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 
 bool VoltHarc = false;
@@ -24,12 +25,11 @@ bool Info_StarLogMode = false;
 void Info_InitializeTriangleToStartPosition() { Placeholder_Record("Info_InitializeTriangleToStartPosition"); }
 
 namespace {
-const bool newgame_registered = (Legacy_RegisterReset([] {
-                                     VoltHarc = false;
-                                     infoKINYITVA = infoBECSUKAS = Info_StarLogMode = false;
-                                     infoframe = infoFelfadeles = 0;
-                                 }),
-                                 true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    VoltHarc = false;
+    infoKINYITVA = infoBECSUKAS = Info_StarLogMode = false;
+    infoframe = infoFelfadeles = 0;
+}));
 } // namespace
 
 #include "sources_base/legacy_reset.h"
@@ -37,7 +37,7 @@ const bool newgame_registered = (Legacy_RegisterReset([] {
 bool InfoKellenekOldDolgok;
 
 namespace {
-const bool console_registered = (Legacy_RegisterReset([] { InfoKellenekOldDolgok = false; }), true);
+QTV_AT_START(Legacy_RegisterReset([] { InfoKellenekOldDolgok = false; }));
 } // namespace
 
 bool InfoSelectTax, InfoSelectAutoBuild, InfoSelectPriority;
@@ -45,10 +45,10 @@ bool InfoSelectTax, InfoSelectAutoBuild, InfoSelectPriority;
 textureDescriptor_* BolygoTexturak[9] = {};
 
 namespace {
-const bool planet_textures_registered = (Legacy_RegisterReset([] {
-                                             for (textureDescriptor_*& t : BolygoTexturak) t = nullptr;
-                                         }),
-                                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    for (textureDescriptor_*& t : BolygoTexturak)
+        t = nullptr;
+}));
 } // namespace
 
 void InfoLoadBolygoTexturak() { Placeholder_Record("InfoLoadBolygoTexturak"); }

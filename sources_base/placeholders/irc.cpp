@@ -12,6 +12,7 @@ void FRISSIT_Irc() { Placeholder_Record("FRISSIT_Irc"); }
 
 void Irc_KeyEnter() { Placeholder_Record("Irc_KeyEnter"); }
 
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 
 bool IrcElindult = false;
@@ -19,9 +20,8 @@ bool IrcKilepes = false;
 float IrcKilepesValtozo = 0;
 
 namespace {
-const bool fades_registered = (Legacy_RegisterReset([] {
-                                   IrcElindult = IrcKilepes = false;
-                                   IrcKilepesValtozo = 0;
-                               }),
-                               true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    IrcElindult = IrcKilepes = false;
+    IrcKilepesValtozo = 0;
+}));
 } // namespace

@@ -1,6 +1,7 @@
 // Stand-in for the messages screen (screen 10); see the header.
 #include "sources_base/placeholders/messages_screen.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/sound.h"
@@ -31,23 +32,22 @@ int32_t MessagesGyorsito;
 bool mesKINYITVA;
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             KiirtaMar = false;
-                             ParbeszTyperPtr = ParbeszKezdoSor = 0;
-                             MsgOldTime = MsgActTime = 0;
-                             KELLKINYITAS2 = false;
-                             SkipAll = 0;
-                             PlayBackValtozo = PlayBack = 0;
-                             AktValasz0to3 = -1;
-                             MessagesKellKepMentes = MessagesMostKell = false;
-                             MessagesGyorsito = 0;
-                             mesKINYITVA = false;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    KiirtaMar = false;
+    ParbeszTyperPtr = ParbeszKezdoSor = 0;
+    MsgOldTime = MsgActTime = 0;
+    KELLKINYITAS2 = false;
+    SkipAll = 0;
+    PlayBackValtozo = PlayBack = 0;
+    AktValasz0to3 = -1;
+    MessagesKellKepMentes = MessagesMostKell = false;
+    MessagesGyorsito = 0;
+    mesKINYITVA = false;
+}));
 } // namespace
 
 int32_t MessagesElottiScreen = 0;
 
 namespace {
-const bool options_registered = (Legacy_RegisterReset([] { MessagesElottiScreen = 0; }), true);
+QTV_AT_START(Legacy_RegisterReset([] { MessagesElottiScreen = 0; }));
 } // namespace

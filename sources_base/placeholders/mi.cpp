@@ -1,6 +1,7 @@
 // Stand-in for the daily turn of the computer empires; see the header.
 #include "sources_base/placeholders/mi.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 
@@ -27,8 +28,8 @@ bool EldontIgenNemValasz(const DiplomaciaiValaszTipus& answer) {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-        MiertValaszolt_Answer = 0;
-        EldontIgenNemUzenet_Answer = EldontIgenNemValasz_Answer = false;
-    }), true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    MiertValaszolt_Answer = 0;
+    EldontIgenNemUzenet_Answer = EldontIgenNemValasz_Answer = false;
+}));
 } // namespace

@@ -1,6 +1,7 @@
 // Stand-in for the multiplayer module; see the header.
 #include "sources_base/placeholders/multipl.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/starmap_multi.h"
@@ -43,20 +44,20 @@ void Multi_Send(int type, int empire, ...) {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             MultiPlayerMode = false;
-                             SuperVisor = false;
-                             OnlyServerCanModifyTime = false;
-                             GameStarted = false;
-                             SocketBlock = false;
-                             SocketProcessAbortive = false;
-                             Multiplayer_speed = 0;
-                             __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ = 0;
-                             __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = 0;
-                             socket_instance = nullptr;
-                             SocketHandleProc_Hook = nullptr;
-                             Multi_SendLog.clear();
-                         }), true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    MultiPlayerMode = false;
+    SuperVisor = false;
+    OnlyServerCanModifyTime = false;
+    GameStarted = false;
+    SocketBlock = false;
+    SocketProcessAbortive = false;
+    Multiplayer_speed = 0;
+    __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ = 0;
+    __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = 0;
+    socket_instance = nullptr;
+    SocketHandleProc_Hook = nullptr;
+    Multi_SendLog.clear();
+}));
 } // namespace
 
 void ExitToMainScreen() {
@@ -75,19 +76,19 @@ void SendLine(const char* text) {
 }
 
 namespace {
-const bool console_registered = (Legacy_RegisterReset([] {
-                                     for (int16_t& k : PlayerHanyasKliens) k = 0;
-                                     MultiplayerStartStory = 0;
-                                     SendLine_Log.clear();
-                                 }),
-                                 true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    for (int16_t& k : PlayerHanyasKliens)
+        k = 0;
+    MultiplayerStartStory = 0;
+    SendLine_Log.clear();
+}));
 } // namespace
 
 int32_t ProgramMachines;
 void Multi_PrepareJoin(int empire, int turn) { Placeholder_Record("Multi_PrepareJoin", empire, turn); }
 
 namespace {
-const bool galaxy_registered = (Legacy_RegisterReset([] { ProgramMachines = 0; }), true);
+QTV_AT_START(Legacy_RegisterReset([] { ProgramMachines = 0; }));
 } // namespace
 
 // --- What the strategic tick uses --------------------------------------------------------------------------------
@@ -97,12 +98,12 @@ int32_t __X__X__X__SpWar_MultiCsata_vegetert__X__X__X__[9];
 int32_t __X__X__X__GrWar_MultiCsata_bolygo__X__X__X__;
 
 namespace {
-const bool battle_registered = (Legacy_RegisterReset([] {
-                                    MultiplayerBattleStatusz = 0;
-                                    for (int32_t& v : __X__X__X__SpWar_MultiCsata_vegetert__X__X__X__) v = 0;
-                                    __X__X__X__GrWar_MultiCsata_bolygo__X__X__X__ = 0;
-                                }),
-                                true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    MultiplayerBattleStatusz = 0;
+    for (int32_t& v : __X__X__X__SpWar_MultiCsata_vegetert__X__X__X__)
+        v = 0;
+    __X__X__X__GrWar_MultiCsata_bolygo__X__X__X__ = 0;
+}));
 } // namespace
 
 int32_t Multi_ido = 0;
@@ -125,12 +126,11 @@ void MultiCloseClient(bool shutdown) { Placeholder_Record("MultiCloseClient", sh
 void MultiCloseInfoSocket(bool shutdown) { Placeholder_Record("MultiCloseInfoSocket", shutdown); }
 
 namespace {
-const bool menu_registered = (Legacy_RegisterReset([] {
-                                  ProgramMode = 0;
-                                  Reconnecting = false;
-                                  MultiConnectClient_Result = 0;
-                                  MultiConnectClient_Address.clear();
-                                  MultiInfoSender = nullptr;
-                              }),
-                              true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    ProgramMode = 0;
+    Reconnecting = false;
+    MultiConnectClient_Result = 0;
+    MultiConnectClient_Address.clear();
+    MultiInfoSender = nullptr;
+}));
 } // namespace

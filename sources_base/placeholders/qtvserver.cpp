@@ -2,6 +2,7 @@
 #include "sources_base/placeholders/qtvserver.h"
 
 #include "kxlib/stdh/clock.h"
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 
@@ -23,12 +24,11 @@ void qtvserver_query(const std::string& search) {
 }
 
 namespace {
-const bool relay_registered = (Legacy_RegisterReset([] {
-                                   qtv_gamequerystate = 0;
-                                   qtv_lastquerytime = 0;
-                                   qtv_servergames.clear();
-                                   qtvserver_connected = false;
-                                   qtvserver_lastsearch.clear();
-                               }),
-                               true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    qtv_gamequerystate = 0;
+    qtv_lastquerytime = 0;
+    qtv_servergames.clear();
+    qtvserver_connected = false;
+    qtvserver_lastsearch.clear();
+}));
 } // namespace

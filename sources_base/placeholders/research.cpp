@@ -1,6 +1,7 @@
 // Stand-in for the design screen's invention table; see the header.
 #include "sources_base/placeholders/research.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 
 #include <cstring>
@@ -8,5 +9,5 @@
 uint8_t Talalmanyok2[193][9];
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] { std::memset(Talalmanyok2, 0, sizeof Talalmanyok2); }), true);
+QTV_AT_START(Legacy_RegisterReset([] { std::memset(Talalmanyok2, 0, sizeof Talalmanyok2); }));
 } // namespace

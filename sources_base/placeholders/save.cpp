@@ -1,6 +1,7 @@
 // Stand-in for save games and the scenario list; see the header.
 #include "sources_base/placeholders/save.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 
@@ -21,11 +22,10 @@ int LoadScenarioList() {
 }
 
 namespace {
-const bool list_registered = (Legacy_RegisterReset([] {
-                                  ScenarioList = nullptr;
-                                  ScenarioListMut = 0;
-                              }),
-                              true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    ScenarioList = nullptr;
+    ScenarioListMut = 0;
+}));
 } // namespace
 
 char LoadSave_LastTitle[64];
@@ -64,11 +64,10 @@ bool LoadSaveVariable(void* data, int bytes, int mode) {
 }
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             LoadSave_Stream.clear();
-                             LoadSave_ReadPosition = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    LoadSave_Stream.clear();
+    LoadSave_ReadPosition = 0;
+}));
 } // namespace
 
 LoadTitle_Slot LoadTitle_Slots[25];
@@ -87,8 +86,8 @@ bool LoadTitle(int slot, char* title, int32_t* year, int32_t* month, int32_t* da
 }
 
 namespace {
-const bool titles_registered = (Legacy_RegisterReset([] {
-                                    for (LoadTitle_Slot& s : LoadTitle_Slots) s = LoadTitle_Slot{};
-                                }),
-                                true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    for (LoadTitle_Slot& s : LoadTitle_Slots)
+        s = LoadTitle_Slot{};
+}));
 } // namespace

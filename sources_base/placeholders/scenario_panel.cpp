@@ -1,6 +1,7 @@
 // Stand-in for the scenario panel and the single-player set-ups; see the header.
 #include "sources_base/placeholders/scenario_panel.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 
@@ -11,14 +12,13 @@ float ScenarioKepNyitottsag = 0, ScenarioKepNyitottsagCel = 100;
 int32_t SelectedScirmishRace = 1;
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             SelectedScenario = SelectedScenarioOld = 0;
-                             ScenarioValasztasNyitottsag = 0;
-                             ScenarioKepNyitottsag = 0;
-                             ScenarioKepNyitottsagCel = 100;
-                             SelectedScirmishRace = 1;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    SelectedScenario = SelectedScenarioOld = 0;
+    ScenarioValasztasNyitottsag = 0;
+    ScenarioKepNyitottsag = 0;
+    ScenarioKepNyitottsagCel = 100;
+    SelectedScirmishRace = 1;
+}));
 } // namespace
 
 void ScenarioGombraRanyomtak(const char*) { Placeholder_Record("ScenarioGombraRanyomtak"); }

@@ -1,6 +1,7 @@
 // Stand-in for the screens' keyboard and gesture handlers; see the header.
 #include "sources_base/placeholders/screen_input.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 
@@ -18,7 +19,7 @@ void gesture(const char* handler, const sGestureData& data) {
     Placeholder_Record(handler);
 }
 
-const bool registered = (Legacy_RegisterReset([] { ScreenInput_Log.clear(); }), true);
+QTV_AT_START(Legacy_RegisterReset([] { ScreenInput_Log.clear(); }));
 
 } // namespace
 

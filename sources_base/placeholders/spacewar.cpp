@@ -1,6 +1,7 @@
 // Stand-in for the space battles (screen 11); see the header.
 #include "sources_base/placeholders/spacewar.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/qtvmain.h"
@@ -13,16 +14,15 @@ bool spacewareditormode;
 bool kelltereptargyarnyek;
 
 namespace {
-const bool console_registered = (Legacy_RegisterReset([] {
-                                     spacewareditormode = false;
-                                     kelltereptargyarnyek = false;
-                                 }),
-                                 true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    spacewareditormode = false;
+    kelltereptargyarnyek = false;
+}));
 } // namespace
 
 bool SpaceWarOwnShipsSelected_Answer = false;
 bool SpaceWarOwnShipsSelected() { return SpaceWarOwnShipsSelected_Answer; }
 
 namespace {
-const bool toolbar_registered = (Legacy_RegisterReset([] { SpaceWarOwnShipsSelected_Answer = false; }), true);
+QTV_AT_START(Legacy_RegisterReset([] { SpaceWarOwnShipsSelected_Answer = false; }));
 } // namespace

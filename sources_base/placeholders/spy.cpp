@@ -1,6 +1,7 @@
 // Stand-in for the espionage screen (screen 7); see the header.
 #include "sources_base/placeholders/spy.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 
@@ -18,10 +19,9 @@ bool SpyNewKuldetesMode, SpyNewRaceMode, SpyNewTargetMode, SpyAreYouSureToKillMo
 bool SpyEppKuldetesElkuldeseAlattVan;
 
 namespace {
-const bool newgame_registered = (Legacy_RegisterReset([] {
-                                     AktKem = 0;
-                                     spyKINYITVA = false;
-                                     SpyEppKuldetesElkuldeseAlattVan = false;
-                                 }),
-                                 true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    AktKem = 0;
+    spyKINYITVA = false;
+    SpyEppKuldetesElkuldeseAlattVan = false;
+}));
 } // namespace

@@ -1,6 +1,7 @@
 // Stand-in for the story engine's planet searches and planet build-up; see the header.
 #include "sources_base/placeholders/st_brnd.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
@@ -42,7 +43,7 @@ void GenerateEnergyBuildings(int planet) { Placeholder_Record("GenerateEnergyBui
 std::map<int, int> st_bSearch_Azonositok;
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] { st_bSearch_Azonositok.clear(); }), true);
+QTV_AT_START(Legacy_RegisterReset([] { st_bSearch_Azonositok.clear(); }));
 } // namespace
 
 int st_eSearch2spy(int stream, int empire, int planet, int buildingInvention, int* planetOut, int* slotOut) {

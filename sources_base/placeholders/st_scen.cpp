@@ -1,6 +1,7 @@
 // Stand-in for the scenario files; see the header.
 #include "sources_base/placeholders/st_scen.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 
 ScenarioDescriptor* MainScenarioDescriptor = nullptr;
@@ -9,12 +10,11 @@ int32_t scenario_kezdesi_ido = 0;
 int32_t scenario_nevbevitelkell = 0;
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             delete MainScenarioDescriptor;
-                             MainScenarioDescriptor = nullptr;
-                             scenario_registry_name[0] = '\0';
-                             scenario_kezdesi_ido = 0;
-                             scenario_nevbevitelkell = 0;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    delete MainScenarioDescriptor;
+    MainScenarioDescriptor = nullptr;
+    scenario_registry_name[0] = '\0';
+    scenario_kezdesi_ido = 0;
+    scenario_nevbevitelkell = 0;
+}));
 } // namespace

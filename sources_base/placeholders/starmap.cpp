@@ -1,6 +1,7 @@
 // Stand-in for the rest of the galaxy map (screen 2); see the header.
 #include "sources_base/placeholders/starmap.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/inter_records.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
@@ -25,16 +26,15 @@ int32_t StarmapTransferEgyesMode = 0;
 bool StarmapVoltInit = false;
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-                             StarmapTransferFlotta1 = StarmapTransferFlotta2 = 0;
-                             StarmapTransferValtozott = StarmapTransferValtozott2 = false;
-                             StarmapAktFlottaValtozott = false;
-                             StarmapParticles.ZapAll();
-                             StarmapWormHoleParticles.ZapAll();
-                             StarmapTransferEgyesMode = 0;
-                             StarmapVoltInit = false;
-                         }),
-                         true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    StarmapTransferFlotta1 = StarmapTransferFlotta2 = 0;
+    StarmapTransferValtozott = StarmapTransferValtozott2 = false;
+    StarmapAktFlottaValtozott = false;
+    StarmapParticles.ZapAll();
+    StarmapWormHoleParticles.ZapAll();
+    StarmapTransferEgyesMode = 0;
+    StarmapVoltInit = false;
+}));
 } // namespace
 
 void StarmapSetSideView() { Placeholder_Record("StarmapSetSideView"); }

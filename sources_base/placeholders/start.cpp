@@ -11,6 +11,7 @@ void Start_MouseInit2() { Placeholder_Record("Start_MouseInit2"); }
 void FRISSIT_Start() { Placeholder_Record("FRISSIT_Start"); }
 void FRISSIT_Start2() { Placeholder_Record("FRISSIT_Start2"); }
 
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 
 std::vector<StartChatRecord> Start_NewChatText_Log;
@@ -20,7 +21,7 @@ void Start_NewChatText(const char* text, int colour) {
 }
 
 namespace {
-const bool console_registered = (Legacy_RegisterReset([] { Start_NewChatText_Log.clear(); }), true);
+QTV_AT_START(Legacy_RegisterReset([] { Start_NewChatText_Log.clear(); }));
 } // namespace
 
 float MainMainAtlatszosaga = 1;
@@ -29,10 +30,9 @@ bool MainKilepes = false;
 float MainKilepesValtozo = 0;
 
 namespace {
-const bool fades_registered = (Legacy_RegisterReset([] {
-                                   MainMainAtlatszosaga = 1;
-                                   StartElindult = MainKilepes = false;
-                                   MainKilepesValtozo = 0;
-                               }),
-                               true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    MainMainAtlatszosaga = 1;
+    StartElindult = MainKilepes = false;
+    MainKilepesValtozo = 0;
+}));
 } // namespace

@@ -1,6 +1,7 @@
 // Stand-in for the story engine's switch that shows every fleet and its design-name colours.
 #include "sources_base/placeholders/story.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/grwar.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
@@ -33,16 +34,16 @@ void FRISSIT_Story() { Placeholder_Record("FRISSIT_Story"); }
 void StoryVodorClass::Clear() { Placeholder_Record("StoryVodorClass::Clear"); }
 
 namespace {
-const bool regisztralva = [] {
+QTV_AT_START([] {
     Legacy_RegisterReset([] {
         Story_Minden_Flotta_Latszik = 0;
         StoryAdat = {};
         Story_SpecialLog.clear();
-        for (int& v : st_vGet_Answer) v = 0;
+        for (int& v : st_vGet_Answer)
+            v = 0;
         st_ShowAnimLog.clear();
     });
-    return true;
-}();
+}());
 } // namespace
 
 void NEWGAME_Story() { Placeholder_Record("NEWGAME_Story"); }
@@ -63,12 +64,12 @@ void st_SetTervSzin(int design, int r, int g, int b) {
 void Debug_SaveTerv(int empire, int design) { Placeholder_Record("Debug_SaveTerv", empire, design); }
 
 namespace {
-const bool console_registered = (Legacy_RegisterReset([] {
-                                     Story_SkipFirst = 0;
-                                     for (sSzamlaloTipus& s : sSzamlalok) s = {};
-                                     sHanySzamlalo = 0;
-                                 }),
-                                 true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    Story_SkipFirst = 0;
+    for (sSzamlaloTipus& s : sSzamlalok)
+        s = {};
+    sHanySzamlalo = 0;
+}));
 } // namespace
 
 // --- What the message system calls ---------------------------------------------------------------------------------
@@ -119,11 +120,11 @@ int32_t StoryUrharcViszony[19];
 int32_t StoryUrharcBaratBirodalom;
 
 namespace {
-const bool urharc_registered = (Legacy_RegisterReset([] {
-                                    for (int32_t& v : StoryUrharcViszony) v = 0;
-                                    StoryUrharcBaratBirodalom = 0;
-                                }),
-                                true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    for (int32_t& v : StoryUrharcViszony)
+        v = 0;
+    StoryUrharcBaratBirodalom = 0;
+}));
 } // namespace
 
 void Story_SpaceBattleFinished(spwsflotta* records, int count, int check) {
@@ -133,13 +134,12 @@ void Story_SpaceBattleFinished(spwsflotta* records, int count, int check) {
 void Grwar8020hoz(int fleet) { Placeholder_Record("Grwar8020hoz", fleet); }
 
 namespace {
-const bool tick_registered = (Legacy_RegisterReset([] {
-                                  Story_SpWarTiltas = Story_SpWarSimulateTiltas = Story_GrWarSimulateTiltas = 0;
-                                  Story_UtalokBarkacsolniDeNeLegyenGrwarFrissitesEzenABolygon = 0;
-                                  Story_GroundBattleFinishedLog.clear();
-                                  Story_SpaceBattleFinishedLog.clear();
-                              }),
-                              true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    Story_SpWarTiltas = Story_SpWarSimulateTiltas = Story_GrWarSimulateTiltas = 0;
+    Story_UtalokBarkacsolniDeNeLegyenGrwarFrissitesEzenABolygon = 0;
+    Story_GroundBattleFinishedLog.clear();
+    Story_SpaceBattleFinishedLog.clear();
+}));
 } // namespace
 
 int st_GetRandomTradeTerv_Answer[2];
@@ -157,11 +157,10 @@ int st_GetTerv(int e, int id, int) {
 void st_CheckTradeTervAr(int slot) { Placeholder_Record("st_CheckTradeTervAr", slot); }
 
 namespace {
-const bool trade_registered = (Legacy_RegisterReset([] {
-                                   st_GetRandomTradeTerv_Answer[0] = st_GetRandomTradeTerv_Answer[1] = 0;
-                                   st_GetTerv_Answer = 0;
-                               }),
-                               true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    st_GetRandomTradeTerv_Answer[0] = st_GetRandomTradeTerv_Answer[1] = 0;
+    st_GetTerv_Answer = 0;
+}));
 } // namespace
 
 int32_t StoryKemParameterek[14];
@@ -178,16 +177,16 @@ bool StoryEredmenyKemSikeres(int empire, int slot, int, int, int, int) {
 }
 
 namespace {
-const bool spy_registered = (Legacy_RegisterReset([] {
-                                 for (int32_t& v : StoryKemParameterek) v = 0;
-                                 StoryEredmenyKemElkapasa_Answer = StoryEredmenyKemSikeres_Answer = false;
-                             }),
-                             true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    for (int32_t& v : StoryKemParameterek)
+        v = 0;
+    StoryEredmenyKemElkapasa_Answer = StoryEredmenyKemSikeres_Answer = false;
+}));
 } // namespace
 
 bool st_bRakhatoNovabomb_Answer = false;
 bool st_bRakhatoNovabomb(int) { return st_bRakhatoNovabomb_Answer; }
 
 namespace {
-const bool novabomb_registered = (Legacy_RegisterReset([] { st_bRakhatoNovabomb_Answer = false; }), true);
+QTV_AT_START(Legacy_RegisterReset([] { st_bRakhatoNovabomb_Answer = false; }));
 } // namespace

@@ -1,6 +1,7 @@
 // Stand-in for the tutorial: its sub-tick update, the pointer recording and playback state; see the header.
 #include "sources_base/placeholders/tutorial.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/legacy_reset.h"
 
@@ -20,25 +21,26 @@ int32_t TutorialActMouseAllapot = -1;
 int32_t TutorialActMouseAllapotMax = 0;
 
 namespace {
-const bool registered = (Legacy_RegisterReset([] {
-        for (MouseKeyboardAllapot& step : MouseKeyboardAllapotTomb) step = {};
-        TutorialActive = false;
-        TutorialWaitForBattle = false;
-        TutorialPaused = false;
-        TutorialMouseSave = false;
-        SelfPlaying = false;
-        TutorialOldCounter = 0;
-        TutorialActMouseAllapot = -1;
-        TutorialActMouseAllapotMax = 0;
-        TutorialUjKemekLetiltva = false;
-    }), true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    for (MouseKeyboardAllapot& step : MouseKeyboardAllapotTomb)
+        step = {};
+    TutorialActive = false;
+    TutorialWaitForBattle = false;
+    TutorialPaused = false;
+    TutorialMouseSave = false;
+    SelfPlaying = false;
+    TutorialOldCounter = 0;
+    TutorialActMouseAllapot = -1;
+    TutorialActMouseAllapotMax = 0;
+    TutorialUjKemekLetiltva = false;
+}));
 } // namespace
 
 void TutorialStop(bool flag) { Placeholder_Record("TutorialStop", flag ? 1 : 0); }
 bool TutorialTextShown = false;
 
 namespace {
-const bool text_registered = (Legacy_RegisterReset([] { TutorialTextShown = false; }), true);
+QTV_AT_START(Legacy_RegisterReset([] { TutorialTextShown = false; }));
 } // namespace
 
 std::vector<std::string> Tutorial_NameLog;
@@ -58,15 +60,14 @@ void TutorialStartMouseSave(const char* name) {
 }
 
 namespace {
-const bool console_registered = (Legacy_RegisterReset([] {
-                                     Tutorial_NameLog.clear();
-                                     TutorialKellCounterKirakas = false;
-                                     TutorialKellMp2[0] = 0;
-                                     TutorialKellMp2InditasRecordinghoz = false;
-                                     TutorialEvent = 0;
-                                     Tutorial_MainBolygoNeve[0] = 0;
-                                 }),
-                                 true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    Tutorial_NameLog.clear();
+    TutorialKellCounterKirakas = false;
+    TutorialKellMp2[0] = 0;
+    TutorialKellMp2InditasRecordinghoz = false;
+    TutorialEvent = 0;
+    Tutorial_MainBolygoNeve[0] = 0;
+}));
 } // namespace
 
 void TutorialSzovegFrissit() { Placeholder_Record("TutorialSzovegFrissit"); }
@@ -77,7 +78,7 @@ int32_t DemoMode_Mode = 0;
 void DemoMode_Init() { Placeholder_Record("DemoMode_Init", DemoMode_Mode); }
 
 namespace {
-const bool demo_registered = (Legacy_RegisterReset([] { DemoMode_Mode = 0; }), true);
+QTV_AT_START(Legacy_RegisterReset([] { DemoMode_Mode = 0; }));
 } // namespace
 
 bool TutorialStarmapMindenLetiltvaKiveveAKurzorMozgatoBillentyuket = false;
@@ -85,11 +86,9 @@ bool TutorialSplitDisabled = false, TutorialProductionDisabled = false, Tutorial
 bool Tutorial_Split_Ok = false;
 
 namespace {
-const bool starmap_registered = (Legacy_RegisterReset([] {
-                                     TutorialStarmapMindenLetiltvaKiveveAKurzorMozgatoBillentyuket = false;
-                                     TutorialSplitDisabled = TutorialProductionDisabled = TutorialExitGombDisabled =
-                                         false;
-                                     Tutorial_Split_Ok = false;
-                                 }),
-                                 true);
+QTV_AT_START(Legacy_RegisterReset([] {
+    TutorialStarmapMindenLetiltvaKiveveAKurzorMozgatoBillentyuket = false;
+    TutorialSplitDisabled = TutorialProductionDisabled = TutorialExitGombDisabled = false;
+    Tutorial_Split_Ok = false;
+}));
 } // namespace
