@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr const char* Modul = "sources_base/3dsystem";
+constexpr const char* Modul3dsystem = "sources_base/3dsystem";
 
 // The two id tables: created empty at the first binding.
 bool id_tables_exist = false;
@@ -52,11 +52,17 @@ XVBStruct* resolve_xvbp(uint32_t id) {
     return found == to_xvbp().end() ? nullptr : found->second;
 }
 
-bool is_mesh(const void* node) { return node && (*static_cast<const uint8_t*>(node) & 1); }
-XVOStruct* as_mesh(void* node) { return static_cast<XVOStruct*>(node); }
+bool is_mesh_3dsystem(const void* node) {
+    return node && (*static_cast<const uint8_t*>(node) & 1);
+}
+XVOStruct* as_mesh_3dsystem(void* node) {
+    return static_cast<XVOStruct*>(node);
+}
 XVBStruct* as_container(void* node) { return static_cast<XVBStruct*>(node); }
 
-void identity(matrix33* m) { CreateMatrix(0, 0, 0, m); }
+void identity_3dsystem(matrix33* m) {
+    CreateMatrix(0, 0, 0, m);
+}
 
 void diagonal(matrix33* m, float a, float b, float c) {
     std::memset(m, 0, sizeof(matrix33));
@@ -66,7 +72,7 @@ void diagonal(matrix33* m, float a, float b, float c) {
 }
 
 // The first free slot of a container (no model and hidden), or a new last one. -1 when the array cannot grow.
-int take_slot(XVBStruct* container) {
+int take_slot_3dsystem(XVBStruct* container) {
     for (int i = 0; i < container->hanybox; ++i)
         if (!container->boxes[i].mesh && container->boxes[i].hidden == 1) return i;
     void* grown = std::realloc(container->boxes, sizeof(BoxType) * size_t(container->hanybox + 1));
@@ -85,7 +91,7 @@ void fill_slot(BoxType& slot, const matrix33* base, XVBStruct* model, uint32_t p
     std::free(slot.lights);
     std::memset(&slot, 0, sizeof(BoxType));
     std::memcpy(slot.basematrix, base, sizeof(matrix33));
-    identity(&slot.rotmatrix);
+    identity_3dsystem(&slot.rotmatrix);
     MultipleMatrix(&slot.basematrix, &slot.rotmatrix, &slot.matrix);
     slot.mesh = model;
     slot.inheritmask = mask;
@@ -96,10 +102,10 @@ void fill_slot(BoxType& slot, const matrix33* base, XVBStruct* model, uint32_t p
 
 void set_back_links(void* model, XVBStruct* container, int index) {
     for (void* node = model; node;) {
-        if (is_mesh(node)) {
-            as_mesh(node)->parent = container;
-            as_mesh(node)->parentmb = index;
-            node = as_mesh(node)->nextlevel;
+        if (is_mesh_3dsystem(node)) {
+            as_mesh_3dsystem(node)->parent = container;
+            as_mesh_3dsystem(node)->parentmb = index;
+            node = as_mesh_3dsystem(node)->nextlevel;
         } else {
             as_container(node)->parent = container;
             as_container(node)->parentmb = index;
@@ -108,7 +114,9 @@ void set_back_links(void* model, XVBStruct* container, int index) {
     }
 }
 
-bool is_container(const XVBStruct* node) { return node && !(node->obj & 1); }
+bool is_container_3dsystem(const XVBStruct* node) {
+    return node && !(node->obj & 1);
+}
 
 } // namespace
 
@@ -139,7 +147,7 @@ BoxType* scene_slot(const meshid* h) {
     if (!h) return nullptr;
     XVBStruct* container = resolve_xvbp(h->xvbp.id);
     // A freed container's id no longer resolves; an index beyond the slots names nothing.
-    if (!is_container(container) || h->mb < 0 || h->mb >= container->hanybox) return nullptr;
+    if (!is_container_3dsystem(container) || h->mb < 0 || h->mb >= container->hanybox) return nullptr;
     return &container->boxes[h->mb];
 }
 
@@ -163,7 +171,7 @@ void CreateMainXVB() {
     mainparentxvb = CreateXVB();
     mainxvb = CreateXVB();
     matrix33 base;
-    identity(&base);
+    identity_3dsystem(&base);
     mainmeshid.mb = AddToXVB(&base, mainparentxvb, reinterpret_cast<XVOStruct*>(mainxvb));
     mainmeshid.xvbp = mainparentxvb;
     if (BoxType* slot = scene_slot(&mainmeshid)) slot->properties |= PROP_NOVIEWTEST;
@@ -195,8 +203,8 @@ XVBStruct* LoadMaxLevelBox(const char* name, bool flag) {
 }
 
 int AddToXVB(matrix33* base, XVBStruct* container, XVOStruct* model) {
-    if (!is_container(container) || !base) return -1;
-    const int index = take_slot(container);
+    if (!is_container_3dsystem(container) || !base) return -1;
+    const int index = take_slot_3dsystem(container);
     if (index < 0) return -1;
     set_back_links(model, container, index);
     fill_slot(container->boxes[index], base, reinterpret_cast<XVBStruct*>(model), 0xF, 0xFFFEFFFF);
@@ -206,7 +214,7 @@ int AddToXVB(matrix33* base, XVBStruct* container, XVOStruct* model) {
 
 namespace {
 // A model that cannot be placed leaves the handle naming nothing.
-void place(XVBStruct* model, XVBStruct* container, const matrix33* base, meshid* handle) {
+void place_3dsystem(XVBStruct* model, XVBStruct* container, const matrix33* base, meshid* handle) {
     const int index = model ? AddToXVB(const_cast<matrix33*>(base), container, reinterpret_cast<XVOStruct*>(model))
                             : -1;
     if (!handle) return;
@@ -224,23 +232,23 @@ void AddToScene(XVBStruct* model, XVBStruct* container, float size, meshid* hand
         float m = model->extent[0];
         if (model->extent[1] > m) m = model->extent[1];
         if (model->extent[2] > m) m = model->extent[2];
-        if (!is_mesh(model)) size *= model->sizefactor;
+        if (!is_mesh_3dsystem(model)) size *= model->sizefactor;
         diagonal(&base, model->extent[0] / m * size, model->extent[1] / m * size, model->extent[2] / m * size);
     }
-    place(model, container, &base, handle);
+    place_3dsystem(model, container, &base, handle);
 }
 
 void AddToSceneGenesis(XVBStruct* model, XVBStruct* container, float factor, meshid* handle) {
     matrix33 base{};
     if (model) diagonal(&base, model->extent[0] * factor, model->extent[1] * factor, model->extent[2] * factor);
-    place(model, container, &base, handle);
+    place_3dsystem(model, container, &base, handle);
 }
 
 void AddNullBox(XVBStruct* container, meshid* handle) {
-    const int index = is_container(container) ? take_slot(container) : -1;
+    const int index = is_container_3dsystem(container) ? take_slot_3dsystem(container) : -1;
     if (index >= 0) {
         matrix33 base;
-        identity(&base);
+        identity_3dsystem(&base);
         fill_slot(container->boxes[index], &base, nullptr, 0x1000F, 0xFFFFFFFF);
     }
     if (!handle) return;
@@ -251,7 +259,7 @@ void AddNullBox(XVBStruct* container, meshid* handle) {
 void RemoveFromScene(meshid* handle) {
     BoxType* slot = scene_slot(handle);
     if (!slot) {
-        LEGACY_REPORT("obj && obj->xvbp", Modul);
+        LEGACY_REPORT("obj && obj->xvbp", Modul3dsystem);
         return;
     }
     slot->mesh = nullptr;
@@ -262,7 +270,7 @@ void RemoveFromScene(meshid* handle) {
 }
 
 void meretszamol(XVBStruct* container, int first, int end) {
-    if (!is_container(container)) return;
+    if (!is_container_3dsystem(container)) return;
     if (first == -1) {
         first = 0;
         end = container->hanybox;
@@ -300,8 +308,9 @@ void meretszamol(XVBStruct* container, int first, int end) {
 
 void fenyvaltozikbeir(void* node) {
     if (!node) return;
-    if (is_mesh(node)) {
-        for (XVOStruct* mesh = as_mesh(node); mesh; mesh = mesh->nextlevel) mesh->fenyvaltozik = 1;
+    if (is_mesh_3dsystem(node)) {
+        for (XVOStruct* mesh = as_mesh_3dsystem(node); mesh; mesh = mesh->nextlevel)
+            mesh->fenyvaltozik = 1;
         return;
     }
     XVBStruct* container = as_container(node);
@@ -311,8 +320,8 @@ void fenyvaltozikbeir(void* node) {
 
 void hasznaljak(XVBStruct* node) {
     if (!node) return;
-    if (is_mesh(node)) {
-        for (XVOStruct* mesh = as_mesh(node); mesh; mesh = mesh->nextlevel) {
+    if (is_mesh_3dsystem(node)) {
+        for (XVOStruct* mesh = as_mesh_3dsystem(node); mesh; mesh = mesh->nextlevel) {
             ++mesh->usecount;
             for (int i = 0; i < mesh->hanymaterial; ++i)
                 if (mesh->materials[i]) ++mesh->materials[i]->usecount;

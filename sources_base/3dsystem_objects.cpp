@@ -14,21 +14,25 @@
 
 namespace {
 
-constexpr const char* Modul = "sources_base/3dsystem";
+constexpr const char* Modul3dsystemObjects = "sources_base/3dsystem";
 
-bool is_mesh(const void* node) { return node && (*static_cast<const uint8_t*>(node) & 1); }
-bool is_container(const void* node) { return node && !is_mesh(node); }
+bool is_mesh_3dsystem_objects(const void* node) {
+    return node && (*static_cast<const uint8_t*>(node) & 1);
+}
+bool is_container_3dsystem_objects(const void* node) {
+    return node && !is_mesh_3dsystem_objects(node);
+}
 
 XVBStruct* container_of(const meshid* h) { return scene_slot(h) ? static_cast<XVBStruct*>(h->xvbp) : nullptr; }
 
 // The mesh a slot holds, null for a container or nothing.
 XVOStruct* held_mesh(const meshid* h) {
     BoxType* slot = scene_slot(h);
-    return slot && is_mesh(slot->mesh) ? reinterpret_cast<XVOStruct*>(slot->mesh) : nullptr;
+    return slot && is_mesh_3dsystem_objects(slot->mesh) ? reinterpret_cast<XVOStruct*>(slot->mesh) : nullptr;
 }
 
 // The first material of the held mesh; null for a container or a mesh without one.
-XVMStruct* first_material(const meshid* h) {
+XVMStruct* first_material_3dsystem_objects(const meshid* h) {
     XVOStruct* mesh = held_mesh(h);
     return mesh && mesh->hanymaterial > 0 && mesh->materials ? mesh->materials[0] : nullptr;
 }
@@ -50,7 +54,7 @@ void scale_rows(const meshid* h, float a, float b, float c, bool now) {
 }
 
 // R applied on top of the current rotation.
-void turn(meshid* h, const matrix33* r) {
+void turn_3dsystem_objects(meshid* h, const matrix33* r) {
     BoxType* slot = scene_slot(h);
     if (!slot) return;
     matrix33 turned;
@@ -75,14 +79,14 @@ bool name_equals(const BoxType& slot, const char* name) {
 }
 
 int find_from(const std::string& wanted, XVBStruct* node, int first) {
-    if (!is_container(node)) return -1;
+    if (!is_container_3dsystem_objects(node)) return -1;
     for (int i = first < 0 ? 0 : first; i < node->hanybox; ++i)
         if (name_contains(node->boxes[i], wanted)) return i;
     return -1;
 }
 
 bool find_in_subtree(const std::string& wanted, XVBStruct* node, meshid* out) {
-    if (!is_container(node)) return false;
+    if (!is_container_3dsystem_objects(node)) return false;
     for (int i = 0; i < node->hanybox; ++i) {
         if (name_contains(node->boxes[i], wanted)) {
             out->xvbp = node;
@@ -95,7 +99,7 @@ bool find_in_subtree(const std::string& wanted, XVBStruct* node, meshid* out) {
 }
 
 int find_exact(const char* name, XVBStruct* node, meshid* out) {
-    if (!is_container(node)) return -1;
+    if (!is_container_3dsystem_objects(node)) return -1;
     for (int i = 0; i < node->hanybox; ++i) {
         if (name_equals(node->boxes[i], name)) {
             out->xvbp = node;
@@ -110,7 +114,7 @@ int find_exact(const char* name, XVBStruct* node, meshid* out) {
 
 void cast_shadow_down(BoxType* slot) {
     slot->properties |= PROP_CASTSHADOW;
-    if (!is_container(slot->mesh)) return;
+    if (!is_container_3dsystem_objects(slot->mesh)) return;
     for (int i = 0; i < slot->mesh->hanybox; ++i) cast_shadow_down(&slot->mesh->boxes[i]);
 }
 
@@ -190,14 +194,14 @@ void RotateObj2(meshid* h, PONTTYPE* axis, float angle) {
     normalizevektor(&unit);
     matrix33 r;
     creatematrixfromaxis(&unit, angle, &r);
-    turn(h, &r);
+    turn_3dsystem_objects(h, &r);
 }
 
 void RotateObjToAxis(meshid* h, PONTTYPE* axis, float roll) {
     if (!axis) return;
     matrix33 r;
     CreateMatrix2(axis, roll, &r);
-    turn(h, &r);
+    turn_3dsystem_objects(h, &r);
 }
 
 void GetObjMatrix(meshid* h, matrix33* out) {
@@ -300,8 +304,10 @@ void SetObjShade(meshid* h, bool on) {
 
 void SetObjTransparency(meshid* h, float t) {
     XVBStruct* container = h ? static_cast<XVBStruct*>(h->xvbp) : nullptr;
-    if (container && is_mesh(container)) LEGACY_REPORT("!obj->xvbp->obj", Modul);
-    if (container && !(container->hanybox > h->mb)) LEGACY_REPORT("obj->xvbp->hanybox>obj->mb", Modul);
+    if (container && is_mesh_3dsystem_objects(container))
+        LEGACY_REPORT("!obj->xvbp->obj", Modul3dsystemObjects);
+    if (container && !(container->hanybox > h->mb))
+        LEGACY_REPORT("obj->xvbp->hanybox>obj->mb", Modul3dsystemObjects);
     if (BoxType* slot = scene_slot(h)) settransparency(slot, t);
 }
 
@@ -375,11 +381,11 @@ void SetRenderOther(meshid* h, void (*callback)(), int) {
 // --- Materials and textures --------------------------------------------------------------------------------------
 
 void ChangeTexture(meshid* h, textureDescriptor_* t) {
-    if (XVMStruct* material = first_material(h)) material->texture = t;
+    if (XVMStruct* material = first_material_3dsystem_objects(h)) material->texture = t;
 }
 
 void ChangeSelfTexture(meshid* h, textureDescriptor_* t) {
-    if (XVMStruct* material = first_material(h)) material->selftexture = t;
+    if (XVMStruct* material = first_material_3dsystem_objects(h)) material->selftexture = t;
 }
 
 void SetMaterial(meshid* h, XVMStruct* m) {
@@ -388,17 +394,17 @@ void SetMaterial(meshid* h, XVMStruct* m) {
 }
 
 void GetMaterial(meshid* h, XVMStruct* out) {
-    XVMStruct* material = first_material(h);
+    XVMStruct* material = first_material_3dsystem_objects(h);
     if (material && out) *out = *material;
 }
 
 void GetMaterialp(meshid* h, XVMStruct** out) {
     XVOStruct* mesh = held_mesh(h);
-    if (mesh && out) *out = first_material(h);
+    if (mesh && out) *out = first_material_3dsystem_objects(h);
 }
 
 textureDescriptor_* GetTexture(meshid* h) {
-    XVMStruct* material = first_material(h);
+    XVMStruct* material = first_material_3dsystem_objects(h);
     return material ? material->texture : nullptr;
 }
 
@@ -413,7 +419,7 @@ void getvertexlistpointer(meshid* h, VertType** out, int* count) {
 
 bool GetSubMeshid(meshid* h, meshid* out, int n) {
     BoxType* slot = scene_slot(h);
-    if (!slot || !is_container(slot->mesh) || !out) return false;
+    if (!slot || !is_container_3dsystem_objects(slot->mesh) || !out) return false;
     out->xvbp = slot->mesh;
     out->mb = n;
     return n >= 0 && n < slot->mesh->hanybox;

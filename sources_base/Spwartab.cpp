@@ -61,7 +61,7 @@ constexpr SorAdat sorok[25] = {
     {1, 1500, 90, 0.03f, 0.02f, 0.3f, 0.05f, 400, 20000, 20, 0, 0, 0}, // Rocket Fortress
 };
 
-void sor(int r, const SorAdat& a, int sebzes, int sebzesBazis) {
+void sor_spwartab(int r, const SorAdat& a, int sebzes, int sebzesBazis) {
     fegyvertipus& f = fegyverek[r];
     f = {};
     f.tipus = a.tipus;
@@ -81,13 +81,17 @@ void sor(int r, const SorAdat& a, int sebzes, int sebzesBazis) {
 }
 
 void fegyverekAlap() {
-    for (int r = 0; r < 25; ++r) sor(r, sorok[r], 0, 0);
+    for (int r = 0; r < 25; ++r)
+        sor_spwartab(r, sorok[r], 0, 0);
     const SorAdat tartalek = sorok[24];
-    for (int r = 25; r < 30; ++r) sor(r, tartalek, 10, 5);
-    for (int r = 36; r < 40; ++r) sor(r, tartalek, 10, 5);
+    for (int r = 25; r < 30; ++r)
+        sor_spwartab(r, tartalek, 10, 5);
+    for (int r = 36; r < 40; ++r)
+        sor_spwartab(r, tartalek, 10, 5);
     // Fighter rows 30 + fighter type.
     const int32_t toltesek[6] = {80, 60, 50, 40, 100, 100};
-    for (int r = 30; r < 36; ++r) sor(r, {1, toltesek[r - 30], 90, 0.03f, 0.02f, 2, 0.05f, 50, 50, 30, 1, 0, 0}, 1, 1);
+    for (int r = 30; r < 36; ++r)
+        sor_spwartab(r, {1, toltesek[r - 30], 90, 0.03f, 0.02f, 2, 0.05f, 50, 50, 30, 1, 0, 0}, 1, 1);
 }
 
 // Race number of each model family 1..18 (the digit in the ship model names).

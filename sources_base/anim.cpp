@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* Modul = "sources_base/anim";
+constexpr const char* ModulAnim = "sources_base/anim";
 constexpr size_t max_name = 99;
 constexpr int record_header = 10;
 // A local asset larger than this is not an animation of ours.
@@ -41,7 +41,7 @@ SDL_RWops* stream = nullptr;
 uint8_t* file = nullptr;
 int32_t file_length = 0;
 int32_t position = 0;
-int32_t frame = 0;
+int32_t frame_anim = 0;
 uint16_t type_flags = 0;
 int32_t frames = 0, width = 0, height = 0, blocks = 0;
 bool first_cycle = false;
@@ -119,7 +119,7 @@ void decode_record() {
     }
     position += size;
     if (type_flags & ANIM_256_COLOURS) {
-        LEGACY_REPORT("256 colour animation", Modul);
+        LEGACY_REPORT("256 colour animation", ModulAnim);
         return;
     }
     if (lz && b > ANIM_WORK_AREA) return;
@@ -152,7 +152,7 @@ void upload(textureDescriptor_* texture) {
     KXL_glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb);
 }
 
-void release() {
+void release_anim() {
     close_stream();
     free2(file);
     free2(pixels);
@@ -162,12 +162,12 @@ void release() {
 
 void refuse(const char* name, const char* why) {
     SDL_Log("InitAnim: %s: %s\n", name, why);
-    release();
+    release_anim();
 }
 
 void load_callback(const char* name, void*, bool available) {
     if (!name || requested != name) return;
-    release();
+    release_anim();
     SDL_RWops* opened = available ? SDL_openfile(name, "r") : nullptr;
     options = requested_options;
     first_cycle = true;
@@ -202,7 +202,7 @@ void load_callback(const char* name, void*, bool available) {
     if (width < 1 || height < 1 || width > ANIM_MAX_SIDE || height > ANIM_MAX_SIDE)
         return refuse(name, "the picture size is out of range");
     position = 19;
-    frame = 0;
+    frame_anim = 0;
     if (starts(19, "Pal ")) {
         AnimMakePaletteTable(file + 19, options.vector);
         position = ANIM_HEADER_SIZE;
@@ -218,7 +218,7 @@ uint32_t ConvertPixel3(uint8_t red, uint8_t green, uint8_t blue) {
 }
 
 uint32_t ConvertPixel2(uint8_t, uint8_t, uint8_t) {
-    LEGACY_REPORT("ConvertPixel2", Modul);
+    LEGACY_REPORT("ConvertPixel2", ModulAnim);
     return 0;
 }
 
@@ -312,27 +312,29 @@ void PlayAnimVector(textureDescriptor_* texture) {
     const bool due = elapsed >= 1.0 / double(options.fps);
     if (due) {
         last_frame_time = now;
-        if (frame >= frames && options.loop) {
-            frame = 0;
+        if (frame_anim >= frames && options.loop) {
+            frame_anim = 0;
             position = ANIM_HEADER_SIZE;
             first_cycle = false;
             close_stream();
         }
     }
-    if (frame >= frames || !due) return;
+    if (frame_anim >= frames || !due) return;
     if (first_cycle && stream) stream_record();
     decode_record();
     upload(texture);
-    ++frame;
+    ++frame_anim;
 }
 
 void FreeAnim() {
-    if (anim_loaded) release();
+    if (anim_loaded) release_anim();
 }
 
 const char* GetAnimFile() { return anim_loaded ? file_name.c_str() : ""; }
 int GetAnimMaxFrames() { return anim_loaded ? frames : -1; }
-int GetAnimFrame() { return anim_loaded ? frame : -1; }
+int GetAnimFrame() {
+    return anim_loaded ? frame_anim : -1;
+}
 void StopAnim() { anim_loaded = false; }
 void FrissitAnim() {}
 void copytext() {}
@@ -345,11 +347,11 @@ textureDescriptor_* textureDescriptor_::get_d3dt() {
 
 namespace {
 QTV_AT_START(Legacy_RegisterReset([] {
-    release();
+    release_anim();
     requested.clear();
     requested_options = options = options_t{};
     file_name.clear();
-    position = frame = 0;
+    position = frame_anim = 0;
     type_flags = 0;
     frames = width = height = blocks = 0;
     first_cycle = false;

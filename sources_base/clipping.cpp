@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t PROP_NOTEST = 0x10000 | 0x8000000;
+constexpr uint32_t PROP_NOTEST_CLIPPING = 0x10000 | 0x8000000;
 
 // The colour of a clipped vertex: each byte a + c (b - a) / 256, the division truncating toward zero.
 uint32_t mix_colour(uint32_t a, uint32_t b, int c) {
@@ -100,7 +100,7 @@ void setclipcode(_D3DTLVERTEX* v, int32_t code) { std::memcpy(&v->rhw, &code, si
 
 void lathatosagvizsgalat(const spsorttype* parent, spsorttype* child, const BoxType* slot) {
     if (!parent || !child || !slot) return;
-    if (!parent->clipneeded || (child->properties & PROP_NOTEST)) {
+    if (!parent->clipneeded || (child->properties & PROP_NOTEST_CLIPPING)) {
         MultipleMatrix(&slot->matrix, &parent->matrix, &child->matrix);
         child->culled = 0;
         return;

@@ -21,7 +21,9 @@ uint8_t DecodedAlloc[ALLOC_MERET * ALLOC_MERET];
 
 namespace {
 
-bool racson(int x, int y) { return x >= 0 && x < ALLOC_MERET && y >= 0 && y < ALLOC_MERET; }
+bool racson_colony_alloc(int x, int y) {
+    return x >= 0 && x < ALLOC_MERET && y >= 0 && y < ALLOC_MERET;
+}
 
 // The columns and rows of a w x h footprint around (x, y): an odd width reaches one cell further towards +x, an odd
 // depth one cell further towards -y.
@@ -38,7 +40,7 @@ void keret(const Teglalap& t, F f) {
     for (int y = t.y0 - 1; y <= t.y1 + 1; ++y)
         for (int x = t.x0 - 1; x <= t.x1 + 1; ++x) {
             const bool szelen = x == t.x0 - 1 || x == t.x1 + 1 || y == t.y0 - 1 || y == t.y1 + 1;
-            if (szelen && racson(x, y)) f(x + ALLOC_MERET * y);
+            if (szelen && racson_colony_alloc(x, y)) f(x + ALLOC_MERET * y);
         }
 }
 template <typename F>
@@ -48,19 +50,19 @@ void belul(const Teglalap& t, F f) {
 }
 
 void lefoglal(uint8_t* grid, int x, int y, int w, int h, bool gyuru) {
-    if (!racson(x, y)) return;
+    if (!racson_colony_alloc(x, y)) return;
     const Teglalap t = lab(x, y, w, h);
     belul(t, [grid](int i) { grid[i] = ALLOC_FOGLALT; });
     if (gyuru) keret(t, [grid](int i) { grid[i] = uint8_t(grid[i] + ALLOC_KERET); });
 }
 
-bool foglalt(const uint8_t* grid, int x, int y, int w, int h) {
+bool foglalt_colony_alloc(const uint8_t* grid, int x, int y, int w, int h) {
     if (x < 15 || x > 184 || y < 15 || y > 184) return true;
     if (CheckKeretAllocation(grid, x, y, w + 2, h + 2)) return true;
     const Teglalap t = lab(x, y, w, h);
     for (int sy = t.y0; sy <= t.y1; ++sy)
         for (int sx = t.x0; sx <= t.x1; ++sx)
-            if (!racson(sx, sy) || grid[sx + ALLOC_MERET * sy]) return true;
+            if (!racson_colony_alloc(sx, sy) || grid[sx + ALLOC_MERET * sy]) return true;
     return false;
 }
 
@@ -71,7 +73,8 @@ void egysegek(int planet, F f) {
     if (!mezo_p) return;
     const WF& mezo = *mezo_p;
     for (int u = 0; u < mezo.hanytank; ++u)
-        if (const WF_Tank* t = mezo.Unit(u); t && racson(t->gridx, t->gridy)) f(t->gridx, t->gridy);
+        if (const WF_Tank* t = mezo.Unit(u); t && racson_colony_alloc(t->gridx, t->gridy))
+            f(t->gridx, t->gridy);
 }
 
 } // namespace
@@ -100,16 +103,18 @@ void Allocate(int x, int y, int w, int h, bool ring) { lefoglal(MapAlloc, x, y, 
 void DecodedAllocate(int x, int y, int w, int h, bool ring) { lefoglal(DecodedAlloc, x, y, w, h, ring); }
 
 void RemoveAllocation(int x, int y, int w, int h, bool ring) {
-    if (!racson(x, y)) return;
+    if (!racson_colony_alloc(x, y)) return;
     const Teglalap t = lab(x, y, w, h);
     belul(t, [](int i) { MapAlloc[i] = 0; });
     if (ring) keret(t, [](int i) { MapAlloc[i] = uint8_t(MapAlloc[i] - ALLOC_KERET); });
 }
 
 bool CheckKeretAllocation(const uint8_t* grid, int x, int y, int W, int H) {
-    if ((W == 3 && H == 3) || !racson(x, y)) return false;
+    if ((W == 3 && H == 3) || !racson_colony_alloc(x, y)) return false;
     const Teglalap t = lab(x, y, W, H);
-    auto tomor = [grid](int cx, int cy) { return !racson(cx, cy) || (grid[cx + ALLOC_MERET * cy] & ALLOC_TOMOR); };
+    auto tomor = [grid](int cx, int cy) {
+        return !racson_colony_alloc(cx, cy) || (grid[cx + ALLOC_MERET * cy] & ALLOC_TOMOR);
+    };
     for (int cy = t.y0; cy <= t.y1; ++cy)
         if (tomor(t.x0, cy) || tomor(t.x1, cy)) return true;
     for (int cx = t.x0; cx <= t.x1; ++cx)
@@ -117,8 +122,12 @@ bool CheckKeretAllocation(const uint8_t* grid, int x, int y, int W, int H) {
     return false;
 }
 
-bool CheckAllocation(int x, int y, int w, int h) { return foglalt(MapAlloc, x, y, w, h); }
-bool DecodedCheckAllocation(int x, int y, int w, int h) { return foglalt(DecodedAlloc, x, y, w, h); }
+bool CheckAllocation(int x, int y, int w, int h) {
+    return foglalt_colony_alloc(MapAlloc, x, y, w, h);
+}
+bool DecodedCheckAllocation(int x, int y, int w, int h) {
+    return foglalt_colony_alloc(DecodedAlloc, x, y, w, h);
+}
 
 bool LocateSuitableLocation(int planet, int type, int* x, int* y) {
     const BuildingTipus* tipus = BuildingOfType(type);

@@ -79,7 +79,7 @@ int32_t TradeIncomeThisYear[19], TradeIncomeLastYear[19];
 
 namespace {
 
-constexpr const char* Modul = "colony_economy.cpp";
+constexpr const char* ModulColonyEconomy = "colony_economy.cpp";
 
 // Building types by number.
 enum : int {
@@ -112,13 +112,20 @@ enum : int {
     EROMU4 = 55,
 };
 
-constexpr int JARVANY = 100;        // mark of an infected planet
-constexpr int JARVANY_KOVET = 101;  // kept by the pass on planets with ample hospitals during an epidemic
+constexpr int JARVANY_COLONY_ECONOMY = 100; // mark of an infected planet
+constexpr int JARVANY_KOVET_COLONY_ECONOMY =
+    101; // kept by the pass on planets with ample hospitals during an epidemic
 
-bool birodalom(int e) { return e >= 1 && e <= 18; }
-bool jatekos(int e) { return e >= 1 && e <= 8; }
+bool birodalom_colony_economy(int e) {
+    return e >= 1 && e <= 18;
+}
+bool jatekos_colony_economy(int e) {
+    return e >= 1 && e <= 8;
+}
 int utolso_bolygo() { return std::clamp(HanyBolygo, 0, 200); }
-int faj(int r) { return r >= 0 && r <= 14 ? r : 0; }
+int faj_colony_economy(int r) {
+    return r >= 0 && r <= 14 ? r : 0;
+}
 
 std::string bolygo_nev(int p) { return std::string(Bolygok[p].pNev, strnlen(Bolygok[p].pNev, sizeof Bolygok[p].pNev)); }
 
@@ -175,7 +182,7 @@ void Colony_BuildingOperation(int p, PlanetTally& tally) {
             continue;
         }
         const EpuletLeiroTipus& l = EpuletekLeiro[t];
-        if (!birodalom(o) || PlayerKi[o] != 1) e.buildingState &= uint8_t(~eKikapcsolva);
+        if (!birodalom_colony_economy(o) || PlayerKi[o] != 1) e.buildingState &= uint8_t(~eKikapcsolva);
         const bool serult = 2 * int64_t(e.eDamage) > l.HP && (t < AGYU1 || t > ONMEGSEMMISITO);
         if (serult)
             e.buildingState |= eTooDamaged;
@@ -307,7 +314,7 @@ void jarvany_visszaszamlalas(int p, int32_t c) {
         b.pVirusIdo = 0;
     }
     if (b.pVirusIdo <= 0) {
-        BolygoInfoRemove(p, JARVANY);
+        BolygoInfoRemove(p, JARVANY_COLONY_ECONOMY);
         b.pVirusIdo = 0;
         Virus_CheckRemove(p);
     }
@@ -360,9 +367,9 @@ void Colony_ProblemTargets(int p, EconomyPass& pass) {
             cel[4] = arany_cel(4, pop, c);
             if (StoryAdat.VanVirus) {
                 if (c / 2 > pop)
-                    BolygoInfoAdd(p, JARVANY_KOVET, false);
+                    BolygoInfoAdd(p, JARVANY_KOVET_COLONY_ECONOMY, false);
                 else
-                    BolygoInfoRemove(p, JARVANY_KOVET);
+                    BolygoInfoRemove(p, JARVANY_KOVET_COLONY_ECONOMY);
             }
         }
     }
@@ -370,7 +377,7 @@ void Colony_ProblemTargets(int p, EconomyPass& pass) {
     // 6. A kidnapped member of the ruler's family.
     {
         int kind = 0;
-        if (jatekos(b.pTulaj)) kind = CsaladtagElrabolvaKi[b.pTulaj];
+        if (jatekos_colony_economy(b.pTulaj)) kind = CsaladtagElrabolvaKi[b.pTulaj];
         // The kind comes from saved games and diplomacy: one outside the table counts as none.
         if (kind < 0 || kind > 5) kind = 0;
         cel[6] = CsaladtagMoralCsokkenesLeiro[kind];
@@ -383,7 +390,7 @@ void Colony_ProblemTargets(int p, EconomyPass& pass) {
 
     // 11. Fear of the self-destruct building.
     if (out[ONMEGSEMMISITO] > 0) {
-        const int32_t szint = FajFelelemOnmegsemmisitotolSzint[faj(b.pFaj)];
+        const int32_t szint = FajFelelemOnmegsemmisitotolSzint[faj_colony_economy(b.pFaj)];
         int v = rndlog(3, -1, 1, __FILE__, __LINE__);
         if (v > szint) v = szint;
         if (v < szint / 2) v = szint / 2;
@@ -460,7 +467,7 @@ void problemak_es_moral(int p, const EconomyPass& pass) {
         suly_hozzaad(s, b.pProblemak[i], ProblemakLeiro[i][PROBLEMA_SULY]);
         suly_hozzaad(n, cel, ProblemakLeiro[i][PROBLEMA_SULY]);
     }
-    LEGACY_CHECK(s >= 0, Modul);
+    LEGACY_CHECK(s >= 0, ModulColonyEconomy);
 
     int hangulat = moral(s);
     BolygoNeededMoral[p] = std::clamp(moral(n), 0, 999);
@@ -525,7 +532,7 @@ void epites(int p, const PlanetTally& tally) {
 void Colony_Population(int p, const PlanetTally& tally) {
     BolygoTipus& b = Bolygok[p];
     const int32_t m = b.pHangulat - b.pHangulat % 100;
-    float f = FajBolygoViszony[faj(b.pFaj)][b.pFelszin <= 8 ? b.pFelszin : 0] / 100.0f;
+    float f = FajBolygoViszony[faj_colony_economy(b.pFaj)][b.pFelszin <= 8 ? b.pFelszin : 0] / 100.0f;
     if (tally.output[VIZMU] > 0) f += 0.1f;
     if (m < 400) f = 1.0f;
     const int32_t g = int32_t(f * 300.0f * float(m / 10 - 40) / 50.0f);
@@ -679,26 +686,31 @@ void termelesi_kapacitas(int p, const PlanetTally& t) {
     b.pTermelesKapacitas1 = telit(tank);
 }
 
-int talalmany(int t) { return EpuletekLeiro[t].Talalmany; }
+int talalmany_colony_economy(int t) {
+    return EpuletekLeiro[t].Talalmany;
+}
 
 void birodalmi_osszegek(int p, const PlanetTally& t) {
     const int o = Bolygok[p].pTulaj;
     for (int j = 1; j <= 3; ++j) {
         const int labor = 13 + j;
-        if (!MultiPlayerMode && o == StoryAdat.LabShareEmpire && birodalom(EN)) LaborSzint[EN][j] += t.output[labor];
+        if (!MultiPlayerMode && o == StoryAdat.LabShareEmpire && birodalom_colony_economy(EN))
+            LaborSzint[EN][j] += t.output[labor];
         LaborSzint[o][j] += t.output[labor];
         LaborSzintOsszes[o][j] += t.active[labor] + t.idle[labor];
     }
     int64_t foldi = BolygoMennyiFoldiEro[p], erod = BolygoMennyiErodEro[p], ion = BolygoMennyiIonGunEro[p];
     for (int tipus = AGYU1; tipus <= ONMEGSEMMISITO; ++tipus)
-        foldi += int64_t(t.active[tipus] + t.idle[tipus]) * TalalmanyokrEro[talalmany(tipus)];
-    for (int tipus = EROD1; tipus <= EROD4; ++tipus) erod += int64_t(t.active[tipus]) * TalalmanyEroHP[talalmany(tipus)];
-    for (int tipus = AGYU1; tipus <= AGYU4; ++tipus) ion += int64_t(t.active[tipus]) * TalalmanyEroHP[talalmany(tipus)];
+        foldi += int64_t(t.active[tipus] + t.idle[tipus]) * TalalmanyokrEro[talalmany_colony_economy(tipus)];
+    for (int tipus = EROD1; tipus <= EROD4; ++tipus)
+        erod += int64_t(t.active[tipus]) * TalalmanyEroHP[talalmany_colony_economy(tipus)];
+    for (int tipus = AGYU1; tipus <= AGYU4; ++tipus)
+        ion += int64_t(t.active[tipus]) * TalalmanyEroHP[talalmany_colony_economy(tipus)];
     BolygoMennyiFoldiEro[p] = telit(foldi);
     BolygoMennyiErodEro[p] = telit(erod);
     BolygoMennyiIonGunEro[p] = telit(ion);
     BolygoMennyiTuzoltosag[p] = telit(8 * int64_t(t.active[TUZOLTOSAG]) + 1);
-    if (!jatekos(o)) return;
+    if (!jatekos_colony_economy(o)) return;
     HanyKemLehet[o] = std::min(HanyKemLehet[o] + t.output[KEMKOZPONT], 12);
     HanyKemLehetOsszesen[o] += t.active[KEMKOZPONT] + t.idle[KEMKOZPONT];
     HanyKemKozpontBolygonkent[o][p] += t.active[KEMKOZPONT] + t.idle[KEMKOZPONT];
@@ -739,7 +751,7 @@ void FRISSIT_Planet(bool daily, int planet) {
     for (int p = 1; p <= utolso_bolygo(); ++p) {
         if (!pass.all && p != planet) continue;
         // An owner beyond the empire tables is no empire in play: such a planet is passed over.
-        if (!birodalom(Bolygok[p].pTulaj)) continue;
+        if (!birodalom_colony_economy(Bolygok[p].pTulaj)) continue;
         bolygo_lepesei(p, pass);
     }
 

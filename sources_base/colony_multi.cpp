@@ -29,11 +29,13 @@
 
 namespace {
 
-constexpr const char* Nev = "MULTIGET_Colony";
+constexpr const char* NevColonyMulti = "MULTIGET_Colony";
 
 // --- Ranges ------------------------------------------------------------------------------------------------------
 
-bool bolygo(int p) { return p >= 1 && p <= std::min(HanyBolygo, 200); }
+bool bolygo_colony_multi(int p) {
+    return p >= 1 && p <= std::min(HanyBolygo, 200);
+}
 bool racs(int x, int y) { return x >= 0 && x < 200 && y >= 0 && y < 200; }
 
 // Planet p's battlefield; p is a checked planet.
@@ -41,14 +43,15 @@ WF& mezo(int p) { return *battlefield_of(p); }
 
 // The sender's occupied building slot s on its own planet p; null otherwise.
 EpuletTipus* sajat_epulet(int p, int s, int kuldo) {
-    if (!bolygo(p) || Bolygok[p].pTulaj != kuldo || s < 1 || s > BuildingSlots(p)) return nullptr;
+    if (!bolygo_colony_multi(p) || Bolygok[p].pTulaj != kuldo || s < 1 || s > BuildingSlots(p))
+        return nullptr;
     EpuletTipus* e = &Epuletek[p][s];
     return BuildingOfType(e->eTipus) ? e : nullptr;
 }
 
 // The sender's unit in use at slot u of planet p's battlefield; null otherwise.
 WF_Tank* sajat_egyseg(int p, int u, int kuldo) {
-    if (!bolygo(p)) return nullptr;
+    if (!bolygo_colony_multi(p)) return nullptr;
     WF_Tank* egyseg = mezo(p).Unit(u);
     return egyseg && egyseg->side == kuldo ? egyseg : nullptr;
 }
@@ -69,23 +72,26 @@ void hibasor(int tipus) {
     ScrollHibaUzenet(sor.c_str());
 }
 
-void fizet(int kuldo, int osszeg) { MoneyHozzaadLog(kuldo, 0, osszeg, __FILE__, __LINE__); }
+void fizet_colony_multi(int kuldo, int osszeg) {
+    MoneyHozzaadLog(kuldo, 0, osszeg, __FILE__, __LINE__);
+}
 
 // --- The commands ------------------------------------------------------------------------------------------------
 
 void epit() {
     int kuldo, p = 0, tipus = 0, x = 0, y = 0;
-    if (!Multi_GetExact(Nev, MULTI_COLONY_EPIT, kuldo, {{&p, 4}, {&tipus, 4}, {&x, 4}, {&y, 4}})) return;
+    if (!Multi_GetExact(NevColonyMulti, MULTI_COLONY_EPIT, kuldo, {{&p, 4}, {&tipus, 4}, {&x, 4}, {&y, 4}}))
+        return;
     // The order came back, whatever it holds: the screen may send the next one.
     if (kuldo == EN && NemSzabadEpiteni > 0) --NemSzabadEpiteni;
-    if (!bolygo(p) || !BuildingOfType(tipus) || !racs(x, y)) return;
+    if (!bolygo_colony_multi(p) || !BuildingOfType(tipus) || !racs(x, y)) return;
     const bool ingyen = DebugData[DEBUG_SCENEDIT] != 0;
     const int osszeg = ar(kuldo, tipus);
     if (ingyen || MoneyMennyi(kuldo, 0) >= osszeg) {
-        if (!ingyen) fizet(kuldo, -osszeg);
+        if (!ingyen) fizet_colony_multi(kuldo, -osszeg);
         const int s = EpuletNewSearchLocation(p, tipus, false, 0, x, y);
         // No site fits: the same on every machine, so the price goes back rather than being lost.
-        if (s == 0 && !ingyen) fizet(kuldo, osszeg);
+        if (s == 0 && !ingyen) fizet_colony_multi(kuldo, osszeg);
         if (mutatja(p) && !Belep && !Atlepes && CanModifyAktEpulet && Bolygok[p].pTulaj == EN) AktEpulet = s;
     } else if (kuldo == EN) {
         hibasor(tipus);
@@ -98,23 +104,23 @@ void epit() {
 
 void lebont() {
     int kuldo, p = 0, s = 0;
-    if (!Multi_GetExact(Nev, MULTI_COLONY_LEBONT, kuldo, {{&p, 4}, {&s, 4}})) return;
+    if (!Multi_GetExact(NevColonyMulti, MULTI_COLONY_LEBONT, kuldo, {{&p, 4}, {&s, 4}})) return;
     const EpuletTipus* e = sajat_epulet(p, s, kuldo);
     if (!e) return;
-    fizet(kuldo, ar(kuldo, e->eTipus) / 2);
+    fizet_colony_multi(kuldo, ar(kuldo, e->eTipus) / 2);
     EpuletDelete(p, s);
 }
 
 // Commands 33 and 306: toggle a bit of the sender's building.
 void bit_valt(int tipus, uint8_t bit) {
     int kuldo, p = 0, s = 0;
-    if (!Multi_GetExact(Nev, tipus, kuldo, {{&p, 4}, {&s, 4}})) return;
+    if (!Multi_GetExact(NevColonyMulti, tipus, kuldo, {{&p, 4}, {&s, 4}})) return;
     if (EpuletTipus* e = sajat_epulet(p, s, kuldo)) e->buildingState ^= bit;
 }
 
 void mozog(int tipus) {
     int kuldo, p = 0, u = 0, x = 0, y = 0;
-    if (!Multi_GetExact(Nev, tipus, kuldo, {{&p, 4}, {&u, 4}, {&x, 4}, {&y, 4}})) return;
+    if (!Multi_GetExact(NevColonyMulti, tipus, kuldo, {{&p, 4}, {&u, 4}, {&x, 4}, {&y, 4}})) return;
     WF_Tank* egyseg = sajat_egyseg(p, u, kuldo);
     if (!egyseg || !racs(x, y)) return;
     if (tipus == MULTI_COLONY_UTPONT) {
@@ -127,7 +133,7 @@ void mozog(int tipus) {
 
 void tamad() {
     int kuldo, p = 0, u = 0, cel = 0;
-    if (!Multi_GetExact(Nev, MULTI_COLONY_TAMAD, kuldo, {{&p, 4}, {&u, 4}, {&cel, 4}})) return;
+    if (!Multi_GetExact(NevColonyMulti, MULTI_COLONY_TAMAD, kuldo, {{&p, 4}, {&u, 4}, {&cel, 4}})) return;
     WF_Tank* egyseg = sajat_egyseg(p, u, kuldo);
     if (!egyseg) return;
     const bool jo_cel = cel < 0 ? cel >= -BuildingSlots(p) : hasznalt_egyseg(p, cel);
@@ -138,34 +144,34 @@ void tamad() {
 
 void megall() {
     int kuldo, p = 0, u = 0;
-    if (!Multi_GetExact(Nev, MULTI_COLONY_ALLJ, kuldo, {{&p, 4}, {&u, 4}})) return;
+    if (!Multi_GetExact(NevColonyMulti, MULTI_COLONY_ALLJ, kuldo, {{&p, 4}, {&u, 4}})) return;
     if (WF_Tank* egyseg = sajat_egyseg(p, u, kuldo)) egyseg->Stop();
 }
 
 void nezi() {
     int kuldo, p = 0;
-    if (!Multi_GetExact(Nev, MULTI_COLONY_NEZI, kuldo, {{&p, 4}})) return;
-    if (p == -1 || bolygo(p)) KiMelyikBolygonVan[kuldo - 1] = p;
+    if (!Multi_GetExact(NevColonyMulti, MULTI_COLONY_NEZI, kuldo, {{&p, 4}})) return;
+    if (p == -1 || bolygo_colony_multi(p)) KiMelyikBolygonVan[kuldo - 1] = p;
 }
 
 void onmegsemmisito(int tipus) {
     int kuldo, p = 0;
-    if (!Multi_GetExact(Nev, tipus, kuldo, {{&p, 4}})) return;
-    if (!bolygo(p) || Bolygok[p].pTulaj != kuldo) return;
+    if (!Multi_GetExact(NevColonyMulti, tipus, kuldo, {{&p, 4}})) return;
+    if (!bolygo_colony_multi(p) || Bolygok[p].pTulaj != kuldo) return;
     mezo(p).selfdestruct = tipus == MULTI_COLONY_ONMEGSEMMISITO ? 399 : -1;
 }
 
 void robbant() {
     int kuldo, p = 0, u = 0, ero = 0;
-    if (!Multi_GetExact(Nev, MULTI_COLONY_ROBBANT, kuldo, {{&p, 4}, {&u, 4}, {&ero, 4}})) return;
+    if (!Multi_GetExact(NevColonyMulti, MULTI_COLONY_ROBBANT, kuldo, {{&p, 4}, {&u, 4}, {&ero, 4}})) return;
     WF_Tank* egyseg = sajat_egyseg(p, u, kuldo);
     if (egyseg && (ero == 0 || ero == 1)) egyseg->Detonate(ero, &mezo(p), u);
 }
 
 void visszavonul() {
     int kuldo, p = 0;
-    if (!Multi_GetExact(Nev, MULTI_COLONY_VISSZAVONUL, kuldo, {{&p, 4}})) return;
-    if (!bolygo(p)) return;
+    if (!Multi_GetExact(NevColonyMulti, MULTI_COLONY_VISSZAVONUL, kuldo, {{&p, 4}})) return;
+    if (!bolygo_colony_multi(p)) return;
     LandingZones[p - 1].Free();
     if (mutatja(p) && !Belep && !Atlepes) ColonySpeaker.Play(1, kuldo == EN ? BESZED_RETREAT : BESZED_ENEMY_RETREAT);
     uint8_t& jel = mezo(p).retreat[kuldo - 1];
@@ -174,20 +180,22 @@ void visszavonul() {
 
 void legicsapas() {
     int kuldo, p = 0, x = 0, y = 0, fajta = 0;
-    if (!Multi_GetExact(Nev, MULTI_COLONY_LEGICSAPAS, kuldo, {{&p, 4}, {&x, 4}, {&y, 4}, {&fajta, 4}})) return;
-    if (!bolygo(p) || !racs(x, y) || fajta < 0 || fajta > 1) return;
+    if (!Multi_GetExact(NevColonyMulti, MULTI_COLONY_LEGICSAPAS, kuldo,
+                        {{&p, 4}, {&x, 4}, {&y, 4}, {&fajta, 4}}))
+        return;
+    if (!bolygo_colony_multi(p) || !racs(x, y) || fajta < 0 || fajta > 1) return;
     mezo(p).ShotSpecWeapon(x, y, fajta, kuldo);
     mezo(p).strikecharge[kuldo - 1][fajta] = 0;
 }
 
 void javit() {
     int kuldo, p = 0, s = 0;
-    if (!Multi_GetExact(Nev, MULTI_COLONY_JAVIT, kuldo, {{&p, 4}, {&s, 4}})) return;
+    if (!Multi_GetExact(NevColonyMulti, MULTI_COLONY_JAVIT, kuldo, {{&p, 4}, {&s, 4}})) return;
     EpuletTipus* e = sajat_epulet(p, s, kuldo);
     if (!e) return;
     const int osszeg = EpuletJavitasAr(p, s);
     if (MoneyMennyi(kuldo, 0) >= osszeg) {
-        fizet(kuldo, -osszeg);
+        fizet_colony_multi(kuldo, -osszeg);
         // Each call takes the damage as it then stands: the first repairs fully.
         for (int i = 0; i < 6; ++i) EpuletDamage(p, s, -e->eDamage, false, 10000);
     } else if (kuldo == EN) {
@@ -198,11 +206,11 @@ void javit() {
 void akna() {
     int kuldo, p = 0, u = 0;
     uint8_t be = 0;
-    if (!Multi_GetExact(Nev, MULTI_COLONY_AKNA, kuldo, {{&p, 4}, {&u, 4}, {&be, 1}})) return;
+    if (!Multi_GetExact(NevColonyMulti, MULTI_COLONY_AKNA, kuldo, {{&p, 4}, {&u, 4}, {&be, 1}})) return;
     if (WF_Tank* egyseg = sajat_egyseg(p, u, kuldo)) egyseg->layingmines = be != 0;
 }
 
-void alkalmaz(int tipus) {
+void alkalmaz_colony_multi(int tipus) {
     switch (tipus) {
     case MULTI_COLONY_EPIT: epit(); break;
     case MULTI_COLONY_LEBONT: lebont(); break;
@@ -220,7 +228,8 @@ void alkalmaz(int tipus) {
     case MULTI_COLONY_KAPCSOLO: bit_valt(tipus, eKikapcsolva); break;
     case MULTI_COLONY_JAVIT: javit(); break;
     case MULTI_COLONY_AKNA: akna(); break;
-    default: Multi_Skip(Nev, tipus, "colony"); // never sent
+    default:
+        Multi_Skip(NevColonyMulti, tipus, "colony"); // never sent
     }
 }
 
@@ -231,6 +240,6 @@ void MULTIGET_Colony() {
         int tipus = Multi_GetNextTipus(MULTI_COLONY_EPIT, MULTI_COLONY_ONMEGSEMMISITO);
         if (tipus < 0) tipus = Multi_GetNextTipus(300, 399);
         if (tipus < 0) return;
-        alkalmaz(tipus);
+        alkalmaz_colony_multi(tipus);
     }
 }

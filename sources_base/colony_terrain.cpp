@@ -31,7 +31,7 @@ uint8_t maxmagassagok[60];
 
 namespace {
 
-constexpr const char* Modul = "colony_terrain.cpp";
+constexpr const char* ModulColonyTerrain = "colony_terrain.cpp";
 constexpr const char* TerepFajl = "colony/TerepLeiro.txt";
 
 // --- Height profiles -------------------------------------------------------------------------------------------
@@ -232,7 +232,7 @@ void FreeHatterekEsTerepek() {
 int LocateSpecificSurface(int s) {
     // A planet of surface type 0 asks for type -1, which no table has a place for.
     if (s < 0 || s > 7) {
-        LEGACY_CHECK(s >= 0 && s < 8, Modul);
+        LEGACY_CHECK(s >= 0 && s < 8, ModulColonyTerrain);
         return 0;
     }
     int i = lastsurf[s];
@@ -242,13 +242,13 @@ int LocateSpecificSurface(int s) {
         while (i < hanyterep && Terepek[i].surfaceType != s) ++i;
     }
     if (i >= hanyterep) {
-        LEGACY_REPORT("i<hanyterep", Modul);
+        LEGACY_REPORT("i<hanyterep", ModulColonyTerrain);
         return 0;
     }
     lastsurf[s] = uint8_t(i + 1 == hanyterep ? 0 : i + 1);
     if (i == 60) {
         if (hanyterep <= 63) {
-            LEGACY_REPORT("63<hanyterep", Modul);
+            LEGACY_REPORT("63<hanyterep", ModulColonyTerrain);
             return 0;
         }
         return 63;
@@ -280,7 +280,7 @@ bool CheckWeather(int b, const uint8_t* codes, int count) {
 int GetBackGround(const uint8_t* codes, int count) {
     const int k = random(20);
     if (hanyhatter <= 0) {
-        LEGACY_REPORT("soxorment<3", Modul);
+        LEGACY_REPORT("soxorment<3", ModulColonyTerrain);
         return 0;
     }
     int i = lasthatter >= 0 && lasthatter < hanyhatter ? lasthatter : 0;
@@ -290,7 +290,7 @@ int GetBackGround(const uint8_t* codes, int count) {
             i = i + 1 < hanyhatter ? i + 1 : 0;
             // A whole round without a fit means none fits: stop here rather than search for ever.
             if (++lepes > hanyhatter) {
-                LEGACY_REPORT("soxorment<3", Modul);
+                LEGACY_REPORT("soxorment<3", ModulColonyTerrain);
                 return i;
             }
         } while (!CheckWeather(i, codes, count));
@@ -305,7 +305,7 @@ float fix2float(int16_t v) { return float(v / 16.0) - 700.0f; }
 
 int16_t float2fix(float h) {
     const float num = h + 700.0f;
-    if (!(num < 2048 && num > -2048)) LEGACY_REPORT("num<2048&&num>-2048", Modul);
+    if (!(num < 2048 && num > -2048)) LEGACY_REPORT("num<2048&&num>-2048", ModulColonyTerrain);
     // Out of range the stored value wraps as a 16-bit word; the conversion itself must stay defined.
     const double f = std::clamp(std::trunc(double(num) * 16.0 + 0.5), -2147483648.0, 2147483647.0);
     return int16_t(uint16_t(uint32_t(int64_t(std::isnan(f) ? 0.0 : f))));

@@ -34,7 +34,7 @@ const char raw_header::goodtag[7] = "mhwanh";
 
 namespace {
 
-constexpr const char* Modul = "../sources_base/d3dtex";
+constexpr const char* ModulD3dtex = "../sources_base/d3dtex";
 
 // The names every slot starts with; the "HELPNEK KELL" and "!! ANIMNAK KELL !!" slots are named at run time.
 const char* const initial_names[KEPEK_SZAMA] = {
@@ -56,7 +56,7 @@ const char* const initial_names[KEPEK_SZAMA] = {
 };
 
 // The one hit-map shape the hot-zone test reads.
-constexpr int hit_map_width = 640;
+constexpr int hit_map_width_d3dtex = 640;
 constexpr int hit_map_height = 480;
 
 // Pictures the old decoders accept: larger ones are damaged files (the game's largest picture is 1024 wide).
@@ -76,7 +76,7 @@ void free_hit_map(KEPLEIROTIPUS& kep) {
     kep.hit_map_width = kep.hit_map_pixel_size = -1;
 }
 
-void reset() {
+void reset_d3dtex() {
     for (int slot = 0; slot < KEPEK_SZAMA; ++slot) {
         KEPLEIROTIPUS& kep = Kepek[slot];
         std::free(kep.hit_map);
@@ -87,7 +87,7 @@ void reset() {
     }
 }
 
-QTV_AT_START(reset(), Legacy_RegisterReset(&reset));
+QTV_AT_START(reset_d3dtex(), Legacy_RegisterReset(&reset_d3dtex));
 
 } // namespace
 
@@ -149,15 +149,15 @@ uint8_t* GetMouseKepAddr(int slot) {
             std::memcpy(&stored, file.get_buffer(), std::min<size_t>(sizeof stored, size_t(len)));
             const raw_header* header = &stored;
             const int w = header->get_width(), h = header->get_height();
-            LEGACY_CHECK(len==308000, Modul);
-            LEGACY_CHECK(header->is_valid(), Modul);
-            LEGACY_CHECK(w==640, Modul);
-            LEGACY_CHECK(h==480, Modul);
-            LEGACY_CHECK(header->pixel_size==1, Modul);
+            LEGACY_CHECK(len==308000, ModulD3dtex);
+            LEGACY_CHECK(header->is_valid(), ModulD3dtex);
+            LEGACY_CHECK(w==640, ModulD3dtex);
+            LEGACY_CHECK(h==480, ModulD3dtex);
+            LEGACY_CHECK(header->pixel_size==1, ModulD3dtex);
             // The hit test reads every pixel of a 640 x 480 map of one byte each: any other shape would be read
             // past its end, so only that one is kept.
-            const int size = hit_map_width * hit_map_height;
-            if (w == hit_map_width && h == hit_map_height && header->pixel_size == 1 && len >= size) {
+            const int size = hit_map_width_d3dtex * hit_map_height;
+            if (w == hit_map_width_d3dtex && h == hit_map_height && header->pixel_size == 1 && len >= size) {
                 kep.hit_map = static_cast<uint8_t*>(std::malloc(size_t(size)));
                 std::memcpy(kep.hit_map, file.get_buffer() + (len - size), size_t(size));
                 kep.hit_map_width = w;
@@ -291,7 +291,7 @@ uint8_t* LoadBitmap24(DatFile& file, int* width, int* height, int* bits, bool* f
         const int w = int(little_endian(info + 4, 4)), h = int(little_endian(info + 8, 4));
         const int b = int(little_endian(info + 14, 2));
         if (b != 24) {
-            LEGACY_CHECK(0, Modul);
+            LEGACY_CHECK(0, ModulD3dtex);
             return nullptr;
         }
         if (!picture_size_ok(w, h)) return nullptr;
@@ -311,7 +311,7 @@ uint8_t* LoadBitmap24(DatFile& file, int* width, int* height, int* bits, bool* f
     std::memcpy(header, magic, 2);
     if (file.dread(header + 2, 16) != 16) return nullptr;
     const int w = int(little_endian(header + 12, 2)), h = int(little_endian(header + 14, 2));
-    if (header[16] != 32) LEGACY_REPORT("(tga_header[7] & 0xff)==32", Modul);
+    if (header[16] != 32) LEGACY_REPORT("(tga_header[7] & 0xff)==32", ModulD3dtex);
     if (!picture_size_ok(w, h) || bytes_left(file) < w * h * 4) return nullptr;
     auto* pixels = static_cast<uint8_t*>(std::malloc(size_t(w) * size_t(h) * 4));
     file.dread(pixels, unsigned(w * h * 4));
@@ -334,7 +334,7 @@ bool LoadBitmapFromFile2(DatFile& file, uint32_t* name, float*, float*, int* wid
     else if (bits == 32)
         KXL_glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, pixels);
     else
-        LEGACY_CHECK(0, Modul);
+        LEGACY_CHECK(0, ModulD3dtex);
     std::free(pixels);
     *width = w;
     *height = h;
@@ -343,7 +343,7 @@ bool LoadBitmapFromFile2(DatFile& file, uint32_t* name, float*, float*, int* wid
 
 void gl_flip_map(uint8_t* pixels, int width, int height, int bits) {
     const int pixelsize = bits / 8;
-    LEGACY_CHECK(int64_t(width)*pixelsize>=0, Modul);
+    LEGACY_CHECK(int64_t(width)*pixelsize>=0, ModulD3dtex);
     if (!pixels || width <= 0 || height <= 0 || (bits != 24 && bits != 32)) return;
     const size_t row = size_t(width) * size_t(pixelsize);
     uint8_t* flipped = static_cast<uint8_t*>(std::malloc(row * size_t(height)));

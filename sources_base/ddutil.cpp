@@ -66,8 +66,7 @@ void put(qtv_command_t& command, int slot, T value) {
         command.paramlist[slot] = uint64_t(value);
 }
 
-template <typename... Args>
-void queue(qtv_handler_t handler, Args... args) {
+template <typename... Args> void queue_ddutil(qtv_handler_t handler, Args... args) {
     qtv_command_t command(handler);
     int slot = 0;
     (put(command, slot++, args), ...);
@@ -76,7 +75,7 @@ void queue(qtv_handler_t handler, Args... args) {
 
 template <typename... Args>
 void hand_over(qtv_handler_t handler, Args... args) {
-    queue(handler, args...);
+    queue_ddutil(handler, args...);
     qtv_flushcommands();
 }
 
@@ -102,37 +101,69 @@ QTV_AT_START(Legacy_RegisterReset(&reset_cache));
 
 } // namespace
 
-void KXL_glEnable(uint32_t capability) { queue(command_glEnable, capability); }
-void KXL_glDisable(uint32_t capability) { queue(command_glDisable, capability); }
-void KXL_glDepthMask(int flag) { queue(command_glDepthMask, flag); }
-void KXL_glBlendFunc(uint32_t source, uint32_t destination) { queue(command_glBlendFunc, source, destination); }
-void KXL_glFogColor(uint32_t colour) { queue(command_glFogColor, colour); }
-void KXL_glMatrixMode(uint32_t mode) { queue(command_glMatrixMode, mode); }
-void KXL_glLoadIdentity() { queue(command_glLoadIdentity); }
-void KXL_glScalef(float x, float y, float z) { queue(command_glScalef, x, y, z); }
-void KXL_glTranslatef(float x, float y, float z) { queue(command_glTranslatef, x, y, z); }
-void KXL_glViewport(int x, int y, int width, int height) { queue(command_glViewport, x, y, width, height); }
-void KXL_glClear(uint32_t mask) { queue(command_glClear, mask); }
-void KXL_glActiveTexture(uint32_t unit) { queue(command_glActiveTexture, unit); }
-void KXL_glBindTexture(uint32_t target, uint32_t name) { queue(command_glBindTexture, target, name); }
+void KXL_glEnable(uint32_t capability) {
+    queue_ddutil(command_glEnable, capability);
+}
+void KXL_glDisable(uint32_t capability) {
+    queue_ddutil(command_glDisable, capability);
+}
+void KXL_glDepthMask(int flag) {
+    queue_ddutil(command_glDepthMask, flag);
+}
+void KXL_glBlendFunc(uint32_t source, uint32_t destination) {
+    queue_ddutil(command_glBlendFunc, source, destination);
+}
+void KXL_glFogColor(uint32_t colour) {
+    queue_ddutil(command_glFogColor, colour);
+}
+void KXL_glMatrixMode(uint32_t mode) {
+    queue_ddutil(command_glMatrixMode, mode);
+}
+void KXL_glLoadIdentity() {
+    queue_ddutil(command_glLoadIdentity);
+}
+void KXL_glScalef(float x, float y, float z) {
+    queue_ddutil(command_glScalef, x, y, z);
+}
+void KXL_glTranslatef(float x, float y, float z) {
+    queue_ddutil(command_glTranslatef, x, y, z);
+}
+void KXL_glViewport(int x, int y, int width, int height) {
+    queue_ddutil(command_glViewport, x, y, width, height);
+}
+void KXL_glClear(uint32_t mask) {
+    queue_ddutil(command_glClear, mask);
+}
+void KXL_glActiveTexture(uint32_t unit) {
+    queue_ddutil(command_glActiveTexture, unit);
+}
+void KXL_glBindTexture(uint32_t target, uint32_t name) {
+    queue_ddutil(command_glBindTexture, target, name);
+}
 
 void KXL_glVertexPointer(int components, uint32_t type, int bytes, uint64_t offset) {
-    queue(command_glVertexPointer, components, type, bytes, offset);
+    queue_ddutil(command_glVertexPointer, components, type, bytes, offset);
 }
 
 void KXL_glDrawElementsAsync(uint32_t mode, int count, uint32_t type, uint64_t offset) {
-    queue(command_glDrawElements, mode, count, type, offset);
+    queue_ddutil(command_glDrawElements, mode, count, type, offset);
 }
 
-void KXL_glDrawArraysAsync(uint32_t mode, int first, int count) { queue(command_glDrawArrays, mode, first, count); }
-void KXL_glSetTarget(int target) { queue(command_glSetTarget, target); }
+void KXL_glDrawArraysAsync(uint32_t mode, int first, int count) {
+    queue_ddutil(command_glDrawArrays, mode, first, count);
+}
+void KXL_glSetTarget(int target) {
+    queue_ddutil(command_glSetTarget, target);
+}
 
 void KXL_glCopyTexSubImage2D(uint32_t target, int level, int xoffset, int yoffset, int x, int y, int width,
                              int height) {
-    queue(command_glCopyTexSubImage2D, target, level, xoffset, yoffset, x, y, width, height);
+    queue_ddutil(command_glCopyTexSubImage2D, target, level, xoffset, yoffset, x, y, width, height);
 }
 
-void KXL_glSetPass(uint32_t name, int pass) { queue(command_glSetPass, name, pass); }
+void KXL_glSetPass(uint32_t name, int pass) {
+    queue_ddutil(command_glSetPass, name, pass);
+}
 void KXL_glGenTextures(int count, uint32_t* names) { hand_over(command_glGenTextures, count, names); }
 
 void KXL_glTexImage2D(uint32_t target, int level, int internalformat, int width, int height, int border,

@@ -28,15 +28,19 @@
 
 namespace {
 
-constexpr const char* Nev = "MULTIGET_Design";
+constexpr const char* NevDesign = "MULTIGET_Design";
 
-bool birodalom(int e) { return e >= 1 && e <= 18; }
+bool birodalom_design(int e) {
+    return e >= 1 && e <= 18;
+}
 
 // Design x of empire e when it is one of its table's slots; null otherwise (no edited design here).
-TervTipus* terv(int e, int x) { return birodalom(e) && x >= 1 && x <= OsszHanyTerv[e] ? TervRekord(e, x) : nullptr; }
+TervTipus* terv_design(int e, int x) {
+    return birodalom_design(e) && x >= 1 && x <= OsszHanyTerv[e] ? TervRekord(e, x) : nullptr;
+}
 
 int utodja(int e, int x) {
-    const TervTipus* t = terv(e, x);
+    const TervTipus* t = terv_design(e, x);
     return t ? t->tUpgradeMire : 0;
 }
 
@@ -44,7 +48,7 @@ int utodja(int e, int x) {
 bool csaladja(int e, int x, int d) { return x == d || (x > 0 && utodja(e, x) == d); }
 
 int egysegAra(int e, int x) {
-    const TervTipus* t = terv(e, x);
+    const TervTipus* t = terv_design(e, x);
     return t ? t->tAr : 0;
 }
 
@@ -103,7 +107,7 @@ int TervHajoinakAra(int e, int hely, int d) {
 }
 
 float GetTervEladasOszto(int e, int d) {
-    const TervTipus* t = birodalom(e) ? TervRekord(e, d) : nullptr;
+    const TervTipus* t = birodalom_design(e) ? TervRekord(e, d) : nullptr;
     if (!t) return -1.0f;
     float oszto = 2.0f;
     if (t->tVadasz & 1) oszto = 2.0f * 5.0f;
@@ -131,7 +135,7 @@ int TervAtalakitasAra(int n, int ar, int ertek) {
 }
 
 void TervAzOsszesHajotAtalalitja(int e, int hely, int d) {
-    if (!terv(e, d)) return;
+    if (!terv_design(e, d)) return;
     for (int h = 1; h <= OsszHanyHajo; ++h) {
         HajoTipus& hajo = Hajok[h];
         if (hajo.hTerv == SZABAD_TERV || flottaGazdaja(hajo.hFlotta) != e || (hely != 0 && hajo.hFlotta != hely))
@@ -157,7 +161,7 @@ void TervAzOsszesHajotAtalalitja(int e, int hely, int d) {
 void TervAzOsszesHajorolAtalalitja(int e, int hely, int d) {
     const int uj = utodja(e, d);
     // A successor outside the table (a damaged save) counts as none.
-    if (uj == 0 || !terv(e, uj)) return;
+    if (uj == 0 || !terv_design(e, uj)) return;
     for (int h = 1; h <= OsszHanyHajo; ++h) {
         HajoTipus& hajo = Hajok[h];
         if (hajo.hTerv == d && flottaGazdaja(hajo.hFlotta) == e && (hely == 0 || hajo.hFlotta == hely))
@@ -190,7 +194,7 @@ void kepernyo(int e, int x, bool uj) {
 // Production of design d (or of an older version of the target) credits the work done at the old price; with
 // keep the queues switch to the target.
 void gyartosorok(int e, int d, int cel, float regiAr, float ujAr, bool megtart) {
-    const int u = terv(e, d)->tGyartasIdo;
+    const int u = terv_design(e, d)->tGyartasIdo;
     for (int p = 1; p <= std::min(HanyBolygo, 200); ++p) {
         if (Bolygok[p].pTulaj != e) continue;
         BolygoGyartasTipus& gy = Bolygok[p].pGyartas;
@@ -227,33 +231,38 @@ void letrehoz() {
     int32_t mod = 0, d = 0;
     TervTipus r{};
     uint8_t megtart = 0;
-    if (!Multi_GetExact(Nev, MULTI_DESIGN_TERV, e, {{&mod, 4}, {&d, 4}, {&r, int(sizeof r)}, {&megtart, 1}})) return;
+    if (!Multi_GetExact(NevDesign, MULTI_DESIGN_TERV, e,
+                        {{&mod, 4}, {&d, 4}, {&r, int(sizeof r)}, {&megtart, 1}}))
+        return;
     r.tNev[sizeof r.tNev - 1] = 0;
-    if (mod < 1 || mod > 3 || (mod == 3 && !(terv(e, d) && terv(e, d)->tTipus >= 0)) || !ervenyesRekord(e, r)) {
-        SDL_Log("%s: command 51 from empire %d (mode %d, design %d) names no design or a damaged record; dropped",
-                Nev, e, int(mod), int(d));
+    if (mod < 1 || mod > 3 || (mod == 3 && !(terv_design(e, d) && terv_design(e, d)->tTipus >= 0)) ||
+        !ervenyesRekord(e, r)) {
+        SDL_Log(
+            "%s: command 51 from empire %d (mode %d, design %d) names no design or a damaged record; dropped",
+            NevDesign, e, int(mod), int(d));
         return;
     }
     if (mod != 3) {
         const int n = TervNew(e, 0);
-        if (!terv(e, n)) return;
+        if (!terv_design(e, n)) return;
         TervCopy2(e, &r, n);
         kepernyo(e, n, true);
         return;
     }
-    const float regiAr = float(terv(e, d)->tAr), ujAr = float(r.tAr);
+    const float regiAr = float(terv_design(e, d)->tAr), ujAr = float(r.tAr);
     int cel;
     if (megtart & 1) {
         cel = TervNew(e, 0);
-        if (!terv(e, cel)) return;
+        if (!terv_design(e, cel)) return;
         TervCopy2(e, &r, cel);
-        TervTipus& regi = *terv(e, d);
+        TervTipus& regi = *terv_design(e, d);
         regi.tLathato = 0;
         regi.tNemLehetModositani = 1;
         regi.tEltuntetniHaNincs = 1;
         regi.tUpgradeMire = cel;
         for (int x = 1; x <= OsszHanyTerv[e]; ++x)
-            if (TervTipus* t = terv(e, x); t->tTipus >= 0 && t->tUpgradeMire == d) t->tUpgradeMire = cel;
+            if (TervTipus* t = terv_design(e, x); t->tTipus >= 0 && t->tUpgradeMire == d)
+                t->tUpgradeMire = cel;
         kepernyo(e, cel, true);
     } else {
         const int ar = TervAtalakitasAra(HanyHajoVanATervbol(e, 0, d), r.tAr, TervHajoinakAra(e, 0, d));
@@ -274,10 +283,11 @@ bool ervenyesHely(int hely) { return hely >= -200 && hely <= OsszHanyFlotta; }
 void elad() {
     int e;
     int32_t d = 0, mod = 0, hely = 0;
-    if (!Multi_GetExact(Nev, MULTI_DESIGN_ELADAS, e, {{&d, 4}, {&mod, 4}, {&hely, 4}})) return;
-    TervTipus* t = terv(e, d);
+    if (!Multi_GetExact(NevDesign, MULTI_DESIGN_ELADAS, e, {{&d, 4}, {&mod, 4}, {&hely, 4}})) return;
+    TervTipus* t = terv_design(e, d);
     if (!t || t->tTipus < 0 || !ervenyesHely(hely)) {
-        SDL_Log("%s: command 52 from empire %d names design %d at place %d; dropped", Nev, e, int(d), int(hely));
+        SDL_Log("%s: command 52 from empire %d names design %d at place %d; dropped", NevDesign, e, int(d),
+                int(hely));
         return;
     }
     const int n = HanyHajoVanATervbol(e, hely, d);
@@ -300,10 +310,11 @@ void elad() {
 void atalakit() {
     int e;
     int32_t d = 0, hely = 0;
-    if (!Multi_GetExact(Nev, MULTI_DESIGN_ATALAKITAS, e, {{&d, 4}, {&hely, 4}})) return;
-    const TervTipus* t = terv(e, d);
+    if (!Multi_GetExact(NevDesign, MULTI_DESIGN_ATALAKITAS, e, {{&d, 4}, {&hely, 4}})) return;
+    const TervTipus* t = terv_design(e, d);
     if (!t || t->tTipus < 0 || !ervenyesHely(hely)) {
-        SDL_Log("%s: command 53 from empire %d names design %d at place %d; dropped", Nev, e, int(d), int(hely));
+        SDL_Log("%s: command 53 from empire %d names design %d at place %d; dropped", NevDesign, e, int(d),
+                int(hely));
         return;
     }
     const int ar = TervAtalakitasAra(HanyHajoVanATervbol(e, hely, d), egysegAra(e, t->tUpgradeMire),
@@ -322,7 +333,8 @@ void MULTIGET_Design() {
         case MULTI_DESIGN_TERV: letrehoz(); break;
         case MULTI_DESIGN_ELADAS: elad(); break;
         case MULTI_DESIGN_ATALAKITAS: atalakit(); break;
-        default: Multi_Skip(Nev, tipus, "design"); // never sent
+        default:
+            Multi_Skip(NevDesign, tipus, "design"); // never sent
         }
     }
     Starmap_FixSelectedFleet();
@@ -342,7 +354,7 @@ size_t torzs(const char* nev, size_t hossz, int64_t* ertek) {
     return vege;
 }
 
-void masol(char* out, size_t meret, const char* szoveg) {
+void masol_design(char* out, size_t meret, const char* szoveg) {
     std::memset(out, 0, meret);
     std::memcpy(out, szoveg, strnlen(szoveg, meret - 1));
 }
@@ -358,7 +370,7 @@ void DesignElnevez(int e, const char* alap, char* out) {
     const size_t t = torzs(alap, hossz, &v);
     int64_t kovetkezo = v + 1;
     bool szamozott = v + 1 > 1;
-    if (birodalom(e))
+    if (birodalom_design(e))
         for (int x = 1; x <= OsszHanyTerv[e]; ++x) {
             const TervTipus& d = *TervRekord(e, x);
             if (d.tTipus < 0 || std::strncmp(d.tNev, alap, t) != 0) continue;
@@ -372,7 +384,7 @@ void DesignElnevez(int e, const char* alap, char* out) {
         std::snprintf(nev, sizeof nev, "%.*s%lld", int(std::min<size_t>(t, 12)), alap, static_cast<long long>(kovetkezo));
     else
         std::snprintf(nev, sizeof nev, "%.*s", int(hossz), alap);
-    masol(out, MERET, nev);
+    masol_design(out, MERET, nev);
 }
 
 void DesignPoenosanElnevez(int o, int h, char* out, int v) {
@@ -382,9 +394,9 @@ void DesignPoenosanElnevez(int o, int h, char* out, int v) {
     if (szoveg.GetLength() <= 0 && v != 0) szoveg = _s(59, o * 1000 + h * 10 + v - 1);
     if (szoveg.GetLength() <= 0) szoveg = _s(59, h * 10);
     if (szoveg.GetLength() > 0) {
-        masol(out, MERET, static_cast<const char*>(szoveg));
+        masol_design(out, MERET, static_cast<const char*>(szoveg));
         return;
     }
     const int talalmany = h >= 0 && h <= 24 ? Alapok[h].aTalalmany : 0;
-    masol(out, MERET, talalmany >= 0 && talalmany <= 192 ? Talalmanyok[talalmany].rNev : "");
+    masol_design(out, MERET, talalmany >= 0 && talalmany <= 192 ? Talalmanyok[talalmany].rNev : "");
 }

@@ -20,14 +20,18 @@ const float FajSpeckoGyartasKapacitasSzorzo[15] = {0.0f, 1.0f, 1.0f, 1.0f, 1.0f,
 
 namespace {
 
-int faj(int e) { return e >= 0 && e <= 18 ? PlayerFaj[e] : 0; }
-bool talalmany(int a) { return a >= 0 && a <= 192; }
+int faj_design_rules(int e) {
+    return e >= 0 && e <= 18 ? PlayerFaj[e] : 0;
+}
+bool talalmany_design_rules(int a) {
+    return a >= 0 && a <= 192;
+}
 
 } // namespace
 
 int GetGyartasAr(int e, int a) {
-    if (!talalmany(a)) return 0;
-    const int r = faj(e);
+    if (!talalmany_design_rules(a)) return 0;
+    const int r = faj_design_rules(e);
     const int ar = Talalmanyok[a].rGyartasAr;
     if ((r == 4 || r == 7) && a == 13) return int(double(ar) * 0.75);
     const bool epulet = a >= 81 && a <= 144;
@@ -36,9 +40,9 @@ int GetGyartasAr(int e, int a) {
 }
 
 int GetGyartasIdo(int e, int a) {
-    if (!talalmany(a)) return 0;
+    if (!talalmany_design_rules(a)) return 0;
     const int ido = Talalmanyok[a].rGyartasIdo;
-    return faj(e) == 4 && a == 13 ? ido / 2 : ido;
+    return faj_design_rules(e) == 4 && a == 13 ? ido / 2 : ido;
 }
 
 int GetBolygoGazdagsag(int p) {
@@ -52,7 +56,7 @@ int GetBolygoGazdagsag(int p) {
         if (BolygoInfoIs(p, 2331)) bonusz = 15;
     }
     // A race outside the table (a damaged record) counts with the common factor 1.
-    const int r = faj(tulaj);
+    const int r = faj_design_rules(tulaj);
     const float szorzo = r <= 14 ? FajSpeckoGyartasKapacitasSzorzo[r] : 1.0f;
     return int(float(b.pGazdagsag) * szorzo * 1.0f + float(bonusz));
 }
@@ -254,7 +258,7 @@ const char* GetPodName(const TervTipus& terv, int slot) {
 
 bool TalalmanyRarakhato(int h, int a, int s, int level, int e, int r) {
     if (a >= 161 && a <= 169 && DesignBarmiRarakhato) return true;
-    if (!talalmany(a) || e < 0 || e > 18) return false;
+    if (!talalmany_design_rules(a) || e < 0 || e > 18) return false;
     if (Talalmanyok[a].rProjectAllapot[e] < level) return false;
     const PodHelyTipus* p = pod(r, h, s);
     const int i = p ? KeresPod(p->tipus) : -1;

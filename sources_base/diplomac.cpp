@@ -20,7 +20,9 @@ namespace {
 constexpr int KOZEP = 5000;
 constexpr int MAX = 10000;
 
-bool el(int e) { return BirodalomEl[e] & 1; }
+bool el_diplomac(int e) {
+    return BirodalomEl[e] & 1;
+}
 
 // n toward t: n is added below t and taken away above it.
 void fele(int16_t& v, int n, int t) {
@@ -36,7 +38,9 @@ void csokken(int16_t& v) { v = int16_t(std::max(v - 5, 0)); }
 int16_t korlat(int v) { return int16_t(std::clamp(v, 0, MAX)); }
 
 // Truncation toward zero of a value that a damaged world may push past the int range.
-int csonkit(double x) { return std::isnan(x) ? 0 : int(std::clamp(x, -1e9, 1e9)); }
+int csonkit_diplomac(double x) {
+    return std::isnan(x) ? 0 : int(std::clamp(x, -1e9, 1e9));
+}
 
 int urmeret() { return std::clamp(ProgramPlayers2, 0, 18); }
 
@@ -70,7 +74,8 @@ void ero() {
 // Computer empires without planets count down; at 0, or at 95 with no fleet left, they die.
 void halal() {
     for (int e = 1; e <= urmeret(); ++e) {
-        if (!el(e) || BirodalomHanyBolygo[e] != 0 || PlayerKi[e] == 1 || !(BirodalomMIzik[e] & 1)) continue;
+        if (!el_diplomac(e) || BirodalomHanyBolygo[e] != 0 || PlayerKi[e] == 1 || !(BirodalomMIzik[e] & 1))
+            continue;
         --BirodalomVisszaSzamlalas[e];
         if (BirodalomVisszaSzamlalas[e] <= 0 || (BirodalomEro[e] == 1.0f && BirodalomVisszaSzamlalas[e] <= 95))
             BirodalomMeghal(e);
@@ -82,7 +87,7 @@ int eroviszony(int k, int l) {
     const float q = BirodalomEro[k] / BirodalomEro[l];
     // A damaged world could give a ratio of 0 or below: its logarithm counts as far below.
     double x = q > 0.0f ? (5000.0 / std::log(5.0)) * std::log(double(q)) : -1e9;
-    const int s = std::clamp(KOZEP + csonkit(x), 0, MAX);
+    const int s = std::clamp(KOZEP + csonkit_diplomac(x), 0, MAX);
     return MAX - s;
 }
 
@@ -120,8 +125,10 @@ void elso(int k, int l, const std::vector<int> (&bolygoi)[19], Szeles& w) {
 
     const float m = std::clamp(BirodalomEro[k] / BirodalomEro[l], 0.5f, 1.5f);
     int diplom = r.vAlapDiplomViszony;
-    if (r.vAlapDiplomViszony < KOZEP) diplom = csonkit(float(r.vAlapDiplomViszony - KOZEP) * m + float(KOZEP));
-    if (r.vSzivessegEgyenleg > KOZEP) diplom = csonkit(diplom + 0.3 * (r.vSzivessegEgyenleg - KOZEP));
+    if (r.vAlapDiplomViszony < KOZEP)
+        diplom = csonkit_diplomac(float(r.vAlapDiplomViszony - KOZEP) * m + float(KOZEP));
+    if (r.vSzivessegEgyenleg > KOZEP)
+        diplom = csonkit_diplomac(diplom + 0.3 * (r.vSzivessegEgyenleg - KOZEP));
     w.diplom[k][l] = diplom;
 
     float osszeg = 0.0f;
@@ -131,11 +138,11 @@ void elso(int k, int l, const std::vector<int> (&bolygoi)[19], Szeles& w) {
             osszeg += std::fabs(Bolygok[i].px - Bolygok[j].px) + std::fabs(Bolygok[i].py - Bolygok[j].py);
             ++darab;
         }
-    w.tavolsag[k][l] = darab > 0 ? csonkit(osszeg * 10000.0f / float(darab) / 600.0f) : 0;
+    w.tavolsag[k][l] = darab > 0 ? csonkit_diplomac(osszeg * 10000.0f / float(darab) / 600.0f) : 0;
 
     int a = KOZEP;
     for (int n = 1; n <= urmeret(); ++n) {
-        if (n == k || n == l || !el(n)) continue;
+        if (n == k || n == l || !el_diplomac(n)) continue;
         a += (Viszony[k][n].vViszony - KOZEP) * (Viszony[l][n].vViszony - KOZEP) / 7000;
         a += (Viszony[k][n].vSzovetsegiAllapot - 3) * 250 * (Viszony[l][n].vSzovetsegiAllapot - 3);
     }
@@ -150,7 +157,7 @@ void masodik(int k, int l, const Szeles& w) {
                      (r.vStoryViszony - KOZEP) + 0.5 * (w.diplom[k][l] - KOZEP) + 0.4 * (r.vEroviszony - KOZEP) +
                      0.2 * (r.vSzovetsegiRendszer - KOZEP) + 0.5 * std::min(w.tavolsag[k][l] - KOZEP, 0) +
                      (allapot <= 5 ? ViszonySzovetsegiEltolas[allapot] : 0);
-    int viszony = csonkit(v);
+    int viszony = csonkit_diplomac(v);
     if (allapot == 1) viszony = std::min(viszony, 3000);
     if (allapot == 2) viszony = std::min(viszony, 5000);
     if (allapot == 4) viszony = std::max(viszony, 4000);
@@ -174,11 +181,11 @@ void masodik(int k, int l, const Szeles& w) {
 void veszely() {
     const int n = urmeret();
     for (int k = 1; k <= n; ++k) {
-        if (!el(k)) continue;
+        if (!el_diplomac(k)) continue;
         int allapot = 1;
         float ellenseg = 0.0f;
         for (int l = 1; l <= n; ++l) {
-            if (l == k || !el(l) || Viszony[k][l].vSzovetsegiAllapot != 1) continue;
+            if (l == k || !el_diplomac(l) || Viszony[k][l].vSzovetsegiAllapot != 1) continue;
             allapot = 2;
             ellenseg += BirodalomUrEro[l];
         }
@@ -203,10 +210,10 @@ void FRISSIT_Viszony() {
     Szeles w;
     for (int k = 1; k <= n; ++k)
         for (int l = 1; l <= n; ++l)
-            if (k != l && el(k) && el(l)) elso(k, l, bolygoi, w);
+            if (k != l && el_diplomac(k) && el_diplomac(l)) elso(k, l, bolygoi, w);
     for (int k = 1; k <= n; ++k)
         for (int l = 1; l <= n; ++l)
-            if (k != l && el(k) && el(l)) masodik(k, l, w);
+            if (k != l && el_diplomac(k) && el_diplomac(l)) masodik(k, l, w);
     veszely();
 }
 

@@ -26,10 +26,11 @@
 
 namespace {
 
-constexpr const char* Nev = "MULTIGET_Diplomacy";
-constexpr int FAJ_TILTOTT = 5;
+constexpr const char* NevDiplomacMessages = "MULTIGET_Diplomacy";
+constexpr int FAJ_TILTOTT_DIPLOMAC_MESSAGES = 5;
 constexpr int TICKER_UZENET = 10;
-constexpr int HABORU = 1, TUZSZUNET = 2, BEKE = 3, MEGNEMTAMADASI = 4, SZOVETSEG = 5;
+constexpr int HABORU_DIPLOMAC_MESSAGES = 1, TUZSZUNET_DIPLOMAC_MESSAGES = 2, BEKE = 3,
+              MEGNEMTAMADASI_DIPLOMAC_MESSAGES = 4, SZOVETSEG_DIPLOMAC_MESSAGES = 5;
 constexpr int FEJLESZTVE = 5; // rProjectAllapot of a developed invention
 constexpr int TUTORIAL_BIRODALOM = 6;
 
@@ -39,14 +40,22 @@ enum : int {
     T_SZOVETSEG = 5, T_SZOVETSEG_VEGE = 6, T_KOZOS_HABORU = 7, T_KERESKEDELMI = 8,
 };
 
-bool birodalom(int e) { return e >= 1 && e <= 18; }
+bool birodalom_diplomac_messages(int e) {
+    return e >= 1 && e <= 18;
+}
 bool tutorial() { return TutorialActive || TutorialPaused; }
-int faj(int e) { return e >= 0 && e <= 18 ? PlayerFaj[e] : 0; }
-bool kifejlesztette(int e, int a) {
-    return birodalom(e) && a >= 1 && a <= 192 && Talalmanyok[a].rProjectAllapot[e] == FEJLESZTVE;
+int faj_diplomac_messages(int e) {
+    return e >= 0 && e <= 18 ? PlayerFaj[e] : 0;
+}
+bool kifejlesztette_diplomac_messages(int e, int a) {
+    return birodalom_diplomac_messages(e) && a >= 1 && a <= 192 &&
+           Talalmanyok[a].rProjectAllapot[e] == FEJLESZTVE;
 }
 // Alive, not human and played by the computer.
-bool gepi(int e) { return birodalom(e) && (BirodalomEl[e] & 1) && PlayerKi[e] != 1 && (BirodalomMIzik[e] & 1); }
+bool gepi_diplomac_messages(int e) {
+    return birodalom_diplomac_messages(e) && (BirodalomEl[e] & 1) && PlayerKi[e] != 1 &&
+           (BirodalomMIzik[e] & 1);
+}
 
 void beallit(int16_t& v, double x) { v = int16_t(std::clamp(std::trunc(x), -32768.0, 32767.0)); }
 
@@ -71,7 +80,10 @@ void kereskedelem(int a, int b, bool van) {
 bool ervenyesTargy(int kind, int value) {
     switch (kind) {
     case DIP_PENZ: return value >= 0;
-    case DIP_TERKEP: case DIP_HADUZENET: case DIP_BEKE: return birodalom(value);
+    case DIP_TERKEP:
+    case DIP_HADUZENET:
+    case DIP_BEKE:
+        return birodalom_diplomac_messages(value);
     case DIP_BOLYGO: return value >= 1 && value <= std::clamp(HanyBolygo, 0, 200);
     case DIP_TALALMANY: return value >= 1 && value <= 192;
     case DIP_CSALADTAG: return value >= 1 && value <= 5;
@@ -81,11 +93,13 @@ bool ervenyesTargy(int kind, int value) {
 
 bool ervenyesTartalom(int tipus, int d1, int d2, int d3, int d4) {
     switch (tipus) {
-    case DIP_SZERZODES: return d1 >= 0 && d1 <= 8 && (d1 != T_KOZOS_HABORU || birodalom(d2));
+    case DIP_SZERZODES:
+        return d1 >= 0 && d1 <= 8 && (d1 != T_KOZOS_HABORU || birodalom_diplomac_messages(d2));
     case DIP_CSERE: return ervenyesTargy(d1, d2) && ervenyesTargy(d3, d4);
     case DIP_KOVETELES: case DIP_AJANDEK: return ervenyesTargy(d1, d2);
     case DIP_SPECIAL: return d1 >= 0 && d1 < SPECIAL_LEIRO_MAX;
-    case DIP_BESZELGETES: return d1 >= 0 && d1 <= 9 && (d1 != 6 || birodalom(d2));
+    case DIP_BESZELGETES:
+        return d1 >= 0 && d1 <= 9 && (d1 != 6 || birodalom_diplomac_messages(d2));
     default: return false;
     }
 }
@@ -93,7 +107,7 @@ bool ervenyesTartalom(int tipus, int d1, int d2, int d3, int d4) {
 // The item passes from the giver g to the taker t; a is the answering empire (peace is made with it). takerFirst
 // orders the two money bookings.
 void atad(int g, int t, int a, int kind, int v, bool takerFirst) {
-    if (!birodalom(g) || !birodalom(t) || !ervenyesTargy(kind, v)) return;
+    if (!birodalom_diplomac_messages(g) || !birodalom_diplomac_messages(t) || !ervenyesTargy(kind, v)) return;
     switch (kind) {
     case DIP_PENZ:
         // The transfer goes ahead whatever either booking answers.
@@ -128,12 +142,21 @@ void megallapodas(const DiplomaciaiValaszTipus& v) {
     switch (v.Tipus) {
     case DIP_SZERZODES:
         switch (v.Data1) {
-        case T_TUZSZUNET: BirodalomBeketKot(s, a); szerzodes(s, a, TUZSZUNET); break;
+        case T_TUZSZUNET:
+            BirodalomBeketKot(s, a);
+            szerzodes(s, a, TUZSZUNET_DIPLOMAC_MESSAGES);
+            break;
         case T_BEKE: BirodalomBeketKot(s, a); break;
-        case T_MEGNEMTAMADASI: BirodalomBeketKot(s, a); szerzodes(s, a, MEGNEMTAMADASI); break;
-        case T_SZOVETSEG: BirodalomBeketKot(s, a); szerzodes(s, a, SZOVETSEG); break;
+        case T_MEGNEMTAMADASI:
+            BirodalomBeketKot(s, a);
+            szerzodes(s, a, MEGNEMTAMADASI_DIPLOMAC_MESSAGES);
+            break;
+        case T_SZOVETSEG:
+            BirodalomBeketKot(s, a);
+            szerzodes(s, a, SZOVETSEG_DIPLOMAC_MESSAGES);
+            break;
         case T_KOZOS_HABORU:
-            if (birodalom(v.Data2)) DiplomaciaMegtamadasHaduzenettelTogether(s, a, v.Data2);
+            if (birodalom_diplomac_messages(v.Data2)) DiplomaciaMegtamadasHaduzenettelTogether(s, a, v.Data2);
             return;
         case T_KERESKEDELMI: kereskedelem(s, a, true); break;
         default: return;
@@ -225,7 +248,9 @@ int masokrolBeszeles(ViszonyTipus& p, ViszonyTipus& rt, ViszonyTipus& tr) {
 
 void VegrehajtAzonnalVegrehajtodoDolgokat(const DiplomaciaiUzenetTipus& m) {
     const int s = m.Kitol, r = m.Kinek;
-    if (m.Tipus != DIP_SZERZODES || tutorial() || !birodalom(s) || !birodalom(r)) return;
+    if (m.Tipus != DIP_SZERZODES || tutorial() || !birodalom_diplomac_messages(s) ||
+        !birodalom_diplomac_messages(r))
+        return;
     switch (m.Data1) {
     case T_HADUZENET: DiplomaciaMegtamadas(s, r, true, 0); break;
     case T_MEGNEMTAMADASI_VEGE:
@@ -245,7 +270,7 @@ void VegrehajtAzonnalVegrehajtodoDolgokat(const DiplomaciaiUzenetTipus& m) {
 
 int AjanlatHatastLekezel(const DiplomaciaiUzenetTipus& m) {
     const int s = m.Kitol, r = m.Kinek;
-    if (!birodalom(s) || !birodalom(r)) return -1;
+    if (!birodalom_diplomac_messages(s) || !birodalom_diplomac_messages(r)) return -1;
     ViszonyTipus& p = Viszony[r][s];
     ViszonyTipus& q = Viszony[s][r];
     const double eroR = BirodalomEro[r], eroS = BirodalomEro[s];
@@ -267,7 +292,7 @@ int AjanlatHatastLekezel(const DiplomaciaiUzenetTipus& m) {
     case 0: case 2: case 9: return baratiBeszelgetes(p, gyenge);
     case 1: case 3: case 4: return nyomasgyakorlas(p, q, m.Data1, gyenge, eros);
     case 6:
-        if (!birodalom(m.Data2)) return -1;
+        if (!birodalom_diplomac_messages(m.Data2)) return -1;
         return masokrolBeszeles(p, Viszony[r][m.Data2], Viszony[m.Data2][r]);
     case 8:
         add_saturated(p.vUdvozlesek, 1000);
@@ -280,8 +305,12 @@ int AjanlatHatastLekezel(const DiplomaciaiUzenetTipus& m) {
 bool AjanlatFeltetelekOK() {
     if (PlayerSelected < 0 || PlayerSelected >= std::clamp(MaxPlayerek, 0, int(DIP_KAPCSOLAT_MAX))) return false;
     const DiplomaciaiUzenetTipus& m = AktPlayerek[PlayerSelected].FogadottAjanlat;
-    if (m.Tipus == DIP_KOVETELES && m.Data1 == DIP_TALALMANY && !kifejlesztette(m.Kinek, m.Data2)) return false;
-    if (m.Tipus == DIP_CSERE && m.Data3 == DIP_TALALMANY && !kifejlesztette(m.Kinek, m.Data4)) return false;
+    if (m.Tipus == DIP_KOVETELES && m.Data1 == DIP_TALALMANY &&
+        !kifejlesztette_diplomac_messages(m.Kinek, m.Data2))
+        return false;
+    if (m.Tipus == DIP_CSERE && m.Data3 == DIP_TALALMANY &&
+        !kifejlesztette_diplomac_messages(m.Kinek, m.Data4))
+        return false;
     return true;
 }
 
@@ -327,7 +356,9 @@ DiplomaciaiValaszTipus valasz(int kitol, int kinek, bool viszont, bool igen, boo
     return v;
 }
 
-const char* nev(int e) { return birodalom(e) ? static_cast<const char*>(Birodalom_Nev[e]) : ""; }
+const char* nev_diplomac_messages(int e) {
+    return birodalom_diplomac_messages(e) ? static_cast<const char*>(Birodalom_Nev[e]) : "";
+}
 
 } // namespace
 
@@ -339,11 +370,14 @@ void ElkuldUzenet(int kitol, int kinek, bool fontos, int tipus, int d1, int d2, 
 
 void ElkuldUzenetMI(int kitol, int kinek, bool fontos, int tipus, int d1, int d2, int d3, int d4, int d5,
                     int viszonyValtozo) {
-    if (!birodalom(kitol) || !birodalom(kinek) || faj(kitol) == FAJ_TILTOTT || faj(kinek) == FAJ_TILTOTT) return;
+    if (!birodalom_diplomac_messages(kitol) || !birodalom_diplomac_messages(kinek) ||
+        faj_diplomac_messages(kitol) == FAJ_TILTOTT_DIPLOMAC_MESSAGES ||
+        faj_diplomac_messages(kinek) == FAJ_TILTOTT_DIPLOMAC_MESSAGES)
+        return;
     AktDipUzenet = uzenet(kitol, kinek, fontos, tipus, d1, d2, d3, d4, d5, viszonyValtozo);
     const DiplomaciaiUzenetTipus m = AktDipUzenet;
     FeldolgozAjanlat(kitol, m);
-    if (kinek == EN) ScrollUzenetG1(TICKER_UZENET, nev(kitol), false, false);
+    if (kinek == EN) ScrollUzenetG1(TICKER_UZENET, nev_diplomac_messages(kitol), false, false);
 }
 
 void ElkuldValasz(int kitol, int kinek, bool viszont, bool igen, bool viszontra, int tipus, int d1, int d2, int d3,
@@ -359,8 +393,10 @@ void ElkuldValaszMI(int kitol, int kinek, bool viszont, bool igen, bool viszontr
 }
 
 void ElkuldHaduzenet(int a, int b) {
-    if (!birodalom(a) || !birodalom(b)) return;
-    if (faj(a) == FAJ_TILTOTT || faj(b) == FAJ_TILTOTT || (!DiplomaciaEngedelyezve && !MultiPlayerMode)) {
+    if (!birodalom_diplomac_messages(a) || !birodalom_diplomac_messages(b)) return;
+    if (faj_diplomac_messages(a) == FAJ_TILTOTT_DIPLOMAC_MESSAGES ||
+        faj_diplomac_messages(b) == FAJ_TILTOTT_DIPLOMAC_MESSAGES ||
+        (!DiplomaciaEngedelyezve && !MultiPlayerMode)) {
         DiplomaciaMegtamadas(a, b, true, 0);
         return;
     }
@@ -404,7 +440,7 @@ void AutoCancelMessage(int empire) {
 
 void FeldolgozAjanlat(int, const DiplomaciaiUzenetTipus& m) {
     const int s = m.Kitol, r = m.Kinek;
-    if (!birodalom(s) || !birodalom(r)) return;
+    if (!birodalom_diplomac_messages(s) || !birodalom_diplomac_messages(r)) return;
     if (r == EN && !DiplomaciaIsmeremE(s)) FelfedezBirodalom(s, true);
     BirodalomIsmeri[s][r] = BirodalomIsmeri[r][s] = 1;
     add_saturated(Viszony[r][s].vDiplomTulSokszorZavartal, 1000);
@@ -432,13 +468,15 @@ void FeldolgozAjanlat(int, const DiplomaciaiUzenetTipus& m) {
 
 void FeldolgozValasz(int, DiplomaciaiValaszTipus v) {
     const int a = v.Kitol, s = v.Kinek;
-    if (!birodalom(a) || !birodalom(s)) return;
+    if (!birodalom_diplomac_messages(a) || !birodalom_diplomac_messages(s)) return;
     // The pick only chooses among text variants, so it comes from this machine's own generator.
     v.Veletlen = presentation_random(10000);
     if (v.Viszontvalasz) {
-        if (gepi(s)) {
+        if (gepi_diplomac_messages(s)) {
             bool igen = EldontIgenNemValasz(v);
-            if (v.Tipus == DIP_CSERE && v.Data1 == DIP_TALALMANY && !kifejlesztette(s, v.Data2)) igen = false;
+            if (v.Tipus == DIP_CSERE && v.Data1 == DIP_TALALMANY &&
+                !kifejlesztette_diplomac_messages(s, v.Data2))
+                igen = false;
             if (v.Tipus == DIP_CSERE) {
                 const int miert = MiertValaszoltAztAmitValaszolt(a, s, 3, v.Tipus, igen);
                 ElkuldValaszMI(s, a, false, igen, true, v.Tipus, v.Data1, v.Data2, v.Data3, v.Data4, v.Data5, miert);
@@ -480,17 +518,18 @@ void FeldolgozValasz(int, DiplomaciaiValaszTipus v) {
 namespace {
 
 // Only players send diplomacy commands, and only for themselves.
-bool jatekos(int sender, int type) {
+bool jatekos_diplomac_messages(int sender, int type) {
     if (sender <= 8) return true;
-    SDL_Log("%s: command %d from empire %d, which is no player; dropped", Nev, type, sender);
+    SDL_Log("%s: command %d from empire %d, which is no player; dropped", NevDiplomacMessages, type, sender);
     return false;
 }
 
 void tiltas() {
     int sender = 0;
     HivasEngTilt h{};
-    if (!Multi_GetExact(Nev, MULTI_DIPLOMACY_TILTAS, sender, {{&h, int(sizeof h)}})) return;
-    if (!jatekos(sender, MULTI_DIPLOMACY_TILTAS) || sender == EN || h.Birodalom != EN) return;
+    if (!Multi_GetExact(NevDiplomacMessages, MULTI_DIPLOMACY_TILTAS, sender, {{&h, int(sizeof h)}})) return;
+    if (!jatekos_diplomac_messages(sender, MULTI_DIPLOMACY_TILTAS) || sender == EN || h.Birodalom != EN)
+        return;
     const int i = KeresPlayer(sender);
     if (i < 0) return;
     AktPlayerek[i].HivasTiltva = h.Engedelyez ? 0 : 1;
@@ -501,27 +540,27 @@ void tiltas() {
 void uzenetParancs() {
     int sender = 0;
     DiplomaciaiUzenetTipus m{};
-    if (!Multi_GetExact(Nev, MULTI_DIPLOMACY_UZENET, sender, {{&m, int(sizeof m)}})) return;
-    if (!jatekos(sender, MULTI_DIPLOMACY_UZENET)) return;
-    if (m.Kitol != sender || !birodalom(m.Kinek) || m.Kinek == sender ||
+    if (!Multi_GetExact(NevDiplomacMessages, MULTI_DIPLOMACY_UZENET, sender, {{&m, int(sizeof m)}})) return;
+    if (!jatekos_diplomac_messages(sender, MULTI_DIPLOMACY_UZENET)) return;
+    if (m.Kitol != sender || !birodalom_diplomac_messages(m.Kinek) || m.Kinek == sender ||
         !ervenyesTartalom(m.Tipus, m.Data1, m.Data2, m.Data3, m.Data4)) {
-        SDL_Log("%s: message of empire %d from %d to %d, kind %d (%d, %d, %d, %d) is not valid; dropped", Nev, sender,
-                m.Kitol, m.Kinek, m.Tipus, m.Data1, m.Data2, m.Data3, m.Data4);
+        SDL_Log("%s: message of empire %d from %d to %d, kind %d (%d, %d, %d, %d) is not valid; dropped",
+                NevDiplomacMessages, sender, m.Kitol, m.Kinek, m.Tipus, m.Data1, m.Data2, m.Data3, m.Data4);
         return;
     }
     FeldolgozAjanlat(sender, m);
-    if (m.Kinek == EN) ScrollUzenetG1(TICKER_UZENET, nev(sender), false, false);
+    if (m.Kinek == EN) ScrollUzenetG1(TICKER_UZENET, nev_diplomac_messages(sender), false, false);
 }
 
 void valaszParancs() {
     int sender = 0;
     DiplomaciaiValaszTipus v{};
-    if (!Multi_GetExact(Nev, MULTI_DIPLOMACY_VALASZ, sender, {{&v, int(sizeof v)}})) return;
-    if (!jatekos(sender, MULTI_DIPLOMACY_VALASZ)) return;
-    if (v.Kitol != sender || !birodalom(v.Kinek) || v.Kinek == sender ||
+    if (!Multi_GetExact(NevDiplomacMessages, MULTI_DIPLOMACY_VALASZ, sender, {{&v, int(sizeof v)}})) return;
+    if (!jatekos_diplomac_messages(sender, MULTI_DIPLOMACY_VALASZ)) return;
+    if (v.Kitol != sender || !birodalom_diplomac_messages(v.Kinek) || v.Kinek == sender ||
         !ervenyesTartalom(v.Tipus, v.Data1, v.Data2, v.Data3, v.Data4)) {
-        SDL_Log("%s: answer of empire %d from %d to %d, kind %d (%d, %d, %d, %d) is not valid; dropped", Nev, sender,
-                v.Kitol, v.Kinek, v.Tipus, v.Data1, v.Data2, v.Data3, v.Data4);
+        SDL_Log("%s: answer of empire %d from %d to %d, kind %d (%d, %d, %d, %d) is not valid; dropped",
+                NevDiplomacMessages, sender, v.Kitol, v.Kinek, v.Tipus, v.Data1, v.Data2, v.Data3, v.Data4);
         return;
     }
     FeldolgozValasz(sender, v);
@@ -531,8 +570,8 @@ void valaszParancs() {
 void celParancs(int type) {
     int sender = 0;
     int32_t cel = 0;
-    if (!Multi_GetExact(Nev, type, sender, {{&cel, 4}})) return;
-    if (!jatekos(sender, type)) return;
+    if (!Multi_GetExact(NevDiplomacMessages, type, sender, {{&cel, 4}})) return;
+    if (!jatekos_diplomac_messages(sender, type)) return;
     if (type == MULTI_DIPLOMACY_VISSZAVON) {
         if (sender == EN || cel != EN) return;
         const int i = KeresPlayer(sender);

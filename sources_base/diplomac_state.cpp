@@ -54,19 +54,24 @@ int32_t SpecialListaMut;
 
 namespace {
 
-constexpr const char* Nev = "Diplomacy_Save";
+constexpr const char* NevDiplomacState = "Diplomacy_Save";
 constexpr const char* SPECIAL_FAJL = "diplomac\\special.eng";
-constexpr int FAJ_TILTOTT = 5; // the race that takes no part in diplomacy
-constexpr int HABORU = 1, TUZSZUNET = 2, MEGNEMTAMADASI = 4, SZOVETSEG = 5;
+constexpr int FAJ_TILTOTT_DIPLOMAC_STATE = 5; // the race that takes no part in diplomacy
+constexpr int HABORU_DIPLOMAC_STATE = 1, TUZSZUNET_DIPLOMAC_STATE = 2, MEGNEMTAMADASI_DIPLOMAC_STATE = 4,
+              SZOVETSEG_DIPLOMAC_STATE = 5;
 constexpr int TICKER_HADUZENET = 6, TICKER_FELFEDEZES = 26;
 
 bool specialBeolvasva; // the descriptors have been read in this program run
 
-bool birodalom(int e) { return e >= 1 && e <= 18; }
-int faj(int e) { return e >= 0 && e <= 18 ? PlayerFaj[e] : 0; }
+bool birodalom_diplomac_state(int e) {
+    return e >= 1 && e <= 18;
+}
+int faj_diplomac_state(int e) {
+    return e >= 0 && e <= 18 ? PlayerFaj[e] : 0;
+}
 
 // Copies a text cut to the width of its array (with the terminator).
-template <int N> void masol(char (&to)[N], const char* from) {
+template <int N> void masol_diplomac_state(char (&to)[N], const char* from) {
     const char* s = from ? from : "";
     const size_t n = strnlen(s, N - 1);
     std::memcpy(to, s, n);
@@ -107,12 +112,12 @@ int KigyujtPlayerek() { return MaxPlayerek; }
 bool DiplomaciaIsmeremE(int empire) { return KeresPlayer(empire) >= 0; }
 
 int GetPlayerViszony(int empire) {
-    if (!birodalom(EN) || !birodalom(empire)) return 0;
+    if (!birodalom_diplomac_state(EN) || !birodalom_diplomac_state(empire)) return 0;
     return Viszony[EN][empire].vSzovetsegiAllapot;
 }
 
 bool VanRolaInfom(int empire) {
-    if (!birodalom(EN) || !birodalom(empire)) return false;
+    if (!birodalom_diplomac_state(EN) || !birodalom_diplomac_state(empire)) return false;
     for (int p = 1; p <= std::clamp(HanyBolygo, 0, 200); ++p)
         if (Bolygok[p].pTulaj == empire && Bolygok[p].pFelderites[EN] > 0) return true;
     return false;
@@ -131,7 +136,9 @@ void InitBirodalom(int index) {
 }
 
 void FelfedezBirodalom(int empire, bool show) {
-    if (!birodalom(empire) || faj(empire) == FAJ_TILTOTT || DiplomaciaIsmeremE(empire)) return;
+    if (!birodalom_diplomac_state(empire) || faj_diplomac_state(empire) == FAJ_TILTOTT_DIPLOMAC_STATE ||
+        DiplomaciaIsmeremE(empire))
+        return;
     if (empire == EN) return;
     if (empire <= 8) {
         // Seven other players fit; a damaged list that is already full takes no more.
@@ -145,27 +152,34 @@ void FelfedezBirodalom(int empire, bool show) {
 }
 
 void DiplomaciaMegtamadas(int a, int b, bool declared, int x) {
-    if (!birodalom(a) || !birodalom(b) || a == b) return;
+    if (!birodalom_diplomac_state(a) || !birodalom_diplomac_state(b) || a == b) return;
     if (a == 9 || a == 10 || b == 9 || b == 10) return;
-    if (Viszony[a][b].vSzovetsegiAllapot == HABORU) return;
+    if (Viszony[a][b].vSzovetsegiAllapot == HABORU_DIPLOMAC_STATE) return;
     BirodalomIsmeri[a][b] = BirodalomIsmeri[b][a] = 1;
     const int g = Viszony[a][b].vSzovetsegiAllapot;
-    const int sor = g == SZOVETSEG ? 0 : g == MEGNEMTAMADASI ? 1 : g == 3 ? 2 : 3;
+    const int sor = g == SZOVETSEG_DIPLOMAC_STATE        ? 0
+                    : g == MEGNEMTAMADASI_DIPLOMAC_STATE ? 1
+                    : g == 3                             ? 2
+                                                         : 3;
     ViszonyTipus& aldozat = Viszony[b][a];
     aldozat.vAlapDiplomViszony = std::min<int16_t>(aldozat.vAlapDiplomViszony, 2000);
     for (int l = 1; l <= 18; ++l) {
         const int allapot = Viszony[b][l].vSzovetsegiAllapot;
-        if (allapot == HABORU || allapot == TUZSZUNET || !BirodalomIsmeri[l][a] || l == a || l == x) continue;
+        if (allapot == HABORU_DIPLOMAC_STATE || allapot == TUZSZUNET_DIPLOMAC_STATE ||
+            !BirodalomIsmeri[l][a] || l == a || l == x)
+            continue;
         const int oszlop = (declared ? 0 : 2) + (l == b ? 0 : 1);
         ViszonyTipus& r = Viszony[l][a];
         add_saturated(r.vMegbizhatatlan, Megbizhatatlansag_DeclareWar[sor][oszlop]);
-        if (allapot == SZOVETSEG) add_saturated(r.vAlapDiplomViszony, -5000);
-        else if (allapot == MEGNEMTAMADASI) add_saturated(r.vAlapDiplomViszony, -2000);
+        if (allapot == SZOVETSEG_DIPLOMAC_STATE)
+            add_saturated(r.vAlapDiplomViszony, -5000);
+        else if (allapot == MEGNEMTAMADASI_DIPLOMAC_STATE)
+            add_saturated(r.vAlapDiplomViszony, -2000);
     }
-    Viszony[a][b].vSzovetsegiAllapot = Viszony[b][a].vSzovetsegiAllapot = HABORU;
+    Viszony[a][b].vSzovetsegiAllapot = Viszony[b][a].vSzovetsegiAllapot = HABORU_DIPLOMAC_STATE;
     Viszony[a][b].vTradeAgreement &= uint8_t(~1u);
     Viszony[b][a].vTradeAgreement &= uint8_t(~1u);
-    const bool latja = birodalom(EN) && (BirodalomIsmeri[EN][a] || BirodalomIsmeri[EN][b]);
+    const bool latja = birodalom_diplomac_state(EN) && (BirodalomIsmeri[EN][a] || BirodalomIsmeri[EN][b]);
     if ((latja || DEBUGX) && a <= 8 && b <= 8)
         ScrollUzenetG2(TICKER_HADUZENET, Birodalom_Nev[a], Birodalom_Nev[b], false, false);
     if (a == EN && !DiplomaciaIsmeremE(b)) FelfedezBirodalom(b, true);
@@ -215,13 +229,14 @@ void DeinitMenuk() {
 void Diplomacy_LoadStrings() {
     constexpr int SZEKCIO = 6;
     for (int i = 0; i < 5; ++i) {
-        masol(CsaladtagSzovegek[i], GetString(SZEKCIO, 2, i + 1));
-        masol(CsaladtagSzovegek2[i], GetString(SZEKCIO, 3, i + 1));
+        masol_diplomac_state(CsaladtagSzovegek[i], GetString(SZEKCIO, 2, i + 1));
+        masol_diplomac_state(CsaladtagSzovegek2[i], GetString(SZEKCIO, 3, i + 1));
     }
-    for (int i = 0; i < 13; ++i) masol(Beszolasok[i], GetString(SZEKCIO, 4, i + 1));
+    for (int i = 0; i < 13; ++i)
+        masol_diplomac_state(Beszolasok[i], GetString(SZEKCIO, 4, i + 1));
     for (int i = 0; i < 6; ++i) {
-        masol(StatuszNevek[i], GetString(SZEKCIO, 5, i + 1));
-        masol(Menunevek[i], GetString(SZEKCIO, 6, i + 1));
+        masol_diplomac_state(StatuszNevek[i], GetString(SZEKCIO, 5, i + 1));
+        masol_diplomac_state(Menunevek[i], GetString(SZEKCIO, 6, i + 1));
     }
 }
 
@@ -234,11 +249,11 @@ void GetCsaladtagString(int empire, int kind) {
         if (empire >= 0 && empire < 10) s = nevek[empire];
     }
     s += kitolt(CsaladtagSzovegek[kind - 1], nev);
-    masol(CsaladtagString, s.c_str());
+    masol_diplomac_state(CsaladtagString, s.c_str());
 }
 
 void GetCsaladtagString2(int, int kind) {
-    if (kind >= 1 && kind <= 5) masol(CsaladtagString2, CsaladtagSzovegek2[kind - 1]);
+    if (kind >= 1 && kind <= 5) masol_diplomac_state(CsaladtagString2, CsaladtagSzovegek2[kind - 1]);
 }
 
 void SetKiirStrSzorzo(int step) {
@@ -284,7 +299,9 @@ void specialOlvas() {
         } else if (s > 0 && hossz > 1 && sor[0] == '-') {
             const char* szoveg = sor + 2;
             switch (s) {
-            case 1: masol(d.Nev, szoveg); break;
+            case 1:
+                masol_diplomac_state(d.Nev, szoveg);
+                break;
             case 2: d.AjanlatSor1 = szoveg; break;
             case 3: d.AjanlatSor2 = szoveg; break;
             case 4: d.Lehetosegek[size_t(o)] = szoveg; break;
@@ -405,7 +422,8 @@ const char* kepHiba(const DiplomaciaKep& k, int& ertek) {
     };
     if (k.maxPlayerek < 0 || k.maxPlayerek > DIP_KAPCSOLAT_MAX) return hiba("contact count", k.maxPlayerek);
     for (int i = 0; i < k.maxPlayerek; ++i)
-        if (!birodalom(k.kapcsolatok[i].Birodalom)) return hiba("contact empire", k.kapcsolatok[i].Birodalom);
+        if (!birodalom_diplomac_state(k.kapcsolatok[i].Birodalom))
+            return hiba("contact empire", k.kapcsolatok[i].Birodalom);
     if (k.mostHany < 0 || k.mostHany > DIP_KAPCSOLAT_MAX) return hiba("refreshed contact count", k.mostHany);
     for (int32_t v : {k.kivalasztott, k.kivalasztottRegi})
         if (v < -1 || v >= k.maxPlayerek) return hiba("selected contact", v);
@@ -416,7 +434,7 @@ const char* kepHiba(const DiplomaciaKep& k, int& ertek) {
         const SpecialListaElem& e = k.lista[i];
         if (e.Azon == 0) continue;
         if (e.Leiro < 0 || e.Leiro >= SPECIAL_LEIRO_MAX) return hiba("special-offer descriptor", e.Leiro);
-        if (!birodalom(e.Birodalom)) return hiba("special-offer empire", e.Birodalom);
+        if (!birodalom_diplomac_state(e.Birodalom)) return hiba("special-offer empire", e.Birodalom);
     }
     return nullptr;
 }
@@ -431,12 +449,13 @@ bool Diplomacy_Save(int mode, int version) {
     }
     k = {};
     if (!sorrend(k, version, [](void* p, int n) { return LoadSaveVariable(p, n, 1); })) {
-        SDL_Log("%s: the diplomacy state is cut short; it is not loaded", Nev);
+        SDL_Log("%s: the diplomacy state is cut short; it is not loaded", NevDiplomacState);
         return false;
     }
     int ertek = 0;
     if (const char* hiba = kepHiba(k, ertek)) {
-        SDL_Log("%s: %s %d is out of range; the diplomacy state is not loaded", Nev, hiba, ertek);
+        SDL_Log("%s: %s %d is out of range; the diplomacy state is not loaded", NevDiplomacState, hiba,
+                ertek);
         return false;
     }
     std::memcpy(AktPlayerek, k.kapcsolatok, sizeof AktPlayerek);

@@ -22,10 +22,11 @@ int32_t stamp = 0;
 
 namespace {
 
-constexpr uint32_t PROP_NOCULL = 0x20 | 0x40, PROP_PICK = 0x80, PROP_FOG = 0x2000, PROP_ENVMAP = 0x4000,
-                   PROP_PINNED = 0x80000, PROP_CUT = 0x1000000, PROP_FLATDEPTH = 0x2000000, PROP_NOTEST = 0x8000000;
+constexpr uint32_t PROP_NOCULL = 0x20 | 0x40, PROP_PICK_EMITTERS = 0x80, PROP_FOG_EMITTERS = 0x2000,
+                   PROP_ENVMAP = 0x4000, PROP_PINNED = 0x80000, PROP_CUT_EMITTERS = 0x1000000,
+                   PROP_FLATDEPTH = 0x2000000, PROP_NOTEST_EMITTERS = 0x8000000;
 constexpr int32_t PROJECTED = 0x40;
-constexpr uint32_t GL_LINE_LIST = 1, GL_TRIANGLE_LIST = 4;
+constexpr uint32_t GL_LINE_LIST = 1, GL_TRIANGLE_LIST_EMITTERS = 4;
 // A face adds three vertices, and its clip one more triangle.
 constexpr int face_room = 6;
 
@@ -78,7 +79,8 @@ struct emission {
             const int count = fill - batch;
             if (batch_extras && (properties & PROP_PINNED)) (shadow ? shadownozbmbeallit : nozbmbeallit)(batch, fill);
             gl_draw_tlv(primitive, tlvd + batch, count, count, nullptr);
-            if (picking && (properties & PROP_PICK)) (shadow ? shadowpontteszt : pontteszt)(tlvd + batch, count, mesh);
+            if (picking && (properties & PROP_PICK_EMITTERS))
+                (shadow ? shadowpontteszt : pontteszt)(tlvd + batch, count, mesh);
             if (batch_extras && !shadow && mesh->hanymaterial > 0 && mesh->materials[0] &&
                 mesh->materials[0]->selftexture)
                 selfillumkirak(&aktmat, node, mesh, batch, fill);
@@ -197,10 +199,10 @@ void emit_projected(emission& e, VertType* positions, int p, int normal, int uv)
         out.y = cached->y;
         out.z = cached->z;
         out.rhw = cached->rhw;
-        if (e.properties & PROP_FOG) e.set_fog_alpha(out, uint8_t(cached->specular >> 24));
+        if (e.properties & PROP_FOG_EMITTERS) e.set_fog_alpha(out, uint8_t(cached->specular >> 24));
     } else {
         e.project(out);
-        if (e.properties & PROP_FOG) e.set_fog_alpha(out, e.fog(c.z, v.fog));
+        if (e.properties & PROP_FOG_EMITTERS) e.set_fog_alpha(out, e.fog(c.z, v.fog));
         v.clipcode |= PROJECTED;
         v.projected = &out;
     }
@@ -220,7 +222,7 @@ namespace {
 void unclipped(spsorttype* node, int faces, VertType* positions, PONTTYPE* scratch, vertexnormal* normals,
                vertexuv* uvs, FaceType* facelist, XVOStruct* mesh, bool shadow) {
     if (!node || !mesh || !positions || !scratch || !normals || !uvs || !facelist) return;
-    emission e(node, mesh, scratch, normals, uvs, false, GL_TRIANGLE_LIST, true);
+    emission e(node, mesh, scratch, normals, uvs, false, GL_TRIANGLE_LIST_EMITTERS, true);
     e.shadow = shadow;
     for (int i = 0; i < faces; ++i) {
         const FaceType& f = facelist[i];
@@ -240,7 +242,7 @@ void unclipped(spsorttype* node, int faces, VertType* positions, PONTTYPE* scrat
 void near_clipped(spsorttype* node, int faces, VertType* positions, PONTTYPE* scratch, vertexnormal* normals,
                   vertexuv* uvs, FaceType* facelist, XVOStruct* mesh, bool shadow) {
     if (!node || !mesh || !positions || !scratch || !normals || !uvs || !facelist) return;
-    emission e(node, mesh, scratch, normals, uvs, true, GL_TRIANGLE_LIST, true);
+    emission e(node, mesh, scratch, normals, uvs, true, GL_TRIANGLE_LIST_EMITTERS, true);
     e.shadow = shadow;
     const bool near = !(e.properties & PROP_FLATDEPTH);
     const int32_t planes = node->testfrustum ? ~0 : node->nearclip;
@@ -267,12 +269,12 @@ void near_clipped(spsorttype* node, int faces, VertType* positions, PONTTYPE* sc
             _D3DTLVERTEX& out = tlvd[e.fill++];
             out = corner_vertex(e, e.scratch[p[k]], n[k], t[k], &positions[p[k]]);
             setclipcode(&out, positions[p[k]].clipcode & CLIP_NEAR);
-            if (e.properties & PROP_FOG) e.set_fog_alpha(out, e.fog(out.z, positions[p[k]].fog));
+            if (e.properties & PROP_FOG_EMITTERS) e.set_fog_alpha(out, e.fog(out.z, positions[p[k]].fog));
         }
         int32_t codes = 0;
         (shadow ? shadowclippolygon : clippolygon)(tlvd, planes, first, &e.fill, &codes);
         for (int v = first; v < e.fill; ++v) {
-            if (e.properties & PROP_FOG) e.set_fog_alpha(tlvd[v], e.fog(tlvd[v].z, 255));
+            if (e.properties & PROP_FOG_EMITTERS) e.set_fog_alpha(tlvd[v], e.fog(tlvd[v].z, 255));
             e.project(tlvd[v]);
         }
     }
@@ -304,9 +306,9 @@ void shadowkirak(spsorttype* node, int faces, VertType* positions, PONTTYPE* scr
 void vagashatarkirak(spsorttype* node, int faces, VertType* positions, PONTTYPE* scratch, vertexnormal* normals,
                      vertexuv* uvs, FaceType* facelist, XVOStruct* mesh) {
     if (!node || !mesh || !positions || !scratch || !normals || !uvs || !facelist) return;
-    emission e(node, mesh, scratch, normals, uvs, true, GL_TRIANGLE_LIST, false);
+    emission e(node, mesh, scratch, normals, uvs, true, GL_TRIANGLE_LIST_EMITTERS, false);
     e.selfbinding = (e.properties & PROP_ENVMAP) != 0;
-    const bool near = !(e.properties & PROP_NOTEST);
+    const bool near = !(e.properties & PROP_NOTEST_EMITTERS);
     for (int i = 0; i < faces; ++i) {
         const FaceType& f = facelist[i];
         if (!e.front(f)) continue;
@@ -333,7 +335,8 @@ void vagashatarkirak(spsorttype* node, int faces, VertType* positions, PONTTYPE*
             if (e.properties & PROP_ENVMAP) envszamol(&normals[n[k]], &positions[p[k]], &e.camera, &out, node);
         }
         int triangles = 1;
-        if (e.properties & PROP_CUT) triangles += clippolygonvagashatar(tlvd, first, &e.fill, node, &codes);
+        if (e.properties & PROP_CUT_EMITTERS)
+            triangles += clippolygonvagashatar(tlvd, first, &e.fill, node, &codes);
         if (codes & CLIP_NEAR)
             for (int k = 0; k < triangles; ++k) clippolygon(tlvd, CLIP_NEAR, first + 3 * k, &e.fill, nullptr);
         for (int v = first; v < e.fill; ++v) e.project(tlvd[v]);
@@ -388,7 +391,7 @@ void selfillumkirak(int32_t* currentMaterial, const spsorttype* node, const XVOS
     if (currentMaterial) *currentMaterial = -1;
     setrenderstate_BLEND(GL_ONE, GL_ONE);
     for (int i = first; i < last; ++i) tlvd[i].diffuse = rgbac;
-    gl_draw_tlv(GL_TRIANGLE_LIST, tlvd + first, last - first, last - first, nullptr);
+    gl_draw_tlv(GL_TRIANGLE_LIST_EMITTERS, tlvd + first, last - first, last - first, nullptr);
     if (node->properties & PROP_BLEND) setrenderstate_BLEND(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     else setrenderstate_BLEND(GL_ONE, GL_ONE);
 }

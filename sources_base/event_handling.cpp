@@ -62,8 +62,12 @@ const KeyRemap key_remaps[] = {
 
 bool overlay_idle() { return ISNOTACTIVE_DrawOver(); }
 // The tutorial moves the pointer and owns the modifiers while it plays outside the options screen.
-bool tutorial_playing() { return TutorialActive && AktKep != SCREEN_OPTIONS; }
-bool change_pending() { return Atlepes || Belep || AktKepKell != 0; }
+bool tutorial_playing_event_handling() {
+    return TutorialActive && AktKep != SCREEN_OPTIONS;
+}
+bool change_pending_event_handling() {
+    return Atlepes || Belep || AktKepKell != 0;
+}
 
 void push_key(int32_t code, uint8_t kind) {
     if ((fk_to + 1) % FKBUF_SIZE == fk_from) return; // full: the entry is dropped
@@ -84,7 +88,7 @@ bool starmap_panel_open() {
 
 void escape_pressed() {
     if (bink_playing && AktKep != SCREEN_MESSAGES) return;
-    if (IOMode || change_pending()) return;
+    if (IOMode || change_pending_event_handling()) return;
     if (AktKep == SCREEN_MESSAGES && (AktValasztasok != 0 || !KiirtaMar)) return;
     switch (AktKep) {
     case SCREEN_HELP:
@@ -143,13 +147,13 @@ void key_down(const SDL_Keysym& key) {
         push_key(code, FKVIRT_PRESS);
         if (code == KEY_ESCAPE) escape_pressed();
     }
-    if (!tutorial_playing()) set_modifier(code, true);
+    if (!tutorial_playing_event_handling()) set_modifier(code, true);
 }
 
 void key_up(const SDL_Keysym& key) {
     int code = 0;
     remapKeyCodes(key, code);
-    if (!tutorial_playing()) set_modifier(code, false);
+    if (!tutorial_playing_event_handling()) set_modifier(code, false);
     if (overlay_idle()) push_key(code, FKVIRT_RELEASE);
 }
 
@@ -174,7 +178,7 @@ void mouse_motion(SDL_MouseMotionEvent& motion) {
     const int32_t y = to_legacy(motion.y, QTV_VIRTUAL_POSY, QTV_VIRTUAL_HEIGHT, 480);
     motion.x = x;
     motion.y = y;
-    if (tutorial_playing()) return;
+    if (tutorial_playing_event_handling()) return;
     if (!Mouse_Megfogva_Fizikailag) {
         Mouse_Akt_x = x;
         Mouse_Akt_y = y;
@@ -201,7 +205,7 @@ void count_button_change() {
 void mouse_button_down(const SDL_MouseButtonEvent& button) {
     if (!ControlConfig.gesture_enabled) qtv_finger_display(0, button.x, button.y);
     if (button.button != SDL_BUTTON_LEFT && button.button != SDL_BUTTON_RIGHT) return;
-    if (tutorial_playing()) return;
+    if (tutorial_playing_event_handling()) return;
     count_button_change();
     if (button.button == SDL_BUTTON_LEFT) {
         Mouse_Akt_Bal = true;
@@ -219,7 +223,7 @@ void mouse_button_down(const SDL_MouseButtonEvent& button) {
 void mouse_button_up(const SDL_MouseButtonEvent& button) {
     if (!ControlConfig.gesture_enabled) qtv_finger_display_remove(0);
     if (button.button != SDL_BUTTON_LEFT && button.button != SDL_BUTTON_RIGHT) return;
-    if (tutorial_playing()) return;
+    if (tutorial_playing_event_handling()) return;
     count_button_change();
     if (button.button == SDL_BUTTON_LEFT)
         Mouse_Akt_Bal = false;
@@ -236,7 +240,7 @@ void quit() {
     KilepesKell = true;
 }
 
-void reset() {
+void reset_event_handling() {
     for (int i = 0; i < FKBUF_SIZE; ++i) {
         FKBuf[i] = 0;
         FKVirt[i] = 0;
@@ -245,7 +249,7 @@ void reset() {
     IsActive = true;
 }
 
-QTV_AT_START(Legacy_RegisterReset(&reset));
+QTV_AT_START(Legacy_RegisterReset(&reset_event_handling));
 
 } // namespace
 
@@ -333,6 +337,6 @@ void ESC_Pressed() {
     if (AktKep > SCREEN_OPTIONS) return;
     if (AktKep == SCREEN_OPTIONS && OptionsElottiKep > SCREEN_SPACE_BATTLE && OptionsElottiKep != SCREEN_MAIN_MENU)
         return;
-    if (change_pending()) return;
+    if (change_pending_event_handling()) return;
     OptionsRequestScreen(AktKep == SCREEN_OPTIONS ? OptionsElottiKep : SCREEN_OPTIONS);
 }

@@ -25,7 +25,7 @@
 
 namespace {
 
-const char* const module_name = "sources_base/file";
+const char* const module_name_file = "sources_base/file";
 
 constexpr uint32_t datfile_stream_type = 1000;
 
@@ -104,7 +104,9 @@ int DatFile::dseek(int offset, int origin) {
     case 0: position = offset; break;
     case 1: position = clip_to_int((long long)position + offset); break;
     case 2: position = clip_to_int((long long)length + offset); break;
-    default: LEGACY_CHECK(0, module_name); break;
+    default:
+        LEGACY_CHECK(0, module_name_file);
+        break;
     }
     return position;
 }
@@ -329,9 +331,9 @@ CString StringProcess(char* line, int& id1, int& id2, int& id3) {
     else
         skip_blanks(p);
 
-    LEGACY_CHECK(id1, module_name);
-    LEGACY_CHECK(id2, module_name);
-    LEGACY_CHECK(id3, module_name);
+    LEGACY_CHECK(id1, module_name_file);
+    LEGACY_CHECK(id2, module_name_file);
+    LEGACY_CHECK(id3, module_name_file);
 
     const int n = int(std::strlen(p));
     if (n >= 2 && p[0] == '"' && p[n - 1] == '"') {
@@ -378,7 +380,7 @@ void StringReadAll() {
 CString GetString(int section, int group, int item) {
     const bool inside = inside_table(section, group, item);
     // Numbers beyond the table would read past its 10,868 entries: the empty text.
-    LEGACY_CHECK(inside, module_name);
+    LEGACY_CHECK(inside, module_name_file);
     if (!inside) return CString();
     return Stringek[flat_index(section, group, item)];
 }

@@ -20,7 +20,7 @@ bool qtvmain_lastfingervalid1 = false, qtvmain_lastfingervalid2 = false;
 
 namespace {
 
-const char* const Modul = "../sources_base/fingereventconverter";
+const char* const ModulFingerConverter = "../sources_base/fingereventconverter";
 
 // The fraction unit of finger positions and deltas: 32768 is the whole width or height.
 constexpr float finger_units = 32768.0f;
@@ -31,9 +31,15 @@ int32_t deadline_after(int32_t now, int32_t ms) {
     const int32_t deadline = int32_t(uint32_t(now) + uint32_t(ms));
     return deadline != 0 ? deadline : 1;
 }
-int32_t since(int32_t now, int32_t then) { return int32_t(uint32_t(now) - uint32_t(then)); }
-bool within(int32_t now, int32_t deadline) { return since(now, deadline) <= 0; }
-bool reached(int32_t now, int32_t deadline) { return since(now, deadline) >= 0; }
+int32_t since_finger_converter(int32_t now, int32_t then) {
+    return int32_t(uint32_t(now) - uint32_t(then));
+}
+bool within(int32_t now, int32_t deadline) {
+    return since_finger_converter(now, deadline) <= 0;
+}
+bool reached(int32_t now, int32_t deadline) {
+    return since_finger_converter(now, deadline) >= 0;
+}
 
 bool is_finger(uint32_t type) { return type == SDL_FINGERDOWN || type == SDL_FINGERUP || type == SDL_FINGERMOTION; }
 
@@ -50,13 +56,13 @@ int32_t to_finger_units(float fraction) {
 
 float to_pixels(int32_t units, int size) { return float(int32_t(float(units) * (float(size) / finger_units))); }
 
-void reset() {
+void reset_finger_converter() {
     FingerEventConverter = cFingerEventConverter();
     qtvmain_lastfingerid1 = qtvmain_lastfingerid2 = 0;
     qtvmain_lastfingervalid1 = qtvmain_lastfingervalid2 = false;
 }
 
-QTV_AT_START(Legacy_RegisterReset(&reset));
+QTV_AT_START(Legacy_RegisterReset(&reset_finger_converter));
 
 } // namespace
 
@@ -101,7 +107,7 @@ cFingerEventConverter::cFingerEventConverter() {
 // --- Queue -------------------------------------------------------------------------------------------------------
 
 SDL_Event* cFingerEventConverter::AllocEvent(bool) {
-    LEGACY_CHECK(m_NumPending < MAX_PENDING, Modul);
+    LEGACY_CHECK(m_NumPending < MAX_PENDING, ModulFingerConverter);
     // A full queue drops the event rather than writing past the queue.
     if (m_NumPending >= MAX_PENDING) return nullptr;
     sEventSlot& slot = m_Pending[m_NumPending++];
@@ -226,11 +232,11 @@ int cFingerEventConverter::HandleEvent(const SDL_Event& source) {
 int cFingerEventConverter::Handle_Finger1_Down(const SDL_Event& event) {
     const vec2 pos = finger_pos(event);
     qtv_finger_display(0, int(pos.x), int(pos.y));
-    LEGACY_CHECK(!m_Finger1Down, Modul);
+    LEGACY_CHECK(!m_Finger1Down, ModulFingerConverter);
     m_Finger1Down = true;
 
     if (m_GestureMode) {
-        LEGACY_CHECK(m_Finger2Down, Modul);
+        LEGACY_CHECK(m_Finger2Down, ModulFingerConverter);
         m_GestureDataTimeOut = 0;
         m_Finger1Moved = m_Finger2Moved = false;
         return 0;
@@ -250,9 +256,9 @@ int cFingerEventConverter::Handle_Finger1_Down(const SDL_Event& event) {
         queue_left_click_at_finger1();
     }
 
-    LEGACY_CHECK(!m_GestureStartTimeOut, Modul);
-    LEGACY_CHECK(!m_Release1TimeOut, Modul);
-    LEGACY_CHECK(!m_Release2TimeOut, Modul);
+    LEGACY_CHECK(!m_GestureStartTimeOut, ModulFingerConverter);
+    LEGACY_CHECK(!m_Release1TimeOut, ModulFingerConverter);
+    LEGACY_CHECK(!m_Release2TimeOut, ModulFingerConverter);
     m_Release1TimeOut = deadline_after(m_CurrentTime, ControlConfig.right_click_release1_time_out);
     m_GestureStartTimeOut = deadline_after(m_CurrentTime, ControlConfig.gesture_start_time_out);
     m_Finger1Pos = pos;
@@ -288,7 +294,7 @@ int cFingerEventConverter::Handle_Finger1_Motion(const SDL_Event& event) {
 int cFingerEventConverter::Handle_Finger1_Up(const SDL_Event& event) {
     const vec2 pos = finger_pos(event);
     qtv_finger_display_remove(0);
-    LEGACY_CHECK(m_Finger1Down, Modul);
+    LEGACY_CHECK(m_Finger1Down, ModulFingerConverter);
     m_Finger1Down = false;
     m_SecondTouchPos = pos;
     m_SecondTouchMotion = finger_delta(event);
@@ -329,7 +335,7 @@ int cFingerEventConverter::Handle_Finger1_Up(const SDL_Event& event) {
     }
 
     // The touch had become a press.
-    LEGACY_CHECK(!m_Press2TimeOut, Modul);
+    LEGACY_CHECK(!m_Press2TimeOut, ModulFingerConverter);
     queue_button(SDL_BUTTON_LEFT, false, pos);
     return 0;
 }
@@ -337,7 +343,7 @@ int cFingerEventConverter::Handle_Finger1_Up(const SDL_Event& event) {
 // --- Two fingers -------------------------------------------------------------------------------------------------
 
 int cFingerEventConverter::Handle_Finger2_Down(const SDL_Event& event) {
-    LEGACY_CHECK(!m_Finger2Down, Modul);
+    LEGACY_CHECK(!m_Finger2Down, ModulFingerConverter);
     m_Finger2Down = true;
     if (m_GestureStartTimeOut) {
         m_GestureMode = within(m_CurrentTime, m_GestureStartTimeOut);
@@ -345,8 +351,8 @@ int cFingerEventConverter::Handle_Finger2_Down(const SDL_Event& event) {
         m_GestureStartTimeOut = 0;
         m_Release1TimeOut = 0;
         if (m_GestureMode) {
-            LEGACY_CHECK(!m_Press2TimeOut, Modul);
-            LEGACY_CHECK(!m_Release2TimeOut, Modul);
+            LEGACY_CHECK(!m_Press2TimeOut, ModulFingerConverter);
+            LEGACY_CHECK(!m_Release2TimeOut, ModulFingerConverter);
         }
     }
     if (!m_GestureMode) return 0; // a late second finger is ignored
@@ -363,7 +369,7 @@ int cFingerEventConverter::Handle_Finger2_Down(const SDL_Event& event) {
 }
 
 int cFingerEventConverter::Handle_Finger2_Motion(const SDL_Event& event) {
-    LEGACY_CHECK(m_Finger2Down, Modul);
+    LEGACY_CHECK(m_Finger2Down, ModulFingerConverter);
     if (!m_GestureMode) return 0;
     const vec2 pos = finger_pos(event);
     qtv_finger_display(1, int(pos.x), int(pos.y));
@@ -380,7 +386,7 @@ int cFingerEventConverter::Handle_Finger2_Motion(const SDL_Event& event) {
 }
 
 int cFingerEventConverter::Handle_Finger2_Up(const SDL_Event&) {
-    LEGACY_CHECK(m_Finger2Down, Modul);
+    LEGACY_CHECK(m_Finger2Down, ModulFingerConverter);
     m_Finger2Down = false;
     qtv_finger_display_remove(1);
     if (m_GestureMode && !m_Finger1Down) m_GestureMode = false;
@@ -390,7 +396,7 @@ int cFingerEventConverter::Handle_Finger2_Up(const SDL_Event&) {
 void cFingerEventConverter::CalculateGesture() {
     if (!m_Finger1Down || !m_Finger2Down) return;
     if (!m_Finger1Moved && !m_Finger2Moved) return;
-    LEGACY_CHECK(m_GestureDataTimeOut, Modul);
+    LEGACY_CHECK(m_GestureDataTimeOut, ModulFingerConverter);
     const bool timed_out = !m_GestureDataTimeOut || reached(m_CurrentTime, m_GestureDataTimeOut);
     if (!(m_Finger1Moved && m_Finger2Moved) && !timed_out) return;
     m_GestureDataTimeOut = 0;
@@ -427,7 +433,7 @@ void cFingerEventConverter::CalculateGesture() {
     const bool spread_changed = std::fabs(m_Finger1Pos.GetDist(m_Finger2Pos) / diagonal -
                                           m_Finger1Start.GetDist(m_Finger2Start) / diagonal) > 0.04f;
 
-    LEGACY_CHECK(m_NumGestures < MAX_GESTURES, Modul);
+    LEGACY_CHECK(m_NumGestures < MAX_GESTURES, ModulFingerConverter);
     if (m_NumGestures < MAX_GESTURES) {
         sGestureData& sample = m_Gestures[(m_GestureRead + m_NumGestures) % MAX_GESTURES];
         sample.center_x = mNow.x / width;
@@ -500,25 +506,25 @@ int cFingerEventConverter::Update() {
 
     if (m_GestureStartTimeOut && reached(m_CurrentTime, m_GestureStartTimeOut)) {
         // No second finger came in time.
-        LEGACY_CHECK(m_Finger1Down && !m_Finger2Down && !m_GestureMode, Modul);
+        LEGACY_CHECK(m_Finger1Down && !m_Finger2Down && !m_GestureMode, ModulFingerConverter);
         m_GestureStartTimeOut = 0;
     }
     if (m_Release1TimeOut && reached(m_CurrentTime, m_Release1TimeOut)) {
         // The touch is held: press the left button.
-        LEGACY_CHECK(m_Finger1Down, Modul);
+        LEGACY_CHECK(m_Finger1Down, ModulFingerConverter);
         queue_motion(m_Finger1Pos, m_Finger1Motion);
         queue_button(SDL_BUTTON_LEFT, true, m_Finger1Pos);
         m_Release1TimeOut = 0;
     }
     if (m_Press2TimeOut && reached(m_CurrentTime, m_Press2TimeOut)) {
         // No second tap: the tap is a left click.
-        LEGACY_CHECK(!m_Finger1Down, Modul);
+        LEGACY_CHECK(!m_Finger1Down, ModulFingerConverter);
         queue_left_click_at_finger1();
         m_Press2TimeOut = 0;
     }
     if (m_Release2TimeOut && reached(m_CurrentTime, m_Release2TimeOut)) {
         // The second touch is held: a left click at the first touch, then a left press at the second.
-        LEGACY_CHECK(m_Finger1Down, Modul);
+        LEGACY_CHECK(m_Finger1Down, ModulFingerConverter);
         queue_left_click_at_finger1();
         queue_motion(m_SecondTouchPos, m_SecondTouchPos - m_Finger1Pos);
         queue_button(SDL_BUTTON_LEFT, true, m_SecondTouchPos);

@@ -100,7 +100,9 @@ const ScreenDrawing& drawing_of(int screen) {
     return screen >= SCREEN_NONE && screen <= SCREEN_CHAT ? screen_drawing[screen] : no_drawing;
 }
 
-int32_t since(int32_t now, int32_t then) { return int32_t(uint32_t(now) - uint32_t(then)); }
+int32_t since_frame_drawing(int32_t now, int32_t then) {
+    return int32_t(uint32_t(now) - uint32_t(then));
+}
 
 bool touch_mode() { return ControlConfig.gesture_enabled; }
 
@@ -152,7 +154,8 @@ void spoken_message() {
 void tooltip_placement() {
     const bool due =
         AktIkonKiir > 0 &&
-        (((since(AktIdo, LastMouseMove) > tooltip_delay_ms || AktIkonKiir == OldIkonKiir) && !Mouse_Gomb) ||
+        (((since_frame_drawing(AktIdo, LastMouseMove) > tooltip_delay_ms || AktIkonKiir == OldIkonKiir) &&
+          !Mouse_Gomb) ||
          action_icon_tooltip());
     if (!due) {
         OldIkonKiir = AktIkonKiir = 0;
@@ -210,7 +213,7 @@ void pointer() {
     Mouse_Tipus = -1;
 }
 
-void reset() {
+void reset_frame_drawing() {
     AktIdo100 = AktIdo200 = AktIdo300 = false;
     AktIdo100Szazalek = AktIdo200Szazalek = AktIdo300Szazalek = 0;
     Mouse_Kiiras_x = Mouse_Kiiras_y = 0;
@@ -225,7 +228,7 @@ void reset() {
     VerzioKiirasIdo = 0;
 }
 
-QTV_AT_START(Legacy_RegisterReset(&reset));
+QTV_AT_START(Legacy_RegisterReset(&reset_frame_drawing));
 
 } // namespace
 

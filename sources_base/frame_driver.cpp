@@ -74,7 +74,7 @@ int32_t rotatedebug = 0;
 
 namespace {
 
-constexpr const char* Modul = "sources_base/frame_driver";
+constexpr const char* ModulFrameDriver = "sources_base/frame_driver";
 // Each block carries its size in the 8 bytes after it, so that stfree finds where the block before it ends.
 constexpr size_t block_trailer = 8;
 
@@ -104,7 +104,7 @@ void* stmalloc(size_t size) {
     // Handing out memory past the block would overrun the heap: the request fails instead.
     if (size > stackmemsize || stackmemsize - stackmempointer < block_trailer ||
         size > stackmemsize - stackmempointer - block_trailer) {
-        LEGACY_REPORT("stackmempointer+size+8<=stackmemsize", Modul);
+        LEGACY_REPORT("stackmempointer+size+8<=stackmemsize", ModulFrameDriver);
         return nullptr;
     }
     char* block = static_cast<char*>(stackmemblock) + stackmempointer;
@@ -250,7 +250,7 @@ void print_statistics() {
 }
 
 // The camera of the frame into cmatrix and kocka2, and Kozeppont.
-void set_camera(int mode) {
+void set_camera_frame_driver(int mode) {
     if (mode == 0) CameraRotate2(forgaspont, kamerapont, elforgatas.x, elforgatas.y, elforgatas.z, kocka1, kocka2);
     else CameraRotate(kamerapont, forgaspont, 0, kocka1, kocka2);
     kozeppont(kocka2, &Kozeppont);
@@ -311,7 +311,7 @@ void renderscene(int mode) {
     ycenter += screenaddy;
     if (!ColonyMasodikUpdate3d) DDClearZbuffer3d();
     jobb = !jobb;
-    set_camera(mode);
+    set_camera_frame_driver(mode);
     beginrender = 1;
     mainhanyfeny = 0;
     spsorttype root{};
@@ -331,7 +331,9 @@ void renderscene(int mode) {
     ycenter = saved_y;
 }
 
-void createcameramatrix() { set_camera(0); }
+void createcameramatrix() {
+    set_camera_frame_driver(0);
+}
 
 void poligonok() {
     if (hanypol > 0 && polypointer) polygons(polypointer, hanypol, 0);

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr const char* Modul = "../sources_base/grafika";
+constexpr const char* ModulGrafika = "../sources_base/grafika";
 
 constexpr uint32_t initial_colours[43] = {
     0x000000, 0x7F7F7F, 0xFFFFFF, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0x0000FF, // 0 to 6
@@ -142,7 +142,7 @@ void set_shared_brushes(const int32_t (&table)[BRUSHOK_SZAMA][9]) {
     }
 }
 
-void reset() {
+void reset_grafika() {
     std::memcpy(DDColor, initial_colours, sizeof DDColor);
     KiirStrSzinSzorzo = 100;
     KiirStrForceRGB = false;
@@ -159,7 +159,7 @@ void reset() {
     Vago = {0, 0, 0, 0};
 }
 
-QTV_AT_START(reset(), Legacy_RegisterReset(&reset));
+QTV_AT_START(reset_grafika(), Legacy_RegisterReset(&reset_grafika));
 
 // --- Colours -------------------------------------------------------------------------------------------------------
 
@@ -177,7 +177,7 @@ bool table_colour(int colour, Rgb& out) {
 }
 
 // The vertex colour word of three channel values, each kept to its byte or ORed in as it is.
-uint32_t colour_word(uint32_t alpha, const Rgb& c, bool mask) {
+uint32_t colour_word_grafika(uint32_t alpha, const Rgb& c, bool mask) {
     const uint32_t m = mask ? 0xFFu : 0xFFFFFFFFu;
     return alpha << 24 | (uint32_t(c.blue) & m) << 16 | (uint32_t(c.green) & m) << 8 | (uint32_t(c.red) & m);
 }
@@ -189,7 +189,7 @@ uint32_t colour_word(uint32_t alpha, const Rgb& c, bool mask) {
 void draw_text(const char* text, int x, int y, int field, int font, int flags, int colour, const uint8_t* own) {
     if (field == 0) field = int(std::min<size_t>(std::strlen(text), KIIRSTR_MAX_FIELD));
     const int meret = font % 8;
-    LEGACY_CHECK(1<=meret && meret<=4, Modul);
+    LEGACY_CHECK(1<=meret && meret<=4, ModulGrafika);
     // The font tables hold fonts 1 to 4 only: another number draws nothing after the report.
     if (meret < 1 || meret > 4) return;
     if (!glyph_lookup_built) build_glyph_lookup();
@@ -256,7 +256,7 @@ void draw_text(const char* text, int x, int y, int field, int font, int flags, i
         rgb = {int(word & 0xFF), int(word >> 8 & 0xFF), int(word >> 16 & 0xFF)};
     }
     rgb = {rgb.red * KiirStrSzinSzorzo / 100, rgb.green * KiirStrSzinSzorzo / 100, rgb.blue * KiirStrSzinSzorzo / 100};
-    const uint32_t diffuse = colour_word(0xFF, rgb, false);
+    const uint32_t diffuse = colour_word_grafika(0xFF, rgb, false);
 
     // Half a texel in from each edge, for the font pass; a missing font picture has no texels to keep off.
     const float hu = picture_ratio(0.5f, picture.width), hv = picture_ratio(0.5f, picture.height);
@@ -349,7 +349,7 @@ void GetCharsetKepAddr(int) { CharsetKep = nullptr; }
 
 void LoadAntialiasedCharset() {
     SDL_RWops* handle = SDL_openfile("screen/charset.raw", "rb");
-    LEGACY_CHECK(handle, Modul);
+    LEGACY_CHECK(handle, ModulGrafika);
     if (!handle) return;
     const Sint64 size = SDL_RWsize(handle);
     std::free(CharsetKepAntialias);
@@ -365,7 +365,9 @@ void LoadAntialiasedCharset() {
     MakeKiirStrTabla();
 }
 
-void MakeKiirStrTabla() { LEGACY_CHECK(0, Modul); }
+void MakeKiirStrTabla() {
+    LEGACY_CHECK(0, ModulGrafika);
+}
 
 // --- Brushes and picture copies ------------------------------------------------------------------------------------
 
@@ -591,7 +593,7 @@ void DDPutPixel3d(float x, float y, uint8_t red, uint8_t green, uint8_t blue, bo
     set_blend(additive);
     setrenderstate_ALPHABLEND(additive);
     setrenderstate_TEXTUREHANDLE(nulltexture);
-    const uint32_t colour = colour_word(0xFF, {red, green, blue}, true);
+    const uint32_t colour = colour_word_grafika(0xFF, {red, green, blue}, true);
     const _D3DTLVERTEX vertices[3] = {flat_vertex(x, y, colour), flat_vertex(x + pixeladd, y, colour),
                                       flat_vertex(x, y + pixeladd, colour)};
     gl_draw_tlv(GL_TRIANGLES, vertices, 3, 3, nullptr);
@@ -614,12 +616,13 @@ void DDline3d(float x1, float y1, float x2, float y2, uint32_t colour, bool addi
 
 void Line(int x1, int y1, int x2, int y2, int colour, uint8_t alpha) {
     Rgb rgb;
-    if (table_colour(colour, rgb)) DDline3d(float(x1), float(y1), float(x2), float(y2), colour_word(alpha, rgb, true), false);
+    if (table_colour(colour, rgb))
+        DDline3d(float(x1), float(y1), float(x2), float(y2), colour_word_grafika(alpha, rgb, true), false);
 }
 
 void LineRGB(int x1, int y1, int x2, int y2, uint8_t red, uint8_t green, uint8_t blue) {
     const Rgb rgb{red * KiirStrSzinSzorzo / 100, green * KiirStrSzinSzorzo / 100, blue * KiirStrSzinSzorzo / 100};
-    DDline3d(float(x1), float(y1), float(x2), float(y2), colour_word(0xFF, rgb, true), false);
+    DDline3d(float(x1), float(y1), float(x2), float(y2), colour_word_grafika(0xFF, rgb, true), false);
 }
 
 void LineClip(float x1, float y1, float x2, float y2, float colour, uint8_t alpha) {
@@ -628,7 +631,7 @@ void LineClip(float x1, float y1, float x2, float y2, float colour, uint8_t alph
     const uint32_t word = DDColor[index];
     const Rgb rgb{int((word & 0xFF) * alpha >> 8), int((word >> 8 & 0xFF) * alpha >> 8),
                   int((word >> 16 & 0xFF) * alpha >> 8)};
-    const uint32_t diffuse = colour_word(alpha, rgb, true);
+    const uint32_t diffuse = colour_word_grafika(alpha, rgb, true);
 
     if (x1 > x2) {
         std::swap(x1, x2);
@@ -674,7 +677,7 @@ void LineClip(float x1, float y1, float x2, float y2, float colour, uint8_t alph
 
 void DDFillToScreen3d(int x, int y, int width, int height, int colour, bool) {
     Rgb rgb;
-    if (table_colour(colour, rgb)) fill(x, y, width, height, colour_word(0xFF, rgb, false), false);
+    if (table_colour(colour, rgb)) fill(x, y, width, height, colour_word_grafika(0xFF, rgb, false), false);
 }
 
 void FillToScreen(int x, int y, int width, int height, int colour, bool unused) {
@@ -683,7 +686,7 @@ void FillToScreen(int x, int y, int width, int height, int colour, bool unused) 
 
 void DDFillToScreen3dt(int x, int y, int width, int height, int colour, uint8_t alpha, bool) {
     Rgb rgb;
-    if (table_colour(colour, rgb)) fill(x, y, width, height, colour_word(alpha, rgb, false), true);
+    if (table_colour(colour, rgb)) fill(x, y, width, height, colour_word_grafika(alpha, rgb, false), true);
 }
 
 void DDFillToScreen3dtRGB(int x, int y, int width, int height, uint32_t colour, uint8_t, bool) {

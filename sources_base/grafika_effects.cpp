@@ -76,13 +76,13 @@ struct frame_ref {
     float &m, &mcel;
 };
 
-frame_ref frame(int k) {
+frame_ref frame_grafika_effects(int k) {
     if (k == 1) return {dk2oldx, dk2oldy, dk2oldsz, dk2oldma, dk2ujx, dk2ujy, dk2ujsz, dk2ujma, dk2m, dk2mcel};
     if (k == 2) return {dk3oldx, dk3oldy, dk3oldsz, dk3oldma, dk3ujx, dk3ujy, dk3ujsz, dk3ujma, dk3m, dk3mcel};
     return {dkoldx, dkoldy, dkoldsz, dkoldma, dkujx, dkujy, dkujsz, dkujma, dkm, dkmcel};
 }
 
-void take_request(frame_ref f) {
+void take_request_grafika_effects(frame_ref f) {
     f.oldx = f.ujx;
     f.oldy = f.ujy;
     f.oldsz = f.ujsz;
@@ -100,14 +100,14 @@ constexpr int frame_bars = 100;
 constexpr int frame_rows_max = (frame_bars - 18) / 3;
 
 void design_frame(int k, int x, int y, int w, int h, int c) {
-    frame_ref f = frame(k);
+    frame_ref f = frame_grafika_effects(k);
     if (x != f.ujx || y != f.ujy || w != f.ujsz || h != f.ujma) {
         f.ujx = x;
         f.ujy = y;
         f.ujsz = w;
         f.ujma = h;
         if (k == 0 && DesignKeretAzonnalMorph)
-            take_request(f);
+            take_request_grafika_effects(f);
         else
             f.mcel = half_pi;
     }
@@ -183,7 +183,7 @@ void morph_step(frame_ref f) {
         f.m = float(double(f.m) + 0.05);
         if (f.m >= f.mcel) {
             f.m = f.mcel;
-            take_request(f);
+            take_request_grafika_effects(f);
             f.mcel = 0;
         }
     } else if (f.m > f.mcel) {
@@ -194,7 +194,7 @@ void morph_step(frame_ref f) {
         f.m = half_pi;
         if (f.oldx != 0) {
             f.m = f.mcel;
-            take_request(f);
+            take_request_grafika_effects(f);
             f.mcel = 0;
         }
     }
@@ -323,9 +323,11 @@ void Frissit2_Grafika() {
     UpdateSparks();
     if (AktKep != DesignKeret1OldKep) {
         DesignKeret1OldKep = AktKep;
-        for (int k = 0; k < 3; ++k) reset_frame(frame(k));
+        for (int k = 0; k < 3; ++k)
+            reset_frame(frame_grafika_effects(k));
     }
-    for (int k = 0; k < 3; ++k) morph_step(frame(k));
+    for (int k = 0; k < 3; ++k)
+        morph_step(frame_grafika_effects(k));
     GfxNovelo = float(GfxNovelo + 0.02);
 }
 
@@ -507,7 +509,7 @@ QTV_AT_START(Legacy_RegisterReset([] {
         s = SparkTipus{};
     LaserPosX = LaserPosY = 0;
     for (int k = 0; k < 3; ++k) {
-        frame_ref f = frame(k);
+        frame_ref f = frame_grafika_effects(k);
         reset_frame(f);
         f.m = 0;
         f.mcel = half_pi;

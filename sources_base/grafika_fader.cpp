@@ -29,8 +29,8 @@ uint32_t pack(int r, int g, int b, int a) {
     return uint32_t(a) << 24 | uint32_t(b & 0xFF) << 16 | uint32_t(g & 0xFF) << 8 | uint32_t(r & 0xFF);
 }
 
-void queue(int x, int y, int w, int h, uint32_t colour, bool rounded, float radius, bool flag, float scaleu,
-           float scalev, float offsetu, float offsetv) {
+void queue_grafika_fader(int x, int y, int w, int h, uint32_t colour, bool rounded, float radius, bool flag,
+                         float scaleu, float scalev, float offsetu, float offsetv) {
     if (actfadecount >= FADE_MAX) return;
     FadeTipus& f = fade[actfadecount++];
     f.x = float(x);
@@ -107,7 +107,7 @@ void draw_corners(const FadeTipus& f) {
 
 void FadeScreen(int x, int y, int w, int h, int r, int g, int b, int a, bool flag, float scaleu, float scalev,
                 float offsetu, float offsetv) {
-    queue(x, y, w, h, pack(r, g, b, a), false, 0, flag, scaleu, scalev, offsetu, offsetv);
+    queue_grafika_fader(x, y, w, h, pack(r, g, b, a), false, 0, flag, scaleu, scalev, offsetu, offsetv);
 }
 
 void FadeScreenNoTexture(int x, int y, int w, int h, int r, int g, int b, int a, bool flag, float scaleu,
@@ -116,7 +116,7 @@ void FadeScreenNoTexture(int x, int y, int w, int h, int r, int g, int b, int a,
 }
 
 void FadeScreenRound(int x, int y, int w, int h, int r, int g, int b, int a, float radius, bool flag) {
-    queue(x, y, w, h, pack(r, g, b, a), true, radius, flag, 0, 0, 0, 0);
+    queue_grafika_fader(x, y, w, h, pack(r, g, b, a), true, radius, flag, 0, 0, 0, 0);
 }
 
 void FadeKeret(int x, int y, int w, int h, int r, int g, int b, int a, bool flag) {

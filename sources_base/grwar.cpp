@@ -19,7 +19,7 @@ WF Warfare[200];
 
 namespace {
 
-void identity(float m[3][3]) {
+void identity_grwar(float m[3][3]) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) m[r][c] = r == c ? 1.0f : 0.0f;
 }
@@ -75,9 +75,9 @@ void WF_Statistics::ResetAll() {
 }
 
 WF_Tank::WF_Tank() {
-    identity(bodymatrix);
-    identity(groundmatrix);
-    identity(turretmatrix);
+    identity_grwar(bodymatrix);
+    identity_grwar(groundmatrix);
+    identity_grwar(turretmatrix);
     std::fill(std::begin(reload), std::end(reload), 0.0f);
     std::fill(std::begin(reloadtime), std::end(reloadtime), 30.0f);
 }

@@ -479,3 +479,7 @@ void WF::Simulate() {
     GroundWarFinished(planet, verdict, true);
     simulating = 0;
 }
+
+// The draw macros stay in this file (the library compiles in batches).
+#undef RND2
+#undef RND13

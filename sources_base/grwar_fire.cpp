@@ -26,10 +26,12 @@ namespace {
 
 QTV_AT_START(Legacy_RegisterReset([] { Vonalak.Clear(); }));
 
-constexpr float PI_F = float(M_PI);
-constexpr float KETPI_F = float(2 * M_PI);
+constexpr float PI_F_GRWAR_FIRE = float(M_PI);
+constexpr float KETPI_F_GRWAR_FIRE = float(2 * M_PI);
 
-PONTTYPE point(float v, float x, float y) { return PONTTYPE{v, x, y, 0}; }
+PONTTYPE point_grwar_fire(float v, float x, float y) {
+    return PONTTYPE{v, x, y, 0};
+}
 
 // A free place in a projectile table: the first null entry, else a new one at the end.
 template <typename T>
@@ -46,7 +48,7 @@ PONTTYPE towards(const PONTTYPE& a, const PONTTYPE& b, float len) {
     PONTTYPE d;
     subvectors(&a, &b, &d);
     normalizevektor(&d);
-    return point(d.x * len, d.y * len, d.z * len);
+    return point_grwar_fire(d.x * len, d.y * len, d.z * len);
 }
 
 void copy3(float* out, const PONTTYPE& p) {
@@ -61,8 +63,8 @@ void new_laser(std::vector<WF_Laser*>& list, int32_t& count, const PONTTYPE& fro
                float speed, int life, int damage, int target, int kind, int shooter) {
     WF_Laser* l = new WF_Laser;
     free_place(list, count) = l;
-    copy3(l->pos, point(from.x - lift, from.y, from.z));
-    copy3(l->targetpos, point(aim.x - lift, aim.y, aim.z));
+    copy3(l->pos, point_grwar_fire(from.x - lift, from.y, from.z));
+    copy3(l->targetpos, point_grwar_fire(aim.x - lift, aim.y, aim.z));
     copy3(l->vel, towards(from, aim, speed));
     l->life = life;
     l->damage = damage;
@@ -79,14 +81,14 @@ bool WF::TargetPoint(int target, float lift, bool wholeCell, PONTTYPE* p) const 
     if (target >= 0) {
         const WF_Tank* t = Unit(target);
         if (!t) return false;
-        *p = point(t->worldz - lift, t->worldx, t->worldy);
+        *p = point_grwar_fire(t->worldz - lift, t->worldx, t->worldy);
         return true;
     }
     const EpuletTipus* b = GrWarBuilding(planet, -target);
     if (!b) return false;
     float x, y;
     Grid2Real(wholeCell ? std::trunc(b->ex) : b->ex, wholeCell ? std::trunc(b->ey) : b->ey, &x, &y);
-    *p = point(b->ez, x, y);
+    *p = point_grwar_fire(b->ez, x, y);
     return true;
 }
 
@@ -108,8 +110,8 @@ void WF::GetIntersectionPoint(int target, const PONTTYPE* from, const PONTTYPE* 
     }
     if (!static_cast<XVBStruct*>(model.xvbp)) return;
     // The line starts well behind the shooter, so a model that reaches past it is still met.
-    egyenes1 = point(aimed.x + 20 * (from->x - aimed.x), aimed.y + 20 * (from->y - aimed.y),
-                     aimed.z + 20 * (from->z - aimed.z));
+    egyenes1 = point_grwar_fire(aimed.x + 20 * (from->x - aimed.x), aimed.y + 20 * (from->y - aimed.y),
+                                aimed.z + 20 * (from->z - aimed.z));
     egyenes2 = aimed;
     PropertiesOn(&model, 0x100000);
     vonalmetszes();
@@ -125,11 +127,12 @@ bool WF_Tank::ShotOne(int t, WF* field) {
     const float dx = p.y - worldx, dy = p.z - worldy;
     const float d = std::sqrt(dx * dx + dy * dy);
     // A target on the unit's own point gives no bearing: the last one stands.
-    if (d > 0) aimangle = dx / d < 0 ? PI_F - std::asin(dy / d) : std::asin(dy / d);
+    if (d > 0) aimangle = dx / d < 0 ? PI_F_GRWAR_FIRE - std::asin(dy / d) : std::asin(dy / d);
     const float bearing = aimangle;
     if (std::fabs(bearing - turretangle) < 0.1f || (tankflags & TF_MINE)) return FireDueWeapons(t, field);
 
-    if (std::fabs(turretangle - bearing) > PI_F) turretangle += turretangle - bearing > 0 ? -KETPI_F : KETPI_F;
+    if (std::fabs(turretangle - bearing) > PI_F_GRWAR_FIRE)
+        turretangle += turretangle - bearing > 0 ? -KETPI_F_GRWAR_FIRE : KETPI_F_GRWAR_FIRE;
     tankflags |= TF_TURRETTURNING;
     const float speed = float(IdoSpeedSzorzoBattle);
     if (turretturnspeed / 5 * speed > std::fabs(turretangle - bearing)) {
@@ -189,7 +192,7 @@ void WF_Tank::ShotWithSpecificWeapon(int t, WF* field, int w) {
 
     const int n = AliveTankNum();
     const bool holo = tankflags & TF_HOLOGRAM;
-    const PONTTYPE S = point(worldz, worldx, worldy);
+    const PONTTYPE S = point_grwar_fire(worldz, worldx, worldy);
     switch (w) {
     case 5:
     case 6: {
@@ -215,7 +218,7 @@ void WF_Tank::ShotWithSpecificWeapon(int t, WF* field, int w) {
         break;
     case 8: {
         const int damage = CalcDamage(8) * n;
-        const PONTTYPE muzzle = point(worldz - 15, worldx, worldy);
+        const PONTTYPE muzzle = point_grwar_fire(worldz - 15, worldx, worldy);
         field->AddLaser(&muzzle, 300, t, damage, slot);
         field->PlaySoundGrWar(&Gr_Hangok[18]);
         break;
@@ -233,7 +236,7 @@ void WF_Tank::ShotWithSpecificWeapon(int t, WF* field, int w) {
         field->PlaySoundGrWar(&Gr_Hangok[19 + presentation_random(4)]);
         PONTTYPE T;
         field->TargetPoint(t, 15, false, &T);
-        const PONTTYPE M = point(worldz - 15, worldx, worldy);
+        const PONTTYPE M = point_grwar_fire(worldz - 15, worldx, worldy);
         for (int i = 0; i < 18; ++i) {
             const int c = i == 4 || i == 13 ? 5 : 3;
             const float ax = T.y + float(presentation_random(6) - 3);
@@ -241,7 +244,7 @@ void WF_Tank::ShotWithSpecificWeapon(int t, WF* field, int w) {
             const float ev = M.x + float(presentation_random(10) - 10);
             const float ex = M.y + float(presentation_random(10) - 5);
             const float ey = M.z + float(presentation_random(10) - 5);
-            const PONTTYPE a = point(T.x, ax, ay), e = point(ev, ex, ey);
+            const PONTTYPE a = point_grwar_fire(T.x, ax, ay), e = point_grwar_fire(ev, ex, ey);
             Vonalak.AddMachineGunLine(&a, &e, presentation_random(13) + 1);
         }
         field->smoke.AddParticle(T.x, T.y, T.z, 0, 0, 0, 255, 255, 255, 0,
@@ -261,7 +264,7 @@ void WF_Tank::ShotWithSpecificWeapon(int t, WF* field, int w) {
         field->PlaySoundGrWar(&Gr_Hangok[43]);
         PONTTYPE E;
         field->TargetPoint(t, 0, false, &E);
-        const PONTTYPE B = point(worldz - 10, worldx, worldy);
+        const PONTTYPE B = point_grwar_fire(worldz - 10, worldx, worldy);
         // The bolt ends where it meets the target's model, which only a peer showing the battle has: the damage
         // keeps the aimed point, so that every peer computes it alike.
         PONTTYPE seen;
@@ -334,12 +337,12 @@ void WF::AddParalyzer(const PONTTYPE* start, int life, int target, int power) {
 }
 
 void WF::AddFighterLaser(const PONTTYPE* start, int ax, int ay, int az, int life, int power, int level) {
-    const PONTTYPE A = point(float(ax), float(ay), float(az));
+    const PONTTYPE A = point_grwar_fire(float(ax), float(ay), float(az));
     new_laser(lasers, lasernum, *start, A, 0, 20, life, power, level, 2, WF_NONE);
 }
 
 void WF::AddBigLaser(const PONTTYPE* start, int ax, int ay, int az, int life, int power, int level) {
-    const PONTTYPE A = point(float(ax), float(ay), float(az));
+    const PONTTYPE A = point_grwar_fire(float(ax), float(ay), float(az));
     const float w = 20 * 3 * (float(RND2(0, 14)) / 10 + 0.5f);
     new_laser(lasers, lasernum, *start, A, 0, w, life, power, level, 1, WF_NONE);
 }
@@ -353,13 +356,13 @@ LineParticle::LineParticle(float z0, float x0, float y0, float z1, float x1, flo
 bool LineParticle::Refresh() { return kind == 2 && --timer <= 0; }
 
 void Lines::AddMachineGunLine(const PONTTYPE* a, const PONTTYPE* e, int refreshes) {
-    PONTTYPE m = point((a->x + e->x) / 2, (a->y + e->y) / 2, (a->z + e->z) / 2);
+    PONTTYPE m = point_grwar_fire((a->x + e->x) / 2, (a->y + e->y) / 2, (a->z + e->z) / 2);
     PONTTYPE me;
     subvectors(&m, e, &me);
     const float t = vektorhossz(&me);
     PONTTYPE d;
     subvectors(a, &m, &d);
-    if (t > 0) d = point(d.x / t, d.y / t, d.z / t);
+    if (t > 0) d = point_grwar_fire(d.x / t, d.y / t, d.z / t);
     const float u = float(presentation_random(100)) / 100 * t;
     const float v = float(presentation_random(100)) / 100 * t;
     LineParticle* line = new LineParticle(m.x - u * d.x, m.y - u * d.y, m.z - u * d.z, m.x + v * d.x, m.y + v * d.y,
@@ -410,7 +413,7 @@ void WF::ShotSpecWeapon(int gx, int gy, int kind, int player) {
             const int r2 = RND2(0, 1999);
             const int r3 = RND2(0, 399);
             const int r4 = RND2(0, 399);
-            const PONTTYPE from = point(H - 3000, wx + float(r1) - 1000, wy + float(r2) - 1000);
+            const PONTTYPE from = point_grwar_fire(H - 3000, wx + float(r1) - 1000, wy + float(r2) - 1000);
             AddBigLaser(&from, int(H + 300), int(wx + float(r3) - 200), int(wy + float(r4) - 200), 300, 10, int(H));
             PlaySoundGrWar(&Gr_Hangok[18]);
         }
@@ -425,7 +428,7 @@ void WF::AddFighters(float h, float x, float y, float ground) {
     PlaySoundGrWar(&Gr_Hangok[17]);
     for (int i = 0; i < 5; ++i) {
         WF_Fighter& f = fighters[i];
-        const float a = float(i) / 5 * KETPI_F;
+        const float a = float(i) / 5 * KETPI_F_GRWAR_FIRE;
         const float s = 1500 * std::sin(a), c = 1500 * std::cos(a);
         f.height = h - 1500 - 60 * float(i);
         f.x = x + 1.35f * s;
@@ -474,3 +477,6 @@ void WF::GiveOneTankWeaponName(int* invention) const {
         if (seen & (1u << b)) bits[n++] = b;
     *invention = n ? inventions[bits[(int(ColonyCounter) / 120) % n]] : 0;
 }
+
+// The draw macro stays in this file (the library compiles in batches).
+#undef RND2

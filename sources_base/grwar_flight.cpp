@@ -14,7 +14,9 @@
 
 namespace {
 
-PONTTYPE point(const float* p) { return PONTTYPE{p[0], p[1], p[2], 0}; }
+PONTTYPE point_grwar_flight(const float* p) {
+    return PONTTYPE{p[0], p[1], p[2], 0};
+}
 
 float distance(const float* a, const float* b) {
     const float d0 = a[0] - b[0], d1 = a[1] - b[1], d2 = a[2] - b[2];
@@ -52,7 +54,7 @@ void destroyed(WF& field, int target) {
 
 // The hit of a rocket, beam or shot at the target: flash, blast, damage scaled by the side hit.
 void hit(WF& field, int target, const float* pos, const float* vel, int damage, int shooter) {
-    const PONTTYPE from = point(pos);
+    const PONTTYPE from = point_grwar_flight(pos);
     PONTTYPE to = from, p;
     move(&to.x, vel);
     field.GetIntersectionPoint(target, &from, &to, &p);
@@ -81,7 +83,7 @@ void WF::RefreshFighters() {
         if (f.timer < 95) {
             const float lead = ((f.groundheight - f.height) / 2) / 3.333f;
             if (f.firecounter >= 10) {
-                const PONTTYPE start = point(pos);
+                const PONTTYPE start = point_grwar_flight(pos);
                 AddFighterLaser(&start, int(f.groundheight), int(f.x + lead * f.vx), int(f.y + lead * f.vy), 300,
                                 4000, int(f.groundheight));
                 PlaySoundGrWar(&Gr_Hangok[18]);
@@ -125,7 +127,7 @@ void WF::RefreshRockets() {
         PONTTYPE T;
         if (r->target == WF_NONE || !TargetPoint(r->target, 0, true, &T)) continue;
         PONTTYPE d;
-        const PONTTYPE pos = point(r->pos);
+        const PONTTYPE pos = point_grwar_flight(r->pos);
         subvectors(&pos, &T, &d);
         const float dist = vektorhossz(&d);
         normalizevektor(&d);
@@ -204,7 +206,7 @@ void WF::RefreshLasers() {
             if (l->target != WF_NONE && arrived) {
                 lasers[i] = nullptr;
                 const std::unique_ptr<WF_Laser> gone(l);
-                const PONTTYPE from = point(gone->pos);
+                const PONTTYPE from = point_grwar_flight(gone->pos);
                 PONTTYPE to = from, at;
                 move(&to.x, gone->vel);
                 GetIntersectionPoint(gone->target, &from, &to, &at);
@@ -252,7 +254,7 @@ void WF::RefreshParalyzers() {
         if (p->target == WF_NONE || distance(p->targetpos, p->pos) >= 40) continue;
         paralyzers[i] = nullptr;
         const std::unique_ptr<WF_Paralyzer> gone(p);
-        const PONTTYPE from = point(p->pos);
+        const PONTTYPE from = point_grwar_flight(p->pos);
         PONTTYPE to = from, at;
         move(&to.x, p->vel);
         GetIntersectionPoint(p->target, &from, &to, &at);
@@ -318,3 +320,6 @@ void WF::RefreshParticles() {
         if (p && p->kind == 4 && ++p->age >= 25) kill(i);
     }
 }
+
+// The draw macro stays in this file (the library compiles in batches).
+#undef RND2

@@ -22,10 +22,14 @@ int fegyverosztaly(uint32_t w) {
     return 7;
 }
 
-bool mozgo(const WF_Tank& t) { return !(t.tankflags & (TF_TURRET | TF_MINE)); }
-bool gepi(int side) { return side >= 1 && side <= 18 && PlayerKi[side] != 1; }
+bool mozgo_grwarmi(const WF_Tank& t) {
+    return !(t.tankflags & (TF_TURRET | TF_MINE));
+}
+bool gepi_grwarmi(int side) {
+    return side >= 1 && side <= 18 && PlayerKi[side] != 1;
+}
 
-float tavolsag(const WF_Tank& a, const WF_Tank& b) {
+float tavolsag_grwarmi(const WF_Tank& a, const WF_Tank& b) {
     const float dx = float(a.gridx - b.gridx), dy = float(a.gridy - b.gridy);
     return std::sqrt(dx * dx + dy * dy);
 }
@@ -87,7 +91,8 @@ void WF::CsoportbaRendez() {
     };
     for (int s = 0; s < hanytank; ++s) {
         WF_Tank* t = Unit(s);
-        if (!t || !TankUsed(s) || !mozgo(*t) || (t->tankflags & TF_HOLOGRAM) || t->aigroup != 0 || !gepi(t->side))
+        if (!t || !TankUsed(s) || !mozgo_grwarmi(*t) || (t->tankflags & TF_HOLOGRAM) || t->aigroup != 0 ||
+            !gepi_grwarmi(t->side))
             continue;
         const int side = t->side;
         ++latott[side];
@@ -115,7 +120,7 @@ void WF::CsoportbaRendez() {
     }
     for (int s = 0; s < hanytank; ++s) {
         WF_Tank* t = Unit(s);
-        if (!t || !TankUsed(s) || !(t->tankflags & TF_TURRET) || t->aigroup != 0 || !gepi(t->side) ||
+        if (!t || !TankUsed(s) || !(t->tankflags & TF_TURRET) || t->aigroup != 0 || !gepi_grwarmi(t->side) ||
             aistate[t->side].plan != 6)
             continue;
         int g = 0;
@@ -133,7 +138,7 @@ void WF::CsoportFelallit(int side, int group, float cx, float cy, float tx, floa
     int k = 0;
     for (int s = 0; s < hanytank; ++s) {
         WF_Tank* t = Unit(s);
-        if (!t || !TankUsed(s) || !mozgo(*t) || t->side != side || t->aigroup != group) continue;
+        if (!t || !TankUsed(s) || !mozgo_grwarmi(*t) || t->side != side || t->aigroup != group) continue;
         ++k;
         const float g = float(k / 2), irany = k % 2 ? -1.0f : 1.0f;
         const int x = int(cx + irany * g * vx), y = int(cy + irany * g * vy);
@@ -152,7 +157,7 @@ void WF::CsoportFelallit2(int side, int group, float ax, float ay, float bx, flo
 void WF::CsoportMozgat2(int side, int group) {
     for (int s = 0; s < hanytank; ++s) {
         WF_Tank* t = Unit(s);
-        if (!t || !TankUsed(s) || !mozgo(*t) || t->side != side || t->aigroup != group) continue;
+        if (!t || !TankUsed(s) || !mozgo_grwarmi(*t) || t->side != side || t->aigroup != group) continue;
         if (t->aigoal < 1) {
             if (-t->aigoal < 1 || -t->aigoal > BuildingSlots(planet)) continue;
             const EpuletTipus& e = Epuletek[planet][-t->aigoal];
@@ -167,7 +172,7 @@ void WF::CsoportTamad(int side, int group, int target) {
     if (target != WF_NONE && !(TankUsed(target) && Unit(target)->side != side)) return;
     for (int s = 0; s < hanytank; ++s) {
         WF_Tank* t = Unit(s);
-        if (!t || !TankUsed(s) || !mozgo(*t) || t->side != side || t->aigroup != group) continue;
+        if (!t || !TankUsed(s) || !mozgo_grwarmi(*t) || t->side != side || t->aigroup != group) continue;
         t->SetTarget(target == WF_NONE ? t->GetMITarget(*this) : target);
     }
 }
@@ -213,7 +218,7 @@ bool WF::CsoportTudjaELoniAzEllenseg(int side, int group, int enemy, int margin,
         const WF_Tank* t = Unit(s);
         if (!t || !TankUsed(s) || (t->tankflags & TF_MINE) || t->side != side || t->aigroup != group) continue;
         if (turretsonly && !(t->tankflags & TF_TURRET)) continue;
-        if (tavolsag(*t, *e) <= float(margin + r)) return true;
+        if (tavolsag_grwarmi(*t, *e) <= float(margin + r)) return true;
     }
     return false;
 }
@@ -229,7 +234,7 @@ int WF_Tank::GetMITarget(const WF& field) const {
         int64_t osszeg = 0;
         for (int i = 0; i < c->mennyi; ++i) osszeg += c->hp[size_t(i)];
         const int hpatlag = int(osszeg / c->mennyi);
-        const float tav = tavolsag(*this, *c);
+        const float tav = tavolsag_grwarmi(*this, *c);
         const float e = firerange >= tav ? firerange : tav;
         float pont = float(hpatlag / 500) + e;
         if (target == s) {

@@ -104,7 +104,7 @@ int help_sor_hossz(const char* line, int& consumed) {
 bool help_font_ok(int font) { return font >= 1 && font <= 4; }
 int help_cella_magassag(int font) { return CharYMeret[help_font_ok(font) ? font : 1]; }
 
-void help_reset() {
+void help_reset_help_files() {
     std::memset(HelpMainPlace, 0, sizeof HelpMainPlace);
     HelpMainHossz = 0;
     for (TopicTipus& t : AllTopics) t = {};
@@ -123,7 +123,7 @@ void help_reset() {
     HelpSorSzam = 1;
 }
 
-QTV_AT_START(Legacy_RegisterReset(&help_reset));
+QTV_AT_START(Legacy_RegisterReset(&help_reset_help_files));
 
 } // namespace
 

@@ -104,7 +104,7 @@ template <typename F> void help_kepek_sorban(int l, F&& f) {
     }
 }
 
-void help_reset() {
+void help_reset_help_screen() {
     helpframe = 0;
     hlpKELLKINYITAS = hlpKINYITVA = hlpBECSUKAS = hlpELINDULT = false;
     HelpElottiScreen = 0;
@@ -121,7 +121,7 @@ void help_reset() {
     help_zart_frameek = 0;
 }
 
-QTV_AT_START(Legacy_RegisterReset(&help_reset));
+QTV_AT_START(Legacy_RegisterReset(&help_reset_help_screen));
 
 } // namespace
 

@@ -67,7 +67,9 @@ void gyokhozzaad(int32_t& osszeg, int64_t darab, int64_t szorzat) {
     osszeg = egeszre(double(float(osszeg) + tag));
 }
 
-bool sajat_flotta(int f, int e) { return f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj == e; }
+bool sajat_flotta_info_charts(int f, int e) {
+    return f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj == e;
+}
 
 int32_t ado(int e) {
     int64_t s = 0;
@@ -83,7 +85,7 @@ int32_t lakossag(int e) {
     return egeszre(double(s));
 }
 
-int32_t bolygok(int e) {
+int32_t bolygok_info_charts(int e) {
     int32_t n = 0;
     for (int p = 1; p <= HanyBolygo && p <= 200; ++p) n += Bolygok[p].pTulaj == e;
     return n;
@@ -102,8 +104,9 @@ int32_t foldiero(int e) {
     for (int k = 1; k <= OsszHanyTank && k <= 1000; ++k) {
         const TankTipus& tank = Tankok[k];
         if (tank.kTerv == SZABAD_TERV) continue;
-        const bool sajat = tank.kTulaj > 0 ? sajat_flotta(tank.kTulaj, e)
-                                           : tank.kTulaj < 0 && -tank.kTulaj <= 200 && Bolygok[-tank.kTulaj].pTulaj == e;
+        const bool sajat = tank.kTulaj > 0
+                               ? sajat_flotta_info_charts(tank.kTulaj, e)
+                               : tank.kTulaj < 0 && -tank.kTulaj <= 200 && Bolygok[-tank.kTulaj].pTulaj == e;
         if (!sajat) continue;
         const TervTipus* terv = TervRekord(e, tank.kTerv);
         if (terv && !terv->tVadasz) gyokhozzaad(s, tank.kDarab, int64_t(terv->tHP) * terv->tEro);
@@ -189,8 +192,15 @@ void UpdateChartDatas(int offset) {
             continue;
         }
         int32_t K[INFO_CHART_FAJTAK];
-        int32_t (*const meres[9])(int) = {ado, lakossag, bolygok, urero, foldiero, talalmanyok, kemek,
-                                          [](int e) { return BattlesWon[e - 1]; }, viszonyok};
+        int32_t (*const meres[9])(int) = {ado,
+                                          lakossag,
+                                          bolygok_info_charts,
+                                          urero,
+                                          foldiero,
+                                          talalmanyok,
+                                          kemek,
+                                          [](int e) { return BattlesWon[e - 1]; },
+                                          viszonyok};
         for (int k = 0; k < 9; ++k) {
             K[k] = meres[k](e);
             UpdateChart(k, e - 1, offset, K[k]);

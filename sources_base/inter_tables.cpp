@@ -130,8 +130,7 @@ const uint8_t Tervek0Alap[47] = {
 };
 // clang-format on
 
-template <typename T, size_t N>
-constexpr size_t hossz(const T (&)[N]) {
+template <typename T, size_t N> constexpr size_t hossz_inter_tables(const T (&)[N]) {
     return N;
 }
 
@@ -368,7 +367,7 @@ void Inter_BuiltinTemplates() {
         Talalmanyok0[n].rHajotestFix = ((n >= 1 && n <= 4) || (n >= 13 && n <= 16)) ? 1 : 0;
     }
     // Invention 192 stands for "never" in the building table; it allows no building of its own.
-    for (int tipus = 1; tipus < int(hossz(EpuletekLeiro)); ++tipus) {
+    for (int tipus = 1; tipus < int(hossz_inter_tables(EpuletekLeiro)); ++tipus) {
         int talalmany = EpuletekLeiro[tipus].Talalmany;
         if (talalmany > 0 && talalmany < 192) Talalmanyok0[talalmany].rEpuletTipus = uint8_t(tipus);
     }
@@ -389,7 +388,7 @@ void Inter_BuiltinTemplates() {
     std::memset(Talalmanyok0[0].rProjectAllapot, 5, sizeof Talalmanyok0[0].rProjectAllapot);
 
     std::memset(static_cast<void*>(Tervek0), 0, sizeof Tervek0);
-    for (int d = 1; d < int(hossz(Tervek0Alap)); ++d) {
+    for (int d = 1; d < int(hossz_inter_tables(Tervek0Alap)); ++d) {
         int alap = Tervek0Alap[d];
         Tervek0[d].tAlap = alap;
         Tervek0[d].tTipus = (alap >= 19 && alap <= 23) ? 2 : 1;

@@ -71,8 +71,12 @@ enum : int { CMD_SPEED = 1030, CMD_PAUSE = 1031 };
 constexpr int CHAT_MAX_LEN = 52;
 constexpr int LOBBY_LINE_ROOM = 42;
 
-bool change_pending() { return Atlepes || Belep || AktKepKell != 0; }
-bool tutorial_playing() { return TutorialActive && AktKep != SCREEN_OPTIONS; }
+bool change_pending_keyboard() {
+    return Atlepes || Belep || AktKepKell != 0;
+}
+bool tutorial_playing_keyboard() {
+    return TutorialActive && AktKep != SCREEN_OPTIONS;
+}
 bool messages_busy() { return AktKep == SCREEN_MESSAGES && (AktValasztasok != 0 || !KiirtaMar); }
 // A battle or the options screen's state holds the player on the screen; cheat mode lifts it.
 bool held_on_screen() {
@@ -86,9 +90,13 @@ bool space_battle_running() {
 
 // --- Text entry ----------------------------------------------------------------------------------------------
 
-int text_length() { return IOString ? int(std::strlen(IOString)) : 0; }
+int text_length_keyboard() {
+    return IOString ? int(std::strlen(IOString)) : 0;
+}
 
-void clamp_cursor() { IOKurzor = std::clamp(IOKurzor, 0, text_length()); }
+void clamp_cursor() {
+    IOKurzor = std::clamp(IOKurzor, 0, text_length_keyboard());
+}
 
 void clear_on_key() {
     if (!IOGombnyomasraTorles) return;
@@ -97,8 +105,8 @@ void clear_on_key() {
     IOGombnyomasraTorles = false;
 }
 
-void remove_at(int i) {
-    const int n = text_length();
+void remove_at_keyboard(int i) {
+    const int n = text_length_keyboard();
     if (i < 0 || i >= n) return;
     std::memmove(IOString + i, IOString + i + 1, size_t(n - i));
 }
@@ -109,7 +117,7 @@ void insert_character(char c) {
     clear_on_key();
     clamp_cursor();
     if (IOKurzor >= IOMaxLen) return;
-    const int kept = std::min(text_length(), IOMaxLen - 1);
+    const int kept = std::min(text_length_keyboard(), IOMaxLen - 1);
     std::memmove(IOString + IOKurzor + 1, IOString + IOKurzor, size_t(kept - IOKurzor));
     IOString[IOKurzor] = c;
     IOString[kept + 1] = 0;
@@ -135,7 +143,7 @@ void open_chat_line() {
     IOY = 6;
     IOCharSize = 2;
     IOColor = 3;
-    IOKurzor = text_length();
+    IOKurzor = text_length_keyboard();
     IOGombnyomasraTorles = false;
 }
 
@@ -183,7 +191,7 @@ void lobby_line() {
 
 void escape_in_entry() {
     IOGombnyomasraTorles = false;
-    if (change_pending()) return;
+    if (change_pending_keyboard()) return;
     if (IOAzonosito == IO_CHAT) {
         IOMode = false;
         return;
@@ -221,7 +229,7 @@ void return_in_entry() {
     case SCREEN_MULTIPLAYER_SETUP: lobby_line(); break;
     case SCREEN_MAIN_MENU: MainScr_IPEntered(); break;
     case SCREEN_CHAT:
-        if (!change_pending()) Irc_KeyEnter();
+        if (!change_pending_keyboard()) Irc_KeyEnter();
         break;
     case SCREEN_DESIGN: DesignEntertNyomott(); break;
     case SCREEN_GALAXY_MAP:
@@ -239,12 +247,12 @@ void edit_key(int code) {
     case KEY_BACKSPACE:
         clear_on_key();
         clamp_cursor();
-        if (IOKurzor > 0) remove_at(--IOKurzor);
+        if (IOKurzor > 0) remove_at_keyboard(--IOKurzor);
         break;
     case KEY_DELETE:
         clear_on_key();
         clamp_cursor();
-        remove_at(IOKurzor);
+        remove_at_keyboard(IOKurzor);
         break;
     case KEY_LEFT:
     case KEY_RIGHT:
@@ -254,7 +262,7 @@ void edit_key(int code) {
         if (code == KEY_LEFT) --IOKurzor;
         if (code == KEY_RIGHT) ++IOKurzor;
         if (code == KEY_HOME) IOKurzor = 0;
-        if (code == KEY_END) IOKurzor = text_length();
+        if (code == KEY_END) IOKurzor = text_length_keyboard();
         clamp_cursor();
         break;
     case KEY_ESCAPE: escape_in_entry(); break;
@@ -296,7 +304,7 @@ void set_speed(int32_t n) {
 // --- Keys ----------------------------------------------------------------------------------------------------
 
 void function_key(int target) {
-    if (change_pending() || held_on_screen() || messages_busy()) return;
+    if (change_pending_keyboard() || held_on_screen() || messages_busy()) return;
     if (AktKep == SCREEN_OPTIONS && OptionsCsakLoadLehet) return;
     if (AktKep > SCREEN_OPTIONS || target == AktKep) return;
     if (KepernyokLetiltva[target] && !DEBUGX) return;
@@ -389,7 +397,7 @@ QTV_AT_START(Legacy_RegisterReset([] {
 bool ReadNext() {
     constexpr int steps = int(sizeof MouseKeyboardAllapotTomb / sizeof MouseKeyboardAllapotTomb[0]);
     const int step = TutorialActMouseAllapot;
-    if (tutorial_playing()) {
+    if (tutorial_playing_keyboard()) {
         if (step < 0 || step >= steps) return false;
         MouseKeyboardAllapot& s = MouseKeyboardAllapotTomb[step];
         if (!s.keys_recorded) return false;

@@ -17,7 +17,7 @@ namespace {
 constexpr uint32_t PROP_LIT = 0x1, PROP_FLATLIGHT = 0x100;
 
 // The colour scaled by a table value s: each channel s x channel >> 8.
-SZINTYPE scaled(SZINTYPE colour, uint16_t s) {
+SZINTYPE scaled_lighting(SZINTYPE colour, uint16_t s) {
     SZINTYPE out = 0;
     for (int shift = 0; shift < 24; shift += 8) out |= ((uint32_t(s) * ((colour >> shift) & 0xFF)) >> 8) << shift;
     return out;
@@ -31,7 +31,7 @@ int light_index(const vertexnormal& n, const PONTTYPE& l) {
     return index < 0 ? 0 : index > 8191 ? 8191 : int(index);
 }
 
-const XVMStruct* first_material(const XVOStruct* mesh) {
+const XVMStruct* first_material_lighting(const XVOStruct* mesh) {
     return mesh && mesh->hanymaterial > 0 && mesh->materials ? mesh->materials[0] : nullptr;
 }
 
@@ -40,7 +40,7 @@ const XVMStruct* first_material(const XVOStruct* mesh) {
 uint8_t opacitybyte(const spsorttype* node, const XVOStruct* mesh) {
     float t = node ? node->fade : 0;
     if (t == 0)
-        if (const XVMStruct* material = first_material(mesh)) t = material->transparency;
+        if (const XVMStruct* material = first_material_lighting(mesh)) t = material->transparency;
     const float a = std::nearbyint(255 - 255 * t);
     return uint8_t(a < 0 ? 0 : a > 255 ? 255 : a);
 }
@@ -50,7 +50,7 @@ void fenyekszamolasa(const VertType*, vertexnormal* normals, int count, const sp
     if (!aktfenyvaltozik || !normals || !node) return;
     InvertMatrix(&node->rotmatrix, &aktinvm);
     for (int i = 0; i < count; ++i) normals[i].color = normals[i].color2 = 0;
-    const XVMStruct* material = first_material(mesh);
+    const XVMStruct* material = first_material_lighting(mesh);
     const uint16_t* shade = material && material->shadetable ? material->shadetable : nullptr;
     const uint16_t* specular = material ? material->speculartable : nullptr;
     const uint32_t properties = node->properties;
@@ -68,11 +68,11 @@ void fenyekszamolasa(const VertType*, vertexnormal* normals, int count, const sp
                 for (int i = 0; i < count; ++i) {
                     const int index = light_index(normals[i], direction);
                     if (shade) {
-                        const SZINTYPE diffuse = scaled(light->color, shade[index]);
+                        const SZINTYPE diffuse = scaled_lighting(light->color, shade[index]);
                         addcolor(&normals[i].color, &diffuse);
                     }
                     if (light->specular && specular) {
-                        const SZINTYPE highlight = scaled(light->color, specular[index]);
+                        const SZINTYPE highlight = scaled_lighting(light->color, specular[index]);
                         addcolor(&normals[i].color2, &highlight);
                     }
                 }
@@ -84,7 +84,8 @@ void fenyekszamolasa(const VertType*, vertexnormal* normals, int count, const sp
             if (!light) continue;
             SZINTYPE add = 0;
             if (light->type == 0) add = light->color;
-            else if (light->type == 1 && shade) add = scaled(light->color, shade[1024]);
+            else if (light->type == 1 && shade)
+                add = scaled_lighting(light->color, shade[1024]);
             for (int i = 0; i < count; ++i) addcolor(&normals[i].color, &add);
         }
     } else {
@@ -97,7 +98,8 @@ void fenyekszamolasa(const VertType*, vertexnormal* normals, int count, const sp
     for (int i = 0; i < count; ++i) {
         uint32_t& c = normals[i].color;
         if (properties & PROP_BLEND) c = (c & 0x00FFFFFF) | uint32_t(opacity) << 24;
-        else c = scaled(c, opacity) | 0xFF000000u;
+        else
+            c = scaled_lighting(c, opacity) | 0xFF000000u;
     }
 }
 

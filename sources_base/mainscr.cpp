@@ -79,7 +79,7 @@ faderstruktura mainf;
 namespace {
 
 // The menu's texts: section 15 (tooltips in group 1), the notice's reason in (18, 4), its title in (19, 6).
-constexpr int TEXTS = 15;
+constexpr int TEXTS_MAINSCR = 15;
 constexpr int MAIN_ZONES = 39;
 
 // Brushes 3 (the scenario picture, slot 62) and 4 to 11 (the race heads, slots 65 to 72).
@@ -120,10 +120,12 @@ void reset_mainscr() {
 
 QTV_AT_START(Legacy_RegisterReset(reset_mainscr));
 
-std::string text(int group, int item) { return std::string(GetString(TEXTS, group, item)); }
+std::string text_mainscr(int group, int item) {
+    return std::string(GetString(TEXTS_MAINSCR, group, item));
+}
 
-void set_zone(int zone, int x, int y, int w, int h, int tooltip, bool once) {
-    Mouse_Szoveg_Set(zone, 0, x, y, w, h, text(1, tooltip).c_str(), once, 1);
+void set_zone_mainscr(int zone, int x, int y, int w, int h, int tooltip, bool once) {
+    Mouse_Szoveg_Set(zone, 0, x, y, w, h, text_mainscr(1, tooltip).c_str(), once, 1);
 }
 
 // The eleven flags after Mode_Main, cleared together on entry.
@@ -310,11 +312,11 @@ void MainScr_MouseInit() {
     MouseSzovegSzam = MAIN_ZONES;
     MouseHanyasIkonKep = 0;
     MouseIkonKep = nullptr;
-    set_zone(9, 123, 240, 120, 12, 1, false);
-    set_zone(10, 263, 240, 120, 12, 1, false);
-    set_zone(11, 403, 240, 120, 12, 1, false);
-    set_zone(12, 146, 168, 347, 91, 2, false);
-    set_zone(13, 0, 0, 640, 480, 3, true);
+    set_zone_mainscr(9, 123, 240, 120, 12, 1, false);
+    set_zone_mainscr(10, 263, 240, 120, 12, 1, false);
+    set_zone_mainscr(11, 403, 240, 120, 12, 1, false);
+    set_zone_mainscr(12, 146, 168, 347, 91, 2, false);
+    set_zone_mainscr(13, 0, 0, 640, 480, 3, true);
     ScenarioPanelMouseInit();
 }
 
@@ -579,7 +581,7 @@ void MainScrGfx2D_1() {
 void MainScrGfx2D_2() {
     ScenarioPanelGfx2D_2();
     if (EnterNameMode && IOString) {
-        KiirStr(GetString(TEXTS, 3, 2), 320, 188, 40, 4, 7, 1);
+        KiirStr(GetString(TEXTS_MAINSCR, 3, 2), 320, 188, 40, 4, 7, 1);
         KiirStr(IOString, IOX, IOY - 9, IOMaxLen, IOCharSize, 5, IOColor);
         caret(IOY - 9);
     }

@@ -67,7 +67,7 @@ char ScenarioPopulationNevek[4][20];
 
 namespace {
 
-constexpr float pi = 3.14159265358979f;
+constexpr float pi_mainscr3d = 3.14159265358979f;
 
 void reset_mainscr3d() {
     LoadingMesh1 = LoadingMesh2 = meshid();
@@ -105,7 +105,7 @@ void reset_mainscr3d() {
 
 QTV_AT_START(Legacy_RegisterReset(reset_mainscr3d));
 
-void set_folders(const char* textures, const char* vector) {
+void set_folders_mainscr3d(const char* textures, const char* vector) {
     std::snprintf(TextureDir, sizeof TextureDir, "%s", textures);
     std::snprintf(VectorDir, sizeof VectorDir, "%s", vector);
 }
@@ -181,11 +181,11 @@ void engine_settings() {
     mainOldalsoFenyekBe();
 }
 
-void set_camera(float t, float y, float z) {
+void set_camera_mainscr3d(float t, float y, float z) {
     kamerapont.x = 100 + 100 * std::cos(t / 50);
     kamerapont.y = y;
     kamerapont.z = z;
-    elforgatas.x = 0.2f + std::cos(t / 150 + pi) / 3;
+    elforgatas.x = 0.2f + std::cos(t / 150 + pi_mainscr3d) / 3;
     elforgatas.y = elforgatas.z = 0;
 }
 
@@ -222,8 +222,11 @@ void update_ships() {
         subvectors(&UrhajoKezdoPosok[i], &UrhajoCelPontok[i], &d);
         normalizevektor(&d);
         matrix33 m1, m2, out;
-        CreateMatrix2(&d, UrhajoForoghate[i] ? pi / 2 + t / 20 : pi / 2 + std::sin(UrhajoElforgatasok[i]), &m1);
-        CreateMatrix(0, 0, UrhajoForoghate2[i] ? pi / 2 + t / 20 : pi / 2, &m2);
+        CreateMatrix2(&d,
+                      UrhajoForoghate[i] ? pi_mainscr3d / 2 + t / 20
+                                         : pi_mainscr3d / 2 + std::sin(UrhajoElforgatasok[i]),
+                      &m1);
+        CreateMatrix(0, 0, UrhajoForoghate2[i] ? pi_mainscr3d / 2 + t / 20 : pi_mainscr3d / 2, &m2);
         MultipleMatrix(&m2, &m1, &out);
         SetObjMatrix(m, &out);
         if (p.z > -3000 && p.z < 3000 && !UrhajoVoltHangjamar[i]) {
@@ -240,7 +243,7 @@ int* handles(bool meteor, int index) {
     return index >= 0 && index < 8 ? UrhajoHangHandlek[index] : nullptr;
 }
 
-bool playing(int* handle) {
+bool playing_mainscr3d(int* handle) {
     int status = 0;
     return SE.GetStatus(handle, &status) == 0 && status == 2;
 }
@@ -256,7 +259,7 @@ void load_picture(int slot, const char* name) {
     LoadKepToMemory(slot);
 }
 
-void copy_name(char (&to)[20], int group, int item) {
+void copy_name_mainscr3d(char (&to)[20], int group, int item) {
     std::snprintf(to, sizeof to, "%s", std::string(GetString(15, group, item)).c_str());
 }
 
@@ -270,7 +273,7 @@ float MainMeteorAtlatszosag(float z, float gt) {
 
 void Main3DInit() {
     const float t = MainScrMozgato;
-    set_camera(t, 200 * std::sin(t / 82), 1500 + 1000 * std::sin(t / 165 + pi / 2));
+    set_camera_mainscr3d(t, 200 * std::sin(t / 82), 1500 + 1000 * std::sin(t / 165 + pi_mainscr3d / 2));
     IrcMainAtlatszosaga = 1;
 
     FreeMainXVB();
@@ -279,7 +282,7 @@ void Main3DInit() {
     std::snprintf(TextureDir, sizeof TextureDir, "%s", "textures/design/screen/");
     fadertexture = loadtexture("dt.bmp", 0);
 
-    set_folders("textures/main/", "vector/main/");
+    set_folders_mainscr3d("textures/main/", "vector/main/");
     add_loading_half("loadi1.xvb", &LoadingPointer1, &LoadingMesh1);
     add_loading_half("loadi2.xvb", &LoadingPointer2, &LoadingMesh2);
     for (int i = 0; i < 3; ++i) {
@@ -294,10 +297,10 @@ void Main3DInit() {
     MainBackdropInit();
     add_meteors();
 
-    set_folders("textures/spacewar/", "vector/spacewar/");
+    set_folders_mainscr3d("textures/spacewar/", "vector/spacewar/");
     add_ships();
 
-    set_folders("textures/main/", "vector/main/");
+    set_folders_mainscr3d("textures/main/", "vector/main/");
     MainKorokTavolsag = 10;
     MainKorokTavolsagCel = 1;
     LoadFajValasztasVektor();
@@ -308,7 +311,7 @@ void Main3DInit() {
     engine_settings();
 
     MaxMainKorok = 6;
-    set_folders("textures/", "vector/");
+    set_folders_mainscr3d("textures/", "vector/");
 }
 
 void GenerateUrhajoPosok(int ship) {
@@ -362,7 +365,7 @@ void Mainscreen_Update3D() {
     const float t = MainScrMozgato;
     MainElindult = true;
     forgaspont = PONTTYPE{};
-    set_camera(t, -100 + 100 * std::sin(t / 82), 2000 + 100 * std::sin(t / 165 + pi / 2));
+    set_camera_mainscr3d(t, -100 + 100 * std::sin(t / 82), 2000 + 100 * std::sin(t / 165 + pi_mainscr3d / 2));
     if (Mode_Kilepes) {
         const float d = 100 - MainScrKilepesValtozo;
         kamerapont.z -= 30 * d;
@@ -395,9 +398,9 @@ void HandleLoadingMesh() {
         SetObjTransparency(h, a);
     }
     MoveObj(&LoadingMesh1, 0, -100 * a, -1400);
-    RotateObj(&LoadingMesh1, 0, pi / 2 * a, 0);
+    RotateObj(&LoadingMesh1, 0, pi_mainscr3d / 2 * a, 0);
     MoveObj(&LoadingMesh2, 0, 100 * a, -1400);
-    RotateObj(&LoadingMesh2, 0, -pi / 2 * a, 0);
+    RotateObj(&LoadingMesh2, 0, -pi_mainscr3d / 2 * a, 0);
 }
 
 // --- Lights ------------------------------------------------------------------------------------------------------
@@ -459,7 +462,7 @@ void MainDeInitSounds() {
 void MainPlaySound(bool meteor, int index, int variant) {
     int* h = handles(meteor, index);
     if (!SOUND || !mainsoundinited || !h || variant < 0 || variant > 2) return;
-    if (playing(&h[variant])) Stop(&h[variant]);
+    if (playing_mainscr3d(&h[variant])) Stop(&h[variant]);
     SetVolume(&h[variant], ConvertVolume(70));
     Play(&h[variant], 0);
 }
@@ -468,7 +471,7 @@ void MainSetSoundPan(bool meteor, int index, float x, float, float) {
     int* h = handles(meteor, index);
     if (!SOUND || !mainsoundinited || !h) return;
     for (int v = 0; v < 3; ++v)
-        if (playing(&h[v])) SE.SetPan(&h[v], int(x));
+        if (playing_mainscr3d(&h[v])) SE.SetPan(&h[v], int(x));
 }
 
 // --- Carriers of the 2D layers -----------------------------------------------------------------------------------
@@ -497,9 +500,9 @@ void MainScrRemoveNullBoxes() {
 
 void Mainscr_LoadStrings() {
     for (int n = 1; n <= 4; ++n) {
-        copy_name(ScenarioNehezsegNevek[n], 4, n);
-        copy_name(ScenarioTechnologyNevek[n - 1], 5, n);
-        copy_name(ScenarioPopulationNevek[n - 1], 6, n);
+        copy_name_mainscr3d(ScenarioNehezsegNevek[n], 4, n);
+        copy_name_mainscr3d(ScenarioTechnologyNevek[n - 1], 5, n);
+        copy_name_mainscr3d(ScenarioPopulationNevek[n - 1], 6, n);
     }
 }
 

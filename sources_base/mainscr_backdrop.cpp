@@ -20,7 +20,7 @@ meshid Maingombmesh;
 
 namespace {
 
-constexpr float pi = 3.14159265358979f;
+constexpr float pi_mainscr_backdrop = 3.14159265358979f;
 constexpr uint32_t KOD_SEED = 400;
 
 void reset_backdrop() {
@@ -33,7 +33,7 @@ void reset_backdrop() {
 
 QTV_AT_START(Legacy_RegisterReset(reset_backdrop));
 
-uint32_t colour_word(int dimming, int red, int green, int blue) {
+uint32_t colour_word_mainscr_backdrop(int dimming, int red, int green, int blue) {
     return uint32_t(dimming & 0xFF) << 24 | uint32_t(blue & 0xFF) << 16 | uint32_t(green & 0xFF) << 8 |
            uint32_t(red & 0xFF);
 }
@@ -142,7 +142,7 @@ void GenerateKod(PARTICLETYPE* particles, int count, float red, float green, flo
         const int b = int(float(g.random(127) + 128) * blue);
         const int gr = int(float(g.random(127) + 128) * green);
         const int r = int(float(g.random(127) + 128) * red);
-        p.color = p.savedcolor = colour_word(dimming, r, gr, b);
+        p.color = p.savedcolor = colour_word_mainscr_backdrop(dimming, r, gr, b);
     }
 }
 
@@ -154,7 +154,7 @@ void GenerateKod2(PARTICLETYPE* particles, int count, float ox, float oy, float 
         p.pos[1] = oy + step * float(g.random(150));
         p.pos[2] = oz + step * float(g.random(150));
         p.size = p.basesize = float(g.random(30) + 30);
-        p.color = p.savedcolor = colour_word(50, 120, 120, 120);
+        p.color = p.savedcolor = colour_word_mainscr_backdrop(50, 120, 120, 120);
     }
 }
 
@@ -165,7 +165,7 @@ void DeGenerateKod(PARTICLETYPE* particles, int count, float red, float green, f
         const int b = int(float(g.random(127) + 128) * blue * gt);
         const int gr = int(float(g.random(127) + 128) * green * gt);
         const int r = int(float(g.random(127) + 128) * red * gt);
-        particles[i].color = colour_word(int(float(dimming) * gt), r, gr, b);
+        particles[i].color = colour_word_mainscr_backdrop(int(float(dimming) * gt), r, gr, b);
     }
 }
 
@@ -179,14 +179,15 @@ void ChangeGalaxyColors(PARTICLETYPE* particles, int count, float red, float gre
         PARTICLETYPE& p = particles[i];
         const float k =
             std::min(0.2f + (p.pos[0] * p.pos[0] + p.pos[1] * p.pos[1] + p.pos[2] * p.pos[2]) / 100000, 1.0f);
-        p.color = colour_word(d, int(255 * red * k), int(255 * green * k), int(255 * blue * k));
+        p.color =
+            colour_word_mainscr_backdrop(d, int(255 * red * k), int(255 * green * k), int(255 * blue * k));
     }
 }
 
 void ChangeHatterGalaxyColors(PARTICLETYPE* particle, int dimming) {
     const float gt = GlobalTransparency;
     const int c = int(255 * gt);
-    particle->color = colour_word(int(gt * float(dimming)), c, c, c);
+    particle->color = colour_word_mainscr_backdrop(int(gt * float(dimming)), c, c, c);
 }
 
 // --- Construction and frames -------------------------------------------------------------------------------------
@@ -238,11 +239,11 @@ void MainBackdropUpdate() {
         ChangeHatterGalaxyColors(&g.reszecske, int(140 * gt));
     }
     RotateObj(&Maingombmesh, 0, 0, -t / 50);
-    Forgat(1, 0, 0, &Maingombmesh, pi / 3);
+    Forgat(1, 0, 0, &Maingombmesh, pi_mainscr_backdrop / 3);
     for (int k = 0; k < 4; ++k) {
         const GalaxyColours& c = galaxy_colours[k];
         GalaxisTipus& g = Galaxisok[k];
-        RotateObj(&g.mesh, 0, pi / 2, -t / c.d);
+        RotateObj(&g.mesh, 0, pi_mainscr_backdrop / 2, -t / c.d);
         Forgat(1, 0, 0, &g.mesh, 1);
         ChangeGalaxyColors(g.reszecskek, galaxy_rows[k].count, c.red, c.green, c.blue, c.dimming);
     }

@@ -38,8 +38,8 @@ const int SzovegTexturaSzamok[5] = {6, 3, 3, 3, 6};
 
 namespace {
 
-constexpr float pi = 3.14159265358979f;
-constexpr int TEXTS = 15;
+constexpr float pi_mainscr_rings = 3.14159265358979f;
+constexpr int TEXTS_MAINSCR_RINGS = 15;
 
 void reset_rings() {
     for (MainKorTipus& k : MainKorok) k = MainKorTipus{};
@@ -51,7 +51,7 @@ void reset_rings() {
 
 QTV_AT_START(Legacy_RegisterReset(reset_rings));
 
-void place(XVBStruct* model, float size, const MainKorTipus& k, meshid* h) {
+void place_mainscr_rings(XVBStruct* model, float size, const MainKorTipus& k, meshid* h) {
     AddToScene(model, mainxvb, size, h);
     SetRelative(h, false);
     MoveObj(h, k.x, k.y, k.z);
@@ -76,10 +76,11 @@ void label_centre(int ring, int* cx, int* cy) {
     *cy = rings_pixel(c.y);
 }
 
-void zone(int n, int ring, int tooltip) {
+void zone_mainscr_rings(int n, int ring, int tooltip) {
     int cx, cy;
     label_centre(ring, &cx, &cy);
-    Mouse_Szoveg_Set(n, 0, cx - 40, cy - 40, 80, 80, std::string(GetString(TEXTS, 1, tooltip)).c_str(), true, 1);
+    Mouse_Szoveg_Set(n, 0, cx - 40, cy - 40, 80, 80,
+                     std::string(GetString(TEXTS_MAINSCR_RINGS, 1, tooltip)).c_str(), true, 1);
     Mouse_Szoveg_On(n);
     if (AktIkon2 == n) AktKijelolt = ring;
 }
@@ -112,9 +113,9 @@ void back_from_submenu() {
 void zones_at_rest() {
     if (Mode_Main) {
         if (direct(0)) play_credits();
-        zone(12, 5, 2);
-        zone(7, 2, 24);
-        zone(8, 1, 25);
+        zone_mainscr_rings(12, 5, 2);
+        zone_mainscr_rings(7, 2, 24);
+        zone_mainscr_rings(8, 1, 25);
         if (direct(4)) {
             Mode_Main = false;
             Mode_SinglePlayerSelected = true;
@@ -122,15 +123,15 @@ void zones_at_rest() {
         }
         if (direct(3)) MainScr_OpenNameEntry();
     } else if (Mode_SinglePlayerSelected) {
-        if (!Mode_Fajvalasztas) zone(13, 0, 3);
-        zone(2, 1, 26);
-        zone(1, 1, 27);
+        if (!Mode_Fajvalasztas) zone_mainscr_rings(13, 0, 3);
+        zone_mainscr_rings(2, 1, 26);
+        zone_mainscr_rings(1, 1, 27);
         Mouse_Szoveg_Off(1);
         if (direct(2)) back_from_submenu();
     } else if (Mode_MultiPlayerSelected) {
-        zone(5, 0, 28);
-        zone(4, 1, 29);
-        zone(6, 2, 30);
+        zone_mainscr_rings(5, 0, 28);
+        zone_mainscr_rings(4, 1, 29);
+        zone_mainscr_rings(6, 2, 30);
         if (direct(2)) back_from_submenu();
     } else if (Mode_Tutorial_Valasztas) {
         for (int ring = 0; ring < 5; ++ring) {
@@ -159,9 +160,9 @@ void hot_zones() {
     if (MainKorokTavolsag == 1) {
         zones_at_rest();
     } else if (MainKorokTavolsag <= 1.333f && Mode_SinglePlayerSelected && Mode_Fajvalasztas) {
-        zone(17, 0, 31);
-        zone(18, 1, 32);
-        zone(19, 2, 33);
+        zone_mainscr_rings(17, 0, 31);
+        zone_mainscr_rings(18, 1, 32);
+        zone_mainscr_rings(19, 2, 33);
         Mouse_Szoveg_Off(20);
     }
 }
@@ -193,17 +194,17 @@ void label_textures() {
 } // namespace
 
 PONTTYPE MainKorPozicio(int i, int n, float d, float t) {
-    const float phi = t / 50 + 2 * pi * float(i) / float(n);
+    const float phi = t / 50 + 2 * pi_mainscr_rings * float(i) / float(n);
     return {800 * std::sin(phi) * d, 800 * std::cos(phi) * d, -3000 - (d - 1) * 400, 0};
 }
 
 void HozzaadKorok() {
     for (int i = 0; i < MAIN_KOROK; ++i) {
         MainKorTipus& k = MainKorok[i];
-        place(LoadBox("korke1.xvb", false), 0.7f, k, &k.kor);
+        place_mainscr_rings(LoadBox("korke1.xvb", false), 0.7f, k, &k.kor);
         char name[16];
         std::snprintf(name, sizeof name, "szrke%d.xvb", i);
-        place(LoadBox(name, false), 0.3f, k, &k.szoveg);
+        place_mainscr_rings(LoadBox(name, false), 0.3f, k, &k.szoveg);
     }
 }
 
@@ -234,7 +235,8 @@ void MainKorokUpdate() {
         k.z = p.z;
         MoveObj(&k.kor, p.x, p.y, p.z);
         MoveObj(&k.szoveg, p.x, p.y, p.z);
-        RotateObj(&k.kor, (d - 1) / 5 * pi, 0, 2 * pi * float(i) / float(n) + t / float(2 * i + 18));
+        RotateObj(&k.kor, (d - 1) / 5 * pi_mainscr_rings, 0,
+                  2 * pi_mainscr_rings * float(i) / float(n) + t / float(2 * i + 18));
     }
     hot_zones();
     label_textures();

@@ -24,7 +24,7 @@ uint8_t nemkellboxszamolas = 0;
 
 namespace {
 
-constexpr const char* Modul = "sources_base/mesh_objects";
+constexpr const char* ModulMeshObjects = "sources_base/mesh_objects";
 constexpr int64_t child_entry_size = 68;
 constexpr int64_t animation_key_size = 84;
 constexpr int64_t vertex_record_size = 32;
@@ -45,8 +45,12 @@ struct depth_guard {
     depth_guard& operator=(const depth_guard&) = delete;
 };
 
-bool is_mesh(const void* node) { return node && (*static_cast<const uint8_t*>(node) & 1); }
-XVOStruct* as_mesh(XVBStruct* node) { return reinterpret_cast<XVOStruct*>(node); }
+bool is_mesh_mesh_objects(const void* node) {
+    return node && (*static_cast<const uint8_t*>(node) & 1);
+}
+XVOStruct* as_mesh_mesh_objects(XVBStruct* node) {
+    return reinterpret_cast<XVOStruct*>(node);
+}
 XVBStruct* as_node(XVOStruct* mesh) { return reinterpret_cast<XVBStruct*>(mesh); }
 
 int32_t frame_count(int32_t frameword) { return frameword & 0x7FFFFFFF; }
@@ -292,7 +296,7 @@ XVOStruct* clone_mesh(const XVOStruct* mesh, XVBStruct* parent, int index) {
 }
 
 void clear_node(XVBStruct* node, bool deep) {
-    if (!node || is_mesh(node) || !deep) return;
+    if (!node || is_mesh_mesh_objects(node) || !deep) return;
     for (int i = 0; i < node->hanybox; ++i) {
         BoxType& slot = node->boxes[i];
         free2(slot.lights);
@@ -512,10 +516,11 @@ void optimizeobject(XVOStruct* mesh, bool mergeNormals) {
 }
 
 void BoxUjraszamol(XVBStruct* root) {
-    bool skip = nemkellboxszamolas || !root || is_mesh(root) ||
-                (root->hanybox > 1 && root->boxes[0].mesh && !is_mesh(root->boxes[0].mesh));
-    for (XVBStruct* n = root; n && !skip; n = is_mesh(n) ? as_node(as_mesh(n)->nextlevel) : n->nextlevel)
-        skip = frame_count(is_mesh(n) ? as_mesh(n)->numframes : n->numframes) > 2;
+    bool skip = nemkellboxszamolas || !root || is_mesh_mesh_objects(root) ||
+                (root->hanybox > 1 && root->boxes[0].mesh && !is_mesh_mesh_objects(root->boxes[0].mesh));
+    for (XVBStruct* n = root; n && !skip;
+         n = is_mesh_mesh_objects(n) ? as_node(as_mesh_mesh_objects(n)->nextlevel) : n->nextlevel)
+        skip = frame_count(is_mesh_mesh_objects(n) ? as_mesh_mesh_objects(n)->numframes : n->numframes) > 2;
     if (!skip) {
         matrix33 extents = {{root->extent[0], 0, 0}, {0, root->extent[1], 0}, {0, 0, root->extent[2]}};
         elsobefoglalo = 1;
@@ -538,7 +543,7 @@ void BoxUjraszamol(XVBStruct* root) {
 
 XVBStruct* cloneXVB(XVBStruct* node, XVBStruct* parent, int index) {
     if (!node) return nullptr;
-    if (is_mesh(node)) return as_node(clone_mesh(as_mesh(node), parent, index));
+    if (is_mesh_mesh_objects(node)) return as_node(clone_mesh(as_mesh_mesh_objects(node), parent, index));
     auto* copy = static_cast<XVBStruct*>(std::malloc(sizeof(XVBStruct)));
     *copy = *node;
     copy->parent = parent;
@@ -575,8 +580,8 @@ void FreeXVOx(XVOStruct* mesh) {
 
 void FreeXVBx(XVBStruct* node, bool deep) {
     if (!node) return;
-    if (is_mesh(node)) {
-        FreeXVOx(as_mesh(node));
+    if (is_mesh_mesh_objects(node)) {
+        FreeXVOx(as_mesh_mesh_objects(node));
         return;
     }
     for (int i = 0; i < node->hanybox; ++i) {
@@ -606,14 +611,14 @@ XVBStruct* CreateXVBx() {
 
 void NULLXVB(XVBStruct* tree, XVBStruct* node) {
     if (!tree || tree == node) return;
-    if (!is_mesh(tree))
+    if (!is_mesh_mesh_objects(tree))
         for (int i = 0; i < tree->hanybox; ++i) {
             BoxType& slot = tree->boxes[i];
             NULLXVB(slot.mesh, node);
             if (slot.mesh == node) slot.mesh = nullptr;
         }
-    if (is_mesh(tree)) {
-        XVOStruct* mesh = as_mesh(tree);
+    if (is_mesh_mesh_objects(tree)) {
+        XVOStruct* mesh = as_mesh_mesh_objects(tree);
         NULLXVB(as_node(mesh->nextlevel), node);
         if (as_node(mesh->nextlevel) == node) mesh->nextlevel = nullptr;
         return;
@@ -623,7 +628,7 @@ void NULLXVB(XVBStruct* tree, XVBStruct* node) {
 }
 
 XVBStruct* GetXVBRoot(XVBStruct* container) {
-    return container && !is_mesh(container) && container->loadedroot == 1 ? container : nullptr;
+    return container && !is_mesh_mesh_objects(container) && container->loadedroot == 1 ? container : nullptr;
 }
 
 XVOStruct* AllocXVO(int vertices, int faces, int materials, int frames) {
@@ -644,7 +649,7 @@ XVOStruct* AllocXVO(int vertices, int faces, int materials, int frames) {
 // --- Reloading ---------------------------------------------------------------------------------------------------
 
 void ReloadXVBAnimData(XVBStruct* container) {
-    if (!container || is_mesh(container) || openf(container->name) < 0) return;
+    if (!container || is_mesh_mesh_objects(container) || openf(container->name) < 0) return;
     entry_reader in;
     skip_header(in);
     const int32_t frameword = in.i32();
@@ -655,7 +660,7 @@ void ReloadXVBAnimData(XVBStruct* container) {
     if (!in.ok || frameword < 0 || children != container->hanybox ||
         frame_count(frameword) != frame_count(container->numframes) ||
         int64_t(children) * child_entry_size + keys > in.left()) {
-        LEGACY_REPORT("the reloaded entry matches the container", Modul);
+        LEGACY_REPORT("the reloaded entry matches the container", ModulMeshObjects);
         return;
     }
     container->numframes = frameword;
@@ -665,8 +670,8 @@ void ReloadXVBAnimData(XVBStruct* container) {
 
 void ReloadObjectVertexData(XVBStruct* node) {
     if (!node) return;
-    if (!is_mesh(node)) return ReloadXVBAnimData(node);
-    XVOStruct* mesh = as_mesh(node);
+    if (!is_mesh_mesh_objects(node)) return ReloadXVBAnimData(node);
+    XVOStruct* mesh = as_mesh_mesh_objects(node);
     if (!std::strchr(mesh->name, '-')) return;
     mesh->fenyvaltozik = 1;
     if (openf(mesh->name) < 0) return;
@@ -683,7 +688,7 @@ void ReloadObjectVertexData(XVBStruct* node) {
                       records.v == mesh->hanynormal && records.v == mesh->hanyuv && records.n == mesh->hanyface &&
                       records.f == frame_count(mesh->numframes);
     if (!fits) {
-        LEGACY_REPORT("the reloaded entry matches the mesh", Modul);
+        LEGACY_REPORT("the reloaded entry matches the mesh", ModulMeshObjects);
         return;
     }
     if (version == 2) {
@@ -693,7 +698,7 @@ void ReloadObjectVertexData(XVBStruct* node) {
         in.skip(name_field_size);
     }
     if (!in.ok || records.size() > in.left() || !records.read(in) || !records.faces_fit()) {
-        LEGACY_REPORT("the reloaded entry holds the mesh's records", Modul);
+        LEGACY_REPORT("the reloaded entry holds the mesh's records", ModulMeshObjects);
         return;
     }
     mesh->numframes = frameword;

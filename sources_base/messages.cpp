@@ -86,7 +86,7 @@ int setter_slot() {
 }
 
 // Removes the record at slot s; the later records, their overrides and playback lists move down by one.
-void remove_at(int s) {
+void remove_at_messages(int s) {
     const int n = live_count();
     if (s < 0 || s >= n) return;
     for (int i = s; i < n - 1; ++i) {
@@ -180,7 +180,7 @@ void KiszedUzenet(int kind) {
     const int n = live_count();
     for (int i = 0; i < n; ++i)
         if (Uzenetek[i].Fajta == kind) {
-            remove_at(i);
+            remove_at_messages(i);
             return;
         }
 }
@@ -188,7 +188,7 @@ void KiszedUzenet(int kind) {
 void KiszedUtolsoUzenet(int kind, int) {
     for (int i = live_count() - 1; i >= 0; --i)
         if (Uzenetek[i].Fajta == kind) {
-            if (Uzenetek[i].Megnezve == 0) remove_at(i);
+            if (Uzenetek[i].Megnezve == 0) remove_at_messages(i);
             return;
         }
 }
@@ -209,7 +209,7 @@ void LejartUzenetekKiszedese() {
             for (int j = 0; j < live_count() && hol < 0; ++j)
                 if (same_record(Uzenetek[j], lejart)) hol = j;
         }
-        remove_at(hol);
+        remove_at_messages(hol);
         return;
     }
 }
@@ -382,8 +382,7 @@ struct Binding {
     int bytes;
 };
 
-template <typename T>
-Binding bind(T& live, T& image) {
+template <typename T> Binding bind_messages(T& live, T& image) {
     return {&live, &image, int(sizeof(T)), int(sizeof(T))};
 }
 
@@ -392,31 +391,35 @@ constexpr int SAVED_VARIABLES = 25;
 // The variables in the stream's order.
 void bindings(SavedState& s, int version, Binding (&out)[SAVED_VARIABLES]) {
     const Binding b[SAVED_VARIABLES] = {
-        bind(Uzenetek, s.uzenetek),
-        {UzenetekRandomKitol, s.kitol, version <= 90 ? 0 : version <= 98 ? 4 : int(sizeof s.kitol), int(sizeof s.kitol)},
-        bind(UzenetPlaybackek, s.playback),
-        bind(FolyamatbanU, s.folyamatban_u),
-        bind(FolyamatbanUH, s.folyamatban_uh),
-        bind(FolyamatbanU3, s.folyamatban_u3),
-        bind(FolyamatbanUP, s.folyamatban_up),
-        bind(FolyamatbanPA, s.folyamatban_pa),
-        bind(FolyamatbanOldBlokk, s.folyamatban_old_blokk),
-        bind(VoltUjValasz, s.volt_uj_valasz),
-        bind(VoltUjUzenet, s.volt_uj_uzenet),
-        bind(UAktUzenetFajta, s.akt_fajta),
-        bind(UAktUzenet, s.akt_uzenet),
-        bind(AktBlokk, s.akt_blokk),
-        bind(UVoltUjUzenet, s.uvolt_uj_uzenet),
-        bind(LastNewMessage, s.last_new_message),
-        bind(UUjUzenetLejarasa, s.lejarasa),
-        bind(UzenetekSzama, s.szama),
-        bind(AktUzenetPointer, s.pointer),
-        bind(AutomataUzenet, s.automata),
-        bind(AutomataUzenetHanyadik, s.automata_hanyadik),
-        bind(Szovegvegen, s.szovegvegen),
-        bind(Tiltolista, s.tiltolista),
-        bind(MaxTiltasok, s.max_tiltasok),
-        bind(HanyUzenetFajta, s.hany_fajta),
+        bind_messages(Uzenetek, s.uzenetek),
+        {UzenetekRandomKitol, s.kitol,
+         version <= 90   ? 0
+         : version <= 98 ? 4
+                         : int(sizeof s.kitol),
+         int(sizeof s.kitol)},
+        bind_messages(UzenetPlaybackek, s.playback),
+        bind_messages(FolyamatbanU, s.folyamatban_u),
+        bind_messages(FolyamatbanUH, s.folyamatban_uh),
+        bind_messages(FolyamatbanU3, s.folyamatban_u3),
+        bind_messages(FolyamatbanUP, s.folyamatban_up),
+        bind_messages(FolyamatbanPA, s.folyamatban_pa),
+        bind_messages(FolyamatbanOldBlokk, s.folyamatban_old_blokk),
+        bind_messages(VoltUjValasz, s.volt_uj_valasz),
+        bind_messages(VoltUjUzenet, s.volt_uj_uzenet),
+        bind_messages(UAktUzenetFajta, s.akt_fajta),
+        bind_messages(UAktUzenet, s.akt_uzenet),
+        bind_messages(AktBlokk, s.akt_blokk),
+        bind_messages(UVoltUjUzenet, s.uvolt_uj_uzenet),
+        bind_messages(LastNewMessage, s.last_new_message),
+        bind_messages(UUjUzenetLejarasa, s.lejarasa),
+        bind_messages(UzenetekSzama, s.szama),
+        bind_messages(AktUzenetPointer, s.pointer),
+        bind_messages(AutomataUzenet, s.automata),
+        bind_messages(AutomataUzenetHanyadik, s.automata_hanyadik),
+        bind_messages(Szovegvegen, s.szovegvegen),
+        bind_messages(Tiltolista, s.tiltolista),
+        bind_messages(MaxTiltasok, s.max_tiltasok),
+        bind_messages(HanyUzenetFajta, s.hany_fajta),
     };
     std::copy(std::begin(b), std::end(b), std::begin(out));
 }
@@ -989,7 +992,9 @@ bool MesKellAnimInditas;
 namespace {
 
 int script_length() { return std::clamp(MsgFileLength, 0, int(MES_FILE_MERET)); }
-int text_length() { return std::clamp(TxtFileLength, 0, int(MES_FILE_MERET)); }
+int text_length_messages() {
+    return std::clamp(TxtFileLength, 0, int(MES_FILE_MERET));
+}
 
 // The file of a kind into its buffer: an empty file when it is missing, too long or the kind has no file name
 // (only 0 to 9999 have one); a last line without its end gets CR LF.
@@ -1097,7 +1102,7 @@ int KiertekelBlokk(int position) {
 
 int KeresReszlet(int part, int from) {
     if (part < 0 || part > 99) return -1; // text lines start with '-': no part is numbered below 0
-    const int length = text_length();
+    const int length = text_length_messages();
     for (int p = std::max(from, 0); p < length; p = FindNextSor(TxtFilePlace, length, p))
         if (part_header(TxtFilePlace, length, p, part)) return p;
     return -1;
@@ -1106,7 +1111,7 @@ int KeresReszlet(int part, int from) {
 void GetTxtFileCommands(int position) {
     ++GTFC;
     TerkepAnim = 0;
-    const int length = text_length();
+    const int length = text_length_messages();
     const int p = std::clamp(position, 0, length);
     const int e = line_end_at(TxtFilePlace, length, p);
     columns(TxtFilePlace, p, e, 0, 2, ReszletSzamaChr);
@@ -1137,7 +1142,7 @@ int KiirReszlet(int part, int from) {
     GetTxtFileCommands(TxtFilePtr);
     if (TerkepAnim != 0) CreateStoryMap(TerkepAnim);
     ParbeszLength = PutColorCommand(std::clamp(ParbeszLength, 0, int(PARBESZ_MERET)), EnVagyTe);
-    const int length = text_length();
+    const int length = text_length_messages();
     TxtFilePtr = FindNextSor(TxtFilePlace, length, TxtFilePtr);
     while (TxtFilePtr < length && (TxtFilePlace[TxtFilePtr] == '-' || TxtFilePlace[TxtFilePtr] == '+')) {
         const bool uj_sor = TxtFilePlace[TxtFilePtr] == '+';

@@ -36,9 +36,15 @@ constexpr int HAJOTESTEK = 24;
 // Designs 1 to 40 are the initial and story designs: the computer adopts and refits only those above.
 constexpr int ELSO_SAJAT_TERV = 41;
 
-bool birodalom(int e) { return e >= 1 && e <= 18; }
-bool el(int e) { return BirodalomEl[e] & 1; }
-bool ember(int e) { return PlayerKi[e] == 1; }
+bool birodalom_mi(int e) {
+    return e >= 1 && e <= 18;
+}
+bool el_mi(int e) {
+    return BirodalomEl[e] & 1;
+}
+bool ember_mi(int e) {
+    return PlayerKi[e] == 1;
+}
 
 template <typename T>
 void torol(T& tabla) {
@@ -92,7 +98,7 @@ void foFlottaNev(int e, FlottaTipus& fl) {
 
 void FRISSIT_MI_SZAMOLAS() {
     for (int e = 1; e <= 18; ++e) {
-        if (!el(e)) continue;
+        if (!el_mi(e)) continue;
         float x = 0.0f, y = 0.0f;
         int n = 0;
         for (int p = 1; p <= std::min(HanyBolygo, 200); ++p)
@@ -114,23 +120,24 @@ void FRISSIT_MI_SZAMOLAS() {
                 legerosebb = fl.fOsszEro;
             }
         }
-        if (!ember(e) && sajatFlotta(e, MiFoFlotta[e])) Flottak[MiFoFlotta[e]].fFlags &= uint16_t(~fNeveLatszik);
+        if (!ember_mi(e) && sajatFlotta(e, MiFoFlotta[e]))
+            Flottak[MiFoFlotta[e]].fFlags &= uint16_t(~fNeveLatszik);
         MiFoFlotta[e] = fo;
         if (fo > 0) {
             Flottak[fo].fFlags &= uint16_t(~fSpecAtiranyitott);
-            if (!ember(e)) {
+            if (!ember_mi(e)) {
                 foFlottaNev(e, Flottak[fo]);
                 Flottak[fo].fFlags |= fNeveLatszik;
             }
         }
 
         for (int m = 1; m <= 18; ++m)
-            if (el(m) && (BirodalomIsmeri[e][m] & 1)) --BirodalomMiotaIsmeri[e][m];
+            if (el_mi(m) && (BirodalomIsmeri[e][m] & 1)) --BirodalomMiotaIsmeri[e][m];
     }
 }
 
 int MI_HannyalHarcol(int e) {
-    if (!birodalom(e)) return 0;
+    if (!birodalom_mi(e)) return 0;
     int n = 0;
     for (int l = 1; l <= std::min(ProgramPlayers2, 18); ++l)
         if (l != e && Viszony[e][l].vSzovetsegiAllapot == 1) ++n;
@@ -160,7 +167,7 @@ void INIT_MI() {
 }
 
 void INIT_MI_KIESETT(int e) {
-    if (!birodalom(e) || !el(e) || ember(e)) return;
+    if (!birodalom_mi(e) || !el_mi(e) || ember_mi(e)) return;
     allapotTorol(e, 720);
     if (BirodalomMIzik[e] & 1) FRISSIT_MI_DESIGN(e, true);
 }
@@ -169,11 +176,13 @@ void INIT_MI_KIESETT(int e) {
 
 namespace {
 
-TervTipus* terv(int e, int d) { return d >= 1 && d <= OsszHanyTerv[e] ? TervRekord(e, d) : nullptr; }
+TervTipus* terv_mi(int e, int d) {
+    return d >= 1 && d <= OsszHanyTerv[e] ? TervRekord(e, d) : nullptr;
+}
 
 // The production lines building design d take the change of its production time, never below 0.
 void gyartasIdoValtozott(int e, int d, int32_t regi) {
-    const int32_t uj = terv(e, d)->tGyartasIdo;
+    const int32_t uj = terv_mi(e, d)->tGyartasIdo;
     if (regi <= 0) return;
     for (int p = 1; p <= std::min(HanyBolygo, 200); ++p) {
         if (Bolygok[p].pTulaj != e) continue;
@@ -184,7 +193,7 @@ void gyartasIdoValtozott(int e, int d, int32_t regi) {
 }
 
 void ujraTervez(int e, int d, int valtozat, bool tolt) {
-    const int32_t regi = terv(e, d)->tGyartasIdo;
+    const int32_t regi = terv_mi(e, d)->tGyartasIdo;
     if (tolt) TervAutoDesign(e, d, valtozat);
     TervUjraSzamol(e, d, false, true);
     gyartasIdoValtozott(e, d, regi);
@@ -207,7 +216,7 @@ bool sajatTervben(int e, int d) {
 } // namespace
 
 void FRISSIT_MI_DESIGN(int e, bool force) {
-    if (!birodalom(e) || ember(e) || DebugData[DEBUG_AI_OFF] != 0) return;
+    if (!birodalom_mi(e) || ember_mi(e) || DebugData[DEBUG_AI_OFF] != 0) return;
     for (int l = 1; l <= HAJOTESTEK; ++l) {
         for (int v = 0; v <= 1; ++v) {
             if (v == 1 && MultiPlayerMode) continue;
@@ -226,16 +235,16 @@ void FRISSIT_MI_DESIGN(int e, bool force) {
             if (d == 0 && talalmany >= 1 && talalmany <= 192 && Talalmanyok[talalmany].rProjectAllapot[e] == 5) {
                 if (v == 0)
                     for (int x = ELSO_SAJAT_TERV; x <= OsszHanyTerv[e]; ++x) {
-                        const TervTipus& t = *terv(e, x);
+                        const TervTipus& t = *terv_mi(e, x);
                         if (t.tTipus >= 0 && (t.tLathato & 1) && !(t.tNemLehetModositani & 1) && t.tAlap == l) d = x;
                     }
                 if (d == 0) {
                     d = TervNew(e, 0);
                     tolt = true;
                 }
-                if (TervTipus* t = terv(e, d)) {
+                if (TervTipus* t = terv_mi(e, d)) {
                     if (tolt) TervClear(e, d);
-                    t = terv(e, d);
+                    t = terv_mi(e, d);
                     t->tAlap = l;
                     std::memset(t->tNev, 0, 21);
                     if (!MultiPlayerMode)
@@ -253,7 +262,7 @@ void FRISSIT_MI_DESIGN(int e, bool force) {
     }
     if (MiMennyiIdeigNemLehetTervUpgrade[e] == 0)
         for (int d = ELSO_SAJAT_TERV; d <= OsszHanyTerv[e]; ++d) {
-            const TervTipus& t = *terv(e, d);
+            const TervTipus& t = *terv_mi(e, d);
             if (t.tTipus >= 0 && (t.tLathato & 1) && !sajatTervben(e, d)) ujraTervez(e, d, 0, true);
         }
     FlottakUjraSzamol();
@@ -262,7 +271,7 @@ void FRISSIT_MI_DESIGN(int e, bool force) {
 // --- Research ----------------------------------------------------------------------------------------------------
 
 void FRISSIT_MI_FEJLESZTES(int e) {
-    if (!birodalom(e) || ember(e)) return;
+    if (!birodalom_mi(e) || ember_mi(e)) return;
     // A number outside the table (a damaged save) researches nothing, as the research tick reads it.
     if (ResearchAktFejlesztett[e] >= 1 && ResearchAktFejlesztett[e] <= 192) return;
     const int faj = PlayerFaj[e] > 8 ? 1 : PlayerFaj[e];

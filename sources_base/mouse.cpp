@@ -51,11 +51,11 @@ bool Mouse_FelengedesMegvar = false;
 namespace {
 
 constexpr int recording_steps = 50000;
-constexpr int32_t hit_map_width = 640;
+constexpr int32_t hit_map_width_mouse = 640;
 
 // The zone record of number n, or null when its slot lies outside the table: screens' zone numbers are not
 // checked by their callers, and an unchecked one wrote past the table.
-MouseSzovegTipus* zone(int n) {
+MouseSzovegTipus* zone_mouse(int n) {
     const int slot = n + 30;
     if (slot < 0 || slot >= MOUSESZOVEG_SLOTS) return nullptr;
     return &MouseSzoveg[slot];
@@ -75,7 +75,7 @@ void copy_tooltip(MouseSzovegTipus& z, const char* szoveg) {
 
 bool tutorial_drives_pointer() { return (TutorialMouseSave || TutorialActive) && AktKep != SCREEN_OPTIONS; }
 
-void reset() {
+void reset_mouse() {
     for (MouseSzovegTipus& z : MouseSzoveg) z = {};
     MouseSzovegSzam = 0;
     MouseHanyasIkonKep = 0;
@@ -103,13 +103,13 @@ void reset() {
     Mouse_Megfogva = Mouse_FelengedesMajdMegvar = Mouse_FelengedesMegvar = false;
 }
 
-QTV_AT_START(Legacy_RegisterReset(&reset));
+QTV_AT_START(Legacy_RegisterReset(&reset_mouse));
 
 } // namespace
 
 void Mouse_Szoveg_Set(int n, int szin, int x, int y, int szelesseg, int magassag, const char* szoveg, bool egyszer,
                       int tipus) {
-    MouseSzovegTipus* z = zone(n);
+    MouseSzovegTipus* z = zone_mouse(n);
     if (!z) return;
     z->x = x;
     z->y = y;
@@ -122,11 +122,11 @@ void Mouse_Szoveg_Set(int n, int szin, int x, int y, int szelesseg, int magassag
 }
 
 void Mouse_Csak_Szoveg_Set(int n, const char* szoveg) {
-    if (MouseSzovegTipus* z = zone(n)) copy_tooltip(*z, szoveg);
+    if (MouseSzovegTipus* z = zone_mouse(n)) copy_tooltip(*z, szoveg);
 }
 
 void Mouse_Csak_Pos_Set(int n, int x, int y, int szelesseg, int magassag) {
-    MouseSzovegTipus* z = zone(n);
+    MouseSzovegTipus* z = zone_mouse(n);
     if (!z) return;
     z->x = x;
     z->y = y;
@@ -135,11 +135,11 @@ void Mouse_Csak_Pos_Set(int n, int x, int y, int szelesseg, int magassag) {
 }
 
 void Mouse_Szoveg_Off(int n) {
-    if (MouseSzovegTipus* z = zone(n)) z->tipus |= MOUSESZOVEG_OFF;
+    if (MouseSzovegTipus* z = zone_mouse(n)) z->tipus |= MOUSESZOVEG_OFF;
 }
 
 void Mouse_Szoveg_On(int n) {
-    if (MouseSzovegTipus* z = zone(n)) z->tipus &= 0xBF;
+    if (MouseSzovegTipus* z = zone_mouse(n)) z->tipus &= 0xBF;
 }
 
 void Mouse_Szoveg_On_Range(int a, int b) {
@@ -158,7 +158,7 @@ void Mouse_Szoveg_OnOff(int n, bool on) {
 }
 
 bool Mouse_Szoveg_OnOff_Lekerdez(int n) {
-    const MouseSzovegTipus* z = zone(n);
+    const MouseSzovegTipus* z = zone_mouse(n);
     return z && (z->tipus & MOUSESZOVEG_OFF) == 0;
 }
 
@@ -204,8 +204,9 @@ int Mouse_Darabol() {
     int ertek = -1;
     // Only a map of 640 one-byte pixels per row is read: the picture layer keeps no other, and a smaller one was
     // read past its end.
-    if (MouseHanyasIkonKep > 0 && MouseIkonKep && MouseIkonKepSzelesseg == hit_map_width && MouseIkonPixelMeret == 1)
-        ertek = MouseIkonKep[y * hit_map_width + x];
+    if (MouseHanyasIkonKep > 0 && MouseIkonKep && MouseIkonKepSzelesseg == hit_map_width_mouse &&
+        MouseIkonPixelMeret == 1)
+        ertek = MouseIkonKep[y * hit_map_width_mouse + x];
     const int utolso = std::clamp<int>(MouseSzovegSzam + 30, 0, MOUSESZOVEG_SLOTS - 1);
     // The lowest hit slot wins, so walking up the first hit is the answer.
     for (int slot = 1; slot <= utolso; ++slot) {

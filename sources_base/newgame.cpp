@@ -59,7 +59,7 @@
 namespace {
 
 // The internal checks report this source name.
-constexpr const char* Modul = "sources_base/qtvmain";
+constexpr const char* ModulNewgame = "sources_base/qtvmain";
 
 constexpr int TERVEK_UJ_JATEKBAN = 46; // designs every empire starts with
 constexpr int TERVEK_KESZ = 40;        // designs completed before the starting technologies are known
@@ -74,7 +74,9 @@ const int KonnyuEpuletek2[] = {21, 15, 16, 4, 6, 7, 3, 52, 52, 52, 10};
 
 void PollSound() { Poll(true); }
 
-bool ember(int e) { return e >= 0 && e <= 18 && PlayerKi[e] == 1; }
+bool ember_newgame(int e) {
+    return e >= 0 && e <= 18 && PlayerKi[e] == 1;
+}
 
 // Planet counts that come from the lobby or a file, kept within the planet table.
 int bolygoHatar(int n) { return std::clamp(n, 0, 200); }
@@ -131,14 +133,14 @@ void InitKezdoFlottak(int type) {
         int h = st_bSearch(-e, 2);
         // An answer outside the planet table would be read past it: the fleet starts at the galaxy's centre.
         if (h < 0 || h > 200) h = 0;
-        const char* nev = ember(e) ? "Conqueror" : static_cast<const char*>(AlapFlottaNev);
+        const char* nev = ember_newgame(e) ? "Conqueror" : static_cast<const char*>(AlapFlottaNev);
         const int f = FlottaNew(nev, e, 0, Bolygok[h].px, Bolygok[h].py - 15.0f, 0.0f);
         if (f > 0) {
             AktFleet = f;
             HajoNew(f, 43);
             HajoNew(f, 43);
             if (!(e == 5 && type == NEWGAME_MULTIPLAYER)) HajoNew(f, 43);
-            if (type != NEWGAME_MULTIPLAYER && ember(e)) {
+            if (type != NEWGAME_MULTIPLAYER && ember_newgame(e)) {
                 if (Nehezseg == 1) {
                     HajoNew(f, 43);
                     HajoNew(f, 44);
@@ -212,7 +214,7 @@ const uint8_t ScirmishTalalmanyFejlesztes[193] = {
 void InitAdvancedTalalmanyok(int type) {
     if (type == NEWGAME_CAMPAIGN) {
         for (int e = 1; e <= std::min(ProgramPlayers2, 18); ++e) {
-            if (ember(e)) continue;
+            if (ember_newgame(e)) continue;
             if (Nehezseg >= 3) {
                 TalalmanyKifejlesztve(e, 6);
                 TalalmanyKifejlesztve(e, 18);
@@ -228,7 +230,7 @@ void InitAdvancedTalalmanyok(int type) {
     if (type == NEWGAME_SKIRMISH) {
         for (int e = 1; e <= 8; ++e) {
             if (!BirodalomEl[e]) continue;
-            const int szint = ScrirmishTechicalLevel + (!ember(e) && Nehezseg == 4 ? 1 : 0);
+            const int szint = ScrirmishTechicalLevel + (!ember_newgame(e) && Nehezseg == 4 ? 1 : 0);
             for (int n = 1; n <= 192; ++n) {
                 const uint8_t allapot = Talalmanyok[n].rProjectAllapot[e];
                 if (allapot > 0 && allapot != 5 && ScirmishTalalmanyFejlesztes[n] <= szint)
@@ -276,7 +278,7 @@ void InitScirmishBolygok() {
     for (int e = 1; e <= 8; ++e) {
         if (!BirodalomEl[e]) continue;
         const int pl = st_bSearch(-e, 2);
-        LEGACY_CHECK(pl, Modul);
+        LEGACY_CHECK(pl, ModulNewgame);
         // Without a home planet the steps below would populate planet 0, the galaxy's template record.
         if (pl < 1 || pl > 200) continue;
         BolygoTipus& h = Bolygok[pl];
@@ -384,21 +386,21 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
     // 14. Money, the living empires and what each knows.
     for (int e = 1; e <= 18; ++e) {
         Money[e] = 50000;
-        if (ember(e) && Nehezseg == 2) Money[e] = 80000;
-        if (ember(e) && Nehezseg == 1) Money[e] = 125000;
+        if (ember_newgame(e) && Nehezseg == 2) Money[e] = 80000;
+        if (ember_newgame(e) && Nehezseg == 1) Money[e] = 125000;
         if (type == NEWGAME_SKIRMISH) Money[e] = ScrirmishStartingMoney;
 
         if (type == NEWGAME_MULTIPLAYER) {
-            if (ember(e)) BirodalomEl[e] = 1;
+            if (ember_newgame(e)) BirodalomEl[e] = 1;
         } else {
             BirodalomEl[e] = e <= ProgramPlayers2 ? 1 : 0;
-            if (type == NEWGAME_SKIRMISH && !ember(e) && e > 8) BirodalomEl[e] = 0;
+            if (type == NEWGAME_SKIRMISH && !ember_newgame(e) && e > 8) BirodalomEl[e] = 0;
         }
 
         static const int32_t Miota[5] = {0, 1800, 1800, 300, 0};
         for (int j = 0; j <= 18; ++j) {
             BirodalomIsmeri[e][j] = 0;
-            BirodalomMiotaIsmeri[e][j] = !ember(j) && Nehezseg == 4 ? 600 : Miota[Nehezseg];
+            BirodalomMiotaIsmeri[e][j] = !ember_newgame(j) && Nehezseg == 4 ? 600 : Miota[Nehezseg];
         }
         BirodalomIsmeri[e][e] = 1;
         BirodalomIsmeri[e][10] = 1;
@@ -409,16 +411,17 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
 
     // 15. A skirmish keeps one human and HanyGepiJatekos computer empires among empires 1 to 8.
     if (type == NEWGAME_SKIRMISH) {
-        LEGACY_CHECK(HanyGepiJatekos<=8-1, Modul);
-        LEGACY_CHECK(HanyGepiJatekos>0, Modul);
+        LEGACY_CHECK(HanyGepiJatekos<=8-1, ModulNewgame);
+        LEGACY_CHECK(HanyGepiJatekos>0, ModulNewgame);
         for (int i = 0; i < 7 - HanyGepiJatekos; ++i) {
             // Without a living computer player left the draw below would never end.
             bool vanGepi = false;
-            for (int e = 1; e <= 8; ++e) vanGepi = vanGepi || (BirodalomEl[e] && !ember(e));
+            for (int e = 1; e <= 8; ++e)
+                vanGepi = vanGepi || (BirodalomEl[e] && !ember_newgame(e));
             if (!vanGepi) break;
             for (;;) {
                 const int e = rndlog(1, 1, 8, __FILE__, __LINE__);
-                if (BirodalomEl[e] && !ember(e)) {
+                if (BirodalomEl[e] && !ember_newgame(e)) {
                     BirodalomEl[e] = 0;
                     break;
                 }
@@ -686,8 +689,9 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
     SetIdoPause(false, true);
     if (type != NEWGAME_MULTIPLAYER && type != NEWGAME_LOAD_RESET) {
         int NumberOfPlayers = 0;
-        for (int e = 1; e <= 8; ++e) NumberOfPlayers += ember(e) ? 1 : 0;
-        LEGACY_CHECK(NumberOfPlayers==1, Modul);
+        for (int e = 1; e <= 8; ++e)
+            NumberOfPlayers += ember_newgame(e) ? 1 : 0;
+        LEGACY_CHECK(NumberOfPlayers==1, ModulNewgame);
     }
     FRISSIT_Viszony();
 }

@@ -68,7 +68,7 @@ int32_t OptionsHanyVonal = 0;
 namespace {
 
 // The screen's text table sections: 13/1 tooltips, 13/3 value words, 13/4 slider words, 13/5 captions.
-constexpr int TEXTS = 13;
+constexpr int TEXTS_OPTIONS_SCREEN = 13;
 constexpr int IO_SAVE_TITLE = 131;
 constexpr int TITLE_MAX = 32;
 constexpr int SLOTS = 24;
@@ -102,10 +102,13 @@ bool loading_offered() {
            !MultiPlayerMode;
 }
 
-std::string text(int group, int item) { return std::string(GetString(TEXTS, group, item)); }
+std::string text_options_screen(int group, int item) {
+    return std::string(GetString(TEXTS_OPTIONS_SCREEN, group, item));
+}
 
-void set_zone(int zone, int x, int y, int w, int h, int tooltip, bool once) {
-    Mouse_Szoveg_Set(zone, 0, x, y, w, h, tooltip > 0 ? text(1, tooltip).c_str() : "", once, 1);
+void set_zone_options_screen(int zone, int x, int y, int w, int h, int tooltip, bool once) {
+    Mouse_Szoveg_Set(zone, 0, x, y, w, h, tooltip > 0 ? text_options_screen(1, tooltip).c_str() : "", once,
+                     1);
 }
 
 // The zone under the pointer this frame (the screen's own number; -30 for none).
@@ -116,8 +119,9 @@ void slider_setup(OptCsuszkaTipus& s, int y, int value, const int (&words)[6], i
     s.y = y;
     s.width = 220;
     s.value = std::clamp(value, 0, 100);
-    for (int i = 0; i < 6; ++i) std::snprintf(s.levels[i], sizeof s.levels[i], "- %s", text(4, words[i]).c_str());
-    std::snprintf(s.title, sizeof s.title, "%s", text(4, title).c_str());
+    for (int i = 0; i < 6; ++i)
+        std::snprintf(s.levels[i], sizeof s.levels[i], "- %s", text_options_screen(4, words[i]).c_str());
+    std::snprintf(s.title, sizeof s.title, "%s", text_options_screen(4, title).c_str());
     s.continuous = true;
     s.visible = false;
     s.enabled = true;
@@ -208,7 +212,7 @@ bool fade_out_goes_on() {
     return OptionsKilepesValtozo > 0 || OptVoltNulla < 2;
 }
 
-void reset() {
+void reset_options_screen() {
     OptionsElottiKep = 0;
     OptionsCsakLoadLehet = OptionsHarcFolyik = OptionsAreYouSureToQuitMode = false;
     OptionsFelfadeles = 0;
@@ -229,7 +233,7 @@ void reset() {
     held_x = held_value = 0;
 }
 
-QTV_AT_START(Legacy_RegisterReset(&reset));
+QTV_AT_START(Legacy_RegisterReset(&reset_options_screen));
 
 } // namespace
 
@@ -317,14 +321,14 @@ void Options_MouseInit() {
     const int t = tutorial_flag();
     MouseSzovegSzam = 18 + t;
     MouseHanyasIkonKep = 0;
-    set_zone(1, 366, 62, 78, 37, 1, true);
-    set_zone(2, 452, 62, 78, 37, 2, false);
-    set_zone(3, 541, 62, 78, 37, OptionsCsakLoadLehet ? 13 : 3, false);
-    set_zone(4, 358, 113, 269, 336, 4, false);
-    set_zone(10 + t, 13, 66, 90, 20, 5, true);
-    set_zone(11 + t, 108, 66, 90, 20, 7, true);
-    set_zone(17 + t, 9, 62, 288, 384, 0, false);
-    set_zone(18 + t, 0, 0, 345, 479, 12, true);
+    set_zone_options_screen(1, 366, 62, 78, 37, 1, true);
+    set_zone_options_screen(2, 452, 62, 78, 37, 2, false);
+    set_zone_options_screen(3, 541, 62, 78, 37, OptionsCsakLoadLehet ? 13 : 3, false);
+    set_zone_options_screen(4, 358, 113, 269, 336, 4, false);
+    set_zone_options_screen(10 + t, 13, 66, 90, 20, 5, true);
+    set_zone_options_screen(11 + t, 108, 66, 90, 20, 7, true);
+    set_zone_options_screen(17 + t, 9, 62, 288, 384, 0, false);
+    set_zone_options_screen(18 + t, 0, 0, 345, 479, 12, true);
 }
 
 void Options_MouseInit2() {
@@ -337,10 +341,10 @@ void Options_MouseInit2() {
     Mouse_Szoveg_Off(9 + t);
     if (t == 1) {
         Mouse_Szoveg_Off(2);
-        set_zone(3, 441, 62, 178, 37, 0, false);
-        set_zone(9, 441, 102, 178, 37, 0, true);
+        set_zone_options_screen(3, 441, 62, 178, 37, 0, false);
+        set_zone_options_screen(9, 441, 102, 178, 37, 0, true);
     } else {
-        Mouse_Csak_Szoveg_Set(3, text(1, OptionsCsakLoadLehet ? 13 : 3).c_str());
+        Mouse_Csak_Szoveg_Set(3, text_options_screen(1, OptionsCsakLoadLehet ? 13 : 3).c_str());
     }
     Mouse_Szoveg_On_Range(10 + t, 12 + t);
     Mouse_Szoveg_On_Range(17 + t, 18 + t);
@@ -468,7 +472,7 @@ float phase_progress(float from, float to, float rate) {
 bool phase_runs(float from, float to) { return OptionsFelfadeles > from && OptionsFelfadeles < to; }
 
 // One panel of the set: the panel, the laser cutting it in while its phase runs, the hover decoration.
-void panel(int s, int x, int y, int w, int h, float v, bool running) {
+void panel_options_screen(int s, int x, int y, int w, int h, float v, bool running) {
     OptionsFelfadelesV = v;
     const float c = optf.fenyesseg[s];
     const float vv = v / 100.0f;
@@ -487,7 +491,7 @@ float progress(float from, float to, float rate) {
     return OptionsKilepes ? float(OptionsKilepesValtozo) : phase_progress(from, to, rate);
 }
 
-uint32_t argb(int a, int r, int g, int b) {
+uint32_t argb_options_screen(int a, int r, int g, int b) {
     auto byte = [](int v) { return uint32_t(std::clamp(v, 0, 255)); };
     return byte(a) << 24 | byte(b) << 16 | byte(g) << 8 | byte(r);
 }
@@ -529,12 +533,12 @@ void slider_captions() {
         if (s.enabled)
             KiirStr(s.levels[std::clamp(int(s.value), 0, 100) / 20], x, s.y + 11, 0, 2, 4, 37);
         else
-            KiirStr(text(4, 11).c_str(), x, s.y + 11, 20, 2, 4, 37);
+            KiirStr(text_options_screen(4, 11).c_str(), x, s.y + 11, 20, 2, 4, 37);
     }
 }
 
 void caption(int item, int x, int field, int flags, int hover_zone, int y = 72) {
-    KiirStr(text(5, item).c_str(), x, y, field, 3, flags, pointer_over(hover_zone) ? 2 : 1);
+    KiirStr(text_options_screen(5, item).c_str(), x, y, field, 3, flags, pointer_over(hover_zone) ? 2 : 1);
 }
 
 void button_captions() {
@@ -585,8 +589,8 @@ void tab_captions() {
     KiirStrSzinSzorzo = int(OptionsBlokk2Atlatszosag);
     const bool first = AktIkon2 == 10 + t || OptionsMelyikMod == 0;
     const bool second = AktIkon2 == 11 + t || OptionsMelyikMod == 1;
-    KiirStr(text(5, 9).c_str(), 58, 70, 15, 3, 7, first ? 2 : 1);
-    KiirStr(text(5, 11).c_str(), 153, 70, 15, 3, 7, second ? 2 : 1);
+    KiirStr(text_options_screen(5, 9).c_str(), 58, 70, 15, 3, 7, first ? 2 : 1);
+    KiirStr(text_options_screen(5, 11).c_str(), 153, 70, 15, 3, 7, second ? 2 : 1);
 }
 
 void title_entry_box() {
@@ -610,12 +614,12 @@ void slider_bars() {
             const int u = j == n - 2 ? 1 : j == n - 1 ? 3 : 0;
             const float k = float(j) / float(s.width) * 2 * b;
             OptionsVonal(OptionsVonalTomb, &OptionsHanyVonal, x + 2 * j, y + u - 2,
-                         argb(255, int(200 * k), int(10 * k), int(10 * k)), x + 2 * j, y - u + 6,
-                         argb(255, int(200 * k), int(210 * k), int(210 * k)));
+                         argb_options_screen(255, int(200 * k), int(10 * k), int(10 * k)), x + 2 * j,
+                         y - u + 6, argb_options_screen(255, int(200 * k), int(210 * k), int(210 * k)));
         }
         const int xk = (s.width / 100) * s.value + x + 18;
         const int g = int(140 * b);
-        const uint32_t grey = argb(255, g, g, g);
+        const uint32_t grey = argb_options_screen(255, g, g, g);
         const int knob[5][4] = {{xk - 3, y + 4, xk - 1, y + 4},
                                 {xk - 1, y + 2, xk - 1, y + 4},
                                 {xk, y, xk, y + 3},
@@ -655,7 +659,7 @@ void GFX_Options() {
         Update3D(nullptr, nullptr, 0);
         return;
     }
-    Copy3hatterkep(53, argb(255, 255 - a, 255 - a, 255 - a));
+    Copy3hatterkep(53, argb_options_screen(255, 255 - a, 255 - a, 255 - a));
     Update3D(nullptr, nullptr, 0);
     OptionsElsoFutas = false;
 }
@@ -668,23 +672,23 @@ void OptionsGfx2D_1() {
     LaserPosY = 0;
 
     if (!MultiPlayerMode && SaveLeiro[selected_slot()].used && t == 0 && !OptionsAreYouSureToQuitMode)
-        panel(0, 366, 62, 78, 33, progress(0, 33, 3), OptionsFelfadeles < 33);
+        panel_options_screen(0, 366, 62, 78, 33, progress(0, 33, 3), OptionsFelfadeles < 33);
     const bool save_shown = saving_possible() || OptionsAreYouSureToQuitMode;
     if (t == 0 && (!MultiPlayerMode || OptionsAreYouSureToQuitMode) && save_shown)
-        panel(1, 452, 62, 78, 33, progress(33, 66, 3), phase_runs(33, 66));
+        panel_options_screen(1, 452, 62, 78, 33, progress(33, 66, 3), phase_runs(33, 66));
     const float quit = progress(66, 100, 3);
     if (t == 1) {
-        panel(2, 441, 62, 178, 33, quit, OptionsFelfadeles > 66);
-        panel(3, 441, 102, 178, 33, quit, OptionsFelfadeles > 66);
+        panel_options_screen(2, 441, 62, 178, 33, quit, OptionsFelfadeles > 66);
+        panel_options_screen(3, 441, 102, 178, 33, quit, OptionsFelfadeles > 66);
     } else {
-        panel(2, 541, 62, 78, 33, quit, OptionsFelfadeles > 66);
+        panel_options_screen(2, 541, 62, 78, 33, quit, OptionsFelfadeles > 66);
     }
 
     if (t == 0) {
         LaserPosX = 639;
         LaserPosY = 479;
         const float v = progress(0, 50, 2);
-        panel(3, 361, 116, 265, 330, v, OptionsFelfadeles < 50);
+        panel_options_screen(3, 361, 116, 265, 330, v, OptionsFelfadeles < 50);
         if (v == 100) {
             const float c = optf.fenyesseg[3];
             const float vv = v / 100.0f;
@@ -698,7 +702,7 @@ void OptionsGfx2D_1() {
     LaserPosX = 0;
     LaserPosY = 0;
     const float left = progress(50, 100, 2);
-    panel(4, 9, 62, 288, 384, left, phase_runs(50, 100));
+    panel_options_screen(4, 9, 62, 288, 384, left, phase_runs(50, 100));
     OptionsBlokk2Atlatszosag = left;
 
     slider_grooves();
@@ -771,6 +775,6 @@ void KirakMenuPontok() {
             value = 2;
             if (item.value >= 0 && item.value <= 2) word = 3 + item.value;
         }
-        if (word > 0) KiirStr(text(3, word).c_str(), 230, y, 10, 2, 4, value);
+        if (word > 0) KiirStr(text_options_screen(3, word).c_str(), 230, y, 10, 2, 4, value);
     }
 }

@@ -39,7 +39,7 @@ float aspect_correction() {
     return four_by_three / (float(QTV_WINDOW_WIDTH) / float(QTV_WINDOW_HEIGHT));
 }
 
-void reset() {
+void reset_qtv_common_new() {
     sdl_width = sdl_height = sdl_touch_width = sdl_touch_height = 0;
     QTV_WIDTH = QTV_HEIGHT = QTV_POSX = QTV_POSY = 0;
     QTV_WINDOW_WIDTH = QTV_WINDOW_HEIGHT = QTV_WINDOW_POSX = QTV_WINDOW_POSY = 0;
@@ -53,7 +53,7 @@ void reset() {
     ddbrush_last = {nullptr, 0, 0, 0, 0, 0, 0};
 }
 
-QTV_AT_START(Legacy_RegisterReset(&reset));
+QTV_AT_START(Legacy_RegisterReset(&reset_qtv_common_new));
 
 } // namespace
 

@@ -102,8 +102,7 @@ void qtv_finger_display_render() {
 
 namespace {
 
-constexpr const char* Modul = "sources_base/qtv_toolbar";
-
+constexpr const char* ModulQtvToolbar = "sources_base/qtv_toolbar";
 
 qtv_toolbar_left_entry left(int32_t y768, int32_t key, eScreen screen,
                             int (*state)(int, eScreen, bool, eScreen), void (*action)(int)) {
@@ -234,7 +233,7 @@ bool bar_check(bool right_bar, sToolbarData& d) {
     if (finger == 1) {
         if (second) {
             if (up) second = false;
-            if (down) LEGACY_REPORT("!finger2_pressed", Modul);
+            if (down) LEGACY_REPORT("!finger2_pressed", ModulQtvToolbar);
             return true;
         }
         if (!down) return !fingers_free;
@@ -244,7 +243,7 @@ bool bar_check(bool right_bar, sToolbarData& d) {
     }
     if (!first && outside) return false;
     if (down) {
-        if (first) LEGACY_REPORT("!finger1_pressed", Modul);
+        if (first) LEGACY_REPORT("!finger1_pressed", ModulQtvToolbar);
         first = true;
         if (right_bar)
             right_press(y, d);
@@ -296,7 +295,7 @@ bool help_pictures(help_pictures_t& p) {
         else if (StarmapMode == 2)
             p = {"help_starmap_fleet.bmp", "help_starmap_fleet_left.bmp", "help_starmap_fleet_right.bmp"};
         else {
-            LEGACY_REPORT("StarmapMode==1 || StarmapMode==2", Modul);
+            LEGACY_REPORT("StarmapMode==1 || StarmapMode==2", ModulQtvToolbar);
             return false;
         }
         return true;
@@ -400,10 +399,10 @@ void qtv_toolbar_update_control(sToolbarData& d) {
         if (!(e->flags & TOOLBAR_RELEASE)) continue;
         e->flags &= ~TOOLBAR_RELEASE;
         if (e->kind != TOOLBAR_TOGGLE) {
-            LEGACY_REPORT("kind==TOGGLE", Modul);
+            LEGACY_REPORT("kind==TOGGLE", ModulQtvToolbar);
             continue;
         }
-        if (!(e->flags & TOOLBAR_LATCHED)) LEGACY_REPORT("flags & LATCHED", Modul);
+        if (!(e->flags & TOOLBAR_LATCHED)) LEGACY_REPORT("flags & LATCHED", ModulQtvToolbar);
         e->flags &= ~TOOLBAR_LATCHED;
         if (e->actioncallback) e->actioncallback(false, false, e->arg);
         if (e->key != -1) append_key(d, SDL_KEYUP, e->key);
@@ -591,7 +590,7 @@ void colony_space_war_group_callback(bool pressed, bool long_press, int group) {
         spacewar_group_callback(pressed, long_press, group);
         return;
     }
-    LEGACY_CHECK(ground_battle(), Modul);
+    LEGACY_CHECK(ground_battle(), ModulQtvToolbar);
     colony_group_callback(pressed, long_press, group);
 }
 

@@ -170,7 +170,9 @@ constexpr int per_frame_order[] = {
 };
 
 // Differences of the tick count, wrap-safe: the clocks are plain 32-bit values of a counter that wraps.
-int32_t since(int32_t now, int32_t then) { return int32_t(uint32_t(now) - uint32_t(then)); }
+int32_t since_qtvmain(int32_t now, int32_t then) {
+    return int32_t(uint32_t(now) - uint32_t(then));
+}
 
 int32_t ticks() { return int32_t(kxclock::ticks()); }
 
@@ -183,7 +185,7 @@ bool multi_battle() {
 // dividing by zero, alike on every peer.
 int32_t speed_units() { return IdoSpeedSzorzo > 0 ? Ido / IdoSpeedSzorzo : Ido; }
 
-void take_request() {
+void take_request_qtvmain() {
     if (AktKepKell != 0 && !Atlepes && !Belep) {
         AktKep = AktKepKell;
         Atlepes = true;
@@ -233,7 +235,7 @@ bool pump_frame() {
     if (!Mouse_Gomb) Mouse_Megfogva = false;
     AktIkonKiir = AktIkon;
     elso_frame = false;
-    take_request();
+    take_request_qtvmain();
     return true;
 }
 
@@ -272,7 +274,7 @@ void speed_icon(int32_t s) {
     }
 }
 
-void reset() {
+void reset_qtvmain() {
     AktKep = AktKepKell = AktPlanetKell = AktPlanet = AktKepShadow = OldKep = SCREEN_NONE;
     Atlepes = Belep = KilepesKell = false;
     STARTSCREEN = 2;
@@ -288,7 +290,7 @@ void reset() {
     settings_read = false;
 }
 
-QTV_AT_START(Legacy_RegisterReset(&reset));
+QTV_AT_START(Legacy_RegisterReset(&reset_qtvmain));
 
 } // namespace
 
@@ -340,7 +342,7 @@ void QTV_gameUpdate() {
             AktIkon2 = -30;
             OldIkon = -1;
             AktIkonKiir = Mouse_Darabol();
-            take_request();
+            take_request_qtvmain();
         }
 
         // 6. Still pending after the wait: an entry pass, with the common panel's menus closed.
@@ -572,12 +574,13 @@ void Fake_FRISSITES() {
     FRISSIT_Starmap3();
 
     AktIdo = ticks();
-    if (since(AktIdo, OldIdo) > 500) OldIdo = AktIdo - 500;
-    if (since(AktIdo, OldIdo2) > 500) OldIdo2 = AktIdo - 500;
+    if (since_qtvmain(AktIdo, OldIdo) > 500) OldIdo = AktIdo - 500;
+    if (since_qtvmain(AktIdo, OldIdo2) > 500) OldIdo2 = AktIdo - 500;
 
     screen_bans();
 
-    while (since(AktIdo, OldIdo2) > 10) sub_tick();
+    while (since_qtvmain(AktIdo, OldIdo2) > 10)
+        sub_tick();
 
     if (SocketBlock) {
         SocketHandleProc();
@@ -588,16 +591,18 @@ void Fake_FRISSITES() {
         return;
     }
 
-    while (since(AktIdo, OldIdo) > 50)
+    while (since_qtvmain(AktIdo, OldIdo) > 50)
         if (!game_tick()) return;
 }
 
 void FRISSITES_IGAZIT() {
     if (!GameStarted || MultiPlayerMode || !(IdoPauseMertAtlepesAlattVan || Atlepes)) return;
     AktIdo = ticks();
-    if (since(AktIdo, OldIdo) > 500) OldIdo = AktIdo - 500;
-    while (since(AktIdo, OldIdo) > 50) OldIdo += 50;
-    while (since(AktIdo, OldIdo2) > 10) OldIdo2 += 10;
+    if (since_qtvmain(AktIdo, OldIdo) > 500) OldIdo = AktIdo - 500;
+    while (since_qtvmain(AktIdo, OldIdo) > 50)
+        OldIdo += 50;
+    while (since_qtvmain(AktIdo, OldIdo2) > 10)
+        OldIdo2 += 10;
 }
 
 // --- Start-up and shut-down --------------------------------------------------------------------------------------

@@ -47,7 +47,7 @@ namespace {
 // A configuration file is a few kilobytes; anything far larger is not one, and is not read into memory.
 constexpr Sint64 LegnagyobbCfg = 1 << 20;
 
-const char* const Modul = "../sources_base/qtvmain";
+const char* const ModulQtvmainConfig = "../sources_base/qtvmain";
 
 } // namespace
 
@@ -155,7 +155,7 @@ bool CFG_SetVariable_Boolean(bool* target, const CString& value, bool inverted) 
 bool CFG_SetVariable(const CString& name, const CString& value) {
     for (const CFG_Entry* entry = CFG_Entries; entry->type != CFG_END; ++entry) {
         if (name.Compare(entry->name) != 0) continue;
-        LEGACY_CHECK(entry->target != nullptr, Modul);
+        LEGACY_CHECK(entry->target != nullptr, ModulQtvmainConfig);
         if (!entry->target) return false;
         switch (entry->type) {
         case CFG_INTEGER: return CFG_SetVariable_Integer(static_cast<int*>(entry->target), value);

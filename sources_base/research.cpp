@@ -54,15 +54,25 @@ bool Double_Lenyomva, resKINYITVA;
 
 namespace {
 
-constexpr const char* Nev = "MULTIGET_Research";
+constexpr const char* NevResearch = "MULTIGET_Research";
 // The start/stop button of the research screen.
 constexpr int START_STOP_GOMB = 204;
 
-bool talalmany(int a) { return a >= 1 && a <= 192; }
-bool birodalom(int e) { return e >= 1 && e <= 18; }
-bool helyi(int e) { return e == EN; }
-bool ember(int e) { return PlayerKi[e] == 1; }
-bool szerkeszto() { return DebugData[DEBUG_SCENEDIT] != 0; }
+bool talalmany_research(int a) {
+    return a >= 1 && a <= 192;
+}
+bool birodalom_research(int e) {
+    return e >= 1 && e <= 18;
+}
+bool helyi_research(int e) {
+    return e == EN;
+}
+bool ember_research(int e) {
+    return PlayerKi[e] == 1;
+}
+bool szerkeszto_research() {
+    return DebugData[DEBUG_SCENEDIT] != 0;
+}
 
 float nehezsegSzorzo() { return Nehezseg >= 0 && Nehezseg <= 4 ? FejlesztesSebessegSzorzo[Nehezseg] : 1.0f; }
 
@@ -85,7 +95,9 @@ bool laborokEleg(int e, const TalalmanyTipus& t) {
 }
 
 // A prerequisite that is an invention the empire has developed; numbers past the table never are.
-bool kifejlesztett(int e, int p) { return talalmany(p) && Talalmanyok[p].rProjectAllapot[e] == 5; }
+bool kifejlesztett(int e, int p) {
+    return talalmany_research(p) && Talalmanyok[p].rProjectAllapot[e] == 5;
+}
 
 std::string nevSzoveg(const TalalmanyTipus& t) { return std::string(t.rNev, strnlen(t.rNev, sizeof t.rNev)); }
 
@@ -96,13 +108,14 @@ float sebesseg(int e, const TalalmanyTipus& t) {
         if (t.rKutatasSzint[k] > 0) tobblet += std::max(0, LaborSzint[e][k] - t.rKutatasSzint[k]);
     float rate = float(double(IdoSpeedSzorzo) * (5.0 + tobblet) / 5.0);
     if (KutatasSurgos[e] & 1) rate *= 2.0f;
-    if (!ember(e)) rate *= nehezsegSzorzo();
-    if (helyi(e) && !MultiPlayerMode) rate = float(double(rate) * (100.0 + StoryAdat.ResearchBonus) / 100.0);
+    if (!ember_research(e)) rate *= nehezsegSzorzo();
+    if (helyi_research(e) && !MultiPlayerMode)
+        rate = float(double(rate) * (100.0 + StoryAdat.ResearchBonus) / 100.0);
     return rate;
 }
 
 // Pays for this tick's points of invention a and books the research area's reserve up to the month's end.
-void fizet(int e, TalalmanyTipus& t) {
+void fizet_research(int e, TalalmanyTipus& t) {
     const bool surgos = KutatasSurgos[e] & 1;
     const float need = szukseges(e, t);
     int32_t& progress = t.rKutatasAktIdo[e];
@@ -116,14 +129,14 @@ void fizet(int e, TalalmanyTipus& t) {
     if (!(remaining > rate)) rate = remaining;
     if (rate < 1.0f) rate = 1.0f;
 
-    if (!(helyi(e) && szerkeszto()) && !laborokEleg(e, t)) {
+    if (!(helyi_research(e) && szerkeszto_research()) && !laborokEleg(e, t)) {
         MoneyHatar[e][3] = 0;
         return;
     }
     const float ar = float(t.rKutatasMoney) * FajSzorzo(FajSpeckoKutatasMoneySzorzo, PlayerFaj[e]);
     float cost = ar * rate / need;
     if (surgos) cost *= 2.0f;
-    if (!ember(e)) cost /= nehezsegSzorzo();
+    if (!ember_research(e)) cost /= nehezsegSzorzo();
     if (MoneyMennyi(e, 3) >= double(cost)) {
         MoneyHozzaadLog(e, 3, -double(cost), __FILE__, __LINE__);
         progress = pontok(float(progress) + rate);
@@ -136,7 +149,7 @@ void fizet(int e, TalalmanyTipus& t) {
 }
 
 void elkeszult(int e, int a) {
-    if (helyi(e)) {
+    if (helyi_research(e)) {
         ScrollUzenetG1(2, nevSzoveg(Talalmanyok[a]).c_str(), false, false);
         SetIdoLelassit(3);
         if (AktKep == SCREEN_RESEARCH) {
@@ -159,26 +172,27 @@ void elkeszult(int e, int a) {
 void inditLeallit(int tipus) {
     int kuldo;
     int32_t a = 0;
-    if (!Multi_GetExact(Nev, tipus, kuldo, {{&a, 4}})) return;
-    if (!talalmany(a)) {
-        SDL_Log("%s: command %d from empire %d names invention %d; dropped", Nev, tipus, kuldo, int(a));
+    if (!Multi_GetExact(NevResearch, tipus, kuldo, {{&a, 4}})) return;
+    if (!talalmany_research(a)) {
+        SDL_Log("%s: command %d from empire %d names invention %d; dropped", NevResearch, tipus, kuldo,
+                int(a));
         return;
     }
     const bool indit = tipus == MULTI_RESEARCH_START;
     Talalmanyok[a].rProjectAllapot[kuldo] = indit ? 4 : 3;
     ResearchAktFejlesztett[kuldo] = indit ? a : 0;
-    if (helyi(kuldo)) ButtonPressed = false;
+    if (helyi_research(kuldo)) ButtonPressed = false;
 }
 
 void surgos() {
     int kuldo;
-    if (!Multi_GetExact(Nev, MULTI_RESEARCH_SURGOS, kuldo, {})) return;
+    if (!Multi_GetExact(NevResearch, MULTI_RESEARCH_SURGOS, kuldo, {})) return;
     KutatasSurgos[kuldo] = (KutatasSurgos[kuldo] & 1) ? 0 : 1;
 }
 
 void mindet() {
     int e;
-    if (!Multi_GetExact(Nev, MULTI_RESEARCH_MIND, e, {})) return;
+    if (!Multi_GetExact(NevResearch, MULTI_RESEARCH_MIND, e, {})) return;
     for (int c = 192; c >= 1; --c) {
         const TalalmanyTipus& t = Talalmanyok[c];
         bool valakinek = false;
@@ -190,18 +204,19 @@ void mindet() {
     Research_TalalmanyUjraSzamol();
 }
 
-void alkalmaz(int tipus) {
+void alkalmaz_research(int tipus) {
     switch (tipus) {
     case MULTI_RESEARCH_STOP:
     case MULTI_RESEARCH_START: inditLeallit(tipus); break;
     case MULTI_RESEARCH_SURGOS: surgos(); break;
     case MULTI_RESEARCH_MIND: mindet(); break;
-    default: Multi_Skip(Nev, tipus, "research"); // never sent
+    default:
+        Multi_Skip(NevResearch, tipus, "research"); // never sent
     }
 }
 
 // The sending side's button animation and latch, then the command with the invention.
-void kuld(int tipus, int32_t a) {
+void kuld_research(int tipus, int32_t a) {
     if (Mouse_Lenyom) PlaySoundGlobal(0);
     ResMelyikGombot = START_STOP_GOMB;
     ResGombNew = true;
@@ -238,7 +253,9 @@ QTV_AT_START(Legacy_RegisterReset([] {
 
 // --- Availability and completion ---------------------------------------------------------------------------------
 
-bool LaborokElegendok(int e, int a) { return e >= 0 && e <= 18 && talalmany(a) && laborokEleg(e, Talalmanyok[a]); }
+bool LaborokElegendok(int e, int a) {
+    return e >= 0 && e <= 18 && talalmany_research(a) && laborokEleg(e, Talalmanyok[a]);
+}
 
 int32_t TeljesKutatas(int e, int a) { return pontok(szukseges(e, Talalmanyok[a])); }
 
@@ -263,14 +280,14 @@ void Research_TalalmanyUjraSzamol() {
 }
 
 void TalalmanyKifejlesztve(int e, int a) {
-    if (e < 0 || e > 18 || !talalmany(a)) return;
+    if (e < 0 || e > 18 || !talalmany_research(a)) return;
     TalalmanyTipus& t = Talalmanyok[a];
     if (t.rProjectAllapot[e] == 5) return;
     t.rKutatasAktIdo[e] = TeljesKutatas(e, a);
     t.rProjectAllapot[e] = 5;
-    if (((t.rHajotestFix & 1) || t.rHajotest != 0) && ember(e)) {
+    if (((t.rHajotestFix & 1) || t.rHajotest != 0) && ember_research(e)) {
         TervezAutomatikus(e, a);
-        if (helyi(e) && AktKep == SCREEN_DESIGN && !DesignTervezesMod && !DesigndSelectDeleteMode) {
+        if (helyi_research(e) && AktKep == SCREEN_DESIGN && !DesignTervezesMod && !DesigndSelectDeleteMode) {
             const int32_t terv = AktTerv;
             Design_UjraRendez();
             AktTerv = terv;
@@ -280,7 +297,7 @@ void TalalmanyKifejlesztve(int e, int a) {
     Research_TalalmanyUjraSzamol();
     if (ResearchAktFejlesztett[e] == a) {
         ResearchAktFejlesztett[e] = 0;
-        if (helyi(e)) ButtonPressed = false;
+        if (helyi_research(e)) ButtonPressed = false;
     }
     if (a == 149) TalalmanyKifejlesztve(e, 170);
 }
@@ -291,14 +308,14 @@ void FRISSIT_Research() {
     for (int e = 1; e <= 18; ++e) {
         const int a = ResearchAktFejlesztett[e];
         // A number past the table (a damaged save) researches nothing.
-        if (!talalmany(a)) {
+        if (!talalmany_research(a)) {
             MoneyHatar[e][3] = 0;
             continue;
         }
         TalalmanyTipus& t = Talalmanyok[a];
-        fizet(e, t);
+        fizet_research(e, t);
         const float need = szukseges(e, t);
-        if (szerkeszto()) t.rKutatasAktIdo[e] = pontok(need + 10.0f);
+        if (szerkeszto_research()) t.rKutatasAktIdo[e] = pontok(need + 10.0f);
         if (float(t.rKutatasAktIdo[e]) >= need || t.rProjectAllapot[e] == 5) elkeszult(e, a);
     }
 }
@@ -306,20 +323,21 @@ void FRISSIT_Research() {
 // --- Commands ----------------------------------------------------------------------------------------------------
 
 void MULTIGET_Research() {
-    for (int tipus = Multi_GetNextTipus(41, 49); tipus >= 0; tipus = Multi_GetNextTipus(41, 49)) alkalmaz(tipus);
+    for (int tipus = Multi_GetNextTipus(41, 49); tipus >= 0; tipus = Multi_GetNextTipus(41, 49))
+        alkalmaz_research(tipus);
 }
 
 void ResearchStartStop() {
-    if (ButtonPressed || !birodalom(EN)) return;
+    if (ButtonPressed || !birodalom_research(EN)) return;
     const int a = ResearchTalalmany;
-    if (ResearchAktFejlesztett[EN] <= 0 && talalmany(a) && Talalmanyok[a].rProjectAllapot[EN] == 3 &&
-        (szerkeszto() || laborokEleg(EN, Talalmanyok[a])))
-        kuld(MULTI_RESEARCH_START, a);
-    if (ResearchAktFejlesztett[EN] > 0) kuld(MULTI_RESEARCH_STOP, ResearchAktFejlesztett[EN]);
+    if (ResearchAktFejlesztett[EN] <= 0 && talalmany_research(a) && Talalmanyok[a].rProjectAllapot[EN] == 3 &&
+        (szerkeszto_research() || laborokEleg(EN, Talalmanyok[a])))
+        kuld_research(MULTI_RESEARCH_START, a);
+    if (ResearchAktFejlesztett[EN] > 0) kuld_research(MULTI_RESEARCH_STOP, ResearchAktFejlesztett[EN]);
 }
 
 void ResearchDoubleGomb() {
-    if (ButtonPressed || !birodalom(EN)) return;
+    if (ButtonPressed || !birodalom_research(EN)) return;
     PlaySoundGlobal(0);
     if (Double_Lenyomva)
         DoubleGombFelenged();

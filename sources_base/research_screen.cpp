@@ -42,7 +42,7 @@ bool ResElozoLenyomva = false;
 
 namespace {
 
-constexpr int TEXTS = 4;
+constexpr int TEXTS_RESEARCH_SCREEN = 4;
 // The hit map: picture slot 88, "RESE_MSK.RAW".
 constexpr int HIT_MAP = 88;
 // The ring's zones in the order Forgotabla registers them against the sectors 0 to 4.
@@ -72,24 +72,38 @@ constexpr gomb_t gombok[13] = {{},
                                {3, 150, 458},
                                {106, 320, 411}};
 
-bool terulet(int a) { return a >= 1 && a <= 12; }
-bool helyi_birodalom() { return EN >= 1 && EN <= 18; }
-bool szerkeszto() { return DebugData[DEBUG_SCENEDIT] != 0; }
+bool terulet_research_screen(int a) {
+    return a >= 1 && a <= 12;
+}
+bool helyi_birodalom_research_screen() {
+    return EN >= 1 && EN <= 18;
+}
+bool szerkeszto_research_screen() {
+    return DebugData[DEBUG_SCENEDIT] != 0;
+}
 
 // The local player's state of invention n (0 outside the tables).
-int allapot(int n) { return n >= 1 && n <= 192 && helyi_birodalom() ? Talalmanyok[n].rProjectAllapot[EN] : 0; }
-bool lathato(int area, int slot) { return slot >= 1 && slot <= 16 && allapot((area - 1) * 16 + slot) >= 2; }
+int allapot_research_screen(int n) {
+    return n >= 1 && n <= 192 && helyi_birodalom_research_screen() ? Talalmanyok[n].rProjectAllapot[EN] : 0;
+}
+bool lathato(int area, int slot) {
+    return slot >= 1 && slot <= 16 && allapot_research_screen((area - 1) * 16 + slot) >= 2;
+}
 
-std::string text(int group, int item) { return std::string(GetString(TEXTS, group, item)); }
+std::string text_research_screen(int group, int item) {
+    return std::string(GetString(TEXTS_RESEARCH_SCREEN, group, item));
+}
 
-void zone(int n, int key, int x, int y, int w, int h, int tooltip, bool once) {
-    Mouse_Szoveg_Set(n, key, x, y, w, h, tooltip > 0 ? text(1, tooltip).c_str() : "", once, 1);
+void zone_research_screen(int n, int key, int x, int y, int w, int h, int tooltip, bool once) {
+    Mouse_Szoveg_Set(n, key, x, y, w, h, tooltip > 0 ? text_research_screen(1, tooltip).c_str() : "", once,
+                     1);
 }
 
 // The ring's zones (areas 3, 2, 4, 5 and 1) with the colour keys of the sectors their areas sit in: the rotated
 // key table read in the zones' order gives each the key of its area's sector.
 void gyuru_zonak() {
-    for (int s = 0; s < 5; ++s) zone(ring_zones_in_order[s], forgastabla[s], 10, 377, 55, 23, s + 1, true);
+    for (int s = 0; s < 5; ++s)
+        zone_research_screen(ring_zones_in_order[s], forgastabla[s], 10, 377, 55, 23, s + 1, true);
 }
 
 void set_hangok() {
@@ -114,7 +128,7 @@ bool animacio_nelkul(int screen) {
 // The chosen invention can be started by the local player.
 bool indithato() {
     const int a = ResearchTalalmany;
-    return allapot(a) == 3 && (szerkeszto() || LaborokElegendok(EN, a));
+    return allapot_research_screen(a) == 3 && (szerkeszto_research_screen() || LaborokElegendok(EN, a));
 }
 
 void valaszt_gyuru(int area) {
@@ -163,7 +177,7 @@ bool bezaras_megy() {
     return true;
 }
 
-void reset() {
+void reset_research_screen() {
     for (Hang& h : Res_Hangok) {
         h = Hang{};
         h.Handle = h.Voice2 = h.Voice3 = -1;
@@ -177,7 +191,7 @@ void reset() {
     ResElozoLenyomva = false;
 }
 
-QTV_AT_START(Legacy_RegisterReset(&reset));
+QTV_AT_START(Legacy_RegisterReset(&reset_research_screen));
 
 } // namespace
 
@@ -201,7 +215,7 @@ void ResearchValasztTerulet(int area) {
                                      TT_Shields,       TT_Bombs,            TT_CivilianBuildings,
                                      TT_Research,      TT_MilitaryBuildings, TT_PowerPlants,
                                      TT_Tanks,         TT_TankTowers,       TT_SpecialInventions};
-    if (terulet(area)) tt[area]();
+    if (terulet_research_screen(area)) tt[area]();
 }
 
 void rotate_table(int n) {
@@ -235,10 +249,11 @@ void Forgotabla(int b) {
 }
 
 void IgazitTeruletAkt(int a) {
-    if (!terulet(a)) return;
+    if (!terulet_research_screen(a)) return;
     int s = Terulet_Akt[a] == -1 ? 1 : Terulet_Akt[a];
     if (s < 1) s = 1;
-    while (s <= 16 && allapot((a - 1) * 16 + s) <= 1) ++s;
+    while (s <= 16 && allapot_research_screen((a - 1) * 16 + s) <= 1)
+        ++s;
     Terulet_Akt[a] = s > 16 ? -1 : s;
 }
 
@@ -268,14 +283,14 @@ void Research_Belep() {
     ResInitVonalkak();
     InitFaderDesignStruktura(&resf);
 
-    Double_Lenyomva = helyi_birodalom() && (KutatasSurgos[EN] & 1);
+    Double_Lenyomva = helyi_birodalom_research_screen() && (KutatasSurgos[EN] & 1);
     AktBrushok = nullptr;
 
     resKELLKINYITAS = KELLKINYITASDEFAULT && !animacio_nelkul(ResearchElottiKep);
     for (int k = 0; k < 3; ++k) GombocTransparencyk[k] = GombocTransparencykc[k] = 1;
 
     gyuru_alaphelyzet();
-    Forgotabla(terulet(ResearchOldForgato) ? ResearchOldForgato : 3);
+    Forgotabla(terulet_research_screen(ResearchOldForgato) ? ResearchOldForgato : 3);
     ResMelyikGombot = -1;
 
     for (int k = 0; k < 16; ++k) maxhossz[k] = -float(k % 8);
@@ -289,7 +304,7 @@ void Research_Belep() {
         resKINYITVA = true;
     }
 
-    if (!terulet(ResearchTerulet)) ResearchTerulet = 3;
+    if (!terulet_research_screen(ResearchTerulet)) ResearchTerulet = 3;
     Research3DInit();
     LoadTalalmanyVectorok(ResearchTerulet);
     if (resKINYITVA)
@@ -369,24 +384,25 @@ void Research_MouseInit() {
     MouseSzovegSzam = 25;
     MouseHanyasIkonKep = HIT_MAP;
     GetMouseKepAddr(HIT_MAP);
-    zone(1, 17, 10, 276, 80, 21, 6, true);
-    zone(3, 0, 9, 315, 80, 22, 7, true);
-    zone(4, 18, 10, 349, 73, 24, 8, true);
+    zone_research_screen(1, 17, 10, 276, 80, 21, 6, true);
+    zone_research_screen(3, 0, 9, 315, 80, 22, 7, true);
+    zone_research_screen(4, 18, 10, 349, 73, 24, 8, true);
     static constexpr int gomb_zonak[7][2] = {{6, 9}, {7, 10}, {8, 11}, {10, 12}, {13, 13}, {14, 14}, {15, 15}};
-    for (const auto& [z, tooltip] : gomb_zonak) zone(z, z, 10, 377, 55, 23, tooltip, true);
+    for (const auto& [z, tooltip] : gomb_zonak)
+        zone_research_screen(z, z, 10, 377, 55, 23, tooltip, true);
     gyuru_zonak();
-    zone(17, 0, 0, 0, 30, 30, 0, false);
-    zone(18, 0, 175, 29, 298, 50, 16, true);
+    zone_research_screen(17, 0, 0, 0, 30, 30, 0, false);
+    zone_research_screen(18, 0, 175, 29, 298, 50, 16, true);
     for (int k = 0; k < 3; ++k) {
         static constexpr int y[3] = {189, 245, 297};
-        zone(19 + k, 0, 10, y[k], 55, 50, 17 + k, true);
-        zone(22 + k, 0, 575, y[k], 55, 50, 20 + k, true);
+        zone_research_screen(19 + k, 0, 10, y[k], 55, 50, 17 + k, true);
+        zone_research_screen(22 + k, 0, 575, y[k], 55, 50, 20 + k, true);
     }
-    zone(25, 0, 4, 16, 104, 46, 23, true);
+    zone_research_screen(25, 0, 4, 16, 104, 46, 23, true);
 }
 
 void Research_MouseInit2() {
-    const bool kutat = helyi_birodalom() && ResearchAktFejlesztett[EN] > 0;
+    const bool kutat = helyi_birodalom_research_screen() && ResearchAktFejlesztett[EN] > 0;
     Mouse_Szoveg_OnOff(3, kutat);
     Mouse_Szoveg_Off(17);
     Mouse_Szoveg_Off(25);
@@ -394,11 +410,11 @@ void Research_MouseInit2() {
     Mouse_Szoveg_Off(2);
     if (!kutat) {
         if (indithato()) {
-            zone(1, 17, 10, 276, 80, 21, 24, true);
+            zone_research_screen(1, 17, 10, 276, 80, 21, 24, true);
             Mouse_Szoveg_On(1);
         }
     } else {
-        zone(1, 17, 10, 276, 80, 21, 24, true);
+        zone_research_screen(1, 17, 10, 276, 80, 21, 24, true);
         Mouse_Szoveg_On(1);
         Mouse_Szoveg_On(25);
     }
@@ -420,7 +436,8 @@ void Research_Main() {
     }
     if (z == 18)
         for (InfoSorTipus& sor : InfoSorok) sor.hossz = float(sizeof sor.szoveg);
-    if (z == 25 && !ButtonPressed && helyi_birodalom()) ResearchAtvaltTalalmanyra(ResearchAktFejlesztett[EN]);
+    if (z == 25 && !ButtonPressed && helyi_birodalom_research_screen())
+        ResearchAtvaltTalalmanyra(ResearchAktFejlesztett[EN]);
 }
 
 // --- Keys --------------------------------------------------------------------------------------------------------
@@ -428,7 +445,7 @@ void Research_Main() {
 void ResearchKeyboardHandler(int key, int, bool pressed) {
     const bool elozo_lenyomva = ResElozoLenyomva;
     ResElozoLenyomva = pressed;
-    if (!pressed || !terulet(ResearchTerulet)) return;
+    if (!pressed || !terulet_research_screen(ResearchTerulet)) return;
     const int a = ResearchTerulet;
     const int s = Terulet_Akt[a];
     int uj = 0;
@@ -494,13 +511,13 @@ double hatralevo(int a) {
 } // namespace
 
 int ResearchHatraNapok(int a) {
-    if (a < 1 || a > 192 || !helyi_birodalom()) return 0;
+    if (a < 1 || a > 192 || !helyi_birodalom_research_screen()) return 0;
     const double hatra = hatralevo(a);
     return int(hatra) / utem(a, hatra) / 50;
 }
 
 int ResearchHatraKoltseg(int a) {
-    if (a < 1 || a > 192 || !helyi_birodalom()) return 0;
+    if (a < 1 || a > 192 || !helyi_birodalom_research_screen()) return 0;
     const int need = TeljesKutatas(EN, a);
     if (need <= 0) return 0;
     const double ar = double(Talalmanyok[a].rKutatasMoney) * FajSzorzo(FajSpeckoKutatasMoneySzorzo, PlayerFaj[EN]);

@@ -127,7 +127,7 @@ int32_t ResUtolsoTerulet = 0, ResUtolsoTalalmany = 0;
 
 namespace {
 
-constexpr int TEXTS = 4;
+constexpr int TEXTS_RESEARCH_VIEW = 4;
 // Sub-meshes of the background model.
 constexpr int SUB_TANK_GOMBOK = 10, SUB_KULSO = 11, SUB_EPULET_GOMBOK = 12, SUB_KOZEPSO = 13, SUB_DROT = 14,
               SUB_PANEL = 15, SUB_FEDO = 16;
@@ -143,14 +143,22 @@ int32_t fogas_x = 0, elozo_x = 0, elozo_y = 0;
 // The wire ball's phase.
 float drot_fazis = 0;
 
-bool helyi_birodalom() { return EN >= 1 && EN <= 18; }
-bool szerkeszto() { return DebugData[DEBUG_SCENEDIT] != 0; }
-int allapot(int n) { return n >= 1 && n <= 192 && helyi_birodalom() ? Talalmanyok[n].rProjectAllapot[EN] : 0; }
+bool helyi_birodalom_research_view() {
+    return EN >= 1 && EN <= 18;
+}
+bool szerkeszto_research_view() {
+    return DebugData[DEBUG_SCENEDIT] != 0;
+}
+int allapot_research_view(int n) {
+    return n >= 1 && n <= 192 && helyi_birodalom_research_view() ? Talalmanyok[n].rProjectAllapot[EN] : 0;
+}
 bool nyitva() { return resKINYITVA; }
 bool slot(int s) { return s >= 1 && s <= 16; }
 
-std::string text(int group, int item) { return std::string(GetString(TEXTS, group, item)); }
-std::string nev(int n) {
+std::string text_research_view(int group, int item) {
+    return std::string(GetString(TEXTS_RESEARCH_VIEW, group, item));
+}
+std::string nev_research_view(int n) {
     if (n < 1 || n > 192) return {};
     const TalalmanyTipus& t = Talalmanyok[n];
     return std::string(t.rNev, strnlen(t.rNev, sizeof t.rNev));
@@ -188,13 +196,14 @@ bool gomb_anim_fut() { return ResMelyikGombot >= 0 && !KeszALenyomas; }
 
 // The face of the start/stop button this frame.
 int start_stop_lap() {
-    if (helyi_birodalom() && ResearchAktFejlesztett[EN] > 0) return FACE_STOP;
+    if (helyi_birodalom_research_view() && ResearchAktFejlesztett[EN] > 0) return FACE_STOP;
     const int a = ResearchTalalmany;
-    if (allapot(a) == 3 && (szerkeszto() || LaborokElegendok(EN, a))) return FACE_START;
+    if (allapot_research_view(a) == 3 && (szerkeszto_research_view() || LaborokElegendok(EN, a)))
+        return FACE_START;
     return FACE_URES;
 }
 
-uint32_t argb(int a, int r, int g, int b) {
+uint32_t argb_research_view(int a, int r, int g, int b) {
     auto byte = [](int v) { return uint32_t(std::clamp(v, 0, 255)); };
     return byte(a) << 24 | byte(b) << 16 | byte(g) << 8 | byte(r);
 }
@@ -206,7 +215,7 @@ void oldalso_panel(float& top, float& height) {
     height = 106 * e;
 }
 
-void panel(int n, float x, float y, float w, float h) {
+void panel_research_view(int n, float x, float y, float w, float h) {
     if (!(w > 0) || !(h > 0)) return;
     const float c = resf.fenyesseg[n];
     KirakFader(n, &resf, x, y, w, h, 20, 54 * c, 100 * c, 60, 0, 90 * c, 130 * c, 50, false, 0.005f, 0.005f);
@@ -225,7 +234,7 @@ void gepel(const char* szoveg, int x, int y, float hossz, int szin, bool kurzorr
     if (kurzorral && hossz >= 0) kurzor(x + n * CharXMeret[2], y);
 }
 
-void reset() {
+void reset_research_view() {
     for (KepernyonTalalmanyTipus& k : KepernyonTalalmanyok) k = KepernyonTalalmanyTipus{};
     for (int s = 0; s < 17; ++s) {
         AktPozX[s] = AktPozY[s] = AktPozZ[s] = Kozelites[s] = tox[s] = toy[s] = 0;
@@ -260,7 +269,7 @@ void reset() {
     drot_fazis = 0;
 }
 
-QTV_AT_START(Legacy_RegisterReset(&reset));
+QTV_AT_START(Legacy_RegisterReset(&reset_research_view));
 
 } // namespace
 
@@ -290,7 +299,7 @@ ResModelNev ResearchModelNeve(int a) {
     if (!name) return m;
     std::snprintf(m.name, sizeof m.name, "%s", name);
     // The ships' models are named after the local race: its digit replaces the fifth character.
-    const int faj = helyi_birodalom() ? PlayerFaj[EN] : 0;
+    const int faj = helyi_birodalom_research_view() ? PlayerFaj[EN] : 0;
     if (a >= 5 && a <= 11 && std::strlen(m.name) > 4 && faj >= 0 && faj <= 9) m.name[4] = char('0' + faj);
     return m;
 }
@@ -365,7 +374,7 @@ void UnHideMeglevoTalalmanyok() {
     for (int s = 1; s <= 16; ++s) {
         KepernyonTalalmanyTipus& k = KepernyonTalalmanyok[s];
         if (!k.loaded) continue;
-        const int t = allapot(k.index + 1);
+        const int t = allapot_research_view(k.index + 1);
         if (t < 2) {
             HideObj(&k.mesh);
             k.shown = 0;
@@ -535,7 +544,8 @@ void CheckIfTalalmanyokFolottVan() {
         PONTTYPE pos{};
         GetObjPos(&k.mesh, &pos);
         if (pos.z * 1024 > -1050 && KozelitesDirection[s] == 0 && Kozelites[s] == 0) {
-            Mouse_Szoveg_Set(17, 0, Mouse_x - 15, Mouse_y - 15, 30, 30, nev(k.index + 1).c_str(), false, 1);
+            Mouse_Szoveg_Set(17, 0, Mouse_x - 15, Mouse_y - 15, 30, 30,
+                             nev_research_view(k.index + 1).c_str(), false, 1);
             Mouse_Szoveg_On(17);
             Mouse_Tipus = 1;
             volt = true;
@@ -694,7 +704,7 @@ void ResDrawVonalak(int px, int py) {
         const float ox = std::sin(phi) * 20, oy = std::cos(phi) * 20;
         const float d = ResKellVonalTavolodas ? std::max(0.0f, v - 50) / 12 : 0.0f;
         const int alpha = v > 50 ? int((100 - v) * 2.56f) : v >= 20 ? 128 : int(v * 6.4f);
-        const uint32_t szin = argb(alpha, 0x73, 0x5f, 0x5f);
+        const uint32_t szin = argb_research_view(alpha, 0x73, 0x5f, 0x5f);
         const float x1 = px + ox * (1.5f + d), y1 = py + oy * (1.5f + d);
         const float x2 = px + ox * (1 + d), y2 = py + oy * (1 + d);
         // Two pixels wide: the line and its neighbour across it.
@@ -920,11 +930,12 @@ void Research3DUpdate() {
     oldalso_panel(top, height);
     if (frame > 30) {
         FaderHanyadikMenet = 1;
-        panel(0, 3, top, 135, height);
-        panel(1, 500, top, 135, height);
-        panel(2, 3, top + height - 13, 135, 13);
-        panel(3, 500, top + height - 13, 135, 13);
-        if (helyi_birodalom() && ResearchAktFejlesztett[EN] > 0) panel(4, 1, 26, 108, 42);
+        panel_research_view(0, 3, top, 135, height);
+        panel_research_view(1, 500, top, 135, height);
+        panel_research_view(2, 3, top + height - 13, 135, 13);
+        panel_research_view(3, 500, top + height - 13, 135, 13);
+        if (helyi_birodalom_research_view() && ResearchAktFejlesztett[EN] > 0)
+            panel_research_view(4, 1, 26, 108, 42);
     }
     // 15. The button panel and the wire ball fly in.
     if (resKELLKINYITAS) {
@@ -971,7 +982,7 @@ void Research3DUpdate() {
         HideObj(&fedo);
     // 22.
     const int grey = int(255 - 128 * frame / 60);
-    Copy3hatterkep(52, argb(255, grey, grey, grey));
+    Copy3hatterkep(52, argb_research_view(255, grey, grey, grey));
     Update3D(nullptr, nullptr, 0);
     // 23.
     if (nyitva()) {
@@ -1040,15 +1051,15 @@ namespace {
 
 void info_sorok() {
     const TalalmanyTipus& t = Talalmanyok[ResearchTalalmany];
-    std::string elo = text(2, 1) + ": ";
+    std::string elo = text_research_view(2, 1) + ": ";
     bool van = false;
     for (int i = 1; i <= 3; ++i) {
         if (t.rNeeded[i] == 0) continue;
         if (van) elo += ", ";
-        elo += nev(t.rNeeded[i]);
+        elo += nev_research_view(t.rNeeded[i]);
         van = true;
     }
-    if (!van) elo += text(2, 2);
+    if (!van) elo += text_research_view(2, 2);
     std::snprintf(InfoSorok[3].szoveg, sizeof InfoSorok[3].szoveg, "%s", elo.c_str());
     for (int j = 0; j < 4; ++j) {
         InfoSorTipus& sor = InfoSorok[j];
@@ -1063,16 +1074,16 @@ void lista() {
     const int a = ResearchTerulet;
     for (int k = 0; k < 16; ++k) {
         const int n = (a - 1) * 16 + k + 1;
-        const int st = allapot(n);
+        const int st = allapot_research_view(n);
         if (st < 2) continue;
         const int x = k < 8 ? 10 : 507, y = 86 + 10 * (k % 8);
         const int need = TeljesKutatas(EN, n);
         const long pct = need > 0 ? std::lround(double(Talalmanyok[n].rKutatasAktIdo[EN]) * 100.0 / need) : 0;
         char sor[64];
         if (pct != 0 && pct != 100)
-            std::snprintf(sor, sizeof sor, "%-16s %2ld%%", nev(n).c_str(), pct);
+            std::snprintf(sor, sizeof sor, "%-16s %2ld%%", nev_research_view(n).c_str(), pct);
         else
-            std::snprintf(sor, sizeof sor, "%-16s    ", nev(n).c_str());
+            std::snprintf(sor, sizeof sor, "%-16s    ", nev_research_view(n).c_str());
         const int szin = st == 2 ? 39 : st == 3 ? 1 : st == 4 ? 3 : 2;
         gepel(sor, x, y, maxhossz[k], szin, maxhossz[k] < 20);
         const bool folotte = Mouse_x >= x && Mouse_x < x + 21 * CharXMeret[2] && Mouse_y >= y &&
@@ -1097,7 +1108,8 @@ void laborok() {
     for (int k = 1; k <= 3; ++k) {
         if (t.rKutatasSzint[k] == 0) continue;
         const int szint = LaborSzint[EN][k];
-        if (allapot(a) != 0) KiirInt(t.rKutatasSzint[k], 27, y[k - 1], 0, 2, 4, szint < t.rKutatasSzint[k] ? 1 : 2);
+        if (allapot_research_view(a) != 0)
+            KiirInt(t.rKutatasSzint[k], 27, y[k - 1], 0, 2, 4, szint < t.rKutatasSzint[k] ? 1 : 2);
         KiirInt(szint, 594, y[k - 1], 0, 2, 4, 2);
     }
 }
@@ -1108,17 +1120,17 @@ void kutatas_dobozok() {
     char sor[200];
     const int fut = ResearchAktFejlesztett[EN];
     if (fut >= 1 && fut <= 192) {
-        KiirStr(nev(fut).c_str(), 4, 30, 0, 2, 4, 34);
-        std::snprintf(sor, sizeof sor, "%s:%d", text(2, 3).c_str(), ResearchHatraKoltseg(fut));
+        KiirStr(nev_research_view(fut).c_str(), 4, 30, 0, 2, 4, 34);
+        std::snprintf(sor, sizeof sor, "%s:%d", text_research_view(2, 3).c_str(), ResearchHatraKoltseg(fut));
         KiirStr(sor, 4, 42, 0, 2, 4, 34);
-        std::snprintf(sor, sizeof sor, "%s: %d", text(2, 4).c_str(), ResearchHatraNapok(fut));
+        std::snprintf(sor, sizeof sor, "%s: %d", text_research_view(2, 4).c_str(), ResearchHatraNapok(fut));
         KiirStr(sor, 4, 54, 0, 2, 4, 34);
     }
     const int a = ResearchTalalmany;
-    if (allapot(a) != 5) {
-        std::snprintf(sor, sizeof sor, "%s: %d", text(2, 5).c_str(), ResearchHatraNapok(a));
+    if (allapot_research_view(a) != 5) {
+        std::snprintf(sor, sizeof sor, "%s: %d", text_research_view(2, 5).c_str(), ResearchHatraNapok(a));
         KiirStr(sor, 507, 175, 0, 2, 4, 34);
-        std::snprintf(sor, sizeof sor, "%s: %d", text(2, 6).c_str(), ResearchHatraKoltseg(a));
+        std::snprintf(sor, sizeof sor, "%s: %d", text_research_view(2, 6).c_str(), ResearchHatraKoltseg(a));
         KiirStr(sor, 10, 175, 0, 2, 4, 34);
     }
     KiirStrSzinSzorzo = eredeti;
@@ -1127,7 +1139,7 @@ void kutatas_dobozok() {
 } // namespace
 
 void ResearchGfx2D_2() {
-    if (!helyi_birodalom() || ResearchTerulet < 1 || ResearchTerulet > 12) return;
+    if (!helyi_birodalom_research_view() || ResearchTerulet < 1 || ResearchTerulet > 12) return;
     // 1.
     if (ResLastGombX != 0 && nyitva()) ResDrawVonalak(ResLastGombX, ResLastGombY);
     // 2.

@@ -13,7 +13,9 @@ uint8_t elsobefoglalo;
 
 namespace {
 
-bool is_mesh(const void* node) { return node && (*static_cast<const uint8_t*>(node) & 1); }
+bool is_mesh_rotate_bounds(const void* node) {
+    return node && (*static_cast<const uint8_t*>(node) & 1);
+}
 
 // Minimum and maximum per axis.
 struct extents {
@@ -49,7 +51,7 @@ void half_extents(const matrix33& block, float* half) {
         half[axis] = std::fmax(std::fabs(block[axis][0] - block[axis][2]), std::fabs(block[axis][1] - block[axis][2]));
 }
 
-PONTTYPE place(const matrix33& m, const float* v, const PONTTYPE& p) {
+PONTTYPE place_rotate_bounds(const matrix33& m, const float* v, const PONTTYPE& p) {
     return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2] + p.x,
             m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2] + p.y,
             m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2] + p.z, 0};
@@ -60,7 +62,7 @@ void mesh_extents(XVOStruct* mesh, const PONTTYPE& p, const matrix33& m) {
     for (int i = 0; i < mesh->hanypont && mesh->vertices; ++i) {
         VertType& v = mesh->vertices[i];
         const float at[3] = {v.x, v.y, v.z};
-        const PONTTYPE w = place(m, at, p);
+        const PONTTYPE w = place_rotate_bounds(m, at, p);
         v.x = w.x;
         v.y = w.y;
         v.z = w.z;
@@ -76,7 +78,7 @@ void mesh_extents(XVOStruct* mesh, const PONTTYPE& p, const matrix33& m) {
 int kilogasvizsgalat(XVBStruct* node, PONTTYPE position, const matrix33* matrix) {
     if (!node || !matrix) return 0;
     const matrix33& m = *matrix;
-    if (is_mesh(node)) {
+    if (is_mesh_rotate_bounds(node)) {
         mesh_extents(reinterpret_cast<XVOStruct*>(node), position, m);
         return 0;
     }
@@ -87,7 +89,7 @@ int kilogasvizsgalat(XVBStruct* node, PONTTYPE position, const matrix33* matrix)
             if (!slot.mesh) continue;
             matrix33 child;
             MultipleMatrix(&slot.basematrix, &m, &child);
-            kilogasvizsgalat(slot.mesh, place(m, slot.pos, position), &child);
+            kilogasvizsgalat(slot.mesh, place_rotate_bounds(m, slot.pos, position), &child);
         }
         // Slot 0 seeds the extents whether or not it holds an object.
         for (int axis = 0; axis < 3; ++axis) {
@@ -125,7 +127,7 @@ int boxujraszamol(XVBStruct* node, const matrix33* bounds) {
     // A flat axis keeps its coordinate instead of dividing by zero.
     for (float& half : h)
         if (half == 0) half = 1;
-    if (is_mesh(node)) {
+    if (is_mesh_rotate_bounds(node)) {
         auto* mesh = reinterpret_cast<XVOStruct*>(node);
         for (int i = 0; i < mesh->hanypont && mesh->vertices; ++i) {
             VertType& v = mesh->vertices[i];

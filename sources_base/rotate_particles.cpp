@@ -21,7 +21,7 @@ int32_t parttick = 0;
 
 namespace {
 
-constexpr uint32_t GL_POINT_LIST = 0, GL_TRIANGLE_LIST = 4;
+constexpr uint32_t GL_POINT_LIST = 0, GL_TRIANGLE_LIST_ROTATE_PARTICLES = 4;
 // Four vertices a square must stay within the 16-bit indices.
 constexpr int MAX_SQUARES = 16383;
 
@@ -127,7 +127,8 @@ public:
     }
     void draw() const {
         if (!vertices.empty())
-            gl_draw_tlv(GL_TRIANGLE_LIST, vertices.data(), int(vertices.size()), int(indices.size()), indices.data());
+            gl_draw_tlv(GL_TRIANGLE_LIST_ROTATE_PARTICLES, vertices.data(), int(vertices.size()),
+                        int(indices.size()), indices.data());
     }
 
 private:

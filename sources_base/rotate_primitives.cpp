@@ -17,7 +17,7 @@ textureDescriptor_* fadertexture = nullptr;
 
 namespace {
 
-constexpr const char* Modul = "sources_base/rotate";
+constexpr const char* ModulRotatePrimitives = "sources_base/rotate";
 
 // Indexed draws address at most 65536 vertices, and work arrays come from the scratch stack: long lists are
 // drawn in pieces of this many primitives.
@@ -25,15 +25,19 @@ constexpr int strips_per_draw = 2048;
 constexpr int points_per_draw = 4096;
 constexpr int triangles_per_draw = 8192;
 
-uint32_t alpha(uint32_t c) { return c >> 24; }
+uint32_t alpha_rotate_primitives(uint32_t c) {
+    return c >> 24;
+}
 uint32_t with_alpha(uint32_t c, uint32_t a) { return (c & 0x00FFFFFFu) | a << 24; }
 // Each colour byte c x f / 256, alpha 255: how additive drawing folds the alpha into the colour.
-uint32_t scaled(uint32_t c, uint32_t f) {
+uint32_t scaled_rotate_primitives(uint32_t c, uint32_t f) {
     uint32_t out = 0xFF000000u;
     for (int shift = 0; shift < 24; shift += 8) out |= (((c >> shift) & 0xFF) * f / 256) << shift;
     return out;
 }
-uint32_t inverted_alpha(uint32_t c) { return with_alpha(c, 255 - alpha(c)); }
+uint32_t inverted_alpha(uint32_t c) {
+    return with_alpha(c, 255 - alpha_rotate_primitives(c));
+}
 
 void blend_normal() { setrenderstate_BLEND(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); }
 void blend_additive() { setrenderstate_BLEND(GL_ONE, GL_ONE); }
@@ -45,7 +49,7 @@ void blend(bool additive) {
 }
 void blend_darkening() { setrenderstate_BLEND(GL_ZERO, GL_ONE_MINUS_SRC_COLOR); }
 
-void bind(textureDescriptor_* texture) {
+void bind_rotate_primitives(textureDescriptor_* texture) {
     setrenderstate_TEXTUREHANDLE(texture ? texture->get_d3dt()->texture : nulltexture);
 }
 
@@ -127,7 +131,7 @@ void emit_world_triangles(const _D3DTLVERTEX* input, int count, int mode) {
     for (_D3DTLVERTEX& p : v) {
         project_vertex(&p);
         if (mode == 1 || mode == 2) p.diffuse = with_alpha(p.diffuse, 255);
-        if (mode == 3) p.diffuse = scaled(p.diffuse, alpha(p.diffuse));
+        if (mode == 3) p.diffuse = scaled_rotate_primitives(p.diffuse, alpha_rotate_primitives(p.diffuse));
     }
     osszhanyegyebface += int32_t(index.size() / 3);
     gl_draw_tlv(GL_TRIANGLES, v.data(), int(v.size()), int(index.size()), index.data());
@@ -138,7 +142,7 @@ void emit_world_triangles(const _D3DTLVERTEX* input, int count, int mode) {
 void line3(_D3DTLVERTEX* vertices, textureDescriptor_* texture, int n, bool depth_test, bool additive) {
     free_primitive_state(depth_test);
     blend(additive);
-    bind(texture);
+    bind_rotate_primitives(texture);
     if (!vertices) return;
     for (int first = 0; first < n; first += strips_per_draw) {
         const int strips = std::min(strips_per_draw, n - first);
@@ -164,7 +168,10 @@ void line3(_D3DTLVERTEX* vertices, textureDescriptor_* texture, int n, bool dept
                 q[3].tu1 = b.tu1, q[3].tv1 = 1;
             }
             for (int k = 0; k < 4; ++k)
-                q[k].diffuse = additive ? scaled(q[k].diffuse, 255 - alpha(q[k].diffuse)) : inverted_alpha(q[k].diffuse);
+                q[k].diffuse =
+                    additive
+                        ? scaled_rotate_primitives(q[k].diffuse, 255 - alpha_rotate_primitives(q[k].diffuse))
+                        : inverted_alpha(q[k].diffuse);
             const uint16_t base = uint16_t(4 * i);
             const uint16_t strip[6] = {base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 1),
                                        uint16_t(base + 2), uint16_t(base + 3)};
@@ -211,7 +218,8 @@ void line2d(_D3DTLVERTEX* vertices, int n, bool depth_test, bool additive) {
     // Additive lines add their colour scaled by the opacity; the caller's array is left as it is.
     std::vector<_D3DTLVERTEX>& out = line_vertices();
     out.assign(vertices, vertices + 2 * size_t(n));
-    for (_D3DTLVERTEX& v : out) v.diffuse = scaled(v.diffuse, alpha(v.diffuse));
+    for (_D3DTLVERTEX& v : out)
+        v.diffuse = scaled_rotate_primitives(v.diffuse, alpha_rotate_primitives(v.diffuse));
     gl_draw_tlv(GL_LINES, out.data(), 2 * n, 2 * n, nullptr);
 }
 
@@ -233,7 +241,9 @@ void polygons(_D3DTLVERTEX* vertices, int n, int mode) {
     if (mode == 2) blend_darkening();
     if (!vertices || n <= 0) return;
     if (mode == 1)
-        for (int i = 0; i < 3 * n; ++i) vertices[i].diffuse = scaled(vertices[i].diffuse, alpha(vertices[i].diffuse));
+        for (int i = 0; i < 3 * n; ++i)
+            vertices[i].diffuse =
+                scaled_rotate_primitives(vertices[i].diffuse, alpha_rotate_primitives(vertices[i].diffuse));
     gl_draw_tlv(GL_TRIANGLES, vertices, 3 * n, 3 * n, nullptr);
 }
 
@@ -241,17 +251,18 @@ void polygonsfader(_D3DTLVERTEX* vertices, int n, bool additive) {
     free_primitive_state(false);
     setrenderstate_ALPHABLEND(true);
     blend(additive);
-    bind(fadertexture);
+    bind_rotate_primitives(fadertexture);
     if (!vertices || n <= 0) return;
     for (int i = 0; i < 3 * n; ++i) {
         const uint32_t c = vertices[i].diffuse;
-        vertices[i].diffuse = additive ? scaled(c, 255 - alpha(c)) : inverted_alpha(c);
+        vertices[i].diffuse =
+            additive ? scaled_rotate_primitives(c, 255 - alpha_rotate_primitives(c)) : inverted_alpha(c);
     }
     gl_draw_tlv(GL_TRIANGLES, vertices, 3 * n, 3 * n, nullptr);
 }
 
 void polygons3d(_D3DTLVERTEX* vertices, int count, int mode) {
-    if (count < 0) LEGACY_REPORT("sizeof(D3DTLVERTEX)*hanyp>=0", Modul);
+    if (count < 0) LEGACY_REPORT("sizeof(D3DTLVERTEX)*hanyp>=0", ModulRotatePrimitives);
     if (mode == 1 || mode == 3) blend_additive();
     if (mode == 2) blend_darkening();
     free_primitive_state(true);
@@ -261,7 +272,9 @@ void polygons3d(_D3DTLVERTEX* vertices, int count, int mode) {
         emit_world_triangles(vertices + first, std::min(3 * triangles_per_draw, count - first), mode);
 }
 
-void setactivetexture(textureDescriptor_* texture) { bind(texture); }
+void setactivetexture(textureDescriptor_* texture) {
+    bind_rotate_primitives(texture);
+}
 
 namespace {
 QTV_AT_START(Legacy_RegisterReset([] {

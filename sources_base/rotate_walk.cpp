@@ -30,25 +30,33 @@ int32_t objectkirajzolt = 0;
 namespace {
 
 constexpr uint32_t PROP_DEPTHTEST = 0x2, PROP_DEPTHWRITE = 0x4, PROP_ALPHABLEND = 0x8, PROP_OVERDRAW = 0x10,
-                   PROP_WIRE = 0x40, PROP_PICK = 0x80, PROP_ALPHATEXTURE = 0x200, PROP_NOTEXTURE = 0x800,
-                   PROP_RELIGHT = 0x1000, PROP_FOG = 0x2000, PROP_CUT = 0x8000, PROP_BACKTOFRONT = 0x20000,
-                   PROP_OWNLIGHTS = 0x40000, PROP_RECEIVER = 0x800000, PROP_CUT2 = 0x1000000,
-                   PROP_FINEST = 0x4000000, PROP_NOCLIP = 0x8000000, PROP_LEVELLIMIT = 0x10000000;
+                   PROP_WIRE = 0x40, PROP_PICK_ROTATE_WALK = 0x80, PROP_ALPHATEXTURE = 0x200,
+                   PROP_NOTEXTURE = 0x800, PROP_RELIGHT = 0x1000, PROP_FOG_ROTATE_WALK = 0x2000,
+                   PROP_CUT_ROTATE_WALK = 0x8000, PROP_BACKTOFRONT = 0x20000, PROP_OWNLIGHTS = 0x40000,
+                   PROP_RECEIVER = 0x800000, PROP_CUT2 = 0x1000000, PROP_FINEST = 0x4000000,
+                   PROP_NOCLIP = 0x8000000, PROP_LEVELLIMIT = 0x10000000;
 constexpr uint32_t GL_GREATER_ = 0x0204;
 constexpr int KEY_FLOATS = 21; // two matrices and a position
 // Detail chains end long before this; a chain made in code that names itself must not hold the walk.
-constexpr int MAX_DETAIL_STEPS = 64;
+constexpr int MAX_DETAIL_STEPS_ROTATE_WALK = 64;
 
-bool is_mesh(const void* node) { return node && (*static_cast<const uint8_t*>(node) & 1); }
-XVOStruct* as_mesh(XVBStruct* node) { return reinterpret_cast<XVOStruct*>(node); }
-
-XVBStruct* next_level(XVBStruct* node) {
-    return is_mesh(node) ? reinterpret_cast<XVBStruct*>(as_mesh(node)->nextlevel) : node->nextlevel;
+bool is_mesh_rotate_walk(const void* node) {
+    return node && (*static_cast<const uint8_t*>(node) & 1);
 }
-float next_size(XVBStruct* node) { return is_mesh(node) ? as_mesh(node)->nextsize : node->nextsize; }
+XVOStruct* as_mesh_rotate_walk(XVBStruct* node) {
+    return reinterpret_cast<XVOStruct*>(node);
+}
+
+XVBStruct* next_level_rotate_walk(XVBStruct* node) {
+    return is_mesh_rotate_walk(node) ? reinterpret_cast<XVBStruct*>(as_mesh_rotate_walk(node)->nextlevel)
+                                     : node->nextlevel;
+}
+float next_size(XVBStruct* node) {
+    return is_mesh_rotate_walk(node) ? as_mesh_rotate_walk(node)->nextsize : node->nextsize;
+}
 
 // M x p + t.
-PONTTYPE place(const matrix33& m, const float* p, const PONTTYPE& t) {
+PONTTYPE place_rotate_walk(const matrix33& m, const float* p, const PONTTYPE& t) {
     return {m[0][0] * p[0] + m[0][1] * p[1] + m[0][2] * p[2] + t.x,
             m[1][0] * p[0] + m[1][1] * p[1] + m[1][2] * p[2] + t.y,
             m[2][0] * p[0] + m[2][1] * p[1] + m[2][2] * p[2] + t.z, 0};
@@ -66,19 +74,19 @@ void pick_pretest(spsorttype* r) {
     const float z = r->origin.z;
     const float k = double(zbm) > std::fabs(double(z)) ? fov / -zbm : fov / -z;
     const float dx = clickpoint.x - (xcenter + r->origin.x * k), dy = clickpoint.y - (ycenter + r->origin.y * k);
-    if (dx * dx + dy * dy > r->projectedsize) r->properties &= ~PROP_PICK;
+    if (dx * dx + dy * dy > r->projectedsize) r->properties &= ~PROP_PICK_ROTATE_WALK;
 }
 
 XVBStruct* level_of_detail(const spsorttype* r) {
     XVBStruct* n = r->node;
     const int limit = (r->properties & PROP_LEVELLIMIT) ? maxlevelszint : 10;
     float threshold = float(valtashatar);
-    for (int level = 0; next_level(n) && level < MAX_DETAIL_STEPS; ++level) {
+    for (int level = 0; next_level_rotate_walk(n) && level < MAX_DETAIL_STEPS_ROTATE_WALK; ++level) {
         if (!(r->properties & PROP_FINEST)) {
             const float size = next_size(n);
             if (!(threshold < r->projectedsize * size * size) || !(level < limit)) break;
         }
-        n = next_level(n);
+        n = next_level_rotate_walk(n);
         threshold *= 30;
     }
     return n;
@@ -120,7 +128,7 @@ void draw_mesh(spsorttype* r, XVOStruct* mesh) {
     const auto emit = [&](face_output fn) {
         fn(r, mesh->hanyface, mesh->vertices, scratch, mesh->normals, mesh->uvs, mesh->faces, mesh);
     };
-    if (p & (PROP_CUT | PROP_CUT2)) {
+    if (p & (PROP_CUT_ROTATE_WALK | PROP_CUT2)) {
         emit(vagashatarkirak);
     } else if (p & PROP_WIRE) {
         emit(wirekirak);
@@ -153,7 +161,7 @@ void fill_record(const spsorttype* r, const XVBStruct* container, int index, Box
     const float cut = e.cutheight != 0 ? e.cutheight : r->cutheight;
     if (e.relative & 1) {
         s.frame = e.frame != -1 ? e.frame : r->frame;
-        s.origin = place(r->matrix, e.pos, r->origin);
+        s.origin = place_rotate_walk(r->matrix, e.pos, r->origin);
         const int frames = container->numframes & 0x7FFFFFFF;
         if (s.frame >= 0 && frames != 0 && container->framedata) {
             const auto* keys = static_cast<const float*>(container->framedata);
@@ -175,7 +183,7 @@ void fill_record(const spsorttype* r, const XVBStruct* container, int index, Box
             const float* first = key(0) + 18;
             const float local[3] = {e.pos[0] + (k[18] - first[0]), e.pos[1] + (k[19] - first[1]),
                                     e.pos[2] + (k[20] - first[2])};
-            s.origin = place(r->matrix, local, r->origin);
+            s.origin = place_rotate_walk(r->matrix, local, r->origin);
             product3(r->rotmatrix, b, e.rotmatrix, s.rotmatrix);
             product3(r->matrix, a, e.rotmatrix, s.matrix);
             s.testfrustum = 0;
@@ -286,13 +294,13 @@ PONTTYPE unproject(const _D3DTLVERTEX& v) {
 void Kocka(spsorttype* r) {
     if (!r) return;
     ++osszhanybox;
-    if (r->properties & PROP_PICK) pick_pretest(r);
+    if (r->properties & PROP_PICK_ROTATE_WALK) pick_pretest(r);
     r->projectedsize *= 4;
     if (!r->node) return;
     XVBStruct* n = level_of_detail(r);
     ++osszhanylathatobox;
-    if (is_mesh(n))
-        draw_mesh(r, as_mesh(n));
+    if (is_mesh_rotate_walk(n))
+        draw_mesh(r, as_mesh_rotate_walk(n));
     else
         draw_container(r, n);
 }
@@ -301,7 +309,7 @@ void renderstateallitas(spsorttype* r, const XVOStruct* mesh, uint8_t a) {
     if (!r || !mesh) return;
     if (a < 255) {
         setrenderstate_ALPHABLEND(true);
-        r->properties &= ~PROP_FOG; // translucent objects are never fogged
+        r->properties &= ~PROP_FOG_ROTATE_WALK; // translucent objects are never fogged
     }
     const XVMStruct* material = mesh->hanymaterial > 0 && mesh->materials ? mesh->materials[0] : nullptr;
     textureDescriptor_* texture = material && material->texture ? material->texture->get_d3dt() : nullptr;
@@ -314,7 +322,7 @@ void renderstateallitas(spsorttype* r, const XVOStruct* mesh, uint8_t a) {
     else
         setrenderstate_BLEND(GL_ONE, GL_ONE);
     setrenderstate_TEXTUREHANDLE((p & PROP_NOTEXTURE) || !texture ? nulltexture : texture->texture);
-    if (p & PROP_FOG) {
+    if (p & PROP_FOG_ROTATE_WALK) {
         setrenderstate_FOG(true);
         if (renderstate_FOGCOLOR != fogszin) {
             renderstate_FOGCOLOR = fogszin;

@@ -27,7 +27,7 @@ int32_t osszhanybarmi = 0;
 
 namespace {
 
-constexpr const char* Modul = "sources_base/rotate";
+constexpr const char* ModulRotateXv = "sources_base/rotate";
 constexpr size_t objectfilename_size = 500;
 
 char objectfilename_buffer[objectfilename_size];
@@ -53,7 +53,7 @@ void empty_directory(int32_t start) {
 bool read_directory() {
     if (xvlen < 4) return false;
     const int32_t n = read_i32(xvfiledata + xvlen - 4);
-    if (n > XV_MAX_ENTRIES) LEGACY_REPORT("hanyfilename<1400", Modul);
+    if (n > XV_MAX_ENTRIES) LEGACY_REPORT("hanyfilename<1400", ModulRotateXv);
     if (n < 0 || n > XV_MAX_ENTRIES || int64_t(n) * 68 + 4 > xvlen) return false;
     const int32_t start = xvlen - 4 - 68 * n;
     for (int32_t i = 0; i < n; ++i) {
@@ -140,7 +140,7 @@ int openf(const char* name) {
 
 int xvread(int, void* destination, int n) {
     if (n < 0) {
-        LEGACY_REPORT("l>=0", Modul);
+        LEGACY_REPORT("l>=0", ModulRotateXv);
         return 0;
     }
     osszhanybarmi += n;
@@ -182,7 +182,7 @@ void ins(const char* source, char* buffer, int position) {
     if (!source || !buffer) return;
     const int length = len(buffer);
     if (position < 0 || position > length) {
-        LEGACY_REPORT("ll-i+1>=0", Modul);
+        LEGACY_REPORT("ll-i+1>=0", ModulRotateXv);
         return;
     }
     // The part moved behind the insertion, terminator included, is at most 256 bytes.

@@ -21,7 +21,7 @@
 #include <random>
 
 namespace {
-const char* const Modul = "../sources_base/routines";
+const char* const ModulRoutines = "../sources_base/routines";
 } // namespace
 
 // --- Start-up settings "init/config" ------------------------------------------------------------------------------
@@ -41,13 +41,13 @@ bool ConfigFileClass::Read(const char* path) {
         if (!eq) continue;
         // The store has room for 30 entries; later lines are reported and dropped rather than written past it.
         if (mut >= 30) {
-            LEGACY_CHECK(mut<30, Modul);
+            LEGACY_CHECK(mut<30, ModulRoutines);
             continue;
         }
         names[mut] = CString(line, int(eq - line));
         values[mut] = eq + 1;
         ++mut;
-        LEGACY_CHECK(mut<30, Modul);
+        LEGACY_CHECK(mut<30, ModulRoutines);
     }
     std::fclose(file);
     return true;
@@ -102,7 +102,7 @@ void presentation_random_seed(uint32_t seed) {
 
 int rndold(int s, int low, int high) {
     // A stream number outside the table would write past it.
-    LEGACY_CHECK(s >= 0 && s <= 20, Modul);
+    LEGACY_CHECK(s >= 0 && s <= 20, ModulRoutines);
     if (s < 0 || s > 20) return low;
     uint32_t state = RandSeed[s] * 214013u + 2531011u;
     state = (state << 21) | (state >> 11);
@@ -205,7 +205,7 @@ void MoneyTeruletSzorzoCalculate() {
 }
 
 void MoneyInit(bool reset, int e) {
-    LEGACY_CHECK(e >= 0 && e <= 18, Modul);
+    LEGACY_CHECK(e >= 0 && e <= 18, ModulRoutines);
     if (UresBirodalom(e)) return;
     const int first = e == 0 ? 1 : e;
     const int last = e == 0 ? 18 : e;
@@ -223,7 +223,7 @@ void MoneyInit(bool reset, int e) {
 }
 
 double MoneyMennyi(int e, int k) {
-    LEGACY_CHECK(e >= 0 && e <= 18 && k <= 5, Modul);
+    LEGACY_CHECK(e >= 0 && e <= 18 && k <= 5, ModulRoutines);
     if (UresBirodalom(e) || k > 5) return 0;
     if (k < 1) return Money[e];
     double a = MoneyTeruletenkent[e][k] + Tartalek(e, k);
@@ -233,13 +233,13 @@ double MoneyMennyi(int e, int k) {
 }
 
 double MoneyMennyi2(int e, int k) {
-    LEGACY_CHECK(e >= 0 && e <= 18 && k >= 0 && k <= 5, Modul);
+    LEGACY_CHECK(e >= 0 && e <= 18 && k >= 0 && k <= 5, ModulRoutines);
     if (UresBirodalom(e) || k < 0 || k > 5) return 0;
     return MoneyTeruletenkent[e][k];
 }
 
 double MoneyHozzaad2(int e, int k, double x) {
-    LEGACY_CHECK(e >= 0 && e <= 18 && k >= 0 && k <= 5, Modul);
+    LEGACY_CHECK(e >= 0 && e <= 18 && k >= 0 && k <= 5, ModulRoutines);
     if (UresBirodalom(e) || k < 0 || k > 5) return 0;
     MoneyTeruletenkent[e][k] += x;
     return MoneyTeruletenkent[e][k];
@@ -248,7 +248,7 @@ double MoneyHozzaad2(int e, int k, double x) {
 bool MoneyHozzaadLog(int e, int k, double x, const char*, int) { return MoneyHozzaadOld(e, k, x); }
 
 bool MoneyHozzaadOld(int e, int k, double x) {
-    LEGACY_CHECK(e >= 0 && e <= 18 && k <= 5, Modul);
+    LEGACY_CHECK(e >= 0 && e <= 18 && k <= 5, ModulRoutines);
     if (UresBirodalom(e) || k > 5) return false;
     if (k < 0) k = 0;
     double* terulet = MoneyTeruletenkent[e];
@@ -256,7 +256,7 @@ bool MoneyHozzaadOld(int e, int k, double x) {
     const double* szorzo = MoneyTeruletSzorzo[e];
 
     if (x > 0 && PlayerKi[e] != 1) {
-        LEGACY_CHECK(Nehezseg >= 0 && Nehezseg <= 4, Modul);
+        LEGACY_CHECK(Nehezseg >= 0 && Nehezseg <= 4, ModulRoutines);
         if (Nehezseg >= 0 && Nehezseg <= 4) x *= NehezsegPenzSzorzo[Nehezseg];
         if (MultiPlayerMode) x /= 2;
     }

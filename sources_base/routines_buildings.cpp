@@ -36,11 +36,11 @@
 
 namespace {
 
-constexpr const char* Modul = "routines_buildings.cpp";
+constexpr const char* ModulRoutinesBuildings = "routines_buildings.cpp";
 
 constexpr int EPULET_BLOKK = 20;  // slots a building list grows by
-constexpr int JARVANY = 100;      // mark of an infected planet
-constexpr int JARVANY_KOVET = 101; // epidemic-related mark removed when the epidemic ends
+constexpr int JARVANY_ROUTINES_BUILDINGS = 100;       // mark of an infected planet
+constexpr int JARVANY_KOVET_ROUTINES_BUILDINGS = 101; // epidemic-related mark removed when the epidemic ends
 constexpr int KORHAZ = 6;         // building type of a hospital
 constexpr int FUGGETLEN = 10;     // the owner of a planet that revolted into independence
 
@@ -49,14 +49,18 @@ constexpr struct {
     int tipus, esemeny;
 } TutorialEpuletek[] = {{2, 19}, {7, 29}, {52, 20}, {19, 23}, {21, 24}, {14, 35}, {50, 38}, {4, 41}};
 
-bool bolygo(int p) { return p >= 1 && p <= 200; }
+bool bolygo_routines_buildings(int p) {
+    return p >= 1 && p <= 200;
+}
 
 EpuletTipus* epulet(int p, int s) { return s >= 1 && s <= BuildingSlots(p) ? &Epuletek[p][s] : nullptr; }
 
 // The colony screen shows planet p.
 bool colony_mutatja(int p) { return AktKep == SCREEN_COLONY && AktPlanet == p; }
 
-bool flotta(int f) { return f >= 1 && f <= OsszHanyFlotta && Flottak && Flottak[f].fTulaj != SZABAD_FLOTTA; }
+bool flotta_routines_buildings(int f) {
+    return f >= 1 && f <= OsszHanyFlotta && Flottak && Flottak[f].fTulaj != SZABAD_FLOTTA;
+}
 
 // A free slot of p's list: the lowest free one while some are free, otherwise the next one handed out after the
 // list has grown when needed; 0 when the list cannot grow.
@@ -103,18 +107,22 @@ void szomszed(int p, int l, int& n, float& d) {
     d = n ? float(osszeg / n) : 0.0f;
 }
 
-std::string nev(const char* text, size_t max) { return std::string(text, strnlen(text, max)); }
+std::string nev_routines_buildings(const char* text, size_t max) {
+    return std::string(text, strnlen(text, max));
+}
 
 } // namespace
 
 int BuildingSlots(int p) {
-    if (!bolygo(p) || !Epuletek[p]) return 0;
+    if (!bolygo_routines_buildings(p) || !Epuletek[p]) return 0;
     return std::clamp(HanyEpuletLefoglalva[p], 0, std::max(HanyEpuletBlokk[p], 0));
 }
 
 int EpuletNew(int p, int t, bool atOnce, float x, float y, int pct) {
-    LEGACY_CHECK(bolygo(p) && t >= 1 && t <= 55, Modul);
-    if (!bolygo(p) || t < 1 || t > 55) return 0;
+    if (!bolygo_routines_buildings(p) || t < 1 || t > 55) {
+        LEGACY_REPORT("bolygo(p) && t >= 1 && t <= 55", ModulRoutinesBuildings);
+        return 0;
+    }
     BolygoTipus& b = Bolygok[p];
     if (b.pTulaj == EN)
         for (const auto& te : TutorialEpuletek)
@@ -200,14 +208,15 @@ void EpuleteketJoHelyreTesz() {
 }
 
 void BolygoElfoglal(int p, int e) {
-    if (!bolygo(p) || e < 0 || e > 255) return;
+    if (!bolygo_routines_buildings(p) || e < 0 || e > 255) return;
     BolygoTipus& b = Bolygok[p];
     if (p == AktPlanet) AktEpulet = 0;
     b.pGyartas = pGyartas0;
 
     if (b.pTulaj)
         for (int i = 1; i <= OsszHanyFlotta; ++i)
-            if (flotta(i) && Flottak[i].fMozgasTipus == 2 && Flottak[i].fCelTipus == 1 && int(Flottak[i].fCelX) == p)
+            if (flotta_routines_buildings(i) && Flottak[i].fMozgasTipus == 2 && Flottak[i].fCelTipus == 1 &&
+                int(Flottak[i].fCelX) == p)
                 FlottaMozgat(i, 0, 0, 0.0f, 0.0f);
 
     for (int k = 1; k <= std::min(OsszHanyTank, 1000); ++k)
@@ -242,7 +251,8 @@ void BolygoElfoglal(int p, int e) {
             r.rKutatasAktIdo[e] = TeljesKutatas(e, inv);
             r.rProjectAllapot[e] = 5;
             Research_TalalmanyUjraSzamol();
-            if (e == EN) ScrollUzenetG1(7, nev(r.rNev, sizeof r.rNev).c_str(), false, false);
+            if (e == EN)
+                ScrollUzenetG1(7, nev_routines_buildings(r.rNev, sizeof r.rNev).c_str(), false, false);
         }
 
     b.pTulaj = uint8_t(e);
@@ -278,7 +288,7 @@ void BolygoElfoglal(int p, int e) {
             if (b.pFelderites[l] < 0) b.pFelderites[l] = 0;
 
     if (!MultiPlayerMode && e != EN && b.pVirusIdo > 0) {
-        BolygoInfoRemove(p, JARVANY);
+        BolygoInfoRemove(p, JARVANY_ROUTINES_BUILDINGS);
         b.pVirusIdo = 0;
         Virus_CheckRemove(p);
     }
@@ -286,7 +296,7 @@ void BolygoElfoglal(int p, int e) {
 }
 
 int BolygoFellazad(int p, int instigator, bool forced) {
-    if (!bolygo(p)) return 4;
+    if (!bolygo_routines_buildings(p)) return 4;
     BolygoTipus& b = Bolygok[p];
     if (!MultiPlayerMode && !getMiAltalElfoglalhato(b)) return 4;
 
@@ -310,26 +320,26 @@ int BolygoFellazad(int p, int instigator, bool forced) {
     if (jelolt == 0) r = 2;
     const int uj = (r == 1 && instigator > 0) ? instigator : r == 2 ? FUGGETLEN : jelolt;
     BolygoElfoglal(p, uj);
-    if (uj == EN) ScrollUzenetG1(19, nev(b.pNev, sizeof b.pNev).c_str(), true, false);
+    if (uj == EN) ScrollUzenetG1(19, nev_routines_buildings(b.pNev, sizeof b.pNev).c_str(), true, false);
     return (instigator > 0 && uj == instigator) ? 1 : r;
 }
 
 bool BolygoInfoIs(int p, int m) {
-    if (!bolygo(p)) return false;
+    if (!bolygo_routines_buildings(p)) return false;
     for (int s = 1; s <= 5; ++s)
         if (Bolygok[p].pSpecials[s] == m) return true;
     return false;
 }
 
 bool BolygoInfoIsAny(int p) {
-    if (!bolygo(p)) return false;
+    if (!bolygo_routines_buildings(p)) return false;
     for (int s = 1; s <= 5; ++s)
         if (Bolygok[p].pSpecials[s] != 0) return true;
     return false;
 }
 
 int BolygoInfoRange(int p, int lo, int hi) {
-    if (!bolygo(p)) return 0;
+    if (!bolygo_routines_buildings(p)) return 0;
     for (int s = 1; s <= 5; ++s) {
         const int m = Bolygok[p].pSpecials[s];
         if (m >= lo && m <= hi) return m;
@@ -338,7 +348,7 @@ int BolygoInfoRange(int p, int lo, int hi) {
 }
 
 void BolygoInfoAdd(int p, int m, bool twice) {
-    if (!bolygo(p) || (!twice && BolygoInfoIs(p, m))) return;
+    if (!bolygo_routines_buildings(p) || (!twice && BolygoInfoIs(p, m))) return;
     BolygoTipus& b = Bolygok[p];
     for (int s = 1; s <= 5; ++s)
         if (b.pSpecials[s] == 0) {
@@ -349,7 +359,7 @@ void BolygoInfoAdd(int p, int m, bool twice) {
 }
 
 void BolygoInfoRemove(int p, int m, bool) {
-    if (!bolygo(p)) return;
+    if (!bolygo_routines_buildings(p)) return;
     BolygoTipus& b = Bolygok[p];
     for (int s = 1; s <= 5; ++s)
         if (b.pSpecials[s] == m) {
@@ -360,17 +370,17 @@ void BolygoInfoRemove(int p, int m, bool) {
 }
 
 void Virus_CheckAdd(int p) {
-    if (!BolygoInfoIs(p, JARVANY)) BolygoInfoAdd(p, JARVANY, true);
+    if (!BolygoInfoIs(p, JARVANY_ROUTINES_BUILDINGS)) BolygoInfoAdd(p, JARVANY_ROUTINES_BUILDINGS, true);
     StoryAdat.VanVirus = 1;
 }
 
 void Virus_CheckRemove(int p) {
-    if (!bolygo(p)) return;
-    if (BolygoInfoIs(p, JARVANY)) BolygoInfoRemove(p, JARVANY);
-    LEGACY_CHECK(StoryAdat.VanVirus, Modul);
+    if (!bolygo_routines_buildings(p)) return;
+    if (BolygoInfoIs(p, JARVANY_ROUTINES_BUILDINGS)) BolygoInfoRemove(p, JARVANY_ROUTINES_BUILDINGS);
+    LEGACY_CHECK(StoryAdat.VanVirus, ModulRoutinesBuildings);
     const BolygoTipus& b = Bolygok[p];
     for (int i = 1; i <= OsszHanyFlotta; ++i) {
-        if (!flotta(i)) continue;
+        if (!flotta_routines_buildings(i)) continue;
         FlottaTipus& f = Flottak[i];
         const float dx = f.fx - b.px, dy = f.fy - b.py;
         if (f.fTulaj == b.pTulaj && (f.fFlags & fSpecVirus) && dx * dx + dy * dy < 100.0f)
@@ -379,13 +389,14 @@ void Virus_CheckRemove(int p) {
     for (int q = 1; q <= 200; ++q)
         if (Bolygok[q].pVirusIdo >= 1) return;
     for (int i = 1; i <= OsszHanyFlotta; ++i)
-        if (flotta(i) && (Flottak[i].fFlags & fSpecVirus)) return;
+        if (flotta_routines_buildings(i) && (Flottak[i].fFlags & fSpecVirus)) return;
     StoryAdat.VanVirus = 0;
-    for (int q = 1; q <= 200; ++q) BolygoInfoRemove(q, JARVANY_KOVET);
+    for (int q = 1; q <= 200; ++q)
+        BolygoInfoRemove(q, JARVANY_KOVET_ROUTINES_BUILDINGS);
 }
 
 bool Virus_CheckTerjedes(int p) {
-    if (!bolygo(p) || Bolygok[p].pTulaj != EN) return false;
+    if (!bolygo_routines_buildings(p) || Bolygok[p].pTulaj != EN) return false;
     BolygoTipus& b = Bolygok[p];
     int korhazak = 0;
     for (int s = 1; s <= BuildingSlots(p); ++s)

@@ -27,35 +27,43 @@ const char* const Anim_Megnyeres_Altalanos_Nev = "misc/altalanos_megnyeres.bik";
 
 namespace {
 
-bool birodalom(int e) { return e >= 1 && e <= 18; }
-bool flotta(int f) { return f >= 1 && f <= OsszHanyFlotta && Flottak && Flottak[f].fTulaj != SZABAD_FLOTTA; }
+bool birodalom_routines_fate(int e) {
+    return e >= 1 && e <= 18;
+}
+bool flotta_routines_fate(int f) {
+    return f >= 1 && f <= OsszHanyFlotta && Flottak && Flottak[f].fTulaj != SZABAD_FLOTTA;
+}
 
 // The owner of what an attacking fleet aims at: a planet's current owner or a fleet's owner; -1 for anything else.
 int celpont_tulaj(const FlottaTipus& f) {
     const int cel = int(f.fCelX);
     if (f.fCelTipus == 1 && cel >= 1 && cel <= 200) return Bolygok[cel].pTulaj;
-    if (f.fCelTipus == 2 && flotta(cel)) return Flottak[cel].fTulaj;
+    if (f.fCelTipus == 2 && flotta_routines_fate(cel)) return Flottak[cel].fTulaj;
     return -1;
 }
 
-int faj(int e) { return e >= 0 && e <= 18 ? PlayerFaj[e] : 0; }
+int faj_routines_fate(int e) {
+    return e >= 0 && e <= 18 ? PlayerFaj[e] : 0;
+}
 
 void ismeri(int invention, int learner, int owner) {
     if (invention >= 0 && invention <= 192) Talalmanyok[invention].rKemkedeshezIsmeri[learner][owner] = 1;
 }
 
-bool terv(int e, int d) { return birodalom(e) && Tervek[e] && d >= 1 && d <= OsszHanyTerv[e]; }
+bool terv_routines_fate(int e, int d) {
+    return birodalom_routines_fate(e) && Tervek[e] && d >= 1 && d <= OsszHanyTerv[e];
+}
 
 } // namespace
 
 bool BirodalomMegtamad(int, int, bool flag) { return flag; }
 
 void BirodalomBeketKot(int a, int b) {
-    if (!birodalom(a) || !birodalom(b)) return;
+    if (!birodalom_routines_fate(a) || !birodalom_routines_fate(b)) return;
     Viszony[a][b].vSzovetsegiAllapot = 3;
     Viszony[b][a].vSzovetsegiAllapot = 3;
     for (int i = 1; i <= OsszHanyFlotta; ++i) {
-        if (!flotta(i) || Flottak[i].fMozgasTipus != 2) continue;
+        if (!flotta_routines_fate(i) || Flottak[i].fMozgasTipus != 2) continue;
         const int tulaj = Flottak[i].fTulaj, cel = celpont_tulaj(Flottak[i]);
         if ((tulaj == a && cel == b) || (tulaj == b && cel == a)) FlottaMozgat(i, 0, 0, 0.0f, 0.0f);
     }
@@ -66,10 +74,10 @@ void BirodalomBeketKot(int a, int b) {
 }
 
 void BirodalomMeghal(int e) {
-    if (!birodalom(e)) return;
+    if (!birodalom_routines_fate(e)) return;
     if (e <= 8 && e != EN) ScrollUzenetG1(3, Birodalom_Nev[e], false, false);
     for (int i = 1; i <= OsszHanyFlotta; ++i)
-        if (flotta(i) && Flottak[i].fTulaj == e) FlottaDelete(i);
+        if (flotta_routines_fate(i) && Flottak[i].fTulaj == e) FlottaDelete(i);
     BirodalomMeghalDiplomacia(e);
     BirodalomEl[e] = 0;
     if (e == EN) MEGHALAS();
@@ -79,7 +87,7 @@ void BirodalomMeghal(int e) {
 void MEGHALAS() {
     if (!GameStarted) return;
     ExitToMainScreen();
-    const int race = faj(EN);
+    const int race = faj_routines_fate(EN);
     if (race >= 1 && race <= 8) {
         st_ShowAnim(CampaignType > 0 ? Anim_Meghalas_Nev[race] : Anim_Meghalas_Altalanos_Nev);
         st_ShowAnim("misc/end_gameover.bik");
@@ -90,7 +98,7 @@ void MEGHALAS() {
 void MEGNYERES(bool video) {
     if (!GameStarted) return;
     ExitToMainScreen();
-    const int race = faj(EN);
+    const int race = faj_routines_fate(EN);
     if (video && race >= 1 && race <= 8) {
         if (CampaignType > 0) {
             st_ShowAnim(Anim_Megnyeres_Nev[race]);
@@ -104,7 +112,7 @@ void MEGNYERES(bool video) {
 }
 
 void MegnyeresEllenoriz() {
-    if (!birodalom(EN)) return;
+    if (!birodalom_routines_fate(EN)) return;
     int elok = 0, nem_szovetseges = 0, utolso = 0;
     for (int e = 1; e <= std::min(ProgramPlayers, 18); ++e) {
         if (e == EN || !BirodalomEl[e]) continue;
@@ -127,7 +135,7 @@ void MegnyeresEllenoriz() {
 
 void KemkedesTervLekezel(int learner, int owner, int d) {
     // The knowledge matrix holds players 0 to 8 only.
-    if (learner < 0 || learner > 8 || owner < 0 || owner > 8 || !terv(owner, d)) return;
+    if (learner < 0 || learner > 8 || owner < 0 || owner > 8 || !terv_routines_fate(owner, d)) return;
     const TervTipus& t = Tervek[owner][d];
     ismeri(t.tAlapTalalmany, learner, owner);
     for (int s = 1; s <= std::min(t.tHanyPod, 12); ++s) ismeri(t.tPodTalalmany[s], learner, owner);
@@ -137,18 +145,19 @@ void KemkedesUrharcLekezel() {
     const int db = std::clamp(SpWarHanyFlotta, 0, SP_FLOTTAK_MAX);
     for (int l = 1; l <= db; ++l) {
         const int fl = spFlottak[l].flotta;
-        if (!flotta(fl)) continue;
+        if (!flotta_routines_fate(fl)) continue;
         const int o = Flottak[fl].fTulaj;
         for (int m = 1; m <= db; ++m) {
             const int fm = spFlottak[m].flotta;
-            if (m == l || !flotta(fm)) continue;
+            if (m == l || !flotta_routines_fate(fm)) continue;
             const int w = Flottak[fm].fTulaj;
             if (o > 8 || w > 8) continue;
             for (int h = 1; h <= OsszHanyHajo; ++h)
                 if (Hajok[h].hTerv != SZABAD_TERV && Hajok[h].hFlotta == fl) KemkedesTervLekezel(w, o, Hajok[h].hTerv);
             for (int k = 1; k <= OsszHanyTank; ++k) {
                 const TankTipus& s = Tankok[k];
-                if (s.kTerv != SZABAD_TERV && s.kTulaj == fl && terv(o, s.kTerv) && Tervek[o][s.kTerv].tTipus == 1)
+                if (s.kTerv != SZABAD_TERV && s.kTulaj == fl && terv_routines_fate(o, s.kTerv) &&
+                    Tervek[o][s.kTerv].tTipus == 1)
                     KemkedesTervLekezel(w, o, s.kTerv);
             }
         }
@@ -156,13 +165,14 @@ void KemkedesUrharcLekezel() {
 }
 
 void KemkedesFoldiharcLekezel(int f, int p) {
-    if (!flotta(f) || p < 1 || p > 200) return;
+    if (!flotta_routines_fate(f) || p < 1 || p > 200) return;
     const int P = Bolygok[p].pTulaj, F = Flottak[f].fTulaj;
     if (P > 8 || F > 8) return;
     for (int k = 1; k <= std::min(OsszHanyTank, 1000); ++k) {
         const TankTipus& s = Tankok[k];
         if (s.kTerv == SZABAD_TERV) continue;
-        if (s.kTulaj == f && terv(F, s.kTerv) && Tervek[F][s.kTerv].tTipus == 2) KemkedesTervLekezel(P, F, s.kTerv);
+        if (s.kTulaj == f && terv_routines_fate(F, s.kTerv) && Tervek[F][s.kTerv].tTipus == 2)
+            KemkedesTervLekezel(P, F, s.kTerv);
         if (s.kTulaj == -p) KemkedesTervLekezel(F, P, s.kTerv);
     }
     if (!Epuletek[p]) return;

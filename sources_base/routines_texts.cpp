@@ -19,7 +19,7 @@
 
 namespace {
 
-const char* const Modul = "../sources_base/routines";
+const char* const ModulRoutinesTexts = "../sources_base/routines";
 
 std::string line_of(NewTextFile& file) {
     const CString line = NewTextReadLn(&file);
@@ -43,10 +43,10 @@ constexpr int strtab_number_max = 65535;
 // clang-format off
 void LoadStrTable(int group, const char* file, bool first) {
     if (first) {
-        LEGACY_CHECK(!first || (StrTabMut==-1), Modul);
+        LEGACY_CHECK(!first || (StrTabMut==-1), ModulRoutinesTexts);
         StrTabMut = 0;
     }
-    LEGACY_CHECK(StrTabMut>=0, Modul);
+    LEGACY_CHECK(StrTabMut>=0, ModulRoutinesTexts);
     // Before the first file the table has no start: storing would write in front of it.
     if (StrTabMut < 0) {
         SDL_Log("LoadStrTable: %s read before the first table, skipped", file ? file : "");
@@ -88,16 +88,16 @@ void LoadStrTable(int group, const char* file, bool first) {
         }
 
         int id = int(number);
-        LEGACY_CHECK(id, Modul);
+        LEGACY_CHECK(id, ModulRoutinesTexts);
         id += group * 65536;
 
-        LEGACY_CHECK(!StrTabMut || (StrTab[StrTabMut-1].id<id), Modul);
+        LEGACY_CHECK(!StrTabMut || (StrTab[StrTabMut-1].id<id), ModulRoutinesTexts);
         // An out-of-order key would break the bisection of _s for the keys around it.
         if (StrTabMut && StrTab[StrTabMut - 1].id >= id) {
             SDL_Log("LoadStrTable: %s: key %d out of order, line skipped", file ? file : "", id);
             continue;
         }
-        LEGACY_CHECK(StrTabMut<1000-2, Modul);
+        LEGACY_CHECK(StrTabMut<1000-2, ModulRoutinesTexts);
         // The table is full: entries beyond it would be written past its end.
         if (StrTabMut >= STRTAB_SIZE) {
             SDL_Log("LoadStrTable: %s: the table of %d keyed strings is full, rest skipped", file ? file : "",

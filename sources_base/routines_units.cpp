@@ -20,7 +20,9 @@ constexpr int WORMHOLE_TERV = 28;
 // At most this many stacks are ever in use.
 constexpr int MAX_TANK = 1000;
 
-bool ervenyesBirodalom(int e) { return e >= 0 && e <= 18; }
+bool ervenyesBirodalom_routines_units(int e) {
+    return e >= 0 && e <= 18;
+}
 
 // The empire whose design table a stack of this owner uses; 255 when the owner is no fleet or planet in use.
 int tulajBirodalom(int owner) {
@@ -105,7 +107,7 @@ void HajoFlottahozHozzaszamol(int fleet, int design, int s) {
 
 void TankFlottahozHozzaszamol(int owner, int design, int n) {
     int e = tulajBirodalom(owner);
-    if (!ervenyesBirodalom(e)) return;
+    if (!ervenyesBirodalom_routines_units(e)) return;
     const TervTipus* terv = design > 0 ? TervRekord(e, design) : nullptr;
     if (!terv) return;
     double egyseg = std::sqrt(double(terv->tEro) * double(terv->tHP));
@@ -176,7 +178,7 @@ void HajoDelete(int ship) {
         int32_t index = fleet;
         Multi_Send(MULTI_URES_FLOTTA_TORLES, EN, 4, &index, 0);
     }
-    if (!ervenyesBirodalom(e) || PlayerKi[e] != 1) FlottaDelete(fleet);
+    if (!ervenyesBirodalom_routines_units(e) || PlayerKi[e] != 1) FlottaDelete(fleet);
 }
 
 void HajoAtpakol(int ship, int target) {
@@ -194,7 +196,7 @@ void HajoAtpakol(int ship, int target) {
 bool TankIsOk(int owner, int design, int) {
     if (owner > 0) return true;
     int e = tulajBirodalom(owner);
-    if (!ervenyesBirodalom(e)) return false;
+    if (!ervenyesBirodalom_routines_units(e)) return false;
     const TervTipus* terv = design > 0 ? TervRekord(e, design) : nullptr;
     return terv && terv->tTipus > 1;
 }

@@ -72,7 +72,9 @@ constexpr int SLOT_SCREEN_MENU = ZONE_SCREEN_MENU + 30;
 constexpr int SLOT_MESSAGE_LINE = ZONE_MESSAGE_LINE + 30;
 constexpr int SLOT_RESEARCH_MENU = ZONE_RESEARCH_MENU + 30;
 
-std::string text(int section, int group, int item) { return std::string(GetString(section, group, item)); }
+std::string text_screens(int section, int group, int item) {
+    return std::string(GetString(section, group, item));
+}
 
 // The x shift of the chrome with the toolbar.
 int shift() { return QTV_TOOLBAR ? 40 : 0; }
@@ -254,7 +256,7 @@ void research_menu() {
 }
 
 // A panel of the chrome in the given pass; pass 1 is restored afterwards.
-void panel(int pass, int x, int y, int w, int h, const int (&style)[8]) {
+void panel_screens(int pass, int x, int y, int w, int h, const int (&style)[8]) {
     FaderHanyadikMenet = pass;
     FadeKerettelKerekit(x, y, w, h, style[0], style[1], style[2], style[3], style[4], style[5], style[6], style[7],
                         false, 0, 0, 0, 0);
@@ -299,7 +301,8 @@ void Mouse_Init() {
     for (const zone_t& z : zones) {
         const int* r = QTV_TOOLBAR ? z.toolbar : z.plain;
         if (r[0] < 0) continue; // the toolbar carries these menus
-        Mouse_Szoveg_Set(z.zone, 0, r[0], r[1], r[2], r[3], text(18, 1, z.tooltip).c_str(), z.once, 1);
+        Mouse_Szoveg_Set(z.zone, 0, r[0], r[1], r[2], r[3], text_screens(18, 1, z.tooltip).c_str(), z.once,
+                         1);
     }
     ScreensSelectScreenMode = ScreensSelectFastResearchMode = ScreensScrollHistoryMode = false;
 }
@@ -312,7 +315,8 @@ void Mouse_Init2() {
     const bool free = !ScreensBattleView() && !ScreensMessageChoiceOpen();
     if (!QTV_TOOLBAR) Mouse_Szoveg_OnOff(ZONE_SCREEN_MENU, !OptionsCsakLoadLehet && free);
     const bool hint = AktKep != SCREEN_MESSAGES && VanUzenet() && free;
-    Mouse_Csak_Szoveg_Set(ZONE_MESSAGE_LINE, ((hint ? text(18, 1, 8) : std::string()) + text(18, 1, 9)).c_str());
+    Mouse_Csak_Szoveg_Set(ZONE_MESSAGE_LINE,
+                          ((hint ? text_screens(18, 1, 8) : std::string()) + text_screens(18, 1, 9)).c_str());
     if (!QTV_TOOLBAR) Mouse_Szoveg_OnOff(ZONE_RESEARCH_MENU, has_open_research(EN) && free);
 }
 
@@ -406,7 +410,7 @@ void GFX_AllandoCallBack2() {
             hint = std::string(_s(5, 8541));
         else if (AktKep != SCREEN_MESSAGES && AktKep != SCREEN_OPTIONS &&
                  (AktKep != SCREEN_SPACE_BATTLE || MultiPlayerMode) && VanUzenet() && free)
-            hint = text(18, 2, 1);
+            hint = text_screens(18, 2, 1);
         if (!hint.empty()) {
             KiirStrSzinSzorzo = int32_t(50 + 50 * std::sin(AktIdo / 100.0));
             KiirStr(hint.c_str(), 268, 7, 54, 2, 5, 6);
@@ -414,9 +418,9 @@ void GFX_AllandoCallBack2() {
         }
     }
     if (BirodalomEl[EN] && BirodalomHanyBolygo[EN] == 0) {
-        KiirStr(text(18, 2, 3).c_str(), 10, 30, 40, 4, 4, 3);
+        KiirStr(text_screens(18, 2, 3).c_str(), 10, 30, 40, 4, 4, 3);
         char line[200];
-        std::snprintf(line, sizeof line, text(18, 2, 2).c_str(), BirodalomVisszaSzamlalas[EN]);
+        std::snprintf(line, sizeof line, text_screens(18, 2, 2).c_str(), BirodalomVisszaSzamlalas[EN]);
         KiirStr(line, 10, 50, 48, 4, 4, 3);
     }
 }
@@ -483,18 +487,18 @@ void GFX_SelectScreens() {
     char line[200];
     if (!research_running() && Selected >= 1 && Selected <= 192 && labs_suffice(Selected)) {
         y0 += 30;
-        std::snprintf(line, sizeof line, "%s:   %d", text(18, 3, 4).c_str(), cost_left(Selected));
+        std::snprintf(line, sizeof line, "%s:   %d", text_screens(18, 3, 4).c_str(), cost_left(Selected));
         KiirStr(line, SelectX + 9, SelectY + y0 - 23, 0, 2, 4, 3);
     } else if (research_running()) {
         const int n = std::clamp(int(ResearchAktFejlesztett[EN]), 1, 192);
         y0 += 30;
-        std::snprintf(line, sizeof line, "%s:  %s  %d%%", text(18, 3, 1).c_str(), Talalmanyok[n].rNev,
+        std::snprintf(line, sizeof line, "%s:  %s  %d%%", text_screens(18, 3, 1).c_str(), Talalmanyok[n].rNev,
                       progress_percent(n));
         KiirStr(line, SelectX + 9, SelectY + y0 - 23, 40, 2, 4, 3);
-        KiirStr(text(18, 3, 2).c_str(), SelectX + 102 * SelectSz - 34, SelectY + y0 - 23, 10, 2, 7,
+        KiirStr(text_screens(18, 3, 2).c_str(), SelectX + 102 * SelectSz - 34, SelectY + y0 - 23, 10, 2, 7,
                 on_cancel_button() ? 6 : 3);
         y0 += 30;
-        std::snprintf(line, sizeof line, "%s   %d", text(18, 3, 3).c_str(), cost_left(n));
+        std::snprintf(line, sizeof line, "%s   %d", text_screens(18, 3, 3).c_str(), cost_left(n));
         KiirStr(line, SelectX + 9, SelectY + y0 - 23, 0, 2, 4, 3);
     }
 }
@@ -506,26 +510,27 @@ void GFX_DateMoneyScrollFade() {
         int n = int(std::strlen(MouseSzoveg[std::min(AktIkonKiir, MOUSESZOVEG_SLOTS - 1)].szoveg));
         if (AktKep == SCREEN_GALAXY_MAP && AktRopIkon2 > 0 && AktRopIkon2 <= 18 && StarmapRopIkonMod)
             n = StarmapRopIkon_Nev[AktRopIkon2].GetLength();
-        if (n > 0) panel(3, Mouse_Kiiras_x + 15, Mouse_Kiiras_y - 1, 6 * n + 10, 13, tooltip_style);
+        if (n > 0) panel_screens(3, Mouse_Kiiras_x + 15, Mouse_Kiiras_y - 1, 6 * n + 10, 13, tooltip_style);
     }
     if (chrome_hidden()) return;
-    if (ScreensSelectScreenMode) panel(2, SelectX - 6, SelectY - 2, 136, 16 * menu_entries + 4, menu_style);
+    if (ScreensSelectScreenMode)
+        panel_screens(2, SelectX - 6, SelectY - 2, 136, 16 * menu_entries + 4, menu_style);
     if (ScreensSelectFastResearchMode) {
         const bool hovered = Selected >= 1 && Selected <= 192 && labs_suffice(Selected);
         const int h = research_running() ? 16 * SelectMa + 78 : hovered ? 16 * SelectMa + 48 : 16 * SelectMa + 18;
-        panel(2, SelectX - 6, SelectY - 2, 102 * SelectSz + 3, h, menu_style);
+        panel_screens(2, SelectX - 6, SelectY - 2, 102 * SelectSz + 3, h, menu_style);
         if (research_running()) {
-            panel(2, SelectX - 1, SelectY + h - 62, 102 * SelectSz - 67, 25, menu_style);
-            panel(2, SelectX + 102 * SelectSz - 63, SelectY + h - 62, 55, 25, menu_style);
-            panel(2, SelectX - 1, SelectY + h - 32, 102 * SelectSz - 67, 25, menu_style);
+            panel_screens(2, SelectX - 1, SelectY + h - 62, 102 * SelectSz - 67, 25, menu_style);
+            panel_screens(2, SelectX + 102 * SelectSz - 63, SelectY + h - 62, 55, 25, menu_style);
+            panel_screens(2, SelectX - 1, SelectY + h - 32, 102 * SelectSz - 67, 25, menu_style);
         } else if (hovered) {
-            panel(2, SelectX - 1, SelectY + h - 32, 102 * SelectSz - 7, 25, menu_style);
+            panel_screens(2, SelectX - 1, SelectY + h - 32, 102 * SelectSz - 7, 25, menu_style);
         }
     }
     FaderHanyadikMenet = 3;
     TutorialKeretFrissit();
     FaderHanyadikMenet = 1;
-    if (ScreensScrollHistoryMode) panel(2, 268, 22, 326, 10 * UzenetekDbHistory + 5, menu_style);
+    if (ScreensScrollHistoryMode) panel_screens(2, 268, 22, 326, 10 * UzenetekDbHistory + 5, menu_style);
 }
 
 void DeleteMenus() {

@@ -66,7 +66,7 @@ void rekord_beir(ScrollUzenetTipus& r, const std::string& text, int number, bool
     r.fontos = important ? 1 : 0;
 }
 
-void masol(char (&dest)[SCROLL_SZOVEG_MERET], const char* text) {
+void masol_scroll(char (&dest)[SCROLL_SZOVEG_MERET], const char* text) {
     std::snprintf(dest, sizeof dest, "%s", text ? text : "");
 }
 
@@ -86,7 +86,7 @@ bool ScrollVar() {
 bool chat_gepeles() { return IOMode && IOAzonosito == 1; }
 
 // The first occurrence of key in text replaced by value.
-void csere(std::string& text, const char* key, const char* value) {
+void csere_scroll(std::string& text, const char* key, const char* value) {
     const size_t at = text.find(key);
     if (at != std::string::npos) text.replace(at, std::strlen(key), value ? value : "");
 }
@@ -98,8 +98,8 @@ void sablon(int number, const char* p1, const char* p2, bool important, bool int
         const CString line = NewTextReadLn(&file);
         if (std::atoi(line) != number) continue;
         std::string text = line.GetLength() > 5 ? std::string(static_cast<const char*>(line) + 5) : std::string();
-        csere(text, "%1", p1);
-        if (p2) csere(text, "%2", p2);
+        csere_scroll(text, "%1", p1);
+        if (p2) csere_scroll(text, "%2", p2);
         // Templates and parameters of any length: the line is bounded here and cut to 53 when queued.
         if (text.size() >= SCROLL_SZOVEG_MERET) text.resize(SCROLL_SZOVEG_MERET - 1);
         ScrollUzenet(text.c_str(), number, important, interrupt);
@@ -109,7 +109,7 @@ void sablon(int number, const char* p1, const char* p2, bool important, bool int
 
 void kovetkezo_sor() {
     const ScrollUzenetTipus& r = ScrollUzenetek[1];
-    masol(UzenetSzoveg, rekord_szoveg(r).c_str());
+    masol_scroll(UzenetSzoveg, rekord_szoveg(r).c_str());
     UzenetFontos = r.fontos != 0;
     const int hossz = int(std::strlen(UzenetSzoveg));
     UzenetStart = -float(SCROLL_SOR_HOSSZ);
@@ -187,7 +187,7 @@ int UzenetTorol(const char* pattern) {
 
 void ScrollHibaUzenet(const char* text) {
     PlaySoundGlobal(6);
-    masol(HibaUzenetSzoveg, text);
+    masol_scroll(HibaUzenetSzoveg, text);
     HibaUzenetHolTart = 0;
 }
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr const char* module_name = "sources_base/sound";
+constexpr const char* module_name_sound = "sources_base/sound";
 constexpr int global_count = 11;
 constexpr int music_count = 19;
 // How long a message without a voice counts as spoken (ms).
@@ -47,9 +47,11 @@ float debug_phase = 0.0f;
 // The record's name; it is bounded even when a caller filled all 256 characters.
 std::string name_of(const Hang& record) { return std::string(record.Name, strnlen(record.Name, sizeof record.Name)); }
 
-void copy_name(char (&target)[256], const char* source) { std::snprintf(target, sizeof target, "%s", source); }
+void copy_name_sound(char (&target)[256], const char* source) {
+    std::snprintf(target, sizeof target, "%s", source);
+}
 
-bool playing(int* handle) {
+bool playing_sound(int* handle) {
     int status = 1;
     GetStatus(handle, &status);
     return status == 2;
@@ -64,7 +66,7 @@ bool KeresFileCDROMba(const char* source, char* target, size_t size) {
 // Stops and releases a loaded message voice: it never releases itself, so losing its handle would leak it.
 void release_message_voice() {
     if (MessagesHang.Handle == -1 || MessagesHang.Handle == 0) return;
-    if (playing(&MessagesHang.Handle)) Stop(&MessagesHang.Handle);
+    if (playing_sound(&MessagesHang.Handle)) Stop(&MessagesHang.Handle);
     ReleaseWave(&MessagesHang.Handle);
     MessagesHang.Handle = -1;
 }
@@ -130,6 +132,10 @@ int GlobalMusicVolumeCsokkento = 0;
 float GlobalMusicVolumeCsokkentoReal = 0.0f;
 bool MainMusicPaused = false;
 Hang MessagesHang = HANG("", HANG_AUTORELEASE | HANG_STREAM, 100);
+
+// The sound table macros stay in this file (the library compiles in batches).
+#undef GLOBAL_HANGOK
+#undef HANG
 int SoundDebugX = 100;
 int SoundDebugY = 100;
 
@@ -245,7 +251,7 @@ void PlaySound(Hang* record, bool nameAsGiven) {
         SetVolume(voice, volume);
         Play(voice, int(r.Flags));
     };
-    if (!playing(&r.Handle)) {
+    if (!playing_sound(&r.Handle)) {
         start(&r.Handle);
         return;
     }
@@ -257,7 +263,7 @@ void PlaySound(Hang* record, bool nameAsGiven) {
                 if (*voice != -1) start(voice);
                 return;
             }
-            if (!playing(voice)) {
+            if (!playing_sound(voice)) {
                 start(voice);
                 return;
             }
@@ -269,14 +275,14 @@ void PlaySound(Hang* record, bool nameAsGiven) {
 
 void SetEffectVolume(Hang* record, int percent) {
     if (!SOUND || !record || record->Handle == -1) return;
-    if (playing(&record->Handle)) SetVolume(&record->Handle, ConvertVolume(percent));
+    if (playing_sound(&record->Handle)) SetVolume(&record->Handle, ConvertVolume(percent));
 }
 
 // --- the global interface sounds
 
 namespace {
 Hang* global_record(int i) {
-    LEGACY_CHECK(i >= 0 && i < global_count, module_name);
+    LEGACY_CHECK(i >= 0 && i < global_count, module_name_sound);
     return i >= 0 && i < global_count ? &Global_Hangok[i] : nullptr;
 }
 } // namespace
@@ -291,7 +297,7 @@ void PlayOrContinueSoundGlobal(int i) {
     if (!r) return;
     if (r->Handle == -1)
         PlaySoundGlobal(i);
-    else if (!playing(&r->Handle))
+    else if (!playing_sound(&r->Handle))
         Play(&r->Handle, int(r->Flags));
 }
 
@@ -316,7 +322,7 @@ void StopSoundGlobal(int i) {
     Hang* r = global_record(i);
     if (!r || r->Handle == -1) return;
     for (int* voice : {&r->Handle, &r->Voice2, &r->Voice3})
-        if (*voice != -1 && playing(voice)) Stop(voice);
+        if (*voice != -1 && playing_sound(voice)) Stop(voice);
 }
 
 void SetGlobalSoundVolume(int) {}
@@ -356,20 +362,20 @@ void UnPauseMainMusic() {
 
 void PlayMusicGlobal(int i, bool, bool immediate, bool loop) {
     if (!MUSIC) return;
-    LEGACY_CHECK(i >= 0 && i < music_count, module_name);
+    LEGACY_CHECK(i >= 0 && i < music_count, module_name_sound);
     if (i < 0 || i >= music_count) return;
     MainMusicPaused = false;
     if (Zene.Handle != -1 && !immediate) {
         // The playing track fades out first; FRISSIT2_SoundSystem then switches to the queued one.
         ZeneHangeroCel = 0.0f;
         KovetkezoZeneLoopolt = loop;
-        copy_name(KovetkezoZene, ZeneNevek[i]);
+        copy_name_sound(KovetkezoZene, ZeneNevek[i]);
         return;
     }
     ZeneHangero = 100.0f;
     ZeneHangeroCel = 100.0f;
     release_music_track();
-    copy_name(Zene.Name, ZeneNevek[i]);
+    copy_name_sound(Zene.Name, ZeneNevek[i]);
     start_track(loop);
 }
 
@@ -394,7 +400,7 @@ void FRISSIT2_SoundSystem() {
             ZeneHangero = 0.0f;
             ZeneHangeroCel = 100.0f;
             release_music_track();
-            copy_name(Zene.Name, KovetkezoZene);
+            copy_name_sound(Zene.Name, KovetkezoZene);
             start_track(KovetkezoZeneLoopolt);
         }
     } else {
@@ -440,7 +446,7 @@ void StopMessagesHang() {
 bool MessagesHangJatszikMeg() {
     if (MessagesHang.Handle == 0) return unsigned(kxclock::ticks() - MessagesHang.StartTime) < message_timer_ms;
     if (MessagesHang.Handle == -1) return false;
-    return playing(&MessagesHang.Handle);
+    return playing_sound(&MessagesHang.Handle);
 }
 
 // --- debug overlay
@@ -454,7 +460,7 @@ void KiirSoundDebug(Hang* table, int count) {
     for (int i = 0; i < count; ++i) {
         Hang& r = table[i];
         const int y = SoundDebugY + 14 * i;
-        const int colour = r.Handle != -1 && playing(&r.Handle) ? 2 : 6;
+        const int colour = r.Handle != -1 && playing_sound(&r.Handle) ? 2 : 6;
         KiirStr(name_of(r).c_str(), x, y, 0, debug_font, 0, colour);
         const int handles[] = {r.Handle, r.Voice2, r.Voice3};
         for (int k = 0; k < 3; ++k) {

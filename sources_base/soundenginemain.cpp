@@ -20,7 +20,7 @@ SoundEngine SE;
 
 namespace {
 
-constexpr const char* module_name = "sources_base/soundenginemain";
+constexpr const char* module_name_soundenginemain = "sources_base/soundenginemain";
 
 constexpr int max_wave_slots = SE_FIRST_STREAM;                     // wave handles stay below the streams
 constexpr int max_stream_slots = SE_MUSIC_HANDLE - SE_FIRST_STREAM; // stream handles stay below the music
@@ -42,19 +42,18 @@ const string_hash_t& category_music() {
 void report_bad_handle(int handle, const char* operation) {
     SDL_Log("SE: %s: handle %d names no sound slot", operation, handle);
     const bool handle_in_range = false;
-    LEGACY_CHECK(handle_in_range, module_name);
+    LEGACY_CHECK(handle_in_range, module_name_soundenginemain);
 }
 
 // The first free slot of a table, or a new one at its end; -1 when the table is full or cannot grow (the count
 // is then unchanged).
-template <class T>
-int take_slot(T**& table, unsigned char*& inuse, int& count, int limit) {
+template <class T> int take_slot_soundenginemain(T**& table, unsigned char*& inuse, int& count, int limit) {
     for (int i = 0; i < count; ++i)
         if (!inuse[i]) return i;
     if (count >= limit) {
         // One more slot would give a handle of the next kind's range.
         SDL_Log("SE: all %d sound slots of the kind are in use", limit);
-        LEGACY_CHECK(count < limit, module_name);
+        LEGACY_CHECK(count < limit, module_name_soundenginemain);
         return -1;
     }
     T** grown = static_cast<T**>(std::realloc(table, sizeof(T*) * size_t(count + 1)));
@@ -71,7 +70,7 @@ int take_slot(T**& table, unsigned char*& inuse, int& count, int limit) {
 // Stores item in a free slot of its table and returns the slot; -1 (with the item deleted) when there is none.
 template <class T>
 int store_in_slot(T* item, T**& table, unsigned char*& inuse, int& count, int limit) {
-    const int slot = take_slot(table, inuse, count, limit);
+    const int slot = take_slot_soundenginemain(table, inuse, count, limit);
     if (slot < 0) {
         delete item;
         return -1;
@@ -193,7 +192,7 @@ void SoundEngine::FreeStreamSlot(int slot) {
 }
 
 int SoundEngine::LoadWave(const char* name, int flags, int* handle) {
-    LEGACY_CHECK(handle, module_name);
+    LEGACY_CHECK(handle, module_name_soundenginemain);
     if (!handle) return SE_OK;
     const char* mapped = SE_GetRealName(name);
     if (!mapped) mapped = unmappable(name);
@@ -244,7 +243,7 @@ int SoundEngine::LoadWave(const char* name, int flags, int* handle) {
 }
 
 int SoundEngine::Duplicate(int* src, int* dst) {
-    LEGACY_CHECK(src && dst, module_name);
+    LEGACY_CHECK(src && dst, module_name_soundenginemain);
     if (!src || !dst) return SE_OK;
     if (*src < 0 || *src >= SE_FIRST_STREAM) {
         // Only waves are duplicated; the legacy callers pass nothing else.
@@ -281,7 +280,7 @@ int SoundEngine::Duplicate(int* src, int* dst) {
 }
 
 int SoundEngine::Play(int* handle, int release) {
-    LEGACY_CHECK(handle, module_name);
+    LEGACY_CHECK(handle, module_name_soundenginemain);
     if (!handle) return SE_OK;
     if (*handle == SE_MUSIC_HANDLE) {
         if (Music && Music->SoundRef) Music->SoundRef->play(0, 100);
@@ -296,7 +295,7 @@ int SoundEngine::Play(int* handle, int release) {
 }
 
 int SoundEngine::Stop(int* handle) {
-    LEGACY_CHECK(handle, module_name);
+    LEGACY_CHECK(handle, module_name_soundenginemain);
     if (!handle) return SE_OK;
     if (*handle == SE_MUSIC_HANDLE) {
         if (Music && Music->SoundRef) Music->SoundRef->stop(0);
@@ -310,7 +309,7 @@ int SoundEngine::Stop(int* handle) {
 }
 
 int SoundEngine::SetVolume(int* handle, int volume) {
-    LEGACY_CHECK(handle, module_name);
+    LEGACY_CHECK(handle, module_name_soundenginemain);
     if (!handle) return SE_OK;
     if (HACK_DisableSound) volume = 0;
     if (*handle == SE_MUSIC_HANDLE) {
@@ -328,7 +327,7 @@ int SoundEngine::SetVolume(int* handle, int volume) {
 int SoundEngine::SetPan(int*, int) { return SE_OK; }
 
 int SoundEngine::Restart(int* handle) {
-    LEGACY_CHECK(handle, module_name);
+    LEGACY_CHECK(handle, module_name_soundenginemain);
     if (!handle || *handle == SE_MUSIC_HANDLE) return SE_OK;
     SE_Wave* w = WaveOrStreamOf(*handle, "Restart");
     if (!w || !w->SoundRef || !w->SoundRef->playing()) return SE_OK;
@@ -337,7 +336,7 @@ int SoundEngine::Restart(int* handle) {
 }
 
 int SoundEngine::GetStatus(int* handle, int* status) {
-    LEGACY_CHECK(handle && status, module_name);
+    LEGACY_CHECK(handle && status, module_name_soundenginemain);
     if (!handle || !status) return SE_OK;
     *status = 1;
     const kxsnd::sound_t* s = nullptr;
@@ -351,7 +350,7 @@ int SoundEngine::GetStatus(int* handle, int* status) {
 }
 
 int SoundEngine::ReleaseWave(int* handle) {
-    LEGACY_CHECK(handle, module_name);
+    LEGACY_CHECK(handle, module_name_soundenginemain);
     if (!handle) return SE_OK;
     const int h = *handle;
     if (h == SE_MUSIC_HANDLE) {

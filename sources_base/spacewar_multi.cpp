@@ -19,12 +19,12 @@
 
 namespace {
 
-constexpr const char* Nev = "MULTIGET_SpaceWar";
+constexpr const char* NevSpacewarMulti = "MULTIGET_SpaceWar";
 
 // The running slot a record names; null (with a log line) when there is none.
 SpwC* futo(int type, int slot) {
     if (slot >= 0 && slot < 10 && spw[slot].aktiv && spw[slot].urhajok) return &spw[slot];
-    SDL_Log("%s: command %d names no running battle (slot %d); dropped", Nev, type, slot);
+    SDL_Log("%s: command %d names no running battle (slot %d); dropped", NevSpacewarMulti, type, slot);
     return nullptr;
 }
 
@@ -32,13 +32,14 @@ SpwC* futo(int type, int slot) {
 urhajotipus* sajatHajo(SpwC& s, int type, int ship, int sender) {
     if (ship >= 0 && ship < s.shipSlots() && s.urhajok[ship].hasznalt && s.urhajok[ship].tulaj == sender)
         return &s.urhajok[ship];
-    SDL_Log("%s: command %d from empire %d names ship %d, not its own; dropped", Nev, type, sender, ship);
+    SDL_Log("%s: command %d from empire %d names ship %d, not its own; dropped", NevSpacewarMulti, type,
+            sender, ship);
     return nullptr;
 }
 
 bool hajo(const SpwC& s, int type, int ship) {
     if (ship >= 0 && ship < s.shipSlots()) return true;
-    SDL_Log("%s: command %d names no ship %d; dropped", Nev, type, ship);
+    SDL_Log("%s: command %d names no ship %d; dropped", NevSpacewarMulti, type, ship);
     return false;
 }
 
@@ -61,15 +62,15 @@ private:
     SpwC* p_;
 };
 
-void alkalmaz(int type) {
+void alkalmaz_spacewar_multi(int type) {
     int kuldo = 0;
     switch (type) {
     case 111: {
         int32_t n = 0;
         SpFlottaTipus lista[SP_FLOTTAK_MAX + 1];
-        if (!Multi_GetExact(Nev, type, kuldo, {{&n, 4}, {lista, int(sizeof lista)}})) return;
+        if (!Multi_GetExact(NevSpacewarMulti, type, kuldo, {{&n, 4}, {lista, int(sizeof lista)}})) return;
         if (n < 0 || n > SP_FLOTTAK_MAX) {
-            SDL_Log("%s: battle start with %d fleets; dropped", Nev, n);
+            SDL_Log("%s: battle start with %d fleets; dropped", NevSpacewarMulti, n);
             return;
         }
         SpWarHanyFlotta = n;
@@ -81,7 +82,9 @@ void alkalmaz(int type) {
     case 112: {
         float x, y, z;
         int32_t ship, slot;
-        if (!Multi_GetExact(Nev, type, kuldo, {{&x, 4}, {&y, 4}, {&z, 4}, {&ship, 4}, {&slot, 4}})) return;
+        if (!Multi_GetExact(NevSpacewarMulti, type, kuldo,
+                            {{&x, 4}, {&y, 4}, {&z, 4}, {&ship, 4}, {&slot, 4}}))
+            return;
         SpwC* s = futo(type, slot);
         if (!s || !sajatHajo(*s, type, ship, kuldo)) return;
         // A point beyond every cell would never be reached: the grid clamps it, a NaN has no cell at all.
@@ -92,7 +95,7 @@ void alkalmaz(int type) {
     }
     case 113: {
         int32_t ship, target, slot;
-        if (!Multi_GetExact(Nev, type, kuldo, {{&ship, 4}, {&target, 4}, {&slot, 4}})) return;
+        if (!Multi_GetExact(NevSpacewarMulti, type, kuldo, {{&ship, 4}, {&target, 4}, {&slot, 4}})) return;
         SpwC* s = futo(type, slot);
         if (!s || !sajatHajo(*s, type, ship, kuldo) || !hajo(*s, type, target)) return;
         Cimzes c(slot);
@@ -101,7 +104,7 @@ void alkalmaz(int type) {
     }
     case 114: {
         int32_t slot;
-        if (!Multi_GetExact(Nev, type, kuldo, {{&slot, 4}})) return;
+        if (!Multi_GetExact(NevSpacewarMulti, type, kuldo, {{&slot, 4}})) return;
         SpwC* s = futo(type, slot);
         if (!s) return;
         Cimzes c(slot);
@@ -111,17 +114,18 @@ void alkalmaz(int type) {
     case 115:
     case 116: {
         int32_t a, b, slot;
-        if (!Multi_GetExact(Nev, type, kuldo, {{&a, 4}, {&b, 4}, {&slot, 4}})) return;
+        if (!Multi_GetExact(NevSpacewarMulti, type, kuldo, {{&a, 4}, {&b, 4}, {&slot, 4}})) return;
         SpwC* s = futo(type, slot);
         if (!s) return;
         const int gun = type == 115 ? b : a, ship = type == 115 ? a : b;
         if (gun < 0 || gun >= std::clamp(s->bolygoFegyverDarab, 0, 50) || !s->bolygoFegyverek) {
-            SDL_Log("%s: command %d names no planet gun %d; dropped", Nev, type, gun);
+            SDL_Log("%s: command %d names no planet gun %d; dropped", NevSpacewarMulti, type, gun);
             return;
         }
         if (type == 115 ? !sajatHajo(*s, type, ship, kuldo) : !hajo(*s, type, ship)) return;
         if (type == 116 && s->bolygoTulaj != kuldo) {
-            SDL_Log("%s: command 116 from empire %d for a gun of empire %d; dropped", Nev, kuldo, s->bolygoTulaj);
+            SDL_Log("%s: command 116 from empire %d for a gun of empire %d; dropped", NevSpacewarMulti, kuldo,
+                    s->bolygoTulaj);
             return;
         }
         Cimzes c(slot);
@@ -132,7 +136,7 @@ void alkalmaz(int type) {
         return;
     }
     case 117: {
-        if (!Multi_GetExact(Nev, type, kuldo, {})) return;
+        if (!Multi_GetExact(NevSpacewarMulti, type, kuldo, {})) return;
         for (int slot = 0; slot < 10; ++slot) {
             SpwC& s = spw[slot];
             if (!s.aktiv || !s.urhajok) continue;
@@ -147,7 +151,7 @@ void alkalmaz(int type) {
     }
     case 118: {
         int32_t slot, ship;
-        if (!Multi_GetExact(Nev, type, kuldo, {{&slot, 4}, {&ship, 4}})) return;
+        if (!Multi_GetExact(NevSpacewarMulti, type, kuldo, {{&slot, 4}, {&ship, 4}})) return;
         SpwC* s = futo(type, slot);
         if (!s || !hajo(*s, type, ship)) return;
         Cimzes c(slot);
@@ -157,11 +161,12 @@ void alkalmaz(int type) {
     }
     case 119: {
         int32_t value, empire, slot;
-        if (!Multi_GetExact(Nev, type, kuldo, {{&value, 4}, {&empire, 4}, {&slot, 4}})) return;
+        if (!Multi_GetExact(NevSpacewarMulti, type, kuldo, {{&value, 4}, {&empire, 4}, {&slot, 4}})) return;
         SpwC* s = futo(type, slot);
         if (!s) return;
         if (empire != kuldo || value < 0 || value > 100) {
-            SDL_Log("%s: fighter order %d for empire %d from empire %d; dropped", Nev, value, empire, kuldo);
+            SDL_Log("%s: fighter order %d for empire %d from empire %d; dropped", NevSpacewarMulti, value,
+                    empire, kuldo);
             return;
         }
         s->oldalak[empire].vadaszMod = value;
@@ -178,18 +183,20 @@ void alkalmaz2(int type) {
     int kuldo = 0;
     switch (type) {
     case 1101:
-        if (!Multi_GetExact(Nev, type, kuldo, {})) return;
+        if (!Multi_GetExact(NevSpacewarMulti, type, kuldo, {})) return;
         if (kuldo >= 1 && kuldo <= 8) __X__X__X__SpWar_MultiCsata_vegetert__X__X__X__[kuldo] = 1;
         return;
     case 1102: {
         int32_t ship, target, mount, slot;
-        if (!Multi_GetExact(Nev, type, kuldo, {{&ship, 4}, {&target, 4}, {&mount, 4}, {&slot, 4}})) return;
+        if (!Multi_GetExact(NevSpacewarMulti, type, kuldo,
+                            {{&ship, 4}, {&target, 4}, {&mount, 4}, {&slot, 4}}))
+            return;
         SpwC* s = futo(type, slot);
         if (!s) return;
         urhajotipus* h = sajatHajo(*s, type, ship, kuldo);
         if (!h || !hajo(*s, type, target)) return;
         if (mount < 0 || mount >= h->fegyverDarab || !h->fegyverek) {
-            SDL_Log("%s: command 1102 names no weapon mount %d; dropped", Nev, mount);
+            SDL_Log("%s: command 1102 names no weapon mount %d; dropped", NevSpacewarMulti, mount);
             return;
         }
         Cimzes c(slot);
@@ -198,7 +205,8 @@ void alkalmaz2(int type) {
     }
     case 1103: {
         int32_t ship, es, vagy, slot;
-        if (!Multi_GetExact(Nev, type, kuldo, {{&ship, 4}, {&es, 4}, {&vagy, 4}, {&slot, 4}})) return;
+        if (!Multi_GetExact(NevSpacewarMulti, type, kuldo, {{&ship, 4}, {&es, 4}, {&vagy, 4}, {&slot, 4}}))
+            return;
         SpwC* s = futo(type, slot);
         if (!s || !sajatHajo(*s, type, ship, kuldo)) return;
         Cimzes c(slot);
@@ -214,7 +222,8 @@ void alkalmaz2(int type) {
 } // namespace
 
 void MULTIGET_SpaceWar() {
-    for (int t = Multi_GetNextTipus(110, 119); t >= 1; t = Multi_GetNextTipus(110, 119)) alkalmaz(t);
+    for (int t = Multi_GetNextTipus(110, 119); t >= 1; t = Multi_GetNextTipus(110, 119))
+        alkalmaz_spacewar_multi(t);
     for (int t = Multi_GetNextTipus(1100, 1110); t >= 1; t = Multi_GetNextTipus(1100, 1110)) alkalmaz2(t);
 
     if (!__X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__) return;

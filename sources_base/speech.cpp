@@ -55,14 +55,14 @@ bool is_tutorial_stream(int slot) {
     return name && std::strstr(name, "tutorial");
 }
 
-void reset() {
+void reset_speech() {
     ColonySpeaker.Clear();
     SpaceWarSpeaker.Clear();
     StarmapSpeaker.Clear();
     KELLBESZED = false;
 }
 
-QTV_AT_START(Legacy_RegisterReset(&reset));
+QTV_AT_START(Legacy_RegisterReset(&reset_speech));
 
 } // namespace
 

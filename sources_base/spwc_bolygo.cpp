@@ -30,7 +30,9 @@ QTV_AT_START(Legacy_RegisterReset([] {
 
 namespace {
 
-int rnd(int a, int b) { return rndlog(6, a, b, __FILE__, __LINE__); }
+int rnd_spwc_bolygo(int a, int b) {
+    return rndlog(6, a, b, __FILE__, __LINE__);
+}
 
 } // namespace
 
@@ -52,7 +54,7 @@ void SpwC::SpaceWarBolygo() {
         if (gun.celpont != -1 && (gun.celpont < 0 || gun.celpont >= shipSlots() || !urhajok[gun.celpont].hasznalt))
             gun.celpont = -1;
         const int T = m.ujratoltes;
-        m.toltes = m.toltesKezdet = T + rnd(0, T / 3 - 1);
+        m.toltes = m.toltesKezdet = T + rnd_spwc_bolygo(0, T / 3 - 1);
         int cel = gun.celpont;
         if (cel == -1) {
             int32_t lista[120];

@@ -21,7 +21,7 @@
 #include <new>
 
 namespace {
-constexpr float pi = 3.14159265358979f;
+constexpr float pi_spwc_csata = 3.14159265358979f;
 }
 
 bool SpwC::InitSpaceWar() {
@@ -57,9 +57,9 @@ bool SpwC::InitSpaceWar() {
     SpWarAktZRange = gridCells[2];
 
     for (oldaltipus& o : oldalak) {
-        o.irany[0] = pi / 2;
+        o.irany[0] = pi_spwc_csata / 2;
         o.irany[1] = 0.0f;
-        o.irany[2] = -pi / 2;
+        o.irany[2] = -pi_spwc_csata / 2;
         o.vadaszMod = 50;
     }
     oldalak[0].belepoPont[2] = -20.0f * cellSize[1];

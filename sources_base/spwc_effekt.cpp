@@ -15,11 +15,14 @@ const int32_t maxhanyefektparticle[5] = {100, 100, 100, 1000, 300};
 
 namespace {
 
-int rnd(int n) { return presentation_random(n); }
+int rnd_spwc_effekt(int n) {
+    return presentation_random(n);
+}
 
 // A random direction: three draws of -500..499, normalised.
 PONTTYPE irany() {
-    PONTTYPE d = {float(rnd(1000) - 500), float(rnd(1000) - 500), float(rnd(1000) - 500), 0};
+    PONTTYPE d = {float(rnd_spwc_effekt(1000) - 500), float(rnd_spwc_effekt(1000) - 500),
+                  float(rnd_spwc_effekt(1000) - 500), 0};
     PONTTYPE n;
     spwnormalizevektor(&d, &n);
     return n;
@@ -102,27 +105,27 @@ void SpwC::particlerobbanas(int n, float size, float f1, float f2, const PONTTYP
     for (int i = 0; i < n; ++i) {
         Kibocsatas k;
         k.lukteto = 0.2f;
-        k.luktetoSeb = float(rnd(100)) / 200.0f * 3.0f;
+        k.luktetoSeb = float(rnd_spwc_effekt(100)) / 200.0f * 3.0f;
         const PONTTYPE d = irany();
         double v;
         if (i < m1) { // flames
-            k.szin = uint32_t(rnd(64)) << 16 | 0x50u << 8 | 0xc0u;
-            k.meret = (float(rnd(200)) / 20.0f + 1.0f) * s;
-            v = (double(rnd(100)) / 100.0 + 1.5) * s;
+            k.szin = uint32_t(rnd_spwc_effekt(64)) << 16 | 0x50u << 8 | 0xc0u;
+            k.meret = (float(rnd_spwc_effekt(200)) / 20.0f + 1.0f) * s;
+            v = (double(rnd_spwc_effekt(100)) / 100.0 + 1.5) * s;
             k.csillapitas = 0.88f;
             k.halvanyulas = 0.99f;
-            k.lepes = 0.04f - float(rnd(100) - 50) / 10000.0f;
+            k.lepes = 0.04f - float(rnd_spwc_effekt(100) - 50) / 10000.0f;
         } else if (i < m2) { // smoke
             k.szin = 0x344040;
-            k.meret = (float(rnd(100)) / 20.0f + 1.0f) * s;
-            v = (double(rnd(100)) / 100.0 + 0.1) * s;
+            k.meret = (float(rnd_spwc_effekt(100)) / 20.0f + 1.0f) * s;
+            v = (double(rnd_spwc_effekt(100)) / 100.0 + 0.1) * s;
             k.csillapitas = 0.94f;
             k.halvanyulas = 0.98f;
-            k.lepes = 0.01f - float(rnd(100) - 50) / 10000.0f;
+            k.lepes = 0.01f - float(rnd_spwc_effekt(100) - 50) / 10000.0f;
         } else { // sparks
             k.szin = 0x0080ff;
-            k.meret = (float(rnd(50)) / 20.0f + 1.0f) * s;
-            v = (double(rnd(100)) / 25.0 + 2.0) * s;
+            k.meret = (float(rnd_spwc_effekt(50)) / 20.0f + 1.0f) * s;
+            v = (double(rnd_spwc_effekt(100)) / 25.0 + 2.0) * s;
             k.csillapitas = 0.99f;
             k.halvanyulas = 0.88f;
             k.lepes = 0.001f;
@@ -143,15 +146,15 @@ void feherFelho(SpwC& c, int n, float size, const PONTTYPE* p, int r, float div,
     const float s = size * c.sceneScale;
     for (int i = 0; i < n; ++i) {
         Kibocsatas k;
-        k.meret = (float(rnd(100)) / 20.0f + 1.0f) * s;
+        k.meret = (float(rnd_spwc_effekt(100)) / 20.0f + 1.0f) * s;
         const PONTTYPE d = irany();
-        const float v = (float(rnd(r)) / div + 0.1f) * s;
+        const float v = (float(rnd_spwc_effekt(r)) / div + 0.1f) * s;
         k.seb[0] = d.x * v;
         k.seb[1] = d.y * v;
         k.seb[2] = d.z * v;
         k.csillapitas = damping;
         k.halvanyulas = fade;
-        k.lepes = 0.01f - float(rnd(100) - 50) / 10000.0f;
+        k.lepes = 0.01f - float(rnd_spwc_effekt(100) - 50) / 10000.0f;
         float pos[3] = {p->x * c.sceneScale, p->y * c.sceneScale, p->z * c.sceneScale};
         if (ahead)
             for (int a = 0; a < 3; ++a) pos[a] += k.seb[a];
@@ -185,7 +188,7 @@ void SpwC::particlerobbanas5(int n, float size, const PONTTYPE* p) {
         k.szin = 0x5cff5c;
         k.meret = 5.0f * size * sceneScale;
         k.halvanyulas = 1.0f;
-        k.lepes = 0.2f - float(rnd(100) - 50) / 1000.0f;
+        k.lepes = 0.2f - float(rnd_spwc_effekt(100) - 50) / 1000.0f;
         ir(kovetkezo(effectSets[3], effectNext[3]), pos, k);
     }
 }
@@ -203,16 +206,16 @@ void SpwC::particlerobbanas7(int n, float size, const PONTTYPE* p, const PONTTYP
     const float s = size * sceneScale;
     for (int i = 0; i < n; ++i) {
         Kibocsatas k;
-        k.meret = (float(rnd(20) + 80) / 2.0f + 1.0f) * s;
+        k.meret = (float(rnd_spwc_effekt(20) + 80) / 2.0f + 1.0f) * s;
         k.seb[0] = d->x;
         k.seb[1] = d->y;
         k.seb[2] = d->z;
         k.csillapitas = 0.99f;
         k.halvanyulas = 0.6f;
         float pos[3] = {p->x, p->y, p->z};
-        pos[0] += d->x * float(rnd(100)) * s;
-        pos[1] += d->y * float(rnd(100)) * s;
-        pos[2] += d->z * float(rnd(100)) * s;
+        pos[0] += d->x * float(rnd_spwc_effekt(100)) * s;
+        pos[1] += d->y * float(rnd_spwc_effekt(100)) * s;
+        pos[2] += d->z * float(rnd_spwc_effekt(100)) * s;
         ir(kovetkezo(effectSets[3], effectNext[3]), pos, k);
     }
 }
@@ -237,8 +240,8 @@ void SpwC::robbanasdarabok(const PONTTYPE* p, float size, float speed) {
         MoveObj(&d.mesh, p->x, p->y, p->z);
         d.pos = *p;
         for (float& v : d.sebesseg) {
-            v = float(rnd(200) + 50) / 400.0f * speed;
-            if (rnd(2) != 0) v = -v;
+            v = float(rnd_spwc_effekt(200) + 50) / 400.0f * speed;
+            if (rnd_spwc_effekt(2) != 0) v = -v;
         }
         d.ido = 1;
         return;

@@ -113,7 +113,7 @@ void spwcsillagmezo() {
 
 namespace {
 
-constexpr float pi = 3.14159265358979f;
+constexpr float pi_spwc_gfx = 3.14159265358979f;
 
 void kivesz(meshid& h) {
     if (scene_slot(&h)) RemoveFromScene(&h);
@@ -126,7 +126,7 @@ void mappak(const char* vector, const char* textures) {
 }
 
 // A loaded model under the battle root: sized, rotated, moved.
-void hozzaad(XVBStruct* model, float size, meshid* h, float a = 0, float b = 0, float c = 0) {
+void hozzaad_spwc_gfx(XVBStruct* model, float size, meshid* h, float a = 0, float b = 0, float c = 0) {
     AddToScene(model, spwmainxvb, size, h);
     if (a != 0 || b != 0 || c != 0) RotateObj(h, a, b, c);
 }
@@ -170,7 +170,7 @@ void SpwC::loadurhajogfx(int i) {
 void SpwC::karikaload() {
     XVBStruct* model = LoadMaxLevelBox("karika.xvb", true);
     for (karikatipus& k : karikak) {
-        hozzaad(model, 0.05f, &k.mesh, pi / 2, pi / 2, 0);
+        hozzaad_spwc_gfx(model, 0.05f, &k.mesh, pi_spwc_gfx / 2, pi_spwc_gfx / 2, 0);
         SetObjShade(&k.mesh, false);
         MoveObj(&k.mesh, 0, 0, 0);
         HideObj(&k.mesh);
@@ -266,12 +266,13 @@ void SpwC::initgfx() {
         char nev[32];
         std::snprintf(nev, sizeof nev, "b%d2.xvb", ((felszin - 1) % 8 + 8) % 8);
         const float r = float(bolygoMeret);
-        hozzaad(LoadMaxLevelBox(nev, true), r * 1.16f, &planetMesh, pi / 2, pi / 2, 0);
+        hozzaad_spwc_gfx(LoadMaxLevelBox(nev, true), r * 1.16f, &planetMesh, pi_spwc_gfx / 2, pi_spwc_gfx / 2,
+                         0);
         MoveObj(&planetMesh, float(bolygoPos[0]), float(bolygoPos[1]), float(bolygoPos[2]));
         mappak("vector/spacewar/", "textures/spacewar/");
         XVBStruct* felho = LoadMaxLevelBox("bolygo3.xvb", true);
-        hozzaad(felho, r * 1.02f, &cloudMesh1, 0, pi / 2, 0);
-        hozzaad(felho, r * 1.04f, &cloudMesh2, 0, pi / 2, 0);
+        hozzaad_spwc_gfx(felho, r * 1.02f, &cloudMesh1, 0, pi_spwc_gfx / 2, 0);
+        hozzaad_spwc_gfx(felho, r * 1.04f, &cloudMesh2, 0, pi_spwc_gfx / 2, 0);
         for (meshid* h : {&cloudMesh1, &cloudMesh2}) {
             MoveObj(h, float(bolygoPos[0]), float(bolygoPos[1]), float(bolygoPos[2]));
             SetObjTransparency(h, 0.7f);
@@ -291,7 +292,7 @@ void SpwC::initgfx() {
     XVBStruct* darabModellek[3] = {LoadMaxLevelBox("darab1.xvb", true), LoadMaxLevelBox("darab2.xvb", true),
                                    LoadMaxLevelBox("darab3.xvb", true)};
     for (darabtipus& d : darabok) {
-        hozzaad(darabModellek[presentation_random(3)], 0.0015f, &d.mesh);
+        hozzaad_spwc_gfx(darabModellek[presentation_random(3)], 0.0015f, &d.mesh);
         HideObj(&d.mesh);
         d.ido = 0;
     }
@@ -301,14 +302,14 @@ void SpwC::initgfx() {
     XVBStruct* lap = LoadMaxLevelBox("lap.xvb", true);
     for (int i = 0; i < shipSlots(); ++i) {
         meshid& p = urhajok[i].plate;
-        hozzaad(lap, 0.0015f, &p, 0, pi / 2, 0);
+        hozzaad_spwc_gfx(lap, 0.0015f, &p, 0, pi_spwc_gfx / 2, 0);
         SetObjShade(&p, false);
         HideObj(&p);
         SetObjTransparency(&p, 0.5f);
     }
     lap = LoadMaxLevelBox("lap.xvb", true);
     for (meshid& p : heightPlates) {
-        hozzaad(lap, 0.0015f, &p);
+        hozzaad_spwc_gfx(lap, 0.0015f, &p);
         SetObjShade(&p, false);
         HideObj(&p);
         SetObjTransparency(&p, 0.5f);
@@ -358,7 +359,7 @@ void SpwC::initgfx() {
         XVBStruct* no = LoadMaxLevelBox("no.xvb", true);
         XVBStruct* ikon = LoadMaxLevelBox(nev, true);
         AddToScene(ikon, spwmainxvb2 ? spwmainxvb2 : spwmainxvb, 0.02f, &b.iconMesh);
-        RotateObj(&b.iconMesh, pi / 2, 0, 0);
+        RotateObj(&b.iconMesh, pi_spwc_gfx / 2, 0, 0);
         AddToScene(ora, spwmainxvb2 ? spwmainxvb2 : spwmainxvb, 0.014f, &b.clockMesh);
         AddToScene(no, spwmainxvb2 ? spwmainxvb2 : spwmainxvb, 0.014f, &b.barMesh);
         b.buttonX = 300;
@@ -402,13 +403,13 @@ void SpwC::initgfx() {
     forgaspontCel[0] = kameraForgaspont.x, forgaspontCel[1] = kameraForgaspont.y, forgaspontCel[2] = kameraForgaspont.z;
     PONTTYPE c;
     if (bolygoTulaj != -1) {
-        targetYaw = pi;
+        targetYaw = pi_spwc_gfx;
     } else if (getcsoportcenter(jatekos, &c)) {
         c.x = 0;
         c.z = -c.z;
         PONTTYPE n;
         spwnormalizevektor(&c, &n);
-        targetYaw = n.z < 0 ? std::asin(n.y) : pi - std::asin(n.y);
+        targetYaw = n.z < 0 ? std::asin(n.y) : pi_spwc_gfx - std::asin(n.y);
     } else {
         targetYaw = 0;
     }

@@ -76,7 +76,9 @@ void hurok(int i, int32_t* voice) {
     SE.SetVolume(voice, ConvertVolume(0));
 }
 
-float tavolsag(const PONTTYPE& a, const PONTTYPE& b) { return tav(&a, &b); }
+float tavolsag_spwc_hang(const PONTTYPE& a, const PONTTYPE& b) {
+    return tav(&a, &b);
+}
 
 // The position of a projectile's shooter or target by its kind (null for none).
 const PONTTYPE* lovoPos(const lovedektipus& p) {
@@ -88,7 +90,7 @@ const PONTTYPE* lovoPos(const lovedektipus& p) {
     default: return &static_cast<const urhajotipus*>(p.lovo)->pos;
     }
 }
-const PONTTYPE* celPos(const lovedektipus& p) {
+const PONTTYPE* celPos_spwc_hang(const lovedektipus& p) {
     if (!p.celpont) return nullptr;
     switch (p.loboTipus) {
     case 3: return nullptr;
@@ -159,9 +161,9 @@ void SpwC::lovedeksound(lovedektipus* p) {
             if (v[1] != -1) SE.SetVolume(&v[1], hangero(p->volume2));
         } else if (w == 11) {
             if (!p->projAttached) {
-                const PONTTYPE *a = lovoPos(*p), *c = celPos(*p);
+                const PONTTYPE *a = lovoPos(*p), *c = celPos_spwc_hang(*p);
                 if (a && c) {
-                    const float A = tavolsag(*a, *c), B = tavolsag(p->pos, *c);
+                    const float A = tavolsag_spwc_hang(*a, *c), B = tavolsag_spwc_hang(p->pos, *c);
                     const float q = B + A / 5;
                     p->volume1 = q > 0 ? std::max(0, int(A * 20 / q)) : 0;
                 }

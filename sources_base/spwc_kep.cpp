@@ -39,7 +39,7 @@
 
 namespace {
 
-constexpr float pi = 3.14159265358979f;
+constexpr float pi_spwc_kep = 3.14159265358979f;
 
 void ablak_hatarok() {
     const int c = qtv_side_margin();
@@ -112,7 +112,7 @@ void kisinfogfxfrissit() {
                 AddToScene(model, spwmainxvb2, 0.03f, &kisinfomeshid);
                 PropertiesOn(&kisinfomeshid, 0x2000000);
                 SetRelative(&kisinfomeshid, false);
-                RotateObj(&kisinfomeshid, pi / 2, 0, 0);
+                RotateObj(&kisinfomeshid, pi_spwc_kep / 2, 0, 0);
                 MoveObj(&kisinfomeshid, -545, 365, -1100);
                 UnhideObj(&kisinfomeshid);
                 matrix33 m;
@@ -323,7 +323,7 @@ void SpwC::screenfrissites() {
         viewAtRest = false;
         entryPending = false;
         entryFlight = true;
-        radarSzog = float(int(targetYaw / (pi / 2) + 0.5f)) * (pi / 2);
+        radarSzog = float(int(targetYaw / (pi_spwc_kep / 2) + 0.5f)) * (pi_spwc_kep / 2);
         visszaallitasidoszorzo = spwoldkep == SCREEN_OPTIONS ? 5.0f : 1.0f;
         for (bool& b : KepernyokLetiltva) b = true;
         nemlehetidotallitani = 1;

@@ -15,7 +15,9 @@ using namespace spwv;
 
 namespace {
 
-int rnd(int a, int b) { return rndlog(6, a, b, __FILE__, __LINE__); }
+int rnd_spwc_lovedek(int a, int b) {
+    return rndlog(6, a, b, __FILE__, __LINE__);
+}
 
 // The shot passes the target during its next step: the direction to the target turns by more than a right angle.
 bool elhalad(const lovedektipus& p, V cel) {
@@ -95,11 +97,12 @@ void SpwC::SpaceWarLovedekMozgat(int shape, urhajotipus** asteroids, int asteroi
         urhajotipus* celHajo = p->loboTipus <= 2 ? static_cast<urhajotipus*>(p->celpont) : nullptr;
 
         if (hajoLo && w >= 13 && w <= 15) {
-            if ((celHajo->felszereles & 128) && !(lovoHajo->felszereles & 512) && rnd(0, 100) < 1) {
+            if ((celHajo->felszereles & 128) && !(lovoHajo->felszereles & 512) &&
+                rnd_spwc_lovedek(0, 100) < 1) {
                 p->projDecoyed = true;
                 p->talal = false;
             }
-            if ((celHajo->felszereles & 256) && rnd(0, 100) < 2) {
+            if ((celHajo->felszereles & 256) && rnd_spwc_lovedek(0, 100) < 2) {
                 p->projDecoyed = true;
                 p->talal = false;
             }

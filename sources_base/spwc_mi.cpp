@@ -14,12 +14,14 @@
 
 namespace {
 
-bool ervenyesBirodalom(int empire) { return empire >= 0 && empire <= 18; }
+bool ervenyesBirodalom_spwc_mi(int empire) {
+    return empire >= 0 && empire <= 18;
+}
 
 } // namespace
 
 void SpwC::SpaceWarMI(int empire) {
-    if (!ervenyesBirodalom(empire)) return;
+    if (!ervenyesBirodalom_spwc_mi(empire)) return;
     miBirodalom = empire;
     miHaboru = haboru[empire];
     if (oldalak[empire].miFazis == 0) {
@@ -33,12 +35,13 @@ void SpwC::SpaceWarMI(int empire) {
 
 bool SpwC::spwmiellensegcs(int empire, int ship) {
     const int tulaj = urhajok[ship].tulaj;
-    return ervenyesBirodalom(empire) && ervenyesBirodalom(tulaj) && haboru[empire][tulaj] == 1;
+    return ervenyesBirodalom_spwc_mi(empire) && ervenyesBirodalom_spwc_mi(tulaj) &&
+           haboru[empire][tulaj] == 1;
 }
 
 bool SpwC::spwmiellenseg(int ship) {
     const int tulaj = urhajok[ship].tulaj;
-    return miHaboru && ervenyesBirodalom(tulaj) && miHaboru[tulaj] == 1;
+    return miHaboru && ervenyesBirodalom_spwc_mi(tulaj) && miHaboru[tulaj] == 1;
 }
 
 int SpwC::csoportkigyujt(int32_t* list, int empire) {
@@ -114,7 +117,7 @@ int SpwC::szelso(const int32_t* list, int count, const PONTTYPE* point, bool leg
 }
 
 void SpwC::MIcsapatokraoszt2(int empire, int groups) {
-    if (!ervenyesBirodalom(empire) || groups < 1) return;
+    if (!ervenyesBirodalom_spwc_mi(empire) || groups < 1) return;
     oldaltipus& oldal = oldalak[empire];
     // Groups are formed once per battle; should a side be split again, its old groups go first rather than leak.
     for (int g = 0; oldal.csapatok && g < oldal.csapatDarab; ++g) std::free(oldal.csapatok[g].tagok);

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float pi = 3.14159265358979f;
+constexpr float pi_spwc_pose = 3.14159265358979f;
 
 using namespace spwv;
 
@@ -26,7 +26,9 @@ void forgatas(V axis, float angle, matrix33* out) {
     creatematrixfromaxis(&a, angle, out);
 }
 
-bool latszo(const urhajotipus* h) { return h && h->hasznalt && !h->cloaked; }
+bool latszo_spwc_pose(const urhajotipus* h) {
+    return h && h->hasznalt && !h->cloaked;
+}
 
 } // namespace
 
@@ -65,9 +67,9 @@ void SpwC::seturhajopos(int index) {
         bool van = true;
         V P = {};
         const urhajotipus* cel = h.parancs == 3 && h.celpontTipus == 1 ? static_cast<urhajotipus*>(h.celpont) : nullptr;
-        if (latszo(cel)) {
+        if (latszo_spwc_pose(cel)) {
             P = of(cel->pos);
-        } else if (latszo(h.lookAt)) {
+        } else if (latszo_spwc_pose(h.lookAt)) {
             P = of(h.lookAt->pos);
         } else if (h.mitamadja == -1) {
             V irany = of(h.iranyVektor);
@@ -78,7 +80,7 @@ void SpwC::seturhajopos(int index) {
             }
         } else {
             const urhajotipus* t = h.mitamadja >= 0 && h.mitamadja < shipSlots() ? &urhajok[h.mitamadja] : nullptr;
-            van = latszo(t);
+            van = latszo_spwc_pose(t);
             if (van) P = of(t->pos);
         }
         if (van) {
@@ -104,7 +106,7 @@ void SpwC::seturhajopos(int index) {
 
     if (latszik) MoveObj(&h.meshid, h.pos.x, h.pos.y, h.pos.z);
     if (h.tulaj == 0) { // asteroids and markers only turn their scene object
-        if (latszik) RotateObj(&h.meshid, h.forgas[0], h.forgas[1] + pi, h.forgas[2]);
+        if (latszik) RotateObj(&h.meshid, h.forgas[0], h.forgas[1] + pi_spwc_pose, h.forgas[2]);
         return;
     }
 
@@ -115,13 +117,14 @@ void SpwC::seturhajopos(int index) {
     const PONTTYPE fel = pont(oszlop(m, 2) * -1.0f);
     matrix33 B, R, O;
     CreateMatrix2v(&fej, &fel, 0.0f, &B);
-    CreateMatrix(pi / 2 + h.extraAngles[0], pi / 2 + h.extraAngles[1], h.extraAngles[2], &R);
+    CreateMatrix(pi_spwc_pose / 2 + h.extraAngles[0], pi_spwc_pose / 2 + h.extraAngles[1], h.extraAngles[2],
+                 &R);
     MultipleMatrix(&R, &B, &O);
     if ((std::fabs(O[0][0]) >= 0.01f || std::fabs(roll) >= 0.01f) && fordulas != 0.0f) {
         matrix33 F, R0, T;
         const PONTTYPE x = {1, 0, 0, 0};
         CreateMatrix2v(&fej, &x, 0.0f, &F);
-        CreateMatrix(pi / 2, pi / 2, 0, &R0);
+        CreateMatrix(pi_spwc_pose / 2, pi_spwc_pose / 2, 0, &R0);
         MultipleMatrix(&R0, &F, &T);
         if (std::fabs(roll) >= 0.01f) {
             V axis = cross(of(h.bank), oszlop(O, 2));

@@ -27,11 +27,11 @@ int32_t spwOverlayRects, spwOverlayCalls;
 
 namespace {
 
-constexpr float pi = 3.14159265358979f;
+constexpr float pi_spwc_rajz = 3.14159265358979f;
 
 // How much the battle, not the galaxy map, is in view.
 float a_batt() { return 1.0f - starmaperosseg; }
-uint32_t alpha(int k) {
+uint32_t alpha_spwc_rajz(int k) {
     const int t = std::clamp(int(255.0f - float(k) * a_batt()), 0, 255);
     return uint32_t(t) << 24;
 }
@@ -103,7 +103,8 @@ struct Jelolo {
 };
 
 void jelol(Overlay& o, float x, float y, float s, const Jelolo& j) {
-    const uint32_t Rb = alpha(127) | 0x4040ff, Gb = alpha(127) | 0x40ff40, R1 = alpha(127) | 0x0000ff;
+    const uint32_t Rb = alpha_spwc_rajz(127) | 0x4040ff, Gb = alpha_spwc_rajz(127) | 0x40ff40,
+                   R1 = alpha_spwc_rajz(127) | 0x0000ff;
     float w, h;
     if (j.selected) {
         w = std::min(1.0f, float(j.selectTime) / 250.0f);
@@ -132,7 +133,7 @@ void jelol(Overlay& o, float x, float y, float s, const Jelolo& j) {
     }
 }
 
-bool latszo(int32_t selectTime, int32_t deselectTime, int32_t targetTime, bool& kijelolt) {
+bool latszo_spwc_rajz(int32_t selectTime, int32_t deselectTime, int32_t targetTime, bool& kijelolt) {
     kijelolt = selectTime != 0 && deselectTime < 250;
     return kijelolt || targetTime > 0;
 }
@@ -142,7 +143,7 @@ bool latszo(int32_t selectTime, int32_t deselectTime, int32_t targetTime, bool& 
 void agyukirak() {
     SpwC& s = *AktSpaceWarp;
     if (!s.latszik || !s.bolygoFegyverek) return;
-    const uint32_t c = alpha(191) | (s.bolygoTulaj == s.jatekos ? 0xffffffu : 0x0000ffu);
+    const uint32_t c = alpha_spwc_rajz(191) | (s.bolygoTulaj == s.jatekos ? 0xffffffu : 0x0000ffu);
     Overlay o(s);
     for (int i = 0; i < s.bolygoFegyverDarab; ++i) {
         const bolygofegyvertipus& g = s.bolygoFegyverek[i];
@@ -163,14 +164,15 @@ void lovedekekkirak() {
     if (!s.latszik) return;
     const int32_t szorzo = KiirStrSzinSzorzo;
     KiirStrSzinSzorzo = int32_t(100.0f * spacewarelfade);
-    const uint32_t Rr = alpha(191) | 0x4040ff, W = alpha(191) | 0xffffff;
+    const uint32_t Rr = alpha_spwc_rajz(191) | 0x4040ff, W = alpha_spwc_rajz(191) | 0xffffff;
     Overlay o(s);
     // Planet guns.
     for (int i = 0; s.bolygoFegyverek && i < s.bolygoFegyverDarab; ++i) {
         const bolygofegyvertipus& g = s.bolygoFegyverek[i];
         bool kijelolt;
         PONTTYPE p;
-        if (g.building == 0 || !latszo(g.selectTime, g.deselectTime, g.targetTime, kijelolt)) continue;
+        if (g.building == 0 || !latszo_spwc_rajz(g.selectTime, g.deselectTime, g.targetTime, kijelolt))
+            continue;
         if (!vetit(s, g.pos[0], g.pos[1], g.pos[2], &p)) continue;
         float r = 0;
         if (s.bolygo >= 1 && s.bolygo <= 200 && Epuletek[s.bolygo] && g.building <= BuildingSlots(s.bolygo)) {
@@ -186,7 +188,7 @@ void lovedekekkirak() {
     for (int i = 0; i < s.shipSlots(); ++i) {
         urhajotipus& h = s.urhajok[i];
         bool kijelolt;
-        if (!h.hasznalt || !latszo(h.selectTime, h.deselectTime, h.targetTime, kijelolt)) continue;
+        if (!h.hasznalt || !latszo_spwc_rajz(h.selectTime, h.deselectTime, h.targetTime, kijelolt)) continue;
         PONTTYPE c = h.pos, p;
         float r = 0;
         if (scene_slot(&h.meshid)) GetObjCenter(&h.meshid, &c, &r);
@@ -446,7 +448,7 @@ void SpwC::frissit2() {
         }
         if (bolygoTulaj != -1) {
             RotateObj(&cloudMesh1, float(lepesSzamlalo) / 900.0f, 0, 0);
-            RotateObj(&cloudMesh2, -float(lepesSzamlalo) / 1200.0f, pi / 2, 0);
+            RotateObj(&cloudMesh2, -float(lepesSzamlalo) / 1200.0f, pi_spwc_rajz / 2, 0);
         }
     }
     SpaceWarSpecialpodfrissit();

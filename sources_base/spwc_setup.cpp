@@ -31,8 +31,7 @@ bool ervenyesFlotta(int f) { return Flottak && f >= 1 && f <= OsszHanyFlotta && 
 int hajoFlotta(int hajo) { return Hajok && hajo >= 1 && hajo <= OsszHanyHajo ? Hajok[hajo].hFlotta : -1; }
 
 // Appends to a new[] array of n records, growing it by one.
-template <typename T>
-void hozzafuz(T*& tomb, int32_t& n, const T& ertek) {
+template <typename T> void hozzafuz_spwc_setup(T*& tomb, int32_t& n, const T& ertek) {
     T* uj = new T[size_t(n) + 1];
     std::copy(tomb, tomb + n, uj);
     uj[n] = ertek;
@@ -46,7 +45,7 @@ struct VadaszCsomag {
     int flotta, terv, tulaj, faj, tipus, darab;
 };
 
-constexpr float pi = 3.14159265358979f;
+constexpr float pi_spwc_setup = 3.14159265358979f;
 
 } // namespace
 
@@ -127,8 +126,8 @@ void SpwC::AddFleet() {
         if (bolygoTulaj >= 1 && bolygoTulaj <= 18) {
             oldaltipus& o = oldalak[bolygoTulaj];
             for (int k = 1; k <= std::min(b.pSpBaseHany, 8); ++k)
-                hozzafuz(o.belepoHajok, o.belepoHajoDarab,
-                         hajolistatipus{bolygoTulaj, b.pSpBase[k], bolygoTulaj, -k, 0, -1, -1});
+                hozzafuz_spwc_setup(o.belepoHajok, o.belepoHajoDarab,
+                                    hajolistatipus{bolygoTulaj, b.pSpBase[k], bolygoTulaj, -k, 0, -1, -1});
             resztvevo(bolygoTulaj);
         }
     } else {
@@ -142,8 +141,9 @@ void SpwC::AddFleet() {
             const HajoTipus& h = Hajok[i];
             if (h.hFlotta != f || h.hTerv == SZABAD_TERV || !ervenyesTerv(o, h.hTerv)) continue;
             TervTipus& terv = Tervek[o][h.hTerv];
-            hozzafuz(oldal.belepoHajok, oldal.belepoHajoDarab,
-                     hajolistatipus{terv.tEredetiTulaj, h.hTerv, o, i, getDDSzin(terv), -1, h.hCsata});
+            hozzafuz_spwc_setup(
+                oldal.belepoHajok, oldal.belepoHajoDarab,
+                hajolistatipus{terv.tEredetiTulaj, h.hTerv, o, i, getDDSzin(terv), -1, h.hCsata});
         }
         // Space bases first (descending slot kind), then each run of one kind by hull invention and family.
         hajolistatipus* l = oldal.belepoHajok;
@@ -353,7 +353,7 @@ int SpwC::AddUjUrhajo(int family, int design, int owner, int shipIndex, int colo
         hajo->iranyVektor[2] = -1.0f;
         for (int k = 0; k < 3; ++k) hajo->forgas[k] = oldalak[owner].irany[k];
         matrix33 m;
-        CreateMatrix(hajo->forgas[0], hajo->forgas[1] + pi, hajo->forgas[2], &m);
+        CreateMatrix(hajo->forgas[0], hajo->forgas[1] + pi_spwc_setup, hajo->forgas[2], &m);
         std::memcpy(hajo->matrix, m, sizeof m);
         hajo->mitamadja = -1;
         hajo->csapat = -1;
@@ -433,7 +433,7 @@ void SpwC::fegyverhozzaad(urhajotipus* ship, int weapon, int barrels, int shipIn
             return;
         }
     const hajofegyvertipus m = felszerel(weapon, barrels, shipIndex, false);
-    hozzafuz(ship->fegyverek, ship->fegyverDarab, m);
+    hozzafuz_spwc_setup(ship->fegyverek, ship->fegyverDarab, m);
     if (m.tipus != 2) {
         const float tav = float(m.hatotav);
         if (ship->minLotav == 0.0f || ship->minLotav > tav) ship->minLotav = tav;

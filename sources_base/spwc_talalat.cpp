@@ -24,7 +24,9 @@ using namespace spwv;
 
 namespace {
 
-int rnd(int a, int b) { return rndlog(6, a, b, __FILE__, __LINE__); }
+int rnd_spwc_talalat(int a, int b) {
+    return rndlog(6, a, b, __FILE__, __LINE__);
+}
 
 } // namespace
 
@@ -61,7 +63,7 @@ void SpwC::Talalat(lovedektipus* p) {
             p->lovo = nullptr;
             return;
         }
-        const int m = rnd(0, std::max(t->darab, 1) - 1);
+        const int m = rnd_spwc_talalat(0, std::max(t->darab, 1) - 1);
         int sebzes = int(float(sor.sebzes[std::clamp(t->tipus, 0, 11)] * p->param) * p->szorzo);
         const V d = of(t->iranyVektor) - norm(of(p->irany));
         const float q = dot(d, d);
@@ -127,7 +129,7 @@ void SpwC::dechp(urhajotipus* ship, int member, int damage, urhajotipus* attacke
             if (ship->tipus < 8) csatabeszed(ship, sajat ? 7 : 9);
             felrobban(ship, member, attacker, true, true);
         } else if (ship->tipus < 8 && ship->serules + 2 * damage > ship->hp && ship->hp != 0 &&
-                   float(ship->serules) / float(ship->hp) > 0.9f && rnd(0, 2) == 0) {
+                   float(ship->serules) / float(ship->hp) > 0.9f && rnd_spwc_talalat(0, 2) == 0) {
             sulyos = true;
             csatabeszed(ship, 6);
         }

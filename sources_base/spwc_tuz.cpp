@@ -19,16 +19,22 @@ using namespace spwv;
 
 namespace {
 
-int rnd(int a, int b) { return rndlog(6, a, b, __FILE__, __LINE__); }
+int rnd_spwc_tuz(int a, int b) {
+    return rndlog(6, a, b, __FILE__, __LINE__);
+}
 
 // The weapon row's bit of the ship's on/off mask (rows from 32 on use bit row - 32).
 bool bekapcsolva(const urhajotipus& h, int weapon) {
     return weapon >= 0 && ((uint32_t(h.fegyverKapcsolo) >> (weapon % 32)) & 1u);
 }
 
-bool kesz(const urhajotipus& h, const hajofegyvertipus& m) { return m.toltes < 0 && bekapcsolva(h, m.fegyver); }
+bool kesz_spwc_tuz(const urhajotipus& h, const hajofegyvertipus& m) {
+    return m.toltes < 0 && bekapcsolva(h, m.fegyver);
+}
 
-bool elo(const bolygofegyvertipus& g) { return g.el && g.building != 0; }
+bool elo_spwc_tuz(const bolygofegyvertipus& g) {
+    return g.el && g.building != 0;
+}
 
 // A story slot of the player's battle bonuses (30 to 33).
 int32_t storySlot(int k) {
@@ -52,14 +58,14 @@ void SpwC::initgombsugar() {
 }
 
 void SpwC::tuzel(hajofegyvertipus& m, urhajotipus* ship, int shooterKind, void* target) {
-    m.toltes = m.toltesKezdet = rnd(2 * m.ujratoltes / 3, m.ujratoltes - 1);
+    m.toltes = m.toltesKezdet = rnd_spwc_tuz(2 * m.ujratoltes / 3, m.ujratoltes - 1);
     Loves2(ship->tulaj, &ship->pos, shooterKind, ship, target, m.fegyver, m.darab);
 }
 
 void SpwC::Lov(urhajotipus* ship, urhajotipus* target, float distance) {
     for (int w = 0; ship->fegyverek && w < ship->fegyverDarab; ++w) {
         hajofegyvertipus& m = ship->fegyverek[w];
-        if (kesz(*ship, m) && m.tipus != 2 && float(m.hatotav) > distance) tuzel(m, ship, 0, target);
+        if (kesz_spwc_tuz(*ship, m) && m.tipus != 2 && float(m.hatotav) > distance) tuzel(m, ship, 0, target);
     }
 }
 
@@ -68,12 +74,12 @@ void SpwC::Lov2(urhajotipus* ship) {
     int32_t elok[50];
     int n = 0;
     for (int g = 0; g < std::clamp(bolygoFegyverDarab, 0, 50); ++g)
-        if (elo(bolygoFegyverek[g])) elok[n++] = g;
+        if (elo_spwc_tuz(bolygoFegyverek[g])) elok[n++] = g;
     if (n == 0) return;
     for (int w = 0; ship->fegyverek && w < ship->fegyverDarab; ++w) {
         hajofegyvertipus& m = ship->fegyverek[w];
-        if (!kesz(*ship, m) || m.tipus != 2) continue;
-        bolygofegyvertipus* gun = &bolygoFegyverek[elok[rnd(0, n - 1)]];
+        if (!kesz_spwc_tuz(*ship, m) || m.tipus != 2) continue;
+        bolygofegyvertipus* gun = &bolygoFegyverek[elok[rnd_spwc_tuz(0, n - 1)]];
         tuzel(m, ship, 3, gun);
     }
 }
@@ -81,18 +87,19 @@ void SpwC::Lov2(urhajotipus* ship) {
 void SpwC::Lov3(urhajotipus* ship, bolygofegyvertipus* gun) {
     if (!spwmiellensegcscs(ship->tulaj, bolygoTulaj) || !bolygoFegyverek) return;
     bool van = false;
-    for (int g = 0; g < std::clamp(bolygoFegyverDarab, 0, 50) && !van; ++g) van = elo(bolygoFegyverek[g]);
+    for (int g = 0; g < std::clamp(bolygoFegyverDarab, 0, 50) && !van; ++g)
+        van = elo_spwc_tuz(bolygoFegyverek[g]);
     if (!van) return;
     for (int w = 0; ship->fegyverek && w < ship->fegyverDarab; ++w) {
         hajofegyvertipus& m = ship->fegyverek[w];
-        if (kesz(*ship, m)) tuzel(m, ship, 3, gun);
+        if (kesz_spwc_tuz(*ship, m)) tuzel(m, ship, 3, gun);
     }
 }
 
 void SpwC::Lov4(urhajotipus* ship, vadasztipus* fighter) {
     for (int w = 0; ship->fegyverek && w < ship->fegyverDarab; ++w) {
         hajofegyvertipus& m = ship->fegyverek[w];
-        if (kesz(*ship, m) && m.fegyver < 5) tuzel(m, ship, 4, fighter);
+        if (kesz_spwc_tuz(*ship, m) && m.fegyver < 5) tuzel(m, ship, 4, fighter);
     }
 }
 
@@ -178,7 +185,7 @@ void SpwC::Iranyitas() {
 
         if (spwmiellensegcscs(bolygoTulaj, h.tulaj) && bolygoFegyverek) {
             for (int g = std::clamp(bolygoFegyverDarab, 0, 50) - 1; g >= 0; --g)
-                if (elo(bolygoFegyverek[g])) {
+                if (elo_spwc_tuz(bolygoFegyverek[g])) {
                     Lov3(&h, &bolygoFegyverek[g]);
                     break;
                 }
@@ -214,7 +221,7 @@ void SpwC::Loves2(int owner, const PONTTYPE* from, int shooterKind, void* shoote
     for (int32_t& hang : p->hangok) hang = -1;
     for (villam*& v : p->villamok) v = nullptr;
 
-    if (hajo) hajo->revealTimer = rnd(0, 20) + 40;
+    if (hajo) hajo->revealTimer = rnd_spwc_tuz(0, 20) + 40;
     urhajotipus* celHajo = shooterKind <= 2 ? static_cast<urhajotipus*>(target) : nullptr;
     if (shooterKind == 0) {
         if (weapon == 5 || weapon == 6)
@@ -232,16 +239,16 @@ void SpwC::Loves2(int owner, const PONTTYPE* from, int shooterKind, void* shoote
     const float meret = hajo && hajo->tipusnev ? hajo->tipusnev->meret : 0.0f;
     const auto eltolas = [&]() {
         V o;
-        o.x = float(rnd(0, 99) - 50) / 100.0f * meret * 1024.0f;
-        o.y = float(rnd(0, 99) - 50) / 100.0f * meret * 1024.0f;
-        o.z = float(rnd(0, 99) - 50) / 100.0f * meret * 1024.0f;
+        o.x = float(rnd_spwc_tuz(0, 99) - 50) / 100.0f * meret * 1024.0f;
+        o.y = float(rnd_spwc_tuz(0, 99) - 50) / 100.0f * meret * 1024.0f;
+        o.z = float(rnd_spwc_tuz(0, 99) - 50) / 100.0f * meret * 1024.0f;
         return o;
     };
     const auto szoras = [&]() {
         V o;
-        o.x = float(rnd(0, 99) - 50) * sor.szoras / 1000.0f;
-        o.y = float(rnd(0, 99) - 50) * sor.szoras / 1000.0f;
-        o.z = float(rnd(0, 99) - 50) * sor.szoras / 1000.0f;
+        o.x = float(rnd_spwc_tuz(0, 99) - 50) * sor.szoras / 1000.0f;
+        o.y = float(rnd_spwc_tuz(0, 99) - 50) * sor.szoras / 1000.0f;
+        o.z = float(rnd_spwc_tuz(0, 99) - 50) * sor.szoras / 1000.0f;
         return o;
     };
     if (!celzott) {
@@ -254,7 +261,7 @@ void SpwC::Loves2(int owner, const PONTTYPE* from, int shooterKind, void* shoote
         V pos = of(*from);
         if (shooterKind == 0) {
             pos = pos + eltolas();
-            if (celHajo->sebessegNagysag != 0.0f && rnd(0, 99) < 40) p->projUnguided = true;
+            if (celHajo->sebessegNagysag != 0.0f && rnd_spwc_tuz(0, 99) < 40) p->projUnguided = true;
         }
         put(p->pos, pos);
         V cel;
@@ -276,7 +283,7 @@ void SpwC::Loves2(int owner, const PONTTYPE* from, int shooterKind, void* shoote
     }
     p->lovo = shooter;
     p->celpont = target;
-    p->talal = rnd(0, 99) < talalat;
+    p->talal = rnd_spwc_tuz(0, 99) < talalat;
     p->tulaj = owner;
     p->kor = 0;
 

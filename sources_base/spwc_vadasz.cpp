@@ -19,9 +19,11 @@ using namespace spwv;
 
 namespace {
 
-int rnd(int a, int b) { return rndlog(6, a, b, __FILE__, __LINE__); }
+int rnd_spwc_vadasz(int a, int b) {
+    return rndlog(6, a, b, __FILE__, __LINE__);
+}
 
-const PONTTYPE& celPos(const vadasztipus* f) {
+const PONTTYPE& celPos_spwc_vadasz(const vadasztipus* f) {
     return f->celpontTipus == 1 ? static_cast<const urhajotipus*>(f->celpont)->pos
                                 : static_cast<const vadasztipus*>(f->celpont)->pos;
 }
@@ -44,7 +46,8 @@ void SpwC::SpaceVadaszMozgat() {
             setvadaszrotate(f);
             setvadaszspeed(f, i);
             setvadaszvector(f);
-            rnd(0, 2); // a draw whose value no rule reads; it keeps the stream where every peer expects it
+            rnd_spwc_vadasz(
+                0, 2); // a draw whose value no rule reads; it keeps the stream where every peer expects it
             if (f->fighterReload < 1) vadaszloves(f);
             --f->fighterReload;
             put(f->pos, of(f->pos) + of(f->sebesseg));
@@ -66,18 +69,19 @@ void SpwC::setvadasztarget(vadasztipus* f) {
     if (f->allapot == 0 && !kozelebb) {
         const oldaltipus* o = f->tulaj >= 0 && f->tulaj <= 18 ? &oldalak[f->tulaj] : nullptr;
         const int p = o ? o->vadaszMod : 0;
-        if (rnd(0, 99) < p) {
+        if (rnd_spwc_vadasz(0, 99) < p) {
             if (!vadasznagyhajottamad(f, o)) vadaszvadaszttamad(f, o);
         } else {
             if (!vadaszvadaszttamad(f, o)) vadasznagyhajottamad(f, o);
         }
     } else if (f->allapot == 1 && kozelebb && f->celpont && f->celpontTipus != 0) {
-        const PONTTYPE& cel = celPos(f);
+        const PONTTYPE& cel = celPos_spwc_vadasz(f);
         const urhajotipus* hajo = f->celpontTipus == 1 ? static_cast<const urhajotipus*>(f->celpont) : nullptr;
         const float eleres = hajo ? (hajo->tipusnev ? hajo->tipusnev->meret : 0.0f) * 1024.0f + 20.0f : 8.0f;
         if (tav(&f->pos, &cel) < eleres) {
             put(f->cel, of(f->pos) * 2.0f - of(cel));
-            for (float& c : f->cel) c += float(rnd(-100, 100) / 60);
+            for (float& c : f->cel)
+                c += float(rnd_spwc_vadasz(-100, 100) / 60);
             f->allapot = 2;
         }
     } else if (f->allapot == 2 && f->fighterAimDist < 7.0f) {
@@ -90,7 +94,8 @@ void SpwC::setvadasztarget(vadasztipus* f) {
 }
 
 void SpwC::setvadaszrotate(vadasztipus* f) {
-    const V cel = f->allapot == 1 && f->celpont && f->celpontTipus != 0 ? of(celPos(f)) : of(f->cel);
+    const V cel =
+        f->allapot == 1 && f->celpont && f->celpontTipus != 0 ? of(celPos_spwc_vadasz(f)) : of(f->cel);
     f->fighterPrevAimDist = f->fighterAimDist;
     f->fighterAimDist = len(cel - of(f->pos));
     const V delta = norm2(cel - of(f->pos)) - of(f->fighterHeading);
@@ -154,7 +159,7 @@ vadasztipus* SpwC::vadszvadasztvalaszt(int empire) {
     for (int i = 0; vadaszok && i < vadaszDarab; ++i)
         if (vadaszok[i].hasznalt && vadaszok[i].tulaj == empire) ++n;
     if (n == 0) return nullptr;
-    int k = rnd(0, n - 1);
+    int k = rnd_spwc_vadasz(0, n - 1);
     for (int i = 0; i < vadaszDarab; ++i)
         if (vadaszok[i].hasznalt && vadaszok[i].tulaj == empire && k-- == 0) return &vadaszok[i];
     return nullptr;
@@ -173,7 +178,7 @@ void SpwC::vadaszloves(vadasztipus* f) {
     const int tulaj = hajo ? static_cast<urhajotipus*>(f->celpont)->tulaj : static_cast<vadasztipus*>(f->celpont)->tulaj;
     const bool el = hajo ? static_cast<urhajotipus*>(f->celpont)->hasznalt : static_cast<vadasztipus*>(f->celpont)->hasznalt;
     if (!el || tulaj == f->tulaj) return;
-    const V v = of(celPos(f)) - of(f->pos);
+    const V v = of(celPos_spwc_vadasz(f)) - of(f->pos);
     if (len(v) >= 35.0f || len(norm2(v) - of(f->fighterHeading)) >= 0.6f || f->fighterReload >= 1) return;
     const int sor = vadaszFegyverSor(f->fighterType);
     if (hajo)
@@ -181,7 +186,7 @@ void SpwC::vadaszloves(vadasztipus* f) {
     else
         vadaszlovedek2(f, static_cast<vadasztipus*>(f->celpont), sor);
     const int T = fegyverek[sor].ujratoltes;
-    f->fighterReload = T + rnd(0, T / 3 - 1);
+    f->fighterReload = T + rnd_spwc_vadasz(0, T / 3 - 1);
 }
 
 void SpwC::VadaszTalalat(lovedektipus* p) {
@@ -225,7 +230,8 @@ void SpwC::vadaszmeghalas() {
         vadasztipus* f = &vadaszok[i];
         if (!f->hasznalt || !f->visszavonul) continue;
         ++f->visszavonulIdo;
-        if (f->visszavonulValtozat && f->visszavonulIdo > rnd(20, 260) && rnd(0, 5) < 1)
+        if (f->visszavonulValtozat && f->visszavonulIdo > rnd_spwc_vadasz(20, 260) &&
+            rnd_spwc_vadasz(0, 5) < 1)
             VadaszRobban(f, f->units, true, true);
         if (f->hasznalt && tav(&f->pos, &kozeppont) > extent[0]) VadaszRobban(f, f->units, false, false);
     }

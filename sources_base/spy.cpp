@@ -74,7 +74,7 @@ float szorzo(const float (&tabla)[15], int e) {
 }
 
 // A float price truncated into the 32-bit range.
-int32_t csonkit(float x) {
+int32_t csonkit_spy(float x) {
     if (!(x > -2147483648.0f)) return x < 0 ? INT32_MIN : 0;
     return x < 2147483647.0f ? int32_t(x) : INT32_MAX;
 }
@@ -152,7 +152,7 @@ int32_t Spy_MennyiPenzbeKerul(int e, int j) {
     if (!jatekos(e) || j < 0 || j > KEM_MAX) return 0;
     const KemTipus& s = Kemek[e][j];
     if (s.sFaj == 14) return 0;
-    return csonkit(3000.0f * szorzo(KemFelvetelPenzSzorzoFajonkent, e) * float(s.sRang));
+    return csonkit_spy(3000.0f * szorzo(KemFelvetelPenzSzorzoFajonkent, e) * float(s.sRang));
 }
 
 void Spy_Beszolas(int MiTortent, int Kem, int MitSzolBe, bool Sikeres, int Statusz, int Kuldetes, int CelBirodalom,
@@ -198,7 +198,7 @@ void Spy_Beszolas(int MiTortent, int Kem, int MitSzolBe, bool Sikeres, int Statu
 int32_t SpyMissionPrice(int e, int mission, int level) {
     int32_t ar = kuldetes(mission).KuldetesAr;
     if (mission == 1) ar = level >= 1 && level <= 5 ? TrainingKuldetesAr[level] : 0;
-    return csonkit(float(ar) * szorzo(KemKuldetesPenzSzorzoFajonkent, e));
+    return csonkit_spy(float(ar) * szorzo(KemKuldetesPenzSzorzoFajonkent, e));
 }
 
 int32_t SpyMissionDays(int mission, int level) {

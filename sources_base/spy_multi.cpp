@@ -16,7 +16,7 @@ using namespace spy_detail;
 
 namespace {
 
-constexpr const char* Nev = "MULTIGET_Spy";
+constexpr const char* NevSpyMulti = "MULTIGET_Spy";
 
 bool hely(int e, int j) { return jatekos(e) && j >= 1 && j <= helyek(e); }
 
@@ -36,7 +36,7 @@ void visszahiv(int e, int j) {
     s.sStatusz = 1;
 }
 
-void kuld(int e, int j, int m, int t, int cel, int cel2, int napok) {
+void kuld_spy_multi(int e, int j, int m, int t, int cel, int cel2, int napok) {
     KemTipus& s = Kemek[e][j];
     const int32_t ar = SpyMissionPrice(e, m, cel);
     if (MoneyMennyi(e, 0) >= ar && s.sStatusz == 1) {
@@ -79,14 +79,15 @@ void tudas(int e, int j, int t) {
 // Takes the next record of the type with n 4-byte fields; false (the record dropped) when it is malformed or its
 // sender is no player.
 bool vesz(int tipus, int& e, int32_t (&f)[6], int n) {
-    const bool ok = n == 1   ? Multi_GetExact(Nev, tipus, e, {{&f[0], 4}})
-                    : n == 2 ? Multi_GetExact(Nev, tipus, e, {{&f[0], 4}, {&f[1], 4}})
-                    : n == 3 ? Multi_GetExact(Nev, tipus, e, {{&f[0], 4}, {&f[1], 4}, {&f[2], 4}})
-                             : Multi_GetExact(Nev, tipus, e,
-                                              {{&f[0], 4}, {&f[1], 4}, {&f[2], 4}, {&f[3], 4}, {&f[4], 4}, {&f[5], 4}});
+    const bool ok =
+        n == 1   ? Multi_GetExact(NevSpyMulti, tipus, e, {{&f[0], 4}})
+        : n == 2 ? Multi_GetExact(NevSpyMulti, tipus, e, {{&f[0], 4}, {&f[1], 4}})
+        : n == 3 ? Multi_GetExact(NevSpyMulti, tipus, e, {{&f[0], 4}, {&f[1], 4}, {&f[2], 4}})
+                 : Multi_GetExact(NevSpyMulti, tipus, e,
+                                  {{&f[0], 4}, {&f[1], 4}, {&f[2], 4}, {&f[3], 4}, {&f[4], 4}, {&f[5], 4}});
     if (!ok) return false;
     if (!jatekos(e)) {
-        SDL_Log("%s: command %d from empire %d, which has no spies; dropped", Nev, tipus, e);
+        SDL_Log("%s: command %d from empire %d, which has no spies; dropped", NevSpyMulti, tipus, e);
         return false;
     }
     return true;
@@ -114,7 +115,7 @@ void parancs(int tipus) {
         if (!hely(e, f[0]) || !tartomany(f[1], 1, 26) || !tartomany(f[2], 0, 18) || !tartomany(f[3], 0, 32767) ||
             !tartomany(f[4], 0, 32767) || !tartomany(f[5], 1, 200) || (f[1] == 1 && !tartomany(f[3], 1, 5)))
             break;
-        kuld(e, f[0], f[1], f[2], f[3], f[4], f[5]);
+        kuld_spy_multi(e, f[0], f[1], f[2], f[3], f[4], f[5]);
         return;
     case MULTI_SPY_SORS:
         if (!vesz(tipus, e, f, 3)) return;
@@ -132,10 +133,13 @@ void parancs(int tipus) {
         if (!hely(e, f[0]) || !tartomany(f[1], 1, 4)) break;
         tudas(e, f[0], f[1]);
         return;
-    default: Multi_Skip(Nev, tipus, "espionage"); return;
+    default:
+        Multi_Skip(NevSpyMulti, tipus, "espionage");
+        return;
     }
-    SDL_Log("%s: command %d from empire %d names %d, %d, %d, %d, %d, %d, out of range or no longer fitting; dropped",
-            Nev, tipus, e, int(f[0]), int(f[1]), int(f[2]), int(f[3]), int(f[4]), int(f[5]));
+    SDL_Log("%s: command %d from empire %d names %d, %d, %d, %d, %d, %d, out of range or no longer fitting; "
+            "dropped",
+            NevSpyMulti, tipus, e, int(f[0]), int(f[1]), int(f[2]), int(f[3]), int(f[4]), int(f[5]));
 }
 
 } // namespace

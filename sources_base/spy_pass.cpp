@@ -32,7 +32,9 @@ constexpr int NINCS_MIBOL = 999; // nothing to act on
 // The status each outcome leaves: 1 died, 2 captured, 3 wounded, 4 back.
 constexpr int16_t KemKuldetesAtmenet[5] = {0, 0, 4, 2, 1};
 
-bool helyi(int e) { return e == EN; }
+bool helyi_spy_pass(int e) {
+    return e == EN;
+}
 int kemEredmeny() { return egyjatekos() ? DebugData[DEBUG_KEM] : 0; }
 
 void ticker(int sablon, const char* szoveg = "", bool fontos = false) { ScrollUzenetG1(sablon, szoveg, fontos, false); }
@@ -61,7 +63,7 @@ void elkapasEllenorzes(int e, int j) {
     if (k.StoryDonti) {
         if (StoryEredmenyKemElkapasa(e, j, m, t, s.sCel, s.sCel2)) {
             s.sStatusz = 0;
-            if (helyi(e)) Spy_Beszolas(1, j, 1, false, 0, m, t, s.sCel, s.sCel2, 0, 0, 0, 0, 0);
+            if (helyi_spy_pass(e)) Spy_Beszolas(1, j, 1, false, 0, m, t, s.sCel, s.sCel2, 0, 0, 0, 0, 0);
         }
         return;
     }
@@ -117,14 +119,14 @@ void elkapasEllenorzes(int e, int j) {
     } else if (arany < 45 || mindigElkap) {
         kimenet = 2;
         if (birodalom(t) && !BirodalomIsmeri[t][e]) {
-            if (helyi(t)) {
+            if (helyi_spy_pass(t)) {
                 Story_Special(11, t, e, 0, 0, 0, 0, 0);
                 FelfedezBirodalom(e, true);
             }
             BirodalomIsmeri[t][e] = 1;
         }
         if (ember(t)) {
-            if (helyi(t)) Spy_Beszolas(3, elkapo, 0, false, 0, 0, e, j, 0, 0, 0, 0, 0, 0);
+            if (helyi_spy_pass(t)) Spy_Beszolas(3, elkapo, 0, false, 0, 0, e, j, 0, 0, 0, 0, 0, 0);
         } else {
             sors = draw(2, 4);
             if (sors == 2 || sors == 3) {
@@ -138,7 +140,7 @@ void elkapasEllenorzes(int e, int j) {
         lebukott(t, e, 500);
     } else if (n >= 3) {
         kimenet = 1;
-        if (helyi(t)) Spy_Beszolas(4, elkapo, 0, false, 0, 0, e, j, 0, 0, 0, 0, 0, 0);
+        if (helyi_spy_pass(t)) Spy_Beszolas(4, elkapo, 0, false, 0, 0, e, j, 0, 0, 0, 0, 0, 0);
         lebukott(t, e, 2000);
     } else {
         kimenet = 3;
@@ -147,8 +149,10 @@ void elkapasEllenorzes(int e, int j) {
     }
 
     s.sStatusz = KemKuldetesAtmenet[kimenet];
-    if (helyi(e)) Spy_Beszolas(1, j, kimenet, false, s.sStatusz, m, t, s.sCel, s.sCel2, 0, 0, 0, 0, 0);
-    if (helyi(t) && kettos) Spy_Beszolas(7, 0, kimenet, false, s.sStatusz, m, t, s.sCel, s.sCel2, 0, 0, 0, 0, 0);
+    if (helyi_spy_pass(e))
+        Spy_Beszolas(1, j, kimenet, false, s.sStatusz, m, t, s.sCel, s.sCel2, 0, 0, 0, 0, 0);
+    if (helyi_spy_pass(t) && kettos)
+        Spy_Beszolas(7, 0, kimenet, false, s.sStatusz, m, t, s.sCel, s.sCel2, 0, 0, 0, 0, 0);
     if ((kimenet == 2 || kimenet == 3) && jatekos(t)) s.sIsmerik[t] = 1;
     s.sKuldetes = 0;
     if (sors != 0) DontottAKemSorsarol(t, sors, e, j);
@@ -218,7 +222,7 @@ bool penzLopas(int e, int t) {
     MoneyHozzaadLog(t, 0, -double(osszeg), __FILE__, __LINE__);
     if (!ember(t)) osszeg += draw(2000, 10000);
     MoneyHozzaadLog(e, 0, double(osszeg), __FILE__, __LINE__);
-    if (helyi(t)) ticker(135, "", true);
+    if (helyi_spy_pass(t)) ticker(135, "", true);
     return true;
 }
 
@@ -240,7 +244,7 @@ bool epuletSzabotazs(int t, Eredmeny& r) {
     const int talalmany = tipus >= 0 && tipus <= 55 ? EpuletekLeiro[tipus].Talalmany : 0;
     // The names are taken before the building goes.
     const char* epuletNev = talalmany >= 1 && talalmany <= 192 ? Talalmanyok[talalmany].rNev : "";
-    if (helyi(t)) ScrollUzenetG2(136, epuletNev, Bolygok[bolygo].pNev, true, false);
+    if (helyi_spy_pass(t)) ScrollUzenetG2(136, epuletNev, Bolygok[bolygo].pNev, true, false);
     EpuletDelete(bolygo, slot);
     return true;
 }
@@ -269,7 +273,7 @@ bool hajoSzabotazs(int t, Eredmeny& r) {
     r.p[1] = h;
     r.p[2] = terv ? terv->tAlapTalalmany : 0;
     const int a = r.p[2];
-    if (helyi(t)) ticker(137, a >= 1 && a <= 192 ? Talalmanyok[a].rNev : "", true);
+    if (helyi_spy_pass(t)) ticker(137, a >= 1 && a <= 192 ? Talalmanyok[a].rNev : "", true);
     HajoDelete(h);
     return true;
 }
@@ -283,7 +287,7 @@ bool talalmanyLopas(int e, int t, int d, Eredmeny& r) {
                 r.cel1 = a;
     }
     if (r.cel1 < 1 || r.cel1 > 192 || !kifejlesztve(r.cel1, t)) return false;
-    if (helyi(e)) {
+    if (helyi_spy_pass(e)) {
         if (r.cel1 == 18) TutorialCheckEvent(9);
         if (r.cel1 == 6) TutorialCheckEvent(10);
     }
@@ -309,7 +313,7 @@ bool lazitas(int e, int t, Eredmeny& r) {
     if (valasztott == 0 || !birodalom(t)) return false;
     r.p[1] = valasztott;
     r.p[2] = BolygoFellazad(valasztott, e, true);
-    if (helyi(t)) ticker(139, Bolygok[valasztott].pNev, true);
+    if (helyi_spy_pass(t)) ticker(139, Bolygok[valasztott].pNev, true);
     return true;
 }
 
@@ -330,7 +334,7 @@ bool kemVadaszat(int e, int j, int t, Eredmeny& r) {
     }
     v.sStatusz = 0;
     r.p[1] = v.sRang;
-    if (helyi(t)) {
+    if (helyi_spy_pass(t)) {
         Spy_Beszolas(6, aldozat, 0, false, 0, 0, e, j, 0, 0, 0, 0, 0, 0);
         ticker(140, "", true);
     }
@@ -343,7 +347,7 @@ bool emberrablas(int e, int t, Eredmeny& r) {
     CsaladtagElrabolvaKi[t] = tag;
     CsaladtagElrabolvaKialtal[t] = e;
     r.p[1] = tag;
-    if (helyi(t)) ticker(141, KemCsaladtag_Nev[tag], true);
+    if (helyi_spy_pass(t)) ticker(141, KemCsaladtag_Nev[tag], true);
     return true;
 }
 
@@ -360,7 +364,7 @@ void merenylet(int e, int t) {
         }
         if (valasztott > 0 && birodalom(t)) BolygoFellazad(valasztott, e, true);
     }
-    if (helyi(t)) ticker(142, "", true);
+    if (helyi_spy_pass(t)) ticker(142, "", true);
 }
 
 // Acts on the target; false when there was nothing to act on (the reason in p5).
@@ -417,7 +421,7 @@ void befejezes(int e, int j) {
         const bool siker = StoryEredmenyKemSikeres(e, j, m, t, r.cel1, r.cel2);
         tapasztalat(s, m, r.cel1, siker);
         s.sStatusz = 1;
-        if (helyi(e)) Spy_Beszolas(1, j, 4, siker, 1, m, t, r.cel1, r.cel2, 0, 0, 0, 0, 0);
+        if (helyi_spy_pass(e)) Spy_Beszolas(1, j, 4, siker, 1, m, t, r.cel1, r.cel2, 0, 0, 0, 0, 0);
         // A ready spy carries no mission, whoever decided its end.
         s.sKuldetes = 0;
         lebukott(t, e, 500);
@@ -426,7 +430,7 @@ void befejezes(int e, int j) {
 
     const int d = s.sKinekKettosKem;
     bool siker = draw(1, 100) <= KemAlapEsely(e, j, m);
-    if (egyjatekos() && DEBUGX && helyi(e)) siker = true;
+    if (egyjatekos() && DEBUGX && helyi_spy_pass(e)) siker = true;
     if (TutorialActive || TutorialPaused) siker = true;
     if (k.ElkapasEllenorzes && !el(t)) siker = false;
     if (k.CelTipus == 1 && r.cel1 > 0 && tulaj(r.cel1) != t) siker = false;
@@ -439,8 +443,8 @@ void befejezes(int e, int j) {
     if (siker) siker = hatas(e, j, m, t, d, r);
     tapasztalat(s, m, r.cel1, siker);
     s.sStatusz = 1;
-    if (helyi(e)) kuldetesJelentes(1, j, siker, m, t, r);
-    if (d > 0 && helyi(d)) kuldetesJelentes(7, 0, siker, m, t, r);
+    if (helyi_spy_pass(e)) kuldetesJelentes(1, j, siker, m, t, r);
+    if (d > 0 && helyi_spy_pass(d)) kuldetesJelentes(7, 0, siker, m, t, r);
     s.sKuldetes = 0;
     lebukott(t, e, 500);
 }
@@ -459,7 +463,7 @@ void jelentkezo() {
     const int j = Kemek[b][0].sStatusz != 0 ? Spy_Copy(b, b, 0) : Spy_New(b);
     if (j <= 0 || !ember(b)) return;
     Kemek[b][j].sUjonnanJelentkezett = 1;
-    if (helyi(b)) Spy_Beszolas(2, j, 0, false, 0, 0, b, 0, 0, 0, 0, 0, 0, 0);
+    if (helyi_spy_pass(b)) Spy_Beszolas(2, j, 0, false, 0, 0, b, 0, 0, 0, 0, 0, 0, 0);
 }
 
 } // namespace
@@ -482,7 +486,7 @@ void DontottAKemSorsarol(int captor, int fate, int owner, int slot) {
     case 5: s.sStatusz = 1, jelentes = 18, sablon = 101; break;
     default: return;
     }
-    if (helyi(owner)) {
+    if (helyi_spy_pass(owner)) {
         Spy_Beszolas(jelentes, slot, 0, false, 0, 0, captor, 0, 0, 0, 0, 0, 0, 0);
         ticker(sablon);
     }
@@ -499,7 +503,7 @@ void FRISSIT_Spy() {
             while (s.sRang < 20 && s.sXP >= KemRangXPHatar[s.sRang + 1]) {
                 ++s.sRang;
                 s.sSzetoszthato += KemSzintLepesSzetoszthato[s.sFaj >= 1 && s.sFaj <= 14 ? s.sFaj : 0];
-                if (helyi(e)) Spy_Beszolas(12, j, 0, false, 0, 0, 0, s.sRang, 0, 0, 0, 0, 0, 0);
+                if (helyi_spy_pass(e)) Spy_Beszolas(12, j, 0, false, 0, 0, 0, s.sRang, 0, 0, 0, 0, 0, 0);
             }
 
             if (Nap == 1 && s.sStatusz == 3 && s.sKuldetes == 13) {
@@ -517,7 +521,7 @@ void FRISSIT_Spy() {
                     const int v = std::clamp(s.sTudas[1] + 10 - ugynok.sTudas[2], 0, 20);
                     if (draw(0, v * 100 * 50) >= 50) continue;
                     s.sStatusz = 0;
-                    if (helyi(e)) Spy_Beszolas(19, j, 1, false, 0, 0, gazda, 0, 0, 0, 0, 0, 0, 0);
+                    if (helyi_spy_pass(e)) Spy_Beszolas(19, j, 1, false, 0, 0, gazda, 0, 0, 0, 0, 0, 0, 0);
                 }
             }
 
@@ -528,7 +532,7 @@ void FRISSIT_Spy() {
             if (!kuldetes(s.sKuldetes).NyitottVegu) s.sIdoHatra = int32_t(std::max<int64_t>(int64_t(s.sIdoHatra) - 50, INT32_MIN));
             if (s.sIdoHatra < 1 && s.sStatusz == 2) {
                 s.sStatusz = 1;
-                if (helyi(e)) ticker(130);
+                if (helyi_spy_pass(e)) ticker(130);
             }
             if (s.sIdoHatra < 1 && s.sStatusz == 3) befejezes(e, j);
         }

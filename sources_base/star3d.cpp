@@ -25,8 +25,8 @@
 #include <cstring>
 
 namespace {
-constexpr const char* Modul = "star3d.cpp";
-constexpr float pi = 3.14159265358979f;
+constexpr const char* ModulStar3d = "star3d.cpp";
+constexpr float pi_star3d = 3.14159265358979f;
 } // namespace
 
 PARTICLETYPE FarStar[2500];
@@ -119,7 +119,7 @@ void reset_star3d() {
 
 QTV_AT_START(Legacy_RegisterReset(reset_star3d), reset_star3d());
 
-void set_folders(const char* vector, const char* textures) {
+void set_folders_star3d(const char* vector, const char* textures) {
     std::snprintf(VectorDir, sizeof VectorDir, "%s", vector);
     std::snprintf(TextureDir, sizeof TextureDir, "%s", textures);
 }
@@ -177,7 +177,7 @@ void add_planet(int i) {
 
 void add_sphere(XVBStruct* model, float size, meshid* h) {
     AddToScene(model, mainxvb, size, h);
-    RotateObj(h, 0, pi / 2, 0);
+    RotateObj(h, 0, pi_star3d / 2, 0);
     SetObjTransparency(h, 0.1f);
     SetObjShade(h, false);
     HideObj(h);
@@ -206,7 +206,7 @@ void Init3dStarmap() {
     starmapeltolas[0] = starmapeltolas[1] = starmapeltolas[2] = 0;
     starmapszorzo = 1;
 
-    set_folders("vector/starmap/", "textures/starmap/");
+    set_folders_star3d("vector/starmap/", "textures/starmap/");
     // The cloud layers hold 105 particles: a fog resolution above 2 would draw and drift past them.
     HANYFELHOPARTICLE = std::clamp(OptionsFogResolution * 50, 0, STAR3D_CLOUD_PARTICLES);
     boxcount = 0;
@@ -219,9 +219,9 @@ void Init3dStarmap() {
     FreeMainXVB();
     CreateMainXVB();
 
-    set_folders("vector/starmap/", "textures/design/screen/");
+    set_folders_star3d("vector/starmap/", "textures/design/screen/");
     fadertexture = loadtexture("dt.bmp", 0);
-    set_folders("vector/starmap/", "textures/starmap/");
+    set_folders_star3d("vector/starmap/", "textures/starmap/");
 
     {
         lightid l;
@@ -263,7 +263,7 @@ void Init3dStarmap() {
 
     for (int i = 0; i < planet_slots(); ++i) {
         FRISSITES();
-        LEGACY_CHECK(Bolygok[i + 1].pFelszin != 0, Modul);
+        LEGACY_CHECK(Bolygok[i + 1].pFelszin != 0, ModulStar3d);
         add_planet(i);
     }
 
@@ -370,17 +370,17 @@ void smOldalsoFenyekBe() {
 
 void StarmapLoadUrallomasok() {
     static const char* const models[3] = {"ur_kurbazis.xvb", "ur_urbazis.xvb", "ur_nehezur.xvb"};
-    set_folders("vector/talalmanyok/", "textures/talalmanyok/");
+    set_folders_star3d("vector/talalmanyok/", "textures/talalmanyok/");
     for (int l = 0; l < 10; ++l)
         for (int m = 0; m < 3; ++m) {
             meshid* h = &StarmapUrallomasIDk[l][m];
             StarmapUrallomasPointerek[l][m] = LoadBox(models[m], false);
             AddToScene(StarmapUrallomasPointerek[l][m], mainxvb, 0.04f, h);
             SetRelative(h, false);
-            RotateObj(h, pi / 2, 0, 0);
+            RotateObj(h, pi_star3d / 2, 0, 0);
             HideObj(h);
         }
-    set_folders("vector/starmap/", "textures/starmap/");
+    set_folders_star3d("vector/starmap/", "textures/starmap/");
 }
 
 void LoadNyilszar() {

@@ -64,11 +64,11 @@ void reset_effects() {
     InfoAlapRotation = 0;
 }
 
-constexpr const char* Modul = "star3d_effects.cpp";
-constexpr float pi = 3.14159265358979f;
+constexpr const char* ModulStar3dEffects = "star3d_effects.cpp";
+constexpr float pi_star3d_effects = 3.14159265358979f;
 constexpr int URALLOMAS_ZONA = 101;
 
-void set_folders(const char* vector, const char* textures) {
+void set_folders_star3d_effects(const char* vector, const char* textures) {
     std::snprintf(VectorDir, sizeof VectorDir, "%s", vector);
     std::snprintf(TextureDir, sizeof TextureDir, "%s", textures);
 }
@@ -84,14 +84,14 @@ void info_model(const char* name, float size, float x, meshid* h, XVBStruct** po
     *pointer = LoadBox(name, false);
     AddToScene(*pointer, mainxvb, size, h);
     SetRelative(h, false);
-    RotateObj(h, pi / 2, 0, 0);
+    RotateObj(h, pi_star3d_effects / 2, 0, 0);
     MoveObj(h, x, 365, -1100);
     PropertiesOn(h, 0x2000000);
     HideObj(h);
     GetObjMatrix(h, m);
 }
 
-void turn(meshid* h, matrix33* m) {
+void turn_star3d_effects(meshid* h, matrix33* m) {
     UnhideObj(h);
     SetObjMatrix(h, m);
     matrix33 turned;
@@ -222,28 +222,28 @@ void StarmapForgatEsMozgatUrallomasok() {
                 Mouse_Szoveg_On(URALLOMAS_ZONA + k);
             }
         }
-        const float a = 2 * pi * (float(k) / float(n) + smkeringeto / 4 + t / 10);
+        const float a = 2 * pi_star3d_effects * (float(k) / float(n) + smkeringeto / 4 + t / 10);
         MoveObj(h, -180 + 150 * z * std::sin(a), -75 + 150 * z * std::cos(a), -700);
         RotateObjr(h, 0, 0.01f, 0);
     }
 }
 
 void StarmapLoadInfoBolygo() {
-    set_folders("vector/info/", "textures/info/");
+    set_folders_star3d_effects("vector/info/", "textures/info/");
     info_model("bolygo_1.xvb", 0.029f, -545, &SBolygoId, &SBolygoPointer, &SBolygoMatrix);
     PropertiesOff(&SBolygoId, 2);
-    set_folders("vector/starmap/", "textures/starmap/");
+    set_folders_star3d_effects("vector/starmap/", "textures/starmap/");
 }
 
 void StarmapLoadInfoFlottak(int race) {
-    LEGACY_CHECK(race > 0, Modul);
+    LEGACY_CHECK(race > 0, ModulStar3dEffects);
     if (race <= 0) return;
     if (race > 8) race = 6;
-    set_folders("vector/spacewar/", "textures/spacewar/");
+    set_folders_star3d_effects("vector/spacewar/", "textures/spacewar/");
     char name[24];
     std::snprintf(name, sizeof name, "flag%d0.xvb", race);
     info_model(name, 0.03f, -535, &SFlottaId, &SFlottaPointer, &SFlottaMatrix);
-    set_folders("vector/starmap/", "textures/starmap/");
+    set_folders_star3d_effects("vector/starmap/", "textures/starmap/");
 }
 
 void StarmapInfoRemoveUrhajok() {
@@ -265,14 +265,14 @@ void StarmapFrissitBolygoUrhajok() {
         StarmapLoadInfoFlottak(tulaj <= 18 ? PlayerFaj[tulaj] : 0);
     }
     if (StarmapMode == 1) {
-        turn(&SBolygoId, &SBolygoMatrix);
+        turn_star3d_effects(&SBolygoId, &SBolygoMatrix);
         if (AktPlanet >= 1 && AktPlanet <= std::min<int>(HanyBolygo, 200)) {
             const int t = Bolygok[AktPlanet].pFelszin;
             meshid first;
             if (t >= 1 && t <= 9 && GetSubMeshid(&SBolygoId, &first, 0)) ChangeTexture(&first, BolygoTexturak[t - 1]);
         }
     } else if (StarmapMode == 2 && flotta && !Flottak[AktFleet].fSpec()) {
-        turn(&SFlottaId, &SFlottaMatrix);
+        turn_star3d_effects(&SFlottaId, &SFlottaMatrix);
     }
 }
 

@@ -40,7 +40,7 @@ Point spiral_point(Own own) {
     return {h, std::cos(angle) * x0 - std::sin(angle) * y0, std::cos(angle) * y0 + std::sin(angle) * x0};
 }
 
-void place(PARTICLETYPE& q, float h, float x, float y) {
+void place_star3d_field(PARTICLETYPE& q, float h, float x, float y) {
     q.pos[0] = h;
     q.pos[1] = x;
     q.pos[2] = y;
@@ -54,7 +54,7 @@ void cloud_layer(PARTICLETYPE* layer, int sizes, int size_base) {
     for (int i = 0; i < STAR3D_CLOUD_PARTICLES; ++i) {
         int v = 0;
         const Point p = spiral_point([&] { v = StarmapRandom(50) + 50; });
-        place(layer[i], p.h, p.x, p.y);
+        place_star3d_field(layer[i], p.h, p.x, p.y);
         layer[i].size = float(StarmapRandom(sizes) + size_base);
         const uint32_t blue = uint32_t(StarmapRandom(100) + v + 55);
         const uint32_t green = uint32_t(StarmapRandom(50) + 50);
@@ -99,20 +99,20 @@ void GenerateStarParticles() {
     for (int i = 0; i < 1750; ++i) {
         int g = 0;
         const Point p = spiral_point([&] { g = StarmapRandom(100); });
-        place(FarStar[i], p.h, p.x, p.y);
+        place_star3d_field(FarStar[i], p.h, p.x, p.y);
         colour(FarStar[i], grey(g));
     }
     for (int i = 1500; i < 2500; ++i) {
         const float r = float(StarmapRandom(600) - 300);
         const float angle = float(StarmapRandom(400)) / 400 * 2 * 3.14159265f;
-        place(FarStar[i], 0, -std::sin(angle) * r, std::cos(angle) * r);
+        place_star3d_field(FarStar[i], 0, -std::sin(angle) * r, std::cos(angle) * r);
         colour(FarStar[i], grey(StarmapRandom(100)));
     }
     for (int i = 1750; i < 2500; ++i) {
         const float r = float(StarmapRandom(1800) - 900);
         const float angle = float(StarmapRandom(400)) / 400 * 2 * 3.14159265f;
         const float h = float(StarmapRandom(600) - 300);
-        place(FarStar[i], h, -std::sin(angle) * r, std::cos(angle) * r);
+        place_star3d_field(FarStar[i], h, -std::sin(angle) * r, std::cos(angle) * r);
         colour(FarStar[i], grey(StarmapRandom(100)));
     }
     for (int i = 2000; i < 2500; ++i) {
@@ -121,7 +121,7 @@ void GenerateStarParticles() {
         const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         const float dist = float(StarmapRandom(500) + 900);
         const float k = len > 0 ? dist / len : 0;
-        place(FarStar[i], d[0] * k, d[1] * k, d[2] * k);
+        place_star3d_field(FarStar[i], d[0] * k, d[1] * k, d[2] * k);
         colour(FarStar[i], grey(StarmapRandom(100)));
     }
 
@@ -130,7 +130,7 @@ void GenerateStarParticles() {
 
     for (int k = 0; k < 5; ++k) {
         const Point p = spiral_point([] {});
-        place(Clouds2[k], p.h, p.x, p.y);
+        place_star3d_field(Clouds2[k], p.h, p.x, p.y);
         const int dr = StarmapRandom(50);
         const int dg = StarmapRandom(50);
         const int db = StarmapRandom(50);
@@ -150,7 +150,7 @@ void GenerateStarParticles() {
             const float px = cx + float(StarmapRandom(100) - 50);
             const float py = cy + float(StarmapRandom(100) - 50);
             const float pz = cz + float(StarmapRandom(100) - 50);
-            place(q, px, py, pz);
+            place_star3d_field(q, px, py, pz);
             q.size = float(StarmapRandom(25) + 25);
             const uint32_t blue = uint32_t(b + StarmapRandom(50));
             const uint32_t green = uint32_t(g + StarmapRandom(50));

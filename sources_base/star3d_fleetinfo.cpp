@@ -52,7 +52,7 @@ int32_t StarmapTransferKezdet = 0, StarmapTransferHanyHely = 0;
 
 namespace {
 
-constexpr float pi = 3.14159265358979f;
+constexpr float pi_star3d_fleetinfo = 3.14159265358979f;
 constexpr float GRID_SIZE = 0.04f;
 // The clone that a transfer entry's right-hand model came from (freed with the entry's own container).
 XVBStruct* TransferPointer2[TRANSFER_SLOTS];
@@ -85,17 +85,21 @@ void reset_fleetinfo() {
 
 QTV_AT_START(Legacy_RegisterReset(reset_fleetinfo));
 
-void set_folders(const char* vector, const char* textures) {
+void set_folders_star3d_fleetinfo(const char* vector, const char* textures) {
     std::snprintf(VectorDir, sizeof VectorDir, "%s", vector);
     std::snprintf(TextureDir, sizeof TextureDir, "%s", textures);
 }
 
-void starmap_folders() { set_folders("vector/starmap/", "textures/starmap/"); }
+void starmap_folders() {
+    set_folders_star3d_fleetinfo("vector/starmap/", "textures/starmap/");
+}
 
-bool leaving() { return KilepesElott && !KilepesElott2; }
+bool leaving_star3d_fleetinfo() {
+    return KilepesElott && !KilepesElott2;
+}
 
 // The design of an empire, null outside its table.
-const TervTipus* terv(int empire, int d) {
+const TervTipus* terv_star3d_fleetinfo(int empire, int d) {
     if (empire < 0 || empire > 18 || !Tervek[empire] || d < 1 || d > OsszHanyTerv[empire]) return nullptr;
     return &Tervek[empire][d];
 }
@@ -106,17 +110,19 @@ int fleet_owner() {
 }
 
 // A name field of a record, which need not end in a zero.
-template <size_t N> std::string field(const char (&text)[N]) { return std::string(text, strnlen(text, N)); }
+template <size_t N> std::string field_star3d_fleetinfo(const char (&text)[N]) {
+    return std::string(text, strnlen(text, N));
+}
 
 std::string with_upgrade(const TervTipus& t, int item) {
-    std::string nev = field(t.tNev);
+    std::string nev = field_star3d_fleetinfo(t.tNev);
     if (t.tUpgradeMire > 0) nev += " (" + std::string(GetString(2, 4, item)) + ")";
     return nev;
 }
 
 std::string invention_name(int a) {
     if (a < 0 || a > 192) return "";
-    return field(Talalmanyok[a].rNev);
+    return field_star3d_fleetinfo(Talalmanyok[a].rNev);
 }
 
 // A design's model into the main scene at the grid size; the handle names nothing when the base has no model.
@@ -184,7 +190,7 @@ void load_fleet_models() {
     smRemoveNullBoxes();
     const int n = std::min<int>(StarmapInfoHanyHely, INFO_OBJ_SLOTS);
     for (int i = 0; i < n; ++i) {
-        const TervTipus* t = terv(owner, FlottaInf[size_t(i)].terv);
+        const TervTipus* t = terv_star3d_fleetinfo(owner, FlottaInf[size_t(i)].terv);
         InfoObjPointers[i] = t ? add_design_model(t->tAlap, owner_digit(t->tEredetiTulaj), owner, &InfoObjs[i]) : nullptr;
         InfoObjSizes[i] = GRID_SIZE;
     }
@@ -203,9 +209,15 @@ XVBStruct* StarmapLoadAlapModel(int alap, int digit) {
     if (alap < 0 || alap >= TRANSF_ALAP_SOROK || !TransfAlap[alap].nev[0]) return nullptr;
     const TransfAlapTipus& row = TransfAlap[alap];
     switch (row.fajta) {
-    case 1: set_folders("vector/spacewar/", "textures/spacewar/"); break;
-    case 3: set_folders("vector/colony/", "textures/colony/"); break;
-    default: set_folders("vector/talalmanyok/", "textures/talalmanyok/"); break;
+    case 1:
+        set_folders_star3d_fleetinfo("vector/spacewar/", "textures/spacewar/");
+        break;
+    case 3:
+        set_folders_star3d_fleetinfo("vector/colony/", "textures/colony/");
+        break;
+    default:
+        set_folders_star3d_fleetinfo("vector/talalmanyok/", "textures/talalmanyok/");
+        break;
     }
     char nev[32];
     std::snprintf(nev, sizeof nev, "%s", row.nev);
@@ -229,7 +241,7 @@ void StarmapTankTexture(meshid* h, int alap, int empire) {
 }
 
 void StarmapPanelModelPose(meshid* h, float x, float y, float z) {
-    RotateObj(h, pi / 2, 0, 0);
+    RotateObj(h, pi_star3d_fleetinfo / 2, 0, 0);
     SetRelative(h, false);
     MoveObj(h, x, y, z);
     PONTTYPE tengely{1, 0, 0, 0};
@@ -315,9 +327,13 @@ void CopyFleets() {
     const int owner = fleet_owner();
     if (owner >= 0) {
         for (int s = 1; s <= OsszHanyHajo; ++s)
-            if (Hajok[s].hTerv != SZABAD_TERV && Hajok[s].hFlotta == AktFleet && terv(owner, Hajok[s].hTerv)) AddShip(s);
+            if (Hajok[s].hTerv != SZABAD_TERV && Hajok[s].hFlotta == AktFleet &&
+                terv_star3d_fleetinfo(owner, Hajok[s].hTerv))
+                AddShip(s);
         for (int k = 1; k <= std::min<int>(OsszHanyTank, 1000); ++k)
-            if (Tankok[k].kTerv != SZABAD_TERV && Tankok[k].kTulaj == AktFleet && terv(owner, Tankok[k].kTerv)) AddTank(k);
+            if (Tankok[k].kTerv != SZABAD_TERV && Tankok[k].kTulaj == AktFleet &&
+                terv_star3d_fleetinfo(owner, Tankok[k].kTerv))
+                AddTank(k);
     }
     StarmapFleetCalculated = true;
     std::stable_sort(FlottaInf.begin(), FlottaInf.end(),
@@ -350,8 +366,8 @@ void AddTank(int stack) {
 
 int FlottaRendezo(const FlottaInfTipus& a, const FlottaInfTipus& b) {
     const int owner = fleet_owner();
-    const TervTipus* ta = terv(owner, a.terv);
-    const TervTipus* tb = terv(owner, b.terv);
+    const TervTipus* ta = terv_star3d_fleetinfo(owner, a.terv);
+    const TervTipus* tb = terv_star3d_fleetinfo(owner, b.terv);
     if (ta && tb) {
         if (ta->tTipus != tb->tTipus) return ta->tTipus < tb->tTipus ? -1 : 1;
         if ((ta->tVadasz != 0) != (tb->tVadasz != 0)) return ta->tVadasz ? 1 : -1;
@@ -392,7 +408,7 @@ void ArrangeFleetInfo() {
     if (!(StarmapFleetMode && StarmapFleetCalculated && StarmapFleetObjLoaded)) return;
     const int n = std::min<int>(StarmapInfoHanyHely, INFO_OBJ_SLOTS);
     for (int i = 0; i < n; ++i) HideObj(&InfoObjs[i]);
-    if (leaving()) return;
+    if (leaving_star3d_fleetinfo()) return;
     for (int i = std::max(StarmapTransferKezdet, 0); i < std::min(StarmapTransferKezdet + 8, n); ++i) {
         const int k = i - StarmapTransferKezdet;
         meshid* h = &InfoObjs[i];
@@ -412,13 +428,13 @@ void FlottaInfoText2d() {
         ClickedInfoItem = -1;
     }
     const int owner = fleet_owner();
-    if (StarmapFleetObjLoaded && !leaving() && owner >= 0) {
-        KiirStr(field(Flottak[AktFleet].fNev).c_str(), 156, 32, 19, 3, 7, 3);
+    if (StarmapFleetObjLoaded && !leaving_star3d_fleetinfo() && owner >= 0) {
+        KiirStr(field_star3d_fleetinfo(Flottak[AktFleet].fNev).c_str(), 156, 32, 19, 3, 7, 3);
         for (int i = std::max(StarmapTransferKezdet, 0); i < std::min(StarmapTransferKezdet + 8, StarmapInfoHanyHely);
              ++i) {
             const int k = i - StarmapTransferKezdet;
             const FlottaInfTipus& e = FlottaInf[size_t(i)];
-            const TervTipus* t = terv(owner, e.terv);
+            const TervTipus* t = terv_star3d_fleetinfo(owner, e.terv);
             if (!t) continue;
             const int colour = i == ActInfoItem ? 2 : 1;
             const int x = (k % 2) * 129, y = (k / 2) * 70;
@@ -429,7 +445,8 @@ void FlottaInfoText2d() {
         ShowFlottaTankCap(110, 347, AktFleet);
         // An empty fleet (or a chosen entry past the list) has no design to describe.
         if (ActInfoItem >= 0 && ActInfoItem < StarmapInfoHanyHely)
-            if (const TervTipus* t = terv(owner, FlottaInf[size_t(ActInfoItem)].terv)) StarmapDesignData(*t, false);
+            if (const TervTipus* t = terv_star3d_fleetinfo(owner, FlottaInf[size_t(ActInfoItem)].terv))
+                StarmapDesignData(*t, false);
     }
     ClickedInfoItem = -1;
 }
@@ -500,7 +517,7 @@ void TransferPanelModels() {
         HideObj(&TransferObjs[i][0]);
         HideObj(&TransferObjs[i][1]);
     }
-    if (leaving()) return;
+    if (leaving_star3d_fleetinfo()) return;
     for (int i = std::max(StarmapTransferKezdet, 0); i < std::min(StarmapTransferKezdet + 8, hanytransferobj); ++i) {
         const int k = i - StarmapTransferKezdet;
         const TransferTervTipus& e = TransferTerv[i];
@@ -517,7 +534,7 @@ void TransferPanelModels() {
 }
 
 void TransferPanelFrames() {
-    if (!StarmapTransferMode || !StarmapTransferCalculated || leaving()) return;
+    if (!StarmapTransferMode || !StarmapTransferCalculated || leaving_star3d_fleetinfo()) return;
     static const StarmapPanelRect panels[] = {{28, 27, 273, 334}, {338, 27, 273, 334}, {30, 29, 269, 17},
                                               {30, 342, 269, 17}, {340, 29, 269, 17},  {340, 342, 269, 17}};
     StarmapPanelFrames(panels, 6, StarmapTransferHanyHely, StarmapTransferKezdet);

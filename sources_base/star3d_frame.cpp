@@ -38,7 +38,7 @@ int32_t ZS = 0;
 
 namespace {
 
-constexpr const char* Modul = "star3d_frame.cpp";
+constexpr const char* ModulStar3dFrame = "star3d_frame.cpp";
 // The story fleet whose movement arrow every player sees.
 constexpr int MINDIG_NYILAS_FLOTTA = 8072;
 
@@ -48,9 +48,15 @@ QTV_AT_START(Legacy_RegisterReset([] {
     ZS = 0;
 }));
 
-int bolygok() { return std::clamp<int>(HanyBolygo, 0, STAR3D_SLOTS); }
-bool hasznalt(int f) { return f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj != SZABAD_FLOTTA; }
-bool helyi(int e) { return e >= 0 && e <= 18; }
+int bolygok_star3d_frame() {
+    return std::clamp<int>(HanyBolygo, 0, STAR3D_SLOTS);
+}
+bool hasznalt_star3d_frame(int f) {
+    return f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj != SZABAD_FLOTTA;
+}
+bool helyi_star3d_frame(int e) {
+    return e >= 0 && e <= 18;
+}
 
 // The point of a map position in front of the camera on the logical screen; false when it lies behind.
 bool screen_point(float x, float y, int* sx, int* sy) {
@@ -64,7 +70,9 @@ bool screen_point(float x, float y, int* sx, int* sy) {
     return true;
 }
 
-bool leaving() { return KilepesElott && !KilepesElott2; }
+bool leaving_star3d_frame() {
+    return KilepesElott && !KilepesElott2;
+}
 
 void map_arrow(float x1, float y1, float x2, float y2, uint32_t colour, float width) {
     const PONTTYPE a{0, x1, y1, 0}, b{0, x2, y2, 0};
@@ -92,12 +100,12 @@ bool cel_pont(const FlottaTipus& f, float* x, float* y) {
         return true;
     }
     const int t = f.fCelX >= 0 && f.fCelX < 32768.0f ? int(f.fCelX) : 0;
-    if (f.fCelTipus == 2 && hasznalt(t)) {
+    if (f.fCelTipus == 2 && hasznalt_star3d_frame(t)) {
         *x = Flottak[t].fx;
         *y = Flottak[t].fy;
         return true;
     }
-    if (f.fCelTipus == 1 && t >= 1 && t <= bolygok()) {
+    if (f.fCelTipus == 1 && t >= 1 && t <= bolygok_star3d_frame()) {
         *x = Bolygok[t].px;
         *y = Bolygok[t].py;
         return true;
@@ -116,11 +124,13 @@ PARTICLETYPE* StarmapGlow(int i) {
 
 bool StarmapFlottaLathato(const FlottaTipus& f) {
     if (f.fTulaj == SZABAD_FLOTTA) return false;
-    const bool latja = helyi(EN) && (f.fLathato[EN] & 1) && !(f.fAllapot & fHidden);
+    const bool latja = helyi_star3d_frame(EN) && (f.fLathato[EN] & 1) && !(f.fAllapot & fHidden);
     return latja || f.fMindigLathato() || DEBUGX;
 }
 
-bool StarmapBolygoIsmert(const BolygoTipus& b) { return (helyi(EN) && b.pFelderites[EN] > 0) || DEBUGX; }
+bool StarmapBolygoIsmert(const BolygoTipus& b) {
+    return (helyi_star3d_frame(EN) && b.pFelderites[EN] > 0) || DEBUGX;
+}
 
 int StarmapNevFenyesseg(const BolygoTipus& b, int remembered) {
     int f = b.pVillogas ? AktIdo300Szazalek : remembered;
@@ -138,8 +148,8 @@ void smRotatePoint(const PONTTYPE* in, PONTTYPE* out) {
 
 void rotate_stars() {
     GetENRadarKifejlesztve();
-    LEGACY_CHECK(HanyBolygo2 >= HanyBolygo, Modul);
-    for (int i = 0; i < bolygok(); ++i) {
+    LEGACY_CHECK(HanyBolygo2 >= HanyBolygo, ModulStar3dFrame);
+    for (int i = 0; i < bolygok_star3d_frame(); ++i) {
         const BolygoTipus& b = Bolygok[i + 1];
         const float r = PlanetProperties[i][2], f = PlanetProperties[i][3];
         const float theta = f != 0 ? StarmapPlanetKering / f : 0;
@@ -237,7 +247,7 @@ void DrawArrowAbsolute(const PONTTYPE* from, const PONTTYPE* to, uint32_t colour
 
 void Show_Stars2d3d() {
     const int emlekezett = KiirStrSzinSzorzo;
-    for (int p = 1; p <= bolygok(); ++p) {
+    for (int p = 1; p <= bolygok_star3d_frame(); ++p) {
         const BolygoTipus& b = Bolygok[p];
         if (!StarmapBolygoIsmert(b)) continue;
         for (meshid* h : {&PlanetId[p - 1], &CloudId[p - 1], &CloudId2[p - 1]}) UnhideObj(h);
@@ -245,7 +255,7 @@ void Show_Stars2d3d() {
         if (!screen_point(b.px, b.py, &sx, &sy)) continue;
         const bool nev = b.pTulaj != 0 || StoryAdat.MindenBolygoNeve || TutorialActive ||
                          TutorialPaused || b.pVillogas;
-        if (nev && !leaving() && !starmaphideflottak) {
+        if (nev && !leaving_star3d_frame() && !starmaphideflottak) {
             KiirStrSzinSzorzo = StarmapNevFenyesseg(b, emlekezett);
             char nevszoveg[sizeof b.pNev + 1] = {};
             std::snprintf(nevszoveg, sizeof nevszoveg, "%.*s", int(sizeof b.pNev), b.pNev);
@@ -266,10 +276,10 @@ void Show_Stars2d3d() {
 
 void Show_Atiranyitas3d() {
     if (starmaphideflottak) return;
-    for (int p = 1; p <= bolygok(); ++p) {
+    for (int p = 1; p <= bolygok_star3d_frame(); ++p) {
         const BolygoTipus& b = Bolygok[p];
         const int cel = b.pGyartas.pAtiranyitas;
-        if (b.pTulaj != EN || cel == 0 || cel > bolygok()) continue;
+        if (b.pTulaj != EN || cel == 0 || cel > bolygok_star3d_frame()) continue;
         map_arrow(b.px, b.py, Bolygok[cel].px, Bolygok[cel].py, 0x40873264u, 0.7f);
     }
 }
@@ -318,7 +328,7 @@ void Show_Flottak2d() {
             else
                 BrushClipToScreenMelyikXY(5, fl.fTulaj + step * 17, sx - 14, sy - 10);
         }
-        if (!leaving() && !starmaphideflottak) {
+        if (!leaving_star3d_frame() && !starmaphideflottak) {
             char nev[sizeof fl.fNev + 1] = {};
             std::snprintf(nev, sizeof nev, "%.*s", int(sizeof fl.fNev), fl.fNev);
             if ((fl.fFlags & fNeveLatszik) && (!MultiPlayerMode || fl.fTulaj == EN || DEBUGX)) {

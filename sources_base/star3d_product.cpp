@@ -44,11 +44,13 @@ void reset_product() {
 
 QTV_AT_START(Legacy_RegisterReset(reset_product), reset_product());
 
-int planet() { return AktPlanet >= 1 && AktPlanet <= std::min<int>(HanyBolygo, 200) ? AktPlanet : 0; }
+int planet_star3d_product() {
+    return AktPlanet >= 1 && AktPlanet <= std::min<int>(HanyBolygo, 200) ? AktPlanet : 0;
+}
 
 // The design in the first place of a row of the selected planet, in its owner's designs; null when empty.
 const TervTipus* head_design(int row) {
-    const int p = planet();
+    const int p = planet_star3d_product();
     if (!p) return nullptr;
     const int owner = Bolygok[p].pTulaj, d = Bolygok[p].pGyartas.pProdTerv[row][0];
     if (owner > 18 || !Tervek[owner] || d < 1 || d > OsszHanyTerv[owner]) return nullptr;
@@ -57,7 +59,8 @@ const TervTipus* head_design(int row) {
 
 // Production done of the row's head, from the time left.
 float done(int row, const TervTipus& t) {
-    return 1 - float(Bolygok[planet()].pGyartas.pProdHatra[row]) / float(std::max(t.tGyartasIdo, 1));
+    return 1 - float(Bolygok[planet_star3d_product()].pGyartas.pProdHatra[row]) /
+                   float(std::max(t.tGyartasIdo, 1));
 }
 
 // One kind of the models under construction: ships (row 0) or tanks (row 1).
@@ -74,7 +77,7 @@ struct kind_t {
 kind_t ships() { return {0, &prship, &prshipid, &prshipidw, &PrVanShip, &PrShipAdd, &PrShipRemove, &PrShipTrans, &PrShipMat, 0.375f, -540}; }
 kind_t tanks() { return {1, &prtank, &prtankid, &prtankidw, &PrVanTank, &PrTankAdd, &PrTankRemove, &PrTankTrans, &PrTankMat, 0.28f, 540}; }
 
-void remove_model(const kind_t& k) {
+void remove_model_star3d_product(const kind_t& k) {
     if (scene_slot(k.solid)) GetObjMatrix(k.solid, k.mat);
     for (meshid* h : {k.solid, k.seethrough})
         if (scene_slot(h)) RemoveFromScene(h);
@@ -89,12 +92,12 @@ void add_model(const kind_t& k) {
     const TervTipus* t = head_design(k.row);
     if (!t) return;
     // A new model while one is shown would leave the old one in the scene for good.
-    if (*k.shown) remove_model(k);
+    if (*k.shown) remove_model_star3d_product(k);
     const int first_owner = std::clamp<int>(t->tEredetiTulaj, 0, 18);
     *k.model = StarmapLoadAlapModel(t->tAlap, PlayerFaj[first_owner]);
     *k.add = false;
     if (!*k.model) return;
-    const int owner = Bolygok[planet()].pTulaj;
+    const int owner = Bolygok[planet_star3d_product()].pTulaj;
     const float z[2] = {-1600, -1595};
     meshid* handles[2] = {k.solid, k.seethrough};
     for (int s = 0; s < 2; ++s) {
@@ -167,13 +170,13 @@ void ProductionPanelSlide() {
 }
 
 void ProductGFX() {
-    if (const int p = planet()) {
+    if (const int p = planet_star3d_product()) {
         const BolygoGyartasTipus& g = Bolygok[p].pGyartas;
         for (int slot = 0; slot < 8; ++slot) ProductionSlotLamp(slot, g.pProdIsmetel[slot / 4][slot % 4] != 0);
         for (int col = 0; col < 4; ++col) ChangeTexture(&prsmesh[4 + col][2], g.pProdFlottaba[1][col] ? prtext3 : prtext2);
     }
     for (const kind_t& k : {ships(), tanks()}) {
-        if (*k.remove) remove_model(k);
+        if (*k.remove) remove_model_star3d_product(k);
         if (*k.add) add_model(k);
         if (*k.shown) show_model(k);
     }

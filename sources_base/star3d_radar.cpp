@@ -33,7 +33,7 @@ float lastfrom1[2], lastto1[2], lastfrom2[2], lastto2[2];
 
 namespace {
 
-constexpr float pi = 3.14159265358979f;
+constexpr float pi_star3d_radar = 3.14159265358979f;
 constexpr int MAX_RADAR_RESZECSKE = 1000;
 
 QTV_AT_START(Legacy_RegisterReset([] {
@@ -44,7 +44,9 @@ QTV_AT_START(Legacy_RegisterReset([] {
         p[0] = p[1] = 0;
 }));
 
-int bolygok() { return std::clamp<int>(HanyBolygo, 0, 200); }
+int bolygok_star3d_radar() {
+    return std::clamp<int>(HanyBolygo, 0, 200);
+}
 int gomb_bolygok() { return std::clamp<int>(HanyBolygo2, 0, STAR3D_SPHERE_SLOTS); }
 
 // A planet's radar reach: its owner's reach at its radar level; none for an owner or level past the tables.
@@ -52,14 +54,16 @@ float bolygo_hatotav(const BolygoTipus& b) {
     return b.pTulaj <= 18 && b.pRadarRange <= 7 ? RadarHatotav2[b.pTulaj][b.pRadarRange] : 0;
 }
 
-float tav2(float ax, float ay, float bx, float by) { return (ax - bx) * (ax - bx) + (ay - by) * (ay - by); }
+float tav2_star3d_radar(float ax, float ay, float bx, float by) {
+    return (ax - bx) * (ax - bx) + (ay - by) * (ay - by);
+}
 
 void jelek_torlese(int kor, bool csak_belul, float cx, float cy, float hatar2) {
     const RadarKorTipus& k = RadarKorok[kor];
     for (int m = k.first; m <= k.last && m <= HanyRadarPont; ++m) {
         RadarPontTipus& p = RadarPontok[m];
         if (p.circle == 0) continue;
-        if (!csak_belul || tav2(p.x, p.y, cx, cy) <= hatar2) p.circle = 0;
+        if (!csak_belul || tav2_star3d_radar(p.x, p.y, cx, cy) <= hatar2) p.circle = 0;
     }
 }
 
@@ -74,7 +78,7 @@ bool korbeer(const std::vector<Iv>& ivek) {
         if (ivek[i].start < ivek[b].start) b = i;
     std::vector<bool> foglalt(ivek.size(), false);
     foglalt[b] = true;
-    const float vege = ivek[b].start + 2 * pi;
+    const float vege = ivek[b].start + 2 * pi_star3d_radar;
     float pos = ivek[b].end + 0.005f;
     for (bool valtozott = true; valtozott;) {
         valtozott = false;
@@ -111,7 +115,7 @@ void RadarRangeKi() {
     if (OptionsKellRadarRange)
         for (int i = 0; i < gomb_bolygok(); ++i) HideObj(&RRange[i]);
     for (const int a : lista)
-        for (int p = 1; p <= bolygok(); ++p) {
+        for (int p = 1; p <= bolygok_star3d_radar(); ++p) {
             const BolygoTipus& b = Bolygok[p];
             if (b.pRadarRange == 0 || b.pRadarRange == 2) continue;
             if (b.pTulaj == a || b.pRadarRange > 1) RadarRangeReszKi(p, b.px, b.py, bolygo_hatotav(b));
@@ -136,7 +140,7 @@ void RadarRangeReszKi(int source, float x, float y, float r) {
     const int m = r >= 70 ? 4 : r >= 35 ? 3 : 2;
     k = RadarKorTipus{x, y, r, 0, uint16_t(HanyRadarPont + 1), uint16_t(std::min(HanyRadarPont + 8 * m, MAX_RADAR_PONT)),
                       int16_t(source)};
-    const float h = pi / float(4 * m);
+    const float h = pi_star3d_radar / float(4 * m);
     for (int l = 1; l <= m; ++l) {
         const float t = h / 2 + float(l - 1) * h, c = r * std::cos(t), s = r * std::sin(t);
         const float pontok[8][2] = {{x + c, y + s}, {x + c, y - s}, {x - c, y + s}, {x - c, y - s},
@@ -160,7 +164,7 @@ void CopyRadarParticles() {
         for (int j = 1; j <= HanyRadarKor; ++j) {
             RadarKorTipus& kj = RadarKorok[j];
             if (j == i || kj.removed) continue;
-            const float d2 = tav2(cx, cy, kj.x, kj.y), rj = kj.radius;
+            const float d2 = tav2_star3d_radar(cx, cy, kj.x, kj.y), rj = kj.radius;
             if (!(d2 <= (r + rj) * (r + rj))) continue;
             if (r <= rj || (r - rj) * (r - rj) + 1 <= d2) {
                 jelek_torlese(j, true, cx, cy, r * r - 1);
@@ -171,9 +175,9 @@ void CopyRadarParticles() {
             if (d2 <= r * r && r == rj && i <= StarmapRadarFlottaHatar && j <= StarmapRadarFlottaHatar && d2 > 0.01f) {
                 const float d = std::sqrt(d2);
                 float a = std::acos(std::clamp((kj.x - cx) / d, -1.0f, 1.0f));
-                if (kj.y - cy < 0) a = 2 * pi - a;
+                if (kj.y - cy < 0) a = 2 * pi_star3d_radar - a;
                 const float w = std::acos(std::clamp(d / 2 / r, -1.0f, 1.0f));
-                if (a < w) a += 2 * pi;
+                if (a < w) a += 2 * pi_star3d_radar;
                 ivek.push_back({a - w, a + w});
             }
         }
@@ -239,7 +243,7 @@ void GFX_StarmapRadar() {
         const int alpha = f == AktFleet && StarmapMode == 2 ? villogo : b;
         DDFillToScreen3dt(int(sx) - 1, int(sy) - 1, 2, 1, fl.fTulaj + 15, uint8_t(alpha), false);
     }
-    for (int p = 1; p <= bolygok(); ++p) {
+    for (int p = 1; p <= bolygok_star3d_radar(); ++p) {
         const BolygoTipus& bo = Bolygok[p];
         if (!StarmapBolygoIsmert(bo)) continue;
         const float sx = terkep_x(bo.px, k), sy = terkep_y(bo.py, k);

@@ -35,7 +35,7 @@ bool TutorialStarmapElindult = false;
 
 namespace {
 
-constexpr float pi = 3.14159265358979f;
+constexpr float pi_star3d_show = 3.14159265358979f;
 
 QTV_AT_START(Legacy_RegisterReset([] {
     TargetFrame = 0;
@@ -76,12 +76,12 @@ void ring_step(int A) {
     elozoselectiont = s;
 }
 
-void camera() {
+void camera_star3d_show() {
     forgaspont = PONTTYPE{0, StarmapXStart, -StarmapYStart, 0};
     kamerapont = PONTTYPE{0, 0, 600 - StarmapZoom, 0};
     xcenter = 320;
     ycenter = 250;
-    elforgatas = PONTTYPE{StarmapRotate, StarmapPitch, pi / 2, 0};
+    elforgatas = PONTTYPE{StarmapRotate, StarmapPitch, pi_star3d_show / 2, 0};
 }
 
 void spin() {
@@ -147,7 +147,7 @@ void ShowStarmap() {
     ProductionPanelSlide();
     if (Mouse_Felenged) GombFazis = 2;
     ring_step(StarmapSelectionOpacity());
-    camera();
+    camera_star3d_show();
     spin();
     fxn = StmapLightX;
     fyn = StmapLightY;

@@ -43,12 +43,14 @@ QTV_AT_START(Legacy_RegisterReset(reset_tanksinfo));
 
 bool in_transition() { return Atlepes || Belep; }
 
-int planet() { return AktPlanet >= 1 && AktPlanet <= std::min<int>(HanyBolygo, 200) ? AktPlanet : 0; }
+int planet_star3d_tanksinfo() {
+    return AktPlanet >= 1 && AktPlanet <= std::min<int>(HanyBolygo, 200) ? AktPlanet : 0;
+}
 
 // The design of a stack in the planet owner's designs, null when there is none.
 const TervTipus* stack_design(int stack) {
-    if (stack < 1 || stack > std::min<int>(OsszHanyTank, 1000) || !planet()) return nullptr;
-    const int owner = Bolygok[planet()].pTulaj, d = Tankok[stack].kTerv;
+    if (stack < 1 || stack > std::min<int>(OsszHanyTank, 1000) || !planet_star3d_tanksinfo()) return nullptr;
+    const int owner = Bolygok[planet_star3d_tanksinfo()].pTulaj, d = Tankok[stack].kTerv;
     if (owner > 18 || !Tervek[owner] || d < 1 || d > OsszHanyTerv[owner]) return nullptr;
     return &Tervek[owner][d];
 }
@@ -60,7 +62,7 @@ int chassis(int stack) {
     return t->tAlap - 19;
 }
 
-void remove_model(meshid* h, int32_t* shown) {
+void remove_model_star3d_tanksinfo(meshid* h, int32_t* shown) {
     if (scene_slot(h)) RemoveFromScene(h);
     *h = meshid();
     *shown = -1;
@@ -84,7 +86,9 @@ void show_turning(meshid* h, float angle) {
         UnhideObj(h);
 }
 
-template <size_t N> std::string field(const char (&text)[N]) { return std::string(text, strnlen(text, N)); }
+template <size_t N> std::string field_star3d_tanksinfo(const char (&text)[N]) {
+    return std::string(text, strnlen(text, N));
+}
 
 } // namespace
 
@@ -103,8 +107,9 @@ int GetNextTank(int from, int owner) {
 void StarmapTanksInfoSetup() {
     if (!StarmapTanksInfo) {
         if (LastTankInfoMode) {
-            for (int c = 0; c < 8; ++c) remove_model(&TanksInfoMeshId[c], &TanksInfoMelyikAlap[c]);
-            remove_model(&TanksInfoMainMeshId, &TanksInfoMainAlap);
+            for (int c = 0; c < 8; ++c)
+                remove_model_star3d_tanksinfo(&TanksInfoMeshId[c], &TanksInfoMelyikAlap[c]);
+            remove_model_star3d_tanksinfo(&TanksInfoMainMeshId, &TanksInfoMainAlap);
         }
         LastTankInfoMode = false;
         return;
@@ -112,8 +117,8 @@ void StarmapTanksInfoSetup() {
     if (!LastTankInfoMode)
         for (int32_t& c : TanksInfoMelyikAlap) c = -1;
     LastTankInfoMode = true;
-    const int owner = -planet();
-    int s = planet() ? GetNthTank(StarmapTanksInfoFirst + 1, owner) : -1;
+    const int owner = -planet_star3d_tanksinfo();
+    int s = planet_star3d_tanksinfo() ? GetNthTank(StarmapTanksInfoFirst + 1, owner) : -1;
     const bool found = s != -1;
     int shown = 0;
     for (; shown < 8 && s != -1; ++shown) {
@@ -137,7 +142,7 @@ void SetTanksInfoObjects(int cell, int stack) {
     meshid* h = &TanksInfoMeshId[cell];
     const int c = stack == -1 ? -1 : chassis(stack);
     if (c < 0) {
-        remove_model(h, &TanksInfoMelyikAlap[cell]);
+        remove_model_star3d_tanksinfo(h, &TanksInfoMelyikAlap[cell]);
         return;
     }
     if (!in_transition() && TanksInfoMelyikAlap[cell] != c) {
@@ -153,7 +158,7 @@ void SetSpecificMeshId(int stack) {
     meshid* h = &TanksInfoMainMeshId;
     const int c = stack == -1 ? -1 : chassis(stack);
     if (c < 0) {
-        remove_model(h, &TanksInfoMainAlap);
+        remove_model_star3d_tanksinfo(h, &TanksInfoMainAlap);
         return;
     }
     if (TanksInfoMainAlap != c) {
@@ -172,13 +177,13 @@ void StarmapTanksInfoFaderKirakas() {
 }
 
 void StarmapTanksInfoSzovegKiirasok() {
-    if (!StarmapTanksInfo || !planet()) return;
-    KiirStr(field(Bolygok[planet()].pNev).c_str(), 156, 32, 19, 3, 7, 3);
-    int s = GetNthTank(StarmapTanksInfoFirst + 1, -planet());
+    if (!StarmapTanksInfo || !planet_star3d_tanksinfo()) return;
+    KiirStr(field_star3d_tanksinfo(Bolygok[planet_star3d_tanksinfo()].pNev).c_str(), 156, 32, 19, 3, 7, 3);
+    int s = GetNthTank(StarmapTanksInfoFirst + 1, -planet_star3d_tanksinfo());
     for (int k = 0; k < 8 && s != -1; ++k) {
         DrawStarmapTankInfoSzoveg(k, s);
         if (k == StarmapTanksInfoSelected - StarmapTanksInfoFirst) DrawSpecificInfoOnTank(s);
-        s = GetNextTank(s + 1, -planet());
+        s = GetNextTank(s + 1, -planet_star3d_tanksinfo());
     }
 }
 
@@ -187,7 +192,7 @@ void DrawStarmapTankInfoSzoveg(int cell, int stack) {
     if (!t || cell < 0 || cell > 7) return;
     const int colour = cell == StarmapTanksInfoSelected - StarmapTanksInfoFirst ? 2 : 1;
     const int x = (cell % 2) * 129, y = (cell / 2) * 70;
-    KiirStr(field(t->tNev).c_str(), x + 91, y + 124, 25, 2, 7, colour);
+    KiirStr(field_star3d_tanksinfo(t->tNev).c_str(), x + 91, y + 124, 25, 2, 7, colour);
     KiirInt(Tankok[stack].kDarab, x + 116, y + 114, 4, 2, 7, colour);
 }
 

@@ -40,11 +40,21 @@ int32_t CTF_value[3];
 
 namespace {
 
-bool hasznalt(int f) { return f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj != SZABAD_FLOTTA; }
-bool bolygo(int p) { return p >= 1 && p <= std::clamp(HanyBolygo, 0, 200); }
-bool emberi(int e) { return e >= 1 && e <= 18 && PlayerKi[e] == 1; }
-int tulaj(int f) { return hasznalt(f) ? Flottak[f].fTulaj : 0; }
-int bolygoTulaj(int p) { return bolygo(p) ? Bolygok[p].pTulaj : 0; }
+bool hasznalt_starmap_battle(int f) {
+    return f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj != SZABAD_FLOTTA;
+}
+bool bolygo_starmap_battle(int p) {
+    return p >= 1 && p <= std::clamp(HanyBolygo, 0, 200);
+}
+bool emberi_starmap_battle(int e) {
+    return e >= 1 && e <= 18 && PlayerKi[e] == 1;
+}
+int tulaj_starmap_battle(int f) {
+    return hasznalt_starmap_battle(f) ? Flottak[f].fTulaj : 0;
+}
+int bolygoTulaj(int p) {
+    return bolygo_starmap_battle(p) ? Bolygok[p].pTulaj : 0;
+}
 
 // Story marks of planets whose attack goes straight to the ground, and the one the story handles itself.
 constexpr int JEL_FOLDIHARC1 = -8080, JEL_FOLDIHARC2 = -8241, JEL_8620 = -8620;
@@ -96,7 +106,7 @@ struct Oldal {
 };
 
 void flottaEgysegei(Oldal& oldal, int f) {
-    if (!hasznalt(f)) return;
+    if (!hasznalt_starmap_battle(f)) return;
     const int o = Flottak[f].fTulaj;
     for (int h = 1; h <= OsszHanyHajo; ++h) {
         if (Hajok[h].hTerv == SZABAD_TERV || Hajok[h].hFlotta != f || Hajok[h].hTerv < 1) continue;
@@ -131,7 +141,7 @@ bool vadaszAgyuPar(const Egyseg& a, const Egyseg& b) {
 }
 
 // The r-th living unit of a side (1-based), in list order.
-int elo(const Oldal& oldal, int r) {
+int elo_starmap_battle(const Oldal& oldal, int r) {
     for (int i = 0; i < oldal.n(); ++i)
         if (oldal.egysegek[size_t(i)].el && --r == 0) return i + 1;
     return 0;
@@ -157,10 +167,10 @@ struct Csata {
         while (sebzes > 0 && folyik()) {
             if (cel.lock == 0) {
                 int r = rndlog(7, 1, cel.el, __FILE__, __LINE__);
-                cel.lock = elo(cel, r);
+                cel.lock = elo_starmap_battle(cel, r);
                 for (int probak = 1; probak < cel.el && vadaszAgyuPar(tamado, egyseg(t, cel.lock)); ++probak) {
                     r = r % cel.el + 1;
-                    cel.lock = elo(cel, r);
+                    cel.lock = elo_starmap_battle(cel, r);
                 }
                 if (vadaszAgyuPar(tamado, egyseg(t, cel.lock))) sebzes = 0;
             }
@@ -209,7 +219,7 @@ struct Csata {
 void storyRekord(spwsflotta& r, int f, int tulajdonos) {
     r = {};
     r.tulaj = tulajdonos;
-    if (!hasznalt(f)) return;
+    if (!hasznalt_starmap_battle(f)) return;
     std::memcpy(r.nev, Flottak[f].fNev, sizeof Flottak[f].fNev);
     r.flotta = f;
     r.flottaErtek = Flottak[f].fAzonosito;
@@ -217,11 +227,14 @@ void storyRekord(spwsflotta& r, int f, int tulajdonos) {
 }
 
 std::string birodalomNev(int e) {
-    if (emberi(e) && e <= 8) return std::string(PlayerNev[e], strnlen(PlayerNev[e], sizeof PlayerNev[e]));
+    if (emberi_starmap_battle(e) && e <= 8)
+        return std::string(PlayerNev[e], strnlen(PlayerNev[e], sizeof PlayerNev[e]));
     return e >= 0 && e <= 18 ? std::string(static_cast<const char*>(Birodalom_Nev[e])) : std::string();
 }
 
-bool nincsHajo(int f) { return !hasznalt(f) || Flottak[f].fHanyHajo <= 0; }
+bool nincsHajo(int f) {
+    return !hasznalt_starmap_battle(f) || Flottak[f].fHanyHajo <= 0;
+}
 
 void jelentes(int A, int D, int P, int tulajA, int tulaj2, int32_t eroA, int32_t hpA, int32_t eroD, int32_t hpD,
               bool patt) {
@@ -250,15 +263,15 @@ void jelentes(int A, int D, int P, int tulajA, int tulaj2, int32_t eroA, int32_t
 
 int SimulateSpBattle(int A, int D, int P) {
     if (A < 0 || D < 0) return 0;
-    if (!hasznalt(A)) {
+    if (!hasznalt_starmap_battle(A)) {
         SDL_Log("SimulateSpBattle: attacker %d is no fleet in use", A);
         return 0;
     }
     // A defender that is no fleet in use, or a planet outside the galaxy, does not take part.
-    if (!hasznalt(D)) D = 0;
-    if (!bolygo(P)) P = 0;
+    if (!hasznalt_starmap_battle(D)) D = 0;
+    if (!bolygo_starmap_battle(P)) P = 0;
 
-    const int tulajA = tulaj(A), tulaj2 = D ? tulaj(D) : bolygoTulaj(P);
+    const int tulajA = tulaj_starmap_battle(A), tulaj2 = D ? tulaj_starmap_battle(D) : bolygoTulaj(P);
     storyRekord(StoryFlottak[0], A, tulajA);
     storyRekord(StoryFlottak[1], D, tulaj2);
     const int32_t eroA = Flottak[A].fOsszEro, hpA = Flottak[A].fOsszHP;
@@ -293,10 +306,10 @@ int SimulateSpBattle(int A, int D, int P) {
 
     if ((tulajA == EN || tulaj2 == EN) && Lang == 1) jelentes(A, D, P, tulajA, tulaj2, eroA, hpA, eroD, hpD, patt);
 
-    CTF_value[1] = eroA - (hasznalt(A) ? Flottak[A].fOsszEro : 0);
-    CTF_value[2] = D ? eroD - (hasznalt(D) ? Flottak[D].fOsszEro : 0) : 0;
-    StoryFlottak[0].ero = hasznalt(A) ? Flottak[A].fOsszHP : 0;
-    StoryFlottak[1].ero = D && hasznalt(D) ? Flottak[D].fOsszHP : 0;
+    CTF_value[1] = eroA - (hasznalt_starmap_battle(A) ? Flottak[A].fOsszEro : 0);
+    CTF_value[2] = D ? eroD - (hasznalt_starmap_battle(D) ? Flottak[D].fOsszEro : 0) : 0;
+    StoryFlottak[0].ero = hasznalt_starmap_battle(A) ? Flottak[A].fOsszHP : 0;
+    StoryFlottak[1].ero = D && hasznalt_starmap_battle(D) ? Flottak[D].fOsszHP : 0;
 
     int w = cs.o[1].el > 0 ? 1 : 2;
     if (patt) {
@@ -309,13 +322,13 @@ int SimulateSpBattle(int A, int D, int P) {
     Story_SpaceBattleFinished(StoryFlottak, 2, 0);
 
     FlottaArrebPakol(w == 1 ? D : A);
-    if (hasznalt(A) && Flottak[A].fOsszHP <= 0) FlottaDelete(A);
-    if (D && hasznalt(D) && Flottak[D].fOsszHP <= 0) FlottaDelete(D);
+    if (hasznalt_starmap_battle(A) && Flottak[A].fOsszHP <= 0) FlottaDelete(A);
+    if (D && hasznalt_starmap_battle(D) && Flottak[D].fOsszHP <= 0) FlottaDelete(D);
     return SpWarKiNyert;
 }
 
 float FlottaArrebPakol(int f) {
-    if (!hasznalt(f)) return 0.0f;
+    if (!hasznalt_starmap_battle(f)) return 0.0f;
     FlottaTipus& fl = Flottak[f];
     const int o = fl.fTulaj <= 18 ? fl.fTulaj : 0;
     const float cx = float(MiBirodalomKozeppontX[o]), cy = float(MiBirodalomKozeppontY[o]);
@@ -344,8 +357,8 @@ void Starmap_BolygoTamadas(int f, int p) {
 
 void SpaceWarIndit(int A, int D, int P) {
     if (D == 0 && P == 0) return;
-    if (!hasznalt(A)) return;
-    const int a = tulaj(A), b = D ? tulaj(D) : bolygoTulaj(P);
+    if (!hasznalt_starmap_battle(A)) return;
+    const int a = tulaj_starmap_battle(A), b = D ? tulaj_starmap_battle(D) : bolygoTulaj(P);
 
     SpWarHanyFlotta = D ? 2 : 1;
     spFlottak[1] = {int16_t(A), 1, 0};
@@ -354,7 +367,8 @@ void SpaceWarIndit(int A, int D, int P) {
     spKozeliBolygo = P;
     if (P == 0) {
         const int q = SearchFlottahozKozeliBolygo(A, 20, false, false);
-        spKozeliBolygo = q && (Bolygok[q].pTulaj == a || (D && Bolygok[q].pTulaj == tulaj(D))) ? q : 0;
+        spKozeliBolygo =
+            q && (Bolygok[q].pTulaj == a || (D && Bolygok[q].pTulaj == tulaj_starmap_battle(D))) ? q : 0;
     }
     KemkedesUrharcLekezel();
     Story_SpaceBattleStarted();
@@ -362,18 +376,18 @@ void SpaceWarIndit(int A, int D, int P) {
     if (Story_SpWarTiltas) return;
 
     const int po = bolygoTulaj(spKozeliBolygo);
-    const int ph = emberi(po) ? po : 0;
+    const int ph = emberi_starmap_battle(po) ? po : 0;
     bool vanEmber = false, helyi = false;
     int emberek = 0;
     for (int i = 1; i <= SpWarHanyFlotta; ++i) {
-        const int o = tulaj(spFlottak[i].flotta);
-        vanEmber = vanEmber || emberi(o);
+        const int o = tulaj_starmap_battle(spFlottak[i].flotta);
+        vanEmber = vanEmber || emberi_starmap_battle(o);
         helyi = helyi || o == EN;
-        if (emberi(o) && (o != ph || ph == 0)) ++emberek;
+        if (emberi_starmap_battle(o) && (o != ph || ph == 0)) ++emberek;
     }
     if (ph > 0) ++emberek;
     if (po > 0) {
-        vanEmber = vanEmber || emberi(po);
+        vanEmber = vanEmber || emberi_starmap_battle(po);
         helyi = helyi || po == EN;
     }
 
@@ -419,11 +433,12 @@ void SpaceWarIndit(int A, int D, int P) {
         else
             ScrollUzenetG1(nyert ? 17 : 18, "", false, false);
     }
-    if (hasznalt(A) && Flottak[A].fHanyHajo > 0 && Flottak[A].fHanyTank > 0 && P > 0) GroundWarIndit(A, P);
+    if (hasznalt_starmap_battle(A) && Flottak[A].fHanyHajo > 0 && Flottak[A].fHanyTank > 0 && P > 0)
+        GroundWarIndit(A, P);
 }
 
 void GroundWarIndit(int F, int P) {
-    if (!hasznalt(F) || !bolygo(P) || Flottak[F].fHanyTank <= 0) return;
+    if (!hasznalt_starmap_battle(F) || !bolygo_starmap_battle(P) || Flottak[F].fHanyTank <= 0) return;
     if (BolygoInfoIs(P, JEL_8620)) {
         Grwar8020hoz(F);
         return;
@@ -434,12 +449,14 @@ void GroundWarIndit(int F, int P) {
     const bool lehengerles = !DebugData[DEBUG_GROVERRUN] && arany > 5.0 && !DebugData[DEBUG_GRBATTLE];
     Story_GroundBattleSimulateCheck(F, P);
 
-    const int fo = tulaj(F), po = bolygoTulaj(P);
+    const int fo = tulaj_starmap_battle(F), po = bolygoTulaj(P);
     bool mutat;
     if (!MultiPlayerMode)
-        mutat = ((!DebugData[DEBUG_GRBATTLE] && !lehengerles) || Story_GrWarSimulateTiltas) && (emberi(fo) || emberi(po));
+        mutat = ((!DebugData[DEBUG_GRBATTLE] && !lehengerles) || Story_GrWarSimulateTiltas) &&
+                (emberi_starmap_battle(fo) || emberi_starmap_battle(po));
     else
-        mutat = (MultiplayerBattleStatusz == 0 || MultiplayerBattleStatusz == 2) && emberi(fo) && emberi(po);
+        mutat = (MultiplayerBattleStatusz == 0 || MultiplayerBattleStatusz == 2) &&
+                emberi_starmap_battle(fo) && emberi_starmap_battle(po);
 
     AddTanksToPlanet(F, P, !mutat);
     Story_GroundBattleStarted(F, P);
@@ -453,7 +470,7 @@ void GroundWarIndit(int F, int P) {
         StartGrWar(P);
     } else {
         if (WF* mezo = battlefield_of(P)) mezo->Simulate();
-        const bool nyert = hasznalt(F) && Flottak[F].fHanyTank > 0;
+        const bool nyert = hasznalt_starmap_battle(F) && Flottak[F].fHanyTank > 0;
         Story_GroundBattleFinishedSave(F, P, nyert);
         const char* nev = Bolygok[P].pNev;
         char bolygoNev[sizeof Bolygok[P].pNev + 1] = {};

@@ -42,10 +42,14 @@ constexpr int NAGY_TAVOLSAG = 10000000; // the start of every search for a small
 // The starting buildings of a home planet after the first one (type 1), in order.
 constexpr int HazaiEpuletek[] = {2, 2, 4, 6, 19, 52, 52, 14, 10};
 
-int rnd(int low, int high) { return rndlog(1, low, high, __FILE__, __LINE__); }
+int rnd_starmap_generate(int low, int high) {
+    return rndlog(1, low, high, __FILE__, __LINE__);
+}
 
 // Planets and stars beyond the planet table are never touched.
-int bolygok(int n) { return std::clamp(n, 0, 200); }
+int bolygok_starmap_generate(int n) {
+    return std::clamp(n, 0, 200);
+}
 
 // The squared distance of two planets, computed in float and truncated, as every search here compares it.
 int negyzet_tav(int a, int b) {
@@ -58,7 +62,7 @@ int negyzet_tav(int a, int b) {
 // --- Coordinates ---------------------------------------------------------------------------------------------
 
 bool StarDist(float x, float y, int n) {
-    for (int i = 1; i <= bolygok(n); ++i) {
+    for (int i = 1; i <= bolygok_starmap_generate(n); ++i) {
         const float dx = Bolygok[i].px - x, dy = Bolygok[i].py - y;
         if (std::sqrt(dx * dx + dy * dy) < CSILLAG_TAVOLSAG) return false;
     }
@@ -66,13 +70,13 @@ bool StarDist(float x, float y, int n) {
 }
 
 void Generate_StarCoords() {
-    const int n = bolygok(HanyBolygo2);
+    const int n = bolygok_starmap_generate(HanyBolygo2);
     const int r = n <= 30 ? 100 : n <= 50 ? 160 : n <= 70 ? 230 : 300;
     const int w = r * 260 / 300;
     for (int i = 1; i <= n; ++i) {
         for (;;) {
-            const int x = rnd(-w, w);
-            const int y = rnd(-w, w);
+            const int x = rnd_starmap_generate(-w, w);
+            const int y = rnd_starmap_generate(-w, w);
             Bolygok[i].px = float(x);
             Bolygok[i].py = float(y);
             if (std::sqrt(double(x * x + y * y)) <= double(r) && StarDist(float(x), float(y), i - 1)) break;
@@ -115,7 +119,7 @@ void Generate_StarCoords() {
 // --- Names ---------------------------------------------------------------------------------------------------
 
 void Generate_StarNames() {
-    const int n = bolygok(HanyBolygo2);
+    const int n = bolygok_starmap_generate(HanyBolygo2);
     CString nevek[MAX_CSOPORT + 1];
     for (int h = 1; h <= MAX_CSOPORT; ++h) nevek[h] = _s(29, h);
 
@@ -133,7 +137,7 @@ void Generate_StarNames() {
     };
 
     // Seeds: the first at random, each further one the star farthest from the seeds so far.
-    if (g >= 1) besorol(1, rnd(1, n));
+    if (g >= 1) besorol(1, rnd_starmap_generate(1, n));
     for (int h = 2; h <= g; ++h) {
         int legjobb = 0, mag = 0;
         for (int t = 1; t <= n; ++t) {
@@ -195,7 +199,7 @@ void Generate_StarNames() {
                           static_cast<const char*>(nevek[h]), k);
 
     for (int h = 1; h <= g; ++h) {
-        const int k = rnd(1, hany[h]);
+        const int k = rnd_starmap_generate(1, hany[h]);
         st_bAddNewAzonosito(tagok[h][k], 499 + h);
     }
     st_vSet(500, g);
@@ -206,9 +210,9 @@ void Generate_StarNames() {
 void StarData_Init(int planet, int keep) {
     if (planet < 1 || planet > 200) return;
     BolygoTipus& b = Bolygok[planet];
-    b.pFelszin = uint8_t(rnd(1, 8));
-    b.pMap = uint8_t(rnd(1, 6));
-    b.pGazdagsag = TermelesSzazalekModosito[rnd(1, 5)];
+    b.pFelszin = uint8_t(rnd_starmap_generate(1, 8));
+    b.pMap = uint8_t(rnd_starmap_generate(1, 6));
+    b.pGazdagsag = TermelesSzazalekModosito[rnd_starmap_generate(1, 5)];
     b.pTermelesKapacitas0 = b.pTermelesKapacitas1 = 0;
     b.pGyartas = pGyartas0;
     b.pHarcbanAll = 0;
@@ -225,7 +229,7 @@ void StarData_Init(int planet, int keep) {
 }
 
 void Generate_StarData() {
-    const int csillagok = bolygok(HanyBolygo2), n = bolygok(HanyBolygo);
+    const int csillagok = bolygok_starmap_generate(HanyBolygo2), n = bolygok_starmap_generate(HanyBolygo);
     const int jatekosok = std::clamp(ProgramPlayers, 0, 8);
     for (int p = 1; p <= csillagok; ++p) StarData_Init(p, 0);
 
@@ -237,7 +241,7 @@ void Generate_StarData() {
         BirodalomBolygo[l] = p;
         if (p) BolygoBirodalom[p] = l;
     };
-    otthon(1, rnd(1, n));
+    otthon(1, rnd_starmap_generate(1, n));
     for (int l = 2; l <= jatekosok; ++l) {
         int legjobb = 0, valasztott = 0;
         for (int m = 1; m <= n; ++m) {
@@ -246,7 +250,7 @@ void Generate_StarData() {
             for (int j = 1; j < l; ++j) {
                 const int h = BirodalomBolygo[j];
                 const float dx = Bolygok[m].px - Bolygok[h].px, dy = Bolygok[m].py - Bolygok[h].py;
-                const int sulyozott = int((dx * dx + dy * dy) * float(rnd(10, 35)));
+                const int sulyozott = int((dx * dx + dy * dy) * float(rnd_starmap_generate(10, 35)));
                 // A slot left without a home (more empires than planets) weighs nothing.
                 if (h) legkozelebb = std::min(legkozelebb, sulyozott);
             }
@@ -269,7 +273,7 @@ void Generate_StarData() {
             if (kedvelt[t] == legjobb && RndValasztas(1, 1)) tipus = t;
         Bolygok[h].pFelszin = uint8_t(tipus);
         Bolygok[h].pGazdagsag = 100;
-        Bolygok[h].pMap = uint8_t(rnd(1, 6));
+        Bolygok[h].pMap = uint8_t(rnd_starmap_generate(1, 6));
     }
 
     SetPlanetSurfaces();
@@ -280,7 +284,8 @@ void Generate_StarData() {
 }
 
 void Generate_Stars() {
-    for (int p = 1; p <= bolygok(HanyBolygo); ++p) Bolygok[p] = Bolygok[0];
+    for (int p = 1; p <= bolygok_starmap_generate(HanyBolygo); ++p)
+        Bolygok[p] = Bolygok[0];
     Poll(true);
     Generate_StarCoords();
     Poll(true);
@@ -297,7 +302,7 @@ void Generate_Planet0(int planet, int owner, int race, bool home) {
     BolygoTipus& b = Bolygok[planet];
     b.pTulaj = uint8_t(owner);
     b.pFaj = uint8_t(race);
-    b.pLakossag = home ? rnd(8900, 9100) + 2000 : rnd(2900, 3100);
+    b.pLakossag = home ? rnd_starmap_generate(8900, 9100) + 2000 : rnd_starmap_generate(2900, 3100);
     b.pLakossagUtolsoValtozas = 0;
     b.pAktGDP = b.pOldGDP = b.pAktTax = b.pOldTax = 0;
     b.pHangulat = 500;
@@ -315,9 +320,12 @@ void Generate_Planet0(int planet, int owner, int race, bool home) {
 int Generate_Planet(int planet, int owner, int race, bool complete, bool home, int damageMin, int damageMax) {
     if (planet < 1 || planet > 200 || owner < 0 || owner > 18) return 0;
     Generate_Planet0(planet, owner, race, home);
-    int slot = EpuletNewSearchLocation(planet, 1, complete, rnd(damageMin, damageMax), -1, -1);
+    int slot =
+        EpuletNewSearchLocation(planet, 1, complete, rnd_starmap_generate(damageMin, damageMax), -1, -1);
     if (home)
-        for (int tipus : HazaiEpuletek) slot = EpuletNewSearchLocation(planet, tipus, complete, rnd(damageMin, damageMax), -1, -1);
+        for (int tipus : HazaiEpuletek)
+            slot = EpuletNewSearchLocation(planet, tipus, complete,
+                                           rnd_starmap_generate(damageMin, damageMax), -1, -1);
     return slot;
 }
 

@@ -71,14 +71,24 @@ bool szoveg_rekord(int tipus, int& kuldo, char (&szoveg)[MULTI_SZOVEG_MERET]) {
 
 // --- Indices from a record ---------------------------------------------------------------------------------------
 
-bool bolygo(int p) { return p >= 1 && p <= std::min(HanyBolygo, 200); }
-bool flotta(int f) { return f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj != SZABAD_FLOTTA; }
-bool sajat_bolygo(int p, int e) { return bolygo(p) && Bolygok[p].pTulaj == e; }
-bool sajat_flotta(int f, int e) { return flotta(f) && Flottak[f].fTulaj == e; }
+bool bolygo_starmap_multi(int p) {
+    return p >= 1 && p <= std::min(HanyBolygo, 200);
+}
+bool flotta_starmap_multi(int f) {
+    return f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj != SZABAD_FLOTTA;
+}
+bool sajat_bolygo(int p, int e) {
+    return bolygo_starmap_multi(p) && Bolygok[p].pTulaj == e;
+}
+bool sajat_flotta_starmap_multi(int f, int e) {
+    return flotta_starmap_multi(f) && Flottak[f].fTulaj == e;
+}
 // A place: a fleet (above 0) or minus a planet, of the empire.
-bool sajat_hely(int hely, int e) { return hely > 0 ? sajat_flotta(hely, e) : hely < 0 && sajat_bolygo(-hely, e); }
+bool sajat_hely(int hely, int e) {
+    return hely > 0 ? sajat_flotta_starmap_multi(hely, e) : hely < 0 && sajat_bolygo(-hely, e);
+}
 // The empire's design d in use, null when there is none.
-TervTipus* terv(int e, int d) {
+TervTipus* terv_starmap_multi(int e, int d) {
     if (e < 1 || e > 18 || d < 1 || d > OsszHanyTerv[e] || d > OsszHanyTervLefoglalva[e] || !Tervek[e]) return nullptr;
     TervTipus* t = &Tervek[e][d];
     return t->tTipus >= 0 ? t : nullptr;
@@ -97,7 +107,7 @@ void flottanev_bevitel_megszakit() {
 
 void osztas() {
     int S, f;
-    if (!rekord(MULTI_SPLIT, S, {{&f, 4}}) || !sajat_flotta(f, S)) return;
+    if (!rekord(MULTI_SPLIT, S, {{&f, 4}}) || !sajat_flotta_starmap_multi(f, S)) return;
     if (S == EN) --StarmapTransferOnElkuldve;
     const FlottaTipus regi = Flottak[f]; // FlottaNew may move the table
     const int uj = FlottaNew(AlapFlottaNev, S, regi.fAzonosito, regi.fx, regi.fy, 0);
@@ -127,12 +137,15 @@ void flotta_parancs() {
     int S, f, mozgas, celTipus;
     float x, y;
     if (!rekord(MULTI_FLEET_ORDER, S, {{&f, 4}, {&mozgas, 4}, {&celTipus, 4}, {&x, 4}, {&y, 4}})) return;
-    if (!flotta(f) || !parancsolhat(f, S)) return;
+    if (!flotta_starmap_multi(f) || !parancsolhat(f, S)) return;
     static constexpr int Mozgasok[] = {0, 1, 2, 13, 14};
     if (std::find(std::begin(Mozgasok), std::end(Mozgasok), mozgas) == std::end(Mozgasok)) return;
     if (!std::isfinite(x) || !std::isfinite(y)) return;
     // A target planet or fleet is an index that the strategic tick reads.
-    if (celTipus == 1 ? !bolygo(int(x)) : celTipus == 2 ? !flotta(int(x)) : celTipus != 0) return;
+    if (celTipus == 1   ? !bolygo_starmap_multi(int(x))
+        : celTipus == 2 ? !flotta_starmap_multi(int(x))
+                        : celTipus != 0)
+        return;
     FlottaMozgat(f, mozgas, celTipus, x, y);
 
     if ((TutorialActive || TutorialPaused) && Flottak[f].fTulaj == EN && mozgas != 0 && TutorialEvent == 21) {
@@ -152,7 +165,7 @@ void kolonizal() {
     int S, p, fajta;
     if (!rekord(MULTI_COLONISE, S, {{&p, 4}, {&fajta, 4}})) return;
     if (S == EN) StarmapKolonizaloElkuldve = false;
-    if (!bolygo(p) || fajta < 1 || fajta > 2) return;
+    if (!bolygo_starmap_multi(p) || fajta < 1 || fajta > 2) return;
     const int x = int(Bolygok[p].px), y = int(Bolygok[p].py);
     if (fajta == 1) {
         const int f = FindNearestKolonizalo(x, y, S);
@@ -177,7 +190,7 @@ void muhold() {
     int S, p, fajta;
     if (!rekord(MULTI_SATELLITE, S, {{&p, 4}, {&fajta, 4}})) return;
     if (S == EN) StarmapSatelliteElkuldve = false;
-    if (!bolygo(p) || fajta < 1 || fajta > 2) return;
+    if (!bolygo_starmap_multi(p) || fajta < 1 || fajta > 2) return;
     const int ar = MuholdAr[fajta];
     if (MoneyMennyi(S, 0) >= ar) {
         MoneyHozzaadLog(S, 0, -ar, __FILE__, __LINE__);
@@ -219,7 +232,7 @@ void bolygo_beallitas() {
 // units).
 bool sorba_valo(int S, int sor, int d) {
     if (d == 0) return true;
-    const TervTipus* t = terv(S, d);
+    const TervTipus* t = terv_starmap_multi(S, d);
     return t && t->tTipus == (sor == 0 ? 1 : 2);
 }
 
@@ -253,13 +266,13 @@ void gyartas_rekord() {
 
 void ures_flotta() {
     int S, f;
-    if (!rekord(MULTI_URES_FLOTTA_TORLES, S, {{&f, 4}}) || !flotta(f)) return;
+    if (!rekord(MULTI_URES_FLOTTA_TORLES, S, {{&f, 4}}) || !flotta_starmap_multi(f)) return;
     if (Flottak[f].fHanyHajo <= 0) FlottaDelete(f);
 }
 
 // Ground units: designs of type 2.
 bool foldi(int S, int d) {
-    const TervTipus* t = terv(S, d);
+    const TervTipus* t = terv_starmap_multi(S, d);
     return t && t->tTipus == 2;
 }
 
@@ -268,7 +281,9 @@ int szabad_hely(int f) { return std::max(0, Flottak[f].fMaxTank - Flottak[f].fHa
 void atpakol() {
     int S, honnan, hova, d, hajo, mennyi;
     if (!rekord(MULTI_TRANSFER, S, {{&honnan, 4}, {&hova, 4}, {&d, 4}, {&hajo, 4}, {&mennyi, 4}})) return;
-    if (!sajat_hely(honnan, S) || !sajat_hely(hova, S) || !terv(S, d) || hajo < 0 || hajo > OsszHanyHajo) return;
+    if (!sajat_hely(honnan, S) || !sajat_hely(hova, S) || !terv_starmap_multi(S, d) || hajo < 0 ||
+        hajo > OsszHanyHajo)
+        return;
 
     // Ships live in fleets only.
     for (int i = 1; i <= OsszHanyHajo && mennyi > 0 && hova > 0; ++i) {
@@ -307,7 +322,7 @@ void gyartas() {
     while (j < 4 && g.pProdCimke[sor][j] != cimke) ++j;
     if (j == 4) return;
     auto urbazis = [&](int d) {
-        const TervTipus* t = terv(S, d);
+        const TervTipus* t = terv_starmap_multi(S, d);
         return t && t->tUrbazis;
     };
     // A quantity never leaves 1 to 100, so more steps than that change nothing and a huge count cannot stall.
@@ -333,7 +348,7 @@ void gyartas() {
             if (sor == 1 && PrVanTank) PrTankRemove = true;
         }
         if (j == 0 && g.pProdTerv[sor][0] != 0) {
-            if (const TervTipus* t = terv(S, g.pProdTerv[sor][0])) {
+            if (const TervTipus* t = terv_starmap_multi(S, g.pProdTerv[sor][0])) {
                 const float ido = float(std::max(t->tGyartasIdo, 1));
                 const float visszajar = float(t->tAr) * (1.0f - float(g.pProdHatra[sor]) / ido);
                 MoneyHozzaadLog(S, 1, visszajar, __FILE__, __LINE__);
@@ -350,7 +365,7 @@ void gyartas() {
             g.pProdFlottaba[sor][j] = 0;
         }
         if (j == 0) {
-            const TervTipus* fej = terv(S, g.pProdTerv[sor][0]);
+            const TervTipus* fej = terv_starmap_multi(S, g.pProdTerv[sor][0]);
             g.pProdHatra[sor] = fej ? fej->tGyartasIdo : 0;
             g.pProdKesz[sor] = 0;
         }
@@ -372,7 +387,8 @@ void gyartas() {
         break;
     }
 
-    if (S == EN && !urbazis(g.pProdTerv[sor][j]) && AktKep == SCREEN_GALAXY_MAP && !Atlepes && !Belep && bolygo(AktPlanet))
+    if (S == EN && !urbazis(g.pProdTerv[sor][j]) && AktKep == SCREEN_GALAXY_MAP && !Atlepes && !Belep &&
+        bolygo_starmap_multi(AktPlanet))
         ProductionSlotLamp(sor * 4 + j, Bolygok[AktPlanet].pGyartas.pProdIsmetel[sor][j] != 0);
 }
 
@@ -475,7 +491,7 @@ void atvetel() {
 // Takes a record no one applies, so that the replay goes past it.
 void eldob(int tipus) { Multi_GetFields(tipus, nullptr, nullptr, 0); }
 
-void alkalmaz(int tipus) {
+void alkalmaz_starmap_multi(int tipus) {
     switch (tipus) {
     case MULTI_JOIN: {
         int S, E, kor;
@@ -520,7 +536,7 @@ void MULTIGET_Starmap() {
     static constexpr std::pair<int, int> Tartomanyok[] = {{1, 9}, {20, 29}, {1020, 1039}, {2000, 2000}};
     for (const auto& [also, felso] : Tartomanyok)
         for (int tipus = Multi_GetNextTipus(also, felso); tipus != -1; tipus = Multi_GetNextTipus(also, felso))
-            alkalmaz(tipus);
+            alkalmaz_starmap_multi(tipus);
 
     if (valaszJott && DEBUGX && !egyezok.IsEmpty()) AddSzoveg(egyezok + " sent synch", 8);
     Starmap_FixSelectedFleet();
@@ -532,7 +548,9 @@ namespace {
 int jatekosok() { return std::clamp(ProgramPlayers, 0, 8); }
 
 // Sums wrap round like the 32-bit sums of every peer, without overflowing a signed integer.
-void hozzaad(int32_t& osszeg, int64_t ertek) { osszeg = int32_t(uint32_t(osszeg) + uint32_t(ertek)); }
+void hozzaad_starmap_multi(int32_t& osszeg, int64_t ertek) {
+    osszeg = int32_t(uint32_t(osszeg) + uint32_t(ertek));
+}
 } // namespace
 
 void SynchStruct::Save() {
@@ -547,12 +565,14 @@ void SynchStruct::Save() {
     }
     for (int p = 1; p <= std::min(HanyBolygo, 200); ++p) {
         const BolygoTipus& b = Bolygok[p];
-        if (b.pTulaj >= 1 && b.pTulaj <= E) hozzaad(bolygo[b.pTulaj], int64_t(b.pLakossag) + b.pHangulat);
+        if (b.pTulaj >= 1 && b.pTulaj <= E)
+            hozzaad_starmap_multi(bolygo[b.pTulaj], int64_t(b.pLakossag) + b.pHangulat);
     }
     for (int f = 1; f <= OsszHanyFlotta; ++f) {
         const FlottaTipus& fl = Flottak[f];
         if (fl.fTulaj < 1 || fl.fTulaj > E) continue;
-        hozzaad(flotta[fl.fTulaj], int64_t(fl.fHanyHajo) + fl.fHanyTank + fl.fOsszEro + fl.fOsszTankEro);
+        hozzaad_starmap_multi(flotta[fl.fTulaj],
+                              int64_t(fl.fHanyHajo) + fl.fHanyTank + fl.fOsszEro + fl.fOsszTankEro);
         flottaHely[fl.fTulaj] += fl.fx + fl.fy;
     }
     for (int e = 1; e <= E; ++e) {

@@ -22,7 +22,7 @@ const BolygoGyartasTipus pGyartas0 = {
 namespace {
 
 // The owner's design d, null when the slot names none the owner has.
-TervTipus* terv(int owner, int d) {
+TervTipus* terv_starmap_production(int owner, int d) {
     if (owner < 1 || owner > 18 || d < 1 || d > OsszHanyTerv[owner] || !Tervek[owner] ||
         d > OsszHanyTervLefoglalva[owner])
         return nullptr;
@@ -32,10 +32,12 @@ TervTipus* terv(int owner, int d) {
 // A design without a production time would divide by zero and put an infinite amount into the money limits.
 double gyartasi_ido(const TervTipus& t) { return double(std::max(t.tGyartasIdo, 1)); }
 
-bool flotta(int f) { return f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj != SZABAD_FLOTTA; }
+bool flotta_starmap_production(int f) {
+    return f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj != SZABAD_FLOTTA;
+}
 
 // The head slot of row s is finished: it leaves the queue and, when it repeats, joins it again at the end.
-void kesz(BolygoGyartasTipus& g, int s, int owner) {
+void kesz_starmap_production(BolygoGyartasTipus& g, int s, int owner) {
     const int16_t t = g.pProdTerv[s][0];
     const uint8_t darab = g.pProdDarab[s][0], ismetel = g.pProdIsmetel[s][0], flottaba = g.pProdFlottaba[s][0];
     GyartasLeptet(g, s, 0);
@@ -50,16 +52,17 @@ void kesz(BolygoGyartasTipus& g, int s, int owner) {
         g.pProdFlottaba[s][k] = flottaba;
         std::swap(g.pProdCimke[s][k], g.pProdCimke[s][3]);
     }
-    if (const TervTipus* fej = terv(owner, g.pProdTerv[s][0])) g.pProdHatra[s] = fej->tGyartasIdo;
+    if (const TervTipus* fej = terv_starmap_production(owner, g.pProdTerv[s][0]))
+        g.pProdHatra[s] = fej->tGyartasIdo;
 }
 
-void sor(int p, int s) {
+void sor_starmap_production(int p, int s) {
     BolygoTipus& b = Bolygok[p];
     BolygoGyartasTipus& g = b.pGyartas;
     const int o = b.pTulaj;
     const int d = g.pProdTerv[s][0];
     if (d <= 0 || (b.pHarcbanAll & 1)) return;
-    const TervTipus* t = terv(o, d);
+    const TervTipus* t = terv_starmap_production(o, d);
     if (!t) return;
 
     const int32_t kapacitas = s == 0 ? b.pTermelesKapacitas0 : b.pTermelesKapacitas1;
@@ -95,7 +98,7 @@ void sor(int p, int s) {
     if (g.pProdKesz[s] < g.pProdDarab[s][0])
         g.pProdHatra[s] = t->tGyartasIdo;
     else
-        kesz(g, s, o);
+        kesz_starmap_production(g, s, o);
 
     if (g.pProdTerv[s][0] != 0 && StarmapProductMode && p == AktPlanet) {
         if (s == 0) {
@@ -124,7 +127,8 @@ void GyartasLeptet(BolygoGyartasTipus& g, int s, int from) {
 void Starmap_ProductionStage() {
     for (int e = 1; e <= 18; ++e) MoneyHatar[e][1] = 0;
     for (int p = 1; p <= std::min(HanyBolygo, 200); ++p)
-        for (int s = 0; s <= 1; ++s) sor(p, s);
+        for (int s = 0; s <= 1; ++s)
+            sor_starmap_production(p, s);
 }
 
 // The new units belong to the planet's owner, whatever owner the caller names.
@@ -132,7 +136,8 @@ void Legyart(int, int planet, int fleet, int design, int count, int target, bool
              bool spaceBase, bool, bool exactCount) {
     if (type == -1 || planet < 1 || planet > 200) return;
     BolygoTipus& b = Bolygok[planet];
-    if (type == 2 && intoFleet) intoFleet = flotta(fleet) && Flottak[fleet].fMaxTank > Flottak[fleet].fHanyTank;
+    if (type == 2 && intoFleet)
+        intoFleet = flotta_starmap_production(fleet) && Flottak[fleet].fMaxTank > Flottak[fleet].fHanyTank;
 
     if (spaceBase) {
         // pSpBase has places 1 to 10 only.
@@ -145,7 +150,7 @@ void Legyart(int, int planet, int fleet, int design, int count, int target, bool
         return;
     }
     if (type == 1 && (target > 0 || fleet == 0)) fleet = FlottaNew(AlapFlottaNev, b.pTulaj, 0, b.px, b.py, 0);
-    if (!flotta(fleet)) return;
+    if (!flotta_starmap_production(fleet)) return;
     if (fighter)
         TankNew(fleet, design, exactCount ? count : count * 5);
     else if (type == 2)

@@ -28,11 +28,17 @@ constexpr float CLOAK_OSZTO = 25.0f;
 constexpr int NEM_RIASZTO_FLOTTA = 8072;
 constexpr int UZENET_KOZELEDIK = 14;
 
-bool hasznalt(int f) { return f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj != SZABAD_FLOTTA; }
-int bolygokSzama() { return std::clamp(HanyBolygo, 0, 200); }
+bool hasznalt_starmap_radar(int f) {
+    return f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj != SZABAD_FLOTTA;
+}
+int bolygokSzama_starmap_radar() {
+    return std::clamp(HanyBolygo, 0, 200);
+}
 bool helyiBirodalom() { return EN >= 1 && EN <= 18; }
 
-float tav2(float ax, float ay, float bx, float by) { return (ax - bx) * (ax - bx) + (ay - by) * (ay - by); }
+float tav2_starmap_radar(float ax, float ay, float bx, float by) {
+    return (ax - bx) * (ax - bx) + (ay - by) * (ay - by);
+}
 
 // A planet's radar level; a stored level past the range table gives no radar.
 int radarSzint(const BolygoTipus& b) { return b.pRadarRange <= 7 ? b.pRadarRange : 0; }
@@ -89,7 +95,7 @@ void megismer(int k, int tulaj) {
 // 1. Radar attenuation: a fleet keeps its reach within twice its empire's base range of its cover (own or allied
 // radar planets, radar-enhancing fleets), loses it linearly up to three times that range, and has none beyond.
 void csillapitas(const Menet& m) {
-    const int n = bolygokSzama();
+    const int n = bolygokSzama_starmap_radar();
     for (int f = 1; f <= OsszHanyFlotta; ++f) {
         FlottaTipus& fl = Flottak[f];
         if (fl.fTulaj == SZABAD_FLOTTA) continue;
@@ -100,14 +106,14 @@ void csillapitas(const Menet& m) {
                 const BolygoTipus& b = Bolygok[q];
                 if (radarSzint(b) == 0) continue;
                 const bool fedezet = b.pTulaj == o || (b.pTulaj <= 18 && Viszony[o][b.pTulaj].vSzovetsegiAllapot == 5);
-                if (fedezet) legjobb = std::min(legjobb, tav2(fl.fx, fl.fy, b.px, b.py));
+                if (fedezet) legjobb = std::min(legjobb, tav2_starmap_radar(fl.fx, fl.fy, b.px, b.py));
             }
         } else {
             legjobb = 0.0f;
         }
         for (int i = 0; i < RadarnoveloFlottakSzama; ++i) {
             const int r = RadarnoveloFlottak[i];
-            if (!hasznalt(r)) continue;
+            if (!hasznalt_starmap_radar(r)) continue;
             const float dx = fl.fx - Flottak[r].fx, dy = fl.fy - Flottak[r].fy;
             legjobb = std::min(legjobb, dx * dx + 2.0f * dy * dy + 1.5f * RadarHatotav2[o][1]);
         }
@@ -126,7 +132,7 @@ void elokeszit(Menet& m) {
                 ++m.hossz[i];
             }
     const bool en = !MultiPlayerMode && helyiBirodalom();
-    for (int q = 1; q <= bolygokSzama(); ++q) {
+    for (int q = 1; q <= bolygokSzama_starmap_radar(); ++q) {
         const BolygoTipus& b = Bolygok[q];
         const int szint = radarSzint(b);
         const int obs = megfigyelo(b);
@@ -149,8 +155,8 @@ void elokeszit(Menet& m) {
 bool riaszt(const FlottaTipus& fl) {
     if (fl.fMozgasTipus != 2 || !(fl.fCelX > 0.0f) || fl.fTulaj == 0 || fl.fAzonosito == NEM_RIASZTO_FLOTTA) return false;
     const int t = fl.fCelX < 32768.0f ? int(fl.fCelX) : 0;
-    if (fl.fCelTipus == 1) return t >= 1 && t <= bolygokSzama() && Bolygok[t].pTulaj == EN;
-    if (fl.fCelTipus == 2) return hasznalt(t) && Flottak[t].fTulaj == EN;
+    if (fl.fCelTipus == 1) return t >= 1 && t <= bolygokSzama_starmap_radar() && Bolygok[t].pTulaj == EN;
+    if (fl.fCelTipus == 2) return hasznalt_starmap_radar(t) && Flottak[t].fTulaj == EN;
     return false;
 }
 
@@ -168,13 +174,13 @@ void flottaLatas(const Menet& m) {
         const bool cloak = (fl.fFlags & fCloaking) != 0;
         uint32_t latjak = 0;
         for (const RadarBolygo& r : m.bolygok) {
-            const float d = tav2(r.x, r.y, fl.fx, fl.fy);
+            const float d = tav2_starmap_radar(r.x, r.y, fl.fx, fl.fy);
             if (d >= (cloak && r.cloakOszt ? r.hatar / CLOAK_OSZTO : r.hatar)) continue;
             latjak |= m.lista[r.obs];
             if (r.enIs && d < r.enHatar) latjak |= 1u << EN;
         }
         for (const RadarFlotta& r : m.flottak) {
-            const float d = tav2(r.x, r.y, fl.fx, fl.fy);
+            const float d = tav2_starmap_radar(r.x, r.y, fl.fx, fl.fy);
             if (d >= (cloak && r.cloakOszt ? r.hatar / CLOAK_OSZTO : r.hatar)) continue;
             latjak |= 1u << r.tulaj;
             if (r.g == m.kovetett && helyiBirodalom()) latjak |= 1u << EN;
@@ -184,8 +190,10 @@ void flottaLatas(const Menet& m) {
             if (tud(latjak, e)) fl.fLathato[e] = 1;
         if (helyiBirodalom())
             for (int w = 1; w <= std::min<int>(OsszHanyWormhole, MAX_WORMHOLE); ++w) {
-                if (Wormhole[w].felfedezve1 && hasznalt(Wormhole[w].flotta1)) Flottak[Wormhole[w].flotta1].fLathato[EN] = 1;
-                if (Wormhole[w].felfedezve2 && hasznalt(Wormhole[w].flotta2)) Flottak[Wormhole[w].flotta2].fLathato[EN] = 1;
+                if (Wormhole[w].felfedezve1 && hasznalt_starmap_radar(Wormhole[w].flotta1))
+                    Flottak[Wormhole[w].flotta1].fLathato[EN] = 1;
+                if (Wormhole[w].felfedezve2 && hasznalt_starmap_radar(Wormhole[w].flotta2))
+                    Flottak[Wormhole[w].flotta2].fLathato[EN] = 1;
             }
 
         if (helyiBirodalom() && (fl.fLathato[EN] & 1) && !(regi[EN] & 1) && riaszt(fl)) {
@@ -220,13 +228,13 @@ void felfedez(int e, int p) {
 
 // 4. Planet exploration, first by the planets' radar, then by the fleets'.
 void bolygoFelderites(const Menet& m) {
-    for (int p = 1; p <= bolygokSzama(); ++p) {
+    for (int p = 1; p <= bolygokSzama_starmap_radar(); ++p) {
         BolygoTipus& b = Bolygok[p];
         for (const RadarBolygo& r : m.bolygok) {
             const bool erdekes = b.pFelderites[r.obs] == 0 || (r.obs == EN && (b.pKellSzolniFelfedezeskor & 1)) ||
                                  m.hossz[r.obs] > 1 || r.szint >= 2;
             if (!erdekes) continue;
-            const float d = tav2(r.x, r.y, b.px, b.py);
+            const float d = tav2_starmap_radar(r.x, r.y, b.px, b.py);
             if (d >= r.hatar) continue;
             for (int e = 1; e <= 18; ++e)
                 if (tud(m.lista[r.obs], e)) felfedez(e, p);
@@ -237,7 +245,7 @@ void bolygoFelderites(const Menet& m) {
             const bool kovetett = r.g == m.kovetett;
             const bool szolni = w == EN && (b.pKellSzolniFelfedezeskor & 1);
             if (!(b.pFelderites[w] == 0 || szolni || kovetett)) continue;
-            if (tav2(r.x, r.y, b.px, b.py) >= r.hatar) continue;
+            if (tav2_starmap_radar(r.x, r.y, b.px, b.py) >= r.hatar) continue;
             b.pFelderites[w] = 1;
             if ((TutorialActive || TutorialPaused) && TutorialEvent == 1) {
                 const CString nev = GetString(2, 4, 6);
@@ -263,7 +271,7 @@ void bolygoFelderites(const Menet& m) {
 void fereglyukFelfedezes() {
     const int jatekosok = std::clamp(ProgramPlayers, 0, 18);
     auto latott = [&](int f) {
-        if (!hasznalt(f)) return false;
+        if (!hasznalt_starmap_radar(f)) return false;
         for (int k = 1; k <= jatekosok; ++k)
             if (Flottak[f].fLathato[k] & 1) return true;
         return false;
@@ -282,7 +290,7 @@ void fereglyukFelfedezes() {
 
 int Starmap_KovetettFlotta() {
     const int f = StoryAdat.TrackedFleet;
-    return hasznalt(f) ? f : 0;
+    return hasznalt_starmap_radar(f) ? f : 0;
 }
 
 void Starmap_RadarPasses() {

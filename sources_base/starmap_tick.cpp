@@ -56,21 +56,33 @@ constexpr int KERESKEDO_JOVEDELEM = 48, KERESKEDO_BONUSZ = 49, KERESKEDO_KIKOTO 
 // Any planet is near enough for a trader's searches.
 constexpr float KERESKEDO_KERESES = 1000000.0f;
 
-bool hasznalt(int f) { return f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj != SZABAD_FLOTTA; }
-bool birodalom(int e) { return e >= 0 && e <= 18; }
-bool emberi(int e) { return e >= 1 && e <= 18 && PlayerKi[e] == 1; }
-int bolygokSzama() { return std::clamp(HanyBolygo, 0, 200); }
-bool bolygo(int p) { return p >= 1 && p <= bolygokSzama(); }
+bool hasznalt_starmap_tick(int f) {
+    return f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj != SZABAD_FLOTTA;
+}
+bool birodalom_starmap_tick(int e) {
+    return e >= 0 && e <= 18;
+}
+bool emberi_starmap_tick(int e) {
+    return e >= 1 && e <= 18 && PlayerKi[e] == 1;
+}
+int bolygokSzama_starmap_tick() {
+    return std::clamp(HanyBolygo, 0, 200);
+}
+bool bolygo_starmap_tick(int p) {
+    return p >= 1 && p <= bolygokSzama_starmap_tick();
+}
 
 // A target index held in a float, truncated toward zero; -1 for a value no index can have.
 int celIndex(float v) { return v > -32768.0f && v < 32768.0f ? int(v) : -1; }
 
-float hossz(float dx, float dy) { return std::sqrt(dx * dx + dy * dy); }
+float hossz_starmap_tick(float dx, float dy) {
+    return std::sqrt(dx * dx + dy * dy);
+}
 
 // --- The periodic pass ----------------------------------------------------------------------------------------
 
 void alapRadar() {
-    for (int p = 1; p <= bolygokSzama(); ++p) {
+    for (int p = 1; p <= bolygokSzama_starmap_tick(); ++p) {
         BolygoTipus& b = Bolygok[p];
         if (b.pRadarRange >= 2) continue;
         bool van = false;
@@ -105,7 +117,7 @@ void flottaAlaphelyzet() {
 void hajokSzamolasa() {
     for (int h = 1; h <= OsszHanyHajo; ++h) {
         const HajoTipus& hajo = Hajok[h];
-        if (hajo.hTerv == SZABAD_TERV || hajo.hTerv < 1 || !hasznalt(hajo.hFlotta)) continue;
+        if (hajo.hTerv == SZABAD_TERV || hajo.hTerv < 1 || !hasznalt_starmap_tick(hajo.hFlotta)) continue;
         FlottaTipus& fl = Flottak[hajo.hFlotta];
         const TervTipus* terv = TervRekord(fl.fTulaj, hajo.hTerv);
         if (!terv) continue;
@@ -143,7 +155,8 @@ void csataJelzesek() {
             if (!rekord.hasznalt || rekord.tulaj == 0 || !rekord.hajok) continue;
             for (int k = 0; k < rekord.darab; ++k) {
                 const int h = rekord.hajok[k];
-                if (h >= 1 && h <= OsszHanyHajo && Hajok[h].hTerv != SZABAD_TERV && hasznalt(Hajok[h].hFlotta))
+                if (h >= 1 && h <= OsszHanyHajo && Hajok[h].hTerv != SZABAD_TERV &&
+                    hasznalt_starmap_tick(Hajok[h].hFlotta))
                     Flottak[Hajok[h].hFlotta].fFlags |= fCsataban;
             }
         }
@@ -161,7 +174,7 @@ void uresFlotta(int f) {
         int32_t index = f;
         Multi_Send(MULTI_URES_FLOTTA_TORLES, EN, 4, &index, 0);
     }
-    if (!emberi(fl.fTulaj)) FlottaDelete(f);
+    if (!emberi_starmap_tick(fl.fTulaj)) FlottaDelete(f);
 }
 
 // --- One fleet's step ---------------------------------------------------------------------------------------------
@@ -173,11 +186,11 @@ bool celPont(const FlottaTipus& fl, float planetOffset, float& x, float& y) {
     switch (fl.fCelTipus) {
     case 0: x = fl.fCelX, y = fl.fCelY; return true;
     case 1:
-        if (!bolygo(t)) return false;
+        if (!bolygo_starmap_tick(t)) return false;
         x = Bolygok[t].px, y = Bolygok[t].py + planetOffset;
         return true;
     case 2:
-        if (!hasznalt(t)) return false;
+        if (!hasznalt_starmap_tick(t)) return false;
         x = Flottak[t].fx, y = Flottak[t].fy;
         return true;
     default: return false;
@@ -191,7 +204,7 @@ void megallit(int f) { FlottaMozgat(f, 0, 0, 0.0f, 0.0f); }
 void elveszettCel(int f) {
     const FlottaTipus& fl = Flottak[f];
     const int t = celIndex(fl.fCelX);
-    if (!hasznalt(t)) {
+    if (!hasznalt_starmap_tick(t)) {
         megallit(f);
         return;
     }
@@ -211,7 +224,7 @@ void elveszettCel(int f) {
         float cx = x, cy = y;
         Multi_Send(MULTI_FLEET_ORDER, EN, 4, &index, 4, &tipus, 4, &celTipus, 4, &cx, 4, &cy, 0);
         ScrollUzenetG1(UZENET_CEL_ELVESZETT, "", false, false);
-    } else if (!emberi(o)) {
+    } else if (!emberi_starmap_tick(o)) {
         FlottaMozgat(f, 1, 0, x, y);
     }
 }
@@ -251,7 +264,7 @@ int legjobbFelszin(int faj) {
 
 void terraformalas(int f, int t) {
     const int o = Flottak[f].fTulaj;
-    const int k = legjobbFelszin(birodalom(o) ? PlayerFaj[o] : 0);
+    const int k = legjobbFelszin(birodalom_starmap_tick(o) ? PlayerFaj[o] : 0);
     Bolygok[t].pFelszin = uint8_t(k);
     Bolygok[t].pMap = uint8_t(LocateSpecificSurface(k - 1));
     StarmapRegroupStarGlows();
@@ -283,7 +296,7 @@ bool fereglyukUgras(int f, int t, float& x, float& y) {
             continue;
         }
         lyuk.felfedezve1 = lyuk.felfedezve2 = 1;
-        if (hasznalt(masikVeg) && o <= 18) Flottak[masikVeg].fLathato[o] = 1;
+        if (hasznalt_starmap_tick(masikVeg) && o <= 18) Flottak[masikVeg].fLathato[o] = 1;
         Flottak[f].fRadar = 0.0f;
         Story_Special(20, o, 1, f, w, 0, 0, 0);
         return true;
@@ -297,11 +310,11 @@ bool fereglyukUgras(int f, int t, float& x, float& y) {
 void kereskedoDokkol(int f) {
     if (!(Flottak[f].fAllapot & fHidden)) {
         const int p = SearchFlottahozKozeliBolygo(f, KERESKEDO_KERESES, false, false);
-        if (bolygo(p)) {
+        if (bolygo_starmap_tick(p)) {
             const int a = SearchBuilding(p, KERESKEDO_JOVEDELEM, true);
             const int b = std::min(SearchBuilding(p, KERESKEDO_BONUSZ, true), 1);
             const int o = Bolygok[p].pTulaj;
-            const int m = birodalom(o) && PlayerFaj[o] == 3 ? 2 : 1;
+            const int m = birodalom_starmap_tick(o) && PlayerFaj[o] == 3 ? 2 : 1;
             const double jovedelem = double(a) * 10000.0 * (1.0 + 0.5 * b) * m;
             if (o <= 18) {
                 MoneyHozzaadLog(o, 0, double(int64_t(jovedelem)), __FILE__, __LINE__);
@@ -325,17 +338,17 @@ void kereskedoIndul(int f) {
     RndInitValasztas();
     int valasztott = 0;
     const float x = Flottak[f].fx, y = Flottak[f].fy;
-    for (int q = 1; q <= bolygokSzama(); ++q) {
+    for (int q = 1; q <= bolygokSzama_starmap_tick(); ++q) {
         const int b = Bolygok[q].pTulaj;
         if (b < 1 || b > 8 || q == p0) continue;
-        const int a = bolygo(p0) && Bolygok[p0].pTulaj != 0 ? Bolygok[p0].pTulaj : b;
+        const int a = bolygo_starmap_tick(p0) && Bolygok[p0].pTulaj != 0 ? Bolygok[p0].pTulaj : b;
         int s = 1, r = 1;
         if (a <= 8) {
             s = Viszony[a][b].vSzovetsegiAllapot;
             r = 1 + (Viszony[a][b].vTradeAgreement & 1);
         }
         // Far beyond the galaxy the weight would overflow: such a planet is never chosen anyway.
-        const float tav = std::min(hossz(Bolygok[q].px - x, Bolygok[q].py - y), 1000000.0f);
+        const float tav = std::min(hossz_starmap_tick(Bolygok[q].px - x, Bolygok[q].py - y), 1000000.0f);
         const int d = int(tav);
         const int n = SearchBuilding(q, KERESKEDO_KIKOTO, true) > 0 ? 3 : 1;
         if (RndValasztas(14, (900 - d) * 3 * s * r * n)) valasztott = q;
@@ -358,11 +371,11 @@ void erkezes(Erkezes& e) {
     Story_FleetArrivedSave(f);
     const uint16_t flags = Flottak[f].fFlags;
     const int o = Flottak[f].fTulaj;
-    const bool bolygora = e.mozgas == 1 && e.cel == 1 && bolygo(t);
+    const bool bolygora = e.mozgas == 1 && e.cel == 1 && bolygo_starmap_tick(t);
     if (flags & fSpecKolonizalo) {
         if (bolygora && Bolygok[t].pTulaj == 0) {
             BolygoElfoglal(t, o);
-            Generate_Planet(t, o, birodalom(o) ? PlayerFaj[o] : 0, false, false, 0, 0);
+            Generate_Planet(t, o, birodalom_starmap_tick(o) ? PlayerFaj[o] : 0, false, false, 0, 0);
             Story_Special(10, o, t, 0, 0, 0, 0, 0);
             FlottaDelete(f);
         }
@@ -381,10 +394,11 @@ void erkezes(Erkezes& e) {
         fertozes(f, t);
         osszevonasBolygonal(f, e.px, e.py);
     }
-    const bool celFlotta = e.cel == 2 && hasznalt(t);
+    const bool celFlotta = e.cel == 2 && hasznalt_starmap_tick(t);
     const bool fereglyuk = celFlotta && (Flottak[t].fFlags & fWormhole);
-    if (hasznalt(f) && celFlotta && fereglyuk && (e.mozgas == 1 || e.mozgas == 2)) fereglyukUgras(f, t, e.x, e.y);
-    if (hasznalt(f) && e.mozgas == 2 && celFlotta) {
+    if (hasznalt_starmap_tick(f) && celFlotta && fereglyuk && (e.mozgas == 1 || e.mozgas == 2))
+        fereglyukUgras(f, t, e.x, e.y);
+    if (hasznalt_starmap_tick(f) && e.mozgas == 2 && celFlotta) {
         if (Flottak[t].fFlags & fMeteor) {
             Story_Special(18, t, 2, f, 0, 0, 0, 0);
         } else if (!fereglyuk) {
@@ -392,7 +406,7 @@ void erkezes(Erkezes& e) {
             e.csata = true;
         }
     }
-    if (hasznalt(f) && e.mozgas == 2 && e.cel == 1 && bolygo(t)) {
+    if (hasznalt_starmap_tick(f) && e.mozgas == 2 && e.cel == 1 && bolygo_starmap_tick(t)) {
         if (Flottak[f].fFlags & fMeteor) {
             Story_Special(18, f, 1, t, 0, 0, 0, 0);
         } else {
@@ -400,11 +414,12 @@ void erkezes(Erkezes& e) {
             e.csata = true;
         }
     }
-    if (hasznalt(f) && e.mozgas == 1 && celFlotta && !(Flottak[t].fFlags & (fSpecKolonizalo | fSpecTerraformalo))) {
+    if (hasznalt_starmap_tick(f) && e.mozgas == 1 && celFlotta &&
+        !(Flottak[t].fFlags & (fSpecKolonizalo | fSpecTerraformalo))) {
         if (Flottak[t].fTulaj == Flottak[f].fTulaj) FlottaOsszevon(t, f);
         Story_FleetArrivedSave(f);
     }
-    if (!hasznalt(f)) return;
+    if (!hasznalt_starmap_tick(f)) return;
     if (KereskedoFlotta(Flottak[f])) {
         e.x = e.px, e.y = e.py;
         kereskedoDokkol(f);
@@ -433,7 +448,7 @@ bool mozgas(int f) {
         const FlottaTipus& g = Flottak[celIndex(fl.fCelX)];
         float gx, gy;
         if (g.fMozgasTipus != 0 && g.fSebesseg > 0.0f && celPont(g, 0.0f, gx, gy)) {
-            const float d1 = hossz(tx - px, ty - py), d2 = hossz(gx - tx, gy - ty);
+            const float d1 = hossz_starmap_tick(tx - px, ty - py), d2 = hossz_starmap_tick(gx - tx, gy - ty);
             const float gv = g.fSebesseg * 0.3f;
             const float tau = std::min(d2 / gv, d1 / v * 0.5f);
             if (d2 > 0.0001f) {
@@ -442,8 +457,8 @@ bool mozgas(int f) {
             }
         }
     }
-    const float dReal = hossz(tx - px, ty - py);
-    float dAim = hossz(ax - px, ay - py);
+    const float dReal = hossz_starmap_tick(tx - px, ty - py);
+    float dAim = hossz_starmap_tick(ax - px, ay - py);
     if (dAim == 0.0f) {
         dAim = dReal;
         ax = tx, ay = ty;
@@ -452,7 +467,7 @@ bool mozgas(int f) {
     if (dReal <= lepes || (flottaCel && dReal <= 1.0f)) {
         Erkezes e{f, celIndex(fl.fCelX), fl.fMozgasTipus, fl.fCelTipus, px, py, tx, ty, false};
         erkezes(e);
-        if (hasznalt(f)) Flottak[f].fx = e.x, Flottak[f].fy = e.y;
+        if (hasznalt_starmap_tick(f)) Flottak[f].fx = e.x, Flottak[f].fy = e.y;
         return e.csata;
     }
     Flottak[f].fx = px + lepes * (ax - px) / dAim;
@@ -465,14 +480,14 @@ bool mozgas(int f) {
 bool KereskedoFlotta(const FlottaTipus& flotta) { return flotta.fAzonosito >= 10000 && flotta.fAzonosito <= 10999; }
 
 bool Starmap_FlottaLepes(int f) {
-    if (!hasznalt(f)) return false;
+    if (!hasznalt_starmap_tick(f)) return false;
     if (Flottak[f].fMozgasTipus > 0 && Flottak[f].fCelTipus == 2) elveszettCel(f);
 
     FlottaTipus& fl = Flottak[f];
     const int o = fl.fTulaj;
     const int t = celIndex(fl.fCelX);
     // A planet order that names no planet of the galaxy would read past the planet table: it stops.
-    if (fl.fMozgasTipus > 0 && fl.fCelTipus == 1 && !bolygo(t)) megallit(f);
+    if (fl.fMozgasTipus > 0 && fl.fCelTipus == 1 && !bolygo_starmap_tick(t)) megallit(f);
     if (fl.fMozgasTipus == 2 && fl.fCelTipus == 1 && Bolygok[t].pTulaj == o) megallit(f);
     if (fl.fMozgasTipus == 1 && fl.fCelTipus == 1 && (fl.fFlags & (fSpecKolonizalo | fSpecTerraformalo)) &&
         Bolygok[t].pTulaj != 0)
@@ -493,7 +508,7 @@ bool Starmap_FlottaLepes(int f) {
             Story_GroundBattleFinishedCheck();
         }
     }
-    if (hasznalt(f)) kereskedoIndul(f);
+    if (hasznalt_starmap_tick(f)) kereskedoIndul(f);
     return csata;
 }
 
@@ -501,12 +516,13 @@ void Starmap_FixSelectedFleet() {
     if (StarmapMode != 2) return;
     const int f = AktFleet;
     if (f >= 1 && f <= OsszHanyFlotta && (Flottak[f].fFlags & fWormhole)) return;
-    auto latja = [](const FlottaTipus& fl) { return birodalom(EN) && fl.fLathato[EN]; };
-    if (hasznalt(f) && ((latja(Flottak[f]) && !(Flottak[f].fAllapot & fHidden)) || DEBUGX || Flottak[f].fMindigLathato()))
+    auto latja = [](const FlottaTipus& fl) { return birodalom_starmap_tick(EN) && fl.fLathato[EN]; };
+    if (hasznalt_starmap_tick(f) &&
+        ((latja(Flottak[f]) && !(Flottak[f].fAllapot & fHidden)) || DEBUGX || Flottak[f].fMindigLathato()))
         return;
     auto elso = [](auto megfelel) {
         for (int g = 1; g <= OsszHanyFlotta; ++g)
-            if (hasznalt(g) && megfelel(Flottak[g])) return g;
+            if (hasznalt_starmap_tick(g) && megfelel(Flottak[g])) return g;
         return 0;
     };
     int uj = elso([](const FlottaTipus& fl) { return fl.fTulaj == EN && !(fl.fAllapot & fHidden); });
@@ -531,9 +547,9 @@ void FRISSIT_Starmap() {
     // A battle started by one fleet holds every later fleet of the tick where it stands.
     bool csata = false;
     for (int f = 1; f <= OsszHanyFlotta && !csata; ++f) {
-        if (!hasznalt(f)) continue;
+        if (!hasznalt_starmap_tick(f)) continue;
         csata = Starmap_FlottaLepes(f);
-        if (hasznalt(f)) uresFlotta(f);
+        if (hasznalt_starmap_tick(f)) uresFlotta(f);
     }
 
     Starmap_ProductionStage();

@@ -288,7 +288,7 @@ void set_defaults() {
 QTV_AT_START(set_defaults(), Legacy_RegisterReset(&set_defaults));
 
 // The text cut to max characters into a name field of size bytes (max < size), terminated.
-void copy_name(char* field, size_t size, const CString& text, int max) {
+void copy_name_texts_builtin(char* field, size_t size, const CString& text, int max) {
     const size_t n = std::min<size_t>(size_t(std::min(text.GetLength(), max)), size - 1);
     std::memcpy(field, static_cast<const char*>(text), n);
     std::memset(field + n, 0, size - n);
@@ -321,9 +321,10 @@ void LocaliseBuiltinTexts() {
     }
 
     // The template designs 0 to 46 and the inventions.
-    for (int d = 0; d <= 46; ++d) copy_name(Tervek0[d].tNev, sizeof Tervek0[d].tNev, GetString(17, 7, d + 1), 20);
-    copy_name(Talalmanyok0[0].rNev, sizeof Talalmanyok0[0].rNev, GetString(17, 7, 1), 16);
+    for (int d = 0; d <= 46; ++d)
+        copy_name_texts_builtin(Tervek0[d].tNev, sizeof Tervek0[d].tNev, GetString(17, 7, d + 1), 20);
+    copy_name_texts_builtin(Talalmanyok0[0].rNev, sizeof Talalmanyok0[0].rNev, GetString(17, 7, 1), 16);
     for (int n = 1; n <= 192; ++n)
-        copy_name(Talalmanyok0[n].rNev, sizeof Talalmanyok0[n].rNev, GetString(17, 8 + (n - 1) / 48, (n - 1) % 48 + 1),
-                  16);
+        copy_name_texts_builtin(Talalmanyok0[n].rNev, sizeof Talalmanyok0[n].rNev,
+                                GetString(17, 8 + (n - 1) / 48, (n - 1) % 48 + 1), 16);
 }

@@ -28,7 +28,7 @@ std::deque<textureDescriptor_>& texture_vector() {
 // A material entry: three zero-terminated names and the transparency.
 constexpr int material_entry_size = 52;
 
-void copy_name(char (&to)[16], const unsigned char* from) {
+void copy_name_textures(char (&to)[16], const unsigned char* from) {
     std::memcpy(to, from, 16);
     // A name filling all 16 bytes has no terminator in the file.
     to[15] = 0;
@@ -94,9 +94,9 @@ XVMStruct* loadmaterial(const char* name, const char* prefix, bool flag1, bool f
     if (openf(entry.c_str()) < 0 || xventryleft() < material_entry_size ||
         xvread(0, bytes, material_entry_size) != material_entry_size)
         return material;
-    copy_name(material->name, bytes);
-    copy_name(material->texturename, bytes + 16);
-    copy_name(material->selftexturename, bytes + 32);
+    copy_name_textures(material->name, bytes);
+    copy_name_textures(material->texturename, bytes + 16);
+    copy_name_textures(material->selftexturename, bytes + 32);
     std::memcpy(&material->transparency, bytes + 48, 4);
     // Reflections mirror the sky that is shown; with no sky loaded the stored name stays.
     if (!std::strcmp(material->selftexturename, "fenyek_2.bmp") || !std::strcmp(material->selftexturename, "reflec.bmp"))

@@ -36,7 +36,7 @@ TradeSzallitasTipus TradeSzallitasTemp;
 
 namespace {
 
-constexpr const char* Nev = "MULTIGET_Trade";
+constexpr const char* NevTrade = "MULTIGET_Trade";
 // A planet with a working building of this type has a trade port.
 constexpr int KERESKEDELMI_URKIKOTO = 50;
 // The seller of story offers.
@@ -58,15 +58,21 @@ QTV_AT_START(Legacy_RegisterReset([] {
     TradeSzallitasTemp = {};
 }));
 
-int draw(int low, int high) { return rndlog(11, low, high, __FILE__, __LINE__); }
+int draw_trade(int low, int high) {
+    return rndlog(11, low, high, __FILE__, __LINE__);
+}
 
-bool birodalom(int e) { return e >= 1 && e <= 18; }
-bool bolygo(int p) { return p >= 1 && p <= HanyBolygo && p <= 200; }
+bool birodalom_trade(int e) {
+    return e >= 1 && e <= 18;
+}
+bool bolygo_trade(int p) {
+    return p >= 1 && p <= HanyBolygo && p <= 200;
+}
 
 bool kikotoje(int p) { return SearchBuilding(p, KERESKEDELMI_URKIKOTO, true) > 0; }
 
 // A float price truncated toward zero into the 32-bit range.
-int32_t csonkit(float x) {
+int32_t csonkit_trade(float x) {
     if (!(x > -2147483648.0f)) return x < 0 ? INT32_MIN : 0;
     return x < 2147483647.0f ? int32_t(x) : INT32_MAX;
 }
@@ -112,7 +118,9 @@ void megerkezettekTorlese() {
         }
 }
 
-bool celElveszett(int e, const TradeSzallitasTipus& sz) { return !bolygo(sz.Bolygo) || Bolygok[sz.Bolygo].pTulaj != e; }
+bool celElveszett(int e, const TradeSzallitasTipus& sz) {
+    return !bolygo_trade(sz.Bolygo) || Bolygok[sz.Bolygo].pTulaj != e;
+}
 
 void elveszettCelok() {
     for (int e = 1; e <= 18; ++e) {
@@ -136,27 +144,27 @@ void elveszettCelok() {
 }
 
 void veletlenAjanlat() {
-    const int elado = draw(1, ProgramPlayers);
-    const int fajta = draw(1, 2);
-    int darab = draw(1, 3);
-    bool vadasz = draw(1, 3) == 1;
-    bool kolonizalo = draw(1, 10) == 1;
-    bool terraformalo = draw(1, 20) == 1;
-    bool mozgathato = draw(1, 30) == 1;
+    const int elado = draw_trade(1, ProgramPlayers);
+    const int fajta = draw_trade(1, 2);
+    int darab = draw_trade(1, 3);
+    bool vadasz = draw_trade(1, 3) == 1;
+    bool kolonizalo = draw_trade(1, 10) == 1;
+    bool terraformalo = draw_trade(1, 20) == 1;
+    bool mozgathato = draw_trade(1, 30) == 1;
     if (fajta == 2) vadasz = kolonizalo = terraformalo = mozgathato = false;
     if (mozgathato) vadasz = kolonizalo = terraformalo = false;
     if (terraformalo) kolonizalo = vadasz = false;
     if (kolonizalo) vadasz = false;
     if (mozgathato) darab = 1;
-    const bool dragaSav = draw(1, 3) != 1 || kolonizalo || terraformalo;
-    const float szorzo = float(dragaSav ? draw(110, 140) : draw(70, 120)) / 100.0f;
+    const bool dragaSav = draw_trade(1, 3) != 1 || kolonizalo || terraformalo;
+    const float szorzo = float(dragaSav ? draw_trade(110, 140) : draw_trade(70, 120)) / 100.0f;
     if (vadasz) darab *= 5;
 
     const bool szerep = vadasz || kolonizalo || terraformalo || mozgathato;
-    const int hany = birodalom(elado) ? OsszHanyTerv[elado] : 0;
+    const int hany = birodalom_trade(elado) ? OsszHanyTerv[elado] : 0;
     TervTipus* valasztott = nullptr;
     for (int probak = 0;;) {
-        const int d = draw(ELSO_ELADHATO_TERV, hany);
+        const int d = draw_trade(ELSO_ELADHATO_TERV, hany);
         if (++probak == MAX_PROBA) break;
         // The draw yields 41 for a seller with 40 designs or fewer: no design there.
         if (d > hany) continue;
@@ -177,7 +185,7 @@ void veletlenAjanlat() {
     if (slot < 0) return;
     TervTipus& uj = TradeTervek[slot];
     nevbe(uj, talalmanyNev(uj.tAlapTalalmany));
-    uj.tAr = csonkit(float(uj.tAr) * szorzo);
+    uj.tAr = csonkit_trade(float(uj.tAr) * szorzo);
     st_CheckTradeTervAr(slot);
 }
 
@@ -199,10 +207,12 @@ int szuksegesTalalmany(int alap) {
     }
 }
 
-bool kifejlesztette(int a, int p) { return a >= 1 && a <= 192 && Talalmanyok[a].rProjectAllapot[p] == 5; }
+bool kifejlesztette_trade(int a, int p) {
+    return a >= 1 && a <= 192 && Talalmanyok[a].rProjectAllapot[p] == 5;
+}
 
 void storyAjanlat() {
-    StoryAdat.TervAjanlatVisszaszamlalo = draw(120, 200) * 50;
+    StoryAdat.TervAjanlatVisszaszamlalo = draw_trade(120, 200) * 50;
     int probak = 0;
     int azonosito = 0;
     bool ismert = false;
@@ -217,8 +227,8 @@ void storyAjanlat() {
         const int alapTalalmany = alap >= 1 && alap <= 24 ? Alapok[alap].aTalalmany : 0;
         for (int p = 1; p <= ProgramPlayers && p <= 18; ++p) {
             if (PlayerKi[p] != 1) continue;
-            if (kell && !kifejlesztette(kell, p)) szabad = false;
-            if (kifejlesztette(alapTalalmany, p)) ismert = true;
+            if (kell && !kifejlesztette_trade(kell, p)) szabad = false;
+            if (kifejlesztette_trade(alapTalalmany, p)) ismert = true;
         }
         if (probak < 5 && ismert) szabad = false;
         ++probak;
@@ -228,7 +238,7 @@ void storyAjanlat() {
     TervTipus* terv = TervRekord(STORY_ELADO, st_GetTerv(STORY_ELADO, azonosito, 3));
     if (!terv) return;
     const int darab = terv->tAlapTalalmany < 5 ? 5 : 1;
-    const float szorzo = float(ismert ? draw(80, 120) : draw(110, 140)) / 100.0f;
+    const float szorzo = float(ismert ? draw_trade(80, 120) : draw_trade(110, 140)) / 100.0f;
     const int slot = TradeTervAjanlat(*terv, darab);
     if (slot < 0) return;
     TervTipus& uj = TradeTervek[slot];
@@ -236,12 +246,12 @@ void storyAjanlat() {
         nevbe(uj, talalmanyNev(uj.tAlapTalalmany));
     } else if (uj.tAlapTalalmany > 4) {
         char nev[64] = {};
-        DesignPoenosanElnevez(uj.tEredetiTulaj, uj.tAlap, nev, draw(0, 1));
+        DesignPoenosanElnevez(uj.tEredetiTulaj, uj.tAlap, nev, draw_trade(0, 1));
         char teljes[96];
         std::snprintf(teljes, sizeof teljes, "%s %s", nev, terv->tNev);
         nevbe(uj, teljes);
     }
-    uj.tAr = csonkit(float(uj.tAr) * szorzo);
+    uj.tAr = csonkit_trade(float(uj.tAr) * szorzo);
     st_CheckTradeTervAr(slot);
 }
 
@@ -251,7 +261,7 @@ void ujAjanlatok() {
         if (TradeTervek[i].tTipus < 1) ++hely;
     StoryAdat.TervAjanlatVisszaszamlalo -= IdoSpeedSzorzo;
     if (hely <= 0) return;
-    if (draw(0, 2000) < IdoSpeedSzorzo)
+    if (draw_trade(0, 2000) < IdoSpeedSzorzo)
         veletlenAjanlat();
     else if (StoryAdat.TervAjanlatVisszaszamlalo < 0)
         storyAjanlat();
@@ -264,7 +274,7 @@ void visszavonas() {
         const TervTipus& terv = TradeTervek[i];
         const int64_t eltelt =
             int64_t(most) - DatumToIdo(terv.tKamuBeadasiEv, terv.tKamuBeadasiHonap, terv.tKamuBeadasiNap, 0);
-        if (eltelt <= hatar || draw(0, 500) >= IdoSpeedSzorzo) continue;
+        if (eltelt <= hatar || draw_trade(0, 500) >= IdoSpeedSzorzo) continue;
         TradeTervek[i].tTipus = -1;
         Trade_AjanlatMegszunt(i);
     }
@@ -342,12 +352,12 @@ void DestoryerATradereTutorialhoz() {
     if (slot < 0) return;
     TervTipus& uj = TradeTervek[slot];
     nevbe(uj, talalmanyNev(5));
-    uj.tAr = csonkit(float(uj.tAr) * 0.5f);
+    uj.tAr = csonkit_trade(float(uj.tAr) * 0.5f);
 }
 
 void MegerkezikSzallitmany(int e, TradeSzallitasTipus szallitas) {
     const int p = szallitas.Bolygo;
-    if (!birodalom(e) || !bolygo(p) || szallitas.Darab < 1) return;
+    if (!birodalom_trade(e) || !bolygo_trade(p) || szallitas.Darab < 1) return;
     // The copy keeps its race of origin: slot layouts, prices and models read a race from it.
     const TervTipus& masolat = szallitas.Terv;
     int d = 0;
@@ -492,16 +502,16 @@ void MULTIGET_Trade() {
     while (Multi_GetNextTipus(MULTI_TRADE_VASARLAS, MULTI_TRADE_VASARLAS) >= 0) {
         int b = 0;
         TradeSzallitasTipus r{};
-        if (!Multi_GetExact(Nev, MULTI_TRADE_VASARLAS, b, {{&r, int(sizeof r)}})) continue;
+        if (!Multi_GetExact(NevTrade, MULTI_TRADE_VASARLAS, b, {{&r, int(sizeof r)}})) continue;
         // Only human players buy; everything an order names is checked before it is used.
         if (b > 8) {
-            SDL_Log("%s: buy order from empire %d, which is no player; dropped", Nev, b);
+            SDL_Log("%s: buy order from empire %d, which is no player; dropped", NevTrade, b);
             continue;
         }
-        if (r.Slot < 0 || r.Slot >= TradeHanyTradeCuccVan || r.Slot >= TRADE_SLOTOK || !bolygo(r.Bolygo) ||
-            r.Darab < 1 || r.HatraNap < 20 || r.HatraNap > 39) {
-            SDL_Log("%s: buy order from empire %d names slot %d, planet %d, %d units, %d days; dropped", Nev, b,
-                    int(r.Slot), int(r.Bolygo), int(r.Darab), int(r.HatraNap));
+        if (r.Slot < 0 || r.Slot >= TradeHanyTradeCuccVan || r.Slot >= TRADE_SLOTOK ||
+            !bolygo_trade(r.Bolygo) || r.Darab < 1 || r.HatraNap < 20 || r.HatraNap > 39) {
+            SDL_Log("%s: buy order from empire %d names slot %d, planet %d, %d units, %d days; dropped",
+                    NevTrade, b, int(r.Slot), int(r.Bolygo), int(r.Darab), int(r.HatraNap));
             continue;
         }
         vasarlas(b, r);

@@ -47,9 +47,13 @@ namespace {
 // answers what a scan of the list would, without the scan.
 uint16_t helye[GR_MERET][GR_MERET];
 
-bool racson(int x, int y) { return x >= 0 && x < GR_MERET && y >= 0 && y < GR_MERET; }
+bool racson_utkeresg(int x, int y) {
+    return x >= 0 && x < GR_MERET && y >= 0 && y < GR_MERET;
+}
 bool belso(int x, int y) { return x >= 1 && x <= 198 && y >= 1 && y <= 198; }
-bool foglalt(uint16_t v) { return v >= GR_FAL && v <= GR_EPULET; }
+bool foglalt_utkeresg(uint16_t v) {
+    return v >= GR_FAL && v <= GR_EPULET;
+}
 
 // The eight neighbours in the order of the slope bytes and of the search.
 constexpr int SZOMSZED[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
@@ -82,7 +86,7 @@ void tesz(int i, const grNyitottTipus& e) {
     helye[e.x][e.y] = uint16_t(i);
 }
 
-void csere(int i, int j) {
+void csere_utkeresg(int i, int j) {
     const grNyitottTipus a = grNyitott[i];
     tesz(i, grNyitott[j]);
     tesz(j, a);
@@ -119,7 +123,7 @@ void MapKeres(const GrGrid& grid, uint16_t value) {
 }
 
 int MapFloodFill(GrGrid& grid, const int8_t (*slopes)[GR_MERET][8], uint16_t newvalue, int x, int y, float limit) {
-    if (!racson(x, y)) return 0;
+    if (!racson_utkeresg(x, y)) return 0;
     const uint16_t old = grid[x][y];
     const uint16_t hatar = uint16_t(newvalue == uint16_t(old + 1) ? old + 2 : old + 1);
     if (newvalue == old) return 0;
@@ -130,7 +134,7 @@ int MapFloodFill(GrGrid& grid, const int8_t (*slopes)[GR_MERET][8], uint16_t new
         for (int k : EGYENES) {
             const int nx = cx + SZOMSZED[k][0], ny = cy + SZOMSZED[k][1];
             // Cells of the outer ring carry no slopes; the fill never leaves the grid.
-            if (!racson(nx, ny) || grid[nx][ny] != old) continue;
+            if (!racson_utkeresg(nx, ny) || grid[nx][ny] != old) continue;
             if (std::fabs(float(slopes[cx][cy][k])) <= limit) grid[nx][ny] = hatar;
         }
         grid[cx][cy] = newvalue;
@@ -157,14 +161,14 @@ void Set4x4(GrGrid& grid, int x, int y, bool mark) {
     if (!mark) return;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
-            if (racson(x + i, y + j)) grid[x + i][y + j] = GR_FAL;
+            if (racson_utkeresg(x + i, y + j)) grid[x + i][y + j] = GR_FAL;
 }
 
 bool Check4x4(const GrGrid& grid, int x, int y) {
     int szabad = 0;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
-            if (racson(x + i, y + j) && grid[x + i][y + j] == GR_SZABAD) ++szabad;
+            if (racson_utkeresg(x + i, y + j) && grid[x + i][y + j] == GR_SZABAD) ++szabad;
     return szabad <= 10;
 }
 
@@ -320,7 +324,7 @@ void KifejtBestgrNyitott() {
         if (l <= grHanygrNyitott && grNyitott[l].f < grNyitott[i].f) valasztott = l;
         if (r <= grHanygrNyitott && grNyitott[r].f < (valasztott ? grNyitott[l].f : grNyitott[i].f)) valasztott = r;
         if (!valasztott) break;
-        csere(i, valasztott);
+        csere_utkeresg(i, valasztott);
         i = valasztott;
     }
     static constexpr uint16_t LEPES[8] = {6, 5, 6, 5, 5, 6, 5, 6};
@@ -363,7 +367,7 @@ void CheckgrNyitott(int x, int y, uint16_t parentcost, uint16_t step) {
     int i = ++grHanygrNyitott;
     tesz(i, {uint16_t(x), uint16_t(y), f});
     while (i > 1 && grNyitott[i / 2].f > grNyitott[i].f) {
-        csere(i / 2, i);
+        csere_utkeresg(i / 2, i);
         i /= 2;
     }
     grTomb[x][y] = g;
@@ -374,7 +378,7 @@ bool grCheckLine(int x0, int y0, int x1, int y1) {
     const float n = float(std::max(std::abs(dx), std::abs(dy))) + 0.01f;
     for (float t = 1 / n; t <= 1.001f; t += 1 / n) {
         const int cx = int(float(x0) + float(dx) * t + 0.5f), cy = int(float(y0) + float(dy) * t + 0.5f);
-        if (!racson(cx, cy) || foglalt(grTomb[cx][cy])) return false;
+        if (!racson_utkeresg(cx, cy) || foglalt_utkeresg(grTomb[cx][cy])) return false;
     }
     return true;
 }
@@ -423,7 +427,9 @@ void egy_lepes(int x, int y, int tx, int ty, int* ox, int* oy) {
     *oy = int(std::floor(float(y) + float(dy) / n + 0.5f));
 }
 
-bool mozgo(const WF_Tank& t) { return !(t.tankflags & (TF_TURRET | TF_MINE)); }
+bool mozgo_utkeresg(const WF_Tank& t) {
+    return !(t.tankflags & (TF_TURRET | TF_MINE));
+}
 
 } // namespace
 
@@ -435,7 +441,7 @@ void grUtkeres(int startx, int starty, int destx, int desty, int range, int slot
     WF* mezo = battlefield_of(planet);
     WF_Tank* t = mezo ? mezo->Unit(slot) : nullptr;
     // A unit or a start off the grid has no way to search: it stays.
-    if (!t || !racson(startx, starty)) {
+    if (!t || !racson_utkeresg(startx, starty)) {
         grUtkeresUtolso = true;
         return;
     }
@@ -483,7 +489,7 @@ void grUtkeres(int startx, int starty, int destx, int desty, int range, int slot
     const bool sajat_cel = egyseg_celja(*mezo, *t, planet, &sajatx, &sajaty);
     for (int s = 0; s < mezo->hanytank; ++s) {
         const WF_Tank* m = mezo->Unit(s);
-        if (s == slot || !m || !mezo->TankUsed(s) || !mozgo(*m)) continue;
+        if (s == slot || !m || !mezo->TankUsed(s) || !mozgo_utkeresg(*m)) continue;
         int mx = 0, my = 0;
         const bool cel = egyseg_celja(*mezo, *m, planet, &mx, &my);
         const bool ugyanaz = cel == sajat_cel && (!cel || (mx == sajatx && my == sajaty));
@@ -499,7 +505,7 @@ void grUtkeres(int startx, int starty, int destx, int desty, int range, int slot
         const int w = b->sizeX, h = b->sizeY, ex = int(ep.ex), ey = int(ep.ey);
         for (int x = ex - w / 2; x <= ex + w / 2 + w % 2 - 1; ++x)
             for (int y = ey - h / 2 - h % 2; y <= ey + h / 2 - 1; ++y)
-                if (racson(x, y)) grTomb[x][y] = GR_EPULET;
+                if (racson_utkeresg(x, y)) grTomb[x][y] = GR_EPULET;
     }
 
     if (grTomb[grCELX][grCELY] == GR_SZABAD) grTomb[grCELX][grCELY] = 0;
@@ -578,7 +584,7 @@ void grUtkeres(int startx, int starty, int destx, int desty, int range, int slot
         uint16_t bv = v;
         for (const auto& o : SZOMSZED) {
             const int nx = cx + o[0], ny = cy + o[1];
-            if (!racson(nx, ny)) continue;
+            if (!racson_utkeresg(nx, ny)) continue;
             const uint16_t nv = grTomb[nx][ny];
             if (nv != 0 && nv < bv) {
                 bv = nv;
@@ -606,7 +612,7 @@ void grUtkeres(int startx, int starty, int destx, int desty, int range, int slot
 
     for (int s = 0; s < mezo->hanytank; ++s) {
         const WF_Tank* m = mezo->Unit(s);
-        if (s == slot || !m || !mezo->TankUsed(s) || !mozgo(*m)) continue;
+        if (s == slot || !m || !mezo->TankUsed(s) || !mozgo_utkeresg(*m)) continue;
         int cx = 0, cy = 0;
         egy_lepes(m->gridx, m->gridy, m->nextgridx, m->nextgridy, &cx, &cy);
         if ((cx == startx && cy == starty && s >= slot) || !belso(cx, cy)) continue;
@@ -617,13 +623,13 @@ void grUtkeres(int startx, int starty, int destx, int desty, int range, int slot
                     if (belso(cx + i, cy + j)) grTomb[cx + i][cy + j] = GR_EGYSEG;
     }
 
-    if ((lx != startx || ly != starty) && racson(lx, ly) && foglalt(grTomb[lx][ly])) {
+    if ((lx != startx || ly != starty) && racson_utkeresg(lx, ly) && foglalt_utkeresg(grTomb[lx][ly])) {
         static constexpr int SORREND[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
         int bx = -1, by = -1;
         float legjobb = 0;
         for (const auto& o : SORREND) {
             const int nx = startx + o[0], ny = starty + o[1];
-            if ((nx == lx && ny == ly) || !racson(nx, ny)) continue;
+            if ((nx == lx && ny == ly) || !racson_utkeresg(nx, ny)) continue;
             const float ddx2 = float(nx - grUtkeresEredmenyX), ddy2 = float(ny - grUtkeresEredmenyY);
             const float tav = std::sqrt(ddx2 * ddx2 + ddy2 * ddy2);
             if (bx < 0 || tav < legjobb) {
@@ -632,7 +638,7 @@ void grUtkeres(int startx, int starty, int destx, int desty, int range, int slot
                 by = ny;
             }
         }
-        if (bx >= 0 && !foglalt(grTomb[bx][by])) {
+        if (bx >= 0 && !foglalt_utkeresg(grTomb[bx][by])) {
             grUtkeresEredmenyX = bx;
             grUtkeresEredmenyY = by;
         } else {
