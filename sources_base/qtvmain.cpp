@@ -63,6 +63,7 @@
 #include "sources_base/placeholders/spy.h"
 #include "sources_base/spy.h"
 #include "sources_base/placeholders/starmap.h"
+#include "sources_base/starmap_input.h"
 #include "sources_base/starmap_zones.h"
 #include "sources_base/placeholders/start.h"
 #include "sources_base/placeholders/story.h"

@@ -7,7 +7,6 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/particles.h"
 
-void Starmap_Main() { Placeholder_Record("Starmap_Main"); }
 void FRISSIT_Starmap2() { Placeholder_Record("FRISSIT_Starmap2"); }
 void FRISSIT_Starmap3() { Placeholder_Record("FRISSIT_Starmap3"); }
 void Starmap_Autoscroll() { Placeholder_Record("Starmap_Autoscroll"); }
@@ -47,3 +46,19 @@ void StarmapGfx2D_1() { Placeholder_Record("StarmapGfx2D_1"); }
 void StarmapGfx2D_2() { Placeholder_Record("StarmapGfx2D_2"); }
 void StarmapGfx2D_3() { Placeholder_Record("StarmapGfx2D_3"); }
 void StarmapGfx2D_4() { Placeholder_Record("StarmapGfx2D_4"); }
+
+void StarmapCameraInput() { Placeholder_Record("StarmapCameraInput"); }
+void StarmapPlanetInfoBe() { Placeholder_Record("StarmapPlanetInfoBe"); }
+void StarmapPlanetInfoKi() { Placeholder_Record("StarmapPlanetInfoKi"); }
+void StarmapBeZoomol(float x, float y, float) { Placeholder_Record("StarmapBeZoomol", int64_t(x), int64_t(y)); }
+void StarmapProductionInput() { Placeholder_Record("StarmapProductionInput"); }
+void StarmapProductionClose() { Placeholder_Record("StarmapProductionClose"); }
+void StarmapProductionToggle() { Placeholder_Record("StarmapProductionToggle"); }
+void StarmapProductPlanetChange() { Placeholder_Record("StarmapProductPlanetChange"); }
+void StarmapPlanetSettingsInput() { Placeholder_Record("StarmapPlanetSettingsInput"); }
+void StarmapListInput() { Placeholder_Record("StarmapListInput"); }
+void StarmapTransferAction() { Placeholder_Record("StarmapTransferAction"); }
+void StarmapFleetTransferOpen() { Placeholder_Record("StarmapFleetTransferOpen"); }
+void StarmapTanksInfoOpen() { Placeholder_Record("StarmapTanksInfoOpen"); }
+void StarmapFleetListOpen() { Placeholder_Record("StarmapFleetListOpen"); }
+void StarmapSplitRequest() { Placeholder_Record("StarmapSplitRequest"); }

@@ -8,8 +8,6 @@
 
 #include <cstdint>
 
-// The galaxy map's input step; recorded.
-void Starmap_Main();
 void FRISSIT_Starmap2();
 void FRISSIT_Starmap3();
 void Starmap_Autoscroll();
@@ -50,3 +48,25 @@ void StarmapGfx2D_1();
 void StarmapGfx2D_2();
 void StarmapGfx2D_3();
 void StarmapGfx2D_4();
+
+// --- What the galaxy map's input step hands on ---------------------------------------------------------------------
+// Each is recorded: the camera buttons and the mini map (zones 1 to 7), entering and leaving the planet close-up, the
+// move onto a unit; the production panel's zones (12 to 50), its closing, its opening or closing by action 2 and the
+// selected planet's change; the planet settings and space bases (zones 90 to 110); the lists and the transfer panel
+// (zones 67 to 87 and the close button 9); the ground-unit transfer (action 1), the fleet transfer (14), the
+// ground-unit list (9), the fleet contents list and the split (action 13).
+void StarmapCameraInput();
+void StarmapPlanetInfoBe();
+void StarmapPlanetInfoKi();
+void StarmapBeZoomol(float x, float y, float zoom);
+void StarmapProductionInput();
+void StarmapProductionClose();
+void StarmapProductionToggle();
+void StarmapProductPlanetChange();
+void StarmapPlanetSettingsInput();
+void StarmapListInput();
+void StarmapTransferAction();
+void StarmapFleetTransferOpen();
+void StarmapTanksInfoOpen();
+void StarmapFleetListOpen();
+void StarmapSplitRequest();

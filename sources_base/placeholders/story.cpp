@@ -4,6 +4,8 @@
 #include "sources_base/at_start.h"
 #include "sources_base/grwar.h"
 #include "sources_base/legacy_reset.h"
+
+#include <string>
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/spwc.h"
 
@@ -190,3 +192,5 @@ bool st_bRakhatoNovabomb(int) { return st_bRakhatoNovabomb_Answer; }
 namespace {
 QTV_AT_START(Legacy_RegisterReset([] { st_bRakhatoNovabomb_Answer = false; }));
 } // namespace
+
+CString GetHosElkuldesStr(int, int design, bool) { return CString(("story:" + std::to_string(design)).c_str()); }

@@ -1,6 +1,8 @@
 // Stand-in for the story engine until it lands: what the world records, the scheduler and the shut-down ask of it.
 #pragma once
 
+#include "sources_base/cstr.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -84,6 +86,10 @@ extern StoryAdatTipus StoryAdat;
 // st_bRakhatoNovabomb_Answer.
 bool st_bRakhatoNovabomb(int planet);
 extern bool st_bRakhatoNovabomb_Answer;
+
+// The story's text for the sale row of a ship that cannot be sold (allowed: the row could be chosen otherwise);
+// the stand-in answers "story:" with the design.
+CString GetHosElkuldesStr(int empire, int design, bool allowed);
 
 // Reports a special event with seven values and runs the story check; recorded with the event and a, and kept
 // whole in Story_SpecialLog.
