@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 namespace mi_fleets_test {
@@ -660,6 +661,69 @@ TEST_F(MiTargets, TheDesignRefitTimerRunsOutIntoARefit) {
     EXPECT_EQ(MiMennyiIdeigNemLehetTervUpgrade[2], 0);
     EXPECT_GT(MiTervMutato[2][5], 0);
     EXPECT_EQ(MiMennyiIdeigNemPakolhatFelTankot[2], 3);
+}
+
+// --- Golden log of the orders ---------------------------------------------------------------------------------------
+
+struct OrderRow {
+    int nap, fleet, move, kind;
+    float x, y;
+    bool operator==(const OrderRow& o) const {
+        return nap == o.nap && fleet == o.fleet && move == o.move && kind == o.kind && std::fabs(x - o.x) < 1e-3f &&
+               std::fabs(y - o.y) < 1e-3f;
+    }
+};
+
+void PrintTo(const OrderRow& r, std::ostream* os) {
+    *os << "{day " << r.nap << ", fleet " << r.fleet << ", " << r.move << ", " << r.kind << ", " << r.x << ", " << r.y
+        << "}";
+}
+
+// Three days of the fleet step; every order that changes a fleet's record is logged. Derived by hand:
+// day 1 (the first month): no target; the standing main fleet scouts. Planet 2 at (300, 100) lies in cell (21, 14),
+// so cells 19 and 20 of its 5 x 5 block are to be scouted; the fleet's cell (19, 14) is covered. With the centre
+// cell (21, 14), cell (19, 13) scores sqrt(5) + 1/3, the least: its corner (240, 60). The other fleet follows the
+// main fleet. Day 2: planet 3 of the enemy, undefended, is attacked. Day 3: a strong enemy fleet idles 5 east of
+// the follower (close danger, downgraded to 2 for an idle threat): in state 2 with a fleet target the follower keeps
+// nearest to the main fleet's direction among the directions at least 80 degrees off the threat: north, (0, 10).
+TEST_F(MiTargets, GoldenLogOfIssuedMoveOrders) {
+    Nehezseg = 4;
+    Honap = 3;
+    MiBirodalomKozeppontX[2] = 300;
+    MiBirodalomKozeppontY[2] = 100;
+    BirodalomHanyBolygo[2] = 2;
+    const int G = fleet(2, 0, 0, 5, Flottak[M].fSebesseg);
+    std::vector<OrderRow> log;
+    auto snapshot = [] {
+        std::vector<OrderRow> rows;
+        for (int f = 1; f <= OsszHanyFlotta; ++f)
+            rows.push_back({0, f, Flottak[f].fMozgasTipus, Flottak[f].fCelTipus, Flottak[f].fCelX, Flottak[f].fCelY});
+        return rows;
+    };
+    for (int nap = 1; nap <= 3; ++nap) {
+        if (nap == 2) Honap = 4;
+        if (nap == 3) {
+            const int E = fleet(3, 5, 0, 1000000, Flottak[M].fSebesseg);
+            Flottak[E].fOsszHP = 1000000;
+        }
+        const std::vector<OrderRow> before = snapshot();
+        FRISSIT_MI_FLOTTAK(2);
+        const std::vector<OrderRow> after = snapshot();
+        for (size_t i = 0; i < after.size(); ++i) {
+            OrderRow r = after[i];
+            r.nap = nap;
+            OrderRow b = i < before.size() ? before[i] : OrderRow{};
+            b.nap = nap;
+            if (!(r == b)) log.push_back(r);
+        }
+    }
+    const std::vector<OrderRow> golden = {
+        {1, M, 1, 0, 240, 60},
+        {1, G, 1, 2, float(M), 0},
+        {2, M, 2, 1, 3, 0},
+        {3, G, 1, 0, 0, 10},
+    };
+    EXPECT_EQ(log, golden);
 }
 
 // --- Determinism -----------------------------------------------------------------------------------------------------
