@@ -44,7 +44,7 @@ void FRISSIT_MI_FEJLESZTES(int e);
 // trunc(5 + 50 (a - b) + 0.5) within 0 (b much faster) to 10.
 int mi_speed_class(float a, float b);
 
-// --- Danger and flight (no random draws: every peer decides alike from the world and Ido) ---------------------------
+// --- Danger and flight (no random draws: every peer decides alike from the world and Ido) ------------------------
 
 // The danger state of fleet f at (x, y) within reach r: 0 safe, 2 danger, 3 close danger. The last visible foreign
 // fleet whose value (strength x hit points) beat the threshold left by the earlier ones is written to *threat with

@@ -93,7 +93,7 @@ int32_t mifl_szabad(int M) {
     return fl ? fl->fMaxTank - fl->fHanyTank : 0;
 }
 
-// --- Guarded empires -------------------------------------------------------------------------------------------------
+// --- Guarded empires ---------------------------------------------------------------------------------------------
 
 // The strongest living player empire other than `kiveve`; the first wins ties.
 int mifl_legerosebb(int kiveve) {
@@ -112,7 +112,7 @@ void mifl_vedettek(mifl_nap_t& n) {
     n.vedett5 = g5 && vedett(5, g1);
 }
 
-// --- Timers and tanks ------------------------------------------------------------------------------------------------
+// --- Timers and tanks --------------------------------------------------------------------------------------------
 
 void mifl_idozitok(int e) {
     if (MiMennyiIdeigNemPakolhatFelTankot[e] > 0) --MiMennyiIdeigNemPakolhatFelTankot[e];
@@ -185,7 +185,7 @@ void mifl_kirakodas(const mifl_nap_t& n) {
     MiMennyiIdeigNemPakolhatFelTankot[n.e] = 60;
 }
 
-// --- War and targets -------------------------------------------------------------------------------------------------
+// --- War and targets ---------------------------------------------------------------------------------------------
 
 void mifl_haboruk_veget_ernek(int e) {
     for (int l = 1; l <= std::min(ProgramPlayers2, 18); ++l)
@@ -287,7 +287,7 @@ void mifl_tank_fazis(mifl_nap_t& n) {
         MiMennyiIdeigTartATankPakoloFazis[e] = 0;
 }
 
-// --- Orders ----------------------------------------------------------------------------------------------------------
+// --- Orders ------------------------------------------------------------------------------------------------------
 
 int mifl_menekules(const mifl_nap_t& n) {
     const int r = MenekulesHaKell(n.M, n.celTipus, n.celSzam);

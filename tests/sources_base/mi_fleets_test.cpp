@@ -66,7 +66,7 @@ class MiFleets : public testsupport::world_test {
     }
 };
 
-// --- Danger ----------------------------------------------------------------------------------------------------------
+// --- Danger ------------------------------------------------------------------------------------------------------
 
 TEST_F(MiFleets, AThreatCountsByValueAgainstTheDifficultyDiscount) {
     struct Case {
@@ -204,7 +204,7 @@ TEST_F(MiFleets, SafetyWeightJoinsItsPiecesWithoutJumps) {
     EXPECT_NEAR(MenekulesSuly(0, 4, 5, 0, 0), 10000 - 10 * 100000.0f + 0.5f * 100000, 1);
 }
 
-// --- Flight ----------------------------------------------------------------------------------------------------------
+// --- Flight ------------------------------------------------------------------------------------------------------
 
 TEST_F(MiFleets, AFleetInDangerFleesStraightAwayFromTheThreat) {
     const int f = fleet(2, 300, 100, 10);
@@ -322,7 +322,7 @@ TEST_F(MiFleets, IdleFleetsGatherButNeverWithTheMainFleet) {
     EXPECT_EQ(Flottak[g].fMozgasTipus, 0);
 }
 
-// --- The empire to attack and war ------------------------------------------------------------------------------------
+// --- The empire to attack and war --------------------------------------------------------------------------------
 
 class MiWar : public MiFleets {
   protected:
@@ -413,7 +413,7 @@ TEST_F(MiWar, AnEmpireWithoutPlanetsDeclaresWarAtOnceAndWarsWithTheDeadEnd) {
     EXPECT_EQ(Viszony[3][2].vSzovetsegiAllapot, 0);
 }
 
-// --- Targets and orders ----------------------------------------------------------------------------------------------
+// --- Targets and orders ------------------------------------------------------------------------------------------
 
 // Empire 2 at war with empire 3, which owns planet 3 explored by empire 2; the main fleet of three warships
 // with one tank (ground strength 10) stands at (250, 100).
@@ -533,7 +533,7 @@ TEST_F(MiTargets, AnUncomfortableTargetMakesTheMainFleetFetchTanksFirst) {
     expect_order(M, 2, 1, 3);
 }
 
-// --- Tanks -----------------------------------------------------------------------------------------------------------
+// --- Tanks -------------------------------------------------------------------------------------------------------
 
 TEST_F(MiTargets, TheMainFleetLoadsTheBestTanksOfANearbyPlanetAndLeavesItsWorstForThem) {
     Viszony[2][3].vSzovetsegiAllapot = Viszony[3][2].vSzovetsegiAllapot = 3;
@@ -598,7 +598,7 @@ TEST_F(MiTargets, WithoutAnOwnPlanetWithin30TheFleeingFleetKeepsItsTanks) {
     EXPECT_EQ(MiMennyiIdeigNemPakolhatFelTankot[2], 0);
 }
 
-// --- Orders of the other fleets and of an idle main fleet ------------------------------------------------------------
+// --- Orders of the other fleets and of an idle main fleet --------------------------------------------------------
 
 TEST_F(MiTargets, OtherFleetsJoinTheMainFleetButColonisersAndFollowersOnTheirWayDoNot) {
     Viszony[2][3].vSzovetsegiAllapot = Viszony[3][2].vSzovetsegiAllapot = 3;
@@ -663,7 +663,7 @@ TEST_F(MiTargets, TheDesignRefitTimerRunsOutIntoARefit) {
     EXPECT_EQ(MiMennyiIdeigNemPakolhatFelTankot[2], 3);
 }
 
-// --- Golden log of the orders ---------------------------------------------------------------------------------------
+// --- Golden log of the orders ------------------------------------------------------------------------------------
 
 struct OrderRow {
     int nap, fleet, move, kind;
@@ -726,7 +726,7 @@ TEST_F(MiTargets, GoldenLogOfIssuedMoveOrders) {
     EXPECT_EQ(log, golden);
 }
 
-// --- Determinism -----------------------------------------------------------------------------------------------------
+// --- Determinism -------------------------------------------------------------------------------------------------
 
 // Two computer empires with fleets, tanks, colonisers and a war over 40 days of their daily steps and the
 // strategic tick.

@@ -190,7 +190,7 @@ TEST_F(MiProduction, TheShownPlanetsProductionPanelIsToldToRefresh) {
     EXPECT_FALSE(PrShipRemove || PrShipAdd || PrTankRemove || PrTankAdd);
 }
 
-// --- Scrapping -------------------------------------------------------------------------------------------------------
+// --- Scrapping ---------------------------------------------------------------------------------------------------
 
 class MiScrapping : public MiProduction {
   protected:
@@ -244,7 +244,7 @@ TEST_F(MiScrapping, OnDay20TheSlowestClassIsSoldWhenItIsATenthOfThePower) {
     }
 }
 
-// --- Colonisation ----------------------------------------------------------------------------------------------------
+// --- Colonisation ------------------------------------------------------------------------------------------------
 
 class MiColonisation : public MiProduction {
   protected:
