@@ -6,7 +6,7 @@
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/messages.h"
-#include "sources_base/placeholders/messages_screen.h"
+#include "sources_base/messages_screen.h"
 #include "sources_base/placeholders/save.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/starmap.h"

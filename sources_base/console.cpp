@@ -29,7 +29,7 @@
 #include "sources_base/grafika.h"
 #include "sources_base/placeholders/info_renamed.h"
 #include "sources_base/messages.h"
-#include "sources_base/placeholders/messages_screen.h"
+#include "sources_base/messages_screen.h"
 #include "sources_base/mi.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/qtv_common_new.h"

@@ -22,7 +22,7 @@
 #include "sources_base/placeholders/info_renamed.h"
 #include "sources_base/placeholders/irc.h"
 #include "sources_base/mainscr.h"
-#include "sources_base/placeholders/messages_screen.h"
+#include "sources_base/messages_screen.h"
 #include "sources_base/options_screen.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_base/placeholders/research.h"

@@ -15,7 +15,7 @@
 #include "sources_base/mouse.h"
 #include "sources_base/options.h"
 #include "sources_base/options_screen.h"
-#include "sources_base/placeholders/messages_screen.h"
+#include "sources_base/messages_screen.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_base/qtvmain.h"
@@ -200,11 +200,7 @@ void Help3DInit() {
     std::snprintf(TextureDir, sizeof TextureDir, "%s", "textures/design/screen/");
     fadertexture = loadtexture("dt.bmp", 0);
     InitHatterFader();
-    fxn = 30;
-    fyn = 25;
-    fzn = -210;
-    zbm = 0.1f;
-    ModifyViewPort();
+    GFX_ScreenView();
     GFX_ScreenNullBoxes(help_carriers, help_callbacks);
 }
 

@@ -21,7 +21,7 @@
 #include "sources_base/placeholders/irc.h"
 #include "sources_base/mainscr.h"
 #include "sources_base/messages.h"
-#include "sources_base/placeholders/messages_screen.h"
+#include "sources_base/messages_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/options_screen.h"
 #include "sources_base/placeholders/screen_input.h"

@@ -11,7 +11,7 @@
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/colony_elements.h"
-#include "sources_base/placeholders/messages_screen.h"
+#include "sources_base/messages_screen.h"
 #include "sources_base/placeholders/save.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/qtvmain.h"

@@ -34,7 +34,7 @@
 #include "sources_base/info_starlog.h"
 #include "sources_base/placeholders/info_renamed.h"
 #include "sources_base/messages.h"
-#include "sources_base/placeholders/messages_screen.h"
+#include "sources_base/messages_screen.h"
 #include "sources_base/mi.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/particles.h"

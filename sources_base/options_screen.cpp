@@ -19,7 +19,7 @@
 #include "sources_base/mainscr.h"
 #include "sources_base/mainscr3d.h"
 #include "sources_base/placeholders/fajvalasztas.h"
-#include "sources_base/placeholders/messages_screen.h"
+#include "sources_base/messages_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/save.h"
 #include "sources_base/placeholders/starmap.h"

@@ -49,7 +49,7 @@
 #include "sources_base/mainscr3d.h"
 #include "sources_base/placeholders/fajvalasztas.h"
 #include "sources_base/messages.h"
-#include "sources_base/placeholders/messages_screen.h"
+#include "sources_base/messages_screen.h"
 #include "sources_base/placeholders/mi.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/newgame.h"

@@ -21,7 +21,7 @@
 #include "sources_base/placeholders/drawover.h"
 #include "sources_base/placeholders/grwar.h"
 #include "sources_base/placeholders/info_renamed.h"
-#include "sources_base/placeholders/messages_screen.h"
+#include "sources_base/messages_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/options_screen.h"
 #include "sources_base/placeholders/research.h"

@@ -15,7 +15,7 @@
 #include "sources_base/placeholders/grwar.h"
 #include "sources_base/keyboard.h"
 #include "sources_base/messages.h"
-#include "sources_base/placeholders/messages_screen.h"
+#include "sources_base/messages_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/placeholders/tutorial.h"

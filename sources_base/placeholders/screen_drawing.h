@@ -8,6 +8,5 @@ void GFX_Diplomacy();
 void GFX_Spy();
 void GFX_Trade();
 void GFX_Info();
-void GFX_Messages();
 void GFX_Start();
 void GFX_Irc();

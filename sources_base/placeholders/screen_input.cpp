@@ -28,7 +28,6 @@ void ColonyKeyboardHandler(int vk, int ch, bool pressed) { key("ColonyKeyboardHa
 void DesignKeyboardHandler(int vk, int ch, bool pressed) { key("DesignKeyboardHandler", vk, ch, pressed); }
 void SpyKeyboardHandler(int vk, int ch, bool pressed) { key("SpyKeyboardHandler", vk, ch, pressed); }
 void TradeKeyboardHandler(int vk, int ch, bool pressed) { key("TradeKeyboardHandler", vk, ch, pressed); }
-void MessagesKeyboardHandler(int vk, int ch, bool pressed) { key("MessagesKeyboardHandler", vk, ch, pressed); }
 
 void StarmapGestureHandler(const sGestureData& data) { gesture("StarmapGestureHandler", data); }
 void ColonyGestureHandler(const sGestureData& data) { gesture("ColonyGestureHandler", data); }

@@ -13,7 +13,6 @@ void ColonyKeyboardHandler(int vk, int ch, bool pressed);
 void DesignKeyboardHandler(int vk, int ch, bool pressed);
 void SpyKeyboardHandler(int vk, int ch, bool pressed);
 void TradeKeyboardHandler(int vk, int ch, bool pressed);
-void MessagesKeyboardHandler(int vk, int ch, bool pressed);
 
 // Gesture handlers of the galaxy map and the colony screen.
 void StarmapGestureHandler(const sGestureData& gesture);

@@ -18,7 +18,7 @@
 #include "sources_base/keyboard.h"
 #include "sources_base/mainscr.h"
 #include "sources_base/messages.h"
-#include "sources_base/placeholders/messages_screen.h"
+#include "sources_base/messages_screen.h"
 #include "sources_base/options_screen.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_base/qtv_toolbar.h"

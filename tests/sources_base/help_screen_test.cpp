@@ -9,7 +9,7 @@
 #include "sources_base/mouse.h"
 #include "sources_base/options.h"
 #include "sources_base/options_screen.h"
-#include "sources_base/placeholders/messages_screen.h"
+#include "sources_base/messages_screen.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_base/qtvmain.h"
 #include "sources_new/input_bridge.h"

@@ -16,7 +16,7 @@
 #include "tests/support/ground_battle.h"
 #include "sources_base/utkeresg.h"
 #include "sources_base/messages.h"
-#include "sources_base/placeholders/messages_screen.h"
+#include "sources_base/messages_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/options_screen.h"
 #include "sources_base/placeholders/screen_input.h"
@@ -154,7 +154,7 @@ TEST_F(Keyboard, KeysGoToTheCurrentScreensHandler) {
     } cases[] = {
         {2, "StarmapKeyboardHandler"},  {3, "ColonyKeyboardHandler"},
         {5, "DesignKeyboardHandler"},   {7, "SpyKeyboardHandler"},      {8, "TradeKeyboardHandler"},
-        {10, "MessagesKeyboardHandler"}, {15, nullptr}, // the main menu's own handler
+        {10, nullptr}, {15, nullptr}, // the messages screen's and the main menu's own handlers
         {1, nullptr}, {6, nullptr}, {9, nullptr}, {13, nullptr}, {14, nullptr}, {16, nullptr},
     };
     for (const auto& c : cases) {

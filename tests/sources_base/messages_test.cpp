@@ -8,7 +8,7 @@
 #include "sources_base/soundenginemain.h"
 #include "sources_base/frame_drawing.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/messages_screen.h"
+#include "sources_base/messages_screen.h"
 #include "sources_base/placeholders/save.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/legacy_files.h"
@@ -1027,7 +1027,12 @@ TEST_F(MessageTypingSound, StartsMutedSpeaksForLettersAndStops) {
     EXPECT_EQ(status(), 2);
     LeallitKiirasHang2();
     EXPECT_EQ(status(), 1);
-    EXPECT_EQ(Placeholder_Count("NemitKiirasHang"), 3);
+    // The messages screen's mute, between typed characters.
+    InditKiirasHangHaNincsMegInditva();
+    HangositKiirasHang();
+    EXPECT_EQ(volume(), 51);
+    NemitKiirasHang();
+    EXPECT_EQ(volume(), 0);
 }
 
 // --- Scripts and texts --------------------------------------------------------------------------------------------

@@ -8,7 +8,7 @@
 #include "sources_base/messages.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_base/keyboard.h"
-#include "sources_base/placeholders/messages_screen.h"
+#include "sources_base/messages_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/qtvmain.h"

@@ -5,6 +5,7 @@
 #include "sources_base/event_handling.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_base/qtvmain.h"
+#include "sources_new/cutscene.h"
 #include "sources_new/qtv_commands.h"
 #include "sources_new/qtv_lockstep.h"
 #include "sources_new/qtvscreen.h"
@@ -46,6 +47,9 @@ const HandlerName handler_names[] = {
     {command_glDeleteTextures, "glDeleteTextures"},
     {command_SwapBuffers, "SwapBuffers"},
     {command_ExitGame, "ExitGame"},
+    {command_OpenBink, "OpenBink"},
+    {command_PlayBink, "PlayBink"},
+    {command_CloseBink, "CloseBink"},
 };
 
 } // namespace

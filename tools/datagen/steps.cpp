@@ -18,6 +18,7 @@ constexpr step_t step_list[] = {
     {"research_screen", write_research_screen},
     {"space_battle", write_space_battle},
     {"help_screen", write_help_screen},
+    {"messages_screen", write_messages_screen},
 };
 } // namespace
 

@@ -3,8 +3,8 @@
 // off the background, in several colours), seen from outside with xwd; SIGTERM ends it with status 0. The game
 // starts plainly, on the main menu: its scene of galaxies, clouds, meteors, ships and the labelled rings; and,
 // with a start-up configuration of its own and a saved-game slot on the command line, on the research screen or the
-// galaxy map, each of which draws its scene, and on the help screen, which draws its panels, topics, page and
-// pictures.
+// galaxy map, each of which draws its scene, on the help screen, which draws its panels, topics, page and
+// pictures, and on the messages screen, which draws its console.
 #include "tests/support/gl_context.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
@@ -179,4 +179,10 @@ TEST(GameOnGeneratedData, TheGalaxyMapIsNotBlank) {
 TEST(GameOnGeneratedData, TheHelpScreenIsNotBlank) {
     if (!gl_display_here()) GTEST_SKIP() << "no display for this GL request";
     expect_drawn_and_ended(run_game_on_generated_data(1));
+}
+
+// The messages screen (screen 10): the console model over the capture of the screen before.
+TEST(GameOnGeneratedData, TheMessagesScreenIsNotBlank) {
+    if (!gl_display_here()) GTEST_SKIP() << "no display for this GL request";
+    expect_drawn_and_ended(run_game_on_generated_data(10));
 }
