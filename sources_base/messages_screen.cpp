@@ -324,11 +324,6 @@ void Messages_Kilep() {
     mesBECSUKAS = false;
     IdoPauseMertAtlepesAlattVan = false;
     GFX_ScreenRemoveNullBoxes(mes_carriers);
-    if (mes_oldalso_fenyek) {
-        RemoveLight(&Mes_MainLight4);
-        RemoveLight(&Mes_MainLight3);
-        mes_oldalso_fenyek = false;
-    }
 }
 
 // --- Scene -------------------------------------------------------------------------------------------------------
