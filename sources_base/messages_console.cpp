@@ -7,6 +7,7 @@
 #include "sources_base/frame_drawing.h"
 #include "sources_base/grafika.h"
 #include "sources_base/legacy_codes.h"
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/messages.h"
 #include "sources_base/messages_screen.h"
@@ -211,7 +212,7 @@ void mes_console_reset() {
     PlayBackValtozo = PlayBack = 0;
 }
 
-const bool messages_console_registered = (Legacy_RegisterReset(&mes_console_reset), true);
+QTV_AT_START(Legacy_RegisterReset(&mes_console_reset));
 
 } // namespace
 

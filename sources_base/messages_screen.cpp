@@ -12,6 +12,7 @@
 #include "sources_base/inter.h"
 #include "sources_base/kxlibutils.h"
 #include "sources_base/legacy_codes.h"
+#include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/messages.h"
 #include "sources_base/options.h"
@@ -222,7 +223,7 @@ void mes_reset() {
     mes_oldalso_fenyek = false;
 }
 
-const bool messages_screen_registered = (Legacy_RegisterReset(&mes_reset), true);
+QTV_AT_START(Legacy_RegisterReset(&mes_reset));
 
 } // namespace
 
