@@ -115,3 +115,13 @@ void fillpolyr(const PONTTYPE* a, const PONTTYPE* b, const PONTTYPE* c);
 // One pixel (x, y, depth): with test, true when the stored depth is greater (the pixel would be hidden);
 // otherwise it is written when not hidden, and the answer is false. Outside the buffers: nothing, false.
 bool ppix(const PONTTYPE* p, bool test);
+
+// Constants and the point transform the 3D modules share.
+// m x v + p.
+inline PONTTYPE MatrixPlace(const matrix33& m, const float* v, const PONTTYPE& p) {
+    return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2] + p.x,
+            m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2] + p.y,
+            m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2] + p.z, 0};
+}
+constexpr float PI_F = 3.14159265358979f;
+constexpr float KETPI_F = 2 * PI_F;

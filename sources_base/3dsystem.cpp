@@ -52,9 +52,6 @@ XVBStruct* resolve_xvbp(uint32_t id) {
     return found == to_xvbp().end() ? nullptr : found->second;
 }
 
-bool is_mesh_3dsystem(const void* node) {
-    return node && (*static_cast<const uint8_t*>(node) & 1);
-}
 XVOStruct* as_mesh_3dsystem(void* node) {
     return static_cast<XVOStruct*>(node);
 }
@@ -102,7 +99,7 @@ void fill_slot(BoxType& slot, const matrix33* base, XVBStruct* model, uint32_t p
 
 void set_back_links(void* model, XVBStruct* container, int index) {
     for (void* node = model; node;) {
-        if (is_mesh_3dsystem(node)) {
+        if (XvIsMesh(node)) {
             as_mesh_3dsystem(node)->parent = container;
             as_mesh_3dsystem(node)->parentmb = index;
             node = as_mesh_3dsystem(node)->nextlevel;
@@ -232,7 +229,7 @@ void AddToScene(XVBStruct* model, XVBStruct* container, float size, meshid* hand
         float m = model->extent[0];
         if (model->extent[1] > m) m = model->extent[1];
         if (model->extent[2] > m) m = model->extent[2];
-        if (!is_mesh_3dsystem(model)) size *= model->sizefactor;
+        if (!XvIsMesh(model)) size *= model->sizefactor;
         diagonal(&base, model->extent[0] / m * size, model->extent[1] / m * size, model->extent[2] / m * size);
     }
     place_3dsystem(model, container, &base, handle);
@@ -308,7 +305,7 @@ void meretszamol(XVBStruct* container, int first, int end) {
 
 void fenyvaltozikbeir(void* node) {
     if (!node) return;
-    if (is_mesh_3dsystem(node)) {
+    if (XvIsMesh(node)) {
         for (XVOStruct* mesh = as_mesh_3dsystem(node); mesh; mesh = mesh->nextlevel)
             mesh->fenyvaltozik = 1;
         return;
@@ -320,7 +317,7 @@ void fenyvaltozikbeir(void* node) {
 
 void hasznaljak(XVBStruct* node) {
     if (!node) return;
-    if (is_mesh_3dsystem(node)) {
+    if (XvIsMesh(node)) {
         for (XVOStruct* mesh = as_mesh_3dsystem(node); mesh; mesh = mesh->nextlevel) {
             ++mesh->usecount;
             for (int i = 0; i < mesh->hanymaterial; ++i)

@@ -386,3 +386,16 @@ int findboxxvb2(const char* text, XVBStruct* node, int first);
 bool findboxr(const char* text, meshid* h, meshid* out);
 int findmeshid(const char* name, meshid* h, meshid* out);
 void normalujraszamol(meshid* h);
+
+// The model tree walks: a node is a mesh when the low bit of its first byte is set.
+inline bool XvIsMesh(const void* node) {
+    return node && (*static_cast<const uint8_t*>(node) & 1);
+}
+inline XVOStruct* XvAsMesh(XVBStruct* node) {
+    return reinterpret_cast<XVOStruct*>(node);
+}
+inline XVBStruct* XvNextLevel(XVBStruct* node) {
+    return XvIsMesh(node) ? reinterpret_cast<XVBStruct*>(XvAsMesh(node)->nextlevel) : node->nextlevel;
+}
+// Detail chains end long before this; a chain made in code that names itself must not hold a walk.
+constexpr int XV_MAX_DETAIL_STEPS = 64;

@@ -16,11 +16,8 @@ namespace {
 
 constexpr const char* Modul3dsystemObjects = "sources_base/3dsystem";
 
-bool is_mesh_3dsystem_objects(const void* node) {
-    return node && (*static_cast<const uint8_t*>(node) & 1);
-}
 bool is_container_3dsystem_objects(const void* node) {
-    return node && !is_mesh_3dsystem_objects(node);
+    return node && !XvIsMesh(node);
 }
 
 XVBStruct* container_of(const meshid* h) { return scene_slot(h) ? static_cast<XVBStruct*>(h->xvbp) : nullptr; }
@@ -28,7 +25,7 @@ XVBStruct* container_of(const meshid* h) { return scene_slot(h) ? static_cast<XV
 // The mesh a slot holds, null for a container or nothing.
 XVOStruct* held_mesh(const meshid* h) {
     BoxType* slot = scene_slot(h);
-    return slot && is_mesh_3dsystem_objects(slot->mesh) ? reinterpret_cast<XVOStruct*>(slot->mesh) : nullptr;
+    return slot && XvIsMesh(slot->mesh) ? reinterpret_cast<XVOStruct*>(slot->mesh) : nullptr;
 }
 
 // The first material of the held mesh; null for a container or a mesh without one.
@@ -304,8 +301,7 @@ void SetObjShade(meshid* h, bool on) {
 
 void SetObjTransparency(meshid* h, float t) {
     XVBStruct* container = h ? static_cast<XVBStruct*>(h->xvbp) : nullptr;
-    if (container && is_mesh_3dsystem_objects(container))
-        LEGACY_REPORT("!obj->xvbp->obj", Modul3dsystemObjects);
+    if (container && XvIsMesh(container)) LEGACY_REPORT("!obj->xvbp->obj", Modul3dsystemObjects);
     if (container && !(container->hanybox > h->mb))
         LEGACY_REPORT("obj->xvbp->hanybox>obj->mb", Modul3dsystemObjects);
     if (BoxType* slot = scene_slot(h)) settransparency(slot, t);

@@ -46,10 +46,6 @@ constexpr int KEM_CSOPORT = 13;
 constexpr int KOZPONT_PONT = 2000000000; // a colony without a hub asks for one before anything else
 constexpr int EROMU_PONT = 1000000;      // a colony short of energy asks for a power plant
 
-bool jatekos_colony_autobuild(int e) {
-    return e >= 1 && e <= 8;
-}
-
 // The decimal number after the ':' of a programme line; out of range numbers are held at the int range.
 int32_t szam(const char* text) {
     const long long v = std::strtoll(text, nullptr, 10);
@@ -119,7 +115,7 @@ int program_valasztas(int a, int o, const PlanetTally& tally, const EconomyPass&
     for (int k = 1; k <= 16; ++k)
         for (int t = AutoBuildMitEpitMin[k]; t <= AutoBuildMitEpitMax[k]; ++t) van[k] += tally.active[t] + tally.idle[t];
     const int32_t* lista = AutoBuildEgyebEpitendok[a];
-    const bool van_trade_port = jatekos_colony_autobuild(o) && pass.previousTradePorts[o] >= 1;
+    const bool van_trade_port = JatekosBirodalom(o) && pass.previousTradePorts[o] >= 1;
     int j = 1, g;
     do {
         g = lista[j];
@@ -166,7 +162,7 @@ void AutoBuild_Candidate(int p, EconomyPass& pass) {
         if (18 * tank < 10 * hajo) c = 6;
         if (18 * epulet < 10 * hajo && epulet < tank) c = 7;
     }
-    if (c == KEM_CSOPORT && jatekos_colony_autobuild(o) && pass.previousSpyTotal[o] >= 12) c = 0;
+    if (c == KEM_CSOPORT && JatekosBirodalom(o) && pass.previousSpyTotal[o] >= 12) c = 0;
 
     int legjobb = 0;
     int64_t pont = 0;
@@ -237,7 +233,7 @@ void AutoBuild_Build(EconomyPass& pass) {
                 AddSzoveg(sor.c_str(), 3);
             }
             b.pAutoBuildOsszegyultPrioritas = 0;
-            if (t == 50 && jatekos_colony_autobuild(b.pTulaj)) ++HanyTradePortVan[b.pTulaj];
+            if (t == 50 && JatekosBirodalom(b.pTulaj)) ++HanyTradePortVan[b.pTulaj];
         }
         MoneyHatar[e][2] = 0;
     }

@@ -116,12 +116,6 @@ constexpr int JARVANY_COLONY_ECONOMY = 100; // mark of an infected planet
 constexpr int JARVANY_KOVET_COLONY_ECONOMY =
     101; // kept by the pass on planets with ample hospitals during an epidemic
 
-bool birodalom_colony_economy(int e) {
-    return e >= 1 && e <= 18;
-}
-bool jatekos_colony_economy(int e) {
-    return e >= 1 && e <= 8;
-}
 int utolso_bolygo() { return std::clamp(HanyBolygo, 0, 200); }
 int faj_colony_economy(int r) {
     return r >= 0 && r <= 14 ? r : 0;
@@ -182,7 +176,7 @@ void Colony_BuildingOperation(int p, PlanetTally& tally) {
             continue;
         }
         const EpuletLeiroTipus& l = EpuletekLeiro[t];
-        if (!birodalom_colony_economy(o) || PlayerKi[o] != 1) e.buildingState &= uint8_t(~eKikapcsolva);
+        if (!ErvenyesBirodalom(o) || PlayerKi[o] != 1) e.buildingState &= uint8_t(~eKikapcsolva);
         const bool serult = 2 * int64_t(e.eDamage) > l.HP && (t < AGYU1 || t > ONMEGSEMMISITO);
         if (serult)
             e.buildingState |= eTooDamaged;
@@ -377,7 +371,7 @@ void Colony_ProblemTargets(int p, EconomyPass& pass) {
     // 6. A kidnapped member of the ruler's family.
     {
         int kind = 0;
-        if (jatekos_colony_economy(b.pTulaj)) kind = CsaladtagElrabolvaKi[b.pTulaj];
+        if (JatekosBirodalom(b.pTulaj)) kind = CsaladtagElrabolvaKi[b.pTulaj];
         // The kind comes from saved games and diplomacy: one outside the table counts as none.
         if (kind < 0 || kind > 5) kind = 0;
         cel[6] = CsaladtagMoralCsokkenesLeiro[kind];
@@ -694,7 +688,7 @@ void birodalmi_osszegek(int p, const PlanetTally& t) {
     const int o = Bolygok[p].pTulaj;
     for (int j = 1; j <= 3; ++j) {
         const int labor = 13 + j;
-        if (!MultiPlayerMode && o == StoryAdat.LabShareEmpire && birodalom_colony_economy(EN))
+        if (!MultiPlayerMode && o == StoryAdat.LabShareEmpire && ErvenyesBirodalom(EN))
             LaborSzint[EN][j] += t.output[labor];
         LaborSzint[o][j] += t.output[labor];
         LaborSzintOsszes[o][j] += t.active[labor] + t.idle[labor];
@@ -710,7 +704,7 @@ void birodalmi_osszegek(int p, const PlanetTally& t) {
     BolygoMennyiErodEro[p] = telit(erod);
     BolygoMennyiIonGunEro[p] = telit(ion);
     BolygoMennyiTuzoltosag[p] = telit(8 * int64_t(t.active[TUZOLTOSAG]) + 1);
-    if (!jatekos_colony_economy(o)) return;
+    if (!JatekosBirodalom(o)) return;
     HanyKemLehet[o] = std::min(HanyKemLehet[o] + t.output[KEMKOZPONT], 12);
     HanyKemLehetOsszesen[o] += t.active[KEMKOZPONT] + t.idle[KEMKOZPONT];
     HanyKemKozpontBolygonkent[o][p] += t.active[KEMKOZPONT] + t.idle[KEMKOZPONT];
@@ -751,7 +745,7 @@ void FRISSIT_Planet(bool daily, int planet) {
     for (int p = 1; p <= utolso_bolygo(); ++p) {
         if (!pass.all && p != planet) continue;
         // An owner beyond the empire tables is no empire in play: such a planet is passed over.
-        if (!birodalom_colony_economy(Bolygok[p].pTulaj)) continue;
+        if (!ErvenyesBirodalom(Bolygok[p].pTulaj)) continue;
         bolygo_lepesei(p, pass);
     }
 

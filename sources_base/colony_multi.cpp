@@ -33,9 +33,6 @@ constexpr const char* NevColonyMulti = "MULTIGET_Colony";
 
 // --- Ranges ------------------------------------------------------------------------------------------------------
 
-bool bolygo_colony_multi(int p) {
-    return p >= 1 && p <= std::min(HanyBolygo, 200);
-}
 bool racs(int x, int y) { return x >= 0 && x < 200 && y >= 0 && y < 200; }
 
 // Planet p's battlefield; p is a checked planet.
@@ -43,15 +40,14 @@ WF& mezo(int p) { return *battlefield_of(p); }
 
 // The sender's occupied building slot s on its own planet p; null otherwise.
 EpuletTipus* sajat_epulet(int p, int s, int kuldo) {
-    if (!bolygo_colony_multi(p) || Bolygok[p].pTulaj != kuldo || s < 1 || s > BuildingSlots(p))
-        return nullptr;
+    if (!LetezoBolygo(p) || Bolygok[p].pTulaj != kuldo || s < 1 || s > BuildingSlots(p)) return nullptr;
     EpuletTipus* e = &Epuletek[p][s];
     return BuildingOfType(e->eTipus) ? e : nullptr;
 }
 
 // The sender's unit in use at slot u of planet p's battlefield; null otherwise.
 WF_Tank* sajat_egyseg(int p, int u, int kuldo) {
-    if (!bolygo_colony_multi(p)) return nullptr;
+    if (!LetezoBolygo(p)) return nullptr;
     WF_Tank* egyseg = mezo(p).Unit(u);
     return egyseg && egyseg->side == kuldo ? egyseg : nullptr;
 }
@@ -84,7 +80,7 @@ void epit() {
         return;
     // The order came back, whatever it holds: the screen may send the next one.
     if (kuldo == EN && NemSzabadEpiteni > 0) --NemSzabadEpiteni;
-    if (!bolygo_colony_multi(p) || !BuildingOfType(tipus) || !racs(x, y)) return;
+    if (!LetezoBolygo(p) || !BuildingOfType(tipus) || !racs(x, y)) return;
     const bool ingyen = DebugData[DEBUG_SCENEDIT] != 0;
     const int osszeg = ar(kuldo, tipus);
     if (ingyen || MoneyMennyi(kuldo, 0) >= osszeg) {
@@ -151,13 +147,13 @@ void megall() {
 void nezi() {
     int kuldo, p = 0;
     if (!Multi_GetExact(NevColonyMulti, MULTI_COLONY_NEZI, kuldo, {{&p, 4}})) return;
-    if (p == -1 || bolygo_colony_multi(p)) KiMelyikBolygonVan[kuldo - 1] = p;
+    if (p == -1 || LetezoBolygo(p)) KiMelyikBolygonVan[kuldo - 1] = p;
 }
 
 void onmegsemmisito(int tipus) {
     int kuldo, p = 0;
     if (!Multi_GetExact(NevColonyMulti, tipus, kuldo, {{&p, 4}})) return;
-    if (!bolygo_colony_multi(p) || Bolygok[p].pTulaj != kuldo) return;
+    if (!LetezoBolygo(p) || Bolygok[p].pTulaj != kuldo) return;
     mezo(p).selfdestruct = tipus == MULTI_COLONY_ONMEGSEMMISITO ? 399 : -1;
 }
 
@@ -171,7 +167,7 @@ void robbant() {
 void visszavonul() {
     int kuldo, p = 0;
     if (!Multi_GetExact(NevColonyMulti, MULTI_COLONY_VISSZAVONUL, kuldo, {{&p, 4}})) return;
-    if (!bolygo_colony_multi(p)) return;
+    if (!LetezoBolygo(p)) return;
     LandingZones[p - 1].Free();
     if (mutatja(p) && !Belep && !Atlepes) ColonySpeaker.Play(1, kuldo == EN ? BESZED_RETREAT : BESZED_ENEMY_RETREAT);
     uint8_t& jel = mezo(p).retreat[kuldo - 1];
@@ -183,7 +179,7 @@ void legicsapas() {
     if (!Multi_GetExact(NevColonyMulti, MULTI_COLONY_LEGICSAPAS, kuldo,
                         {{&p, 4}, {&x, 4}, {&y, 4}, {&fajta, 4}}))
         return;
-    if (!bolygo_colony_multi(p) || !racs(x, y) || fajta < 0 || fajta > 1) return;
+    if (!LetezoBolygo(p) || !racs(x, y) || fajta < 0 || fajta > 1) return;
     mezo(p).ShotSpecWeapon(x, y, fajta, kuldo);
     mezo(p).strikecharge[kuldo - 1][fajta] = 0;
 }

@@ -30,13 +30,9 @@ namespace {
 
 constexpr const char* NevDesign = "MULTIGET_Design";
 
-bool birodalom_design(int e) {
-    return e >= 1 && e <= 18;
-}
-
 // Design x of empire e when it is one of its table's slots; null otherwise (no edited design here).
 TervTipus* terv_design(int e, int x) {
-    return birodalom_design(e) && x >= 1 && x <= OsszHanyTerv[e] ? TervRekord(e, x) : nullptr;
+    return ErvenyesBirodalom(e) && x >= 1 && x <= OsszHanyTerv[e] ? TervRekord(e, x) : nullptr;
 }
 
 int utodja(int e, int x) {
@@ -107,7 +103,7 @@ int TervHajoinakAra(int e, int hely, int d) {
 }
 
 float GetTervEladasOszto(int e, int d) {
-    const TervTipus* t = birodalom_design(e) ? TervRekord(e, d) : nullptr;
+    const TervTipus* t = ErvenyesBirodalom(e) ? TervRekord(e, d) : nullptr;
     if (!t) return -1.0f;
     float oszto = 2.0f;
     if (t->tVadasz & 1) oszto = 2.0f * 5.0f;
@@ -370,7 +366,7 @@ void DesignElnevez(int e, const char* alap, char* out) {
     const size_t t = torzs(alap, hossz, &v);
     int64_t kovetkezo = v + 1;
     bool szamozott = v + 1 > 1;
-    if (birodalom_design(e))
+    if (ErvenyesBirodalom(e))
         for (int x = 1; x <= OsszHanyTerv[e]; ++x) {
             const TervTipus& d = *TervRekord(e, x);
             if (d.tTipus < 0 || std::strncmp(d.tNev, alap, t) != 0) continue;

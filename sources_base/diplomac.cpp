@@ -20,10 +20,6 @@ namespace {
 constexpr int KOZEP = 5000;
 constexpr int MAX = 10000;
 
-bool el_diplomac(int e) {
-    return BirodalomEl[e] & 1;
-}
-
 // n toward t: n is added below t and taken away above it.
 void fele(int16_t& v, int n, int t) {
     if (v < t)
@@ -74,7 +70,7 @@ void ero() {
 // Computer empires without planets count down; at 0, or at 95 with no fleet left, they die.
 void halal() {
     for (int e = 1; e <= urmeret(); ++e) {
-        if (!el_diplomac(e) || BirodalomHanyBolygo[e] != 0 || PlayerKi[e] == 1 || !(BirodalomMIzik[e] & 1))
+        if (!EloBirodalom(e) || BirodalomHanyBolygo[e] != 0 || PlayerKi[e] == 1 || !(BirodalomMIzik[e] & 1))
             continue;
         --BirodalomVisszaSzamlalas[e];
         if (BirodalomVisszaSzamlalas[e] <= 0 || (BirodalomEro[e] == 1.0f && BirodalomVisszaSzamlalas[e] <= 95))
@@ -142,7 +138,7 @@ void elso(int k, int l, const std::vector<int> (&bolygoi)[19], Szeles& w) {
 
     int a = KOZEP;
     for (int n = 1; n <= urmeret(); ++n) {
-        if (n == k || n == l || !el_diplomac(n)) continue;
+        if (n == k || n == l || !EloBirodalom(n)) continue;
         a += (Viszony[k][n].vViszony - KOZEP) * (Viszony[l][n].vViszony - KOZEP) / 7000;
         a += (Viszony[k][n].vSzovetsegiAllapot - 3) * 250 * (Viszony[l][n].vSzovetsegiAllapot - 3);
     }
@@ -181,11 +177,11 @@ void masodik(int k, int l, const Szeles& w) {
 void veszely() {
     const int n = urmeret();
     for (int k = 1; k <= n; ++k) {
-        if (!el_diplomac(k)) continue;
+        if (!EloBirodalom(k)) continue;
         int allapot = 1;
         float ellenseg = 0.0f;
         for (int l = 1; l <= n; ++l) {
-            if (l == k || !el_diplomac(l) || Viszony[k][l].vSzovetsegiAllapot != 1) continue;
+            if (l == k || !EloBirodalom(l) || Viszony[k][l].vSzovetsegiAllapot != 1) continue;
             allapot = 2;
             ellenseg += BirodalomUrEro[l];
         }
@@ -210,10 +206,10 @@ void FRISSIT_Viszony() {
     Szeles w;
     for (int k = 1; k <= n; ++k)
         for (int l = 1; l <= n; ++l)
-            if (k != l && el_diplomac(k) && el_diplomac(l)) elso(k, l, bolygoi, w);
+            if (k != l && EloBirodalom(k) && EloBirodalom(l)) elso(k, l, bolygoi, w);
     for (int k = 1; k <= n; ++k)
         for (int l = 1; l <= n; ++l)
-            if (k != l && el_diplomac(k) && el_diplomac(l)) masodik(k, l, w);
+            if (k != l && EloBirodalom(k) && EloBirodalom(l)) masodik(k, l, w);
     veszely();
 }
 

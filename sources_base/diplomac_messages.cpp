@@ -40,21 +40,16 @@ enum : int {
     T_SZOVETSEG = 5, T_SZOVETSEG_VEGE = 6, T_KOZOS_HABORU = 7, T_KERESKEDELMI = 8,
 };
 
-bool birodalom_diplomac_messages(int e) {
-    return e >= 1 && e <= 18;
-}
 bool tutorial() { return TutorialActive || TutorialPaused; }
 int faj_diplomac_messages(int e) {
     return e >= 0 && e <= 18 ? PlayerFaj[e] : 0;
 }
 bool kifejlesztette_diplomac_messages(int e, int a) {
-    return birodalom_diplomac_messages(e) && a >= 1 && a <= 192 &&
-           Talalmanyok[a].rProjectAllapot[e] == FEJLESZTVE;
+    return ErvenyesBirodalom(e) && a >= 1 && a <= 192 && Talalmanyok[a].rProjectAllapot[e] == FEJLESZTVE;
 }
 // Alive, not human and played by the computer.
 bool gepi_diplomac_messages(int e) {
-    return birodalom_diplomac_messages(e) && (BirodalomEl[e] & 1) && PlayerKi[e] != 1 &&
-           (BirodalomMIzik[e] & 1);
+    return ErvenyesBirodalom(e) && (BirodalomEl[e] & 1) && PlayerKi[e] != 1 && (BirodalomMIzik[e] & 1);
 }
 
 void beallit(int16_t& v, double x) { v = int16_t(std::clamp(std::trunc(x), -32768.0, 32767.0)); }
@@ -83,7 +78,7 @@ bool ervenyesTargy(int kind, int value) {
     case DIP_TERKEP:
     case DIP_HADUZENET:
     case DIP_BEKE:
-        return birodalom_diplomac_messages(value);
+        return ErvenyesBirodalom(value);
     case DIP_BOLYGO: return value >= 1 && value <= std::clamp(HanyBolygo, 0, 200);
     case DIP_TALALMANY: return value >= 1 && value <= 192;
     case DIP_CSALADTAG: return value >= 1 && value <= 5;
@@ -94,12 +89,12 @@ bool ervenyesTargy(int kind, int value) {
 bool ervenyesTartalom(int tipus, int d1, int d2, int d3, int d4) {
     switch (tipus) {
     case DIP_SZERZODES:
-        return d1 >= 0 && d1 <= 8 && (d1 != T_KOZOS_HABORU || birodalom_diplomac_messages(d2));
+        return d1 >= 0 && d1 <= 8 && (d1 != T_KOZOS_HABORU || ErvenyesBirodalom(d2));
     case DIP_CSERE: return ervenyesTargy(d1, d2) && ervenyesTargy(d3, d4);
     case DIP_KOVETELES: case DIP_AJANDEK: return ervenyesTargy(d1, d2);
     case DIP_SPECIAL: return d1 >= 0 && d1 < SPECIAL_LEIRO_MAX;
     case DIP_BESZELGETES:
-        return d1 >= 0 && d1 <= 9 && (d1 != 6 || birodalom_diplomac_messages(d2));
+        return d1 >= 0 && d1 <= 9 && (d1 != 6 || ErvenyesBirodalom(d2));
     default: return false;
     }
 }
@@ -107,7 +102,7 @@ bool ervenyesTartalom(int tipus, int d1, int d2, int d3, int d4) {
 // The item passes from the giver g to the taker t; a is the answering empire (peace is made with it). takerFirst
 // orders the two money bookings.
 void atad(int g, int t, int a, int kind, int v, bool takerFirst) {
-    if (!birodalom_diplomac_messages(g) || !birodalom_diplomac_messages(t) || !ervenyesTargy(kind, v)) return;
+    if (!ErvenyesBirodalom(g) || !ErvenyesBirodalom(t) || !ervenyesTargy(kind, v)) return;
     switch (kind) {
     case DIP_PENZ:
         // The transfer goes ahead whatever either booking answers.
@@ -156,7 +151,7 @@ void megallapodas(const DiplomaciaiValaszTipus& v) {
             szerzodes(s, a, SZOVETSEG_DIPLOMAC_MESSAGES);
             break;
         case T_KOZOS_HABORU:
-            if (birodalom_diplomac_messages(v.Data2)) DiplomaciaMegtamadasHaduzenettelTogether(s, a, v.Data2);
+            if (ErvenyesBirodalom(v.Data2)) DiplomaciaMegtamadasHaduzenettelTogether(s, a, v.Data2);
             return;
         case T_KERESKEDELMI: kereskedelem(s, a, true); break;
         default: return;
@@ -248,9 +243,7 @@ int masokrolBeszeles(ViszonyTipus& p, ViszonyTipus& rt, ViszonyTipus& tr) {
 
 void VegrehajtAzonnalVegrehajtodoDolgokat(const DiplomaciaiUzenetTipus& m) {
     const int s = m.Kitol, r = m.Kinek;
-    if (m.Tipus != DIP_SZERZODES || tutorial() || !birodalom_diplomac_messages(s) ||
-        !birodalom_diplomac_messages(r))
-        return;
+    if (m.Tipus != DIP_SZERZODES || tutorial() || !ErvenyesBirodalom(s) || !ErvenyesBirodalom(r)) return;
     switch (m.Data1) {
     case T_HADUZENET: DiplomaciaMegtamadas(s, r, true, 0); break;
     case T_MEGNEMTAMADASI_VEGE:
@@ -270,7 +263,7 @@ void VegrehajtAzonnalVegrehajtodoDolgokat(const DiplomaciaiUzenetTipus& m) {
 
 int AjanlatHatastLekezel(const DiplomaciaiUzenetTipus& m) {
     const int s = m.Kitol, r = m.Kinek;
-    if (!birodalom_diplomac_messages(s) || !birodalom_diplomac_messages(r)) return -1;
+    if (!ErvenyesBirodalom(s) || !ErvenyesBirodalom(r)) return -1;
     ViszonyTipus& p = Viszony[r][s];
     ViszonyTipus& q = Viszony[s][r];
     const double eroR = BirodalomEro[r], eroS = BirodalomEro[s];
@@ -292,7 +285,7 @@ int AjanlatHatastLekezel(const DiplomaciaiUzenetTipus& m) {
     case 0: case 2: case 9: return baratiBeszelgetes(p, gyenge);
     case 1: case 3: case 4: return nyomasgyakorlas(p, q, m.Data1, gyenge, eros);
     case 6:
-        if (!birodalom_diplomac_messages(m.Data2)) return -1;
+        if (!ErvenyesBirodalom(m.Data2)) return -1;
         return masokrolBeszeles(p, Viszony[r][m.Data2], Viszony[m.Data2][r]);
     case 8:
         add_saturated(p.vUdvozlesek, 1000);
@@ -357,7 +350,7 @@ DiplomaciaiValaszTipus valasz(int kitol, int kinek, bool viszont, bool igen, boo
 }
 
 const char* nev_diplomac_messages(int e) {
-    return birodalom_diplomac_messages(e) ? static_cast<const char*>(Birodalom_Nev[e]) : "";
+    return ErvenyesBirodalom(e) ? static_cast<const char*>(Birodalom_Nev[e]) : "";
 }
 
 } // namespace
@@ -370,7 +363,7 @@ void ElkuldUzenet(int kitol, int kinek, bool fontos, int tipus, int d1, int d2, 
 
 void ElkuldUzenetMI(int kitol, int kinek, bool fontos, int tipus, int d1, int d2, int d3, int d4, int d5,
                     int viszonyValtozo) {
-    if (!birodalom_diplomac_messages(kitol) || !birodalom_diplomac_messages(kinek) ||
+    if (!ErvenyesBirodalom(kitol) || !ErvenyesBirodalom(kinek) ||
         faj_diplomac_messages(kitol) == FAJ_TILTOTT_DIPLOMAC_MESSAGES ||
         faj_diplomac_messages(kinek) == FAJ_TILTOTT_DIPLOMAC_MESSAGES)
         return;
@@ -393,7 +386,7 @@ void ElkuldValaszMI(int kitol, int kinek, bool viszont, bool igen, bool viszontr
 }
 
 void ElkuldHaduzenet(int a, int b) {
-    if (!birodalom_diplomac_messages(a) || !birodalom_diplomac_messages(b)) return;
+    if (!ErvenyesBirodalom(a) || !ErvenyesBirodalom(b)) return;
     if (faj_diplomac_messages(a) == FAJ_TILTOTT_DIPLOMAC_MESSAGES ||
         faj_diplomac_messages(b) == FAJ_TILTOTT_DIPLOMAC_MESSAGES ||
         (!DiplomaciaEngedelyezve && !MultiPlayerMode)) {
@@ -440,7 +433,7 @@ void AutoCancelMessage(int empire) {
 
 void FeldolgozAjanlat(int, const DiplomaciaiUzenetTipus& m) {
     const int s = m.Kitol, r = m.Kinek;
-    if (!birodalom_diplomac_messages(s) || !birodalom_diplomac_messages(r)) return;
+    if (!ErvenyesBirodalom(s) || !ErvenyesBirodalom(r)) return;
     if (r == EN && !DiplomaciaIsmeremE(s)) FelfedezBirodalom(s, true);
     BirodalomIsmeri[s][r] = BirodalomIsmeri[r][s] = 1;
     add_saturated(Viszony[r][s].vDiplomTulSokszorZavartal, 1000);
@@ -468,7 +461,7 @@ void FeldolgozAjanlat(int, const DiplomaciaiUzenetTipus& m) {
 
 void FeldolgozValasz(int, DiplomaciaiValaszTipus v) {
     const int a = v.Kitol, s = v.Kinek;
-    if (!birodalom_diplomac_messages(a) || !birodalom_diplomac_messages(s)) return;
+    if (!ErvenyesBirodalom(a) || !ErvenyesBirodalom(s)) return;
     // The pick only chooses among text variants, so it comes from this machine's own generator.
     v.Veletlen = presentation_random(10000);
     if (v.Viszontvalasz) {
@@ -542,7 +535,7 @@ void uzenetParancs() {
     DiplomaciaiUzenetTipus m{};
     if (!Multi_GetExact(NevDiplomacMessages, MULTI_DIPLOMACY_UZENET, sender, {{&m, int(sizeof m)}})) return;
     if (!jatekos_diplomac_messages(sender, MULTI_DIPLOMACY_UZENET)) return;
-    if (m.Kitol != sender || !birodalom_diplomac_messages(m.Kinek) || m.Kinek == sender ||
+    if (m.Kitol != sender || !ErvenyesBirodalom(m.Kinek) || m.Kinek == sender ||
         !ervenyesTartalom(m.Tipus, m.Data1, m.Data2, m.Data3, m.Data4)) {
         SDL_Log("%s: message of empire %d from %d to %d, kind %d (%d, %d, %d, %d) is not valid; dropped",
                 NevDiplomacMessages, sender, m.Kitol, m.Kinek, m.Tipus, m.Data1, m.Data2, m.Data3, m.Data4);
@@ -557,7 +550,7 @@ void valaszParancs() {
     DiplomaciaiValaszTipus v{};
     if (!Multi_GetExact(NevDiplomacMessages, MULTI_DIPLOMACY_VALASZ, sender, {{&v, int(sizeof v)}})) return;
     if (!jatekos_diplomac_messages(sender, MULTI_DIPLOMACY_VALASZ)) return;
-    if (v.Kitol != sender || !birodalom_diplomac_messages(v.Kinek) || v.Kinek == sender ||
+    if (v.Kitol != sender || !ErvenyesBirodalom(v.Kinek) || v.Kinek == sender ||
         !ervenyesTartalom(v.Tipus, v.Data1, v.Data2, v.Data3, v.Data4)) {
         SDL_Log("%s: answer of empire %d from %d to %d, kind %d (%d, %d, %d, %d) is not valid; dropped",
                 NevDiplomacMessages, sender, v.Kitol, v.Kinek, v.Tipus, v.Data1, v.Data2, v.Data3, v.Data4);

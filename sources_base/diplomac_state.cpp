@@ -63,9 +63,6 @@ constexpr int TICKER_HADUZENET = 6, TICKER_FELFEDEZES = 26;
 
 bool specialBeolvasva; // the descriptors have been read in this program run
 
-bool birodalom_diplomac_state(int e) {
-    return e >= 1 && e <= 18;
-}
 int faj_diplomac_state(int e) {
     return e >= 0 && e <= 18 ? PlayerFaj[e] : 0;
 }
@@ -112,12 +109,12 @@ int KigyujtPlayerek() { return MaxPlayerek; }
 bool DiplomaciaIsmeremE(int empire) { return KeresPlayer(empire) >= 0; }
 
 int GetPlayerViszony(int empire) {
-    if (!birodalom_diplomac_state(EN) || !birodalom_diplomac_state(empire)) return 0;
+    if (!ErvenyesBirodalom(EN) || !ErvenyesBirodalom(empire)) return 0;
     return Viszony[EN][empire].vSzovetsegiAllapot;
 }
 
 bool VanRolaInfom(int empire) {
-    if (!birodalom_diplomac_state(EN) || !birodalom_diplomac_state(empire)) return false;
+    if (!ErvenyesBirodalom(EN) || !ErvenyesBirodalom(empire)) return false;
     for (int p = 1; p <= std::clamp(HanyBolygo, 0, 200); ++p)
         if (Bolygok[p].pTulaj == empire && Bolygok[p].pFelderites[EN] > 0) return true;
     return false;
@@ -136,7 +133,7 @@ void InitBirodalom(int index) {
 }
 
 void FelfedezBirodalom(int empire, bool show) {
-    if (!birodalom_diplomac_state(empire) || faj_diplomac_state(empire) == FAJ_TILTOTT_DIPLOMAC_STATE ||
+    if (!ErvenyesBirodalom(empire) || faj_diplomac_state(empire) == FAJ_TILTOTT_DIPLOMAC_STATE ||
         DiplomaciaIsmeremE(empire))
         return;
     if (empire == EN) return;
@@ -152,7 +149,7 @@ void FelfedezBirodalom(int empire, bool show) {
 }
 
 void DiplomaciaMegtamadas(int a, int b, bool declared, int x) {
-    if (!birodalom_diplomac_state(a) || !birodalom_diplomac_state(b) || a == b) return;
+    if (!ErvenyesBirodalom(a) || !ErvenyesBirodalom(b) || a == b) return;
     if (a == 9 || a == 10 || b == 9 || b == 10) return;
     if (Viszony[a][b].vSzovetsegiAllapot == HABORU_DIPLOMAC_STATE) return;
     BirodalomIsmeri[a][b] = BirodalomIsmeri[b][a] = 1;
@@ -179,7 +176,7 @@ void DiplomaciaMegtamadas(int a, int b, bool declared, int x) {
     Viszony[a][b].vSzovetsegiAllapot = Viszony[b][a].vSzovetsegiAllapot = HABORU_DIPLOMAC_STATE;
     Viszony[a][b].vTradeAgreement &= uint8_t(~1u);
     Viszony[b][a].vTradeAgreement &= uint8_t(~1u);
-    const bool latja = birodalom_diplomac_state(EN) && (BirodalomIsmeri[EN][a] || BirodalomIsmeri[EN][b]);
+    const bool latja = ErvenyesBirodalom(EN) && (BirodalomIsmeri[EN][a] || BirodalomIsmeri[EN][b]);
     if ((latja || DEBUGX) && a <= 8 && b <= 8)
         ScrollUzenetG2(TICKER_HADUZENET, Birodalom_Nev[a], Birodalom_Nev[b], false, false);
     if (a == EN && !DiplomaciaIsmeremE(b)) FelfedezBirodalom(b, true);
@@ -422,7 +419,7 @@ const char* kepHiba(const DiplomaciaKep& k, int& ertek) {
     };
     if (k.maxPlayerek < 0 || k.maxPlayerek > DIP_KAPCSOLAT_MAX) return hiba("contact count", k.maxPlayerek);
     for (int i = 0; i < k.maxPlayerek; ++i)
-        if (!birodalom_diplomac_state(k.kapcsolatok[i].Birodalom))
+        if (!ErvenyesBirodalom(k.kapcsolatok[i].Birodalom))
             return hiba("contact empire", k.kapcsolatok[i].Birodalom);
     if (k.mostHany < 0 || k.mostHany > DIP_KAPCSOLAT_MAX) return hiba("refreshed contact count", k.mostHany);
     for (int32_t v : {k.kivalasztott, k.kivalasztottRegi})
@@ -434,7 +431,7 @@ const char* kepHiba(const DiplomaciaKep& k, int& ertek) {
         const SpecialListaElem& e = k.lista[i];
         if (e.Azon == 0) continue;
         if (e.Leiro < 0 || e.Leiro >= SPECIAL_LEIRO_MAX) return hiba("special-offer descriptor", e.Leiro);
-        if (!birodalom_diplomac_state(e.Birodalom)) return hiba("special-offer empire", e.Birodalom);
+        if (!ErvenyesBirodalom(e.Birodalom)) return hiba("special-offer empire", e.Birodalom);
     }
     return nullptr;
 }

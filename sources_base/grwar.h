@@ -712,3 +712,8 @@ public:
 // --- Save ---------------------------------------------------------------------------------------------------------
 // The save version written today.
 constexpr int WF_SAVE_VERSION = 106;
+
+// A unit that moves on the ground: neither a turret nor a mine.
+inline bool MozgoEgyseg(const WF_Tank& t) {
+    return !(t.tankflags & (TF_TURRET | TF_MINE));
+}

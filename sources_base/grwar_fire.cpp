@@ -3,6 +3,7 @@
 // radar and the selection's special weapons. See grwar.h.
 #include "sources_base/grwar.h"
 
+#include "sources_base/3drout.h"
 #include "sources_base/at_start.h"
 #include "sources_base/colony3d.h"
 #include "sources_base/frame_driver.h"
@@ -25,9 +26,6 @@ class Lines Vonalak;
 namespace {
 
 QTV_AT_START(Legacy_RegisterReset([] { Vonalak.Clear(); }));
-
-constexpr float PI_F_GRWAR_FIRE = float(M_PI);
-constexpr float KETPI_F_GRWAR_FIRE = float(2 * M_PI);
 
 PONTTYPE point_grwar_fire(float v, float x, float y) {
     return PONTTYPE{v, x, y, 0};
@@ -127,12 +125,12 @@ bool WF_Tank::ShotOne(int t, WF* field) {
     const float dx = p.y - worldx, dy = p.z - worldy;
     const float d = std::sqrt(dx * dx + dy * dy);
     // A target on the unit's own point gives no bearing: the last one stands.
-    if (d > 0) aimangle = dx / d < 0 ? PI_F_GRWAR_FIRE - std::asin(dy / d) : std::asin(dy / d);
+    if (d > 0) aimangle = dx / d < 0 ? PI_F - std::asin(dy / d) : std::asin(dy / d);
     const float bearing = aimangle;
     if (std::fabs(bearing - turretangle) < 0.1f || (tankflags & TF_MINE)) return FireDueWeapons(t, field);
 
-    if (std::fabs(turretangle - bearing) > PI_F_GRWAR_FIRE)
-        turretangle += turretangle - bearing > 0 ? -KETPI_F_GRWAR_FIRE : KETPI_F_GRWAR_FIRE;
+    if (std::fabs(turretangle - bearing) > PI_F)
+        turretangle += turretangle - bearing > 0 ? -KETPI_F : KETPI_F;
     tankflags |= TF_TURRETTURNING;
     const float speed = float(IdoSpeedSzorzoBattle);
     if (turretturnspeed / 5 * speed > std::fabs(turretangle - bearing)) {
@@ -428,7 +426,7 @@ void WF::AddFighters(float h, float x, float y, float ground) {
     PlaySoundGrWar(&Gr_Hangok[17]);
     for (int i = 0; i < 5; ++i) {
         WF_Fighter& f = fighters[i];
-        const float a = float(i) / 5 * KETPI_F_GRWAR_FIRE;
+        const float a = float(i) / 5 * KETPI_F;
         const float s = 1500 * std::sin(a), c = 1500 * std::cos(a);
         f.height = h - 1500 - 60 * float(i);
         f.x = x + 1.35f * s;

@@ -3,6 +3,7 @@
 // per-frame smoke and selection ring; the retreat to the landing zone. See grwar.h.
 #include "sources_base/grwar.h"
 
+#include "sources_base/3drout.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/placeholders/colony.h"
@@ -18,21 +19,19 @@
 
 namespace {
 
-constexpr float PI_F_GRWAR_UNIT = float(M_PI);
-constexpr float KETPI_F_GRWAR_UNIT = float(2 * M_PI);
 // Facing further than this from its way, a driving unit stops and turns first.
 constexpr float TURN_FIRST = 1.4959965f;
 
 float wrap(float a) {
-    a = std::fmod(a, KETPI_F_GRWAR_UNIT);
-    return a < 0 ? a + KETPI_F_GRWAR_UNIT : a;
+    a = std::fmod(a, KETPI_F);
+    return a < 0 ? a + KETPI_F : a;
 }
 
 // The heading of a unit vector: 2 asin of half the chord from (1, 0), the other way round below the x axis.
 float heading_of(float dx, float dy) {
     const float chord = std::sqrt((1 - dx) * (1 - dx) + dy * dy);
     const float a = 2 * std::asin(std::min(2.0f, chord) / 2);
-    return dy < 0 ? KETPI_F_GRWAR_UNIT - a : a;
+    return dy < 0 ? KETPI_F - a : a;
 }
 
 float sign(float v) { return v < 0 ? -1.0f : 1.0f; }
@@ -153,15 +152,15 @@ void WF_Tank::Refresh(WF* field) {
             // A target on the unit's own point gives no bearing: the last one stands.
             if (d > 0) {
                 const float cx = dx / d, cy = dy / d;
-                aimangle = cx < 0 ? PI_F_GRWAR_UNIT - std::asin(cy) : std::asin(cy);
+                aimangle = cx < 0 ? PI_F - std::asin(cy) : std::asin(cy);
             }
             float u, w;
             if (GetVelocityVector(d, std::fabs(tz - worldz), &u, &w))
-                elevation = u != 0 ? std::tan(w / u) / (PI_F_GRWAR_UNIT / 4) * 101 : 0;
+                elevation = u != 0 ? std::tan(w / u) / (PI_F / 4) * 101 : 0;
             if (tankflags & TF_MINE) turretangle = aimangle;
             if (aimangle != turretangle) {
-                if (std::fabs(aimangle - turretangle) > PI_F_GRWAR_UNIT)
-                    turretangle += turretangle > aimangle ? -KETPI_F_GRWAR_UNIT : KETPI_F_GRWAR_UNIT;
+                if (std::fabs(aimangle - turretangle) > PI_F)
+                    turretangle += turretangle > aimangle ? -KETPI_F : KETPI_F;
                 tankflags |= TF_TURRETTURNING;
             }
             if (tankflags & TF_TURRETTURNING) {

@@ -22,9 +22,6 @@ int fegyverosztaly(uint32_t w) {
     return 7;
 }
 
-bool mozgo_grwarmi(const WF_Tank& t) {
-    return !(t.tankflags & (TF_TURRET | TF_MINE));
-}
 bool gepi_grwarmi(int side) {
     return side >= 1 && side <= 18 && PlayerKi[side] != 1;
 }
@@ -91,7 +88,7 @@ void WF::CsoportbaRendez() {
     };
     for (int s = 0; s < hanytank; ++s) {
         WF_Tank* t = Unit(s);
-        if (!t || !TankUsed(s) || !mozgo_grwarmi(*t) || (t->tankflags & TF_HOLOGRAM) || t->aigroup != 0 ||
+        if (!t || !TankUsed(s) || !MozgoEgyseg(*t) || (t->tankflags & TF_HOLOGRAM) || t->aigroup != 0 ||
             !gepi_grwarmi(t->side))
             continue;
         const int side = t->side;
@@ -138,7 +135,7 @@ void WF::CsoportFelallit(int side, int group, float cx, float cy, float tx, floa
     int k = 0;
     for (int s = 0; s < hanytank; ++s) {
         WF_Tank* t = Unit(s);
-        if (!t || !TankUsed(s) || !mozgo_grwarmi(*t) || t->side != side || t->aigroup != group) continue;
+        if (!t || !TankUsed(s) || !MozgoEgyseg(*t) || t->side != side || t->aigroup != group) continue;
         ++k;
         const float g = float(k / 2), irany = k % 2 ? -1.0f : 1.0f;
         const int x = int(cx + irany * g * vx), y = int(cy + irany * g * vy);
@@ -157,7 +154,7 @@ void WF::CsoportFelallit2(int side, int group, float ax, float ay, float bx, flo
 void WF::CsoportMozgat2(int side, int group) {
     for (int s = 0; s < hanytank; ++s) {
         WF_Tank* t = Unit(s);
-        if (!t || !TankUsed(s) || !mozgo_grwarmi(*t) || t->side != side || t->aigroup != group) continue;
+        if (!t || !TankUsed(s) || !MozgoEgyseg(*t) || t->side != side || t->aigroup != group) continue;
         if (t->aigoal < 1) {
             if (-t->aigoal < 1 || -t->aigoal > BuildingSlots(planet)) continue;
             const EpuletTipus& e = Epuletek[planet][-t->aigoal];
@@ -172,7 +169,7 @@ void WF::CsoportTamad(int side, int group, int target) {
     if (target != WF_NONE && !(TankUsed(target) && Unit(target)->side != side)) return;
     for (int s = 0; s < hanytank; ++s) {
         WF_Tank* t = Unit(s);
-        if (!t || !TankUsed(s) || !mozgo_grwarmi(*t) || t->side != side || t->aigroup != group) continue;
+        if (!t || !TankUsed(s) || !MozgoEgyseg(*t) || t->side != side || t->aigroup != group) continue;
         t->SetTarget(target == WF_NONE ? t->GetMITarget(*this) : target);
     }
 }

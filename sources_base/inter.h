@@ -113,3 +113,32 @@ inline void OldReallocate(T** table, int recordSize, int* capacity, int n) {
 // new-game capacities (fleets and ships 100, designs 10, building lists 0) and the built-in templates
 // restored. Registered with Legacy_RegisterReset.
 void Inter_Reset();
+
+// Index checks that many modules make on the tables above.
+inline bool ErvenyesBirodalom(int e) {
+    return e >= 1 && e <= 18;
+}
+inline bool BirodalomIndex(int e) {
+    return e >= 0 && e <= 18;
+}
+inline bool JatekosBirodalom(int e) {
+    return e >= 1 && e <= 8;
+}
+inline bool EmberiBirodalom(int e) {
+    return e >= 1 && e <= 18 && PlayerKi[e] == 1;
+}
+inline bool EmberJatszik(int e) {
+    return PlayerKi[e] == 1;
+}
+inline bool EloBirodalom(int e) {
+    return BirodalomEl[e] & 1;
+}
+inline int BolygokSzama() {
+    return HanyBolygo < 0 ? 0 : HanyBolygo > 200 ? 200 : HanyBolygo;
+}
+inline bool LetezoBolygo(int p) {
+    return p >= 1 && p <= BolygokSzama();
+}
+inline bool FlottaHasznalt(int f) {
+    return f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj != SZABAD_FLOTTA;
+}

@@ -1,6 +1,7 @@
 // The main menu's 3D scene; see the header.
 #include "sources_base/mainscr3d.h"
 
+#include "sources_base/3drout.h"
 #include "sources_base/at_start.h"
 #include "sources_base/d3dtex.h"
 #include "sources_base/ddutil.h"
@@ -66,8 +67,6 @@ char ScenarioTechnologyNevek[4][20];
 char ScenarioPopulationNevek[4][20];
 
 namespace {
-
-constexpr float pi_mainscr3d = 3.14159265358979f;
 
 void reset_mainscr3d() {
     LoadingMesh1 = LoadingMesh2 = meshid();
@@ -185,7 +184,7 @@ void set_camera_mainscr3d(float t, float y, float z) {
     kamerapont.x = 100 + 100 * std::cos(t / 50);
     kamerapont.y = y;
     kamerapont.z = z;
-    elforgatas.x = 0.2f + std::cos(t / 150 + pi_mainscr3d) / 3;
+    elforgatas.x = 0.2f + std::cos(t / 150 + PI_F) / 3;
     elforgatas.y = elforgatas.z = 0;
 }
 
@@ -222,11 +221,9 @@ void update_ships() {
         subvectors(&UrhajoKezdoPosok[i], &UrhajoCelPontok[i], &d);
         normalizevektor(&d);
         matrix33 m1, m2, out;
-        CreateMatrix2(&d,
-                      UrhajoForoghate[i] ? pi_mainscr3d / 2 + t / 20
-                                         : pi_mainscr3d / 2 + std::sin(UrhajoElforgatasok[i]),
+        CreateMatrix2(&d, UrhajoForoghate[i] ? PI_F / 2 + t / 20 : PI_F / 2 + std::sin(UrhajoElforgatasok[i]),
                       &m1);
-        CreateMatrix(0, 0, UrhajoForoghate2[i] ? pi_mainscr3d / 2 + t / 20 : pi_mainscr3d / 2, &m2);
+        CreateMatrix(0, 0, UrhajoForoghate2[i] ? PI_F / 2 + t / 20 : PI_F / 2, &m2);
         MultipleMatrix(&m2, &m1, &out);
         SetObjMatrix(m, &out);
         if (p.z > -3000 && p.z < 3000 && !UrhajoVoltHangjamar[i]) {
@@ -273,7 +270,7 @@ float MainMeteorAtlatszosag(float z, float gt) {
 
 void Main3DInit() {
     const float t = MainScrMozgato;
-    set_camera_mainscr3d(t, 200 * std::sin(t / 82), 1500 + 1000 * std::sin(t / 165 + pi_mainscr3d / 2));
+    set_camera_mainscr3d(t, 200 * std::sin(t / 82), 1500 + 1000 * std::sin(t / 165 + PI_F / 2));
     IrcMainAtlatszosaga = 1;
 
     FreeMainXVB();
@@ -365,7 +362,7 @@ void Mainscreen_Update3D() {
     const float t = MainScrMozgato;
     MainElindult = true;
     forgaspont = PONTTYPE{};
-    set_camera_mainscr3d(t, -100 + 100 * std::sin(t / 82), 2000 + 100 * std::sin(t / 165 + pi_mainscr3d / 2));
+    set_camera_mainscr3d(t, -100 + 100 * std::sin(t / 82), 2000 + 100 * std::sin(t / 165 + PI_F / 2));
     if (Mode_Kilepes) {
         const float d = 100 - MainScrKilepesValtozo;
         kamerapont.z -= 30 * d;
@@ -398,9 +395,9 @@ void HandleLoadingMesh() {
         SetObjTransparency(h, a);
     }
     MoveObj(&LoadingMesh1, 0, -100 * a, -1400);
-    RotateObj(&LoadingMesh1, 0, pi_mainscr3d / 2 * a, 0);
+    RotateObj(&LoadingMesh1, 0, PI_F / 2 * a, 0);
     MoveObj(&LoadingMesh2, 0, 100 * a, -1400);
-    RotateObj(&LoadingMesh2, 0, -pi_mainscr3d / 2 * a, 0);
+    RotateObj(&LoadingMesh2, 0, -PI_F / 2 * a, 0);
 }
 
 // --- Lights ------------------------------------------------------------------------------------------------------

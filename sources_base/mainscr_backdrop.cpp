@@ -1,6 +1,7 @@
 // The main menu's galaxy and nebula backdrop; see the header.
 #include "sources_base/mainscr_backdrop.h"
 
+#include "sources_base/3drout.h"
 #include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mainscr3d.h"
@@ -20,7 +21,6 @@ meshid Maingombmesh;
 
 namespace {
 
-constexpr float pi_mainscr_backdrop = 3.14159265358979f;
 constexpr uint32_t KOD_SEED = 400;
 
 void reset_backdrop() {
@@ -239,11 +239,11 @@ void MainBackdropUpdate() {
         ChangeHatterGalaxyColors(&g.reszecske, int(140 * gt));
     }
     RotateObj(&Maingombmesh, 0, 0, -t / 50);
-    Forgat(1, 0, 0, &Maingombmesh, pi_mainscr_backdrop / 3);
+    Forgat(1, 0, 0, &Maingombmesh, PI_F / 3);
     for (int k = 0; k < 4; ++k) {
         const GalaxyColours& c = galaxy_colours[k];
         GalaxisTipus& g = Galaxisok[k];
-        RotateObj(&g.mesh, 0, pi_mainscr_backdrop / 2, -t / c.d);
+        RotateObj(&g.mesh, 0, PI_F / 2, -t / c.d);
         Forgat(1, 0, 0, &g.mesh, 1);
         ChangeGalaxyColors(g.reszecskek, galaxy_rows[k].count, c.red, c.green, c.blue, c.dimming);
     }

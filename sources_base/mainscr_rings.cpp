@@ -1,6 +1,7 @@
 // The main menu's ring carousel; see the header.
 #include "sources_base/mainscr_rings.h"
 
+#include "sources_base/3drout.h"
 #include "sources_base/at_start.h"
 #include "sources_base/control_config.h"
 #include "sources_base/file.h"
@@ -38,7 +39,6 @@ const int SzovegTexturaSzamok[5] = {6, 3, 3, 3, 6};
 
 namespace {
 
-constexpr float pi_mainscr_rings = 3.14159265358979f;
 constexpr int TEXTS_MAINSCR_RINGS = 15;
 
 void reset_rings() {
@@ -194,7 +194,7 @@ void label_textures() {
 } // namespace
 
 PONTTYPE MainKorPozicio(int i, int n, float d, float t) {
-    const float phi = t / 50 + 2 * pi_mainscr_rings * float(i) / float(n);
+    const float phi = t / 50 + 2 * PI_F * float(i) / float(n);
     return {800 * std::sin(phi) * d, 800 * std::cos(phi) * d, -3000 - (d - 1) * 400, 0};
 }
 
@@ -235,8 +235,7 @@ void MainKorokUpdate() {
         k.z = p.z;
         MoveObj(&k.kor, p.x, p.y, p.z);
         MoveObj(&k.szoveg, p.x, p.y, p.z);
-        RotateObj(&k.kor, (d - 1) / 5 * pi_mainscr_rings, 0,
-                  2 * pi_mainscr_rings * float(i) / float(n) + t / float(2 * i + 18));
+        RotateObj(&k.kor, (d - 1) / 5 * PI_F, 0, 2 * PI_F * float(i) / float(n) + t / float(2 * i + 18));
     }
     hot_zones();
     label_textures();

@@ -3,6 +3,7 @@
 // treated as a missing one instead of reading into its neighbours.
 #include "sources_base/mesh_objects.h"
 
+#include "sources_base/3dsystem.h"
 #include "sources_base/at_start.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"
@@ -45,12 +46,6 @@ struct depth_guard {
     depth_guard& operator=(const depth_guard&) = delete;
 };
 
-bool is_mesh_mesh_objects(const void* node) {
-    return node && (*static_cast<const uint8_t*>(node) & 1);
-}
-XVOStruct* as_mesh_mesh_objects(XVBStruct* node) {
-    return reinterpret_cast<XVOStruct*>(node);
-}
 XVBStruct* as_node(XVOStruct* mesh) { return reinterpret_cast<XVBStruct*>(mesh); }
 
 int32_t frame_count(int32_t frameword) { return frameword & 0x7FFFFFFF; }
@@ -296,7 +291,7 @@ XVOStruct* clone_mesh(const XVOStruct* mesh, XVBStruct* parent, int index) {
 }
 
 void clear_node(XVBStruct* node, bool deep) {
-    if (!node || is_mesh_mesh_objects(node) || !deep) return;
+    if (!node || XvIsMesh(node) || !deep) return;
     for (int i = 0; i < node->hanybox; ++i) {
         BoxType& slot = node->boxes[i];
         free2(slot.lights);
@@ -516,11 +511,10 @@ void optimizeobject(XVOStruct* mesh, bool mergeNormals) {
 }
 
 void BoxUjraszamol(XVBStruct* root) {
-    bool skip = nemkellboxszamolas || !root || is_mesh_mesh_objects(root) ||
-                (root->hanybox > 1 && root->boxes[0].mesh && !is_mesh_mesh_objects(root->boxes[0].mesh));
-    for (XVBStruct* n = root; n && !skip;
-         n = is_mesh_mesh_objects(n) ? as_node(as_mesh_mesh_objects(n)->nextlevel) : n->nextlevel)
-        skip = frame_count(is_mesh_mesh_objects(n) ? as_mesh_mesh_objects(n)->numframes : n->numframes) > 2;
+    bool skip = nemkellboxszamolas || !root || XvIsMesh(root) ||
+                (root->hanybox > 1 && root->boxes[0].mesh && !XvIsMesh(root->boxes[0].mesh));
+    for (XVBStruct* n = root; n && !skip; n = XvIsMesh(n) ? as_node(XvAsMesh(n)->nextlevel) : n->nextlevel)
+        skip = frame_count(XvIsMesh(n) ? XvAsMesh(n)->numframes : n->numframes) > 2;
     if (!skip) {
         matrix33 extents = {{root->extent[0], 0, 0}, {0, root->extent[1], 0}, {0, 0, root->extent[2]}};
         elsobefoglalo = 1;
@@ -543,7 +537,7 @@ void BoxUjraszamol(XVBStruct* root) {
 
 XVBStruct* cloneXVB(XVBStruct* node, XVBStruct* parent, int index) {
     if (!node) return nullptr;
-    if (is_mesh_mesh_objects(node)) return as_node(clone_mesh(as_mesh_mesh_objects(node), parent, index));
+    if (XvIsMesh(node)) return as_node(clone_mesh(XvAsMesh(node), parent, index));
     auto* copy = static_cast<XVBStruct*>(std::malloc(sizeof(XVBStruct)));
     *copy = *node;
     copy->parent = parent;
@@ -580,8 +574,8 @@ void FreeXVOx(XVOStruct* mesh) {
 
 void FreeXVBx(XVBStruct* node, bool deep) {
     if (!node) return;
-    if (is_mesh_mesh_objects(node)) {
-        FreeXVOx(as_mesh_mesh_objects(node));
+    if (XvIsMesh(node)) {
+        FreeXVOx(XvAsMesh(node));
         return;
     }
     for (int i = 0; i < node->hanybox; ++i) {
@@ -611,14 +605,14 @@ XVBStruct* CreateXVBx() {
 
 void NULLXVB(XVBStruct* tree, XVBStruct* node) {
     if (!tree || tree == node) return;
-    if (!is_mesh_mesh_objects(tree))
+    if (!XvIsMesh(tree))
         for (int i = 0; i < tree->hanybox; ++i) {
             BoxType& slot = tree->boxes[i];
             NULLXVB(slot.mesh, node);
             if (slot.mesh == node) slot.mesh = nullptr;
         }
-    if (is_mesh_mesh_objects(tree)) {
-        XVOStruct* mesh = as_mesh_mesh_objects(tree);
+    if (XvIsMesh(tree)) {
+        XVOStruct* mesh = XvAsMesh(tree);
         NULLXVB(as_node(mesh->nextlevel), node);
         if (as_node(mesh->nextlevel) == node) mesh->nextlevel = nullptr;
         return;
@@ -628,7 +622,7 @@ void NULLXVB(XVBStruct* tree, XVBStruct* node) {
 }
 
 XVBStruct* GetXVBRoot(XVBStruct* container) {
-    return container && !is_mesh_mesh_objects(container) && container->loadedroot == 1 ? container : nullptr;
+    return container && !XvIsMesh(container) && container->loadedroot == 1 ? container : nullptr;
 }
 
 XVOStruct* AllocXVO(int vertices, int faces, int materials, int frames) {
@@ -649,7 +643,7 @@ XVOStruct* AllocXVO(int vertices, int faces, int materials, int frames) {
 // --- Reloading ---------------------------------------------------------------------------------------------------
 
 void ReloadXVBAnimData(XVBStruct* container) {
-    if (!container || is_mesh_mesh_objects(container) || openf(container->name) < 0) return;
+    if (!container || XvIsMesh(container) || openf(container->name) < 0) return;
     entry_reader in;
     skip_header(in);
     const int32_t frameword = in.i32();
@@ -670,8 +664,8 @@ void ReloadXVBAnimData(XVBStruct* container) {
 
 void ReloadObjectVertexData(XVBStruct* node) {
     if (!node) return;
-    if (!is_mesh_mesh_objects(node)) return ReloadXVBAnimData(node);
-    XVOStruct* mesh = as_mesh_mesh_objects(node);
+    if (!XvIsMesh(node)) return ReloadXVBAnimData(node);
+    XVOStruct* mesh = XvAsMesh(node);
     if (!std::strchr(mesh->name, '-')) return;
     mesh->fenyvaltozik = 1;
     if (openf(mesh->name) < 0) return;

@@ -36,16 +36,6 @@ constexpr int HAJOTESTEK = 24;
 // Designs 1 to 40 are the initial and story designs: the computer adopts and refits only those above.
 constexpr int ELSO_SAJAT_TERV = 41;
 
-bool birodalom_mi(int e) {
-    return e >= 1 && e <= 18;
-}
-bool el_mi(int e) {
-    return BirodalomEl[e] & 1;
-}
-bool ember_mi(int e) {
-    return PlayerKi[e] == 1;
-}
-
 template <typename T>
 void torol(T& tabla) {
     std::memset(static_cast<void*>(&tabla), 0, sizeof tabla);
@@ -98,7 +88,7 @@ void foFlottaNev(int e, FlottaTipus& fl) {
 
 void FRISSIT_MI_SZAMOLAS() {
     for (int e = 1; e <= 18; ++e) {
-        if (!el_mi(e)) continue;
+        if (!EloBirodalom(e)) continue;
         float x = 0.0f, y = 0.0f;
         int n = 0;
         for (int p = 1; p <= std::min(HanyBolygo, 200); ++p)
@@ -120,24 +110,24 @@ void FRISSIT_MI_SZAMOLAS() {
                 legerosebb = fl.fOsszEro;
             }
         }
-        if (!ember_mi(e) && sajatFlotta(e, MiFoFlotta[e]))
+        if (!EmberJatszik(e) && sajatFlotta(e, MiFoFlotta[e]))
             Flottak[MiFoFlotta[e]].fFlags &= uint16_t(~fNeveLatszik);
         MiFoFlotta[e] = fo;
         if (fo > 0) {
             Flottak[fo].fFlags &= uint16_t(~fSpecAtiranyitott);
-            if (!ember_mi(e)) {
+            if (!EmberJatszik(e)) {
                 foFlottaNev(e, Flottak[fo]);
                 Flottak[fo].fFlags |= fNeveLatszik;
             }
         }
 
         for (int m = 1; m <= 18; ++m)
-            if (el_mi(m) && (BirodalomIsmeri[e][m] & 1)) --BirodalomMiotaIsmeri[e][m];
+            if (EloBirodalom(m) && (BirodalomIsmeri[e][m] & 1)) --BirodalomMiotaIsmeri[e][m];
     }
 }
 
 int MI_HannyalHarcol(int e) {
-    if (!birodalom_mi(e)) return 0;
+    if (!ErvenyesBirodalom(e)) return 0;
     int n = 0;
     for (int l = 1; l <= std::min(ProgramPlayers2, 18); ++l)
         if (l != e && Viszony[e][l].vSzovetsegiAllapot == 1) ++n;
@@ -167,7 +157,7 @@ void INIT_MI() {
 }
 
 void INIT_MI_KIESETT(int e) {
-    if (!birodalom_mi(e) || !el_mi(e) || ember_mi(e)) return;
+    if (!ErvenyesBirodalom(e) || !EloBirodalom(e) || EmberJatszik(e)) return;
     allapotTorol(e, 720);
     if (BirodalomMIzik[e] & 1) FRISSIT_MI_DESIGN(e, true);
 }
@@ -216,7 +206,7 @@ bool sajatTervben(int e, int d) {
 } // namespace
 
 void FRISSIT_MI_DESIGN(int e, bool force) {
-    if (!birodalom_mi(e) || ember_mi(e) || DebugData[DEBUG_AI_OFF] != 0) return;
+    if (!ErvenyesBirodalom(e) || EmberJatszik(e) || DebugData[DEBUG_AI_OFF] != 0) return;
     for (int l = 1; l <= HAJOTESTEK; ++l) {
         for (int v = 0; v <= 1; ++v) {
             if (v == 1 && MultiPlayerMode) continue;
@@ -271,7 +261,7 @@ void FRISSIT_MI_DESIGN(int e, bool force) {
 // --- Research ----------------------------------------------------------------------------------------------------
 
 void FRISSIT_MI_FEJLESZTES(int e) {
-    if (!birodalom_mi(e) || ember_mi(e)) return;
+    if (!ErvenyesBirodalom(e) || EmberJatszik(e)) return;
     // A number outside the table (a damaged save) researches nothing, as the research tick reads it.
     if (ResearchAktFejlesztett[e] >= 1 && ResearchAktFejlesztett[e] <= 192) return;
     const int faj = PlayerFaj[e] > 8 ? 1 : PlayerFaj[e];

@@ -61,14 +61,8 @@ constexpr int START_STOP_GOMB = 204;
 bool talalmany_research(int a) {
     return a >= 1 && a <= 192;
 }
-bool birodalom_research(int e) {
-    return e >= 1 && e <= 18;
-}
 bool helyi_research(int e) {
     return e == EN;
-}
-bool ember_research(int e) {
-    return PlayerKi[e] == 1;
 }
 bool szerkeszto_research() {
     return DebugData[DEBUG_SCENEDIT] != 0;
@@ -108,7 +102,7 @@ float sebesseg(int e, const TalalmanyTipus& t) {
         if (t.rKutatasSzint[k] > 0) tobblet += std::max(0, LaborSzint[e][k] - t.rKutatasSzint[k]);
     float rate = float(double(IdoSpeedSzorzo) * (5.0 + tobblet) / 5.0);
     if (KutatasSurgos[e] & 1) rate *= 2.0f;
-    if (!ember_research(e)) rate *= nehezsegSzorzo();
+    if (!EmberJatszik(e)) rate *= nehezsegSzorzo();
     if (helyi_research(e) && !MultiPlayerMode)
         rate = float(double(rate) * (100.0 + StoryAdat.ResearchBonus) / 100.0);
     return rate;
@@ -136,7 +130,7 @@ void fizet_research(int e, TalalmanyTipus& t) {
     const float ar = float(t.rKutatasMoney) * FajSzorzo(FajSpeckoKutatasMoneySzorzo, PlayerFaj[e]);
     float cost = ar * rate / need;
     if (surgos) cost *= 2.0f;
-    if (!ember_research(e)) cost /= nehezsegSzorzo();
+    if (!EmberJatszik(e)) cost /= nehezsegSzorzo();
     if (MoneyMennyi(e, 3) >= double(cost)) {
         MoneyHozzaadLog(e, 3, -double(cost), __FILE__, __LINE__);
         progress = pontok(float(progress) + rate);
@@ -285,7 +279,7 @@ void TalalmanyKifejlesztve(int e, int a) {
     if (t.rProjectAllapot[e] == 5) return;
     t.rKutatasAktIdo[e] = TeljesKutatas(e, a);
     t.rProjectAllapot[e] = 5;
-    if (((t.rHajotestFix & 1) || t.rHajotest != 0) && ember_research(e)) {
+    if (((t.rHajotestFix & 1) || t.rHajotest != 0) && EmberJatszik(e)) {
         TervezAutomatikus(e, a);
         if (helyi_research(e) && AktKep == SCREEN_DESIGN && !DesignTervezesMod && !DesigndSelectDeleteMode) {
             const int32_t terv = AktTerv;
@@ -328,7 +322,7 @@ void MULTIGET_Research() {
 }
 
 void ResearchStartStop() {
-    if (ButtonPressed || !birodalom_research(EN)) return;
+    if (ButtonPressed || !ErvenyesBirodalom(EN)) return;
     const int a = ResearchTalalmany;
     if (ResearchAktFejlesztett[EN] <= 0 && talalmany_research(a) && Talalmanyok[a].rProjectAllapot[EN] == 3 &&
         (szerkeszto_research() || laborokEleg(EN, Talalmanyok[a])))
@@ -337,7 +331,7 @@ void ResearchStartStop() {
 }
 
 void ResearchDoubleGomb() {
-    if (ButtonPressed || !birodalom_research(EN)) return;
+    if (ButtonPressed || !ErvenyesBirodalom(EN)) return;
     PlaySoundGlobal(0);
     if (Double_Lenyomva)
         DoubleGombFelenged();

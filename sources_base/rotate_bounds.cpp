@@ -1,6 +1,7 @@
 // Bounding volumes and face planes of the 3D engine; see the header.
 #include "sources_base/rotate_bounds.h"
 
+#include "sources_base/3drout.h"
 #include "sources_base/3dsystem.h"
 #include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
@@ -12,10 +13,6 @@ matrix33 befoglalomatrix;
 uint8_t elsobefoglalo;
 
 namespace {
-
-bool is_mesh_rotate_bounds(const void* node) {
-    return node && (*static_cast<const uint8_t*>(node) & 1);
-}
 
 // Minimum and maximum per axis.
 struct extents {
@@ -51,18 +48,12 @@ void half_extents(const matrix33& block, float* half) {
         half[axis] = std::fmax(std::fabs(block[axis][0] - block[axis][2]), std::fabs(block[axis][1] - block[axis][2]));
 }
 
-PONTTYPE place_rotate_bounds(const matrix33& m, const float* v, const PONTTYPE& p) {
-    return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2] + p.x,
-            m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2] + p.y,
-            m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2] + p.z, 0};
-}
-
 void mesh_extents(XVOStruct* mesh, const PONTTYPE& p, const matrix33& m) {
     extents e = extents::at(p);
     for (int i = 0; i < mesh->hanypont && mesh->vertices; ++i) {
         VertType& v = mesh->vertices[i];
         const float at[3] = {v.x, v.y, v.z};
-        const PONTTYPE w = place_rotate_bounds(m, at, p);
+        const PONTTYPE w = MatrixPlace(m, at, p);
         v.x = w.x;
         v.y = w.y;
         v.z = w.z;
@@ -78,7 +69,7 @@ void mesh_extents(XVOStruct* mesh, const PONTTYPE& p, const matrix33& m) {
 int kilogasvizsgalat(XVBStruct* node, PONTTYPE position, const matrix33* matrix) {
     if (!node || !matrix) return 0;
     const matrix33& m = *matrix;
-    if (is_mesh_rotate_bounds(node)) {
+    if (XvIsMesh(node)) {
         mesh_extents(reinterpret_cast<XVOStruct*>(node), position, m);
         return 0;
     }
@@ -89,7 +80,7 @@ int kilogasvizsgalat(XVBStruct* node, PONTTYPE position, const matrix33* matrix)
             if (!slot.mesh) continue;
             matrix33 child;
             MultipleMatrix(&slot.basematrix, &m, &child);
-            kilogasvizsgalat(slot.mesh, place_rotate_bounds(m, slot.pos, position), &child);
+            kilogasvizsgalat(slot.mesh, MatrixPlace(m, slot.pos, position), &child);
         }
         // Slot 0 seeds the extents whether or not it holds an object.
         for (int axis = 0; axis < 3; ++axis) {
@@ -127,7 +118,7 @@ int boxujraszamol(XVBStruct* node, const matrix33* bounds) {
     // A flat axis keeps its coordinate instead of dividing by zero.
     for (float& half : h)
         if (half == 0) half = 1;
-    if (is_mesh_rotate_bounds(node)) {
+    if (XvIsMesh(node)) {
         auto* mesh = reinterpret_cast<XVOStruct*>(node);
         for (int i = 0; i < mesh->hanypont && mesh->vertices; ++i) {
             VertType& v = mesh->vertices[i];

@@ -1,6 +1,7 @@
 // The shadow passes and the auxiliary walks of the 3D engine; see the header.
 #include "sources_base/rotate_scene_passes.h"
 
+#include "sources_base/3drout.h"
 #include "sources_base/3dsystem.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/frame_driver.h"
@@ -17,32 +18,11 @@ namespace {
 
 constexpr uint32_t PROP_COLLECT = 0x400, PROP_NOPRUNE = 0x10000, PROP_LINETARGET = 0x100000,
                    PROP_CASTS = 0x400000, PROP_RECEIVES = 0x800000;
-// Detail chains end long before this; a chain made in code that names itself must not hold a walk.
-constexpr int MAX_DETAIL_STEPS_ROTATE_SCENE_PASSES = 64;
-
-bool is_mesh_rotate_scene_passes(const void* node) {
-    return node && (*static_cast<const uint8_t*>(node) & 1);
-}
-XVOStruct* as_mesh_rotate_scene_passes(XVBStruct* node) {
-    return reinterpret_cast<XVOStruct*>(node);
-}
-XVBStruct* next_level_rotate_scene_passes(XVBStruct* node) {
-    return is_mesh_rotate_scene_passes(node)
-               ? reinterpret_cast<XVBStruct*>(as_mesh_rotate_scene_passes(node)->nextlevel)
-               : node->nextlevel;
-}
 
 XVBStruct* finest(XVBStruct* node) {
-    for (int i = 0; i < MAX_DETAIL_STEPS_ROTATE_SCENE_PASSES && next_level_rotate_scene_passes(node); ++i)
-        node = next_level_rotate_scene_passes(node);
+    for (int i = 0; i < XV_MAX_DETAIL_STEPS && XvNextLevel(node); ++i)
+        node = XvNextLevel(node);
     return node;
-}
-
-// M x v + p.
-PONTTYPE place_rotate_scene_passes(const matrix33& m, const float* v, const PONTTYPE& p) {
-    return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2] + p.x,
-            m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2] + p.y,
-            m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2] + p.z, 0};
 }
 
 // A visible child with a node, placed statically: its properties, position matrix and origin.
@@ -61,7 +41,7 @@ template <class Visit> void for_each_child(XVBStruct* container, const matrix33&
         placed_child c{&e, {}, {}, (properties & e.inheritmask) | (e.properties & ~e.inheritmask)};
         if (e.relative & 1) {
             MultipleMatrix(&e.matrix, &m, &c.matrix);
-            c.origin = place_rotate_scene_passes(m, e.pos, p);
+            c.origin = MatrixPlace(m, e.pos, p);
         } else {
             std::memcpy(c.matrix, e.matrix, sizeof c.matrix);
             c.origin = PONTTYPE{e.pos[0], e.pos[1], e.pos[2], 0};
@@ -74,7 +54,7 @@ template <class Visit> void for_each_child(XVBStruct* container, const matrix33&
 std::vector<PONTTYPE> placed_positions(const XVOStruct* mesh, const matrix33& m, const PONTTYPE& p) {
     std::vector<PONTTYPE> out(size_t(mesh->hanypont > 0 ? mesh->hanypont : 0));
     for (size_t i = 0; i < out.size(); ++i)
-        out[i] = place_rotate_scene_passes(m, &mesh->vertices[i].x, p);
+        out[i] = MatrixPlace(m, &mesh->vertices[i].x, p);
     return out;
 }
 
@@ -150,8 +130,8 @@ void line_hits(const XVOStruct* mesh, const matrix33& m, const PONTTYPE& p) {
 
 void Kockashadow(const matrix33* matrix, const PONTTYPE* position, XVBStruct* tree, uint32_t properties) {
     if (!matrix || !position || !tree) return;
-    if (is_mesh_rotate_scene_passes(tree)) {
-        if (properties & PROP_CASTS) cast_mesh(as_mesh_rotate_scene_passes(tree), *matrix, *position);
+    if (XvIsMesh(tree)) {
+        if (properties & PROP_CASTS) cast_mesh(XvAsMesh(tree), *matrix, *position);
         return;
     }
     for_each_child(tree, *matrix, *position, properties, [](const placed_child& c) {
@@ -163,9 +143,8 @@ void Kockashadow(const matrix33* matrix, const PONTTYPE* position, XVBStruct* tr
 void Kockarecshadow(const matrix33* matrix, const PONTTYPE* position, XVBStruct* tree, uint32_t properties) {
     if (!matrix || !position) return;
     int level = 0;
-    for (XVBStruct* node = tree; node && level < MAX_DETAIL_STEPS_ROTATE_SCENE_PASSES;
-         node = next_level_rotate_scene_passes(node), ++level) {
-        if (!is_mesh_rotate_scene_passes(node)) {
+    for (XVBStruct* node = tree; node && level < XV_MAX_DETAIL_STEPS; node = XvNextLevel(node), ++level) {
+        if (!XvIsMesh(node)) {
             for_each_child(node, *matrix, *position, properties, [](const placed_child& c) {
                 Kockarecshadow(&c.matrix, &c.origin, c.entry->mesh, c.properties);
                 return false;
@@ -173,7 +152,7 @@ void Kockarecshadow(const matrix33* matrix, const PONTTYPE* position, XVBStruct*
             continue;
         }
         if (!(properties & PROP_RECEIVES)) continue;
-        XVOStruct* mesh = as_mesh_rotate_scene_passes(node);
+        XVOStruct* mesh = XvAsMesh(node);
         for (int i = 0; i < mesh->hanypont; ++i) {
             VertType& v = mesh->vertices[i];
             float x, y;
@@ -188,7 +167,7 @@ void Kocka2(const matrix33* matrix, const matrix33* rotation, const PONTTYPE* po
             float fade, int frame, uint32_t properties) {
     if (!matrix || !rotation || !position || !tree) return;
     XVBStruct* node = finest(tree);
-    if (!is_mesh_rotate_scene_passes(node)) {
+    if (!XvIsMesh(node)) {
         for_each_child(node, *matrix, *position, properties, [&](const placed_child& c) {
             const BoxType& e = *c.entry;
             if (e.relative & 1) {
@@ -204,7 +183,7 @@ void Kocka2(const matrix33* matrix, const matrix33* rotation, const PONTTYPE* po
         return;
     }
     if (!(properties & PROP_COLLECT)) return;
-    XVOStruct* mesh = as_mesh_rotate_scene_passes(node);
+    XVOStruct* mesh = XvAsMesh(node);
     const int64_t total = int64_t(hanyscenevertex) + (mesh->hanypont > 0 ? mesh->hanypont : 0);
     void* grown = total > INT32_MAX ? nullptr : std::realloc(scenevertexlist, sizeof(scenevertex) * size_t(total ? total : 1));
     if (!grown) {
@@ -217,7 +196,7 @@ void Kocka2(const matrix33* matrix, const matrix33* rotation, const PONTTYPE* po
     InvertMatrix2(matrix, &mesh->invmatrix);
     mesh->worldposition = *position;
     for (int i = 0; i < mesh->hanypont; ++i) {
-        const PONTTYPE w = place_rotate_scene_passes(*matrix, &mesh->vertices[i].x, *position);
+        const PONTTYPE w = MatrixPlace(*matrix, &mesh->vertices[i].x, *position);
         entries[i] = scenevertex{w.x, w.y, w.z, mesh, i};
     }
 }
@@ -228,14 +207,14 @@ void Kocka3(const matrix33* matrix, const PONTTYPE* position, XVBStruct* tree, u
         pontegyenestavolsag(&egyenes1, &egyenes2, position) > row_sum_length(*matrix))
         return;
     XVBStruct* node = finest(tree);
-    if (!is_mesh_rotate_scene_passes(node)) {
+    if (!XvIsMesh(node)) {
         for_each_child(node, *matrix, *position, properties, [](const placed_child& c) {
             Kocka3(&c.matrix, &c.origin, c.entry->mesh, c.properties);
             return false;
         });
         return;
     }
-    if (properties & PROP_LINETARGET) line_hits(as_mesh_rotate_scene_passes(node), *matrix, *position);
+    if (properties & PROP_LINETARGET) line_hits(XvAsMesh(node), *matrix, *position);
 }
 
 bool Kocka4(const matrix33* matrix, const PONTTYPE* position, XVBStruct* tree, uint32_t properties,
@@ -246,8 +225,8 @@ bool Kocka4(const matrix33* matrix, const PONTTYPE* position, XVBStruct* tree, u
          ponttavnegyzet(a, position) > ponttavnegyzet(b, position)))
         return false;
     XVBStruct* node = finest(tree);
-    if (is_mesh_rotate_scene_passes(node)) {
-        const XVOStruct* mesh = as_mesh_rotate_scene_passes(node);
+    if (XvIsMesh(node)) {
+        const XVOStruct* mesh = XvAsMesh(node);
         const std::vector<PONTTYPE> at = placed_positions(mesh, *matrix, *position);
         for (int i = 0; i < mesh->hanyface; ++i) {
             const FaceType& f = mesh->faces[i];
@@ -262,7 +241,7 @@ bool Kocka4(const matrix33* matrix, const PONTTYPE* position, XVBStruct* tree, u
     }
     bool blocked = false;
     for_each_child(node, *matrix, *position, properties, [&](const placed_child& c) {
-        const uint32_t own = c.properties | (is_mesh_rotate_scene_passes(c.entry->mesh) ? PROP_CASTS : 0);
+        const uint32_t own = c.properties | (XvIsMesh(c.entry->mesh) ? PROP_CASTS : 0);
         blocked = Kocka4(&c.matrix, &c.origin, c.entry->mesh, own, a, b);
         return blocked;
     });

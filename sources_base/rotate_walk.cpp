@@ -1,6 +1,7 @@
 // The scene walk, render state, triangle pick and depth pinning of the 3D engine; see the header.
 #include "sources_base/rotate_walk.h"
 
+#include "sources_base/3drout.h"
 #include "sources_base/3dsystem.h"
 #include "sources_base/at_start.h"
 #include "sources_base/clipping.h"
@@ -37,29 +38,9 @@ constexpr uint32_t PROP_DEPTHTEST = 0x2, PROP_DEPTHWRITE = 0x4, PROP_ALPHABLEND 
                    PROP_NOCLIP = 0x8000000, PROP_LEVELLIMIT = 0x10000000;
 constexpr uint32_t GL_GREATER_ = 0x0204;
 constexpr int KEY_FLOATS = 21; // two matrices and a position
-// Detail chains end long before this; a chain made in code that names itself must not hold the walk.
-constexpr int MAX_DETAIL_STEPS_ROTATE_WALK = 64;
 
-bool is_mesh_rotate_walk(const void* node) {
-    return node && (*static_cast<const uint8_t*>(node) & 1);
-}
-XVOStruct* as_mesh_rotate_walk(XVBStruct* node) {
-    return reinterpret_cast<XVOStruct*>(node);
-}
-
-XVBStruct* next_level_rotate_walk(XVBStruct* node) {
-    return is_mesh_rotate_walk(node) ? reinterpret_cast<XVBStruct*>(as_mesh_rotate_walk(node)->nextlevel)
-                                     : node->nextlevel;
-}
 float next_size(XVBStruct* node) {
-    return is_mesh_rotate_walk(node) ? as_mesh_rotate_walk(node)->nextsize : node->nextsize;
-}
-
-// M x p + t.
-PONTTYPE place_rotate_walk(const matrix33& m, const float* p, const PONTTYPE& t) {
-    return {m[0][0] * p[0] + m[0][1] * p[1] + m[0][2] * p[2] + t.x,
-            m[1][0] * p[0] + m[1][1] * p[1] + m[1][2] * p[2] + t.y,
-            m[2][0] * p[0] + m[2][1] * p[1] + m[2][2] * p[2] + t.z, 0};
+    return XvIsMesh(node) ? XvAsMesh(node)->nextsize : node->nextsize;
 }
 
 // Outer x middle x inner, applied inner first.
@@ -81,12 +62,12 @@ XVBStruct* level_of_detail(const spsorttype* r) {
     XVBStruct* n = r->node;
     const int limit = (r->properties & PROP_LEVELLIMIT) ? maxlevelszint : 10;
     float threshold = float(valtashatar);
-    for (int level = 0; next_level_rotate_walk(n) && level < MAX_DETAIL_STEPS_ROTATE_WALK; ++level) {
+    for (int level = 0; XvNextLevel(n) && level < XV_MAX_DETAIL_STEPS; ++level) {
         if (!(r->properties & PROP_FINEST)) {
             const float size = next_size(n);
             if (!(threshold < r->projectedsize * size * size) || !(level < limit)) break;
         }
-        n = next_level_rotate_walk(n);
+        n = XvNextLevel(n);
         threshold *= 30;
     }
     return n;
@@ -161,7 +142,7 @@ void fill_record(const spsorttype* r, const XVBStruct* container, int index, Box
     const float cut = e.cutheight != 0 ? e.cutheight : r->cutheight;
     if (e.relative & 1) {
         s.frame = e.frame != -1 ? e.frame : r->frame;
-        s.origin = place_rotate_walk(r->matrix, e.pos, r->origin);
+        s.origin = MatrixPlace(r->matrix, e.pos, r->origin);
         const int frames = container->numframes & 0x7FFFFFFF;
         if (s.frame >= 0 && frames != 0 && container->framedata) {
             const auto* keys = static_cast<const float*>(container->framedata);
@@ -183,7 +164,7 @@ void fill_record(const spsorttype* r, const XVBStruct* container, int index, Box
             const float* first = key(0) + 18;
             const float local[3] = {e.pos[0] + (k[18] - first[0]), e.pos[1] + (k[19] - first[1]),
                                     e.pos[2] + (k[20] - first[2])};
-            s.origin = place_rotate_walk(r->matrix, local, r->origin);
+            s.origin = MatrixPlace(r->matrix, local, r->origin);
             product3(r->rotmatrix, b, e.rotmatrix, s.rotmatrix);
             product3(r->matrix, a, e.rotmatrix, s.matrix);
             s.testfrustum = 0;
@@ -299,8 +280,8 @@ void Kocka(spsorttype* r) {
     if (!r->node) return;
     XVBStruct* n = level_of_detail(r);
     ++osszhanylathatobox;
-    if (is_mesh_rotate_walk(n))
-        draw_mesh(r, as_mesh_rotate_walk(n));
+    if (XvIsMesh(n))
+        draw_mesh(r, XvAsMesh(n));
     else
         draw_container(r, n);
 }

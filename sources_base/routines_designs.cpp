@@ -37,9 +37,6 @@ constexpr uint8_t AutoTablaA[2][9] = {{0, 1, 1, 1, 1, 1, 1, 1, 1}, {0, 0, 0, 0, 
 constexpr uint8_t AutoTablaB[2][9] = {{0, 0, 0, 0, 1, 1, 1, 0, 0}, {0, 1, 1, 0, 0, 0, 1, 0, 1}};
 constexpr uint8_t AutoTablaC[2][9] = {{0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 1, 1, 1, 0, 1, 0}};
 
-bool ervenyesBirodalom_routines_designs(int e) {
-    return e >= 1 && e <= 18;
-}
 bool ervenyesTalalmany(int t) { return t >= 0 && t <= 192; }
 
 int podHatar(int n) { return n < 0 ? 0 : n > MAX_POD ? MAX_POD : n; }
@@ -113,7 +110,7 @@ void TervekReallocate() {
 }
 
 int TervNew(int e, int race) {
-    if (!ervenyesBirodalom_routines_designs(e)) return 0;
+    if (!ErvenyesBirodalom(e)) return 0;
     int d = 0;
     for (int i = 1; i <= OsszHanyTerv[e] && !d; ++i)
         if (Tervek[e][i].tTipus < 0) d = i;
@@ -248,13 +245,12 @@ void TervUjraSzamol(int e, int d, bool fromExchange, bool withPrice) {
         if (p == 37) terv->tEro += int32_t(ero * 25 / 100);
     }
 
-    if (terv->tTipus == 1 && ervenyesBirodalom_routines_designs(e) && PlayerFaj[e] == 2)
-        terv->tSebesseg += 0.02f;
+    if (terv->tTipus == 1 && ErvenyesBirodalom(e) && PlayerFaj[e] == 2) terv->tSebesseg += 0.02f;
 }
 
 void TervAutoDesign(int e, int d, int variant) {
     TervTipus* terv = TervRekord(e, d);
-    if (!terv || !ervenyesBirodalom_routines_designs(e)) return;
+    if (!terv || !ErvenyesBirodalom(e)) return;
     int v = variant == 1 ? 1 : 0;
     int r = PlayerFaj[e] > 8 ? 1 : PlayerFaj[e];
     int hullInv = terv->tAlap >= 0 && terv->tAlap <= 24 ? Alapok[terv->tAlap].aTalalmany : 0;
@@ -292,7 +288,7 @@ void TervezAutomatikus(int e, int inv) {
     int h = 0;
     for (int i = 1; i <= 24 && !h; ++i)
         if (Alapok[i].aTalalmany == inv) h = i;
-    if (!h || !ervenyesBirodalom_routines_designs(e) || !ervenyesTalalmany(inv)) return;
+    if (!h || !ErvenyesBirodalom(e) || !ervenyesTalalmany(inv)) return;
     int d = TervNew(e, 0);
     if (!d) return;
     TervTipus& terv = Tervek[e][d];
@@ -305,7 +301,7 @@ void TervezAutomatikus(int e, int inv) {
 }
 
 void TervDelete(int e, int d, int fleet, bool freeSlot) {
-    if (d < 1 || !ervenyesBirodalom_routines_designs(e)) return;
+    if (d < 1 || !ErvenyesBirodalom(e)) return;
 
     for (int h = 1; h <= OsszHanyHajo; ++h) {
         const HajoTipus& hajo = Hajok[h];
@@ -377,8 +373,8 @@ int GetENRadarKifejlesztve() {
             if (Talalmanyok[32 + m].rProjectAllapot[e] == 5) szint[e] = m;
         if (e == 2) ++szint[e];
     }
-    if (!MultiPlayerMode && StoryAdat.RadarBonus != 0 && ervenyesBirodalom_routines_designs(EN)) ++szint[EN];
-    int valasz = ervenyesBirodalom_routines_designs(EN) ? szint[EN] : 0;
+    if (!MultiPlayerMode && StoryAdat.RadarBonus != 0 && ErvenyesBirodalom(EN)) ++szint[EN];
+    int valasz = ErvenyesBirodalom(EN) ? szint[EN] : 0;
 
     for (int e = 1; e <= ProgramPlayers2 && e <= 18; ++e) {
         // Two bonuses on the top radar would pass the end of the range table: the top range holds.
@@ -394,7 +390,7 @@ int GetENRadarKifejlesztve() {
         RadarHatotavSzorzo[e] = szorzo;
         RadarHatotavSzorzoNegyzet[e] = szorzo * szorzo;
     }
-    if (ervenyesBirodalom_routines_designs(EN)) {
+    if (ErvenyesBirodalom(EN)) {
         std::memcpy(RadarHatotav2[0], RadarHatotav2[EN], sizeof RadarHatotav2[0]);
         std::memcpy(RadarHatotav2Negyzet[0], RadarHatotav2Negyzet[EN], sizeof RadarHatotav2Negyzet[0]);
         RadarHatotavSzorzo[0] = RadarHatotavSzorzo[EN];

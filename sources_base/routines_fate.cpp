@@ -27,9 +27,6 @@ const char* const Anim_Megnyeres_Altalanos_Nev = "misc/altalanos_megnyeres.bik";
 
 namespace {
 
-bool birodalom_routines_fate(int e) {
-    return e >= 1 && e <= 18;
-}
 bool flotta_routines_fate(int f) {
     return f >= 1 && f <= OsszHanyFlotta && Flottak && Flottak[f].fTulaj != SZABAD_FLOTTA;
 }
@@ -51,7 +48,7 @@ void ismeri(int invention, int learner, int owner) {
 }
 
 bool terv_routines_fate(int e, int d) {
-    return birodalom_routines_fate(e) && Tervek[e] && d >= 1 && d <= OsszHanyTerv[e];
+    return ErvenyesBirodalom(e) && Tervek[e] && d >= 1 && d <= OsszHanyTerv[e];
 }
 
 } // namespace
@@ -59,7 +56,7 @@ bool terv_routines_fate(int e, int d) {
 bool BirodalomMegtamad(int, int, bool flag) { return flag; }
 
 void BirodalomBeketKot(int a, int b) {
-    if (!birodalom_routines_fate(a) || !birodalom_routines_fate(b)) return;
+    if (!ErvenyesBirodalom(a) || !ErvenyesBirodalom(b)) return;
     Viszony[a][b].vSzovetsegiAllapot = 3;
     Viszony[b][a].vSzovetsegiAllapot = 3;
     for (int i = 1; i <= OsszHanyFlotta; ++i) {
@@ -74,7 +71,7 @@ void BirodalomBeketKot(int a, int b) {
 }
 
 void BirodalomMeghal(int e) {
-    if (!birodalom_routines_fate(e)) return;
+    if (!ErvenyesBirodalom(e)) return;
     if (e <= 8 && e != EN) ScrollUzenetG1(3, Birodalom_Nev[e], false, false);
     for (int i = 1; i <= OsszHanyFlotta; ++i)
         if (flotta_routines_fate(i) && Flottak[i].fTulaj == e) FlottaDelete(i);
@@ -112,7 +109,7 @@ void MEGNYERES(bool video) {
 }
 
 void MegnyeresEllenoriz() {
-    if (!birodalom_routines_fate(EN)) return;
+    if (!ErvenyesBirodalom(EN)) return;
     int elok = 0, nem_szovetseges = 0, utolso = 0;
     for (int e = 1; e <= std::min(ProgramPlayers, 18); ++e) {
         if (e == EN || !BirodalomEl[e]) continue;

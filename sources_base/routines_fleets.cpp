@@ -36,14 +36,6 @@ constexpr int WAYPOINT_NOVEKMENY = 510;
 // A link is 16 bits wide: no entry beyond this can be addressed.
 constexpr int WAYPOINT_MAX = 32767;
 
-bool ervenyesBirodalom_routines_fleets(int e) {
-    return e >= 0 && e <= 18;
-}
-
-bool hasznalt_routines_fleets(int f) {
-    return f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj != SZABAD_FLOTTA;
-}
-
 bool waypointIndex(int w) { return Waypointek && w >= 1 && w <= OsszHanyWaypoint; }
 
 // The last entry of a route, 0 for an empty one. A damaged chain (a loop) cannot hold the walk longer than the
@@ -73,7 +65,7 @@ bool hasonlitNev(const char* a, const char* b) { return std::strcmp(a, b) == 0; 
 
 // A fleet's coloniser bit 5 stays only with a computer owner and units beside its colonisers and terraformers.
 void atiranyitottTorles(FlottaTipus& flotta) {
-    bool ember = ervenyesBirodalom_routines_fleets(flotta.fTulaj) && PlayerKi[flotta.fTulaj] == 1;
+    bool ember = BirodalomIndex(flotta.fTulaj) && PlayerKi[flotta.fTulaj] == 1;
     if (ember || flotta.fHanyKolonizalo + flotta.fHanyTerraformalo == flotta.fHanyHajo)
         flotta.fFlags &= uint16_t(~fSpecAtiranyitott);
 }
@@ -142,7 +134,7 @@ bool FlottaNevLatszik(int f) {
 }
 
 int FlottaNew(const char* name, int owner, int identifier, float x, float y, float speed) {
-    if (!ervenyesBirodalom_routines_fleets(owner)) {
+    if (!BirodalomIndex(owner)) {
         SDL_Log("FlottaNew: no fleet for owner %d", owner);
         return 0;
     }
@@ -199,7 +191,7 @@ int FlottaNew(const char* name, int owner, int identifier, float x, float y, flo
 }
 
 void FlottaDelete(int f) {
-    if (!hasznalt_routines_fleets(f) || (Flottak[f].fFlags & fWormhole)) return;
+    if (!FlottaHasznalt(f) || (Flottak[f].fFlags & fWormhole)) return;
     for (int i = 1; i <= OsszHanyFlotta; ++i) {
         const FlottaTipus& masik = Flottak[i];
         if (masik.fTulaj != SZABAD_FLOTTA && masik.fMozgasTipus > 0 && masik.fCelTipus == 2 && int(masik.fCelX) == f)
@@ -211,7 +203,7 @@ void FlottaDelete(int f) {
         if (Tankok[k].kTerv != SZABAD_TERV && Tankok[k].kTulaj == f) TankDelete(f, Tankok[k].kTerv, Tankok[k].kDarab);
     // The last ship of a computer player's fleet has deleted the fleet already.
     if (Flottak[f].fTulaj != SZABAD_FLOTTA) {
-        if (ervenyesBirodalom_routines_fleets(Flottak[f].fTulaj)) --OsszHanySajatFlotta[Flottak[f].fTulaj];
+        if (BirodalomIndex(Flottak[f].fTulaj)) --OsszHanySajatFlotta[Flottak[f].fTulaj];
         Flottak[f].fTulaj = SZABAD_FLOTTA;
     }
     if (f == AktFleet) {
@@ -240,11 +232,11 @@ void FlottaMozgat(int f, int order, int kind, float x, float y) {
     }
     int e = flotta->fTulaj;
     if (flotta->fFlags & fSpecKolonizalo) {
-        if (ervenyesBirodalom_routines_fleets(e)) ++OsszHanyKolonizalo[e];
+        if (BirodalomIndex(e)) ++OsszHanyKolonizalo[e];
         flotta->fFlags &= uint16_t(~fSpecKolonizalo);
     }
     if (flotta->fFlags & fSpecTerraformalo) {
-        if (ervenyesBirodalom_routines_fleets(e)) ++OsszHanyTerraformalo[e];
+        if (BirodalomIndex(e)) ++OsszHanyTerraformalo[e];
         flotta->fFlags &= uint16_t(~fSpecTerraformalo);
     }
     atiranyitottTorles(*flotta);
@@ -364,7 +356,7 @@ void FlottaOsszevon(int a, int b) {
     for (int k = 1; k <= OsszHanyTank; ++k)
         if (Tankok[k].kTerv != SZABAD_TERV && Tankok[k].kTulaj == b) TankAtpakol(b, a, Tankok[k].kTerv, Tankok[k].kDarab);
 
-    if (ervenyesBirodalom_routines_fleets(fb.fTulaj)) --OsszHanySajatFlotta[fb.fTulaj];
+    if (BirodalomIndex(fb.fTulaj)) --OsszHanySajatFlotta[fb.fTulaj];
     fb.fTulaj = SZABAD_FLOTTA;
 
     if ((StarmapTransferFlotta1 == a && StarmapTransferFlotta2 == b) ||
@@ -401,7 +393,7 @@ void FlottakUjraSzamol() {
 }
 
 int DeleteKolonizalo(int f, int planet) {
-    if (!hasznalt_routines_fleets(f)) return 0;
+    if (!FlottaHasznalt(f)) return 0;
     int h = elsoHajo(f, &TervTipus::tKolonizalo);
     if (!h) return 0;
     int e = Flottak[f].fTulaj;
@@ -415,13 +407,13 @@ int DeleteKolonizalo(int f, int planet) {
     }
     FlottaMozgat(megy, 1, 1, float(planet), 0.0f);
     Flottak[megy].fFlags |= fSpecKolonizalo;
-    if (ervenyesBirodalom_routines_fleets(e)) --OsszHanyKolonizalo[e];
+    if (BirodalomIndex(e)) --OsszHanyKolonizalo[e];
     if (megy != f && Flottak[f].fHanyHajo == 0) FlottaDelete(f);
     return megy;
 }
 
 void DeleteTerraformalo(int f, int planet) {
-    if (!hasznalt_routines_fleets(f)) return;
+    if (!FlottaHasznalt(f)) return;
     int h = elsoHajo(f, &TervTipus::tTerraformalo);
     if (!h) return;
     int e = Flottak[f].fTulaj;
@@ -430,7 +422,7 @@ void DeleteTerraformalo(int f, int planet) {
     HajoAtpakol(h, megy);
     FlottaMozgat(megy, 1, 1, float(planet), 0.0f);
     Flottak[megy].fFlags |= fSpecTerraformalo;
-    if (ervenyesBirodalom_routines_fleets(e)) --OsszHanyTerraformalo[e];
+    if (BirodalomIndex(e)) --OsszHanyTerraformalo[e];
 }
 
 bool IndultEKolonizalo(int empire, int planet) {

@@ -20,10 +20,6 @@ constexpr int WORMHOLE_TERV = 28;
 // At most this many stacks are ever in use.
 constexpr int MAX_TANK = 1000;
 
-bool ervenyesBirodalom_routines_units(int e) {
-    return e >= 0 && e <= 18;
-}
-
 // The empire whose design table a stack of this owner uses; 255 when the owner is no fleet or planet in use.
 int tulajBirodalom(int owner) {
     if (owner > 0) {
@@ -107,7 +103,7 @@ void HajoFlottahozHozzaszamol(int fleet, int design, int s) {
 
 void TankFlottahozHozzaszamol(int owner, int design, int n) {
     int e = tulajBirodalom(owner);
-    if (!ervenyesBirodalom_routines_units(e)) return;
+    if (!BirodalomIndex(e)) return;
     const TervTipus* terv = design > 0 ? TervRekord(e, design) : nullptr;
     if (!terv) return;
     double egyseg = std::sqrt(double(terv->tEro) * double(terv->tHP));
@@ -178,7 +174,7 @@ void HajoDelete(int ship) {
         int32_t index = fleet;
         Multi_Send(MULTI_URES_FLOTTA_TORLES, EN, 4, &index, 0);
     }
-    if (!ervenyesBirodalom_routines_units(e) || PlayerKi[e] != 1) FlottaDelete(fleet);
+    if (!BirodalomIndex(e) || PlayerKi[e] != 1) FlottaDelete(fleet);
 }
 
 void HajoAtpakol(int ship, int target) {
@@ -196,7 +192,7 @@ void HajoAtpakol(int ship, int target) {
 bool TankIsOk(int owner, int design, int) {
     if (owner > 0) return true;
     int e = tulajBirodalom(owner);
-    if (!ervenyesBirodalom_routines_units(e)) return false;
+    if (!BirodalomIndex(e)) return false;
     const TervTipus* terv = design > 0 ? TervRekord(e, design) : nullptr;
     return terv && terv->tTipus > 1;
 }

@@ -1,6 +1,7 @@
 // The space battle's slots and screen state; see the header.
 #include "sources_base/spacewar.h"
 
+#include "sources_base/3drout.h"
 #include "sources_base/Spwartab.h"
 #include "sources_base/at_start.h"
 #include "sources_base/control_config.h"
@@ -42,8 +43,6 @@ bool asteroidak;
 float nezetvisszaallitG;
 
 namespace {
-
-constexpr float pi_spacewar = 3.14159265358979f;
 
 void aktival(int n) {
     AktSpaceWar = n;
@@ -127,8 +126,7 @@ namespace {
 // The interpolators' built-in parameters.
 const cValueInterpolator2 mozgasAlap(10, 40, 10, 0, 0, 0, 0, 0);
 const cValueInterpolator2 zoomAlap(0.6f, 0.8f, 0.4f, 0, 5, 400, 2, 200);
-const cValueInterpolator2 forgatasAlap(pi_spacewar / 4, pi_spacewar / 2, pi_spacewar / 5, 2 * pi_spacewar, 0,
-                                       0, 0, 0);
+const cValueInterpolator2 forgatasAlap(PI_F / 4, PI_F / 2, PI_F / 5, 2 * PI_F, 0, 0, 0, 0);
 
 } // namespace
 
@@ -175,7 +173,7 @@ void interpolatorok_beallit() {
     MoveX_Interpolator.Setup(c.move_x_max_speed, c.move_x_acceleration, c.move_x_deceleration, 0, 0, 0, 0, 0);
     MoveY_Interpolator.Setup(c.move_y_max_speed, c.move_y_acceleration, c.move_y_deceleration, 0, 0, 0, 0, 0);
     Rotate_Interpolator.Setup(c.rotation_max_speed, c.rotation_acceleration, c.rotation_deceleration,
-                              2 * pi_spacewar, 0, 0, 0, 0);
+                              2 * PI_F, 0, 0, 0, 0);
     for (cValueInterpolator2* i : {&MoveX_Interpolator, &MoveY_Interpolator, &Zoom_Interpolator, &Rotate_Interpolator})
         i->Reset();
     Zoom_Interpolator.SetValue(AktSpaceWarp->kameraTav);

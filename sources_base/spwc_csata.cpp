@@ -2,6 +2,7 @@
 // attacks whom, the end test with its winner and end phase, the end of the battle and the freeing of the slot.
 #include "sources_base/spwc.h"
 
+#include "sources_base/3drout.h"
 #include "sources_base/console.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_codes.h"
@@ -20,9 +21,7 @@
 #include <algorithm>
 #include <new>
 
-namespace {
-constexpr float pi_spwc_csata = 3.14159265358979f;
-}
+namespace {}
 
 bool SpwC::InitSpaceWar() {
     // Whatever an earlier battle or the editor left is freed first.
@@ -57,9 +56,9 @@ bool SpwC::InitSpaceWar() {
     SpWarAktZRange = gridCells[2];
 
     for (oldaltipus& o : oldalak) {
-        o.irany[0] = pi_spwc_csata / 2;
+        o.irany[0] = PI_F / 2;
         o.irany[1] = 0.0f;
-        o.irany[2] = -pi_spwc_csata / 2;
+        o.irany[2] = -PI_F / 2;
         o.vadaszMod = 50;
     }
     oldalak[0].belepoPont[2] = -20.0f * cellSize[1];

@@ -3,6 +3,7 @@
 // player's units, the grid overlay and the re-formation into the built-in relative formations.
 #include "sources_base/spwc.h"
 
+#include "sources_base/3drout.h"
 #include "sources_base/file.h"
 #include "sources_base/inter.h"
 #include "sources_base/placeholders/spacewar.h"
@@ -24,7 +25,6 @@ felallastipus aktfelallas;
 
 namespace {
 
-constexpr float pi_spwc_felallas = 3.14159265358979f;
 // The grid of every battle: the formations are laid out on it.
 constexpr float racsCella = 3.0f;
 constexpr int racsMeret[3] = {128, 128, 10};
@@ -437,7 +437,7 @@ void SpwC::felallas(int side, int fleet, int formation, bool place) {
     }
     if (halmaz.empty()) return;
     gethajokcenter(halmaz.data(), int(halmaz.size()));
-    groupYaw = std::floor(groupYaw / (pi_spwc_felallas / 2) + 0.5f) * (pi_spwc_felallas / 2);
+    groupYaw = std::floor(groupYaw / (PI_F / 2) + 0.5f) * (PI_F / 2);
     const RACSPONTTYPE kozep = {groupCentre.x, groupCentre.y, 0, 0};
     PONTTYPE v;
     racspos2pos(&kozep, &v);
@@ -447,10 +447,10 @@ void SpwC::felallas(int side, int fleet, int formation, bool place) {
     const int sy = elojel(v.y), sz = elojel(v.z);
     float a = std::asin(std::clamp(v.y, -1.0f, 1.0f));
     if (v.z > 0)
-        a = pi_spwc_felallas - a;
+        a = PI_F - a;
     else if (!(v.y > 0))
-        a = 2 * pi_spwc_felallas + a;
-    a -= pi_spwc_felallas;
+        a = 2 * PI_F + a;
+    a -= PI_F;
     for (const felallaspont& p : felallasok[formation]) {
         const RACSPONTTYPE cel = {groupCentre.x + sz * p.x + sy * p.y, groupCentre.y + sz * p.y - sy * p.x,
                                   groupCentre.z + p.z, 0};

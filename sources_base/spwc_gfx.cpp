@@ -2,6 +2,7 @@
 // running slot and released when it leaves it; the battle's own star field; the presentation globals.
 #include "sources_base/spwc.h"
 
+#include "sources_base/3drout.h"
 #include "sources_base/3dsystem.h"
 #include "sources_base/at_start.h"
 #include "sources_base/ddutil.h"
@@ -113,8 +114,6 @@ void spwcsillagmezo() {
 
 namespace {
 
-constexpr float pi_spwc_gfx = 3.14159265358979f;
-
 void kivesz(meshid& h) {
     if (scene_slot(&h)) RemoveFromScene(&h);
     h = meshid();
@@ -170,7 +169,7 @@ void SpwC::loadurhajogfx(int i) {
 void SpwC::karikaload() {
     XVBStruct* model = LoadMaxLevelBox("karika.xvb", true);
     for (karikatipus& k : karikak) {
-        hozzaad_spwc_gfx(model, 0.05f, &k.mesh, pi_spwc_gfx / 2, pi_spwc_gfx / 2, 0);
+        hozzaad_spwc_gfx(model, 0.05f, &k.mesh, PI_F / 2, PI_F / 2, 0);
         SetObjShade(&k.mesh, false);
         MoveObj(&k.mesh, 0, 0, 0);
         HideObj(&k.mesh);
@@ -266,13 +265,12 @@ void SpwC::initgfx() {
         char nev[32];
         std::snprintf(nev, sizeof nev, "b%d2.xvb", ((felszin - 1) % 8 + 8) % 8);
         const float r = float(bolygoMeret);
-        hozzaad_spwc_gfx(LoadMaxLevelBox(nev, true), r * 1.16f, &planetMesh, pi_spwc_gfx / 2, pi_spwc_gfx / 2,
-                         0);
+        hozzaad_spwc_gfx(LoadMaxLevelBox(nev, true), r * 1.16f, &planetMesh, PI_F / 2, PI_F / 2, 0);
         MoveObj(&planetMesh, float(bolygoPos[0]), float(bolygoPos[1]), float(bolygoPos[2]));
         mappak("vector/spacewar/", "textures/spacewar/");
         XVBStruct* felho = LoadMaxLevelBox("bolygo3.xvb", true);
-        hozzaad_spwc_gfx(felho, r * 1.02f, &cloudMesh1, 0, pi_spwc_gfx / 2, 0);
-        hozzaad_spwc_gfx(felho, r * 1.04f, &cloudMesh2, 0, pi_spwc_gfx / 2, 0);
+        hozzaad_spwc_gfx(felho, r * 1.02f, &cloudMesh1, 0, PI_F / 2, 0);
+        hozzaad_spwc_gfx(felho, r * 1.04f, &cloudMesh2, 0, PI_F / 2, 0);
         for (meshid* h : {&cloudMesh1, &cloudMesh2}) {
             MoveObj(h, float(bolygoPos[0]), float(bolygoPos[1]), float(bolygoPos[2]));
             SetObjTransparency(h, 0.7f);
@@ -302,7 +300,7 @@ void SpwC::initgfx() {
     XVBStruct* lap = LoadMaxLevelBox("lap.xvb", true);
     for (int i = 0; i < shipSlots(); ++i) {
         meshid& p = urhajok[i].plate;
-        hozzaad_spwc_gfx(lap, 0.0015f, &p, 0, pi_spwc_gfx / 2, 0);
+        hozzaad_spwc_gfx(lap, 0.0015f, &p, 0, PI_F / 2, 0);
         SetObjShade(&p, false);
         HideObj(&p);
         SetObjTransparency(&p, 0.5f);
@@ -359,7 +357,7 @@ void SpwC::initgfx() {
         XVBStruct* no = LoadMaxLevelBox("no.xvb", true);
         XVBStruct* ikon = LoadMaxLevelBox(nev, true);
         AddToScene(ikon, spwmainxvb2 ? spwmainxvb2 : spwmainxvb, 0.02f, &b.iconMesh);
-        RotateObj(&b.iconMesh, pi_spwc_gfx / 2, 0, 0);
+        RotateObj(&b.iconMesh, PI_F / 2, 0, 0);
         AddToScene(ora, spwmainxvb2 ? spwmainxvb2 : spwmainxvb, 0.014f, &b.clockMesh);
         AddToScene(no, spwmainxvb2 ? spwmainxvb2 : spwmainxvb, 0.014f, &b.barMesh);
         b.buttonX = 300;
@@ -403,13 +401,13 @@ void SpwC::initgfx() {
     forgaspontCel[0] = kameraForgaspont.x, forgaspontCel[1] = kameraForgaspont.y, forgaspontCel[2] = kameraForgaspont.z;
     PONTTYPE c;
     if (bolygoTulaj != -1) {
-        targetYaw = pi_spwc_gfx;
+        targetYaw = PI_F;
     } else if (getcsoportcenter(jatekos, &c)) {
         c.x = 0;
         c.z = -c.z;
         PONTTYPE n;
         spwnormalizevektor(&c, &n);
-        targetYaw = n.z < 0 ? std::asin(n.y) : pi_spwc_gfx - std::asin(n.y);
+        targetYaw = n.z < 0 ? std::asin(n.y) : PI_F - std::asin(n.y);
     } else {
         targetYaw = 0;
     }

@@ -3,6 +3,7 @@
 // battle and the retreat window.
 #include "sources_base/spwc.h"
 
+#include "sources_base/3drout.h"
 #include "sources_base/colony_elements.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/file.h"
@@ -38,8 +39,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr float pi_spwc_kep = 3.14159265358979f;
 
 void ablak_hatarok() {
     const int c = qtv_side_margin();
@@ -112,7 +111,7 @@ void kisinfogfxfrissit() {
                 AddToScene(model, spwmainxvb2, 0.03f, &kisinfomeshid);
                 PropertiesOn(&kisinfomeshid, 0x2000000);
                 SetRelative(&kisinfomeshid, false);
-                RotateObj(&kisinfomeshid, pi_spwc_kep / 2, 0, 0);
+                RotateObj(&kisinfomeshid, PI_F / 2, 0, 0);
                 MoveObj(&kisinfomeshid, -545, 365, -1100);
                 UnhideObj(&kisinfomeshid);
                 matrix33 m;
@@ -323,7 +322,7 @@ void SpwC::screenfrissites() {
         viewAtRest = false;
         entryPending = false;
         entryFlight = true;
-        radarSzog = float(int(targetYaw / (pi_spwc_kep / 2) + 0.5f)) * (pi_spwc_kep / 2);
+        radarSzog = float(int(targetYaw / (PI_F / 2) + 0.5f)) * (PI_F / 2);
         visszaallitasidoszorzo = spwoldkep == SCREEN_OPTIONS ? 5.0f : 1.0f;
         for (bool& b : KepernyokLetiltva) b = true;
         nemlehetidotallitani = 1;

@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace spwv;
-
 namespace {
 
 int rnd_spwc_lovedek(int a, int b) {
@@ -20,10 +18,10 @@ int rnd_spwc_lovedek(int a, int b) {
 }
 
 // The shot passes the target during its next step: the direction to the target turns by more than a right angle.
-bool elhalad(const lovedektipus& p, V cel) {
-    const V a = norm2(cel - (of(p.pos) + of(p.sebesseg)));
-    const V b = norm2(cel - of(p.pos));
-    return len(b - a) > 1.414f;
+bool elhalad(const lovedektipus& p, spwv::V cel) {
+    const spwv::V a = spwv::norm2(cel - (spwv::of(p.pos) + spwv::of(p.sebesseg)));
+    const spwv::V b = spwv::norm2(cel - spwv::of(p.pos));
+    return spwv::len(b - a) > 1.414f;
 }
 
 // A new bolt hanging on a unit, from point 9 of the lightning shot's first bolt; empty without graphics.
@@ -53,27 +51,27 @@ void SpwC::SpaceWarLovedekek() {
 }
 
 void SpwC::setlovedekrotate(lovedektipus* p) {
-    V cel;
+    spwv::V cel;
     if (p->loboTipus <= 2) {
         const urhajotipus* t = static_cast<const urhajotipus*>(p->celpont);
-        cel = of(t->pos);
+        cel = spwv::of(t->pos);
         if (!t->hasznalt) p->projUnguided = true;
     } else if (p->loboTipus == 3) {
         const bolygofegyvertipus* g = static_cast<const bolygofegyvertipus*>(p->celpont);
-        cel = of(g->pos);
+        cel = spwv::of(g->pos);
         if (g->building == 0) p->projUnguided = true;
     } else {
         const vadasztipus* f = static_cast<const vadasztipus*>(p->celpont);
-        cel = of(f->pos);
+        cel = spwv::of(f->pos);
         if (!f->hasznalt) p->projUnguided = true;
     }
     if (p->projDecoyed) cel = {-10.0f * cel.y, -8.0f * cel.z, 70.0f * cel.y};
-    const V u = norm2(cel - of(p->pos));
-    const V irany = of(p->irany);
-    const V delta = u - irany;
-    const float m = dot(delta, delta);
+    const spwv::V u = spwv::norm2(cel - spwv::of(p->pos));
+    const spwv::V irany = spwv::of(p->irany);
+    const spwv::V delta = u - irany;
+    const float m = spwv::dot(delta, delta);
     const float kormanyzas = static_cast<const fegyvertipus*>(p->fegyverRekord)->kormanyzas;
-    if (m != 0.0f) put(p->irany, irany + delta * (std::min(m, kormanyzas) / m));
+    if (m != 0.0f) spwv::put(p->irany, irany + delta * (std::min(m, kormanyzas) / m));
     p->projTurn = m;
 }
 
@@ -83,7 +81,9 @@ void SpwC::setlovedekspeed(lovedektipus* p) {
     p->sebessegNagysag += std::clamp(cel - p->sebessegNagysag, -sor.gyorsulas, sor.gyorsulas);
 }
 
-void SpwC::setlovedekvector(lovedektipus* p) { put(p->sebesseg, of(p->irany) * p->sebessegNagysag); }
+void SpwC::setlovedekvector(lovedektipus* p) {
+    spwv::put(p->sebesseg, spwv::of(p->irany) * p->sebessegNagysag);
+}
 
 void SpwC::SpaceWarLovedekMozgat(int shape, urhajotipus** asteroids, int asteroidCount) {
     lovedekpool& pool = lovedekPoolok[shape];
@@ -116,22 +116,23 @@ void SpwC::SpaceWarLovedekMozgat(int shape, urhajotipus** asteroids, int asteroi
                 setlovedekspeed(p);
                 setlovedekvector(p);
             }
-            put(p->pos, of(p->pos) + of(p->sebesseg));
+            spwv::put(p->pos, spwv::of(p->pos) + spwv::of(p->sebesseg));
         }
 
         if (!p->talal) {
             if (w < 13) p->projUnguided = true;
         } else if (p->loboTipus >= 4) {
             vadasztipus* f = static_cast<vadasztipus*>(p->celpont);
-            if (f->hasznalt && tav(&p->pos, &f->pos) < 3.0f && elhalad(*p, of(f->pos))) VadaszTalalat(p);
+            if (f->hasznalt && tav(&p->pos, &f->pos) < 3.0f && elhalad(*p, spwv::of(f->pos)))
+                VadaszTalalat(p);
         } else if (p->loboTipus == 3) {
             const bolygofegyvertipus* g = static_cast<const bolygofegyvertipus*>(p->celpont);
             const PONTTYPE gp = {g->pos[0], g->pos[1], g->pos[2], 0};
             if (tav(&p->pos, &gp) < 100.0f) FoldTalalat(p);
         } else {
             const float r = 3.0f * celHajo->gombSugar;
-            if (celHajo->hasznalt && p->sebessegNagysag > 0.0f && tavnegyzet(&p->pos, &celHajo->pos) < r * r &&
-                elhalad(*p, of(celHajo->pos)))
+            if (celHajo->hasznalt && p->sebessegNagysag > 0.0f &&
+                tavnegyzet(&p->pos, &celHajo->pos) < r * r && elhalad(*p, spwv::of(celHajo->pos)))
                 Talalat(p);
             for (int a = 0; p->lovo && a < asteroidCount; ++a) {
                 urhajotipus* k = asteroids[a];

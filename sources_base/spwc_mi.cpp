@@ -14,14 +14,10 @@
 
 namespace {
 
-bool ervenyesBirodalom_spwc_mi(int empire) {
-    return empire >= 0 && empire <= 18;
-}
-
 } // namespace
 
 void SpwC::SpaceWarMI(int empire) {
-    if (!ervenyesBirodalom_spwc_mi(empire)) return;
+    if (!BirodalomIndex(empire)) return;
     miBirodalom = empire;
     miHaboru = haboru[empire];
     if (oldalak[empire].miFazis == 0) {
@@ -35,13 +31,12 @@ void SpwC::SpaceWarMI(int empire) {
 
 bool SpwC::spwmiellensegcs(int empire, int ship) {
     const int tulaj = urhajok[ship].tulaj;
-    return ervenyesBirodalom_spwc_mi(empire) && ervenyesBirodalom_spwc_mi(tulaj) &&
-           haboru[empire][tulaj] == 1;
+    return BirodalomIndex(empire) && BirodalomIndex(tulaj) && haboru[empire][tulaj] == 1;
 }
 
 bool SpwC::spwmiellenseg(int ship) {
     const int tulaj = urhajok[ship].tulaj;
-    return miHaboru && ervenyesBirodalom_spwc_mi(tulaj) && miHaboru[tulaj] == 1;
+    return miHaboru && BirodalomIndex(tulaj) && miHaboru[tulaj] == 1;
 }
 
 int SpwC::csoportkigyujt(int32_t* list, int empire) {
@@ -117,7 +112,7 @@ int SpwC::szelso(const int32_t* list, int count, const PONTTYPE* point, bool leg
 }
 
 void SpwC::MIcsapatokraoszt2(int empire, int groups) {
-    if (!ervenyesBirodalom_spwc_mi(empire) || groups < 1) return;
+    if (!BirodalomIndex(empire) || groups < 1) return;
     oldaltipus& oldal = oldalak[empire];
     // Groups are formed once per battle; should a side be split again, its old groups go first rather than leak.
     for (int g = 0; oldal.csapatok && g < oldal.csapatDarab; ++g) std::free(oldal.csapatok[g].tagok);

@@ -14,8 +14,6 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace spwv;
-
 PONTTYPE SpwC::dobozban(PONTTYPE p) const {
     p.y = std::clamp(p.y, bounds[0] + 2 * cellSize[0], bounds[1] - 2 * cellSize[0]);
     p.z = std::clamp(p.z, bounds[2] + 2 * cellSize[1], bounds[3] - 2 * cellSize[1]);
@@ -38,28 +36,28 @@ bool SpwC::setvector22(urhajotipus* ship, bool fast) {
     const float fordulas = fast ? sor->fordulas : sor->fordulas / 2.5f;
     if (csucs < 0.01f) return false;
 
-    V d = of(ship->celVeg) - of(ship->pos);
-    const float L = len(d);
+    spwv::V d = spwv::of(ship->celVeg) - spwv::of(ship->pos);
+    const float L = spwv::len(d);
     bool fordul = true;
     if (L < 0.1f) {
         if (ship->moveFlag) return true;
-        d = of(ship->iranyVektor);
+        d = spwv::of(ship->iranyVektor);
         fordul = false;
     }
-    d = norm(d);
-    V h = norm(of(ship->iranyVektor));
-    put(ship->bank, norm((d + h) * 0.5f));
+    d = spwv::norm(d);
+    spwv::V h = spwv::norm(spwv::of(ship->iranyVektor));
+    spwv::put(ship->bank, spwv::norm((d + h) * 0.5f));
 
-    const float A = 2.0f * std::asin(std::min(len(h - d), 2.0f) / 2.0f);
+    const float A = 2.0f * std::asin(std::min(spwv::len(h - d), 2.0f) / 2.0f);
     float fordult = 0.0f;
     if (A > 0.01f && fordul) {
-        V axis = cross(h, d);
-        if (len(axis) == 0.0f) axis = {1, 0, 0};
+        spwv::V axis = spwv::cross(h, d);
+        if (spwv::len(axis) == 0.0f) axis = {1, 0, 0};
         if (A > 3.0f && h.x < 0.1f) axis = {1, 0, 0};
         fordult = std::min(fordulas, A / 4.0f);
-        h = forgat(h, norm(axis), fordult);
+        h = spwv::forgat(h, spwv::norm(axis), fordult);
     }
-    put(ship->iranyVektor, h);
+    spwv::put(ship->iranyVektor, h);
     ship->turnDelta = fordult;
 
     float& v = ship->sebessegNagysag;
@@ -77,7 +75,7 @@ bool SpwC::setvector22(urhajotipus* ship, bool fast) {
         v = std::max(0.0f, v - gyorsulas);
     }
     v = std::min(v, csucs);
-    put(ship->sebesseg, h * v);
+    spwv::put(ship->sebesseg, h * v);
     return false;
 }
 
@@ -87,16 +85,17 @@ void SpwC::Mozgatas() {
         urhajotipus& h = urhajok[i];
         if (h.visszavonul) {
             // Destroyed or not, a retreating ship flies on away from the battle's centre.
-            V d = norm(of(h.pos) - of(kozeppont));
-            if (len(d) == 0.0f) d = {1, 0, 0};
-            put(h.celVeg, of(h.pos) + d * 300.0f);
+            spwv::V d = spwv::norm(spwv::of(h.pos) - spwv::of(kozeppont));
+            if (spwv::len(d) == 0.0f) d = {1, 0, 0};
+            spwv::put(h.celVeg, spwv::of(h.pos) + d * 300.0f);
             setvector22(&h, true);
-            put(h.pos, of(h.pos) + of(h.sebesseg));
+            spwv::put(h.pos, spwv::of(h.pos) + spwv::of(h.sebesseg));
             pos2racspos(&h.pos, &h.racsPos);
         } else if (h.hasznalt && h.parancs != 0) {
             urhajotipus* cel = h.parancs == 3 && h.celpontTipus == 1 ? static_cast<urhajotipus*>(h.celpont) : nullptr;
-            const V elmozdulas = of(h.pos) - of(h.utolsoTervPos);
-            if (dot(elmozdulas, elmozdulas) > 1.6f * cellSize[0] || lepesSzamlalo - h.utolsoTervLepes > 50) {
+            const spwv::V elmozdulas = spwv::of(h.pos) - spwv::of(h.utolsoTervPos);
+            if (spwv::dot(elmozdulas, elmozdulas) > 1.6f * cellSize[0] ||
+                lepesSzamlalo - h.utolsoTervLepes > 50) {
                 h.moveFlag = 0;
                 if (cel) {
                     h.utpontok[0] = cel->racsPos;
@@ -119,14 +118,14 @@ void SpwC::Mozgatas() {
                 h.moveFlag = UtkeresUtolso || UtkeresUtolsoElotti;
                 h.celVegRacs = {UtkeresEredmenyX, UtkeresEredmenyY, UtkeresEredmenyZ, 0};
                 racspos2pos(&h.celVegRacs, &h.celVeg);
-                put(h.utolsoTervPos, of(h.pos));
+                spwv::put(h.utolsoTervPos, spwv::of(h.pos));
                 h.utolsoTervLepes = lepesSzamlalo;
             }
             if (setvector22(&h, false)) {
                 h.pos = h.celVeg;
                 h.racsPos = h.celVegRacs;
                 h.sebessegNagysag = 0;
-                put(h.sebesseg, V{0, 0, 0});
+                spwv::put(h.sebesseg, spwv::V{0, 0, 0});
                 const RACSPONTTYPE& c = h.celVegRacs;
                 const RACSPONTTYPE& w = h.utpontok[0];
                 if (h.parancs == 1 && c.x == w.x && c.y == w.y && c.z == w.z) {
@@ -136,7 +135,7 @@ void SpwC::Mozgatas() {
                         nextwaypoint(i);
                 }
             }
-            put(h.pos, of(h.pos) + of(h.sebesseg));
+            spwv::put(h.pos, spwv::of(h.pos) + spwv::of(h.sebesseg));
             pos2racspos(&h.pos, &h.racsPos);
             if (cel && cel->cloaked) {
                 h.parancs = 0;
@@ -242,7 +241,7 @@ void SpwC::moveship(float x, float y, float z, int ship) {
     h.parancs = 1;
     h.varakozas = -1.0f;
     h.moveFlag = 1;
-    put(h.utolsoTervPos, V{0, 0, 0});
+    spwv::put(h.utolsoTervPos, spwv::V{0, 0, 0});
     h.utolsoTervLepes = -1000;
     h.celKozelSzamlalo = 0;
 }

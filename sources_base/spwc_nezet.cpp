@@ -3,6 +3,7 @@
 // the scene shift of the galaxy map behind the battle and the slot's animation step.
 #include "sources_base/spwc.h"
 
+#include "sources_base/3drout.h"
 #include "sources_base/control_config.h"
 #include "sources_base/file.h"
 #include "sources_base/finger_converter.h"
@@ -45,7 +46,6 @@
 
 namespace {
 
-constexpr float pi_spwc_nezet = 3.14159265358979f;
 constexpr float PITCH_MIN = -1.5607963f, PITCH_MAX = -0.2f;
 
 float pitchKorlat(float p) { return std::clamp(p, PITCH_MIN, PITCH_MAX); }
@@ -54,7 +54,7 @@ float pitchKorlat(float p) { return std::clamp(p, PITCH_MIN, PITCH_MAX); }
 
 PONTTYPE SpwKameraEltolas(float pitch, float yaw, float distance) {
     matrix33 m;
-    CreateMatrix(pitch, -yaw, pi_spwc_nezet / 2, &m);
+    CreateMatrix(pitch, -yaw, PI_F / 2, &m);
     const PONTTYPE k = {0, 0, distance, 0};
     PONTTYPE out;
     rotatepointmatrix(&k, &out, &m);
@@ -94,7 +94,7 @@ void SpwC::kamerabeallit() {
     if (kameraSzog[1] < PITCH_MIN) kameraSzog[1] = PITCH_MIN;
     forgaspont = kameraForgaspont;
     kamerapont = {0, 0, kameraTav, 0};
-    elforgatas = {kameraSzog[0], kameraSzog[1], pi_spwc_nezet / 2, 0};
+    elforgatas = {kameraSzog[0], kameraSzog[1], PI_F / 2, 0};
     tforgaspont = kameraForgaspont;
     const PONTTYPE k = SpwKameraEltolas(kameraSzog[1], kameraSzog[0], kameraTav);
     tkamerapont = {k.x + kameraForgaspont.x, k.y + kameraForgaspont.y, k.z + kameraForgaspont.z, 0};
@@ -142,7 +142,7 @@ void SpwC::kamerabeallit() {
 void SpwC::NezetVisszaAllitSet() {
     visszaallitasidoszorzo = 1.0f;
     viewMoving = true;
-    const float ketpi = 2 * pi_spwc_nezet;
+    const float ketpi = 2 * PI_F;
     startYaw = (kameraSzog[0] / ketpi - std::floor(kameraSzog[0] / ketpi)) * ketpi;
     startPitch = kameraSzog[1];
     startDistance = kameraTav;
@@ -171,17 +171,17 @@ void SpwC::NezetVisszaAllitSet() {
         endYaw = targetYaw;
         while (endYaw < 0) endYaw += ketpi;
         while (startYaw < 0) startYaw += ketpi;
-        if (endYaw - startYaw < -pi_spwc_nezet)
+        if (endYaw - startYaw < -PI_F)
             endYaw += ketpi;
-        else if (endYaw - startYaw > pi_spwc_nezet)
+        else if (endYaw - startYaw > PI_F)
             endYaw -= ketpi;
         followShip = -1;
         endCentreX = 320;
     }
     matrix33 m;
-    CreateMatrix(endYaw, endPitch, pi_spwc_nezet / 2, &m);
+    CreateMatrix(endYaw, endPitch, PI_F / 2, &m);
     std::memcpy(endMatrix, &m, sizeof endMatrix);
-    CreateMatrix(startYaw, startPitch, pi_spwc_nezet / 2, &m);
+    CreateMatrix(startYaw, startPitch, PI_F / 2, &m);
     std::memcpy(startMatrix, &m, sizeof startMatrix);
     startTime = nowMs;
 }
@@ -296,7 +296,7 @@ void SpwC::magassagkirak() {
         return;
     }
     UnhideObj(&heightPlates[0]);
-    RotateObj(&heightPlates[0], 0, pi_spwc_nezet / 2, 0);
+    RotateObj(&heightPlates[0], 0, PI_F / 2, 0);
     const float x1 = -(float(gridCells[2]) / 2 - 1 + 0.2f) * cellSize[2];
     const float x2 = (float(gridCells[2]) / 2 + 1) * cellSize[2];
     PONTTYPE a = {x1 * sceneScale + kozeppont.x, heightBaseY * sceneScale + kozeppont.y, heightBaseZ * sceneScale + kozeppont.z, 0};

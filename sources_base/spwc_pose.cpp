@@ -14,15 +14,13 @@
 
 namespace {
 
-constexpr float pi_spwc_pose = 3.14159265358979f;
-
-using namespace spwv;
-
-V oszlop(const matrix33& m, int c) { return {m[0][c], m[1][c], m[2][c]}; }
+spwv::V oszlop(const matrix33& m, int c) {
+    return {m[0][c], m[1][c], m[2][c]};
+}
 
 // The matrix of a turn by angle about a unit axis.
-void forgatas(V axis, float angle, matrix33* out) {
-    const PONTTYPE a = pont(axis);
+void forgatas(spwv::V axis, float angle, matrix33* out) {
+    const PONTTYPE a = spwv::pont(axis);
     creatematrixfromaxis(&a, angle, out);
 }
 
@@ -65,40 +63,40 @@ void SpwC::seturhajopos(int index) {
 
     if (tavnegyzet(&h.pos, &h.celVeg) < 0.01f && h.sebessegNagysag == 0.0f && fordulas != 0.0f) {
         bool van = true;
-        V P = {};
+        spwv::V P = {};
         const urhajotipus* cel = h.parancs == 3 && h.celpontTipus == 1 ? static_cast<urhajotipus*>(h.celpont) : nullptr;
         if (latszo_spwc_pose(cel)) {
-            P = of(cel->pos);
+            P = spwv::of(cel->pos);
         } else if (latszo_spwc_pose(h.lookAt)) {
-            P = of(h.lookAt->pos);
+            P = spwv::of(h.lookAt->pos);
         } else if (h.mitamadja == -1) {
-            V irany = of(h.iranyVektor);
+            spwv::V irany = spwv::of(h.iranyVektor);
             van = std::fabs(irany.x) > 0.01f;
             if (van) {
                 irany.x = 0;
-                P = len(irany) > 0 ? of(h.pos) + norm(irany) : V{0, 1, 0};
+                P = spwv::len(irany) > 0 ? spwv::of(h.pos) + spwv::norm(irany) : spwv::V{0, 1, 0};
             }
         } else {
             const urhajotipus* t = h.mitamadja >= 0 && h.mitamadja < shipSlots() ? &urhajok[h.mitamadja] : nullptr;
             van = latszo_spwc_pose(t);
-            if (van) P = of(t->pos);
+            if (van) P = spwv::of(t->pos);
         }
         if (van) {
-            V d = P - of(h.pos);
-            V fej = of(h.iranyVektor);
-            const bool fordulhat = len(d) >= 0.1f;
+            spwv::V d = P - spwv::of(h.pos);
+            spwv::V fej = spwv::of(h.iranyVektor);
+            const bool fordulhat = spwv::len(d) >= 0.1f;
             if (!fordulhat) d = fej;
-            d = norm(d);
-            fej = norm(fej);
-            const V bank = norm((d + fej) * 0.5f);
+            d = spwv::norm(d);
+            fej = spwv::norm(fej);
+            const spwv::V bank = spwv::norm((d + fej) * 0.5f);
             h.bank[0] = bank.x, h.bank[1] = bank.y, h.bank[2] = bank.z;
-            const float a = szog(d, fej);
+            const float a = spwv::szog(d, fej);
             if (a > 0.01f && fordulhat) {
-                V axis = cross(fej, d);
-                axis = len(axis) > 0 ? norm(axis) : V{1, 0, 0};
+                spwv::V axis = spwv::cross(fej, d);
+                axis = spwv::len(axis) > 0 ? spwv::norm(axis) : spwv::V{1, 0, 0};
                 const float lepes = std::min(0.1f, a / 4);
                 // Rodrigues: the heading turned by lepes about axis, towards d.
-                const V uj = norm(forgat(fej, axis, lepes));
+                const spwv::V uj = spwv::norm(spwv::forgat(fej, axis, lepes));
                 h.iranyVektor[0] = uj.x, h.iranyVektor[1] = uj.y, h.iranyVektor[2] = uj.z;
             }
         }
@@ -106,38 +104,37 @@ void SpwC::seturhajopos(int index) {
 
     if (latszik) MoveObj(&h.meshid, h.pos.x, h.pos.y, h.pos.z);
     if (h.tulaj == 0) { // asteroids and markers only turn their scene object
-        if (latszik) RotateObj(&h.meshid, h.forgas[0], h.forgas[1] + pi_spwc_pose, h.forgas[2]);
+        if (latszik) RotateObj(&h.meshid, h.forgas[0], h.forgas[1] + PI_F, h.forgas[2]);
         return;
     }
 
     matrix33 m;
     std::memcpy(m, h.matrix, sizeof m);
     const float roll = h.turnDelta * h.sebessegNagysag * 20.0f * 2.5f;
-    const PONTTYPE fej = pont(of(h.iranyVektor));
-    const PONTTYPE fel = pont(oszlop(m, 2) * -1.0f);
+    const PONTTYPE fej = spwv::pont(spwv::of(h.iranyVektor));
+    const PONTTYPE fel = spwv::pont(oszlop(m, 2) * -1.0f);
     matrix33 B, R, O;
     CreateMatrix2v(&fej, &fel, 0.0f, &B);
-    CreateMatrix(pi_spwc_pose / 2 + h.extraAngles[0], pi_spwc_pose / 2 + h.extraAngles[1], h.extraAngles[2],
-                 &R);
+    CreateMatrix(PI_F / 2 + h.extraAngles[0], PI_F / 2 + h.extraAngles[1], h.extraAngles[2], &R);
     MultipleMatrix(&R, &B, &O);
     if ((std::fabs(O[0][0]) >= 0.01f || std::fabs(roll) >= 0.01f) && fordulas != 0.0f) {
         matrix33 F, R0, T;
         const PONTTYPE x = {1, 0, 0, 0};
         CreateMatrix2v(&fej, &x, 0.0f, &F);
-        CreateMatrix(pi_spwc_pose / 2, pi_spwc_pose / 2, 0, &R0);
+        CreateMatrix(PI_F / 2, PI_F / 2, 0, &R0);
         MultipleMatrix(&R0, &F, &T);
         if (std::fabs(roll) >= 0.01f) {
-            V axis = cross(of(h.bank), oszlop(O, 2));
-            axis = len(axis) > 0 ? norm(axis) : V{1, 0, 0};
+            spwv::V axis = spwv::cross(spwv::of(h.bank), oszlop(O, 2));
+            axis = spwv::len(axis) > 0 ? spwv::norm(axis) : spwv::V{1, 0, 0};
             matrix33 r, t2;
             forgatas(axis, -roll, &r);
             MultipleMatrix(&T, &r, &t2);
             std::memcpy(T, t2, sizeof T);
         }
-        const float a = szog(oszlop(T, 0), oszlop(O, 0));
+        const float a = spwv::szog(oszlop(T, 0), oszlop(O, 0));
         if (std::fabs(a) > 0.01f) {
-            V axis = cross(oszlop(T, 0), oszlop(O, 0));
-            axis = len(axis) > 0 ? norm(axis) : V{1, 0, 0};
+            spwv::V axis = spwv::cross(oszlop(T, 0), oszlop(O, 0));
+            axis = spwv::len(axis) > 0 ? spwv::norm(axis) : spwv::V{1, 0, 0};
             matrix33 r, o2;
             forgatas(axis, -std::min(0.05f, a / 6), &r);
             MultipleMatrix(&O, &r, &o2);

@@ -4,6 +4,7 @@
 // the star field's twinkle and the per-tick turning of stations and cloud shells.
 #include "sources_base/spwc.h"
 
+#include "sources_base/3drout.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/file.h"
 #include "sources_base/grafika.h"
@@ -26,8 +27,6 @@
 int32_t spwOverlayRects, spwOverlayCalls;
 
 namespace {
-
-constexpr float pi_spwc_rajz = 3.14159265358979f;
 
 // How much the battle, not the galaxy map, is in view.
 float a_batt() { return 1.0f - starmaperosseg; }
@@ -448,7 +447,7 @@ void SpwC::frissit2() {
         }
         if (bolygoTulaj != -1) {
             RotateObj(&cloudMesh1, float(lepesSzamlalo) / 900.0f, 0, 0);
-            RotateObj(&cloudMesh2, -float(lepesSzamlalo) / 1200.0f, pi_spwc_rajz / 2, 0);
+            RotateObj(&cloudMesh2, -float(lepesSzamlalo) / 1200.0f, PI_F / 2, 0);
         }
     }
     SpaceWarSpecialpodfrissit();

@@ -3,6 +3,7 @@
 // fixed order, so every peer builds the same battle.
 #include "sources_base/spwc.h"
 
+#include "sources_base/3drout.h"
 #include "sources_base/inter.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/spacewar.h"
@@ -44,8 +45,6 @@ template <typename T> void hozzafuz_spwc_setup(T*& tomb, int32_t& n, const T& er
 struct VadaszCsomag {
     int flotta, terv, tulaj, faj, tipus, darab;
 };
-
-constexpr float pi_spwc_setup = 3.14159265358979f;
 
 } // namespace
 
@@ -353,7 +352,7 @@ int SpwC::AddUjUrhajo(int family, int design, int owner, int shipIndex, int colo
         hajo->iranyVektor[2] = -1.0f;
         for (int k = 0; k < 3; ++k) hajo->forgas[k] = oldalak[owner].irany[k];
         matrix33 m;
-        CreateMatrix(hajo->forgas[0], hajo->forgas[1] + pi_spwc_setup, hajo->forgas[2], &m);
+        CreateMatrix(hajo->forgas[0], hajo->forgas[1] + PI_F, hajo->forgas[2], &m);
         std::memcpy(hajo->matrix, m, sizeof m);
         hajo->mitamadja = -1;
         hajo->csapat = -1;

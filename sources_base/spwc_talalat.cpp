@@ -20,8 +20,6 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace spwv;
-
 namespace {
 
 int rnd_spwc_talalat(int a, int b) {
@@ -65,12 +63,12 @@ void SpwC::Talalat(lovedektipus* p) {
         }
         const int m = rnd_spwc_talalat(0, std::max(t->darab, 1) - 1);
         int sebzes = int(float(sor.sebzes[std::clamp(t->tipus, 0, 11)] * p->param) * p->szorzo);
-        const V d = of(t->iranyVektor) - norm(of(p->irany));
-        const float q = dot(d, d);
+        const spwv::V d = spwv::of(t->iranyVektor) - spwv::norm(spwv::of(p->irany));
+        const float q = spwv::dot(d, d);
         sebzes = int(float(sebzes) / ((4.0f - q) / 4.0f + 1.0f));
         if (sebzes < 1) sebzes = 1;
         if (sor.ragad) {
-            put(p->sebesseg, V{0, 0, 0});
+            spwv::put(p->sebesseg, spwv::V{0, 0, 0});
             p->sebessegNagysag = 0;
             p->pos.x = t->pos.x, p->pos.y = t->pos.y, p->pos.z = t->pos.z;
             p->projAttached = true;

@@ -15,8 +15,6 @@
 #include <cmath>
 #include <cstring>
 
-using namespace spwv;
-
 namespace {
 
 int rnd_spwc_tuz(int a, int b) {
@@ -238,47 +236,47 @@ void SpwC::Loves2(int owner, const PONTTYPE* from, int shooterKind, void* shoote
 
     const float meret = hajo && hajo->tipusnev ? hajo->tipusnev->meret : 0.0f;
     const auto eltolas = [&]() {
-        V o;
+        spwv::V o;
         o.x = float(rnd_spwc_tuz(0, 99) - 50) / 100.0f * meret * 1024.0f;
         o.y = float(rnd_spwc_tuz(0, 99) - 50) / 100.0f * meret * 1024.0f;
         o.z = float(rnd_spwc_tuz(0, 99) - 50) / 100.0f * meret * 1024.0f;
         return o;
     };
     const auto szoras = [&]() {
-        V o;
+        spwv::V o;
         o.x = float(rnd_spwc_tuz(0, 99) - 50) * sor.szoras / 1000.0f;
         o.y = float(rnd_spwc_tuz(0, 99) - 50) * sor.szoras / 1000.0f;
         o.z = float(rnd_spwc_tuz(0, 99) - 50) * sor.szoras / 1000.0f;
         return o;
     };
     if (!celzott) {
-        const V irany = norm(of(hajo->iranyVektor)) + szoras();
-        put(p->irany, irany);
-        put(p->sebesseg, irany * 0.2f);
-        put(p->pos, of(hajo->pos) + eltolas());
+        const spwv::V irany = spwv::norm(spwv::of(hajo->iranyVektor)) + szoras();
+        spwv::put(p->irany, irany);
+        spwv::put(p->sebesseg, irany * 0.2f);
+        spwv::put(p->pos, spwv::of(hajo->pos) + eltolas());
         p->sebessegNagysag = hajo->sebessegNagysag;
     } else {
-        V pos = of(*from);
+        spwv::V pos = spwv::of(*from);
         if (shooterKind == 0) {
             pos = pos + eltolas();
             if (celHajo->sebessegNagysag != 0.0f && rnd_spwc_tuz(0, 99) < 40) p->projUnguided = true;
         }
-        put(p->pos, pos);
-        V cel;
+        spwv::put(p->pos, pos);
+        spwv::V cel;
         if (shooterKind <= 2) {
-            cel = of(celHajo->pos);
+            cel = spwv::of(celHajo->pos);
         } else if (shooterKind == 3) {
-            cel = of(static_cast<bolygofegyvertipus*>(target)->pos);
+            cel = spwv::of(static_cast<bolygofegyvertipus*>(target)->pos);
             p->projUnguided = true;
         } else {
             const vadasztipus* v = static_cast<vadasztipus*>(target);
-            const float t = sor.sebesseg != 0.0f ? len(of(v->pos) - pos) / sor.sebesseg : 0.0f;
-            cel = of(v->pos) + of(v->sebesseg) * t;
+            const float t = sor.sebesseg != 0.0f ? spwv::len(spwv::of(v->pos) - pos) / sor.sebesseg : 0.0f;
+            cel = spwv::of(v->pos) + spwv::of(v->sebesseg) * t;
         }
-        V irany = norm2(cel - pos);
-        if (shooterKind != 4) irany = norm2(irany + szoras());
-        put(p->irany, irany);
-        put(p->sebesseg, irany * sor.sebesseg);
+        spwv::V irany = spwv::norm2(cel - pos);
+        if (shooterKind != 4) irany = spwv::norm2(irany + szoras());
+        spwv::put(p->irany, irany);
+        spwv::put(p->sebesseg, irany * sor.sebesseg);
         p->sebessegNagysag = sor.sebesseg;
     }
     p->lovo = shooter;
@@ -315,7 +313,7 @@ void SpwC::attack(int ship, int target) {
     h.parancs = 3;
     h.varakozas = -1.0f;
     h.moveFlag = 1;
-    put(h.utolsoTervPos, V{0, 0, 0});
+    spwv::put(h.utolsoTervPos, spwv::V{0, 0, 0});
     h.utolsoTervLepes = -1000;
 }
 

@@ -15,8 +15,6 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace spwv;
-
 namespace {
 
 int rnd_spwc_vadasz(int a, int b) {
@@ -50,7 +48,7 @@ void SpwC::SpaceVadaszMozgat() {
                 0, 2); // a draw whose value no rule reads; it keeps the stream where every peer expects it
             if (f->fighterReload < 1) vadaszloves(f);
             --f->fighterReload;
-            put(f->pos, of(f->pos) + of(f->sebesseg));
+            spwv::put(f->pos, spwv::of(f->pos) + spwv::of(f->sebesseg));
         }
         if (!f->villam) continue;
         if (!f->hasznalt || !f->lightningSource || !f->lightningSource->lovo) {
@@ -79,7 +77,7 @@ void SpwC::setvadasztarget(vadasztipus* f) {
         const urhajotipus* hajo = f->celpontTipus == 1 ? static_cast<const urhajotipus*>(f->celpont) : nullptr;
         const float eleres = hajo ? (hajo->tipusnev ? hajo->tipusnev->meret : 0.0f) * 1024.0f + 20.0f : 8.0f;
         if (tav(&f->pos, &cel) < eleres) {
-            put(f->cel, of(f->pos) * 2.0f - of(cel));
+            spwv::put(f->cel, spwv::of(f->pos) * 2.0f - spwv::of(cel));
             for (float& c : f->cel)
                 c += float(rnd_spwc_vadasz(-100, 100) / 60);
             f->allapot = 2;
@@ -94,13 +92,14 @@ void SpwC::setvadasztarget(vadasztipus* f) {
 }
 
 void SpwC::setvadaszrotate(vadasztipus* f) {
-    const V cel =
-        f->allapot == 1 && f->celpont && f->celpontTipus != 0 ? of(celPos_spwc_vadasz(f)) : of(f->cel);
+    const spwv::V cel = f->allapot == 1 && f->celpont && f->celpontTipus != 0
+                            ? spwv::of(celPos_spwc_vadasz(f))
+                            : spwv::of(f->cel);
     f->fighterPrevAimDist = f->fighterAimDist;
-    f->fighterAimDist = len(cel - of(f->pos));
-    const V delta = norm2(cel - of(f->pos)) - of(f->fighterHeading);
-    const float m = dot(delta, delta);
-    if (m != 0.0f) put(f->fighterHeading, of(f->fighterHeading) + delta * std::min(m, 0.08f));
+    f->fighterAimDist = spwv::len(cel - spwv::of(f->pos));
+    const spwv::V delta = spwv::norm2(cel - spwv::of(f->pos)) - spwv::of(f->fighterHeading);
+    const float m = spwv::dot(delta, delta);
+    if (m != 0.0f) spwv::put(f->fighterHeading, spwv::of(f->fighterHeading) + delta * std::min(m, 0.08f));
     f->fighterTurn = m;
 }
 
@@ -111,9 +110,9 @@ void SpwC::setvadaszspeed(vadasztipus* f, int i) {
 }
 
 void SpwC::setvadaszvector(vadasztipus* f) {
-    const V h = norm2(of(f->fighterHeading));
-    put(f->fighterHeading, h);
-    put(f->sebesseg, h * f->sebessegNagysag);
+    const spwv::V h = spwv::norm2(spwv::of(f->fighterHeading));
+    spwv::put(f->fighterHeading, h);
+    spwv::put(f->sebesseg, h * f->sebessegNagysag);
 }
 
 bool SpwC::vadasznagyhajottamad(vadasztipus* f, const oldaltipus*) {
@@ -131,7 +130,7 @@ bool SpwC::vadaszvadaszttamad(vadasztipus* f, const oldaltipus*) {
     vadasztipus* v = vadszvadasztvalaszt(ellenseg);
     if (!v) return false;
     f->celpont = v;
-    put(f->cel, of(v->pos));
+    spwv::put(f->cel, spwv::of(v->pos));
     f->allapot = 1;
     f->celpontTipus = 2;
     return true;
@@ -167,7 +166,7 @@ vadasztipus* SpwC::vadszvadasztvalaszt(int empire) {
 
 void SpwC::vadaszattacknagyhajo(vadasztipus* f, urhajotipus* ship) {
     f->celpont = ship;
-    put(f->cel, of(ship->pos));
+    spwv::put(f->cel, spwv::of(ship->pos));
     f->allapot = 1;
     f->celpontTipus = 1;
 }
@@ -178,8 +177,10 @@ void SpwC::vadaszloves(vadasztipus* f) {
     const int tulaj = hajo ? static_cast<urhajotipus*>(f->celpont)->tulaj : static_cast<vadasztipus*>(f->celpont)->tulaj;
     const bool el = hajo ? static_cast<urhajotipus*>(f->celpont)->hasznalt : static_cast<vadasztipus*>(f->celpont)->hasznalt;
     if (!el || tulaj == f->tulaj) return;
-    const V v = of(celPos_spwc_vadasz(f)) - of(f->pos);
-    if (len(v) >= 35.0f || len(norm2(v) - of(f->fighterHeading)) >= 0.6f || f->fighterReload >= 1) return;
+    const spwv::V v = spwv::of(celPos_spwc_vadasz(f)) - spwv::of(f->pos);
+    if (spwv::len(v) >= 35.0f || spwv::len(spwv::norm2(v) - spwv::of(f->fighterHeading)) >= 0.6f ||
+        f->fighterReload >= 1)
+        return;
     const int sor = vadaszFegyverSor(f->fighterType);
     if (hajo)
         vadaszlovedek(f, static_cast<urhajotipus*>(f->celpont), sor);

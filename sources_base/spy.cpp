@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <cstring>
 
-using namespace spy_detail;
-
 int32_t HanyKemVan[9];
 KemBeszolasTipus KemBeszolasok[KEM_BESZOLAS_MAX + 1];
 int32_t KemHanyBeszolas;
@@ -69,7 +67,7 @@ QTV_AT_START(tartalekokFeltolt(), Legacy_RegisterReset([] {
 
 // Race factors of a table by the paying empire's race; a race outside 1 to 14 reads index 0.
 float szorzo(const float (&tabla)[15], int e) {
-    const int r = faj(e);
+    const int r = spy_detail::faj(e);
     return tabla[r >= 1 && r <= 14 ? r : 0];
 }
 
@@ -81,23 +79,24 @@ int32_t csonkit_spy(float x) {
 
 // The first free place of empire e (a dead place is reused), growing the count while below 12; -1 when full.
 int szabadHely(int e) {
-    if (!jatekos(e)) return -1;
-    for (int j = 1; j <= helyek(e); ++j)
+    if (!spy_detail::jatekos(e)) return -1;
+    for (int j = 1; j <= spy_detail::helyek(e); ++j)
         if (Kemek[e][j].sStatusz <= 0) return j;
     if (OsszHanyKem[e] >= KEM_MAX) return -1;
-    OsszHanyKem[e] = helyek(e) + 1;
+    OsszHanyKem[e] = spy_detail::helyek(e) + 1;
     return OsszHanyKem[e];
 }
 
 bool nevFoglalt(int e, const char* nev) {
-    for (int j = 1; j <= helyek(e); ++j)
+    for (int j = 1; j <= spy_detail::helyek(e); ++j)
         if (Kemek[e][j].sStatusz > 0 && std::strcmp(Kemek[e][j].sNev, nev) == 0) return true;
     return false;
 }
 
 int szamlal(int e, bool (*feltetel)(const KemTipus&)) {
     int n = 0;
-    for (int j = 1; j <= helyek(e); ++j) n += feltetel(Kemek[e][j]) ? 1 : 0;
+    for (int j = 1; j <= spy_detail::helyek(e); ++j)
+        n += feltetel(Kemek[e][j]) ? 1 : 0;
     return n;
 }
 
@@ -107,12 +106,14 @@ int Spy_New(int e) {
     const int j = szabadHely(e);
     if (j < 0) return -1;
     int r;
-    do r = draw(1, 14);
+    do
+        r = spy_detail::draw(1, 14);
     while (r == 5 || (r >= 9 && r <= 12));
     KemTipus& s = Kemek[e][j];
     std::memcpy(static_cast<void*>(&s), &KemTartalekok[r], sizeof s);
     int n;
-    do n = draw(0, 36);
+    do
+        n = spy_detail::draw(0, 36);
     while (nevFoglalt(e, KemNevek[n]));
     std::memset(s.sNev, 0, sizeof s.sNev);
     std::strncpy(s.sNev, KemNevek[n], sizeof s.sNev - 1);
@@ -120,26 +121,27 @@ int Spy_New(int e) {
     s.sFaj = uint8_t(r);
 
     int m = 2;
-    for (int k = 1; k <= helyek(e); ++k) {
+    for (int k = 1; k <= spy_detail::helyek(e); ++k) {
         const KemTipus& o = Kemek[e][k];
         if (o.sStatusz > 0 && o.sUjonnanJelentkezett == 0) m = std::max<int>(m, o.sRang);
     }
-    int rang = draw(1, m + 1);
-    if (draw(1, 20) == 1) rang += 2;
-    if (OsszHanyKem[e] <= 1 && konnyitett(e)) rang += 2;
+    int rang = spy_detail::draw(1, m + 1);
+    if (spy_detail::draw(1, 20) == 1) rang += 2;
+    if (OsszHanyKem[e] <= 1 && spy_detail::konnyitett(e)) rang += 2;
     rang = std::min(rang, 20);
     s.sRang = uint8_t(rang);
-    s.sXP = rang >= 20 ? KemRangXPHatar[20] : draw(KemRangXPHatar[rang], KemRangXPHatar[rang + 1]);
-    if (faj(e) == r) s.sTudas[4] = uint8_t(s.sTudas[4] + 2);
+    s.sXP =
+        rang >= 20 ? KemRangXPHatar[20] : spy_detail::draw(KemRangXPHatar[rang], KemRangXPHatar[rang + 1]);
+    if (spy_detail::faj(e) == r) s.sTudas[4] = uint8_t(s.sTudas[4] + 2);
     for (int i = 0; i < (rang - 1) * KemSzintLepesSzetoszthato[r]; ++i) {
-        const int t = draw(1, 4);
+        const int t = spy_detail::draw(1, 4);
         s.sTudas[t] = uint8_t(s.sTudas[t] + 1);
     }
     return j;
 }
 
 int Spy_Copy(int to, int from, int fromSlot) {
-    if (!jatekos(from) || fromSlot < 0 || fromSlot > KEM_MAX) return -1;
+    if (!spy_detail::jatekos(from) || fromSlot < 0 || fromSlot > KEM_MAX) return -1;
     const int j = szabadHely(to);
     if (j < 0) return -1;
     std::memmove(static_cast<void*>(&Kemek[to][j]), &Kemek[from][fromSlot], sizeof Kemek[to][j]);
@@ -149,7 +151,7 @@ int Spy_Copy(int to, int from, int fromSlot) {
 }
 
 int32_t Spy_MennyiPenzbeKerul(int e, int j) {
-    if (!jatekos(e) || j < 0 || j > KEM_MAX) return 0;
+    if (!spy_detail::jatekos(e) || j < 0 || j > KEM_MAX) return 0;
     const KemTipus& s = Kemek[e][j];
     if (s.sFaj == 14) return 0;
     return csonkit_spy(3000.0f * szorzo(KemFelvetelPenzSzorzoFajonkent, e) * float(s.sRang));
@@ -196,23 +198,23 @@ void Spy_Beszolas(int MiTortent, int Kem, int MitSzolBe, bool Sikeres, int Statu
 // --- Mission prices and chances -----------------------------------------------------------------------------------
 
 int32_t SpyMissionPrice(int e, int mission, int level) {
-    int32_t ar = kuldetes(mission).KuldetesAr;
+    int32_t ar = spy_detail::kuldetes(mission).KuldetesAr;
     if (mission == 1) ar = level >= 1 && level <= 5 ? TrainingKuldetesAr[level] : 0;
     return csonkit_spy(float(ar) * szorzo(KemKuldetesPenzSzorzoFajonkent, e));
 }
 
 int32_t SpyMissionDays(int mission, int level) {
     if (mission == 1) return level >= 1 && level <= 5 ? TrainingKuldetesIdo[level] : 0;
-    return kuldetes(mission).KuldetesIdo;
+    return spy_detail::kuldetes(mission).KuldetesIdo;
 }
 
 // The formula shared by the screen's chance and the pass's draw: the skill window, the race and difficulty factor,
 // and the caps.
 int KemAlapEsely(int e, int j, int mission) {
-    if (!jatekos(e) || j < 0 || j > KEM_MAX) return 0;
-    const KemKuldetesTipus& k = kuldetes(mission);
-    float f = faj(e) == 3 ? 2.0f : 1.0f;
-    if (konnyitett(e)) f *= 2.0f;
+    if (!spy_detail::jatekos(e) || j < 0 || j > KEM_MAX) return 0;
+    const KemKuldetesTipus& k = spy_detail::kuldetes(mission);
+    float f = spy_detail::faj(e) == 3 ? 2.0f : 1.0f;
+    if (spy_detail::konnyitett(e)) f *= 2.0f;
     const int s = Kemek[e][j].sTudas[1];
     int esely;
     if (s < k.TudasMin) {
@@ -230,32 +232,32 @@ int KemAlapEsely(int e, int j, int mission) {
 
 int KemEselySzamolas2(int e, int j, int mission, int target) {
     int esely = KemAlapEsely(e, j, mission);
-    if (kuldetes(mission).NyitottVegu) return 0;
-    if (mission == 11 && (target == 0 || (jatekos(target) && CsaladtagElrabolvaKi[target] != 0) ||
-                          (egyjatekos() && target == 5)))
+    if (spy_detail::kuldetes(mission).NyitottVegu) return 0;
+    if (mission == 11 && (target == 0 || (spy_detail::jatekos(target) && CsaladtagElrabolvaKi[target] != 0) ||
+                          (spy_detail::egyjatekos() && target == 5)))
         return 0;
-    if (egyjatekos() && faj(target) == 5) esely /= 2;
+    if (spy_detail::egyjatekos() && spy_detail::faj(target) == 5) esely /= 2;
     return esely;
 }
 
 int KemEselySzamolas1(int e, int j, int mission, int target, int trials, int stream) {
-    const KemKuldetesTipus& k = kuldetes(mission);
+    const KemKuldetesTipus& k = spy_detail::kuldetes(mission);
     if (!k.ElkapasEllenorzes) return 100;
-    if (!jatekos(e) || j < 0 || j > KEM_MAX) return 100;
+    if (!spy_detail::jatekos(e) || j < 0 || j > KEM_MAX) return 100;
     const KemTipus& s = Kemek[e][j];
     trials = std::max(trials, 1);
     int megmenekult = 0;
     for (int proba = 0; proba < trials; ++proba) {
         bool jelolt[KEM_MAX + 1] = {};
         int n = 0;
-        for (int a = 1; a <= helyek(target); ++a)
+        for (int a = 1; a <= spy_detail::helyek(target); ++a)
             if (Kemek[target][a].sStatusz == 3 && Kemek[target][a].sKuldetes == 13) jelolt[a] = true, ++n;
         bool elkapo = false;
         int osszeg = 0;
         for (int kor = 1; kor <= n; ++kor) {
             RndClass valaszto(stream);
             int valasztott = 0;
-            for (int a = 1; a <= helyek(target); ++a)
+            for (int a = 1; a <= spy_detail::helyek(target); ++a)
                 if (jelolt[a] && valaszto.Next(1)) valasztott = a;
             if (!valasztott) continue;
             --n;
@@ -265,9 +267,9 @@ int KemEselySzamolas1(int e, int j, int mission, int target, int trials, int str
         }
         int kemDobas = rndlog(stream, 0, s.sTudas[1] * 140, __FILE__, __LINE__);
         const int ugynokDobas = rndlog(stream, 0, osszeg * 10, __FILE__, __LINE__);
-        if (jatekos(target) && s.sIsmerik[target]) kemDobas /= 3;
-        if (faj(e) == 3) kemDobas = int(kemDobas * 1.5);
-        if (konnyitett(e)) kemDobas = int(kemDobas * 1.5);
+        if (spy_detail::jatekos(target) && s.sIsmerik[target]) kemDobas /= 3;
+        if (spy_detail::faj(e) == 3) kemDobas = int(kemDobas * 1.5);
+        if (spy_detail::konnyitett(e)) kemDobas = int(kemDobas * 1.5);
         if (ugynokDobas <= kemDobas) elkapo = false;
         if (!elkapo) ++megmenekult;
     }
@@ -277,7 +279,9 @@ int KemEselySzamolas1(int e, int j, int mission, int target, int trials, int str
 
 namespace {
 
-bool kifejlesztve(int a, int e) { return a >= 1 && a <= 192 && birodalom(e) && Talalmanyok[a].rProjectAllapot[e] == 5; }
+bool kifejlesztve(int a, int e) {
+    return a >= 1 && a <= 192 && spy_detail::birodalom(e) && Talalmanyok[a].rProjectAllapot[e] == 5;
+}
 
 // The ship's owner: the owner of its fleet (0 for a free entry or a fleet outside the table).
 int hajoTulaj(int h) {
@@ -288,7 +292,7 @@ int hajoTulaj(int h) {
 
 bool vanHajoja(int t) {
     for (int h = 1; h <= OsszHanyHajo; ++h)
-        if (birodalom(t) && hajoTulaj(h) == t) return true;
+        if (spy_detail::birodalom(t) && hajoTulaj(h) == t) return true;
     return false;
 }
 
@@ -302,17 +306,18 @@ bool epuletetTalal(int t, int cel, int cel2) {
 } // namespace
 
 bool KemEselyLehetseges(int e, int, int mission, int target, int cel, int cel2) {
-    const KemKuldetesTipus& k = kuldetes(mission);
-    if (k.ElkapasEllenorzes && !el(target)) return false;
-    if (k.CelTipus == 1 && cel > 0 && tulaj(cel) != target) return false;
+    const KemKuldetesTipus& k = spy_detail::kuldetes(mission);
+    if (k.ElkapasEllenorzes && !spy_detail::el(target)) return false;
+    if (k.CelTipus == 1 && cel > 0 && spy_detail::tulaj(cel) != target) return false;
     switch (mission) {
     case 3:
         if (cel != 0) return true;
-        for (int p = 1; p <= bolygok(); ++p)
-            if (Bolygok[p].pTulaj == target && birodalom(e) && Bolygok[p].pFelderites[e] == 0) return true;
+        for (int p = 1; p <= spy_detail::bolygok(); ++p)
+            if (Bolygok[p].pTulaj == target && spy_detail::birodalom(e) && Bolygok[p].pFelderites[e] == 0)
+                return true;
         return false;
     case 4:
-        if (!jatekos(e) || !jatekos(target)) return false;
+        if (!spy_detail::jatekos(e) || !spy_detail::jatekos(target)) return false;
         for (int a = 1; a <= 192; ++a)
             if (kifejlesztve(a, target) && !Talalmanyok[a].rKemkedeshezIsmeri[e][target]) return true;
         return false;
@@ -325,15 +330,17 @@ bool KemEselyLehetseges(int e, int, int mission, int target, int cel, int cel2) 
             if (kifejlesztve(a, target) && !kifejlesztve(a, e)) return true;
         return false;
     case 9:
-        if (cel != 0) return tulaj(cel) == target;
-        for (int p = 1; p <= bolygok(); ++p)
+        if (cel != 0) return spy_detail::tulaj(cel) == target;
+        for (int p = 1; p <= spy_detail::bolygok(); ++p)
             if (Bolygok[p].pTulaj == target) return true;
         return false;
     case 10:
-        for (int a = 1; a <= helyek(target); ++a)
+        for (int a = 1; a <= spy_detail::helyek(target); ++a)
             if (Kemek[target][a].sStatusz == 1 || Kemek[target][a].sStatusz == 2) return true;
         return false;
-    case 11: return !(jatekos(target) && CsaladtagElrabolvaKi[target] != 0) && !(egyjatekos() && target == 5);
+    case 11:
+        return !(spy_detail::jatekos(target) && CsaladtagElrabolvaKi[target] != 0) &&
+               !(spy_detail::egyjatekos() && target == 5);
     default: return true;
     }
 }
@@ -343,24 +350,24 @@ int KemEselyGetBest(int e, int, int mission, int target) {
     case 1: {
         int szint = 1;
         for (int l = 1; l <= 5; ++l)
-            if (birodalom(e) && TrainingKuldetesAr[l] <= FullGDP[e]) szint = l;
+            if (spy_detail::birodalom(e) && TrainingKuldetesAr[l] <= FullGDP[e]) szint = l;
         return szint;
     }
     case 6: {
         static const int epuletek[5] = {97, 98, 99, 102, 104};
-        return epuletek[draw(0, 4)];
+        return epuletek[spy_detail::draw(0, 4)];
     }
     case 7: {
         int legjobb = 0;
         for (int h = 1; h <= OsszHanyHajo; ++h) {
-            if (!birodalom(target) || hajoTulaj(h) != target) continue;
+            if (!spy_detail::birodalom(target) || hajoTulaj(h) != target) continue;
             if (const TervTipus* terv = TervRekord(target, Hajok[h].hTerv))
                 legjobb = std::max<int>(legjobb, terv->tAlapTalalmany);
         }
         return legjobb;
     }
     case 8: {
-        const int r = faj(e) >= 1 && faj(e) <= 8 ? faj(e) : 1;
+        const int r = spy_detail::faj(e) >= 1 && spy_detail::faj(e) <= 8 ? spy_detail::faj(e) : 1;
         int legjobb = 0, prioritas = 0;
         for (int a = 1; a <= 192; ++a) {
             if (!kifejlesztve(a, target) || kifejlesztve(a, e)) continue;
@@ -374,8 +381,8 @@ int KemEselyGetBest(int e, int, int mission, int target) {
     }
     case 9: {
         int legjobb = 0;
-        for (int p = 1; p <= bolygok(); ++p)
-            if (Bolygok[p].pTulaj == target && birodalom(target) && Bolygok[p].pLakossag > 0 &&
+        for (int p = 1; p <= spy_detail::bolygok(); ++p)
+            if (Bolygok[p].pTulaj == target && spy_detail::birodalom(target) && Bolygok[p].pLakossag > 0 &&
                 (legjobb == 0 || Bolygok[p].pLakossag > Bolygok[legjobb].pLakossag))
                 legjobb = p;
         return legjobb;
@@ -386,7 +393,7 @@ int KemEselyGetBest(int e, int, int mission, int target) {
 
 void KemekMegszamol() {
     for (int e = 1; e <= 8; ++e) {
-        if (!el(e) || faj(e) == 5) continue;
+        if (!spy_detail::el(e) || spy_detail::faj(e) == 5) continue;
         HanyKemVan[e] = szamlal(e, [](const KemTipus& s) { return s.sStatusz > 0 && s.sUjonnanJelentkezett == 0; });
     }
 }

@@ -12,13 +12,13 @@
 #include <algorithm>
 #include <cstring>
 
-using namespace spy_detail;
-
 namespace {
 
 constexpr const char* NevSpyMulti = "MULTIGET_Spy";
 
-bool hely(int e, int j) { return jatekos(e) && j >= 1 && j <= helyek(e); }
+bool hely(int e, int j) {
+    return spy_detail::jatekos(e) && j >= 1 && j <= spy_detail::helyek(e);
+}
 
 void elbocsat(int e, int j) {
     Kemek[e][j].sStatusz = 0;
@@ -47,7 +47,7 @@ void kuld_spy_multi(int e, int j, int m, int t, int cel, int cel2, int napok) {
         s.sCel = int16_t(cel);
         s.sCel2 = int16_t(cel2);
         s.sIdo = s.sIdoHatra = napok * 50;
-        s.sIdoElkapasEllenorzes = draw(napok * 50 / 3, napok * 50 - 30);
+        s.sIdoElkapasEllenorzes = spy_detail::draw(napok * 50 / 3, napok * 50 - 30);
     }
     if (e == EN) SpyEppKuldetesElkuldeseAlattVan = false;
 }
@@ -64,7 +64,8 @@ void jelentkezoValasz(int e, int j, int valasz) {
         }
         return;
     }
-    if (valasz == 3 && draw(1, 10) > 1) std::memcpy(static_cast<void*>(&Kemek[e][0]), &s, sizeof s);
+    if (valasz == 3 && spy_detail::draw(1, 10) > 1)
+        std::memcpy(static_cast<void*>(&Kemek[e][0]), &s, sizeof s);
     s.sStatusz = 0;
 }
 
@@ -86,7 +87,7 @@ bool vesz(int tipus, int& e, int32_t (&f)[6], int n) {
                  : Multi_GetExact(NevSpyMulti, tipus, e,
                                   {{&f[0], 4}, {&f[1], 4}, {&f[2], 4}, {&f[3], 4}, {&f[4], 4}, {&f[5], 4}});
     if (!ok) return false;
-    if (!jatekos(e)) {
+    if (!spy_detail::jatekos(e)) {
         SDL_Log("%s: command %d from empire %d, which has no spies; dropped", NevSpyMulti, tipus, e);
         return false;
     }

@@ -20,8 +20,6 @@
 #include <climits>
 #include <cmath>
 
-using namespace spy_detail;
-
 namespace {
 
 // Failure reasons of a mission report.
@@ -35,13 +33,16 @@ constexpr int16_t KemKuldetesAtmenet[5] = {0, 0, 4, 2, 1};
 bool helyi_spy_pass(int e) {
     return e == EN;
 }
-int kemEredmeny() { return egyjatekos() ? DebugData[DEBUG_KEM] : 0; }
+int kemEredmeny() {
+    return spy_detail::egyjatekos() ? DebugData[DEBUG_KEM] : 0;
+}
 
 void ticker(int sablon, const char* szoveg = "", bool fontos = false) { ScrollUzenetG1(sablon, szoveg, fontos, false); }
 
 // Raises the caught-spies component of t's relation toward e (a target outside the table has none).
 void lebukott(int t, int e, int mennyi) {
-    if (t >= 0 && t <= 18 && birodalom(e)) hozzaad16(Viszony[t][e].vLebukottKemek, mennyi);
+    if (t >= 0 && t <= 18 && spy_detail::birodalom(e))
+        spy_detail::hozzaad16(Viszony[t][e].vLebukottKemek, mennyi);
 }
 
 // The result of a mission as the reports carry it.
@@ -59,7 +60,7 @@ void kuldetesJelentes(int miTortent, int kem, bool siker, int m, int t, const Er
 void elkapasEllenorzes(int e, int j) {
     KemTipus& s = Kemek[e][j];
     const int m = s.sKuldetes, t = s.sCelFaj;
-    const KemKuldetesTipus& k = kuldetes(m);
+    const KemKuldetesTipus& k = spy_detail::kuldetes(m);
     if (k.StoryDonti) {
         if (StoryEredmenyKemElkapasa(e, j, m, t, s.sCel, s.sCel2)) {
             s.sStatusz = 0;
@@ -72,18 +73,19 @@ void elkapasEllenorzes(int e, int j) {
     // The spy secretly works for the target.
     const bool kettos = s.sKinekKettosKem != 0 && s.sKinekKettosKem == t;
     int n = 0;
-    for (int b = 1; b <= 8; ++b) n += el(b) && s.sIsmerik[b] ? 1 : 0;
+    for (int b = 1; b <= 8; ++b)
+        n += spy_detail::el(b) && s.sIsmerik[b] ? 1 : 0;
 
     // Every counter-intelligence agent of the target takes part; the last one picked is the catcher.
     bool jelolt[KEM_MAX + 1] = {};
     int l = 0;
-    for (int a = 1; a <= helyek(t); ++a)
+    for (int a = 1; a <= spy_detail::helyek(t); ++a)
         if (Kemek[t][a].sStatusz == 3 && Kemek[t][a].sKuldetes == 13) jelolt[a] = true, ++l;
     int elkapo = 0, osszeg = 0;
     for (int kor = 0; kor < l; ++kor) {
         RndClass valaszto(4);
         int valasztott = 0;
-        for (int a = 1; a <= helyek(t); ++a)
+        for (int a = 1; a <= spy_detail::helyek(t); ++a)
             if (jelolt[a] && valaszto.Next(1)) valasztott = a;
         if (!valasztott) continue;
         elkapo = valasztott;
@@ -91,11 +93,11 @@ void elkapasEllenorzes(int e, int j) {
         osszeg += Kemek[t][valasztott].sTudas[2] * 10;
     }
     osszeg /= l + 1;
-    int kemDobas = draw(0, s.sTudas[1] * 140);
-    const int ugynokDobas = draw(0, osszeg * 10);
-    if (jatekos(t) && s.sIsmerik[t]) kemDobas /= 3;
-    if (faj(e) == 3) kemDobas = int(kemDobas * 1.5);
-    if (konnyitett(e)) kemDobas = int(kemDobas * 1.5);
+    int kemDobas = spy_detail::draw(0, s.sTudas[1] * 140);
+    const int ugynokDobas = spy_detail::draw(0, osszeg * 10);
+    if (spy_detail::jatekos(t) && s.sIsmerik[t]) kemDobas /= 3;
+    if (spy_detail::faj(e) == 3) kemDobas = int(kemDobas * 1.5);
+    if (spy_detail::konnyitett(e)) kemDobas = int(kemDobas * 1.5);
     if (ugynokDobas <= kemDobas) elkapo = 0;
     if (TutorialActive || TutorialPaused) elkapo = 0;
 
@@ -108,9 +110,9 @@ void elkapasEllenorzes(int e, int j) {
     // The struggle; with no catcher the target's reserve record stands for him (an empty one for an empire
     // without a spy table).
     static const KemTipus nincs{};
-    const KemTipus& ellenfel = jatekos(t) ? Kemek[t][elkapo] : nincs;
-    const int c = draw(0, ellenfel.sTudas[3] * 10);
-    const int p = draw(0, s.sTudas[3] * 10);
+    const KemTipus& ellenfel = spy_detail::jatekos(t) ? Kemek[t][elkapo] : nincs;
+    const int c = spy_detail::draw(0, ellenfel.sTudas[3] * 10);
+    const int p = spy_detail::draw(0, s.sTudas[3] * 10);
     const int arany = p * 100 / (c + p + 1);
 
     int kimenet, sors = 0;
@@ -118,20 +120,20 @@ void elkapasEllenorzes(int e, int j) {
         kimenet = 4;
     } else if (arany < 45 || mindigElkap) {
         kimenet = 2;
-        if (birodalom(t) && !BirodalomIsmeri[t][e]) {
+        if (spy_detail::birodalom(t) && !BirodalomIsmeri[t][e]) {
             if (helyi_spy_pass(t)) {
                 Story_Special(11, t, e, 0, 0, 0, 0, 0);
                 FelfedezBirodalom(e, true);
             }
             BirodalomIsmeri[t][e] = 1;
         }
-        if (ember(t)) {
+        if (spy_detail::ember(t)) {
             if (helyi_spy_pass(t)) Spy_Beszolas(3, elkapo, 0, false, 0, 0, e, j, 0, 0, 0, 0, 0, 0);
         } else {
-            sors = draw(2, 4);
+            sors = spy_detail::draw(2, 4);
             if (sors == 2 || sors == 3) {
-                const int szokes = draw(1, s.sTudas[4] + 3);
-                if (szokes > 3 || s.sKinekKettosKem != 0) sors = draw(1, 2) == 1 ? 5 : 6;
+                const int szokes = spy_detail::draw(1, s.sTudas[4] + 3);
+                if (szokes > 3 || s.sKinekKettosKem != 0) sors = spy_detail::draw(1, 2) == 1 ? 5 : 6;
             }
         }
         lebukott(t, e, 2000);
@@ -144,7 +146,7 @@ void elkapasEllenorzes(int e, int j) {
         lebukott(t, e, 2000);
     } else {
         kimenet = 3;
-        s.sIdo = s.sIdoHatra = draw(50, 100) * 50;
+        s.sIdo = s.sIdoHatra = spy_detail::draw(50, 100) * 50;
         lebukott(t, e, 500);
     }
 
@@ -153,7 +155,7 @@ void elkapasEllenorzes(int e, int j) {
         Spy_Beszolas(1, j, kimenet, false, s.sStatusz, m, t, s.sCel, s.sCel2, 0, 0, 0, 0, 0);
     if (helyi_spy_pass(t) && kettos)
         Spy_Beszolas(7, 0, kimenet, false, s.sStatusz, m, t, s.sCel, s.sCel2, 0, 0, 0, 0, 0);
-    if ((kimenet == 2 || kimenet == 3) && jatekos(t)) s.sIsmerik[t] = 1;
+    if ((kimenet == 2 || kimenet == 3) && spy_detail::jatekos(t)) s.sIsmerik[t] = 1;
     s.sKuldetes = 0;
     if (sors != 0) DontottAKemSorsarol(t, sors, e, j);
     s.sIdoElkapasEllenorzes = -1000;
@@ -165,18 +167,18 @@ bool bolygoInfo(int e, int t, Eredmeny& r) {
     int elso = 0, masodik = 0;
     if (r.cel1 == 0) {
         int k = 0;
-        for (int p = 1; p <= bolygok(); ++p) {
+        for (int p = 1; p <= spy_detail::bolygok(); ++p) {
             if (Bolygok[p].pTulaj != t || Bolygok[p].pFelderites[e] != 0) continue;
-            if (draw(0, k) == 0) elso = p;
-            if (draw(0, k) == 0) masodik = p;
+            if (spy_detail::draw(0, k) == 0) elso = p;
+            if (spy_detail::draw(0, k) == 0) masodik = p;
             ++k;
         }
-        if (masodik == elso || draw(0, 2) != 0) masodik = 0;
+        if (masodik == elso || spy_detail::draw(0, 2) != 0) masodik = 0;
         for (int p : {elso, masodik})
             if (p > 0) Bolygok[p].pFelderites[e] = 1;
         // Nothing new to learn: report on the highest-numbered planet of the target already explored.
         if (elso == 0 && masodik == 0) {
-            for (int p = 1; p <= bolygok(); ++p)
+            for (int p = 1; p <= spy_detail::bolygok(); ++p)
                 if (Bolygok[p].pTulaj == t && Bolygok[p].pFelderites[e] > 0) r.cel1 = p;
             if (r.cel1 == 0) return false;
         }
@@ -187,13 +189,13 @@ bool bolygoInfo(int e, int t, Eredmeny& r) {
 }
 
 bool talalmanyInfo(int e, int t, Eredmeny& r) {
-    if (!jatekos(e) || !jatekos(t)) return false;
+    if (!spy_detail::jatekos(e) || !spy_detail::jatekos(t)) return false;
     int valasztas[4] = {};
     int szamlalo = 0;
     for (int a = 1; a <= 192; ++a) {
         if (Talalmanyok[a].rProjectAllapot[t] != 5) continue;
         for (int i = 1; i <= 3; ++i) {
-            const bool felajanlva = valasztas[i] == 0 || draw(0, szamlalo) == 0;
+            const bool felajanlva = valasztas[i] == 0 || spy_detail::draw(0, szamlalo) == 0;
             if (felajanlva && !Talalmanyok[a].rKemkedeshezIsmeri[e][t]) {
                 valasztas[i] = a;
                 break;
@@ -217,10 +219,10 @@ bool talalmanyInfo(int e, int t, Eredmeny& r) {
 bool penzLopas(int e, int t) {
     const double van = MoneyMennyi(t, 0);
     const int felso = van >= double(INT_MAX) ? INT_MAX : van <= 0.0 ? 0 : int(van);
-    int osszeg = draw(0, felso) / 100 * 100;
-    if (osszeg <= 0 && ember(t)) return false;
+    int osszeg = spy_detail::draw(0, felso) / 100 * 100;
+    if (osszeg <= 0 && spy_detail::ember(t)) return false;
     MoneyHozzaadLog(t, 0, -double(osszeg), __FILE__, __LINE__);
-    if (!ember(t)) osszeg += draw(2000, 10000);
+    if (!spy_detail::ember(t)) osszeg += spy_detail::draw(2000, 10000);
     MoneyHozzaadLog(e, 0, double(osszeg), __FILE__, __LINE__);
     if (helyi_spy_pass(t)) ticker(135, "", true);
     return true;
@@ -265,7 +267,7 @@ int hajoValasztas(int t, int alapTalalmany) {
 }
 
 bool hajoSzabotazs(int t, Eredmeny& r) {
-    if (!birodalom(t)) return false;
+    if (!spy_detail::birodalom(t)) return false;
     int h = hajoValasztas(t, r.cel1);
     if (h == 0 && r.cel1 > 0) h = hajoValasztas(t, 0);
     if (h == 0) return false;
@@ -279,11 +281,14 @@ bool hajoSzabotazs(int t, Eredmeny& r) {
 }
 
 bool talalmanyLopas(int e, int t, int d, Eredmeny& r) {
-    auto kifejlesztve = [](int a, int b) { return birodalom(b) && Talalmanyok[a].rProjectAllapot[b] == 5; };
+    auto kifejlesztve = [](int a, int b) {
+        return spy_detail::birodalom(b) && Talalmanyok[a].rProjectAllapot[b] == 5;
+    };
     if (r.cel1 == 0) {
         RndClass valaszto(4);
         for (int a = 1; a <= 192; ++a)
-            if (birodalom(e) && Talalmanyok[a].rProjectAllapot[e] < 5 && kifejlesztve(a, t) && valaszto.Next(1))
+            if (spy_detail::birodalom(e) && Talalmanyok[a].rProjectAllapot[e] < 5 && kifejlesztve(a, t) &&
+                valaszto.Next(1))
                 r.cel1 = a;
     }
     if (r.cel1 < 1 || r.cel1 > 192 || !kifejlesztve(r.cel1, t)) return false;
@@ -306,11 +311,11 @@ bool lazithato(int p, int t) {
 bool lazitas(int e, int t, Eredmeny& r) {
     RndClass valaszto(4);
     int valasztott = 0;
-    for (int p = 1; p <= bolygok(); ++p) {
+    for (int p = 1; p <= spy_detail::bolygok(); ++p) {
         if (r.cel1 > 0 && p != r.cel1) continue;
         if (lazithato(p, t) && valaszto.Next(1)) valasztott = p;
     }
-    if (valasztott == 0 || !birodalom(t)) return false;
+    if (valasztott == 0 || !spy_detail::birodalom(t)) return false;
     r.p[1] = valasztott;
     r.p[2] = BolygoFellazad(valasztott, e, true);
     if (helyi_spy_pass(t)) ticker(139, Bolygok[valasztott].pNev, true);
@@ -320,14 +325,14 @@ bool lazitas(int e, int t, Eredmeny& r) {
 bool kemVadaszat(int e, int j, int t, Eredmeny& r) {
     RndClass valaszto(4);
     int aldozat = 0;
-    for (int a = 1; a <= helyek(t); ++a) {
+    for (int a = 1; a <= spy_detail::helyek(t); ++a) {
         const KemTipus& k = Kemek[t][a];
         if ((k.sStatusz == 1 || k.sStatusz == 2) && k.sUjonnanJelentkezett == 0 && valaszto.Next(1)) aldozat = a;
     }
     if (aldozat == 0) return false;
     KemTipus& v = Kemek[t][aldozat];
-    const int aldozatDobas = draw(0, v.sTudas[3] * 4);
-    const int vadaszDobas = draw(0, Kemek[e][j].sTudas[3] * 4);
+    const int aldozatDobas = spy_detail::draw(0, v.sTudas[3] * 4);
+    const int vadaszDobas = spy_detail::draw(0, Kemek[e][j].sTudas[3] * 4);
     if (vadaszDobas <= aldozatDobas) {
         r.p[5] = VESZTES;
         return false;
@@ -342,8 +347,9 @@ bool kemVadaszat(int e, int j, int t, Eredmeny& r) {
 }
 
 bool emberrablas(int e, int t, Eredmeny& r) {
-    if (!jatekos(t) || CsaladtagElrabolvaKi[t] != 0 || (egyjatekos() && t == 5)) return false;
-    const int tag = draw(1, 5);
+    if (!spy_detail::jatekos(t) || CsaladtagElrabolvaKi[t] != 0 || (spy_detail::egyjatekos() && t == 5))
+        return false;
+    const int tag = spy_detail::draw(1, 5);
     CsaladtagElrabolvaKi[t] = tag;
     CsaladtagElrabolvaKialtal[t] = e;
     r.p[1] = tag;
@@ -353,16 +359,16 @@ bool emberrablas(int e, int t, Eredmeny& r) {
 
 void merenylet(int e, int t) {
     for (int k = 1;; ++k) {
-        if (k > draw(2, 4)) break;
+        if (k > spy_detail::draw(2, 4)) break;
         RndClass valaszto(4);
         int valasztott = 0;
-        for (int p = 1; p <= bolygok(); ++p) {
+        for (int p = 1; p <= spy_detail::bolygok(); ++p) {
             if (!lazithato(p, t)) continue;
             // A mood of -100 or below (a damaged planet) weighs as much as -99.
             const int suly = 100000 / std::max(Bolygok[p].pHangulat + 100, 1);
             if (valaszto.Next(suly)) valasztott = p;
         }
-        if (valasztott > 0 && birodalom(t)) BolygoFellazad(valasztott, e, true);
+        if (valasztott > 0 && spy_detail::birodalom(t)) BolygoFellazad(valasztott, e, true);
     }
     if (helyi_spy_pass(t)) ticker(142, "", true);
 }
@@ -373,22 +379,25 @@ bool hatas(int e, int j, int m, int t, int d, Eredmeny& r) {
     switch (m) {
     case 2: {
         int64_t lakossag = 0;
-        for (int p = 1; p <= bolygok(); ++p)
-            if (birodalom(t) && Bolygok[p].pTulaj == t) {
+        for (int p = 1; p <= spy_detail::bolygok(); ++p)
+            if (spy_detail::birodalom(t) && Bolygok[p].pTulaj == t) {
                 ++r.p[1];
                 lakossag += Bolygok[p].pLakossag;
             }
         r.p[2] = int(std::clamp<int64_t>(lakossag, INT32_MIN, INT32_MAX));
         for (int h = 1; h <= OsszHanyHajo; ++h) {
             const HajoTipus& hajo = Hajok[h];
-            if (birodalom(t) && hajo.hTerv != SZABAD_TERV && hajo.hFlotta >= 1 && hajo.hFlotta <= OsszHanyFlotta &&
-                Flottak[hajo.hFlotta].fTulaj == t)
+            if (spy_detail::birodalom(t) && hajo.hTerv != SZABAD_TERV && hajo.hFlotta >= 1 &&
+                hajo.hFlotta <= OsszHanyFlotta && Flottak[hajo.hFlotta].fTulaj == t)
                 ++r.p[3];
         }
-        for (int a = 1; a <= 192; ++a) r.p[4] += birodalom(t) && Talalmanyok[a].rProjectAllapot[t] == 5 ? 1 : 0;
+        for (int a = 1; a <= 192; ++a)
+            r.p[4] += spy_detail::birodalom(t) && Talalmanyok[a].rProjectAllapot[t] == 5 ? 1 : 0;
         break;
     }
-    case 3: ok = birodalom(e) && bolygoInfo(e, t, r); break;
+    case 3:
+        ok = spy_detail::birodalom(e) && bolygoInfo(e, t, r);
+        break;
     case 4: ok = talalmanyInfo(e, t, r); break;
     case 5: ok = penzLopas(e, t); break;
     case 6: ok = epuletSzabotazs(t, r); break;
@@ -405,16 +414,16 @@ bool hatas(int e, int j, int m, int t, int d, Eredmeny& r) {
 }
 
 void tapasztalat(KemTipus& s, int m, int cel1, bool siker) {
-    int v = kuldetes(m).KuldetesXP;
+    int v = spy_detail::kuldetes(m).KuldetesXP;
     if (m == 1) v = cel1 >= 1 && cel1 <= 5 ? TrainingKuldetesXP[cel1] : 0;
-    const int plusz = siker ? draw(v / 2, v) : draw(200, 400);
+    const int plusz = siker ? spy_detail::draw(v / 2, v) : spy_detail::draw(200, 400);
     s.sXP = int32_t(std::min<int64_t>(int64_t(s.sXP) + plusz, INT32_MAX));
 }
 
 void befejezes(int e, int j) {
     KemTipus& s = Kemek[e][j];
     const int m = s.sKuldetes, t = s.sCelFaj;
-    const KemKuldetesTipus& k = kuldetes(m);
+    const KemKuldetesTipus& k = spy_detail::kuldetes(m);
     Eredmeny r{s.sCel, s.sCel2, {}};
 
     if (k.StoryDonti) {
@@ -429,14 +438,14 @@ void befejezes(int e, int j) {
     }
 
     const int d = s.sKinekKettosKem;
-    bool siker = draw(1, 100) <= KemAlapEsely(e, j, m);
-    if (egyjatekos() && DEBUGX && helyi_spy_pass(e)) siker = true;
+    bool siker = spy_detail::draw(1, 100) <= KemAlapEsely(e, j, m);
+    if (spy_detail::egyjatekos() && DEBUGX && helyi_spy_pass(e)) siker = true;
     if (TutorialActive || TutorialPaused) siker = true;
-    if (k.ElkapasEllenorzes && !el(t)) siker = false;
-    if (k.CelTipus == 1 && r.cel1 > 0 && tulaj(r.cel1) != t) siker = false;
+    if (k.ElkapasEllenorzes && !spy_detail::el(t)) siker = false;
+    if (k.CelTipus == 1 && r.cel1 > 0 && spy_detail::tulaj(r.cel1) != t) siker = false;
     if (kemEredmeny() == 1) siker = true;
-    if (faj(t) == 5) siker = false;
-    if (k.ElkapasEllenorzes && !el(t)) {
+    if (spy_detail::faj(t) == 5) siker = false;
+    if (k.ElkapasEllenorzes && !spy_detail::el(t)) {
         siker = false;
         r.p[5] = HALOTT_CEL;
     }
@@ -454,14 +463,14 @@ void befejezes(int e, int j) {
 void jelentkezo() {
     // A damaged state without players draws as if there were one.
     const int jatekosok = std::max(ProgramPlayers, 1);
-    const bool jon = draw(0, 12500 / jatekosok) < 50 || kemEredmeny() == 3;
+    const bool jon = spy_detail::draw(0, 12500 / jatekosok) < 50 || kemEredmeny() == 3;
     if (!jon || TutorialUjKemekLetiltva) return;
-    const int b = draw(1, jatekosok);
-    if (!jatekos(b) || !el(b) || faj(b) == 5) return;
-    for (int a = 1; a <= helyek(b); ++a)
+    const int b = spy_detail::draw(1, jatekosok);
+    if (!spy_detail::jatekos(b) || !spy_detail::el(b) || spy_detail::faj(b) == 5) return;
+    for (int a = 1; a <= spy_detail::helyek(b); ++a)
         if (Kemek[b][a].sStatusz > 0 && Kemek[b][a].sUjonnanJelentkezett != 0) return;
     const int j = Kemek[b][0].sStatusz != 0 ? Spy_Copy(b, b, 0) : Spy_New(b);
-    if (j <= 0 || !ember(b)) return;
+    if (j <= 0 || !spy_detail::ember(b)) return;
     Kemek[b][j].sUjonnanJelentkezett = 1;
     if (helyi_spy_pass(b)) Spy_Beszolas(2, j, 0, false, 0, 0, b, 0, 0, 0, 0, 0, 0, 0);
 }
@@ -469,7 +478,7 @@ void jelentkezo() {
 } // namespace
 
 void DontottAKemSorsarol(int captor, int fate, int owner, int slot) {
-    if (!jatekos(owner) || slot < 1 || slot > KEM_MAX) return;
+    if (!spy_detail::jatekos(owner) || slot < 1 || slot > KEM_MAX) return;
     KemTipus& s = Kemek[owner][slot];
     int jelentes = 0, sablon = 0;
     if (fate == 2 && Spy_Copy(captor, owner, slot) < 0) fate = 6;
@@ -495,8 +504,8 @@ void DontottAKemSorsarol(int captor, int fate, int owner, int slot) {
 void FRISSIT_Spy() {
     KemKuldetesek[11].Engedelyezve &= ~int32_t(0xff);
     for (int e = 1; e <= 8; ++e) {
-        if (!el(e) || faj(e) == 5) continue;
-        for (int j = 1; j <= helyek(e); ++j) {
+        if (!spy_detail::el(e) || spy_detail::faj(e) == 5) continue;
+        for (int j = 1; j <= spy_detail::helyek(e); ++j) {
             KemTipus& s = Kemek[e][j];
             if (s.sStatusz <= 0) continue;
 
@@ -508,18 +517,18 @@ void FRISSIT_Spy() {
 
             if (Nap == 1 && s.sStatusz == 3 && s.sKuldetes == 13) {
                 const double g = s.sXP * 0.03 + 1.0;
-                const int r = draw(50, 100);
-                const double plusz = g < r ? g : double(draw(50, 100));
+                const int r = spy_detail::draw(50, 100);
+                const double plusz = g < r ? g : double(spy_detail::draw(50, 100));
                 s.sXP = int32_t(std::min(double(s.sXP) + plusz, double(INT32_MAX)));
             }
 
             if ((s.sStatusz == 1 || (s.sStatusz == 3 && s.sKuldetes == 13)) && s.sKinekKettosKem != 0) {
                 const int gazda = s.sKinekKettosKem;
-                for (int k = 1; k <= helyek(e); ++k) {
+                for (int k = 1; k <= spy_detail::helyek(e); ++k) {
                     const KemTipus& ugynok = Kemek[e][k];
                     if (k == j || ugynok.sStatusz != 3 || ugynok.sKuldetes != 13) continue;
                     const int v = std::clamp(s.sTudas[1] + 10 - ugynok.sTudas[2], 0, 20);
-                    if (draw(0, v * 100 * 50) >= 50) continue;
+                    if (spy_detail::draw(0, v * 100 * 50) >= 50) continue;
                     s.sStatusz = 0;
                     if (helyi_spy_pass(e)) Spy_Beszolas(19, j, 1, false, 0, 0, gazda, 0, 0, 0, 0, 0, 0, 0);
                 }
@@ -529,7 +538,8 @@ void FRISSIT_Spy() {
             if (s.sStatusz == 3 && int64_t(s.sIdoHatra) - 50 < s.sIdoElkapasEllenorzes &&
                 s.sIdoElkapasEllenorzes < s.sIdoHatra)
                 elkapasEllenorzes(e, j);
-            if (!kuldetes(s.sKuldetes).NyitottVegu) s.sIdoHatra = int32_t(std::max<int64_t>(int64_t(s.sIdoHatra) - 50, INT32_MIN));
+            if (!spy_detail::kuldetes(s.sKuldetes).NyitottVegu)
+                s.sIdoHatra = int32_t(std::max<int64_t>(int64_t(s.sIdoHatra) - 50, INT32_MIN));
             if (s.sIdoHatra < 1 && s.sStatusz == 2) {
                 s.sStatusz = 1;
                 if (helyi_spy_pass(e)) ticker(130);

@@ -1,6 +1,7 @@
 // The galaxy map's 3D scene; see the header.
 #include "sources_base/star3d.h"
 
+#include "sources_base/3drout.h"
 #include "sources_base/at_start.h"
 #include "sources_base/grafika_fader.h"
 #include "sources_base/inter.h"
@@ -26,7 +27,6 @@
 
 namespace {
 constexpr const char* ModulStar3d = "star3d.cpp";
-constexpr float pi_star3d = 3.14159265358979f;
 } // namespace
 
 PARTICLETYPE FarStar[2500];
@@ -177,7 +177,7 @@ void add_planet(int i) {
 
 void add_sphere(XVBStruct* model, float size, meshid* h) {
     AddToScene(model, mainxvb, size, h);
-    RotateObj(h, 0, pi_star3d / 2, 0);
+    RotateObj(h, 0, PI_F / 2, 0);
     SetObjTransparency(h, 0.1f);
     SetObjShade(h, false);
     HideObj(h);
@@ -377,7 +377,7 @@ void StarmapLoadUrallomasok() {
             StarmapUrallomasPointerek[l][m] = LoadBox(models[m], false);
             AddToScene(StarmapUrallomasPointerek[l][m], mainxvb, 0.04f, h);
             SetRelative(h, false);
-            RotateObj(h, pi_star3d / 2, 0, 0);
+            RotateObj(h, PI_F / 2, 0, 0);
             HideObj(h);
         }
     set_folders_star3d("vector/starmap/", "textures/starmap/");

@@ -1,6 +1,7 @@
 // The galaxy scene's further objects; see the header.
 #include "sources_base/star3d_effects.h"
 
+#include "sources_base/3drout.h"
 #include "sources_base/at_start.h"
 #include "sources_base/console.h"
 #include "sources_base/file.h"
@@ -65,7 +66,6 @@ void reset_effects() {
 }
 
 constexpr const char* ModulStar3dEffects = "star3d_effects.cpp";
-constexpr float pi_star3d_effects = 3.14159265358979f;
 constexpr int URALLOMAS_ZONA = 101;
 
 void set_folders_star3d_effects(const char* vector, const char* textures) {
@@ -84,7 +84,7 @@ void info_model(const char* name, float size, float x, meshid* h, XVBStruct** po
     *pointer = LoadBox(name, false);
     AddToScene(*pointer, mainxvb, size, h);
     SetRelative(h, false);
-    RotateObj(h, pi_star3d_effects / 2, 0, 0);
+    RotateObj(h, PI_F / 2, 0, 0);
     MoveObj(h, x, 365, -1100);
     PropertiesOn(h, 0x2000000);
     HideObj(h);
@@ -222,7 +222,7 @@ void StarmapForgatEsMozgatUrallomasok() {
                 Mouse_Szoveg_On(URALLOMAS_ZONA + k);
             }
         }
-        const float a = 2 * pi_star3d_effects * (float(k) / float(n) + smkeringeto / 4 + t / 10);
+        const float a = 2 * PI_F * (float(k) / float(n) + smkeringeto / 4 + t / 10);
         MoveObj(h, -180 + 150 * z * std::sin(a), -75 + 150 * z * std::cos(a), -700);
         RotateObjr(h, 0, 0.01f, 0);
     }

@@ -1,6 +1,7 @@
 // The galaxy map's fleet contents panel and the transfer panel's models; see the header.
 #include "sources_base/star3d_fleetinfo.h"
 
+#include "sources_base/3drout.h"
 #include "sources_base/at_start.h"
 #include "sources_base/design_rules.h"
 #include "sources_base/file.h"
@@ -52,7 +53,6 @@ int32_t StarmapTransferKezdet = 0, StarmapTransferHanyHely = 0;
 
 namespace {
 
-constexpr float pi_star3d_fleetinfo = 3.14159265358979f;
 constexpr float GRID_SIZE = 0.04f;
 // The clone that a transfer entry's right-hand model came from (freed with the entry's own container).
 XVBStruct* TransferPointer2[TRANSFER_SLOTS];
@@ -241,7 +241,7 @@ void StarmapTankTexture(meshid* h, int alap, int empire) {
 }
 
 void StarmapPanelModelPose(meshid* h, float x, float y, float z) {
-    RotateObj(h, pi_star3d_fleetinfo / 2, 0, 0);
+    RotateObj(h, PI_F / 2, 0, 0);
     SetRelative(h, false);
     MoveObj(h, x, y, z);
     PONTTYPE tengely{1, 0, 0, 0};

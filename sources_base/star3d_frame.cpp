@@ -51,9 +51,6 @@ QTV_AT_START(Legacy_RegisterReset([] {
 int bolygok_star3d_frame() {
     return std::clamp<int>(HanyBolygo, 0, STAR3D_SLOTS);
 }
-bool hasznalt_star3d_frame(int f) {
-    return f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj != SZABAD_FLOTTA;
-}
 bool helyi_star3d_frame(int e) {
     return e >= 0 && e <= 18;
 }
@@ -100,7 +97,7 @@ bool cel_pont(const FlottaTipus& f, float* x, float* y) {
         return true;
     }
     const int t = f.fCelX >= 0 && f.fCelX < 32768.0f ? int(f.fCelX) : 0;
-    if (f.fCelTipus == 2 && hasznalt_star3d_frame(t)) {
+    if (f.fCelTipus == 2 && FlottaHasznalt(t)) {
         *x = Flottak[t].fx;
         *y = Flottak[t].fy;
         return true;

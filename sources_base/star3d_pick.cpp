@@ -26,13 +26,6 @@ struct Jelolt {
     float tav;
 };
 
-bool hasznalt_star3d_pick(int f) {
-    return f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj != SZABAD_FLOTTA;
-}
-int bolygok_star3d_pick() {
-    return std::clamp<int>(HanyBolygo, 0, 200);
-}
-
 int64_t flotta_prioritas(int f) {
     const FlottaTipus& fl = Flottak[f];
     return f + 10000 * int64_t(fl.fHanyHajo) + (fl.fTulaj == EN ? 100000000 : 0);
@@ -75,7 +68,7 @@ int SelectNearestUnit(float sx, float sy, float scale, int current, int* kind, b
         if (!StarmapFlottaLathato(fl)) continue;
         meres(2, f, flotta_prioritas(f), fl.fx, fl.fy);
     }
-    for (int p = 1; p <= bolygok_star3d_pick(); ++p) {
+    for (int p = 1; p <= BolygokSzama(); ++p) {
         const BolygoTipus& b = Bolygok[p];
         if (hostileOnly && (b.pTulaj == EN || b.pTulaj == 0 || (b.pBarat & 1))) continue;
         if (!StarmapBolygoIsmert(b)) continue;
@@ -86,9 +79,9 @@ int SelectNearestUnit(float sx, float sy, float scale, int current, int* kind, b
             if (lista[i].prioritas < lista[j].prioritas) std::swap(lista[i], lista[j]);
 
     int64_t plafon = NINCS_PLAFON;
-    if (current < 0 && -current <= bolygok_star3d_pick()) {
+    if (current < 0 && -current <= BolygokSzama()) {
         plafon = Tavolsag(sx, sy, Bolygok[-current].px, Bolygok[-current].py) > R ? NINCS_PLAFON : 1;
-    } else if (current > 0 && hasznalt_star3d_pick(current)) {
+    } else if (current > 0 && FlottaHasznalt(current)) {
         const FlottaTipus& fl = Flottak[current];
         plafon = Tavolsag(sx, sy, fl.fx, fl.fy) > R ? NINCS_PLAFON : flotta_prioritas(current);
     }
@@ -107,7 +100,7 @@ int SelectNearestPlanet(float sx, float sy, float scale, int* found) {
     const float z = StarmapZoom / 20;
     float legjobb = std::max(z * z * scale * scale, 225.0f);
     int talalt = 0;
-    for (int p = 1; p <= bolygok_star3d_pick(); ++p) {
+    for (int p = 1; p <= BolygokSzama(); ++p) {
         const BolygoTipus& b = Bolygok[p];
         if (b.pTulaj != EN || !StarmapBolygoIsmert(b)) continue;
         const float d = Tavolsag(sx, sy, b.px, b.py);

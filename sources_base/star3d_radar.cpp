@@ -1,6 +1,7 @@
 // The galaxy map's radar display; see the header.
 #include "sources_base/star3d_radar.h"
 
+#include "sources_base/3drout.h"
 #include "sources_base/at_start.h"
 #include "sources_base/console.h"
 #include "sources_base/frame_drawing.h"
@@ -33,7 +34,6 @@ float lastfrom1[2], lastto1[2], lastfrom2[2], lastto2[2];
 
 namespace {
 
-constexpr float pi_star3d_radar = 3.14159265358979f;
 constexpr int MAX_RADAR_RESZECSKE = 1000;
 
 QTV_AT_START(Legacy_RegisterReset([] {
@@ -44,9 +44,6 @@ QTV_AT_START(Legacy_RegisterReset([] {
         p[0] = p[1] = 0;
 }));
 
-int bolygok_star3d_radar() {
-    return std::clamp<int>(HanyBolygo, 0, 200);
-}
 int gomb_bolygok() { return std::clamp<int>(HanyBolygo2, 0, STAR3D_SPHERE_SLOTS); }
 
 // A planet's radar reach: its owner's reach at its radar level; none for an owner or level past the tables.
@@ -78,7 +75,7 @@ bool korbeer(const std::vector<Iv>& ivek) {
         if (ivek[i].start < ivek[b].start) b = i;
     std::vector<bool> foglalt(ivek.size(), false);
     foglalt[b] = true;
-    const float vege = ivek[b].start + 2 * pi_star3d_radar;
+    const float vege = ivek[b].start + 2 * PI_F;
     float pos = ivek[b].end + 0.005f;
     for (bool valtozott = true; valtozott;) {
         valtozott = false;
@@ -115,7 +112,7 @@ void RadarRangeKi() {
     if (OptionsKellRadarRange)
         for (int i = 0; i < gomb_bolygok(); ++i) HideObj(&RRange[i]);
     for (const int a : lista)
-        for (int p = 1; p <= bolygok_star3d_radar(); ++p) {
+        for (int p = 1; p <= BolygokSzama(); ++p) {
             const BolygoTipus& b = Bolygok[p];
             if (b.pRadarRange == 0 || b.pRadarRange == 2) continue;
             if (b.pTulaj == a || b.pRadarRange > 1) RadarRangeReszKi(p, b.px, b.py, bolygo_hatotav(b));
@@ -140,7 +137,7 @@ void RadarRangeReszKi(int source, float x, float y, float r) {
     const int m = r >= 70 ? 4 : r >= 35 ? 3 : 2;
     k = RadarKorTipus{x, y, r, 0, uint16_t(HanyRadarPont + 1), uint16_t(std::min(HanyRadarPont + 8 * m, MAX_RADAR_PONT)),
                       int16_t(source)};
-    const float h = pi_star3d_radar / float(4 * m);
+    const float h = PI_F / float(4 * m);
     for (int l = 1; l <= m; ++l) {
         const float t = h / 2 + float(l - 1) * h, c = r * std::cos(t), s = r * std::sin(t);
         const float pontok[8][2] = {{x + c, y + s}, {x + c, y - s}, {x - c, y + s}, {x - c, y - s},
@@ -175,9 +172,9 @@ void CopyRadarParticles() {
             if (d2 <= r * r && r == rj && i <= StarmapRadarFlottaHatar && j <= StarmapRadarFlottaHatar && d2 > 0.01f) {
                 const float d = std::sqrt(d2);
                 float a = std::acos(std::clamp((kj.x - cx) / d, -1.0f, 1.0f));
-                if (kj.y - cy < 0) a = 2 * pi_star3d_radar - a;
+                if (kj.y - cy < 0) a = 2 * PI_F - a;
                 const float w = std::acos(std::clamp(d / 2 / r, -1.0f, 1.0f));
-                if (a < w) a += 2 * pi_star3d_radar;
+                if (a < w) a += 2 * PI_F;
                 ivek.push_back({a - w, a + w});
             }
         }
@@ -243,7 +240,7 @@ void GFX_StarmapRadar() {
         const int alpha = f == AktFleet && StarmapMode == 2 ? villogo : b;
         DDFillToScreen3dt(int(sx) - 1, int(sy) - 1, 2, 1, fl.fTulaj + 15, uint8_t(alpha), false);
     }
-    for (int p = 1; p <= bolygok_star3d_radar(); ++p) {
+    for (int p = 1; p <= BolygokSzama(); ++p) {
         const BolygoTipus& bo = Bolygok[p];
         if (!StarmapBolygoIsmert(bo)) continue;
         const float sx = terkep_x(bo.px, k), sy = terkep_y(bo.py, k);

@@ -1,6 +1,7 @@
 // The galaxy map's frame step; see the header.
 #include "sources_base/star3d_show.h"
 
+#include "sources_base/3drout.h"
 #include "sources_base/at_start.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/frame_driver.h"
@@ -34,8 +35,6 @@ int32_t MelyikGombot = 0, GombFazis = 0, KezeloGombFrame = 0;
 bool TutorialStarmapElindult = false;
 
 namespace {
-
-constexpr float pi_star3d_show = 3.14159265358979f;
 
 QTV_AT_START(Legacy_RegisterReset([] {
     TargetFrame = 0;
@@ -81,7 +80,7 @@ void camera_star3d_show() {
     kamerapont = PONTTYPE{0, 0, 600 - StarmapZoom, 0};
     xcenter = 320;
     ycenter = 250;
-    elforgatas = PONTTYPE{StarmapRotate, StarmapPitch, pi_star3d_show / 2, 0};
+    elforgatas = PONTTYPE{StarmapRotate, StarmapPitch, PI_F / 2, 0};
 }
 
 void spin() {

@@ -40,20 +40,11 @@ int32_t CTF_value[3];
 
 namespace {
 
-bool hasznalt_starmap_battle(int f) {
-    return f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj != SZABAD_FLOTTA;
-}
-bool bolygo_starmap_battle(int p) {
-    return p >= 1 && p <= std::clamp(HanyBolygo, 0, 200);
-}
-bool emberi_starmap_battle(int e) {
-    return e >= 1 && e <= 18 && PlayerKi[e] == 1;
-}
 int tulaj_starmap_battle(int f) {
-    return hasznalt_starmap_battle(f) ? Flottak[f].fTulaj : 0;
+    return FlottaHasznalt(f) ? Flottak[f].fTulaj : 0;
 }
 int bolygoTulaj(int p) {
-    return bolygo_starmap_battle(p) ? Bolygok[p].pTulaj : 0;
+    return LetezoBolygo(p) ? Bolygok[p].pTulaj : 0;
 }
 
 // Story marks of planets whose attack goes straight to the ground, and the one the story handles itself.
@@ -106,7 +97,7 @@ struct Oldal {
 };
 
 void flottaEgysegei(Oldal& oldal, int f) {
-    if (!hasznalt_starmap_battle(f)) return;
+    if (!FlottaHasznalt(f)) return;
     const int o = Flottak[f].fTulaj;
     for (int h = 1; h <= OsszHanyHajo; ++h) {
         if (Hajok[h].hTerv == SZABAD_TERV || Hajok[h].hFlotta != f || Hajok[h].hTerv < 1) continue;
@@ -219,7 +210,7 @@ struct Csata {
 void storyRekord(spwsflotta& r, int f, int tulajdonos) {
     r = {};
     r.tulaj = tulajdonos;
-    if (!hasznalt_starmap_battle(f)) return;
+    if (!FlottaHasznalt(f)) return;
     std::memcpy(r.nev, Flottak[f].fNev, sizeof Flottak[f].fNev);
     r.flotta = f;
     r.flottaErtek = Flottak[f].fAzonosito;
@@ -227,13 +218,13 @@ void storyRekord(spwsflotta& r, int f, int tulajdonos) {
 }
 
 std::string birodalomNev(int e) {
-    if (emberi_starmap_battle(e) && e <= 8)
+    if (EmberiBirodalom(e) && e <= 8)
         return std::string(PlayerNev[e], strnlen(PlayerNev[e], sizeof PlayerNev[e]));
     return e >= 0 && e <= 18 ? std::string(static_cast<const char*>(Birodalom_Nev[e])) : std::string();
 }
 
 bool nincsHajo(int f) {
-    return !hasznalt_starmap_battle(f) || Flottak[f].fHanyHajo <= 0;
+    return !FlottaHasznalt(f) || Flottak[f].fHanyHajo <= 0;
 }
 
 void jelentes(int A, int D, int P, int tulajA, int tulaj2, int32_t eroA, int32_t hpA, int32_t eroD, int32_t hpD,
@@ -263,13 +254,13 @@ void jelentes(int A, int D, int P, int tulajA, int tulaj2, int32_t eroA, int32_t
 
 int SimulateSpBattle(int A, int D, int P) {
     if (A < 0 || D < 0) return 0;
-    if (!hasznalt_starmap_battle(A)) {
+    if (!FlottaHasznalt(A)) {
         SDL_Log("SimulateSpBattle: attacker %d is no fleet in use", A);
         return 0;
     }
     // A defender that is no fleet in use, or a planet outside the galaxy, does not take part.
-    if (!hasznalt_starmap_battle(D)) D = 0;
-    if (!bolygo_starmap_battle(P)) P = 0;
+    if (!FlottaHasznalt(D)) D = 0;
+    if (!LetezoBolygo(P)) P = 0;
 
     const int tulajA = tulaj_starmap_battle(A), tulaj2 = D ? tulaj_starmap_battle(D) : bolygoTulaj(P);
     storyRekord(StoryFlottak[0], A, tulajA);
@@ -306,10 +297,10 @@ int SimulateSpBattle(int A, int D, int P) {
 
     if ((tulajA == EN || tulaj2 == EN) && Lang == 1) jelentes(A, D, P, tulajA, tulaj2, eroA, hpA, eroD, hpD, patt);
 
-    CTF_value[1] = eroA - (hasznalt_starmap_battle(A) ? Flottak[A].fOsszEro : 0);
-    CTF_value[2] = D ? eroD - (hasznalt_starmap_battle(D) ? Flottak[D].fOsszEro : 0) : 0;
-    StoryFlottak[0].ero = hasznalt_starmap_battle(A) ? Flottak[A].fOsszHP : 0;
-    StoryFlottak[1].ero = D && hasznalt_starmap_battle(D) ? Flottak[D].fOsszHP : 0;
+    CTF_value[1] = eroA - (FlottaHasznalt(A) ? Flottak[A].fOsszEro : 0);
+    CTF_value[2] = D ? eroD - (FlottaHasznalt(D) ? Flottak[D].fOsszEro : 0) : 0;
+    StoryFlottak[0].ero = FlottaHasznalt(A) ? Flottak[A].fOsszHP : 0;
+    StoryFlottak[1].ero = D && FlottaHasznalt(D) ? Flottak[D].fOsszHP : 0;
 
     int w = cs.o[1].el > 0 ? 1 : 2;
     if (patt) {
@@ -322,13 +313,13 @@ int SimulateSpBattle(int A, int D, int P) {
     Story_SpaceBattleFinished(StoryFlottak, 2, 0);
 
     FlottaArrebPakol(w == 1 ? D : A);
-    if (hasznalt_starmap_battle(A) && Flottak[A].fOsszHP <= 0) FlottaDelete(A);
-    if (D && hasznalt_starmap_battle(D) && Flottak[D].fOsszHP <= 0) FlottaDelete(D);
+    if (FlottaHasznalt(A) && Flottak[A].fOsszHP <= 0) FlottaDelete(A);
+    if (D && FlottaHasznalt(D) && Flottak[D].fOsszHP <= 0) FlottaDelete(D);
     return SpWarKiNyert;
 }
 
 float FlottaArrebPakol(int f) {
-    if (!hasznalt_starmap_battle(f)) return 0.0f;
+    if (!FlottaHasznalt(f)) return 0.0f;
     FlottaTipus& fl = Flottak[f];
     const int o = fl.fTulaj <= 18 ? fl.fTulaj : 0;
     const float cx = float(MiBirodalomKozeppontX[o]), cy = float(MiBirodalomKozeppontY[o]);
@@ -357,7 +348,7 @@ void Starmap_BolygoTamadas(int f, int p) {
 
 void SpaceWarIndit(int A, int D, int P) {
     if (D == 0 && P == 0) return;
-    if (!hasznalt_starmap_battle(A)) return;
+    if (!FlottaHasznalt(A)) return;
     const int a = tulaj_starmap_battle(A), b = D ? tulaj_starmap_battle(D) : bolygoTulaj(P);
 
     SpWarHanyFlotta = D ? 2 : 1;
@@ -376,18 +367,18 @@ void SpaceWarIndit(int A, int D, int P) {
     if (Story_SpWarTiltas) return;
 
     const int po = bolygoTulaj(spKozeliBolygo);
-    const int ph = emberi_starmap_battle(po) ? po : 0;
+    const int ph = EmberiBirodalom(po) ? po : 0;
     bool vanEmber = false, helyi = false;
     int emberek = 0;
     for (int i = 1; i <= SpWarHanyFlotta; ++i) {
         const int o = tulaj_starmap_battle(spFlottak[i].flotta);
-        vanEmber = vanEmber || emberi_starmap_battle(o);
+        vanEmber = vanEmber || EmberiBirodalom(o);
         helyi = helyi || o == EN;
-        if (emberi_starmap_battle(o) && (o != ph || ph == 0)) ++emberek;
+        if (EmberiBirodalom(o) && (o != ph || ph == 0)) ++emberek;
     }
     if (ph > 0) ++emberek;
     if (po > 0) {
-        vanEmber = vanEmber || emberi_starmap_battle(po);
+        vanEmber = vanEmber || EmberiBirodalom(po);
         helyi = helyi || po == EN;
     }
 
@@ -433,12 +424,12 @@ void SpaceWarIndit(int A, int D, int P) {
         else
             ScrollUzenetG1(nyert ? 17 : 18, "", false, false);
     }
-    if (hasznalt_starmap_battle(A) && Flottak[A].fHanyHajo > 0 && Flottak[A].fHanyTank > 0 && P > 0)
+    if (FlottaHasznalt(A) && Flottak[A].fHanyHajo > 0 && Flottak[A].fHanyTank > 0 && P > 0)
         GroundWarIndit(A, P);
 }
 
 void GroundWarIndit(int F, int P) {
-    if (!hasznalt_starmap_battle(F) || !bolygo_starmap_battle(P) || Flottak[F].fHanyTank <= 0) return;
+    if (!FlottaHasznalt(F) || !LetezoBolygo(P) || Flottak[F].fHanyTank <= 0) return;
     if (BolygoInfoIs(P, JEL_8620)) {
         Grwar8020hoz(F);
         return;
@@ -453,10 +444,10 @@ void GroundWarIndit(int F, int P) {
     bool mutat;
     if (!MultiPlayerMode)
         mutat = ((!DebugData[DEBUG_GRBATTLE] && !lehengerles) || Story_GrWarSimulateTiltas) &&
-                (emberi_starmap_battle(fo) || emberi_starmap_battle(po));
+                (EmberiBirodalom(fo) || EmberiBirodalom(po));
     else
-        mutat = (MultiplayerBattleStatusz == 0 || MultiplayerBattleStatusz == 2) &&
-                emberi_starmap_battle(fo) && emberi_starmap_battle(po);
+        mutat = (MultiplayerBattleStatusz == 0 || MultiplayerBattleStatusz == 2) && EmberiBirodalom(fo) &&
+                EmberiBirodalom(po);
 
     AddTanksToPlanet(F, P, !mutat);
     Story_GroundBattleStarted(F, P);
@@ -470,7 +461,7 @@ void GroundWarIndit(int F, int P) {
         StartGrWar(P);
     } else {
         if (WF* mezo = battlefield_of(P)) mezo->Simulate();
-        const bool nyert = hasznalt_starmap_battle(F) && Flottak[F].fHanyTank > 0;
+        const bool nyert = FlottaHasznalt(F) && Flottak[F].fHanyTank > 0;
         Story_GroundBattleFinishedSave(F, P, nyert);
         const char* nev = Bolygok[P].pNev;
         char bolygoNev[sizeof Bolygok[P].pNev + 1] = {};

@@ -1,6 +1,7 @@
 // The galaxy map's input step; see the header.
 #include "sources_base/starmap_input.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/console.h"
 #include "sources_base/control_config.h"
 #include "sources_base/file.h"
@@ -476,7 +477,7 @@ void smin_selection_check() {
     smin_cancel_rename();
 }
 
-const bool smin_registered = (Legacy_RegisterReset([] { smin_name_field = 0; }), true);
+QTV_AT_START(Legacy_RegisterReset([] { smin_name_field = 0; }));
 
 } // namespace
 

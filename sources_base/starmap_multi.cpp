@@ -71,17 +71,11 @@ bool szoveg_rekord(int tipus, int& kuldo, char (&szoveg)[MULTI_SZOVEG_MERET]) {
 
 // --- Indices from a record ---------------------------------------------------------------------------------------
 
-bool bolygo_starmap_multi(int p) {
-    return p >= 1 && p <= std::min(HanyBolygo, 200);
-}
-bool flotta_starmap_multi(int f) {
-    return f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj != SZABAD_FLOTTA;
-}
 bool sajat_bolygo(int p, int e) {
-    return bolygo_starmap_multi(p) && Bolygok[p].pTulaj == e;
+    return LetezoBolygo(p) && Bolygok[p].pTulaj == e;
 }
 bool sajat_flotta_starmap_multi(int f, int e) {
-    return flotta_starmap_multi(f) && Flottak[f].fTulaj == e;
+    return FlottaHasznalt(f) && Flottak[f].fTulaj == e;
 }
 // A place: a fleet (above 0) or minus a planet, of the empire.
 bool sajat_hely(int hely, int e) {
@@ -137,14 +131,12 @@ void flotta_parancs() {
     int S, f, mozgas, celTipus;
     float x, y;
     if (!rekord(MULTI_FLEET_ORDER, S, {{&f, 4}, {&mozgas, 4}, {&celTipus, 4}, {&x, 4}, {&y, 4}})) return;
-    if (!flotta_starmap_multi(f) || !parancsolhat(f, S)) return;
+    if (!FlottaHasznalt(f) || !parancsolhat(f, S)) return;
     static constexpr int Mozgasok[] = {0, 1, 2, 13, 14};
     if (std::find(std::begin(Mozgasok), std::end(Mozgasok), mozgas) == std::end(Mozgasok)) return;
     if (!std::isfinite(x) || !std::isfinite(y)) return;
     // A target planet or fleet is an index that the strategic tick reads.
-    if (celTipus == 1   ? !bolygo_starmap_multi(int(x))
-        : celTipus == 2 ? !flotta_starmap_multi(int(x))
-                        : celTipus != 0)
+    if (celTipus == 1 ? !LetezoBolygo(int(x)) : celTipus == 2 ? !FlottaHasznalt(int(x)) : celTipus != 0)
         return;
     FlottaMozgat(f, mozgas, celTipus, x, y);
 
@@ -165,7 +157,7 @@ void kolonizal() {
     int S, p, fajta;
     if (!rekord(MULTI_COLONISE, S, {{&p, 4}, {&fajta, 4}})) return;
     if (S == EN) StarmapKolonizaloElkuldve = false;
-    if (!bolygo_starmap_multi(p) || fajta < 1 || fajta > 2) return;
+    if (!LetezoBolygo(p) || fajta < 1 || fajta > 2) return;
     const int x = int(Bolygok[p].px), y = int(Bolygok[p].py);
     if (fajta == 1) {
         const int f = FindNearestKolonizalo(x, y, S);
@@ -190,7 +182,7 @@ void muhold() {
     int S, p, fajta;
     if (!rekord(MULTI_SATELLITE, S, {{&p, 4}, {&fajta, 4}})) return;
     if (S == EN) StarmapSatelliteElkuldve = false;
-    if (!bolygo_starmap_multi(p) || fajta < 1 || fajta > 2) return;
+    if (!LetezoBolygo(p) || fajta < 1 || fajta > 2) return;
     const int ar = MuholdAr[fajta];
     if (MoneyMennyi(S, 0) >= ar) {
         MoneyHozzaadLog(S, 0, -ar, __FILE__, __LINE__);
@@ -266,7 +258,7 @@ void gyartas_rekord() {
 
 void ures_flotta() {
     int S, f;
-    if (!rekord(MULTI_URES_FLOTTA_TORLES, S, {{&f, 4}}) || !flotta_starmap_multi(f)) return;
+    if (!rekord(MULTI_URES_FLOTTA_TORLES, S, {{&f, 4}}) || !FlottaHasznalt(f)) return;
     if (Flottak[f].fHanyHajo <= 0) FlottaDelete(f);
 }
 
@@ -388,7 +380,7 @@ void gyartas() {
     }
 
     if (S == EN && !urbazis(g.pProdTerv[sor][j]) && AktKep == SCREEN_GALAXY_MAP && !Atlepes && !Belep &&
-        bolygo_starmap_multi(AktPlanet))
+        LetezoBolygo(AktPlanet))
         ProductionSlotLamp(sor * 4 + j, Bolygok[AktPlanet].pGyartas.pProdIsmetel[sor][j] != 0);
 }
 

@@ -32,10 +32,6 @@ TervTipus* terv_starmap_production(int owner, int d) {
 // A design without a production time would divide by zero and put an infinite amount into the money limits.
 double gyartasi_ido(const TervTipus& t) { return double(std::max(t.tGyartasIdo, 1)); }
 
-bool flotta_starmap_production(int f) {
-    return f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj != SZABAD_FLOTTA;
-}
-
 // The head slot of row s is finished: it leaves the queue and, when it repeats, joins it again at the end.
 void kesz_starmap_production(BolygoGyartasTipus& g, int s, int owner) {
     const int16_t t = g.pProdTerv[s][0];
@@ -137,7 +133,7 @@ void Legyart(int, int planet, int fleet, int design, int count, int target, bool
     if (type == -1 || planet < 1 || planet > 200) return;
     BolygoTipus& b = Bolygok[planet];
     if (type == 2 && intoFleet)
-        intoFleet = flotta_starmap_production(fleet) && Flottak[fleet].fMaxTank > Flottak[fleet].fHanyTank;
+        intoFleet = FlottaHasznalt(fleet) && Flottak[fleet].fMaxTank > Flottak[fleet].fHanyTank;
 
     if (spaceBase) {
         // pSpBase has places 1 to 10 only.
@@ -150,7 +146,7 @@ void Legyart(int, int planet, int fleet, int design, int count, int target, bool
         return;
     }
     if (type == 1 && (target > 0 || fleet == 0)) fleet = FlottaNew(AlapFlottaNev, b.pTulaj, 0, b.px, b.py, 0);
-    if (!flotta_starmap_production(fleet)) return;
+    if (!FlottaHasznalt(fleet)) return;
     if (fighter)
         TankNew(fleet, design, exactCount ? count : count * 5);
     else if (type == 2)

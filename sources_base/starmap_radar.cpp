@@ -28,12 +28,6 @@ constexpr float CLOAK_OSZTO = 25.0f;
 constexpr int NEM_RIASZTO_FLOTTA = 8072;
 constexpr int UZENET_KOZELEDIK = 14;
 
-bool hasznalt_starmap_radar(int f) {
-    return f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj != SZABAD_FLOTTA;
-}
-int bolygokSzama_starmap_radar() {
-    return std::clamp(HanyBolygo, 0, 200);
-}
 bool helyiBirodalom() { return EN >= 1 && EN <= 18; }
 
 float tav2_starmap_radar(float ax, float ay, float bx, float by) {
@@ -95,7 +89,7 @@ void megismer(int k, int tulaj) {
 // 1. Radar attenuation: a fleet keeps its reach within twice its empire's base range of its cover (own or allied
 // radar planets, radar-enhancing fleets), loses it linearly up to three times that range, and has none beyond.
 void csillapitas(const Menet& m) {
-    const int n = bolygokSzama_starmap_radar();
+    const int n = BolygokSzama();
     for (int f = 1; f <= OsszHanyFlotta; ++f) {
         FlottaTipus& fl = Flottak[f];
         if (fl.fTulaj == SZABAD_FLOTTA) continue;
@@ -113,7 +107,7 @@ void csillapitas(const Menet& m) {
         }
         for (int i = 0; i < RadarnoveloFlottakSzama; ++i) {
             const int r = RadarnoveloFlottak[i];
-            if (!hasznalt_starmap_radar(r)) continue;
+            if (!FlottaHasznalt(r)) continue;
             const float dx = fl.fx - Flottak[r].fx, dy = fl.fy - Flottak[r].fy;
             legjobb = std::min(legjobb, dx * dx + 2.0f * dy * dy + 1.5f * RadarHatotav2[o][1]);
         }
@@ -132,7 +126,7 @@ void elokeszit(Menet& m) {
                 ++m.hossz[i];
             }
     const bool en = !MultiPlayerMode && helyiBirodalom();
-    for (int q = 1; q <= bolygokSzama_starmap_radar(); ++q) {
+    for (int q = 1; q <= BolygokSzama(); ++q) {
         const BolygoTipus& b = Bolygok[q];
         const int szint = radarSzint(b);
         const int obs = megfigyelo(b);
@@ -155,8 +149,8 @@ void elokeszit(Menet& m) {
 bool riaszt(const FlottaTipus& fl) {
     if (fl.fMozgasTipus != 2 || !(fl.fCelX > 0.0f) || fl.fTulaj == 0 || fl.fAzonosito == NEM_RIASZTO_FLOTTA) return false;
     const int t = fl.fCelX < 32768.0f ? int(fl.fCelX) : 0;
-    if (fl.fCelTipus == 1) return t >= 1 && t <= bolygokSzama_starmap_radar() && Bolygok[t].pTulaj == EN;
-    if (fl.fCelTipus == 2) return hasznalt_starmap_radar(t) && Flottak[t].fTulaj == EN;
+    if (fl.fCelTipus == 1) return t >= 1 && t <= BolygokSzama() && Bolygok[t].pTulaj == EN;
+    if (fl.fCelTipus == 2) return FlottaHasznalt(t) && Flottak[t].fTulaj == EN;
     return false;
 }
 
@@ -190,9 +184,9 @@ void flottaLatas(const Menet& m) {
             if (tud(latjak, e)) fl.fLathato[e] = 1;
         if (helyiBirodalom())
             for (int w = 1; w <= std::min<int>(OsszHanyWormhole, MAX_WORMHOLE); ++w) {
-                if (Wormhole[w].felfedezve1 && hasznalt_starmap_radar(Wormhole[w].flotta1))
+                if (Wormhole[w].felfedezve1 && FlottaHasznalt(Wormhole[w].flotta1))
                     Flottak[Wormhole[w].flotta1].fLathato[EN] = 1;
-                if (Wormhole[w].felfedezve2 && hasznalt_starmap_radar(Wormhole[w].flotta2))
+                if (Wormhole[w].felfedezve2 && FlottaHasznalt(Wormhole[w].flotta2))
                     Flottak[Wormhole[w].flotta2].fLathato[EN] = 1;
             }
 
@@ -228,7 +222,7 @@ void felfedez(int e, int p) {
 
 // 4. Planet exploration, first by the planets' radar, then by the fleets'.
 void bolygoFelderites(const Menet& m) {
-    for (int p = 1; p <= bolygokSzama_starmap_radar(); ++p) {
+    for (int p = 1; p <= BolygokSzama(); ++p) {
         BolygoTipus& b = Bolygok[p];
         for (const RadarBolygo& r : m.bolygok) {
             const bool erdekes = b.pFelderites[r.obs] == 0 || (r.obs == EN && (b.pKellSzolniFelfedezeskor & 1)) ||
@@ -271,7 +265,7 @@ void bolygoFelderites(const Menet& m) {
 void fereglyukFelfedezes() {
     const int jatekosok = std::clamp(ProgramPlayers, 0, 18);
     auto latott = [&](int f) {
-        if (!hasznalt_starmap_radar(f)) return false;
+        if (!FlottaHasznalt(f)) return false;
         for (int k = 1; k <= jatekosok; ++k)
             if (Flottak[f].fLathato[k] & 1) return true;
         return false;
@@ -290,7 +284,7 @@ void fereglyukFelfedezes() {
 
 int Starmap_KovetettFlotta() {
     const int f = StoryAdat.TrackedFleet;
-    return hasznalt_starmap_radar(f) ? f : 0;
+    return FlottaHasznalt(f) ? f : 0;
 }
 
 void Starmap_RadarPasses() {

@@ -56,22 +56,6 @@ constexpr int KERESKEDO_JOVEDELEM = 48, KERESKEDO_BONUSZ = 49, KERESKEDO_KIKOTO 
 // Any planet is near enough for a trader's searches.
 constexpr float KERESKEDO_KERESES = 1000000.0f;
 
-bool hasznalt_starmap_tick(int f) {
-    return f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj != SZABAD_FLOTTA;
-}
-bool birodalom_starmap_tick(int e) {
-    return e >= 0 && e <= 18;
-}
-bool emberi_starmap_tick(int e) {
-    return e >= 1 && e <= 18 && PlayerKi[e] == 1;
-}
-int bolygokSzama_starmap_tick() {
-    return std::clamp(HanyBolygo, 0, 200);
-}
-bool bolygo_starmap_tick(int p) {
-    return p >= 1 && p <= bolygokSzama_starmap_tick();
-}
-
 // A target index held in a float, truncated toward zero; -1 for a value no index can have.
 int celIndex(float v) { return v > -32768.0f && v < 32768.0f ? int(v) : -1; }
 
@@ -82,7 +66,7 @@ float hossz_starmap_tick(float dx, float dy) {
 // --- The periodic pass ----------------------------------------------------------------------------------------
 
 void alapRadar() {
-    for (int p = 1; p <= bolygokSzama_starmap_tick(); ++p) {
+    for (int p = 1; p <= BolygokSzama(); ++p) {
         BolygoTipus& b = Bolygok[p];
         if (b.pRadarRange >= 2) continue;
         bool van = false;
@@ -117,7 +101,7 @@ void flottaAlaphelyzet() {
 void hajokSzamolasa() {
     for (int h = 1; h <= OsszHanyHajo; ++h) {
         const HajoTipus& hajo = Hajok[h];
-        if (hajo.hTerv == SZABAD_TERV || hajo.hTerv < 1 || !hasznalt_starmap_tick(hajo.hFlotta)) continue;
+        if (hajo.hTerv == SZABAD_TERV || hajo.hTerv < 1 || !FlottaHasznalt(hajo.hFlotta)) continue;
         FlottaTipus& fl = Flottak[hajo.hFlotta];
         const TervTipus* terv = TervRekord(fl.fTulaj, hajo.hTerv);
         if (!terv) continue;
@@ -156,7 +140,7 @@ void csataJelzesek() {
             for (int k = 0; k < rekord.darab; ++k) {
                 const int h = rekord.hajok[k];
                 if (h >= 1 && h <= OsszHanyHajo && Hajok[h].hTerv != SZABAD_TERV &&
-                    hasznalt_starmap_tick(Hajok[h].hFlotta))
+                    FlottaHasznalt(Hajok[h].hFlotta))
                     Flottak[Hajok[h].hFlotta].fFlags |= fCsataban;
             }
         }
@@ -174,7 +158,7 @@ void uresFlotta(int f) {
         int32_t index = f;
         Multi_Send(MULTI_URES_FLOTTA_TORLES, EN, 4, &index, 0);
     }
-    if (!emberi_starmap_tick(fl.fTulaj)) FlottaDelete(f);
+    if (!EmberiBirodalom(fl.fTulaj)) FlottaDelete(f);
 }
 
 // --- One fleet's step ---------------------------------------------------------------------------------------------
@@ -186,11 +170,11 @@ bool celPont(const FlottaTipus& fl, float planetOffset, float& x, float& y) {
     switch (fl.fCelTipus) {
     case 0: x = fl.fCelX, y = fl.fCelY; return true;
     case 1:
-        if (!bolygo_starmap_tick(t)) return false;
+        if (!LetezoBolygo(t)) return false;
         x = Bolygok[t].px, y = Bolygok[t].py + planetOffset;
         return true;
     case 2:
-        if (!hasznalt_starmap_tick(t)) return false;
+        if (!FlottaHasznalt(t)) return false;
         x = Flottak[t].fx, y = Flottak[t].fy;
         return true;
     default: return false;
@@ -204,7 +188,7 @@ void megallit(int f) { FlottaMozgat(f, 0, 0, 0.0f, 0.0f); }
 void elveszettCel(int f) {
     const FlottaTipus& fl = Flottak[f];
     const int t = celIndex(fl.fCelX);
-    if (!hasznalt_starmap_tick(t)) {
+    if (!FlottaHasznalt(t)) {
         megallit(f);
         return;
     }
@@ -224,7 +208,7 @@ void elveszettCel(int f) {
         float cx = x, cy = y;
         Multi_Send(MULTI_FLEET_ORDER, EN, 4, &index, 4, &tipus, 4, &celTipus, 4, &cx, 4, &cy, 0);
         ScrollUzenetG1(UZENET_CEL_ELVESZETT, "", false, false);
-    } else if (!emberi_starmap_tick(o)) {
+    } else if (!EmberiBirodalom(o)) {
         FlottaMozgat(f, 1, 0, x, y);
     }
 }
@@ -264,7 +248,7 @@ int legjobbFelszin(int faj) {
 
 void terraformalas(int f, int t) {
     const int o = Flottak[f].fTulaj;
-    const int k = legjobbFelszin(birodalom_starmap_tick(o) ? PlayerFaj[o] : 0);
+    const int k = legjobbFelszin(BirodalomIndex(o) ? PlayerFaj[o] : 0);
     Bolygok[t].pFelszin = uint8_t(k);
     Bolygok[t].pMap = uint8_t(LocateSpecificSurface(k - 1));
     StarmapRegroupStarGlows();
@@ -296,7 +280,7 @@ bool fereglyukUgras(int f, int t, float& x, float& y) {
             continue;
         }
         lyuk.felfedezve1 = lyuk.felfedezve2 = 1;
-        if (hasznalt_starmap_tick(masikVeg) && o <= 18) Flottak[masikVeg].fLathato[o] = 1;
+        if (FlottaHasznalt(masikVeg) && o <= 18) Flottak[masikVeg].fLathato[o] = 1;
         Flottak[f].fRadar = 0.0f;
         Story_Special(20, o, 1, f, w, 0, 0, 0);
         return true;
@@ -310,11 +294,11 @@ bool fereglyukUgras(int f, int t, float& x, float& y) {
 void kereskedoDokkol(int f) {
     if (!(Flottak[f].fAllapot & fHidden)) {
         const int p = SearchFlottahozKozeliBolygo(f, KERESKEDO_KERESES, false, false);
-        if (bolygo_starmap_tick(p)) {
+        if (LetezoBolygo(p)) {
             const int a = SearchBuilding(p, KERESKEDO_JOVEDELEM, true);
             const int b = std::min(SearchBuilding(p, KERESKEDO_BONUSZ, true), 1);
             const int o = Bolygok[p].pTulaj;
-            const int m = birodalom_starmap_tick(o) && PlayerFaj[o] == 3 ? 2 : 1;
+            const int m = BirodalomIndex(o) && PlayerFaj[o] == 3 ? 2 : 1;
             const double jovedelem = double(a) * 10000.0 * (1.0 + 0.5 * b) * m;
             if (o <= 18) {
                 MoneyHozzaadLog(o, 0, double(int64_t(jovedelem)), __FILE__, __LINE__);
@@ -338,10 +322,10 @@ void kereskedoIndul(int f) {
     RndInitValasztas();
     int valasztott = 0;
     const float x = Flottak[f].fx, y = Flottak[f].fy;
-    for (int q = 1; q <= bolygokSzama_starmap_tick(); ++q) {
+    for (int q = 1; q <= BolygokSzama(); ++q) {
         const int b = Bolygok[q].pTulaj;
         if (b < 1 || b > 8 || q == p0) continue;
-        const int a = bolygo_starmap_tick(p0) && Bolygok[p0].pTulaj != 0 ? Bolygok[p0].pTulaj : b;
+        const int a = LetezoBolygo(p0) && Bolygok[p0].pTulaj != 0 ? Bolygok[p0].pTulaj : b;
         int s = 1, r = 1;
         if (a <= 8) {
             s = Viszony[a][b].vSzovetsegiAllapot;
@@ -371,11 +355,11 @@ void erkezes(Erkezes& e) {
     Story_FleetArrivedSave(f);
     const uint16_t flags = Flottak[f].fFlags;
     const int o = Flottak[f].fTulaj;
-    const bool bolygora = e.mozgas == 1 && e.cel == 1 && bolygo_starmap_tick(t);
+    const bool bolygora = e.mozgas == 1 && e.cel == 1 && LetezoBolygo(t);
     if (flags & fSpecKolonizalo) {
         if (bolygora && Bolygok[t].pTulaj == 0) {
             BolygoElfoglal(t, o);
-            Generate_Planet(t, o, birodalom_starmap_tick(o) ? PlayerFaj[o] : 0, false, false, 0, 0);
+            Generate_Planet(t, o, BirodalomIndex(o) ? PlayerFaj[o] : 0, false, false, 0, 0);
             Story_Special(10, o, t, 0, 0, 0, 0, 0);
             FlottaDelete(f);
         }
@@ -394,11 +378,11 @@ void erkezes(Erkezes& e) {
         fertozes(f, t);
         osszevonasBolygonal(f, e.px, e.py);
     }
-    const bool celFlotta = e.cel == 2 && hasznalt_starmap_tick(t);
+    const bool celFlotta = e.cel == 2 && FlottaHasznalt(t);
     const bool fereglyuk = celFlotta && (Flottak[t].fFlags & fWormhole);
-    if (hasznalt_starmap_tick(f) && celFlotta && fereglyuk && (e.mozgas == 1 || e.mozgas == 2))
+    if (FlottaHasznalt(f) && celFlotta && fereglyuk && (e.mozgas == 1 || e.mozgas == 2))
         fereglyukUgras(f, t, e.x, e.y);
-    if (hasznalt_starmap_tick(f) && e.mozgas == 2 && celFlotta) {
+    if (FlottaHasznalt(f) && e.mozgas == 2 && celFlotta) {
         if (Flottak[t].fFlags & fMeteor) {
             Story_Special(18, t, 2, f, 0, 0, 0, 0);
         } else if (!fereglyuk) {
@@ -406,7 +390,7 @@ void erkezes(Erkezes& e) {
             e.csata = true;
         }
     }
-    if (hasznalt_starmap_tick(f) && e.mozgas == 2 && e.cel == 1 && bolygo_starmap_tick(t)) {
+    if (FlottaHasznalt(f) && e.mozgas == 2 && e.cel == 1 && LetezoBolygo(t)) {
         if (Flottak[f].fFlags & fMeteor) {
             Story_Special(18, f, 1, t, 0, 0, 0, 0);
         } else {
@@ -414,12 +398,12 @@ void erkezes(Erkezes& e) {
             e.csata = true;
         }
     }
-    if (hasznalt_starmap_tick(f) && e.mozgas == 1 && celFlotta &&
+    if (FlottaHasznalt(f) && e.mozgas == 1 && celFlotta &&
         !(Flottak[t].fFlags & (fSpecKolonizalo | fSpecTerraformalo))) {
         if (Flottak[t].fTulaj == Flottak[f].fTulaj) FlottaOsszevon(t, f);
         Story_FleetArrivedSave(f);
     }
-    if (!hasznalt_starmap_tick(f)) return;
+    if (!FlottaHasznalt(f)) return;
     if (KereskedoFlotta(Flottak[f])) {
         e.x = e.px, e.y = e.py;
         kereskedoDokkol(f);
@@ -467,7 +451,7 @@ bool mozgas(int f) {
     if (dReal <= lepes || (flottaCel && dReal <= 1.0f)) {
         Erkezes e{f, celIndex(fl.fCelX), fl.fMozgasTipus, fl.fCelTipus, px, py, tx, ty, false};
         erkezes(e);
-        if (hasznalt_starmap_tick(f)) Flottak[f].fx = e.x, Flottak[f].fy = e.y;
+        if (FlottaHasznalt(f)) Flottak[f].fx = e.x, Flottak[f].fy = e.y;
         return e.csata;
     }
     Flottak[f].fx = px + lepes * (ax - px) / dAim;
@@ -480,14 +464,14 @@ bool mozgas(int f) {
 bool KereskedoFlotta(const FlottaTipus& flotta) { return flotta.fAzonosito >= 10000 && flotta.fAzonosito <= 10999; }
 
 bool Starmap_FlottaLepes(int f) {
-    if (!hasznalt_starmap_tick(f)) return false;
+    if (!FlottaHasznalt(f)) return false;
     if (Flottak[f].fMozgasTipus > 0 && Flottak[f].fCelTipus == 2) elveszettCel(f);
 
     FlottaTipus& fl = Flottak[f];
     const int o = fl.fTulaj;
     const int t = celIndex(fl.fCelX);
     // A planet order that names no planet of the galaxy would read past the planet table: it stops.
-    if (fl.fMozgasTipus > 0 && fl.fCelTipus == 1 && !bolygo_starmap_tick(t)) megallit(f);
+    if (fl.fMozgasTipus > 0 && fl.fCelTipus == 1 && !LetezoBolygo(t)) megallit(f);
     if (fl.fMozgasTipus == 2 && fl.fCelTipus == 1 && Bolygok[t].pTulaj == o) megallit(f);
     if (fl.fMozgasTipus == 1 && fl.fCelTipus == 1 && (fl.fFlags & (fSpecKolonizalo | fSpecTerraformalo)) &&
         Bolygok[t].pTulaj != 0)
@@ -508,7 +492,7 @@ bool Starmap_FlottaLepes(int f) {
             Story_GroundBattleFinishedCheck();
         }
     }
-    if (hasznalt_starmap_tick(f)) kereskedoIndul(f);
+    if (FlottaHasznalt(f)) kereskedoIndul(f);
     return csata;
 }
 
@@ -516,13 +500,13 @@ void Starmap_FixSelectedFleet() {
     if (StarmapMode != 2) return;
     const int f = AktFleet;
     if (f >= 1 && f <= OsszHanyFlotta && (Flottak[f].fFlags & fWormhole)) return;
-    auto latja = [](const FlottaTipus& fl) { return birodalom_starmap_tick(EN) && fl.fLathato[EN]; };
-    if (hasznalt_starmap_tick(f) &&
+    auto latja = [](const FlottaTipus& fl) { return BirodalomIndex(EN) && fl.fLathato[EN]; };
+    if (FlottaHasznalt(f) &&
         ((latja(Flottak[f]) && !(Flottak[f].fAllapot & fHidden)) || DEBUGX || Flottak[f].fMindigLathato()))
         return;
     auto elso = [](auto megfelel) {
         for (int g = 1; g <= OsszHanyFlotta; ++g)
-            if (hasznalt_starmap_tick(g) && megfelel(Flottak[g])) return g;
+            if (FlottaHasznalt(g) && megfelel(Flottak[g])) return g;
         return 0;
     };
     int uj = elso([](const FlottaTipus& fl) { return fl.fTulaj == EN && !(fl.fAllapot & fHidden); });
@@ -547,9 +531,9 @@ void FRISSIT_Starmap() {
     // A battle started by one fleet holds every later fleet of the tick where it stands.
     bool csata = false;
     for (int f = 1; f <= OsszHanyFlotta && !csata; ++f) {
-        if (!hasznalt_starmap_tick(f)) continue;
+        if (!FlottaHasznalt(f)) continue;
         csata = Starmap_FlottaLepes(f);
-        if (hasznalt_starmap_tick(f)) uresFlotta(f);
+        if (FlottaHasznalt(f)) uresFlotta(f);
     }
 
     Starmap_ProductionStage();

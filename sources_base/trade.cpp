@@ -62,13 +62,6 @@ int draw_trade(int low, int high) {
     return rndlog(11, low, high, __FILE__, __LINE__);
 }
 
-bool birodalom_trade(int e) {
-    return e >= 1 && e <= 18;
-}
-bool bolygo_trade(int p) {
-    return p >= 1 && p <= HanyBolygo && p <= 200;
-}
-
 bool kikotoje(int p) { return SearchBuilding(p, KERESKEDELMI_URKIKOTO, true) > 0; }
 
 // A float price truncated toward zero into the 32-bit range.
@@ -119,7 +112,7 @@ void megerkezettekTorlese() {
 }
 
 bool celElveszett(int e, const TradeSzallitasTipus& sz) {
-    return !bolygo_trade(sz.Bolygo) || Bolygok[sz.Bolygo].pTulaj != e;
+    return !LetezoBolygo(sz.Bolygo) || Bolygok[sz.Bolygo].pTulaj != e;
 }
 
 void elveszettCelok() {
@@ -161,7 +154,7 @@ void veletlenAjanlat() {
     if (vadasz) darab *= 5;
 
     const bool szerep = vadasz || kolonizalo || terraformalo || mozgathato;
-    const int hany = birodalom_trade(elado) ? OsszHanyTerv[elado] : 0;
+    const int hany = ErvenyesBirodalom(elado) ? OsszHanyTerv[elado] : 0;
     TervTipus* valasztott = nullptr;
     for (int probak = 0;;) {
         const int d = draw_trade(ELSO_ELADHATO_TERV, hany);
@@ -357,7 +350,7 @@ void DestoryerATradereTutorialhoz() {
 
 void MegerkezikSzallitmany(int e, TradeSzallitasTipus szallitas) {
     const int p = szallitas.Bolygo;
-    if (!birodalom_trade(e) || !bolygo_trade(p) || szallitas.Darab < 1) return;
+    if (!ErvenyesBirodalom(e) || !LetezoBolygo(p) || szallitas.Darab < 1) return;
     // The copy keeps its race of origin: slot layouts, prices and models read a race from it.
     const TervTipus& masolat = szallitas.Terv;
     int d = 0;
@@ -509,7 +502,7 @@ void MULTIGET_Trade() {
             continue;
         }
         if (r.Slot < 0 || r.Slot >= TradeHanyTradeCuccVan || r.Slot >= TRADE_SLOTOK ||
-            !bolygo_trade(r.Bolygo) || r.Darab < 1 || r.HatraNap < 20 || r.HatraNap > 39) {
+            !LetezoBolygo(r.Bolygo) || r.Darab < 1 || r.HatraNap < 20 || r.HatraNap > 39) {
             SDL_Log("%s: buy order from empire %d names slot %d, planet %d, %d units, %d days; dropped",
                     NevTrade, b, int(r.Slot), int(r.Bolygo), int(r.Darab), int(r.HatraNap));
             continue;

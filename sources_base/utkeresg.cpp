@@ -427,10 +427,6 @@ void egy_lepes(int x, int y, int tx, int ty, int* ox, int* oy) {
     *oy = int(std::floor(float(y) + float(dy) / n + 0.5f));
 }
 
-bool mozgo_utkeresg(const WF_Tank& t) {
-    return !(t.tankflags & (TF_TURRET | TF_MINE));
-}
-
 } // namespace
 
 void grUtkeres(int startx, int starty, int destx, int desty, int range, int slot, int planet) {
@@ -489,7 +485,7 @@ void grUtkeres(int startx, int starty, int destx, int desty, int range, int slot
     const bool sajat_cel = egyseg_celja(*mezo, *t, planet, &sajatx, &sajaty);
     for (int s = 0; s < mezo->hanytank; ++s) {
         const WF_Tank* m = mezo->Unit(s);
-        if (s == slot || !m || !mezo->TankUsed(s) || !mozgo_utkeresg(*m)) continue;
+        if (s == slot || !m || !mezo->TankUsed(s) || !MozgoEgyseg(*m)) continue;
         int mx = 0, my = 0;
         const bool cel = egyseg_celja(*mezo, *m, planet, &mx, &my);
         const bool ugyanaz = cel == sajat_cel && (!cel || (mx == sajatx && my == sajaty));
@@ -612,7 +608,7 @@ void grUtkeres(int startx, int starty, int destx, int desty, int range, int slot
 
     for (int s = 0; s < mezo->hanytank; ++s) {
         const WF_Tank* m = mezo->Unit(s);
-        if (s == slot || !m || !mezo->TankUsed(s) || !mozgo_utkeresg(*m)) continue;
+        if (s == slot || !m || !mezo->TankUsed(s) || !MozgoEgyseg(*m)) continue;
         int cx = 0, cy = 0;
         egy_lepes(m->gridx, m->gridy, m->nextgridx, m->nextgridy, &cx, &cy);
         if ((cx == startx && cy == starty && s >= slot) || !belso(cx, cy)) continue;
