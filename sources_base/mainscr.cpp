@@ -213,7 +213,7 @@ void MainScr_Belep() {
     starmaphovaleptovabb = starmaphovaleptovabb2 = 0;
     ScreensScrollHistoryMode = 0;
     MainScrRemoveNullBoxes();
-    MainInitSounds();
+    // The meteors' and ships' sounds load at their first play (MainPlaySound), not before the first frame.
     IrcMainAtlatszosaga = MainMainAtlatszosaga = 1;
     AktBrushok = MainScrBrushok;
     OptionsCsakLoadLehet = false;

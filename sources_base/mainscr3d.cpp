@@ -458,7 +458,9 @@ void MainDeInitSounds() {
 
 void MainPlaySound(bool meteor, int index, int variant) {
     int* h = handles(meteor, index);
-    if (!SOUND || !mainsoundinited || !h || variant < 0 || variant > 2) return;
+    if (!SOUND || !h || variant < 0 || variant > 2) return;
+    MainInitSounds();
+    if (!mainsoundinited) return;
     if (playing_mainscr3d(&h[variant])) Stop(&h[variant]);
     SetVolume(&h[variant], ConvertVolume(70));
     Play(&h[variant], 0);

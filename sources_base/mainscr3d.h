@@ -61,8 +61,10 @@ PONTTYPE MainGetMeshCenter(meshid* h);
 void mainOldalsoFenyekBe();
 void mainOldalsoFenyekKi();
 void Forgat(float ax, float ay, float az, meshid* m, float angle);
+// Loads the six sounds once (and their copies for each meteor and ship); nothing more while they are loaded.
 void MainInitSounds();
 void MainDeInitSounds();
+// Plays a meteor's or ship's sound variant; the first play loads the sounds.
 void MainPlaySound(bool meteor, int index, int variant);
 void MainSetSoundPan(bool meteor, int index, float x, float y, float z);
 int MainLoadSound(const char* name);

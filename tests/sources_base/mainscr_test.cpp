@@ -25,9 +25,11 @@
 #include "sources_base/qtvmain.h"
 #include "sources_base/rotate.h"
 #include "sources_base/sound.h"
+#include "sources_base/soundenginemain.h"
 #include "sources_base/xvwrite.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/legacy_sound_fixture.h"
 #include "tests/support/xv_entries.h"
 
 #include <gtest/gtest.h>
@@ -680,6 +682,41 @@ TEST_F(MainMenu, SoundsAndCameraAndPanelNames) {
 
     Mainscr_LoadStrings();
     EXPECT_EQ(ScenarioNehezsegNevek[0][0], 0); // entry 0 is never written
+}
+
+// The meteors' and ships' sounds are not loaded by the menu's entry (before its first frame) but by the first
+// play of one of them; a leave releases them and a later play loads them again.
+class MainMenuSounds : public testsupport::LegacySoundFixture {};
+
+TEST_F(MainMenuSounds, TheSoundsLoadAtTheFirstPlayNotAtTheEntry) {
+    for (const char* name : {"asteroid1", "asteroid2", "asteroid3", "shipout1", "shipout2", "shipout3"})
+        write_sound(std::string("dataraw/sounds/screens/start/") + name + ".ogg", 1000);
+    SE.Init(nullptr, 44100);
+    SOUND = true;
+    MainScr_Belep();
+    EXPECT_FALSE(mainsoundinited);
+    // Plays that name no meteor, ship or variant load nothing.
+    MainPlaySound(false, 8, 0);
+    MainPlaySound(true, 0, 3);
+    EXPECT_FALSE(mainsoundinited);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        MainPlaySound(true, 1, 2);
+        ASSERT_TRUE(mainsoundinited);
+        int status = 0;
+        SE.GetStatus(&MeteorHangHandlek[1][2], &status);
+        EXPECT_EQ(status, 2);
+        for (int v = 0; v < 3; ++v) {
+            EXPECT_NE(MeteorHangHandlek[2][v], 0);
+            EXPECT_NE(UrhajoHangHandlek[7][v], 0);
+        }
+        MainPlaySound(false, 7, 0);
+        SE.GetStatus(&UrhajoHangHandlek[7][0], &status);
+        EXPECT_EQ(status, 2);
+        MainDeInitSounds();
+        EXPECT_FALSE(mainsoundinited);
+    }
 }
 
 } // namespace
