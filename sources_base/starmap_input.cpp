@@ -246,14 +246,8 @@ void smin_redirect() {
 // A press on the map picks the unit under the pointer and opens the radial menu around the press point.
 void smin_select() {
     if (!Mouse_VoltFelengedes) return;
-    const float x = float(Mouse_x), y = float(Mouse_y);
-    int kind = 0, unit = 0;
-    if (StarmapProductMode) {
-        unit = SelectNearestPlanet(x, y, 1, &kind);
-    } else {
-        const int current = StarmapMode == 2 ? AktFleet : -AktPlanet;
-        unit = SelectNearestUnit(x, y, 1, current, &kind, false, false);
-    }
+    int kind = 0;
+    const int unit = StarmapUnitUnderPointer(&kind);
     if (kind == 1 && smin_planet(unit)) {
         StarmapMode = 1;
         AktPlanet = unit;

@@ -338,13 +338,8 @@ void Starmap_Belep() {
     for (int slot = 28; slot <= SMSCR_HIT_MAP; ++slot) LoadKepToMemory(slot);
     GetMouseKepAddr(SMSCR_HIT_MAP);
 
-    const int a = QTV_WINDOW_HEIGHT > 0 ? (QTV_WINDOW_WIDTH * 480 / QTV_WINDOW_HEIGHT - 640) / 2 : 0;
-    HatarX1 = -a;
-    HatarX2 = 639 + a;
-    HatarY1 = 0;
-    HatarY2 = 479;
-    HatarXm = HatarX2 - HatarX1 + 1;
-    HatarYm = 480;
+    // The clip rectangle: the whole window.
+    ModifyViewPort();
 
     PrVanShip = PrVanTank = PrShipAdd = PrTankAdd = PrShipRemove = PrTankRemove = false;
     PrShipMat[0][0] = PrTankMat[0][0] = 100.0f;

@@ -60,14 +60,8 @@ void smzone_list(int n, bool two_cells, int width, int close_tooltip, int cell_t
 
 // The pointer over the free map.
 void smzone_pointer(bool own_fleet) {
-    const float x = float(Mouse_x), y = float(Mouse_y);
-    int kind = 0, unit = 0;
-    if (StarmapProductMode) {
-        unit = SelectNearestPlanet(x, y, 1, &kind);
-    } else {
-        const int current = StarmapMode == 2 ? AktFleet : -AktPlanet;
-        unit = SelectNearestUnit(x, y, 1, current, &kind, false, false);
-    }
+    int kind = 0;
+    const int unit = StarmapUnitUnderPointer(&kind);
     if (kind > 0) {
         Mouse_Tipus = 5;
         if (StarmapMode == 2 && own_fleet) {
@@ -176,6 +170,13 @@ void smzone_radial(int near_planet, int radar) {
 }
 
 } // namespace
+
+int StarmapUnitUnderPointer(int* kind) {
+    const float x = float(Mouse_x), y = float(Mouse_y);
+    *kind = 0;
+    if (StarmapProductMode) return SelectNearestPlanet(x, y, 1, kind);
+    return SelectNearestUnit(x, y, 1, StarmapMode == 2 ? AktFleet : -AktPlanet, kind, false, false);
+}
 
 void Starmap_MouseInit() {
     MouseSzovegSzam = STARMAP_ZONES;

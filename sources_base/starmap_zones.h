@@ -14,3 +14,6 @@ void Starmap_MouseInit2();
 // The primary pointer, clamped into the 640 x 480 screen, lies on zone 8 (the name field); its enabled state is
 // not consulted.
 bool qtv_starmap_rename_check();
+// The unit under the latched pointer as a press would pick it: with the production panel open the own planets only
+// (kind 1), else a planet (kind 1) or fleet (kind 2) with the selection current, kind 0 or less for none.
+int StarmapUnitUnderPointer(int* kind);
