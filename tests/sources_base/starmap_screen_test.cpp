@@ -19,11 +19,14 @@
 #include "sources_base/routines_fleets.h"
 #include "sources_base/routines_units.h"
 #include "sources_base/screens.h"
+#include "sources_base/spacewar.h"
 #include "sources_base/speech.h"
+#include "sources_base/spwc_gfx.h"
 #include "sources_base/star3d.h"
 #include "sources_base/star3d_effects.h"
 #include "sources_base/star3d_fleetinfo.h"
 #include "sources_base/star3d_pick.h"
+#include "sources_base/star3d_radar.h"
 #include "sources_base/star3d_product.h"
 #include "sources_base/star3d_show.h"
 #include "sources_base/star3d_tanksinfo.h"
@@ -258,6 +261,44 @@ TEST_F(GalaxyScreen, LeavingForTheOptionsSavesTwoPicturesAndForABattleNoneKeepin
         EXPECT_EQ(MouseIkonKep, nullptr);
         EXPECT_STREQ(VectorDir, "vector/");
     }
+}
+
+TEST_F(GalaxyScreen, LeavingTheCloseUpZoomsOutFrameByFrameToTheCameraBeforeIt) {
+    enter();
+    StarmapMode = 1;
+    AktPlanet = 2;
+    StarmapPlanetInfoMod = true;
+    StarmapZoom = 599;
+    StarmapXStart = StarmapYStart = 0;
+    BackupStarmapZoom = 300;
+    BackupStarmapXStart = 40;
+    BackupStarmapYStart = -30;
+    BackupStarSize = 7;
+    StarSize[1] = 0;
+    AktIkon2 = 8;
+    AktKep = SCREEN_RESEARCH;
+    Starmap_Kilep();
+    EXPECT_FALSE(StarmapPlanetInfoMod || StarmapPlanetInfoZoomMod);
+    EXPECT_FLOAT_EQ(StarmapZoom, 300);
+    EXPECT_FLOAT_EQ(StarmapXStart, 40);
+    EXPECT_FLOAT_EQ(StarmapYStart, -30);
+    EXPECT_FLOAT_EQ(StarSize[1], 7) << "the glow is back";
+    EXPECT_FLOAT_EQ(StarmapRadarRangeAtlatszosagSzorzoBolygoBezoomolasMiatt, 1);
+    EXPECT_EQ(AktIkon2, 0);
+    EXPECT_EQ(AktKep, SCREEN_RESEARCH) << "the screen asked for is kept";
+    EXPECT_TRUE(Kepek[52].loaded);
+}
+
+TEST_F(GalaxyScreen, EnteringFromTheBattleRemovesTheOverlaysKeptForIt) {
+    enter();
+    AktKep = SCREEN_SPACE_BATTLE;
+    Starmap_Kilep();
+    ASSERT_NE(scene_slot(&StarmapGfxCallbackHordozo3), nullptr) << "kept for the battle";
+    const meshid kept = StarmapGfxCallbackHordozo3;
+    spacewarbanvanbarkacs = true;
+    enter(SCREEN_SPACE_BATTLE);
+    EXPECT_EQ(spwoldkep, SCREEN_SPACE_BATTLE);
+    EXPECT_EQ(scene_slot(&kept), nullptr) << "the old carrier left the scene";
 }
 
 TEST_F(GalaxyScreen, LeavingFromTheProductionPanelSlidesItOutFirst) {
