@@ -27,7 +27,7 @@
 #include "sources_base/placeholders/diplomac.h"
 #include "sources_base/placeholders/drawover.h"
 #include "sources_base/grafika.h"
-#include "sources_base/placeholders/info_renamed.h"
+#include "sources_base/info_screen.h"
 #include "sources_base/messages.h"
 #include "sources_base/messages_screen.h"
 #include "sources_base/mi.h"

@@ -19,7 +19,7 @@
 #include "sources_base/grafika.h"
 #include "sources_base/placeholders/grwar.h"
 #include "sources_base/utkeresg.h"
-#include "sources_base/placeholders/info_renamed.h"
+#include "sources_base/info_screen.h"
 #include "sources_base/placeholders/irc.h"
 #include "sources_base/mainscr.h"
 #include "sources_base/messages_screen.h"

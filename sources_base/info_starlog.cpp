@@ -5,7 +5,7 @@
 #include "sources_base/file.h"
 #include "sources_base/grafika.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/info_renamed.h"
+#include "sources_base/info_screen.h"
 
 #include <algorithm>
 #include <cstring>

@@ -32,7 +32,7 @@
 #include "sources_base/placeholders/grwar.h"
 #include "sources_base/utkeresg.h"
 #include "sources_base/info_starlog.h"
-#include "sources_base/placeholders/info_renamed.h"
+#include "sources_base/info_screen.h"
 #include "sources_base/messages.h"
 #include "sources_base/messages_screen.h"
 #include "sources_base/mi.h"

@@ -42,7 +42,7 @@
 #include "sources_base/placeholders/drawover.h"
 #include "sources_base/grafika.h"
 #include "sources_base/placeholders/grwar.h"
-#include "sources_base/placeholders/info_renamed.h"
+#include "sources_base/info_screen.h"
 #include "sources_base/placeholders/irc.h"
 #include "sources_base/keyboard.h"
 #include "sources_base/mainscr.h"

@@ -20,7 +20,7 @@
 #include "sources_base/placeholders/design.h"
 #include "sources_base/placeholders/drawover.h"
 #include "sources_base/placeholders/grwar.h"
-#include "sources_base/placeholders/info_renamed.h"
+#include "sources_base/info_screen.h"
 #include "sources_base/messages_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/options_screen.h"
@@ -367,13 +367,13 @@ void GFX_ScreenRemoveNullBoxes(meshid* const (&carriers)[3]) {
     }
 }
 
-void GFX_ScreenView() {
+void GFX_ScreenView(float ycentre) {
     fxn = 30;
     fyn = 25;
     fzn = -210;
     zbm = 0.1f;
     xcenter = 320;
-    ycenter = 250;
+    ycenter = ycentre;
     ModifyViewPort();
 }
 

@@ -50,8 +50,9 @@ void GFX_AllandoRemove();
 // removal (with the fader nodes), which empties the carriers' handles.
 void GFX_ScreenNullBoxes(meshid* const (&carriers)[3], void (*const (&callbacks)[3])());
 void GFX_ScreenRemoveNullBoxes(meshid* const (&carriers)[3]);
-// The 3D view of the full screens under a panel frame (options, research): eye offsets, near distance, centre.
-void GFX_ScreenView();
+// The 3D view of the full screens under a panel frame (options, research, information): eye offsets, near
+// distance, centre (the information screen's lies 10 pixels higher).
+void GFX_ScreenView(float ycentre = 250);
 // As GFX_AllandoRemove, but the first node stays in the scene while the galaxy map is shown.
 void GFX_AllandoRemoveStarmap();
 void GFX_AllandoSetToNotInitialised();

@@ -11,7 +11,7 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
 #include "sources_base/particles.h"
-#include "sources_base/placeholders/info_renamed.h"
+#include "sources_base/info_screen.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/qtvmain.h"

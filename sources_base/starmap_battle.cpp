@@ -10,7 +10,7 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/diplomac_state.h"
 #include "sources_base/placeholders/grwar.h"
-#include "sources_base/placeholders/info_renamed.h"
+#include "sources_base/info_screen.h"
 #include "sources_base/mi.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/story.h"

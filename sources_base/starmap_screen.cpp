@@ -16,7 +16,7 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mainscr3d.h"
 #include "sources_base/mouse.h"
-#include "sources_base/placeholders/info_renamed.h"
+#include "sources_base/info_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/tutorial.h"

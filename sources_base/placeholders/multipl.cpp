@@ -85,10 +85,14 @@ QTV_AT_START(Legacy_RegisterReset([] {
 } // namespace
 
 int32_t ProgramMachines;
+int32_t ServerBirodalom;
 void Multi_PrepareJoin(int empire, int turn) { Placeholder_Record("Multi_PrepareJoin", empire, turn); }
 
 namespace {
-QTV_AT_START(Legacy_RegisterReset([] { ProgramMachines = 0; }));
+QTV_AT_START(Legacy_RegisterReset([] {
+    ProgramMachines = 0;
+    ServerBirodalom = 0;
+}));
 } // namespace
 
 // --- What the strategic tick uses --------------------------------------------------------------------------------

@@ -57,6 +57,8 @@ extern std::vector<std::string> SendLine_Log;
 
 // --- What the galaxy network commands use ------------------------------------------------------------------------
 
+// The empire of the hosting player, 0 none (the information screen marks its player's name).
+extern int32_t ServerBirodalom;
 // Machines taking part in the network game.
 extern int32_t ProgramMachines;
 // Notes that the joining empire enters the running game at the network turn; recorded with both.

@@ -8,6 +8,5 @@ void GFX_Design() { Placeholder_Record("GFX_Design"); }
 void GFX_Diplomacy() { Placeholder_Record("GFX_Diplomacy"); }
 void GFX_Spy() { Placeholder_Record("GFX_Spy"); }
 void GFX_Trade() { Placeholder_Record("GFX_Trade"); }
-void GFX_Info() { Placeholder_Record("GFX_Info"); }
 void GFX_Start() { Placeholder_Record("GFX_Start"); }
 void GFX_Irc() { Placeholder_Record("GFX_Irc"); }

@@ -7,6 +7,5 @@ void GFX_Design();
 void GFX_Diplomacy();
 void GFX_Spy();
 void GFX_Trade();
-void GFX_Info();
 void GFX_Start();
 void GFX_Irc();

@@ -7,7 +7,7 @@
 #include "sources_base/ddutil.h"
 #include "sources_base/grafika.h"
 #include "sources_base/inter.h"
-#include "sources_base/placeholders/info_renamed.h"
+#include "sources_base/info_screen.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines_designs.h"
 #include "tests/support/bitmap_text.h"

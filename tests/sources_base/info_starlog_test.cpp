@@ -4,7 +4,7 @@
 #include "sources_base/file.h"
 #include "sources_base/grafika.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/info_renamed.h"
+#include "sources_base/info_screen.h"
 #include "sources_base/qtvmain.h"
 #include "tests/support/bitmap_text.h"
 #include "tests/support/fake_clock.h"

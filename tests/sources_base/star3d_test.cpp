@@ -173,9 +173,10 @@ TEST_F(GalaxyScene, ReentryRebuildsTheSceneButKeepsTheStarField) {
     FarStar[5].color = 0x11000000; // faded by a frame
     Clouds1[0].pos[0] += 100;      // drifted
     const float drifted = Clouds1[0].pos[0];
-    const XVBStruct* first = mainxvb;
+    // A new scene hands out new handles (its block may reuse the freed one's address).
+    const uint32_t ids = last_xvbp;
     build(10);
-    EXPECT_NE(mainxvb, first);
+    EXPECT_GT(last_xvbp, ids);
     EXPECT_EQ(FarStar[5].color, stars[5].savedcolor);
     EXPECT_FLOAT_EQ(FarStar[5].pos[1], stars[5].pos[1]);
     EXPECT_FLOAT_EQ(Clouds1[0].pos[0], drifted);

@@ -7,7 +7,7 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/diplomac.h"
-#include "sources_base/placeholders/info_renamed.h"
+#include "sources_base/info_screen.h"
 #include "sources_base/mi.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/qtvmain.h"

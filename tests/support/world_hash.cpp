@@ -11,7 +11,7 @@
 #include "sources_base/messages.h"
 #include "sources_base/mi.h"
 #include "sources_base/newgame.h"
-#include "sources_base/placeholders/info_renamed.h"
+#include "sources_base/info_screen.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/routines.h"
