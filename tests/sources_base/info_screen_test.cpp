@@ -4,6 +4,7 @@
 // leaving by a click on a model, and the race heads.
 #include "sources_base/info_screen.h"
 
+#include "sources_base/console.h"
 #include "sources_base/frame_drawing.h"
 #include "sources_base/info_charts.h"
 #include "sources_base/info_starlog.h"
