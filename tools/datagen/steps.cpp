@@ -19,6 +19,7 @@ constexpr step_t step_list[] = {
     {"space_battle", write_space_battle},
     {"help_screen", write_help_screen},
     {"messages_screen", write_messages_screen},
+    {"info_screen", write_info_screen},
 };
 } // namespace
 

@@ -255,6 +255,61 @@ const line_t research[] = {
     {3, 12, "Special inventions"},
 };
 
+// Section 9, the information screen: the zone tooltips (group 1), the large fleet view (group 2) and the empire
+// panel, the limit and the budget triangle (group 3).
+const line_t information[] = {
+    {1, 1, "Open this entry"},
+    {1, 2, "The list"},
+    {1, 3, "Show the charts"},
+    {1, 4, "Show the star log"},
+    {1, 5, "Chart: tax income"},
+    {1, 6, "Chart: population"},
+    {1, 7, "Chart: planets"},
+    {1, 8, "Chart: space power"},
+    {1, 9, "Chart: ground power"},
+    {1, 10, "Chart: inventions"},
+    {1, 11, "Chart: spies"},
+    {1, 12, "Chart: battles won"},
+    {1, 13, "Chart: relations"},
+    {1, 14, "Chart: score"},
+    {1, 15, "Tax rate of the planet"},
+    {1, 16, "Automatic building of the planet"},
+    {1, 17, "Priority of the planet"},
+    {1, 18, "Budget: drag the point between production, automatic building and research; right click: the middle"},
+    {1, 19, "Scroll up"},
+    {1, 20, "Scroll down"},
+    {1, 21, "Left click: galaxy map, right click: colony"},
+    {1, 22, "Scroll the list"},
+    {1, 23, "Older entries"},
+    {1, 24, "Newer entries"},
+    {1, 25, "Close"},
+    {1, 26, "Show the star log"},
+    {1, 27, "Show on the galaxy map"},
+    {2, 1, "Name"},
+    {2, 2, "Units"},
+    {2, 3, "Tanks"},
+    {2, 4, "Speed"},
+    {2, 5, "Power"},
+    {2, 6, "Target"},
+    {2, 7, "Designs"},
+    {2, 8, "A point in space"},
+    {2, 9, "Planet %s"},
+    {2, 10, "Fleet %s"},
+    {3, 1, "Money limit"},
+    {3, 2, "Empire"},
+    {3, 3, "Income"},
+    {3, 4, "Taxes last period"},
+    {3, 5, "Known"},
+    {3, 6, "Trade"},
+    {3, 7, "Taxes"},
+    {3, 8, "last year"},
+    {3, 9, "%d planets, %d fleets"},
+    {3, 10, "Production"},
+    {3, 11, "Auto"},
+    {3, 12, "Research"},
+    {3, 13, "Report"},
+};
+
 // Section 17 beside the built-in names: the message of a display that cannot be set up.
 const line_t shared[] = {
     {1, 5, "The display could not be set up for the game."},
@@ -336,6 +391,7 @@ bool write_texts(output_t& out) {
     add(files, 1, help, std::size(help));
     add(files, 2, galaxy_map, std::size(galaxy_map));
     add(files, 4, research, std::size(research));
+    add(files, 9, information, std::size(information));
     add(files, 11, space_battle, std::size(space_battle));
     add(files, 13, options, std::size(options));
     add(files, 15, main_menu, std::size(main_menu));

@@ -186,3 +186,10 @@ TEST(GameOnGeneratedData, TheMessagesScreenIsNotBlank) {
     if (!gl_display_here()) GTEST_SKIP() << "no display for this GL request";
     expect_drawn_and_ended(run_game_on_generated_data(10));
 }
+
+// The information screen (screen 9): its frame with the budget triangle and buttons, the panels, texts and limit
+// bar from the generated set.
+TEST(GameOnGeneratedData, TheInformationScreenIsNotBlank) {
+    if (!gl_display_here()) GTEST_SKIP() << "no display for this GL request";
+    expect_drawn_and_ended(run_game_on_generated_data(9));
+}
