@@ -567,10 +567,14 @@ void Info_Kilep() {
     IdoPauseMertAtlepesAlattVan = true;
     const int32_t cel = AktKep;
     if (infoscr_animacio_nelkul(cel)) {
+        // One more whole frame of this screen, kept as the overlay screens' background.
         KilepesElott = true;
         const int32_t most = AktKep;
         AktKep = SCREEN_INFORMATION;
-        GFX_Info();
+        const bool forced = ForceUpdateFrame;
+        ForceUpdateFrame = true;
+        UpdateFrame();
+        ForceUpdateFrame = forced;
         AktKep = most;
         SaveScreen(2);
         KilepesElott = false;
