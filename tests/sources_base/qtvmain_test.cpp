@@ -34,8 +34,10 @@
 #include "sources_base/routines_buildings.h"
 #include "sources_base/routines_texts.h"
 #include "sources_base/soundenginemain.h"
+#include "sources_base/routines_fleets.h"
 #include "sources_base/starmap.h"
 #include "sources_base/starmap_multi.h"
+#include "sources_base/starmap_screen.h"
 #include "sources_base/starmap_tick.h"
 #include "sources_new/main.h"
 #include "sources_new/qtvscreen.h"
@@ -566,6 +568,30 @@ TEST_F(MainLoop, AHeldButtonOverAnOrdinaryZoneActsEveryPass) {
     Mouse_Akt_Gomb = Mouse_Akt_Bal = true;
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(host->frame());
     EXPECT_EQ(zones_seen, (std::vector<int>{6, 6, 6}));
+}
+
+TEST_F(MainLoop, ARightClickOnTheGalaxyMapOrdersTheSelectedFleet) {
+    go_to(2);
+    const int f = FlottaNew("F", EN, 0, 250, 250, 0.0f);
+    Flottak[f].fHanyHajo = 1;
+    Flottak[f].fLathato[EN] = 1;
+    StarmapMode = 2;
+    AktFleet = f;
+    Multi_SendLog.clear();
+    Mouse_Move(320, 240, false);
+    Mouse_Akt_Gomb = Mouse_Akt_Jobb = true;
+    ASSERT_TRUE(host->frame());
+    Mouse_Akt_Gomb = Mouse_Akt_Jobb = false;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(host->frame());
+    // The map zone took the press: one fleet order, a move, then the wait for the release.
+    ASSERT_EQ(Multi_SendLog.size(), 1u);
+    EXPECT_EQ(Multi_SendLog[0].type, MULTI_FLEET_ORDER);
+    int32_t fleet = 0, type = 0;
+    std::memcpy(&fleet, Multi_SendLog[0].data.data(), 4);
+    std::memcpy(&type, Multi_SendLog[0].data.data() + 4, 4);
+    EXPECT_EQ(fleet, f);
+    EXPECT_EQ(type, 1);
+    EXPECT_EQ(StarmapLastCommandTime, 100);
 }
 
 TEST_F(MainLoop, ADraggingScreenKeepsItsZoneUntilTheButtonIsUp) {
