@@ -230,6 +230,17 @@ seeds_t messages() {
                                   crlf_lines({"01 0000 20 TE", "- Report #1#"}), ""})}};
 }
 
+// A help index with topics and subtopics, and a page with every marker and command.
+seeds_t help_files() {
+    using testsupport::crlf_lines;
+    const std::string index = crlf_lines({"Help", "<TOPIC Basics,basics.txt>", "<SUBTOPIC Second>", "<SUBTOPIC Third>",
+                                          "<TOPICLong,long.txt>"});
+    const std::string page = crlf_lines({"* <F2><C6>Title", "+ First paragraph with <C12>colour and a long enough text to wrap "
+                                         "at sixty-nine columns.", "- continued", "*", "* <SUBTOPIC>Second",
+                                         "* <Pship.bmp> beside <Pship.bmp>", "* <SUBTOPIC><F3>Third", "+ end"});
+    return {{"index-and-page", fuzz::join({index, page})}, {"page-only", fuzz::join({"", page})}};
+}
+
 // The message state and the message log as a save writes them; the first byte picks version 106.
 seeds_t save_records() {
     Legacy_ResetAll();
@@ -494,6 +505,7 @@ std::map<std::string, fuzz::seeds_t> fuzz::make_corpus() {
         {"init_config", init_config()},     {"network", network()},
         {"lz4_block", lz4_block()},         {"text_codecs", text_codecs()},
         {"messages", messages()},           {"save_records", save_records()},
+        {"help_files", help_files()},
         {"legacy_pictures", legacy_pictures()}, {"turn_records", turn_records()},
         {"xv_archive", xv_archive()},       {"colony_terrain", colony_terrain()},
         {"frame_animation", frame_animation()}, {"formation", formation()},

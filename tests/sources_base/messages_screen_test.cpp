@@ -517,3 +517,68 @@ TEST_F(MessagesScreen, AnAutomaticMessageIsShownByTheSubTickStep) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MessagesScreen, AnswersAreDrawnInTheirColoursOnceTheTextIsShown) {
+    NewMessage(42, 0);
+    SetParamStr(1, "Vega");
+    SetParamStr(2, "the fleet");
+    enter(SCREEN_GALAXY_MAP);
+    click_list();
+    unfolded();
+    auto draw = [] { return testsupport::drawn_texts(testsupport::run_as_legacy_thread([] { MessagesGfx2D_2(); })); };
+    auto find = [](const std::vector<testsupport::drawn_text_t>& texts, const std::string& s) -> const testsupport::drawn_text_t* {
+        for (const auto& t : texts)
+            if (t.text == s) return &t;
+        return nullptr;
+    };
+    EXPECT_EQ(find(draw(), "Goodbye."), nullptr) << "not while typing";
+    type_out();
+    Valasztasok[2].Tiltott = 1;
+    Mouse_x = 300;
+    Mouse_y = 430 + 15; // over the second answer
+    const auto texts = draw();
+    const auto* first = find(texts, "Tell me about Vega.");
+    const auto* second = find(texts, "Goodbye.");
+    const auto* third = find(texts, "Ask the fleet");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(first->x, 220);
+    EXPECT_EQ(first->y, 434);
+    EXPECT_EQ(second->y, 445);
+    EXPECT_EQ(third->y, 456);
+    EXPECT_EQ(AktValasz0to3x, 1);
+    EXPECT_NE(second->colour, first->colour) << "under the mouse";
+    EXPECT_NE(third->colour, first->colour) << "blocked";
+    EXPECT_NE(third->colour, second->colour);
+}
+
+TEST_F(MessagesScreen, TheDateOfARowPlacesItsDayByTheMonthsDigits) {
+    for (const bool two_digits : {false, true}) {
+        Legacy_ResetAll();
+        KELLKINYITASDEFAULT = false;
+        EN = 1;
+        NEWGAME_Messages();
+        // The first creation time whose month has one or two digits as wanted.
+        int t = 0;
+        while ((Ido2Honap(t) >= 10) != two_digits) t += NAP_IDO * 30;
+        Ido = t;
+        NewMessage(12, 0);
+        enter(SCREEN_GALAXY_MAP);
+        const auto texts = testsupport::drawn_texts(testsupport::run_as_legacy_thread([] { MessagesGfx2D_2(); }));
+        const std::string day = std::to_string(Ido2Nap(t)), month = std::to_string(Ido2Honap(t));
+        bool day_found = false, month_found = false;
+        for (const auto& d : texts) {
+            if (d.y != 352 + 13) continue;
+            if (d.text == month && d.x == 33) month_found = true;
+            if (d.text == day && d.x == (two_digits ? 51 : 45)) day_found = true;
+        }
+        EXPECT_TRUE(month_found) << two_digits;
+        EXPECT_TRUE(day_found) << two_digits;
+        leave(SCREEN_GALAXY_MAP);
+    }
+}
+
+} // namespace
