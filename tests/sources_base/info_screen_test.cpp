@@ -925,6 +925,9 @@ TEST_F(InfoScreen, UnknownHeadsAreHiddenAndADeadEmpiresHeadIsRed) {
     for (const InfoFejTipus& f : InfoFejek)
         for (bool v : f.fenyVan)
             EXPECT_FALSE(v);
+    // The scene holds a copy: the model is the test's.
+    RemoveFromScene(&InfoMainMesh);
+    FreeXVBx(frame, true);
     FreeMainXVB();
 }
 
