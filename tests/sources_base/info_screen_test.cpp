@@ -20,6 +20,7 @@
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/rotate.h"
+#include "sources_base/screens.h"
 #include "sources_base/starmap_multi.h"
 #include "sources_new/qtv_bridge.h"
 #include "tests/support/bitmap_text.h"
@@ -745,6 +746,29 @@ TEST_F(InfoScreen, EntryFromAnOverlayScreenIsOpenAtOnceAndOtherwiseOpensOverTime
     for (int i = 0; i < 101; ++i)
         FRISSIT_Info2();
     EXPECT_EQ(infoframe, 75.0f);
+}
+
+TEST_F(InfoScreen, LeavingForAnOverlayScreenKeepsItsPictureAndPlaysNoClosing) {
+    KELLKINYITASDEFAULT = true;
+    for (int to : {SCREEN_MESSAGES, SCREEN_HELP, SCREEN_OPTIONS}) {
+        SCOPED_TRACE(to);
+        testsupport::run_as_legacy_thread([to] {
+            OldKep = SCREEN_GALAXY_MAP;
+            AktKep = SCREEN_INFORMATION;
+            Info_Belep();
+            infoKINYITVA = true;
+            infoframe = 45;
+            AktKep = to;
+            Info_Kilep();
+        });
+        EXPECT_EQ(AktKep, to);
+        EXPECT_FALSE(infoKINYITVA);
+        EXPECT_FALSE(infoBECSUKAS);
+        EXPECT_EQ(infoframe, 45.0f) << "no closing animation";
+        EXPECT_FALSE(IdoPauseMertAtlepesAlattVan);
+        EXPECT_FALSE(KilepesElott);
+        EXPECT_TRUE(infoKELLKINYITAS);
+    }
 }
 
 TEST_F(InfoScreen, TheLargeViewClosesWhenItsEntryLeavesTheList) {
