@@ -29,6 +29,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/mesh_fixtures.h"
 #include "tests/support/turn_data.h"
+#include "tests/support/world_hash.h"
 
 #include <gtest/gtest.h>
 
