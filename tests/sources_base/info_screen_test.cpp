@@ -838,6 +838,73 @@ TEST_F(InfoScreen, TheScrollbarAndArrowsKeepTheListPositionInRange) {
     EXPECT_EQ(StarLogPointer, 4);
 }
 
+TEST_F(InfoScreen, TheRightPanelButtonsChooseAChartOrTheStarLog) {
+    open_screen();
+    const struct { int zone, chart, button; } cases[] = {{16, 0, 0}, {20, 4, 4}, {21, 5, 6}, {25, 9, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zone);
+        press(360, 290);
+        act(c.zone);
+        EXPECT_EQ(Info_SelectedChart, c.chart);
+        EXPECT_EQ(InfoMelyikGombot, c.button);
+        EXPECT_TRUE(InfoGombNew);
+    }
+    press(360, 435);
+    act(15);
+    EXPECT_TRUE(Info_StarLogMode);
+    EXPECT_FALSE(Info_ChartMode);
+    EXPECT_EQ(InfoMelyikGombot, 5);
+    // The press animation: depths 7, 10, 3, 0.
+    InfoGombFrame = 0;
+    std::vector<int> depths;
+    for (int i = 0; i < 4; ++i) {
+        LekezelGombok();
+        depths.push_back(InfoGombFrame);
+    }
+    EXPECT_EQ(depths, (std::vector<int>{7, 10, 3, 0}));
+    press(600, 435);
+    act(14);
+    EXPECT_FALSE(Info_StarLogMode);
+    EXPECT_TRUE(Info_ChartMode);
+    // Holding a button that asks for the press every frame keeps it down.
+    for (int i = 0; i < 3; ++i) {
+        InfoGombNyom(17);
+        LekezelGombok();
+    }
+    EXPECT_EQ(InfoGombFrame, 10);
+}
+
+TEST_F(InfoScreen, TheDeveloperViewHasItsOwnZonesForTheLimitAndThePairOfEmpires) {
+    open_screen();
+    InfoKellenekOldDolgok = true;
+    ProgramPlayers = 3;
+    Info_MouseInit();
+    EXPECT_EQ(MouseSzovegSzam, 5);
+    Mouse_x = 430;
+    Mouse_y = 300;
+    EXPECT_EQ(Mouse_Darabol(), 5 + 30);
+    const struct {
+        int x, y, bir1, bir2;
+    } cases[] = {{430, 300, 1, 1}, {470, 320, 2, 3}, {600, 500, 3, 3}, {100, 100, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        press(c.x, c.y);
+        act(5);
+        EXPECT_EQ(Info_Bir1, c.bir1);
+        EXPECT_EQ(Info_Bir2, c.bir2);
+    }
+    press(330, 320);
+    act(4);
+    ASSERT_EQ(Multi_SendLog.size(), 1u);
+    EXPECT_EQ(Multi_SendLog[0].type, MULTI_INFO_LIMIT);
+    EXPECT_EQ(doubles(Multi_SendLog[0]), std::vector<double>{25000});
+    EXPECT_TRUE(Mouse_Megfogva);
+    // The normal zones' per-frame gates change nothing here.
+    Mouse_Szoveg_On(4);
+    Info_MouseInit2();
+    EXPECT_TRUE(on(4));
+}
+
 // --- Leaving by a model, heads
 // -----------------------------------------------------------------------------------
 
