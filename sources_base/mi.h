@@ -75,3 +75,21 @@ void FRISSIT_MI_KOLONIZALAS(int empire);
 void FRISSIT_MI_FLOTTAK(int empire);
 // The empire that the given empire would most like to attack, 0 when none.
 int MI_KitAkarTamadni(int empire);
+// Espionage: dismisses a spy beyond the allowed number, divides the spies into agents and counter-intelligence,
+// spends their skill points, now and then sends the best agent on a mission against another empire and keeps the
+// others training or on counter-intelligence duty, paid from the spying budget. Empires 1 to 8; draws on stream 10.
+void FRISSIT_MI_KEMKEDES(int empire);
+
+// --- The daily turn ----------------------------------------------------------------------------------------------
+
+// Per race 1 to 14: the percentage of an empire's planets given the production programme, and the race's military
+// build programme.
+extern const int32_t FajMiBolygokHanyadReszeGyartas[15];
+extern const int32_t FajMiBolygokMilyenKatonaiAutiBuild[15];
+
+// Empire e is played by the computer: alive, not human, and BirodalomMIzik bit 0 set.
+bool MI_Gepi(int e);
+// The daily turn: the shared figures, then for every computer empire 1 to ProgramPlayers2 the main planet, every
+// planet's build programme, priority and tax, production, espionage (player slots, spying enabled), colonisation,
+// fleets, research and the budget sliders by danger state; last the budget shares of every empire.
+void FRISSIT_MI();

@@ -1,8 +1,7 @@
 // The legacy scheduler on a test-built world of 200 planets and 18 empires, headless and with no screen drawn:
 // one game tick (with its five sub-ticks), one game day, and one frame of the headless host that runs a tick
-// (the lock-step hand-over included). The planet economy and the strategic tick are the real ones; the modules of
-// later issues are stand-ins whose calls cost what the world builder's stand-in rule does (the computer empires'
-// research spending drawn from stream 4).
+// (the lock-step hand-over included). The planet economy, the strategic tick and the computer players are the real
+// ones; the modules of later issues are stand-ins.
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/qtvmain.h"
@@ -20,7 +19,6 @@ void prepare_world(testsupport::FakeClock& clock) {
     Legacy_ResetAll();
     Placeholder_Recording = false;
     testsupport::build_legacy_world(200, 18);
-    testsupport::install_standin_rules();
     AktKep = 2;
     clock.set(100000);
     OldIdo = OldIdo2 = 100000;
@@ -67,7 +65,6 @@ void BM_HostFrameWithTick(benchmark::State& state) {
         return;
     }
     testsupport::build_legacy_world(200, 18);
-    testsupport::install_standin_rules();
     AktKepKell = 2;
     host.frame(1);
     for (auto _ : state) host.frame(50);

@@ -1,6 +1,7 @@
 // The strategic tick on a test-built galaxy of 200 planets and 18 empires with 500 fleets on the move, headless:
 // one game day (50 ticks at speed 1, five of them with the radar pass), and a whole game year of the legacy game
 // run by the headless host (no window), reported with its world hash.
+#include "bench/sources_base/headless_year.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/newgame.h"
@@ -83,31 +84,7 @@ BENCHMARK(BM_StrategicTickDay)->Unit(benchmark::kMillisecond);
 
 // A whole game year of the legacy game in the headless host at speed 3 (16 time units a tick), the galaxy above
 // on the galaxy map; the label carries the world hash at the end.
-void BM_HeadlessYear(benchmark::State& state) {
-    for (auto _ : state) {
-        Legacy_ResetAll();
-        testsupport::LegacyHost host;
-        host.recording = false;
-        Placeholder_Recording = false;
-        if (host.init() != 1) {
-            state.SkipWithError("start-up failed");
-            return;
-        }
-        build_galaxy();
-        testsupport::install_standin_rules();
-        SetIdoSpeed(3, false);
-        AktKepKell = 2;
-        const int32_t start = Ido;
-        const bool reached = host.frames_until([&] { return Ido - start >= 18000; }, 100000, 50);
-        char label[64];
-        std::snprintf(label, sizeof label, "world hash %016" PRIx64 "%s", testsupport::WorldHash(),
-                      reached ? "" : " (the year did not end)");
-        state.SetLabel(label);
-        state.counters["ticks"] = double(Ido2);
-        host.terminate();
-        Legacy_ResetAll();
-    }
-}
+void BM_HeadlessYear(benchmark::State& state) { headless_year(state, build_galaxy); }
 BENCHMARK(BM_HeadlessYear)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

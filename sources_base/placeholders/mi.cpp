@@ -1,11 +1,9 @@
-// Stand-in for the daily turn of the computer empires; see the header.
+// Stand-in for the computer empires' diplomatic answers; see the header.
 #include "sources_base/placeholders/mi.h"
 
 #include "sources_base/at_start.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
-
-void FRISSIT_MI() { Placeholder_Record("FRISSIT_MI"); }
 
 int MiertValaszolt_Answer;
 bool EldontIgenNemUzenet_Answer, EldontIgenNemValasz_Answer;

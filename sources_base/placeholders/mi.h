@@ -1,10 +1,8 @@
-// Stand-in for the daily turn of the computer empires and their diplomatic answers until their issue lands: the
-// calls the legacy runtime makes, recorded in the call log.
+// Stand-in for the computer empires' diplomatic answers until their code lands: the calls the legacy runtime makes,
+// recorded in the call log.
 #pragma once
 
 #include "sources_base/mi.h"
-
-void FRISSIT_MI();
 
 // --- The computer answers that diplomacy asks for ------------------------------------------------------------------
 

@@ -241,11 +241,12 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
     PlayerKi[2] = 2;
     BirodalomVisszaSzamlalas[2] = 100;
     // The daily economy pass (the planet's autobuild priority grew) and the relations (empire 1's planet counted)
-    // have run when the computer players come next.
+    // have run when the computer players and the espionage pass come next.
     static int32_t priority_at_mi, planets_at_mi;
     priority_at_mi = planets_at_mi = -1;
+    MoneyTeruletCsuszka[2][1] = 0;
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "FRISSIT_MI") == 0) {
+        if (std::strcmp(call.name, "SpyEsemenyEllenoriz") == 0) {
             priority_at_mi = Bolygok[1].pAutoBuildOsszegyultPrioritas;
             planets_at_mi = BirodalomHanyBolygo[1];
         }
@@ -261,15 +262,16 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
     EXPECT_EQ(priority_at_mi, 1);
     EXPECT_EQ(planets_at_mi, 1);
     EXPECT_EQ(BirodalomVisszaSzamlalas[2], 99);
+    EXPECT_EQ(MoneyTeruletCsuszka[2][1], 80.0); // the computer's turn set the budget of planetless empire 2
     // The buildings' pass (the fire brigades' repair) runs between the design module and the colonies' tick.
     const std::vector<std::string> expected = {
-        "FRISSIT_MI",        "SpyEsemenyEllenoriz", "MI_DIPLOMACY",  "st_GetRandomTradeTerv",
+        "SpyEsemenyEllenoriz", "MI_DIPLOMACY",  "st_GetRandomTradeTerv",
         "Story_Special",   "FRISSIT_Story",
         "Story_MessageElevules", "FRISSIT_Diplomacy",
         "FRISSIT_Design",  "FRISSIT_Colony",
         "SocketHandleProc", "MultiSendPackets",
     };
-    EXPECT_EQ(calls_from("FRISSIT_MI"), expected);
+    EXPECT_EQ(calls_from("SpyEsemenyEllenoriz"), expected);
     EXPECT_EQ(InfoOldHonap, Honap); // the charts took their sample
     EXPECT_EQ(Nap, 7);
     // Day 8 has no economy pass.
@@ -286,8 +288,9 @@ TEST_F(Scheduler, ComputerPlayersSwitchedOffSkipOnlyTheirDailyTurn) {
     BirodalomVisszaSzamlalas[2] = 100;
     Ido = 299;
     Nap = OldNap = 6;
+    MoneyTeruletCsuszka[2][1] = 0;
     run_ticks(1);
-    EXPECT_EQ(count("FRISSIT_MI"), 0);
+    EXPECT_EQ(MoneyTeruletCsuszka[2][1], 0.0); // no computer turn set its budget
     EXPECT_EQ(BirodalomVisszaSzamlalas[2], 99); // the relations ran
     EXPECT_EQ(count("MI_DIPLOMACY"), 1);
 }
@@ -1008,7 +1011,6 @@ RunResult run_days(uint32_t start_ms, int days) {
     for (int p = 1; p <= 12; ++p) Bolygok[p].pFelszin = uint8_t(p % 8 + 1);
     // A colony without buildings is abandoned, and a computer empire without planets dies within days.
     for (int p = 1; p <= 6; ++p) EpuletNew(p, 2, true, 0, 0, 0);
-    testsupport::install_standin_rules();
     SetIdoSpeed(3, false); // 16 units a tick: a day is about three ticks
     AktKepKell = 2;
     const int32_t start = Ido;

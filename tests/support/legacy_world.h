@@ -1,9 +1,6 @@
 // A small legacy world built by tests and benchmarks without the new-game set-up: empires, planets, money
 // and the date of a started single-player game; the fixture world of the world operations (a hull table, a few
-// developed inventions and standard designs per empire, fleets with ships); and stand-in game rules for the
-// modules that do not exist yet: hooked onto their placeholder calls, they change the world only through the
-// random streams, as the real modules must, so that determinism and timing can be measured on the scheduler as it
-// stands.
+// developed inventions and standard designs per empire, fleets with ships).
 #pragma once
 
 #include "sources_base/inter.h"
@@ -59,17 +56,6 @@ inline void build_legacy_world(int planets, int empires) {
     SetIdoSpeed(1, false);
     SetIdoPause(false, false);
 }
-
-// Stand-in rules, run from the placeholder calls of the scheduler (the planet economy and the strategic tick are the
-// real ones): every day each computer empire (FRISSIT_MI) spends a draw of stream 4 on research.
-inline void standin_rules(const PlaceholderCall& call) {
-    if (std::strcmp(call.name, "FRISSIT_MI") == 0) {
-        for (int e = 2; e <= ProgramPlayers2; ++e)
-            if (BirodalomEl[e]) MoneyHozzaadOld(e, 3, -double(rndold(4, 1, 20)));
-    }
-}
-
-inline void install_standin_rules() { Placeholder_Hook = &standin_rules; }
 
 // --- The fixture world of the world operations ------------------------------------------------------------------
 
