@@ -240,12 +240,13 @@ std::vector<file_t> infogen_frame() {
     mesh_t pyramid;
     pyramid.loft({{-1, 0, 0, 0}, {1, 1, 1, 0}}, 3, pyramid.material("mark"));
     add(out, "vector/info/", single("hszog0", pyramid, 1, {{"mark", "infogolyo.bmp", "", 0}}));
-    // The rows' planets (row 1's is the meshes step's): one sphere whose child 0 takes the surface.
+    // The rows' planets (row 1's is the meshes step's, sized for the galaxy map's panel): one sphere whose child 0
+    // takes the surface, some 50 pixels across in its row.
     for (int k : {0, 2, 3}) {
         mesh_t planet;
         planet.sphere({0, 0, 0}, {1, 1, 1}, 12, 18, false, planet.material("surface"));
         add(out, "vector/info/",
-            single("bolygo_" + std::to_string(k), planet, 1.5f, {{"surface", "p1.bmp", "", 0}}));
+            single("bolygo_" + std::to_string(k), planet, 0.5f, {{"surface", "p1.bmp", "", 0}}));
     }
     return out;
 }
