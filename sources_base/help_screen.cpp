@@ -64,7 +64,7 @@ uint32_t help_argb(int a, int r, int g, int b) {
 
 // A press on a list entry at y: the left button just pressed, not held by a drag.
 bool help_kattint(int y) {
-    return Mouse_Lenyom && !Mouse_Megfogva && Mouse_x >= 30 && Mouse_x <= 148 && Mouse_y > y - 3 && Mouse_y <= y + 11;
+    return Mouse_Lenyom_Bal && !Mouse_Megfogva && Mouse_x >= 30 && Mouse_x <= 148 && Mouse_y > y - 3 && Mouse_y <= y + 11;
 }
 bool help_folotte(int y) {
     return !Mouse_Megfogva && Mouse_x >= 30 && Mouse_x <= 148 && Mouse_y > y - 3 && Mouse_y <= y + 11;
@@ -302,7 +302,7 @@ void FRISSIT_Help2() {
     // 3, 4.
     if (hlpKELLKINYITAS && !hlpBECSUKAS && hlpELINDULT && !hlpKINYITVA) {
         helpframe += 2;
-        if (helpframe > MAXFRAMES) {
+        if (helpframe >= MAXFRAMES) {
             helpframe = MAXFRAMES;
             hlpKINYITVA = true;
             IdoPauseMertAtlepesAlattVan = false;

@@ -115,8 +115,7 @@ TEST_F(HelpScreen, TheOpeningAnimationRunsFiftySubTicksAfterTheFirstFrame) {
     for (int i = 0; i < 49; ++i) FRISSIT_Help2();
     EXPECT_FALSE(hlpKINYITVA);
     FRISSIT_Help2();
-    FRISSIT_Help2();
-    EXPECT_TRUE(hlpKINYITVA);
+    EXPECT_TRUE(hlpKINYITVA) << "50 sub-ticks";
     EXPECT_EQ(helpframe, MAXFRAMES);
     EXPECT_FALSE(IdoPauseMertAtlepesAlattVan);
 
@@ -253,12 +252,16 @@ TEST_F(HelpScreen, TheOpenScreenDrawsItsListAndPageAndAClickChoosesATopic) {
     EXPECT_EQ(find("Second", 178)->x, 178);
     EXPECT_EQ(TopicLastSorOnScreen, 4);
 
-    // A click on "Long" at y 105.
+    // A right click does not choose; a left click on "Long" at y 105 does.
     Mouse_x = 40;
     Mouse_y = 106;
-    Mouse_Lenyom = true;
+    Mouse_Lenyom = Mouse_Lenyom_Jobb = true;
     testsupport::run_as_legacy_thread([] { HelpGfx2D_2(); });
-    Mouse_Lenyom = false;
+    EXPECT_EQ(TopicSel, 0);
+    Mouse_Lenyom_Jobb = false;
+    Mouse_Lenyom_Bal = true;
+    testsupport::run_as_legacy_thread([] { HelpGfx2D_2(); });
+    Mouse_Lenyom = Mouse_Lenyom_Bal = false;
     EXPECT_EQ(TopicSel, 1);
     EXPECT_EQ(OldTopicSel, 1);
     EXPECT_STREQ(HelpFilesAct, "help/long.txt");
