@@ -139,7 +139,8 @@ void mes_szoveg() {
         const int limit = std::min(int(ParbeszTyperPtr), length);
         int e = p;
         while (e < limit && ParbeszPlace[e] != '\r') ++e;
-        const bool gepelve = e >= limit && !(e < length && ParbeszPlace[e] == '\r');
+        // A run that stops at the revealed count or the text's end is a line still being typed.
+        const bool gepelve = e >= limit;
         if (!gepelve) {
             // A whole line: drawn in pieces between the colour codes.
             int a = p;

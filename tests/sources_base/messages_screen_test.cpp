@@ -582,3 +582,29 @@ TEST_F(MessagesScreen, TheDateOfARowPlacesItsDayByTheMonthsDigits) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MessagesScreen, TheTalkingClipStartsWhenTheTypingReachesTheOtherPartysText) {
+    NewMessage(42, 0);
+    enter(SCREEN_GALAXY_MAP);
+    click_list();
+    unfolded();
+    ASSERT_TRUE(MesKellAnimInditas);
+    ParbeszTyperPtr = 3; // the part's colour command only
+    MsgOldTime = kxclock::ticks();
+    auto opened = [] {
+        int n = 0;
+        for (const auto& batch : testsupport::run_as_legacy_thread([] { MessagesGfx2D_2(); }))
+            for (const auto& c : batch) n += c.name == "OpenBink";
+        return n;
+    };
+    EXPECT_EQ(opened(), 0);
+    EXPECT_TRUE(MesKellAnimInditas);
+    ParbeszTyperPtr = 5;
+    EXPECT_EQ(opened(), 1) << "the first typed character of the other party";
+    EXPECT_FALSE(MesKellAnimInditas);
+    EXPECT_EQ(AnimAkt, 0);
+}
+
+} // namespace
