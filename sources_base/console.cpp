@@ -22,7 +22,7 @@
 #include "sources_base/frame_driver.h"
 #include "sources_base/colony_terrain.h"
 #include "sources_base/placeholders/colony.h"
-#include "sources_base/placeholders/design.h"
+#include "sources_base/design_screen.h"
 #include "sources_base/diplomac_state.h"
 #include "sources_base/placeholders/diplomac.h"
 #include "sources_base/placeholders/drawover.h"

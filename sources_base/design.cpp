@@ -7,7 +7,7 @@
 #include "sources_base/inter.h"
 #include "sources_base/legacy_codes.h"
 #include "sources_base/multipl.h"
-#include "sources_base/placeholders/design.h"
+#include "sources_base/design_screen.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/qtvmain.h"

@@ -5,7 +5,7 @@
 #include "sources_base/file.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/design.h"
+#include "sources_base/design_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/routines_buildings.h"
 

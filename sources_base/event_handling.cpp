@@ -12,7 +12,7 @@
 #include "sources_base/qtvmain.h"
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/console.h"
-#include "sources_base/placeholders/design.h"
+#include "sources_base/design_screen.h"
 #include "sources_base/placeholders/drawover.h"
 #include "sources_base/keyboard.h"
 #include "sources_base/mainscr.h"

@@ -13,7 +13,7 @@
 #include "sources_base/help_screen.h"
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/d3dtex.h"
-#include "sources_base/placeholders/design.h"
+#include "sources_base/design_screen.h"
 #include "sources_base/placeholders/diplomac.h"
 #include "sources_base/placeholders/drawover.h"
 #include "sources_base/grafika.h"

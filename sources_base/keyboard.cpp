@@ -15,7 +15,7 @@
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"
 #include "sources_base/sound.h"
-#include "sources_base/placeholders/design.h"
+#include "sources_base/design_screen.h"
 #include "sources_base/placeholders/grwar.h"
 #include "sources_base/utkeresg.h"
 #include "sources_base/placeholders/irc.h"

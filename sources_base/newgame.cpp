@@ -27,7 +27,7 @@
 #include "sources_base/texts_builtin.h"
 #include "sources_base/help_screen.h"
 #include "sources_base/placeholders/colony.h"
-#include "sources_base/placeholders/design.h"
+#include "sources_base/design_screen.h"
 #include "sources_base/placeholders/diplomac.h"
 #include "sources_base/placeholders/grwar.h"
 #include "sources_base/utkeresg.h"

@@ -35,7 +35,7 @@
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/console.h"
 #include "sources_base/d3dtex.h"
-#include "sources_base/placeholders/design.h"
+#include "sources_base/design_screen.h"
 #include "sources_base/grafika_effects.h"
 #include "sources_base/diplomac_state.h"
 #include "sources_base/placeholders/diplomac.h"

@@ -9,7 +9,7 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
 #include "sources_base/multipl.h"
-#include "sources_base/placeholders/design.h"
+#include "sources_base/design_screen.h"
 #include "sources_base/mi.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/research.h"

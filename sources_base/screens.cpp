@@ -17,7 +17,7 @@
 #include "sources_base/messages.h"
 #include "sources_base/mouse.h"
 #include "sources_base/placeholders/colony.h"
-#include "sources_base/placeholders/design.h"
+#include "sources_base/design_screen.h"
 #include "sources_base/placeholders/drawover.h"
 #include "sources_base/placeholders/grwar.h"
 #include "sources_base/info_screen.h"

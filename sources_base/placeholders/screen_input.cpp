@@ -25,7 +25,6 @@ QTV_AT_START(Legacy_RegisterReset([] { ScreenInput_Log.clear(); }));
 
 void StarmapKeyboardHandler(int vk, int ch, bool pressed) { key("StarmapKeyboardHandler", vk, ch, pressed); }
 void ColonyKeyboardHandler(int vk, int ch, bool pressed) { key("ColonyKeyboardHandler", vk, ch, pressed); }
-void DesignKeyboardHandler(int vk, int ch, bool pressed) { key("DesignKeyboardHandler", vk, ch, pressed); }
 void SpyKeyboardHandler(int vk, int ch, bool pressed) { key("SpyKeyboardHandler", vk, ch, pressed); }
 void TradeKeyboardHandler(int vk, int ch, bool pressed) { key("TradeKeyboardHandler", vk, ch, pressed); }
 

@@ -10,7 +10,6 @@
 // release.
 void StarmapKeyboardHandler(int vk, int ch, bool pressed);
 void ColonyKeyboardHandler(int vk, int ch, bool pressed);
-void DesignKeyboardHandler(int vk, int ch, bool pressed);
 void SpyKeyboardHandler(int vk, int ch, bool pressed);
 void TradeKeyboardHandler(int vk, int ch, bool pressed);
 

@@ -13,7 +13,7 @@
 #include "sources_base/3dsystem.h"
 #include "sources_base/frame_driver.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/design.h"
+#include "sources_base/design_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/research.h"
 #include "sources_base/placeholders/spacewar.h"
@@ -109,7 +109,6 @@ TEST_F(Console, LinesReachTheServiceTheyName) {
         {"dnames", "st_vSet", 500, 1},              // the three stars make one group
         {"saveterv", "Debug_SaveTerv", 1, 4},
         {"r2", "Multi_Send", 49, 1},
-        {"seten 1", "DesignENValtozott", 0, 0},
         {"kozepre", "StarmapKozepreAllit", 300, 100}, // planet mode: planet 2
         {"ANIM 3", "st_ShowAnim", 0, 0},
     };
@@ -479,10 +478,11 @@ TEST_F(Console, SetenTakesOverOnlyAComputerEmpire) {
     EXPECT_EQ(last_message(), "You have changed your race");
     EXPECT_GT(MiTervMutato[1][5], 0); // the computer designs empire 1's developed hull
     clear_log();
+    AktTervMutato = 5;
     run("seten 2"); // now human: no change, no message, but the design screen is told again
     EXPECT_EQ(EN, 2);
     EXPECT_TRUE(no_message());
-    EXPECT_EQ(Placeholder_Count("DesignENValtozott"), 2);
+    EXPECT_EQ(AktTervMutato, 1) << "the design screen's list starts over";
     run("setgfx 3");
     EXPECT_EQ(EN, 3);
     EXPECT_EQ(PlayerKi[3], 2);

@@ -5,7 +5,7 @@
 #include "sources_base/inter.h"
 #include "sources_base/legacy_codes.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/design.h"
+#include "sources_base/design_screen.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/qtvmain.h"
@@ -253,13 +253,14 @@ TEST_F(DesignTrade, NewDesignsAreCreatedAndSelectedOnTheLocalScreen) {
     EXPECT_STREQ(Tervek[1][n].tNev, "Fresh");
     EXPECT_STREQ(Tervek[1][n + 1].tNev, "Fresh"); // equal to an existing design: created all the same
     EXPECT_EQ(AktTerv, n + 1);
-    EXPECT_EQ(Placeholder_Count("Design_UjraRendez"), 2);
+    ASSERT_GT(AktTervMutato, 0);
+    EXPECT_EQ(DesignRendezo[AktTervMutato], n + 1) << "the list was rebuilt and the new design selected in it";
 
     // Another empire's command leaves the local list alone.
-    Placeholder_Calls().clear();
+    AktHanyTerv = 0;
     replay_turn({record(MULTI_DESIGN_TERV, 2, {i32(1), i32(0), bytes(r), Bytes{0}})});
     MULTIGET_Design();
-    EXPECT_EQ(Placeholder_Count("Design_UjraRendez"), 0);
+    EXPECT_EQ(AktHanyTerv, 0);
     EXPECT_STREQ(Tervek[2][OsszHanyTerv[2]].tNev, "Fresh");
 }
 

@@ -13,7 +13,7 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/console.h"
-#include "sources_base/placeholders/design.h"
+#include "sources_base/design_screen.h"
 #include "sources_base/placeholders/drawover.h"
 #include "sources_base/keyboard.h"
 #include "sources_base/mainscr.h"
@@ -227,7 +227,7 @@ TEST_F(LegacyEvents, EscapeActsByScreen) {
         {"colony, planet info", 3, [] { ColonyPlanetInfoMod = true; }, 61, 0, nullptr},
         {"research", 4, [] {}, 0, 13, nullptr},
         {"design", 5, [] {}, 0, 13, nullptr},
-        {"design, designing", 5, [] { DesignTervezesMod = true; }, 0, 0, "DesignKeyboardEscPressed"},
+        {"design, designing", 5, [] { DesignTervezesMod = 2; }, 0, 0, nullptr},
         {"messages", 10, [] {}, 37, 0, nullptr},
         {"messages, choice pending", 10, [] { AktValasztasok = 2; }, 0, 0, nullptr},
         {"messages, still writing", 10, [] { KiirtaMar = false; }, 0, 0, nullptr},
@@ -251,13 +251,15 @@ TEST_F(LegacyEvents, EscapeActsByScreen) {
         press(SDLK_ESCAPE);
         EXPECT_EQ(AktIkonKell, c.icon) << c.what;
         EXPECT_EQ(AktKepKell, c.request) << c.what;
-        EXPECT_EQ(ScreensSelectScreenMode, c.icon <= 0) << c.what; // the menus closed with a click
+        // The menus closed with a click, or by the design screen giving up its edit.
+        EXPECT_EQ(ScreensSelectScreenMode, c.icon <= 0 && std::string(c.what) != "design, designing") << c.what;
         if (c.call) {
             EXPECT_EQ(Placeholder_Count(c.call), 1) << c.what;
         }
         if (c.screen == 15) {
             EXPECT_FALSE(YouAreDisconnectedVolt) << c.what;
         }
+        EXPECT_EQ(DesignTervezesMod, 0) << c.what; // the design being edited is given up
         // Whatever it does, Escape is queued for the legacy thread.
         EXPECT_EQ(ring(), (std::vector<Entry>{{27, FKVIRT_PRESS}})) << c.what;
     }

@@ -153,8 +153,8 @@ TEST_F(Keyboard, KeysGoToTheCurrentScreensHandler) {
         const char* handler; // null: dropped
     } cases[] = {
         {2, "StarmapKeyboardHandler"},  {3, "ColonyKeyboardHandler"},
-        {5, "DesignKeyboardHandler"},   {7, "SpyKeyboardHandler"},      {8, "TradeKeyboardHandler"},
-        {10, nullptr}, {15, nullptr}, // the messages screen's and the main menu's own handlers
+        {5, nullptr}, {7, "SpyKeyboardHandler"}, {8, "TradeKeyboardHandler"},
+        {10, nullptr}, {15, nullptr}, // the design, messages and main menu screens' own handlers
         {1, nullptr}, {6, nullptr}, {9, nullptr}, {13, nullptr}, {14, nullptr}, {16, nullptr},
     };
     for (const auto& c : cases) {
@@ -363,7 +363,8 @@ TEST_F(Keyboard, EscapeEndsTheEntryTheWayItsScreenWants) {
         {14, 141, nullptr, true, 15},
         {16, 7, nullptr, true, 0},
         {15, 152, nullptr, false, 0},                    // the player name: the entry closes
-        {5, 50, "DesignKeyboardEscPressed", true, 0},
+        {5, 50, nullptr, true, 0},                       // another entry than the design name's stays
+        {5, 51, nullptr, false, 0},                      // the design name's entry ends
         {3, 30, nullptr, false, 0},
     };
     for (const auto& c : cases) {
@@ -403,7 +404,6 @@ TEST_F(Keyboard, ReturnFinishesTheEntryOfEachScreen) {
         {13, 131, "LoadSave", 1, false},                 // the save title: saved into the slot
         {15, 153, "ScenarioHighScoreEntered", 0, true},
         {16, 7, "Irc_KeyEnter", 0, true},
-        {5, 50, "DesignEntertNyomott", 0, true},
         {2, 22, "TutorialCheckEvent", 4, false},
         {2, 21, "TutorialCheckEvent", 3, false},
     };
@@ -416,6 +416,14 @@ TEST_F(Keyboard, ReturnFinishesTheEntryOfEachScreen) {
         ASSERT_EQ(Placeholder_Count(c.call), 1);
         EXPECT_EQ(IOMode, c.open_after);
     }
+    // The design screen ends its own name entry only.
+    AktKep = 5;
+    open_entry(50, "abc", 20);
+    press(RETURN);
+    EXPECT_TRUE(IOMode);
+    open_entry(51, "abc", 20);
+    press(RETURN);
+    EXPECT_FALSE(IOMode);
     AktKep = 3;
     open_entry(30, "abc", 20);
     press(RETURN);

@@ -6,7 +6,7 @@
 #include "sources_base/inter_tables.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/design.h"
+#include "sources_base/design_screen.h"
 #include "sources_base/placeholders/grwar.h"
 #include "sources_base/utkeresg.h"
 #include "sources_base/placeholders/starmap.h"

@@ -4,6 +4,7 @@
 #include "sources_base/mainscr.h"
 #include "sources_base/mainscr3d.h"
 #include "sources_base/qtv_toolbar.h"
+#include "sources_base/design_screen.h"
 #include "sources_base/research_screen.h"
 
 #include "sources_base/3dsystem.h"
@@ -268,7 +269,7 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
         "SpyEsemenyEllenoriz", "MI_DIPLOMACY",  "st_GetRandomTradeTerv",
         "Story_Special",   "FRISSIT_Story",
         "Story_MessageElevules", "FRISSIT_Diplomacy",
-        "FRISSIT_Design",  "FRISSIT_Colony",
+        "FRISSIT_Colony",
         "SocketHandleProc", "MultiSendPackets",
     };
     EXPECT_EQ(calls_from("SpyEsemenyEllenoriz"), expected);
@@ -473,25 +474,25 @@ TEST_F(MainLoop, AScreenChangeLeavesUnloadsLoadsAndEnters) {
     EXPECT_EQ(count("UnLoadScenarioList"), 1); // the main menu was left
     EXPECT_EQ(textures.count("screen\\DESIGN_X.BMP"), 1);
     EXPECT_TRUE(Kepek[19].loaded);
-    EXPECT_EQ(count("Design_Belep"), 1);
+    EXPECT_EQ(DesignElottiKep, 15); // the design screen was entered from the main menu
+    EXPECT_EQ(MouseSzovegSzam, 86);  // and set up its zones
     EXPECT_EQ(OldKep, 5);
-    Placeholder_Calls().clear();
     go_to(4);
-    EXPECT_EQ(count("Design_Kilep"), 1);
+    // The design screen's closing animation draws frames of its own before the research screen is entered.
+    for (int i = 0; i < 10 && ResearchElottiKep != 5; ++i) ASSERT_TRUE(host->frame());
+    EXPECT_FALSE(desKINYITVA); // the design screen was left
     EXPECT_FALSE(Kepek[19].loaded);
     EXPECT_EQ(ResearchElottiKep, 5); // the research screen was entered from the design screen
     EXPECT_EQ(MouseSzovegSzam, 25);  // and set up its zones
-    EXPECT_EQ(calls_from("Design_Kilep").front(), "Design_Kilep");
 }
 
 TEST_F(MainLoop, RequestingTheCurrentScreenReloadsItsPicturesWithoutLeavingIt) {
     go_to(5);
-    Placeholder_Calls().clear();
+    DesignElottiKep = 0;
     go_to(5);
-    EXPECT_EQ(count("Design_Kilep"), 0);
     EXPECT_EQ(textures.count("screen\\DESIGN_X.BMP"), 2); // unloaded and loaded again
     EXPECT_TRUE(Kepek[19].loaded);
-    EXPECT_EQ(count("Design_Belep"), 1);
+    EXPECT_EQ(DesignElottiKep, 5) << "entered again from itself";
 }
 
 TEST_F(MainLoop, TheColonyScreenIsLeftEvenWhenEnteredAgain) {
@@ -527,25 +528,25 @@ TEST_F(MainLoop, ScreenTwelveRunsNothingButFramesGoOn) {
 
 TEST_F(MainLoop, ARequestMadeDuringAnEntryWaitsForTheNextPass) {
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Design_Belep") == 0) AktKepKell = 4;
+        if (std::strcmp(call.name, "Spy_Belep") == 0) AktKepKell = 4;
     };
-    go_to(5);
-    EXPECT_EQ(AktKep, 5);
+    go_to(7);
+    EXPECT_EQ(AktKep, 7);
     EXPECT_EQ(AktKepKell, 4);
     Placeholder_Hook = nullptr;
     ASSERT_TRUE(host->frame());
     EXPECT_EQ(AktKep, 4);
-    EXPECT_EQ(ResearchElottiKep, 5);
+    EXPECT_EQ(ResearchElottiKep, 7);
     EXPECT_EQ(AktKepKell, 0);
 }
 
 std::vector<int> zones_seen;
 
 TEST_F(MainLoop, ACodeRequestedClickActsAsAPressEdgeAndThenWaitsForTheRelease) {
-    go_to(5); // a screen whose zone actions are recorded
+    go_to(7); // a screen whose zone actions are recorded
     zones_seen.clear();
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Design_Main") == 0) zones_seen.push_back(AktIkon2);
+        if (std::strcmp(call.name, "Spy_Main") == 0) zones_seen.push_back(AktIkon2);
     };
     Mouse_Szoveg_Set(5, 0, 600, 400, 10, 10, "act once", true, 0);
     MouseSzovegSzam = 5;
@@ -556,14 +557,14 @@ TEST_F(MainLoop, ACodeRequestedClickActsAsAPressEdgeAndThenWaitsForTheRelease) {
     // The two passes after an act-once zone wait for the release and run no screen function.
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(host->frame());
     EXPECT_EQ(zones_seen, std::vector<int>{5});
-    EXPECT_EQ(AktKep, 5);
+    EXPECT_EQ(AktKep, 7);
 }
 
 TEST_F(MainLoop, AHeldButtonOverAnOrdinaryZoneActsEveryPass) {
-    go_to(5); // a screen whose zone actions are recorded
+    go_to(7); // a screen whose zone actions are recorded
     zones_seen.clear();
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Design_Main") == 0) zones_seen.push_back(AktIkon2);
+        if (std::strcmp(call.name, "Spy_Main") == 0) zones_seen.push_back(AktIkon2);
     };
     Mouse_Szoveg_Set(6, 0, 100, 100, 20, 20, "held", false, 0);
     MouseSzovegSzam = 6;
@@ -598,10 +599,10 @@ TEST_F(MainLoop, ARightClickOnTheGalaxyMapOrdersTheSelectedFleet) {
 }
 
 TEST_F(MainLoop, ADraggingScreenKeepsItsZoneUntilTheButtonIsUp) {
-    go_to(5); // a screen whose zone actions are recorded
+    go_to(7); // a screen whose zone actions are recorded
     zones_seen.clear();
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Design_Main") != 0) return;
+        if (std::strcmp(call.name, "Spy_Main") != 0) return;
         zones_seen.push_back(AktIkon2);
         Mouse_Megfogva = true; // the screen drags what it grabbed
     };
@@ -624,10 +625,10 @@ TEST_F(MainLoop, ADraggingScreenKeepsItsZoneUntilTheButtonIsUp) {
 }
 
 TEST_F(MainLoop, ARequestMadeDuringAReleaseWaitIsTakenWithItsPlanet) {
-    go_to(5); // a screen whose zone actions are recorded
+    go_to(7); // a screen whose zone actions are recorded
     zones_seen.clear();
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Design_Main") == 0) zones_seen.push_back(AktIkon2);
+        if (std::strcmp(call.name, "Spy_Main") == 0) zones_seen.push_back(AktIkon2);
     };
     Mouse_Szoveg_Set(5, 0, 600, 400, 10, 10, "act once", true, 0);
     MouseSzovegSzam = 5;
@@ -636,12 +637,12 @@ TEST_F(MainLoop, ARequestMadeDuringAReleaseWaitIsTakenWithItsPlanet) {
     AktKepKell = 3;
     AktPlanetKell = 8;
     ASSERT_TRUE(host->frame());
-    EXPECT_EQ(zones_seen, std::vector<int>{5}); // the design screen ran no more
+    EXPECT_EQ(zones_seen, std::vector<int>{5}); // the espionage screen ran no more
     EXPECT_EQ(AktKep, 3);
     EXPECT_EQ(AktPlanet, 8);
     EXPECT_EQ(AktKepKell, 0);
     EXPECT_EQ(AktPlanetKell, 0);
-    EXPECT_EQ(count("Design_Kilep"), 1);
+    EXPECT_EQ(count("Spy_Kilep"), 1);
     EXPECT_EQ(count("Colony_Belep"), 1);
 }
 

@@ -7,7 +7,7 @@
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/design.h"
+#include "sources_base/design_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/save.h"
 #include "sources_base/placeholders/story.h"
@@ -209,24 +209,26 @@ TEST_F(Research, ANewHullGetsItsAutomaticDesignForHumanPlayersOnly) {
     EXPECT_STREQ(Tervek[1][human + 1].tNev, "Invention 3");
     EXPECT_EQ(Tervek[1][human + 1].tAlap, 3);
     EXPECT_EQ(OsszHanyTerv[2], computer) << "the computer player keeps its own designs";
-    EXPECT_EQ(Placeholder_Count("Design_UjraRendez"), 0) << "the design screen is not shown";
+    EXPECT_EQ(AktHanyTerv, 0) << "the design screen is not shown: its list is not built";
 }
 
 TEST_F(Research, TheDesignScreenRebuildsItsListUnlessADesignIsBeingEdited) {
     AktKep = SCREEN_DESIGN;
     AktTerv = 4;
     TalalmanyKifejlesztve(1, 3);
-    EXPECT_EQ(Placeholder_Count("Design_UjraRendez"), 1);
+    ASSERT_GT(AktHanyTerv, 0);
     EXPECT_EQ(AktTerv, 4);
-    ASSERT_EQ(Placeholder_Count("TervRendezoKeres"), 1);
-    EXPECT_EQ(Placeholder_Calls().back().a, 4);
-    for (bool* mode : {&DesignTervezesMod, &DesigndSelectDeleteMode}) {
-        *mode = true;
-        TalalmanyKifejlesztve(1, 4);
-        Talalmanyok[4].rProjectAllapot[1] = 3;
-        *mode = false;
-    }
-    EXPECT_EQ(Placeholder_Count("Design_UjraRendez"), 1);
+    ASSERT_GT(AktTervMutato, 0);
+    EXPECT_EQ(DesignRendezo[AktTervMutato], 4) << "the selection follows the design into the rebuilt list";
+    AktHanyTerv = 0;
+    DesignTervezesMod = 1;
+    TalalmanyKifejlesztve(1, 4);
+    Talalmanyok[4].rProjectAllapot[1] = 3;
+    DesignTervezesMod = 0;
+    DesigndSelectDeleteMode = true;
+    TalalmanyKifejlesztve(1, 4);
+    DesigndSelectDeleteMode = false;
+    EXPECT_EQ(AktHanyTerv, 0) << "not rebuilt while editing or selling";
 }
 
 TEST_F(Research, InventionsOutsideTheTableAreNeverDeveloped) {

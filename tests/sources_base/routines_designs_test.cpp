@@ -3,7 +3,7 @@
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/design.h"
+#include "sources_base/design_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/research.h"
 #include "sources_base/placeholders/starmap.h"
@@ -332,12 +332,14 @@ TEST_F(Designs, DeletingTheDesignShownOnTheDesignScreenMovesItsSelection) {
     AktTervMutato = 5;
     TervDelete(1, fixture::HARCOS, 0, true);
     EXPECT_EQ(AktTervMutato, 4);
-    EXPECT_EQ(AktTerv, 2);
-    EXPECT_EQ(Placeholder_Count("Design_UjraRendez"), 1);
-    DesignTervezesMod = true;
+    EXPECT_EQ(AktTerv, DesignRendezo[4]) << "the design at the moved position of the rebuilt list";
+    EXPECT_EQ(TervRendezoKeres(fixture::HARCOS), 0) << "the list was rebuilt without the deleted design";
+    EXPECT_GT(AktHanyTerv, 0);
+    AktHanyTerv = 0;
+    DesignTervezesMod = 1;
     AktTerv = 2;
     TervDelete(1, 2, 0, true);
-    EXPECT_EQ(Placeholder_Count("Design_UjraRendez"), 1);
+    EXPECT_EQ(AktHanyTerv, 0) << "not rebuilt while a design is being edited";
 }
 
 // --- Radar ------------------------------------------------------------------------------------------------------
