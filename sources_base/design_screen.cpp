@@ -378,6 +378,8 @@ void DesignSetKiirStrSzorzo(int r) {
     KiirStrSzinSzorzo = std::max(DesignSzinallitoDesignTablazat[r], 0);
 }
 
+int DesignCsuszkaMeret() { return AktHanyTerv > 15 ? 3510 / AktHanyTerv : 234; }
+
 void GFX_Design() {
     // 1.
     GFX_DateMoneyScrollFade();
@@ -389,7 +391,7 @@ void GFX_Design() {
     if (desKINYITVA && !desBECSUKAS) {
         // 4. The list's scroll bar.
         const int n = AktHanyTerv;
-        const int csuszka = n > 15 ? 3510 / n : 234;
+        const int csuszka = DesignCsuszkaMeret();
         if (csuszka > 233) {
             Mouse_Szoveg_Off(10);
         } else {

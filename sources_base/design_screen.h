@@ -80,6 +80,8 @@ void DesignENValtozott();
 void SetFirstMenu();
 void SetSecondMenu();
 void DesignSetKiirStrSzorzo(int row);
+// The list scroll bar's thumb height for the listed designs (the whole track, 234, for 15 or fewer).
+int DesignCsuszkaMeret();
 // The shown design: the edited one while editing, else the selected design of the local player; null when there
 // is none.
 TervTipus* DesignMutatott();
