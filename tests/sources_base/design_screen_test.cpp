@@ -6,6 +6,7 @@
 
 #include "sources_base/design.h"
 #include "sources_base/design_rules.h"
+#include "sources_base/help_screen.h"
 #include "sources_base/inter.h"
 #include "sources_base/keyboard.h"
 #include "sources_base/legacy_codes.h"
@@ -13,7 +14,6 @@
 #include "sources_base/mouse.h"
 #include "sources_base/options.h"
 #include "sources_base/options_screen.h"
-#include "sources_base/placeholders/Help.h"
 #include "sources_base/placeholders/messages_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/qtvmain.h"
