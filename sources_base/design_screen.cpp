@@ -2,6 +2,7 @@
 // zones, the pop-ups, the keys and the design commands. See the header.
 #include "sources_base/design_screen.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/d3dtex.h"
 #include "sources_base/design.h"
 #include "sources_base/design_rules.h"
@@ -14,10 +15,10 @@
 #include "sources_base/kxlibutils.h"
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
+#include "sources_base/messages_screen.h"
 #include "sources_base/mouse.h"
 #include "sources_base/options.h"
 #include "sources_base/options_screen.h"
-#include "sources_base/placeholders/messages_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/qtvmain.h"
@@ -149,7 +150,7 @@ void des_valaszt(int pozicio) {
     AktTerv = DesignRendezo && pozicio >= 0 && pozicio <= AktHanyTerv ? DesignRendezo[pozicio] : 0;
 }
 
-bool bezaras_megy() {
+bool des_bezaras_megy() {
     if (!qtv_running || KilepesKell) return false;
     if (SelfPlaying) return DemoMode_Mode == 2;
     return true;
@@ -215,7 +216,7 @@ void des_reset() {
     std::fill(std::begin(des_ismetles), std::end(des_ismetles), 0);
 }
 
-const bool des_registered = (Legacy_RegisterReset(&des_reset), true);
+QTV_AT_START(Legacy_RegisterReset(&des_reset));
 
 } // namespace
 
@@ -312,7 +313,7 @@ void Design_Kilep() {
         const bool forced = ForceUpdateFrame;
         ForceUpdateFrame = true;
         int nullanal = 0;
-        while (bezaras_megy() && nullanal < 2) {
+        while (des_bezaras_megy() && nullanal < 2) {
             const bool zart = desframe <= 0;
             UpdateFrame();
             FRISSITES();

@@ -3,6 +3,7 @@
 // hull and ring zooms and the button blink, and the two 2D layers. See design_screen.h.
 #include "sources_base/design_screen.h"
 
+#include "sources_base/at_start.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/design.h"
 #include "sources_base/design_rules.h"
@@ -200,7 +201,7 @@ void desv_reset() {
     desv_fenyek = desv_oldalso = desv_gombok_mentve = false;
 }
 
-const bool desv_registered = (Legacy_RegisterReset(&desv_reset), true);
+QTV_AT_START(Legacy_RegisterReset(&desv_reset));
 
 } // namespace
 
