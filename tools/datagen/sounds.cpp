@@ -76,6 +76,11 @@ const std::vector<recipe_t>& recipes() {
         interface_sound("alienhangok/alien-brutal", sound_kind::buzz, 1500, 70, 60),
         interface_sound("alienhangok/alien-shinari", sound_kind::beep, 1500, 880, 990),
         interface_sound("alienhangok/alien-zaul", sound_kind::ticks, 1500, 500, 450),
+        // The design screen's opening and closing, its hull change and its list click.
+        interface_sound("screens/design/screen21", sound_kind::sweep, 600, 200, 900),
+        interface_sound("screens/design/be1", sound_kind::blip, 200, 600, 1200),
+        interface_sound("screens/design/ki1", sound_kind::click, 90, 1200, 800),
+        interface_sound("screens/design/screen23", sound_kind::sweep, 450, 900, 200),
         // The music slots (several slots share a track).
         music("menu", calm, 220.00),
         music("gwar1", battle, 146.83), music("gwar2", battle, 164.81), music("gwar3", battle, 130.81),

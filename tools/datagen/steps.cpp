@@ -16,6 +16,7 @@ constexpr step_t step_list[] = {
     {"galaxy_map", write_galaxy_map_pictures},
     {"main_menu", write_main_menu_labels},
     {"research_screen", write_research_screen},
+    {"design_screen", write_design_screen},
     {"space_battle", write_space_battle},
     {"help_screen", write_help_screen},
     {"messages_screen", write_messages_screen},

@@ -209,6 +209,41 @@ const line_t main_menu[] = {
     {6, 4, "Crowded"},
 };
 
+// Section 5, the design screen: the zone tooltips (group 1) and the panels' labels (2).
+const line_t design[] = {
+    {1, 1, "New design: choose a hull"},
+    {1, 2, "Derive a new design from the selected one (R)"},
+    {1, 3, "Change the selected design (Enter)"},
+    {1, 4, "Sell the units of the selected design"},
+    {1, 5, "Accept the design"},
+    {1, 6, "Cancel the design (Esc)"},
+    {1, 7, "Fit the equipment automatically"},
+    {1, 8, "Remove all equipment"},
+    {1, 9, "Your designs"},
+    {1, 10, "Scroll the list"},
+    {1, 11, "Slots: hold the button on a slot to choose its equipment"},
+    {1, 12, "Name of the design: click to rename it"},
+    {1, 13, "Fewer"},
+    {1, 14, "More"},
+    {1, 15, "Hold the button to choose this slot's equipment"},
+    {1, 16, "No equipment developed for this slot"},
+    {2, 1, "Name"},
+    {2, 2, "Speed"},
+    {2, 3, "Strength"},
+    {2, 4, "Hit points"},
+    {2, 5, "Hull"},
+    {2, 6, "Days to build"},
+    {2, 7, "Price"},
+    {2, 8, "Units built"},
+    {2, 9, "Tank capacity"},
+    {2, 10, "Slot"},
+    {2, 11, "Item"},
+    {2, 12, "Count"},
+    {2, 13, "Max"},
+    {2, 14, "empty"},
+    {2, 15, "Remove the equipment"},
+};
+
 // Section 4, the research screen: the zone tooltips (group 1), the panels' labels (2) and the area names (3).
 const line_t research[] = {
     {1, 1, "Radars"},
@@ -391,6 +426,7 @@ bool write_texts(output_t& out) {
     add(files, 1, help, std::size(help));
     add(files, 2, galaxy_map, std::size(galaxy_map));
     add(files, 4, research, std::size(research));
+    add(files, 5, design, std::size(design));
     add(files, 9, information, std::size(information));
     add(files, 11, space_battle, std::size(space_battle));
     add(files, 13, options, std::size(options));

@@ -169,6 +169,12 @@ TEST(GameOnGeneratedData, TheResearchScreenIsNotBlank) {
     expect_drawn_and_ended(run_game_on_generated_data(4));
 }
 
+// The design screen (screen 5): its frame with the buttons, the panels and the wire frame from the generated set.
+TEST(GameOnGeneratedData, TheDesignScreenIsNotBlank) {
+    if (!gl_display_here()) GTEST_SKIP() << "no display for this GL request";
+    expect_drawn_and_ended(run_game_on_generated_data(5));
+}
+
 // The galaxy map (screen 2): its star field, cloud, planets, control buttons and top bar from the generated set.
 TEST(GameOnGeneratedData, TheGalaxyMapIsNotBlank) {
     if (!gl_display_here()) GTEST_SKIP() << "no display for this GL request";

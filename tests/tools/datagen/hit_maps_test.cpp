@@ -1,8 +1,9 @@
 // The screens' hit maps, read by the picture slots and hit by the hot-zone test: every colour-keyed zone of the
-// galaxy map and of the research screen is hit where its button is, and nothing else is keyed.
+// galaxy map, of the research screen and of the design screen is hit where its button is, and nothing else is keyed.
 #include "tools/datagen/datagen.h"
 
 #include "sources_base/d3dtex.h"
+#include "sources_base/design_screen.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
 #include "sources_base/qtvmain.h"
@@ -88,4 +89,33 @@ TEST_F(HitMaps, EveryKeyedZoneOfTheResearchScreenIsHit) {
             hit.insert(slot - 30);
         }
     EXPECT_EQ(hit, (std::set<int>{1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+}
+
+// The design screen's hit map (picture slot 95) under the list menu's zones: the four menu buttons (keys 2 to 5)
+// are hit inside their zones; the count buttons' keys 1 and 6, which the editing menu gives zones 32 and 31, lie
+// in the map too.
+TEST_F(HitMaps, EveryMenuButtonOfTheDesignScreenIsHit) {
+    datagen::output_t out(data.dir.path());
+    ASSERT_TRUE(datagen::write_design_screen(out));
+    AktKep = 5;
+    Design_MouseInit();
+    Mouse_Szoveg_On_Range(1, 4);
+    ASSERT_NE(MouseIkonKep, nullptr);
+    ASSERT_EQ(MouseIkonKepSzelesseg, 640);
+    std::set<int> hit, keys;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const int key = MouseIkonKep[y * 640 + x];
+            if (key == 0) continue;
+            keys.insert(key);
+            if (key == 1 || key == 6) continue;
+            Mouse_x = x;
+            Mouse_y = y;
+            const int slot = Mouse_Darabol();
+            ASSERT_GE(slot, 31) << "key " << key << " at " << x << "," << y << " is no zone's";
+            ASSERT_EQ(MouseSzoveg[slot].szin, key) << "at " << x << "," << y;
+            hit.insert(slot - 30);
+        }
+    EXPECT_EQ(hit, (std::set<int>{1, 2, 3, 4}));
+    EXPECT_EQ(keys, (std::set<int>{1, 2, 3, 4, 5, 6}));
 }
