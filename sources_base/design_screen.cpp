@@ -94,6 +94,7 @@ bool des_modosithato(const TervTipus* t) { return t && !des_fix(t) && !t->tNemLe
 int des_max_darab(const TervTipus* t, int s) {
     if (!t || !des_slot(s)) return 0;
     const int a = t->tPodTalalmany[s];
+    if (a > 192) return 0; // not an item of the table
     return std::min(GetMaxRarakhato(t->tEredetiTulaj, des_alap(t), s), int(Talalmanyok[a].rMaxDarab));
 }
 

@@ -159,6 +159,7 @@ void desv_kiir_int(int v, int x, int y, int mezo, int szin, int fade, int flags 
 
 int desv_max(const TervTipus& t, int s) {
     const int a = t.tPodTalalmany[s];
+    if (a > 192) return 0; // not an item of the table
     return std::min(GetMaxRarakhato(t.tEredetiTulaj, desv_alap(&t), s), int(Talalmanyok[a].rMaxDarab));
 }
 
