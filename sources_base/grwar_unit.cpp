@@ -34,7 +34,7 @@ float heading_of(float dx, float dy) {
     return dy < 0 ? KETPI_F - a : a;
 }
 
-float sign(float v) { return v < 0 ? -1.0f : 1.0f; }
+float sign_grwar_unit(float v) { return v < 0 ? -1.0f : 1.0f; }
 
 } // namespace
 
@@ -165,7 +165,7 @@ void WF_Tank::Refresh(WF* field) {
             }
             if (tankflags & TF_TURRETTURNING) {
                 if (std::fabs(turretangle - aimangle) >= turretturnspeed / 5 * float(speed)) {
-                    turretangle += sign(aimangle - turretangle) * turnspeed / 5 * float(sub);
+                    turretangle += sign_grwar_unit(aimangle - turretangle) * turnspeed / 5 * float(sub);
                 } else {
                     turretangle = aimangle;
                     tankflags &= ~TF_TURRETTURNING;
@@ -194,7 +194,7 @@ void WF_Tank::Refresh(WF* field) {
             turnfirst = 0;
             heading = wantheading;
         } else if (std::fabs(heading - wantheading) >= step * float(speed)) {
-            const float turn = sign(diff) * step * float(sub);
+            const float turn = sign_grwar_unit(diff) * step * float(sub);
             heading += turn;
             if (!(tankflags & TF_TURRETTURNING) && turn != 0) turretangle = wrap(turretangle + turn);
             SetTankPositionAndMatrix();

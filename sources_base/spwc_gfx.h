@@ -6,6 +6,7 @@
 #pragma once
 
 #include "sources_base/3drout.h"
+#include "sources_base/3dsystem.h"
 #include "sources_base/particle_types.h"
 
 #include <cstdint>

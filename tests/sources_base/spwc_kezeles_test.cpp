@@ -5,6 +5,7 @@
 
 #include "sources_base/control_config.h"
 #include "sources_base/inter.h"
+#include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
 #include "sources_base/placeholders/multipl.h"
