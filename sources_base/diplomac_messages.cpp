@@ -7,7 +7,7 @@
 #include "sources_base/multipl.h"
 #include "sources_base/newgame.h"
 #include "sources_base/placeholders/diplomac.h"
-#include "sources_base/placeholders/mi.h"
+#include "sources_base/mi.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/spy.h"
 #include "sources_base/placeholders/story.h"

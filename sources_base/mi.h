@@ -87,6 +87,44 @@ void FRISSIT_MI_KEMKEDES(int empire);
 extern const int32_t FajMiBolygokHanyadReszeGyartas[15];
 extern const int32_t FajMiBolygokMilyenKatonaiAutiBuild[15];
 
+// --- Diplomacy ---------------------------------------------------------------------------------------------------
+
+// Whether computer empire a wants a ceasefire, peace, a non-aggression pact, an alliance or a trade agreement with b;
+// bonus adds to the relation side (1000 more in a network game). False for empires outside 1 to 18.
+bool SzeretneTuzSzunetet(int a, int b, int bonus);
+bool SzeretneBeketKotni(int a, int b, int bonus);
+bool SzeretneNonAgressionPackot(int a, int b, int bonus);
+bool SzeretneSzovetseget(int a, int b, int bonus);
+bool SzeretneTradeAggreementet(int a, int b, int bonus);
+// a holds back hostile remarks towards a much stronger b it is at war with (or has no relation to).
+bool NemAkarBeszolni(int a, int b);
+// The local player still has an unanswered offer of the empire (single player only).
+bool Diplomacy_WaitingForReply(int empire);
+// The value of an item of a message for the empire: money 0, star-map information 1, planet 2, invention 3, family
+// member 4, declaring war 5 (the value names the empire), peace 6 (0). giving: the empire would give the item away;
+// exchange: the item is part of an exchange; state: the receiver's treaty state towards the sender.
+int32_t DiplomaciaErtek(int empire, int type, int value, bool giving, bool exchange, int state);
+// The daily initiative pass: every computer player empire now and then approaches another with a message of its
+// own choice, and may declare war. Draws on stream 9.
+void MI_DIPLOMACY();
+
+// --- Answers -----------------------------------------------------------------------------------------------------
+
+// The relation facts that MegallapitViszonyValtozokat derives (kept until the next derivation): alliance, war or
+// ceasefire, power class (0 the viewer clearly stronger, 2 clearly weaker, else 1), many caught spies, bad relation,
+// distrust.
+extern bool vv_Szovetsegesek, vv_Harcolnak, vv_SokatKemkedett, vv_RosszViszony, vv_Megbizhatatlan;
+extern int32_t vv_Eroviszony;
+// Derives the facts of a's view of b (empires outside 1 to 18: no fact holds, power class 1).
+void MegallapitViszonyValtozokat(int a, int b);
+// The reason code that selects the wording of a message a sends to b on its own initiative (c 2), or of b's answer
+// to a's message (any other c). A refusal's code may use stream 9, which is put back: the code never changes the game.
+int MiertValaszoltAztAmitValaszolt(int a, int b, int c, int kind, bool accepted);
+// A computer receiver's yes or no to a message (it may move favours for a gift or a granted demand).
+bool EldontIgenNemUzenet(const DiplomaciaiUzenetTipus& message);
+// The decision on a counter-offer: the parity of the C library generator's next value.
+bool EldontIgenNemValasz(const DiplomaciaiValaszTipus& answer);
+
 // Empire e is played by the computer: alive, not human, and BirodalomMIzik bit 0 set.
 bool MI_Gepi(int e);
 // The daily turn: the shared figures, then for every computer empire 1 to ProgramPlayers2 the main planet, every

@@ -50,7 +50,7 @@
 #include "sources_base/placeholders/fajvalasztas.h"
 #include "sources_base/messages.h"
 #include "sources_base/messages_screen.h"
-#include "sources_base/placeholders/mi.h"
+#include "sources_base/mi.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/newgame.h"
 #include "sources_base/options_screen.h"

@@ -1,6 +1,6 @@
 // The computer players on a test-built galaxy of 200 planets: the daily turn of 17 computer empires (empire 1 is the
-// human player) and a whole game year of 18 computer empires in the headless host (the legacy game without a window),
-// reported with its world hash.
+// human player), the computer diplomacy's day, and a whole game year of 18 computer empires in the headless host
+// (the legacy game without a window), reported with its world hash.
 #include "bench/sources_base/headless_year.h"
 #include "sources_base/diplomac.h"
 #include "sources_base/legacy_reset.h"
@@ -31,6 +31,23 @@ void BM_ComputerDailyTurn(benchmark::State& state) {
     Legacy_ResetAll();
 }
 BENCHMARK(BM_ComputerDailyTurn)->Unit(benchmark::kMicrosecond);
+
+// The computer diplomacy's day with every pair of player empires due for an approach (their counters past 300): the
+// worst day of the pass.
+void BM_ComputerDiplomacyDay(benchmark::State& state) {
+    Legacy_ResetAll();
+    Placeholder_Recording = false;
+    testsupport::build_computer_galaxy(200, true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (auto& row : DiplomaciaMikorHivtaUtoljara)
+            for (int32_t& c : row) c = 400;
+        state.ResumeTiming();
+        MI_DIPLOMACY();
+    }
+    Legacy_ResetAll();
+}
+BENCHMARK(BM_ComputerDiplomacyDay)->Unit(benchmark::kMicrosecond);
 
 // A whole game year in the headless host, every empire played by the computer; the world hash in the label is the
 // same on every run.

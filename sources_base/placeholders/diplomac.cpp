@@ -10,7 +10,6 @@ void Diplomacy_Kilep() { Placeholder_Record("Diplomacy_Kilep"); }
 void Diplomacy_Main() { Placeholder_Record("Diplomacy_Main"); }
 void Diplomacy_MouseInit() { Placeholder_Record("Diplomacy_MouseInit"); }
 void Diplomacy_MouseInit2() { Placeholder_Record("Diplomacy_MouseInit2"); }
-void MI_DIPLOMACY() { Placeholder_Record("MI_DIPLOMACY"); }
 void FRISSIT_Diplomacy() { Placeholder_Record("FRISSIT_Diplomacy"); }
 void FRISSIT_Diplomacy2() { Placeholder_Record("FRISSIT_Diplomacy2"); }
 

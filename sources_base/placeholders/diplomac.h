@@ -11,7 +11,6 @@ void Diplomacy_Kilep();
 void Diplomacy_Main();
 void Diplomacy_MouseInit();
 void Diplomacy_MouseInit2();
-void MI_DIPLOMACY();
 void FRISSIT_Diplomacy();
 void FRISSIT_Diplomacy2();
 

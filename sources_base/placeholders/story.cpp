@@ -25,6 +25,7 @@ void Story_Special(int event, int a, int b, int c, int d, int e, int f, int g) {
     Story_SpecialLog.push_back({{event, a, b, c, d, e, f, g}});
     Placeholder_Record("Story_Special", event, a);
 }
+void Story_Diplomacy_Special(int id, int empire) { Placeholder_Record("Story_Diplomacy_Special", id, empire); }
 int st_vGet(int id) { return id >= 0 && id < 2000 ? st_vGet_Answer[id] : 0; }
 void StartStory(int id, bool now) { Placeholder_Record("StartStory", id, now); }
 void st_ShowAnim(const char* name) {

@@ -94,6 +94,8 @@ CString GetHosElkuldesStr(int empire, int design, bool allowed);
 // Reports a special event with seven values and runs the story check; recorded with the event and a, and kept
 // whole in Story_SpecialLog.
 void Story_Special(int event, int a, int b, int c, int d, int e, int f, int g);
+// A computer empire answered the special offer of the descriptor with this id; recorded with the id and the empire.
+void Story_Diplomacy_Special(int id, int empire);
 struct StorySpecialRecord {
     int v[8]; // event, a to g
 };

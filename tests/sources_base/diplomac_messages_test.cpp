@@ -7,7 +7,7 @@
 #include "sources_base/newgame.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/diplomac.h"
-#include "sources_base/placeholders/mi.h"
+#include "sources_base/mi.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/spy.h"
 #include "sources_base/placeholders/story.h"
@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstring>
 #include <vector>
 
@@ -31,7 +33,9 @@ namespace {
 using testsupport::Bytes;
 using testsupport::record;
 using testsupport::replay_turn;
+using testsupport::message;
 using testsupport::seek_draw;
+using testsupport::treaty;
 
 // Five empires: 1 the local human player, 2 to 5 computer players, all at peace and known to each other.
 class DiplomaticMessages : public ::testing::Test {
@@ -43,21 +47,6 @@ protected:
     }
     void TearDown() override { Legacy_ResetAll(); }
 
-    static void treaty(int a, int b, int state) {
-        Viszony[a][b].vSzovetsegiAllapot = Viszony[b][a].vSzovetsegiAllapot = uint8_t(state);
-    }
-    static DiplomaciaiUzenetTipus message(int from, int to, int kind, int d1, int d2 = -1, int d3 = -1, int d4 = -1) {
-        DiplomaciaiUzenetTipus m{};
-        m.Kitol = from;
-        m.Kinek = to;
-        m.Tipus = kind;
-        m.Data1 = d1;
-        m.Data2 = d2;
-        m.Data3 = d3;
-        m.Data4 = d4;
-        m.Data5 = -1;
-        return m;
-    }
     static DiplomaciaiValaszTipus answer(int from, int to, bool yes, int kind, int d1, int d2 = -1, int d3 = -1,
                                          int d4 = -1) {
         DiplomaciaiValaszTipus v{};
@@ -114,8 +103,7 @@ TEST_F(DiplomaticMessages, AMessageOfAnotherPlayerWaitsInItsContactRecord) {
     EXPECT_EQ(k.FogadottAjanlat.Data5, -1);
     EXPECT_EQ(k.FogadottAjanlat.ViszonyValtozo, 4);
     EXPECT_EQ(Viszony[1][2].vDiplomTulSokszorZavartal, 1000);
-    EXPECT_EQ(Placeholder_Count("MegallapitViszonyValtozokat"), 1);
-    EXPECT_EQ(Placeholder_Count("EldontIgenNemUzenet"), 0); // the human answers on the screen
+    EXPECT_EQ(AktDipValasz.Kitol, 0); // the human answers on the screen
     ASSERT_EQ(UzenetekDb, 1);
     EXPECT_STREQ(ScrollUzenetek[1].szoveg, "Message from Vexari");
 }
@@ -183,7 +171,7 @@ TEST_F(DiplomaticMessages, TheLocalPlayersMessagesAndAnswersTravelAsCommands) {
     MULTIGET_Diplomacy();
     EXPECT_EQ(Viszony[3][1].vUdvozlesek, 1000);
     EXPECT_EQ(Viszony[3][1].vErzekeltEro, 4500);
-    EXPECT_EQ(Placeholder_Count("EldontIgenNemUzenet"), 1);
+    EXPECT_EQ(AktDipValasz.Kitol, 3); // the computer answered
     ASSERT_EQ(KeresPlayer(3), -1); // not met: the answer has no record to wait in
 }
 
@@ -227,7 +215,6 @@ TEST_F(DiplomaticMessages, RecordsNoPeerCouldSendAreDroppedWithoutEffect) {
         MULTIGET_Diplomacy();
         EXPECT_EQ(log.count("MULTIGET_Diplomacy"), 1);
         EXPECT_EQ(testsupport::WorldHash(), before);
-        EXPECT_EQ(Placeholder_Count("MegallapitViszonyValtozokat"), 0);
     }
 }
 
@@ -272,7 +259,7 @@ TEST_F(DiplomaticMessages, TheSameTurnTwiceGivesTheSameWorld) {
         SetUp();
         RandSeed[9] = 4242;
         PlayerKi[2] = 1;
-        EldontIgenNemUzenet_Answer = true;
+        DebugData[DEBUG_DIP] = 2; // every computer says yes
         replay_turn({record(62, 1, {bytes(message(1, 3, 6, 0))}), record(62, 1, {bytes(message(1, 4, 6, 6, 5))}),
                      record(62, 2, {bytes(message(2, 1, 1, 3, 7, 0, 1000))}),
                      record(62, 1, {bytes(message(1, 5, 1, 0, 500, 2, 2))}),
@@ -289,6 +276,7 @@ TEST_F(DiplomaticMessages, TheSameTurnTwiceGivesTheSameWorld) {
 
 TEST_F(DiplomaticMessages, AComputerReceiverAnswersAtOnceAndTheDebugSwitchOverridesIt) {
     FelfedezBirodalom(3, false);
+    // A planet the computer players may not take is refused as a gift.
     const struct Case {
         bool decision;
         int ddip;
@@ -298,9 +286,8 @@ TEST_F(DiplomaticMessages, AComputerReceiverAnswersAtOnceAndTheDebugSwitchOverri
         SCOPED_TRACE(testing::Message() << c.decision << " ddip " << c.ddip);
         SetUp();
         FelfedezBirodalom(3, false);
-        EldontIgenNemUzenet_Answer = c.decision;
+        Bolygok[1].pMiFoglalasTiltva = c.decision ? 0 : 1;
         DebugData[DEBUG_DIP] = c.ddip;
-        MiertValaszolt_Answer = 4;
         replay_turn({record(62, 1, {bytes(message(1, 3, 3, 2, 1))})}); // the local player gives planet 1
         MULTIGET_Diplomacy();
         EXPECT_EQ(Lehetseges, c.accepted);
@@ -309,7 +296,7 @@ TEST_F(DiplomaticMessages, AComputerReceiverAnswersAtOnceAndTheDebugSwitchOverri
         EXPECT_EQ(k.ValaszVan, 1);
         EXPECT_EQ(k.FogadottValasz.IgenVagyNem, c.accepted ? 1 : 0);
         EXPECT_EQ(k.FogadottValasz.Kitol, 3);
-        EXPECT_EQ(k.FogadottValasz.Miert, 4); // a gift has no reaction: the answer's reason
+        EXPECT_EQ(k.FogadottValasz.Miert, 2); // a gift has no reaction: the answer's reason, nothing to explain
         EXPECT_EQ(AktDipValasz.Kitol, 3);
         EXPECT_EQ(AktDipValasz.Veletlen, 0);
         EXPECT_EQ(Story_SpecialLog.size(), c.accepted ? 1u : 0u);
@@ -333,7 +320,7 @@ TEST_F(DiplomaticMessages, ComputerMessagesSkipRaceFiveAndTellTheLocalPlayer) {
     ASSERT_EQ(KeresPlayer(4), 0);
     EXPECT_EQ(AktPlayerek[0].AjanlatVan, 1);
     EXPECT_EQ(AktPlayerek[0].FogadottAjanlat.Data1, 8);
-    EXPECT_EQ(Placeholder_Count("EldontIgenNemUzenet"), 0); // the local player is human
+    EXPECT_EQ(AktDipValasz.Kitol, 0); // the local player is human: no answer yet
     ASSERT_EQ(UzenetekDb, 1);
     EXPECT_STREQ(ScrollUzenetek[1].szoveg, "From Kroth");
 }
@@ -347,7 +334,7 @@ TEST_F(DiplomaticMessages, ADeclarationOfWarGoesByMessageUnlessDiplomacyCannotCa
     EXPECT_EQ(Viszony[3][2].vMegbizhatatlan, 3000 + 1000 + 2000);
     EXPECT_EQ(Viszony[3][2].vAlapDiplomViszony, 2000 - 3000);
     EXPECT_EQ(Viszony[3][2].vDiplomTulSokszorZavartal, 1000);
-    EXPECT_EQ(Placeholder_Count("EldontIgenNemUzenet"), 1);
+    EXPECT_EQ(AktDipValasz.Kitol, 3); // the computer answered
     // With diplomacy off in a single-player game, or against race 5, the attack is registered directly.
     for (int variant = 0; variant < 2; ++variant) {
         SetUp();
@@ -601,16 +588,22 @@ TEST_F(DiplomaticMessages, AnOfferThatAsksForAnUndevelopedInventionCannotBeAccep
 
 TEST_F(DiplomaticMessages, ACounterOfferToAComputerIsDecidedAndAnswered) {
     FelfedezBirodalom(3, false);
-    EldontIgenNemValasz_Answer = true;
+    // The computer takes a counter-offer on an odd value of the C library generator.
+    const auto next_rand_odd = [] {
+        unsigned seed = 1;
+        for (std::srand(seed); std::rand() % 2 == 0; std::srand(++seed)) {}
+        std::srand(seed);
+    };
+    next_rand_odd();
     DiplomaciaiValaszTipus v = answer(1, 3, true, 1, 3, 40, 0, 100); // empire 3 would give invention 40
     v.Viszontvalasz = 1;
     FeldolgozValasz(1, v);
-    EXPECT_EQ(Placeholder_Count("EldontIgenNemValasz"), 1);
     const DipPlayerTipus& k = AktPlayerek[0];
     EXPECT_EQ(k.ValaszVan, 1);
     EXPECT_EQ(k.FogadottValasz.IgenVagyNem, 0); // empire 3 does not have invention 40
     EXPECT_EQ(k.FogadottValasz.Viszontvalaszravalasz, 1);
     Talalmanyok[40].rProjectAllapot[3] = 5;
+    next_rand_odd();
     FeldolgozValasz(1, v);
     EXPECT_EQ(k.FogadottValasz.IgenVagyNem, 1);
     EXPECT_EQ(Story_SpecialLog.size(), 1u); // the reply is an accepted answer like any other

@@ -8,7 +8,6 @@
 #include "sources_base/routines.h"
 #include "sources_base/spy.h"
 #include "sources_base/diplomac.h"
-#include "sources_base/placeholders/diplomac.h"
 #include "tests/support/computer_galaxy.h"
 #include "tests/support/diplomacy_world.h"
 #include "tests/support/legacy_world.h"

@@ -246,6 +246,7 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
     static int32_t priority_at_mi, planets_at_mi;
     priority_at_mi = planets_at_mi = -1;
     MoneyTeruletCsuszka[2][1] = 0;
+    DiplomaciaEngedelyezve = true;
     Placeholder_Hook = [](const PlaceholderCall& call) {
         if (std::strcmp(call.name, "SpyEsemenyEllenoriz") == 0) {
             priority_at_mi = Bolygok[1].pAutoBuildOsszegyultPrioritas;
@@ -264,9 +265,10 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
     EXPECT_EQ(planets_at_mi, 1);
     EXPECT_EQ(BirodalomVisszaSzamlalas[2], 99);
     EXPECT_EQ(MoneyTeruletCsuszka[2][1], 80.0); // the computer's turn set the budget of planetless empire 2
+    EXPECT_EQ(DiplomaciaMikorHivtaUtoljara[1][2], 1); // the computer diplomacy counted the day
     // The buildings' pass (the fire brigades' repair) runs between the design module and the colonies' tick.
     const std::vector<std::string> expected = {
-        "SpyEsemenyEllenoriz", "MI_DIPLOMACY",  "st_GetRandomTradeTerv",
+        "SpyEsemenyEllenoriz", "st_GetRandomTradeTerv",
         "Story_Special",   "FRISSIT_Story",
         "Story_MessageElevules", "FRISSIT_Diplomacy",
         "FRISSIT_Colony",
@@ -282,7 +284,7 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
     EXPECT_EQ(BirodalomVisszaSzamlalas[2], 98);
 }
 
-TEST_F(Scheduler, ComputerPlayersSwitchedOffSkipOnlyTheirDailyTurn) {
+TEST_F(Scheduler, ComputerPlayersSwitchedOffSkipTheirDailyTurnAndDiplomacy) {
     DebugData[DEBUG_AI_OFF] = 1; // the developer file's "ai" = 0
     BirodalomEl[2] = 1;
     PlayerKi[2] = 2;
@@ -290,10 +292,11 @@ TEST_F(Scheduler, ComputerPlayersSwitchedOffSkipOnlyTheirDailyTurn) {
     Ido = 299;
     Nap = OldNap = 6;
     MoneyTeruletCsuszka[2][1] = 0;
+    DiplomaciaEngedelyezve = true;
     run_ticks(1);
     EXPECT_EQ(MoneyTeruletCsuszka[2][1], 0.0); // no computer turn set its budget
+    EXPECT_EQ(DiplomaciaMikorHivtaUtoljara[1][2], 0); // nor did the computer diplomacy run
     EXPECT_EQ(BirodalomVisszaSzamlalas[2], 99); // the relations ran
-    EXPECT_EQ(count("MI_DIPLOMACY"), 1);
 }
 
 TEST_F(Scheduler, MultiplayerTurnStepEveryFourthUnitUnlessABattleRuns) {

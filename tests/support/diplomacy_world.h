@@ -1,9 +1,10 @@
 // A small world for the diplomacy tests: the legacy fixture world of `empires` empires (1 the local human player,
 // the others computer players) on eight planets, every relation record as a new game leaves it (components 5000,
-// peace), every empire knowing every other, and the peek at the next draw of a random stream.
+// peace), every empire knowing every other; treaties and messages; and the peek at the next draw of a random stream.
 #pragma once
 
 #include "sources_base/inter.h"
+#include "sources_base/saved_records.h"
 #include "sources_base/routines.h"
 #include "tests/support/legacy_world.h"
 
@@ -28,6 +29,25 @@ inline void build_diplomacy_world(int empires) {
         for (ViszonyTipus& r : row) r = fresh_relation();
     for (int a = 1; a <= empires; ++a)
         for (int b = 1; b <= empires; ++b) BirodalomIsmeri[a][b] = 1;
+}
+
+// Sets the treaty state of a and b both ways.
+inline void treaty(int a, int b, int state) {
+    Viszony[a][b].vSzovetsegiAllapot = Viszony[b][a].vSzovetsegiAllapot = uint8_t(state);
+}
+
+// A message of the kind with its items (Data5 -1).
+inline DiplomaciaiUzenetTipus message(int from, int to, int kind, int d1, int d2 = -1, int d3 = -1, int d4 = -1) {
+    DiplomaciaiUzenetTipus m{};
+    m.Kitol = from;
+    m.Kinek = to;
+    m.Tipus = kind;
+    m.Data1 = d1;
+    m.Data2 = d2;
+    m.Data3 = d3;
+    m.Data4 = d4;
+    m.Data5 = -1;
+    return m;
 }
 
 // The value the next rndold(s, low, high) will give, leaving the stream where it is.
