@@ -37,6 +37,7 @@
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/st_brnd.h"
 #include "sources_base/placeholders/starmap.h"
+#include "sources_base/starmap_camera.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/placeholders/trade.h"
 #include "sources_base/trade.h"

@@ -22,6 +22,7 @@
 #include "sources_base/placeholders/save.h"
 #include "sources_base/placeholders/st_scen.h"
 #include "sources_base/placeholders/starmap.h"
+#include "sources_base/starmap_camera.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"

@@ -128,71 +128,6 @@ void smscr_reset_tank_list() {
 bool smscr_fleet(int f) { return f >= 1 && f <= OsszHanyFlotta && Flottak; }
 bool smscr_planet(int p) { return p >= 1 && p <= std::min(HanyBolygo, STAR3D_SLOTS); }
 
-// The orbit offset of the selected planet's body on its orbit (radius, period factor of PlanetProperties).
-void smscr_orbit(int p, float& ox, float& oy) {
-    ox = oy = 0;
-    if (!smscr_planet(p)) return;
-    const float r = PlanetProperties[p - 1][2], f = PlanetProperties[p - 1][3];
-    if (f == 0) return;
-    const float t = StarmapPlanetKering / f;
-    ox = -r * std::sin(t);
-    oy = r * std::cos(t);
-}
-
-void smscr_radar_fade() {
-    StarmapRadarRangeAtlatszosagSzorzoBolygoBezoomolasMiatt = StarmapZoom > 580 ? (600 - StarmapZoom) / 20 : 1.0f;
-}
-
-// The zoom-out of the planet close-up, drawn frame by frame from inside the leave call.
-void smscr_closeup_zoom_out() {
-    const int kep = AktKep;
-    const bool atlepes = Atlepes, belep = Belep;
-    AktKep = SCREEN_GALAXY_MAP;
-    Atlepes = Belep = false;
-    IdoPauseMertAtlepesAlattVan = true;
-    const float tz = BackupStarmapZoom, tx = BackupStarmapXStart, ty = BackupStarmapYStart;
-    StarmapPlanetInfoZoomMod = true;
-    KellSelect = true;
-    const float sz = StarmapZoom;
-    if (AktIkon2 == 11) {
-        StarmapPFrame = 0;
-        StarmapPModeIn = true;
-        StarmapPDir = 1;
-    }
-    StarmapResetKeyboardAndMouse();
-    const int p = AktPlanet;
-    // Each step halves the zoom's distance from 600 away from 600; the close-up is below 600 and the target at
-    // most 580, so the loop ends. A target at or above the start has nothing to do.
-    while (StarmapZoom > tz && sz > tz) {
-        smscr_radar_fade();
-        FRISSITES();
-        float ox, oy;
-        smscr_orbit(p, ox, oy);
-        StarmapZoom = std::max(StarmapZoom - (600 - StarmapZoom) / 2, tz);
-        const float R = StarmapRotate;
-        const float qx = 0.35f * std::cos(R) - 0.12f * std::sin(R), qy = 0.12f * std::cos(R) + 0.35f * std::sin(R);
-        const float px = smscr_planet(p) ? Bolygok[p].px : 0, py = smscr_planet(p) ? Bolygok[p].py : 0;
-        const float cx = px + ox - qx, cy = -py - oy - qy;
-        const float u = (StarmapZoom - sz) / (tz - sz);
-        StarmapXStart = cx + (tx - cx) * u;
-        StarmapYStart = cy + (ty - cy) * u;
-        if (smscr_planet(p)) StarSize[p - 1] = BackupStarSize * (1 - (StarmapZoom - tz) / (sz - tz));
-        UpdateFrame();
-        // A zoom of no size or not a number would never pass the target.
-        if (!std::isfinite(StarmapZoom)) StarmapZoom = tz;
-    }
-    smscr_radar_fade();
-    if (smscr_planet(p)) StarSize[p - 1] = BackupStarSize;
-    StarmapPlanetInfoMod = StarmapPlanetInfoZoomMod = false;
-    AktIkon = AktIkon2 = 0;
-    FRISSITES_IGAZIT();
-    IdoPauseMertAtlepesAlattVan = false;
-    UpdateFrame();
-    AktKep = kep;
-    Atlepes = atlepes;
-    Belep = belep;
-}
-
 // The way back from a unit zoom; the screen's exit starts it without sound, time stop or zoom memory.
 void smscr_glide_back() {
     TargetMozogj = true;
@@ -243,6 +178,72 @@ void smscr_reset() {
 QTV_AT_START(Legacy_RegisterReset(&smscr_reset));
 
 } // namespace
+
+// The orbit offset of the selected planet's body on its orbit (radius, period factor of PlanetProperties).
+void StarmapPlanetOrbitOffset(int p, float& ox, float& oy) {
+    ox = oy = 0;
+    if (!smscr_planet(p)) return;
+    const float r = PlanetProperties[p - 1][2], f = PlanetProperties[p - 1][3];
+    if (f == 0) return;
+    const float t = StarmapPlanetKering / f;
+    ox = -r * std::sin(t);
+    oy = r * std::cos(t);
+}
+
+void StarmapCloseUpRadarFade() {
+    StarmapRadarRangeAtlatszosagSzorzoBolygoBezoomolasMiatt = StarmapZoom > 580 ? (600 - StarmapZoom) / 20 : 1.0f;
+}
+
+// The zoom-out of the planet close-up, drawn frame by frame from inside the leave call.
+void StarmapPlanetInfoZoomOut() {
+    const int kep = AktKep;
+    const bool atlepes = Atlepes, belep = Belep;
+    AktKep = SCREEN_GALAXY_MAP;
+    Atlepes = Belep = false;
+    IdoPauseMertAtlepesAlattVan = true;
+    const float tz = BackupStarmapZoom, tx = BackupStarmapXStart, ty = BackupStarmapYStart;
+    StarmapPlanetInfoZoomMod = true;
+    KellSelect = true;
+    const float sz = StarmapZoom;
+    if (AktIkon2 == 11) {
+        StarmapPFrame = 0;
+        StarmapPModeIn = true;
+        StarmapPDir = 1;
+    }
+    StarmapResetKeyboardAndMouse();
+    const int p = AktPlanet;
+    // Each step halves the zoom's distance from 600 away from 600; the close-up is below 600 and the target at
+    // most 580, so the loop ends. A target at or above the start has nothing to do.
+    while (StarmapZoom > tz && sz > tz) {
+        StarmapCloseUpRadarFade();
+        FRISSITES();
+        float ox, oy;
+        StarmapPlanetOrbitOffset(p, ox, oy);
+        StarmapZoom = std::max(StarmapZoom - (600 - StarmapZoom) / 2, tz);
+        const float R = StarmapRotate;
+        const float qx = 0.35f * std::cos(R) - 0.12f * std::sin(R), qy = 0.12f * std::cos(R) + 0.35f * std::sin(R);
+        const float px = smscr_planet(p) ? Bolygok[p].px : 0, py = smscr_planet(p) ? Bolygok[p].py : 0;
+        const float cx = px + ox - qx, cy = -py - oy - qy;
+        const float u = (StarmapZoom - sz) / (tz - sz);
+        StarmapXStart = cx + (tx - cx) * u;
+        StarmapYStart = cy + (ty - cy) * u;
+        if (smscr_planet(p)) StarSize[p - 1] = BackupStarSize * (1 - (StarmapZoom - tz) / (sz - tz));
+        UpdateFrame();
+        // A zoom of no size or not a number would never pass the target.
+        if (!std::isfinite(StarmapZoom)) StarmapZoom = tz;
+    }
+    StarmapCloseUpRadarFade();
+    if (smscr_planet(p)) StarSize[p - 1] = BackupStarSize;
+    StarmapPlanetInfoMod = StarmapPlanetInfoZoomMod = false;
+    AktIkon = AktIkon2 = 0;
+    FRISSITES_IGAZIT();
+    IdoPauseMertAtlepesAlattVan = false;
+    UpdateFrame();
+    AktKep = kep;
+    Atlepes = atlepes;
+    Belep = belep;
+}
+
 
 int32_t StarmapEdgePull(int32_t v, int32_t centre, int32_t edge) {
     if (v > 0 && v < edge) return v;
@@ -422,7 +423,7 @@ void Starmap_Kilep() {
     Poll(false);
     smscr_reset_tank_list();
 
-    if (StarmapPlanetInfoMod) smscr_closeup_zoom_out();
+    if (StarmapPlanetInfoMod) StarmapPlanetInfoZoomOut();
 
     // Panels that close first: the map stays and the request waits.
     const auto hold = [] {
@@ -580,7 +581,7 @@ void GFX_Starmap() {
     if (StarmapPlanetInfoMod && !StarmapPlanetInfoZoomMod && smscr_planet(AktPlanet)) {
         StarmapZoom = 599;
         float ox, oy;
-        smscr_orbit(AktPlanet, ox, oy);
+        StarmapPlanetOrbitOffset(AktPlanet, ox, oy);
         const float R = StarmapRotate;
         const BolygoTipus& b = Bolygok[AktPlanet];
         StarmapXStart = b.px + ox - (0.35f * std::cos(R) / 1.3f - 0.12f * std::sin(R) / 1.3f);

@@ -88,6 +88,13 @@ void TransferOff();
 void StarmapKiZoomol();
 // One frame of the galaxy map.
 void GFX_Starmap();
+// The offset of planet p's body on its orbit (0, 0 for no planet).
+void StarmapPlanetOrbitOffset(int p, float& ox, float& oy);
+// The radar-range overlay's opacity factor while the close-up zooms out: (600 - zoom) / 20 above 580, else 1.
+void StarmapCloseUpRadarFade();
+// The close-up's zoom-out loop back to the camera it remembered, drawn frame by frame (zone 11 also slides the
+// production panel in).
+void StarmapPlanetInfoZoomOut();
 
 // The pointer pulled 2 % of the way to the centre when it lies on the screen's edge (x 0 or less or 636 or more, y
 // 0 or less or 474 or more).

@@ -8,13 +8,11 @@
 
 // Keyboard handlers: a virtual key with character 0, or a character with virtual key 0; pressed false for a
 // release.
-void StarmapKeyboardHandler(int vk, int ch, bool pressed);
 void ColonyKeyboardHandler(int vk, int ch, bool pressed);
 void SpyKeyboardHandler(int vk, int ch, bool pressed);
 void TradeKeyboardHandler(int vk, int ch, bool pressed);
 
-// Gesture handlers of the galaxy map and the colony screen.
-void StarmapGestureHandler(const sGestureData& gesture);
+// Gesture handler of the colony screen.
 void ColonyGestureHandler(const sGestureData& gesture);
 
 struct ScreenInputRecord {

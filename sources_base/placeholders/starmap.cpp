@@ -7,10 +7,6 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/particles.h"
 
-void FRISSIT_Starmap2() { Placeholder_Record("FRISSIT_Starmap2"); }
-void FRISSIT_Starmap3() { Placeholder_Record("FRISSIT_Starmap3"); }
-void Starmap_Autoscroll() { Placeholder_Record("Starmap_Autoscroll"); }
-void StarmapKeyboardDoModifies() { Placeholder_Record("StarmapKeyboardDoModifies"); }
 
 int32_t* StarmapTransferDarab[2] = {nullptr, nullptr};
 
@@ -36,10 +32,6 @@ QTV_AT_START(Legacy_RegisterReset([] {
 }));
 } // namespace
 
-void StarmapSetSideView() { Placeholder_Record("StarmapSetSideView"); }
-
-void StarmapKozepreAllit(float x, float y) { Placeholder_Record("StarmapKozepreAllit", int64_t(x), int64_t(y)); }
-
 void StarmapRegroupStarGlows() { Placeholder_Record("StarmapRegroupStarGlows"); }
 
 void StarmapGfx2D_1() { Placeholder_Record("StarmapGfx2D_1"); }
@@ -47,14 +39,9 @@ void StarmapGfx2D_2() { Placeholder_Record("StarmapGfx2D_2"); }
 void StarmapGfx2D_3() { Placeholder_Record("StarmapGfx2D_3"); }
 void StarmapGfx2D_4() { Placeholder_Record("StarmapGfx2D_4"); }
 
-void StarmapCameraInput() { Placeholder_Record("StarmapCameraInput"); }
-void StarmapPlanetInfoBe() { Placeholder_Record("StarmapPlanetInfoBe"); }
-void StarmapPlanetInfoKi() { Placeholder_Record("StarmapPlanetInfoKi"); }
-void StarmapBeZoomol(float x, float y, float) { Placeholder_Record("StarmapBeZoomol", int64_t(x), int64_t(y)); }
 void StarmapProductionInput() { Placeholder_Record("StarmapProductionInput"); }
 void StarmapProductionClose() { Placeholder_Record("StarmapProductionClose"); }
 void StarmapProductionToggle() { Placeholder_Record("StarmapProductionToggle"); }
-void StarmapProductPlanetChange() { Placeholder_Record("StarmapProductPlanetChange"); }
 void StarmapPlanetSettingsInput() { Placeholder_Record("StarmapPlanetSettingsInput"); }
 void StarmapListInput() { Placeholder_Record("StarmapListInput"); }
 void StarmapTransferAction() { Placeholder_Record("StarmapTransferAction"); }

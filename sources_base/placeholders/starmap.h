@@ -1,17 +1,12 @@
-// Stand-in for the rest of the galaxy map (screen 2) until its issues land: the animation tick and screen switch,
-// the camera, the keyboard, the transfers and the panels' 2D layers, recorded in the call log. The screen's life,
-// hot zones and input are real (sources_base/starmap_screen.h, included here for the modules that still reach them
-// through this header).
+// Stand-in for the rest of the galaxy map (screen 2) until its issues land: the transfers, the production input
+// and the panels' 2D layers, recorded in the call log. The screen's life, hot zones, input, camera, keys and
+// animation tick are real (sources_base/starmap_screen.h, included here for the modules that still reach the
+// screen's state through this header).
 #pragma once
 
 #include "sources_base/starmap_screen.h"
 
 #include <cstdint>
-
-void FRISSIT_Starmap2();
-void FRISSIT_Starmap3();
-void Starmap_Autoscroll();
-void StarmapKeyboardDoModifies();
 
 // The transfer panel's two buffers (one entry per design slot of the local player); freed at shut-down.
 extern int32_t* StarmapTransferDarab[2];
@@ -29,13 +24,6 @@ extern ParticleOwner StarmapWormHoleParticles;
 // --- What the new-game set-up resets and calls ---------------------------------------------------------------------
 extern int32_t StarmapTransferEgyesMode;
 extern bool StarmapVoltInit;
-// Puts the camera targets at the side view of the galaxy; recorded.
-void StarmapSetSideView();
-
-// --- What the console and the keyboard use --------------------------------------------------------------------
-
-// Starts the camera move that centres the map on a point; recorded with the point (truncated).
-void StarmapKozepreAllit(float x, float y);
 
 // --- What the strategic tick uses --------------------------------------------------------------------------------
 
@@ -50,19 +38,13 @@ void StarmapGfx2D_3();
 void StarmapGfx2D_4();
 
 // --- What the galaxy map's input step hands on ---------------------------------------------------------------------
-// Each is recorded: the camera buttons and the mini map (zones 1 to 7), entering and leaving the planet close-up, the
-// move onto a unit; the production panel's zones (12 to 50), its closing, its opening or closing by action 2 and the
-// selected planet's change; the planet settings and space bases (zones 90 to 110); the lists and the transfer panel
+// Each is recorded: the production panel's zones (12 to 50), its closing, its opening or closing by action 2; the
+// planet settings and space bases (zones 90 to 110); the lists and the transfer panel
 // (zones 67 to 87 and the close button 9); the ground-unit transfer (action 1), the fleet transfer (14), the
 // ground-unit list (9), the fleet contents list and the split (action 13).
-void StarmapCameraInput();
-void StarmapPlanetInfoBe();
-void StarmapPlanetInfoKi();
-void StarmapBeZoomol(float x, float y, float zoom);
 void StarmapProductionInput();
 void StarmapProductionClose();
 void StarmapProductionToggle();
-void StarmapProductPlanetChange();
 void StarmapPlanetSettingsInput();
 void StarmapListInput();
 void StarmapTransferAction();

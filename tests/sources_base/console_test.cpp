@@ -19,6 +19,7 @@
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/starmap.h"
+#include "sources_base/star3d_show.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "tests/support/colony_terrain.h"
@@ -109,7 +110,6 @@ TEST_F(Console, LinesReachTheServiceTheyName) {
         {"dnames", "st_vSet", 500, 1},              // the three stars make one group
         {"saveterv", "Debug_SaveTerv", 1, 4},
         {"r2", "Multi_Send", 49, 1},
-        {"kozepre", "StarmapKozepreAllit", 300, 100}, // planet mode: planet 2
         {"ANIM 3", "st_ShowAnim", 0, 0},
     };
     StarmapMode = 1;
@@ -122,6 +122,15 @@ TEST_F(Console, LinesReachTheServiceTheyName) {
         EXPECT_EQ(call->a, c.a);
         EXPECT_EQ(call->b, c.b);
     }
+}
+
+TEST_F(Console, KozepreCentresTheMapOnTheSelectedPlanet) {
+    StarmapMode = 1; // planet 2 at (300, 100)
+    run("kozepre");
+    EXPECT_TRUE(TargetMozogj);
+    EXPECT_EQ(TargetFrame, 8);
+    EXPECT_FLOAT_EQ(TargetXStart, 300);
+    EXPECT_FLOAT_EQ(TargetYStart, -100);
 }
 
 TEST_F(Console, MegismerMakesTheEmpireAContact) {

@@ -21,6 +21,7 @@
 #include "sources_base/qtvmain.h"
 #include "sources_base/rotate.h"
 #include "sources_base/screens.h"
+#include "sources_base/star3d_show.h"
 #include "sources_base/starmap_multi.h"
 #include "sources_new/qtv_bridge.h"
 #include "tests/support/bitmap_text.h"
@@ -945,7 +946,7 @@ TEST_F(InfoScreen, AClickOnAModelLeavesForTheGalaxyMapOrTheColony) {
     CheckIfNeedAtlepesToStarmap();
     EXPECT_EQ(AktKepKell, SCREEN_GALAXY_MAP);
     EXPECT_EQ(StarmapMode, 1);
-    EXPECT_EQ(Placeholder_Count("StarmapKozepreAllit"), 1);
+    EXPECT_TRUE(TargetMozogj) << "the camera glides to the planet";
 
     AktKepKell = 0;
     press(int(std::ceil(sx + 20)), py, true); // the edge is outside

@@ -23,6 +23,7 @@
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/starmap.h"
+#include "sources_base/star3d_pick.h"
 #include "sources_base/placeholders/start.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_new/input_bridge.h"
@@ -126,11 +127,12 @@ TEST_F(Keyboard, FunctionKeysRequestTheirScreenUnlessSomethingHoldsIt) {
 }
 
 TEST_F(Keyboard, AFunctionKeyForTheCurrentScreenStillReachesItsHandler) {
-    press(F2);
+    AktKep = 3;
+    press(F3);
     EXPECT_EQ(AktKepKell, 0);
     ASSERT_EQ(ScreenInput_Log.size(), 1u);
-    EXPECT_STREQ(ScreenInput_Log[0].handler, "StarmapKeyboardHandler");
-    EXPECT_EQ(ScreenInput_Log[0].vk, F2);
+    EXPECT_STREQ(ScreenInput_Log[0].handler, "ColonyKeyboardHandler");
+    EXPECT_EQ(ScreenInput_Log[0].vk, F3);
     EXPECT_EQ(ScreenInput_Log[0].ch, 0);
     EXPECT_TRUE(ScreenInput_Log[0].pressed);
 }
@@ -152,7 +154,7 @@ TEST_F(Keyboard, KeysGoToTheCurrentScreensHandler) {
         int screen;
         const char* handler; // null: dropped
     } cases[] = {
-        {2, "StarmapKeyboardHandler"},  {3, "ColonyKeyboardHandler"},
+        {3, "ColonyKeyboardHandler"},
         {5, nullptr}, {7, "SpyKeyboardHandler"}, {8, "TradeKeyboardHandler"},
         {10, nullptr}, {15, nullptr}, // the design, messages and main menu screens' own handlers
         {1, nullptr}, {6, nullptr}, {9, nullptr}, {13, nullptr}, {14, nullptr}, {16, nullptr},
@@ -176,6 +178,17 @@ TEST_F(Keyboard, KeysGoToTheCurrentScreensHandler) {
         EXPECT_EQ(ScreenInput_Log[1].vk, 0);
         EXPECT_FALSE(ScreenInput_Log[2].pressed);
     }
+}
+
+// The galaxy map's handler is the real one: Down tilts the camera while it is held.
+TEST_F(Keyboard, KeysOfTheGalaxyMapHoldItsCameraKeys) {
+    push(40, FKVIRT_PRESS);
+    DoKeyboard();
+    EXPECT_TRUE(KeyboardPitchLe);
+    push(40, FKVIRT_RELEASE);
+    DoKeyboard();
+    EXPECT_FALSE(KeyboardPitchLe);
+    EXPECT_TRUE(ScreenInput_Log.empty());
 }
 
 // The battle screen's handler is the real one: Down tilts the view while it is held.
@@ -205,9 +218,10 @@ TEST_F(Keyboard, TheResearchScreensKeysChooseItsSlots) {
 }
 
 TEST_F(Keyboard, ReturnOpensTheChatLineWhenDebuggingOrInMultiplayer) {
+    AktKep = 3;
     press(RETURN);
     EXPECT_FALSE(IOMode);
-    EXPECT_EQ(dispatched("StarmapKeyboardHandler"), 1);
+    EXPECT_EQ(dispatched("ColonyKeyboardHandler"), 1);
     DEBUGLEHET = true;
     press(RETURN);
     EXPECT_TRUE(IOMode);
@@ -218,7 +232,7 @@ TEST_F(Keyboard, ReturnOpensTheChatLineWhenDebuggingOrInMultiplayer) {
     EXPECT_EQ(IOY, 6);
     EXPECT_EQ(IOCharSize, 2);
     EXPECT_EQ(IOColor, 3);
-    EXPECT_EQ(dispatched("StarmapKeyboardHandler"), 2); // the key is dispatched as well
+    EXPECT_EQ(dispatched("ColonyKeyboardHandler"), 2); // the key is dispatched as well
 }
 
 TEST_F(Keyboard, AFullChatLineDropsItsLastCharacter) {
@@ -437,6 +451,7 @@ TEST_F(Keyboard, ReturnFinishesTheEntryOfEachScreen) {
 }
 
 TEST_F(Keyboard, AKeyReleaseIsDispatchedWhileTextEntryIsOpen) {
+    AktKep = 3;
     open_entry(21, "", 20);
     push(65, FKVIRT_PRESS);
     push(65, FKVIRT_RELEASE);
@@ -528,6 +543,7 @@ TEST_F(Keyboard, TheGraveAccentOpensTheChatLineOrGoesToTheMenus) {
 }
 
 TEST_F(Keyboard, TheTutorialReplaysItsRecordedKeysInsteadOfTheRing) {
+    AktKep = 3;
     TutorialActive = true;
     TutorialActMouseAllapot = 5;
     MouseKeyboardAllapot& step = MouseKeyboardAllapotTomb[5];
@@ -550,6 +566,7 @@ TEST_F(Keyboard, TheTutorialReplaysItsRecordedKeysInsteadOfTheRing) {
 }
 
 TEST_F(Keyboard, ARecordingKeepsFourKeysPerStepAndActsOnThemAtOnce) {
+    AktKep = 3;
     TutorialMouseSave = true;
     TutorialActMouseAllapot = 2;
     MouseKeyboardAllapotTomb[2].keys[0] = 77; // left over from an earlier recording: the flag is off
@@ -577,7 +594,7 @@ TEST_F(Keyboard, GesturesGoInOrderToTheScreensThatTakeThem) {
     const struct {
         int screen;
         const char* handler;
-    } cases[] = {{2, "StarmapGestureHandler"}, {3, "ColonyGestureHandler"}, {4, nullptr}};
+    } cases[] = {{3, "ColonyGestureHandler"}, {4, nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);
         ScreenInput_Log.clear();
@@ -597,6 +614,20 @@ TEST_F(Keyboard, GesturesGoInOrderToTheScreensThatTakeThem) {
         EXPECT_FLOAT_EQ(ScreenInput_Log[0].gesture.center_x, 0.1f);
         EXPECT_FLOAT_EQ(ScreenInput_Log[1].gesture.center_x, 0.2f);
     }
+}
+
+// The galaxy map's gestures turn its camera, in order (without interpolation: 2 x the rotation).
+TEST_F(Keyboard, GesturesOfTheGalaxyMapTurnItsCamera) {
+    ControlConfig.gesture_interpolation = false;
+    RotationAllowed = true;
+    StarmapRotate = 1.0f;
+    FingerEventConverter.m_Gestures[0] = {0, 0, 0, 0, 0, 0.1f, 2};
+    FingerEventConverter.m_Gestures[1] = {0, 0, 0, 0, 0, 0.2f, 2};
+    FingerEventConverter.m_GestureRead = 0;
+    FingerEventConverter.m_NumGestures = 2;
+    DoGesture();
+    EXPECT_NEAR(StarmapRotate, 0.4f, 1e-5f);
+    EXPECT_TRUE(ScreenInput_Log.empty());
 }
 
 // The battle's gestures zoom its view (without interpolation: 250 x the pinch).

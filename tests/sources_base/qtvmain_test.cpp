@@ -598,7 +598,9 @@ TEST_F(MainLoop, ARightClickOnTheGalaxyMapOrdersTheSelectedFleet) {
     std::memcpy(&type, Multi_SendLog[0].data.data() + 4, 4);
     EXPECT_EQ(fleet, f);
     EXPECT_EQ(type, 1);
-    EXPECT_EQ(StarmapLastCommandTime, 100);
+    // Set to 100 by the order, then counted down by the animation ticks of the frames since.
+    EXPECT_GT(StarmapLastCommandTime, 50);
+    EXPECT_LT(StarmapLastCommandTime, 100);
 }
 
 TEST_F(MainLoop, ADraggingScreenKeepsItsZoneUntilTheButtonIsUp) {

@@ -329,7 +329,6 @@ TEST_F(GalaxyInput, WithTheProductionPanelOpenOnlyOwnPlanetsAreSelected) {
     Mouse_VoltFelengedes = true;
     press(53);
     EXPECT_EQ(AktPlanet, 4);
-    EXPECT_EQ(Placeholder_Count("StarmapProductPlanetChange"), 1);
 }
 
 TEST_F(GalaxyInput, HeldHalfASecondAndReleasedFiftyPixelsLeftRunsTheFirstIcon) {
@@ -498,7 +497,8 @@ TEST_F(GalaxyInput, TheInfoPanelOfAFleetOpensItsListOnALeftReleaseAndSplitsOnARi
     AktFleet = f;
     release(8, true);
     EXPECT_EQ(Placeholder_Count("StarmapFleetListOpen"), 1);
-    EXPECT_EQ(Placeholder_Count("StarmapBeZoomol"), 1);
+    EXPECT_TRUE(StarmapZoomMode) << "the camera zooms onto the fleet";
+    EXPECT_FLOAT_EQ(TargetZoom, 590);
     release(8, false);
     EXPECT_EQ(Placeholder_Count("StarmapSplitRequest"), 1);
     StarmapTransferOnElkuldve = 1;
@@ -514,7 +514,8 @@ TEST_F(GalaxyInput, TheInfoPanelOfAPlanetEntersTheCloseUpOrTheColony) {
     StarmapMode = 1;
     AktPlanet = 2;
     release(8, true);
-    EXPECT_EQ(Placeholder_Count("StarmapPlanetInfoBe"), 1);
+    EXPECT_TRUE(StarmapPlanetInfoMod);
+    EXPECT_FLOAT_EQ(StarmapZoom, 599) << "the close-up's zoom ran inside the call";
     release(8, false);
     EXPECT_EQ(AktKepKell, 3);
     AktKepKell = 0;

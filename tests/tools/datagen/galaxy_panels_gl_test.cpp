@@ -77,6 +77,9 @@ protected:
         calculateclipplanes();
         InitFaderDesignStruktura(&fifo);
         FaderDesignFrissito(&fifo);
+        // The own planet selected: the animation tick (run by loads that keep the game going) keeps the production
+        // panel open only then.
+        StarmapMode = 1;
         AktPlanet = 1;
     }
     void TearDown() override {
