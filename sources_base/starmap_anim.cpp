@@ -2,6 +2,7 @@
 #include "sources_base/starmap_anim.h"
 
 #include "sources_base/at_start.h"
+#include "sources_base/console.h"
 #include "sources_base/control_config.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"

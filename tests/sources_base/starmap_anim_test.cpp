@@ -3,6 +3,7 @@
 // postponed screen change with the battle's override.
 #include "sources_base/starmap_anim.h"
 
+#include "sources_base/console.h"
 #include "sources_base/control_config.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
