@@ -525,6 +525,35 @@ TEST_F(MiDiplomacy, ASpecialOfferIsLeftToTheStory) {
     EXPECT_EQ(Placeholder_Count("Story_Diplomacy_Special"), 1);
 }
 
+TEST_F(MiDiplomacy, DamagedMessagesAreRefusedWithoutReadingPastTheTables) {
+    const DiplomaciaiUzenetTipus messages[] = {
+        message(2, 3, DIP_AJANDEK, DIP_BOLYGO, 9999),
+        message(2, 3, DIP_AJANDEK, DIP_BOLYGO, -4),
+        message(2, 3, DIP_KOVETELES, DIP_TALALMANY, 500),
+        message(2, 3, DIP_KOVETELES, DIP_TERKEP, 99),
+        message(2, 3, DIP_CSERE, DIP_HADUZENET, 99, DIP_PENZ, 1),
+        message(2, 3, DIP_CSERE, DIP_PENZ, 1, DIP_HADUZENET, -7),
+        message(2, 3, DIP_CSERE, DIP_PENZ, 1, DIP_TALALMANY, 193),
+        message(2, 3, DIP_SPECIAL, -1),
+        message(0, 3, DIP_SZERZODES, 1),
+        message(2, 19, DIP_SZERZODES, 1),
+        message(2, 3, 77, 0),
+    };
+    Viszony[3][2].vSzivessegEgyenleg = 9000;
+    for (const DiplomaciaiUzenetTipus& m : messages)
+        EXPECT_FALSE(EldontIgenNemUzenet(m)) << m.Kitol << " " << m.Kinek << " " << m.Tipus << " " << m.Data1;
+    EXPECT_EQ(Placeholder_Count("Story_Diplomacy_Special"), 0);
+    for (int value : {0, 201, -1}) EXPECT_EQ(DiplomaciaErtek(2, DIP_BOLYGO, value, true, false, 3), 0) << value;
+    for (int value : {0, 193}) EXPECT_EQ(DiplomaciaErtek(2, DIP_TALALMANY, value, true, false, 3), 0) << value;
+    EXPECT_EQ(DiplomaciaErtek(0, DIP_PENZ, 100, true, false, 3), 0);
+    EXPECT_EQ(DiplomaciaErtek(19, DIP_CSALADTAG, 1, true, false, 3), 0);
+    EXPECT_FALSE(SzeretneBeketKotni(0, 3, 100000));
+    EXPECT_FALSE(NemAkarBeszolni(2, 19));
+    MegallapitViszonyValtozokat(2, 40);
+    EXPECT_FALSE(vv_Szovetsegesek || vv_Harcolnak || vv_SokatKemkedett || vv_RosszViszony || vv_Megbizhatatlan);
+    EXPECT_EQ(vv_Eroviszony, 1);
+}
+
 TEST_F(MiDiplomacy, ACounterOfferIsDecidedByTheParityOfTheNextCValue) {
     const DiplomaciaiValaszTipus v{};
     for (unsigned seed : {1u, 2u, 3u, 4u}) {

@@ -396,6 +396,24 @@ TEST_F(MiSpyMissions, ANegativeSpyingBudgetHoldsTheBestAgentBackButAMissionMayOv
     EXPECT_EQ(day(0).mission, 3);
 }
 
+TEST_F(MiSpies, DamagedCountsStayWithinTheTables) {
+    OsszHanyKem[2] = 40; // more places than the table holds: twelve are managed, and one dismissed
+    for (int s = 1; s <= 12; ++s) spy(s, s);
+    OsszHanyKem[2] = 40;
+    Kemek[2][12].sSzetoszthato = 2000000000; // the skills stop at the byte's end
+    MiFoBolygo[2] = 999;
+    planet(1, 2, 100, 1000);
+    FRISSIT_MI();
+    int dismissed = 0;
+    for (int s = 1; s <= 12; ++s) dismissed += Kemek[2][s].sStatusz == 0;
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_EQ(Kemek[2][12].sTudas[1], 255);
+    EXPECT_EQ(Kemek[2][12].sTudas[3], 255);
+    EXPECT_GT(Kemek[2][12].sSzetoszthato, 0);
+    EXPECT_EQ(MiFoBolygo[2], 1);
+    FRISSIT_MI_KEMKEDES(9); // no spy table for computer-only empires
+}
+
 // --- The turn of the empires -------------------------------------------------------------------------------------
 
 TEST_F(MiSpies, EspionageRunsOnlyForPlayerSlotsWhileSpyingIsEnabled) {
