@@ -212,7 +212,9 @@ void desMozgatMainFenyek();
 void desSetGombFrame(int button, int frame);
 void FrissitGombTexturak();
 void DesignGetFaderCoordinates();
-// Puts the saved button materials back (when the screen is left).
+// Gives each button a copy of the first button's material of its own, keeping the materials they had; and puts
+// those back (when the screen is left). Saving again first puts back what an earlier save kept.
+void desGombAnyagMentes();
 void desGombAnyagVissza();
 void DesignGfx2D_1();
 void DesignGfx2D_2();

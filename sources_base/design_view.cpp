@@ -750,7 +750,8 @@ void desSetGombFrame(int b, int frame) {
 }
 
 void FrissitGombTexturak() {
-    if (NemkellTexturaCsere) return;
+    // Only on the screen's own copies of the buttons' material: the model's shared one stays as loaded.
+    if (NemkellTexturaCsere || !desv_gombok_mentve) return;
     static constexpr int szerk[6] = {5, 31, 32, 6, 7, 8}, bong[6] = {1, 31, 32, 2, 3, 4};
     for (int b = 0; b < 6; ++b) {
         const int z = CanModify ? szerk[b] : bong[b];
@@ -760,6 +761,25 @@ void FrissitGombTexturak() {
         meshid h = desv_gomb_lap(b);
         if (lap && scene_slot(&h)) ChangeTexture(&h, lap);
     }
+}
+
+void desGombAnyagMentes() {
+    desGombAnyagVissza();
+    meshid elso = desv_gomb_lap(0);
+    XVMStruct* sajat = nullptr;
+    GetMaterialp(&elso, &sajat);
+    if (!sajat) return;
+    dGombok[0] = *sajat;
+    dGombok[0].owned = 0;
+    for (int b = 1; b < 6; ++b) dGombok[b] = dGombok[0];
+    for (int b = 0; b < 6; ++b) {
+        meshid h = desv_gomb_lap(b);
+        Gombokp[b] = nullptr;
+        if (!scene_slot(&h)) continue;
+        GetMaterialp(&h, &Gombokp[b]);
+        if (Gombokp[b]) SetMaterial(&h, &dGombok[b]);
+    }
+    desv_gombok_mentve = true;
 }
 
 void desGombAnyagVissza() {
@@ -786,6 +806,8 @@ void DesignGetFaderCoordinates() {
 }
 
 void Design3DInit() {
+    // Entered again without leaving: the buttons get the model's material back before the scene goes.
+    desGombAnyagVissza();
     // 1.
     FreeMainXVB();
     CreateMainXVB();
@@ -800,20 +822,7 @@ void Design3DInit() {
         SetRelative(&DesMainMesh, false);
         MoveObj(&DesMainMesh, 0, 0, -650);
         RotateObj(&DesMainMesh, 0, 0, 0);
-        meshid elso = desv_gomb_lap(0);
-        if (scene_slot(&elso)) {
-            GetMaterial(&elso, &dGombok[0]);
-            dGombok[0].owned = 0;
-            for (int b = 1; b < 6; ++b) dGombok[b] = dGombok[0];
-            for (int b = 0; b < 6; ++b) {
-                meshid h = desv_gomb_lap(b);
-                Gombokp[b] = nullptr;
-                if (!scene_slot(&h)) continue;
-                GetMaterialp(&h, &Gombokp[b]);
-                SetMaterial(&h, &dGombok[b]);
-            }
-            desv_gombok_mentve = true;
-        }
+        desGombAnyagMentes();
         DesWireGomb = desv_resz(DesMainMesh, DESV_DROT);
         PropertiesOn(&DesWireGomb, 64);
         PropertiesOff(&DesWireGomb, 4);

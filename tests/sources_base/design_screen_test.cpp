@@ -18,6 +18,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines_designs.h"
+#include "sources_base/textures.h"
 #include "sources_new/qtv_bridge.h"
 #include "tests/support/bitmap_text.h"
 #include "tests/support/legacy_host.h"
@@ -594,6 +595,85 @@ TEST_F(DesignScreenHull, MarkersGlowRedOrGreenAndSurplusOnesHide) {
     SzinezPodok(2, 5);
     EXPECT_EQ(light(3), uint32_t(6 | 51 << 8 | 6 << 16));
     EXPECT_EQ(light(1), uint32_t(51 | 6 << 8 | 6 << 16));
+}
+
+} // namespace
+} // namespace design_screen_test
+
+namespace design_screen_test {
+namespace {
+
+// A frame model of the screen's shape: children 0 to 7, child 6 holding the six buttons, each with its face (a
+// mesh with a material of its own) as child 0.
+class DesignScreenFrame : public DesignScreen {
+protected:
+    void SetUp() override {
+        DesignScreen::SetUp();
+        std::vector<std::pair<std::string, XVBStruct*>> buttons;
+        for (int b = 0; b < 6; ++b) {
+            XVOStruct* face = testsupport::cube_mesh(0.1f);
+            std::snprintf(materials[b].name, sizeof materials[b].name, "face%d", b);
+            face->materials[0] = &materials[b];
+            buttons.push_back({"BUTTON", testsupport::named_container({{"FACE", testsupport::as_node(face)}})});
+        }
+        std::vector<std::pair<std::string, XVBStruct*>> children;
+        for (int c = 0; c < 8; ++c)
+            children.push_back({"PART", c == 6 ? testsupport::named_container(buttons)
+                                               : testsupport::as_node(testsupport::cube_mesh(0.5f))});
+        std::snprintf(VectorDir, sizeof VectorDir, "vector/design/screen/");
+        testsupport::cache_model("desbck.xvb", testsupport::named_container(children));
+        std::snprintf(VectorDir, sizeof VectorDir, "vector/");
+        open_list();
+        AktTerv = fixture::HARCOS;
+    }
+    void TearDown() override {
+        testsupport::run_as_legacy_thread([] { desRemoveNullBoxes(); });
+        FreeMainXVB();
+        obj.ClearAll();
+        DesignScreen::TearDown();
+    }
+    // The material button b shows.
+    static XVMStruct* material(int b) {
+        meshid group, button, face;
+        XVMStruct* m = nullptr;
+        if (GetSubMeshid(&DesMainMesh, &group, 6) && GetSubMeshid(&group, &button, b) &&
+            GetSubMeshid(&button, &face, 0))
+            GetMaterialp(&face, &m);
+        return m;
+    }
+    XVMStruct materials[6] = {};
+};
+
+TEST_F(DesignScreenFrame, TheButtonsWearTheirMenusFacesOnCopiesOfTheirMaterial) {
+    CreateMainXVB();
+    std::snprintf(VectorDir, sizeof VectorDir, "vector/design/screen/");
+    XVBStruct* frame = LoadBox("desbck.xvb", true);
+    std::snprintf(VectorDir, sizeof VectorDir, "vector/");
+    ASSERT_NE(frame, nullptr);
+    AddToScene(frame, mainxvb, 1.1f, &DesMainMesh);
+    desGombAnyagMentes();
+    for (int b = 0; b < 6; ++b) {
+        EXPECT_EQ(material(b), &dGombok[b]) << b;
+        EXPECT_EQ(Gombokp[b], &materials[b]) << b;
+    }
+    MainText1 = loadtexture("des_panel1.bmp", 0);
+    MainText3 = loadtexture("des_panel3.bmp", 0);
+    Design_MouseInit();
+    Design_MouseInit2();
+    EXPECT_EQ(dGombok[0].texture, MainText1) << "new design: enabled";
+    EXPECT_EQ(dGombok[3].texture, MainText1) << "derive: enabled";
+    EXPECT_EQ(dGombok[1].texture, MainText3) << "decrease: no zone";
+    EXPECT_EQ(materials[0].texture, nullptr) << "the model's own material is left alone";
+    Tervek[1][fixture::HARCOS].tNemLehetModositani = 1;
+    Design_MouseInit2();
+    EXPECT_EQ(dGombok[3].texture, MainText3) << "derive: not for an unchangeable design";
+    EXPECT_EQ(dGombok[0].texture, MainText1);
+    // Saved again without leaving: the kept materials are still the model's own.
+    desGombAnyagMentes();
+    for (int b = 0; b < 6; ++b) EXPECT_EQ(Gombokp[b], &materials[b]) << b;
+    desGombAnyagVissza();
+    for (int b = 0; b < 6; ++b) EXPECT_EQ(material(b), &materials[b]) << b;
+    RemoveFromScene(&DesMainMesh);
 }
 
 } // namespace
