@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -674,6 +675,59 @@ TEST_F(DesignScreenFrame, TheButtonsWearTheirMenusFacesOnCopiesOfTheirMaterial) 
     desGombAnyagVissza();
     for (int b = 0; b < 6; ++b) EXPECT_EQ(material(b), &materials[b]) << b;
     RemoveFromScene(&DesMainMesh);
+}
+
+} // namespace
+} // namespace design_screen_test
+
+namespace design_screen_test {
+namespace {
+
+// The texts a layer draws, by their beginning.
+const testsupport::drawn_text_t* drawn(const std::vector<testsupport::drawn_text_t>& texts, const std::string& text) {
+    for (const auto& t : texts)
+        if (t.text.compare(0, text.size(), text) == 0) return &t;
+    return nullptr;
+}
+
+TEST_F(DesignScreen, TheFirstLayerDrawsTheListTheDataAndTheSlotRows) {
+    designs_on({5, 5, 5});
+    std::strcpy(Tervek[1][2].tNev, "Second");
+    open_list();
+    AktTerv = 2;
+    AktTervMutato = 2;
+    AktAlap = OldAlap = -1;
+    Tervek[1][2].tPodTalalmany[3] = 17;
+    Tervek[1][2].tPodDarab[3] = 3;
+    const auto texts = texts_of([] { DesignGfx2D_1(); });
+    const auto* first = drawn(texts, "Design 1");
+    const auto* second = drawn(texts, "Second");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(second->x, first->x);
+    EXPECT_GT(second->y, first->y) << "one row below";
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const auto& t) { return t.text.rfind("Design ", 0) == 0; }),
+              2) << "only the rows that exist";
+    EXPECT_TRUE(drawn(texts, "Invention 17")) << "the slot row's item";
+    EXPECT_EQ(AktAlap, 5) << "the hull the view is to show";
+    // The count's place: two digits 3 pixels further left than one (at the same scale as the rows' step of 15).
+    const float row_step = second->y - first->y;
+    const auto count_x = [&](int n) {
+        Tervek[1][2].tPodTalalmany[3] = 17;
+        Tervek[1][2].tPodDarab[3] = uint8_t(n);
+        Tervek[1][2].tAlap = 17; // slot 3 of a station takes 20
+        const auto t = texts_of([] { DesignGfx2D_1(); });
+        const auto* c = drawn(t, std::to_string(n));
+        for (const auto& d : t)
+            if (d.text == std::to_string(n) && d.x > first->x + row_step * 20) c = &d;
+        return c ? c->x : -1.0f;
+    };
+    const float one = count_x(7), two = count_x(12);
+    ASSERT_GT(one, 0);
+    EXPECT_NEAR(one - two, 3 * row_step / 15, 0.01);
+    // While closing nothing is drawn.
+    desBECSUKAS = true;
+    EXPECT_TRUE(texts_of([] { DesignGfx2D_1(); }).empty());
+    EXPECT_TRUE(texts_of([] { DesignGfx2D_2(); }).empty());
 }
 
 } // namespace
