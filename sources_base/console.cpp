@@ -24,7 +24,7 @@
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/design_screen.h"
 #include "sources_base/diplomac_state.h"
-#include "sources_base/placeholders/diplomac.h"
+#include "sources_base/diplomac_menu.h"
 #include "sources_base/placeholders/drawover.h"
 #include "sources_base/grafika.h"
 #include "sources_base/info_screen.h"

@@ -6,7 +6,7 @@
 #include "sources_base/inter.h"
 #include "sources_base/multipl.h"
 #include "sources_base/newgame.h"
-#include "sources_base/placeholders/diplomac.h"
+#include "sources_base/diplomac_menu.h"
 #include "sources_base/mi.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/spy.h"
@@ -526,7 +526,7 @@ void tiltas() {
     const int i = KeresPlayer(sender);
     if (i < 0) return;
     AktPlayerek[i].HivasTiltva = h.Engedelyez ? 0 : 1;
-    if (!h.Engedelyez && i == PlayerSelected && DipMenuKijelolt[44] != 0)
+    if (!h.Engedelyez && i == PlayerSelected && Menuk[44].Kijelolt != 0)
         Almenuksel = Almenuksel0 = ActFomenu = ActFomenuSzam = -1;
 }
 

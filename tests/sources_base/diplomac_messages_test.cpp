@@ -6,7 +6,7 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/newgame.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/diplomac.h"
+#include "sources_base/diplomac_menu.h"
 #include "sources_base/mi.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/spy.h"
@@ -238,12 +238,12 @@ TEST_F(DiplomaticMessages, WithdrawalsLapsesAndRefusalsActOnlyWhereTheyConcernTh
     PlayerSelected = 0;
     ActFomenu = Almenuksel = 5;
     HivasEngTilt tilt{0, 1};
-    DipMenuKijelolt[44] = 0;
+    Menuk[44].Kijelolt = 0;
     replay_turn({record(61, 2, {bytes(tilt)})});
     MULTIGET_Diplomacy();
     EXPECT_EQ(AktPlayerek[0].HivasTiltva, 1);
     EXPECT_EQ(ActFomenu, 5);
-    DipMenuKijelolt[44] = 2;
+    Menuk[44].Kijelolt = 2;
     replay_turn({record(61, 2, {bytes(tilt)})});
     MULTIGET_Diplomacy();
     EXPECT_EQ(ActFomenu, -1);

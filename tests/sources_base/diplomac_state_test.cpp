@@ -4,7 +4,7 @@
 #include "sources_base/grafika.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/diplomac.h"
+#include "sources_base/diplomac_menu.h"
 #include "sources_base/placeholders/save.h"
 #include "sources_base/scroll.h"
 #include "sources_base/texts_builtin.h"

@@ -270,7 +270,7 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
     const std::vector<std::string> expected = {
         "SpyEsemenyEllenoriz", "st_GetRandomTradeTerv",
         "Story_Special",   "FRISSIT_Story",
-        "Story_MessageElevules", "FRISSIT_Diplomacy",
+        "Story_MessageElevules",
         "FRISSIT_Colony",
         "SocketHandleProc", "MultiSendPackets",
     };
