@@ -499,12 +499,15 @@ int KirakMenu(int menu) {
             if (h < 0) h = m.Kivalasztott;
             m.Kijelolt = h;
         } else {
-            if (h >= 0)
-                for (MenuTipus& o : Menuk) {
-                    o.Kijelolt = o.Kivalasztott;
-                    o.Kivalasztott = -1;
-                }
-            else if (m.Kijelolt >= 0 && m.Kijelolt < n && !tiltott(m.Kijelolt))
+            // A highlighted entry makes every menu's highlight its kept choice; a menu without one keeps its
+            // own.
+            if (h >= 0) {
+                for (MenuTipus& o : Menuk)
+                    if (o.Kivalasztott >= 0) {
+                        o.Kijelolt = o.Kivalasztott;
+                        o.Kivalasztott = -1;
+                    }
+            } else if (m.Kijelolt >= 0 && m.Kijelolt < n && !tiltott(m.Kijelolt))
                 h = m.Kijelolt;
         }
         m.Kivalasztott = h;

@@ -14,7 +14,7 @@
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/d3dtex.h"
 #include "sources_base/design_screen.h"
-#include "sources_base/placeholders/diplomac.h"
+#include "sources_base/diplomac_screen.h"
 #include "sources_base/placeholders/drawover.h"
 #include "sources_base/grafika.h"
 #include "sources_base/placeholders/grwar.h"

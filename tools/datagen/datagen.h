@@ -77,6 +77,7 @@ bool write_research_screen(output_t& out); // research_screen.cpp: the research 
                                            // and information texts
 bool write_space_battle(output_t& out);    // space_battle.cpp: the space battle's formation files
 bool write_help_screen(output_t& out);     // help_screen.cpp: the help index, pages and their pictures
+bool write_diplomacy_screen(output_t& out); // diplomacy_screen.cpp: the diplomacy screen's models, pictures, texts
 bool write_messages_screen(output_t& out); // messages_screen.cpp: the console model, its textures and the interlace
 
 } // namespace datagen

@@ -244,6 +244,39 @@ const line_t design[] = {
     {2, 15, "Remove the equipment"},
 };
 
+// Section 6, the diplomacy screen: family members (groups 2 and 3), the phrases put around items (4), the treaty
+// states (5), the main menu (6), the confirmations (7), treaty topics (8), talk topics (9), items and the ruler panel
+// (10).
+const line_t diplomacy[] = {
+    {2, 1, "the %s ruler's brother"}, {2, 2, "the %s ruler's sister"}, {2, 3, "the %s ruler's heir"},
+    {2, 4, ", the %s ruler's cat"},   {2, 5, ", the %s ruler's parrot"},
+    {3, 1, " (your prisoner)"},       {3, 2, " (your prisoner)"},      {3, 3, " (your prisoner)"},
+    {3, 4, " (your prisoner)"},       {3, 5, " (your prisoner)"},
+    {4, 1, "war on the "},            {4, 2, "peace with the "},       {4, 3, "the "},
+    {4, 4, "the planet "},            {4, 5, "the invention "},        {4, 6, " credits"},
+    {4, 7, "(extinct)"},              {4, 8, "Give "},                 {4, 9, "Want "},
+    {4, 10, "Stop "},                 {4, 11, " from them"},           {4, 12, "the star map of the "},
+    {4, 13, " to them"},
+    {5, 1, "No contact"},             {5, 2, "War"},                   {5, 3, "Ceasefire"},
+    {5, 4, "Peace"},                  {5, 5, "Pact"},                  {5, 6, "Alliance"},
+    {6, 1, "Treaties"},               {6, 2, "Talk"},                  {6, 3, "Exchange"},
+    {6, 4, "Demand"},                 {6, 5, "Gift"},                  {6, 6, "Special offers"},
+    {7, 1, "Send"},                   {7, 2, "Cancel"},                {7, 3, "Accept"},
+    {7, 4, "Refuse"},                 {7, 5, "Counter-offer"},         {7, 6, "Withdraw the message"},
+    {7, 7, "OK"},                     {7, 8, "We cannot do that"},
+    {8, 1, "Ceasefire"},              {8, 2, "Peace"},                 {8, 3, "Declare war"},
+    {8, 4, "Non-aggression pact"},    {8, 5, "Joint war"},             {8, 6, "End the pact"},
+    {8, 7, "Alliance"},               {8, 8, "Trade agreement"},       {8, 9, "End the alliance"},
+    {9, 1, "Greetings"},              {9, 2, "Customs"},               {9, 3, "Science"},
+    {9, 4, "Balance of power"},       {9, 5, "Warn of an empire"},     {9, 6, "Threats"},
+    {9, 7, "Our pact"},               {9, 8, "Warn of an empire"},     {9, 9, "Anniversary"},
+    {10, 1, "Money"},                 {10, 2, "Family member"},        {10, 3, "Planet"},
+    {10, 4, "Star map"},              {10, 5, "Ask in return"},        {10, 6, "Cancel the exchange"},
+    {10, 7, "for..."},                {10, 8, "Give"},                 {10, 9, "Known planets"},
+    {10, 10, "Trade"},                {10, 11, "agreement"},           {10, 12, "none"},
+    {10, 13, "Treaty"},               {10, 14, "Power"},
+};
+
 // Section 4, the research screen: the zone tooltips (group 1), the panels' labels (2) and the area names (3).
 const line_t research[] = {
     {1, 1, "Radars"},
@@ -427,6 +460,7 @@ bool write_texts(output_t& out) {
     add(files, 2, galaxy_map, std::size(galaxy_map));
     add(files, 4, research, std::size(research));
     add(files, 5, design, std::size(design));
+    add(files, 6, diplomacy, std::size(diplomacy));
     add(files, 9, information, std::size(information));
     add(files, 11, space_battle, std::size(space_battle));
     add(files, 13, options, std::size(options));

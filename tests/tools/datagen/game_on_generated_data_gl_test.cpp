@@ -4,7 +4,7 @@
 // starts plainly, on the main menu: its scene of galaxies, clouds, meteors, ships and the labelled rings; and,
 // with a start-up configuration of its own and a saved-game slot on the command line, on the research screen or the
 // galaxy map, each of which draws its scene, on the help screen, which draws its panels, topics, page and
-// pictures, and on the messages screen, which draws its console.
+// pictures, on the messages screen, which draws its console, and on the diplomacy screen, which draws its heads.
 #include "tests/support/gl_context.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
@@ -198,4 +198,10 @@ TEST(GameOnGeneratedData, TheMessagesScreenIsNotBlank) {
 TEST(GameOnGeneratedData, TheInformationScreenIsNotBlank) {
     if (!gl_display_here()) GTEST_SKIP() << "no display for this GL request";
     expect_drawn_and_ended(run_game_on_generated_data(9));
+}
+
+// The diplomacy screen (screen 6): its background, heads, tube and ring from the generated set.
+TEST(GameOnGeneratedData, TheDiplomacyScreenIsNotBlank) {
+    if (!gl_display_here()) GTEST_SKIP() << "no display for this GL request";
+    expect_drawn_and_ended(run_game_on_generated_data(6));
 }
