@@ -2,6 +2,7 @@
 // one game tick (with its five sub-ticks), one game day, and one frame of the headless host that runs a tick
 // (the lock-step hand-over included). The planet economy, the strategic tick and the computer players are the real
 // ones; the modules of later issues are stand-ins.
+#include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/qtvmain.h"
@@ -65,6 +66,8 @@ void BM_HostFrameWithTick(benchmark::State& state) {
         return;
     }
     testsupport::build_legacy_world(200, 18);
+    // The galaxy map's scene shows every planet by its surface.
+    for (int p = 1; p <= 200; ++p) Bolygok[p].pFelszin = uint8_t(p % 8 + 1);
     AktKepKell = 2;
     host.frame(1);
     for (auto _ : state) host.frame(50);

@@ -43,8 +43,10 @@ void build_galaxy() {
         testsupport::develop(e, 33);
         Tervek[e][testsupport::fixture::HARCOS].tSebesseg = 2.0f;
     }
-    for (int p = 1; p <= 200; ++p)
+    for (int p = 1; p <= 200; ++p) {
+        Bolygok[p].pFelszin = uint8_t(p % 8 + 1); // the galaxy map's scene shows every planet by its surface
         if (Bolygok[p].pTulaj) EpuletNew(p, 1, true, 0, 0, 0);
+    }
     for (int i = 0; i < FLEETS; ++i) {
         const int owner = i % 18 + 1;
         const int f = FlottaNew("Bench", owner, 0, target_x(i, 0), target_y(i, 0), 0.0f);
