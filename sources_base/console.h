@@ -32,6 +32,7 @@ enum : int {
     DEBUG_START_STORY = 22, // the story a campaign starts with, 0 the usual one
     DEBUG_SCENEDIT = 23,    // dscenedit: scenario edit mode
     DEBUG_BOX = 24,         // dbox: box drawing in the space battle
+    DEBUG_RND = 25,         // the seed of a campaign, a direct campaign and the demo, 0 the tick counter
 };
 
 extern bool DEBUGX;     // cheat mode, toggled by the command "debug"

@@ -14,7 +14,7 @@
 #include "sources_base/mainscr_backdrop.h"
 #include "sources_base/mainscr_rings.h"
 #include "sources_base/mouse.h"
-#include "sources_base/placeholders/fajvalasztas.h"
+#include "sources_base/fajvalasztas.h"
 #include "sources_base/placeholders/save.h"
 #include "sources_base/placeholders/scenario_panel.h"
 #include "sources_base/qtv_common_new.h"

@@ -11,7 +11,7 @@
 #include "sources_base/mainscr.h"
 #include "sources_base/mainscr3d.h"
 #include "sources_base/mouse.h"
-#include "sources_base/placeholders/fajvalasztas.h"
+#include "sources_base/fajvalasztas.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/textures.h"
 #include "sources_new/cutscene.h"

@@ -304,6 +304,26 @@ void InitScirmishBolygok() {
     }
 }
 
+void NewGameWarfareViews() {
+    for (int i = 0; i < bolygoHatar(HanyBolygo2); ++i) {
+        static const float Nezet[5] = {-517.5548706f, 499.8431091f, -1100.0f, -0.785398185f, 0.0f};
+        std::copy(std::begin(Nezet), std::end(Nezet), Warfare[i].viewcamera);
+        Warfare[i].endcountdown = -1;
+    }
+}
+
+void NewGameLockedInventions() {
+    for (int e = 1; e <= std::min(ProgramPlayers2, 18); ++e) {
+        Talalmanyok[89].rProjectAllapot[e] = 0;
+        Talalmanyok[124].rProjectAllapot[e] = 0;
+        Talalmanyok[159].rProjectAllapot[e] = 0;
+    }
+    Talalmanyok[147].rNeeded[2] = 7;
+    for (int e = 1; e <= std::min(ProgramPlayers, 8); ++e)
+        for (int b = 1; b <= std::min(ProgramPlayers, 8); ++b)
+            for (int n : {159, 124, 89}) Talalmanyok[n].rKemkedeshezIsmeri[e][b] = 0;
+}
+
 void InitNewGame(int seed, int type, int campaign, int difficulty) {
     // 1. The running scenario and the screen locks.
     delete MainScenarioDescriptor;
@@ -653,11 +673,7 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
     StarmapZoom = TargetZoom;
     StarmapPitch = TargetPitch;
     StarmapRotate = TargetRotate;
-    for (int i = 0; i < bolygoHatar(HanyBolygo2); ++i) {
-        static const float Nezet[5] = {-517.5548706f, 499.8431091f, -1100.0f, -0.785398185f, 0.0f};
-        std::copy(std::begin(Nezet), std::end(Nezet), Warfare[i].viewcamera);
-        Warfare[i].endcountdown = -1;
-    }
+    NewGameWarfareViews();
 
     // 44. Owned planets build by themselves.
     for (int p = 1; p <= bolygoHatar(HanyBolygo2); ++p) {
@@ -669,15 +685,7 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
     }
 
     // 45, 46. Inventions nobody starts with, and the easy head start's invention.
-    for (int e = 1; e <= std::min(ProgramPlayers2, 18); ++e) {
-        Talalmanyok[89].rProjectAllapot[e] = 0;
-        Talalmanyok[124].rProjectAllapot[e] = 0;
-        Talalmanyok[159].rProjectAllapot[e] = 0;
-    }
-    Talalmanyok[147].rNeeded[2] = 7;
-    for (int e = 1; e <= std::min(ProgramPlayers, 8); ++e)
-        for (int b = 1; b <= std::min(ProgramPlayers, 8); ++b)
-            for (int n : {159, 124, 89}) Talalmanyok[n].rKemkedeshezIsmeri[e][b] = 0;
+    NewGameLockedInventions();
     if (type != NEWGAME_MULTIPLAYER && Nehezseg == 1 && EN >= 1 && EN <= 18) Talalmanyok[83].rProjectAllapot[EN] = 5;
 
     // 47. The exchange's first story design comes in 160 to 240 days.

@@ -40,6 +40,11 @@ enum : int {
 // from "campaign" and "Difficulty" of "init/config"; a campaign that stays 0 becomes a skirmish of 7 computer
 // players. The set-up's own draws use random stream 1; equal seeds and settings give equal worlds.
 void InitNewGame(int seed, int type, int campaign, int difficulty);
+// The ground-battle fields' opening views (camera, angle, follow value, no end countdown) of every planet in play.
+void NewGameWarfareViews();
+// The inventions no empire starts with (89, 124, 159: not researched, not known to spies) and invention 147's second
+// prerequisite.
+void NewGameLockedInventions();
 // The starting inventions: the campaign's head start by difficulty, each skirmish empire's technology level, and
 // which players know of each other's developed inventions.
 void InitAdvancedTalalmanyok(int type);

@@ -18,7 +18,7 @@
 #include "sources_base/help_screen.h"
 #include "sources_base/mainscr.h"
 #include "sources_base/mainscr3d.h"
-#include "sources_base/placeholders/fajvalasztas.h"
+#include "sources_base/fajvalasztas.h"
 #include "sources_base/messages_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/save.h"

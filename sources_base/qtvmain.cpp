@@ -48,7 +48,7 @@
 #include "sources_base/keyboard.h"
 #include "sources_base/mainscr.h"
 #include "sources_base/mainscr3d.h"
-#include "sources_base/placeholders/fajvalasztas.h"
+#include "sources_base/fajvalasztas.h"
 #include "sources_base/messages.h"
 #include "sources_base/messages_screen.h"
 #include "sources_base/mi.h"

@@ -31,6 +31,3 @@ void ScenarioStartSelected() { Placeholder_Record("ScenarioStartSelected"); }
 void ScenarioOpenHighScoreEntry() { Placeholder_Record("ScenarioOpenHighScoreEntry"); }
 void ScenarioHighScoreEntered() { Placeholder_Record("ScenarioHighScoreEntered"); }
 void ScenarioHighScoreEntryTexts() { Placeholder_Record("ScenarioHighScoreEntryTexts"); }
-void SetCampaignGameOptions() { Placeholder_Record("SetCampaignGameOptions"); }
-void ElinditTutorial(int chapter) { Placeholder_Record("ElinditTutorial", chapter); }
-void StartDemoMode() { Placeholder_Record("StartDemoMode"); }

@@ -26,7 +26,3 @@ void ScenarioStartSelected();
 void ScenarioOpenHighScoreEntry();
 void ScenarioHighScoreEntered();
 void ScenarioHighScoreEntryTexts();
-// The set-ups of a campaign, a tutorial chapter and the demo; recorded (the chapter kept).
-void SetCampaignGameOptions();
-void ElinditTutorial(int chapter);
-void StartDemoMode();

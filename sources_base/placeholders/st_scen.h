@@ -17,3 +17,9 @@ extern char scenario_registry_name[64];
 extern int32_t scenario_kezdesi_ido;
 // The scenario asks the player for a name.
 extern int32_t scenario_nevbevitelkell;
+
+// Loads a scenario file over the new game (mode 0); false with LoadErrorString set when it fails. The stand-in
+// records the call and answers LoadScenario_Result; a failure's text names the file.
+bool LoadScenario(const char* file, int mode);
+extern char LoadErrorString[256];
+extern bool LoadScenario_Result;

@@ -50,6 +50,8 @@ bool TutorialKellMp2InditasRecordinghoz;
 int32_t TutorialEvent;
 char Tutorial_MainBolygoNeve[100];
 
+void TutorialLoadScenario(int chapter) { Placeholder_Record("TutorialLoadScenario", chapter); }
+
 void TutorialStart(const char* name, int mode) {
     Tutorial_NameLog.emplace_back(name ? name : "");
     Placeholder_Record("TutorialStart", mode);

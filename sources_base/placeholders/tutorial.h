@@ -42,6 +42,8 @@ extern bool TutorialTextShown;
 
 // Starts the tutorial script of the name; recorded with the mode, the name kept in Tutorial_NameLog.
 void TutorialStart(const char* name, int mode);
+// Loads the chapter's tutorial scenario over the new game; recorded with the chapter.
+void TutorialLoadScenario(int chapter);
 // Starts a pointer and key recording into the named file; recorded, the name kept in Tutorial_NameLog.
 void TutorialStartMouseSave(const char* name);
 extern std::vector<std::string> Tutorial_NameLog;

@@ -126,7 +126,8 @@ TEST_F(FrameDrawing, EachScreenHasItsOwnFunctionsAndScreensTwelveAndSeventeenNon
         {11, nullptr, nullptr}, // the battle screen's own functions, which record nothing
         {12, nullptr, nullptr},
         {14, "Start_MouseInit2", "GFX_Start"},
-        {15, nullptr, "KiirFajInfoSzoveg"},  {16, "Irc_MouseInit2", "GFX_Irc"},
+        {15, nullptr, nullptr}, // the main menu's own functions, which record nothing
+        {16, "Irc_MouseInit2", "GFX_Irc"},
         {17, nullptr, nullptr},
     };
     for (const auto& c : cases) {

@@ -15,7 +15,7 @@
 #include "sources_base/options_screen.h"
 #include "sources_new/qtv_bridge.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/fajvalasztas.h"
+#include "sources_base/fajvalasztas.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/qtvserver.h"
 #include "sources_base/placeholders/save.h"
@@ -351,7 +351,7 @@ TEST_F(MainMenu, EntryClearsThePressEdgeAndRebuildsUnlessComingBackFromItsOwnScr
         Mouse_Lenyom = true;
         MainScr_Belep();
         EXPECT_FALSE(Mouse_Lenyom);
-        EXPECT_EQ(count("LoadFajValasztasVektor"), c.rebuilt ? 1 : 0);
+        EXPECT_EQ(VanFajVLight1, c.rebuilt); // the race choice's light comes with a rebuilt scene
         EXPECT_EQ(MainKorokTavolsag, 10);
         EXPECT_EQ(MainKorokTavolsagCel, 1);
         EXPECT_EQ(Mode_MultiPlayerSelected, c.multiplayer);
@@ -513,7 +513,7 @@ TEST_F(MainMenu, LeavingForItsOwnScreensKeepsTheSceneAndOtherwiseClearsIt) {
     AktKep = 14;
     MainScr_Kilep();
     EXPECT_TRUE(oldalsofenyek_status);
-    EXPECT_EQ(count("RemoveFajVLight"), 0);
+    EXPECT_TRUE(VanFajVLight1);
     EXPECT_EQ(scene_slot(&MainScrGfxCallbackHordozo1), nullptr); // the layers always go
     EXPECT_EQ(count("UnLoadScenarioList"), 1);
 
@@ -521,7 +521,7 @@ TEST_F(MainMenu, LeavingForItsOwnScreensKeepsTheSceneAndOtherwiseClearsIt) {
     AktKep = 2;
     MainScr_Kilep();
     EXPECT_FALSE(oldalsofenyek_status);
-    EXPECT_EQ(count("RemoveFajVLight"), 1);
+    EXPECT_FALSE(VanFajVLight1);
     EXPECT_FALSE(Main_NemKellZoom);
     EXPECT_EQ(AktKep, 2);
 
@@ -530,9 +530,9 @@ TEST_F(MainMenu, LeavingForItsOwnScreensKeepsTheSceneAndOtherwiseClearsIt) {
     Mode_Tutorial_Start = true;
     TutorialStartMelyik = 3;
     MainScr_Kilep();
-    EXPECT_EQ(count("ElinditTutorial"), 1);
+    EXPECT_EQ(count("TutorialLoadScenario"), 1);
     for (const PlaceholderCall& call : Placeholder_Calls())
-        if (std::strcmp(call.name, "ElinditTutorial") == 0) {
+        if (std::strcmp(call.name, "TutorialLoadScenario") == 0 || std::strcmp(call.name, "TutorialStart") == 0) {
             EXPECT_EQ(call.a, 3);
         }
     EXPECT_FALSE(Mode_Tutorial_Start);
@@ -570,14 +570,15 @@ TEST_F(MainMenu, TheDeveloperEnterStartsACampaignAtOnceOnlyWithTheSwitchOn) {
     AktKep = 15;
     AktIkon = 0;
     MainscrKeyboardHandler(13, 0, true);
-    EXPECT_EQ(count("SetCampaignGameOptions"), 0);
+    EXPECT_EQ(count("SingleStartGame"), 0); // no game set up
     DEBUGLEHET = true;
     YouAreDisconnectedVolt = true;
     MainscrKeyboardHandler(13, 0, true);
-    EXPECT_EQ(count("SetCampaignGameOptions"), 0);
+    EXPECT_EQ(count("SingleStartGame"), 0);
     YouAreDisconnectedVolt = false;
     MainscrKeyboardHandler(13, 0, true);
-    EXPECT_EQ(count("SetCampaignGameOptions"), 1);
+    EXPECT_EQ(count("SingleStartGame"), 1);
+    EXPECT_TRUE(ProgramNowStarting);
     EXPECT_EQ(HanyGepiJatekos, 7);
     EXPECT_TRUE(Main_NemKellZoom);
     EXPECT_EQ(AktKep, 2);
@@ -600,12 +601,13 @@ TEST_F(MainMenu, ZoneActionsOfTheMenu) {
     EXPECT_EQ(MainKorokTavolsagCel, 5);
     // The race heads: a second click on the lit race picks it, another race is only lit.
     LastKijelolt = 0;
+    std::strcpy(FajInfo[1], "Race two");
     Mouse_Lenyom = true;
     AktIkon = 45;
     MainScr_Main();
     EXPECT_EQ(LastKijelolt, 1);
     EXPECT_EQ(FajValasztasSelectedRace, -1);
-    EXPECT_EQ(count("InfoBelerakSzoveg"), 1);
+    EXPECT_STREQ(FajInfoQueue, "Race two"); // its text restarts
     MainScr_Main();
     EXPECT_EQ(FajValasztasSelectedRace, 1);
     EXPECT_TRUE(FajValasztasFajKivalasztva);

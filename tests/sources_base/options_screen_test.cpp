@@ -18,7 +18,7 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/mainscr.h"
 #include "sources_base/mainscr3d.h"
-#include "sources_base/placeholders/fajvalasztas.h"
+#include "sources_base/fajvalasztas.h"
 #include "sources_base/messages_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/save.h"
@@ -247,12 +247,13 @@ TEST_F(OptionsScreen, SlotTwentyFourLoadsButIsNeverSavedInto) {
 
     // Loading: the main menu's lights go, the slot loads, the game resumes at speed 1 on the start screen.
     oldalsofenyek_status = true;
+    VanFajVLight1 = true;
     act(1);
     ASSERT_NE(last("LoadSave"), nullptr);
     EXPECT_EQ(last("LoadSave")->a, 24);
     EXPECT_EQ(last("LoadSave")->b, 1);
     EXPECT_FALSE(oldalsofenyek_status); // the menu scene's side lights are gone
-    EXPECT_EQ(count("RemoveFajVLight"), 1);
+    EXPECT_FALSE(VanFajVLight1); // the race choice's light too
     EXPECT_EQ(IdoSpeed, 1);
     EXPECT_FALSE(OptionsOldIdoPause);
     EXPECT_EQ(AktKepKell, 2);

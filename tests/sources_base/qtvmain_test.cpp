@@ -460,9 +460,9 @@ protected:
 };
 
 TEST_F(MainLoop, TheFirstPassEntersTheMainMenu) {
-    // Entered once (the race texts load on entry), its zones defined after the entry, its scene drawn.
-    EXPECT_EQ(count("LoadFajInfoText"), 1);
-    const std::vector<std::string> entry = calls_from("LoadFajInfoText");
+    // Entered once (the scenario list loads on entry), its zones defined after the entry, its scene drawn.
+    EXPECT_EQ(count("LoadScenarioList"), 1);
+    const std::vector<std::string> entry = calls_from("LoadScenarioList");
     EXPECT_NE(std::find(entry.begin(), entry.end(), "ScenarioPanelMouseInit"), entry.end());
     EXPECT_EQ(MouseSzovegSzam, 39);
     EXPECT_TRUE(Mode_Main);
@@ -863,7 +863,7 @@ TEST_F(StartUp, StartsInOrderAndLeavesTheMainMenuRequested) {
     // The steps that stand-ins record, in order (the picture loads pump the scheduler, whose stand-ins are left
     // out here).
     const std::vector<std::string> expected = {
-        "GenerateSpecFXRandoms", "ReadDebugData",
+        "GenerateSpecFXRandoms",
     };
     std::vector<std::string> steps;
     for (const std::string& name : call_names())
