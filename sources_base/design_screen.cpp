@@ -104,22 +104,11 @@ void des_zone(int n, int key, int x, int y, int w, int h, int tooltip, bool once
     Mouse_Szoveg_Set(n, key, x, y, w, h, tooltip > 0 ? des_szoveg(1, tooltip).c_str() : "", once, 1);
 }
 
-bool des_animacio_nelkul(int screen) {
-    return screen == SCREEN_MESSAGES || screen == SCREEN_HELP || screen == SCREEN_OPTIONS;
-}
-
 void des_set_hangok() {
     static const char* const nevek[4] = {"screens/design/screen21.wav", "screens/design/be1.wav",
                                          "screens/design/ki1.wav", "screens/design/screen23.wav"};
     static const int hangero[4] = {80, 66, 66, 69};
-    for (int i = 0; i < 4; ++i) {
-        Hang& h = Des_Hangok[i];
-        if (h.Handle > 0 || h.Voice2 > 0 || h.Voice3 > 0) continue; // still loaded
-        h = Hang{};
-        std::snprintf(h.Name, sizeof h.Name, "%s", nevek[i]);
-        h.Handle = h.Voice2 = h.Voice3 = -1;
-        h.VolumePercent = hangero[i];
-    }
+    HangTablaNevek(Des_Hangok, 4, nevek, hangero);
 }
 
 void des_kattint() {
@@ -190,10 +179,7 @@ std::string des_elado_sor() {
 }
 
 void des_reset() {
-    for (Hang& h : Des_Hangok) {
-        h = Hang{};
-        h.Handle = h.Voice2 = h.Voice3 = -1;
-    }
+    HangTablaUres(Des_Hangok, 4);
     desKELLKINYITAS = true;
     desELINDULT = desKINYITVA = desBECSUKAS = false;
     desframe = 0;
@@ -229,7 +215,7 @@ void Design_Belep() {
     // 1, 2.
     desELINDULT = false;
     DesignElottiKep = OldKep;
-    desKELLKINYITAS = des_animacio_nelkul(DesignElottiKep) ? false : KELLKINYITASDEFAULT;
+    desKELLKINYITAS = ScreenAnimacioNelkul(DesignElottiKep) ? false : KELLKINYITASDEFAULT;
     desKINYITVA = !desKELLKINYITAS;
     IdoPauseMertAtlepesAlattVan = !desKINYITVA;
     // 3.
@@ -302,7 +288,7 @@ void Design_Kilep() {
     desKELLKINYITAS = KELLKINYITASDEFAULT;
     const int32_t cel = AktKep;
     // 2.
-    if (desKELLKINYITAS && !des_animacio_nelkul(cel)) {
+    if (desKELLKINYITAS && !ScreenAnimacioNelkul(cel)) {
         if (SelfPlaying) {
             DemoMode_Mode = 2;
             DemoMode_Init();
@@ -324,7 +310,7 @@ void Design_Kilep() {
         AktKep = cel;
     }
     // 3.
-    if (des_animacio_nelkul(cel)) {
+    if (ScreenAnimacioNelkul(cel)) {
         const int32_t most = AktKep;
         AktKep = SCREEN_DESIGN;
         const bool forced = ForceUpdateFrame, elott = KilepesElott;

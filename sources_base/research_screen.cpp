@@ -20,6 +20,7 @@
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"
+#include "sources_base/screens.h"
 #include "sources_base/sound.h"
 #include "sources_new/qtv_bridge.h"
 
@@ -110,19 +111,7 @@ void set_hangok() {
     static const char* const nevek[4] = {"screens/research/screen01.wav", "screens/research/screen17.wav",
                                          "screens/research/scrn17h.wav", "screens/research/scrn01ki.wav"};
     static const int hangero[4] = {70, 100, 100, 70};
-    for (int i = 0; i < 4; ++i) {
-        Hang& h = Res_Hangok[i];
-        if (h.Handle > 0 || h.Voice2 > 0 || h.Voice3 > 0) continue; // still loaded
-        h = Hang{};
-        std::snprintf(h.Name, sizeof h.Name, "%s", nevek[i]);
-        h.Handle = h.Voice2 = h.Voice3 = -1;
-        h.VolumePercent = hangero[i];
-    }
-}
-
-// Screens that come and go without the animation.
-bool animacio_nelkul(int screen) {
-    return screen == SCREEN_MESSAGES || screen == SCREEN_HELP || screen == SCREEN_OPTIONS;
+    HangTablaNevek(Res_Hangok, 4, nevek, hangero);
 }
 
 // The chosen invention can be started by the local player.
@@ -178,10 +167,7 @@ bool bezaras_megy() {
 }
 
 void reset_research_screen() {
-    for (Hang& h : Res_Hangok) {
-        h = Hang{};
-        h.Handle = h.Voice2 = h.Voice3 = -1;
-    }
+    HangTablaUres(Res_Hangok, 4);
     resKELLKINYITAS = resBECSUKAS = resELINDULT = false;
     resframe = 0;
     ResearchElottiKep = resKilepesHova = 0;
@@ -286,7 +272,7 @@ void Research_Belep() {
     Double_Lenyomva = helyi_birodalom_research_screen() && (KutatasSurgos[EN] & 1);
     AktBrushok = nullptr;
 
-    resKELLKINYITAS = KELLKINYITASDEFAULT && !animacio_nelkul(ResearchElottiKep);
+    resKELLKINYITAS = KELLKINYITASDEFAULT && !ScreenAnimacioNelkul(ResearchElottiKep);
     for (int k = 0; k < 3; ++k) GombocTransparencyk[k] = GombocTransparencykc[k] = 1;
 
     gyuru_alaphelyzet();
@@ -335,7 +321,7 @@ void Research_Kilep() {
     Research_Talalmany_Megfogva = ResearchGombMegfogva = false;
     resKELLKINYITAS = KELLKINYITASDEFAULT;
     const int32_t cel = AktKep;
-    if (resKELLKINYITAS && !animacio_nelkul(cel)) {
+    if (resKELLKINYITAS && !ScreenAnimacioNelkul(cel)) {
         if (SelfPlaying) {
             DemoMode_Mode = 2;
             DemoMode_Init();
@@ -360,7 +346,7 @@ void Research_Kilep() {
         ForceUpdateFrame = forced;
         AktKep = cel;
     }
-    if (animacio_nelkul(cel)) {
+    if (ScreenAnimacioNelkul(cel)) {
         const int32_t most = AktKep;
         AktKep = SCREEN_RESEARCH;
         const bool forced = ForceUpdateFrame;

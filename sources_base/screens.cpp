@@ -367,6 +367,10 @@ void GFX_ScreenRemoveNullBoxes(meshid* const (&carriers)[3]) {
     }
 }
 
+bool ScreenAnimacioNelkul(int screen) {
+    return screen == SCREEN_MESSAGES || screen == SCREEN_HELP || screen == SCREEN_OPTIONS;
+}
+
 void GFX_ScreenView(float ycentre) {
     fxn = 30;
     fyn = 25;

@@ -53,6 +53,8 @@ void GFX_ScreenRemoveNullBoxes(meshid* const (&carriers)[3]);
 // The 3D view of the full screens under a panel frame (options, research, information): eye offsets, near
 // distance, centre (the information screen's lies 10 pixels higher).
 void GFX_ScreenView(float ycentre = 250);
+// The messages, help and options screens come and go without the full screens' opening and closing animations.
+bool ScreenAnimacioNelkul(int screen);
 // As GFX_AllandoRemove, but the first node stays in the scene while the galaxy map is shown.
 void GFX_AllandoRemoveStarmap();
 void GFX_AllandoSetToNotInitialised();

@@ -237,6 +237,23 @@ void DeInitSounds(Hang* table, int count) {
         }
 }
 
+void HangTablaUres(Hang* table, int count) {
+    for (int i = 0; i < count; ++i) {
+        table[i] = Hang{};
+        table[i].Handle = table[i].Voice2 = table[i].Voice3 = -1;
+    }
+}
+
+void HangTablaNevek(Hang* table, int count, const char* const* names, const int* volumes) {
+    for (int i = 0; i < count; ++i) {
+        Hang& h = table[i];
+        if (h.Handle > 0 || h.Voice2 > 0 || h.Voice3 > 0) continue; // still loaded
+        HangTablaUres(&h, 1);
+        std::snprintf(h.Name, sizeof h.Name, "%s", names[i]);
+        h.VolumePercent = volumes[i];
+    }
+}
+
 void PlaySound(Hang* record, bool nameAsGiven) {
     if (!SOUND || !record) return;
     Hang& r = *record;

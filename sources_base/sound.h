@@ -59,6 +59,9 @@ void Poll(bool unused);
 void InitMainSound();
 void InitSounds(Hang* table, int count);
 void DeInitSounds(Hang* table, int count);
+// A screen's sound table: every record empty (no voice), or named with its volume where it is not still loaded.
+void HangTablaUres(Hang* table, int count);
+void HangTablaNevek(Hang* table, int count, const char* const* names, const int* volumes);
 void PlaySound(Hang* record, bool nameAsGiven = false);
 void SetEffectVolume(Hang* record, int percent);
 void PlaySoundGlobal(int i);

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -100,6 +101,23 @@ TEST_F(LegacySound, AStreamRecordStartsItsOneVoiceAgain) {
     EXPECT_EQ(SE.NumStreams, 1);
     EXPECT_EQ(status(loop.Handle), 2);
     EXPECT_EQ(assertions, 0);
+}
+
+TEST_F(LegacySound, AScreensSoundTableIsNamedWhereNotStillLoaded) {
+    Hang table[3];
+    HangTablaUres(table, 3);
+    for (const Hang& h : table) EXPECT_EQ(std::vector<int>({h.Handle, h.Voice2, h.Voice3}), std::vector<int>({-1, -1, -1}));
+    table[1].Voice2 = 7; // still playing from the last visit
+    std::strcpy(table[1].Name, "old.wav");
+    static const char* const names[3] = {"a.wav", "b.wav", "c.wav"};
+    static const int volumes[3] = {80, 66, 69};
+    HangTablaNevek(table, 3, names, volumes);
+    EXPECT_STREQ(table[0].Name, "a.wav");
+    EXPECT_EQ(table[0].VolumePercent, 80);
+    EXPECT_STREQ(table[1].Name, "old.wav") << "kept as it is";
+    EXPECT_EQ(table[1].Voice2, 7);
+    EXPECT_STREQ(table[2].Name, "c.wav");
+    EXPECT_EQ(table[2].Handle, -1);
 }
 
 TEST_F(LegacySound, InitSoundsLoadsOnlyPreloadedRecords) {
