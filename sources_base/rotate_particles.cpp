@@ -101,6 +101,12 @@ void mesh_emitter(const PARTICLESTYPE& e, const matrix33& m, const PONTTYPE& p, 
 // it has none); the free-primitive counter grows by 2 per square.
 class sprite_squares {
 public:
+    // Room for up to count squares at once: a galaxy's backdrop draws thousands a frame.
+    explicit sprite_squares(int count) {
+        const size_t n = size_t(count < 0 ? 0 : count < MAX_SQUARES ? count : MAX_SQUARES);
+        vertices.reserve(4 * n);
+        indices.reserve(6 * n);
+    }
     bool full() const { return int(vertices.size()) / 4 >= MAX_SQUARES; }
     void add(const _D3DTLVERTEX& centre, float half, const textureDescriptor_* texture, int frame) {
         float u = 0, v = 0, w = 1, h = 1;
@@ -149,7 +155,7 @@ void textured_emitter(const PARTICLESTYPE& e, const matrix33& m, const PONTTYPE&
     }
     textureDescriptor_* texture = e.texture->get_d3dt();
     setrenderstate_TEXTUREHANDLE(texture->texture);
-    sprite_squares squares;
+    sprite_squares squares(e.count);
     for (int i = 0; i < e.count && !squares.full(); ++i) {
         const PARTICLETYPE& q = e.particles[i];
         if (q.color == 0 || !(q.size > 0)) continue;
@@ -163,6 +169,7 @@ void textured_emitter(const PARTICLESTYPE& e, const matrix33& m, const PONTTYPE&
 
 void point_emitter(const PARTICLESTYPE& e, const matrix33& m, const PONTTYPE& p) {
     std::vector<_D3DTLVERTEX> points;
+    points.reserve(size_t(e.count > 0 ? e.count : 0));
     for (int i = 0; i < e.count; ++i) {
         const PARTICLETYPE& q = e.particles[i];
         const PONTTYPE c = camera_point(m, p, q.pos);
@@ -234,7 +241,7 @@ void ParticleOwner::Draw() {
         setrenderstate_BLEND(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     textureDescriptor_* t = texture ? texture->get_d3dt() : nullptr;
     setrenderstate_TEXTUREHANDLE(t ? t->texture : nulltexture);
-    sprite_squares squares;
+    sprite_squares squares(count);
     for (int i = 0; i < count && !squares.full(); ++i) {
         const struct Particle* q = particles[i];
         if (!q || q->kind == 4 || !(q->size > 0)) continue;
