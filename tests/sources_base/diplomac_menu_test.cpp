@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -306,6 +307,43 @@ TEST_F(DiplomacyMenus, LongParagraphsWrapBelowSeventyAndStayBounded) {
     EXPECT_EQ(DiplomaciaFilePufferek[3].size(), 50u);
     GetSzoveg(3, dipUzenetSzoveg, 0, 0, -1, -1, "", "", "", true, 0);
     EXPECT_EQ(dipUzenetSzoveg.Hany, 3);
+}
+
+TEST_F(DiplomacyMenus, DamagedTextFilesGiveBoundedTextsOrTheFailureText) {
+    std::mt19937 gen(66);
+    const std::vector<std::string> cases = {
+        "#000/001",                                // a key at the very end
+        "#000/001\r\n-",                           // a text line of one character
+        "#000/001\r\n- #1",                        // a placeholder cut short
+        "#000/001\r\n- " + std::string(3000, 'x'), // one word far past a line
+        "#000/001\r\n- " + std::string(2000, ' '),
+        std::string("#000/001\r\n- a#1#b#2#c#3#\r\n") + std::string(10, '\0') + "#000/001\r\n-",
+    };
+    for (const std::string& c : cases) {
+        data.write(std::string("dataraw/") + DiplomaciaFilenevek[0], c);
+        Diplomacy_LoadTexts();
+        for (int pick : {-1, 0, 5000, 10000}) {
+            GetSzoveg(0, KeszAjanlat, 0, 1, -1, -1, std::string(300, 'n').c_str(), "", "", true, pick);
+            ASSERT_GE(KeszAjanlat.Hany, 0);
+            ASSERT_LE(KeszAjanlat.Hany, DIP_SZOVEG_SOROK);
+            for (int i = 0; i < KeszAjanlat.Hany; ++i)
+                EXPECT_LT(std::strlen(KeszAjanlat.Sorok[i]), 100u);
+        }
+    }
+    // Random bytes with keys sprinkled in.
+    for (int round = 0; round < 50; ++round) {
+        std::string bytes(size_t(gen() % 600), '\0');
+        for (char& b : bytes)
+            b = char(gen() % 256);
+        for (int k = 0; k < 4; ++k)
+            bytes.insert(gen() % (bytes.size() + 1), k % 2 ? "#000/001" : "\r\n- ");
+        data.write(std::string("dataraw/") + DiplomaciaFilenevek[0], bytes);
+        Diplomacy_LoadTexts();
+        GetSzoveg(0, KeszAjanlat, 0, 1, int(gen() % 3) - 1, -1, "a", "b", "c", true, int(gen() % 10001));
+        ASSERT_LE(KeszAjanlat.Hany, DIP_SZOVEG_SOROK);
+        for (int i = 0; i < KeszAjanlat.Hany; ++i)
+            EXPECT_LT(std::strlen(KeszAjanlat.Sorok[i]), 100u);
+    }
 }
 
 TEST(EspionageScreenDefaults, LabelsBeforeTheScreenIsEntered) {
