@@ -9,7 +9,7 @@
 #include "sources_base/diplomac_menu.h"
 #include "sources_base/mi.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/spy.h"
+#include "sources_base/spy_screen.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/research.h"

@@ -30,7 +30,7 @@
 #include "sources_base/placeholders/screen_drawing.h"
 #include "sources_base/screens.h"
 #include "sources_base/placeholders/spacewar.h"
-#include "sources_base/placeholders/spy.h"
+#include "sources_base/spy_screen.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/starmap_zones.h"
 #include "sources_base/placeholders/start.h"

@@ -41,7 +41,7 @@
 #include "sources_base/particles.h"
 #include "sources_base/placeholders/research.h"
 #include "sources_base/placeholders/spacewar.h"
-#include "sources_base/placeholders/spy.h"
+#include "sources_base/spy_screen.h"
 #include "sources_base/spy.h"
 #include "sources_base/placeholders/st_brnd.h"
 #include "sources_base/placeholders/st_scen.h"

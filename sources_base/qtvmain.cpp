@@ -61,7 +61,7 @@
 #include "sources_base/placeholders/save.h"
 #include "sources_base/screens.h"
 #include "sources_base/placeholders/spacewar.h"
-#include "sources_base/placeholders/spy.h"
+#include "sources_base/spy_screen.h"
 #include "sources_base/spy.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/starmap_anim.h"

@@ -26,7 +26,7 @@
 #include "sources_base/options_screen.h"
 #include "sources_base/placeholders/research.h"
 #include "sources_base/research_screen.h"
-#include "sources_base/placeholders/spy.h"
+#include "sources_base/spy_screen.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/placeholders/tutorial.h"
@@ -542,7 +542,8 @@ void DeleteMenus() {
     StarmapSelectTax = StarmapSelectAutoBuild = StarmapSelectPriority = StarmapSelectRemoveSpaceBase = false;
     StarmapSelectPlanet = StarmapSelectDeleteMode = false;
     ColonySelectEpuletMode = ColonySelectTax = ColonySelectAutoBuild = ColonySelectPriority = false;
-    SpyNewKuldetesMode = SpyNewRaceMode = SpyNewTargetMode = SpyAreYouSureToKillMode = false;
+    SpyNewKuldetesMode = SpyNewRaceMode = false;
+    SpyNewTargetMode = SpyAreYouSureToKillMode = 0;
     DesigndSelectPodMode = DesigndSelectPodMode2 = DesigndSelectAlapMode = DesigndSelectDeleteMode = false;
     DesigndSelectRedesignOkMode = false;
     SelectDestinationMode = false;

@@ -3,7 +3,7 @@
 
 #include "sources_base/legacy_codes.h"
 #include "sources_base/multipl.h"
-#include "sources_base/placeholders/spy.h"
+#include "sources_base/spy_screen.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/spy_internal.h"
 

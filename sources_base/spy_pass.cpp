@@ -4,7 +4,7 @@
 
 #include "sources_base/console.h"
 #include "sources_base/diplomac_state.h"
-#include "sources_base/placeholders/spy.h"
+#include "sources_base/spy_screen.h"
 #include "sources_base/placeholders/st_brnd.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/placeholders/tutorial.h"

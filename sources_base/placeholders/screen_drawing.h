@@ -3,7 +3,6 @@
 #pragma once
 
 void GFX_Colony();
-void GFX_Spy();
 void GFX_Trade();
 void GFX_Start();
 void GFX_Irc();

@@ -24,7 +24,6 @@ QTV_AT_START(Legacy_RegisterReset([] { ScreenInput_Log.clear(); }));
 } // namespace
 
 void ColonyKeyboardHandler(int vk, int ch, bool pressed) { key("ColonyKeyboardHandler", vk, ch, pressed); }
-void SpyKeyboardHandler(int vk, int ch, bool pressed) { key("SpyKeyboardHandler", vk, ch, pressed); }
 void TradeKeyboardHandler(int vk, int ch, bool pressed) { key("TradeKeyboardHandler", vk, ch, pressed); }
 
 void ColonyGestureHandler(const sGestureData& data) { gesture("ColonyGestureHandler", data); }

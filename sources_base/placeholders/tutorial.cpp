@@ -16,6 +16,7 @@ bool TutorialPaused = false;
 bool TutorialMouseSave = false;
 bool SelfPlaying = false;
 bool TutorialUjKemekLetiltva = false;
+int32_t TutorialSpyMelyikLehet = 0;
 int32_t TutorialOldCounter = 0;
 int32_t TutorialActMouseAllapot = -1;
 int32_t TutorialActMouseAllapotMax = 0;
@@ -33,6 +34,7 @@ QTV_AT_START(Legacy_RegisterReset([] {
     TutorialActMouseAllapot = -1;
     TutorialActMouseAllapotMax = 0;
     TutorialUjKemekLetiltva = false;
+    TutorialSpyMelyikLehet = 0;
 }));
 } // namespace
 

@@ -70,6 +70,8 @@ extern int32_t DemoMode_Mode;
 
 // While set, no spy applicant arrives (a tutorial script sets it).
 extern bool TutorialUjKemekLetiltva;
+// The one spy mission the tutorial allows on the espionage screen, 0 any.
+extern int32_t TutorialSpyMelyikLehet;
 
 // --- What the galaxy map reads -----------------------------------------------------------------------------------
 // The tutorial locks the galaxy map but for the cursor keys; it bars splitting fleets, the production panel and the

@@ -9,7 +9,7 @@
 #include "sources_base/placeholders/grwar.h"
 #include "sources_base/routines_units.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/spy.h"
+#include "sources_base/spy_screen.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/qtvmain.h"

@@ -244,13 +244,13 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
     PlayerKi[2] = 2;
     BirodalomVisszaSzamlalas[2] = 100;
     // The daily economy pass (the planet's autobuild priority grew) and the relations (empire 1's planet counted)
-    // have run when the computer players and the espionage pass come next.
+    // have run when the computer players, the espionage pass and the computers' diplomacy come next.
     static int32_t priority_at_mi, planets_at_mi;
     priority_at_mi = planets_at_mi = -1;
     MoneyTeruletCsuszka[2][1] = 0;
     DiplomaciaEngedelyezve = true;
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "SpyEsemenyEllenoriz") == 0) {
+        if (std::strcmp(call.name, "st_GetRandomTradeTerv") == 0) {
             priority_at_mi = Bolygok[1].pAutoBuildOsszegyultPrioritas;
             planets_at_mi = BirodalomHanyBolygo[1];
         }
@@ -270,13 +270,13 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
     EXPECT_EQ(DiplomaciaMikorHivtaUtoljara[1][2], 1); // the computer diplomacy counted the day
     // The buildings' pass (the fire brigades' repair) runs between the design module and the colonies' tick.
     const std::vector<std::string> expected = {
-        "SpyEsemenyEllenoriz", "st_GetRandomTradeTerv",
+        "st_GetRandomTradeTerv",
         "Story_Special",   "FRISSIT_Story",
         "Story_MessageElevules",
         "FRISSIT_Colony",
         "SocketHandleProc", "MultiSendPackets",
     };
-    EXPECT_EQ(calls_from("SpyEsemenyEllenoriz"), expected);
+    EXPECT_EQ(calls_from("st_GetRandomTradeTerv"), expected);
     EXPECT_EQ(InfoOldHonap, Honap); // the charts took their sample
     EXPECT_EQ(Nap, 7);
     // Day 8 has no economy pass.
