@@ -11,6 +11,7 @@
 #include "sources_base/frame_drawing.h"
 #include "sources_base/grafika.h"
 #include "sources_base/inter.h"
+#include "sources_base/kxlibutils.h"
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"

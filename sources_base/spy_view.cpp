@@ -9,6 +9,7 @@
 #include "sources_base/console.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/file.h"
+#include "sources_base/frame_driver.h"
 #include "sources_base/grafika.h"
 #include "sources_base/grafika_fader.h"
 #include "sources_base/info_screen.h"

@@ -58,7 +58,7 @@ protected:
     void SetUp() override {
         Legacy_ResetAll();
         qtv_bridge_reset();
-        AktKep = 7; // a screen whose zones and drawing are recorded
+        AktKep = 3; // a screen whose zones and drawing are recorded
         AktIdo = 10000;
         LastMouseMove = 0;
         VerzioKiirasIdo = 0;
@@ -101,7 +101,7 @@ TEST_F(FrameDrawing, AScreenChangePresentsNothingUnlessForced) {
         ForceUpdateFrame = c.force;
         EXPECT_EQ(draw_frame(), c.presented);
         EXPECT_EQ(qtv_finger_cursors[0].keep, 4); // the finger marks move on either way
-        EXPECT_EQ(Placeholder_Count("GFX_Spy"), c.presented);
+        EXPECT_EQ(Placeholder_Count("GFX_Colony"), c.presented);
     }
 }
 
@@ -109,7 +109,7 @@ TEST_F(FrameDrawing, ADrawnFrameRunsTheScreensZonesAndDrawingInOrderAndPresentsO
     pointer_on_zone(1, 100, 100, "x", 0);
     Placeholder_Calls().clear();
     EXPECT_EQ(draw_frame(), 1);
-    const std::vector<std::string> expected = {"GFX_DrawOver", "Spy_MouseInit2", "GFX_Spy", "GFX_DrawOver"};
+    const std::vector<std::string> expected = {"GFX_DrawOver", "Colony_MouseInit2", "GFX_Colony", "GFX_DrawOver"};
     EXPECT_EQ(call_names(), expected);
     EXPECT_TRUE(Mouse_Szoveg_OnOff_Lekerdez(-28)); // the chrome's zones were switched on before the screen's
     EXPECT_EQ(ddbrush_last.picture, &Kepek[91]); // the pointer, remembered last

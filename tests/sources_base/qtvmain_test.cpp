@@ -533,25 +533,25 @@ TEST_F(MainLoop, ScreenTwelveRunsNothingButFramesGoOn) {
 
 TEST_F(MainLoop, ARequestMadeDuringAnEntryWaitsForTheNextPass) {
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Spy_Belep") == 0) AktKepKell = 4;
+        if (std::strcmp(call.name, "Colony_Belep") == 0) AktKepKell = 4;
     };
-    go_to(7);
-    EXPECT_EQ(AktKep, 7);
+    go_to(3, 1);
+    EXPECT_EQ(AktKep, 3);
     EXPECT_EQ(AktKepKell, 4);
     Placeholder_Hook = nullptr;
     ASSERT_TRUE(host->frame());
     EXPECT_EQ(AktKep, 4);
-    EXPECT_EQ(ResearchElottiKep, 7);
+    EXPECT_EQ(ResearchElottiKep, 3);
     EXPECT_EQ(AktKepKell, 0);
 }
 
 std::vector<int> zones_seen;
 
 TEST_F(MainLoop, ACodeRequestedClickActsAsAPressEdgeAndThenWaitsForTheRelease) {
-    go_to(7); // a screen whose zone actions are recorded
+    go_to(3, 1); // a screen whose zone actions are recorded
     zones_seen.clear();
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Spy_Main") == 0) zones_seen.push_back(AktIkon2);
+        if (std::strcmp(call.name, "Colony_Main") == 0) zones_seen.push_back(AktIkon2);
     };
     Mouse_Szoveg_Set(5, 0, 600, 400, 10, 10, "act once", true, 0);
     MouseSzovegSzam = 5;
@@ -562,14 +562,14 @@ TEST_F(MainLoop, ACodeRequestedClickActsAsAPressEdgeAndThenWaitsForTheRelease) {
     // The two passes after an act-once zone wait for the release and run no screen function.
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(host->frame());
     EXPECT_EQ(zones_seen, std::vector<int>{5});
-    EXPECT_EQ(AktKep, 7);
+    EXPECT_EQ(AktKep, 3);
 }
 
 TEST_F(MainLoop, AHeldButtonOverAnOrdinaryZoneActsEveryPass) {
-    go_to(7); // a screen whose zone actions are recorded
+    go_to(3, 1); // a screen whose zone actions are recorded
     zones_seen.clear();
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Spy_Main") == 0) zones_seen.push_back(AktIkon2);
+        if (std::strcmp(call.name, "Colony_Main") == 0) zones_seen.push_back(AktIkon2);
     };
     Mouse_Szoveg_Set(6, 0, 100, 100, 20, 20, "held", false, 0);
     MouseSzovegSzam = 6;
@@ -606,10 +606,10 @@ TEST_F(MainLoop, ARightClickOnTheGalaxyMapOrdersTheSelectedFleet) {
 }
 
 TEST_F(MainLoop, ADraggingScreenKeepsItsZoneUntilTheButtonIsUp) {
-    go_to(7); // a screen whose zone actions are recorded
+    go_to(3, 1); // a screen whose zone actions are recorded
     zones_seen.clear();
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Spy_Main") != 0) return;
+        if (std::strcmp(call.name, "Colony_Main") != 0) return;
         zones_seen.push_back(AktIkon2);
         Mouse_Megfogva = true; // the screen drags what it grabbed
     };
@@ -632,10 +632,10 @@ TEST_F(MainLoop, ADraggingScreenKeepsItsZoneUntilTheButtonIsUp) {
 }
 
 TEST_F(MainLoop, ARequestMadeDuringAReleaseWaitIsTakenWithItsPlanet) {
-    go_to(7); // a screen whose zone actions are recorded
+    go_to(6); // a screen whose zone actions are recorded
     zones_seen.clear();
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Spy_Main") == 0) zones_seen.push_back(AktIkon2);
+        if (std::strcmp(call.name, "Diplomacy_Main") == 0) zones_seen.push_back(AktIkon2);
     };
     Mouse_Szoveg_Set(5, 0, 600, 400, 10, 10, "act once", true, 0);
     MouseSzovegSzam = 5;
@@ -644,12 +644,12 @@ TEST_F(MainLoop, ARequestMadeDuringAReleaseWaitIsTakenWithItsPlanet) {
     AktKepKell = 3;
     AktPlanetKell = 8;
     ASSERT_TRUE(host->frame());
-    EXPECT_EQ(zones_seen, std::vector<int>{5}); // the espionage screen ran no more
+    EXPECT_EQ(zones_seen, std::vector<int>{5}); // the screen left ran no more
     EXPECT_EQ(AktKep, 3);
     EXPECT_EQ(AktPlanet, 8);
     EXPECT_EQ(AktKepKell, 0);
     EXPECT_EQ(AktPlanetKell, 0);
-    EXPECT_EQ(count("Spy_Kilep"), 1);
+    EXPECT_EQ(count("Diplomacy_Kilep"), 1);
     EXPECT_EQ(count("Colony_Belep"), 1);
 }
 
