@@ -34,8 +34,6 @@
 #include <cstring>
 #include <string>
 
-KepernyonKemekTipus KepernyonKemek[12];
-
 int32_t AktKem = 0, AktKemKep = 0, SpyOldKem = -1, SpyOldMe = -1, RaalltKem = -1;
 bool spyKELLKINYITAS = true, spyKINYITVA = false, spyBECSUKAS = false, spyELINDULT = false;
 float spyframe = 0, spyAtfordulas = 30, spyAtvaneFordulva = 0;
@@ -49,8 +47,6 @@ char SpyAnimNeve[50] = {};
 bool ElsoCiklus = false;
 
 Hang Spy_Hangok[3];
-std::string TrainingKuldetesSzoveg[6];
-std::string SpyCelTipusNevek[6];
 
 bool SpyNewMissionMode = false;
 int32_t SpyNewMissionKuldetes = 0, SpyNewMissionCelFaj = 0, SpyNewMissionCel = 0, SpyNewMissionCel2 = 0;
@@ -69,13 +65,6 @@ namespace {
 constexpr double SPYSCR_PI = 3.14159265358979;
 constexpr int SPYSCR_TEXTS = 7;
 
-const char* const spyscr_training_alap[6] = {"",
-                                             "-Level 1 training",
-                                             "-Level 2 training",
-                                             "-Level 3 training",
-                                             "-Level 4 training",
-                                             "-Level 5 training"};
-const char* const spyscr_celtipus_alap[6] = {"", "-Planet:  ", "-Building:", "-Ship:    ", "-Invent:  ", "-Level:   "};
 
 BrushTipus SpyBrushok[1] = {};
 
@@ -393,8 +382,6 @@ void spyscr_ismetles() {
 }
 
 void spyscr_reset() {
-    for (KepernyonKemekTipus& k : KepernyonKemek)
-        k = KepernyonKemekTipus{};
     AktKem = AktKemKep = 0;
     SpyOldKem = SpyOldMe = RaalltKem = -1;
     spyKELLKINYITAS = true;
@@ -412,10 +399,6 @@ void spyscr_reset() {
     ElsoCiklus = false;
     for (Hang& h : Spy_Hangok)
         h = Hang{};
-    for (int i = 0; i < 6; ++i) {
-        TrainingKuldetesSzoveg[i] = spyscr_training_alap[i];
-        SpyCelTipusNevek[i] = spyscr_celtipus_alap[i];
-    }
     SpyNewMissionMode = false;
     SpyNewMissionKuldetes = SpyNewMissionCelFaj = SpyNewMissionCel = SpyNewMissionCel2 = 0;
     SpyNewMissionIdo = SpyNewMissionAr = SpyNewMissionEsely1 = SpyNewMissionEsely2 = -1;
@@ -484,11 +467,7 @@ void SpyDeleteNewMission() {
 // ----------------------------------------------------------------------------------------------
 
 void Spy_Belep() {
-    for (int i = 1; i <= 5; ++i) {
-        const std::string t = spyscr_text(6, i), c = spyscr_text(6, 5 + i);
-        TrainingKuldetesSzoveg[i] = t.empty() ? spyscr_training_alap[i] : t;
-        SpyCelTipusNevek[i] = c.empty() ? spyscr_celtipus_alap[i] : c;
-    }
+    Spy_LoadScreenTexts();
     spyELINDULT = false;
     spyscr_hangok();
     InitSounds(Spy_Hangok, 3);

@@ -13,6 +13,7 @@
 #include "sources_base/inter_records.h"
 #include "sources_base/sound.h"
 #include "sources_base/spy.h"
+#include "sources_base/spy_trade_defaults.h"
 
 #include <cstdint>
 #include <string>
@@ -22,16 +23,6 @@ struct textureDescriptor_;
 // --- Scene and states
 // ---------------------------------------------------------------------------------------------
 
-// One place of the ring.
-struct KepernyonKemekTipus {
-    meshid Mesh;             // the figure: child 0 of child 1 of the place's ring child
-    bool VanFeny = false;    // a light is attached to the place
-    bool Latszik = false;    // the place is on the front half of the ring
-    lightid HelyFeny;        // the attached light
-    int32_t KemSorszam = -1; // spy slot shown, -1 empty
-    float Atlatszosag = 0;   // 0 opaque to 1
-};
-extern KepernyonKemekTipus KepernyonKemek[12];
 
 extern int32_t AktKem, AktKemKep, SpyOldKem, SpyOldMe, RaalltKem;
 extern bool spyKELLKINYITAS, spyKINYITVA, spyBECSUKAS, spyELINDULT;
@@ -45,22 +36,15 @@ extern bool KemNevVillogtatoDir;
 extern char SpyAnimNeve[50];
 extern bool ElsoCiklus;
 
-extern meshid SpyMainMesh, SpyWireGomb, SpyPalast, SpyKozep, spyKorId;
-extern meshid Spy_Status_Idk[12];
-extern meshid SpyGfxCallbackHordozo1, SpyGfxCallbackHordozo2, SpyGfxCallbackHordozo3;
-extern lightid Spy_MainLight1, Spy_MainLight2, Spy_MainLight3, Spy_MainLight4;
+// The scene handles, KepernyonKemek, KemFejNevek and the two label tables are the defaults' (spy_trade_defaults.h).
 
 extern Hang Spy_Hangok[3];
 extern const char* const KemTexturaNevek[16];
 extern textureDescriptor_* KemTexturaDescriptorok[16];
-extern const char* const KemFejNevek[17];
 extern const char* const Spy_Status_Texturak[35];
 extern textureDescriptor_* Spy_Status_Descriptorok[35];
 extern const char* const Spy_Status_Vectorok[12];
 
-// Training levels 1 to 5 and the target kinds 1 to 5 by name (entry 0 unused), refreshed at entry.
-extern std::string TrainingKuldetesSzoveg[6];
-extern std::string SpyCelTipusNevek[6];
 
 void Spy_Belep();
 void Spy_Kilep();

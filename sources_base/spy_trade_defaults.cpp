@@ -7,8 +7,10 @@
 
 CString TrainingKuldetesSzoveg[6];
 CString SpyCelTipusNevek[6];
-const char* const KemFejNevek[8] = {"human.ani",  "ufo.ani",  "politikus.ani", "radioaktiv.ani",
-                                    "brutal.ani", "dyno.ani", "lamer.ani",     "tremor.ani"};
+const char* const KemFejNevek[17] = {"human.ani",   "ufo.ani",     "politikus.ani", "radioaktiv.ani", "brutal.ani",
+                                     "dyno.ani",    "lamer.ani",   "tremor.ani",    "keresk.ani",     "keresk.ani",
+                                     "kaloz.ani",   "scorpus.ani", "scorpus.ani",   "b5.ani",         "worm",
+                                     "",            "ures.ani"};
 
 meshid spyKorId, SpyKozep, SpyMainMesh, SpySubMesh, SpySubSubMesh, SpyWireGomb, SpyPalast;
 meshid Spy_Status_Idk[12];
@@ -57,6 +59,7 @@ void spydef_reset() {
                       &TradeAlap.Mesh1,
                       &TradeAlap.Mesh2})
         *h = meshid();
+    TradeAlap = TradeAlapTipus{};
     for (meshid& h : Spy_Status_Idk)
         h = meshid();
     for (lightid* l : {&Spy_MainLight1, &Spy_MainLight2, &Spy_MainLight3, &Spy_MainLight4, &Tra_MainLight1,

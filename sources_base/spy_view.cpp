@@ -34,20 +34,12 @@
 #include <cstring>
 #include <string>
 
-meshid SpyMainMesh, SpyWireGomb, SpyPalast, SpyKozep, spyKorId;
-meshid Spy_Status_Idk[12];
-meshid SpyGfxCallbackHordozo1, SpyGfxCallbackHordozo2, SpyGfxCallbackHordozo3;
-lightid Spy_MainLight1, Spy_MainLight2, Spy_MainLight3, Spy_MainLight4;
 KemTipus* SpyKem = nullptr;
 
 const char* const KemTexturaNevek[16] = {"1_a.bmp",  "2_a.bmp",  "3_a.bmp",  "4_a.bmp",  "5_a.bmp",  "6_a.bmp",
                                          "7_a.bmp",  "8_a.bmp",  "9_a.bmp",  "10_a.bmp", "11_a.bmp", "12_a.bmp",
                                          "13_a.bmp", "14_a.bmp", "15_a.bmp", "16_a.bmp"};
 textureDescriptor_* KemTexturaDescriptorok[16] = {};
-const char* const KemFejNevek[17] = {"human.ani",   "ufo.ani",    "politikus.ani", "radioaktiv.ani", "brutal.ani",
-                                     "dyno.ani",    "lamer.ani",  "tremor.ani",    "keresk.ani",     "keresk.ani",
-                                     "kaloz.ani",   "scorpus.ani", "scorpus.ani",  "b5.ani",         "worm",
-                                     "",            "ures.ani"};
 const char* const Spy_Status_Texturak[35] = {
     "spy_status_0.bmp", "spy_status_2.bmp", "spy_status_3.bmp", "010000.bmp", "010001.bmp", "010002.bmp",
     "010003.bmp",       "010004.bmp",       "010005.bmp",       "010006.bmp", "010007.bmp", "010008.bmp",
@@ -121,11 +113,6 @@ const char* spyview_talalmany(int i) {
 }
 
 void spyview_reset() {
-    SpyMainMesh = SpyWireGomb = SpyPalast = SpyKozep = spyKorId = meshid();
-    for (meshid& m : Spy_Status_Idk)
-        m = meshid();
-    SpyGfxCallbackHordozo1 = SpyGfxCallbackHordozo2 = SpyGfxCallbackHordozo3 = meshid();
-    Spy_MainLight1 = Spy_MainLight2 = Spy_MainLight3 = Spy_MainLight4 = lightid();
     SpyKem = nullptr;
     for (textureDescriptor_*& t : KemTexturaDescriptorok)
         t = nullptr;
@@ -583,7 +570,7 @@ std::string spyview_cel_nev(int kind, int id) {
     case 2:
     case 4: return spyview_talalmany(id);
     case 3: return id >= 1 && id <= 24 ? spyview_talalmany(Alapok[id].aTalalmany) : "";
-    case 5: return id >= 1 && id <= 5 ? TrainingKuldetesSzoveg[id] : "";
+    case 5: return id >= 1 && id <= 5 ? std::string(TrainingKuldetesSzoveg[id]) : std::string();
     default: return "";
     }
 }
@@ -604,7 +591,7 @@ void spyview_ir(const std::string& s, int x, int y, int field, int colour, int f
 // A target line of the right panel: its label and the target's name, or "any target".
 void spyview_cel_sor(int kind, int id, int y, int mezo) {
     if (kind <= 0 || kind > 5) return;
-    spyview_ir(SpyCelTipusNevek[kind], 470, y, 9, 1);
+    spyview_ir(std::string(SpyCelTipusNevek[kind]), 470, y, 9, 1);
     if (id > 0)
         spyview_ir(spyview_cel_nev(kind, id), 530, y, kind == 5 ? 19 : 18, 2);
     else
@@ -762,7 +749,7 @@ void SpyGfx2D_2() {
             }
             if ((SpyNewMissionCelFaj > 0 || m == 1) && k.CelTipus > 0) spyview_cel_sor(k.CelTipus, SpyNewMissionCel, 324, 16);
             if (SpyNewMissionCelFaj > 0 && k.Cel2Tipus > 0) {
-                spyview_ir(SpyCelTipusNevek[std::clamp(k.Cel2Tipus, 0, 5)], 470, 341, 9, 1);
+                spyview_ir(std::string(SpyCelTipusNevek[std::clamp(k.Cel2Tipus, 0, 5)]), 470, 341, 9, 1);
                 spyview_ir(SpyNewMissionCel2 > 0 ? std::string(spyview_talalmany(SpyNewMissionCel2))
                                                  : spyview_text(5, 7),
                            530, 341, 16, 2);
@@ -843,7 +830,7 @@ void SpyGfx2D_3() {
                 const int m = SpyNewMissionKuldetes;
                 const float ar = float(m == 1 ? TrainingKuldetesAr[id] : spyview_kuldetes(m).KuldetesAr) * szorzo;
                 if (double(ar) > penz) szin = id == spySelected ? 37 : 12;
-                spyview_ir(TrainingKuldetesSzoveg[id], x, y, 19, szin);
+                spyview_ir(std::string(TrainingKuldetesSzoveg[id]), x, y, 19, szin);
             } else if (id == 0) {
                 spyview_ir(spyview_text(5, 7), x, y, 18, spySelected == 1 ? 6 : 3);
             } else {

@@ -632,25 +632,25 @@ TEST_F(MainLoop, ADraggingScreenKeepsItsZoneUntilTheButtonIsUp) {
 }
 
 TEST_F(MainLoop, ARequestMadeDuringAReleaseWaitIsTakenWithItsPlanet) {
-    go_to(6); // a screen whose zone actions are recorded
+    go_to(3, 1); // a screen whose zone actions are recorded
     zones_seen.clear();
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Diplomacy_Main") == 0) zones_seen.push_back(AktIkon2);
+        if (std::strcmp(call.name, "Colony_Main") == 0) zones_seen.push_back(AktIkon2);
     };
     Mouse_Szoveg_Set(5, 0, 600, 400, 10, 10, "act once", true, 0);
     MouseSzovegSzam = 5;
     AktIkonKell = 35;
     ASSERT_TRUE(host->frame()); // acts, and the next pass parks in its release wait
-    AktKepKell = 3;
+    AktKepKell = 4;
     AktPlanetKell = 8;
     ASSERT_TRUE(host->frame());
     EXPECT_EQ(zones_seen, std::vector<int>{5}); // the screen left ran no more
-    EXPECT_EQ(AktKep, 3);
+    EXPECT_EQ(AktKep, 4);
     EXPECT_EQ(AktPlanet, 8);
     EXPECT_EQ(AktKepKell, 0);
     EXPECT_EQ(AktPlanetKell, 0);
-    EXPECT_EQ(count("Diplomacy_Kilep"), 1);
-    EXPECT_EQ(count("Colony_Belep"), 1);
+    EXPECT_EQ(count("Colony_Kilep"), 1);
+    EXPECT_EQ(ResearchElottiKep, 3);
 }
 
 TEST_F(MainLoop, AQuitRequestDuringAReleaseWaitEndsTheGame) {

@@ -149,6 +149,8 @@ class SpyScreen : public ::testing::Test {
 
 TEST_F(SpyScreen, EntryWithoutAnimationsIsOpenAtOnceWithTheCurrentSpysFace) {
     kem(1, 1, 2);
+    string(6, 1, "Basic training");
+    string(6, 10, "Rank:");
     KELLKINYITASDEFAULT = false;
     testsupport::run_as_legacy_thread([] { Spy_Belep(); });
     EXPECT_TRUE(spyKINYITVA);
@@ -158,8 +160,8 @@ TEST_F(SpyScreen, EntryWithoutAnimationsIsOpenAtOnceWithTheCurrentSpysFace) {
     EXPECT_STREQ(SpyAnimNeve, "anim/fejek/ufo.ani");
     EXPECT_TRUE(SpyNewMissionMode);
     EXPECT_TRUE(ElsoCiklus);
-    EXPECT_EQ(TrainingKuldetesSzoveg[1], "-Level 1 training");
-    EXPECT_EQ(SpyCelTipusNevek[5], "-Level:   ");
+    EXPECT_STREQ(TrainingKuldetesSzoveg[1], "Basic training") << "the labels come from the texts at entry";
+    EXPECT_STREQ(SpyCelTipusNevek[5], "Rank:");
 
     KELLKINYITASDEFAULT = true;
     testsupport::run_as_legacy_thread([] { Spy_Belep(); });
