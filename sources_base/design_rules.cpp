@@ -30,8 +30,11 @@ bool talalmany_design_rules(int a) {
 } // namespace
 
 int GetGyartasAr(int e, int a) {
+    return GetGyartasArFaj(faj_design_rules(e), a);
+}
+
+int GetGyartasArFaj(int r, int a) {
     if (!talalmany_design_rules(a)) return 0;
-    const int r = faj_design_rules(e);
     const int ar = Talalmanyok[a].rGyartasAr;
     if ((r == 4 || r == 7) && a == 13) return int(double(ar) * 0.75);
     const bool epulet = a >= 81 && a <= 144;

@@ -17,6 +17,8 @@ extern const float FajSpeckoGyartasKapacitasSzorzo[15];
 // race 5 about 70 percent for everything but colony and terraformer ships and buildings (81 to 144). 0 for an item
 // outside 0 to 192.
 int GetGyartasAr(int e, int a);
+// The same by race: the race rules of race r.
+int GetGyartasArFaj(int r, int a);
 // Production time of one unit: race 4 builds colony ships in half the time. 0 for an item outside 0 to 192.
 int GetGyartasIdo(int e, int a);
 // Production capacity of planet p in percent: its production value times its owner's race factor (the local

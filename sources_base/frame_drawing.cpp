@@ -34,7 +34,7 @@
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/starmap_zones.h"
 #include "sources_base/placeholders/start.h"
-#include "sources_base/placeholders/trade.h"
+#include "sources_base/trade_screen.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines_music.h"
 #include "sources_base/routines_texts.h"

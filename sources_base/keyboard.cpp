@@ -28,6 +28,7 @@
 #include "sources_base/starmap_keys.h"
 #include "sources_base/research_screen.h"
 #include "sources_base/spy_screen.h"
+#include "sources_base/trade_screen.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/start.h"
 #include "sources_base/placeholders/tutorial.h"

@@ -48,7 +48,7 @@
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/starmap_camera.h"
 #include "sources_base/placeholders/story.h"
-#include "sources_base/placeholders/trade.h"
+#include "sources_base/trade_screen.h"
 #include "sources_base/trade.h"
 
 #include <SDL_log.h>

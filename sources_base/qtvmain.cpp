@@ -71,7 +71,7 @@
 #include "sources_base/starmap_zones.h"
 #include "sources_base/placeholders/start.h"
 #include "sources_base/placeholders/story.h"
-#include "sources_base/placeholders/trade.h"
+#include "sources_base/trade_screen.h"
 #include "sources_base/trade.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/starmap.h"

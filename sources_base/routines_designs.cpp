@@ -11,7 +11,7 @@
 #include "sources_base/placeholders/research.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/story.h"
-#include "sources_base/placeholders/trade.h"
+#include "sources_base/trade_screen.h"
 #include "sources_base/trade.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/qtvmain.h"

@@ -8,6 +8,7 @@
 #include "sources_base/ddutil.h"
 #include "sources_base/file.h"
 #include "sources_base/frame_drawing.h"
+#include "sources_base/kxlibutils.h"
 #include "sources_base/grafika.h"
 #include "sources_base/grafika_fader.h"
 #include "sources_base/inter.h"
@@ -32,6 +33,7 @@
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_base/qtvmain.h"
+#include "sources_new/qtv_bridge.h"
 #include "sources_base/routines.h"
 #include "sources_base/rotate.h"
 #include "sources_base/routines_texts.h"
@@ -369,6 +371,37 @@ void GFX_ScreenRemoveNullBoxes(meshid* const (&carriers)[3]) {
 
 bool ScreenAnimacioNelkul(int screen) {
     return screen == SCREEN_MESSAGES || screen == SCREEN_HELP || screen == SCREEN_OPTIONS;
+}
+
+void GFX_ScreenKeepForOverlay(int screen) {
+    KilepesElott = true;
+    const int32_t most = AktKep;
+    AktKep = screen;
+    const bool forced = ForceUpdateFrame;
+    ForceUpdateFrame = true;
+    UpdateFrame();
+    ForceUpdateFrame = forced;
+    AktKep = most;
+    SaveScreen(2);
+    KilepesElott = false;
+}
+
+void GFX_ScreenCloseLoop(int screen, const float& frame) {
+    const int32_t cel = AktKep;
+    AktKep = screen;
+    const bool forced = ForceUpdateFrame;
+    bool volt_nulla = false;
+    while (qtv_running && !KilepesKell) {
+        const bool nulla = frame <= 0;
+        if (volt_nulla && nulla) break;
+        volt_nulla = volt_nulla || nulla;
+        ForceUpdateFrame = true;
+        UpdateFrame();
+        FRISSITES();
+        ForceUpdateFrame = false;
+    }
+    ForceUpdateFrame = forced;
+    AktKep = cel;
 }
 
 void GFX_ScreenView(float ycentre) {

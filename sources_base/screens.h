@@ -50,6 +50,13 @@ void GFX_AllandoRemove();
 // removal (with the fader nodes), which empties the carriers' handles.
 void GFX_ScreenNullBoxes(meshid* const (&carriers)[3], void (*const (&callbacks)[3])());
 void GFX_ScreenRemoveNullBoxes(meshid* const (&carriers)[3]);
+// Leaving toward the messages, help or options screen: one whole forced frame of the screen as the current one,
+// drawn before leaving (KilepesElott) and kept as picture 2, the background those overlay screens show.
+void GFX_ScreenKeepForOverlay(int screen);
+// The closing animation run in place: forced frames and scheduler passes with the screen current until its frame
+// counter has been seen at 0 on an earlier pass and is 0 again (one frame of the closed state drawn), or the
+// program quits; the current screen number is restored.
+void GFX_ScreenCloseLoop(int screen, const float& frame);
 // The 3D view of the full screens under a panel frame (options, research, information): eye offsets, near
 // distance, centre (the information screen's lies 10 pixels higher).
 void GFX_ScreenView(float ycentre = 250);

@@ -114,6 +114,20 @@ bool spyscr_bezaras_megy() {
     return qtv_running && !KilepesKell;
 }
 
+// In the self-playing demo the screen's frames run while the demo's overlay shows (mode 2); then cel is current.
+void spyscr_demo_keretek(int cel) {
+    AktKep = SCREEN_ESPIONAGE;
+    const bool forced = ForceUpdateFrame;
+    while (spyscr_bezaras_megy() && DemoMode_Mode == 2) {
+        ForceUpdateFrame = true;
+        UpdateFrame();
+        FRISSITES();
+        ForceUpdateFrame = false;
+    }
+    ForceUpdateFrame = forced;
+    AktKep = cel;
+}
+
 // AktKem up to the next living slot, else down to the previous one (0 when the empire has none).
 void spyscr_el_kemre() {
     const int n = spyscr_helyek();
@@ -516,46 +530,18 @@ void Spy_Kilep() {
             DemoMode_Mode = 2;
             DemoMode_Init();
         }
-        AktKep = SCREEN_ESPIONAGE;
         spyBECSUKAS = true;
         PlaySound(&Spy_Hangok[2]);
-        const bool forced = ForceUpdateFrame;
-        bool volt_nulla = false;
-        while (spyscr_bezaras_megy()) {
-            const bool nulla = spyframe <= 0;
-            if (SelfPlaying ? DemoMode_Mode != 2 : volt_nulla && nulla) break;
-            volt_nulla = volt_nulla || nulla;
-            ForceUpdateFrame = true;
-            UpdateFrame();
-            FRISSITES();
-            ForceUpdateFrame = false;
-        }
-        ForceUpdateFrame = forced;
-        AktKep = cel;
+        if (SelfPlaying)
+            spyscr_demo_keretek(cel);
+        else
+            GFX_ScreenCloseLoop(SCREEN_ESPIONAGE, spyframe);
     }
-    if (spyscr_animacio_nelkul(cel)) {
-        // One more whole frame of this screen, kept as the overlay screens' background.
-        KilepesElott = true;
-        AktKep = SCREEN_ESPIONAGE;
-        const bool forced = ForceUpdateFrame;
-        ForceUpdateFrame = true;
-        UpdateFrame();
-        ForceUpdateFrame = forced;
-        AktKep = cel;
-        SaveScreen(2);
-        KilepesElott = false;
-    }
+    if (spyscr_animacio_nelkul(cel)) GFX_ScreenKeepForOverlay(SCREEN_ESPIONAGE);
     if (SelfPlaying && cel == SCREEN_OPTIONS) {
         DemoMode_Mode = 2;
         DemoMode_Init();
-        AktKep = SCREEN_ESPIONAGE;
-        while (spyscr_bezaras_megy() && DemoMode_Mode == 2) {
-            ForceUpdateFrame = true;
-            UpdateFrame();
-            FRISSITES();
-            ForceUpdateFrame = false;
-        }
-        AktKep = cel;
+        spyscr_demo_keretek(cel);
     }
     DeInitSounds(Spy_Hangok, 3);
     IdoPauseMertAtlepesAlattVan = false;

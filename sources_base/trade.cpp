@@ -12,7 +12,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/placeholders/tutorial.h"
-#include "sources_base/placeholders/trade.h"
+#include "sources_base/trade_screen.h"
 #include "sources_base/routines.h"
 #include "sources_base/routines_designs.h"
 #include "sources_base/routines_fleets.h"

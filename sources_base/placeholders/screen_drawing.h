@@ -3,6 +3,5 @@
 #pragma once
 
 void GFX_Colony();
-void GFX_Trade();
 void GFX_Start();
 void GFX_Irc();

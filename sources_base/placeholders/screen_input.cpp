@@ -24,6 +24,5 @@ QTV_AT_START(Legacy_RegisterReset([] { ScreenInput_Log.clear(); }));
 } // namespace
 
 void ColonyKeyboardHandler(int vk, int ch, bool pressed) { key("ColonyKeyboardHandler", vk, ch, pressed); }
-void TradeKeyboardHandler(int vk, int ch, bool pressed) { key("TradeKeyboardHandler", vk, ch, pressed); }
 
 void ColonyGestureHandler(const sGestureData& data) { gesture("ColonyGestureHandler", data); }

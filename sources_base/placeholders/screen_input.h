@@ -9,7 +9,6 @@
 // Keyboard handlers: a virtual key with character 0, or a character with virtual key 0; pressed false for a
 // release.
 void ColonyKeyboardHandler(int vk, int ch, bool pressed);
-void TradeKeyboardHandler(int vk, int ch, bool pressed);
 
 // Gesture handler of the colony screen.
 void ColonyGestureHandler(const sGestureData& gesture);

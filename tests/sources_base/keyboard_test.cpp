@@ -155,8 +155,8 @@ TEST_F(Keyboard, KeysGoToTheCurrentScreensHandler) {
         const char* handler; // null: dropped
     } cases[] = {
         {3, "ColonyKeyboardHandler"},
-        {5, nullptr}, {7, nullptr}, {8, "TradeKeyboardHandler"},
-        {10, nullptr}, {15, nullptr}, // the design, espionage, messages and main menu screens' own handlers
+        {5, nullptr}, {7, nullptr}, {8, nullptr},
+        {10, nullptr}, {15, nullptr}, // the design, espionage, trade, messages and main menu screens' own handlers
         {1, nullptr}, {6, nullptr}, {9, nullptr}, {13, nullptr}, {14, nullptr}, {16, nullptr},
     };
     for (const auto& c : cases) {

@@ -8,7 +8,7 @@
 #include "sources_base/placeholders/research.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/story.h"
-#include "sources_base/placeholders/trade.h"
+#include "sources_base/trade_screen.h"
 #include "sources_base/trade.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines_fleets.h"

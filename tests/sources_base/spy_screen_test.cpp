@@ -8,6 +8,9 @@
 #include "sources_base/console.h"
 #include "sources_base/file.h"
 #include "sources_base/inter.h"
+#include "sources_base/d3dtex.h"
+#include "sources_base/kxlibutils.h"
+#include "sources_base/screens.h"
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
@@ -175,6 +178,25 @@ TEST_F(SpyScreen, EntryWithoutAnimationsIsOpenAtOnceWithTheCurrentSpysFace) {
     for (int i = 0; i < 150; ++i)
         FRISSIT_Spy2();
     EXPECT_NEAR(spyframe, 50.0f, 0.01f);
+}
+
+TEST_F(SpyScreen, LeavingForMessagesHelpOrOptionsKeepsTheFrameInsteadOfClosing) {
+    kem(1, 1);
+    KELLKINYITASDEFAULT = true;
+    for (int cel : {SCREEN_MESSAGES, SCREEN_HELP, SCREEN_OPTIONS, SCREEN_GALAXY_MAP}) {
+        SCOPED_TRACE(cel);
+        Kepek[53] = KEPLEIROTIPUS{};
+        AktKep = SCREEN_ESPIONAGE;
+        testsupport::run_as_legacy_thread([] { Spy_Belep(); });
+        AktKep = cel;
+        testsupport::run_as_legacy_thread([] { Spy_Kilep(); });
+        const bool overlay = cel != SCREEN_GALAXY_MAP;
+        EXPECT_EQ(Kepek[53].loaded, overlay) << "the frame kept as picture 2 for the overlay screens";
+        EXPECT_EQ(AktKep, cel);
+        EXPECT_FALSE(spyKINYITVA);
+        EXPECT_FALSE(IdoPauseMertAtlepesAlattVan);
+        EXPECT_FALSE(KilepesElott);
+    }
 }
 
 TEST_F(SpyScreen, TheRingListsLivingSpiesInSlotOrderAndEmptyPlacesAsNone) {

@@ -1,4 +1,5 @@
 #include "sources_base/trade.h"
+#include "sources_base/trade_screen.h"
 
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
@@ -143,9 +144,10 @@ TEST_F(Trade, AnOfferIsWithdrawnFrom181DaysOn) {
     TradeOldNap = Nap - 1;
     FRISSIT_Trade();
     for (int i = 0; i < 40; ++i) EXPECT_EQ(TradeTervek[i].tTipus, 1) << i;
+    TradeSelectShip(39); // the screen's selection goes with its offer
     nextDay();
     for (int i = 0; i < 40; ++i) EXPECT_EQ(TradeTervek[i].tTipus, -1) << i;
-    EXPECT_EQ(Placeholder_Count("Trade_AjanlatMegszunt"), 40);
+    EXPECT_EQ(TradeWhichVehicle, TRADE_NINCS);
 }
 
 // --- Shipments ---------------------------------------------------------------------------------------------------
@@ -439,6 +441,11 @@ protected:
 
 TEST_F(TradeOrder, AnOrderForTheLastUnitsSellsOutAndTheNextIsRefused) {
     const double money = MoneyMennyi(1, 0);
+    int row = 0;
+    for (int i = 0; i < slot; ++i) row += TradeTervek[i].tTipus == TradeTervek[slot].tTipus;
+    if (TradeTervek[slot].tTipus == 1) TradeSelectShip(row);
+    else TradeSelectTank(row);
+    ASSERT_NE(TradeWhichVehicle, TRADE_NINCS);
     TradeSzallitasTipus sz = order();
     sz.Ar = -5; // the receiver charges its own price
     replay_turn({record(81, 1, {body(sz)}), record(81, 1, {body(order(1))})});
@@ -450,7 +457,7 @@ TEST_F(TradeOrder, AnOrderForTheLastUnitsSellsOutAndTheNextIsRefused) {
     EXPECT_EQ(TradeTervek[slot].tTipus, -1);
     EXPECT_EQ(TradeTervek[slot].tKamuDarab, 0);
     EXPECT_DOUBLE_EQ(MoneyMennyi(1, 0), money - 3000.0);
-    EXPECT_EQ(Placeholder_Count("Trade_VasarlasFrissit"), 1);
+    EXPECT_EQ(TradeWhichVehicle, TRADE_NINCS) << "the screen drops the sold-out selection";
 }
 
 TEST_F(TradeOrder, TheSentOrderIsWhatTheReceiverServes) {

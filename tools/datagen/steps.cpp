@@ -22,6 +22,8 @@ constexpr step_t step_list[] = {
     {"messages_screen", write_messages_screen},
     {"info_screen", write_info_screen},
     {"diplomacy_screen", write_diplomacy_screen},
+    {"spy_screen", write_spy_screen},
+    {"trade_screen", write_trade_screen},
 };
 } // namespace
 

@@ -428,6 +428,68 @@ const line_t translation[] = {
     {4, 1, "Translating..."},
 };
 
+// Section 7, the espionage screen: zone tooltips (group 1), messages and report texts (groups 2 to 4), the panel's
+// labels (group 5), training levels and target kinds (group 6). Formats take one value: %d or %s.
+const line_t espionage[] = {
+    {1, 3, "Fire this spy"}, {1, 4, "Recall the spy"}, {1, 5, "Send the spy"}, {1, 6, "Back to the missions"},
+    {1, 7, "Choose a mission"}, {1, 8, "Choose the target empire"}, {1, 9, "Choose the target"},
+    {1, 10, "Choose the second target"}, {1, 11, "Release the prisoner"}, {1, 12, "Recruit the prisoner"},
+    {1, 13, "Turn him into a double agent"}, {1, 14, "Execute the prisoner"}, {1, 15, "Close the report"},
+    {1, 16, "Spend a skill point"}, {1, 17, "Hire the applicant"}, {1, 18, "Send him away"},
+    {1, 19, "Ask him to come back later"}, {1, 20, "Repeat the mission"}, {1, 21, "Infiltration"},
+    {1, 22, "Counter-intelligence"}, {1, 23, "Sabotage"}, {1, 24, "Stealth"},
+    {2, 1, "Not enough credits for this mission."}, {2, 2, "Not enough credits to repeat the mission."},
+    {2, 3, "Enemy agent"}, {2, 4, "completed his mission."}, {2, 5, "Our double agent"},
+    {2, 6, "foiled the enemy's mission."}, {2, 7, "Mission:"}, {2, 8, "Target empire:"},
+    {2, 9, "The mission failed:"}, {2, 10, "the target empire is gone."}, {2, 11, "Training completed."},
+    {2, 12, "Planets: %d"}, {2, 13, "Fleets: %d"}, {2, 14, "Credits: %d"}, {2, 15, "Inventions: %d"},
+    {2, 16, "Found planet %s"}, {2, 17, "Found planet %s"}, {2, 18, "Planet: %s"}, {2, 19, "Population: %d"},
+    {2, 20, "Morale: %s"}, {2, 21, "Ground units: %d"}, {2, 22, "The mission failed:"},
+    {2, 23, "no target was found."}, {2, 24, "Inventions seen:"}, {2, 25, "The mission failed:"},
+    {2, 26, "no invention was found."}, {2, 27, "Credits stolen:"}, {2, 28, "Sabotaged on planet"},
+    {2, 29, "Building destroyed:"}, {3, 1, "The mission failed:"}, {3, 2, "no building was found."},
+    {3, 3, "Ship sabotaged:"}, {3, 4, "The mission failed:"}, {3, 5, "no ship was found."},
+    {3, 6, "Invention stolen:"}, {3, 7, "The mission failed:"}, {3, 8, "nothing new to steal."},
+    {3, 9, "Revolt incited on"}, {3, 10, "The mission failed:"}, {3, 11, "no planet was found."},
+    {3, 12, "The hunt failed:"}, {3, 13, "the enemy agent won."}, {3, 14, "The hunt failed:"},
+    {3, 15, "no enemy agent was found."}, {3, 16, "The kidnapping failed:"}, {3, 17, "no one was found."},
+    {3, 18, "The leader is dead."}, {3, 19, "The empire is in turmoil."}, {3, 20, "A new agent offers"},
+    {3, 21, "his service to you."}, {3, 22, "His price: "}, {3, 23, "Enemy agents caught: %d"},
+    {3, 24, "Kidnapped: "}, {3, 25, "the %s"}, {3, 26, "Our counter-intelligence"},
+    {3, 27, "caught an agent of %s."}, {3, 28, "Our counter-intelligence"}, {3, 29, "killed an agent of %s."},
+    {3, 32, "Our spy was killed"}, {3, 33, "by a hunter of %s."}, {4, 2, "The prisoner works for us now."},
+    {4, 3, "The prisoner went back"}, {4, 4, "as our double agent."}, {4, 5, "The prisoner escaped!"},
+    {4, 6, "The prisoner died"}, {4, 7, "while trying to escape."}, {4, 8, "Our spy was promoted."},
+    {4, 9, "His new rank:"}, {4, 10, "The prisoner was released."}, {4, 11, "He went home."},
+    {4, 12, "The prisoner was executed."}, {4, 13, "Our captured spy"}, {4, 14, "was released by %s."},
+    {4, 15, "Our captured spy"}, {4, 16, "now serves %s."}, {4, 17, "Our captured spy"},
+    {4, 18, "was executed by %s."}, {4, 19, "Our captured spy came back"}, {4, 20, "from %s."},
+    {4, 21, "Our counter-intelligence"}, {4, 22, "exposed a double agent"}, {4, 23, "working for %s."},
+    {4, 24, "NO ROOM"}, {4, 25, "NO MONEY"}, {4, 26, "HIRE"}, {4, 27, "SEND AWAY"}, {4, 28, "LATER"},
+    {4, 29, "RELEASE"}, {4, 30, "RECRUIT"}, {4, 31, "DOUBLE AGENT"}, {4, 32, "EXECUTE"}, {4, 33, "REPEAT"},
+    {4, 34, "OK"}, {5, 1, "Name:"}, {5, 2, "Race:"}, {5, 3, "XP:"}, {5, 4, "Rank:"},
+    {5, 5, "On a mission:"}, {5, 6, "Against:"}, {5, 7, "any"}, {5, 8, "Time left: "}, {5, 9, "days"},
+    {5, 10, "State:"}, {5, 11, "Infiltration"}, {5, 12, "Counter-int."}, {5, 13, "Sabotage"},
+    {5, 14, "Stealth"}, {5, 15, "Spies:"}, {5, 16, "allowed:"}, {5, 17, "New mission:"},
+    {5, 18, "- choose -"}, {5, 19, "Target empire:"}, {5, 20, "no empire known"}, {5, 21, "Duration:"},
+    {5, 22, "Chance:"}, {5, 23, "Price:"}, {5, 24, "BACK"}, {5, 25, "SEND"}, {5, 26, "NO MONEY"},
+    {5, 27, "FIRE"}, {5, 28, "RECALL"}, {6, 1, "Level 1 training"}, {6, 2, "Level 2 training"},
+    {6, 3, "Level 3 training"}, {6, 4, "Level 4 training"}, {6, 5, "Level 5 training"},
+    {6, 6, "Planet:"}, {6, 7, "Building:"}, {6, 8, "Ship:"}, {6, 9, "Invent:"}, {6, 10, "Level:"},
+};
+
+// Section 8, the trade screen: zone tooltips (group 1), labels (groups 2 and 3) and the ticker's notice (group 4).
+const line_t trade[] = {
+    {1, 1, "Fewer units"}, {1, 2, "More units"}, {1, 3, "Choose the destination"}, {1, 4, "Buy"},
+    {1, 5, "Scroll the list"}, {1, 6, "Ship offers"}, {1, 7, "Tank offers"},
+    {1, 8, "Hold the button for the equipment"}, {2, 1, "No equipment slots"}, {2, 2, "empty"},
+    {2, 3, "Ships"}, {2, 4, "Price"}, {2, 5, "Units"}, {2, 6, "Tanks"}, {2, 7, "Units"}, {2, 8, "BUY"},
+    {2, 9, "Days"}, {2, 10, "To"}, {2, 11, "Destination"}, {2, 12, "Design"}, {2, 13, "Units"},
+    {2, 14, "You have no trade port"}, {3, 1, "Hull"}, {3, 2, "Cost"}, {3, 3, "Strength"}, {3, 4, "Speed"},
+    {3, 5, "Slot"}, {3, 6, "Equipment"}, {3, 7, "none"},
+    {4, 1, "The galactic exchange needs a trade port on one of your planets."},
+};
+
 // Built-in defaults that are not English words: our own texts in their place.
 const std::map<std::tuple<int, int, int>, const char*> builtin_wording = {
     {{17, 2, 32}, "Assassinate leader"},
@@ -461,6 +523,8 @@ bool write_texts(output_t& out) {
     add(files, 4, research, std::size(research));
     add(files, 5, design, std::size(design));
     add(files, 6, diplomacy, std::size(diplomacy));
+    add(files, 7, espionage, std::size(espionage));
+    add(files, 8, trade, std::size(trade));
     add(files, 9, information, std::size(information));
     add(files, 11, space_battle, std::size(space_battle));
     add(files, 13, options, std::size(options));

@@ -205,3 +205,16 @@ TEST(GameOnGeneratedData, TheDiplomacyScreenIsNotBlank) {
     if (!gl_display_here()) GTEST_SKIP() << "no display for this GL request";
     expect_drawn_and_ended(run_game_on_generated_data(6));
 }
+
+// The espionage screen (screen 7): the dossier, the ring of spy figures, the centre page and the panels from the
+// generated set.
+TEST(GameOnGeneratedData, TheEspionageScreenIsNotBlank) {
+    if (!gl_display_here()) GTEST_SKIP() << "no display for this GL request";
+    expect_drawn_and_ended(run_game_on_generated_data(7));
+}
+
+// The trade screen (screen 8): the exchange room, the offer lists' frames, headers and ticker from the generated set.
+TEST(GameOnGeneratedData, TheTradeScreenIsNotBlank) {
+    if (!gl_display_here()) GTEST_SKIP() << "no display for this GL request";
+    expect_drawn_and_ended(run_game_on_generated_data(8));
+}
