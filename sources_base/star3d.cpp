@@ -18,6 +18,7 @@
 #include "sources_base/star3d_effects.h"
 #include "sources_base/star3d_field.h"
 #include "sources_base/star3d_frame.h"
+#include "sources_base/starmap_layers.h"
 #include "sources_base/textures.h"
 
 #include <algorithm>

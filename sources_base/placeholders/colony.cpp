@@ -36,11 +36,14 @@ QTV_AT_START(Legacy_RegisterReset([] {
 } // namespace
 
 bool ColonyPlanetInfoMod = false;
+int32_t ColonyInfoMod = 0;
+void ColonyKisInfo(int x, int y) { Placeholder_Record("ColonyKisInfo", x, y); }
 float ColonyCounter = 0;
 
 namespace {
 QTV_AT_START(Legacy_RegisterReset([] {
     ColonyPlanetInfoMod = false;
+    ColonyInfoMod = 0;
     ColonyCounter = 0;
 }));
 } // namespace

@@ -33,6 +33,10 @@ extern float ColonyCounter;
 
 // The colony screen shows its planet-info panel.
 extern bool ColonyPlanetInfoMod;
+// The colony screen shows its own small panel in place of the selection's short panel (non-zero), and draws it;
+// recorded with the place.
+extern int32_t ColonyInfoMod;
+void ColonyKisInfo(int x, int y);
 
 // --- What the new-game set-up resets and calls ---------------------------------------------------------------------
 // The planet each empire's colony view last showed, -1 none.

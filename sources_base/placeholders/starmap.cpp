@@ -29,15 +29,13 @@ QTV_AT_START(Legacy_RegisterReset([] {
     StarmapWormHoleParticles.ZapAll();
     StarmapTransferEgyesMode = 0;
     StarmapVoltInit = false;
+    StarmapProductSelectTerulet = StarmapProductSelectHely = 0;
 }));
 } // namespace
 
 void StarmapRegroupStarGlows() { Placeholder_Record("StarmapRegroupStarGlows"); }
 
-void StarmapGfx2D_1() { Placeholder_Record("StarmapGfx2D_1"); }
-void StarmapGfx2D_2() { Placeholder_Record("StarmapGfx2D_2"); }
-void StarmapGfx2D_3() { Placeholder_Record("StarmapGfx2D_3"); }
-void StarmapGfx2D_4() { Placeholder_Record("StarmapGfx2D_4"); }
+int32_t StarmapProductSelectTerulet = 0, StarmapProductSelectHely = 0;
 
 void StarmapProductionInput() { Placeholder_Record("StarmapProductionInput"); }
 void StarmapProductionClose() { Placeholder_Record("StarmapProductionClose"); }

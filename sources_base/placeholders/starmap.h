@@ -30,12 +30,9 @@ extern bool StarmapVoltInit;
 // Regroups the star glows of the galaxy scene by surface type after a planet changed its type; recorded.
 void StarmapRegroupStarGlows();
 
-// --- What the galaxy scene hands its 2D layers to ----------------------------------------------------------------
-// The render callbacks of the scene's four 2D-layer children; recorded.
-void StarmapGfx2D_1();
-void StarmapGfx2D_2();
-void StarmapGfx2D_3();
-void StarmapGfx2D_4();
+// --- The production panel's design pop-up ---------------------------------------------------------------------------
+// The row (0 ships, 1 ground units) and the slot (0..3) whose design pop-up is open.
+extern int32_t StarmapProductSelectTerulet, StarmapProductSelectHely;
 
 // --- What the galaxy map's input step hands on ---------------------------------------------------------------------
 // Each is recorded: the production panel's zones (12 to 50), its closing, its opening or closing by action 2; the

@@ -35,6 +35,8 @@ void st_ShowAnim(const char* name) {
 
 void FRISSIT_Story() { Placeholder_Record("FRISSIT_Story"); }
 void StoryVodorClass::Clear() { Placeholder_Record("StoryVodorClass::Clear"); }
+std::vector<int32_t> StoryVodorClass::Azonositok() const { return {}; }
+int GetRndStoryLevel() { return 0; }
 
 namespace {
 QTV_AT_START([] {

@@ -21,6 +21,8 @@ class StoryVodorClass {
 public:
     // Empties the bucket (count 0, both arrays freed); recorded.
     void Clear();
+    // The story ids the bucket holds, in list order; the stand-in holds none.
+    std::vector<int32_t> Azonositok() const;
 };
 extern StoryVodorClass StoryVodor[256];
 extern StoryVodorClass HistoryVodor, OlvasasVodor, VegzesVodor, StartVodor, TalalmanyVodor;
@@ -134,6 +136,8 @@ struct sSzamlaloTipus {
 };
 extern sSzamlaloTipus sSzamlalok[301];
 extern int32_t sHanySzamlalo;
+// The strength level of the story fleets (the galaxy map's debug overlay shows it); the stand-in answers 0.
+int GetRndStoryLevel();
 // Gives a story design a colour; recorded with the design and r << 16 | g << 8 | b.
 void st_SetTervSzin(int design, int r, int g, int b);
 // The design dump hook (it does nothing); recorded with the empire and the design.

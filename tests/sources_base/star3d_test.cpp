@@ -9,6 +9,7 @@
 #include "sources_base/routines_wormhole.h"
 #include "sources_base/star3d_effects.h"
 #include "sources_base/star3d_field.h"
+#include "sources_base/starmap_layers.h"
 #include "sources_base/textures.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/galaxy_scene.h"
@@ -196,9 +197,8 @@ TEST_F(GalaxyScene, LateLayerChildrenAreRemovedAndAddedAgainAfterNewModels) {
     smInitNullBoxes();
     EXPECT_GT(StarmapGfxCallbackHordozo3.mb, model.mb);
     EXPECT_GT(StarmapGfxCallbackHordozo4.mb, StarmapGfxCallbackHordozo3.mb);
-    Placeholder_Calls().clear();
-    scene_slot(&StarmapGfxCallbackHordozo4)->renderother();
-    EXPECT_EQ(Placeholder_Count("StarmapGfx2D_4"), 1);
+    EXPECT_EQ(scene_slot(&StarmapGfxCallbackHordozo3)->renderother, &StarmapGfx2D_3);
+    EXPECT_EQ(scene_slot(&StarmapGfxCallbackHordozo4)->renderother, &StarmapGfx2D_4);
 }
 
 TEST_F(GalaxyScene, StationsAndControlsArePlacedInCameraSpace) {

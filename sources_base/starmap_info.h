@@ -1,0 +1,20 @@
+// The selected planet's and fleet's text panels of the galaxy map (also drawn by the colony screen): the ranking of
+// the planet's worst problems, the long planet panel of the close-up and the short five-line panel in the bottom
+// left corner. What a foreign planet or fleet shows depends on the local empire's satellites and radar. Legacy
+// thread, inside frame drawing.
+#pragma once
+
+#include <cstdint>
+
+// The ranking of AktPlanet's problems of this frame: entry 0 is 0, entries 1..ProblemaHanyKiirt (at most 4) the
+// problem numbers, heaviest first; equal weights keep the lower number first.
+extern int32_t ProblemaRendezo[20];
+extern int32_t ProblemaHanyKiirt;
+
+// Ranks the problems of AktPlanet of at least 10 % (every problem in debug mode).
+void StarmapProblemaRendez();
+// The long planet panel with its top left at (x, y); outside the colony screen only once the close-up's zoom
+// has passed max(540, the zoom it started from).
+void StarmapHosszuInfoKiir(int x, int y);
+// The short panel of the selection at (x, y); a = 1 centres the main lines in their fields.
+void StarmapRovidInfoKiir(int x, int y, int a);
