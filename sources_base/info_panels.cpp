@@ -23,6 +23,7 @@
 #include "sources_base/colony_economy.h"
 #include "sources_base/routines_designs.h"
 #include "sources_base/routines_texts.h"
+#include "sources_base/starmap_info.h"
 #include "sources_base/texts_builtin.h"
 
 #include <algorithm>
@@ -474,24 +475,6 @@ void KirakBolygoFlottakat(int x, int y) {
 
 namespace {
 
-// The production line of a planet (19 characters at most when the name allows), empty when nothing is built.
-std::string infopan_gyartas(const BolygoTipus& b) {
-    const BolygoGyartasTipus& g = b.pGyartas;
-    int sor = -1;
-    if (g.pProdTerv[0][0] > 0) sor = 0;
-    if (g.pProdTerv[1][0] > 0 && ((Counter / 30) % 2 == 0 || g.pProdTerv[0][0] <= 0)) sor = 1;
-    if (sor < 0) return {};
-    const TervTipus* t = TervRekord(b.pTulaj, g.pProdTerv[sor][0]);
-    const std::string nev = t ? infopan_nev(t->tNev, sizeof t->tNev) : std::string();
-    // A design without a production time shows no progress.
-    const int ido = t ? t->tGyartasIdo : 0;
-    const int szazalek = ido > 0 ? int(100 - int64_t(g.pProdHatra[sor]) * 100 / ido) : 0;
-    std::string s = nev + " - " + std::to_string(szazalek) + "%";
-    if (s.size() > 19) s = nev + "-" + std::to_string(szazalek) + "%";
-    if (s.size() > 19) s = nev + std::to_string(szazalek) + "%";
-    return s;
-}
-
 // The problem slot's position for a planet with its problems ordered.
 int infopan_problema_slot() {
     if (AktPlanet != infopan_slot_bolygo) {
@@ -543,7 +526,7 @@ void KirakBolygoInfo(int x, int y, int p) {
         c == 0 ? infopan_text(2, 3, 2) + ": " + infopan_cs(Moral_Nev[infopan_moral(b.pHangulat)])
                : infopan_problema(b, InfoProblemaRendezo[c]);
     KiirStr(slot.c_str(), x, y + 33, 19, 1, KLIP, 35);
-    const std::string gyartas = infopan_gyartas(b);
+    const std::string gyartas = StarmapGyartasSor(b);
     if (!gyartas.empty()) KiirStr(gyartas.c_str(), x, y + 42, 19, 1, KLIP, 1);
 }
 

@@ -29,18 +29,34 @@ int32_t ProblemaHanyKiirt;
 
 namespace {
 
-// The rotation of the long panel's special line and of the short panel's status line: the planet it started
-// for, the tick of its last step and the entry shown.
-int32_t sminfo_spec_bolygo = -1, sminfo_spec_ido = 0, sminfo_spec_hanyadik = 1;
-int32_t sminfo_sor_bolygo = -1, sminfo_sor_ido = 0, sminfo_sor_hanyadik = 0;
+// A line that steps every 30 game ticks: the planet it started for, the tick of its last step and the entry shown.
+struct sminfo_forgo_t {
+    int32_t bolygo = -1, ido = 0, hanyadik = 0;
+};
+// The long panel's special line and the short panel's status line.
+sminfo_forgo_t sminfo_spec, sminfo_sor;
 
 void sminfo_reset() {
     std::fill(std::begin(ProblemaRendezo), std::end(ProblemaRendezo), 0);
     ProblemaHanyKiirt = 0;
-    sminfo_spec_bolygo = sminfo_sor_bolygo = -1;
-    sminfo_spec_ido = sminfo_sor_ido = 0;
-    sminfo_spec_hanyadik = 1;
-    sminfo_sor_hanyadik = 0;
+    sminfo_spec = sminfo_forgo_t{};
+    sminfo_sor = sminfo_forgo_t{};
+}
+
+// Restarts at `kezdo` when the selected planet changed, then takes a step by `kovetkezo` for every 30 ticks gone.
+template <typename F> int sminfo_forgat(sminfo_forgo_t& f, int kezdo, F kovetkezo) {
+    if (AktPlanet != f.bolygo) {
+        f.ido = Counter;
+        f.hanyadik = kezdo;
+        f.bolygo = AktPlanet;
+    }
+    // A clock far ahead (a loaded game) is caught up at once rather than step by step.
+    if (Counter - f.ido >= 30 * 1000) f.ido = Counter - (Counter - f.ido) % 30;
+    while (Counter - f.ido >= 30) {
+        f.ido += 30;
+        f.hanyadik = kovetkezo(f.hanyadik);
+    }
+    return f.hanyadik;
 }
 
 QTV_AT_START(Legacy_RegisterReset(&sminfo_reset));
@@ -93,58 +109,23 @@ int sminfo_viszony(const BolygoTipus& b) {
     return FajBolygoViszony[std::clamp(faj, 0, 14)][sminfo_felszin(b.pFelszin)];
 }
 
-// The production line of the short panel: the ship row, or the ground-unit row when only it builds or every
-// other 30 ticks when both do; empty when nothing is built.
-std::string sminfo_gyartas(const BolygoTipus& b) {
-    const BolygoGyartasTipus& g = b.pGyartas;
-    int sor = -1;
-    if (g.pProdTerv[0][0] > 0) sor = 0;
-    if (g.pProdTerv[1][0] > 0 && (g.pProdTerv[0][0] <= 0 || (Counter / 30) % 2 == 0)) sor = 1;
-    if (sor < 0) return {};
-    const TervTipus* t = TervRekord(b.pTulaj, g.pProdTerv[sor][0]);
-    const std::string nev = t ? sminfo_nev(t->tNev, sizeof t->tNev) : std::string();
-    // A design without a production time shows no progress rather than dividing by it.
-    const int ido = t ? t->tGyartasIdo : 0;
-    const int szazalek = ido > 0 ? int(100 - int64_t(g.pProdHatra[sor]) * 100 / ido) : 0;
-    std::string s = nev + " - " + std::to_string(szazalek) + "%";
-    if (s.size() > 19) s = nev + "-" + std::to_string(szazalek) + "%";
-    if (s.size() > 19) s = nev + std::to_string(szazalek) + "%";
-    return s;
-}
-
-// The short panel's status line: morale (0) or the ranked problem shown, one step every 30 ticks.
+// The short panel's status line: morale (0) or the ranked problem shown, one step every 30 ticks; a ranking that
+// shrank below the entry falls back to morale.
 int sminfo_sor_lepes() {
-    if (AktPlanet != sminfo_sor_bolygo) {
-        sminfo_sor_ido = Counter;
-        sminfo_sor_hanyadik = 0;
-        sminfo_sor_bolygo = AktPlanet;
-    }
-    // A clock far ahead (a loaded game) is caught up in one step rather than thousands.
-    if (Counter - sminfo_sor_ido >= 30 * 1000) sminfo_sor_ido = Counter - (Counter - sminfo_sor_ido) % 30;
-    while (Counter - sminfo_sor_ido >= 30) {
-        sminfo_sor_ido += 30;
-        if (++sminfo_sor_hanyadik > ProblemaHanyKiirt) sminfo_sor_hanyadik = 0;
-    }
-    if (sminfo_sor_hanyadik > ProblemaHanyKiirt) sminfo_sor_hanyadik = 0;
-    return sminfo_sor_hanyadik;
+    const int k = sminfo_forgat(sminfo_sor, 0, [](int h) { return h + 1 > ProblemaHanyKiirt ? 0 : h + 1; });
+    if (k > ProblemaHanyKiirt) sminfo_sor.hanyadik = 0;
+    return sminfo_sor.hanyadik;
 }
 
-// The long panel's special: the next non-empty one every 30 ticks.
+// The long panel's special (1..5): the next non-empty one every 30 ticks.
 int sminfo_spec_lepes(const BolygoTipus& b) {
-    if (AktPlanet != sminfo_spec_bolygo) {
-        sminfo_spec_ido = Counter;
-        sminfo_spec_hanyadik = 1;
-        sminfo_spec_bolygo = AktPlanet;
-    }
-    if (Counter - sminfo_spec_ido >= 30 * 1000) sminfo_spec_ido = Counter - (Counter - sminfo_spec_ido) % 30;
-    while (Counter - sminfo_spec_ido >= 30) {
-        sminfo_spec_ido += 30;
-        const int s = sminfo_spec_hanyadik;
+    return sminfo_forgat(sminfo_spec, 1, [&b](int s) {
+        int h = s;
         do {
-            sminfo_spec_hanyadik = sminfo_spec_hanyadik % 5 + 1;
-        } while (b.pSpecials[sminfo_spec_hanyadik] == 0 && sminfo_spec_hanyadik != s);
-    }
-    return sminfo_spec_hanyadik;
+            h = h % 5 + 1;
+        } while (b.pSpecials[h] == 0 && h != s);
+        return h;
+    });
 }
 
 void sminfo_bolygo_rovid(const BolygoTipus& b, int x, int y, int a) {
@@ -178,7 +159,7 @@ void sminfo_bolygo_rovid(const BolygoTipus& b, int x, int y, int a) {
         sor = std::to_string(b.pProblemak[p] / 10000) + "% " + sminfo_cs(Problemak_Nev[p]);
     }
     KiirStr(sor.c_str(), x, y + 33, 19, 1, fl, 35);
-    const std::string gyartas = sminfo_gyartas(b);
+    const std::string gyartas = StarmapGyartasSor(b);
     if (!gyartas.empty()) KiirStr(gyartas.c_str(), x, y + 42, 19, 1, fl, 1);
 }
 
@@ -232,6 +213,23 @@ void sminfo_flotta_rovid(const FlottaTipus& f, int x, int y, int a) {
 }
 
 } // namespace
+
+std::string StarmapGyartasSor(const BolygoTipus& b) {
+    const BolygoGyartasTipus& g = b.pGyartas;
+    int sor = -1;
+    if (g.pProdTerv[0][0] > 0) sor = 0;
+    if (g.pProdTerv[1][0] > 0 && (g.pProdTerv[0][0] <= 0 || (Counter / 30) % 2 == 0)) sor = 1;
+    if (sor < 0) return {};
+    const TervTipus* t = TervRekord(b.pTulaj, g.pProdTerv[sor][0]);
+    const std::string nev = t ? sminfo_nev(t->tNev, sizeof t->tNev) : std::string();
+    // A design without a production time shows no progress rather than dividing by it.
+    const int ido = t ? t->tGyartasIdo : 0;
+    const int szazalek = ido > 0 ? int(100 - int64_t(g.pProdHatra[sor]) * 100 / ido) : 0;
+    std::string s = nev + " - " + std::to_string(szazalek) + "%";
+    if (s.size() > 19) s = nev + "-" + std::to_string(szazalek) + "%";
+    if (s.size() > 19) s = nev + std::to_string(szazalek) + "%";
+    return s;
+}
 
 void StarmapProblemaRendez() {
     ProblemaHanyKiirt = 0;

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+struct BolygoTipus;
 
 // The ranking of AktPlanet's problems of this frame: entry 0 is 0, entries 1..ProblemaHanyKiirt (at most 4) the
 // problem numbers, heaviest first; equal weights keep the lower number first.
@@ -18,3 +21,6 @@ void StarmapProblemaRendez();
 void StarmapHosszuInfoKiir(int x, int y);
 // The short panel of the selection at (x, y); a = 1 centres the main lines in their fields.
 void StarmapRovidInfoKiir(int x, int y, int a);
+// A planet's production line of 19 characters when the design's name allows: the ship row, or the ground-unit row
+// when only it builds or every other 30 ticks when both do; empty when nothing is built.
+std::string StarmapGyartasSor(const BolygoTipus& b);

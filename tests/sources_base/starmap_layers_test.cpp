@@ -21,6 +21,10 @@
 #include "sources_base/routines_fleets.h"
 #include "sources_base/routines_texts.h"
 #include "sources_base/routines_units.h"
+#include "sources_base/placeholders/story.h"
+#include "sources_base/design.h"
+#include "sources_base/starmap_sell.h"
+#include "sources_base/spwc_gfx.h"
 #include "sources_base/screens.h"
 #include "sources_base/star3d_fleetinfo.h"
 #include "sources_base/star3d_product.h"
@@ -51,6 +55,7 @@ void set_text(int section, int group, int item, const char* text) {
 
 class StarmapLayers : public ::testing::Test {
   protected:
+    int window_w = 0, window_h = 0;
     void SetUp() override {
         Legacy_ResetAll();
         qtv_bridge_reset();
@@ -65,8 +70,15 @@ class StarmapLayers : public ::testing::Test {
         for (int n = 1; n <= 4; ++n) set_text(2, 4, n, ("G" + std::to_string(n)).c_str());
         AktPlanet = 1;
         StarmapMode = 1;
+        // A 4:3 window: the layers restore the clip rectangle from the window's size.
+        window_w = QTV_WINDOW_WIDTH;
+        window_h = QTV_WINDOW_HEIGHT;
+        QTV_WINDOW_WIDTH = 640;
+        QTV_WINDOW_HEIGHT = 480;
     }
     void TearDown() override {
+        QTV_WINDOW_WIDTH = window_w;
+        QTV_WINDOW_HEIGHT = window_h;
         qtv_bridge_reset();
         Legacy_ResetAll();
     }
@@ -534,6 +546,7 @@ TEST_F(StarmapLayers, TheTransferListPutsShipsBeforeFightersBeforeGroundUnitsAnd
     for (int d = 7; d <= 20; ++d) testsupport::make_design(1, d, 5);
     for (int d = 10; d <= 20; ++d) Tervek[1][d].tTipus = 1;
     ASSERT_NE(StarmapTransferDarab[0], nullptr);
+    for (int d = 0; d <= 20; ++d) StarmapTransferDarab[0][d] = StarmapTransferDarab[1][d] = 0;
     Tervek[1][5].tVadasz = 1;
     Tervek[1][4].tTipus = 2;
     Tervek[1][9].tTipus = 2;
@@ -621,7 +634,6 @@ TEST_F(StarmapLayers, TheLogScrollsOnceEveryHundredMillisecondsAndFollowsAClockT
 }
 
 TEST_F(StarmapLayers, TheWindowsClipIsRestoredOverTheSideMarginsOfAWideWindow) {
-    const int w = QTV_WINDOW_WIDTH, h = QTV_WINDOW_HEIGHT;
     QTV_WINDOW_WIDTH = 1920;
     QTV_WINDOW_HEIGHT = 1080;
     texts_of([] { StarmapGfx2D_3(); });
@@ -630,8 +642,6 @@ TEST_F(StarmapLayers, TheWindowsClipIsRestoredOverTheSideMarginsOfAWideWindow) {
     EXPECT_EQ(HatarXm, 852);
     EXPECT_EQ(HatarY1, 0);
     EXPECT_EQ(HatarYm, 480);
-    QTV_WINDOW_WIDTH = w;
-    QTV_WINDOW_HEIGHT = h;
 }
 
 TEST_F(StarmapLayers, NothingButTheRankingIsDrawnForTheBareLeavingFrame) {
@@ -699,6 +709,154 @@ TEST_F(StarmapLayers, TheRingFlagNeedsTheButtonHeldAndTheCloseUpSlideStartsFromI
     boxes = 0;
     for (const panel_t& p : panels()) boxes += p.h == 18;
     EXPECT_EQ(boxes, 0) << "a foreign planet has no settings";
+}
+
+// --- Sell and removal pop-ups ----------------------------------------------------------------------------------
+
+TEST_F(StarmapLayers, TheSellPopUpHasARefitRowOnlyForADesignWithANewerOneAndGreysADeniedRow) {
+    const int f = testsupport::fleet_with_ships(1, 50, 50, {1, 1});
+    AktFleet = f;
+    StarmapMode = 2;
+    StarmapFleetMode = StarmapSelectDeleteMode = true;
+    FlottaInf.clear();
+    FlottaInf.push_back({1, 2, {}});
+    ActInfoItem2 = 0;
+    smSelectX = 200;
+    smSelectY = 150;
+    smSelected = 1;
+    for (int upgrade : {0, 5}) {
+        SCOPED_TRACE(upgrade);
+        Tervek[1][1].tUpgradeMire = upgrade;
+        const texts_t texts = texts_of([] { StarmapGfx2D_4(); });
+        const int rows = upgrade ? 2 : 1;
+        ASSERT_EQ(int(texts.size()), rows);
+        for (int k = 1; k <= rows; ++k) {
+            const int c = !SellShipMehet(k, 1, 1) ? 1 : k == smSelected ? 6 : 3;
+            EXPECT_EQ(texts[size_t(k - 1)].colour, colour(c)) << k;
+        }
+        // The frame in the second pass, one 13-pixel row each.
+        actfadecount = 0;
+        texts_of([] { StarmapGfx2D_3(); });
+        int frames = 0;
+        for (const panel_t& p : panels())
+            if (p.pass == 2) {
+                ++frames;
+                EXPECT_EQ(p.h, 13 * rows + 4);
+                EXPECT_EQ(p.w, SellShipHossz() * 6 + 10);
+                EXPECT_EQ(p.x, 194);
+            }
+        EXPECT_EQ(frames, 1);
+    }
+}
+
+TEST_F(StarmapLayers, TheSpaceBaseRemovalRowOffersTheBasesSaleValue) {
+    RemoveSpaceBase_Nev[1] = "Scrap %s for $%d";
+    Bolygok[1].pSpBase[2] = 1;
+    AktIkon2 = 103;
+    StarmapSelectRemoveSpaceBase = true;
+    smSelectX = 100;
+    smSelectY = 100;
+    smSelected = 1;
+    const std::string row = "Scrap Design 1 for $" + std::to_string(CsokkentettTervAr(1, 1));
+    EXPECT_EQ(StarmapRemoveSpaceBaseText(), row);
+    const texts_t texts = texts_of([] { StarmapGfx2D_4(); });
+    ASSERT_EQ(strings(texts), (std::vector<std::string>{row}));
+    EXPECT_EQ(texts[0].colour, colour(6));
+    actfadecount = 0;
+    StarmapGfx2D_2();
+    const std::vector<panel_t> p = panels();
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0].w, 6 * int(row.size()) + 10);
+    EXPECT_EQ(p[0].h, 17);
+    // A zone outside the ten bases, or a format that asks for something else, never reads past its arguments.
+    AktIkon2 = 111;
+    EXPECT_EQ(StarmapRemoveSpaceBaseText(), "");
+    AktIkon2 = 103;
+    RemoveSpaceBase_Nev[1] = "Scrap %s %s %n %d %d";
+    EXPECT_EQ(StarmapRemoveSpaceBaseText(), "Scrap Design 1 %s %n " + std::to_string(CsokkentettTervAr(1, 1)) + " %d");
+}
+
+// --- Rename field and debug overlay ----------------------------------------------------------------------------
+
+TEST_F(StarmapLayers, TheRenameCursorStandsUnderItsPlaceOrUnderTheLastOne) {
+    char text[32] = "Alpha";
+    IOString = text;
+    IOMode = true;
+    IOAzonosito = 21;
+    IOX = 100;
+    IOY = 200;
+    IOMaxLen = 20;
+    IOCharSize = 2;
+    IOColor = 3;
+    AktIdo200 = true;
+    const auto cursor_x = [] {
+        const auto draws = testsupport::recorded_draws(testsupport::run_as_legacy_thread([] { StarmapGfx2D_3(); }));
+        for (const auto& d : draws)
+            if (d.vertices.size() >= 4 && d.vertices[0].y == 207 && d.vertices[2].y - d.vertices[0].y == 2)
+                return int(d.vertices[0].x);
+        return -1;
+    };
+    struct {
+        int cursor, x;
+    } const cases[] = {{0, 100}, {3, 118}, {19, 214}, {25, 214}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cursor);
+        IOKurzor = c.cursor;
+        EXPECT_EQ(cursor_x(), c.x);
+    }
+    AktIdo200 = false;
+    EXPECT_EQ(cursor_x(), -1) << "the blink's off phase";
+    IOMode = false;
+    IOString = nullptr;
+}
+
+TEST_F(StarmapLayers, TheDebugOverlayListsTheRunningStoryCountersInDays) {
+    DEBUGX = true;
+    Nehezseg = 3;
+    sHanySzamlalo = 3;
+    sSzamlalok[1] = {501, 500};
+    sSzamlalok[2] = {502, -1};
+    sSzamlalok[3] = {503, 75};
+    const texts_t texts = texts_of([] { StarmapGfx2D_1(); });
+    EXPECT_TRUE(shows(texts, "0 3"));
+    ASSERT_NE(find(texts, "501 : 10"), nullptr);
+    ASSERT_NE(find(texts, "503 : 1"), nullptr);
+    EXPECT_FALSE(shows(texts, "502 : -1")) << "a stopped counter is left out";
+    EXPECT_FLOAT_EQ(find(texts, "503 : 1")->y - find(texts, "501 : 10")->y, 10);
+    DEBUGX = false;
+    EXPECT_FALSE(shows(texts_of([] { StarmapGfx2D_1(); }), "0 3"));
+}
+
+// --- Traces of whole layers ----------------------------------------------------------------------------------
+
+TEST_F(StarmapLayers, TheMainLayerDrawsThePanelsOfEachSelection) {
+    Moral_Nev[5] = "Content";
+    Bolygok[1].pHangulat = 550;
+    Birodalom_Nev[1] = "Reds";
+    Birodalom_Nev[2] = "Blues";
+    // An own planet: the short panel's lines.
+    EXPECT_EQ(strings(texts_of([] { StarmapGfx2D_3(); })),
+              (std::vector<std::string>{"Planet 1", "\x03:", "0%", "\x01:", "0%", "Reds", "S1: 1010 (+0)", "S2: Content"}));
+    // An own fleet on its way to planet 2.
+    const int f = testsupport::fleet_with_ships(1, 50, 50, {1, 5});
+    Flottak[f].fMozgasTipus = 1;
+    Flottak[f].fCelTipus = 1;
+    Flottak[f].fCelX = 2;
+    Flottak[f].fSebesseg = 0.5f;
+    StarmapMode = 2;
+    AktFleet = f;
+    EXPECT_EQ(strings(texts_of([] { StarmapGfx2D_3(); })),
+              (std::vector<std::string>{"Test", "Reds", "S5:Planet 2", "S7:" + std::to_string(Flottak[f].fHanyHajo - Flottak[f].fHanyVadasz) + " S8:" +
+                                                                      std::to_string(Flottak[f].fHanyVadasz) + " S9:0/" + std::to_string(Flottak[f].fMaxTank),
+                                        "S13: 50"}));
+    // The production panel over the own planet: its name, the two rows' capacity and labels, the info-off label.
+    StarmapMode = 1;
+    StarmapProductMode = true;
+    StarmapInfoOffHoltart = 1;
+    Bolygok[1].pTermelesKapacitas0 = 7;
+    const std::vector<std::string> production = strings(texts_of([] { StarmapGfx2D_3(); }));
+    for (const char* s : {"Planet 1", "7", "G3", "G2", "G4"})
+        EXPECT_NE(std::find(production.begin(), production.end(), s), production.end()) << s;
 }
 
 } // namespace
