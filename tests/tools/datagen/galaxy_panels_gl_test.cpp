@@ -144,7 +144,10 @@ TEST_P(GalaxyPanelsGl, TheFleetContentsPanelDrawsItsFramesAndModels) {
     }
     EXPECT_GT(count(pixels, 420, 40, 520, 160).red, 30) << "the enlarged model";
     EXPECT_GT(count(pixels, 340, 190, 608, 358).lit, 260 * 160 * 9 / 10) << "the design data panel";
-    EXPECT_EQ(count(pixels, 0, 420, 639, 479).lit, 0) << "below the panels";
+    // The short info panel of the selected planet takes the bottom left corner, the radar map the middle.
+    EXPECT_GT(count(pixels, 5, 423, 166, 474).lit, 0) << "the short info panel";
+    EXPECT_EQ(count(pixels, 180, 420, 265, 479).lit, 0) << "below the panels, between the short panel and the radar";
+    EXPECT_EQ(count(pixels, 375, 420, 639, 479).lit, 0) << "below the panels, right of the radar";
 }
 
 TEST_P(GalaxyPanelsGl, TheTransferPanelDrawsBothSides) {

@@ -93,6 +93,7 @@ namespace {
 // log. Skips the test when this process serves the other GL request or there is no display.
 struct game_run_t {
     screen_share_t share;
+    std::string dump; // the last screen taken
     bool ended = false;
     int status = 0;
     std::string log;
@@ -124,19 +125,39 @@ game_run_t run_game_on_generated_data(int startscreen) {
             run.ended = true;
             break;
         }
-        run.share = measure(testsupport::capture_screen(std::getenv("DISPLAY")), 0x000000, window_area);
+        run.dump = testsupport::capture_screen(std::getenv("DISPLAY"));
+        run.share = measure(run.dump, 0x000000, window_area);
         if (run.share.off_background >= 0.05 && run.share.colours >= 4) break;
         std::this_thread::sleep_for(500ms);
     }
     if (!run.ended) {
-        // A few seconds more of frames before the end.
+        // A few seconds more of frames before the end, and the screen as they leave it.
         std::this_thread::sleep_for(2s);
+        run.dump = testsupport::capture_screen(std::getenv("DISPLAY"));
         kill(pid, SIGTERM);
         run.ended = testsupport::wait_for(pid, 30s, run.status);
         if (!run.ended) testsupport::end_for_good(pid);
     }
     run.log = testsupport::read_file(log_file);
     return run;
+}
+
+// The share of a logical rectangle of the 640 x 480 game area that is tinted blue (blue above red by more than 20,
+// green above red): the galaxy map's panels. The window of 1280 x 720 stands in the middle of the screen, its game
+// area 960 x 720 in the middle of the window.
+double blue_share(const std::string& dump, int x0, int y0, int x1, int y1) {
+    const testsupport::screen_pixels_t screen = testsupport::decode_screen(dump);
+    if (screen.width < 1280 || screen.height < 720) return 0;
+    const int left = int(screen.width - 1280) / 2 + 160, top = int(screen.height - 720) / 2;
+    long blue = 0, all = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const uint32_t p = screen.pixels[size_t(top + y * 3 / 2) * screen.width + size_t(left + x * 3 / 2)];
+            const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+            blue += b > r + 20 && g > r;
+            ++all;
+        }
+    return double(blue) / double(all);
 }
 
 bool gl_display_here() {
@@ -175,10 +196,14 @@ TEST(GameOnGeneratedData, TheDesignScreenIsNotBlank) {
     expect_drawn_and_ended(run_game_on_generated_data(5));
 }
 
-// The galaxy map (screen 2): its star field, cloud, planets, control buttons and top bar from the generated set.
+// The galaxy map (screen 2): its star field, cloud, planets, control buttons and top bar from the generated set, and
+// the blue panel of the selection's short info in the bottom left corner, over dark space to its right.
 TEST(GameOnGeneratedData, TheGalaxyMapIsNotBlank) {
     if (!gl_display_here()) GTEST_SKIP() << "no display for this GL request";
-    expect_drawn_and_ended(run_game_on_generated_data(2));
+    const game_run_t run = run_game_on_generated_data(2);
+    expect_drawn_and_ended(run);
+    EXPECT_GT(blue_share(run.dump, 15, 430, 160, 469), 0.9) << "the short info panel";
+    EXPECT_LT(blue_share(run.dump, 470, 430, 620, 469), 0.1) << "no panel right of the production button";
 }
 
 // The help screen (screen 1): its panels, topic list, page text and pictures from the generated index and pages.
