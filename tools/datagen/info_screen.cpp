@@ -49,13 +49,7 @@ void infogen_plate(mesh_t& mesh, float x, float y, float w, float h, float lift,
 }
 
 // One node of the frame: a container with its children (nodes or meshes), placed in its parent.
-struct infogen_node_t {
-    std::string name;
-    vec3 pos{0, 0, 0};
-    bool is_mesh = false;
-    mesh_t mesh;
-    std::vector<infogen_node_t> children;
-};
+using infogen_node_t = node_t;
 
 infogen_node_t infogen_mesh_node(const std::string& name, mesh_t mesh, vec3 pos = {0, 0, 0}) {
     infogen_node_t n{name, pos, true, std::move(mesh), {}};
@@ -67,23 +61,6 @@ mesh_t infogen_dot(const char* material = "frame") {
     mesh_t m;
     m.box({0, -0.05f, 0}, {0.0005f, 0.0005f, 0.0005f}, m.material(material));
     return m;
-}
-
-void infogen_write(model_t& model, const infogen_node_t& n) {
-    if (n.is_mesh) {
-        model.add_mesh(n.name, n.mesh);
-        return;
-    }
-    xvb_desc d = container({});
-    for (const infogen_node_t& c : n.children) {
-        infogen_write(model, c);
-        xvb_child child{c.name};
-        child.pos[0] = c.pos.x;
-        child.pos[1] = c.pos.y;
-        child.pos[2] = c.pos.z;
-        d.children.push_back(child);
-    }
-    model.add_container(n.name, d);
 }
 
 // A button: a node at its rest place along z holding its face (child 0) over the screen rectangle.
@@ -214,7 +191,7 @@ std::vector<file_t> infogen_frame() {
 
     xvb_desc d = container({});
     for (const infogen_node_t& c : root.children) {
-        infogen_write(model, c);
+        write_node(model, c);
         d.children.push_back(xvb_child{c.name});
     }
     model.add_root(d);

@@ -238,6 +238,33 @@ inline model_t single(const std::string& base, mesh_t mesh, float factor, const 
     return model;
 }
 
+// One node of a model's hierarchy: a mesh, or a container of nodes at their places in it.
+struct node_t {
+    std::string name;
+    vec3 pos{0, 0, 0};
+    bool is_mesh = false;
+    mesh_t mesh;
+    std::vector<node_t> children;
+};
+
+// Writes the node as entries of the model: a mesh as itself, a container after its children (depth first).
+inline void write_node(model_t& model, const node_t& n) {
+    if (n.is_mesh) {
+        model.add_mesh(n.name, n.mesh);
+        return;
+    }
+    writers::xvb_desc d = container({});
+    for (const node_t& c : n.children) {
+        write_node(model, c);
+        writers::xvb_child child{c.name};
+        child.pos[0] = c.pos.x;
+        child.pos[1] = c.pos.y;
+        child.pos[2] = c.pos.z;
+        d.children.push_back(child);
+    }
+    model.add_container(n.name, d);
+}
+
 inline void add(std::vector<file_t>& out, const std::string& folder, const model_t& model) {
     const std::vector<uint8_t> bytes = xv_archive(model.entries);
     out.push_back({"dataraw/" + folder + model.base + ".xv", std::string(bytes.begin(), bytes.end())});

@@ -36,14 +36,7 @@ void spytr_plate(mesh_t& mesh, float k, float x, float y, float w, float h, floa
     mesh.box({(x + w / 2) / k, (y + h / 2) / k, z}, {w / 2 / k, h / 2 / k, 0.002f}, m);
 }
 
-// One node of a model: a mesh, or a container of nodes at their places.
-struct spytr_node_t {
-    std::string name;
-    vec3 pos{0, 0, 0};
-    bool is_mesh = false;
-    mesh_t mesh;
-    std::vector<spytr_node_t> children;
-};
+using spytr_node_t = node_t;
 
 spytr_node_t spytr_mesh(const std::string& name, mesh_t mesh, vec3 pos = {0, 0, 0}) {
     return spytr_node_t{name, pos, true, std::move(mesh), {}};
@@ -59,23 +52,6 @@ mesh_t spytr_dot(const char* material) {
     return m;
 }
 
-void spytr_write(model_t& model, const spytr_node_t& n) {
-    if (n.is_mesh) {
-        model.add_mesh(n.name, n.mesh);
-        return;
-    }
-    xvb_desc d = container({});
-    for (const spytr_node_t& c : n.children) {
-        spytr_write(model, c);
-        xvb_child child{c.name};
-        child.pos[0] = c.pos.x;
-        child.pos[1] = c.pos.y;
-        child.pos[2] = c.pos.z;
-        d.children.push_back(child);
-    }
-    model.add_container(n.name, d);
-}
-
 // The model of a root node's children with its materials; the corners pin the extent to one unit each way.
 model_t spytr_model(const std::string& base, std::vector<spytr_node_t> children,
                     const std::vector<material_t>& materials) {
@@ -86,7 +62,7 @@ model_t spytr_model(const std::string& base, std::vector<spytr_node_t> children,
     children.push_back(spytr_mesh("sarok", corners));
     xvb_desc d = container({});
     for (const spytr_node_t& c : children) {
-        spytr_write(model, c);
+        write_node(model, c);
         xvb_child child{c.name};
         child.pos[0] = c.pos.x;
         child.pos[1] = c.pos.y;
