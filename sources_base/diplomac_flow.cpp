@@ -24,22 +24,11 @@ namespace {
 
 BrushTipus DiplomacyBrushok[1];
 
-// Screens that come and go without the animations, keeping this screen's picture as their background.
-bool df_animacio_nelkul(int kep) {
-    return kep == SCREEN_MESSAGES || kep == SCREEN_HELP || kep == SCREEN_OPTIONS;
-}
-
 void df_hangok() {
     static const char* const nevek[3] = {"screens/diplomac/screen13.wav", "screens/diplomac/screen20.wav",
                                          "screens/diplomac/screen21.wav"};
-    for (int i = 0; i < 3; ++i) {
-        Hang& h = Dip_Hangok[i];
-        if (h.Handle > 0 || h.Voice2 > 0 || h.Voice3 > 0) continue; // still loaded
-        h = Hang{};
-        std::snprintf(h.Name, sizeof h.Name, "%s", nevek[i]);
-        h.Handle = h.Voice2 = h.Voice3 = -1;
-        h.VolumePercent = 100;
-    }
+    static const int hangero[3] = {100, 100, 100};
+    HangTablaNevek(Dip_Hangok, 3, nevek, hangero);
 }
 
 meshid df_gyerek(meshid* h, int n) {
@@ -74,7 +63,7 @@ void Diplomacy_Belep() {
     MenuHanyVan = 0;
     df_hangok();
     InitSounds(Dip_Hangok, 3);
-    dipKELLKINYITAS = !df_animacio_nelkul(OldKep) && KELLKINYITASDEFAULT;
+    dipKELLKINYITAS = !ScreenAnimacioNelkul(OldKep) && KELLKINYITASDEFAULT;
     AktBrushok = DiplomacyBrushok;
     FeltoltMenupontokPre();
     FeltoltMenupontokExchangeModePre();
@@ -115,7 +104,7 @@ void Diplomacy_Kilep() {
     IdoPauseMertAtlepesAlattVan = true;
     dipKELLKINYITAS = KELLKINYITASDEFAULT;
     const int32_t cel = AktKep;
-    if (dipKELLKINYITAS && !df_animacio_nelkul(cel)) {
+    if (dipKELLKINYITAS && !ScreenAnimacioNelkul(cel)) {
         if (SelfPlaying) {
             DemoMode_Mode = 2;
             DemoMode_Init();
@@ -141,17 +130,8 @@ void Diplomacy_Kilep() {
         ForceUpdateFrame = forced;
         AktKep = cel;
     }
-    if (df_animacio_nelkul(cel)) {
-        const int32_t most = AktKep;
-        AktKep = SCREEN_DIPLOMACY;
-        KilepesElott = true;
-        const bool forced = ForceUpdateFrame;
-        ForceUpdateFrame = true;
-        UpdateFrame();
-        ForceUpdateFrame = forced;
-        KilepesElott = false;
-        AktKep = most;
-        SaveScreen(2);
+    if (ScreenAnimacioNelkul(cel)) {
+        GFX_ScreenKeepForOverlay(SCREEN_DIPLOMACY);
         if (SelfPlaying && cel == SCREEN_MESSAGES) df_demo_keretek(cel);
     }
     FreeAnim();

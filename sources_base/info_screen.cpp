@@ -99,10 +99,6 @@ void infoscr_zone(int n, int x, int y, int w, int h, const std::string& tooltip)
     Mouse_Szoveg_Set(n, 0, x, y, w, h, tooltip.c_str(), false, 1);
 }
 
-bool infoscr_animacio_nelkul(int screen) {
-    return screen == SCREEN_MESSAGES || screen == SCREEN_HELP || screen == SCREEN_OPTIONS;
-}
-
 bool infoscr_bezaras_megy() {
     if (!qtv_running || KilepesKell) return false;
     return true;
@@ -531,7 +527,7 @@ void Info_Belep() {
     Info_SelectedChart = 0;
     infoscr_marker();
     InfoVillogtato = 0;
-    infoKELLKINYITAS = infoscr_animacio_nelkul(OldKep) ? false : KELLKINYITASDEFAULT;
+    infoKELLKINYITAS = ScreenAnimacioNelkul(OldKep) ? false : KELLKINYITASDEFAULT;
     InfoSelectTax = InfoSelectAutoBuild = InfoSelectPriority = false;
     infosmSelected = -1;
     infoFelfadeles = 0;
@@ -567,23 +563,12 @@ void Info_Belep() {
 void Info_Kilep() {
     IdoPauseMertAtlepesAlattVan = true;
     const int32_t cel = AktKep;
-    if (infoscr_animacio_nelkul(cel)) {
-        // One more whole frame of this screen, kept as the overlay screens' background.
-        KilepesElott = true;
-        const int32_t most = AktKep;
-        AktKep = SCREEN_INFORMATION;
-        const bool forced = ForceUpdateFrame;
-        ForceUpdateFrame = true;
-        UpdateFrame();
-        ForceUpdateFrame = forced;
-        AktKep = most;
-        SaveScreen(2);
-        KilepesElott = false;
-    }
+    // One more whole frame of this screen, kept as the overlay screens' background.
+    if (ScreenAnimacioNelkul(cel)) GFX_ScreenKeepForOverlay(SCREEN_INFORMATION);
     for (int k = 0; k < 4; ++k)
         LeszedPirosFenytBolygorol(k);
     infoKELLKINYITAS = KELLKINYITASDEFAULT;
-    if (infoKELLKINYITAS && !infoscr_animacio_nelkul(cel)) {
+    if (infoKELLKINYITAS && !ScreenAnimacioNelkul(cel)) {
         if (SelfPlaying) {
             DemoMode_Mode = 2;
             DemoMode_Init();

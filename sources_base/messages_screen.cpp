@@ -23,6 +23,7 @@
 #include "sources_base/rotate.h"
 #include "sources_base/routines.h"
 #include "sources_base/screens.h"
+#include "sources_base/sound.h"
 #include "sources_base/soundenginemain.h"
 #include "sources_base/textures.h"
 #include "sources_new/cutscene.h"
@@ -128,9 +129,8 @@ meshid mes_resz(int child, int grandchild) {
 void mes_hangok_elokeszit() {
     for (int i = 0; i < MES_HANGOK; ++i) {
         Hang& h = Mes_Hangok[i];
-        h = Hang{};
+        HangTablaUres(&h, 1);
         std::snprintf(h.Name, sizeof h.Name, "%s", mes_hang_tabla[i].name);
-        h.Handle = h.Voice2 = h.Voice3 = -1;
         h.Flags = mes_hang_tabla[i].loop ? unsigned(HANG_LOOP) : 0u;
         h.VolumePercent = mes_hang_tabla[i].volume;
     }
@@ -209,10 +209,7 @@ void mes_reset() {
     LenyomasValtozo = MessagesGyorsito = 0;
     MessagesMostKell = false;
     SkipAll = 0;
-    for (Hang& h : Mes_Hangok) {
-        h = Hang{};
-        h.Handle = h.Voice2 = h.Voice3 = -1;
-    }
+    HangTablaUres(Mes_Hangok, MES_HANGOK);
     MesMainMesh = meshid();
     Mes_MainLight1 = Mes_MainLight2 = Mes_MainLight3 = Mes_MainLight4 = lightid();
     interlacetexture = nullptr;

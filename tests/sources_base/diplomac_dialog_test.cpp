@@ -10,6 +10,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "tests/support/diplomacy_world.h"
+#include "tests/support/string_table.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,7 @@
 namespace diplomac_dialog_test {
 namespace {
 
-void string_entry(int section, int group, int item, const char* text) {
-    Stringek[(section - 1) * STRING_GROUPS * STRING_ITEMS + (group - 1) * STRING_ITEMS + (item - 1)] = text;
-}
+using testsupport::string_entry;
 
 bool laid_out(int menu) {
     return std::count(MenuKirakottak, MenuKirakottak + MenuHanyVan, menu) > 0;

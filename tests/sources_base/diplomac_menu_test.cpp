@@ -11,6 +11,7 @@
 #include "sources_base/texts_builtin.h"
 #include "tests/support/diplomacy_world.h"
 #include "tests/support/legacy_files.h"
+#include "tests/support/string_table.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,7 @@ namespace diplomac_menu_test {
 namespace {
 
 using testsupport::crlf_lines;
-
-void string_entry(int section, int group, int item, const char* text) {
-    Stringek[(section - 1) * STRING_GROUPS * STRING_ITEMS + (group - 1) * STRING_ITEMS + (item - 1)] = text;
-}
+using testsupport::string_entry;
 
 std::vector<int> kodok(int m) {
     std::vector<int> v;

@@ -11,6 +11,7 @@
 #include "tests/support/diplomacy_world.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/string_table.h"
 #include "tests/support/world_hash.h"
 
 #include <gtest/gtest.h>
@@ -198,9 +199,7 @@ TEST_F(Diplomacy, InformationAboutAnEmpireNeedsOneExploredPlanetOfIt) {
 
 // --- Texts -------------------------------------------------------------------------------------------------
 
-void string_entry(int section, int group, int item, const char* text) {
-    Stringek[(section - 1) * STRING_GROUPS * STRING_ITEMS + (group - 1) * STRING_ITEMS + (item - 1)] = text;
-}
+using testsupport::string_entry;
 
 TEST_F(Diplomacy, TextsAreCutToTheirWidthAndFamilyTextsAreBuilt) {
     string_entry(6, 2, 1, "The %s brother");

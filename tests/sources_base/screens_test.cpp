@@ -26,6 +26,7 @@
 #include "tests/support/bitmap_text.h"
 #include "tests/support/fake_textures.h"
 #include "tests/support/legacy_host.h"
+#include "tests/support/string_table.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +38,7 @@
 
 namespace {
 
-void set_string(int section, int group, int item, const char* text) {
-    Stringek[(section - 1) * STRING_GROUPS * STRING_ITEMS + (group - 1) * STRING_ITEMS + (item - 1)] = text;
-}
+using testsupport::string_entry;
 
 class Chrome : public ::testing::Test {
 protected:
@@ -200,8 +199,8 @@ TEST_F(Chrome, AReleaseOnTheCancelButtonCancelsTheRunningResearch) {
 }
 
 TEST_F(Chrome, TheCommonZonesFollowTheLayoutAndAreSwitchedByTheScreenState) {
-    set_string(18, 1, 8, "New messages. ");
-    set_string(18, 1, 9, "Message line");
+    string_entry(18, 1, 8, "New messages. ");
+    string_entry(18, 1, 9, "Message line");
     Mouse_Init();
     EXPECT_EQ(MouseSzovegSzam, 0);
     EXPECT_EQ(MouseSzoveg[6].x, 619);
@@ -281,8 +280,8 @@ TEST_F(ChromeDrawing, MoneyAndDateStandInTheTopRowFortyPixelsFurtherWithTheToolb
 }
 
 TEST_F(ChromeDrawing, AnEmpireWithoutPlanetsSeesItsCountdown) {
-    set_string(18, 2, 3, "No planet left");
-    set_string(18, 2, 2, "%d days");
+    string_entry(18, 2, 3, "No planet left");
+    string_entry(18, 2, 2, "%d days");
     BirodalomEl[EN] = 1;
     BirodalomHanyBolygo[EN] = 0;
     BirodalomVisszaSzamlalas[EN] = 12;

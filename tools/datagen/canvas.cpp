@@ -1,6 +1,8 @@
 // The generator's pictures: see the header.
 #include "tools/datagen/canvas.h"
 
+#include "tools/datagen/datagen.h"
+
 #include "tools/writers/pvr_writer.h"
 
 #include <SDL.h>
@@ -123,6 +125,24 @@ std::string canvas_t::pvr() const {
     file.height = uint32_t(height_);
     file.data = std::string(reinterpret_cast<const char*>(rgba_.data()), rgba_.size());
     return writers::write_pvr(file);
+}
+
+std::string canvas_plating(uint32_t base, uint32_t line, int cells, uint64_t seed, int shade) {
+    canvas_t c(64, 64);
+    random_t random(seed);
+    c.fill(0, 0, 64, 64, base);
+    const int step = 64 / cells;
+    for (int y = 0; y < 64; y += step)
+        for (int x = 0; x < 64; x += step) {
+            const int d = int(random.below(uint32_t(2 * shade))) - shade;
+            const auto ch = [&](int shift) { return uint32_t(std::clamp(int((base >> shift) & 0xFF) + d, 0, 255)); };
+            c.fill(x + 1, y + 1, step - 2, step - 2, ch(24) << 24 | ch(16) << 16 | ch(8) << 8 | 255u);
+        }
+    for (int k = 0; k < 64; k += step) {
+        c.fill(k, 0, 1, 64, line);
+        c.fill(0, k, 64, 1, line);
+    }
+    return c.pvr();
 }
 
 } // namespace datagen

@@ -41,4 +41,8 @@ private:
     std::vector<uint8_t> rgba_;
 };
 
+// A metal plate: cells of the base colour, each shaded by up to +-shade from a generator of the given seed, with
+// grid lines between them.
+std::string canvas_plating(uint32_t base, uint32_t line, int cells, uint64_t seed, int shade);
+
 } // namespace datagen

@@ -393,21 +393,7 @@ std::string button_face(const char* text, uint32_t top, uint32_t bottom, uint32_
 }
 
 std::string plating(uint32_t base, uint32_t line, int cells, uint64_t seed) {
-    canvas_t c(64, 64);
-    random_t random(seed);
-    c.fill(0, 0, 64, 64, base);
-    const int step = 64 / cells;
-    for (int y = 0; y < 64; y += step)
-        for (int x = 0; x < 64; x += step) {
-            const int shade = int(random.below(40)) - 20;
-            const auto ch = [&](int shift) { return std::clamp(int((base >> shift) & 0xFF) + shade, 0, 255); };
-            c.fill(x + 1, y + 1, step - 2, step - 2, rgba(ch(24), ch(16), ch(8)));
-        }
-    for (int k = 0; k < 64; k += step) {
-        c.fill(k, 0, 1, 64, line);
-        c.fill(0, k, 64, 1, line);
-    }
-    return c.pvr();
+    return canvas_plating(base, line, cells, seed, 20);
 }
 
 std::string glow(uint32_t colour) {
