@@ -25,7 +25,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/qtvserver.h"
 #include "sources_base/placeholders/save.h"
-#include "sources_base/placeholders/scenario_panel.h"
+#include "sources_base/scenario_panel.h"
 #include "sources_base/placeholders/st_scen.h"
 #include "sources_base/placeholders/start.h"
 #include "sources_base/placeholders/starmap.h"
@@ -163,23 +163,6 @@ void play_title_video() {
     IdoPauseMertAtlepesAlattVan = false;
 }
 
-// Blanks off both ends of the text, in place: trailing first, then leading.
-void trim(char* s) {
-    size_t n = std::strlen(s);
-    while (n > 0 && s[n - 1] == ' ') s[--n] = 0;
-    size_t lead = 0;
-    while (s[lead] == ' ') ++lead;
-    if (lead > 0) std::memmove(s, s + lead, n - lead + 1);
-}
-
-// One panel of this screen's style in the next fader slot; c is its closedness (0 shown .. 1 closed).
-void menu_panel(float x, float y, float w, float h, float c) {
-    const int n = panel_slot++;
-    if (n > 29) return;
-    const float k = mainf.fenyesseg[n];
-    KirakFader(n, &mainf, x, y, w, h, 0, 54 * k, 90 * k, 100 + 155 * c, 0, 90 * k, 130 * k, 30 + 225 * c, false, 0.005f,
-               0.005f);
-}
 
 // The caret of an entry, on the 200 ms blink phase.
 void caret(int y) {
@@ -196,6 +179,24 @@ bool over_notice_button() { return Mouse_x >= 270 && Mouse_x <= 370 && Mouse_y >
 bool name_entry_open() { return IOMode && IOAzonosito == MAINSCR_IO_NAME && EnterNameMode; }
 
 } // namespace
+
+void MainScr_Caret(int y) { caret(y); }
+
+void MainScr_Trim(char* s) {
+    size_t n = std::strlen(s);
+    while (n > 0 && s[n - 1] == ' ') s[--n] = 0;
+    size_t lead = 0;
+    while (s[lead] == ' ') ++lead;
+    if (lead > 0) std::memmove(s, s + lead, n - lead + 1);
+}
+
+void MainScr_Panel(float x, float y, float w, float h, float c) {
+    const int n = panel_slot++;
+    if (n > 29) return;
+    const float k = mainf.fenyesseg[n];
+    KirakFader(n, &mainf, x, y, w, h, 0, 54 * k, 90 * k, 100 + 155 * c, 0, 90 * k, 130 * k, 30 + 225 * c, false, 0.005f,
+               0.005f);
+}
 
 // --- Entry and leave ---------------------------------------------------------------------------------------------
 
@@ -460,7 +461,7 @@ void MainScr_OpenNameEntry() {
 void MainScr_IPEntered() {
     YouAreDisconnectedVolt = false;
     if (IOAzonosito == MAINSCR_IO_NAME) {
-        trim(MultiplayerNev);
+        MainScr_Trim(MultiplayerNev);
         IOKurzor = int32_t(std::strlen(MultiplayerNev));
         if (MultiplayerNev[0] != 0) {
             IOMode = false;
@@ -571,12 +572,12 @@ void MainScrGfx2D_1() {
     panel_slot = 0;
     FaderHanyadikMenet = 2;
     if (YouAreDisconnectedVolt) {
-        menu_panel(111, 163, 420, 98, 0);
-        menu_panel(270, 220, 100, 30, 0);
+        MainScr_Panel(111, 163, 420, 98, 0);
+        MainScr_Panel(270, 220, 100, 30, 0);
     }
-    if (EnterNameMode) menu_panel(111, 163, 420, 98, 0);
-    if (EnterHighScoreNameMode) menu_panel(60, 134, 330, 130, 0);
-    ScenarioPanelGfx2D_1(panel_slot);
+    if (EnterNameMode) MainScr_Panel(111, 163, 420, 98, 0);
+    if (EnterHighScoreNameMode) MainScr_Panel(60, 134, 330, 130, 0);
+    ScenarioPanelGfx2D_1();
 }
 
 void MainScrGfx2D_2() {

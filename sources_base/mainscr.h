@@ -77,3 +77,10 @@ void MainScrGfx2D_3();
 void MainScr_OpenNameEntry();
 // The index of the loading picture of the leave (0 to 2) for what is starting.
 int MainScr_LoadingPictureIndex();
+
+// One panel of this screen's style in the frame's next fader slot; c is its closedness (0 shown .. 1 closed).
+void MainScr_Panel(float x, float y, float w, float h, float c);
+// The caret of the open entry at the row y, on the 200 ms blink phase.
+void MainScr_Caret(int y);
+// Blanks off both ends of the text, in place: trailing first, then leading.
+void MainScr_Trim(char* s);

@@ -16,7 +16,7 @@
 #include "sources_base/mouse.h"
 #include "sources_base/fajvalasztas.h"
 #include "sources_base/placeholders/save.h"
-#include "sources_base/placeholders/scenario_panel.h"
+#include "sources_base/scenario_panel.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/rotate.h"

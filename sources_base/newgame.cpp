@@ -354,6 +354,7 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
     // 5, 6. Battle flags cleared; the star log and the information charts emptied.
     Desync = 0;
     scenario_nevbevitelkell = 0;
+    scenario_score = 0;
     std::fill(std::begin(BattlesWon), std::end(BattlesWon), 0);
     VoltHarc = false;
     InitializeStarLog();

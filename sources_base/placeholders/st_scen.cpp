@@ -11,6 +11,7 @@ ScenarioDescriptor* MainScenarioDescriptor = nullptr;
 char scenario_registry_name[64];
 int32_t scenario_kezdesi_ido = 0;
 int32_t scenario_nevbevitelkell = 0;
+int32_t scenario_score = 0;
 char LoadErrorString[256];
 bool LoadScenario_Result = true;
 
@@ -28,6 +29,7 @@ QTV_AT_START(Legacy_RegisterReset([] {
     scenario_registry_name[0] = '\0';
     scenario_kezdesi_ido = 0;
     scenario_nevbevitelkell = 0;
+    scenario_score = 0;
     LoadErrorString[0] = 0;
     LoadScenario_Result = true;
 }));

@@ -7,6 +7,7 @@
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mainscr.h"
+#include "sources_base/mouse.h"
 #include "sources_base/newgame.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/st_scen.h"
@@ -185,6 +186,32 @@ TEST_F(GameStart, AScenarioThatFailsToLoadIsReportedAndNotStarted) {
     EXPECT_TRUE(ProgramNowStarting);
     EXPECT_EQ(Talalmanyok[147].rNeeded[2], 7);
     EXPECT_EQ(Warfare[0].endcountdown, -1);
+}
+
+TEST_F(GameStart, TheRaceZonesStandOnlyAtFullSpreadOnTheMenu) {
+    AktKep = 15;
+    Mode_Fajvalasztas = true;
+    FajVKINYITVA = true;
+    struct Case {
+        float spread;
+        bool chosen, zones;
+    };
+    for (const Case c : {Case{100, false, true}, Case{99.9f, false, false}, Case{50, false, false}, Case{100, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "spread " << c.spread << (c.chosen ? ", a race chosen" : ""));
+        FajVSzetnyilas = c.spread;
+        FajValasztasFajKivalasztva = c.chosen;
+        FajValasztasSelectedRace = c.chosen ? 1 : -1;
+        for (int z = 14; z <= 16; ++z) Mouse_Szoveg_On(z);
+        ForgatFajvalasztasDolgai();
+        for (int z = 14; z <= 16; ++z) EXPECT_EQ(Mouse_Szoveg_OnOff_Lekerdez(z), c.zones) << "zone " << z;
+    }
+    // Not on the main menu: nothing is placed, the zones stay as they were.
+    AktKep = 2;
+    FajVSzetnyilas = 100;
+    FajValasztasFajKivalasztva = false;
+    Mouse_Szoveg_Off_Range(14, 16);
+    ForgatFajvalasztasDolgai();
+    EXPECT_FALSE(Mouse_Szoveg_OnOff_Lekerdez(14));
 }
 
 // --- The race text box ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "sources_base/frame_drawing.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
+#include "sources_base/mainscr.h"
 #include "sources_base/options.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"
@@ -416,11 +417,12 @@ TEST_F(Keyboard, ReturnFinishesTheEntryOfEachScreen) {
         bool open_after;
     } cases[] = {
         {13, 131, "LoadSave", 1, false},                 // the save title: saved into the slot
-        {15, 153, "ScenarioHighScoreEntered", 0, true},
+        {15, 153, "AddHighscore", 0, false},             // the highscore name (HighScoreNev): added
         {16, 7, "Irc_KeyEnter", 0, true},
         {2, 22, "TutorialCheckEvent", 4, false},
         {2, 21, "TutorialCheckEvent", 3, false},
     };
+    std::strcpy(HighScoreNev, "Ann");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
         Placeholder_Calls().clear();

@@ -19,7 +19,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/qtvserver.h"
 #include "sources_base/placeholders/save.h"
-#include "sources_base/placeholders/scenario_panel.h"
+#include "sources_base/scenario_panel.h"
 #include "sources_base/keyboard.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_base/qtvmain.h"
@@ -383,7 +383,7 @@ TEST_F(MainMenu, EscapeStepsBackOnlyWithTheRingsAtRest) {
     EXPECT_FALSE(YouAreDisconnectedVolt);
     Mode_Scenario_Valasztas = true;
     MainScr_ESCPressedWhenMultiplayerselect();
-    EXPECT_EQ(count("CancelScenarioValasztas"), 1);
+    EXPECT_TRUE(Mode_Scenario_Valasztas_Becsukas);
 
     // The race choice: only when fully open and resting; a picked race is unpicked, else the choice closes.
     Mode_Scenario_Valasztas = false;

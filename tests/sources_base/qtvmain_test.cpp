@@ -462,8 +462,7 @@ protected:
 TEST_F(MainLoop, TheFirstPassEntersTheMainMenu) {
     // Entered once (the scenario list loads on entry), its zones defined after the entry, its scene drawn.
     EXPECT_EQ(count("LoadScenarioList"), 1);
-    const std::vector<std::string> entry = calls_from("LoadScenarioList");
-    EXPECT_NE(std::find(entry.begin(), entry.end(), "ScenarioPanelMouseInit"), entry.end());
+    EXPECT_EQ(MouseSzoveg[21 + 30].szelesseg, 87); // the scenario panel's start button (zone 21) among the zones
     EXPECT_EQ(MouseSzovegSzam, 39);
     EXPECT_TRUE(Mode_Main);
     EXPECT_TRUE(MainElindult);

@@ -74,6 +74,7 @@ bool write_main_menu_labels(output_t& out); // main_menu.cpp: the main menu's ri
 bool write_info_screen(output_t& out); // info_screen.cpp: the information screen's frame, markers, row planets, faces
 bool write_spy_screen(output_t& out);   // spy_trade_screens.cpp: the espionage screen's dossier, ring, pages, figures, icons
 bool write_trade_screen(output_t& out); // spy_trade_screens.cpp: the trade screen's exchange room and its textures
+bool write_game_start(output_t& out);  // game_start.cpp: race heads, the skirmish picture, the race texts
 bool write_design_screen(output_t& out); // design_screen.cpp: the design screen's frame, hulls, pictures, hit map
 bool write_research_screen(output_t& out); // research_screen.cpp: the research screen's models, pictures, hit map
                                            // and information texts

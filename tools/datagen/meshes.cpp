@@ -219,6 +219,63 @@ model_t menu_ring() {
     return single("korke1", mesh, 0.35f, {{"ring", "korgyuru.bmp", "", 0}});
 }
 
+// The campaign's race choice: fifteen meshes in one container, in the order the menu addresses them: the three
+// races' figures (0 to 2, race 1, race 2, race 0), six plates that frame the closed model (3 to 8) and each race's
+// two rings (9 to 14). Positions are the engine's position units / 1024, the geometry in the same units: the groups
+// stand at the races' home points, each figure 100 units in front of its rings.
+model_t race_choice() {
+    model_t model{"kezdo_", {}};
+    constexpr float u = 1.0f / 1024;
+    const float home[3][3] = {{0, -336.90625f, -37.570969f}, {0, -0.8712315f, -37.570969f}, {0, 334.71591f, -37.884827f}};
+    const int figure_race[3] = {1, 2, 0}; // sub-meshes 0, 1, 2 are the figures of races 1, 2, 0
+    std::vector<xvb_child> children;
+    auto child = [&](const std::string& name, const float (&p)[3]) {
+        xvb_child c{name};
+        for (int k = 0; k < 3; ++k) c.pos[k] = p[k] * u;
+        children.push_back(c);
+    };
+    for (int n = 0; n < 3; ++n) {
+        const int race = figure_race[n];
+        mesh_t figure;
+        const uint16_t m = figure.material("figure" + std::to_string(race));
+        figure.sphere({0, -30 * u, 0}, {22 * u, 22 * u, 22 * u}, 10, 14, false, m);
+        figure.box({0, 25 * u, 0}, {26 * u, 32 * u, 14 * u}, m);
+        const std::string name = "f" + std::to_string(n);
+        model.add_mesh(name, figure);
+        model.add_material({"figure" + std::to_string(race), "load" + std::to_string(race + 1) + ".bmp", "", 0});
+        const float p[3] = {home[race][0], home[race][1], home[race][2] + 100};
+        child(name, p);
+    }
+    // The plates stand on the three axes, as far out as the outer groups: the model's box is a cube, so that its
+    // size is the same along every axis.
+    const float plates[6][3] = {{-420, 0, 0}, {420, 0, 0}, {0, -420, 0}, {0, 420, 0}, {0, 0, -420}, {0, 0, 420}};
+    for (int n = 3; n <= 8; ++n) {
+        mesh_t plate;
+        plate.box({0, 0, 0}, {20 * u, 20 * u, 4 * u}, plate.material("plate"));
+        const std::string name = "p" + std::to_string(n);
+        model.add_mesh(name, plate);
+        child(name, plates[n - 3]);
+    }
+    model.add_material({"plate", "meteor.bmp", "", 0});
+    for (int n = 9; n <= 14; ++n) {
+        const int race = (n - 9) / 2, inner = (n - 9) % 2;
+        const float radius = inner ? 50 : 64;
+        mesh_t ring;
+        const uint16_t m = ring.material("ring");
+        ring.ring(radius * 0.82f * u, radius * u, 6 * u, 32, m);
+        ring.box({radius * 0.91f * u, 0, 0}, {8 * u, 5 * u, 8 * u}, m); // a notch that shows the spin
+        ring.turn_x();
+        const std::string name = "r" + std::to_string(n);
+        model.add_mesh(name, ring);
+        child(name, home[race]);
+    }
+    model.add_material({"ring", "korgyuru.bmp", "", 0});
+    xvb_desc root = container({});
+    root.children = children;
+    model.add_root(root);
+    return model;
+}
+
 } // namespace
 
 std::vector<file_t> mesh_files() {
@@ -270,6 +327,7 @@ std::vector<file_t> mesh_files() {
     add(out, "vector/main/", picture("loadi1", 1, 0.75f, "load1.bmp", 1));
     add(out, "vector/main/", picture("loadi2", 1, 0.75f, "load1.bmp", 1));
     add(out, "vector/main/", menu_ring());
+    add(out, "vector/main/", race_choice());
     for (int i = 0; i <= 9; ++i)
         add(out, "vector/main/", picture("szrke" + std::to_string(i), 1, 0.25f, "cimke.bmp", 0.7f));
     // The space battle's own models: the fighter and its info model, the close planets and their cloud shell,

@@ -21,6 +21,7 @@ constexpr step_t step_list[] = {
     {"help_screen", write_help_screen},
     {"messages_screen", write_messages_screen},
     {"info_screen", write_info_screen},
+    {"game_start", write_game_start},
     {"diplomacy_screen", write_diplomacy_screen},
     {"spy_screen", write_spy_screen},
     {"trade_screen", write_trade_screen},

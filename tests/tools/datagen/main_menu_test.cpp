@@ -4,6 +4,7 @@
 #include "tools/datagen/assets3d.h"
 #include "tools/datagen/datagen.h"
 
+#include "sources_base/fajvalasztas.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mainscr3d.h"
 #include "sources_base/mainscr_backdrop.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,7 +40,7 @@ TEST_F(MainMenuAssets, EveryModelAndTextureTheMenuSceneLoadsIsGenerated) {
     ASSERT_TRUE(datagen::write_main_menu_labels(out));
     Main3DInit();
 
-    std::vector<meshid*> objects = {&Maingombmesh, &LoadingMesh1, &LoadingMesh2};
+    std::vector<meshid*> objects = {&Maingombmesh, &LoadingMesh1, &LoadingMesh2, &FajVMainMesh};
     for (meshid& m : Meteorok) objects.push_back(&m);
     for (meshid& m : Urhajok) objects.push_back(&m);
     for (MainKorTipus& k : MainKorok) objects.insert(objects.end(), {&k.kor, &k.szoveg});
@@ -46,6 +48,15 @@ TEST_F(MainMenuAssets, EveryModelAndTextureTheMenuSceneLoadsIsGenerated) {
         const BoxType* slot = scene_slot(objects[i]);
         ASSERT_NE(slot, nullptr) << "object " << i;
         EXPECT_NE(slot->mesh, nullptr) << "object " << i;
+    }
+
+    // The race choice's fifteen parts: figures, plates and rings, each its own mesh.
+    for (int n = 0; n < 15; ++n) {
+        meshid part;
+        ASSERT_TRUE(GetSubMeshid(&FajVMainMesh, &part, n)) << "part " << n;
+        const BoxType* slot = scene_slot(&part);
+        ASSERT_NE(slot, nullptr) << "part " << n;
+        EXPECT_NE(slot->mesh, nullptr) << "part " << n;
     }
 
     std::vector<const textureDescriptor_*> textures(std::begin(LoadingTexturak), std::end(LoadingTexturak));
@@ -63,6 +74,24 @@ TEST_F(MainMenuAssets, EveryModelAndTextureTheMenuSceneLoadsIsGenerated) {
             ASSERT_TRUE(std::filesystem::exists(selected)) << selected;
             EXPECT_NE(testsupport::read_file(unselected), testsupport::read_file(selected));
         }
+}
+
+// The game starts' files: the race texts read by the race choice's own reader, a head for each of the eight races
+// and the skirmish entry's picture where the scenario panel asks for them.
+TEST_F(MainMenuAssets, TheRaceTextsHeadsAndSkirmishPictureAreGenerated) {
+    datagen::output_t out(data.dir.path());
+    ASSERT_TRUE(datagen::write_game_start(out));
+    LoadFajInfoText();
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_GT(std::strlen(FajInfo[r]), 40u) << "race " << r;
+        EXPECT_EQ(std::strchr(FajInfo[r], '"'), nullptr) << "race " << r;
+    }
+    for (int race = 1; race <= 8; ++race) {
+        const std::string name = "textures/main/fejek3/" + std::to_string(race) + "A.bmp";
+        EXPECT_TRUE(std::filesystem::exists(data.dir.path() + "/" + datagen::texture_path("", name))) << name;
+    }
+    EXPECT_TRUE(std::filesystem::exists(data.dir.path() + "/" +
+                                        datagen::texture_path("", "scenario\\pic\\spwar\\c30068.bmp")));
 }
 
 } // namespace
