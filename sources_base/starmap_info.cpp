@@ -362,7 +362,7 @@ void StarmapRovidInfoKiir(int x, int y, int a) {
         return;
     }
     const int szorzo = KiirStrSzinSzorzo;
-    KiirStrSzinSzorzo = int((1 - spacewarelfade) * 100);
+    KiirStrSzinSzorzo = std::clamp(int((1 - spacewarelfade) * 100), 0, 100);
     if (StarmapMode == 1) {
         if (LetezoBolygo(AktPlanet)) sminfo_bolygo_rovid(Bolygok[AktPlanet], x, y, a);
     } else if (AktFleet > 0 && FlottaHasznalt(AktFleet)) {

@@ -28,6 +28,7 @@
 #include "sources_base/screens.h"
 #include "sources_base/star3d_fleetinfo.h"
 #include "sources_base/star3d_product.h"
+#include "sources_base/star3d_tanksinfo.h"
 #include "sources_base/star3d_show.h"
 #include "sources_base/starmap.h"
 #include "sources_base/starmap_info.h"
@@ -857,6 +858,46 @@ TEST_F(StarmapLayers, TheMainLayerDrawsThePanelsOfEachSelection) {
     const std::vector<std::string> production = strings(texts_of([] { StarmapGfx2D_3(); }));
     for (const char* s : {"Planet 1", "7", "G3", "G2", "G4"})
         EXPECT_NE(std::find(production.begin(), production.end(), s), production.end()) << s;
+}
+
+TEST_F(StarmapLayers, TheFirstTwoLayersQueueThePanelsOfEachScreenState) {
+    const auto queued = [] {
+        actfadecount = 0;
+        StarmapGfx2D_1();
+        StarmapGfx2D_2();
+        std::vector<std::string> out;
+        for (const panel_t& p : panels())
+            out.push_back(std::to_string(p.x) + "," + std::to_string(p.y) + " " + std::to_string(p.w) + "x" +
+                          std::to_string(p.h) + (p.pass == 2 ? " pass 2" : ""));
+        return out;
+    };
+    // The map with a planet selected: the short panel's backdrop only.
+    EXPECT_EQ(queued(), (std::vector<std::string>{"5,423 162x52"}));
+    // The own planet's close-up at its end: the long panel's backdrop, the settings' ten dark boxes, the short
+    // panel's backdrop and the info-off panel in place.
+    StarmapPlanetInfoMod = true;
+    BackupStarmapZoom = 300;
+    StarmapZoom = 600;
+    EXPECT_EQ(queued(), (std::vector<std::string>{"319,33 302x326", "399,288 102x18", "505,288 32x18", "541,288 22x18",
+                                                  "567,288 22x18", "399,310 102x18", "505,310 32x18", "399,332 102x18",
+                                                  "505,332 32x18", "541,332 22x18", "567,332 22x18", "5,423 162x52",
+                                                  "445,380 176x30"}));
+    // The production panel at rest with the tax pop-up open: the two side frames, the eight slots, the two boxes,
+    // the pop-up's frame in the late pass and the info-off panel one pixel wider.
+    StarmapPlanetInfoMod = false;
+    StarmapProductMode = true;
+    StarmapSelectTax = true;
+    smSelectX = 100;
+    smSelectY = 200;
+    EXPECT_EQ(queued(),
+              (std::vector<std::string>{"5,423 162x52", "5,80 190x292", "445,80 191x292", "11,125 120x60", "11,206 120x50",
+                                        "11,261 120x50", "11,316 120x50", "511,125 120x60", "511,206 120x50",
+                                        "511,261 120x50", "511,316 120x50", "32,86 76x35", "532,86 76x35",
+                                        "94,198 130x108 pass 2", "445,380 177x30"}));
+    // The ground-unit list: its close area at rest.
+    StarmapProductMode = StarmapSelectTax = false;
+    StarmapTanksInfo = true;
+    EXPECT_EQ(queued(), (std::vector<std::string>{"5,423 162x52", "445,380 176x30"}));
 }
 
 } // namespace
