@@ -19,6 +19,7 @@
 #include "sources_base/mouse.h"
 #include "sources_base/options.h"
 #include "sources_base/placeholders/tutorial.h"
+#include "sources_base/qtv_common_new.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"
 #include "sources_base/routines_fleets.h"
