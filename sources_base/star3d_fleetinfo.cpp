@@ -459,6 +459,14 @@ int TransferPanelCount() {
     return n;
 }
 
+int TransferPanelDesign(int e) {
+    int n = 0, found = 0;
+    transfer_designs([&](int d) {
+        if (++n == e) found = d;
+    });
+    return found;
+}
+
 void TransferPanelList() {
     if (StarmapTransferModify) {
         int j = 0;

@@ -101,6 +101,8 @@ extern int32_t StarmapTransferKezdet, StarmapTransferHanyHely;
 
 // The designs taking part, in the order of the list (ordinary ships, fighters, tanks).
 int TransferPanelCount();
+// The design of entry e (1-based) of the transfer list, 0 for none.
+int TransferPanelDesign(int e);
 // The change check, the unload and the list of this frame.
 void TransferPanelList();
 // Loads the models of a new list and places the visible ones.

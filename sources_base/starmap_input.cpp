@@ -14,6 +14,7 @@
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/starmap_camera.h"
 #include "sources_base/starmap_prodinput.h"
+#include "sources_base/starmap_transfer.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/qtvmain.h"

@@ -17,6 +17,7 @@
 #include "sources_base/star3d_fleetinfo.h"
 #include "sources_base/star3d_product.h"
 #include "sources_base/star3d_tanksinfo.h"
+#include "sources_base/starmap_prodinput.h"
 #include "sources_base/starmap_screen.h"
 #include "sources_base/starmap_sell.h"
 #include "sources_base/texts_builtin.h"
@@ -42,20 +43,8 @@ int smmenus_ma() {
     return std::max<int>(smSelectMa, 1);
 }
 
-// Percent done of a planet's ship in slot 0 (at most 99: a finished ship not yet delivered); 0 for a design
-// without a production time.
-int smmenus_szazalek(const BolygoTipus& b, const TervTipus& t) {
-    if (t.tGyartasIdo <= 0) return 0;
-    return std::min<int>(99, int(100 - int64_t(b.pGyartas.pProdHatra[0]) * 100 / t.tGyartasIdo));
-}
-// The planet list's production text: the percent (a leading blank below 10), "%-" and the design.
-std::string smmenus_gyartas(int p) {
-    const BolygoTipus& b = Bolygok[p];
-    const TervTipus* t = TervRekord(b.pTulaj, b.pGyartas.pProdTerv[0][0]);
-    if (b.pGyartas.pProdTerv[0][0] <= 0 || !t) return {};
-    const int q = smmenus_szazalek(b, *t);
-    return (q >= 0 && q < 10 ? " " : "") + std::to_string(q) + "%-" + smmenus_nev(t->tNev, sizeof t->tNev);
-}
+// The planet list's production text, as the input step measures it.
+std::string smmenus_gyartas(int p) { return StarmapProductionLabel(p); }
 bool smmenus_sajat_bolygo(int p) {
     return Bolygok[p].pTulaj != 0 && Bolygok[p].pTulaj == EN;
 }

@@ -552,20 +552,7 @@ void GFX_Starmap() {
     }
 
     if (StarmapTransferMode) {
-        const bool tervek = EN >= 0 && EN <= 18 && Tervek[EN] && StarmapTransferDarab[0] && StarmapTransferDarab[1];
-        if ((StarmapTransferValtozott || StarmapTransferValtozott2) && tervek) {
-            const int n = OsszHanyTerv[EN];
-            for (int d = 1; d <= n; ++d) StarmapTransferDarab[0][d] = StarmapTransferDarab[1][d] = 0;
-            const auto add = [&](int flotta, int d, int darab) {
-                if (d < 1 || d > n) return;
-                if (flotta == StarmapTransferFlotta1) StarmapTransferDarab[0][d] += darab;
-                if (flotta == StarmapTransferFlotta2) StarmapTransferDarab[1][d] += darab;
-            };
-            for (int h = 1; h <= OsszHanyHajo && Hajok; ++h)
-                if (Hajok[h].hTerv != 0x7fff) add(Hajok[h].hFlotta, Hajok[h].hTerv, 1);
-            for (int t = 1; t <= std::min(OsszHanyTank, 1000); ++t)
-                if (Tankok[t].kTerv != 0x7fff) add(Tankok[t].kTulaj, Tankok[t].kTerv, Tankok[t].kDarab);
-        }
+        if (StarmapTransferValtozott || StarmapTransferValtozott2) StarmapTransferCount();
         StarmapTransferHanyHely = StarmapTransferEgyesMode && !StarmapTransferTankMode ? 0 : TransferPanelCount();
     }
 

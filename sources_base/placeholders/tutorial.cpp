@@ -87,12 +87,14 @@ QTV_AT_START(Legacy_RegisterReset([] { DemoMode_Mode = 0; }));
 
 bool TutorialStarmapMindenLetiltvaKiveveAKurzorMozgatoBillentyuket = false;
 bool TutorialSplitDisabled = false, TutorialProductionDisabled = false, TutorialExitGombDisabled = false;
+bool TutorialDisableHajokEladasa = false;
 bool Tutorial_Split_Ok = false;
 
 namespace {
 QTV_AT_START(Legacy_RegisterReset([] {
     TutorialStarmapMindenLetiltvaKiveveAKurzorMozgatoBillentyuket = false;
     TutorialSplitDisabled = TutorialProductionDisabled = TutorialExitGombDisabled = false;
+    TutorialDisableHajokEladasa = false;
     Tutorial_Split_Ok = false;
 }));
 } // namespace

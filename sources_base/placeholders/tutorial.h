@@ -78,4 +78,6 @@ extern int32_t TutorialSpyMelyikLehet;
 // panel's exit button; a split finished in the transfer panel reports its event.
 extern bool TutorialStarmapMindenLetiltvaKiveveAKurzorMozgatoBillentyuket;
 extern bool TutorialSplitDisabled, TutorialProductionDisabled, TutorialExitGombDisabled;
+// The tutorial bars selling ships from the fleet contents list.
+extern bool TutorialDisableHajokEladasa;
 extern bool Tutorial_Split_Ok;

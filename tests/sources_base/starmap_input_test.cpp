@@ -27,6 +27,7 @@
 #include "sources_base/starmap_zones.h"
 #include "sources_base/texts_builtin.h"
 #include "tests/support/galaxy_scene.h"
+#include "tests/support/sent_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -40,15 +41,7 @@ namespace {
 using namespace testsupport;
 
 // A command record as sent: its 32-bit fields, floats read as floats.
-struct sent_t {
-    int type = 0;
-    std::vector<int32_t> ints;
-    float f(size_t i) const {
-        float v;
-        std::memcpy(&v, &ints[i], 4);
-        return v;
-    }
-};
+using sent_t = testsupport::sent_command;
 
 class GalaxyInput : public ::testing::Test {
 protected:
@@ -111,20 +104,7 @@ protected:
         Mouse_VoltFelengedes = true;
         press(53, false, true);
     }
-    static std::vector<sent_t> sent() {
-        std::vector<sent_t> out;
-        for (const MultiSendRecord& r : Multi_SendLog) {
-            sent_t s;
-            s.type = r.type;
-            for (size_t i = 0; i + 4 <= r.data.size(); i += 4) {
-                int32_t v;
-                std::memcpy(&v, &r.data[i], 4);
-                s.ints.push_back(v);
-            }
-            out.push_back(s);
-        }
-        return out;
-    }
+    static std::vector<sent_t> sent() { return testsupport::sent_commands(); }
     // How many sets of the speaker's event cool down (1 after it spoke); EN 1 speaks with speakers 1 to 3.
     static int spoke(int speaker, int event) {
         Speaker* s = StarmapSpeaker.GetSpeaker(speaker);
@@ -301,7 +281,7 @@ TEST_F(GalaxyInput, APressOnAFleetSelectsItAndAQuickReleaseOnlyClosesTheMenu) {
     EXPECT_FALSE(StarmapRopIkonMod);
     EXPECT_EQ(RopIkonFazis, 2);
     EXPECT_EQ(AktRopIkon, 0) << "the menu had not opened";
-    EXPECT_TRUE(Placeholder_Calls().empty() || Placeholder_Count("StarmapSplitRequest") == 0);
+    EXPECT_EQ(StarmapTransferOnElkuldve, 0) << "no split asked";
 }
 
 TEST_F(GalaxyInput, APressWithNothingUnderThePointerSelectsNothing) {
@@ -347,7 +327,7 @@ TEST_F(GalaxyInput, HeldHalfASecondAndReleasedFiftyPixelsLeftRunsTheFirstIcon) {
     AktIkon2 = 53;
     Starmap_Main();
     release(53);
-    EXPECT_EQ(Placeholder_Count("StarmapProductionToggle"), 1);
+    EXPECT_TRUE(StarmapPModeIn && StarmapPDir == 1) << "the production panel slides in";
 }
 
 TEST_F(GalaxyInput, AnIconIsHitUpToThirtyPixelsFromItsCentre) {
@@ -407,9 +387,10 @@ TEST_F(GalaxyInput, PlanetActionsSendTheirCommands) {
 
 TEST_F(GalaxyInput, TheButtonsOfZonesTenAndElevenRunActionsOneAndTwo) {
     press(10);
-    EXPECT_EQ(Placeholder_Count("StarmapTransferAction"), 1);
+    EXPECT_TRUE(StarmapTransferMode && StarmapTransferTankMode) << "the ground-unit transfer opens";
     press(11);
-    EXPECT_EQ(Placeholder_Count("StarmapProductionToggle"), 1);
+    EXPECT_FALSE(StarmapTransferMode) << "the production panel closes the transfer";
+    EXPECT_TRUE(StarmapPModeIn && StarmapPDir == 1);
     EXPECT_EQ(AktIkon2, 0);
 }
 
@@ -496,18 +477,24 @@ TEST_F(GalaxyInput, TheInfoPanelOfAFleetOpensItsListOnALeftReleaseAndSplitsOnARi
     StarmapMode = 2;
     AktFleet = f;
     release(8, true);
-    EXPECT_EQ(Placeholder_Count("StarmapFleetListOpen"), 1);
+    EXPECT_TRUE(StarmapFleetMode);
     EXPECT_TRUE(StarmapZoomMode) << "the camera zooms onto the fleet";
     EXPECT_FLOAT_EQ(TargetZoom, 590);
+    const auto splits = [] {
+        int n = 0;
+        for (const sent_t& c : sent()) n += c.type == MULTI_SPLIT;
+        return n;
+    };
     release(8, false);
-    EXPECT_EQ(Placeholder_Count("StarmapSplitRequest"), 1);
-    StarmapTransferOnElkuldve = 1;
+    EXPECT_FALSE(StarmapFleetMode);
+    EXPECT_EQ(splits(), 1);
+    EXPECT_EQ(StarmapTransferOnElkuldve, 1);
     release(8, false);
-    EXPECT_EQ(Placeholder_Count("StarmapSplitRequest"), 1) << "a split in flight";
+    EXPECT_EQ(splits(), 1) << "a split in flight";
     StarmapTransferOnElkuldve = 0;
     Flottak[f].fFlags |= fCsataban;
     release(8, false);
-    EXPECT_EQ(Placeholder_Count("StarmapSplitRequest"), 1) << "held in a battle";
+    EXPECT_EQ(splits(), 1) << "held in a battle";
 }
 
 TEST_F(GalaxyInput, TheInfoPanelOfAPlanetEntersTheCloseUpOrTheColony) {

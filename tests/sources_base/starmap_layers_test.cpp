@@ -32,6 +32,7 @@
 #include "sources_base/star3d_show.h"
 #include "sources_base/starmap.h"
 #include "sources_base/starmap_info.h"
+#include "sources_base/starmap_prodinput.h"
 #include "sources_base/starmap_screen.h"
 #include "sources_base/texts_builtin.h"
 #include "sources_new/qtv_bridge.h"
