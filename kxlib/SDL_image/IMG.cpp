@@ -29,9 +29,6 @@ bool read_at(SDL_RWops* src, Sint64 at, unsigned char* dst, size_t n) {
 
 uint32_t le16(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
 uint32_t le32(const unsigned char* p) { return le16(p) | le16(p + 2) << 16; }
-uint32_t be32(const unsigned char* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
 // Signed sides count by their size: a negative BMP height only means rows stored top-down.
 int64_t side_of(uint32_t value) { return std::abs(int64_t(int32_t(value))); }
 

@@ -25,10 +25,6 @@ constexpr size_t staging_bytes = size_t(256) << 10; // inflate output waiting to
 constexpr size_t read_piece = size_t(64) << 10;     // chunk data are read at most this much at a time
 constexpr size_t max_palette_bytes = 256 * 3;
 
-uint32_t be32(const unsigned char* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-
 struct inflater_t {
     z_stream z{};
     bool ready = false;

@@ -14,6 +14,11 @@ namespace kximage {
 // allocated for it.
 inline constexpr uint32_t max_image_dimension = 16384;
 
+// The big-endian 32-bit number at p (PNG lengths and sides).
+inline uint32_t be32(const unsigned char* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
 // 1 when the next four bytes are 0x89 'P' 'N' 'G'; the stream is left where it was. 0 for a null stream.
 int IMG_isPNG(SDL_RWops* src);
 // Decodes the PNG at the stream's position (8-bit grey, RGB, palette or RGBA, not interlaced) into a surface
