@@ -242,7 +242,9 @@ void ForgatFajvalasztasDolgai() {
             if (s > 0.999f) {
                 PONTTYPE p{c.x * 1024, c.y * 1024, c.z * 1024, 0}, out{};
                 TransformPoint(&p, &out);
-                Mouse_Szoveg_Set(14 + k, 0, int(out.x) - 80, int(out.y) - 80, 160, 160,
+                // A point behind the camera projects far off (or not at all): keep the zone's corner in range.
+                const auto screen = [](float v) { return std::isfinite(v) ? int(std::clamp(v, -30000.0f, 30000.0f)) : -30000; };
+                Mouse_Szoveg_Set(14 + k, 0, screen(out.x) - 80, screen(out.y) - 80, 160, 160,
                                  std::string(GetString(FAJV_TEXTS, 1, 23)).c_str(), false, 1);
                 Mouse_Szoveg_On(14 + k);
             }
