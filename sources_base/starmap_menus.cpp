@@ -20,6 +20,7 @@
 #include "sources_base/starmap_prodinput.h"
 #include "sources_base/starmap_screen.h"
 #include "sources_base/starmap_sell.h"
+#include "sources_base/starmap_transfer.h"
 #include "sources_base/texts_builtin.h"
 
 #include <algorithm>
@@ -43,8 +44,6 @@ int smmenus_ma() {
     return std::max<int>(smSelectMa, 1);
 }
 
-// The planet list's production text, as the input step measures it.
-std::string smmenus_gyartas(int p) { return StarmapProductionLabel(p); }
 bool smmenus_sajat_bolygo(int p) {
     return Bolygok[p].pTulaj != 0 && Bolygok[p].pTulaj == EN;
 }
@@ -84,39 +83,30 @@ void StarmapTransferTexts() {
         else
             ShowFlottaTankCap(420, 347, f2);
     }
-    int e = 0;
-    // The one-by-one mode of a ship transfer has no list (the frame step keeps its scroll range at 0).
+    // The list's entries in their order (ships, fighters, ground units); the one-by-one mode of a ship transfer has
+    // none (the frame step keeps its scroll range at 0).
     const bool egyes = StarmapTransferEgyesMode && !StarmapTransferTankMode;
-    if (!egyes && smmenus_en() && StarmapTransferDarab[0] && StarmapTransferDarab[1]) {
-        const int32_t* darab[2] = {StarmapTransferDarab[0], StarmapTransferDarab[1]};
-        const int oldal[2] = {f1, f2};
-        for (int c = 1; c <= 3; ++c)
-            for (int d = 1; d <= OsszHanyTerv[EN]; ++d) {
-                const TervTipus& t = Tervek[EN][d];
-                if (darab[0][d] <= 0 && darab[1][d] <= 0) continue;
-                const bool vadasz = (t.tVadasz & 1) != 0;
-                const bool resze = c == 3 ? t.tTipus == 2
-                                          : !StarmapTransferTankMode && t.tTipus == 1 && vadasz == (c == 2);
-                if (!resze) continue;
-                if (StarmapTransferObjLoaded && e >= StarmapTransferKezdet && e < StarmapTransferKezdet + 8) {
-                    const int q = e - StarmapTransferKezdet;
-                    const int dx = 129 * (q % 2), dy = 70 * (q / 2);
-                    std::string nev = smmenus_nev(t.tNev, sizeof t.tNev);
-                    if (t.tUpgradeMire >= 1) nev += " (" + std::string(GetString(2, 4, 1)) + ")";
-                    const int szin = c == 1 ? 3 : c == 2 ? 7 : 1;
-                    KiirStr(nev.c_str(), 91 + dx, 124 + dy, 25, 2, 7, szin);
-                    KiirStr(nev.c_str(), 419 + dx, 124 + dy, 25, 2, 7, szin);
-                    for (int s = 0; s < 2; ++s) {
-                        const int f = oldal[s];
-                        const bool tele = c == 3 && f >= 1 && FlottaHasznalt(f) &&
-                                          Flottak[f].fMaxTank <= Flottak[f].fHanyTank;
-                        KiirInt(darab[s][d], (s ? 419 : 91) + dx, 112 + dy, 14, 2, 7, tele ? 6 : 1);
-                    }
-                }
-                ++e;
-            }
+    const int n = egyes ? 0 : TransferPanelCount();
+    const int oldal[2] = {f1, f2};
+    for (int e = std::max<int>(StarmapTransferKezdet, 0); StarmapTransferObjLoaded && e < n && e < StarmapTransferKezdet + 8; ++e) {
+        const int d = TransferPanelDesign(e + 1);
+        const TervTipus* t = smmenus_terv(d);
+        if (d < 1 || !t) continue;
+        const int q = e - StarmapTransferKezdet;
+        const int dx = 129 * (q % 2), dy = 70 * (q / 2);
+        std::string nev = smmenus_nev(t->tNev, sizeof t->tNev);
+        if (t->tUpgradeMire >= 1) nev += " (" + std::string(GetString(2, 4, 1)) + ")";
+        const bool tank = t->tTipus == 2;
+        const int szin = tank ? 1 : t->tVadasz != 0 ? 7 : 3;
+        KiirStr(nev.c_str(), 91 + dx, 124 + dy, 25, 2, 7, szin);
+        KiirStr(nev.c_str(), 419 + dx, 124 + dy, 25, 2, 7, szin);
+        for (int s = 0; s < 2; ++s) {
+            const int f = oldal[s];
+            const bool tele = tank && f >= 1 && FlottaHasznalt(f) && Flottak[f].fMaxTank <= Flottak[f].fHanyTank;
+            KiirInt(StarmapTransferDarab[s][d], (s ? 419 : 91) + dx, 112 + dy, 14, 2, 7, tele ? 6 : 1);
+        }
     }
-    StarmapTransferHanyHely = e;
+    StarmapTransferHanyHely = n;
 }
 
 // --- Production panel ----------------------------------------------------------------------------------------------
@@ -179,7 +169,7 @@ void StarmapPlanetListWidths(int* names, int* production) {
     for (int p = 1; p <= BolygokSzama(); ++p) {
         if (!smmenus_sajat_bolygo(p)) continue;
         n = std::max<int>(n, int(strnlen(Bolygok[p].pNev, sizeof Bolygok[p].pNev)));
-        m = std::max<int>(m, int(smmenus_gyartas(p).size()));
+        m = std::max<int>(m, int(StarmapProductionLabel(p).size()));
     }
     *names = n;
     *production = m;
@@ -241,7 +231,7 @@ void StarmapGfx2D_4() {
             const int x = smSelectX + e * (i / ma), sor = 13 * (i % ma);
             KiirStr(smmenus_nev(Bolygok[p].pNev, sizeof Bolygok[p].pNev).c_str(), x, smSelectY + 3 + sor, n, 2, 4,
                     smmenus_szin(p == smSelected));
-            const std::string gy = smmenus_gyartas(p);
+            const std::string gy = StarmapProductionLabel(p);
             if (!gy.empty()) KiirStr(gy.c_str(), x + 2 + 6 * n, smSelectY + 4 + sor, m, 1, 4, 1);
             ++i;
         }
