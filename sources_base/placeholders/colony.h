@@ -3,17 +3,13 @@
 #pragma once
 
 #include "sources_base/3dsystem.h"
+#include "sources_base/colony_screen.h"
 
 #include <cstdint>
 
-void Colony_Belep();
-void Colony_Kilep();
 void Colony_Main();
 void Colony_MouseInit();
 void Colony_MouseInit2();
-void FRISSIT_Colony();
-void FRISSIT_Colony2();
-void Frissit2_Colony();
 void Colony_Autoscroll();
 
 struct EpuletTipus;
@@ -21,35 +17,11 @@ struct EpuletTipus;
 void Build3dBuilding(int slot, EpuletTipus* record);
 void Remove3dBuilding(int slot, int type, float x, float y);
 
-// The colony screen's selection and pop-up state that the world operations change.
-extern int32_t AktEpulet; // the selected building, 0 none
-extern bool ColonyBuildMode, ColonyRemoveBuilding;
-extern bool ColonySelectEpuletMode, ColonySelectTax, ColonySelectAutoBuild, ColonySelectPriority;
-// The last fleet near each planet.
-extern int32_t BolygoUtolsoKozeliFlotta[201];
-
-// The colony refresher's step counter (drives the selection ring's breathing).
-extern float ColonyCounter;
-
-// The colony screen shows its planet-info panel.
-extern bool ColonyPlanetInfoMod;
-// The colony screen shows its own small panel in place of the selection's short panel (non-zero), and draws it;
-// recorded with the place.
-extern int32_t ColonyInfoMod;
+// The colony screen shows its own small panel in place of the selection's short panel (ColonyInfoMod non-zero),
+// and draws it; recorded with the place.
 void ColonyKisInfo(int x, int y);
 
 // --- What the new-game set-up resets and calls ---------------------------------------------------------------------
-// The planet each empire's colony view last showed, -1 none.
-extern int32_t KiMelyikBolygonVan[19];
-// The building type chosen for building, and the building place being chosen.
-extern int32_t AktEpuletTipus;
-extern int32_t ColonyBuildingPlace;
-// The local player's build orders on their way (the screen holds further orders while one is).
-extern int32_t NemSzabadEpiteni;
-// The local player's next build order selects the new building when it comes back.
-extern bool CanModifyAktEpulet;
-// The colony module's new-game reset; recorded.
-void NEWGAME_Colony();
 // Set while the colony screen renders its second pass of a frame (the depth buffer is kept).
 extern uint8_t ColonyMasodikUpdate3d;
 
@@ -70,9 +42,6 @@ void colony_start_build(bool pressed, bool long_press, int arg);
 void colony_group_callback(bool pressed, bool long_press, int group);
 
 // --- What the ground battle uses -----------------------------------------------------------------------------------
-class ElementList;
-// The colony view's short-lived effects (scorch decals, lightning bolts); it owns them.
-extern ElementList Villamok;
 
 // The building objects of the shown planet, one per building slot (slot - 1), until the colony view builds them;
 // the ground battle reads only each one's model. Null and 0 here: no building has a model.

@@ -10,6 +10,7 @@
 #include "sources_base/3dsystem.h"
 #include "sources_base/colony_autobuild.h"
 #include "sources_base/colony_economy.h"
+#include "sources_base/colony_screen.h"
 #include "sources_base/speech.h"
 #include "sources_base/d3dtex.h"
 #include "sources_base/ddutil.h"
@@ -273,7 +274,6 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
         "st_GetRandomTradeTerv",
         "Story_Special",   "FRISSIT_Story",
         "Story_MessageElevules",
-        "FRISSIT_Colony",
         "SocketHandleProc", "MultiSendPackets",
     };
     EXPECT_EQ(calls_from("st_GetRandomTradeTerv"), expected);
@@ -502,12 +502,13 @@ TEST_F(MainLoop, RequestingTheCurrentScreenReloadsItsPicturesWithoutLeavingIt) {
 TEST_F(MainLoop, TheColonyScreenIsLeftEvenWhenEnteredAgain) {
     go_to(3, 7);
     EXPECT_EQ(AktPlanet, 7);
-    Placeholder_Calls().clear();
+    EXPECT_EQ(VisiblePlanet, 7);
+    ColonyXStart = 123; // the camera moved on planet 7
     go_to(3, 9);
-    EXPECT_EQ(count("Colony_Kilep"), 1);
+    EXPECT_EQ(Warfare[6].viewcamera[0], 123) << "the exit stored the old planet's camera";
     EXPECT_EQ(textures.count("screen\\COLONY_X.BMP"), 2); // unloaded and loaded again
     EXPECT_TRUE(Kepek[17].loaded);
-    EXPECT_EQ(count("Colony_Belep"), 1);
+    EXPECT_EQ(VisiblePlanet, 9) << "entered for the new planet";
     EXPECT_EQ(AktPlanet, 9);
     EXPECT_EQ(AktKepKell, 0);
     EXPECT_EQ(AktPlanetKell, 0);
@@ -548,6 +549,7 @@ std::vector<int> zones_seen;
 
 TEST_F(MainLoop, ACodeRequestedClickActsAsAPressEdgeAndThenWaitsForTheRelease) {
     go_to(3, 1); // a screen whose zone actions are recorded
+    ColonyXStart = 77;
     zones_seen.clear();
     Placeholder_Hook = [](const PlaceholderCall& call) {
         if (std::strcmp(call.name, "Colony_Main") == 0) zones_seen.push_back(AktIkon2);
@@ -566,6 +568,7 @@ TEST_F(MainLoop, ACodeRequestedClickActsAsAPressEdgeAndThenWaitsForTheRelease) {
 
 TEST_F(MainLoop, AHeldButtonOverAnOrdinaryZoneActsEveryPass) {
     go_to(3, 1); // a screen whose zone actions are recorded
+    ColonyXStart = 77;
     zones_seen.clear();
     Placeholder_Hook = [](const PlaceholderCall& call) {
         if (std::strcmp(call.name, "Colony_Main") == 0) zones_seen.push_back(AktIkon2);
@@ -606,6 +609,7 @@ TEST_F(MainLoop, ARightClickOnTheGalaxyMapOrdersTheSelectedFleet) {
 
 TEST_F(MainLoop, ADraggingScreenKeepsItsZoneUntilTheButtonIsUp) {
     go_to(3, 1); // a screen whose zone actions are recorded
+    ColonyXStart = 77;
     zones_seen.clear();
     Placeholder_Hook = [](const PlaceholderCall& call) {
         if (std::strcmp(call.name, "Colony_Main") != 0) return;
@@ -632,6 +636,7 @@ TEST_F(MainLoop, ADraggingScreenKeepsItsZoneUntilTheButtonIsUp) {
 
 TEST_F(MainLoop, ARequestMadeDuringAReleaseWaitIsTakenWithItsPlanet) {
     go_to(3, 1); // a screen whose zone actions are recorded
+    ColonyXStart = 77;
     zones_seen.clear();
     Placeholder_Hook = [](const PlaceholderCall& call) {
         if (std::strcmp(call.name, "Colony_Main") == 0) zones_seen.push_back(AktIkon2);
@@ -648,7 +653,7 @@ TEST_F(MainLoop, ARequestMadeDuringAReleaseWaitIsTakenWithItsPlanet) {
     EXPECT_EQ(AktPlanet, 8);
     EXPECT_EQ(AktKepKell, 0);
     EXPECT_EQ(AktPlanetKell, 0);
-    EXPECT_EQ(count("Colony_Kilep"), 1);
+    EXPECT_EQ(Warfare[0].viewcamera[0], 77) << "the colony screen was left for its planet";
     EXPECT_EQ(ResearchElottiKep, 3);
 }
 

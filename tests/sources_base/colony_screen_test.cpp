@@ -1,0 +1,236 @@
+#include "sources_base/colony_screen.h"
+
+#include "sources_base/grwar.h"
+#include "sources_base/legacy_codes.h"
+#include "sources_base/legacy_reset.h"
+#include "sources_base/mouse.h"
+#include "sources_base/qtv_common_new.h"
+#include "sources_base/qtvmain.h"
+#include "tests/support/assertion_capture.h"
+#include "tests/support/legacy_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+class ColonyScreen : public ::testing::Test {
+protected:
+    void SetUp() override { Legacy_ResetAll(); }
+    void TearDown() override { Legacy_ResetAll(); }
+
+    static void set_camera(int planet, float x, float y, float zoom, float pitch, float rotate) {
+        float* c = Warfare[planet - 1].viewcamera;
+        c[0] = x;
+        c[1] = y;
+        c[2] = zoom;
+        c[3] = pitch;
+        c[4] = rotate;
+    }
+};
+
+TEST_F(ColonyScreen, MafiaNamesAreTheLinesUpToTheirFirstQuoteAndOnly64Lines) {
+    testsupport::LegacyDataDir data;
+    std::string text = "The Red Hand\" the first family\r\n\r\nSyndicate\r\n" + std::string(600, 'x') + "\r\n";
+    for (int i = 4; i < 64; ++i) text += "name " + std::to_string(i) + "\r\n";
+    text += "the 65th line\r\n";
+    data.write_text("maffia.txt", text);
+    Colony_foldrenges = 3;
+    NEWGAME_Colony();
+    EXPECT_STREQ(static_cast<const char*>(MaffiaNev[0]), "The Red Hand");
+    EXPECT_STREQ(static_cast<const char*>(MaffiaNev[1]), "");
+    EXPECT_STREQ(static_cast<const char*>(MaffiaNev[2]), "Syndicate");
+    EXPECT_EQ(std::string(static_cast<const char*>(MaffiaNev[3])), std::string(511, 'x')); // cut to the line buffer
+    EXPECT_STREQ(static_cast<const char*>(MaffiaNev[4]), "name 4");
+    EXPECT_STREQ(static_cast<const char*>(MaffiaNev[63]), "name 63");
+    EXPECT_EQ(Colony_foldrenges, 0);
+}
+
+TEST_F(ColonyScreen, AMissingOrShortMafiaFileLeavesTheRestEmpty) {
+    testsupport::LegacyDataDir data;
+    MaffiaNev[5] = CString("old");
+    NEWGAME_Colony();
+    EXPECT_STREQ(static_cast<const char*>(MaffiaNev[5]), "");
+    data.write_text("maffia.txt", "Only one\r\n");
+    NEWGAME_Colony();
+    EXPECT_STREQ(static_cast<const char*>(MaffiaNev[0]), "Only one");
+    EXPECT_STREQ(static_cast<const char*>(MaffiaNev[1]), "");
+}
+
+TEST_F(ColonyScreen, ThePointerIsPulledInFromTheScreenEdge) {
+    const struct {
+        int x, y, want_x, want_y;
+    } cases[] = {
+        {0, 200, 6, 200},   {639, 200, 632, 200}, {300, 479, 300, 474}, {300, 0, 300, 4},
+        {1, 1, 1, 1},       {635, 473, 635, 473}, {636, 474, 629, 469},
+    };
+    for (const auto& c : cases) {
+        int x = c.x, y = c.y;
+        Colony_PullPointerIn(&x, &y);
+        EXPECT_EQ(x, c.want_x) << c.x << "," << c.y;
+        EXPECT_EQ(y, c.want_y) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(ColonyScreen, TheClipRectangleWidensToTheWindow) {
+    const struct {
+        int w, h, x1, x2, xm;
+    } cases[] = {{1280, 720, -106, 745, 852}, {640, 480, 0, 639, 640}, {1024, 768, 0, 639, 640}};
+    for (const auto& c : cases) {
+        QTV_WINDOW_WIDTH = c.w;
+        QTV_WINDOW_HEIGHT = c.h;
+        Colony_SetClipRect();
+        EXPECT_EQ(HatarX1, c.x1) << c.w;
+        EXPECT_EQ(HatarX2, c.x2) << c.w;
+        EXPECT_EQ(HatarXm, c.xm) << c.w;
+        EXPECT_EQ(HatarY1, 0);
+        EXPECT_EQ(HatarY2, 479);
+        EXPECT_EQ(HatarYm, 480);
+    }
+}
+
+TEST_F(ColonyScreen, EntryRestoresTheCameraAndExitStoresItForTheShownPlanetAcrossASwitch) {
+    QTV_WINDOW_WIDTH = 640;
+    QTV_WINDOW_HEIGHT = 480;
+    set_camera(7, 10, 20, 300, 0.5f, 1.25f);
+    set_camera(9, 6000, -5001, 200, 0.25f, 2);
+    AktKep = SCREEN_COLONY;
+    AktPlanet = 7;
+    AktEpulet = 4;
+    ColonyBuildMode = ColonyPlanetInfoMod = ColonySelectTax = true;
+    SpecWeaponMode = 2;
+    Mouse_Akt_x = 0;
+    Mouse_Akt_y = 479;
+    Colony_Belep();
+    EXPECT_EQ(VisiblePlanet, 7);
+    EXPECT_EQ(ColonyXStart, 10);
+    EXPECT_EQ(ColonyYStart, 20);
+    EXPECT_EQ(ColonyZoom, 300);
+    EXPECT_EQ(ColonyPitch, 0.5f);
+    EXPECT_EQ(ColonyRotate, 1.25f);
+    EXPECT_EQ(AktEpulet, 0);
+    EXPECT_FALSE(ColonyBuildMode || ColonyPlanetInfoMod || ColonySelectTax);
+    EXPECT_EQ(SpecWeaponMode, 0);
+    EXPECT_EQ(Mouse_x, 6);
+    EXPECT_EQ(Mouse_y, 474);
+    EXPECT_FALSE(IdoPauseMertAtlepesAlattVan);
+
+    // The planet switch: the main loop has set the new planet before the exit runs.
+    ColonyXStart = 111;
+    ColonyYStart = 222;
+    ColonyZoom = 333;
+    ColonyPitch = 0.75f;
+    ColonyRotate = 3;
+    AktPlanet = 9;
+    Colony_Kilep();
+    EXPECT_EQ(AktPlanet, 9);
+    const float* old = Warfare[6].viewcamera;
+    EXPECT_EQ(old[0], 111);
+    EXPECT_EQ(old[1], 222);
+    EXPECT_EQ(old[2], 333);
+    EXPECT_EQ(old[3], 0.75f);
+    EXPECT_EQ(old[4], 3);
+    EXPECT_EQ(Warfare[8].viewcamera[0], 6000) << "the new planet's camera is untouched by the exit";
+
+    Colony_Belep();
+    EXPECT_EQ(VisiblePlanet, 9);
+    EXPECT_EQ(ColonyXStart, 0) << "further than 5000 from the origin";
+    EXPECT_EQ(ColonyYStart, 0);
+    EXPECT_EQ(ColonyZoom, 200);
+}
+
+TEST_F(ColonyScreen, LeavingWithNoPlanetShownIsReportedAndTouchesNoBattlefield) {
+    testsupport::AssertionCapture reports;
+    AktPlanet = 5;
+    VisiblePlanet = 0;
+    ColonyXStart = 99;
+    Colony_Kilep();
+    ASSERT_EQ(reports.reports().size(), 1u);
+    EXPECT_EQ(reports.reports()[0].function, "Colony_Kilep");
+    EXPECT_EQ(reports.reports()[0].file, "../sources_base/colony");
+    EXPECT_EQ(AktPlanet, 5);
+    for (int p = 0; p < 200; ++p) ASSERT_NE(Warfare[p].viewcamera[0], 99) << p;
+}
+
+TEST_F(ColonyScreen, EnteringWithAPlanetOutOfRangeIsReportedAndShowsNothing) {
+    testsupport::AssertionCapture reports;
+    for (int planet : {0, 201}) {
+        AktPlanet = planet;
+        Colony_Belep();
+        EXPECT_EQ(VisiblePlanet, 0);
+    }
+    EXPECT_EQ(reports.reports().size(), 2u);
+}
+
+TEST_F(ColonyScreen, ThePlacementMarkerGrowsPulsesAndWindsDown) {
+    ColonyBuildMode = true;
+    int top = -1, bottom = 99;
+    for (int i = 0; i < 78; ++i) Frissit2_Colony();
+    EXPECT_EQ(BuildFrame, 39); // one frame every second pass
+    EXPECT_EQ(PulzalasFrame, -1);
+    for (int i = 0; i < 400; ++i) {
+        Frissit2_Colony();
+        if (PulzalasFrame >= 0) {
+            top = std::max(top, PulzalasFrame);
+            bottom = std::min(bottom, PulzalasFrame);
+        }
+    }
+    EXPECT_EQ(BuildFrame, 39);
+    EXPECT_EQ(top, 9);
+    EXPECT_EQ(bottom, 0);
+    ColonyBuildMode = false;
+    for (int i = 0; i < 200; ++i) Frissit2_Colony();
+    EXPECT_EQ(PulzalasFrame, -1);
+    EXPECT_EQ(MerreIzzik, 1);
+    for (int i = 0; i < 100; ++i) Frissit2_Colony();
+    EXPECT_EQ(BuildFrame, 0);
+}
+
+TEST_F(ColonyScreen, TheSelectionMarkerShrinksFrom300ThenBreathes) {
+    AktEpulet = 3;
+    Frissit2_Colony();
+    EXPECT_EQ(OldAktEpulet, 3);
+    EXPECT_FLOAT_EQ(selectionsize, 285);
+    EXPECT_EQ(selectionzoomirany, -1);
+    EXPECT_EQ(selectionatlatszosag, 0);
+    for (int i = 0; i < 200 && selectionzoomirany == -1; ++i) Frissit2_Colony();
+    ASSERT_EQ(selectionzoomirany, 0);
+    EXPECT_LE(selectionsize, 6.0f);
+    EXPECT_GE(selectionatlatszosag, 64);
+    EXPECT_LE(selectionatlatszosag, 192);
+    AktEpulet = 8; // another building starts it over
+    Frissit2_Colony();
+    EXPECT_EQ(selectionzoomirany, -1);
+    EXPECT_FLOAT_EQ(selectionsize, 285);
+}
+
+TEST_F(ColonyScreen, TheInfoModeFollowsTheSelectedBuildingOnTheColonyScreenOnly) {
+    AktPlanet = 4;
+    AktEpulet = 2;
+    AktKep = SCREEN_COLONY;
+    FRISSIT_Colony2();
+    EXPECT_EQ(ColonyInfoMod, 2);
+    AktKep = SCREEN_GALAXY_MAP;
+    FRISSIT_Colony2();
+    EXPECT_EQ(ColonyInfoMod, 0);
+    AktKep = SCREEN_COLONY;
+    AktEpulet = 0;
+    FRISSIT_Colony2();
+    EXPECT_EQ(ColonyInfoMod, 0);
+}
+
+TEST_F(ColonyScreen, TheAttackCaptionShowsWhileItsCounterRuns) {
+    AktKep = SCREEN_COLONY;
+    TamadasSzovegCounter = 2;
+    Frissit2_Colony();
+    EXPECT_TRUE(KellTamadasSzovegKiiras);
+    Frissit2_Colony();
+    EXPECT_TRUE(KellTamadasSzovegKiiras);
+    Frissit2_Colony();
+    EXPECT_FALSE(KellTamadasSzovegKiiras);
+    EXPECT_EQ(TamadasSzovegCounter, 0);
+}
+
+} // namespace
