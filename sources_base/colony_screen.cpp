@@ -3,6 +3,7 @@
 
 #include "sources_base/at_start.h"
 #include "sources_base/colony_elements.h"
+#include "sources_base/colony_scene.h"
 #include "sources_base/file.h"
 #include "sources_base/grwar.h"
 #include "sources_base/inter.h"
@@ -10,6 +11,7 @@
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
+#include "sources_base/placeholders/colony.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_base/qtvmain.h"
@@ -19,6 +21,7 @@
 #include "sources_base/utkeresg.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 int32_t VisiblePlanet = 0;
@@ -126,7 +129,9 @@ void Colony_Belep() {
     WF& field = Warfare[AktPlanet - 1];
     colony_screen_clear_particles(field);
     LandingZones[AktPlanet - 1].FreeKorvonal();
+    ujrakellcsinalniazutakat = true;
     field.battlestat.ResetAll();
+    buildinginitok = false;
     ColonyDemolishWindow = ColonyRepairWindow = false;
     if (!TutorialMouseSave && !TutorialActive) {
         int x = Mouse_Akt_x, y = Mouse_Akt_y;
@@ -140,8 +145,7 @@ void Colony_Belep() {
     Colony_SetClipRect();
     ColonyBuildMode = false;
     ColonySelectEpuletMode = ColonySelectTax = ColonySelectAutoBuild = ColonySelectPriority = false;
-    // The 3D view of the planet is built here; until it is, the view holds the planet entered.
-    VisiblePlanet = AktPlanet;
+    Init3dColony();
     ColonyBuildingPlace = 0;
     ColonyPlanetInfoMod = false;
     KeretesKijeloles = LastFramePressed = false;
@@ -162,6 +166,7 @@ void Colony_Kilep() {
     const int32_t kept = AktPlanet;
     AktPlanet = VisiblePlanet;
     TamadasSzovegCounter = 0;
+    buildinginitok = false;
     if (AktKep == SCREEN_MESSAGES || AktKep == SCREEN_HELP || AktKep == SCREEN_OPTIONS) {
         KilepesElott = true;
         SaveScreen(2);
@@ -180,6 +185,12 @@ void Colony_Kilep() {
         field.viewcamera[3] = ColonyPitch;
         field.viewcamera[4] = ColonyRotate;
     }
+    delete[] Epulet3d;
+    Epulet3d = nullptr;
+    LastHanyEpuletLefoglalva = 0;
+    std::snprintf(VectorDir, sizeof VectorDir, "vector/");
+    std::snprintf(TextureDir, sizeof TextureDir, "textures/");
+    ujrakellcsinalniazutakat = false;
     AktPlanet = kept;
 }
 

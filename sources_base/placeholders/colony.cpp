@@ -22,9 +22,6 @@ namespace {
 QTV_AT_START(Legacy_RegisterReset([] { ColonyMasodikUpdate3d = 0; }));
 } // namespace
 
-XVBStruct* mainxvb1 = nullptr;
-XVBStruct* mainxvb2 = nullptr;
-XVBStruct* mainxvb3 = nullptr;
 
 bool colony_start_build_Answer = false;
 bool colony_start_build_button__enable_callback(int) { return colony_start_build_Answer; }
@@ -39,14 +36,10 @@ QTV_AT_START(Legacy_RegisterReset([] { colony_start_build_Answer = false; }));
 
 Epulet3dTipus* Epulet3d = nullptr;
 int32_t LastHanyEpuletLefoglalva = 0;
-meshid terep;
-XVBStruct* tereppointer = nullptr;
 
 namespace {
 QTV_AT_START(Legacy_RegisterReset([] {
     Epulet3d = nullptr;
     LastHanyEpuletLefoglalva = 0;
-    terep = meshid();
-    tereppointer = nullptr;
 }));
 } // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "sources_base/3dsystem.h"
+#include "sources_base/colony_scene.h"
 #include "sources_base/colony_screen.h"
 
 #include <cstdint>
@@ -26,12 +27,6 @@ void ColonyKisInfo(int x, int y);
 extern uint8_t ColonyMasodikUpdate3d;
 
 
-struct XVBStruct;
-// The colony view's further scene containers, into which its 2D layers (the fader nodes, the chrome) go; null
-// until the colony screen builds them.
-extern XVBStruct* mainxvb1;
-extern XVBStruct* mainxvb2;
-extern XVBStruct* mainxvb3;
 
 // --- What the touch toolbar uses ---------------------------------------------------------------------------------
 // The build button of the toolbar is offered; the stand-in answers colony_start_build_Answer.
@@ -50,6 +45,3 @@ struct Epulet3dTipus {
 };
 extern Epulet3dTipus* Epulet3d;
 extern int32_t LastHanyEpuletLefoglalva; // slots the array holds
-// The terrain's scene object and the first mesh of its mesh chain; nothing until the colony view loads them.
-extern meshid terep;
-extern XVBStruct* tereppointer;
