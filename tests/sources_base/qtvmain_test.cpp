@@ -533,7 +533,7 @@ TEST_F(MainLoop, ScreenTwelveRunsNothingButFramesGoOn) {
 
 TEST_F(MainLoop, ARequestMadeDuringAnEntryWaitsForTheNextPass) {
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Colony_Belep") == 0) AktKepKell = 4;
+        if (std::strcmp(call.name, "Colony_MouseInit") == 0) AktKepKell = 4; // during the entry
     };
     go_to(3, 1);
     EXPECT_EQ(AktKep, 3);
