@@ -9,6 +9,7 @@
 #include "sources_base/routines.h"
 #include "sources_base/spwrout.h"
 
+#include <cmath>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -53,9 +54,22 @@ void randomvektor(PONTTYPE* out, float length) {
 }
 
 void randommerolegesvektor(PONTTYPE* out, const PONTTYPE* direction, float length) {
-    PONTTYPE r;
-    randomvektor(&r, 1.0f);
-    vektormul(&r, direction, out);
+    // A draw along the direction (or the zero draw) has no part across it: draw again, and after a few misses go
+    // across a fixed axis, so that the result always has its length.
+    const auto length2 = [](const PONTTYPE& v) { return v.x * v.x + v.y * v.y + v.z * v.z; };
+    const float least = 1e-6f * length2(*direction);
+    for (int attempt = 0;; ++attempt) {
+        if (attempt == 8) {
+            const PONTTYPE axis = std::fabs(direction->x) < std::fabs(direction->y) ? PONTTYPE{1, 0, 0, 0}
+                                                                                     : PONTTYPE{0, 1, 0, 0};
+            vektormul(&axis, direction, out);
+            break;
+        }
+        PONTTYPE r;
+        randomvektor(&r, 1.0f);
+        vektormul(&r, direction, out);
+        if (length2(*out) > least) break;
+    }
     out->w = 0;
     normalizevektor(out);
     mulvektor(out, length);

@@ -24,6 +24,7 @@ protected:
     void SetUp() override {
         Legacy_ResetAll();
         RandomInit(7);
+        presentation_random_seed(7); // the jitter's draws
         // The bolt 1000 in front of the eye, unturned: a point (x, y, z) is drawn at (320, 240) + 600 / (1000 - z) (x, y).
         testsupport::standard_view();
         fov = 600;
@@ -85,6 +86,18 @@ TEST_F(Lightning, PointsStartOnTheLineAtIOverNWithSidewaysJitter) {
         EXPECT_NEAR(std::hypot(v.pontok[i].x, v.pontok[i].z), 2.0f, 1e-4f);
         EXPECT_NEAR(std::hypot(v.sebessegek[i].x, v.sebessegek[i].z), 2.0f / 6.0f, 1e-4f);
     }
+}
+
+// One draw in about ten thousand falls along the line (or is zero); the jitter still goes across it at full length.
+TEST_F(Lightning, EveryJitterDrawGoesAcrossTheLineAtItsLength) {
+    const PONTTYPE direction{0, 100, 0, 0};
+    int short_ones = 0;
+    for (int i = 0; i < 100000; ++i) {
+        PONTTYPE v;
+        randommerolegesvektor(&v, &direction, 2.0f);
+        if (!(std::fabs(std::hypot(v.x, v.z) - 2.0f) < 1e-4f) || v.y != 0) ++short_ones;
+    }
+    EXPECT_EQ(short_ones, 0);
 }
 
 TEST_F(Lightning, TwoPointsAreAStraightBeamWithoutSpline) {
