@@ -29,6 +29,7 @@
 #include "tests/support/legacy_world.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/mesh_fixtures.h"
+#include "tests/support/mouse_buttons.h"
 #include "tests/support/turn_data.h"
 #include "tests/support/world_hash.h"
 
@@ -42,6 +43,10 @@
 #include <vector>
 
 namespace {
+
+using testsupport::hold;
+using testsupport::press;
+using testsupport::release;
 
 testsupport::Bytes info_f64(double v) {
     testsupport::Bytes b(8);
@@ -62,24 +67,6 @@ class InfoScreen : public ::testing::Test {
         Legacy_ResetAll();
     }
 
-    static void press(int x, int y, bool left = true) {
-        Mouse_x = x;
-        Mouse_y = y;
-        Mouse_Lenyom = true;
-        Mouse_Bal = left;
-        Mouse_Jobb = !left;
-        Mouse_Felenged = false;
-    }
-    static void hold(int x, int y) {
-        Mouse_x = x;
-        Mouse_y = y;
-        Mouse_Lenyom = Mouse_Felenged = false;
-    }
-    static void release(int x, int y) {
-        hold(x, y);
-        Mouse_Felenged = true;
-        Mouse_Bal = Mouse_Jobb = false;
-    }
     static void act(int zone) {
         AktIkon2 = zone;
         Info_Main();

@@ -29,6 +29,7 @@
 #include "tests/support/legacy_host.h"
 #include "tests/support/legacy_world.h"
 #include "tests/support/mesh_fixtures.h"
+#include "tests/support/mouse_buttons.h"
 #include "tests/support/world_hash.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,10 @@
 #include <vector>
 
 namespace {
+
+using testsupport::hold;
+using testsupport::press;
+using testsupport::release;
 
 class SpyScreen : public ::testing::Test {
   protected:
@@ -87,22 +92,6 @@ class SpyScreen : public ::testing::Test {
     }
     static void string(int g, int i, const char* text) {
         Stringek[((7 - 1) * STRING_GROUPS + (g - 1)) * STRING_ITEMS + (i - 1)] = text;
-    }
-    static void press(int x, int y) {
-        Mouse_x = x;
-        Mouse_y = y;
-        Mouse_Lenyom = true;
-        Mouse_Bal = true;
-        Mouse_Felenged = false;
-    }
-    static void hold(int x, int y) {
-        Mouse_x = x;
-        Mouse_y = y;
-        Mouse_Lenyom = Mouse_Felenged = false;
-    }
-    static void release(int x, int y) {
-        hold(x, y);
-        Mouse_Felenged = true;
     }
     static void act(int zone) {
         AktIkon2 = zone;

@@ -23,6 +23,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/legacy_world.h"
+#include "tests/support/mouse_buttons.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,10 @@
 #include <vector>
 
 namespace {
+
+using testsupport::hold;
+using testsupport::press;
+using testsupport::release;
 
 class TradeScreen : public ::testing::Test {
   protected:
@@ -66,24 +71,6 @@ class TradeScreen : public ::testing::Test {
         t.tAlap = kind == 1 ? 5 : 19;
         t.tEredetiTulaj = 1;
         return slot;
-    }
-    static void press(int x, int y) {
-        Mouse_x = x;
-        Mouse_y = y;
-        Mouse_Lenyom = true;
-        Mouse_Bal = true;
-        Mouse_Jobb = false;
-        Mouse_Felenged = false;
-    }
-    static void hold(int x, int y) {
-        Mouse_x = x;
-        Mouse_y = y;
-        Mouse_Lenyom = Mouse_Felenged = false;
-    }
-    static void release(int x, int y) {
-        hold(x, y);
-        Mouse_Felenged = true;
-        Mouse_Bal = false;
     }
     static void act(int zone) {
         AktIkon2 = zone;
