@@ -107,9 +107,6 @@ bool spyscr_csalas() {
 std::string spyscr_text(int group, int item) {
     return std::string(GetString(SPYSCR_TEXTS, group, item));
 }
-bool spyscr_animacio_nelkul(int screen) {
-    return screen == SCREEN_MESSAGES || screen == SCREEN_HELP || screen == SCREEN_OPTIONS;
-}
 bool spyscr_bezaras_megy() {
     return qtv_running && !KilepesKell;
 }
@@ -141,14 +138,8 @@ void spyscr_el_kemre() {
 void spyscr_hangok() {
     static const char* const nevek[3] = {"screens/spy/screen08.wav", "screens/spy/screen21.wav",
                                          "screens/spy/scrn08ki.wav"};
-    for (int i = 0; i < 3; ++i) {
-        Hang& h = Spy_Hangok[i];
-        if (h.Handle > 0 || h.Voice2 > 0 || h.Voice3 > 0) continue; // still loaded
-        h = Hang{};
-        std::snprintf(h.Name, sizeof h.Name, "%s", nevek[i]);
-        h.Handle = h.Voice2 = h.Voice3 = -1;
-        h.VolumePercent = 100;
-    }
+    static const int hangerok[3] = {100, 100, 100};
+    HangTablaNevek(Spy_Hangok, 3, nevek, hangerok);
 }
 
 void spyscr_zone(int n, int x, int y, int w, int h, int item, bool egyszer) {
@@ -525,7 +516,7 @@ void Spy_Kilep() {
     IdoPauseMertAtlepesAlattVan = true;
     spyKELLKINYITAS = KELLKINYITASDEFAULT;
     const int32_t cel = AktKep;
-    if (spyKELLKINYITAS && !spyscr_animacio_nelkul(cel)) {
+    if (spyKELLKINYITAS && !ScreenAnimacioNelkul(cel)) {
         if (SelfPlaying) {
             DemoMode_Mode = 2;
             DemoMode_Init();
@@ -537,7 +528,7 @@ void Spy_Kilep() {
         else
             GFX_ScreenCloseLoop(SCREEN_ESPIONAGE, spyframe);
     }
-    if (spyscr_animacio_nelkul(cel)) GFX_ScreenKeepForOverlay(SCREEN_ESPIONAGE);
+    if (ScreenAnimacioNelkul(cel)) GFX_ScreenKeepForOverlay(SCREEN_ESPIONAGE);
     if (SelfPlaying && cel == SCREEN_OPTIONS) {
         DemoMode_Mode = 2;
         DemoMode_Init();

@@ -24,6 +24,7 @@
 #include "sources_base/routines.h"
 #include "sources_base/routines_fleets.h"
 #include "sources_base/screens.h"
+#include "sources_base/sound.h"
 #include "sources_base/starmap_screen.h"
 #include "sources_base/trade.h"
 #include "sources_new/qtv_bridge.h"
@@ -67,9 +68,6 @@ bool trascr_nincs_szallitas() {
 std::string trascr_text(int group, int item) {
     return std::string(GetString(8, group, item));
 }
-bool trascr_animacio_nelkul(int screen) {
-    return screen == SCREEN_MESSAGES || screen == SCREEN_HELP || screen == SCREEN_OPTIONS;
-}
 int trascr_bolygok() {
     return std::clamp<int>(HanyBolygo, 0, 200);
 }
@@ -103,14 +101,8 @@ void trascr_ablakok() {
 
 void trascr_hangok() {
     static const char* const nevek[2] = {"screens/trade/screen19.wav", "screens/trade/scrn19ki.wav"};
-    for (int i = 0; i < 2; ++i) {
-        Hang& h = Trade_Hangok[i];
-        if (h.Handle > 0 || h.Voice2 > 0 || h.Voice3 > 0) continue;
-        h = Hang{};
-        std::snprintf(h.Name, sizeof h.Name, "%s", nevek[i]);
-        h.Handle = h.Voice2 = h.Voice3 = -1;
-        h.VolumePercent = 100;
-    }
+    static const int hangerok[2] = {100, 100};
+    HangTablaNevek(Trade_Hangok, 2, nevek, hangerok);
 }
 
 void trascr_nincs() {
@@ -372,7 +364,7 @@ void Trade_Belep() {
     TradeBrushok[0] = BrushTipus{};
     AktBrushok = TradeBrushok;
     if (HanyTradePortVanAkarmi() == 0) TozsdeScroll(0, 2);
-    traKELLKINYITAS = KELLKINYITASDEFAULT && !trascr_animacio_nelkul(TradeElottiKep);
+    traKELLKINYITAS = KELLKINYITASDEFAULT && !ScreenAnimacioNelkul(TradeElottiKep);
     traKINYITVA = !traKELLKINYITAS;
     IdoPauseMertAtlepesAlattVan = traKELLKINYITAS;
     trakeringeto = 0;
@@ -393,12 +385,12 @@ void Trade_Kilep() {
     Mouse_Szoveg_Off_Range(29, 32);
     RemoveTradeAlap();
     const int32_t cel = AktKep;
-    if (KELLKINYITASDEFAULT && !trascr_animacio_nelkul(cel)) {
+    if (KELLKINYITASDEFAULT && !ScreenAnimacioNelkul(cel)) {
         traKilepesHova = cel;
         traBECSUKAS = true;
         PlaySound(&Trade_Hangok[1]);
         GFX_ScreenCloseLoop(SCREEN_TRADE, traframe);
-    } else if (trascr_animacio_nelkul(cel)) {
+    } else if (ScreenAnimacioNelkul(cel)) {
         GFX_ScreenKeepForOverlay(SCREEN_TRADE);
     }
     traOldalsoFenyekKi();
