@@ -4,6 +4,7 @@
 #include "sources_base/at_start.h"
 #include "sources_base/colony_alloc.h"
 #include "sources_base/colony_screen.h"
+#include "sources_base/colony_weather.h"
 #include "sources_base/frame_driver.h"
 #include "sources_base/grwar.h"
 #include "sources_base/inter.h"
@@ -104,7 +105,7 @@ void colony_scene_object_shadow(meshid* h) {
     }
 }
 
-void colony_scene_terrain_children(XVBStruct* model) {
+void colony_scene_terrain_children(XVBStruct* model, int surface, textureDescriptor_* water) {
     for (XVBStruct* c = model; c && !XvIsMesh(c); c = getnextmeshpointer(c)) {
         for (int i = findboxxvb2("tt", c, 0); i >= 0; i = findboxxvb2("tt", c, i + 1)) {
             meshid h = colony_scene_child(c, i);
@@ -119,14 +120,13 @@ void colony_scene_terrain_children(XVBStruct* model) {
             colony_scene_object_shadow(&h);
             PropertiesOn(&h, 0x20);
         }
+        ColonySetUpLakes(c, surface, water);
     }
 }
 
 // The terrain's extent from its world vertices; the rescale to the ground's 4096 needs a positive largest x.
 void colony_scene_terrain_extent() {
-    PropertiesOn(&terep, 0x400);
-    dumpvertexlist();
-    PropertiesOff(&terep, 0x400);
+    ColonyDumpVertices(&terep);
     TEREPMINX1 = TEREPMAXX1 = 0;
     const auto* entries = static_cast<const scenevertex*>(scenevertexlist);
     for (int32_t i = 0; entries && i < hanyscenevertex; ++i) {
@@ -138,6 +138,7 @@ void colony_scene_terrain_extent() {
         ScaleObj(&terep, s, s, s);
     }
     RotateObj(&terep, 0, std::numbers::pi_v<float> / 2, 0);
+    SetBorderFog(terep);
 }
 
 } // namespace
@@ -146,8 +147,7 @@ void Init3dColony() {
     maxlevelszint = OptionsBuildingRes;
     VisiblePlanet = AktPlanet;
     const bool planet_ok = AktPlanet >= 1 && AktPlanet <= 200;
-    // Until the weather's set-up chooses it, the background is the one the battlefield keeps.
-    if (planet_ok) melyikhatter = Warfare[AktPlanet - 1].background;
+    InitWeather();
     colony_scene_folders("vector/colony/", "textures/colony/");
     FreeMainXVB();
     CreateMainXVB();
@@ -187,6 +187,7 @@ void Init3dColony() {
     PropertiesOff(&fog, 0x1 | 0x100);
     RotateObj(&fog, 0, std::numbers::pi_v<float> / 2, 0);
     MoveObj(&fog, 1600, 0, 0);
+    SetTotalFog(fog);
     PropertiesOn(&fog, 0x2000);
 
     meshid first;
@@ -204,7 +205,7 @@ void Init3dColony() {
     colony_scene_parallel(&mainmeshid1, &light2);
     colony_scene_parallel(&mainmeshid2, &light5x);
     colony_scene_parallel(&mainmeshid3, &light5);
-    if (ColonyWaterTextureName[0]) loadtexture(ColonyWaterTextureName, 1);
+    textureDescriptor_* water = ColonyWaterTextureName[0] ? loadtexture(ColonyWaterTextureName, 1) : nullptr;
 
     const BolygoTipus* planet = planet_ok ? &Bolygok[AktPlanet] : nullptr;
     const TerepTipus* ground = planet && Terepek && int(planet->pMap) < hanyterep
@@ -214,6 +215,8 @@ void Init3dColony() {
     std::snprintf(folder, sizeof folder, "textures/colony/terrainmap/%d/", planet ? int(planet->pFelszin) : 0);
     colony_scene_folders("vector/colony/terrainobj/", folder);
     AddToScene(ground ? LoadBox(ground->terrainMesh, false) : nullptr, mainxvb1, 1, &terep);
+    // Back to the colony's folders: the sun, the weather and the buildings load from there.
+    colony_scene_folders("vector/colony/", "textures/colony/");
     BoxType* slot = scene_slot(&terep);
     tereppointer = slot ? slot->mesh : nullptr;
     if (OptionsKellArnyek)
@@ -223,7 +226,7 @@ void Init3dColony() {
     ToFelszinVertex1 = ToFelszinVertex2 = nullptr;
     hanytofelszinvertex1 = hanytofelszinvertex2 = 0;
     water1 = water2 = meshid();
-    colony_scene_terrain_children(tereppointer);
+    colony_scene_terrain_children(tereppointer, planet ? int(planet->pFelszin) : 0, water);
     if (int lava = findboxxvb2("lava", tereppointer, 0); lava >= 0) {
         meshid h = colony_scene_child(tereppointer, lava);
         PropertiesOff(&h, 0x8);
@@ -235,6 +238,7 @@ void Init3dColony() {
     MoveObj(&terep, ground ? ground->heightOffset : 0, 0, 0);
 
     AddNullBox(mainxvb1, &nulla);
+    InitSun();
     colony_scene_terrain_extent();
     if (planet) Decode2LargeMap(planet->pMap, MapAlloc, false, AktPlanet);
 
@@ -247,6 +251,10 @@ void Init3dColony() {
     PropertiesOn(&mainmeshid4, 0x10000);
     for (int i = 1; i <= LastHanyEpuletLefoglalva; ++i)
         if (Epuletek[AktPlanet] && Epuletek[AktPlanet][i].eTipus > 0) Build3dBuilding(i, &Epuletek[AktPlanet][i]);
+    SetParticle(&nulla, Particles, 2);
+    InitSnow();
+    InitRain();
+    InitHomokVihar();
     ujrakellcsinalniazutakat = false;
 
     AddNullBox(mainxvb1, &ColonyGfxCallbackHordozo0);

@@ -5,6 +5,7 @@
 #include "sources_base/colony_elements.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
+#include "sources_base/sound.h"
 
 void Colony_Main() { Placeholder_Record("Colony_Main"); }
 void Colony_MouseInit() { Placeholder_Record("Colony_MouseInit"); }
@@ -13,6 +14,12 @@ void Colony_Autoscroll() { Placeholder_Record("Colony_Autoscroll"); }
 
 void Build3dBuilding(int slot, EpuletTipus*) { Placeholder_Record("Build3dBuilding", slot); }
 void Remove3dBuilding(int slot, int type, float, float) { Placeholder_Record("Remove3dBuilding", slot, type); }
+
+Hang Colony_Villamok[9];
+
+namespace {
+QTV_AT_START(Legacy_RegisterReset([] { HangTablaUres(Colony_Villamok, 9); }));
+} // namespace
 
 void ColonyKisInfo(int x, int y) { Placeholder_Record("ColonyKisInfo", x, y); }
 

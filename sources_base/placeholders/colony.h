@@ -14,6 +14,10 @@ void Colony_MouseInit2();
 void Colony_Autoscroll();
 
 struct EpuletTipus;
+struct Hang;
+// The colony's thunder sounds; the first four are the lightning's. Empty records (nothing plays).
+extern Hang Colony_Villamok[9];
+
 // Add and remove a building's model in the open colony view; recorded with the slot (and the type).
 void Build3dBuilding(int slot, EpuletTipus* record);
 void Remove3dBuilding(int slot, int type, float x, float y);

@@ -9,6 +9,7 @@
 #include "sources_base/qtvmain.h"
 #include "sources_base/xvwrite.h"
 #include "tests/support/asset_folder.h"
+#include "tests/support/colony_scene_models.h"
 #include "tests/support/colony_terrain.h"
 #include "tests/support/colony_world.h"
 #include "tests/support/galaxy_scene.h"
@@ -41,32 +42,19 @@ protected:
         Legacy_ResetAll();
     }
 
-    void write(const std::string& dir, const std::string& base, const std::vector<xv_entry>& entries) {
-        const std::vector<uint8_t> bytes = xv_archive(entries);
-        folder.write("dataraw/vector/" + dir + base + ".xv", std::string(bytes.begin(), bytes.end()));
-    }
-
     // The sky "egbolt" whose first child's material has the texture "abc.bmp", the fog plane, and a terrain
     // "terep" with a terrain object, trees, lava and water; its ground x reaches `reach`.
     void write_models(float reach) {
         xvo_desc mesh;
         mesh.vertices = {{0, 0, 0}, {0, reach, 0}, {0, 0, 1}};
         mesh.faces = {{0, 1, 2}};
-        xvo_desc sky = mesh;
-        sky.materials = {"sky"};
-        xvb_desc one;
-        one.children = {{"a"}};
-        write("colony/", "egbolt",
-              {{"egbolt.xvb", xvb_entry(one)},
-               {"egbolt-a.xvo", xvo_entry(sky)},
-               {"egbolt-sky.xvm", testsupport::xvm_entry("sky", "abc.bmp", "", 0)}});
-        write("colony/", "fogalap", {{"fogalap.xvb", xvb_entry(one)}, {"fogalap-a.xvo", xvo_entry(mesh)}});
+        testsupport::write_colony_sky_and_fog(folder, mesh);
         xvb_desc ground;
         ground.children = {{"tt1"}, {"fak1"}, {"lava1"}, {"VIZ1"}};
         std::vector<xv_entry> entries = {{"terep.xvb", xvb_entry(ground)}};
         for (const char* child : {"tt1", "fak1", "lava1", "VIZ1"})
             entries.push_back({std::string("terep-") + child + ".xvo", xvo_entry(mesh)});
-        write("colony/terrainobj/", "terep", entries);
+        testsupport::write_vector_archive(folder, "colony/terrainobj/", "terep", entries);
     }
 
     // Planet 5 on the terrain descriptor 0 (surface 3), with three building slots.
