@@ -3,6 +3,8 @@
 
 #include "sources_base/at_start.h"
 #include "sources_base/colony_alloc.h"
+#include "sources_base/colony_buildings3d.h"
+#include "sources_base/colony_roads.h"
 #include "sources_base/colony_screen.h"
 #include "sources_base/colony_weather.h"
 #include "sources_base/frame_driver.h"
@@ -250,11 +252,12 @@ void Init3dColony() {
     AddToScene(mainxvb4, mainxvb1, 1, &mainmeshid4);
     PropertiesOn(&mainmeshid4, 0x10000);
     for (int i = 1; i <= LastHanyEpuletLefoglalva; ++i)
-        if (Epuletek[AktPlanet] && Epuletek[AktPlanet][i].eTipus > 0) Build3dBuilding(i, &Epuletek[AktPlanet][i]);
+        if (Epuletek[AktPlanet] && Epuletek[AktPlanet][i].eTipus > 0) Init3dBuilding(i, &Epuletek[AktPlanet][i]);
     SetParticle(&nulla, Particles, 2);
     InitSnow();
     InitRain();
     InitHomokVihar();
+    RecreateRoadSystem();
     ujrakellcsinalniazutakat = false;
 
     AddNullBox(mainxvb1, &ColonyGfxCallbackHordozo0);

@@ -100,7 +100,7 @@ void WF::GetIntersectionPoint(int target, const PONTTYPE* from, const PONTTYPE* 
     if (target < 0) {
         const int b = -target;
         if (!Epulet3d || b > LastHanyEpuletLefoglalva) return;
-        model = Epulet3d[b - 1].model;
+        model = Epulet3d[b - 1].buildingMesh;
     } else {
         const WF_Tank* t = Unit(target);
         if (!t) return;

@@ -172,7 +172,7 @@ void EpuletDelete(int p, int s) {
     WF* mezo = battlefield_of(p);
     if (e->eTipus == 43 && mezo) mezo->selfdestruct = -1;
     if (colony_mutatja(p)) {
-        Remove3dBuilding(s, e->eTipus, e->ex, e->ey);
+        Remove3dBuilding(s, e->eTipus, int(e->ex), int(e->ey));
         AktEpulet = 0;
     }
     if (mezo) mezo->RemoveBuildingTurrets(s);

@@ -12,9 +12,6 @@ void Colony_MouseInit() { Placeholder_Record("Colony_MouseInit"); }
 void Colony_MouseInit2() { Placeholder_Record("Colony_MouseInit2"); }
 void Colony_Autoscroll() { Placeholder_Record("Colony_Autoscroll"); }
 
-void Build3dBuilding(int slot, EpuletTipus*) { Placeholder_Record("Build3dBuilding", slot); }
-void Remove3dBuilding(int slot, int type, float, float) { Placeholder_Record("Remove3dBuilding", slot, type); }
-
 Hang Colony_Villamok[9];
 
 namespace {
@@ -41,12 +38,27 @@ namespace {
 QTV_AT_START(Legacy_RegisterReset([] { colony_start_build_Answer = false; }));
 } // namespace
 
-Epulet3dTipus* Epulet3d = nullptr;
-int32_t LastHanyEpuletLefoglalva = 0;
+Hang Colony_Hangok[58];
+meshid tempepulet;
+lightid Tlight;
+EpuletAllvanyok allvany;
+ElementList RomTarolo;
+ElementList FustDoboz;
+
+void EpuletAllvanyok::DoljLe(int slot) { Placeholder_Record("EpuletAllvanyok::DoljLe", slot); }
+Rom::Rom(int planet, int slot) { Placeholder_Record("Rom", planet, slot); }
+KemenyFust::KemenyFust(float z, float x, float y, int slot) : smokeZ(z), smokeX(x), smokeY(y) {
+    Placeholder_Record("KemenyFust", slot);
+}
+void PlaceVillam(int slot) { Placeholder_Record("PlaceVillam", slot); }
+void AddBuildingSpecEffect(EpuletTipus*, int slot) { Placeholder_Record("AddBuildingSpecEffect", slot); }
 
 namespace {
 QTV_AT_START(Legacy_RegisterReset([] {
-    Epulet3d = nullptr;
-    LastHanyEpuletLefoglalva = 0;
+    HangTablaUres(Colony_Hangok, 58);
+    tempepulet = meshid();
+    Tlight = lightid();
+    RomTarolo.RemoveAll();
+    FustDoboz.RemoveAll();
 }));
 } // namespace

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "sources_base/3dsystem.h"
+#include "sources_base/colony_buildings3d.h"
+#include "sources_base/colony_elements.h"
 #include "sources_base/colony_scene.h"
 #include "sources_base/colony_screen.h"
 
@@ -13,14 +15,9 @@ void Colony_MouseInit();
 void Colony_MouseInit2();
 void Colony_Autoscroll();
 
-struct EpuletTipus;
 struct Hang;
 // The colony's thunder sounds; the first four are the lightning's. Empty records (nothing plays).
 extern Hang Colony_Villamok[9];
-
-// Add and remove a building's model in the open colony view; recorded with the slot (and the type).
-void Build3dBuilding(int slot, EpuletTipus* record);
-void Remove3dBuilding(int slot, int type, float x, float y);
 
 // The colony screen shows its own small panel in place of the selection's short panel (ColonyInfoMod non-zero),
 // and draws it; recorded with the place.
@@ -40,12 +37,37 @@ extern bool colony_start_build_Answer;
 void colony_start_build(bool pressed, bool long_press, int arg);
 void colony_group_callback(bool pressed, bool long_press, int group);
 
-// --- What the ground battle uses -----------------------------------------------------------------------------------
+// --- What the 3D buildings call (owners: the colony view, scaffolds, surface effects, building effects) ---------
 
-// The building objects of the shown planet, one per building slot (slot - 1), until the colony view builds them;
-// the ground battle reads only each one's model. Null and 0 here: no building has a model.
-struct Epulet3dTipus {
-    meshid model;
+struct Hang;
+// The colony screen's sound table: 3 a building founded, 4 one removed. Empty records here.
+extern Hang Colony_Hangok[58];
+// The placement model of the building being placed, and its red or black light.
+extern meshid tempepulet;
+extern lightid Tlight;
+
+// The scaffolds of the colony view; taking a slot's scaffold down is recorded with the slot.
+class EpuletAllvanyok {
+public:
+    void DoljLe(int slot);
 };
-extern Epulet3dTipus* Epulet3d;
-extern int32_t LastHanyEpuletLefoglalva; // slots the array holds
+extern EpuletAllvanyok allvany;
+
+// The ruins of a removed building and the chimney smoke of a standing one; each records its making (planet and slot,
+// or the slot) and finishes at its first refresh.
+class Rom : public Element {
+public:
+    Rom(int planet, int slot);
+};
+class KemenyFust : public Element {
+public:
+    KemenyFust(float z, float x, float y, int slot);
+    float smokeZ, smokeX, smokeY;
+};
+extern ElementList RomTarolo;
+extern ElementList FustDoboz;
+
+struct EpuletTipus;
+// The status markers of building slot + 1 and a building's particle effect; recorded with the slot.
+void PlaceVillam(int slot);
+void AddBuildingSpecEffect(EpuletTipus* building, int slot);

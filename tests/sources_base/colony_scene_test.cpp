@@ -9,6 +9,7 @@
 #include "sources_base/qtvmain.h"
 #include "sources_base/xvwrite.h"
 #include "tests/support/asset_folder.h"
+#include "tests/support/colony_models.h"
 #include "tests/support/colony_scene_models.h"
 #include "tests/support/colony_terrain.h"
 #include "tests/support/colony_world.h"
@@ -58,16 +59,7 @@ protected:
     }
 
     // Planet 5 on the terrain descriptor 0 (surface 3), with three building slots.
-    void planet() {
-        folder.write("dataraw/colony/terepleiro.txt",
-                     testsupport::terrain_text({testsupport::background_paragraph{}},
-                                               {testsupport::descriptor_paragraph{3, {0}}}));
-        InitHatterekEsTerepek();
-        HanyBolygo = HanyBolygo2 = 5;
-        Bolygok[5].pFelszin = 3;
-        Bolygok[5].pMap = 0;
-        AktPlanet = 5;
-    }
+    void planet() { testsupport::colony_planet(folder); }
 
     static meshid child(XVBStruct* container, int index) {
         meshid h;
@@ -141,16 +133,12 @@ TEST_F(ColonyScene, EveryBuildingSlotGetsARecordAndOnlyBuildingsAnObject) {
     planet();
     const int slot = testsupport::building(5, 7);
     HanyEpuletLefoglalva[5] = std::max(HanyEpuletLefoglalva[5], 3);
+    testsupport::colony_building_model(folder, "rdv0", {"body"});
     Init3dColony();
     EXPECT_EQ(LastHanyEpuletLefoglalva, HanyEpuletLefoglalva[5]);
-    EXPECT_NE(Epulet3d, nullptr);
-    int built = 0;
-    for (const PlaceholderCall& call : Placeholder_Calls())
-        if (std::strcmp(call.name, "Build3dBuilding") == 0) {
-            ++built;
-            EXPECT_EQ(call.a, slot);
-        }
-    EXPECT_EQ(built, 1);
+    ASSERT_NE(Epulet3d, nullptr);
+    for (int i = 1; i <= LastHanyEpuletLefoglalva; ++i)
+        EXPECT_EQ(static_cast<XVBStruct*>(Epulet3d[i - 1].buildingMesh.xvbp) == mainxvb4, i == slot) << i;
 }
 
 TEST_F(ColonyScene, ATerrainWithNoPositiveGroundXOrNoModelIsNotRescaled) {

@@ -544,16 +544,13 @@ TEST_F(ShotModels, TheLineMeetsTheModelOnlyWhileTheBattlefieldIsShown) {
 }
 
 TEST_F(ShotModels, ABuildingIsMetThroughItsObject) {
-    std::vector<Epulet3dTipus> objects(2);
-    objects[1].model = cube();
-    Epulet3d = objects.data();
+    Epulet3d = new Epulet3dTipus[2](); // the legacy reset frees it, as the screen's exit would
+    Epulet3d[1].buildingMesh = cube();
     LastHanyEpuletLefoglalva = 2;
     const PONTTYPE from{0, 0, 1000, 0}, to{0, 0, 0, 0};
     EXPECT_NEAR(meet(-2, from, to).z, 51.2f, 0.01f);
     EXPECT_EQ(meet(-1, from, to).z, 0.0f) << "building 1 has no model";
     EXPECT_EQ(meet(-3, from, to).z, 0.0f) << "beyond the array";
-    Epulet3d = nullptr;
-    LastHanyEpuletLefoglalva = 0;
 }
 
 } // namespace

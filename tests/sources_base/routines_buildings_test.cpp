@@ -134,9 +134,12 @@ TEST_F(Buildings, ColonyViewOfThePlanetGetsTheModel) {
     AktPlanet = 1;
     AktEpulet = 4;
     const int s = EpuletNew(1, 2, true, 0, 0, 0);
-    EXPECT_TRUE(called("Build3dBuilding", s, 0));
+    // The view makes the slot's record and asks for the roads (its models are the view's own tests).
+    EXPECT_GE(LastHanyEpuletLefoglalva, s);
+    EXPECT_TRUE(ujrakellcsinalniazutakat);
+    ColonyBuildMode = true;
     EpuletDelete(1, s);
-    EXPECT_TRUE(called("Remove3dBuilding", s, 2));
+    EXPECT_FALSE(ColonyBuildMode) << "a deletion in the view ends the placement";
     EXPECT_EQ(AktEpulet, 0);
 }
 

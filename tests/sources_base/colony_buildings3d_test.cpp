@@ -1,0 +1,295 @@
+#include "sources_base/colony_buildings3d.h"
+
+#include "sources_base/colony3d.h"
+#include "sources_base/colony_alloc.h"
+#include "sources_base/colony_roads.h"
+#include "sources_base/colony_scene.h"
+#include "sources_base/colony_screen.h"
+#include "sources_base/frame_driver.h"
+#include "sources_base/grwar.h"
+#include "sources_base/inter.h"
+#include "sources_base/legacy_codes.h"
+#include "sources_base/legacy_reset.h"
+#include "sources_base/options.h"
+#include "sources_base/placeholders/call_log.h"
+#include "sources_base/placeholders/colony.h"
+#include "sources_base/qtvmain.h"
+#include "sources_base/routines_buildings.h"
+#include "sources_base/shadow.h"
+#include "sources_base/star3d.h"
+#include "tests/support/asset_folder.h"
+#include "tests/support/colony_models.h"
+#include "tests/support/colony_terrain.h"
+#include "tests/support/colony_world.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::xvb_desc;
+using testsupport::xvb_entry;
+using testsupport::xvo_desc;
+using testsupport::xvo_entry;
+
+const std::vector<std::string> kParts = {"body", "_A_1", "_B_1", "_C_1", "+r1", "fust1", "fust2"};
+
+class ColonyBuildings3d : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Legacy_ResetAll();
+        Placeholder_Calls().clear();
+        write_scene();
+        for (int t : {1, 4}) {
+            std::string base = Building[t - 1].meshName;
+            base.resize(base.size() - 4); // without ".xvb"
+            testsupport::colony_building_model(folder, base, kParts);
+        }
+        testsupport::colony_road_pieces(folder);
+        testsupport::colony_planet(folder);
+        OptionsKellArnyek = false;
+    }
+    void TearDown() override { Legacy_ResetAll(); }
+
+    // The sky, the fog plane and a flat terrain reaching the ground's edges.
+    void write_scene() {
+        xvo_desc flat;
+        flat.vertices = {{0, -1024, -1024}, {0, 1024, -1024}, {0, 1024, 1024}, {0, -1024, 1024}};
+        flat.faces = {{0, 1, 2}, {0, 2, 3}};
+        testsupport::write_colony_sky_and_fog(folder, flat);
+        xvb_desc one;
+        one.children = {{"a"}};
+        testsupport::write_vector_archive(folder, "colony/terrainobj/", "terep",
+                                          {{"terep.xvb", xvb_entry(one)}, {"terep-a.xvo", xvo_entry(flat)}});
+    }
+
+    static meshid& model(int slot) { return Epulet3d[slot - 1].buildingMesh; }
+
+    // The part of the slot's model with the name.
+    static meshid part(int slot, const std::string& name) {
+        meshid h;
+        EXPECT_GE(findmeshid(name.c_str(), &model(slot), &h), 0) << name;
+        return h;
+    }
+
+    static int calls(const char* name, int64_t a) {
+        int n = 0;
+        for (const PlaceholderCall& c : Placeholder_Calls()) n += std::strcmp(c.name, name) == 0 && c.a == a;
+        return n;
+    }
+
+    // The largest vertical (the lowest point: the vertical grows downwards) of the slot's model in the world.
+    static float lowest_point(int slot) {
+        PropertiesOn(&model(slot), 0x400);
+        dumpvertexlist();
+        PropertiesOff(&model(slot), 0x400);
+        const auto* list = static_cast<const scenevertex*>(scenevertexlist);
+        float lowest = -1e9f;
+        for (int i = 0; i < hanyscenevertex; ++i) lowest = std::max(lowest, list[i].x);
+        return lowest;
+    }
+
+    static void show_colony() {
+        AktKep = SCREEN_COLONY;
+        Atlepes = Belep = false;
+    }
+
+    testsupport::asset_folder_t folder;
+};
+
+TEST_F(ColonyBuildings3d, TheSetUpStandsEachBuildingOnTheGroundOverItsFootprint) {
+    const int even = testsupport::building(5, 1); // 10 x 10
+    const int odd = testsupport::building(5, 4);  // 5 x 7: half a cell towards +x and -y
+    Init3dColony();
+    const struct {
+        int slot;
+        float ox, oy;
+    } cases[] = {{even, 0, 0}, {odd, 0.5f, -0.5f}};
+    for (const auto& c : cases) {
+        const EpuletTipus& e = Epuletek[5][c.slot];
+        SCOPED_TRACE(int(e.eTipus));
+        EXPECT_EQ(static_cast<XVBStruct*>(model(c.slot).xvbp), mainxvb4);
+        EXPECT_EQ(testsupport::colony_held_name(model(c.slot)), Building[e.eTipus - 1].meshName);
+        PONTTYPE p;
+        GetObjPos(&model(c.slot), &p);
+        float x, z;
+        Grid2Real(e.ex + c.ox, e.ey + c.oy, &x, &z);
+        EXPECT_NEAR(p.y * 1024, x, 0.01f);
+        EXPECT_NEAR(p.z * 1024, z, 0.01f);
+        // One unit above the ground: the set-up keeps the contact itself in ez.
+        float hx, hy;
+        Real2GridHM(x, z, &hx, &hy);
+        EXPECT_NEAR(lowest_point(c.slot), GetHeight(hx, hy, 4) - 1, 0.05f);
+        EXPECT_NEAR(p.x * 1024, e.ez - 1, 0.01f);
+        EXPECT_EQ(MapAlloc[int(e.ex) + ALLOC_MERET * int(e.ey)] & ALLOC_TOMOR, ALLOC_FOGLALT);
+        const int bits = PropertiesGet(&model(c.slot));
+        EXPECT_EQ(bits & 0x10012080, 0x10002080);
+        EXPECT_EQ(Epulet3d[c.slot - 1].scaffoldLevel, -1);
+        EXPECT_EQ(calls("PlaceVillam", c.slot - 1), 1);
+        EXPECT_EQ(calls("AddBuildingSpecEffect", c.slot), 1);
+    }
+    // The roads run in the rings kept around the two footprints.
+    EXPECT_GT(hanyutdarab, 0);
+    EXPECT_FALSE(ujrakellcsinalniazutakat);
+}
+
+TEST_F(ColonyBuildings3d, TheSetUpTreatsGlassReflectiveAndShadowReceivingParts) {
+    for (bool shadows : {false, true}) {
+        SCOPED_TRACE(shadows);
+        Legacy_ResetAll();
+        SetUp();
+        OptionsKellArnyek = shadows;
+        lehetarnyek = 1;
+        const int s = testsupport::building(5, 4);
+        Init3dColony();
+        EXPECT_EQ(bool(PropertiesGet(&model(s)) & 0x400000), shadows);
+        meshid a = part(s, "_A_1"), b = part(s, "_B_1"), c = part(s, "_C_1"), r = part(s, "+r1"),
+               body = part(s, "body");
+        EXPECT_FLOAT_EQ(scene_slot(&a)->transparency, 0.6f);
+        EXPECT_TRUE(PropertiesGet(&a) & 0x8);
+        EXPECT_EQ(PropertiesGet(&b) & 0xc000, 0xc000);
+        EXPECT_FLOAT_EQ(scene_slot(&b)->transparency, 0);
+        EXPECT_EQ(PropertiesGet(&c) & 0xc008, 0xc008);
+        EXPECT_FLOAT_EQ(scene_slot(&c)->transparency, 0.6f);
+        EXPECT_EQ(PropertiesGet(&r) & 0xc00000, shadows ? 0x800000 : 0);
+        EXPECT_FLOAT_EQ(scene_slot(&body)->transparency, 0);
+        EXPECT_FALSE(PropertiesGet(&body) & 0xc000);
+    }
+}
+
+TEST_F(ColonyBuildings3d, AFoundedBuildingGetsAFreshModelAndAsksForRoadsAndShadows) {
+    Init3dColony();
+    show_colony();
+    const int s = testsupport::building(5, 4);
+    ASSERT_GE(LastHanyEpuletLefoglalva, s);
+    EXPECT_EQ(testsupport::colony_held_name(model(s)), "kgyv0.xvb");
+    const int bits = PropertiesGet(&model(s));
+    EXPECT_EQ(bits & 0x10010080, 0x10000080);
+    EXPECT_FLOAT_EQ(scene_slot(&model(s))->transparency, 0);
+    // A fresh load keeps its parts as they are until the building is finished.
+    meshid glass = part(s, "_A_1");
+    EXPECT_FLOAT_EQ(scene_slot(&glass)->transparency, 0);
+    PONTTYPE p;
+    GetObjPos(&model(s), &p);
+    EXPECT_NEAR(p.x * 1024, Epuletek[5][s].ez, 0.01f);
+    EXPECT_TRUE(ujrakellcsinalniazutakat);
+    EXPECT_TRUE(ujrakellszamolniashadowmapet);
+    EXPECT_EQ(Epulet3d[s - 1].scaffoldLevel, -1);
+    EXPECT_EQ(calls("PlaceVillam", s - 1), 1);
+    EXPECT_EQ(calls("AddBuildingSpecEffect", s), 1);
+    EXPECT_EQ(MapAlloc[int(Epuletek[5][s].ex) + ALLOC_MERET * int(Epuletek[5][s].ey)] & ALLOC_TOMOR, ALLOC_FOGLALT);
+}
+
+TEST_F(ColonyBuildings3d, FoundingThePlacedBuildingReusesThePlacementModel) {
+    Init3dColony();
+    AddToSceneGenesis(LoadUjBox("kgyv0.xvb", true), mainxvb4, Building[3].meshSize / 1024 / 1000, &tempepulet);
+    CreateLightAmbient(StarmapSzin(255, 0, 0), &tempepulet, &Tlight);
+    ColonyBuildingPlace = 1;
+    const meshid placed = tempepulet;
+    const int children = mainxvb4->hanybox;
+    show_colony();
+    const int s = testsupport::building(5, 4);
+    EXPECT_EQ(mainxvb4->hanybox, children) << "no second model";
+    EXPECT_EQ(model(s).xvbp.id, placed.xvbp.id);
+    EXPECT_EQ(model(s).mb, placed.mb);
+    EXPECT_EQ(scene_slot(&model(s))->lights[0].type, -1) << "the placement light is gone";
+    EXPECT_EQ(ColonyBuildingPlace, 0);
+    EXPECT_EQ(scene_slot(&tempepulet), nullptr);
+}
+
+TEST_F(ColonyBuildings3d, GrowingSlotsKeepTheModelsAlreadyMade) {
+    const int first = testsupport::building(5, 1);
+    Init3dColony();
+    const int before = LastHanyEpuletLefoglalva;
+    const meshid kept = model(first);
+    show_colony();
+    const int s = testsupport::building(5, 4);
+    ASSERT_GT(s, before);
+    EXPECT_EQ(LastHanyEpuletLefoglalva, HanyEpuletLefoglalva[5]);
+    EXPECT_EQ(model(first).xvbp.id, kept.xvbp.id);
+    EXPECT_EQ(model(first).mb, kept.mb);
+    EXPECT_EQ(testsupport::colony_held_name(model(first)), "fov0.xvb");
+    EXPECT_EQ(testsupport::colony_held_name(model(s)), "kgyv0.xvb");
+}
+
+TEST_F(ColonyBuildings3d, RemovingABuildingLeavesRuinsFreesItsFootprintAndAsksForRoadsOutsideABattle) {
+    for (bool battle : {false, true}) {
+        SCOPED_TRACE(battle);
+        Legacy_ResetAll();
+        SetUp();
+        const int s = testsupport::building(5, 4);
+        Init3dColony();
+        AddNullBox(atlatszodolgok, &Epulet3d[s - 1].markerVillam);
+        const meshid marker = Epulet3d[s - 1].markerVillam;
+        const int cell = int(Epuletek[5][s].ex) + ALLOC_MERET * int(Epuletek[5][s].ey);
+        show_colony();
+        Bolygok[5].pHarcbanAll = battle ? 1 : 0;
+        ujrakellcsinalniazutakat = ujrakellszamolniashadowmapet = false;
+        EpuletDelete(5, s);
+        EXPECT_EQ(static_cast<XVBStruct*>(model(s).xvbp), nullptr);
+        EXPECT_EQ(RomTarolo.Count(), 1);
+        bool ruins = false;
+        for (const PlaceholderCall& c : Placeholder_Calls()) ruins |= std::strcmp(c.name, "Rom") == 0 && c.a == 5 && c.b == s;
+        EXPECT_TRUE(ruins);
+        EXPECT_EQ(MapAlloc[cell], 0);
+        EXPECT_EQ(ujrakellcsinalniazutakat, !battle);
+        EXPECT_TRUE(ujrakellszamolniashadowmapet);
+        EXPECT_EQ(calls("EpuletAllvanyok::DoljLe", s), 1);
+        EXPECT_EQ(scene_slot(&Epulet3d[s - 1].markerVillam), nullptr);
+        EXPECT_EQ(scene_slot(&marker)->hidden, 1) << "the marker left the scene";
+    }
+}
+
+TEST_F(ColonyBuildings3d, RemovingASlotWithoutAModelOnlyEndsThePlacement) {
+    Init3dColony();
+    std::vector<uint8_t> grid(MapAlloc, MapAlloc + ALLOC_MERET * ALLOC_MERET);
+    const struct {
+        bool changing;
+        bool placementEnds;
+    } cases[] = {{false, true}, {true, false}};
+    for (const auto& c : cases) {
+        show_colony();
+        Atlepes = c.changing;
+        ColonyBuildMode = true;
+        ColonyRemoveBuilding = false;
+        Remove3dBuilding(1, 4, 50, 50);
+        EXPECT_EQ(ColonyBuildMode, !c.placementEnds);
+        EXPECT_EQ(ColonyRemoveBuilding, c.placementEnds);
+    }
+    EXPECT_EQ(std::vector<uint8_t>(MapAlloc, MapAlloc + ALLOC_MERET * ALLOC_MERET), grid);
+    EXPECT_EQ(RomTarolo.Count(), 0);
+    EXPECT_FALSE(ujrakellcsinalniazutakat);
+}
+
+TEST_F(ColonyBuildings3d, ChimneysSmokeOnlyWithSpecialEffectsAndRoofPointsAreFoundEitherWay) {
+    for (bool effects : {true, false}) {
+        SCOPED_TRACE(effects);
+        Legacy_ResetAll();
+        SetUp();
+        OptionsKellSpecFX = effects;
+        const int s = testsupport::building(5, 1);
+        Init3dColony();
+        EXPECT_EQ(calls("KemenyFust", s), effects ? 2 : 0);
+        EXPECT_EQ(FustDoboz.Count(), effects ? 2 : 0);
+        const EpuletTipus& e = Epuletek[5][s];
+        float x, z;
+        Grid2Real(e.ex, e.ey, &x, &z);
+        const float offsets[3][2] = {{30, -25}, {-30, 30}, {-30, -30}};
+        // The hub's box reaches 187 units from its middle: every line meets its top.
+        PONTTYPE p;
+        GetObjPos(&model(s), &p);
+        const float top = 2 * p.x * 1024 - lowest_point(s);
+        for (int k = 0; k < 3; ++k) {
+            const PONTTYPE& roof = Epulet3d[s - 1].flamePlaces[k];
+            EXPECT_NEAR(roof.x, top, 0.5f) << k;
+            EXPECT_NEAR(roof.y, x + offsets[k][0], 0.05f) << k;
+            EXPECT_NEAR(roof.z, z + offsets[k][1], 0.05f) << k;
+        }
+    }
+}
+
+} // namespace
