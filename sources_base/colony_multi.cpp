@@ -132,7 +132,7 @@ void tamad() {
     if (!Multi_GetExact(NevColonyMulti, MULTI_COLONY_TAMAD, kuldo, {{&p, 4}, {&u, 4}, {&cel, 4}})) return;
     WF_Tank* egyseg = sajat_egyseg(p, u, kuldo);
     if (!egyseg) return;
-    const bool jo_cel = cel < 0 ? cel >= -BuildingSlots(p) : hasznalt_egyseg(p, cel);
+    const bool jo_cel = cel < 0 ? cel >= -BuildingSlots(p) && GrWarBuilding(p, -cel) : hasznalt_egyseg(p, cel);
     if (!jo_cel) return;
     egyseg->waypoints.Empty();
     egyseg->SetTarget(cel);
@@ -161,7 +161,9 @@ void robbant() {
     int kuldo, p = 0, u = 0, ero = 0;
     if (!Multi_GetExact(NevColonyMulti, MULTI_COLONY_ROBBANT, kuldo, {{&p, 4}, {&u, 4}, {&ero, 4}})) return;
     WF_Tank* egyseg = sajat_egyseg(p, u, kuldo);
-    if (egyseg && (ero == 0 || ero == 1)) egyseg->Detonate(ero, &mezo(p), u);
+    // Only a unit that carries the charge sets it off.
+    if (egyseg && (ero == 0 || ero == 1) && (egyseg->weaponkinds & (ero == 0 ? 0x40u : 0x80u)))
+        egyseg->Detonate(ero, &mezo(p), u);
 }
 
 void visszavonul() {
@@ -180,6 +182,8 @@ void legicsapas() {
                         {{&p, 4}, {&x, 4}, {&y, 4}, {&fajta, 4}}))
         return;
     if (!LetezoBolygo(p) || !racs(x, y) || fajta < 0 || fajta > 1) return;
+    // A strike needs the sender's full charge (fighters 200, capital ships 300).
+    if (mezo(p).strikecharge[kuldo - 1][fajta] < (fajta == 0 ? 200 : 300)) return;
     mezo(p).ShotSpecWeapon(x, y, fajta, kuldo);
     mezo(p).strikecharge[kuldo - 1][fajta] = 0;
 }

@@ -323,7 +323,7 @@ public:
     // --- Later parts of the battle (stand-ins) ---------------------------------------------------------------------
     // Loads the unit's models into the colony scene.
     void LoadMesh();
-    // Inside a landing zone of its planet.
+    // Inside a landing zone of its planet (the zone is built on demand).
     bool CheckLandingZone() const;
     // Guard fire at a unit slot or a building (minus its slot): turns the turret towards it, or fires every due
     // weapon slot once it points there. False when the unit itself was destroyed on the way (a mine's chain).
@@ -342,13 +342,26 @@ public:
     // The range the unit fires at, in grid cells.
     float GetFireRange() const { return firerange; }
 
-    // Orders of the battle logic.
+    // --- Orders and selection ---------------------------------------------------------------------------------------
+    // Drops every order and stays on its cell (not while waiting to retreat).
     void Stop();
+    // A move order to the cell, clamped to 10..190; ignored for cells off the grid and for units that cannot drive.
     void MoveG(int x, int y);
+    // Drives towards the cell (unclamped) to bring a target into range.
     void AttackG(int x, int y);
+    // An attack order at a unit slot or a building (minus its slot); WF_NONE, the unit itself, its own building and
+    // a retreating unit are ignored.
     void SetTarget(int t);
     void NoTarget();
     int GetTarget() const { return (tankflags & TF_TARGET) ? target : WF_NONE; }
+    // Selects or deselects (a unit that has left the field stays as it is).
+    void SetSelection(bool on);
+    // The pointer (logical pixels) is on the unit's centre as last drawn.
+    bool MouseOver(float mx, float my) const;
+    // The centre as last drawn on the screen; (5000, 5000) while hidden or not in front of the camera.
+    void GetScreenPos(float* sx, float* sy) const;
+    // The landing-zone cell nearest to the unit's cell; false (and (-1, -1)) when the planet has none.
+    bool GetNearestLandingZone(int* x, int* y) const;
     // Sets off the unit's charge and removes it from its slot.
     void Detonate(int power, WF* field, int slot);
 };
@@ -493,7 +506,43 @@ public:
     // --- Operations of later parts of the battle (stand-ins) ------------------------------------------------------
     // Removes a destroyed unit (a destroyed turret keeps its slot, marked) and sets off a mine's chain explosion.
     void RemoveTankGroup(int slot);
+
+    // --- Selection, picking and orders ----------------------------------------------------------------------------
+    // The first selected unit at or after the slot, WF_NONE none.
     int GetSelected(int from) const;
+    // The first unit slot under the pointer (Mouse_x, Mouse_y), -1 none.
+    int MouseOver() const;
+    // The pickable unit under the point nearest to it (the lower slot on a tie), -1 none.
+    int CheckTanks(float mx, float my) const;
+    void DeSelectAll(int except);
+    int GetSelNum() const;
+    // 1 when a selected unit on the field is the local player's.
+    int IsOwnTankSelected() const;
+    // The senders: one command of the turn per qualifying selected unit, in the unit's side's name.
+    void MoveSelectedG(int gx, int gy);
+    void AddWayPointSelectedGrid(int gx, int gy);
+    void AttackWithSelected(int target);
+    void StopSelected();
+    void SwitchSelectedMineLayers(int empire, bool on);
+    void DetonateSelected(int empire, int charge);
+    // 1 when a selected unit of the empire carries one of the weapon bits.
+    int CheckWeaponSelected(int empire, uint32_t bits) const;
+    // Of the empire's selected mine layers: bit 0 one lays no mines, bit 1 one does.
+    int CheckSelectedMine(int empire) const;
+
+    // --- Placement ------------------------------------------------------------------------------------------------
+    // 0 while a unit of the side (-1 any) waits in its transporter, else 1.
+    int CheckPlacing(int side) const;
+    // The first slot of the side still waiting in its transporter, -1 none.
+    int GetFirstUnPlacedTank(int side) const;
+    // The slot of the side's set-down unit on the cell, -2 when another side's stands there, -1 none.
+    int UsedPosition(int x, int y, int side) const;
+    // Sets the side's first waiting unit down on the cell when it is free and in the landing zone.
+    void PlaceTank(int x, int y, int side);
+    // Sets every waiting unit of the side (with all: every mobile unit of it) down around the cell.
+    void PlaceAllTanks(int x, int y, int side, bool all);
+    // Sends the transporter to take a placed unit back.
+    void UnplaceTank(int slot);
     // Writes (2) or reads (1) the battlefield through the saved-game stream of the version; reading expects a freed
     // battlefield. False when the stream fails or a count or index read is out of range (the field is then freed).
     bool LoadSave(int direction, int version);
@@ -635,8 +684,17 @@ void PontMeghatarozas(float ax, float ay, float bx, float by, float angle, float
                       float* outy);
 void VektorNormalizal(float x, float y, float length, float* outx, float* outy);
 
-// The battle logic's position search: a free grid cell near (nearx, neary), or near the planet's buildings when
-// nearx is -1.
+// The side of the unit selected last (the colony screen allows adding to a selection only among one side's units).
+extern int32_t LastSelectedTank;
+
+// The square-ring search: the first cell around (x, y), ring by ring and from the middle of each side outwards, for
+// which test(x, y, w, h) answers false (usable), into *outX, *outY; false for a start outside 10..189 or when no
+// cell is usable (the outputs untouched).
+bool LocatePos(bool (*test)(int, int, int, int), int x, int y, int* outX, int* outY, int w, int h);
+// The search test of the landing zone last chosen by GetNearestLandingZone: true when the cell is outside the zone.
+bool CheckLandingZonePos(int x, int y, int w, int h);
+// A free cell for a unit on the planet: near (nearx, neary) and inside the landing zone, or near the planet's
+// buildings when nearx is -1. Terrain, buildings with their rings and the units on the field block cells.
 bool LocateTankSuitablePosition(int planet, int* x, int* y, int nearx, int neary);
 
 // --- Combat -------------------------------------------------------------------------------------------------------

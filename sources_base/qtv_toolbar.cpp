@@ -567,7 +567,7 @@ bool starmap__colony_space_war__enable_callback(int a) {
 
 bool unit__starmap__colony_space_war__enable_callback(int) {
     if (AktKep == SCREEN_GALAXY_MAP) return galaxy_fleet_selected_own();
-    if (ground_battle()) return WF_IsOwnTankSelected(AktPlanet);
+    if (ground_battle()) return Warfare[AktPlanet - 1].IsOwnTankSelected() == 1;
     if (AktKep == SCREEN_SPACE_BATTLE) return SpaceWarOwnShipsSelected();
     return false;
 }

@@ -4,6 +4,7 @@
 #include "sources_base/at_start.h"
 #include "sources_base/colony3d.h"
 #include "sources_base/colony_terrain.h"
+#include "sources_base/ddutil.h"
 #include "sources_base/grafika.h"
 #include "sources_base/grwar.h"
 #include "sources_base/inter.h"

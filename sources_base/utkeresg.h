@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+struct textureDescriptor_;
+struct _D3DTLVERTEX;
+
 // The height the passability maps sample (GetHeight; a test may give a field of its own).
 extern float (*PassabilityHeight)(float hx, float hy, int planetIndex);
 
@@ -39,15 +42,18 @@ struct PlanetAtjarasMap {
 // Planet n's maps at n - 1.
 extern PlanetAtjarasMap AtjarasMapok[200];
 
-// The landing zone of one planet; the battle logic fills its map.
+// The landing zone of one planet: the cells at least twelve cells away from every building, where transporters set
+// units down, and its outline on the colony view.
 struct LandingZone {
-    uint32_t zonetextures[14] = {};
-    float* zonevertices[14] = {};
+    textureDescriptor_* zonetextures[14] = {}; // the outline's tiles
+    _D3DTLVERTEX* zonevertices[14] = {};       // per tile, its triangles (vertical, x, y, 0.5, colour, -, u, v)
     int32_t zonevertexcount[14] = {};
     uint8_t outlinebuilt = 0;
     int32_t squarecount = 0;
-    int32_t* squares = nullptr; // x, y, piece triples
-    uint8_t* zonemap = nullptr; // 200 x 200 at x + 200 y: 0 transporters may land, 1 to 12 near a building
+    int32_t* squares = nullptr; // x, y, tile triples
+    // 200 x 200 ring values: 0 transporters may land, else 12 minus the distance to the nearest building footprint.
+    // Written (and read by the unit's own test) at x + 200 (y - 1); every other reader takes x + 200 y.
+    uint8_t* zonemap = nullptr;
     uint8_t zonebuilt = 0;
     int32_t planet = -1;
 
@@ -58,8 +64,16 @@ struct LandingZone {
 
     void FreeKorvonal();
     void Free();
-    // Builds zonemap from the planet's buildings (the battle logic's).
+    // Builds zonemap from the buildings standing on the planet now.
     void Generate();
+    // Builds the outline: a tile on every blocked cell (near a building or under the colony's allocation map) at
+    // the edge of the zone, cells 4 to 191 only.
+    void GenerateKorvonal();
+    // Appends the two triangles of one outline cell to the tile's array.
+    void GenerateOneSquareVertex(int tile, int x, int y);
+    void LoadMesh();
+    // Draws the outline, building it first when needed.
+    void Draw();
 };
 // Planet n's zone at n - 1.
 extern LandingZone LandingZones[200];

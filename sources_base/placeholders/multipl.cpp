@@ -37,6 +37,7 @@ void Multi_Send(int type, int empire, ...) {
     for (int length = va_arg(args, int); length > 0; length = va_arg(args, int)) {
         const auto* bytes = static_cast<const uint8_t*>(va_arg(args, const void*));
         record.data.insert(record.data.end(), bytes, bytes + length);
+        record.lengths.push_back(length);
     }
     va_end(args);
     Multi_SendLog.push_back(std::move(record));

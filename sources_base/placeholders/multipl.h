@@ -33,7 +33,8 @@ void Multi_Send(int type, int empire, ...);
 struct MultiSendRecord {
     int type;
     int empire;
-    std::vector<uint8_t> data;
+    std::vector<uint8_t> data;  // the fields' bytes, concatenated
+    std::vector<int> lengths = {}; // each field's length, in order
 };
 extern std::vector<MultiSendRecord> Multi_SendLog;
 

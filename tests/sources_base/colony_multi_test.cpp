@@ -216,7 +216,7 @@ TEST_F(ColonyCommands, UnitOrdersReachOnlyTheSendersUnitsInUse) {
     EXPECT_EQ(std::make_pair(own.destgridx, own.destgridy), std::make_pair(50, 60));
     EXPECT_EQ(own.waypoints.cells, (std::vector<int32_t>{30, 40}));
     EXPECT_EQ(foreign.tankflags & TF_GRIDMOVE, 0u);
-    EXPECT_EQ(Placeholder_Count("WF_Tank::MoveG"), 1);
+    EXPECT_TRUE(own.tankflags & TF_GRIDMOVE);
     // A unit in a state that refuses moves keeps its orders; waypoints still reach it.
     own.tankflags |= TF_RETREATING;
     replay({record(MULTI_COLONY_MOZOG, 1, {i32(1), i32(0), i32(70), i32(70)}),
@@ -236,15 +236,25 @@ TEST_F(ColonyCommands, UnitOrdersReachOnlyTheSendersUnitsInUse) {
         replay({record(MULTI_COLONY_TAMAD, 1, {i32(1), i32(0), i32(attacks[i].target)})});
         EXPECT_EQ(own.target, attacks[i].expected);
     }
-    replay({slot_command(MULTI_COLONY_ALLJ, 1, 1, 0), slot_command(MULTI_COLONY_ALLJ, 2, 1, 0)});
-    EXPECT_EQ(Placeholder_Count("WF_Tank::Stop"), 1);
+    own.MoveG(70, 70);
+    replay({slot_command(MULTI_COLONY_ALLJ, 2, 1, 0)}); // not empire 2's unit
+    EXPECT_TRUE(own.tankflags & TF_GRIDMOVE);
+    replay({slot_command(MULTI_COLONY_ALLJ, 1, 1, 0)});
+    EXPECT_FALSE(own.tankflags & TF_GRIDMOVE);
+    EXPECT_EQ(std::make_pair(own.destgridx, own.destgridy), std::make_pair(own.gridx, own.gridy));
     replay({record(MULTI_COLONY_AKNA, 1, {i32(1), i32(0), Bytes{5}}),
             record(MULTI_COLONY_AKNA, 2, {i32(1), i32(1), i32(1)})}); // a 4-byte switch is dropped
     EXPECT_EQ(own.layingmines, 1);
     EXPECT_EQ(foreign.layingmines, 0);
+    // A charge goes off only from a unit that carries it (0x40 the first, 0x80 the second).
+    own.weaponkinds |= 0xc0;
+    foreign.weaponkinds |= 0x40;
     replay({record(MULTI_COLONY_ROBBANT, 1, {i32(1), i32(0), i32(2)}), // no such charge
-            record(MULTI_COLONY_ROBBANT, 2, {i32(1), i32(1), i32(1)})});
+            record(MULTI_COLONY_ROBBANT, 2, {i32(1), i32(1), i32(1)})}); // not carried
     EXPECT_NE(Warfare[0].Unit(0), nullptr);
+    EXPECT_NE(Warfare[0].Unit(1), nullptr);
+    foreign.weaponkinds |= 0x80;
+    replay({record(MULTI_COLONY_ROBBANT, 2, {i32(1), i32(1), i32(1)})});
     EXPECT_EQ(Warfare[0].Unit(1), nullptr); // the charge went off
 }
 
@@ -261,6 +271,10 @@ TEST_F(ColonyCommands, RetreatStrikeAndViewCommands) {
     WF_Tank& carrier = *Warfare[0].Tanks[1];
     carrier.weaponkinds |= WF_WeaponBit[12];
     carrier.minelayers = 1;
+    Warfare[0].strikecharge[1][1] = 299; // not full yet
+    replay({record(MULTI_COLONY_LEGICSAPAS, 2, {i32(1), i32(80), i32(90), i32(1)})});
+    EXPECT_EQ(Warfare[0].lasernum, 0);
+    EXPECT_EQ(Warfare[0].strikecharge[1][1], 299);
     Warfare[0].strikecharge[1][1] = 300;
     replay({record(MULTI_COLONY_LEGICSAPAS, 2, {i32(1), i32(80), i32(90), i32(1)}),
             record(MULTI_COLONY_LEGICSAPAS, 2, {i32(1), i32(80), i32(90), i32(2)})}); // no such kind
@@ -293,7 +307,7 @@ TEST_F(ColonyCommands, DamagedRecordsAreDroppedWithOneLogLine) {
     }
     EXPECT_EQ(HanyEpulet[1], 1);
     EXPECT_DOUBLE_EQ(MoneyMennyi(1, 0), 1000);
-    EXPECT_EQ(Placeholder_Count("WF_Tank::MoveG"), 0);
+    EXPECT_FALSE(Warfare[0].Tanks[0]->tankflags & TF_GRIDMOVE);
     LogCapture log;
     replay({record(MULTI_COLONY_LEBONT, 1, {i32(1), i16(s)})});
     EXPECT_EQ(log.count("MULTIGET_Colony: command 32 from empire 1 has 2 bytes in field 2, not 4; dropped"), 1);

@@ -17,6 +17,7 @@
 #include "sources_base/routines_buildings.h"
 #include "sources_base/routines_fleets.h"
 #include "sources_base/routines_units.h"
+#include "sources_base/utkeresg.h"
 #include "tests/support/ground_battle.h"
 #include "tests/support/world_hash.h"
 
@@ -483,7 +484,9 @@ TEST_F(GroundBattle, WayPointsAreDrivenInOrder) {
 }
 
 TEST_F(GroundBattle, ARetreatingUnitLeavesAtTheLandingZone) {
-    CheckLandingZone_Below = 60; // cells west of x 60 are landing zone
+    // A 4 x 4 building at (110, 100): its rings reach x 97, farther cells are landing zone.
+    LandingZones[0].planet = 1;
+    EpuletNew(1, 12, true, 110, 100, 0);
     Bolygok[1].pHarcbanAll = 1;
     const int s = unit(2, 50, 50), other = unit(2, 100, 100);
     field().retreat[1] = 1;
@@ -492,7 +495,7 @@ TEST_F(GroundBattle, ARetreatingUnitLeavesAtTheLandingZone) {
     EXPECT_TRUE(at(s).tankflags & TF_OFFFIELD);
     EXPECT_FALSE(field().TankUsed(s));
     EXPECT_TRUE(at(other).tankflags & TF_RETREATING); // ordered to the nearest landing-zone cell
-    EXPECT_EQ(Placeholder_Count("LocateTankSuitablePosition"), 1);
+    EXPECT_EQ(std::make_pair(at(other).destgridx, at(other).destgridy), std::make_pair(96, 100));
     // Alone, a unit at the landing zone waits for its transporter.
     MultiPlayerMode = false;
     const int third = unit(2, 40, 40);

@@ -350,7 +350,7 @@ TEST_F(GroundRoster, RearrangingSpreadsTanksOverTwentyUnits) {
 
 TEST_F(GroundRoster, ASplitWithNowhereToStandEndsTheRearrangement) {
     for (int i = 0; i < 5; ++i) field().AddTank(KEREKES, 10000, 2, 9, true, 120, 120);
-    LocateTankSuitablePosition_Refusals = 1000;
+    testsupport::block_all_terrain();
     field().RearrangeTankGroups(2);
     EXPECT_EQ(sizes(2), std::vector<int>{5});
 }

@@ -5,6 +5,8 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/grwar.h"
 #include "sources_base/placeholders/save.h"
+#include "sources_base/utkeresg.h"
+#include "tests/support/ground_battle.h"
 
 #include <gtest/gtest.h>
 
@@ -259,7 +261,7 @@ TEST_F(Grwar, ShrinkingToThePinnedSizeUnpins) {
 
 TEST_F(Grwar, SplittingGivesTheNewTankFullHitPoints) {
     Bolygok[1].pTulaj = 2;
-    const int s = unit(1, 3, {20000, 100}, TF_SELECTED);
+    const int s = unit(1, 3, {20000, 100}, TF_SELECTED | TF_GRIDMOVE);
     at(s).tankflags2 = TF2_JUSTPLACED;
     at(s).transporter.state = 0x8;
     at(s).origin[1] = 44;
@@ -279,32 +281,42 @@ TEST_F(Grwar, SplittingGivesTheNewTankFullHitPoints) {
     EXPECT_EQ(fresh.transporter.state, 0x8u);
     EXPECT_EQ(fresh.gridx, 120);
     EXPECT_EQ(fresh.gridy, 120);
-    EXPECT_EQ(calls("WF_Tank::Stop"), 1);
+    EXPECT_FALSE(fresh.tankflags & TF_GRIDMOVE) << "the new unit stands still";
+    EXPECT_EQ(std::make_pair(fresh.destgridx, fresh.destgridy), std::make_pair(120, 120));
 }
 
 TEST_F(Grwar, SplittingSearchesByOwner) {
+    // No buildings: the owner's search starts at (100, 100); an attacker's at (120, 120) inside the landing zone, then
+    // at (100, 100) without it.
     const struct {
-        int owner, refusals;
-        std::vector<int> nearx;
-        bool split;
+        int owner;
+        bool zoneFull, terrainBlocked;
+        int x, y; // the new unit's cell, -1 no split
     } cases[] = {
-        {1, 0, {-1}, true},           // the planet's owner: around its buildings
-        {2, 0, {120}, true},          // an attacker: around (120, 120)
-        {2, 1, {120, -1}, true},      // then around the buildings
-        {2, 2, {120, -1}, false},     // no place: nothing changes
+        {1, false, false, 100, 100},
+        {2, false, false, 120, 120},
+        {2, true, false, 100, 100},
+        {2, true, true, -1, -1},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.owner * 100 + c.zoneFull * 10 + c.terrainBlocked);
         Legacy_ResetAll();
         field().planet = 1;
         Bolygok[1].pTulaj = c.owner;
-        LocateTankSuitablePosition_Refusals = c.refusals;
+        if (c.terrainBlocked) {
+            testsupport::install_terrain(nullptr);
+            testsupport::block_all_terrain();
+        }
+        if (c.zoneFull) {
+            LandingZones[0].Generate();
+            std::memset(LandingZones[0].zonemap, 1, 200 * 200);
+        }
         const int s = tanks(1, 3, 2);
         field().HalveGroupC(s);
-        std::vector<int> asked;
-        for (const PlaceholderCall& call : Placeholder_Calls())
-            if (std::string(call.name) == "LocateTankSuitablePosition") asked.push_back(int(call.b));
-        EXPECT_EQ(asked, c.nearx) << c.owner << " " << c.refusals;
-        EXPECT_EQ(at(s).mennyi, c.split ? 1 : 2);
+        EXPECT_EQ(at(s).mennyi, c.x == -1 ? 2 : 1);
+        if (c.x == -1) continue;
+        ASSERT_NE(field().Unit(s + 1), nullptr);
+        EXPECT_EQ(std::make_pair(at(s + 1).gridx, at(s + 1).gridy), std::make_pair(c.x, c.y));
     }
 }
 

@@ -87,9 +87,12 @@ TEST_F(GroupTactics, AMemberCloseToItsPlaceWhoHasSearchedEnoughStops) {
     WF_Tank& fresh = unit(2, 100, 100);
     fresh.aigroup = 1;
     fresh.searchcount = 3;
+    near.tankflags |= TF_GRIDMOVE; // on its way somewhere
+    near.destgridx = 150;
     field().CsoportFelallit2(2, 1, 150, 100, 100, 100, 0, 0, 100, 120, 0);
-    EXPECT_EQ(Placeholder_Count("WF_Tank::Stop"), 1);
-    EXPECT_EQ(Placeholder_Count("WF_Tank::MoveG"), 1);
+    EXPECT_FALSE(near.tankflags & TF_GRIDMOVE) << "stopped";
+    EXPECT_EQ(std::make_pair(near.destgridx, near.destgridy), std::make_pair(near.gridx, near.gridy));
+    EXPECT_TRUE(fresh.tankflags & TF_GRIDMOVE);
     EXPECT_EQ(fresh.destgridx, 102);
 }
 

@@ -1,6 +1,7 @@
 #include "sources_base/utkeresg.h"
 
 #include "sources_base/colony_terrain.h"
+#include "sources_base/ddutil.h"
 #include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
@@ -192,7 +193,7 @@ TEST_F(Utkeresg, LandingZoneFreesItsMapAndOutline) {
     z.outlinebuilt = 1;
     z.squares = new int32_t[3];
     z.squarecount = 1;
-    z.zonevertices[2] = new float[6];
+    z.zonevertices[2] = new _D3DTLVERTEX[3];
     z.zonevertexcount[2] = 3;
     z.FreeKorvonal();
     EXPECT_EQ(z.squares, nullptr);

@@ -22,6 +22,12 @@ inline void install_terrain(const std::function<float(int hx, int hy)>& height) 
     for (int p = 1; p <= 200; ++p) Bolygok[p].pMap = 0;
 }
 
+// Marks every 4 x 4 block of the installed terrain blocked for buildings and units (no free cell for a unit).
+inline void block_all_terrain() {
+    for (auto& row : Terepek[0].buildBlocking)
+        for (uint8_t& b : row) b = 0xff;
+}
+
 // The tank designs of the ground-battle world, by slot (after the fixture world's six).
 namespace ground {
 constexpr int KEREKES = 7;  // wheeled (hull 19), one rocket turret (166)

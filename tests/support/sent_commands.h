@@ -34,4 +34,24 @@ inline std::vector<sent_command> sent_commands() {
     return out;
 }
 
+// A kept command as a peer's turn data carries it: i16 type, i16 empire, each field as an i16 length and its bytes,
+// an i16 0 (little-endian).
+inline std::vector<uint8_t> wire_record(const MultiSendRecord& r) {
+    std::vector<uint8_t> out;
+    const auto i16 = [&out](int v) {
+        out.push_back(uint8_t(v & 0xff));
+        out.push_back(uint8_t((v >> 8) & 0xff));
+    };
+    i16(r.type);
+    i16(r.empire);
+    size_t at = 0;
+    for (int length : r.lengths) {
+        i16(length);
+        out.insert(out.end(), r.data.begin() + long(at), r.data.begin() + long(at + size_t(length)));
+        at += size_t(length);
+    }
+    i16(0);
+    return out;
+}
+
 } // namespace testsupport
