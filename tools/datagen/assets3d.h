@@ -32,6 +32,8 @@ std::string texture_file(const image_t& image);
 // Every texture of the set: planet surfaces, clouds, star glows, the galaxy's sky, the particle and arrow
 // pictures, panel gradients and the hull plating of the ships.
 std::vector<file_t> texture_files();
+// The outline tiles of the ground battle's landing zones (part of texture_files).
+std::vector<file_t> landing_zone_files();
 // Every mesh archive of the set: planets and their cloud shell, the sky sphere, radar spheres, the production
 // panel and control buttons, the space stations, the info planet, the ship classes of each race, fighters,
 // meteors and projectiles, and the main menu's galaxy and loading models.

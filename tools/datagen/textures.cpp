@@ -241,7 +241,7 @@ std::string texture_file(const image_t& image) {
 }
 
 std::vector<file_t> texture_files() {
-    std::vector<file_t> out;
+    std::vector<file_t> out = landing_zone_files();
     const std::string starmap = "textures/starmap/", spacewar = "textures/spacewar/";
     for (int type = 1; type <= 8; ++type) {
         const image_t surface = planet_surface(type);
