@@ -235,7 +235,9 @@ void SetLangPlaces(int slot) {
         egyenes1 = PONTTYPE{-1500, x + offsets[k][0], z + offsets[k][1], 0};
         egyenes2 = PONTTYPE{15000, x + offsets[k][0], z + offsets[k][1], 0};
         vonalmetszes();
-        r->flamePlaces[k] = egyenesmetszespont;
+        r->flamePlaces[k][0] = egyenesmetszespont.x;
+        r->flamePlaces[k][1] = egyenesmetszespont.y;
+        r->flamePlaces[k][2] = egyenesmetszespont.z;
     }
     PropertiesOff(model, 0x100000);
 

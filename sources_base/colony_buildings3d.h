@@ -15,7 +15,7 @@ struct Epulet3dTipus {
     meshid markerVillam;  // the status markers above the roof
     meshid markerEmber;
     meshid markerKereszt;
-    PONTTYPE flamePlaces[3]; // roof points where a damaged building burns
+    float flamePlaces[3][3]; // roof points where a damaged building burns: (vertical, x, z) each
     int32_t scaffoldLevel;   // scaffold pieces put up (0 to 10), -1 none
     uint8_t targetMark;      // marked as a target this frame
 };

@@ -284,10 +284,10 @@ TEST_F(ColonyBuildings3d, ChimneysSmokeOnlyWithSpecialEffectsAndRoofPointsAreFou
         GetObjPos(&model(s), &p);
         const float top = 2 * p.x * 1024 - lowest_point(s);
         for (int k = 0; k < 3; ++k) {
-            const PONTTYPE& roof = Epulet3d[s - 1].flamePlaces[k];
-            EXPECT_NEAR(roof.x, top, 0.5f) << k;
-            EXPECT_NEAR(roof.y, x + offsets[k][0], 0.05f) << k;
-            EXPECT_NEAR(roof.z, z + offsets[k][1], 0.05f) << k;
+            const float* roof = Epulet3d[s - 1].flamePlaces[k];
+            EXPECT_NEAR(roof[0], top, 0.5f) << k;
+            EXPECT_NEAR(roof[1], x + offsets[k][0], 0.05f) << k;
+            EXPECT_NEAR(roof[2], z + offsets[k][1], 0.05f) << k;
         }
     }
 }
