@@ -12,6 +12,7 @@
 #include "sources_base/particles.h"
 
 #include "sources_base/colony_elements.h"
+#include "sources_base/colony_surface_fx.h"
 
 #include <cstdint>
 #include <vector>
@@ -724,48 +725,6 @@ extern int32_t timing;
 // the strongest tanks, worn down without regeneration, takes 350000).
 constexpr int32_t GRWAR_SIMULATE_PASS_CAP = 1000000;
 extern int32_t GrWarSimulatePassCap;
-
-// A timed line of the colony view (kind 2: a tracer that lasts `counter` refreshes).
-struct LineParticle {
-    LineParticle(float z0, float x0, float y0, float z1, float x1, float y1, int red, int green, int blue, int counter,
-                 int kind);
-    float start[3], end[3]; // (vertical, x, y)
-    int32_t red, green, blue;
-    int32_t counter, timer, kind;
-    // Counts a timed line down; true when it has run out.
-    bool Refresh();
-};
-
-// A growable list of line effects; a null entry is a free place.
-class Lines {
-public:
-    Lines() = default;
-    Lines(const Lines&) = delete;
-    Lines& operator=(const Lines&) = delete;
-    ~Lines() { Clear(); }
-    // A tracer: a random piece of the line from the target end a to the muzzle end e around its middle.
-    void AddMachineGunLine(const PONTTYPE* a, const PONTTYPE* e, int refreshes);
-    // Counts the timed lines down and frees those that ran out.
-    void Refresh();
-    void Clear();
-    int Count() const;
-
-    std::vector<LineParticle*> lines;
-};
-// The battlefield's tracer lines ("class": the 3D engine's line function Lines hides the type where both are
-// declared).
-extern class Lines Vonalak;
-
-// A scorch decal on the ground; it stays until its list is emptied.
-class Koszfolt : public Element {
-public:
-    Koszfolt(float x, float y, float z, int texture, float width, float height)
-        : x(x), y(y), z(z), texture(texture), width(width), height(height) {}
-    bool Refresh() override { return false; }
-    float x, y, z;
-    int32_t texture;
-    float width, height;
-};
 
 // --- Save ---------------------------------------------------------------------------------------------------------
 // The save version written today.

@@ -21,11 +21,7 @@
 
 #define RND2(lo, hi) rndlog(2, (lo), (hi), __FILE__, __LINE__)
 
-class Lines Vonalak;
-
 namespace {
-
-QTV_AT_START(Legacy_RegisterReset([] { Vonalak.Clear(); }));
 
 PONTTYPE point_grwar_fire(float v, float x, float y) {
     return PONTTYPE{v, x, y, 0};
@@ -344,49 +340,6 @@ void WF::AddBigLaser(const PONTTYPE* start, int ax, int ay, int az, int life, in
     const float w = 20 * 3 * (float(RND2(0, 14)) / 10 + 0.5f);
     new_laser(lasers, lasernum, *start, A, 0, w, life, power, level, 1, WF_NONE);
 }
-
-// --- Tracers -------------------------------------------------------------------------------------------------------
-
-LineParticle::LineParticle(float z0, float x0, float y0, float z1, float x1, float y1, int r, int g, int b,
-                           int n, int k)
-    : start{z0, x0, y0}, end{z1, x1, y1}, red(r), green(g), blue(b), counter(n), timer(k == 2 ? n : 0), kind(k) {}
-
-bool LineParticle::Refresh() { return kind == 2 && --timer <= 0; }
-
-void Lines::AddMachineGunLine(const PONTTYPE* a, const PONTTYPE* e, int refreshes) {
-    PONTTYPE m = point_grwar_fire((a->x + e->x) / 2, (a->y + e->y) / 2, (a->z + e->z) / 2);
-    PONTTYPE me;
-    subvectors(&m, e, &me);
-    const float t = vektorhossz(&me);
-    PONTTYPE d;
-    subvectors(a, &m, &d);
-    if (t > 0) d = point_grwar_fire(d.x / t, d.y / t, d.z / t);
-    const float u = float(presentation_random(100)) / 100 * t;
-    const float v = float(presentation_random(100)) / 100 * t;
-    LineParticle* line = new LineParticle(m.x - u * d.x, m.y - u * d.y, m.z - u * d.z, m.x + v * d.x, m.y + v * d.y,
-                                          m.z + v * d.z, 250, 150, 50, refreshes, 2);
-    for (LineParticle*& slot : lines)
-        if (!slot) {
-            slot = line;
-            return;
-        }
-    lines.push_back(line);
-}
-
-void Lines::Refresh() {
-    for (LineParticle*& line : lines)
-        if (line && line->Refresh()) {
-            delete line;
-            line = nullptr;
-        }
-}
-
-void Lines::Clear() {
-    for (LineParticle* line : lines) delete line;
-    lines.clear();
-}
-
-int Lines::Count() const { return int(std::count_if(lines.begin(), lines.end(), [](auto* l) { return l; })); }
 
 // --- Air strikes ---------------------------------------------------------------------------------------------------
 

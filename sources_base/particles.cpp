@@ -9,9 +9,7 @@
 
 #include <cstdlib>
 
-namespace {
-
-bool viewer_sees(int planet) {
+bool ViewerSeesPlanetSurface(int planet) {
     if (planet != AktPlanet || planet < 1 || planet > 200) return false;
     if (__X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ && __X__X__X__GrWar_MultiCsata_bolygo__X__X__X__ == AktPlanet)
         return true;
@@ -19,14 +17,12 @@ bool viewer_sees(int planet) {
     return Bolygok[planet].pTulaj == EN || Warfare[planet - 1].present[EN] || Bolygok[planet].pMuholdakMennyi(EN);
 }
 
-} // namespace
-
 void ParticleOwner::AddParticle(float z, float x, float y, float vz, float vx, float vy, int red, int green,
                                 int blue, int fade, float size, int kind) {
     if (AktKep != SCREEN_COLONY && AktKep != SCREEN_GALAXY_MAP && AktKep != SCREEN_OPTIONS &&
         AktKep != SCREEN_MAIN_MENU)
         return;
-    if (planet != -1 && !viewer_sees(planet)) return;
+    if (planet != -1 && !ViewerSeesPlanetSurface(planet)) return;
     append(z, x, y, vz, vx, vy, red, green, blue, fade, size, kind, nullptr);
 }
 

@@ -23,6 +23,10 @@ struct Particle {
     void* parent;      // the tag of a parented particle (a building's index), else null
 };
 
+// Whether the local player may watch the planet's surface: it is the colony screen's planet and its network ground
+// battle runs, or the player owns it, keeps satellites there or has units on its battlefield.
+bool ViewerSeesPlanetSurface(int planet);
+
 class ParticleOwner {
 public:
     ParticleOwner() = default;
