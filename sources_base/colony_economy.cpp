@@ -4,6 +4,7 @@
 
 #include "sources_base/at_start.h"
 #include "sources_base/colony_autobuild.h"
+#include "sources_base/colony_scaffolds.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"

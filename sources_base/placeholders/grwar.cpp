@@ -21,7 +21,6 @@ QTV_AT_START(Legacy_RegisterReset([] {
 }));
 } // namespace
 
-void EpuletFelepult(int slot, int planet) { Placeholder_Record("EpuletFelepult", slot, planet); }
 
 // --- The battlefield -----------------------------------------------------------------------------------------------
 

@@ -8,10 +8,6 @@
 
 void GenerateSpecFXRandoms();
 
-// A building was finished: its turrets join the battlefield (and its model is shown); recorded with the slot and
-// the planet.
-void EpuletFelepult(int slot, int planet);
-
 // --- What the research screen uses -------------------------------------------------------------------------------
 
 // The model file name of turret model i (0 to 18) of the ground units' turret table; the stand-in names the first

@@ -888,18 +888,23 @@ TEST_F(Economy, ConstructionNeedsFewerPassesWithRunningHubs) {
         building(1, 55);
         const int s = building(1, c.type, false);
         EXPECT_EQ(Epuletek[1][s].eEpIdo, c.startTime);
-        Placeholder_Calls().clear();
+        // A turret of the building waits on the battlefield until the building is announced finished.
+        WF& field = Warfare[0];
+        field.Free();
+        WF_Tank* turret = field.Unit(field.NewUnitSlot());
+        turret->tankflags |= TF_TURRET;
+        turret->tankflags2 = TF2_OUT;
+        turret->building = s;
         int passes = 0;
         while (Epuletek[1][s].eEpIdo > 0 && passes < 100) {
+            EXPECT_TRUE(turret->tankflags2 & TF2_OUT) << "pass " << passes;
             Nap = 7;
             FRISSIT_Planet(true, 0);
             ++passes;
         }
         EXPECT_EQ(passes, c.passes);
-        int finished = 0;
-        for (const PlaceholderCall& call : Placeholder_Calls())
-            if (std::strcmp(call.name, "EpuletFelepult") == 0 && call.a == s && call.b == 1) ++finished;
-        EXPECT_EQ(finished, 1);
+        EXPECT_FALSE(turret->tankflags2 & TF2_OUT);
+        field.Free();
         // The finished building was recounted at once and runs.
         EXPECT_TRUE(active(1, s));
     }
