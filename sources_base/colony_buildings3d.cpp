@@ -129,6 +129,17 @@ void TreatBuildingGlass(XVBStruct* model) {
     });
 }
 
+void TreatBuildingShadowParts(XVBStruct* model) {
+    each_part_buildings3d(model, "+r", [](meshid& h) {
+        if (shadows_on_buildings3d()) {
+            PropertiesOn(&h, 0x800000);
+            PropertiesOff(&h, 0x400000);
+        } else {
+            PropertiesOff(&h, 0x800000);
+        }
+    });
+}
+
 void Init3dBuilding(int slot, EpuletTipus* building) {
     const BuildingTipus* type = building ? BuildingOfType(building->eTipus) : nullptr;
     Epulet3dTipus* r = record_buildings3d(slot);
@@ -140,14 +151,7 @@ void Init3dBuilding(int slot, EpuletTipus* building) {
 
     XVBStruct* loaded = held_model_buildings3d(model);
     TreatBuildingGlass(loaded);
-    each_part_buildings3d(loaded, "+r", [](meshid& h) {
-        if (shadows_on_buildings3d()) {
-            PropertiesOn(&h, 0x800000);
-            PropertiesOff(&h, 0x400000);
-        } else {
-            PropertiesOff(&h, 0x800000);
-        }
-    });
+    TreatBuildingShadowParts(loaded);
 
     collect_vertices_buildings3d(model, building->eTipus, true);
     float x = 0, z = 0, contact = 0;

@@ -42,6 +42,9 @@ void Remove3dBuilding(int slot, int type, int gridX, int gridY);
 // The glass ("_A_"), reflective ("_B_") and reflective glass ("_C_") parts of a building model, over its whole
 // detail chain; the placement model and the side panel's preview get the same treatment.
 void TreatBuildingGlass(XVBStruct* model);
+// The shadow-receiving parts ("+r") of a building model: marked to receive shadows (and cast none) while shadows
+// are on, unmarked otherwise.
+void TreatBuildingShadowParts(XVBStruct* model);
 
 // The roof points of the building in slot (from 1), found by vertical lines through the scene, and one smoke
 // element per chimney ("fust1", "fust2", ...) when special effects are on.

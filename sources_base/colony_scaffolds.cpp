@@ -4,13 +4,15 @@
 #include "sources_base/3drout.h"
 #include "sources_base/at_start.h"
 #include "sources_base/colony3d.h"
+#include "sources_base/colony_buildings3d.h"
 #include "sources_base/colony_scene.h"
 #include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/options.h"
 #include "sources_base/particles.h"
-#include "sources_base/placeholders/colony.h"
+#include "sources_base/colony_screen.h"
+#include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"
 #include "sources_base/shadow.h"
 
@@ -39,27 +41,12 @@ QTV_AT_START(Legacy_RegisterReset(colony_scaffolds_reset));
 
 constexpr uint32_t ALLVANY_PROP = 512;
 
-// Walks the parts of a model whose name holds the text, over the model and its chain of sub-models.
-template <typename F>
-void colony_scaffolds_each_part(meshid* model, const char* text, F&& f) {
-    const BoxType* slot = scene_slot(model);
-    for (XVBStruct* node = slot ? slot->mesh : nullptr; node; node = getnextmeshpointer(node)) {
-        if (node->obj & 1) continue; // a mesh has no named parts
-        for (int i = findboxxvb2(text, node, 0); i >= 0; i = findboxxvb2(text, node, i + 1)) {
-            meshid part;
-            part.xvbp = node;
-            part.mb = i;
-            f(&part);
-        }
-    }
-}
-
 } // namespace
 
 meshid* ShownBuildingModel(int planet, int slot) {
     if (planet < 1 || planet != VisiblePlanet || !Epulet3d || slot < 1 || slot > LastHanyEpuletLefoglalva)
         return nullptr;
-    return &Epulet3d[slot - 1].model;
+    return &Epulet3d[slot - 1].buildingMesh;
 }
 
 // --- Pieces --------------------------------------------------------------------------------------------------------
@@ -212,34 +199,14 @@ void EpuletFelepult(int slot, int planet) {
     WF& field = Warfare[planet - 1];
     field.BuildingBuilt(slot);
     if (!field.Shown()) return;
-    meshid* model = ShownBuildingModel(planet, slot);
-    if (!model) return;
-    const bool shadows = OptionsKellArnyek && lehetarnyek;
-    PropertiesOff(model, 64);
     allvany.DoljLe(slot);
-    if (shadows) PropertiesOn(model, PROP_CASTSHADOW);
-    colony_scaffolds_each_part(model, "_A_", [](meshid* part) {
-        SetObjTransparency(part, 0.6f);
-        PropertiesOn(part, 8);
-    });
-    colony_scaffolds_each_part(model, "_B_", [](meshid* part) {
-        ChangeSelfTexture(part, td);
-        PropertiesOn(part, 0xc000);
-    });
-    colony_scaffolds_each_part(model, "_C_", [](meshid* part) {
-        SetObjTransparency(part, 0.6f);
-        PropertiesOn(part, 8);
-        ChangeSelfTexture(part, td);
-        PropertiesOn(part, 0xc000);
-    });
-    colony_scaffolds_each_part(model, "+r", [shadows](meshid* part) {
-        if (shadows) {
-            PropertiesOn(part, 0x800000);
-            PropertiesOff(part, PROP_CASTSHADOW);
-        } else {
-            PropertiesOff(part, 0x800000);
-        }
-    });
-    shadowmapleszamolt = false;
+    meshid* model = ShownBuildingModel(planet, slot);
+    const BoxType* held = model ? scene_slot(model) : nullptr;
+    if (!held) return;
+    PropertiesOff(model, 64);
+    if (OptionsKellArnyek && lehetarnyek) PropertiesOn(model, PROP_CASTSHADOW);
+    TreatBuildingGlass(held->mesh);
+    TreatBuildingShadowParts(held->mesh);
+    ujrakellszamolniashadowmapet = true;
     PropertiesOn(model, 0x10000000);
 }

@@ -4,6 +4,7 @@
 #include "sources_base/3drout.h"
 #include "sources_base/at_start.h"
 #include "sources_base/colony3d.h"
+#include "sources_base/colony_buildings3d.h"
 #include "sources_base/colony_scaffolds.h"
 #include "sources_base/colony_scene.h"
 #include "sources_base/colony_screen.h"
@@ -12,6 +13,7 @@
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/options.h"
+#include "sources_base/qtvmain.h"
 #include "sources_base/rotate.h"
 #include "sources_base/rotate_lines.h"
 #include "sources_base/routines.h"
@@ -129,7 +131,7 @@ bool Rom::Refresh() {
             collapsefactor = 1;
             collapsing = 0;
             colony_fx_remove(&buildingmodel);
-            shadowmapleszamolt = false;
+            ujrakellszamolniashadowmapet = true;
         }
     }
     if (!collapsing && !fadeout) {

@@ -41,15 +41,7 @@ QTV_AT_START(Legacy_RegisterReset([] { colony_start_build_Answer = false; }));
 Hang Colony_Hangok[58];
 meshid tempepulet;
 lightid Tlight;
-EpuletAllvanyok allvany;
-ElementList RomTarolo;
-ElementList FustDoboz;
 
-void EpuletAllvanyok::DoljLe(int slot) { Placeholder_Record("EpuletAllvanyok::DoljLe", slot); }
-Rom::Rom(int planet, int slot) { Placeholder_Record("Rom", planet, slot); }
-KemenyFust::KemenyFust(float z, float x, float y, int slot) : smokeZ(z), smokeX(x), smokeY(y) {
-    Placeholder_Record("KemenyFust", slot);
-}
 void PlaceVillam(int slot) { Placeholder_Record("PlaceVillam", slot); }
 void AddBuildingSpecEffect(EpuletTipus*, int slot) { Placeholder_Record("AddBuildingSpecEffect", slot); }
 
@@ -58,7 +50,5 @@ QTV_AT_START(Legacy_RegisterReset([] {
     HangTablaUres(Colony_Hangok, 58);
     tempepulet = meshid();
     Tlight = lightid();
-    RomTarolo.RemoveAll();
-    FustDoboz.RemoveAll();
 }));
 } // namespace

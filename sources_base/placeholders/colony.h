@@ -5,8 +5,10 @@
 #include "sources_base/3dsystem.h"
 #include "sources_base/colony_buildings3d.h"
 #include "sources_base/colony_elements.h"
+#include "sources_base/colony_scaffolds.h"
 #include "sources_base/colony_scene.h"
 #include "sources_base/colony_screen.h"
+#include "sources_base/colony_surface_fx.h"
 
 #include <cstdint>
 
@@ -45,27 +47,6 @@ extern Hang Colony_Hangok[58];
 // The placement model of the building being placed, and its red or black light.
 extern meshid tempepulet;
 extern lightid Tlight;
-
-// The scaffolds of the colony view; taking a slot's scaffold down is recorded with the slot.
-class EpuletAllvanyok {
-public:
-    void DoljLe(int slot);
-};
-extern EpuletAllvanyok allvany;
-
-// The ruins of a removed building and the chimney smoke of a standing one; each records its making (planet and slot,
-// or the slot) and finishes at its first refresh.
-class Rom : public Element {
-public:
-    Rom(int planet, int slot);
-};
-class KemenyFust : public Element {
-public:
-    KemenyFust(float z, float x, float y, int slot);
-    float smokeZ, smokeX, smokeY;
-};
-extern ElementList RomTarolo;
-extern ElementList FustDoboz;
 
 struct EpuletTipus;
 // The status markers of building slot + 1 and a building's particle effect; recorded with the slot.

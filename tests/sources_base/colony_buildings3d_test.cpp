@@ -226,19 +226,25 @@ TEST_F(ColonyBuildings3d, RemovingABuildingLeavesRuinsFreesItsFootprintAndAsksFo
         AddNullBox(atlatszodolgok, &Epulet3d[s - 1].markerVillam);
         const meshid marker = Epulet3d[s - 1].markerVillam;
         const int cell = int(Epuletek[5][s].ex) + ALLOC_MERET * int(Epuletek[5][s].ey);
+        const meshid built = model(s);
+        EpuletAllvany* piece = new EpuletAllvany;
+        piece->building = s;
+        allvany.pieces.push_back(piece);
         show_colony();
         Bolygok[5].pHarcbanAll = battle ? 1 : 0;
         ujrakellcsinalniazutakat = ujrakellszamolniashadowmapet = false;
         EpuletDelete(5, s);
         EXPECT_EQ(static_cast<XVBStruct*>(model(s).xvbp), nullptr);
-        EXPECT_EQ(RomTarolo.Count(), 1);
-        bool ruins = false;
-        for (const PlaceholderCall& c : Placeholder_Calls()) ruins |= std::strcmp(c.name, "Rom") == 0 && c.a == 5 && c.b == s;
-        EXPECT_TRUE(ruins);
+        const Rom* ruins = nullptr;
+        for (int i = 0; i < RomTarolo.Count(); ++i)
+            if (const auto* r = dynamic_cast<const Rom*>(RomTarolo.Get(i))) ruins = r;
+        ASSERT_NE(ruins, nullptr);
+        EXPECT_EQ(ruins->buildingmodel.xvbp.id, built.xvbp.id) << "the ruins took the model over";
+        EXPECT_EQ(ruins->buildingmodel.mb, built.mb);
         EXPECT_EQ(MapAlloc[cell], 0);
         EXPECT_EQ(ujrakellcsinalniazutakat, !battle);
         EXPECT_TRUE(ujrakellszamolniashadowmapet);
-        EXPECT_EQ(calls("EpuletAllvanyok::DoljLe", s), 1);
+        EXPECT_TRUE(piece->falling) << "the scaffold falls";
         EXPECT_EQ(scene_slot(&Epulet3d[s - 1].markerVillam), nullptr);
         EXPECT_EQ(scene_slot(&marker)->hidden, 1) << "the marker left the scene";
     }
@@ -273,7 +279,10 @@ TEST_F(ColonyBuildings3d, ChimneysSmokeOnlyWithSpecialEffectsAndRoofPointsAreFou
         OptionsKellSpecFX = effects;
         const int s = testsupport::building(5, 1);
         Init3dColony();
-        EXPECT_EQ(calls("KemenyFust", s), effects ? 2 : 0);
+        int smokes = 0;
+        for (int i = 0; i < FustDoboz.Count(); ++i)
+            if (const auto* k = dynamic_cast<const KemenyFust*>(FustDoboz.Get(i)); k && k->slot == s) ++smokes;
+        EXPECT_EQ(smokes, effects ? 2 : 0);
         EXPECT_EQ(FustDoboz.Count(), effects ? 2 : 0);
         const EpuletTipus& e = Epuletek[5][s];
         float x, z;

@@ -1,6 +1,7 @@
 #include "sources_base/colony_scaffolds.h"
 
 #include "sources_base/colony3d.h"
+#include "sources_base/colony_buildings3d.h"
 #include "sources_base/colony_scene.h"
 #include "sources_base/colony_screen.h"
 #include "sources_base/colony_terrain.h"
@@ -55,7 +56,7 @@ protected:
         LastHanyEpuletLefoglalva = HanyEpuletLefoglalva[1];
         Epulet3d = new Epulet3dTipus[size_t(LastHanyEpuletLefoglalva)];
         for (int s = 1; s <= LastHanyEpuletLefoglalva; ++s)
-            AddToScene(LoadBox("epulet.xvb", false), mainxvb, 1, &Epulet3d[s - 1].model);
+            AddToScene(LoadBox("epulet.xvb", false), mainxvb, 1, &Epulet3d[s - 1].buildingMesh);
     }
 
     // Per cell of the building's pieces: the model number and the scene child.
@@ -191,7 +192,7 @@ TEST_F(ColonyScaffolds, DeInitTakesThePiecesOutAndInitStartsEmpty) {
 TEST_F(ColonyScaffolds, AFinishedBuildingWakesItsTurretsAndTakesTheFinishedLookWhileShown) {
     const int slot = testsupport::building(1, 3, false);
     building_objects();
-    meshid* model = &Epulet3d[slot - 1].model;
+    meshid* model = &Epulet3d[slot - 1].buildingMesh;
     PropertiesOn(model, 64);
     allvany.AddAllvanyok(slot, 4);
     WF& field = Warfare[0];
@@ -201,7 +202,7 @@ TEST_F(ColonyScaffolds, AFinishedBuildingWakesItsTurretsAndTakesTheFinishedLookW
     turret->building = slot;
     OptionsKellArnyek = true;
     lehetarnyek = 1;
-    shadowmapleszamolt = true;
+    ujrakellszamolniashadowmapet = false;
     td = reinterpret_cast<textureDescriptor_*>(&folder); // any texture record will do: it is only handed on
 
     EpuletFelepult(slot, 1);
@@ -210,7 +211,7 @@ TEST_F(ColonyScaffolds, AFinishedBuildingWakesItsTurretsAndTakesTheFinishedLookW
     EXPECT_TRUE(PropertiesGet(model) & 0x400000);
     EXPECT_TRUE(PropertiesGet(model) & 0x10000000);
     EXPECT_TRUE(allvany.CheckLedolo());
-    EXPECT_FALSE(shadowmapleszamolt);
+    EXPECT_TRUE(ujrakellszamolniashadowmapet);
 
     XVBStruct* node = scene_slot(model)->mesh;
     ASSERT_NE(node, nullptr);
@@ -250,7 +251,7 @@ TEST_F(ColonyScaffolds, AFinishedBuildingWakesItsTurretsAndTakesTheFinishedLookW
 TEST_F(ColonyScaffolds, ShadowsOffTakeTheShadowMarkOffTheRPart) {
     const int slot = testsupport::building(1, 3, false);
     building_objects();
-    meshid* model = &Epulet3d[slot - 1].model;
+    meshid* model = &Epulet3d[slot - 1].buildingMesh;
     XVBStruct* node = scene_slot(model)->mesh;
     meshid r;
     r.xvbp = node;
@@ -265,7 +266,7 @@ TEST_F(ColonyScaffolds, ShadowsOffTakeTheShadowMarkOffTheRPart) {
 TEST_F(ColonyScaffolds, AFinishedBuildingOutOfViewOnlyWakesItsTurrets) {
     const int slot = testsupport::building(1, 3, false);
     building_objects();
-    meshid* model = &Epulet3d[slot - 1].model;
+    meshid* model = &Epulet3d[slot - 1].buildingMesh;
     PropertiesOn(model, 64);
     allvany.AddAllvanyok(slot, 4);
     for (int view : {0, 1}) {

@@ -53,7 +53,7 @@ protected:
         LastHanyEpuletLefoglalva = HanyEpuletLefoglalva[1];
         Epulet3d = new Epulet3dTipus[size_t(LastHanyEpuletLefoglalva)];
         for (int s = 1; s <= LastHanyEpuletLefoglalva; ++s)
-            AddToScene(LoadBox("torm_e.xvb", false), mainxvb, 1, &Epulet3d[s - 1].model);
+            AddToScene(LoadBox("torm_e.xvb", false), mainxvb, 1, &Epulet3d[s - 1].buildingMesh);
     }
 
     testsupport::asset_folder_t folder;
@@ -150,8 +150,8 @@ TEST_F(ColonySurfaceFx, RuinsFadeInCollapseFadeOutAndFinishOnTickHundredAndOne) 
     const int slot = testsupport::building(1, 4); // 5 x 7 footprint: both halves offset
     building_objects();
     const EpuletTipus& b = Epuletek[1][slot];
-    const meshid model = Epulet3d[slot - 1].model;
-    PropertiesOn(&Epulet3d[slot - 1].model, 8192);
+    const meshid model = Epulet3d[slot - 1].buildingMesh;
+    PropertiesOn(&Epulet3d[slot - 1].buildingMesh, 8192);
     Rom* rom = new Rom(1, slot);
     RomTarolo.Add(rom);
     // Centre, cell, rubble and decal from the footprint; the building's model is taken over.
@@ -163,7 +163,7 @@ TEST_F(ColonySurfaceFx, RuinsFadeInCollapseFadeOutAndFinishOnTickHundredAndOne) 
     EXPECT_EQ(rom->romcelly, int(b.ey - 0.5f));
     EXPECT_EQ(rom->romtype, 4);
     EXPECT_EQ(static_cast<XVBStruct*>(rom->buildingmodel.xvbp), static_cast<XVBStruct*>(model.xvbp));
-    EXPECT_FALSE(PropertiesGet(&Epulet3d[slot - 1].model) & 8192);
+    EXPECT_FALSE(PropertiesGet(&Epulet3d[slot - 1].buildingMesh) & 8192);
     ASSERT_NE(scene_slot(&rom->rubblemodel), nullptr);
     EXPECT_EQ(static_cast<XVBStruct*>(rom->rubblemodel.xvbp), atlatszodolgok);
     ASSERT_EQ(Villamok.Count(), 1);
@@ -176,6 +176,7 @@ TEST_F(ColonySurfaceFx, RuinsFadeInCollapseFadeOutAndFinishOnTickHundredAndOne) 
     EXPECT_EQ(Warfare[0].smoke.count, 1) << "the smoke of the blast";
     EXPECT_EQ(Warfare[0].lasernum, 24) << "shrapnel";
 
+    ujrakellszamolniashadowmapet = false;
     int fadedin = 0, collapsed = 0, finished = 0;
     for (int tick = 1; tick <= 200 && !finished; ++tick) {
         const bool done = rom->Refresh();
@@ -184,7 +185,7 @@ TEST_F(ColonySurfaceFx, RuinsFadeInCollapseFadeOutAndFinishOnTickHundredAndOne) 
         if (!collapsed && !rom->collapsing) {
             collapsed = tick;
             EXPECT_EQ(scene_slot(&rom->buildingmodel), nullptr) << "the building leaves the scene";
-            EXPECT_FALSE(shadowmapleszamolt);
+            EXPECT_TRUE(ujrakellszamolniashadowmapet);
         }
         if (rom->collapsing) {
             EXPECT_FLOAT_EQ(scene_slot(&rom->buildingmodel)->transparency, rom->collapsefactor * rom->collapsefactor);
@@ -269,7 +270,7 @@ TEST_F(ColonySurfaceFx, ChimneySmokeStopsWhileItsBuildingIdlesAndEndsWithItsMode
     EXPECT_FALSE(smoke.Refresh());
     EXPECT_EQ(Warfare[0].smoke.count, 1) << "no smoke while the building idles";
 
-    RemoveFromScene(&Epulet3d[slot - 1].model);
+    RemoveFromScene(&Epulet3d[slot - 1].buildingMesh);
     EXPECT_TRUE(smoke.Refresh());
 }
 
