@@ -42,6 +42,9 @@ std::vector<file_t> mesh_files();
 // The game starts' pictures and texts: the eight race heads, the skirmish entry's picture, the race texts.
 std::vector<file_t> game_start_files();
 
+// The colony view's effect models (the ten scaffold pieces and the ruin's rubble) and their textures.
+std::vector<file_t> colony_effect_files();
+
 // Writes the files through the generator's output; false when one could not be written.
 bool write_files(output_t& out, const std::vector<file_t>& files);
 // Runs the sound program (qtv_datagen_sounds), which encodes the sounds of sounds.h under folder with two jobs;
