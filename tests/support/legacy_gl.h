@@ -8,12 +8,14 @@
 #include "kxlib/kx3d/shader_program.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/qtv_common_new.h"
+#include "sources_new/qtv_bridge.h"
 #include "sources_new/qtv_commands.h"
 #include "sources_new/qtvscreen.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/temp_dir.h"
 
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -35,6 +37,16 @@ inline void legacy_gl_start(int size) {
     sdl_width = sdl_touch_width = size;
     sdl_height = sdl_touch_height = size;
     qtv_resize();
+}
+
+// Replays batches the legacy thread queued on the recording executor onto GL, as one frame of the device.
+inline void replay_on_gl(const std::vector<qtv_batch_t>& batches) {
+    kx3d::begin();
+    for (const qtv_batch_t& b : batches) {
+        qtv_replay_batch(b);
+        qtvscreen::execute_commandqueue();
+    }
+    kx3d::end();
 }
 
 inline void legacy_gl_stop() {

@@ -1,6 +1,6 @@
 // The outline tiles of the ground battle's landing zones ("landz1.bmp" .. "landz14.bmp" of the colony view): one
 // tile per shape of the zone's edge, a soft white band along each side of the cell that faces the free landing
-// ground and a spot in each free inner corner; the vertex colour tints them. See assets3d.h.
+// ground and a spot in each free inner corner, black elsewhere; the vertex colour tints them. See assets3d.h.
 #include "tools/datagen/assets3d.h"
 
 #include <algorithm>
@@ -36,9 +36,10 @@ image_t landing_zone_tile(int mask) {
             corner(32, 16, 64, 0, 1);
             corner(128, 64, 1, 0, 0);
             const float a = std::clamp(1 - d / 0.22f, 0.0f, 1.0f);
+            // The outline is drawn darkening (the ground loses the tinted texel's colour): the band lives in the
+            // colour, black leaves the ground as it is.
             uint8_t* p = &image.rgba[(size_t(y) * size + size_t(x)) * 4];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = uint8_t(std::lround(a * a * 255));
+            p[0] = p[1] = p[2] = p[3] = uint8_t(std::lround(a * a * 255));
         }
     return image;
 }

@@ -20,6 +20,7 @@
 #include "tests/support/asset_folder.h"
 #include "tests/support/galaxy_scene.h"
 #include "tests/support/gl_context.h"
+#include "tests/support/legacy_gl.h"
 #include "tests/support/space_battle.h"
 #include "tests/support/temp_dir.h"
 #include "tools/datagen/datagen.h"
@@ -106,12 +107,7 @@ TEST(BattleViewOnGeneratedData, AFrameOfTheShownBattleIsNotBlank) {
             for (int k = 0; k < 2; ++k) {
                 glClearColor(0, 0, 0, 1);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                kx3d::begin();
-                for (const qtv_batch_t& b : recorder.batches) {
-                    qtv_replay_batch(b);
-                    qtvscreen::execute_commandqueue();
-                }
-                kx3d::end();
+                testsupport::replay_on_gl(recorder.batches);
                 out = pixels();
             }
             return out;

@@ -1,5 +1,5 @@
 // The landing zone's outline tiles: one texture per tile, a band on each side that faces free ground and a spot
-// in a free inner corner, transparent elsewhere.
+// in a free inner corner, black elsewhere.
 #include "tools/datagen/assets3d.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +9,12 @@
 
 namespace {
 
-// The alpha of the 64 x 64 RGBA tile's texel (the PVR header is 52 bytes, rows from the top).
+// The brightness of the 64 x 64 RGBA tile's texel (the PVR header is 52 bytes, rows from the top); grey, its
+// alpha the same.
 int landing_zone_alpha(const std::string& file, int x, int y) {
-    return uint8_t(file[52 + (size_t(y) * 64 + size_t(x)) * 4 + 3]);
+    const size_t at = 52 + (size_t(y) * 64 + size_t(x)) * 4;
+    EXPECT_EQ(file[at], file[at + 3]);
+    return uint8_t(file[at]);
 }
 
 TEST(GeneratedLandingZone, FourteenTilesMarkTheSidesThatFaceTheZone) {
