@@ -328,15 +328,38 @@ model_t research_ship(const std::string& base, int race, int ship_class) {
     return single(base, mesh, 0.6f, {{"hull", "hull" + std::to_string(std::clamp(race, 1, 8)) + ".bmp", "", 0}});
 }
 
-// A building block for the colony's building models the screen shows in its building areas.
+// A colony building of the type: a block on its footprint with a smaller block on its roof and a band of windows
+// ("_A_", made glass by the colony view), standing on z = 0 and growing towards +z as the colony view stands its
+// models (model x along the ground grid's y, model y along its x). The colony view adds a model with the factor
+// meshSize / 1024 / 1000 on the root's extent, so the extent is chosen per type for the block to cover 80 % of the
+// footprint (a model several types share, such as "vv0.xvb", for the first of them); the research screen and the
+// side panel's preview scale the model to sizes of their own.
 model_t building(const std::string& base, int type) {
-    mesh_t mesh;
-    const uint16_t m = mesh.material("wall");
+    const BuildingTipus& b = Building[std::clamp(type, 1, 55) - 1];
+    const float cellsX = float(std::max(b.sizeY, 1)), cellsY = float(std::max(b.sizeX, 1));
+    const float cells = std::max(cellsX, cellsY);
+    const float hx = 0.8f * cellsX / cells, hy = 0.8f * cellsY / cells;
     const float h = 0.4f + 0.1f * float(type % 5);
-    mesh.box({0, -h / 2, 0}, {0.8f, h / 2, 0.8f}, m);
-    mesh.box({0.3f * float(type % 3 - 1), -h - 0.2f, 0}, {0.25f, 0.2f, 0.25f}, m);
-    if (type % 2) mesh.loft({{-0.2f - h, 0, 0, 0}, {0.3f - h, 0.12f, 0.12f, 0}}, 8, m);
-    return single(base, mesh, 0.6f, {{"wall", "epulet.bmp", "", 0}});
+    mesh_t body;
+    const uint16_t wall = body.material("wall");
+    body.box({0, 0, h / 2}, {hx, hy, h / 2}, wall);
+    body.box({0.3f * float(type % 3 - 1) * hx, 0, h + 0.15f}, {0.3f * hx, 0.3f * hy, 0.15f}, wall);
+    mesh_t windows;
+    windows.box({hx, 0, h * 0.6f}, {0.02f, hy * 0.7f, h * 0.12f}, windows.material("glass"));
+    const float k = 0.6f / body.largest_half_size();
+    body.scale(k);
+    windows.scale(k);
+    // A grid cell is 8192 / 200 units of the ground; the block's half size hx x k becomes extent x k x hx x meshSize
+    // / 1000 units there.
+    const float wanted = 0.4f * cells * 8192 / 200;
+    const float extent = wanted * 1000 / (std::max(hx, hy) * k * std::max(b.meshSize, 0.01f));
+    model_t model{base, {}};
+    model.add_root(container({"m", "_A_1"}, extent));
+    model.add_mesh("m", body);
+    model.add_mesh("_A_1", windows);
+    model.add_material({"wall", "epulet.bmp", "", 0});
+    model.add_material({"glass", "epulet.bmp", "", 0});
+    return model;
 }
 
 // The archive's base name: the model's name without its extension, in lower case as the asset layer looks files
