@@ -9,6 +9,7 @@
 
 #include "sources_base/3dsystem.h"
 #include "sources_base/inter_records.h"
+#include "sources_base/particle_types.h"
 #include "sources_base/particles.h"
 
 #include "sources_base/colony_elements.h"
@@ -82,16 +83,35 @@ enum : uint32_t {
     TF2_OUT = 0x4,
 };
 
+class WF;
+
+// Bits of WF_Hordozo::state.
+enum : uint32_t {
+    HORDOZO_AWAY = 0x1,       // up in the sky, hidden; nothing moves
+    HORDOZO_DESCENDING = 0x2,
+    HORDOZO_ASCENDING = 0x4,
+    HORDOZO_CARRYING = 0x8,   // the unit rides with it
+    HORDOZO_DELIVER = 0x10,   // at touchdown: release the unit and go up
+    HORDOZO_COLLECT = 0x20,   // at touchdown: take the unit in and go up
+    HORDOZO_EVACUATE = 0x40,  // at touchdown: take a retreating unit away and go up
+};
+
 // The transporter that lands and lifts a unit; saved whole.
 struct WF_Hordozo {
-    float height, x, y; // height starts at -1650 .. -1151, x and y at a third of it
+    // Offset from its unit (vertical first; negative is above). The start height, -1650 .. -1151, comes from the
+    // rules generator: it decides when a delivered unit touches down, so every peer draws it alike.
+    float height, x, y;
     meshid model;
-    uint32_t state;     // 0x1 approaching, 0x2 landed, 0x4 departing, 0x8 set down, 0x10/0x20 steps, 0x40 lifting a
-                        // retreated unit
+    uint32_t state;
     WF_Hordozo();
     // Brings the transporter down to its unit; takes it up again.
     void ArriveTransporter();
     void DepartTransporter();
+    // One 50 ms step of the flight of the unit in the slot (the position arguments are not read: the unit's own
+    // are); 1 when the unit was destroyed on evacuation.
+    int Refresh2(WF* field, float ux, float uy, float uz, int slot);
+    // Places the transporter's object over the unit's point, hidden while away.
+    void Update(float ux, float uy, float uz);
 };
 static_assert(sizeof(WF_Hordozo) == 24);
 
@@ -365,6 +385,21 @@ public:
     bool GetNearestLandingZone(int* x, int* y) const;
     // Sets off the unit's charge and removes it from its slot.
     void Detonate(int power, WF* field, int slot);
+
+    // --- On the colony view -------------------------------------------------------------------------------------
+    // Per frame: keeps the unit's objects in step with it (visibility, ground, turret, hover, holo, paralysis and
+    // manipulation effects, its transporter).
+    void Update();
+    // Its shadow and, for a selected unit of the local player, its way-point crosses (the shadow texture bound).
+    void Draw3d();
+    void DrawShadow();
+    // The shadow's four corners in world space (vertical, x, y), its colour and texture coordinates; false for a
+    // unit that casts none (a mine, a turret, a chassis outside the table).
+    bool ShadowQuad(struct _D3DTLVERTEX corners[4]) const;
+    // The overlay of a selected unit: its ground square, its target's mark, its tank count and madness warning.
+    void WriteStuff();
+    void DrawSelection();
+    void DrawTarget();
 };
 
 // The battle AI's working record of one side.
@@ -419,6 +454,60 @@ public:
     int32_t background = 0;
     uint8_t radarturret[19] = {};
     uint8_t localvisible = 0;
+
+    // Shrapnel pieces (kind 7 records): a look only, kept apart from the shots so that a watching peer's pieces
+    // never change the places of the real shots in `lasers`; never saved.
+    std::vector<WF_Laser*> repeszek;
+
+    // Scene resources while the colony view shows this battlefield (LoadMesh); never saved.
+    meshid particleObject;
+    PARTICLESTYPE particleDescriptors[3] = {}; // attached to particleObject together
+    PARTICLESTYPE& sparkParticles = particleDescriptors[0];
+    PARTICLESTYPE& cloudParticles = particleDescriptors[1];
+    PARTICLESTYPE& explosionParticles = particleDescriptors[2];
+    std::vector<PARTICLETYPE> cloudParticleArray, explosionParticleArray;
+    textureDescriptor_* shadowTextures[5] = {};
+    textureDescriptor_* friendTexture = nullptr;
+    textureDescriptor_* enemyTexture = nullptr;
+    textureDescriptor_* arrowTexture = nullptr;
+    textureDescriptor_* buildingMarkTexture = nullptr;
+    textureDescriptor_* buildingBaseTexture = nullptr;
+    textureDescriptor_* lensFlareTextures[8] = {};
+    textureDescriptor_* buildingScorchTexture = nullptr;
+    textureDescriptor_* scorchTexture = nullptr;
+    XVBStruct* rocketMesh = nullptr;
+    XVBStruct* laserMesh = nullptr;
+    XVBStruct* paralyzerMesh = nullptr;
+    XVBStruct* bigLaserMeshes[5] = {};
+    XVBStruct* fighterMesh = nullptr;
+    XVBStruct* manipulatorMesh = nullptr;
+    XVBStruct* lightShotMesh = nullptr;
+    XVBStruct* heavyShotMesh = nullptr;
+    XVBStruct* megaShotMesh = nullptr;
+    XVBStruct* fragmentMeshes[3] = {};
+    XVBStruct* cageMesh = nullptr;
+    XVBStruct* mineMesh = nullptr;
+    XVBStruct* haloMesh = nullptr;
+    XVBStruct* transporterMesh = nullptr;
+
+    // --- On the colony view -------------------------------------------------------------------------------------
+    // Loads the shared textures, template models and particle descriptors, and gives the live projectiles and
+    // fighters their objects (the colony view of this planet is being built).
+    void LoadMesh();
+    // The scene object of a projectile made while the battlefield is shown (by its kind, as LoadMesh does).
+    void GiveRocketObject(WF_Rocket* r);
+    void GiveLaserObject(WF_Laser* l);
+    void GiveParalyzerObject(WF_Paralyzer* p);
+    // Takes the units' chassis and turret objects out of the scene (the colony view closes).
+    void RemoveTankMesh();
+    // Per frame, after the units: the explosion sprites into their descriptor, projectiles and fighters placed.
+    void Update();
+    // Render callback: shadows and way-point crosses of the units, then the line effects and the frame's lines.
+    void Draw3d();
+    // Per frame: the overlays of the selected units.
+    void WriteStuff();
+    // One 10 ms animation step (the colony refresher's, on every screen).
+    void Refresh2();
 
     // The unit in slot s when the slot holds one, else null.
     WF_Tank* Unit(int s) const;
@@ -725,6 +814,68 @@ extern int32_t timing;
 // the strongest tanks, worn down without regeneration, takes 350000).
 constexpr int32_t GRWAR_SIMULATE_PASS_CAP = 1000000;
 extern int32_t GrWarSimulatePassCap;
+
+// --- On the colony view ---------------------------------------------------------------------------------------------
+// Chassis table rows (model, folder code) and turret table rows; the per-chassis numbers of the drawing.
+struct TankModelRow {
+    char name[52];
+    int32_t folder; // 0 transfer, 1 space battle, 2 inventions, 3 colony
+};
+static_assert(sizeof(TankModelRow) == 56);
+extern const TankModelRow TankAlap[5];
+extern const TankModelRow TankTorony[19];
+extern const float TankMeret[5], TankPivotAdder[5], TankShadowSize[5], TankShadowTransl[5];
+extern const char* const TankBor[5]; // skin texture of each chassis, %d the side (at most 10)
+extern const float TankToronySize[5][9];
+extern const float TankToronyMeret[8];
+// Sets VectorDir and TextureDir by a folder code (0 to 3; any other leaves them).
+void GrWarSetModelFolders(int code);
+// The turret row of a mobile unit of the design, -1 when the design names no turret model.
+int GrWarTankTurretRow(int owner, int design);
+// The turret row of a building turret of the invention (161 to 168), -1 for any other.
+int GrWarBuildingTurretRow(int invention);
+// The model file name of turret row i (0 to 18), null for any other.
+const char* TankToronyModelNev(int i);
+
+// The render callback of the battlefield's particle object: its three lists drawn.
+void DrawParticles();
+
+// The frame's queued 3D lines: a 41st replaces one at random; DrawLines draws and empties them.
+struct LineBufferRecord {
+    PONTTYPE start, end;
+    uint32_t color;
+};
+extern LineBufferRecord LineBuffer[40];
+extern int32_t acthanyline;
+void AddLine(const PONTTYPE* start, const PONTTYPE* end, uint32_t colour);
+void DrawLines();
+
+// The seven tables of pre-drawn numbers of the building fire, filled once at start-up; each read cycles through
+// entries 1 .. 999, 0, 1 ...
+void GenerateSpecFXRandoms();
+// Fire and smoke of the damaged buildings (and of burning type 10) of the planet, every fifth colony step.
+void SetBuildingSpecialEffects(int planet);
+// The next number of a table (index as above).
+struct GrWarFxTable {
+    float values[1000];
+    int32_t index;
+    float Next();
+};
+extern GrWarFxTable rnd20, rnd10p10, rnd20p10, rnd100, rnd50, rnd10p2, rnd130;
+
+// Overlays of the colony view.
+extern bool GroundWarStats; // the statistics panel is shown
+// The square under a building footprint (the caller binds the texture).
+void DrawBuildingBase(int gx, int gy, int w, int h);
+// The frame around the colony's selected building.
+void DrawBuildingSelection();
+// A hit-point stripe: black, then green, yellow or red by the share left; nothing of the bar for a maximum of 0.
+void DrawHpStripe(int hp, int maximum, int x, int y, int width, int alpha);
+void ShowSelfDestruct(int unused);
+void WriteSelfDestruct(int timer);
+// An explosion sprite of the size and `pieces` shrapnel pieces at the point, their speed divided by slow
+// (presentation draws only).
+void GrWarExplosion(WF& field, float z, float x, float y, float size, int pieces, float slow);
 
 // --- Save ---------------------------------------------------------------------------------------------------------
 // The save version written today.

@@ -258,6 +258,7 @@ void WF::Collapse() {
         num = last + 1;
     };
     trim(lasers, lasernum);
+    while (!repeszek.empty() && !repeszek.back()) repeszek.pop_back();
     int last = hanytank - 1;
     while (last >= 0 && !Unit(last)) --last;
     for (int s = last + 1; s < hanytank; ++s) delete Tanks[size_t(s)];

@@ -59,18 +59,6 @@ QTV_AT_START(reset_sounds(), Legacy_RegisterReset(reset_sounds));
 // Destruction blast of Gr_Hangok.
 Hang* blast() { return &Gr_Hangok[8 + presentation_random(5)]; }
 
-// An explosion sprite and n shrapnel pieces at the point, their velocity divided by `slow` (the sprite only with
-// a size above 0).
-void explosion(WF& field, float z, float x, float y, float size, int pieces, float slow) {
-    field.smoke.AddParticle(z, x, y, 0, 0, 0, 255, 255, 255, 0, size, 4);
-    for (int i = 0; i < pieces; ++i) {
-        const float vz = (float(presentation_random(30)) / 10 - 4) / slow;
-        const float vx = (float(presentation_random(60)) / 10 - 3) / slow;
-        const float vy = (float(presentation_random(60)) / 10 - 3) / slow;
-        field.AddRepesz(z, x, y, vz, vx, vy);
-    }
-}
-
 void deselect_building(const WF& field, int b) {
     if (AktKep == SCREEN_COLONY && AktPlanet == field.planet && AktEpulet == b) AktEpulet = 0;
 }
@@ -146,7 +134,7 @@ bool WF::Damage(int target, int damage, int attacker) {
         // The building falls, and every turret on it.
         float x, y;
         Grid2Real(std::trunc(e->ex), std::trunc(e->ey), &x, &y);
-        if (Shown()) explosion(*this, e->ez, x, y, float(10 + presentation_random(70)), 16, 1.5f);
+        if (Shown()) GrWarExplosion(*this, e->ez, x, y, float(10 + presentation_random(70)), 16, 1.5f);
         battlestat.AddValue(1, Bolygok[planet].pTulaj, -int(e->eTipus));
         deselect_building(*this, b);
         EpuletDelete(planet, b);
@@ -162,7 +150,7 @@ bool WF::Damage(int target, int damage, int attacker) {
     battlestat.AddValue(0, Bolygok[planet].pTulaj, -type);
     float x, y;
     Grid2Real(std::trunc(e->ex), std::trunc(e->ey), &x, &y);
-    if (Shown()) explosion(*this, e->ez, x, y, float(100 + presentation_random(100)), 24, 1.0f);
+    if (Shown()) GrWarExplosion(*this, e->ez, x, y, float(100 + presentation_random(100)), 24, 1.0f);
     // A defence building whose last turret fell is gone already.
     if (e->eTipus) EpuletDelete(planet, b);
     deselect_building(*this, b);
@@ -202,7 +190,7 @@ bool WF_Tank::Damage(int damage, int attacker) {
         if (tankflags & TF_HOLOGRAM) {
             if (WF_Tank* source = field.Unit(holoowner)) source->holounit = -1;
         } else if (field.Shown()) {
-            explosion(field, worldz, worldx, worldy, float(20 + presentation_random(70)), 16, 1.5f);
+            GrWarExplosion(field, worldz, worldx, worldy, float(20 + presentation_random(70)), 16, 1.5f);
             field.PlaySoundGrWar(blast());
         }
         if (attacker != WF_NONE) field.battlestat.AddValue(0, side, terv);
@@ -292,6 +280,16 @@ void DamageBuildings(int planet, float z, float x, float y, int strength) {
 
 // --- Shrapnel and removal ------------------------------------------------------------------------------------------
 
+void GrWarExplosion(WF& field, float z, float x, float y, float size, int pieces, float slow) {
+    field.smoke.AddParticle(z, x, y, 0, 0, 0, 255, 255, 255, 0, size, 4);
+    for (int i = 0; i < pieces; ++i) {
+        const float vz = (float(presentation_random(30)) / 10 - 4) / slow;
+        const float vx = (float(presentation_random(60)) / 10 - 3) / slow;
+        const float vy = (float(presentation_random(60)) / 10 - 3) / slow;
+        field.AddRepesz(z, x, y, vz, vx, vy);
+    }
+}
+
 void WF::AddRepesz(float z, float x, float y, float vz, float vx, float vy) {
     if (selfdestruct == 0) return;
     WF_Laser* l = new WF_Laser;
@@ -304,13 +302,13 @@ void WF::AddRepesz(float z, float x, float y, float vz, float vx, float vy) {
     l->life = 0;
     l->damage = 0;
     l->target = WF_NONE;
-    for (WF_Laser*& e : lasers)
+    if (Shown()) GiveLaserObject(l);
+    for (WF_Laser*& e : repeszek)
         if (!e) {
             e = l;
             return;
         }
-    lasers.push_back(l);
-    lasernum = int32_t(lasers.size());
+    repeszek.push_back(l);
 }
 
 void WF::RemoveTankGroup(int slot) {
@@ -348,8 +346,8 @@ void WF::RemoveTankGroup(int slot) {
         if (WF_Tank* o = Unit(s); o && o->lastminex == gone->gridx && o->lastminey == gone->gridy)
             o->lastminex = o->lastminey = 0;
     if (Shown()) {
-        explosion(*this, gone->worldz, gone->worldx, gone->worldy, float(10 + presentation_random(70)), 16,
-                  1.5f);
+        GrWarExplosion(*this, gone->worldz, gone->worldx, gone->worldy, float(10 + presentation_random(70)), 16,
+                       1.5f);
         Villamok.Add(new Koszfolt(gone->worldx, gone->worldy, gone->worldz, 0, 80, 80));
     }
     PlaySoundGrWar(blast());
@@ -377,7 +375,7 @@ void WF_Tank::Detonate(int power, WF* field, int s) {
                                  float(5 + presentation_random(5)), 1);
     }
     if (field->Shown())
-        explosion(*field, worldz, worldx, worldy, float(N * (10 + presentation_random(70))), 24, 1.2f);
+        GrWarExplosion(*field, worldz, worldx, worldy, float(N * (10 + presentation_random(70))), 24, 1.2f);
     field->PlaySoundGrWar(blast());
     const uint32_t flags = tankflags;
     const int gx = gridx, gy = gridy;
@@ -395,8 +393,8 @@ void WF_Tank::Detonate(int power, WF* field, int s) {
         if (distance > 6) continue;
         if (t.Damage(int(D - distance * D / 6.0), WF_NONE)) {
             if (!(t.tankflags & TF_HOLOGRAM) && field->Shown())
-                explosion(*field, t.worldz, t.worldx, t.worldy, float(10 + presentation_random(70)), 24,
-                          1.5f);
+                GrWarExplosion(*field, t.worldz, t.worldx, t.worldy, float(10 + presentation_random(70)), 24,
+                               1.5f);
             field->PlaySoundGrWar(blast());
             field->RemoveTankGroup(u);
             field->RemoveTarget(u);
@@ -423,7 +421,7 @@ void SelfDestruct(int planet) {
             if (field->Shown()) {
                 float x, y;
                 Grid2Real(std::trunc(e->ex), std::trunc(e->ey), &x, &y);
-                explosion(*field, e->ez, x, y, float(10 + presentation_random(70)), 16, 1.5f);
+                GrWarExplosion(*field, e->ez, x, y, float(10 + presentation_random(70)), 16, 1.5f);
             }
             EpuletDelete(planet, b);
         }

@@ -514,6 +514,11 @@ void WF::Free() {
     for (WF_Laser*& l : lasers) delete l;
     lasers.clear();
     lasernum = 0;
+    for (WF_Laser*& l : repeszek) {
+        if (l && scene_slot(&l->model)) RemoveFromScene(&l->model);
+        delete l;
+    }
+    repeszek.clear();
     for (WF_Paralyzer*& p : paralyzers) delete p;
     paralyzers.clear();
     paralyzernum = 0;

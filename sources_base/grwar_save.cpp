@@ -245,6 +245,13 @@ bool WF::LoadSave(int mode, int version) {
     if (!records(paralyzers, paralyzernum, mode, [mode](WF_Paralyzer& p) { return whole(p, mode); }) ||
         !records(lasers, lasernum, mode, [mode](WF_Laser& l) { return whole(l, mode); }))
         return failed();
+    // Streams written before shrapnel had a table of its own may hold pieces among the shots: they go over there.
+    if (load)
+        for (WF_Laser*& l : lasers)
+            if (l && l->kind == 7) {
+                repeszek.push_back(l);
+                l = nullptr;
+            }
 
     if (!LoadSaveVariable(Used.data(), hanytank, mode)) return failed();
     // The presence block of the units repeats Used; reading takes Used.

@@ -52,3 +52,5 @@ QTV_AT_START(Legacy_RegisterReset([] {
     Tlight = lightid();
 }));
 } // namespace
+
+float allvanypoziciok[60] = {};

@@ -503,7 +503,7 @@ TEST_F(DesignScreen, TheChosenItemGoesInWithTheSlotMaximumAndEmptyingClearsIt) {
     } cases[] = {{17, "fe_laser1.xvb", "vector/talalmanyok/"},
                  {161, "gepagyuv0.xvb", "vector/colony/"},
                  {170, "mine.xvb", "vector/talalmanyok/"},
-                 {162, "bugos!.xvb", "vector/main/"},
+                 {162, "konnyuv0.xvb", "vector/colony/"},
                  {32, "bugos!.xvb", "vector/main/"}};
     for (const auto& c : cases) {
         const DesModelNev m = DesignTalalmanyModelNeve(c.invention);

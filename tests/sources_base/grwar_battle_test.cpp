@@ -552,12 +552,13 @@ TEST_F(GroundBattle, TwoRunsOfABattleAreAlike) {
 }
 
 // A peer that watches the battle shows smoke, sparks and explosions and plays sounds that another peer does not;
-// none of it may draw from the rules' generator, or the peers part. (The watcher's shrapnel still takes places in
-// the projectile table; no rule reads them.)
+// none of it may draw from the rules' generator, or the peers part; nor may the watcher's shrapnel take places in
+// the projectile table, whose order the shots follow.
 TEST_F(GroundBattle, WatchingABattleDrawsNothingFromTheRulesGenerator) {
     struct Outcome {
         int next_draw;
         std::vector<float> tanks; // per slot in use: place and hit points
+        std::vector<int> shots;   // the laser table by place: kind, -1 free
     };
     const auto run = [](bool watched) {
         Legacy_ResetAll();
@@ -572,7 +573,8 @@ TEST_F(GroundBattle, WatchingABattleDrawsNothingFromTheRulesGenerator) {
         AktKep = watched ? SCREEN_COLONY : SCREEN_GALAXY_MAP;
         AktPlanet = 1;
         for (int i = 0; i < 400; ++i) Warfare[0].Refresh();
-        Outcome o{random(1 << 30), {}};
+        Outcome o{random(1 << 30), {}, {}};
+        for (const WF_Laser* l : Warfare[0].lasers) o.shots.push_back(l ? l->kind : -1);
         for (int s = 0; s < Warfare[0].hanytank; ++s)
             if (const WF_Tank* t = Warfare[0].Unit(s))
                 o.tanks.insert(o.tanks.end(), {float(s), t->worldx, t->worldy, float(t->hp[0])});
@@ -583,6 +585,7 @@ TEST_F(GroundBattle, WatchingABattleDrawsNothingFromTheRulesGenerator) {
     ASSERT_LT(unwatched.tanks.size(), 10 * 4u); // units fell, so the watcher saw explosions
     EXPECT_EQ(watched.tanks, unwatched.tanks);
     EXPECT_EQ(watched.next_draw, unwatched.next_draw);
+    EXPECT_EQ(watched.shots, unwatched.shots);
 }
 
 } // namespace

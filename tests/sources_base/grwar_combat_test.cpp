@@ -464,7 +464,8 @@ TEST_F(GroundCombat, SelfDestructionMakesNoShrapnel) {
             field().RemoveTankGroup(s);
         }
         EXPECT_EQ(field().Unit(s), nullptr);
-        EXPECT_EQ(live(field().lasers), timer == 0 ? 0 : 16);
+        EXPECT_EQ(live(field().repeszek), timer == 0 ? 0 : 16);
+        EXPECT_EQ(live(field().lasers), 0); // the pieces take no places among the shots
     }
 }
 

@@ -864,15 +864,8 @@ TEST_F(StartUp, StartsInOrderAndLeavesTheMainMenuRequested) {
                         std::string("\x09\0\0\0Save slot\x01\0\0\0" "7" "\0\0\0\0\0\0\0\0", 26));
     testsupport::FakeTextures textures;
     ASSERT_EQ(host.init(), 1);
-    // The steps that stand-ins record, in order (the picture loads pump the scheduler, whose stand-ins are left
-    // out here).
-    const std::vector<std::string> expected = {
-        "GenerateSpecFXRandoms",
-    };
-    std::vector<std::string> steps;
-    for (const std::string& name : call_names())
-        if (std::find(expected.begin(), expected.end(), name) != expected.end()) steps.push_back(name);
-    EXPECT_EQ(steps, expected);
+    // The building-fire tables were drawn (1000 draws of 0..129 are not all 0).
+    EXPECT_TRUE(std::any_of(std::begin(rnd130.values), std::end(rnd130.values), [](float v) { return v > 0; }));
     EXPECT_EQ(shadetable[0], 255) << "the 3D engine's tables are built";
     EXPECT_EQ(MouseSzoveg[2].szelesseg, 15); // the common zones were defined: the pause icon
     // The screen laid out, the surface described, the base pictures loaded in order.

@@ -17,6 +17,7 @@
 #include "tests/support/fake_textures.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/space_battle.h"
+#include "tests/support/tlv_draws.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,25 @@ protected:
         for (const drawn_text_t& t : drawn_texts(run_as_legacy_thread(fn))) out.push_back(t.text);
         return out;
     }
+    // The length of the bar of the hit-point stripe drawn at (94, 465), -1 when no stripe is drawn there.
+    static int stripe_bar(const std::function<void()>& fn) {
+        gl_set_defaults();
+        qtv_bridge_reset();
+        bool black = false;
+        int bar = -1;
+        for (const testsupport::TlvDraw& d : testsupport::tlv_draws(run_as_legacy_thread(fn))) {
+            if (d.vertices.empty()) continue;
+            float x0 = d.vertices[0].x, y0 = d.vertices[0].y, x1 = x0;
+            for (const _D3DTLVERTEX& v : d.vertices) {
+                x0 = std::min(x0, v.x);
+                y0 = std::min(y0, v.y);
+                x1 = std::max(x1, v.x);
+            }
+            if (x0 == 94 && y0 == 465) black = true;
+            if (x0 == 95 && y0 == 466) bar = int(x1 - x0);
+        }
+        return black ? bar : -1;
+    }
     static bool has(const std::vector<std::string>& texts, const std::string& t) {
         return std::find(texts.begin(), texts.end(), t) != texts.end();
     }
@@ -160,9 +180,8 @@ TEST_F(BattleInfoDrawing, TheSmallBoxNamesTheSelectionWithItsRankAndBar) {
     auto texts = drawn([this] { s.kisinfokiir(50, 424, 0); });
     EXPECT_TRUE(has(texts, "Alpha"));
     EXPECT_TRUE(has(texts, "42 Green"));
-    EXPECT_EQ(Placeholder_Count("DrawHpStripe"), 1);
-    EXPECT_EQ((std::vector<int32_t>(DrawHpStripe_Last, DrawHpStripe_Last + 6)),
-              (std::vector<int32_t>{75, 100, 94, 465, 66, 255}));
+    // The hit-point stripe of 75 of 100 at (94, 465), 66 wide: its green bar is 64 x 0.75 = 48 long.
+    EXPECT_EQ(stripe_bar([this] { s.kisinfokiir(50, 424, 0); }), 48);
     s.infoTapasztalat = 50;
     texts = drawn([this] { s.kisinfokiir(50, 424, 0); });
     EXPECT_TRUE(has(texts, "42 Ace"));
@@ -175,10 +194,9 @@ TEST_F(BattleInfoDrawing, TheSmallBoxNamesTheSelectionWithItsRankAndBar) {
     EXPECT_TRUE(has(texts, "42"));
     // Without ship hit points no strength line and no bar.
     s.infoHp = 0;
-    Placeholder_Calls().clear();
     texts = drawn([this] { s.kisinfokiir(50, 424, 0); });
     EXPECT_FALSE(has(texts, "42"));
-    EXPECT_EQ(Placeholder_Count("DrawHpStripe"), 0);
+    EXPECT_EQ(stripe_bar([this] { s.kisinfokiir(50, 424, 0); }), -1);
 }
 
 TEST_F(BattleInfoDrawing, TheLargePanelListsAtMostTenEquipmentLines) {
