@@ -873,6 +873,11 @@ void DrawBuildingSelection();
 void DrawHpStripe(int hp, int maximum, int x, int y, int width, int alpha);
 void ShowSelfDestruct(int unused);
 void WriteSelfDestruct(int timer);
+// Takes a projectile's scene object out of the scene when it has one (the record is going).
+template <typename T>
+void GrWarDropObject(T* record) {
+    if (record && scene_slot(&record->model)) RemoveFromScene(&record->model);
+}
 // An explosion sprite of the size and `pieces` shrapnel pieces at the point, their speed divided by slow
 // (presentation draws only).
 void GrWarExplosion(WF& field, float z, float x, float y, float size, int pieces, float slow);

@@ -53,8 +53,8 @@ void copy3(float* out, const PONTTYPE& p) {
 
 // A new shot in a free place of the list: it starts at from and aims at aim, both raised by lift on the vertical
 // (the vertical grows downward), and flies from the one towards the other at speed.
-void new_laser(std::vector<WF_Laser*>& list, int32_t& count, const PONTTYPE& from, const PONTTYPE& aim, float lift,
-               float speed, int life, int damage, int target, int kind, int shooter) {
+WF_Laser* new_laser(std::vector<WF_Laser*>& list, int32_t& count, const PONTTYPE& from, const PONTTYPE& aim,
+                    float lift, float speed, int life, int damage, int target, int kind, int shooter) {
     WF_Laser* l = new WF_Laser;
     free_place(list, count) = l;
     copy3(l->pos, point_grwar_fire(from.x - lift, from.y, from.z));
@@ -65,6 +65,7 @@ void new_laser(std::vector<WF_Laser*>& list, int32_t& count, const PONTTYPE& fro
     l->target = target;
     l->kind = kind;
     l->shooter = shooter;
+    return l;
 }
 
 } // namespace
@@ -285,7 +286,7 @@ void WF::AddSimpleGun(const PONTTYPE* start, int life, int target, int damage, i
     TargetPoint(target, 0, true, &P);
     const float m = kind == 4 ? 1.1f + float(RND2(10, 20)) / 100 : 1.0f;
     // Two shots from one point have no direction: the shot stands still until its life ends.
-    new_laser(lasers, lasernum, *start, P, 10, 5 * m, life, damage, target, kind, shooter);
+    if (WF_Laser* l = new_laser(lasers, lasernum, *start, P, 10, 5 * m, life, damage, target, kind, shooter); Shown()) GiveLaserObject(l);
 }
 
 void WF::AddRocket(const PONTTYPE* start, int life, int target, float steer, int damage, int shooter,
@@ -303,18 +304,19 @@ void WF::AddRocket(const PONTTYPE* start, int life, int target, float steer, int
     r->damage = damage;
     r->shooter = shooter;
     r->flag = deflectable ? 1 : 0;
+    if (Shown()) GiveRocketObject(r);
 }
 
 void WF::AddLaser(const PONTTYPE* start, int life, int target, int damage, int shooter) {
     PONTTYPE P = *start;
     TargetPoint(target, 15, true, &P);
-    new_laser(lasers, lasernum, *start, P, 0, 20, life, damage, target, 0, shooter);
+    if (WF_Laser* l = new_laser(lasers, lasernum, *start, P, 0, 20, life, damage, target, 0, shooter); Shown()) GiveLaserObject(l);
 }
 
 void WF::AddManipulator(const PONTTYPE* start, int life, int target, int power, int shooter) {
     PONTTYPE P = *start;
     TargetPoint(target, 0, true, &P);
-    new_laser(lasers, lasernum, *start, P, 10, 10, life, power, target, 3, shooter);
+    if (WF_Laser* l = new_laser(lasers, lasernum, *start, P, 10, 10, life, power, target, 3, shooter); Shown()) GiveLaserObject(l);
 }
 
 void WF::AddParalyzer(const PONTTYPE* start, int life, int target, int power) {
@@ -328,17 +330,18 @@ void WF::AddParalyzer(const PONTTYPE* start, int life, int target, int power) {
     p->life = life;
     p->target = target;
     p->power = power;
+    if (Shown()) GiveParalyzerObject(p);
 }
 
 void WF::AddFighterLaser(const PONTTYPE* start, int ax, int ay, int az, int life, int power, int level) {
     const PONTTYPE A = point_grwar_fire(float(ax), float(ay), float(az));
-    new_laser(lasers, lasernum, *start, A, 0, 20, life, power, level, 2, WF_NONE);
+    if (WF_Laser* l = new_laser(lasers, lasernum, *start, A, 0, 20, life, power, level, 2, WF_NONE); Shown()) GiveLaserObject(l);
 }
 
 void WF::AddBigLaser(const PONTTYPE* start, int ax, int ay, int az, int life, int power, int level) {
     const PONTTYPE A = point_grwar_fire(float(ax), float(ay), float(az));
     const float w = 20 * 3 * (float(RND2(0, 14)) / 10 + 0.5f);
-    new_laser(lasers, lasernum, *start, A, 0, w, life, power, level, 1, WF_NONE);
+    if (WF_Laser* l = new_laser(lasers, lasernum, *start, A, 0, w, life, power, level, 1, WF_NONE); Shown()) GiveLaserObject(l);
 }
 
 // --- Air strikes ---------------------------------------------------------------------------------------------------

@@ -118,6 +118,7 @@ void WF::RefreshRockets() {
         WF_Rocket* r = rockets[i];
         if (!r) continue;
         if (--r->life == 0) {
+            GrWarDropObject(r);
             delete r;
             rockets[i] = nullptr;
             continue;
@@ -145,6 +146,7 @@ void WF::RefreshRockets() {
             for (float& v : r->vel) v *= 20 / speed;
         if (dist < 60) {
             rockets[i] = nullptr;
+            GrWarDropObject(r);
             const std::unique_ptr<WF_Rocket> gone(r);
             hit(*this, gone->target, gone->pos, gone->vel, gone->damage, gone->shooter);
         }
@@ -163,6 +165,7 @@ void WF::RefreshLasers() {
         WF_Laser* l = lasers[i];
         if (!l) continue;
         const auto remove = [&] {
+            GrWarDropObject(lasers[i]);
             delete lasers[i];
             lasers[i] = nullptr;
         };
@@ -205,6 +208,7 @@ void WF::RefreshLasers() {
         case 3:
             if (l->target != WF_NONE && arrived) {
                 lasers[i] = nullptr;
+                GrWarDropObject(l);
                 const std::unique_ptr<WF_Laser> gone(l);
                 const PONTTYPE from = point_grwar_flight(gone->pos);
                 PONTTYPE to = from, at;
@@ -231,6 +235,7 @@ void WF::RefreshLasers() {
         default:
             if (l->target != WF_NONE && arrived) {
                 lasers[i] = nullptr;
+                GrWarDropObject(l);
                 const std::unique_ptr<WF_Laser> gone(l);
                 hit(*this, gone->target, gone->pos, gone->vel, gone->damage, gone->shooter);
             }
@@ -245,6 +250,7 @@ void WF::RefreshParalyzers() {
         WF_Paralyzer* p = paralyzers[i];
         if (!p) continue;
         if (--p->life == 0) {
+            GrWarDropObject(p);
             delete p;
             paralyzers[i] = nullptr;
             continue;
@@ -253,6 +259,7 @@ void WF::RefreshParalyzers() {
         move(p->pos, p->vel);
         if (p->target == WF_NONE || distance(p->targetpos, p->pos) >= 40) continue;
         paralyzers[i] = nullptr;
+        GrWarDropObject(p);
         const std::unique_ptr<WF_Paralyzer> gone(p);
         const PONTTYPE from = point_grwar_flight(p->pos);
         PONTTYPE to = from, at;

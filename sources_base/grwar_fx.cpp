@@ -224,7 +224,7 @@ void WF::Refresh2() {
             WF_Laser* l = repeszek[i];
             if (!l) continue;
             const auto remove = [&] {
-                if (shown && scene_slot(&l->model)) RemoveFromScene(&l->model);
+                if (shown) GrWarDropObject(l);
                 delete l;
                 repeszek[i] = nullptr;
             };

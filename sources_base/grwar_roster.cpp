@@ -508,18 +508,27 @@ void WF::RearrangeTankGroups(int side) {
 }
 
 void WF::Free() {
-    for (WF_Rocket*& r : rockets) delete r;
+    for (WF_Rocket*& r : rockets) {
+        GrWarDropObject(r);
+        delete r;
+    }
     rockets.clear();
     rocketnum = 0;
-    for (WF_Laser*& l : lasers) delete l;
+    for (WF_Laser*& l : lasers) {
+        GrWarDropObject(l);
+        delete l;
+    }
     lasers.clear();
     lasernum = 0;
     for (WF_Laser*& l : repeszek) {
-        if (l && scene_slot(&l->model)) RemoveFromScene(&l->model);
+        GrWarDropObject(l);
         delete l;
     }
     repeszek.clear();
-    for (WF_Paralyzer*& p : paralyzers) delete p;
+    for (WF_Paralyzer*& p : paralyzers) {
+        GrWarDropObject(p);
+        delete p;
+    }
     paralyzers.clear();
     paralyzernum = 0;
     ZapAll();

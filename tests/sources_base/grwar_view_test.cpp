@@ -209,6 +209,27 @@ TEST_F(GroundView, TheBattlefieldsResourcesAndLiveProjectilesGetObjects) {
     EXPECT_EQ(field().explosionParticles.texture->requested_frames, 25);
 }
 
+TEST_F(GroundView, ProjectilesMadeOnScreenGetObjectsThatGoWithThem) {
+    const PONTTYPE from{-20, 100, 100, 0};
+    field().AddRocket(&from, 1, WF_NONE, 0, 10, WF_NONE, false);
+    field().AddLaser(&from, 1, WF_NONE, 10, WF_NONE);
+    field().AddParalyzer(&from, 1, WF_NONE, 10);
+    meshid rocket = field().rockets[0]->model, laser = field().lasers[0]->model,
+           paralyzer = field().paralyzers[0]->model;
+    EXPECT_EQ(model_name(&rocket), "rocket.xvb");
+    EXPECT_EQ(model_name(&laser), "laser.xvb");
+    EXPECT_EQ(model_name(&paralyzer), "paralyze.xvb");
+    field().RefreshRockets();
+    field().RefreshLasers();
+    field().RefreshParalyzers();
+    EXPECT_EQ(field().rockets[0], nullptr);
+    for (meshid* h : {&rocket, &laser, &paralyzer}) EXPECT_EQ(scene_slot(h)->mesh, nullptr) << "out of the scene";
+    // Off screen nothing is made.
+    AktKep = SCREEN_GALAXY_MAP;
+    field().AddRocket(&from, 1, WF_NONE, 0, 10, WF_NONE, false);
+    EXPECT_EQ(field().rockets[0]->model.mb, -1);
+}
+
 TEST_F(GroundView, LeavingTakesChassisAndTurretOutOfTheScene) {
     const int s = unit(1);
     at(s).turretshown = 0;
