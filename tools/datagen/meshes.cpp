@@ -10,6 +10,7 @@
 // sky sphere): such geometry is in the scene's units for a size of 1.
 #include "tools/datagen/assets3d.h"
 #include "tools/datagen/datagen.h"
+#include "sources_base/grwar.h"
 #include "tools/datagen/mesh_builder.h"
 
 #include <algorithm>
@@ -177,6 +178,24 @@ model_t tank(const std::string& base, int chassis) {
     return single(base, mesh, 0.5f, {{"body", "tank.bmp", "", 0}});
 }
 
+// A ground turret (a file name of the turret table): a base plate, a housing and one to three barrels along -x;
+// the strike pods are a flat box with a dish.
+model_t turret(const std::string& name, int row) {
+    mesh_t mesh;
+    const uint16_t m = mesh.material("body");
+    if (row >= 17) {
+        mesh.box({0, 0, 0}, {0.6f, 0.2f, 0.6f}, m);
+        mesh.ring(0.2f, 0.45f, 0.05f, 12, m);
+    } else {
+        mesh.box({0, 0, 0}, {0.45f, 0.1f, 0.45f}, m);
+        mesh.box({0.05f, -0.2f, 0}, {0.35f, 0.12f, 0.3f}, m);
+        const int barrels = 1 + row % 3;
+        for (int b = 0; b < barrels; ++b)
+            mesh.box({-0.55f, -0.2f, 0.12f * float(b) - 0.06f * float(barrels - 1)}, {0.4f, 0.03f, 0.03f}, m);
+    }
+    return single(name.substr(0, name.rfind('.')), mesh, 0.5f, {{"body", "tank.bmp", "", 0}});
+}
+
 // A rough rock: a sphere whose points are pushed in and out.
 model_t meteor() {
     mesh_t mesh;
@@ -315,6 +334,45 @@ std::vector<file_t> mesh_files() {
         add(out, "vector/talalmanyok/", craft("vad" + std::to_string(v), 3 + v % 2, 0.25f, "hull" + std::to_string(v) + ".bmp", 0.5f));
     const char* chassis[5] = {"kerekes", "kozepes", "lebego", "lanctalp", "aknarako"};
     for (int c = 0; c < 5; ++c) add(out, "vector/colony/", tank(chassis[c], c));
+    // The ground battle's turrets (one model per file name of the turret table), projectiles, strike beams and
+    // fighter, shrapnel, paralysis cage, manipulation halo, mine and transporter.
+    for (int row = 0; row < 19; ++row)
+        if (row != 14) add(out, "vector/colony/", turret(TankToronyModelNev(row), row));
+    const std::string colony = "vector/colony/";
+    add(out, colony, craft("rocket", 6, 0.15f, "flare.bmp", 0.5f));
+    add(out, colony, craft("laser", 4, 0.08f, "flare.bmp", 0.5f));
+    add(out, colony, craft("paralyze", 5, 0.3f, "flare.bmp", 0.5f));
+    for (int i = 1; i <= 5; ++i) add(out, colony, craft("biglaser" + std::to_string(i), 6, 0.05f, "flare.bmp", 0.5f));
+    add(out, colony, craft("vad", 3, 0.25f, "tank.bmp", 0.5f));
+    add(out, colony, craft("manipulator", 6, 0.1f, "flare.bmp", 0.5f));
+    add(out, colony, craft("lightshot", 4, 0.3f, "flare.bmp", 0.5f));
+    add(out, colony, craft("heavyshot", 6, 0.4f, "flare.bmp", 0.5f));
+    add(out, colony, craft("megashot", 8, 0.5f, "flare.bmp", 0.5f));
+    for (int i = 1; i <= 3; ++i) add(out, colony, craft("repesz" + std::to_string(i), 3 + i, 0.6f, "tank.bmp", 0.5f));
+    add(out, colony, [] {
+        mesh_t cage;
+        const uint16_t m = cage.material("cage");
+        for (int k = 0; k < 4; ++k) cage.ring(0.9f, 1.0f, 0.05f, 16, m), cage.turn_x();
+        return single("racs2", cage, 0.5f, {{"cage", "flare.bmp", "", 0.3f}});
+    }());
+    add(out, colony, [] {
+        mesh_t halo;
+        halo.ring(0.8f, 1.0f, 0.1f, 24, halo.material("halo"));
+        return single("manipulated", halo, 0.5f, {{"halo", "star.bmp", "", 0.3f}});
+    }());
+    add(out, colony, [] {
+        mesh_t mine;
+        const uint16_t m = mine.material("body");
+        mine.sphere({0, 0, 0}, {1, 0.35f, 1}, 6, 10, false, m);
+        return single("akna", mine, 0.5f, {{"body", "tank.bmp", "", 0}});
+    }());
+    add(out, colony, [] {
+        mesh_t ship;
+        const uint16_t m = ship.material("hull");
+        ship.box({0, 0, 0}, {1, 0.25f, 0.6f}, m);
+        for (float z : {-0.75f, 0.75f}) ship.box({0.2f, 0, z}, {0.5f, 0.15f, 0.15f}, m);
+        return single("hordozo", ship, 0.5f, {{"hull", "tank.bmp", "", 0}});
+    }());
     for (int v = 1; v <= 4; ++v) add(out, spacewar, craft("vad" + std::to_string(v), 3 + v % 2, 0.25f, "hull" + std::to_string(v) + ".bmp", 0.5f));
     for (int l = 1; l <= 5; ++l) add(out, spacewar, craft("lov" + std::to_string(l), 4, 0.15f, "lov.bmp", 0.05f));
     for (const char* name : {"ion01", "mezon", "torpedo", "antimat", "paral", "manipul", "raketa"})

@@ -311,6 +311,63 @@ std::vector<file_t> texture_files() {
                     return rgba_t{colour.r * k, colour.g * k, colour.b * k};
                 }));
         }
+    // The ground battle on the colony view: particle sprites (drawn additively: black is nothing), the 25-frame
+    // explosion on a 5 x 5 grid, the chassis shadows (darkening: white darkens most), the selection squares, target
+    // marks and building plates, the scorch decals and the lens flares.
+    const std::string colony = "textures/colony/";
+    add(out, colony, "star.bmp", glow({1.0f, 0.9f, 0.6f}, 0.15f));
+    add(out, colony, "rcloud.bmp", paint(64, 64, true, [](float u, float v) {
+            const float d = distance_from_centre(u, v);
+            const float k = std::clamp((1 - d) * (0.5f + plasma(u, v, 4, 3, 131)), 0.0f, 1.0f);
+            return rgba_t{k, k, k, k};
+        }));
+    add(out, colony, "flare.bmp", glow({1.0f, 1.0f, 0.9f}, 0.25f));
+    add(out, colony, "robbanas.bmp", paint(320, 320, true, [](float u, float v) {
+            const int frame = int(v * 5) * 5 + int(u * 5);
+            const float t = float(frame) / 24, d = distance_from_centre(u * 5 - float(int(u * 5)), v * 5 - float(int(v * 5)));
+            const float edge = 0.35f + 0.6f * t;
+            const float heat = std::clamp((edge - d) / edge, 0.0f, 1.0f) * (1 - t * 0.8f) *
+                               (0.6f + 0.4f * plasma(u, v, 20, 2, 137));
+            return rgba_t{heat, heat * heat * 0.8f, heat * heat * heat * 0.4f, heat};
+        }));
+    const char* shadows[5] = {"kerekes.bmp", "kozepes.bmp", "lebego.bmp", "mega.bmp", "aknarako.bmp"};
+    for (int c = 0; c < 5; ++c)
+        add(out, colony, shadows[c], paint(32, 32, false, [c](float u, float v) {
+                const float hx = c == 2 ? 0.42f : 0.3f + 0.03f * float(c), hy = c == 2 ? 0.42f : 0.42f;
+                const float ex = std::max(0.0f, std::fabs(u - 0.5f) - hx), ey = std::max(0.0f, std::fabs(v - 0.5f) - hy);
+                const float k = std::clamp(0.6f - std::hypot(ex, ey) * 12, 0.0f, 0.6f);
+                return rgba_t{k, k, k};
+            }));
+    const auto square = [](const rgba_t& colour, float width) {
+        return paint(64, 64, true, [colour, width](float u, float v) {
+            const float e = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
+            const bool corner = std::min(u, 1 - u) < 0.3f && std::min(v, 1 - v) < 0.3f;
+            return rgba_t{colour.r, colour.g, colour.b, e < width && corner ? 1.0f : 0.0f};
+        });
+    };
+    add(out, colony, "friend.bmp", square({0.3f, 1.0f, 0.3f}, 0.08f));
+    add(out, colony, "enemy.bmp", square({1.0f, 0.3f, 0.25f}, 0.08f));
+    add(out, colony, "nyilak.bmp", paint(64, 64, true, [](float u, float v) {
+            // Four arrows pointing at the centre.
+            const float x = std::fabs(u - 0.5f), y = std::fabs(v - 0.5f);
+            const float along = std::max(x, y), across = std::min(x, y);
+            const bool arrow = along > 0.3f && along < 0.48f && across < (0.48f - along) * 0.8f;
+            return rgba_t{1.0f, 0.25f, 0.2f, arrow ? 1.0f : 0.0f};
+        }));
+    add(out, colony, "epuletkij.bmp", square({1.0f, 0.45f, 0.2f}, 0.05f));
+    add(out, colony, "hazalap.bmp", paint(64, 64, true, [](float u, float v) {
+            const float e = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
+            return rgba_t{1, 1, 1, e < 0.06f ? 1.0f : 0.35f};
+        }));
+    for (const char* scorch : {"epuletkosz.bmp", "tankkosz.bmp"})
+        add(out, colony, scorch, paint(64, 64, true, [](float u, float v) {
+                const float d = distance_from_centre(u, v) * (0.85f + 0.3f * plasma(u, v, 6, 3, 139));
+                return rgba_t{0.05f, 0.04f, 0.03f, std::clamp(1 - d, 0.0f, 1.0f) * 0.8f};
+            }));
+    add(out, colony, "lens/flare.bmp", glow({1.0f, 0.95f, 0.8f}, 0.3f));
+    for (int i = 1; i <= 7; ++i)
+        add(out, colony, "lens/sec" + std::to_string(i) + ".bmp", ring(64, 0.3f + 0.06f * float(i % 4), 0.15f,
+                                                                   glow_colours[i % 8]));
     const image_t rock = paint(128, 128, false, [](float u, float v) {
         const float n = plasma(u, v, 6, 5, 91);
         return ramp_t{{{0.0f, {0.12f, 0.10f, 0.09f}}, {1.0f, {0.55f, 0.50f, 0.45f}}}}(n);

@@ -9,6 +9,7 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mesh_objects.h"
 #include "sources_base/Spwartab.h"
+#include "sources_base/grwar.h"
 #include "sources_base/options.h"
 #include "sources_base/spwc.h"
 #include "sources_base/star3d.h"
@@ -246,6 +247,25 @@ TEST_F(GeneratedMeshes, EveryBaseModelOfTheModelPanelsHasItsArchiveAndTankTextur
             const std::string name = "tankok/" + std::string(chassis) + std::to_string(e) + ".bmp";
             EXPECT_EQ(textures.count(datagen::texture_path("textures/colony/", name)), 1u) << name;
         }
+}
+
+TEST_F(GeneratedMeshes, TheGroundBattleFindsEveryModelAndTextureItLoads) {
+    const std::set<std::string> made(archives.begin(), archives.end());
+    std::vector<std::string> models = {"rocket", "laser", "paralyze", "vad", "manipulator", "lightshot", "heavyshot",
+                                       "megashot", "racs2", "akna", "manipulated", "hordozo", "kerekes", "kozepes",
+                                       "lebego", "lanctalp", "aknarako"};
+    for (int i = 1; i <= 5; ++i) models.push_back("biglaser" + std::to_string(i));
+    for (int i = 1; i <= 3; ++i) models.push_back("repesz" + std::to_string(i));
+    for (int row = 0; row < 19; ++row) {
+        const std::string name = TankToronyModelNev(row);
+        models.push_back(name.substr(0, name.rfind('.')));
+    }
+    for (const std::string& m : models) EXPECT_EQ(made.count("dataraw/vector/colony/" + m + ".xv"), 1u) << m;
+    for (const char* t : {"star.bmp", "rcloud.bmp", "flare.bmp", "robbanas.bmp", "kerekes.bmp", "kozepes.bmp",
+                          "lebego.bmp", "mega.bmp", "aknarako.bmp", "friend.bmp", "enemy.bmp", "nyilak.bmp",
+                          "epuletkij.bmp", "hazalap.bmp", "epuletkosz.bmp", "tankkosz.bmp", "lens/flare.bmp",
+                          "lens/sec7.bmp"})
+        EXPECT_EQ(textures.count(datagen::texture_path("textures/colony/", t)), 1u) << t;
 }
 
 TEST(GeneratedAssets, RunsGiveTheSameBytes) {
