@@ -9,6 +9,7 @@
 #include "sources_base/inter.h"
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
+#include "sources_base/options.h"
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/textures.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -223,7 +225,8 @@ TEST_F(GroundView, ProjectilesMadeOnScreenGetObjectsThatGoWithThem) {
     field().RefreshLasers();
     field().RefreshParalyzers();
     EXPECT_EQ(field().rockets[0], nullptr);
-    for (meshid* h : {&rocket, &laser, &paralyzer}) EXPECT_EQ(scene_slot(h)->mesh, nullptr) << "out of the scene";
+    for (meshid* h : {&rocket, &laser, &paralyzer})
+        EXPECT_EQ(scene_slot(h)->mesh, nullptr) << "out of the scene";
     // Off screen nothing is made.
     AktKep = SCREEN_GALAXY_MAP;
     field().AddRocket(&from, 1, WF_NONE, 0, 10, WF_NONE, false);
@@ -494,6 +497,62 @@ TEST_F(GroundOverlay, TheHitPointStripeIsBlackThenColouredByTheShareLeft) {
         EXPECT_EQ(x0, 11);
         EXPECT_EQ(x1 - x0, float(int(c.length)));
     }
+}
+
+// One colony frame of a small battle, as the recording bridge receives it: an own selected tank with a way
+// point attacking an enemy tank, a queued line, an explosion sprite. The draws in order, each as its vertex
+// count, the first vertex's colour and its screen point.
+TEST_F(GroundOverlay, OneFrameOfTheBattleDrawsTheGoldenTrace) {
+    for (int i = 0; i < 3; ++i)
+        cmatrix[i][i] = 1;
+    forg = PONTTYPE{0, 0, 0, 0};
+    cam = PONTTYPE{0, 0, 0, 0};
+    OptionsKellArnyek = true;
+    Bolygok[1].pTulaj = 1;
+    gvalue = 0;
+    const int own = unit(1), enemy = unit(2);
+    for (const auto& [s, x] : {std::pair{own, -60.0f}, std::pair{enemy, 60.0f}}) {
+        WF_Tank& t = at(s);
+        t.worldx = x;
+        t.worldy = -600;
+        t.worldz = 20;
+        t.heading = 0;
+        t.tankflags &= ~TF_HIDDEN;
+    }
+    at(own).tankflags |= TF_SELECTED;
+    at(own).SetTarget(enemy);
+    at(own).markerfade = 200;
+    at(own).waypoints.Add(100, 80);
+    at(own).selringsize = 40;
+    at(own).selringfade = 128;
+    field().localvisible = 1;
+    const PONTTYPE a{0, -50, -500, 0}, b{0, 50, -500, 0};
+    AddLine(&a, &b, 0xFF00FF00u);
+    field().smoke.AddParticle(0, 0, -700, 0, 0, 0, 255, 200, 100, 0, 30, 2);
+    const auto batches = testsupport::drawn([] {
+        field().Update();
+        field().Draw3d();
+        DrawParticles();
+        field().WriteStuff();
+    });
+    std::vector<std::string> trace;
+    for (const testsupport::TlvDraw& d : testsupport::tlv_draws(batches)) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%d %08X %.1f %.1f", int(d.vertices.size()), d.vertices[0].diffuse,
+                      double(d.vertices[0].x), double(d.vertices[0].y));
+        trace.push_back(line);
+    }
+    const std::vector<std::string> golden = {
+        "6 FFFFFFFF 339.3 135.9", // the own tank's shadow (darkening)
+        "2 80BE8882 312.0 168.9", // its way point's cross
+        "2 80BE8882 312.1 174.2",
+        "6 FFFFFFFF 339.3 264.7",  // the enemy's shadow
+        "2 FF00FF00 320.0 180.0",  // the queued line
+        "4 FF63C7FE 294.3 214.3",  // the particle sprite
+        "6 80FFFFFF 336.1 132.9",  // the selection square at its alpha
+        "6 C8FFFFFF 350.0 -240.0", // the target mark
+    };
+    EXPECT_EQ(trace, golden);
 }
 
 } // namespace
