@@ -162,7 +162,7 @@ void SetBuildingSpecialEffects(int planet) {
         for (int k = 0; k < 3; ++k)
             if (e.eDamage > (k + 1) * q)
                 for (int n = 0; n < 2; ++n)
-                    grwar_fx_fire(field, r.flamePlaces[k].x, r.flamePlaces[k].y, r.flamePlaces[k].z);
+                    grwar_fx_fire(field, r.flamePlaces[k][0], r.flamePlaces[k][1], r.flamePlaces[k][2]);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "sources_base/inter.h"
 #include "sources_base/routines.h"
 #include "sources_base/textures.h"
+#include "sources_base/utkeresg.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,7 +90,7 @@ void WF::LoadMesh() {
     texture = loadtexture("rcloud.bmp", 0);
     smoke.texture = loadtexture("rcloud.bmp", 0);
     buildingfx.texture = loadtexture("flare.bmp", 0);
-    // The planet's landing zone objects come with the placement code.
+    if (planet >= 1 && planet <= 200) LandingZones[planet - 1].LoadMesh();
     cloudParticleArray.clear();
     cloudParticles = PARTICLESTYPE{};
     cloudParticles.texture = texture;

@@ -301,7 +301,7 @@ class GroundFxBuildings : public GroundFx {
         LastHanyEpuletLefoglalva = HanyEpuletLefoglalva[1];
         Epulet3d = new Epulet3dTipus[size_t(LastHanyEpuletLefoglalva)]();
         for (int k = 0; k < 3; ++k)
-            Epulet3d[b - 1].flamePlaces[k].x = float(-1 - k);
+            Epulet3d[b - 1].flamePlaces[k][0] = float(-1 - k);
         return b;
     }
     static std::vector<float> heights() {
@@ -351,8 +351,8 @@ TEST_F(GroundFxBuildings, FireParticleTakesItsNumbersFromTheTables) {
         for (int i = 0; i < 1000; ++i)
             t->values[i] = float(i % 7);
     const int b = building(12, 2501, false);
-    Epulet3d[b - 1].flamePlaces[0].y = 100;
-    Epulet3d[b - 1].flamePlaces[0].z = 200;
+    Epulet3d[b - 1].flamePlaces[0][1] = 100;
+    Epulet3d[b - 1].flamePlaces[0][2] = 200;
     ColonyCounter = 5;
     SetBuildingSpecialEffects(1);
     ASSERT_EQ(field().smoke.count, 2);
