@@ -6,6 +6,7 @@
 
 #include "sources_base/at_start.h"
 #include "sources_base/colony_screen.h"
+#include "sources_base/colony_surface_fx.h"
 #include "sources_base/console.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/inter.h"
@@ -310,6 +311,7 @@ void WF::Draw3d() {
         setactivetexture(t->melyikalap >= 0 && t->melyikalap <= 4 ? shadowTextures[t->melyikalap] : nullptr);
         t->Draw3d();
     }
+    Vonalak.Draw();
     DrawLines();
 }
 

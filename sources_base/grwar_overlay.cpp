@@ -6,6 +6,7 @@
 #include "sources_base/at_start.h"
 #include "sources_base/colony3d.h"
 #include "sources_base/colony_scene.h"
+#include "sources_base/colony_scaffolds.h"
 #include "sources_base/colony_screen.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/file.h"

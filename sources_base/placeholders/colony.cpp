@@ -53,4 +53,3 @@ QTV_AT_START(Legacy_RegisterReset([] {
 }));
 } // namespace
 
-float allvanypoziciok[60] = {};

@@ -52,7 +52,3 @@ struct EpuletTipus;
 // The status markers of building slot + 1 and a building's particle effect; recorded with the slot.
 void PlaceVillam(int slot);
 void AddBuildingSpecEffect(EpuletTipus* building, int slot);
-
-// The height above a building type's base (type - 1) where scaffolds stand and marks on the building are drawn;
-// 0 for every type until the scaffolds land.
-extern float allvanypoziciok[60];

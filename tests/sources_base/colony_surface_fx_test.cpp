@@ -174,7 +174,7 @@ TEST_F(ColonySurfaceFx, RuinsFadeInCollapseFadeOutAndFinishOnTickHundredAndOne) 
     EXPECT_EQ(RomTarolo.Count(), 3) << "the ruin and its two lights";
     EXPECT_EQ(omni_lights(), 2);
     EXPECT_EQ(Warfare[0].smoke.count, 1) << "the smoke of the blast";
-    EXPECT_EQ(Warfare[0].lasernum, 24) << "shrapnel";
+    EXPECT_EQ(Warfare[0].repeszek.size(), 24u) << "shrapnel";
 
     ujrakellszamolniashadowmapet = false;
     int fadedin = 0, collapsed = 0, finished = 0;
