@@ -56,7 +56,7 @@ bool orders_commandable(const WF_Tank* t) {
 
 } // namespace
 
-// --- A unit's selection and picking -------------------------------------------------------------------------------
+// --- A unit's selection and picking ----------------------------------------------------------------------------------
 
 void WF_Tank::SetSelection(bool on) {
     if (tankflags & TF_OFFFIELD) return;
@@ -83,7 +83,7 @@ void WF_Tank::GetScreenPos(float* sx, float* sy) const {
     if ((tankflags & TF_HIDDEN) || !orders_screen_centre(*this, sx, sy, &depth)) *sx = *sy = 5000.0f;
 }
 
-// --- A unit's orders -----------------------------------------------------------------------------------------------
+// --- A unit's orders -------------------------------------------------------------------------------------------------
 
 void WF_Tank::Stop() {
     if (tankflags & TF_RETREATED) return;
@@ -151,7 +151,7 @@ void WF_Tank::SetTarget(int t) {
 
 void WF_Tank::NoTarget() { tankflags &= ~(TF_TARGET | TF_ATTACKMOVE); }
 
-// --- The battlefield's selection ----------------------------------------------------------------------------------
+// --- The battlefield's selection -------------------------------------------------------------------------------------
 
 int WF::GetSelected(int from) const {
     for (int s = std::max(from, 0); s < hanytank; ++s)
@@ -226,7 +226,7 @@ int WF::CheckSelectedMine(int empire) const {
     return 2 * laying + idle;
 }
 
-// --- Sending the orders ---------------------------------------------------------------------------------------------
+// --- Sending the orders ----------------------------------------------------------------------------------------------
 
 void WF::MoveSelectedG(int gx, int gy) {
     int speaker = 0;

@@ -83,7 +83,7 @@ void place_set_down(WF_Tank& t) {
 
 } // namespace
 
-// --- The ring map --------------------------------------------------------------------------------------------------
+// --- The ring map ----------------------------------------------------------------------------------------------------
 
 void LandingZone::Generate() {
     if (!zonemap) zonemap = new uint8_t[PLACE_CELLS];
@@ -127,7 +127,7 @@ bool WF_Tank::GetNearestLandingZone(int* x, int* y) const {
     return false;
 }
 
-// --- Searches ------------------------------------------------------------------------------------------------------
+// --- Searches --------------------------------------------------------------------------------------------------------
 
 bool LocatePos(bool (*test)(int, int, int, int), int x, int y, int* outX, int* outY, int w, int h) {
     if (x < 10 || y < 10 || x >= 190 || y >= 190) return false;
@@ -163,7 +163,10 @@ bool LocateTankSuitablePosition(int planet, int* x, int* y, int nearx, int neary
     });
     const WF& field = Warfare[planet - 1];
     for (int s = 0; s < field.hanytank; ++s)
-        if (field.TankUsed(s)) DecodedAllocate(field.Tanks[size_t(s)]->gridx, field.Tanks[size_t(s)]->gridy, 3, 3, false);
+        if (field.TankUsed(s)) {
+            const WF_Tank& t = *field.Tanks[size_t(s)];
+            DecodedAllocate(t.gridx, t.gridy, 3, 3, false);
+        }
     int cx = 100, cy = 100;
     if (nearx != -1) {
         cx = nearx;
@@ -178,7 +181,7 @@ bool LocateTankSuitablePosition(int planet, int* x, int* y, int nearx, int neary
     return LocatePos(DecodedCheckAllocation, cx, cy, x, y, 1, 1);
 }
 
-// --- Placement ------------------------------------------------------------------------------------------------------
+// --- Placement -------------------------------------------------------------------------------------------------------
 
 int WF::GetFirstUnPlacedTank(int side) const {
     for (int s = 0; s < hanytank; ++s)
@@ -219,7 +222,8 @@ void WF::PlaceAllTanks(int x, int y, int side, bool all) {
             continue;
         int fx, fy;
         // With no cell at all the unit keeps waiting in its transporter.
-        if (!LocateTankSuitablePosition(planet, &fx, &fy, x, y) && !LocateTankSuitablePosition(planet, &fx, &fy, -1, -1))
+        if (!LocateTankSuitablePosition(planet, &fx, &fy, x, y) &&
+            !LocateTankSuitablePosition(planet, &fx, &fy, -1, -1))
             continue;
         t->SetPosG(fx, fy);
         place_set_down(*t);
@@ -243,7 +247,7 @@ void WF::UnplaceTank(int slot) {
 void WF_Hordozo::ArriveTransporter() { state = (state & ~0x5u) | 0x2u; }
 void WF_Hordozo::DepartTransporter() { state = (state & ~0x3u) | 0x4u; }
 
-// --- The outline ----------------------------------------------------------------------------------------------------
+// --- The outline -----------------------------------------------------------------------------------------------------
 
 void LandingZone::GenerateKorvonal() {
     if (!zonebuilt) Generate();

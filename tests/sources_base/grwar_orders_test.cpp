@@ -499,7 +499,8 @@ TEST_F(GroundOrderCommands, OrdersSpeakOnAPressWhileTheBattleIsOnView) {
     // One line per speaker and event, so that a cooling set shows who spoke.
     ColonySpeaker.Clear();
     for (int speaker = 1; speaker <= 9; ++speaker)
-        for (int event : {BESZED_MOVE, BESZED_ATTACK, BESZED_SELF_DESTRUCT}) ColonySpeaker.Add("line.wav", speaker, event);
+        for (int event : {BESZED_MOVE, BESZED_ATTACK, BESZED_SELF_DESTRUCT})
+            ColonySpeaker.Add("line.wav", speaker, event);
     const auto spoke = [](int event) {
         std::vector<int> who;
         for (int speaker = 1; speaker <= 9; ++speaker)

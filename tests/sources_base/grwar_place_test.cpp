@@ -56,7 +56,7 @@ protected:
     static Cell cell(int s) { return {at(s).gridx, at(s).gridy}; }
 };
 
-// --- The ring map ------------------------------------------------------------------------------------------------------
+// --- The ring map ----------------------------------------------------------------------------------------------------
 
 TEST_F(LandingZones_, RingsAroundAFourByFourBuildingCountDownToTheZone) {
     EpuletNew(1, 12, true, 100, 100, 0); // 4 x 4: cells 98..101 on both axes
@@ -95,7 +95,7 @@ TEST_F(LandingZones_, WithoutBuildingsEverythingIsZoneAndRingsPastTheGridStayInT
     EXPECT_EQ(zone().zonemap[200 * 200 - 1], 12);
 }
 
-// --- Searches ----------------------------------------------------------------------------------------------------------
+// --- Searches --------------------------------------------------------------------------------------------------------
 
 std::set<Cell> place_free_cells;
 bool place_test_blocked(int x, int y, int, int) { return !place_free_cells.count({x, y}); }
@@ -184,7 +184,7 @@ TEST_F(LandingZones_, TheNearestZoneCellAndAPlanetWithoutOne) {
     EXPECT_EQ(checks.reports()[0].condition, "talalthelyet");
 }
 
-// --- Placement ----------------------------------------------------------------------------------------------------------
+// --- Placement -------------------------------------------------------------------------------------------------------
 
 TEST_F(LandingZones_, PlacingSetsOneWaitingUnitDownOnAFreeZoneCell) {
     EpuletNew(1, 12, true, 100, 100, 0);
@@ -267,7 +267,8 @@ TEST_F(LandingZones_, UsedPositionNamesTheOwnUnitOrAnothersOnTheCell) {
     at(inTransporter).SetPosG(70, 70);
     const struct {
         int x, y, side, result;
-    } cases[] = {{50, 50, 1, own}, {50, 50, 2, -2}, {60, 60, 1, -2}, {60, 60, 2, mine}, {70, 70, 1, -1}, {80, 80, 1, -1}};
+    } cases[] = {{50, 50, 1, own},  {50, 50, 2, -2},  {60, 60, 1, -2},
+                 {60, 60, 2, mine}, {70, 70, 1, -1}, {80, 80, 1, -1}};
     for (const auto& c : cases) EXPECT_EQ(field().UsedPosition(c.x, c.y, c.side), c.result) << c.x << " " << c.side;
 }
 
@@ -291,7 +292,7 @@ TEST_F(LandingZones_, TakingAUnitBackSendsItsTransporter) {
     field().UnplaceTank(5); // no such unit
 }
 
-// --- The outline --------------------------------------------------------------------------------------------------------
+// --- The outline -----------------------------------------------------------------------------------------------------
 
 TEST_F(LandingZones_, TheOutlineTilesTheZonesEdgeAndNeverTheBorderCells) {
     EpuletNew(1, 12, true, 100, 100, 0);

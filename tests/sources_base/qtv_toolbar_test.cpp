@@ -17,6 +17,7 @@
 #include "tests/support/bitmap_text.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_textures.h"
+#include "tests/support/ground_battle.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/space_battle.h"
 
@@ -293,6 +294,22 @@ TEST_F(Toolbar, AltLatchesAndIsReleasedWhenItsButtonIsDisabled) {
     EXPECT_EQ(qtv_toolbar_right_entries[0].flags & (TOOLBAR_LATCHED | TOOLBAR_RELEASE), 0u);
     qtv_toolbar_update_control(d);
     EXPECT_EQ(d.count, 0);
+}
+
+TEST_F(Toolbar, DuringAGroundBattleAltFollowsTheSelectionOfTheOwnUnits) {
+    testsupport::build_world_fixture(3);
+    EN = 1;
+    AktKep = SCREEN_COLONY;
+    AktPlanet = 2;
+    testsupport::set_ground_battle(2, true); // slot 0 empire 1's, slot 1 empire 2's
+    Warfare[1].Tanks[1]->SetSelection(true);
+    run([] { qtv_toolbar_render_last(); });
+    EXPECT_EQ(offer(SDL_MOUSEBUTTONDOWN, 1000, 30).count, 0) << "only another side's unit is selected";
+    offer(SDL_MOUSEBUTTONUP, 1000, 30);
+    Warfare[1].Tanks[0]->SetSelection(true);
+    run([] { qtv_toolbar_render_last(); });
+    EXPECT_EQ(keys(offer(SDL_MOUSEBUTTONDOWN, 1000, 30)), std::vector<std::string>{down(SDLK_LALT)});
+    offer(SDL_MOUSEBUTTONUP, 1000, 30);
 }
 
 TEST_F(Toolbar, AHoldButtonIsShortBelowThreeHundredMillisecondsAndLongAtThem) {
