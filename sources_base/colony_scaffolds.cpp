@@ -27,10 +27,10 @@ EpuletAllvanyok allvany;
 
 namespace {
 
-// The scaffold of a type reaches as high above the ground as its model: ten units per cell of its longer side.
+// The scaffold heights start as the building table's scaffold offsets (the pieces stand on the ground, the hub's
+// lower).
 void colony_scaffolds_reset() {
-    for (int t = 0; t < 60; ++t)
-        allvanypoziciok[t] = -10.0f * float(std::max(Building[t].sizeX, Building[t].sizeY));
+    for (int t = 0; t < 60; ++t) allvanypoziciok[t] = Building[t].scaffoldOffset;
     allvany.DeInit();
     std::fill(std::begin(allvany.models), std::end(allvany.models), nullptr);
     allvany.ledolo = 0;

@@ -10,7 +10,8 @@
 #include <vector>
 
 // Per building type - 1: the height offset of its scaffold, of a ruin's effect point and of the marks drawn on the
-// building (the colony's developer keys move it, so the reset restores it).
+// building; it starts as the building table's scaffold offset (the colony's developer keys move it, so the reset
+// restores it).
 extern float allvanypoziciok[60];
 // The scale of each scaffold model 0 to 9 (placed at 0.038 times it).
 extern const float allvanymeretszorzo[10];

@@ -282,10 +282,10 @@ TEST_F(ColonyScaffolds, AFinishedBuildingOutOfViewOnlyWakesItsTurrets) {
 }
 
 TEST_F(ColonyScaffolds, TheResetRestoresTheScaffoldHeights) {
-    const float before = allvanypoziciok[0];
     allvanypoziciok[0] += 5;
+    allvanypoziciok[3] -= 5;
     Legacy_ResetAll();
-    EXPECT_EQ(allvanypoziciok[0], before);
-    EXPECT_LT(before, 0) << "above the ground (the vertical grows downward)";
+    for (int t = 1; t <= 60; ++t) EXPECT_EQ(allvanypoziciok[t - 1], Building[t - 1].scaffoldOffset) << t;
+    EXPECT_EQ(allvanypoziciok[0], 170) << "the hub's scaffold stands lower";
     EXPECT_FLOAT_EQ(allvanymeretszorzo[9], 10.5f);
 }

@@ -205,11 +205,12 @@ TEST_F(ColonySurfaceFx, AnUnfinishedBuildingsRuinsFlashAtTheRaisedScaffoldPoint)
     const int slot = testsupport::building(1, 4, false);
     building_objects();
     Epuletek[1][slot].eEpIdo = uint16_t(EpuletekLeiro[4].EpitesiIdo * 50); // no progress yet
+    allvanypoziciok[3] = -60;
     new Rom(1, slot); // the lights are listed; the ruin itself is the caller's
     ASSERT_EQ(RomTarolo.Count(), 2);
     const auto* light = dynamic_cast<const Feny*>(RomTarolo.Get(0));
     ASSERT_NE(light, nullptr);
-    EXPECT_FLOAT_EQ(light->pos.x, Epuletek[1][slot].ez + allvanypoziciok[3]);
+    EXPECT_FLOAT_EQ(light->pos.x, Epuletek[1][slot].ez - 60);
 }
 
 TEST_F(ColonySurfaceFx, RuinsOfAnEmptySlotFinishAtOnce) {
