@@ -85,8 +85,8 @@ Rom::Rom(int planet, int slot) : romplanet(planet) {
     ScaleObj2(&rubblemodel, float(h), float(w), float(w) / 1.5f);
     MoveObj(&rubblemodel, romz - 5 * float(w), romx, romy);
 
-    // The battlefield keeps no scorch texture of its own yet: the decal draws untextured.
-    Villamok.Add(new Koszfolt(romx, romy, romz, nullptr, 40 * float(w), 40 * float(h)));
+    WF& field = Warfare[planet - 1];
+    Villamok.Add(new Koszfolt(romx, romy, romz, field.buildingScorchTexture, 40 * float(w), 40 * float(h)));
 
     if (meshid* model = ShownBuildingModel(planet, slot)) buildingmodel = *model;
     PropertiesOff(&buildingmodel, 8192);
@@ -95,7 +95,6 @@ Rom::Rom(int planet, int slot) : romplanet(planet) {
     const float progress = buildtime > 0 ? (buildtime - float(b->eEpIdo) / 50) / buildtime : 1.0f;
     const float effectz = b->ez + allvanypoziciok[romtype - 1] * (1 - progress);
 
-    WF& field = Warfare[planet - 1];
     if (field.Shown()) {
         field.smoke.AddParticle(effectz, romx, romy, 0, 0, 0, 255, 255, 255, 0, float(100 + presentation_random(100)),
                                 4);

@@ -14,6 +14,7 @@
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"
 #include "sources_base/shadow.h"
+#include "sources_base/textures.h"
 #include "tests/support/colony_fx_scene.h"
 #include "tests/support/colony_world.h"
 
@@ -203,7 +204,7 @@ TEST_F(ColonyScaffolds, AFinishedBuildingWakesItsTurretsAndTakesTheFinishedLookW
     OptionsKellArnyek = true;
     lehetarnyek = 1;
     ujrakellszamolniashadowmapet = false;
-    td = reinterpret_cast<textureDescriptor_*>(&folder); // any texture record will do: it is only handed on
+    td = loadtexture("env.bmp", 0);
 
     EpuletFelepult(slot, 1);
     EXPECT_FALSE(turret->tankflags2 & TF2_OUT);

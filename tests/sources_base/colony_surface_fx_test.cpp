@@ -10,6 +10,7 @@
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"
+#include "sources_base/textures.h"
 #include "sources_new/qtv_bridge.h"
 #include "tests/support/colony_fx_scene.h"
 #include "tests/support/colony_world.h"
@@ -152,6 +153,7 @@ TEST_F(ColonySurfaceFx, RuinsFadeInCollapseFadeOutAndFinishOnTickHundredAndOne) 
     const EpuletTipus& b = Epuletek[1][slot];
     const meshid model = Epulet3d[slot - 1].buildingMesh;
     PropertiesOn(&Epulet3d[slot - 1].buildingMesh, 8192);
+    Warfare[0].buildingScorchTexture = loadtexture("epuletkosz.bmp", 0);
     Rom* rom = new Rom(1, slot);
     RomTarolo.Add(rom);
     // Centre, cell, rubble and decal from the footprint; the building's model is taken over.
@@ -171,6 +173,7 @@ TEST_F(ColonySurfaceFx, RuinsFadeInCollapseFadeOutAndFinishOnTickHundredAndOne) 
     ASSERT_NE(decal, nullptr);
     EXPECT_FLOAT_EQ(decal->width, 200);
     EXPECT_FLOAT_EQ(decal->depth, 280);
+    EXPECT_EQ(decal->texture, loadtexture("epuletkosz.bmp", 0)) << "the battlefield's building scorch";
     EXPECT_EQ(RomTarolo.Count(), 3) << "the ruin and its two lights";
     EXPECT_EQ(omni_lights(), 2);
     EXPECT_EQ(Warfare[0].smoke.count, 1) << "the smoke of the blast";
