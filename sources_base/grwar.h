@@ -176,7 +176,8 @@ struct WT_WayPoint {
 };
 
 // Events of the battle for the statistics panel: a list, newest first, of counters keyed by event kind (0
-// destroyed, 1 building hit), player, and design (0 or more) or minus a building type.
+// destroyed, 1 building hit, 2 building turret destroyed), player, and design (a turret's weapon invention; 0 or
+// more) or minus a building type.
 struct WF_StatElement {
     WF_StatElement* next = nullptr;
     int32_t kind = 0, player = 0, what = 0;
@@ -191,7 +192,7 @@ struct WF_Statistics {
     ~WF_Statistics() { ResetAll(); }
     void AddValue(int kind, int player, int what);
     void ResetAll();
-    // The statistics panel (the battle logic's).
+    // The statistics panel: losses by player with their bars, then the list of destroyed buildings and units.
     void DrawStatistics();
 };
 

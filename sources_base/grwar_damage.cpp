@@ -193,7 +193,8 @@ bool WF_Tank::Damage(int damage, int attacker) {
             GrWarExplosion(field, worldz, worldx, worldy, float(20 + presentation_random(70)), 16, 1.5f);
             field.PlaySoundGrWar(blast());
         }
-        if (attacker != WF_NONE) field.battlestat.AddValue(0, side, terv);
+        // A building turret's number is its weapon's invention, not a design: it counts apart (kind 2).
+        if (attacker != WF_NONE) field.battlestat.AddValue((tankflags & TF_TURRET) ? 2 : 0, side, terv);
         alivevalid = 0;
         if (field.Shown() && !(tankflags & TF_TURRET)) Villamok.Add(new Koszfolt(worldx, worldy, worldz, 0, 80, 80));
         return true;

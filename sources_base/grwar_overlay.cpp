@@ -1,6 +1,7 @@
 // The ground battle's marks and panels on the colony view: the squares under selected units and buildings, the
 // marks on the targets of attacking units, the tank counts and madness warnings, the selected building's frame, the
-// self-destruct countdown, and the hit-point stripe the space battle shares. See grwar.h.
+// self-destruct countdown, the battle statistics panel, and the hit-point stripe the space battle shares. See
+// grwar.h.
 #include "sources_base/grwar.h"
 
 #include "sources_base/at_start.h"
@@ -12,10 +13,16 @@
 #include "sources_base/file.h"
 #include "sources_base/grafika.h"
 #include "sources_base/grafika_fader.h"
+#include "sources_base/grwar_listbox.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/rotate.h"
+#include "sources_base/texts_builtin.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
 
 bool GroundWarStats = false;
 
@@ -172,4 +179,89 @@ void WriteSelfDestruct(int timer) {
     KiirInt(timer / 20, 450, 112, 3, 4, 5, 6);
     if (AktPlanet >= 1 && AktPlanet <= 200 && Bolygok[AktPlanet].pTulaj == EN)
         KiirStr(GetString(3, 5, 3), 452, 143, 6, 2, 5, 2);
+}
+
+// --- The statistics panel ----------------------------------------------------------------------------------------
+
+namespace {
+
+// A loss line's empire name: the race names reach empire 14; the others take their empire's name.
+const char* grwar_overlay_empire_name(int player) {
+    return player <= 14 ? static_cast<const char*>(Faj_Nev[player]) : static_cast<const char*>(Birodalom_Nev[player]);
+}
+
+// The name of a destroyed unit's counter: a building turret counts its weapon's invention (kind 2), a unit its design.
+std::string grwar_overlay_unit_name(const WF_StatElement& e) {
+    if (e.kind == 2) return e.what >= 0 && e.what <= 192 ? Talalmanyok[e.what].rNev : "";
+    if (e.player < 1 || e.player > 18 || !Tervek[e.player] || e.what < 1 || e.what > OsszHanyTerv[e.player])
+        return "";
+    return Tervek[e.player][e.what].tNev;
+}
+
+// The name of a building type's invention.
+std::string grwar_overlay_building_name(int type) {
+    if (type < 1 || type > 55) return "";
+    return Talalmanyok[EpuletekLeiro[type].Talalmany].rNev;
+}
+
+} // namespace
+
+void WF_Statistics::DrawStatistics() {
+    DDFillToScreen3dt(220, 130, 240, 230, 0, 90, false);
+    DDFillToScreen3dt(222, 132, 236, 15, 0, 120, false);
+    KiirStr("Ground Battle Statistics", 220, 133, 30, 3, 5, 2);
+    int buildings = 0, losses[19] = {}, most = 0, players = 0;
+    for (const WF_StatElement* e = first; e; e = e->next) {
+        if (e->what < 0)
+            buildings += e->count;
+        else if (e->player >= 1 && e->player <= 18)
+            losses[e->player] += e->count;
+    }
+    for (int p = 1; p <= 18; ++p)
+        if (losses[p] > 0) {
+            ++players;
+            most = std::max(most, losses[p]);
+        }
+    if (!first) {
+        KiirStr(" - nothing happened during the battle - ", 220, 200, 40, 2, 5, 1);
+        return;
+    }
+    DDFillToScreen3dt(222, 153, 236, 10 * players + 14, 0, 120, false);
+    KiirStr("  Units lost:", 220, 155, 40, 2, 4, 2);
+    int k = 0;
+    char line[96];
+    for (int p = 1; p <= 18; ++p) {
+        if (losses[p] <= 0) continue;
+        ++k;
+        std::snprintf(line, sizeof line, "%-12s %-5d", grwar_overlay_empire_name(p), losses[p]);
+        KiirStr(line, 225, 10 * k + 158, 40, 1, 4, 15 + p);
+        const int L = losses[p] * 123 / most;
+        for (int r = 0; r < 3; ++r) {
+            DDFillToScreen3dt(327, 10 * k + 158 + r, L, 6 - 2 * r, 6, 54, false);
+            DDFillToScreen3dt(327 + L, 10 * k + 158 + r, 123 - L, 6 - 2 * r, 7, 54, false);
+        }
+    }
+    const int n = k + 1;
+    DDFillToScreen3dt(222, 10 * n + 160, 236, 198 - 10 * n, 0, 120, false);
+    StatListBox.Setup(224, 10 * n + 162, 232, 194 - 10 * n);
+    StatListBox.Zap();
+    std::snprintf(line, sizeof line, "  Buildings destroyed: %d", buildings);
+    StatListBox.Add(line, 2);
+    StatListBox.Add("", 2);
+    for (const WF_StatElement* e = first; e; e = e->next)
+        if (e->what < 0) {
+            std::snprintf(line, sizeof line, "%-17s %d", grwar_overlay_building_name(-e->what).c_str(), e->count);
+            StatListBox.Add(line, 1);
+        }
+    StatListBox.Add("", 2);
+    StatListBox.Add("", 2);
+    StatListBox.Add("  Units destroyed (Detailed):", 2);
+    StatListBox.Add("", 2);
+    for (const WF_StatElement* e = first; e; e = e->next)
+        if (e->what >= 0) {
+            std::snprintf(line, sizeof line, "%-25s %d", grwar_overlay_unit_name(*e).c_str(), e->count);
+            StatListBox.Add(line, e->player >= 1 && e->player <= 18 ? 15 + e->player : 2);
+        }
+    StatListBox.Refresh();
+    StatListBox.Draw();
 }

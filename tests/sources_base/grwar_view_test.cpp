@@ -6,6 +6,7 @@
 #include "sources_base/colony_screen.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/grafika.h"
+#include "sources_base/grwar_listbox.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
@@ -497,6 +498,72 @@ TEST_F(GroundOverlay, TheHitPointStripeIsBlackThenColouredByTheShareLeft) {
         EXPECT_EQ(x0, 11);
         EXPECT_EQ(x1 - x0, float(int(c.length)));
     }
+}
+
+// The fills of a drawing: (x, y, width, height) of each screen rectangle, in order (texts left out).
+std::vector<std::vector<int>> grwar_view_fills(const std::vector<testsupport::TlvDraw>& draws) {
+    std::vector<std::vector<int>> out;
+    for (const testsupport::TlvDraw& d : draws) {
+        if (testsupport::is_text_draw(d.vertices)) continue;
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const _D3DTLVERTEX& v : d.vertices) {
+            x0 = std::min(x0, v.x), y0 = std::min(y0, v.y);
+            x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+        }
+        out.push_back({int(x0), int(y0), int(x1 - x0), int(y1 - y0)});
+    }
+    return out;
+}
+
+TEST_F(GroundOverlay, TheStatisticsPanelSaysSoWhenNothingHappened) {
+    StatListBox.Zap();
+    const auto fills = grwar_view_fills(draws([] { field().battlestat.DrawStatistics(); }));
+    EXPECT_EQ(fills, (std::vector<std::vector<int>>{{220, 130, 240, 230}, {222, 132, 236, 15}}));
+    EXPECT_EQ(StatListBox.lines, 0) << "no list";
+}
+
+TEST_F(GroundOverlay, TheStatisticsPanelBarsTheLossesAndListsBuildingsThenUnitsNewestFirst) {
+    std::snprintf(Talalmanyok[EpuletekLeiro[10].Talalmany].rNev, sizeof Talalmanyok[0].rNev, "Hub");
+    std::snprintf(Talalmanyok[EpuletekLeiro[33].Talalmany].rNev, sizeof Talalmanyok[0].rNev, "Fortress");
+    std::snprintf(Talalmanyok[166].rNev, sizeof Talalmanyok[0].rNev, "Rocket tower");
+    WF_Statistics& st = field().battlestat;
+    for (int i = 0; i < 3; ++i)
+        st.AddValue(0, 2, KEREKES);
+    st.AddValue(0, 5, testsupport::ground::LANCTALP);
+    st.AddValue(2, 1, 166); // a turret of empire 1's fortress
+    st.AddValue(0, 1, -10); // the hub destroyed
+    st.AddValue(1, 1, -33); // the fortress fell with its last turret
+    const auto fills = grwar_view_fills(draws([&] { st.DrawStatistics(); }));
+    // Losses: empire 1 lost 1, empire 2 lost 3 (the longest bar), empire 5 lost 1; bars of 41, 123 and 41.
+    const std::vector<std::vector<int>> bars = {
+        {327, 168, 41, 6},  {368, 168, 82, 6},  {327, 169, 41, 4}, {368, 169, 82, 4},  {327, 170, 41, 2},
+        {368, 170, 82, 2},  {327, 178, 123, 6}, {450, 178, 0, 6},  {327, 179, 123, 4}, {450, 179, 0, 4},
+        {327, 180, 123, 2}, {450, 180, 0, 2},   {327, 188, 41, 6}, {368, 188, 82, 6},  {327, 189, 41, 4},
+        {368, 189, 82, 4},  {327, 190, 41, 2},  {368, 190, 82, 2}};
+    ASSERT_GE(fills.size(), 3 + bars.size() + 1);
+    EXPECT_EQ(fills[2], (std::vector<int>{222, 153, 236, 44})) << "the losses block of three lines";
+    for (size_t i = 0; i < bars.size(); ++i)
+        EXPECT_EQ(fills[3 + i], bars[i]) << i;
+    EXPECT_EQ(fills[3 + bars.size()], (std::vector<int>{222, 200, 236, 158}))
+        << "the list's block below four lines";
+    EXPECT_EQ(std::vector<int>({StatListBox.x, StatListBox.y, StatListBox.width, StatListBox.height}),
+              std::vector<int>({224, 202, 232, 154}));
+    const std::vector<std::string> lines = {
+        "  Buildings destroyed: 2",      "", "Fortress          1",         "Hub               1", "", "",
+        "  Units destroyed (Detailed):", "", "Rocket tower              1",
+        "                          1", // empire 5 has no such design
+        "Design 7                  3"};
+    EXPECT_EQ(StatListBox.texts, lines);
+    EXPECT_EQ(StatListBox.colours, (std::vector<int32_t>{2, 2, 1, 1, 2, 2, 2, 2, 16, 20, 17}));
+}
+
+TEST_F(GroundOverlay, OnlyBuildingsLostShowTheLossHeadingAlone) {
+    field().battlestat.AddValue(0, 1, -10);
+    const auto fills = grwar_view_fills(draws([] { field().battlestat.DrawStatistics(); }));
+    ASSERT_EQ(fills.size(), 4u);
+    EXPECT_EQ(fills[2], (std::vector<int>{222, 153, 236, 14}));
+    EXPECT_EQ(fills[3], (std::vector<int>{222, 170, 236, 188}));
+    EXPECT_EQ(StatListBox.texts[0], "  Buildings destroyed: 1");
 }
 
 // One colony frame of a small battle, as the recording bridge receives it: an own selected tank with a way
