@@ -228,12 +228,7 @@ int SearchAzon(int id) {
     return -1;
 }
 
-namespace {
-
-// The template's "%s" conversions take a, b and c in turn (a null or missing text is empty) and "%%" gives '%';
-// any other '%' stays as it is. The templates come from a data file: used as a printf format, a "%d" or "%n" in
-// one would read or write through the wrong arguments.
-std::string fill_template(const char* tpl, const char* a, const char* b, const char* c) {
+std::string FillTemplate(const char* tpl, const char* a, const char* b, const char* c) {
     const char* const args[3] = {a, b, c};
     int next = 0;
     std::string out;
@@ -253,8 +248,6 @@ std::string fill_template(const char* tpl, const char* a, const char* b, const c
     return out;
 }
 
-} // namespace
-
 void AddGameInfo(int id, const char* a, const char* b, const char* c, int n) {
     const int index = SearchAzon(id);
     if (index < 0) return;
@@ -270,7 +263,7 @@ void AddGameInfo(int id, const char* a, const char* b, const char* c, int n) {
     entry.index = index;
     entry.szam = n == 0 ? 1 : n;
     const char* tpl = GameInfoList[index].szoveg;
-    entry.szoveg = a2az(a ? CString(fill_template(tpl, a, b, c).c_str()) : CString(tpl));
+    entry.szoveg = a2az(a ? CString(FillTemplate(tpl, a, b, c).c_str()) : CString(tpl));
 }
 
 void RemoveGameInfo(int id) {

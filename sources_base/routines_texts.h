@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // --- Keyed string files ------------------------------------------------------------------------------------------
 
@@ -61,6 +62,10 @@ void LoadGameInfo();
 void ClearGameInfo();
 // The index of the template with the id; -1 when absent.
 int SearchAzon(int id);
+// The template with its "%s" conversions taking a, b and c in turn (a null or missing text is empty) and "%%"
+// giving '%'; any other '%' stays as it is. Templates come from data files: used as a printf format, a "%d" or
+// "%n" in one would read or write through the wrong arguments.
+std::string FillTemplate(const char* tpl, const char* a, const char* b = nullptr, const char* c = nullptr);
 // Posts an entry of the template unless one is active: its text is the template with "%s" replaced by a, b and
 // c in turn when a is given, through the article conversion; n of 0 counts as 1.
 void AddGameInfo(int id, const char* a, const char* b, const char* c, int n);

@@ -7,9 +7,6 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/sound.h"
 
-void Colony_Main() { Placeholder_Record("Colony_Main"); }
-void Colony_MouseInit() { Placeholder_Record("Colony_MouseInit"); }
-void Colony_MouseInit2() { Placeholder_Record("Colony_MouseInit2"); }
 void Colony_Autoscroll() { Placeholder_Record("Colony_Autoscroll"); }
 
 Hang Colony_Villamok[9];
@@ -27,17 +24,6 @@ QTV_AT_START(Legacy_RegisterReset([] { ColonyMasodikUpdate3d = 0; }));
 } // namespace
 
 
-bool colony_start_build_Answer = false;
-bool colony_start_build_button__enable_callback(int) { return colony_start_build_Answer; }
-void colony_start_build(bool, bool, int) { Placeholder_Record("colony_start_build"); }
-void colony_group_callback(bool, bool long_press, int group) {
-    Placeholder_Record("colony_group_callback", group, long_press);
-}
-
-namespace {
-QTV_AT_START(Legacy_RegisterReset([] { colony_start_build_Answer = false; }));
-} // namespace
-
 Hang Colony_Hangok[58];
 meshid tempepulet;
 lightid Tlight;
@@ -53,3 +39,28 @@ QTV_AT_START(Legacy_RegisterReset([] {
 }));
 } // namespace
 
+bool Epitheto = false, InvalidBuildingPosition = false;
+int32_t AktBGridX = 0, AktBGridY = 0, AktBGridXSarga = 0, AktBGridYSarga = 0;
+int32_t selectedepulet = -1, MelyikTankFolottVanACursor = -1;
+bool VanSelectedTank = false, TankView = false;
+bool ColonyTurnLeft = false, ColonyTurnRight = false, ColonyTurnUp = false, ColonyTurnDown = false;
+bool ColonyZoomIn = false, ColonyZoomOut = false;
+int GetNearestBuilding_Answer = 0;
+int GetNearestBuilding(float x, float y) {
+    Placeholder_Record("GetNearestBuilding", int(x), int(y));
+    return GetNearestBuilding_Answer;
+}
+int32_t keretstartx = 0, keretstarty = 0;
+void RefreshAllEpuletParticle() { Placeholder_Record("RefreshAllEpuletParticle"); }
+
+namespace {
+QTV_AT_START(Legacy_RegisterReset([] {
+    Epitheto = InvalidBuildingPosition = false;
+    AktBGridX = AktBGridY = AktBGridXSarga = AktBGridYSarga = 0;
+    selectedepulet = MelyikTankFolottVanACursor = -1;
+    VanSelectedTank = TankView = false;
+    ColonyTurnLeft = ColonyTurnRight = ColonyTurnUp = ColonyTurnDown = ColonyZoomIn = ColonyZoomOut = false;
+    GetNearestBuilding_Answer = 0;
+    keretstartx = keretstarty = 0;
+}));
+} // namespace

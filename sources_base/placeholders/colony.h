@@ -12,9 +12,6 @@
 
 #include <cstdint>
 
-void Colony_Main();
-void Colony_MouseInit();
-void Colony_MouseInit2();
 void Colony_Autoscroll();
 
 struct Hang;
@@ -32,12 +29,9 @@ extern uint8_t ColonyMasodikUpdate3d;
 
 
 // --- What the touch toolbar uses ---------------------------------------------------------------------------------
-// The build button of the toolbar is offered; the stand-in answers colony_start_build_Answer.
-bool colony_start_build_button__enable_callback(int arg);
-extern bool colony_start_build_Answer;
-// The toolbar's build button and its unit-group buttons in the ground battle; recorded (group and long flag).
-void colony_start_build(bool pressed, bool long_press, int arg);
-void colony_group_callback(bool pressed, bool long_press, int group);
+// The toolbar's build button and its unit-group buttons live with the colony's zones and placement.
+#include "sources_base/colony_place.h"
+#include "sources_base/colony_zones.h"
 
 // --- What the 3D buildings call (owners: the colony view, scaffolds, surface effects, building effects) ---------
 
@@ -52,3 +46,22 @@ struct EpuletTipus;
 // The status markers of building slot + 1 and a building's particle effect; recorded with the slot.
 void PlaceVillam(int slot);
 void AddBuildingSpecEffect(EpuletTipus* building, int slot);
+
+// --- What the colony's pointer, keys and placement use ------------------------------------------------------------
+// The placement and picking results of the 3D view: the model's footprint is free; the position is unusable; the
+// cell under the pointer; the cell the model snapped to; the building (slot - 1) and the unit under the pointer (-1
+// none); the first selected unit is the local player's; the camera follows the first selected unit.
+extern bool Epitheto, InvalidBuildingPosition;
+extern int32_t AktBGridX, AktBGridY, AktBGridXSarga, AktBGridYSarga;
+extern int32_t selectedepulet, MelyikTankFolottVanACursor;
+extern bool VanSelectedTank, TankView;
+// The camera keys held.
+extern bool ColonyTurnLeft, ColonyTurnRight, ColonyTurnUp, ColonyTurnDown, ColonyZoomIn, ColonyZoomOut;
+// The click on the 3D view: the building slot under the pointer when the click selected nothing else, else 0. The
+// stand-in answers GetNearestBuilding_Answer, recorded with the point.
+int GetNearestBuilding(float x, float y);
+extern int GetNearestBuilding_Answer;
+// Where the rectangle selection's drag started.
+extern int32_t keretstartx, keretstarty;
+// Rebuilds the building particles of the open view; recorded.
+void RefreshAllEpuletParticle();

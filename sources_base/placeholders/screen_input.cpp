@@ -9,11 +9,6 @@ std::vector<ScreenInputRecord> ScreenInput_Log;
 
 namespace {
 
-void key(const char* handler, int vk, int ch, bool pressed) {
-    ScreenInput_Log.push_back({handler, vk, ch, pressed, {}});
-    Placeholder_Record(handler, vk, ch);
-}
-
 void gesture(const char* handler, const sGestureData& data) {
     ScreenInput_Log.push_back({handler, 0, 0, false, data});
     Placeholder_Record(handler);
@@ -23,6 +18,5 @@ QTV_AT_START(Legacy_RegisterReset([] { ScreenInput_Log.clear(); }));
 
 } // namespace
 
-void ColonyKeyboardHandler(int vk, int ch, bool pressed) { key("ColonyKeyboardHandler", vk, ch, pressed); }
 
 void ColonyGestureHandler(const sGestureData& data) { gesture("ColonyGestureHandler", data); }

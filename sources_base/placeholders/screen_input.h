@@ -6,9 +6,8 @@
 
 #include <vector>
 
-// Keyboard handlers: a virtual key with character 0, or a character with virtual key 0; pressed false for a
-// release.
-void ColonyKeyboardHandler(int vk, int ch, bool pressed);
+// The colony screen's keyboard handler is real.
+#include "sources_base/colony_keys.h"
 
 // Gesture handler of the colony screen.
 void ColonyGestureHandler(const sGestureData& gesture);

@@ -98,3 +98,15 @@ QTV_AT_START(Legacy_RegisterReset([] {
     Tutorial_Split_Ok = false;
 }));
 } // namespace
+
+bool TutorialColonyMindenLetiltvaKiveveAPageupot = false;
+bool TutorialDisableEpuletLerombolas = false;
+bool TutorialEpuletekLetiltva[56] = {};
+
+namespace {
+QTV_AT_START(Legacy_RegisterReset([] {
+    TutorialColonyMindenLetiltvaKiveveAPageupot = false;
+    TutorialDisableEpuletLerombolas = false;
+    for (bool& barred : TutorialEpuletekLetiltva) barred = false;
+}));
+} // namespace

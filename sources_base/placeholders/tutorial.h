@@ -81,3 +81,10 @@ extern bool TutorialSplitDisabled, TutorialProductionDisabled, TutorialExitGombD
 // The tutorial bars selling ships from the fleet contents list.
 extern bool TutorialDisableHajokEladasa;
 extern bool Tutorial_Split_Ok;
+
+// --- What the colony screen reads --------------------------------------------------------------------------------
+// Only the planet switch keys work on the colony screen; demolition is barred; per building type 0 to 55, the type
+// is barred from the building list.
+extern bool TutorialColonyMindenLetiltvaKiveveAPageupot;
+extern bool TutorialDisableEpuletLerombolas;
+extern bool TutorialEpuletekLetiltva[56];

@@ -107,9 +107,12 @@ TEST_F(FrameDrawing, AScreenChangePresentsNothingUnlessForced) {
 
 TEST_F(FrameDrawing, ADrawnFrameRunsTheScreensZonesAndDrawingInOrderAndPresentsOnce) {
     pointer_on_zone(1, 100, 100, "x", 0);
+    AktPlanet = 1;
+    Mouse_Szoveg_Off(4);
     Placeholder_Calls().clear();
     EXPECT_EQ(draw_frame(), 1);
-    const std::vector<std::string> expected = {"GFX_DrawOver", "Colony_MouseInit2", "GFX_Colony", "GFX_DrawOver"};
+    EXPECT_TRUE(Mouse_Szoveg_OnOff_Lekerdez(4)); // the colony enabled its planet-name panel
+    const std::vector<std::string> expected = {"GFX_DrawOver", "GFX_Colony", "GFX_DrawOver"};
     EXPECT_EQ(call_names(), expected);
     EXPECT_TRUE(Mouse_Szoveg_OnOff_Lekerdez(-28)); // the chrome's zones were switched on before the screen's
     EXPECT_EQ(ddbrush_last.picture, &Kepek[91]); // the pointer, remembered last

@@ -1,4 +1,6 @@
 #include "sources_base/keyboard.h"
+#include "sources_base/colony_keys.h"
+#include "sources_base/placeholders/colony.h"
 #include "sources_base/research_screen.h"
 
 #include "sources_base/console.h"
@@ -78,11 +80,6 @@ protected:
         IOMaxLen = max_len;
         IOKurzor = int(std::strlen(buffer));
     }
-    static int dispatched(const char* handler) {
-        int n = 0;
-        for (const ScreenInputRecord& r : ScreenInput_Log) n += std::strcmp(r.handler, handler) == 0;
-        return n;
-    }
 
     char buffer[200] = {};
 };
@@ -128,14 +125,11 @@ TEST_F(Keyboard, FunctionKeysRequestTheirScreenUnlessSomethingHoldsIt) {
 }
 
 TEST_F(Keyboard, AFunctionKeyForTheCurrentScreenStillReachesItsHandler) {
-    AktKep = 3;
-    press(F3);
+    AktKep = 4;
+    ResElozoLenyomva = false;
+    press(F4);
     EXPECT_EQ(AktKepKell, 0);
-    ASSERT_EQ(ScreenInput_Log.size(), 1u);
-    EXPECT_STREQ(ScreenInput_Log[0].handler, "ColonyKeyboardHandler");
-    EXPECT_EQ(ScreenInput_Log[0].vk, F3);
-    EXPECT_EQ(ScreenInput_Log[0].ch, 0);
-    EXPECT_TRUE(ScreenInput_Log[0].pressed);
+    EXPECT_TRUE(ResElozoLenyomva); // the research screen's handler saw the key go down
 }
 
 TEST_F(Keyboard, TutorialEvent28GuardsTheMainPlanetsColony) {
@@ -151,33 +145,27 @@ TEST_F(Keyboard, TutorialEvent28GuardsTheMainPlanetsColony) {
 }
 
 TEST_F(Keyboard, KeysGoToTheCurrentScreensHandler) {
-    const struct {
-        int screen;
-        const char* handler; // null: dropped
-    } cases[] = {
-        {3, "ColonyKeyboardHandler"},
-        {5, nullptr}, {7, nullptr}, {8, nullptr},
-        {10, nullptr}, {15, nullptr}, // the design, espionage, trade, messages and main menu screens' own handlers
-        {1, nullptr}, {6, nullptr}, {9, nullptr}, {13, nullptr}, {14, nullptr}, {16, nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.screen);
-        ScreenInput_Log.clear();
-        AktKep = c.screen;
+    // The colony's handler takes a key's down and up (its camera key follows) and a typed character (the camera
+    // mode steps on).
+    AktKep = 3;
+    push(40, FKVIRT_PRESS);
+    DoKeyboard();
+    EXPECT_TRUE(ColonyTurnUp);
+    push('c', FKVIRT_CHAR);
+    push(40, FKVIRT_RELEASE);
+    DoKeyboard();
+    EXPECT_FALSE(ColonyTurnUp);
+    EXPECT_EQ(NextCameraMode, 1);
+    // The design, espionage, trade, messages and main menu screens' own handlers, and screens without one.
+    for (int screen : {5, 7, 8, 10, 15, 1, 6, 9, 13, 14, 16}) {
+        SCOPED_TRACE(screen);
+        AktKep = screen;
         push(40, FKVIRT_PRESS);
         push('x', FKVIRT_CHAR);
+        DoKeyboard();
+        EXPECT_FALSE(ColonyTurnUp);
         push(40, FKVIRT_RELEASE);
         DoKeyboard();
-        if (!c.handler) {
-            EXPECT_TRUE(ScreenInput_Log.empty());
-            continue;
-        }
-        ASSERT_EQ(ScreenInput_Log.size(), 3u);
-        EXPECT_EQ(dispatched(c.handler), 3);
-        EXPECT_EQ(ScreenInput_Log[0].vk, 40);
-        EXPECT_EQ(ScreenInput_Log[1].ch, 'x');
-        EXPECT_EQ(ScreenInput_Log[1].vk, 0);
-        EXPECT_FALSE(ScreenInput_Log[2].pressed);
     }
 }
 
@@ -219,10 +207,11 @@ TEST_F(Keyboard, TheResearchScreensKeysChooseItsSlots) {
 }
 
 TEST_F(Keyboard, ReturnOpensTheChatLineWhenDebuggingOrInMultiplayer) {
-    AktKep = 3;
+    AktKep = 4;
     press(RETURN);
     EXPECT_FALSE(IOMode);
-    EXPECT_EQ(dispatched("ColonyKeyboardHandler"), 1);
+    EXPECT_TRUE(ResElozoLenyomva); // dispatched to the research screen
+    ResElozoLenyomva = false;
     DEBUGLEHET = true;
     press(RETURN);
     EXPECT_TRUE(IOMode);
@@ -233,7 +222,7 @@ TEST_F(Keyboard, ReturnOpensTheChatLineWhenDebuggingOrInMultiplayer) {
     EXPECT_EQ(IOY, 6);
     EXPECT_EQ(IOCharSize, 2);
     EXPECT_EQ(IOColor, 3);
-    EXPECT_EQ(dispatched("ColonyKeyboardHandler"), 2); // the key is dispatched as well
+    EXPECT_TRUE(ResElozoLenyomva); // the key is dispatched as well
 }
 
 TEST_F(Keyboard, AFullChatLineDropsItsLastCharacter) {
@@ -455,12 +444,13 @@ TEST_F(Keyboard, ReturnFinishesTheEntryOfEachScreen) {
 TEST_F(Keyboard, AKeyReleaseIsDispatchedWhileTextEntryIsOpen) {
     AktKep = 3;
     open_entry(21, "", 20);
-    push(65, FKVIRT_PRESS);
-    push(65, FKVIRT_RELEASE);
+    push(107, FKVIRT_PRESS); // the colony's zoom key: its press goes to the entry
     DoKeyboard();
-    ASSERT_EQ(ScreenInput_Log.size(), 1u);
-    EXPECT_EQ(ScreenInput_Log[0].vk, 65);
-    EXPECT_FALSE(ScreenInput_Log[0].pressed);
+    EXPECT_FALSE(ColonyZoomIn);
+    ColonyZoomIn = true;
+    push(107, FKVIRT_RELEASE);
+    DoKeyboard();
+    EXPECT_FALSE(ColonyZoomIn); // the release reached the screen
 }
 
 TEST_F(Keyboard, PauseAndSpeedActAtOnceInASinglePlayerGame) {
@@ -550,15 +540,14 @@ TEST_F(Keyboard, TheTutorialReplaysItsRecordedKeysInsteadOfTheRing) {
     TutorialActMouseAllapot = 5;
     MouseKeyboardAllapot& step = MouseKeyboardAllapotTomb[5];
     step.keys_recorded = true;
-    step.keys[1] = 'q';
+    step.keys[1] = 'c';
     step.key_kinds[1] = FKVIRT_CHAR;
     step.keys[3] = 40;
     step.key_kinds[3] = FKVIRT_PRESS;
     push('z', FKVIRT_CHAR);
     DoKeyboard();
-    ASSERT_EQ(ScreenInput_Log.size(), 2u);
-    EXPECT_EQ(ScreenInput_Log[0].ch, 'q');
-    EXPECT_EQ(ScreenInput_Log[1].vk, 40);
+    EXPECT_EQ(NextCameraMode, 1); // the recorded character
+    EXPECT_TRUE(ColonyTurnUp);    // and the recorded key
     EXPECT_EQ(step.keys[1], 0);
     EXPECT_NE(fk_from, fk_to); // the ring is not read
     TutorialActMouseAllapot = -1;
@@ -572,14 +561,14 @@ TEST_F(Keyboard, ARecordingKeepsFourKeysPerStepAndActsOnThemAtOnce) {
     TutorialMouseSave = true;
     TutorialActMouseAllapot = 2;
     MouseKeyboardAllapotTomb[2].keys[0] = 77; // left over from an earlier recording: the flag is off
-    for (char c : std::string("abcde")) push(c, FKVIRT_CHAR);
+    for (char c : std::string("cxcxc")) push(c, FKVIRT_CHAR);
     DoKeyboard();
     const MouseKeyboardAllapot& step = MouseKeyboardAllapotTomb[2];
     EXPECT_TRUE(step.keys_recorded);
-    EXPECT_EQ(step.keys[0], 'a');
-    EXPECT_EQ(step.keys[3], 'd');
+    EXPECT_EQ(step.keys[0], 'c');
+    EXPECT_EQ(step.keys[3], 'x');
     EXPECT_EQ(step.key_kinds[3], FKVIRT_CHAR);
-    EXPECT_EQ(ScreenInput_Log.size(), 5u); // all five acted on, the fifth not recorded
+    EXPECT_EQ(NextCameraMode, 3); // all three camera steps acted on, the fifth key not recorded
 }
 
 TEST_F(Keyboard, TouchModeHandsTheEntryToThePlatform) {

@@ -533,26 +533,25 @@ TEST_F(MainLoop, ScreenTwelveRunsNothingButFramesGoOn) {
 
 TEST_F(MainLoop, ARequestMadeDuringAnEntryWaitsForTheNextPass) {
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Colony_MouseInit") == 0) AktKepKell = 4; // during the entry
+        if (std::strcmp(call.name, "Irc_MouseInit") == 0) AktKepKell = 4; // during the entry
     };
-    go_to(3, 1);
-    EXPECT_EQ(AktKep, 3);
+    go_to(16, 1);
+    EXPECT_EQ(AktKep, 16);
     EXPECT_EQ(AktKepKell, 4);
     Placeholder_Hook = nullptr;
     ASSERT_TRUE(host->frame());
     EXPECT_EQ(AktKep, 4);
-    EXPECT_EQ(ResearchElottiKep, 3);
+    EXPECT_EQ(ResearchElottiKep, 16);
     EXPECT_EQ(AktKepKell, 0);
 }
 
 std::vector<int> zones_seen;
 
 TEST_F(MainLoop, ACodeRequestedClickActsAsAPressEdgeAndThenWaitsForTheRelease) {
-    go_to(3, 1); // a screen whose zone actions are recorded
-    ColonyXStart = 77;
+    go_to(16, 1); // a screen whose zone actions are recorded
     zones_seen.clear();
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Colony_Main") == 0) zones_seen.push_back(AktIkon2);
+        if (std::strcmp(call.name, "Irc_Main") == 0) zones_seen.push_back(AktIkon2);
     };
     Mouse_Szoveg_Set(5, 0, 600, 400, 10, 10, "act once", true, 0);
     MouseSzovegSzam = 5;
@@ -563,15 +562,14 @@ TEST_F(MainLoop, ACodeRequestedClickActsAsAPressEdgeAndThenWaitsForTheRelease) {
     // The two passes after an act-once zone wait for the release and run no screen function.
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(host->frame());
     EXPECT_EQ(zones_seen, std::vector<int>{5});
-    EXPECT_EQ(AktKep, 3);
+    EXPECT_EQ(AktKep, 16);
 }
 
 TEST_F(MainLoop, AHeldButtonOverAnOrdinaryZoneActsEveryPass) {
-    go_to(3, 1); // a screen whose zone actions are recorded
-    ColonyXStart = 77;
+    go_to(16, 1); // a screen whose zone actions are recorded
     zones_seen.clear();
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Colony_Main") == 0) zones_seen.push_back(AktIkon2);
+        if (std::strcmp(call.name, "Irc_Main") == 0) zones_seen.push_back(AktIkon2);
     };
     Mouse_Szoveg_Set(6, 0, 100, 100, 20, 20, "held", false, 0);
     MouseSzovegSzam = 6;
@@ -608,11 +606,10 @@ TEST_F(MainLoop, ARightClickOnTheGalaxyMapOrdersTheSelectedFleet) {
 }
 
 TEST_F(MainLoop, ADraggingScreenKeepsItsZoneUntilTheButtonIsUp) {
-    go_to(3, 1); // a screen whose zone actions are recorded
-    ColonyXStart = 77;
+    go_to(16, 1); // a screen whose zone actions are recorded
     zones_seen.clear();
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Colony_Main") != 0) return;
+        if (std::strcmp(call.name, "Irc_Main") != 0) return;
         zones_seen.push_back(AktIkon2);
         Mouse_Megfogva = true; // the screen drags what it grabbed
     };
@@ -635,11 +632,10 @@ TEST_F(MainLoop, ADraggingScreenKeepsItsZoneUntilTheButtonIsUp) {
 }
 
 TEST_F(MainLoop, ARequestMadeDuringAReleaseWaitIsTakenWithItsPlanet) {
-    go_to(3, 1); // a screen whose zone actions are recorded
-    ColonyXStart = 77;
+    go_to(16, 1); // a screen whose zone actions are recorded
     zones_seen.clear();
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Colony_Main") == 0) zones_seen.push_back(AktIkon2);
+        if (std::strcmp(call.name, "Irc_Main") == 0) zones_seen.push_back(AktIkon2);
     };
     Mouse_Szoveg_Set(5, 0, 600, 400, 10, 10, "act once", true, 0);
     MouseSzovegSzam = 5;
@@ -653,8 +649,8 @@ TEST_F(MainLoop, ARequestMadeDuringAReleaseWaitIsTakenWithItsPlanet) {
     EXPECT_EQ(AktPlanet, 8);
     EXPECT_EQ(AktKepKell, 0);
     EXPECT_EQ(AktPlanetKell, 0);
-    EXPECT_EQ(Warfare[0].viewcamera[0], 77) << "the colony screen was left for its planet";
-    EXPECT_EQ(ResearchElottiKep, 3);
+    EXPECT_EQ(Placeholder_Count("Irc_Kilep"), 1); // the screen left once, for the new planet
+    EXPECT_EQ(ResearchElottiKep, 16);
 }
 
 TEST_F(MainLoop, AQuitRequestDuringAReleaseWaitEndsTheGame) {
