@@ -8,6 +8,7 @@
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/options.h"
+#include "sources_base/qtvmain.h"
 
 #include <algorithm>
 #include <cstdio>

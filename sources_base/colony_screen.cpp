@@ -2,6 +2,7 @@
 #include "sources_base/colony_screen.h"
 
 #include "sources_base/at_start.h"
+#include "sources_base/colony_camera.h"
 #include "sources_base/colony_elements.h"
 #include "sources_base/colony_scene.h"
 #include "sources_base/file.h"
@@ -109,7 +110,8 @@ void Colony_PullPointerIn(int* x, int* y) {
 }
 
 void Colony_SetClipRect() {
-    const int c = (QTV_WINDOW_WIDTH * 480 / QTV_WINDOW_HEIGHT - 640) / 2;
+    // No window yet (height 0): the plain 640 x 480 screen.
+    const int c = QTV_WINDOW_HEIGHT > 0 ? (QTV_WINDOW_WIDTH * 480 / QTV_WINDOW_HEIGHT - 640) / 2 : 0;
     HatarX1 = -c;
     HatarX2 = c + 639;
     HatarY1 = 0;
@@ -238,6 +240,8 @@ void Frissit2_Colony() {
             MerreIzzik = 1;
         }
     }
+    Colony_CameraKeyStep();
+    Colony_CameraInterpolatedStep(); // only on this screen, outside screen changes
     if (AktEpulet != OldAktEpulet) {
         selectionsize = 300;
         selectionzoomirany = -1;

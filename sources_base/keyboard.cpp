@@ -3,6 +3,7 @@
 
 #include "kxlib/stdh/clock.h"
 #include "sources_base/at_start.h"
+#include "sources_base/colony_camera.h"
 #include "sources_base/console.h"
 #include "sources_base/control_config.h"
 #include "sources_base/event_handling.h"

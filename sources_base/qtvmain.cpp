@@ -11,6 +11,7 @@
 #include "sources_base/finger_converter.h"
 #include "sources_base/frame_drawing.h"
 #include "sources_base/colony_autobuild.h"
+#include "sources_base/colony_camera.h"
 #include "sources_base/colony_economy.h"
 #include "sources_base/info_charts.h"
 #include "sources_base/inter.h"

@@ -10,6 +10,7 @@
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
+#include "sources_base/colony_infopanel.h"
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines_designs.h"

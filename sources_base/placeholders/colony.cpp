@@ -7,15 +7,12 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/sound.h"
 
-void Colony_Autoscroll() { Placeholder_Record("Colony_Autoscroll"); }
 
 Hang Colony_Villamok[9];
 
 namespace {
 QTV_AT_START(Legacy_RegisterReset([] { HangTablaUres(Colony_Villamok, 9); }));
 } // namespace
-
-void ColonyKisInfo(int x, int y) { Placeholder_Record("ColonyKisInfo", x, y); }
 
 uint8_t ColonyMasodikUpdate3d = 0;
 
@@ -43,8 +40,6 @@ bool Epitheto = false, InvalidBuildingPosition = false;
 int32_t AktBGridX = 0, AktBGridY = 0, AktBGridXSarga = 0, AktBGridYSarga = 0;
 int32_t selectedepulet = -1, MelyikTankFolottVanACursor = -1;
 bool VanSelectedTank = false, TankView = false;
-bool ColonyTurnLeft = false, ColonyTurnRight = false, ColonyTurnUp = false, ColonyTurnDown = false;
-bool ColonyZoomIn = false, ColonyZoomOut = false;
 int GetNearestBuilding_Answer = 0;
 int GetNearestBuilding(float x, float y) {
     Placeholder_Record("GetNearestBuilding", int(x), int(y));
@@ -59,7 +54,6 @@ QTV_AT_START(Legacy_RegisterReset([] {
     AktBGridX = AktBGridY = AktBGridXSarga = AktBGridYSarga = 0;
     selectedepulet = MelyikTankFolottVanACursor = -1;
     VanSelectedTank = TankView = false;
-    ColonyTurnLeft = ColonyTurnRight = ColonyTurnUp = ColonyTurnDown = ColonyZoomIn = ColonyZoomOut = false;
     GetNearestBuilding_Answer = 0;
     keretstartx = keretstarty = 0;
 }));

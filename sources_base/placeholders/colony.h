@@ -12,15 +12,11 @@
 
 #include <cstdint>
 
-void Colony_Autoscroll();
 
 struct Hang;
 // The colony's thunder sounds; the first four are the lightning's. Empty records (nothing plays).
 extern Hang Colony_Villamok[9];
 
-// The colony screen shows its own small panel in place of the selection's short panel (ColonyInfoMod non-zero),
-// and draws it; recorded with the place.
-void ColonyKisInfo(int x, int y);
 
 // --- What the new-game set-up resets and calls ---------------------------------------------------------------------
 // Set while the colony screen renders its second pass of a frame (the depth buffer is kept).
@@ -55,8 +51,8 @@ extern bool Epitheto, InvalidBuildingPosition;
 extern int32_t AktBGridX, AktBGridY, AktBGridXSarga, AktBGridYSarga;
 extern int32_t selectedepulet, MelyikTankFolottVanACursor;
 extern bool VanSelectedTank, TankView;
-// The camera keys held.
-extern bool ColonyTurnLeft, ColonyTurnRight, ColonyTurnUp, ColonyTurnDown, ColonyZoomIn, ColonyZoomOut;
+// The camera keys held (the camera's own).
+#include "sources_base/colony_camera.h"
 // The click on the 3D view: the building slot under the pointer when the click selected nothing else, else 0. The
 // stand-in answers GetNearestBuilding_Answer, recorded with the point.
 int GetNearestBuilding(float x, float y);

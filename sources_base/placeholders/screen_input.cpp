@@ -9,14 +9,7 @@ std::vector<ScreenInputRecord> ScreenInput_Log;
 
 namespace {
 
-void gesture(const char* handler, const sGestureData& data) {
-    ScreenInput_Log.push_back({handler, 0, 0, false, data});
-    Placeholder_Record(handler);
-}
-
 QTV_AT_START(Legacy_RegisterReset([] { ScreenInput_Log.clear(); }));
 
 } // namespace
 
-
-void ColonyGestureHandler(const sGestureData& data) { gesture("ColonyGestureHandler", data); }

@@ -9,8 +9,6 @@
 // The colony screen's keyboard handler is real.
 #include "sources_base/colony_keys.h"
 
-// Gesture handler of the colony screen.
-void ColonyGestureHandler(const sGestureData& gesture);
 
 struct ScreenInputRecord {
     const char* handler; // the handler's name (a literal)

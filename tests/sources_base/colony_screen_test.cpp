@@ -77,7 +77,8 @@ TEST_F(ColonyScreen, ThePointerIsPulledInFromTheScreenEdge) {
 TEST_F(ColonyScreen, TheClipRectangleWidensToTheWindow) {
     const struct {
         int w, h, x1, x2, xm;
-    } cases[] = {{1280, 720, -106, 745, 852}, {640, 480, 0, 639, 640}, {1024, 768, 0, 639, 640}};
+    } cases[] = {{1280, 720, -106, 745, 852}, {640, 480, 0, 639, 640}, {1024, 768, 0, 639, 640},
+                 {800, 0, 0, 639, 640}}; // no window yet: the plain screen, not a division by zero
     for (const auto& c : cases) {
         QTV_WINDOW_WIDTH = c.w;
         QTV_WINDOW_HEIGHT = c.h;

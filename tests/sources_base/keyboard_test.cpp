@@ -3,6 +3,7 @@
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/research_screen.h"
 
+#include "sources_base/colony_screen.h"
 #include "sources_base/console.h"
 #include "sources_base/control_config.h"
 #include "sources_base/event_handling.h"
@@ -581,30 +582,35 @@ TEST_F(Keyboard, TouchModeHandsTheEntryToThePlatform) {
     EXPECT_EQ(qtv_input_mode, 0);
 }
 
-TEST_F(Keyboard, GesturesGoInOrderToTheScreensThatTakeThem) {
-    const struct {
-        int screen;
-        const char* handler;
-    } cases[] = {{3, "ColonyGestureHandler"}, {4, nullptr}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.screen);
-        ScreenInput_Log.clear();
-        AktKep = c.screen;
-        FingerEventConverter.m_Gestures[0] = {0.1f, 0, 0, 0, 0, 0, 2};
-        FingerEventConverter.m_Gestures[1] = {0.2f, 0, 0, 0, 0, 0, 2};
-        FingerEventConverter.m_GestureRead = 0;
-        FingerEventConverter.m_NumGestures = 2;
-        DoGesture();
-        EXPECT_EQ(FingerEventConverter.m_NumGestures, 0);
-        if (!c.handler) {
-            EXPECT_TRUE(ScreenInput_Log.empty());
-            continue;
-        }
-        ASSERT_EQ(ScreenInput_Log.size(), 2u);
-        EXPECT_STREQ(ScreenInput_Log[0].handler, c.handler);
-        EXPECT_FLOAT_EQ(ScreenInput_Log[0].gesture.center_x, 0.1f);
-        EXPECT_FLOAT_EQ(ScreenInput_Log[1].gesture.center_x, 0.2f);
-    }
+// Queues the gestures for the next DoGesture.
+void kbd_queue_gestures(std::initializer_list<sGestureData> gestures) {
+    int n = 0;
+    for (const sGestureData& g : gestures) FingerEventConverter.m_Gestures[n++] = g;
+    FingerEventConverter.m_GestureRead = 0;
+    FingerEventConverter.m_NumGestures = n;
+}
+
+// A screen that takes no gestures still has them consumed.
+TEST_F(Keyboard, GesturesOfAScreenWithoutHandlerAreDropped) {
+    AktKep = 4;
+    kbd_queue_gestures({{0.1f, 0, 0, 0, 0, 0, 2}, {0.2f, 0, 0, 0, 0, 0, 2}});
+    DoGesture();
+    EXPECT_EQ(FingerEventConverter.m_NumGestures, 0);
+    EXPECT_TRUE(ScreenInput_Log.empty());
+}
+
+// The colony's gestures pan its camera, both of them (without interpolation: the whole pan, at zoom 200 and
+// heading 0 times 0.85, against the fingers).
+TEST_F(Keyboard, GesturesOfTheColonyPanItsCamera) {
+    AktKep = 3;
+    ControlConfig.gesture_interpolation = false;
+    ColonyXStart = ColonyYStart = ColonyRotate = 0;
+    ColonyZoom = 200;
+    kbd_queue_gestures({{0, 0, 10, 0, 0, 0, 2}, {0, 0, 20, 0, 0, 0, 2}});
+    DoGesture();
+    EXPECT_EQ(FingerEventConverter.m_NumGestures, 0);
+    EXPECT_NEAR(ColonyXStart, 25.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(ColonyYStart, 0);
 }
 
 // The galaxy map's gestures turn its camera, in order (without interpolation: 2 x the rotation).
@@ -612,10 +618,7 @@ TEST_F(Keyboard, GesturesOfTheGalaxyMapTurnItsCamera) {
     ControlConfig.gesture_interpolation = false;
     RotationAllowed = true;
     StarmapRotate = 1.0f;
-    FingerEventConverter.m_Gestures[0] = {0, 0, 0, 0, 0, 0.1f, 2};
-    FingerEventConverter.m_Gestures[1] = {0, 0, 0, 0, 0, 0.2f, 2};
-    FingerEventConverter.m_GestureRead = 0;
-    FingerEventConverter.m_NumGestures = 2;
+    kbd_queue_gestures({{0, 0, 0, 0, 0, 0.1f, 2}, {0, 0, 0, 0, 0, 0.2f, 2}});
     DoGesture();
     EXPECT_NEAR(StarmapRotate, 0.4f, 1e-5f);
     EXPECT_TRUE(ScreenInput_Log.empty());
@@ -625,9 +628,7 @@ TEST_F(Keyboard, GesturesOfTheGalaxyMapTurnItsCamera) {
 TEST_F(Keyboard, GesturesOfTheBattleScreenZoomItsView) {
     AktKep = 11;
     ControlConfig.gesture_interpolation = false;
-    FingerEventConverter.m_Gestures[0] = {0.1f, 0, 0, 0, 0.02f, 0, 2};
-    FingerEventConverter.m_GestureRead = 0;
-    FingerEventConverter.m_NumGestures = 1;
+    kbd_queue_gestures({{0.1f, 0, 0, 0, 0.02f, 0, 2}});
     DoGesture();
     EXPECT_FLOAT_EQ(AktSpaceWarp->zoomInput, 5.0f);
     EXPECT_TRUE(ScreenInput_Log.empty());
