@@ -6,6 +6,7 @@
 #include "sources_base/colony_screen.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/grafika.h"
+#include "sources_base/grafika_fader.h"
 #include "sources_base/grwar_listbox.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_codes.h"
@@ -17,8 +18,10 @@
 #include "sources_base/xvwrite.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/assertion_capture.h"
+#include "tests/support/colony_world.h"
 #include "tests/support/ground_battle.h"
 #include "tests/support/legacy_host.h"
+#include "tests/support/string_table.h"
 #include "tests/support/tlv_draws.h"
 #include "tests/support/xv_entries.h"
 
@@ -498,6 +501,52 @@ TEST_F(GroundOverlay, TheHitPointStripeIsBlackThenColouredByTheShareLeft) {
         EXPECT_EQ(x0, 11);
         EXPECT_EQ(x1 - x0, float(int(c.length)));
     }
+}
+
+TEST_F(GroundOverlay, TwoAttackersOfOneBuildingDrawOneMarkAndTheSelectedBuildingItsFrame) {
+    const int b = testsupport::building(1, 33); // a fortress, 6 x 6
+    LastHanyEpuletLefoglalva = HanyEpuletLefoglalva[1];
+    Epulet3d = new Epulet3dTipus[size_t(LastHanyEpuletLefoglalva)]();
+    for (int i = 0; i < 2; ++i) {
+        const int s = unit(1);
+        at(s).tankflags = (at(s).tankflags & ~TF_HIDDEN) | TF_SELECTED;
+        at(s).SetTarget(-b);
+        at(s).tankflags |= TF_TARGET;
+    }
+    EXPECT_EQ(quads([] { field().WriteStuff(); }), 2 + 1);
+    EXPECT_EQ(Epulet3d[b - 1].targetMark, 1);
+    EXPECT_EQ(quads([] { field().WriteStuff(); }), 2 + 1) << "cleared every frame";
+    // The selected building's frame; none without a selection.
+    AktEpulet = 0;
+    EXPECT_EQ(quads([] { DrawBuildingSelection(); }), 0);
+    AktEpulet = b;
+    EXPECT_EQ(quads([] { DrawBuildingSelection(); }), 1);
+    const auto base = draws([&] { DrawBuildingBase(int(Epuletek[1][b].ex), int(Epuletek[1][b].ey), 6, 6); });
+    ASSERT_EQ(base.size(), 1u);
+    EXPECT_EQ(base[0].vertices[0].diffuse & 0xFFFFFF, 0x0000FFu) << "translucent red";
+    delete[] Epulet3d;
+    Epulet3d = nullptr;
+    LastHanyEpuletLefoglalva = 0;
+}
+
+TEST_F(GroundOverlay, TheSelfDestructPanelShowsTheSecondsAndTheButtonOnlyToTheOwner) {
+    testsupport::string_entry(3, 5, 1, "SELF");
+    testsupport::string_entry(3, 5, 2, "DESTRUCT");
+    testsupport::string_entry(3, 5, 3, "STOP");
+    const auto texts = [] {
+        std::vector<std::string> out;
+        for (const testsupport::drawn_text_t& t :
+             testsupport::drawn_texts(testsupport::drawn([] { WriteSelfDestruct(245); })))
+            out.push_back(t.text);
+        return out;
+    };
+    Bolygok[1].pTulaj = 1;
+    EXPECT_EQ(texts(), (std::vector<std::string>{"SELF", "DESTRUCT", "12", "STOP"}));
+    Bolygok[1].pTulaj = 2;
+    EXPECT_EQ(texts(), (std::vector<std::string>{"SELF", "DESTRUCT", "12"}));
+    FaderHanyadikMenet = 1;
+    ShowSelfDestruct(0);
+    EXPECT_EQ(FaderHanyadikMenet, 1) << "the panels go into pass 2, then the pass is back";
 }
 
 // The fills of a drawing: (x, y, width, height) of each screen rectangle, in order (texts left out).
