@@ -241,7 +241,8 @@ void WF_Tank::LoadMesh() {
         grwar_models_base_rotation(&chassismodel);
         MoveObj(&chassismodel, worldz, worldx, worldy);
         GrWarSetModelFolders(3);
-        SetTankPositionAndMatrix();
+        // The unit stands where the battle set it; placing it on the ground again here would change its matrices,
+        // speed and point on the watching peer alone.
         CreateLightAmbient(grwar_models_grey(75), &chassismodel, &light);
         turretmodel = meshid{};
         if (turretshown) {

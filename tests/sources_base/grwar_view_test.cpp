@@ -327,14 +327,19 @@ TEST_F(GroundView, AHiddenEnemyMineShowsWhileARadarTurretStands) {
 }
 
 TEST_F(GroundView, DrawingChangesNoRuleField) {
-    const int s = unit(1);
+    const int s = field().AddTank(KEREKES, 10000, 1, -1, false, 50, 50);
     WF_Tank& t = at(s);
-    t.tankflags |= TF_HOVER | TF_HEADING | TF_MOVED;
+    t.tankflags &= ~(TF_UNPLACED | TF_INSCENE);
+    t.matrixreset = 1;
+    t.speed = 1.5f;
     t.heading = 1.0f;
+    t.worldx += 7; // driven since the battle last set it on the ground
     const float speed = t.speed, x = t.worldx, y = t.worldy, z = t.worldz;
     float body[9];
     std::copy(&t.bodymatrix[0][0], &t.bodymatrix[0][0] + 9, body);
     const uint8_t snap = t.matrixreset;
+    t.LoadMesh(); // the colony view opens
+    t.tankflags |= TF_HOVER | TF_HEADING | TF_MOVED;
     t.Update();
     EXPECT_EQ(t.speed, speed);
     EXPECT_EQ(std::vector<float>({t.worldx, t.worldy, t.worldz}), std::vector<float>({x, y, z}));
