@@ -509,9 +509,9 @@ TEST_F(GroundOverlay, TheHitPointStripeIsBlackThenColouredByTheShareLeft) {
 }
 
 TEST_F(GroundOverlay, TwoAttackersOfOneBuildingDrawOneMarkAndTheSelectedBuildingItsFrame) {
-    const int b = testsupport::building(1, 33); // a fortress, 6 x 6
-    LastHanyEpuletLefoglalva = HanyEpuletLefoglalva[1];
-    Epulet3d = new Epulet3dTipus[size_t(LastHanyEpuletLefoglalva)]();
+    const int b = testsupport::building(1, 33); // a fortress, 6 x 6; the open view makes its record
+    ASSERT_NE(Epulet3d, nullptr);
+    ASSERT_GE(LastHanyEpuletLefoglalva, b);
     for (int i = 0; i < 2; ++i) {
         const int s = unit(1);
         at(s).tankflags = (at(s).tankflags & ~TF_HIDDEN) | TF_SELECTED;
