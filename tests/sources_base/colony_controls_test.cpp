@@ -4,6 +4,7 @@
 
 #include "kxlib/stdh/clock.h"
 #include "sources_base/3dsystem.h"
+#include "sources_base/colony3d.h"
 #include "sources_base/colony_elements.h"
 #include "sources_base/colony_frame.h"
 #include "sources_base/colony_multi.h"
@@ -15,6 +16,7 @@
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
+#include "sources_base/options.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/placeholders/multipl.h"
@@ -533,6 +535,37 @@ TEST_F(ColonyControls, TheBarButtonsOrderTheSelectedUnitsAndTheBuilding) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].type, MULTI_COLONY_KAPCSOLO);
     EXPECT_EQ(sent[0].ints, (std::vector<int32_t>{1, b}));
+}
+
+TEST_F(ColonyControls, TheSelfDestructButtonsSendTheirOrdersAndDemolitionCanBeBarred) {
+    field().selfdestruct = 399;
+    Colony_MouseInit2();
+    EXPECT_TRUE(Mouse_Szoveg_OnOff_Lekerdez(8));
+    act(8);
+    act(10);
+    const auto sent = sent_commands();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].type, MULTI_COLONY_ONMEGSEMMISITO_KI);
+    EXPECT_EQ(sent[1].type, MULTI_COLONY_ONMEGSEMMISITO);
+    EXPECT_EQ(sent[1].ints, std::vector<int32_t>{1});
+    // Demolition: barred by the tutorial (the zone is off), paused tutorial or a mafia-held building (no panel).
+    AktEpulet = building(1, 5);
+    TutorialDisableEpuletLerombolas = true;
+    Colony_MouseInit2();
+    EXPECT_FALSE(Mouse_Szoveg_OnOff_Lekerdez(2));
+    TutorialPaused = true;
+    act(2);
+    EXPECT_FALSE(ColonyDemolishWindow);
+    TutorialPaused = false;
+    Epuletek[1][AktEpulet].buildingState |= eMaffia;
+    act(2);
+    EXPECT_FALSE(ColonyDemolishWindow);
+    Epuletek[1][AktEpulet].buildingState &= uint8_t(~eMaffia);
+    ColonyBuildMode = true;
+    act(2);
+    EXPECT_TRUE(ColonyDemolishWindow);
+    EXPECT_FALSE(ColonyBuildMode); // the placement ends
+    EXPECT_TRUE(ColonyRemoveBuilding);
 }
 
 TEST_F(ColonyControls, TheRetreatIsOfferedWhileEveryUnitsTransporterStillApproaches) {
