@@ -8,6 +8,7 @@
 #include "sources_base/colony_screen.h"
 #include "sources_base/colony_weather.h"
 #include "sources_base/frame_driver.h"
+#include "sources_base/grafika_fader.h"
 #include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
@@ -15,6 +16,7 @@
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/qtvmain.h"
+#include "sources_base/screens.h"
 #include "sources_base/shadow.h"
 #include "sources_base/star3d.h"
 
@@ -264,13 +266,18 @@ void Init3dColony() {
     AddToScene(atlatszodolgok, mainxvb1, 1, &atlatszodolgokid);
     PropertiesOn(&atlatszodolgokid, 0x10000);
     AddNullBox(mainxvb1, &ColonyGfxCallbackHordozo1);
+    GFX_AllandoInit1();
+    InitFader1();
     AddNullBox(mainxvb2, &ColonyGfxCallbackHordozo2);
     AddNullBox(mainxvb3, &ColonyGfxCallbackHordozo3);
+    InitFader2();
     AddNullBox(mainxvb3, &ColonyGfxCallbackHordozo4);
     AddToScene(mainxvb5, mainxvb3, 1, &mainmeshid5);
     PropertiesOn(&mainmeshid5, 0x10000);
     lightid info;
     CreateLightAmbient(StarmapSzin(75, 75, 75), &mainmeshid5, &info);
+    GFX_AllandoInit2();
+    InitFader3();
 
     if (int viz = findboxxvb2("VIZ", tereppointer, 0); viz >= 0) {
         meshid h = colony_scene_child(tereppointer, viz);

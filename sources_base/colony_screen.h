@@ -40,6 +40,12 @@ extern CString MaffiaNev[64];
 // The earthquake state, cleared at a new game.
 extern int32_t Colony_elozo_foldrenges, Colony_foldrenges, Colony_foldrenges_ido;
 
+// The animated panels of the screen (the planet info, the name panel and its two buttons).
+struct faderstruktura;
+extern faderstruktura cof;
+// The shown planet's ground battle was undecided at the previous pass (the music follows it).
+extern bool ColonyVoltHarc;
+
 class ElementList;
 // The colony view's short-lived effects (scorch decals, lightning bolts); it owns them.
 extern ElementList Villamok;
@@ -50,6 +56,9 @@ void NEWGAME_Colony();
 void Colony_Belep();
 // Works on VisiblePlanet (the main loop has already switched AktPlanet); stores the camera into its battlefield.
 void Colony_Kilep();
+// Every drawn frame of the screen: the surface's visibility, the darkened and animated panels, the pointer, the 2D
+// layers and the 3D view.
+void GFX_Colony();
 void FRISSIT_Colony();
 void FRISSIT_Colony2();
 void Frissit2_Colony();

@@ -540,6 +540,19 @@ void GFX_SelectScreens() {
     }
 }
 
+void GFX_PlanetInfoControlBoxes(void (*box)(int x, int y, int w, void* context), void* context) {
+    for (int row = 0; row < 3; ++row) {
+        const int y = 288 + 22 * row;
+        box(399, y, 102, context);
+        box(505, y, 32, context);
+        // The middle row has one field and no arrows.
+        if (row != 1) {
+            box(541, y, 22, context);
+            box(567, y, 22, context);
+        }
+    }
+}
+
 void GFX_DateMoneyScrollFade() {
     if ((AktKep == SCREEN_OPTIONS && SelfPlaying) || KilepesElott || KilepesElott2) return;
     FADER_DrawOver();

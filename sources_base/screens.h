@@ -71,5 +71,8 @@ void GFX_IdospeedPenzDatum();
 void GFX_SelectScreens();
 // The translucent panels under the tooltip, the menus, the tutorial window and the history.
 void GFX_DateMoneyScrollFade();
+// The framed controls of the planet-info panel that the galaxy map and the colony screen share: the three rows of
+// tax, automatic building and priority; box(x, y, width) for each, 18 pixels high.
+void GFX_PlanetInfoControlBoxes(void (*box)(int x, int y, int w, void* context), void* context);
 // Closes every pop-up menu of every screen.
 void DeleteMenus();

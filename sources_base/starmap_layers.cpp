@@ -216,18 +216,13 @@ void StarmapGfx2D_1() {
             if (LetezoBolygo(AktPlanet) && Bolygok[AktPlanet].pTulaj != 0 && Bolygok[AktPlanet].pTulaj == EN) {
                 const float t = (StarmapZoom - float(L)) / float(600 - L);
                 const int a1 = std::clamp(int(255 - 100 * t), 0, 255), a2 = std::clamp(int(255 - 180 * t), 0, 255);
-                const auto doboz = [&](int x, int y, int w) {
-                    FadeKerettelKerekit(x, y, w, 18, 0, 0, 0, a1, 0, 0, 0, a2, false, 0, 0, 0, 0);
-                };
-                for (int i = 0; i < 3; ++i) {
-                    const int y = 288 + 22 * i;
-                    doboz(399, y, 102);
-                    doboz(505, y, 32);
-                    if (i != 1) {
-                        doboz(541, y, 22);
-                        doboz(567, y, 22);
-                    }
-                }
+                int alphas[2] = {a1, a2};
+                GFX_PlanetInfoControlBoxes(
+                    [](int x, int y, int w, void* c) {
+                        const int* a = static_cast<const int*>(c);
+                        FadeKerettelKerekit(x, y, w, 18, 0, 0, 0, a[0], 0, 0, 0, a[1], false, 0, 0, 0, 0);
+                    },
+                    alphas);
             }
         }
         // A close-up that began at the closest zoom is complete at once.

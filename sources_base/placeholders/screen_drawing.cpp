@@ -3,6 +3,5 @@
 
 #include "sources_base/placeholders/call_log.h"
 
-void GFX_Colony() { Placeholder_Record("GFX_Colony"); }
 void GFX_Start() { Placeholder_Record("GFX_Start"); }
 void GFX_Irc() { Placeholder_Record("GFX_Irc"); }

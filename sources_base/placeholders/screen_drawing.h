@@ -2,6 +2,5 @@
 // screen's one every frame; each is recorded in the call log.
 #pragma once
 
-void GFX_Colony();
 void GFX_Start();
 void GFX_Irc();

@@ -1,11 +1,20 @@
 #include "sources_base/colony_scene.h"
 
+#include "sources_base/colony_frame.h"
 #include "sources_base/colony_screen.h"
+#include "sources_base/colony_show.h"
+#include "sources_base/grafika_fader.h"
 #include "sources_base/grwar.h"
 #include "sources_base/inter.h"
+#include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
+#include "sources_base/mouse.h"
+#include "sources_base/rotate.h"
+#include "sources_base/screens.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/colony.h"
+#include "sources_base/placeholders/colony_view.h"
+#include "sources_base/qtv_common_new.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/xvwrite.h"
 #include "tests/support/asset_folder.h"
@@ -14,6 +23,8 @@
 #include "tests/support/colony_terrain.h"
 #include "tests/support/colony_world.h"
 #include "tests/support/galaxy_scene.h"
+#include "tests/support/legacy_host.h"
+#include "tests/support/legacy_world.h"
 #include "tests/support/xv_entries.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +139,30 @@ TEST_F(ColonyScene, TheSetUpBuildsTheContainersLayersAndTerrainInOrder) {
     EXPECT_FALSE(ujrakellcsinalniazutakat);
 }
 
+// On the colony screen the overlay layers and the three fader sets hang between the screen's own layers.
+TEST_F(ColonyScene, TheOverlayAndFaderLayersTakeTheirPlacesAmongTheScreensLayers) {
+    write_models(256);
+    planet();
+    AktKep = SCREEN_COLONY;
+    Init3dColony();
+    const struct {
+        meshid* h;
+        XVBStruct* container;
+        int index;
+    } cases[] = {
+        {&ColonyGfxCallbackHordozo1, mainxvb1, 8}, {&GFXAllandoHordozo1, mainxvb1, 9},
+        {&fader1, mainxvb2, 0},                    {&ColonyGfxCallbackHordozo2, mainxvb2, 1},
+        {&ColonyGfxCallbackHordozo3, mainxvb3, 0}, {&fader2, mainxvb3, 1},
+        {&ColonyGfxCallbackHordozo4, mainxvb3, 2}, {&mainmeshid5, mainxvb3, 3},
+        {&GFXAllandoHordozo2, mainxvb3, 4},        {&fader3, mainxvb3, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(static_cast<XVBStruct*>(c.h->xvbp), c.container);
+        EXPECT_EQ(c.h->mb, c.index);
+    }
+}
+
 TEST_F(ColonyScene, EveryBuildingSlotGetsARecordAndOnlyBuildingsAnObject) {
     write_models(256);
     planet();
@@ -158,6 +193,169 @@ TEST_F(ColonyScene, ATerrainWithNoPositiveGroundXOrNoModelIsNotRescaled) {
     Init3dColony();
     EXPECT_EQ(tereppointer, nullptr);
     EXPECT_TRUE(buildinginitok);
+}
+
+// The frame of the view on the scene above: pointer latched, then the view, on the legacy thread.
+class ColonyView : public ColonyScene {
+protected:
+    void SetUp() override {
+        ColonyScene::SetUp();
+        write_models(256);
+        planet();
+        AktKep = SCREEN_COLONY;
+        EN = 1;
+        Init3dColony();
+        ColonyZoom = 300;
+        ColonyPitch = -0.5f;
+        pointer(320, 240, false, false);
+    }
+    const int kept_width = QTV_WIDTH, kept_height = QTV_HEIGHT;
+    static void frame() {
+        ColonyMouse();
+        testsupport::run_as_legacy_thread([] { ShowColony(); });
+    }
+    void TearDown() override {
+        QTV_WIDTH = kept_width;
+        QTV_HEIGHT = kept_height;
+        ColonyScene::TearDown();
+    }
+    // The pointer; its physical place stays in the middle of a window of 1280 x 720, where the pumps of the legacy
+    // thread do not scroll the view.
+    static void pointer(int x, int y, bool left, bool right) {
+        QTV_WIDTH = 1280;
+        QTV_HEIGHT = 720;
+        Mouse_Phys_x = 640;
+        Mouse_Phys_y = 360;
+        Mouse_x = x;
+        Mouse_y = y;
+        Mouse_Bal = left;
+        Mouse_Jobb = right;
+    }
+};
+
+TEST_F(ColonyView, BothButtonsDraggedTurnTheViewAndTiltItWithinItsLimits) {
+    pointer(300, 200, true, true);
+    frame();
+    pointer(500, 200, true, true);
+    frame();
+    EXPECT_FLOAT_EQ(ColonyRotate, 1.0f); // 200 pixels to the right: one radian
+    EXPECT_FLOAT_EQ(ColonyPitch, -0.5f);
+    pointer(500, 2000, true, true);
+    frame();
+    EXPECT_FLOAT_EQ(ColonyPitch, -1.4922565f);
+    pointer(500, -2000, true, true);
+    frame();
+    EXPECT_FLOAT_EQ(ColonyPitch, -0.05f);
+    pointer(500, -2000, false, false); // released: the next press starts a new turn
+    frame();
+    EXPECT_TRUE(ujclick);
+    pointer(100, 100, true, true);
+    frame();
+    EXPECT_EQ(balclickx, 100);
+    EXPECT_FLOAT_EQ(Colony_LastRotate, 1.0f);
+}
+
+TEST_F(ColonyView, ThePointLookedAtStaysOnTheGroundAndTheEyeInsideIt) {
+    ColonyXStart = 5000;
+    ColonyYStart = 4200;
+    frame();
+    EXPECT_EQ(ColonyXStart, 3800);
+    EXPECT_EQ(ColonyYStart, 3800);
+    EXPECT_FLOAT_EQ(forgaspont.y, 3800);
+    EXPECT_EQ(ColonyRealXPos, -1) << "the eye stayed inside: nothing to take over";
+
+    // Looking along the ground axis from the edge: the eye would leave 3900 and slides back along its line,
+    // dragging the point looked at.
+    ColonyZoom = 0;
+    ColonyPitch = -1.0f;
+    ColonyRotate = 3.14159265f / 2;
+    ColonyYStart = 0;
+    frame();
+    EXPECT_LE(kamerapont.y, 3900.01f);
+    EXPECT_LT(ColonyRealXPos, 3800);
+    EXPECT_NE(ColonyRealXPos, -1);
+}
+
+TEST_F(ColonyView, AHiddenSurfaceHidesTheBuildingsAndItsReturnRedrawsTheShadows) {
+    HanyEpuletLefoglalva[5] = 1;
+    Epuletek[5] = static_cast<EpuletTipus*>(std::calloc(2, sizeof(EpuletTipus)));
+    Epuletek[5][1].eTipus = 3;
+    delete[] Epulet3d;
+    Epulet3d = new Epulet3dTipus[1]();
+    LastHanyEpuletLefoglalva = 1;
+    AddNullBox(mainxvb4, &Epulet3d[0].buildingMesh);
+    Bolygok[5].pTulaj = 2; // not the local player's, no satellite, no unit
+    frame();
+    EXPECT_FALSE(Warfare[4].localvisible);
+    EXPECT_EQ(scene_slot(&Epulet3d[0].buildingMesh)->hidden, 1);
+    Bolygok[5].pTulaj = 1;
+    shadowmapleszamolt = true;
+    frame();
+    EXPECT_TRUE(Warfare[4].localvisible);
+    EXPECT_EQ(scene_slot(&Epulet3d[0].buildingMesh)->hidden, 0);
+    std::free(Epuletek[5]);
+    Epuletek[5] = nullptr;
+    HanyEpuletLefoglalva[5] = 0;
+}
+
+TEST_F(ColonyView, AUnitWaitingToBePlacedShowsItsChassisForTheFrameOnly) {
+    testsupport::install_hull_table();
+    const int d = testsupport::make_design(1, 3, 20);
+    const int bad = testsupport::make_design(1, 4, 5); // a hull that is no chassis
+    WF& field = Warfare[4];
+    WF_Tank& unit = *field.Tanks[size_t(field.NewUnitSlot())];
+    unit.side = 1;
+    unit.terv = d;
+    unit.tankflags |= TF_WAITING; // still in its transporter
+    AktEpuletTipus = 7;
+    frame();
+    EXPECT_EQ(showntype, -d - 10);
+    EXPECT_EQ(AktEpuletTipus, 7);
+    unit.terv = bad;
+    frame();
+    EXPECT_EQ(showntype, -bad - 10) << "no model, but the type is taken";
+    EXPECT_EQ(scene_slot(&buildshown), nullptr);
+    EXPECT_EQ(AktEpuletTipus, 7);
+    field.FreeLists();
+}
+
+TEST_F(ColonyView, APickOffTheGroundMarksThePositionInvalid) {
+    InvalidBuildingPosition = false;
+    pointer(-5000, -5000, false, false);
+    frame();
+    EXPECT_TRUE(InvalidBuildingPosition);
+    EXPECT_EQ(ColonyActBPosX, 0);
+    EXPECT_EQ(selectedepulet, -1);
+}
+
+TEST_F(ColonyView, AnEarthquakeIsTimedFromItsStartAndADropEndsTheRectangle) {
+    Colony_foldrenges = 5;
+    KeretesKijeloles = true;
+    pointer(300, 200, false, false);
+    frame();
+    const int32_t start = Colony_foldrenges_ido;
+    EXPECT_EQ(start, AktIdo);
+    EXPECT_EQ(Colony_elozo_foldrenges, 5);
+    EXPECT_FALSE(KeretesKijeloles);
+    AktIdo += 1000;
+    frame();
+    EXPECT_EQ(Colony_foldrenges_ido, start) << "the same quake goes on";
+    Colony_foldrenges = 0;
+    frame();
+    EXPECT_EQ(Colony_elozo_foldrenges, 0);
+    EXPECT_EQ(Colony_foldrenges_ido, start);
+}
+
+TEST_F(ColonyView, TheFirstFrameRebuildsThePreviewOnceAndTurnsTheSky) {
+    matrix33 before;
+    GetObjMatrix(&Colony_gombmesh, &before);
+    AktEpuletTipus = 3;
+    frame();
+    EXPECT_EQ(showntype, 3);
+    EXPECT_FALSE(colonyelsoframe);
+    matrix33 after;
+    GetObjMatrix(&Colony_gombmesh, &after);
+    EXPECT_NE(std::memcmp(&before, &after, sizeof before), 0);
 }
 
 } // namespace

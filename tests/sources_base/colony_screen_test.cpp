@@ -1,17 +1,28 @@
 #include "sources_base/colony_screen.h"
 
+#include "sources_base/control_config.h"
+#include "sources_base/d3dtex.h"
+#include "sources_base/grafika.h"
+#include "sources_base/grafika_effects.h"
 #include "sources_base/grwar.h"
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
+#include "sources_base/placeholders/call_log.h"
+#include "sources_base/placeholders/colony_view.h"
+#include "sources_base/placeholders/multipl.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_base/qtvmain.h"
+#include "sources_base/screens.h"
+#include "sources_base/spacewar.h"
 #include "tests/support/assertion_capture.h"
+#include "tests/support/legacy_host.h"
 #include "tests/support/legacy_files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -191,6 +202,10 @@ TEST_F(ColonyScreen, ThePlacementMarkerGrowsPulsesAndWindsDown) {
 
 TEST_F(ColonyScreen, TheSelectionMarkerShrinksFrom300ThenBreathes) {
     AktEpulet = 3;
+    AktKep = SCREEN_GALAXY_MAP; // only the shown screen animates it
+    Frissit2_Colony();
+    EXPECT_EQ(OldAktEpulet, 0);
+    AktKep = SCREEN_COLONY;
     Frissit2_Colony();
     EXPECT_EQ(OldAktEpulet, 3);
     EXPECT_FLOAT_EQ(selectionsize, 285);
@@ -232,6 +247,84 @@ TEST_F(ColonyScreen, TheAttackCaptionShowsWhileItsCounterRuns) {
     Frissit2_Colony();
     EXPECT_FALSE(KellTamadasSzovegKiiras);
     EXPECT_EQ(TamadasSzovegCounter, 0);
+}
+
+} // namespace
+
+namespace {
+
+int32_t colony_screen_test_field(const MultiSendRecord& r) {
+    int32_t v = 0;
+    if (r.data.size() == 4) std::memcpy(&v, r.data.data(), 4);
+    return v;
+}
+
+TEST_F(ColonyScreen, EntryAndExitTellThePeersWhichSurfaceIsOpen) {
+    EN = 2;
+    AktKep = SCREEN_COLONY;
+    AktPlanet = 7;
+    Multi_SendLog.clear();
+    Placeholder_Calls().clear();
+    Colony_Belep();
+    ASSERT_EQ(Multi_SendLog.size(), 1u);
+    EXPECT_EQ(Multi_SendLog[0].type, 38);
+    EXPECT_EQ(Multi_SendLog[0].empire, 2);
+    EXPECT_EQ(colony_screen_test_field(Multi_SendLog[0]), 7);
+    EXPECT_EQ(Placeholder_Count("TutorialCheckEvent"), 1);
+    EXPECT_EQ(AktBrushok, ColonyBrushok);
+    AktKep = SCREEN_GALAXY_MAP;
+    Colony_Kilep();
+    ASSERT_EQ(Multi_SendLog.size(), 2u);
+    EXPECT_EQ(Multi_SendLog[1].type, 38);
+    EXPECT_EQ(colony_screen_test_field(Multi_SendLog[1]), -1);
+}
+
+TEST_F(ColonyScreen, WithGestureInterpolationTheCameraInterpolatorsStartFromTheColonySettings) {
+    const sControlConfig kept = ControlConfig;
+    ControlConfig.gesture_interpolation = true;
+    ControlConfig.colony.zoom_max_speed = 0.7f;
+    ControlConfig.colony.zoom_exp_min = 2;
+    ControlConfig.colony.zoom_exp_max = 580;
+    ControlConfig.colony.zoom_exp_exponent = 2;
+    ControlConfig.colony.rotation_max_speed = 0.5f;
+    set_camera(3, 0, 0, 250, -0.5f, 1.5f);
+    AktKep = SCREEN_COLONY;
+    AktPlanet = 3;
+    Colony_Belep();
+    ControlConfig = kept;
+    EXPECT_FLOAT_EQ(Zoom_Interpolator.GetValue(), 250);
+    EXPECT_FLOAT_EQ(Zoom_Interpolator.maxSpeed, 0.7f);
+    EXPECT_FLOAT_EQ(Rotate_Interpolator.GetValue(), 1.5f);
+    EXPECT_FLOAT_EQ(Rotate_Interpolator.maxSpeed, 0.5f);
+    EXPECT_FLOAT_EQ(Rotate_Interpolator.period, 2 * 3.14159265f);
+    EXPECT_EQ(Zoom_Interpolator.GetSpeed(), 0);
+}
+
+TEST_F(ColonyScreen, LeavingForMessagesHelpOrOptionsKeepsTheFrameAsPictureTwo) {
+    QTV_WINDOW_WIDTH = 640;
+    QTV_WINDOW_HEIGHT = 480;
+    for (int target : {SCREEN_MESSAGES, SCREEN_HELP, SCREEN_OPTIONS, SCREEN_GALAXY_MAP}) {
+        SCOPED_TRACE(target);
+        Kepek[53] = KEPLEIROTIPUS{};
+        AktKep = SCREEN_COLONY;
+        AktPlanet = 4;
+        testsupport::run_as_legacy_thread([] { Colony_Belep(); });
+        AktKep = target;
+        testsupport::run_as_legacy_thread([] { Colony_Kilep(); });
+        EXPECT_EQ(Kepek[53].loaded, target != SCREEN_GALAXY_MAP);
+        EXPECT_EQ(AktKep, target);
+        EXPECT_FALSE(KilepesElott);
+    }
+}
+
+TEST_F(ColonyScreen, ThePanelsAnimateOnTheColonyScreenOnly) {
+    InitFaderDesignStruktura(&cof);
+    AktKep = SCREEN_GALAXY_MAP;
+    FRISSIT_Colony2();
+    EXPECT_EQ(cof.ido, 0);
+    AktKep = SCREEN_COLONY;
+    for (int i = 0; i < 10; ++i) FRISSIT_Colony2();
+    EXPECT_NEAR(cof.ido, 0.03f, 1e-5f);
 }
 
 } // namespace

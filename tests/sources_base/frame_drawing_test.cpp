@@ -3,6 +3,7 @@
 #include "sources_base/frame_drawing.h"
 #include "sources_base/utkeresg.h"
 
+#include "sources_base/colony_frame.h"
 #include "sources_base/console.h"
 #include "sources_base/control_config.h"
 #include "sources_base/inter.h"
@@ -58,7 +59,7 @@ protected:
     void SetUp() override {
         Legacy_ResetAll();
         qtv_bridge_reset();
-        AktKep = 3; // a screen whose zones and drawing are recorded
+        AktKep = 3; // a screen whose zones are recorded
         AktIdo = 10000;
         LastMouseMove = 0;
         VerzioKiirasIdo = 0;
@@ -101,7 +102,7 @@ TEST_F(FrameDrawing, AScreenChangePresentsNothingUnlessForced) {
         ForceUpdateFrame = c.force;
         EXPECT_EQ(draw_frame(), c.presented);
         EXPECT_EQ(qtv_finger_cursors[0].keep, 4); // the finger marks move on either way
-        EXPECT_EQ(Placeholder_Count("GFX_Colony"), c.presented);
+        EXPECT_EQ(Placeholder_Count("FADER_DrawOver"), c.presented); // the colony's drawing ran
     }
 }
 
@@ -112,8 +113,10 @@ TEST_F(FrameDrawing, ADrawnFrameRunsTheScreensZonesAndDrawingInOrderAndPresentsO
     Placeholder_Calls().clear();
     EXPECT_EQ(draw_frame(), 1);
     EXPECT_TRUE(Mouse_Szoveg_OnOff_Lekerdez(4)); // the colony enabled its planet-name panel
-    const std::vector<std::string> expected = {"GFX_DrawOver", "GFX_Colony", "GFX_DrawOver"};
+    // The colony's drawing: the common overlay's shaded boxes among its panels, and the pointer latched.
+    const std::vector<std::string> expected = {"GFX_DrawOver", "FADER_DrawOver", "TutorialKeretFrissit", "GFX_DrawOver"};
     EXPECT_EQ(call_names(), expected);
+    EXPECT_EQ(mousex, 100);
     EXPECT_TRUE(Mouse_Szoveg_OnOff_Lekerdez(-28)); // the chrome's zones were switched on before the screen's
     EXPECT_EQ(ddbrush_last.picture, &Kepek[91]); // the pointer, remembered last
 }

@@ -1,0 +1,20 @@
+// Stand-ins for what the colony screen calls; see the header.
+#include "sources_base/placeholders/colony_view.h"
+
+#include "sources_base/grafika.h"
+#include "sources_base/placeholders/call_log.h"
+
+BrushTipus ColonyBrushok[32];
+
+XVBStruct* GetSelectedMeshPointer() { return nullptr; }
+void UpdateVillam(int) {}
+void SetBuildingTestValues() {}
+void LensFlareFrissit2() { Placeholder_Record("LensFlareFrissit2"); }
+
+void WarfareKeretesKijeloles() {}
+
+void ColonyGfx2D_0() {}
+void ColonyGfx2D_1() {}
+void ColonyGfx2D_2() {}
+void ColonyGfx2D_3() {}
+void ColonyGfx2D_4() {}
