@@ -4,6 +4,7 @@
 #include "sources_base/at_start.h"
 #include "sources_base/colony3d.h"
 #include "sources_base/colony_alloc.h"
+#include "sources_base/colony_effects.h"
 #include "sources_base/colony_scene.h"
 #include "sources_base/colony_screen.h"
 #include "sources_base/frame_driver.h"

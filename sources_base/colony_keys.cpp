@@ -3,6 +3,7 @@
 
 #include "sources_base/at_start.h"
 #include "sources_base/colony3d.h"
+#include "sources_base/colony_effects.h"
 #include "sources_base/colony_elements.h"
 #include "sources_base/colony_frame.h"
 #include "sources_base/colony_multi.h"

@@ -5,6 +5,7 @@
 #include "sources_base/colony_alloc.h"
 #include "sources_base/colony_buildings3d.h"
 #include "sources_base/colony_roads.h"
+#include "sources_base/colony_effects.h"
 #include "sources_base/colony_screen.h"
 #include "sources_base/colony_weather.h"
 #include "sources_base/frame_driver.h"
@@ -180,6 +181,7 @@ void Init3dColony() {
     HAmp = dome;
     AddToScene(dome, mainxvb1, 11, &Colony_gombmesh);
     AddNullBox(mainxvb1, &LensFlarePutPixel);
+    SetRenderOther(&LensFlarePutPixel, LensFlarePutPixelFunction, 0);
     ScaleObj(&Colony_gombmesh, 1, 1, 1.1f);
     RotateObj(&Colony_gombmesh, 0, std::numbers::pi_v<float> / 2, 0);
     MoveObj(&Colony_gombmesh, -3000, 0, 0);

@@ -4,6 +4,7 @@
 #include "sources_base/at_start.h"
 #include "sources_base/colony_buildings3d.h"
 #include "sources_base/colony_camera.h"
+#include "sources_base/colony_effects.h"
 #include "sources_base/colony_elements.h"
 #include "sources_base/colony_frame.h"
 #include "sources_base/colony_keys.h"

@@ -6,6 +6,7 @@
 #include "sources_base/colony_alloc.h"
 #include "sources_base/colony_buildings3d.h"
 #include "sources_base/colony_camera.h"
+#include "sources_base/colony_effects.h"
 #include "sources_base/colony_frame.h"
 #include "sources_base/colony_place.h"
 #include "sources_base/colony_roads.h"

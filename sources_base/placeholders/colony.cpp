@@ -7,16 +7,12 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/sound.h"
 
-void PlaceVillam(int slot) { Placeholder_Record("PlaceVillam", slot); }
-void AddBuildingSpecEffect(EpuletTipus*, int slot) { Placeholder_Record("AddBuildingSpecEffect", slot); }
-
 int GetNearestBuilding_Answer = 0;
 int GetNearestBuilding(float x, float y) {
     Placeholder_Record("GetNearestBuilding", int(x), int(y));
     return GetNearestBuilding_Answer;
 }
 int32_t keretstartx = 0, keretstarty = 0;
-void RefreshAllEpuletParticle() { Placeholder_Record("RefreshAllEpuletParticle"); }
 
 namespace {
 QTV_AT_START(Legacy_RegisterReset([] {

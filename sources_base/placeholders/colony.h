@@ -19,13 +19,6 @@
 #include "sources_base/colony_place.h"
 #include "sources_base/colony_zones.h"
 
-// --- What the 3D buildings call (owner: the building effects) -----------------------------------------------
-
-struct EpuletTipus;
-// The status markers of building slot + 1 and a building's particle effect; recorded with the slot.
-void PlaceVillam(int slot);
-void AddBuildingSpecEffect(EpuletTipus* building, int slot);
-
 // --- What the colony's pointer, keys and placement use ------------------------------------------------------------
 // The camera keys held (the camera's own).
 #include "sources_base/colony_camera.h"
@@ -35,5 +28,3 @@ int GetNearestBuilding(float x, float y);
 extern int GetNearestBuilding_Answer;
 // Where the rectangle selection's drag started.
 extern int32_t keretstartx, keretstarty;
-// Rebuilds the building particles of the open view; recorded.
-void RefreshAllEpuletParticle();

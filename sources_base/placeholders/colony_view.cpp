@@ -2,14 +2,8 @@
 #include "sources_base/placeholders/colony_view.h"
 
 #include "sources_base/grafika.h"
-#include "sources_base/placeholders/call_log.h"
 
 BrushTipus ColonyBrushok[32];
-
-XVBStruct* GetSelectedMeshPointer() { return nullptr; }
-void UpdateVillam(int) {}
-void SetBuildingTestValues() {}
-void LensFlareFrissit2() { Placeholder_Record("LensFlareFrissit2"); }
 
 void WarfareKeretesKijeloles() {}
 

@@ -1,17 +1,10 @@
-// Stand-ins for what the colony screen calls of the colony modules still being built (building effects, rectangle
-// selection, 2D layers): each does nothing, or is recorded in the call log where
-// a test looks for it. Every one goes when its module lands.
+// Stand-ins for what the colony screen calls of the colony modules still being built (rectangle selection, 2D
+// layers): each does nothing. Every one goes when its module lands.
 #pragma once
 
 #include "sources_base/3dsystem.h"
 
 #include <cstdint>
-
-// Building effects and the lens flare.
-XVBStruct* GetSelectedMeshPointer(); // the info object's source: null here
-void UpdateVillam(int slot);
-void SetBuildingTestValues();
-void LensFlareFrissit2(); // recorded
 
 // The rectangle selection of units.
 void WarfareKeretesKijeloles();

@@ -50,6 +50,8 @@ protected:
             testsupport::colony_building_model(folder, base, kParts);
         }
         testsupport::colony_road_pieces(folder);
+        for (const char* marker : {"villam", "ember", "kereszt"})
+            testsupport::colony_building_model(folder, marker, {"body"});
         testsupport::colony_planet(folder);
         OptionsKellArnyek = false;
     }
@@ -129,8 +131,10 @@ TEST_F(ColonyBuildings3d, TheSetUpStandsEachBuildingOnTheGroundOverItsFootprint)
         const int bits = PropertiesGet(&model(c.slot));
         EXPECT_EQ(bits & 0x10012080, 0x10002080);
         EXPECT_EQ(Epulet3d[c.slot - 1].scaffoldLevel, -1);
-        EXPECT_EQ(calls("PlaceVillam", c.slot - 1), 1);
-        EXPECT_EQ(calls("AddBuildingSpecEffect", c.slot), 1);
+        // The status markers hang in the translucent container.
+        for (const meshid* m : {&Epulet3d[c.slot - 1].markerVillam, &Epulet3d[c.slot - 1].markerEmber,
+                                &Epulet3d[c.slot - 1].markerKereszt})
+            EXPECT_EQ(static_cast<XVBStruct*>(m->xvbp), atlatszodolgok);
     }
     // The roads run in the rings kept around the two footprints.
     EXPECT_GT(hanyutdarab, 0);
@@ -179,8 +183,10 @@ TEST_F(ColonyBuildings3d, AFoundedBuildingGetsAFreshModelAndAsksForRoadsAndShado
     EXPECT_TRUE(ujrakellcsinalniazutakat);
     EXPECT_TRUE(ujrakellszamolniashadowmapet);
     EXPECT_EQ(Epulet3d[s - 1].scaffoldLevel, -1);
-    EXPECT_EQ(calls("PlaceVillam", s - 1), 1);
-    EXPECT_EQ(calls("AddBuildingSpecEffect", s), 1);
+    // The status markers hang in the translucent container.
+    for (const meshid* m : {&Epulet3d[s - 1].markerVillam, &Epulet3d[s - 1].markerEmber,
+                            &Epulet3d[s - 1].markerKereszt})
+        EXPECT_EQ(static_cast<XVBStruct*>(m->xvbp), atlatszodolgok);
     EXPECT_EQ(MapAlloc[int(Epuletek[5][s].ex) + ALLOC_MERET * int(Epuletek[5][s].ey)] & ALLOC_TOMOR, ALLOC_FOGLALT);
 }
 

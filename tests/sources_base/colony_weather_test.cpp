@@ -2,6 +2,7 @@
 // lakes and their ripple, the fogged fog plane and terrain border, and the noon lighting with the sun.
 #include "sources_base/colony_weather.h"
 
+#include "sources_base/colony_effects.h"
 #include "sources_base/colony_scene.h"
 #include "sources_base/colony_screen.h"
 #include "sources_base/frame_driver.h"
@@ -204,10 +205,13 @@ TEST_F(ColonyWeather, SnowFallsInABoxThatFollowsTheCameraAndItsAmountFollowsTheC
     EXPECT_FLOAT_EQ(at.y * 1024, -100);
 }
 
-// Without snow no snow box is made; the sun's two emitters hang on nulla, one additive particle each.
+// Without snow no snow box is made; the sun's two emitters hang on nulla, one additive particle each; the clear
+// sky's lens flare marks its sun point from the box before the fog plane.
 TEST_F(ColonyWeather, AClearSkyHasNoSnowBoxAndTheSunHangsOnNulla) {
     scene(3, 0);
     EXPECT_EQ(scene_slot(&snowid), nullptr);
+    ASSERT_NE(scene_slot(&LensFlarePutPixel), nullptr);
+    EXPECT_EQ(scene_slot(&LensFlarePutPixel)->renderother, &LensFlarePutPixelFunction);
     BoxType* sun = scene_slot(&nulla);
     ASSERT_NE(sun, nullptr);
     EXPECT_EQ(sun->particles, Particles);
