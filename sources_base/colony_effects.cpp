@@ -26,7 +26,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <iterator>
 #include <numbers>
 
 float LensFlarePos[2] = {-1, -1};
@@ -36,29 +35,18 @@ bool legutobbbolygovoltbetoltve = false;
 
 namespace {
 
-// The flare's eight textures: slot 0 the flare, 1 to 7 the secondary rings.
-textureDescriptor_* colony_effects_lens[8] = {};
-
 void colony_effects_reset() {
     LensFlarePos[0] = LensFlarePos[1] = -1;
     lastsize = -1;
     LensFlareMeretValtozas = 1;
     legutobbbolygovoltbetoltve = false;
-    std::fill(std::begin(colony_effects_lens), std::end(colony_effects_lens), nullptr);
 }
 
 QTV_AT_START(Legacy_RegisterReset(colony_effects_reset));
 
+// The flare's eight textures are the shown battlefield's: slot 0 the flare, 1 to 7 the rings.
 textureDescriptor_* colony_effects_lens_texture(int slot) {
-    if (!colony_effects_lens[slot]) {
-        char name[32];
-        if (slot == 0)
-            std::snprintf(name, sizeof name, "lens/flare.bmp");
-        else
-            std::snprintf(name, sizeof name, "lens/sec%d.bmp", slot);
-        colony_effects_lens[slot] = loadtexture(name, 1);
-    }
-    return colony_effects_lens[slot];
+    return AktPlanet >= 1 && AktPlanet <= 200 ? Warfare[AktPlanet - 1].lensFlareTextures[slot] : nullptr;
 }
 
 // Building slot + 1 of the shown planet with its model record, or null when the slot holds none.

@@ -281,6 +281,14 @@ void Init3dColony() {
     GFX_AllandoInit2();
     InitFader3();
 
+    // The ground battle's shared objects and every unit's models.
+    if (planet_ok) {
+        WF& field = Warfare[AktPlanet - 1];
+        field.LoadMesh();
+        for (int s = 0; s < field.hanytank; ++s)
+            if (WF_Tank* unit = field.Unit(s)) unit->LoadMesh();
+    }
+
     if (int viz = findboxxvb2("VIZ", tereppointer, 0); viz >= 0) {
         meshid h = colony_scene_child(tereppointer, viz);
         PropertiesOn(&h, 0xc008);

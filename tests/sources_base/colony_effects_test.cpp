@@ -15,6 +15,7 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/options.h"
 #include "sources_base/placeholders/colony.h"
+#include "sources_base/qtvmain.h"
 #include "sources_base/rotate.h"
 #include "sources_base/routines.h"
 #include "tests/support/asset_folder.h"

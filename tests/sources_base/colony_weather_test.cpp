@@ -11,6 +11,7 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/options.h"
 #include "sources_base/placeholders/colony.h"
+#include "sources_base/qtvmain.h"
 #include "sources_base/rotate.h"
 #include "sources_base/routines.h"
 #include "sources_base/routines_buildings.h"
@@ -212,6 +213,8 @@ TEST_F(ColonyWeather, AClearSkyHasNoSnowBoxAndTheSunHangsOnNulla) {
     EXPECT_EQ(scene_slot(&snowid), nullptr);
     ASSERT_NE(scene_slot(&LensFlarePutPixel), nullptr);
     EXPECT_EQ(scene_slot(&LensFlarePutPixel)->renderother, &LensFlarePutPixelFunction);
+    // The set-up loads the battlefield's resources, the flare's eight textures among them.
+    for (textureDescriptor_* t : Warfare[4].lensFlareTextures) EXPECT_NE(t, nullptr);
     BoxType* sun = scene_slot(&nulla);
     ASSERT_NE(sun, nullptr);
     EXPECT_EQ(sun->particles, Particles);

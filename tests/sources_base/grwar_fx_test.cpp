@@ -405,6 +405,9 @@ TEST_F(GroundFx, TablesHoldTheirRanges) {
 
 TEST_F(GroundFxBuildings, GlowsAndCirclingEffectsFollowTheirBuilding) {
     const int b = building(53, 0, true);
+    // The founding adds the type's own effect; this test follows particles of its own.
+    field().smoke.ZapAll();
+    field().buildingfx.ZapAll();
     void* tag = reinterpret_cast<void*>(intptr_t(b));
     field().buildingfx.AddParentedParticle(-30, 0, 0, 0, 0, 0, 255, 255, 255, 0, 15, 12, tag);
     field().smoke.AddParentedParticle(-30, 0, 0, 0, 0, 0, 18, 99, 139, 64, 0, 13, tag);
