@@ -549,9 +549,16 @@ TEST_F(GroundOverlay, TheSelfDestructPanelShowsTheSecondsAndTheButtonOnlyToTheOw
     EXPECT_EQ(texts(), (std::vector<std::string>{"SELF", "DESTRUCT", "12", "STOP"}));
     Bolygok[1].pTulaj = 2;
     EXPECT_EQ(texts(), (std::vector<std::string>{"SELF", "DESTRUCT", "12"}));
-    FaderHanyadikMenet = 1;
-    ShowSelfDestruct(0);
-    EXPECT_EQ(FaderHanyadikMenet, 1) << "the panels go into pass 2, then the pass is back";
+    // The panels go into the fader's second pass: the button's only for the owner.
+    for (const int owner : {1, 2}) {
+        Bolygok[1].pTulaj = owner;
+        actfadecount = 0;
+        FaderHanyadikMenet = 1;
+        ShowSelfDestruct(0);
+        EXPECT_EQ(FaderHanyadikMenet, 1);
+        ASSERT_EQ(actfadecount, owner == 1 ? 34 : 17);
+        EXPECT_TRUE(std::all_of(fade, fade + actfadecount, [](const FadeTipus& f) { return f.pass == 2; }));
+    }
 }
 
 // The fills of a drawing: (x, y, width, height) of each screen rectangle, in order (texts left out).
