@@ -271,8 +271,10 @@ void colony_zones_surface() {
             } else if (AktEpuletTipus == 1 || colony_zones_has_hub()) {
                 if (!Epitheto || InvalidBuildingPosition) {
                     const int type = AktEpuletTipus >= 1 && AktEpuletTipus <= 55 ? AktEpuletTipus : 0;
-                    const std::string text =
-                        FillTemplate(GetString(3, 2, 2), Talalmanyok[EpuletekLeiro[type].Talalmany].rNev);
+                    const char* name = Talalmanyok[EpuletekLeiro[type].Talalmany].rNev;
+                    // A name that fills its field has no terminator.
+                    const std::string bounded(name, strnlen(name, sizeof Talalmanyok[0].rNev));
+                    const std::string text = FillTemplate(GetString(3, 2, 2), bounded.c_str());
                     ScrollHibaUzenet(text.c_str());
                     Mouse_FelengedesMajdMegvar = true;
                 } else if (!ControlConfig.gesture_enabled) {

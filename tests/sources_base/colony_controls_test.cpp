@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,14 @@ TEST_F(ColonyControls, TheSurfaceInBuildModeReportsAnUnusablePlaceOrStartsTheBui
     EXPECT_EQ(sent[0].type, MULTI_COLONY_EPIT);
     EXPECT_EQ(sent[0].ints, (std::vector<int32_t>{1, 2, 33, 44}));
     EXPECT_FALSE(ColonyBuildMode);
+    // A name that fills its whole field (no terminator) goes in whole and no further.
+    char* name = Talalmanyok[EpuletekLeiro[2].Talalmany].rNev;
+    std::memset(name, 'H', sizeof Talalmanyok[0].rNev);
+    ColonyBuildMode = true;
+    Epitheto = false;
+    act(20);
+    EXPECT_EQ(std::string(HibaUzenetSzoveg), "No room for the " + std::string(sizeof Talalmanyok[0].rNev, 'H') +
+                                                 " here %d%n");
 }
 
 TEST_F(ColonyControls, AClickOnTheSurfaceSelectsTheBuildingUnderIt) {
