@@ -312,6 +312,8 @@ void Colony_Kilep() {
     if (AktKep == SCREEN_MESSAGES || AktKep == SCREEN_HELP || AktKep == SCREEN_OPTIONS)
         GFX_ScreenKeepForOverlay(SCREEN_COLONY);
     allvany.DeInit();
+    RomTarolo.RemoveAll();
+    FustDoboz.RemoveAll();
     Villamok.RemoveAll();
     KisInfoMeshPointer = nullptr;
     if (SelfPlaying) {
@@ -340,6 +342,8 @@ void Colony_Kilep() {
     Epulet3d = nullptr;
     LastHanyEpuletLefoglalva = 0;
     if (UtRendszer) FreeRoadSystem();
+    Gejzirek.RemoveAllGeyser();
+    Vonalak.RemoveAllLine();
     Colony_DeInitSounds();
     std::snprintf(VectorDir, sizeof VectorDir, "vector/");
     std::snprintf(TextureDir, sizeof TextureDir, "textures/");
@@ -422,22 +426,29 @@ void Frissit2_Colony() {
     if (c % 5 == 0) allvany.Refresh();
     colony_screen_build_marker(c);
     Colony_CameraKeyStep();
+    for (int p = 0; p < HanyBolygo2 && p < 200; ++p) Warfare[p].Refresh2();
     if (!shown || Atlepes || Belep) return;
     Colony_CameraInterpolatedStep();
     c = int(ColonyCounter);
-    if (c % 5 == 0 && colony_screen_planet_ok(AktPlanet)) Colony_AmbientSound(Bolygok[AktPlanet].pFelszin);
+    if (c % 5 == 0) {
+        FustDoboz.Refresh();
+        RomTarolo.Refresh();
+        if (colony_screen_planet_ok(AktPlanet)) Colony_AmbientSound(Bolygok[AktPlanet].pFelszin);
+    }
     if (!colonyelsoframe) {
         PONTTYPE tilted{0, std::cos(-0.3f), std::sin(-0.3f), 0};
         RotateObj2(&buildshown, &tilted, 0.012f);
         PONTTYPE up{0, 1, 0, 0};
         if (KisInfoMeshPointer) RotateObj2(&KisInfoMeshId, &up, -0.01f);
     }
+    if (colony_screen_planet_ok(AktPlanet)) SetBuildingSpecialEffects(AktPlanet);
     colony_screen_selection_marker();
     if (ControlConfig.gesture_enabled) Mouse_Szoveg_OnOff(19, ColonyBuildMode);
 }
 
 void FRISSIT_Colony() {
     for (int p = 0; p < HanyBolygo && p < 200; ++p) AtjarasMapok[p].Refresh();
+    Gejzirek.Refresh();
     Vonalak.Refresh();
     for (int i = 0; i < IdoSpeedSzorzoBattle; ++i) Villamok.Refresh();
 }

@@ -1,5 +1,7 @@
 #include "sources_base/colony_screen.h"
 
+#include "sources_base/colony_elements.h"
+#include "sources_base/colony_surface_fx.h"
 #include "sources_base/control_config.h"
 #include "sources_base/d3dtex.h"
 #include "sources_base/grafika.h"
@@ -325,6 +327,37 @@ TEST_F(ColonyScreen, ThePanelsAnimateOnTheColonyScreenOnly) {
     AktKep = SCREEN_COLONY;
     for (int i = 0; i < 10; ++i) FRISSIT_Colony2();
     EXPECT_NEAR(cof.ido, 0.03f, 1e-5f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ColonyScreen, SmokeAndRuinsAgeOnTheShownScreenAndTheEffectsGoWithTheExit) {
+    // An element that ends at its first refresh.
+    const auto one = [](ElementList& list) { list.Add(new Element()); };
+    one(FustDoboz);
+    one(RomTarolo);
+    AktKep = SCREEN_GALAXY_MAP;
+    ColonyCounter = 4; // the next pass is a fifth
+    Frissit2_Colony();
+    EXPECT_EQ(FustDoboz.Count(), 1) << "another screen";
+    AktKep = SCREEN_COLONY;
+    ColonyCounter = 4;
+    Frissit2_Colony();
+    EXPECT_EQ(FustDoboz.Count(), 0);
+    EXPECT_EQ(RomTarolo.Count(), 0);
+
+    AktPlanet = 6;
+    Colony_Belep();
+    one(FustDoboz);
+    one(RomTarolo);
+    Gejzirek.Add(new Geyser(0, 0, 0, 6));
+    AktKep = SCREEN_GALAXY_MAP;
+    Colony_Kilep();
+    EXPECT_EQ(FustDoboz.Count(), 0);
+    EXPECT_EQ(RomTarolo.Count(), 0);
+    EXPECT_TRUE(Gejzirek.geysers.empty());
 }
 
 } // namespace

@@ -26,6 +26,7 @@ constexpr step_t step_list[] = {
     {"spy_screen", write_spy_screen},
     {"trade_screen", write_trade_screen},
     {"colony_effects", write_colony_effects},
+    {"colony_screen", write_colony_screen},
 };
 } // namespace
 

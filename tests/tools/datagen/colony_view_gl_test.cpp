@@ -1,0 +1,107 @@
+// The colony screen on the generated data set drawn on a real GL (Mesa under Xvfb): a desert planet of the local
+// player with a few buildings, entered as the main loop enters the screen, one frame of the screen drawn on the
+// recording executor and replayed on GL (the second replay read back, the pictures being in place by then). The
+// frame is not blank, shows the sky, ground, roads and buildings in several colours, and leaves no GL error.
+#include "kxlib/kx3d/kx3d.h"
+#include "sources_base/colony_scene.h"
+#include "sources_base/colony_screen.h"
+#include "sources_base/colony_terrain.h"
+#include "sources_base/ddutil.h"
+#include "sources_base/frame_driver.h"
+#include "sources_base/inter.h"
+#include "sources_base/legacy_codes.h"
+#include "sources_base/legacy_reset.h"
+#include "sources_base/placeholders/call_log.h"
+#include "sources_base/qtvmain.h"
+#include "sources_new/qtv_bridge.h"
+#include "tests/support/asset_folder.h"
+#include "tests/support/colony_world.h"
+#include "tests/support/gl_context.h"
+#include "tests/support/legacy_gl.h"
+#include "tools/datagen/datagen.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+TEST(ColonyViewOnGeneratedData, AFrameOfAPlanetsSurfaceIsNotBlankAndLeavesNoGlError) {
+    constexpr int size = 320;
+    testsupport::gl_context_t context(testsupport::gl_request_t::gl30, size, size);
+    if (!context.ok()) GTEST_SKIP() << context.error();
+    kx3d::initialise(context.window());
+    kx3d::resize(size, size);
+    Legacy_ResetAll();
+    Placeholder_Recording = false;
+    {
+        testsupport::asset_folder_t folder;
+        {
+            datagen::output_t out(folder.dir.path());
+            ASSERT_TRUE(datagen::write_textures(out));
+            ASSERT_TRUE(datagen::write_meshes(out));
+            ASSERT_TRUE(datagen::write_design_screen(out));
+            ASSERT_TRUE(datagen::write_research_screen(out));
+            ASSERT_TRUE(datagen::write_colony_effects(out));
+            ASSERT_TRUE(datagen::write_colony_screen(out));
+        }
+        testsupport::write_render_data(folder);
+        testsupport::legacy_gl_start(size);
+        Init3DVariables();
+        zoom = 1; // as the drawing layer's start-up leaves it
+
+        // A desert planet of the local player with a hub and two houses, seen from the battlefield's own camera,
+        // turned to look across the ground.
+        EN = 1;
+        HanyBolygo = HanyBolygo2 = 5;
+        InitHatterekEsTerepek();
+        ASSERT_GT(hanyterep, 3) << "the generated terrain description";
+        Bolygok[5].pTulaj = 1;
+        Bolygok[5].pFelszin = 3;
+        Bolygok[5].pMap = uint8_t(LocateSpecificSurface(2));
+        testsupport::buildings(5, {1, 2, 2});
+        Warfare[4].viewcamera[2] = 300;
+        Warfare[4].viewcamera[3] = -0.9f;
+        AktKep = SCREEN_COLONY;
+        AktPlanet = 5;
+        Colony_Belep();
+        ASSERT_EQ(VisiblePlanet, 5);
+        ASSERT_NE(tereppointer, nullptr) << "the generated terrain loads";
+
+        qtv_recording_executor_t recorder;
+        qtv_set_executor(&recorder);
+        gl_set_defaults();
+        qtv_render_first();
+        GFX_Colony();
+        qtv_flushcommands();
+        qtv_set_executor(&qtv_gl_executor);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        std::vector<uint8_t> pixels(size_t(size) * size * 4);
+        for (int k = 0; k < 2; ++k) {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            testsupport::replay_on_gl(recorder.batches);
+            glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        }
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+        // The game area (640 x 480 letterboxed into the square window: rows 40 to 279) is drawn nearly whole, in
+        // many colours: sky, ground, roads, buildings and panels.
+        int lit = 0, area = 0;
+        std::set<uint32_t> colours;
+        for (int y = size / 8 + 2; y < size * 7 / 8 - 2; ++y)
+            for (int x = 0; x < size; ++x) {
+                const uint8_t* p = &pixels[(size_t(y) * size + x) * 4];
+                ++area;
+                lit += p[0] + p[1] + p[2] > 24;
+                colours.insert(uint32_t(p[0] >> 4) << 8 | uint32_t(p[1] >> 4) << 4 | uint32_t(p[2] >> 4));
+            }
+        EXPECT_GT(lit, area * 9 / 10);
+        EXPECT_GE(colours.size(), 12u);
+
+        Colony_Kilep();
+        testsupport::legacy_gl_stop();
+    }
+    kx3d::terminate();
+}
