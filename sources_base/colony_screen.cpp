@@ -265,6 +265,7 @@ void Colony_Belep() {
         Mouse_Akt_y = Mouse_y = y;
         Mouse_Move(x, y, true);
     }
+    acthanyline = 0;
     IdoPauseMertAtlepesAlattVan = true;
     AktBrushok = ColonyBrushok;
     AktEpulet = 0;

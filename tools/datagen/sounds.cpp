@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 namespace datagen {
 namespace {
@@ -30,8 +31,44 @@ recipe_t music(const char* name, int mood, double root) {
     return {{std::string("dataraw/mfx/") + name + ".ogg", 2, 8000}, sound_kind::music, root, double(mood)};
 }
 
+// The colony screen's sounds: building, fire, cracks, birds by day and night, crickets, frogs, the winds of each
+// surface, the rain and the thunder (names as the tables ask for them, lower case).
+std::vector<recipe_t> with_colony_sounds(std::vector<recipe_t> table) {
+    const auto add = [&](const std::string& name, sound_kind kind, int ms, double f0, double f1) {
+        table.push_back(interface_sound(name.c_str(), kind, ms, f0, f1));
+    };
+    const auto run = [&](const char* pattern, int first, int last, sound_kind kind, int ms, double f0, double f1) {
+        for (int i = first; i <= last; ++i) {
+            char name[96];
+            std::snprintf(name, sizeof name, pattern, i);
+            add(name, kind, ms, f0 + 40 * (i - first), f1 + 40 * (i - first));
+        }
+    };
+    add("colony/build-building1", sound_kind::ticks, 900, 700, 500);
+    add("colony/st/firebuild01", sound_kind::whoosh, 1500, 200, 260);
+    run("colony/cracking%d", 1, 5, sound_kind::blast, 600, 220, 80);
+    add("colony/d-crickets1", sound_kind::ticks, 1200, 3200, 3000);
+    run("colony/desertbird-%02d", 1, 3, sound_kind::beep, 400, 1900, 2400);
+    run("colony/st/desert-windatmos%d", 1, 2, sound_kind::whoosh, 1500, 180, 120);
+    run("colony/st/f-crickets-atmos-%d", 1, 3, sound_kind::ticks, 1500, 3600, 3400);
+    add("colony/forestbird-01", sound_kind::beep, 400, 2100, 2600);
+    run("colony/forestbird-%d", 2, 10, sound_kind::beep, 400, 1700, 2300);
+    run("colony/forestbird-night%02d", 1, 10, sound_kind::beep, 500, 700, 600);
+    run("groundwar/rain%d", 1, 3, sound_kind::whoosh, 1500, 900, 1000);
+    run("colony/st/frogs-atmos%d", 1, 3, sound_kind::buzz, 1500, 160, 140);
+    add("colony/st/icy-atmos-1", sound_kind::whoosh, 1500, 500, 400);
+    run("colony/icy-bird%d", 1, 3, sound_kind::beep, 400, 2500, 2200);
+    run("colony/st/icy-windatmos%d", 1, 2, sound_kind::whoosh, 1500, 300, 220);
+    run("colony/rockbird-%02d", 1, 4, sound_kind::beep, 400, 1300, 1000);
+    run("colony/st/rock-windatmos%d", 1, 3, sound_kind::whoosh, 1500, 150, 110);
+    run("colony/st/volcanic-atmos%d", 1, 2, sound_kind::buzz, 1500, 60, 50);
+    run("groundwar/thunder%02d", 1, 6, sound_kind::blast, 1500, 70, 25);
+    run("groundwar/thunder-bgr-%d", 1, 3, sound_kind::blast, 1500, 50, 20);
+    return table;
+}
+
 const std::vector<recipe_t>& recipes() {
-    static const std::vector<recipe_t> table = {
+    static const std::vector<recipe_t> table = with_colony_sounds({
         // The interface sounds every screen shares.
         interface_sound("ingame/click1", sound_kind::click, 70, 1800, 900),
         interface_sound("ingame/click2", sound_kind::click, 70, 1400, 700),
@@ -88,7 +125,7 @@ const std::vector<recipe_t>& recipes() {
         music("brutal1", tense, 110.00), music("brutal2", tense, 123.47), music("brutal3", tense, 103.83),
         music("human1", calm, 261.63), music("human2", calm, 293.66), music("human3", calm, 246.94),
         music("pol1", tense, 185.00), music("pol2", calm, 207.65), music("pol3", tense, 138.59),
-    };
+    });
     return table;
 }
 

@@ -5,6 +5,7 @@
 #include "tools/datagen/sounds.h"
 
 #include "kxlib/Tools/kxsnd/sound.h"
+#include "sources_base/colony_sounds.h"
 #include "sources_base/sound.h"
 #include "sources_base/soundenginemain.h"
 #include "sources_base/spacewar.h"
@@ -35,6 +36,8 @@ TEST(GeneratedSounds, EveryInterfaceSoundAndMusicSlotHasItsFile) {
     for (const Hang& h : Global_Hangok) names.push_back(std::string("sounds/") + h.Name);
     for (const char* track : ZeneNevek) names.push_back(track);
     names.push_back(std::string("sounds/") + SpWar_Hangok[0].Name);
+    for (const Hang& h : Colony_Hangok) names.push_back(std::string("sounds/") + h.Name);
+    for (const Hang& h : Colony_Villamok) names.push_back(std::string("sounds/") + h.Name);
     for (const std::string& name : names) EXPECT_EQ(paths.count(file_of(name)), 1u) << name << " -> " << file_of(name);
 }
 
