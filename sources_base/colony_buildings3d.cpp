@@ -14,6 +14,8 @@
 #include "sources_base/options.h"
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/qtvmain.h"
+#include "sources_base/legacy_codes.h"
+#include "sources_base/qtvmain.h"
 #include "sources_base/shadow.h"
 #include "sources_base/sound.h"
 

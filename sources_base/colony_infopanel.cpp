@@ -78,13 +78,6 @@ void colinfo_building(int slot, int x, int y) {
     }
 }
 
-int colinfo_selected_count(const WF& field) {
-    int n = 0;
-    for (int s = 0; s < field.TankNum(); ++s)
-        if (const WF_Tank* t = field.Unit(s); t && t->GetSelection()) ++n;
-    return n;
-}
-
 const TervTipus* colinfo_design(const WF_Tank& u) {
     const int side = u.GetSide();
     if (side < 1 || side > 18 || !Tervek[side] || u.terv < 1 || u.terv > OsszHanyTerv[side]) return nullptr;
@@ -160,7 +153,7 @@ void ColonyKisInfo(int x, int y) {
         AktEpulet = 0;
         return;
     }
-    const int selected = colinfo_selected_count(field);
+    const int selected = field.GetSelNum();
     if (selected == 1 && u) {
         colinfo_one_unit(field, *u, x, y);
         return;

@@ -17,6 +17,7 @@
 #include "sources_base/routines.h"
 #include "sources_base/routines_buildings.h"
 #include "sources_base/sound.h"
+#include "sources_base/qtvmain.h"
 #include "sources_base/star3d.h"
 #include "sources_base/textures.h"
 

@@ -22,9 +22,5 @@
 // --- What the colony's pointer, keys and placement use ------------------------------------------------------------
 // The camera keys held (the camera's own).
 #include "sources_base/colony_camera.h"
-// The click on the 3D view: the building slot under the pointer when the click selected nothing else, else 0. The
-// stand-in answers GetNearestBuilding_Answer, recorded with the point.
-int GetNearestBuilding(float x, float y);
-extern int GetNearestBuilding_Answer;
-// Where the rectangle selection's drag started.
-extern int32_t keretstartx, keretstarty;
+// The click on the 3D view and the rectangle selection's drag.
+#include "sources_base/colony_orders.h"

@@ -37,7 +37,7 @@ struct StoryAdatTipus {
     int32_t ProblemLossSum;             // slot 11: food lost on planets with marks 200 to 204
     int32_t Slot12[2];                  // slots 12 and 13
     int32_t RadarBonus;                 // slot 14 (byte 56): the local player's radar level + 1
-    int32_t Slot15;                     // slot 15
+    int32_t GroundBattlePlanet;         // slot 15: the planet whose ground battle the story set up (stand-in's choice)
     int32_t NoConquestNoticePlanet;     // slot 16: the planet whose conquest posts no ticker line for the attacker
     int32_t DestroyerBuyBack;           // slot 17: a story buys the local player's hull-5 designs back
     int32_t Slot18;                     // slot 18

@@ -9,6 +9,7 @@
 #include "sources_base/colony_frame.h"
 #include "sources_base/colony_multi.h"
 #include "sources_base/colony_scaffolds.h"
+#include "sources_base/colony3d.h"
 #include "sources_base/colony_screen.h"
 #include "sources_base/console.h"
 #include "sources_base/frame_drawing.h"
@@ -273,7 +274,7 @@ TEST_F(ColonyControls, TheSurfaceInBuildModeReportsAnUnusablePlaceOrStartsTheBui
 
 TEST_F(ColonyControls, AClickOnTheSurfaceSelectsTheBuildingUnderIt) {
     const int b = building(1, 5);
-    GetNearestBuilding_Answer = b;
+    selectedepulet = b - 1; // the view's pick: the building under the pointer
     testsupport::press(300, 200);
     act(20);
     EXPECT_EQ(AktEpulet, b);
@@ -287,7 +288,7 @@ TEST_F(ColonyControls, AClickOnTheSurfaceSelectsTheBuildingUnderIt) {
     // On a planet where the player has neither the planet nor a unit, nothing is selected.
     AktPlanet = 2;
     AktEpulet = 0;
-    GetNearestBuilding_Answer = building(2, 5);
+    selectedepulet = building(2, 5) - 1;
     testsupport::press(300, 200);
     act(20);
     EXPECT_EQ(AktEpulet, 0);

@@ -19,6 +19,7 @@
 #include "tests/support/bitmap_text.h"
 #include "tests/support/ground_battle.h"
 #include "tests/support/legacy_host.h"
+#include "tests/support/string_table.h"
 #include "tests/support/tlv_draws.h"
 
 #include <gtest/gtest.h>
@@ -32,23 +33,19 @@ namespace {
 
 using namespace testsupport;
 
-void colinfo_set_text(int item, const char* text) {
-    Stringek[(3 - 1) * STRING_GROUPS * STRING_ITEMS + (2 - 1) * STRING_ITEMS + (item - 1)] = text;
-}
-
 class ColonyInfoPanel : public ::testing::Test {
 protected:
     void SetUp() override {
         Legacy_ResetAll();
         build_ground_world();
         Kepek[84].loaded = true; // the font, as the start-up leaves it
-        for (int n = 11; n <= 28; ++n) colinfo_set_text(n, ("T" + std::to_string(n)).c_str());
-        colinfo_set_text(12, "EFF%");
-        colinfo_set_text(29, "R%d");
-        colinfo_set_text(30, "M%d");
-        colinfo_set_text(31, "S%d");
-        colinfo_set_text(32, "G%d");
-        colinfo_set_text(33, "N%d");
+        for (int n = 11; n <= 28; ++n) string_entry(3, 2, n, ("T" + std::to_string(n)).c_str());
+        string_entry(3, 2, 12, "EFF%");
+        string_entry(3, 2, 29, "R%d");
+        string_entry(3, 2, 30, "M%d");
+        string_entry(3, 2, 31, "S%d");
+        string_entry(3, 2, 32, "G%d");
+        string_entry(3, 2, 33, "N%d");
         AktPlanet = 1;
         ColonyInfoMod = 2;
     }
@@ -113,7 +110,7 @@ TEST_F(ColonyInfoPanel, AFactorysYieldGrowsWithTheProductionValueAHousesDoesNot)
         Legacy_ResetAll();
         build_ground_world();
         Kepek[84].loaded = true;
-        colinfo_set_text(13, "Y");
+        string_entry(3, 2, 13, "Y");
         AktPlanet = 1;
         ColonyInfoMod = 2;
         AktEpulet = EpuletNew(1, type, true, 40, 40, 0);

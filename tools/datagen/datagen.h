@@ -82,6 +82,7 @@ bool write_space_battle(output_t& out);    // space_battle.cpp: the space battle
 bool write_help_screen(output_t& out);     // help_screen.cpp: the help index, pages and their pictures
 bool write_diplomacy_screen(output_t& out); // diplomacy_screen.cpp: the diplomacy screen's models, pictures, texts
 bool write_messages_screen(output_t& out); // messages_screen.cpp: the console model, its textures and the interlace
+bool write_colony_panels(output_t& out);   // colony_panels.cpp: the colony screen's panels, buttons and radar noise
 bool write_colony_screen(output_t& out);   // colony_screen.cpp: the colony's skies, fog plane, terrain, roads,
                                            // markers, their textures and the terrain description
 bool write_colony_effects(output_t& out);  // colony_effects.cpp: the colony view's scaffold pieces and rubble

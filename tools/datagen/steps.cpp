@@ -25,6 +25,7 @@ constexpr step_t step_list[] = {
     {"diplomacy_screen", write_diplomacy_screen},
     {"spy_screen", write_spy_screen},
     {"trade_screen", write_trade_screen},
+    {"colony_panels", write_colony_panels},
     {"colony_effects", write_colony_effects},
     {"colony_screen", write_colony_screen},
 };
