@@ -9,6 +9,7 @@
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
+#include "sources_base/options.h"
 #include "sources_base/rotate.h"
 #include "sources_base/screens.h"
 #include "sources_base/placeholders/call_log.h"
@@ -19,6 +20,7 @@
 #include "sources_base/qtvmain.h"
 #include "sources_base/xvwrite.h"
 #include "tests/support/asset_folder.h"
+#include "tests/support/bitmap_text.h"
 #include "tests/support/colony_models.h"
 #include "tests/support/colony_scene_models.h"
 #include "tests/support/colony_terrain.h"
@@ -357,6 +359,55 @@ TEST_F(ColonyView, TheFirstFrameRebuildsThePreviewOnceAndTurnsTheSky) {
     matrix33 after;
     GetObjMatrix(&Colony_gombmesh, &after);
     EXPECT_NE(std::memcmp(&before, &after, sizeof before), 0);
+}
+
+// Captions over the buildings: the mafia's name for a building of an invention it holds, the invention's name
+// otherwise; none while captions are switched off or the surface is hidden.
+TEST_F(ColonyView, BuildingCaptionsNameTheInventionOrTheMafia) {
+    int mafia_type = 0, plain_type = 0;
+    for (int t = 1; t <= 55; ++t) {
+        const int n = EpuletekLeiro[t].Talalmany;
+        if (!mafia_type && n >= 82 && n <= 144) mafia_type = t;
+        if (!plain_type && (n < 82 || n > 144)) plain_type = t;
+    }
+    ASSERT_NE(mafia_type, 0);
+    ASSERT_NE(plain_type, 0);
+    const int held = testsupport::building(5, mafia_type);
+    testsupport::building(5, plain_type);
+    Epuletek[5][held].buildingState |= eMaffia;
+    const int n = EpuletekLeiro[mafia_type].Talalmany;
+    MaffiaNev[n - 81] = CString("REDHAND");
+    std::snprintf(Talalmanyok[EpuletekLeiro[plain_type].Talalmany].rNev, sizeof Talalmanyok[0].rNev, "PLAINNAME");
+    Bolygok[5].pTulaj = 1;
+    // The camera over the first building, close enough for full brightness.
+    float x, y;
+    Grid2Real(Epuletek[5][held].ex, Epuletek[5][held].ey, &x, &y);
+    ColonyXStart = x;
+    ColonyYStart = -y;
+    ColonyZoom = 400;
+    ColonyPitch = -0.6f;
+    frame();
+    const auto captions = [] {
+        std::string all;
+        for (const testsupport::drawn_text_t& t : testsupport::drawn_texts(testsupport::run_as_legacy_thread(ShowBuildings)))
+            all += t.text + "|";
+        return all;
+    };
+    KellEpuletnevKiiras = true;
+    const std::string shown = captions();
+    EXPECT_NE(shown.find("REDHAND"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("PLAINNAME"), std::string::npos) << shown;
+    KellEpuletnevKiiras = false;
+    EXPECT_EQ(captions(), "");
+    // Beyond 2800 from the eye a caption has faded out.
+    ColonyZoom = -3000;
+    ColonyPitch = -0.05f;
+    frame();
+    EXPECT_EQ(captions(), "");
+    ColonyZoom = 400;
+    frame();
+    Warfare[4].localvisible = 0;
+    EXPECT_EQ(captions(), "");
 }
 
 } // namespace
