@@ -59,7 +59,8 @@ inline void colony_road_pieces(const asset_folder_t& folder) {
         piece.extent[1] = strip.extent[1];
         piece.extent[2] = strip.extent[2];
         piece.children = {{"a"}};
-        write_vector_archive(folder, "colony/", base, {{base + ".xvb", xvb_entry(piece)}, {base + "-a.xvo", xvo_entry(strip)}});
+        write_vector_archive(folder, "colony/", base,
+                             {{base + ".xvb", xvb_entry(piece)}, {base + "-a.xvo", xvo_entry(strip)}});
     }
 }
 
