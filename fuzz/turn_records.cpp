@@ -10,7 +10,6 @@
 #include "sources_base/grwar.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/multipl.h"
-#include "sources_base/placeholders/grwar.h"
 #include "sources_base/research.h"
 #include "sources_base/spy.h"
 #include "sources_base/starmap_multi.h"

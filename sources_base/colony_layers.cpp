@@ -21,7 +21,6 @@
 #include "sources_base/keyboard.h"
 #include "sources_base/mouse.h"
 #include "sources_base/placeholders/colony.h"
-#include "sources_base/placeholders/grwar.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/placeholders/tutorial.h"

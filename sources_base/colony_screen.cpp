@@ -33,7 +33,6 @@
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/colony_layers.h"
 #include "sources_base/colony_orders.h"
-#include "sources_base/placeholders/grwar.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/qtv_common_new.h"

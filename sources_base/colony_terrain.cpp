@@ -4,10 +4,10 @@
 #include "sources_base/at_start.h"
 #include "sources_base/colony3d.h"
 #include "sources_base/file.h"
+#include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/grwar.h"
 #include "sources_base/res_read.h"
 #include "sources_base/routines.h"
 

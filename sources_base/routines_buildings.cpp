@@ -1,6 +1,7 @@
 // Buildings, capture, revolt and planet marks; see the header.
 #include "sources_base/routines_buildings.h"
 
+#include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_check.h"
@@ -9,7 +10,6 @@
 #include "sources_base/colony_economy.h"
 #include "sources_base/console.h"
 #include "sources_base/diplomac_state.h"
-#include "sources_base/placeholders/grwar.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/research.h"
 #include "sources_base/screens.h"

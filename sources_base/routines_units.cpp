@@ -1,9 +1,9 @@
 // Ships and tank stacks; see the header.
 #include "sources_base/routines_units.h"
 
+#include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_codes.h"
-#include "sources_base/placeholders/grwar.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/star3d_fleetinfo.h"

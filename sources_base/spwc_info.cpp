@@ -7,8 +7,8 @@
 #include "sources_base/file.h"
 #include "sources_base/grafika.h"
 #include "sources_base/grafika_fader.h"
+#include "sources_base/grwar.h"
 #include "sources_base/inter.h"
-#include "sources_base/placeholders/grwar.h"
 #include "sources_base/spwc_gfx.h"
 #include "sources_base/texts_builtin.h"
 

@@ -3,11 +3,11 @@
 
 #include "sources_base/at_start.h"
 #include "sources_base/file.h"
+#include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/colony_terrain.h"
 #include "sources_base/placeholders/colony.h"
-#include "sources_base/placeholders/grwar.h"
 #include "sources_base/placeholders/st_brnd.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/routines.h"

@@ -9,7 +9,6 @@
 #include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/grwar.h"
 #include "sources_base/routines_buildings.h"
 #include "sources_base/routines_units.h"
 

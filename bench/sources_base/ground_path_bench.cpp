@@ -3,7 +3,6 @@
 #include "sources_base/grwar.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/grwar.h"
 #include "sources_base/utkeresg.h"
 
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 #include "sources_base/colony_alloc.h"
 
+#include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/colony.h"
-#include "sources_base/placeholders/grwar.h"
 #include "sources_base/utkeresg.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines_buildings.h"

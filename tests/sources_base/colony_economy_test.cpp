@@ -1,12 +1,12 @@
 #include "sources_base/colony_economy.h"
 
 #include "sources_base/colony_autobuild.h"
+#include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/colony.h"
 #include "tests/support/colony_terrain.h"
-#include "sources_base/placeholders/grwar.h"
 #include "sources_base/routines_units.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/spy_screen.h"

@@ -12,7 +12,6 @@
 #include "sources_base/inter.h"
 #include "sources_base/keyboard.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/grwar.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines_buildings.h"
 #include "sources_base/texts_builtin.h"

@@ -8,7 +8,6 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/colony.h"
-#include "sources_base/placeholders/grwar.h"
 #include "sources_base/info_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/story.h"

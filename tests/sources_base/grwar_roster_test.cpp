@@ -8,7 +8,6 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/particles.h"
 #include "sources_base/placeholders/colony.h"
-#include "sources_base/placeholders/grwar.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/rotate_bounds.h"
 #include "tests/support/ground_battle.h"

@@ -3,7 +3,6 @@
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/grwar.h"
 #include "sources_base/placeholders/save.h"
 #include "sources_base/utkeresg.h"
 #include "tests/support/ground_battle.h"

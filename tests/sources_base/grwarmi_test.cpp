@@ -2,7 +2,6 @@
 
 #include "sources_base/inter.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/grwar.h"
 #include "sources_base/routines.h"
 #include "sources_base/routines_buildings.h"
 #include "tests/support/colony_world.h"

@@ -2,12 +2,12 @@
 
 #include "sources_base/colony_economy.h"
 #include "sources_base/console.h"
+#include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/inter_tables.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/design_screen.h"
-#include "sources_base/placeholders/grwar.h"
 #include "sources_base/utkeresg.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/story.h"

@@ -3,12 +3,12 @@
 #include "sources_base/diplomac_state.h"
 
 #include "sources_base/colony_economy.h"
+#include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/colony.h"
 #include "sources_base/diplomac_menu.h"
-#include "sources_base/placeholders/grwar.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/star3d_product.h"

@@ -5,7 +5,6 @@
 #include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/grwar.h"
 
 #include <gtest/gtest.h>
 

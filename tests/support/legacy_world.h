@@ -3,9 +3,9 @@
 // developed inventions and standard designs per empire, fleets with ships).
 #pragma once
 
+#include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/grwar.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/routines.h"
 #include "sources_base/routines_designs.h"

@@ -8,8 +8,8 @@
 // spans some 887 pixels of the 640 x 480 screen (measured), x to the right and y downwards from the screen's
 // centre (320, 250). The ball is sized to leave room for the inventions around it.
 #include "sources_base/colony3d.h"
+#include "sources_base/grwar.h"
 #include "sources_base/inter.h"
-#include "sources_base/placeholders/grwar.h"
 #include "sources_base/research_screen.h"
 #include "tools/datagen/canvas.h"
 #include "tools/datagen/datagen.h"
