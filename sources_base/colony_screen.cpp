@@ -240,6 +240,7 @@ void Colony_Belep() {
     Villamok.RemoveAll();
     KELLBESZED = SOUND;
     KisInfoMeshPointer = nullptr;
+    legutobbbolygovoltbetoltve = false;
     if (!colony_screen_planet_ok(AktPlanet)) {
         LEGACY_CHECK(colony_screen_planet_ok(AktPlanet), "../sources_base/colony");
         return;

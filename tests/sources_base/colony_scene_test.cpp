@@ -410,4 +410,26 @@ TEST_F(ColonyView, BuildingCaptionsNameTheInventionOrTheMafia) {
     EXPECT_EQ(captions(), "");
 }
 
+// The info object: a copy of the shown preview while a building is selected, made once for its source and type,
+// and taken away when there is nothing to show.
+TEST_F(ColonyView, TheInfoObjectCopiesThePreviewOnceAndGoesWithIt) {
+    AddToScene(LoadBox("egbolt.xvb", false), mainxvb2, 1, &buildshown);
+    ASSERT_NE(scene_slot(&buildshown), nullptr);
+    AktEpuletTipus = 3;
+    ColonyInfoMod = 2;
+    HandleKisInfoObject();
+    ASSERT_NE(scene_slot(&KisInfoMeshId), nullptr);
+    EXPECT_EQ(static_cast<XVBStruct*>(KisInfoMeshId.xvbp), mainxvb5);
+    EXPECT_NE(scene_slot(&KisInfoMeshId)->mesh, scene_slot(&buildshown)->mesh) << "a clone";
+    EXPECT_EQ(PropertiesGet(&KisInfoMeshId) & 0xE000000, 0xE000000);
+    EXPECT_EQ(LastEpuletTipus, 3);
+    const int boxes = mainxvb5->hanybox;
+    HandleKisInfoObject();
+    EXPECT_EQ(mainxvb5->hanybox, boxes) << "the same source and type: nothing new";
+    RemoveFromScene(&buildshown);
+    HandleKisInfoObject();
+    EXPECT_EQ(KisInfoMeshPointer, nullptr);
+    EXPECT_EQ(scene_slot(&KisInfoMeshId), nullptr);
+}
+
 } // namespace

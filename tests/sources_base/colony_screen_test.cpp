@@ -6,6 +6,7 @@
 #include "sources_base/d3dtex.h"
 #include "sources_base/grafika.h"
 #include "sources_base/grafika_effects.h"
+#include "sources_base/grafika_fader.h"
 #include "sources_base/grwar.h"
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 #include <string>
 
 namespace {
@@ -359,6 +361,42 @@ TEST_F(ColonyScreen, SmokeAndRuinsAgeOnTheShownScreenAndTheEffectsGoWithTheExit)
     EXPECT_EQ(FustDoboz.Count(), 0);
     EXPECT_EQ(RomTarolo.Count(), 0);
     EXPECT_TRUE(Gejzirek.geysers.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The frame darkens the controls' panels of the local player's peaceful planet (and while a unit of its own waits to
+// be set down), not those of another's planet.
+TEST_F(ColonyScreen, TheFrameDarkensTheControlPanelsOfTheOwnPlanetOnly) {
+    const auto darkened = [] {
+        actfadecount = 0;
+        GFX_Colony();
+        std::vector<std::vector<int>> rects;
+        for (int i = 0; i < actfadecount; ++i)
+            if (fade[i].colour == (0u | 30u << 8 | 60u << 16 | 100u << 24))
+                rects.push_back({int(fade[i].x), int(fade[i].y), int(fade[i].width), int(fade[i].height)});
+        return rects;
+    };
+    EN = 1;
+    AktPlanet = 4;
+    AktKep = SCREEN_COLONY;
+    Bolygok[4].pTulaj = 1;
+    const std::vector<std::vector<int>> expected = {
+        {34, 35, 120, 126}, {16, 48, 18, 64}, {154, 46, 24, 83}, {154, 135, 44, 13}};
+    EXPECT_EQ(darkened(), expected);
+    EXPECT_EQ(Warfare[3].localvisible, 1) << "the owner sees the surface";
+    Bolygok[4].pTulaj = 2;
+    EXPECT_TRUE(darkened().empty());
+    EXPECT_EQ(Warfare[3].localvisible, 0);
+    // A unit of the local player still in its transporter.
+    WF& field = Warfare[3];
+    WF_Tank& unit = *field.Tanks[size_t(field.NewUnitSlot())];
+    unit.side = 1;
+    unit.tankflags |= TF_WAITING;
+    EXPECT_EQ(darkened(), expected);
+    field.FreeLists();
 }
 
 } // namespace
