@@ -258,7 +258,7 @@ void collay_name_list(const CString* names, int first, int last, int y0) {
 
 bool ColonyBattleControlsShown() {
     if (!MultiPlayerMode) return true;
-    return collay_multi_battle_here() && (collay_own() || collay_present(collay_field()));
+    return collay_planet_ok() && collay_multi_battle_here() && (collay_own() || collay_present(collay_field()));
 }
 
 void ColonyGfx2D_0() {

@@ -118,6 +118,8 @@ TEST_F(ColonyLayers, ANetworkBattleWeTakeNoPartInHidesTheBattleButtons) {
     __X__X__X__GrWar_MultiCsata_bolygo__X__X__X__ = 2;
     field().present[1] = 1;
     EXPECT_TRUE(quad(layer(ColonyGfx2D_1), 410, 443, 31, 31));
+    AktPlanet = __X__X__X__GrWar_MultiCsata_bolygo__X__X__X__ = 0; // no planet shown: no battle of ours
+    EXPECT_FALSE(ColonyBattleControlsShown());
 }
 
 TEST_F(ColonyLayers, TheBuildingListShowsNothingUntil300MillisecondsHavePassed) {
