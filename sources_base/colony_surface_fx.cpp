@@ -314,10 +314,11 @@ void Geyser::Refresh() {
         field->smoke.AddParticle(pos.x, pos.y, pos.z, -float(presentation_random(20) + 20) / 10, vx, vy, 220, 220, 230,
                                  128, 40, 5);
     }
+    // Sparks of one tick: the colony refreshes the line list right after the geysers.
     for (int i = 0; i < 2; ++i) {
         const float spread = float(presentation_random(40) - 20);
         Vonalak.Add(new LineParticle(pos.x, pos.y, pos.z, pos.x - 60 - float(presentation_random(40)), pos.y + spread,
-                                     pos.z - spread, 200, 220, 255, 0, 2));
+                                     pos.z - spread, 200, 220, 255, 1, 2));
     }
 }
 

@@ -289,6 +289,13 @@ TEST_F(ColonySurfaceFx, AGeyserPlaysFiftyTicksAndRestsFifty) {
     }
     for (int tick = 1; tick <= 100; ++tick)
         EXPECT_EQ(lines[size_t(tick - 1)], tick < 50 || tick == 100 ? 2 : 0) << tick;
+    // Its sparks outlast the line list's refresh of their own tick and go at the next.
+    Vonalak.RemoveAllLine();
+    Gejzirek.Refresh();
+    Vonalak.Refresh();
+    EXPECT_EQ(Vonalak.Count(), 2);
+    Vonalak.Refresh();
+    EXPECT_EQ(Vonalak.Count(), 0);
     Gejzirek.RemoveAllGeyser();
     EXPECT_TRUE(Gejzirek.geysers.empty());
 }
