@@ -164,7 +164,8 @@ void terkep_olvas(int i) {
         std::memset(t.buildBlocking, 0, sizeof t.buildBlocking);
         std::memset(t.unitBlocking, 0, sizeof t.unitBlocking);
         std::memset(t.heightIndexMap, 0, sizeof t.heightIndexMap);
-        std::memset(t.heightMap, 0, sizeof t.heightMap);
+        // Level ground at the descriptor's offset: the fixed-point zero would put it 700 units above the mesh.
+        for (auto& row : t.heightMap) std::fill(std::begin(row), std::end(row), float2fix(0.0f));
         std::memset(t.heightPalette, 0, sizeof t.heightPalette);
         t.heightPaletteCount = 0;
         return;

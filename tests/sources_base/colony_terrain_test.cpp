@@ -38,6 +38,13 @@ protected:
         for (size_t i = 0; i < types.size(); ++i) descriptors[i].surface = types[i];
         load({}, descriptors);
     }
+    // Every point of the height map holds height 0 (fixed point 11200).
+    static bool level(const TerepTipus& t) {
+        for (const auto& row : t.heightMap)
+            for (int16_t h : row)
+                if (h != 11200) return false;
+        return true;
+    }
     static bool zeroed(const void* data, size_t size) {
         const auto* b = static_cast<const uint8_t*>(data);
         for (size_t i = 0; i < size; ++i)
@@ -126,9 +133,13 @@ TEST_F(Terrain, DescriptionAndGeneratedMapLoadIntoTheTables) {
     EXPECT_EQ(t.heightMap[3][7], 11216);
     ASSERT_EQ(t.heightPaletteCount, 3);
     EXPECT_EQ(t.heightPalette[1], -2.0f);
-    // The second descriptor has no map: its text offset stays, its map fields are empty.
+    // The second descriptor has no map: its text offset stays, its blocking is empty and its ground lies level at
+    // that offset (where the scene puts the terrain mesh), not 700 units above it.
     EXPECT_EQ(Terepek[1].heightOffset, 110.0f);
-    EXPECT_TRUE(zeroed(Terepek[1].heightMap, sizeof Terepek[1].heightMap));
+    EXPECT_TRUE(zeroed(Terepek[1].buildBlocking, sizeof Terepek[1].buildBlocking));
+    EXPECT_TRUE(level(Terepek[1]));
+    Bolygok[8].pMap = 1;
+    for (const float at : {0.0f, 12.5f, 49.0f}) EXPECT_FLOAT_EQ(GetHeight(at, at, 7), 110.0f) << at;
 }
 
 TEST_F(Terrain, AMapOfTheWrongSizeIsZeroedAndLogged) {
@@ -167,7 +178,7 @@ TEST_F(Terrain, AMapOfTheWrongSizeIsZeroedAndLogged) {
         ASSERT_EQ(hanyterep, 1);
         const TerepTipus& t = Terepek[0];
         EXPECT_TRUE(zeroed(t.buildBlocking, sizeof t.buildBlocking));
-        EXPECT_TRUE(zeroed(t.heightMap, sizeof t.heightMap));
+        EXPECT_TRUE(level(t));
         EXPECT_TRUE(zeroed(t.heightPalette, sizeof t.heightPalette));
         EXPECT_EQ(t.heightPaletteCount, 0);
         EXPECT_EQ(t.heightOffset, 115.0f);
