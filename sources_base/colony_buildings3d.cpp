@@ -2,6 +2,7 @@
 #include "sources_base/colony_buildings3d.h"
 
 #include "sources_base/at_start.h"
+#include "sources_base/building_ground.h"
 #include "sources_base/colony3d.h"
 #include "sources_base/colony_alloc.h"
 #include "sources_base/colony_effects.h"
@@ -90,11 +91,11 @@ void collect_vertices_buildings3d(meshid* model, int type, bool alphaTested) {
     PropertiesOff(model, 0x400);
 }
 
-// The ground point over the footprint's centre and the model's contact with the ground there. An odd footprint's
-// centre cell is a whole cell, so its middle lies half a cell off the cell's corner.
+// The ground point over the footprint's centre and the model's contact with the ground there. The contact only
+// places the model: the building's height `ez` is the ground's (building_ground.h), the same on every peer whether
+// it shows the planet or not.
 void ground_buildings3d(const EpuletTipus& e, const BuildingTipus& type, float* x, float* z, float* contact) {
-    const float ox = type.sizeX % 2 ? 0.5f : 0.0f, oy = type.sizeY % 2 ? -0.5f : 0.0f;
-    Grid2Real(e.ex + ox, e.ey + oy, x, z);
+    BuildingFootprintCentre(e, type, x, z);
     *contact = getbottomvertex(*x, *z, AktPlanet - 1);
 }
 
@@ -160,7 +161,6 @@ void Init3dBuilding(int slot, EpuletTipus* building) {
     float x = 0, z = 0, contact = 0;
     ground_buildings3d(*building, *type, &x, &z, &contact);
     Allocate(int(building->ex), int(building->ey), type->sizeX, type->sizeY, true);
-    building->ez = contact;
     MoveObj(model, contact - 1, x, z);
 
     SetLangPlaces(slot);
@@ -192,7 +192,6 @@ void Build3dBuilding(int slot, EpuletTipus* building) {
     float x = 0, z = 0, contact = 0;
     ground_buildings3d(*building, *type, &x, &z, &contact);
     Allocate(int(building->ex), int(building->ey), type->sizeX, type->sizeY, true);
-    building->ez = contact - 1;
     MoveObj(model, contact - 1, x, z);
 
     ujrakellcsinalniazutakat = true;

@@ -2,6 +2,7 @@
 #include "sources_base/colony_terrain.h"
 
 #include "sources_base/at_start.h"
+#include "sources_base/building_ground.h"
 #include "sources_base/colony3d.h"
 #include "sources_base/file.h"
 #include "sources_base/grwar.h"
@@ -262,11 +263,16 @@ void SetPlanetSurfaces() {
     if (hanyterep == 0) {
         // Without the terrain file every planet would report its missing type: one line says it all.
         SDL_Log("SetPlanetSurfaces: no terrain descriptors are loaded; every planet gets descriptor 0");
-        for (int p = 1; p <= std::min(HanyBolygo2, 200); ++p) Bolygok[p].pMap = 0;
+        for (int p = 1; p <= std::min(HanyBolygo2, 200); ++p) {
+            Bolygok[p].pMap = 0;
+            SetBuildingHeights(p);
+        }
         return;
     }
-    for (int p = 1; p <= std::min(HanyBolygo2, 200); ++p)
+    for (int p = 1; p <= std::min(HanyBolygo2, 200); ++p) {
         Bolygok[p].pMap = uint8_t(LocateSpecificSurface(Bolygok[p].pFelszin - 1));
+        SetBuildingHeights(p);
+    }
 }
 
 bool CheckWeather(int b, const uint8_t* codes, int count) {

@@ -1,6 +1,7 @@
 // Buildings, capture, revolt and planet marks; see the header.
 #include "sources_base/routines_buildings.h"
 
+#include "sources_base/building_ground.h"
 #include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_codes.h"
@@ -150,6 +151,8 @@ int EpuletNew(int p, int t, bool atOnce, float x, float y, int pct) {
     e.eMennyiEnergy = int16_t(leiro.Energia);
     e.eMennyiEmber = int16_t(leiro.Ember);
     e.eMennyireMukodik = 256;
+    // The ground battle aims at and measures blasts from this height: every peer takes it from the ground.
+    e.ez = BuildingGroundHeight(p, e);
 
     if (colony_mutatja(p) && !Atlepes) Build3dBuilding(s, &e);
     if (WF* mezo = battlefield_of(p)) {

@@ -2,6 +2,7 @@
 #include "sources_base/starmap_tick.h"
 
 #include "sources_base/at_start.h"
+#include "sources_base/building_ground.h"
 #include "sources_base/colony_economy.h"
 #include "sources_base/colony_terrain.h"
 #include "sources_base/console.h"
@@ -251,6 +252,7 @@ void terraformalas(int f, int t) {
     const int k = legjobbFelszin(BirodalomIndex(o) ? PlayerFaj[o] : 0);
     Bolygok[t].pFelszin = uint8_t(k);
     Bolygok[t].pMap = uint8_t(LocateSpecificSurface(k - 1));
+    SetBuildingHeights(t);
     StarmapRegroupStarGlows();
     Story_Special(24, o, t, 0, 0, 0, 0, 0);
     FlottaDelete(f);

@@ -1,5 +1,6 @@
 #include "sources_base/colony_buildings3d.h"
 
+#include "sources_base/building_ground.h"
 #include "sources_base/colony3d.h"
 #include "sources_base/colony_alloc.h"
 #include "sources_base/colony_roads.h"
@@ -31,11 +32,6 @@
 
 namespace {
 
-using testsupport::xvb_desc;
-using testsupport::xvb_entry;
-using testsupport::xvo_desc;
-using testsupport::xvo_entry;
-
 const std::vector<std::string> kParts = {"body", "_A_1", "_B_1", "_C_1", "+r1", "fust1", "fust2"};
 
 class ColonyBuildings3d : public ::testing::Test {
@@ -58,16 +54,7 @@ protected:
     void TearDown() override { Legacy_ResetAll(); }
 
     // The sky, the fog plane and a flat terrain reaching the ground's edges.
-    void write_scene() {
-        xvo_desc flat;
-        flat.vertices = {{0, -1024, -1024}, {0, 1024, -1024}, {0, 1024, 1024}, {0, -1024, 1024}};
-        flat.faces = {{0, 1, 2}, {0, 2, 3}};
-        testsupport::write_colony_sky_and_fog(folder, flat);
-        xvb_desc one;
-        one.children = {{"a"}};
-        testsupport::write_vector_archive(folder, "colony/terrainobj/", "terep",
-                                          {{"terep.xvb", xvb_entry(one)}, {"terep-a.xvo", xvo_entry(flat)}});
-    }
+    void write_scene() { testsupport::colony_flat_scene(folder); }
 
     static meshid& model(int slot) { return Epulet3d[slot - 1].buildingMesh; }
 
@@ -122,11 +109,12 @@ TEST_F(ColonyBuildings3d, TheSetUpStandsEachBuildingOnTheGroundOverItsFootprint)
         Grid2Real(e.ex + c.ox, e.ey + c.oy, &x, &z);
         EXPECT_NEAR(p.y * 1024, x, 0.01f);
         EXPECT_NEAR(p.z * 1024, z, 0.01f);
-        // One unit above the ground: the set-up keeps the contact itself in ez.
+        // The model's lowest point one unit above the ground; the building's height is the ground's, not the
+        // model's (the view places the model and leaves the world alone).
         float hx, hy;
         Real2GridHM(x, z, &hx, &hy);
         EXPECT_NEAR(lowest_point(c.slot), GetHeight(hx, hy, 4) - 1, 0.05f);
-        EXPECT_NEAR(p.x * 1024, e.ez - 1, 0.01f);
+        EXPECT_FLOAT_EQ(e.ez, GetHeight(hx, hy, 4));
         EXPECT_EQ(MapAlloc[int(e.ex) + ALLOC_MERET * int(e.ey)] & ALLOC_TOMOR, ALLOC_FOGLALT);
         const int bits = PropertiesGet(&model(c.slot));
         EXPECT_EQ(bits & 0x10012080, 0x10002080);
@@ -177,9 +165,11 @@ TEST_F(ColonyBuildings3d, AFoundedBuildingGetsAFreshModelAndAsksForRoadsAndShado
     // A fresh load keeps its parts as they are until the building is finished.
     meshid glass = part(s, "_A_1");
     EXPECT_FLOAT_EQ(scene_slot(&glass)->transparency, 0);
-    PONTTYPE p;
-    GetObjPos(&model(s), &p);
-    EXPECT_NEAR(p.x * 1024, Epuletek[5][s].ez, 0.01f);
+    float x, z, hx, hy;
+    BuildingFootprintCentre(Epuletek[5][s], Building[3], &x, &z);
+    Real2GridHM(x, z, &hx, &hy);
+    EXPECT_NEAR(lowest_point(s), GetHeight(hx, hy, 4) - 1, 0.05f);
+    EXPECT_FLOAT_EQ(Epuletek[5][s].ez, GetHeight(hx, hy, 4));
     EXPECT_TRUE(ujrakellcsinalniazutakat);
     EXPECT_TRUE(ujrakellszamolniashadowmapet);
     EXPECT_EQ(Epulet3d[s - 1].scaffoldLevel, -1);

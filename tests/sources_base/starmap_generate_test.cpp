@@ -307,17 +307,17 @@ TEST_F(Galaxy, EqualStreamsGiveByteIdenticalPlanetTables) {
     EXPECT_NE(std::memcmp(first.data(), Bolygok, sizeof Bolygok), 0);
 }
 
-// Pins the whole generation (every draw in its order) for the four galaxy sizes: planet records, buildings, home
-// planets and the random streams afterwards.
+// Pins the whole generation (every draw in its order) for the four galaxy sizes: planet records, buildings (with
+// the ground height each stands on), home planets and the random streams afterwards.
 TEST_F(Galaxy, GoldenGalaxies) {
     const struct {
         int planets;
         uint64_t hash;
     } cases[] = {
-        {40, 0xe0e90e555766f432ull},
-        {60, 0x6c9d750f247cad14ull},
-        {100, 0x6a7af6a4b37cfb8full},
-        {200, 0xdb5c0b608c199800ull},
+        {40, 0x143ce5bd7c370182ull},
+        {60, 0x917d927c9bcb31dcull},
+        {100, 0x6b3c8f7be70f8c3full},
+        {200, 0x88cd83e1b315e5e8ull},
     };
     testsupport::LegacyDataDir folder;
     for (const auto& c : cases) {

@@ -64,6 +64,18 @@ inline void colony_road_pieces(const asset_folder_t& folder) {
     }
 }
 
+// The sky, the fog plane and a flat terrain "terep" reaching the ground's edges.
+inline void colony_flat_scene(const asset_folder_t& folder) {
+    xvo_desc flat;
+    flat.vertices = {{0, -1024, -1024}, {0, 1024, -1024}, {0, 1024, 1024}, {0, -1024, 1024}};
+    flat.faces = {{0, 1, 2}, {0, 2, 3}};
+    write_colony_sky_and_fog(folder, flat);
+    xvb_desc one;
+    one.children = {{"a"}};
+    write_vector_archive(folder, "colony/terrainobj/", "terep",
+                         {{"terep.xvb", xvb_entry(one)}, {"terep-a.xvo", xvo_entry(flat)}});
+}
+
 // Planet 5 of five, shown: on the terrain descriptor 0 (surface 3, the default paragraphs).
 inline void colony_planet(const asset_folder_t& folder) {
     folder.write("dataraw/colony/terepleiro.txt",
