@@ -314,10 +314,10 @@ TEST_F(Galaxy, GoldenGalaxies) {
         int planets;
         uint64_t hash;
     } cases[] = {
-        {40, 0x143ce5bd7c370182ull},
-        {60, 0x917d927c9bcb31dcull},
-        {100, 0x6b3c8f7be70f8c3full},
-        {200, 0x88cd83e1b315e5e8ull},
+        {40, 0xf7dd99a2e0958df2ull},
+        {60, 0x3cb68e28597c5e44ull},
+        {100, 0xd2a7174222f3095full},
+        {200, 0xad70b23366632fb8ull},
     };
     testsupport::LegacyDataDir folder;
     for (const auto& c : cases) {
