@@ -19,6 +19,8 @@ PACKAGES=(
   xvfb xauth mesa-utils libgl1-mesa-dri
   # screen captures of the program's smoke test (xwd)
   x11-apps
+  # a player's key press for the program's smoke test (XTest, loaded at run time)
+  libxtst6
 )
 if [ "${1:-}" = fuzz ]; then
   PACKAGES+=(clang libclang-rt-14-dev)

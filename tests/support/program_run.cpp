@@ -1,5 +1,6 @@
 #include "tests/support/program_run.h"
 
+#include <dlfcn.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,6 +115,52 @@ void end_for_good(pid_t pid) {
     if (waitpid(pid, &status, WNOHANG) != 0) return;
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
+}
+
+bool send_x_input(const std::string& display, int x, int y, const std::vector<std::string>& keys) {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    void* xtest = x11 ? dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL) : nullptr;
+    const auto done = [&](bool result) {
+        if (xtest) dlclose(xtest);
+        if (x11) dlclose(x11);
+        return result;
+    };
+    if (!xtest) return done(false);
+    using open_t = void* (*)(const char*);
+    using close_t = int (*)(void*);
+    using flush_t = int (*)(void*);
+    using keysym_t = unsigned long (*)(const char*);
+    using keycode_t = unsigned char (*)(void*, unsigned long);
+    using motion_t = int (*)(void*, int, int, int, unsigned long);
+    using key_t = int (*)(void*, unsigned int, int, unsigned long);
+    const auto open = reinterpret_cast<open_t>(dlsym(x11, "XOpenDisplay"));
+    const auto close = reinterpret_cast<close_t>(dlsym(x11, "XCloseDisplay"));
+    const auto flush = reinterpret_cast<flush_t>(dlsym(x11, "XFlush"));
+    const auto keysym = reinterpret_cast<keysym_t>(dlsym(x11, "XStringToKeysym"));
+    const auto keycode = reinterpret_cast<keycode_t>(dlsym(x11, "XKeysymToKeycode"));
+    const auto motion = reinterpret_cast<motion_t>(dlsym(xtest, "XTestFakeMotionEvent"));
+    const auto key = reinterpret_cast<key_t>(dlsym(xtest, "XTestFakeKeyEvent"));
+    if (!open || !close || !flush || !keysym || !keycode || !motion || !key) return done(false);
+    void* connection = open(display.c_str());
+    if (!connection) return done(false);
+    bool sent = motion(connection, -1, x, y, 0) != 0;
+    flush(connection);
+    for (const std::string& name : keys) {
+        const unsigned char code = keycode(connection, keysym(name.c_str()));
+        if (code == 0) {
+            sent = false;
+            continue;
+        }
+        // A key held for a few frames, as a finger holds it: the game polls its events once a frame.
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        sent = key(connection, code, 1, 0) != 0 && sent;
+        flush(connection);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        sent = key(connection, code, 0, 0) != 0 && sent;
+        flush(connection);
+    }
+    close(connection);
+    return done(sent);
 }
 
 } // namespace testsupport

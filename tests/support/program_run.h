@@ -36,4 +36,9 @@ bool wait_for(pid_t pid, std::chrono::milliseconds limit, int& status);
 // Ends a child that is still running, for good.
 void end_for_good(pid_t pid);
 
+// Input as a player gives it, through the display's XTest extension (libX11 and libXtst are loaded at run time):
+// the pointer to (x, y) on the screen, then a press and release of each key, named as X names key symbols
+// ("Return"). False when the libraries, the extension or the display are not there.
+bool send_x_input(const std::string& display, int x, int y, const std::vector<std::string>& keys);
+
 } // namespace testsupport

@@ -4,7 +4,8 @@
 // starts plainly, on the main menu: its scene of galaxies, clouds, meteors, ships and the labelled rings; and,
 // with a start-up configuration of its own and a saved-game slot on the command line, on the research screen or the
 // galaxy map, each of which draws its scene, on the help screen, which draws its panels, topics, page and
-// pictures, on the messages screen, which draws its console, and on the diplomacy screen, which draws its heads.
+// pictures, on the messages screen, which draws its console, and on the diplomacy screen, which draws its heads;
+// and, from the main menu by the developer's quick start, on the colony screen with the home planet's surface.
 #include "tests/support/gl_context.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -99,7 +101,16 @@ struct game_run_t {
     std::string log;
 };
 
-game_run_t run_game_on_generated_data(int startscreen) {
+// How qtv is started: its start-up configuration (none when empty) and arguments, and input given once its first
+// screen shows, after which the run waits until the screen dump satisfies `reached`.
+struct game_start_t {
+    std::string config;
+    std::vector<std::string> arguments;
+    std::function<void()> input;
+    std::function<bool(const std::string& dump)> reached;
+};
+
+game_run_t run_game(const game_start_t& start) {
     game_run_t run;
     testsupport::TempDir generated, game, home;
     const std::string command = std::string(QTV_DATAGEN_PROGRAM) + " '" + generated.path() + "' >/dev/null";
@@ -107,19 +118,18 @@ game_run_t run_game_on_generated_data(int startscreen) {
     EXPECT_TRUE(fs::exists(generated.file("datagen.stamp")));
     link_tree(QTV_DATA_DIR, game.path());
     link_tree(generated.path(), game.path());
-    if (startscreen > 0) game.write("init/config", "startscreen=" + std::to_string(startscreen) + "\n");
+    if (!start.config.empty()) game.write("init/config", start.config);
     const std::string log_file = home.file("qtv.log");
 
-    const std::vector<std::string> arguments =
-        startscreen > 0 ? std::vector<std::string>{"load1"} : std::vector<std::string>{};
-    const pid_t pid =
-        testsupport::start_program(QTV_PROGRAM, arguments, game.path(), home.path(), log_file, std::getenv("DISPLAY"));
+    const pid_t pid = testsupport::start_program(QTV_PROGRAM, start.arguments, game.path(), home.path(), log_file,
+                                                 std::getenv("DISPLAY"));
     EXPECT_GE(pid, 0);
     if (pid < 0) return run;
 
     // The shipped settings open a window of 1280 x 720 on the clear colour black.
     const double window_area = 1280.0 * 720.0;
     const auto end = std::chrono::steady_clock::now() + 60s;
+    bool first_screen = false;
     while (std::chrono::steady_clock::now() < end) {
         if (waitpid(pid, &run.status, WNOHANG) == pid) {
             run.ended = true;
@@ -127,7 +137,11 @@ game_run_t run_game_on_generated_data(int startscreen) {
         }
         run.dump = testsupport::capture_screen(std::getenv("DISPLAY"));
         run.share = measure(run.dump, 0x000000, window_area);
-        if (run.share.off_background >= 0.05 && run.share.colours >= 4) break;
+        if (!first_screen && run.share.off_background >= 0.05 && run.share.colours >= 4) {
+            first_screen = true;
+            if (start.input) start.input();
+        }
+        if (first_screen && (!start.reached || start.reached(run.dump))) break;
         std::this_thread::sleep_for(500ms);
     }
     if (!run.ended) {
@@ -142,22 +156,40 @@ game_run_t run_game_on_generated_data(int startscreen) {
     return run;
 }
 
-// The share of a logical rectangle of the 640 x 480 game area that is tinted blue (blue above red by more than 20,
-// green above red): the galaxy map's panels. The window of 1280 x 720 stands in the middle of the screen, its game
-// area 960 x 720 in the middle of the window.
-double blue_share(const std::string& dump, int x0, int y0, int x1, int y1) {
+game_run_t run_game_on_generated_data(int startscreen) {
+    game_start_t start;
+    if (startscreen > 0) {
+        start.config = "startscreen=" + std::to_string(startscreen) + "\n";
+        start.arguments = {"load1"};
+    }
+    return run_game(start);
+}
+
+// The share of a logical rectangle of the 640 x 480 game area whose pixels pass the test (red, green, blue). The
+// window of 1280 x 720 stands in the middle of the screen, its game area 960 x 720 in the middle of the window.
+double area_share(const std::string& dump, int x0, int y0, int x1, int y1,
+                  const std::function<bool(int, int, int)>& test) {
     const testsupport::screen_pixels_t screen = testsupport::decode_screen(dump);
     if (screen.width < 1280 || screen.height < 720) return 0;
     const int left = int(screen.width - 1280) / 2 + 160, top = int(screen.height - 720) / 2;
-    long blue = 0, all = 0;
+    long passed = 0, all = 0;
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const uint32_t p = screen.pixels[size_t(top + y * 3 / 2) * screen.width + size_t(left + x * 3 / 2)];
-            const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
-            blue += b > r + 20 && g > r;
+            passed += test(int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF));
             ++all;
         }
-    return double(blue) / double(all);
+    return double(passed) / double(all);
+}
+
+// Tinted blue (blue above red by more than 20, green above red): the galaxy map's panels.
+double blue_share(const std::string& dump, int x0, int y0, int x1, int y1) {
+    return area_share(dump, x0, y0, x1, y1, [](int r, int g, int b) { return b > r + 20 && g > r; });
+}
+
+// Not near black: drawn rather than the empty space around a scene.
+double lit_share(const std::string& dump) {
+    return area_share(dump, 0, 0, 639, 479, [](int r, int g, int b) { return r >= 24 || g >= 24 || b >= 24; });
 }
 
 bool gl_display_here() {
@@ -242,4 +274,27 @@ TEST(GameOnGeneratedData, TheEspionageScreenIsNotBlank) {
 TEST(GameOnGeneratedData, TheTradeScreenIsNotBlank) {
     if (!gl_display_here()) GTEST_SKIP() << "no display for this GL request";
     expect_drawn_and_ended(run_game_on_generated_data(8));
+}
+
+// The colony screen (screen 3), reached as a player reaches it: on the main menu the developer's quick start (Return
+// with the debug mode on) opens a new campaign on the start screen, with the home planet. The planet's 3D surface,
+// its sky and the panels fill the game area, where the menu leaves more than half of it dark space, and the log
+// shows the planet's terrain textures loaded.
+TEST(GameOnGeneratedData, TheColonyScreenShowsThePlanetsSurface) {
+    if (!gl_display_here()) GTEST_SKIP() << "no display for this GL request";
+    bool sent = false;
+    game_start_t start;
+    start.config = "startscreen=3\ndebugmode=1\n";
+    start.input = [&sent] {
+        const std::string display = std::getenv("DISPLAY");
+        const testsupport::screen_pixels_t screen =
+            testsupport::decode_screen(testsupport::capture_screen(display));
+        sent = testsupport::send_x_input(display, int(screen.width / 2), int(screen.height / 2), {"Return"});
+    };
+    start.reached = [](const std::string& dump) { return lit_share(dump) >= 0.75; };
+    const game_run_t run = run_game(start);
+    if (!sent) GTEST_SKIP() << "the display takes no XTest input";
+    expect_drawn_and_ended(run);
+    EXPECT_GE(lit_share(run.dump), 0.75) << run.log;
+    EXPECT_NE(run.log.find("textures/colony/terrainmap/"), std::string::npos) << run.log;
 }
