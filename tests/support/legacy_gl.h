@@ -6,8 +6,10 @@
 #include "kxlib/kx3d/kx3d.h"
 #include "kxlib/kx3d/material.h"
 #include "kxlib/kx3d/shader_program.h"
+#include "sources_base/3dsystem.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/qtv_common_new.h"
+#include "sources_base/textures.h"
 #include "sources_new/qtv_bridge.h"
 #include "sources_new/qtv_commands.h"
 #include "sources_new/qtvscreen.h"
@@ -47,6 +49,26 @@ inline void replay_on_gl(const std::vector<qtv_batch_t>& batches) {
         qtvscreen::execute_commandqueue();
     }
     kx3d::end();
+}
+
+// Loads on the GL (with the GL executor current) the pictures of every material of every level of every model
+// under node. The legacy side loads a mesh's picture when it first draws it, and a frame drawn on the recording
+// executor is answered picture 0 (white) for each: a recorded frame needs its pictures loaded before.
+inline void load_scene_pictures(XVBStruct* node, int depth = 0) {
+    // Trees made in code may hold themselves; real ones are a few levels deep.
+    if (depth > 32) return;
+    for (int step = 0; node && step < XV_MAX_DETAIL_STEPS; ++step, node = XvNextLevel(node)) {
+        if (XvIsMesh(node)) {
+            const XVOStruct* mesh = XvAsMesh(node);
+            for (int m = 0; mesh->materials && m < mesh->hanymaterial; ++m)
+                if (const XVMStruct* material = mesh->materials[m]) {
+                    if (material->texture) material->texture->get_d3dt();
+                    if (material->selftexture) material->selftexture->get_d3dt();
+                }
+            continue;
+        }
+        for (int b = 0; node->boxes && b < node->hanybox; ++b) load_scene_pictures(node->boxes[b].mesh, depth + 1);
+    }
 }
 
 inline void legacy_gl_stop() {
