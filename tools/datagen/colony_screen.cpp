@@ -4,7 +4,8 @@
 // terrain "terep1.xvb" ("vector/colony/terrainobj/") with its rocks "tt", trees "fak", water "VIZ" and lakes
 // "tavak"; their textures: the skies with their water ("v" for the first letter), the ground, rocks, trees and water
 // of every surface type ("textures/colony/terrainmap/<surface>/"), the selection marker, the shadow map, the snow
-// flake, the sun and its aura, the road and the markers.
+// flake, the sun and its aura, the road and the markers; and every descriptor's picture "terep<s>.bmp" (the
+// radar's background).
 //
 // Layout: the terrain and the flat pieces are built in the model's x-y plane with the model's z as the vertical,
 // which the scene turns into the world's vertical; their faces are written on both sides, so that the turn's
@@ -14,6 +15,7 @@
 #include "tools/datagen/datagen.h"
 #include "tools/datagen/mesh_builder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -223,6 +225,32 @@ std::string colgen_glow(int size, int r, int g, int b, float core) {
     return c.pvr();
 }
 
+// The ground colour of the surfaces by type: 1 forest, 2 rock, 3 desert, 4 volcanic, 5 jungle, 6 sand, 7 ice,
+// 8 barren, 9 crater.
+constexpr int colgen_grounds[9][3] = {{70, 120, 50},  {120, 115, 105}, {200, 170, 110}, {90, 50, 40},  {50, 110, 60},
+                                      {210, 190, 140}, {225, 235, 245}, {140, 120, 100}, {110, 100, 100}};
+
+// The picture of surface type s's terrain descriptor ("terep<s>.bmp"): the entry puts it into picture slot 1, where the
+// radar's background cuts its 100 x 100 pixels. The ground from above: the surface's colour with a grain, darker
+// patches of trees and rocks, and a lake.
+std::string colgen_map_picture(int s) {
+    const int* g = colgen_grounds[s - 1];
+    canvas_t c(100, 100);
+    random_t random(600 + uint64_t(s));
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x) {
+            const int d = int(random.below(29)) - 14;
+            c.set(x, y, colgen_rgba(std::clamp(g[0] + d, 0, 255), std::clamp(g[1] + d, 0, 255),
+                                    std::clamp(g[2] + d, 0, 255)));
+        }
+    for (int i = 0; i < 24; ++i) {
+        const float x = float(random.below(100)), y = float(random.below(100)), r = 1.5f + float(random.below(4));
+        c.disc(x, y, r, colgen_rgba(g[0] * 3 / 5, g[1] * 3 / 5, g[2] * 3 / 5, 200));
+    }
+    c.disc(float(20 + random.below(60)), float(20 + random.below(60)), 7, colgen_rgba(40, 90, 150));
+    return c.pvr();
+}
+
 std::vector<file_t> colgen_textures() {
     std::vector<file_t> out;
     const std::string dir = "textures/colony/";
@@ -243,12 +271,9 @@ std::vector<file_t> colgen_textures() {
     put(dir, "villam.bmp", colgen_noise(8, 250, 220, 40, 4, 19));
     put(dir, "ember.bmp", colgen_noise(8, 80, 160, 250, 4, 20));
     put(dir, "kereszt.bmp", colgen_noise(8, 240, 60, 50, 4, 21));
-    // The surfaces by type: 1 forest, 2 rock, 3 desert, 4 volcanic, 5 jungle, 6 sand, 7 ice, 8 barren, 9 crater.
-    static const int grounds[9][3] = {{70, 120, 50},  {120, 115, 105}, {200, 170, 110}, {90, 50, 40},  {50, 110, 60},
-                                      {210, 190, 140}, {225, 235, 245}, {140, 120, 100}, {110, 100, 100}};
     for (int s = 1; s <= 9; ++s) {
         const std::string folder = dir + "terrainmap/" + std::to_string(s) + "/";
-        const int* g = grounds[s - 1];
+        const int* g = colgen_grounds[s - 1];
         put(folder, "terep.bmp", colgen_noise(128, g[0], g[1], g[2], 14, 100 + uint64_t(s)));
         put(folder, "ko.bmp", colgen_noise(32, g[0] / 2 + 50, g[1] / 2 + 50, g[2] / 2 + 50, 20, 200 + uint64_t(s)));
         put(folder, "fa.bmp", colgen_noise(32, 30, 90 + 5 * s, 35, 16, 300 + uint64_t(s)));
@@ -289,6 +314,8 @@ bool write_colony_screen(output_t& out) {
     std::vector<file_t> files = colgen_models();
     for (file_t& f : colgen_textures()) files.push_back(std::move(f));
     files.push_back({"dataraw/colony/terepleiro.txt", colgen_description()});
+    for (int s = 1; s <= 9; ++s)
+        files.push_back({"dataraw/screen/terep" + std::to_string(s) + "_bmp.pvr", colgen_map_picture(s)});
     return write_files(out, files);
 }
 

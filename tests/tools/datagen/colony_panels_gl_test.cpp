@@ -1,15 +1,21 @@
 // The colony screen's generated panel picture and radar noise read back from GL: every frame that the screen's
-// brush table and its build button cut from them holds a picture.
+// brush table and its build button cut from them holds a picture; and the picture of every generated terrain
+// descriptor, which the radar shows as its background.
 #include "sources_base/colony_layers.h"
+#include "sources_base/colony_terrain.h"
+#include "sources_base/legacy_reset.h"
 #include "tools/datagen/datagen.h"
 
 #include "tests/support/gl_context.h"
 #include "tests/support/gl_texture_read.h"
+#include "tests/support/legacy_files.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 namespace {
@@ -68,6 +74,44 @@ TEST_P(ColonyPanelsGl, EveryBrushFrameAndBuildButtonFrameHoldsAPicture) {
         ASSERT_LE(r.y + r.h, int(panels.height)) << "build frame " << f;
         EXPECT_GE(colpan_drawn(panels, r), r.w * r.h / 2) << "build frame " << f;
     }
+}
+
+// The entry puts the planet's terrain descriptor's picture into picture slot 1, and the radar's background (brush
+// 28) cuts its top left 100 x 100 pixels: every descriptor of the generated description names a generated picture at
+// least that large, opaque and not of one colour.
+TEST_P(ColonyPanelsGl, EveryTerrainDescriptorsPictureHoldsTheRadarsBackground) {
+    testsupport::LegacyDataDir folder;
+    datagen::output_t out(folder.dir.path());
+    ASSERT_TRUE(datagen::write_colony_screen(out));
+    Legacy_ResetAll();
+    InitHatterekEsTerepek();
+    ASSERT_GT(hanyterep, 0);
+    const BrushTipus& radar = ColonyBrushok[28];
+    ASSERT_EQ(radar.picture, 1);
+    for (int i = 0; i < hanyterep; ++i) {
+        // "terep1.bmp" is the picture file "dataraw/screen/terep1_bmp.pvr".
+        std::string file = Terepek[i].backgroundPicture;
+        for (char& ch : file) ch = ch == '.' ? '_' : char(std::tolower(uint8_t(ch)));
+        file = "dataraw/screen/" + file + ".pvr";
+        SCOPED_TRACE(file);
+        const testsupport::texture_pixels_t picture =
+            testsupport::read_texture_file(testsupport::read_file(folder.dir.file(file)), file);
+        ASSERT_FALSE(picture.rgba.empty());
+        ASSERT_GE(int(picture.width), radar.source_x + radar.width);
+        ASSERT_GE(int(picture.height), radar.source_y + radar.height);
+        std::set<uint32_t> colours;
+        int opaque = 0;
+        for (int y = radar.source_y; y < radar.source_y + radar.height; ++y)
+            for (int x = radar.source_x; x < radar.source_x + radar.width; ++x) {
+                const uint8_t* p = &picture.rgba[(size_t(y) * picture.width + size_t(x)) * 4];
+                colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+                opaque += p[3] == 255;
+            }
+        EXPECT_EQ(opaque, radar.width * radar.height);
+        EXPECT_GT(colours.size(), 10u);
+    }
+    FreeHatterekEsTerepek();
+    Legacy_ResetAll();
 }
 
 INSTANTIATE_TEST_SUITE_P(Gl, ColonyPanelsGl,
