@@ -5,7 +5,7 @@
 // "tavak"; their textures: the skies with their water ("v" for the first letter), the ground, rocks, trees and water
 // of every surface type ("textures/colony/terrainmap/<surface>/"), the selection marker, the shadow map, the snow
 // flake, the sun and its aura, the road and the markers; and every descriptor's picture "terep<s>.bmp" (the
-// radar's background).
+// radar's background) and its generated map "colony/gen_maps/<i>.map" (heights and blocking of the terrain).
 //
 // Layout: the terrain and the flat pieces are built in the model's x-y plane with the model's z as the vertical,
 // which the scene turns into the world's vertical; their faces are written on both sides, so that the turn's
@@ -80,6 +80,34 @@ model_t colgen_flat(const std::string& base, const std::string& texture, float h
     return single(base, mesh, factor, {{"plate", texture, "", 0}});
 }
 
+// Where the terrain's rocks (with their size) and trees stand, in the model's x-y (-1..1).
+struct colgen_spot_t {
+    float x, y, size;
+};
+struct colgen_scatter_t {
+    std::vector<colgen_spot_t> rocks, trees;
+};
+
+colgen_scatter_t colgen_scatter() {
+    colgen_scatter_t out;
+    random_t random(5150);
+    for (int i = 0; i < 14; ++i) {
+        const float x = float(random.unit()) * 1.6f - 0.8f, y = float(random.unit()) * 1.6f - 0.8f;
+        out.rocks.push_back({x, y, 0.006f + 0.006f * float(random.unit())});
+    }
+    for (int i = 0; i < 40; ++i) {
+        const float x = float(random.unit()) * 1.7f - 0.85f, y = float(random.unit()) * 1.7f - 0.85f;
+        out.trees.push_back({x, y, 0.012f});
+    }
+    return out;
+}
+
+// The water surface "VIZ1" and the lakes "tavak", in the model's x-y.
+struct colgen_area_t {
+    float x0, y0, x1, y1;
+};
+constexpr colgen_area_t colgen_water[2] = {{0.35f, -0.75f, 0.7f, -0.4f}, {-0.7f, 0.4f, -0.45f, 0.65f}};
+
 // The terrain: the ground, a few rocks and trees, a water surface and two lakes; each child a mesh of its own.
 model_t colgen_terrain() {
     model_t model{"terep1", {}};
@@ -87,16 +115,15 @@ model_t colgen_terrain() {
     colgen_grid(ground, -1, -1, 1, 1, 32, 16, colgen_height, ground.material("ground"));
     colgen_both_sides(ground);
 
-    random_t random(5150);
+    const colgen_scatter_t scatter = colgen_scatter();
     mesh_t rocks, trees;
     const uint16_t rock = rocks.material("rock"), wood = trees.material("tree");
-    for (int i = 0; i < 14; ++i) {
-        const float x = float(random.unit()) * 1.6f - 0.8f, y = float(random.unit()) * 1.6f - 0.8f;
-        const float s = 0.006f + 0.006f * float(random.unit());
+    for (const colgen_spot_t& r : scatter.rocks) {
+        const float x = r.x, y = r.y, s = r.size;
         rocks.box({x, y, colgen_height(x, y) - s}, {s, s * 1.3f, s}, rock);
     }
-    for (int i = 0; i < 40; ++i) {
-        const float x = float(random.unit()) * 1.7f - 0.85f, y = float(random.unit()) * 1.7f - 0.85f;
+    for (const colgen_spot_t& t : scatter.trees) {
+        const float x = t.x, y = t.y;
         const float h = colgen_height(x, y);
         // A cone along the vertical: a lofted trunk of sections along x, turned upright below.
         mesh_t tree;
@@ -113,11 +140,13 @@ model_t colgen_terrain() {
     }
     colgen_both_sides(trees);
     mesh_t water;
-    colgen_grid(water, 0.35f, -0.75f, 0.7f, -0.4f, 4, 2, nullptr, water.material("water"));
+    const colgen_area_t& w = colgen_water[0];
+    colgen_grid(water, w.x0, w.y0, w.x1, w.y1, 4, 2, nullptr, water.material("water"));
     colgen_both_sides(water);
     mesh_t lake1, lake2;
-    colgen_grid(lake1, -0.7f, 0.4f, -0.45f, 0.65f, 2, 1, nullptr, lake1.material("water"));
-    colgen_grid(lake2, -0.7f, 0.4f, -0.45f, 0.65f, 2, 1, nullptr, lake2.material("water"));
+    const colgen_area_t& l = colgen_water[1];
+    colgen_grid(lake1, l.x0, l.y0, l.x1, l.y1, 2, 1, nullptr, lake1.material("water"));
+    colgen_grid(lake2, l.x0, l.y0, l.x1, l.y1, 2, 1, nullptr, lake2.material("water"));
     for (xvo_vertex& v : lake2.vertices) v.z -= 0.002f;
     colgen_both_sides(lake1);
     colgen_both_sides(lake2);
@@ -282,6 +311,64 @@ std::vector<file_t> colgen_textures() {
     return out;
 }
 
+// --- Generated maps -----------------------------------------------------------------------------------------------
+
+// The scene sets the terrain up so that model (x, y, z) stands at the world's (vertical, across, along) =
+// (offset - 4096 z, 4096 y, 4096 x) (measured through the scene's vertex dump); the rules' grids span 8192 units.
+constexpr float COLGEN_HALF = 4096.0f, COLGEN_SPAN = 8192.0f;
+
+// The map of the terrain "terep1" ("colony/gen_maps/<i>.map" of every descriptor): at each of the 50 x 50 height-map
+// points the mesh ground's height in fixed point (height + 700, times 16), and in both blocking maps every 4 x 4
+// block that a rock, a tree or the water covers; no height palette; v = 90 (the offset 200 - v = 110 where the
+// scene puts the mesh).
+std::string colgen_map() {
+    uint8_t blocking[50][13] = {};
+    int16_t heights[50][50];
+    for (int hy = 0; hy < 50; ++hy)
+        for (int hx = 0; hx < 50; ++hx) {
+            const float across = (49.0f - float(hx)) / 49.0f * COLGEN_SPAN - COLGEN_HALF;
+            const float along = float(hy) / 49.0f * COLGEN_SPAN - COLGEN_HALF;
+            const float h = -COLGEN_HALF * colgen_height(along / COLGEN_HALF, across / COLGEN_HALF);
+            heights[hy][hx] = int16_t(std::trunc((h + 700.0f) * 16.0f + 0.5f));
+        }
+    // The blocks under the model rectangle (x0..x1, y0..y1): grid column from the world's across (falling), row
+    // from along, as the rules convert them.
+    const auto block = [&](float x0, float y0, float x1, float y1) {
+        const auto cell = [](float world_from_middle) {
+            return (world_from_middle + COLGEN_SPAN / 2) * 99 / COLGEN_SPAN / 100 * 99 * 2;
+        };
+        const int c0 = int(std::floor(cell(-COLGEN_HALF * y1) / 4)), c1 = int(std::floor(cell(-COLGEN_HALF * y0) / 4));
+        const int r0 = int(std::floor(cell(COLGEN_HALF * x0) / 4)), r1 = int(std::floor(cell(COLGEN_HALF * x1) / 4));
+        for (int r = std::max(r0, 0); r <= std::min(r1, 49); ++r)
+            for (int c = std::max(c0, 0); c <= std::min(c1, 49); ++c)
+                blocking[r][c / 4] = uint8_t(blocking[r][c / 4] | 3 << (2 * (c % 4)));
+    };
+    const colgen_scatter_t scatter = colgen_scatter();
+    for (const colgen_spot_t& r : scatter.rocks)
+        block(r.x - r.size, r.y - 1.3f * r.size, r.x + r.size, r.y + 1.3f * r.size);
+    for (const colgen_spot_t& t : scatter.trees) block(t.x - t.size, t.y - t.size, t.x + t.size, t.y + t.size);
+    for (const colgen_area_t& w : colgen_water) block(w.x0, w.y0, w.x1, w.y1);
+
+    std::string bytes;
+    const auto put = [&bytes](const void* data, size_t size) {
+        bytes.append(static_cast<const char*>(data), size);
+    };
+    put(blocking, sizeof blocking); // where buildings may not stand
+    put(blocking, sizeof blocking); // where units may not drive
+    bytes.append(2500, '\0');       // height indices: unused
+    for (const auto& row : heights)
+        for (int16_t h : row) {
+            const uint16_t u = uint16_t(h);
+            const char le[2] = {char(u & 0xFF), char(u >> 8)};
+            bytes.append(le, 2);
+        }
+    const int32_t palette = 0;
+    const float v = 90.0f;
+    put(&palette, 4);
+    put(&v, 4);
+    return bytes;
+}
+
 // --- Texts --------------------------------------------------------------------------------------------------------
 
 std::string colgen_description() {
@@ -316,6 +403,7 @@ bool write_colony_screen(output_t& out) {
     files.push_back({"dataraw/colony/terepleiro.txt", colgen_description()});
     for (int s = 1; s <= 9; ++s)
         files.push_back({"dataraw/screen/terep" + std::to_string(s) + "_bmp.pvr", colgen_map_picture(s)});
+    for (int d = 0; d <= 8; ++d) files.push_back({"dataraw/colony/gen_maps/" + std::to_string(d) + ".map", colgen_map()});
     return write_files(out, files);
 }
 
