@@ -164,6 +164,13 @@ image_t ring(int size, float radius, float width, const rgba_t& colour) {
     });
 }
 
+// The picture's colour weighted by its alpha: what an additive draw, which ignores alpha, should add.
+image_t premultiplied(image_t image) {
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4)
+        for (size_t k = 0; k < 3; ++k) image.rgba[i + k] = uint8_t((image.rgba[i + k] * image.rgba[i + 3] + 127) / 255);
+    return image;
+}
+
 // The galaxy's sky: a dim nebula of two plasmas and a scatter of stars.
 image_t sky() {
     const ramp_t nebula{{{0.0f, {0.0f, 0.0f, 0.02f}}, {0.55f, {0.02f, 0.02f, 0.08f}}, {0.75f, {0.20f, 0.08f, 0.25f}},
@@ -364,10 +371,11 @@ std::vector<file_t> texture_files() {
                 const float d = distance_from_centre(u, v) * (0.85f + 0.3f * plasma(u, v, 6, 3, 139));
                 return rgba_t{0.05f, 0.04f, 0.03f, std::clamp(1 - d, 0.0f, 1.0f) * 0.8f};
             }));
-    add(out, colony, "lens/flare.bmp", glow({1.0f, 0.95f, 0.8f}, 0.3f));
+    // The lens flare adds its pictures to the screen (one and one), so their colour is weighted by their alpha.
+    add(out, colony, "lens/flare.bmp", premultiplied(glow({1.0f, 0.95f, 0.8f}, 0.3f)));
     for (int i = 1; i <= 7; ++i)
-        add(out, colony, "lens/sec" + std::to_string(i) + ".bmp", ring(64, 0.3f + 0.06f * float(i % 4), 0.15f,
-                                                                   glow_colours[i % 8]));
+        add(out, colony, "lens/sec" + std::to_string(i) + ".bmp",
+            premultiplied(ring(64, 0.3f + 0.06f * float(i % 4), 0.15f, glow_colours[i % 8])));
     const image_t rock = paint(128, 128, false, [](float u, float v) {
         const float n = plasma(u, v, 6, 5, 91);
         return ramp_t{{{0.0f, {0.12f, 0.10f, 0.09f}}, {1.0f, {0.55f, 0.50f, 0.45f}}}}(n);

@@ -22,6 +22,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -266,6 +267,34 @@ TEST_F(GeneratedMeshes, TheGroundBattleFindsEveryModelAndTextureItLoads) {
                           "epuletkij.bmp", "hazalap.bmp", "epuletkosz.bmp", "tankkosz.bmp", "lens/flare.bmp",
                           "lens/sec7.bmp"})
         EXPECT_EQ(textures.count(datagen::texture_path("textures/colony/", t)), 1u) << t;
+}
+
+// The lens flare's pictures are added to the screen one and one, alpha unused: their colour must fade with their
+// alpha, to black at the rim, or every texel that is not fully transparent adds the full colour and the flare shows
+// as hard-edged coloured discs over the sky.
+TEST(GeneratedTextures, TheLensFlaresPicturesFadeToBlackWithTheirAlpha) {
+    std::map<std::string, std::string> files;
+    for (const datagen::file_t& f : datagen::texture_files()) files.emplace(f.path, f.bytes);
+    std::vector<std::string> names = {"lens/flare.bmp"};
+    for (int i = 1; i <= 7; ++i) names.push_back("lens/sec" + std::to_string(i) + ".bmp");
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const auto it = files.find(datagen::texture_path("textures/colony/", name));
+        ASSERT_NE(it, files.end());
+        const std::string& bytes = it->second;
+        ASSERT_EQ(bytes.substr(8, 4), "rgba");
+        int brightest = 0;
+        for (size_t at = 52; at + 3 < bytes.size(); at += 4) {
+            const int a = uint8_t(bytes[at + 3]);
+            for (size_t k = 0; k < 3; ++k) {
+                const int c = uint8_t(bytes[at + k]);
+                ASSERT_LE(c, a + 1) << "texel " << (at - 52) / 4;
+                brightest = std::max(brightest, c);
+            }
+        }
+        EXPECT_GE(brightest, 128) << "the picture still shows";
+        EXPECT_EQ(bytes.substr(52, 3), std::string(3, '\0')) << "the corner is black";
+    }
 }
 
 TEST(GeneratedAssets, RunsGiveTheSameBytes) {
