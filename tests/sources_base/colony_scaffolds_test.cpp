@@ -55,6 +55,7 @@ protected:
 
     void building_objects() {
         LastHanyEpuletLefoglalva = HanyEpuletLefoglalva[1];
+        delete[] Epulet3d; // the one the building's founding grew
         Epulet3d = new Epulet3dTipus[size_t(LastHanyEpuletLefoglalva)];
         for (int s = 1; s <= LastHanyEpuletLefoglalva; ++s)
             AddToScene(LoadBox("epulet.xvb", false), mainxvb, 1, &Epulet3d[s - 1].buildingMesh);

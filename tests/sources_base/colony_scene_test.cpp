@@ -281,6 +281,7 @@ TEST_F(ColonyView, ThePointLookedAtStaysOnTheGroundAndTheEyeInsideIt) {
 
 TEST_F(ColonyView, AHiddenSurfaceHidesTheBuildingsAndItsReturnRedrawsTheShadows) {
     HanyEpuletLefoglalva[5] = 1;
+    std::free(Epuletek[5]); // the empty table of the reset
     Epuletek[5] = static_cast<EpuletTipus*>(std::calloc(2, sizeof(EpuletTipus)));
     Epuletek[5][1].eTipus = 3;
     delete[] Epulet3d;

@@ -52,6 +52,7 @@ protected:
     }
     void building_objects() {
         LastHanyEpuletLefoglalva = HanyEpuletLefoglalva[1];
+        delete[] Epulet3d; // the one the building's founding grew
         Epulet3d = new Epulet3dTipus[size_t(LastHanyEpuletLefoglalva)];
         for (int s = 1; s <= LastHanyEpuletLefoglalva; ++s)
             AddToScene(LoadBox("torm_e.xvb", false), mainxvb, 1, &Epulet3d[s - 1].buildingMesh);
@@ -209,7 +210,7 @@ TEST_F(ColonySurfaceFx, AnUnfinishedBuildingsRuinsFlashAtTheRaisedScaffoldPoint)
     building_objects();
     Epuletek[1][slot].eEpIdo = uint16_t(EpuletekLeiro[4].EpitesiIdo * 50); // no progress yet
     allvanypoziciok[3] = -60;
-    new Rom(1, slot); // the lights are listed; the ruin itself is the caller's
+    const Rom rom(1, slot); // the lights are listed; the ruin itself is the caller's
     ASSERT_EQ(RomTarolo.Count(), 2);
     const auto* light = dynamic_cast<const Feny*>(RomTarolo.Get(0));
     ASSERT_NE(light, nullptr);
