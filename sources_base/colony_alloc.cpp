@@ -1,17 +1,22 @@
 // The building allocation grids and the site search; see the header.
 #include "sources_base/colony_alloc.h"
 
+#include "sources_base/3dsystem.h"
 #include "sources_base/at_start.h"
 #include "sources_base/colony3d.h"
+#include "sources_base/colony_elements.h"
+#include "sources_base/colony_scaffolds.h"
+#include "sources_base/colony_scene.h"
+#include "sources_base/colony_screen.h"
+#include "sources_base/colony_surface_fx.h"
 #include "sources_base/colony_terrain.h"
 #include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/colony.h"
-#include "sources_base/utkeresg.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines_buildings.h"
 #include "sources_base/routines_units.h"
+#include "sources_base/utkeresg.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,18 +2,19 @@
 // peer of a network game must make the same draws of stream 3 in the same order.
 #include "sources_base/colony_economy.h"
 
+#include "sources_base/3dsystem.h"
 #include "sources_base/at_start.h"
 #include "sources_base/colony_autobuild.h"
+#include "sources_base/colony_elements.h"
 #include "sources_base/colony_scaffolds.h"
+#include "sources_base/colony_surface_fx.h"
+#include "sources_base/colony_terrain.h"
 #include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/colony_terrain.h"
-#include "sources_base/placeholders/colony.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/research.h"
-#include "sources_base/spy.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/qtvmain.h"
@@ -21,6 +22,7 @@
 #include "sources_base/routines_buildings.h"
 #include "sources_base/routines_units.h"
 #include "sources_base/scroll.h"
+#include "sources_base/spy.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,10 @@
 // The colony screen's keyboard; see the header.
 #include "sources_base/colony_keys.h"
 
+#include "sources_base/3dsystem.h"
 #include "sources_base/at_start.h"
 #include "sources_base/colony3d.h"
+#include "sources_base/colony_camera.h"
 #include "sources_base/colony_effects.h"
 #include "sources_base/colony_elements.h"
 #include "sources_base/colony_frame.h"
@@ -10,6 +12,8 @@
 #include "sources_base/colony_place.h"
 #include "sources_base/colony_scaffolds.h"
 #include "sources_base/colony_screen.h"
+#include "sources_base/colony_show.h"
+#include "sources_base/colony_surface_fx.h"
 #include "sources_base/colony_zones.h"
 #include "sources_base/console.h"
 #include "sources_base/grwar.h"
@@ -18,7 +22,6 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
 #include "sources_base/options.h"
-#include "sources_base/placeholders/colony.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/qtvmain.h"

@@ -1,16 +1,19 @@
 // The colony's network commands; see the header.
 #include "sources_base/colony_multi.h"
 
+#include "sources_base/3dsystem.h"
 #include "sources_base/colony3d.h"
 #include "sources_base/colony_economy.h"
+#include "sources_base/colony_elements.h"
+#include "sources_base/colony_scaffolds.h"
+#include "sources_base/colony_screen.h"
 #include "sources_base/colony_speech.h"
+#include "sources_base/colony_surface_fx.h"
 #include "sources_base/console.h"
 #include "sources_base/file.h"
 #include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/multipl.h"
-#include "sources_base/placeholders/colony.h"
-#include "sources_base/utkeresg.h"
 #include "sources_base/placeholders/research.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"
@@ -18,6 +21,7 @@
 #include "sources_base/routines_units.h"
 #include "sources_base/scroll.h"
 #include "sources_base/speech.h"
+#include "sources_base/utkeresg.h"
 
 #include <SDL_log.h>
 

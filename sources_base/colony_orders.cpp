@@ -1,19 +1,23 @@
 // The pointer's work on the colony view for the ground battle; see the header.
 #include "sources_base/colony_orders.h"
 
+#include "sources_base/3dsystem.h"
 #include "sources_base/at_start.h"
 #include "sources_base/colony3d.h"
 #include "sources_base/colony_alloc.h"
+#include "sources_base/colony_elements.h"
+#include "sources_base/colony_scaffolds.h"
 #include "sources_base/colony_screen.h"
+#include "sources_base/colony_show.h"
+#include "sources_base/colony_surface_fx.h"
 #include "sources_base/grafika_fader.h"
 #include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/keyboard.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
-#include "sources_base/placeholders/colony.h"
-#include "sources_base/rotate.h"
 #include "sources_base/qtvmain.h"
+#include "sources_base/rotate.h"
 #include "sources_base/rotate_lines.h"
 
 #include <algorithm>

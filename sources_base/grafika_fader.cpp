@@ -1,15 +1,19 @@
 // Translucent panels: the fader queue, its fader nodes and darkening passes; see the header.
 #include "sources_base/grafika_fader.h"
 
+#include "sources_base/3dsystem.h"
 #include "sources_base/at_start.h"
+#include "sources_base/colony_elements.h"
+#include "sources_base/colony_scaffolds.h"
+#include "sources_base/colony_scene.h"
+#include "sources_base/colony_surface_fx.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/grafika.h"
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/colony.h"
-#include "sources_base/textures.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/rotate.h"
+#include "sources_base/textures.h"
 
 #include <cstring>
 

@@ -342,7 +342,7 @@ public:
     void Retreat();
     void StopRetreat();
 
-    // --- Later parts of the battle (stand-ins) ---------------------------------------------------------------------
+    // --- Models, landing zone, fire and damage ---------------------------------------------------------------------
     // Loads the unit's models into the colony scene.
     void LoadMesh();
     // Inside a landing zone of its planet (the zone is built on demand).
@@ -594,7 +594,7 @@ public:
     // Whether the colony screen shows this battlefield steadily.
     bool Shown() const;
 
-    // --- Operations of later parts of the battle (stand-ins) ------------------------------------------------------
+    // --- Removal of destroyed units ------------------------------------------------------------------------------
     // Removes a destroyed unit (a destroyed turret keeps its slot, marked) and sets off a mine's chain explosion.
     void RemoveTankGroup(int slot);
 

@@ -4,7 +4,9 @@
 // watches must keep the same world as one that does not. See grwar.h.
 #include "sources_base/grwar.h"
 
+#include "sources_base/3dsystem.h"
 #include "sources_base/at_start.h"
+#include "sources_base/colony_elements.h"
 #include "sources_base/colony_screen.h"
 #include "sources_base/colony_surface_fx.h"
 #include "sources_base/console.h"
@@ -13,7 +15,6 @@
 #include "sources_base/legacy_check.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/options.h"
-#include "sources_base/placeholders/colony.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/rotate.h"

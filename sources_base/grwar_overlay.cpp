@@ -4,11 +4,15 @@
 // grwar.h.
 #include "sources_base/grwar.h"
 
+#include "sources_base/3dsystem.h"
 #include "sources_base/at_start.h"
 #include "sources_base/colony3d.h"
-#include "sources_base/colony_scene.h"
+#include "sources_base/colony_buildings3d.h"
+#include "sources_base/colony_elements.h"
 #include "sources_base/colony_scaffolds.h"
+#include "sources_base/colony_scene.h"
 #include "sources_base/colony_screen.h"
+#include "sources_base/colony_surface_fx.h"
 #include "sources_base/ddutil.h"
 #include "sources_base/file.h"
 #include "sources_base/grafika.h"
@@ -16,7 +20,7 @@
 #include "sources_base/grwar_listbox.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/colony.h"
+#include "sources_base/qtvmain.h"
 #include "sources_base/rotate.h"
 #include "sources_base/texts_builtin.h"
 

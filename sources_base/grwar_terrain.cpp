@@ -2,10 +2,13 @@
 // tilt of a unit on the slope and the speed it gives, angles and the ballistic solution. See grwar.h.
 #include "sources_base/grwar.h"
 
+#include "sources_base/3dsystem.h"
+#include "sources_base/colony_elements.h"
+#include "sources_base/colony_scene.h"
+#include "sources_base/colony_surface_fx.h"
 #include "sources_base/colony_terrain.h"
 #include "sources_base/frame_driver.h"
 #include "sources_base/inter.h"
-#include "sources_base/placeholders/colony.h"
 
 #include <algorithm>
 #include <cmath>

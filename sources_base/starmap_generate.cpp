@@ -1,13 +1,14 @@
 // The creation of a new galaxy; see the header.
 #include "sources_base/starmap_generate.h"
 
+#include "sources_base/3dsystem.h"
 #include "sources_base/at_start.h"
+#include "sources_base/colony_surface_fx.h"
+#include "sources_base/colony_terrain.h"
 #include "sources_base/file.h"
 #include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/colony_terrain.h"
-#include "sources_base/placeholders/colony.h"
 #include "sources_base/placeholders/st_brnd.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/routines.h"

@@ -1,7 +1,12 @@
 // The galaxy map's planet and fleet text panels; see starmap_info.h.
 #include "sources_base/starmap_info.h"
 
+#include "sources_base/3dsystem.h"
 #include "sources_base/at_start.h"
+#include "sources_base/colony_elements.h"
+#include "sources_base/colony_infopanel.h"
+#include "sources_base/colony_screen.h"
+#include "sources_base/colony_surface_fx.h"
 #include "sources_base/console.h"
 #include "sources_base/design_rules.h"
 #include "sources_base/file.h"
@@ -10,8 +15,6 @@
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
-#include "sources_base/colony_infopanel.h"
-#include "sources_base/placeholders/colony.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines_designs.h"
 #include "sources_base/routines_texts.h"

@@ -1,13 +1,16 @@
 // The galaxy map's keys and gestures; see the header.
 #include "sources_base/starmap_keys.h"
 
+#include "sources_base/3dsystem.h"
+#include "sources_base/colony_elements.h"
+#include "sources_base/colony_screen.h"
+#include "sources_base/colony_surface_fx.h"
 #include "sources_base/console.h"
 #include "sources_base/control_config.h"
 #include "sources_base/finger_converter.h"
 #include "sources_base/inter.h"
 #include "sources_base/mouse.h"
 #include "sources_base/options.h"
-#include "sources_base/placeholders/colony.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/qtvmain.h"

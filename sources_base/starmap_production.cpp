@@ -1,15 +1,18 @@
 // Production of the planets; see the header.
 #include "sources_base/starmap_production.h"
 
+#include "sources_base/3dsystem.h"
+#include "sources_base/colony_elements.h"
+#include "sources_base/colony_screen.h"
+#include "sources_base/colony_surface_fx.h"
 #include "sources_base/inter.h"
-#include "sources_base/placeholders/colony.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/starmap.h"
-#include "sources_base/star3d_product.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"
 #include "sources_base/routines_fleets.h"
 #include "sources_base/routines_units.h"
+#include "sources_base/star3d_product.h"
 #include "sources_base/texts_builtin.h"
 
 #include <algorithm>

@@ -1,12 +1,16 @@
 #include "sources_base/colony_alloc.h"
 
+#include "sources_base/3dsystem.h"
+#include "sources_base/colony_elements.h"
+#include "sources_base/colony_scaffolds.h"
+#include "sources_base/colony_screen.h"
+#include "sources_base/colony_surface_fx.h"
 #include "sources_base/grwar.h"
 #include "sources_base/inter.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/colony.h"
-#include "sources_base/utkeresg.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines_buildings.h"
+#include "sources_base/utkeresg.h"
 #include "tests/support/colony_terrain.h"
 #include "tests/support/world_test.h"
 

@@ -3,7 +3,12 @@
 // balances, the planet's renaming box and the building panel's build button frames.
 #include "sources_base/colony_layers.h"
 
+#include "sources_base/3dsystem.h"
+#include "sources_base/colony_elements.h"
+#include "sources_base/colony_scaffolds.h"
 #include "sources_base/colony_screen.h"
+#include "sources_base/colony_surface_fx.h"
+#include "sources_base/colony_zones.h"
 #include "sources_base/d3dtex.h"
 #include "sources_base/file.h"
 #include "sources_base/frame_drawing.h"
@@ -14,7 +19,6 @@
 #include "sources_base/keyboard.h"
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/colony.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/qtv_common_new.h"
 #include "sources_base/qtvmain.h"

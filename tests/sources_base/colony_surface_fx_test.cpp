@@ -1,5 +1,8 @@
 #include "sources_base/colony_surface_fx.h"
 
+#include "sources_base/3dsystem.h"
+#include "sources_base/colony_buildings3d.h"
+#include "sources_base/colony_elements.h"
 #include "sources_base/colony_scaffolds.h"
 #include "sources_base/colony_scene.h"
 #include "sources_base/colony_screen.h"
@@ -7,7 +10,6 @@
 #include "sources_base/inter.h"
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
-#include "sources_base/placeholders/colony.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"
 #include "sources_base/textures.h"

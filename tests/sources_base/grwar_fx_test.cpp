@@ -1,12 +1,16 @@
 // The battlefield's 10 ms animation: transporter flights, particle ageing, shrapnel, building glows and fire.
 #include "sources_base/grwar.h"
 
+#include "sources_base/3dsystem.h"
+#include "sources_base/colony_buildings3d.h"
+#include "sources_base/colony_elements.h"
+#include "sources_base/colony_scaffolds.h"
 #include "sources_base/colony_screen.h"
+#include "sources_base/colony_surface_fx.h"
 #include "sources_base/inter.h"
 #include "sources_base/legacy_codes.h"
 #include "sources_base/legacy_reset.h"
 #include "sources_base/options.h"
-#include "sources_base/placeholders/colony.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/qtvmain.h"
 #include "sources_base/routines.h"

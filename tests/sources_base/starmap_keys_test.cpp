@@ -3,6 +3,10 @@
 // for world changes), the gestures' camera, and the selection's repair when a planet is destroyed.
 #include "sources_base/starmap_keys.h"
 
+#include "sources_base/3dsystem.h"
+#include "sources_base/colony_elements.h"
+#include "sources_base/colony_screen.h"
+#include "sources_base/colony_surface_fx.h"
 #include "sources_base/console.h"
 #include "sources_base/control_config.h"
 #include "sources_base/finger_converter.h"
@@ -10,7 +14,6 @@
 #include "sources_base/legacy_reset.h"
 #include "sources_base/mouse.h"
 #include "sources_base/options.h"
-#include "sources_base/placeholders/colony.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/qtvmain.h"
