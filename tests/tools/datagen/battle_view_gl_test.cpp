@@ -60,12 +60,7 @@ TEST(BattleViewOnGeneratedData, AFrameOfTheShownBattleIsNotBlank) {
     Placeholder_Recording = false;
     {
         testsupport::asset_folder_t folder(dir.path());
-        qtv_bridge_reset();
-        qtv_render_initialise();
-        qtvscreen::prepareQTVRender();
-        sdl_width = sdl_touch_width = window;
-        sdl_height = sdl_touch_height = window;
-        qtv_resize();
+        testsupport::legacy_gl_start(window);
 
         // The galaxy scene, then a battle in open space between empires 1 and 2 shown from empire 1's side.
         EN = 1;
@@ -143,10 +138,7 @@ TEST(BattleViewOnGeneratedData, AFrameOfTheShownBattleIsNotBlank) {
             return n;
         };
         EXPECT_GT(bar_red(boxed), bar_red(drawn) + window / 8);
-        qtv_render_terminate();
-        qtv_bridge_reset();
-        kx3d::invalidate();
-        kx3d::terminate();
-        Legacy_ResetAll();
+        testsupport::legacy_gl_stop();
     }
+    kx3d::terminate();
 }

@@ -54,12 +54,7 @@ TEST(GroundBattleOnGeneratedData, TheMarksOfASelectedAttackerAreNotBlank) {
     Placeholder_Recording = false;
     {
         testsupport::asset_folder_t folder(dir.path());
-        qtv_bridge_reset();
-        qtv_render_initialise();
-        qtvscreen::prepareQTVRender();
-        sdl_width = sdl_touch_width = ground_window;
-        sdl_height = sdl_touch_height = ground_window;
-        qtv_resize();
+        testsupport::legacy_gl_start(ground_window);
 
         // A battlefield on screen with its resources, an own tank attacking an enemy tank some 600 ahead.
         testsupport::build_ground_world();
@@ -129,10 +124,7 @@ TEST(GroundBattleOnGeneratedData, TheMarksOfASelectedAttackerAreNotBlank) {
         EXPECT_GT(red, 20) << "the target mark";
 
         mainxvb4 = atlatszodolgok = nullptr;
-        qtv_render_terminate();
-        qtv_bridge_reset();
-        kx3d::invalidate();
-        kx3d::terminate();
-        Legacy_ResetAll();
+        testsupport::legacy_gl_stop();
     }
+    kx3d::terminate();
 }
