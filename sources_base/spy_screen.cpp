@@ -181,6 +181,21 @@ int spyscr_sor(int n, int szelesseg) {
     return -1;
 }
 
+// Holds a single-column list of the n rows open: placed at the pointer when it opens (nyitva still false), kept
+// on the screen, and the row under the pointer selected.
+void spyscr_egy_oszlop(bool& nyitva, int chr, const int32_t* sorok, int n, int szelesseg) {
+    if (!nyitva) {
+        spySelectChr = chr;
+        spySelectX = Mouse_x - 6 * spySelectChr - 8;
+        spySelectY = Mouse_y - 13 * n / 2;
+    }
+    spyscr_igazit(6 * spySelectChr + 4, n);
+    const int j = spyscr_sor(n, szelesseg);
+    spySelected = j >= 0 ? sorok[j] : -1;
+    nyitva = true;
+    Mouse_Megfogva = true;
+}
+
 bool spyscr_kuldetes_listazott(int m) {
     const KemKuldetesTipus& k = spyscr_kuldetes(m);
     if (!(k.Engedelyezve & 1)) return false;
@@ -239,16 +254,7 @@ void spyscr_kuldetes_lista() {
     if (Mouse_Lenyom) PlaySoundGlobal(0);
     int32_t sorok[26];
     const int n = spyscr_kuldetes_sorok(sorok);
-    if (!SpyNewKuldetesMode) {
-        spySelectChr = 22;
-        spySelectX = Mouse_x - 6 * spySelectChr - 8;
-        spySelectY = Mouse_y - 13 * n / 2;
-    }
-    spyscr_igazit(6 * spySelectChr + 4, n);
-    const int j = spyscr_sor(n, 132);
-    spySelected = j >= 0 ? sorok[j] : -1;
-    SpyNewKuldetesMode = true;
-    Mouse_Megfogva = true;
+    spyscr_egy_oszlop(SpyNewKuldetesMode, 22, sorok, n, 132);
 }
 
 void spyscr_birodalom_lista() {
@@ -268,16 +274,7 @@ void spyscr_birodalom_lista() {
     int n = 0;
     for (int e = 1; e <= 8; ++e)
         if (spyscr_birodalom_listazott(e)) sorok[n++] = e;
-    if (!SpyNewRaceMode) {
-        spySelectChr = 24;
-        spySelectX = Mouse_x - 6 * spySelectChr - 8;
-        spySelectY = Mouse_y - 13 * n / 2;
-    }
-    spyscr_igazit(6 * spySelectChr + 4, n);
-    const int j = spyscr_sor(n, 144);
-    spySelected = j >= 0 ? sorok[j] : -1;
-    SpyNewRaceMode = true;
-    Mouse_Megfogva = true;
+    spyscr_egy_oszlop(SpyNewRaceMode, 24, sorok, n, 144);
 }
 
 void spyscr_cel_lista(int kind) {
