@@ -2,11 +2,11 @@
 // version, 76 to 106), then fought for a few steps as a loaded battle is (the battle AI, the battle step, an unseen
 // resolution) and written back.
 #include "fuzz/fuzz_support.h"
-#include "sources_base/grwar.h"
-#include "sources_base/inter.h"
-#include "sources_base/legacy_reset.h"
+#include "sources_base/ground_battle/grwar.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_base/placeholders/save.h"
-#include "sources_base/routines.h"
+#include "sources_base/world/routines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::session_t session;

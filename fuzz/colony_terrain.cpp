@@ -2,9 +2,9 @@
 // ("colony/gen_maps/N.map"), in that order in the input. They are read as at start-up, then every surface type's
 // descriptor, the planets' descriptors and each descriptor's background are looked up as a new galaxy does.
 #include "fuzz/fuzz_support.h"
-#include "sources_base/colony_terrain.h"
-#include "sources_base/inter.h"
-#include "sources_base/legacy_reset.h"
+#include "sources_base/colony/colony_terrain.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <string>
 #include <vector>

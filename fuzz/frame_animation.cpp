@@ -2,8 +2,8 @@
 // is the file. It is requested as the screens do and played frame by frame at its rate on a clock of our own, past
 // its end and round again, each frame decoded into the player's pixels (no texture takes them).
 #include "fuzz/fuzz_support.h"
-#include "sources_base/anim.h"
-#include "sources_base/legacy_reset.h"
+#include "sources_base/draw3d/anim.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/fake_clock.h"
 
 #include <algorithm>

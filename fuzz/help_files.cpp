@@ -3,9 +3,9 @@
 // out, counted and given its line table; then every command, run and subtopic mark is looked up, each subtopic
 // chosen and the window scrolled over the page, as the help screen does.
 #include "fuzz/fuzz_support.h"
-#include "sources_base/help_files.h"
-#include "sources_base/help_screen.h"
-#include "sources_base/legacy_reset.h"
+#include "sources_base/help/help_files.h"
+#include "sources_base/help/help_screen.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <cstdio>
 #include <string>

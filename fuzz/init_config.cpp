@@ -1,6 +1,6 @@
 // The start-up settings "init/config": name=value lines of a plain file in the working folder.
 #include "fuzz/fuzz_support.h"
-#include "sources_base/routines.h"
+#include "sources_base/world/routines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::session_t session;

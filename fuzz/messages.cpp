@@ -3,11 +3,11 @@
 // input. Kind 42 is queued and opened, its dialogue followed along each block's first free answer, and the
 // clip names of its parts looked up, as the messages screen does.
 #include "fuzz/fuzz_support.h"
-#include "sources_base/inter.h"
-#include "sources_base/legacy_reset.h"
-#include "sources_base/messages.h"
-#include "sources_base/qtvmain.h"
-#include "sources_base/routines.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/messages/messages.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/routines.h"
 
 #include <algorithm>
 #include <string>

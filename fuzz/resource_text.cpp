@@ -1,6 +1,6 @@
 // The resource text reader: paragraphs by bracketed name, numbers and quoted strings of their lines.
 #include "fuzz/fuzz_support.h"
-#include "sources_base/res_read.h"
+#include "sources_base/world/res_read.h"
 
 #include <string>
 

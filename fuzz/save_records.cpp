@@ -2,14 +2,14 @@
 // log and the diplomacy state, in that order in the save stream (the input after its first byte, which picks the
 // save's version, 88 to 107). What loads is then used as the game uses it after a load, and written back.
 #include "fuzz/fuzz_support.h"
-#include "sources_base/diplomac_state.h"
-#include "sources_base/inter.h"
-#include "sources_base/legacy_reset.h"
-#include "sources_base/messages.h"
-#include "sources_base/messages_screen.h"
+#include "sources_base/diplomacy/diplomac_state.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/messages/messages.h"
+#include "sources_base/messages/messages_screen.h"
 #include "sources_base/placeholders/save.h"
-#include "sources_base/qtvmain.h"
-#include "sources_base/starmap.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/galaxy/starmap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::session_t session;

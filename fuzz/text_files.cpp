@@ -3,12 +3,12 @@
 // templates ("gameinfo.txt"), the line reader, the data-file stream, the autobuild programmes ("autobldN.txt"),
 // the message line's templates ("uzenet.txt") and the special offers ("diplomac\special.eng", first byte 8).
 #include "fuzz/fuzz_support.h"
-#include "sources_base/colony_autobuild.h"
-#include "sources_base/diplomac_state.h"
-#include "sources_base/file.h"
-#include "sources_base/legacy_reset.h"
-#include "sources_base/routines_texts.h"
-#include "sources_base/scroll.h"
+#include "sources_base/colony/colony_autobuild.h"
+#include "sources_base/diplomacy/diplomac_state.h"
+#include "sources_base/world/file.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/routines_texts.h"
+#include "sources_base/shell/scroll.h"
 
 #include <SDL.h>
 

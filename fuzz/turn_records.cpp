@@ -4,16 +4,16 @@
 // espionage commands, with one research tick after them; the records no module takes are taken field by field as a
 // later module would.
 #include "fuzz/fuzz_support.h"
-#include "sources_base/colony_multi.h"
-#include "sources_base/design.h"
-#include "sources_base/diplomac_messages.h"
-#include "sources_base/grwar.h"
-#include "sources_base/legacy_reset.h"
-#include "sources_base/multipl.h"
-#include "sources_base/research.h"
-#include "sources_base/spy.h"
-#include "sources_base/starmap_multi.h"
-#include "sources_base/starmap_production.h"
+#include "sources_base/colony/colony_multi.h"
+#include "sources_base/design/design.h"
+#include "sources_base/diplomacy/diplomac_messages.h"
+#include "sources_base/ground_battle/grwar.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl.h"
+#include "sources_base/research/research.h"
+#include "sources_base/espionage/spy.h"
+#include "sources_base/galaxy/starmap_multi.h"
+#include "sources_base/galaxy/starmap_production.h"
 #include "tests/support/legacy_world.h"
 
 #include <algorithm>

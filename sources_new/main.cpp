@@ -10,7 +10,7 @@
 #include "kxlib/kx3d/kx3d.h"
 #include "kxlib/kx3d/shader_program.h"
 #include "kxlib/stdh/stdh.h"
-#include "sources_base/grafika.h"
+#include "sources_base/draw2d/grafika.h"
 #include "sources_new/controlscreen.h"
 
 #include <SDL.h>

@@ -1,7 +1,7 @@
 // The post-render screen; see the header.
 #include "sources_new/postrenderscreen.h"
 
-#include "sources_base/qtv_common_new.h"
+#include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_new/qtv_bridge.h"
 #include "sources_new/qtvscreen.h"
 

@@ -1,8 +1,8 @@
 // The record of calls into the stand-ins; see the header.
 #include "sources_base/placeholders/call_log.h"
 
-#include "sources_base/at_start.h"
-#include "sources_base/legacy_reset.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <cstring>
 

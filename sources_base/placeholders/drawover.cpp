@@ -7,8 +7,8 @@ void HANDLE_DrawOver() { Placeholder_Record("HANDLE_DrawOver"); }
 void FRISSIT_DrawOver() { Placeholder_Record("FRISSIT_DrawOver"); }
 void GFX_DrawOver() { Placeholder_Record("GFX_DrawOver"); }
 
-#include "sources_base/at_start.h"
-#include "sources_base/legacy_reset.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_reset.h"
 
 int DrawOverMode = 0;
 bool ISNOTACTIVE_DrawOver() { return DrawOverMode <= 0; }

@@ -12,8 +12,8 @@ void FRISSIT_Irc() { Placeholder_Record("FRISSIT_Irc"); }
 
 void Irc_KeyEnter() { Placeholder_Record("Irc_KeyEnter"); }
 
-#include "sources_base/at_start.h"
-#include "sources_base/legacy_reset.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_reset.h"
 
 bool IrcElindult = false;
 bool IrcKilepes = false;

@@ -1,10 +1,10 @@
 // Stand-in for the multiplayer module; see the header.
 #include "sources_base/placeholders/multipl.h"
 
-#include "sources_base/at_start.h"
-#include "sources_base/legacy_reset.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/starmap_multi.h"
+#include "sources_base/galaxy/starmap_multi.h"
 
 #include <cstdarg>
 

@@ -39,7 +39,7 @@ struct MultiSendRecord {
 extern std::vector<MultiSendRecord> Multi_SendLog;
 
 // The received turns (datarecv_list) and their records are in the real multipl module.
-#include "sources_base/multipl.h"
+#include "sources_base/world/multipl.h"
 
 // Leaves any multiplayer game and clears the game-started state (GameStarted) and Desync; recorded.
 void ExitToMainScreen();

@@ -2,8 +2,8 @@
 #include "sources_base/placeholders/qtvserver.h"
 
 #include "kxlib/stdh/clock.h"
-#include "sources_base/at_start.h"
-#include "sources_base/legacy_reset.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 
 int32_t qtv_gamequerystate = 0;

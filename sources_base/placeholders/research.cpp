@@ -1,8 +1,8 @@
 // Stand-in for the design screen's invention table; see the header.
 #include "sources_base/placeholders/research.h"
 
-#include "sources_base/at_start.h"
-#include "sources_base/legacy_reset.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <cstring>
 

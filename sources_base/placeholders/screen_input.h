@@ -2,12 +2,12 @@
 // ScreenInput_Log (with the handler's name) and recorded in the call log.
 #pragma once
 
-#include "sources_base/finger_converter.h"
+#include "sources_base/shell/finger_converter.h"
 
 #include <vector>
 
 // The colony screen's keyboard handler is real.
-#include "sources_base/colony_keys.h"
+#include "sources_base/colony/colony_keys.h"
 
 
 struct ScreenInputRecord {

@@ -1,10 +1,10 @@
 // Stand-in for the space battles (screen 11); see the header.
 #include "sources_base/placeholders/spacewar.h"
 
-#include "sources_base/at_start.h"
-#include "sources_base/legacy_codes.h"
-#include "sources_base/legacy_reset.h"
-#include "sources_base/qtvmain.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/shell/qtvmain.h"
 #include "sources_base/placeholders/call_log.h"
 
 #include <cmath>

@@ -2,9 +2,9 @@
 // obstacle shadows and the touch toolbar's question about the selection.
 #pragma once
 
-#include "sources_base/spacewar.h"
-#include "sources_base/spwc.h"
-#include "sources_base/spwc_gfx.h"
+#include "sources_base/space_battle/spacewar.h"
+#include "sources_base/space_battle/spwc.h"
+#include "sources_base/space_battle/spwc_gfx.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,11 +1,11 @@
 // Stand-in for the story engine's planet searches and planet build-up; see the header.
 #include "sources_base/placeholders/st_brnd.h"
 
-#include "sources_base/at_start.h"
-#include "sources_base/inter.h"
-#include "sources_base/legacy_reset.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/routines.h"
+#include "sources_base/world/routines.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 // Stand-in for the rest of the galaxy map (screen 2); see the header.
 #include "sources_base/placeholders/starmap.h"
 
-#include "sources_base/at_start.h"
-#include "sources_base/inter_records.h"
-#include "sources_base/legacy_reset.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/inter_records.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/particles.h"
+#include "sources_base/draw3d/particles.h"
 
 ParticleOwner StarmapParticles;
 ParticleOwner StarmapWormHoleParticles;

@@ -4,8 +4,8 @@
 // modules that still reach the screen's state through this header).
 #pragma once
 
-#include "sources_base/starmap_screen.h"
-#include "sources_base/starmap_transfer.h"
+#include "sources_base/galaxy/starmap_screen.h"
+#include "sources_base/galaxy/starmap_transfer.h"
 
 #include <cstdint>
 

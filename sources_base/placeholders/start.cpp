@@ -11,8 +11,8 @@ void Start_MouseInit2() { Placeholder_Record("Start_MouseInit2"); }
 void FRISSIT_Start() { Placeholder_Record("FRISSIT_Start"); }
 void FRISSIT_Start2() { Placeholder_Record("FRISSIT_Start2"); }
 
-#include "sources_base/at_start.h"
-#include "sources_base/legacy_reset.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_reset.h"
 
 std::vector<StartChatRecord> Start_NewChatText_Log;
 void Start_NewChatText(const char* text, int colour) {

@@ -1,13 +1,13 @@
 // Stand-in for the story engine's switch that shows every fleet and its design-name colours.
 #include "sources_base/placeholders/story.h"
 
-#include "sources_base/at_start.h"
-#include "sources_base/grwar.h"
-#include "sources_base/legacy_reset.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/ground_battle/grwar.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <string>
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/spwc.h"
+#include "sources_base/space_battle/spwc.h"
 
 int32_t Story_Minden_Flotta_Latszik;
 

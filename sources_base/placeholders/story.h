@@ -1,7 +1,7 @@
 // Stand-in for the story engine until it lands: what the world records, the scheduler and the shut-down ask of it.
 #pragma once
 
-#include "sources_base/cstr.h"
+#include "sources_base/world/cstr.h"
 
 #include <cstddef>
 #include <cstdint>

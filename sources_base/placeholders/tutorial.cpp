@@ -1,9 +1,9 @@
 // Stand-in for the tutorial: its sub-tick update, the pointer recording and playback state; see the header.
 #include "sources_base/placeholders/tutorial.h"
 
-#include "sources_base/at_start.h"
+#include "sources_base/world/at_start.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/legacy_reset.h"
+#include "sources_base/world/legacy_reset.h"
 
 void TutorialFrissit() { Placeholder_Record("TutorialFrissit"); }
 void TutorialStopMouseSave() { Placeholder_Record("TutorialStopMouseSave"); }

@@ -8,7 +8,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 mkdir -p "$work/src/kxlib" "$work/src/interface" "$work/src/sources_base"
-printf '#include "sources_base/qtvmain.h"\n' >"$work/src/kxlib/reach.cpp"
+printf '#include "sources_base/shell/qtvmain.h"\n' >"$work/src/kxlib/reach.cpp"
 printf '#include "sources_new/qtvscreen.h"\n#include "sources_new/input_bridge.h"\n' >"$work/src/sources_base/reach.cpp"
 cat >"$work/calls.cpp" <<'CPP'
 extern "C" int SDL_ShowCursor(int);
@@ -24,7 +24,7 @@ ar rc "$work/liblegacy.a" "$work/calls.cpp.o"
 
 status=0
 output=$(bash "$here/layers_test.sh" "$work/src" "$work/liblegacy.a") || status=$?
-expected='the library reaches up to the game: kxlib/reach.cpp:1:#include "sources_base/qtvmain.h"
+expected='the library reaches up to the game: kxlib/reach.cpp:1:#include "sources_base/shell/qtvmain.h"
 the legacy game includes a port-layer header that is not the bridge'"'"'s: sources_base/reach.cpp:1:#include "sources_new/qtvscreen.h"
 the legacy library calls SDL_ShowCursor (in calls.cpp.o): GL and SDL video go through the bridge
 the legacy library calls glClear (in calls.cpp.o): GL and SDL video go through the bridge'

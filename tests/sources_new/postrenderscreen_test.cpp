@@ -3,9 +3,9 @@
 #include "sources_new/postrenderscreen.h"
 
 #include "kxlib/Game/game.h"
-#include "sources_base/d3dtex.h"
+#include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/qtv_common_new.h"
+#include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_new/qtv_bridge.h"
 #include "sources_new/qtvscreen.h"
 #include "tests/support/quiet_game.h"

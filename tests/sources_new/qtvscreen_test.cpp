@@ -1,7 +1,7 @@
 // The game screen driven by a scripted fake legacy game: the lock-step hand-over per frame, the first frame
 // without pointer, the idle loop, suspension, the legacy game's quit and the shut-down that joins the thread.
 #include "sources_new/qtvscreen.h"
-#include "sources_base/qtv_toolbar.h"
+#include "sources_base/shell/qtv_toolbar.h"
 
 #include "kxlib/Game/game.h"
 #include "kxlib/Game/videoentity.h"
@@ -13,7 +13,7 @@
 #include "kxlib/kx3d/texture.h"
 #include "kxlib/kxres/kxres.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/qtv_common_new.h"
+#include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_new/cutscene.h"
 #include "sources_new/postrenderscreen.h"
 #include "sources_new/qtv_commands.h"

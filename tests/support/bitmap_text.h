@@ -3,7 +3,7 @@
 // their place, font and colour.
 #pragma once
 
-#include "sources_base/ddutil.h"
+#include "sources_base/draw2d/ddutil.h"
 #include "tests/support/legacy_host.h"
 
 #include <cmath>

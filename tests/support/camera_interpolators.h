@@ -2,7 +2,7 @@
 // them back when it goes.
 #pragma once
 
-#include "sources_base/spacewar.h"
+#include "sources_base/space_battle/spacewar.h"
 
 namespace testsupport {
 

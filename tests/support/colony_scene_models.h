@@ -2,7 +2,7 @@
 // "egbolt" (its first child's material textured "abc.bmp") with the fog plane "fogalap", both of one given mesh.
 #pragma once
 
-#include "sources_base/xvwrite.h"
+#include "sources_base/draw3d/xvwrite.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/xv_entries.h"
 

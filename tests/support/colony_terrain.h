@@ -3,7 +3,7 @@
 // legacy data folder.
 #pragma once
 
-#include "sources_base/colony_terrain.h"
+#include "sources_base/colony/colony_terrain.h"
 #include "tests/support/legacy_files.h"
 
 #include <cstdint>

@@ -3,9 +3,9 @@
 // random stream without moving it.
 #pragma once
 
-#include "sources_base/inter.h"
-#include "sources_base/routines.h"
-#include "sources_base/routines_buildings.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/routines.h"
+#include "sources_base/world/routines_buildings.h"
 #include "tests/support/legacy_world.h"
 
 #include <initializer_list>

@@ -3,9 +3,9 @@
 // peace), every empire knowing every other; treaties and messages; and the peek at the next draw of a random stream.
 #pragma once
 
-#include "sources_base/inter.h"
-#include "sources_base/saved_records.h"
-#include "sources_base/routines.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/saved_records.h"
+#include "sources_base/world/routines.h"
 #include "tests/support/legacy_world.h"
 
 namespace testsupport {

@@ -2,9 +2,9 @@
 // generated maps) that every planet uses, and a small world of empires with tank designs of every chassis.
 #pragma once
 
-#include "sources_base/colony_terrain.h"
-#include "sources_base/grwar.h"
-#include "sources_base/routines_designs.h"
+#include "sources_base/colony/colony_terrain.h"
+#include "sources_base/ground_battle/grwar.h"
+#include "sources_base/world/routines_designs.h"
 #include "tests/support/legacy_world.h"
 
 #include <cstdlib>

@@ -2,9 +2,9 @@
 #include "tests/support/legacy_host.h"
 
 #include "kxlib/Multiplatform/DataManager.h"
-#include "sources_base/event_handling.h"
-#include "sources_base/qtv_common_new.h"
-#include "sources_base/qtvmain.h"
+#include "sources_base/shell/event_handling.h"
+#include "sources_base/draw2d/qtv_common_new.h"
+#include "sources_base/shell/qtvmain.h"
 #include "sources_new/cutscene.h"
 #include "sources_new/qtv_commands.h"
 #include "sources_new/qtv_lockstep.h"

@@ -3,7 +3,7 @@
 // temporary folder that the test fills with sound files, and the legacy tables reset before and after.
 #pragma once
 
-#include "sources_base/legacy_reset.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/sound_fixture.h"
 #include "tests/support/temp_dir.h"

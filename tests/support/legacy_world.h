@@ -3,14 +3,14 @@
 // developed inventions and standard designs per empire, fleets with ships).
 #pragma once
 
-#include "sources_base/grwar.h"
-#include "sources_base/inter.h"
+#include "sources_base/ground_battle/grwar.h"
+#include "sources_base/world/inter.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/routines.h"
-#include "sources_base/routines_designs.h"
-#include "sources_base/routines_fleets.h"
-#include "sources_base/routines_units.h"
+#include "sources_base/world/routines.h"
+#include "sources_base/world/routines_designs.h"
+#include "sources_base/world/routines_fleets.h"
+#include "sources_base/world/routines_units.h"
 
 #include <initializer_list>
 #include <utility>

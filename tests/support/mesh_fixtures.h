@@ -3,8 +3,8 @@
 // and put into the mesh cache as if loaded.
 #pragma once
 
-#include "sources_base/3dsystem.h"
-#include "sources_base/mesh_objects.h"
+#include "sources_base/draw3d/3dsystem.h"
+#include "sources_base/draw3d/mesh_objects.h"
 
 #include <cstring>
 #include <string>

@@ -2,7 +2,7 @@
 // held frame, and a release that lets both buttons go.
 #pragma once
 
-#include "sources_base/mouse.h"
+#include "sources_base/shell/mouse.h"
 
 namespace testsupport {
 

@@ -2,7 +2,7 @@
 // table keeps the pointer, so the text must outlive the test.
 #pragma once
 
-#include "sources_base/file.h"
+#include "sources_base/world/file.h"
 
 namespace testsupport {
 

@@ -3,9 +3,9 @@
 // and the standard view of the 3D tests.
 #pragma once
 
-#include "sources_base/ddutil.h"
-#include "sources_base/frame_driver.h"
-#include "sources_base/rotate.h"
+#include "sources_base/draw2d/ddutil.h"
+#include "sources_base/draw3d/frame_driver.h"
+#include "sources_base/draw3d/rotate.h"
 #include "tests/support/bitmap_text.h"
 #include "tests/support/legacy_host.h"
 

@@ -2,7 +2,7 @@
 // i16 length and the bytes, an i16 0), and a replayed turn made of them.
 #pragma once
 
-#include "sources_base/multipl.h"
+#include "sources_base/world/multipl.h"
 
 #include <cstdint>
 #include <cstring>

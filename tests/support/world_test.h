@@ -2,7 +2,7 @@
 // (build_world_fixture); everything is reset again afterwards so no test leaks its world into the next.
 #pragma once
 
-#include "sources_base/legacy_reset.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/legacy_world.h"
 
 #include <gtest/gtest.h>

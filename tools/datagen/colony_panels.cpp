@@ -2,7 +2,7 @@
 // building panel, the radar frame, the battle and building buttons (two or three frames each: plain, lit, mixed)
 // and the build button's lighting and pulse frames, all where the screen's brush table cuts them; and "ZAJ.BMP"
 // (slot 2) with the jammed radar's four noise frames.
-#include "sources_base/colony_layers.h"
+#include "sources_base/colony/colony_layers.h"
 #include "tools/datagen/canvas.h"
 #include "tools/datagen/datagen.h"
 

@@ -7,8 +7,8 @@
 // Layout: the frame model is placed as the research screen's background but larger (1.1 against 0.95), so one
 // unit of its geometry spans some 1027 pixels of the 640 x 480 screen, x to the right and y downwards from the
 // screen's centre (320, 240).
-#include "sources_base/design_rules.h"
-#include "sources_base/design_screen.h"
+#include "sources_base/design/design_rules.h"
+#include "sources_base/design/design_screen.h"
 #include "tools/datagen/canvas.h"
 #include "tools/datagen/datagen.h"
 #include "tools/datagen/mesh_builder.h"

@@ -3,7 +3,7 @@
 // its cell. White glyphs whose colour and alpha are both the coverage, for the text's additive blending.
 #include "tools/datagen/datagen.h"
 
-#include "sources_base/grafika.h"
+#include "sources_base/draw2d/grafika.h"
 #include "tools/writers/pvr_writer.h"
 
 #include <SDL.h>

@@ -4,7 +4,7 @@
 #include "tools/datagen/canvas.h"
 #include "tools/datagen/datagen.h"
 
-#include "sources_base/mainscr_rings.h"
+#include "sources_base/menus/mainscr_rings.h"
 
 #include <map>
 #include <string>

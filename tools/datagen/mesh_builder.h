@@ -3,7 +3,7 @@
 // scale notes at the top of meshes.cpp).
 #pragma once
 
-#include "sources_base/xvwrite.h"
+#include "sources_base/draw3d/xvwrite.h"
 #include "tools/datagen/assets3d.h"
 #include "tools/writers/xv_entries.h"
 

@@ -10,7 +10,7 @@
 // sky sphere): such geometry is in the scene's units for a size of 1.
 #include "tools/datagen/assets3d.h"
 #include "tools/datagen/datagen.h"
-#include "sources_base/grwar.h"
+#include "sources_base/ground_battle/grwar.h"
 #include "tools/datagen/mesh_builder.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "tools/datagen/canvas.h"
 #include "tools/datagen/datagen.h"
 
-#include "sources_base/d3dtex.h"
-#include "sources_base/grafika.h"
+#include "sources_base/draw2d/d3dtex.h"
+#include "sources_base/draw2d/grafika.h"
 #include "sources_new/main.h"
 
 #include <algorithm>

@@ -7,10 +7,10 @@
 // Layout: with the screen's camera and the background's place and size, one unit of the background's geometry
 // spans some 887 pixels of the 640 x 480 screen (measured), x to the right and y downwards from the screen's
 // centre (320, 250). The ball is sized to leave room for the inventions around it.
-#include "sources_base/colony3d.h"
-#include "sources_base/grwar.h"
-#include "sources_base/inter.h"
-#include "sources_base/research_screen.h"
+#include "sources_base/colony/colony3d.h"
+#include "sources_base/ground_battle/grwar.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/research/research_screen.h"
 #include "tools/datagen/canvas.h"
 #include "tools/datagen/datagen.h"
 #include "tools/datagen/mesh_builder.h"

@@ -3,7 +3,7 @@
 // screen, the main menu, the common chrome), and the built-in name tables' English defaults without their marking minus sign.
 #include "tools/datagen/datagen.h"
 
-#include "sources_base/texts_builtin.h"
+#include "sources_base/world/texts_builtin.h"
 #include "tools/writers/text_table_writer.h"
 
 #include <cstdio>

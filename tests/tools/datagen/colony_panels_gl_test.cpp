@@ -1,9 +1,9 @@
 // The colony screen's generated panel picture and radar noise read back from GL: every frame that the screen's
 // brush table and its build button cut from them holds a picture; and the picture of every generated terrain
 // descriptor, which the radar shows as its background.
-#include "sources_base/colony_layers.h"
-#include "sources_base/colony_terrain.h"
-#include "sources_base/legacy_reset.h"
+#include "sources_base/colony/colony_layers.h"
+#include "sources_base/colony/colony_terrain.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tools/datagen/datagen.h"
 
 #include "tests/support/gl_context.h"

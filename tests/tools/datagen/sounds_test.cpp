@@ -5,10 +5,10 @@
 #include "tools/datagen/sounds.h"
 
 #include "kxlib/Tools/kxsnd/sound.h"
-#include "sources_base/colony_sounds.h"
-#include "sources_base/sound.h"
-#include "sources_base/soundenginemain.h"
-#include "sources_base/spacewar.h"
+#include "sources_base/colony/colony_sounds.h"
+#include "sources_base/sound/sound.h"
+#include "sources_base/sound/soundenginemain.h"
+#include "sources_base/space_battle/spacewar.h"
 #include "tests/support/sound_fixture.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,0 +1,59 @@
+// The computer players on a test-built galaxy of 200 planets: the daily turn of 17 computer empires (empire 1 is the
+// human player), the computer diplomacy's day, and a whole game year of 18 computer empires in the headless host
+// (the legacy game without a window), reported with its world hash.
+#include "bench/sources_base/computer/headless_year.h"
+#include "sources_base/diplomacy/diplomac.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/computer/mi.h"
+#include "sources_base/placeholders/call_log.h"
+#include "tests/support/computer_galaxy.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// One daily turn of the computer players after the day's relations, on a world that moves on from day to day.
+void BM_ComputerDailyTurn(benchmark::State& state) {
+    Legacy_ResetAll();
+    Placeholder_Recording = false;
+    testsupport::build_computer_galaxy(200, true);
+    int computers = 0;
+    for (int e = 1; e <= 18; ++e) computers += MI_Gepi(e);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Ido += 50;
+        Nap = Nap % 30 + 1;
+        FRISSIT_Viszony();
+        state.ResumeTiming();
+        FRISSIT_MI();
+    }
+    state.counters["computer_empires"] = computers;
+    Legacy_ResetAll();
+}
+BENCHMARK(BM_ComputerDailyTurn)->Unit(benchmark::kMicrosecond);
+
+// The computer diplomacy's day with every pair of player empires due for an approach (their counters past 300): the
+// worst day of the pass.
+void BM_ComputerDiplomacyDay(benchmark::State& state) {
+    Legacy_ResetAll();
+    Placeholder_Recording = false;
+    testsupport::build_computer_galaxy(200, true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (auto& row : DiplomaciaMikorHivtaUtoljara)
+            for (int32_t& c : row) c = 400;
+        state.ResumeTiming();
+        MI_DIPLOMACY();
+    }
+    Legacy_ResetAll();
+}
+BENCHMARK(BM_ComputerDiplomacyDay)->Unit(benchmark::kMicrosecond);
+
+// A whole game year in the headless host, every empire played by the computer; the world hash in the label is the
+// same on every run.
+void BM_HeadlessComputerYear(benchmark::State& state) {
+    headless_year(state, [] { testsupport::build_computer_galaxy(200, false); });
+}
+BENCHMARK(BM_HeadlessComputerYear)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
+
+} // namespace

@@ -1,0 +1,79 @@
+// The galaxy map of the galaxy-frame benchmarks: 200 planets of 18 empires (each known to the local empire 1, the
+// local ones with radar), 500 fleets moving to planets (a third of them the local empire's, with radar), the
+// scene built from the fixture's archives in the asset folder, the orbit camera above the map; and one frame of
+// the map as the galaxy screen draws it.
+#pragma once
+
+#include "sources_base/draw3d/frame_driver.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/shell/options.h"
+#include "sources_base/placeholders/starmap.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/routines_fleets.h"
+#include "sources_base/galaxy/star3d.h"
+#include "sources_base/galaxy/star3d_effects.h"
+#include "sources_base/galaxy/star3d_field.h"
+#include "sources_base/galaxy/star3d_frame.h"
+#include "sources_base/galaxy/star3d_radar.h"
+#include "tests/support/galaxy_scene.h"
+
+namespace benchgalaxy {
+
+inline void galaxy_world() {
+    EN = 1;
+    ProgramPlayers = 8;
+    ProgramPlayers2 = 18;
+    testsupport::galaxy_planets(200);
+    for (int p = 1; p <= 200; ++p) {
+        BolygoTipus& b = Bolygok[p];
+        b.pTulaj = uint8_t((p - 1) % 18 + 1);
+        b.pFelderites[EN] = 1;
+        b.pRadarRange = b.pTulaj == EN ? 1 : 0;
+    }
+    for (int f = 0; f < 500; ++f) {
+        const int owner = f % 3 == 0 ? 1 : f % 18 + 1;
+        const int n = FlottaNew("F", owner, 0, float(f % 25) * 24 - 300, float(f / 25) * 14 - 140, 0.0f);
+        FlottaTipus& fl = Flottak[n];
+        fl.fHanyHajo = 1 + f % 7;
+        fl.fLathato[EN] = 1;
+        fl.fFlags |= fNeveLatszik;
+        fl.fRadar = owner == EN ? 20.0f : 0.0f;
+        fl.fMozgasTipus = 1;
+        fl.fCelTipus = 1;
+        fl.fCelX = float(f % 200 + 1);
+    }
+}
+
+// The world, its scene and the camera.
+inline void build_galaxy_map(const testsupport::asset_folder_t& folder) {
+    testsupport::galaxy_archives(folder);
+    galaxy_world();
+    OptionsKellRadarRange = true;
+    OptionsFogResolution = 2;
+    AktKep = 2;
+    Init3DVariables();
+    Init3dStarmap();
+    xcenter = 320;
+    ycenter = 240;
+    zoom = 1;
+    zbm = 10;
+    kamerapont = PONTTYPE{0, 0, 900, 0};
+    elforgatas = PONTTYPE{0.9f, 0, 0.3f, 0};
+    StarmapZoom = 300;
+}
+
+// One frame: planets placed, radar rebuilt, the scene walked, the map's marks, the radar map, the animation steps.
+inline void galaxy_map_frame() {
+    rotate_stars();
+    RadarRangeKi();
+    renderscene(0);
+    Show_Stars2d3d();
+    Show_Atiranyitas3d();
+    Show_Flottak2d();
+    Show_Flottak3d();
+    GFX_StarmapRadar();
+    FrissitStarmapParticles();
+    GalaxisGomolygas();
+}
+
+} // namespace benchgalaxy

@@ -1,0 +1,63 @@
+// The ship path finder on a full battle grid: 128 x 128 x 8 cells with 40 ships as obstacle boxes. One iteration
+// searches each of 64 varied start and goal pairs once; the counters give the median, 90th percentile and longest
+// single search in microseconds.
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/space_battle/spwc.h"
+#include "sources_base/space_battle/utkeres.h"
+#include "tests/support/space_battle.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct Pair {
+    RACSPONTTYPE from, to;
+};
+
+void BM_Utkeres(benchmark::State& state) {
+    Legacy_ResetAll();
+    {
+        testsupport::space_battle battle(spw[0]);
+        urhajotipus& mover = battle.ship(1, {}, 2, 1);
+        // 40 ships of varied sizes spread over the grid by a fixed generator.
+        std::srand(44);
+        for (int i = 0; i < 40; ++i)
+            battle.ship(2 + i % 3, {8 + std::rand() % 112, 8 + std::rand() % 112, std::rand() % 8, 0},
+                        2 + std::rand() % 4, 1 + std::rand() % 2);
+        // Start and goal pairs: short, middle and across-the-grid legs.
+        std::vector<Pair> pairs;
+        for (int i = 0; i < 64; ++i) {
+            const RACSPONTTYPE from = {std::rand() % 128, std::rand() % 128, std::rand() % 8, 0};
+            const int reach = i % 3 == 0 ? 10 : i % 3 == 1 ? 40 : 127;
+            const RACSPONTTYPE to = {std::abs(from.x + std::rand() % (2 * reach + 1) - reach) % 128,
+                                     std::abs(from.y + std::rand() % (2 * reach + 1) - reach) % 128, std::rand() % 8,
+                                     0};
+            pairs.push_back({from, to});
+        }
+        std::vector<double> us;
+        for (auto _ : state) {
+            for (const Pair& p : pairs) {
+                const auto t0 = std::chrono::steady_clock::now();
+                mover.racsPos = p.from;
+                Utkeres(p.from.x, p.from.y, p.from.z, p.to.x, p.to.y, p.to.z, 1, 0, spw[0].urhajok,
+                        spw[0].urhajoDarab);
+                benchmark::DoNotOptimize(UtkeresEredmenyX);
+                us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            }
+        }
+        std::sort(us.begin(), us.end());
+        state.counters["median_us"] = us[us.size() / 2];
+        state.counters["p90_us"] = us[us.size() * 9 / 10];
+        state.counters["max_us"] = us.back();
+        state.SetItemsProcessed(int64_t(us.size()));
+    }
+    Legacy_ResetAll();
+}
+BENCHMARK(BM_Utkeres)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,261 @@
+// Particles of the scene tree; see the header.
+#include "sources_base/draw3d/rotate_particles.h"
+
+#include "sources_base/draw3d/3dsystem.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/draw2d/d3dtex.h"
+#include "sources_base/draw2d/ddutil.h"
+#include "sources_base/draw3d/frame_driver.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/draw3d/particles.h"
+#include "sources_base/draw3d/rotate.h"
+#include "sources_base/draw3d/rotate_lines.h"
+#include "sources_base/draw3d/rotate_walk.h"
+#include "sources_base/world/routines.h"
+#include "sources_base/draw3d/textures.h"
+
+#include <cmath>
+#include <vector>
+
+int32_t parttick = 0;
+
+namespace {
+
+constexpr uint32_t GL_POINT_LIST = 0, GL_TRIANGLE_LIST_ROTATE_PARTICLES = 4;
+// Four vertices a square must stay within the 16-bit indices.
+constexpr int MAX_SQUARES = 16383;
+
+PONTTYPE camera_point(const matrix33& m, const PONTTYPE& p, const float* v) {
+    return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2] + p.x,
+            m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2] + p.y,
+            m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2] + p.z, 0};
+}
+
+// A camera-space point projected with scale s: screen position, depth value and rhw, the colour made opaque.
+_D3DTLVERTEX projected(const PONTTYPE& c, float s, uint32_t colour) {
+    _D3DTLVERTEX v{};
+    v.x = c.x * s + xcenter;
+    v.y = c.y * s + ycenter;
+    v.z = 1 - zbm / -(c.z + zclipadd);
+    v.rhw = 1 - v.z;
+    v.diffuse = opaque_colour(colour);
+    return v;
+}
+
+float scale_at(const PONTTYPE& c) { return fov / -(c.z + zclipadd); }
+
+bool outside_view(const PONTTYPE& c, float r) {
+    return -c.x * clipmulbal > -c.z + r * clipmulbalz || c.x * clipmuljobb > -c.z + r * clipmuljobbz ||
+           -c.y * clipmulfel > -c.z + r * clipmulfelz || c.y * clipmulle > -c.z + r * clipmullez;
+}
+
+void draw_points(const std::vector<_D3DTLVERTEX>& points) {
+    setrenderstate_FOG(false);
+    setrenderstate_ZWRITE(false);
+    setrenderstate_ZTEST(true);
+    setrenderstate_BLEND(GL_ONE, GL_ONE);
+    setrenderstate_TEXTUREHANDLE(nulltexture);
+    setrenderstate_ALPHABLEND(true);
+    if (!points.empty()) gl_draw_tlv(GL_POINT_LIST, points.data(), int(points.size()), int(points.size()), nullptr);
+}
+
+void mesh_emitter(const PARTICLESTYPE& e, const matrix33& m, const PONTTYPE& p, uint32_t properties,
+                  spsorttype& record) {
+    if (!e.mesh) return;
+    std::vector<_D3DTLVERTEX> points;
+    for (int i = 0; i < e.count; ++i) {
+        const PARTICLETYPE& q = e.particles[i];
+        if (q.size == 0) continue;
+        const PONTTYPE c = camera_point(m, p, q.pos);
+        const float s = scale_at(c);
+        if (!(s * q.size > 2)) {
+            points.push_back(projected(c, s, q.color));
+            continue;
+        }
+        if (outside_view(c, q.size)) continue;
+        const PONTTYPE axis{q.vel[0], q.vel[1], q.vel[2], 0};
+        matrix33 turn;
+        CreateMatrix2(&axis, q.angle, &turn);
+        MultipleMatrix(&turn, &cmatrix, &record.rotmatrix);
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k) record.matrix[r][k] = record.rotmatrix[r][k] * q.size;
+        record.origin = c;
+        record.node = e.mesh;
+        record.testfrustum = 0;
+        record.fade = float(q.color >> 24) / 256;
+        record.frame = int32_t(256 * q.age);
+        record.properties = properties | 0x1000;
+        record.lights = mainfenylista;
+        record.lightcount = mainhanyfeny;
+        record.cutheight = 0;
+        record.clipneeded = 1;
+        record.nearclip = 0;
+        record.culled = 0;
+        // One record serves the call: its projected size goes on growing by 4 per mesh drawn.
+        Kocka(&record);
+    }
+    draw_points(points);
+}
+
+// Camera-facing squares of one draw call, each showing one frame of the texture's frame grid (the whole texture when
+// it has none); the free-primitive counter grows by 2 per square.
+class sprite_squares {
+public:
+    // Room for up to count squares at once: a galaxy's backdrop draws thousands a frame.
+    explicit sprite_squares(int count) {
+        const size_t n = size_t(count < 0 ? 0 : count < MAX_SQUARES ? count : MAX_SQUARES);
+        vertices.reserve(4 * n);
+        indices.reserve(6 * n);
+    }
+    bool full() const { return int(vertices.size()) / 4 >= MAX_SQUARES; }
+    void add(const _D3DTLVERTEX& centre, float half, const textureDescriptor_* texture, int frame) {
+        float u = 0, v = 0, w = 1, h = 1;
+        if (texture && texture->framecount > 0 && texture->frames) {
+            const int f = frame < 0 ? 0 : frame > texture->framecount - 1 ? texture->framecount - 1 : frame;
+            u = texture->frames[2 * f];
+            v = texture->frames[2 * f + 1];
+            w = texture->framewidth;
+            h = texture->frameheight;
+        }
+        const float corners[4][4] = {{-half, -half, u, v}, {-half, half, u, v + h}, {half, half, u + w, v + h},
+                                     {half, -half, u + w, v}};
+        const uint16_t base = uint16_t(vertices.size());
+        for (const auto& k : corners) {
+            _D3DTLVERTEX vertex = centre;
+            vertex.x += k[0];
+            vertex.y += k[1];
+            vertex.tu1 = k[2];
+            vertex.tv1 = k[3];
+            vertices.push_back(vertex);
+        }
+        for (const int k : {0, 2, 3, 0, 2, 1}) indices.push_back(uint16_t(base + k));
+        osszhanyegyebface += 2;
+    }
+    void draw() const {
+        if (!vertices.empty())
+            gl_draw_tlv(GL_TRIANGLE_LIST_ROTATE_PARTICLES, vertices.data(), int(vertices.size()),
+                        int(indices.size()), indices.data());
+    }
+
+private:
+    std::vector<_D3DTLVERTEX> vertices;
+    std::vector<uint16_t> indices;
+};
+
+void textured_emitter(const PARTICLESTYPE& e, const matrix33& m, const PONTTYPE& p) {
+    setrenderstate_FOG(false);
+    setrenderstate_ALPHABLEND(true);
+    setrenderstate_ZTEST(true);
+    if (e.blend == 99) {
+        setrenderstate_ZWRITE(true);
+        setrenderstate_BLEND(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        setrenderstate_ZWRITE(false);
+        setrenderstate_BLEND(GL_ONE, GL_ONE);
+    }
+    textureDescriptor_* texture = e.texture->get_d3dt();
+    setrenderstate_TEXTUREHANDLE(texture->texture);
+    sprite_squares squares(e.count);
+    for (int i = 0; i < e.count && !squares.full(); ++i) {
+        const PARTICLETYPE& q = e.particles[i];
+        if (q.color == 0 || !(q.size > 0)) continue;
+        const PONTTYPE c = camera_point(m, p, q.pos);
+        if (!(c.z < zclip)) continue;
+        const float s = scale_at(c);
+        squares.add(projected(c, s, q.color), s * q.size, texture, int(q.age));
+    }
+    squares.draw();
+}
+
+void point_emitter(const PARTICLESTYPE& e, const matrix33& m, const PONTTYPE& p) {
+    std::vector<_D3DTLVERTEX> points;
+    points.reserve(size_t(e.count > 0 ? e.count : 0));
+    for (int i = 0; i < e.count; ++i) {
+        const PARTICLETYPE& q = e.particles[i];
+        const PONTTYPE c = camera_point(m, p, q.pos);
+        if (c.z < zclip) points.push_back(projected(c, scale_at(c), q.color));
+    }
+    osszhanyvertex += int32_t(points.size());
+    draw_points(points);
+}
+
+} // namespace
+
+float ParticleFrissit(PARTICLETYPE* particles, int count) {
+    ++parttick;
+    float size = 0;
+    for (int i = 0; particles && i < count; ++i) {
+        PARTICLETYPE& q = particles[i];
+        q.age += 0.7f;
+        if (q.color == 0) continue;
+        for (int k = 0; k < 3; ++k) {
+            q.pos[k] += q.vel[k];
+            q.vel[k] *= q.damping;
+        }
+        q.intensity = q.intensity * q.fadefactor - q.fadestep;
+        // An intensity outside 0..1 would make a transparency outside the byte.
+        float t = (1 - q.intensity) * 255;
+        t = t < 0 ? 0 : t > 255 ? 255 : t;
+        q.color = (q.color & 0x00FFFFFFu) | uint32_t(t) << 24;
+        if (q.intensity < 0.01f) {
+            q.intensity = 0;
+            q.color = 0;
+        }
+        const int phase = presentation_random(q.flickerrange) / 1000;
+        size = q.basesize + q.basesize * std::sin(float(parttick) * q.flickerspeed + float(phase)) * q.flickeramount;
+        q.size = size;
+    }
+    return size;
+}
+
+void Particle(PARTICLESTYPE* list, int count, const matrix33* rotation, const PONTTYPE* origin, uint32_t properties) {
+    if (!list || !rotation || !origin) return;
+    spsorttype record{};
+    record.projectedsize = 3147076.0f;
+    for (int i = 0; i < count; ++i) {
+        const PARTICLESTYPE& e = list[i];
+        if (!e.particles || e.count <= 0) continue;
+        if (e.meshflag & 1)
+            mesh_emitter(e, *rotation, *origin, properties, record);
+        else if (e.texture)
+            textured_emitter(e, *rotation, *origin);
+        else
+            point_emitter(e, *rotation, *origin);
+    }
+}
+
+namespace {
+QTV_AT_START(Legacy_RegisterReset([] { parttick = 0; }));
+} // namespace
+
+void ParticleOwner::Draw() {
+    setrenderstate_FOG(false);
+    setrenderstate_ALPHABLEND(true);
+    setrenderstate_ZTEST(true);
+    setrenderstate_ZWRITE(blendMode == 2);
+    if (blendMode == 0)
+        setrenderstate_BLEND(GL_ONE, GL_ONE);
+    else if (blendMode == 1)
+        setrenderstate_BLEND(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+    else
+        setrenderstate_BLEND(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    textureDescriptor_* t = texture ? texture->get_d3dt() : nullptr;
+    setrenderstate_TEXTUREHANDLE(t ? t->texture : nulltexture);
+    sprite_squares squares(count);
+    for (int i = 0; i < count && !squares.full(); ++i) {
+        const struct Particle* q = particles[i];
+        if (!q || q->kind == 4 || !(q->size > 0)) continue;
+        PONTTYPE c;
+        RotatePoint(&q->pos, &c);
+        const float s = scale_at(c);
+        const auto byte = [](int32_t v) { return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v); };
+        const uint32_t transparency = byte(q->fade);
+        const uint32_t colour = byte(q->red) | byte(q->green) << 8 | byte(q->blue) << 16 | transparency << 24;
+        // Additive and darkening lists fade by the colour itself; a normally blended one by its alpha.
+        const uint32_t shown = blendMode == 2 ? (colour & 0x00FFFFFFu) | (255 - transparency) << 24 : colour;
+        _D3DTLVERTEX centre = projected(c, s, colour);
+        if (blendMode == 2) centre.diffuse = shown;
+        squares.add(centre, s * q->size, t, q->age);
+    }
+    squares.draw();
+}

@@ -1,0 +1,180 @@
+// The fate of empires and the outcome of espionage in battles; see the header.
+#include "sources_base/world/routines_fate.h"
+
+#include "sources_base/world/inter.h"
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/diplomacy/diplomac_state.h"
+#include "sources_base/placeholders/multipl.h"
+#include "sources_base/placeholders/spacewar.h"
+#include "sources_base/placeholders/story.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/routines_fleets.h"
+#include "sources_base/shell/scroll.h"
+#include "sources_base/world/texts_builtin.h"
+
+#include <algorithm>
+
+const char* const Anim_Meghalas_Nev[9] = {
+    "",           "temetes.bik", "temetes.bik", "politikus_levaltas.bik", "temetes.bik", "brutal_levaltas.bik",
+    "temetes.bik", "temetes.bik", "temetes.bik",
+};
+const char* const Anim_Megnyeres_Nev[9] = {
+    "",           "human_win.bik", "temetes.bik", "misc/altalanos_megnyeres.bik", "temetes.bik", "brutal_win.bik",
+    "temetes.bik", "temetes.bik",   "temetes.bik",
+};
+const char* const Anim_Meghalas_Altalanos_Nev = "misc/altalanos_elvesztes.bik";
+const char* const Anim_Megnyeres_Altalanos_Nev = "misc/altalanos_megnyeres.bik";
+
+namespace {
+
+bool flotta_routines_fate(int f) {
+    return f >= 1 && f <= OsszHanyFlotta && Flottak && Flottak[f].fTulaj != SZABAD_FLOTTA;
+}
+
+// The owner of what an attacking fleet aims at: a planet's current owner or a fleet's owner; -1 for anything else.
+int celpont_tulaj(const FlottaTipus& f) {
+    const int cel = int(f.fCelX);
+    if (f.fCelTipus == 1 && cel >= 1 && cel <= 200) return Bolygok[cel].pTulaj;
+    if (f.fCelTipus == 2 && flotta_routines_fate(cel)) return Flottak[cel].fTulaj;
+    return -1;
+}
+
+int faj_routines_fate(int e) {
+    return e >= 0 && e <= 18 ? PlayerFaj[e] : 0;
+}
+
+void ismeri(int invention, int learner, int owner) {
+    if (invention >= 0 && invention <= 192) Talalmanyok[invention].rKemkedeshezIsmeri[learner][owner] = 1;
+}
+
+bool terv_routines_fate(int e, int d) {
+    return ErvenyesBirodalom(e) && Tervek[e] && d >= 1 && d <= OsszHanyTerv[e];
+}
+
+} // namespace
+
+bool BirodalomMegtamad(int, int, bool flag) { return flag; }
+
+void BirodalomBeketKot(int a, int b) {
+    if (!ErvenyesBirodalom(a) || !ErvenyesBirodalom(b)) return;
+    Viszony[a][b].vSzovetsegiAllapot = 3;
+    Viszony[b][a].vSzovetsegiAllapot = 3;
+    for (int i = 1; i <= OsszHanyFlotta; ++i) {
+        if (!flotta_routines_fate(i) || Flottak[i].fMozgasTipus != 2) continue;
+        const int tulaj = Flottak[i].fTulaj, cel = celpont_tulaj(Flottak[i]);
+        if ((tulaj == a && cel == b) || (tulaj == b && cel == a)) FlottaMozgat(i, 0, 0, 0.0f, 0.0f);
+    }
+    for (int l = 1; l <= 18; ++l) {
+        BirodalomMiotaIsmeri[a][l] = std::max(BirodalomMiotaIsmeri[a][l], 600);
+        BirodalomMiotaIsmeri[b][l] = std::max(BirodalomMiotaIsmeri[b][l], 600);
+    }
+}
+
+void BirodalomMeghal(int e) {
+    if (!ErvenyesBirodalom(e)) return;
+    if (e <= 8 && e != EN) ScrollUzenetG1(3, Birodalom_Nev[e], false, false);
+    for (int i = 1; i <= OsszHanyFlotta; ++i)
+        if (flotta_routines_fate(i) && Flottak[i].fTulaj == e) FlottaDelete(i);
+    BirodalomMeghalDiplomacia(e);
+    BirodalomEl[e] = 0;
+    if (e == EN) MEGHALAS();
+    MegnyeresEllenoriz();
+}
+
+void MEGHALAS() {
+    if (!GameStarted) return;
+    ExitToMainScreen();
+    const int race = faj_routines_fate(EN);
+    if (race >= 1 && race <= 8) {
+        st_ShowAnim(CampaignType > 0 ? Anim_Meghalas_Nev[race] : Anim_Meghalas_Altalanos_Nev);
+        st_ShowAnim("misc/end_gameover.bik");
+    }
+    AktKepKell = SCREEN_MAIN_MENU;
+}
+
+void MEGNYERES(bool video) {
+    if (!GameStarted) return;
+    ExitToMainScreen();
+    const int race = faj_routines_fate(EN);
+    if (video && race >= 1 && race <= 8) {
+        if (CampaignType > 0) {
+            st_ShowAnim(Anim_Megnyeres_Nev[race]);
+            st_ShowAnim("misc/end_campaign_win.bik");
+        } else {
+            st_ShowAnim(Anim_Megnyeres_Altalanos_Nev);
+            st_ShowAnim("misc/end_victory.bik");
+        }
+    }
+    AktKepKell = SCREEN_MAIN_MENU;
+}
+
+void MegnyeresEllenoriz() {
+    if (!ErvenyesBirodalom(EN)) return;
+    int elok = 0, nem_szovetseges = 0, utolso = 0;
+    for (int e = 1; e <= std::min(ProgramPlayers, 18); ++e) {
+        if (e == EN || !BirodalomEl[e]) continue;
+        ++elok;
+        utolso = e;
+        if (Viszony[EN][e].vSzovetsegiAllapot != 5) ++nem_szovetseges;
+    }
+    const bool el = BirodalomEl[EN] != 0;
+    if (elok == 0 && el && AktKep <= SCREEN_OPTIONS) MEGNYERES(true);
+    if (MultiPlayerMode || CampaignType <= 0) return;
+    if (el && nem_szovetseges == 0) MEGNYERES(true);
+    if (StoryAdat.NincsAutomatikusVegsoStory != 0) return;
+    if (el && elok == 1 && Viszony[EN][utolso].vSzovetsegiAllapot != 5 &&
+        BirodalomEro[EN] > 2.0f * BirodalomEro[utolso] &&
+        2 * BirodalomHanyBolygo[utolso] < BirodalomHanyBolygo[EN]) {
+        StoryAdat.VegsoStoryBirodalom = utolso;
+        StartStory(405, false);
+    }
+}
+
+void KemkedesTervLekezel(int learner, int owner, int d) {
+    // The knowledge matrix holds players 0 to 8 only.
+    if (learner < 0 || learner > 8 || owner < 0 || owner > 8 || !terv_routines_fate(owner, d)) return;
+    const TervTipus& t = Tervek[owner][d];
+    ismeri(t.tAlapTalalmany, learner, owner);
+    for (int s = 1; s <= std::min(t.tHanyPod, 12); ++s) ismeri(t.tPodTalalmany[s], learner, owner);
+}
+
+void KemkedesUrharcLekezel() {
+    const int db = std::clamp(SpWarHanyFlotta, 0, SP_FLOTTAK_MAX);
+    for (int l = 1; l <= db; ++l) {
+        const int fl = spFlottak[l].flotta;
+        if (!flotta_routines_fate(fl)) continue;
+        const int o = Flottak[fl].fTulaj;
+        for (int m = 1; m <= db; ++m) {
+            const int fm = spFlottak[m].flotta;
+            if (m == l || !flotta_routines_fate(fm)) continue;
+            const int w = Flottak[fm].fTulaj;
+            if (o > 8 || w > 8) continue;
+            for (int h = 1; h <= OsszHanyHajo; ++h)
+                if (Hajok[h].hTerv != SZABAD_TERV && Hajok[h].hFlotta == fl) KemkedesTervLekezel(w, o, Hajok[h].hTerv);
+            for (int k = 1; k <= OsszHanyTank; ++k) {
+                const TankTipus& s = Tankok[k];
+                if (s.kTerv != SZABAD_TERV && s.kTulaj == fl && terv_routines_fate(o, s.kTerv) &&
+                    Tervek[o][s.kTerv].tTipus == 1)
+                    KemkedesTervLekezel(w, o, s.kTerv);
+            }
+        }
+    }
+}
+
+void KemkedesFoldiharcLekezel(int f, int p) {
+    if (!flotta_routines_fate(f) || p < 1 || p > 200) return;
+    const int P = Bolygok[p].pTulaj, F = Flottak[f].fTulaj;
+    if (P > 8 || F > 8) return;
+    for (int k = 1; k <= std::min(OsszHanyTank, 1000); ++k) {
+        const TankTipus& s = Tankok[k];
+        if (s.kTerv == SZABAD_TERV) continue;
+        if (s.kTulaj == f && terv_routines_fate(F, s.kTerv) && Tervek[F][s.kTerv].tTipus == 2)
+            KemkedesTervLekezel(P, F, s.kTerv);
+        if (s.kTulaj == -p) KemkedesTervLekezel(F, P, s.kTerv);
+    }
+    if (!Epuletek[p]) return;
+    for (int s = 1; s <= std::min(HanyEpuletLefoglalva[p], HanyEpuletBlokk[p]); ++s) {
+        const int tipus = Epuletek[p][s].eTipus;
+        if (tipus >= 1 && tipus <= 55) ismeri(EpuletekLeiro[tipus].Talalmany, F, P);
+    }
+}

@@ -1,0 +1,324 @@
+// The galaxy map's per frame marks and picking: what the local player does not know is hidden, the names' fade as
+// the camera closes in, arrows and their clipping, fleet arrows and waypoint chains drawn without changing the
+// world, and the pick: its radius, the order of fleets and planets and the cycle through units on one spot.
+#include "sources_base/galaxy/star3d_frame.h"
+
+#include "sources_base/shell/console.h"
+#include "sources_base/shell/frame_drawing.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/shell/options.h"
+#include "sources_base/placeholders/starmap.h"
+#include "sources_base/world/routines_fleets.h"
+#include "sources_base/world/routines_wormhole.h"
+#include "sources_base/galaxy/star3d.h"
+#include "sources_base/galaxy/star3d_pick.h"
+#include "sources_base/galaxy/starmap_tick.h"
+#include "sources_base/draw2d/d3dtex.h"
+#include "sources_base/draw2d/grafika.h"
+#include "sources_base/placeholders/story.h"
+#include "tests/support/fake_textures.h"
+#include "tests/support/galaxy_scene.h"
+#include "tests/support/tlv_draws.h"
+#include "tests/support/world_hash.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+namespace {
+
+using namespace testsupport;
+
+class GalaxyFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Legacy_ResetAll();
+        galaxy_archives(folder);
+        EN = 1;
+        ProgramPlayers = ProgramPlayers2 = 2;
+    }
+    void TearDown() override { Legacy_ResetAll(); }
+
+    void build(int planets) {
+        galaxy_planets(planets);
+        OptionsKellRadarRange = true;
+        Init3dStarmap();
+        galaxy_camera();
+    }
+    static void know(int p) { Bolygok[p].pFelderites[EN] = 1; }
+    // A fleet of the owner with ships at the map point, seen by the local empire.
+    static int fleet(int owner, float x, float y, int ships = 1) {
+        const int f = FlottaNew("F", owner, 0, x, y, 0.0f);
+        Flottak[f].fHanyHajo = ships;
+        Flottak[f].fLathato[EN] = 1;
+        return f;
+    }
+    static std::vector<TlvDraw> draws(const std::function<void()>& fn) { return tlv_draws(drawn(fn)); }
+
+    asset_folder_t folder;
+};
+
+TEST_F(GalaxyFrame, UnknownPlanetsAreHiddenWithoutGlowUnlessInDebugMode) {
+    build(3);
+    know(2);
+    StarmapPlanetKering = 0;
+    rotate_stars();
+    auto shown = [](int p) { return scene_slot(&PlanetId[p - 1])->hidden == 0 && scene_slot(&CloudId2[p - 1])->hidden == 0; };
+    auto glow = [](int p) { return RealStars[p - 1][0].size; }; // planet p is the only one of type p
+    EXPECT_FALSE(shown(1));
+    EXPECT_EQ(glow(1), 0);
+    EXPECT_TRUE(shown(2));
+    EXPECT_FLOAT_EQ(glow(2), 3); // csillagmeret 7 halved
+    starmapszorzo = 2;
+    rotate_stars();
+    EXPECT_FLOAT_EQ(glow(2), 6);
+    starmapszorzo = 1;
+    DEBUGX = true;
+    rotate_stars();
+    EXPECT_TRUE(shown(1));
+    EXPECT_TRUE(shown(3));
+    // A slot past the planets in play is hidden.
+    HanyBolygo = 2;
+    rotate_stars();
+    EXPECT_FALSE(shown(3));
+    EXPECT_EQ(glow(3), 0);
+}
+
+TEST_F(GalaxyFrame, PlanetsCircleTheirGlowAndRadarSpheresSitOnThePlanet) {
+    build(1);
+    Bolygok[1].pTulaj = 1;
+    Bolygok[1].pRadarRange = 3;
+    RadarHatotav2[1][3] = 30;
+    StarmapPlanetKering = 1.1f * 3.14159265f / 2; // a quarter turn with the period factor 1.1
+    rotate_stars();
+    const BoxType* body = scene_slot(&PlanetId[0]);
+    EXPECT_NEAR(body->pos[1] * 1024, galaxy_x(1) - 3, 1e-3); // orbit radius 3
+    EXPECT_NEAR(body->pos[2] * 1024, galaxy_y(1), 1e-3);
+    const BoxType* sphere = scene_slot(&RRange[0]);
+    EXPECT_NEAR(sphere->pos[1] * 1024, galaxy_x(1), 1e-3);
+    EXPECT_FLOAT_EQ(sphere->basematrix[0][0], 30 * 0.05f / 50);
+}
+
+TEST_F(GalaxyFrame, NamesFadeOutAsTheCameraClosesInOnAPlanet) {
+    BolygoTipus b{};
+    AktIdo300Szazalek = 37;
+    struct Case {
+        float zoom;
+        bool blinks;
+        int brightness;
+    };
+    for (const Case c : {Case{300, false, 80}, {300, true, 37}, {589.9f, false, 80}, {590, false, 100},
+                         {594.55f, true, 50}, {599.1f, false, 0}, {600, false, 0}}) {
+        SCOPED_TRACE(c.zoom);
+        StarmapZoom = c.zoom;
+        b.pVillogas = c.blinks;
+        EXPECT_EQ(StarmapNevFenyesseg(b, 80), c.brightness);
+    }
+}
+
+TEST_F(GalaxyFrame, OwnedBlinkingOrStoryNamedPlanetsShowTheirNamesFadingAtTheCloseUp) {
+    FakeTextures textures;
+    textures.add("screen\\CHARSET.BMP", 256, 256);
+    LoadKepToMemory(84);
+    build(3);
+    for (int p = 1; p <= 3; ++p) know(p);
+    Bolygok[1].pTulaj = 2;
+    Bolygok[3].pVillogas = 1;
+    AktIdo300Szazalek = 60;
+    StarmapZoom = 300;
+    auto names = [] {
+        std::vector<std::string> out;
+        for (const drawn_text_t& t : drawn_texts(drawn(Show_Stars2d3d))) out.push_back(t.text);
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"P1", "P3"})); // the unowned planet 2 shows none
+    StoryAdat.MindenBolygoNeve = 1;
+    EXPECT_EQ(names(), (std::vector<std::string>{"P1", "P2", "P3"}));
+    starmaphideflottak = true;
+    EXPECT_TRUE(names().empty());
+    starmaphideflottak = false;
+    // Closing in the names fade; at 599.1 they reach brightness 0 and are not drawn.
+    StarmapZoom = 594.55f;
+    EXPECT_EQ(names().size(), 3u);
+    StarmapZoom = 599.1f;
+    EXPECT_TRUE(names().empty());
+    EXPECT_EQ(KiirStrSzinSzorzo, 100); // the remembered brightness is restored
+}
+
+TEST_F(GalaxyFrame, ArrowIsAShaftAndAHeadAndIsClippedOrDroppedBehindTheCamera) {
+    build(1);
+    const PONTTYPE from{0, 0, 0, 0}, to{0, 100, 0, 0};
+    auto d = draws([&] { DrawArrow(&from, &to, 0xFF102030u, 1.5f, 1); });
+    ASSERT_EQ(d.size(), 2u);
+    ASSERT_EQ(d[0].vertices.size(), 6u); // the shaft: two triangles
+    ASSERT_EQ(d[1].vertices.size(), 3u); // the head
+    // From (320, 240) to (380, 240): the shaft 3 pixels wide, ending 10 pixels before the tip.
+    EXPECT_FLOAT_EQ(d[0].vertices[0].x, 320);
+    EXPECT_FLOAT_EQ(d[0].vertices[0].y, 238.5f);
+    EXPECT_FLOAT_EQ(d[0].vertices[2].x, 370);
+    EXPECT_FLOAT_EQ(d[1].vertices[0].x, 380);
+    EXPECT_FLOAT_EQ(d[1].vertices[0].y, 240);
+    EXPECT_FLOAT_EQ(d[1].vertices[1].y, 240 + 2.5f * 1.5f);
+
+    // Both ends behind the camera: nothing; one behind: clipped to finite points in front.
+    const PONTTYPE high1{2000, 50, 0, 0}, high2{2000, 100, 0, 0};
+    EXPECT_TRUE(draws([&] { DrawArrow(&high1, &high2, 0xFF102030u, 1.5f, 1); }).empty());
+    d = draws([&] { DrawArrow(&from, &high1, 0xFF102030u, 1.5f, 1); });
+    ASSERT_EQ(d.size(), 2u);
+    for (const _D3DTLVERTEX& v : d[1].vertices) EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
+    // The same point twice has no direction.
+    EXPECT_TRUE(draws([&] { DrawArrow(&from, &from, 0xFF102030u, 1.5f, 1); }).empty());
+}
+
+TEST_F(GalaxyFrame, OwnMovingFleetsGetArrowsAndTheSelectedOneItsWaypointsWithoutChangingTheWorld) {
+    build(2);
+    const int own = fleet(1, 0, 0);
+    Flottak[own].fMozgasTipus = 1;
+    Flottak[own].fCelTipus = 1;
+    Flottak[own].fCelX = 2; // planet 2
+    const int foreign = fleet(2, 50, 50);
+    Flottak[foreign].fMozgasTipus = 2;
+    Flottak[foreign].fCelX = 10;
+    EXPECT_EQ(draws(Show_Flottak3d).size(), 2u); // one arrow: the own fleet's
+
+    FlottaAddWaypoint(own, 100, 100);
+    FlottaAddWaypoint(own, 120, 100);
+    AktFleet = own;
+    StarmapMode = 2;
+    KellSelect = true;
+    EXPECT_EQ(draws(Show_Flottak3d).size(), 6u); // the move and two waypoint legs
+
+    // A wormhole end in sight of the local player is not discovered by the drawing.
+    const int w = AddWormhole(5, 5, 300, 300);
+    Flottak[Wormhole[w].flotta1].fLathato[EN] = 1;
+    const uint64_t before = WorldHash();
+    drawn([] {
+        Show_Flottak3d();
+        Show_Flottak2d();
+        Show_Stars2d3d();
+    });
+    EXPECT_EQ(WorldHash(), before);
+    EXPECT_EQ(Wormhole[w].felfedezve1, 0);
+    starmaphideflottak = true;
+    EXPECT_TRUE(draws(Show_Flottak3d).empty());
+}
+
+// --- Picking -----------------------------------------------------------------------------------------------------
+
+class GalaxyPick : public GalaxyFrame {
+protected:
+    void SetUp() override {
+        GalaxyFrame::SetUp();
+        galaxy_planets(4);
+        galaxy_camera();
+        StarmapZoom = 300;
+    }
+    // A map point shows at (320 + 0.6 x, 240 + 0.6 y).
+    static int pick(float mx, float my, int current, int* kind, float scale = 1, bool hostile = false) {
+        return SelectNearestUnit(320 + 0.6f * mx, 240 + 0.6f * my, scale, current, kind, false, hostile);
+    }
+};
+
+TEST_F(GalaxyPick, OwnFleetsOnOneSpotCycleFromTheLargest) {
+    const int three = fleet(1, 100, 100, 3), five = fleet(1, 100, 100, 5);
+    int kind = -1;
+    EXPECT_EQ(pick(100, 100, 0, &kind), five);
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(pick(100, 100, five, &kind), three);
+    EXPECT_EQ(pick(100, 100, three, &kind), five);
+}
+
+TEST_F(GalaxyPick, AnOwnFleetOfOneShipBeatsAForeignFleetOfFifty) {
+    fleet(2, 100, 100, 50);
+    const int own = fleet(1, 100, 100, 1);
+    int kind = 0;
+    EXPECT_EQ(pick(100, 100, 0, &kind), own);
+}
+
+TEST_F(GalaxyPick, RadiusGrowsWithTheZoomFromFifteenPixels) {
+    struct Case {
+        float zoom, scale, pixels;
+        bool picked;
+    };
+    for (const Case c : {Case{300, 1, 14.5f, true}, {300, 1, 15.5f, false}, {100, 1, 14.5f, true},
+                         {300, 0.5f, 7, true}, {300, 0.5f, 8, false}, {600, 1, 29.5f, true}, {600, 1, 30.5f, false}}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " scale " << c.scale << " at " << c.pixels);
+        Legacy_ResetAll();
+        galaxy_camera();
+        EN = 1;
+        StarmapZoom = c.zoom;
+        const int f = fleet(1, 0, 0);
+        int kind = 0;
+        EXPECT_EQ(SelectNearestUnit(320 + c.pixels, 240, c.scale, 0, &kind, false, false), c.picked ? f : 0);
+        EXPECT_EQ(kind, c.picked ? 2 : 0);
+    }
+}
+
+TEST_F(GalaxyPick, AtMostTenCandidatesFleetsFirst) {
+    const float x = galaxy_x(1), y = galaxy_y(1);
+    know(1);
+    std::vector<int> fleets;
+    for (int i = 0; i < 11; ++i) fleets.push_back(fleet(1, x, y));
+    std::set<int> picked;
+    int current = 0, kind = 0;
+    for (int click = 0; click < 30; ++click) {
+        current = pick(x, y, current, &kind);
+        ASSERT_EQ(kind, 2);
+        picked.insert(current);
+    }
+    EXPECT_EQ(picked, std::set<int>(fleets.begin(), fleets.begin() + 10)); // the eleventh and the planet never
+}
+
+TEST_F(GalaxyPick, SelectedPlanetGivesWayToAFleetOnItAndEmptySpacePicksNothing) {
+    know(2);
+    const int f = fleet(1, galaxy_x(2), galaxy_y(2));
+    int kind = 0;
+    EXPECT_EQ(pick(galaxy_x(2), galaxy_y(2), -2, &kind), f);
+    EXPECT_EQ(kind, 2);
+    kind = 7;
+    EXPECT_EQ(pick(400, 400, 0, &kind), 0);
+    EXPECT_EQ(kind, 0);
+}
+
+TEST_F(GalaxyPick, HiddenFleetsAndNonTargetsAreNeverCandidates) {
+    const int hidden = fleet(2, 100, 100);
+    Flottak[hidden].fAllapot |= fHidden;
+    int kind = 0;
+    EXPECT_EQ(pick(100, 100, 0, &kind), 0);
+    DEBUGX = true;
+    EXPECT_EQ(pick(100, 100, 0, &kind), hidden);
+    DEBUGX = false;
+
+    // Attack targeting: own and friendly fleets, own and unowned planets are no targets.
+    const float x = galaxy_x(3), y = galaxy_y(3);
+    know(3);
+    fleet(1, x, y);
+    Flottak[fleet(2, x, y)].fFlags |= fBarat;
+    EXPECT_EQ(pick(x, y, 0, &kind, 0.5f, true), 0);
+    Bolygok[3].pTulaj = 2;
+    EXPECT_EQ(pick(x, y, 0, &kind, 0.5f, true), 3);
+    EXPECT_EQ(kind, 1);
+}
+
+TEST_F(GalaxyPick, ProductionPanelPicksOnlyOwnPlanetsAndThePlaneUnderThePointer) {
+    know(1);
+    know(2);
+    Bolygok[2].pTulaj = 1;
+    int found = 7;
+    EXPECT_EQ(SelectNearestPlanet(320 + 0.6f * galaxy_x(1), 240 + 0.6f * galaxy_y(1), 1, &found), 0);
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(SelectNearestPlanet(320 + 0.6f * galaxy_x(2), 240 + 0.6f * galaxy_y(2), 1, &found), 2);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(ftoi(-2.7f), -2);
+    EXPECT_EQ(ftoi(1e20f), 0);
+    KeyboardZoomKi = KeyboardRotateJobb = true;
+    KeyboardZoomBe2 = 3;
+    StarmapResetKeyboardAndMouse();
+    EXPECT_FALSE(KeyboardZoomKi || KeyboardRotateJobb);
+    EXPECT_EQ(KeyboardZoomBe2, 0);
+}
+
+} // namespace

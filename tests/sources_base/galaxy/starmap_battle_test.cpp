@@ -1,0 +1,321 @@
+#include "sources_base/galaxy/starmap_battle.h"
+
+#include "sources_base/colony/colony_economy.h"
+#include "sources_base/ground_battle/grwar.h"
+#include "sources_base/information/info_charts.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/placeholders/call_log.h"
+#include "sources_base/information/info_screen.h"
+#include "sources_base/diplomacy/diplomac_menu.h"
+#include "sources_base/computer/mi.h"
+#include "sources_base/placeholders/story.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/routines.h"
+#include "sources_base/world/routines_buildings.h"
+#include "sources_base/world/routines_designs.h"
+#include "sources_base/world/routines_fleets.h"
+#include "sources_base/world/routines_units.h"
+#include "sources_base/shell/scroll.h"
+#include "sources_base/galaxy/starmap.h"
+#include "sources_base/world/texts_builtin.h"
+#include "tests/support/legacy_files.h"
+#include "tests/support/legacy_world.h"
+#include "tests/support/world_hash.h"
+#include "tests/support/world_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Battle slots holding a battle: a battle start that opens the screen puts the fleets into one.
+int running_battles() {
+    int n = 0;
+    for (const SpwC& s : spw) n += s.aktiv ? 1 : 0;
+    return n;
+}
+
+using namespace testsupport;
+
+// The fixture world; designs 7 to 10 of every empire are ships whose attack and hit points the tests set.
+class Battle : public world_test {
+protected:
+    void SetUp() override {
+        world_test::SetUp();
+        Lang = 1;
+        for (int e = 1; e <= 3; ++e)
+            for (int d = 7; d <= 10; ++d) make_design(e, d, 5);
+    }
+    // Design d of empire e strikes with attack and has hp x 30 hit points in battle.
+    static int ship(int e, int d, int attack, int hp) {
+        Tervek[e][d].tEro = attack;
+        Tervek[e][d].tHP = hp;
+        return d;
+    }
+    static int fleet(int owner, float x, float y, std::initializer_list<int> designs) {
+        const int f = FlottaNew("Battle", owner, 0, x, y, 0.0f);
+        for (int d : designs) HajoNew(f, d);
+        return f;
+    }
+    static int ships_of(int f) {
+        int n = 0;
+        for (int h = 1; h <= OsszHanyHajo; ++h) n += Hajok[h].hTerv != SZABAD_TERV && Hajok[h].hFlotta == f;
+        return n;
+    }
+    // Moves stream 7 on by n draws: another start of the same battle.
+    static void draws(int n) {
+        for (int i = 0; i < n; ++i) rndold(7, 0, 100);
+    }
+    static std::string last_log_line() { return std::string(static_cast<const char*>(Szovegek[7])); }
+};
+
+TEST_F(Battle, TheStrongerShipSurvivesUndamagedWhateverTheStart) {
+    for (int start = 0; start < 6; ++start)
+        for (bool strongAttacks : {true, false}) {
+            Legacy_ResetAll();
+            SetUp();
+            draws(start);
+            const int strong = fleet(2, 0, 0, {ship(2, 7, 10, 2)}); // 60 hit points
+            const int weak = fleet(3, 0, 0, {ship(3, 7, 10, 1)});   // 30
+            const int a = strongAttacks ? strong : weak, d = strongAttacks ? weak : strong;
+            EXPECT_EQ(SimulateSpBattle(a, d, 0), 2) << start;
+            EXPECT_EQ(ships_of(strong), 1);
+            EXPECT_EQ(Flottak[strong].fOsszHP, 2);
+            EXPECT_EQ(Flottak[weak].fTulaj, SZABAD_FLOTTA) << start;
+            EXPECT_EQ(StoryFlottak[strongAttacks ? 0 : 1].allapot, 3);
+            EXPECT_EQ(StoryFlottak[strongAttacks ? 1 : 0].allapot, 1);
+            EXPECT_EQ(CTF_value[strongAttacks ? 2 : 1], 10); // the weak side lost its whole strength
+            EXPECT_EQ(CTF_value[strongAttacks ? 1 : 2], 0);
+        }
+}
+
+TEST_F(Battle, OneStrikeSpillsOverOntoNewTargetsUntilItsDamageIsSpent) {
+    const int striker = fleet(2, 0, 0, {ship(2, 7, 100, 100)});
+    const int three = fleet(3, 0, 0, {ship(3, 7, 1, 1), 7, 7}); // 3 x 30 hit points
+    EXPECT_EQ(SimulateSpBattle(striker, three, 0), 2);
+    EXPECT_EQ(Flottak[three].fTulaj, SZABAD_FLOTTA);
+    ASSERT_EQ(Story_SpaceBattleFinishedLog.size(), 1u);
+    EXPECT_EQ(Story_SpaceBattleFinishedLog[0][1].eroKezdet, 3);
+    EXPECT_EQ(Story_SpaceBattleFinishedLog[0][1].ero, 0);
+    EXPECT_EQ(Story_SpaceBattleFinishedLog[0][0].ero, 100); // the world keeps no damage
+}
+
+TEST_F(Battle, FightersAgainstGunsIsAStalemateTheGunsWinAndTheFightersArePushedHome) {
+    const int gun = EpuletNew(2, 28, true, 0, 0, 0);
+    ASSERT_GT(gun, 0);
+    Epuletek[2][gun].buildingState |= eAktiv;
+    const int fighters = FlottaNew("Wing", 1, 0, 300.0f, 80.0f, 0.0f);
+    ASSERT_TRUE(TankNew(fighters, fixture::VADASZ, 3));
+    MiBirodalomKozeppontX[1] = 300, MiBirodalomKozeppontY[1] = 0;
+    BolygoMennyiIonGunEro[2] = 7;
+    const int32_t power = Flottak[fighters].fOsszEro, hp = Flottak[fighters].fOsszHP;
+    EXPECT_EQ(SimulateSpBattle(fighters, 0, 2), 2);
+    EXPECT_EQ(StoryFlottak[0].allapot, 2);
+    EXPECT_EQ(StoryFlottak[1].allapot, 3);
+    EXPECT_EQ(StoryFlottak[1].tulaj, 2);
+    EXPECT_EQ(Flottak[fighters].fHanyVadasz, 3);
+    EXPECT_EQ(Epuletek[2][gun].eTipus, 28);
+    EXPECT_NEAR(Flottak[fighters].fy, 74.0f, 1e-3);
+    EXPECT_EQ(last_log_line(), "You (pwr:" + std::to_string(power) + " HP:" + std::to_string(hp) +
+                                   ") have been defeated by " + static_cast<const char*>(Birodalom_Nev[2]));
+}
+
+TEST_F(Battle, TheReportNamesTheLocalPlayersSideAndIsWrittenOnlyInEnglish) {
+    const int own = fleet(1, 0, 0, {ship(1, 7, 10, 2)});
+    const int enemy = fleet(3, 0, 0, {ship(3, 7, 10, 1)});
+    SimulateSpBattle(enemy, own, 0);
+    EXPECT_EQ(last_log_line(), std::string(static_cast<const char*>(Birodalom_Nev[3])) +
+                                   " (pwr:10 HP:1) has been defeated by our forces (pwr:10 HP:2).");
+    EXPECT_EQ(SzovegSzin[7], 7); // the defender kept its ships
+    const std::string before = last_log_line();
+    Lang = 2;
+    const int again = fleet(3, 0, 0, {7});
+    SimulateSpBattle(again, own, 0);
+    EXPECT_EQ(last_log_line(), before);
+}
+
+TEST_F(Battle, ADestroyedSpaceBaseLeavesNoGapInThePlanetsList) {
+    bool middleOnly = false;
+    for (int start = 0; start < 30 && !middleOnly; ++start) {
+        Legacy_ResetAll();
+        SetUp();
+        draws(start);
+        const int strongBase = ship(2, 8, 5, 100), weakBase = ship(2, 9, 0, 1);
+        BolygoTipus& b = Bolygok[2];
+        b.pSpBaseHany = 3;
+        b.pSpBase[1] = int16_t(strongBase), b.pSpBase[2] = int16_t(weakBase), b.pSpBase[3] = int16_t(strongBase);
+        const int raider = fleet(1, 300, 100, {ship(1, 7, 30, 2)});
+        SimulateSpBattle(raider, 0, 2);
+        if (b.pSpBaseHany != 2) continue;
+        middleOnly = true;
+        EXPECT_EQ(b.pSpBase[1], strongBase);
+        EXPECT_EQ(b.pSpBase[2], strongBase);
+        EXPECT_EQ(b.pSpBase[3], 0);
+    }
+    EXPECT_TRUE(middleOnly);
+}
+
+TEST_F(Battle, WithoutAttackOnEitherSideNothingHappensAndTheAttackerKeepsTheField) {
+    const int a = fleet(2, 0, 0, {ship(2, 7, 0, 1)});
+    const int d = fleet(3, 0, 0, {ship(3, 7, 0, 1)});
+    EXPECT_EQ(SimulateSpBattle(a, d, 0), 2);
+    EXPECT_EQ(ships_of(a) + ships_of(d), 2);
+    EXPECT_EQ(StoryFlottak[0].allapot, 3);
+    // A negative fleet index does nothing.
+    Story_SpaceBattleFinishedLog.clear();
+    EXPECT_EQ(SimulateSpBattle(-1, d, 0), 0);
+    EXPECT_EQ(SimulateSpBattle(a, -1, 0), 0);
+    EXPECT_TRUE(Story_SpaceBattleFinishedLog.empty());
+}
+
+TEST_F(Battle, ALoserIsPushedSixUnitsTowardItsEmpiresCentre) {
+    const int f = fleet(2, 100.0f, 100.0f, {7});
+    MiBirodalomKozeppontX[2] = 100, MiBirodalomKozeppontY[2] = 200;
+    EXPECT_NEAR(FlottaArrebPakol(f), 106.0f, 1e-3);
+    EXPECT_FLOAT_EQ(Flottak[f].fx, 100.0f);
+    Flottak[f].fy = 100.0f;
+    MiBirodalomKozeppontX[2] = 400, MiBirodalomKozeppontY[2] = 500;
+    FlottaArrebPakol(f);
+    EXPECT_NEAR(Flottak[f].fx, 100.0f + 6.0f * 0.6f, 1e-3);
+    FlottaDelete(f);
+    EXPECT_EQ(FlottaArrebPakol(f), 0.0f);
+}
+
+// A battle of five against five with mixed strengths from a fresh world.
+uint64_t mixed_battle() {
+    Legacy_ResetAll();
+    build_world_fixture();
+    for (int e = 2; e <= 3; ++e)
+        for (int d = 7; d <= 10; ++d) {
+            make_design(e, d, 5);
+            Tervek[e][d].tEro = 3 * d - e;
+            Tervek[e][d].tHP = d - 6 + e;
+        }
+    const int attacker = FlottaNew("A", 2, 0, 0, 0, 0.0f), defender = FlottaNew("D", 3, 0, 0, 0, 0.0f);
+    for (int i = 0; i < 5; ++i) {
+        HajoNew(attacker, 7 + i % 4);
+        HajoNew(defender, 10 - i % 4);
+    }
+    SimulateSpBattle(attacker, defender, 0);
+    const uint64_t hash = WorldHash();
+    Legacy_ResetAll();
+    return hash;
+}
+
+TEST(BattleDeterminism, TheSameStreamsGiveTheSameBattle) { EXPECT_EQ(mixed_battle(), mixed_battle()); }
+
+// --- Battle starts ------------------------------------------------------------------------------------------------
+
+class BattleStart : public Battle {
+protected:
+    void SetUp() override {
+        Battle::SetUp();
+        std::vector<std::string> lines;
+        for (int n : {11, 12, 15, 16, 17, 18, 22, 23, 24, 25}) lines.push_back("00" + std::to_string(n) + " line");
+        data.write_text("uzenet.txt", crlf_lines(lines));
+    }
+    std::vector<int> ticker() const {
+        std::vector<int> numbers;
+        for (int i = 1; i <= UzenetekDb; ++i) numbers.push_back(ScrollUzenetek[i].szam);
+        return numbers;
+    }
+    LegacyDataDir data;
+};
+
+TEST_F(BattleStart, AnOverwhelmingAttackerIsResolvedAtOnce) {
+    const int a = fleet(1, 300, 100, {ship(1, 7, 50, 50)}); // 50 x 50 = 2500
+    BolygoMennyiIonGunEro[2] = 5;
+    SpaceWarIndit(a, 0, 2); // sqrt(2500.1) / 5.1 = 9.8
+    EXPECT_EQ(running_battles(), 0);
+    EXPECT_EQ(AktKepKell, 0);
+    EXPECT_EQ(ticker(), std::vector<int>{15});
+    EXPECT_EQ(BattlesWon[0], 1);
+    EXPECT_EQ(spFoldiharcElottiUrharc, 1);
+    EXPECT_EQ(spKozeliBolygo, 2);
+    EXPECT_EQ(Viszony[1][2].vSzovetsegiAllapot, 1); // the attack is registered: war both ways
+    EXPECT_EQ(Viszony[2][1].vSzovetsegiAllapot, 1);
+}
+
+TEST_F(BattleStart, AnEvenBattleWithAHumanOpensTheBattleScreen) {
+    const int a = fleet(1, 300, 100, {ship(1, 7, 50, 50)});
+    const int d = fleet(2, 300, 100, {ship(2, 7, 50, 50)});
+    FlottaMozgat(d, 1, 0, 0, 0);
+    SpaceWarIndit(a, d, 0);
+    EXPECT_EQ(running_battles(), 1);
+    EXPECT_EQ(AktKepKell, 11);
+    EXPECT_TRUE(IdoPause);
+    EXPECT_EQ(Flottak[d].fMozgasTipus, 0);
+    EXPECT_EQ(SpWarHanyFlotta, 2);
+    EXPECT_EQ(spFlottak[2].flotta, d);
+    EXPECT_EQ(spFlottak[2].oldal, 2);
+    EXPECT_EQ(spKozeliBolygo, 2); // the defender's planet within 20 joins
+    EXPECT_TRUE(ticker().empty());
+}
+
+TEST_F(BattleStart, ComputersFightUnseenAndTradersAreNeverOverrun) {
+    const int a = fleet(2, 0, 0, {ship(2, 7, 50, 50)});
+    const int d = fleet(3, 0, 0, {ship(3, 7, 50, 50)});
+    SpaceWarIndit(a, d, 0);
+    EXPECT_EQ(running_battles(), 0);
+    EXPECT_EQ(Story_SpaceBattleFinishedLog.size(), 1u);
+    EXPECT_TRUE(ticker().empty());
+    EXPECT_EQ(AktKepKell, 0);
+
+    const int strong = fleet(1, 0, 0, {ship(1, 7, 50, 50)});
+    const int trader = FlottaNew("Trader", 9, 10101, 0, 0, 0.0f); // no strength: the ratio is far above 5
+    SpaceWarIndit(strong, trader, 0);
+    EXPECT_EQ(running_battles(), 1);
+    EXPECT_EQ(AktKepKell, 11);
+}
+
+TEST_F(BattleStart, AnUndefendedPlanetGoesStraightToTheGroundAndAnOverrunTakesIt) {
+    const int invader = fleet(1, 300, 100, {fixture::SZALLITO});
+    ASSERT_TRUE(TankNew(invader, fixture::TANK, 1));
+    Bolygok[2].pTankEro = 0;
+    Starmap_BolygoTamadas(invader, 2);
+    EXPECT_EQ(running_battles(), 0);
+    EXPECT_EQ(Placeholder_Count("Story_SpaceBattleStarted"), 0);
+    EXPECT_EQ(Bolygok[2].pHarcbanAll, 0); // resolved unseen at once
+    EXPECT_EQ(Flottak[invader].fHanyTank, 1); // the tank landed and came back
+    EXPECT_EQ(Bolygok[2].pTulaj, 1);
+    EXPECT_EQ(ticker(), std::vector<int>{22});
+    EXPECT_EQ(BattlesWon[0], 1);
+    EXPECT_EQ(Story_GroundBattleFinishedLog, std::vector<bool>{true});
+}
+
+TEST_F(BattleStart, ADefendedPlanetFightsInSpaceFirstAndASurvivorLandsItsTroops) {
+    const int gun = EpuletNew(2, 28, true, 0, 0, 0); // before the table is read: it may grow the planet's block
+    Epuletek[2][gun].buildingState |= eAktiv;
+    const int invader = fleet(1, 300, 100, {ship(1, fixture::HARCOS, 500, 500)}); // room for one tank
+    ASSERT_TRUE(TankNew(invader, fixture::TANK, 1));
+    Bolygok[2].pTankEro = 1000000; // no ground overrun: the colony screen shows it
+    Starmap_BolygoTamadas(invader, 2);
+    EXPECT_EQ(Placeholder_Count("Story_SpaceBattleStarted"), 1);
+    // The gun fell in space: with nobody left to defend it the ground battle is decided as it starts, and a planet
+    // without buildings is left to nobody.
+    EXPECT_EQ(HanyEpulet[2], 0);
+    EXPECT_EQ(Bolygok[2].pTulaj, 0);
+    EXPECT_EQ(Flottak[invader].fHanyTank, 1);
+    EXPECT_EQ(Viszony[1][2].vSzovetsegiAllapot, 1); // in space, and again (changing nothing) on the ground
+}
+
+TEST_F(BattleStart, TheStoryCanForbidTheBattleAndSpareTheAttackersReputationOnce) {
+    StoryAdat.SpareNextAttack = 1;
+    Story_SpWarTiltas = 1;
+    const int a = fleet(2, 0, 0, {ship(2, 7, 50, 50)});
+    const int d = fleet(3, 0, 0, {ship(3, 7, 50, 50)});
+    SpaceWarIndit(a, d, 0);
+    EXPECT_NE(Viszony[2][3].vSzovetsegiAllapot, 1);
+    EXPECT_EQ(StoryAdat.SpareNextAttack, 0);
+    EXPECT_EQ(Story_SpaceBattleFinishedLog.size(), 0u);
+    SpaceWarIndit(a, d, 0);
+    EXPECT_EQ(Viszony[2][3].vSzovetsegiAllapot, 1);
+    SpaceWarIndit(a, 0, 0); // nobody to fight
+    EXPECT_EQ(Placeholder_Count("Story_SpaceBattleStarted"), 2);
+}
+
+} // namespace

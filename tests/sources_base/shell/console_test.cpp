@@ -1,0 +1,713 @@
+#include "sources_base/shell/console.h"
+
+#include "sources_base/diplomacy/diplomac_state.h"
+
+#include "sources_base/world/inter.h"
+#include "sources_base/computer/mi.h"
+#include "sources_base/shell/options.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/messages/messages.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/routines_buildings.h"
+#include "sources_base/world/texts_builtin.h"
+#include "sources_base/draw3d/3dsystem.h"
+#include "sources_base/draw3d/frame_driver.h"
+#include "sources_base/placeholders/call_log.h"
+#include "sources_base/design/design_screen.h"
+#include "sources_base/placeholders/multipl.h"
+#include "sources_base/placeholders/research.h"
+#include "sources_base/placeholders/spacewar.h"
+#include "sources_base/placeholders/starmap.h"
+#include "sources_base/galaxy/starmap.h"
+#include "sources_base/galaxy/star3d_show.h"
+#include "sources_base/placeholders/story.h"
+#include "sources_base/placeholders/tutorial.h"
+#include "tests/support/colony_terrain.h"
+#include "tests/support/legacy_files.h"
+#include "tests/support/legacy_world.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/world_hash.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The fixture world (empire 1 the local player, 2 and 3 computer players) with debugging allowed, planet 2 and
+// a fleet of empire 2 current.
+class Console : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Legacy_ResetAll();
+        testsupport::build_world_fixture(3);
+        DEBUGLEHET = true;
+        AktPlanet = 2;
+        AktFleet = testsupport::fleet_with_ships(2, 50, 60, {testsupport::fixture::HARCOS});
+        Placeholder_Calls().clear();
+    }
+    void TearDown() override { Legacy_ResetAll(); }
+
+    // Runs one line; answers the text as the interpreter left it.
+    static std::string run(const char* text) {
+        char line[200];
+        std::snprintf(line, sizeof line, "%s", text);
+        ExecuteString(line);
+        return line;
+    }
+    static const PlaceholderCall* find(const char* name) {
+        for (const PlaceholderCall& call : Placeholder_Calls())
+            if (std::strcmp(call.name, name) == 0) return &call;
+        return nullptr;
+    }
+    // The newest line of the on-screen message log (the first line after clear_log lands there unshifted).
+    static std::string last_message() { return static_cast<const char*>(Szovegek[7]); }
+    static int last_colour() { return SzovegSzin[7]; }
+    static bool no_message() { return Szovegek[7].IsEmpty(); }
+    static void clear_log() {
+        for (CString& line : Szovegek) line = "";
+        for (int32_t& colour : SzovegSzin) colour = 0;
+    }
+    static std::vector<uint8_t> bytes(const char* text) { return {text, text + std::strlen(text) + 1}; }
+};
+
+TEST_F(Console, KillAndItsShortFormsKillTheEmpireNamedFromTheFifthCharacter) {
+    for (const char* line : {"kill 3", "kil 3", "KIL 3", "killer 3"}) {
+        SCOPED_TRACE(line);
+        BirodalomEl[3] = 1;
+        run(line);
+        if (std::strcmp(line, "killer 3") == 0) {
+            // Its fifth character is no digit or blank: it reads 0, which names no empire.
+            EXPECT_EQ(BirodalomEl[3], 1);
+            EXPECT_EQ(last_message(), Console_NoSuchEmpire);
+        } else {
+            EXPECT_EQ(BirodalomEl[3], 0);
+        }
+    }
+}
+
+TEST_F(Console, LinesReachTheServiceTheyName) {
+    AktTerv = 4;
+    const struct {
+        const char* line;
+        const char* call;
+        int64_t a, b;
+    } cases[] = {
+        {"destroy", "st_BolygoDestroy", 2, 0}, // "des" hides "destroy"
+        {"desynch", "st_BolygoDestroy", 2, 0}, // and "desynch"
+        {"story 12", "StartStory", 12, 1},
+        {"s 7", "StartStory", 7, 1},
+        {"win 4", "WIN", 4, 1},
+        {"dcounter 9", "st_szStart", 9, 1},
+        {"dnames", "st_vSet", 500, 1},              // the three stars make one group
+        {"saveterv", "Debug_SaveTerv", 1, 4},
+        {"r2", "Multi_Send", 49, 1},
+        {"ANIM 3", "st_ShowAnim", 0, 0},
+    };
+    StarmapMode = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Placeholder_Calls().clear();
+        run(c.line);
+        const PlaceholderCall* call = find(c.call);
+        ASSERT_NE(call, nullptr);
+        EXPECT_EQ(call->a, c.a);
+        EXPECT_EQ(call->b, c.b);
+    }
+}
+
+TEST_F(Console, KozepreCentresTheMapOnTheSelectedPlanet) {
+    StarmapMode = 1; // planet 2 at (300, 100)
+    run("kozepre");
+    EXPECT_TRUE(TargetMozogj);
+    EXPECT_EQ(TargetFrame, 8);
+    EXPECT_FLOAT_EQ(TargetXStart, 300);
+    EXPECT_FLOAT_EQ(TargetYStart, -100);
+}
+
+TEST_F(Console, MegismerMakesTheEmpireAContact) {
+    run("megismer "); // the blank is part of the keyword; no number meets empire 0
+    EXPECT_EQ(KigyujtPlayerek(), 0);
+    run("megismer 2");
+    EXPECT_EQ(BirodalomIsmeri[1][2], 1);
+    EXPECT_EQ(GetPlayerNr(0), 2);
+    EXPECT_EQ(KigyujtPlayerek(), 1);
+}
+
+TEST_F(Console, SmQueuesAMessageThatNeverExpires) {
+    const struct {
+        const char* line;
+        int kind;
+    } cases[] = {{"sm 5", 5}, {"smile", 0}}; // "smile": no number at the fourth character
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        UzenetekSzama = 0;
+        run(c.line);
+        ASSERT_EQ(UzenetekSzama, 1);
+        EXPECT_EQ(Uzenetek[0].Fajta, c.kind);
+        EXPECT_EQ(Uzenetek[0].Lejarat, 0);
+    }
+}
+
+TEST_F(Console, CsekkReportsTheMessageFilesAndKeccsDoesNothing) {
+    testsupport::LegacyDataDir data;
+    data.write("dataraw/text/uzenetanim_" + std::to_string(EN) + ".txt", "Kind 0007\r\n01 !talk\r\n");
+    ReadUzenetAnimLista();
+    const std::string report = data.dir.file("faj_" + std::to_string(EN) + "_messages_errors.txt");
+    const uint64_t before = testsupport::WorldHash();
+    run("keccs");
+    EXPECT_FALSE(std::ifstream(report).good());
+    run("csekk");
+    EXPECT_EQ(testsupport::read_file(report), "Report on missing filenames:\n\nNo MSG or TXT file for uzenet: 7\n");
+    EXPECT_EQ(testsupport::WorldHash(), before);
+}
+
+TEST_F(Console, LinesThatMatchNothingDoNothing) {
+    const uint64_t before = testsupport::WorldHash();
+    for (const char* line : {"debugx", "megismer", "hello", "", "exception"}) {
+        SCOPED_TRACE(line);
+        run(line);
+    }
+    EXPECT_TRUE(Placeholder_Calls().empty());
+    EXPECT_TRUE(no_message());
+    EXPECT_FALSE(DEBUGX);
+    EXPECT_EQ(testsupport::WorldHash(), before);
+}
+
+TEST_F(Console, WithoutDebuggingASinglePlayerLineIsDropped) {
+    DEBUGLEHET = false;
+    run("kil 3");
+    run("debug");
+    EXPECT_EQ(BirodalomEl[3], 1);
+    EXPECT_FALSE(DEBUGX);
+    EXPECT_TRUE(Multi_SendLog.empty());
+}
+
+TEST_F(Console, StoryWithASlashSetsTheSkipNumberAndCutsTheLine) {
+    EXPECT_EQ(run("story 12/3"), "story 12");
+    EXPECT_EQ(Story_SkipFirst, 3);
+    const PlaceholderCall* call = find("StartStory");
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->a, 12);
+    EXPECT_EQ(call->b, 1);
+}
+
+TEST_F(Console, JumpShortensRunningCountersButNeverBelowOne) {
+    sHanySzamlalo = 4;
+    sSzamlalok[1] = {5, 60};
+    sSzamlalok[2] = {6, 500};
+    sSzamlalok[3] = {7, -1};
+    sSzamlalok[4] = {8, 0};
+    run("jump 2");
+    EXPECT_EQ(sSzamlalok[1].ido, 1);
+    EXPECT_EQ(sSzamlalok[2].ido, 400);
+    EXPECT_EQ(sSzamlalok[3].ido, -1);
+    EXPECT_EQ(sSzamlalok[4].ido, 0);
+    run("jump 99999999999");
+    EXPECT_EQ(sSzamlalok[2].ido, 1);
+}
+
+TEST_F(Console, MoneyIsBookedAsIncomeOfTheLocalEmpire) {
+    const double before = Money[1];
+    run("m 500");
+    EXPECT_DOUBLE_EQ(Money[1], before + 500);
+}
+
+TEST_F(Console, NumbersOutsideTheTablesAreRefusedInColourSix) {
+    const struct {
+        const char* line;
+        int planet, fleet;
+        const char* message;
+    } cases[] = {
+        {"kill 19", 2, 0, Console_NoSuchEmpire},
+        {"kill -1", 2, 0, Console_NoSuchEmpire},
+        {"megismer 19", 2, 0, Console_NoSuchEmpire},
+        {"seten 9", 2, 0, Console_NoSuchEmpire},
+        {"setgfx 0", 2, 0, Console_NoSuchEmpire},
+        {"xchg 1 201", 2, 0, Console_NoSuchPlanet},
+        {"dgazd 5", 0, 0, Console_NoSuchPlanet},
+        {"dlakossag 5", 300, 0, Console_NoSuchPlanet},
+        {"ddelp", -4, 0, Console_NoSuchPlanet},
+        {"destroy", 201, 0, Console_NoSuchPlanet},
+        {"ddelf", 2, 99, Console_NoSuchFleet},
+        {"dgo", 2, -1, Console_NoSuchFleet},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        AktPlanet = c.planet;
+        if (c.fleet) AktFleet = c.fleet;
+        const uint64_t before = testsupport::WorldHash();
+        clear_log();
+        run(c.line);
+        EXPECT_EQ(last_message(), c.message);
+        EXPECT_EQ(last_colour(), 6);
+        EXPECT_EQ(testsupport::WorldHash(), before);
+        EXPECT_EQ(EN, 1);
+    }
+}
+
+// The population commands draw their +-300 from the C generator, which every peer seeds alike; the game's random
+// streams are left alone.
+TEST_F(Console, PopulationCommandsDrawTheirSpreadFromTheCGenerator) {
+    Bolygok[2].pTulaj = 1;
+    const struct {
+        const char* line;
+        int base;
+    } cases[] = {{"dlakossag 5000", 5000}, {"dgenciv 7000", 7000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::srand(1234);
+        const int expected = c.base + std::rand() % 600 - 300;
+        std::srand(1234);
+        uint32_t streams[21];
+        std::copy(std::begin(RandSeed), std::end(RandSeed), streams);
+        run(c.line);
+        EXPECT_EQ(Bolygok[2].pLakossag, expected);
+        EXPECT_TRUE(std::equal(std::begin(streams), std::end(streams), std::begin(RandSeed)));
+    }
+}
+
+TEST_F(Console, XchgSwapsTwoPlanetsOnlyWhenBothNumbersAreRead) {
+    run("xchg 1 2");
+    EXPECT_EQ(Bolygok[1].px, 300.0f);
+    EXPECT_EQ(Bolygok[2].px, 100.0f);
+    run("xchg 1");
+    EXPECT_EQ(Bolygok[1].px, 300.0f);
+}
+
+TEST_F(Console, FileNamesAllowOnlyLettersDigitsUnderscoreAndDash) {
+    spw[0].aktiv = true;
+    const struct {
+        const char* line;
+        bool accepted;
+    } cases[] = {
+        {"spwsave good_Name-1", true},  {"spwsave ../x", false},   {"spwsave a/b", false},
+        {"spwsave a.b", false},          {"spwsave ", false},       {"spwload %s%n", false},
+        {"savetut ../../tut", false},    {"savetut rec_1", true},   {"mp2 %s%s%s", false},
+        {"mp2 intro", true},             {"ctut ..", false},        {"ctut lesson-2", true},
+        {"spwsave aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false}, // 65 characters
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        clear_log();
+        Tutorial_NameLog.clear();
+        TutorialMouseSave = false;
+        run(c.line);
+        // A formation name that passes reaches the file (no "SPACEWAR" folder here: an error of saving).
+        const bool formation = !no_message() && last_message().find("felallas") != std::string::npos;
+        const bool passed_on = formation || !Tutorial_NameLog.empty() || TutorialKellMp2[0];
+        EXPECT_EQ(passed_on, c.accepted);
+        if (!c.accepted) {
+            EXPECT_EQ(last_message(), Console_BadFileName);
+            EXPECT_EQ(last_colour(), 6);
+        }
+        TutorialKellMp2[0] = 0;
+    }
+}
+
+TEST_F(Console, FormationFilesReportTheirOutcome) {
+    // A working folder without "SPACEWAR" first, then with it.
+    testsupport::TempDir dir;
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    ASSERT_TRUE(spw[0].InitSpaceWar());
+    spw[0].aktiv = true;
+    run("spwsave wedge");
+    const std::string refused = last_message();
+    const int refusedColour = last_colour();
+    dir.write("SPACEWAR/keep", "");
+    run("spwsave wedge");
+    const std::string saved = last_message();
+    const int savedColour = last_colour();
+    const bool written = std::ifstream("SPACEWAR/wedge.bin").good();
+    // The player's side has units to place and the file is not found: a failure.
+    spw[0].oldalak[spw[0].jatekos].belepoHajok = new hajolistatipus[1]{};
+    spw[0].oldalak[spw[0].jatekos].belepoHajoDarab = 1;
+    run("spwload wedge");
+    ASSERT_EQ(chdir(previous), 0);
+    EXPECT_EQ(refused, "Error saving felallas wedge");
+    EXPECT_EQ(refusedColour, 6);
+    EXPECT_EQ(saved, "felallas wedge saved");
+    EXPECT_EQ(savedColour, 7);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(last_message(), "Error loading felallas wedge");
+    EXPECT_EQ(last_colour(), 6);
+}
+
+TEST_F(Console, FormationCommandsNeedTheShownSlotZeroActive) {
+    AktSpaceWar = 1;
+    spw[0].aktiv = spw[1].aktiv = true;
+    run("spwload wedge");
+    AktSpaceWar = 0;
+    spw[0].aktiv = false;
+    run("spwsave wedge");
+    EXPECT_TRUE(no_message());
+}
+
+TEST_F(Console, TutorialToolsStartAndRefuseRecording) {
+    run("mp2 intro");
+    EXPECT_STREQ(TutorialKellMp2, "Ncom_tutpintro.mp2");
+    EXPECT_TRUE(TutorialKellMp2InditasRecordinghoz);
+    EXPECT_EQ(last_message(), "The following file will be played while recording: Ncom_tutpintro.mp2");
+
+    run("savetut first");
+    EXPECT_EQ(Tutorial_NameLog, std::vector<std::string>{"first"});
+    EXPECT_EQ(last_message(), "Started tutorial recording. SHIFT + L.CLICK + R.CLICK to stop.");
+    TutorialMouseSave = true;
+    run("savetut second");
+    EXPECT_EQ(last_message(), "Already recording tutorial!");
+    EXPECT_EQ(last_colour(), 6);
+    TutorialMouseSave = false;
+    TutorialActive = true;
+    run("savetut second");
+    EXPECT_EQ(last_message(), "Cannot record because tutorial is already active!");
+    EXPECT_EQ(Tutorial_NameLog.size(), 1u);
+
+    run("ctut lesson1");
+    EXPECT_EQ(Tutorial_NameLog.back(), "lesson1");
+    EXPECT_TRUE(TutorialKellCounterKirakas);
+}
+
+TEST_F(Console, SwitchesFlipAndShowTheirState) {
+    const struct {
+        const char* line;
+        int entry;
+        const char* message; // null: none
+    } cases[] = {
+        {"dbattle", DEBUG_BATTLE, "Battle: 0"}, // inverse: the battles are now off
+        {"dgrbattle", DEBUG_GRBATTLE, "Battle: 0"},
+        {"doverrun", DEBUG_OVERRUN, "SP Overrun: 0"},
+        {"dgroverrun", DEBUG_GROVERRUN, "GR Overrun: 0"},
+        {"dresearch", DEBUG_RESEARCH, "ResearchNeeded: 0"},
+        {"dai", DEBUG_AI_OFF, "AI: 0"},
+        {"dscenario", DEBUG_SCENARIO, "SaveScenario: 1"},
+        {"dspeed", DEBUG_SPEED, "speed booster: 1"},
+        {"dscenedit", DEBUG_SCENEDIT, "scenario edit: 1"},
+        {"dero", DEBUG_ERO, nullptr},
+        {"dspwar", DEBUG_SPWAR, nullptr},
+        {"dirany", DEBUG_IRANY, nullptr},
+        {"diranyfull", DEBUG_IRANYFULL, nullptr},
+        {"dmouse", DEBUG_MOUSE, nullptr},
+        {"dbox", DEBUG_BOX, nullptr},
+        {"dmeasurements", DEBUG_MEASURE, nullptr}, // "dmea" is enough
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        clear_log();
+        run(c.line);
+        EXPECT_EQ(DebugData[c.entry], 1);
+        EXPECT_EQ(last_message(), c.message ? c.message : "");
+        run(c.line);
+        EXPECT_EQ(DebugData[c.entry], 0);
+    }
+    const bool green = KellZold;
+    run("zold");
+    EXPECT_NE(KellZold, green);
+    run("shadow");
+    EXPECT_EQ(last_message(), "Shadow of Obstacles: 1");
+    const bool radar = OptionsKellRadarRange; // shows the new value, whatever the default
+    run("radarrange");
+    EXPECT_EQ(last_message(), radar ? "RadarRange: 0" : "RadarRange: 1");
+}
+
+TEST_F(Console, ForcedOutcomesShowTheirValue) {
+    const struct {
+        const char* line;
+        int entry, value;
+        const char* message;
+    } cases[] = {
+        {"ddip 1", DEBUG_DIP, 1, "Dip valasz:1 = no"},
+        {"ddip 7", DEBUG_DIP, 7, "Dip valasz:7 = yes"},
+        {"ddip", DEBUG_DIP, 0, "Dip valasz:0 = rnd"},
+        {"dkem 3", DEBUG_KEM, 3, "Kem eredmeny:3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        run(c.line);
+        EXPECT_EQ(DebugData[c.entry], c.value);
+        EXPECT_EQ(last_message(), c.message);
+        EXPECT_EQ(last_colour(), 7);
+    }
+}
+
+TEST_F(Console, DesignColourNeedsThreeParts) {
+    run("tervcolor 10,20");
+    EXPECT_TRUE(no_message());
+    EXPECT_EQ(Placeholder_Count("st_SetTervSzin"), 0);
+    run("tervcolor 10,20,30");
+    EXPECT_EQ(last_message(), "Terv color: 10, 20, 30");
+    EXPECT_EQ(Placeholder_Count("st_SetTervSzin"), 9);
+    EXPECT_EQ(find("st_SetTervSzin")->a, 9990);
+    EXPECT_EQ(find("st_SetTervSzin")->b, (10 << 16) | (20 << 8) | 30);
+}
+
+TEST_F(Console, DebugTogglesCheatModeAndTellsEveryone) {
+    run("debug");
+    EXPECT_TRUE(DEBUGX);
+    EXPECT_EQ(rotatedebug, 1);
+    ASSERT_EQ(Multi_SendLog.size(), 1u);
+    EXPECT_EQ(Multi_SendLog[0].type, 1021);
+    EXPECT_EQ(Multi_SendLog[0].empire, 1);
+    EXPECT_EQ(Multi_SendLog[0].data, bytes("enabled cheat mode"));
+    run("DEBUG");
+    EXPECT_FALSE(DEBUGX);
+    EXPECT_EQ(Multi_SendLog[1].data, bytes("disabled cheat mode"));
+}
+
+TEST_F(Console, CommandsForEveryPeerGoOutAsGameCommands) {
+    run("allweapons");
+    run("dmulti 3");
+    run("dmulti 0");
+    run("dgy");
+    ASSERT_EQ(Multi_SendLog.size(), 4u);
+    EXPECT_EQ(Multi_SendLog[0].type, 117);
+    EXPECT_TRUE(Multi_SendLog[0].data.empty());
+    EXPECT_EQ(Multi_SendLog[1].type, 1021);
+    EXPECT_EQ(Multi_SendLog[1].data, bytes("added all weapons"));
+    EXPECT_EQ(Multi_SendLog[2].type, 1027);
+    EXPECT_EQ(Multi_SendLog[2].data, (std::vector<uint8_t>{0x03, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(Multi_SendLog[3].type, 1039);
+    EXPECT_EQ(Multi_SendLog[3].data, (std::vector<uint8_t>{0x02, 0x00, 0x00, 0x00}));
+}
+
+TEST_F(Console, SetenTakesOverOnlyAComputerEmpire) {
+    run("seten 2");
+    EXPECT_EQ(EN, 2);
+    EXPECT_EQ(PlayerKi[1], 2);
+    EXPECT_EQ(PlayerKi[2], 1);
+    EXPECT_EQ(last_message(), "You have changed your race");
+    EXPECT_GT(MiTervMutato[1][5], 0); // the computer designs empire 1's developed hull
+    clear_log();
+    AktTervMutato = 5;
+    run("seten 2"); // now human: no change, no message, but the design screen is told again
+    EXPECT_EQ(EN, 2);
+    EXPECT_TRUE(no_message());
+    EXPECT_EQ(AktTervMutato, 1) << "the design screen's list starts over";
+    run("setgfx 3");
+    EXPECT_EQ(EN, 3);
+    EXPECT_EQ(PlayerKi[3], 2);
+    EXPECT_EQ(last_message(), "You have changed your race gfx");
+}
+
+TEST_F(Console, ResearchAllDevelopsWhatIsOpenExceptPriority99) {
+    for (int i = 1; i <= 192; ++i) Talalmanyok[i].rProjectAllapot[1] = 0;
+    Talalmanyok[20].rProjectAllapot[1] = 3;
+    Talalmanyok[20].rMiPrioritas[1] = 1;
+    Talalmanyok[21].rProjectAllapot[1] = 1;
+    Talalmanyok[21].rMiPrioritas[1] = 0;
+    Talalmanyok[22].rProjectAllapot[1] = 3;
+    Talalmanyok[22].rMiPrioritas[1] = 99;
+    Talalmanyok[23].rProjectAllapot[1] = 5;
+    // Kept out by its priority, raised by the recomputation once its prerequisites are developed.
+    Talalmanyok[24].rProjectAllapot[1] = 1;
+    Talalmanyok[24].rMiPrioritas[1] = 99;
+    Talalmanyok[24].rNeeded[1] = 20;
+    Talalmanyok[24].rNeeded[2] = 21;
+    Talalmanyok[24].rNeeded[3] = 0;
+    run("r");
+    EXPECT_EQ(Talalmanyok[20].rProjectAllapot[1], 5);
+    EXPECT_EQ(Talalmanyok[21].rProjectAllapot[1], 5);
+    EXPECT_EQ(Talalmanyok[22].rProjectAllapot[1], 3);
+    EXPECT_EQ(Placeholder_Count("Story_Special"), 2);
+    EXPECT_EQ(Talalmanyok[24].rProjectAllapot[1], 3);
+}
+
+TEST_F(Console, DresTogglesTheSelectedInvention) {
+    ResearchTalalmany = 30;
+    Talalmanyok[30].rProjectAllapot[1] = 3;
+    Talalmanyok[30].rKutatasIdo = 250.0f;
+    run("dres");
+    EXPECT_EQ(Talalmanyok[30].rProjectAllapot[1], 5);
+    EXPECT_EQ(Talalmanyok[30].rKutatasAktIdo[1], 250);
+    run("dres");
+    EXPECT_EQ(Talalmanyok[30].rProjectAllapot[1], 1);
+    EXPECT_EQ(Talalmanyok[30].rKutatasAktIdo[1], 0);
+}
+
+TEST_F(Console, DdelpClearsTheCurrentPlanet) {
+    run("ddelp");
+    const BolygoTipus& b = Bolygok[2];
+    EXPECT_EQ(b.pTulaj, 0);
+    EXPECT_STREQ(b.pNev, "n/a");
+    EXPECT_EQ(b.px, -300.0f);
+    EXPECT_EQ(b.py, -300.0f);
+    for (int e = 1; e <= 18; ++e) EXPECT_EQ(b.pFelderites[e], -1);
+}
+
+TEST_F(Console, DgoPutsAMovingFleetAtItsTarget) {
+    const int other = testsupport::fleet_with_ships(3, 400, 410, {testsupport::fixture::HARCOS});
+    const struct {
+        int kind;
+        float x, y;
+        float expect_x, expect_y;
+    } cases[] = {
+        {0, 12, 34, 12, 34},           // a point
+        {1, 3, 0, 200, 300},           // a planet: planet 3
+        {2, float(other), 0, 400, 410}, // a fleet
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        FlottaTipus& f = Flottak[AktFleet];
+        f.fx = f.fy = 1;
+        f.fMozgasTipus = 1;
+        f.fCelTipus = int16_t(c.kind);
+        f.fCelX = c.x;
+        f.fCelY = c.y;
+        run("dgo");
+        EXPECT_EQ(f.fx, c.expect_x);
+        EXPECT_EQ(f.fy, c.expect_y);
+    }
+    Flottak[AktFleet].fMozgasTipus = 0;
+    Flottak[AktFleet].fx = 1;
+    run("dgo");
+    EXPECT_EQ(Flottak[AktFleet].fx, 1);
+}
+
+TEST_F(Console, DfelejtForgetsOnlyPlanetsTheLocalEmpireStillSees) {
+    Bolygok[1].pFelderites[1] = 5;
+    Bolygok[1].pFelderites[2] = 7;
+    Bolygok[1].pFelderites[9] = 7;
+    Bolygok[2].pFelderites[1] = -1;
+    Bolygok[2].pFelderites[2] = 7;
+    run("dfelejt");
+    EXPECT_EQ(Bolygok[1].pFelderites[1], 0);
+    EXPECT_EQ(Bolygok[1].pFelderites[2], 0);
+    EXPECT_EQ(Bolygok[1].pFelderites[9], 7);
+    EXPECT_EQ(Bolygok[2].pFelderites[2], 7);
+}
+
+TEST_F(Console, DregenGivesOwnedPlanetsTheirRacesFavouriteType) {
+    const int race = PlayerFaj[1];
+    for (int t = 1; t <= 8; ++t) FajBolygoViszony[race][t] = 10 * t % 70; // type 6 scores 60, the best
+    testsupport::LegacyDataDir folder;
+    testsupport::load_terrain(folder, {}, testsupport::one_descriptor_per_surface());
+    run("dregen");
+    EXPECT_EQ(Bolygok[1].pFelszin, 6);
+    EXPECT_EQ(Bolygok[1].pGazdagsag, 100);
+    for (int p = 1; p <= 3; ++p) EXPECT_EQ(Bolygok[p].pMap, Bolygok[p].pFelszin - 1) << p; // the new surfaces
+    // Owners stay; the owned planets are built up again as home planets, the free one is left alone.
+    const int owners[] = {0, 1, 2, 0};
+    for (int p = 1; p <= 3; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(Bolygok[p].pTulaj, owners[p]);
+        EXPECT_EQ(HanyEpulet[p], owners[p] ? 10 : 0);
+        if (owners[p]) {
+            EXPECT_GE(Bolygok[p].pLakossag, 10900);
+        }
+    }
+}
+
+TEST_F(Console, DszShowsTheSampleLines) {
+    run("dsz");
+    const std::pair<const char*, int> expected[] = {{"elso", 7}, {"masodik", 3}, {"piros", 6}, {"feher", 2},
+                                                    {"utolso", 8}};
+    EXPECT_TRUE(Szovegek[2].IsEmpty());
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_STREQ(Szovegek[3 + i], expected[i].first);
+        EXPECT_EQ(SzovegSzin[3 + i], expected[i].second);
+    }
+}
+
+TEST_F(Console, McmEndsTheProgramAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(run("mcm"), ::testing::ExitedWithCode(0), "");
+}
+
+// --- Multiplayer ---------------------------------------------------------------------------------------------
+
+class MultiplayerConsole : public Console {
+protected:
+    void SetUp() override {
+        Console::SetUp();
+        MultiPlayerMode = true;
+        SuperVisor = true;
+        PlayerKi[2] = 1; // a second human player
+        PlayerHanyasKliens[2] = 4;
+        Faj_Nev[PlayerFaj[2]] = "Zorgons";
+    }
+};
+
+TEST_F(MultiplayerConsole, LinesGoOutAsChatAndDebugStillToggles) {
+    run("debug");
+    ASSERT_EQ(Multi_SendLog.size(), 2u);
+    EXPECT_EQ(Multi_SendLog[0].type, 1020);
+    EXPECT_EQ(Multi_SendLog[0].data, bytes("debug"));
+    EXPECT_EQ(Multi_SendLog[1].type, 1021);
+    EXPECT_TRUE(DEBUGX);
+}
+
+TEST_F(MultiplayerConsole, CommandsThatChangeOnePeersWorldAreRefused) {
+    const uint64_t before = testsupport::WorldHash();
+    for (const char* line : {"kil 3", "m 1000", "dres", "xchg 1 2", "dlakossag 5", "seten 2", "r", "jump 1"}) {
+        SCOPED_TRACE(line);
+        clear_log();
+        run(line);
+        EXPECT_EQ(last_message(), Console_NotInMultiplayer);
+        EXPECT_EQ(last_colour(), 6);
+    }
+    EXPECT_EQ(testsupport::WorldHash(), before);
+    EXPECT_EQ(EN, 1);
+    // What goes out as a game command still works.
+    run("r2");
+    EXPECT_EQ(Multi_SendLog.back().type, 49);
+}
+
+TEST_F(MultiplayerConsole, TheHostKicksByNumberRaceOrName) {
+    const struct {
+        const char* line;
+        bool kicked;
+        const char* message; // null: none
+    } cases[] = {
+        {"/kick 2", true, nullptr},
+        {"/KILL   2", true, nullptr},
+        {"/kick zorgons", true, nullptr},
+        {"/kick empire 2", true, nullptr},
+        {"/kick 1", false, "Cannot kick yourself."},
+        {"/kick 3", false, "No such player."}, // a computer player
+        {"/kick nobody", false, "No such player."},
+    };
+    DEBUGLEHET = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Placeholder_Calls().clear();
+        clear_log();
+        Multi_SendLog.clear();
+        run(c.line);
+        const PlaceholderCall* kick = find("MultiKickClient");
+        EXPECT_EQ(kick != nullptr, c.kicked);
+        if (kick) {
+            EXPECT_EQ(kick->a, 4);
+            EXPECT_EQ(kick->b, 2);
+        }
+        EXPECT_EQ(last_message(), c.message ? c.message : "");
+        EXPECT_TRUE(Multi_SendLog.empty()); // not sent as chat
+    }
+}
+
+TEST_F(MultiplayerConsole, KickFromAPlayerAndClearlogWithLoggingOffAreChat) {
+    DEBUGLEHET = false;
+    SuperVisor = false;
+    run("/kick 2");
+    DebugData[DEBUG_LOG_OFF] = 1;
+    run("/clearlog");
+    DebugData[DEBUG_LOG_OFF] = 0;
+    run("/CLEARLOG");
+    ASSERT_EQ(Multi_SendLog.size(), 3u);
+    EXPECT_EQ(Multi_SendLog[0].type, 1020);
+    EXPECT_EQ(Multi_SendLog[0].data, bytes("/kick 2"));
+    EXPECT_EQ(Multi_SendLog[1].type, 1020);
+    EXPECT_EQ(Multi_SendLog[2].type, 1029);
+    EXPECT_TRUE(Multi_SendLog[2].data.empty());
+    EXPECT_EQ(Placeholder_Count("MultiKickClient"), 0);
+}
+
+} // namespace

@@ -1,0 +1,213 @@
+#include "sources_base/space_battle/spwc.h"
+
+#include "sources_base/world/file.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/shell/mouse.h"
+#include "sources_base/placeholders/call_log.h"
+#include "sources_base/placeholders/multipl.h"
+#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/space_battle/spacewar.h"
+#include "sources_base/space_battle/spwc_gfx.h"
+#include "sources_base/galaxy/star3d.h"
+#include "tests/support/legacy_files.h"
+#include "tests/support/space_battle.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using namespace testsupport;
+
+constexpr float kPi = 3.14159265358979f;
+
+class BattleView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Legacy_ResetAll();
+        combat_slot();
+        s.sceneScale = 0.0004f;
+        s.latszik = true;
+        s.entryPending = false;
+    }
+    void TearDown() override { Legacy_ResetAll(); }
+    SpwC& s = spw[0];
+};
+
+// Brightness 0 within starmapszorzo e^-1.2 of the galaxy's scale, 1 from e^1.8 on.
+TEST_F(BattleView, TheGalaxyBrightensWithTheCameraDistance) {
+    starmapszorzo = 2.0f;
+    const struct {
+        float factor, want;
+    } cases[] = {{std::exp(-1.3f), 0}, {std::exp(-1.2f), 0}, {1, 0.4f}, {std::exp(1.8f), 1}, {std::exp(3.0f), 1}};
+    for (const auto& c : cases) EXPECT_NEAR(SpwCGalaxisFenyesseg(2.0f * c.factor), c.want, 1e-5) << c.factor;
+    EXPECT_EQ(SpwCGalaxisFenyesseg(0), 0.0f);
+}
+
+// A flight back to the standard view turns the shorter way round, whichever side of 0 the yaws lie.
+TEST_F(BattleView, AViewFlightTurnsTheShorterWay) {
+    const struct {
+        float from, to;
+    } cases[] = {{0.1f, 2 * kPi - 0.1f}, {2 * kPi - 0.1f, 0.1f}, {-0.1f, 0.1f}, {1, 1 + kPi - 0.01f}, {-7, 3}};
+    for (const auto& c : cases) {
+        s.kameraSzog[0] = c.from;
+        s.targetYaw = c.to;
+        s.followSelection = false;
+        s.NezetVisszaAllitSet();
+        EXPECT_LE(std::fabs(s.endYaw - s.startYaw), kPi + 1e-4f) << c.from << " to " << c.to;
+        const float d = std::remainder(c.to - c.from, 2 * kPi);
+        EXPECT_NEAR(s.endYaw - s.startYaw, d, 1e-4f) << c.from << " to " << c.to;
+        EXPECT_TRUE(s.viewMoving);
+    }
+}
+
+TEST_F(BattleView, AFlightEndsOnItsViewAndTheEntryFlightFadesTheBattleIn) {
+    s.nowMs = 1000;
+    s.kameraTav = 400;
+    s.targetDistance = 40;
+    s.targetPivot = {1, 2, 3, 0};
+    s.entryFlight = true;
+    s.nezetFade = 80; // 4 seconds
+    s.NezetVisszaAllitSet();
+    s.nowMs = 3000;
+    s.NezetVisszaAllitas();
+    EXPECT_GT(spacewarelfade, 0.0f);
+    EXPECT_LT(spacewarelfade, 1.0f);
+    EXPECT_GT(s.kameraTav, 40.0f);
+    EXPECT_LT(s.kameraTav, 400.0f);
+    s.nowMs = 5000;
+    s.NezetVisszaAllitas();
+    EXPECT_FALSE(s.viewMoving);
+    EXPECT_FALSE(s.entryFlight);
+    EXPECT_EQ(spacewarelfade, 1.0f);
+    // The flight ends on its view at the galaxy's scale, then the scene is enlarged to the battle's.
+    EXPECT_NEAR(s.sceneScale, 1.0f, 1e-5f);
+    EXPECT_NEAR(s.kameraTav, 40.0f * 2500, 1.0f);
+    EXPECT_NEAR(s.kameraForgaspont.z, 3.0f * 2500, 0.1f);
+}
+
+// However far the pan goes, the pivot stays two cells inside the battle area on every axis.
+TEST_F(BattleView, ThePivotStaysTwoCellsInsideTheArea) {
+    for (int k = 0; k < 40; ++k) SpaceWar_Move(1e6f, -1e6f);
+    for (int k = 0; k < 200; ++k) s.SpaceWarFrissit2();
+    EXPECT_LE(s.kameraForgaspont.y, s.bounds[1] - 2 * s.cellSize[0] + 1e-3f);
+    EXPECT_GE(s.kameraForgaspont.y, s.bounds[0] + 2 * s.cellSize[0] - 1e-3f);
+    EXPECT_LE(s.kameraForgaspont.z, s.bounds[3] - 2 * s.cellSize[1] + 1e-3f);
+    EXPECT_GE(s.kameraForgaspont.z, s.bounds[2] + 2 * s.cellSize[1] - 1e-3f);
+    EXPECT_LE(s.kameraForgaspont.x, s.bounds[5] - 2 * s.cellSize[2] + 1e-3f);
+    EXPECT_GE(s.kameraForgaspont.x, s.bounds[4] + 2 * s.cellSize[2] - 1e-3f);
+}
+
+TEST_F(BattleView, AWindowCornerScrollsOffTheDiagonal) {
+    int a, b;
+    SpaceWar_AutoscrollCel(0, 0, 800, 600, &a, &b);
+    EXPECT_EQ(a, -21);
+    EXPECT_EQ(b, -24);
+    SpaceWar_AutoscrollCel(799, 599, 800, 600, &a, &b);
+    EXPECT_EQ(a, 21);
+    EXPECT_EQ(b, 24);
+    SpaceWar_AutoscrollCel(400, 599, 800, 600, &a, &b);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 30);
+    SpaceWar_AutoscrollCel(400, 300, 800, 600, &a, &b);
+    EXPECT_EQ(a * a + b * b, 0);
+}
+
+// Holding Up keeps tilting the view; Right turns it one step per key event.
+TEST_F(BattleView, HeldKeysTiltButTurnOneStepPerEvent) {
+    AktKep = 11;
+    s.kameraSzog[1] = -0.8f;
+    SpaceWarKeyboardHandler(38, 0, true);
+    SpaceWarKeyboardHandler(39, 0, true);
+    const float pitch = s.kameraSzog[1], yaw = s.kameraSzog[0];
+    for (int k = 0; k < 3; ++k) FRISSIT_SpaceWar2();
+    EXPECT_NEAR(s.kameraSzog[1], pitch - 3.0f / 250, 1e-5f);
+    EXPECT_NEAR(s.kameraSzog[0], yaw + 1.0f / 60, 1e-5f);
+    SpaceWarKeyboardHandler(38, 0, false);
+    EXPECT_EQ(s.pitchInput, 0.0f);
+}
+
+// Nothing selected shows the fighter model; a selected ship its family and class; a gun its building.
+TEST_F(BattleView, TheSmallModelFollowsTheSelection) {
+    s.selectkisinfourhajo();
+    EXPECT_EQ(kisinfotipus, 5000);
+    const int i = combat_ship(s, 1, {60, 60, 5, 0}, 3);
+    s.urhajok[i].kijelolt = true;
+    s.selectkisinfourhajo();
+    EXPECT_EQ(kisinfotipus, s.urhajok[i].faj * 12 + 3);
+}
+
+TEST_F(BattleView, CloakedEnemiesNeverShowOnTheRadarOwnCloakedShipsDo) {
+    EN = 1;
+    s.jatekos = 1;
+    const int own = combat_ship(s, 1, {64, 64, 5, 0}), enemy = combat_ship(s, 2, {66, 64, 5, 0});
+    float x, y;
+    EXPECT_TRUE(SpwRadarPont(s, s.urhajok[enemy], 1, &x, &y));
+    s.urhajok[enemy].cloaked = s.urhajok[own].cloaked = true;
+    EXPECT_FALSE(SpwRadarPont(s, s.urhajok[enemy], 1, &x, &y));
+    EXPECT_TRUE(SpwRadarPont(s, s.urhajok[own], 1, &x, &y));
+    // While the radar comes up the points are spread ten times out: a ship off centre leaves the rectangle.
+    s.urhajok[own].pos.y = 100;
+    EXPECT_FALSE(SpwRadarPont(s, s.urhajok[own], 0, &x, &y));
+}
+
+// --- Retreat window ------------------------------------------------------------------------------------------------
+
+class RetreatWindow : public BattleView {
+protected:
+    void SetUp() override {
+        BattleView::SetUp();
+        data = std::make_unique<LegacyDataDir>();
+        data->write_text("txt11.txt", text_table_file({{11, 1, 1, "Retreat all ships!!"}}));
+        StringRead("txt11.txt");
+        SPWRetreatWindow = true;
+        EN = 3;
+    }
+    std::unique_ptr<LegacyDataDir> data;
+};
+
+TEST_F(RetreatWindow, ATwentyCharacterTitleGivesA132PixelPanel) {
+    data->write_text("txt11.txt", text_table_file({{11, 1, 1, "Retreat all ships!!!"}}));
+    StringRead("txt11.txt");
+    WriteRetreatWindow();
+    EXPECT_EQ(RetreatWindowXSize, 22);
+    EXPECT_EQ(RetreatWindowXSize * 6, 132);
+    EXPECT_EQ(400 + RetreatWindowXSize * 3, 466);
+}
+
+TEST_F(RetreatWindow, ThePointersPlaceChoosesWhatTheReleaseDoes) {
+    const struct {
+        int x, y, choice;
+    } cases[] = {{401, 394, 1}, {401, 406, 1}, {401, 407, 0}, {401, 408, 2}, {401, 420, 2}, {401, 421, 0},
+                 {400, 400, 0}, {531, 400, 1}, {532, 400, 0}, {401, 393, 0}};
+    for (const auto& c : cases) EXPECT_EQ(RetreatWindowChoice(c.x, c.y, 22), c.choice) << c.x << ',' << c.y;
+    EXPECT_EQ(RetreatWindowChoiceDrawn(401, 407, 20), 0);
+    EXPECT_EQ(RetreatWindowChoiceDrawn(401, 420, 20), 2);
+}
+
+TEST_F(RetreatWindow, ReleasingOnTheFirstChoiceOrdersTheRetreatElsewhereOrPausedNothing) {
+    RetreatWindowXSize = 22;
+    const struct {
+        int x, y;
+        bool paused;
+        size_t orders;
+    } cases[] = {{450, 400, false, 1}, {450, 412, false, 0}, {100, 100, false, 0}, {450, 400, true, 0}};
+    for (const auto& c : cases) {
+        Multi_SendLog.clear();
+        SPWRetreatWindow = true;
+        Mouse_x = c.x, Mouse_y = c.y;
+        TutorialPaused = c.paused;
+        HandleRetreatWindow();
+        EXPECT_FALSE(SPWRetreatWindow);
+        ASSERT_EQ(Multi_SendLog.size(), c.orders) << c.x << ',' << c.y;
+        if (c.orders) {
+            EXPECT_EQ(Multi_SendLog[0].type, 114);
+            EXPECT_EQ(Multi_SendLog[0].empire, 3);
+        }
+    }
+}
+
+} // namespace
