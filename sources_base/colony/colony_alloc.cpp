@@ -1,14 +1,10 @@
 // The building allocation grids and the site search; see the header.
 #include "sources_base/colony/colony_alloc.h"
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/colony/colony_elements.h"
-#include "sources_base/colony/colony_scaffolds.h"
-#include "sources_base/colony/colony_scene.h"
 #include "sources_base/colony/colony_screen.h"
-#include "sources_base/colony/colony_surface_fx.h"
 #include "sources_base/colony/colony_terrain.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/inter.h"

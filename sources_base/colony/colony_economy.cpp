@@ -2,12 +2,10 @@
 // peer of a network game must make the same draws of stream 3 in the same order.
 #include "sources_base/colony/colony_economy.h"
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony_autobuild.h"
 #include "sources_base/colony/colony_elements.h"
 #include "sources_base/colony/colony_scaffolds.h"
-#include "sources_base/colony/colony_surface_fx.h"
 #include "sources_base/colony/colony_terrain.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/inter.h"

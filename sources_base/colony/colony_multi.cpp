@@ -1,14 +1,11 @@
 // The colony's network commands; see the header.
 #include "sources_base/colony/colony_multi.h"
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/colony/colony_economy.h"
 #include "sources_base/colony/colony_elements.h"
-#include "sources_base/colony/colony_scaffolds.h"
 #include "sources_base/colony/colony_screen.h"
 #include "sources_base/colony/colony_speech.h"
-#include "sources_base/colony/colony_surface_fx.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/world/file.h"
 #include "sources_base/ground_battle/grwar.h"

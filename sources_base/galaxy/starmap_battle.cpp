@@ -10,7 +10,6 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/diplomacy/diplomac_state.h"
-#include "sources_base/information/info_screen.h"
 #include "sources_base/computer/mi.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/story.h"

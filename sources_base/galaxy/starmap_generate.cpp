@@ -1,9 +1,7 @@
 // The creation of a new galaxy; see the header.
 #include "sources_base/galaxy/starmap_generate.h"
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/world/at_start.h"
-#include "sources_base/colony/colony_surface_fx.h"
 #include "sources_base/colony/colony_terrain.h"
 #include "sources_base/world/file.h"
 #include "sources_base/ground_battle/grwar.h"

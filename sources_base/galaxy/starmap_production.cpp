@@ -1,13 +1,10 @@
 // Production of the planets; see the header.
 #include "sources_base/galaxy/starmap_production.h"
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/colony/colony_elements.h"
 #include "sources_base/colony/colony_screen.h"
-#include "sources_base/colony/colony_surface_fx.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/starmap.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_fleets.h"

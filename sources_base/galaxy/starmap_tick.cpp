@@ -1,13 +1,10 @@
 // The strategic tick, one fleet's step and the trader fleets; see the header.
 #include "sources_base/galaxy/starmap_tick.h"
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/colony/building_ground.h"
 #include "sources_base/colony/colony_economy.h"
 #include "sources_base/colony/colony_elements.h"
-#include "sources_base/colony/colony_scaffolds.h"
-#include "sources_base/colony/colony_surface_fx.h"
 #include "sources_base/colony/colony_terrain.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/ground_battle/grwar.h"
@@ -16,7 +13,6 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/placeholders/tutorial.h"

@@ -13,7 +13,6 @@
 #include "sources_base/draw3d/particles.h"
 
 #include "sources_base/colony/colony_elements.h"
-#include "sources_base/colony/colony_surface_fx.h"
 
 #include <cstdint>
 #include <vector>

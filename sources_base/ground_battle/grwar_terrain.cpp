@@ -2,10 +2,8 @@
 // tilt of a unit on the slope and the speed it gives, angles and the ballistic solution. See grwar.h.
 #include "sources_base/ground_battle/grwar.h"
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/colony/colony_elements.h"
 #include "sources_base/colony/colony_scene.h"
-#include "sources_base/colony/colony_surface_fx.h"
 #include "sources_base/colony/colony_terrain.h"
 #include "sources_base/draw3d/frame_driver.h"
 #include "sources_base/world/inter.h"

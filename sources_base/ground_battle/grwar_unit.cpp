@@ -3,12 +3,8 @@
 // per-frame smoke and selection ring; the retreat to the landing zone. See grwar.h.
 #include "sources_base/ground_battle/grwar.h"
 
-#include "sources_base/draw3d/3drout.h"
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/colony/colony_elements.h"
-#include "sources_base/colony/colony_scaffolds.h"
 #include "sources_base/colony/colony_screen.h"
-#include "sources_base/colony/colony_surface_fx.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/placeholders/multipl.h"

@@ -2,13 +2,10 @@
 // calls into the other modules must come in the same order on every peer.
 #include "sources_base/menus/newgame.h"
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony_economy.h"
 #include "sources_base/colony/colony_elements.h"
-#include "sources_base/colony/colony_scaffolds.h"
 #include "sources_base/colony/colony_screen.h"
-#include "sources_base/colony/colony_surface_fx.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/design/design_screen.h"
 #include "sources_base/diplomacy/diplomac.h"
@@ -22,9 +19,7 @@
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/messages/messages.h"
-#include "sources_base/messages/messages_screen.h"
 #include "sources_base/computer/mi.h"
-#include "sources_base/draw3d/particles.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/research.h"
 #include "sources_base/placeholders/spacewar.h"
@@ -41,7 +36,6 @@
 #include "sources_base/world/routines_units.h"
 #include "sources_base/world/routines_wormhole.h"
 #include "sources_base/shell/scroll.h"
-#include "sources_base/sound/sound.h"
 #include "sources_base/espionage/spy.h"
 #include "sources_base/espionage/spy_screen.h"
 #include "sources_base/galaxy/star3d_field.h"
@@ -52,7 +46,6 @@
 #include "sources_base/galaxy/starmap_tick.h"
 #include "sources_base/world/texts_builtin.h"
 #include "sources_base/trade/trade.h"
-#include "sources_base/trade/trade_screen.h"
 #include "sources_base/ground_battle/utkeresg.h"
 
 #include <SDL_log.h>

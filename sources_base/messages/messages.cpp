@@ -16,7 +16,6 @@
 #include "sources_base/placeholders/story.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
-#include "sources_base/sound/sound.h"
 #include "sources_new/cutscene.h"
 
 #include <SDL_log.h>

@@ -21,7 +21,6 @@
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/shell/scroll.h"
-#include "sources_base/sound/sound.h"
 
 #include <SDL_log.h>
 

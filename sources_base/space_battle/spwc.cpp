@@ -4,11 +4,8 @@
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/world/routines.h"
-#include "sources_base/sound/sound.h"
-#include "sources_base/sound/soundenginemain.h"
 #include "sources_base/sound/speech.h"
 #include "sources_base/galaxy/starmap_battle.h"
 

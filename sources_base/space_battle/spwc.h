@@ -5,7 +5,6 @@
 // slot order, so every peer computes the same battle.
 #pragma once
 
-#include "sources_base/draw3d/3drout.h"
 #include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/colony/colony_elements.h"
 #include "sources_base/draw3d/particle_types.h"

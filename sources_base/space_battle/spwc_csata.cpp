@@ -2,12 +2,10 @@
 // attacks whom, the end test with its winner and end phase, the end of the battle and the freeing of the slot.
 #include "sources_base/space_battle/spwc.h"
 
-#include "sources_base/draw3d/3drout.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
-#include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/draw3d/rotate.h"

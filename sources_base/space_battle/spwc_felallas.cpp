@@ -3,7 +3,6 @@
 // player's units, the grid overlay and the re-formation into the built-in relative formations.
 #include "sources_base/space_battle/spwc.h"
 
-#include "sources_base/draw3d/3drout.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/placeholders/spacewar.h"

@@ -3,7 +3,6 @@
 // fixed order, so every peer builds the same battle.
 #include "sources_base/space_battle/spwc.h"
 
-#include "sources_base/draw3d/3drout.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/spacewar.h"

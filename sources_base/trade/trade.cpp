@@ -6,7 +6,6 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl.h"
-#include "sources_base/design/design_screen.h"
 #include "sources_base/design/design.h"
 #include "sources_base/placeholders/save.h"
 #include "sources_base/placeholders/multipl.h"

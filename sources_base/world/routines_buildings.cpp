@@ -1,15 +1,12 @@
 // Buildings, capture, revolt and planet marks; see the header.
 #include "sources_base/world/routines_buildings.h"
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/colony/building_ground.h"
 #include "sources_base/colony/colony_alloc.h"
 #include "sources_base/colony/colony_buildings3d.h"
 #include "sources_base/colony/colony_economy.h"
 #include "sources_base/colony/colony_elements.h"
-#include "sources_base/colony/colony_scaffolds.h"
 #include "sources_base/colony/colony_screen.h"
-#include "sources_base/colony/colony_surface_fx.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/ground_battle/grwar.h"

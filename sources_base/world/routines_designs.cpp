@@ -11,7 +11,6 @@
 #include "sources_base/placeholders/research.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/story.h"
-#include "sources_base/trade/trade_screen.h"
 #include "sources_base/trade/trade.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/shell/qtvmain.h"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The layers keep to their places: the library (kxlib/, interface/) includes nothing of the game; the legacy game
 # (sources_base/) includes of the port layer only the headers that make the bridge; and the legacy library calls
-# no GL and no SDL video function (it queues commands that the port layer executes).
+# no GL and no SDL video function (it queues commands that the port layer executes). Inside the legacy game, rules
+# stay apart from screens: a rules module includes no drawing, sound or screen header (tests/layers/rules_apart.txt
+# of the source folder says which modules are which, and lists the known exceptions).
 # Usage: layers_test.sh <source folder> <legacy library archive>
 set -uo pipefail
 src=$1
@@ -34,6 +36,61 @@ while IFS= read -r line; do
     *) report "the legacy game includes a port-layer header that is not the bridge's: $line" ;;
   esac
 done < <(include_lines sources_base 'sources_new/')
+
+# --- Rules apart from screens -------------------------------------------------------------------------------------
+legacy="$src/sources_base"
+rules_list="$src/tests/layers/rules_apart.txt"
+declare -A is_rules=() is_screen=() allowed=() allow_used=()
+if [ ! -f "$rules_list" ]; then
+  report "no list of rules modules: $rules_list"
+else
+  while IFS= read -r line; do
+    line=${line%%#*}
+    read -r kind first second _ <<<"${line%%|*}"
+    case "$kind" in
+      '') ;;
+      rules) is_rules[$first]=1 ;;
+      screen) is_screen[$first]=1 ;;
+      allow) allowed["$first $second"]=1 ;;
+      *) report "rules_apart.txt: an unknown line: $line" ;;
+    esac
+  done <"$rules_list"
+fi
+for module in "${!is_rules[@]}"; do
+  [ -e "$legacy/$module.cpp" ] || [ -e "$legacy/$module.h" ] || report "rules_apart.txt names a rules module that is not there: $module"
+done
+# Every module of world/ is rules.
+while IFS= read -r file; do
+  module=${file#"$legacy/"}
+  is_rules[${module%.*}]=1
+done < <(find "$legacy/world" -name '*.cpp' -o -name '*.h' 2>/dev/null)
+
+presentation() { # header module (folder/name): is it drawing, sound or a screen?
+  case "$1" in
+    draw2d/* | draw3d/* | sound/*) return 0 ;;
+    world/* | shell/* | placeholders/*) [ -n "${is_screen[$1]:-}" ] ;;
+    */*) [ -z "${is_rules[$1]:-}" ] ;;
+    *) return 1 ;;
+  esac
+}
+
+for module in "${!is_rules[@]}"; do
+  for file in "$legacy/$module.cpp" "$legacy/$module.h"; do
+    [ -f "$file" ] || continue
+    while IFS=: read -r number include; do
+      header=$(sed -E 's|.*"sources_base/([^"]*)\.h".*|\1|' <<<"$include")
+      presentation "$header" || continue
+      if [ -n "${allowed["$module $header"]:-}" ]; then
+        allow_used["$module $header"]=1
+      else
+        report "a rules file includes a drawing, sound or screen header: ${file#"$src/"}:$number:$include"
+      fi
+    done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"sources_base/' "$file")
+  done
+done
+for pair in "${!allowed[@]}"; do
+  [ -n "${allow_used[$pair]:-}" ] || report "a known exception of rules_apart.txt no longer happens (remove it): allow $pair"
+done
 
 # Undefined symbols of every object of the legacy library, with the object that needs them ("archive:object: U name").
 gl_or_video='^(gl[A-Z][A-Za-z0-9_]*|glew[A-Za-z0-9_]*|__glew[A-Za-z0-9_]*|SDL_GL_[A-Za-z0-9_]*|SDL_Vulkan_[A-Za-z0-9_]*|SDL_[A-Za-z0-9_]*(Window|Display|Cursor|Renderer|Texture|ScreenSaver|VideoDriver)[A-Za-z0-9_]*|SDL_Video(Init|Quit)|SDL_WarpMouse[A-Za-z0-9_]*|SDL_(Set|Get)RelativeMouseMode|SDL_CaptureMouse)$'

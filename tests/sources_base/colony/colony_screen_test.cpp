@@ -19,6 +19,7 @@
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/screens.h"
 #include "sources_base/space_battle/spacewar.h"
+#include "sources_base/world/inter.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/legacy_files.h"

@@ -14,6 +14,7 @@
 #include "sources_base/placeholders/save.h"
 #include "sources_base/placeholders/st_scen.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/menus/newgame.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/bitmap_text.h"
 #include "tests/support/fake_clock.h"

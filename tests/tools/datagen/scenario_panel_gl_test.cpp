@@ -9,6 +9,7 @@
 #include "sources_base/placeholders/save.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/menus/scenario_panel.h"
+#include "sources_base/draw2d/ddutil.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/legacy_gl.h"
