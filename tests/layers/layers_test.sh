@@ -78,7 +78,8 @@ for module in "${!is_rules[@]}"; do
   for file in "$legacy/$module.cpp" "$legacy/$module.h"; do
     [ -f "$file" ] || continue
     while IFS=: read -r number include; do
-      header=$(sed -E 's|.*"sources_base/([^"]*)\.h".*|\1|' <<<"$include")
+      header=${include#*\"sources_base/}
+      header=${header%%.h\"*}
       presentation "$header" || continue
       if [ -n "${allowed["$module $header"]:-}" ]; then
         allow_used["$module $header"]=1
