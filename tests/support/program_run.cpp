@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 namespace testsupport {
@@ -115,6 +116,50 @@ void end_for_good(pid_t pid) {
     if (waitpid(pid, &status, WNOHANG) != 0) return;
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
+}
+
+own_display_t::own_display_t() {
+    // Numbers tried from a random start: tests that start at once then rarely race for the same one.
+    const int first = 150 + int(getpid() % 50);
+    for (int k = 0; k < 100 && display.empty(); ++k) {
+        const int n = 150 + (first - 150 + k) % 100;
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+            continue;
+        const std::string name = ":" + std::to_string(n);
+        pid = fork();
+        if (pid < 0) return;
+        if (pid == 0) {
+            if (!freopen("/dev/null", "w", stderr)) _exit(121);
+            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(122);
+        }
+        int status = 0;
+        // A loaded machine can take seconds to start a server.
+        for (int i = 0; i < 200; ++i) {
+            if (std::filesystem::exists(socket)) {
+                display = name;
+                break;
+            }
+            if (waitpid(pid, &status, WNOHANG) == pid) { // another server took the number first
+                pid = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (display.empty()) end();
+    }
+}
+
+own_display_t::~own_display_t() { end(); }
+
+void own_display_t::end() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    int status = 0;
+    if (!wait_for(pid, std::chrono::seconds(10), status)) end_for_good(pid);
+    pid = -1;
 }
 
 bool send_x_input(const std::string& display, int x, int y, const std::vector<std::string>& keys) {
