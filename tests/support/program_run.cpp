@@ -1,13 +1,13 @@
 #include "tests/support/program_run.h"
 
 #include <dlfcn.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <thread>
 
 namespace testsupport {
@@ -119,37 +119,32 @@ void end_for_good(pid_t pid) {
 }
 
 own_display_t::own_display_t() {
-    // Numbers tried from a random start: tests that start at once then rarely race for the same one.
-    const int first = 150 + int(getpid() % 50);
-    for (int k = 0; k < 100 && display.empty(); ++k) {
-        const int n = 150 + (first - 150 + k) % 100;
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-            continue;
-        const std::string name = ":" + std::to_string(n);
-        pid = fork();
-        if (pid < 0) return;
-        if (pid == 0) {
-            if (!freopen("/dev/null", "w", stderr)) _exit(121);
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(122);
-        }
-        int status = 0;
-        // A loaded machine can take seconds to start a server.
-        for (int i = 0; i < 200; ++i) {
-            if (std::filesystem::exists(socket)) {
-                display = name;
-                break;
-            }
-            if (waitpid(pid, &status, WNOHANG) == pid) { // another server took the number first
-                pid = -1;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (display.empty()) end();
+    // Xvfb picks a free number itself and writes it once it takes connections: servers that tests start side by side
+    // never race for one.
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+        close(ready[0]);
+        if (!freopen("/dev/null", "w", stderr)) _exit(121);
+        const std::string fd = std::to_string(ready[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(122);
     }
+    close(ready[1]);
+    std::string number;
+    if (pid > 0) {
+        // A loaded machine can take seconds to start a server.
+        pollfd wait{ready[0], POLLIN, 0};
+        char c;
+        while (poll(&wait, 1, 20000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    }
+    close(ready[0]);
+    if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos)
+        display = ":" + number;
+    else
+        end();
 }
 
 own_display_t::~own_display_t() { end(); }

@@ -36,7 +36,7 @@ bool wait_for(pid_t pid, std::chrono::milliseconds limit, int& status);
 // Ends a child that is still running, for good.
 void end_for_good(pid_t pid);
 
-// An X server of the test's own (Xvfb, 1280 x 1024 x 24) on a display number no other server holds, so that the
+// An X server of the test's own (Xvfb, 1280 x 1024 x 24) on a display number it picks free, so that the
 // programs of tests that CTest runs side by side neither cover each other's windows nor take each other's input.
 // The display is empty when no server started; end() stops the server early.
 struct own_display_t {
