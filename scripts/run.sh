@@ -13,10 +13,7 @@ DATAGEN="$BUILD/qtv_datagen"
 GENERATED="$BUILD/datagen"
 GAME="$BUILD/game"
 
-# The stamp is written last, after every step succeeded.
-if [ ! -e "$GENERATED/datagen.stamp" ] || [ "$DATAGEN" -nt "$GENERATED/datagen.stamp" ]; then
-  "$DATAGEN" "$GENERATED"
-fi
+"$ROOT/scripts/generated_set.sh" "$DATAGEN" "$GENERATED"
 
 # The game's folder: links to every file we author and to every generated one; a file of data/ wins over a
 # generated one of the same name. Made again on every start, so that files added or removed on either side show.

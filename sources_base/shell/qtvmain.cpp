@@ -87,6 +87,7 @@
 #include "sources_new/qtv_bridge.h"
 
 #include <SDL_events.h>
+#include <SDL_log.h>
 #include <SDL_stdinc.h>
 
 #include <cstdlib>
@@ -177,6 +178,13 @@ constexpr int per_frame_order[] = {
     SCREEN_HELP,        SCREEN_GALAXY_MAP,   SCREEN_COLONY,       SCREEN_RESEARCH,          SCREEN_DESIGN,
     SCREEN_DIPLOMACY,   SCREEN_ESPIONAGE,    SCREEN_TRADE,        SCREEN_INFORMATION,       SCREEN_MESSAGES,
     SCREEN_SPACE_BATTLE, SCREEN_MULTIPLAYER_SETUP, SCREEN_MAIN_MENU, SCREEN_CHAT,           SCREEN_OPTIONS,
+};
+
+// The screens' names in the log line of each screen entered, by screen number.
+constexpr const char* screen_names[17] = {
+    "none",     "help",      "galaxy map", "colony",      "research",         "design",
+    "diplomacy", "espionage", "trade",      "information", "messages",         "space battle",
+    "none",     "options",   "multiplayer setup", "main menu", "chat",
 };
 
 // Differences of the tick count, wrap-safe: the clocks are plain 32-bit values of a counter that wraps.
@@ -418,6 +426,8 @@ void QTV_gameUpdate() {
                 family.Belep();
                 family.MouseInit();
                 family.MouseInit2();
+                // Presentation only: it tells a watcher (the tests of the real program) which screen shows.
+                SDL_Log("screen shown: %d (%s)", screen, screen_names[screen]);
             }
             family.Main();
             break;

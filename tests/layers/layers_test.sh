@@ -74,21 +74,28 @@ presentation() { # header module (folder/name): is it drawing, sound or a screen
   esac
 }
 
+# One grep over every rules file and matching in the shell: a process a file or a line made this test the slowest of
+# the suite on a busy machine.
+rules_files=()
 for module in "${!is_rules[@]}"; do
   for file in "$legacy/$module.cpp" "$legacy/$module.h"; do
-    [ -f "$file" ] || continue
-    while IFS=: read -r number include; do
-      header=${include#*\"sources_base/}
-      header=${header%%.h\"*}
-      presentation "$header" || continue
-      if [ -n "${allowed["$module $header"]:-}" ]; then
-        allow_used["$module $header"]=1
-      else
-        report "a rules file includes a drawing, sound or screen header: ${file#"$src/"}:$number:$include"
-      fi
-    done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"sources_base/' "$file")
+    [ -f "$file" ] && rules_files+=("$file")
   done
 done
+if [ ${#rules_files[@]} -gt 0 ]; then
+  while IFS=: read -r file number include; do
+    module=${file#"$legacy/"}
+    module=${module%.*}
+    header=$include
+    [[ $include =~ \"sources_base/([^\"]*)\.h\" ]] && header=${BASH_REMATCH[1]}
+    presentation "$header" || continue
+    if [ -n "${allowed["$module $header"]:-}" ]; then
+      allow_used["$module $header"]=1
+    else
+      report "a rules file includes a drawing, sound or screen header: ${file#"$src/"}:$number:$include"
+    fi
+  done < <(grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"sources_base/' "${rules_files[@]}")
+fi
 for pair in "${!allowed[@]}"; do
   [ -n "${allow_used[$pair]:-}" ] || report "a known exception of rules_apart.txt no longer happens (remove it): allow $pair"
 done

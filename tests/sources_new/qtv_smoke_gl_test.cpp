@@ -9,11 +9,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,47 +31,6 @@ pid_t start_qtv(const testsupport::TempDir& data, const testsupport::TempDir& ho
                 const std::string& display) {
     return testsupport::start_program(QTV_PROGRAM, {}, data.path(), home.path(), log_file, display);
 }
-
-// An X server of the test's own, on a display number no other server holds; empty display when none started.
-struct own_display_t {
-    pid_t pid = -1;
-    std::string display;
-
-    own_display_t() {
-        for (int n = 150; n < 200 && display.empty(); ++n) {
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            const std::string name = ":" + std::to_string(n);
-            pid = fork();
-            if (pid < 0) return;
-            if (pid == 0) {
-                if (!freopen("/dev/null", "w", stderr)) _exit(121);
-                execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                       static_cast<char*>(nullptr));
-                _exit(122);
-            }
-            int status = 0;
-            for (int i = 0; i < 100; ++i) {
-                if (std::filesystem::exists(socket)) {
-                    display = name;
-                    break;
-                }
-                if (waitpid(pid, &status, WNOHANG) == pid) break; // another server took the number first
-                std::this_thread::sleep_for(50ms);
-            }
-            if (display.empty()) end();
-        }
-    }
-    ~own_display_t() { end(); }
-    void end() {
-        if (pid <= 0) return;
-        kill(pid, SIGTERM);
-        int status = 0;
-        if (!wait_for(pid, 10s, status)) end_for_good(pid);
-        pid = -1;
-    }
-};
 
 } // namespace
 
@@ -135,7 +92,7 @@ TEST(ProgramSmoke, StartsDrawsItsWindowAndEndsCleanlyOnSigterm) {
 TEST(ProgramSmoke, EndsWhenItsDisplayGoesAway) {
     if (!testsupport::gl_request_runs_here(testsupport::gl_request_t::gl30))
         GTEST_SKIP() << "this process serves the other GL request";
-    own_display_t server;
+    testsupport::own_display_t server;
     ASSERT_FALSE(server.display.empty()) << "no X server of the test's own started";
     testsupport::TempDir data;
     testsupport::TempDir home;

@@ -1,6 +1,7 @@
 #include "tests/support/program_run.h"
 
 #include <dlfcn.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -115,6 +116,45 @@ void end_for_good(pid_t pid) {
     if (waitpid(pid, &status, WNOHANG) != 0) return;
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
+}
+
+own_display_t::own_display_t() {
+    // Xvfb picks a free number itself and writes it once it takes connections: servers that tests start side by side
+    // never race for one.
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+        close(ready[0]);
+        if (!freopen("/dev/null", "w", stderr)) _exit(121);
+        const std::string fd = std::to_string(ready[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(122);
+    }
+    close(ready[1]);
+    std::string number;
+    if (pid > 0) {
+        // A loaded machine can take seconds to start a server.
+        pollfd wait{ready[0], POLLIN, 0};
+        char c;
+        while (poll(&wait, 1, 20000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    }
+    close(ready[0]);
+    if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos)
+        display = ":" + number;
+    else
+        end();
+}
+
+own_display_t::~own_display_t() { end(); }
+
+void own_display_t::end() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    int status = 0;
+    if (!wait_for(pid, std::chrono::seconds(10), status)) end_for_good(pid);
+    pid = -1;
 }
 
 bool send_x_input(const std::string& display, int x, int y, const std::vector<std::string>& keys) {

@@ -36,6 +36,20 @@ bool wait_for(pid_t pid, std::chrono::milliseconds limit, int& status);
 // Ends a child that is still running, for good.
 void end_for_good(pid_t pid);
 
+// An X server of the test's own (Xvfb, 1280 x 1024 x 24) on a display number it picks free, so that the
+// programs of tests that CTest runs side by side neither cover each other's windows nor take each other's input.
+// The display is empty when no server started; end() stops the server early.
+struct own_display_t {
+    pid_t pid = -1;
+    std::string display;
+
+    own_display_t();
+    ~own_display_t();
+    own_display_t(const own_display_t&) = delete;
+    own_display_t& operator=(const own_display_t&) = delete;
+    void end();
+};
+
 // Input as a player gives it, through the display's XTest extension (libX11 and libXtst are loaded at run time):
 // the pointer to (x, y) on the screen, then a press and release of each key, named as X names key symbols
 // ("Return"). False when the libraries, the extension or the display are not there.
