@@ -91,6 +91,7 @@ void MultiGameFullData::Decomp() {
     if (decomposed) return;
     decomposed = true;
     index.clear();
+    for (KurzorHely& k : kurzorok_) k = {};
     size_t at = 0;
     while (at < data.size()) {
         const size_t vege = rekord_vege(data, at);
@@ -114,6 +115,22 @@ void MultiGameFullData::FreeIndex() {
     index.clear();
     index.shrink_to_fit();
     indexCapacity = 0;
+    for (KurzorHely& k : kurzorok_) k = {};
+}
+
+int32_t& MultiGameFullData::Kurzor(int low, int high) {
+    const uint32_t kulcs = ((uint32_t(low) & 0xffff) << 16 | (uint32_t(high) & 0xffff)) + 1;
+    for (uint32_t i = 0, h = (kulcs * 2654435761u) >> 25; i < 128; ++i, h = (h + 1) & 127) {
+        KurzorHely& k = kurzorok_[h];
+        if (k.kulcs == kulcs) return k.hely;
+        if (k.kulcs == 0) {
+            k = {kulcs, 0};
+            return k.hely;
+        }
+    }
+    // More ranges than slots: this one scans from the start every time.
+    tulcsordult_ = 0;
+    return tulcsordult_;
 }
 
 void Multi_SendFields(int type, int empire, const MultiKuldoMezo* fields, int count) {
@@ -163,19 +180,27 @@ void Multi_Send(int type, int empire, ...) {
 }
 
 int Multi_GetNextTipus(int low, int high) {
-    const MultiGameFullData* turn = visszajatszott();
+    MultiGameFullData* turn = visszajatszott();
     if (!turn) return -1;
-    for (const MultiIndexTipus& entry : turn->index)
+    int32_t& kurzor = turn->Kurzor(low, high);
+    const int32_t n = int32_t(turn->index.size());
+    for (; kurzor < n; ++kurzor) {
+        const MultiIndexTipus& entry = turn->index[size_t(kurzor)];
         if (entry.tipus != -1 && entry.tipus >= low && entry.tipus <= high) return entry.tipus;
+    }
     return -1;
 }
 
 bool Multi_GetFields(int type, int* empire, MultiMezo* fields, int count) {
     MultiGameFullData* turn = visszajatszott();
     if (!turn) return false;
-    for (MultiIndexTipus& entry : turn->index) {
+    int32_t& kurzor = turn->Kurzor(type, type);
+    const int32_t n = int32_t(turn->index.size());
+    for (; kurzor < n; ++kurzor) {
+        MultiIndexTipus& entry = turn->index[size_t(kurzor)];
         if (entry.tipus == -1 || entry.tipus != type) continue;
         entry.tipus = -1;
+        ++kurzor;
         if (empire) *empire = entry.empire;
         // Decomp has checked that every field lies inside the data.
         size_t at = size_t(entry.offset) + 4;

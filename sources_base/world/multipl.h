@@ -73,6 +73,19 @@ public:
     void Decomp();
     // Frees the index after the replay.
     void FreeIndex();
+
+    // Where the search for a type range (one type: low = high) goes on in index: every entry of the range before
+    // it is taken, since a take always takes the first untaken entry of its type. A replay asks the same few types
+    // and ranges again and again; without this each take would scan the taken entries anew.
+    int32_t& Kurzor(int low, int high);
+
+private:
+    struct KurzorHely {
+        uint32_t kulcs; // (low << 16 | high) + 1, 0 an empty slot
+        int32_t hely;
+    };
+    KurzorHely kurzorok_[128] = {};
+    int32_t tulcsordult_ = 0;
 };
 
 // The ring of turns by number modulo 100 (owned here: the reset deletes them) and the turn being replayed.

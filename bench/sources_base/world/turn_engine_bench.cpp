@@ -27,17 +27,19 @@ void send_mixed(int planet, int fleet) {
     }
 }
 
+// A fresh world for each step (outside the timing): the commands' effects pile up in the world from turn to turn
+// (ticker lines, research queues), which would measure the world's growth rather than the step.
 void BM_TurnStepReplaying500Records(benchmark::State& state) {
-    Legacy_ResetAll();
     Placeholder_Recording = false;
-    testsupport::build_legacy_world(60, 18);
-    testsupport::install_fixture_designs(18);
-    EN = 1;
-    PlayerKi[1] = 1;
-    const int fleet = FlottaNew("Bench", 1, 0, 100.0f, 100.0f, 0.0f);
-    SingleStartGame();
     for (auto _ : state) {
         state.PauseTiming();
+        Legacy_ResetAll();
+        testsupport::build_legacy_world(60, 18);
+        testsupport::install_fixture_designs(18);
+        EN = 1;
+        PlayerKi[1] = 1;
+        const int fleet = FlottaNew("Bench", 1, 0, 100.0f, 100.0f, 0.0f);
+        SingleStartGame();
         send_mixed(1, fleet);
         state.ResumeTiming();
         MultiSendPackets();

@@ -121,6 +121,25 @@ TEST_F(TurnEngine, TheIndexGrowsByFiftyEntries) {
     }
 }
 
+TEST_F(TurnEngine, TakesByTypeAndSearchesByRangeInAnyOrderFindTheFirstUntakenRecord) {
+    replay_turn({record(25, 1, {i32(1)}), record(21, 1, {i32(2)}), record(25, 1, {i32(3)}), record(1020, 1)});
+    int empire = 0, length = 0;
+    int32_t value = 0;
+    EXPECT_EQ(Multi_GetNextTipus(20, 29), 25);
+    ASSERT_TRUE(Multi_Get(21, &empire, &length, 4, &value, nullptr));
+    EXPECT_EQ(value, 2);
+    EXPECT_EQ(Multi_GetNextTipus(20, 29), 25);
+    ASSERT_TRUE(Multi_Get(25, &empire, &length, 4, &value, nullptr));
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(Multi_GetNextTipus(20, 29), 25);
+    EXPECT_EQ(Multi_GetNextTipus(21, 21), -1);
+    ASSERT_TRUE(Multi_Get(25, &empire, &length, 4, &value, nullptr));
+    EXPECT_EQ(value, 3);
+    EXPECT_FALSE(Multi_Get(25, &empire, &length, 4, &value, nullptr));
+    EXPECT_EQ(Multi_GetNextTipus(20, 29), -1);
+    EXPECT_EQ(Multi_GetNextTipus(1, 32767), 1020);
+}
+
 // --- Replay turn ---------------------------------------------------------------------------------------------------
 
 TEST_F(TurnEngine, ASinglePlayerCommandReplaysInTheSameStep) {
