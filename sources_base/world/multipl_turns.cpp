@@ -5,11 +5,11 @@
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_check.h"
 #include "sources_base/world/legacy_reset.h"
 
 #include "kxlib/stdh/clock.h"
 
-#include <SDL_assert.h>
 #include <SDL_log.h>
 
 #include <cstring>
@@ -228,7 +228,7 @@ void HandleSendFullData() {
             }
             if (!mehet) break;
             if (--lepesek < 0) {
-                SDL_assert_release(!"HandleSendFullData: more than 500 forwarding steps");
+                LEGACY_REPORT("at most 500 forwarding steps", "multipl_turns.cpp");
                 return;
             }
             const bool kesz = datarecv_lasts[l] > s || datarecv_lasts[0] > s;
