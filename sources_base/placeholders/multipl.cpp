@@ -6,68 +6,60 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/galaxy/starmap_multi.h"
 
-#include <cstdarg>
+#include <algorithm>
 
-bool MultiPlayerMode = false;
-bool SuperVisor = false;
-bool OnlyServerCanModifyTime = false;
-bool GameStarted = false;
-bool SocketBlock = false;
 bool SocketProcessAbortive = false;
-int32_t Multiplayer_speed = 0;
 int32_t __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ = 0;
 int32_t __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = 0;
 void* socket_instance = nullptr;
 void (*SocketHandleProc_Hook)() = nullptr;
-std::vector<MultiSendRecord> Multi_SendLog;
+std::vector<int> MultiLink_Clients;
+bool MultiLink_Server = false;
+std::vector<MultiLinkPacket> MultiLink_Sent;
 
 void SocketHandleProc() {
     Placeholder_Record("SocketHandleProc");
     if (SocketHandleProc_Hook) SocketHandleProc_Hook();
 }
 void MultiHandleClosure() { Placeholder_Record("MultiHandleClosure"); }
-void MultiSendPackets() { Placeholder_Record("MultiSendPackets"); }
 void SendPing() { Placeholder_Record("SendPing"); }
-void SingleStartGame() { Placeholder_Record("SingleStartGame"); }
 
-void Multi_Send(int type, int empire, ...) {
-    MultiSendRecord record{type, empire, {}};
-    va_list args;
-    va_start(args, empire);
-    for (int length = va_arg(args, int); length > 0; length = va_arg(args, int)) {
-        const auto* bytes = static_cast<const uint8_t*>(va_arg(args, const void*));
-        record.data.insert(record.data.end(), bytes, bytes + length);
-        record.lengths.push_back(length);
-    }
-    va_end(args);
-    Multi_SendLog.push_back(std::move(record));
-    Placeholder_Record("Multi_Send", type, empire);
+bool MultiLink_Connected(int client) {
+    return std::find(MultiLink_Clients.begin(), MultiLink_Clients.end(), client) != MultiLink_Clients.end();
 }
+bool MultiLink_ServerUp() { return MultiLink_Server; }
+bool MultiLink_SendToClient(int client, const std::vector<uint8_t>& packet) {
+    if (!MultiLink_Connected(client)) return false;
+    MultiLink_Sent.push_back({client, packet});
+    return true;
+}
+bool MultiLink_SendToServer(const std::vector<uint8_t>& packet) {
+    if (!MultiLink_Server) return false;
+    MultiLink_Sent.push_back({-1, packet});
+    return true;
+}
+void MultiNetwork_GameStarts() { Placeholder_Record("MultiNetwork_GameStarts"); }
 
 namespace {
 QTV_AT_START(Legacy_RegisterReset([] {
-    MultiPlayerMode = false;
-    SuperVisor = false;
-    OnlyServerCanModifyTime = false;
-    GameStarted = false;
-    SocketBlock = false;
     SocketProcessAbortive = false;
-    Multiplayer_speed = 0;
     __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ = 0;
     __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = 0;
     socket_instance = nullptr;
     SocketHandleProc_Hook = nullptr;
-    Multi_SendLog.clear();
+    MultiLink_Clients.clear();
+    MultiLink_Server = false;
+    MultiLink_Sent.clear();
 }));
 } // namespace
 
 void ExitToMainScreen() {
     Placeholder_Record("ExitToMainScreen");
     GameStarted = false;
+    KapcsolatEl = false;
     Desync = 0;
 }
 
-int16_t PlayerHanyasKliens[19];
 int32_t MultiplayerStartStory;
 std::vector<std::string> SendLine_Log;
 void MultiKickClient(int client, int reason) { Placeholder_Record("MultiKickClient", client, reason); }
@@ -78,23 +70,12 @@ void SendLine(const char* text) {
 
 namespace {
 QTV_AT_START(Legacy_RegisterReset([] {
-    for (int16_t& k : PlayerHanyasKliens)
-        k = 0;
     MultiplayerStartStory = 0;
     SendLine_Log.clear();
 }));
 } // namespace
 
-int32_t ProgramMachines;
-int32_t ServerBirodalom;
 void Multi_PrepareJoin(int empire, int turn) { Placeholder_Record("Multi_PrepareJoin", empire, turn); }
-
-namespace {
-QTV_AT_START(Legacy_RegisterReset([] {
-    ProgramMachines = 0;
-    ServerBirodalom = 0;
-}));
-} // namespace
 
 // --- What the strategic tick uses --------------------------------------------------------------------------------
 
@@ -111,8 +92,6 @@ QTV_AT_START(Legacy_RegisterReset([] {
 }));
 } // namespace
 
-int32_t Multi_ido = 0;
-int Multi_GetStockSize(int) { return 0; }
 
 int32_t ProgramMode = 0;
 bool Reconnecting = false;

@@ -5,51 +5,53 @@
 #include <cstdint>
 #include <vector>
 
-// A multiplayer game runs.
-extern bool MultiPlayerMode;
-extern bool SuperVisor;               // this peer is the host
-extern bool OnlyServerCanModifyTime;  // only the host may change the time
-extern bool GameStarted;              // a game has started
-extern bool SocketBlock;              // the lock-step waits for turn data: no game tick runs
+// The turn engine and the typed command records are real (world/multipl_turns, world/multipl); what stands in here
+// is the network under them: the relay client's poll, the links and their packets, the lobby and the chat.
+#include "sources_base/world/multipl_turns.h"
+
 extern bool SocketProcessAbortive;    // the network asks the pump to stop
-extern int32_t Multiplayer_speed;     // the lobby's turn-step divisor, 0 = every tick
 extern int32_t __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__; // a multiplayer space battle runs
 extern int32_t __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__; // a multiplayer ground battle runs
 extern void* socket_instance;         // the relay socket instance
 
-// The network poll, closure, turn step and ping; recorded. SocketHandleProc_Hook, when set, runs inside the poll
-// (a test sets SocketProcessAbortive or SocketBlock there).
+// The network poll, closure and ping; recorded. SocketHandleProc_Hook, when set, runs inside the poll (a test sets
+// SocketProcessAbortive or SocketBlock there, or delivers packets).
 void SocketHandleProc();
 extern void (*SocketHandleProc_Hook)();
 void MultiHandleClosure();
-void MultiSendPackets();
 void SendPing();
-// Resets the lock-step state for a local game.
-void SingleStartGame();
 
-// A typed command of the current turn for the given empire: (length, pointer) pairs ended by a 0 length. The
-// stand-in keeps each command with its bytes in Multi_SendLog (and records type and empire).
-void Multi_Send(int type, int empire, ...);
-struct MultiSendRecord {
-    int type;
-    int empire;
-    std::vector<uint8_t> data;  // the fields' bytes, concatenated
-    std::vector<int> lengths = {}; // each field's length, in order
+// --- The links the turn engine sends on ------------------------------------------------------------------------
+
+// Host: sends a game-phase packet on the link of the client id; false when no link of that id has a socket.
+bool MultiLink_SendToClient(int client, const std::vector<uint8_t>& packet);
+// Client: sends a packet to the host; false when the link to the host has no socket.
+bool MultiLink_SendToServer(const std::vector<uint8_t>& packet);
+// Host: a link of the client id has a socket.
+bool MultiLink_Connected(int client);
+// Client: the link to the host has a socket.
+bool MultiLink_ServerUp();
+// What the network does as a network game starts: the relay hears that the game runs ("nam:,stat:1"), every
+// connected link goes over to game-phase packets and may send no more pre-game items, the chat client
+// disconnects. Recorded.
+void MultiNetwork_GameStarts();
+// The stand-in's links: the client ids that have a socket, whether the link to the host has one, and every packet
+// sent (client id, -1 for the host), which tests read and clear. The program opens no link, so nothing is kept.
+extern std::vector<int> MultiLink_Clients;
+extern bool MultiLink_Server;
+struct MultiLinkPacket {
+    int client;
+    std::vector<uint8_t> bytes;
 };
-extern std::vector<MultiSendRecord> Multi_SendLog;
+extern std::vector<MultiLinkPacket> MultiLink_Sent;
 
-// The received turns (datarecv_list) and their records are in the real multipl module.
-#include "sources_base/world/multipl.h"
-
-// Leaves any multiplayer game and clears the game-started state (GameStarted) and Desync; recorded.
+// Leaves any multiplayer game and clears the game-started state (GameStarted, KapcsolatEl) and Desync; recorded.
 void ExitToMainScreen();
 
 #include <string>
 
 // Disconnects a client (host only); recorded with the client and the reason.
 void MultiKickClient(int client, int reason);
-// The connection id of each seat: 0 the host, 1 and up the clients, -2 none.
-extern int16_t PlayerHanyasKliens[19];
 // The story the lobby starts the game with, 0 none.
 extern int32_t MultiplayerStartStory;
 // Sends a lobby chat line to everyone; recorded, the texts kept in SendLine_Log.
@@ -58,10 +60,6 @@ extern std::vector<std::string> SendLine_Log;
 
 // --- What the galaxy network commands use ------------------------------------------------------------------------
 
-// The empire of the hosting player, 0 none (the information screen marks its player's name).
-extern int32_t ServerBirodalom;
-// Machines taking part in the network game.
-extern int32_t ProgramMachines;
 // Notes that the joining empire enters the running game at the network turn; recorded with both.
 void Multi_PrepareJoin(int empire, int turn);
 
@@ -74,10 +72,6 @@ extern int32_t __X__X__X__SpWar_MultiCsata_vegetert__X__X__X__[9];
 // The planet of the running network ground battle.
 extern int32_t __X__X__X__GrWar_MultiCsata_bolygo__X__X__X__;
 
-// The lock-step turn counter and the turns stocked ahead of it (the developer line of the chrome); the stand-in
-// keeps 0 and answers 0.
-extern int32_t Multi_ido;
-int Multi_GetStockSize(int turn);
 
 // --- What the main menu uses -------------------------------------------------------------------------------------
 

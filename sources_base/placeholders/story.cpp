@@ -34,6 +34,7 @@ void st_ShowAnim(const char* name) {
 }
 
 void FRISSIT_Story() { Placeholder_Record("FRISSIT_Story"); }
+void MULTIGET_Story() {}
 void StoryVodorClass::Clear() { Placeholder_Record("StoryVodorClass::Clear"); }
 std::vector<int32_t> StoryVodorClass::Azonositok() const { return {}; }
 int GetRndStoryLevel() { return 0; }

@@ -15,6 +15,8 @@ int st_GetTervSzin(int azonosito);
 
 // The story engine's game tick; recorded.
 void FRISSIT_Story();
+// The story engine's replay step (records 101 to 109); the stand-in takes none, so they go with the turn.
+void MULTIGET_Story();
 
 // A story bucket: a count and two arrays.
 class StoryVodorClass {

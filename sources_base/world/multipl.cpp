@@ -1,8 +1,9 @@
-// The typed command records of a replayed turn; see the header.
+// The typed command records of the lock-step turns; see the header.
 #include "sources_base/world/multipl.h"
 
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_turns.h"
 
 #include <SDL_log.h>
 
@@ -10,8 +11,11 @@
 #include <cstdarg>
 #include <cstring>
 
+MultiGameComposer new_data;
 MultiGameFullData* datarecv_list[100];
 int32_t datarecv_ido;
+bool Multi_SendLog_Enabled = false;
+std::vector<MultiSendRecord> Multi_SendLog;
 
 namespace {
 
@@ -19,64 +23,184 @@ int16_t szo(const std::vector<uint8_t>& data, size_t at) {
     return int16_t(uint16_t(data[at] | (data[at + 1] << 8)));
 }
 
+void szot_ir(std::vector<uint8_t>& to, int v) {
+    to.push_back(uint8_t(v & 0xff));
+    to.push_back(uint8_t((v >> 8) & 0xff));
+}
+
+// The end of the whole record that starts at `at` in data, or 0 when it is damaged.
+size_t rekord_vege(const std::vector<uint8_t>& data, size_t at) {
+    if (data.size() - at < 4) return 0;
+    at += 4;
+    // Each field: a length word, then that many bytes; a 0 word ends the record.
+    for (;;) {
+        if (data.size() - at < 2) return 0;
+        const int16_t hossz = szo(data, at);
+        at += 2;
+        if (hossz == 0) return at;
+        if (hossz < 0 || data.size() - at < size_t(hossz)) return 0;
+        at += size_t(hossz);
+    }
+}
+
 // The turn being replayed, indexed; null when there is none.
 MultiGameFullData* visszajatszott() {
     MultiGameFullData* turn = datarecv_list[((datarecv_ido % 100) + 100) % 100];
-    if (turn) turn->Decomp();
+    if (!turn || turn->ido != datarecv_ido) return nullptr;
+    turn->Decomp();
     return turn;
 }
 
 } // namespace
 
+MultiGameData::MultiGameData(int sender, size_t length, const void* bytes)
+    : id(int16_t(sender)), data(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + length) {}
+
+void MultiGameComposer::AddData(int n, const void* bytes) {
+    if (n <= 0) return;
+    const auto* b = static_cast<const uint8_t*>(bytes);
+    current.data.insert(current.data.end(), b, b + n);
+}
+
+void MultiGameComposer::Clear() { current.data.clear(); }
+
+void MultiGameComposer::CreateDuplication() {
+    duplication.id = current.id;
+    duplication.data = current.data;
+}
+
+size_t MultiGameComposer::HandOver(size_t limit) {
+    // The own data holds only records Multi_Send wrote whole, so each end is found.
+    size_t vag = 0;
+    while (vag < current.data.size()) {
+        const size_t vege = rekord_vege(current.data, vag);
+        if (vege == 0) {
+            vag = current.data.size();
+            break;
+        }
+        if (vege > limit && vag > 0) break;
+        vag = vege;
+    }
+    duplication.id = current.id;
+    duplication.data.assign(current.data.begin(), current.data.begin() + long(vag));
+    current.data.erase(current.data.begin(), current.data.begin() + long(vag));
+    return current.data.size();
+}
+
 void MultiGameFullData::Decomp() {
     if (decomposed) return;
     decomposed = true;
     index.clear();
+    for (KurzorHely& k : kurzorok_) k = {};
     size_t at = 0;
     while (at < data.size()) {
-        const size_t start = at;
-        bool ep = data.size() - at >= 4;
-        if (ep) at += 4;
-        // Each field: a length word, then that many bytes; a 0 word ends the record.
-        for (;;) {
-            if (!ep || data.size() - at < 2) {
-                ep = false;
-                break;
-            }
-            const int16_t hossz = szo(data, at);
-            at += 2;
-            if (hossz == 0) break;
-            if (hossz < 0 || data.size() - at < size_t(hossz)) {
-                ep = false;
-                break;
-            }
-            at += size_t(hossz);
-        }
-        if (!ep) {
+        const size_t vege = rekord_vege(data, at);
+        if (vege == 0) {
             SDL_Log("MultiGameFullData::Decomp: turn %d holds a damaged record at byte %zu; the rest is dropped",
-                    int(ido), start);
+                    int(ido), at);
             break;
         }
-        index.push_back({szo(data, start), szo(data, start + 2), int32_t(start)});
+        if (int32_t(index.size()) == indexCapacity) {
+            indexCapacity += 50;
+            index.reserve(size_t(indexCapacity));
+        }
+        index.push_back({szo(data, at), szo(data, at + 2), int32_t(at)});
+        at = vege;
     }
     std::stable_sort(index.begin(), index.end(),
                      [](const MultiIndexTipus& a, const MultiIndexTipus& b) { return a.empire > b.empire; });
 }
 
+void MultiGameFullData::FreeIndex() {
+    index.clear();
+    index.shrink_to_fit();
+    indexCapacity = 0;
+    for (KurzorHely& k : kurzorok_) k = {};
+}
+
+int32_t& MultiGameFullData::Kurzor(int low, int high) {
+    const uint32_t kulcs = ((uint32_t(low) & 0xffff) << 16 | (uint32_t(high) & 0xffff)) + 1;
+    for (uint32_t i = 0, h = (kulcs * 2654435761u) >> 25; i < 128; ++i, h = (h + 1) & 127) {
+        KurzorHely& k = kurzorok_[h];
+        if (k.kulcs == kulcs) return k.hely;
+        if (k.kulcs == 0) {
+            k = {kulcs, 0};
+            return k.hely;
+        }
+    }
+    // More ranges than slots: this one scans from the start every time.
+    tulcsordult_ = 0;
+    return tulcsordult_;
+}
+
+void Multi_SendFields(int type, int empire, const MultiKuldoMezo* fields, int count) {
+    if (Multi_SendLog_Enabled) {
+        MultiSendRecord record{type, empire, {}};
+        for (int i = 0; i < count; ++i) {
+            if (fields[i].length <= 0) continue;
+            const auto* b = static_cast<const uint8_t*>(fields[i].bytes);
+            record.data.insert(record.data.end(), b, b + fields[i].length);
+            record.lengths.push_back(fields[i].length);
+        }
+        Multi_SendLog.push_back(std::move(record));
+    }
+    if (!GameStarted) return;
+    for (int i = 0; i < count; ++i)
+        if (fields[i].length < 0 || fields[i].length > 32767) {
+            SDL_Log("Multi_Send: command %d of empire %d has a field of %d bytes; not sent", type, empire,
+                    fields[i].length);
+            return;
+        }
+    std::vector<uint8_t>& to = new_data.current.data;
+    szot_ir(to, type);
+    szot_ir(to, empire);
+    for (int i = 0; i < count; ++i) {
+        szot_ir(to, fields[i].length);
+        new_data.AddData(fields[i].length, fields[i].bytes);
+    }
+    szot_ir(to, 0);
+}
+
+void Multi_Send(int type, int empire, ...) {
+    MultiKuldoMezo fields[32];
+    int count = 0;
+    va_list args;
+    va_start(args, empire);
+    for (int length = va_arg(args, int); length != 0; length = va_arg(args, int)) {
+        const void* bytes = va_arg(args, const void*);
+        if (count == 32) {
+            va_end(args);
+            SDL_Log("Multi_Send: command %d of empire %d has more than 32 fields; not sent", type, empire);
+            return;
+        }
+        fields[count++] = {length, bytes};
+    }
+    va_end(args);
+    Multi_SendFields(type, empire, fields, count);
+}
+
 int Multi_GetNextTipus(int low, int high) {
-    const MultiGameFullData* turn = visszajatszott();
+    MultiGameFullData* turn = visszajatszott();
     if (!turn) return -1;
-    for (const MultiIndexTipus& entry : turn->index)
+    int32_t& kurzor = turn->Kurzor(low, high);
+    const int32_t n = int32_t(turn->index.size());
+    for (; kurzor < n; ++kurzor) {
+        const MultiIndexTipus& entry = turn->index[size_t(kurzor)];
         if (entry.tipus != -1 && entry.tipus >= low && entry.tipus <= high) return entry.tipus;
+    }
     return -1;
 }
 
 bool Multi_GetFields(int type, int* empire, MultiMezo* fields, int count) {
     MultiGameFullData* turn = visszajatszott();
     if (!turn) return false;
-    for (MultiIndexTipus& entry : turn->index) {
+    int32_t& kurzor = turn->Kurzor(type, type);
+    const int32_t n = int32_t(turn->index.size());
+    for (; kurzor < n; ++kurzor) {
+        MultiIndexTipus& entry = turn->index[size_t(kurzor)];
         if (entry.tipus == -1 || entry.tipus != type) continue;
         entry.tipus = -1;
+        ++kurzor;
         if (empire) *empire = entry.empire;
         // Decomp has checked that every field lies inside the data.
         size_t at = size_t(entry.offset) + 4;
@@ -137,6 +261,12 @@ bool Multi_GetExact(const char* who, int type, int& sender, std::initializer_lis
     return true;
 }
 
+void Multi_Skip(const char* who, int type, const char* kind) {
+    int kuldo = 0;
+    Multi_GetFields(type, &kuldo, nullptr, 0);
+    SDL_Log("%s: command %d from empire %d is no %s command; skipped", who, type, kuldo, kind);
+}
+
 namespace {
 QTV_AT_START(Legacy_RegisterReset([] {
     for (MultiGameFullData*& turn : datarecv_list) {
@@ -144,11 +274,8 @@ QTV_AT_START(Legacy_RegisterReset([] {
         turn = nullptr;
     }
     datarecv_ido = 0;
+    new_data.current = MultiGameData();
+    new_data.duplication = MultiGameData();
+    Multi_SendLog.clear();
 }));
 } // namespace
-
-void Multi_Skip(const char* who, int type, const char* kind) {
-    int kuldo = 0;
-    Multi_GetFields(type, &kuldo, nullptr, 0);
-    SDL_Log("%s: command %d from empire %d is no %s command; skipped", who, type, kuldo, kind);
-}

@@ -1,15 +1,43 @@
-// The typed command records of the lock-step turns as the modules' replay steps take them back: the turn data of
-// all players of one turn, its record index in replay order (empires from the highest down, each in send order),
-// and the two takes every replay step uses. Legacy thread only.
+// The typed command records of the lock-step turns: the own turn data that every player command is written into
+// (Multi_Send), the turn data of all players of one turn with its record index in replay order (empires from the
+// highest down, each in send order), and the two takes every replay step uses. Legacy thread only.
 //
 // A record: i16 type, i16 empire, then fields of an i16 length (1 to 32767) and that many bytes, closed by an i16 0;
 // little-endian. Turn data from peers is not trusted: a record that runs past the data or carries a negative length
 // ends the index there.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
+
+// One player's turn data in transit.
+struct MultiGameData {
+    int16_t id = -1;           // the empire whose data this is; 0 for the host's merged data at a client
+    std::vector<uint8_t> data; // the records
+
+    MultiGameData() = default;
+    MultiGameData(int sender, size_t length, const void* bytes);
+};
+
+// The builder of the own turn data: Multi_Send appends to current; the turn step hands duplication on.
+class MultiGameComposer {
+public:
+    MultiGameData current;
+    MultiGameData duplication;
+
+    // Appends n bytes to current (nothing for n <= 0).
+    void AddData(int n, const void* bytes);
+    // Empties current; its id stays.
+    void Clear();
+    // Copies current into duplication.
+    void CreateDuplication();
+    // Hands the whole records of current up to limit bytes over into duplication and keeps the rest in current
+    // for the next turn; a first record longer than the limit goes alone. Answers the bytes kept back.
+    size_t HandOver(size_t limit);
+};
+extern MultiGameComposer new_data;
 
 // One entry of a turn's record index.
 struct MultiIndexTipus {
@@ -18,24 +46,76 @@ struct MultiIndexTipus {
     int32_t offset; // where the record starts in the turn's data
 };
 
+// Where one sender's data lies in a turn's data (host only).
+struct MultiContribution {
+    int16_t empire;
+    int32_t start;
+    int32_t end;
+};
+
 // All players' data of one turn as known here.
 class MultiGameFullData {
 public:
+    // The contribution table's entries: one a sender; a tenth sender is refused.
+    static constexpr int CONTRIBUTIONS = 9;
+
     int32_t ido = 0;                      // the turn number
-    std::vector<uint8_t> data;            // the records of every sender, concatenated
-    std::vector<MultiIndexTipus> index;   // built by Decomp
-    bool decomposed = false;
+    int32_t indexCapacity = 0;            // grows by 50 entries
+    int32_t contributionCount = 0;
+    bool complete = false;                // every player's data of the turn is here
+    bool resent = false;                  // received whole from a peer
+    bool decomposed = false;              // index has been built
+    std::vector<MultiIndexTipus> index;   // built by Decomp; its size is the entries in use
+    MultiContribution contributions[CONTRIBUTIONS] = {};
+    std::vector<uint8_t> data;            // the records of every sender, concatenated in the order added
 
     // Builds the index once: every whole record in data order, then stably sorted by empire, highest first.
     void Decomp();
+    // Frees the index after the replay.
+    void FreeIndex();
+
+    // Where the search for a type range (one type: low = high) goes on in index: every entry of the range before
+    // it is taken, since a take always takes the first untaken entry of its type. A replay asks the same few types
+    // and ranges again and again; without this each take would scan the taken entries anew.
+    int32_t& Kurzor(int low, int high);
+
+private:
+    struct KurzorHely {
+        uint32_t kulcs; // (low << 16 | high) + 1, 0 an empty slot
+        int32_t hely;
+    };
+    KurzorHely kurzorok_[128] = {};
+    int32_t tulcsordult_ = 0;
 };
 
 // The ring of turns by number modulo 100 (owned here: the reset deletes them) and the turn being replayed.
 extern MultiGameFullData* datarecv_list[100];
 extern int32_t datarecv_ido;
 
+// While a game runs (GameStarted), appends one record to the own turn data: the type, the low 16 bits of the
+// empire, then (int length, const void* bytes) pairs ended by a length of 0. A record that cannot be written whole
+// (a field longer than 32767 bytes or negative) is refused with one log line.
+void Multi_Send(int type, int empire, ...);
+// The same with the fields as (length, bytes) pairs.
+struct MultiKuldoMezo {
+    int length;
+    const void* bytes;
+};
+void Multi_SendFields(int type, int empire, const MultiKuldoMezo* fields, int count);
+
+// Every Multi_Send call with its fields, kept only while Multi_SendLog_Enabled is set (the test programs set it, so
+// that a test sees what a screen sent whether or not a game runs); the program never sets it.
+struct MultiSendRecord {
+    int type;
+    int empire;
+    std::vector<uint8_t> data;     // the fields' bytes, concatenated
+    std::vector<int> lengths = {}; // each field's length, in order
+};
+extern bool Multi_SendLog_Enabled;
+extern std::vector<MultiSendRecord> Multi_SendLog;
+
 // One field to take: its stored length goes to *length (0 when the record has no such field), and at most capacity
-// bytes of it are copied into buffer.
+// bytes of it are copied into buffer (a receiver that needs the whole field compares the length).
 struct MultiMezo {
     int* length;
     int capacity;

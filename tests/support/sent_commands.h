@@ -1,4 +1,4 @@
-// The command records the stand-in network layer kept (Multi_SendLog), read back as their 32-bit fields.
+// The command records the test program keeps of every Multi_Send (Multi_SendLog), read back as their 32-bit fields.
 #pragma once
 
 #include "sources_base/placeholders/multipl.h"

@@ -5,6 +5,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
+#include "sources_base/placeholders/multipl.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "tests/support/legacy_host.h"
@@ -27,6 +28,8 @@ void headless_year(benchmark::State& state, Build build) {
             return;
         }
         build();
+        // As a new game starts: the local game's turns run, and with them the date.
+        SingleStartGame();
         SetIdoSpeed(3, false);
         AktKepKell = 2;
         const int32_t start = Ido;

@@ -13,6 +13,7 @@
 #include "sources_base/placeholders/st_scen.h"
 #include "sources_base/placeholders/story.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/texts_builtin.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/fake_clock.h"
@@ -76,6 +77,9 @@ TEST_F(GameStart, TheCampaignTakesTheChosenRaceAndDifficultyAndPlaysItsIntro) {
         EXPECT_EQ(OldIdo, 123450);
         EXPECT_EQ(OldIdo2, 123450);
         EXPECT_TRUE(ProgramNowStarting);
+        // The local game's turns run from turn 10.
+        EXPECT_TRUE(GameStarted && KapcsolatEl && SuperVisor);
+        EXPECT_EQ(Multi_ido, 10);
     }
     EXPECT_EQ(SetupFejlesztoiMag(), 123457); // the seed is the tick count
 
@@ -88,7 +92,7 @@ TEST_F(GameStart, TheCampaignTakesTheChosenRaceAndDifficultyAndPlaysItsIntro) {
     FajValasztasStartGame = false;
     FajVSzetnyilas = 100;
     CampaignGameStart();
-    EXPECT_EQ(Placeholder_Count("SingleStartGame"), 0);
+    EXPECT_FALSE(GameStarted);
 }
 
 TEST_F(GameStart, TheDeveloperStoryAndSeedReplaceTheUsualOnes) {
@@ -164,6 +168,8 @@ TEST_F(GameStart, ASkirmishPlaysItsRaceAndTakesDifficultyThreeAsFour) {
         EXPECT_EQ(ScrirmishStartingMoney, 50000);
         EXPECT_EQ(NewgameRandomID, 1);
         EXPECT_TRUE(ProgramNowStarting);
+        EXPECT_TRUE(GameStarted && KapcsolatEl && !MultiPlayerMode);
+        EXPECT_EQ(Multi_ido, 10);
         for (int e = 1; e <= 8; ++e) {
             if (e != c.race) {
                 EXPECT_NE(PlayerKi[e], 1);

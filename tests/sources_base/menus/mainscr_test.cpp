@@ -570,14 +570,15 @@ TEST_F(MainMenu, TheDeveloperEnterStartsACampaignAtOnceOnlyWithTheSwitchOn) {
     AktKep = 15;
     AktIkon = 0;
     MainscrKeyboardHandler(13, 0, true);
-    EXPECT_EQ(count("SingleStartGame"), 0); // no game set up
+    EXPECT_FALSE(GameStarted); // no game set up
     DEBUGLEHET = true;
     YouAreDisconnectedVolt = true;
     MainscrKeyboardHandler(13, 0, true);
-    EXPECT_EQ(count("SingleStartGame"), 0);
+    EXPECT_FALSE(GameStarted);
     YouAreDisconnectedVolt = false;
     MainscrKeyboardHandler(13, 0, true);
-    EXPECT_EQ(count("SingleStartGame"), 1);
+    EXPECT_TRUE(GameStarted && KapcsolatEl); // the local game's turns run
+    EXPECT_EQ(Multi_ido, 10);
     EXPECT_TRUE(ProgramNowStarting);
     EXPECT_EQ(HanyGepiJatekos, 7);
     EXPECT_TRUE(Main_NemKellZoom);
@@ -592,7 +593,8 @@ TEST_F(MainMenu, ZoneActionsOfTheMenu) {
     MainScr_Main();
     EXPECT_EQ(AktKep, 13);
     EXPECT_TRUE(OptionsCsakLoadLehet);
-    EXPECT_EQ(count("SingleStartGame"), 1);
+    EXPECT_TRUE(GameStarted && KapcsolatEl); // a loaded game runs through the local game's turns
+    EXPECT_EQ(Multi_ido, 10);
     EXPECT_EQ(MainKorokTavolsagCel, 6);
     // Tutorial choice.
     AktIkon = 42;

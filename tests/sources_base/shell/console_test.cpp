@@ -109,7 +109,6 @@ TEST_F(Console, LinesReachTheServiceTheyName) {
         {"dcounter 9", "st_szStart", 9, 1},
         {"dnames", "st_vSet", 500, 1},              // the three stars make one group
         {"saveterv", "Debug_SaveTerv", 1, 4},
-        {"r2", "Multi_Send", 49, 1},
         {"ANIM 3", "st_ShowAnim", 0, 0},
     };
     StarmapMode = 1;
@@ -122,6 +121,11 @@ TEST_F(Console, LinesReachTheServiceTheyName) {
         EXPECT_EQ(call->a, c.a);
         EXPECT_EQ(call->b, c.b);
     }
+    Multi_SendLog.clear();
+    run("r2");
+    ASSERT_EQ(Multi_SendLog.size(), 1u);
+    EXPECT_EQ(Multi_SendLog[0].type, 49);
+    EXPECT_EQ(Multi_SendLog[0].empire, 1);
 }
 
 TEST_F(Console, KozepreCentresTheMapOnTheSelectedPlanet) {

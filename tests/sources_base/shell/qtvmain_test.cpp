@@ -103,13 +103,15 @@ protected:
         EN = 1;
         PlayerFaj[1] = 1;
         AktKep = 2;
-        GameStarted = true;
+        SingleStartGame();
         SetIdoSpeed(1, false);
         // Just past the boundaries, so that each further 50 ms makes exactly one tick.
         clock.advance(1);
     }
     void TearDown() override { Legacy_ResetAll(); }
 
+    // The turn steps run since the set-up: each replays a turn of the local game.
+    static int turn_steps() { return Multi_ido - 10; }
     // The strategic ticks run since the set-up: each turns the planets' orbit by IdoSpeedSzorzo / 1500.
     static int strategic_ticks() { return int(std::lround(StarmapPlanetKering * 1500.0f / float(IdoSpeedSzorzo))); }
 
@@ -189,7 +191,7 @@ TEST_F(Scheduler, APausedColonyScreenRunsTheEconomyEvery60Ticks) {
     EXPECT_EQ(Bolygok[1].pAutoBuildOsszegyultPrioritas, 0);
     EXPECT_EQ(Epuletek[1][1].eDamage, 1000);
     EXPECT_EQ(strategic_ticks(), 0);
-    EXPECT_EQ(count("MultiSendPackets"), 120); // the turn step goes on
+    EXPECT_EQ(turn_steps(), 120); // the turn step goes on
     EXPECT_EQ(count("TutorialFrissit"), 600);        // and so do the sub-ticks
     EXPECT_EQ(Ido, 0);
 }
@@ -274,7 +276,7 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
         "st_GetRandomTradeTerv",
         "Story_Special",   "FRISSIT_Story",
         "Story_MessageElevules",
-        "SocketHandleProc", "MultiSendPackets",
+        "SocketHandleProc",
     };
     EXPECT_EQ(calls_from("st_GetRandomTradeTerv"), expected);
     EXPECT_EQ(InfoOldHonap, Honap); // the charts took their sample
@@ -308,14 +310,14 @@ TEST_F(Scheduler, MultiplayerTurnStepEveryFourthUnitUnlessABattleRuns) {
     IdoSpeedSzorzo = 4;
     Ido = 0;
     run_ticks(8); // Ido / 4 runs 1 .. 8
-    EXPECT_EQ(count("MultiSendPackets"), 2);
+    EXPECT_EQ(turn_steps(), 2);
     EXPECT_EQ(last_synch, 16); // the first turn step (at time 16) started the synchronisation clock
     EXPECT_EQ(Ido, 32);
     Placeholder_Calls().clear();
     Ido = 36; // 9: not a multiple of 4, and a battle keeps the date still
     __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = 1;
     run_ticks(8);
-    EXPECT_EQ(count("MultiSendPackets"), 8);
+    EXPECT_EQ(turn_steps(), 2 + 8);
     EXPECT_EQ(last_synch_spwar, 8); // every battle tick counts towards the host's next request
     EXPECT_EQ(Ido, 36);
 }
@@ -326,7 +328,7 @@ TEST_F(Scheduler, AWaitForTurnDataStopsGameTicks) {
     FRISSITES();
     EXPECT_EQ(strategic_ticks(), 0);
     EXPECT_EQ(count("TutorialFrissit"), 49);
-    EXPECT_EQ(count("MultiSendPackets"), 1);
+    EXPECT_EQ(turn_steps(), 1);
     EXPECT_EQ(Counter, 0);
 }
 
@@ -345,7 +347,7 @@ TEST_F(Scheduler, ATransitionFreezesSinglePlayerTimeButNotMultiplayer) {
     EXPECT_EQ(Counter, 0);
     EXPECT_EQ(strategic_ticks(), 0);
     EXPECT_EQ(count("FRISSIT_Start"), 0); // the pump hooks wait for the change too
-    MultiPlayerMode = true;
+    MultiStartGame(false); // a network game, whose first turns need no data
     run_ticks(3);
     EXPECT_EQ(Counter, 0);
     EXPECT_EQ(strategic_ticks(), 3);
@@ -800,7 +802,7 @@ TEST_F(StartUp, LoadArguments) {
         EXPECT_EQ(AktKepKell, 0);
         if (c.loaded_slot) {
             EXPECT_EQ(count_with("LoadSave", c.loaded_slot, 1), 1);
-            EXPECT_EQ(count("SingleStartGame"), 1);
+            EXPECT_TRUE(GameStarted && KapcsolatEl);
             EXPECT_EQ(IdoSpeed, 1);
             EXPECT_TRUE(ProgramNowStarting);
         } else {

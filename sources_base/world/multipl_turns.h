@@ -1,0 +1,117 @@
+// The lock-step turns: every peer writes its players' commands into the data of a turn, gathers every human
+// player's data of that turn and replays them all in one order at the same turn. Turns are numbered from 10 at a
+// game start; the data of turn t lives in the ring entry t modulo 100. A command given during turn t is replayed at
+// t + 4 in a network game (the data travels meanwhile) and in the same step in a local game, which runs through
+// the same engine with no network. The host merges the clients' data and forwards each client the others' data.
+// Legacy thread only (received packets reach it while the legacy thread is parked).
+#pragma once
+
+#include "sources_base/world/multipl.h"
+
+#include <cstdint>
+#include <string>
+
+// --- The switches of a game ----------------------------------------------------------------------------------------
+
+extern bool GameStarted;             // a game runs
+extern bool KapcsolatEl;             // the turn engine is connected: the turn step runs
+extern bool MultiPlayerMode;         // the game is networked
+extern bool SuperVisor;              // this peer is the host
+extern bool OnlyServerCanModifyTime; // only the host may change the time
+extern int32_t Multiplayer_speed;    // game ticks per turn step in a network game, 1 to 6
+extern int32_t ProgramMachines;      // human players in the game
+extern int32_t ServerBirodalom;      // the host's empire, 0 none
+// The link (client id) of each seat's player: 0 the host, 1 and up the clients, negative when the player has gone.
+extern int16_t PlayerHanyasKliens[19];
+
+// --- The engine's state ---------------------------------------------------------------------------------------------
+
+extern int32_t Multi_ido;         // the current turn: the turn the next step replays
+extern int32_t datarecv_lasts[9]; // per sender (0 the host's merged data at a client), the highest turn added
+extern int32_t datarecv_sents[9]; // host: per empire, the highest turn forwarded to its client
+extern int32_t wait_flag[10];     // 0: data arrived that may complete a turn
+extern bool SocketBlock;          // waiting for the current turn's data: no game tick runs
+extern uint32_t last_wait_time;   // when the wait began (ms); 0 once the waiting indicator is on
+extern std::string last_waitfor_message; // the names the host waits for, "-" none
+extern uint8_t last_waitfor_vect[10];    // per empire 1 to 8, 1 while the host waits for its data
+extern int32_t last_waitfor_vect_enabled;
+
+// The join state of a player entering a running game (its issue fills it in; the starts clear it).
+extern int32_t MultiPlayer_JoinLock;
+extern int32_t MultiPlayer_JoinLockUnlocked;
+extern int32_t MultiPlayer_ClientJoinNo;
+extern int32_t MultiPlayerJoinIdo; // the turn a join is announced for, -1 none
+extern int32_t MultiPlayerJoinKi;
+
+// The waiting indicator read by the waiting overlay.
+class WaitingForVectorClass {
+public:
+    bool enabled = false;
+    // Whether the engine is blocked waiting for that human empire's data.
+    bool operator[](int empire) const;
+    void Enable() { enabled = true; }
+    void Disable() { enabled = false; }
+};
+extern WaitingForVectorClass WaitingForVector;
+
+// A game-phase packet's head: u16 type, u16 length of the body, u16 sender; the turn packets' body is the u32
+// turn and the turn data.
+enum : int {
+    MULTI_PACKET_TURN = 10,
+    MULTI_PACKET_WHOLE_TURN = 21,
+    MULTI_PACKET_WAIT_NAMES = 30,
+    MULTI_PACKET_WAIT_VECTOR = 31,
+};
+// The sender field of the packets the host sends to every client.
+constexpr int MULTI_FROM_SERVER = 13330;
+// The own data handed over in one turn: nine senders' data of one turn stays within the 16-bit offsets of the
+// wire. Records past it wait for the next turn.
+constexpr size_t MULTI_SAJAT_KORLAT = 32760 / MultiGameFullData::CONTRIBUTIONS;
+// The record a player leaving sends (the galaxy map makes that empire a computer player).
+constexpr int MULTI_PLAYER_LEAVING = 1028;
+
+// --- Operations -----------------------------------------------------------------------------------------------------
+
+// One turn step: hands the own data over once per turn, replays the current turn when every human player's data
+// of it is here (and moves on to the next turn), or waits.
+void MultiSendPackets();
+// Hands the own turn data over for the turn (turn + 4 in a network game): locally, and on a client to the host.
+void Multi_SendOk(int turn);
+// Adds one sender's data to a turn unless the turn is complete or its ring entry holds another turn; then runs the
+// host's forwarding pass. In a network game data of a sender outside 0 to 8, or a tenth contribution, is
+// refused with a log line.
+void Multi_ReceiveGameData(const MultiGameData& data, int turn);
+// The turn's object, created when its ring entry is empty; null when the entry holds another turn.
+MultiGameFullData* GetFullDataByIdo(int turn);
+// Host: forwards each client the turns whose other players' data is all here.
+void HandleSendFullData();
+// Host: sends one turn to one empire's client, without the client's own data when it has sent it.
+void SendFullDataTo(MultiGameFullData* turn, int ido, int empire);
+// Stores a whole turn received from a peer.
+void Multi_ReceiveFullGameData(const MultiGameData& data, int turn);
+// Client: sends every turn held from Multi_ido - 4 to Multi_ido + 4 to the host.
+void MultiSendAllFullData();
+// Host: sends a game-phase packet to the client of every human empire but the own and except.
+void Multi_SendFromServer(int type, int length, const void* bytes, int except);
+// The turn is here whole.
+bool Multi_IsArrived(int turn);
+// Clean-up after a replay: the replayed turn's index, and the ring entries 5 and 10 turns back.
+void Multi_GetFinished();
+// Complete turns held from first on (below 100).
+int Multi_GetStockSize(int first);
+// Resets the engine for a network game; join for a player entering a running game.
+void MultiStartGame(bool join);
+// Resets the engine for a local game.
+void SingleStartGame();
+// Record 1028 for the empire under the own empire: at its replay that empire becomes a computer player.
+void SendClientLeaving(int empire);
+
+// A turn packet (type 10 or 21) or a wait-list packet (30, 31) that arrived on the link of the client id (the
+// host's link at a client). The host takes the sender from the link, never from the packet: a packet whose sender
+// field names another empire, or a link that is no human player's, is dropped with a log line, as is a packet
+// whose length field does not match its bytes.
+void Multi_ReceivePacket(int client, const uint8_t* bytes, size_t length);
+
+// The replay: the ten receive functions of the game modules in their fixed order (defined with the shell, which
+// knows the modules).
+void Multi_ReplayTurn();

@@ -1,0 +1,478 @@
+#include "sources_base/world/multipl_turns.h"
+
+#include "sources_base/placeholders/multipl.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/turn_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace multipl_turns_test {
+namespace {
+
+using namespace testsupport;
+
+// A turn packet as a peer's link delivers it: u16 type, u16 body length, u16 sender, u32 turn, the records.
+Bytes turn_packet(int sender, int turn, std::initializer_list<Bytes> records, int type = MULTI_PACKET_TURN) {
+    Bytes body = i32(turn);
+    for (const Bytes& r : records) append(body, r);
+    Bytes p = i16(type);
+    append(p, i16(int(body.size())));
+    append(p, i16(sender));
+    append(p, body);
+    return p;
+}
+
+// The turn data of a turn packet sent on the stand-in's links.
+Bytes packet_records(const Bytes& packet) { return Bytes(packet.begin() + 10, packet.end()); }
+int packet_turn(const Bytes& packet) {
+    int32_t t;
+    std::memcpy(&t, packet.data() + 6, 4);
+    return t;
+}
+
+class TurnEngine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Legacy_ResetAll();
+        EN = 1;
+        ProgramPlayers = 8;
+        for (int e = 1; e <= 18; ++e) PlayerKi[e] = 2;
+        PlayerKi[1] = 1;
+    }
+    void TearDown() override { Legacy_ResetAll(); }
+
+    // Three human players: the host (empire 1) and the clients of empires 2 (link 1) and 3 (link 2).
+    static void three_players(int own) {
+        EN = own;
+        PlayerKi[2] = PlayerKi[3] = 1;
+        PlayerHanyasKliens[1] = 0;
+        PlayerHanyasKliens[2] = 1;
+        PlayerHanyasKliens[3] = 2;
+        SuperVisor = own == 1;
+        ServerBirodalom = 1;
+        std::strcpy(PlayerNev[2], "A");
+        std::strcpy(PlayerNev[3], "B");
+        MultiStartGame(false);
+        if (SuperVisor) MultiLink_Clients = {1, 2};
+        else MultiLink_Server = true;
+    }
+
+    // Steps until the turn is reached (each step that finds the current turn whole replays it), 200 at most.
+    static void steps_to(int turn) {
+        for (int i = 0; i < 200 && Multi_ido < turn; ++i) MultiSendPackets();
+    }
+
+    FakeClock clock{100000};
+};
+
+// --- Records -------------------------------------------------------------------------------------------------------
+
+TEST_F(TurnEngine, ARecordIsWrittenByteForByte) {
+    GameStarted = true;
+    const int32_t x = 1000;
+    const struct {
+        const char* what;
+        void (*send)(const int32_t&);
+        Bytes bytes;
+    } cases[] = {
+        {"one int field", [](const int32_t& v) { Multi_Send(7, 3, 4, &v, 0); },
+         {0x07, 0x00, 0x03, 0x00, 0x04, 0x00, 0xE8, 0x03, 0x00, 0x00, 0x00, 0x00}},
+        {"no fields", [](const int32_t&) { Multi_Send(1026, 2, 0); }, {0x02, 0x04, 0x02, 0x00, 0x00, 0x00}},
+        {"empire 65537 as the word 1", [](const int32_t&) { Multi_Send(5, 65537, 0); },
+         {0x05, 0x00, 0x01, 0x00, 0x00, 0x00}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        new_data.Clear();
+        c.send(x);
+        EXPECT_EQ(new_data.current.data, c.bytes);
+    }
+}
+
+TEST_F(TurnEngine, NoRecordIsWrittenOutsideAGameNorOneThatCannotBeWrittenWhole) {
+    const std::vector<uint8_t> big(40000, 1);
+    Multi_Send(7, 1, 0);
+    EXPECT_TRUE(new_data.current.data.empty()) << "no game runs";
+    GameStarted = true;
+    Multi_Send(7, 1, 40000, big.data(), 0);
+    Multi_Send(7, 1, -3, big.data(), 0);
+    EXPECT_TRUE(new_data.current.data.empty());
+    Multi_Send(7, 1, 32767, big.data(), 0);
+    EXPECT_EQ(new_data.current.data.size(), 4u + 2u + 32767u + 2u);
+}
+
+TEST_F(TurnEngine, TheIndexGrowsByFiftyEntries) {
+    std::vector<Bytes> records(51, record(7, 1));
+    MultiGameFullData& turn = replay_turn({});
+    for (size_t n = 1; n <= records.size(); ++n) {
+        append(turn.data, records[n - 1]);
+        if (n != 1 && n != 50 && n != 51) continue;
+        turn.decomposed = false;
+        turn.Decomp();
+        EXPECT_EQ(turn.indexCapacity, n <= 50 ? 50 : 100) << n << " records";
+        turn.FreeIndex();
+    }
+}
+
+TEST_F(TurnEngine, TakesByTypeAndSearchesByRangeInAnyOrderFindTheFirstUntakenRecord) {
+    replay_turn({record(25, 1, {i32(1)}), record(21, 1, {i32(2)}), record(25, 1, {i32(3)}), record(1020, 1)});
+    int empire = 0, length = 0;
+    int32_t value = 0;
+    EXPECT_EQ(Multi_GetNextTipus(20, 29), 25);
+    ASSERT_TRUE(Multi_Get(21, &empire, &length, 4, &value, nullptr));
+    EXPECT_EQ(value, 2);
+    EXPECT_EQ(Multi_GetNextTipus(20, 29), 25);
+    ASSERT_TRUE(Multi_Get(25, &empire, &length, 4, &value, nullptr));
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(Multi_GetNextTipus(20, 29), 25);
+    EXPECT_EQ(Multi_GetNextTipus(21, 21), -1);
+    ASSERT_TRUE(Multi_Get(25, &empire, &length, 4, &value, nullptr));
+    EXPECT_EQ(value, 3);
+    EXPECT_FALSE(Multi_Get(25, &empire, &length, 4, &value, nullptr));
+    EXPECT_EQ(Multi_GetNextTipus(20, 29), -1);
+    EXPECT_EQ(Multi_GetNextTipus(1, 32767), 1020);
+}
+
+// --- Replay turn ---------------------------------------------------------------------------------------------------
+
+TEST_F(TurnEngine, ASinglePlayerCommandReplaysInTheSameStep) {
+    SingleStartGame();
+    PlayerKi[2] = 1;
+    steps_to(20);
+    ASSERT_EQ(Multi_ido, 20);
+    SendClientLeaving(2);
+    MultiSendPackets();
+    EXPECT_EQ(PlayerKi[2], 2) << "record 1028 was replayed";
+    EXPECT_EQ(Multi_ido, 21);
+    EXPECT_EQ(datarecv_ido, 20);
+    EXPECT_TRUE(new_data.current.data.empty());
+}
+
+TEST_F(TurnEngine, ANetworkCommandOfTurn20ReplaysAtTurn24OnTheHostAndOnAClient) {
+    for (const int own : {1, 2}) {
+        SCOPED_TRACE(own == 1 ? "host" : "client");
+        SetUp();
+        three_players(own);
+        PlayerKi[4] = 1; // the empire that leaves; no player's data is waited for: ProgramPlayers stops at 3
+        ProgramPlayers = 3;
+        // The links bring the other players' empty data of every turn as it is needed.
+        SocketHandleProc_Hook = [] {
+            for (const int t : {Multi_ido, Multi_ido + 4}) {
+                if (SuperVisor) {
+                    Multi_ReceivePacket(1, turn_packet(2, t, {}).data(), turn_packet(2, t, {}).size());
+                    Multi_ReceivePacket(2, turn_packet(3, t, {}).data(), turn_packet(3, t, {}).size());
+                } else {
+                    Multi_ReceivePacket(0, turn_packet(1, t, {}).data(), turn_packet(1, t, {}).size());
+                }
+            }
+        };
+        for (int i = 0; i < 100 && Multi_ido < 20; ++i) {
+            SocketHandleProc();
+            MultiSendPackets();
+        }
+        ASSERT_EQ(Multi_ido, 20);
+        SendClientLeaving(4);
+        for (int t = 20; t < 24; ++t) {
+            SocketHandleProc();
+            MultiSendPackets();
+            EXPECT_EQ(PlayerKi[4], 1) << "turn " << t;
+        }
+        ASSERT_EQ(Multi_ido, 24);
+        SocketHandleProc();
+        MultiSendPackets();
+        EXPECT_EQ(PlayerKi[4], 2);
+        EXPECT_EQ(datarecv_ido, 24);
+        SocketHandleProc_Hook = nullptr;
+    }
+}
+
+TEST_F(TurnEngine, TurnsTenToThirteenPassAndFourteenWaitsForEveryHumanPlayer) {
+    three_players(1);
+    for (int i = 0; i < 10; ++i) MultiSendPackets();
+    EXPECT_EQ(Multi_ido, 14);
+    EXPECT_TRUE(SocketBlock);
+    // Empire 2's data alone does not do.
+    const Bytes a = turn_packet(2, 14, {});
+    Multi_ReceivePacket(1, a.data(), a.size());
+    MultiSendPackets();
+    EXPECT_TRUE(SocketBlock);
+    const Bytes b = turn_packet(3, 14, {});
+    Multi_ReceivePacket(2, b.data(), b.size());
+    MultiSendPackets();
+    EXPECT_FALSE(SocketBlock);
+    EXPECT_EQ(Multi_ido, 15);
+    EXPECT_EQ(datarecv_ido, 14);
+}
+
+TEST_F(TurnEngine, TheReplayCallsEveryModuleForItsRecords) {
+    // One record of each receiver's range, with no fields: each module takes it (and drops it as malformed).
+    const int types[] = {31, 300, 41, 1, 20, 1020, 2000, 51, 61, 71, 91, 81, 110, 1100};
+    MultiGameFullData& turn = replay_turn({});
+    for (const int t : types) append(turn.data, record(t, 1));
+    append(turn.data, record(101, 1)); // the story stand-in takes none
+    turn.Decomp();
+    Multi_ReplayTurn();
+    int left = 0;
+    for (const MultiIndexTipus& entry : turn.index) left += entry.tipus != -1;
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(Multi_GetNextTipus(1, 32767), 101);
+}
+
+TEST_F(TurnEngine, AfterAReplayTheTurnsFiveAndTenBackAreGoneAndTheStockCountsCompleteTurnsAhead) {
+    SingleStartGame();
+    for (int t = 10; t <= 30; ++t) GetFullDataByIdo(t)->complete = true;
+    Multi_ido = 20;
+    MultiSendPackets();
+    EXPECT_EQ(datarecv_list[15], nullptr);
+    EXPECT_EQ(datarecv_list[10], nullptr);
+    EXPECT_NE(datarecv_list[16], nullptr);
+    EXPECT_EQ(Multi_GetStockSize(21), 10);
+    EXPECT_EQ(Multi_GetStockSize(31), 0);
+}
+
+// --- Forwarding ----------------------------------------------------------------------------------------------------
+
+TEST_F(TurnEngine, TheHostForwardsEachClientTheOthersRecordsButNotItsOwn) {
+    three_players(1);
+    GameStarted = true;
+    Multi_Send(7, 1, 0); // the host's command of turn 10, for turn 14
+    MultiSendPackets();
+    const Bytes a = turn_packet(2, 14, {record(8, 2)});
+    const Bytes b = turn_packet(3, 14, {record(9, 3)});
+    // Empire 3's client gets the host's and empire 2's data at once (it has sent none of its own yet).
+    Multi_ReceivePacket(1, a.data(), a.size());
+    ASSERT_EQ(MultiLink_Sent.size(), 1u);
+    EXPECT_FALSE(Multi_IsArrived(14));
+    Multi_ReceivePacket(2, b.data(), b.size());
+    ASSERT_EQ(MultiLink_Sent.size(), 2u);
+    for (const MultiLinkPacket& p : MultiLink_Sent) {
+        EXPECT_EQ(packet_turn(p.bytes), 14);
+        EXPECT_EQ(p.bytes[0], MULTI_PACKET_TURN);
+        EXPECT_EQ(p.bytes[4], 1) << "sent as the host's empire";
+    }
+    Bytes to_b = record(7, 1), to_a = record(7, 1);
+    append(to_b, record(8, 2));
+    append(to_a, record(9, 3));
+    EXPECT_EQ(MultiLink_Sent[0].client, 2);
+    EXPECT_EQ(packet_records(MultiLink_Sent[0].bytes), to_b);
+    EXPECT_EQ(MultiLink_Sent[1].client, 1);
+    EXPECT_EQ(packet_records(MultiLink_Sent[1].bytes), to_a) << "empire 2's own record is cut out";
+    EXPECT_TRUE(Multi_IsArrived(14));
+}
+
+TEST_F(TurnEngine, AClientSendsItsTurnToTheHostAndReplaysTheHostsMergedData) {
+    three_players(2);
+    GameStarted = true;
+    Multi_Send(8, 2, 0);
+    MultiSendPackets();
+    ASSERT_EQ(MultiLink_Sent.size(), 1u);
+    EXPECT_EQ(MultiLink_Sent[0].client, -1);
+    EXPECT_EQ(MultiLink_Sent[0].bytes, turn_packet(2, 14, {record(8, 2)}));
+    // The host's data (its own and empire 3's) completes the turn with the client's own.
+    const Bytes merged = turn_packet(1, 14, {record(7, 1), record(9, 3)});
+    Multi_ReceivePacket(0, merged.data(), merged.size());
+    EXPECT_TRUE(Multi_IsArrived(14));
+    Bytes expected = record(8, 2);
+    append(expected, record(7, 1));
+    append(expected, record(9, 3));
+    EXPECT_EQ(datarecv_list[14]->data, expected);
+}
+
+// --- Pacing and waiting --------------------------------------------------------------------------------------------
+
+TEST_F(TurnEngine, AClientPacesItsTicksByTheHostsDataHeldAhead) {
+    const struct {
+        int lead;
+        int shift;
+    } cases[] = {{1, 20}, {2, 0}, {3, -20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lead);
+        SetUp();
+        three_players(2);
+        MultiSendPackets(); // turn 10 passes; the own data of turn 14 goes out
+        Multi_ido = 14;
+        for (int t = 14; t < 14 + c.lead; ++t) {
+            const Bytes p = turn_packet(1, t, {});
+            Multi_ReceivePacket(0, p.data(), p.size());
+        }
+        OldIdo = 5000;
+        MultiSendPackets();
+        ASSERT_EQ(datarecv_ido, 14);
+        EXPECT_EQ(OldIdo, 5000 + c.shift);
+    }
+}
+
+TEST_F(TurnEngine, TheHostDoesNotPaceItself) {
+    three_players(1);
+    for (int t = 14; t < 20; ++t)
+        for (const int e : {2, 3}) Multi_ReceiveGameData(MultiGameData(e, 0, nullptr), t);
+    steps_to(15);
+    OldIdo = 5000;
+    MultiSendPackets();
+    EXPECT_EQ(OldIdo, 5000);
+}
+
+TEST_F(TurnEngine, TheWaitingIndicatorSwitchesOnAfterFiveSecondsOrOneDuringAJoin) {
+    for (const bool join : {false, true}) {
+        SCOPED_TRACE(join ? "join" : "no join");
+        SetUp();
+        three_players(1);
+        // Empire 3's player keeps his link but sends nothing.
+        for (int t = 14; t < 30; ++t) Multi_ReceiveGameData(MultiGameData(2, 0, nullptr), t);
+        steps_to(14);
+        MultiSendPackets();
+        ASSERT_TRUE(SocketBlock);
+        if (join) MultiPlayerJoinIdo = 40;
+        const uint32_t limit = join ? 1000 : 5000;
+        clock.advance(limit);
+        MultiSendPackets();
+        EXPECT_FALSE(WaitingForVector[3]);
+        clock.advance(1);
+        MultiSendPackets();
+        EXPECT_TRUE(WaitingForVector[3]);
+        EXPECT_FALSE(WaitingForVector[2]) << "its data is here";
+        EXPECT_FALSE(WaitingForVector[1]) << "the host's own";
+        EXPECT_EQ(last_waitfor_message, std::string(PlayerNev[3]));
+    }
+}
+
+TEST_F(TurnEngine, APlayerWhoseLinkIsGoneIsReplacedAfterASecondAndLeavesOnEveryPeer) {
+    three_players(1);
+    for (int t = 14; t < 40; ++t) Multi_ReceiveGameData(MultiGameData(2, 0, nullptr), t);
+    steps_to(14);
+    MultiSendPackets();
+    ASSERT_TRUE(SocketBlock);
+    MultiLink_Clients = {1}; // empire 3's link dropped
+    clock.advance(1001);
+    MultiSendPackets();
+    EXPECT_EQ(datarecv_lasts[3], 20);
+    // Its record 1028 goes out with the host's data of the next turn, 15, and replays at 19.
+    steps_to(19);
+    ASSERT_EQ(Multi_ido, 19);
+    EXPECT_EQ(PlayerKi[3], 1);
+    steps_to(20);
+    EXPECT_EQ(PlayerKi[3], 2);
+}
+
+// --- Game starts ---------------------------------------------------------------------------------------------------
+
+TEST_F(TurnEngine, ANetworkGameStartsAtTurnTenWithEveryForwardingMarkAtThirteen) {
+    Multi_ido = 77;
+    Multiplayer_speed = 4;
+    datarecv_list[3] = new MultiGameFullData;
+    MultiStartGame(false);
+    EXPECT_EQ(Multi_ido, 10);
+    EXPECT_EQ(Multiplayer_speed, 1);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(datarecv_lasts[i], 0);
+        EXPECT_EQ(datarecv_sents[i], 13);
+    }
+    EXPECT_EQ(datarecv_list[3], nullptr);
+    EXPECT_TRUE(GameStarted && KapcsolatEl && MultiPlayerMode);
+    EXPECT_FALSE(SocketBlock);
+    EXPECT_EQ(MultiPlayerJoinIdo, -1);
+    EXPECT_EQ(new_data.current.id, 1);
+}
+
+TEST_F(TurnEngine, AJoiningPlayerKeepsItsTurnAndHoldsEmptyDataAround) {
+    EN = 2;
+    Multi_ido = 300;
+    MultiStartGame(true);
+    EXPECT_EQ(Multi_ido, 300);
+    EXPECT_EQ(datarecv_lasts[0], 290);
+    EXPECT_EQ(datarecv_lasts[2], 303);
+    EXPECT_NE(GetFullDataByIdo(297), nullptr);
+}
+
+TEST_F(TurnEngine, ALocalGameStartsTheDateAndTheTurns) {
+    Multi_ido = 77;
+    SingleStartGame();
+    EXPECT_TRUE(GameStarted);
+    EXPECT_TRUE(KapcsolatEl);
+    EXPECT_TRUE(SuperVisor);
+    EXPECT_FALSE(MultiPlayerMode);
+    EXPECT_EQ(ServerBirodalom, 1);
+    EXPECT_EQ(Multi_ido, 10);
+    EXPECT_EQ(datarecv_sents[1], 10);
+    MultiSendPackets();
+    EXPECT_EQ(Multi_ido, 11) << "the first turn replays at once";
+}
+
+// --- Faults --------------------------------------------------------------------------------------------------------
+
+TEST_F(TurnEngine, TheHostTakesTheSenderFromTheLinkAndDropsAPacketThatNamesAnother) {
+    three_players(1);
+    const struct {
+        const char* what;
+        int link;
+        Bytes packet;
+    } dropped[] = {
+        {"another empire", 1, turn_packet(3, 14, {record(9, 3)})},
+        {"an empire out of range", 1, turn_packet(300, 14, {record(9, 3)})},
+        {"a link of no player", 7, turn_packet(2, 14, {record(9, 3)})},
+        {"a length that does not match", 1, [] {
+             Bytes p = turn_packet(2, 14, {record(9, 2)});
+             p[2] = 40;
+             return p;
+         }()},
+        {"no head", 1, Bytes{10, 0, 4}},
+        {"no turn", 1, Bytes{10, 0, 2, 0, 2, 0, 0, 0}},
+    };
+    for (const auto& c : dropped) {
+        SCOPED_TRACE(c.what);
+        Multi_ReceivePacket(c.link, c.packet.data(), c.packet.size());
+        EXPECT_EQ(datarecv_list[14], nullptr);
+        for (int i = 0; i < 9; ++i) EXPECT_EQ(datarecv_lasts[i], 0);
+    }
+    const Bytes good = turn_packet(2, 14, {record(9, 2)});
+    Multi_ReceivePacket(1, good.data(), good.size());
+    ASSERT_NE(datarecv_list[14], nullptr);
+    EXPECT_EQ(datarecv_lasts[2], 14);
+    EXPECT_EQ(datarecv_list[14]->contributions[0].empire, 2);
+}
+
+TEST_F(TurnEngine, DataOfASenderOutOfRangeAndATenthContributionAreRefused) {
+    three_players(1);
+    Multi_ReceiveGameData(MultiGameData(9, 0, nullptr), 14);
+    Multi_ReceiveGameData(MultiGameData(-1, 0, nullptr), 14);
+    EXPECT_EQ(datarecv_list[14], nullptr);
+    // Nine contributions to a turn that stays incomplete (empire 3 never sends); the tenth is refused.
+    const Bytes r = record(9, 2);
+    for (int i = 0; i < 9; ++i) Multi_ReceiveGameData(MultiGameData(2, r.size(), r.data()), 14);
+    Multi_ReceiveGameData(MultiGameData(3, r.size(), r.data()), 14);
+    MultiGameFullData* turn = datarecv_list[14];
+    ASSERT_NE(turn, nullptr);
+    EXPECT_EQ(turn->contributionCount, 9);
+    EXPECT_EQ(turn->data.size(), 9 * r.size());
+    EXPECT_EQ(datarecv_lasts[3], 0);
+    EXPECT_FALSE(turn->complete);
+}
+
+TEST_F(TurnEngine, OwnRecordsPastTheTurnLimitWaitForTheNextTurn) {
+    SingleStartGame();
+    const std::vector<uint8_t> field(5000, 7);
+    for (int i = 0; i < 5; ++i) Multi_Send(7, 1, 1000, field.data(), 0);
+    Multi_Send(8, 1, 5000, field.data(), 0);
+    const size_t record_size = 4 + 2 + 1000 + 2;
+    ASSERT_LT(3 * record_size, MULTI_SAJAT_KORLAT);
+    ASSERT_GT(4 * record_size, MULTI_SAJAT_KORLAT);
+    MultiSendPackets();
+    ASSERT_NE(datarecv_list[10], nullptr);
+    EXPECT_EQ(datarecv_list[10]->data.size(), 3 * record_size);
+    MultiSendPackets();
+    EXPECT_EQ(datarecv_list[11]->data.size(), 2 * record_size);
+    // A record longer than the limit goes alone.
+    MultiSendPackets();
+    EXPECT_EQ(datarecv_list[12]->data.size(), 4u + 2u + 5000u + 2u);
+    EXPECT_TRUE(new_data.current.data.empty());
+}
+
+} // namespace
+} // namespace multipl_turns_test
