@@ -114,7 +114,7 @@ void colony_screen_reset() {
     ColonyVoltHarc = false;
 }
 
-QTV_AT_START(Legacy_RegisterReset(colony_screen_reset));
+QTV_AT_START(colony_screen_reset(), Legacy_RegisterReset(colony_screen_reset));
 
 bool colony_screen_planet_ok(int planet) { return planet >= 1 && planet <= 200; }
 

@@ -474,7 +474,7 @@ bool Diplomacy_Save(int mode, int version) {
 }
 
 namespace {
-QTV_AT_START(Legacy_RegisterReset([] {
+void diplomac_state_reset() {
     std::memset(AktPlayerek, 0, sizeof AktPlayerek);
     MaxPlayerek = MostHanyPlayerVan = 0;
     PlayerSelected = PlayerSelectedOld = -1;
@@ -496,5 +496,6 @@ QTV_AT_START(Legacy_RegisterReset([] {
     specialBeolvasva = false;
     std::memset(SpecialLista, 0, sizeof SpecialLista);
     SpecialListaMut = 0;
-}));
+}
+QTV_AT_START(diplomac_state_reset(), Legacy_RegisterReset(&diplomac_state_reset));
 } // namespace

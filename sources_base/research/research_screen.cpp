@@ -177,7 +177,7 @@ void reset_research_screen() {
     ResElozoLenyomva = false;
 }
 
-QTV_AT_START(Legacy_RegisterReset(&reset_research_screen));
+QTV_AT_START(reset_research_screen(), Legacy_RegisterReset(&reset_research_screen));
 
 } // namespace
 

@@ -139,7 +139,7 @@ namespace {
 
 constexpr int HOT_ZONE_PICTURE = 31; // the galaxy map's hit map
 
-QTV_AT_START(Legacy_RegisterReset([] {
+void spacewar_view_reset() {
     spacewarbanvanbarkacs = false;
     for (bool& b : backKepernyokLetiltva)
         b = false;
@@ -149,7 +149,9 @@ QTV_AT_START(Legacy_RegisterReset([] {
     for (cValueInterpolator2* i :
          {&MoveX_Interpolator, &MoveY_Interpolator, &Zoom_Interpolator, &Rotate_Interpolator})
         i->Reset();
-}));
+}
+// The interpolators' positions follow from their default values only once reset.
+QTV_AT_START(spacewar_view_reset(), Legacy_RegisterReset(&spacewar_view_reset));
 
 void gombszovegek() {
     for (int i = 0; i < 10; ++i) {
