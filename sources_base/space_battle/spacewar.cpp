@@ -301,6 +301,16 @@ void GFX_SpaceWar() {
     if (AktKep == SCREEN_SPACE_BATTLE) minden_slot(&SpwC::screenfrissites);
 }
 
+bool SpaceWarOwnShipsSelected() {
+    const SpwC* csata = AktSpaceWarp;
+    if (!csata || csata->kijeloltHajo == -1) return false;
+    for (int i = 0; i < csata->shipSlots(); ++i) {
+        const urhajotipus& h = csata->urhajok[i];
+        if (h.hasznalt && h.kijelolt && h.tulaj == csata->jatekos) return true;
+    }
+    return false;
+}
+
 void FRISSIT_SpaceWar2() {
     if (AktKep != SCREEN_SPACE_BATTLE || !AktSpaceWarp) return;
     SpwC& csata = *AktSpaceWarp;
