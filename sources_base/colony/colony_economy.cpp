@@ -281,7 +281,11 @@ namespace {
 int problema_gorbe(int i, double x) {
     const int32_t* r = ProblemakLeiro[i];
     const double max = r[PROBLEMA_MAX];
-    return int(max * std::pow(r[PROBLEMA_A] / max, std::pow(100.0 * x / r[PROBLEMA_REF], -double(r[PROBLEMA_EXP]))));
+    const double v =
+        max * std::pow(r[PROBLEMA_A] / max, std::pow(100.0 * x / r[PROBLEMA_REF], -double(r[PROBLEMA_EXP])));
+    // A row without values gives NaN and a ratio below 0 a value past any integer: converting either is undefined.
+    if (!(v > 0.0)) return 0;
+    return int(std::min(v, max));
 }
 
 // The target of a problem of need against capacity: 0 without need, the row's max without capacity.
@@ -789,7 +793,7 @@ void EpuletDamageSnow(EpuletTipus* e, int amount, int s) {
 }
 
 namespace {
-QTV_AT_START(Legacy_RegisterReset([] {
+void colony_economy_reset() {
     std::memcpy(ProblemakLeiro, ProblemakLeiroAlap, sizeof ProblemakLeiro);
     std::memset(HanyKemLehet, 0, sizeof HanyKemLehet);
     std::memset(HanyKemLehetOsszesen, 0, sizeof HanyKemLehetOsszesen);
@@ -802,5 +806,7 @@ QTV_AT_START(Legacy_RegisterReset([] {
     for (int e = 0; e <= 18; ++e)
         FullGDP[e] = FullTax[e] = TaxIncomeThisYear[e] = TaxIncomeLastYear[e] = TradeIncomeThisYear[e] =
             TradeIncomeLastYear[e] = 0;
-}));
+}
+// The problem table is rule data the program needs from its start, not only after a test's reset.
+QTV_AT_START(colony_economy_reset(), Legacy_RegisterReset(&colony_economy_reset));
 } // namespace

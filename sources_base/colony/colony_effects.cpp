@@ -78,10 +78,10 @@ bool colony_effects_hit(float gx, float gz, PONTTYPE* hit) {
 // A marker's pulse and spin about the axis (1, 0, 0).
 void colony_effects_spin(meshid* h, int32_t slot) {
     UnhideObj(h);
-    ScaleObjGenesis(h, (std::sin(ColonyCounter / 20 + float(slot)) / 5 + 1) / 4000);
+    ScaleObjGenesis(h, (std::sin(float(ColonyCounter) / 20 + float(slot)) / 5 + 1) / 4000);
     RotateObj(h, 0, std::numbers::pi_v<float> / 2, 0);
     PONTTYPE axis{1, 0, 0, 0};
-    RotateObj2(h, &axis, ColonyCounter / 55 + float(slot));
+    RotateObj2(h, &axis, float(ColonyCounter) / 55 + float(slot));
 }
 
 // The effects are for eyes that may watch the surface: a network ground battle here, the owner, or units on it.
@@ -228,8 +228,8 @@ void UpdateVillam(int32_t slot) {
     }
     if (off && own) {
         UnhideObj(&record.markerKereszt);
-        ScaleObjGenesis(&record.markerKereszt, (std::sin(ColonyCounter / 20 + float(slot)) / 10 + 0.5f) / 4000);
-        RotateObj(&record.markerKereszt, ColonyCounter / 55 + float(slot), 0, 0);
+        ScaleObjGenesis(&record.markerKereszt, (std::sin(float(ColonyCounter) / 20 + float(slot)) / 10 + 0.5f) / 4000);
+        RotateObj(&record.markerKereszt, float(ColonyCounter) / 55 + float(slot), 0, 0);
     } else {
         HideObj(&record.markerKereszt);
     }

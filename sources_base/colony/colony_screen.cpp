@@ -69,7 +69,7 @@ int32_t NemSzabadEpiteni = 0;
 bool CanModifyAktEpulet = false;
 int32_t ColonyBuildingPlace = 0;
 bool KeretesKijeloles = false, LastFramePressed = false;
-float ColonyCounter = 0;
+int64_t ColonyCounter = 0;
 int32_t BuildFrame = 0, PulzalasFrame = -1, MerreIzzik = 1;
 float selectionsize = 300;
 int32_t selectionzoomirany = -1, selectionatlatszosag = 0, OldAktEpulet = 0;
@@ -114,7 +114,7 @@ void colony_screen_reset() {
     ColonyVoltHarc = false;
 }
 
-QTV_AT_START(Legacy_RegisterReset(colony_screen_reset));
+QTV_AT_START(colony_screen_reset(), Legacy_RegisterReset(colony_screen_reset));
 
 bool colony_screen_planet_ok(int planet) { return planet >= 1 && planet <= 200; }
 
@@ -148,7 +148,7 @@ void colony_screen_box(int x, int y, int w, void*) {
 }
 
 // The placement marker grows in, pulses while a building is being placed, then fades out; on even passes.
-void colony_screen_build_marker(int c) {
+void colony_screen_build_marker(int64_t c) {
     if (c % 2 != 0) return;
     if (ColonyBuildMode) {
         if (++BuildFrame > 39) {
@@ -181,7 +181,7 @@ void colony_screen_selection_marker() {
         selectionatlatszosag = 0;
         OldAktEpulet = AktEpulet;
     }
-    const float t = 3 * std::sin(ColonyCounter / 30) + 3;
+    const float t = 3 * std::sin(float(ColonyCounter) / 30) + 3;
     if (selectionzoomirany == -1) {
         selectionsize *= 0.95f;
         int opacity = int((255 - (selectionsize - 3)) / 3);
@@ -190,7 +190,7 @@ void colony_screen_selection_marker() {
     }
     if (selectionzoomirany == 0) {
         selectionsize = t;
-        selectionatlatszosag = int(128 - 64 * std::sin(ColonyCounter / 30));
+        selectionatlatszosag = int(128 - 64 * std::sin(float(ColonyCounter) / 30));
     }
 }
 
@@ -422,10 +422,10 @@ void Frissit2_Colony() {
         } else {
             KellTamadasSzovegKiiras = false;
         }
-        if (int(ColonyCounter) % 3 == 0) LensFlareFrissit2();
+        if (ColonyCounter % 3 == 0) LensFlareFrissit2();
     }
     ColonyCounter += 1;
-    int c = int(ColonyCounter);
+    int64_t c = ColonyCounter;
     if (c % 10 == 0) ColonySpeaker.Refresh();
     if (c % 5 == 0) allvany.Refresh();
     colony_screen_build_marker(c);
@@ -433,7 +433,7 @@ void Frissit2_Colony() {
     for (int p = 0; p < HanyBolygo2 && p < 200; ++p) Warfare[p].Refresh2();
     if (!shown || Atlepes || Belep) return;
     Colony_CameraInterpolatedStep();
-    c = int(ColonyCounter);
+    c = ColonyCounter;
     if (c % 5 == 0) {
         FustDoboz.Refresh();
         RomTarolo.Refresh();

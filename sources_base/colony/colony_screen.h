@@ -21,7 +21,7 @@ extern int32_t NemSzabadEpiteni; // build orders on their way
 extern bool CanModifyAktEpulet;
 extern int32_t ColonyBuildingPlace;
 extern bool KeretesKijeloles, LastFramePressed;
-extern float ColonyCounter; // 10 ms passes
+extern int64_t ColonyCounter; // 10 ms passes; a float would stop counting after 2^24 of them (46 hours)
 // The placement marker: frame 0..39, pulse 0..9 (-1 off) and its direction.
 extern int32_t BuildFrame, PulzalasFrame, MerreIzzik;
 // The selection marker: size, phase (-1 shrinking, 0 breathing), opacity 0..255, the building it belongs to.

@@ -156,7 +156,8 @@ void colony_show_buildings(bool visible) {
             }
         } else {
             // The mafia's buildings shimmer.
-            const float t = (e.buildingState & eMaffia) ? 0.25f * std::sin(ColonyCounter / 15 + float(i)) + 0.26f : 0;
+            const float t =
+                (e.buildingState & eMaffia) ? 0.25f * std::sin(float(ColonyCounter) / 15 + float(i)) + 0.26f : 0;
             SetObjTransparency(&model.buildingMesh, t);
             SetEpuletVagasOff(i);
         }

@@ -245,7 +245,7 @@ void ColonySetUpLakes(XVBStruct* level, int surface, textureDescriptor_* water) 
 void UpdateSnow() {
     if (!HOESES) return;
     // In single precision, as the counter is kept: at the turning points the sine is exactly -1 or +1.
-    const float a = std::sin(ColonyCounter / 600);
+    const float a = std::sin(float(ColonyCounter) / 600);
     int n = int(500 * std::sqrt(std::sqrt(std::fabs(a))));
     if (a < 0) n = -n;
     HANYHOPEHELY = 500 + n;

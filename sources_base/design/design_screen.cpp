@@ -203,7 +203,7 @@ void des_reset() {
     std::fill(std::begin(des_ismetles), std::end(des_ismetles), 0);
 }
 
-QTV_AT_START(Legacy_RegisterReset(&des_reset));
+QTV_AT_START(des_reset(), Legacy_RegisterReset(&des_reset));
 
 } // namespace
 

@@ -280,7 +280,7 @@ void dm_reset() {
         std::memset(b, 0, sizeof *b);
     Diplomacy_FreeTexts();
 }
-QTV_AT_START(Legacy_RegisterReset(&dm_reset));
+QTV_AT_START(dm_reset(), Legacy_RegisterReset(&dm_reset));
 
 } // namespace
 

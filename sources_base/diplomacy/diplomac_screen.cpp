@@ -25,7 +25,6 @@ int32_t dipFrameValtozo = 0;
 bool VanSajatSzoveg = false, VanMasikSzoveg = false;
 bool Szoveg1, Szoveg2, Szoveg3, Szoveg4, Szoveg5;
 faderstruktura DipFejF;
-int32_t DipOldNap = -1;
 bool DiplomacyStarted = false;
 Hang Dip_Hangok[3];
 char AnimNeve[50];

@@ -22,7 +22,6 @@ extern int32_t dipFrameValtozo;
 extern bool VanSajatSzoveg, VanMasikSzoveg;
 extern bool Szoveg1, Szoveg2, Szoveg3, Szoveg4, Szoveg5;
 extern faderstruktura DipFejF;
-extern int32_t DipOldNap;
 extern bool DiplomacyStarted;
 extern Hang Dip_Hangok[3];
 extern char AnimNeve[50];

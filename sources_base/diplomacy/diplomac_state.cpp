@@ -28,6 +28,7 @@ DiplomaciaiUzenetTipus AktDipUzenet;
 DiplomaciaiValaszTipus AktDipValasz;
 bool Keszazajanlat, Lehetseges, DipVoltMarSzovegBeolvasva;
 int32_t OldDipIdo;
+int32_t DipOldNap = -1;
 
 const int32_t Megbizhatatlansag_DeclareWar[4][4] = {
     {8000, 0, 10000, 6000},
@@ -444,6 +445,9 @@ bool Diplomacy_Save(int mode, int version) {
         kepKeszit(k);
         return sorrend(k, version, [mode](void* p, int n) { return LoadSaveVariable(p, n, mode); });
     }
+    // The day is not saved, and the game was saved after its tick had seen the day: the day's yearly reset must
+    // not run again on the loading or joining peer alone. The date is read before this hook.
+    DipOldNap = Nap;
     k = {};
     if (!sorrend(k, version, [](void* p, int n) { return LoadSaveVariable(p, n, 1); })) {
         SDL_Log("%s: the diplomacy state is cut short; it is not loaded", NevDiplomacState);
@@ -474,7 +478,7 @@ bool Diplomacy_Save(int mode, int version) {
 }
 
 namespace {
-QTV_AT_START(Legacy_RegisterReset([] {
+void diplomac_state_reset() {
     std::memset(AktPlayerek, 0, sizeof AktPlayerek);
     MaxPlayerek = MostHanyPlayerVan = 0;
     PlayerSelected = PlayerSelectedOld = -1;
@@ -496,5 +500,6 @@ QTV_AT_START(Legacy_RegisterReset([] {
     specialBeolvasva = false;
     std::memset(SpecialLista, 0, sizeof SpecialLista);
     SpecialListaMut = 0;
-}));
+}
+QTV_AT_START(diplomac_state_reset(), Legacy_RegisterReset(&diplomac_state_reset));
 } // namespace

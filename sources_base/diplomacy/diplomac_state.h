@@ -33,6 +33,7 @@ extern bool Keszazajanlat;             // the local player composes a message (n
 extern bool Lehetseges;                // the last computer decision (not saved)
 extern bool DipVoltMarSzovegBeolvasva; // the screen's texts are up to date (not saved)
 extern int32_t OldDipIdo;              // the two-day period the per-tick diplomacy last ran in
+extern int32_t DipOldNap;              // the day the per-tick diplomacy last saw (-1 after a new game)
 
 // Distrust an attack adds, by the attacker's former treaty state (rows: 5, 4, 3, and 2 or 0) and by column:
 // declared war on the victim, declared on a third empire, undeclared on the victim, undeclared on a third.
@@ -130,5 +131,5 @@ void Diplomacy_RemoveSpecial(int id, int empire);
 
 // Saves (mode 2) or loads (mode 1) the diplomacy state through LoadSaveVariable; a save of version 95 or older
 // carries one more word after the special-list position. A load that is short or out of range changes nothing,
-// logs one line and answers false.
+// logs one line and answers false. A load takes the loaded date's day as the day the per-tick diplomacy has seen.
 bool Diplomacy_Save(int mode, int version);

@@ -142,6 +142,21 @@ void camera_space(meshid* h, float x, float y, float z) {
     MoveObj(h, x, y, z);
 }
 
+// The glow of planet slot i, of a planet with a type, at the end of its type's group.
+void add_glow(int i) {
+    const BolygoTipus& b = Bolygok[i + 1];
+    const int t = (b.pFelszin - 1) % 8;
+    PARTICLESTYPE& g = DiffStars[t];
+    MCs[i] = g.count;
+    PARTICLETYPE& glow = RealStars[t][g.count++];
+    glow.pos[0] = 0;
+    glow.pos[1] = b.px;
+    glow.pos[2] = b.py;
+    glow.color = glow.savedcolor = b.szin;
+    glow.size = b.csillagmeret;
+    StarSize[i] = float(b.csillagmeret / 2);
+}
+
 // One planet slot: its body and cloud shells, its glow and its orbit values.
 void add_planet(int i) {
     const BolygoTipus& b = Bolygok[i + 1];
@@ -157,16 +172,7 @@ void add_planet(int i) {
     PropertiesOn(&CloudId[i], 8);
     boxcount += 2;
 
-    PARTICLESTYPE& g = DiffStars[t];
-    MCs[i] = g.count;
-    PARTICLETYPE& glow = RealStars[t][g.count++];
-    glow.pos[0] = 0;
-    glow.pos[1] = b.px;
-    glow.pos[2] = b.py;
-    glow.color = glow.savedcolor = b.szin;
-    glow.size = b.csillagmeret;
-
-    StarSize[i] = float(b.csillagmeret / 2);
+    add_glow(i);
     tempzpos[i] = 0;
     SetObjTransparency(&CloudId[i], 0.5f);
     SetObjTransparency(&CloudId2[i], 0.5f);
@@ -198,6 +204,15 @@ void restore_colours(PARTICLESTYPE& g) {
 PONTTYPE StarmapScenePoint(float h, float x, float y) {
     return {(h - starmapeltolas[0]) * starmapszorzo, (x - starmapeltolas[1]) * starmapszorzo,
             (y - starmapeltolas[2]) * starmapszorzo, 0};
+}
+
+void StarmapRegroupStarGlows() {
+    for (PARTICLESTYPE& g : DiffStars) g.count = 0;
+    for (int i = 0; i < planet_slots(); ++i) {
+        MCs[i] = -1;
+        LEGACY_CHECK(Bolygok[i + 1].pFelszin != 0, ModulStar3d);
+        if (Bolygok[i + 1].pFelszin != 0) add_glow(i);
+    }
 }
 
 void Init3dStarmap() {

@@ -78,6 +78,9 @@ constexpr uint32_t StarmapSzin(uint32_t r, uint32_t g, uint32_t b) { return r | 
 
 // Builds the galaxy scene (called by the galaxy screen's entry, with the world loaded).
 void Init3dStarmap();
+// Puts every planet's star glow into the group of its surface type again, as the build does (after a planet
+// changed its type); a planet without a type is reported and left in no group.
+void StarmapRegroupStarGlows();
 // Adds the late 2D-layer children and overlays, and removes them again; the panels that add models of their own
 // call the pair around them, so that these children stay after those models.
 void smInitNullBoxes();

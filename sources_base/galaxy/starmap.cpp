@@ -8,6 +8,8 @@
 
 #include <SDL_log.h>
 
+#include <algorithm>
+
 CString Szovegek[8];
 int32_t SzovegSzin[8];
 int32_t UtolsoSzovegIdo;
@@ -65,6 +67,12 @@ bool Szovegek_LoadSave(int direction) {
         if (!olvas(&szinek[i], 4)) return false;
     }
     if (!olvas(&ido, 4) || !olvas(&eltolas, 4)) return false;
+    // The offset places the log's lines and sets the top line's fading: past its ten steps it would draw them
+    // anywhere and with any colour factor.
+    if (eltolas < 0 || eltolas > 9) {
+        SDL_Log("Szovegek_LoadSave: the scroll offset %d is outside 0 to 9; kept within", int(eltolas));
+        eltolas = std::clamp<int32_t>(eltolas, 0, 9);
+    }
     for (int i = 0; i < 8; ++i) {
         Szovegek[i] = sorok[i];
         SzovegSzin[i] = szinek[i];

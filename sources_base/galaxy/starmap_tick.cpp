@@ -24,6 +24,7 @@
 #include "sources_base/world/routines_units.h"
 #include "sources_base/world/routines_wormhole.h"
 #include "sources_base/shell/scroll.h"
+#include "sources_base/galaxy/star3d.h"
 #include "sources_base/galaxy/star3d_fleetinfo.h"
 #include "sources_base/galaxy/starmap_battle.h"
 #include "sources_base/galaxy/starmap_generate.h"

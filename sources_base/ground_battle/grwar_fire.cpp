@@ -431,7 +431,7 @@ void WF::GiveOneTankWeaponName(int* invention) const {
     int bits[18], n = 0;
     for (int b = 0; b < 18; ++b)
         if (seen & (1u << b)) bits[n++] = b;
-    *invention = n ? inventions[bits[(int(ColonyCounter) / 120) % n]] : 0;
+    *invention = n ? inventions[bits[ColonyCounter / 120 % n]] : 0;
 }
 
 // The draw macro stays in this file (the library compiles in batches).

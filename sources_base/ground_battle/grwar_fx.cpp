@@ -147,7 +147,7 @@ void GenerateSpecFXRandoms() {
 }
 
 void SetBuildingSpecialEffects(int planet) {
-    if (Atlepes || int(ColonyCounter) % 5 != 0) return;
+    if (Atlepes || ColonyCounter % 5 != 0) return;
     if (planet < 1 || planet > 200 || !Epuletek[planet]) return;
     WF& field = Warfare[planet - 1];
     for (int b = 1; b <= HanyEpuletLefoglalva[planet]; ++b) {
@@ -174,7 +174,7 @@ void SetBuildingSpecialEffects(int planet) {
 // ------------------------------------------------------------------------------------------
 
 void WF::Refresh2() {
-    const int n = int(ColonyCounter);
+    const int64_t n = ColonyCounter;
     const bool colony = grwar_fx_colony_screen();
     if (colony && n % 5 == 0)
         for (int s = 0; s < hanytank; ++s)
@@ -203,7 +203,7 @@ void WF::Refresh2() {
                 } else {
                     float cx, cy;
                     grwar_fx_building_centre(*e, &cx, &cy);
-                    const float c = ColonyCounter;
+                    const float c = float(ColonyCounter);
                     if (p->kind == 11) {
                         p->pos.y = cx + 45 * std::sin(float(i) + c / 60);
                         p->pos.x = e->ez - 10;

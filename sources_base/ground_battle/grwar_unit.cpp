@@ -325,7 +325,7 @@ void WF_Tank::Refresh2(WF* field) {
                                      163 - presentation_random(130), presentation_random(50), 0,
                                      float(presentation_random(10)) / 2 + 5, 3);
     if (!(tankflags & TF_SELECTED)) return;
-    const float c = ColonyCounter / 30;
+    const float c = float(ColonyCounter) / 30;
     const auto animate = [c](float& size, int32_t& alpha, int32_t& dir, float rest, float phase) {
         if (dir == -1) {
             size *= 0.8f;

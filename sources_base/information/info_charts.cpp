@@ -40,7 +40,7 @@ constexpr int CHART_X = 385, CHART_LEPES = 4, CHART_NULLA_Y = 426;
 constexpr float CHART_MAGASSAG = 153.0f;
 constexpr float INFO_NYITOTT = 45.0f, INFO_CSILLAGNAPLO = 60.0f, INFO_VALTAS = 15.0f;
 
-QTV_AT_START(Legacy_RegisterReset([] {
+void info_charts_reset() {
     for (auto& fajta : InfoCharts)
         for (auto& gorbe : fajta)
             std::fill(std::begin(gorbe), std::end(gorbe), -1.0f);
@@ -53,7 +53,9 @@ QTV_AT_START(Legacy_RegisterReset([] {
     std::fill(std::begin(InfoChartSzamlalok), std::end(InfoChartSzamlalok), 0.0f);
     std::fill(std::begin(InfoChartSzamlaloAdderek), std::end(InfoChartSzamlaloAdderek), 0.0f);
     std::fill(std::begin(BattlesWon), std::end(BattlesWon), 0);
-}));
+}
+// Charts start without samples (-1), not with samples of 0.
+QTV_AT_START(info_charts_reset(), Legacy_RegisterReset(&info_charts_reset));
 
 int32_t egeszre(double v) {
     if (!(v > double(INT_MIN))) return INT_MIN;

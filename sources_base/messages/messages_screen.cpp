@@ -220,7 +220,7 @@ void mes_reset() {
     mes_oldalso_fenyek = false;
 }
 
-QTV_AT_START(Legacy_RegisterReset(&mes_reset));
+QTV_AT_START(mes_reset(), Legacy_RegisterReset(&mes_reset));
 
 } // namespace
 

@@ -19,10 +19,3 @@ QTV_AT_START(Legacy_RegisterReset([] {
     kelltereptargyarnyek = false;
 }));
 } // namespace
-
-bool SpaceWarOwnShipsSelected_Answer = false;
-bool SpaceWarOwnShipsSelected() { return SpaceWarOwnShipsSelected_Answer; }
-
-namespace {
-QTV_AT_START(Legacy_RegisterReset([] { SpaceWarOwnShipsSelected_Answer = false; }));
-} // namespace

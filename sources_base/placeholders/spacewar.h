@@ -1,5 +1,5 @@
-// Stand-in for what the space battle screen still takes from later issues: the formation editor's switch, the
-// obstacle shadows and the touch toolbar's question about the selection.
+// Stand-in for what the space battle screen still takes from later issues: the formation editor's switch and the
+// obstacle shadows; and the touch toolbar's group button, which the battle's view module serves.
 #pragma once
 
 #include "sources_base/space_battle/spacewar.h"
@@ -19,8 +19,5 @@ extern bool spacewareditormode;
 extern bool kelltereptargyarnyek;
 
 // --- What the touch toolbar uses ---------------------------------------------------------------------------------
-// The shown battle has a selection with at least one own ship; the stand-in answers SpaceWarOwnShipsSelected_Answer.
-bool SpaceWarOwnShipsSelected();
-extern bool SpaceWarOwnShipsSelected_Answer;
 // A unit-group button of the toolbar in the space battle (screen 11 only).
 void spacewar_group_callback(bool pressed, bool store, int group);

@@ -4,7 +4,6 @@
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter_records.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/draw3d/particles.h"
 
 ParticleOwner StarmapParticles;
@@ -21,5 +20,3 @@ QTV_AT_START(Legacy_RegisterReset([] {
     StarmapVoltInit = false;
 }));
 } // namespace
-
-void StarmapRegroupStarGlows() { Placeholder_Record("StarmapRegroupStarGlows"); }

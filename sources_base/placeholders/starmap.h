@@ -1,7 +1,7 @@
-// Stand-in for the rest of the galaxy map (screen 2) until its issues land: the particle layers and the star glows'
-// regrouping, recorded in the call log. The screen's life, hot zones, input, camera, keys, transfers, production
-// input, 2D layers and animation tick are real (starmap_screen.h and starmap_transfer.h are included here for the
-// modules that still reach the screen's state through this header).
+// Stand-in for the rest of the galaxy map (screen 2) until its issues land: the particle layers. The screen's life,
+// hot zones, input, camera, keys, transfers, production input, 2D layers and animation tick are real
+// (starmap_screen.h and starmap_transfer.h are included here for the modules that still reach the screen's state
+// through this header).
 #pragma once
 
 #include "sources_base/galaxy/starmap_screen.h"
@@ -17,8 +17,3 @@ extern ParticleOwner StarmapWormHoleParticles;
 // --- What the new-game set-up resets and calls ---------------------------------------------------------------------
 extern int32_t StarmapTransferEgyesMode;
 extern bool StarmapVoltInit;
-
-// --- What the strategic tick uses --------------------------------------------------------------------------------
-
-// Regroups the star glows of the galaxy scene by surface type after a planet changed its type; recorded.
-void StarmapRegroupStarGlows();

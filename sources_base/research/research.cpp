@@ -172,9 +172,19 @@ void inditLeallit(int tipus) {
         return;
     }
     const bool indit = tipus == MULTI_RESEARCH_START;
-    Talalmanyok[a].rProjectAllapot[kuldo] = indit ? 4 : 3;
-    ResearchAktFejlesztett[kuldo] = indit ? a : 0;
     if (helyi_research(kuldo)) ButtonPressed = false;
+    // The turn may have moved on since the command was sent: a stop after the research completed would undo the
+    // invention, a start of a finished one would complete it again.
+    uint8_t& allapot = Talalmanyok[a].rProjectAllapot[kuldo];
+    const bool ervenyes = indit ? allapot == 3 && ResearchAktFejlesztett[kuldo] <= 0
+                                : allapot == 4 && ResearchAktFejlesztett[kuldo] == a;
+    if (!ervenyes) {
+        SDL_Log("%s: command %d from empire %d finds invention %d in state %d; dropped", NevResearch, tipus,
+                kuldo, int(a), int(allapot));
+        return;
+    }
+    allapot = indit ? 4 : 3;
+    ResearchAktFejlesztett[kuldo] = indit ? a : 0;
 }
 
 void surgos() {

@@ -48,10 +48,9 @@ constexpr int TEXTS_RESEARCH_SCREEN = 4;
 constexpr int HIT_MAP = 88;
 // The ring's zones in the order Forgotabla registers them against the sectors 0 to 4.
 constexpr int ring_zones_in_order[5] = {9, 16, 11, 5, 12};
-// The keys of the area cycle by their codes: 0x21 one position earlier, 0x22 one later (the key remap gives 0x21
-// for the Page Down key and 0x22 for Page Up). The D key arrives as its lower-case character; its virtual-key
-// code is taken too.
-constexpr int KOD_ELOZO = 0x21, KOD_KOVETKEZO = 0x22, KOD_D = 0x44;
+// The keys of the area cycle by the codes the key map gives them: Page Up one position earlier, Page Down one
+// later. The D key arrives as its lower-case character; its virtual-key code is taken too.
+constexpr int KOD_ELOZO = KEY_PAGE_UP, KOD_KOVETKEZO = KEY_PAGE_DOWN, KOD_D = 0x44;
 // The areas' positions in the Page Up / Page Down cycle.
 constexpr int cycle[12] = {10, 11, 3, 1, 5, 4, 2, 12, 6, 9, 7, 8};
 
@@ -177,7 +176,7 @@ void reset_research_screen() {
     ResElozoLenyomva = false;
 }
 
-QTV_AT_START(Legacy_RegisterReset(&reset_research_screen));
+QTV_AT_START(reset_research_screen(), Legacy_RegisterReset(&reset_research_screen));
 
 } // namespace
 

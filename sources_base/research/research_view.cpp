@@ -269,7 +269,7 @@ void reset_research_view() {
     drot_fazis = 0;
 }
 
-QTV_AT_START(Legacy_RegisterReset(&reset_research_view));
+QTV_AT_START(reset_research_view(), Legacy_RegisterReset(&reset_research_view));
 
 } // namespace
 

@@ -459,9 +459,9 @@ void GFX_AllandoCallBack2() {
     }
     if (BirodalomEl[EN] && BirodalomHanyBolygo[EN] == 0) {
         KiirStr(text_screens(18, 2, 3).c_str(), 10, 30, 40, 4, 4, 3);
-        char line[200];
-        std::snprintf(line, sizeof line, text_screens(18, 2, 2).c_str(), BirodalomVisszaSzamlalas[EN]);
-        KiirStr(line, 10, 50, 48, 4, 4, 3);
+        // The text comes from a data file: as a printf format a stray conversion would read past the arguments.
+        const std::string line = InfoFormaz(text_screens(18, 2, 2).c_str(), {int(BirodalomVisszaSzamlalas[EN])});
+        KiirStr(line.c_str(), 10, 50, 48, 4, 4, 3);
     }
 }
 

@@ -139,7 +139,7 @@ namespace {
 
 constexpr int HOT_ZONE_PICTURE = 31; // the galaxy map's hit map
 
-QTV_AT_START(Legacy_RegisterReset([] {
+void spacewar_view_reset() {
     spacewarbanvanbarkacs = false;
     for (bool& b : backKepernyokLetiltva)
         b = false;
@@ -149,7 +149,9 @@ QTV_AT_START(Legacy_RegisterReset([] {
     for (cValueInterpolator2* i :
          {&MoveX_Interpolator, &MoveY_Interpolator, &Zoom_Interpolator, &Rotate_Interpolator})
         i->Reset();
-}));
+}
+// The interpolators' positions follow from their default values only once reset.
+QTV_AT_START(spacewar_view_reset(), Legacy_RegisterReset(&spacewar_view_reset));
 
 void gombszovegek() {
     for (int i = 0; i < 10; ++i) {
@@ -297,6 +299,16 @@ void SpaceWar_Main() {
 
 void GFX_SpaceWar() {
     if (AktKep == SCREEN_SPACE_BATTLE) minden_slot(&SpwC::screenfrissites);
+}
+
+bool SpaceWarOwnShipsSelected() {
+    const SpwC* csata = AktSpaceWarp;
+    if (!csata || csata->kijeloltHajo == -1) return false;
+    for (int i = 0; i < csata->shipSlots(); ++i) {
+        const urhajotipus& h = csata->urhajok[i];
+        if (h.hasznalt && h.kijelolt && h.tulaj == csata->jatekos) return true;
+    }
+    return false;
 }
 
 void FRISSIT_SpaceWar2() {

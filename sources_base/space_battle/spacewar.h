@@ -72,6 +72,8 @@ void GFX_SpaceWar();
 void FRISSIT_SpaceWar2();
 // Shows slot n instead of the addressed one.
 void SpaceWar_ChangeBattle(int n);
+// The addressed slot has a selection with at least one ship of the local player (the touch toolbar's modifiers).
+bool SpaceWarOwnShipsSelected();
 // The small and the large info panel of the addressed slot (the galaxy map's panels call them).
 void SpaceWarkisinfo(int a, int b, int c);
 void SpaceWarnagyinfo(int a, int b);

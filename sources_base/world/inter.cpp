@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-int32_t EN;
+int32_t EN = 1; // already for the static initialisers that read it before the tables' start-up
 int32_t ENGRAFIKA;
 uint8_t PlayerKi[19];
 uint8_t PlayerFaj[19];

@@ -20,12 +20,14 @@
 #include "sources_base/espionage/spy_screen.h"
 #include "tests/support/colony_terrain.h"
 #include "tests/support/colony_world.h"
+#include "tests/support/exit_check.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/world_hash.h"
 #include "tests/support/world_test.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -499,6 +501,17 @@ TEST_F(Economy, ProblemTargets) {
         const EconomyPass pass = targets(1);
         EXPECT_EQ(pass.targets[c.problem], c.target);
         EXPECT_EQ(draws_since(3, before), c.draws);
+    }
+}
+
+TEST_F(Economy, APopulationBelowZeroKeepsEveryTargetWithinItsRow) {
+    // A ratio below 0 sends the curve past any integer: the target is cut to the row's max before it converts.
+    Bolygok[1].pLakossag = -5000;
+    buildings(1, {1, 2, 4, 6});
+    const EconomyPass pass = targets(1);
+    for (int i = 1; i <= 19; ++i) {
+        EXPECT_GE(pass.targets[i], 0) << i;
+        EXPECT_LE(pass.targets[i], ProblemakLeiro[i][PROBLEMA_MAX]) << i;
     }
 }
 
@@ -982,6 +995,35 @@ TEST_F(Economy, DamageFromSpaceDeletesABuildingAtItsHitPoints) {
     EpuletDamageSnow(&Epuletek[1][t], 100, t);
     EXPECT_EQ(Epuletek[1][t].eDamage, 10000);
     EXPECT_EQ(Epuletek[1][t].eTipus, 28);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// From the program's own start
+
+// Run in a fresh process, without the test reset the program never calls: the colonies' morale must follow their
+// problems, in single player and in multiplayer. Exits 0 when it does.
+void economy_morale_from_program_start() {
+    testsupport::build_colony_world(4, 2);
+    bool moved = true;
+    for (const bool multi : {false, true}) {
+        MultiPlayerMode = multi;
+        for (int pass = 0; pass < 3; ++pass) {
+            Nap = 1 + 6 * pass;
+            FRISSIT_Planet(true, 0);
+        }
+        for (int p = 1; p <= 4; ++p) {
+            const int32_t m = Bolygok[p].pHangulat;
+            if (m >= 0 && m <= 980) continue; // 980 is a colony without a problem
+            std::fprintf(stderr, "%s: planet %d has morale %d\n", multi ? "multiplayer" : "single player", p, int(m));
+            moved = false;
+        }
+    }
+    std::fflush(stderr);
+    _exit(moved ? 0 : 1);
+}
+
+TEST(EconomyAtProgramStart, MoraleFollowsTheProblemsWithoutATestReset) {
+    EXPECT_EXIT_WITHIN(60, economy_morale_from_program_start(), 0);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

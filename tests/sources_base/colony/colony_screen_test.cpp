@@ -337,6 +337,21 @@ TEST_F(ColonyScreen, ThePanelsAnimateOnTheColonyScreenOnly) {
 
 namespace {
 
+TEST_F(ColonyScreen, EveryFifthPassStillComesAfterFortySixHoursOfPlay) {
+    // 2^24 passes of 10 ms: a float counter stops growing there and its fifth passes (the transporters' flights,
+    // the smoke) never come again.
+    AktKep = SCREEN_COLONY;
+    ColonyCounter = 16777215;
+    int fifths = 0;
+    for (int i = 0; i < 10; ++i) {
+        FustDoboz.Add(new Element()); // ends at its first refresh
+        Frissit2_Colony();
+        if (FustDoboz.Count() == 0) ++fifths;
+    }
+    EXPECT_EQ(fifths, 2);
+    EXPECT_EQ(ColonyCounter, 16777225);
+}
+
 TEST_F(ColonyScreen, SmokeAndRuinsAgeOnTheShownScreenAndTheEffectsGoWithTheExit) {
     // An element that ends at its first refresh.
     const auto one = [](ElementList& list) { list.Add(new Element()); };

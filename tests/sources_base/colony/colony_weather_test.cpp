@@ -157,8 +157,8 @@ TEST_F(ColonyWeather, TheWeatherFlagsFollowTheKindAndTheOption) {
 }
 
 // Snow hangs on its own null box that follows the camera focus; the flakes start inside the weather box, and the
-// number shown follows sin(counter / 600): none at -1, 500 at 0, all 1000 at +1. A flake falling through the
-// floor starts again at the top.
+// number shown follows sin(counter / 600): 500 at 0, and at the whole steps nearest -1 and +1 one flake and 999 (the
+// sine stays just short of its ends there). A flake falling through the floor starts again at the top.
 TEST_F(ColonyWeather, SnowFallsInABoxThatFollowsTheCameraAndItsAmountFollowsTheCounter) {
     presentation_random_seed(7);
     ColonyXStart = 300;
@@ -187,9 +187,9 @@ TEST_F(ColonyWeather, SnowFallsInABoxThatFollowsTheCameraAndItsAmountFollowsTheC
     }
 
     const struct {
-        float counter;
+        int64_t counter;
         int shown;
-    } amounts[] = {{600 * 3 * kWeatherPi / 2, 0}, {0, 500}, {600 * kWeatherPi / 2, 1000}};
+    } amounts[] = {{2827, 1}, {0, 500}, {942, 999}}; // 600 x 3 pi / 2 and 600 x pi / 2, to whole steps
     for (const auto& a : amounts) {
         ColonyCounter = a.counter;
         UpdateSnow();

@@ -8,6 +8,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/placeholders/multipl.h"
+#include "sources_base/placeholders/save.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/espionage/spy.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace diplomac_screen_test {
 namespace {
@@ -105,6 +107,30 @@ TEST_F(DiplomacyTick, FirstOfJanuaryAgesRulersAndAllowsTheGreetingAgain) {
     Nap = 2;
     FRISSIT_Diplomacy();
     EXPECT_EQ(HanyevesAzUralkodo[3], 41);
+}
+
+TEST_F(DiplomacyTick, AGameLoadedOrJoinedOnTheFirstOfJanuaryAgesItsRulersNoMore) {
+    // Saved on 1 January after that day's tick had aged the rulers; the load comes after the load reset.
+    Honap = 1, Nap = 1;
+    FRISSIT_Diplomacy();
+    HanyevesAzUralkodo[3] = 41;
+    ASSERT_TRUE(Diplomacy_Save(2, 106));
+    const std::vector<uint8_t> stream = LoadSave_Stream;
+    for (const int from : {-1, 17}) { // the reset's day, or the day of the game played before
+        SCOPED_TRACE(from);
+        DipOldNap = from;
+        LoadSave_Stream = stream;
+        LoadSave_ReadPosition = 0;
+        ASSERT_TRUE(Diplomacy_Save(1, 106));
+        FRISSIT_Diplomacy();
+        EXPECT_EQ(HanyevesAzUralkodo[3], 41);
+    }
+    // The next 1 January ages them as ever.
+    Nap = 2;
+    FRISSIT_Diplomacy();
+    Nap = 1;
+    FRISSIT_Diplomacy();
+    EXPECT_EQ(HanyevesAzUralkodo[3], 42);
 }
 
 TEST_F(DiplomacyTick, NewGameDrawsTheRulersAlikeOnEveryPeer) {

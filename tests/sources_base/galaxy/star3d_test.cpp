@@ -126,6 +126,33 @@ TEST_F(GalaxyScene, PlanetOfTypeZeroIsReportedAndLeftOut) {
     EXPECT_EQ(boxcount, 4);
 }
 
+TEST_F(GalaxyScene, ATerraformedPlanetsGlowMovesToTheGroupOfItsNewType) {
+    build(8); // types 1 to 8 in turn, one glow a group
+    Bolygok[3].pFelszin = 8;
+    Bolygok[3].csillagmeret = 9;
+    StarmapRegroupStarGlows();
+    EXPECT_EQ(DiffStars[2].count, 0);
+    EXPECT_EQ(DiffStars[7].count, 2);
+    EXPECT_EQ(MCs[2], 0); // in slot order: planet 3 before planet 8
+    EXPECT_EQ(MCs[7], 1);
+    const PARTICLETYPE& glow = RealStars[7][0];
+    EXPECT_FLOAT_EQ(glow.pos[1], galaxy_x(3));
+    EXPECT_FLOAT_EQ(glow.pos[2], galaxy_y(3));
+    EXPECT_EQ(glow.color, 3u);
+    EXPECT_EQ(glow.size, 9.0f);
+    EXPECT_FLOAT_EQ(StarSize[2], 4);
+    EXPECT_FLOAT_EQ(RealStars[7][1].pos[1], galaxy_x(8));
+    for (int t : {0, 1, 3, 4, 5, 6}) EXPECT_EQ(DiffStars[t].count, 1) << t;
+
+    // A planet without a type is reported and put in no group.
+    Bolygok[5].pFelszin = 0;
+    AssertionCapture checks;
+    StarmapRegroupStarGlows();
+    EXPECT_EQ(checks.reports().size(), 1u);
+    EXPECT_EQ(MCs[4], -1);
+    EXPECT_EQ(DiffStars[4].count, 0);
+}
+
 TEST_F(GalaxyScene, CloudLayersUseTheFogResolutionUpToWhatTheyHold) {
     for (const auto& [setting, used] : {std::pair{0, 0}, {1, 50}, {2, 100}, {3, 105}, {9, 105}}) {
         SCOPED_TRACE(setting);

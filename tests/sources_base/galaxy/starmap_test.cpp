@@ -3,6 +3,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/placeholders/save.h"
 #include "sources_base/shell/qtvmain.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,26 @@ TEST_F(MessageLog, TheSaveStreamCarriesLinesColoursAndScrollInOrder) {
     EXPECT_EQ(SzovegSzin[7], 3);
     EXPECT_EQ(UtolsoSzovegIdo, 777);
     EXPECT_EQ(SzovegEltolas, 5);
+}
+
+TEST_F(MessageLog, ALoadedScrollOffsetIsKeptWithinItsTenSteps) {
+    const struct {
+        int32_t stored, loaded;
+        int logged;
+    } cases[] = {{0, 0, 0}, {9, 9, 0}, {-3, 0, 1}, {10, 9, 1}, {INT32_MIN, 0, 1}, {INT32_MAX, 9, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Legacy_ResetAll();
+        AddSzoveg("kept", 6);
+        SzovegEltolas = c.stored;
+        ASSERT_TRUE(Szovegek_LoadSave(2));
+        SzovegEltolas = 4;
+        testsupport::LogCapture log;
+        ASSERT_TRUE(Szovegek_LoadSave(1));
+        EXPECT_EQ(SzovegEltolas, c.loaded);
+        EXPECT_EQ(log.count("Szovegek_LoadSave"), c.logged);
+        EXPECT_EQ(lines().back(), "kept");
+    }
 }
 
 TEST_F(MessageLog, ADamagedSaveFailsTheLoadAndLeavesTheLog) {

@@ -1,5 +1,6 @@
 #include "sources_base/galaxy/starmap_tick.h"
 
+#include "sources_base/galaxy/star3d.h"
 #include "sources_base/colony/colony_economy.h"
 #include "sources_base/colony/colony_terrain.h"
 #include "sources_base/world/inter.h"
@@ -494,6 +495,7 @@ TEST_F(Tick, ATerraformerGivesAnUnownedPlanetTheSurfaceItsOwnersRaceLikesBest) {
     FlottaMozgat(f, 1, 1, 3.0f, 0.0f);
     Flottak[f].fFlags |= fSpecTerraformalo;
     Flottak[f].fSebesseg = 1.0f;
+    for (int p = 1; p <= HanyBolygo2; ++p) Bolygok[p].pFelszin = 1; // every planet's glow has a group
     int32_t(&race)[9] = FajBolygoViszony[PlayerFaj[1]];
     int32_t saved[9];
     std::memcpy(saved, race, sizeof saved);
@@ -508,7 +510,10 @@ TEST_F(Tick, ATerraformerGivesAnUnownedPlanetTheSurfaceItsOwnersRaceLikesBest) {
     EXPECT_EQ(Bolygok[3].pMap, 12);
     EXPECT_EQ(Bolygok[3].pTulaj, 0);
     EXPECT_EQ(Flottak[f].fTulaj, SZABAD_FLOTTA);
-    EXPECT_EQ(Placeholder_Count("StarmapRegroupStarGlows"), 1);
+    // Its glow went to the group of type 6.
+    ASSERT_GE(MCs[2], 0);
+    ASSERT_LT(MCs[2], DiffStars[5].count);
+    EXPECT_FLOAT_EQ(RealStars[5][MCs[2]].pos[1], Bolygok[3].px);
 }
 
 // --- Traders ------------------------------------------------------------------------------------------------------

@@ -247,7 +247,8 @@ TEST_F(GroundCombat, TheInfoLineNamesTheSelectedSpecialWeaponsInTurn) {
     at(s).weaponkinds = WF_WeaponBit[0] | WF_WeaponBit[8] | WF_WeaponBit[2];
     at(s).tankflags |= TF_SELECTED;
     int inv = -1;
-    for (const auto& [counter, expected] : std::vector<std::pair<float, int>>{{0, 166}, {119, 166}, {120, 163}, {240, 166}}) {
+    const std::vector<std::pair<int64_t, int>> steps = {{0, 166}, {119, 166}, {120, 163}, {240, 166}};
+    for (const auto& [counter, expected] : steps) {
         ColonyCounter = counter;
         field().GiveOneTankWeaponName(&inv);
         EXPECT_EQ(inv, expected) << counter;

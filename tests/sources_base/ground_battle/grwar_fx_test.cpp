@@ -165,7 +165,7 @@ TEST_F(GroundFx, TransportersFlyOnEveryScreenOnlyEveryFifthStep) {
     AktKep = SCREEN_GALAXY_MAP;
     const int s = unit();
     WF_Hordozo& h = hordozo(s, HORDOZO_DESCENDING, -100);
-    for (const float c : {1.0f, 2.0f, 3.0f, 4.0f}) {
+    for (const int64_t c : {1, 2, 3, 4}) {
         ColonyCounter = c;
         field().Refresh2();
     }
@@ -266,7 +266,7 @@ TEST_F(GroundFx, ShrapnelFallsSmokesEveryTwelfthAndFadesAway) {
     // about 100 of those.
     int steps = 1;
     while (field().repeszek[29] && steps < 1000) {
-        ColonyCounter = float(2 * (steps + 1));
+        ColonyCounter = 2 * (steps + 1);
         field().Refresh2();
         ++steps;
     }

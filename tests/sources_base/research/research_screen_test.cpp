@@ -85,11 +85,13 @@ protected:
 };
 
 TEST_F(ResearchScreen, PageKeysWalkTheAreasInTheirCycle) {
-    // 0x21 goes one position back, 0x22 one on; the cycle is 10, 11, 3, 1, 5, 4, 2, 12, 6, 9, 7, 8.
+    // Page Up goes one position back, Page Down one on, by the codes the key map gives the keys; the cycle is 10,
+    // 11, 3, 1, 5, 4, 2, 12, 6, 9, 7, 8.
+    constexpr int UP = KEY_PAGE_UP, DOWN = KEY_PAGE_DOWN;
     const struct {
         int from, code, to;
     } cases[] = {
-        {10, 0x21, 8}, {8, 0x22, 10}, {10, 0x22, 11}, {3, 0x21, 11}, {12, 0x22, 6}, {6, 0x21, 12},
+        {10, UP, 8}, {8, DOWN, 10}, {10, DOWN, 11}, {3, UP, 11}, {12, DOWN, 6}, {6, UP, 12},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " " << c.code);
@@ -103,7 +105,7 @@ TEST_F(ResearchScreen, PageKeysWalkTheAreasInTheirCycle) {
     // Not while a start or stop command is on its way.
     ButtonPressed = true;
     ResearchValasztTerulet(10);
-    key(0x22, true);
+    key(DOWN, true);
     EXPECT_EQ(ResearchTerulet, 10);
 }
 

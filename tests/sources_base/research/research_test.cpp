@@ -564,7 +564,7 @@ TEST_F(Research, TheReceiverTrustsTheRecordButNotItsNumbers) {
     testsupport::LogCapture log;
     Talalmanyok[A].rProjectAllapot[3] = 5;
     replay_turn({
-        record(41, 3, {i32(A)}),      // a stop of what is not researched: applied
+        record(41, 3, {i32(A)}),      // a stop of what is not researched
         record(42, 4, {i32(0)}),      // no invention
         record(42, 4, {i32(193)}),    // past the table
         record(42, 4, {i16(A)}),      // a field of 2 bytes
@@ -574,7 +574,7 @@ TEST_F(Research, TheReceiverTrustsTheRecordButNotItsNumbers) {
         record(43, 6),
     });
     MULTIGET_Research();
-    EXPECT_EQ(state(3, A), 3);
+    EXPECT_EQ(state(3, A), 5);
     EXPECT_EQ(state(4, A), 3);
     EXPECT_EQ(ResearchAktFejlesztett[4], 0);
     EXPECT_EQ(state(5, A), 4);
@@ -584,8 +584,49 @@ TEST_F(Research, TheReceiverTrustsTheRecordButNotItsNumbers) {
     EXPECT_EQ(log.count("MULTIGET_Research: command 42 from empire 4 names invention 193; dropped"), 1);
     EXPECT_EQ(log.count("MULTIGET_Research: command 42 from empire 4 has 2 bytes in field 1, not 4; dropped"), 1);
     EXPECT_EQ(log.count("MULTIGET_Research: command 42 names no empire (0); dropped"), 1);
+    EXPECT_EQ(log.count("MULTIGET_Research: command 41 from empire 3 finds invention 40 in state 5; dropped"), 1);
     EXPECT_EQ(log.count("MULTIGET_Research: command 45 from empire 4 is no research command; skipped"), 1);
     EXPECT_EQ(Multi_GetNextTipus(41, 49), -1);
+}
+
+TEST_F(Research, AStopActsOnlyOnTheResearchAndAStartOnlyOnAResearchableInventionWithNothingRunning) {
+    // A command replayed after the world moved on (the research completed, another started) changes nothing.
+    constexpr int B = 50;
+    struct Case {
+        const char* what;
+        int type, state, running;  // the command; A's state and the empire's research before it
+        int state_after, running_after;
+    } cases[] = {
+        {"a stop of the research", 41, 4, A, 3, 0},
+        {"a stop after the research completed", 41, 5, 0, 5, 0},
+        {"a stop of what another research replaced", 41, 3, B, 3, B},
+        {"a start of a researchable invention", 42, 3, 0, 4, A},
+        {"a start after the research completed", 42, 5, 0, 5, 0},
+        {"a start of what is only visible", 42, 2, 0, 2, 0},
+        {"a start while another research runs", 42, 3, B, 3, B},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Talalmanyok[A].rProjectAllapot[1] = uint8_t(c.state);
+        Talalmanyok[B].rProjectAllapot[1] = uint8_t(c.running == B ? 4 : 3);
+        ResearchAktFejlesztett[1] = c.running;
+        ButtonPressed = true;
+        replay_turn({record(c.type, 1, {i32(A)})});
+        MULTIGET_Research();
+        EXPECT_EQ(state(1, A), c.state_after);
+        EXPECT_EQ(ResearchAktFejlesztett[1], c.running_after);
+        EXPECT_EQ(state(1, B), c.running == B ? 4 : 3);
+        EXPECT_FALSE(ButtonPressed) << "the command has arrived";
+    }
+    // A stale start of a finished invention never completes it a second time.
+    Story_SpecialLog.clear();
+    Talalmanyok[A].rProjectAllapot[1] = 5;
+    ResearchAktFejlesztett[1] = 0;
+    money(1, 1.0e6);
+    replay_turn({record(42, 1, {i32(A)})});
+    MULTIGET_Research();
+    FRISSIT_Research();
+    EXPECT_TRUE(Story_SpecialLog.empty());
 }
 
 TEST_F(Research, TheGrantDevelopsEverythingSomePlayerMayHaveFrom192Down) {

@@ -276,8 +276,13 @@ TEST_F(Toolbar, AScreenButtonTapEmitsItsKeyAndDuringABattleIsSwallowedWithoutOne
 }
 
 TEST_F(Toolbar, AltLatchesAndIsReleasedWhenItsButtonIsDisabled) {
+    testsupport::space_battle battle(spw[0]);
+    AktSpaceWar = 0;
+    AktSpaceWarp = &spw[0];
+    EN = spw[0].jatekos = 1;
+    battle.ship(1, {});
+    spw[0].kijelol(0);
     AktKep = SCREEN_SPACE_BATTLE;
-    SpaceWarOwnShipsSelected_Answer = true;
     run([] { qtv_toolbar_render_last(); }); // enabled
     EXPECT_EQ(keys(offer(SDL_MOUSEBUTTONDOWN, 1000, 30)), std::vector<std::string>{down(SDLK_LALT)});
     EXPECT_EQ(offer(SDL_MOUSEBUTTONUP, 1000, 30).count, 0);
@@ -286,7 +291,7 @@ TEST_F(Toolbar, AltLatchesAndIsReleasedWhenItsButtonIsDisabled) {
     EXPECT_EQ(keys(offer(SDL_MOUSEBUTTONDOWN, 1000, 30)), std::vector<std::string>{down(SDLK_LALT)});
     offer(SDL_MOUSEBUTTONUP, 1000, 30);
     // The selection goes: the next frame's update releases the latched key.
-    SpaceWarOwnShipsSelected_Answer = false;
+    spw[0].kijelolesleszed(false);
     run([] { qtv_toolbar_render_last(); });
     sToolbarData d{};
     qtv_toolbar_update_control(d);
@@ -294,6 +299,41 @@ TEST_F(Toolbar, AltLatchesAndIsReleasedWhenItsButtonIsDisabled) {
     EXPECT_EQ(qtv_toolbar_right_entries[0].flags & (TOOLBAR_LATCHED | TOOLBAR_RELEASE), 0u);
     qtv_toolbar_update_control(d);
     EXPECT_EQ(d.count, 0);
+}
+
+TEST_F(Toolbar, InASpaceBattleAltShiftAndCtrlFollowTheSelectionOfTheOwnShips) {
+    // Ship 0 is the player's, ship 1 another empire's; planet guns are no ships.
+    testsupport::space_battle battle(spw[0]);
+    AktSpaceWar = 0;
+    AktSpaceWarp = &spw[0];
+    EN = spw[0].jatekos = 1;
+    battle.ship(1, {});
+    battle.ship(2, {});
+    AktKep = SCREEN_SPACE_BATTLE;
+    const struct {
+        const char* what;
+        bool own, other;
+        bool enabled;
+    } cases[] = {
+        {"nothing selected", false, false, false},
+        {"another empire's ship", false, true, false},
+        {"an own ship", true, false, true},
+        {"an own ship among others", true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        spw[0].urhajok[0].kijelolt = c.own;
+        spw[0].urhajok[1].kijelolt = c.other;
+        spw[0].kijelolesujraszamol();
+        for (int i = 0; i < 3; ++i) {
+            const qtv_toolbar_right_entry& e = qtv_toolbar_right_entries[i];
+            ASSERT_NE(e.enablecallback, nullptr);
+            EXPECT_EQ(e.enablecallback(e.arg), c.enabled) << i;
+        }
+    }
+    // Another screen asks nothing of the battle.
+    AktKep = SCREEN_RESEARCH;
+    EXPECT_FALSE(qtv_toolbar_right_entries[0].enablecallback(qtv_toolbar_right_entries[0].arg));
 }
 
 TEST_F(Toolbar, DuringAGroundBattleAltFollowsTheSelectionOfTheOwnUnits) {

@@ -295,6 +295,31 @@ TEST_F(ChromeDrawing, AnEmpireWithoutPlanetsSeesItsCountdown) {
     for (const auto& text : texts([] { GFX_AllandoCallBack2(); })) EXPECT_NE(text.text, "No planet left");
 }
 
+TEST_F(ChromeDrawing, TheCountdownTextOfTheDataFileIsFilledNeverUsedAsAFormat) {
+    // Conversions the text has no value for stay as written: as a format they would read or write through
+    // arguments that are not there.
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"%d days", "12 days"},
+        {"%d days, %d left", "12 days, %d left"},
+        {"100%% in %3d days", "100% in  12 days"},
+        {"%s: %n%d days", "%s: %n12 days"},
+    };
+    BirodalomEl[EN] = 1;
+    BirodalomHanyBolygo[EN] = 0;
+    BirodalomVisszaSzamlalas[EN] = 12;
+    HibaUzenetSzoveg[0] = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        string_entry(18, 2, 2, c.text);
+        std::vector<std::string> lines;
+        for (const auto& text : texts([] { GFX_AllandoCallBack2(); })) lines.push_back(text.text);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.shown), lines.end());
+    }
+}
+
 TEST_F(ChromeDrawing, TheMenusGetTheirPanelsInPassTwoAndTheTooltipInPassThree) {
     ScreensSelectScreenMode = true;
     SelectX = 400;
