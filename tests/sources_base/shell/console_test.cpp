@@ -636,13 +636,15 @@ protected:
     }
 };
 
-TEST_F(MultiplayerConsole, LinesGoOutAsChatAndDebugStillToggles) {
+// Cheat mode changes the exchange's rules (any planet a trade port) on the peer that sets it: refused.
+TEST_F(MultiplayerConsole, LinesGoOutAsChatAndDebugIsRefused) {
     run("debug");
-    ASSERT_EQ(Multi_SendLog.size(), 2u);
+    ASSERT_EQ(Multi_SendLog.size(), 1u);
     EXPECT_EQ(Multi_SendLog[0].type, 1020);
     EXPECT_EQ(Multi_SendLog[0].data, bytes("debug"));
-    EXPECT_EQ(Multi_SendLog[1].type, 1021);
-    EXPECT_TRUE(DEBUGX);
+    EXPECT_FALSE(DEBUGX);
+    EXPECT_EQ(rotatedebug, 0);
+    EXPECT_EQ(last_message(), Console_NotInMultiplayer);
 }
 
 TEST_F(MultiplayerConsole, CommandsThatChangeOnePeersWorldAreRefused) {
