@@ -116,7 +116,9 @@ void atad(int g, int t, int a, int kind, int v, bool takerFirst) {
             if (b.pTulaj == v && b.pFelderites[g] > 0 && b.pFelderites[t] == 0) b.pFelderites[t] = 1;
         }
         break;
-    case DIP_BOLYGO: BolygoElfoglal(v, t); break;
+    case DIP_BOLYGO:
+        if (Bolygok[v].pTulaj == g) BolygoElfoglal(v, t);
+        break;
     case DIP_TALALMANY:
         TalalmanyKifejlesztve(t, v);
         if (g <= 8 && t <= 8) Talalmanyok[v].rKemkedeshezIsmeri[g][t] = 1;
@@ -131,9 +133,26 @@ void atad(int g, int t, int a, int kind, int v, bool takerFirst) {
     }
 }
 
-// What an accepted answer of a to s's message carries out.
-void megallapodas(const DiplomaciaiValaszTipus& v) {
+// A planet passes only from its owner: one taken from the giver since the offer (a bystander's conquest) is no
+// longer the giver's to hand over.
+bool atadhato(int g, int kind, int v) {
+    return kind != DIP_BOLYGO || (v >= 1 && v <= std::clamp(HanyBolygo, 0, 200) && Bolygok[v].pTulaj == g);
+}
+
+// What an accepted answer of a to s's message carries out; false when an item is no longer its giver's, and then
+// nothing of the agreement is.
+bool megallapodas(const DiplomaciaiValaszTipus& v) {
     const int a = v.Kitol, s = v.Kinek;
+    const bool atadhatok = v.Tipus == DIP_CSERE     ? atadhato(s, v.Data1, v.Data2) && atadhato(a, v.Data3, v.Data4)
+                           : v.Tipus == DIP_KOVETELES ? atadhato(a, v.Data1, v.Data2)
+                           : v.Tipus == DIP_AJANDEK   ? atadhato(s, v.Data1, v.Data2)
+                                                      : true;
+    if (!atadhatok) {
+        SDL_Log("%s: the agreement of %d and %d, kind %d, names a planet its giver no longer owns; nothing is carried "
+                "out",
+                NevDiplomacMessages, s, a, v.Tipus);
+        return false;
+    }
     switch (v.Tipus) {
     case DIP_SZERZODES:
         switch (v.Data1) {
@@ -152,9 +171,9 @@ void megallapodas(const DiplomaciaiValaszTipus& v) {
             break;
         case T_KOZOS_HABORU:
             if (ErvenyesBirodalom(v.Data2)) DiplomaciaMegtamadasHaduzenettelTogether(s, a, v.Data2);
-            return;
+            return true;
         case T_KERESKEDELMI: kereskedelem(s, a, true); break;
-        default: return;
+        default: return true;
         }
         DipCallStarLog(v.Tipus, v.Data1, s, a);
         break;
@@ -166,6 +185,7 @@ void megallapodas(const DiplomaciaiValaszTipus& v) {
     case DIP_AJANDEK: atad(s, a, a, v.Data1, v.Data2, true); break;
     default: break;
     }
+    return true;
 }
 
 // --- Talk ----------------------------------------------------------------------------------------------------
@@ -440,6 +460,8 @@ void FeldolgozAjanlat(int, const DiplomaciaiUzenetTipus& m) {
     MegallapitViszonyValtozokat(s, r);
     VegrehajtAzonnalVegrehajtodoDolgokat(m);
     const int reakcio = AjanlatHatastLekezel(m);
+    PendingOffer[s][r] = m;
+    PendingOfferSet[s][r] = 1;
     if (s != EN && r == EN) {
         // A sender that is no contact (above 8, race 5) has no record to keep the offer in.
         const int i = KeresPlayer(s);
@@ -485,6 +507,7 @@ void FeldolgozValasz(int, DiplomaciaiValaszTipus v) {
         }
         return;
     }
+    PendingOfferSet[s][a] = 0;
     if (s == EN) {
         const int i = KeresPlayer(a);
         if (i >= 0) {
@@ -502,8 +525,7 @@ void FeldolgozValasz(int, DiplomaciaiValaszTipus v) {
         if (v.Tipus == DIP_BESZELGETES && v.Data1 == 2) TutorialCheckEvent(13);
     }
     if (tutorial() || !v.IgenVagyNem) return;
-    megallapodas(v);
-    Story_Special(12, v.Tipus, s, a, v.Data1, v.Data2, v.Data3, v.Data4);
+    if (megallapodas(v)) Story_Special(12, v.Tipus, s, a, v.Data1, v.Data2, v.Data3, v.Data4);
 }
 
 // --- Commands of the replayed turn ---------------------------------------------------------------------------
@@ -545,6 +567,15 @@ void uzenetParancs() {
     if (m.Kinek == EN) ScrollUzenetG1(TICKER_UZENET, nev_diplomac_messages(sender), false, false);
 }
 
+// The answer is to the offer its receiver's last message made to its sender, still pending. No screen composes a
+// counter-offer, so none is ever pending and neither an answer that is one nor a reply to one matches.
+bool fuggoAjanlatra(const DiplomaciaiValaszTipus& v) {
+    if (v.Viszontvalasz || v.Viszontvalaszravalasz || !PendingOfferSet[v.Kinek][v.Kitol]) return false;
+    const DiplomaciaiUzenetTipus& m = PendingOffer[v.Kinek][v.Kitol];
+    return m.Tipus == v.Tipus && m.Data1 == v.Data1 && m.Data2 == v.Data2 && m.Data3 == v.Data3 &&
+           m.Data4 == v.Data4 && m.Data5 == v.Data5;
+}
+
 void valaszParancs() {
     int sender = 0;
     DiplomaciaiValaszTipus v{};
@@ -556,6 +587,11 @@ void valaszParancs() {
                 NevDiplomacMessages, sender, v.Kitol, v.Kinek, v.Tipus, v.Data1, v.Data2, v.Data3, v.Data4);
         return;
     }
+    if (!fuggoAjanlatra(v)) {
+        SDL_Log("%s: answer of empire %d to %d, kind %d (%d, %d, %d, %d), matches no offer pending; dropped",
+                NevDiplomacMessages, sender, v.Kinek, v.Tipus, v.Data1, v.Data2, v.Data3, v.Data4);
+        return;
+    }
     FeldolgozValasz(sender, v);
 }
 
@@ -565,6 +601,13 @@ void celParancs(int type) {
     int32_t cel = 0;
     if (!Multi_GetExact(NevDiplomacMessages, type, sender, {{&cel, 4}})) return;
     if (!jatekos_diplomac_messages(sender, type)) return;
+    // Every peer forgets the offer: the withdrawn one (sender to target), the lapsed one (target to sender).
+    if (ErvenyesBirodalom(sender) && ErvenyesBirodalom(cel)) {
+        if (type == MULTI_DIPLOMACY_VISSZAVON)
+            PendingOfferSet[sender][cel] = 0;
+        else
+            PendingOfferSet[cel][sender] = 0;
+    }
     if (type == MULTI_DIPLOMACY_VISSZAVON) {
         if (sender == EN || cel != EN) return;
         const int i = KeresPlayer(sender);

@@ -66,7 +66,8 @@ void FeldolgozAjanlat(int empire, const DiplomaciaiUzenetTipus& message);
 void FeldolgozValasz(int empire, DiplomaciaiValaszTipus answer);
 // Applies the diplomacy commands of the replayed turn, type by type (61 to 65). A record whose sender is no player,
 // whose field has another size, whose sender is not the message's or answer's own, or whose kind, topic, item or
-// empire is outside its range is dropped with one log line.
+// empire is outside its range, and an answer that matches no offer pending (PendingOffer), is dropped with one
+// log line.
 void MULTIGET_Diplomacy();
 
 // --- Effects -----------------------------------------------------------------------------------------------------

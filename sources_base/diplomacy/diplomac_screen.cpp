@@ -130,6 +130,7 @@ void FRISSIT_Diplomacy() {
 void NEWGAME_Diplomacy() {
     Diplomacy_ReadSpecials();
     MaxPlayerek = 0;
+    PendingOffersClear();
     for (int i = 0; i < DIP_KAPCSOLAT_MAX; ++i)
         InitBirodalom(i);
     DiplomacyStarted = true;

@@ -8,6 +8,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/diplomacy/diplomac_menu.h"
+#include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/save.h"
 #include "sources_base/shell/scroll.h"
 #include "sources_base/world/texts_builtin.h"
@@ -29,6 +30,8 @@ DiplomaciaiValaszTipus AktDipValasz;
 bool Keszazajanlat, Lehetseges, DipVoltMarSzovegBeolvasva;
 int32_t OldDipIdo;
 int32_t DipOldNap = -1;
+DiplomaciaiUzenetTipus PendingOffer[19][19];
+uint8_t PendingOfferSet[19][19];
 
 const int32_t Megbizhatatlansag_DeclareWar[4][4] = {
     {8000, 0, 10000, 6000},
@@ -214,6 +217,11 @@ void MeghalBirodalom(int empire) {
 }
 
 void MI_Diplomacy() { OldDipIdo = Ido / 100; }
+
+void PendingOffersClear() {
+    std::memset(PendingOffer, 0, sizeof PendingOffer);
+    std::memset(PendingOfferSet, 0, sizeof PendingOfferSet);
+}
 
 void DeInitSajatKeszulobenLevoUzenetDolgait() { Keszazajanlat = false; }
 
@@ -474,6 +482,15 @@ bool Diplomacy_Save(int mode, int version) {
     MostHanyPlayerVan = k.mostHany;
     std::memcpy(SpecialLista, k.lista, sizeof SpecialLista);
     MaxPlayerek = k.maxPlayerek;
+    // Only a single-player game has one view of the waiting offers that every peer shares.
+    PendingOffersClear();
+    if (!MultiPlayerMode)
+        for (int i = 0; i < MaxPlayerek; ++i) {
+            const DiplomaciaiUzenetTipus& m = AktPlayerek[i].FogadottAjanlat;
+            if (!AktPlayerek[i].AjanlatVan || !ErvenyesBirodalom(m.Kitol) || m.Kinek != EN || m.Kitol == EN) continue;
+            PendingOffer[m.Kitol][EN] = m;
+            PendingOfferSet[m.Kitol][EN] = 1;
+        }
     return true;
 }
 
@@ -490,6 +507,7 @@ void diplomac_state_reset() {
     AktDipValasz = {};
     Keszazajanlat = Lehetseges = DipVoltMarSzovegBeolvasva = false;
     OldDipIdo = 0;
+    PendingOffersClear();
     std::memset(CsaladtagSzovegek, 0, sizeof CsaladtagSzovegek);
     std::memset(CsaladtagSzovegek2, 0, sizeof CsaladtagSzovegek2);
     std::memset(Beszolasok, 0, sizeof Beszolasok);

@@ -35,6 +35,14 @@ extern bool DipVoltMarSzovegBeolvasva; // the screen's texts are up to date (not
 extern int32_t OldDipIdo;              // the two-day period the per-tick diplomacy last ran in
 extern int32_t DipOldNap;              // the day the per-tick diplomacy last saw (-1 after a new game)
 
+// The offer each empire's last message made to another, [offerer][receiver], kept on every peer from the
+// processed messages until it is answered, withdrawn (64) or lapses (65): a player's answer is carried out only
+// when it matches it. Not in the saved game, whose records are pinned: a load of a single-player game takes the
+// offers waiting for the local player from its contact records, a multiplayer load starts with none.
+extern DiplomaciaiUzenetTipus PendingOffer[19][19];
+extern uint8_t PendingOfferSet[19][19];
+void PendingOffersClear();
+
 // Distrust an attack adds, by the attacker's former treaty state (rows: 5, 4, 3, and 2 or 0) and by column:
 // declared war on the victim, declared on a third empire, undeclared on the victim, undeclared on a third.
 extern const int32_t Megbizhatatlansag_DeclareWar[4][4];

@@ -148,7 +148,7 @@ struct XVOStruct {
     int32_t hanyvertex;     // vertices as read
     int32_t hanypont;       // positions
     int32_t hanyuv;         // texture coordinates
-    int32_t hanynormal;     // normals
+    int32_t hanynormal;     // normals (the array has room for at least hanypont of them too)
     int32_t hanyface;
     int32_t hanymaterial;
     XVMStruct** materials;  // hanymaterial pointers

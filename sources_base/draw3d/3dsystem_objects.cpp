@@ -496,7 +496,16 @@ void normalujraszamol(meshid* h) {
             sums[v].z += n.z;
         }
     }
-    const int normals = mesh->hanynormal < int(sums.size()) ? mesh->hanynormal : int(sums.size());
+    // The loader merges equal normals, so faces may share a normal between positions or index normals in another
+    // order than positions: each face's corners are pointed at the normal of their position, which every mesh
+    // has room for.
+    for (int f = 0; f < mesh->hanyface; ++f) {
+        FaceType& face = mesh->faces[f];
+        if (face.a >= sums.size() || face.b >= sums.size() || face.c >= sums.size()) continue;
+        face.na = face.a, face.nb = face.b, face.nc = face.c;
+    }
+    mesh->hanynormal = int(sums.size());
+    const int normals = int(sums.size());
     for (int i = 0; i < normals; ++i) {
         vertexnormal& normal = mesh->normals[i];
         const sum& s = sums[size_t(i)];

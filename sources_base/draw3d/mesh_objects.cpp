@@ -260,7 +260,8 @@ XVMStruct* copy_material(const XVMStruct* m) {
 }
 
 XVOStruct* clone_mesh(const XVOStruct* mesh, XVBStruct* parent, int index) {
-    const mesh_counts n{mesh->hanypont,     mesh->hanyuv,    mesh->hanynormal,
+    // Room for a normal per position, as every mesh has, for the normals' recomputation.
+    const mesh_counts n{mesh->hanypont,     mesh->hanyuv,    std::max(mesh->hanynormal, mesh->hanypont),
                         mesh->hanyface,     mesh->hanymaterial, frame_count(mesh->numframes),
                         mesh->hanyvertex};
     XVOStruct* copy = alloc_mesh(n);
@@ -279,7 +280,7 @@ XVOStruct* clone_mesh(const XVOStruct* mesh, XVBStruct* parent, int index) {
     std::memcpy(copy->faces, mesh->faces, sizeof(FaceType) * size_t(n.faces));
     if (copy->framedata && mesh->framedata)
         std::memcpy(copy->framedata, mesh->framedata, sizeof(float) * 6 * size_t(n.frames) * size_t(n.vertices));
-    std::memcpy(copy->normals, mesh->normals, sizeof(vertexnormal) * size_t(n.normals));
+    std::memcpy(copy->normals, mesh->normals, sizeof(vertexnormal) * size_t(mesh->hanynormal));
     std::memcpy(copy->uvs, mesh->uvs, sizeof(vertexuv) * size_t(n.uvs));
     std::memcpy(copy->edges, mesh->edges, size_t(n.faces));
     for (int i = 0; i < n.materials; ++i) copy->materials[i] = copy_material(mesh->materials[i]);

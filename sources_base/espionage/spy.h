@@ -83,8 +83,8 @@ void DontottAKemSorsarol(int captor, int fate, int owner, int slot);
 void KemekMegszamol();
 
 // Applies every espionage command of the replayed turn in turn order, then recounts. A record whose sender, slot,
-// mission, target, fate, answer, skill or days is out of range, or whose spy is no longer captured (74), is
-// dropped with one log line; a command that no longer fits the data is dropped silently.
+// mission, target, fate, answer, skill or days is out of range, or whose spy is no longer captured or was not
+// captured by the sender (74), is dropped with one log line; a command that no longer fits the data is dropped silently.
 void MULTIGET_Spy();
 // Sends an espionage command of the local player with its fields (the layouts above).
 void Spy_SendCommand(int type, std::initializer_list<int32_t> fields);

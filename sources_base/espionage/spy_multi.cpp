@@ -120,8 +120,11 @@ void parancs(int tipus) {
         return;
     case MULTI_SPY_SORS:
         if (!vesz(tipus, e, f, 3)) return;
-        // Only a spy still missing meets a fate: a dismissed one must not come back to life.
-        if (!tartomany(f[0], 1, 6) || !hely(f[1], f[2]) || Kemek[f[1]][f[2]].sStatusz != 4) break;
+        // Only a spy still missing meets a fate: a dismissed one must not come back to life. Only his captor,
+        // the empire his mission was aimed at, decides it.
+        if (!tartomany(f[0], 1, 6) || !hely(f[1], f[2]) || Kemek[f[1]][f[2]].sStatusz != 4 ||
+            Kemek[f[1]][f[2]].sCelFaj != e)
+            break;
         DontottAKemSorsarol(e, f[0], f[1], f[2]);
         return;
     case MULTI_SPY_JELENTKEZO:

@@ -214,7 +214,9 @@ void bolygo_beallitas() {
     case 6: mindenhova(&BolygoTipus::pAutoBuild); break;
     case 7: mindenhova(&BolygoTipus::pPrioritas); break;
     case 8: beallit(b.pAdo, 7); break;
-    case 9: beallit(b.pAutoBuild, 10); break;
+    // The screens list programmes 0 to 8, and 0 to 6 to an empire of race 5; a computer player's 9 and 10 are its
+    // own, never a player's.
+    case 9: beallit(b.pAutoBuild, S >= 0 && S <= 18 && PlayerFaj[S] == 5 ? 6 : 8); break;
     case 10: beallit(b.pPrioritas, 3); break;
     default: break;
     }

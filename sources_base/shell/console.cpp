@@ -499,7 +499,8 @@ struct Command {
 // Tried in this order, the first match wins: a short prefix hides later keywords that begin the same way ("des"
 // hides "destroy" and "desynch", whose handlers are therefore not kept).
 const Command commands[] = {
-    {"debug", 6, false,
+    // Cheat mode bends rules (any planet a trade port) on this peer alone.
+    {"debug", 6, true,
      [](char*) {
          ++rotatedebug;
          DEBUGX = !DEBUGX;

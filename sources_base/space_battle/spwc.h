@@ -644,6 +644,12 @@ public:
     void setlovedekvector(lovedektipus* p);
     // Ends a projectile: its sound, its bolts, its slot freed.
     void lovedekvege(lovedektipus* p);
+    // The anti-matter ray's size in world units, the shape's size of the given row until it sticks, then growing
+    // toward 80 and shrinking as its life runs out; the drawing scales it to the scene.
+    float antianyagmeret(const lovedektipus& p, float shapeSize) const;
+    // The ray's area effect of one tick: every living ship within a third of its size takes the ray's damage per
+    // member.
+    void antianyagsebzes(lovedektipus* p, int shape);
 
     // --- Hits, damage and destruction (spwc_talalat) ----------------------------------------------------------------
     void Talalat(lovedektipus* p);

@@ -1,14 +1,18 @@
-// Formations and the battle grid: grid and world conversions, the formation files "SPACEWAR/<name>.bin", the slot
-// search, the turning of a formation towards the other groups, the placement of a side, the selection of the
-// player's units, the grid overlay and the re-formation into the built-in relative formations.
+// Formations and the battle grid: grid and world conversions, the formation files "<name>.bin" (the editor's in
+// the user data folder's "spacewar", found there before the shipped "SPACEWAR" ones), the slot search, the
+// turning of a formation towards the other groups, the placement of a side, the selection of the player's units,
+// the grid overlay and the re-formation into the built-in relative formations.
 #include "sources_base/space_battle/spwc.h"
 
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
+#include "sources_base/placeholders/save_path.h"
 #include "sources_base/placeholders/spacewar.h"
+#include "sources_base/shell/kxlibutils.h"
 #include "sources_base/draw3d/rotate.h"
 
 #include <SDL_log.h>
+#include <SDL_rwops.h>
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -41,6 +46,39 @@ float pontTav(const RACSPONTTYPE& a, const RACSPONTTYPE& b) {
 
 std::string felallasFajl(const char* name) { return std::string("SPACEWAR/") + (name ? name : "") + ".bin"; }
 
+// The editor's formations live in the user data folder, "spacewar/<name>.bin" with the name lower-cased as the
+// battle start asks for it; the loader looks there before the shipped data. The plain path, empty without a user
+// data folder.
+std::string sajatFelallasFajl(const char* name) {
+    constexpr size_t direct = 8; // ":direct:"
+    const std::string folder = GetSavePath() ? GetSavePath() : "";
+    if (folder.size() <= direct + 1) return {};
+    std::string kicsi = name ? name : "";
+    for (char& c : kicsi) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return folder.substr(direct) + "spacewar/" + kicsi + ".bin";
+}
+
+// The bytes of the formation file: the user data folder's copy, else the shipped one. False when neither opens.
+bool felallasBajtok(const char* name, std::string& path, std::vector<char>& out) {
+    path = sajatFelallasFajl(name);
+    if (!path.empty()) {
+        if (SDL_RWops* f = SDL_openfile((":direct:" + path).c_str(), "rb")) {
+            const int64_t meret = SDL_RWsize(f);
+            // More than the largest formation holds is not read: the count is checked against what was.
+            out.resize(size_t(std::clamp<int64_t>(meret, 0, 4 + 84 * 121)));
+            out.resize(SDL_RWread(f, out.data(), 1, out.size()));
+            SDL_RWclose(f);
+            return true;
+        }
+    }
+    DatFile f;
+    path = felallasFajl(name);
+    if (!f.dopen2(path.c_str())) return false;
+    out.resize(size_t(std::clamp(f.dfilelength(), 0, 4 + 84 * 121)));
+    out.resize(f.dread(out.data(), unsigned(out.size())));
+    return true;
+}
+
 // A formation's name becomes a path: letters, digits and underscores only.
 bool felallasNevJo(const char* name) {
     const size_t hossz = name ? std::strlen(name) : 0;
@@ -59,27 +97,26 @@ int32_t olvasInt(const char* p) {
 // The records of a formation file, checked: n within 0..120 and the file long enough for them.
 bool felallasFajlOlvas(const char* name, std::vector<felallashely>& out) {
     if (!felallasNevJo(name)) return false;
-    DatFile f;
-    const std::string path = felallasFajl(name);
-    if (!f.dopen2(path.c_str())) return false;
-    char fej[4];
-    if (f.dread(fej, 4) != 4) {
+    std::string path;
+    std::vector<char> b;
+    if (!felallasBajtok(name, path, b)) return false;
+    if (b.size() < 4) {
         SDL_Log("formation %s: no slot count", path.c_str());
         return false;
     }
-    const int32_t n = olvasInt(fej);
+    const int32_t n = olvasInt(b.data());
     // A count from the file is trusted only as far as the file holds its slots.
-    if (n < 0 || n > 120 || 4 + 84 * int64_t(n) > f.dfilelength()) {
-        SDL_Log("formation %s: %d slots do not fit its %d bytes", path.c_str(), n, f.dfilelength());
+    if (n < 0 || n > 120 || 4 + 84 * int64_t(n) > int64_t(b.size())) {
+        SDL_Log("formation %s: %d slots do not fit its %zu bytes", path.c_str(), n, b.size());
         return false;
     }
     out.resize(size_t(n));
-    for (felallashely& h : out) {
-        if (f.dread(&h, 84) != 84) {
-            SDL_Log("formation %s: a slot came short", path.c_str());
-            return false;
-        }
-        h.waypointCount = std::clamp(h.waypointCount, 1, 4);
+    for (size_t k = 0; k < out.size(); ++k) {
+        felallashely& h = out[k];
+        static_assert(sizeof h == 84);
+        std::memcpy(static_cast<void*>(&h), b.data() + 4 + 84 * k, 84);
+        // A unit without way points (the editor's Ctrl + Delete leaves one) keeps none.
+        h.waypointCount = std::clamp(h.waypointCount, 0, 4);
         // Points from the file are kept on the grid, so every position made of them lies in the battle box.
         const auto racson = [](RACSPONTTYPE& p) {
             p.x = std::clamp(p.x, 0, racsMeret[0] - 1);
@@ -354,10 +391,20 @@ bool SpwC::loadfelallas(const char* name) {
 
 bool SpwC::savefelallas(const char* name) {
     if (!felallasNevJo(name) || !urhajok) return false;
+    const std::string path = sajatFelallasFajl(name);
+    if (path.empty()) {
+        SDL_Log("formation %s: no user data folder to save it in", name);
+        return false;
+    }
+    std::error_code hiba;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), hiba);
     // Written beside the file and moved over it once whole, so a failed save leaves the old formation as it was.
-    const std::string path = felallasFajl(name), ideiglenes = path + ".tmp";
+    const std::string ideiglenes = path + ".tmp";
     FILE* f = std::fopen(ideiglenes.c_str(), "wb");
-    if (!f) return false;
+    if (!f) {
+        SDL_Log("formation %s: cannot be created", path.c_str());
+        return false;
+    }
     int32_t n = 0;
     for (int i = 0; i < shipSlots(); ++i) n += urhajok[i].hasznalt ? 1 : 0;
     bool jo = std::fwrite(&n, 4, 1, f) == 1;

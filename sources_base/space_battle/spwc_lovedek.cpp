@@ -42,6 +42,29 @@ void SpwC::lovedekvege(lovedektipus* p) {
     p->lovo = nullptr;
 }
 
+float SpwC::antianyagmeret(const lovedektipus& p, float shapeSize) const {
+    if (!p.projAttached) return shapeSize;
+    const fegyvertipus* sor = static_cast<const fegyvertipus*>(p.fegyverRekord);
+    const int life = std::max(1, (sor ? sor->elettartam : 0) * (p.loboTipus == 3 ? 10 : 1));
+    const int t = p.kor, d = lepesSzamlalo - p.projAttachTick;
+    const float x = d < (life - t + d) / 2 ? float(d) / 20.0f : float(life - t) / 20.0f;
+    return 80.0f - (80.0f - shapeSize) / (1.0f + x);
+}
+
+// The rule compares world units on every peer alike; the particle the drawing derives from it is scaled to the
+// scene and exists only where the battle is shown.
+void SpwC::antianyagsebzes(lovedektipus* p, int shape) {
+    const fegyvertipus& sor = *static_cast<const fegyvertipus*>(p->fegyverRekord);
+    const float hatar = antianyagmeret(*p, fegyveralakok[shape].meret) / 3.0f;
+    urhajotipus* tamado = p->loboTipus == 0 ? static_cast<urhajotipus*>(p->lovo) : nullptr;
+    for (int i = 0; i < shipSlots(); ++i) {
+        urhajotipus& h = urhajok[i];
+        if (!h.hasznalt || tav(&p->pos, &h.pos) >= hatar) continue;
+        const int sebzes = int(float(sor.sebzes[std::clamp(h.tipus, 0, 11)] * p->param) * p->szorzo);
+        for (int e = 0; h.hasznalt && e < h.darab; ++e) dechp(&h, e, sebzes, tamado);
+    }
+}
+
 void SpwC::SpaceWarLovedekek() {
     urhajotipus* aszteroidak[120];
     int n = 0;
@@ -154,6 +177,7 @@ void SpwC::SpaceWarLovedekMozgat(int shape, urhajotipus** asteroids, int asteroi
             for (int e = 0; celHajo->hasznalt && e < celHajo->darab; ++e) dechp(celHajo, e, sebzes, lovoHajo);
             if (!celHajo->hasznalt) p->lovo = nullptr;
         }
+        if (w == 11) antianyagsebzes(p, shape);
         const int elet = p->loboTipus == 3 ? sor.elettartam * 10 : sor.elettartam;
         if (p->lovo && p->kor > elet) p->lovo = nullptr;
 

@@ -275,8 +275,7 @@ void SpwC::SpaceWarLovedekKirajzol(alaktipus* shape, int shapeindex) {
             } else {
                 const int d = lepesSzamlalo - p.projAttachTick;
                 if (p.fegyver == 11) {
-                    const float x = d < (life - t + d) / 2 ? float(d) / 20.0f : float(life - t) / 20.0f;
-                    q.size = (80.0f - (80.0f - shape->meret) / (1.0f + x)) * sceneScale;
+                    q.size = antianyagmeret(p, shape->meret) * sceneScale;
                 } else {
                     const urhajotipus* cel = p.loboTipus <= 2 ? static_cast<const urhajotipus*>(p.celpont) : nullptr;
                     const float W = 1200.0f * (cel && cel->tipusnev ? cel->tipusnev->meret : 0.0f);

@@ -363,7 +363,7 @@ int SpwC::AddUjUrhajo(int family, int design, int owner, int shipIndex, int colo
         hajo->nameColour = colour;
         if (hely >= 0) {
             const felallashely& h = aktfelallas.slots[hely];
-            hajo->utpontDarab = std::clamp(h.waypointCount, 1, 4);
+            hajo->utpontDarab = std::clamp(h.waypointCount, 0, 4);
             for (int k = 0; k < hajo->utpontDarab; ++k) hajo->utpontok[k] = h.slotWaypoints[k];
         }
     }

@@ -297,6 +297,10 @@ bool vasarlas(int b, const TradeSzallitasTipus& r) {
     return true;
 }
 
+// A cheat switch of this peer bends the rules only in a game of its own: every peer of a multiplayer game must
+// find the same ports, whatever one of them switched on before the game.
+bool egyjatekosCsalas(bool csalas) { return csalas && !MultiPlayerMode; }
+
 } // namespace
 
 int32_t TradeAr(int slot, int units) {
@@ -309,14 +313,14 @@ int32_t TradeAr(int slot, int units) {
 
 bool VanBolygoja(int e) {
     for (int p = 1; p <= HanyBolygo && p <= 200; ++p)
-        if (Bolygok[p].pTulaj == e && (DEBUGX || kikotoje(p))) return true;
+        if (Bolygok[p].pTulaj == e && (egyjatekosCsalas(DEBUGX) || kikotoje(p))) return true;
     return false;
 }
 
 int MelyikBolygojanVanMegKereskedelmiUrkikoto(int e) {
     int talalt = 0;
     for (int p = 1; p <= HanyBolygo && p <= 200; ++p)
-        if (Bolygok[p].pTulaj == e && (DEBUGX || TradeCheat || kikotoje(p))) talalt = p;
+        if (Bolygok[p].pTulaj == e && (egyjatekosCsalas(DEBUGX || TradeCheat) || kikotoje(p))) talalt = p;
     return talalt;
 }
 

@@ -21,7 +21,10 @@ public:
     LegacyDataDir() {
         AssetHelper::Reset();
         AssetHelper::Initialise();
-        AssetHelper::rules.emplace_back("", ":direct:" + dir.path() + "/", AssetHelper::rule_prepend);
+        // As in the program, ":direct:" names (the user data folder's files) pass unchanged.
+        AssetHelper::rules.emplace_back(":direct:", ":direct:" + dir.path() + "/",
+                                        AssetHelper::rule_at_start | AssetHelper::rule_invert |
+                                            AssetHelper::rule_prepend);
     }
     ~LegacyDataDir() { AssetHelper::Reset(); }
     LegacyDataDir(const LegacyDataDir&) = delete;

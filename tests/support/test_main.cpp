@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -81,6 +82,15 @@ class held_log_t : public testing::EmptyTestEventListener {
     void* direct_data_ = nullptr;
 };
 
+// HOME in a temporary folder of the program's own: what the code under test keeps in the user data folder
+// (settings, formations) never reaches the user's, and the user's files never reach a test.
+std::string own_home() {
+    char path[] = "/tmp/qtv-test-home-XXXXXX";
+    if (!mkdtemp(path)) return {};
+    setenv("HOME", path, 1);
+    return path;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -95,5 +105,10 @@ int main(int argc, char** argv) {
         held->install();
         testing::UnitTest::GetInstance()->listeners().Append(held);
     }
-    return RUN_ALL_TESTS();
+    // A death test's child keeps its parent's.
+    const std::string home = death_test_child ? std::string() : own_home();
+    const int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    if (!home.empty()) std::filesystem::remove_all(home, ignored);
+    return result;
 }

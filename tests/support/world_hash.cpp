@@ -336,6 +336,8 @@ std::vector<WorldSpan> WorldSpans() {
     add(spans, "KemHanyBeszolas", KemHanyBeszolas);
     if (beszolasok > 0) spans.push_back({"KemBeszolasok", &KemBeszolasok[1], beszolasok * sizeof KemBeszolasok[0]});
     add(spans, "Viszony", Viszony);
+    add(spans, "PendingOffer", PendingOffer);
+    add(spans, "PendingOfferSet", PendingOfferSet);
     add(spans, "DiplomaciaMikorHivtaUtoljara", DiplomaciaMikorHivtaUtoljara);
     // The computer players' lasting state.
     add(spans, "MiFoBolygo", MiFoBolygo);

@@ -110,6 +110,8 @@ TEST_F(DiplomaticMessages, AMessageOfAnotherPlayerWaitsInItsContactRecord) {
 
 TEST_F(DiplomaticMessages, AnAcceptedMoneyExchangeBooksBothTransfersWhateverTheyHold) {
     PlayerKi[2] = 1;
+    replay_turn({record(MULTI_DIPLOMACY_UZENET, 1, {bytes(message(1, 2, 1, 0, 5000, 0, 3000))})});
+    MULTIGET_Diplomacy();
     FelfedezBirodalom(2, false);
     AktPlayerek[0].ValaszraVar = AktPlayerek[0].UzenetElkuldve = 1;
     for (int e : {1, 2}) Money[e] = 0.0;
@@ -260,16 +262,90 @@ TEST_F(DiplomaticMessages, TheSameTurnTwiceGivesTheSameWorld) {
         RandSeed[9] = 4242;
         PlayerKi[2] = 1;
         DebugData[DEBUG_DIP] = 2; // every computer says yes
+        Bolygok[4].pTulaj = 5;
         replay_turn({record(62, 1, {bytes(message(1, 3, 6, 0))}), record(62, 1, {bytes(message(1, 4, 6, 6, 5))}),
                      record(62, 2, {bytes(message(2, 1, 1, 3, 7, 0, 1000))}),
-                     record(62, 1, {bytes(message(1, 5, 1, 0, 500, 2, 2))}),
+                     record(62, 1, {bytes(message(1, 5, 1, 0, 500, 2, 4))}),
+                     record(62, 1, {bytes(message(1, 2, 3, 1, 2))}),
                      record(63, 2, {bytes(answer(2, 1, true, 3, 1, 2))})});
         MULTIGET_Diplomacy();
         return testsupport::WorldHash();
     };
     const uint64_t first = run();
-    EXPECT_EQ(Bolygok[2].pTulaj, 1); // planet 2 of empire 5's exchange went through
+    EXPECT_EQ(Bolygok[4].pTulaj, 1); // empire 5's planet 4 of the exchange went through
     EXPECT_EQ(run(), first);
+}
+
+// --- Pending offers ----------------------------------------------------------------------------------------
+
+// Empires 2 and 4 are humans at other machines; the local player 1 offers empire 2 an exchange of 1000 for 300.
+TEST_F(DiplomaticMessages, OnlyAnAnswerToAnOfferStillPendingIsCarriedOut) {
+    const DiplomaciaiUzenetTipus offer = message(1, 2, 1, 0, 1000, 0, 300);
+    const DiplomaciaiValaszTipus yes = answer(2, 1, true, 1, 0, 1000, 0, 300);
+    DiplomaciaiValaszTipus counter = yes, reply = yes;
+    counter.Viszontvalasz = 1;
+    reply.Viszontvalaszravalasz = 1;
+    const Bytes offered = record(62, 1, {bytes(offer)});
+    const struct Case {
+        const char* what;
+        std::vector<Bytes> before;
+        DiplomaciaiValaszTipus answer;
+    } cases[] = {
+        {"no offer was made", {}, yes},
+        {"other items", {offered}, answer(2, 1, true, 1, 0, 1000, 0, 3000)},
+        {"another kind", {offered}, answer(2, 1, true, 3, 0, 1000)},
+        {"the offer went to another empire", {record(62, 1, {bytes(message(1, 4, 1, 0, 1000, 0, 300))})}, yes},
+        {"withdrawn by its sender", {offered, record(64, 1, {testsupport::i32(2)})}, yes},
+        {"lapsed at its receiver", {offered, record(65, 2, {testsupport::i32(1)})}, yes},
+        {"a counter-offer", {offered}, counter},
+        {"a reply to a counter-offer", {offered}, reply},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        PlayerKi[2] = PlayerKi[4] = 1;
+        for (const Bytes& r : c.before) {
+            replay_turn({r});
+            MULTIGET_Diplomacy();
+        }
+        const uint64_t before = testsupport::WorldHash();
+        testsupport::LogCapture log;
+        replay_turn({record(63, 2, {bytes(c.answer)})});
+        MULTIGET_Diplomacy();
+        EXPECT_EQ(log.count("MULTIGET_Diplomacy"), 1);
+        EXPECT_EQ(testsupport::WorldHash(), before);
+        EXPECT_TRUE(Story_SpecialLog.empty());
+    }
+    // The matching answer is carried out once: a second copy finds no offer left.
+    SetUp();
+    PlayerKi[2] = 1;
+    for (int e : {1, 2}) Money[e] = 0.0;
+    MoneyInit(true, 0);
+    replay_turn({offered, record(63, 2, {bytes(yes)}), record(63, 2, {bytes(yes)})});
+    testsupport::LogCapture log;
+    MULTIGET_Diplomacy();
+    EXPECT_NEAR(Money[1], -700.0, 1e-6);
+    EXPECT_NEAR(Money[2], 700.0, 1e-6);
+    EXPECT_EQ(log.count("MULTIGET_Diplomacy"), 1);
+    EXPECT_EQ(Story_SpecialLog.size(), 1u);
+}
+
+// Empire 1 offers 500 for empire 2's planet 2, which a bystander, empire 4, takes before the answer.
+TEST_F(DiplomaticMessages, AnAgreementWhosePlanetLeftItsGiverCarriesNothingOut) {
+    PlayerKi[2] = 1;
+    ASSERT_EQ(Bolygok[2].pTulaj, 2);
+    replay_turn({record(62, 1, {bytes(message(1, 2, 1, 0, 500, 2, 2))})});
+    MULTIGET_Diplomacy();
+    Bolygok[2].pTulaj = 4;
+    const double money[2] = {Money[1], Money[2]};
+    testsupport::LogCapture log;
+    replay_turn({record(63, 2, {bytes(answer(2, 1, true, 1, 0, 500, 2, 2))})});
+    MULTIGET_Diplomacy();
+    EXPECT_EQ(Bolygok[2].pTulaj, 4);
+    EXPECT_EQ(Money[1], money[0]);
+    EXPECT_EQ(Money[2], money[1]);
+    EXPECT_EQ(log.count("MULTIGET_Diplomacy"), 1);
+    EXPECT_TRUE(Story_SpecialLog.empty());
 }
 
 // --- Processing --------------------------------------------------------------------------------------------
@@ -517,8 +593,12 @@ TEST_F(DiplomaticMessages, AcceptedItemsPassFromGiverToTaker) {
     EXPECT_EQ(Bolygok[4].pFelderites[3], 1);
     EXPECT_EQ(Bolygok[8].pFelderites[3], 1);
     EXPECT_EQ(Bolygok[5].pFelderites[3], -1);
-    // A demanded planet changes hands whoever owns it now; an invention is developed and known to the giver.
-    FeldolgozValasz(3, answer(3, 1, true, 2, 2, 2)); // 3 gives planet 2 (empire 2's) to 1
+    // A demanded planet changes hands only while the giver owns it; an invention is developed and known to the
+    // giver.
+    FeldolgozValasz(3, answer(3, 1, true, 2, 2, 2)); // 3 would give planet 2, which is empire 2's, to 1
+    EXPECT_EQ(Bolygok[2].pTulaj, 2);
+    Bolygok[2].pTulaj = 3;
+    FeldolgozValasz(3, answer(3, 1, true, 2, 2, 2));
     EXPECT_EQ(Bolygok[2].pTulaj, 1);
     FeldolgozValasz(3, answer(3, 1, true, 3, 3, 20));
     EXPECT_EQ(Talalmanyok[20].rProjectAllapot[3], 5);

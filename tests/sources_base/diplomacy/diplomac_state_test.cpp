@@ -5,6 +5,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/diplomacy/diplomac_menu.h"
+#include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/save.h"
 #include "sources_base/shell/scroll.h"
 #include "sources_base/world/texts_builtin.h"
@@ -391,6 +392,27 @@ TEST_F(SavedDiplomacy, SaveOrderWritesTheListPositionTwiceAndRoundTrips) {
     EXPECT_EQ(PlayerSelectedOld, 0);
     EXPECT_EQ(MostHanyPlayerVan, 2);
     EXPECT_EQ(SpecialListaMut, 3);
+}
+
+// The saved game does not carry the offers pending between empires; a single-player load takes those waiting for
+// the local player from his contact records, so that he can still accept them.
+TEST_F(SavedDiplomacy, ASinglePlayerLoadKeepsTheOffersWaitingForTheLocalPlayer) {
+    ASSERT_EQ(GetPlayerNr(0), 3);
+    AktPlayerek[0].AjanlatVan = 1;
+    AktPlayerek[0].FogadottAjanlat = testsupport::message(3, EN, 3, 0, 100);
+    ASSERT_TRUE(Diplomacy_Save(2, 100));
+    const std::vector<uint8_t> stream = LoadSave_Stream;
+    for (const bool multiplayer : {false, true}) {
+        SCOPED_TRACE(multiplayer);
+        Legacy_ResetAll();
+        PendingOfferSet[2][EN] = 1; // left from the game before the load
+        MultiPlayerMode = multiplayer;
+        LoadSave_Stream = stream;
+        ASSERT_TRUE(Diplomacy_Save(1, 100));
+        EXPECT_EQ(PendingOfferSet[3][EN], multiplayer ? 0 : 1);
+        EXPECT_EQ(PendingOffer[3][EN].Data2, multiplayer ? 0 : 100);
+        EXPECT_EQ(PendingOfferSet[2][EN], 0);
+    }
 }
 
 TEST_F(SavedDiplomacy, OldSavesCarryOneMoreWordAfterThePositions) {

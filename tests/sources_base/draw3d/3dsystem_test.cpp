@@ -806,6 +806,61 @@ TEST_F(Scene3D, VertexNormalsFromTheFaces) {
     FreeXVOx(mesh);
 }
 
+// The loader merges equal positions and equal normals, so a face's normal indices need not be its position
+// indices: the recomputed normals must reach each face's corners through the indices the faces draw with, also on
+// a copy, whose normal array was cut to the merged count.
+TEST_F(Scene3D, RecomputedNormalsReachTheFacesOfMergedMeshes) {
+    // Face 0 lies in the xy plane, face 1 in the yz plane; position 0 is shared.
+    const float at[5][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 2, 0}, {0, 0, 2}};
+    const uint16_t corners[2][3] = {{0, 1, 2}, {0, 3, 4}};
+    const float h = std::sqrt(0.5f);
+    const float want[5][3] = {{-h, 0, h}, {0, 0, 1}, {0, 0, 1}, {-1, 0, 0}, {-1, 0, 0}};
+    const struct {
+        const char* what;
+        int normals;
+        uint16_t index[5]; // normal index of each position's corners
+        bool copy;
+    } cases[] = {
+        {"equal normals merged into one", 1, {0, 0, 0, 0, 0}, false},
+        {"normals kept apart in another order", 5, {4, 3, 2, 1, 0}, false},
+        {"a copy of a mesh with merged normals", 1, {0, 0, 0, 0, 0}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        XVOStruct* made = AllocXVO(5, 2, 0, 0);
+        for (int i = 0; i < 5; ++i) {
+            made->vertices[i].x = at[i][0];
+            made->vertices[i].y = at[i][1];
+            made->vertices[i].z = at[i][2];
+        }
+        made->extent[0] = made->extent[1] = made->extent[2] = 2;
+        for (int f = 0; f < 2; ++f) {
+            FaceType& face = made->faces[f];
+            face.a = corners[f][0], face.b = corners[f][1], face.c = corners[f][2];
+            face.na = c.index[face.a], face.nb = c.index[face.b], face.nc = c.index[face.c];
+        }
+        made->hanynormal = c.normals;
+        XVOStruct* mesh = c.copy ? XvAsMesh(cloneXVB(as_node(made), nullptr, 0)) : made;
+        if (c.copy) FreeXVOx(made);
+        meshid m;
+        AddToScene(as_node(mesh), mainxvb, 1, &m);
+        normalujraszamol(&m);
+        for (int f = 0; f < 2; ++f) {
+            const FaceType& face = mesh->faces[f];
+            const uint16_t position[3] = {face.a, face.b, face.c}, normal[3] = {face.na, face.nb, face.nc};
+            for (int k = 0; k < 3; ++k) {
+                ASSERT_LT(normal[k], mesh->hanynormal);
+                const vertexnormal& n = mesh->normals[normal[k]];
+                EXPECT_NEAR(n.x, want[position[k]][0], 1e-5f) << "face " << f << " corner " << k;
+                EXPECT_NEAR(n.y, want[position[k]][1], 1e-5f) << "face " << f << " corner " << k;
+                EXPECT_NEAR(n.z, want[position[k]][2], 1e-5f) << "face " << f << " corner " << k;
+            }
+        }
+        RemoveFromScene(&m);
+        FreeXVOx(mesh);
+    }
+}
+
 TEST_F(Scene3D, AttachmentsAndPlainFields) {
     meshid h = add_cube();
     int particles = 0, lines = 0;

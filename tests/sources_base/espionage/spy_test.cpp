@@ -883,14 +883,32 @@ TEST_F(Spies, SpendingSkillPoints) {
 }
 
 TEST_F(Spies, TheCaptorsDecisionAppliesOnlyToASpyStillMissing) {
-    kem(2, 1, 4);
-    kem(2, 2, 0);
+    kem(2, 1, 4).sCelFaj = 1;
+    kem(2, 2, 0).sCelFaj = 1;
     replay_turn({record(74, 1, {i32(1), i32(2), i32(1)}), record(74, 1, {i32(1), i32(2), i32(2)})});
     testsupport::LogCapture log;
     MULTIGET_Spy();
     EXPECT_EQ(Kemek[2][1].sStatusz, 1) << "released";
     EXPECT_EQ(Kemek[2][2].sStatusz, 0) << "a dismissed spy does not come back";
     EXPECT_EQ(log.count("MULTIGET_Spy"), 1);
+}
+
+// A captured spy keeps the empire of his mission, his captor: no one else may decide his fate.
+TEST_F(Spies, OnlyTheCaptorDecidesACapturedSpysFate) {
+    kem(2, 1, 4).sCelFaj = 3;
+    KemekMegszamol();
+    for (int sender : {1, 2, 4}) {
+        SCOPED_TRACE(sender);
+        const uint64_t before = testsupport::WorldHash();
+        replay_turn({record(74, sender, {i32(4), i32(2), i32(1)})});
+        testsupport::LogCapture log;
+        MULTIGET_Spy();
+        EXPECT_EQ(testsupport::WorldHash(), before);
+        EXPECT_EQ(log.count("MULTIGET_Spy"), 1);
+    }
+    replay_turn({record(74, 3, {i32(4), i32(2), i32(1)})});
+    MULTIGET_Spy();
+    EXPECT_EQ(Kemek[2][1].sStatusz, 0) << "executed by his captor";
 }
 
 // Every hostile record is dropped with one log line and leaves the world as it was.

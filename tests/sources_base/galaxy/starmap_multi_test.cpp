@@ -330,7 +330,7 @@ TEST_F(GalaxyCommands, PlanetSettingsStepWithinTheirRangesAndCopyToOwnPlanets) {
         {1, 0, 0, 0, &BolygoTipus::pAdo},        {2, 7, 0, 7, &BolygoTipus::pAdo},
         {2, 3, 0, 4, &BolygoTipus::pAdo},        {3, 0, 0, 0, &BolygoTipus::pPrioritas},
         {4, 3, 0, 3, &BolygoTipus::pPrioritas},  {4, 1, 0, 2, &BolygoTipus::pPrioritas},
-        {8, 3, 7, 7, &BolygoTipus::pAdo},        {9, 1, 10, 10, &BolygoTipus::pAutoBuild},
+        {8, 3, 7, 7, &BolygoTipus::pAdo},        {9, 1, 8, 8, &BolygoTipus::pAutoBuild},
         {10, 2, 0, 0, &BolygoTipus::pPrioritas},
     };
     for (const auto& c : cases) {
@@ -350,6 +350,22 @@ TEST_F(GalaxyCommands, PlanetSettingsStepWithinTheirRangesAndCopyToOwnPlanets) {
     Bolygok[3].pFelderites[1] = 0;
     replay({record(25, 1, {i32(1), i32(5), i32(0)})});
     EXPECT_EQ(Bolygok[3].pAdo, 6);
+}
+
+// The screens list programmes 0 to 8, 0 to 6 for an empire of race 5: any other value is a forged record.
+TEST_F(GalaxyCommands, AnAutobuildProgrammeNoScreenOffersIsRefused) {
+    const struct {
+        int race, value;
+        bool taken;
+    } cases[] = {{1, 0, true}, {1, 8, true}, {1, 9, false}, {1, 10, false}, {1, -1, false}, {1, 255, false},
+                 {5, 6, true}, {5, 7, false}, {5, 8, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "race " << c.race << " value " << c.value);
+        PlayerFaj[1] = c.race;
+        Bolygok[1].pAutoBuild = 3;
+        replay({record(25, 1, {i32(1), i32(9), i32(c.value)})});
+        EXPECT_EQ(Bolygok[1].pAutoBuild, c.taken ? c.value : 3);
+    }
 }
 
 TEST_F(GalaxyCommands, SellingASpaceBaseClosesTheListAndPaysTheSalePrice) {

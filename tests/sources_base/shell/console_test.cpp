@@ -1,5 +1,6 @@
 #include "sources_base/shell/console.h"
 
+#include "kxlib/Multiplatform/DataManager.h"
 #include "sources_base/diplomacy/diplomac_state.h"
 
 #include "sources_base/world/inter.h"
@@ -26,6 +27,7 @@
 #include "tests/support/legacy_files.h"
 #include "tests/support/legacy_world.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/temp_home.h"
 #include "tests/support/world_hash.h"
 
 #include <gtest/gtest.h>
@@ -318,32 +320,35 @@ TEST_F(Console, FileNamesAllowOnlyLettersDigitsUnderscoreAndDash) {
 }
 
 TEST_F(Console, FormationFilesReportTheirOutcome) {
-    // A working folder without "SPACEWAR" first, then with it.
-    testsupport::TempDir dir;
-    char previous[4096];
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    // The user data folder with a file where its "spacewar" folder would go first, then without it.
+    testsupport::TempHome home;
+    DataManager::Terminate();
+    const std::string folder = home.dir.file(".palevanegames/qtv/spacewar");
+    home.dir.write(".palevanegames/qtv/spacewar", "");
     ASSERT_TRUE(spw[0].InitSpaceWar());
     spw[0].aktiv = true;
     run("spwsave wedge");
     const std::string refused = last_message();
     const int refusedColour = last_colour();
-    dir.write("SPACEWAR/keep", "");
+    ASSERT_EQ(std::remove(folder.c_str()), 0);
     run("spwsave wedge");
     const std::string saved = last_message();
     const int savedColour = last_colour();
-    const bool written = std::ifstream("SPACEWAR/wedge.bin").good();
-    // The player's side has units to place and the file is not found: a failure.
-    spw[0].oldalak[spw[0].jatekos].belepoHajok = new hajolistatipus[1]{};
-    spw[0].oldalak[spw[0].jatekos].belepoHajoDarab = 1;
+    const bool written = std::ifstream(folder + "/wedge.bin").good();
+    // On the editor's board the saved file is found; another name is not.
+    spacewareditormode = true;
     run("spwload wedge");
-    ASSERT_EQ(chdir(previous), 0);
+    const std::string loaded = last_message();
+    run("spwload other");
+    spacewareditormode = false;
+    DataManager::Terminate();
     EXPECT_EQ(refused, "Error saving felallas wedge");
     EXPECT_EQ(refusedColour, 6);
     EXPECT_EQ(saved, "felallas wedge saved");
     EXPECT_EQ(savedColour, 7);
     EXPECT_TRUE(written);
-    EXPECT_EQ(last_message(), "Error loading felallas wedge");
+    EXPECT_EQ(loaded, "felallas wedge loaded");
+    EXPECT_EQ(last_message(), "Error loading felallas other");
     EXPECT_EQ(last_colour(), 6);
 }
 
@@ -640,13 +645,15 @@ protected:
     }
 };
 
-TEST_F(MultiplayerConsole, LinesGoOutAsChatAndDebugStillToggles) {
+// Cheat mode changes the exchange's rules (any planet a trade port) on the peer that sets it: refused.
+TEST_F(MultiplayerConsole, LinesGoOutAsChatAndDebugIsRefused) {
     run("debug");
-    ASSERT_EQ(Multi_SendLog.size(), 2u);
+    ASSERT_EQ(Multi_SendLog.size(), 1u);
     EXPECT_EQ(Multi_SendLog[0].type, 1020);
     EXPECT_EQ(Multi_SendLog[0].data, bytes("debug"));
-    EXPECT_EQ(Multi_SendLog[1].type, 1021);
-    EXPECT_TRUE(DEBUGX);
+    EXPECT_FALSE(DEBUGX);
+    EXPECT_EQ(rotatedebug, 0);
+    EXPECT_EQ(last_message(), Console_NotInMultiplayer);
 }
 
 TEST_F(MultiplayerConsole, CommandsThatChangeOnePeersWorldAreRefused) {

@@ -1,5 +1,6 @@
 #include "sources_base/space_battle/spwc.h"
 
+#include "kxlib/Multiplatform/DataManager.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/placeholders/spacewar.h"
@@ -7,6 +8,7 @@
 #include "sources_base/space_battle/spacewar.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/space_battle.h"
+#include "tests/support/temp_home.h"
 #include "tests/support/world_test.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +31,12 @@ namespace {
 
 using namespace testsupport;
 
-// A reset battle slot in the fixture world, with a data folder for formation files.
+// A reset battle slot in the fixture world, with a data folder for the shipped formation files and a user data
+// folder (in a temporary home) for the editor's.
 class Formations : public world_test {
 protected:
     void SetUp() override {
+        DataManager::Terminate();
         world_test::SetUp();
         data = std::make_unique<LegacyDataDir>();
         ASSERT_TRUE(s.InitSpaceWar());
@@ -42,6 +46,11 @@ protected:
         felallasFree();
         world_test::TearDown();
         data.reset();
+        DataManager::Terminate();
+    }
+    // Where the editor saves a formation and the loader looks first.
+    std::string user_file(const std::string& name) const {
+        return home.dir.file(".palevanegames/qtv/spacewar/" + name + ".bin");
     }
     int ship_at(int owner, RACSPONTTYPE p, int family = 1, int tipus = 0) {
         const int i = s.AddUjUrhajo(family, 0x8000 + tipus, 0, 0, 0, -1, -1);
@@ -49,6 +58,7 @@ protected:
         s.setshippos(0, &p, i);
         return i;
     }
+    TempHome home;
     SpwC& s = spw[0];
     std::unique_ptr<LegacyDataDir> data;
 };
@@ -82,16 +92,6 @@ TEST_F(Formations, GridPointsAndPositionsConvertBothWays) {
 }
 
 TEST_F(Formations, SavedFormationReadsBackWhole) {
-    // The writer creates "SPACEWAR/<name>.bin" in the working folder; the reader asks the asset layer for
-    // "dataraw/spacewar/<name>.bin": the working folder is the data folder, whose "spacewar" leads to "SPACEWAR".
-    const std::string root = data->dir.path() + "/dataraw";
-    ASSERT_EQ(mkdir(root.c_str(), 0755), 0);
-    ASSERT_EQ(mkdir((root + "/SPACEWAR").c_str(), 0755), 0);
-    ASSERT_EQ(symlink("SPACEWAR", (root + "/spacewar").c_str()), 0);
-    char previous[4096];
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir(root.c_str()), 0);
-
     const int a = ship_at(1, {10, 20, 3, 0}, 1, 2);
     const int b = ship_at(2, {100, 90, 6, 0}, 1, 9);
     s.urhajok[b].utpontDarab = 3;
@@ -100,11 +100,8 @@ TEST_F(Formations, SavedFormationReadsBackWhole) {
     s.urhajok[b].utpontok[3] = {7, 7, 7, 7}; // past the count: written as it stands
     const int dead = ship_at(1, {50, 50, 5, 0});
     s.urhajok[dead].hasznalt = false;
-    const bool saved = s.savefelallas("t");
-    const bool loaded = s.FelallasLoad("t");
-    ASSERT_EQ(chdir(previous), 0);
-    ASSERT_TRUE(saved);
-    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(s.savefelallas("t"));
+    ASSERT_TRUE(s.FelallasLoad("t"));
 
     ASSERT_EQ(aktfelallas.slotCount, 2);
     const felallashely& h0 = aktfelallas.slots[0];
@@ -148,7 +145,7 @@ TEST_F(Formations, DamagedFilesAreRefusedAndLeaveTheFormationAlone) {
     }
     EXPECT_FALSE(s.FelallasLoad("missing"));
 
-    // A file with no slots loads; way-point counts from the file are kept within 1..4.
+    // A file with no slots loads; way-point counts from the file are kept within 0..4.
     write_formation(*data, "none", formation_file({}));
     EXPECT_TRUE(s.FelallasLoad("none"));
     EXPECT_EQ(aktfelallas.slotCount, 0);
@@ -157,7 +154,7 @@ TEST_F(Formations, DamagedFilesAreRefusedAndLeaveTheFormationAlone) {
     counts[1].waypointCount = 1000;
     write_formation(*data, "counts", formation_file(counts));
     ASSERT_TRUE(s.FelallasLoad("counts"));
-    EXPECT_EQ(aktfelallas.slots[0].waypointCount, 1);
+    EXPECT_EQ(aktfelallas.slots[0].waypointCount, 0);
     EXPECT_EQ(aktfelallas.slots[1].waypointCount, 4);
 
     // Points off the grid are brought onto its edge; a slot's kind is left as it is.
@@ -409,28 +406,17 @@ namespace {
 
 using namespace testsupport;
 
-// The formation editor's board in slot 0, saving into a working folder with "SPACEWAR" (read back through the
-// data folder's link, as the game does).
+// The formation editor's board in slot 0, saving into the user data folder.
 class FormationEditor : public Formations {
 protected:
     void SetUp() override {
         Formations::SetUp();
-        const std::string root = data->dir.path() + "/dataraw";
-        ASSERT_EQ(mkdir(root.c_str(), 0755), 0);
-        ASSERT_EQ(mkdir((root + "/SPACEWAR").c_str(), 0755), 0);
-        ASSERT_EQ(symlink("SPACEWAR", (root + "/spacewar").c_str()), 0);
-        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-        ASSERT_EQ(chdir(root.c_str()), 0);
         spacewareditormode = true;
         forgaspont = {7, 8, 9, 0};
         s.initeditor();
     }
-    void TearDown() override {
-        EXPECT_EQ(chdir(previous), 0);
-        Formations::TearDown();
-    }
-    static std::string file(const std::string& name) {
-        std::ifstream in("SPACEWAR/" + name + ".bin", std::ios::binary);
+    std::string file(const std::string& name) const {
+        std::ifstream in(user_file(name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     static int32_t i32(const std::string& b, size_t at) {
@@ -438,7 +424,6 @@ protected:
         std::memcpy(&v, b.data() + at, 4);
         return v;
     }
-    char previous[4096] = {};
 };
 
 TEST_F(FormationEditor, TheBoardStartsWithOneUnitOfClassZero) {
@@ -528,13 +513,37 @@ TEST_F(FormationEditor, AFailedSaveReportsFailureAndKeepsTheOldFile) {
     EXPECT_FALSE(s.savefelallas(nullptr));
     EXPECT_FALSE(s.loadfelallas("../keep"));
     // A file that cannot be created (its place taken by a folder): false, the old file as it was.
-    ASSERT_EQ(mkdir("SPACEWAR/keep.bin.tmp", 0755), 0);
+    ASSERT_EQ(mkdir((user_file("keep") + ".tmp").c_str(), 0755), 0);
     EXPECT_FALSE(s.savefelallas("keep"));
     EXPECT_EQ(file("keep"), before);
-    ASSERT_EQ(rmdir("SPACEWAR/keep.bin.tmp"), 0);
-    ASSERT_EQ(rename("SPACEWAR", "gone"), 0);
+    ASSERT_EQ(rmdir((user_file("keep") + ".tmp").c_str()), 0);
+    // A folder that cannot be made (a file in its place): false.
+    const std::string folder = home.dir.file(".palevanegames/qtv/spacewar");
+    ASSERT_EQ(rename(folder.c_str(), (folder + ".gone").c_str()), 0);
+    std::ofstream(folder) << "not a folder";
     EXPECT_FALSE(s.savefelallas("keep"));
-    ASSERT_EQ(rename("gone", "SPACEWAR"), 0);
+}
+
+// The battle start asks for "felallas<n>": what the editor saved under that name, in any case, is what it finds,
+// before the shipped file of the same name; a unit without way points keeps none.
+TEST_F(FormationEditor, TheBattleStartLoadsWhatTheEditorSaved) {
+    write_formation(*data, "felallas4", formation_file({formation_slot(9, 9, 9, 3)}));
+    ASSERT_TRUE(s.FelallasLoad("felallas4"));
+    ASSERT_EQ(aktfelallas.slotCount, 1);
+    const int a = ship_at(0, {20, 30, 4, 0}, 18, 7);
+    s.urhajok[a].utpontDarab = 0;
+    ASSERT_TRUE(s.savefelallas("Felallas4"));
+    ASSERT_TRUE(s.FelallasLoad("felallas4"));
+    ASSERT_EQ(aktfelallas.slotCount, 2);
+    EXPECT_EQ(aktfelallas.slots[1].pont.x, 20);
+    EXPECT_EQ(aktfelallas.slots[1].pont.w, 7);
+    EXPECT_EQ(aktfelallas.slots[1].waypointCount, 0);
+    // A ship the battle places on that slot starts without way points.
+    spacewareditormode = false;
+    aktfelallas.slots[0].pont.w = -1; // taken
+    const int placed = s.AddUjUrhajo(1, 0x8000 + 7, 1, 0, 0, -1, -1);
+    ASSERT_GE(placed, 0);
+    EXPECT_EQ(s.urhajok[placed].utpontDarab, 0);
 }
 
 } // namespace

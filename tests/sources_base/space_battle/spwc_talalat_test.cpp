@@ -354,4 +354,47 @@ TEST_F(Projectiles, TheLightningGunBurnsTheWholeStackAndChainsToShipsNearIt) {
     EXPECT_EQ(ship(near).villam, nullptr);
 }
 
+// The ray sticks to its target and burns every ship within a third of its size around it each tick, in world
+// units and whether the battle is shown or not; the size starts at the shape's and grows toward 80 while the ray
+// holds.
+TEST_F(Projectiles, TheAntiMatterRayBurnsEveryShipNearItsTarget) {
+    const int a = armed_ship(s, 1, {64, 64, 5, 0}, 11);
+    const int b = combat_ship(s, 2, {100, 64, 5, 0});
+    const int near = combat_ship(s, 2, {100, 64, 5, 0});
+    const int later = combat_ship(s, 2, {100, 64, 5, 0});
+    const int far = combat_ship(s, 2, {100, 64, 5, 0});
+    const int own = combat_ship(s, 1, {100, 64, 5, 0});
+    ASSERT_FALSE(s.latszik);
+    s.Loves(&ship(a), &ship(b), 11, 1);
+    lovedektipus* p = live_shots(s, fegyverek[11].alak).back();
+    const float start = fegyveralakok[fegyverek[11].alak].meret;
+    ASSERT_GT(start, 0.0f);
+    ASSERT_LT(start, 80.0f);
+    // Stuck on its target.
+    p->projAttached = true;
+    p->projAttachTick = s.lepesSzamlalo;
+    p->sebessegNagysag = 0;
+    const PONTTYPE at = ship(b).pos;
+    const float reach = start / 3, grown = (80 + start) / 2 / 3;
+    ship(near).pos = {at.x, at.y + reach * 0.9f, at.z, 0};
+    ship(own).pos = {at.x, at.y, at.z - reach * 0.5f, 0};
+    ship(later).pos = {at.x, at.y - (reach + grown) / 2, at.z, 0};
+    ship(far).pos = {at.x, at.y + grown * 1.1f, at.z, 0};
+    s.SpaceWarLovedekek();
+    const int hit = int(float(fegyverek[11].sebzes[0] * p->param) * p->szorzo);
+    ASSERT_GT(hit, 0);
+    EXPECT_EQ(ship(b).serules, hit);
+    EXPECT_EQ(ship(near).serules, hit);
+    EXPECT_EQ(ship(own).serules, hit);
+    EXPECT_EQ(ship(later).serules, 0);
+    EXPECT_EQ(ship(far).serules, 0);
+    // Twenty ticks on the ray has grown halfway to 80.
+    p->kor = 0;
+    p->projAttachTick = s.lepesSzamlalo - 20;
+    s.SpaceWarLovedekek();
+    EXPECT_EQ(ship(near).serules, 2 * hit);
+    EXPECT_EQ(ship(later).serules, hit);
+    EXPECT_EQ(ship(far).serules, 0);
+}
+
 } // namespace

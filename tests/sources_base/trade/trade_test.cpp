@@ -3,6 +3,7 @@
 
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
+#include "sources_base/shell/console.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/save.h"
@@ -228,6 +229,22 @@ TEST_F(Trade, ALostDestinationGoesToTheHighestTradePortElseItIsRefunded) {
     FRISSIT_Trade();
     EXPECT_EQ(TradeHanySzallitas[1], 0);
     EXPECT_DOUBLE_EQ(MoneyMennyi(1, 0), money + 5700.0);
+}
+
+// Cheat mode set on one peer before a multiplayer game (the console refuses it during one) must not make that
+// peer redirect a shipment the others refund.
+TEST_F(Trade, CheatModeOfOnePeerLeavesTheMultiplayerExchangeAlone) {
+    Bolygok[3].pTulaj = 1; // no trade port
+    TradeSzallitas[1][0] = shipment(7, 10, 0, 1, 700);
+    TradeHanySzallitas[1] = 1;
+    TradeOldNap = Nap;
+    for (int p : {1, 7, 12}) Bolygok[p].pTulaj = 2;
+    MultiPlayerMode = true;
+    DEBUGX = TradeCheat = true;
+    const double money = MoneyMennyi(1, 0);
+    FRISSIT_Trade();
+    EXPECT_EQ(TradeHanySzallitas[1], 0);
+    EXPECT_DOUBLE_EQ(MoneyMennyi(1, 0), money + 700.0);
 }
 
 // --- New offers --------------------------------------------------------------------------------------------------
