@@ -305,6 +305,12 @@ seeds_t battlefield() {
         seeds["field-v" + std::to_string(version)] =
             char(version - 76) + std::string(LoadSave_Stream.begin(), LoadSave_Stream.end());
     }
+    // A unit saved on a cell far off the grid: the battle step's distances from it overflowed.
+    field.Tanks[0]->gridx = 1 << 30;
+    field.Tanks[0]->worldx = 1e30f;
+    LoadSave_Stream.clear();
+    field.LoadSave(2, 106);
+    seeds["unit-off-grid"] = char(106 - 76) + std::string(LoadSave_Stream.begin(), LoadSave_Stream.end());
     Legacy_ResetAll();
     return seeds;
 }
