@@ -32,6 +32,7 @@
 #include "tests/support/raw_writer.h"
 #include "tests/support/space_battle.h"
 #include "tests/support/turn_data.h"
+#include "tests/support/xv_entries.h"
 #include "tests/support/zelvoani_writer.h"
 
 #include <GL/glew.h>
@@ -304,6 +305,12 @@ seeds_t battlefield() {
         seeds["field-v" + std::to_string(version)] =
             char(version - 76) + std::string(LoadSave_Stream.begin(), LoadSave_Stream.end());
     }
+    // A unit saved on a cell far off the grid: the battle step's distances from it overflowed.
+    field.Tanks[0]->gridx = 1 << 30;
+    field.Tanks[0]->worldx = 1e30f;
+    LoadSave_Stream.clear();
+    field.LoadSave(2, 106);
+    seeds["unit-off-grid"] = char(106 - 76) + std::string(LoadSave_Stream.begin(), LoadSave_Stream.end());
     Legacy_ResetAll();
     return seeds;
 }
@@ -410,6 +417,32 @@ seeds_t xv_archive() {
     return {{"entries", std::string(archive.begin(), archive.end())}};
 }
 
+// A model archive: a root hierarchy of two frames over a mesh of two frames with its material and an inner
+// hierarchy over a version 0 mesh.
+seeds_t mesh_objects() {
+    using namespace testsupport;
+    xvb_desc root;
+    root.frameword = 2;
+    root.children = {{"a"}, {"b"}};
+    xvb_desc inner;
+    inner.children = {{"c"}};
+    xvo_desc mesh;
+    mesh.materials = {"skin"};
+    mesh.vertices = {{0, 0, 0}, {1, 0, 0, 0, 1, 0, 0.5f, 0.5f}, {0, 1, 0}, {1, 1, 0}};
+    mesh.faces = {{0, 1, 2}, {2, 1, 3}};
+    mesh.frameword = 2;
+    xvo_desc plain = mesh;
+    plain.version = 0;
+    plain.frameword = 0;
+    plain.edges = false;
+    const auto archive = ::xv_archive({{"FUZZ.xvb", xvb_entry(root)},
+                                       {"fuzz-a.xvo", xvo_entry(mesh)},
+                                       {"fuzz-b.xvb", xvb_entry(inner)},
+                                       {"fuzz-c.xvo", xvo_entry(plain)},
+                                       {"fuzz-skin.xvm", xvm_entry("skin", "hull.bmp", "", 0.5f)}});
+    return {{"model", std::string(archive.begin(), archive.end())}};
+}
+
 // Two skies and three descriptors, the first two with their generated maps.
 seeds_t colony_terrain() {
     using namespace testsupport;
@@ -508,6 +541,7 @@ std::map<std::string, fuzz::seeds_t> fuzz::make_corpus() {
         {"help_files", help_files()},
         {"legacy_pictures", legacy_pictures()}, {"turn_records", turn_records()},
         {"xv_archive", xv_archive()},       {"colony_terrain", colony_terrain()},
+        {"mesh_objects", mesh_objects()},
         {"frame_animation", frame_animation()}, {"formation", formation()},
     };
 }

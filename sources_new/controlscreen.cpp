@@ -9,6 +9,8 @@
 #include "sources_base/placeholders/screen_transition.h"
 #include "sources_new/qtvscreen.h"
 
+#include <SDL_log.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -89,6 +91,8 @@ void controlscreen::refreshSettings() {
         textentity::defaultfontfile = fontgiven ? font->second->AsString() : std::string();
 
         KX_screen_transition_time = menutransitiontime;
+    } else {
+        SDL_Log("controlscreen: general.json is missing or holds no JSON object; the built-in settings are used");
     }
     game::clearColor = float4(float(clearcolor.channel(0)) / 255.0f, float(clearcolor.channel(1)) / 255.0f,
                               float(clearcolor.channel(2)) / 255.0f, float(clearcolor.channel(3)) / 255.0f);

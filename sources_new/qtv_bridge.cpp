@@ -7,6 +7,7 @@
 
 #include <SDL_log.h>
 
+#include <cstring>
 #include <new>
 
 qtv_byte_buffer_t qtv_glbuffer;
@@ -53,6 +54,12 @@ uint64_t qtv_allocgl_copy(uint64_t n, const void* source) {
     const uint64_t offset = qtv_allocgl(n);
     if (n && source && offset != qtv_glbuffer_invalid) std::memcpy(qtv_glbuffer.data() + offset, source, n);
     return offset;
+}
+
+const char* qtv_glbuffer_text(uint64_t offset) {
+    if (offset >= qtv_glbuffer.size()) return nullptr;
+    const uint8_t* text = qtv_glbuffer.data() + offset;
+    return std::memchr(text, 0, qtv_glbuffer.size() - offset) ? reinterpret_cast<const char*>(text) : nullptr;
 }
 
 void command_SwapBuffers(qtv_command_t&) {}

@@ -82,6 +82,9 @@ void qtv_flushcommands_if_needed();
 uint64_t qtv_allocgl(uint64_t n);
 // qtv_allocgl(n), then copies n bytes from source to that offset (nothing when the reservation failed).
 uint64_t qtv_allocgl_copy(uint64_t n, const void* source);
+// The zero-terminated text at offset of the batch buffer (copied there with its terminator), or null when the text
+// does not end inside the buffer.
+const char* qtv_glbuffer_text(uint64_t offset);
 
 // Marks the end of a legacy frame by its place at the end of a batch; the real swap is the frame loop's.
 void command_SwapBuffers(qtv_command_t& command);

@@ -224,7 +224,7 @@ void command_glGenTextures(qtv_command_t& command) {
 }
 
 void command_glLoadTexture(qtv_command_t& command) {
-    const char* legacy_name = reinterpret_cast<const char*>(command.paramlist[0]);
+    const char* legacy_name = qtv_glbuffer_text(command.paramlist[0]);
     resptr<kx3d::texture_t> texture;
     std::string name;
     if (legacy_name) {

@@ -69,7 +69,7 @@ void command_glActiveTexture(qtv_command_t& command);
 void command_glBindTexture(qtv_command_t& command);
 // p0 count, p1 pointer to count 32-bit ids, each written with a new id.
 void command_glGenTextures(qtv_command_t& command);
-// p0 name; p1..p4 pointers to the id, width, height and has-alpha results (all 0 when no picture exists).
+// p0 offset of the name in the batch buffer; p1..p4 pointers to the id, width, height and has-alpha results (all 0 when no picture exists).
 void command_glLoadTexture(qtv_command_t& command);
 void command_glTexImage2D(qtv_command_t& command);
 void command_glCopyTexSubImage2D(qtv_command_t& command);

@@ -503,10 +503,13 @@ bool texture_t::load_from_rw(SDL_RWops* rw, const char* name, bool reduce16, boo
     const std::string type = stringhelper::get_extension(name ? name : "");
     SDL_Surface* surface =
         kximage::IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, type.c_str());
-    if (surface) {
-        create_from_surface(surface, reduce16, mipmaps, wrap_s, wrap_t);
-        SDL_FreeSurface(surface);
+    if (!surface) {
+        SDL_Log("texture: %s cannot be decoded (%s); it stays without a picture\n", name ? name : "",
+                SDL_GetError());
+        return false;
     }
+    create_from_surface(surface, reduce16, mipmaps, wrap_s, wrap_t);
+    SDL_FreeSurface(surface);
     return is_valid();
 }
 

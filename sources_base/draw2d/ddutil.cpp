@@ -13,6 +13,7 @@
 #include "sources_new/qtv_bridge.h"
 
 #include <bit>
+#include <cstring>
 #include <type_traits>
 
 bool renderstate_FOGENABLE;
@@ -172,7 +173,9 @@ void KXL_glTexImage2D(uint32_t target, int level, int internalformat, int width,
 }
 
 void KXL_glLoadTexture(const char* path, uint32_t* name, int32_t* width, int32_t* height, int32_t* alpha) {
-    hand_over(command_glLoadTexture, path, name, width, height, alpha);
+    // The name travels in the batch buffer: the caller frees it on return, before a recorded batch is replayed.
+    const uint64_t at = path ? qtv_allocgl_copy(std::strlen(path) + 1, path) : qtv_glbuffer_invalid;
+    hand_over(command_glLoadTexture, at, name, width, height, alpha);
 }
 
 void KXL_glDeleteTextures(int count, const uint32_t* names) { hand_over(command_glDeleteTextures, count, names); }

@@ -172,9 +172,19 @@ struct mesh_records {
     int32_t v = 0, n = 0, f = 0;
     std::vector<uint8_t> bytes;
 
+    // Valid only once fits() has held: f x v x 24 alone can pass 64 bits.
     int64_t size() const {
         return int64_t(v) * vertex_record_size + int64_t(n) * face_record_size +
                int64_t(f) * int64_t(v) * frame_record_size;
+    }
+    // Whether the records fit in left bytes, each part weighed against what the parts before it leave, so that no
+    // product of the counts is formed beyond the bytes the entry holds.
+    bool fits(int64_t left) const {
+        if (v < 0 || n < 0 || f < 0 || v > left / vertex_record_size) return false;
+        left -= int64_t(v) * vertex_record_size;
+        if (n > left / face_record_size) return false;
+        left -= int64_t(n) * face_record_size;
+        return v == 0 || f <= left / (int64_t(v) * frame_record_size);
     }
     const uint8_t* vertex(int i) const { return bytes.data() + int64_t(i) * vertex_record_size; }
     const uint8_t* face(int i) const {
@@ -183,6 +193,7 @@ struct mesh_records {
     const uint8_t* frames() const { return bytes.data() + int64_t(v) * vertex_record_size + int64_t(n) * face_record_size; }
 
     bool read(entry_reader& in) {
+        if (!fits(in.left())) return false;
         bytes.resize(size_t(size()));
         return in.read(bytes.data(), size());
     }
@@ -234,7 +245,9 @@ struct mesh_records {
         }
         CalcCullPoints(mesh);
         // The per-frame records as they stand: x, y, z and three further floats.
-        if (mesh->framedata) std::memcpy(mesh->framedata, frames(), size_t(int64_t(f) * v * frame_record_size));
+        // A mesh of no vertices has no frame records (and no bytes to copy them from).
+        if (mesh->framedata && v > 0)
+            std::memcpy(mesh->framedata, frames(), size_t(int64_t(f) * v * frame_record_size));
     }
 };
 
@@ -441,7 +454,7 @@ XVOStruct* LoadObject(const char* name, const char* prefix, bool flag1, XVBStruc
         in.name16(field);
         material = field;
     }
-    if (!in.ok || records.size() > in.left() || !records.read(in)) {
+    if (!in.ok || !records.read(in)) {
         damaged("LoadObject", name, "its vertices, faces or frames run past the entry");
         return nullptr;
     }
@@ -692,7 +705,7 @@ void ReloadObjectVertexData(XVBStruct* node) {
     } else {
         in.skip(name_field_size);
     }
-    if (!in.ok || records.size() > in.left() || !records.read(in) || !records.faces_fit()) {
+    if (!in.ok || !records.read(in) || !records.faces_fit()) {
         LEGACY_REPORT("the reloaded entry holds the mesh's records", ModulMeshObjects);
         return;
     }

@@ -4,6 +4,7 @@
 #include "sources_base/ground_battle/grwar.h"
 
 #include "sources_base/colony/colony3d.h"
+#include "sources_base/colony/colony_terrain.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/placeholders/save.h"
@@ -12,11 +13,13 @@
 #include <SDL_log.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
 
-constexpr int SAVE = 2, LOAD = 1;
+[[maybe_unused]] constexpr int SAVE = 2;
+constexpr int LOAD = 1;
 // Counts and sizes a stream may name; larger ones are damage.
 constexpr int MAX_COUNT = 100000;
 
@@ -84,6 +87,27 @@ bool records(std::vector<T*>& table, int n, int mode, F&& each) {
         }
     }
     return true;
+}
+
+// A unit stands, drives and lays mines on the 200 x 200 cells of the battlefield; a cell beyond them overflows the
+// distances and indices the battle step takes from it.
+bool saved_cell_on_grid(int32_t x, int32_t y) { return x >= 0 && x < 200 && y >= 0 && y < 200; }
+
+// A unit's world point lies over a cell of the grid.
+bool saved_point_on_grid(float x, float y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return false;
+    float gx, gy;
+    Real2GridF(x, y, &gx, &gy);
+    return gx >= 0 && gx < 200 && gy >= 0 && gy < 200;
+}
+
+// Projectiles, fighters and heights may leave the map, but not by more than a few of its widths: a cell taken from
+// a point farther out does not fit an int.
+bool saved_value_near_map(float v) { return std::isfinite(v) && std::fabs(v) <= 4 * TEREPXSIZE; }
+
+template <size_t N>
+bool saved_values_near_map(const float (&values)[N]) {
+    return std::all_of(std::begin(values), std::end(values), saved_value_near_map);
 }
 
 bool fail(const char* what, int planet) {
@@ -227,6 +251,11 @@ bool WF::LoadSave(int mode, int version) {
         }
     if (!item(fightersout, mode) || !item(centreview, mode) || !item(planet, mode)) return failed();
     if (load && (planet < 0 || planet > 200)) return fail("planet", planet), failed();
+    if (load)
+        for (const WF_Fighter& f : fighters)
+            if (!saved_values_near_map(f.dir) ||
+                !saved_values_near_map({f.height, f.x, f.y, f.climb, f.vx, f.vy, f.groundheight}))
+                return fail("a fighter's position or course", planet), failed();
     for (float& c : viewcamera)
         if (!item(c, mode)) return failed();
     if (!item(selfdestruct, mode) || !item(attackerfleet, mode) || !item(aistate, mode) ||
@@ -239,12 +268,20 @@ bool WF::LoadSave(int mode, int version) {
                       item(r.speed, mode) && item(r.damage, mode) && item(r.shooter, mode);
             if (version >= 87) ok = ok && item(r.flag, mode);
             else if (load) r.flag = 1;
+            if (ok && load && !(saved_values_near_map(r.pos) && saved_values_near_map(r.vel)))
+                return fail("a rocket's position or velocity", planet);
             return ok;
         }))
         return failed();
-    if (!records(paralyzers, paralyzernum, mode, [mode](WF_Paralyzer& p) { return whole(p, mode); }) ||
-        !records(lasers, lasernum, mode, [mode](WF_Laser& l) { return whole(l, mode); }))
-        return failed();
+    // Beams and paralyser shots fly from their position to their target point.
+    const auto shot = [this, mode, load](auto& p) {
+        if (!whole(p, mode)) return false;
+        if (load && !(saved_values_near_map(p.pos) && saved_values_near_map(p.vel) &&
+                      saved_values_near_map(p.targetpos)))
+            return fail("a shot's position, velocity or target point", planet);
+        return true;
+    };
+    if (!records(paralyzers, paralyzernum, mode, shot) || !records(lasers, lasernum, mode, shot)) return failed();
     // Streams written before shrapnel had a table of its own may hold pieces among the shots: they go over there.
     if (load)
         for (WF_Laser*& l : lasers)
@@ -271,6 +308,11 @@ bool WF::LoadSave(int mode, int version) {
                            unit_or(t.holounit, -1) && unit_or(t.holoowner, -1) && t.building >= 0 &&
                            t.building <= buildings;
         if (!valid) return fail("a unit's side, chassis, slot, target, holo link or building", planet), failed();
+        const bool placed = saved_cell_on_grid(t.gridx, t.gridy) && saved_cell_on_grid(t.nextgridx, t.nextgridy) &&
+                            saved_cell_on_grid(t.destgridx, t.destgridy) &&
+                            saved_cell_on_grid(t.lastminex, t.lastminey) && saved_point_on_grid(t.worldx, t.worldy) &&
+                            saved_point_on_grid(t.destx, t.desty) && saved_value_near_map(t.worldz);
+        if (!placed) return fail("a unit's cell or world point", planet), failed();
         // The reach against a building target is not saved.
         if ((t.tankflags & TF_TARGET) && t.target < 0) {
             const BuildingTipus* type = BuildingOfType(Epuletek[planet][-t.target].eTipus);

@@ -347,6 +347,7 @@ void StringRead(const char* name) {
     NewTextFile file;
     NewTextReset(&file, name);
     char line[STRING_LINE_MAX + 1];
+    int entries = 0;
     while (!NewTextEof(&file)) {
         NewTextReadLn(&file, line);
         int id1, id2, id3;
@@ -358,8 +359,19 @@ void StringRead(const char* name) {
             continue;
         }
         Stringek[flat_index(id1, id2, id3)] = text;
+        ++entries;
     }
     NewTextClose(&file);
+    // A table that is there but empty or damaged would leave its screens without a word: say which one. A missing
+    // one stays quiet (the game runs without text files).
+    if (entries == 0) {
+        std::string path = name ? name : "";
+        if (path.find_first_of("\\/") == std::string::npos) path = "text\\" + path;
+        DatFile present;
+        present.dopen(path.c_str(), 0);
+        if (present.disopen()) SDL_Log("StringRead: %s holds no texts; its texts stay empty", name);
+        present.dclose();
+    }
 }
 
 void StringReadAll() {

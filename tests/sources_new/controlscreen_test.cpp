@@ -10,6 +10,7 @@
 #include "sources_new/qtvscreen.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/quiet_game.h"
 #include "tests/support/temp_home.h"
 
@@ -137,7 +138,9 @@ TEST_F(ControlScreen, MissingOrMalformedDocumentSetsOnlyTheClearColour) {
         textentity::defaultfontfile = "before.ttf";
         KX_screen_transition_time = -7;
         game::clearColor = float4(0.5f, 0.5f, 0.5f, 0.5f);
+        testsupport::LogCapture log;
         load(text);
+        EXPECT_EQ(log.count("general.json is missing or holds no JSON object"), 1);
         EXPECT_EQ(bytes(), (std::array<int, 4>{0, 0, 0, 0}));
         EXPECT_EQ(game::clearColor.x, 0.0f);
         EXPECT_EQ(game::clearColor.w, 0.0f);

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -37,6 +38,8 @@ qtv_command_t make(qtv_handler_t handler, std::initializer_list<uint64_t> params
     return c;
 }
 template <class T> uint64_t ptr(T* p) { return uint64_t(reinterpret_cast<uintptr_t>(p)); }
+// A picture name as the legacy side queues it: copied into the batch buffer.
+uint64_t queued_name(const char* name) { return qtv_allocgl_copy(std::strlen(name) + 1, name); }
 
 uint8_t sb_flags() { return *reinterpret_cast<const uint8_t*>(&qtv_sb->m_flags); }
 
@@ -161,13 +164,24 @@ TEST_F(Handlers, BlendFactorsAndDepthMaskGoToTheStateBlock) {
 TEST_F(Handlers, IdsRunOnEvenAcrossAFailedLoad) {
     uint32_t first = 0, second = 0, id = 9, w = 9, h = 9, alpha = 9;
     run({make(command_glGenTextures, {1, ptr(&first)}),
-         make(command_glLoadTexture, {ptr("screen\\MISSING.BMP"), ptr(&id), ptr(&w), ptr(&h), ptr(&alpha)}),
+         make(command_glLoadTexture, {queued_name("screen\\MISSING.BMP"), ptr(&id), ptr(&w), ptr(&h), ptr(&alpha)}),
          make(command_glGenTextures, {1, ptr(&second)})});
     EXPECT_EQ(first, 1u);
     EXPECT_EQ(second, 2u);
     EXPECT_EQ((std::vector<uint32_t>{id, w, h, alpha}), (std::vector<uint32_t>{0, 0, 0, 0}));
     EXPECT_EQ(qtv_tx.count(1), 1u);
     EXPECT_EQ(qtv_tx[1].pass, kx3d::m_default_ordinal_opaque_pass);
+}
+
+TEST_F(Handlers, ANameThatDoesNotEndInTheBatchBufferIsAMissingPicture) {
+    write_picture("dataraw/abc.pvr", 8, 4);
+    // "abc" in the buffer's last bytes, without its terminator.
+    std::memcpy(qtv_glbuffer.data() + qtv_glbuffer.size() - 3, "abc", 3);
+    for (const uint64_t at : {qtv_glbuffer_invalid, uint64_t(qtv_glbuffer.size() - 3)}) {
+        uint32_t id = 9, w = 9, h = 9, alpha = 9;
+        run({make(command_glLoadTexture, {at, ptr(&id), ptr(&w), ptr(&h), ptr(&alpha)})});
+        EXPECT_EQ((std::vector<uint32_t>{id, w, h, alpha}), (std::vector<uint32_t>{0, 0, 0, 0})) << at;
+    }
 }
 
 TEST_F(Handlers, GenAndDeleteHandleEveryIdOfTheirCount) {
@@ -211,7 +225,7 @@ TEST_F(Handlers, LoadedPicturesGetTheirSizeAlphaAndAPassByName) {
     for (const auto& c : cases) {
         write_picture(c.file, 8, 4);
         uint32_t id = 0, w = 0, h = 0, alpha = 0;
-        run({make(command_glLoadTexture, {ptr(c.legacy), ptr(&id), ptr(&w), ptr(&h), ptr(&alpha)})});
+        run({make(command_glLoadTexture, {queued_name(c.legacy), ptr(&id), ptr(&w), ptr(&h), ptr(&alpha)})});
         EXPECT_EQ(id, ++expected_id) << c.legacy;
         EXPECT_EQ(w, 8u) << c.legacy;
         EXPECT_EQ(h, 4u) << c.legacy;
@@ -456,7 +470,7 @@ TEST_F(HeadlessExecution, AnswersTextureRequestsAndTheExitWithoutGl) {
     for (const qtv_command_t& c :
          {make(command_glGenTextures, {2, ptr(ids)}), make(command_glBindTexture, {GL_TEXTURE_2D, 1}),
           make(command_glTexImage2D, {GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, ptr(pixels)}),
-          make(command_glLoadTexture, {ptr("x\\Y.BMP"), ptr(&picture), ptr(&w), ptr(&h), ptr(&a)}),
+          make(command_glLoadTexture, {queued_name("x\\Y.BMP"), ptr(&picture), ptr(&w), ptr(&h), ptr(&a)}),
           make(command_glDrawArrays, {GL_TRIANGLES, 0, 3}), make(command_ExitGame)})
         qtv_pushcommand(c);
     qtvscreen::execute_commandqueue();

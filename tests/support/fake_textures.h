@@ -57,7 +57,7 @@ private:
 
     static void answer(qtv_command_t& command) {
         FakeTextures& self = *current();
-        const char* path = reinterpret_cast<const char*>(command.paramlist[0]);
+        const char* path = qtv_glbuffer_text(command.paramlist[0]);
         self.requests.emplace_back(path ? path : "");
         const auto found = self.pictures_.find(self.requests.back());
         uint32_t results[4] = {0, 0, 0, 0};

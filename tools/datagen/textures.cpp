@@ -384,11 +384,14 @@ std::vector<file_t> texture_files() {
     add(out, "textures/main/", "meteor.bmp", rock);
     add(out, spacewar, "lov.bmp", glow({1.0f, 0.8f, 0.4f}, 0.3f));
     add(out, spacewar, "flare.bmp", glow({0.6f, 0.8f, 1.0f}, 0.2f));
-    for (const auto& [name, colour] : {std::pair{"villam.bmp", rgba_t{0.5f, 0.7f, 1.0f}}, {"villam2.bmp", {0.5f, 1.0f, 0.5f}}})
-        add(out, spacewar, name, paint(64, 16, true, [&](float u, float v) {
+    // A lambda captures the colour, not a structured binding: clang before 16 cannot capture those.
+    for (const auto& bolt : {std::pair{"villam.bmp", rgba_t{0.5f, 0.7f, 1.0f}}, {"villam2.bmp", {0.5f, 1.0f, 0.5f}}}) {
+        const rgba_t colour = bolt.second;
+        add(out, spacewar, bolt.first, paint(64, 16, true, [&](float u, float v) {
                 const float off = (v - 0.5f) * 4 + (plasma(u, 0.5f, 8, 2, 97) - 0.5f) * 2;
                 return rgba_t{colour.r, colour.g, colour.b, std::exp(-off * off * 3)};
             }));
+    }
     // The main menu's sprites and clouds, loading pictures, ring and label plate.
     const std::string main = "textures/main/";
     // The galaxies' and clouds' particles are blended additively: their colour fades to black with the alpha.

@@ -46,6 +46,34 @@ long rw_tell(void* source) { return long(SDL_RWtell(static_cast<SDL_RWops*>(sour
 
 ov_callbacks rwops_callbacks() { return ov_callbacks{rw_read, rw_seek, rw_close, rw_tell}; }
 
+bool wave_chunks_fit(SDL_RWops* src) {
+    const Sint64 start = SDL_RWtell(src), size = SDL_RWsize(src);
+    // A stream that cannot tell its size is left to SDL.
+    if (start < 0 || size < 0) return true;
+    auto chunk_size = [](const Uint8* header) {
+        return Sint64(header[4]) | Sint64(header[5]) << 8 | Sint64(header[6]) << 16 | Sint64(header[7]) << 24;
+    };
+    bool fits = true;
+    Uint8 header[12];
+    // The RIFF chunk itself may claim more than the file holds (SDL reads to the file's end); its chunks may not.
+    if (SDL_RWread(src, header, 1, 12) == 12) {
+        Sint64 at = start + 12;
+        while (fits && SDL_RWread(src, header, 1, 8) == 8) {
+            const Sint64 claimed = chunk_size(header), left = size - (at + 8);
+            if (claimed > left) {
+                SDL_SetError("WAVE chunk \"%.4s\" claims %lld bytes, the file holds %lld after it", header,
+                             static_cast<long long>(claimed), static_cast<long long>(left));
+                fits = false;
+            }
+            // Chunks are padded to an even size.
+            at += 8 + claimed + (claimed & 1);
+            if (SDL_RWseek(src, at, RW_SEEK_SET) < 0) break;
+        }
+    }
+    SDL_RWseek(src, start, RW_SEEK_SET);
+    return fits;
+}
+
 } // namespace detail
 
 using detail::audio_lock;
@@ -256,7 +284,7 @@ struct pcm_t {
 
 bool load_wave(SDL_RWops* src, pcm_t& pcm) {
     SDL_AudioSpec spec;
-    if (!SDL_LoadWAV_RW(src, 0, &spec, &pcm.data, &pcm.len)) return false;
+    if (!detail::wave_chunks_fit(src) || !SDL_LoadWAV_RW(src, 0, &spec, &pcm.data, &pcm.len)) return false;
     pcm.frequency = spec.freq;
     pcm.format = spec.format;
     pcm.channels = spec.channels;

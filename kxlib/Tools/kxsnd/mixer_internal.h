@@ -36,6 +36,10 @@ inline int bytes_per_sample(Uint16 format) { return SDL_AUDIO_BITSIZE(format) / 
 
 // Ogg Vorbis through Tremor, reading an SDL stream that the caller keeps open.
 ov_callbacks rwops_callbacks();
+// Whether every chunk of the RIFF/WAVE file at the stream's position fits the bytes the stream holds; the
+// position is kept. SDL allocates what a chunk claims before it reads it: a header claiming gigabytes of a
+// small file would have it allocate them. Sets SDL's error when a chunk does not fit.
+bool wave_chunks_fit(SDL_RWops* src);
 
 // Music side, in mixer_music.cpp.
 void reset_music_channels();

@@ -168,7 +168,9 @@ class wav_player_t : public music_player_t {
 public:
     ~wav_player_t() override { SDL_FreeWAV(m_file); }
 
-    bool open(SDL_RWops* src) { return SDL_LoadWAV_RW(src, 0, &m_spec, &m_file, &m_file_len) != nullptr; }
+    bool open(SDL_RWops* src) {
+        return detail::wave_chunks_fit(src) && SDL_LoadWAV_RW(src, 0, &m_spec, &m_file, &m_file_len) != nullptr;
+    }
 
     void play() override {
         music_player_t::play();

@@ -523,6 +523,16 @@ TEST_F(Texture, OtherNamesGoThroughTheImageLoader) {
     EXPECT_FALSE(empty.load_from_file(nullptr, false, false, GL_REPEAT, GL_REPEAT));
 }
 
+TEST_F(Texture, AnUndecodablePictureGivesNoTextureAndOneLine) {
+    testsupport::asset_folder_t folder;
+    folder.write("gfx/white.png", "\x89PNG garbage that decodes to nothing");
+    testsupport::LogCapture log;
+    const resptr<kx3d::texture_t> white = kx3d::try_texture("gfx/white.png", kxres::flag_load);
+    EXPECT_FALSE(white && white->is_valid());
+    EXPECT_EQ(log.count("gfx/white.png cannot be decoded"), 1);
+    EXPECT_TRUE(calls_named("TexImage2D").empty());
+}
+
 TEST_F(Texture, AFolderNameGivesNoTextureAndOneLine) {
     testsupport::asset_folder_t folder;
     folder.write("art/logo.png", testsupport::make_png({1, 2, 3}, 1, 1, 2));

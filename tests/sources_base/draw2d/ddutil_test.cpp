@@ -6,12 +6,14 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_new/qtvscreen.h"
+#include "tests/support/fake_textures.h"
 #include "tests/support/legacy_host.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -198,6 +200,30 @@ TEST_F(CommandLayer, CallsWithResultsHandOverAndFindTheirResultsWritten) {
     EXPECT_EQ(w, 0);
     EXPECT_EQ(h, 0);
     EXPECT_EQ(alpha, 0);
+}
+
+TEST_F(CommandLayer, AReplayedPictureLoadReadsTheNameTheCallerHasFreed) {
+    qtv_recording_executor_t recorder;
+    qtv_set_executor(&recorder);
+    uint32_t picture = 99;
+    int32_t w = 0, h = 0, alpha = 0;
+    {
+        // As the texture slots' loader does: a name of its own, freed (here first overwritten) on return.
+        std::string name = "screen\\CHARSET.BMP";
+        KXL_glLoadTexture(name.c_str(), &picture, &w, &h, &alpha);
+        name.assign(name.size(), 'x');
+    }
+    qtv_set_executor(nullptr);
+    ASSERT_EQ(recorder.batches.size(), 1u);
+    testsupport::FakeTextures pictures;
+    pictures.add("screen\\CHARSET.BMP", 64, 32, true);
+    qtv_replay_batch(recorder.batches[0]);
+    qtvscreen::execute_commandqueue();
+    EXPECT_EQ(pictures.requests, std::vector<std::string>{"screen\\CHARSET.BMP"});
+    EXPECT_EQ(picture, 1001u);
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 32);
+    EXPECT_EQ(alpha, 1);
 }
 
 // A float as it fills its slot.

@@ -403,6 +403,11 @@ TEST_F(MeshObjects, DamagedMeshEntriesAreReadAsMissing) {
     xvo_desc frames = fan(2);
     frames.frameword = 0x7FFFFFFF;
     frames.frames_written = 1;
+    // 2^28 vertices of 2^31 - 1 frames: the frame records alone pass 64 bits.
+    xvo_desc product = fan(2);
+    product.vertex_count = 1 << 28;
+    product.frameword = 0x7FFFFFFF;
+    product.frames_written = 0;
     const std::vector<uint8_t> whole = xvo_entry(fan(2));
     const struct {
         const char* what;
@@ -413,6 +418,7 @@ TEST_F(MeshObjects, DamagedMeshEntriesAreReadAsMissing) {
         {"face index", xvo_entry(bad_face)},
         {"material count", xvo_entry(materials)},
         {"frame count", xvo_entry(frames)},
+        {"vertex and frame counts past 64 bits", xvo_entry(product)},
         {"cut in the faces", cut(whole, whole.size() - 2 - 6)},
         {"cut in the header", cut(whole, 20)},
     };
@@ -420,6 +426,16 @@ TEST_F(MeshObjects, DamagedMeshEntriesAreReadAsMissing) {
         EXPECT_EQ(load_mesh(c.entry), nullptr) << c.what;
         closexv();
     }
+}
+
+TEST_F(MeshObjects, AMeshOfNoVerticesWithFramesLoadsEmpty) {
+    xvo_desc empty;
+    empty.frameword = 3;
+    XVOStruct* mesh = load_mesh(xvo_entry(empty));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->hanyvertex, 0);
+    EXPECT_EQ(mesh->hanyface, 0);
+    EXPECT_EQ(mesh->numframes, 3);
 }
 
 TEST_F(MeshObjects, DamagedHierarchyEntriesAreReadAsMissing) {

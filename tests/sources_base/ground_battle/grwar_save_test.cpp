@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -356,6 +357,17 @@ TEST_F(GroundSave, DamagedStreamsAreRefusedAndLeaveTheFieldEmpty) {
         {"holo link", [](WF& f) { f.Unit(0)->holounit = f.hanytank + 3; }},
         {"turret building", [turret, buildings](WF& f) { f.Unit(turret)->building = buildings + 1; }},
         {"slot", [](WF& f) { f.Unit(0)->slot = 2; }},
+        {"cell far off the grid", [](WF& f) { f.Unit(0)->gridx = 1 << 30; }},
+        {"next cell", [](WF& f) { f.Unit(0)->nextgridy = -1; }},
+        {"destination cell", [](WF& f) { f.Unit(0)->destgridx = 200; }},
+        {"last mine cell", [](WF& f) { f.Unit(0)->lastminey = -100000; }},
+        {"world point", [](WF& f) { f.Unit(0)->worldx = 1e30f; }},
+        {"destination point", [](WF& f) { f.Unit(0)->desty = std::numeric_limits<float>::quiet_NaN(); }},
+        {"height", [](WF& f) { f.Unit(0)->worldz = std::numeric_limits<float>::infinity(); }},
+        {"rocket position", [](WF& f) { f.rockets[1]->pos[1] = 1e12f; }},
+        {"shot target point", [](WF& f) { f.lasers[0]->targetpos[2] = -1e12f; }},
+        {"paralyser velocity", [](WF& f) { f.paralyzers[0]->vel[0] = std::numeric_limits<float>::infinity(); }},
+        {"fighter position", [](WF& f) { f.fighters[3].x = 3e9f; }},
     };
     for (const auto& [name, spoil] : damage) {
         SCOPED_TRACE(name);

@@ -225,10 +225,16 @@ TEST(ChunkLoading, BadInputGivesNoChunkAndAClearError) {
     EXPECT_STREQ(SDL_GetError(), "Audio device hasn't been opened");
 
     FakeAudioDevice device;
+    // A data chunk claiming 2 GiB of an 8-byte sound.
+    std::string huge = wav;
+    const size_t data = huge.find("data");
+    ASSERT_NE(data, std::string::npos);
+    huge.replace(data + 4, 4, std::string("\xF0\xFF\xFF\x7F", 4));
     struct {
         std::string bytes;
         const char* error; // null: any error text
     } const cases[] = {
+        {huge, "WAVE chunk \"data\" claims 2147483632 bytes, the file holds 8 after it"},
         {"MThd\0\0\0\6", "Unrecognized sound file type"},
         {"RI", "Unrecognized sound file type"},
         {wav.substr(0, 30), nullptr},                       // header cut short

@@ -1,0 +1,16 @@
+// Races inside third-party libraries that ThreadSanitizer is told to ignore, linked like the LeakSanitizer
+// suppressions into the program and every test program. Only code that is not ours belongs here, so that a
+// report left is a race of ours.
+extern "C" const char* __tsan_default_suppressions() {
+    // Mesa's software GL driver (llvmpipe, under Xvfb and LIBGL_ALWAYS_SOFTWARE) renders on threads of its own,
+    // synchronised in ways the tool does not see; the loader and dispatch libraries are Mesa's too.
+    return "race:swrast_dri.so\n"
+           "race:kms_swrast_dri.so\n"
+           "race:libgallium\n"
+           "race:libGLX_mesa.so\n"
+           "race:libglapi.so\n"
+           "race:libLLVM\n"
+           "called_from_lib:swrast_dri.so\n"
+           "called_from_lib:kms_swrast_dri.so\n"
+           "thread:swrast_dri.so\n";
+}
