@@ -631,14 +631,16 @@ void kemkedes_ismeret() {
 // ---------------------------------------------------------------------------------------------------------------
 // The frame of the pass
 
+// Weather and background are only the battlefield's look: their draws come from this machine's presentation
+// generator, so that skipping the planet on view cannot shift a rules draw.
 void idojaras() {
     for (int q = 1; q <= utolso_bolygo(); ++q) {
         if (StarmapMode == 1 && q == AktPlanet) continue;
         const BolygoTipus& b = Bolygok[q];
         WF& mezo = harcmezo(q);
         mezo.weather = 0;
-        if (b.pFelszin == 2 || b.pFelszin == 5) mezo.weather = random(2) != 0 && !BolygoInfoIs(q, 1910) ? 0 : 2;
-        if (b.pFelszin == 7) mezo.weather = random(2) == 0 ? 1 : 0;
+        if (b.pFelszin == 2 || b.pFelszin == 5) mezo.weather = presentation_random(2) != 0 && !BolygoInfoIs(q, 1910) ? 0 : 2;
+        if (b.pFelszin == 7) mezo.weather = presentation_random(2) == 0 ? 1 : 0;
         if (b.pMap < hanyterep && Terepek)
             mezo.background = GetBackGround(Terepek[b.pMap].backgroundCodes, Terepek[b.pMap].backgroundCodeCount);
     }

@@ -285,7 +285,7 @@ bool CheckWeather(int b, const uint8_t* codes, int count) {
 }
 
 int GetBackGround(const uint8_t* codes, int count) {
-    const int k = random(20);
+    const int k = presentation_random(20);
     if (hanyhatter <= 0) {
         LEGACY_REPORT("soxorment<3", ModulColonyTerrain);
         return 0;

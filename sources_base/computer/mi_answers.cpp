@@ -230,5 +230,5 @@ bool EldontIgenNemUzenet(const DiplomaciaiUzenetTipus& m) {
 }
 
 bool EldontIgenNemValasz(const DiplomaciaiValaszTipus&) {
-    return std::rand() % 2 == 1;
+    return c_rand() % 2 == 1;
 }

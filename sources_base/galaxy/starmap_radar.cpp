@@ -30,6 +30,16 @@ constexpr int UZENET_KOZELEDIK = 14;
 
 bool helyiBirodalom() { return EN >= 1 && EN <= 18; }
 
+// The empires whose players look at the map: alone the local empire; in a network game every human empire, so
+// that what the map always shows is written alike on every peer, whichever empire the peer plays.
+uint32_t nezok() {
+    if (!MultiPlayerMode) return helyiBirodalom() ? 1u << EN : 0u;
+    uint32_t m = 0;
+    for (int e = 1; e <= 18; ++e)
+        if (PlayerKi[e] == 1) m |= 1u << e;
+    return m;
+}
+
 float tav2_starmap_radar(float ax, float ay, float bx, float by) {
     return (ax - bx) * (ax - bx) + (ay - by) * (ay - by);
 }
@@ -177,17 +187,19 @@ void flottaLatas(const Menet& m) {
             const float d = tav2_starmap_radar(r.x, r.y, fl.fx, fl.fy);
             if (d >= (cloak && r.cloakOszt ? r.hatar / CLOAK_OSZTO : r.hatar)) continue;
             latjak |= 1u << r.tulaj;
-            if (r.g == m.kovetett && helyiBirodalom()) latjak |= 1u << EN;
+            if (r.g == m.kovetett) latjak |= nezok();
         }
-        if (f == m.kovetett && !(fl.fAllapot & fHidden) && helyiBirodalom()) latjak |= 1u << EN;
+        if (f == m.kovetett && !(fl.fAllapot & fHidden)) latjak |= nezok();
         for (int e = 1; e <= 18; ++e)
             if (tud(latjak, e)) fl.fLathato[e] = 1;
-        if (helyiBirodalom())
-            for (int w = 1; w <= std::min<int>(OsszHanyWormhole, MAX_WORMHOLE); ++w) {
+        const uint32_t nezo = nezok();
+        for (int w = 1; w <= std::min<int>(OsszHanyWormhole, MAX_WORMHOLE); ++w)
+            for (int e = 1; e <= 18; ++e) {
+                if (!tud(nezo, e)) continue;
                 if (Wormhole[w].felfedezve1 && FlottaHasznalt(Wormhole[w].flotta1))
-                    Flottak[Wormhole[w].flotta1].fLathato[EN] = 1;
+                    Flottak[Wormhole[w].flotta1].fLathato[e] = 1;
                 if (Wormhole[w].felfedezve2 && FlottaHasznalt(Wormhole[w].flotta2))
-                    Flottak[Wormhole[w].flotta2].fLathato[EN] = 1;
+                    Flottak[Wormhole[w].flotta2].fLathato[e] = 1;
             }
 
         if (helyiBirodalom() && (fl.fLathato[EN] & 1) && !(regi[EN] & 1) && riaszt(fl)) {
@@ -197,7 +209,7 @@ void flottaLatas(const Menet& m) {
         for (int k = 1; k <= std::clamp(ProgramPlayers, 0, 18); ++k) {
             if (!(Flottak[f].fLathato[k] & 1)) continue;
             if ((regi[k] & 1) && !(Flottak[f].fFlags & fKellSzolniFelfedezeskor)) continue;
-            if ((Flottak[f].fFlags & fKellSzolniFelfedezeskor) && k == EN) {
+            if ((Flottak[f].fFlags & fKellSzolniFelfedezeskor) && tud(nezo, k)) {
                 Flottak[f].fFlags &= uint16_t(~fKellSzolniFelfedezeskor);
                 Story_ArrivedToRadarRangeFleet(f);
             }
@@ -210,7 +222,7 @@ void flottaLatas(const Menet& m) {
 // Empire e explores planet p: the first time, or for the local empire when the story waits for it.
 void felfedez(int e, int p) {
     BolygoTipus& b = Bolygok[p];
-    const bool szolni = e == EN && (b.pKellSzolniFelfedezeskor & 1);
+    const bool szolni = tud(nezok(), e) && (b.pKellSzolniFelfedezeskor & 1);
     if (b.pFelderites[e] != 0 && !szolni) return;
     b.pFelderites[e] = 1;
     if (szolni) {
@@ -222,10 +234,11 @@ void felfedez(int e, int p) {
 
 // 4. Planet exploration, first by the planets' radar, then by the fleets'.
 void bolygoFelderites(const Menet& m) {
+    const uint32_t nezo = nezok();
     for (int p = 1; p <= BolygokSzama(); ++p) {
         BolygoTipus& b = Bolygok[p];
         for (const RadarBolygo& r : m.bolygok) {
-            const bool erdekes = b.pFelderites[r.obs] == 0 || (r.obs == EN && (b.pKellSzolniFelfedezeskor & 1)) ||
+            const bool erdekes = b.pFelderites[r.obs] == 0 || (tud(nezo, r.obs) && (b.pKellSzolniFelfedezeskor & 1)) ||
                                  m.hossz[r.obs] > 1 || r.szint >= 2;
             if (!erdekes) continue;
             const float d = tav2_starmap_radar(r.x, r.y, b.px, b.py);
@@ -237,7 +250,7 @@ void bolygoFelderites(const Menet& m) {
         for (const RadarFlotta& r : m.flottak) {
             const int w = r.tulaj;
             const bool kovetett = r.g == m.kovetett;
-            const bool szolni = w == EN && (b.pKellSzolniFelfedezeskor & 1);
+            const bool szolni = tud(nezo, w) && (b.pKellSzolniFelfedezeskor & 1);
             if (!(b.pFelderites[w] == 0 || szolni || kovetett)) continue;
             if (tav2_starmap_radar(r.x, r.y, b.px, b.py) >= r.hatar) continue;
             b.pFelderites[w] = 1;
@@ -252,10 +265,12 @@ void bolygoFelderites(const Menet& m) {
                 Story_ArrivedToRadarRangeBolygo(p);
             }
             if (w > 0 && b.pTulaj != 0) megismer(w, b.pTulaj);
-            if (kovetett && helyiBirodalom()) {
-                b.pFelderites[EN] = 1;
-                if (b.pTulaj != 0) megismer(EN, b.pTulaj);
-            }
+            if (kovetett)
+                for (int e = 1; e <= 18; ++e) {
+                    if (!tud(nezo, e)) continue;
+                    b.pFelderites[e] = 1;
+                    if (b.pTulaj != 0) megismer(e, b.pTulaj);
+                }
         }
     }
 }

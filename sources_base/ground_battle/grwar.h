@@ -508,6 +508,8 @@ public:
     void WriteStuff();
     // One 10 ms animation step (the colony refresher's, on every screen).
     void Refresh2();
+    // One game tick of the flight of every transporter on the field, whatever is shown.
+    void TransporterFlights();
 
     // The unit in slot s when the slot holds one, else null.
     WF_Tank* Unit(int s) const;

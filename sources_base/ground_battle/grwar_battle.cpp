@@ -231,6 +231,8 @@ void FRISSIT_Grwar() {
             }
         if (gvalue % 300 == 0) field.Collapse();
     }
+    // The transporters fly on the game tick, on every field alike: their draws and touch-downs are rules.
+    for (int i = 0; i < HanyBolygo2 && i < 200; ++i) Warfare[i].TransporterFlights();
     // In a network game only the network battle advances, on every peer alike; alone, the battle on view.
     if (MultiPlayerMode) {
         if (__X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__)
@@ -491,4 +493,89 @@ void WF::InitMineSystem() {
         if (t->weaponkinds & WF_WeaponBit[2]) t->minesleft = 3 * t->mennyi;
         t->minelayers = (t->weaponkinds & (WF_WeaponBit[12] | WF_WeaponBit[13])) ? t->mennyi : 0;
     }
+}
+
+// --- The transporters' flight ---------------------------------------------------------------------------------
+
+#define RND0(lo, hi) rndlog(0, (lo), (hi), __FILE__, __LINE__)
+
+int WF_Hordozo::Refresh2(WF* field, float, float, float, int slot) {
+    WF_Tank* t = field ? field->Unit(slot) : nullptr;
+    if (!t) return 0;
+    const auto release = [&] {
+        t->tankflags &= ~(TF_PARALYSED | TF_MANIPULATED);
+        t->side = t->origside;
+    };
+    if (!MultiPlayerMode && (state & HORDOZO_DESCENDING)) {
+        const float s = std::max(2.0f, std::sqrt(std::max(0.0f, -height)));
+        height += s;
+        x += s / 3;
+        y += s / 3;
+        if (height <= 0) {
+            if (state & HORDOZO_CARRYING) t->tankflags |= TF_MOVED;
+        } else {
+            height = x = y = 0;
+            if (state & HORDOZO_DELIVER) {
+                DepartTransporter();
+                state &= ~HORDOZO_CARRYING;
+                t->tankflags &= ~TF_WAITING;
+            } else if (state & HORDOZO_COLLECT) {
+                DepartTransporter();
+                state |= HORDOZO_CARRYING;
+                field->RemoveTarget(slot);
+                t->tankflags |= TF_WAITING;
+                release();
+            } else if (state & HORDOZO_EVACUATE) {
+                DepartTransporter();
+                state |= HORDOZO_CARRYING;
+                release();
+                t->tankflags |= TF_OFFFIELD;
+                t->tankflags &= ~TF_SELECTED;
+                field->RemoveTarget(slot);
+                if (rndlog(2, 0, 19, __FILE__, __LINE__) < 6) {
+                    GrWarExplosion(*field, t->worldz, t->worldx, t->worldy,
+                                   float(presentation_random(70) + 20), 16, 1.5f);
+                    field->RemoveTankGroup(slot);
+                    return 1;
+                }
+            } else {
+                field->RemoveTarget(slot);
+                state |= HORDOZO_CARRYING;
+                release();
+            }
+        }
+    }
+    if (state & HORDOZO_ASCENDING) {
+        if (state & HORDOZO_CARRYING) t->tankflags &= ~TF_SELECTED;
+        const float s = std::max(2.0f, std::sqrt(std::max(0.0f, -height)));
+        height -= s;
+        x += s / 3;
+        y += s / 3;
+        const float pz = height + t->worldz;
+        const float px = x + t->worldx + float(RND0(0, 4) - 2);
+        const float py = y + t->worldy + float(RND0(0, 4) - 2);
+        const float vz = float(RND0(0, 2) - 1);
+        const float vx = float(RND0(0, 2) - 1);
+        const float vy = float(RND0(6, 8));
+        const float size = float(RND0(0, 9) + 10);
+        field->smoke.AddParticle(pz, px, py, vz, vx, vy, 255, 128, 0, 128, size, 0);
+        if (height >= -1400) {
+            if (state & HORDOZO_CARRYING) t->tankflags |= TF_MOVED;
+        } else {
+            state = (state & ~HORDOZO_ASCENDING) | HORDOZO_AWAY;
+            if (state & HORDOZO_CARRYING) t->tankflags |= TF_UNPLACED;
+            height = float(RND0(0, 499) - 1650);
+            x = y = height / 3;
+            field->winnerset = 0;
+        }
+    }
+    return 0;
+}
+
+#undef RND0
+
+void WF::TransporterFlights() {
+    for (int s = 0; s < hanytank; ++s)
+        if (WF_Tank* t = Unit(s); t && !(t->tankflags & TF_UNPLACED) && !(t->transporter.state & HORDOZO_AWAY))
+            t->transporter.Refresh2(this, t->worldx, t->worldy, t->worldz, s);
 }

@@ -76,33 +76,6 @@ constexpr int KOD_PONTOK = 3500, KOD_SPRITEOK = 1750;
 
 } // namespace
 
-// --- The backdrop's generator ------------------------------------------------------------------------------------
-
-MainKodRandom::MainKodRandom(uint32_t seed) {
-    int32_t word = int32_t(seed == 0 ? 1 : seed);
-    r[0] = uint32_t(word);
-    for (int n = 1; n < 31; ++n) {
-        const int64_t hi = word / 127773, lo = word % 127773;
-        int64_t w = 16807 * lo - 2836 * hi;
-        if (w < 0) w += 2147483647;
-        word = int32_t(w);
-        r[n] = uint32_t(word);
-    }
-    for (int n = 31; n < 34; ++n) r[n] = r[n - 31];
-    k = 0;
-    for (int n = 0; n < 310; ++n) next();
-}
-
-int MainKodRandom::next() {
-    // r[k] = r[k - 31] + r[k - 3] on a ring of 34 values.
-    const uint32_t v = r[(k + 3) % 34] + r[(k + 31) % 34];
-    r[k] = v;
-    k = (k + 1) % 34;
-    return int(v >> 1);
-}
-
-int MainKodRandom::random(int n) { return n < 1 ? 0 : next() % n; }
-
 // --- Generators --------------------------------------------------------------------------------------------------
 
 void GenerateGalaxy(PARTICLETYPE* particles, int count, int dimming, float cx, float cy, float cz, float scale) {

@@ -6,6 +6,7 @@
 
 #include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/rotate_particles.h"
+#include "sources_base/world/routines.h"
 
 #include <cstdint>
 
@@ -29,14 +30,8 @@ extern int32_t hanyhattergalaxis;
 extern KodTipus Kodok[3];
 extern meshid Maingombmesh;
 
-// The backdrop's own generator: the same sequence as the C library's rand() after srand(seed) on this platform.
-struct MainKodRandom {
-    explicit MainKodRandom(uint32_t seed);
-    int next();           // 0 .. RAND_MAX
-    int random(int n);    // 0 .. n - 1, 0 when n < 1
-    uint32_t r[34];
-    int k = 0;
-};
+// The backdrop's own generator, apart from the rules' C generator: the same sequence as the C library's rand().
+using MainKodRandom = CLibraryGenerator;
 
 void GenerateGalaxy(PARTICLETYPE* particles, int count, int dimming, float cx, float cy, float cz, float scale);
 void GenerateKod(PARTICLETYPE* particles, int count, float red, float green, float blue, int dimming, float ox,

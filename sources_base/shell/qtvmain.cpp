@@ -674,7 +674,7 @@ int QTV_gameInit() {
     qtv_show_system_pointer(UseSystemMouse);
     MouseKirajzolasLetiltva = true;
     KilepesKell = false;
-    std::srand(unsigned(ticks()));
+    c_srand(uint32_t(ticks()));
     DebugData[DEBUG_LOG_OFF] = QTV_LOGGING ? 0 : 1;
     ClearLogfiles();
     GenerateSpecFXRandoms();

@@ -248,7 +248,7 @@ void SpaceWar_Belep() {
     AktSpaceWarp->initgfx();
     if (!SelfPlaying && !spacewarbanvanbarkacs) PlayMusicSpWar(true, false);
     // The C generator draws game rules: only a game without peers may take a seed of its own clock.
-    if (!MultiPlayerMode) std::srand(unsigned(SDL_GetTicks()));
+    if (!MultiPlayerMode) c_srand(SDL_GetTicks());
     InitSounds(SpWar_Hangok, SPWAR_HANGOK);
     LoadKepToMemory(HOT_ZONE_PICTURE);
     GetMouseKepAddr(HOT_ZONE_PICTURE);

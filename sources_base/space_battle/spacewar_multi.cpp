@@ -231,5 +231,8 @@ void MULTIGET_SpaceWar() {
     for (int p = 1; p <= 8 && !fut; ++p)
         fut = PlayerKi[p] == 1 && __X__X__X__SpWar_MultiCsata_vegetert__X__X__X__[p] == 0;
     __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ = fut ? 1 : 0;
-    if (!fut && AktSpaceWar >= 0 && AktSpaceWar < 10 && spw[AktSpaceWar].aktiv) spw[AktSpaceWar].SpaceWarVege();
+    // Every peer ends the network battle's own slot (the one found over), not the slot it happens to show.
+    if (!fut)
+        for (SpwC& s : spw)
+            if (s.aktiv && s.battleOver) s.SpaceWarVege();
 }

@@ -181,10 +181,19 @@ void SpwC::SpaceWarFrissit() {
     // The side strengths, who can still retreat and the first run's experience bonus are rules: every peer works
     // them out on the tick, whether it shows the battle or not.
     infoszamol();
-    if (spacewareditormode || exitFlight || !vegevizsgal()) return;
-
-    battleOver = true;
-    if (AktKep != SCREEN_SPACE_BATTLE) return;
+    // The end test, the end phase and the ground battle that follows are rules: every peer runs them on the tick,
+    // whatever it shows; the view only follows the battle's end below.
+    if (!spacewareditormode && !battleOver && vegevizsgal()) {
+        battleOver = true;
+        const spwsflotta& elso = flottak[0];
+        if (foldiHarcElott && !foldiHarcIndult && flottaDarab > 0 && elso.tulaj >= 0 && elso.tulaj <= 18 &&
+            birodalomEgysegek[elso.tulaj] > 0 && Flottak && elso.flotta >= 1 && elso.flotta <= OsszHanyFlotta &&
+            Flottak[elso.flotta].fHanyTank > 0) {
+            GroundWarIndit(elso.flotta, bolygo);
+            foldiHarcIndult = true;
+        }
+    }
+    if (!battleOver || spacewareditormode || exitFlight || AktKep != SCREEN_SPACE_BATTLE) return;
     if (Atlepes) {
         AktKepKell = SCREEN_GALAXY_MAP;
         return;
@@ -192,13 +201,6 @@ void SpwC::SpaceWarFrissit() {
     if (!latszik || AktKepKell == SCREEN_COLONY) return;
     AktKepKell = SCREEN_GALAXY_MAP;
     SetIdoLelassit(0);
-    const spwsflotta& elso = flottak[0];
-    if (foldiHarcElott && !foldiHarcIndult && flottaDarab > 0 && elso.tulaj >= 0 && elso.tulaj <= 18 &&
-        birodalomEgysegek[elso.tulaj] > 0 && Flottak && elso.flotta >= 1 && elso.flotta <= OsszHanyFlotta &&
-        Flottak[elso.flotta].fHanyTank > 0) {
-        GroundWarIndit(elso.flotta, bolygo);
-        foldiHarcIndult = true;
-    }
 }
 
 void SpwC::mitamadjabeallit() {
@@ -228,7 +230,6 @@ bool SpwC::vegevizsgal() {
         if (--vegeVisszaszamlalo >= 0) return false;
         vegeVisszaszamlalo = vegeKeslelteto;
     }
-    if (nezetvisszaallitG > 0.0f && nezetvisszaallitG < 1.0f) return false;
 
     uint8_t mezok[19] = {};
     std::fill(std::begin(birodalomEgysegek), std::end(birodalomEgysegek), 0);
@@ -255,7 +256,7 @@ bool SpwC::vegevizsgal() {
             harcol = ((mezok[a] & 3) && (mezok[b] & 3)) || ((mezok[a] & 4) && (mezok[b] & 1)) ||
                      ((mezok[b] & 4) && (mezok[a] & 1));
         }
-    if (!harcol && latszik && n > 0 && bolygoTulaj >= 0 && bolygoTulaj <= 18 && haboru[jelen[0]][bolygoTulaj] != 0 &&
+    if (!harcol && n > 0 && bolygoTulaj >= 0 && bolygoTulaj <= 18 && haboru[jelen[0]][bolygoTulaj] != 0 &&
         foldiHarcElott) {
         vegeIdo = int32_t(SDL_GetTicks());
         vegeBejelentve = 1;

@@ -388,7 +388,7 @@ void MegerkezikSzallitmany(int e, TradeSzallitasTipus szallitas) {
 
 void FRISSIT_Trade() {
     if (Honap != OldEtaHonap) {
-        AktEtaDays = 20 + std::rand() % 20;
+        AktEtaDays = 20 + c_rand() % 20;
         OldEtaHonap = Honap;
     }
     const bool ujNap = TradeOldNap != Nap;

@@ -77,12 +77,46 @@ void ConfigFileClass::Clear() {
 int32_t RndHanyadik;
 int32_t RndOsszEsely;
 
+CLibraryGenerator::CLibraryGenerator(uint32_t s) { seed(s); }
+
+void CLibraryGenerator::seed(uint32_t s) {
+    if (s == 0) s = 1;
+    r[0] = s;
+    int64_t word = s;
+    for (int n = 1; n < 31; ++n) {
+        const int64_t hi = word / 127773, lo = word % 127773;
+        word = 16807 * lo - 2836 * hi;
+        if (word < 0) word += 2147483647;
+        r[n] = uint32_t(word);
+    }
+    for (int n = 31; n < 34; ++n) r[n] = r[n - 31];
+    k = 0;
+    for (int n = 0; n < 310; ++n) next();
+}
+
+int CLibraryGenerator::next() {
+    // r[i] = r[i - 31] + r[i - 3] on a ring of 34 values; the output drops the lowest bit.
+    const uint32_t v = r[(k + 3) % 34] + r[(k + 31) % 34];
+    r[k] = v;
+    k = (k + 1) % 34;
+    return int(v >> 1);
+}
+
+int CLibraryGenerator::random(int n) { return n < 1 ? 0 : next() % n; }
+
+CLibraryGenerator CGenerator;
+QTV_AT_START(Legacy_RegisterReset([] { CGenerator.seed(1); }));
+
 void RandomInit(int seed) {
-    std::srand(unsigned(seed));
+    CGenerator.seed(uint32_t(seed));
     for (uint32_t& stream : RandSeed) stream = 0;
 }
 
-int random(int n) { return n < 1 ? 0 : std::rand() % n; }
+int random(int n) { return CGenerator.random(n); }
+
+int c_rand() { return CGenerator.next(); }
+
+void c_srand(uint32_t seed) { CGenerator.seed(seed); }
 
 namespace {
 std::minstd_rand presentation_generator;

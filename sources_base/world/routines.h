@@ -40,10 +40,28 @@ extern ConfigFileClass ConfigFile;
 extern int32_t RndHanyadik;  // candidates offered to the global weighted choice
 extern int32_t RndOsszEsely; // sum of their weights
 
-// Seeds the C library generator and sets every stream to 0, whatever the seed.
+// The C library's generator as our own code: the additive feedback sequence that rand() gives after srand(seed)
+// in the GNU C library (seed 0 acts as 1), so peers built against different C libraries still draw alike.
+struct CLibraryGenerator {
+    explicit CLibraryGenerator(uint32_t seed = 1);
+    void seed(uint32_t seed);
+    int next();        // 0 .. 2^31 - 1, as rand()
+    int random(int n); // next() % n, 0 when n < 1 (nothing drawn)
+    uint32_t r[34];
+    int32_t k = 0;
+};
+
+// The rules' C generator: RandomInit seeds it, every rule that the system draws from rand() draws here, and its
+// state is lock-step state (a draw made on one peer only belongs on the presentation generator).
+extern CLibraryGenerator CGenerator;
+
+// Seeds the C generator and sets every stream to 0, whatever the seed.
 void RandomInit(int seed);
-// 0 to n - 1 from the C library generator, 0 when n < 1; no stream moves. Seeded alike on every peer by RandomInit.
+// 0 to n - 1 from the C generator, 0 when n < 1; no stream moves. Seeded alike on every peer by RandomInit.
 int random(int n);
+// The C generator's raw value (rand()) and its seeding (srand()).
+int c_rand();
+void c_srand(uint32_t seed);
 // 0 to n - 1 from the presentation generator, 0 when n < 1. Seeded from the clock at its first draw after a reset.
 int presentation_random(int n);
 // Seeds the presentation generator (tests).

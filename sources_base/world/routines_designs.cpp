@@ -389,7 +389,14 @@ int GetENRadarKifejlesztve() {
         RadarHatotavSzorzo[e] = szorzo;
         RadarHatotavSzorzoNegyzet[e] = szorzo * szorzo;
     }
-    if (ErvenyesBirodalom(EN)) {
+    if (MultiPlayerMode) {
+        // Row 0 (unowned planets and fleets) is world state: in a network game it is the row of an empire
+        // without radar technology or human ally, alike on every peer, not a copy of the peer's own empire.
+        RadarHatotav2[0][1] = RadarHatotav[0];
+        RadarHatotav2Negyzet[0][1] = RadarHatotav[0] * RadarHatotav[0];
+        RadarHatotavSzorzo[0] = 1.5f;
+        RadarHatotavSzorzoNegyzet[0] = 1.5f * 1.5f;
+    } else if (ErvenyesBirodalom(EN)) {
         std::memcpy(RadarHatotav2[0], RadarHatotav2[EN], sizeof RadarHatotav2[0]);
         std::memcpy(RadarHatotav2Negyzet[0], RadarHatotav2Negyzet[EN], sizeof RadarHatotav2Negyzet[0]);
         RadarHatotavSzorzo[0] = RadarHatotavSzorzo[EN];

@@ -98,6 +98,7 @@ void add_battlefields(std::vector<WorldSpan>& spans) {
             run(&t->lastminex, &t->lastminey + 1);
             value(t->followed);
             value(t->minelayers);
+            run(&t->transporter.height, &t->transporter.y + 1);
             value(t->transporter.state);
             run(&t->holoowner, &t->holounit + 1);
             value(t->visible);
@@ -274,6 +275,7 @@ std::vector<WorldSpan> WorldSpans() {
     add(spans, "Ido", Ido);
     add(spans, "Ido2", Ido2);
     add(spans, "RandSeed", RandSeed);
+    add(spans, "CGenerator", CGenerator);
     add(spans, "RndHanyadik", RndHanyadik);
     add(spans, "RndOsszEsely", RndOsszEsely);
     // Speed.

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -40,9 +41,41 @@ void colgen_both_sides(mesh_t& mesh) {
     }
 }
 
-// The ground's height at (x, y) in -1..1: low rolling hills.
+// The heights are rule data (the colony maps carry them), so they come from integer arithmetic of our own, not
+// from the C library's sin and cos, whose last bits differ between libraries: the same bytes on every machine.
+// Fixed point: Q16 for coordinates and angles (radians), Q30 for the sine's value.
+constexpr int64_t COLGEN_Q16 = 1 << 16, COLGEN_Q30 = int64_t(1) << 30;
+constexpr int64_t COLGEN_PI_Q16 = 205887, COLGEN_HALF_PI_Q16 = 102944, COLGEN_TWO_PI_Q16 = 411775;
+
+// sin(a) in Q30 for an angle a in Q16: a reduced to -pi/2..pi/2, then the Taylor series to x^9 in Horner form
+// (error below 2e-7 there).
+int64_t colgen_sin_q30(int64_t a) {
+    a %= COLGEN_TWO_PI_Q16;
+    if (a > COLGEN_PI_Q16) a -= COLGEN_TWO_PI_Q16;
+    if (a < -COLGEN_PI_Q16) a += COLGEN_TWO_PI_Q16;
+    if (a > COLGEN_HALF_PI_Q16) a = COLGEN_PI_Q16 - a;
+    if (a < -COLGEN_HALF_PI_Q16) a = -COLGEN_PI_Q16 - a;
+    const int64_t x = a << 14, x2 = (x * x) >> 30;
+    int64_t t = COLGEN_Q30 - x2 / 72;
+    t = COLGEN_Q30 - ((x2 * t) >> 30) / 42;
+    t = COLGEN_Q30 - ((x2 * t) >> 30) / 20;
+    t = COLGEN_Q30 - ((x2 * t) >> 30) / 6;
+    return (x * t) >> 30;
+}
+
+int64_t colgen_cos_q30(int64_t a) { return colgen_sin_q30(a + COLGEN_HALF_PI_Q16); }
+
+// The ground's height at (x, y) in -1..1: low rolling hills,
+// 0.012 sin(3.1 x + 0.4) cos(2.3 y - 0.7) + 0.006 sin(7 x y).
 float colgen_height(float x, float y) {
-    return 0.012f * std::sin(3.1f * x + 0.4f) * std::cos(2.3f * y - 0.7f) + 0.006f * std::sin(7.0f * x * y);
+    const int64_t qx = std::llround(double(x) * COLGEN_Q16), qy = std::llround(double(y) * COLGEN_Q16);
+    const int64_t a = (qx * 203162) / COLGEN_Q16 + 26214; // 3.1 x + 0.4
+    const int64_t b = (qy * 150733) / COLGEN_Q16 - 45875; // 2.3 y - 0.7
+    const int64_t c = 7 * ((qx * qy) / COLGEN_Q16);      // 7 x y
+    const int64_t hills = (colgen_sin_q30(a) * colgen_cos_q30(b)) >> 30;
+    // 0.012 = 12 / 1000 and 0.006 = 6 / 1000 of the Q30 values; one exact conversion to float at the end.
+    const int64_t h = (12 * hills + 6 * colgen_sin_q30(c)) / 1000;
+    return float(h) / float(COLGEN_Q30);
 }
 
 // A grid of n x n cells over the rectangle, heights from the function, texture repeated `repeat` times.

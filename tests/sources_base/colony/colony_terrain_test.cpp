@@ -314,12 +314,17 @@ TEST_F(Terrain, ATerrainOnlyGetsBackgroundsThatShareACode) {
     const uint8_t codes[] = {3};
     for (int seed = 0; seed < 5; ++seed) {
         SCOPED_TRACE(seed);
-        // The (k + 1)-th fitting background after the one handed out last, k the C generator's draw below 20.
-        std::srand(unsigned(seed));
-        const int k = std::rand() % 20;
+        // The (k + 1)-th fitting background after the one handed out last, k the presentation draw below 20 (the
+        // background is only the look): the rules' C generator does not move.
+        presentation_random_seed(uint32_t(seed));
+        const int k = presentation_random(20);
         const int last = lasthatter;
-        std::srand(unsigned(seed));
+        presentation_random_seed(uint32_t(seed));
+        c_srand(9);
+        const int rules_next = c_rand();
+        c_srand(9);
         const int got = GetBackGround(codes, 1);
+        EXPECT_EQ(c_rand(), rules_next);
         int expected = last, fitting = 0;
         while (fitting < k + 1) {
             expected = (expected + 1) % 6;

@@ -557,9 +557,9 @@ TEST_F(MiDiplomacy, DamagedMessagesAreRefusedWithoutReadingPastTheTables) {
 TEST_F(MiDiplomacy, ACounterOfferIsDecidedByTheParityOfTheNextCValue) {
     const DiplomaciaiValaszTipus v{};
     for (unsigned seed : {1u, 2u, 3u, 4u}) {
-        std::srand(seed);
-        const bool odd = std::rand() % 2 == 1;
-        std::srand(seed);
+        c_srand(seed);
+        const bool odd = c_rand() % 2 == 1;
+        c_srand(seed);
         EXPECT_EQ(EldontIgenNemValasz(v), odd);
     }
 }

@@ -671,8 +671,8 @@ TEST_F(DiplomaticMessages, ACounterOfferToAComputerIsDecidedAndAnswered) {
     // The computer takes a counter-offer on an odd value of the C library generator.
     const auto next_rand_odd = [] {
         unsigned seed = 1;
-        for (std::srand(seed); std::rand() % 2 == 0; std::srand(++seed)) {}
-        std::srand(seed);
+        for (c_srand(seed); c_rand() % 2 == 0; c_srand(++seed)) {}
+        c_srand(seed);
     };
     next_rand_odd();
     DiplomaciaiValaszTipus v = answer(1, 3, true, 1, 3, 40, 0, 100); // empire 3 would give invention 40

@@ -305,11 +305,11 @@ TEST_F(StarField, RandomOfZeroOrLessDrawsNothing) {
 }
 
 TEST_F(StarField, GeneratedOncePerRunTheSameEveryRunAndWithoutTouchingTheCGenerator) {
-    std::srand(77);
-    const int expected = std::rand();
-    std::srand(77);
+    c_srand(77);
+    const int expected = c_rand();
+    c_srand(77);
     GenerateStarParticles();
-    EXPECT_EQ(std::rand(), expected);
+    EXPECT_EQ(c_rand(), expected);
     std::vector<PARTICLETYPE> first(FarStar, FarStar + 2500);
     std::vector<PARTICLETYPE> clouds(Clouds2, Clouds2 + STAR3D_CLOUD_PARTICLES);
 

@@ -295,8 +295,8 @@ TEST_F(Galaxy, EqualStreamsGiveByteIdenticalPlanetTables) {
     std::memcpy(first.data(), Bolygok, sizeof Bolygok);
     const uint64_t hash = testsupport::WorldHash();
     SetUp();
-    // Presentation draws of the C generator do not enter the galaxy.
-    for (int i = 0; i < 17; ++i) random(100);
+    // Presentation draws do not enter the galaxy.
+    for (int i = 0; i < 17; ++i) presentation_random(100);
     generate(100);
     EXPECT_EQ(std::memcmp(first.data(), Bolygok, sizeof Bolygok), 0);
     EXPECT_EQ(testsupport::WorldHash(), hash);

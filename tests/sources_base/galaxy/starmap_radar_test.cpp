@@ -16,6 +16,7 @@
 #include "sources_base/galaxy/starmap_tick.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/legacy_world.h"
+#include "tests/support/world_hash.h"
 #include "tests/support/world_test.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,44 @@ TEST_F(Radar, WormholeEndsBecomeKnownWhenAnyPlayerEmpireSeesThem) {
     EXPECT_TRUE(Flottak[end1].fFlags & fMindigLathato);
     EXPECT_EQ(Wormhole[w].felfedezve2, 0);
     EXPECT_FALSE(Flottak[end2].fFlags & fMindigLathato);
+}
+
+} // namespace
+
+namespace {
+
+// In a network game the radar pass writes the world alike on every peer, whichever empire the peer plays: a
+// discovered wormhole end is shown to every player, and the radar row of unowned planets and fleets is no copy of
+// the local empire's.
+TEST_F(Radar, TheRadarPassWritesTheSameWorldWhicheverEmpireIsTheLocalOne) {
+    const char* const radar_tables[] = {"Flottak", "Bolygok", "BirodalomIsmeri", "RadarHatotav2",
+                                        "RadarHatotav2Negyzet", "RadarHatotavSzorzo", "RadarHatotavSzorzoNegyzet"};
+    uint64_t hashes[2] = {};
+    for (int local = 1; local <= 2; ++local) {
+        SCOPED_TRACE(local);
+        if (local > 1) {
+            TearDown();
+            SetUp();
+        }
+        MultiPlayerMode = true;
+        EN = local;
+        develop(2, 34); // empire 2's radar reaches further than empire 1's
+        const int w = AddWormhole(130, 100, 800, 800);
+        ASSERT_EQ(w, 1);
+        Bolygok[2].px = 100.0f, Bolygok[2].py = 100.0f; // end 1 within empire 2's planet radar
+        Bolygok[1].px = -500.0f, Bolygok[1].py = -500.0f;
+        fleet(1, -480.0f, -500.0f, SCOUT);
+        fleet(2, 110.0f, 100.0f, SCOUT);
+        pass();
+        Ido2 = 11;
+        FRISSIT_Starmap();
+        ASSERT_EQ(Wormhole[w].felfedezve1, 1);
+        EXPECT_TRUE(sees(1, Wormhole[w].flotta1)) << "every player is shown a discovered end";
+        EXPECT_TRUE(sees(3, Wormhole[w].flotta1));
+        hashes[local - 1] = testsupport::WorldHash({radar_tables[0], radar_tables[1], radar_tables[2], radar_tables[3],
+                                                    radar_tables[4], radar_tables[5], radar_tables[6]});
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
 }
 
 } // namespace

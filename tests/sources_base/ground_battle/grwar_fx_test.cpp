@@ -58,10 +58,11 @@ class GroundFx : public ::testing::Test {
         h.x = h.y = height / 3;
         return h;
     }
-    // One 50 ms transporter step through the battlefield's animation.
+    // One 50 ms step: the battlefield's animation and the transporters' flight of a game tick.
     static void step50() {
         ColonyCounter = 0;
         field().Refresh2();
+        field().TransporterFlights();
     }
     // Sets stream 2 so that its next draw of 0..19 is v.
     static void next_stream2_draw(int v) {
@@ -161,18 +162,22 @@ TEST_F(GroundFx, InAMultiplayerGameDescentsFreezeAndClimbsGoOn) {
     EXPECT_EQ(u.height, -110.0f);
 }
 
-TEST_F(GroundFx, TransportersFlyOnEveryScreenOnlyEveryFifthStep) {
-    AktKep = SCREEN_GALAXY_MAP;
-    const int s = unit();
-    WF_Hordozo& h = hordozo(s, HORDOZO_DESCENDING, -100);
-    for (const int64_t c : {1, 2, 3, 4}) {
-        ColonyCounter = c;
-        field().Refresh2();
+// The flight is a rule: it moves on the game tick, on every screen, and never on the wall-clock animation step.
+TEST_F(GroundFx, TransportersFlyOnTheGameTickOnEveryScreenNotOnTheAnimationStep) {
+    for (const int screen : {SCREEN_COLONY, SCREEN_GALAXY_MAP}) {
+        SCOPED_TRACE(screen);
+        AktKep = screen;
+        const int s = unit();
+        WF_Hordozo& h = hordozo(s, HORDOZO_DESCENDING, -100);
+        for (const int64_t c : {1, 2, 3, 4, 5, 10}) {
+            ColonyCounter = c;
+            field().Refresh2();
+        }
+        EXPECT_EQ(h.height, -100.0f);
+        FRISSIT_Grwar();
+        EXPECT_EQ(h.height, -90.0f);
+        field().RemoveTankGroup(s);
     }
-    EXPECT_EQ(h.height, -100.0f);
-    ColonyCounter = 5;
-    field().Refresh2();
-    EXPECT_EQ(h.height, -90.0f);
 }
 
 // --- Particles

@@ -290,15 +290,15 @@ TEST_F(MainMenu, TheCloudsHaveTheirOwnGeneratorAndLeaveTheSharedOneAlone) {
     for (int i = 0; i < 1000; ++i) ASSERT_EQ(own.next(), c_library[size_t(i)]) << i;
 
     // Building and recolouring the clouds do not move the shared generator.
-    std::srand(7);
-    const int expected = std::rand();
-    std::srand(7);
+    c_srand(7);
+    const int expected = c_rand();
+    c_srand(7);
     std::vector<PARTICLETYPE> cloud(100);
     GenerateKod(cloud.data(), 100, 0.5f, 0.5f, 0.5f, 0, -1000, -800, -1800, 30);
     GenerateKod2(cloud.data(), 100, -1000, -800, -1800, 30);
     GlobalTransparency = 1;
     DeGenerateKod(cloud.data(), 100, 0.5f, 0.5f, 0.5f, 0);
-    EXPECT_EQ(std::rand(), expected);
+    EXPECT_EQ(c_rand(), expected);
 
     // Every pass places and colours a cloud alike.
     std::vector<PARTICLETYPE> again(100);

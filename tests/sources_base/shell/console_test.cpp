@@ -270,9 +270,9 @@ TEST_F(Console, PopulationCommandsDrawTheirSpreadFromTheCGenerator) {
     } cases[] = {{"dlakossag 5000", 5000}, {"dgenciv 7000", 7000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        std::srand(1234);
-        const int expected = c.base + std::rand() % 600 - 300;
-        std::srand(1234);
+        c_srand(1234);
+        const int expected = c.base + c_rand() % 600 - 300;
+        c_srand(1234);
         uint32_t streams[21];
         std::copy(std::begin(RandSeed), std::end(RandSeed), streams);
         run(c.line);

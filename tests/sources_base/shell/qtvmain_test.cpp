@@ -1014,6 +1014,8 @@ RunResult run_days(uint32_t start_ms, int days) {
     for (int p = 1; p <= 12; ++p) Bolygok[p].pFelszin = uint8_t(p % 8 + 1);
     // A colony without buildings is abandoned, and a computer empire without planets dies within days.
     for (int p = 1; p <= 6; ++p) EpuletNew(p, 2, true, 0, 0, 0);
+    // The start-up seeds the C generator from its clock; a new game seeds it alike on every run, as here.
+    RandomInit(2024);
     SetIdoSpeed(3, false); // 16 units a tick: a day is about three ticks
     AktKepKell = 2;
     const int32_t start = Ido;

@@ -60,11 +60,11 @@ TEST_F(Music, FirstPickByRace) {
             PlayerFaj[1] = uint8_t(c.race);
             presentation_random_seed(unsigned(seed));
             // A pick is presentation: the C generator that rules draw from stays where it was.
-            std::srand(11);
-            const int next = std::rand();
-            std::srand(11);
+            c_srand(11);
+            const int next = c_rand();
+            c_srand(11);
             PlayMusicMain(false, false);
-            EXPECT_EQ(std::rand(), next);
+            EXPECT_EQ(c_rand(), next);
             EXPECT_GE(ZeneEppenJatszott, c.low) << c.race;
             EXPECT_LE(ZeneEppenJatszott, c.high) << c.race;
         }

@@ -206,9 +206,9 @@ TEST_F(Speech, LinesAreDrawnFromTheirOwnGeneratorAcrossTheWholeSet) {
         write_sound(engine_file(move_line(1, n)), 100);
         ColonySpeaker.Add(move_line(1, n).c_str(), 1, 0);
     }
-    std::srand(4242);
-    const int expected = std::rand();
-    std::srand(4242);
+    c_srand(4242);
+    const int expected = c_rand();
+    c_srand(4242);
     std::set<std::string> heard;
     for (int i = 0; i < 60; ++i) {
         SE.DeInit();
@@ -218,7 +218,7 @@ TEST_F(Speech, LinesAreDrawnFromTheirOwnGeneratorAcrossTheWholeSet) {
         heard.insert(now[0]);
         for (int r = 0; r < SPEECH_COOLDOWN; ++r) ColonySpeaker.Refresh();
     }
-    EXPECT_EQ(std::rand(), expected);
+    EXPECT_EQ(c_rand(), expected);
     std::set<std::string> all;
     for (int n = 1; n <= 5; ++n) all.insert(engine_file(move_line(1, n)));
     EXPECT_EQ(heard, all); // 60 draws from 5 lines reach every one

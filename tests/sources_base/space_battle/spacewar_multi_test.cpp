@@ -148,6 +148,10 @@ TEST_F(BattleCommands, ANetworkBattleEndsInTheTurnOfTheLastHumanLeaving) {
     for (int p = 1; p <= 3; ++p) PlayerKi[p] = 1;
     PlayerKi[4] = 2; // a computer player's entry does not matter
     __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ = 1;
+    s.battleOver = true; // the players leave a battle that is over
+    // This peer shows the other slot: the end still ends the finished battle's own slot, on every peer alike.
+    AktSpaceWar = 3;
+    AktSpaceWarp = &spw[3];
     replay({record(1101, 1), record(1101, 2)});
     EXPECT_EQ(__X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__, 1);
     EXPECT_TRUE(s.aktiv);

@@ -228,6 +228,60 @@ TEST_F(BattleLife, ALostLastGunSendsTheShipsToThePlanetAndLandsTheTanks) {
     AktKep = 0;
 }
 
+// The end is a rule: a battle that no peer shows, and one whose view is in the middle of a flight, end on the same
+// tick and start the ground battle that follows alike; only the shown one asks for the galaxy map.
+TEST_F(BattleLife, ABattleEndsAndItsGroundBattleStartsWhateverIsShown) {
+    struct View {
+        const char* name;
+        bool shown;
+        float flight; // the view flight's progress
+    };
+    const View views[] = {{"nobody shows it", false, 0.0f}, {"shown, mid-flight", true, 0.5f}};
+    uint64_t hashes[2] = {};
+    for (int v = 0; v < 2; ++v) {
+        const View& view = views[v];
+        SCOPED_TRACE(view.name);
+        if (v > 0) {
+            s.EndSpaceWar();
+            world_test::TearDown();
+            world_test::SetUp();
+            ASSERT_TRUE(s.InitSpaceWar());
+            s.aktiv = true;
+            for (int a = 1; a < 19; ++a)
+                for (int b = 1; b < 19; ++b) s.haboru[a][b] = a == b ? 0 : 1;
+        }
+        battle_design(1, 20, 5, 100);
+        const int f = battle_fleet(1, 20, 1);
+        Flottak[f].fHanyTank = 2;
+        s.flottak[0] = {"Battle", 1, 3, f, 0, 0, 0};
+        s.flottaDarab = 1;
+        s.bolygo = 2;
+        s.bolygoTulaj = 2;
+        s.foldiHarcElott = true;
+        s.latszik = view.shown;
+        nezetvisszaallitG = view.flight;
+        AktKep = view.shown ? SCREEN_SPACE_BATTLE : SCREEN_GALAXY_MAP;
+        AktKepKell = 0;
+        Atlepes = false;
+        const int a = ship(1);
+        const int enemy = ship(2, 80);
+        s.SpaceWarFrissit(); // the first test: the battle goes on
+        s.urhajok[enemy].hasznalt = false;
+        Placeholder_Calls().clear();
+        for (int t = 2; t <= 102; ++t) s.SpaceWarFrissit();
+        EXPECT_TRUE(s.battleOver);
+        EXPECT_EQ(s.vegeBejelentve, 1) << "the end phase began";
+        EXPECT_EQ(s.urhajok[a].parancs, 1) << "the ships fly to the planet";
+        EXPECT_TRUE(s.foldiHarcIndult);
+        EXPECT_EQ(calls("Story_GroundBattleStarted"), 1);
+        EXPECT_EQ(AktKepKell, view.shown ? SCREEN_GALAXY_MAP : 0) << "the view follows only where it is shown";
+        hashes[v] = WorldHash({"spw", "Flottak", "Warfare", "RandSeed"});
+        nezetvisszaallitG = 0;
+        AktKep = 0;
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+}
+
 TEST_F(BattleLife, WithoutAGroundBattleNoEndPhase) {
     s.bolygo = 2;
     s.bolygoTulaj = 2;

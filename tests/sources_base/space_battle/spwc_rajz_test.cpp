@@ -51,21 +51,21 @@ TEST_F(BattleDrawing, WithEveryRingInUseAPlanetHitShowsNone) {
 
 // Built twice, with draws on both generators between: the same field, and neither generator moved.
 TEST_F(BattleDrawing, TheStarFieldIsTheSameInEveryBattleAndDrawsOnNoGameGenerator) {
-    std::srand(5);
+    c_srand(5);
     presentation_random_seed(9);
     spwcsillagmezo();
     const PARTICLETYPE first = particlep[17];
-    const int c = std::rand(), p = presentation_random(1000);
-    std::srand(5);
+    const int c = c_rand(), p = presentation_random(1000);
+    c_srand(5);
     presentation_random_seed(9);
-    std::rand();
+    c_rand();
     presentation_random(1000);
     spwcsillagmezo();
     EXPECT_EQ(std::memcmp(&first, &particlep[17], sizeof first), 0);
-    std::srand(5);
+    c_srand(5);
     presentation_random_seed(9);
     spwcsillagmezo();
-    EXPECT_EQ(std::rand(), c);
+    EXPECT_EQ(c_rand(), c);
     EXPECT_EQ(presentation_random(1000), p);
     EXPECT_EQ(particles.count, SPW_STARS);
     for (const PARTICLETYPE& q : particlep) {

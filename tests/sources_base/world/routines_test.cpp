@@ -174,11 +174,30 @@ TEST_F(Streams, TwoNewGamesWithDifferentSeedsDrawAlike) {
     EXPECT_EQ(first, second);
 }
 
+// The C generator is our own code of the C library's sequence: the values rand() gives after srand(1) (and after
+// srand(0), which acts as 1), whatever C library the program was built with.
+TEST_F(Streams, TheCGeneratorGivesTheCLibrarySequence) {
+    const int after_one[] = {1804289383, 846930886, 1681692777, 1714636915, 1957747793,
+                             424238335,  719885386, 1649760492, 596516649,  1189641421};
+    for (int seed : {1, 0}) {
+        SCOPED_TRACE(seed);
+        RandomInit(seed);
+        for (int v : after_one) EXPECT_EQ(c_rand(), v);
+    }
+    c_srand(1);
+    EXPECT_EQ(random(0), 0) << "nothing drawn";
+    EXPECT_EQ(random(1000), 1804289383 % 1000);
+    EXPECT_EQ(random(7), 846930886 % 7);
+    CLibraryGenerator own(1);
+    EXPECT_EQ(own.next(), 1804289383);
+    EXPECT_EQ(c_rand(), 1681692777) << "a generator of one's own leaves the rules' one alone";
+}
+
 // Presentation draws come from a generator of their own: a seed repeats them, and neither the streams nor the C
 // generator that rules draw from move.
 TEST_F(Streams, PresentationDrawsMoveNeitherTheStreamsNorTheCGenerator) {
     RandomInit(5);
-    const int next = std::rand();
+    const int next = c_rand();
     RandomInit(5);
     presentation_random_seed(21);
     std::vector<int> first;
@@ -189,7 +208,7 @@ TEST_F(Streams, PresentationDrawsMoveNeitherTheStreamsNorTheCGenerator) {
     }
     EXPECT_EQ(presentation_random(0), 0);
     EXPECT_EQ(presentation_random(-3), 0);
-    EXPECT_EQ(std::rand(), next);
+    EXPECT_EQ(c_rand(), next);
     for (uint32_t stream : RandSeed) EXPECT_EQ(stream, 0u);
     presentation_random_seed(21);
     std::vector<int> again;

@@ -44,9 +44,9 @@ TEST_F(WorldHash, CoversEveryWorldTable) {
     for (const testsupport::WorldSpan& span : testsupport::WorldSpans()) names.insert(span.name);
     for (const char* table : {"Bolygok", "Flottak", "Hajok", "Tankok", "Tervek", "Tervek0", "Epuletek",
                               "Kemek", "KemKuldetesek", "Viszony", "Talalmanyok", "Talalmanyok0", "Money",
-                              "MoneyTeruletenkent", "Ev", "Ido", "RandSeed", "BirodalomIsmeri", "PlayerKi",
-                              "BolygoMennyiIdejeLazad", "HanyKemKozpontBolygonkent", "FullTax", "TaxIncomeLastYear",
-                              "BirodalomUrEro", "BirodalomVisszaSzamlalas", "MiVeszelyAllapot"})
+                              "MoneyTeruletenkent", "Ev", "Ido", "RandSeed", "CGenerator", "BirodalomIsmeri",
+                              "PlayerKi", "BolygoMennyiIdejeLazad", "HanyKemKozpontBolygonkent", "FullTax",
+                              "TaxIncomeLastYear", "BirodalomUrEro", "BirodalomVisszaSzamlalas", "MiVeszelyAllapot"})
         EXPECT_EQ(names.count(table), 1u) << table;
 }
 
