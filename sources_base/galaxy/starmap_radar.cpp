@@ -86,13 +86,12 @@ struct Menet {
 
 bool tud(uint32_t maszk, int e) { return (maszk >> e) & 1u; }
 
-// Empire k meets the owner of what it has just seen; the local empire is told.
+// Empire k meets the owner of what it has just seen. The story hears of every player's first meeting alike on
+// every peer; only the local player's own contact list gains the empire, with its notice.
 void megismer(int k, int tulaj) {
     if (k < 1 || k > 18 || tulaj < 1 || tulaj > 18 || (BirodalomIsmeri[k][tulaj] & 1)) return;
-    if (k == EN) {
-        Story_Special(11, EN, tulaj, 0, 0, 0, 0, 0);
-        FelfedezBirodalom(tulaj, true);
-    }
+    if (tud(nezok(), k)) Story_Special(11, k, tulaj, 0, 0, 0, 0, 0);
+    if (k == EN) FelfedezBirodalom(tulaj, true);
     BirodalomIsmeri[k][tulaj] = 1;
 }
 

@@ -37,6 +37,12 @@ void add(std::vector<WorldSpan>& spans, const char* name, const T& table) {
     spans.push_back({name, &table, sizeof table});
 }
 
+// A table of the local player's own.
+template <typename T>
+void add_viewer(std::vector<WorldSpan>& spans, const char* name, const T& table) {
+    spans.push_back({name, &table, sizeof table, true});
+}
+
 // Records 0 to count of a growable table, never beyond what its capacity holds.
 template <typename T>
 void add_growable(std::vector<WorldSpan>& spans, const char* name, const T* table, int32_t count, int32_t capacity) {
@@ -242,8 +248,8 @@ void add_battles(std::vector<WorldSpan>& spans) {
 std::vector<WorldSpan> WorldSpans() {
     std::vector<WorldSpan> spans;
     // Empires and players.
-    add(spans, "EN", EN);
-    add(spans, "ENGRAFIKA", ENGRAFIKA);
+    add_viewer(spans, "EN", EN);
+    add_viewer(spans, "ENGRAFIKA", ENGRAFIKA);
     add(spans, "PlayerKi", PlayerKi);
     add(spans, "PlayerFaj", PlayerFaj);
     add(spans, "PlayerNev", PlayerNev);
@@ -335,8 +341,9 @@ std::vector<WorldSpan> WorldSpans() {
     add(spans, "CsaladtagElrabolvaKialtal", CsaladtagElrabolvaKialtal);
     // The local player's spy reports: the same on runs with the same local player.
     const size_t beszolasok = size_t(std::clamp(KemHanyBeszolas, 0, int(KEM_BESZOLAS_MAX)));
-    add(spans, "KemHanyBeszolas", KemHanyBeszolas);
-    if (beszolasok > 0) spans.push_back({"KemBeszolasok", &KemBeszolasok[1], beszolasok * sizeof KemBeszolasok[0]});
+    add_viewer(spans, "KemHanyBeszolas", KemHanyBeszolas);
+    if (beszolasok > 0)
+        spans.push_back({"KemBeszolasok", &KemBeszolasok[1], beszolasok * sizeof KemBeszolasok[0], true});
     add(spans, "Viszony", Viszony);
     add(spans, "PendingOffer", PendingOffer);
     add(spans, "PendingOfferSet", PendingOfferSet);
@@ -432,26 +439,27 @@ std::vector<WorldSpan> WorldSpans() {
     add(spans, "StarLog", StarLog);
     add(spans, "StarlogHanysorfeltoltve", StarlogHanysorfeltoltve);
     add(spans, "StarlogHanyszoveg", StarlogHanyszoveg);
-    // Diplomacy: the contact list with the waiting offers and answers (their text pick is drawn by each machine
-    // for itself, so it stays out), the rulers' data, the last message and answer built, the active special offers.
-    add(spans, "MaxPlayerek", MaxPlayerek);
+    // Diplomacy: the local player's contact list with the waiting offers and answers (their text pick is drawn by
+    // each machine for itself, so it stays out), the rulers' data, the local player's greetings of the year, the
+    // last message and answer built, the active special offers.
+    add_viewer(spans, "MaxPlayerek", MaxPlayerek);
     for (int i = 0; i < std::clamp(MaxPlayerek, 0, int(DIP_KAPCSOLAT_MAX)); ++i) {
         const auto* k = reinterpret_cast<const char*>(&AktPlayerek[i]);
         const DipPlayerTipus& r = AktPlayerek[i];
         for (const DiplomaciaiValaszTipus* v : {&r.FogadottValasz, &r.FogadottViszontvalasz}) {
             const auto* veletlen = reinterpret_cast<const char*>(&v->Veletlen);
-            spans.push_back({"AktPlayerek", k, size_t(veletlen - k)});
+            spans.push_back({"AktPlayerek", k, size_t(veletlen - k), true});
             k = veletlen + sizeof v->Veletlen;
         }
         const auto* vege = reinterpret_cast<const char*>(&AktPlayerek[i] + 1);
-        spans.push_back({"AktPlayerek", k, size_t(vege - k)});
+        spans.push_back({"AktPlayerek", k, size_t(vege - k), true});
     }
     add(spans, "BirodalmiMacskak", BirodalmiMacskak);
     add(spans, "BirodalmiPapagajok", BirodalmiPapagajok);
     add(spans, "BirodalmiEvfordulok", BirodalmiEvfordulok);
     add(spans, "BirodalmiGyengesegek", BirodalmiGyengesegek);
     add(spans, "HanyevesAzUralkodo", HanyevesAzUralkodo);
-    add(spans, "VoltmarUdvozloUzenetEbbenAzEvben", VoltmarUdvozloUzenetEbbenAzEvben);
+    add_viewer(spans, "VoltmarUdvozloUzenetEbbenAzEvben", VoltmarUdvozloUzenetEbbenAzEvben);
     add(spans, "AktDipUzenet", AktDipUzenet);
     add(spans, "AktDipValasz", AktDipValasz);
     add(spans, "SpecialListaMut", SpecialListaMut);
@@ -482,6 +490,10 @@ uint64_t hash_spans(bool (*keep)(const WorldSpan&, const void*), const void* con
 
 uint64_t WorldHash() {
     return hash_spans([](const WorldSpan&, const void*) { return true; }, nullptr);
+}
+
+uint64_t SharedWorldHash() {
+    return hash_spans([](const WorldSpan& span, const void*) { return !span.viewer; }, nullptr);
 }
 
 uint64_t WorldHash(std::initializer_list<const char*> names) {

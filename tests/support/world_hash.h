@@ -14,6 +14,9 @@ struct WorldSpan {
     const char* name;
     const void* data;
     size_t size;
+    // The local player's own table (who the local empire is, its contact list, its spy reports, its greetings):
+    // saved with the game, but each peer of a network game holds its own player's.
+    bool viewer = false;
 };
 
 // Every world table as byte spans, in a fixed order. Growable tables contribute their records 0 to their
@@ -22,6 +25,9 @@ std::vector<WorldSpan> WorldSpans();
 
 // FNV-1a over the size and bytes of every span of WorldSpans().
 uint64_t WorldHash();
+// The same over the spans every peer of a network game holds alike, whichever empire it plays: all but the
+// viewer's own.
+uint64_t SharedWorldHash();
 // The same over the spans of the given names only (every span of a name, in WorldSpans() order): golden hashes of
 // one part of the world that stay put when other tables join the hash.
 uint64_t WorldHash(std::initializer_list<const char*> names);

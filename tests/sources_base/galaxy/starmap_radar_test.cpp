@@ -21,8 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -173,10 +177,12 @@ TEST_F(Radar, AnAttackerComingIntoSightAlertsOnceAndEmpiresMeetOnce) {
     SetIdoSpeed(3, false);
     pass();
     EXPECT_EQ(UzenetekDb, 0);
+    EXPECT_EQ(IdoSpeed, 3);
     Flottak[attacker].fx = Flottak[quiet].fx = 110.0f;
     pass();
     EXPECT_EQ(UzenetekDb, 1);
     EXPECT_EQ(ScrollUzenetek[1].szam, 14);
+    EXPECT_EQ(IdoSpeed, 1) << "in single player the alert slows the game";
     EXPECT_EQ(KigyujtPlayerek(), 2); // empires 2 and 3 met
     EXPECT_EQ(BirodalomIsmeri[1][2], 1);
     EXPECT_EQ(BirodalomIsmeri[1][3], 1);
@@ -243,37 +249,67 @@ TEST_F(Radar, WormholeEndsBecomeKnownWhenAnyPlayerEmpireSeesThem) {
 namespace {
 
 // In a network game the radar pass writes the world alike on every peer, whichever empire the peer plays: a
-// discovered wormhole end is shown to every player, and the radar row of unowned planets and fleets is no copy of
-// the local empire's.
+// discovered wormhole end is shown to every player, the radar row of unowned planets and fleets is no copy of the
+// local empire's, the story hears of every player's first meetings, and an attacker coming into the local player's
+// sight leaves the game's pace alone (only the commanded speed counts). Each peer's own contact list holds what the
+// shared acquaintance table says its empire has met.
 TEST_F(Radar, TheRadarPassWritesTheSameWorldWhicheverEmpireIsTheLocalOne) {
-    const char* const radar_tables[] = {"Flottak", "Bolygok", "BirodalomIsmeri", "RadarHatotav2",
-                                        "RadarHatotav2Negyzet", "RadarHatotavSzorzo", "RadarHatotavSzorzoNegyzet"};
-    uint64_t hashes[2] = {};
+    struct Peer {
+        uint64_t hash = 0;
+        std::vector<std::array<int, 3>> meetings; // story event 11: who met whom
+        std::set<int> contacts;
+        bool alerted = false;
+    } peers[2];
     for (int local = 1; local <= 2; ++local) {
         SCOPED_TRACE(local);
         if (local > 1) {
             TearDown();
             SetUp();
         }
+        LegacyDataDir data;
+        data.write_text("uzenet.txt", crlf_lines({"0014 enemy approaching"}));
         MultiPlayerMode = true;
+        ProgramSebesseg = 4;
+        SetIdoSpeed(3, true);
         EN = local;
         develop(2, 34); // empire 2's radar reaches further than empire 1's
         const int w = AddWormhole(130, 100, 800, 800);
         ASSERT_EQ(w, 1);
         Bolygok[2].px = 100.0f, Bolygok[2].py = 100.0f; // end 1 within empire 2's planet radar
         Bolygok[1].px = -500.0f, Bolygok[1].py = -500.0f;
-        fleet(1, -480.0f, -500.0f, SCOUT);
+        fleet(1, -450.0f, -500.0f, SCOUT);
         fleet(2, 110.0f, 100.0f, SCOUT);
+        const int attacker = fleet(3, -480.0f, -500.0f); // within empire 1's planet radar, attacking planet 1
+        FlottaMozgat(attacker, 2, 1, 1.0f, 0.0f);
+        fleet(4, 90.0f, 100.0f); // within empire 2's planet radar
         pass();
         Ido2 = 11;
         FRISSIT_Starmap();
         ASSERT_EQ(Wormhole[w].felfedezve1, 1);
         EXPECT_TRUE(sees(1, Wormhole[w].flotta1)) << "every player is shown a discovered end";
         EXPECT_TRUE(sees(3, Wormhole[w].flotta1));
-        hashes[local - 1] = testsupport::WorldHash({radar_tables[0], radar_tables[1], radar_tables[2], radar_tables[3],
-                                                    radar_tables[4], radar_tables[5], radar_tables[6]});
+        EXPECT_EQ(BirodalomIsmeri[1][3], 1);
+        EXPECT_EQ(BirodalomIsmeri[2][4], 1);
+        EXPECT_EQ(IdoSpeed, 3) << "the approach alert does not slow a network game";
+        Peer& peer = peers[local - 1];
+        for (int i = 1; i <= UzenetekDb; ++i) peer.alerted |= ScrollUzenetek[i].szam == 14;
+        for (const StorySpecialRecord& r : Story_SpecialLog)
+            if (r.v[0] == 11) peer.meetings.push_back({r.v[0], r.v[1], r.v[2]});
+        for (int i = 0; i < KigyujtPlayerek(); ++i) peer.contacts.insert(GetPlayerNr(i));
+        std::set<int> met;
+        for (int e = 1; e <= 8; ++e)
+            if (e != EN && BirodalomIsmeri[EN][e]) met.insert(e);
+        EXPECT_EQ(peer.contacts, met) << "the local contact list follows the shared acquaintance table";
+        peer.hash = testsupport::SharedWorldHash();
     }
-    EXPECT_EQ(hashes[0], hashes[1]);
+    EXPECT_TRUE(peers[0].alerted) << "empire 1's player is warned of the attacker";
+    EXPECT_FALSE(peers[1].alerted);
+    EXPECT_EQ(peers[0].contacts, (std::set<int>{3}));
+    EXPECT_EQ(peers[1].contacts, (std::set<int>{4}));
+    const std::vector<std::array<int, 3>> meetings = {{11, 1, 3}, {11, 2, 4}};
+    EXPECT_EQ(peers[0].meetings, meetings);
+    EXPECT_EQ(peers[1].meetings, meetings);
+    EXPECT_EQ(peers[0].hash, peers[1].hash);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/messages/messages.h"
+#include "sources_base/diplomacy/diplomac_state.h"
+#include "sources_base/espionage/spy.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,37 @@ TEST_F(WorldHash, ChangingAnyOneTableChangesTheHash) {
         *byte ^= 0x01;
     }
     EXPECT_EQ(testsupport::WorldHash(), fresh);
+}
+
+// A network game's peers each hold their own player's tables; the shared hash leaves out those and only those.
+TEST_F(WorldHash, TheSharedHashLeavesOutTheLocalPlayersOwnTablesOnly) {
+    MaxPlayerek = 1;
+    KemHanyBeszolas = 1;
+    const struct {
+        const char* name;
+        bool viewer;
+    } cases[] = {
+        {"EN", true},          {"ENGRAFIKA", true},       {"MaxPlayerek", true},
+        {"AktPlayerek", true}, {"KemHanyBeszolas", true}, {"KemBeszolasok", true},
+        {"VoltmarUdvozloUzenetEbbenAzEvben", true},
+        {"BirodalomIsmeri", false}, {"IdoSpeed", false}, {"Bolygok", false}, {"Viszony", false},
+    };
+    const uint64_t whole = testsupport::WorldHash(), shared = testsupport::SharedWorldHash();
+    for (const auto& c : cases) {
+        bool found = false;
+        for (const testsupport::WorldSpan& span : testsupport::WorldSpans()) {
+            if (std::string(span.name) != c.name) continue;
+            found = true;
+            EXPECT_EQ(span.viewer, c.viewer) << c.name;
+            unsigned char* byte = static_cast<unsigned char*>(const_cast<void*>(span.data)) + span.size - 1;
+            *byte ^= 0x01;
+            EXPECT_NE(testsupport::WorldHash(), whole) << c.name;
+            EXPECT_EQ(testsupport::SharedWorldHash() == shared, c.viewer) << c.name;
+            *byte ^= 0x01;
+            break;
+        }
+        EXPECT_TRUE(found) << c.name;
+    }
 }
 
 TEST_F(WorldHash, CoversEveryWorldTable) {
