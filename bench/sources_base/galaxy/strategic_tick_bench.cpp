@@ -89,6 +89,6 @@ QTV_BENCH_GOAL("BM_StrategicTickDay", "cpu_time", at_most, 1.5, "ms", "one game 
 // A whole game year of the legacy game in the headless host at speed 3 (16 time units a tick), the galaxy above
 // on the galaxy map; the label carries the world hash at the end.
 void BM_HeadlessYear(benchmark::State& state) { headless_year(state, build_galaxy); }
-BENCHMARK(BM_HeadlessYear)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HeadlessYear)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -1,7 +1,7 @@
 // The ground units' path finder: one search across a planet with a walled basin, and one battle tick of 60 units
 // asking for their next cell (on open ground every call searches; shut in, the throttle skips most calls). The searches
 // out of the basin are each timed on the thread's CPU clock (a busy machine's preemption is not the search's): the
-// counters give their median and longest in microseconds.
+// counters give their median and longest in microseconds, and the first of the run apart.
 #include "bench/goal.h"
 #include "bench/side_by_side.h"
 #include "sources_base/ground_battle/grwar.h"
@@ -58,6 +58,10 @@ void BM_SearchOutOfTheBasin(benchmark::State& state) {
         us.push_back((benchsupport::thread_seconds() - t0) * 1e6);
         benchmark::DoNotOptimize(grUtkeresEredmenyX);
     }
+    // The run's first search is shown apart: in the process's first run it also touches the search's tables for the
+    // first time (page faults).
+    state.counters["first_us"] = us.front();
+    if (us.size() > 1) us.erase(us.begin());
     std::sort(us.begin(), us.end());
     state.counters["median_us"] = us[us.size() / 2];
     state.counters["max_us"] = us.back();

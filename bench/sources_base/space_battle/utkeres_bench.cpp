@@ -52,6 +52,10 @@ void BM_Utkeres(benchmark::State& state) {
                 us.push_back((benchsupport::thread_seconds() - t0) * 1e6);
             }
         }
+        // The run's first search is shown apart: in the process's first run it also touches the grid for the first
+        // time (page faults).
+        state.counters["first_us"] = us.front();
+        if (us.size() > 1) us.erase(us.begin());
         std::sort(us.begin(), us.end());
         state.counters["median_us"] = us[us.size() / 2];
         state.counters["p90_us"] = us[us.size() * 9 / 10];
