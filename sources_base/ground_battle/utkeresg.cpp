@@ -88,23 +88,27 @@ void tesz(int i, const grNyitottTipus& e) {
 
 // The heap's sifts move the entries they pass over and put the sifted one down once at its place: the same heap as
 // swapping it along, level by level, at half the writes.
-void fel_utkeresg(int i, const grNyitottTipus& e) {
-    while (i > 1 && grNyitott[i / 2].f > e.f) {
-        tesz(i, grNyitott[i / 2]);
+void fel_utkeresg(int i, const grNyitottTipus e) {
+    while (i > 1) {
+        const grNyitottTipus szulo = grNyitott[i / 2];
+        if (!(szulo.f > e.f)) break;
+        tesz(i, szulo);
         i /= 2;
     }
     tesz(i, e);
 }
 
-void le_utkeresg(int i, const grNyitottTipus& e) {
+// Goes down to the lesser child (the left one of equals) while it is less than the sifted entry.
+void le_utkeresg(int i, const grNyitottTipus e) {
+    const int n = grHanygrNyitott;
     for (;;) {
-        const int l = 2 * i, r = l + 1;
-        int valasztott = 0;
-        if (l <= grHanygrNyitott && grNyitott[l].f < e.f) valasztott = l;
-        if (r <= grHanygrNyitott && grNyitott[r].f < (valasztott ? grNyitott[l].f : e.f)) valasztott = r;
-        if (!valasztott) break;
-        tesz(i, grNyitott[valasztott]);
-        i = valasztott;
+        int c = 2 * i;
+        if (c > n) break;
+        if (c < n && grNyitott[c + 1].f < grNyitott[c].f) ++c;
+        const grNyitottTipus gyerek = grNyitott[c];
+        if (!(gyerek.f < e.f)) break;
+        tesz(i, gyerek);
+        i = c;
     }
     tesz(i, e);
 }
