@@ -170,6 +170,22 @@ void add_rows(const std::string& program, const JSONValue& root, std::vector<Row
     }
 }
 
+// Google Benchmark writes a counter that is not a number (the spread of a counter that is 0 in every repetition) as
+// a bare NaN or Infinity, which is no JSON: such values are read as null.
+std::string without_non_numbers(std::string text) {
+    for (const char* word : {"NaN", "-NaN", "nan", "-nan", "Infinity", "-Infinity", "inf", "-inf"}) {
+        const std::string bare = std::string(": ") + word;
+        for (size_t at = text.find(bare); at != std::string::npos; at = text.find(bare, at)) {
+            const size_t end = at + bare.size();
+            if (end < text.size() && (text[end] == ',' || text[end] == '\n' || text[end] == '}'))
+                text.replace(at, bare.size(), ": null");
+            else
+                at = end;
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -185,7 +201,7 @@ int main(int argc, char** argv) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
-        const resptr<JSONValue> root = JSON::Parse(text.str().c_str());
+        const resptr<JSONValue> root = JSON::Parse(without_non_numbers(text.str()).c_str());
         if (!root) {
             rows.push_back({program, "", "", "", "", "", "no readable output"});
             continue;
