@@ -7,13 +7,15 @@ JOBS="${JOBS:-$(nproc)}"
 export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=1
 
+# Arguments name the targets to build (default: all).
 configure_and_build() {
-  local extra=()
+  local extra=() targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
   [ -n "${SANITIZE:-}" ] && extra+=("-DQTV_SANITIZE=$SANITIZE")
   # Warnings are errors in the test command's build (CI's); the game's build at home keeps the folder's setting.
   [ -n "${QTV_WERROR:-}" ] && extra+=("-DQTV_WERROR=$QTV_WERROR")
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja "${extra[@]}" >/dev/null
-  cmake --build "$BUILD_DIR" -j "$JOBS"
+  cmake --build "$BUILD_DIR" -j "$JOBS" "${targets[@]}"
 }
 
 XVFB_PID=""

@@ -1,6 +1,7 @@
 // Decoding and converting a 640x480, 25 fps H.264 clip with a moving textured picture, on one core (the
 // decoder's default of one thread). The clip loops, so every iteration is one frame; "realtime" is the speed
 // as a multiple of the clip's own frame rate.
+#include "bench/goal.h"
 #include "interface/SDL_ffmpeg.h"
 
 #include "tests/support/temp_dir.h"
@@ -68,5 +69,6 @@ void BM_VideoDecodeOnly(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_VideoDecodeToRGBA)->Unit(benchmark::kMillisecond);
+QTV_BENCH_GOAL("BM_VideoDecodeToRGBA", "realtime", at_least, 4, "x", "640 x 480 video decode and conversion, speed / real time");
 BENCHMARK(BM_VideoDecodeToRGB24)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VideoDecodeOnly)->Unit(benchmark::kMillisecond);

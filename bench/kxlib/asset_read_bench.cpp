@@ -1,5 +1,6 @@
 // Reading a plain 16 MiB asset file to its end in 4 KiB and 64 KiB pieces: through the asset layer (the name
 // rules, the working folder and the decoding layer) side by side with a plain SDL file stream.
+#include "bench/goal.h"
 #include "bench/side_by_side.h"
 #include "kxlib/Tools/AssetHelper.h"
 #include "tests/support/asset_folder.h"
@@ -40,3 +41,5 @@ void BM_ReadPlainAsset(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ReadPlainAsset)->Arg(4 << 10)->Arg(64 << 10)->UseManualTime()->Unit(benchmark::kMillisecond);
+QTV_BENCH_GOAL("BM_ReadPlainAsset/4096", "ratio", at_most, 1.2, "", "plain asset read in 4 KiB pieces / plain SDL");
+QTV_BENCH_GOAL("BM_ReadPlainAsset/65536", "ratio", at_most, 1.2, "", "plain asset read in 64 KiB pieces / plain SDL");

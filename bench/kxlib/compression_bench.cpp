@@ -1,4 +1,5 @@
 // LZ4 packing and unpacking of 10 MB through compression against calling liblz4 directly.
+#include "bench/goal.h"
 #include "kxlib/Tools/compression.h"
 
 #include <benchmark/benchmark.h>
@@ -85,3 +86,5 @@ BENCHMARK(BM_PackThroughCompression)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackLiblz4Directly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnpackThroughCompression)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnpackLiblz4Directly)->Unit(benchmark::kMillisecond);
+QTV_BENCH_GOAL("BM_PackThroughCompression", "cpu_time over BM_PackLiblz4Directly", at_most, 1.1, "", "LZ4 pack of 10 MB / liblz4 directly");
+QTV_BENCH_GOAL("BM_UnpackThroughCompression", "cpu_time over BM_UnpackLiblz4Directly", at_most, 1.1, "", "LZ4 unpack of 10 MB / liblz4 directly");

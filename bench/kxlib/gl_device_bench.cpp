@@ -2,6 +2,7 @@
 // draws with unchanged state, and 10,000 draws alternating between two materials read from their files (each
 // its own program and state block). The recording GL's own cost is part of the time; a real driver call costs
 // far more, which is what the calls per draw stand for.
+#include "bench/goal.h"
 #include "kxlib/kx3d/kx3d.h"
 #include "kxlib/kx3d/material.h"
 #include "kxlib/kx3d/vertex_buffer.h"
@@ -87,4 +88,5 @@ void BM_DrawsAlternatingTwoMaterials(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_DrawsWithUnchangedState);
+QTV_BENCH_GOAL("BM_DrawsWithUnchangedState", "gl_calls_per_draw", at_most, 1, "", "GL calls a draw with unchanged state");
 BENCHMARK(BM_DrawsAlternatingTwoMaterials);

@@ -1,5 +1,6 @@
 // Reading and writing a 10 MB JSON document generated here (rows of objects with numbers, texts and arrays),
 // side by side with RapidJSON from Debian's rapidjson-dev; and the heap each holds for the parsed document.
+#include "bench/goal.h"
 #include "bench/side_by_side.h"
 #include "kxlib/JSON/JSON.h"
 
@@ -107,3 +108,6 @@ void BM_DocumentHeap(benchmark::State& state) {
 BENCHMARK(BM_ParseDocument)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteDocument)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocumentHeap)->Iterations(1)->Unit(benchmark::kMillisecond);
+QTV_BENCH_GOAL("BM_ParseDocument", "ratio", at_most, 2, "", "JSON parse, 10 MB / RapidJSON");
+QTV_BENCH_GOAL("BM_WriteDocument", "ratio", at_most, 1.5, "", "JSON write, 10 MB / RapidJSON");
+QTV_BENCH_GOAL("BM_DocumentHeap", "ours_per_byte", at_most, 3, "bytes a byte", "heap held by a parsed JSON document");

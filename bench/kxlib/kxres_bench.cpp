@@ -1,4 +1,5 @@
 // A registered resource lookup, and reading a 10 MB file through the asset layer against plain SDL streams.
+#include "bench/goal.h"
 #include "kxlib/Tools/AssetHelper.h"
 #include "kxlib/kxres/kxres.h"
 
@@ -59,6 +60,7 @@ void BM_GetResourceHit(benchmark::State& state) {
     kxres::drop_all();
 }
 BENCHMARK(BM_GetResourceHit);
+QTV_BENCH_GOAL("BM_GetResourceHit", "allocs_per_hit", at_most, 0, "", "registered resource lookup, allocations a hit");
 
 constexpr size_t file_size = 10 * 1024 * 1024;
 
@@ -100,5 +102,7 @@ void BM_ReadAssetHelper(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadPlainSDL)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAssetHelper)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond);
+QTV_BENCH_GOAL("BM_ReadAssetHelper/4096", "cpu_time over BM_ReadPlainSDL/4096", at_most, 1.5, "", "10 MB read through the asset layer in 4 KiB pieces / plain SDL");
+QTV_BENCH_GOAL("BM_ReadAssetHelper/65536", "cpu_time over BM_ReadPlainSDL/65536", at_most, 1.5, "", "10 MB read through the asset layer in 64 KiB pieces / plain SDL");
 
 } // namespace

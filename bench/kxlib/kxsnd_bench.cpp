@@ -1,5 +1,6 @@
 // The mixing pass with 16 sample channels and 4 music channels busy, over one second of 44.1 kHz stereo audio
 // in 1024-frame buffers. fraction_of_realtime is the CPU time one second of audio costs (aim: at most 0.02).
+#include "bench/goal.h"
 #include "kxlib/Tools/kxsnd/mixer_ext.h"
 #include "tests/support/audio_fixtures.h"
 
@@ -92,5 +93,6 @@ void BM_MixingPassOneSecond(benchmark::State& state) {
         benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MixingPassOneSecond)->Unit(benchmark::kMillisecond);
+QTV_BENCH_GOAL("BM_MixingPassOneSecond", "fraction_of_realtime", at_most, 0.02, "", "mixing pass, 16 + 4 channels, CPU / real time");
 
 } // namespace

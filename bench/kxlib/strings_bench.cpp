@@ -1,4 +1,5 @@
 // Name hashing and file-name normalisation over a set of file-name-like strings.
+#include "bench/goal.h"
 #include "kxlib/String/string_hash.h"
 #include "kxlib/String/stringhelper.h"
 
@@ -56,6 +57,7 @@ void BM_string_hash_compute(benchmark::State& state) {
     report(state, names);
 }
 BENCHMARK(BM_string_hash_compute);
+QTV_BENCH_GOAL("BM_string_hash_compute", "bytes_per_second", at_least, 5e8, "B/s", "name hash, well under 2 ns a byte");
 
 void BM_stringhelper_fixup(benchmark::State& state) {
     const auto& names = file_names();

@@ -1,6 +1,7 @@
 // Image and texture decoding: our PNG decoder side by side with SDL2_image's on the same 1024 x 1024 RGBA
 // file (aim: at most 1.5 times its time), and the transcoding of DXT5 and PVRTC data to RGBA 8888, reported
 // per megapixel (items are pixels).
+#include "bench/goal.h"
 #include "kxlib/SDL_image/kximage.h"
 #include "kxlib/kx3d/texture_transcode.h"
 #include "tests/support/png_writer.h"
@@ -67,6 +68,7 @@ void BM_PngDecode_SdlImage(benchmark::State& state) {
 }
 BENCHMARK(BM_PngDecode_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngDecode_SdlImage)->Unit(benchmark::kMillisecond);
+QTV_BENCH_GOAL("BM_PngDecode_Ours", "cpu_time over BM_PngDecode_SdlImage", at_most, 1.5, "", "PNG decode, 1024 x 1024 RGBA / SDL2_image");
 
 std::vector<unsigned char> random_bytes(size_t n) {
     std::vector<unsigned char> v(n);

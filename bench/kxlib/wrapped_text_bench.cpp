@@ -1,5 +1,6 @@
 // Wrapped text side by side with SDL2_ttf's own wrapped rendering, each on its own font object opened from
 // Debian's fonts-dejavu-core: a 177-character message at 12 points and a 1.5 kB paragraph at 16 points.
+#include "bench/goal.h"
 #include "bench/side_by_side.h"
 #include "kxlib/SDL_ttf/ttf_wrapped.h"
 #include "tests/support/text_samples.h"
@@ -52,3 +53,5 @@ void BM_WrappedParagraph16pt(benchmark::State& state) { wrapped(state, testsuppo
 
 BENCHMARK(BM_WrappedMessage12pt)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WrappedParagraph16pt)->UseManualTime()->Unit(benchmark::kMicrosecond);
+QTV_BENCH_GOAL("BM_WrappedMessage12pt", "ratio", at_most, 1.5, "", "wrapped text, 177 characters at 12 pt / SDL2_ttf");
+QTV_BENCH_GOAL("BM_WrappedParagraph16pt", "ratio", at_most, 1.5, "", "wrapped text, 1.5 kB paragraph at 16 pt / SDL2_ttf");

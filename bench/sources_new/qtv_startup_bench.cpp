@@ -3,6 +3,7 @@
 // time of all the process's threads until then, which a loaded machine disturbs less), and its resident
 // memory 5 s after the start. Both run as child processes with the first-frame probe preloaded; they need a display
 // (Xvfb with software GL is enough). One iteration a repetition: run with --benchmark_repetitions.
+#include "bench/goal.h"
 #include "tests/support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
@@ -113,3 +114,5 @@ void BM_QtvStartUp(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_QtvStartUp)->Iterations(1)->Unit(benchmark::kSecond);
+QTV_BENCH_GOAL("BM_QtvStartUp", "first_frame_cpu_ratio", at_most, 2, "", "qtv's first frame, CPU time / bare window");
+QTV_BENCH_GOAL("BM_QtvStartUp", "resident_ratio", at_most, 1.5, "", "qtv's resident memory at 5 s / bare window");

@@ -98,18 +98,38 @@ void megismer(int k, int tulaj) {
 // 1. Radar attenuation: a fleet keeps its reach within twice its empire's base range of its cover (own or allied
 // radar planets, radar-enhancing fleets), loses it linearly up to three times that range, and has none beyond.
 void csillapitas(const Menet& m) {
-    const int n = BolygokSzama();
+    // The radar planets by owner, and for each fleet owner the owners whose planets cover it: a fleet then looks at
+    // its cover alone. The nearest cover is a minimum, the same in any order.
+    struct Fedezo {
+        float x, y;
+    };
+    std::vector<Fedezo> fedezok;
+    int kezdet[20] = {};
+    for (int t = 0; t <= 18; ++t) {
+        kezdet[t] = int(fedezok.size());
+        for (int q = 1; q <= BolygokSzama(); ++q) {
+            const BolygoTipus& b = Bolygok[q];
+            if (b.pTulaj == t && radarSzint(b) != 0) fedezok.push_back({b.px, b.py});
+        }
+    }
+    kezdet[19] = int(fedezok.size());
+    uint32_t fedezet[19] = {};
+    for (int o = 0; o <= 18; ++o)
+        for (int t = 0; t <= 18; ++t)
+            if (t == o || Viszony[o][t].vSzovetsegiAllapot == 5) fedezet[o] |= 1u << t;
+
     for (int f = 1; f <= OsszHanyFlotta; ++f) {
         FlottaTipus& fl = Flottak[f];
         if (fl.fTulaj == SZABAD_FLOTTA) continue;
         const int o = fl.fTulaj <= 18 ? fl.fTulaj : 0;
         float legjobb = 1e20f;
         if (f != m.kovetett) {
-            for (int q = 1; q <= n; ++q) {
-                const BolygoTipus& b = Bolygok[q];
-                if (radarSzint(b) == 0) continue;
-                const bool fedezet = b.pTulaj == o || (b.pTulaj <= 18 && Viszony[o][b.pTulaj].vSzovetsegiAllapot == 5);
-                if (fedezet) legjobb = std::min(legjobb, tav2_starmap_radar(fl.fx, fl.fy, b.px, b.py));
+            for (int t = 0; t <= 18; ++t) {
+                if (!tud(fedezet[o], t)) continue;
+                for (int i = kezdet[t]; i < kezdet[t + 1]; ++i) {
+                    const Fedezo& b = fedezok[size_t(i)];
+                    legjobb = std::min(legjobb, tav2_starmap_radar(fl.fx, fl.fy, b.x, b.y));
+                }
             }
         } else {
             legjobb = 0.0f;

@@ -86,10 +86,31 @@ void tesz(int i, const grNyitottTipus& e) {
     helye[e.x][e.y] = uint16_t(i);
 }
 
-void csere_utkeresg(int i, int j) {
-    const grNyitottTipus a = grNyitott[i];
-    tesz(i, grNyitott[j]);
-    tesz(j, a);
+// The heap's sifts move the entries they pass over and put the sifted one down once at its place: the same heap as
+// swapping it along, level by level, at half the writes.
+void fel_utkeresg(int i, const grNyitottTipus e) {
+    while (i > 1) {
+        const grNyitottTipus szulo = grNyitott[i / 2];
+        if (!(szulo.f > e.f)) break;
+        tesz(i, szulo);
+        i /= 2;
+    }
+    tesz(i, e);
+}
+
+// Goes down to the lesser child (the left one of equals) while it is less than the sifted entry.
+void le_utkeresg(int i, const grNyitottTipus e) {
+    const int n = grHanygrNyitott;
+    for (;;) {
+        int c = 2 * i;
+        if (c > n) break;
+        if (c < n && grNyitott[c + 1].f < grNyitott[c].f) ++c;
+        const grNyitottTipus gyerek = grNyitott[c];
+        if (!(gyerek.f < e.f)) break;
+        tesz(i, gyerek);
+        i = c;
+    }
+    tesz(i, e);
 }
 
 int heuristika(int x, int y) {
@@ -308,36 +329,16 @@ void LandingZone::Free() {
 
 // --- The path finder ---------------------------------------------------------------------------------------------
 
-void KifejtBestgrNyitott() {
-    if (grHanygrNyitott < 1) {
-        grVege = true;
-        return;
-    }
-    const int x = grNyitott[1].x, y = grNyitott[1].y;
-    const uint16_t cost = grTomb[x][y];
-    helye[x][y] = 0;
-    if (grHanygrNyitott > 1) tesz(1, grNyitott[grHanygrNyitott]);
-    --grHanygrNyitott;
-    for (int i = 1;;) {
-        const int l = 2 * i, r = l + 1;
-        int valasztott = 0;
-        if (l <= grHanygrNyitott && grNyitott[l].f < grNyitott[i].f) valasztott = l;
-        if (r <= grHanygrNyitott && grNyitott[r].f < (valasztott ? grNyitott[l].f : grNyitott[i].f)) valasztott = r;
-        if (!valasztott) break;
-        csere_utkeresg(i, valasztott);
-        i = valasztott;
-    }
-    static constexpr uint16_t LEPES[8] = {6, 5, 6, 5, 5, 6, 5, 6};
-    for (int k = 0; k < 8; ++k) CheckgrNyitott(x + SZOMSZED[k][0], y + SZOMSZED[k][1], cost, LEPES[k]);
-}
+namespace {
 
-void CheckgrNyitott(int x, int y, uint16_t parentcost, uint16_t step) {
+// One neighbour of the expanded cell; CheckgrNyitott's work, inlined into the expansion's loop. The estimate is worked
+// out only for a cell that can use it.
+inline void vizsgal(int x, int y, uint16_t parentcost, uint16_t step) {
     if (x <= 0 || y <= 0 || x > 198 || y > 198) return;
     const uint16_t old = grTomb[x][y];
     const uint16_t g = uint16_t(parentcost + step);
-    const int h = heuristika(x, y);
     if (old == 0) {
-        const int pont = 5 * h + 2 * g;
+        const int pont = 5 * heuristika(x, y) + 2 * g;
         if (pont < grUtkeresEredmenyW || (!grVege && !grUtkeresNemErhetTokeletesenCelba)) {
             grUtkeresEredmenyX = x;
             grUtkeresEredmenyY = y;
@@ -347,6 +348,7 @@ void CheckgrNyitott(int x, int y, uint16_t parentcost, uint16_t step) {
         return;
     }
     if (grVege || g >= old || old > GR_SZABAD) return;
+    const int h = heuristika(x, y);
     const uint16_t f = uint16_t(g + h);
     if (grKellVagas && (f > grMaxSuly || h > grMaxHeu)) return;
     grMaxHeu = std::max(std::min(grMaxHeu, 2 * h + 35), 140);
@@ -364,14 +366,27 @@ void CheckgrNyitott(int x, int y, uint16_t parentcost, uint16_t step) {
         const grNyitottTipus& utolso = grNyitott[grHanygrNyitott--];
         helye[utolso.x][utolso.y] = 0;
     }
-    int i = ++grHanygrNyitott;
-    tesz(i, {uint16_t(x), uint16_t(y), f});
-    while (i > 1 && grNyitott[i / 2].f > grNyitott[i].f) {
-        csere_utkeresg(i / 2, i);
-        i /= 2;
-    }
+    fel_utkeresg(++grHanygrNyitott, {uint16_t(x), uint16_t(y), f});
     grTomb[x][y] = g;
 }
+
+} // namespace
+
+void KifejtBestgrNyitott() {
+    if (grHanygrNyitott < 1) {
+        grVege = true;
+        return;
+    }
+    const int x = grNyitott[1].x, y = grNyitott[1].y;
+    const uint16_t cost = grTomb[x][y];
+    helye[x][y] = 0;
+    const grNyitottTipus utolso = grNyitott[grHanygrNyitott--];
+    if (grHanygrNyitott >= 1) le_utkeresg(1, utolso);
+    static constexpr uint16_t LEPES[8] = {6, 5, 6, 5, 5, 6, 5, 6};
+    for (int k = 0; k < 8; ++k) vizsgal(x + SZOMSZED[k][0], y + SZOMSZED[k][1], cost, LEPES[k]);
+}
+
+void CheckgrNyitott(int x, int y, uint16_t parentcost, uint16_t step) { vizsgal(x, y, parentcost, step); }
 
 bool grCheckLine(int x0, int y0, int x1, int y1) {
     const int dx = x1 - x0, dy = y1 - y0;

@@ -2,6 +2,7 @@
 // (the goal is at most 1 ms on one core), the monthly one, the recount while the clock stands still, and the
 // one-planet recount of a repaired planet. The empires have no money, so every pass proposes and holds back and
 // the colonies keep their make-up from one pass to the next.
+#include "bench/goal.h"
 #include "sources_base/colony/colony_economy.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
@@ -38,6 +39,7 @@ void daily(benchmark::State& state, int nap) {
 
 void BM_DailyPass(benchmark::State& state) { daily(state, 7); }
 BENCHMARK(BM_DailyPass)->Unit(benchmark::kMicrosecond);
+QTV_BENCH_GOAL("BM_DailyPass", "cpu_time", at_most, 1, "ms", "daily economy, 200 colonies");
 
 void BM_MonthlyPass(benchmark::State& state) { daily(state, 1); }
 BENCHMARK(BM_MonthlyPass)->Unit(benchmark::kMicrosecond);

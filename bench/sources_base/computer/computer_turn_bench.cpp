@@ -1,6 +1,7 @@
 // The computer players on a test-built galaxy of 200 planets: the daily turn of 17 computer empires (empire 1 is the
 // human player), the computer diplomacy's day, and a whole game year of 18 computer empires in the headless host
 // (the legacy game without a window), reported with its world hash.
+#include "bench/goal.h"
 #include "bench/sources_base/computer/headless_year.h"
 #include "sources_base/diplomacy/diplomac.h"
 #include "sources_base/world/legacy_reset.h"
@@ -31,6 +32,7 @@ void BM_ComputerDailyTurn(benchmark::State& state) {
     Legacy_ResetAll();
 }
 BENCHMARK(BM_ComputerDailyTurn)->Unit(benchmark::kMicrosecond);
+QTV_BENCH_GOAL("BM_ComputerDailyTurn", "cpu_time", at_most, 5, "ms", "computer players' daily turn, 17 empires");
 
 // The computer diplomacy's day with every pair of player empires due for an approach (their counters past 300): the
 // worst day of the pass.
@@ -54,6 +56,8 @@ BENCHMARK(BM_ComputerDiplomacyDay)->Unit(benchmark::kMicrosecond);
 void BM_HeadlessComputerYear(benchmark::State& state) {
     headless_year(state, [] { testsupport::build_computer_galaxy(200, false); });
 }
-BENCHMARK(BM_HeadlessComputerYear)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
+BENCHMARK(BM_HeadlessComputerYear)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
+QTV_BENCH_GOAL("BM_HeadlessComputerYear/500", "real_time", at_most, 1.5, "s", "headless year of 18 computer empires, wall");
+QTV_BENCH_GOAL("BM_HeadlessComputerYear/500", "wall_per_cpu", at_most, 1.2, "", "headless year of 18 computer empires, wall / process CPU");
 
 } // namespace

@@ -1,6 +1,7 @@
 // The legacy 3D engine's hot paths beside plain loops: transforming and projecting 100,000 vertices through the
 // camera (ns per vertex, one core), and a mesh-cache hit (ns, allocations per hit). Read "ours_ms", "peer_ms" and
 // "ratio"; ns_per_vertex and allocs_per_hit are ours.
+#include "bench/goal.h"
 #include "bench/side_by_side.h"
 #include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw2d/ddutil.h"
@@ -141,5 +142,6 @@ void BM_MeshCacheHit(benchmark::State& state) {
     Legacy_ResetAll();
 }
 BENCHMARK(BM_MeshCacheHit)->UseManualTime()->Unit(benchmark::kMicrosecond);
+QTV_BENCH_GOAL("BM_MeshCacheHit", "allocs_per_hit", at_most, 0, "", "mesh-cache hit, allocations a hit");
 
 } // namespace

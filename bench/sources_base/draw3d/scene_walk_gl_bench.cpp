@@ -2,6 +2,7 @@
 // set): its recorded command stream run by the bridge's GL executor, against a bare replay of the GL calls that
 // the executor made for it. The ratio of the two times is what the bridge and the renderer add to the drawing.
 // Both paths must leave the same pixels, or the benchmark reports an error.
+#include "bench/goal.h"
 #include "bench/sources_base/draw3d/galaxy_scene.h"
 #include "bench/sources_base/draw3d/gl_frame.h"
 
@@ -25,5 +26,6 @@ BENCHMARK(BM_ExecutorFrame)->Unit(benchmark::kMillisecond);
 
 void BM_BareReplayFrame(benchmark::State& state) { benchgl::run_bare_frames(state, gl_frame()); }
 BENCHMARK(BM_BareReplayFrame)->Unit(benchmark::kMillisecond);
+QTV_BENCH_GOAL("BM_ExecutorFrame", "real_time over BM_BareReplayFrame", at_most, 1.2, "", "scene-walk frame on Mesa / bare replay of its GL calls");
 
 } // namespace

@@ -3,6 +3,7 @@
 // the scene walked and emitted, the map's marks (names, icons, arrows), the radar map, and the animation steps of
 // the particles and the cloud. Read the time per iteration (ms per frame) and the commands, draws and client bytes
 // per frame.
+#include "bench/goal.h"
 #include "bench/sources_base/galaxy/galaxy_map.h"
 #include "bench/sources_base/draw3d/recorded_frame.h"
 #include "sources_base/world/legacy_reset.h"
@@ -23,5 +24,6 @@ void BM_GalaxyMapFrame(benchmark::State& state) {
     Legacy_ResetAll();
 }
 BENCHMARK(BM_GalaxyMapFrame)->Unit(benchmark::kMillisecond);
+QTV_BENCH_GOAL("BM_GalaxyMapFrame", "cpu_time", at_most, 2, "ms", "galaxy-map frame, recording executor");
 
 } // namespace

@@ -1,6 +1,7 @@
 // The strategic tick on a test-built galaxy of 200 planets and 18 empires with 500 fleets on the move, headless:
 // one game day (50 ticks at speed 1, five of them with the radar pass), and a whole game year of the legacy game
 // run by the headless host (no window), reported with its world hash.
+#include "bench/goal.h"
 #include "bench/sources_base/computer/headless_year.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
@@ -83,10 +84,11 @@ void BM_StrategicTickDay(benchmark::State& state) {
     Legacy_ResetAll();
 }
 BENCHMARK(BM_StrategicTickDay)->Unit(benchmark::kMillisecond);
+QTV_BENCH_GOAL("BM_StrategicTickDay", "cpu_time", at_most, 1.5, "ms", "one game day, 200 planets, 18 empires, 500 fleets");
 
 // A whole game year of the legacy game in the headless host at speed 3 (16 time units a tick), the galaxy above
 // on the galaxy map; the label carries the world hash at the end.
 void BM_HeadlessYear(benchmark::State& state) { headless_year(state, build_galaxy); }
-BENCHMARK(BM_HeadlessYear)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HeadlessYear)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -1,5 +1,6 @@
 // One ground battle step with two sides of 60 units each: every unit aims at an enemy, those in range fire, the
 // others close in along their paths; guard fire, the verdict and the strike charges run as in a played battle.
+#include "bench/goal.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
@@ -31,5 +32,6 @@ void BM_BattleStepTwoTimesSixtyUnits(benchmark::State& state) {
     Legacy_ResetAll();
 }
 BENCHMARK(BM_BattleStepTwoTimesSixtyUnits)->Unit(benchmark::kMicrosecond);
+QTV_BENCH_GOAL("BM_BattleStepTwoTimesSixtyUnits", "cpu_time", at_most, 1, "ms", "ground battle step, 2 x 60 units");
 
 } // namespace

@@ -1,5 +1,9 @@
 // The ground units' path finder: one search across a planet with a walled basin, and one battle tick of 60 units
-// asking for their next cell (on open ground every call searches; shut in, the throttle skips most calls).
+// asking for their next cell (on open ground every call searches; shut in, the throttle skips most calls). The searches
+// out of the basin are each timed on the thread's CPU clock (a busy machine's preemption is not the search's): the
+// counters give their median and longest in microseconds, and the first of the run apart.
+#include "bench/goal.h"
+#include "bench/side_by_side.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
@@ -7,7 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -18,6 +24,9 @@ float basin(float x, float y, int) {
     const bool gap = dx < 0 && std::fabs(dy) < 3;
     return r >= 40 && r < 42 && !gap ? 1000.0f : 0.0f;
 }
+
+// Open ground: level everywhere.
+float flat(float, float, int) { return 0.0f; }
 
 void setup(float (*field)(float, float, int)) {
     Legacy_ResetAll();
@@ -40,21 +49,35 @@ WF_Tank& unit(int x, int y) {
 void BM_SearchOutOfTheBasin(benchmark::State& state) {
     setup(basin);
     WF_Tank& t = unit(100, 100);
+    std::vector<double> us;
     for (auto _ : state) {
         t.searchcount = state.range(0) ? 499 : 0;
         t.goalradius = -1;
+        const double t0 = benchsupport::thread_seconds();
         grUtkeres(100, 100, 180, 100, 1, t.slot, 1);
+        us.push_back((benchsupport::thread_seconds() - t0) * 1e6);
         benchmark::DoNotOptimize(grUtkeresEredmenyX);
     }
+    // The run's first search is shown apart: in the process's first run it also touches the search's tables for the
+    // first time (page faults).
+    state.counters["first_us"] = us.front();
+    if (us.size() > 1) us.erase(us.begin());
+    std::sort(us.begin(), us.end());
+    state.counters["median_us"] = us[us.size() / 2];
+    state.counters["max_us"] = us.back();
     Placeholder_Recording = true;
     Legacy_ResetAll();
 }
 BENCHMARK(BM_SearchOutOfTheBasin)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+QTV_BENCH_GOAL("BM_SearchOutOfTheBasin/0", "median_us", at_most, 200, "us", "ground path search out of a walled basin, bounded, median");
+QTV_BENCH_GOAL("BM_SearchOutOfTheBasin/0", "max_us", at_most, 2000, "us", "ground path search out of a walled basin, bounded, worst");
+QTV_BENCH_GOAL("BM_SearchOutOfTheBasin/1", "median_us", at_most, 200, "us", "ground path search out of a walled basin, unbounded, median");
+QTV_BENCH_GOAL("BM_SearchOutOfTheBasin/1", "max_us", at_most, 2000, "us", "ground path search out of a walled basin, unbounded, worst");
 
 // One tick: each of 60 units asks once. Arg 0: open ground, every unit makes progress and searches; arg 1: every
 // unit is shut in by blocked cells, so after nine calls its searches are spaced out.
 void BM_TickOfSixtyUnits(benchmark::State& state) {
-    setup(nullptr);
+    setup(flat);
     const bool shut = state.range(0) == 1;
     for (int i = 0; i < 60; ++i) {
         const int x = 20 + (i % 10) * 16, y = 20 + (i / 10) * 28;

@@ -2,6 +2,7 @@
 // 41 of them stacks of two) in two lines across the middle of the grid, every record with lasers and torpedoes and
 // both sides led by the computer tactics. BM_BattleTick times one tick of the engaged battle (ships tough enough
 // that none dies while it is timed); BM_WholeBattle fights a battle of that size to its end and reports its ticks.
+#include "bench/goal.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines.h"
@@ -59,6 +60,7 @@ void BM_BattleTick(benchmark::State& state) {
     Legacy_ResetAll();
 }
 BENCHMARK(BM_BattleTick)->Unit(benchmark::kMicrosecond);
+QTV_BENCH_GOAL("BM_BattleTick", "cpu_time", at_most, 1, "ms", "battle tick, 2 x 100 ships");
 
 void BM_WholeBattle(benchmark::State& state) {
     int ticks = 0, winner = 0;

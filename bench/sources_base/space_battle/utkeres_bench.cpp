@@ -1,6 +1,9 @@
 // The ship path finder on a full battle grid: 128 x 128 x 8 cells with 40 ships as obstacle boxes. One iteration
 // searches each of 64 varied start and goal pairs once; the counters give the median, 90th percentile and longest
-// single search in microseconds.
+// single search in microseconds, each timed on the thread's CPU clock so that a busy machine's preemption is not
+// taken for a slow search.
+#include "bench/goal.h"
+#include "bench/side_by_side.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/space_battle/spwc.h"
 #include "sources_base/space_battle/utkeres.h"
@@ -9,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <vector>
 
@@ -42,14 +44,18 @@ void BM_Utkeres(benchmark::State& state) {
         std::vector<double> us;
         for (auto _ : state) {
             for (const Pair& p : pairs) {
-                const auto t0 = std::chrono::steady_clock::now();
+                const double t0 = benchsupport::thread_seconds();
                 mover.racsPos = p.from;
                 Utkeres(p.from.x, p.from.y, p.from.z, p.to.x, p.to.y, p.to.z, 1, 0, spw[0].urhajok,
                         spw[0].urhajoDarab);
                 benchmark::DoNotOptimize(UtkeresEredmenyX);
-                us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+                us.push_back((benchsupport::thread_seconds() - t0) * 1e6);
             }
         }
+        // The run's first search is shown apart: in the process's first run it also touches the grid for the first
+        // time (page faults).
+        state.counters["first_us"] = us.front();
+        if (us.size() > 1) us.erase(us.begin());
         std::sort(us.begin(), us.end());
         state.counters["median_us"] = us[us.size() / 2];
         state.counters["p90_us"] = us[us.size() * 9 / 10];
@@ -59,5 +65,7 @@ void BM_Utkeres(benchmark::State& state) {
     Legacy_ResetAll();
 }
 BENCHMARK(BM_Utkeres)->Unit(benchmark::kMicrosecond);
+QTV_BENCH_GOAL("BM_Utkeres", "median_us", at_most, 50, "us", "battle path search, 128 x 128 x 8 grid, median");
+QTV_BENCH_GOAL("BM_Utkeres", "max_us", at_most, 1000, "us", "battle path search, 128 x 128 x 8 grid, worst");
 
 } // namespace

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -242,6 +243,53 @@ TEST_F(Radar, WormholeEndsBecomeKnownWhenAnyPlayerEmpireSeesThem) {
     EXPECT_TRUE(Flottak[end1].fFlags & fMindigLathato);
     EXPECT_EQ(Wormhole[w].felfedezve2, 0);
     EXPECT_FALSE(Flottak[end2].fFlags & fMindigLathato);
+}
+
+// A busy galaxy over many strategic ticks: 60 planets of 9 empires, some allied, 150 fleets of one to three ships
+// moving to points, fleets given new points as they arrive. The world hash at the end was recorded from the passes as
+// they were before the fleets' cover was looked up by owner: the radar's sight and reach must not change with it.
+TEST(RadarPasses, ABusyGalaxyEndsWithTheRecordedWorld) {
+    Legacy_ResetAll();
+    Placeholder_Recording = false;
+    build_legacy_world(60, 9);
+    install_fixture_designs(9);
+    for (int e = 0; e <= 18; ++e)
+        for (int k = 0; k < 8; ++k) {
+            RadarHatotav2[e][k] = RadarHatotav2Init[k];
+            RadarHatotav2Negyzet[e][k] = RadarHatotav2Init[k] * RadarHatotav2Init[k];
+        }
+    for (int e = 1; e <= 9; ++e) {
+        develop(e, 33);
+        Tervek[e][fixture::HARCOS].tSebesseg = 2.0f;
+    }
+    for (const auto& [a, b] : {std::pair{1, 2}, {3, 5}, {5, 7}, {4, 9}})
+        Viszony[a][b].vSzovetsegiAllapot = Viszony[b][a].vSzovetsegiAllapot = 5;
+    for (int p = 1; p <= 60; ++p)
+        if (Bolygok[p].pTulaj && p % 3) EpuletNew(p, 1, true, 0, 0, 0);
+    const auto point = [](int i, int n) {
+        return std::pair{float((i * 97 + n * 389) % 640), float((i * 61 + n * 211) % 480)};
+    };
+    for (int i = 0; i < 150; ++i) {
+        const auto [x, y] = point(i, 0);
+        const int f = FlottaNew("Pin", i % 9 + 1, 0, x, y, 0.0f);
+        for (int s = 0; s <= i % 3; ++s) HajoNew(f, fixture::HARCOS);
+        const auto [tx, ty] = point(i, 1);
+        FlottaMozgat(f, 1, 0, tx, ty);
+    }
+    for (int tick = 1; tick <= 300; ++tick) {
+        ++Ido2;
+        FRISSIT_Starmap();
+        if (tick % 50 == 0)
+            for (int f = 1; f <= OsszHanyFlotta; ++f)
+                if (Flottak[f].fTulaj != SZABAD_FLOTTA && Flottak[f].fMozgasTipus == 0) {
+                    const auto [tx, ty] = point(f, tick / 50 + 2);
+                    FlottaMozgat(f, 1, 0, tx, ty);
+                }
+    }
+    const uint64_t hash = WorldHash();
+    Placeholder_Recording = true;
+    Legacy_ResetAll();
+    EXPECT_EQ(hash, 0xea166f5e63359a10ull) << std::hex << hash;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -294,6 +295,53 @@ TEST_F(Utkeresg, AnUnboundedSearchThatMovesSearchesUnboundedAgain) {
     EXPECT_FALSE(grKellVagas);
     EXPECT_EQ(grUtkeresEredmenyX, 150);
     EXPECT_EQ(t.searchcount, 499);
+}
+
+// Many searches over rugged ground: a walled basin with a gap, scattered blocks and other units, bounded and unbounded,
+// near and far goals. Every answer (way point, flags, the unit's counters) folds into one digest, recorded from the
+// searches as they were before the open list's sifts moved entries instead of swapping them; a change to the order in
+// which the search takes its cells changes the digest.
+TEST_F(Utkeresg, ManySearchesOnRuggedGroundGiveTheirRecordedAnswers) {
+    heights = [](int x, int y) {
+        const int dx = x - 100, dy = y - 100;
+        const int r2 = dx * dx + dy * dy;
+        const bool gap = dx < 0 && std::abs(dy) < 3;
+        return r2 >= 40 * 40 && r2 < 42 * 42 && !gap ? 1000.0f : 0.0f;
+    };
+    build();
+    std::srand(85);
+    for (int i = 0; i < 40; ++i) {
+        const int x = 10 + std::rand() % 175, y = 10 + std::rand() % 175;
+        wall(x, y, x + std::rand() % 6, y + std::rand() % 6);
+    }
+    std::vector<WF_Tank*> units;
+    for (int i = 0; i < 12; ++i) {
+        WF_Tank& u = unit(20 + std::rand() % 160, 20 + std::rand() % 160);
+        u.tankflags |= TF_GRIDMOVE;
+        u.destgridx = 20 + std::rand() % 160;
+        u.destgridy = 20 + std::rand() % 160;
+        units.push_back(&u);
+    }
+    uint64_t digest = 1469598103934665603ull;
+    const auto fold = [&](int64_t v) { digest = (digest ^ uint64_t(v)) * 1099511628211ull; };
+    for (int call = 0; call < 240; ++call) {
+        WF_Tank& t = *units[size_t(call % 12)];
+        t.searchcount = call % 5 == 0 ? 499 : call % 7;
+        t.goalradius = call % 3 == 0 ? -1 : call % 4;
+        const int sx = call % 2 ? t.gridx : 90 + std::rand() % 21;
+        const int sy = call % 2 ? t.gridy : 90 + std::rand() % 21;
+        const int dx = std::rand() % 200, dy = std::rand() % 200;
+        grUtkeres(sx, sy, dx, dy, 1 + call % 3, t.slot, 1);
+        for (int64_t v : {int64_t(grUtkeresEredmenyX), int64_t(grUtkeresEredmenyY), int64_t(grUtkeresCelbaErt),
+                          int64_t(grUtkeresUtolso), int64_t(grUtkeresIdeiglenesenBlokkolva),
+                          int64_t(grUtkeresNemErhetTokeletesenCelba), int64_t(t.searchcount), int64_t(t.goalradius)})
+            fold(v);
+        if (call % 2) {
+            t.nextgridx = grUtkeresEredmenyX;
+            t.nextgridy = grUtkeresEredmenyY;
+        }
+    }
+    EXPECT_EQ(digest, 0x8cb9db0fc7c9055full) << std::hex << digest;
 }
 
 TEST_F(Utkeresg, UnitsWithTheSameGoalLetEachOtherThroughForFiveSearches) {

@@ -1001,9 +1001,11 @@ struct RunResult {
     uint64_t hash;
     int32_t ido;
     int days;
+    int32_t moved; // time units the date moved
 };
 
-RunResult run_days(uint32_t start_ms, int days) {
+// Runs until the date has moved by span time units (50 a day), each frame advancing the clock by frame_ms.
+RunResult run_span(uint32_t start_ms, int32_t span, uint32_t frame_ms) {
     Legacy_ResetAll();
     LegacyHost host(start_ms);
     host.recording = false;
@@ -1020,13 +1022,15 @@ RunResult run_days(uint32_t start_ms, int days) {
     AktKepKell = 2;
     const int32_t start = Ido;
     const uint64_t start_hash = testsupport::WorldHash();
-    EXPECT_TRUE(host.frames_until([&] { return Ido - start >= days * 50; }, 10000, 450));
-    RunResult result{testsupport::WorldHash(), Ido, (Ido - start) / 50};
+    EXPECT_TRUE(host.frames_until([&] { return Ido - start >= span; }, 10000, frame_ms));
+    RunResult result{testsupport::WorldHash(), Ido, (Ido - start) / 50, Ido - start};
     EXPECT_NE(result.hash, start_hash);
     host.terminate();
     Legacy_ResetAll();
     return result;
 }
+
+RunResult run_days(uint32_t start_ms, int days) { return run_span(start_ms, days * 50, 450); }
 
 TEST(HeadlessDays, TwoRunsEndWithTheSameWorld) {
     const RunResult first = run_days(100000, 10);
@@ -1034,6 +1038,16 @@ TEST(HeadlessDays, TwoRunsEndWithTheSameWorld) {
     EXPECT_GE(first.days, 10);
     EXPECT_EQ(first.ido, second.ido);
     EXPECT_EQ(first.hash, second.hash);
+}
+
+// A host may draw a frame for every tick or run up to ten ticks a frame: the world does not depend on the drawing.
+TEST(HeadlessDays, FramesOfAnyLengthRunTheSameTicks) {
+    const RunResult ten_ticks = run_span(100000, 10 * 50, 500);
+    // A frame of ten ticks may pass the span: the other run stops at the same date.
+    const RunResult every_tick = run_span(100000, ten_ticks.moved, 50);
+    EXPECT_GE(ten_ticks.days, 10);
+    EXPECT_EQ(every_tick.ido, ten_ticks.ido);
+    EXPECT_EQ(every_tick.hash, ten_ticks.hash);
 }
 
 } // namespace
