@@ -14,6 +14,7 @@ configure_and_build() {
   [ -n "${SANITIZE:-}" ] && extra+=("-DQTV_SANITIZE=$SANITIZE")
   # Warnings are errors in the test command's build (CI's); the game's build at home keeps the folder's setting.
   [ -n "${QTV_WERROR:-}" ] && extra+=("-DQTV_WERROR=$QTV_WERROR")
+  [ -n "${QTV_LINE_DEBUG_INFO:-}" ] && extra+=("-DQTV_LINE_DEBUG_INFO=$QTV_LINE_DEBUG_INFO")
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja "${extra[@]}" >/dev/null
   cmake --build "$BUILD_DIR" -j "$JOBS" "${targets[@]}"
 }
@@ -40,4 +41,16 @@ stop_display() {
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
   XVFB_PID=""
   return 0
+}
+
+# The fuzz harnesses and what they link, compiled and linked by clang as scripts/fuzz.sh builds them but without
+# its instrumentation, optimisation or debug information: clang takes less of C++20 than GCC, and a gap would
+# otherwise show only when someone fuzzes.
+build_fuzz_harnesses_with_clang() {
+  local dir="$BUILD_DIR/fuzz-clang" extra=()
+  [ -n "${QTV_WERROR:-}" ] && extra+=("-DQTV_WERROR=$QTV_WERROR")
+  CC=clang CXX=clang++ cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_C_FLAGS=-O0 \
+    -DCMAKE_CXX_FLAGS=-O0 -DQTV_BUILD_FUZZ=ON -DQTV_FUZZ_INSTRUMENT=OFF -DQTV_BUILD_TESTS=OFF \
+    -DQTV_BUILD_BENCH=OFF "${extra[@]}" >/dev/null
+  cmake --build "$dir" -j "$JOBS" --target fuzz_harnesses
 }

@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the program and the tests need; does nothing when all are present.
-# deps.sh fuzz adds clang with libFuzzer, which only scripts/fuzz.sh uses.
 set -euo pipefail
 
 PACKAGES=(
   # build tools
-  cmake ninja-build g++ pkg-config ccache
+  cmake ninja-build g++ pkg-config ccache lld
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # the peers the benchmarks measure against
@@ -15,6 +14,8 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   zlib1g-dev liblz4-dev libtomcrypt-dev libtommath-dev libsquish-dev libglew-dev
   libvorbisidec-dev libvorbis-dev libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core
+  # clang with libFuzzer: the fuzz harnesses (scripts/fuzz.sh, and the test command's check that clang builds them)
+  clang libclang-rt-14-dev
   # headless window and software GL for the tests
   xvfb xauth mesa-utils libgl1-mesa-dri
   # screen captures of the program's smoke test (xwd)
@@ -22,9 +23,6 @@ PACKAGES=(
   # a player's key press for the program's smoke test (XTest, loaded at run time)
   libxtst6
 )
-if [ "${1:-}" = fuzz ]; then
-  PACKAGES+=(clang libclang-rt-14-dev)
-fi
 
 # One query for all: dpkg-query prints "install ok installed" only for a fully installed package.
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null |

@@ -14,10 +14,10 @@ source "$(dirname "$0")/common.sh"
 FUZZ_BUILD_DIR="${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
 mode="${1:-regress}"
 
-"$ROOT/scripts/deps.sh" fuzz
+"$ROOT/scripts/deps.sh"
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$FUZZ_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQTV_BUILD_FUZZ=ON -DQTV_BUILD_TESTS=OFF -DQTV_BUILD_BENCH=OFF >/dev/null
-cmake --build "$FUZZ_BUILD_DIR" -j "$JOBS"
+  -DQTV_BUILD_FUZZ=ON -DQTV_FUZZ_INSTRUMENT=ON -DQTV_BUILD_TESTS=OFF -DQTV_BUILD_BENCH=OFF >/dev/null
+cmake --build "$FUZZ_BUILD_DIR" -j "$JOBS" --target fuzz_harnesses
 harnesses=$(sed -n '/^set(QTV_FUZZ_HARNESSES/,/^)/p' "$ROOT/fuzz/CMakeLists.txt" | sed '1d;$d')
 corpus="$FUZZ_BUILD_DIR/seeds"
 "$FUZZ_BUILD_DIR/fuzz/fuzz_make_seeds" "$corpus"

@@ -8,9 +8,13 @@ fi
 source "$(dirname "$0")/common.sh"
 # A sanitizer build's instrumented code draws warnings of its own; only the plain build fails on a warning.
 [ -z "${SANITIZE:-}" ] && QTV_WERROR=ON
+# Line tables are all the tests' reports need; full debug information would cost a third of the build.
+QTV_LINE_DEBUG_INFO=ON
 
 "$ROOT/scripts/deps.sh"
 configure_and_build
+# The plain run (CI's) also builds the fuzz harnesses with clang.
+[ -z "${SANITIZE:-}" ] && build_fuzz_harnesses_with_clang
 
 trap stop_display EXIT
 start_display

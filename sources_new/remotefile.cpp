@@ -9,6 +9,7 @@
 #include <SDL_rwops.h>
 
 #include <cstdio>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -17,11 +18,17 @@ namespace {
 // The authority is a reserved placeholder until an asset server exists.
 const std::string serverurl = "https://assets.quorvane.example:443/qtv/qtv/_emscripten/assets_http/";
 
-struct qtvdownloadcontext {
+// One request waiting for a download: the name as its caller gave it.
+struct remotefile_waiter_t {
     std::string name;
-    std::vector<unsigned char>* data = nullptr; // owned until handed to the add-on files
     remotefile_callback_t callback = nullptr;
     void* user = nullptr;
+};
+
+struct qtvdownloadcontext {
+    std::string key;                            // the add-on file key the download fills
+    std::vector<unsigned char>* data = nullptr; // owned until handed to the add-on files
+    std::vector<remotefile_waiter_t> waiters;   // the first request and those that came while it ran
 };
 
 // A name that climbs out of the asset folder or names a place of its own would fetch (and then shadow)
@@ -62,28 +69,44 @@ std::string encode_path(const std::string& name) {
 void download_done(PlatformUtils::transferItem_t_* item) {
     auto* context = static_cast<qtvdownloadcontext*>(item->user);
     if (!context) return;
-    // The platform closes the stream when it has written the last byte; a broken transfer may not have.
+    // The platform closes the stream when it has written the last byte; a broken or ended transfer may not have.
     if (item->stream) {
         SDL_RWclose(item->stream);
         item->stream = nullptr;
     }
     const bool loaded = item->progress == 100;
     if (loaded) {
-        const std::string key = getfilename(context->name, false);
-        auto it = AssetHelper::addonfiles.find(key);
+        auto it = AssetHelper::addonfiles.find(context->key);
         if (it != AssetHelper::addonfiles.end()) {
             delete it->second;
             it->second = context->data;
         } else {
-            AssetHelper::addonfiles[key] = context->data;
+            AssetHelper::addonfiles[context->key] = context->data;
         }
         context->data = nullptr;
     } else {
-        SDL_Log("loadremotefile: transfer of %s failed (%d)\n", context->name.c_str(), item->progress);
+        SDL_Log("loadremotefile: transfer of %s failed (%d)\n", context->waiters.front().name.c_str(),
+                item->progress);
     }
-    if (context->callback) context->callback(context->name.c_str(), context->user, loaded);
+    // The item is no longer in its queue, so a request made by a callback starts a download of its own.
+    for (const remotefile_waiter_t& waiter : context->waiters)
+        if (waiter.callback) waiter.callback(waiter.name.c_str(), waiter.user, loaded);
     delete context->data;
     delete context;
+}
+
+// The running or waiting download of an add-on file key, found in the platform's queue itself: a queue that was
+// started again holds nothing stale.
+qtvdownloadcontext* pending_download(const std::string& key) {
+    std::lock_guard<std::mutex> lock(PlatformUtils::PUMutex);
+    for (const auto* items : {&PlatformUtils::downloads.active, &PlatformUtils::downloads.queued}) {
+        for (const auto& [id, item] : *items) {
+            if (item->callback != &download_done || !item->user) continue;
+            auto* context = static_cast<qtvdownloadcontext*>(item->user);
+            if (context->key == key) return context;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -108,7 +131,17 @@ void loadremotefile(const std::string& name, remotefile_callback_t callback, voi
         if (callback) callback(name.c_str(), user, false);
         return;
     }
-    auto* context = new qtvdownloadcontext{name, new std::vector<unsigned char>, callback, user};
+    const std::string key = getfilename(name, false);
+    const remotefile_waiter_t waiter{name, callback, user};
+    if (qtvdownloadcontext* running = pending_download(key)) {
+        // A second download of the same file would fill the same add-on file; the same request again is
+        // answered once.
+        for (const remotefile_waiter_t& w : running->waiters)
+            if (w.name == name && w.callback == callback && w.user == user) return;
+        running->waiters.push_back(waiter);
+        return;
+    }
+    auto* context = new qtvdownloadcontext{key, new std::vector<unsigned char>, {waiter}};
     PlatformUtils::DownloadData(AssetHelper::RWFromVector(context->data, 4096, 0, false), url, &download_done,
                                 context);
 }

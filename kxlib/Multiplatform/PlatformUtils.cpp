@@ -138,6 +138,22 @@ void PlatformUtils::transferQueue::processthreads() {
     }
 }
 
+void PlatformUtils::transferQueue::endAll() {
+    std::unique_lock<std::mutex> lock(PUMutex);
+    while (!queued.empty() || !active.empty()) {
+        std::map<int, transferItem_t_*>& from = active.empty() ? queued : active;
+        transferItem_t_* item = from.begin()->second;
+        from.erase(from.begin());
+        item->progress = -1;
+        if (item->callback) {
+            lock.unlock();
+            item->callback(item);
+            lock.lock();
+        }
+        delete item;
+    }
+}
+
 void PlatformUtils::transferQueue::progressChanged(int id, int progress, const char* text) {
     if (Terminating) return;
     lock_t lock(PUMutex);
@@ -184,6 +200,8 @@ void PlatformUtils::Refresh() {
 }
 
 void PlatformUtils::Terminate() {
+    uploads.endAll();
+    downloads.endAll();
     ShutdownFonts();
     {
         lock_t lock(PUMutex);

@@ -60,6 +60,9 @@ class PlatformUtils {
         // deleted.
         void processthreads();
         void progressChanged(int id, int progress, const char* text);
+        // Fails every waiting and active item (progress -1), runs its callback without the lock and deletes it;
+        // items the callbacks queue are ended in turn.
+        void endAll();
 
         std::map<int, transferItem_t_*> queued;
         std::map<int, transferItem_t_*> active;
@@ -70,6 +73,8 @@ class PlatformUtils {
     // Once per frame on the main thread: completes transfers, starts waiting ones, runs an answered dialog's
     // callback and hands received data to its handlers.
     static void Refresh();
+    // Ends every pending transfer through its callback (their streams and contexts belong to the callers, who
+    // would otherwise never hear of them again), then stops the platform's reports and the fonts.
     static void Terminate();
 
     // Dialogs: nothing is shown here. Buttons count from 1; 0 means none pressed yet.

@@ -7,6 +7,7 @@
 #include "tests/support/asset_folder.h"
 
 #include <SDL_rwops.h>
+#include <SDL_stdinc.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,6 +43,8 @@ class RemoteFile : public testing::Test {
         PlatformUtils::Initialise();
     }
     void TearDown() override {
+        // Downloads still pending end through their callbacks, which free what they hold.
+        PlatformUtils::Terminate();
         for (auto& [key, data] : AssetHelper::addonfiles)
             delete data;
         AssetHelper::addonfiles.clear();
@@ -162,6 +165,47 @@ TEST_F(RemoteFile, AFailedTransferCallsBackWithFailureAndRegistersNothing) {
         EXPECT_EQ(answers[0].name, "gone.ani");
         EXPECT_TRUE(AssetHelper::addonfiles.empty());
     }
+}
+
+TEST_F(RemoteFile, ARepeatedRequestWaitsForTheRunningDownload) {
+    int other = 0;
+    loadremotefile("Anims\\Ship.ANI", &record, &user);
+    loadremotefile("anims/ship.ani", &record, &other);
+    loadremotefile("Anims\\Ship.ANI", &record, &user); // the first request again
+    loadremotefile("other.ani", &record, &user);
+    EXPECT_EQ(PlatformUtils::TransferIdCounter, 2) << "one download for the ship, one for the other file";
+    EXPECT_NE(PlatformUtils::downloads.getItemSafe(4), nullptr);
+
+    finish_download(2, "ship", 100);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].name, "Anims\\Ship.ANI");
+    EXPECT_EQ(answers[0].user, &user);
+    EXPECT_EQ(answers[1].name, "anims/ship.ani");
+    EXPECT_EQ(answers[1].user, &other);
+    EXPECT_TRUE(answers[0].loaded && answers[1].loaded);
+    EXPECT_EQ(read_asset("anims/ship.ani"), "ship");
+
+    // Once it has ended, the file is local; a failed one is fetched anew.
+    finish_download(4, "", -404);
+    loadremotefile("other.ani", &record, &user);
+    EXPECT_EQ(PlatformUtils::TransferIdCounter, 3);
+}
+
+TEST_F(RemoteFile, TerminatingThePlatformCallsPendingRequestsBackWithFailure) {
+    // SDL counts what it allocates: the download's stream must be gone with its request.
+    const int allocations = SDL_GetNumAllocations();
+    loadremotefile("a.ani", &record, &user);
+    loadremotefile("A.ANI", &record, nullptr);
+    loadremotefile("b.ani", &record, nullptr);
+    EXPECT_TRUE(answers.empty());
+    PlatformUtils::Terminate();
+    ASSERT_EQ(answers.size(), 3u);
+    for (const answer_t& a : answers) EXPECT_FALSE(a.loaded) << a.name;
+    EXPECT_EQ(answers[0].name, "a.ani");
+    EXPECT_EQ(answers[1].name, "A.ANI");
+    EXPECT_EQ(answers[2].name, "b.ani");
+    EXPECT_TRUE(AssetHelper::addonfiles.empty());
+    EXPECT_EQ(SDL_GetNumAllocations(), allocations);
 }
 
 TEST_F(RemoteFile, RemovingANameNeverDownloadedDoesNothing) {

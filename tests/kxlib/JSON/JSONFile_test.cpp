@@ -291,6 +291,19 @@ TEST_F(JSONDocuments, AWebIncludeHoldsNothingOnceTheAssetLayerStops) {
     PlatformUtils::Initialise();
 }
 
+TEST_F(JSONDocuments, AWebIncludeStillDownloadingWhenThePlatformLayerEndsIsClosed) {
+    PlatformUtils::Initialise();
+    dir.write("doc.json", "[1, #include http://x\n2]");
+    const int allocations = SDL_GetNumAllocations();
+    { JSONFile doc("doc.json", true); }
+    ASSERT_NE(PlatformUtils::downloads.getItemSafe(2), nullptr);
+    // The program ends its platform layer before its asset layer: the download ends there, with its stream.
+    PlatformUtils::Terminate();
+    EXPECT_EQ(PlatformUtils::downloads.getItemSafe(2), nullptr);
+    EXPECT_EQ(SDL_GetNumAllocations(), allocations);
+    PlatformUtils::Initialise();
+}
+
 TEST_F(JSONDocuments, LineLayoutStaysWithoutDirectives) {
     dir.write("plain.json", "{\n   \"a\" : 1 }  \r\n\n");
     EXPECT_EQ(content("plain.json"), "{\n   \"a\" : 1 }  \r\n\n");

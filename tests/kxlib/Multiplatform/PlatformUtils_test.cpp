@@ -169,8 +169,36 @@ TEST_F(PlatformServices, ReportsAfterTerminateAreIgnored) {
     PlatformUtils::Terminate();
     PlatformUtils::downloadProgressChanged(id, 100, "late");
     PlatformUtils::buttonClicked(1, "late");
-    EXPECT_EQ(PlatformUtils::GetDownloadProgress(id), 0); // the queues keep their items
+    EXPECT_EQ(PlatformUtils::GetDownloadProgress(id), -1); // ended and gone
     EXPECT_EQ(PlatformUtils::GetMessageButtonClicked(), 0);
+}
+
+TEST_F(PlatformServices, TerminateEndsEveryPendingTransferThroughItsCallback) {
+    static SDL_RWops* late_stream = nullptr;
+    static int late_id = 0;
+    late_stream = stream();
+    late_id = 0;
+    // A callback that queues another transfer while the queues are being ended: that one is ended too.
+    auto queue_another = [](PlatformUtils::transferItem_t_* item) {
+        record_completion(item);
+        if (!late_id) late_id = PlatformUtils::DownloadData(late_stream, "http://late", &record_completion, nullptr);
+    };
+    int user = 0;
+    const int running = PlatformUtils::DownloadData(stream(), "http://a", &record_completion, &user);
+    const int waiting = PlatformUtils::DownloadData(stream(), "http://b", queue_another, nullptr);
+    const int upload = PlatformUtils::UploadData(stream(), "p", "http://up", &record_completion, nullptr);
+    const int silent = PlatformUtils::DownloadData(stream(), "http://c", nullptr, nullptr);
+    ASSERT_EQ(PlatformUtils::GetDownloadProgress(running), 0);
+    ASSERT_EQ(PlatformUtils::GetDownloadProgress(waiting), -2);
+
+    PlatformUtils::Terminate();
+    EXPECT_EQ(completed, (std::vector<int>{upload, running, waiting, late_id}));
+    EXPECT_EQ(completed_progress, (std::vector<int>{-1, -1, -1, -1}));
+    EXPECT_EQ(completed_user[1], &user);
+    EXPECT_EQ(completed_url[3], "http://late");
+    for (int id : {running, waiting, silent, late_id})
+        EXPECT_EQ(PlatformUtils::downloads.getItemSafe(id), nullptr) << id;
+    EXPECT_EQ(PlatformUtils::uploads.getItemSafe(upload), nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------------
