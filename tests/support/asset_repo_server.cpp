@@ -122,6 +122,11 @@ void AssetRepoServer::set_raw_reply(const std::string& path, const std::vector<u
     raw_[path] = bytes;
 }
 
+void AssetRepoServer::clear_raw_reply(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    raw_.erase(path);
+}
+
 std::vector<AssetRepoServer::frame_t> AssetRepoServer::frames() {
     std::lock_guard lock(mutex_);
     return frames_;

@@ -37,6 +37,7 @@ public:
     void set_status(const std::string& path, uint32_t status);
     // A path answered with these bytes (length prefix included) and then the connection closed.
     void set_raw_reply(const std::string& path, const std::vector<uint8_t>& bytes);
+    void clear_raw_reply(const std::string& path);
     void set_chunk_size(uint32_t n) { chunk_ = n; }
     void set_lock(uint32_t lifetime) { lifetime_ = lifetime; }
     void refuse_unlocks(bool refuse) { refuseUnlock_ = refuse; }

@@ -27,7 +27,7 @@ std::string as_text(const uint8_t* data, uint32_t size) {
 }
 
 // A read through the front end: the file's text, or "#<code>" on failure.
-std::string load(const std::string& path) {
+std::string repo_load(const std::string& path) {
     uint8_t* data = nullptr;
     uint32_t size = 0;
     const ALCode code = AssetLoader::LoadFile(path, &data, &size, nullptr);
@@ -106,9 +106,9 @@ TEST_F(Repository, AWholeFileArrivesInChunksWithATerminatingZero) {
     server.set_chunk_size(3);
     server.put("gfx/a.txt", "hello world", 4);
     connect(AL_CACHE_NONE);
-    EXPECT_EQ(load("gfx/a.txt"), "hello world");
-    EXPECT_EQ(load("default:gfx/a.txt"), "hello world");
-    EXPECT_EQ(load("gfx/missing.txt"), "#2002"); // the server's status is the result
+    EXPECT_EQ(repo_load("gfx/a.txt"), "hello world");
+    EXPECT_EQ(repo_load("default:gfx/a.txt"), "hello world");
+    EXPECT_EQ(repo_load("gfx/missing.txt"), "#2002"); // the server's status is the result
 }
 
 TEST_F(Repository, PathsUpTo512BytesAreSentLongerOnesFailBeforeAnyConnection) {
@@ -116,9 +116,9 @@ TEST_F(Repository, PathsUpTo512BytesAreSentLongerOnesFailBeforeAnyConnection) {
     wait_for_database(1);
     const std::string exact(512, 'p');
     server.put(exact, "x", 1);
-    EXPECT_EQ(load(exact), "x");
+    EXPECT_EQ(repo_load(exact), "x");
     const int before = server.connections();
-    EXPECT_EQ(load(exact + "q"), "#2018");
+    EXPECT_EQ(repo_load(exact + "q"), "#2018");
     EXPECT_EQ(server.connections(), before);
     EXPECT_EQ(server.frames().back().path, exact);
 }
@@ -129,7 +129,7 @@ TEST_F(Repository, SequenceNumbersCountFromZeroWhateverTheKind) {
     ALRequest size("a");
     ASSERT_EQ(size.RequestSize(), AL_OK);
     EXPECT_EQ(size.Wait(), AL_OK);
-    EXPECT_EQ(load("a"), "1");
+    EXPECT_EQ(repo_load("a"), "1");
     EXPECT_EQ(AssetLoader::LockFile("a", nullptr), AL_OK);
     const auto frames = server.frames();
     ASSERT_EQ(frames.size(), 4u);
@@ -154,7 +154,7 @@ TEST_F(Repository, ASizeRequestSetsTheTotalWithoutABuffer) {
 TEST_F(Repository, ACachedCopyReportedCurrentWithoutACacheGives2019) {
     server.set_status("a.png", 3001);
     connect(AL_CACHE_NONE);
-    EXPECT_EQ(load("a.png"), "#2019");
+    EXPECT_EQ(repo_load("a.png"), "#2019");
 }
 
 TEST_F(Repository, PushingAnActiveRequestAgainIsRefusedAndQueuedOnce) {
@@ -272,8 +272,8 @@ TEST_F(Repository, DamagedRepliesFailTheRequestWith2004AndTheNextOneIsServed) {
     connect(AL_CACHE_NONE);
     for (const auto& c : cases) {
         server.set_raw_reply("bad", c.reply);
-        EXPECT_EQ(load("bad"), "#2004") << c.what;
-        EXPECT_EQ(load("good"), "fine") << c.what;
+        EXPECT_EQ(repo_load("bad"), "#2004") << c.what;
+        EXPECT_EQ(repo_load("good"), "fine") << c.what;
     }
 }
 
@@ -401,7 +401,7 @@ TEST_F(Cache, WithThePassiveCheckACurrentCopyNeedsNoExchange) {
     server.publish_database(1);
     connect(AL_CACHE_PASSIVE);
     const size_t frames = server.frame_count();
-    EXPECT_EQ(load("gfx/a.png"), "cached");
+    EXPECT_EQ(repo_load("gfx/a.png"), "cached");
     EXPECT_EQ(server.frame_count(), frames);
     // A lock request is checked against the cache in the same way.
     ALRequest lock("gfx/a.png");
@@ -415,7 +415,7 @@ TEST_F(Cache, ANewerRevisionIsFetchedWithTheCachedOneAndReplacesIt) {
     server.put("gfx/a.png", "newer", 8);
     server.publish_database(1);
     connect(AL_CACHE_PASSIVE);
-    EXPECT_EQ(load("gfx/a.png"), "newer");
+    EXPECT_EQ(repo_load("gfx/a.png"), "newer");
     EXPECT_EQ(server.frames().back().cachedRevision, 7u);
     EXPECT_EQ(read_disk(data_dir() + "/default_cache/gfx#a.png"), "newer");
     AssetLoader::Terminate();
@@ -426,7 +426,7 @@ TEST_F(Cache, WithoutTheCacheNothingIsStored) {
     server.put("a.txt", "x", 1);
     server.publish_database(1);
     connect(AL_CACHE_NONE);
-    EXPECT_EQ(load("a.txt"), "x");
+    EXPECT_EQ(repo_load("a.txt"), "x");
     AssetLoader::Terminate();
     EXPECT_EQ(read_disk(data_dir() + "/default_cachedb.json"), "<missing>");
     EXPECT_EQ(read_disk(data_dir() + "/default_cache/a.txt"), "<missing>");
@@ -436,8 +436,8 @@ TEST_F(Cache, OfflineEverythingComesFromTheCache) {
     seed_cache("{\"a.txt\": 3}", "a.txt", "kept");
     AssetCache::cachingMethod = AL_CACHE_OFFLINE;
     ASSERT_EQ(AssetLoader::Initialise(std::string()), AL_OK);
-    EXPECT_EQ(load("a.txt"), "kept");
-    EXPECT_EQ(load("b.txt"), "#2019");
+    EXPECT_EQ(repo_load("a.txt"), "kept");
+    EXPECT_EQ(repo_load("b.txt"), "#2019");
     EXPECT_EQ(AssetLoader::LockFile("a.txt", nullptr), AL_CACHE_CURRENT);
     const uint8_t byte = 1;
     EXPECT_EQ(AssetLoader::SendFile("a.txt", &byte, 1, nullptr), AL_ERR_CONNECT);
@@ -452,8 +452,8 @@ TEST_F(Cache, ACopyThatCouldNotBeWrittenIsNotRecorded) {
     server.put("b.txt", "y", 6);
     server.publish_database(1);
     connect(AL_CACHE_NOPASSIVE);
-    EXPECT_EQ(load("a.txt"), "x");
-    EXPECT_EQ(load("b.txt"), "y");
+    EXPECT_EQ(repo_load("a.txt"), "x");
+    EXPECT_EQ(repo_load("b.txt"), "y");
     AssetLoader::Terminate();
     EXPECT_EQ(index_members(), (std::map<std::string, double>{{".filedb.json", 1}, {"b.txt", 6}}));
 }
@@ -462,7 +462,7 @@ TEST_F(Cache, ADamagedIndexStartsEmpty) {
     seed_cache("{\"a.txt\": 3", "a.txt", "kept");
     server.put("a.txt", "fresh", 3);
     connect(AL_CACHE_NOPASSIVE);
-    EXPECT_EQ(load("a.txt"), "fresh");
+    EXPECT_EQ(repo_load("a.txt"), "fresh");
     EXPECT_EQ(server.frames().back().cachedRevision, 0u);
 }
 
@@ -493,6 +493,23 @@ TEST_F(Cache, ADatabaseThatIsNotAnObjectLeavesTheRevisions) {
     server.put(".filedb.json", "[1, 2]", 2);
     repo().cache.renewDB();
     wait_for_database(2);
+    EXPECT_EQ(AssetLoader::GetDirRevision("gfx"), 4u);
+}
+
+TEST_F(Cache, ADatabaseFetchCutShortLeavesNothingForTheNextOne) {
+    server.put("gfx/a.png", "a", 4);
+    connect(AL_CACHE_NONE);
+    wait_for_database(1);
+    // Ten bytes announced, three sent: the request keeps a ten-byte buffer, which the next fetch must not reuse.
+    std::vector<uint8_t> cut = AssetRepoServer::header(6000, 0, 10, 10, 0, 1, 1, 0, 3);
+    cut.insert(cut.end(), {'{', '"', 'x'});
+    server.set_raw_reply(".filedb.json", cut);
+    repo().cache.renewDB();
+    wait_for_database(2);
+    server.clear_raw_reply(".filedb.json");
+    server.publish_database(2); // longer than ten bytes
+    repo().cache.renewDB();
+    wait_for_database(3);
     EXPECT_EQ(AssetLoader::GetDirRevision("gfx"), 4u);
 }
 
@@ -627,13 +644,13 @@ TEST_F(FolderCallbacks, ResponsesReportingAnotherDatabaseCauseOneFetch) {
 TEST_F(Repository, PathsRouteToTheRepositoryTheyName) {
     server.put("gfx/a.png", "art's", 1);
     AssetLoader::Initialise();
-    EXPECT_EQ(load("art:gfx/a.png"), "#2021");
+    EXPECT_EQ(repo_load("art:gfx/a.png"), "#2021");
     ASSERT_EQ(AssetLoader::ConnectRepo("art", server.address(), AL_CACHE_NONE), AL_OK);
-    EXPECT_EQ(load("art:gfx/a.png"), "art's");
+    EXPECT_EQ(repo_load("art:gfx/a.png"), "art's");
     EXPECT_EQ(server.frames().back().path, "gfx/a.png");
-    EXPECT_EQ(load("gfx/a.png"), "#2021"); // no default repository
+    EXPECT_EQ(repo_load("gfx/a.png"), "#2021"); // no default repository
     AssetLoader::SetDefaultRepo("art");
-    EXPECT_EQ(load("gfx/a.png"), "art's");
+    EXPECT_EQ(repo_load("gfx/a.png"), "art's");
     EXPECT_EQ(AssetLoader::GetCleanFilename("art:gfx/a.png"), "gfx/a.png");
     EXPECT_EQ(AssetLoader::GetCleanFilename("gfx/a.png"), "gfx/a.png");
 }
