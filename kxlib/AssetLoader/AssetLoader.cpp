@@ -62,6 +62,11 @@ void close_sockets(UDPsocket sockets[2]) {
 // Start and stop
 
 ALCode AssetLoader::Initialise() {
+    // Started again without Terminate: a running listener is stopped rather than abandoned.
+    if (BroadcastReceiveThread && BroadcastReceiveThread->joinable()) {
+        exitRequest = true;
+        BroadcastReceiveThread->join();
+    }
     exitRequest = false;
     serverID.clear();
     BroadcastReceiveThread.reset();

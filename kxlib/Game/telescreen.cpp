@@ -23,6 +23,7 @@ telescreen::~telescreen() {
 }
 
 void telescreen::initialise() {
+    if (listener.joinable()) return; // already listening
     connected = 0;
     selection = int2{-1, -1};
     running = 1;
