@@ -302,7 +302,10 @@ void AssetLoader::StartNotificationListening(const std::string& serverid) {
 
 void AssetLoader::BroadcastReceiveFunction() {
     UDPpacket* packet = SDLNet_AllocPacket(repo_packet_size);
-    if (!packet) return;
+    if (!packet) {
+        SDL_TLSCleanup();
+        return;
+    }
     UDPsocket sockets[2] = {nullptr, nullptr};
     if (open_reply_sockets(sockets) > 0) {
         while (!exitRequest) {
@@ -319,4 +322,5 @@ void AssetLoader::BroadcastReceiveFunction() {
     }
     close_sockets(sockets);
     SDLNet_FreePacket(packet);
+    SDL_TLSCleanup(); // SDL's per-thread error text is only freed for its own threads
 }

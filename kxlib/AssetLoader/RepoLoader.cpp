@@ -256,6 +256,7 @@ void RepoLoader::LoaderThread() {
         }
         Disconnect();
     }
+    SDL_TLSCleanup(); // SDL's per-thread error text is only freed for its own threads
 }
 
 void RepoLoader::serve(ALRequest* request) {

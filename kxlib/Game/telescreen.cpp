@@ -29,10 +29,10 @@ void telescreen::initialise() {
     running = 1;
     listener = std::thread([this] {
         packet = SDLNet_AllocPacket(announce_packet_size);
-        if (!packet) return;
-        while (running.load() == 1)
+        while (packet && running.load() == 1)
             if (listen_pass()) kxclock::delay(age_pass_ms);
         release_socket();
+        SDL_TLSCleanup(); // SDL's per-thread error text is only freed for its own threads
     });
 }
 
@@ -99,6 +99,7 @@ void telescreen::connect(const std::string& newhost, int newport) {
         const bool ok = socket.connect(target, tcpport);
         if (!ok) SDL_Log("telescreen: cannot connect to %s:%u", target.c_str(), unsigned(tcpport));
         connectState = ok ? connect_open : connect_failed;
+        SDL_TLSCleanup();
     });
 }
 

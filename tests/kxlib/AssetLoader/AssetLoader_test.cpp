@@ -245,7 +245,8 @@ TEST_F(Repository, AnUploadSendsTheBytesAfterTheServersGoAhead) {
     EXPECT_EQ(AssetLoader::SendFile("up/x.txt", reinterpret_cast<const uint8_t*>(bytes.data()),
                                     uint32_t(bytes.size()), nullptr),
               AL_OK);
-    EXPECT_EQ(server.file("up/x.txt"), bytes);
+    // No answer follows the bytes: the server may still be taking them in.
+    EXPECT_TRUE(wait_until([&] { return server.file("up/x.txt") == bytes; }));
     EXPECT_EQ(server.frames().back().kind, 5002u);
     EXPECT_EQ(server.frames().back().dataSize, bytes.size());
 }
