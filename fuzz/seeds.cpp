@@ -20,6 +20,7 @@
 #include "sources_base/shell/options.h"
 #include "sources_base/draw3d/xvwrite.h"
 #include "tests/support/asset_packer.h"
+#include "tests/support/asset_repo_server.h"
 #include "tests/support/colony_terrain.h"
 #include "tests/support/gl_recorder.h"
 #include "tests/support/image_writer.h"
@@ -507,6 +508,17 @@ seeds_t network() {
     return {{"framed", wire}};
 }
 
+seeds_t asset_repository() {
+    using testsupport::AssetRepoServer;
+    auto bytes = [](std::vector<uint8_t> v, const std::string& tail) { return std::string(v.begin(), v.end()) + tail; };
+    const std::string file = bytes(AssetRepoServer::header(6001, 0, 3, 5, 0, 2, 1, 2, 3), "{}abc") +
+                             bytes(AssetRepoServer::header(6000, 3, 2, 5, 0, 2, 1, 2, 2), "{}de");
+    const std::string size = bytes(AssetRepoServer::header(6002, 0, 0, 5, 0, 2, 1, 0, 0), "");
+    const std::string lock = bytes(AssetRepoServer::header(6004, 100, 30, 0, 0, 0, 1, 2, 0), "{}");
+    return {{"replies", file + fuzz::file_separator + size + fuzz::file_separator + lock},
+            {"status", bytes(AssetRepoServer::header(0, 0, 0, 0, 3001, 0, 0, 0, 0), "")}};
+}
+
 seeds_t lz4_block() {
     const std::string content = testsupport::sample_bytes(500, 4);
     return {{"block", testsupport::le32(uint32_t(content.size())) + testsupport::lz4_block(content)}};
@@ -536,7 +548,7 @@ std::map<std::string, fuzz::seeds_t> fuzz::make_corpus() {
         {"options", options()},             {"text_files", text_files()},
         {"resource_text", resource_text()}, {"config_file", config_file()},
         {"init_config", init_config()},     {"network", network()},
-        {"lz4_block", lz4_block()},         {"text_codecs", text_codecs()},
+        {"lz4_block", lz4_block()},         {"asset_repository", asset_repository()},         {"text_codecs", text_codecs()},
         {"messages", messages()},           {"save_records", save_records()},
         {"help_files", help_files()},
         {"legacy_pictures", legacy_pictures()}, {"turn_records", turn_records()},

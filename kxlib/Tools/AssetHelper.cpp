@@ -6,7 +6,7 @@
 #include "kxlib/String/stringhelper.h"
 #include "kxlib/Tools/AssetDecoder.h"
 #include "kxlib/Tools/cipher_constants.h"
-#include "kxlib/placeholders/AssetLoader.h"
+#include "kxlib/AssetLoader/AssetLoader.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -493,14 +493,14 @@ void AssetHelper::initNetwork() {
             PlatformUtils::MessageWindow("AssetLoader", "Connection failed. Serving files from cache.", "OK",
                                          "Terminate", "", nullptr);
             if (PlatformUtils::GetMessageButtonClicked() == 2) std::exit(0);
-            AssetCache::cachingMethod = 10004;
-            networkload = AssetLoader::Initialise("", false) == 0;
+            AssetCache::cachingMethod = AL_CACHE_OFFLINE;
+            networkload = AssetLoader::Initialise(std::string()) == 0;
         } else {
             const std::vector<std::string> pieces = stringhelper::explode("::", server);
             if (pieces.size() > 1) {
-                AssetCache::cachingMethod = 10002;
+                AssetCache::cachingMethod = AL_CACHE_PASSIVE;
                 AssetCache::cacheCheckInterval = 100000000;
-                if (AssetLoader::Initialise(pieces[1], false) == 0) {
+                if (AssetLoader::Initialise(pieces[1]) == 0) {
                     AssetLoader::StartNotificationListening(pieces[0]);
                     networkload = true;
                 }

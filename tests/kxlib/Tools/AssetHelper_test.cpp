@@ -2,8 +2,13 @@
 
 #include "kxlib/Multiplatform/DataManager.h"
 #include "kxlib/Multiplatform/PlatformUtils.h"
-#include "kxlib/placeholders/AssetLoader.h"
+#include "kxlib/AssetLoader/AssetLoader.h"
+#include "kxlib/ThreadSystem/kxthread.h"
 #include "tests/support/asset_folder.h"
+#include "tests/support/asset_repo_server.h"
+#include "tests/support/bounded_wait.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/loopback_peer.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/temp_home.h"
@@ -38,8 +43,6 @@ protected:
         for (int id = 2; id <= 20; id += 2) PlatformUtils::transferData(id, nullptr, -1, false);
         AssetHelper::Reset();
         PlatformUtils::Initialise();
-        AssetLoader::available = false;
-        AssetLoader::served.clear();
     }
 
     void put_addon(const std::string& name, const std::string& bytes) {
@@ -454,38 +457,68 @@ TEST_F(AssetFiles, ChangesQueuedFromAnotherThreadAreAllDelivered) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Development repository mode (with the stand-in client)
+// Development repository mode, against the test repository server
 
-TEST_F(AssetFiles, WithoutAMarkerFileTheRepositoryIsNeverConsulted) {
-    AssetLoader::available = true;
-    AssetLoader::served[".list.dir"] = "f a.txt:1\n";
-    AssetLoader::served["a.txt"] = "repo";
+// A repository server that answers discovery on loopback, a worker pool for the client and a fresh user data
+// folder for its cache. The tests write the marker file and start the asset layer themselves.
+class RepositoryMode : public AssetFiles {
+protected:
+    void SetUp() override {
+        AssetFiles::SetUp();
+        kxthread::initialise(2, 2);
+        DataManager::Terminate();
+        AssetLoader::discoveryAddress = "127.0.0.1";
+        AssetLoader::replyPorts[0] = testsupport::LoopbackPeer::free_port(SOCK_DGRAM);
+        AssetLoader::replyPorts[1] = testsupport::LoopbackPeer::free_port(SOCK_DGRAM);
+        AssetLoader::discoveryPort = server.start_discovery("S1", AssetLoader::replyPorts[0]);
+    }
+    void TearDown() override {
+        AssetFiles::TearDown();
+        kxthread::terminate();
+        DataManager::Terminate();
+        AssetLoader::discoveryAddress = "255.255.255.255";
+        AssetLoader::discoveryPort = 17293;
+        AssetLoader::replyPorts[0] = 17294;
+        AssetLoader::replyPorts[1] = 18294;
+        AssetCache::cachingMethod = AL_CACHE_NONE;
+        AssetCache::cacheCheckInterval = 5000;
+    }
+
+    testsupport::TempHome home;
+    testsupport::AssetRepoServer server;
+};
+
+TEST_F(RepositoryMode, WithoutAMarkerFileTheRepositoryIsNeverConsulted) {
+    server.put(".list.dir", "f a.txt:1\n", 1);
+    server.put("a.txt", "repo", 1);
     dir.write("a.txt", "disk");
     AssetHelper::Reset();
     AssetHelper::Initialise();
     EXPECT_FALSE(AssetHelper::networkload);
     EXPECT_TRUE(AssetHelper::networkinitialised);
     EXPECT_EQ(open_text("a.txt"), "disk");
+    EXPECT_TRUE(server.queries().empty());
 }
 
-TEST_F(AssetFiles, InNetworkModeListedFilesComeFromTheRepositoryAndNothingElse) {
+TEST_F(RepositoryMode, InNetworkModeListedFilesComeFromTheRepositoryAndNothingElse) {
     dir.write("networkloader", "");
     dir.write("gfx/disk_only.png", "disk");
-    AssetLoader::available = true;
-    AssetLoader::served["gfx/.list.dir"] =
-        "d sub\n"
-        "f menu.json:120:aaa\n"
-        "\n"
-        "x\n"
-        "f nofields\n"
-        "f empty.json:0:bbb\r\n";
-    AssetLoader::served["gfx/menu.json"] = "{menu}";
-    AssetLoader::served["gfx/empty.json"] = "";
+    server.put("gfx/.list.dir",
+               "d sub\n"
+               "f menu.json:120:aaa\n"
+               "\n"
+               "x\n"
+               "f nofields\n"
+               "f empty.json:0:bbb\r\n",
+               1);
+    server.put("gfx/menu.json", "{menu}", 1);
+    server.put("gfx/empty.json", "", 1);
+    server.publish_database(1);
     AssetHelper::Reset();
     AssetHelper::Initialise();
     ASSERT_TRUE(AssetHelper::networkload);
-    EXPECT_EQ(AssetCache::cachingMethod, 10004);
-    EXPECT_EQ(AssetCache::cacheCheckInterval, 5000);
+    EXPECT_EQ(AssetCache::cachingMethod, AL_CACHE_PASSIVE);
+    EXPECT_EQ(AssetCache::cacheCheckInterval, 5000u);
 
     EXPECT_EQ(open_text("Gfx/Menu.json"), "{menu}");
     EXPECT_EQ(open_text("gfx/empty.json"), "<null>");   // an empty answer is a missing file
@@ -495,10 +528,10 @@ TEST_F(AssetFiles, InNetworkModeListedFilesComeFromTheRepositoryAndNothingElse) 
     EXPECT_EQ(AssetHelper::networkfiles["gfx"].size(), 2u);
 }
 
-TEST_F(AssetFiles, AFolderChangeReportsNewAndRestampedFilesOnly) {
+TEST_F(RepositoryMode, AFolderChangeOnTheServerReportsNewAndRestampedFilesOnly) {
     dir.write("networkloader", "");
-    AssetLoader::available = true;
-    AssetLoader::served[".list.dir"] = "f keep.txt:1:s1\nf touch.txt:1:s1\nf gone.txt:1:s1\n";
+    server.put(".list.dir", "f keep.txt:1:s1\nf touch.txt:1:s1\nf gone.txt:1:s1\n", 1);
+    server.publish_database(1);
     AssetHelper::Reset();
     AssetHelper::Initialise();
     ASSERT_TRUE(AssetHelper::networkload);
@@ -508,9 +541,13 @@ TEST_F(AssetFiles, AFolderChangeReportsNewAndRestampedFilesOnly) {
     calls.clear();
     for (const char* name : {"keep.txt", "touch.txt", "new.txt", "gone.txt"})
         AssetHelper::RegisterFileMonitoringCallback(name, &record_a, nullptr);
-    AssetLoader::served[".list.dir"] = "f keep.txt:1:s1\nf touch.txt:2:s2\nf new.txt:1:s1\n";
-    AssetHelper::AssetLoaderCallback("", 0, 0);
-    AssetHelper::Refresh();
+    server.put(".list.dir", "f keep.txt:1:s1\nf touch.txt:2:s2\nf new.txt:1:s1\n", 2);
+    server.publish_database(2);
+    AssetLoader::repos.at("default")->cache.renewDB(); // what the server's change notification does
+    ASSERT_TRUE(testsupport::wait_until([] {
+        AssetHelper::Refresh();
+        return calls.size() >= 2;
+    }));
     std::vector<std::string> names;
     for (const auto& c : calls) names.push_back(c.name);
     std::sort(names.begin(), names.end());
@@ -518,9 +555,8 @@ TEST_F(AssetFiles, AFolderChangeReportsNewAndRestampedFilesOnly) {
     EXPECT_TRUE(AssetHelper::isNetworkFileExists("new.txt"));
 }
 
-TEST_F(AssetFiles, TheConfiguredListingNameIsAlwaysPresent) {
+TEST_F(RepositoryMode, TheConfiguredListingNameIsAlwaysPresent) {
     dir.write("networkloader", "");
-    AssetLoader::available = true;
     AssetHelper::listDirName = "index.lst";
     AssetHelper::Initialise();
     ASSERT_TRUE(AssetHelper::networkload);
@@ -528,6 +564,25 @@ TEST_F(AssetFiles, TheConfiguredListingNameIsAlwaysPresent) {
     EXPECT_TRUE(AssetHelper::isNetworkFileExists("any/folder/index.lst"));
     EXPECT_FALSE(AssetHelper::isNetworkFileExists("any/folder/other.txt"));
     AssetLoader::listDirName = ".list.dir";
+}
+
+TEST_F(RepositoryMode, WithoutAServerFilesComeFromTheCacheOfAnEarlierRun) {
+    const std::string data = DataManager::GetDataDir(DataManager::STORAGE_INTERNAL);
+    ASSERT_EQ(mkdir((data + "/default_cache").c_str(), 0700), 0);
+    DataManager::StoreFile("default_cachedb.json", "{\".list.dir\": 1, \"a.txt\": 1}", 28, DataManager::STORAGE_INTERNAL);
+    DataManager::StoreFile("default_cache/.list.dir", "f a.txt:1:s\n", 12, DataManager::STORAGE_INTERNAL);
+    DataManager::StoreFile("default_cache/a.txt", "from the cache", 14, DataManager::STORAGE_INTERNAL);
+    dir.write("networkloader", "");
+    AssetLoader::discoveryPort = testsupport::LoopbackPeer::free_port(SOCK_DGRAM); // nobody answers
+    testsupport::FakeClock clock; // the five discovery waits pass at once
+    AssetHelper::Reset();
+    AssetHelper::Initialise();
+    ASSERT_TRUE(AssetHelper::networkload);
+    EXPECT_EQ(AssetCache::cachingMethod, AL_CACHE_OFFLINE);
+    EXPECT_EQ(open_text("a.txt"), "from the cache");
+    EXPECT_EQ(open_text("b.txt"), "<null>");
+    EXPECT_EQ(server.connections(), 0);
+    AssetHelper::Reset(); // the loader thread reads the clock: it stops before the clock goes
 }
 
 // ---------------------------------------------------------------------------------------------------------
