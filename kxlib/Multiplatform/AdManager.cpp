@@ -25,12 +25,8 @@ namespace {
 
 const std::string content_error_prefix = "content_error:";
 
-// The names of a chain, trimmed, without empty pieces.
 std::vector<std::string> chain_names(const std::string& chain) {
-    std::vector<std::string> names;
-    for (std::string& name : stringhelper::explode("->", chain))
-        if (!name.empty()) names.push_back(std::move(name));
-    return names;
+    return stringhelper::explode_nonblank("->", chain);
 }
 
 // Every item of the chain learns the chain, its successor and a clean slate.

@@ -33,12 +33,8 @@ const std::string names_request = "|GET|fields|name,id|ids|";
 const char* const fake_token = "fbdesktop";
 const char* const fake_expiry = "neverexpire";
 
-// Pieces between separators, trimmed, empty ones dropped.
 std::vector<std::string> split_fields(const std::string& separator, const std::string& text) {
-    std::vector<std::string> pieces;
-    for (std::string& piece : stringhelper::explode(separator, text))
-        if (!piece.empty()) pieces.push_back(std::move(piece));
-    return pieces;
+    return stringhelper::explode_nonblank(separator, text);
 }
 
 void complete_with(const std::string& result) {

@@ -1,0 +1,79 @@
+// The social client's surroundings for one test: a home folder for the user properties, a working folder for
+// "social.json", the platform services fresh, the desktop platform layer and the client forgotten. Downloads
+// left waiting are closed at the end (they never end by themselves on the desktop).
+#pragma once
+
+#include "kxlib/Multiplatform/DataManager.h"
+#include "kxlib/Multiplatform/PlatformUtils.h"
+#include "kxlib/Multiplatform/Social.h"
+#include "kxlib/Multiplatform/SocialPlatform.h"
+#include "tests/support/asset_folder.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/transfer_hook.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Returns the client to the state of a program that never started it.
+inline void forget_social_client() {
+    Social::Terminate();
+    Social::socwindow = nullptr;
+    Social::requestqueue.clear();
+    Social::callbacks.clear();
+    Social::DialogCallback = nullptr;
+    Social::dialogresponse = "-";
+    Social::FBLoggedIn = Social::GCLoggedIn = Social::AGLoggedIn = Social::GPLoggedIn = false;
+    Social::FBid.clear();
+    Social::GPUserID.clear();
+    Social::AGUserID.clear();
+    Social::mode.clear();
+    Social::tryconunter = 0;
+    Social::enabled = true;
+    Social::RequiresUserID = false;
+    Social::scoreRequestQueue.clear();
+    Social::scoreBuffer.clear();
+    Social::api_requests.clear();
+    Social::scorequery_cb = nullptr;
+    Social::scorequery_result = nullptr;
+    Social::fbnamerequest.clear();
+    Social::Score_ResetCache();
+}
+
+class SocialTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        DataManager::Terminate();
+        DataManager::Initialise();
+        PlatformUtils::Initialise();
+        socialplatform::reset();
+        forget_social_client();
+    }
+    void TearDown() override {
+        // First: a test's observer may hold what the test body owned.
+        socialplatform::set_observer(nullptr);
+        forget_social_client();
+        socialplatform::reset();
+        drop_downloads();
+        DataManager::Terminate();
+    }
+
+    // Starts the client as the game loop does.
+    void start() { Social::Initialise(window()); }
+    static SDL_Window* window() {
+        static char stand_in;
+        return reinterpret_cast<SDL_Window*>(&stand_in);
+    }
+    // The messages waiting for the next frame.
+    static std::vector<std::string> queued_messages() {
+        return std::vector<std::string>(Social::messagequeue.begin(), Social::messagequeue.end());
+    }
+
+    TempHome home;
+    asset_folder_t folder;
+};
+
+} // namespace testsupport
