@@ -7,6 +7,7 @@
 #include "kxlib/Multiplatform/PlatformUtils.h"
 #include "kxlib/Multiplatform/Social.h"
 #include "kxlib/Multiplatform/SocialPlatform.h"
+#include "kxlib/Tools/TextServer.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/transfer_hook.h"
@@ -51,6 +52,8 @@ class SocialTest : public testing::Test {
         PlatformUtils::Initialise();
         socialplatform::reset();
         forget_social_client();
+        // The client localises texts: none cached by an earlier test may answer.
+        TextServer::Terminate();
     }
     void TearDown() override {
         // First: a test's observer may hold what the test body owned.
@@ -58,6 +61,7 @@ class SocialTest : public testing::Test {
         forget_social_client();
         socialplatform::reset();
         drop_downloads();
+        TextServer::Terminate();
         DataManager::Terminate();
     }
 
