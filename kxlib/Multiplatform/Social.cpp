@@ -224,6 +224,28 @@ void Social::Terminate() {
     messagequeue.clear();
 }
 
+void Social::Reset() {
+    Terminate();
+    requestqueue.clear();
+    callbacks.clear();
+    DialogCallback = nullptr;
+    dialogresponse = "-";
+    FBLoggedIn = GCLoggedIn = AGLoggedIn = GPLoggedIn = false;
+    FBid.clear();
+    GPUserID.clear();
+    AGUserID.clear();
+    mode.clear();
+    tryconunter = 0;
+    enabled = true;
+    RequiresUserID = false;
+    scoreRequestQueue.clear();
+    scoreBuffer.clear();
+    api_requests.clear();
+    scorequery_cb = nullptr;
+    fbnamerequest.clear();
+    Score_ResetCache();
+}
+
 void Social::Refresh() {
     std::deque<std::string> messages;
     {

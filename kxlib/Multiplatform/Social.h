@@ -74,6 +74,8 @@ class Social {
 
     static void Initialise(SDL_Window* window);
     static void Terminate();
+    // Terminates and returns every member to its state at program start (tests).
+    static void Reset();
     // Once per frame on the main thread.
     static void Refresh();
     static void Restored();

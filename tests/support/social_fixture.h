@@ -19,31 +19,6 @@
 
 namespace testsupport {
 
-// Returns the client to the state of a program that never started it.
-inline void forget_social_client() {
-    Social::Terminate();
-    Social::socwindow = nullptr;
-    Social::requestqueue.clear();
-    Social::callbacks.clear();
-    Social::DialogCallback = nullptr;
-    Social::dialogresponse = "-";
-    Social::FBLoggedIn = Social::GCLoggedIn = Social::AGLoggedIn = Social::GPLoggedIn = false;
-    Social::FBid.clear();
-    Social::GPUserID.clear();
-    Social::AGUserID.clear();
-    Social::mode.clear();
-    Social::tryconunter = 0;
-    Social::enabled = true;
-    Social::RequiresUserID = false;
-    Social::scoreRequestQueue.clear();
-    Social::scoreBuffer.clear();
-    Social::api_requests.clear();
-    Social::scorequery_cb = nullptr;
-    Social::scorequery_result = nullptr;
-    Social::fbnamerequest.clear();
-    Social::Score_ResetCache();
-}
-
 class SocialTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -51,14 +26,14 @@ class SocialTest : public testing::Test {
         DataManager::Initialise();
         PlatformUtils::Initialise();
         socialplatform::reset();
-        forget_social_client();
+        Social::Reset();
         // The client localises texts: none cached by an earlier test may answer.
         TextServer::Terminate();
     }
     void TearDown() override {
         // First: a test's observer may hold what the test body owned.
         socialplatform::set_observer(nullptr);
-        forget_social_client();
+        Social::Reset();
         socialplatform::reset();
         drop_downloads();
         TextServer::Terminate();

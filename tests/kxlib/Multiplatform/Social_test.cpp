@@ -89,7 +89,7 @@ TEST_F(SocialClient, OnlyTheTextZeroUnderEnableSwitchesTheClientOff) {
                        {R"({"enable": 0})", false},   {R"({"enable": "no"})", true},
                        {"not json", true}};
     for (const auto& c : cases) {
-        testsupport::forget_social_client();
+        Social::Reset();
         testsupport::write_social_json(folder.dir, c.json);
         start();
         EXPECT_EQ(Social::enabled, c.enabled) << c.json;
@@ -348,7 +348,7 @@ TEST_F(SocialClient, TheTokenIsKeptInAnOwnerOnlyPropertiesFileAndClearedOnLogout
     EXPECT_EQ(file_mode(DataManager::GetDataDir()) & 077, 0u);
 
     // The next run logs in with the stored token.
-    testsupport::forget_social_client();
+    Social::Reset();
     socialplatform::reset();
     start();
     EXPECT_FALSE(Social_GetConfigParam("FBAccessToken").empty());
