@@ -9,6 +9,7 @@
 
 #include <SDL_log.h>
 
+#include <iterator>
 #include <utility>
 
 SDL_Window* AdManager::adWindow = nullptr;
@@ -19,7 +20,7 @@ bool AdManager::queueopen = false;
 std::set<AdManager::callback_t> AdManager::callbacks;
 std::map<std::string, std::string> AdManager::configMap;
 std::map<std::string, AdManager::contentitem_t> AdManager::contentItems;
-std::unique_ptr<JSONFile> AdManager::config;
+JSONFile* AdManager::config = nullptr;
 
 namespace {
 
@@ -62,7 +63,8 @@ void AdManager::Initialise(SDL_Window* window) {
     SetConfigParam("uuid", DataManager::GetUUID());
 
     configMap.clear();
-    config = std::make_unique<JSONFile>();
+    delete config;
+    config = new JSONFile();
     if (!config->Load("ads/ads.json")) return;
     const resptr<JSONValue> root = config->GetV();
     if (root && root->IsObject()) {
@@ -89,7 +91,8 @@ void AdManager::Terminate() {
     Ad_Terminate(window);
     callbacks.clear();
     configMap.clear();
-    config.reset();
+    delete config;
+    config = nullptr;
 }
 
 void AdManager::Restored() {

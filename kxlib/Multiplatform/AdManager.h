@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -90,5 +89,6 @@ class AdManager {
     static std::set<callback_t> callbacks;
     static std::map<std::string, std::string> configMap;
     static std::map<std::string, contentitem_t> contentItems;
-    static std::unique_ptr<JSONFile> config;
+    // Owned; a plain pointer so that no document outlives the asset layer at the program's exit.
+    static JSONFile* config;
 };
