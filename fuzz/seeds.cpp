@@ -194,6 +194,19 @@ seeds_t texts() {
  "LOCTEXT_ONLY": {"hu": "Csak"}})"}};
 }
 
+// The social client's configuration and the answers of a friends leaderboard: friend list, scores, names.
+seeds_t social_answers() {
+    const std::string social = R"({"FBAppID": "A", "ScoreAPIUrl": "http://127.0.0.1/score", "enable": "1"})";
+    const std::string friends =
+        "{ \"data\": [\n  {\"name\": \"User 1002\", \"id\": \"1002\", \"installed\": true}]\n}\n";
+    const std::string scores =
+        R"([[{"user":"1001","pos":1,"score":900,"extra":0,"total":3},{"user":"77","pos":2,"score":5,"extra":1}]])";
+    const std::string names = "{\n  \"77\": {\"name\": \"User 77\", \"id\": \"77\"}\n}\n";
+    return {{"leaderboard", fuzz::join({social, friends, scores, names})},
+            {"no_names", fuzz::join({social, friends, R"([[{"user":"1002","pos":1,"score":1}]])"})},
+            {"ok", fuzz::join({social, "ok", "ok", "ok"})}};
+}
+
 // The settings store as the game writes it.
 seeds_t options() {
     Legacy_ResetAll();
@@ -545,6 +558,7 @@ std::map<std::string, fuzz::seeds_t> fuzz::make_corpus() {
         {"model", renderer("model")},       {"render_object", renderer("render_object")},
         {"animation", renderer("animation")}, {"buffer", renderer("buffer")},
         {"settings", settings()},           {"texts", texts()},
+        {"social_answers", social_answers()},
         {"options", options()},             {"text_files", text_files()},
         {"resource_text", resource_text()}, {"config_file", config_file()},
         {"init_config", init_config()},     {"network", network()},

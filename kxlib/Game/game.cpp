@@ -17,8 +17,8 @@
 #include "kxlib/kx3d/texture.h"
 #include "kxlib/kx3d/texture_lookup.h"
 #include "kxlib/kxres/kxres.h"
-#include "kxlib/placeholders/AdManager.h"
-#include "kxlib/placeholders/Social.h"
+#include "kxlib/Multiplatform/AdManager.h"
+#include "kxlib/Multiplatform/Social.h"
 
 #include <GL/glew.h>
 #include <SDL.h>

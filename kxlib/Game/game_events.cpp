@@ -6,8 +6,8 @@
 #include "kxlib/Game/game_internal.h"
 #include "kxlib/Game/screen.h"
 #include "kxlib/kx3d/kx3d.h"
-#include "kxlib/placeholders/AdManager.h"
-#include "kxlib/placeholders/Social.h"
+#include "kxlib/Multiplatform/AdManager.h"
+#include "kxlib/Multiplatform/Social.h"
 
 #include <SDL.h>
 

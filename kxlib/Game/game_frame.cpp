@@ -11,8 +11,8 @@
 #include "kxlib/kx3d/kx2d.h"
 #include "kxlib/kx3d/kx3d.h"
 #include "kxlib/kxres/kxres.h"
-#include "kxlib/placeholders/AdManager.h"
-#include "kxlib/placeholders/Social.h"
+#include "kxlib/Multiplatform/AdManager.h"
+#include "kxlib/Multiplatform/Social.h"
 #include "kxlib/stdh/clock.h"
 
 #include <GL/glew.h>

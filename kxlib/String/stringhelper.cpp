@@ -244,6 +244,13 @@ std::vector<std::string> explode(const std::string& delimiters, const std::strin
     return out;
 }
 
+std::vector<std::string> explode_nonblank(const std::string& delimiter, const std::string& text) {
+    std::vector<std::string> pieces;
+    for (std::string& piece : explode(delimiter, text))
+        if (piece.find_first_not_of(" \t\r\n") != std::string::npos) pieces.push_back(std::move(piece));
+    return pieces;
+}
+
 std::string join(const std::string& separator, const std::vector<std::string>& parts) {
     std::string r;
     for (size_t i = 0; i < parts.size(); ++i) {

@@ -46,6 +46,8 @@ void explode(const std::string& delimiters, const std::string& text, std::vector
              char quote = 0);
 std::vector<std::string> explode(const std::string& delimiters, const std::string& text, bool whole = true,
                                  bool keep_empty = false, char quote = 0);
+// Splits at a whole delimiter into trimmed pieces, dropping blank ones (explode keeps a blank piece as it is).
+std::vector<std::string> explode_nonblank(const std::string& delimiter, const std::string& text);
 std::string join(const std::string& separator, const std::vector<std::string>& parts);
 
 // Replaces from by to in place, left to right; inserted text is never rescanned.

@@ -461,3 +461,9 @@ TEST(StringhelperUtf8, CutBytesNeverEndsInsideACharacter) {
     for (const Case& c : cases)
         EXPECT_EQ(sh::utf8_cut_bytes(c.s, c.n), c.result) << c.n;
 }
+
+TEST(StringHelper, ExplodeNonblankDropsBlankAndEmptyPieces) {
+    EXPECT_EQ(stringhelper::explode_nonblank("->", " a ->  -> b->->c "), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(stringhelper::explode_nonblank("|", " | \t|"), std::vector<std::string>{});
+    EXPECT_EQ(stringhelper::explode_nonblank("|", "one"), std::vector<std::string>{"one"});
+}

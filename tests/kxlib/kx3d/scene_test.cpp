@@ -48,7 +48,7 @@ TEST(DepthKeys, FixedUpBitsSortAsTheFloatsDo) {
 }
 
 // What a drawn object saw: the pass, the world matrix constant and the bone palette.
-struct seen_t {
+struct scene_seen_t {
     std::string name;
     uint32_t pass;
     float4x4 world;
@@ -57,7 +57,7 @@ struct seen_t {
     uint32_t count;
 };
 
-class probe_t : public kx3d::renderobject_t {
+class scene_probe_t : public kx3d::renderobject_t {
   public:
     void render(uint32_t pass) const override {
         const float4* w = kx3d::get_constant(kx3d::m_default_ordinal_world_matrix);
@@ -66,7 +66,7 @@ class probe_t : public kx3d::renderobject_t {
         kx3d::set_shader_variation(0x55); // drawing may leave another variation
     }
     std::string name;
-    std::vector<seen_t>* seen = nullptr;
+    std::vector<scene_seen_t>* seen = nullptr;
 };
 
 // Planes of the identity: z from 0 to 1, x and y from -1 to 1; plane 0 measures z, so depth is z.
@@ -74,8 +74,8 @@ class Scenes : public testing::Test {
   protected:
     void SetUp() override { planes.extract(float4x4(), 0xFFF); }
 
-    resptr<probe_t> probe(const std::string& name, uint32_t pass_mask, const aabb_t& box = small_box()) {
-        resptr<probe_t> p;
+    resptr<scene_probe_t> probe(const std::string& name, uint32_t pass_mask, const aabb_t& box = small_box()) {
+        resptr<scene_probe_t> p;
         p.create();
         p->name = name;
         p->pass_mask = pass_mask;
@@ -106,7 +106,7 @@ class Scenes : public testing::Test {
             const kx3d::renderobject_t* object =
                 item.model ? static_cast<const kx3d::model_t::node_t*>(item.object)->object
                            : static_cast<const kx3d::renderobject_t*>(item.object);
-            out.push_back(static_cast<const probe_t*>(object)->name);
+            out.push_back(static_cast<const scene_probe_t*>(object)->name);
         }
         return out;
     }
@@ -114,7 +114,7 @@ class Scenes : public testing::Test {
     testsupport::recorded_device_t device;
     kx3d::frustum_planes_t planes;
     kx3d::scene_t scene;
-    std::vector<seen_t> seen;
+    std::vector<scene_seen_t> seen;
 };
 
 TEST_F(Scenes, AnObjectGoesToTheListOfEachPassReversedWhereAsked) {
