@@ -4,12 +4,12 @@
 // the tables read back between frames. From the main menu the developer's quick start opens a campaign on the
 // galaxy map; there the player orders a fleet to another planet, queues a ship, sets a colony's tax and starts a
 // research from the menus the screens open, switches to the top speed and lets days pass: the fleet arrives, the
-// ship is built, the tax holds and the research advances. The last frame is replayed on GL (Mesa under Xvfb).
+// ship is built, the tax holds and the research advances. The whole session draws on GL (Mesa under Xvfb), with the
+// set's pictures loaded there; the last frame shows the galaxy map's top bar and info panel.
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/galaxy/star3d_pick.h"
 #include "sources_base/galaxy/star3d_product.h"
 #include "sources_base/galaxy/starmap_screen.h"
-#include "sources_base/galaxy/starmap_zones.h"
 #include "sources_base/galaxy/star3d_frame.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/shell/event_handling.h"
@@ -21,34 +21,30 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
+#include "kxlib/kx3d/kx3d.h"
+#include "kxlib/kx3d/material.h"
+#include "kxlib/kx3d/shader_program.h"
+#include "tests/support/gl_context.h"
 #include "tests/support/legacy_host.h"
-#include "tests/support/world_hash.h"
+#include "tests/support/temp_dir.h"
 
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace game_play_gl_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Links every file under from into the same place under to, unless to has that file already.
-void link_tree(const fs::path& from, const fs::path& to) {
-    for (const auto& entry : fs::recursive_directory_iterator(from)) {
-        if (!entry.is_regular_file()) continue;
-        const fs::path target = to / fs::relative(entry.path(), from);
-        if (fs::exists(fs::symlink_status(target))) continue;
-        fs::create_directories(target.parent_path());
-        fs::create_symlink(fs::absolute(entry.path()), target);
-    }
-}
 
 struct point_t {
     int x = -1, y = -1;
@@ -110,12 +106,13 @@ class player_t {
         button(SDL_BUTTON_LEFT, false);
         frames(4);
     }
-    // With the button held, sweeps the pointer over the rectangle until chosen() holds; true when it did.
-    bool sweep(int x0, int y0, int x1, int y1, const std::function<bool()>& chosen) {
-        for (int y = y0; y <= y1; y += 4)
-            for (int x = x0; x <= x1; x += 8) {
-                move({x, y});
-                frames(1);
+    // With the button held, moves the pointer over the middles of a menu's cells (columns x rows of w x h from
+    // (x0, y0)), column by column, until chosen() holds; true when it did.
+    bool sweep(int x0, int y0, int w, int h, int columns, int rows, const std::function<bool()>& chosen) {
+        for (int c = 0; c < columns; ++c)
+            for (int r = 0; r < rows; ++r) {
+                move({x0 + c * w + w / 2, y0 + r * h + h / 2});
+                frames(2);
                 if (chosen()) return true;
             }
         return false;
@@ -165,27 +162,64 @@ int own_ships(int design) {
     return n;
 }
 
+// The share of a rectangle of the logical screen, drawn 1:1 into a window of 640 x 480 read back from GL (rows
+// from the bottom, RGBA), whose pixels pass the test.
+double gl_share(const std::vector<uint8_t>& rgba, int x0, int y0, int x1, int y1,
+                const std::function<bool(int, int, int)>& test) {
+    long passed = 0, all = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const uint8_t* p = &rgba[(size_t(479 - y) * 640 + size_t(x)) * 4];
+            passed += test(p[0], p[1], p[2]);
+            ++all;
+        }
+    return double(passed) / double(all);
+}
+
 class GamePlay : public ::testing::Test {
   protected:
     void SetUp() override {
         const fs::path generated = QTV_GENERATED_SET;
         if (!fs::exists(generated / "datagen.stamp"))
             GTEST_SKIP() << "no generated set at " << generated << ": CTest's fixture generated_set writes it";
+        const testsupport::gl_request_t request = testsupport::gl_request_runs_here(testsupport::gl_request_t::gl30)
+                                                      ? testsupport::gl_request_t::gl30
+                                                      : testsupport::gl_request_t::gl21;
+        context = std::make_unique<testsupport::gl_context_t>(request, 640, 480);
+        if (!context->ok()) {
+            if (std::getenv("QTV_REQUIRE_GL")) FAIL() << context->error();
+            GTEST_SKIP() << context->error();
+        }
+        kx3d::initialise(context->window());
+        kx3d::resize(640, 480);
+        kx3d::shader_program_t::m_platform_include.clear();
+        kx3d::material_t::reset_pass_ordinals();
         Legacy_ResetAll();
         Placeholder_Recording = false;
         host = std::make_unique<testsupport::LegacyHost>(100000, "sound=0\ndebugmode=1\n");
         host->recording = false;
-        link_tree(QTV_DATA_DIR, host->folder.dir.path());
-        link_tree(generated, host->folder.dir.path());
+        host->gl_frames = true;
+        host->window_width = 640;
+        host->window_height = 480;
+        testsupport::link_tree(QTV_DATA_DIR, host->folder.dir.path());
+        testsupport::link_tree(generated.string(), host->folder.dir.path());
         ASSERT_EQ(host->init(), 1);
         player = std::make_unique<player_t>(*host);
     }
     void TearDown() override {
         player.reset();
         host.reset();
+        if (context && context->ok()) {
+            kx3d::invalidate();
+            kx3d::terminate();
+            kx3d::material_t::reset_pass_ordinals();
+            kx3d::shader_program_t::m_platform_include.clear();
+        }
+        context.reset();
         Legacy_ResetAll();
     }
 
+    std::unique_ptr<testsupport::gl_context_t> context;
     std::unique_ptr<testsupport::LegacyHost> host;
     std::unique_ptr<player_t> player;
 };
@@ -229,7 +263,8 @@ TEST_F(GamePlay, OrdersGivenOnTheScreensTakeEffectAsDaysPass) {
     player->frames(30);
     const int tax = Bolygok[home].pAdo == 6 ? 5 : 6;
     player->press(zone_point(90));
-    EXPECT_TRUE(player->sweep(smSelectX, smSelectY, smSelectX + 120, smSelectY + 13 * 8, [&] { return smSelected == tax; }));
+    // The menu lists the rates 0 to 7 in rows of 13 pixels.
+    EXPECT_TRUE(player->sweep(smSelectX, smSelectY, 120, 13, 1, 8, [&] { return smSelected == tax; }));
     player->release();
     EXPECT_EQ(Bolygok[home].pAdo, tax);
     player->click(zone_point(9));
@@ -243,8 +278,12 @@ TEST_F(GamePlay, OrdersGivenOnTheScreensTakeEffectAsDaysPass) {
     player->frames(20);
     const int before = Bolygok[home].pGyartas.pProdTerv[0][0];
     player->press(zone_point(42));
-    EXPECT_TRUE(player->sweep(smSelectX, smSelectY, smSelectX + 126 * smSelectSz, smSelectY + 13 * smSelectMa,
-                              [&] { return smSelected > 0 && smSelected != before; }));
+    // The menu lists "none" and the ship designs in columns of 126 pixels, rows of 13; the player takes a ship
+    // that joins a fleet (not a space base, which stays at the planet, nor a fighter).
+    EXPECT_TRUE(player->sweep(smSelectX, smSelectY, 126, 13, smSelectSz, smSelectMa, [&] {
+        return smSelected > 0 && smSelected != before && !Tervek[EN][smSelected].tUrbazis &&
+               !Tervek[EN][smSelected].tVadasz;
+    }));
     const int design = smSelected;
     const int ships = own_ships(design);
     player->release();
@@ -256,7 +295,8 @@ TEST_F(GamePlay, OrdersGivenOnTheScreensTakeEffectAsDaysPass) {
 
     // A research from the top bar's research menu.
     player->press({608, 10});
-    EXPECT_TRUE(player->sweep(SelectX, SelectY, 639, 479, [] {
+    // The menu lists the researchable inventions in columns of 102 pixels, rows of 16 below its head.
+    EXPECT_TRUE(player->sweep(SelectX, SelectY + 14, 102, 16, SelectSz, SelectMa, [] {
         if (Selected < 1 || Selected > 192) return false;
         for (int k = 1; k <= 3; ++k)
             if (LaborSzint[EN][k] < Talalmanyok[Selected].rKutatasSzint[k]) return false;
@@ -280,7 +320,10 @@ TEST_F(GamePlay, OrdersGivenOnTheScreensTakeEffectAsDaysPass) {
     EXPECT_EQ(Flottak[fleet].fCelTipus, 1);
     EXPECT_EQ(int(Flottak[fleet].fCelX), goal);
 
-    // The top speed, and days pass.
+    // The top speed from the top bar's speed icons, and days pass; the computer empires play their turns.
+    std::vector<std::pair<float, float>> computer_fleets;
+    for (int f = 1; f <= OsszHanyFlotta; ++f)
+        computer_fleets.emplace_back(Flottak[f].fx, Flottak[f].fy);
     player->click({61, 10});
     EXPECT_EQ(IdoSpeed, 3);
     const int32_t start = Ido;
@@ -288,15 +331,36 @@ TEST_F(GamePlay, OrdersGivenOnTheScreensTakeEffectAsDaysPass) {
         const float dx = Bolygok[goal].px - Flottak[fleet].fx, dy = Bolygok[goal].py - Flottak[fleet].fy;
         return Flottak[fleet].fMozgasTipus == 0 && dx * dx + dy * dy < 30 * 30;
     };
-    host->frames_until([&] { return arrived() && own_ships(design) > ships; }, 8000);
+    host->frames_until([&] { return arrived() && own_ships(design) > ships; }, 3000);
     EXPECT_GT(Ido - start, 50 * 5) << "days passed";
     EXPECT_TRUE(arrived()) << "the fleet reached the planet";
     EXPECT_GT(own_ships(design), ships) << "the queued ship was built";
     EXPECT_EQ(Bolygok[home].pAdo, tax) << "the tax holds";
+    int moved = 0;
+    for (int f = 1; f <= int(computer_fleets.size()); ++f) {
+        const FlottaTipus& fl = Flottak[f];
+        moved += fl.fTulaj != EN && fl.fTulaj >= 2 && fl.fTulaj <= 18 &&
+                 (fl.fx != computer_fleets[size_t(f - 1)].first || fl.fy != computer_fleets[size_t(f - 1)].second);
+    }
+    EXPECT_GT(moved, 0) << "a computer empire's fleet moved";
     if (invention >= 1) {
         EXPECT_GT(Talalmanyok[invention].rKutatasAktIdo[EN] + (Talalmanyok[invention].rProjectAllapot[EN] == 5), spent)
             << "the research advanced";
     }
+
+    // The galaxy map as the last frame drew it: the top bar over the map and the selection's short info panel,
+    // and no GL error.
+    player->frames(2);
+    std::vector<uint8_t> rgba(640 * 480 * 4);
+    glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    const double bar = gl_share(rgba, 80, 2, 590, 16, [](int r, int g, int b) { return b > r + 20 && g > r; });
+    // The panel's dark blue brightens and dims with its glow.
+    const double panel = gl_share(rgba, 20, 435, 150, 465, [](int r, int g, int b) {
+        return r < 30 && g >= 15 && b > g + 10 && b < 140;
+    });
+    EXPECT_GE(bar, 0.8) << "the top bar";
+    EXPECT_GE(panel, 0.8) << "the short info panel";
 }
 
 } // namespace
