@@ -25,7 +25,7 @@ struct lockstep_peers_t::state_t {
     uint8_t wait_vect[10] = {};
     int32_t wait_vect_enabled = 0, ok = -1;
     bool started = false, connected = false, network = false, host = false, waiting = false;
-    int32_t speed = 0, machines = 0, server_empire = 0;
+    int32_t speed = 0, machines = 0, server_empire = 1;
     int16_t clients[19] = {};
     int32_t join_lock = 0, join_unlocked = 0, join_client = 0, join_ido = -1, join_ki = 0;
     int32_t old_ido = 0;
@@ -80,40 +80,62 @@ lockstep_peers_t::~lockstep_peers_t() {
     for (state_t* s : peers_) delete s;
 }
 
+namespace {
+
+// One value between the globals and a peer's saved state: into the globals when in, else back into the state.
+template <typename T> void pass(T& global, T& saved, bool in) {
+    if (in)
+        global = saved;
+    else
+        saved = global;
+}
+template <typename T, size_t N> void pass(T (&global)[N], T (&saved)[N], bool in) {
+    for (size_t i = 0; i < N; ++i) pass(global[i], saved[i], in);
+}
+
+} // namespace
+
+// Every value of the engine a peer holds, in one list for both ways. The ring's turns change owner: whoever does
+// not hold them has nulls.
+void lockstep_peers_t::transfer(state_t& s, bool in) {
+    pass(EN, s.en, in);
+    pass(new_data, s.composer, in);
+    pass(datarecv_list, s.ring, in);
+    std::fill(std::begin(in ? s.ring : datarecv_list), std::end(in ? s.ring : datarecv_list), nullptr);
+    pass(Multi_ido, s.ido, in);
+    pass(datarecv_ido, s.replay_ido, in);
+    pass(datarecv_lasts, s.lasts, in);
+    pass(datarecv_sents, s.sents, in);
+    pass(wait_flag, s.flags, in);
+    pass(SocketBlock, s.block, in);
+    pass(last_wait_time, s.wait_time, in);
+    pass(last_waitfor_message, s.wait_message, in);
+    pass(last_waitfor_vect, s.wait_vect, in);
+    pass(last_waitfor_vect_enabled, s.wait_vect_enabled, in);
+    pass(last_ok, s.ok, in);
+    pass(GameStarted, s.started, in);
+    pass(KapcsolatEl, s.connected, in);
+    pass(MultiPlayerMode, s.network, in);
+    pass(SuperVisor, s.host, in);
+    pass(WaitingForVector.enabled, s.waiting, in);
+    pass(Multiplayer_speed, s.speed, in);
+    pass(ProgramMachines, s.machines, in);
+    pass(ServerBirodalom, s.server_empire, in);
+    pass(PlayerHanyasKliens, s.clients, in);
+    pass(MultiPlayer_JoinLock, s.join_lock, in);
+    pass(MultiPlayer_JoinLockUnlocked, s.join_unlocked, in);
+    pass(MultiPlayer_ClientJoinNo, s.join_client, in);
+    pass(MultiPlayerJoinIdo, s.join_ido, in);
+    pass(MultiPlayerJoinKi, s.join_ki, in);
+    pass(OldIdo, s.old_ido, in);
+}
+
 void lockstep_peers_t::swap_in(int peer) {
     if (current_ != -1) throw std::logic_error("a peer is swapped in already");
     current_ = peer;
-    state_t& s = *peers_[size_t(peer)];
-    EN = s.en;
-    new_data = s.composer;
-    std::copy(std::begin(s.ring), std::end(s.ring), std::begin(datarecv_list));
-    std::fill(std::begin(s.ring), std::end(s.ring), nullptr);
-    Multi_ido = s.ido;
-    datarecv_ido = s.replay_ido;
-    std::copy(std::begin(s.lasts), std::end(s.lasts), datarecv_lasts);
-    std::copy(std::begin(s.sents), std::end(s.sents), datarecv_sents);
-    std::copy(std::begin(s.flags), std::end(s.flags), wait_flag);
-    SocketBlock = s.block;
-    last_wait_time = s.wait_time;
-    last_waitfor_message = s.wait_message;
-    std::copy(std::begin(s.wait_vect), std::end(s.wait_vect), last_waitfor_vect);
-    last_waitfor_vect_enabled = s.wait_vect_enabled;
-    last_ok = s.ok;
-    GameStarted = s.started;
-    KapcsolatEl = s.connected;
-    MultiPlayerMode = s.network;
-    SuperVisor = s.host;
-    WaitingForVector.enabled = s.waiting;
-    Multiplayer_speed = s.speed;
-    ProgramMachines = s.machines;
-    ServerBirodalom = s.server_empire ? s.server_empire : 1;
-    std::copy(std::begin(s.clients), std::end(s.clients), PlayerHanyasKliens);
-    MultiPlayer_JoinLock = s.join_lock;
-    MultiPlayer_JoinLockUnlocked = s.join_unlocked;
-    MultiPlayer_ClientJoinNo = s.join_client;
-    MultiPlayerJoinIdo = s.join_ido;
-    MultiPlayerJoinKi = s.join_ki;
-    OldIdo = s.old_ido;
+    const state_t& s = *peers_[size_t(peer)];
+    transfer(*peers_[size_t(peer)], true);
+    // The links as the peer sees them: a cut one has no socket.
     MultiLink_Clients.clear();
     if (!cut_[size_t(peer)])
         for (int c : s.links)
@@ -123,36 +145,7 @@ void lockstep_peers_t::swap_in(int peer) {
 }
 
 void lockstep_peers_t::swap_out(int peer) {
-    state_t& s = *peers_[size_t(peer)];
-    s.composer = new_data;
-    std::copy(std::begin(datarecv_list), std::end(datarecv_list), std::begin(s.ring));
-    std::fill(std::begin(datarecv_list), std::end(datarecv_list), nullptr);
-    s.ido = Multi_ido;
-    s.replay_ido = datarecv_ido;
-    std::copy(std::begin(datarecv_lasts), std::end(datarecv_lasts), s.lasts);
-    std::copy(std::begin(datarecv_sents), std::end(datarecv_sents), s.sents);
-    std::copy(std::begin(wait_flag), std::end(wait_flag), s.flags);
-    s.block = SocketBlock;
-    s.wait_time = last_wait_time;
-    s.wait_message = last_waitfor_message;
-    std::copy(std::begin(last_waitfor_vect), std::end(last_waitfor_vect), s.wait_vect);
-    s.wait_vect_enabled = last_waitfor_vect_enabled;
-    s.ok = last_ok;
-    s.started = GameStarted;
-    s.connected = KapcsolatEl;
-    s.network = MultiPlayerMode;
-    s.host = SuperVisor;
-    s.waiting = WaitingForVector.enabled;
-    s.speed = Multiplayer_speed;
-    s.machines = ProgramMachines;
-    s.server_empire = ServerBirodalom;
-    std::copy(std::begin(PlayerHanyasKliens), std::end(PlayerHanyasKliens), s.clients);
-    s.join_lock = MultiPlayer_JoinLock;
-    s.join_unlocked = MultiPlayer_JoinLockUnlocked;
-    s.join_client = MultiPlayer_ClientJoinNo;
-    s.join_ido = MultiPlayerJoinIdo;
-    s.join_ki = MultiPlayerJoinKi;
-    s.old_ido = OldIdo;
+    transfer(*peers_[size_t(peer)], false);
     current_ = -1;
 }
 

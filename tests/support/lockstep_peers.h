@@ -73,6 +73,7 @@ class lockstep_peers_t {
 
   private:
     struct state_t;
+    static void transfer(state_t& s, bool in);
     void swap_in(int peer);
     void swap_out(int peer);
     void deliver(int from);
