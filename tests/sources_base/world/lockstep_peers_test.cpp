@@ -147,7 +147,7 @@ TEST_F(LockstepPeers, TurnsTenToThirteenPassAndFourteenWaitsForAMissingPlayer) {
 TEST_F(LockstepPeers, AClientPacesItsTicksByTheHostsDataHeldAhead) {
     lockstep_peers_t peers(3);
     ASSERT_TRUE(peers.run_to(16));
-    int delayed = 0, advanced = 0, kept = 0;
+    int delayed = 0, advanced = 0;
     // The client steps often at times and seldom at others, so that it holds the host's data far ahead or just
     // the turn it replays.
     for (int r = 0; r < 120; ++r) {
@@ -162,7 +162,6 @@ TEST_F(LockstepPeers, AClientPacesItsTicksByTheHostsDataHeldAhead) {
             EXPECT_EQ(change, lead <= 1 ? 20 : lead > 2 ? -20 : 0) << "turn " << t << ", lead " << lead;
             delayed += change > 0;
             advanced += change < 0;
-            kept += change == 0;
         }
     }
     EXPECT_GT(delayed, 0);
