@@ -48,8 +48,6 @@ void started_setups() {
 
 void SetupHelyiJatek(int player, int race17) {
     ProgramMode = 0;
-    SingleStartGame();
-    SetIdoSpeed(1, false);
     ProgramMachines = 1;
     ProgramPlayers = 8;
     ProgramPlayers2 = 18;
@@ -66,6 +64,9 @@ void SetupHelyiJatek(int player, int race17) {
         EN = player;
         PlayerKi[EN] = 1;
     }
+    // The own turn data carries the empire chosen here.
+    SingleStartGame();
+    SetIdoSpeed(1, false);
     ReadDebugData();
 }
 

@@ -39,11 +39,9 @@ int32_t MultiPlayer_ClientJoinNo;
 int32_t MultiPlayerJoinIdo = -1;
 int32_t MultiPlayerJoinKi;
 WaitingForVectorClass WaitingForVector;
+int32_t last_ok = -1;
 
 namespace {
-
-// The last turn whose own data was handed over; a start forgets it, so that a new game's turn 10 goes out.
-int32_t last_ok = -1;
 
 int gyuru(int turn) { return ((turn % 100) + 100) % 100; }
 

@@ -35,6 +35,8 @@ extern uint32_t last_wait_time;   // when the wait began (ms); 0 once the waitin
 extern std::string last_waitfor_message; // the names the host waits for, "-" none
 extern uint8_t last_waitfor_vect[10];    // per empire 1 to 8, 1 while the host waits for its data
 extern int32_t last_waitfor_vect_enabled;
+// The last turn whose own data was handed over; a start forgets it (-1), so that a new game's turn 10 goes out.
+extern int32_t last_ok;
 
 // The join state of a player entering a running game (its issue fills it in; the starts clear it).
 extern int32_t MultiPlayer_JoinLock;

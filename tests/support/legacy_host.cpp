@@ -2,6 +2,7 @@
 #include "tests/support/legacy_host.h"
 
 #include "kxlib/Multiplatform/DataManager.h"
+#include "kxlib/kx3d/kx3d.h"
 #include "sources_base/shell/event_handling.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
@@ -124,8 +125,12 @@ int LegacyHost::init() {
     sdl_width = window_width;
     sdl_height = window_height;
     qtv_running = true;
+    if (gl_frames) {
+        qtv_render_initialise();
+        qtvscreen::prepareQTVRender();
+    }
     const int status = QTV_gameInit();
-    qtv_set_executor(&recorder_);
+    if (!gl_frames) qtv_set_executor(&recorder_);
     qtv_lockstep::start([] { QTV_gameUpdate(); });
     return status;
 }
@@ -141,9 +146,13 @@ bool LegacyHost::frame(uint32_t advance_ms) {
     if (!qtv_lockstep::started() || qtv_lockstep::ended() || qtv_finished) return false;
     clock.advance(advance_ms);
     recorder_.keep = recording;
-    qtv_lockstep::run(false, [](bool first) {
-        if (first) QTV_GlSetDefaults();
+    if (gl_frames) kx3d::begin();
+    qtv_lockstep::run(false, [this](bool first) {
+        if (!first) return;
+        QTV_GlSetDefaults();
+        if (gl_frames) qtvscreen::prepareQTVRender();
     });
+    if (gl_frames) kx3d::end();
     take_recorded();
     ++frames_;
     return !qtv_finished && !qtv_lockstep::ended();
@@ -165,6 +174,7 @@ int LegacyHost::terminate() {
     take_recorded();
     qtvscreen::commandqueue.clear();
     if (qtv_executor == &recorder_) qtv_set_executor(nullptr);
+    if (gl_frames) qtv_render_terminate();
     return QTV_gameTerminate();
 }
 

@@ -53,6 +53,10 @@ public:
     int window_height = 600;
     // Off: batches are executed but not kept (long runs, benchmarks).
     bool recording = true;
+    // On (before init): the legacy game draws on the GL device the test started, as on the game screen: the
+    // bridge's render state is made before the start-up, its GL executor runs every batch (nothing is recorded),
+    // and each frame is a frame of the device.
+    bool gl_frames = false;
 
     // Resets the bridge, sets qtv_running, runs QTV_gameInit here and starts the legacy thread, which waits for
     // its first turn. Answers QTV_gameInit's status.

@@ -33,4 +33,15 @@ std::string read_file(const std::string& path) {
     return ss.str();
 }
 
+void link_tree(const std::string& from, const std::string& to) {
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::recursive_directory_iterator(from)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path target = fs::path(to) / fs::relative(entry.path(), from);
+        if (fs::exists(fs::symlink_status(target))) continue;
+        fs::create_directories(target.parent_path());
+        fs::create_symlink(fs::absolute(entry.path()), target);
+    }
+}
+
 } // namespace testsupport

@@ -24,4 +24,8 @@ private:
 
 std::string read_file(const std::string& path);
 
+// Links every file under from into the same place under to, unless to has that file already (a folder of the
+// program's data: data/ and the generated set).
+void link_tree(const std::string& from, const std::string& to);
+
 } // namespace testsupport

@@ -170,6 +170,7 @@ TEST_F(GameStart, ASkirmishPlaysItsRaceAndTakesDifficultyThreeAsFour) {
         EXPECT_TRUE(ProgramNowStarting);
         EXPECT_TRUE(GameStarted && KapcsolatEl && !MultiPlayerMode);
         EXPECT_EQ(Multi_ido, 10);
+        EXPECT_EQ(new_data.current.id, c.race) << "the own turn data is the chosen empire's";
         for (int e = 1; e <= 8; ++e) {
             if (e != c.race) {
                 EXPECT_NE(PlayerKi[e], 1);

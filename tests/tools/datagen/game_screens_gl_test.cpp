@@ -30,17 +30,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-// Links every file under from into the same place under to, unless to has that file already.
-void link_tree(const fs::path& from, const fs::path& to) {
-    for (const auto& entry : fs::recursive_directory_iterator(from)) {
-        if (!entry.is_regular_file()) continue;
-        const fs::path target = to / fs::relative(entry.path(), from);
-        if (fs::exists(fs::symlink_status(target))) continue;
-        fs::create_directories(target.parent_path());
-        fs::create_symlink(fs::absolute(entry.path()), target);
-    }
-}
-
 struct screen_share_t {
     double off_background = 0; // share of the window's area
     int colours = 0;           // colours other than the background with at least 200 pixels
@@ -191,8 +180,8 @@ class game_run_t {
             error_ = "no generated set at " + generated.string() + ": CTest's fixture generated_set writes it";
             return;
         }
-        link_tree(QTV_DATA_DIR, game_.path());
-        link_tree(generated, game_.path());
+        testsupport::link_tree(QTV_DATA_DIR, game_.path());
+        testsupport::link_tree(generated.string(), game_.path());
         if (!start.config.empty()) game_.write("init/config", start.config);
         log_file_ = home_.file("qtv.log");
         pid_ = testsupport::start_program(QTV_PROGRAM, start.arguments, game_.path(), home_.path(), log_file_,

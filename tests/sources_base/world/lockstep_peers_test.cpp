@@ -1,0 +1,291 @@
+// A network game of two or three peers in one process, their turn packets handed from link to link where the
+// transport will carry them: the host forwards each client the others' records but not its own, a command of turn
+// 20 replays at turn 24 on every peer, a client paces its ticks by the host's data held ahead, the waiting
+// indicator switches on after 5 s (1 s while a join is announced), a player whose link is gone is replaced, and
+// every peer replays the same turns, so that the worlds they build are the same.
+#include "sources_base/galaxy/starmap_multi.h"
+#include "sources_base/placeholders/call_log.h"
+#include "sources_base/placeholders/multipl.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_turns.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/legacy_world.h"
+#include "tests/support/lockstep_peers.h"
+#include "tests/support/turn_data.h"
+#include "tests/support/world_hash.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace lockstep_peers_test {
+namespace {
+
+using testsupport::Bytes;
+using testsupport::lockstep_peers_t;
+
+// A record no receiver takes: it changes nothing and shows where it travelled. Its field is the sender's mark.
+constexpr int MARK = 1500;
+
+void send_mark(int mark) {
+    int32_t m = mark;
+    Multi_Send(MARK, EN, 4, &m, 0);
+}
+
+// The marks among records.
+std::vector<int> marks(const std::vector<Bytes>& records) {
+    std::vector<int> out;
+    for (const Bytes& r : records) {
+        if (r.size() < 12 || (r[0] | r[1] << 8) != MARK) continue;
+        int32_t m;
+        std::memcpy(&m, r.data() + 6, 4);
+        out.push_back(m);
+    }
+    return out;
+}
+
+// The records of the turn packets of a turn that travelled from one peer to another.
+std::vector<Bytes> travelled(const lockstep_peers_t& peers, int from, int to, int turn) {
+    std::vector<Bytes> records;
+    for (const auto& p : peers.packets()) {
+        if (p.from != from || p.to != to || p.bytes.size() < 10) continue;
+        const int type = p.bytes[0] | p.bytes[1] << 8;
+        int32_t t;
+        std::memcpy(&t, p.bytes.data() + 6, 4);
+        if ((type != MULTI_PACKET_TURN && type != MULTI_PACKET_WHOLE_TURN) || t != turn) continue;
+        const std::vector<Bytes> r = testsupport::records_in_replay_order(Bytes(p.bytes.begin() + 10, p.bytes.end()));
+        records.insert(records.end(), r.begin(), r.end());
+    }
+    return records;
+}
+
+const testsupport::replayed_turn_t* replay_of(const lockstep_peers_t& peers, int peer, int turn) {
+    for (const auto& r : peers.replays(peer))
+        if (r.turn == turn) return &r;
+    return nullptr;
+}
+
+class LockstepPeers : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Legacy_ResetAll();
+        Placeholder_Recording = false;
+    }
+    void TearDown() override { Legacy_ResetAll(); }
+
+    testsupport::FakeClock clock{100000};
+};
+
+TEST_F(LockstepPeers, AClientGetsTheOtherPlayersRecordsOfATurnButNotItsOwn) {
+    lockstep_peers_t peers(3);
+    ASSERT_TRUE(peers.run_to(20));
+    for (int p = 0; p < 3; ++p) peers.as(p, [p] { send_mark(100 * (p + 1)); });
+    ASSERT_TRUE(peers.run_to(26));
+    // Every peer's commands of turn 20 are the data of turn 24.
+    for (int client = 1; client <= 2; ++client) {
+        SCOPED_TRACE(testing::Message() << "client peer " << client);
+        std::vector<int> got = marks(travelled(peers, 0, client, 24));
+        std::sort(got.begin(), got.end());
+        const int other = client == 1 ? 300 : 200;
+        EXPECT_EQ(got, (std::vector<int>{100, other}));
+    }
+    // The host hears each client's own data only.
+    EXPECT_EQ(marks(travelled(peers, 1, 0, 24)), std::vector<int>{200});
+    EXPECT_EQ(marks(travelled(peers, 2, 0, 24)), std::vector<int>{300});
+}
+
+TEST_F(LockstepPeers, ACommandOfTurnTwentyReplaysAtTurnTwentyFourOnEveryPeerInOneOrder) {
+    for (const int n : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << n << " peers");
+        Legacy_ResetAll();
+        lockstep_peers_t peers(n);
+        ASSERT_TRUE(peers.run_to(20));
+        // Sent in the order host, last client, ..., so that the replay's order (empires from the highest down) is
+        // not the order of sending.
+        for (int p = 0; p < n; ++p) peers.as(p, [p] { send_mark(100 * (p + 1)); });
+        peers.as(1, [] { send_mark(201); });
+        ASSERT_TRUE(peers.run_to(27));
+        std::vector<int> expected;
+        for (int p = n - 1; p >= 0; --p) {
+            expected.push_back(100 * (p + 1));
+            if (p == 1) expected.push_back(201);
+        }
+        for (int p = 0; p < n; ++p) {
+            SCOPED_TRACE(testing::Message() << "peer " << p);
+            for (int t = 20; t <= 26; ++t) {
+                const testsupport::replayed_turn_t* r = replay_of(peers, p, t);
+                ASSERT_NE(r, nullptr) << "turn " << t;
+                EXPECT_EQ(marks(r->records), t == 24 ? expected : std::vector<int>{}) << "turn " << t;
+            }
+        }
+    }
+}
+
+TEST_F(LockstepPeers, TurnsTenToThirteenPassAndFourteenWaitsForAMissingPlayer) {
+    lockstep_peers_t peers(3);
+    // Client 2 never steps: its data of turn 14 never comes.
+    for (int r = 0; r < 20; ++r) {
+        peers.step(0);
+        peers.step(1);
+    }
+    for (int p = 0; p <= 1; ++p) {
+        SCOPED_TRACE(testing::Message() << "peer " << p);
+        EXPECT_EQ(peers.turn(p), 14);
+        EXPECT_TRUE(peers.blocked(p));
+    }
+    EXPECT_TRUE(peers.replays(0).empty()) << "turns 10 to 13 carry no data and pass without a replay";
+    for (int r = 0; r < 5; ++r) peers.round();
+    for (int p = 0; p < 3; ++p) EXPECT_GT(peers.turn(p), 14) << "peer " << p;
+}
+
+// Lead: the host's turns held by the client from the replayed one on. One held delays the next tick by 20 ms,
+// three or more advance it by 20 ms, two leave it.
+TEST_F(LockstepPeers, AClientPacesItsTicksByTheHostsDataHeldAhead) {
+    lockstep_peers_t peers(3);
+    ASSERT_TRUE(peers.run_to(16));
+    int delayed = 0, advanced = 0;
+    // The client steps often at times and seldom at others, so that it holds the host's data far ahead or just
+    // the turn it replays.
+    for (int r = 0; r < 120; ++r) {
+        const int client_steps = (r / 20) % 2 == 0 ? 3 : 1;
+        peers.step(0);
+        peers.step(2);
+        for (int k = 0; k < client_steps; ++k) {
+            const int t = peers.turn(1), lead = ((peers.lasts(1, 0) - t + 100) % 100) + 1;
+            const int32_t before = peers.old_ido(1);
+            if (!peers.step(1)) continue;
+            const int32_t change = peers.old_ido(1) - before;
+            EXPECT_EQ(change, lead <= 1 ? 20 : lead > 2 ? -20 : 0) << "turn " << t << ", lead " << lead;
+            delayed += change > 0;
+            advanced += change < 0;
+        }
+    }
+    EXPECT_GT(delayed, 0);
+    EXPECT_GT(advanced, 0);
+    // The host does not pace itself.
+    peers.as(0, [] { OldIdo = 0; });
+    peers.round();
+    EXPECT_EQ(peers.old_ido(0), 0);
+}
+
+TEST_F(LockstepPeers, TheWaitingIndicatorSwitchesOnAfterFiveSecondsOrAfterOneDuringAJoin) {
+    struct Case {
+        bool join;
+        uint32_t before_ms, after_ms;
+    };
+    for (const Case c : {Case{false, 5000, 5001}, Case{true, 1000, 1001}}) {
+        SCOPED_TRACE(c.join ? "join announced" : "no join");
+        Legacy_ResetAll();
+        lockstep_peers_t peers(3);
+        if (c.join) peers.as(0, [] { MultiPlayerJoinIdo = 40; });
+        // Client 2 stops: the host and client 1 block on turn 14.
+        for (int r = 0; r < 20; ++r) {
+            peers.step(0);
+            peers.step(1);
+        }
+        ASSERT_TRUE(peers.blocked(0));
+        clock.advance(c.before_ms);
+        peers.step(0);
+        EXPECT_FALSE(peers.waiting_for(0, 3));
+        clock.advance(c.after_ms - c.before_ms);
+        peers.step(0);
+        EXPECT_TRUE(peers.waiting_for(0, 3)) << "the host waits for empire 3";
+        EXPECT_FALSE(peers.waiting_for(0, 2)) << "empire 2's data is here";
+        EXPECT_FALSE(peers.waiting_for(0, 1)) << "the host's own";
+        if (!c.join) {
+            // The client shows the host's wait list once its own wait is long enough.
+            clock.advance(5001);
+            peers.step(1);
+            EXPECT_TRUE(peers.waiting_for(1, 3));
+            EXPECT_FALSE(peers.waiting_for(1, 1));
+        }
+    }
+}
+
+TEST_F(LockstepPeers, APlayerWhoseLinkIsGoneIsReplacedAndLeavesOnEveryPeer) {
+    lockstep_peers_t peers(3);
+    ASSERT_TRUE(peers.run_to(16));
+    peers.cut(2);
+    for (int r = 0; r < 10; ++r) {
+        peers.step(0);
+        peers.step(1);
+    }
+    ASSERT_TRUE(peers.blocked(0));
+    clock.advance(1001);
+    for (int r = 0; r < 20; ++r) {
+        peers.step(0);
+        peers.step(1);
+    }
+    EXPECT_GT(peers.turn(0), 20) << "the game goes on without the player";
+    // Record 1028 for empire 3, replayed on the host and the remaining client in the same turn.
+    int left_on[2] = {0, 0};
+    for (int p = 0; p <= 1; ++p)
+        for (const auto& r : peers.replays(p))
+            for (const Bytes& record : r.records)
+                if ((record[0] | record[1] << 8) == MULTI_PLAYER_LEAVING) left_on[p] = r.turn;
+    EXPECT_GT(left_on[0], 0);
+    EXPECT_EQ(left_on[0], left_on[1]);
+}
+
+// The commands of three players on a small galaxy: each sets its planets' tax on turns of its own. Every peer
+// replays the same turns, and a world played from each peer's turns is the same world.
+TEST_F(LockstepPeers, EveryPeerReplaysTheSameTurnsAndBuildsTheSameWorld) {
+    for (const int n : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << n << " peers");
+        Legacy_ResetAll();
+        testsupport::build_legacy_world(12, n);
+        const uint64_t start_hash = testsupport::WorldHash();
+        lockstep_peers_t peers(n);
+        for (int turn = 14; turn < 60; ++turn) {
+            ASSERT_TRUE(peers.run_to(turn));
+            for (int p = 0; p < n; ++p)
+                peers.as(p, [&] {
+                    if ((turn + p) % 7 != 0) return;
+                    for (int planet = 1; planet <= 6; ++planet) {
+                        if (Bolygok[planet].pTulaj != EN) continue;
+                        int32_t pl = planet, setting = 8, value = (turn / 7 + EN) % 8;
+                        Multi_Send(MULTI_PLANET_SETTING, EN, 4, &pl, 4, &setting, 4, &value, 0);
+                    }
+                });
+        }
+        ASSERT_TRUE(peers.run_to(66));
+        const auto& first = peers.replays(0);
+        ASSERT_GE(first.size(), 40u);
+        for (int p = 1; p < n; ++p) {
+            const auto& other = peers.replays(p);
+            const size_t common = std::min(first.size(), other.size());
+            ASSERT_GE(common, 40u);
+            // Each peer's replays run from turn 14 on, one a turn.
+            EXPECT_TRUE(std::equal(first.begin(), first.begin() + long(common), other.begin())) << "peer " << p;
+        }
+        // Each peer's turns played into the same starting world.
+        std::vector<uint64_t> hashes;
+        const int last = peers.replays(n - 1).back().turn;
+        for (int p = 0; p < n; ++p) {
+            Legacy_ResetAll();
+            testsupport::build_legacy_world(12, n);
+            for (int e = 1; e <= n; ++e) PlayerKi[e] = 1;
+            SingleStartGame();
+            for (const auto& r : peers.replays(p)) {
+                if (r.turn > last) break;
+                MultiGameData data;
+                for (const Bytes& record : r.records) data.data.insert(data.data.end(), record.begin(), record.end());
+                Multi_ReceiveGameData(data, r.turn);
+                datarecv_ido = r.turn;
+                GetFullDataByIdo(r.turn)->Decomp();
+                Multi_ReplayTurn();
+                Multi_GetFinished();
+            }
+            hashes.push_back(testsupport::WorldHash());
+        }
+        for (int p = 1; p < n; ++p) EXPECT_EQ(hashes[size_t(p)], hashes[0]) << "peer " << p;
+        EXPECT_NE(hashes[0], start_hash) << "the commands changed the world";
+    }
+}
+
+} // namespace
+} // namespace lockstep_peers_test

@@ -1,0 +1,230 @@
+// Peers of a network game in one process; see the header.
+#include "tests/support/lockstep_peers.h"
+
+#include "sources_base/placeholders/multipl.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/multipl_turns.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+namespace testsupport {
+
+// Everything of the turn engine that differs between peers, and what the engine reads of the peer's own.
+struct lockstep_peers_t::state_t {
+    int en = 0;
+    MultiGameComposer composer;
+    MultiGameFullData* ring[100] = {};
+    int32_t ido = 0, replay_ido = 0, lasts[9] = {}, sents[9] = {}, flags[10] = {};
+    bool block = false;
+    uint32_t wait_time = 0;
+    std::string wait_message = "-";
+    uint8_t wait_vect[10] = {};
+    int32_t wait_vect_enabled = 0, ok = -1;
+    bool started = false, connected = false, network = false, host = false, waiting = false;
+    int32_t speed = 0, machines = 0, server_empire = 1;
+    int16_t clients[19] = {};
+    int32_t join_lock = 0, join_unlocked = 0, join_client = 0, join_ido = -1, join_ki = 0;
+    int32_t old_ido = 0;
+    std::vector<int> links;
+    bool server_link = false;
+    std::vector<replayed_turn_t> replays;
+
+    ~state_t() {
+        for (MultiGameFullData*& t : ring) delete t;
+    }
+};
+
+std::vector<std::vector<uint8_t>> records_in_replay_order(const std::vector<uint8_t>& data) {
+    MultiGameFullData turn;
+    turn.data = data;
+    turn.Decomp();
+    std::vector<std::vector<uint8_t>> records;
+    for (size_t i = 0; i < turn.index.size(); ++i) {
+        const size_t from = size_t(turn.index[i].offset);
+        // The record runs to the next one in the data, or to the end.
+        size_t to = data.size();
+        for (const MultiIndexTipus& other : turn.index)
+            if (size_t(other.offset) > from) to = std::min(to, size_t(other.offset));
+        records.emplace_back(data.begin() + long(from), data.begin() + long(to));
+    }
+    return records;
+}
+
+lockstep_peers_t::lockstep_peers_t(int peers, int program_players) : cut_(size_t(peers), false) {
+    if (peers < 2 || peers > 3 || program_players < peers) throw std::invalid_argument("2 or 3 peers");
+    ProgramPlayers = program_players;
+    for (int e = 1; e <= 18; ++e) PlayerKi[e] = e <= peers ? 1 : 2;
+    for (int e = 1; e <= peers; ++e) std::snprintf(PlayerNev[e], sizeof PlayerNev[e], "Peer%d", e);
+    for (int p = 0; p < peers; ++p) {
+        auto* s = new state_t;
+        s->en = p + 1;
+        for (int e = 0; e < 19; ++e) s->clients[e] = int16_t(e >= 1 && e <= peers ? e - 1 : -1);
+        s->host = p == 0;
+        if (p == 0)
+            for (int c = 1; c < peers; ++c) s->links.push_back(c);
+        s->server_link = p != 0;
+        peers_.push_back(s);
+        as(p, [&] {
+            ServerBirodalom = 1;
+            MultiStartGame(false);
+        });
+    }
+    MultiLink_Sent.clear();
+}
+
+lockstep_peers_t::~lockstep_peers_t() {
+    for (state_t* s : peers_) delete s;
+}
+
+namespace {
+
+// One value between the globals and a peer's saved state: into the globals when in, else back into the state.
+template <typename T> void pass(T& global, T& saved, bool in) {
+    if (in)
+        global = saved;
+    else
+        saved = global;
+}
+template <typename T, size_t N> void pass(T (&global)[N], T (&saved)[N], bool in) {
+    for (size_t i = 0; i < N; ++i) pass(global[i], saved[i], in);
+}
+
+} // namespace
+
+// Every value of the engine a peer holds, in one list for both ways. The ring's turns change owner: whoever does
+// not hold them has nulls.
+void lockstep_peers_t::transfer(state_t& s, bool in) {
+    pass(EN, s.en, in);
+    pass(new_data, s.composer, in);
+    pass(datarecv_list, s.ring, in);
+    std::fill(std::begin(in ? s.ring : datarecv_list), std::end(in ? s.ring : datarecv_list), nullptr);
+    pass(Multi_ido, s.ido, in);
+    pass(datarecv_ido, s.replay_ido, in);
+    pass(datarecv_lasts, s.lasts, in);
+    pass(datarecv_sents, s.sents, in);
+    pass(wait_flag, s.flags, in);
+    pass(SocketBlock, s.block, in);
+    pass(last_wait_time, s.wait_time, in);
+    pass(last_waitfor_message, s.wait_message, in);
+    pass(last_waitfor_vect, s.wait_vect, in);
+    pass(last_waitfor_vect_enabled, s.wait_vect_enabled, in);
+    pass(last_ok, s.ok, in);
+    pass(GameStarted, s.started, in);
+    pass(KapcsolatEl, s.connected, in);
+    pass(MultiPlayerMode, s.network, in);
+    pass(SuperVisor, s.host, in);
+    pass(WaitingForVector.enabled, s.waiting, in);
+    pass(Multiplayer_speed, s.speed, in);
+    pass(ProgramMachines, s.machines, in);
+    pass(ServerBirodalom, s.server_empire, in);
+    pass(PlayerHanyasKliens, s.clients, in);
+    pass(MultiPlayer_JoinLock, s.join_lock, in);
+    pass(MultiPlayer_JoinLockUnlocked, s.join_unlocked, in);
+    pass(MultiPlayer_ClientJoinNo, s.join_client, in);
+    pass(MultiPlayerJoinIdo, s.join_ido, in);
+    pass(MultiPlayerJoinKi, s.join_ki, in);
+    pass(OldIdo, s.old_ido, in);
+}
+
+void lockstep_peers_t::swap_in(int peer) {
+    if (current_ != -1) throw std::logic_error("a peer is swapped in already");
+    current_ = peer;
+    const state_t& s = *peers_[size_t(peer)];
+    transfer(*peers_[size_t(peer)], true);
+    // The links as the peer sees them: a cut one has no socket.
+    MultiLink_Clients.clear();
+    if (!cut_[size_t(peer)])
+        for (int c : s.links)
+            if (!cut_[size_t(c)]) MultiLink_Clients.push_back(c);
+    MultiLink_Server = s.server_link && !cut_[size_t(peer)];
+    MultiLink_Sent.clear();
+}
+
+void lockstep_peers_t::swap_out(int peer) {
+    transfer(*peers_[size_t(peer)], false);
+    current_ = -1;
+}
+
+void lockstep_peers_t::note_replay(int peer, int before) {
+    state_t& s = *peers_[size_t(peer)];
+    if (s.ido == before) return;
+    // The replayed turn's data stays in the ring for five more turns; only its index is gone.
+    const MultiGameFullData* t = s.ring[((before % 100) + 100) % 100];
+    if (!t || t->ido != before || s.replay_ido != before) return;
+    s.replays.push_back({before, records_in_replay_order(t->data)});
+}
+
+void lockstep_peers_t::deliver(int from) {
+    // What a peer sends while it takes a packet (the host forwarding a turn) travels on in the same delivery.
+    struct pending_t {
+        int from;
+        MultiLinkPacket packet;
+    };
+    std::vector<pending_t> queue;
+    for (MultiLinkPacket& packet : MultiLink_Sent) queue.push_back({from, std::move(packet)});
+    MultiLink_Sent.clear();
+    for (size_t i = 0; i < queue.size(); ++i) {
+        const int sender = queue[i].from;
+        const std::vector<uint8_t> bytes = queue[i].packet.bytes;
+        // A client sends to the host (-1); the host sends on the link of a client id, which is the client's peer.
+        const int to = queue[i].packet.client < 0 ? 0 : queue[i].packet.client;
+        if (to >= count() || cut_[size_t(sender)] || cut_[size_t(to)]) continue;
+        packets_.push_back({sender, to, bytes});
+        // The host hears a client on that client's link; a client hears the host on its one link.
+        const int link = sender == 0 ? 0 : sender;
+        swap_in(to);
+        Multi_ReceivePacket(link, bytes.data(), bytes.size());
+        std::vector<MultiLinkPacket> more;
+        more.swap(MultiLink_Sent);
+        swap_out(to);
+        for (MultiLinkPacket& packet : more) queue.push_back({to, std::move(packet)});
+    }
+}
+
+bool lockstep_peers_t::step(int peer) {
+    const int before = peers_[size_t(peer)]->ido;
+    swap_in(peer);
+    MultiSendPackets();
+    std::vector<MultiLinkPacket> sent;
+    sent.swap(MultiLink_Sent);
+    swap_out(peer);
+    note_replay(peer, before);
+    MultiLink_Sent.swap(sent);
+    deliver(peer);
+    return peers_[size_t(peer)]->ido != before;
+}
+
+void lockstep_peers_t::round() {
+    for (int p = 0; p < count(); ++p) step(p);
+}
+
+bool lockstep_peers_t::run_to(int turn, int max_rounds) {
+    for (int r = 0; r < max_rounds; ++r) {
+        bool all = true;
+        for (int p = 0; p < count(); ++p) all = all && peers_[size_t(p)]->ido >= turn;
+        if (all) return true;
+        round();
+    }
+    return false;
+}
+
+int lockstep_peers_t::turn(int peer) const { return peers_[size_t(peer)]->ido; }
+int lockstep_peers_t::replayed(int peer) const { return peers_[size_t(peer)]->replay_ido; }
+int32_t lockstep_peers_t::old_ido(int peer) const { return peers_[size_t(peer)]->old_ido; }
+bool lockstep_peers_t::blocked(int peer) const { return peers_[size_t(peer)]->block; }
+int32_t lockstep_peers_t::lasts(int peer, int sender) const { return peers_[size_t(peer)]->lasts[sender]; }
+const std::vector<replayed_turn_t>& lockstep_peers_t::replays(int peer) const { return peers_[size_t(peer)]->replays; }
+
+bool lockstep_peers_t::waiting_for(int peer, int empire) {
+    bool waiting = false;
+    as(peer, [&] { waiting = WaitingForVector[empire]; });
+    return waiting;
+}
+
+void lockstep_peers_t::cut(int client_peer) { cut_[size_t(client_peer)] = true; }
+
+} // namespace testsupport

@@ -1,0 +1,88 @@
+// Two or three peers of a network game in one process: a host and its clients, each with its own turn engine, on
+// one thread that plays the legacy thread's turn steps and the main thread's network poll in turn. The engine's
+// state is global, so each peer's is swapped in for its step and out after it. The turn packets travel where the
+// transport will: what a peer's engine hands the links (the stand-in's MultiLink_Sent) is taken after its step and
+// given to the receiving peer's Multi_ReceivePacket, from the link it came on. Time is the tests' FakeClock.
+//
+// The world tables are shared by the peers (the game's state cannot be held twice in one process): every replay
+// runs the receivers on them, and each peer's replayed turns are kept (records in replay order) so that a test can
+// compare what the peers replayed and play each peer's turns into a world of its own afterwards.
+#pragma once
+
+#include "sources_base/world/multipl.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// One replayed turn as a peer replayed it: its number and its records in replay order (each record whole).
+struct replayed_turn_t {
+    int turn;
+    std::vector<std::vector<uint8_t>> records;
+    bool operator==(const replayed_turn_t&) const = default;
+};
+
+// The records of turn data in the order a replay takes them (empires from the highest down, each in send order).
+std::vector<std::vector<uint8_t>> records_in_replay_order(const std::vector<uint8_t>& data);
+
+class lockstep_peers_t {
+  public:
+    // Peer 0 is the host of empire 1; peer k the client of empire k + 1 on the host's link k. Every peer's
+    // empire is human (PlayerKi 1) among ProgramPlayers empires; each peer starts its engine (MultiStartGame).
+    explicit lockstep_peers_t(int peers, int program_players = 4);
+    ~lockstep_peers_t();
+    lockstep_peers_t(const lockstep_peers_t&) = delete;
+    lockstep_peers_t& operator=(const lockstep_peers_t&) = delete;
+
+    int count() const { return int(peers_.size()); }
+
+    // Runs fn with the peer's engine swapped in (its EN, turn, links and the rest).
+    template <typename F> void as(int peer, F&& fn) {
+        swap_in(peer);
+        fn();
+        swap_out(peer);
+    }
+    // One turn step of the peer (MultiSendPackets), then the packets it sent delivered. Answers whether the peer
+    // moved on to its next turn.
+    bool step(int peer);
+    // Steps every peer in order, once.
+    void round();
+    // Rounds until every peer's current turn is at least the turn, at most max_rounds; true when reached.
+    bool run_to(int turn, int max_rounds = 1000);
+
+    // A peer's engine values, read without swapping it in.
+    int turn(int peer) const;
+    int replayed(int peer) const;
+    int32_t old_ido(int peer) const;
+    bool blocked(int peer) const;
+    bool waiting_for(int peer, int empire);
+    int32_t lasts(int peer, int sender) const;
+    // The turns the peer replayed, in order.
+    const std::vector<replayed_turn_t>& replays(int peer) const;
+    // Every packet that travelled: from peer, to peer, the bytes.
+    struct packet_t {
+        int from, to;
+        std::vector<uint8_t> bytes;
+    };
+    const std::vector<packet_t>& packets() const { return packets_; }
+
+    // Cuts the link between the host and the client peer: nothing travels either way and the host sees no socket.
+    void cut(int client_peer);
+
+  private:
+    struct state_t;
+    static void transfer(state_t& s, bool in);
+    void swap_in(int peer);
+    void swap_out(int peer);
+    void deliver(int from);
+    void note_replay(int peer, int before);
+
+    std::vector<state_t*> peers_;
+    std::vector<packet_t> packets_;
+    std::vector<bool> cut_;
+    int current_ = -1;
+};
+
+} // namespace testsupport

@@ -1,0 +1,367 @@
+// The game played as a user plays it, on the generated data set: the program's own start-up and main loop (the
+// legacy game on its thread, handed over frame by frame as the game screen does), input only as platform events
+// through the game screen's input entry (pointer moves, button presses and releases, keys, in window pixels), and
+// the tables read back between frames. From the main menu the developer's quick start opens a campaign on the
+// galaxy map; there the player orders a fleet to another planet, queues a ship, sets a colony's tax and starts a
+// research from the menus the screens open, switches to the top speed and lets days pass: the fleet arrives, the
+// ship is built, the tax holds and the research advances. The whole session draws on GL (Mesa under Xvfb), with the
+// set's pictures loaded there; the last frame shows the galaxy map's top bar and info panel.
+#include "sources_base/draw2d/qtv_common_new.h"
+#include "sources_base/galaxy/star3d_pick.h"
+#include "sources_base/galaxy/star3d_product.h"
+#include "sources_base/galaxy/starmap_screen.h"
+#include "sources_base/galaxy/star3d_frame.h"
+#include "sources_base/placeholders/call_log.h"
+#include "sources_base/shell/event_handling.h"
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/mouse.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/screens.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_turns.h"
+#include "sources_base/world/routines.h"
+#include "kxlib/kx3d/kx3d.h"
+#include "kxlib/kx3d/material.h"
+#include "kxlib/kx3d/shader_program.h"
+#include "tests/support/gl_context.h"
+#include "tests/support/legacy_host.h"
+#include "tests/support/temp_dir.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace game_play_gl_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct point_t {
+    int x = -1, y = -1;
+    bool found() const { return x >= 0; }
+};
+
+// A player at the window: every input is an SDL event handed to the game screen's input entry between two frames
+// (the legacy thread parked), at the window position of a point of the 640 x 480 logical screen.
+class player_t {
+  public:
+    explicit player_t(testsupport::LegacyHost& host) : host_(host) {}
+
+    static int window_x(int x) { return QTV_VIRTUAL_POSX + (x * QTV_VIRTUAL_WIDTH + 639) / 640; }
+    static int window_y(int y) { return QTV_VIRTUAL_POSY + (y * QTV_VIRTUAL_HEIGHT + 479) / 480; }
+
+    void move(point_t p) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = window_x(p.x);
+        e.motion.y = window_y(p.y);
+        e.motion.state = held_ ? SDL_BUTTON(held_) : 0;
+        QTV_MainCallBack(&e);
+    }
+    void button(uint8_t which, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = which;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        held_ = down ? which : 0;
+        QTV_MainCallBack(&e);
+    }
+    void key(SDL_Keycode code) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = code;
+        QTV_MainCallBack(&e);
+        frames(2);
+        e.type = SDL_KEYUP;
+        QTV_MainCallBack(&e);
+        frames(2);
+    }
+    // A click: the pointer there, a press held for a few frames, the release, the frames that take it.
+    void click(point_t p, uint8_t which = SDL_BUTTON_LEFT) {
+        move(p);
+        frames(2);
+        button(which, true);
+        frames(3);
+        button(which, false);
+        frames(4);
+    }
+    // Press at a point and keep the button down (a menu opens), to be moved and released by the caller.
+    void press(point_t p) {
+        move(p);
+        frames(2);
+        button(SDL_BUTTON_LEFT, true);
+        frames(3);
+    }
+    void release() {
+        button(SDL_BUTTON_LEFT, false);
+        frames(4);
+    }
+    // With the button held, moves the pointer over the middles of a menu's cells (columns x rows of w x h from
+    // (x0, y0)), column by column, until chosen() holds; true when it did.
+    bool sweep(int x0, int y0, int w, int h, int columns, int rows, const std::function<bool()>& chosen) {
+        for (int c = 0; c < columns; ++c)
+            for (int r = 0; r < rows; ++r) {
+                move({x0 + c * w + w / 2, y0 + r * h + h / 2});
+                frames(2);
+                if (chosen()) return true;
+            }
+        return false;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(host_.frame());
+    }
+
+  private:
+    testsupport::LegacyHost& host_;
+    uint8_t held_ = 0;
+};
+
+// A point of the zone as the hit test takes it: a pixel of the zone's colour in the screen's hit map within its
+// rectangle, or the rectangle's middle for a zone of the rectangle alone.
+point_t zone_point(int zone) {
+    const MouseSzovegTipus& z = MouseSzoveg[zone + 30];
+    if (z.szin == 0 || !MouseIkonKep || MouseIkonKepSzelesseg != 640)
+        return {z.x + z.szelesseg / 2, z.y + z.magassag / 2};
+    long sx = 0, sy = 0, n = 0;
+    for (int y = std::max(z.y, 0); y < std::min(z.y + z.magassag, 480); ++y)
+        for (int x = std::max(z.x, 0); x < std::min(z.x + z.szelesseg, 640); ++x)
+            if (MouseIkonKep[y * 640 + x] == z.szin) sx += x, sy += y, ++n;
+    if (n == 0) return {};
+    return {int(sx / n), int(sy / n)};
+}
+
+// Where the galaxy map shows a map position: the logical pixel nearest to it as the camera shows it.
+point_t on_map(float x, float y) {
+    point_t best;
+    float nearest = 1e30f;
+    for (int sy = 24; sy < 420; sy += 2)
+        for (int sx = 4; sx < 636; sx += 2) {
+            const float d = Tavolsag(float(sx), float(sy), x, y);
+            if (d < nearest) nearest = d, best = {sx, sy};
+        }
+    return nearest < 16 ? best : point_t{};
+}
+
+// The local empire's ships of the design.
+int own_ships(int design) {
+    int n = 0;
+    for (int h = 1; h <= OsszHanyHajo; ++h) {
+        const int f = Hajok[h].hFlotta;
+        n += f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj == EN && Hajok[h].hTerv == design;
+    }
+    return n;
+}
+
+// The share of a rectangle of the logical screen, drawn 1:1 into a window of 640 x 480 read back from GL (rows
+// from the bottom, RGBA), whose pixels pass the test.
+double gl_share(const std::vector<uint8_t>& rgba, int x0, int y0, int x1, int y1,
+                const std::function<bool(int, int, int)>& test) {
+    long passed = 0, all = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const uint8_t* p = &rgba[(size_t(479 - y) * 640 + size_t(x)) * 4];
+            passed += test(p[0], p[1], p[2]);
+            ++all;
+        }
+    return double(passed) / double(all);
+}
+
+class GamePlay : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const fs::path generated = QTV_GENERATED_SET;
+        if (!fs::exists(generated / "datagen.stamp"))
+            GTEST_SKIP() << "no generated set at " << generated << ": CTest's fixture generated_set writes it";
+        const testsupport::gl_request_t request = testsupport::gl_request_runs_here(testsupport::gl_request_t::gl30)
+                                                      ? testsupport::gl_request_t::gl30
+                                                      : testsupport::gl_request_t::gl21;
+        context = std::make_unique<testsupport::gl_context_t>(request, 640, 480);
+        if (!context->ok()) {
+            if (std::getenv("QTV_REQUIRE_GL")) FAIL() << context->error();
+            GTEST_SKIP() << context->error();
+        }
+        kx3d::initialise(context->window());
+        kx3d::resize(640, 480);
+        kx3d::shader_program_t::m_platform_include.clear();
+        kx3d::material_t::reset_pass_ordinals();
+        Legacy_ResetAll();
+        Placeholder_Recording = false;
+        host = std::make_unique<testsupport::LegacyHost>(100000, "sound=0\ndebugmode=1\n");
+        host->recording = false;
+        host->gl_frames = true;
+        host->window_width = 640;
+        host->window_height = 480;
+        testsupport::link_tree(QTV_DATA_DIR, host->folder.dir.path());
+        testsupport::link_tree(generated.string(), host->folder.dir.path());
+        ASSERT_EQ(host->init(), 1);
+        player = std::make_unique<player_t>(*host);
+    }
+    void TearDown() override {
+        player.reset();
+        host.reset();
+        if (context && context->ok()) {
+            kx3d::invalidate();
+            kx3d::terminate();
+            kx3d::material_t::reset_pass_ordinals();
+            kx3d::shader_program_t::m_platform_include.clear();
+        }
+        context.reset();
+        Legacy_ResetAll();
+    }
+
+    std::unique_ptr<testsupport::gl_context_t> context;
+    std::unique_ptr<testsupport::LegacyHost> host;
+    std::unique_ptr<player_t> player;
+};
+
+TEST_F(GamePlay, OrdersGivenOnTheScreensTakeEffectAsDaysPass) {
+    // The main menu, and the developer's quick start into a campaign on the galaxy map.
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
+    player->frames(10);
+    player->key(SDLK_RETURN);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 400)) << AktKep;
+    player->frames(20);
+    ASSERT_TRUE(GameStarted && KapcsolatEl && !MultiPlayerMode);
+    int home = 0, fleet = 0;
+    for (int p = 1; p <= HanyBolygo && !home; ++p)
+        if (Bolygok[p].pTulaj == EN) home = p;
+    for (int f = 1; f <= OsszHanyFlotta && !fleet; ++f)
+        if (Flottak[f].fTulaj == EN && Flottak[f].fHanyHajo > 0) fleet = f;
+    ASSERT_GT(home, 0);
+    ASSERT_GT(fleet, 0);
+    // The nearest planet the empire knows, other than one the fleet stands at, is the fleet's goal.
+    int goal = 0;
+    float goal_d = 1e30f;
+    for (int p = 1; p <= HanyBolygo; ++p) {
+        const float dx = Bolygok[p].px - Flottak[fleet].fx, dy = Bolygok[p].py - Flottak[fleet].fy;
+        if (StarmapBolygoIsmert(Bolygok[p]) && dx * dx + dy * dy > 5 * 5 && dx * dx + dy * dy < goal_d)
+            goal = p, goal_d = dx * dx + dy * dy;
+    }
+    ASSERT_GT(goal, 0);
+
+    // The home planet: selected, its info panel opened by its name field, the tax menu held open and a rate
+    // other than the present one chosen.
+    for (int i = 0; i < 4 && !(StarmapMode == 1 && AktPlanet == home); ++i) {
+        const point_t h = on_map(Bolygok[home].px, Bolygok[home].py);
+        ASSERT_TRUE(h.found()) << "the home planet is in view";
+        player->click(h);
+    }
+    ASSERT_EQ(StarmapMode, 1);
+    ASSERT_EQ(AktPlanet, home);
+    player->click(zone_point(8));
+    ASSERT_TRUE(host->frames_until([] { return StarmapPlanetInfoMod; }, 100));
+    player->frames(30);
+    const int tax = Bolygok[home].pAdo == 6 ? 5 : 6;
+    player->press(zone_point(90));
+    // The menu lists the rates 0 to 7 in rows of 13 pixels.
+    EXPECT_TRUE(player->sweep(smSelectX, smSelectY, 120, 13, 1, 8, [&] { return smSelected == tax; }));
+    player->release();
+    EXPECT_EQ(Bolygok[home].pAdo, tax);
+    player->click(zone_point(9));
+    ASSERT_TRUE(host->frames_until([] { return !StarmapPlanetInfoMod; }, 100));
+    player->frames(30);
+
+    // Its production: the panel opened by its button, the first slot's design menu held open and a ship design
+    // chosen.
+    player->click(zone_point(11));
+    ASSERT_TRUE(host->frames_until([] { return StarmapProductMode; }, 100));
+    player->frames(20);
+    const int before = Bolygok[home].pGyartas.pProdTerv[0][0];
+    player->press(zone_point(42));
+    // The menu lists "none" and the ship designs in columns of 126 pixels, rows of 13; the player takes a ship
+    // that joins a fleet (not a space base, which stays at the planet, nor a fighter).
+    EXPECT_TRUE(player->sweep(smSelectX, smSelectY, 126, 13, smSelectSz, smSelectMa, [&] {
+        return smSelected > 0 && smSelected != before && !Tervek[EN][smSelected].tUrbazis &&
+               !Tervek[EN][smSelected].tVadasz;
+    }));
+    const int design = smSelected;
+    const int ships = own_ships(design);
+    player->release();
+    // A small ship may be finished within the frames of the release already.
+    EXPECT_TRUE(Bolygok[home].pGyartas.pProdTerv[0][0] == design || own_ships(design) > ships)
+        << "the design is queued in the first slot";
+    player->click(zone_point(9));
+    player->frames(30);
+
+    // A research from the top bar's research menu.
+    player->press({608, 10});
+    // The menu lists the researchable inventions in columns of 102 pixels, rows of 16 below its head.
+    EXPECT_TRUE(player->sweep(SelectX, SelectY + 14, 102, 16, SelectSz, SelectMa, [] {
+        if (Selected < 1 || Selected > 192) return false;
+        for (int k = 1; k <= 3; ++k)
+            if (LaborSzint[EN][k] < Talalmanyok[Selected].rKutatasSzint[k]) return false;
+        return true;
+    }));
+    const int invention = Selected;
+    player->release();
+    EXPECT_EQ(ResearchAktFejlesztett[EN], invention);
+    const int32_t spent = invention >= 1 ? Talalmanyok[invention].rKutatasAktIdo[EN] : 0;
+
+    // The fleet: clicked until it is the selection (units on one spot take turns), then a right click on the goal.
+    for (int i = 0; i < 4 && !(StarmapMode == 2 && AktFleet == fleet); ++i) {
+        const point_t f = on_map(Flottak[fleet].fx, Flottak[fleet].fy);
+        ASSERT_TRUE(f.found());
+        player->click(f);
+    }
+    ASSERT_EQ(StarmapMode, 2);
+    ASSERT_EQ(AktFleet, fleet);
+    player->click(on_map(Bolygok[goal].px, Bolygok[goal].py), SDL_BUTTON_RIGHT);
+    EXPECT_EQ(Flottak[fleet].fMozgasTipus, 1) << "the order is replayed in the step it was given";
+    EXPECT_EQ(Flottak[fleet].fCelTipus, 1);
+    EXPECT_EQ(int(Flottak[fleet].fCelX), goal);
+
+    // The top speed from the top bar's speed icons, and days pass; the computer empires play their turns.
+    std::vector<std::pair<float, float>> computer_fleets;
+    for (int f = 1; f <= OsszHanyFlotta; ++f)
+        computer_fleets.emplace_back(Flottak[f].fx, Flottak[f].fy);
+    player->click({61, 10});
+    EXPECT_EQ(IdoSpeed, 3);
+    const int32_t start = Ido;
+    const auto arrived = [&] {
+        const float dx = Bolygok[goal].px - Flottak[fleet].fx, dy = Bolygok[goal].py - Flottak[fleet].fy;
+        return Flottak[fleet].fMozgasTipus == 0 && dx * dx + dy * dy < 30 * 30;
+    };
+    host->frames_until([&] { return arrived() && own_ships(design) > ships; }, 3000);
+    EXPECT_GT(Ido - start, 50 * 5) << "days passed";
+    EXPECT_TRUE(arrived()) << "the fleet reached the planet";
+    EXPECT_GT(own_ships(design), ships) << "the queued ship was built";
+    EXPECT_EQ(Bolygok[home].pAdo, tax) << "the tax holds";
+    int moved = 0;
+    for (int f = 1; f <= int(computer_fleets.size()); ++f) {
+        const FlottaTipus& fl = Flottak[f];
+        moved += fl.fTulaj != EN && fl.fTulaj >= 2 && fl.fTulaj <= 18 &&
+                 (fl.fx != computer_fleets[size_t(f - 1)].first || fl.fy != computer_fleets[size_t(f - 1)].second);
+    }
+    EXPECT_GT(moved, 0) << "a computer empire's fleet moved";
+    if (invention >= 1) {
+        EXPECT_GT(Talalmanyok[invention].rKutatasAktIdo[EN] + (Talalmanyok[invention].rProjectAllapot[EN] == 5), spent)
+            << "the research advanced";
+    }
+
+    // The galaxy map as the last frame drew it: the top bar over the map and the selection's short info panel,
+    // and no GL error.
+    player->frames(2);
+    std::vector<uint8_t> rgba(640 * 480 * 4);
+    glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    const double bar = gl_share(rgba, 80, 2, 590, 16, [](int r, int g, int b) { return b > r + 20 && g > r; });
+    // The panel's dark blue brightens and dims with its glow.
+    const double panel = gl_share(rgba, 20, 435, 150, 465, [](int r, int g, int b) {
+        return r < 30 && g >= 15 && b > g + 10 && b < 140;
+    });
+    EXPECT_GE(bar, 0.8) << "the top bar";
+    EXPECT_GE(panel, 0.8) << "the short info panel";
+}
+
+} // namespace
+} // namespace game_play_gl_test
