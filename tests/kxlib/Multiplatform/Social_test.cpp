@@ -23,7 +23,7 @@ void social_observer(const std::string& message) { social_heard.push_back(messag
 
 // What request callbacks received: "error|result as JSON|userdata".
 std::vector<std::string> completions;
-void record_completion(resptr<JSONValue>& result, const std::string& error, uint32_t userdata) {
+void record_social_completion(resptr<JSONValue>& result, const std::string& error, uint32_t userdata) {
     const std::string text = result ? testsupport::describe(result) : std::string();
     completions.push_back(error + "|" + text + "|" + std::to_string(userdata));
 }
@@ -167,8 +167,8 @@ TEST_F(SocialClient, MessagesPostedFromAnyThreadBeforeAndAfterStartAllArrive) {
 TEST_F(SocialClient, RequestsAreSentOneAtATimeAndCompleteInOrder) {
     start();
     completions.clear();
-    Social::FBRequest("me/feed|POST|name|first", false, &record_completion, 1);
-    Social::FBRequest("me/feed|POST|name|second", false, &record_completion, 2);
+    Social::FBRequest("me/feed|POST|name|first", false, &record_social_completion, 1);
+    Social::FBRequest("me/feed|POST|name|second", false, &record_social_completion, 2);
     std::vector<testsupport::download_t> downloads = testsupport::pending_downloads();
     ASSERT_EQ(downloads.size(), 1u);
     EXPECT_EQ(Social_GetConfigParam("FBRequestParams"), "me/feed|POST|name|first");
@@ -196,7 +196,7 @@ TEST_F(SocialClient, RequestsAreSentOneAtATimeAndCompleteInOrder) {
 TEST_F(SocialClient, AForcedRequestLogsInAgainTwiceThenDeliversTheError) {
     start();
     completions.clear();
-    Social::FBRequest("me/feed|POST|name|N", true, &record_completion, 7);
+    Social::FBRequest("me/feed|POST|name|N", true, &record_social_completion, 7);
     EXPECT_EQ(Social::mode, "FBRequestForce");
     const std::string error = R"({"error":{"message":"expired token"}})";
     for (int relogin = 1; relogin <= 2; ++relogin) {
@@ -228,7 +228,7 @@ TEST_F(SocialClient, PlatformFailuresCompleteEvenAForcedRequestAtOnce) {
     start();
     for (const char* failure : {"FB:RequestFBError", "FB:RequestError", "FB:InvalidRequest"}) {
         completions.clear();
-        Social::FBRequest("me/feed|POST|name|N", true, &record_completion, 3);
+        Social::FBRequest("me/feed|POST|name|N", true, &record_social_completion, 3);
         Social::PushToQueue(failure);
         Social::Refresh();
         EXPECT_EQ(completions,
@@ -241,7 +241,7 @@ TEST_F(SocialClient, PlatformFailuresCompleteEvenAForcedRequestAtOnce) {
 TEST_F(SocialClient, ALoginAfterAForcedRequestCompletedDoesNotResendIt) {
     start();
     completions.clear();
-    Social::FBRequest("me/feed|POST|name|N", true, &record_completion, 1);
+    Social::FBRequest("me/feed|POST|name|N", true, &record_social_completion, 1);
     testsupport::complete_download(testsupport::pending_downloads().at(0).id, R"({"id":"1"})");
     Social::Refresh();
     ASSERT_EQ(completions.size(), 1u);
@@ -328,7 +328,7 @@ TEST_F(SocialClient, PostsAreBuiltFromTheConfiguredFieldsAndThisDevicesActions) 
     Social::FBPublishUser(nullptr);
     EXPECT_EQ(dialogs, std::vector<std::string>{"feed|link|http://example.com/unknown/get|name|LOCTEXT_POST_NAME"
                                                 "|actions|[{'name':'Play'}]"});
-    Social::FBPublishApp(&record_completion, 0);
+    Social::FBPublishApp(&record_social_completion, 0);
     EXPECT_EQ(Social::requestqueue.back().params, "me/feed|POST|link|http://example.com/unknown/get"
                                                   "|name|LOCTEXT_POST_NAME|actions|[{'name':'Play'}]");
     EXPECT_TRUE(Social::requestqueue.back().force);
