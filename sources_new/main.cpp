@@ -2,6 +2,7 @@
 #include "sources_new/main.h"
 
 #include "kxlib/Game/game.h"
+#include "kxlib/Multiplatform/DataManager.h"
 #include "kxlib/Multiplatform/PlatformUtils.h"
 #include "kxlib/String/stringhelper.h"
 #include "kxlib/Tools/AssetHelper.h"
@@ -9,6 +10,7 @@
 #include "kxlib/Tools/simple_settings.h"
 #include "kxlib/kx3d/kx3d.h"
 #include "kxlib/kx3d/shader_program.h"
+#include "kxlib/stdh/log_file.h"
 #include "kxlib/stdh/stdh.h"
 #include "sources_base/draw2d/grafika.h"
 #include "sources_new/controlscreen.h"
@@ -179,6 +181,8 @@ int qtv_main(int argc, char** argv) {
     settings.load_from_file("qtv.settings");
     qtv_read_settings(settings, startup);
 
+    // Before anything logs: the start-up's lines belong in the file a player sends.
+    kxlog::open_file(DataManager::GetDataDir(), "qtv.log");
     HACK_SetBrushok();
     kxmain_initialise(QTV_LOGGING);
     AssetHelper::filekey_base64 = qtv_filekey(settings);
@@ -195,6 +199,7 @@ int qtv_main(int argc, char** argv) {
     if (!game::initialise(flags, 5, startup.width, startup.height, -1, -1, nullptr, nullptr)) {
         // The frame loop has logged why and shut its services down; nothing below could run.
         kxmain_terminate();
+        kxlog::close_file();
         return EXIT_FAILURE;
     }
     if (kx3d::m_gl_major <= 2) QTV_USE_SHADOW = false;
@@ -204,7 +209,9 @@ int qtv_main(int argc, char** argv) {
     game::activateScreen(string_hash_t("control"), 0);
     game::run();
 
-    return kxmain_terminate();
+    const int status = kxmain_terminate();
+    kxlog::close_file();
+    return status;
 }
 
 void qtv_main_reset() {

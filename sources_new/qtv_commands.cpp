@@ -2,6 +2,7 @@
 #include "sources_new/qtv_commands.h"
 
 #include "kxlib/String/stringhelper.h"
+#include "kxlib/Tools/AssetHelper.h"
 #include "kxlib/kx3d/framebuffer.h"
 #include "kxlib/kx3d/gl_dispatch.h"
 #include "kxlib/kx3d/kx3d.h"
@@ -234,6 +235,10 @@ void command_glLoadTexture(qtv_command_t& command) {
         texture = kxres::get_resource<kx3d::texture_t>(string_hash_t("dataraw/" + name + ".pvr"), kxres::flag_load);
     }
     if (!texture) {
+        // Without its picture every letter of a font, or a whole panel, draws as a solid block: say which file. A
+        // RAW slot is a hit map, which has no picture to find.
+        const bool hit_map = name.size() > 4 && name.compare(name.size() - 4, 4, "_raw") == 0;
+        if (legacy_name && !hit_map) AssetHelper::ReportFileProblem("dataraw/" + name + ".pvr");
         qtv_headless_load_texture(command);
         return;
     }

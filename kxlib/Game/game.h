@@ -120,6 +120,7 @@ extern int32_t custom_ms; // paced frame time; 0 = none (and vertical sync on)
 extern bool renderOnDemand;
 extern int32_t renderRequestCounter; // frames still to render in render-on-demand mode; -1 = all
 extern uint32_t pacetime;            // tick count at which the last paced frame began
+extern uint32_t swapdeadline;        // tick count before which the next swapped frame is held (0: none yet)
 extern std::vector<printline_t> printlns;
 extern callback_t begin_callback, end_callback;
 
@@ -133,6 +134,10 @@ void println(const std::string& text, uint32_t lifetime, uint8_t colour);
 void demandRender(int32_t n);
 void setactive(bool active);
 void initVars();
+// Holds a frame that the buffer swap let through early until one refresh period (refresh_hz, 60 when it is
+// not known) after the last: a swap interval the driver ignores (Xvfb, some drivers) must not let the loop spin.
+// A frame the swap already held for the display, or one that came late, is not held further.
+void paceSwap(int32_t refresh_hz);
 
 // ---- screens ----------------------------------------------------------------------------------------------
 

@@ -39,6 +39,7 @@ int32_t custom_ms = 0;
 bool renderOnDemand = false;
 int32_t renderRequestCounter = -1;
 uint32_t pacetime = 0;
+uint32_t swapdeadline = 0;
 std::vector<printline_t> printlns;
 callback_t begin_callback = nullptr, end_callback = nullptr;
 
@@ -59,6 +60,19 @@ void pace() {
     }
     while (now - pacetime < frame_ms) now = kxclock::ticks();
     pacetime = now;
+}
+
+uint32_t swapfraction = 0; // microseconds of the refresh period beyond swapdeadline
+
+// The buffer swap paces the frames when its interval is 1: no frame time, no 30-frames flag, vertical sync on.
+bool swap_paces() {
+    return sdlwindow && custom_ms == 0 && !(kxgameflags & (flag_30fps | flag_no_vsync));
+}
+
+int32_t display_refresh() {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(sdlwindow, &mode) != 0) return 0;
+    return mode.refresh_rate;
 }
 
 // The active time stands still while paused, as the screens it drives do.
@@ -102,6 +116,8 @@ void initVars() {
     smooth_maxdelta = 25600;
     smooth_factor = 5;
     begin_callback = end_callback = nullptr;
+    swapdeadline = 0;
+    swapfraction = 0;
     sdlwindow = nullptr;
     sdlglcontext = nullptr;
     joy = nullptr;
@@ -152,6 +168,7 @@ void run_frame(void*) {
             return true;
         });
         renderEnd();
+        if (swap_paces()) paceSwap(display_refresh());
     } else {
         kxclock::delay(33);
     }
@@ -163,6 +180,23 @@ void run_frame(void*) {
     Social::Refresh();
     AdManager::Refresh();
     AssetHelper::Refresh();
+}
+
+void paceSwap(int32_t refresh_hz) {
+    const uint32_t period_us = 1000000u / uint32_t(refresh_hz > 0 ? refresh_hz : 60);
+    const int32_t period_ms = int32_t(period_us / 1000);
+    const uint32_t now = kxclock::ticks();
+    const int32_t early = int32_t(swapdeadline - now);
+    if (swapdeadline == 0 || early < -period_ms || early > period_ms + 1) {
+        // The first frame, one late by more than a period, or a clock that jumped: the cadence starts here.
+        swapdeadline = now;
+        swapfraction = 0;
+    } else if (early > 0) {
+        kxclock::delay(uint32_t(early));
+    }
+    swapfraction += period_us;
+    swapdeadline += swapfraction / 1000;
+    swapfraction %= 1000;
 }
 
 void exitloop() {

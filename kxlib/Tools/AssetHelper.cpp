@@ -18,9 +18,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 std::vector<AssetHelper::rule_t> AssetHelper::rules;
 std::map<std::string, std::vector<unsigned char>*> AssetHelper::addonfiles;
+std::set<std::string> AssetHelper::reported_files;
 std::map<std::string, AssetHelper::webresource_t> AssetHelper::webresources;
 bool AssetHelper::networkload = false;
 bool AssetHelper::networkinitialised = false;
@@ -190,6 +192,7 @@ void AssetHelper::Reset() {
     if (dirlistmutex) SDL_DestroyMutex(dirlistmutex);
     dirlistmutex = nullptr;
     addonfiles.clear();
+    reported_files.clear();
     networkload = networkinitialised = false;
     listDirName.clear();
     networkfiles.clear();
@@ -338,6 +341,39 @@ SDL_RWops* AssetHelper::OpenStream(const char* name, bool preload) {
 
 void AssetHelper::CloseStream(SDL_RWops* stream) {
     if (stream) SDL_RWclose(stream);
+}
+
+std::vector<std::string> AssetHelper::SearchFolders(const std::string& name) {
+    char buffer[4096];
+    const char* cwd = getcwd(buffer, sizeof buffer);
+    const std::string here = std::string(cwd ? cwd : ".") + "/";
+    std::vector<std::string> folders;
+    for (const rule_t& rule : rules) {
+        if (!(rule.flags & rule_prepend) || rule.replacement.empty()) continue;
+        const size_t found = name.find(rule.pattern);
+        bool match = (rule.flags & rule_at_start) ? found == 0 : found != std::string::npos;
+        if (rule.flags & rule_invert) match = !match;
+        if (match) folders.push_back(here + rule.replacement);
+    }
+    folders.push_back(here);
+    return folders;
+}
+
+bool AssetHelper::ReportFileProblem(const std::string& name, const char* problem) {
+    static std::mutex reported_mutex;
+    std::string key = name + '\n' + (problem ? problem : "");
+    {
+        std::lock_guard<std::mutex> lock(reported_mutex);
+        if (!reported_files.insert(std::move(key)).second) return false;
+    }
+    if (problem) {
+        SDL_Log("data file %s is damaged: %s", name.c_str(), problem);
+        return true;
+    }
+    std::string folders;
+    for (const std::string& folder : SearchFolders(name)) folders += (folders.empty() ? "" : ", ") + folder;
+    SDL_Log("data file %s not found; looked in %s", name.c_str(), folders.c_str());
+    return true;
 }
 
 bool AssetHelper::FileExists(const std::string& name) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,13 @@ public:
     static SDL_RWops* OpenStream(const char* name, bool preload);
     static void CloseStream(SDL_RWops* stream);
     static bool FileExists(const std::string& name);
+    // The folders a name is looked for in, in the order of the rules that put a folder in front of it, the
+    // working folder last; absolute paths ending in '/'.
+    static std::vector<std::string> SearchFolders(const std::string& name);
+    // One log line per name and problem for the whole run: a missing data file (problem null) with the folders
+    // it was looked for in, or a damaged one with what is wrong; callers that try again every frame stay quiet.
+    // False when the line was written before.
+    static bool ReportFileProblem(const std::string& name, const char* problem = nullptr);
 
     // max with all bits set means everything.
     static std::vector<unsigned char> read_whole_file(SDL_RWops* stream, unsigned max, bool close);
@@ -152,6 +160,7 @@ public:
     static std::vector<rule_t> rules;
     // Exact name -> in-memory file, owned by whoever adds it; served without copying.
     static std::map<std::string, std::vector<unsigned char>*> addonfiles;
+    static std::set<std::string> reported_files; // name and problem of every line ReportFileProblem wrote
     static std::map<std::string, webresource_t> webresources;
     static bool networkload;
     static bool networkinitialised;

@@ -105,10 +105,8 @@ void des_zone(int n, int key, int x, int y, int w, int h, int tooltip, bool once
 }
 
 void des_set_hangok() {
-    static const char* const nevek[4] = {"screens/design/screen21.wav", "screens/design/be1.wav",
-                                         "screens/design/ki1.wav", "screens/design/screen23.wav"};
     static const int hangero[4] = {80, 66, 66, 69};
-    HangTablaNevek(Des_Hangok, 4, nevek, hangero);
+    HangTablaNevek(Des_Hangok, 4, design_sound_names, hangero);
 }
 
 void des_kattint() {
@@ -910,3 +908,6 @@ void DesignKeyboardEscPressed() {
 }
 
 void DesignEntertNyomott() { des_nev_bevitel_vege(); }
+
+const char* const design_sound_names[4] = {"screens/design/screen21.wav", "screens/design/be1.wav",
+                                               "screens/design/ki1.wav", "screens/design/screen23.wav"};

@@ -56,6 +56,8 @@ extern bool DesGombNew;
 // Hull type shown and hull type loaded (-1 none).
 extern int32_t AktAlap, OldAlap;
 extern Hang Des_Hangok[4];
+// The names the screen gives its sound table when it is entered.
+extern const char* const design_sound_names[4];
 // The screen's brushes: 1, 2 the enabled count buttons, 3, 4 the disabled ones (entry 0 unused).
 extern BrushTipus DesignBrushok[5];
 // The name a console command or a text gives a design list counter (kept with the game).

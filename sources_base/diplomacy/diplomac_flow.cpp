@@ -25,10 +25,8 @@ namespace {
 BrushTipus DiplomacyBrushok[1];
 
 void df_hangok() {
-    static const char* const nevek[3] = {"screens/diplomac/screen13.wav", "screens/diplomac/screen20.wav",
-                                         "screens/diplomac/screen21.wav"};
     static const int hangero[3] = {100, 100, 100};
-    HangTablaNevek(Dip_Hangok, 3, nevek, hangero);
+    HangTablaNevek(Dip_Hangok, 3, diplomacy_sound_names, hangero);
 }
 
 meshid df_gyerek(meshid* h, int n) {
@@ -166,3 +164,6 @@ void GFX_Diplomacy() {
     for (int i = 0; i < MenuHanyVan && i < 10; ++i)
         KirakMenu(MenuKirakottak[i]);
 }
+
+const char* const diplomacy_sound_names[3] = {"screens/diplomac/screen13.wav", "screens/diplomac/screen20.wav",
+                                                  "screens/diplomac/screen21.wav"};

@@ -24,6 +24,8 @@ extern bool Szoveg1, Szoveg2, Szoveg3, Szoveg4, Szoveg5;
 extern faderstruktura DipFejF;
 extern bool DiplomacyStarted;
 extern Hang Dip_Hangok[3];
+// The names the screen gives its sound table when it is entered.
+extern const char* const diplomacy_sound_names[3];
 extern char AnimNeve[50];
 
 // --- The 3D view

@@ -136,10 +136,8 @@ void spyscr_el_kemre() {
 }
 
 void spyscr_hangok() {
-    static const char* const nevek[3] = {"screens/spy/screen08.wav", "screens/spy/screen21.wav",
-                                         "screens/spy/scrn08ki.wav"};
     static const int hangerok[3] = {100, 100, 100};
-    HangTablaNevek(Spy_Hangok, 3, nevek, hangerok);
+    HangTablaNevek(Spy_Hangok, 3, spy_sound_names, hangerok);
 }
 
 void spyscr_zone(int n, int x, int y, int w, int h, int item, bool egyszer) {
@@ -876,3 +874,5 @@ int SpyDontes(int choice, int owner, int slot, int& kind) {
     kind = fate >= 1 && fate <= 6 ? kinds[fate] : 13;
     return fate;
 }
+
+const char* const spy_sound_names[3] = {"screens/spy/screen08.wav", "screens/spy/screen21.wav", "screens/spy/scrn08ki.wav"};

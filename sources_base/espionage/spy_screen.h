@@ -39,6 +39,8 @@ extern bool ElsoCiklus;
 // The scene handles, KepernyonKemek, KemFejNevek and the two label tables are the defaults' (spy_trade_defaults.h).
 
 extern Hang Spy_Hangok[3];
+// The names the screen gives its sound table when it is entered.
+extern const char* const spy_sound_names[3];
 extern const char* const KemTexturaNevek[16];
 extern textureDescriptor_* KemTexturaDescriptorok[16];
 extern const char* const Spy_Status_Texturak[35];

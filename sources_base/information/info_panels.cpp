@@ -187,6 +187,20 @@ void KirakFajNeveket(int, int y) {
     }
 }
 
+void known_planets_and_fleets(int s, int& bolygok, int& flottak) {
+    // The local player knows every planet and fleet of its own, as the list below the panel shows them: counted by
+    // exploration alone, a planet given by a scenario or taken over read "0 planets" above its own row.
+    const bool sajat = s == EN;
+    bolygok = flottak = 0;
+    for (int p = 1; p <= std::min<int>(HanyBolygo, 200); ++p)
+        if (Bolygok[p].pTulaj == s &&
+            (sajat || (infopan_en() && Bolygok[p].pFelderites[EN] > 0) || infopan_tutorial()))
+            ++bolygok;
+    for (int f = 1; f <= OsszHanyFlotta && Flottak; ++f)
+        if (Flottak[f].fTulaj == s && (sajat || (infopan_en() && Flottak[f].fLathato[EN]) || infopan_tutorial()))
+            ++flottak;
+}
+
 void KirakBirodalomInfo() {
     if (!infopan_nyitva() || InfoSelected < 1 || InfoSelected > 18) return;
     const int s = InfoSelected;
@@ -195,13 +209,7 @@ void KirakBirodalomInfo() {
         KiirStr(ertek.c_str(), 240, y, hossz, 2, 0, 2);
     };
     int bolygok = 0, flottak = 0;
-    for (int p = 1; p <= std::min<int>(HanyBolygo, 200); ++p)
-        if (Bolygok[p].pTulaj == s &&
-            ((infopan_en() && Bolygok[p].pFelderites[EN] > 0) || infopan_tutorial()))
-            ++bolygok;
-    for (int f = 1; f <= OsszHanyFlotta && Flottak; ++f)
-        if (Flottak[f].fTulaj == s && ((infopan_en() && Flottak[f].fLathato[EN]) || infopan_tutorial()))
-            ++flottak;
+    known_planets_and_fleets(s, bolygok, flottak);
     sor(150, infopan_text(9, 3, 2), infopan_cs(Birodalom_Nev[s]), 20);
     const std::string szamok = InfoFormaz(GetString(9, 3, 9), {bolygok, flottak});
     sor(165, infopan_text(9, 3, 5), szamok, int(szamok.size()));

@@ -134,6 +134,8 @@ std::string InfoFormaz(const char* format, std::initializer_list<InfoArg> args);
 
 void KirakFajNeveket(int x, int y);
 void KirakBirodalomInfo();
+// The counts of the empire panel's "Known" line for empire s: its planets and fleets the local player knows.
+void known_planets_and_fleets(int s, int& planets, int& fleets);
 void PutHaromszog();
 void PutLimitCucc();
 void PutFaders();

@@ -425,6 +425,11 @@ void Forgat(float ax, float ay, float az, meshid* m, float angle) {
 
 // --- Sounds ------------------------------------------------------------------------------------------------------
 
+const char* const main_menu_meteor_sounds[3] = {"sounds/screens/start/Asteroid1.wav", "sounds/screens/start/Asteroid2.wav",
+                                                "sounds/screens/start/Asteroid3.wav"};
+const char* const main_menu_ship_sounds[3] = {"sounds/screens/start/Shipout1.wav", "sounds/screens/start/Shipout2.wav",
+                                              "sounds/screens/start/Shipout3.wav"};
+
 int MainLoadSound(const char* name) {
     int handle = 0;
     LoadWave(name, 0, &handle);
@@ -433,15 +438,10 @@ int MainLoadSound(const char* name) {
 
 void MainInitSounds() {
     if (!SOUND || mainsoundinited) return;
-    static const char* const meteor_names[3] = {"sounds/screens/start/Asteroid1.wav",
-                                                "sounds/screens/start/Asteroid2.wav",
-                                                "sounds/screens/start/Asteroid3.wav"};
-    static const char* const ship_names[3] = {"sounds/screens/start/Shipout1.wav", "sounds/screens/start/Shipout2.wav",
-                                              "sounds/screens/start/Shipout3.wav"};
     for (int v = 0; v < 3; ++v) {
-        MeteorHangHandlek[0][v] = MainLoadSound(meteor_names[v]);
+        MeteorHangHandlek[0][v] = MainLoadSound(main_menu_meteor_sounds[v]);
         for (int m = 1; m < 3; ++m) Duplicate(&MeteorHangHandlek[0][v], &MeteorHangHandlek[m][v]);
-        UrhajoHangHandlek[0][v] = MainLoadSound(ship_names[v]);
+        UrhajoHangHandlek[0][v] = MainLoadSound(main_menu_ship_sounds[v]);
         for (int s = 1; s < 8; ++s) Duplicate(&UrhajoHangHandlek[0][v], &UrhajoHangHandlek[s][v]);
     }
     mainsoundinited = true;

@@ -68,6 +68,9 @@ void MainDeInitSounds();
 void MainPlaySound(bool meteor, int index, int variant);
 void MainSetSoundPan(bool meteor, int index, float x, float y, float z);
 int MainLoadSound(const char* name);
+// The scene's meteor and passing-ship sounds, three of each.
+extern const char* const main_menu_meteor_sounds[3];
+extern const char* const main_menu_ship_sounds[3];
 void MainScrInitNullBoxes();
 void MainScrRemoveNullBoxes();
 void Mainscr_LoadStrings();

@@ -648,3 +648,5 @@ void StopHalkAlienHang() {
 }
 
 void NemitKiirasHang() { MuteSoundGlobal(7); }
+
+const char* messages_sound_name(int i) { return i >= 0 && i < MES_HANGOK ? mes_hang_tabla[i].name : nullptr; }

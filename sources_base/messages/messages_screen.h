@@ -38,6 +38,8 @@ extern int32_t SkipAll;              // the skip switch; cleared when a message 
 
 constexpr int MES_HANGOK = 19;
 extern Hang Mes_Hangok[MES_HANGOK];
+// The name the screen gives record i of its sound table; null beyond the table.
+const char* messages_sound_name(int i);
 // Stock speaker clips by override race 1 to 14: talking and waiting clip (races 9 to 12: none).
 extern const char* const RandomUzenetTablazat[15][2];
 

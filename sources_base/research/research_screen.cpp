@@ -107,10 +107,8 @@ void gyuru_zonak() {
 }
 
 void set_hangok() {
-    static const char* const nevek[4] = {"screens/research/screen01.wav", "screens/research/screen17.wav",
-                                         "screens/research/scrn17h.wav", "screens/research/scrn01ki.wav"};
     static const int hangero[4] = {70, 100, 100, 70};
-    HangTablaNevek(Res_Hangok, 4, nevek, hangero);
+    HangTablaNevek(Res_Hangok, 4, research_sound_names, hangero);
 }
 
 // The chosen invention can be started by the local player.
@@ -510,3 +508,6 @@ int ResearchHatraKoltseg(int a) {
     if (KutatasSurgos[EN] & 1) cost *= 2;
     return cost;
 }
+
+const char* const research_sound_names[4] = {"screens/research/screen01.wav", "screens/research/screen17.wav",
+                                                 "screens/research/scrn17h.wav", "screens/research/scrn01ki.wav"};

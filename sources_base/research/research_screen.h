@@ -20,6 +20,8 @@ struct textureDescriptor_;
 
 // The screen's sounds: opening, area change, area change while the ring is far from its target, closing.
 extern Hang Res_Hangok[4];
+// The names the screen gives its sound table when it is entered.
+extern const char* const research_sound_names[4];
 // Play the opening and closing animation; open (in research.h: resKINYITVA); closing; drawn at least once.
 extern bool resKELLKINYITAS, resBECSUKAS, resELINDULT;
 // The opening frame: 0 closed, 60 fully open.

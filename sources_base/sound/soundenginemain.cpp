@@ -91,16 +91,11 @@ bool make_sound(resptr<kxsnd::sound_t>& ref, const std::string* name, int flags,
     return true;
 }
 
-// Waves and streams live under "dataraw/".
-std::string data_name(const char* mapped) {
+// Waves and streams live under "dataraw/"; the music track's name is used as mapped.
+std::string data_name(const char* mapped, int flags) {
+    if ((flags & SE_LOAD_MUSIC) && !(flags & SE_LOAD_STREAM)) return mapped;
     if (std::strncmp(mapped, "dataraw", 7) == 0) return mapped;
     return std::string("dataraw/") + mapped;
-}
-
-const char* unmappable(const char* name) {
-    // The legacy name rule refuses such a name: the sound is treated as a file that cannot be read.
-    SDL_Log("SE: sound name too long (%zu characters), played silent", name ? std::strlen(name) : size_t(0));
-    return nullptr;
 }
 
 QTV_AT_START(Legacy_RegisterReset([] { SE.DeInit(); }));
@@ -112,6 +107,11 @@ SE_Wave::~SE_Wave() = default;
 SE_Stream::~SE_Stream() { std::free(FileName); }
 
 SE_Music::~SE_Music() = default;
+
+std::string sound_file_name(const char* name, int flags) {
+    const char* mapped = SE_GetRealName(name);
+    return mapped ? data_name(mapped, flags) : std::string();
+}
 
 char* SE_GetRealName(const char* name) {
     char* real = KXL_GetRealName(name);
@@ -194,15 +194,17 @@ void SoundEngine::FreeStreamSlot(int slot) {
 int SoundEngine::LoadWave(const char* name, int flags, int* handle) {
     LEGACY_CHECK(handle, module_name_soundenginemain);
     if (!handle) return SE_OK;
-    const char* mapped = SE_GetRealName(name);
-    if (!mapped) mapped = unmappable(name);
+    const std::string file = sound_file_name(name, flags);
+    // The legacy name rule refuses such a name: the sound is treated as a file that cannot be read.
+    if (file.empty())
+        SDL_Log("SE: sound name too long (%zu characters), played silent", name ? std::strlen(name) : size_t(0));
+    const std::string* source = file.empty() ? nullptr : &file;
 
     if (flags & SE_LOAD_STREAM) {
         SE_Stream* s = new (std::nothrow) SE_Stream;
         if (!s) return SE_OUT_OF_MEMORY;
-        const std::string file = mapped ? data_name(mapped) : std::string();
         s->FileName = static_cast<char*>(std::malloc(file.size() + 1));
-        if (!s->FileName || !make_sound(s->SoundRef, mapped ? &file : nullptr, kxsnd::sound_t::flag_stream,
+        if (!s->FileName || !make_sound(s->SoundRef, source, kxsnd::sound_t::flag_stream,
                                         category_stream())) {
             delete s;
             return SE_OUT_OF_MEMORY;
@@ -219,8 +221,7 @@ int SoundEngine::LoadWave(const char* name, int flags, int* handle) {
         delete Music;
         Music = new (std::nothrow) SE_Music;
         if (!Music) return SE_OUT_OF_MEMORY;
-        const std::string file = mapped ? mapped : "";
-        if (!make_sound(Music->SoundRef, mapped ? &file : nullptr, kxsnd::sound_t::flag_stream, category_music())) {
+        if (!make_sound(Music->SoundRef, source, kxsnd::sound_t::flag_stream, category_music())) {
             delete Music;
             Music = nullptr;
             return SE_OUT_OF_MEMORY;
@@ -231,8 +232,7 @@ int SoundEngine::LoadWave(const char* name, int flags, int* handle) {
 
     SE_Wave* w = new (std::nothrow) SE_Wave;
     if (!w) return SE_OUT_OF_MEMORY;
-    const std::string file = mapped ? data_name(mapped) : std::string();
-    if (!make_sound(w->SoundRef, mapped ? &file : nullptr, 0, category_default())) {
+    if (!make_sound(w->SoundRef, source, 0, category_default())) {
         delete w;
         return SE_OUT_OF_MEMORY;
     }

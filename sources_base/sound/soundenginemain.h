@@ -6,6 +6,8 @@
 
 #include "kxlib/kxres/resource.h"
 
+#include <string>
+
 namespace kxsnd {
 class sound_t;
 }
@@ -54,6 +56,10 @@ public:
 // first ".mp2") replaced by ".ogg", which ends the name. The result lives in the shared buffer of
 // KXL_GetRealName; null when the name cannot be mapped (512 characters or more).
 char* SE_GetRealName(const char* name);
+
+// The file LoadWave opens for a name loaded with the flags: the mapped name, under "dataraw/" for waves and
+// streams, as it stands for the music track; empty when the name cannot be mapped.
+std::string sound_file_name(const char* name, int flags);
 
 class SoundEngine {
 public:

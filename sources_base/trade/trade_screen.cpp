@@ -100,9 +100,8 @@ void trascr_ablakok() {
 }
 
 void trascr_hangok() {
-    static const char* const nevek[2] = {"screens/trade/screen19.wav", "screens/trade/scrn19ki.wav"};
     static const int hangerok[2] = {100, 100};
-    HangTablaNevek(Trade_Hangok, 2, nevek, hangerok);
+    HangTablaNevek(Trade_Hangok, 2, trade_sound_names, hangerok);
 }
 
 void trascr_nincs() {
@@ -797,3 +796,5 @@ void TradeUtanaRajzol() {
     trascr_ticker();
     trascr_felszereles();
 }
+
+const char* const trade_sound_names[2] = {"screens/trade/screen19.wav", "screens/trade/scrn19ki.wav"};

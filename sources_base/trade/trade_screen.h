@@ -37,6 +37,8 @@ extern int32_t ScrollHossz, ScrollFont;
 // The delivery time copied when the destination was chosen.
 extern int32_t AktEtaDays2;
 extern Hang Trade_Hangok[2];
+// The names the screen gives its sound table when it is entered.
+extern const char* const trade_sound_names[2];
 
 // No selection.
 constexpr int32_t TRADE_NINCS = 50000;

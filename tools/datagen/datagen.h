@@ -69,8 +69,11 @@ bool write_meshes(output_t& out);      // meshes.cpp: the mesh archives
 bool write_sounds(output_t& out);      // sound_step.cpp: the sounds and music, by the program qtv_datagen_sounds
 bool write_pictures(output_t& out);    // pictures.cpp: brush sheets, pointer, panel corner mask and glow
 bool write_texts(output_t& out);       // texts.cpp: the text tables' files
+std::string star_group_names_file();   // texts.cpp: the keyed names of the star groups ("s_stname.txt")
 bool write_galaxy_map_pictures(output_t& out); // galaxy_map.cpp: the sheets of the galaxy map's brushes
 bool write_main_menu_labels(output_t& out); // main_menu.cpp: the main menu's ring labels
+bool write_loading_picture(output_t& out);  // main_menu.cpp: the picture shown while the game loads
+std::string loading_picture();              // main_menu.cpp: that picture as a PVR file
 bool write_info_screen(output_t& out); // info_screen.cpp: the information screen's frame, markers, row planets, faces
 bool write_spy_screen(output_t& out);   // spy_trade_screens.cpp: the espionage screen's dossier, ring, pages, figures, icons
 bool write_trade_screen(output_t& out); // spy_trade_screens.cpp: the trade screen's exchange room and its textures

@@ -1,5 +1,6 @@
 // The main menu's ring labels: one plate with its word per label name of every menu level, unselected (dim) and
-// selected (lit), in the two folders the menu loads them from.
+// selected (lit), in the two folders the menu loads them from; and the loading picture the window shows while the
+// game loads.
 #include "tools/datagen/assets3d.h"
 #include "tools/datagen/canvas.h"
 #include "tools/datagen/datagen.h"
@@ -48,6 +49,35 @@ bool write_main_menu_labels(output_t& out) {
             ok = out.write(texture_path("textures/main/eng/selected/", name), plate(text, true)) && ok;
         }
     return ok;
+}
+
+std::string loading_picture() {
+    canvas_t c(640, 360);
+    c.gradient(0, 0, 640, 360, 0x0a1430ffu, 0x000004ffu);
+    // Stars from a fixed sequence, the same on every machine.
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    for (int i = 0; i < 260; ++i) {
+        const float x = float(next(640)), y = float(next(360));
+        const uint32_t shade = 0x60 + next(0x9f);
+        c.disc(x, y, 0.6f + float(next(10)) / 10, shade << 24 | shade << 16 | 0xff00u | 0xffu);
+    }
+    // A planet low on the right, lit from the upper left.
+    for (int r = 150; r > 0; r -= 2) {
+        const uint32_t shade = uint32_t(0x30 + (150 - r) / 2);
+        c.disc(520 - float(150 - r) / 3, 420 - float(150 - r) / 3, float(r), shade << 8 | (shade / 2) << 24 | (shade + 0x20) << 16 | 0xffu);
+    }
+    c.label(0, 110, 640, 60, "Quorvane Tessaral II", 44, 0xe8f0ffffu);
+    c.label(0, 250, 640, 30, "Loading...", 20, 0x9ab4d0ffu);
+    return c.pvr();
+}
+
+bool write_loading_picture(output_t& out) {
+    // The frame's loading image is "start.png"; the lookup takes the PVR of the same name.
+    return out.write("start.pvr", loading_picture());
 }
 
 } // namespace datagen

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 
 namespace datagen {
 namespace {
@@ -27,8 +29,9 @@ recipe_t interface_sound(const char* name, sound_kind kind, int ms, double f0, d
     return {{std::string("dataraw/sounds/") + name + ".ogg", 1, ms}, kind, f0, f1};
 }
 
+// The music track is opened by its name as it stands, not under "dataraw/" like the effects.
 recipe_t music(const char* name, int mood, double root) {
-    return {{std::string("dataraw/mfx/") + name + ".ogg", 2, 8000}, sound_kind::music, root, double(mood)};
+    return {{std::string("mfx/") + name + ".ogg", 2, 8000}, sound_kind::music, root, double(mood)};
 }
 
 // The colony screen's sounds: building, fire, cracks, birds by day and night, crickets, frogs, the winds of each
@@ -67,8 +70,81 @@ std::vector<recipe_t> with_colony_sounds(std::vector<recipe_t> table) {
     return table;
 }
 
+// The sound of a weapon, blast or screen by the word its name starts with; the pitch moves with the name's number so
+// that the sounds of one family differ.
+recipe_t by_name(const std::string& name) {
+    struct family_t {
+        const char* word;
+        sound_kind kind;
+        int ms;
+        double f0, f1;
+    };
+    static const family_t families[] = {
+        {"blast", sound_kind::blast, 900, 120, 40},     {"bigblast", sound_kind::blast, 1500, 90, 30},
+        {"chainblast", sound_kind::blast, 1200, 140, 50}, {"buildingblast", sound_kind::blast, 1300, 100, 35},
+        {"laser", sound_kind::sweep, 300, 1800, 600},   {"g-laser", sound_kind::sweep, 300, 1500, 500},
+        {"gun", sound_kind::click, 160, 900, 300},      {"rocket", sound_kind::whoosh, 700, 300, 900},
+        {"tankloves", sound_kind::click, 220, 600, 200}, {"slam", sound_kind::blast, 500, 200, 80},
+        {"elhuzas", sound_kind::whoosh, 900, 500, 200}, {"paralyzator", sound_kind::buzz, 600, 300, 500},
+        {"spec", sound_kind::sweep, 800, 400, 1600},    {"antianyag", sound_kind::buzz, 900, 80, 160},
+        {"bomba", sound_kind::blast, 900, 150, 50},     {"foton", sound_kind::sweep, 400, 2000, 900},
+        {"halalsugar", sound_kind::buzz, 1000, 110, 90}, {"mezongun", sound_kind::sweep, 350, 1300, 700},
+        {"neutron", sound_kind::buzz, 450, 200, 700},   {"torpedo", sound_kind::whoosh, 800, 250, 700},
+        {"screen", sound_kind::sweep, 600, 250, 1100},  {"scrn", sound_kind::sweep, 600, 1100, 250},
+    };
+    const std::string file = name.substr(name.rfind('/') + 1);
+    const family_t* best = nullptr;
+    for (const family_t& f : families)
+        if (file.compare(0, std::strlen(f.word), f.word) == 0 && (!best || std::strlen(f.word) > std::strlen(best->word)))
+            best = &f;
+    int number = 0;
+    for (char c : file) number = std::isdigit(static_cast<unsigned char>(c)) ? number * 10 % 1000 + (c - '0') : number;
+    const double shift = 1 + 0.06 * (number % 7);
+    const family_t fallback{"", sound_kind::blip, 200, 800, 1200};
+    const family_t& f = best ? *best : fallback;
+    return interface_sound(name.c_str(), f.kind, f.ms, f.f0 * shift, f.f1 * shift);
+}
+
+// The space and ground battles' weapons, blasts and specials, and the screens' opening and closing sounds (names
+// as the tables ask for them, lower case).
+std::vector<recipe_t> with_battle_and_screen_sounds(std::vector<recipe_t> table) {
+    static const char* const names[] = {
+        // The ground battle.
+        "groundwar/blast01", "groundwar/blast02", "groundwar/blast03", "groundwar/blast04", "groundwar/blast05",
+        "groundwar/blast06", "groundwar/blast07", "groundwar/blast08", "groundwar/blast09", "groundwar/blast10",
+        "groundwar/blast11", "groundwar/buildingblast1", "groundwar/buildingblast2", "groundwar/buildingblast3",
+        "groundwar/buildingblast4", "groundwar/elhuzas04", "groundwar/g-laser1", "groundwar/gun1", "groundwar/gun2",
+        "groundwar/gun3", "groundwar/gun4", "groundwar/rocketv1-1", "groundwar/rocketv1-2", "groundwar/rocketv1-3",
+        "groundwar/rocketv2-1", "groundwar/rocketv2-2", "groundwar/rocketv2-3", "groundwar/tankloves1",
+        "groundwar/tankloves2", "groundwar/tankloves3", "groundwar/tankloves4", "groundwar/tankloves5",
+        "groundwar/slam1-1", "groundwar/slam1-2", "groundwar/slam1-3", "groundwar/slam2-1", "groundwar/slam2-2",
+        "groundwar/slam2-3", "groundwar/slam3", "groundwar/slam4", "groundwar/slam5", "groundwar/laser05",
+        // The space battle.
+        "spacewar/destructions/bigblast2", "spacewar/destructions/bigblast3", "spacewar/destructions/blast1",
+        "spacewar/destructions/blast2", "spacewar/destructions/blast3", "spacewar/destructions/blast4",
+        "spacewar/destructions/blast5", "spacewar/destructions/chainblast1", "spacewar/destructions/chainblast2",
+        "spacewar/destructions/chainblast3", "spacewar/destructions/chainblast4", "spacewar/destructions/chainblast5",
+        "spacewar/destructions/chainblast6", "spacewar/specialis/spec1", "spacewar/specialis/spec2",
+        "spacewar/specialis/spec3", "spacewar/specialis/spec4", "spacewar/specialis/spec5", "spacewar/specialis/spec6",
+        "spacewar/weapons/antianyag0", "spacewar/weapons/antianyag1", "spacewar/weapons/antianyag2",
+        "spacewar/weapons/bomba1", "spacewar/weapons/bomba2", "spacewar/weapons/foton_gun",
+        "spacewar/weapons/halalsugar-kiloves", "spacewar/weapons/halalsugar-loop", "spacewar/weapons/laser01",
+        "spacewar/weapons/laser02", "spacewar/weapons/laser03", "spacewar/weapons/laser04", "spacewar/weapons/laser05",
+        "spacewar/weapons/mezongun", "spacewar/weapons/neutron_gun", "spacewar/weapons/paralyzator0",
+        "spacewar/weapons/paralyzator1", "spacewar/weapons/paralyzator2", "spacewar/weapons/torpedo1",
+        "spacewar/weapons/torpedo2", "spacewar/weapons/torpedo3",
+        // The research, diplomacy, espionage and trade screens.
+        "screens/research/screen01", "screens/research/screen17", "screens/research/scrn17h",
+        "screens/research/scrn01ki", "screens/diplomac/screen13", "screens/diplomac/screen20",
+        "screens/diplomac/screen21", "screens/spy/screen08", "screens/spy/screen21", "screens/spy/scrn08ki",
+        "screens/trade/screen19", "screens/trade/scrn19ki",
+    };
+    for (const char* name : names) table.push_back(by_name(name));
+    return table;
+}
+
 const std::vector<recipe_t>& recipes() {
-    static const std::vector<recipe_t> table = with_colony_sounds({
+    static const std::vector<recipe_t> table = with_battle_and_screen_sounds(with_colony_sounds({
         // The interface sounds every screen shares.
         interface_sound("ingame/click1", sound_kind::click, 70, 1800, 900),
         interface_sound("ingame/click2", sound_kind::click, 70, 1400, 700),
@@ -125,7 +201,7 @@ const std::vector<recipe_t>& recipes() {
         music("brutal1", tense, 110.00), music("brutal2", tense, 123.47), music("brutal3", tense, 103.83),
         music("human1", calm, 261.63), music("human2", calm, 293.66), music("human3", calm, 246.94),
         music("pol1", tense, 185.00), music("pol2", calm, 207.65), music("pol3", tense, 138.59),
-    });
+    }));
     return table;
 }
 

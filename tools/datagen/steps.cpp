@@ -6,6 +6,7 @@ namespace datagen {
 
 namespace {
 constexpr step_t step_list[] = {
+    {"loading_picture", write_loading_picture},
     {"font", write_bitmap_font},
     {"hit_maps", write_hit_maps},
     {"textures", write_textures},

@@ -598,7 +598,16 @@ bool write_texts(output_t& out) {
         std::snprintf(name, sizeof name, "dataraw/text/txt%02d.txt", section);
         if (!out.write(name, writers::text_table_file(entries))) return false;
     }
-    return true;
+    return out.write("dataraw/text/s_stname.txt", star_group_names_file());
+}
+
+std::string star_group_names_file() {
+    // The new galaxy names its planets after the star group they belong to ("Aldera 3"): fifteen groups.
+    static const char* const names[] = {"Aldera", "Borvane", "Cessil", "Dravon", "Elmira", "Fennox", "Galdor", "Hestra",
+                                        "Ixion", "Jorvik", "Kaleth", "Lumora", "Myrreth", "Nostra", "Orvell"};
+    std::string text = "; Star groups: the planets of a new galaxy are named after theirs.\r\n";
+    for (size_t i = 0; i < std::size(names); ++i) text += std::to_string(i + 1) + "|" + names[i] + "\r\n";
+    return text;
 }
 
 } // namespace datagen

@@ -148,12 +148,13 @@ image_t glow(const rgba_t& colour, float core) {
     });
 }
 
-// A soft cloud puff: plasma inside a round fade.
-image_t puff(int size, int cells, uint32_t seed) {
+// A soft cloud puff: plasma inside a round fade that reaches nothing at the circle's rim, so the square's edges
+// and corners are clear; peak is the densest alpha.
+image_t puff(int size, int cells, uint32_t seed, float peak = 1.0f) {
     return paint(size, size, true, [&](float u, float v) {
-        const float d = distance_from_centre(u, v);
+        const float fade = std::max(0.0f, 1 - distance_from_centre(u, v));
         const float n = plasma(u, v, cells, 4, seed);
-        return rgba_t{1, 1, 1, std::clamp((1 - d) * (1 - d) * (0.4f + n), 0.0f, 1.0f)};
+        return rgba_t{1, 1, 1, std::clamp(fade * fade * (0.4f + n), 0.0f, 1.0f) * peak};
     });
 }
 
@@ -274,8 +275,10 @@ std::vector<file_t> texture_files() {
             const float swirl = 0.5f + 0.5f * std::sin(angle * 3 + d * 12);
             return rgba_t{0.6f + 0.4f * swirl, 0.4f, 1.0f, std::clamp((1 - d) * (0.3f + 0.7f * swirl), 0.0f, 1.0f)};
         }));
-    add(out, starmap, "felho2.bmp", puff(64, 3, 51));
-    add(out, starmap, "felho3.bmp", puff(128, 5, 53));
+    // The galaxy map adds its cloud and fog puffs to the screen (alpha unused): premultiplied, and faint enough
+    // that the stars, planets, fleets and names stay readable through a pile of them.
+    add(out, starmap, "felho2.bmp", premultiplied(puff(64, 3, 51, 0.45f)));
+    add(out, starmap, "felho3.bmp", premultiplied(puff(128, 5, 53, 0.3f)));
     add(out, starmap, "bermuda.bmp", paint(64, 64, true, [](float u, float v) {
             return rgba_t{1, 1, 1, std::clamp(1 - std::fabs(u - v) * 1.5f, 0.0f, 1.0f) * (0.5f + 0.5f * plasma(u, v, 4, 3, 57))};
         }));
@@ -400,7 +403,7 @@ std::vector<file_t> texture_files() {
             const float a = std::clamp(std::exp(-d * d * 14) * (1 - d), 0.0f, 1.0f);
             return rgba_t{0.8f * a, 0.85f * a, a, a};
         }));
-    add(out, main, "felho2.bmp", puff(64, 3, 51));
+    add(out, main, "felho2.bmp", premultiplied(puff(64, 3, 51)));
     add(out, main, "texcsor.bmp", paint(128, 128, true, [](float u, float v) {
             const float d = distance_from_centre(u, v), angle = std::atan2(v - 0.5f, u - 0.5f);
             const float arms = 0.5f + 0.5f * std::sin(3 * angle - d * 12);

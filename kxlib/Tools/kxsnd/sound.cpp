@@ -209,13 +209,15 @@ void sound_t::load(const std::string& name, int volume_, int pan_, int flags_, c
         stream.rw = AssetHelper::OpenStream(name.c_str(), false);
         if (stream.rw) stream.music = kxmixer::Mix_LoadMUS_RW(stream.rw);
         if (!stream.music) {
-            SDL_Log("kxsnd: cannot load stream \"%s\": %s", name.c_str(),
-                    stream.rw ? SDL_GetError() : "file not found");
+            // Music is asked for again whenever it is not playing: one line per file for the run.
+            AssetHelper::ReportFileProblem(name, stream.rw ? SDL_GetError() : nullptr);
             stream.close();
         }
         return;
     }
     chunk = kxres::get_resource<sound_chunk_t>(string_hash_t(name), 3);
+    // A missing file leaves the empty chunk the registry made; a damaged one has said so while loading.
+    if (chunk && !chunk->chunk && !AssetHelper::FileExists(name)) AssetHelper::ReportFileProblem(name);
 }
 
 int sound_t::play(int fade_ms, int vol) {

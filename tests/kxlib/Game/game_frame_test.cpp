@@ -157,6 +157,33 @@ TEST_F(FrameLoop, PacingKeepsFramesApart) {
     }
 }
 
+TEST_F(FrameLoop, SwapThatReturnsAtOnceIsHeldToTheRefreshRate) {
+    struct refresh_case {
+        int32_t refresh_hz;
+        uint32_t frame_ms;  // how long a frame takes before its swap returns
+        uint32_t frames;
+        uint32_t span_ms;   // from the first frame's end to the last's
+    };
+    const refresh_case cases[] = {
+        {0, 2, 61, 1000},   // refresh unknown: 60 a second
+        {60, 2, 61, 1000},  // a swap that returns at once
+        {75, 1, 76, 1000},
+        {60, 17, 61, 1020}, // the swap waited for the display: nothing more is added
+        {60, 40, 11, 400},  // slow frames are not held
+    };
+    for (const refresh_case& c : cases) {
+        game::swapdeadline = 0;
+        const uint32_t first = clock.ticks() + c.frame_ms;
+        for (uint32_t i = 0; i < c.frames; ++i) {
+            clock.advance(c.frame_ms);
+            game::paceSwap(c.refresh_hz);
+        }
+        // The last frame is held until its deadline only when it came early; its end is the clock's time.
+        EXPECT_NEAR(double(clock.ticks() - first), double(c.span_ms), double(c.frame_ms) + 1)
+            << c.refresh_hz << " Hz, " << c.frame_ms << " ms frames";
+    }
+}
+
 TEST_F(FrameLoop, HiddenAndPausedFramesSleep) {
     game::activeRender = false;
     game::setactive(false);

@@ -546,6 +546,27 @@ TEST_F(InfoScreen, TheListHoldsPlanetsFirstAndNeverARedirectedFleet) {
     EXPECT_EQ(HanyBolygoFlotta, 1);
 }
 
+// The empire panel's count of known planets and fleets agrees with the list under it: the local player's own are
+// all known, explored or not; another empire's only as far as explored and seen.
+TEST_F(InfoScreen, TheKnownCountOfTheOwnEmpireAgreesWithItsList) {
+    const int own = testsupport::fleet_with_ships(1, 10, 10, {testsupport::fixture::HARCOS});
+    const int foreign = testsupport::fleet_with_ships(2, 30, 30, {testsupport::fixture::HARCOS});
+    Bolygok[1].pFelderites[1] = 0;
+    Flottak[own].fLathato[1] = 0;
+    open_screen();
+    ASSERT_EQ(HanyBolygoFlotta, 2);
+    const auto known = [](int s) {
+        int planets = -1, fleets = -1;
+        known_planets_and_fleets(s, planets, fleets);
+        return std::pair<int, int>(planets, fleets);
+    };
+    EXPECT_EQ(known(1), std::make_pair(1, 1));
+    EXPECT_EQ(known(2), std::make_pair(0, 0));
+    Bolygok[2].pFelderites[1] = 1;
+    Flottak[foreign].fLathato[1] = 1;
+    EXPECT_EQ(known(2), std::make_pair(1, 1));
+}
+
 TEST_F(InfoScreen, TheRedLightFollowsTheWorstProblemAndTheMorale) {
     const struct {
         int32_t problem;

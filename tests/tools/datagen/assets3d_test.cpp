@@ -297,6 +297,46 @@ TEST(GeneratedTextures, TheLensFlaresPicturesFadeToBlackWithTheirAlpha) {
     }
 }
 
+// The cloud and fog puffs the galaxy map and the main menu add to the screen: every border texel is clear (else
+// each puff shows as a square), the colour never exceeds the alpha (additive draws ignore it), and the galaxy map's
+// are faint enough to leave what is under them readable.
+TEST(GeneratedTextures, CloudPuffsAreClearAtTheirBorderAndPremultiplied) {
+    std::map<std::string, std::string> files;
+    for (const datagen::file_t& f : datagen::texture_files()) files.emplace(f.path, f.bytes);
+    struct puff_case {
+        const char* folder;
+        const char* name;
+        int densest; // highest alpha allowed
+    };
+    const puff_case cases[] = {{"textures/starmap/", "felho2.bmp", 128},
+                               {"textures/starmap/", "felho3.bmp", 90},
+                               {"textures/main/", "felho2.bmp", 255}};
+    for (const puff_case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + c.name);
+        const auto it = files.find(datagen::texture_path(c.folder, c.name));
+        ASSERT_NE(it, files.end());
+        const std::string& bytes = it->second;
+        ASSERT_EQ(bytes.substr(8, 4), "rgba");
+        uint32_t height, width;
+        std::memcpy(&height, bytes.data() + 24, 4);
+        std::memcpy(&width, bytes.data() + 28, 4);
+        ASSERT_EQ(bytes.size(), 52 + size_t(width) * height * 4);
+        const auto texel = [&](uint32_t x, uint32_t y, int k) { return int(uint8_t(bytes[52 + (y * width + x) * 4 + k])); };
+        int densest = 0;
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x) {
+                const int a = texel(x, y, 3);
+                densest = std::max(densest, a);
+                for (int k = 0; k < 3; ++k) ASSERT_LE(texel(x, y, k), a + 1) << x << "," << y;
+                if (x == 0 || y == 0 || x == width - 1 || y == height - 1) {
+                    ASSERT_EQ(a, 0) << x << "," << y;
+                }
+            }
+        EXPECT_LE(densest, c.densest);
+        EXPECT_GE(densest, 40) << "the puff still shows";
+    }
+}
+
 TEST(GeneratedAssets, RunsGiveTheSameBytes) {
     const auto bytes = [](const std::vector<datagen::file_t>& files) {
         std::map<std::string, std::string> out;

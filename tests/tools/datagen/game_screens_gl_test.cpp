@@ -198,6 +198,8 @@ class game_run_t {
     const std::string& error() const { return error_; }
     const std::string& display() const { return display_.display; }
     std::string log() const { return testsupport::read_file(log_file_); }
+    // The log file the program writes itself, in the user data folder of its home.
+    std::string own_log() const { return testsupport::read_file(home_.file(".palevanegames/qtv/qtv.log")); }
     const testsupport::screen_pixels_t& picture() const { return picture_; }
 
     // Waits until the program's log says it shows the screen; empty, or which screen was not shown, the screens
@@ -291,6 +293,13 @@ void expect_screen(game_run_t& run, const screen_t& screen) {
     const screen_share_t share = measure(run.picture(), 0x000000, 1280.0 * 720.0);
     EXPECT_GE(share.off_background, 0.05) << run.log();
     EXPECT_GE(share.colours, 4) << run.log();
+    // The same lines in the file a player can send.
+    const std::string line = "screen shown: " + std::to_string(screen.number) + " (";
+    EXPECT_NE(run.own_log().find(line), std::string::npos) << "no " << line << " in the log file\n" << run.own_log();
+    // The menu and the galaxy map play their music and sounds from the set: no file they ask for is missing.
+    if (&screen == &main_menu || &screen == &galaxy_map) {
+        EXPECT_EQ(run.log().find("not found; looked in"), std::string::npos) << run.log();
+    }
     int status = 0;
     ASSERT_TRUE(run.end(status)) << "qtv did not end after SIGTERM\n" << run.log();
     ASSERT_TRUE(WIFEXITED(status)) << "qtv ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"

@@ -83,6 +83,29 @@ TEST_P(PicturesGl, EveryPointerCellHoldsAPictureAndTheCornerMaskRoundsInward) {
     EXPECT_FALSE(read("dataraw/textures/starmap/laservago_bmp.pvr").rgba.empty());
 }
 
+// The picture the window shows while the game loads ("start.png" finds it as "start.pvr"): opaque,
+// dark at its edges and lit where its title is written.
+TEST_P(PicturesGl, TheLoadingPictureIsOpaqueAndShowsItsTitle) {
+    datagen::output_t out(dir.path());
+    ASSERT_TRUE(datagen::write_loading_picture(out));
+    const testsupport::texture_pixels_t picture = read("start.pvr");
+    ASSERT_EQ(picture.width, 640u);
+    ASSERT_EQ(picture.height, 360u);
+    const auto brightness = [&](int x, int y) {
+        const uint8_t* p = &picture.rgba[(size_t(y) * picture.width + size_t(x)) * 4];
+        return int(p[0]) + p[1] + p[2];
+    };
+    int lit_in_title = 0, transparent = 0;
+    for (int y = 0; y < 360; ++y)
+        for (int x = 0; x < 640; ++x) {
+            transparent += picture.alpha(x, y) != 255;
+            if (y >= 115 && y < 165 && x >= 120 && x < 520) lit_in_title += brightness(x, y) > 500;
+        }
+    EXPECT_EQ(transparent, 0);
+    EXPECT_GT(lit_in_title, 2000);
+    EXPECT_LT(brightness(0, 359), 60);
+}
+
 INSTANTIATE_TEST_SUITE_P(Gl, PicturesGl,
                          testing::Values(testsupport::gl_request_t::gl30, testsupport::gl_request_t::gl21),
                          testsupport::gl_request_name);

@@ -9,6 +9,14 @@
 #include "sources_base/sound/sound.h"
 #include "sources_base/sound/soundenginemain.h"
 #include "sources_base/space_battle/spacewar.h"
+#include "sources_base/design/design_screen.h"
+#include "sources_base/diplomacy/diplomac_screen.h"
+#include "sources_base/espionage/spy_screen.h"
+#include "sources_base/ground_battle/grwar.h"
+#include "sources_base/menus/mainscr3d.h"
+#include "sources_base/messages/messages_screen.h"
+#include "sources_base/research/research_screen.h"
+#include "sources_base/trade/trade_screen.h"
 #include "tests/support/sound_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -18,6 +26,8 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -27,18 +37,47 @@ std::set<std::string> recipe_paths() {
     return paths;
 }
 
-// The file the legacy sound engine reads for a sound name: the name mapped as it maps it, under "dataraw/".
-std::string file_of(const std::string& name) { return std::string("dataraw/") + SE_GetRealName(name.c_str()); }
+// Every name the game loads a sound by, with the load flags it passes: the per-screen tables as their screens fill
+// them, the global interface sounds, the main menu's scene sounds and every music slot.
+std::vector<std::pair<std::string, int>> every_sound_the_game_loads() {
+    std::vector<std::pair<std::string, int>> names;
+    const auto table = [&](const Hang* records, int count) {
+        for (int i = 0; i < count; ++i) names.emplace_back(std::string("sounds/") + records[i].Name, int(records[i].Flags));
+    };
+    const auto filled = [&](const char* const* table_names, int count) {
+        for (int i = 0; i < count; ++i) names.emplace_back(std::string("sounds/") + table_names[i], 0);
+    };
+    table(Global_Hangok, 11);
+    table(Colony_Hangok, COLONY_HANGOK);
+    table(Colony_Villamok, COLONY_VILLAMOK);
+    table(Gr_Hangok, 44);
+    table(SpWar_Hangok, SPWAR_HANGOK);
+    for (int i = 0; i < MES_HANGOK; ++i) names.emplace_back(std::string("sounds/") + messages_sound_name(i), 0);
+    filled(research_sound_names, 4);
+    filled(design_sound_names, 4);
+    filled(diplomacy_sound_names, 3);
+    filled(spy_sound_names, 3);
+    filled(trade_sound_names, 2);
+    for (const char* name : main_menu_meteor_sounds) names.emplace_back(name, 0);
+    for (const char* name : main_menu_ship_sounds) names.emplace_back(name, 0);
+    for (const char* track : ZeneNevek) names.emplace_back(track, SE_LOAD_MUSIC);
+    return names;
+}
 
-TEST(GeneratedSounds, EveryInterfaceSoundAndMusicSlotHasItsFile) {
+TEST(GeneratedSounds, EverySoundAndMusicTheGameLoadsIsInTheSet) {
     const std::set<std::string> paths = recipe_paths();
-    std::vector<std::string> names;
-    for (const Hang& h : Global_Hangok) names.push_back(std::string("sounds/") + h.Name);
-    for (const char* track : ZeneNevek) names.push_back(track);
-    names.push_back(std::string("sounds/") + SpWar_Hangok[0].Name);
-    for (const Hang& h : Colony_Hangok) names.push_back(std::string("sounds/") + h.Name);
-    for (const Hang& h : Colony_Villamok) names.push_back(std::string("sounds/") + h.Name);
-    for (const std::string& name : names) EXPECT_EQ(paths.count(file_of(name)), 1u) << name << " -> " << file_of(name);
+    for (const auto& [name, flags] : every_sound_the_game_loads()) {
+        // The file as the engine opens it, not as this test would guess it.
+        const std::string file = sound_file_name(name.c_str(), flags);
+        EXPECT_EQ(paths.count(file), 1u) << name << " -> " << file;
+    }
+}
+
+TEST(GeneratedSounds, MusicIsOpenedByItsNameAndEffectsUnderTheDataFolder) {
+    EXPECT_EQ(sound_file_name("mfx/menu.ogg", SE_LOAD_MUSIC), "mfx/menu.ogg");
+    EXPECT_EQ(sound_file_name("sounds/ingame/Click1.wav", 0), "dataraw/sounds/ingame/click1.ogg");
+    EXPECT_EQ(sound_file_name("mfx/tutorial/T01.mp2", SE_LOAD_STREAM), "dataraw/mfx/tutorial/t01.ogg");
+    EXPECT_EQ(sound_file_name("dataraw/messagesounds/1/m01.wav", SE_LOAD_STREAM), "dataraw/messagesounds/1/m01.ogg");
 }
 
 TEST(GeneratedSounds, SamplesAreAudibleWithinRangeAndTheSameEveryRun) {

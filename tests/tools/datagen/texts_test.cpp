@@ -3,6 +3,7 @@
 #include "tools/datagen/datagen.h"
 
 #include "sources_base/world/file.h"
+#include "sources_base/world/routines_texts.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/space_battle/spwc_gfx.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -72,4 +74,16 @@ TEST_F(GeneratedTexts, TheBattleFormatsPassTheirCheck) {
     for (const auto& c : cases) EXPECT_EQ(SpwInfoFormaz(c.entry, GetString(11, 1, c.entry), 7, "Ace"), c.want) << c.entry;
     for (int item = 5; item <= 28; ++item) EXPECT_FALSE(text(11, 1, item).empty()) << item;
     for (int item = 1; item <= 11; ++item) EXPECT_FALSE(text(11, 2, item).empty()) << item;
+}
+
+// The star groups a new galaxy names its planets after: every group has a name, read the way the start-up reads the
+// keyed string files (the galaxy's planets were named " 1", " 2", ... without them).
+TEST_F(GeneratedTexts, EveryStarGroupHasItsName) {
+    LoadStrTable(5, "s_story.txt", true);
+    LoadStrTable(29, "s_stname.txt", false);
+    for (int group = 1; group <= 15; ++group) {
+        const CString name = _s(29, group);
+        EXPECT_GE(std::strlen(static_cast<const char*>(name)), 4u) << "group " << group;
+    }
+    EXPECT_STREQ(static_cast<const char*>(_s(29, 1)), "Aldera");
 }

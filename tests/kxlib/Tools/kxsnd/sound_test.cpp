@@ -61,10 +61,22 @@ TEST_F(Sounds, ADamagedFileIsLoggedOnceAndPlaysNothing) {
     sound_t wave("sfx/cut.wav", 100, 0, 0, string_hash_t("default"));
     sound_t stream("music/cut.ogg", 100, 0, 2, string_hash_t("stream"));
     EXPECT_EQ(log.count("cannot load sound \"sfx/cut.wav\""), 1);
-    EXPECT_EQ(log.count("cannot load stream \"music/cut.ogg\""), 1);
+    EXPECT_EQ(log.count("data file music/cut.ogg is damaged"), 1);
     EXPECT_EQ(wave.play(0, -1), -1);
     EXPECT_EQ(stream.play(0, -1), -1);
     EXPECT_EQ(stream.stream.rw, nullptr); // the file was closed again
+}
+
+TEST_F(Sounds, AMissingFileIsLoggedOnceWithTheFoldersLookedIn) {
+    testsupport::LogCapture log;
+    // Music that is not playing is asked for again every frame.
+    for (int frame = 0; frame < 3; ++frame) {
+        sound_t stream("music/never-there.ogg", 100, 0, 2, string_hash_t("stream"));
+        sound_t wave("sfx/never-there.wav", 100, 0, 0, string_hash_t("default"));
+        EXPECT_EQ(stream.play(0, -1), -1);
+    }
+    EXPECT_EQ(log.count("data file music/never-there.ogg not found; looked in /"), 1);
+    EXPECT_EQ(log.count("data file sfx/never-there.wav not found; looked in /"), 1);
 }
 
 TEST_F(Sounds, SoundsOfOneFileShareTheChunkAndAreCountedTogether) {

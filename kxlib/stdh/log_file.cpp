@@ -1,0 +1,100 @@
+// The log file beside SDL's log output; see the header.
+#include "kxlib/stdh/log_file.h"
+
+#include <SDL_log.h>
+
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+
+namespace kxlog {
+namespace {
+
+// SDL's log is written from every thread (the audio device's, the workers', the legacy game's).
+std::mutex log_mutex;
+std::FILE* log_stream = nullptr;
+std::string log_path;
+size_t log_bound = default_log_bytes;
+size_t log_written = 0;
+SDL_LogOutputFunction earlier_output = nullptr;
+void* earlier_data = nullptr;
+
+const char* const priority_names[SDL_NUM_LOG_PRIORITIES] = {"", "VERBOSE", "DEBUG", "INFO", "WARN", "ERROR", "CRITICAL"};
+
+// The file that was there becomes "<name>.1" (an older one goes) and the new one starts empty.
+std::FILE* start_file(const std::string& path) {
+    std::rename(path.c_str(), (path + ".1").c_str());
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    return f;
+}
+
+void write_line(void* data, int category, SDL_LogPriority priority, const char* message) {
+    {
+        std::lock_guard<std::mutex> lock(log_mutex);
+        if (log_stream && message) {
+            const std::time_t now = std::time(nullptr);
+            std::tm parts{};
+            localtime_r(&now, &parts);
+            char stamp[32];
+            std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &parts);
+            const int p = int(priority);
+            const int n = std::fprintf(log_stream, "%s %s: %s\n", stamp,
+                                       p > 0 && p < SDL_NUM_LOG_PRIORITIES ? priority_names[p] : "", message);
+            std::fflush(log_stream);
+            if (n > 0) log_written += size_t(n);
+            if (log_written > log_bound) {
+                std::fclose(log_stream);
+                log_stream = start_file(log_path);
+                log_written = 0;
+            }
+        }
+    }
+    if (earlier_output) earlier_output(data, category, priority, message);
+}
+
+} // namespace
+
+bool open_file(const std::string& folder, const std::string& name, size_t max_bytes) {
+    if (folder.empty() || name.empty()) return false;
+    const std::string path = folder + "/" + name;
+    {
+        std::lock_guard<std::mutex> lock(log_mutex);
+        std::FILE* f = start_file(path);
+        if (!f) return false;
+        if (log_stream) std::fclose(log_stream);
+        log_stream = f;
+        log_path = path;
+        log_bound = max_bytes;
+        log_written = 0;
+    }
+    SDL_LogOutputFunction current = nullptr;
+    void* current_data = nullptr;
+    SDL_LogGetOutputFunction(&current, &current_data);
+    if (current != &write_line) {
+        earlier_output = current;
+        earlier_data = current_data;
+        SDL_LogSetOutputFunction(&write_line, earlier_data);
+    }
+    return true;
+}
+
+void close_file() {
+    SDL_LogOutputFunction current = nullptr;
+    void* current_data = nullptr;
+    SDL_LogGetOutputFunction(&current, &current_data);
+    if (current == &write_line) SDL_LogSetOutputFunction(earlier_output, earlier_data);
+    std::lock_guard<std::mutex> lock(log_mutex);
+    if (log_stream) std::fclose(log_stream);
+    log_stream = nullptr;
+    log_path.clear();
+    log_written = 0;
+    earlier_output = nullptr;
+    earlier_data = nullptr;
+}
+
+std::string file_path() {
+    std::lock_guard<std::mutex> lock(log_mutex);
+    return log_path;
+}
+
+} // namespace kxlog

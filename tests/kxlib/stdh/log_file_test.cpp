@@ -1,0 +1,63 @@
+// The log file: lines reach both the file and the earlier output, the earlier file is kept once, and the file is
+// rotated when it passes its bound, so the log on disk stays bounded however long the program runs.
+#include "kxlib/stdh/log_file.h"
+
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+
+#include <SDL_log.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class LogFile : public testing::Test {
+  protected:
+    void TearDown() override { kxlog::close_file(); }
+    testsupport::TempDir dir;
+};
+
+TEST_F(LogFile, LinesGoToTheFileAndToTheEarlierOutput) {
+    testsupport::LogCapture earlier;
+    ASSERT_TRUE(kxlog::open_file(dir.path(), "game.log"));
+    EXPECT_EQ(kxlog::file_path(), dir.file("game.log"));
+    SDL_Log("data file %s not found", "mfx/menu.ogg");
+    EXPECT_EQ(earlier.count("data file mfx/menu.ogg not found"), 1);
+    const std::string text = testsupport::read_file(dir.file("game.log"));
+    EXPECT_NE(text.find("INFO: data file mfx/menu.ogg not found\n"), std::string::npos) << text;
+    kxlog::close_file();
+    SDL_Log("after the close");
+    EXPECT_EQ(testsupport::read_file(dir.file("game.log")).find("after the close"), std::string::npos);
+    EXPECT_EQ(earlier.count("after the close"), 1);
+    EXPECT_TRUE(kxlog::file_path().empty());
+}
+
+TEST_F(LogFile, TheLastRunsFileIsKeptOnce) {
+    dir.write("game.log", "run 1\n");
+    dir.write("game.log.1", "run 0\n");
+    ASSERT_TRUE(kxlog::open_file(dir.path(), "game.log"));
+    EXPECT_EQ(testsupport::read_file(dir.file("game.log.1")), "run 1\n");
+    EXPECT_EQ(testsupport::read_file(dir.file("game.log")), "");
+}
+
+TEST_F(LogFile, AFileThatGrowsPastItsBoundIsRotated) {
+    testsupport::LogCapture quiet;
+    ASSERT_TRUE(kxlog::open_file(dir.path(), "game.log", 1000));
+    for (int i = 0; i < 500; ++i) SDL_Log("line %03d of a log that repeats itself", i);
+    const std::string current = testsupport::read_file(dir.file("game.log"));
+    const std::string previous = testsupport::read_file(dir.file("game.log.1"));
+    EXPECT_LE(current.size(), 1100u);
+    EXPECT_GT(previous.size(), 1000u);
+    EXPECT_LE(previous.size(), 1100u);
+    // The newest line is in the current file.
+    EXPECT_NE(current.find("line 499"), std::string::npos);
+}
+
+TEST_F(LogFile, AFolderThatCannotBeWrittenLeavesTheLogAsItWas) {
+    EXPECT_FALSE(kxlog::open_file(dir.file("no/such/folder"), "game.log"));
+    EXPECT_FALSE(kxlog::open_file("", "game.log"));
+    EXPECT_TRUE(kxlog::file_path().empty());
+}
+
+} // namespace
