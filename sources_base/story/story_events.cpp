@@ -26,6 +26,7 @@
 
 #include <SDL_log.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
