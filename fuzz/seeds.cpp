@@ -18,6 +18,9 @@
 #include "sources_base/placeholders/save.h"
 #include "sources_base/galaxy/starmap.h"
 #include "sources_base/shell/options.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_check.h"
+#include "sources_base/story/story_end.h"
 #include "sources_base/draw3d/xvwrite.h"
 #include "tests/support/asset_packer.h"
 #include "tests/support/asset_repo_server.h"
@@ -416,13 +419,36 @@ seeds_t turn_records() {
                            record(74, 1, {i32(4), i32(2), i32(1)}), record(71, 1, {i32(2)}),
                            record(73, 2, {i32(9), i32(40), i32(-1), i32(0), i32(0), i32(99999)})})
         append(espionage, r);
+    Bytes story;
+    for (const Bytes& r : {record(101, 1, {i32(1003)}), record(101, 2, {i32(906)}), record(102, 3, {i32(10031)}),
+                           record(105, 1, {i32(1)})})
+        append(story, r);
     return {{"commands", ::text(turn)},
+            {"story", ::text(story)},
             {"espionage", ::text(espionage)},
             {"design", ::text(design)},
             {"diplomacy", ::text(diplomacy)},
             {"colony", ::text(colony)},
             {"research", ::text(research)},
             {"one", ::text(record(25, 1, {i32(1), i32(3), i32(2)}))}};
+}
+
+// Story states as a saved game carries them: an empty one and one with every list and table in use.
+seeds_t story_state() {
+    Legacy_ResetAll();
+    const std::vector<uint8_t> empty = Story_SaveBytes();
+    StartStory(11, true);
+    StartStory(400, false);
+    HistoryVodor.Add(5, 1234);
+    OlvasasVodor.Add(1201, 0);
+    st_Ozonviz(13, 2, 11);
+    st_vSet(1011, -7);
+    st_lSetToTrue(1012);
+    st_szStart(4001, 3);
+    st_bAddNewAzonosito(2, 8080);
+    const std::vector<uint8_t> full = Story_SaveBytes();
+    Legacy_ResetAll();
+    return {{"empty", std::string(empty.begin(), empty.end())}, {"full", std::string(full.begin(), full.end())}};
 }
 
 // An archive of a mesh and a child, as the data generator writes them.
@@ -566,6 +592,7 @@ std::map<std::string, fuzz::seeds_t> fuzz::make_corpus() {
         {"messages", messages()},           {"save_records", save_records()},
         {"help_files", help_files()},
         {"legacy_pictures", legacy_pictures()}, {"turn_records", turn_records()},
+        {"story_state", story_state()},
         {"xv_archive", xv_archive()},       {"colony_terrain", colony_terrain()},
         {"mesh_objects", mesh_objects()},
         {"frame_animation", frame_animation()}, {"formation", formation()},

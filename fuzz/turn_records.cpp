@@ -1,7 +1,7 @@
 // The typed command records of a lock-step turn as peers send them: the input is the turn's data, indexed and
 // replayed on a small world (three empires, three planets, a fleet of each player, two units on planet 1's
 // battlefield, three spies) by the galaxy's commands, the colony's, the research, the design, the diplomacy and the
-// espionage commands, with one research tick after them; the records no module takes are taken field by field as a
+// espionage commands and the story records, with one research tick after them; the records no module takes are taken field by field as a
 // later module would.
 #include "fuzz/fuzz_support.h"
 #include "sources_base/colony/colony_multi.h"
@@ -14,6 +14,7 @@
 #include "sources_base/espionage/spy.h"
 #include "sources_base/galaxy/starmap_multi.h"
 #include "sources_base/galaxy/starmap_production.h"
+#include "sources_base/story/story_events.h"
 #include "tests/support/legacy_world.h"
 
 #include <algorithm>
@@ -60,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MULTIGET_Design();
     MULTIGET_Diplomacy();
     MULTIGET_Spy();
+    MULTIGET_Story();
     FRISSIT_Research();
 
     int length[3] = {};

@@ -14,7 +14,8 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/research.h"
 #include "sources_base/placeholders/starmap.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_events.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
@@ -364,7 +365,7 @@ void Colony_ProblemTargets(int p, EconomyPass& pass) {
             jarvany_visszaszamlalas(p, c);
         } else {
             cel[4] = arany_cel(4, pop, c);
-            if (StoryAdat.VanVirus) {
+            if (StoryAdat.VirusActive) {
                 if (c / 2 > pop)
                     BolygoInfoAdd(p, JARVANY_KOVET_COLONY_ECONOMY, false);
                 else

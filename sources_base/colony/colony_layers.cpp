@@ -26,7 +26,7 @@
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
@@ -357,5 +357,5 @@ void ColonyGfx2D_4() {
     if (ColonySelectPriority) collay_name_list(BolygoPrioritas_Nev, 1, 3, -10);
     if (ColonyDemolishWindow) WriteDemolishWindow();
     if (ColonyRepairWindow) WriteRepairWindow();
-    if (StoryAdat.GroundBattlePlanet == AktPlanet) KiirStr(collay_text(7), 220, 70, 130, 2, 0, 2);
+    if (StoryAdat.StoryBattlePlanet == AktPlanet) KiirStr(collay_text(7), 220, 70, 130, 2, 0, 2);
 }

@@ -11,7 +11,7 @@
 #include "sources_base/computer/mi_internal.h"
 #include "sources_base/menus/newgame.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/research/research.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_fleets.h"
@@ -178,7 +178,7 @@ enum : int { MIDIP_NINCS = -1 };
 
 // The message empire i chooses for j, when any: the steps in order, a later one overriding an earlier choice.
 void midip_kezdemenyez(int i, int j) {
-    const bool szabad = StoryAdat.DiplomacyFreeze == 0;
+    const bool szabad = StoryAdat.RelationsFrozen == 0;
     const auto S = [&] { return midip_allapot(i, j); };
     int k = MIDIP_NINCS, t = 0, p = 0;
 

@@ -8,7 +8,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/computer/mi_internal.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/world/routines_fleets.h"
@@ -52,7 +52,7 @@ int mifl_szerzodes(int a, int b) {
 }
 
 int mifl_vedettseg(int e) {
-    return e >= 1 && e <= 8 ? StoryAdat.StoryTruce[e - 1] : 0;
+    return e >= 1 && e <= 8 ? StoryAdat.Protection[e - 1] : 0;
 }
 
 // The ground defence of a planet scaled by the difficulty factor.
@@ -106,7 +106,7 @@ int mifl_legerosebb(int kiveve) {
 void mifl_vedettek(mifl_nap_t& n) {
     if (MultiPlayerMode) return;
     const int s1 = mifl_legerosebb(0), s2 = mifl_legerosebb(s1);
-    const bool g1 = StoryAdat.GuardEmpire1 != 0, g5 = StoryAdat.GuardEmpire5 != 0;
+    const bool g1 = StoryAdat.ProtectEmpire1 != 0, g5 = StoryAdat.ProtectEmpire5 != 0;
     auto vedett = [&](int e, bool ketto) { return e != s1 && (!ketto || e != s2) && !mifl_ember(e); };
     n.vedett1 = g1 && vedett(1, g5);
     n.vedett5 = g5 && vedett(5, g1);
@@ -194,7 +194,7 @@ void mifl_haboruk_veget_ernek(int e) {
 }
 
 void mifl_haduzenet(int e) {
-    if (!(StoryAdat.DiplomacyFreeze == 0 || MultiPlayerMode) || MI_HannyalHarcol(e) != 0) return;
+    if (!(StoryAdat.RelationsFrozen == 0 || MultiPlayerMode) || MI_HannyalHarcol(e) != 0) return;
     const int t = MI_KitAkarTamadni(e);
     if (t <= 0 || BirodalomMiotaIsmeri[e][t] >= 0) return;
     const bool haboru = rndlog(10, 1, 720, __FILE__, __LINE__) == 1 || BirodalomHanyBolygo[e] <= 0 ||

@@ -9,7 +9,9 @@
 #include "sources_base/world/multipl.h"
 #include "sources_base/design/design_screen.h"
 #include "sources_base/placeholders/starmap.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_events.h"
+#include "sources_base/placeholders/story_operations.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_designs.h"
@@ -107,7 +109,7 @@ float GetTervEladasOszto(int e, int d) {
     if (!t) return -1.0f;
     float oszto = 2.0f;
     if (t->tVadasz & 1) oszto = 2.0f * 5.0f;
-    if (StoryAdat.DestroyerBuyBack != 0 && t->tAlap == 5 && t->tEredetiTulaj == EN) oszto = 0.5f;
+    if (StoryAdat.DoubleSaleKind5 != 0 && t->tAlap == 5 && t->tEredetiTulaj == EN) oszto = 0.5f;
     const int32_t id = t->tStorySzin;
     const bool kivetel = id == 2300 || id == 2301 || id == 2310 || (id >= 2340 && id <= 2359);
     if (id > 1700 && id < 3000 && !kivetel) return -1.0f;
@@ -290,7 +292,7 @@ void elad() {
     const int penz = TervHajoinakCsokkentettAra(e, hely, d);
     if (mod == 2 && n > 0) {
         MoneyHozzaadLog(e, 0, double(penz), __FILE__, __LINE__);
-        if (!(t->tAlap == 5 && StoryAdat.DestroyerBuyBack != 0)) {
+        if (!(t->tAlap == 5 && StoryAdat.DoubleSaleKind5 != 0)) {
             t->tEltuntetniHaNincs = 1;
             const int slot = TradeTervAjanlat(*t, n);
             if (slot >= 0) {

@@ -10,7 +10,7 @@
 #include "sources_base/computer/mi.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/espionage/spy_screen.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story_events.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/research/research.h"
 #include "sources_base/world/routines.h"

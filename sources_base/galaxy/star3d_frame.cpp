@@ -14,7 +14,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/draw3d/rotate.h"
@@ -250,7 +250,7 @@ void Show_Stars2d3d() {
         for (meshid* h : {&PlanetId[p - 1], &CloudId[p - 1], &CloudId2[p - 1]}) UnhideObj(h);
         int sx, sy;
         if (!screen_point(b.px, b.py, &sx, &sy)) continue;
-        const bool nev = b.pTulaj != 0 || StoryAdat.MindenBolygoNeve || TutorialActive ||
+        const bool nev = b.pTulaj != 0 || StoryAdat.ShowAllPlanetNames || TutorialActive ||
                          TutorialPaused || b.pVillogas;
         if (nev && !leaving_star3d_frame() && !starmaphideflottak) {
             KiirStrSzinSzorzo = StarmapNevFenyesseg(b, emlekezett);
@@ -361,7 +361,7 @@ void smMozgatMainFenyek() {
 }
 
 void BermudaKirak() {
-    if (!StoryAdat.Slot0[0] || !(spacewarelfade < 1)) return;
+    if (!(StoryAdat.BermudaShown & 0xff) || !(spacewarelfade < 1)) return;
     struct Sarok {
         float x, y, dim, u, v;
     };
@@ -374,14 +374,14 @@ void BermudaKirak() {
     _D3DTLVERTEX v[3]{};
     const uint32_t c = uint32_t(int(155 * (1 - spacewarelfade)));
     for (int k = 0; k < 3; ++k) {
-        const PONTTYPE p = StarmapScenePoint(0, float(StoryAdat.Slot0[2 + k]) + sarkok[k].x,
-                                             float(StoryAdat.Slot0[5 + k]) + sarkok[k].y);
+        const PONTTYPE p = StarmapScenePoint(0, StoryAdat.BermudaX[k] + sarkok[k].x,
+                                             StoryAdat.BermudaY[k] + sarkok[k].y);
         v[k].x = p.x;
         v[k].y = p.y;
         v[k].z = p.z;
         v[k].rhw = 0.5f;
         const int a = int(198 - 25 * sarkok[k].dim);
-        v[k].diffuse = uint32_t(a - 25) << 24 | c | (StoryAdat.Slot0[1] ? 0 : c << 8);
+        v[k].diffuse = uint32_t(a - 25) << 24 | c | (StoryAdat.BermudaColour ? 0 : c << 8);
         v[k].tu1 = sarkok[k].u;
         v[k].tv1 = sarkok[k].v;
     }

@@ -11,7 +11,7 @@
 #include "sources_base/shell/options.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
@@ -124,7 +124,7 @@ void RadarRangeKi() {
         const FlottaTipus& fl = Flottak[f];
         if (fl.fTulaj == SZABAD_FLOTTA) continue;
         const bool sajat = fl.fTulaj == EN && !(fl.fFlags & fSpecAtiranyitott);
-        const bool kovetett = f == StoryAdat.TrackedFleet && !(fl.fAllapot & fHidden);
+        const bool kovetett = f == StoryAdat.ScoutFleet && !(fl.fAllapot & fHidden);
         if ((sajat || kovetett) && fl.fRadar > 0) RadarRangeReszKi(-f, fl.fx, fl.fy, fl.fRadar);
     }
     CopyRadarParticles();

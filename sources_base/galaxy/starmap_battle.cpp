@@ -12,7 +12,9 @@
 #include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/computer/mi.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_events.h"
+#include "sources_base/placeholders/story_operations.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
@@ -55,8 +57,8 @@ constexpr int GUN_ELSO = 28, GUN_UTOLSO = 31;
 // The one-shot story switch spares the attacker the diplomatic consequence (never in a network game); every battle
 // start clears it.
 void diplomaciaiKovetkezmeny(int tamado, int aldozat) {
-    if (!(StoryAdat.SpareNextAttack != 0 && !MultiPlayerMode)) DiplomaciaMegtamadas(tamado, aldozat, false, 0);
-    StoryAdat.SpareNextAttack = 0;
+    if (!(StoryAdat.NoAttackRecord != 0 && !MultiPlayerMode)) DiplomaciaMegtamadas(tamado, aldozat, false, 0);
+    StoryAdat.NoAttackRecord = 0;
 }
 
 void nyertCsatat(int e) {
@@ -470,7 +472,7 @@ void GroundWarIndit(int F, int P) {
             if (fo == EN) ScrollUzenetG1(nyert ? 22 : 25, bolygoNev, true, false);
         } else if (nyert) {
             if (po == EN) ScrollUzenetG1(11, bolygoNev, true, false);
-            if (fo == EN && P != StoryAdat.NoConquestNoticePlanet) ScrollUzenetG1(12, bolygoNev, true, false);
+            if (fo == EN && P != StoryAdat.StoryBattlePlanet) ScrollUzenetG1(12, bolygoNev, true, false);
         }
         if (nyert) {
             BolygoElfoglal(P, fo);

@@ -15,7 +15,7 @@
 #include "sources_base/galaxy/starmap_camera.h"
 #include "sources_base/galaxy/starmap_prodinput.h"
 #include "sources_base/galaxy/starmap_transfer.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story_events.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"

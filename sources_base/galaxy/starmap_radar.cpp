@@ -5,7 +5,8 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_events.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_designs.h"
@@ -317,7 +318,7 @@ void fereglyukFelfedezes() {
 } // namespace
 
 int Starmap_KovetettFlotta() {
-    const int f = StoryAdat.TrackedFleet;
+    const int f = StoryAdat.ScoutFleet;
     return FlottaHasznalt(f) ? f : 0;
 }
 

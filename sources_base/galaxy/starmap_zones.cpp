@@ -8,7 +8,8 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
+#include "sources_base/placeholders/story_operations.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines_buildings.h"
@@ -93,7 +94,7 @@ void smzone_radial(int near_planet, int radar) {
                 StarmapRopIkonok[1] = 5;
             if (b.pMuholdakMennyi(EN) < 2 && !StarmapSatelliteElkuldve && Talalmanyok[16].rProjectAllapot[EN] == 5)
                 StarmapRopIkonok[1] = 6;
-            if (b.pTulaj >= 1 && b.pTulaj <= 8 && StoryAdat.NovaBomb && st_bRakhatoNovabomb(p)) StarmapRopIkonok[3] = 18;
+            if (b.pTulaj >= 1 && b.pTulaj <= 8 && StoryAdat.NovaBombReady && st_bRakhatoNovabomb(p)) StarmapRopIkonok[3] = 18;
         }
         if (b.pTulaj == 0 && !StarmapKolonizaloElkuldve && smzone_empire(EN)) {
             const bool kol = OsszHanyKolonizalo[EN] > 0, ter = OsszHanyTerraformalo[EN] > 0;
@@ -125,7 +126,7 @@ void smzone_radial(int near_planet, int radar) {
             if (StarmapAktFleethezKozeliSajatFlotta > 0) StarmapRopIkonok[2] = 14;
             if (fl.fFlags & fSpecWormholeDeploy) StarmapRopIkonok[3] = 17;
         }
-        if (fl.fTulaj == 9 && StoryAdat.VanVirus && fl.fAzonosito >= 10000 && fl.fAzonosito <= 10999 &&
+        if (fl.fTulaj == 9 && StoryAdat.VirusActive && fl.fAzonosito >= 10000 && fl.fAzonosito <= 10999 &&
             fl.fMozgasTipus == 1 && fl.fCelTipus == 1) {
             const int t = int(fl.fCelX);
             if (smzone_planet(t) && Bolygok[t].pVirusIdo > 0) {

@@ -10,7 +10,8 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_events.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
@@ -328,7 +329,7 @@ void GroundWarFinished(int planet, int result, bool quiet) {
 
     if (!quiet && result != owner) {
         if (owner == EN) ScrollUzenetG1(11, b.pNev, false, false);
-        if (result == EN && planet != StoryAdat.NoConquestNoticePlanet) ScrollUzenetG1(12, b.pNev, false, false);
+        if (result == EN && planet != StoryAdat.StoryBattlePlanet) ScrollUzenetG1(12, b.pNev, false, false);
         BolygoElfoglal(planet, result);
         if (result >= 1 && result <= 18) ++BattlesWon[result - 1];
     }
@@ -418,7 +419,7 @@ int WF::GetStatus() {
     const bool ownPlanet = planet >= 1 && planet <= 200;
     const int owner = ownPlanet ? Bolygok[planet].pTulaj : 0;
     bool shielded = false;
-    if (ownPlanet && StoryAdat.NoConquestNoticePlanet == planet)
+    if (ownPlanet && StoryAdat.StoryBattlePlanet == planet)
         for (int type : {14, 15, 16}) shielded = shielded || SearchBuilding(planet, type, false) > 0;
     const auto answer = [&](int result) { return result == owner || !shielded || result == -10 ? result : -1; };
 

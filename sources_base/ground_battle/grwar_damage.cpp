@@ -13,7 +13,7 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
@@ -120,7 +120,7 @@ bool WF::Damage(int target, int damage, int attacker) {
     if (target >= 0 && !t) return false;
 
     if (attacker != WF_NONE && Unit(attacker) && Unit(attacker)->side == EN && !MultiPlayerMode)
-        damage = int(damage * (100 + StoryAdat.groundDamageBonus + StoryAdat.groundDamageBonus2) / 100.0);
+        damage = int(damage * (100 + StoryAdat.TankDamageBonus1 + StoryAdat.TankDamageBonus2) / 100.0);
 
     if (t) {
         if (presentation_random(15) == 0) {

@@ -8,7 +8,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story_events.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/sound/sound.h"
 #include "sources_base/ground_battle/utkeresg.h"

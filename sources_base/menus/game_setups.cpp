@@ -12,7 +12,7 @@
 #include "sources_base/shell/options_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/st_scen.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story_check.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"

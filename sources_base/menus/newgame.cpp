@@ -26,7 +26,9 @@
 #include "sources_base/placeholders/st_brnd.h"
 #include "sources_base/placeholders/st_scen.h"
 #include "sources_base/placeholders/starmap.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_check.h"
+#include "sources_base/placeholders/story_operations.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
@@ -688,7 +690,7 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
 
     // 47. The exchange's first story design comes in 160 to 240 days.
     PollSound();
-    StoryAdat.TervAjanlatVisszaszamlalo = rndlog(1, 160, 240, __FILE__, __LINE__) * 50;
+    StoryAdat.TraderTimer = rndlog(1, 160, 240, __FILE__, __LINE__) * 50;
 
     // 48 to 50. Screen locks cleared, time running at speed 1, one human player, the first relations.
     std::fill(std::begin(KepernyokLetiltva), std::end(KepernyokLetiltva), false);

@@ -1,6 +1,8 @@
 // Stand-in for the story engine's planet searches and planet build-up; see the header.
 #include "sources_base/placeholders/st_brnd.h"
 
+#include "sources_base/story/story.h"
+
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
@@ -12,6 +14,7 @@
 int st_bSearch(int kind, int mode) {
     Placeholder_Record("st_bSearch", kind, mode);
     if (kind > 0) {
+        if (const int bound = st_bBinding(kind)) return bound;
         const auto found = st_bSearch_Azonositok.find(kind);
         return found == st_bSearch_Azonositok.end() ? 0 : found->second;
     }

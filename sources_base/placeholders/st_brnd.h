@@ -4,7 +4,7 @@
 
 // A planet of the kind asked: for a negative kind one of empire -kind's planets, for a kind above 0 the planet bound
 // to that story planet id. The stand-in answers the lowest-numbered planet 1 to HanyBolygo2 owned by that empire
-// (0 when none), for a story id the entry of st_bSearch_Azonositok (0 when none); recorded with both arguments.
+// (0 when none), for a story id its binding in the story planet table, else the entry of st_bSearch_Azonositok (0 when none); recorded with both arguments.
 int st_bSearch(int kind, int mode);
 #include <map>
 extern std::map<int, int> st_bSearch_Azonositok;

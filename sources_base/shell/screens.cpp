@@ -30,7 +30,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/research.h"
 #include "sources_base/placeholders/starmap.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
@@ -446,7 +446,7 @@ void GFX_AllandoCallBack2() {
     const bool free = !ScreensBattleView() && !ScreensMessageChoiceOpen();
     if (HibaUzenetSzoveg[0] == 0) {
         std::string hint;
-        if (AktKep == SCREEN_COLONY && StoryAdat.ColonyHint)
+        if (AktKep == SCREEN_COLONY && StoryAdat.NoColonyTicker)
             hint = std::string(_s(5, 8541));
         else if (AktKep != SCREEN_MESSAGES && AktKep != SCREEN_OPTIONS &&
                  (AktKep != SCREEN_SPACE_BATTLE || MultiPlayerMode) && VanUzenet() && free)

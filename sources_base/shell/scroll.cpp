@@ -17,7 +17,7 @@
 #include "sources_base/messages/messages.h"
 #include "sources_base/messages/messages_screen.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/sound/sound.h"
@@ -80,7 +80,7 @@ bool ScrollVar() {
             AktKep == SCREEN_SPACE_BATTLE || (AktKep == SCREEN_COLONY && GetWarfareStatus(AktPlanet) == 1);
         if (!csatanal || DEBUGX) return true;
     }
-    return AktKep == SCREEN_COLONY && StoryAdat.ColonyScrollRejtve != 0;
+    return AktKep == SCREEN_COLONY && StoryAdat.NoColonyTicker != 0;
 }
 
 bool chat_gepeles() { return IOMode && IOAzonosito == 1; }

@@ -17,7 +17,7 @@
 #include "sources_base/placeholders/screen_drawing.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
@@ -101,7 +101,7 @@ int SpaceWar_NewBattle() {
         csata.haboru[e][e] = 0;
         if (MultiPlayerMode) continue;
         if (StoryUrharcViszony[e] == 1 && EN >= 0 && EN <= 18) csata.haboru[EN][e] = csata.haboru[e][EN] = 0;
-        const int barat = StoryUrharcBaratBirodalom;
+        const int barat = StoryUrharcProfesszorBarkacs;
         if (barat > 0 && barat <= 18) csata.haboru[barat][9] = csata.haboru[9][barat] = 0;
     }
     return slot;

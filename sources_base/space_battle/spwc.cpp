@@ -4,7 +4,7 @@
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/sound/speech.h"
 #include "sources_base/galaxy/starmap_battle.h"
@@ -93,7 +93,7 @@ void SpwC::retreat(int empire) {
         SDL_Log("SpwC::retreat: no empire %d", empire);
         return;
     }
-    if (empire == jatekos && StoryAdat.retreatBanPlayer) return;
+    if (empire == jatekos && StoryAdat.NoPlayerRetreat) return;
     if (!oldalak[empire].visszavonulhat) return;
 
     bool& visszavonult = empire == jatekos ? jatekosVisszavonult : masikVisszavonult;

@@ -6,7 +6,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story_events.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/world/routines.h"

@@ -5,7 +5,7 @@
 
 #include "sources_base/world/inter.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/space_battle/spwrout.h"
 
@@ -230,7 +230,7 @@ void SpwC::MIellensegmegtamad() {
 
 void SpwC::MIvisszavonulasvizsgalat() {
     if (!MultiPlayerMode &&
-        ((miBirodalom != jatekos && StoryAdat.retreatBanComputer) || TutorialActive || TutorialPaused))
+        ((miBirodalom != jatekos && StoryAdat.NoComputerRetreat) || TutorialActive || TutorialPaused))
         return;
     int sajat = 0;
     for (int i = 0; i < shipSlots(); ++i)

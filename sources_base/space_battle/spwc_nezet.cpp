@@ -20,7 +20,7 @@
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/galaxy/starmap_screen.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
@@ -372,7 +372,7 @@ void SpwC::SpaceWarFrissit2() {
                 else
                     lathato = !masodikLepes && (felallasValasztas ||
                                                 (jatekos >= 0 && jatekos <= 18 && oldalak[jatekos].visszavonulhat &&
-                                                 !StoryAdat.retreatBanPlayer));
+                                                 !StoryAdat.NoPlayerRetreat));
                 if (exitFlight) lathato = false;
                 b.wanted = lathato;
                 if (lathato) {

@@ -5,7 +5,7 @@
 #include "sources_base/space_battle/spwc.h"
 
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/space_battle/spwc_vektor.h"
 #include "sources_base/space_battle/spwrout.h"

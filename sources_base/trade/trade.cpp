@@ -9,7 +9,9 @@
 #include "sources_base/design/design.h"
 #include "sources_base/placeholders/save.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_events.h"
+#include "sources_base/placeholders/story_operations.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/trade/trade_screen.h"
 #include "sources_base/world/routines.h"
@@ -205,7 +207,7 @@ bool kifejlesztette_trade(int a, int p) {
 }
 
 void storyAjanlat() {
-    StoryAdat.TervAjanlatVisszaszamlalo = draw_trade(120, 200) * 50;
+    StoryAdat.TraderTimer = draw_trade(120, 200) * 50;
     int probak = 0;
     int azonosito = 0;
     bool ismert = false;
@@ -252,11 +254,11 @@ void ujAjanlatok() {
     int hely = TRADE_SLOTOK - TradeHanyTradeCuccVan;
     for (int i = 0; i < TradeHanyTradeCuccVan && i < TRADE_SLOTOK; ++i)
         if (TradeTervek[i].tTipus < 1) ++hely;
-    StoryAdat.TervAjanlatVisszaszamlalo -= IdoSpeedSzorzo;
+    StoryAdat.TraderTimer -= IdoSpeedSzorzo;
     if (hely <= 0) return;
     if (draw_trade(0, 2000) < IdoSpeedSzorzo)
         veletlenAjanlat();
-    else if (StoryAdat.TervAjanlatVisszaszamlalo < 0)
+    else if (StoryAdat.TraderTimer < 0)
         storyAjanlat();
 }
 

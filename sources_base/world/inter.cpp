@@ -4,7 +4,8 @@
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter_tables.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
+#include "sources_base/placeholders/story_operations.h"
 
 #include <SDL_log.h>
 

@@ -16,7 +16,8 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/research.h"
 #include "sources_base/placeholders/starmap.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_events.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
@@ -376,13 +377,13 @@ void BolygoInfoRemove(int p, int m, bool) {
 
 void Virus_CheckAdd(int p) {
     if (!BolygoInfoIs(p, JARVANY_ROUTINES_BUILDINGS)) BolygoInfoAdd(p, JARVANY_ROUTINES_BUILDINGS, true);
-    StoryAdat.VanVirus = 1;
+    StoryAdat.VirusActive = 1;
 }
 
 void Virus_CheckRemove(int p) {
     if (!bolygo_routines_buildings(p)) return;
     if (BolygoInfoIs(p, JARVANY_ROUTINES_BUILDINGS)) BolygoInfoRemove(p, JARVANY_ROUTINES_BUILDINGS);
-    LEGACY_CHECK(StoryAdat.VanVirus, ModulRoutinesBuildings);
+    LEGACY_CHECK(StoryAdat.VirusActive, ModulRoutinesBuildings);
     const BolygoTipus& b = Bolygok[p];
     for (int i = 1; i <= OsszHanyFlotta; ++i) {
         if (!flotta_routines_buildings(i)) continue;
@@ -395,7 +396,7 @@ void Virus_CheckRemove(int p) {
         if (Bolygok[q].pVirusIdo >= 1) return;
     for (int i = 1; i <= OsszHanyFlotta; ++i)
         if (flotta_routines_buildings(i) && (Flottak[i].fFlags & fSpecVirus)) return;
-    StoryAdat.VanVirus = 0;
+    StoryAdat.VirusActive = 0;
     for (int q = 1; q <= 200; ++q)
         BolygoInfoRemove(q, JARVANY_KOVET_ROUTINES_BUILDINGS);
 }

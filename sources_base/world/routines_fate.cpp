@@ -6,7 +6,9 @@
 #include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/spacewar.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_check.h"
+#include "sources_base/placeholders/story_operations.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/shell/scroll.h"
@@ -121,11 +123,11 @@ void MegnyeresEllenoriz() {
     if (elok == 0 && el && AktKep <= SCREEN_OPTIONS) MEGNYERES(true);
     if (MultiPlayerMode || CampaignType <= 0) return;
     if (el && nem_szovetseges == 0) MEGNYERES(true);
-    if (StoryAdat.NincsAutomatikusVegsoStory != 0) return;
+    if (StoryAdat.NoSurrenderOffer != 0) return;
     if (el && elok == 1 && Viszony[EN][utolso].vSzovetsegiAllapot != 5 &&
         BirodalomEro[EN] > 2.0f * BirodalomEro[utolso] &&
         2 * BirodalomHanyBolygo[utolso] < BirodalomHanyBolygo[EN]) {
-        StoryAdat.VegsoStoryBirodalom = utolso;
+        StoryAdat.SurrenderEmpire = utolso;
         StartStory(405, false);
     }
 }

@@ -13,7 +13,9 @@
 #include "sources_base/menus/newgame.h"
 #include "sources_base/information/info_screen.h"
 #include "sources_base/placeholders/spacewar.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_end.h"
+#include "sources_base/story/story_events.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/world/routines_fleets.h"
@@ -464,6 +466,41 @@ std::vector<WorldSpan> WorldSpans() {
     add(spans, "AktDipValasz", AktDipValasz);
     add(spans, "SpecialListaMut", SpecialListaMut);
     add(spans, "SpecialLista", SpecialLista);
+    // The story engine: its lists, its four tables (entries 0 to their counts), the undo list and the switches the
+    // rest of the game reads. The event flags and data are left out: every check clears the flags.
+    auto story_list = [&spans](const StoryVodorClass& l) {
+        spans.push_back({"StoryVodor", &l.count, sizeof l.count});
+        if (l.count > 0 && l.ids && l.values) {
+            spans.push_back({"StoryVodor", l.ids, size_t(l.count) * sizeof *l.ids});
+            spans.push_back({"StoryVodor", l.values, size_t(l.count) * sizeof *l.values});
+        }
+    };
+    for (const StoryVodorClass& l : StoryVodor) story_list(l);
+    for (const StoryVodorClass* l : {&HistoryVodor, &OlvasasVodor, &VegzesVodor, &StartVodor, &TalalmanyVodor})
+        story_list(*l);
+    add(spans, "sHanyValtozo", sHanyValtozo);
+    spans.push_back({"sValtozok", sValtozok, size_t(std::clamp(sHanyValtozo, 0, ST_MAX_VALTOZO) + 1) * 8});
+    add(spans, "sHanyLogikai", sHanyLogikai);
+    spans.push_back({"sLogikaiak", sLogikaiak, size_t(std::clamp(sHanyLogikai, 0, ST_MAX_LOGIKAI) + 1) * 8});
+    add(spans, "sHanySzamlalo", sHanySzamlalo);
+    spans.push_back({"sSzamlalok", sSzamlalok, size_t(std::clamp(sHanySzamlalo, 0, ST_MAX_SZAMLALO) + 1) * 8});
+    add(spans, "sHanyBolygo", sHanyBolygo);
+    spans.push_back({"sBolygok", sBolygok, size_t(std::clamp(sHanyBolygo, 0, ST_MAX_BOLYGO) + 1) * 8});
+    add(spans, "st_vOzonvizMut", st_vOzonvizMut);
+    if (st_vOzonvizMut > 0)
+        spans.push_back({"st_vOzonviz", st_vOzonviz,
+                         size_t(std::min(st_vOzonvizMut, int32_t(ST_OZONVIZ_MAX))) * sizeof st_vOzonviz[0]});
+    add(spans, "StoryInterregnumIdo", StoryInterregnumIdo);
+    add(spans, "StoryTerroristaCselValoszinusege", StoryTerroristaCselValoszinusege);
+    add(spans, "Story_Minden_Flotta_Latszik", Story_Minden_Flotta_Latszik);
+    add(spans, "Story_SpWarTiltas", Story_SpWarTiltas);
+    add(spans, "Story_SpWarSimulateTiltas", Story_SpWarSimulateTiltas);
+    add(spans, "Story_GrWarSimulateTiltas", Story_GrWarSimulateTiltas);
+    add(spans, "Story_GrWarTiltas", Story_GrWarTiltas);
+    add(spans, "StoryUrharcViszony", StoryUrharcViszony);
+    add(spans, "StoryUrharcVisszavonulhate", StoryUrharcVisszavonulhate);
+    add(spans, "StoryUrharcProfesszorBarkacs", StoryUrharcProfesszorBarkacs);
+    add(spans, "StoryKuldetes", StoryKuldetes);
     // The galaxy map's on-screen message log is left out: each peer writes its own notices into it (network
     // diagnostics, refusals of its console), and it ages with the wall clock.
     return spans;

@@ -1,4 +1,5 @@
 #include "sources_base/colony/colony_economy.h"
+#include "tests/support/story_probe.h"
 
 #include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/colony/colony_autobuild.h"
@@ -11,7 +12,8 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/starmap.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_events.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
@@ -535,7 +537,7 @@ TEST_F(Economy, FoodMarksFeedTheStoryAndHalvingShrinksBothShares) {
 }
 
 TEST_F(Economy, DuringAnEpidemicAmpleHospitalsCarryMark101) {
-    StoryAdat.VanVirus = 1;
+    StoryAdat.VirusActive = 1;
     building(1, 1);
     Bolygok[1].pLakossag = 3000; // 7500 / 2 = 3750 covers them
     targets(1);
@@ -544,7 +546,7 @@ TEST_F(Economy, DuringAnEpidemicAmpleHospitalsCarryMark101) {
     targets(1);
     EXPECT_FALSE(BolygoInfoIs(1, 101));
     // Without an epidemic the mark is left as it is.
-    StoryAdat.VanVirus = 0;
+    StoryAdat.VirusActive = 0;
     BolygoInfoAdd(1, 101, false);
     targets(1);
     EXPECT_TRUE(BolygoInfoIs(1, 101));
@@ -584,7 +586,7 @@ TEST_F(Economy, InfectedPlanetsNeedMoreHospitalsAndCountTheInfectionDown) {
     Bolygok[1].pLakossag = 15000;
     Bolygok[1].pVirusIdo = 50;
     BolygoInfoAdd(1, 100, false);
-    StoryAdat.VanVirus = 1;
+    StoryAdat.VirusActive = 1;
     buildings(1, {1, 6, 6});
     int fell = 0, stayed = 0;
     for (uint32_t seed = 1; seed <= 40; ++seed) {
@@ -603,21 +605,21 @@ TEST_F(Economy, InfectedPlanetsNeedMoreHospitalsAndCountTheInfectionDown) {
     targets(1);
     EXPECT_EQ(Bolygok[1].pVirusIdo, 0);
     EXPECT_FALSE(BolygoInfoIs(1, 100));
-    EXPECT_EQ(StoryAdat.VanVirus, 0);
+    EXPECT_EQ(StoryAdat.VirusActive, 0);
 }
 
 TEST_F(Economy, AnInfectedPlanetWithoutPeopleEndsItsInfectionAfterTheDraw) {
     Bolygok[1].pLakossag = 0;
     Bolygok[1].pVirusIdo = 200;
     BolygoInfoAdd(1, 100, false);
-    StoryAdat.VanVirus = 1;
+    StoryAdat.VirusActive = 1;
     buildings(1, {1, 6});
     const uint32_t before = RandSeed[3];
     const EconomyPass pass = targets(1);
     EXPECT_EQ(draws_since(3, before), 2); // the infection's draw and problem 12's (no hub runs without people)
     EXPECT_EQ(Bolygok[1].pVirusIdo, 0);
     EXPECT_FALSE(BolygoInfoIs(1, 100));
-    EXPECT_EQ(StoryAdat.VanVirus, 0);
+    EXPECT_EQ(StoryAdat.VirusActive, 0);
     EXPECT_EQ(pass.targets[4], 0);
 }
 
@@ -680,7 +682,7 @@ TEST_F(Economy, MoraleBelow200BuildsUpToARevoltAtThe31stPass) {
     }
     EXPECT_EQ(warnings, (std::vector<int>{5, 10, 15, 20, 25}));
     EXPECT_EQ(Bolygok[1].pTulaj, 1);
-    EXPECT_EQ(Placeholder_Count("Story_Special"), 0);
+    EXPECT_EQ(StoryProbe_Count(14), 0);
     Bolygok[1].pHangulat = 199;
     FRISSIT_Planet(true, 1);
     EXPECT_EQ(Bolygok[1].pTulaj, 10); // nobody else is known: the planet becomes independent
@@ -1035,7 +1037,7 @@ uint64_t sixty_daily_passes(uint32_t seed) {
     for (uint32_t& s : RandSeed) s = seed;
     Bolygok[3].pVirusIdo = 40;
     BolygoInfoAdd(3, 100, false);
-    StoryAdat.VanVirus = 1;
+    StoryAdat.VirusActive = 1;
     Bolygok[5].pMuholdak[2] = 1;
     Bolygok[7].pHangulat = 150;
     for (int pass = 0; pass < 60; ++pass) {

@@ -1,4 +1,5 @@
 #include "sources_base/computer/mi.h"
+#include "tests/support/story_probe.h"
 
 #include "sources_base/colony/colony_economy.h"
 #include "sources_base/shell/console.h"
@@ -10,7 +11,8 @@
 #include "sources_base/menus/newgame.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_events.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/research/research.h"
 #include "sources_base/world/routines.h"
@@ -517,12 +519,11 @@ TEST_F(MiDiplomacy, ASpecialOfferIsLeftToTheStory) {
     SpecialLeiroMut = 2;
     SpecialLeiro[1].Azon = 77;
     EXPECT_FALSE(EldontIgenNemUzenet(message(2, 3, DIP_SPECIAL, 1)));
-    EXPECT_EQ(Placeholder_Count("Story_Diplomacy_Special"), 1);
-    ASSERT_FALSE(Placeholder_Calls().empty());
-    EXPECT_EQ(Placeholder_Calls().back().a, 77);
-    EXPECT_EQ(Placeholder_Calls().back().b, 3);
+    EXPECT_EQ(StoryProbe_Count(13), 1);
+    EXPECT_EQ(StoryDiplomaciaMelyik, 77);
+    EXPECT_EQ(StoryDiplomaciaBirodalom, 3);
     EXPECT_FALSE(EldontIgenNemUzenet(message(2, 3, DIP_SPECIAL, 50))) << "no such descriptor";
-    EXPECT_EQ(Placeholder_Count("Story_Diplomacy_Special"), 1);
+    EXPECT_EQ(StoryProbe_Count(13), 1);
 }
 
 TEST_F(MiDiplomacy, DamagedMessagesAreRefusedWithoutReadingPastTheTables) {
@@ -542,7 +543,7 @@ TEST_F(MiDiplomacy, DamagedMessagesAreRefusedWithoutReadingPastTheTables) {
     Viszony[3][2].vSzivessegEgyenleg = 9000;
     for (const DiplomaciaiUzenetTipus& m : messages)
         EXPECT_FALSE(EldontIgenNemUzenet(m)) << m.Kitol << " " << m.Kinek << " " << m.Tipus << " " << m.Data1;
-    EXPECT_EQ(Placeholder_Count("Story_Diplomacy_Special"), 0);
+    EXPECT_EQ(StoryProbe_Count(13), 0);
     for (int value : {0, 201, -1}) EXPECT_EQ(DiplomaciaErtek(2, DIP_BOLYGO, value, true, false, 3), 0) << value;
     for (int value : {0, 193}) EXPECT_EQ(DiplomaciaErtek(2, DIP_TALALMANY, value, true, false, 3), 0) << value;
     EXPECT_EQ(DiplomaciaErtek(0, DIP_PENZ, 100, true, false, 3), 0);

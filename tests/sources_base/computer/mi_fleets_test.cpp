@@ -3,7 +3,7 @@
 #include "sources_base/colony/colony_economy.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/routines_units.h"
@@ -349,12 +349,12 @@ TEST_F(MiWar, TheEmpireToAttackIsTheLeastLikedInReach) {
     EXPECT_EQ(MI_KitAkarTamadni(2), 3);
     Viszony[2][1].vSzovetsegiAllapot = 3;
     // The story shields the local player from empire 2.
-    StoryAdat.StoryTruce[2 - 1] = 1;
+    StoryAdat.Protection[2 - 1] = 1;
     EXPECT_EQ(MI_KitAkarTamadni(2), 3);
     MultiPlayerMode = true;
     EXPECT_EQ(MI_KitAkarTamadni(2), 1);
     MultiPlayerMode = false;
-    StoryAdat.StoryTruce[2 - 1] = 0;
+    StoryAdat.Protection[2 - 1] = 0;
     // Out of reach: the planet's defence above the main fleet's ground strength (x 1.2 from difficulty 3).
     Bolygok[1].pTankEro = 45;
     EXPECT_EQ(MI_KitAkarTamadni(2), 3);
@@ -461,7 +461,7 @@ TEST_F(MiTargets, GuardedEmpiresPlanetsAreSparedUntilTheyAreAmongTheStrongest) {
     Viszony[2][5].vSzovetsegiAllapot = 1;
     BirodalomEro[2] = 10;
     BirodalomEro[5] = 5;
-    StoryAdat.GuardEmpire5 = 1;
+    StoryAdat.ProtectEmpire5 = 1;
     FRISSIT_MI_FLOTTAK(2);
     EXPECT_NE(Flottak[M].fMozgasTipus, 2);
     BirodalomEro[5] = 20; // now the strongest: no guard

@@ -1,4 +1,5 @@
 #include "sources_base/design/design.h"
+#include "tests/support/story_probe.h"
 
 #include "sources_base/world/file.h"
 #include "sources_base/ground_battle/grwar.h"
@@ -7,7 +8,7 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/design/design_screen.h"
 #include "sources_base/placeholders/starmap.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/trade/trade.h"
@@ -90,7 +91,7 @@ TEST_F(DesignTrade, SaleDivisorByDesignKindAndStoryId) {
         t.tVadasz = uint8_t(c.fighter);
         t.tStorySzin = c.story;
         t.tEredetiTulaj = int16_t(c.origin);
-        StoryAdat.DestroyerBuyBack = c.buyBack;
+        StoryAdat.DoubleSaleKind5 = c.buyBack;
         EXPECT_EQ(CsokkentettTervAr(1, D), c.expected) << c.what;
     }
     EXPECT_LT(GetTervEladasOszto(1, 9999), 0.0f); // no such design: nothing to sell
@@ -295,7 +296,7 @@ TEST_F(DesignTrade, SaleEdgeCases) {
         SetUp();
         Tervek[1][D].tAr = 1000;
         Tervek[1][D].tEredetiTulaj = 1;
-        StoryAdat.DestroyerBuyBack = 1;
+        StoryAdat.DoubleSaleKind5 = 1;
         testsupport::fleet_with_ships(1, 0, 0, {D});
         money(0);
         Story_SpecialLog.clear();

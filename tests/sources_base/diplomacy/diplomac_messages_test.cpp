@@ -1,4 +1,5 @@
 #include "sources_base/diplomacy/diplomac_messages.h"
+#include "tests/support/story_probe.h"
 
 #include "sources_base/shell/console.h"
 #include "sources_base/diplomacy/diplomac_state.h"
@@ -10,7 +11,7 @@
 #include "sources_base/computer/mi.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/espionage/spy_screen.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/shell/scroll.h"
 #include "sources_base/world/texts_builtin.h"

@@ -1,4 +1,5 @@
 #include "sources_base/espionage/spy.h"
+#include "tests/support/story_probe.h"
 
 #include "sources_base/colony/colony_economy.h"
 #include "sources_base/shell/console.h"
@@ -10,7 +11,8 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/espionage/spy_screen.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_events.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
@@ -222,7 +224,7 @@ TEST_F(Spies, TheFiftyFirstReportDropsTheOldestAndEveryReportReachesTheStory) {
     EXPECT_EQ(KemBeszolasok[1].Kem, 2);
     EXPECT_EQ(KemBeszolasok[50].Kem, 51);
     EXPECT_EQ(KemBeszolasok[50].BeszolasParam5, 510);
-    EXPECT_EQ(Placeholder_Count("Story_KemEsemeny"), 51);
+    EXPECT_EQ(StoryProbe_Count(15), 51);
     EXPECT_EQ(StoryKemParameterek[1], 51);
     EXPECT_EQ(StoryKemParameterek[13], 510);
 }

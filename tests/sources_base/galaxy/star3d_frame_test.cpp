@@ -16,7 +16,7 @@
 #include "sources_base/galaxy/starmap_tick.h"
 #include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/draw2d/grafika.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "tests/support/fake_textures.h"
 #include "tests/support/galaxy_scene.h"
 #include "tests/support/tlv_draws.h"
@@ -135,7 +135,7 @@ TEST_F(GalaxyFrame, OwnedBlinkingOrStoryNamedPlanetsShowTheirNamesFadingAtTheClo
         return out;
     };
     EXPECT_EQ(names(), (std::vector<std::string>{"P1", "P3"})); // the unowned planet 2 shows none
-    StoryAdat.MindenBolygoNeve = 1;
+    StoryAdat.ShowAllPlanetNames = 1;
     EXPECT_EQ(names(), (std::vector<std::string>{"P1", "P2", "P3"}));
     starmaphideflottak = true;
     EXPECT_TRUE(names().empty());

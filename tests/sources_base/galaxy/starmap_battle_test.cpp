@@ -1,4 +1,5 @@
 #include "sources_base/galaxy/starmap_battle.h"
+#include "tests/support/story_probe.h"
 
 #include "sources_base/colony/colony_economy.h"
 #include "sources_base/ground_battle/grwar.h"
@@ -9,7 +10,10 @@
 #include "sources_base/information/info_screen.h"
 #include "sources_base/diplomacy/diplomac_menu.h"
 #include "sources_base/computer/mi.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_events.h"
+#include "sources_base/story/story_check.h"
+#include "sources_base/placeholders/story_scripts.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
@@ -98,6 +102,7 @@ TEST_F(Battle, OneStrikeSpillsOverOntoNewTargetsUntilItsDamageIsSpent) {
     const int three = fleet(3, 0, 0, {ship(3, 7, 1, 1), 7, 7}); // 3 x 30 hit points
     EXPECT_EQ(SimulateSpBattle(striker, three, 0), 2);
     EXPECT_EQ(Flottak[three].fTulaj, SZABAD_FLOTTA);
+    Story_SpaceBattleFinishedCheck(); // as the end of the strategic tick does
     ASSERT_EQ(Story_SpaceBattleFinishedLog.size(), 1u);
     EXPECT_EQ(Story_SpaceBattleFinishedLog[0][1].eroKezdet, 3);
     EXPECT_EQ(Story_SpaceBattleFinishedLog[0][1].ero, 0);
@@ -166,9 +171,11 @@ TEST_F(Battle, WithoutAttackOnEitherSideNothingHappensAndTheAttackerKeepsTheFiel
     EXPECT_EQ(ships_of(a) + ships_of(d), 2);
     EXPECT_EQ(StoryFlottak[0].allapot, 3);
     // A negative fleet index does nothing.
+    Story_SpaceBattleFinishedCheck();
     Story_SpaceBattleFinishedLog.clear();
     EXPECT_EQ(SimulateSpBattle(-1, d, 0), 0);
     EXPECT_EQ(SimulateSpBattle(a, -1, 0), 0);
+    Story_SpaceBattleFinishedCheck();
     EXPECT_TRUE(Story_SpaceBattleFinishedLog.empty());
 }
 
@@ -261,6 +268,7 @@ TEST_F(BattleStart, ComputersFightUnseenAndTradersAreNeverOverrun) {
     const int d = fleet(3, 0, 0, {ship(3, 7, 50, 50)});
     SpaceWarIndit(a, d, 0);
     EXPECT_EQ(running_battles(), 0);
+    Story_SpaceBattleFinishedCheck();
     EXPECT_EQ(Story_SpaceBattleFinishedLog.size(), 1u);
     EXPECT_TRUE(ticker().empty());
     EXPECT_EQ(AktKepKell, 0);
@@ -278,12 +286,13 @@ TEST_F(BattleStart, AnUndefendedPlanetGoesStraightToTheGroundAndAnOverrunTakesIt
     Bolygok[2].pTankEro = 0;
     Starmap_BolygoTamadas(invader, 2);
     EXPECT_EQ(running_battles(), 0);
-    EXPECT_EQ(Placeholder_Count("Story_SpaceBattleStarted"), 0);
+    EXPECT_EQ(StoryProbe_Count(1), 0);
     EXPECT_EQ(Bolygok[2].pHarcbanAll, 0); // resolved unseen at once
     EXPECT_EQ(Flottak[invader].fHanyTank, 1); // the tank landed and came back
     EXPECT_EQ(Bolygok[2].pTulaj, 1);
     EXPECT_EQ(ticker(), std::vector<int>{22});
     EXPECT_EQ(BattlesWon[0], 1);
+    Story_GroundBattleFinishedCheck(); // as the end of the strategic tick does
     EXPECT_EQ(Story_GroundBattleFinishedLog, std::vector<bool>{true});
 }
 
@@ -294,7 +303,7 @@ TEST_F(BattleStart, ADefendedPlanetFightsInSpaceFirstAndASurvivorLandsItsTroops)
     ASSERT_TRUE(TankNew(invader, fixture::TANK, 1));
     Bolygok[2].pTankEro = 1000000; // no ground overrun: the colony screen shows it
     Starmap_BolygoTamadas(invader, 2);
-    EXPECT_EQ(Placeholder_Count("Story_SpaceBattleStarted"), 1);
+    EXPECT_EQ(StoryProbe_Count(1), 1);
     // The gun fell in space: with nobody left to defend it the ground battle is decided as it starts, and a planet
     // without buildings is left to nobody.
     EXPECT_EQ(HanyEpulet[2], 0);
@@ -304,18 +313,40 @@ TEST_F(BattleStart, ADefendedPlanetFightsInSpaceFirstAndASurvivorLandsItsTroops)
 }
 
 TEST_F(BattleStart, TheStoryCanForbidTheBattleAndSpareTheAttackersReputationOnce) {
-    StoryAdat.SpareNextAttack = 1;
-    Story_SpWarTiltas = 1;
+    // A story that sees the start spares the attacker's reputation for that battle only.
+    st_StandInBlocks[ST_FAMILY_MASTER].push_back([] {
+        if (st_SpWarStart(0) && st_vGet(1) == 0) {
+            StoryAdat.NoAttackRecord = 1;
+            st_vSet(1, 1);
+        }
+    });
     const int a = fleet(2, 0, 0, {ship(2, 7, 50, 50)});
     const int d = fleet(3, 0, 0, {ship(3, 7, 50, 50)});
     SpaceWarIndit(a, d, 0);
     EXPECT_NE(Viszony[2][3].vSzovetsegiAllapot, 1);
-    EXPECT_EQ(StoryAdat.SpareNextAttack, 0);
-    EXPECT_EQ(Story_SpaceBattleFinishedLog.size(), 0u);
-    SpaceWarIndit(a, d, 0);
+    EXPECT_EQ(StoryAdat.NoAttackRecord, 0);
+    const int a2 = fleet(2, 0, 0, {ship(2, 7, 50, 50)});
+    const int d2 = fleet(3, 0, 0, {ship(3, 7, 50, 50)});
+    SpaceWarIndit(a2, d2, 0);
     EXPECT_EQ(Viszony[2][3].vSzovetsegiAllapot, 1);
-    SpaceWarIndit(a, 0, 0); // nobody to fight
-    EXPECT_EQ(Placeholder_Count("Story_SpaceBattleStarted"), 2);
+    EXPECT_EQ(StoryProbe_Count(1), 2);
+    Story_SpaceBattleFinishedCheck();
+    const size_t ended = Story_SpaceBattleFinishedLog.size();
+    // Story 108's handover forbids the battle: the escort (1082) meeting its trader (1081) is an arrival instead.
+    st_lSetToTrue(1081);
+    const int escort = fleet(2, 0, 0, {ship(2, 7, 50, 50)});
+    const int trader = fleet(3, 0, 0, {ship(3, 7, 50, 50)});
+    Flottak[escort].fAzonosito = 1082;
+    Flottak[trader].fAzonosito = 1081;
+    SpaceWarIndit(escort, trader, 0);
+    EXPECT_EQ(Story_SpWarTiltas, 1);
+    EXPECT_EQ(StoryEsemeny[0], 1); // the arrival waits for the end of the strategic tick
+    EXPECT_EQ(ErkezettFlottaNumber, escort);
+    EXPECT_EQ(FleetArrivedCel, trader);
+    Story_SpaceBattleFinishedCheck();
+    EXPECT_EQ(Story_SpaceBattleFinishedLog.size(), ended);
+    SpaceWarIndit(a2, 0, 0); // nobody to fight
+    EXPECT_EQ(StoryProbe_Count(1), 2);
 }
 
 } // namespace

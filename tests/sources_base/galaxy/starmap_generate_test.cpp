@@ -6,7 +6,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/st_brnd.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/galaxy/starmap_production.h"
 #include "tests/support/colony_terrain.h"
@@ -99,9 +99,8 @@ TEST_F(Galaxy, SizeOfTheGalaxyAndNumberOfGroupsFollowThePlanetCount) {
         EXPECT_GE(widest, c.halfWidth - 25);
         EXPECT_GT(farthest, c.halfWidth);
         EXPECT_EQ(int(groups(c.planets).size()), c.groups);
-        ASSERT_FALSE(calls("st_vSet").empty());
-        EXPECT_EQ(calls("st_vSet").back().a, 500);
-        EXPECT_EQ(calls("st_vSet").back().b, c.groups);
+        EXPECT_EQ(st_vGet(500), c.groups);
+        EXPECT_EQ(StoryError, 0);
     }
 }
 
@@ -137,13 +136,12 @@ TEST_F(Galaxy, GroupsHoldAtMostTwentyStarsNumberedInJoiningOrder) {
             for (size_t k = 0; k < sorted.size(); ++k) EXPECT_EQ(sorted[k], int(k) + 1);
         }
         // One random member of group h is story planet 499 + h.
-        const auto bound = calls("st_bAddNewAzonosito");
-        ASSERT_EQ(bound.size(), found.size());
-        for (size_t h = 0; h < bound.size(); ++h) {
-            EXPECT_EQ(bound[h].b, 500 + int(h));
+        ASSERT_EQ(size_t(sHanyBolygo), found.size());
+        for (int h = 0; h < sHanyBolygo; ++h) {
+            EXPECT_EQ(sBolygok[h + 1].id, 500 + h);
             char prefix[16];
-            std::snprintf(prefix, sizeof prefix, "Grp%d ", int(h) + 1);
-            EXPECT_EQ(std::string(Bolygok[bound[h].a].pNev).rfind(prefix, 0), 0u);
+            std::snprintf(prefix, sizeof prefix, "Grp%d ", h + 1);
+            EXPECT_EQ(std::string(Bolygok[sBolygok[h + 1].ertek].pNev).rfind(prefix, 0), 0u);
         }
     }
 }
@@ -153,7 +151,7 @@ TEST_F(Galaxy, AGalaxyOfFewerThanSevenStarsIsOneGroup) {
     const auto found = groups(5);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found.begin()->second.size(), 5u);
-    EXPECT_EQ(calls("st_vSet").back().b, 1);
+    EXPECT_EQ(st_vGet(500), 1);
 }
 
 TEST_F(Galaxy, HomePlanetsAreInhabitedWithTheirStartingBuildings) {

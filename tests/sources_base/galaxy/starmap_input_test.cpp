@@ -2,6 +2,7 @@
 // and the production redirect as captured command bytes, the planet actions, the info panel's renaming, the
 // selection check and the rotation's range; and the sell and refit menus' rows, texts and widths.
 #include "sources_base/galaxy/starmap_input.h"
+#include "tests/support/story_probe.h"
 
 #include "sources_base/shell/console.h"
 #include "sources_base/design/design.h"
@@ -13,7 +14,7 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/starmap.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/routines_units.h"

@@ -21,7 +21,7 @@
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/routines_texts.h"
 #include "sources_base/world/routines_units.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/design/design.h"
 #include "sources_base/galaxy/starmap_sell.h"
 #include "sources_base/space_battle/spwc_gfx.h"

@@ -1,11 +1,13 @@
 #include "sources_base/galaxy/starmap_radar.h"
+#include "tests/support/story_probe.h"
 
 #include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/menus/newgame.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_events.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/world/routines_designs.h"
@@ -201,15 +203,15 @@ TEST_F(Radar, StoryMarksOnFleetsAndPlanetsAreToldOnceWhenTheLocalPlayerSeesThem)
     Bolygok[3].pFelderites[1] = 1; // known already: the mark still tells
     pass();
     pass();
-    EXPECT_EQ(Placeholder_Count("Story_ArrivedToRadarRangeFleet"), 1);
-    EXPECT_EQ(Placeholder_Count("Story_ArrivedToRadarRangeBolygo"), 1);
+    EXPECT_EQ(StoryProbe_Count(10), 1);
+    EXPECT_EQ(StoryProbe_Count(11), 1);
     EXPECT_EQ(Flottak[marked].fFlags & fKellSzolniFelfedezeskor, 0);
     EXPECT_EQ(Bolygok[3].pKellSzolniFelfedezeskor, 0);
 }
 
 TEST_F(Radar, TheStorysTrackedFleetShowsTheLocalPlayerWhatItSees) {
     const int tracked = fleet(3, 700.0f, 700.0f, SCOUT);
-    StoryAdat.TrackedFleet = tracked;
+    StoryAdat.ScoutFleet = tracked;
     const int seenByIt = fleet(2, 700.0f, 720.0f);
     Bolygok[3].px = 700.0f, Bolygok[3].py = 690.0f;
     pass();

@@ -1,4 +1,5 @@
 #include "sources_base/galaxy/starmap_tick.h"
+#include "tests/support/story_probe.h"
 
 #include "sources_base/galaxy/star3d.h"
 #include "sources_base/colony/colony_economy.h"
@@ -12,7 +13,7 @@
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/galaxy/star3d_fleetinfo.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story_events.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
@@ -216,7 +217,7 @@ TEST_F(Tick, ABattleStartedByOneFleetHoldsEveryLaterFleetOfTheTick) {
     Flottak[before].fSebesseg = Flottak[attacker].fSebesseg = Flottak[after].fSebesseg = 1.0f;
     const int emptied = FlottaNew("Empty", 3, 0, 10.0f, 10.0f, 0.0f);
     FRISSIT_Starmap();
-    EXPECT_EQ(Placeholder_Count("Story_SpaceBattleStarted"), 1);
+    EXPECT_EQ(StoryProbe_Count(1), 1);
     EXPECT_FLOAT_EQ(Flottak[before].fx, 0.3f);
     EXPECT_FLOAT_EQ(Flottak[after].fx, 0.0f);
     EXPECT_EQ(Flottak[emptied].fTulaj, 3); // deleted only in a later tick
@@ -355,7 +356,7 @@ TEST_F(Tick, OfTwoColonisersReachingOnePlanetTheLowerIndexColonises) {
     EXPECT_EQ(Flottak[second].fTulaj, 2);
     EXPECT_EQ(Flottak[second].fMozgasTipus, 0);
     int colonised = 0;
-    for (const PlaceholderCall& call : Placeholder_Calls()) colonised += std::strcmp(call.name, "Story_Special") == 0 && call.a == 10;
+    for (const StorySpecialRecord& r : Story_SpecialLog) colonised += r.v[0] == 10;
     EXPECT_EQ(colonised, 1);
 }
 

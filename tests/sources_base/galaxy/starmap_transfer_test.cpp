@@ -2,12 +2,13 @@
 // transfers and the split, the held transfer cell's amounts, the list order of the designs, the scroll bar, the
 // close button, and the sell pop-ups of the fleet and ground-unit lists.
 #include "sources_base/galaxy/starmap_transfer.h"
+#include "tests/support/story_probe.h"
 
 #include "sources_base/design/design.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines_designs.h"

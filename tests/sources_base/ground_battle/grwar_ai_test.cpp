@@ -4,7 +4,7 @@
 #include "sources_base/colony/colony_speech.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
 #include "tests/support/colony_world.h"
@@ -242,7 +242,7 @@ TEST_F(GroundAI, UnitsThatCannotHurtEachOtherStopAtThePassCap) {
 
 TEST_F(GroundAI, ResolvedHitsNameTheFiringUnit) {
     // The local player's unit in slot 0 must not lend its story bonus to the enemy in slot 1.
-    StoryAdat.groundDamageBonus = 100;
+    StoryAdat.TankDamageBonus1 = 100;
     const int victim = unit(1, 60, 60, 2, 1000, LANCTALP);
     const int gunner = unit(3, 62, 60, 2, 100000, LANCTALP); // a machine gun
     at(victim, 2).weaponkinds = 0;

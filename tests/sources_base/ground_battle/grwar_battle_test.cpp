@@ -1,5 +1,6 @@
 // The ground battle's lifecycle, the battle step with its verdict and mines, and each unit's own step.
 #include "sources_base/ground_battle/grwar.h"
+#include "tests/support/story_probe.h"
 
 #include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/colony/colony_elements.h"
@@ -13,7 +14,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
@@ -266,7 +267,8 @@ TEST_F(GroundBattle, AWatchedBattleIsReportedOnThe81stStepMultiplayerAtOnce) {
         }
         EXPECT_EQ(steps, c.steps);
         EXPECT_EQ(field(2).finished, 1);
-        EXPECT_FALSE(Story_GroundBattleFinishedLog.back()); // the owner held the planet
+        // The owner held the field; the stories see a planet left without buildings as the attacker's win.
+        EXPECT_TRUE(Story_GroundBattleFinishedLog.back());
     }
 }
 
@@ -287,7 +289,7 @@ TEST_F(GroundBattle, UnitsArrivingDuringTheCountdownReopenTheBattle) {
 }
 
 TEST_F(GroundBattle, TheStoryPlanetStaysUndecidedWhileItsGuardBuildingStands) {
-    StoryAdat.NoConquestNoticePlanet = 1;
+    StoryAdat.StoryBattlePlanet = 1;
     EpuletNew(1, 15, true, 60, 60, 0);
     const int defender = unit(1, 40, 40);
     unit(3, 50, 50);
@@ -295,7 +297,7 @@ TEST_F(GroundBattle, TheStoryPlanetStaysUndecidedWhileItsGuardBuildingStands) {
     field().RemoveTankGroup(defender);  // only the attacker is left
     EXPECT_EQ(field().GetStatus(), -1);
     EXPECT_EQ(field().endcountdown, -1);
-    StoryAdat.NoConquestNoticePlanet = 0;
+    StoryAdat.StoryBattlePlanet = 0;
     EXPECT_EQ(field().GetStatus(), -1); // now the countdown runs
     EXPECT_EQ(field().endcountdown, 80);
 }

@@ -13,7 +13,7 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/draw3d/rotate_bounds.h"
 #include "sources_base/world/routines.h"
@@ -399,7 +399,7 @@ TEST_F(GroundCombat, DamageTakesTanksOneAfterTheOther) {
 }
 
 TEST_F(GroundCombat, TheStoryBonusRaisesOnlyTheLocalPlayersDamageInSinglePlayer) {
-    StoryAdat.groundDamageBonus = 20;
+    StoryAdat.TankDamageBonus1 = 20;
     for (const bool multi : {false, true}) {
         MultiPlayerMode = multi;
         field().Free();

@@ -11,7 +11,9 @@
 #include "sources_base/menus/newgame.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/st_scen.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_check.h"
+#include "sources_base/placeholders/story_operations.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/texts_builtin.h"
@@ -38,10 +40,9 @@ protected:
     void developer_file(const std::string& text) { folder.write("init\\init", text); }
 
     static std::vector<int64_t> stories() {
-        std::vector<int64_t> out;
-        for (const PlaceholderCall& c : Placeholder_Calls())
-            if (std::strcmp(c.name, "StartStory") == 0) out.push_back(c.a);
-        return out;
+        // The stories queued to begin after the next story check.
+        const std::vector<int32_t> queued = StartVodor.Azonositok();
+        return std::vector<int64_t>(queued.begin(), queued.end());
     }
 
     testsupport::asset_folder_t folder;

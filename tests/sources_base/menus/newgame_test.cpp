@@ -10,7 +10,9 @@
 #include "sources_base/design/design_screen.h"
 #include "sources_base/ground_battle/utkeresg.h"
 #include "sources_base/placeholders/starmap.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_check.h"
+#include "sources_base/placeholders/story_operations.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
@@ -186,7 +188,7 @@ TEST_F(NewGame, CampaignWithoutAConfiguredCampaignBecomesASkirmish) {
     // and pirates among them, is out once the computer players are set up.
     EXPECT_EQ(living(1, 8), 8);
     EXPECT_EQ(living(9, 18), 0);
-    EXPECT_EQ(Placeholder_Count("StartStory"), 0);
+    EXPECT_EQ(StartVodor.count, 0);
     EXPECT_EQ(calls("InitStory").at(0).a, 3);
 }
 
@@ -219,10 +221,7 @@ TEST_F(NewGame, CampaignTypeTwoMakesEmpireThreeThePlayers) {
     for (const PlaceholderCall& c : calls("st_bSearch"))
         if (c.b == 0) searched.push_back(c.a);
     EXPECT_EQ(searched, (std::vector<int64_t>{-1, -5}));
-    const auto story = calls("StartStory");
-    ASSERT_EQ(story.size(), 1u);
-    EXPECT_EQ(story[0].a, 400);
-    EXPECT_EQ(story[0].b, 0);
+    EXPECT_EQ(StartVodor.Azonositok(), std::vector<int32_t>{400}); // queued for the first story check
     // A campaign has no galaxy of its own yet: it comes with the story map.
     EXPECT_EQ(HanyBolygo, 0);
     EXPECT_EQ(BirodalomBolygo[1], 0);
@@ -231,8 +230,7 @@ TEST_F(NewGame, CampaignTypeTwoMakesEmpireThreeThePlayers) {
 TEST_F(NewGame, DeveloperStartStoryReplacesTheCampaignsFirstStory) {
     DebugData[DEBUG_START_STORY] = 512;
     InitNewGame(1, 0, 1, 2);
-    ASSERT_EQ(calls("StartStory").size(), 1u);
-    EXPECT_EQ(calls("StartStory")[0].a, 512);
+    EXPECT_EQ(StartVodor.Azonositok(), std::vector<int32_t>{512});
 }
 
 TEST_F(NewGame, DifficultyIsTakenInRangeOrFromTheConfiguration) {
@@ -668,9 +666,9 @@ TEST_F(NewGame, FieldsCamerasAndScreenStateStartFresh) {
     EXPECT_FLOAT_EQ(RadarHatotav2Negyzet[4][3], 900.0f);
     EXPECT_EQ(StarmapMode, 1);
     EXPECT_EQ(AktTerv, 3);
-    EXPECT_GE(StoryAdat.TervAjanlatVisszaszamlalo, 160 * 50);
-    EXPECT_LE(StoryAdat.TervAjanlatVisszaszamlalo, 240 * 50);
-    EXPECT_EQ(StoryAdat.TervAjanlatVisszaszamlalo % 50, 0);
+    EXPECT_GE(StoryAdat.TraderTimer, 160 * 50);
+    EXPECT_LE(StoryAdat.TraderTimer, 240 * 50);
+    EXPECT_EQ(StoryAdat.TraderTimer % 50, 0);
     // Planet models are drawn within their ranges.
     for (int p = 1; p <= 30; ++p) {
         ASSERT_GE(Bolygok[p].szin >> 16, 128u);

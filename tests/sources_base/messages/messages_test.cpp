@@ -1,4 +1,8 @@
 #include "sources_base/messages/messages.h"
+#include "tests/support/story_probe.h"
+#include "sources_base/story/story_events.h"
+#include "sources_base/story/story.h"
+#include "sources_base/placeholders/story_scripts.h"
 
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
@@ -100,9 +104,9 @@ TEST_F(Messages, AnExpiredMessageLeavesOnTheFirstTickPastItsExpiryUnlessSeenOrLo
         // The story hears of the expiry while the message is still queued.
         static int count_at_notice;
         count_at_notice = -1;
-        Placeholder_Hook = [](const PlaceholderCall& call) {
-            if (std::strcmp(call.name, "Story_MessageElevules") == 0) count_at_notice = UzenetekSzama;
-        };
+        st_StandInBlocks[ST_FAMILY_MASTER].push_back([] {
+            if (st_Elevul(0)) count_at_notice = UzenetekSzama;
+        });
         Ido = 1150;
         FRISSIT_Messages();
         EXPECT_EQ(UzenetekSzama, 1); // expiry 1150 is not yet past
@@ -111,10 +115,10 @@ TEST_F(Messages, AnExpiredMessageLeavesOnTheFirstTickPastItsExpiryUnlessSeenOrLo
         EXPECT_EQ(UzenetekSzama, c.removed_at_1151 ? 0 : 1);
         if (c.removed_at_1151) {
             EXPECT_EQ(count_at_notice, 1);
-            ASSERT_EQ(Placeholder_Count("Story_MessageElevules"), 1);
-            EXPECT_EQ(Placeholder_Calls().back().a, 42);
+            ASSERT_EQ(StoryProbe_Count(7), 1);
+            EXPECT_EQ(MessageSelectedBlokk, 42);
         } else {
-            EXPECT_EQ(Placeholder_Count("Story_MessageElevules"), 0);
+            EXPECT_EQ(StoryProbe_Count(7), 0);
         }
     }
 }
@@ -123,7 +127,11 @@ TEST_F(Messages, TwoExpiredMessagesLeaveOnTwoTicksTheOlderFirst) {
     NewMessage(1, 1);
     NewMessage(2, 2);
     NewMessage(3, 0);
-    Placeholder_Calls().clear();
+    static std::vector<int> expired;
+    expired.clear();
+    st_StandInBlocks[ST_FAMILY_MASTER].push_back([] {
+        if (st_Elevul(0)) expired.push_back(MessageSelectedBlokk);
+    });
     Ido = 5000;
     FRISSIT_Messages();
     EXPECT_EQ(kinds(), (std::vector<int>{2, 3}));
@@ -131,9 +139,7 @@ TEST_F(Messages, TwoExpiredMessagesLeaveOnTwoTicksTheOlderFirst) {
     EXPECT_EQ(kinds(), (std::vector<int>{3}));
     FRISSIT_Messages();
     EXPECT_EQ(kinds(), (std::vector<int>{3}));
-    ASSERT_EQ(Placeholder_Calls().size(), 2u);
-    EXPECT_EQ(Placeholder_Calls()[0].a, 1);
-    EXPECT_EQ(Placeholder_Calls()[1].a, 2);
+    EXPECT_EQ(expired, (std::vector<int>{1, 2}));
 }
 
 TEST_F(Messages, ExpiryRemovesTheExpiredRecordEvenWhenTheStoryChangedTheQueue) {
@@ -157,9 +163,9 @@ TEST_F(Messages, ExpiryRemovesTheExpiredRecordEvenWhenTheStoryChangedTheQueue) {
         NewMessage(6, 0);
         static void (*story)();
         story = c.story;
-        Placeholder_Hook = [](const PlaceholderCall& call) {
-            if (std::strcmp(call.name, "Story_MessageElevules") == 0) story();
-        };
+        st_StandInBlocks[ST_FAMILY_MASTER].push_back([] {
+            if (st_Elevul(0)) story();
+        });
         Ido = 2000;
         FRISSIT_Messages();
         EXPECT_EQ(kinds(), c.left);
@@ -258,7 +264,7 @@ TEST_F(Messages, RemoversTakeTheOldestOrTheNewestUnseenOfAKind) {
     KiszedUzenet(3);
     KiszedUtolsoUzenet(3, 0);
     EXPECT_EQ(kinds(), (std::vector<int>{1, 2, 1}));
-    EXPECT_EQ(Placeholder_Count("Story_MessageElevules"), 0);
+    EXPECT_EQ(StoryProbe_Count(7), 0);
 }
 
 TEST_F(Messages, AnAutomaticKindAsksForTheMessagesScreenFromAnyOther) {
@@ -341,15 +347,15 @@ TEST_F(Messages, BlockEntryAsksTheStoryWhichPartsToBlock) {
     UAktUzenetFajta = 42;
     AktBlokk = 2;
     LetiltReszlet(9); // left over from an earlier block
-    Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Story_LetiltasCheck") == 0)
+    st_StandInBlocks[ST_FAMILY_MASTER].push_back([] {
+        if (st_Letilt(42, 0))
             for (int part = 1; part <= 25; ++part) LetiltReszlet(part);
-    };
+    });
     testsupport::LogCapture log;
     BlokkBelepes();
-    ASSERT_EQ(Placeholder_Count("Story_LetiltasCheck"), 1);
-    EXPECT_EQ(Placeholder_Calls().back().a, 42);
-    EXPECT_EQ(Placeholder_Calls().back().b, 2);
+    ASSERT_EQ(StoryProbe_Count(8), 1);
+    EXPECT_EQ(MessageSelectedBlokk, 42);
+    EXPECT_EQ(MessageSelectedReszlet, 2);
     // The list holds 20; the rest are refused with a log line each.
     EXPECT_EQ(MaxTiltasok, 20);
     EXPECT_EQ(Tiltolista[0], 1);
@@ -1097,8 +1103,8 @@ TEST_F(MessageScripts, OpeningADialogueShowsItsOpeningPartThenTheFirstAnswers) {
     EXPECT_EQ(UzenetPlaybackek[0][1], 1);
     EXPECT_EQ(Uzenetek[0].Elolvasva, 1);
     EXPECT_EQ(Uzenetek[0].Megnezve, 0);
-    EXPECT_EQ(Placeholder_Count("Story_MessageMegnezes"), 1);
-    EXPECT_EQ(Placeholder_Count("Story_LetiltasCheck"), 2); // blocks 00 and 01
+    EXPECT_EQ(StoryProbe_Count(9), 1);
+    EXPECT_EQ(StoryProbe_Count(8), 2); // blocks 00 and 01
     EXPECT_TRUE(KELLKINYITAS2);
     EXPECT_FALSE(KiirtaMar);
 }
@@ -1150,9 +1156,9 @@ TEST_F(MessageScripts, EveryPartOfANumberIsAppendedInFileOrder) {
 
 TEST_F(MessageScripts, TheStoryBlocksAnswersWhenABlockIsEntered) {
     open(42);
-    Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Story_LetiltasCheck") == 0 && call.b == 2) LetiltReszlet(5);
-    };
+    st_StandInBlocks[ST_FAMILY_MASTER].push_back([] {
+        if (st_Letilt(42, 2)) LetiltReszlet(5);
+    });
     EXPECT_EQ(KiertekelBlokk(KeresBlokk(2)), 3);
     EXPECT_EQ(answer_parts(), (std::vector<int>{5, -1, 5}));
     EXPECT_EQ(Valasztasok[0].Tiltott, 1);
@@ -1183,7 +1189,7 @@ TEST_F(MessageScripts, AnOpeningAnswerWithoutAPartShowsNoText) {
     EXPECT_EQ(ParbeszLength, 0);
     EXPECT_EQ(answer_parts(), (std::vector<int>{1, 2}));
     EXPECT_EQ(UzenetPlaybackek[0][0], 0);
-    EXPECT_EQ(Placeholder_Count("Story_MessageMegnezes"), 1);
+    EXPECT_EQ(StoryProbe_Count(9), 1);
 }
 
 TEST_F(MessageScripts, APlainMessageShowsPartOneAndIsSeenAtOnce) {
@@ -1194,11 +1200,11 @@ TEST_F(MessageScripts, APlainMessageShowsPartOneAndIsSeenAtOnce) {
     EXPECT_EQ(AktValasztasok, 0);
     EXPECT_EQ(Uzenetek[0].Megnezve, 1);
     EXPECT_EQ(Uzenetek[0].Elolvasva, 1);
-    ASSERT_EQ(Placeholder_Count("Story_MessageMegnezes"), 1);
+    ASSERT_EQ(StoryProbe_Count(9), 1);
     // Opening it again tells the story nothing new.
     KiertekelUjuzenet();
-    EXPECT_EQ(Placeholder_Count("Story_MessageMegnezes"), 1);
-    EXPECT_EQ(Placeholder_Count("Story_LetiltasCheck"), 0);
+    EXPECT_EQ(StoryProbe_Count(9), 1);
+    EXPECT_EQ(StoryProbe_Count(8), 0);
 }
 
 TEST_F(MessageScripts, MissingFilesCountAsEmpty) {
@@ -1282,21 +1288,21 @@ TEST_F(MessageScripts, ReopeningASeenDialogueReplaysInsteadOfRecording) {
     KiertekelUjuzenet();
     EXPECT_EQ(PlayBackValtozo, 0);
     EXPECT_EQ(UzenetPlaybackek[0][0], 2); // kept for the replay
-    EXPECT_EQ(Placeholder_Count("Story_MessageMegnezes"), 1);
+    EXPECT_EQ(StoryProbe_Count(9), 1);
 }
 
 TEST_F(MessageScripts, ChoosingAnAnswerTellsTheStoryItsPart) {
     open(42);
     AktValasz0to3 = 1;
     ReszletValasztas();
-    ASSERT_EQ(Placeholder_Count("Story_MessageSelected"), 1);
-    EXPECT_EQ(Placeholder_Calls().back().a, 42);
-    EXPECT_EQ(Placeholder_Calls().back().b, 3);
+    ASSERT_EQ(StoryProbe_Count(6), 1);
+    EXPECT_EQ(MessageSelectedBlokk, 42);
+    EXPECT_EQ(MessageSelectedReszlet, 3);
     for (int bad : {-1, 3, 4}) {
         AktValasz0to3 = bad;
         ReszletValasztas();
     }
-    EXPECT_EQ(Placeholder_Count("Story_MessageSelected"), 1);
+    EXPECT_EQ(StoryProbe_Count(6), 1);
 }
 
 TEST_F(MessageScripts, OpeningNeedsAQueuedMessage) {
@@ -1306,7 +1312,7 @@ TEST_F(MessageScripts, OpeningNeedsAQueuedMessage) {
     KiertekelUjuzenet();
     EXPECT_EQ(log.count("no message in slot 0"), 1);
     EXPECT_EQ(ParbeszLength, -1);
-    EXPECT_EQ(Placeholder_Count("Story_MessageMegnezes"), 0);
+    EXPECT_EQ(StoryProbe_Count(9), 0);
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_new/qtv_bridge.h"
 #include "tests/support/bitmap_text.h"

@@ -1,4 +1,5 @@
 #include "sources_base/research/research.h"
+#include "tests/support/story_probe.h"
 #include "sources_base/research/research_screen.h"
 
 #include "sources_base/shell/console.h"
@@ -10,7 +11,7 @@
 #include "sources_base/design/design_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/save.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/shell/scroll.h"

@@ -1,4 +1,5 @@
 #include "sources_base/shell/console.h"
+#include "tests/support/story_probe.h"
 
 #include "kxlib/Multiplatform/DataManager.h"
 #include "sources_base/diplomacy/diplomac_state.h"
@@ -21,7 +22,10 @@
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/galaxy/starmap.h"
 #include "sources_base/galaxy/star3d_show.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_check.h"
+#include "sources_base/story/story_events.h"
+#include "sources_base/placeholders/story_operations.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "tests/support/colony_terrain.h"
 #include "tests/support/legacy_files.h"
@@ -105,11 +109,6 @@ TEST_F(Console, LinesReachTheServiceTheyName) {
     } cases[] = {
         {"destroy", "st_BolygoDestroy", 2, 0}, // "des" hides "destroy"
         {"desynch", "st_BolygoDestroy", 2, 0}, // and "desynch"
-        {"story 12", "StartStory", 12, 1},
-        {"s 7", "StartStory", 7, 1},
-        {"win 4", "WIN", 4, 1},
-        {"dcounter 9", "st_szStart", 9, 1},
-        {"dnames", "st_vSet", 500, 1},              // the three stars make one group
         {"saveterv", "Debug_SaveTerv", 1, 4},
         {"ANIM 3", "st_ShowAnim", 0, 0},
     };
@@ -197,13 +196,28 @@ TEST_F(Console, WithoutDebuggingASinglePlayerLineIsDropped) {
     EXPECT_TRUE(Multi_SendLog.empty());
 }
 
+TEST_F(Console, StoryLinesReachTheStoryEngine) {
+    StarmapMode = 1;
+    run("story 12");
+    run("s 7");
+    for (int id : {12, 7}) {
+        EXPECT_TRUE(st_Story(id, 0)) << id;
+        EXPECT_TRUE(st_StoryStart(id)) << id; // started at once, its set-up still to run
+    }
+    run("win 12");
+    EXPECT_FALSE(st_Story(12, 0));
+    EXPECT_TRUE(HistoryVodor.isElem(12));
+    EXPECT_EQ(VegzesVodor.GetDual(12), 1);
+    run("dcounter 9");
+    EXPECT_EQ(st_szGet(9), 1);
+    run("dnames"); // the three stars make one group
+    EXPECT_EQ(st_vGet(500), 1);
+}
+
 TEST_F(Console, StoryWithASlashSetsTheSkipNumberAndCutsTheLine) {
     EXPECT_EQ(run("story 12/3"), "story 12");
     EXPECT_EQ(Story_SkipFirst, 3);
-    const PlaceholderCall* call = find("StartStory");
-    ASSERT_NE(call, nullptr);
-    EXPECT_EQ(call->a, 12);
-    EXPECT_EQ(call->b, 1);
+    EXPECT_TRUE(st_Story(12, 0));
 }
 
 TEST_F(Console, JumpShortensRunningCountersButNeverBelowOne) {
@@ -526,7 +540,7 @@ TEST_F(Console, ResearchAllDevelopsWhatIsOpenExceptPriority99) {
     EXPECT_EQ(Talalmanyok[20].rProjectAllapot[1], 5);
     EXPECT_EQ(Talalmanyok[21].rProjectAllapot[1], 5);
     EXPECT_EQ(Talalmanyok[22].rProjectAllapot[1], 3);
-    EXPECT_EQ(Placeholder_Count("Story_Special"), 2);
+    EXPECT_EQ(StoryProbe_Count(14), 2);
     EXPECT_EQ(Talalmanyok[24].rProjectAllapot[1], 3);
 }
 

@@ -41,6 +41,9 @@
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/galaxy/starmap.h"
 #include "sources_base/galaxy/starmap_multi.h"
+#include "sources_base/placeholders/story_scripts.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_events.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/galaxy/starmap_tick.h"
 #include "sources_new/main.h"
@@ -258,6 +261,12 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
             planets_at_mi = BirodalomHanyBolygo[1];
         }
     };
+    // The story events of the tick show in the call log in the order the stories heard of them.
+    st_StandInBlocks[ST_FAMILY_MASTER].push_back([] {
+        if (st_Special(13, 0, 0, 0)) Placeholder_Record("story: invention");
+        if (st_Daily()) Placeholder_Record("story: day");
+        if (st_Elevul(0)) Placeholder_Record("story: expired");
+    });
     // An expired message: the message tick shows in the log as the story's notice of it.
     UzenetekSzama = 1;
     Uzenetek[0].Fajta = 3;
@@ -274,8 +283,8 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
     // The buildings' pass (the fire brigades' repair) runs between the design module and the colonies' tick.
     const std::vector<std::string> expected = {
         "st_GetRandomTradeTerv",
-        "Story_Special",   "FRISSIT_Story",
-        "Story_MessageElevules",
+        "story: invention", "story: day",
+        "story: expired",
         "SocketHandleProc",
     };
     EXPECT_EQ(calls_from("st_GetRandomTradeTerv"), expected);
@@ -930,7 +939,9 @@ TEST_F(StartUp, StartUpFramesAndShutDown) {
     EXPECT_FALSE(probe->loaded & 1); // the scene freed with its textures
     EXPECT_EQ(mainparentxvb, nullptr);
     for (const int slot : {14, 84, 91}) EXPECT_FALSE(Kepek[slot].loaded) << slot;
-    EXPECT_EQ(count("StoryVodorClass::Clear"), 261);
+    for (const StoryVodorClass& v : StoryVodor) EXPECT_EQ(v.count, 0);
+    for (const StoryVodorClass* v : {&HistoryVodor, &OlvasasVodor, &VegzesVodor, &StartVodor, &TalalmanyVodor})
+        EXPECT_EQ(v->ids, nullptr);
     EXPECT_EQ(count("UnLoadScenarioList"), 1);
     EXPECT_EQ(Hajok, nullptr);
     EXPECT_EQ(Flottak, nullptr);
@@ -959,7 +970,7 @@ std::ostream& operator<<(std::ostream& os, const ShutDownStep& s) {
 }
 
 // The space battles end first (a running one is freed before anything else goes); ships and fleets, the mesh
-// cache, the textures, the game-info list and its records, buildings and designs go before the story buckets; the
+// cache, the textures, the game-info list and its records, buildings and designs go before the scenario list; the
 // 3D engine's face memory block last.
 TEST_F(StartUp, ShutDownFreesInItsOrder) {
     LegacyHost host;
@@ -987,7 +998,6 @@ TEST_F(StartUp, ShutDownFreesInItsOrder) {
     shut_down_steps.erase(shut_down_steps.begin(), start);
     const std::vector<ShutDownStep> expected = {
         // The mesh cache has freed the scene's containers and the textures are gone.
-        {"StoryVodorClass::Clear", false, false, false, false, false, false, true, false, false},
         {"UnLoadScenarioList", false, false, false, false, false, false, true, false, false},
     };
     EXPECT_EQ(shut_down_steps, expected);

@@ -11,7 +11,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/shell/options_screen.h"
 #include "sources_base/placeholders/starmap.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/sound/routines_music.h"
@@ -100,7 +100,7 @@ TEST_F(BattleSlots, AFreedSlotIsTakenAgainAndElevenBattlesFindNoSlot) {
 TEST_F(BattleSlots, WarMatrixIsEveryoneAgainstEveryoneButStorySettingsInSinglePlayer) {
     Viszony[1][2].vSzovetsegiAllapot = 3; // peace does not matter in a battle
     StoryUrharcViszony[2] = 1;
-    StoryUrharcBaratBirodalom = 5;
+    StoryUrharcProfesszorBarkacs = 5;
     ASSERT_EQ(start({fleet(1), fleet(2)}), 0);
     const SpwC& s = spw[0];
     for (int a = 0; a < 19; ++a)

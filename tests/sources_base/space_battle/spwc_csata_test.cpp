@@ -1,4 +1,5 @@
 #include "sources_base/space_battle/spwc.h"
+#include "tests/support/story_probe.h"
 
 #include "sources_base/shell/console.h"
 #include "sources_base/world/inter.h"
@@ -6,7 +7,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/spacewar.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story_events.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/space_battle/spacewar.h"
@@ -21,8 +22,6 @@
 namespace {
 
 using namespace testsupport;
-
-int calls(const char* name) { return Placeholder_Count(name); }
 
 // A reset slot in the fixture world; units are put in by hand.
 class BattleLife : public world_test {
@@ -218,12 +217,12 @@ TEST_F(BattleLife, ALostLastGunSendsTheShipsToThePlanetAndLandsTheTanks) {
     EXPECT_FLOAT_EQ(h.varakozas, -1);
     EXPECT_FALSE(s.urhajok[b].parancs == 1); // the dead stay
     EXPECT_EQ(AktKepKell, SCREEN_GALAXY_MAP);
-    EXPECT_EQ(calls("Story_GroundBattleStarted"), 1);
+    EXPECT_EQ(StoryProbe_Count(2), 1);
     EXPECT_TRUE(s.foldiHarcIndult);
     // Once begun the end phase tests every tick; the ground battle starts once.
     AktKepKell = 0;
     s.SpaceWarFrissit();
-    EXPECT_EQ(calls("Story_GroundBattleStarted"), 1);
+    EXPECT_EQ(StoryProbe_Count(2), 1);
     EXPECT_EQ(s.vegeVisszaszamlalo, 100);
     AktKep = 0;
 }

@@ -5,7 +5,7 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/spacewar.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/world/routines.h"
 #include "tests/support/space_battle.h"
@@ -185,7 +185,7 @@ TEST_F(SpaceBattleTactics, RetreatTestSkips) {
     };
     for (int i = 0; i < 3; ++i) battle->ship_at(1, 0, float(i), 0);
     s.jatekos = 2;
-    StoryAdat.retreatBanComputer = 1;
+    StoryAdat.NoComputerRetreat = 1;
     EXPECT_FALSE(run());
     MultiPlayerMode = true; // the story switch holds in single player only
     EXPECT_TRUE(run());

@@ -4,7 +4,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/spacewar.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/sound/speech.h"
 #include "tests/support/colony_world.h"
@@ -246,7 +246,7 @@ TEST_F(SpaceBattleRetreat, AnotherEmpireSpeaksLineTenAndAHiddenBattleNotAtAll) {
 TEST_F(SpaceBattleRetreat, RefusedRetreats) {
     battle->ship(1, {});
     battle->ship(2, {});
-    StoryAdat.retreatBanPlayer = 1;
+    StoryAdat.NoPlayerRetreat = 1;
     s.retreat(1); // the local player's empire is held by the story
     s.oldalak[2].visszavonulhat = false;
     s.retreat(2); // nothing that can leave

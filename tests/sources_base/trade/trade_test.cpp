@@ -1,4 +1,5 @@
 #include "sources_base/trade/trade.h"
+#include "tests/support/story_probe.h"
 #include "sources_base/trade/trade_screen.h"
 
 #include "sources_base/world/inter.h"
@@ -7,7 +8,8 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/save.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
+#include "sources_base/placeholders/story_operations.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/world/routines_designs.h"
@@ -294,12 +296,12 @@ TEST_F(Trade, AStoryOfferSkipsKnownHullsAndRestartsItsCountdown) {
     st_GetRandomTradeTerv_Answer[1] = 5;
     st_GetTerv_Answer = 41;
     IdoSpeedSzorzo = 0; // no random offer
-    StoryAdat.TervAjanlatVisszaszamlalo = -1;
+    StoryAdat.TraderTimer = -1;
     FRISSIT_Trade();
     // A known hull is passed over in the first five tries only.
     EXPECT_EQ(Placeholder_Count("st_GetRandomTradeTerv"), 6);
-    EXPECT_GE(StoryAdat.TervAjanlatVisszaszamlalo, 120 * 50);
-    EXPECT_LE(StoryAdat.TervAjanlatVisszaszamlalo, 200 * 50);
+    EXPECT_GE(StoryAdat.TraderTimer, 120 * 50);
+    EXPECT_LE(StoryAdat.TraderTimer, 200 * 50);
     ASSERT_EQ(TradeHanyTradeCuccVan, 1);
     EXPECT_STREQ(TradeTervek[0].tNev, "Invention 5");
     EXPECT_EQ(TradeTervek[0].tKamuDarab, 1);
@@ -310,7 +312,7 @@ TEST_F(Trade, AStoryOfferSkipsKnownHullsAndRestartsItsCountdown) {
     TradeHanyTradeCuccVan = 0;
     st_GetRandomTradeTerv_Answer[1] = 20; // needs invention 145... which empire 1 has; 21 needs 146
     st_GetRandomTradeTerv_Answer[1] = 21;
-    StoryAdat.TervAjanlatVisszaszamlalo = -1;
+    StoryAdat.TraderTimer = -1;
     FRISSIT_Trade();
     EXPECT_EQ(TradeHanyTradeCuccVan, 0);
 }

@@ -213,16 +213,15 @@ TEST_F(TurnEngine, TurnsTenToThirteenPassAndFourteenWaitsForEveryHumanPlayer) {
 
 TEST_F(TurnEngine, TheReplayCallsEveryModuleForItsRecords) {
     // One record of each receiver's range, with no fields: each module takes it (and drops it as malformed).
-    const int types[] = {31, 300, 41, 1, 20, 1020, 2000, 51, 61, 71, 91, 81, 110, 1100};
+    const int types[] = {31, 300, 41, 1, 20, 1020, 2000, 51, 61, 71, 91, 101, 81, 110, 1100};
     MultiGameFullData& turn = replay_turn({});
     for (const int t : types) append(turn.data, record(t, 1));
-    append(turn.data, record(101, 1)); // the story stand-in takes none
     turn.Decomp();
     Multi_ReplayTurn();
     int left = 0;
     for (const MultiIndexTipus& entry : turn.index) left += entry.tipus != -1;
-    EXPECT_EQ(left, 1);
-    EXPECT_EQ(Multi_GetNextTipus(1, 32767), 101);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(Multi_GetNextTipus(1, 32767), -1);
 }
 
 TEST_F(TurnEngine, AfterAReplayTheTurnsFiveAndTenBackAreGoneAndTheStockCountsCompleteTurnsAhead) {

@@ -1,4 +1,5 @@
 #include "sources_base/world/routines_buildings.h"
+#include "tests/support/story_probe.h"
 
 #include "sources_base/diplomacy/diplomac_state.h"
 
@@ -17,7 +18,7 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/starmap.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines_texts.h"
 #include "sources_base/shell/scroll.h"
@@ -125,7 +126,8 @@ TEST_F(Buildings, ModifierFollowsMarksAndSurface) {
         {53, 0, 0, 100},   {53, 0, 1561, 0},  {53, 3, 0, 150},  {54, 4, 0, 150},  {54, 4, 1611, 199},
         {20, 0, 1641, 120}, {20, 0, -1651, 0}, {53, 0, 1531, 77}, {21, 0, 1551, 77},
     };
-    st_vGet_Answer[1531] = st_vGet_Answer[1551] = 77;
+    st_vSet(1531, 77);
+    st_vSet(1551, 77);
     for (const Case& c : cases) {
         Bolygok[2].pFelszin = uint8_t(c.surface);
         for (int s = 1; s <= 5; ++s) Bolygok[2].pSpecials[s] = 0;
@@ -318,7 +320,7 @@ TEST_F(Buildings, CaptureByAnotherEmpireEndsTheEpidemic) {
     BolygoElfoglal(1, 2);
     EXPECT_EQ(Bolygok[1].pVirusIdo, 0);
     EXPECT_FALSE(BolygoInfoIs(1, 100));
-    EXPECT_EQ(StoryAdat.VanVirus, 0);
+    EXPECT_EQ(StoryAdat.VirusActive, 0);
 }
 
 TEST_F(Buildings, NothingForNoPlanet) {
@@ -416,7 +418,7 @@ TEST_F(Buildings, InfectionMarksThePlanetAndTellsTheStoryOnce) {
     while (!Virus_CheckTerjedes(1) && ++tries < 100) {
     }
     ASSERT_TRUE(BolygoInfoIs(1, 100));
-    EXPECT_EQ(StoryAdat.VanVirus, 1);
+    EXPECT_EQ(StoryAdat.VirusActive, 1);
     ASSERT_EQ(Story_SpecialLog.size(), 1u);
     EXPECT_EQ(Story_SpecialLog[0].v[0], 14);
     EXPECT_EQ(Story_SpecialLog[0].v[1], 1);
@@ -441,11 +443,11 @@ TEST_F(Buildings, CureEndsTheEpidemicWhenNothingIsInfectedAnyMore) {
     EXPECT_FALSE(BolygoInfoIs(1, 100));
     EXPECT_FALSE(Flottak[near].fFlags & fSpecVirus);
     EXPECT_TRUE(Flottak[far].fFlags & fSpecVirus);
-    EXPECT_EQ(StoryAdat.VanVirus, 1);
+    EXPECT_EQ(StoryAdat.VirusActive, 1);
     Bolygok[2].pVirusIdo = 0;
     Flottak[far].fFlags &= uint16_t(~fSpecVirus);
     Virus_CheckRemove(2);
-    EXPECT_EQ(StoryAdat.VanVirus, 0);
+    EXPECT_EQ(StoryAdat.VirusActive, 0);
     EXPECT_FALSE(BolygoInfoIs(3, 101));
 }
 
@@ -454,7 +456,7 @@ TEST_F(Buildings, CureWithoutAnEpidemicIsReportedAndGoesOn) {
     BolygoInfoAdd(1, 100, false);
     Virus_CheckRemove(1);
     ASSERT_EQ(asserts.reports().size(), 1u);
-    EXPECT_EQ(asserts.reports()[0].condition, "StoryAdat.VanVirus");
+    EXPECT_EQ(asserts.reports()[0].condition, "StoryAdat.VirusActive");
     EXPECT_FALSE(BolygoInfoIs(1, 100));
 }
 

@@ -7,7 +7,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/research.h"
 #include "sources_base/placeholders/starmap.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
 #include "sources_base/trade/trade_screen.h"
 #include "sources_base/trade/trade.h"
 #include "sources_base/shell/qtvmain.h"

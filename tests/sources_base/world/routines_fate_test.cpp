@@ -6,7 +6,9 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/spacewar.h"
-#include "sources_base/placeholders/story.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_check.h"
+#include "sources_base/placeholders/story_operations.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/shell/scroll.h"
@@ -199,10 +201,10 @@ TEST_F(Fate, OneWeakEnemyLeftStartsTheFinalStory) {
         BirodalomHanyBolygo[2] = c.enemyPlanets;
         BirodalomEro[1] = 1000.0f;
         BirodalomEro[2] = c.enemyStrength;
-        StoryAdat.NincsAutomatikusVegsoStory = c.noFinalStory;
+        StoryAdat.NoSurrenderOffer = c.noFinalStory;
         MegnyeresEllenoriz();
-        EXPECT_EQ(Placeholder_Count("StartStory"), c.starts ? 1 : 0) << c.enemyPlanets << " " << c.enemyStrength;
-        EXPECT_EQ(StoryAdat.VegsoStoryBirodalom, c.starts ? 2 : 0);
+        EXPECT_EQ(StartVodor.isElem(405), c.starts) << c.enemyPlanets << " " << c.enemyStrength;
+        EXPECT_EQ(StoryAdat.SurrenderEmpire, c.starts ? 2 : 0);
     }
 }
 

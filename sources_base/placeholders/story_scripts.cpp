@@ -1,0 +1,34 @@
+// Stand-in for the story scripts of later issues; see the header.
+#include "sources_base/placeholders/story_scripts.h"
+
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_reset.h"
+
+std::vector<void (*)()> st_StandInBlocks[ST_FAMILY_COUNT];
+void (*st_StandInProbe)() = nullptr;
+
+namespace {
+void run_family(StoryScriptFamily family) {
+    // A block may install further blocks: the family runs the list it had when it began.
+    const std::vector<void (*)()> blocks = st_StandInBlocks[family];
+    for (void (*block)() : blocks)
+        block();
+}
+QTV_AT_START(Legacy_RegisterReset([] {
+    for (auto& blocks : st_StandInBlocks)
+        blocks.clear();
+}));
+} // namespace
+
+void st_Begin_include() { run_family(ST_FAMILY_BEGIN); }
+void st_Rnd_include() { run_family(ST_FAMILY_RND); }
+void st_BRnd_include() { run_family(ST_FAMILY_BRND); }
+void st_Fable_include() { run_family(ST_FAMILY_FABLE); }
+void st_Scen_include() { run_family(ST_FAMILY_SCEN); }
+void st_Line_include() { run_family(ST_FAMILY_LINE); }
+void st_Elem_include() { run_family(ST_FAMILY_ELEM); }
+void st_Multi_include() { run_family(ST_FAMILY_MULTI); }
+void st_Master_include() {
+    if (st_StandInProbe) st_StandInProbe();
+    run_family(ST_FAMILY_MASTER);
+}
