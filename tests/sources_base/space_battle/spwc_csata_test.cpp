@@ -266,13 +266,13 @@ TEST_F(BattleLife, ABattleEndsAndItsGroundBattleStartsWhateverIsShown) {
         const int enemy = ship(2, 80);
         s.SpaceWarFrissit(); // the first test: the battle goes on
         s.urhajok[enemy].hasznalt = false;
-        Placeholder_Calls().clear();
+        const int groundStarts = StoryProbe_Count(2);
         for (int t = 2; t <= 102; ++t) s.SpaceWarFrissit();
         EXPECT_TRUE(s.battleOver);
         EXPECT_EQ(s.vegeBejelentve, 1) << "the end phase began";
         EXPECT_EQ(s.urhajok[a].parancs, 1) << "the ships fly to the planet";
         EXPECT_TRUE(s.foldiHarcIndult);
-        EXPECT_EQ(calls("Story_GroundBattleStarted"), 1);
+        EXPECT_EQ(StoryProbe_Count(2) - groundStarts, 1);
         EXPECT_EQ(AktKepKell, view.shown ? SCREEN_GALAXY_MAP : 0) << "the view follows only where it is shown";
         hashes[v] = WorldHash({"spw", "Flottak", "Warfare", "RandSeed"});
         nezetvisszaallitG = 0;
