@@ -29,6 +29,8 @@ struct data_object_t {
     std::string name;
 };
 
+const char* const lazy_binding_table = ".got.plt";
+
 // The data objects of the program's own symbol table, sorted by address; empty when the file cannot be read.
 std::vector<data_object_t> data_objects() {
     std::ifstream file("/proc/self/exe", std::ios::binary);
@@ -66,6 +68,17 @@ std::vector<data_object_t> data_objects() {
         objects.push_back({base + s.st_value, base + s.st_value + s.st_size, status == 0 ? readable : name});
         std::free(readable);
     }
+    // The call table that lazy binding fills at a function's first call lies among the data with some linkers.
+    if (header.e_shstrndx < sections.size()) {
+        const Elf64_Shdr& table = sections[header.e_shstrndx];
+        std::string section_names(table.sh_size, '\0');
+        file.clear();
+        file.seekg(std::streamoff(table.sh_offset));
+        if (file.read(section_names.data(), std::streamsize(section_names.size())))
+            for (const Elf64_Shdr& s : sections)
+                if (s.sh_name < section_names.size() && std::strcmp(&section_names[s.sh_name], ".got.plt") == 0)
+                    objects.push_back({base + s.sh_addr, base + s.sh_addr + s.sh_size, lazy_binding_table});
+    }
     std::sort(objects.begin(), objects.end(),
               [](const data_object_t& a, const data_object_t& b) { return a.begin < b.begin; });
     return objects;
@@ -87,9 +100,9 @@ std::vector<std::string> changed_objects(const std::vector<char>& before, const 
             i = std::prev(o)->end - start - 1; // one report an object
         }
         // A function's own static is built at its first use, whoever makes it; the presentation generator is
-        // seeded from the clock at its first draw, whoever draws.
+        // seeded from the clock at its first draw, whoever draws; a call's address is bound at its first call.
         if (name.find("()::") != std::string::npos || name.find("::presentation_generator") != std::string::npos ||
-            name.find("::presentation_seeded") != std::string::npos)
+            name.find("::presentation_seeded") != std::string::npos || name == lazy_binding_table)
             continue;
         if (changed.empty() || changed.back() != name) changed.push_back(name);
     }
