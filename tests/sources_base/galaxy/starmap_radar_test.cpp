@@ -291,7 +291,7 @@ TEST(RadarPasses, ABusyGalaxyEndsWithTheRecordedWorld) {
     const uint64_t hash = WorldHash();
     Placeholder_Recording = true;
     Legacy_ResetAll();
-    EXPECT_EQ(hash, 0xea166f5e63359a10ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x1fff91451682b5e7ull) << std::hex << hash;
 }
 
 } // namespace

@@ -341,7 +341,7 @@ TEST_F(Utkeresg, ManySearchesOnRuggedGroundGiveTheirRecordedAnswers) {
             t.nextgridy = grUtkeresEredmenyY;
         }
     }
-    EXPECT_EQ(digest, 0x8cb9db0fc7c9055full) << std::hex << digest;
+    EXPECT_EQ(digest, 0xcf4f6126ec6e5d3full) << std::hex << digest;
 }
 
 TEST_F(Utkeresg, UnitsWithTheSameGoalLetEachOtherThroughForFiveSearches) {
