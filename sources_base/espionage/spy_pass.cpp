@@ -121,10 +121,8 @@ void elkapasEllenorzes(int e, int j) {
     } else if (arany < 45 || mindigElkap) {
         kimenet = 2;
         if (spy_detail::birodalom(t) && !BirodalomIsmeri[t][e]) {
-            if (helyi_spy_pass(t)) {
-                Story_Special(11, t, e, 0, 0, 0, 0, 0);
-                FelfedezBirodalom(e, true);
-            }
+            if (Story_HearsMeetingsOf(t)) Story_Special(11, t, e, 0, 0, 0, 0, 0);
+            if (helyi_spy_pass(t)) FelfedezBirodalom(e, true);
             BirodalomIsmeri[t][e] = 1;
         }
         if (spy_detail::ember(t)) {

@@ -91,7 +91,7 @@ bool tud(uint32_t maszk, int e) { return (maszk >> e) & 1u; }
 // every peer; only the local player's own contact list gains the empire, with its notice.
 void megismer(int k, int tulaj) {
     if (k < 1 || k > 18 || tulaj < 1 || tulaj > 18 || (BirodalomIsmeri[k][tulaj] & 1)) return;
-    if (tud(nezok(), k)) Story_Special(11, k, tulaj, 0, 0, 0, 0, 0);
+    if (Story_HearsMeetingsOf(k)) Story_Special(11, k, tulaj, 0, 0, 0, 0, 0);
     if (k == EN) FelfedezBirodalom(tulaj, true);
     BirodalomIsmeri[k][tulaj] = 1;
 }

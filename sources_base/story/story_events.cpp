@@ -293,6 +293,11 @@ void Story_ArrivedToRadarRangeBolygo(int planet) {
     raise_and_check(EV_RADAR_PLANET);
 }
 
+bool Story_HearsMeetingsOf(int e) {
+    if (e < 1 || e > 18) return false;
+    return MultiPlayerMode ? PlayerKi[e] == 1 : e == EN;
+}
+
 void Story_Special(int type, int d1, int d2, int d3, int d4, int d5, int d6, int d7) {
     SpecialType = type;
     SpecialData1 = d1;

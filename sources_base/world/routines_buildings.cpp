@@ -280,10 +280,8 @@ void BolygoElfoglal(int p, int e) {
         for (int l = 1; l <= 8; ++l) {
             if (l == e || !BirodalomEl[l] || BirodalomIsmeri[l][e] || b.pFelderites[l] < 1) continue;
             BirodalomIsmeri[l][e] = 1;
-            if (l == EN) {
-                Story_Special(11, EN, e, 0, 0, 0, 0, 0);
-                FelfedezBirodalom(e, true);
-            }
+            if (Story_HearsMeetingsOf(l)) Story_Special(11, l, e, 0, 0, 0, 0, 0);
+            if (l == EN) FelfedezBirodalom(e, true);
         }
 
     mezo.selfdestruct = -1;

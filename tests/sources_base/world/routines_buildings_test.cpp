@@ -20,6 +20,7 @@
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/story/story.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines_texts.h"
 #include "sources_base/shell/scroll.h"
 #include "sources_base/galaxy/star3d_product.h"
@@ -32,6 +33,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -287,6 +290,25 @@ TEST_F(Buildings, CaptureMakesTheNewOwnerKnownToEmpiresThatExploredThePlanet) {
     // Already known: no second announcement.
     BolygoElfoglal(3, 2);
     EXPECT_EQ(Story_SpecialLog.size(), 1u);
+}
+
+// In a network game every peer's stories hear every human player's first meeting, not only its own player's;
+// the contact list and its notice stay the local player's.
+TEST_F(Buildings, InANetworkGameTheStoriesHearEveryHumanPlayersMeetingOnCapture) {
+    const bool network = MultiPlayerMode;
+    MultiPlayerMode = true;
+    PlayerKi[1] = PlayerKi[3] = 1;
+    PlayerKi[4] = 2;
+    BirodalomEl[4] = 1;
+    Bolygok[3].pFelderites[1] = Bolygok[3].pFelderites[3] = Bolygok[3].pFelderites[4] = 1;
+    BolygoElfoglal(3, 2);
+    MultiPlayerMode = network;
+    std::vector<std::pair<int, int>> heard;
+    for (const StorySpecialRecord& r : Story_SpecialLog)
+        if (r.v[0] == 11) heard.push_back({r.v[1], r.v[2]});
+    EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{1, 2}, {3, 2}})) << "the computer empire 4 is not heard";
+    EXPECT_EQ(BirodalomIsmeri[4][2], 1);
+    EXPECT_EQ(KeresPlayer(2), 0) << "the local player (1) met empire 2";
 }
 
 TEST_F(Buildings, CaptureClosesTheProductionPanelAndTheColonyModes) {
