@@ -14,7 +14,7 @@
 #include <cstdlib>
 
 ALCode AssetCache::cachingMethod = AL_CACHE_NONE;
-uint32_t AssetCache::cacheCheckInterval = 5000;
+std::atomic<uint32_t> AssetCache::cacheCheckInterval{5000};
 uint32_t AssetCache::cacheDBTimeOut = 10000;
 
 namespace {

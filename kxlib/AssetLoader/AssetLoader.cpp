@@ -270,8 +270,9 @@ std::string AssetLoader::FindLocalServer(const std::string& id, uint32_t timeout
         packet->data[length] = 0;
         packet->len = int(length + 1);
         packet->address = broadcast;
-        SDLNet_UDP_Send(query, -1, packet);
+        // The reply sockets listen before the query goes: a server quicker than us would answer into nothing.
         if (open_reply_sockets(replies) > 0) {
+            SDLNet_UDP_Send(query, -1, packet);
             const uint32_t start = kxclock::ticks();
             while (result.empty() && kxclock::ticks() - start < timeout) {
                 if (!take_datagram(replies, packet)) {

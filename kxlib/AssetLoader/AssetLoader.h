@@ -184,7 +184,7 @@ public:
     RepoLoader* loader = nullptr;
 
     static ALCode cachingMethod;
-    static uint32_t cacheCheckInterval;
+    static std::atomic<uint32_t> cacheCheckInterval; // set by the main thread while loader threads read it
     static uint32_t cacheDBTimeOut;
 
 private:

@@ -582,7 +582,9 @@ TEST_F(RepositoryMode, WithoutAServerFilesComeFromTheCacheOfAnEarlierRun) {
     EXPECT_EQ(open_text("a.txt"), "from the cache");
     EXPECT_EQ(open_text("b.txt"), "<null>");
     EXPECT_EQ(server.connections(), 0);
-    AssetHelper::Reset(); // the loader thread reads the clock: it stops before the clock goes
+    // The loader thread and the thread pool read the clock: they stop before the clock goes.
+    AssetHelper::Reset();
+    kxthread::terminate();
 }
 
 // ---------------------------------------------------------------------------------------------------------
