@@ -42,6 +42,13 @@ constexpr unsigned whole_file = 0xFFFFFFFFu;
 
 bool is_write_mode(const char* mode) { return mode && (mode[0] == 'w' || mode[0] == 'a'); }
 
+// Whether a name rule applies to the name; found is where its pattern lies in the name (npos when nowhere).
+bool rule_applies(const AssetHelper::rule_t& rule, const std::string& name, size_t& found) {
+    found = name.find(rule.pattern);
+    const bool match = (rule.flags & AssetHelper::rule_at_start) ? found == 0 : found != std::string::npos;
+    return (rule.flags & AssetHelper::rule_invert) ? !match : match;
+}
+
 // SDL mutexes are recursive; a null mutex (before Initialise) makes these no-ops.
 class lock_t {
 public:
@@ -226,10 +233,8 @@ void AssetHelper::Refresh() {
 SDL_RWops* AssetHelper::OpenFile(const std::string& name, const char* mode, unsigned start) {
     for (size_t i = start; i < rules.size(); ++i) {
         const rule_t& rule = rules[i];
-        const size_t found = name.find(rule.pattern);
-        bool match = (rule.flags & rule_at_start) ? found == 0 : found != std::string::npos;
-        if (rule.flags & rule_invert) match = !match;
-        if (!match) continue;
+        size_t found;
+        if (!rule_applies(rule, name, found)) continue;
         if (rule.flags & rule_deny) return nullptr;
 
         std::string rewritten = name;
@@ -349,11 +354,9 @@ std::vector<std::string> AssetHelper::SearchFolders(const std::string& name) {
     const std::string here = std::string(cwd ? cwd : ".") + "/";
     std::vector<std::string> folders;
     for (const rule_t& rule : rules) {
-        if (!(rule.flags & rule_prepend) || rule.replacement.empty()) continue;
-        const size_t found = name.find(rule.pattern);
-        bool match = (rule.flags & rule_at_start) ? found == 0 : found != std::string::npos;
-        if (rule.flags & rule_invert) match = !match;
-        if (match) folders.push_back(here + rule.replacement);
+        size_t found;
+        if ((rule.flags & rule_prepend) && !rule.replacement.empty() && rule_applies(rule, name, found))
+            folders.push_back(here + rule.replacement);
     }
     folders.push_back(here);
     return folders;
