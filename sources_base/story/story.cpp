@@ -407,10 +407,17 @@ Pairs read_pairs(Reader& r, int32_t n) {
     return v;
 }
 
+// Made at once in its final length, as entry after entry would leave it, without a copy for every entry.
 void fill(StoryVodorClass& l, const Pairs& v) {
     l.Clear();
-    for (const auto& [id, value] : v)
-        l.Add(id, value);
+    if (v.empty()) return;
+    l.ids = new int32_t[v.size()];
+    l.values = new int32_t[v.size()];
+    for (size_t k = 0; k < v.size(); ++k) {
+        l.ids[k] = v[k].first;
+        l.values[k] = v[k].second;
+    }
+    l.count = int32_t(v.size());
 }
 
 // A table is count, then entries 0 to count.

@@ -31,7 +31,7 @@ void virus_test() {
         if (Flottak[f].fTulaj != 255 && (Flottak[f].fFlags & fSpecVirus)) return;
     StoryAdat.VirusActive = 0;
     for (int p = 1; p <= n; ++p)
-        if (BolygoInfoIs(p, 101)) BolygoInfoRemove(p, 101);
+        BolygoInfoRemove(p, 101);
 }
 
 void clear_start_flags() {

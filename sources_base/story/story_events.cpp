@@ -151,7 +151,7 @@ const spwsflotta* battle_fleet(int n) {
 template <typename Field>
 int first_three(int value, Field field) {
     if (!esemeny(EV_SPWAR_END)) return 0;
-    const int n = SpwFlottaNum > 2 ? 3 : std::min<int>(SpwFlottaNum, 2);
+    const int n = std::min<int>(SpwFlottaNum, 3);
     for (int k = 1; k <= n; ++k)
         if (field(*battle_fleet(k)) == value) return k;
     return 0;
@@ -187,8 +187,8 @@ void Story_FleetArrivedCheck() {
 
 void Story_SpaceBattleStarted() {
     Story_SpWarTiltas = Story_SpWarSimulateTiltas = 0;
-    for (int s : {34, 37, 38, 31, 33})
-        reinterpret_cast<int32_t*>(&StoryAdat)[s] = 0;
+    StoryAdat.NoAttackRecord = StoryAdat.NoComputerRetreat = StoryAdat.NoPlayerRetreat = 0;
+    StoryAdat.BattleHitBonus = StoryAdat.BattleDamageBonus = 0;
     for (int e = 1; e <= 18; ++e)
         StoryUrharcViszony[e] = StoryUrharcVisszavonulhate[e] = 0;
     StoryUrharcProfesszorBarkacs = 0;
@@ -291,11 +291,6 @@ void Story_ArrivedToRadarRangeFleet(int fleet) {
 void Story_ArrivedToRadarRangeBolygo(int planet) {
     ArrivedToRadarBolygo = planet;
     raise_and_check(EV_RADAR_PLANET);
-}
-
-bool Story_HearsMeetingsOf(int e) {
-    if (e < 1 || e > 18) return false;
-    return MultiPlayerMode ? PlayerKi[e] == 1 : e == EN;
 }
 
 void Story_Special(int type, int d1, int d2, int d3, int d4, int d5, int d6, int d7) {
@@ -481,12 +476,12 @@ int st_SpWarPartTulaj(int empire) {
     return first_three(empire, [](const spwsflotta& f) { return f.tulaj; });
 }
 bool st_SpWarWin(int fleet) {
-    const int n = st_SpWarPart(fleet);
-    return n > 0 && battle_fleet(n) && battle_fleet(n)->tulaj == SpWarKiNyert;
+    const spwsflotta* f = battle_fleet(st_SpWarPart(fleet));
+    return f && f->tulaj == SpWarKiNyert;
 }
 bool st_SpWarLose(int fleet) {
-    const int n = st_SpWarPart(fleet);
-    return n > 0 && battle_fleet(n) && battle_fleet(n)->tulaj != SpWarKiNyert;
+    const spwsflotta* f = battle_fleet(st_SpWarPart(fleet));
+    return f && f->tulaj != SpWarKiNyert;
 }
 bool st_GrWarPart(int fleet, int planet) {
     return esemeny(EV_GRWAR_END) && any_or(fleet, GrWarFlottaAzon) &&

@@ -24,9 +24,6 @@ void Story_MessageMegnezes(int kind);
 void Story_ArrivedToRadarRangeFleet(int fleet);
 void Story_ArrivedToRadarRangeBolygo(int planet);
 void Story_Special(int type, int d1 = 0, int d2 = 0, int d3 = 0, int d4 = 0, int d5 = 0, int d6 = 0, int d7 = 0);
-// Whether the stories hear empire e's first meetings (special event 11): the local player's alone; in a network
-// game every human player's, so that the stories of every peer hear the same.
-bool Story_HearsMeetingsOf(int e);
 void Story_Diplomacy_Special(int which, int empire);
 void Story_KemEsemeny();
 bool StoryEredmenyKemElkapasa(int owner, int spy, int mission, int targetRace, int target, int target2);
