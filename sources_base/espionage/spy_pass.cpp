@@ -15,6 +15,7 @@
 #include "sources_base/shell/scroll.h"
 #include "sources_base/espionage/spy_internal.h"
 #include "sources_base/world/texts_builtin.h"
+#include "sources_base/world/multipl_turns.h"
 
 #include <algorithm>
 #include <climits>
@@ -121,7 +122,7 @@ void elkapasEllenorzes(int e, int j) {
     } else if (arany < 45 || mindigElkap) {
         kimenet = 2;
         if (spy_detail::birodalom(t) && !BirodalomIsmeri[t][e]) {
-            if (Story_HearsMeetingsOf(t)) Story_Special(11, t, e, 0, 0, 0, 0, 0);
+            if (IsPlayersEmpire(t)) Story_Special(11, t, e, 0, 0, 0, 0, 0);
             if (helyi_spy_pass(t)) FelfedezBirodalom(e, true);
             BirodalomIsmeri[t][e] = 1;
         }

@@ -13,6 +13,7 @@
 #include "sources_base/world/routines_wormhole.h"
 #include "sources_base/shell/scroll.h"
 #include "sources_base/galaxy/starmap_tick.h"
+#include "sources_base/world/multipl_turns.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,10 +35,9 @@ bool helyiBirodalom() { return EN >= 1 && EN <= 18; }
 // The empires whose players look at the map: alone the local empire; in a network game every human empire, so
 // that what the map always shows is written alike on every peer, whichever empire the peer plays.
 uint32_t nezok() {
-    if (!MultiPlayerMode) return helyiBirodalom() ? 1u << EN : 0u;
     uint32_t m = 0;
     for (int e = 1; e <= 18; ++e)
-        if (PlayerKi[e] == 1) m |= 1u << e;
+        if (IsPlayersEmpire(e)) m |= 1u << e;
     return m;
 }
 
@@ -91,7 +91,7 @@ bool tud(uint32_t maszk, int e) { return (maszk >> e) & 1u; }
 // every peer; only the local player's own contact list gains the empire, with its notice.
 void megismer(int k, int tulaj) {
     if (k < 1 || k > 18 || tulaj < 1 || tulaj > 18 || (BirodalomIsmeri[k][tulaj] & 1)) return;
-    if (Story_HearsMeetingsOf(k)) Story_Special(11, k, tulaj, 0, 0, 0, 0, 0);
+    if (IsPlayersEmpire(k)) Story_Special(11, k, tulaj, 0, 0, 0, 0, 0);
     if (k == EN) FelfedezBirodalom(tulaj, true);
     BirodalomIsmeri[k][tulaj] = 1;
 }

@@ -18,6 +18,11 @@ bool GameStarted = false;
 bool KapcsolatEl = false;
 bool MultiPlayerMode = false;
 bool SuperVisor = false;
+
+bool IsPlayersEmpire(int e) {
+    if (e < 1 || e > 18) return false;
+    return MultiPlayerMode ? PlayerKi[e] == 1 : e == EN;
+}
 bool OnlyServerCanModifyTime = false;
 int32_t Multiplayer_speed = 0;
 int32_t ProgramMachines;

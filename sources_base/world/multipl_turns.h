@@ -16,6 +16,9 @@
 extern bool GameStarted;             // a game runs
 extern bool KapcsolatEl;             // the turn engine is connected: the turn step runs
 extern bool MultiPlayerMode;         // the game is networked
+// Whether empire e is a player's: the local player's alone; in a network game every human player's, so that what
+// is done for the players' empires is done alike on every peer, whichever empire the peer plays.
+bool IsPlayersEmpire(int e);
 extern bool SuperVisor;              // this peer is the host
 extern bool OnlyServerCanModifyTime; // only the host may change the time
 extern int32_t Multiplayer_speed;    // game ticks per turn step in a network game, 1 to 6

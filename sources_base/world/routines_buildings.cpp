@@ -30,6 +30,7 @@
 #include "sources_base/galaxy/star3d_product.h"
 #include "sources_base/galaxy/starmap.h"
 #include "sources_base/galaxy/starmap_production.h"
+#include "sources_base/world/multipl_turns.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -280,7 +281,7 @@ void BolygoElfoglal(int p, int e) {
         for (int l = 1; l <= 8; ++l) {
             if (l == e || !BirodalomEl[l] || BirodalomIsmeri[l][e] || b.pFelderites[l] < 1) continue;
             BirodalomIsmeri[l][e] = 1;
-            if (Story_HearsMeetingsOf(l)) Story_Special(11, l, e, 0, 0, 0, 0, 0);
+            if (IsPlayersEmpire(l)) Story_Special(11, l, e, 0, 0, 0, 0, 0);
             if (l == EN) FelfedezBirodalom(e, true);
         }
 
