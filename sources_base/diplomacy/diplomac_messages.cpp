@@ -136,7 +136,7 @@ void atad(int g, int t, int a, int kind, int v, bool takerFirst) {
 // A planet passes only from its owner: one taken from the giver since the offer (a bystander's conquest) is no
 // longer the giver's to hand over.
 bool atadhato(int g, int kind, int v) {
-    return kind != DIP_BOLYGO || (v >= 1 && v <= std::clamp(HanyBolygo, 0, 200) && Bolygok[v].pTulaj == g);
+    return kind != DIP_BOLYGO || (ervenyesTargy(kind, v) && Bolygok[v].pTulaj == g);
 }
 
 // What an accepted answer of a to s's message carries out; false when an item is no longer its giver's, and then

@@ -83,6 +83,7 @@ struct Menet {
     std::vector<RadarBolygo> bolygok;
     std::vector<RadarFlotta> flottak;
     int kovetett = 0;
+    uint32_t nezo = 0; // nezok(), which nothing in the passes changes
 };
 
 bool tud(uint32_t maszk, int e) { return (maszk >> e) & 1u; }
@@ -207,12 +208,12 @@ void flottaLatas(const Menet& m) {
             const float d = tav2_starmap_radar(r.x, r.y, fl.fx, fl.fy);
             if (d >= (cloak && r.cloakOszt ? r.hatar / CLOAK_OSZTO : r.hatar)) continue;
             latjak |= 1u << r.tulaj;
-            if (r.g == m.kovetett) latjak |= nezok();
+            if (r.g == m.kovetett) latjak |= m.nezo;
         }
-        if (f == m.kovetett && !(fl.fAllapot & fHidden)) latjak |= nezok();
+        if (f == m.kovetett && !(fl.fAllapot & fHidden)) latjak |= m.nezo;
         for (int e = 1; e <= 18; ++e)
             if (tud(latjak, e)) fl.fLathato[e] = 1;
-        const uint32_t nezo = nezok();
+        const uint32_t nezo = m.nezo;
         for (int w = 1; w <= std::min<int>(OsszHanyWormhole, MAX_WORMHOLE); ++w)
             for (int e = 1; e <= 18; ++e) {
                 if (!tud(nezo, e)) continue;
@@ -240,9 +241,9 @@ void flottaLatas(const Menet& m) {
 }
 
 // Empire e explores planet p: the first time, or for the local empire when the story waits for it.
-void felfedez(int e, int p) {
+void felfedez(uint32_t nezo, int e, int p) {
     BolygoTipus& b = Bolygok[p];
-    const bool szolni = tud(nezok(), e) && (b.pKellSzolniFelfedezeskor & 1);
+    const bool szolni = tud(nezo, e) && (b.pKellSzolniFelfedezeskor & 1);
     if (b.pFelderites[e] != 0 && !szolni) return;
     b.pFelderites[e] = 1;
     if (szolni) {
@@ -254,7 +255,7 @@ void felfedez(int e, int p) {
 
 // 4. Planet exploration, first by the planets' radar, then by the fleets'.
 void bolygoFelderites(const Menet& m) {
-    const uint32_t nezo = nezok();
+    const uint32_t nezo = m.nezo;
     for (int p = 1; p <= BolygokSzama(); ++p) {
         BolygoTipus& b = Bolygok[p];
         for (const RadarBolygo& r : m.bolygok) {
@@ -264,8 +265,8 @@ void bolygoFelderites(const Menet& m) {
             const float d = tav2_starmap_radar(r.x, r.y, b.px, b.py);
             if (d >= r.hatar) continue;
             for (int e = 1; e <= 18; ++e)
-                if (tud(m.lista[r.obs], e)) felfedez(e, p);
-            if (r.enIs && d < r.enHatar) felfedez(EN, p);
+                if (tud(m.lista[r.obs], e)) felfedez(nezo, e, p);
+            if (r.enIs && d < r.enHatar) felfedez(nezo, EN, p);
         }
         for (const RadarFlotta& r : m.flottak) {
             const int w = r.tulaj;
@@ -325,6 +326,7 @@ int Starmap_KovetettFlotta() {
 void Starmap_RadarPasses() {
     Menet m;
     m.kovetett = Starmap_KovetettFlotta();
+    m.nezo = nezok();
     csillapitas(m);
     elokeszit(m);
     flottaLatas(m);

@@ -52,6 +52,13 @@ int gyuru(int turn) { return ((turn % 100) + 100) % 100; }
 
 bool emberi(int e) { return e >= 1 && e <= 8 && e <= ProgramPlayers && PlayerKi[e] == 1; }
 
+// Whether every human player's data of turn t is here, but for player kiveve's.
+bool mindenki_itt(int t, int kiveve = 0) {
+    for (int e = 1; e <= 8; ++e)
+        if (e != kiveve && emberi(e) && datarecv_lasts[e] < t) return false;
+    return true;
+}
+
 void u16_ir(std::vector<uint8_t>& to, int v) {
     to.push_back(uint8_t(v & 0xff));
     to.push_back(uint8_t((v >> 8) & 0xff));
@@ -189,9 +196,7 @@ void Multi_ReceiveGameData(const MultiGameData& data, int turn) {
     if (!MultiPlayerMode) {
         kesz = true;
     } else if (SuperVisor) {
-        kesz = true;
-        for (int e = 1; e <= 8; ++e)
-            if (emberi(e) && datarecv_lasts[e] < turn) kesz = false;
+        kesz = mindenki_itt(turn);
     } else {
         kesz = datarecv_lasts[0] >= turn && EN >= 0 && EN <= 8 && datarecv_lasts[EN] >= turn;
     }
@@ -212,10 +217,7 @@ void HandleSendFullData() {
     for (int t = Multi_ido - 9; t <= Multi_ido + 8; ++t) {
         MultiGameFullData* turn = datarecv_list[gyuru(t)];
         if (!turn || turn->ido != t) continue;
-        bool mind = true;
-        for (int e = 1; e <= 8; ++e)
-            if (emberi(e) && datarecv_lasts[e] < t) mind = false;
-        if (mind) turn->complete = true;
+        if (mindenki_itt(t)) turn->complete = true;
     }
     int lepesek = 500;
     for (int l = 1; l <= 8; ++l) {
@@ -223,13 +225,8 @@ void HandleSendFullData() {
         for (;;) {
             if (MultiPlayer_JoinLock != 0 && datarecv_sents[l] >= MultiPlayerJoinIdo) break;
             const int s = datarecv_sents[l];
-            bool mehet = datarecv_lasts[0] > s;
-            if (!mehet) {
-                mehet = true;
-                for (int m = 1; m <= 8; ++m)
-                    if (m != l && emberi(m) && datarecv_lasts[m] <= s) mehet = false;
-            }
-            if (!mehet) break;
+            // Every other human player's data of the turn after the last one sent is here.
+            if (datarecv_lasts[0] <= s && !mindenki_itt(s + 1, l)) break;
             if (--lepesek < 0) {
                 LEGACY_REPORT("at most 500 forwarding steps", "multipl_turns.cpp");
                 return;
