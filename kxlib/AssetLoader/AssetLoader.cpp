@@ -237,13 +237,13 @@ bool AssetLoader::LoadDir(const std::string& folder, std::vector<std::string>& f
     uint32_t length = 0;
     if (LoadFile(folder + listDirName, &data, &length, nullptr) != AL_OK) return false;
     const char* text = reinterpret_cast<const char*>(data);
+    const std::string prefix = fullNames ? folder : std::string();
     for (uint32_t p = 0; p < length;) {
         const void* found = std::memchr(text + p, '\n', length - p);
         const uint32_t e = found ? uint32_t(static_cast<const char*>(found) - text) : length - 1;
         const std::string entry(text + p, e - p);
         p = e + 1;
         if (entry.empty()) continue;
-        const std::string prefix = fullNames ? folder : std::string();
         if (entry.size() >= 2 && entry.front() == '<' && entry.back() == '>')
             folders.push_back(prefix + entry.substr(1, entry.size() - 2));
         else

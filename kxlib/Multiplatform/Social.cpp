@@ -28,17 +28,16 @@ std::string Social::dialogresponse = "-";
 Social::dialogcallback_t Social::DialogCallback;
 SDL_Window* Social::socwindow = nullptr;
 
-namespace {
-
-const char* const force_mode = "FBRequestForce";
-
-// The string member of an object, or null.
 const std::string* social_member_string(const resptr<JSONValue>& value, const char* name) {
     if (!value || !value->IsObject()) return nullptr;
     const auto it = value->AsObject().find(name);
     return it != value->AsObject().end() && it->second && it->second->IsString() ? &it->second->AsString()
                                                                                    : nullptr;
 }
+
+namespace {
+
+const char* const force_mode = "FBRequestForce";
 
 // social.json's member value as a parameter.
 std::string parameter_text(const JSONValue& value, const std::string& package) {

@@ -20,6 +20,9 @@
 
 struct SDL_Window;
 
+// The string member of a JSON object, or null (answers of the social network and of the score service alike).
+const std::string* social_member_string(const resptr<JSONValue>& value, const char* name);
+
 class Social {
   public:
     using messagecallback_t = void (*)(const std::string& message);

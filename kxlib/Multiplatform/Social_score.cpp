@@ -75,10 +75,8 @@ T score_member_integer(const resptr<JSONValue>& object, const char* name) {
 
 const std::string& score_member_text(const resptr<JSONValue>& object, const char* name) {
     static const std::string none;
-    if (!object || !object->IsObject()) return none;
-    const auto it = object->AsObject().find(name);
-    return it != object->AsObject().end() && it->second && it->second->IsString() ? it->second->AsString()
-                                                                                   : none;
+    const std::string* text = social_member_string(object, name);
+    return text ? *text : none;
 }
 
 // The leaderboard lines of a level-scores answer: its first element, an array; null otherwise.

@@ -373,8 +373,7 @@ bool AssetHelper::ReportFileProblem(const std::string& name, const char* problem
         SDL_Log("data file %s is damaged: %s", name.c_str(), problem);
         return true;
     }
-    std::string folders;
-    for (const std::string& folder : SearchFolders(name)) folders += (folders.empty() ? "" : ", ") + folder;
+    const std::string folders = stringhelper::join(", ", SearchFolders(name));
     SDL_Log("data file %s not found; looked in %s", name.c_str(), folders.c_str());
     return true;
 }
