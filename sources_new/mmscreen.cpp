@@ -14,7 +14,7 @@
 #include "kxlib/kx3d/texture_lookup.h"
 #include "kxlib/stdh/clock.h"
 #include "sources_base/menus/mainscr.h"
-#include "sources_base/placeholders/qtvserver.h"
+#include "sources_base/network/qtvserver.h"
 #include "sources_new/main.h"
 
 #include <SDL_assert.h>

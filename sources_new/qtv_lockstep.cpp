@@ -60,6 +60,8 @@ void start(std::function<void()> body) {
     });
 }
 
+bool on_legacy_thread() { return legacy_thread.joinable() && std::this_thread::get_id() == legacy_thread.get_id(); }
+
 bool started() { return legacy_thread.joinable(); }
 bool ended() { return body_ended; }
 

@@ -18,6 +18,8 @@ namespace qtv_lockstep {
 void start(std::function<void()> body);
 // The legacy thread was started and not yet joined.
 bool started();
+// The caller is the legacy thread.
+bool on_legacy_thread();
 // The body has returned.
 bool ended();
 

@@ -159,6 +159,18 @@ bool socket_t::recv(void* data, uint32_t n) {
     return true;
 }
 
+uint32_t socket_t::recv_some(void* data, uint32_t max) {
+    if (!connected() || max == 0)
+        return 0;
+    const int got = SDLNet_TCP_Recv(m_socket, data, int(std::min<uint32_t>(max, INT_MAX)));
+    if (got <= 0) {
+        disconnect();
+        return 0;
+    }
+    m_bytes_received += uint32_t(got);
+    return uint32_t(got);
+}
+
 bool socket_t::check(uint32_t ms) {
     if (!connected())
         return false;

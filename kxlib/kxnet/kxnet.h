@@ -80,6 +80,9 @@ public:
     bool send(const void* data, uint32_t n);
     // Blocks until n bytes have arrived.
     bool recv(void* data, uint32_t n);
+    // What has arrived, up to max bytes; call after check() answered true (it blocks on an empty socket). 0
+    // when the peer closed or on an error, which disconnects.
+    uint32_t recv_some(void* data, uint32_t max);
     // Waits up to ms milliseconds; true when data (or the peer's close) is waiting to be read.
     bool check(uint32_t ms);
 

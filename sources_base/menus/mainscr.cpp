@@ -23,7 +23,7 @@
 #include "sources_base/menus/fajvalasztas.h"
 #include "sources_base/placeholders/irc.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/qtvserver.h"
+#include "sources_base/network/qtvserver.h"
 #include "sources_base/placeholders/save.h"
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/placeholders/st_scen.h"
@@ -523,8 +523,8 @@ void MainscrKeyboardHandler(int vk, int, bool pressed) {
 
 int Mainscr_ConnectToServer(const char* address) {
     MultiCloseInfoSocket(false);
-    Reconnecting = false;
-    if (MultiConnectClient(address ? address : "", true) == 0) {
+    Reconnecting = 0;
+    if (MultiConnectClient(address ? address : "", true).error == 0) {
         IOMode = false;
         LogonStartScreen(false, true);
         AktKep = SCREEN_MULTIPLAYER_SETUP;

@@ -1,77 +1,36 @@
-// Stand-in for the multiplayer module; see the header.
+// Stand-in for the lobby, game discovery, ping, host change and join; see the header.
 #include "sources_base/placeholders/multipl.h"
 
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/galaxy/starmap_multi.h"
 
-#include <algorithm>
-
-bool SocketProcessAbortive = false;
 int32_t __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ = 0;
 int32_t __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = 0;
 void* socket_instance = nullptr;
-void (*SocketHandleProc_Hook)() = nullptr;
-std::vector<int> MultiLink_Clients;
-bool MultiLink_Server = false;
-std::vector<MultiLinkPacket> MultiLink_Sent;
 
-void SocketHandleProc() {
-    Placeholder_Record("SocketHandleProc");
-    if (SocketHandleProc_Hook) SocketHandleProc_Hook();
-}
-void MultiHandleClosure() { Placeholder_Record("MultiHandleClosure"); }
 void SendPing() { Placeholder_Record("SendPing"); }
-
-bool MultiLink_Connected(int client) {
-    return std::find(MultiLink_Clients.begin(), MultiLink_Clients.end(), client) != MultiLink_Clients.end();
-}
-bool MultiLink_ServerUp() { return MultiLink_Server; }
-bool MultiLink_SendToClient(int client, const std::vector<uint8_t>& packet) {
-    if (!MultiLink_Connected(client)) return false;
-    MultiLink_Sent.push_back({client, packet});
-    return true;
-}
-bool MultiLink_SendToServer(const std::vector<uint8_t>& packet) {
-    if (!MultiLink_Server) return false;
-    MultiLink_Sent.push_back({-1, packet});
-    return true;
-}
-void MultiNetwork_GameStarts() { Placeholder_Record("MultiNetwork_GameStarts"); }
+void ReceivePong(int empire, int id) { Placeholder_Record("ReceivePong", empire, id); }
+void Multi_ReceiveJoinRecord(const uint8_t* record) { Placeholder_Record("Multi_ReceiveJoinRecord", record[0]); }
+void Multi_HostLost() { Placeholder_Record("Multi_HostLost"); }
+void Start_ClientArrived(int id, const char*) { Placeholder_Record("Start_ClientArrived", id); }
+void Start_ClientJoined(int id, const char*) { Placeholder_Record("Start_ClientJoined", id); }
+void Start_ClientDeleted(int id) { Placeholder_Record("Start_ClientDeleted", id); }
+void ReceiveStartData() { Placeholder_Record("ReceiveStartData"); }
+void Start_Init() { Placeholder_Record("Start_Init"); }
+void MultiOpenInfoSocket(int mode) { Placeholder_Record("MultiOpenInfoSocket", mode); }
+int32_t StartNowStarting;
+int32_t PlayerPicKonvert[9];
+int32_t MultiplayerStartStory;
 
 namespace {
 QTV_AT_START(Legacy_RegisterReset([] {
-    SocketProcessAbortive = false;
     __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ = 0;
     __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = 0;
     socket_instance = nullptr;
-    SocketHandleProc_Hook = nullptr;
-    MultiLink_Clients.clear();
-    MultiLink_Server = false;
-    MultiLink_Sent.clear();
-}));
-} // namespace
-
-void ExitToMainScreen() {
-    Placeholder_Record("ExitToMainScreen");
-    GameStarted = false;
-    KapcsolatEl = false;
-    Desync = 0;
-}
-
-int32_t MultiplayerStartStory;
-std::vector<std::string> SendLine_Log;
-void MultiKickClient(int client, int reason) { Placeholder_Record("MultiKickClient", client, reason); }
-void SendLine(const char* text) {
-    SendLine_Log.emplace_back(text ? text : "");
-    Placeholder_Record("SendLine");
-}
-
-namespace {
-QTV_AT_START(Legacy_RegisterReset([] {
+    StartNowStarting = 0;
+    for (int32_t& p : PlayerPicKonvert) p = 0;
     MultiplayerStartStory = 0;
-    SendLine_Log.clear();
 }));
 } // namespace
 
@@ -92,29 +51,14 @@ QTV_AT_START(Legacy_RegisterReset([] {
 }));
 } // namespace
 
-
 int32_t ProgramMode = 0;
-bool Reconnecting = false;
-int MultiConnectClient_Result = 0;
-std::string MultiConnectClient_Address;
 MultiInfoSenderClass* MultiInfoSender = nullptr;
 
-void LogonStartScreen(bool host, bool online) { Placeholder_Record("LogonStartScreen", host, online); }
-void MultiConnectServer() { Placeholder_Record("MultiConnectServer"); }
-int MultiConnectClient(const char* address, bool online) {
-    MultiConnectClient_Address = address ? address : "";
-    Placeholder_Record("MultiConnectClient", online);
-    return MultiConnectClient_Result;
-}
-void MultiCloseClient(bool shutdown) { Placeholder_Record("MultiCloseClient", shutdown); }
 void MultiCloseInfoSocket(bool shutdown) { Placeholder_Record("MultiCloseInfoSocket", shutdown); }
 
 namespace {
 QTV_AT_START(Legacy_RegisterReset([] {
     ProgramMode = 0;
-    Reconnecting = false;
-    MultiConnectClient_Result = 0;
-    MultiConnectClient_Address.clear();
     MultiInfoSender = nullptr;
 }));
 } // namespace

@@ -1,62 +1,41 @@
-// Stand-in for the multiplayer network, lobby and chat until they land: the switches, the turn step and the
-// typed commands that the legacy core uses, recorded in the call log.
+// Stand-in for what the lobby, the game discovery, the ping, the host change and the join of a running game
+// (their issues) give the network: recorded in the call log.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
-// The turn engine and the typed command records are real (world/multipl_turns, world/multipl); what stands in here
-// is the network under them: the relay client's poll, the links and their packets, the lobby and the chat.
+// The turn engine (world/multipl_turns) and the links, items and relay client (network/) are real.
 #include "sources_base/world/multipl_turns.h"
+#include "sources_base/network/multi_link.h"
 
-extern bool SocketProcessAbortive;    // the network asks the pump to stop
 extern int32_t __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__; // a multiplayer space battle runs
 extern int32_t __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__; // a multiplayer ground battle runs
 extern void* socket_instance;         // the relay socket instance
 
-// The network poll, closure and ping; recorded. SocketHandleProc_Hook, when set, runs inside the poll (a test sets
-// SocketProcessAbortive or SocketBlock there, or delivers packets).
-void SocketHandleProc();
-extern void (*SocketHandleProc_Hook)();
-void MultiHandleClosure();
+// The ping; recorded. A pong's answering empire (1 to 8, checked by the link) and ping id; recorded.
 void SendPing();
+void ReceivePong(int empire, int id);
+// A 72-byte join record arrived; recorded.
+void Multi_ReceiveJoinRecord(const uint8_t* record);
+// The host has gone during a game (the host change); recorded.
+void Multi_HostLost();
+// The lobby: a client arrived, joined a running game or left; an item arrived; the lobby opens; recorded.
+void Start_ClientArrived(int id, const char* name);
+void Start_ClientJoined(int id, const char* name);
+void Start_ClientDeleted(int id);
+void ReceiveStartData();
+void Start_Init();
+// The lobby is starting the game: no more chat lines.
+extern int32_t StartNowStarting;
+// The lobby's picture table: per seat 1 to 8 the client id whose picture it shows, -1 none.
+extern int32_t PlayerPicKonvert[9];
+// Game discovery: opens the info socket in a mode; recorded.
+void MultiOpenInfoSocket(int mode);
 
-// --- The links the turn engine sends on ------------------------------------------------------------------------
-
-// Host: sends a game-phase packet on the link of the client id; false when no link of that id has a socket.
-bool MultiLink_SendToClient(int client, const std::vector<uint8_t>& packet);
-// Client: sends a packet to the host; false when the link to the host has no socket.
-bool MultiLink_SendToServer(const std::vector<uint8_t>& packet);
-// Host: a link of the client id has a socket.
-bool MultiLink_Connected(int client);
-// Client: the link to the host has a socket.
-bool MultiLink_ServerUp();
-// What the network does as a network game starts: the relay hears that the game runs ("nam:,stat:1"), every
-// connected link goes over to game-phase packets and may send no more pre-game items, the chat client
-// disconnects. Recorded.
-void MultiNetwork_GameStarts();
-// The stand-in's links: the client ids that have a socket, whether the link to the host has one, and every packet
-// sent (client id, -1 for the host), which tests read and clear. The program opens no link, so nothing is kept.
-extern std::vector<int> MultiLink_Clients;
-extern bool MultiLink_Server;
-struct MultiLinkPacket {
-    int client;
-    std::vector<uint8_t> bytes;
-};
-extern std::vector<MultiLinkPacket> MultiLink_Sent;
-
-// Leaves any multiplayer game and clears the game-started state (GameStarted, KapcsolatEl) and Desync; recorded.
-void ExitToMainScreen();
-
-#include <string>
-
-// Disconnects a client (host only); recorded with the client and the reason.
-void MultiKickClient(int client, int reason);
 // The story the lobby starts the game with, 0 none.
 extern int32_t MultiplayerStartStory;
-// Sends a lobby chat line to everyone; recorded, the texts kept in SendLine_Log.
-void SendLine(const char* text);
-extern std::vector<std::string> SendLine_Log;
 
 // --- What the galaxy network commands use ------------------------------------------------------------------------
 
@@ -77,19 +56,7 @@ extern int32_t __X__X__X__GrWar_MultiCsata_bolygo__X__X__X__;
 
 // 0 local game, 1 online multiplayer, 2 local-network multiplayer.
 extern int32_t ProgramMode;
-// A dropped client is reconnecting.
-extern bool Reconnecting;
-// Enters the lobby as host or client, online or not; recorded with both.
-void LogonStartScreen(bool host, bool online);
-// Starts listening as host; recorded.
-void MultiConnectServer();
-// Joins the host at address; recorded, the address kept in MultiConnectClient_Address. Answers
-// MultiConnectClient_Result (0 connected).
-int MultiConnectClient(const char* address, bool online);
-extern int MultiConnectClient_Result;
-extern std::string MultiConnectClient_Address;
-// Close the client link and the game discovery socket, with or without shutting the socket layer down; recorded.
-void MultiCloseClient(bool shutdown);
+// Closes the game discovery socket, with or without shutting the socket layer down; recorded.
 void MultiCloseInfoSocket(bool shutdown);
 // The game discovery's hosts found: count, their addresses and whether each game has started. Null while closed
 // (always, in this system: no control opens it); tests point it at their own.

@@ -16,8 +16,8 @@ report() {
 }
 
 # The port layer's headers that the legacy game may include: the bridge between the two, and the file loader that
-# fetches the legacy animations.
-bridge_headers="main.h qtv_bridge.h qtv_commands.h input_bridge.h cutscene.h remotefile.h"
+# fetches the legacy animations, and the lock-step hand-over whose idle loop the relay client runs while it connects.
+bridge_headers="main.h qtv_bridge.h qtv_commands.h input_bridge.h cutscene.h remotefile.h qtv_lockstep.h"
 
 include_lines() { # folder, pattern
   grep -rnE --include='*.cpp' --include='*.h' "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]$2" "$src/$1" |

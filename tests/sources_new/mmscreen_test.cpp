@@ -10,7 +10,9 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/qtvserver.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/network/qtvserver.h"
+#include "tests/support/fake_relay.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/entity_fixture.h"
 #include "tests/support/fake_clock.h"
@@ -98,6 +100,7 @@ class MmScreen : public testsupport::entity_test {
 
     testsupport::FakeClock clock{100000};
     testsupport::AssertionCapture assertions;
+    testsupport::FakeRelay relay{false};
 };
 
 TEST_F(MmScreen, ReadsItsLayoutAndFindsTheTenEntities) {
@@ -133,7 +136,7 @@ TEST_F(MmScreen, AMissingLayoutOrEntityIsReportedAndNotUsed) {
     ASSERT_EQ(assertions.reports().size(), 1u);
     EXPECT_EQ(assertions.reports()[0].line, 645);
     EXPECT_EQ(s.gamelist, nullptr);
-    qtvserver_connected = true;
+    relay.set_up(true);
     qtv_servergames = {game("5", "0")};
     s.activate();
     for (int i = 0; i < 3; ++i)
@@ -280,18 +283,19 @@ TEST_F(MmScreen, AQueryIsSentOnlyWhenConnectedAndNoneIsUnderWay) {
     };
     for (const auto& c : cases) {
         Legacy_ResetAll();
-        qtvserver_connected = c.connected;
+        relay.take_sent();
+        relay.set_up(c.connected);
         qtv_gamequerystate = c.state;
         mmscreen s;
         s.initialise();
         s.searchtext = "a,b";
         s.querygames();
         EXPECT_EQ(qtv_gamequerystate, c.state_after) << c.state;
-        EXPECT_EQ(Placeholder_Count("qtvserver_query"), c.sent ? 1 : 0) << c.state;
+        EXPECT_EQ(relay.count_sent("cmd:query"), c.sent ? 1 : 0) << c.state;
         EXPECT_EQ(s.wantedtitle, c.title) << c.state;
-        EXPECT_EQ(Placeholder_Calls().at(0).a, 0) << "the list never starts a connection";
+        EXPECT_EQ(qtvserver::instance->linkup.load(), c.connected ? 1 : 0) << "the list never starts a connection";
         if (c.sent) {
-            EXPECT_EQ(qtvserver_lastsearch, "ab");
+            EXPECT_EQ(last_game_query, "ab");
             EXPECT_EQ(s.lastsearchtext, "a,b");
             EXPECT_TRUE(s.querying);
         }
@@ -302,7 +306,7 @@ TEST_F(MmScreen, AQueryIsSentOnlyWhenConnectedAndNoneIsUnderWay) {
 }
 
 TEST_F(MmScreen, ASecondQueryWithinFiveSecondsIsHeldBackAndShowsTheBusyIndicator) {
-    qtvserver_connected = true;
+    relay.set_up(true);
     qtv_gamequerystate = 3;
     qtv_lastquerytime = clock.ticks() - 2000;
     mmscreen s;
@@ -317,7 +321,7 @@ TEST_F(MmScreen, ASecondQueryWithinFiveSecondsIsHeldBackAndShowsTheBusyIndicator
 }
 
 TEST_F(MmScreen, AnAnswerIsBuiltOnlyAfterTheOldListFadedOut) {
-    qtvserver_connected = true;
+    relay.set_up(true);
     mmscreen s;
     s.initialise();
     s.activate();
@@ -341,7 +345,7 @@ TEST_F(MmScreen, AnAnswerIsBuiltOnlyAfterTheOldListFadedOut) {
 }
 
 TEST_F(MmScreen, TheCountdownShowsZeroAndKeepsAskingUntilAnAnswerRestartsIt) {
-    qtvserver_connected = true;
+    relay.set_up(true);
     qtv_gamequerystate = 3;
     qtv_lastquerytime = clock.ticks();
     mmscreen s;
@@ -352,12 +356,10 @@ TEST_F(MmScreen, TheCountdownShowsZeroAndKeepsAskingUntilAnAnswerRestartsIt) {
     s.update(0, 16);
     EXPECT_EQ(s.countdown->text, "18");
     clock.advance(20000);
-    const int before = Placeholder_Count("qtvserver_init");
     for (int i = 0; i < 3; ++i)
         s.update(0, 16);
     EXPECT_EQ(s.countdown->text, "00");
-    EXPECT_EQ(Placeholder_Count("qtvserver_init") - before, 3) << "asks at every frame";
-    EXPECT_EQ(Placeholder_Count("qtvserver_query"), 1) << "the relay client holds the query";
+    EXPECT_EQ(relay.count_sent("cmd:query"), 1) << "the relay client holds the query";
     qtv_gamequerystate = 3;
     qtv_lastquerytime = clock.ticks();
     s.update(0, 16);
@@ -446,7 +448,7 @@ TEST_F(MmScreen, TheSearchFieldEditsWholeCharactersWithinTheLimit) {
 }
 
 TEST_F(MmScreen, EnterSearchesOnlyWhileTheListIsFullyShown) {
-    qtvserver_connected = true;
+    relay.set_up(true);
     qtv_gamequerystate = 3;
     mmscreen s;
     s.initialise();
@@ -455,12 +457,12 @@ TEST_F(MmScreen, EnterSearchesOnlyWhileTheListIsFullyShown) {
     SDL_Event enter = key(SDLK_RETURN);
     s.keyboardEvent(&enter);
     EXPECT_TRUE(s.editing);
-    EXPECT_EQ(Placeholder_Count("qtvserver_query"), 0);
+    EXPECT_EQ(relay.count_sent("cmd:query"), 0);
     s.gameselector->opacity = 1;
     SDL_Event kp = key(SDLK_KP_ENTER);
     s.keyboardEvent(&kp);
     EXPECT_FALSE(s.editing);
-    EXPECT_EQ(Placeholder_Count("qtvserver_query"), 1);
+    EXPECT_EQ(relay.count_sent("cmd:query"), 1);
 }
 
 class MmScreenJoin : public MmScreen {
@@ -469,7 +471,7 @@ class MmScreenJoin : public MmScreen {
     mmscreen& shown_list() {
         mmscreen& s = registered();
         game::activateScreen(s.getName(), 0);
-        qtvserver_connected = true;
+        relay.set_up(true);
         qtv_gamequerystate = 3;
         qtv_lastquerytime = clock.ticks();
         qtv_servergames = {game("42", "0")};
@@ -493,26 +495,29 @@ class MmScreenJoin : public MmScreen {
         EXPECT_FALSE(s.mouseEvent(at(p, pointer_up)));
     }
     static float2 entry_place(mmscreen& s) { return s.gamelist->getEntity("gameitem", false)->renderpos; }
+    // The connection request to the host of game 42 at the game port.
+    static constexpr const char* join_request = "cmd:connect,fp:105200,tc:42,tp:5200";
 };
 
 TEST_F(MmScreenJoin, ATapOnAnEntryJoinsAndClosesTheList) {
     mmscreen& s = shown_list();
+    relay.deliver("ack:ok");
     tap(s, entry_place(s));
-    EXPECT_EQ(Placeholder_Count("MultiConnectClient"), 1);
-    EXPECT_EQ(MultiConnectClient_Address, "42");
+    EXPECT_EQ(relay.count_sent(join_request), 1);
+    EXPECT_EQ(last_conn_ip, "42");
     EXPECT_TRUE(s.joining);
     EXPECT_EQ(s.fadetime, 250u);
     EXPECT_EQ(s.fadeto, 0.0f);
     // Further pointers are ignored while the join goes on.
     tap(s, entry_place(s));
-    EXPECT_EQ(Placeholder_Count("MultiConnectClient"), 1);
+    EXPECT_EQ(relay.count_sent(join_request), 1);
 }
 
 TEST_F(MmScreenJoin, AFailedJoinShowsTheMessageAndKeepsTheList) {
-    MultiConnectClient_Result = 1;
     mmscreen& s = shown_list();
+    relay.deliver("ack:refused");
     tap(s, entry_place(s));
-    EXPECT_EQ(Placeholder_Count("MultiConnectClient"), 1);
+    EXPECT_EQ(relay.count_sent(join_request), 1);
     EXPECT_FALSE(s.joining);
     EXPECT_EQ(s.errortext, "LOCTEXT_UNABLE_TO_JOIN_GAME");
     EXPECT_TRUE(s.isActive());
@@ -525,7 +530,7 @@ TEST_F(MmScreenJoin, ADragOverTheListStartsNoJoin) {
     EXPECT_FALSE(s.mouseEvent(at(p, pointer_down)));
     EXPECT_FALSE(s.mouseEvent(at(p + float2(0, 200), pointer_move)));
     EXPECT_FALSE(s.mouseEvent(at(p + float2(0, 200), pointer_up)));
-    EXPECT_EQ(Placeholder_Count("MultiConnectClient"), 0);
+    EXPECT_EQ(relay.count_sent(join_request), 0);
 }
 
 TEST_F(MmScreenJoin, NoPointerReachesTheScreensBelow) {

@@ -136,6 +136,7 @@ void lockstep_peers_t::swap_in(int peer) {
     const state_t& s = *peers_[size_t(peer)];
     transfer(*peers_[size_t(peer)], true);
     // The links as the peer sees them: a cut one has no socket.
+    LinkTap_Install();
     MultiLink_Clients.clear();
     if (!cut_[size_t(peer)])
         for (int c : s.links)

@@ -1,7 +1,7 @@
 // Two or three peers of a network game in one process: a host and its clients, each with its own turn engine, on
 // one thread that plays the legacy thread's turn steps and the main thread's network poll in turn. The engine's
 // state is global, so each peer's is swapped in for its step and out after it. The turn packets travel where the
-// transport will: what a peer's engine hands the links (the stand-in's MultiLink_Sent) is taken after its step and
+// transport will: what a peer's engine hands the links (MultiLink_Sent of the link tap) is taken after its step and
 // given to the receiving peer's Multi_ReceivePacket, from the link it came on. Time is the tests' FakeClock.
 //
 // The world tables are shared by the peers (the game's state cannot be held twice in one process): every replay
@@ -10,6 +10,7 @@
 #pragma once
 
 #include "sources_base/world/multipl.h"
+#include "tests/support/link_tap.h"
 
 #include <cstdint>
 #include <string>

@@ -17,7 +17,8 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/menus/fajvalasztas.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/qtvserver.h"
+#include "sources_base/network/qtvserver.h"
+#include "tests/support/fake_relay.h"
 #include "sources_base/placeholders/save.h"
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/shell/keyboard.h"
@@ -52,6 +53,8 @@ protected:
         models();
     }
     void TearDown() override { Legacy_ResetAll(); }
+
+    testsupport::FakeRelay relay{false};
 
     // The scene's models as archives of one triangle each, so that every object has its slot.
     void models() {
@@ -615,12 +618,14 @@ TEST_F(MainMenu, ZoneActionsOfTheMenu) {
     EXPECT_TRUE(FajValasztasFajKivalasztva);
     EXPECT_NEAR(MainKorokTavolsagCel, 1.3f, 1e-6);
     // Hosting online with the relay connected goes to the lobby.
-    qtvserver_connected = true;
+    relay.set_up(true);
     AktIkon = 35;
     MainScr_Main();
     EXPECT_EQ(AktKep, 14);
     EXPECT_EQ(ProgramMode, 1);
-    EXPECT_EQ(count("MultiConnectServer"), 1);
+    ASSERT_NE(multi_listening_socket, nullptr); // the host listens at the game port
+    EXPECT_EQ(multi_listening_socket->state, 3);
+    EXPECT_EQ(multi_listening_socket->localport, 5200);
     // Quit.
     qtv_running = true;
     AktIkon = 38;
@@ -630,16 +635,20 @@ TEST_F(MainMenu, ZoneActionsOfTheMenu) {
 }
 
 TEST_F(MainMenu, JoiningAHostGoesToTheLobbyOrClosesEverything) {
+    relay.set_up(true);
+    relay.deliver("ack:ok");
     EXPECT_EQ(Mainscr_ConnectToServer("client_4"), 0);
-    EXPECT_EQ(MultiConnectClient_Address, "client_4");
+    EXPECT_EQ(last_conn_ip, "client_4");
+    EXPECT_EQ(relay.count_sent("cmd:connect,fp:105200,tc:4,tp:5200"), 1);
     EXPECT_EQ(AktKep, 14);
-    MultiConnectClient_Result = 1;
+    relay.deliver("ack:refused");
     AktKep = 15;
     IOMode = true;
     EXPECT_EQ(Mainscr_ConnectToServer("client_5"), 1);
     EXPECT_FALSE(IOMode);
     EXPECT_EQ(AktKep, 15);
-    EXPECT_EQ(count("MultiCloseClient"), 1);
+    EXPECT_EQ(MultiServer, nullptr); // the client link closed
+    EXPECT_EQ(multi_listening_socket, nullptr);
 
     // The discovered hosts, counted over their non-empty names.
     EXPECT_STREQ(MainScr_GetIPByOrder(0), "");

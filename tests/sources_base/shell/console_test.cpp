@@ -1,3 +1,5 @@
+#include "sources_base/network/multi_link.h"
+#include "tests/support/fake_relay.h"
 #include "sources_base/shell/console.h"
 #include "tests/support/story_probe.h"
 
@@ -701,20 +703,34 @@ TEST_F(MultiplayerConsole, TheHostKicksByNumberRaceOrName) {
         {"/kick nobody", false, "No such player."},
     };
     DEBUGLEHET = false;
+    // The link of empire 2's client (id 4) over a relay of the test's own.
+    testsupport::FakeRelay relay;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        Placeholder_Calls().clear();
+        if (!MultiList[0]) {
+            auto* socket = new KeldraSocket;
+            socket->state = 2;
+            socket->localport = 5200;
+            socket->peerclient = 9;
+            MultiList[0] = new MultiPlayer(socket);
+            MultiList[0]->id = 4;
+            MultiListNum = 1;
+        }
+        relay.take_sent();
         clear_log();
         Multi_SendLog.clear();
         run(c.line);
-        const PlaceholderCall* kick = find("MultiKickClient");
-        EXPECT_EQ(kick != nullptr, c.kicked);
-        if (kick) {
-            EXPECT_EQ(kick->a, 4);
-            EXPECT_EQ(kick->b, 2);
+        const bool kicked = MultiList[0] == nullptr;
+        EXPECT_EQ(kicked, c.kicked);
+        const std::vector<testsupport::FakeRelay::Data> sent = relay.take_data();
+        if (kicked) {
+            ASSERT_EQ(sent.size(), 1u); // the disconnect with reason 2, in the lobby's framing
+            EXPECT_EQ(sent[0].bytes, std::string("\x63\0\x02\0\0\0\0\0", 8));
+        } else {
+            EXPECT_TRUE(sent.empty());
         }
         EXPECT_EQ(last_message(), c.message ? c.message : "");
-        EXPECT_TRUE(Multi_SendLog.empty()); // not sent as chat
+        for (const auto& r : Multi_SendLog) EXPECT_NE(r.type, 1020); // not sent as chat
     }
 }
 
@@ -732,7 +748,7 @@ TEST_F(MultiplayerConsole, KickFromAPlayerAndClearlogWithLoggingOffAreChat) {
     EXPECT_EQ(Multi_SendLog[1].type, 1020);
     EXPECT_EQ(Multi_SendLog[2].type, 1029);
     EXPECT_TRUE(Multi_SendLog[2].data.empty());
-    EXPECT_EQ(Placeholder_Count("MultiKickClient"), 0);
+    EXPECT_EQ(MultiListNum, 0); // nobody kicked
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "sources_base/shell/options_screen.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
+#include "tests/support/fake_relay.h"
 #include "sources_base/placeholders/screen_input.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
@@ -330,11 +331,24 @@ TEST_F(Keyboard, TheLobbyLineSetsTheStoryOrChatsAndReopens) {
         {"", 0, nullptr, 0, false},
     };
     AktKep = 14;
+    // The host of a lobby with one client, whose link the chat lines go out on.
+    testsupport::FakeRelay relay;
+    MultiPlayerMode = true;
+    SuperVisor = true;
+    GameStarted = false;
+    auto* socket = new KeldraSocket;
+    socket->state = 2;
+    socket->localport = 5200;
+    socket->peerclient = 9;
+    socket->peerport = 105200;
+    MultiList[0] = new MultiPlayer(socket);
+    MultiList[0]->id = 1;
+    MultiListNum = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         MultiplayerStartStory = 0;
         Start_NewChatText_Log.clear();
-        SendLine_Log.clear();
+        relay.take_sent();
         open_entry(141, c.line, 60);
         press(RETURN);
         EXPECT_EQ(MultiplayerStartStory, c.story);
@@ -345,7 +359,7 @@ TEST_F(Keyboard, TheLobbyLineSetsTheStoryOrChatsAndReopens) {
         } else {
             EXPECT_TRUE(Start_NewChatText_Log.empty());
         }
-        EXPECT_EQ(SendLine_Log.size(), c.sent ? 1u : 0u);
+        EXPECT_EQ(relay.take_data().size(), c.sent ? 1u : 0u);
         // Open again for the next line, with room for 42 characters less the player's name.
         EXPECT_TRUE(IOMode);
         EXPECT_EQ(IOAzonosito, 141);

@@ -101,6 +101,8 @@ class Scheduler : public ::testing::Test {
 protected:
     void SetUp() override {
         Legacy_ResetAll();
+        // The network poll is recorded among the passes, so that their order shows where it runs.
+        SocketHandleProc_Hook = [] { Placeholder_Record("SocketHandleProc"); };
         clock.set(100000);
         OldIdo = OldIdo2 = 100000;
         EN = 1;
@@ -342,7 +344,10 @@ TEST_F(Scheduler, AWaitForTurnDataStopsGameTicks) {
 }
 
 TEST_F(Scheduler, AnAbortingNetworkEndsThePumpAfterItsPoll) {
-    SocketHandleProc_Hook = [] { SocketProcessAbortive = true; };
+    SocketHandleProc_Hook = [] {
+        Placeholder_Record("SocketHandleProc");
+        SocketProcessAbortive = true;
+    };
     const int32_t before = AktIdo;
     clock.advance(300);
     FRISSITES();

@@ -5,6 +5,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/link_tap.h"
 #include "tests/support/turn_data.h"
 
 #include <gtest/gtest.h>
@@ -41,12 +42,17 @@ class TurnEngine : public ::testing::Test {
 protected:
     void SetUp() override {
         Legacy_ResetAll();
+        LinkTap_Clear();
+        LinkTap_Install();
         EN = 1;
         ProgramPlayers = 8;
         for (int e = 1; e <= 18; ++e) PlayerKi[e] = 2;
         PlayerKi[1] = 1;
     }
-    void TearDown() override { Legacy_ResetAll(); }
+    void TearDown() override {
+        Legacy_ResetAll();
+        LinkTap_Clear();
+    }
 
     // Three human players: the host (empire 1) and the clients of empires 2 (link 1) and 3 (link 2).
     static void three_players(int own) {

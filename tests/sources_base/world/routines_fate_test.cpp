@@ -105,7 +105,8 @@ TEST_F(Fate, DeathOfTheLocalPlayerPlaysTheDefeatAndStillChecksVictory) {
     EXPECT_EQ(UzenetekDb, 0);
     EXPECT_EQ(st_ShowAnimLog, (std::vector<std::string>{"brutal_levaltas.bik", "misc/end_gameover.bik"}));
     EXPECT_EQ(AktKepKell, 15);
-    EXPECT_EQ(Placeholder_Count("ExitToMainScreen"), 1);
+    EXPECT_FALSE(GameStarted); // the game was left
+    EXPECT_FALSE(KapcsolatEl);
 }
 
 TEST_F(Fate, DefeatOutsideACampaignPlaysTheGeneralVideo) {

@@ -1,0 +1,774 @@
+// Game connections and their framing; see the header.
+#include "sources_base/network/multi_link.h"
+
+#include "sources_base/network/qtvserver.h"
+#include "sources_base/galaxy/starmap.h"
+#include "sources_base/galaxy/starmap_multi.h"
+#include "sources_base/menus/mainscr.h"
+#include "sources_base/placeholders/multipl.h"
+#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/shell/console.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_turns.h"
+#include "sources_new/main.h"
+
+#include <SDL_log.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+MultiPlayer* MultiList[MULTI_LIST_SIZE];
+int MultiListNum = 0;
+MultiPlayer* MultiServer = nullptr;
+KeldraSocket* multi_listening_socket = nullptr;
+int16_t MultiClientNextID = 1;
+bool SuperVisorLesz = false;
+int32_t Reconnecting = 0;
+int32_t ReconnectIdNum = 0;
+int32_t KellMultiplayerBezaras = 0;
+std::string last_conn_ip;
+const MultiLinkTap* MultiLink_Tap = nullptr;
+
+namespace {
+
+constexpr char HELLO_TEXT[] = "QTVv1.3";
+constexpr int DISCONNECT = 99;
+
+int16_t le16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
+int32_t le32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
+void put16(std::vector<uint8_t>& out, int v) {
+    out.push_back(uint8_t(v & 0xff));
+    out.push_back(uint8_t((v >> 8) & 0xff));
+}
+void put32(std::vector<uint8_t>& out, int32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t((uint32_t(v) >> (8 * i)) & 0xff));
+}
+
+std::vector<uint8_t> hello(bool reconnect, bool with_id, int16_t id) {
+    std::vector<uint8_t> out(HELLO_TEXT, HELLO_TEXT + 7);
+    out.push_back(reconnect ? 1 : 0);
+    if (with_id) put16(out, id);
+    return out;
+}
+
+// A disconnect with its reason, padded with zeros to the size the receiver's framing expects.
+std::vector<uint8_t> disconnect_packet(int reason, size_t size) {
+    std::vector<uint8_t> out;
+    put16(out, DISCONNECT);
+    put16(out, reason);
+    out.resize(size, 0);
+    return out;
+}
+
+// The first empty slot of MultiList, or the next one past the used ones; -1 when all 16 are taken.
+int free_slot() {
+    for (int i = 0; i < MultiListNum; ++i)
+        if (!MultiList[i]) return i;
+    return MultiListNum < MULTI_LIST_SIZE ? MultiListNum : -1;
+}
+
+MultiPlayer* list_link(int slot, KeldraSocket* socket) {
+    MultiPlayer* link = new MultiPlayer(socket);
+    link->slot = int16_t(slot);
+    MultiList[slot] = link;
+    MultiListNum = std::max(MultiListNum, slot + 1);
+    return link;
+}
+
+// Refuses an accepted connection with a reason the client's first framing (the 10-byte hello) reads.
+void refuse(KeldraSocket* socket, int reason) {
+    const std::vector<uint8_t> packet = disconnect_packet(reason, 10);
+    socket->SendData(int(packet.size()), packet.data());
+    socket->Close();
+    delete socket;
+}
+
+bool dumps_on() { return QTV_LOGGING; }
+
+} // namespace
+
+// --- Links ---------------------------------------------------------------------------------------------------------
+
+MultiPlayer::MultiPlayer(KeldraSocket* s) : socket(s) {
+    if (socket) socket->owner = this;
+    // A client's link to its host, and the peer becoming host, expect the hello that carries a client id.
+    if ((!SuperVisor && !Reconnecting) || (Reconnecting && SuperVisorLesz)) chunckLength = 10;
+}
+
+MultiPlayer::~MultiPlayer() {
+    if (socket) {
+        KeldraSocket* s = socket;
+        socket = nullptr;
+        s->owner = nullptr;
+        s->Close();
+        delete s;
+    }
+}
+
+bool MultiPlayer::Send(const void* bytes, int length) {
+    if (!socket || !socket->isValid()) return false;
+    socket->SendData(length, bytes);
+    return true;
+}
+
+void MultiPlayer::StartGame() {
+    state = 10;
+    buffer.clear();
+    buffered = 0;
+    chunckLength = 6;
+}
+
+void MultiPlayer::SetChunckLength(int n) {
+    if (n <= 0 || n < buffered) {
+        faulty("a chunk length", n, buffered);
+        return;
+    }
+    chunckLength = n;
+}
+
+void MultiPlayer::faulty(const char* what, int a, int b) {
+    SDL_Log("NETWORK: faulty packet from link %d (%s %d, %d in state %d); the link is closed", int(id), what, a, b,
+            state);
+    if (SuperVisor) {
+        KellMultiplayerBezaras = id;
+    } else {
+        KellMultiplayerBezaras = 1;
+        YouAreDisconnected = 1;
+        YouAreDisconnectedReason = MULTI_REASON_HOST_FAULTY;
+    }
+    state = -1;
+}
+
+void MultiPlayer::OnReceive(int length, void* bytes) {
+    if (length <= 0 || !bytes) return;
+    const uint8_t* p = static_cast<const uint8_t*>(bytes);
+    if (MultiPlayerMode) Multi_DumpDelivery(p, length);
+    if (parsing) SDL_Log("NETWORK: internal check: a delivery nested in another on link %d", int(id));
+    parsing = true;
+    KellMultiplayerBezaras = 0;
+    size_t left = size_t(length);
+    while (state != -1 && !KellMultiplayerBezaras && size_t(buffered) + left >= size_t(chunckLength)) {
+        const size_t n = size_t(chunckLength);
+        if (buffered == 0) {
+            const uint8_t* chunk = p;
+            p += n;
+            left -= n;
+            ReceiveData(chunk);
+        } else {
+            const size_t need = n - size_t(buffered);
+            buffer.insert(buffer.end(), p, p + need);
+            p += need;
+            left -= need;
+            buffered = 0;
+            std::vector<uint8_t> chunk;
+            chunk.swap(buffer);
+            ReceiveData(chunk.data());
+        }
+    }
+    if (left > 0 && state != -1 && !KellMultiplayerBezaras) {
+        buffer.insert(buffer.end(), p, p + left);
+        buffered += int(left);
+    }
+    parsing = false;
+    const int close = KellMultiplayerBezaras;
+    KellMultiplayerBezaras = 0;
+    if (!close) return;
+    // Last: the kick deletes this link.
+    if (SuperVisor) {
+        MultiKickClient(close, MULTI_REASON_KICKED_FAULTY);
+    } else {
+        MultiCloseClient(true);
+        ExitToMainScreen();
+        AktKep = 15;
+        Atlepes = true;
+    }
+}
+
+void MultiPlayer::ReceiveData(const uint8_t* chunk) {
+    if (MultiPlayerMode) Multi_DumpChunk(state, chunckLength, chunk);
+    const auto disconnected = [&] {
+        YouAreDisconnected = 1;
+        YouAreDisconnectedReason = le16(chunk + 2);
+    };
+    switch (state) {
+    case -1:
+        return;
+    case 0: {
+        if (le16(chunk) == DISCONNECT) {
+            disconnected();
+            return;
+        }
+        if (!SuperVisor && !SuperVisorLesz && std::memcmp(chunk, HELLO_TEXT, 7) != 0) {
+            YouAreDisconnected = 1;
+            YouAreDisconnectedReason = MULTI_REASON_VERSION;
+            KellMultiplayerBezaras = 1;
+            state = -1;
+            return;
+        }
+        const bool takes_id = (!Reconnecting && !SuperVisor && reconnectMark != -1) || reconnectMark == 1;
+        if (takes_id && chunckLength >= 10) {
+            if (reconnectMark == 1 && ++ReconnectIdNum >= ProgramMachines) wait_flag[1] = 1;
+            reconnectMark = 0;
+            id = le16(chunk + 8);
+            if (id >= MultiClientNextID) MultiClientNextID = int16_t(id + 1);
+        }
+        if (chunk[7] == 0) {
+            state = 1;
+            SetChunckLength(8);
+        } else {
+            state = 10;
+            SetChunckLength(6);
+        }
+        return;
+    }
+    case 1: {
+        if (le16(chunk) == DISCONNECT) {
+            disconnected();
+            return;
+        }
+        const int16_t type = le16(chunk);
+        const int32_t length = le32(chunk + 2);
+        const int16_t sender = le16(chunk + 6);
+        if (length <= 0 || length > MULTI_ITEM_MAX) {
+            faulty("an item length", length, type);
+            return;
+        }
+        // The host relays items with their sender: a client may only speak for itself.
+        if (SuperVisor && sender != id) {
+            faulty("an item sender", sender, id);
+            return;
+        }
+        MultiItem item;
+        item.type = type;
+        item.length = length;
+        item.sender = sender;
+        items.push_back(std::move(item));
+        itemCapacity = std::max<int>(itemCapacity, int(items.capacity()));
+        state = 2;
+        SetChunckLength(length);
+        return;
+    }
+    case 2: {
+        MultiItem& item = items.back();
+        item.bytes.assign(chunk, chunk + item.length);
+        itemCount = int(items.size());
+        if (SuperVisor && !GameStarted && item.type != 10)
+            Newgame_Send(item.type, item.sender, item.length, item.bytes.data(), -1);
+        const bool start = item.type == 31;
+        state = 1;
+        SetChunckLength(8);
+        if (start) StartGame();
+        ReceiveStartData();
+        return;
+    }
+    case 10: {
+        const int type = le16(chunk);
+        const int word = le16(chunk + 2);
+        const int sender = le16(chunk + 4);
+        switch (type) {
+        case DISCONNECT:
+            disconnected();
+            return;
+        case 20:
+            if (!SuperVisor) {
+                if (word >= 1 && word <= ProgramPlayers && word <= 18) {
+                    PlayerKi[word] = 2;
+                    --ProgramMachines;
+                } else {
+                    SDL_Log("NETWORK: empire %d to become a computer player is no player's; dropped", word);
+                }
+            }
+            return;
+        case MULTI_PACKET_TURN:
+        case MULTI_PACKET_WHOLE_TURN:
+            if (word < 4) {
+                faulty("a turn packet length", word, type);
+                return;
+            }
+            packetSender = int16_t(sender);
+            packetLength = int16_t(word);
+            header.assign(chunk, chunk + 6);
+            state = type == MULTI_PACKET_TURN ? 11 : 13;
+            SetChunckLength(word);
+            return;
+        case MULTI_PACKET_WAIT_NAMES:
+        case MULTI_PACKET_WAIT_VECTOR:
+        case 32:
+            if ((type == 30 && word < 1) || (type == 31 && word != 9) || (type == 32 && word != 72)) {
+                faulty("a packet length", word, type);
+                return;
+            }
+            header.assign(chunk, chunk + 6);
+            state = type;
+            SetChunckLength(word);
+            return;
+        case 40: {
+            std::vector<uint8_t> pong;
+            put16(pong, 41);
+            put16(pong, word);
+            put16(pong, EN);
+            Send(pong.data(), int(pong.size()));
+            return;
+        }
+        case 41:
+            if (sender >= 1 && sender <= 8) ReceivePong(sender, word);
+            else SDL_Log("NETWORK: a pong names empire %d; dropped", sender);
+            return;
+        default:
+            faulty("a packet type", type, word);
+            return;
+        }
+    }
+    case 11:
+    case 13:
+    case 30:
+    case 31: {
+        std::vector<uint8_t> packet = header;
+        packet.insert(packet.end(), chunk, chunk + chunckLength);
+        // The host reads the sender from the link, never from the packet.
+        Multi_ReceivePacket(id, packet.data(), packet.size());
+        break;
+    }
+    case 32:
+        Multi_ReceiveJoinRecord(chunk);
+        break;
+    default:
+        break;
+    }
+    state = 10;
+    SetChunckLength(6);
+}
+
+void MultiPlayer::OnCloseSocket() {
+    if (!GameStarted) {
+        if (KapcsolatEl) Start_ClientDeleted(id);
+        closed = 1;
+        return;
+    }
+    if (SuperVisor || SuperVisorLesz) {
+        closed = 1;
+        int empire = 0;
+        // Only the first eight empires are players: their data is what the turn tables index.
+        for (int e = 1; e <= ProgramPlayers && e <= 8 && !empire; ++e)
+            if (PlayerHanyasKliens[e] == id) empire = e;
+        if (empire) {
+            if (empire == MultiPlayer_ClientJoinNo) {
+                MultiPlayer_ClientJoinNo = 0;
+                MultiPlayer_JoinLockUnlocked = 1;
+            } else {
+                for (int t = datarecv_lasts[empire] + 1; t <= Multi_ido + 6; ++t)
+                    Multi_ReceiveGameData(MultiGameData(empire, 0, nullptr), t);
+                for (int i = 1; i <= 8; ++i)
+                    if (PlayerPicKonvert[i] == id) PlayerPicKonvert[i] = -1;
+                SendClientLeaving(empire);
+                if (DEBUGLEHET) AddSzoveg(CString(PlayerNev[empire]) + " leaving the game.", 6);
+            }
+        }
+        HandleSendFullData();
+        wait_flag[0] = 1;
+        return;
+    }
+    closed = 1;
+    Multi_HostLost();
+}
+
+bool MultiPlayer::Newgame_Get_Ptr(int16_t type, int16_t& sender, void** bytes, int* length) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].type != type) continue;
+        MultiItem item = std::move(items[i]);
+        items.erase(items.begin() + std::ptrdiff_t(i));
+        itemCount = int(items.size());
+        sender = item.sender;
+        if (length) *length = item.length;
+        if (bytes) {
+            *bytes = std::malloc(item.bytes.size() + 1);
+            if (*bytes) std::memcpy(*bytes, item.bytes.data(), item.bytes.size());
+        }
+        return true;
+    }
+    return false;
+}
+
+bool MultiPlayer::Newgame_Get(int16_t type, int16_t& sender, void* out, int capacity, int* length) {
+    for (size_t i = 0; i < items.size();) {
+        if (items[i].type != type) {
+            ++i;
+            continue;
+        }
+        MultiItem item = std::move(items[i]);
+        items.erase(items.begin() + std::ptrdiff_t(i));
+        itemCount = int(items.size());
+        if (item.length > capacity) {
+            SDL_Log("NETWORK: item %d of %d bytes from %d is larger than its %d-byte buffer; dropped", int(type),
+                    int(item.length), int(item.sender), capacity);
+            continue;
+        }
+        sender = item.sender;
+        if (length) *length = item.length;
+        if (out) std::memcpy(out, item.bytes.data(), size_t(item.length));
+        return true;
+    }
+    return false;
+}
+
+// --- Connecting and closing ----------------------------------------------------------------------------------------
+
+MultiError MultiConnectServer() {
+    SuperVisor = true;
+    multi_listening_socket = new KeldraSocket;
+    if (!multi_listening_socket->Create(1)) return {2, 0};
+    if (!multi_listening_socket->Bind(MULTI_HOST_PORT)) return {3, 0};
+    if (!multi_listening_socket->Listen()) return {4, 0};
+    return {};
+}
+
+MultiError MultiConnectClientHelper(const char* address, bool first) {
+    SuperVisor = false;
+    KeldraSocket* socket = new KeldraSocket;
+    delete MultiServer;
+    MultiServer = new MultiPlayer(socket);
+    last_conn_ip = address ? address : "";
+    if (!socket->Connect(last_conn_ip.c_str(), first ? MULTI_HOST_PORT : MULTI_CLIENT_PORT, 4000))
+        return {5, socket->lasterror};
+    if (first) {
+        const std::vector<uint8_t> h = hello(false, false, 0);
+        MultiServer->Send(h.data(), int(h.size()));
+        MultiCloseListeningSocket();
+        multi_listening_socket = new KeldraSocket;
+        if (!multi_listening_socket->Create(1)) return {2, 0};
+        if (!multi_listening_socket->Bind(MULTI_CLIENT_PORT)) return {3, 0};
+        if (!multi_listening_socket->Listen()) return {4, 0};
+    }
+    return {};
+}
+
+MultiError MultiConnectClient(const char* address, bool first) {
+    const MultiError r = MultiConnectClientHelper(address, first);
+    if (r.error) {
+        MultiCloseInfoSocket(false);
+        MultiCloseClient(false);
+    }
+    return r;
+}
+
+void NewConnectionAccepted(KeldraSocket* socket) {
+    if (!socket) return;
+    char name[24];
+    int port = 0;
+    socket->GetPeerName(name, int(sizeof name), port);
+    if (!SuperVisor) {
+        if (!(Reconnecting && SuperVisorLesz)) {
+            socket->Close();
+            delete socket;
+            return;
+        }
+        const int slot = free_slot();
+        if (slot < 0) {
+            refuse(socket, MULTI_REASON_FULL);
+            return;
+        }
+        MultiPlayer* link = list_link(slot, socket);
+        link->id = -1;
+        link->reconnectMark = 1;
+        link->newgamePermit = 0;
+        const std::vector<uint8_t> h = hello(true, false, 0);
+        link->Send(h.data(), int(h.size()));
+        return;
+    }
+    if (GameStarted && MultiPlayer_ClientJoinNo != 0) {
+        refuse(socket, MULTI_REASON_JOIN_BUSY);
+        return;
+    }
+    const int slot = free_slot();
+    if (slot < 0) {
+        refuse(socket, MULTI_REASON_FULL);
+        return;
+    }
+    if (!GameStarted) wait_flag[0] = 1;
+    MultiPlayer* link = list_link(slot, socket);
+    link->id = GetNextClientID();
+    const std::vector<uint8_t> h = hello(false, true, link->id);
+    link->Send(h.data(), int(h.size()));
+    if (!GameStarted) {
+        Start_ClientArrived(link->id, name);
+    } else {
+        Start_ClientJoined(link->id, name);
+        HandleSendFullData();
+    }
+}
+
+int16_t GetNextClientID() {
+    for (int e = 1; e <= ProgramPlayers && e <= 18; ++e)
+        if (PlayerHanyasKliens[e] >= MultiClientNextID) MultiClientNextID = int16_t(PlayerHanyasKliens[e] + 1);
+    return MultiClientNextID++;
+}
+
+void MultiKickClient(int id, int reason) {
+    for (int i = 0; i < MultiListNum; ++i) {
+        MultiPlayer* link = MultiList[i];
+        if (!link || link->id != id) continue;
+        const std::vector<uint8_t> packet = disconnect_packet(reason, link->newgamePermit ? 8 : 6);
+        link->Send(packet.data(), int(packet.size()));
+    }
+    MultiCloseServer(int16_t(id), true);
+}
+
+void MultiCloseServer(int16_t id, bool cleanup) {
+    for (int i = 0; i < MultiListNum; ++i) {
+        MultiPlayer* link = MultiList[i];
+        if (!link || (id != -1 && link->id != id)) continue;
+        if (id != -1 && link->socket && link->socket->isValid() && !link->closed) link->OnCloseSocket();
+        MultiList[i] = nullptr;
+        delete link;
+    }
+    while (MultiListNum > 0 && !MultiList[MultiListNum - 1]) --MultiListNum;
+    if (id == -1) {
+        MultiCloseListeningSocket();
+        if (cleanup) SocketCleanUp();
+    }
+}
+
+void MultiCloseClient(bool cleanup) {
+    delete MultiServer;
+    MultiServer = nullptr;
+    MultiCloseListeningSocket();
+    if (cleanup) SocketCleanUp();
+}
+
+void MultiCloseListeningSocket() {
+    if (!multi_listening_socket) return;
+    multi_listening_socket->Close();
+    delete multi_listening_socket;
+    multi_listening_socket = nullptr;
+}
+
+void MultiHandleClosure() {
+    if (!KapcsolatEl) return;
+    for (int i = 0; i < MultiListNum; ++i)
+        if (MultiList[i] && MultiList[i]->closed) {
+            delete MultiList[i];
+            MultiList[i] = nullptr;
+        }
+}
+
+void ExitToMainScreen() {
+    if (MultiPlayerMode) {
+        // Only a client that has a relay link tells it; leaving opens no new connection.
+        if (qtvserver::instance) qtvserver::instance->send("cmd:info,nam:,stat:0");
+        MultiCloseInfoSocket(false);
+        if (SuperVisor) MultiCloseServer(-1, true);
+        else MultiCloseClient(true);
+        MultiPlayerMode = false;
+    }
+    KapcsolatEl = false;
+    GameStarted = false;
+    Desync = 0;
+    TutorialPaused = false;
+    TutorialActive = false;
+    WaitingForVector.Disable();
+}
+
+void LogonStartScreen(bool host, bool multiplayer) {
+    SuperVisor = host;
+    SuperVisorLesz = false;
+    MultiPlayerMode = multiplayer;
+    GameStarted = false;
+    KapcsolatEl = true;
+    Reconnecting = 0;
+    YouAreDisconnected = 0;
+    if (multiplayer && host) MultiOpenInfoSocket(0);
+    if (multiplayer) Start_Init();
+}
+
+void LogMultiInfo() {}
+
+// --- Dump files ----------------------------------------------------------------------------------------------------
+
+void Multi_DumpDelivery(const uint8_t* bytes, int length) {
+    if (!dumps_on()) return;
+    FILE* f = std::fopen("recvdump.!", "a");
+    if (!f) return;
+    std::fprintf(f, "- %d - ", length);
+    if (length <= 500) {
+        for (int i = 0; i < length; ++i) std::fprintf(f, " %02X", bytes[i]);
+    } else {
+        std::fprintf(f, "First 250 bytes:\n");
+        for (int i = 0; i < 250; ++i) std::fprintf(f, " %02X", bytes[i]);
+        std::fprintf(f, "\nLast 250 bytes:\n");
+        for (int i = length - 250; i < length; ++i) std::fprintf(f, " %02X", bytes[i]);
+    }
+    std::fprintf(f, "\n");
+    std::fclose(f);
+}
+
+void Multi_DumpChunk(int state, int chunckLength, const uint8_t* bytes) {
+    if (!dumps_on()) return;
+    FILE* f = std::fopen("hexdump.!", "a");
+    if (!f) return;
+    std::fprintf(f, "%3d %3d", state, chunckLength);
+    if (chunckLength < 500)
+        for (int i = 0; i < chunckLength; ++i) std::fprintf(f, " %02X", bytes[i]);
+    std::fprintf(f, "\n");
+    std::fclose(f);
+}
+
+// --- Pre-game items ------------------------------------------------------------------------------------------------
+
+void Newgame_Send(int16_t type, int16_t sender, int length, const void* bytes, int key) {
+    if (!MultiPlayerMode) return;
+    if (length < 0 || (length > 0 && !bytes)) {
+        SDL_Log("NETWORK: internal check: item %d of %d bytes", int(type), length);
+        return;
+    }
+    std::vector<uint8_t> item;
+    put16(item, type);
+    put32(item, length);
+    put16(item, sender);
+    item.insert(item.end(), static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + length);
+    if (SuperVisor) {
+        for (int i = 0; i < MultiListNum; ++i) {
+            MultiPlayer* link = MultiList[i];
+            if (link && link->socket && link->newgamePermit && (key == -1 || link->id == key))
+                link->Send(item.data(), int(item.size()));
+        }
+    } else if (MultiServer && MultiServer->socket && MultiServer->newgamePermit) {
+        MultiServer->Send(item.data(), int(item.size()));
+    }
+}
+
+bool Newgame_Get(int16_t type, int16_t& sender, void* buffer, int capacity, int* length) {
+    if (!MultiPlayerMode) return false;
+    if (SuperVisor) {
+        for (int i = 0; i < MultiListNum; ++i) {
+            MultiPlayer* link = MultiList[i];
+            if (!link) continue;
+            while (link->Newgame_Get(type, sender, buffer, capacity, length))
+                if (sender != 0) return true;
+        }
+        return false;
+    }
+    if (!MultiServer) return false;
+    while (MultiServer->Newgame_Get(type, sender, buffer, capacity, length))
+        if (sender != GetMyID()) return true;
+    return false;
+}
+
+bool Newgame_Get_Ptr(int16_t type, int16_t& sender, void** bytes, int* length) {
+    if (!MultiPlayerMode) return false;
+    if (SuperVisor) {
+        for (int i = 0; i < MultiListNum; ++i) {
+            MultiPlayer* link = MultiList[i];
+            if (!link) continue;
+            while (link->Newgame_Get_Ptr(type, sender, bytes, length)) {
+                if (sender != 0) return true;
+                if (bytes) std::free(*bytes);
+            }
+        }
+        return false;
+    }
+    if (!MultiServer) return false;
+    while (MultiServer->Newgame_Get_Ptr(type, sender, bytes, length)) {
+        if (sender != GetMyID()) return true;
+        if (bytes) std::free(*bytes);
+    }
+    return false;
+}
+
+int Newgame_IsAny() {
+    if (SuperVisor) {
+        for (int i = 0; i < MultiListNum; ++i)
+            if (MultiList[i] && MultiList[i]->itemCount > 0) return (i + 1) * 10000 + MultiList[i]->itemCount;
+        return 0;
+    }
+    return MultiServer ? MultiServer->itemCount : 0;
+}
+
+void SetNewgamePermit(int empire) {
+    if (empire == -1) {
+        for (int i = 0; i < MultiListNum; ++i)
+            if (MultiList[i]) MultiList[i]->newgamePermit = 0;
+        if (MultiServer) MultiServer->newgamePermit = 0;
+        return;
+    }
+    if (empire < 1 || empire > 18) return;
+    for (int i = 0; i < MultiListNum; ++i)
+        if (MultiList[i] && MultiList[i]->id == PlayerHanyasKliens[empire]) MultiList[i]->newgamePermit = 0;
+}
+
+int16_t GetMyID() {
+    if (SuperVisor) return 0;
+    return MultiServer ? MultiServer->id : 0;
+}
+
+void SendLine(const char* text) {
+    if (GameStarted || StartNowStarting || !text || !*text) return;
+    Newgame_Send(1, GetMyID(), int(std::strlen(text)) + 1, text, -1);
+}
+
+void MultiTemp() {}
+
+// --- The links the turn engine sends on ----------------------------------------------------------------------------
+
+namespace {
+MultiPlayer* link_of(int client) {
+    for (int i = 0; i < MultiListNum; ++i)
+        if (MultiList[i] && MultiList[i]->id == client && !MultiList[i]->closed) return MultiList[i];
+    return nullptr;
+}
+} // namespace
+
+bool MultiLink_Connected(int client) {
+    if (MultiLink_Tap) return MultiLink_Tap->connected(client);
+    const MultiPlayer* link = link_of(client);
+    return link && link->socket && link->socket->isValid();
+}
+
+bool MultiLink_ServerUp() {
+    if (MultiLink_Tap) return MultiLink_Tap->server_up();
+    return MultiServer && !MultiServer->closed && MultiServer->socket && MultiServer->socket->isValid();
+}
+
+bool MultiLink_SendToClient(int client, const std::vector<uint8_t>& packet) {
+    if (MultiLink_Tap) return MultiLink_Tap->send_to_client(client, packet);
+    MultiPlayer* link = link_of(client);
+    return link && link->Send(packet.data(), int(packet.size()));
+}
+
+bool MultiLink_SendToServer(const std::vector<uint8_t>& packet) {
+    if (MultiLink_Tap) return MultiLink_Tap->send_to_server(packet);
+    return MultiLink_ServerUp() && MultiServer->Send(packet.data(), int(packet.size()));
+}
+
+void MultiNetwork_GameStarts() {
+    if (qtvserver::instance) qtvserver::instance->send("cmd:info,nam:,stat:1");
+    for (int i = 0; i < MultiListNum; ++i)
+        if (MultiList[i] && !MultiList[i]->IsGameStarted()) MultiList[i]->StartGame();
+    if (MultiServer && !MultiServer->IsGameStarted()) MultiServer->StartGame();
+    SetNewgamePermit(-1);
+}
+
+namespace {
+QTV_AT_START(Legacy_RegisterReset([] {
+    for (MultiPlayer*& link : MultiList) {
+        delete link;
+        link = nullptr;
+    }
+    MultiListNum = 0;
+    delete MultiServer;
+    MultiServer = nullptr;
+    delete multi_listening_socket;
+    multi_listening_socket = nullptr;
+    MultiClientNextID = 1;
+    SuperVisorLesz = false;
+    Reconnecting = 0;
+    ReconnectIdNum = 0;
+    YouAreDisconnected = YouAreDisconnectedReason = 0;
+    KellMultiplayerBezaras = 0;
+    last_conn_ip.clear();
+    MultiLink_Tap = nullptr;
+}));
+} // namespace

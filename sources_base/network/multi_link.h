@@ -1,0 +1,151 @@
+// Game connections and their framing. One peer is the host: it listens on port 5200 and holds one link a client;
+// a client holds one link to the host and listens on 5201 itself. A link (MultiPlayer) cuts what its emulated
+// socket delivers into chunks and parses them in turn: the hello, pre-game items until the game starts, then
+// game-phase packets (turn data, the wait list, ping, join records, disconnects). Every length, index and
+// sender a peer sends is checked before use, alike on every peer; a faulty packet ends the link (the host kicks
+// the client with reason 10, a client leaves with 11).
+#pragma once
+
+#include "sources_base/network/keldra_socket.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The largest pre-game item a peer may announce: the compressed game state a joining player is sent is the
+// largest real one, far below this.
+constexpr int32_t MULTI_ITEM_MAX = 2 * 1024 * 1024;
+constexpr int MULTI_LIST_SIZE = 16;
+constexpr int MULTI_HOST_PORT = 5200;
+constexpr int MULTI_CLIENT_PORT = 5201;
+
+// Reason codes of a disconnect.
+enum : int {
+    MULTI_REASON_JOIN_BUSY = 3,
+    MULTI_REASON_FULL = 5,
+    MULTI_REASON_JOINER_REMOVED = 8,
+    MULTI_REASON_NO_NEW_HOST = 9,
+    MULTI_REASON_KICKED_FAULTY = 10,
+    MULTI_REASON_HOST_FAULTY = 11,
+    MULTI_REASON_VERSION = 12,
+};
+
+// One queued pre-game item of a link.
+struct MultiItem {
+    int16_t type = 0;
+    int32_t length = 0;
+    int16_t sender = 0;
+    std::vector<uint8_t> bytes;
+};
+
+struct MultiError {
+    int32_t error = 0; // 0 success, 2 socket, 3 bind, 4 listen, 5 connect (code: the socket's error)
+    int32_t code = 0;
+};
+
+class MultiPlayer : public SocketOwner {
+public:
+    explicit MultiPlayer(KeldraSocket* socket);
+    ~MultiPlayer() override;
+    MultiPlayer(const MultiPlayer&) = delete;
+    MultiPlayer& operator=(const MultiPlayer&) = delete;
+
+    void OnReceive(int length, void* bytes) override;
+    void OnCloseSocket() override;
+    void OnDeleteSocket() override { socket = nullptr; }
+    // Processes one chunk of chunckLength bytes in the current state.
+    void ReceiveData(const uint8_t* chunk);
+    bool IsGameStarted() const { return state > 9; }
+    void StartGame();
+    void SetChunckLength(int n);
+    int CanSendNewgame() const { return newgamePermit; }
+    // The link's first queued item of the type; its bytes copied into buffer (capacity bytes), or handed over
+    // (free() them). An item longer than the capacity is dropped with a log line and the next one is looked at.
+    bool Newgame_Get(int16_t type, int16_t& sender, void* buffer, int capacity, int* length);
+    bool Newgame_Get_Ptr(int16_t type, int16_t& sender, void** bytes, int* length);
+    // Sends bytes on the link's socket when it has one.
+    bool Send(const void* bytes, int length);
+
+    std::vector<uint8_t> buffer; // the start of a chunk not yet complete
+    int state = 0;
+    int newgamePermit = 1;
+    int itemCount = 0;
+    int itemCapacity = 0;
+    int chunckLength = 8;
+    int buffered = 0;
+    int closed = 0;
+    int16_t id = 0;
+    int reconnectMark = 0;
+    int16_t slot = -1;
+    std::vector<MultiItem> items;
+    int16_t packetSender = 0;
+    int16_t packetLength = 0;
+    KeldraSocket* socket = nullptr;
+
+private:
+    // Raises the close request for a faulty packet: the host drops this client, a client leaves with reason 11.
+    void faulty(const char* what, int a, int b);
+    bool parsing = false;
+    std::vector<uint8_t> header; // the game-phase header of the body being read
+};
+
+extern MultiPlayer* MultiList[MULTI_LIST_SIZE];
+extern int MultiListNum;
+extern MultiPlayer* MultiServer;
+extern KeldraSocket* multi_listening_socket;
+extern int16_t MultiClientNextID;
+extern bool SuperVisorLesz;
+extern int32_t Reconnecting;
+extern int32_t ReconnectIdNum;
+// YouAreDisconnected and its reason are the main menu's (menus/mainscr).
+extern int32_t KellMultiplayerBezaras;
+extern std::string last_conn_ip;
+
+MultiError MultiConnectServer();
+MultiError MultiConnectClient(const char* address, bool first);
+MultiError MultiConnectClientHelper(const char* address, bool first);
+void NewConnectionAccepted(KeldraSocket* socket);
+int16_t GetNextClientID();
+void MultiKickClient(int id, int reason);
+void MultiCloseServer(int16_t id, bool cleanup);
+void MultiCloseClient(bool cleanup);
+void MultiCloseListeningSocket();
+void MultiHandleClosure();
+void ExitToMainScreen();
+void LogonStartScreen(bool host, bool multiplayer);
+void LogMultiInfo();
+// Appends a delivery to "recvdump.!" / a chunk to "hexdump.!" in the working folder, only while the program's
+// logging switch is on (the files hold peers' data and grow with every delivery).
+void Multi_DumpDelivery(const uint8_t* bytes, int length);
+void Multi_DumpChunk(int state, int chunckLength, const uint8_t* bytes);
+
+// --- Pre-game items ------------------------------------------------------------------------------------------------
+
+void Newgame_Send(int16_t type, int16_t sender, int length, const void* bytes, int key);
+bool Newgame_Get(int16_t type, int16_t& sender, void* buffer, int capacity, int* length);
+bool Newgame_Get_Ptr(int16_t type, int16_t& sender, void** bytes, int* length);
+int Newgame_IsAny();
+void SetNewgamePermit(int empire);
+int16_t GetMyID();
+void SendLine(const char* text);
+void MultiTemp();
+
+// --- The links the turn engine sends on ----------------------------------------------------------------------------
+
+// Host: sends a game-phase packet on the link of the client id; false when no link of that id has a socket.
+bool MultiLink_SendToClient(int client, const std::vector<uint8_t>& packet);
+// Client: sends a packet to the host; false when the link to the host has no socket.
+bool MultiLink_SendToServer(const std::vector<uint8_t>& packet);
+bool MultiLink_Connected(int client);
+bool MultiLink_ServerUp();
+// What the network does as a network game starts: the relay hears that the game runs, every link goes over to
+// game-phase packets and may send no more items.
+void MultiNetwork_GameStarts();
+// A test's own links in place of the sockets (the one-process peer harness); null: the sockets.
+struct MultiLinkTap {
+    bool (*connected)(int client);
+    bool (*server_up)();
+    bool (*send_to_client)(int client, const std::vector<uint8_t>& packet);
+    bool (*send_to_server)(const std::vector<uint8_t>& packet);
+};
+extern const MultiLinkTap* MultiLink_Tap;

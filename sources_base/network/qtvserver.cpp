@@ -1,0 +1,383 @@
+// The relay-server client; see the header.
+#include "sources_base/network/qtvserver.h"
+
+#include "sources_base/network/keldra_socket.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_new/qtv_lockstep.h"
+
+#include "kxlib/Game/game.h"
+#include "kxlib/Multiplatform/PlatformUtils.h"
+#include "kxlib/String/stringhelper.h"
+#include "kxlib/Tools/StringEncoder.h"
+#include "kxlib/stdh/clock.h"
+
+#include <SDL_log.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+qtvserver* qtvserver::instance = nullptr;
+
+std::vector<std::map<std::string, std::string>> qtv_servergames;
+int32_t qtv_gamequerystate = 0;
+uint32_t qtv_lastquerytime = 0;
+std::string last_game_query;
+uint32_t qtv_timepassed = 0;
+uint32_t qtv_timepassed_max = 0;
+std::function<void()> qtvserver_disconnectcallback;
+
+namespace {
+
+std::string header_value(const std::map<std::string, std::string>& fields, const char* key) {
+    auto it = fields.find(key);
+    return it == fields.end() ? std::string() : it->second;
+}
+
+// "key:value" pairs separated by commas; a field without a non-empty value is skipped, and of a field with more
+// colons only the text up to the second is the value.
+std::map<std::string, std::string> split_fields(const std::string& text) {
+    std::map<std::string, std::string> fields;
+    for (const std::string& field : stringhelper::explode(",", text)) {
+        const std::vector<std::string> kv = stringhelper::explode(":", field);
+        if (kv.size() < 2 || kv[0].empty() || kv[1].empty()) continue;
+        fields[kv[0]] = kv[1];
+    }
+    return fields;
+}
+
+// The integer at the first digit or minus sign, 0 when there is none.
+int leading_int(const std::string& text) { return force_atoi(text.c_str()); }
+
+void put_u32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xff));
+}
+
+} // namespace
+
+qtvserver* qtvserver::create() {
+    if (!instance) {
+        instance = new qtvserver;
+        game::registerScreen(instance, "serverrefresh", 0);
+        game::activateScreen(string_hash_t("serverrefresh"), 0);
+    }
+    return instance;
+}
+
+bool qtvserver::init(bool reconnect) {
+    if (!instance) {
+        create()->connect();
+    } else if (reconnect && !instance->linkup.load()) {
+        instance->connect();
+    }
+    return instance->linkup.load() != 0;
+}
+
+qtvserver::~qtvserver() {
+    netthread.stop();
+    // Sockets still filed here are their users'; they must not reach a dead client.
+    sockets.clear();
+    if (instance == this) instance = nullptr;
+}
+
+void qtvserver::terminate() { netthread.stop(); }
+
+void qtvserver::connect() {
+    // On the legacy thread the main thread keeps drawing frames (the connecting notice) while this one blocks.
+    const bool idle = qtv_lockstep::on_legacy_thread();
+    if (idle) qtv_start_idle_loop();
+    netthread.stop();
+    linkup = 0;
+    if (link.connect(qtv_serveraddress, uint16_t(qtv_serverport))) {
+        qtv_timepassed = 0;
+        qtv_timepassed_max = 0;
+        SDL_Log("NETWORK: OPENING SOCKET\n");
+        linkup = 1;
+        // The relay sends the client id first, four bytes without a length; one that does not come in time
+        // closes the link, which the first network tick reports.
+        uint8_t id[4] = {};
+        uint32_t got = 0;
+        const uint32_t start = kxclock::ticks();
+        while (got < 4 && link.connected() && kxclock::ticks() - start < receive_timeout_ms)
+            if (link.check(50)) got += link.recv_some(id + got, 4 - got);
+        if (got == 4) myid = int32_t(uint32_t(id[0]) | uint32_t(id[1]) << 8 | uint32_t(id[2]) << 16 | uint32_t(id[3]) << 24);
+        else link.disconnect();
+        partial.clear();
+        netthread.start([] {}, [this](std::chrono::nanoseconds) { return nettick(); }, [this] { netstop(); },
+                        std::chrono::milliseconds(100));
+    }
+    if (idle) qtv_stop_idle_loop();
+}
+
+void qtvserver::netstop() {
+    SDL_Log("NETWORK: CLOSING SOCKET\n");
+    linkup = 0;
+    link.disconnect();
+}
+
+bool qtvserver::nettick() {
+    for (bool busy = true; busy && link.connected();) {
+        busy = false;
+        if (link.check(0)) {
+            char bytes[16384];
+            const uint32_t got = link.recv_some(bytes, sizeof bytes);
+            if (got == 0) break;
+            if (partial.empty()) partial_since = kxclock::ticks();
+            partial.append(bytes, got);
+            busy = true;
+            while (partial.size() >= 4) {
+                const uint32_t n = uint32_t(uint8_t(partial[0])) | uint32_t(uint8_t(partial[1])) << 8 |
+                                   uint32_t(uint8_t(partial[2])) << 16 | uint32_t(uint8_t(partial[3])) << 24;
+                if (n > max_message) {
+                    SDL_Log("NETWORK: the relay announced a message of %u bytes, over %u; closing", n, max_message);
+                    link.disconnect();
+                    return false;
+                }
+                if (partial.size() < 4 + size_t(n)) break;
+                std::string message = partial.substr(4, n);
+                partial.erase(0, 4 + size_t(n));
+                partial_since = kxclock::ticks();
+                std::lock_guard<std::mutex> lock(inmutex);
+                inqueue.push_back(std::move(message));
+            }
+        }
+        if (!partial.empty() && kxclock::ticks() - partial_since > receive_timeout_ms) {
+            SDL_Log("NETWORK: a message from the relay stayed incomplete for %u ms; closing", receive_timeout_ms);
+            link.disconnect();
+            return false;
+        }
+        std::string message;
+        bool have = false;
+        {
+            std::lock_guard<std::mutex> lock(outmutex);
+            if (!outqueue.empty()) {
+                message = std::move(outqueue.front());
+                outqueue.erase(outqueue.begin());
+                have = true;
+            }
+        }
+        if (have) {
+            std::string framed;
+            framed.reserve(message.size() + 4);
+            put_u32(framed, uint32_t(message.size()));
+            framed += message;
+            if (!link.send(framed.data(), uint32_t(framed.size()))) break;
+            busy = true;
+        }
+    }
+    return link.connected();
+}
+
+void qtvserver::update(uint32_t time, uint32_t delta) {
+    (void)time;
+    if (linkup.load() && delta != 0) {
+        qtv_timepassed += delta;
+        if (qtv_timepassed > 30000) {
+            SDL_Log("NETWORK: KEEPALIVE_FAILED\n");
+            netthread.stop();
+            // A client without a running thread (never connected through it) still counts as gone.
+            linkup = 0;
+        }
+    }
+    {
+        std::unique_lock<std::mutex> lock(inmutex);
+        while (!inqueue.empty()) {
+            std::string message = std::move(inqueue.front());
+            inqueue.erase(inqueue.begin());
+            lock.unlock();
+            parsemsg(message);
+            lock.lock();
+        }
+    }
+    if (qtv_gamequerystate == 2 && kxclock::ticks() - qtv_lastquerytime > 5000) qtvserver_query(last_game_query);
+    if (qtv_gamequerystate == 1 && !linkup.load()) {
+        qtv_gamequerystate = 4;
+        qtv_lastquerytime = kxclock::ticks();
+    }
+    if (!linkup.load()) {
+        std::vector<KeldraSocket*> gone;
+        for (auto& port : sockets)
+            for (auto& rec : port.second)
+                if (rec.second.sock) gone.push_back(rec.second.sock);
+        const bool had = !sockets.empty();
+        sockets.clear();
+        for (KeldraSocket* s : gone) s->OnClose(0);
+        if (had && qtvserver_disconnectcallback) qtvserver_disconnectcallback();
+    }
+}
+
+void qtvserver::send(const std::string& text) {
+    sendmessage(text);
+    ackstate = 1;
+}
+
+void qtvserver::sendmessage(const std::string& text) {
+    std::lock_guard<std::mutex> lock(outmutex);
+    outqueue.push_back(text);
+}
+
+void qtvserver::sendto(int localport, int client, int port, const void* data, int length) {
+    char head[96];
+    std::snprintf(head, sizeof head, "cmd:send,fp:%d,tc:%d,tp:%d|", localport, client, port);
+    std::string text = head;
+    if (length > 0 && data)
+        text += StringEncoder::base64_encode(std::string(static_cast<const char*>(data), size_t(length)), false);
+    send(text);
+}
+
+bool qtvserver::connectto(int localport, int client, int port, int timeout) {
+    char text[96];
+    std::snprintf(text, sizeof text, "cmd:connect,fp:%d,tc:%d,tp:%d", localport, client, port);
+    send(text);
+    const uint32_t start = kxclock::ticks();
+    while (ackstate == 1 && kxclock::ticks() - start < uint32_t(timeout)) {
+        update(kxclock::ticks(), 0);
+        if (ackstate != 1) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return ackstate == 2;
+}
+
+void qtvserver::disconnectfrom(int client, int port) {
+    char text[96];
+    std::snprintf(text, sizeof text, "cmd:disconnect,fc:%d,fp:%d", client, port);
+    send(text);
+}
+
+void qtvserver::registersocket(KeldraSocket* socket) {
+    if (!socket) return;
+    sockets[socket->localport][socket->peerclient] = kdsocket_t{socket, {}};
+}
+
+void qtvserver::unregistersocket(KeldraSocket* socket) {
+    if (!socket) return;
+    auto port = sockets.find(socket->localport);
+    if (port == sockets.end()) return;
+    auto rec = port->second.find(socket->peerclient);
+    if (rec == port->second.end()) return;
+    port->second.erase(rec);
+    if (port->second.empty()) sockets.erase(port);
+}
+
+int qtvserver::readbuffer(int port, int client, void* dst, int max) {
+    auto p = sockets.find(port);
+    if (p == sockets.end() || max <= 0 || !dst) return 0;
+    auto rec = p->second.find(client);
+    if (rec == p->second.end()) return 0;
+    std::string& pending = rec->second.pending;
+    const size_t n = std::min(size_t(max), pending.size());
+    std::memcpy(dst, pending.data(), n);
+    pending.erase(0, n);
+    return int(n);
+}
+
+void qtvserver::parsemsg(const std::string& message) {
+    if (message.rfind("gamelist:", 0) == 0) {
+        const std::vector<std::string> entries = stringhelper::explode("|", message.substr(9));
+        if (!entries.empty() && entries[0].rfind("error", 0) == 0) {
+            qtv_gamequerystate = 4;
+        } else {
+            qtv_servergames.clear();
+            for (const std::string& entry : entries) {
+                std::map<std::string, std::string> game = split_fields(entry);
+                auto nam = game.find("nam");
+                if (nam != game.end()) nam->second = StringEncoder::base64_decode(nam->second);
+                qtv_servergames.push_back(std::move(game));
+            }
+            qtv_gamequerystate = 3;
+        }
+        qtv_lastquerytime = kxclock::ticks();
+        return;
+    }
+    if (message.rfind("ping:", 0) == 0) {
+        std::string pong = message;
+        pong[1] = 'o';
+        sendmessage(pong);
+        qtv_timepassed_max = std::max(qtv_timepassed_max, qtv_timepassed);
+        SDL_Log("NETWORK: ANSWERING PING (%i/%i)\n", int(qtv_timepassed), int(qtv_timepassed_max));
+        qtv_timepassed = 0;
+        return;
+    }
+    const size_t bar = message.find('|');
+    if (bar == std::string::npos) {
+        if (message.rfind("ack:", 0) == 0) {
+            ackstate = message.compare(4, std::string::npos, "ok") == 0 ? 2 : 3;
+        } else if (message.rfind("disconnected:", 0) == 0) {
+            SDL_Log("NETWORK: DISCONNECTED\n");
+            const int client = leading_int(message.substr(13));
+            std::vector<KeldraSocket*> gone;
+            for (auto& port : sockets) {
+                auto rec = port.second.find(client);
+                if (rec != port.second.end() && rec->second.sock) gone.push_back(rec->second.sock);
+            }
+            for (KeldraSocket* s : gone) s->OnClose(0);
+        }
+        return;
+    }
+    const std::map<std::string, std::string> head = split_fields(message.substr(0, bar));
+    const int fc = leading_int(header_value(head, "fc"));
+    const int fp = leading_int(header_value(head, "fp"));
+    const int tp = leading_int(header_value(head, "tp"));
+    const std::string body = message.substr(bar + 1);
+    auto port = sockets.find(tp);
+    if (body == "!connect!") {
+        if (port == sockets.end()) return;
+        auto listener = port->second.find(0);
+        if (listener != port->second.end() && listener->second.sock) listener->second.sock->OnAccept(fc, fp);
+        return;
+    }
+    // Data for a port where no socket is filed at all has nobody to read it: it is dropped rather than kept.
+    if (port == sockets.end()) return;
+    KeldraSocket* receiver = nullptr;
+    auto own = port->second.find(fc);
+    if (own != port->second.end() && own->second.sock) receiver = own->second.sock;
+    else {
+        auto bound = port->second.find(0);
+        if (bound != port->second.end()) receiver = bound->second.sock;
+    }
+    if (!receiver) {
+        // Nobody could ever read it: a registered socket replaces the record anyway.
+        SDL_Log("NETWORK: data from client %d for port %d has no socket; dropped", fc, tp);
+        return;
+    }
+    kdsocket_t& rec = port->second[fc];
+    rec.pending += StringEncoder::base64_decode(body);
+    receiver->OnReceive(int(rec.pending.size()), fc, fp, tp);
+}
+
+bool qtvserver_init(bool reconnect) { return qtvserver::init(reconnect); }
+
+void qtvserver_update() {
+    if (qtvserver::instance) qtvserver::instance->update(kxclock::ticks(), 0);
+}
+
+void qtvserver_sendinfo(const std::string& text) {
+    qtvserver::init(false);
+    qtvserver::instance->send("cmd:info," + text);
+}
+
+void qtvserver_query(const std::string& text) {
+    qtvserver::init(false);
+    last_game_query = text;
+    if (kxclock::ticks() - qtv_lastquerytime <= 5000) {
+        qtv_gamequerystate = 2;
+        return;
+    }
+    qtv_gamequerystate = 1;
+    char head[64];
+    std::snprintf(head, sizeof head, "cmd:query,plf:%d,str:", PlatformUtils::GetDeviceType());
+    qtvserver::instance->send(head + text);
+}
+
+namespace {
+QTV_AT_START(Legacy_RegisterReset([] {
+    qtv_servergames.clear();
+    qtv_gamequerystate = 0;
+    qtv_lastquerytime = 0;
+    last_game_query.clear();
+    qtv_timepassed = qtv_timepassed_max = 0;
+    qtvserver_disconnectcallback = nullptr;
+}));
+} // namespace

@@ -1,0 +1,93 @@
+// The relay-server client: every byte of multiplayer traffic travels over one TCP link to a relay server, which
+// gives this program a relay client id, forwards data between (client id, port) pairs, keeps the list of hosted
+// games and pings. Messages on the link are a u32 length and that many bytes; the relay sends the bare u32 id
+// first. The network thread only moves whole messages between the link and the two queues; they are parsed and
+// delivered to the emulated sockets (keldra_socket) by update, on the main thread every frame or on the legacy
+// thread inside its waits, never both at once.
+#pragma once
+
+#include "kxlib/Game/screen.h"
+#include "kxlib/ThreadSystem/kxthread.h"
+#include "kxlib/kxnet/kxnet.h"
+#include "sources_new/main.h" // qtv_serveraddress, qtv_serverport: the settings set them
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class KeldraSocket;
+
+class qtvserver : public screen {
+public:
+    // One registry record: the socket filed under (local port, peer client), or null for data waiting for one.
+    struct kdsocket_t {
+        KeldraSocket* sock = nullptr;
+        std::string pending;
+    };
+
+    // The largest message either side may announce: the largest pre-game item (the compressed game state a
+    // joining player is sent) in base64 with the command's head. A longer one ends the link.
+    static constexpr uint32_t max_message = 3u << 20;
+    // How long a partly received message or the relay client id may take before the link is given up.
+    static constexpr uint32_t receive_timeout_ms = 10000;
+
+    static qtvserver* instance;
+    // Creates, registers as "serverrefresh" and connects on the first call; later only reconnects when asked
+    // and the link is down. Answers whether the link is up.
+    static bool init(bool reconnect);
+    // The instance, created and registered without connecting when there is none (init connects it; a test
+    // plays the relay itself through the queues).
+    static qtvserver* create();
+
+    ~qtvserver() override;
+    void update(uint32_t time, uint32_t delta) override;
+    void terminate() override;
+
+    void send(const std::string& text);
+    void sendmessage(const std::string& text);
+    void sendto(int localport, int client, int port, const void* data, int length);
+    bool connectto(int localport, int client, int port, int timeout);
+    void disconnectfrom(int client, int port);
+    void registersocket(KeldraSocket* socket);
+    void unregistersocket(KeldraSocket* socket);
+    int readbuffer(int port, int client, void* dst, int max);
+    void parsemsg(const std::string& message);
+
+    int32_t myid = 0;
+    int32_t ackstate = 0;
+    kxnet::tcp::socket_t link;
+    std::map<int, std::map<int, kdsocket_t>> sockets;
+    std::vector<std::string> inqueue;
+    std::vector<std::string> outqueue;
+    std::mutex inmutex;
+    std::mutex outmutex;
+    std::atomic<int32_t> linkup{0};
+    kxthread::periodic_function_thread_t netthread;
+
+private:
+    qtvserver() = default;
+    void connect();
+    bool nettick();
+    void netstop();
+    // Network thread: the bytes of a message not yet whole.
+    std::string partial;
+    uint32_t partial_since = 0;
+};
+
+extern std::vector<std::map<std::string, std::string>> qtv_servergames;
+// 0 none, 1 sent, 2 held back, 3 answered, 4 failed.
+extern int32_t qtv_gamequerystate;
+extern uint32_t qtv_lastquerytime;
+extern std::string last_game_query;
+extern uint32_t qtv_timepassed;
+extern uint32_t qtv_timepassed_max;
+extern std::function<void()> qtvserver_disconnectcallback;
+
+bool qtvserver_init(bool reconnect);
+void qtvserver_update();
+void qtvserver_sendinfo(const std::string& text);
+void qtvserver_query(const std::string& text);
