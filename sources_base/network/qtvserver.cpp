@@ -235,7 +235,7 @@ bool qtvserver::connectto(int localport, int client, int port, int timeout) {
     while (ackstate == 1 && kxclock::ticks() - start < uint32_t(timeout)) {
         update(kxclock::ticks(), 0);
         if (ackstate != 1) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        kxclock::delay(10);
     }
     return ackstate == 2;
 }

@@ -2,6 +2,7 @@
 // the 2D-layer children), the damaged planet type and fog setting, re-entry; and the star field: its generator,
 // its regions, the tint and the drift.
 #include "sources_base/galaxy/star3d.h"
+#include "sources_base/world/routines.h"
 
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"

@@ -1,0 +1,480 @@
+#include "sources_base/network/multi_link.h"
+
+#include "sources_base/menus/mainscr.h"
+#include "sources_base/network/qtvserver.h"
+#include "sources_base/placeholders/call_log.h"
+#include "sources_base/placeholders/multipl.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_turns.h"
+#include "sources_new/main.h"
+#include "tests/support/fake_relay.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes link_bytes(std::initializer_list<int> v) {
+    Bytes out;
+    for (int b : v) out.push_back(uint8_t(b));
+    return out;
+}
+std::string as_text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+Bytes le16s(std::initializer_list<int> words) {
+    Bytes out;
+    for (int w : words) {
+        out.push_back(uint8_t(w & 0xff));
+        out.push_back(uint8_t((w >> 8) & 0xff));
+    }
+    return out;
+}
+Bytes item_head(int type, int32_t length, int sender) {
+    Bytes out = le16s({type});
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t((uint32_t(length) >> (8 * i)) & 0xff));
+    Bytes s = le16s({sender});
+    out.insert(out.end(), s.begin(), s.end());
+    return out;
+}
+
+class NetLinks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Legacy_ResetAll();
+        Placeholder_Calls().clear();
+        MultiPlayerMode = true;
+        EN = 1;
+        ProgramPlayers = 4;
+        for (int e = 1; e <= 18; ++e) PlayerKi[e] = 2;
+    }
+    void TearDown() override { Legacy_ResetAll(); }
+
+    // A connected socket to relay client `client`, at the host's port.
+    static KeldraSocket* connected(int client, int localport = MULTI_HOST_PORT) {
+        auto* s = new KeldraSocket;
+        s->state = 2;
+        s->localport = localport;
+        s->peerclient = client;
+        s->peerport = localport == MULTI_HOST_PORT ? 105200 : 5200;
+        qtvserver::instance->registersocket(s);
+        return s;
+    }
+    // The host's link of client id in the next slot, past its hello (taking items).
+    MultiPlayer* host_link(int16_t id) {
+        SuperVisor = true;
+        MultiPlayer* link = new MultiPlayer(connected(100 + id));
+        link->id = id;
+        link->state = 1;
+        link->slot = int16_t(MultiListNum);
+        MultiList[MultiListNum++] = link;
+        return link;
+    }
+    // A client's link to its host (relay client 50), past the hello, with its id.
+    MultiPlayer* client_link(int16_t id) {
+        SuperVisor = false;
+        MultiServer = new MultiPlayer(connected(50, 105200));
+        MultiServer->id = id;
+        MultiServer->state = 1;
+        MultiServer->SetChunckLength(8);
+        return MultiServer;
+    }
+    static void feed(MultiPlayer* link, const Bytes& b) { link->OnReceive(int(b.size()), const_cast<uint8_t*>(b.data())); }
+    // The payloads sent since the last call, as byte texts.
+    std::vector<std::string> sent() {
+        std::vector<std::string> out;
+        for (const auto& d : relay.take_data()) out.push_back(d.bytes);
+        return out;
+    }
+    static void start_game(MultiPlayer* link) {
+        link->StartGame();
+        link->newgamePermit = 0;
+        GameStarted = true;
+    }
+
+    testsupport::FakeRelay relay;
+};
+
+TEST_F(NetLinks, AHelloDeliveredInTwoPiecesIsOneHello) {
+    SuperVisor = true;
+    MultiPlayer* link = new MultiPlayer(connected(9));
+    MultiList[0] = link;
+    MultiListNum = 1;
+    const Bytes h = link_bytes({'Q', 'T', 'V', 'v', '1', '.', '3', 0});
+    feed(link, Bytes(h.begin(), h.begin() + 3));
+    EXPECT_EQ(link->state, 0);
+    EXPECT_EQ(link->buffered, 3);
+    feed(link, Bytes(h.begin() + 3, h.end()));
+    EXPECT_EQ(link->state, 1);
+    EXPECT_EQ(link->buffered, 0);
+    EXPECT_EQ(link->chunckLength, 8);
+}
+
+TEST_F(NetLinks, AClientTakesItsIdFromTheHostsHelloAndRefusesAnotherVersion) {
+    SuperVisor = false;
+    MultiServer = new MultiPlayer(connected(50, 105200));
+    ASSERT_EQ(MultiServer->chunckLength, 10);
+    feed(MultiServer, link_bytes({'Q', 'T', 'V', 'v', '1', '.', '3', 0, 5, 0}));
+    EXPECT_EQ(MultiServer->id, 5);
+    EXPECT_EQ(MultiClientNextID, 6);
+    EXPECT_EQ(GetMyID(), 5);
+    EXPECT_EQ(MultiServer->state, 1);
+    for (int at = 0; at < 7; ++at) {
+        SCOPED_TRACE(at);
+        Bytes h = link_bytes({'Q', 'T', 'V', 'v', '1', '.', '3', 0, 2, 0});
+        h[size_t(at)] ^= 0x20;
+        MultiServer = new MultiPlayer(connected(50, 105200));
+        AktKep = 2;
+        YouAreDisconnected = YouAreDisconnectedReason = 0;
+        feed(MultiServer, h);
+        EXPECT_EQ(YouAreDisconnected, 1);
+        EXPECT_EQ(YouAreDisconnectedReason, 12);
+        EXPECT_EQ(MultiServer, nullptr); // the link is closed
+        EXPECT_EQ(AktKep, 15);           // back to the main menu
+        MultiPlayerMode = true;
+    }
+}
+
+TEST_F(NetLinks, KicksAreFramedForTheLinksState) {
+    host_link(4);
+    MultiKickClient(4, 8);
+    EXPECT_EQ(sent(), std::vector<std::string>{as_text(link_bytes({0x63, 0, 8, 0, 0, 0, 0, 0}))});
+    EXPECT_EQ(MultiListNum, 0);
+    start_game(host_link(4));
+    MultiKickClient(4, 8);
+    EXPECT_EQ(sent(), std::vector<std::string>{as_text(link_bytes({0x63, 0, 8, 0, 0, 0}))});
+}
+
+TEST_F(NetLinks, APingIsAnsweredWithTheOwnEmpire) {
+    EN = 3;
+    start_game(client_link(2));
+    feed(MultiServer, le16s({40, 17, 2}));
+    EXPECT_EQ(sent(), std::vector<std::string>{as_text(le16s({41, 17, 3}))});
+}
+
+TEST_F(NetLinks, ChatLinesGoToTheHostWhichRelaysThemToEveryClient) {
+    client_link(2);
+    SendLine("hi");
+    EXPECT_EQ(sent(), std::vector<std::string>{as_text(link_bytes({1, 0, 3, 0, 0, 0, 2, 0, 0x68, 0x69, 0}))});
+
+    // The host: two clients; client 2's line is queued and sent on to both.
+    Legacy_ResetAll();
+    MultiPlayerMode = true;
+    MultiPlayer* a = host_link(2);
+    host_link(3);
+    const Bytes line = link_bytes({1, 0, 3, 0, 0, 0, 2, 0, 0x68, 0x69, 0});
+    feed(a, line);
+    EXPECT_EQ(sent(), (std::vector<std::string>{as_text(line), as_text(line)}));
+    EXPECT_EQ(Placeholder_Count("ReceiveStartData"), 1);
+    EXPECT_EQ(Newgame_IsAny(), 10001);
+    char text[43] = {};
+    int16_t sender = 0;
+    int length = 0;
+    EXPECT_FALSE(Newgame_Get(7, sender, text, int(sizeof text), &length)) << "no item of that type";
+    EXPECT_EQ(Newgame_IsAny(), 10001);
+    ASSERT_TRUE(Newgame_Get(1, sender, text, int(sizeof text), &length));
+    EXPECT_EQ(sender, 2);
+    EXPECT_EQ(length, 3);
+    EXPECT_STREQ(text, "hi");
+    EXPECT_EQ(Newgame_IsAny(), 0);
+
+    // Type 10 goes to the host only.
+    const Bytes own = item_head(10, 1, 2);
+    Bytes ten = own;
+    ten.push_back(7);
+    feed(a, ten);
+    EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(Newgame_IsAny(), 10001);
+}
+
+TEST_F(NetLinks, ClientsDropTheirOwnEchoAndTakeOthersItems) {
+    MultiPlayer* link = client_link(2);
+    Bytes mine = link_bytes({1, 0, 3, 0, 0, 0, 2, 0, 0x68, 0x69, 0});
+    Bytes theirs = link_bytes({1, 0, 3, 0, 0, 0, 3, 0, 0x79, 0x6f, 0});
+    Bytes both = mine;
+    both.insert(both.end(), theirs.begin(), theirs.end());
+    feed(link, both);
+    char text[43];
+    int16_t sender = 0;
+    ASSERT_TRUE(Newgame_Get(1, sender, text, int(sizeof text), nullptr));
+    EXPECT_EQ(sender, 3);
+    EXPECT_STREQ(text, "yo");
+    EXPECT_FALSE(Newgame_Get(1, sender, text, int(sizeof text), nullptr));
+}
+
+TEST_F(NetLinks, IsAnyNamesTheFirstSlotWithItems) {
+    host_link(1);
+    MultiPlayer* b = host_link(2);
+    for (int i = 0; i < 3; ++i) {
+        Bytes item = item_head(5, 1, 2);
+        item.push_back(uint8_t(i));
+        feed(b, item);
+    }
+    EXPECT_EQ(Newgame_IsAny(), 20003);
+}
+
+TEST_F(NetLinks, AnItemSplitAcrossDeliveriesWaitsInTheBuffer) {
+    MultiPlayer* link = client_link(2);
+    Bytes item = item_head(4, 6, 0);
+    for (int i = 0; i < 6; ++i) item.push_back(uint8_t('a' + i));
+    feed(link, Bytes(item.begin(), item.begin() + 11));
+    EXPECT_EQ(link->state, 2);
+    EXPECT_EQ(link->buffered, 3);
+    EXPECT_EQ(link->itemCount, 0);
+    feed(link, Bytes(item.begin() + 11, item.end()));
+    EXPECT_EQ(link->itemCount, 1);
+    EXPECT_EQ(link->state, 1);
+}
+
+TEST_F(NetLinks, AnItemLongerThanItsBufferIsDroppedNotCopiedPast) {
+    MultiPlayer* link = client_link(2);
+    Bytes big = item_head(9, 20, 0);
+    big.insert(big.end(), 20, 'x');
+    Bytes small = item_head(9, 4, 0);
+    small.insert(small.end(), {'a', 'b', 'c', 0});
+    big.insert(big.end(), small.begin(), small.end());
+    feed(link, big);
+    char name[11] = {};
+    int16_t sender = -1;
+    testsupport::LogCapture log;
+    ASSERT_TRUE(Newgame_Get(9, sender, name, int(sizeof name), nullptr));
+    EXPECT_STREQ(name, "abc");
+    EXPECT_EQ(log.count("larger than its 11-byte buffer"), 1);
+}
+
+// Faulty item headers: a length of 0 or below, or past the cap, ends the link as a faulty packet.
+TEST_F(NetLinks, AFaultyItemLengthEndsTheLink) {
+    for (const int32_t length : {0, -1, INT32_MIN, MULTI_ITEM_MAX + 1, INT32_MAX}) {
+        SCOPED_TRACE(length);
+        Legacy_ResetAll();
+        MultiPlayerMode = true;
+        // The host kicks the client with reason 10.
+        feed(host_link(3), item_head(2, length, 3));
+        EXPECT_EQ(MultiListNum, 0);
+        EXPECT_EQ(sent(), std::vector<std::string>{as_text(link_bytes({0x63, 0, 10, 0, 0, 0, 0, 0}))});
+        // A client leaves with reason 11.
+        AktKep = 2;
+        feed(client_link(2), item_head(2, length, 0));
+        EXPECT_EQ(MultiServer, nullptr);
+        EXPECT_EQ(YouAreDisconnectedReason, 11);
+        EXPECT_EQ(AktKep, 15);
+    }
+}
+
+TEST_F(NetLinks, AClientMaySendItemsOnlyAsItself) {
+    MultiPlayer* a = host_link(2);
+    Bytes forged = item_head(1, 1, 3);
+    forged.push_back(0);
+    feed(a, forged);
+    EXPECT_EQ(MultiListNum, 0);
+    EXPECT_EQ(sent(), std::vector<std::string>{as_text(link_bytes({0x63, 0, 10, 0, 0, 0, 0, 0}))});
+}
+
+// Game-phase headers whose length cannot hold their body, and unknown types: the host kicks with 10.
+TEST_F(NetLinks, AFaultyGamePacketIsRefused) {
+    const struct {
+        int type, length;
+    } cases[] = {{10, 3}, {10, -4}, {21, 0}, {31, 8}, {31, 10}, {32, 71}, {30, 0}, {30, -1}, {55, 0}, {1, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << "/" << c.length);
+        Legacy_ResetAll();
+        MultiPlayerMode = true;
+        start_game(host_link(2));
+        feed(MultiList[0], le16s({c.type, c.length, 2}));
+        EXPECT_EQ(MultiListNum, 0);
+        EXPECT_EQ(sent(), std::vector<std::string>{as_text(link_bytes({0x63, 0, 10, 0, 0, 0}))});
+    }
+}
+
+TEST_F(NetLinks, TheHostTakesATurnsSenderFromTheLink) {
+    ProgramPlayers = 3;
+    PlayerKi[1] = PlayerKi[2] = PlayerKi[3] = 1;
+    PlayerHanyasKliens[1] = 0;
+    PlayerHanyasKliens[2] = 1;
+    PlayerHanyasKliens[3] = 2;
+    SuperVisor = true;
+    MultiStartGame(false);
+    start_game(host_link(1)); // empire 2's client
+    const auto turn_packet = [](int sender) {
+        Bytes p = le16s({10, 4, sender});
+        p.insert(p.end(), {14, 0, 0, 0});
+        return p;
+    };
+    feed(MultiList[0], turn_packet(3)); // as empire 3: dropped
+    EXPECT_EQ(datarecv_lasts[3], 0);
+    EXPECT_EQ(datarecv_lasts[2], 0);
+    EXPECT_EQ(MultiListNum, 1) << "a mismatch is dropped, not a faulty packet";
+    feed(MultiList[0], turn_packet(2));
+    EXPECT_EQ(datarecv_lasts[2], 14);
+}
+
+TEST_F(NetLinks, EmpireNumbersFromTheWireAreChecked) {
+    ProgramPlayers = 4;
+    for (int e = 1; e <= 4; ++e) PlayerKi[e] = 1;
+    ProgramMachines = 4;
+    start_game(client_link(2));
+    for (const int e : {0, -1, 5, 19, 30000}) feed(MultiServer, le16s({20, e, 0}));
+    for (int e = 1; e <= 18; ++e) EXPECT_EQ(PlayerKi[e], e <= 4 ? 1 : 2) << e;
+    EXPECT_EQ(ProgramMachines, 4);
+    feed(MultiServer, le16s({20, 4, 0}));
+    EXPECT_EQ(PlayerKi[4], 2);
+    EXPECT_EQ(ProgramMachines, 3);
+    for (const int e : {0, 9, -3}) feed(MultiServer, le16s({41, 7, e}));
+    EXPECT_EQ(Placeholder_Count("ReceivePong"), 0);
+    feed(MultiServer, le16s({41, 7, 8}));
+    EXPECT_EQ(Placeholder_Count("ReceivePong"), 1);
+}
+
+TEST_F(NetLinks, TheWaitListTextIsKeptWithinItsBytes) {
+    start_game(client_link(2));
+    Bytes p = le16s({30, 3, 0});
+    p.insert(p.end(), {'A', 'b', 'c'}); // no terminator
+    feed(MultiServer, p);
+    EXPECT_EQ(last_waitfor_message, "Abc");
+    Bytes v = le16s({31, 9, 0});
+    v.insert(v.end(), {0, 1, 0, 1, 0, 0, 0, 0, 0});
+    feed(MultiServer, v);
+    EXPECT_EQ(last_waitfor_vect[1], 1);
+    EXPECT_EQ(last_waitfor_vect_enabled, 1);
+    EXPECT_EQ(MultiServer->state, 10);
+}
+
+// Sixteen links at once: the seventeenth is refused with reason 5; a slot freed is used again.
+TEST_F(NetLinks, AFullListRefusesAndFreedSlotsAreReused) {
+    SuperVisor = true;
+    KapcsolatEl = true;
+    for (int i = 0; i < 16; ++i) {
+        KeldraSocket* s = connected(200 + i);
+        NewConnectionAccepted(s);
+    }
+    EXPECT_EQ(MultiListNum, 16);
+    EXPECT_EQ(MultiList[15]->id, 16);
+    sent();
+    KeldraSocket* extra = connected(300);
+    NewConnectionAccepted(extra);
+    EXPECT_EQ(MultiListNum, 16);
+    EXPECT_EQ(sent(), std::vector<std::string>{as_text(link_bytes({0x63, 0, 5, 0, 0, 0, 0, 0, 0, 0}))});
+    MultiList[3]->closed = 1;
+    MultiHandleClosure();
+    EXPECT_EQ(MultiList[3], nullptr);
+    NewConnectionAccepted(connected(301));
+    ASSERT_NE(MultiList[3], nullptr);
+    EXPECT_EQ(MultiList[3]->id, 17);
+    EXPECT_EQ(MultiList[3]->slot, 3);
+}
+
+TEST_F(NetLinks, TheHostHandsOutIdsAboveEverySeatsAndGreetsWithThem) {
+    SuperVisor = true;
+    KapcsolatEl = true;
+    NewConnectionAccepted(connected(23));
+    ASSERT_EQ(MultiListNum, 1);
+    EXPECT_EQ(MultiList[0]->id, 1);
+    EXPECT_EQ(sent(), std::vector<std::string>{as_text(link_bytes({'Q', 'T', 'V', 'v', '1', '.', '3', 0, 1, 0}))});
+    EXPECT_EQ(wait_flag[0], 1);
+    ASSERT_EQ(Placeholder_Calls().size(), 1u);
+    EXPECT_STREQ(Placeholder_Calls()[0].name, "Start_ClientArrived");
+    PlayerHanyasKliens[3] = 5;
+    EXPECT_EQ(GetNextClientID(), 6);
+    char name[24];
+    int port = 0;
+    MultiList[0]->socket->GetPeerName(name, int(sizeof name), port);
+    EXPECT_STREQ(name, "client_23");
+    EXPECT_EQ(port, 105200);
+}
+
+TEST_F(NetLinks, ASecondJoinWhileOneIsUnderWayIsRefusedWithReasonThree) {
+    SuperVisor = true;
+    GameStarted = true;
+    MultiPlayer_ClientJoinNo = 3;
+    NewConnectionAccepted(connected(40));
+    EXPECT_EQ(MultiListNum, 0);
+    EXPECT_EQ(sent(), std::vector<std::string>{as_text(link_bytes({0x63, 0, 3, 0, 0, 0, 0, 0, 0, 0}))});
+}
+
+TEST_F(NetLinks, TheDumpFilesAreWrittenOnlyWithLoggingOnAndLongDeliveriesCut) {
+    testsupport::TempDir dir;
+    char old[4096];
+    ASSERT_NE(getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    MultiPlayer* link = client_link(2);
+    Bytes big = item_head(3, 600, 0);
+    for (int i = 0; i < 600; ++i) big.push_back(uint8_t(i));
+    QTV_LOGGING = false;
+    feed(link, big);
+    EXPECT_EQ(access("recvdump.!", F_OK), -1);
+    EXPECT_EQ(access("hexdump.!", F_OK), -1);
+    QTV_LOGGING = true;
+    feed(link, big);
+    QTV_LOGGING = false;
+    const std::string recv = testsupport::read_file(dir.file("recvdump.!"));
+    const std::string hex = testsupport::read_file(dir.file("hexdump.!"));
+    ASSERT_EQ(chdir(old), 0);
+    std::string expected = "- 608 - First 250 bytes:\n";
+    char b[8];
+    for (int i = 0; i < 250; ++i) {
+        std::snprintf(b, sizeof b, " %02X", big[size_t(i)]);
+        expected += b;
+    }
+    expected += "\nLast 250 bytes:\n";
+    for (size_t i = big.size() - 250; i < big.size(); ++i) {
+        std::snprintf(b, sizeof b, " %02X", big[i]);
+        expected += b;
+    }
+    expected += "\n";
+    EXPECT_EQ(recv, expected);
+    EXPECT_EQ(hex, "  1   8 03 00 58 02 00 00 00 00\n  2 600\n");
+}
+
+TEST_F(NetLinks, ASendOnASocketThatIsNotConnectedIsLoggedOnce) {
+    KeldraSocket s;
+    testsupport::LogCapture log;
+    EXPECT_EQ(s.SendData(3, "abc"), 0);
+    EXPECT_EQ(s.SendData(3, "abc"), 0);
+    EXPECT_EQ(log.count("not connected"), 1);
+    EXPECT_TRUE(relay.take_sent().empty());
+}
+
+TEST_F(NetLinks, TheGameStartSwitchesEveryLinkToGamePacketsAndEndsItems) {
+    MultiPlayer* a = host_link(1);
+    a->buffer = {1, 2};
+    a->buffered = 2;
+    MultiNetwork_GameStarts();
+    EXPECT_EQ(a->state, 10);
+    EXPECT_EQ(a->chunckLength, 6);
+    EXPECT_EQ(a->buffered, 0);
+    EXPECT_EQ(a->CanSendNewgame(), 0);
+    const std::vector<std::string> out = relay.take_sent();
+    EXPECT_EQ(out, std::vector<std::string>{"cmd:info,nam:,stat:1"});
+    Newgame_Send(1, 0, 1, "x", -1);
+    EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(NetLinks, AClosedClientsLinkHandsItsEmpireToTheComputer) {
+    ProgramPlayers = 3;
+    PlayerKi[1] = PlayerKi[2] = PlayerKi[3] = 1;
+    PlayerHanyasKliens[2] = 1;
+    PlayerHanyasKliens[3] = 2;
+    SuperVisor = true;
+    MultiStartGame(false);
+    start_game(host_link(1));
+    MultiList[0]->socket->OnClose(0);
+    EXPECT_EQ(MultiList[0]->closed, 1);
+    // Its data is empty up to six turns ahead, so nobody waits for it.
+    EXPECT_EQ(datarecv_lasts[2], Multi_ido + 6);
+    EXPECT_EQ(wait_flag[0], 1);
+    KapcsolatEl = true;
+    MultiHandleClosure();
+    EXPECT_EQ(MultiList[0], nullptr);
+}
+
+} // namespace
