@@ -1,6 +1,7 @@
 // Speech lines and voice playback: the directors' tree, the voice groups by empire, the cooldown, the internal
 // checks, the local draw of a line, and the voice and narration helpers over the sound engine.
 #include "sources_base/sound/speech.h"
+#include "sources_base/world/routines.h"
 
 #include "kxlib/Tools/kxsnd/sound.h"
 #include "sources_base/world/inter.h"

@@ -1,0 +1,107 @@
+// The relay client against our relay server in its own process on the loopback address, with a peer of the
+// test's own as the game's host.
+#include "sources_base/network/multi_link.h"
+
+#include "sources_base/network/qtvserver.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_turns.h"
+#include "sources_new/main.h"
+#include "tests/support/relay_process.h"
+
+#include "kxlib/Game/game.h"
+#include "kxlib/Tools/StringEncoder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+class RelayLoopback : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Legacy_ResetAll();
+        saved_address = qtv_serveraddress;
+        saved_port = qtv_serverport;
+    }
+    void TearDown() override {
+        Legacy_ResetAll();
+        game::unregisterScreen(string_hash_t("serverrefresh"));
+        qtv_serveraddress = saved_address;
+        qtv_serverport = saved_port;
+    }
+    // Runs the client's update until the condition holds, for at most 5 s.
+    static bool pump_until(const std::function<bool()>& done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < until) {
+            qtvserver_update();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    static std::string b64(const std::string& s) { return StringEncoder::base64_encode(s, false); }
+
+    std::string saved_address;
+    int32_t saved_port = 0;
+};
+
+TEST_F(RelayLoopback, AClientJoinsAHostChatsAndSeesItGo) {
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
+    ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
+    qtv_serveraddress = "127.0.0.1";
+    qtv_serverport = relay.port();
+    auto host = std::make_unique<testsupport::RelayPeer>(relay.port());
+    ASSERT_NE(host->id(), 0);
+    ASSERT_TRUE(qtvserver_init(false));
+    const std::string me = std::to_string(qtvserver::instance->myid);
+    ASSERT_NE(me, "0");
+    ASSERT_NE(me, std::to_string(host->id()));
+
+    MultiPlayerMode = true;
+    const MultiError joined = MultiConnectClient(("client_" + std::to_string(host->id())).c_str(), true);
+    ASSERT_EQ(joined.error, 0);
+    std::string m;
+    ASSERT_TRUE(host->receive_starting("fc:", m));
+    EXPECT_EQ(m, "fc:" + me + ",fp:105200,tp:5200|!connect!");
+    ASSERT_TRUE(host->receive_starting("fc:", m));
+    EXPECT_EQ(m, "fc:" + me + ",fp:105200,tp:5200|" + b64(std::string("QTVv1.3\0", 8)));
+
+    // The host greets the client with id 2; the client takes it.
+    ASSERT_TRUE(host->send("cmd:send,fp:5200,tc:" + me + ",tp:105200|" + b64(std::string("QTVv1.3\0\x02\0", 10))));
+    ASSERT_TRUE(pump_until([] { return MultiServer && MultiServer->id == 2 && MultiServer->state == 1; }));
+
+    SendLine("hi");
+    ASSERT_TRUE(pump_until([] { return qtvserver::instance->outqueue.empty(); }));
+    ASSERT_TRUE(host->receive_starting("fc:", m));
+    EXPECT_EQ(m, "fc:" + me + ",fp:105200,tp:5200|" + b64(std::string("\x01\0\x03\0\0\0\x02\0hi\0", 11)));
+
+    // A game-phase ping from the host after the start item is answered at once with the own empire.
+    EN = 2;
+    ASSERT_TRUE(host->send("cmd:send,fp:5200,tc:" + me + ",tp:105200|" +
+                           b64(std::string("\x1f\0\x01\0\0\0\0\0\x01\x28\0\x09\0\0\0", 15))));
+    ASSERT_TRUE(pump_until([] { return MultiServer->IsGameStarted() && qtvserver::instance->outqueue.empty(); }));
+    ASSERT_TRUE(host->receive_starting("fc:", m));
+    EXPECT_EQ(m, "fc:" + me + ",fp:105200,tp:5200|" + b64(std::string("\x29\0\x09\0\x02\0", 6)));
+
+    // The host's program goes: the relay tells the client, whose link closes.
+    host.reset();
+    ASSERT_TRUE(pump_until([] { return MultiServer->closed == 1; }));
+}
+
+TEST_F(RelayLoopback, AConnectToNobodyIsRefusedAndLeavesNothing) {
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
+    ASSERT_NE(relay.port(), 0);
+    qtv_serveraddress = "127.0.0.1";
+    qtv_serverport = relay.port();
+    ASSERT_TRUE(qtvserver_init(false));
+    MultiPlayerMode = true;
+    EXPECT_EQ(MultiConnectClient("client_999", true).error, 5);
+    EXPECT_EQ(MultiServer, nullptr);
+    EXPECT_TRUE(qtvserver::instance->sockets.empty());
+}
+
+} // namespace

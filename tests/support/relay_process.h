@@ -1,0 +1,46 @@
+// The relay server of our own (qtv-relay) as a child process on a free loopback port, and a bare peer that speaks
+// its protocol from the test: the u32 id first, then messages framed as a u32 length and the bytes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+namespace testsupport {
+
+class RelayProcess {
+public:
+    // Starts the program and waits (up to 5 s) for the port it announces; port() is 0 when it did not start.
+    explicit RelayProcess(const std::string& program, int ping_ms = 10000);
+    ~RelayProcess();
+    RelayProcess(const RelayProcess&) = delete;
+    RelayProcess& operator=(const RelayProcess&) = delete;
+    int port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+class RelayPeer {
+public:
+    // Connects and reads the relay client id (0 when either failed).
+    explicit RelayPeer(int port);
+    ~RelayPeer();
+    RelayPeer(const RelayPeer&) = delete;
+    RelayPeer& operator=(const RelayPeer&) = delete;
+    int32_t id() const { return id_; }
+    bool send(const std::string& message);
+    // The next message, or false after ms milliseconds without one.
+    bool receive(std::string& message, int ms = 5000);
+    // The next message that begins with prefix, skipping others (pings); false on time-out.
+    bool receive_starting(const std::string& prefix, std::string& message, int ms = 5000);
+
+private:
+    bool read_exact(void* out, size_t n, int ms);
+    int fd_ = -1;
+    int32_t id_ = 0;
+};
+
+} // namespace testsupport

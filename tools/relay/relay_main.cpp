@@ -1,0 +1,156 @@
+// qtv-relay: the relay server the game's network traffic travels through, on one thread with poll().
+//   qtv-relay [--bind ADDRESS] [--port N] [--ping-ms N]
+// Port 0 (the default) takes a free port; the port in use is printed as "qtv-relay: listening on port N".
+#include "tools/relay/relay.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+volatile sig_atomic_t stop_requested = 0;
+void on_signal(int) { stop_requested = 1; }
+
+struct connection_t {
+    int fd;
+    std::string pending; // output not yet written
+};
+
+uint64_t now_ms() {
+    return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string bind_address = "127.0.0.1";
+    int port = 0;
+    int ping_ms = 10000;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if ((a == "--bind" || a == "--port" || a == "--ping-ms") && i + 1 < argc) {
+            const std::string v = argv[++i];
+            if (a == "--bind") bind_address = v;
+            else if (a == "--port") port = std::atoi(v.c_str());
+            else ping_ms = std::max(1, std::atoi(v.c_str()));
+        } else {
+            std::fprintf(stderr, "usage: qtv-relay [--bind ADDRESS] [--port N] [--ping-ms N]\n");
+            return 2;
+        }
+    }
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGTERM, on_signal);
+    signal(SIGINT, on_signal);
+
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    if (listener < 0) {
+        std::perror("qtv-relay: socket");
+        return 1;
+    }
+    const int one = 1;
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(uint16_t(port));
+    if (inet_pton(AF_INET, bind_address.c_str(), &addr.sin_addr) != 1) {
+        std::fprintf(stderr, "qtv-relay: %s is no IPv4 address\n", bind_address.c_str());
+        return 2;
+    }
+    if (bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0 || listen(listener, 64) < 0) {
+        std::perror("qtv-relay: bind");
+        return 1;
+    }
+    socklen_t len = sizeof addr;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    std::printf("qtv-relay: listening on port %d\n", int(ntohs(addr.sin_port)));
+    std::fflush(stdout);
+
+    qtvrelay::relay_t relay;
+    std::map<int32_t, connection_t> conns;
+    uint64_t next_ping = now_ms() + uint64_t(ping_ms);
+    std::vector<pollfd> fds;
+    std::vector<int32_t> ids;
+    std::vector<uint8_t> buffer(65536);
+
+    while (!stop_requested) {
+        fds.clear();
+        ids.clear();
+        fds.push_back({listener, POLLIN, 0});
+        ids.push_back(0);
+        for (auto& [id, c] : conns) {
+            c.pending += relay.take_output(id);
+            fds.push_back({c.fd, short(POLLIN | (c.pending.empty() ? 0 : POLLOUT)), 0});
+            ids.push_back(id);
+        }
+        const uint64_t now = now_ms();
+        const int wait = now >= next_ping ? 0 : int(std::min<uint64_t>(next_ping - now, 1000));
+        if (poll(fds.data(), fds.size(), wait) < 0) continue;
+        std::vector<int32_t> gone;
+        for (size_t i = 1; i < fds.size(); ++i) {
+            connection_t& c = conns[ids[i]];
+            if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
+                const ssize_t got = recv(c.fd, buffer.data(), buffer.size(), 0);
+                if (got <= 0) {
+                    gone.push_back(ids[i]);
+                    continue;
+                }
+                relay.receive(ids[i], buffer.data(), size_t(got));
+            }
+            if ((fds[i].revents & POLLOUT) && !c.pending.empty()) {
+                const ssize_t put = send(c.fd, c.pending.data(), c.pending.size(), MSG_NOSIGNAL);
+                if (put < 0) {
+                    gone.push_back(ids[i]);
+                    continue;
+                }
+                c.pending.erase(0, size_t(put));
+                if (c.pending.size() > qtvrelay::max_output) gone.push_back(ids[i]);
+            }
+        }
+        for (int32_t id : relay.take_dropped()) gone.push_back(id);
+        for (int32_t id : gone) {
+            auto it = conns.find(id);
+            if (it == conns.end()) continue;
+            close(it->second.fd);
+            conns.erase(it);
+            relay.disconnect(id);
+        }
+        if (fds[0].revents & POLLIN) {
+            const int fd = accept(listener, nullptr, nullptr);
+            if (fd >= 0) {
+                fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+                setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+                conns[relay.connect()] = connection_t{fd, {}};
+            }
+        }
+        if (now_ms() >= next_ping) {
+            relay.ping();
+            next_ping = now_ms() + uint64_t(ping_ms);
+        }
+        // What this pass made goes out now, not after the next poll's wait.
+        for (auto& [id, c] : conns) {
+            c.pending += relay.take_output(id);
+            if (c.pending.empty()) continue;
+            const ssize_t put = send(c.fd, c.pending.data(), c.pending.size(), MSG_NOSIGNAL);
+            if (put > 0) c.pending.erase(0, size_t(put));
+        }
+    }
+    for (auto& [id, c] : conns) close(c.fd);
+    close(listener);
+    return 0;
+}
