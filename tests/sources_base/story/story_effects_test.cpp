@@ -1,0 +1,284 @@
+// Story world effects, planets and buildings, and the chapter set-up operations.
+#include "sources_base/story/story_effects.h"
+
+#include "sources_base/colony/colony_screen.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_check.h"
+#include "sources_base/story/story_data.h"
+#include "sources_base/story/story_end.h"
+#include "sources_base/story/story_planets.h"
+#include "sources_base/story/story_setup.h"
+#include "sources_base/trade/trade.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/routines_buildings.h"
+#include "tests/support/assertion_capture.h"
+#include "tests/support/legacy_world.h"
+#include "tests/support/world_hash.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+
+namespace {
+
+class StoryWorldEffects : public testing::Test {
+protected:
+    void SetUp() override {
+        Legacy_ResetAll();
+        testsupport::build_world_fixture(6);
+        Nehezseg = 2;
+        StoryLastChecked = 801;
+    }
+    void TearDown() override { Legacy_ResetAll(); }
+
+    static void spy_skills(int s1, int s2, int s3) {
+        KemkedesTulaj = 1;
+        KemkedesAktKem = 1;
+        Kemek[1][1].sTudas[1] = uint8_t(s1);
+        Kemek[1][1].sTudas[2] = uint8_t(s2);
+        Kemek[1][1].sTudas[3] = uint8_t(s3);
+    }
+    static int buildings_of(int planet, int lo, int hi) {
+        int n = 0;
+        for (int s = 1; s <= BuildingSlots(planet); ++s)
+            n += Epuletek[planet][s].eTipus >= lo && Epuletek[planet][s].eTipus <= hi;
+        return n;
+    }
+};
+
+TEST_F(StoryWorldEffects, TheCheapMarketIsANestedSwitchOnThePrices) {
+    TradeHanyTradeCuccVan = 1;
+    TradeTervek[0].tAr = 999;
+    st_SetTozsdeOlcso(true);
+    st_SetTozsdeOlcso(true);
+    st_SetTozsdeOlcso(false);
+    EXPECT_EQ(TradeTervek[0].tAr, 799);
+    st_SetTozsdeOlcso(false);
+    EXPECT_EQ(TradeTervek[0].tAr, 998); // 799 x 125 %, cut twice
+    st_SetTozsdeOlcso(false);
+    EXPECT_EQ(TradeTervek[0].tAr, 998);
+    EXPECT_EQ(StoryAdat.CheapMarket, 0);
+    TradeTervek[1].tAr = 100;
+    st_CheckTradeTervAr(1);
+    EXPECT_EQ(TradeTervek[1].tAr, 100);
+    st_SetTozsdeOlcso(true);
+    st_CheckTradeTervAr(1);
+    EXPECT_EQ(TradeTervek[1].tAr, 80);
+}
+
+TEST_F(StoryWorldEffects, SpyChancesByKindAndLimits) {
+    const struct {
+        int s1, s2, s3, kind, difficulty, min, max, chance;
+    } cases[] = {
+        {12, 0, 0, 1, 100, 10, 90, 60}, {12, 0, 0, 1, 100, 80, 90, 80}, {30, 0, 0, 1, 100, 10, 90, 90},
+        {10, 0, 10, 3, 50, 0, 100, 100}, {0, 4, 2, 4, 100, 0, 100, 17},
+    };
+    for (const auto& c : cases) {
+        spy_skills(c.s1, c.s2, c.s3);
+        EXPECT_EQ(st_KemEsely(c.kind, c.difficulty, c.min, c.max, false), c.chance) << c.s1 << " " << c.kind;
+    }
+    spy_skills(0, 5, 5);
+    EXPECT_EQ(st_KemEselyLin(4, 10, 10, 10, 100, false), 60);
+    testsupport::AssertionCapture checks;
+    EXPECT_EQ(st_KemEselyLin(9, 10, 10, 0, 100, false), 10);
+    ASSERT_EQ(checks.reports().size(), 1u);
+    EXPECT_EQ(checks.reports()[0].condition, "0");
+}
+
+// A difficulty of 0 or below would divide by zero: there is no chance at all.
+TEST_F(StoryWorldEffects, ASpyChanceWithoutADifficultyIsZero) {
+    spy_skills(50, 50, 50);
+    for (int difficulty : {0, -3}) {
+        EXPECT_EQ(st_KemEsely(1, difficulty, 10, 90, false), 0) << difficulty;
+        EXPECT_EQ(st_KemEsely(1, difficulty, 10, 90, true), 0) << difficulty;
+    }
+}
+
+TEST_F(StoryWorldEffects, WarLowersOnlyHowTheSecondEmpireStandsTowardsTheFirst) {
+    Viszony[2][3].vStoryViszony = Viszony[3][2].vStoryViszony = 500;
+    st_SetHaborusViszony(2, 3);
+    EXPECT_EQ(Viszony[3][2].vStoryViszony, 500 - 10000);
+    EXPECT_EQ(Viszony[2][3].vStoryViszony, 500);
+    EXPECT_EQ(Viszony[2][3].vSzovetsegiAllapot, 1);
+    EXPECT_EQ(Viszony[3][2].vSzovetsegiAllapot, 1);
+    EXPECT_TRUE(st_HaborubanAllE(2, 3));
+    st_SetSzovetsegesViszony(2, 3);
+    EXPECT_EQ(Viszony[3][2].vSzovetsegiAllapot, 5);
+    EXPECT_FALSE(st_HaborubanAllE(3, 2));
+}
+
+// The story component is 16 bits: a change beyond it stops at the limit instead of turning a friend into a foe.
+TEST_F(StoryWorldEffects, ARelationChangeStopsAtTheSixteenBitLimits) {
+    Viszony[3][2].vStoryViszony = 30000;
+    st_ViszonyValt(2, 3, 100);
+    EXPECT_EQ(Viszony[3][2].vStoryViszony, INT16_MAX);
+    Viszony[3][2].vStoryViszony = -30000;
+    st_SetHaborusViszony(2, 3);
+    EXPECT_EQ(Viszony[3][2].vStoryViszony, INT16_MIN);
+}
+
+TEST_F(StoryWorldEffects, EveryoneButEmpireFiveAndThePlayerHearsTheChange) {
+    st_ViszonyMindenkivel(3);
+    for (int e = 1; e <= 8; ++e) EXPECT_EQ(Viszony[e][EN].vStoryViszony, (e == 5 || e == EN) ? 0 : 300) << e;
+}
+
+TEST_F(StoryWorldEffects, CivilBuildingsFollowThePopulation) {
+    const struct {
+        int population, houses, factories, plants;
+    } cases[] = {{3000, 0, 0, 0}, {3001, 0, 0, 1}, {5001, 1, 1, 1}};
+    for (const auto& c : cases) {
+        Bolygok[3].pTulaj = 2;
+        for (int s = 1; s <= BuildingSlots(3); ++s) Epuletek[3][s].eTipus = 0;
+        Bolygok[3].pLakossag = c.population;
+        GenerateCivilBuildings(3);
+        EXPECT_EQ(buildings_of(3, 2, 3), c.houses) << c.population;
+        EXPECT_EQ(buildings_of(3, 4, 5), c.factories) << c.population;
+        EXPECT_EQ(buildings_of(3, 10, 13), c.plants) << c.population;
+    }
+}
+
+TEST_F(StoryWorldEffects, StoryMissionsBySpyMissionAndTheirUndo) {
+    StartStory(801, true);
+    EXPECT_EQ(st_GetKuldetesID(8021), 15);
+    EXPECT_EQ(st_EnableKemKuldetes(8021), 1);
+    EXPECT_EQ(st_IsKemKuldetesEnabled(8021), 1);
+    EXPECT_EQ(st_EnableKemKuldetes(4242), 0);
+    WIN(801, true);
+    EXPECT_EQ(st_IsKemKuldetesEnabled(8021), 0);
+}
+
+// The earthquake of planet 0 would open the colony screen of the new-planet template: it stops after the report.
+TEST_F(StoryWorldEffects, AnEarthquakeWithoutAPlanetIsReportedAndGoesNoFurther) {
+    testsupport::AssertionCapture checks;
+    AktKepKell = 0;
+    st_Foldrenges(0);
+    ASSERT_EQ(checks.reports().size(), 1u);
+    EXPECT_EQ(checks.reports()[0].condition, "b");
+    EXPECT_EQ(AktKepKell, 0);
+    EXPECT_EQ(Colony_foldrenges, 0);
+    st_Foldrenges(2);
+    EXPECT_EQ(AktKepKell, 3);
+    EXPECT_EQ(AktPlanetKell, 2);
+    EXPECT_EQ(Colony_foldrenges, 2);
+}
+
+// --- Planets and buildings ---------------------------------------------------------------------------------------
+
+TEST_F(StoryWorldEffects, HidingThenUnhidingLeavesEveryEmpireAtKnownButUnexplored) {
+    st_bAddNewAzonosito(2, 8020);
+    Bolygok[2].pFelderites[1] = 2;
+    st_bHide(8020);
+    for (int e = 1; e <= 18; ++e) EXPECT_EQ(Bolygok[2].pFelderites[e], -1) << e;
+    st_bUnhide(-2);
+    for (int e = 1; e <= 18; ++e) EXPECT_EQ(Bolygok[2].pFelderites[e], 0) << e;
+}
+
+TEST_F(StoryWorldEffects, ShowingAPlanetIntroducesItsOwnerOnceAndKeepsItsExploration) {
+    st_bAddNewAzonosito(2, 8020);
+    BirodalomIsmeri[EN][2] = 0;
+    EXPECT_TRUE(st_bShow(8020, -1));
+    EXPECT_EQ(BirodalomIsmeri[EN][2], 1);
+    EXPECT_EQ(Bolygok[2].pFelderites[EN], 1);
+    Bolygok[2].pFelderites[EN] = 2;
+    st_bShow(-2, 0);
+    EXPECT_EQ(Bolygok[2].pFelderites[EN], 2);
+    EXPECT_FALSE(st_bShow(8021, -1));
+    EXPECT_EQ(StoryError, 1);
+}
+
+TEST_F(StoryWorldEffects, ABuildingSearchPrefersUndamagedBuildingsWhateverTheirOrder) {
+    Bolygok[2].pFelderites[EN] = 1;
+    Bolygok[3].pTulaj = 2;
+    Bolygok[3].pFelderites[EN] = 1;
+    const int damaged1 = EpuletNew(2, 2, true, 0, 0, 40);
+    const int whole = EpuletNew(3, 2, true, 0, 0, 0);
+    const int damaged2 = EpuletNew(3, 4, true, 10, 10, 30);
+    ASSERT_TRUE(damaged1 && whole && damaged2);
+    for (int i = 0; i < 30; ++i) {
+        int planet = -1, slot = -1;
+        EXPECT_EQ(st_eSearch(2, &planet, &slot, 0), 3);
+        EXPECT_EQ(slot, whole);
+    }
+    // Only damaged ones: one of them.
+    Epuletek[3][whole].eDamage = 10;
+    int planet = 0, slot = 0;
+    EXPECT_NE(st_eSearch(2, &planet, &slot, 0), 0);
+    // Mode 1 without power plants: the first building of the empire.
+    EXPECT_EQ(st_eSearch(2, &planet, &slot, 1), 2);
+    EXPECT_EQ(slot, damaged1);
+    // The slot of a type on any planet.
+    EXPECT_EQ(st_eSearch3(0, 4), damaged2);
+    EXPECT_EQ(st_eSearch3(0, 55), 0);
+}
+
+TEST_F(StoryWorldEffects, ExtraFlagsAreSetOnAPlanetAndTakenBackWhenTheStoryEnds) {
+    StartStory(801, true);
+    st_bSetExtra(-2, true);
+    EXPECT_EQ(Bolygok[2].pLazadasTiltva, 1);
+    EXPECT_EQ(Bolygok[2].pMiFoglalasTiltva, 1);
+    WIN(801, true);
+    EXPECT_EQ(Bolygok[2].pLazadasTiltva, 0);
+    EXPECT_EQ(st_vOzonvizMut, 0);
+    st_bAddNewAzonosito(2, 8020);
+    EXPECT_FALSE(st_bRakhatoNovabomb(2));
+    EXPECT_TRUE(st_bRakhatoNovabomb(3));
+}
+
+// --- Chapter set-up ------------------------------------------------------------------------------------------------
+
+// An unbound story planet resolves to 0, the new-planet template: each operation reports it and changes nothing.
+TEST_F(StoryWorldEffects, UnboundChapterPlanetsAreReportedAndTheTemplateStaysAsItWas) {
+    const BolygoTipus template_before = Bolygok[0];
+    testsupport::AssertionCapture checks;
+    StoryInit804();
+    StoryInit809();
+    StoryInit8160();
+    EXPECT_EQ(checks.reports().size(), 7u);
+    EXPECT_EQ(std::memcmp(&Bolygok[0], &template_before, sizeof template_before), 0);
+    // Bound, planet 3 goes to empire 10 and is seen by everyone.
+    st_bAddNewAzonosito(3, 8160);
+    Bolygok[3].pFelderites[4] = -1;
+    BirodalomEl[10] = 1;
+    StoryInit8160();
+    EXPECT_EQ(Bolygok[3].pTulaj, 10);
+    EXPECT_EQ(Bolygok[3].pFelderites[4], 0);
+}
+
+TEST_F(StoryWorldEffects, TheChapter839SetUpBindsNothingWithoutPlayerPlanets) {
+    Bolygok[1].pTulaj = 0;
+    StoryInit839_GenerateBolygok();
+    for (int id : {8391, 8392, 8393}) EXPECT_EQ(st_bBinding(id), 0) << id;
+    // Bound by the map: the planets are kept and only shown.
+    st_bAddNewAzonosito(1, 8391);
+    st_bAddNewAzonosito(2, 8392);
+    st_bAddNewAzonosito(3, 8393);
+    Bolygok[2].pFelderites[3] = -1;
+    StoryInit839_GenerateBolygok();
+    EXPECT_EQ(st_bBinding(8392), 2);
+    EXPECT_EQ(Bolygok[2].pFelderites[3], 0);
+}
+
+TEST_F(StoryWorldEffects, AMissingSecondSupernovaPlanetEndsTheStoryWithTheWorldUnchanged) {
+    st_bAddNewAzonosito(3, 8301);
+    const uint64_t before = testsupport::WorldHash();
+    try {
+        StoryInit_GenerateSupernovaBolygok_de_nem_kell_elore_meghivni(1);
+        ADD_FAILURE() << "the story goes on";
+    } catch (const CStoryWinException& e) {
+        EXPECT_EQ(e.id, 801);
+    }
+    EXPECT_EQ(testsupport::WorldHash(), before);
+    // Both there: empire 16 with race 11 holds them, the first with its extra flags.
+    st_bAddNewAzonosito(2, 8302);
+    BirodalomEl[16] = 1;
+    StoryInit_GenerateSupernovaBolygok_de_nem_kell_elore_meghivni(7);
+    EXPECT_EQ(Bolygok[3].pTulaj, 16);
+    EXPECT_EQ(Bolygok[2].pTulaj, 16);
+    EXPECT_EQ(Bolygok[2].pFaj, 11);
+    EXPECT_EQ(Bolygok[3].pLazadasTiltva, 1);
+}
+
+} // namespace
