@@ -194,11 +194,11 @@ TEST_F(StoryDataFiles, FaultyDesignLinesAreReportedAndNothingIsWrittenPastARecor
 TEST_F(StoryDataFiles, ColourLinesNeedTheIdRightAfterTheLetterAndEachComponentKeepsToItsByte) {
     ParseFlottaData("C 12 0,255,0");
     ParseFlottaData("C12 255,0,0");
-    ParseFlottaData("c13 256, 1 ,0");
+    ParseFlottaData("c13 261, 0 ,0");
     EXPECT_EQ(StoryDesignColorDataMut, 2);
     EXPECT_EQ(st_GetTervSzin(12), 255);
-    // 256 is not a byte: it does not spill into the second component.
-    EXPECT_EQ(st_GetTervSzin(13), 1 << 8);
+    // 261 is not a byte: it does not spill into the second component.
+    EXPECT_EQ(st_GetTervSzin(13), 5);
     EXPECT_EQ(st_GetTervSzin(14), 0);
     st_SetTervSzin(12, 1, 2, 3);
     st_SetTervSzin(14, 1, 2, 3);

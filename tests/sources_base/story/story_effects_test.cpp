@@ -231,6 +231,7 @@ TEST_F(StoryWorldEffects, ExtraFlagsAreSetOnAPlanetAndTakenBackWhenTheStoryEnds)
 
 // An unbound story planet resolves to 0, the new-planet template: each operation reports it and changes nothing.
 TEST_F(StoryWorldEffects, UnboundChapterPlanetsAreReportedAndTheTemplateStaysAsItWas) {
+    for (int e = 1; e <= 18; ++e) Bolygok[0].pFelderites[e] = -1;
     const BolygoTipus template_before = Bolygok[0];
     testsupport::AssertionCapture checks;
     StoryInit804();
