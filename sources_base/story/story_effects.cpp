@@ -6,10 +6,13 @@
 #include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/galaxy/starmap_generate.h"
 #include "sources_base/galaxy/starmap_keys.h"
+#include "sources_base/research/research.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/story/story.h"
+#include "sources_base/story/story_check.h"
 #include "sources_base/story/story_end.h"
+#include "sources_base/story/story_fleets.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/story/story_planets.h"
 #include "sources_base/trade/trade.h"
@@ -19,7 +22,9 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
+#include "sources_base/world/routines_designs.h"
 #include "sources_base/world/routines_fate.h"
+#include "sources_base/world/routines_texts.h"
 
 #include <algorithm>
 #include <climits>
@@ -290,6 +295,110 @@ bool st_CounterIntelligence(int base) {
     KemkedesTulaj = tulaj;
     KemkedesAktKem = kem;
     return siker;
+}
+
+// --- Research --------------------------------------------------------------------------------------------------
+
+namespace {
+
+int kutato(int empire) { return empire < 0 ? EN : empire; }
+
+// One candidate a research area, the first invention of the area the test accepts; a uniform choice among them.
+int terulet_valasztas(int empire, int teruletek, int csak, bool (*jo)(int invention, int empire)) {
+    int valasztott = 0, n = 0;
+    for (int a = 0; a < teruletek; ++a) {
+        if (csak >= 0 && a != csak) continue;
+        for (int t = a * 16 + 1; t <= a * 16 + 16; ++t) {
+            if (!jo(t, empire)) continue;
+            if (rndlog(5, 0, n++, __FILE__, __LINE__) == 0) valasztott = t;
+            break;
+        }
+    }
+    return valasztott;
+}
+
+} // namespace
+
+int st_GetRandomTalalmany(int empire, int area) {
+    empire = kutato(empire);
+    if (!hatas_birodalom(empire)) return 0;
+    return terulet_valasztas(empire, 11, area == 0 ? -1 : area, st_TalalmanyAdhato);
+}
+
+int st_GetRandomIsmertTalalmany(int empire) {
+    empire = kutato(empire);
+    if (!hatas_birodalom(empire)) return 0;
+    return terulet_valasztas(empire, 12, -1,
+                             [](int t, int e) { return Talalmanyok[t].rProjectAllapot[e] == 3; });
+}
+
+int st_GetRandomFejlesztesalattiTalalmany(int empire) {
+    empire = kutato(empire);
+    return hatas_birodalom(empire) ? ResearchAktFejlesztett[empire] : 0;
+}
+
+int st_SetTalalmanyAllapot(int invention, int state, int empire) {
+    empire = kutato(empire);
+    // The invention and the empire index the invention table.
+    if (!hatas_birodalom(empire) || invention < 1 || invention > 192) return 1;
+    TalalmanyTipus& t = Talalmanyok[invention];
+    if (state != 4 && t.rProjectAllapot[empire] == 4) ResearchAktFejlesztett[empire] = 0;
+    if (state >= 3)
+        for (int i = 1; i <= 3; ++i)
+            if (int8_t(t.rNeeded[i]) < 0) t.rNeeded[i] = 0;
+    if (state == 4) ResearchAktFejlesztett[empire] = invention;
+    if (state == 5) {
+        TalalmanyVodor.Add(empire, invention);
+        t.rKutatasAktIdo[empire] = int32_t(t.rKutatasIdo * FajSzorzo(FajSpeckoKutatasIdoSzorzo, PlayerFaj[empire]));
+        TalalmanyKifejlesztve(empire, invention);
+    } else {
+        t.rProjectAllapot[empire] = uint8_t(state);
+    }
+    Research_TalalmanyUjraSzamol();
+    return 1;
+}
+
+void st_SelectTalalmany(int) {}
+
+// --- Production, diplomacy and game information ---------------------------------------------------------------
+
+void st_bSetAgresszivGyartas(int planetId, int) {
+    const int p = planetId < 0 ? (LetezoBolygo(-planetId) ? -planetId : 0) : st_bSearch(planetId, 0);
+    if (!LetezoBolygo(p)) throw CStoryWinException(StoryLastChecked);
+    BolygoGyartasTipus& g = Bolygok[p].pGyartas;
+    g.pProdTerv[0][0] = 2;
+    g.pProdDarab[0][0] = uint8_t(rndlog(5, 2, 6, __FILE__, __LINE__));
+    g.pProdIsmetel[0][0] = 0;
+    g.pProdTerv[0][1] = 2;
+    g.pProdDarab[0][1] = 3;
+    g.pProdIsmetel[0][1] = 1;
+    g.pProdTerv[0][2] = 3;
+    g.pProdDarab[0][2] = 1;
+    g.pProdIsmetel[0][2] = 1;
+    const TervTipus* t = TervRekord(Bolygok[p].pTulaj, 2);
+    g.pProdHatra[0] = t ? t->tGyartasIdo : 0;
+    g.pProdKesz[0] = 0;
+}
+
+void st_AddDiplomacia(int special, int empire, int owningStory) {
+    Diplomacy_AddSpecial(special, empire);
+    const int tulajdonos = owningStory == -1 ? special / 10 : owningStory;
+    if (tulajdonos) st_Ozonviz(3, empire * 65536 + (special & 0xFFFF), tulajdonos);
+}
+
+void st_AddGameInfo(int id, const char* text1, const char* text2, const char* text3, int n, int owningStory) {
+    AddGameInfo(id, text1, text2, text3, n);
+    const int tulajdonos = owningStory == -1 ? id / 10 : owningStory;
+    if (!tulajdonos) return;
+    for (int k = 0; k < st_vOzonvizMut; ++k)
+        if (st_vOzonviz[k].kind == 4 && st_vOzonviz[k].data == id && st_vOzonviz[k].owner == tulajdonos) return;
+    st_Ozonviz(4, id, tulajdonos);
+}
+
+void st_RemoveGameInfo(int id) {
+    for (int k = 0; k < st_vOzonvizMut; ++k)
+        if (st_vOzonviz[k].kind == 4 && st_vOzonviz[k].data == id) st_vOzonviz[k] = {0, 0, 0};
+    RemoveGameInfo(id);
 }
 
 // --- Other -----------------------------------------------------------------------------------------------------

@@ -26,6 +26,14 @@ void st_TerrorCselValt(int n);
 void st_SetTozsdeOlcso(bool on);
 void st_CheckTradeTervAr(int offer);
 
+// Research: a random invention the empire (-1: the player) may be given now, of one area (0: any); a random
+// researchable one; the one being researched; a state given (5: developed through the research module).
+int st_GetRandomTalalmany(int empire, int area);
+int st_GetRandomIsmertTalalmany(int empire);
+int st_GetRandomFejlesztesalattiTalalmany(int empire);
+int st_SetTalalmanyAllapot(int invention, int state, int empire);
+void st_SelectTalalmany(int n);
+
 // Planets by index.
 void st_Colonise(int planet, int empire, int race);
 void st_SetBolygoTulaj(int planet, int empire, int race);
@@ -43,6 +51,13 @@ int st_GetKuldetesID(int id);
 int st_KemEsely(int kind, int difficulty, int min, int max, bool roll);
 int st_KemEselyLin(int kind, int base, int factor, int min, int max, bool roll);
 bool st_CounterIntelligence(int base);
+
+// The first three places of the planet's ship production (planet by id, or by index -id); the story ends without it.
+void st_bSetAgresszivGyartas(int planetId, int ignored);
+// A diplomatic special and a game-information entry, taken back when their owning story ends (-1: by their id).
+void st_AddDiplomacia(int special, int empire, int owningStory);
+void st_AddGameInfo(int id, const char* text1, const char* text2, const char* text3, int n, int owningStory);
+void st_RemoveGameInfo(int id);
 
 void st_Foldrenges(int planet);
 void st_AddFleetToSpWar(int fleet);

@@ -2,6 +2,7 @@
 #include "sources_base/story/story_fleets.h"
 
 #include "sources_base/computer/mi.h"
+#include "sources_base/messages/messages.h"
 #include "sources_base/space_battle/spwc.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
@@ -239,6 +240,40 @@ void st_AddKolonizalo(int count) {
     }
 }
 
+int st_HajoKigyujt(int family, int empire) {
+    int gyujto = 0;
+    auto gyujto_kell = [&](int forras) {
+        if (gyujto) return;
+        gyujto = st_fNewEx("", empire, 0, 0, -1, 0);
+        if (gyujto && FlottaHasznalt(forras)) Flottak[gyujto].fx = Flottak[forras].fx, Flottak[gyujto].fy = Flottak[forras].fy;
+    };
+    for (int h = 1; h <= OsszHanyHajo; ++h) {
+        const int f = Hajok[h].hFlotta;
+        if (Hajok[h].hTerv == SZABAD_TERV || !FlottaHasznalt(f) || Flottak[f].fTulaj == empire) continue;
+        const TervTipus* t = TervRekord(Flottak[f].fTulaj, Hajok[h].hTerv);
+        if (!t || Hajok[h].hTerv < 1 || t->tStorySzin / 10 != family || t->tStorySzin == 0) continue;
+        last_hajo_kigyujt_flotta = f;
+        const int azonosito = t->tStorySzin;
+        gyujto_kell(f);
+        if (!gyujto) return 0;
+        HajoDelete(h);
+        HajoNew(gyujto, st_GetTerv(empire, azonosito, 3));
+    }
+    for (int k = 1; k <= OsszHanyTank; ++k) {
+        const TankTipus& tk = Tankok[k];
+        const int f = tk.kTulaj;
+        if (f <= 0 || !FlottaHasznalt(f) || Flottak[f].fTulaj == empire || tk.kDarab <= 0) continue;
+        const TervTipus* t = TervRekord(Flottak[f].fTulaj, tk.kTerv);
+        if (!t || tk.kTerv < 1 || t->tStorySzin == 0 || t->tStorySzin / 10 != family) continue;
+        const int azonosito = t->tStorySzin, darab = tk.kDarab, terv = tk.kTerv;
+        gyujto_kell(f);
+        if (!gyujto) return 0;
+        TankDelete(f, terv, darab);
+        TankNew(gyujto, st_GetTerv(empire, azonosito, 3), darab);
+    }
+    return gyujto;
+}
+
 // --- Single fleets --------------------------------------------------------------------------------------------
 
 void st_fShow(int id) {
@@ -352,6 +387,8 @@ int st_SpWarPart_slow(int storyFleetId) {
 }
 
 int st_HajoReszvetel(int) { return 0; }
+
+void st_RemoveMessage(int kind) { KiszedUzenet(kind); }
 
 namespace {
 QTV_AT_START(Legacy_RegisterReset([] {

@@ -38,6 +38,9 @@ void st_CheckAddShip();
 void st_fAddShip(int fleet, int design, int count);
 void st_fAddTank(int fleet, int design, int count);
 void st_AddKolonizalo(int count);
+// Gathers the ships and tanks of a story design family held by other empires into one new fleet of the empire, each
+// remade from the empire's own design of that story design; the fleet, 0 when nothing matched.
+int st_HajoKigyujt(int family, int empire);
 
 // --- Single fleets --------------------------------------------------------------------------------------------
 void st_fShow(int id);
@@ -60,3 +63,5 @@ int st_GetOsszFlottaEro();
 // The place (from 1) of the story fleet among the last space battle's fleets while its event is on; 0 otherwise.
 int st_SpWarPart_slow(int storyFleetId);
 int st_HajoReszvetel(int ship);
+// Withdraws the player's message of the kind.
+void st_RemoveMessage(int kind);

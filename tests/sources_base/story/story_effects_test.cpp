@@ -282,4 +282,53 @@ TEST_F(StoryWorldEffects, AMissingSecondSupernovaPlanetEndsTheStoryWithTheWorldU
     EXPECT_EQ(Bolygok[3].pLazadasTiltva, 1);
 }
 
+// --- Research, production and game information --------------------------------------------------------------------
+
+TEST_F(StoryWorldEffects, AnInventionStateGivenByTheStory) {
+    st_SetTalalmanyAllapot(21, 4, 2);
+    EXPECT_EQ(ResearchAktFejlesztett[2], 21);
+    EXPECT_EQ(st_GetRandomFejlesztesalattiTalalmany(2), 21);
+    EXPECT_EQ(Talalmanyok[21].rProjectAllapot[2], 4);
+    st_SetTalalmanyAllapot(21, 3, 2);
+    EXPECT_EQ(ResearchAktFejlesztett[2], 0);
+    EXPECT_EQ(st_SetTalalmanyAllapot(22, 5, 2), 1);
+    EXPECT_EQ(Talalmanyok[22].rProjectAllapot[2], 5);
+    EXPECT_TRUE(TalalmanyVodor.isElem(2));
+    // An invention outside the table changes nothing.
+    const uint64_t before = testsupport::WorldHash();
+    st_SetTalalmanyAllapot(0, 5, 2);
+    st_SetTalalmanyAllapot(193, 5, 2);
+    EXPECT_EQ(testsupport::WorldHash(), before);
+}
+
+TEST_F(StoryWorldEffects, AResearchableInventionIsTheFirstOfItsArea) {
+    for (int t = 1; t <= 192; ++t) Talalmanyok[t].rProjectAllapot[2] = 0;
+    EXPECT_EQ(st_GetRandomIsmertTalalmany(2), 0);
+    Talalmanyok[35].rProjectAllapot[2] = 3;
+    Talalmanyok[40].rProjectAllapot[2] = 3;
+    EXPECT_EQ(st_GetRandomIsmertTalalmany(2), 35);
+}
+
+TEST_F(StoryWorldEffects, AggressiveProductionFillsTheFirstThreePlaces) {
+    st_bSetAgresszivGyartas(-2, 0);
+    const BolygoGyartasTipus& g = Bolygok[2].pGyartas;
+    EXPECT_EQ(g.pProdTerv[0][0], 2);
+    EXPECT_GE(g.pProdDarab[0][0], 2);
+    EXPECT_LE(g.pProdDarab[0][0], 6);
+    EXPECT_EQ(g.pProdIsmetel[0][1], 1);
+    EXPECT_EQ(g.pProdTerv[0][2], 3);
+    EXPECT_EQ(g.pProdHatra[0], Tervek[2][2].tGyartasIdo);
+    EXPECT_THROW(st_bSetAgresszivGyartas(-300, 0), CStoryWinException);
+}
+
+TEST_F(StoryWorldEffects, AGameInfoIsRegisteredOnceAndItsRemovalClearsTheRegistration) {
+    st_AddGameInfo(8021, "a", "b", "c", 1, -1);
+    st_AddGameInfo(8021, "a", "b", "c", 1, -1);
+    int registered = 0;
+    for (int k = 0; k < st_vOzonvizMut; ++k) registered += st_vOzonviz[k].kind == 4 && st_vOzonviz[k].owner == 802;
+    EXPECT_EQ(registered, 1);
+    st_RemoveGameInfo(8021);
+    for (int k = 0; k < st_vOzonvizMut; ++k) EXPECT_NE(st_vOzonviz[k].kind, 4);
+}
+
 } // namespace

@@ -201,4 +201,22 @@ TEST_F(StoryFleetOps, AStoryPlanetIdIsItsBindingAndZeroChoosesAnUnownedVisiblePl
     }
 }
 
+TEST_F(StoryFleetOps, AStoryDesignFamilyIsGatheredIntoOneFleetOfTheEmpire) {
+    ParseDesignData("123 \"Relic\" II 0 5 17/1");
+    for (int d = testsupport::fixture::TERVEK + 1; d <= 39; ++d) testsupport::make_design(2, d, 5);
+    const int d3 = testsupport::make_design(3, 40, 5, {{17, 1}});
+    Tervek[3][d3].tStorySzin = 123;
+    const int held = testsupport::fleet_with_ships(3, 400, 50, {d3, 1});
+    EXPECT_EQ(st_HajoKigyujt(13, 2), 0); // another family: nothing
+    const int g = st_HajoKigyujt(12, 2);
+    ASSERT_GT(g, 0);
+    EXPECT_EQ(Flottak[g].fTulaj, 2);
+    EXPECT_EQ(Flottak[g].fx, 400);
+    EXPECT_EQ(last_hajo_kigyujt_flotta, held);
+    const int made = st_GetTerv(2, 123, 3);
+    EXPECT_EQ(ships_of_design(g, made), 1);
+    EXPECT_EQ(ships_of_design(held, d3), 0);
+    EXPECT_EQ(ships_of_design(held, 1), 1); // the ordinary ship stays
+}
+
 } // namespace
