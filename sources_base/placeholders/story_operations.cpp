@@ -12,14 +12,11 @@ void InitStory(int mode) {
     Story_ClearLists();
 }
 
-CString GetHosElkuldesStr(int, int design, bool) { return CString(("story:" + std::to_string(design)).c_str()); }
-
 std::vector<std::string> st_ShowAnimLog;
 void st_ShowAnim(const char* name) {
     st_ShowAnimLog.emplace_back(name ? name : "");
     Placeholder_Record("st_ShowAnim");
 }
-void Grwar8020hoz(int fleet) { Placeholder_Record("Grwar8020hoz", fleet); }
 
 namespace {
 QTV_AT_START(Legacy_RegisterReset([] { st_ShowAnimLog.clear(); }));

@@ -1,5 +1,5 @@
-// Stand-in for the campaign set-up and the story operations of later issues that touch the presentation: what the
-// story engine and the game's modules call of them, recorded in the call log.
+// Stand-in for the campaign set-up and the story videos of later issues: what the story engine and the game's
+// modules call of them, recorded in the call log.
 #pragma once
 
 #include "sources_base/world/cstr.h"
@@ -12,11 +12,7 @@
 // The stand-in does only the engine's part: the story lists emptied and StoryAdat zeroed (Story_ClearLists).
 void InitStory(int mode);
 
-// --- Story operations with presentation or messages --------------------------------------------------------------
-// The story's text for the sale row of a ship that cannot be sold; the stand-in answers "story:" with the design.
-CString GetHosElkuldesStr(int empire, int design, bool allowed);
+// --- Story videos ------------------------------------------------------------------------------------------------
 // Plays a full-screen video with the game clock paused; recorded, the names kept in st_ShowAnimLog.
 void st_ShowAnim(const char* name);
 extern std::vector<std::string> st_ShowAnimLog;
-// The story step of a ground attack on the planet marked -8620; recorded with the fleet.
-void Grwar8020hoz(int fleet);

@@ -17,6 +17,7 @@
 #include "sources_base/story/story_planets.h"
 #include "sources_base/trade/trade.h"
 #include "sources_base/world/at_start.h"
+#include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/world/legacy_reset.h"
@@ -420,6 +421,14 @@ void st_AddFleetToSpWar(int fleet) {
     ++SpWarHanyFlotta;
     spFlottak[SpWarHanyFlotta].flotta = int16_t(fleet);
     spFlottak[SpWarHanyFlotta].oldal = 1;
+}
+
+CString GetHosElkuldesStr(int empire, int design, bool mayDismiss) {
+    const TervTipus* t = (empire == EN && design >= 1) ? TervRekord(empire, design) : nullptr;
+    const int csalad = t ? t->tStorySzin / 10 : 0;
+    if (csalad == 180) return _s(5, mayDismiss ? 1802 : 1803);
+    if (csalad == 235) return _s(5, 2352);
+    return _s(5, mayDismiss ? 1762 : 1763);
 }
 
 void st_FelfedezBirodalom(int empire) {

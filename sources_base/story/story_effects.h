@@ -3,6 +3,8 @@
 // registered in the undo list. Legacy thread only, inside a story check.
 #pragma once
 
+#include "sources_base/world/cstr.h"
+
 #include <cstdint>
 
 // The player's spy that the last st_CounterIntelligence found; 0 none.
@@ -62,3 +64,5 @@ void st_RemoveGameInfo(int id);
 void st_Foldrenges(int planet);
 void st_AddFleetToSpWar(int fleet);
 void st_FelfedezBirodalom(int empire);
+// The sell-ship line of a design that cannot be sold: a story text by the player's story design family.
+CString GetHosElkuldesStr(int empire, int design, bool mayDismiss);

@@ -390,6 +390,15 @@ int st_HajoReszvetel(int) { return 0; }
 
 void st_RemoveMessage(int kind) { KiszedUzenet(kind); }
 
+void Grwar8020hoz(int fleet) {
+    FlottaDelete(fleet);
+    if (st_vGet(8622) != 0) return;
+    st_vSet(8622, 1);
+    NewMessage(8624, 0);
+    const int p = st_bSearch(8622, 0);
+    SetParamStr(0, LetezoBolygo(p) ? Bolygok[p].pNev : "");
+}
+
 namespace {
 QTV_AT_START(Legacy_RegisterReset([] {
     last_addship = 0;

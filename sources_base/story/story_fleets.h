@@ -65,3 +65,6 @@ int st_SpWarPart_slow(int storyFleetId);
 int st_HajoReszvetel(int ship);
 // Withdraws the player's message of the kind.
 void st_RemoveMessage(int kind);
+// Instead of a ground battle on the planet marked -8620: the attacking fleet is deleted, and the first time the
+// player hears of it (message 8624 naming story planet 8622).
+void Grwar8020hoz(int fleet);

@@ -12,6 +12,7 @@
 #include "sources_base/trade/trade.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/file.h"
 #include "sources_base/world/routines_buildings.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/legacy_world.h"
@@ -329,6 +330,27 @@ TEST_F(StoryWorldEffects, AGameInfoIsRegisteredOnceAndItsRemovalClearsTheRegistr
     EXPECT_EQ(registered, 1);
     st_RemoveGameInfo(8021);
     for (int k = 0; k < st_vOzonvizMut; ++k) EXPECT_NE(st_vOzonviz[k].kind, 4);
+}
+
+TEST_F(StoryWorldEffects, TheSaleLineOfAnUnsellableDesignDependsOnItsStoryFamily) {
+    StrTabMut = 0;
+    for (int n : {1762, 1763, 1802, 1803, 2352}) {
+        StrTab[StrTabMut].id = 5 * 65536 + n;
+        StrTab[StrTabMut].text = std::to_string(n).c_str();
+        ++StrTabMut;
+    }
+    const struct {
+        int family;
+        bool dismiss;
+        const char* text;
+    } cases[] = {{180, true, "1802"}, {180, false, "1803"}, {235, false, "2352"}, {0, true, "1762"}, {0, false, "1763"}};
+    for (const auto& c : cases) {
+        Tervek[EN][1].tStorySzin = c.family * 10 + 3;
+        EXPECT_STREQ(GetHosElkuldesStr(EN, 1, c.dismiss), c.text) << c.family;
+    }
+    // Another empire's design is no story design of the player's.
+    Tervek[2][1].tStorySzin = 1803;
+    EXPECT_STREQ(GetHosElkuldesStr(2, 1, true), "1762");
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // the placements and the single-fleet operations.
 #include "sources_base/story/story_fleets.h"
 
+#include "sources_base/messages/messages.h"
+
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_data.h"
@@ -217,6 +219,20 @@ TEST_F(StoryFleetOps, AStoryDesignFamilyIsGatheredIntoOneFleetOfTheEmpire) {
     EXPECT_EQ(ships_of_design(g, made), 1);
     EXPECT_EQ(ships_of_design(held, d3), 0);
     EXPECT_EQ(ships_of_design(held, 1), 1); // the ordinary ship stays
+}
+
+TEST_F(StoryFleetOps, AnAttackOnTheMarkedPlanetDeletesTheFleetAndTellsThePlayerOnce) {
+    st_bAddNewAzonosito(3, 8622);
+    const int first = testsupport::fleet_with_ships(2, 0, 0, {1});
+    Grwar8020hoz(first);
+    EXPECT_EQ(Flottak[first].fTulaj, SZABAD_FLOTTA);
+    EXPECT_EQ(st_vGet(8622), 1);
+    ASSERT_EQ(UzenetekSzama, 1);
+    EXPECT_EQ(Uzenetek[0].Fajta, 8624);
+    const int second = testsupport::fleet_with_ships(2, 0, 0, {1});
+    Grwar8020hoz(second);
+    EXPECT_EQ(Flottak[second].fTulaj, SZABAD_FLOTTA);
+    EXPECT_EQ(UzenetekSzama, 1);
 }
 
 } // namespace
