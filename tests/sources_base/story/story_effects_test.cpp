@@ -7,6 +7,7 @@
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_data.h"
 #include "sources_base/story/story_end.h"
+#include "sources_base/story/story_geometry.h"
 #include "sources_base/story/story_planets.h"
 #include "sources_base/story/story_setup.h"
 #include "sources_base/trade/trade.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -351,6 +353,41 @@ TEST_F(StoryWorldEffects, TheSaleLineOfAnUnsellableDesignDependsOnItsStoryFamily
     // Another empire's design is no story design of the player's.
     Tervek[2][1].tStorySzin = 1803;
     EXPECT_STREQ(GetHosElkuldesStr(2, 1, true), "1762");
+}
+
+TEST_F(StoryWorldEffects, APlanetIsMovedJustOutsideThePlayersRadarAwayFromOtherPlanets) {
+    for (int e = 0; e <= 18; ++e)
+        for (int k = 0; k < 8; ++k) RadarHatotav2[e][k] = 30.0f;
+    Bolygok[1].pFelderites[EN] = 1;
+    ASSERT_TRUE(st_SetBolygoCoord(3, 0));
+    const float dx = Bolygok[3].px - Bolygok[1].px, dy = Bolygok[3].py - Bolygok[1].py;
+    const float d = std::sqrt(dx * dx + dy * dy);
+    EXPECT_GE(d, 30 + 40 * 0.7f - 1);
+    EXPECT_LE(d, 30 + 40 * 1.5f + 1);
+    EXPECT_FALSE(st_IsInRR(int(Bolygok[3].px), int(Bolygok[3].py), 3));
+    // Without a planet of the player there is nowhere to move it.
+    Bolygok[1].pTulaj = 0;
+    const float x = Bolygok[3].px;
+    EXPECT_FALSE(st_SetBolygoCoord(3, 0));
+    EXPECT_EQ(Bolygok[3].px, x);
+}
+
+TEST_F(StoryWorldEffects, ACounterIntelligenceSpyIsRolledAndTheCurrentSpyRestored) {
+    KemkedesTulaj = 4;
+    KemkedesAktKem = 7;
+    OsszHanyKem[EN] = 2;
+    Kemek[EN][1].sStatusz = 3;
+    Kemek[EN][1].sKuldetes = 12; // another mission
+    Kemek[EN][2].sStatusz = 3;
+    Kemek[EN][2].sKuldetes = 13;
+    Kemek[EN][2].sTudas[2] = Kemek[EN][2].sTudas[3] = 100; // a certain catch
+    EXPECT_TRUE(st_CounterIntelligence(10));
+    EXPECT_EQ(CounterIntelligence_kem, 2);
+    EXPECT_EQ(KemkedesTulaj, 4);
+    EXPECT_EQ(KemkedesAktKem, 7);
+    Kemek[EN][2].sKuldetes = 12;
+    EXPECT_FALSE(st_CounterIntelligence(10));
+    EXPECT_EQ(CounterIntelligence_kem, 0);
 }
 
 } // namespace
