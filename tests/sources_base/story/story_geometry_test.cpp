@@ -151,4 +151,20 @@ TEST_F(StoryChoosers, APlanetAtADistanceFromThePlayer) {
     for (int i = 0; i < 10; ++i) EXPECT_EQ(st_bGetFromDist(50, 150), 2);
 }
 
+TEST_F(StoryChoosers, UnexploredPlanetsNearThePlayerOrTheStoryEnds) {
+    own(EN, {1});
+    for (int p = 2; p <= 10; ++p) Bolygok[p].pFelderites[EN] = 1;
+    EXPECT_TRUE(ends_story([] { return st_GetNearUnknownPlanet(); }));
+    EXPECT_TRUE(ends_story([] { return st_bGetNearestUnknown(); }));
+    Bolygok[3].pFelderites[EN] = 0; // 200 away
+    Bolygok[5].pFelderites[EN] = 0; // 400 away: too far
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(st_GetNearUnknownPlanet(), 3);
+    // A hidden story planet of the unknown set is unhidden and answered, the nearest one to the player's centre.
+    st_bAddNewAzonosito(9, 11001);
+    st_bAddNewAzonosito(7, 11002);
+    Bolygok[9].pFelderites[EN] = Bolygok[7].pFelderites[EN] = -1;
+    EXPECT_EQ(st_bGetNearestUnknown(), 7);
+    EXPECT_EQ(Bolygok[7].pFelderites[EN], 0);
+}
+
 } // namespace
