@@ -433,6 +433,22 @@ seeds_t turn_records() {
             {"one", ::text(record(25, 1, {i32(1), i32(3), i32(2)}))}};
 }
 
+// The four story data files, each with valid lines and one faulty line of each rule, joined by the separator.
+seeds_t story_data() {
+    using testsupport::crlf_lines;
+    const std::string& sep = fuzz::file_separator;
+    const std::string fleet = crlf_lines({"level 1", "8021 DESTROYER 1 2 3 4", "801/-8040 HOSHAJO(110) 2 2 3 3",
+                                          "level 5", "8021 DESTROYER 5 6", "level 12", "8021 3 1 1 1 1",
+                                          "D 102 \"Crawler\" NN 0 Tank2 145/1", "C102 10,20,300"});
+    const std::string designs = crlf_lines({"101 \"Lancer\" II 0 HDestroyer 17/2 18/1", "\"Skiff\" II 0 5 17/1",
+                                            "\"Way too long a design name\" XX 0 Submarine 17", "C101 1,2,3"});
+    const std::string buildings = crlf_lines({"8010 52 0", "830/8040 34 10", "8010 0 5"});
+    const std::string values = crlf_lines({"8021 5", "0 3", "8022"});
+    return {{"all", fleet + sep + designs + sep + buildings + sep + values},
+            {"fleet", fleet},
+            {"empty", ""}};
+}
+
 // Story states as a saved game carries them: an empty one and one with every list and table in use.
 seeds_t story_state() {
     Legacy_ResetAll();
@@ -592,7 +608,7 @@ std::map<std::string, fuzz::seeds_t> fuzz::make_corpus() {
         {"messages", messages()},           {"save_records", save_records()},
         {"help_files", help_files()},
         {"legacy_pictures", legacy_pictures()}, {"turn_records", turn_records()},
-        {"story_state", story_state()},
+        {"story_state", story_state()},     {"story_data", story_data()},
         {"xv_archive", xv_archive()},       {"colony_terrain", colony_terrain()},
         {"mesh_objects", mesh_objects()},
         {"frame_animation", frame_animation()}, {"formation", formation()},

@@ -11,7 +11,7 @@
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_events.h"
-#include "sources_base/placeholders/story_operations.h"
+#include "sources_base/story/story_effects.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_designs.h"

@@ -4,7 +4,7 @@
 #include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony_economy.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/st_brnd.h"
+#include "sources_base/story/story_planets.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/world/routines_designs.h"

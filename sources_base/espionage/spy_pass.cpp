@@ -5,7 +5,7 @@
 #include "sources_base/shell/console.h"
 #include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/espionage/spy_screen.h"
-#include "sources_base/placeholders/st_brnd.h"
+#include "sources_base/story/story_planets.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/research/research.h"

@@ -17,7 +17,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/story/story.h"
-#include "sources_base/placeholders/story_operations.h"
+#include "sources_base/story/story_data.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"

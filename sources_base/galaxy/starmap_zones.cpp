@@ -9,7 +9,7 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/story/story.h"
-#include "sources_base/placeholders/story_operations.h"
+#include "sources_base/story/story_planets.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines_buildings.h"

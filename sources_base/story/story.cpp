@@ -2,7 +2,7 @@
 #include "sources_base/story/story.h"
 
 #include "sources_base/story/story_end.h"
-#include "sources_base/placeholders/story_operations.h"
+#include "sources_base/story/story_data.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
@@ -309,6 +309,7 @@ void NEWGAME_Story() {
     Story_ClearOzonviz();
     sHanyBolygo = sHanySzamlalo = sHanyLogikai = sHanyValtozo = sHanyDuma = 0;
     StoryAdat = {};
+    StoryData_Clear();
     ReadFlottaData();
     ReadValues();
     ReadBuildingData();

@@ -2,7 +2,7 @@
 // story signals, the queued starts and the queued inventions, one nested check each.
 #include "sources_base/story/story_check.h"
 
-#include "sources_base/placeholders/story_operations.h"
+#include "sources_base/story/story_fleets.h"
 #include "sources_base/placeholders/story_scripts.h"
 #include "sources_base/placeholders/st_scen.h"
 #include "sources_base/story/story.h"

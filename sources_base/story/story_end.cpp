@@ -3,7 +3,8 @@
 
 #include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/messages/messages.h"
-#include "sources_base/placeholders/story_operations.h"
+#include "sources_base/story/story_effects.h"
+#include "sources_base/story/story_planets.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/world/inter.h"
@@ -72,7 +73,10 @@ void visszacsinal(const StoryOzonvizTipus& e) {
     case 6:
         if (LetezoBolygo(hi)) BolygoInfoRemove(hi, lo);
         break;
-    case 8: st_bSetExtra(-e.data, false); break;
+    case 8:
+        // Cleared in place: the story operation would register the change anew for a story that is ending.
+        if (LetezoBolygo(e.data)) Bolygok[e.data].pLazadasTiltva = Bolygok[e.data].pMiFoglalasTiltva = 0;
+        break;
     case 9:
         if (LetezoBolygo(e.data)) Bolygok[e.data].pRadarRange = 0;
         break;

@@ -5,8 +5,8 @@
 #include "sources_base/colony/colony_alloc.h"
 #include "sources_base/colony/colony_screen.h"
 #include "sources_base/ground_battle/grwar.h"
-#include "sources_base/placeholders/st_brnd.h"
-#include "sources_base/placeholders/story_operations.h"
+#include "sources_base/story/story_effects.h"
+#include "sources_base/story/story_fleets.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/space_battle/spwc.h"
@@ -31,7 +31,8 @@
 #include <cstring>
 #include <vector>
 
-int32_t StoryKuldetes[12];
+// The story mission ids of the spy missions 14 to 25.
+int32_t StoryKuldetes[12] = {100, 8021, 1271, 1741, 1751, 8611, 8501, 8531, 8241, 8242, 8243, 8521};
 
 namespace {
 
@@ -161,7 +162,8 @@ void reset_events() {
     battle_fleets.clear();
     SpwFlottak = nullptr;
     last_day = 0;
-    std::memset(StoryKuldetes, 0, sizeof StoryKuldetes);
+    static constexpr int32_t alap[12] = {100, 8021, 1271, 1741, 1751, 8611, 8501, 8531, 8241, 8242, 8243, 8521};
+    std::memcpy(StoryKuldetes, alap, sizeof StoryKuldetes);
 }
 QTV_AT_START(Legacy_RegisterReset(reset_events));
 

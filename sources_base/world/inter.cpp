@@ -5,7 +5,7 @@
 #include "sources_base/world/inter_tables.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/story/story.h"
-#include "sources_base/placeholders/story_operations.h"
+#include "sources_base/story/story_data.h"
 
 #include <SDL_log.h>
 

@@ -14,6 +14,7 @@ constexpr step_t step_list[] = {
     {"sounds", write_sounds},
     {"pictures", write_pictures},
     {"texts", write_texts},
+    {"story_data", write_story_data},
     {"galaxy_map", write_galaxy_map_pictures},
     {"main_menu", write_main_menu_labels},
     {"research_screen", write_research_screen},

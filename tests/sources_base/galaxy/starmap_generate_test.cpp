@@ -5,7 +5,6 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/st_brnd.h"
 #include "sources_base/story/story.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/galaxy/starmap_production.h"
@@ -224,16 +223,19 @@ TEST_F(Galaxy, AddPlanetGivesASmallColonyPreferringTheStoryPlanetsOfThePlayer) {
     int free1 = 0, free2 = 0;
     for (int q = 1; q <= 40 && !free2; ++q)
         if (Bolygok[q].pTulaj == 0) (free1 ? free2 : free1) = q;
-    st_bSearch_Azonositok[10001] = BirodalomBolygo[3];
-    st_bSearch_Azonositok[10002] = free2;
-    st_bSearch_Azonositok[10003] = free1;
+    st_bAddNewAzonosito(BirodalomBolygo[3], 10001);
+    st_bAddNewAzonosito(free2, 10002);
+    st_bAddNewAzonosito(free1, 10003);
     EXPECT_EQ(AddPlanet(1), free2);
     EXPECT_EQ(Bolygok[free2].pTulaj, 1);
-    // With no free planet left the answer is 0 and nothing changes.
+    // With no free planet left the answer is 0 and nothing changes but the story stream, which drew the home planet.
     for (int q = 1; q <= 40; ++q)
         if (!Bolygok[q].pTulaj) Bolygok[q].pTulaj = 9;
     const uint64_t before = testsupport::WorldHash();
+    const uint32_t stream = RandSeed[5];
     EXPECT_EQ(AddPlanet(3), 0);
+    EXPECT_NE(RandSeed[5], stream);
+    RandSeed[5] = stream;
     EXPECT_EQ(testsupport::WorldHash(), before);
 }
 

@@ -820,7 +820,7 @@ TEST_F(StarmapLayers, TheDebugOverlayListsTheRunningStoryCountersInDays) {
     sSzamlalok[2] = {502, -1};
     sSzamlalok[3] = {503, 75};
     const texts_t texts = texts_of([] { StarmapGfx2D_1(); });
-    EXPECT_TRUE(shows(texts, "0 3"));
+    EXPECT_TRUE(shows(texts, "1 3")); // story level 1 (the player's one planet), difficulty 3
     ASSERT_NE(find(texts, "501 : 10"), nullptr);
     ASSERT_NE(find(texts, "503 : 1"), nullptr);
     EXPECT_FALSE(shows(texts, "502 : -1")) << "a stopped counter is left out";

@@ -291,7 +291,7 @@ TEST(RadarPasses, ABusyGalaxyEndsWithTheRecordedWorld) {
     const uint64_t hash = WorldHash();
     Placeholder_Recording = true;
     Legacy_ResetAll();
-    EXPECT_EQ(hash, 0x1fff91451682b5e7ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x1c51312a41e12f56ull) << std::hex << hash;
 }
 
 } // namespace

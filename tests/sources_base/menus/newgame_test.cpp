@@ -216,11 +216,7 @@ TEST_F(NewGame, CampaignTypeTwoMakesEmpireThreeThePlayers) {
     EXPECT_EQ(EN, 3);
     EXPECT_EQ(PlayerKi[1], 2);
     EXPECT_EQ(PlayerKi[3], 1);
-    // Empires 1 and 5 each look for a further planet near one of theirs, in that order; the story starts with 400.
-    std::vector<int64_t> searched;
-    for (const PlaceholderCall& c : calls("st_bSearch"))
-        if (c.b == 0) searched.push_back(c.a);
-    EXPECT_EQ(searched, (std::vector<int64_t>{-1, -5}));
+    // The story starts with 400.
     EXPECT_EQ(StartVodor.Azonositok(), std::vector<int32_t>{400}); // queued for the first story check
     // A campaign has no galaxy of its own yet: it comes with the story map.
     EXPECT_EQ(HanyBolygo, 0);
@@ -493,7 +489,8 @@ TEST_F(NewGame, EasyDifficultyGivesThePlayerASecondDevelopedPlanet) {
     EXPECT_EQ(Bolygok[p2].pGazdagsag, 125);
     EXPECT_EQ(Bolygok[p1].pLakossag, 15916);
     EXPECT_EQ(Bolygok[p2].pLakossag, 15140);
-    EXPECT_EQ(HanyEpulet[p1], 10 + 5); // a home planet's ten, then the head start's
+    // A home planet's ten, the civil and power buildings of its population, then the head start's.
+    EXPECT_EQ(HanyEpulet[p1], 10 + 3 + 5);
     EXPECT_EQ(HanyEpulet[p2], 1 + 11); // a further planet's one, then the head start's
     EXPECT_EQ(Talalmanyok[83].rProjectAllapot[1], 5);
     EXPECT_EQ(Bolygok[p2].pAutoBuild, 1);
@@ -513,19 +510,27 @@ TEST_F(NewGame, SkirmishPopulationOneWithSixtyOnePlanetsGivesThreePlanetsEach) {
         const int home = BirodalomBolygo[e];
         EXPECT_GE(Bolygok[home].pLakossag, 11700);
         EXPECT_LE(Bolygok[home].pLakossag, 12300);
-        // The further planets in the order they were colonised: each gets its civil buildings after the home's.
+        // The further planets in the order they were colonised, each the free planet nearest the home then.
         int second = 0, third = 0;
-        for (const PlaceholderCall& c : calls("GenerateCivilBuildings"))
-            if (c.a != home && Bolygok[c.a].pTulaj == e) (second ? third : second) = int(c.a);
+        for (int p : own)
+            if (p != home) (second ? third : second) = p;
         ASSERT_TRUE(second && third);
+        const auto distance = [home](int p) {
+            return std::hypot(Bolygok[p].px - Bolygok[home].px, Bolygok[p].py - Bolygok[home].py);
+        };
+        if (distance(third) < distance(second)) std::swap(second, third);
         EXPECT_GE(Bolygok[second].pLakossag, 23000 * 80 / 100);
         EXPECT_LE(Bolygok[second].pLakossag, 23000 * 120 / 100);
         EXPECT_GE(Bolygok[third].pLakossag, 18000 * 80 / 100);
         EXPECT_LE(Bolygok[third].pLakossag, 18000 * 120 / 100);
         EXPECT_EQ(Bolygok[second].pFaj, PlayerFaj[e]);
     }
-    EXPECT_EQ(Placeholder_Count("GenerateCivilBuildings"), 24);
-    EXPECT_EQ(Placeholder_Count("GenerateEnergyBuildings"), 24);
+    // Every planet of an empire got the civil buildings of its population.
+    for (int p = 1; p <= 61; ++p) {
+        if (Bolygok[p].pTulaj) {
+            EXPECT_GT(HanyEpulet[p], 1) << p;
+        }
+    }
 }
 
 TEST_F(NewGame, LargeStartingPopulationIsCappedUnlessTheEmpireHasInventionNinetyThree) {

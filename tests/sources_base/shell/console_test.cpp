@@ -28,6 +28,7 @@
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/placeholders/story_operations.h"
+#include "sources_base/story/story_data.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "tests/support/colony_terrain.h"
 #include "tests/support/legacy_files.h"
@@ -109,9 +110,6 @@ TEST_F(Console, LinesReachTheServiceTheyName) {
         const char* call;
         int64_t a, b;
     } cases[] = {
-        {"destroy", "st_BolygoDestroy", 2, 0}, // "des" hides "destroy"
-        {"desynch", "st_BolygoDestroy", 2, 0}, // and "desynch"
-        {"saveterv", "Debug_SaveTerv", 1, 4},
         {"ANIM 3", "st_ShowAnim", 0, 0},
     };
     StarmapMode = 1;
@@ -123,6 +121,15 @@ TEST_F(Console, LinesReachTheServiceTheyName) {
         ASSERT_NE(call, nullptr);
         EXPECT_EQ(call->a, c.a);
         EXPECT_EQ(call->b, c.b);
+    }
+    // "des" hides "destroy", and "desynch": the current planet is destroyed, its owner gone and hidden from all.
+    for (const char* line : {"destroy", "desynch"}) {
+        SCOPED_TRACE(line);
+        Bolygok[2].pTulaj = 2;
+        Bolygok[2].pFelderites[1] = 1;
+        run(line);
+        EXPECT_EQ(Bolygok[2].pTulaj, 0);
+        EXPECT_EQ(Bolygok[2].pFelderites[1], -1);
     }
     Multi_SendLog.clear();
     run("r2");
@@ -289,11 +296,11 @@ TEST_F(Console, PopulationCommandsDrawTheirSpreadFromTheCGenerator) {
         c_srand(1234);
         const int expected = c.base + c_rand() % 600 - 300;
         c_srand(1234);
-        uint32_t streams[21];
-        std::copy(std::begin(RandSeed), std::end(RandSeed), streams);
+        const uint32_t stream1 = RandSeed[1];
         run(c.line);
         EXPECT_EQ(Bolygok[2].pLakossag, expected);
-        EXPECT_TRUE(std::equal(std::begin(streams), std::end(streams), std::begin(RandSeed)));
+        // The spread is not taken from the new game's stream (the civil buildings then choose on the story's).
+        EXPECT_EQ(RandSeed[1], stream1);
     }
 }
 
@@ -465,14 +472,14 @@ TEST_F(Console, ForcedOutcomesShowTheirValue) {
 }
 
 TEST_F(Console, DesignColourNeedsThreeParts) {
+    // The colours of the story designs 9990 to 9998, which the story data lists.
+    for (int d = 9990; d <= 9998; ++d) ParseDesignColorData((std::to_string(d) + " 1,2,3").c_str());
     run("tervcolor 10,20");
     EXPECT_TRUE(no_message());
-    EXPECT_EQ(Placeholder_Count("st_SetTervSzin"), 0);
+    EXPECT_EQ(st_GetTervSzin(9990), (3 << 16) | (2 << 8) | 1);
     run("tervcolor 10,20,30");
     EXPECT_EQ(last_message(), "Terv color: 10, 20, 30");
-    EXPECT_EQ(Placeholder_Count("st_SetTervSzin"), 9);
-    EXPECT_EQ(find("st_SetTervSzin")->a, 9990);
-    EXPECT_EQ(find("st_SetTervSzin")->b, (10 << 16) | (20 << 8) | 30);
+    for (int d = 9990; d <= 9998; ++d) EXPECT_EQ(st_GetTervSzin(d), (30 << 16) | (20 << 8) | 10) << d;
 }
 
 TEST_F(Console, DebugTogglesCheatModeAndTellsEveryone) {

@@ -257,15 +257,17 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
     priority_at_mi = planets_at_mi = -1;
     MoneyTeruletCsuszka[2][1] = 0;
     DiplomaciaEngedelyezve = true;
-    Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "st_GetRandomTradeTerv") == 0) {
-            priority_at_mi = Bolygok[1].pAutoBuildOsszegyultPrioritas;
-            planets_at_mi = BirodalomHanyBolygo[1];
-        }
-    };
+    // The trade's story offer draws on stream 11: the first story event of the tick sees whether it has run.
+    static uint32_t trade_stream_at_start;
+    trade_stream_at_start = RandSeed[11];
     // The story events of the tick show in the call log in the order the stories heard of them.
     st_StandInBlocks[ST_FAMILY_MASTER].push_back([] {
-        if (st_Special(13, 0, 0, 0)) Placeholder_Record("story: invention");
+        if (st_Special(13, 0, 0, 0)) {
+            priority_at_mi = Bolygok[1].pAutoBuildOsszegyultPrioritas;
+            planets_at_mi = BirodalomHanyBolygo[1];
+            Placeholder_Record(RandSeed[11] != trade_stream_at_start ? "trade offer drawn" : "no trade offer yet");
+            Placeholder_Record("story: invention");
+        }
         if (st_Daily()) Placeholder_Record("story: day");
         if (st_Elevul(0)) Placeholder_Record("story: expired");
     });
@@ -284,12 +286,12 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
     EXPECT_EQ(DiplomaciaMikorHivtaUtoljara[1][2], 1); // the computer diplomacy counted the day
     // The buildings' pass (the fire brigades' repair) runs between the design module and the colonies' tick.
     const std::vector<std::string> expected = {
-        "st_GetRandomTradeTerv",
+        "trade offer drawn",
         "story: invention", "story: day",
         "story: expired",
         "SocketHandleProc",
     };
-    EXPECT_EQ(calls_from("st_GetRandomTradeTerv"), expected);
+    EXPECT_EQ(calls_from("trade offer drawn"), expected);
     EXPECT_EQ(InfoOldHonap, Honap); // the charts took their sample
     EXPECT_EQ(Nap, 7);
     // Day 8 has no economy pass.

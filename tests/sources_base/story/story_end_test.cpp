@@ -24,13 +24,14 @@ TEST_F(StoryEnd, UndoIsDoneInListOrderAndLeavesOtherStoriesEntries) {
     st_Ozonviz(13, 3, 12); // story B, about the same planet's neighbour
     st_Ozonviz(6, mark(2, 601), 12);
     st_Ozonviz(13, 3, 11);
-    st_Ozonviz(5, 1601, 11);
+    KemKuldetesek[16].Engedelyezve = 1;
+    st_Ozonviz(5, 1271, 11); // story mission 1271 is spy mission 16
     StartStory(11, true);
     WIN(11, true);
     EXPECT_FALSE(BolygoInfoIs(2, 600));
     EXPECT_TRUE(BolygoInfoIs(2, 601)); // story 12's mark stays
     EXPECT_EQ(StoryAdat.Protection[2], 1);
-    EXPECT_EQ(Placeholder_Count("st_DisableKemKuldetes"), 1);
+    EXPECT_EQ(KemKuldetesek[16].Engedelyezve, 0);
     for (int k = 0; k < st_vOzonvizMut; ++k) EXPECT_NE(st_vOzonviz[k].owner, 11);
     EXPECT_FALSE(st_Story(11, 0));
     EXPECT_EQ(VegzesVodor.GetDual(11), 1);
@@ -105,6 +106,7 @@ TEST_F(StoryEnd, UndoKindsTakeTheirChangeBack) {
     st_Ozonviz(14, 0, 20);
     st_Ozonviz(15, 0, 20);
     st_Ozonviz(2, mark(4, 8080), 20);
+    Bolygok[5].pLazadasTiltva = Bolygok[5].pMiFoglalasTiltva = 1;
     st_Ozonviz(8, 5, 20);
     st_Ozonviz(13, 2, 20); // the count is 0: never below
     WIN(20, true);
@@ -112,7 +114,8 @@ TEST_F(StoryEnd, UndoKindsTakeTheirChangeBack) {
     EXPECT_EQ(StoryAdat.ScoutFleet, 0);
     EXPECT_EQ(StoryAdat.LabShareEmpire, 0);
     EXPECT_FALSE(BolygoInfoIs(4, -8080));
-    EXPECT_EQ(Placeholder_Count("st_bSetExtra"), 1);
+    EXPECT_EQ(Bolygok[5].pLazadasTiltva, 0);
+    EXPECT_EQ(Bolygok[5].pMiFoglalasTiltva, 0);
     EXPECT_EQ(StoryAdat.Protection[1], 0);
     EXPECT_EQ(st_vOzonvizMut, 0);
 }

@@ -2,6 +2,7 @@
 
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/story_operations.h"
+#include "sources_base/story/story_data.h"
 #include "sources_base/story/story_end.h"
 #include "sources_base/world/inter.h"
 #include "tests/support/story_world.h"
@@ -164,6 +165,8 @@ TEST_F(StoryState, ANewGameEmptiesTheTablesAndTheListsAndReadsTheDataFiles) {
     StoryAdat.ResearchBonus = 5;
     OlvasasVodor.Add(42, 0);
     StoryVodor[11].Add(11, 0);
+    ParseValueData("8021 5");
+    ParseDesignData("\"Trader\" II 0 5");
     NEWGAME_Story();
     Story_Generate();
     InitStory(0);
@@ -174,8 +177,11 @@ TEST_F(StoryState, ANewGameEmptiesTheTablesAndTheListsAndReadsTheDataFiles) {
     // A message read in the earlier game counts as unread.
     EXPECT_FALSE(OlvasasVodor.isElem(42));
     EXPECT_FALSE(st_Story(11, 0));
-    EXPECT_EQ(Placeholder_Count("ReadFlottaData"), 1);
-    EXPECT_EQ(Placeholder_Count("ReadDesignData"), 1);
+    // The story data of the earlier game is gone with its files: none are here.
+    EXPECT_EQ(StoryFlottaDataMut + StoryDesignDataMut + StoryDesignColorDataMut + StoryBuildingDataMut +
+                  StoryValueDataMut,
+              0);
+    EXPECT_EQ(StoryDesignElsoTerv, ST_ELSO_AUTO_TERV);
 }
 
 // The state every list and table can hold, for the saved bytes.

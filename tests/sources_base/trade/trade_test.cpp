@@ -9,7 +9,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/save.h"
 #include "sources_base/story/story.h"
-#include "sources_base/placeholders/story_operations.h"
+#include "sources_base/story/story_data.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/world/routines_designs.h"
@@ -277,7 +277,6 @@ TEST_F(Trade, RandomOffersFollowTheirDrawsAndTanksCarryNoRole) {
     }
     EXPECT_GT(offers, 100);
     EXPECT_GT(tanks, 10);
-    EXPECT_EQ(Placeholder_Count("st_CheckTradeTervAr"), offers);
 }
 
 TEST_F(Trade, ASellerWithFortyDesignsOrFewerOffersNothing) {
@@ -291,15 +290,15 @@ TEST_F(Trade, AStoryOfferSkipsKnownHullsAndRestartsItsCountdown) {
     // Story design: empire 9's design 41 of hull 5 (invention 5, which empire 1 has developed: known).
     testsupport::install_fixture_designs(9);
     testsupport::make_design(9, 41, 5, {{17, 1}});
-    Tervek[9][41].tStorySzin = 7;
-    st_GetRandomTradeTerv_Answer[0] = 7;
-    st_GetRandomTradeTerv_Answer[1] = 5;
-    st_GetTerv_Answer = 41;
+    // The one trade design of the story data, of hull 5, made for empire 9 already as its design 41: the known hull
+    // is passed over in the first five tries only, and the design found is not made again.
+    ParseDesignData("\"Story trader\" II 0 5 17/1");
+    ASSERT_EQ(StoryDesignDataMut, 1);
+    Tervek[9][41].tStorySzin = ST_ELSO_AUTO_TERV;
     IdoSpeedSzorzo = 0; // no random offer
     StoryAdat.TraderTimer = -1;
     FRISSIT_Trade();
-    // A known hull is passed over in the first five tries only.
-    EXPECT_EQ(Placeholder_Count("st_GetRandomTradeTerv"), 6);
+    EXPECT_EQ(OsszHanyTerv[9], 41);
     EXPECT_GE(StoryAdat.TraderTimer, 120 * 50);
     EXPECT_LE(StoryAdat.TraderTimer, 200 * 50);
     ASSERT_EQ(TradeHanyTradeCuccVan, 1);
@@ -310,8 +309,7 @@ TEST_F(Trade, AStoryOfferSkipsKnownHullsAndRestartsItsCountdown) {
 
     // A hull whose required invention a human player lacks is never offered.
     TradeHanyTradeCuccVan = 0;
-    st_GetRandomTradeTerv_Answer[1] = 20; // needs invention 145... which empire 1 has; 21 needs 146
-    st_GetRandomTradeTerv_Answer[1] = 21;
+    StoryDesignData[0].alap = 21; // needs invention 146, which no human player has
     StoryAdat.TraderTimer = -1;
     FRISSIT_Trade();
     EXPECT_EQ(TradeHanyTradeCuccVan, 0);

@@ -2,7 +2,7 @@
 
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/story/story.h"
-#include "sources_base/placeholders/story_operations.h"
+#include "sources_base/story/story_data.h"
 #include "sources_base/world/saved_records.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/world_hash.h"
@@ -228,8 +228,11 @@ TEST(InterRecords, OnlyWormholeEndsAndMeteorsAreSpecialFleets) {
 TEST(InterRecords, DesignNameColourComesFromTheStoryOnlyForStoryDesigns) {
     TervTipus t{};
     EXPECT_EQ(getDDSzin(t), 0);
+    StoryData_Clear();
+    ParseDesignColorData("31 10,20,30");
     t.tStorySzin = 31;
-    EXPECT_EQ(getDDSzin(t), st_GetTervSzin(31));
+    EXPECT_EQ(getDDSzin(t), (30 << 16) | (20 << 8) | 10);
+    StoryData_Clear();
 }
 
 // --- Growth by reallocation --------------------------------------------------------------------------------------
