@@ -18,7 +18,7 @@
 #include "sources_base/menus/fajvalasztas.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/qtvserver.h"
-#include "sources_base/placeholders/save.h"
+#include "sources_base/placeholders/scenarios.h"
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/draw2d/qtv_common_new.h"
