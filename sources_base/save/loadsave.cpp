@@ -203,8 +203,6 @@ void save_slot(int slot, const char* title) {
         writeFailed = true;
     }
     if (w != Written::ok || writeFailed) std::remove(direct_path(tempPath).c_str());
-    // The running game draws on as the loaded one will: the generator's state is not in the file.
-    SaveGame_SeedCGenerator();
     common_end(writeFailed);
 }
 

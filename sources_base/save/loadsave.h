@@ -44,8 +44,9 @@ const char* GetSavePath();
 bool LoadSaveVariable(void* p, int n, int direction);
 
 // The ordered record list of a saved game (loadsave_vars.cpp). Loading answers false and stops at the first
-// damaged record or count outside its table; the caller then resets the world.
-bool LoadSaveVariables(int direction);
+// damaged record or count outside its table; the caller then resets the world. Saving writes the stream of the
+// version (the game always writes 106; an older one is what an older game wrote, with its gates closed).
+bool LoadSaveVariables(int direction, int version = SAVE_VERSION);
 
 // Saves (2) or loads (1) slot n; the title is used only when saving. A save goes to "safesave.sav" first, is
 // flushed, and only then renamed over the slot file, so a failed save leaves the slot as it was.

@@ -192,8 +192,8 @@ void story_records(Walk& w) {
         }
     }
     story_list(w, HistoryVodor);
-    if (!w.load() || w.v >= 93) story_list(w, StartVodor);
-    if (!w.load() || w.v >= 104) story_list(w, OlvasasVodor);
+    if (w.v >= 93) story_list(w, StartVodor);
+    if (w.v >= 104) story_list(w, OlvasasVodor);
     if (w.count(st_vOzonvizMut, ST_OZONVIZ_MAX, "the story undo count"))
         w.rec(st_vOzonviz, st_vOzonvizMut * int(sizeof(StoryOzonvizTipus)));
     w.var(StoryInterregnumIdo);
@@ -304,9 +304,9 @@ void planets(Walk& w) {
     w.var(BolygoMennyiIdejeLazad);
     w.var(BolygoMennyiFoldiEro);
     w.var(BolygoMennyiErodEro);
-    if (!w.load() || w.v >= 89) w.var(BolygoMennyiIonGunEro);
+    if (w.v >= 89) w.var(BolygoMennyiIonGunEro);
     w.var(BolygoMennyiTuzoltosag);
-    if (!w.load() || w.v >= 94) w.var(BolygoNeededMoral);
+    if (w.v >= 94) w.var(BolygoNeededMoral);
     w.var(AktPlanet);
     w.var(AktFleet);
     if (w.load() && AktFleet > OsszHanyFlotta) {
@@ -397,7 +397,7 @@ void ground_battles(Walk& w) {
 
 void computer_players(Walk& w) {
     w.var(Viszony);
-    if (!w.load() || w.v >= 88) w.var(DiplomaciaMikorHivtaUtoljara);
+    if (w.v >= 88) w.var(DiplomaciaMikorHivtaUtoljara);
     w.var(MiTervMutato);
     w.var(MiTervMutatoSpec);
     w.var(MiTervHanyVan);
@@ -409,8 +409,8 @@ void computer_players(Walk& w) {
     w.var(MiUtolsoSzarKolonizalas);
     w.var(MiMennyiIdeigNemPakolhatFelTankot);
     w.var(MiMennyiIdeigTartATankPakoloFazis);
-    if (!w.load() || w.v >= 103) w.var(MiMennyiIdeigNemLehetTervUpgrade);
-    if (!w.load() || w.v >= 97) {
+    if (w.v >= 103) w.var(MiMennyiIdeigNemLehetTervUpgrade);
+    if (w.v >= 97) {
         w.var(MiGyarthatoCuccok);
         w.var(MiBirodalomKozeppontX);
         w.var(MiBirodalomKozeppontY);
@@ -419,20 +419,19 @@ void computer_players(Walk& w) {
 
 } // namespace
 
-bool LoadSaveVariables(int direction) {
-    Walk w{direction};
-    int32_t version = SAVE_VERSION;
+bool LoadSaveVariables(int direction, int version) {
+    Walk w{direction, version};
     w.var(version);
     if (w.load()) w.v = version;
     w.var(Ev);
     w.var(Honap);
     w.var(Nap);
     w.var(Ido);
-    if (!w.load() || w.v >= 105) w.var(IdoMultiPlayerBattle);
+    if (w.v >= 105) w.var(IdoMultiPlayerBattle);
     w.var(OldNap);
     w.var(Nehezseg);
     w.var(Ido2);
-    if (!w.load() || w.v >= 92) {
+    if (w.v >= 92) {
         w.var(scenario_kezdesi_ido);
         w.rec(scenario_registry_name, 30);
         if (w.load()) scenario_registry_name[29] = 0;
@@ -446,7 +445,7 @@ bool LoadSaveVariables(int direction) {
     w.flag(TradeEngedelyezve);
     w.flag(SpyEngedelyezve);
     w.hook(Info_Save(direction), "information records");
-    if (!w.load() || w.v >= 98)
+    if (w.v >= 98)
         w.var(BattlesWon);
     else
         std::fill(std::begin(BattlesWon), std::end(BattlesWon), 0);
@@ -470,7 +469,7 @@ bool LoadSaveVariables(int direction) {
     for (int32_t* p : {&ProgramMode, &ProgramDifficulty, &ProgramSebesseg, &ProgramPlayers, &ProgramPlayers2,
                        &ProgramMachines, &ProgramGalaxyShape})
         w.var(*p);
-    if (!w.load() || w.v >= 106) {
+    if (w.v >= 106) {
         w.var(MultiplayerBattleStatusz);
         w.flag4(OnlyServerCanModifyTime);
     }

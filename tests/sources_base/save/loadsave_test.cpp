@@ -1,6 +1,13 @@
 #include "sources_base/save/loadsave.h"
 
+#include "sources_base/computer/mi.h"
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/information/info_charts.h"
+#include "sources_base/messages/messages.h"
+#include "sources_base/placeholders/multipl.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/trade/trade.h"
+#include "sources_base/world/routines_fleets.h"
 #include "sources_base/research/research.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/shell/scroll.h"
@@ -17,6 +24,7 @@
 #include "tests/support/assertion_capture.h"
 #include "tests/support/legacy_world.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/save_stream.h"
 #include "tests/support/user_data_folder.h"
 #include "tests/support/world_hash.h"
 
@@ -100,12 +108,13 @@ void savetest_build_world() {
     GetENRadarKifejlesztve(); // as the game keeps them: the radar ranges of the empires' inventions
 }
 
-// The world a saved game carries. Left out: what the new-game reset before a load fills from the program's data and
+// The world a saved game carries. Left out: the C generator, whose state no saved game holds (a load seeds it from
+// the saved streams), what the new-game reset before a load fills from the program's data and
 // the fixture fills its own way (the inventions' template parts and the strengths made from them, the radar
 // tables' unused entries and empires, spy slots past each empire's count) and the battlefields, whose verdict a
 // load leaves to be worked out again.
 uint64_t savetest_world() {
-    return testsupport::WorldHashExcept({"Talalmanyok", "TalalmanyEroHP", "Kemek", "Warfare", "RadarHatotav2",
+    return testsupport::WorldHashExcept({"CGenerator", "Talalmanyok", "TalalmanyEroHP", "Kemek", "Warfare", "RadarHatotav2",
                                          "RadarHatotav2Negyzet", "RadarHatotavSzorzo", "RadarHatotavSzorzoNegyzet"});
 }
 
@@ -156,7 +165,7 @@ TEST_F(SaveGames, SaveLoadSaveGivesTheSameStreamAndTheSameWorld) {
     size_t at = 0;
     while (at < first.size() && first[at] == second[at]) ++at;
     EXPECT_EQ(at, first.size()) << "the streams part at byte " << at;
-    EXPECT_EQ(savetest_world(), saved) << "the loaded world is the saved one, the C generator included";
+    EXPECT_EQ(savetest_world(), saved) << "the loaded world is the saved one";
 }
 
 TEST_F(SaveGames, TitlesAreCutAndOldHeadersReadWithDefaults) {
@@ -214,6 +223,86 @@ TEST_F(SaveGames, LoadingFixesOutOfRangeViewValues) {
     EXPECT_EQ(StarmapZoom, 580.0f);
     EXPECT_EQ(AktFleet, 1) << "the first fleet of the player";
     EXPECT_TRUE(StoryVodor[44].isElem(300)) << "story 300 lands in list 44";
+}
+
+// Streams an older game wrote, made by the record list with that version: the gates of the version decide what is
+// read, and what a gate leaves out keeps the reset's value or the documented default.
+TEST_F(SaveGames, OlderStreamsReadOnlyWhatTheirVersionHolds) {
+    const struct {
+        int version;
+        bool battleTime, battleStatus, readList, upgrade, battles, production;
+        int kitol0, kitol1;
+        int32_t endcountdown;
+    } cases[] = {
+        {106, true, true, true, true, true, true, 13, 5, 40},
+        {99, false, false, false, false, true, true, 13, 5, -1},
+        {97, false, false, false, false, false, true, 13, 0, -1},
+        {90, false, false, false, false, false, false, 0, 0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        Legacy_ResetAll();
+        savetest_build_world();
+        IdoMultiPlayerBattle = 55;
+        MultiplayerBattleStatusz = 2;
+        OlvasasVodor.Add(1201, 0);
+        StartVodor.Add(7, 1);
+        MiMennyiIdeigNemLehetTervUpgrade[1] = 9;
+        BattlesWon[0] = 4;
+        UzenetekRandomKitol[0] = 13;
+        UzenetekRandomKitol[1] = 5;
+        MiGyarthatoCuccok[1][1].Cel = 3;
+        Warfare[0].endcountdown = 40;
+        testsupport::save_stream_write();
+        LoadSaveVariables(SAVE_SAVE, c.version);
+        const Bytes stream = testsupport::save_stream_bytes();
+        ASSERT_EQ(savetest_u32(stream, 4), uint32_t(c.version));
+
+        Legacy_ResetAll();
+        BattlesWon[0] = 8;
+        testsupport::save_stream_read(stream);
+        ASSERT_TRUE(LoadSaveVariables(SAVE_LOAD));
+        EXPECT_EQ(testsupport::save_stream_position(), stream.size()) << "the whole stream is read";
+        testsupport::save_stream_close();
+        EXPECT_EQ(IdoMultiPlayerBattle, c.battleTime ? 55 : 0);
+        EXPECT_EQ(MultiplayerBattleStatusz, c.battleStatus ? 2 : 0);
+        EXPECT_EQ(OlvasasVodor.count, c.readList ? 1 : 0);
+        EXPECT_EQ(StartVodor.count, c.version >= 93 ? 1 : 0) << "the start queue is read from version 93 on";
+        EXPECT_EQ(MiMennyiIdeigNemLehetTervUpgrade[1], c.upgrade ? 9 : 0);
+        EXPECT_EQ(BattlesWon[0], c.battles ? 4 : 0);
+        EXPECT_EQ(MiGyarthatoCuccok[1][1].Cel, c.production ? 3 : 0);
+        EXPECT_EQ(UzenetekRandomKitol[0], c.kitol0);
+        EXPECT_EQ(UzenetekRandomKitol[1], c.kitol1);
+        EXPECT_EQ(Warfare[0].endcountdown, c.endcountdown) << "before version 100 a field has no end countdown";
+        EXPECT_EQ(HanyBolygo, 6);
+    }
+}
+
+TEST_F(SaveGames, AnEmptyTableLeavesNoRecordAfterItsCount) {
+    savetest_build_world();
+    const auto stream_size = [](int32_t offers) {
+        TradeHanyTradeCuccVan = offers;
+        testsupport::save_stream_write();
+        LoadSaveVariables(SAVE_SAVE);
+        return testsupport::save_stream_bytes().size();
+    };
+    const size_t one = stream_size(1), none = stream_size(0);
+    EXPECT_EQ(one - none, size_t(4 + 132)) << "the exchange's record goes, its count stays";
+    // An empty exchange read back stays in step: the whole stream is read.
+    testsupport::save_stream_read(testsupport::save_stream_bytes());
+    Legacy_ResetAll();
+    testsupport::save_stream_read([&] {
+        TradeHanyTradeCuccVan = 0;
+        savetest_build_world();
+        testsupport::save_stream_write();
+        LoadSaveVariables(SAVE_SAVE);
+        const Bytes b = testsupport::save_stream_bytes();
+        Legacy_ResetAll();
+        return b;
+    }());
+    EXPECT_TRUE(LoadSaveVariables(SAVE_LOAD));
+    EXPECT_EQ(decomp_mut, decompress_length);
+    testsupport::save_stream_close();
 }
 
 TEST_F(SaveGames, AMissingSlotLeavesAResetGameAndNoTickerLine) {
@@ -368,15 +457,15 @@ TEST_F(SaveGames, ADamagedJoinStateReadsNoRecord) {
     }
 }
 
-TEST_F(SaveGames, ALoadedGameDrawsTheSameFromTheCGeneratorAsTheSavedOne) {
+TEST_F(SaveGames, LoadsAndJoinsSeedTheCGeneratorFromTheSavedGame) {
     savetest_build_world();
-    c_srand(999);
-    c_rand();
     LoadSave(13, "Gen", 2);
-    const int afterSave = c_rand();
     CGenerator.seed(12345);
     LoadSave(13, "", 1);
-    EXPECT_EQ(c_rand(), afterSave) << "the game goes on alike after the save and after a load of it";
+    const int first = c_rand();
+    CGenerator.seed(999);
+    LoadSave(13, "", 1);
+    EXPECT_EQ(c_rand(), first) << "whatever the generator held, a load of the slot draws alike";
 
     // The joining client draws as the host does after building its state.
     const uint8_t* block = GetSavedGame(2);

@@ -370,11 +370,11 @@ TEST_F(GamePlay, OrdersGivenOnTheScreensTakeEffectAsDaysPass) {
     EXPECT_GE(panel, 0.8) << "the short info panel";
 }
 
-// The world a saved game brings back: all but the game speed and pause (a load sets speed 1), the battlefields'
+// The world a saved game brings back: all but the C generator (no save holds it: a load seeds it), the game speed and pause (a load sets speed 1), the battlefields'
 // verdicts (worked out again after a load), tank records past the count and the trade-port counts (the next
 // economy pass counts them again).
 uint64_t saved_world() {
-    return testsupport::WorldHashExcept({"Warfare", "IdoSpeed", "IdoSpeedSzorzo", "IdoSpeedSzorzoBattle", "IdoPause",
+    return testsupport::WorldHashExcept({"CGenerator", "Warfare", "IdoSpeed", "IdoSpeedSzorzo", "IdoSpeedSzorzoBattle", "IdoPause",
                                          "Tankok", "HanyTradePortVan"});
 }
 
@@ -435,7 +435,7 @@ TEST_F(GamePlay, TheMenuSavesAndLoadsAndAStartArgumentLoadsTheSlot) {
     EXPECT_EQ(Ido, savedTime) << "the slot was loaded";
     EXPECT_EQ(saved_world(), saved) << "the saved world is back";
     const uint64_t first_load =
-        testsupport::WorldHashExcept({"Warfare", "IdoSpeed", "IdoSpeedSzorzo", "IdoSpeedSzorzoBattle", "IdoPause",
+        testsupport::WorldHashExcept({"CGenerator", "Warfare", "IdoSpeed", "IdoSpeedSzorzo", "IdoSpeedSzorzoBattle", "IdoPause",
                                       "Tankok", "HanyTradePortVan", "RndHanyadik", "RndOsszEsely", "BirodalomBolygo",
                                       "BolygoBirodalom", "Kemek", "HanyGepiJatekos", "ScrirmishPlanetNumber",
                                       "ScrirmishStartingMoney"});
@@ -467,7 +467,7 @@ TEST_F(GamePlay, TheMenuSavesAndLoadsAndAStartArgumentLoadsTheSlot) {
     EXPECT_EQ(Ido, savedTime);
     // A fresh program has not made the new game that the first one played: the set-up's own values that no saved
     // game carries stay as the start-up left them.
-    EXPECT_EQ(testsupport::WorldHashExcept({"Warfare", "IdoSpeed", "IdoSpeedSzorzo", "IdoSpeedSzorzoBattle", "IdoPause",
+    EXPECT_EQ(testsupport::WorldHashExcept({"CGenerator", "Warfare", "IdoSpeed", "IdoSpeedSzorzo", "IdoSpeedSzorzoBattle", "IdoPause",
                                             "Tankok", "HanyTradePortVan", "RndHanyadik", "RndOsszEsely",
                                             "BirodalomBolygo", "BolygoBirodalom", "Kemek", "HanyGepiJatekos",
                                             "ScrirmishPlanetNumber", "ScrirmishStartingMoney"}),
