@@ -5,7 +5,8 @@
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/save.h"
+#include "sources_base/save/loadsave.h"
+#include "tests/support/save_stream.h"
 #include "sources_base/world/routines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -13,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     Legacy_ResetAll();
     const int version = 76 + data[0] % 31;
-    LoadSave_Stream.assign(data + 1, data + size);
-    LoadSave_ReadPosition = 0;
+    testsupport::save_stream_read(std::vector<uint8_t>(data + 1, data + size));
     WF& field = Warfare[0];
     if (field.LoadSave(1, version)) {
         IdoSpeedSzorzoBattle = 1;
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             field.MI();
             field.Refresh();
         }
-        LoadSave_Stream.clear();
+        testsupport::save_stream_write();
         field.LoadSave(2, version);
         GrWarSimulatePassCap = 50;
         field.Simulate();

@@ -7,7 +7,8 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/messages/messages.h"
 #include "sources_base/messages/messages_screen.h"
-#include "sources_base/placeholders/save.h"
+#include "sources_base/save/loadsave.h"
+#include "tests/support/save_stream.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/galaxy/starmap.h"
 
@@ -19,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Ido = 1000;
     AktKep = 2;
     const int version = 88 + data[0] % 20;
-    LoadSave_Stream.assign(data + 1, data + size);
-    LoadSave_ReadPosition = 0;
+    testsupport::save_stream_read(std::vector<uint8_t>(data + 1, data + size));
     if (LoadSaveMessages(1, version)) {
         FRISSIT_Messages();
         KeresUjUzenet();
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int i = 0; i < SpecialListaMut; ++i)
             Diplomacy_RemoveSpecial(SpecialLista[i].Azon, SpecialLista[i].Birodalom);
     }
-    LoadSave_Stream.clear();
+    testsupport::save_stream_write();
     LoadSaveMessages(2, version);
     Szovegek_LoadSave(2);
     Diplomacy_Save(2, version);

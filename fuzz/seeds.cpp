@@ -15,7 +15,10 @@
 #include "sources_base/research/research.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/messages/messages.h"
-#include "sources_base/placeholders/save.h"
+#include "sources_base/save/loadsave.h"
+#include "sources_base/world/routines_buildings.h"
+#include "tests/support/legacy_world.h"
+#include "tests/support/save_stream.h"
 #include "sources_base/galaxy/starmap.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/story/story.h"
@@ -44,6 +47,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -259,6 +264,12 @@ seeds_t help_files() {
     return {{"index-and-page", fuzz::join({index, page})}, {"page-only", fuzz::join({"", page})}};
 }
 
+// The records written into the memory stream since it was opened.
+std::string save_stream_text() {
+    const std::vector<uint8_t> b = testsupport::save_stream_bytes();
+    return {b.begin(), b.end()};
+}
+
 // The message state and the message log as a save writes them; the first byte picks version 106.
 seeds_t save_records() {
     Legacy_ResetAll();
@@ -274,20 +285,42 @@ seeds_t save_records() {
     LetiltReszlet(5);
     AddSzoveg(CString("Empire 2 sent a fleet"), 3);
     AddSzoveg(CString(""), 1);
+    testsupport::save_stream_write();
     LoadSaveMessages(2, 106);
     Szovegek_LoadSave(2);
-    const std::string stream(LoadSave_Stream.begin(), LoadSave_Stream.end());
+    const std::string stream = save_stream_text();
     EN = 1;
     for (int e : {3, 2}) FelfedezBirodalom(e, false);
     AktPlayerek[1].AjanlatVan = 1;
     PlayerSelected = 0;
     SpecialListaMut = 2;
     SpecialLista[1] = {12, 4, 0};
-    LoadSave_Stream.clear();
+    testsupport::save_stream_write();
     Diplomacy_Save(2, 106);
-    const std::string diplomacy(LoadSave_Stream.begin(), LoadSave_Stream.end());
+    const std::string diplomacy = save_stream_text();
     Legacy_ResetAll();
     return {{"messages-and-log", char(106 - 88) + stream}, {"with-diplomacy", char(106 - 88) + stream + diplomacy}};
+}
+
+// A small saved game as a slot file (first byte 0) and as a join state (1): two empires, a fleet of ships, a
+// building, a story.
+seeds_t save_game() {
+    Legacy_ResetAll();
+    testsupport::build_world_fixture(2);
+    testsupport::fleet_with_ships(1, 120.0f, 130.0f, {1, 1});
+    EpuletNew(1, 2, true, 10.0f, 10.0f, 100);
+    StoryVodor[44].Add(300, 1);
+    LoadSave(1, "Seed", 2);
+    std::string folder = GetSavePath();
+    folder.erase(0, std::string(":direct:").size());
+    std::ifstream in(folder + "save1.sav", std::ios::binary);
+    const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const uint8_t* block = GetSavedGame(2);
+    uint32_t packed = 0;
+    if (block) std::memcpy(&packed, block, 4);
+    const std::string join = block ? std::string(reinterpret_cast<const char*>(block), 8 + packed) : std::string();
+    Legacy_ResetAll();
+    return {{"slot-file", char(0) + file}, {"join-state", char(1) + join}};
 }
 
 // A battlefield with units of two sides, a turret, a mine, projectiles of each table and fighters in the air, as a
@@ -317,17 +350,17 @@ seeds_t battlefield() {
     field.aistate[2].plan = 1;
     seeds_t seeds;
     for (const int version : {106, 84}) {
-        LoadSave_Stream.clear();
+        testsupport::save_stream_write();
         field.LoadSave(2, version);
         seeds["field-v" + std::to_string(version)] =
-            char(version - 76) + std::string(LoadSave_Stream.begin(), LoadSave_Stream.end());
+            char(version - 76) + save_stream_text();
     }
     // A unit saved on a cell far off the grid: the battle step's distances from it overflowed.
     field.Tanks[0]->gridx = 1 << 30;
     field.Tanks[0]->worldx = 1e30f;
-    LoadSave_Stream.clear();
+    testsupport::save_stream_write();
     field.LoadSave(2, 106);
-    seeds["unit-off-grid"] = char(106 - 76) + std::string(LoadSave_Stream.begin(), LoadSave_Stream.end());
+    seeds["unit-off-grid"] = char(106 - 76) + save_stream_text();
     Legacy_ResetAll();
     return seeds;
 }
@@ -606,6 +639,7 @@ std::map<std::string, fuzz::seeds_t> fuzz::make_corpus() {
         {"init_config", init_config()},     {"network", network()},
         {"lz4_block", lz4_block()},         {"asset_repository", asset_repository()},         {"text_codecs", text_codecs()},
         {"messages", messages()},           {"save_records", save_records()},
+        {"save_game", save_game()},
         {"help_files", help_files()},
         {"legacy_pictures", legacy_pictures()}, {"turn_records", turn_records()},
         {"story_state", story_state()},     {"story_data", story_data()},

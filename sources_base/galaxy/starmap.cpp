@@ -3,7 +3,7 @@
 
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/save.h"
+#include "sources_base/save/loadsave.h"
 #include "sources_base/shell/qtvmain.h"
 
 #include <SDL_log.h>

@@ -4,7 +4,7 @@
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/save.h"
+#include "sources_base/save/loadsave.h"
 #include "sources_base/world/routines.h"
 
 #include <algorithm>

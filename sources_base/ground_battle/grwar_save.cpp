@@ -7,7 +7,7 @@
 #include "sources_base/colony/colony_terrain.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_check.h"
-#include "sources_base/placeholders/save.h"
+#include "sources_base/save/loadsave.h"
 #include "sources_base/world/routines_buildings.h"
 
 #include <SDL_log.h>

@@ -15,7 +15,7 @@
 #include "sources_base/menus/mainscr_rings.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/menus/fajvalasztas.h"
-#include "sources_base/placeholders/save.h"
+#include "sources_base/placeholders/scenarios.h"
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"

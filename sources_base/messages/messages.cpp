@@ -12,7 +12,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/colony/colony_elements.h"
 #include "sources_base/messages/messages_screen.h"
-#include "sources_base/placeholders/save.h"
+#include "sources_base/save/loadsave.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"

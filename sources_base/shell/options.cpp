@@ -8,7 +8,7 @@
 #include "sources_base/shell/console.h"
 #include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/save_path.h"
+#include "sources_base/save/loadsave.h"
 #include "sources_base/sound/sound.h"
 
 #include <SDL_log.h>

@@ -502,6 +502,9 @@ bool Story_LoadBytes(const uint8_t* data, size_t size) {
     }
     for (StoryVodorClass& v : StoryVodor)
         v.Clear();
+    // The end and invention lists are not saved: entries left from the game before would act in the loaded one.
+    VegzesVodor.Clear();
+    TalalmanyVodor.Clear();
     for (const auto& [id, flag] : futo)
         StoryVodor[id & 255].Add(id, flag);
     fill(HistoryVodor, history);

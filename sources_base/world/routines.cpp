@@ -8,7 +8,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/save.h"
+#include "sources_base/save/loadsave.h"
 #include "sources_base/placeholders/tutorial.h"
 
 #include <SDL_stdinc.h>

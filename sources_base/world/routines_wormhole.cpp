@@ -10,6 +10,7 @@
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_fleets.h"
 
+#include <algorithm>
 #include <cmath>
 
 WormholeTipus Wormhole[MAX_WORMHOLE + 1];
@@ -83,6 +84,19 @@ int AddWormhole(int x1, int y1, int x2, int y2) {
     WormHoles.Add(new WormHole(0.0f, w.x1, w.y1, b, g, r, n, 1));
     WormHoles.Add(new WormHole(0.0f, w.x2, w.y2, b, g, r, n, 2));
     return n;
+}
+
+void RebuildWormholeElements() {
+    WormHoles.RemoveAll();
+    StarmapWormHoleParticles.ZapAll();
+    const int n = std::clamp<int>(OsszHanyWormhole, 0, MAX_WORMHOLE);
+    for (int i = 1; i <= n; ++i) {
+        const WormholeTipus& w = Wormhole[i];
+        WormHoles.Add(new WormHole(0.0f, w.x1, w.y1, w.r, w.g, w.b, i, 1));
+        WormHoles.Add(new WormHole(0.0f, w.x2, w.y2, w.r, w.g, w.b, i, 2));
+        WormHoles.Add(new WormHole(0.0f, w.x1, w.y1, w.b, w.g, w.r, i, 1));
+        WormHoles.Add(new WormHole(0.0f, w.x2, w.y2, w.b, w.g, w.r, i, 2));
+    }
 }
 
 namespace {

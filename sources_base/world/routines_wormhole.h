@@ -56,3 +56,5 @@ extern ElementList WormHoles;
 
 // Creates a wormhole between (x1, y1) and (x2, y2); its number, or 0 when five exist.
 int AddWormhole(int x1, int y1, int x2, int y2);
+// The elements of every wormhole 1 to OsszHanyWormhole made again from the table (a loaded game).
+void RebuildWormholeElements();

@@ -543,4 +543,14 @@ uint64_t WorldHash(std::initializer_list<const char*> names) {
         &names);
 }
 
+uint64_t WorldHashExcept(std::initializer_list<const char*> names) {
+    return hash_spans(
+        [](const WorldSpan& span, const void* context) {
+            for (const char* name : *static_cast<const std::initializer_list<const char*>*>(context))
+                if (std::strcmp(name, span.name) == 0) return false;
+            return true;
+        },
+        &names);
+}
+
 } // namespace testsupport

@@ -31,5 +31,7 @@ uint64_t SharedWorldHash();
 // The same over the spans of the given names only (every span of a name, in WorldSpans() order): golden hashes of
 // one part of the world that stay put when other tables join the hash.
 uint64_t WorldHash(std::initializer_list<const char*> names);
+// The same over every span but those of the given names.
+uint64_t WorldHashExcept(std::initializer_list<const char*> names);
 
 } // namespace testsupport

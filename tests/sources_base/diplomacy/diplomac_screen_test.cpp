@@ -8,11 +8,13 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/save.h"
+#include "sources_base/save/loadsave.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/espionage/spy.h"
 #include "tests/support/diplomacy_world.h"
+#include "tests/support/assertion_capture.h"
+#include "tests/support/save_stream.h"
 #include "tests/support/world_hash.h"
 
 #include <gtest/gtest.h>
@@ -110,17 +112,18 @@ TEST_F(DiplomacyTick, FirstOfJanuaryAgesRulersAndAllowsTheGreetingAgain) {
 }
 
 TEST_F(DiplomacyTick, AGameLoadedOrJoinedOnTheFirstOfJanuaryAgesItsRulersNoMore) {
+    const testsupport::AssertionCapture stream_checks; // a damaged record is reported as an internal check
     // Saved on 1 January after that day's tick had aged the rulers; the load comes after the load reset.
     Honap = 1, Nap = 1;
     FRISSIT_Diplomacy();
     HanyevesAzUralkodo[3] = 41;
+    testsupport::save_stream_write();
     ASSERT_TRUE(Diplomacy_Save(2, 106));
-    const std::vector<uint8_t> stream = LoadSave_Stream;
+    const std::vector<uint8_t> stream = testsupport::save_stream_bytes();
     for (const int from : {-1, 17}) { // the reset's day, or the day of the game played before
         SCOPED_TRACE(from);
         DipOldNap = from;
-        LoadSave_Stream = stream;
-        LoadSave_ReadPosition = 0;
+        testsupport::save_stream_read(stream);
         ASSERT_TRUE(Diplomacy_Save(1, 106));
         FRISSIT_Diplomacy();
         EXPECT_EQ(HanyevesAzUralkodo[3], 41);

@@ -6,10 +6,12 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/diplomacy/diplomac_menu.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/save.h"
+#include "sources_base/save/loadsave.h"
 #include "sources_base/shell/scroll.h"
 #include "sources_base/world/texts_builtin.h"
 #include "tests/support/diplomacy_world.h"
+#include "tests/support/assertion_capture.h"
+#include "tests/support/save_stream.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/string_table.h"
@@ -338,9 +340,10 @@ TEST_F(Specials, TheActiveListReusesFreeEntriesAndCompactsFromTheEnd) {
 // The length of every record of the save stream, in order.
 std::vector<uint32_t> record_lengths() {
     std::vector<uint32_t> lengths;
-    for (size_t at = 0; at + 4 <= LoadSave_Stream.size();) {
+    const std::vector<uint8_t> stream = testsupport::save_stream_bytes();
+    for (size_t at = 0; at + 4 <= stream.size();) {
         uint32_t n;
-        std::memcpy(&n, LoadSave_Stream.data() + at, 4);
+        std::memcpy(&n, stream.data() + at, 4);
         lengths.push_back(n);
         at += 4 + n;
     }
@@ -367,12 +370,14 @@ protected:
 };
 
 TEST_F(SavedDiplomacy, SaveOrderWritesTheListPositionTwiceAndRoundTrips) {
+    const testsupport::AssertionCapture stream_checks; // a damaged record is reported as an internal check
+    testsupport::save_stream_write();
     ASSERT_TRUE(Diplomacy_Save(2, 100));
     const std::vector<uint32_t> order = {3920, 76, 76, 76, 76, 76, 19, 52, 48, 4, 4, 4, 4, 4, 2400, 4};
     EXPECT_EQ(record_lengths(), order);
     uint32_t positions[2];
-    std::memcpy(&positions[0], LoadSave_Stream.data() + 4 + 3920 + 5 * 80 + 23 + 56 + 52 + 4, 4);
-    std::memcpy(&positions[1], LoadSave_Stream.data() + 4 + 3920 + 5 * 80 + 23 + 56 + 52 + 8 + 4, 4);
+    std::memcpy(&positions[0], testsupport::save_stream_bytes().data() + 4 + 3920 + 5 * 80 + 23 + 56 + 52 + 4, 4);
+    std::memcpy(&positions[1], testsupport::save_stream_bytes().data() + 4 + 3920 + 5 * 80 + 23 + 56 + 52 + 8 + 4, 4);
     EXPECT_EQ(positions[0], 3u);
     EXPECT_EQ(positions[1], 3u);
     const auto state = [] {
@@ -381,9 +386,9 @@ TEST_F(SavedDiplomacy, SaveOrderWritesTheListPositionTwiceAndRoundTrips) {
                                        "VoltmarUdvozloUzenetEbbenAzEvben"});
     };
     const uint64_t saved = state();
-    const std::vector<uint8_t> stream = LoadSave_Stream;
+    const std::vector<uint8_t> stream = testsupport::save_stream_bytes();
     Legacy_ResetAll();
-    LoadSave_Stream = stream;
+    testsupport::save_stream_read(stream);
     ASSERT_TRUE(Diplomacy_Save(1, 100));
     EXPECT_EQ(state(), saved);
     EXPECT_EQ(KigyujtPlayerek(), 2);
@@ -397,17 +402,19 @@ TEST_F(SavedDiplomacy, SaveOrderWritesTheListPositionTwiceAndRoundTrips) {
 // The saved game does not carry the offers pending between empires; a single-player load takes those waiting for
 // the local player from his contact records, so that he can still accept them.
 TEST_F(SavedDiplomacy, ASinglePlayerLoadKeepsTheOffersWaitingForTheLocalPlayer) {
+    const testsupport::AssertionCapture stream_checks; // a damaged record is reported as an internal check
     ASSERT_EQ(GetPlayerNr(0), 3);
     AktPlayerek[0].AjanlatVan = 1;
     AktPlayerek[0].FogadottAjanlat = testsupport::message(3, EN, 3, 0, 100);
+    testsupport::save_stream_write();
     ASSERT_TRUE(Diplomacy_Save(2, 100));
-    const std::vector<uint8_t> stream = LoadSave_Stream;
+    const std::vector<uint8_t> stream = testsupport::save_stream_bytes();
     for (const bool multiplayer : {false, true}) {
         SCOPED_TRACE(multiplayer);
         Legacy_ResetAll();
         PendingOfferSet[2][EN] = 1; // left from the game before the load
         MultiPlayerMode = multiplayer;
-        LoadSave_Stream = stream;
+        testsupport::save_stream_read(stream);
         ASSERT_TRUE(Diplomacy_Save(1, 100));
         EXPECT_EQ(PendingOfferSet[3][EN], multiplayer ? 0 : 1);
         EXPECT_EQ(PendingOffer[3][EN].Data2, multiplayer ? 0 : 100);
@@ -416,18 +423,20 @@ TEST_F(SavedDiplomacy, ASinglePlayerLoadKeepsTheOffersWaitingForTheLocalPlayer) 
 }
 
 TEST_F(SavedDiplomacy, OldSavesCarryOneMoreWordAfterThePositions) {
+    const testsupport::AssertionCapture stream_checks; // a damaged record is reported as an internal check
+    testsupport::save_stream_write();
     ASSERT_TRUE(Diplomacy_Save(2, 95));
     const std::vector<uint32_t> order = {3920, 76, 76, 76, 76, 76, 19, 52, 48, 4, 4, 4, 4, 4, 4, 2400, 4};
     EXPECT_EQ(record_lengths(), order);
-    const std::vector<uint8_t> stream = LoadSave_Stream;
+    const std::vector<uint8_t> stream = testsupport::save_stream_bytes();
     Legacy_ResetAll();
-    LoadSave_Stream = stream;
+    testsupport::save_stream_read(stream);
     ASSERT_TRUE(Diplomacy_Save(1, 95));
     EXPECT_EQ(PlayerSelected, 1);
     EXPECT_EQ(MaxPlayerek, 2);
     // The same bytes read as a current save are out of step and refused.
     Legacy_ResetAll();
-    LoadSave_Stream = stream;
+    testsupport::save_stream_read(stream);
     testsupport::LogCapture log;
     EXPECT_FALSE(Diplomacy_Save(1, 100));
     EXPECT_EQ(MaxPlayerek, 0);
@@ -435,8 +444,10 @@ TEST_F(SavedDiplomacy, OldSavesCarryOneMoreWordAfterThePositions) {
 }
 
 TEST_F(SavedDiplomacy, DamagedStatesAreRefusedWhole) {
+    const testsupport::AssertionCapture stream_checks; // a damaged record is reported as an internal check
+    testsupport::save_stream_write();
     ASSERT_TRUE(Diplomacy_Save(2, 100));
-    const std::vector<uint8_t> good = LoadSave_Stream;
+    const std::vector<uint8_t> good = testsupport::save_stream_bytes();
     // Offsets of values in the stream (each record after its 4-byte length).
     const size_t kapcsolatok = 4, lista = good.size() - 4 - 4 - 2400, max = good.size() - 4;
     const size_t mutato1 = 4 + 3920 + 5 * 80 + 23 + 56 + 52 + 4, mutato2 = mutato1 + 8, kivalasztott = mutato2 + 8;
@@ -457,8 +468,9 @@ TEST_F(SavedDiplomacy, DamagedStatesAreRefusedWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Legacy_ResetAll();
-        LoadSave_Stream = good;
-        std::memcpy(LoadSave_Stream.data() + c.at, &c.value, 4);
+        std::vector<uint8_t> bad = good;
+        std::memcpy(bad.data() + c.at, &c.value, 4);
+        testsupport::save_stream_read(bad);
         testsupport::LogCapture log;
         EXPECT_FALSE(Diplomacy_Save(1, 100));
         EXPECT_EQ(MaxPlayerek, 0);
@@ -467,7 +479,7 @@ TEST_F(SavedDiplomacy, DamagedStatesAreRefusedWhole) {
     }
     // A stream cut short.
     Legacy_ResetAll();
-    LoadSave_Stream.assign(good.begin(), good.end() - 6);
+    testsupport::save_stream_read(std::vector<uint8_t>(good.begin(), good.end() - 6));
     EXPECT_FALSE(Diplomacy_Save(1, 100));
     EXPECT_EQ(MaxPlayerek, 0);
 }

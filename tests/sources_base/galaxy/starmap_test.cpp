@@ -1,9 +1,11 @@
 #include "sources_base/galaxy/starmap.h"
 
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/save.h"
+#include "sources_base/save/loadsave.h"
 #include "sources_base/shell/qtvmain.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/assertion_capture.h"
+#include "tests/support/save_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -75,9 +77,11 @@ TEST_F(MessageLog, NineAppendsKeepTheLastEight) {
 }
 
 TEST_F(MessageLog, TheSaveStreamCarriesLinesColoursAndScrollInOrder) {
+    const testsupport::AssertionCapture stream_checks; // a damaged record is reported as an internal check
     AddSzoveg("ab", 3);
     UtolsoSzovegIdo = 777;
     SzovegEltolas = 5;
+    testsupport::save_stream_write();
     ASSERT_TRUE(Szovegek_LoadSave(2));
 
     // Seven empty lines (a length and a colour each; an empty text writes no record), then "ab".
@@ -91,11 +95,12 @@ TEST_F(MessageLog, TheSaveStreamCarriesLinesColoursAndScrollInOrder) {
     record_int(expected, 3);
     record_int(expected, 777);
     record_int(expected, 5);
-    EXPECT_EQ(LoadSave_Stream, expected);
+    EXPECT_EQ(testsupport::save_stream_bytes(), expected);
 
     Szovegek[7] = "changed";
     SzovegSzin[7] = 1;
     UtolsoSzovegIdo = SzovegEltolas = 0;
+    testsupport::save_stream_read(testsupport::save_stream_bytes());
     ASSERT_TRUE(Szovegek_LoadSave(1));
     EXPECT_EQ(lines(), (std::vector<std::string>{"", "", "", "", "", "", "", "ab"}));
     EXPECT_EQ(SzovegSzin[7], 3);
@@ -104,6 +109,7 @@ TEST_F(MessageLog, TheSaveStreamCarriesLinesColoursAndScrollInOrder) {
 }
 
 TEST_F(MessageLog, ALoadedScrollOffsetIsKeptWithinItsTenSteps) {
+    const testsupport::AssertionCapture stream_checks; // a damaged record is reported as an internal check
     const struct {
         int32_t stored, loaded;
         int logged;
@@ -113,9 +119,11 @@ TEST_F(MessageLog, ALoadedScrollOffsetIsKeptWithinItsTenSteps) {
         Legacy_ResetAll();
         AddSzoveg("kept", 6);
         SzovegEltolas = c.stored;
+        testsupport::save_stream_write();
         ASSERT_TRUE(Szovegek_LoadSave(2));
         SzovegEltolas = 4;
         testsupport::LogCapture log;
+        testsupport::save_stream_read(testsupport::save_stream_bytes());
         ASSERT_TRUE(Szovegek_LoadSave(1));
         EXPECT_EQ(SzovegEltolas, c.loaded);
         EXPECT_EQ(log.count("Szovegek_LoadSave"), c.logged);
@@ -124,6 +132,7 @@ TEST_F(MessageLog, ALoadedScrollOffsetIsKeptWithinItsTenSteps) {
 }
 
 TEST_F(MessageLog, ADamagedSaveFailsTheLoadAndLeavesTheLog) {
+    const testsupport::AssertionCapture stream_checks; // a damaged record is reported as an internal check
     struct Case {
         const char* what;
         int32_t length;    // stored length of line 0
@@ -152,8 +161,7 @@ TEST_F(MessageLog, ADamagedSaveFailsTheLoadAndLeavesTheLog) {
             record_int(stream, 0);
             record_int(stream, 0);
         }
-        LoadSave_Stream = stream;
-        LoadSave_ReadPosition = 0;
+        testsupport::save_stream_read(stream);
         EXPECT_FALSE(Szovegek_LoadSave(1));
         EXPECT_EQ(lines(), (std::vector<std::string>{"", "", "", "", "", "", "", "kept"}));
         EXPECT_EQ(SzovegSzin[7], 6);
@@ -161,8 +169,10 @@ TEST_F(MessageLog, ADamagedSaveFailsTheLoadAndLeavesTheLog) {
     // The longest line a save may carry loads.
     Legacy_ResetAll();
     Szovegek[0] = CString('y', SZOVEG_MAX_MENTETT);
+    testsupport::save_stream_write();
     ASSERT_TRUE(Szovegek_LoadSave(2));
     Szovegek[0] = "";
+    testsupport::save_stream_read(testsupport::save_stream_bytes());
     ASSERT_TRUE(Szovegek_LoadSave(1));
     EXPECT_EQ(Szovegek[0].GetLength(), SZOVEG_MAX_MENTETT);
 }

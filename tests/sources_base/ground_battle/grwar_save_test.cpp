@@ -4,9 +4,11 @@
 
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/save.h"
+#include "sources_base/save/loadsave.h"
 #include "sources_base/world/routines_buildings.h"
 #include "tests/support/ground_battle.h"
+#include "tests/support/assertion_capture.h"
+#include "tests/support/save_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -171,14 +173,16 @@ protected:
         field().planet = 1;
     }
     void TearDown() override { Legacy_ResetAll(); }
+    // A damaged record is reported as an internal check.
+    const testsupport::AssertionCapture stream_checks;
 
     static WF& field() { return Warfare[0]; }
     static WF_Tank& at(int s) { return *field().Unit(s); }
 
     static std::vector<uint8_t> save(WF& f, int v) {
-        LoadSave_Stream.clear();
+        testsupport::save_stream_write();
         EXPECT_TRUE(f.LoadSave(2, v));
-        return LoadSave_Stream;
+        return testsupport::save_stream_bytes();
     }
     // The offset of the first byte where two streams differ (their common length when none).
     static size_t first_difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
@@ -187,11 +191,10 @@ protected:
         return i;
     }
     static bool load(WF& f, const std::vector<uint8_t>& stream, int v) {
-        LoadSave_Stream = stream;
-        LoadSave_ReadPosition = 0;
+        testsupport::save_stream_read(stream);
         const bool ok = f.LoadSave(1, v);
         if (ok) {
-            EXPECT_EQ(LoadSave_ReadPosition, stream.size()) << "the whole stream is read";
+            EXPECT_EQ(testsupport::save_stream_position(), stream.size()) << "the whole stream is read";
         }
         return ok;
     }

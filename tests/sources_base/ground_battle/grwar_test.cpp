@@ -3,9 +3,11 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/save.h"
+#include "sources_base/save/loadsave.h"
 #include "sources_base/ground_battle/utkeresg.h"
 #include "tests/support/ground_battle.h"
+#include "tests/support/assertion_capture.h"
+#include "tests/support/save_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -156,14 +158,16 @@ TEST_F(Grwar, WayPointsAreTakenInOrderUntilEmptied) {
 }
 
 TEST_F(Grwar, PointerFlagsTravelAsZeroOneZeroAndComeBackAsOneMarker) {
+    const testsupport::AssertionCapture stream_checks; // a damaged record is reported as an internal check
     std::vector<WF_Rocket*> table = {nullptr, new WF_Rocket, nullptr};
+    testsupport::save_stream_write();
     ASSERT_TRUE(loadsave_ptr(table, 3, 2));
     const std::vector<uint8_t> golden = {12, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}; // one item of three flags
-    EXPECT_EQ(LoadSave_Stream, golden);
+    EXPECT_EQ(testsupport::save_stream_bytes(), golden);
     delete table[1];
 
     std::vector<WF_Rocket*> loaded;
-    LoadSave_ReadPosition = 0;
+    testsupport::save_stream_read(testsupport::save_stream_bytes());
     ASSERT_TRUE(loadsave_ptr(loaded, 3, 1));
     ASSERT_EQ(loaded.size(), 3u);
     EXPECT_EQ(loaded[0], nullptr);
@@ -172,8 +176,8 @@ TEST_F(Grwar, PointerFlagsTravelAsZeroOneZeroAndComeBackAsOneMarker) {
 }
 
 TEST_F(Grwar, PointerFlagsRefuseAShortStreamAndAnImpossibleCount) {
-    LoadSave_Stream = {8, 0, 0, 0, 1, 0, 0, 0};
-    LoadSave_ReadPosition = 0;
+    const testsupport::AssertionCapture stream_checks; // a damaged record is reported as an internal check
+    testsupport::save_stream_read({8, 0, 0, 0, 1, 0, 0, 0});
     std::vector<WF_Tank*> table;
     EXPECT_FALSE(loadsave_ptr(table, 2, 1));
     EXPECT_FALSE(loadsave_ptr(table, -1, 1));

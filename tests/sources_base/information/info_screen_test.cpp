@@ -14,7 +14,8 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/save.h"
+#include "sources_base/save/loadsave.h"
+#include "sources_base/placeholders/scenarios.h"
 #include "sources_base/placeholders/st_scen.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/tutorial.h"
@@ -25,6 +26,8 @@
 #include "sources_base/galaxy/starmap_multi.h"
 #include "sources_new/qtv_bridge.h"
 #include "tests/support/bitmap_text.h"
+#include "tests/support/assertion_capture.h"
+#include "tests/support/save_stream.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/legacy_world.h"
 #include "tests/support/log_capture.h"
@@ -400,6 +403,7 @@ size_t info_record_at(const std::vector<uint8_t>& s, int i) {
 }
 
 TEST_F(InfoScreen, TheSavedBlockHoldsNineteenRecordsAndReloadsIdentically) {
+    const testsupport::AssertionCapture stream_checks; // a damaged record is reported as an internal check
     Info_SelectedChart = 7;
     InfoTriX = 330;
     InfoTriY = 80;
@@ -416,16 +420,15 @@ TEST_F(InfoScreen, TheSavedBlockHoldsNineteenRecordsAndReloadsIdentically) {
     HanyBolygoFlotta = 5;
     InfoCharts[3][2][10] = 42;
     InfoChartsSmoothed[9][7][54] = 17;
-    LoadSave_Stream.clear();
+    testsupport::save_stream_write();
     ASSERT_TRUE(Info_Save(2));
-    EXPECT_EQ(info_record_sizes(LoadSave_Stream),
+    EXPECT_EQ(info_record_sizes(testsupport::save_stream_bytes()),
               (std::vector<uint32_t>{4, 4, 4, 4, 4, 4, 1, 1, 1, 4, 4, 4, 4, 4, 4, 4, 17600, 17600, 8800}));
-    const std::vector<uint8_t> saved = LoadSave_Stream;
+    const std::vector<uint8_t> saved = testsupport::save_stream_bytes();
     const int32_t lines = StarlogHanysorfeltoltve, entries = StarlogHanyszoveg;
 
     Legacy_ResetAll();
-    LoadSave_Stream = saved;
-    LoadSave_ReadPosition = 0;
+    testsupport::save_stream_read(saved);
     ASSERT_TRUE(Info_Save(1));
     EXPECT_EQ(Info_SelectedChart, 7);
     EXPECT_EQ(InfoTriX, 330);
@@ -441,22 +444,23 @@ TEST_F(InfoScreen, TheSavedBlockHoldsNineteenRecordsAndReloadsIdentically) {
     EXPECT_EQ(BolygoFlottaPointer, 1);
     EXPECT_EQ(InfoCharts[3][2][10], 42.0f);
     EXPECT_EQ(InfoChartsSmoothed[9][7][54], 17.0f);
-    LoadSave_Stream.clear();
+    testsupport::save_stream_write();
     ASSERT_TRUE(Info_Save(2));
     // The list length is rebuilt at entry; everything else comes back byte for byte.
-    std::vector<uint8_t> again = LoadSave_Stream, expected = saved;
+    std::vector<uint8_t> again = testsupport::save_stream_bytes(), expected = saved;
     const size_t lista = info_record_at(saved, 14);
     std::memset(expected.data() + lista, 0, 4);
     EXPECT_EQ(again, expected);
 }
 
 TEST_F(InfoScreen, ASavedBlockWithAValueOutOfRangeIsRefusedWholeAndChangesNothing) {
+    const testsupport::AssertionCapture stream_checks; // a damaged record is reported as an internal check
     for (int i = 0; i < 20; ++i)
         Info_AddStarLog("Twenty entries", 3, "", "");
     ASSERT_EQ(StarlogHanysorfeltoltve, 60) << "three lines an entry";
-    LoadSave_Stream.clear();
+    testsupport::save_stream_write();
     ASSERT_TRUE(Info_Save(2));
-    const std::vector<uint8_t> good = LoadSave_Stream;
+    const std::vector<uint8_t> good = testsupport::save_stream_bytes();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     int32_t nan_bits;
     std::memcpy(&nan_bits, &nan, 4);
@@ -490,8 +494,7 @@ TEST_F(InfoScreen, ASavedBlockWithAValueOutOfRangeIsRefusedWholeAndChangesNothin
         Info_SelectedChart = 4;
         InfoTriX = 311;
         StarLogPointer = 2;
-        LoadSave_Stream = bad;
-        LoadSave_ReadPosition = 0;
+        testsupport::save_stream_read(bad);
         testsupport::LogCapture log;
         EXPECT_FALSE(Info_Save(1));
         EXPECT_EQ(Info_SelectedChart, 4);
@@ -499,16 +502,14 @@ TEST_F(InfoScreen, ASavedBlockWithAValueOutOfRangeIsRefusedWholeAndChangesNothin
         EXPECT_EQ(StarLogPointer, 2);
     }
     // A short stream.
-    LoadSave_Stream.assign(good.begin(), good.end() - 100);
-    LoadSave_ReadPosition = 0;
+    testsupport::save_stream_read(std::vector<uint8_t>(good.begin(), good.end() - 100));
     testsupport::LogCapture log;
     EXPECT_FALSE(Info_Save(1));
     EXPECT_EQ(Info_SelectedChart, 4);
     // A log line without its end byte is cut inside its field.
     std::vector<uint8_t> open_line = good;
     std::memset(open_line.data() + info_record_at(open_line, 18) + 44 * 199 + 8, 'x', 36);
-    LoadSave_Stream = open_line;
-    LoadSave_ReadPosition = 0;
+    testsupport::save_stream_read(open_line);
     ASSERT_TRUE(Info_Save(1));
     EXPECT_EQ(StarLog[199].szoveg[35], 0);
 }

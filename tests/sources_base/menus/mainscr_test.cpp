@@ -19,7 +19,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/network/qtvserver.h"
 #include "tests/support/fake_relay.h"
-#include "sources_base/placeholders/save.h"
+#include "sources_base/placeholders/scenarios.h"
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/draw2d/qtv_common_new.h"

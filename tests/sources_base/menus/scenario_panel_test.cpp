@@ -11,7 +11,7 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/save.h"
+#include "sources_base/placeholders/scenarios.h"
 #include "sources_base/placeholders/st_scen.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/menus/newgame.h"

@@ -1,5 +1,6 @@
 #include "sources_base/messages/messages.h"
 #include "tests/support/story_probe.h"
+#include "tests/support/save_stream.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/story/story.h"
 #include "sources_base/placeholders/story_scripts.h"
@@ -13,7 +14,7 @@
 #include "sources_base/shell/frame_drawing.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/messages/messages_screen.h"
-#include "sources_base/placeholders/save.h"
+#include "sources_base/save/loadsave.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/legacy_sound_fixture.h"
@@ -545,18 +546,20 @@ void build_saved_state() {
 }
 
 TEST_F(Messages, SavedStateReloadsByteIdentically) {
+    const testsupport::AssertionCapture stream_checks; // a damaged record is reported as an internal check
     build_saved_state();
+    testsupport::save_stream_write();
     ASSERT_TRUE(LoadSaveMessages(2, 106));
-    const std::vector<uint8_t> saved = LoadSave_Stream;
+    const std::vector<uint8_t> saved = testsupport::save_stream_bytes();
     // The stream's order: the records, the overrides and playback lists first, the kinds count last.
     ASSERT_GE(saved.size(), 4u + 13600u);
     EXPECT_EQ(saved[0] | saved[1] << 8, 13600);
     EXPECT_EQ(saved[4], 42);
 
     Legacy_ResetAll();
-    LoadSave_Stream = saved;
+    testsupport::save_stream_read(saved);
     ASSERT_TRUE(LoadSaveMessages(1, 106));
-    EXPECT_EQ(LoadSave_ReadPosition, saved.size());
+    EXPECT_EQ(testsupport::save_stream_position(), saved.size());
     EXPECT_EQ(UzenetekSzama, 2);
     EXPECT_STREQ(Uzenetek[0].Param[1], "Vega");
     EXPECT_EQ(UzenetekRandomKitol[0], 13);
@@ -565,12 +568,13 @@ TEST_F(Messages, SavedStateReloadsByteIdentically) {
     EXPECT_EQ(HanyUzenetFajta, 12);
     EXPECT_EQ(FolyamatbanU3, 2);
 
-    LoadSave_Stream.clear();
+    testsupport::save_stream_write();
     ASSERT_TRUE(LoadSaveMessages(2, 106));
-    EXPECT_EQ(LoadSave_Stream, saved);
+    EXPECT_EQ(testsupport::save_stream_bytes(), saved);
 }
 
 TEST_F(Messages, OlderSavesCarryFewerSpeakerOverrides) {
+    const testsupport::AssertionCapture stream_checks; // a damaged record is reported as an internal check
     const struct {
         int version;
         int first;
@@ -581,19 +585,21 @@ TEST_F(Messages, OlderSavesCarryFewerSpeakerOverrides) {
         Legacy_ResetAll();
         build_saved_state();
         UzenetekRandomKitol[1] = 5;
+        testsupport::save_stream_write();
         ASSERT_TRUE(LoadSaveMessages(2, c.version));
-        const std::vector<uint8_t> saved = LoadSave_Stream;
+        const std::vector<uint8_t> saved = testsupport::save_stream_bytes();
         Legacy_ResetAll();
         UzenetekRandomKitol[0] = UzenetekRandomKitol[1] = 8;
-        LoadSave_Stream = saved;
+        testsupport::save_stream_read(saved);
         ASSERT_TRUE(LoadSaveMessages(1, c.version));
         EXPECT_EQ(UzenetekRandomKitol[0], c.first);
         EXPECT_EQ(UzenetekRandomKitol[1], c.second);
-        EXPECT_EQ(LoadSave_ReadPosition, saved.size());
+        EXPECT_EQ(testsupport::save_stream_position(), saved.size());
     }
 }
 
 TEST_F(Messages, AStreamWithAValueOutOfRangeIsRefusedAndChangesNothing) {
+    const testsupport::AssertionCapture stream_checks; // a damaged record is reported as an internal check
     const struct {
         const char* value;
         void (*spoil)();
@@ -618,34 +624,36 @@ TEST_F(Messages, AStreamWithAValueOutOfRangeIsRefusedAndChangesNothing) {
         Legacy_ResetAll();
         build_saved_state();
         c.spoil();
+        testsupport::save_stream_write();
         ASSERT_TRUE(LoadSaveMessages(2, 106));
-        const std::vector<uint8_t> spoiled = LoadSave_Stream;
+        const std::vector<uint8_t> spoiled = testsupport::save_stream_bytes();
 
         Legacy_ResetAll();
         NewMessage(3, 0);
-        LoadSave_Stream.clear();
+        testsupport::save_stream_write();
         ASSERT_TRUE(LoadSaveMessages(2, 106));
-        const std::vector<uint8_t> before = LoadSave_Stream;
+        const std::vector<uint8_t> before = testsupport::save_stream_bytes();
 
-        LoadSave_Stream = spoiled;
-        LoadSave_ReadPosition = 0;
+        testsupport::save_stream_read(spoiled);
         testsupport::LogCapture log;
         EXPECT_FALSE(LoadSaveMessages(1, 106));
         EXPECT_EQ(log.count(std::string("Saved message state refused: ") + c.value), 1);
-        LoadSave_Stream.clear();
+        testsupport::save_stream_write();
         ASSERT_TRUE(LoadSaveMessages(2, 106));
-        EXPECT_EQ(LoadSave_Stream, before);
+        EXPECT_EQ(testsupport::save_stream_bytes(), before);
     }
 }
 
 TEST_F(Messages, AShortStreamIsRefused) {
+    const testsupport::AssertionCapture stream_checks; // a damaged record is reported as an internal check
     build_saved_state();
+    testsupport::save_stream_write();
     ASSERT_TRUE(LoadSaveMessages(2, 106));
-    const std::vector<uint8_t> saved = LoadSave_Stream;
+    const std::vector<uint8_t> saved = testsupport::save_stream_bytes();
     for (size_t cut : {size_t(0), size_t(3), size_t(4 + 13600), saved.size() - 1}) {
         SCOPED_TRACE(cut);
         Legacy_ResetAll();
-        LoadSave_Stream.assign(saved.begin(), saved.begin() + long(cut));
+        testsupport::save_stream_read(std::vector<uint8_t>(saved.begin(), saved.begin() + long(cut)));
         testsupport::LogCapture log;
         EXPECT_FALSE(LoadSaveMessages(1, 106));
         EXPECT_EQ(log.count("short or malformed"), 1);

@@ -1,5 +1,7 @@
 #include "sources_base/research/research.h"
 #include "tests/support/story_probe.h"
+#include "tests/support/assertion_capture.h"
+#include "tests/support/save_stream.h"
 #include "sources_base/research/research_screen.h"
 
 #include "sources_base/shell/console.h"
@@ -10,7 +12,7 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/design/design_screen.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/save.h"
+#include "sources_base/save/loadsave.h"
 #include "sources_base/story/story.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
@@ -663,14 +665,16 @@ TEST_F(Research, TheGrantReportsNoStoryEventsInAMultiplayerGame) {
 // --- Saved state --------------------------------------------------------------------------------------------------
 
 TEST_F(Research, TheScreenStateRoundTripsThroughASave) {
+    const testsupport::AssertionCapture stream_checks; // a damaged record is reported as an internal check
     NEWGAME_Research();
     ResearchOldForgato = 7;
     Terulet_Akt[2] = 16;
     Terulet_Akt[12] = -1;
+    testsupport::save_stream_write();
     ASSERT_TRUE(Research_Save(2, 0));
-    ASSERT_EQ(LoadSave_Stream.size(), 4u + 4u + 4u + 52u);
+    ASSERT_EQ(testsupport::save_stream_bytes().size(), 4u + 4u + 4u + 52u);
     NEWGAME_Research();
-    LoadSave_ReadPosition = 0;
+    testsupport::save_stream_read(testsupport::save_stream_bytes());
     ASSERT_TRUE(Research_Save(1, 0));
     EXPECT_EQ(ResearchOldForgato, 7);
     EXPECT_EQ(Terulet_Akt[2], 16);
@@ -679,6 +683,7 @@ TEST_F(Research, TheScreenStateRoundTripsThroughASave) {
 }
 
 TEST_F(Research, ADamagedSaveNeverLeavesTheScreenStateOutOfRange) {
+    const testsupport::AssertionCapture stream_checks; // a damaged record is reported as an internal check
     testsupport::LogCapture log;
     NEWGAME_Research();
     ResearchOldForgato = 13;
@@ -686,19 +691,18 @@ TEST_F(Research, ADamagedSaveNeverLeavesTheScreenStateOutOfRange) {
     Terulet_Akt[5] = 17;
     Terulet_Akt[6] = 0;
     Terulet_Akt[7] = -1;
+    testsupport::save_stream_write();
     Research_Save(2, 0);
-    const std::vector<uint8_t> saved = LoadSave_Stream;
+    const std::vector<uint8_t> saved = testsupport::save_stream_bytes();
 
     NEWGAME_Research();
     ResearchOldForgato = 5;
-    LoadSave_Stream.assign(saved.begin(), saved.end() - 1); // cut short
-    LoadSave_ReadPosition = 0;
+    testsupport::save_stream_read(std::vector<uint8_t>(saved.begin(), saved.end() - 1)); // cut short
     EXPECT_FALSE(Research_Save(1, 0));
     EXPECT_EQ(ResearchOldForgato, 5) << "nothing is taken from a stream without both records";
     EXPECT_EQ(log.count("Research_Save: the research screen's state is missing; kept"), 1);
 
-    LoadSave_Stream = saved;
-    LoadSave_ReadPosition = 0;
+    testsupport::save_stream_read(saved);
     EXPECT_TRUE(Research_Save(1, 0));
     EXPECT_EQ(ResearchOldForgato, 3);
     EXPECT_EQ(Terulet_Akt[0], 0);

@@ -33,6 +33,7 @@
 #include "sources_base/galaxy/star3d_pick.h"
 #include "sources_base/galaxy/starmap.h"
 #include "sources_base/ground_battle/utkeresg.h"
+#include "tests/support/user_data_folder.h"
 #include "tests/support/ground_battle.h"
 #include "sources_new/input_bridge.h"
 #include "tests/support/fake_clock.h"
@@ -423,20 +424,24 @@ TEST_F(Keyboard, ReturnFinishesTheEntryOfEachScreen) {
         int64_t a;
         bool open_after;
     } cases[] = {
-        {13, 131, "LoadSave", 1, false},                 // the save title: saved into the slot
+        {13, 131, nullptr, 1, false},                    // the save title: saved into the slot
         {15, 153, "AddHighscore", 0, false},             // the highscore name (HighScoreNev): added
         {16, 7, "Irc_KeyEnter", 0, true},
         {2, 22, "TutorialCheckEvent", 4, false},
         {2, 21, "TutorialCheckEvent", 3, false},
     };
     std::strcpy(HighScoreNev, "Ann");
+    const testsupport::UserDataFolder saves;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.call);
+        SCOPED_TRACE(c.call ? c.call : "save");
         Placeholder_Calls().clear();
         AktKep = c.screen;
         open_entry(c.id, "abc", 20);
         press(RETURN);
-        ASSERT_EQ(Placeholder_Count(c.call), 1);
+        if (c.call)
+            ASSERT_EQ(Placeholder_Count(c.call), 1);
+        else
+            ASSERT_TRUE(saves.exists("save" + std::to_string(c.a) + ".sav"));
         EXPECT_EQ(IOMode, c.open_after);
     }
     // The design screen ends its own name entry only.

@@ -21,13 +21,14 @@
 #include "sources_base/menus/fajvalasztas.h"
 #include "sources_base/messages/messages_screen.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/save.h"
+#include "sources_base/save/loadsave.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/sound/sound.h"
 #include "sources_new/qtv_bridge.h"
+#include "tests/support/user_data_folder.h"
 #include "tests/support/bitmap_text.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/legacy_host.h"
@@ -57,6 +58,7 @@ protected:
         qtv_bridge_reset();
         Legacy_ResetAll();
     }
+    testsupport::UserDataFolder folder_;
 
     // Enters the screen from the previous one as the main loop does.
     static void enter(int from) {
@@ -89,8 +91,9 @@ protected:
             if (std::strcmp(c.name, name) == 0) found = &c;
         return found;
     }
+    // A slot file holding the header of a saved game of 14.7.2331 (the slot list reads nothing else).
     static void used_slot(int slot, const char* title = "Campaign") {
-        LoadTitle_Slots[slot] = LoadTitle_Slot{true, title, 2331, 7, 14, 1, 0};
+        testsupport::UserDataFolder::write_current("save" + std::to_string(slot) + ".sav", testsupport::save_header("VERS0002", title, 106, 2331, 7, 14));
     }
     // The texts a drawing function draws, run as the legacy thread runs.
     static std::vector<testsupport::drawn_text_t> texts_of(const std::function<void()>& fn) {
@@ -133,6 +136,7 @@ TEST_F(OptionsScreen, ZonesAreDefinedOnEntryAndGatedEveryFrame) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Legacy_ResetAll();
+        testsupport::UserDataFolder::clear_current();
         SaveAktivSlot = 1;
         c.setup();
         enter(c.from);
@@ -235,7 +239,12 @@ TEST_F(OptionsScreen, TheSlotListSelectsByRowAndTakesTheLastTwoOnlyWhenUsed) {
 }
 
 TEST_F(OptionsScreen, SlotTwentyFourLoadsButIsNeverSavedInto) {
-    used_slot(24);
+    // Slot 24 holds a whole game of year 2331 with undecided ground battles on planets 2 and 5.
+    Ev = 2331;
+    HanyBolygo = HanyBolygo2 = 5;
+    LoadSave(24, "Autosave 2331 7 1", 2);
+    ASSERT_TRUE(folder_.exists("save24.sav"));
+    Legacy_ResetAll();
     SaveAktivSlot = 24;
     STARTSCREEN = 2;
     HanyBolygo2 = 5;
@@ -249,9 +258,7 @@ TEST_F(OptionsScreen, SlotTwentyFourLoadsButIsNeverSavedInto) {
     oldalsofenyek_status = true;
     VanFajVLight1 = true;
     act(1);
-    ASSERT_NE(last("LoadSave"), nullptr);
-    EXPECT_EQ(last("LoadSave")->a, 24);
-    EXPECT_EQ(last("LoadSave")->b, 1);
+    EXPECT_EQ(Ev, 2331) << "slot 24 was loaded";
     EXPECT_FALSE(oldalsofenyek_status); // the menu scene's side lights are gone
     EXPECT_FALSE(VanFajVLight1); // the race choice's light too
     EXPECT_EQ(IdoSpeed, 1);
@@ -260,8 +267,9 @@ TEST_F(OptionsScreen, SlotTwentyFourLoadsButIsNeverSavedInto) {
     EXPECT_EQ(AktPlanetKell, 0);
 
     // A loaded game with ground battles opens the last planet that has one.
-    OptionsCsakLoadLehet = true;
     Warfare[2 - 1].endcountdown = Warfare[5 - 1].endcountdown = 40; // undecided battles on planets 2 and 5
+    LoadSave(24, "Autosave 2331 7 1", 2);
+    OptionsCsakLoadLehet = true;
     act(1);
     EXPECT_FALSE(OptionsCsakLoadLehet);
     EXPECT_EQ(AktKepKell, 3);
@@ -276,7 +284,7 @@ TEST_F(OptionsScreen, SavingReturnsToTheGameScreensOnlyAndEscapeSavesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from);
         Legacy_ResetAll();
-        Placeholder_Calls().clear();
+        testsupport::UserDataFolder::clear_current();
         SaveAktivSlot = 7;
         enter(c.from);
         act(2);
@@ -287,23 +295,23 @@ TEST_F(OptionsScreen, SavingReturnsToTheGameScreensOnlyAndEscapeSavesNothing) {
         EXPECT_EQ(IOY, 118 + 12 * 7);
         EXPECT_TRUE(IOGombnyomasraTorles);
         std::strcpy(IOString, "Before the war");
-        used_slot(7, "Before the war");
         Options_EnterPressed();
         EXPECT_FALSE(IOMode);
-        ASSERT_NE(last("LoadSave"), nullptr);
-        EXPECT_EQ(last("LoadSave")->a, 7);
-        EXPECT_EQ(last("LoadSave")->b, 2);
-        EXPECT_STREQ(LoadSave_LastTitle, "Before the war");
+        char title[31];
+        int32_t y = 0, m = 0, d = 0, e = 0, k = 0;
+        ASSERT_TRUE(LoadTitle(7, title, &y, &m, &d, &e, &k)) << "slot 7 was saved";
+        EXPECT_STREQ(title, "Before the war");
         EXPECT_TRUE(SaveLeiro[7].used) << "the list was read again";
         EXPECT_EQ(AktKepKell, c.requested);
     }
     // A used slot offers its title; Escape closes the entry without saving.
-    Placeholder_Calls().clear();
+    const std::vector<uint8_t> saved = folder_.read("save7.sav");
+    Ev += 5;
     act(2);
     EXPECT_STREQ(IOString, "Before the war");
     Options_EscPressed();
     EXPECT_FALSE(IOMode);
-    EXPECT_EQ(count("LoadSave"), 0);
+    EXPECT_EQ(folder_.read("save7.sav"), saved);
 }
 
 TEST_F(OptionsScreen, QuitAsksFirstUnlessOpenedFromTheMainMenu) {

@@ -29,6 +29,8 @@
 #include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/draw3d/frame_driver.h"
 #include "sources_base/draw2d/grafika.h"
+#include "sources_base/save/loadsave.h"
+#include "tests/support/user_data_folder.h"
 #include "tests/support/ground_battle.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/menus/newgame.h"
@@ -87,13 +89,6 @@ std::vector<std::string> calls_from(const char* first) {
 
 int count(const char* name) { return Placeholder_Count(name); }
 
-int count_with(const char* name, int64_t a, int64_t b) {
-    int n = 0;
-    for (const PlaceholderCall& call : Placeholder_Calls())
-        if (std::strcmp(call.name, name) == 0 && call.a == a && call.b == b) ++n;
-    return n;
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // Tick scheduler
 
@@ -110,6 +105,8 @@ protected:
         AktKep = 2;
         SingleStartGame();
         SetIdoSpeed(1, false);
+        // The game starts on day 1 of month 1, whose autosave forgets the time that passed: no catch-up to count.
+        OptionsKellAutoSave = false;
         // Just past the boundaries, so that each further 50 ms makes exactly one tick.
         clock.advance(1);
     }
@@ -811,18 +808,25 @@ TEST_F(StartUp, LoadArguments) {
         Legacy_ResetAll();
         set_arguments(c.args);
         LegacyHost host(100000, c.config);
+        // Slots 2, 3 and 5 hold saved games of the years 1002, 1003 and 1005.
+        testsupport::UserDataFolder saves;
+        for (int slot : {2, 3, 5}) {
+            Ev = 1000 + slot;
+            LoadSave(slot, "Start", 2);
+        }
+        Ev = 0;
         host.folder.write("dataraw/text/uzenetanim_1.txt", "\r\n"); // read again after a load
         ASSERT_EQ(host.init(), 1);
         EXPECT_EQ(AktKep, c.screen);
         EXPECT_TRUE(Atlepes);
         EXPECT_EQ(AktKepKell, 0);
         if (c.loaded_slot) {
-            EXPECT_EQ(count_with("LoadSave", c.loaded_slot, 1), 1);
+            EXPECT_EQ(Ev, 1000 + c.loaded_slot) << "the slot was loaded";
             EXPECT_TRUE(GameStarted && KapcsolatEl);
             EXPECT_EQ(IdoSpeed, 1);
             EXPECT_TRUE(ProgramNowStarting);
         } else {
-            EXPECT_EQ(count("LoadSave"), 0);
+            EXPECT_TRUE(Ev != 1002 && Ev != 1003 && Ev != 1005) << "no slot was loaded";
         }
     }
 }

@@ -226,6 +226,16 @@ TEST_F(StoryState, SaveLoadAndSaveAgainGiveIdenticalBytes) {
     EXPECT_EQ(testsupport::WorldHash(), hash);
 }
 
+TEST_F(StoryState, LoadingEmptiesTheUnsavedEndAndInventionLists) {
+    fill_story_state();
+    const std::vector<uint8_t> saved = Story_SaveBytes();
+    VegzesVodor.Add(77, 1);
+    TalalmanyVodor.Add(12, 3);
+    ASSERT_TRUE(Story_LoadBytes(saved.data(), saved.size()));
+    EXPECT_EQ(VegzesVodor.count, 0);
+    EXPECT_EQ(TalalmanyVodor.count, 0);
+}
+
 TEST_F(StoryState, TheSavedBytesStartWithTheRunningSetInBucketOrder) {
     StartStory(300, true); // bucket 44
     StartStory(2, true);   // bucket 2

@@ -1,5 +1,7 @@
 #include "sources_base/trade/trade.h"
 #include "tests/support/story_probe.h"
+#include "tests/support/assertion_capture.h"
+#include "tests/support/save_stream.h"
 #include "sources_base/trade/trade_screen.h"
 
 #include "sources_base/world/inter.h"
@@ -7,7 +9,7 @@
 #include "sources_base/shell/console.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/save.h"
+#include "sources_base/save/loadsave.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_data.h"
 #include "sources_base/world/routines.h"
@@ -368,24 +370,25 @@ const std::initializer_list<const char*> EXCHANGE = {"TradeTervek", "TradeHanyTr
                                                      "TradeSzallitas", "TradeOldNap"};
 
 TEST_F(Trade, TheExchangeReloadsByteIdentically) {
+    const testsupport::AssertionCapture stream_checks; // a damaged record is reported as an internal check
     fill_exchange();
     const uint64_t saved = testsupport::WorldHash(EXCHANGE);
-    LoadSave_Stream.clear();
+    testsupport::save_stream_write();
     ASSERT_TRUE(Trade_Save(2));
-    const std::vector<uint8_t> stream = LoadSave_Stream;
+    const std::vector<uint8_t> stream = testsupport::save_stream_bytes();
     Legacy_ResetAll();
-    LoadSave_Stream = stream;
-    LoadSave_ReadPosition = 0;
+    testsupport::save_stream_read(stream);
     ASSERT_TRUE(Trade_Save(1));
-    EXPECT_EQ(LoadSave_ReadPosition, stream.size());
+    EXPECT_EQ(testsupport::save_stream_position(), stream.size());
     EXPECT_EQ(testsupport::WorldHash(EXCHANGE), saved);
     // Saved again, the stream is the same bytes.
-    LoadSave_Stream.clear();
+    testsupport::save_stream_write();
     ASSERT_TRUE(Trade_Save(2));
-    EXPECT_EQ(LoadSave_Stream, stream);
+    EXPECT_EQ(testsupport::save_stream_bytes(), stream);
 }
 
 TEST_F(Trade, ADamagedExchangeIsRefusedWhole) {
+    const testsupport::AssertionCapture stream_checks; // a damaged record is reported as an internal check
     struct Case {
         const char* name;
         void (*damage)();
@@ -406,7 +409,7 @@ TEST_F(Trade, ADamagedExchangeIsRefusedWhole) {
     for (const Case& c : cases) {
         fill_exchange();
         c.damage();
-        LoadSave_Stream.clear();
+        testsupport::save_stream_write();
         // The stream is written raw: counts as they are, records as many as they name (within the tables).
         LoadSaveVariable(&TradeHanyTradeCuccVan, 4, 2);
         const int offers = std::clamp(int(TradeHanyTradeCuccVan), 0, 40);
@@ -418,7 +421,7 @@ TEST_F(Trade, ADamagedExchangeIsRefusedWhole) {
         fill_exchange();
         TradeSzallitas[1][0].HatraNap = 5; // the state a refused load must keep
         const uint64_t before = testsupport::WorldHash(EXCHANGE);
-        LoadSave_ReadPosition = 0;
+        testsupport::save_stream_read(testsupport::save_stream_bytes());
         testsupport::LogCapture log;
         EXPECT_FALSE(Trade_Save(1)) << c.name;
         EXPECT_EQ(testsupport::WorldHash(EXCHANGE), before) << c.name;
@@ -426,10 +429,13 @@ TEST_F(Trade, ADamagedExchangeIsRefusedWhole) {
     }
     // A short stream.
     fill_exchange();
-    LoadSave_Stream.clear();
+    testsupport::save_stream_write();
     Trade_Save(2);
-    LoadSave_Stream.resize(LoadSave_Stream.size() - 3);
-    LoadSave_ReadPosition = 0;
+    {
+        std::vector<uint8_t> cut = testsupport::save_stream_bytes();
+        cut.resize(cut.size() - 3);
+        testsupport::save_stream_read(cut);
+    }
     testsupport::LogCapture log;
     EXPECT_FALSE(Trade_Save(1));
     EXPECT_EQ(log.count("the day last handled is missing"), 1);

@@ -5,8 +5,9 @@
 #include "sources_base/shell/options.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/save.h"
+#include "sources_base/save/loadsave.h"
 #include "sources_base/placeholders/tutorial.h"
+#include "tests/support/user_data_folder.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -547,6 +548,7 @@ TEST_F(GameTime, TheHalfYearlyAutosaveGoesToSlot24) {
     };
     for (const Case& c : cases) {
         Legacy_ResetAll();
+        testsupport::UserDataFolder folder;
         Ev = 2212;
         Honap = c.honap;
         Nap = c.nap;
@@ -556,13 +558,15 @@ TEST_F(GameTime, TheHalfYearlyAutosaveGoesToSlot24) {
         MultiPlayerMode = c.multi;
         OptionsKellAutoSave = c.option;
         EXPECT_TRUE(IdoNapValtozott()) << c.what;
-        ASSERT_EQ(Placeholder_Count("LoadSave"), c.saves ? 1 : 0) << c.what;
+        ASSERT_EQ(folder.exists("save24.sav"), c.saves) << c.what;
         if (!c.saves) continue;
-        const PlaceholderCall& call = Placeholder_Calls().back();
-        EXPECT_EQ(call.a, 24) << "slot";
-        EXPECT_EQ(call.b, 2) << "mode: save";
-        EXPECT_EQ(std::string(LoadSave_LastTitle), "Autosave 2212 " + std::to_string(c.honap) + " 1");
+        char title[31];
+        int32_t year = 0, month = 0, day = 0, empire = 0, campaign = 0;
+        ASSERT_TRUE(LoadTitle(24, title, &year, &month, &day, &empire, &campaign));
+        EXPECT_EQ(std::string(title), "Autosave 2212 " + std::to_string(c.honap) + " 1") << c.what;
+        EXPECT_EQ(month, c.honap);
     }
+    Legacy_ResetAll();
 }
 
 TEST_F(GameTime, Float2IntRoundsHalfToEven) {

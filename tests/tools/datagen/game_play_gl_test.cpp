@@ -12,6 +12,9 @@
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/galaxy/star3d_frame.h"
 #include "sources_base/placeholders/call_log.h"
+#include "sources_base/save/loadsave.h"
+#include "sources_base/shell/keyboard.h"
+#include "sources_base/shell/options.h"
 #include "sources_base/shell/event_handling.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
@@ -26,7 +29,11 @@
 #include "kxlib/kx3d/shader_program.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/legacy_host.h"
+#include "tests/support/png_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/user_data_folder.h"
+#include "tests/support/world_hash.h"
+#include "sources_new/main.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -361,6 +368,111 @@ TEST_F(GamePlay, OrdersGivenOnTheScreensTakeEffectAsDaysPass) {
     });
     EXPECT_GE(bar, 0.8) << "the top bar";
     EXPECT_GE(panel, 0.8) << "the short info panel";
+}
+
+// The world a saved game brings back: all but the C generator (no save holds it: a load seeds it), the game speed and pause (a load sets speed 1), the battlefields'
+// verdicts (worked out again after a load), tank records past the count and the trade-port counts (the next
+// economy pass counts them again).
+uint64_t saved_world() {
+    return testsupport::WorldHashExcept({"CGenerator", "Warfare", "IdoSpeed", "IdoSpeedSzorzo", "IdoSpeedSzorzoBattle", "IdoPause",
+                                         "Tankok", "HanyTradePortVan"});
+}
+
+// From the in-game menu the player saves, plays on, and loads the slot again: the saved world comes back. Then the
+// program is started again with the slot's start-up argument and loads the same world.
+TEST_F(GamePlay, TheMenuSavesAndLoadsAndAStartArgumentLoadsTheSlot) {
+    testsupport::UserDataFolder saves;
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
+    player->frames(10);
+    player->key(SDLK_RETURN);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 400)) << AktKep;
+    player->frames(20);
+    player->click({61, 10});
+    const int32_t day = Ido / 50;
+    ASSERT_TRUE(host->frames_until([day] { return Ido / 50 >= day + 3; }, 2000)) << "days pass";
+
+    // The menu: Escape opens it over the galaxy map, the save button opens the title entry, Return saves.
+    player->key(SDLK_ESCAPE);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_OPTIONS && !Atlepes; }, 200)) << AktKep;
+    player->frames(20);
+    std::vector<uint8_t> rgba(640 * 480 * 4);
+    glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // The slot list's panel on the right, dark blue, with its rows of dots; the top bar above the screen.
+    const double panel = gl_share(rgba, 380, 140, 600, 420, [](int r, int, int b) { return b > r + 15 && b < 160; });
+    const double rows = gl_share(rgba, 380, 140, 560, 390, [](int r, int g, int b) { return r + g + b > 300; });
+    EXPECT_GE(panel, 0.7) << "the slot list's panel";
+    EXPECT_GT(rows, 0.005) << "the slot rows";
+    EXPECT_GE(gl_share(rgba, 80, 2, 590, 16, [](int r, int g, int b) { return b > r + 20 && g > r; }), 0.5)
+        << "the top bar";
+    if (const char* shot = std::getenv("QTV_SAVE_SCREENSHOT")) {
+        std::vector<uint8_t> rows(rgba.size());
+        for (int y = 0; y < 480; ++y)
+            std::copy_n(&rgba[size_t(479 - y) * 640 * 4], 640 * 4, &rows[size_t(y) * 640 * 4]);
+        const std::string png = testsupport::make_png(rows, 640, 480, 6);
+        if (FILE* f = std::fopen(shot, "wb")) {
+            std::fwrite(png.data(), 1, png.size(), f);
+            std::fclose(f);
+        }
+    }
+    const int slot = SaveAktivSlot;
+    player->click(zone_point(2));
+    ASSERT_TRUE(IOMode) << "the title entry is open";
+    player->key(SDLK_RETURN);
+    const std::string file = "save" + std::to_string(slot) + ".sav";
+    ASSERT_TRUE(saves.exists(file));
+    const uint64_t saved = saved_world();
+    const int32_t savedTime = Ido;
+
+    // Back to the map, more days, then the menu's load.
+    player->key(SDLK_ESCAPE);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 200));
+    ASSERT_TRUE(host->frames_until([savedTime] { return Ido / 50 >= savedTime / 50 + 2; }, 2000));
+    ASSERT_NE(saved_world(), saved);
+    player->key(SDLK_ESCAPE);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_OPTIONS && !Atlepes; }, 200));
+    player->frames(10);
+    player->click(zone_point(1));
+    EXPECT_EQ(Ido, savedTime) << "the slot was loaded";
+    EXPECT_EQ(saved_world(), saved) << "the saved world is back";
+    const uint64_t first_load =
+        testsupport::WorldHashExcept({"CGenerator", "Warfare", "IdoSpeed", "IdoSpeedSzorzo", "IdoSpeedSzorzoBattle", "IdoPause",
+                                      "Tankok", "HanyTradePortVan", "RndHanyadik", "RndOsszEsely", "BirodalomBolygo",
+                                      "BolygoBirodalom", "Kemek", "HanyGepiJatekos", "ScrirmishPlanetNumber",
+                                      "ScrirmishStartingMoney"});
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 400)) << AktKep;
+
+    // The program again, with the slot as its start-up argument.
+    const std::vector<uint8_t> bytes = saves.read(file);
+    player.reset();
+    host.reset();
+    Legacy_ResetAll();
+    std::string argument = "LOAD" + std::to_string(slot);
+    char program[] = "qtv";
+    char* args[] = {program, argument.data()};
+    argc_ = 2;
+    argv_ = args;
+    host = std::make_unique<testsupport::LegacyHost>(100000, "sound=0\ndebugmode=1\n");
+    host->recording = false;
+    host->gl_frames = true;
+    host->window_width = 640;
+    host->window_height = 480;
+    testsupport::link_tree(QTV_DATA_DIR, host->folder.dir.path());
+    testsupport::link_tree(std::string(QTV_GENERATED_SET), host->folder.dir.path());
+    testsupport::UserDataFolder again;
+    again.write(file, bytes);
+    ASSERT_EQ(host->init(), 1);
+    argc_ = 0;
+    argv_ = nullptr;
+    player = std::make_unique<player_t>(*host);
+    EXPECT_EQ(Ido, savedTime);
+    // A fresh program has not made the new game that the first one played: the set-up's own values that no saved
+    // game carries stay as the start-up left them.
+    EXPECT_EQ(testsupport::WorldHashExcept({"CGenerator", "Warfare", "IdoSpeed", "IdoSpeedSzorzo", "IdoSpeedSzorzoBattle", "IdoPause",
+                                            "Tankok", "HanyTradePortVan", "RndHanyadik", "RndOsszEsely",
+                                            "BirodalomBolygo", "BolygoBirodalom", "Kemek", "HanyGepiJatekos",
+                                            "ScrirmishPlanetNumber", "ScrirmishStartingMoney"}),
+              first_load)
+        << "the start-up argument loaded the saved world";
 }
 
 } // namespace

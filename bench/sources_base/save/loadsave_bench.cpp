@@ -1,0 +1,47 @@
+// Saving and loading a slot of a 200-planet game of 18 empires (the computer galaxy: every empire's designs, spies,
+// a building on every owned planet) through the real slot file in a temporary user data folder. Goals: each at
+// most 50 ms on one core; the file size is reported as a counter.
+#include "sources_base/save/loadsave.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/routines_fleets.h"
+#include "tests/support/computer_galaxy.h"
+#include "tests/support/user_data_folder.h"
+
+#include <benchmark/benchmark.h>
+
+#include "bench/goal.h"
+
+namespace {
+
+void build_game() {
+    Legacy_ResetAll();
+    testsupport::build_computer_galaxy(200, true);
+    for (int e = 1; e <= 18; ++e)
+        for (int i = 0; i < 20; ++i) testsupport::fleet_with_ships(e, float(10 * e), float(10 * i), {1, 1, 1});
+}
+
+void BM_SaveGame(benchmark::State& state) {
+    testsupport::UserDataFolder folder;
+    build_game();
+    for (auto _ : state) LoadSave(1, "Benchmark", 2);
+    state.counters["file_bytes"] = double(folder.read("save1.sav").size());
+    state.counters["planets"] = HanyBolygo;
+    state.counters["fleets"] = OsszHanyFlotta;
+    Legacy_ResetAll();
+}
+BENCHMARK(BM_SaveGame)->Unit(benchmark::kMillisecond);
+QTV_BENCH_GOAL("BM_SaveGame", "real_time", at_most, 50, "ms", "save of a 200-planet game of 18 empires");
+
+void BM_LoadGame(benchmark::State& state) {
+    testsupport::UserDataFolder folder;
+    build_game();
+    LoadSave(1, "Benchmark", 2);
+    for (auto _ : state) LoadSave(1, "", 1);
+    state.counters["file_bytes"] = double(folder.read("save1.sav").size());
+    state.counters["planets"] = HanyBolygo;
+    Legacy_ResetAll();
+}
+BENCHMARK(BM_LoadGame)->Unit(benchmark::kMillisecond);
+QTV_BENCH_GOAL("BM_LoadGame", "real_time", at_most, 50, "ms", "load of a 200-planet game of 18 empires");
+
+} // namespace

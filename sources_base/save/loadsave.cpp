@@ -1,0 +1,402 @@
+// Saved games: slot files, the record primitive, the save/load driver, the slot list's header reader and the
+// multiplayer join state.
+#include "sources_base/save/loadsave.h"
+
+#include "sources_base/colony/building_ground.h"
+#include "sources_base/menus/newgame.h"
+#include "sources_base/shell/kxlibutils.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/scroll.h"
+#include "sources_base/sound/sound.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_check.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/routines.h"
+#include "sources_base/world/routines_designs.h"
+#include "sources_base/world/routines_fleets.h"
+
+#include <SDL_log.h>
+#include <SDL_stdinc.h>
+#include <zlib.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+SDL_RWops* SaveFileHandle = nullptr;
+SDL_RWops* SaveTempHandle = nullptr;
+bool UseZ = false;
+std::vector<uint8_t> decompress_buffer;
+int64_t decompress_length = 0;
+int64_t decomp_mut = 0;
+std::vector<uint8_t> compress_buffer;
+int64_t compress_length = 0;
+bool Multiplayer_save = false;
+int32_t Multiplayer_save_player = 0;
+bool SaveStreamDamaged = false;
+
+namespace {
+
+constexpr char MODULE[] = "../sources_base/loadsave";
+constexpr int64_t START_CAPACITY = 100000;
+// Far above any real game (a 200-planet game of 18 empires packs to well under a megabyte unpacked into a few):
+// a damaged head cannot make the reader allocate without bound.
+constexpr int64_t RAW_LIMIT = int64_t(256) << 20;
+
+void start_write_stream() {
+    decompress_length = START_CAPACITY;
+    decompress_buffer.assign(size_t(decompress_length + 100), 0);
+    decomp_mut = 0;
+    SaveStreamDamaged = false;
+}
+
+void release_buffers() {
+    std::vector<uint8_t>().swap(decompress_buffer);
+    decompress_length = decomp_mut = 0;
+}
+
+// The file-system path of a ":direct:" path (what SDL_openfile opens as it stands).
+std::string direct_path(const std::string& path) {
+    constexpr char prefix[] = ":direct:";
+    return path.compare(0, sizeof prefix - 1, prefix) == 0 ? path.substr(sizeof prefix - 1) : path;
+}
+
+std::string slot_file(int slot) {
+    char name[256];
+    std::snprintf(name, sizeof name, "%ssave%d.sav", GetSavePath(), slot);
+    return name;
+}
+
+bool raw_u32(void* p, int direction) { return LoadSaveVariable(p, 4, direction); }
+
+// Packs the written part of the stream behind `head` bytes of the packed buffer; false when zlib fails.
+int64_t raw_length_written = 0;
+
+bool pack_stream(size_t head) {
+    raw_length_written = decomp_mut;
+    uLongf packed = uLongf(decompress_length + 1000);
+    compress_buffer.assign(head + packed, 0);
+    const int r = compress(compress_buffer.data() + head, &packed, decompress_buffer.data(), uLong(decomp_mut));
+    if (r != Z_OK) return false;
+    compress_length = int64_t(packed);
+    compress_buffer.resize(head + packed);
+    return true;
+}
+
+// Unpacks `packed` bytes into the stream buffer; the stream length is what zlib reports.
+bool unpack_stream(const uint8_t* packed, int64_t packedLength, int64_t rawLength) {
+    if (rawLength < 0 || rawLength > RAW_LIMIT || packedLength < 0) return false;
+    decompress_buffer.assign(size_t(rawLength + 10), 0);
+    uLongf out = uLongf(rawLength + 10);
+    if (uncompress(decompress_buffer.data(), &out, packed, uLong(packedLength)) != Z_OK) return false;
+    // A head whose raw length is not what the stream unpacks to is damaged.
+    if (int64_t(out) != rawLength) return false;
+    decompress_length = int64_t(out);
+    decomp_mut = 0;
+    return true;
+}
+
+// A load that failed part-way leaves a half-read world: it is reset again, as if the slot were missing.
+void reset_after_failed_load() {
+    SDL_Log("LoadSave: the saved game is damaged; the game is left as reset");
+    InitNewGame(0, NEWGAME_LOAD_RESET, 0, 0);
+}
+
+// Heights of the buildings are rule data (the ground battle reads them): every planet gets them after a load.
+void after_load() {
+    for (int p = 1; p <= HanyBolygo2 && p <= 200; ++p)
+        SetBuildingHeights(p);
+    // The radar ranges follow from the loaded inventions and treaties, as after a research.
+    GetENRadarKifejlesztve();
+    SaveGame_SeedCGenerator();
+}
+
+bool load_body(const char* magic) {
+    const int format = std::atoi(magic + 4);
+    if (format != 2) {
+        UseZ = false;
+        SaveStreamDamaged = false;
+        return LoadSaveVariables(SAVE_LOAD);
+    }
+    uint32_t packedLength = 0, rawLength = 0;
+    if (!raw_u32(&packedLength, SAVE_LOAD) || !raw_u32(&rawLength, SAVE_LOAD)) return false;
+    // The packed length comes from the file: never more than the bytes that are there.
+    const int64_t left = SDL_RWsize(SaveFileHandle) - SDL_RWtell(SaveFileHandle);
+    if (int64_t(packedLength) > left || int64_t(rawLength) > RAW_LIMIT) return false;
+    compress_buffer.assign(size_t(packedLength) + 10, 0);
+    if (!LoadSaveVariable(compress_buffer.data(), int(packedLength), SAVE_LOAD)) return false;
+    if (!unpack_stream(compress_buffer.data(), packedLength, rawLength)) return false;
+    UseZ = true;
+    SaveStreamDamaged = false;
+    const bool ok = LoadSaveVariables(SAVE_LOAD);
+    // A stream with bytes left over was written by another record list.
+    return ok && decomp_mut == decompress_length;
+}
+
+void common_end(bool writeFailed) {
+    KemKuldetesek[11].Engedelyezve &= ~int32_t(1);
+    FRISSITES_IGAZIT();
+    IdoPauseMertAtlepesAlattVan = false;
+    FlottakUjraSzamol();
+    if (writeFailed) ScrollUzenet("Failed to save game!", 1, true, true);
+    UseZ = false;
+    std::vector<uint8_t>().swap(compress_buffer);
+    compress_length = 0;
+    release_buffers();
+}
+
+enum class Written { ok, open_failed, pack_failed, write_failed };
+
+// Writes the temporary file whole and flushes it to the disk.
+Written write_temp(const std::string& tempPath, const char* title) {
+    SaveFileHandle = SDL_openfile(tempPath.c_str(), "wb");
+    if (!SaveFileHandle) return Written::open_failed;
+    UseZ = false;
+    char magic[9] = "VERS0002";
+    char field[SAVE_TITLE_FIELD] = {};
+    SDL_strlcpy(field, title ? title : "", SAVE_TITLE_FIELD);
+    uint32_t version = SAVE_VERSION;
+    bool ok = LoadSaveVariable(magic, 9, SAVE_SAVE) && LoadSaveVariable(field, SAVE_TITLE_FIELD, SAVE_SAVE);
+    for (void* p : {static_cast<void*>(&version), static_cast<void*>(&Ev), static_cast<void*>(&Honap),
+                    static_cast<void*>(&Nap), static_cast<void*>(&Ido), static_cast<void*>(&OldNap),
+                    static_cast<void*>(&EN), static_cast<void*>(&CampaignType)})
+        ok = raw_u32(p, SAVE_SAVE) && ok;
+
+    UseZ = true;
+    start_write_stream();
+    LoadSaveVariables(SAVE_SAVE);
+    UseZ = false;
+    const bool packed = pack_stream(0);
+    release_buffers();
+    if (packed) {
+        uint32_t packedLength = uint32_t(compress_length), raw = uint32_t(raw_length_written);
+        ok = raw_u32(&packedLength, SAVE_SAVE) && raw_u32(&raw, SAVE_SAVE) && ok;
+        ok = LoadSaveVariable(compress_buffer.data(), int(compress_length), SAVE_SAVE) && ok;
+    }
+    // Closing flushes stdio's buffer: a failure there is a failed write too.
+    ok = SDL_RWclose(SaveFileHandle) == 0 && ok;
+    SaveFileHandle = nullptr;
+    if (!packed) return Written::pack_failed;
+    if (!ok) return Written::write_failed;
+    // On the disk before it replaces the slot, so that a crash leaves the old file or the new one whole.
+    const int fd = ::open(direct_path(tempPath).c_str(), O_RDONLY);
+    if (fd < 0) return Written::write_failed;
+    ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok ? Written::ok : Written::write_failed;
+}
+
+void save_slot(int slot, const char* title) {
+    const std::string slotPath = slot_file(slot);
+    const std::string tempPath = std::string(GetSavePath()) + "safesave.sav";
+    const Written w = write_temp(tempPath, title);
+    bool writeFailed = w == Written::write_failed;
+    if (w == Written::open_failed || w == Written::pack_failed) LEGACY_REPORT("!error", MODULE);
+    if (w == Written::ok && std::rename(direct_path(tempPath).c_str(), direct_path(slotPath).c_str()) != 0) {
+        SDL_Log("LoadSave: the saved game could not replace %s; the slot is unchanged", slotPath.c_str());
+        writeFailed = true;
+    }
+    if (w != Written::ok || writeFailed) std::remove(direct_path(tempPath).c_str());
+    common_end(writeFailed);
+}
+
+void load_slot(int slot) {
+    InitNewGame(0, NEWGAME_LOAD_RESET, 0, 0);
+    const std::string path = slot_file(slot);
+    SaveFileHandle = SDL_openfile(path.c_str(), "rb");
+    if (!SaveFileHandle) {
+        LEGACY_REPORT("!error", MODULE);
+        common_end(false);
+        return;
+    }
+    UseZ = false;
+    char magic[9] = {}, title[SAVE_TITLE_FIELD];
+    uint32_t version = 0;
+    bool ok = LoadSaveVariable(magic, 9, SAVE_LOAD) && LoadSaveVariable(title, SAVE_TITLE_FIELD, SAVE_LOAD) &&
+              raw_u32(&version, SAVE_LOAD);
+    magic[8] = 0;
+    for (void* p : {static_cast<void*>(&Ev), static_cast<void*>(&Honap), static_cast<void*>(&Nap),
+                    static_cast<void*>(&Ido), static_cast<void*>(&OldNap)})
+        ok = ok && raw_u32(p, SAVE_LOAD);
+    if (ok && version >= 101) ok = raw_u32(&EN, SAVE_LOAD) && raw_u32(&CampaignType, SAVE_LOAD);
+    ok = ok && load_body(magic);
+    SDL_RWclose(SaveFileHandle);
+    SaveFileHandle = nullptr;
+    UseZ = false;
+    if (ok) {
+        after_load();
+    } else {
+        LEGACY_REPORT("!error", MODULE);
+        reset_after_failed_load();
+    }
+    common_end(false);
+}
+
+} // namespace
+
+const char* GetSavePath() { return KX_GetDataDir(true); }
+
+bool LoadSaveVariable(void* p, int n, int direction) {
+    Poll(false);
+    if (n <= 0) return true;
+    if (!UseZ) {
+        if (!SaveFileHandle || !p) return false;
+        const size_t moved = direction == SAVE_LOAD ? SDL_RWread(SaveFileHandle, p, 1, size_t(n))
+                                                    : SDL_RWwrite(SaveFileHandle, p, 1, size_t(n));
+        return moved == size_t(n);
+    }
+    if (direction == SAVE_LOAD) {
+        // A record that does not fit, or whose length is not the one expected, puts the rest out of step: the
+        // variable is left alone and the stream marked damaged, so the load stops.
+        if (decomp_mut < 0 || decomp_mut + 4 + n > decompress_length) {
+            LEGACY_REPORT("decomp_mut+Hossz<decompress_length", MODULE);
+            SaveStreamDamaged = true;
+            return false;
+        }
+        uint32_t ujh = 0;
+        std::memcpy(&ujh, decompress_buffer.data() + decomp_mut, 4);
+        if (ujh != uint32_t(n)) {
+            LEGACY_REPORT("ujh==Hossz", MODULE);
+            SaveStreamDamaged = true;
+            return false;
+        }
+        std::memcpy(p, decompress_buffer.data() + decomp_mut + 4, size_t(n));
+        decomp_mut += 4 + n;
+        return true;
+    }
+    if (decomp_mut + n + 4 >= decompress_length) {
+        decompress_length = decompress_length + n + 10000;
+        decompress_buffer.resize(size_t(decompress_length + 100));
+    }
+    const uint32_t length = uint32_t(n);
+    std::memcpy(decompress_buffer.data() + decomp_mut, &length, 4);
+    std::memcpy(decompress_buffer.data() + decomp_mut + 4, p, size_t(n));
+    decomp_mut += 4 + n;
+    return true;
+}
+
+void LoadSave(int slot, const char* title, int direction) {
+    IdoPauseMertAtlepesAlattVan = true;
+    Multiplayer_save = false;
+    if (direction == SAVE_SAVE)
+        save_slot(slot, title);
+    else
+        load_slot(slot);
+}
+
+bool LoadTitle(int slot, char* title, int32_t* year, int32_t* month, int32_t* day, int32_t* empire,
+               int32_t* campaign) {
+    SaveFileHandle = SDL_openfile(slot_file(slot).c_str(), "r");
+    if (!SaveFileHandle) {
+        title[0] = 0;
+        return false;
+    }
+    const bool z = UseZ;
+    UseZ = false;
+    char head[9 + SAVE_TITLE_FIELD] = {};
+    LoadSaveVariable(head, int(sizeof head), SAVE_LOAD);
+    head[sizeof head - 1] = 0;
+    SDL_strlcpy(title, head + 9, 31);
+    uint32_t version = 0;
+    int32_t dropped = 0;
+    raw_u32(&version, SAVE_LOAD);
+    raw_u32(year, SAVE_LOAD);
+    raw_u32(month, SAVE_LOAD);
+    raw_u32(day, SAVE_LOAD);
+    raw_u32(&dropped, SAVE_LOAD);
+    raw_u32(&dropped, SAVE_LOAD);
+    if (version >= 101) {
+        raw_u32(empire, SAVE_LOAD);
+        raw_u32(campaign, SAVE_LOAD);
+    } else {
+        *empire = 1;
+        *campaign = 0;
+    }
+    SDL_RWclose(SaveFileHandle);
+    SaveFileHandle = nullptr;
+    UseZ = z;
+    return true;
+}
+
+const uint8_t* GetSavedGame(int player) {
+    Multiplayer_save = true;
+    Multiplayer_save_player = player;
+    UseZ = true;
+    start_write_stream();
+    LoadSaveVariables(SAVE_SAVE);
+    UseZ = false;
+    const bool packed = pack_stream(8);
+    const uint32_t raw = uint32_t(raw_length_written);
+    release_buffers();
+    if (!packed) {
+        LEGACY_REPORT("!error", MODULE);
+        std::vector<uint8_t>().swap(compress_buffer);
+        return nullptr;
+    }
+    // The host draws on as the joining client will (the peers already in the game seed theirs at the admission).
+    SaveGame_SeedCGenerator();
+    const uint32_t packedLength = uint32_t(compress_length);
+    std::memcpy(compress_buffer.data(), &packedLength, 4);
+    std::memcpy(compress_buffer.data() + 4, &raw, 4);
+    return compress_buffer.data();
+}
+
+int LoadSavedGame(const uint8_t* block, int64_t size) {
+    Multiplayer_save = true;
+    int32_t packedLength = -1, rawLength = -1;
+    if (block && size >= 8) {
+        std::memcpy(&packedLength, block, 4);
+        std::memcpy(&rawLength, block + 4, 4);
+    }
+    // The head comes from a peer: a negative length, or one beyond the bytes received, is refused.
+    if (packedLength < 0 || rawLength < 0 || int64_t(packedLength) > size - 8 ||
+        !unpack_stream(block + 8, packedLength, rawLength)) {
+        LEGACY_REPORT("!error", MODULE);
+        SDL_Log("LoadSavedGame: the join state is damaged; no record read");
+        release_buffers();
+        return 1;
+    }
+    UseZ = true;
+    SaveStreamDamaged = false;
+    const bool ok = LoadSaveVariables(SAVE_LOAD) && decomp_mut == decompress_length;
+    UseZ = false;
+    release_buffers();
+    if (ok) {
+        after_load();
+    } else {
+        SDL_Log("LoadSavedGame: the join state is damaged; the game is left as reset");
+        InitNewGame(0, NEWGAME_MULTIPLAYER, 0, 1);
+    }
+    return 1;
+}
+
+void SaveGame_SeedCGenerator() {
+    // FNV-1a over the streams and the time: the same saved values give the same seed on every peer.
+    uint32_t h = 2166136261u;
+    const auto mix = [&h](const void* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const uint8_t*>(p)[i]) * 16777619u;
+    };
+    mix(RandSeed, sizeof RandSeed);
+    mix(&Ido, sizeof Ido);
+    CGenerator.seed(h);
+}
+
+namespace {
+QTV_AT_START(Legacy_RegisterReset([] {
+    if (SaveFileHandle) SDL_RWclose(SaveFileHandle);
+    SaveFileHandle = SaveTempHandle = nullptr;
+    UseZ = false;
+    release_buffers();
+    std::vector<uint8_t>().swap(compress_buffer);
+    compress_length = 0;
+    Multiplayer_save = false;
+    Multiplayer_save_player = 0;
+    SaveStreamDamaged = false;
+}));
+} // namespace

@@ -1,0 +1,68 @@
+// Saved games: the slot files (a small header and the zlib-packed record stream), the record primitive every piece
+// of saved state goes through, the slot list's header reader, and the multiplayer join state (the same stream in
+// one memory block).
+#pragma once
+
+#include <SDL_rwops.h>
+
+#include <cstdint>
+#include <vector>
+
+enum : int {
+    SAVE_LOAD = 1, // direction: read records into the variables
+    SAVE_SAVE = 2, // direction: write the variables out
+    SAVE_VERSION = 106,
+    SAVE_SLOT_MAX = 24,
+    SAVE_AUTOSAVE_SLOT = 24,
+    SAVE_TITLE_FIELD = 31, // the header's title field: at most 30 characters and a zero
+    SAVE_HEADER_BYTES = 9 + SAVE_TITLE_FIELD + 4 + 7 * 4, // 72: the magic up to the campaign type
+};
+
+// --- The open stream ----------------------------------------------------------------------------------------------
+extern SDL_RWops* SaveFileHandle;
+extern SDL_RWops* SaveTempHandle;
+// True: records go to or come from the memory stream with length prefixes; false: straight through the file.
+extern bool UseZ;
+// The unpacked record stream; decompress_length is its capacity while saving and its length while loading.
+extern std::vector<uint8_t> decompress_buffer;
+extern int64_t decompress_length;
+extern int64_t decomp_mut;
+extern std::vector<uint8_t> compress_buffer;
+extern int64_t compress_length;
+// Set while the stream is a multiplayer join state; LoadSave clears it.
+extern bool Multiplayer_save;
+extern int32_t Multiplayer_save_player;
+// Set when a record read did not fit the stream or had another length: the rest of the stream is out of step.
+extern bool SaveStreamDamaged;
+
+// The user data folder with its ":direct:" prefix and a trailing "/".
+const char* GetSavePath();
+
+// Moves one variable: direction 1 reads it, 2 writes it. A length of 0 or less moves nothing and answers true.
+// False when a file moved fewer bytes, or a memory record did not fit the stream or had another length (the
+// variable is then left alone and SaveStreamDamaged set).
+bool LoadSaveVariable(void* p, int n, int direction);
+
+// The ordered record list of a saved game (loadsave_vars.cpp). Loading answers false and stops at the first
+// damaged record or count outside its table; the caller then resets the world. Saving writes the stream of the
+// version (the game always writes 106; an older one is what an older game wrote, with its gates closed).
+bool LoadSaveVariables(int direction, int version = SAVE_VERSION);
+
+// Saves (2) or loads (1) slot n; the title is used only when saving. A save goes to "safesave.sav" first, is
+// flushed, and only then renamed over the slot file, so a failed save leaves the slot as it was.
+void LoadSave(int slot, const char* title, int direction);
+
+// Reads a slot's header for the slot list; false (with an empty title) when the slot file cannot be opened.
+bool LoadTitle(int slot, char* title, int32_t* year, int32_t* month, int32_t* day, int32_t* empire,
+               int32_t* campaign);
+
+// The join state for the joining player's empire: 8 head bytes (packed length, raw length) and the packed stream,
+// owned by this module until the next save, load or join-state call; null when packing failed.
+const uint8_t* GetSavedGame(int player);
+// Loads a join state of `size` bytes; answers 1. A damaged block reads no record (the world stays as reset).
+int LoadSavedGame(const uint8_t* block, int64_t size);
+
+// After a load, the C generator's state is not in the stream: every peer seeds it alike from what the stream
+// carries (the 21 random streams and the game time).
+void SaveGame_SeedCGenerator();
+

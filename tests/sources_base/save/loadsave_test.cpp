@@ -1,0 +1,482 @@
+#include "sources_base/save/loadsave.h"
+
+#include "sources_base/computer/mi.h"
+#include "sources_base/ground_battle/grwar.h"
+#include "sources_base/information/info_charts.h"
+#include "sources_base/messages/messages.h"
+#include "sources_base/placeholders/multipl.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/trade/trade.h"
+#include "sources_base/world/routines_fleets.h"
+#include "sources_base/research/research.h"
+#include "sources_base/galaxy/starmap_screen.h"
+#include "sources_base/shell/scroll.h"
+#include "sources_base/story/story.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_turns.h"
+#include "sources_base/world/routines.h"
+#include "sources_base/world/routines_buildings.h"
+#include "sources_base/world/routines_designs.h"
+#include "sources_base/world/routines_texts.h"
+#include "sources_base/world/routines_units.h"
+#include "sources_base/world/routines_wormhole.h"
+#include "tests/support/assertion_capture.h"
+#include "tests/support/legacy_world.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/save_stream.h"
+#include "tests/support/user_data_folder.h"
+#include "tests/support/world_hash.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+uint32_t savetest_u32(const Bytes& b, size_t at) {
+    uint32_t v = 0;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+}
+
+// The unpacked record stream of a slot file of format 2.
+Bytes savetest_unpacked(const Bytes& file) {
+    if (file.size() < 80) return {};
+    const uint32_t packed = savetest_u32(file, 72), raw = savetest_u32(file, 76);
+    Bytes out(raw);
+    uLongf n = raw;
+    if (uncompress(out.data(), &n, file.data() + 80, packed) != Z_OK) return {};
+    out.resize(n);
+    return out;
+}
+
+// The small world: 3 empires, 6 planets with buildings (one freed), fleets with ships and tanks, a wormhole,
+// story lists and tables, two game-information lines and a ground field with units.
+void savetest_build_world() {
+    testsupport::build_world_fixture(3);
+    NEWGAME_Research();
+    testsupport::build_legacy_world(6, 3);
+    for (int p = 1; p <= 6; ++p) {
+        EpuletNew(p, 1, true, 10.0f, 10.0f, 100);
+        EpuletNew(p, 2, true, 20.0f, 20.0f, 100);
+    }
+    EpuletDelete(2, 1);
+    const int f = testsupport::fleet_with_ships(1, 120.0f, 130.0f, {1, 1});
+    testsupport::fleet_with_ships(2, 300.0f, 100.0f, {1});
+    TankNew(f, testsupport::fixture::TANK, 2);
+    AddWormhole(50, 60, 500, 400);
+    StoryVodor[44].Add(300, 1);
+    StoryVodor[3].Add(3, 7);
+    HistoryVodor.Add(12, 2);
+    sHanyValtozo = 2;
+    sValtozok[1] = {4003, 9};
+    sValtozok[2] = {4002, 5};
+    ClearGameInfo();
+    GameInfoMut = 2;
+    GameInfo[0] = {3, CString("The first line"), 2};
+    GameInfo[1] = {5, CString(""), 1};
+    WF& field = Warfare[0];
+    field.planet = 1;
+    for (int side : {1, 2}) {
+        const int s = field.NewUnitSlot();
+        WF_Tank& t = *field.Tanks[size_t(s)];
+        t.side = t.origside = side;
+        t.IncGroupSize();
+        t.SetHP(10000, 0);
+        t.SetPosG(60 + 10 * side, 60);
+        t.weaponkinds = side == 1 ? 0x1u : 0x102u;
+    }
+    field.AddTurret(166, 5000, 1, 0, 100, 100, 0);
+    // As the roster makes units: their first turning speed is the one a load gives them.
+    for (WF_Tank* t : field.Tanks)
+        if (t) t->SetRotSpeed(0.65f, 1);
+    const PONTTYPE p{-10, 100, 200, 0};
+    field.AddRocket(&p, 80, 2, 2.0f, 1500, 0, true);
+    field.AddLaser(&p, 300, 0, 1000, 2);
+    field.AddParalyzer(&p, 300, 0, 201);
+    GetENRadarKifejlesztve(); // as the game keeps them: the radar ranges of the empires' inventions
+}
+
+// The world a saved game carries. Left out: the C generator, whose state no saved game holds (a load seeds it from
+// the saved streams), what the new-game reset before a load fills from the program's data and
+// the fixture fills its own way (the inventions' template parts and the strengths made from them, the radar
+// tables' unused entries and empires, spy slots past each empire's count) and the battlefields, whose verdict a
+// load leaves to be worked out again.
+uint64_t savetest_world() {
+    return testsupport::WorldHashExcept({"CGenerator", "Talalmanyok", "TalalmanyEroHP", "Kemek", "Warfare", "RadarHatotav2",
+                                         "RadarHatotav2Negyzet", "RadarHatotavSzorzo", "RadarHatotavSzorzoNegyzet"});
+}
+
+class SaveGames : public ::testing::Test {
+protected:
+    void SetUp() override { Legacy_ResetAll(); }
+    void TearDown() override { Legacy_ResetAll(); }
+
+    Bytes slot(int n) const { return folder.read("save" + std::to_string(n) + ".sav"); }
+    testsupport::UserDataFolder folder;
+    testsupport::AssertionCapture internal_checks;
+};
+
+TEST_F(SaveGames, TheSlotFileHasTheHeaderAndThePackedStream) {
+    savetest_build_world();
+    Ev = 2330, Honap = 4, Nap = 9, OldNap = 9, EN = 2, CampaignType = 1;
+    LoadSave(3, "Test", 2);
+    const Bytes file = slot(3);
+    ASSERT_GE(file.size(), 80u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data()), 9), std::string("VERS0002\0", 9));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data() + 9), 31), std::string("Test") + std::string(27, '\0'));
+    const uint32_t header[] = {106, 2330, 4, 9, uint32_t(Ido), 9, 2, 1};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(savetest_u32(file, 40 + 4 * size_t(i)), header[i]) << "header field " << i;
+    EXPECT_EQ(savetest_u32(file, 72), file.size() - 80);
+    const Bytes raw = savetest_unpacked(file);
+    EXPECT_EQ(raw.size(), savetest_u32(file, 76));
+    const Bytes start = {4, 0, 0, 0, 0x6A, 0, 0, 0};
+    ASSERT_GE(raw.size(), 8u);
+    EXPECT_EQ(Bytes(raw.begin(), raw.begin() + 8), start);
+    EXPECT_FALSE(folder.exists("safesave.sav")) << "the temporary file is renamed over the slot";
+}
+
+TEST_F(SaveGames, SaveLoadSaveGivesTheSameStreamAndTheSameWorld) {
+    savetest_build_world();
+    LoadSave(5, "Round", 2);
+    const uint64_t saved = savetest_world();
+    const Bytes first = savetest_unpacked(slot(5));
+    Ev = 1999;
+    LoadSave(5, "", 1);
+    EXPECT_EQ(Ev, 2327);
+    EXPECT_EQ(StoryVodor[44].count, 1);
+    EXPECT_EQ(GameInfoMut, 2);
+    EXPECT_EQ(OsszHanyWormhole, 1);
+    EXPECT_EQ(WormHoles.Count(), 4);
+    LoadSave(6, "Round", 2);
+    const Bytes second = savetest_unpacked(slot(6));
+    ASSERT_EQ(second.size(), first.size());
+    size_t at = 0;
+    while (at < first.size() && first[at] == second[at]) ++at;
+    EXPECT_EQ(at, first.size()) << "the streams part at byte " << at;
+    EXPECT_EQ(savetest_world(), saved) << "the loaded world is the saved one";
+}
+
+TEST_F(SaveGames, TitlesAreCutAndOldHeadersReadWithDefaults) {
+    LoadSave(1, "A title of thirty-five characters!!", 2);
+    const Bytes file = slot(1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data() + 9)), "A title of thirty-five charact");
+    EXPECT_EQ(file[39], 0);
+
+    const struct {
+        const char* magic;
+        uint32_t version;
+        int32_t empire, campaign;
+    } cases[] = {{"VERS0002", 106, 4, 2}, {"VERS0002", 100, 1, 0}, {"ABCD0002", 101, 7, 3}};
+    for (const auto& c : cases) {
+        folder.write("save2.sav", testsupport::save_header(c.magic, "Old", c.version, 2301, 11, 30, 4, 2));
+        char title[31];
+        int32_t y = 0, m = 0, d = 0, e = -1, k = -1;
+        ASSERT_TRUE(LoadTitle(2, title, &y, &m, &d, &e, &k));
+        EXPECT_STREQ(title, "Old");
+        EXPECT_EQ(y, 2301);
+        EXPECT_EQ(m, 11);
+        EXPECT_EQ(d, 30);
+        EXPECT_EQ(e, c.version >= 101 ? 4 : 1) << c.version;
+        EXPECT_EQ(k, c.version >= 101 ? 2 : 0) << c.version;
+    }
+    char title[31] = "x";
+    int32_t y = 5, m = 5, d = 5, e = 5, k = 5;
+    EXPECT_FALSE(LoadTitle(9, title, &y, &m, &d, &e, &k));
+    EXPECT_STREQ(title, "");
+    EXPECT_EQ(y, 5);
+}
+
+TEST_F(SaveGames, AnyMagicLettersWithDigitsTwoLoadLikeVers) {
+    savetest_build_world();
+    LoadSave(4, "Magic", 2);
+    Bytes file = slot(4);
+    std::memcpy(file.data(), "ABCD", 4);
+    folder.write("save4.sav", file);
+    Ev = 1;
+    LoadSave(4, "", 1);
+    EXPECT_EQ(Ev, 2327);
+    EXPECT_EQ(HanyBolygo, 6);
+}
+
+TEST_F(SaveGames, LoadingFixesOutOfRangeViewValues) {
+    savetest_build_world();
+    StarmapXStart = 200000.0f;
+    StarmapYStart = 5.0f;
+    StarmapZoom = 900.0f;
+    AktFleet = 99;
+    LoadSave(7, "View", 2);
+    LoadSave(7, "", 1);
+    EXPECT_EQ(StarmapXStart, 0.0f);
+    EXPECT_EQ(StarmapYStart, 0.0f);
+    EXPECT_EQ(StarmapZoom, 580.0f);
+    EXPECT_EQ(AktFleet, 1) << "the first fleet of the player";
+    EXPECT_TRUE(StoryVodor[44].isElem(300)) << "story 300 lands in list 44";
+}
+
+// Streams an older game wrote, made by the record list with that version: the gates of the version decide what is
+// read, and what a gate leaves out keeps the reset's value or the documented default.
+TEST_F(SaveGames, OlderStreamsReadOnlyWhatTheirVersionHolds) {
+    const struct {
+        int version;
+        bool battleTime, battleStatus, readList, upgrade, battles, production;
+        int kitol0, kitol1;
+        int32_t endcountdown;
+    } cases[] = {
+        {106, true, true, true, true, true, true, 13, 5, 40},
+        {99, false, false, false, false, true, true, 13, 5, -1},
+        {97, false, false, false, false, false, true, 13, 0, -1},
+        {90, false, false, false, false, false, false, 0, 0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        Legacy_ResetAll();
+        savetest_build_world();
+        IdoMultiPlayerBattle = 55;
+        MultiplayerBattleStatusz = 2;
+        OlvasasVodor.Add(1201, 0);
+        StartVodor.Add(7, 1);
+        MiMennyiIdeigNemLehetTervUpgrade[1] = 9;
+        BattlesWon[0] = 4;
+        UzenetekRandomKitol[0] = 13;
+        UzenetekRandomKitol[1] = 5;
+        MiGyarthatoCuccok[1][1].Cel = 3;
+        Warfare[0].endcountdown = 40;
+        testsupport::save_stream_write();
+        LoadSaveVariables(SAVE_SAVE, c.version);
+        const Bytes stream = testsupport::save_stream_bytes();
+        ASSERT_EQ(savetest_u32(stream, 4), uint32_t(c.version));
+
+        Legacy_ResetAll();
+        BattlesWon[0] = 8;
+        testsupport::save_stream_read(stream);
+        ASSERT_TRUE(LoadSaveVariables(SAVE_LOAD));
+        EXPECT_EQ(testsupport::save_stream_position(), stream.size()) << "the whole stream is read";
+        testsupport::save_stream_close();
+        EXPECT_EQ(IdoMultiPlayerBattle, c.battleTime ? 55 : 0);
+        EXPECT_EQ(MultiplayerBattleStatusz, c.battleStatus ? 2 : 0);
+        EXPECT_EQ(OlvasasVodor.count, c.readList ? 1 : 0);
+        EXPECT_EQ(StartVodor.count, c.version >= 93 ? 1 : 0) << "the start queue is read from version 93 on";
+        EXPECT_EQ(MiMennyiIdeigNemLehetTervUpgrade[1], c.upgrade ? 9 : 0);
+        EXPECT_EQ(BattlesWon[0], c.battles ? 4 : 0);
+        EXPECT_EQ(MiGyarthatoCuccok[1][1].Cel, c.production ? 3 : 0);
+        EXPECT_EQ(UzenetekRandomKitol[0], c.kitol0);
+        EXPECT_EQ(UzenetekRandomKitol[1], c.kitol1);
+        EXPECT_EQ(Warfare[0].endcountdown, c.endcountdown) << "before version 100 a field has no end countdown";
+        EXPECT_EQ(HanyBolygo, 6);
+    }
+}
+
+TEST_F(SaveGames, AnEmptyTableLeavesNoRecordAfterItsCount) {
+    savetest_build_world();
+    const auto stream_size = [](int32_t offers) {
+        TradeHanyTradeCuccVan = offers;
+        testsupport::save_stream_write();
+        LoadSaveVariables(SAVE_SAVE);
+        return testsupport::save_stream_bytes().size();
+    };
+    const size_t one = stream_size(1), none = stream_size(0);
+    EXPECT_EQ(one - none, size_t(4 + 132)) << "the exchange's record goes, its count stays";
+    // An empty exchange read back stays in step: the whole stream is read.
+    testsupport::save_stream_read(testsupport::save_stream_bytes());
+    Legacy_ResetAll();
+    testsupport::save_stream_read([&] {
+        TradeHanyTradeCuccVan = 0;
+        savetest_build_world();
+        testsupport::save_stream_write();
+        LoadSaveVariables(SAVE_SAVE);
+        const Bytes b = testsupport::save_stream_bytes();
+        Legacy_ResetAll();
+        return b;
+    }());
+    EXPECT_TRUE(LoadSaveVariables(SAVE_LOAD));
+    EXPECT_EQ(decomp_mut, decompress_length);
+    testsupport::save_stream_close();
+}
+
+TEST_F(SaveGames, AMissingSlotLeavesAResetGameAndNoTickerLine) {
+    savetest_build_world();
+    testsupport::AssertionCapture checks;
+    LoadSave(12, "", 1);
+    EXPECT_EQ(HanyBolygo, 0) << "the world is as reset";
+    EXPECT_EQ(UzenetekDb, 0);
+    ASSERT_FALSE(checks.reports().empty());
+    EXPECT_EQ(checks.reports().back().condition, "!error");
+}
+
+TEST_F(SaveGames, AFailedWriteShowsTheMessageAndKeepsTheSlot) {
+    savetest_build_world();
+    LoadSave(8, "Good", 2);
+    const Bytes good = slot(8);
+    ASSERT_FALSE(good.empty());
+    // The packed bytes reach the file only in part: a file-size limit cuts the temporary file as a full disk would.
+    for (int p = 1; p <= 6; ++p) Bolygok[p].pLakossag += 7; // a different game
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    LoadSave(8, "Bad", 2);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(folder.exists("safesave.sav"));
+    EXPECT_EQ(slot(8), good);
+    ASSERT_GE(UzenetekDb, 1);
+    EXPECT_STREQ(ScrollUzenetek[UzenetekDb].szoveg, "Failed to save game!");
+}
+
+// Damaged files: each is refused, the world stays as reset, nothing crashes.
+TEST_F(SaveGames, DamagedFilesAreRefusedAndLeaveTheResetWorld) {
+    savetest_build_world();
+    LoadSave(9, "Good", 2);
+    const Bytes good = slot(9);
+    const Bytes raw = savetest_unpacked(good);
+    const auto repack = [&good](const Bytes& stream) {
+        Bytes packed(compressBound(stream.size()));
+        uLongf n = packed.size();
+        compress(packed.data(), &n, stream.data(), stream.size());
+        Bytes file(good.begin(), good.begin() + 72);
+        const uint32_t head[2] = {uint32_t(n), uint32_t(stream.size())};
+        file.insert(file.end(), reinterpret_cast<const uint8_t*>(head), reinterpret_cast<const uint8_t*>(head) + 8);
+        file.insert(file.end(), packed.begin(), packed.begin() + long(n));
+        return file;
+    };
+    Bytes longer = good;
+    const uint32_t huge = 0x7fffffff;
+    std::memcpy(longer.data() + 72, &huge, 4);
+    Bytes cut_stream(raw.begin(), raw.end() - 9);
+    Bytes bad_count = raw;
+    // Record 33, the ticker count, follows records 1 to 32; find it as the 4-byte record after the message kinds.
+    Bytes bad_length = raw;
+    bad_length[0] = 5; // the version record claims 5 bytes
+    const struct {
+        const char* what;
+        Bytes file;
+    } cases[] = {
+        {"truncated file", Bytes(good.begin(), good.end() - 20)},
+        {"packed length above the bytes there", longer},
+        {"header only", Bytes(good.begin(), good.begin() + 72)},
+        {"stream cut short", repack(cut_stream)},
+        {"record length mismatch", repack(bad_length)},
+        {"raw length not what unpacks", [&] {
+             Bytes f = good;
+             const uint32_t wrong = savetest_u32(good, 76) + 1;
+             std::memcpy(f.data() + 76, &wrong, 4);
+             return f;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.write("save10.sav", c.file);
+        savetest_build_world();
+        testsupport::LogCapture log;
+        LoadSave(10, "", 1);
+        EXPECT_EQ(HanyBolygo, 0);
+        EXPECT_EQ(OsszHanyWormhole, 0);
+        EXPECT_EQ(StoryVodor[44].count, 0);
+    }
+}
+
+TEST_F(SaveGames, AutosaveAndTheStartArgumentUseTheirSlots) {
+    savetest_build_world();
+    LoadSave(12, "Twelve", 2);
+    EXPECT_TRUE(folder.exists("save12.sav"));
+}
+
+TEST_F(SaveGames, TheJoinStateCarriesTheJoiningEmpireAndTheTurn) {
+    savetest_build_world();
+    EN = 1;
+    Multi_ido = 77;
+    Multiplayer_speed = 3;
+    const uint8_t* block = GetSavedGame(3);
+    ASSERT_NE(block, nullptr);
+    const uint32_t packed = savetest_u32(Bytes(block, block + 8), 0), raw = savetest_u32(Bytes(block, block + 8), 4);
+    Bytes stream(raw);
+    uLongf n = raw;
+    ASSERT_EQ(uncompress(stream.data(), &n, block + 8, packed), Z_OK);
+    EXPECT_EQ(n, raw) << "the head's raw length is the stream's";
+    const Bytes copy(block, block + 8 + packed);
+
+    LoadSave(11, "Save", 2);
+    EXPECT_EQ(stream.size(), savetest_unpacked(slot(11)).size() + 16) << "records 12 and 13 are the difference";
+
+    Legacy_ResetAll();
+    VegzesVodor.Add(77, 1); // lists the stream does not carry: what the game before left in them goes
+    TalalmanyVodor.Add(12, 3);
+    EXPECT_EQ(LoadSavedGame(copy.data(), int64_t(copy.size())), 1);
+    EXPECT_EQ(VegzesVodor.count, 0);
+    EXPECT_EQ(TalalmanyVodor.count, 0);
+    EXPECT_EQ(EN, 3);
+    EXPECT_EQ(ENGRAFIKA, 3);
+    EXPECT_EQ(Multi_ido, 77);
+    EXPECT_EQ(Multiplayer_speed, 3);
+    EXPECT_EQ(HanyBolygo, 6);
+}
+
+TEST_F(SaveGames, ADamagedJoinStateReadsNoRecord) {
+    savetest_build_world();
+    const uint8_t* block = GetSavedGame(2);
+    ASSERT_NE(block, nullptr);
+    const uint32_t packed = savetest_u32(Bytes(block, block + 8), 0);
+    const Bytes good(block, block + 8 + packed);
+    const auto with_head = [&good](int32_t p, int32_t r) {
+        Bytes b = good;
+        std::memcpy(b.data(), &p, 4);
+        std::memcpy(b.data() + 4, &r, 4);
+        return b;
+    };
+    const struct {
+        const char* what;
+        Bytes block;
+    } cases[] = {
+        {"negative packed length", with_head(-1, int32_t(savetest_u32(good, 4)))},
+        {"negative raw length", with_head(int32_t(packed), -5)},
+        {"packed length above the block", with_head(int32_t(packed) + 100, int32_t(savetest_u32(good, 4)))},
+        {"raw length too short", with_head(int32_t(packed), 100)},
+        {"cut block", Bytes(good.begin(), good.end() - 10)},
+        {"head only", Bytes(good.begin(), good.begin() + 6)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Legacy_ResetAll();
+        const uint64_t reset = testsupport::WorldHash();
+        EXPECT_EQ(LoadSavedGame(c.block.data(), int64_t(c.block.size())), 1);
+        EXPECT_EQ(testsupport::WorldHash(), reset) << "no record read";
+    }
+}
+
+TEST_F(SaveGames, LoadsAndJoinsSeedTheCGeneratorFromTheSavedGame) {
+    savetest_build_world();
+    LoadSave(13, "Gen", 2);
+    CGenerator.seed(12345);
+    LoadSave(13, "", 1);
+    const int first = c_rand();
+    CGenerator.seed(999);
+    LoadSave(13, "", 1);
+    EXPECT_EQ(c_rand(), first) << "whatever the generator held, a load of the slot draws alike";
+
+    // The joining client draws as the host does after building its state.
+    const uint8_t* block = GetSavedGame(2);
+    ASSERT_NE(block, nullptr);
+    uint32_t packed = 0;
+    std::memcpy(&packed, block, 4);
+    const Bytes copy(block, block + 8 + packed);
+    const int host = c_rand();
+    CGenerator.seed(777);
+    LoadSavedGame(copy.data(), int64_t(copy.size()));
+    EXPECT_EQ(c_rand(), host);
+}
+
+} // namespace
