@@ -6,7 +6,7 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/save.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/temp_dir.h"
 
