@@ -125,9 +125,10 @@ bool Betolt_Scenario(const char* file) {
 
 bool TutorialSetCampaignGameOptions(int chapter) {
     SetupHelyiJatek(1, 1);
-    InitNewGame(int(kxclock::ticks()), NEWGAME_SCENARIO, 0, 0);
+    // The chapters' scenario files come with the scenario loader (a stand-in today, which loads nothing): until
+    // then a chapter plays on the galaxy a campaign's new game builds.
+    InitNewGame(SetupFejlesztoiMag(), NEWGAME_CAMPAIGN, 0, 0);
     if (!TutorialLoadScenario(chapter)) return false;
-    developer_story_setups();
     started_setups();
     return true;
 }

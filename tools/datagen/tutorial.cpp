@@ -13,7 +13,8 @@ namespace datagen {
 namespace {
 
 // Chapter 1 is the galaxy map, 2 the colony, 3 research and design, 4 diplomacy, espionage and trade, 5 the
-// information and messages screens, 6 the pause and game speed; each ends back in the main menu.
+// information and messages screens, 6 the pause and game speed; each ends back in the main menu. A wait for
+// the player comes after the text is typed out: a paused run types nothing.
 constexpr const char* main_script = R"(/* The tutorial. The main menu starts chapter n: SEEKCHAPTER jumps to its marker. */
 <SEEKCHAPTER>
 
@@ -24,9 +25,9 @@ constexpr const char* main_script = R"(/* The tutorial. The main menu starts cha
 <TYPE "Drag with the right button to move the view, turn the wheel to zoom. Your home world is centred for you.">
 <CENTERPLANET> <WAITFORTEXT>
 <TYPE "Press #C5#F3#C1# (or choose Colony from the screen menu) to visit the colony of a planet you own.">
-<WAITFOREVENT "gotocolony">
+<WAITFORTEXT> <WAITFOREVENT "gotocolony">
 <TYPE "#C5#Well done.#C1# Here your people live and build. Go back to the galaxy map with #C5#F2#C1#.">
-<WAITFOREVENT "gotostarmap">
+<WAITFORTEXT> <WAITFOREVENT "gotostarmap">
 <TYPE "That is all for the galaxy map. The next chapter shows your colony in detail.">
 <WAITFORTEXT> <COUNT 20>
 <RETURNTOMAINMENU>
@@ -36,11 +37,11 @@ constexpr const char* main_script = R"(/* The tutorial. The main menu starts cha
 <TYPE "#C5#The colony.#C1# Every building you put down costs money and takes days to finish.">
 <CENTERPLANET>
 <TYPE "Open your colony with #C5#F3#C1#.">
-<WAITFOREVENT "gotocolony">
+<WAITFORTEXT> <WAITFOREVENT "gotocolony">
 <TYPE "Use #C5#Page Up#C1# and #C5#Page Down#C1# to step through your planets.">
-<WAITFOREVENT "press pageupordown">
+<WAITFORTEXT> <WAITFOREVENT "press pageupordown">
 <TYPE "The tax buttons on the right set how much your people pay. Change the tax once.">
-<WAITFOREVENT "changetax">
+<WAITFORTEXT> <WAITFOREVENT "changetax">
 <TYPE "#C5#Good.#C1# Higher taxes bring money but make people unhappy.">
 <WAITFORTEXT> <COUNT 20>
 <RETURNTOMAINMENU>
@@ -53,7 +54,7 @@ constexpr const char* main_script = R"(/* The tutorial. The main menu starts cha
 <TYPE "Pick an invention and your scientists start on it. Now press #C5#F5#C1# for the design screen.">
 <WAITFORSCREEN 5>
 <TYPE "Here you fit hulls with what you have invented. Go back to the galaxy map with #C5#F2#C1#.">
-<WAITFOREVENT "gotostarmap">
+<WAITFORTEXT> <WAITFOREVENT "gotostarmap">
 <WAITFORTEXT> <COUNT 20>
 <RETURNTOMAINMENU>
 
@@ -61,11 +62,11 @@ constexpr const char* main_script = R"(/* The tutorial. The main menu starts cha
 <DISABLE AI> <GAMESPEED 1>
 <TYPE "#C5#Other empires.#C1# You can talk to them, spy on them and trade designs with them.">
 <TYPE "Press #C5#F6#C1# for the diplomacy screen.">
-<WAITFOREVENT "changetodiplomacy">
+<WAITFORTEXT> <WAITFOREVENT "changetodiplomacy">
 <TYPE "Offers, threats and treaties are made here. The espionage screen is #C5#F7#C1#, the trade screen #C5#F8#C1#.">
 <WAITFORSCREEN 7>
 <TYPE "#V#Spies#C1# find out what others know. Return to the galaxy map with #C5#F2#C1#.">
-<WAITFOREVENT "gotostarmap">
+<WAITFORTEXT> <WAITFOREVENT "gotostarmap">
 <WAITFORTEXT> <COUNT 20>
 <RETURNTOMAINMENU>
 
@@ -76,7 +77,7 @@ constexpr const char* main_script = R"(/* The tutorial. The main menu starts cha
 <TYPE "The messages screen (#C5#F10#C1#) keeps every report your advisers sent.">
 <WAITFORSCREEN 10>
 <TYPE "Return to the galaxy map with #C5#F2#C1#.">
-<WAITFOREVENT "gotostarmap">
+<WAITFORTEXT> <WAITFOREVENT "gotostarmap">
 <WAITFORTEXT> <COUNT 20>
 <RETURNTOMAINMENU>
 
@@ -88,7 +89,7 @@ constexpr const char* main_script = R"(/* The tutorial. The main menu starts cha
 <WAITFORTEXT> <COUNT 200>
 <UNPAUSE>
 <TYPE "Time runs again. Wait a little and watch the date in the top bar.">
-<WAITFOREVENT "15masodperc">
+<WAITFORTEXT> <WAITFOREVENT "15masodperc">
 <TYPE "#C5#You are ready.#C1# Good luck, commander.">
 <WAITFORTEXT> <COUNT 400>
 <RETURNTOMAINMENU>
