@@ -1,8 +1,9 @@
 // The data generator's tutorial and demo: the tutorial's chapters and the demo's script (".tut"), the demo's
-// recorded pointer walk (".mou") and the pictures the demo's screen-change overlay shows.
+// recorded pointer walk (".mou"), the pictures the demo's screen-change overlay shows and its plate models.
 #include "tools/datagen/canvas.h"
 #include "tools/datagen/datagen.h"
 #include "tools/datagen/assets3d.h"
+#include "tools/datagen/mesh_builder.h"
 
 #include <cmath>
 #include <cstdint>
@@ -152,6 +153,18 @@ constexpr picture_t pictures[] = {
     {"19_coming_soon.bmp", "Coming soon", 0x602010ff, 0x100000ff},
 };
 
+// The overlay's model: one picture plate facing the camera once the overlay is turned upright, seen from both
+// sides; its first child takes the picture the script chose.
+mesh_builder::model_t overlay_model(const std::string& base) {
+    using namespace mesh_builder;
+    mesh_t mesh;
+    const uint16_t m = mesh.material("plate");
+    const corner_t a{{-1, 0, -0.75f}, 0, 1}, b{{1, 0, -0.75f}, 1, 1}, c{{1, 0, 0.75f}, 1, 0}, d{{-1, 0, 0.75f}, 0, 0};
+    mesh.quad(a, b, c, d, {0, 1, 0}, m);
+    mesh.quad(a, b, c, d, {0, -1, 0}, m);
+    return single(base, mesh, 1.0f, {{"plate", "01_galaxy.bmp", "", 0}});
+}
+
 } // namespace
 
 std::string tutorial_main_script() { return main_script; }
@@ -168,7 +181,9 @@ bool write_tutorial(output_t& out) {
         c.label(16, 100, 224, 56, p.text, 26, 0xffffffff);
         ok = out.write(texture_path("textures/demo/", p.name), c.pvr()) && ok;
     }
-    return ok;
+    std::vector<file_t> models;
+    for (const char* base : {"bumm", "mmub", "mmub2"}) mesh_builder::add(models, "vector/demo/", overlay_model(base));
+    return write_files(out, models) && ok;
 }
 
 } // namespace datagen

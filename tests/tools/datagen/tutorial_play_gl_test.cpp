@@ -1,8 +1,8 @@
 // The tutorial played from the main menu on the generated data set, in process as a user plays it: the tutorial
 // ring and its first chapter chosen with the pointer, the chapter's window typing its text over the galaxy map
 // (its translucent frame and light text at the window's place in the picture drawn on Mesa), and the chapter's
-// first task done with its key: the colony is entered and the script goes on. QTV_TUTORIAL_SHOT names a PNG file
-// for the last frame.
+// first task done with its key: the colony is entered and the script goes on. The demo started as the program
+// starts it, touring on. QTV_TUTORIAL_SHOT and QTV_DEMO_SHOT name PNG files for a frame of each.
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/mainscr3d.h"
@@ -68,6 +68,7 @@ class TutorialPlay : public ::testing::Test {
         host->window_height = 480;
         testsupport::link_tree(QTV_DATA_DIR, host->folder.dir.path());
         testsupport::link_tree(generated.string(), host->folder.dir.path());
+        SelfPlaying = demo;
         ASSERT_EQ(host->init(), 1);
     }
     void TearDown() override {
@@ -119,8 +120,30 @@ class TutorialPlay : public ::testing::Test {
         frames(2);
     }
 
+    // The frame as GL holds it (rows from the bottom); written as a PNG when the variable names a file.
+    static std::vector<uint8_t> read_frame(const char* shot_variable) {
+        std::vector<uint8_t> rgba(640 * 480 * 4);
+        glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        if (const char* shot = std::getenv(shot_variable)) {
+            std::vector<uint8_t> rows(rgba.size());
+            for (int y = 0; y < 480; ++y)
+                std::copy_n(&rgba[size_t(479 - y) * 640 * 4], 640 * 4, &rows[size_t(y) * 640 * 4]);
+            std::ofstream(shot, std::ios::binary) << testsupport::make_png(rows, 640, 480, 6);
+        }
+        return rgba;
+    }
+
+    bool demo = false; // started as the self-playing demo
     std::unique_ptr<testsupport::gl_context_t> context;
     std::unique_ptr<testsupport::LegacyHost> host;
+};
+
+class DemoPlayGl : public TutorialPlay {
+  protected:
+    void SetUp() override {
+        demo = true;
+        TutorialPlay::SetUp();
+    }
 };
 
 // The share of a rectangle of the logical screen (read back from GL, rows from the bottom) whose pixels pass.
@@ -158,15 +181,8 @@ TEST_F(TutorialPlay, TheFirstChapterTeachesTheColonyFromTheMainMenu) {
     for (const auto& row : TKTomb)
         for (const auto& cell : row) typed += char(cell[0]);
     EXPECT_NE(typed.find("F3"), std::string::npos) << "the task is typed out before the wait: " << typed;
-    std::vector<uint8_t> rgba(640 * 480 * 4);
-    glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    const std::vector<uint8_t> rgba = read_frame("QTV_TUTORIAL_SHOT");
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    if (const char* shot = std::getenv("QTV_TUTORIAL_SHOT")) {
-        std::vector<uint8_t> rows(rgba.size());
-        for (int y = 0; y < 480; ++y)
-            std::copy_n(&rgba[size_t(479 - y) * 640 * 4], 640 * 4, &rows[size_t(y) * 640 * 4]);
-        std::ofstream(shot, std::ios::binary) << testsupport::make_png(rows, 640, 480, 6);
-    }
     const int x0 = int(TKActX), y0 = int(TKActY);
     // The window's frame: a dark blue tint over its whole area; its text: light pixels on the typed rows.
     const double frame = tutorial_gl_share(rgba, x0, y0, x0 + 235, y0 + 75,
@@ -181,6 +197,17 @@ TEST_F(TutorialPlay, TheFirstChapterTeachesTheColonyFromTheMainMenu) {
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_COLONY && !Atlepes; }, 600)) << AktKep;
     ASSERT_TRUE(host->frames_until([] { return TutorialPaused && TutorialEvent == 26; }, 3000))
         << "the script went on to its next wait";
+}
+
+// The demo in the real program on Mesa: its overlay models load and its opening runs on the galaxy map without a
+// GL error, and it goes on to the next screen. (Where the overlay's plate shows in the picture is not checked.)
+TEST_F(DemoPlayGl, TheDemoOpensTheGalaxyMapAndToursOn) {
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && DemoMode_Mode == 1; }, 800))
+        << AktKep;
+    ASSERT_TRUE(host->frames_until([] { return DemoMode_Frame >= 10; }, 400));
+    read_frame("QTV_DEMO_SHOT");
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_RESEARCH && !Atlepes; }, 2000)) << AktKep;
 }
 
 } // namespace
