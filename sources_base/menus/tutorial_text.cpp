@@ -226,7 +226,7 @@ void draw_counter() {
 
 void TutorialSzovegFrissit() {
     if (AktKep == SCREEN_OPTIONS) return;
-    if ((!TutorialActive && !TutorialPaused) || KilepesElott || KilepesElott2) {
+    if ((!TutorialActive && !TutorialPaused) || (KilepesElott && !KilepesElott2)) {
         if (TutorialMouseSave) {
             draw_counter();
             if (AktIdo200) KiirStr("RECORDING", 280, 22, 18, 3, 4, 6);
