@@ -3,6 +3,8 @@
 #include "sources_base/menus/tutorial.h"
 
 #include "sources_base/shell/console.h"
+#include "sources_base/shell/event_handling.h"
+#include "sources_base/shell/keyboard.h"
 #include "sources_base/draw2d/grafika_fader.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/menus/game_setups.h"
@@ -482,6 +484,26 @@ TEST_F(TutorialRecording, ThreeHundredSubTicksRecordCount300AndReplay299) {
     ASSERT_EQ(seen.size(), 299u);
     EXPECT_EQ(seen.front(), 1000) << "record 1 holds the first sampled sub-tick";
     EXPECT_DOUBLE_EQ(Money[1], money + 1) << "WAITFORMOUSE passed at the end of the replay";
+}
+
+TEST_F(TutorialRecording, FiveKeysInOneSubTickKeepTheFirstFourInTheFile) {
+    TutorialStartMouseSave("keys");
+    ++TutorialCounter;
+    Mouse_Tutorial_Kezel();
+    for (int key : {'a', 'b', 'c', 'd', 'e'}) {
+        FKBuf[fk_to] = key;
+        FKVirt[fk_to] = FKVIRT_CHAR;
+        fk_to = (fk_to + 1) % FKBUF_SIZE;
+    }
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(ReadNext()) << "every key is delivered";
+    ++TutorialCounter;
+    Mouse_Tutorial_Kezel();
+    TutorialStopMouseSave();
+    std::ifstream in(files.dir.file("tutorial/saved/keys.mou"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 4u + 13u + 33u) << "record 0 without keys, record 1 with them";
+    const std::string keys = bytes.substr(4 + 13 + 13, 20);
+    EXPECT_EQ(keys, std::string("\0\0\0\0a\0\0\0b\0\0\0c\0\0\0d\0\0\0", 20));
 }
 
 TEST_F(TutorialRecording, StartIsRefusedDuringARun) {
