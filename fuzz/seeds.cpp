@@ -572,6 +572,26 @@ seeds_t formation() {
     return {{"battle", '\x16' + file}, {"editor", '\x01' + file}, {"empty", '\x00' + testsupport::formation_file({})}};
 }
 
+// Tutorial scripts of every kind of command; the first byte picks chapter 1 and one game tick a sub-tick.
+seeds_t tutorial_script() {
+    return {{"chapters", "\x11<SEEKCHAPTER> /* <END> */ <Chapter 1> <AT 100 -20> <TYPE \"#C5#Hi#V# there\"> "
+                         "<WAITFORTEXT> <GIVE MONEY 50> <DISABLE ALL SCREENS> <ENABLE SCREEN 2> <GOTO SCREEN 2> "
+                         "<WAITFORSCREEN 2> <WAITFOREVENT \"build a small house\"> <COUNT 40> <RESTART>"},
+            {"world", std::string("\x01<GIVE KOLONIZALO FLEET> <GIVE KILLER FLEET 1> <GIVE KILLER FLEET 4> "
+                                  "<CENTERFLEET> <FIND PLANET \"Planet 1\"> <SHOW PLANET \"Planet 3\"> "
+                                  "<ENABLE INVENTION 18> <DISABLE TRADERS> <EXPLORE EMPIRE 2> <DISABLE OVERRUN> "
+                                  "<WAITFORBATTLE> <END>")}};
+}
+
+// Recordings of a record without keys and one with two keys.
+seeds_t tutorial_recording() {
+    std::string s = std::string("\x02\0\0\0", 4);
+    s += std::string("\x40\x01\0\0\xf0\0\0\0\x01\x01\0\0\0", 13);
+    s += std::string("\x41\x01\0\0\xf0\0\0\0\0\0\0\x02\x01", 13);
+    s += std::string("\x01\x01\0\0\x41\0\0\0\x42\0\0\0\0\0\0\0\0\0\0\0", 20);
+    return {{"two.mou", s}};
+}
+
 seeds_t resource_text() {
     return {{"ship.res", "; a ship\r\n[ship]\r\nspeed 10 20.5 -3 7\r\nname \"Tessaral\" 4\r\n[engine]\r\n 1 2 3;x\r\n"}};
 }
@@ -646,5 +666,6 @@ std::map<std::string, fuzz::seeds_t> fuzz::make_corpus() {
         {"xv_archive", xv_archive()},       {"colony_terrain", colony_terrain()},
         {"mesh_objects", mesh_objects()},
         {"frame_animation", frame_animation()}, {"formation", formation()},
+        {"tutorial_script", tutorial_script()}, {"tutorial_recording", tutorial_recording()},
     };
 }

@@ -7,7 +7,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/computer/mi_internal.h"
 #include "sources_base/story/story_events.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial_events.h"
 #include "sources_base/world/routines.h"
 
 #include <algorithm>

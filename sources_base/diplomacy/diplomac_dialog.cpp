@@ -17,7 +17,7 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/computer/mi.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial.h"
 #include "sources_base/sound/sound.h"
 #include "sources_base/espionage/spy.h"
 #include "sources_base/world/texts_builtin.h"

@@ -14,7 +14,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/draw3d/rotate.h"
@@ -300,6 +300,7 @@ void Update3D(const PONTTYPE* point, clicktype* click, int mode) {
     }
     if (overlay_on()) print_statistics();
     TutorialSzovegFrissit();
+    DemoMode_Poll();
     Mouse_Debug_Kiir();
 }
 

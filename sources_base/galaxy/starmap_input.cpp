@@ -16,7 +16,7 @@
 #include "sources_base/galaxy/starmap_prodinput.h"
 #include "sources_base/galaxy/starmap_transfer.h"
 #include "sources_base/story/story_events.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_designs.h"

@@ -15,7 +15,7 @@
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/galaxy/star3d_product.h"
 #include "sources_base/galaxy/star3d_fleetinfo.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial_events.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_designs.h"

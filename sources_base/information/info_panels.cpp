@@ -17,7 +17,7 @@
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/colony/colony_economy.h"

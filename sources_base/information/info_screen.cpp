@@ -23,7 +23,7 @@
 #include "sources_base/placeholders/st_scen.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/galaxy/starmap_camera.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/shell/screens.h"

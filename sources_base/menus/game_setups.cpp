@@ -13,7 +13,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/st_scen.h"
 #include "sources_base/story/story_check.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_texts.h"
@@ -123,18 +123,21 @@ bool Betolt_Scenario(const char* file) {
     return true;
 }
 
-void TutorialSetCampaignGameOptions(int chapter) {
+bool TutorialSetCampaignGameOptions(int chapter) {
     SetupHelyiJatek(1, 1);
-    InitNewGame(int(kxclock::ticks()), NEWGAME_SCENARIO, 0, 0);
-    TutorialLoadScenario(chapter);
-    developer_story_setups();
+    // The chapters' scenario files come with the scenario loader (a stand-in today, which loads nothing): until
+    // then a chapter plays on the galaxy a campaign's new game builds.
+    InitNewGame(SetupFejlesztoiMag(), NEWGAME_CAMPAIGN, 0, 0);
+    if (!TutorialLoadScenario(chapter)) return false;
     started_setups();
+    return true;
 }
 
-void ElinditTutorial(int chapter) {
+bool ElinditTutorial(int chapter) {
     MainKorokTavolsagCel = 6;
-    TutorialSetCampaignGameOptions(chapter);
+    if (!TutorialSetCampaignGameOptions(chapter)) return false;
     TutorialStart("main", chapter);
+    return true;
 }
 
 void StartDemoMode() {

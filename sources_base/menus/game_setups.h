@@ -18,9 +18,10 @@ void SetScirmishGameOptions(int race, int computers, int marker, int technology,
 // A scenario file as empire 1. A file that fails to load is reported (log and notice) and the set-up answers false:
 // the caller returns to the menu instead of starting a half-loaded game.
 bool Betolt_Scenario(const char* file);
-// A tutorial chapter's scenario as empire 1; ElinditTutorial also starts the chapter's script.
-void TutorialSetCampaignGameOptions(int chapter);
-void ElinditTutorial(int chapter);
+// A tutorial chapter's scenario as empire 1; ElinditTutorial also starts the chapter's script. False (the report
+// logged and kept in ScenarioLoadReport) when the scenario does not load.
+bool TutorialSetCampaignGameOptions(int chapter);
+bool ElinditTutorial(int chapter);
 // The self-playing demo.
 void StartDemoMode();
 // A campaign started directly (no control of the menu calls it); requests the start screen.

@@ -29,7 +29,7 @@
 #include "sources_base/placeholders/st_scen.h"
 #include "sources_base/placeholders/start.h"
 #include "sources_base/placeholders/starmap.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/sound/routines_music.h"
@@ -301,7 +301,11 @@ void MainScr_Kilep() {
         CampaignGameStart();
     } else if (Mode_Tutorial_Start) {
         Mode_Tutorial_Start = false;
-        ElinditTutorial(TutorialStartMelyik);
+        if (!ElinditTutorial(TutorialStartMelyik)) {
+            // Back to the menu with a notice instead of a half-loaded game.
+            ScenarioHibaUzenetVolt = true;
+            AktKep = SCREEN_MAIN_MENU;
+        }
     } else if (Mode_Scenario_Vagy_Scirmish_Start && ScenarioListMut > 0) {
         ScenarioStartSelected();
     }

@@ -35,7 +35,7 @@
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/placeholders/story_operations.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
@@ -410,7 +410,7 @@ void recording_video(const char* line) {
     if (!file_name_ok(name)) return;
     TutorialKellMp2InditasRecordinghoz = true;
     std::snprintf(TutorialKellMp2, sizeof TutorialKellMp2, "Ncom_tutp%s.mp2", name);
-    char text[160];
+    char text[320];
     std::snprintf(text, sizeof text, "The following file will be played while recording: %s", TutorialKellMp2);
     say(text, INFO);
 }

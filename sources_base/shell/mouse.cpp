@@ -7,7 +7,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/draw2d/grafika.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
 
 #include <SDL_assert.h>

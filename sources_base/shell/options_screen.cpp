@@ -23,7 +23,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/placeholders/starmap.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/shell/control_config.h"
 #include "sources_base/world/cstr.h"

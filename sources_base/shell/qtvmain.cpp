@@ -61,7 +61,7 @@
 #include "sources_base/placeholders/start.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_events.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/research/research_screen.h"
 #include "sources_base/world/routines.h"

@@ -6,7 +6,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/story/story.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial_events.h"
 #include "sources_base/space_battle/spwrout.h"
 
 #include <algorithm>

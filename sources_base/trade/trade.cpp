@@ -13,7 +13,7 @@
 #include "sources_base/story/story_events.h"
 #include "sources_base/story/story_data.h"
 #include "sources_base/story/story_effects.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial_events.h"
 #include "sources_base/trade/trade_screen.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_designs.h"

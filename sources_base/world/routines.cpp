@@ -9,7 +9,7 @@
 #include "sources_base/shell/options.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/save/loadsave.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial_events.h"
 
 #include <SDL_stdinc.h>
 

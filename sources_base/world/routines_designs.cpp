@@ -12,7 +12,7 @@
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/story/story.h"
 #include "sources_base/trade/trade.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial_events.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/routines_units.h"

@@ -30,6 +30,7 @@ constexpr step_t step_list[] = {
     {"colony_panels", write_colony_panels},
     {"colony_effects", write_colony_effects},
     {"colony_screen", write_colony_screen},
+    {"tutorial", write_tutorial},
 };
 } // namespace
 

@@ -24,7 +24,7 @@
 #include "sources_base/shell/options.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/shell/scroll.h"
@@ -38,6 +38,8 @@
 #include "tests/support/mouse_buttons.h"
 #include "tests/support/sent_commands.h"
 #include "tests/support/string_table.h"
+
+#include "tests/support/tutorial_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -299,6 +301,7 @@ TEST_F(ColonyControls, AClickOnTheSurfaceSelectsTheBuildingUnderIt) {
 
 TEST_F(ColonyControls, TheSettingListsSendTheEntryUnderThePointerAtTheRelease) {
     // Tax list: opened at (462, 275), entries 13 pixels high from 0.
+    testsupport::TutorialEventProbe tax(36);
     testsupport::press(450, 295);
     act(21);
     testsupport::hold(470, 275 + 13 * 3 + 2);
@@ -307,6 +310,8 @@ TEST_F(ColonyControls, TheSettingListsSendTheEntryUnderThePointerAtTheRelease) {
     testsupport::release(470, 275 + 13 * 3 + 2);
     act(21);
     EXPECT_FALSE(ColonySelectTax);
+    EXPECT_TRUE(tax.reported());
+    tax.arm(36);
     // Priority list: entries 1 to 3 from the top; a release beside the list sends nothing.
     testsupport::press(450, 339);
     act(27);
@@ -326,7 +331,7 @@ TEST_F(ColonyControls, TheSettingListsSendTheEntryUnderThePointerAtTheRelease) {
     EXPECT_EQ(sent[0].type, MULTI_PLANET_SETTING);
     EXPECT_EQ(sent[0].ints, (std::vector<int32_t>{1, 8, 3}));
     EXPECT_EQ(sent[1].ints, (std::vector<int32_t>{1, 1, 0}));
-    EXPECT_EQ(Placeholder_Count("TutorialCheckEvent"), 2);
+    EXPECT_TRUE(tax.reported());
 }
 
 TEST_F(ColonyControls, ThePlanetNamePanelTogglesInfoModeOrGoesToTheGalaxyMap) {
@@ -427,13 +432,16 @@ protected:
 };
 
 TEST_F(ColonyPlanetSwitch, ItWrapsAtBothEndsOfTheGalaxy) {
+    testsupport::TutorialEventProbe paging(27);
     key(KEY_PAGE_DOWN);
+    EXPECT_TRUE(paging.reported());
+    paging.arm(27);
     EXPECT_EQ(AktPlanetKell, 50);
     EXPECT_EQ(AktKepKell, SCREEN_COLONY);
     AktPlanet = 50;
     key(KEY_PAGE_UP);
     EXPECT_EQ(AktPlanetKell, 1);
-    EXPECT_EQ(Placeholder_Count("TutorialCheckEvent"), 2);
+    EXPECT_TRUE(paging.reported());
 }
 
 TEST_F(ColonyPlanetSwitch, ItEndsWhenNoOtherPlanetIsAcceptable) {
@@ -452,14 +460,17 @@ TEST_F(ColonyPlanetSwitch, ShiftVisitsReconnoitredPlanetsOfOthersAndABattleHolds
     Bolygok[2].pTulaj = 2;
     Bolygok[2].pFelderites[1] = 3;
     KeyShift = true;
+    testsupport::TutorialEventProbe paging(27);
     key(KEY_PAGE_UP);
     EXPECT_EQ(AktPlanetKell, 2);
+    EXPECT_TRUE(paging.reported());
+    paging.arm(27);
     KeyShift = false;
     AktKepKell = AktPlanetKell = 0;
     testsupport::set_ground_battle(1, true);
     key(KEY_PAGE_UP);
     EXPECT_EQ(AktKepKell, 0);
-    EXPECT_EQ(Placeholder_Count("TutorialCheckEvent"), 1);
+    EXPECT_FALSE(paging.reported()) << "a battle holds the planet: no switch, no event";
 }
 
 TEST_F(ColonyControls, ShiftDeleteDemolishesTheSelectedBuildingAtOnce) {

@@ -24,6 +24,8 @@
 #include "tests/support/legacy_host.h"
 #include "tests/support/legacy_files.h"
 
+#include "tests/support/tutorial_probe.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -271,12 +273,13 @@ TEST_F(ColonyScreen, EntryAndExitTellThePeersWhichSurfaceIsOpen) {
     AktPlanet = 7;
     Multi_SendLog.clear();
     Placeholder_Calls().clear();
+    testsupport::TutorialEventProbe entered(7);
     Colony_Belep();
     ASSERT_EQ(Multi_SendLog.size(), 1u);
     EXPECT_EQ(Multi_SendLog[0].type, 38);
     EXPECT_EQ(Multi_SendLog[0].empire, 2);
     EXPECT_EQ(colony_screen_test_field(Multi_SendLog[0]), 7);
-    EXPECT_EQ(Placeholder_Count("TutorialCheckEvent"), 1);
+    EXPECT_TRUE(entered.reported());
     EXPECT_EQ(AktBrushok, ColonyBrushok);
     AktKep = SCREEN_GALAXY_MAP;
     Colony_Kilep();

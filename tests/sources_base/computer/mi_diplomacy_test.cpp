@@ -13,7 +13,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_events.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial.h"
 #include "sources_base/research/research.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"

@@ -8,7 +8,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial.h"
 #include "tests/support/diplomacy_world.h"
 #include "tests/support/string_table.h"
 

@@ -12,7 +12,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/espionage/spy_screen.h"
 #include "sources_base/story/story.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/scroll.h"
 #include "sources_base/world/texts_builtin.h"
 #include "tests/support/diplomacy_world.h"
@@ -20,6 +20,8 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/turn_data.h"
 #include "tests/support/world_hash.h"
+
+#include "tests/support/tutorial_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -625,23 +627,21 @@ TEST_F(DiplomaticMessages, RefusalsAndTutorialsCarryNothingOutButTutorialEventsA
     EXPECT_EQ(testsupport::WorldHash(), before);
     const struct Case {
         DiplomaciaiValaszTipus v;
-        int event;
+        int watched; // the event awaited
+        bool reported;
     } cases[] = {
-        {answer(6, 1, false, 1, 3, 18, 3, 15), 42},
-        {answer(6, 1, true, 6, 2), 13},
-        {answer(6, 1, true, 1, 3, 18, 3, 16), 0},
-        {answer(5, 1, true, 6, 2), 0},
+        {answer(6, 1, false, 1, 3, 18, 3, 15), 42, true},
+        {answer(6, 1, true, 6, 2), 13, true},
+        {answer(6, 1, true, 1, 3, 18, 3, 16), 42, false},
+        {answer(5, 1, true, 6, 2), 13, false},
     };
     ProgramPlayers2 = 6;
     BirodalomEl[6] = 1;
     TutorialPaused = true;
     for (const Case& c : cases) {
-        Placeholder_Calls().clear();
+        testsupport::TutorialEventProbe probe(c.watched);
         FeldolgozValasz(c.v.Kitol, c.v);
-        EXPECT_EQ(Placeholder_Count("TutorialCheckEvent"), c.event ? 1 : 0);
-        if (c.event) {
-            EXPECT_EQ(Placeholder_Calls().back().a, c.event);
-        }
+        EXPECT_EQ(probe.reported(), c.reported) << c.watched;
     }
     EXPECT_NE(Talalmanyok[18].rProjectAllapot[6], 5);
     EXPECT_TRUE(Story_SpecialLog.empty());

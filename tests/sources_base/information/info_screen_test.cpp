@@ -18,7 +18,7 @@
 #include "sources_base/placeholders/scenarios.h"
 #include "sources_base/placeholders/st_scen.h"
 #include "sources_base/placeholders/starmap.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/shell/screens.h"

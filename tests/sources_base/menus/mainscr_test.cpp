@@ -21,6 +21,9 @@
 #include "tests/support/fake_relay.h"
 #include "sources_base/placeholders/scenarios.h"
 #include "sources_base/menus/scenario_panel.h"
+#include "sources_base/menus/tutorial.h"
+#include "sources_base/placeholders/st_scen.h"
+#include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
@@ -533,12 +536,22 @@ TEST_F(MainMenu, LeavingForItsOwnScreensKeepsTheSceneAndOtherwiseClearsIt) {
     Mode_Tutorial_Start = true;
     TutorialStartMelyik = 3;
     MainScr_Kilep();
-    EXPECT_EQ(count("TutorialLoadScenario"), 1);
-    for (const PlaceholderCall& call : Placeholder_Calls())
-        if (std::strcmp(call.name, "TutorialLoadScenario") == 0 || std::strcmp(call.name, "TutorialStart") == 0) {
-            EXPECT_EQ(call.a, 3);
-        }
+    EXPECT_EQ(count("LoadScenario"), 1);
+    EXPECT_TRUE(TutorialActive);
+    EXPECT_EQ(TutorialDefaultChapter, 3);
+    EXPECT_STREQ(tutorialactpath, "main/");
     EXPECT_FALSE(Mode_Tutorial_Start);
+    TutorialStop(true);
+
+    // A chapter whose scenario does not load goes back to the menu with a notice.
+    LoadScenario_Result = false;
+    Main_NemKellZoom = true;
+    Mode_Tutorial_Start = true;
+    AktKep = 2;
+    MainScr_Kilep();
+    EXPECT_FALSE(TutorialActive);
+    EXPECT_EQ(AktKep, SCREEN_MAIN_MENU);
+    EXPECT_TRUE(ScenarioHibaUzenetVolt);
 }
 
 TEST_F(MainMenu, TheLoadingPictureFollowsTheRaceOfWhatStarts) {

@@ -24,6 +24,8 @@
 #include "tests/support/world_hash.h"
 #include "tests/support/world_test.h"
 
+#include "tests/support/tutorial_probe.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,12 +84,6 @@ protected:
     }
     static int progress(int e, int a = A) { return Talalmanyok[a].rKutatasAktIdo[e]; }
     static int state(int e, int a) { return Talalmanyok[a].rProjectAllapot[e]; }
-    static std::vector<int> tutorial_events() {
-        std::vector<int> events;
-        for (const PlaceholderCall& c : Placeholder_Calls())
-            if (std::strcmp(c.name, "TutorialCheckEvent") == 0) events.push_back(int(c.a));
-        return events;
-    }
     static std::vector<testsupport::Bytes> sent_records() {
         std::vector<testsupport::Bytes> records;
         for (const MultiSendRecord& r : Multi_SendLog)
@@ -365,6 +361,7 @@ TEST_F(Research, CompletionByTheLocalPlayer) {
     Talalmanyok[18].rKutatasIdo = 0; // no points to collect: no payment, no reserve
     money(1, 1000);
     MoneyHatar[1][3] = 77;
+    testsupport::TutorialEventProbe laser(9);
     FRISSIT_Research();
     EXPECT_EQ(state(1, 18), 5);
     EXPECT_EQ(ResearchAktFejlesztett[1], 0);
@@ -376,7 +373,7 @@ TEST_F(Research, CompletionByTheLocalPlayer) {
     EXPECT_EQ(ResMelyikGombot, 204);
     EXPECT_TRUE(ResGombNew);
     EXPECT_FALSE(ButtonPressed);
-    EXPECT_EQ(tutorial_events(), std::vector<int>{9});
+    EXPECT_TRUE(laser.reported());
     ASSERT_EQ(Story_SpecialLog.size(), 1u);
     EXPECT_EQ(std::vector<int>(Story_SpecialLog[0].v, Story_SpecialLog[0].v + 8),
               (std::vector<int>{13, 1, 18, 0, 0, 0, 0, 0}));
@@ -387,8 +384,9 @@ TEST_F(Research, TutorialEventsComeFromTheLocalPlayerOnly) {
         research(e, 6);
         Talalmanyok[6].rKutatasIdo = 0;
     }
+    testsupport::TutorialEventProbe destroyer(10);
     FRISSIT_Research();
-    EXPECT_EQ(tutorial_events(), std::vector<int>{10});
+    EXPECT_TRUE(destroyer.reported());
     EXPECT_EQ(state(2, 6), 5);
     EXPECT_EQ(Story_SpecialLog.size(), 2u);
     EXPECT_EQ(Story_SpecialLog[1].v[1], 2) << "empires in ascending order";

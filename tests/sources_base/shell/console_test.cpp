@@ -29,7 +29,7 @@
 #include "sources_base/story/story_events.h"
 #include "sources_base/placeholders/story_operations.h"
 #include "sources_base/story/story_data.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial.h"
 #include "tests/support/colony_terrain.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/legacy_world.h"
@@ -327,12 +327,13 @@ TEST_F(Console, FileNamesAllowOnlyLettersDigitsUnderscoreAndDash) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         clear_log();
-        Tutorial_NameLog.clear();
+        TutorialStop(true);
+        tutorialactpath[0] = 0;
         TutorialMouseSave = false;
         run(c.line);
         // A formation name that passes reaches the file (no "SPACEWAR" folder here: an error of saving).
         const bool formation = !no_message() && last_message().find("felallas") != std::string::npos;
-        const bool passed_on = formation || !Tutorial_NameLog.empty() || TutorialKellMp2[0];
+        const bool passed_on = formation || TutorialMouseSave || tutorialactpath[0] || TutorialKellMp2[0];
         EXPECT_EQ(passed_on, c.accepted);
         if (!c.accepted) {
             EXPECT_EQ(last_message(), Console_BadFileName);
@@ -392,7 +393,8 @@ TEST_F(Console, TutorialToolsStartAndRefuseRecording) {
     EXPECT_EQ(last_message(), "The following file will be played while recording: Ncom_tutpintro.mp2");
 
     run("savetut first");
-    EXPECT_EQ(Tutorial_NameLog, std::vector<std::string>{"first"});
+    EXPECT_TRUE(TutorialMouseSave);
+    EXPECT_STREQ(TutorialMouseSaveFilename, "tutorial/saved/first.mou");
     EXPECT_EQ(last_message(), "Started tutorial recording. SHIFT + L.CLICK + R.CLICK to stop.");
     TutorialMouseSave = true;
     run("savetut second");
@@ -402,10 +404,12 @@ TEST_F(Console, TutorialToolsStartAndRefuseRecording) {
     TutorialActive = true;
     run("savetut second");
     EXPECT_EQ(last_message(), "Cannot record because tutorial is already active!");
-    EXPECT_EQ(Tutorial_NameLog.size(), 1u);
+    EXPECT_STREQ(TutorialMouseSaveFilename, "tutorial/saved/first.mou");
+    TutorialActive = false;
 
     run("ctut lesson1");
-    EXPECT_EQ(Tutorial_NameLog.back(), "lesson1");
+    EXPECT_STREQ(tutorialactpath, "lesson1/");
+    EXPECT_TRUE(TutorialActive);
     EXPECT_TRUE(TutorialKellCounterKirakas);
 }
 

@@ -24,7 +24,7 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/drawover.h"
 #include "sources_base/placeholders/starmap.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtv_toolbar.h"
 #include "sources_base/shell/qtvmain.h"
@@ -35,6 +35,8 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/temp_home.h"
+
+#include "sources_base/sound/sound.h"
 
 #include <gtest/gtest.h>
 
@@ -314,16 +316,19 @@ TEST_F(LegacyEvents, TheWayIntoAndBackFromTheOptionsScreen) {
 TEST_F(LegacyEvents, TutorialKeysActOnTheirRemappedCodes) {
     TutorialActive = true;
     AktKep = 2;
+    ASSERT_TRUE(TutorialTextShown); // shown from the program's start
     press(SDLK_t);
-    EXPECT_TRUE(TutorialTextShown);
-    press(SDLK_F5); // 116 as well
     EXPECT_FALSE(TutorialTextShown);
+    press(SDLK_F5); // 116 as well
+    EXPECT_TRUE(TutorialTextShown);
+    GlobalMusicVolumeCsokkento = 40;
     press(SDLK_j);
-    EXPECT_EQ(Placeholder_Count("TutorialStop"), 0); // only while debugging is allowed
+    EXPECT_TRUE(TutorialActive); // only while debugging is allowed
     DEBUGLEHET = true;
     press(SDLK_j);
-    EXPECT_EQ(Placeholder_Count("TutorialStop"), 1);
-    EXPECT_EQ(Placeholder_Calls().back().a, 1);
+    EXPECT_FALSE(TutorialActive);
+    EXPECT_EQ(GlobalMusicVolumeCsokkento, 0) << "stopped with the music restored";
+    TutorialActive = true;
     press(SDLK_o);
     EXPECT_EQ(AktKepKell, 13);
     // Only F5 is a legacy key: the letters never reach the ring as presses.
@@ -441,9 +446,12 @@ TEST_F(LegacyEvents, QuitClosesTheVideoStopsTheTutorialSavesAndEndsTheGame) {
     qtv_credits = true;
     uint8_t map[4] = {};
     MouseIkonKep = map;
+    TutorialActive = true;
+    GlobalMusicVolumeCsokkento = 40;
     send(quit_event());
     EXPECT_FALSE(qtv_credits) << "the close request ran";
-    EXPECT_EQ(Placeholder_Count("TutorialStop"), 1);
+    EXPECT_FALSE(TutorialActive);
+    EXPECT_EQ(GlobalMusicVolumeCsokkento, 40) << "stopped without touching the music";
     EXPECT_EQ(MouseIkonKep, nullptr);
     EXPECT_TRUE(KilepesKell);
 
@@ -474,6 +482,7 @@ TEST_F(LegacyEvents, WithoutTouchModeFingersReachTheHandlerUnconvertedAndAreIgno
 TEST_F(LegacyEvents, InTouchModeRealMouseAndQuitAreIgnoredAndKeysStillCount) {
     ControlConfig.gesture_enabled = true;
     qtv_toolbar_initialised = true;
+    TutorialActive = true;
     send(motion(640, 384));
     send(button(true, SDL_BUTTON_LEFT, 640, 384));
     send(quit_event());
@@ -481,7 +490,8 @@ TEST_F(LegacyEvents, InTouchModeRealMouseAndQuitAreIgnoredAndKeysStillCount) {
     EXPECT_FALSE(Mouse_Akt_Bal);
     EXPECT_EQ(Mouse_LastValtozas_Hanyadik, 0);
     EXPECT_FALSE(KilepesKell);
-    EXPECT_EQ(Placeholder_Count("TutorialStop"), 0);
+    EXPECT_TRUE(TutorialActive);
+    TutorialActive = false;
     EXPECT_EQ(qtv_finger_cursors[0].alpha, 0.0f); // no mark shown
 
     press(SDLK_RETURN);

@@ -114,7 +114,7 @@ TEST_F(FrameDrawing, ADrawnFrameRunsTheScreensZonesAndDrawingInOrderAndPresentsO
     EXPECT_EQ(draw_frame(), 1);
     EXPECT_TRUE(Mouse_Szoveg_OnOff_Lekerdez(4)); // the colony enabled its planet-name panel
     // The colony's drawing: the common overlay's shaded boxes among its panels, and the pointer latched.
-    const std::vector<std::string> expected = {"GFX_DrawOver", "FADER_DrawOver", "TutorialKeretFrissit", "GFX_DrawOver"};
+    const std::vector<std::string> expected = {"GFX_DrawOver", "FADER_DrawOver", "GFX_DrawOver"};
     EXPECT_EQ(call_names(), expected);
     EXPECT_EQ(mousex, 100);
     EXPECT_TRUE(Mouse_Szoveg_OnOff_Lekerdez(-28)); // the chrome's zones were switched on before the screen's

@@ -27,7 +27,7 @@
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/start.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/galaxy/star3d_pick.h"
@@ -38,6 +38,8 @@
 #include "sources_new/input_bridge.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/legacy_world.h"
+
+#include "tests/support/tutorial_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -139,15 +141,15 @@ TEST_F(Keyboard, AFunctionKeyForTheCurrentScreenStillReachesItsHandler) {
 }
 
 TEST_F(Keyboard, TutorialEvent28GuardsTheMainPlanetsColony) {
-    TutorialEvent = 28;
+    testsupport::TutorialEventProbe other_colony(28);
     std::strcpy(Tutorial_MainBolygoNeve, "Planet 1");
     press(F3);
     EXPECT_EQ(AktKepKell, 0);
-    EXPECT_EQ(Placeholder_Count("TutorialCheckEvent"), 0);
+    EXPECT_FALSE(other_colony.reported());
     AktPlanet = 2;
     press(F3);
     EXPECT_EQ(AktKepKell, 3);
-    EXPECT_EQ(Placeholder_Count("TutorialCheckEvent"), 1);
+    EXPECT_TRUE(other_colony.reported());
 }
 
 TEST_F(Keyboard, KeysGoToTheCurrentScreensHandler) {
@@ -420,28 +422,31 @@ TEST_F(Keyboard, EscapeEndsTheEntryTheWayItsScreenWants) {
 TEST_F(Keyboard, ReturnFinishesTheEntryOfEachScreen) {
     const struct {
         int screen, id;
-        const char* call;
-        int64_t a;
+        const char* call; // the call made, or the tutorial event reported
+        int event;
         bool open_after;
     } cases[] = {
-        {13, 131, nullptr, 1, false},                    // the save title: saved into the slot
-        {15, 153, "AddHighscore", 0, false},             // the highscore name (HighScoreNev): added
+        {13, 131, nullptr, 0, false},        // the save title: saved into slot 1
+        {15, 153, "AddHighscore", 0, false}, // the highscore name (HighScoreNev): added
         {16, 7, "Irc_KeyEnter", 0, true},
-        {2, 22, "TutorialCheckEvent", 4, false},
-        {2, 21, "TutorialCheckEvent", 3, false},
+        {2, 22, "renamefleet", 4, false},
+        {2, 21, "renameplanet", 3, false},
     };
     std::strcpy(HighScoreNev, "Ann");
     const testsupport::UserDataFolder saves;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call ? c.call : "save");
         Placeholder_Calls().clear();
+        testsupport::TutorialEventProbe probe(c.event);
         AktKep = c.screen;
         open_entry(c.id, "abc", 20);
         press(RETURN);
-        if (c.call)
+        if (c.event)
+            EXPECT_TRUE(probe.reported());
+        else if (c.call)
             ASSERT_EQ(Placeholder_Count(c.call), 1);
         else
-            ASSERT_TRUE(saves.exists("save" + std::to_string(c.a) + ".sav"));
+            ASSERT_TRUE(saves.exists("save1.sav"));
         EXPECT_EQ(IOMode, c.open_after);
     }
     // The design screen ends its own name entry only.

@@ -9,11 +9,12 @@
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/shell/event_handling.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/bitmap_text.h"
 #include "tests/support/legacy_host.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -270,10 +271,15 @@ TEST_F(HotZones, TutorialRecordingWritesAStepPerSubTickAndStopsAtTheBuffersEnd) 
     EXPECT_EQ(TutorialActMouseAllapot, 49999);
     EXPECT_FALSE(Mouse_Akt_Gomb);
     EXPECT_FALSE(MouseKeyboardAllapotTomb[49999].gomb);
-    // Shift with both buttons ends the recording.
+    // Shift with both buttons ends the recording: it is written and switched off.
+    testsupport::TempDir folder;
+    std::snprintf(TutorialMouseSaveFilename, sizeof TutorialMouseSaveFilename, "%s", folder.file("r.mou").c_str());
     KeyShift = Mouse_Akt_Bal = Mouse_Akt_Jobb = true;
     Mouse_Tutorial_Kezel();
-    EXPECT_EQ(Placeholder_Count("TutorialStopMouseSave"), 1);
+    EXPECT_FALSE(TutorialMouseSave);
+    std::FILE* written = std::fopen(folder.file("r.mou").c_str(), "rb");
+    ASSERT_NE(written, nullptr);
+    std::fclose(written);
 }
 
 TEST_F(HotZones, TutorialPlaybackDrivesThePointer) {

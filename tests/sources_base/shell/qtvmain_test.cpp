@@ -146,7 +146,7 @@ TEST_F(Scheduler, AStallOfTwoSecondsCatchesUpNineTicksAnd49SubTicks) {
     clock.advance(1999);
     FRISSITES();
     EXPECT_EQ(strategic_ticks(), 9);
-    EXPECT_EQ(count("TutorialFrissit"), 49);
+    EXPECT_EQ(TutorialCounter, 49);
     EXPECT_EQ(Counter, 9);
     EXPECT_EQ(AktIdo - OldIdo, 50);
     EXPECT_EQ(AktIdo - OldIdo2, 10);
@@ -169,10 +169,10 @@ TEST_F(Scheduler, ATickRunsOnlyOnceMoreThan50msHavePassed) {
 
 TEST_F(Scheduler, ANestedPumpRunsNothing) {
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "TutorialFrissit") == 0) FRISSITES();
+        if (std::strcmp(call.name, "FRISSIT_Start2") == 0) FRISSITES();
     };
     run_ticks(1);
-    EXPECT_EQ(count("TutorialFrissit"), 5);
+    EXPECT_EQ(TutorialCounter, 5);
     EXPECT_EQ(strategic_ticks(), 1);
     EXPECT_EQ(count("SocketHandleProc"), 2); // the outer pump's poll and its turn step
 }
@@ -194,7 +194,7 @@ TEST_F(Scheduler, APausedColonyScreenRunsTheEconomyEvery60Ticks) {
     EXPECT_EQ(Epuletek[1][1].eDamage, 1000);
     EXPECT_EQ(strategic_ticks(), 0);
     EXPECT_EQ(turn_steps(), 120); // the turn step goes on
-    EXPECT_EQ(count("TutorialFrissit"), 600);        // and so do the sub-ticks
+    EXPECT_EQ(TutorialCounter, 600);        // and so do the sub-ticks
     EXPECT_EQ(Ido, 0);
 }
 
@@ -337,7 +337,7 @@ TEST_F(Scheduler, AWaitForTurnDataStopsGameTicks) {
     clock.advance(1000);
     FRISSITES();
     EXPECT_EQ(strategic_ticks(), 0);
-    EXPECT_EQ(count("TutorialFrissit"), 49);
+    EXPECT_EQ(TutorialCounter, 49);
     EXPECT_EQ(turn_steps(), 1);
     EXPECT_EQ(Counter, 0);
 }

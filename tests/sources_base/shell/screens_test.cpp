@@ -330,7 +330,18 @@ TEST_F(ChromeDrawing, TheMenusGetTheirPanelsInPassTwoAndTheTooltipInPassThree) {
     EXPECT_EQ(fade[0].x, 398.0f); // (x - 6) + 4
     EXPECT_EQ(FaderHanyadikMenet, 1);
     EXPECT_EQ(Placeholder_Count("FADER_DrawOver"), 1);
-    EXPECT_EQ(Placeholder_Count("TutorialKeretFrissit"), 1);
+    // A running tutorial's window frame comes last, in pass 3.
+    actfadecount = 0;
+    TutorialActive = true;
+    GFX_DateMoneyScrollFade();
+    TutorialActive = false;
+    ASSERT_EQ(actfadecount, 34);
+    float left = 1e9f;
+    for (int i = 17; i < 34; ++i) {
+        EXPECT_EQ(fade[i].pass, 3);
+        left = std::min(left, fade[i].x);
+    }
+    EXPECT_EQ(left, 393.0f);
     actfadecount = 0;
     ScreensSelectScreenMode = false;
     std::strcpy(MouseSzoveg[40].szoveg, "tip");

@@ -2,7 +2,7 @@
 
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/sound/sound.h"
 #include "tests/support/fake_clock.h"

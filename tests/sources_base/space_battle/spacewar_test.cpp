@@ -24,6 +24,8 @@
 #include "tests/support/space_battle.h"
 #include "tests/support/world_test.h"
 
+#include "tests/support/tutorial_probe.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -266,13 +268,14 @@ TEST_F(BattleScreen, EntryFromAnotherScreenGoesThroughTheGalaxyMap) {
 TEST_F(BattleScreen, LeavingAFinishedBattleEndsItAndLiftsTheLock) {
     SpaceWar_Belep();
     AktKep = SCREEN_RESEARCH;
+    testsupport::TutorialEventProbe won(32);
     SpaceWar_Kilep();
     // First the flight back: the battle screen stays, paused, with the destination remembered.
     EXPECT_TRUE(spw[0].exitFlight);
     EXPECT_EQ(AktKep, SCREEN_SPACE_BATTLE);
     EXPECT_EQ(starmaphovaleptovabb, SCREEN_RESEARCH);
     EXPECT_TRUE(IdoPause);
-    EXPECT_EQ(Placeholder_Count("TutorialCheckEvent"), 1);
+    EXPECT_TRUE(won.reported());
 
     spw[0].battleOver = true;
     AktKep = SCREEN_RESEARCH;

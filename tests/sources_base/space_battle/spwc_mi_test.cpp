@@ -6,7 +6,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/story/story.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial.h"
 #include "sources_base/world/routines.h"
 #include "tests/support/space_battle.h"
 #include "tests/support/world_hash.h"

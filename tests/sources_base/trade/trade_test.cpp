@@ -20,6 +20,8 @@
 #include "tests/support/turn_data.h"
 #include "tests/support/world_hash.h"
 
+#include "tests/support/tutorial_probe.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -486,21 +488,21 @@ TEST_F(TradeOrder, AnOrderForTheLastUnitsSellsOutAndTheNextIsRefused) {
 TEST_F(TradeOrder, TheSentOrderIsWhatTheReceiverServes) {
     Tervek[2][HAJO].tAlapTalalmany = 5;
     TradeTervek[slot].tAlapTalalmany = 5;
-    const int events = Placeholder_Count("TutorialCheckEvent");
+    testsupport::TutorialEventProbe bought(39);
     EXPECT_FALSE(TradeVasarlasKuld(slot, 0, 7, 25));
     EXPECT_FALSE(TradeVasarlasKuld(slot + 1, 1, 7, 25));
     Money[1] = 1999.0;
     MoneyInit(true, 1);
     EXPECT_FALSE(TradeVasarlasKuld(slot, 2, 7, 25));
     EXPECT_TRUE(Multi_SendLog.empty());
-    EXPECT_EQ(Placeholder_Count("TutorialCheckEvent"), events);
+    EXPECT_FALSE(bought.reported());
 
     ASSERT_TRUE(TradeVasarlasKuld(slot, 1, 7, 33));
     ASSERT_EQ(Multi_SendLog.size(), 1u);
     EXPECT_EQ(Multi_SendLog[0].type, 81);
     EXPECT_EQ(Multi_SendLog[0].empire, 1);
     // Tutorial event 39 is reported on sending, before the order is applied.
-    EXPECT_EQ(Placeholder_Count("TutorialCheckEvent"), events + 1);
+    EXPECT_TRUE(bought.reported());
     ASSERT_EQ(Multi_SendLog[0].data.size(), 152u);
     replay_turn({record(81, 1, {Multi_SendLog[0].data})});
     MULTIGET_Trade();

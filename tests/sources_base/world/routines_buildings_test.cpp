@@ -30,6 +30,8 @@
 #include "tests/support/world_hash.h"
 #include "tests/support/world_test.h"
 
+#include "tests/support/tutorial_probe.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,6 +59,7 @@ protected:
 
 TEST_F(Buildings, NewBuildingTakesItsDamageAndTimeFromItsType) {
     // Type 2: 10000 hit points, 150 days.
+    testsupport::TutorialEventProbe small_house(19);
     const int s = EpuletNew(1, 2, false, 12.5f, 7.0f, 25);
     ASSERT_EQ(s, 1);
     const EpuletTipus& e = Epuletek[1][s];
@@ -73,7 +76,7 @@ TEST_F(Buildings, NewBuildingTakesItsDamageAndTimeFromItsType) {
     EXPECT_EQ(HanyEpulet[1], 1);
     EXPECT_EQ(Warfare[0].hanytank, 0); // no defence building: no turrets
     // The local player's power plant is a tutorial event.
-    EXPECT_TRUE(called("TutorialCheckEvent", 19, 0));
+    EXPECT_TRUE(small_house.reported());
 }
 
 TEST_F(Buildings, BuiltAtOnceIsFinishedAndAnnounced) {

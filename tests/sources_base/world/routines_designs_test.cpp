@@ -16,6 +16,8 @@
 #include "tests/support/legacy_world.h"
 #include "tests/support/world_test.h"
 
+#include "tests/support/tutorial_probe.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -242,10 +244,10 @@ TEST_F(Designs, ASlotNothingFitsStaysEmptyWithTheCountOfInventionZero) {
 
 TEST_F(Designs, TheLocalPlayerFittingLaser18OnHull5ReportsTutorialEvent11) {
     make_design(1, 7, 5);
+    testsupport::TutorialEventProbe laser(11);
     TervAutoDesign(1, 7, 0);
     ASSERT_EQ(Tervek[1][7].tPodTalalmany[3], 18);
-    EXPECT_EQ(Placeholder_Count("TutorialCheckEvent"), 1) << "the laser slot only";
-    EXPECT_EQ(Placeholder_Calls().back().a, 11);
+    EXPECT_TRUE(laser.reported());
 }
 
 TEST_F(Designs, ANewHullGetsAnAutomaticDesignNamedAfterItsInvention) {

@@ -6,8 +6,8 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/save/loadsave.h"
-#include "sources_base/placeholders/tutorial.h"
 #include "tests/support/user_data_folder.h"
+#include "sources_base/menus/tutorial.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,0 +1,72 @@
+// The self-playing demo on the generated set, headless in the program's own main loop: it tours the screens for
+// five game minutes, and two runs from the same start end in the same world.
+#include "sources_base/menus/tutorial.h"
+#include "sources_base/placeholders/call_log.h"
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "tests/support/legacy_host.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/world_hash.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+namespace {
+
+struct demo_run_t {
+    uint64_t hash = 0;
+    std::set<int> screens;
+    int32_t game_ticks = 0;
+    int days = 0;
+    bool still_playing = false;
+};
+
+// Five game minutes: 6,000 game ticks of 50 ms.
+demo_run_t run_demo_five_minutes() {
+    Legacy_ResetAll();
+    Placeholder_Recording = false;
+    demo_run_t run;
+    {
+        testsupport::LegacyHost host(100000, "sound=0\n");
+        host.recording = false;
+        testsupport::link_tree(QTV_DATA_DIR, host.folder.dir.path());
+        testsupport::link_tree(QTV_GENERATED_SET, host.folder.dir.path());
+        SelfPlaying = true;
+        EXPECT_EQ(host.init(), 1);
+        int32_t start = -1;
+        for (int frame = 0; frame < 20000; ++frame) {
+            if (!host.frame(100)) break;
+            if (start < 0 && TutorialActive) start = Counter;
+            if (TutorialActive || TutorialPaused) run.screens.insert(AktKep);
+            if (start >= 0 && Counter - start >= 6000) break;
+        }
+        run.game_ticks = start >= 0 ? Counter - start : 0;
+        run.still_playing = SelfPlaying && (TutorialActive || TutorialPaused);
+        run.hash = testsupport::WorldHash();
+        run.days = Ido / 50;
+        EXPECT_EQ(host.terminate(), 0);
+    }
+    Placeholder_Recording = true;
+    Legacy_ResetAll();
+    return run;
+}
+
+TEST(DemoPlay, FiveGameMinutesTourTheScreensAndTwoRunsAgree) {
+    if (!std::filesystem::exists(std::filesystem::path(QTV_GENERATED_SET) / "datagen.stamp"))
+        GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
+    const demo_run_t first = run_demo_five_minutes();
+    EXPECT_GE(first.game_ticks, 6000);
+    EXPECT_TRUE(first.still_playing);
+    EXPECT_GT(first.days, 100) << "game time ran";
+    for (int screen : {SCREEN_GALAXY_MAP, SCREEN_RESEARCH, SCREEN_DESIGN, SCREEN_INFORMATION})
+        EXPECT_TRUE(first.screens.count(screen)) << "the demo shows screen " << screen;
+    const demo_run_t second = run_demo_five_minutes();
+    EXPECT_EQ(second.game_ticks, first.game_ticks);
+    EXPECT_EQ(second.hash, first.hash) << "the demo's world does not depend on the run";
+}
+
+} // namespace

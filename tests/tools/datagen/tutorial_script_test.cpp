@@ -1,0 +1,98 @@
+// The generated tutorial and demo scripts: every command is one the interpreter knows, every awaited event is in
+// its table, every chapter the main menu offers is there, and the demo's recording loads.
+#include "tools/datagen/datagen.h"
+
+#include "sources_base/menus/tutorial.h"
+#include "sources_base/world/legacy_reset.h"
+#include "tests/support/legacy_files.h"
+#include "tests/support/legacy_world.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The commands of a script, comments left out, each from its '<' to its '>'.
+std::vector<std::string> tutorial_script_commands(const std::string& script) {
+    std::vector<std::string> commands;
+    size_t p = 0;
+    while (p < script.size()) {
+        if (script.compare(p, 2, "/*") == 0) {
+            const size_t end = script.find("*/", p + 2);
+            p = end == std::string::npos ? script.size() : end + 2;
+        } else if (script[p] == '<') {
+            const size_t end = script.find('>', p);
+            commands.push_back(script.substr(p, end == std::string::npos ? std::string::npos : end - p + 1));
+            p = end == std::string::npos ? script.size() : end + 1;
+        } else {
+            ++p;
+        }
+    }
+    return commands;
+}
+
+class GeneratedTutorial : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Legacy_ResetAll();
+        testsupport::build_world_fixture();
+    }
+    void TearDown() override { Legacy_ResetAll(); }
+
+    // Runs the one command in a script of its own followed by a long wait; answers whether it was understood.
+    bool understood(const std::string& command) {
+        files.write("dataraw/tutorial/main/script/one.tut", command + " <COUNT 999999>");
+        TutorialStart("one", 0);
+        for (int i = 0; i < 3; ++i) TutorialFrissit();
+        const bool ends_run = command.find("RETURNTOMAINMENU") != std::string::npos;
+        if (command.find("WAITFOREVENT") != std::string::npos) return TutorialPaused && TutorialEvent != 0;
+        if (ends_run) return !TutorialActive;
+        return TutorialActive && TutorialPufferPtr > 0;
+    }
+
+    testsupport::LegacyDataDir files;
+};
+
+TEST_F(GeneratedTutorial, EveryCommandIsKnownAndEveryEventNamed) {
+    for (const std::string& script : {datagen::tutorial_main_script(), datagen::tutorial_demo_script()}) {
+        const std::vector<std::string> commands = tutorial_script_commands(script);
+        ASSERT_GT(commands.size(), 20u);
+        for (const std::string& command : commands) {
+            // Seeking, replay and the screen waits depend on what follows and on the screens; RESTART is a loop.
+            if (command.rfind("<SEEKCHAPTER", 0) == 0 || command.rfind("<PLAYMOUSE", 0) == 0 ||
+                command.rfind("<RESTART", 0) == 0)
+                continue;
+            EXPECT_TRUE(understood(command)) << command;
+            TutorialStop(true);
+        }
+    }
+}
+
+TEST_F(GeneratedTutorial, EveryChapterOfTheMenuStartsAndTypes) {
+    files.write("dataraw/tutorial/main/script/main.tut", datagen::tutorial_main_script());
+    for (int chapter = 1; chapter <= 6; ++chapter) {
+        TutorialStart("main", chapter);
+        for (int i = 0; i < 5; ++i) TutorialFrissit();
+        EXPECT_TRUE(TutorialActive || TutorialPaused) << chapter;
+        EXPECT_GT(TKQueueLen, 0) << "chapter " << chapter << " types its first text";
+        TutorialStop(true);
+    }
+}
+
+TEST_F(GeneratedTutorial, TheDemoRecordingLoads) {
+    testsupport::TempDir folder;
+    datagen::output_t out(folder.path());
+    ASSERT_TRUE(datagen::write_tutorial(out));
+    std::ifstream in(folder.file("dataraw/tutorial/demo/tour.mou"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(TutorialParseMouse(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size())), 400);
+    std::ifstream picture(folder.file("dataraw/textures/demo/19_coming_soon_bmp.pvr"), std::ios::binary);
+    EXPECT_TRUE(picture.good());
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+// The data generator's tutorial and demo: the tutorial's chapters and the demo's script (".tut"), the demo's
+// recorded pointer walk (".mou"), the pictures the demo's screen-change overlay shows and its plate models.
+#include "tools/datagen/canvas.h"
+#include "tools/datagen/datagen.h"
+#include "tools/datagen/assets3d.h"
+#include "tools/datagen/mesh_builder.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace datagen {
+
+namespace {
+
+// Chapter 1 is the galaxy map, 2 the colony, 3 research and design, 4 diplomacy, espionage and trade, 5 the
+// information and messages screens, 6 the pause and game speed; each ends back in the main menu. A wait for
+// the player comes after the text is typed out: a paused run types nothing.
+constexpr const char* main_script = R"(/* The tutorial. The main menu starts chapter n: SEEKCHAPTER jumps to its marker. */
+<SEEKCHAPTER>
+
+<Chapter 1>
+<DISABLE AI> <DISABLE TRADERS> <GAMESPEED 1>
+<AT 398 220>
+<TYPE "#C5#Welcome, commander.#C1# This is the galaxy map: every star you know of and every fleet you can see.">
+<TYPE "Drag with the right button to move the view, turn the wheel to zoom. Your home world is centred for you.">
+<CENTERPLANET> <WAITFORTEXT>
+<TYPE "Press #C5#F3#C1# (or choose Colony from the screen menu) to visit the colony of a planet you own.">
+<WAITFORTEXT> <WAITFOREVENT "gotocolony">
+<TYPE "#C5#Well done.#C1# Here your people live and build. Go back to the galaxy map with #C5#F2#C1#.">
+<WAITFORTEXT> <WAITFOREVENT "gotostarmap">
+<TYPE "That is all for the galaxy map. The next chapter shows your colony in detail.">
+<WAITFORTEXT> <COUNT 20>
+<RETURNTOMAINMENU>
+
+<Chapter 2>
+<DISABLE AI> <GAMESPEED 1>
+<TYPE "#C5#The colony.#C1# Every building you put down costs money and takes days to finish.">
+<CENTERPLANET>
+<TYPE "Open your colony with #C5#F3#C1#.">
+<WAITFORTEXT> <WAITFOREVENT "gotocolony">
+<TYPE "Use #C5#Page Up#C1# and #C5#Page Down#C1# to step through your planets.">
+<WAITFORTEXT> <WAITFOREVENT "press pageupordown">
+<TYPE "The tax buttons on the right set how much your people pay. Change the tax once.">
+<WAITFORTEXT> <WAITFOREVENT "changetax">
+<TYPE "#C5#Good.#C1# Higher taxes bring money but make people unhappy.">
+<WAITFORTEXT> <COUNT 20>
+<RETURNTOMAINMENU>
+
+<Chapter 3>
+<DISABLE AI> <GAMESPEED 1>
+<TYPE "#C5#Research and design.#C1# New inventions give new hulls, weapons and buildings.">
+<TYPE "Press #C5#F4#C1# for the research screen.">
+<WAITFORSCREEN 4>
+<TYPE "Pick an invention and your scientists start on it. Now press #C5#F5#C1# for the design screen.">
+<WAITFORSCREEN 5>
+<TYPE "Here you fit hulls with what you have invented. Go back to the galaxy map with #C5#F2#C1#.">
+<WAITFORTEXT> <WAITFOREVENT "gotostarmap">
+<WAITFORTEXT> <COUNT 20>
+<RETURNTOMAINMENU>
+
+<Chapter 4>
+<DISABLE AI> <GAMESPEED 1>
+<TYPE "#C5#Other empires.#C1# You can talk to them, spy on them and trade designs with them.">
+<TYPE "Press #C5#F6#C1# for the diplomacy screen.">
+<WAITFORTEXT> <WAITFOREVENT "changetodiplomacy">
+<TYPE "Offers, threats and treaties are made here. The espionage screen is #C5#F7#C1#, the trade screen #C5#F8#C1#.">
+<WAITFORSCREEN 7>
+<TYPE "#V#Spies#C1# find out what others know. Return to the galaxy map with #C5#F2#C1#.">
+<WAITFORTEXT> <WAITFOREVENT "gotostarmap">
+<WAITFORTEXT> <COUNT 20>
+<RETURNTOMAINMENU>
+
+<Chapter 5>
+<DISABLE AI> <GAMESPEED 1>
+<TYPE "#C5#Keeping track.#C1# The information screen (#C5#F9#C1#) lists your planets, fleets and budget.">
+<WAITFORSCREEN 9>
+<TYPE "The messages screen (#C5#F10#C1#) keeps every report your advisers sent.">
+<WAITFORSCREEN 10>
+<TYPE "Return to the galaxy map with #C5#F2#C1#.">
+<WAITFORTEXT> <WAITFOREVENT "gotostarmap">
+<WAITFORTEXT> <COUNT 20>
+<RETURNTOMAINMENU>
+
+<Chapter 6>
+<GAMESPEED 1>
+<TYPE "#C5#Time.#C1# Days pass while you play. The speed icons in the top bar slow time down or speed it up.">
+<PAUSE>
+<TYPE "The game is paused now: nothing happens until you let time run again.">
+<WAITFORTEXT> <COUNT 200>
+<UNPAUSE>
+<TYPE "Time runs again. Wait a little and watch the date in the top bar.">
+<WAITFORTEXT> <WAITFOREVENT "15masodperc">
+<TYPE "#C5#You are ready.#C1# Good luck, commander.">
+<WAITFORTEXT> <COUNT 400>
+<RETURNTOMAINMENU>
+)";
+
+// The demo: a tour of the screens with a picture on each change, round and round; on each screen the pointer
+// circles for four seconds.
+constexpr const char* demo_script = R"(/* The self-playing demo: chapter 0. */
+<SEEKCHAPTER>
+<Chapter 0>
+<DISABLE AI> <GAMESPEED 1> <DISABLE TEXTWINDOW>
+<TEXTURE "01_galaxy.bmp">
+<GOTO SCREEN 2> <WAITFORSCREEN 2> <WAITFORATLEPES>
+<PLAYMOUSE "tour.mou"> <WAITFORMOUSE>
+<TEXTURE "02_research.bmp">
+<GOTO SCREEN 4> <WAITFORSCREEN 4> <WAITFORATLEPES>
+<PLAYMOUSE "tour.mou"> <WAITFORMOUSE>
+<TEXTURE "03_design.bmp">
+<GOTO SCREEN 5> <WAITFORSCREEN 5> <WAITFORATLEPES>
+<PLAYMOUSE "tour.mou"> <WAITFORMOUSE>
+<TEXTURE "04_information.bmp">
+<GOTO SCREEN 9> <WAITFORSCREEN 9> <WAITFORATLEPES>
+<PLAYMOUSE "tour.mou"> <WAITFORMOUSE>
+<TEXTURE "18_qtv.bmp">
+<GOTO SCREEN 2> <WAITFORSCREEN 2> <WAITFORATLEPES>
+<PLAYMOUSE "tour.mou"> <WAITFORMOUSE>
+<TEXTURE "19_coming_soon.bmp">
+<RESTART>
+)";
+
+void put32(std::string& s, int32_t v) {
+    for (int i = 0; i < 4; ++i) s += char(uint8_t(uint32_t(v) >> (8 * i)));
+}
+
+// Four seconds of the pointer circling the screen's centre, no buttons and no keys.
+std::string tour_recording() {
+    constexpr int records = 400;
+    std::string s;
+    put32(s, records);
+    for (int i = 0; i < records; ++i) {
+        const double a = 2 * 3.14159265358979 * i / records;
+        put32(s, int32_t(320 + std::lround(150 * std::cos(a))));
+        put32(s, int32_t(240 + std::lround(100 * std::sin(a))));
+        s.append(5, '\0'); // buttons, modifiers, no keys
+    }
+    return s;
+}
+
+struct picture_t {
+    const char* name;
+    const char* text;
+    uint32_t top, bottom;
+};
+constexpr picture_t pictures[] = {
+    {"01_galaxy.bmp", "The galaxy", 0x102050ff, 0x000010ff},
+    {"02_research.bmp", "Research", 0x104030ff, 0x001008ff},
+    {"03_design.bmp", "Design", 0x403010ff, 0x100800ff},
+    {"04_information.bmp", "Information", 0x301040ff, 0x080010ff},
+    {"18_qtv.bmp", "Quorvane Tessaral II", 0x203860ff, 0x000000ff},
+    {"19_coming_soon.bmp", "Coming soon", 0x602010ff, 0x100000ff},
+};
+
+// The overlay's model: one picture plate facing the camera once the overlay is turned upright, seen from both
+// sides; its first child takes the picture the script chose.
+mesh_builder::model_t overlay_model(const std::string& base) {
+    using namespace mesh_builder;
+    mesh_t mesh;
+    const uint16_t m = mesh.material("plate");
+    const corner_t a{{-1, 0, -0.75f}, 0, 1}, b{{1, 0, -0.75f}, 1, 1}, c{{1, 0, 0.75f}, 1, 0}, d{{-1, 0, 0.75f}, 0, 0};
+    mesh.quad(a, b, c, d, {0, 1, 0}, m);
+    mesh.quad(a, b, c, d, {0, -1, 0}, m);
+    return single(base, mesh, 1.0f, {{"plate", "01_galaxy.bmp", "", 0}});
+}
+
+} // namespace
+
+std::string tutorial_main_script() { return main_script; }
+std::string tutorial_demo_script() { return demo_script; }
+
+bool write_tutorial(output_t& out) {
+    bool ok = out.write("dataraw/tutorial/main/script/main.tut", main_script);
+    ok = out.write("dataraw/tutorial/main/script/demo.tut", demo_script) && ok;
+    ok = out.write("dataraw/tutorial/demo/tour.mou", tour_recording()) && ok;
+    for (const picture_t& p : pictures) {
+        canvas_t c(256, 256);
+        c.gradient(0, 0, 256, 256, p.top, p.bottom);
+        c.frame(8, 8, 240, 240, 0xc0d0ffff, 3);
+        c.label(16, 100, 224, 56, p.text, 26, 0xffffffff);
+        ok = out.write(texture_path("textures/demo/", p.name), c.pvr()) && ok;
+    }
+    std::vector<file_t> models;
+    for (const char* base : {"bumm", "mmub", "mmub2"}) mesh_builder::add(models, "vector/demo/", overlay_model(base));
+    return write_files(out, models) && ok;
+}
+
+} // namespace datagen
