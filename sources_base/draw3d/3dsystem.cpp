@@ -36,11 +36,17 @@ std::unordered_map<uint32_t, XVBStruct*>& to_xvbp() {
     return table;
 }
 
+// The id resolved last: a frame asks for the same few containers thousands of times in a row (every planet's slot
+// lies in the galaxy's one), and the table's lookup was a good part of the frame. Forgotten when an id goes.
+uint32_t resolved_id = 0;
+XVBStruct* resolved_xvbp = nullptr;
+
 uint32_t bind_xvbp(XVBStruct* container) {
     id_tables_exist = true;
     const auto found = from_xvbp().find(container);
     if (found != from_xvbp().end()) return found->second;
     const uint32_t id = ++last_xvbp;
+    if (id == resolved_id) resolved_id = 0;
     from_xvbp()[container] = id;
     to_xvbp()[id] = container;
     return id;
@@ -48,8 +54,12 @@ uint32_t bind_xvbp(XVBStruct* container) {
 
 XVBStruct* resolve_xvbp(uint32_t id) {
     if (!id_tables_exist) return nullptr;
+    if (id == resolved_id && id != 0) return resolved_xvbp;
     const auto found = to_xvbp().find(id);
-    return found == to_xvbp().end() ? nullptr : found->second;
+    XVBStruct* container = found == to_xvbp().end() ? nullptr : found->second;
+    resolved_id = id;
+    resolved_xvbp = container;
+    return container;
 }
 
 XVOStruct* as_mesh_3dsystem(void* node) {
@@ -136,6 +146,7 @@ void xvbp_unbind(XVBStruct* container) {
     if (!container || !id_tables_exist) return;
     const auto found = from_xvbp().find(container);
     if (found == from_xvbp().end()) return;
+    if (found->second == resolved_id) resolved_id = 0;
     to_xvbp().erase(found->second);
     from_xvbp().erase(found);
 }
@@ -646,6 +657,7 @@ QTV_AT_START(Legacy_RegisterReset([] {
     Placeholder_Recording = recording;
     from_xvbp().clear();
     to_xvbp().clear();
+    resolved_id = 0;
     id_tables_exist = false;
     last_xvbp = 0;
     mainparentxvb = mainxvb = nullptr;

@@ -31,14 +31,20 @@ PONTTYPE camera_point(const matrix33& m, const PONTTYPE& p, const float* v) {
             m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2] + p.z, 0};
 }
 
-// A camera-space point projected with scale s: screen position, depth value and rhw, the colour made opaque.
-_D3DTLVERTEX projected(const PONTTYPE& c, float s, uint32_t colour) {
-    _D3DTLVERTEX v{};
+// A camera-space point projected with scale s into v: screen position, depth value and rhw, the colour made opaque.
+// Written field by field where it goes: a vertex made aside and copied in stalls on the copy's wide loads.
+void project_into(_D3DTLVERTEX& v, const PONTTYPE& c, float s, uint32_t colour) {
+    v = _D3DTLVERTEX{};
     v.x = c.x * s + xcenter;
     v.y = c.y * s + ycenter;
     v.z = 1 - zbm / -(c.z + zclipadd);
     v.rhw = 1 - v.z;
     v.diffuse = opaque_colour(colour);
+}
+
+_D3DTLVERTEX projected(const PONTTYPE& c, float s, uint32_t colour) {
+    _D3DTLVERTEX v;
+    project_into(v, c, s, colour);
     return v;
 }
 
@@ -49,15 +55,34 @@ bool outside_view(const PONTTYPE& c, float r) {
            -c.y * clipmulfel > -c.z + r * clipmulfelz || c.y * clipmulle > -c.z + r * clipmullez;
 }
 
-void draw_points(const std::vector<_D3DTLVERTEX>& points) {
+void draw_points(const _D3DTLVERTEX* points, int count) {
     setrenderstate_FOG(false);
     setrenderstate_ZWRITE(false);
     setrenderstate_ZTEST(true);
     setrenderstate_BLEND(GL_ONE, GL_ONE);
     setrenderstate_TEXTUREHANDLE(nulltexture);
     setrenderstate_ALPHABLEND(true);
-    if (!points.empty()) gl_draw_tlv(GL_POINT_LIST, points.data(), int(points.size()), int(points.size()), nullptr);
+    if (count > 0) gl_draw_tlv(GL_POINT_LIST, points, count, count, nullptr);
 }
+
+void draw_points(const std::vector<_D3DTLVERTEX>& points) { draw_points(points.data(), int(points.size())); }
+
+// Room the emitters fill and hand to the command queue, kept from call to call: a galaxy's backdrop emits thousands
+// of vertices every frame, which growing a fresh list vertex by vertex made a good part of the frame. Only the point
+// and square emitters use them, and neither calls back into the scene walk while filling.
+template <typename T>
+class scratch_room {
+public:
+    T* at_least(size_t n) {
+        if (n > room.size()) room.resize(n);
+        return room.data();
+    }
+
+private:
+    std::vector<T> room;
+};
+scratch_room<_D3DTLVERTEX> point_room, square_vertex_room;
+scratch_room<uint16_t> square_index_room;
 
 void mesh_emitter(const PARTICLESTYPE& e, const matrix33& m, const PONTTYPE& p, uint32_t properties,
                   spsorttype& record) {
@@ -104,10 +129,11 @@ public:
     // Room for up to count squares at once: a galaxy's backdrop draws thousands a frame.
     explicit sprite_squares(int count) {
         const size_t n = size_t(count < 0 ? 0 : count < MAX_SQUARES ? count : MAX_SQUARES);
-        vertices.reserve(4 * n);
-        indices.reserve(6 * n);
+        vertices = square_vertex_room.at_least(4 * n);
+        indices = square_index_room.at_least(6 * n);
+        room = int(n);
     }
-    bool full() const { return int(vertices.size()) / 4 >= MAX_SQUARES; }
+    bool full() const { return squares >= room; }
     void add(const _D3DTLVERTEX& centre, float half, const textureDescriptor_* texture, int frame) {
         float u = 0, v = 0, w = 1, h = 1;
         if (texture && texture->framecount > 0 && texture->frames) {
@@ -119,27 +145,36 @@ public:
         }
         const float corners[4][4] = {{-half, -half, u, v}, {-half, half, u, v + h}, {half, half, u + w, v + h},
                                      {half, -half, u + w, v}};
-        const uint16_t base = uint16_t(vertices.size());
+        const uint16_t base = uint16_t(4 * squares);
+        _D3DTLVERTEX* out = vertices + base;
+        // Field by field: the centre was just written so, and a whole-vertex copy of it stalls on its wide loads.
         for (const auto& k : corners) {
-            _D3DTLVERTEX vertex = centre;
-            vertex.x += k[0];
-            vertex.y += k[1];
-            vertex.tu1 = k[2];
-            vertex.tv1 = k[3];
-            vertices.push_back(vertex);
+            out->x = centre.x + k[0];
+            out->y = centre.y + k[1];
+            out->z = centre.z;
+            out->rhw = centre.rhw;
+            out->diffuse = centre.diffuse;
+            out->specular = centre.specular;
+            out->tu1 = k[2];
+            out->tv1 = k[3];
+            out->tu2 = centre.tu2;
+            out->tv2 = centre.tv2;
+            ++out;
         }
-        for (const int k : {0, 2, 3, 0, 2, 1}) indices.push_back(uint16_t(base + k));
+        uint16_t* index = indices + 6 * squares;
+        for (const int k : {0, 2, 3, 0, 2, 1}) *index++ = uint16_t(base + k);
+        ++squares;
         osszhanyegyebface += 2;
     }
     void draw() const {
-        if (!vertices.empty())
-            gl_draw_tlv(GL_TRIANGLE_LIST_ROTATE_PARTICLES, vertices.data(), int(vertices.size()),
-                        int(indices.size()), indices.data());
+        if (squares > 0)
+            gl_draw_tlv(GL_TRIANGLE_LIST_ROTATE_PARTICLES, vertices, 4 * squares, 6 * squares, indices);
     }
 
 private:
-    std::vector<_D3DTLVERTEX> vertices;
-    std::vector<uint16_t> indices;
+    _D3DTLVERTEX* vertices = nullptr;
+    uint16_t* indices = nullptr;
+    int room = 0, squares = 0;
 };
 
 void textured_emitter(const PARTICLESTYPE& e, const matrix33& m, const PONTTYPE& p) {
@@ -168,15 +203,15 @@ void textured_emitter(const PARTICLESTYPE& e, const matrix33& m, const PONTTYPE&
 }
 
 void point_emitter(const PARTICLESTYPE& e, const matrix33& m, const PONTTYPE& p) {
-    std::vector<_D3DTLVERTEX> points;
-    points.reserve(size_t(e.count > 0 ? e.count : 0));
+    _D3DTLVERTEX* points = point_room.at_least(size_t(e.count > 0 ? e.count : 0));
+    int n = 0;
     for (int i = 0; i < e.count; ++i) {
         const PARTICLETYPE& q = e.particles[i];
         const PONTTYPE c = camera_point(m, p, q.pos);
-        if (c.z < zclip) points.push_back(projected(c, scale_at(c), q.color));
+        if (c.z < zclip) project_into(points[n++], c, scale_at(c), q.color);
     }
-    osszhanyvertex += int32_t(points.size());
-    draw_points(points);
+    osszhanyvertex += n;
+    draw_points(points, n);
 }
 
 } // namespace

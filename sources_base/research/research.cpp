@@ -57,6 +57,8 @@ namespace {
 constexpr const char* NevResearch = "MULTIGET_Research";
 // The start/stop button of the research screen.
 constexpr int START_STOP_GOMB = 204;
+// A stale stop [0] or start [1] has been logged in this game.
+bool elavult_jelentve[2];
 
 bool talalmany_research(int a) {
     return a >= 1 && a <= 192;
@@ -180,8 +182,13 @@ void inditLeallit(int tipus) {
     const bool ervenyes = indit ? allapot == 3 && ResearchAktFejlesztett[kuldo] <= 0
                                 : allapot == 4 && ResearchAktFejlesztett[kuldo] == a;
     if (!ervenyes) {
-        SDL_Log("%s: command %d from empire %d finds invention %d in state %d; dropped", NevResearch, tipus,
-                kuldo, int(a), int(allapot));
+        // Normal in lock-step (a click raced the tick that completed or replaced the research): told once per kind a
+        // game, or a long game's log would fill with them.
+        bool& mar = elavult_jelentve[indit ? 1 : 0];
+        if (!mar)
+            SDL_Log("%s: command %d from empire %d finds invention %d in state %d; dropped (told once a game)",
+                    NevResearch, tipus, kuldo, int(a), int(allapot));
+        mar = true;
         return;
     }
     allapot = indit ? 4 : 3;
@@ -229,6 +236,7 @@ void kuld_research(int tipus, int32_t a) {
 }
 
 void alaphelyzet() {
+    elavult_jelentve[0] = elavult_jelentve[1] = false;
     std::memcpy(Terulet_Akt, Terulet_Akt_Def, sizeof Terulet_Akt);
     ResMelyikGombot = ResMelyikGombot2 = ResMelyikGombotOld = -1;
     ResGombNew = ResGombNew2 = false;
@@ -251,6 +259,7 @@ QTV_AT_START(Legacy_RegisterReset([] {
     ResMelyikGombot = ResMelyikGombot2 = ResMelyikGombotOld = 0;
     ResGombNew = ResGombNew2 = false;
     Double_Lenyomva = resKINYITVA = false;
+    elavult_jelentve[0] = elavult_jelentve[1] = false;
 }));
 
 } // namespace

@@ -57,6 +57,8 @@ void BM_HeadlessComputerYear(benchmark::State& state) {
     headless_year(state, [] { testsupport::build_computer_galaxy(200, false); });
 }
 BENCHMARK(BM_HeadlessComputerYear)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
+QTV_BENCH_GOAL("BM_HeadlessComputerYear/50", "real_time", at_most, 1.5, "s", "headless year, a frame a tick, wall");
+QTV_BENCH_GOAL("BM_HeadlessComputerYear/50", "wall_per_cpu", at_most, 1.2, "", "headless year, a frame a tick, wall / process CPU");
 QTV_BENCH_GOAL("BM_HeadlessComputerYear/500", "real_time", at_most, 1.5, "s", "headless year of 18 computer empires, wall");
 QTV_BENCH_GOAL("BM_HeadlessComputerYear/500", "wall_per_cpu", at_most, 1.2, "", "headless year of 18 computer empires, wall / process CPU");
 

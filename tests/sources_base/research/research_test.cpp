@@ -630,6 +630,31 @@ TEST_F(Research, AStopActsOnlyOnTheResearchAndAStartOnlyOnAResearchableInvention
     EXPECT_TRUE(Story_SpecialLog.empty());
 }
 
+TEST_F(Research, StaleCommandsAreToldOncePerKindAGame) {
+    // Lock-step makes stale starts and stops normal: the log must not grow with every one of them.
+    testsupport::LogCapture log;
+    Talalmanyok[A].rProjectAllapot[1] = 5;
+    const auto stale_turn = [] {
+        MultiGameFullData& turn = replay_turn({});
+        for (int i = 0; i < 50; ++i) {
+            testsupport::append(turn.data, record(41, 1, {i32(A)}));
+            testsupport::append(turn.data, record(42, 1, {i32(A)}));
+        }
+        MULTIGET_Research();
+    };
+    stale_turn();
+    stale_turn();
+    EXPECT_EQ(log.count("MULTIGET_Research: command 41 from empire 1 finds invention 40 in state 5; dropped"), 1);
+    EXPECT_EQ(log.count("MULTIGET_Research: command 42 from empire 1 finds invention 40 in state 5; dropped"), 1);
+    EXPECT_EQ(log.lines().size(), 2u);
+
+    log.clear();
+    NEWGAME_Research();
+    Talalmanyok[A].rProjectAllapot[1] = 5;
+    stale_turn();
+    EXPECT_EQ(log.count("finds invention 40 in state 5; dropped"), 2) << "a new game tells them again";
+}
+
 TEST_F(Research, TheGrantDevelopsEverythingSomePlayerMayHaveFrom192Down) {
     for (int n = 1; n <= 192; ++n)
         for (int e = 1; e <= 18; ++e) Talalmanyok[n].rProjectAllapot[e] = 0;
