@@ -255,7 +255,8 @@ std::vector<file_t> texture_files() {
         const image_t surface = planet_surface(type);
         add(out, starmap, "bolygo" + std::to_string(type) + ".bmp", surface);
         add(out, "textures/info/", "bolygo" + std::to_string(type) + ".bmp", surface);
-        add(out, starmap, "n" + std::to_string(type) + ".bmp", glow(glow_colours[type - 1], 0.12f));
+        // The star glows are particles, added to the screen like the puffs below.
+        add(out, starmap, "n" + std::to_string(type) + ".bmp", premultiplied(glow(glow_colours[type - 1], 0.12f)));
     }
     const image_t felho = paint(256, 128, true, [](float u, float v) {
         const float n = plasma(u, v, 6, 5, 31);
@@ -267,14 +268,16 @@ std::vector<file_t> texture_files() {
             const float n = plasma(u, v, 3, 5, 41);
             return rgba_t{0.35f, 0.45f, 0.9f, std::clamp((n - 0.5f) * 1.2f, 0.0f, 0.35f)};
         }));
-    add(out, starmap, "radar.bmp", ring(64, 0.85f, 0.06f, {0.3f, 1.0f, 0.4f}));
+    // The map's particles are added to the screen, alpha unused: each of their pictures is premultiplied, else
+    // it shows as a coloured square.
+    add(out, starmap, "radar.bmp", premultiplied(ring(64, 0.85f, 0.045f, {0.3f, 1.0f, 0.4f})));
     add(out, starmap, "radarg.bmp", vertical_gradient(32, 32, {0.2f, 0.9f, 0.3f, 0.4f}, {0.1f, 0.5f, 0.2f, 0.2f}, true));
-    add(out, starmap, "select.bmp", ring(32, 0.7f, 0.12f, {1, 1, 1}));
-    add(out, starmap, "wormhole.bmp", paint(64, 64, true, [](float u, float v) {
+    add(out, starmap, "select.bmp", premultiplied(ring(32, 0.7f, 0.1f, {1, 1, 1})));
+    add(out, starmap, "wormhole.bmp", premultiplied(paint(64, 64, true, [](float u, float v) {
             const float d = distance_from_centre(u, v), angle = std::atan2(v - 0.5f, u - 0.5f);
             const float swirl = 0.5f + 0.5f * std::sin(angle * 3 + d * 12);
-            return rgba_t{0.6f + 0.4f * swirl, 0.4f, 1.0f, std::clamp((1 - d) * (0.3f + 0.7f * swirl), 0.0f, 1.0f)};
-        }));
+            return rgba_t{0.6f + 0.4f * swirl, 0.4f, 1.0f, std::clamp((1 - d * 1.05f) * (0.3f + 0.7f * swirl), 0.0f, 1.0f)};
+        })));
     // The galaxy map adds its cloud and fog puffs to the screen (alpha unused): premultiplied, and faint enough
     // that the stars, planets, fleets and names stay readable through a pile of them.
     add(out, starmap, "felho2.bmp", premultiplied(puff(64, 3, 51, 0.45f)));

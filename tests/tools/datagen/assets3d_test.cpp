@@ -297,10 +297,11 @@ TEST(GeneratedTextures, TheLensFlaresPicturesFadeToBlackWithTheirAlpha) {
     }
 }
 
-// The cloud and fog puffs the galaxy map and the main menu add to the screen: every border texel is clear (else
-// each puff shows as a square), the colour never exceeds the alpha (additive draws ignore it), and the galaxy map's
-// are faint enough to leave what is under them readable.
-TEST(GeneratedTextures, CloudPuffsAreClearAtTheirBorderAndPremultiplied) {
+// The cloud and fog puffs the galaxy map and the main menu add to the screen, and the galaxy map's other particles
+// (star glows, selection and radar rings, wormhole ends): every border texel is clear (else each shows as a
+// square), the colour never exceeds the alpha (additive draws ignore it), and the galaxy map's puffs are faint
+// enough to leave what is under them readable.
+TEST(GeneratedTextures, AddedSpritesAreClearAtTheirBorderAndPremultiplied) {
     std::map<std::string, std::string> files;
     for (const datagen::file_t& f : datagen::texture_files()) files.emplace(f.path, f.bytes);
     struct puff_case {
@@ -310,7 +311,12 @@ TEST(GeneratedTextures, CloudPuffsAreClearAtTheirBorderAndPremultiplied) {
     };
     const puff_case cases[] = {{"textures/starmap/", "felho2.bmp", 128},
                                {"textures/starmap/", "felho3.bmp", 90},
-                               {"textures/main/", "felho2.bmp", 255}};
+                               {"textures/main/", "felho2.bmp", 255},
+                               {"textures/starmap/", "n1.bmp", 255},
+                               {"textures/starmap/", "n8.bmp", 255},
+                               {"textures/starmap/", "select.bmp", 255},
+                               {"textures/starmap/", "radar.bmp", 255},
+                               {"textures/starmap/", "wormhole.bmp", 255}};
     for (const puff_case& c : cases) {
         SCOPED_TRACE(std::string(c.folder) + c.name);
         const auto it = files.find(datagen::texture_path(c.folder, c.name));
