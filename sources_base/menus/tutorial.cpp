@@ -29,7 +29,7 @@
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/routines_texts.h"
 #include "sources_base/world/routines_units.h"
-#include "sources_base/placeholders/save.h"
+#include "sources_base/save/loadsave.h"
 #include "sources_base/placeholders/st_scen.h"
 #include "sources_new/qtv_bridge.h"
 

@@ -6,7 +6,7 @@
 #include "sources_base/galaxy/starmap_multi.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/tutorial.h"
+#include "sources_base/menus/tutorial_events.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/at_start.h"
