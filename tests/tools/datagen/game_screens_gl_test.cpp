@@ -8,6 +8,11 @@
 // ships and the labelled rings; with a start-up configuration of its own and a saved-game slot on the command line on
 // the research, design, diplomacy, espionage, trade, information, messages or help screen or the galaxy map; and, from
 // the main menu by the developer's quick start, on the colony screen with the home planet's surface.
+#include "kxlib/Multiplatform/DataManager.h"
+#include "sources_base/save/loadsave.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/legacy_reset.h"
+#include "tests/support/computer_galaxy.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -163,8 +168,23 @@ struct game_start_t {
     std::vector<std::string> arguments;
 };
 
+// The screen named at start-up of a game loaded from slot 1 by the start-up argument.
 game_start_t start_on(const screen_t& screen) {
     return {"startscreen=" + std::to_string(screen.number) + "\n", {"load1"}};
+}
+
+// Slot 1 in the user data folder of a home: a game of 18 empires on 40 planets, saved by the game's own save.
+void write_slot_one(const std::string& home) {
+    const std::string data = home + "/.palevanegames/qtv";
+    fs::create_directories(data);
+    const std::string previous = DataManager::dataDir;
+    DataManager::dataDir = data;
+    Legacy_ResetAll();
+    testsupport::build_computer_galaxy(40, true);
+    AktPlanet = 1;
+    LoadSave(1, "Screens", 2);
+    Legacy_ResetAll();
+    DataManager::dataDir = previous;
 }
 
 // qtv on the generated set on a display of its own; the program is ended for good at the latest when the run goes.
@@ -183,6 +203,8 @@ class game_run_t {
         testsupport::link_tree(QTV_DATA_DIR, game_.path());
         testsupport::link_tree(generated.string(), game_.path());
         if (!start.config.empty()) game_.write("init/config", start.config);
+        for (const std::string& argument : start.arguments)
+            if (argument == "load1") write_slot_one(home_.path());
         log_file_ = home_.file("qtv.log");
         pid_ = testsupport::start_program(QTV_PROGRAM, start.arguments, game_.path(), home_.path(), log_file_,
                                           display_.display);
