@@ -693,3 +693,27 @@ TEST_F(NewGame, FieldsCamerasAndScreenStateStartFresh) {
 }
 
 } // namespace
+
+// The menu's default skirmish (population setting 2, 60 planets: a home planet of 24000 people) builds the home
+// planet up for its people, so that its morale holds and its population grows over the first months.
+TEST_F(NewGame, ASkirmishHomePlanetIsBuiltUpForItsPeopleAndKeepsItsMorale) {
+    skirmish(3, 60, 2);
+    InitNewGame(12345, 3, 0, 2);
+    const int home = BirodalomBolygo[1];
+    ASSERT_GE(home, 1);
+    int n[56] = {};
+    for (int s = 1; s <= HanyEpuletLefoglalva[home]; ++s) ++n[std::clamp(int(Epuletek[home][s].eTipus), 0, 55)];
+    const int people = Bolygok[home].pLakossag;
+    EXPECT_GE(5000 + 7000 * n[2] + 12000 * n[3], people) << "housing";
+    EXPECT_GE(5000 + 9000 * n[4] + 18000 * n[5], people) << "food";
+    EXPECT_GE(7500 + 7500 * n[6], people) << "hospitals";
+    EXPECT_GE(10000 + 10000 * n[7], people) << "police";
+    const int start = people;
+    for (int day = 0; day < 170; ++day) {
+        if (++Nap > 30) Nap = 1, ++Honap;
+        if (Nap % 6 != 1) continue;
+        FRISSIT_Planet(true, 0);
+        EXPECT_GE(Bolygok[home].pHangulat, 400) << Honap << "-" << Nap;
+    }
+    EXPECT_GT(Bolygok[home].pLakossag, start);
+}
