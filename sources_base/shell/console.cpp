@@ -34,7 +34,7 @@
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_events.h"
-#include "sources_base/placeholders/story_operations.h"
+#include "sources_base/story/story_video.h"
 #include "sources_base/placeholders/tutorial.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
