@@ -8,7 +8,7 @@
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
-#include "sources_base/placeholders/story_operations.h"
+#include "sources_base/story/story_video.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/shell/scroll.h"

@@ -93,14 +93,18 @@ RecordedBatch record_queue() {
     return to_recorded(batch.commands, batch.bytes);
 }
 
-std::vector<RecordedBatch> run_as_legacy_thread(const std::function<void()>& fn) {
-    qtv_recording_executor_t recorder;
+void run_as_legacy_thread(const std::function<void()>& fn, qtv_executor_t& executor) {
     qtv_executor_t* previous = qtv_executor;
-    qtv_set_executor(&recorder);
+    qtv_set_executor(&executor);
     qtv_lockstep::start(fn);
     while (!qtv_lockstep::ended()) qtv_lockstep::cycle();
     qtv_lockstep::finish();
     qtv_set_executor(previous);
+}
+
+std::vector<RecordedBatch> run_as_legacy_thread(const std::function<void()>& fn) {
+    qtv_recording_executor_t recorder;
+    run_as_legacy_thread(fn, recorder);
     std::vector<RecordedBatch> batches;
     for (const qtv_batch_t& batch : recorder.batches)
         // The cycle in which the function returned hands over nothing more unless it left commands queued.

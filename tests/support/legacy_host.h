@@ -38,6 +38,8 @@ RecordedBatch record_queue();
 // which records and executes it headless. Returns the batches in order; a last batch with commands queued but never
 // flushed is recorded and executed too.
 std::vector<RecordedBatch> run_as_legacy_thread(const std::function<void()>& fn);
+// The same with the test's own executor, which sees every batch as the main thread would run it.
+void run_as_legacy_thread(const std::function<void()>& fn, qtv_executor_t& executor);
 
 class LegacyHost {
 public:

@@ -13,12 +13,12 @@
 #include "sources_base/placeholders/st_scen.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
-#include "sources_base/placeholders/story_operations.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/texts_builtin.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/video_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ TEST_F(GameStart, TheCampaignTakesTheChosenRaceAndDifficultyAndPlaysItsIntro) {
         FajVSzetnyilas = 100;
         FajValasztasSelectedRace = c.race;
         FajValasztasNehezsegiSzint = c.choice;
-        CampaignGameStart();
+        const std::vector<std::string> videos = testsupport::videos_opened([] { CampaignGameStart(); });
         EXPECT_EQ(Nehezseg, c.difficulty);
         EXPECT_EQ(EN, c.empire);
         EXPECT_EQ(PlayerKi[c.empire], 1);
@@ -71,8 +71,8 @@ TEST_F(GameStart, TheCampaignTakesTheChosenRaceAndDifficultyAndPlaysItsIntro) {
         EXPECT_EQ(ProgramPlayers2, 18);
         EXPECT_EQ(PlayerFaj[16], 3);
         EXPECT_STREQ(PlayerNev[2], static_cast<const char*>(Faj_Nev[2]));
-        ASSERT_FALSE(st_ShowAnimLog.empty());
-        EXPECT_EQ(st_ShowAnimLog.back(), c.intro);
+        ASSERT_FALSE(videos.empty());
+        EXPECT_EQ(videos.back(), c.intro);
         // Without a developer file: story 400, and the clocks at the tick count rounded down to 50 ms.
         EXPECT_EQ(stories(), std::vector<int64_t>{400});
         EXPECT_EQ(OldIdo, 123450);

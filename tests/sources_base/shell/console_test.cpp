@@ -13,6 +13,7 @@
 #include "sources_base/messages/messages.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines_buildings.h"
+#include "sources_base/world/file.h"
 #include "sources_base/world/texts_builtin.h"
 #include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/frame_driver.h"
@@ -27,7 +28,6 @@
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_events.h"
-#include "sources_base/placeholders/story_operations.h"
 #include "sources_base/story/story_data.h"
 #include "sources_base/menus/tutorial.h"
 #include "tests/support/colony_terrain.h"
@@ -35,6 +35,7 @@
 #include "tests/support/legacy_world.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/video_probe.h"
 #include "tests/support/world_hash.h"
 
 #include <gtest/gtest.h>
@@ -105,23 +106,15 @@ TEST_F(Console, KillAndItsShortFormsKillTheEmpireNamedFromTheFifthCharacter) {
 
 TEST_F(Console, LinesReachTheServiceTheyName) {
     AktTerv = 4;
-    const struct {
-        const char* line;
-        const char* call;
-        int64_t a, b;
-    } cases[] = {
-        {"ANIM 3", "st_ShowAnim", 0, 0},
-    };
     StarmapMode = 1;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        Placeholder_Calls().clear();
-        run(c.line);
-        const PlaceholderCall* call = find(c.call);
-        ASSERT_NE(call, nullptr);
-        EXPECT_EQ(call->a, c.a);
-        EXPECT_EQ(call->b, c.b);
-    }
+    // "ANIM n" plays the video that keyed text n of group 6 names.
+    StrTab[0].id = 6 * 65536 + 3;
+    StrTab[0].text = "misc/end_victory.bik";
+    StrTabMut = 1;
+    EXPECT_EQ(testsupport::videos_opened([] { run("ANIM 3"); }), std::vector<std::string>{"misc/end_victory.bik"});
+    // Without a number, the name that follows.
+    EXPECT_EQ(testsupport::videos_opened([] { run("ANIM misc/end_gameover.bik"); }),
+              std::vector<std::string>{"misc/end_gameover.bik"});
     // "des" hides "destroy", and "desynch": the current planet is destroyed, its owner gone and hidden from all.
     for (const char* line : {"destroy", "desynch"}) {
         SCOPED_TRACE(line);

@@ -8,13 +8,13 @@
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
-#include "sources_base/placeholders/story_operations.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/shell/scroll.h"
 #include "sources_base/world/texts_builtin.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/legacy_world.h"
+#include "tests/support/video_probe.h"
 #include "tests/support/world_hash.h"
 
 #include <gtest/gtest.h>
@@ -101,9 +101,9 @@ TEST_F(Fate, DeathOfTheLocalPlayerPlaysTheDefeatAndStillChecksVictory) {
     PlayerFaj[1] = 5;
     CampaignType = 1;
     GameStarted = true;
-    BirodalomMeghal(1);
+    EXPECT_EQ(testsupport::videos_opened([] { BirodalomMeghal(1); }),
+              (std::vector<std::string>{"brutal_levaltas.bik", "misc/end_gameover.bik"}));
     EXPECT_EQ(UzenetekDb, 0);
-    EXPECT_EQ(st_ShowAnimLog, (std::vector<std::string>{"brutal_levaltas.bik", "misc/end_gameover.bik"}));
     EXPECT_EQ(AktKepKell, 15);
     EXPECT_FALSE(GameStarted); // the game was left
     EXPECT_FALSE(KapcsolatEl);
@@ -112,15 +112,15 @@ TEST_F(Fate, DeathOfTheLocalPlayerPlaysTheDefeatAndStillChecksVictory) {
 TEST_F(Fate, DefeatOutsideACampaignPlaysTheGeneralVideo) {
     PlayerFaj[1] = 1;
     GameStarted = true;
-    MEGHALAS();
-    EXPECT_EQ(st_ShowAnimLog, (std::vector<std::string>{"misc/altalanos_elvesztes.bik", "misc/end_gameover.bik"}));
+    EXPECT_EQ(testsupport::videos_opened([] { MEGHALAS(); }),
+              (std::vector<std::string>{"misc/altalanos_elvesztes.bik", "misc/end_gameover.bik"}));
     // Nothing before the game has started.
-    st_ShowAnimLog.clear();
     GameStarted = false;
     AktKepKell = 0;
-    MEGHALAS();
-    MEGNYERES(true);
-    EXPECT_TRUE(st_ShowAnimLog.empty());
+    EXPECT_TRUE(testsupport::videos_opened([] {
+                    MEGHALAS();
+                    MEGNYERES(true);
+                }).empty());
     EXPECT_EQ(AktKepKell, 0);
 }
 
@@ -137,13 +137,12 @@ TEST_F(Fate, VictoryVideosByCampaign) {
         {2, 1, false, {}},
     };
     for (const Case& c : cases) {
-        st_ShowAnimLog.clear();
         GameStarted = true;
         CampaignType = c.campaign;
         PlayerFaj[1] = uint8_t(c.race);
         AktKepKell = 0;
-        MEGNYERES(c.video);
-        EXPECT_EQ(st_ShowAnimLog, c.videos) << c.campaign << " " << c.race;
+        const bool video = c.video;
+        EXPECT_EQ(testsupport::videos_opened([video] { MEGNYERES(video); }), c.videos) << c.campaign << " " << c.race;
         EXPECT_EQ(AktKepKell, 15);
     }
 }
