@@ -642,6 +642,28 @@ seeds_t text_codecs() {
 
 } // namespace
 
+seeds_t game_links() {
+    const std::string hello("QTVv1.3\0\x01\0", 10);
+    const std::string item = std::string("\x01\0\x03\0\0\0\x01\0hi\0", 11);
+    const std::string start = std::string("\x1f\0\x01\0\0\0\x01\0\x01", 9);
+    const std::string turn = std::string("\x0a\0\x04\0\x02\0\x0e\0\0\0", 10);
+    const std::string ping = std::string("\x28\0\x11\0\x02\0", 6);
+    return {{"hello_items", std::string("\x03\x00") + hello + item + start + turn + ping},
+            {"items", std::string("\x07\x01") + item + item},
+            {"game", std::string("\x05\x02") + turn + ping + std::string("\x1e\0\x02\0\0\0ab", 8)}};
+}
+
+seeds_t relay_messages() {
+    auto framed = [](const std::string& m) { return testsupport::le32(uint32_t(m.size())) + m; };
+    const std::string to_relay = framed("cmd:connect,fp:105200,tc:2,tp:5200") + framed("cmd:send,fp:5,tc:0,tp:5202|aGk=") +
+                                 framed("cmd:info,nfr:3,nam:QW5uYQ==") + framed("cmd:query,plf:12,str:a");
+    const std::string from_relay = "gamelist:nfr:3,nam:QW5uYQ==|nfr:1" + fuzz::file_separator + "ping:3" +
+                                   fuzz::file_separator + "fc:4,fp:5200,tp:105200|aGk=" + fuzz::file_separator +
+                                   "fc:7,fp:105200,tp:5200|!connect!" + fuzz::file_separator + "fc:9,fp:5202,tp:5202|eA==" +
+                                   fuzz::file_separator + "ack:ok" + fuzz::file_separator + "disconnected:4";
+    return {{"both", "\x01" + to_relay + fuzz::file_separator + from_relay}};
+}
+
 std::map<std::string, fuzz::seeds_t> fuzz::make_corpus() {
     fuzz::start_process();
     return {
@@ -667,5 +689,6 @@ std::map<std::string, fuzz::seeds_t> fuzz::make_corpus() {
         {"mesh_objects", mesh_objects()},
         {"frame_animation", frame_animation()}, {"formation", formation()},
         {"tutorial_script", tutorial_script()}, {"tutorial_recording", tutorial_recording()},
+        {"game_links", game_links()},       {"relay_messages", relay_messages()},
     };
 }

@@ -242,20 +242,22 @@ void MultiPlayer::ReceiveData(const uint8_t* chunk) {
             faulty("an item sender", sender, id);
             return;
         }
-        MultiItem item;
-        item.type = type;
-        item.length = length;
-        item.sender = sender;
-        items.push_back(std::move(item));
-        itemCapacity = std::max<int>(itemCapacity, int(items.capacity()));
+        // Queued once whole: the lobby may take items while a body is still on its way.
+        incoming = MultiItem{};
+        incoming.type = type;
+        incoming.length = length;
+        incoming.sender = sender;
         state = 2;
         SetChunckLength(length);
         return;
     }
     case 2: {
+        items.push_back(std::move(incoming));
+        incoming = MultiItem{};
+        itemCapacity = std::max<int>(itemCapacity, int(items.capacity()));
+        itemCount = int(items.size());
         MultiItem& item = items.back();
         item.bytes.assign(chunk, chunk + item.length);
-        itemCount = int(items.size());
         if (SuperVisor && !GameStarted && item.type != 10)
             Newgame_Send(item.type, item.sender, item.length, item.bytes.data(), -1);
         const bool start = item.type == 31;

@@ -87,6 +87,7 @@ private:
     void faulty(const char* what, int a, int b);
     bool parsing = false;
     std::vector<uint8_t> header; // the game-phase header of the body being read
+    MultiItem incoming;          // the item whose body is being read
 };
 
 extern MultiPlayer* MultiList[MULTI_LIST_SIZE];

@@ -231,9 +231,14 @@ TEST_F(NetLinks, AnItemSplitAcrossDeliveriesWaitsInTheBuffer) {
     EXPECT_EQ(link->state, 2);
     EXPECT_EQ(link->buffered, 3);
     EXPECT_EQ(link->itemCount, 0);
+    int16_t sender = -1;
+    char got[8] = {};
+    EXPECT_FALSE(link->Newgame_Get(4, sender, got, int(sizeof got), nullptr)) << "an item is taken only whole";
     feed(link, Bytes(item.begin() + 11, item.end()));
     EXPECT_EQ(link->itemCount, 1);
     EXPECT_EQ(link->state, 1);
+    ASSERT_TRUE(link->Newgame_Get(4, sender, got, int(sizeof got), nullptr));
+    EXPECT_EQ(std::string(got, 6), "abcdef");
 }
 
 TEST_F(NetLinks, AnItemLongerThanItsBufferIsDroppedNotCopiedPast) {

@@ -6,12 +6,18 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_new/main.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/relay_process.h"
 
 #include "kxlib/Game/game.h"
 #include "kxlib/Tools/StringEncoder.h"
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -102,6 +108,41 @@ TEST_F(RelayLoopback, AConnectToNobodyIsRefusedAndLeavesNothing) {
     EXPECT_EQ(MultiConnectClient("client_999", true).error, 5);
     EXPECT_EQ(MultiServer, nullptr);
     EXPECT_TRUE(qtvserver::instance->sockets.empty());
+}
+
+// A relay of the test's own that announces a message over the cap: the client gives the link up rather than
+// allocating for it.
+TEST_F(RelayLoopback, AMessageOverTheCapEndsTheLink) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    socklen_t len = sizeof addr;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    qtv_serveraddress = "127.0.0.1";
+    qtv_serverport = ntohs(addr.sin_port);
+    std::thread relay([listener] {
+        const int fd = accept(listener, nullptr, nullptr);
+        const uint8_t id[4] = {3, 0, 0, 0};
+        const uint8_t huge[4] = {0xff, 0xff, 0xff, 0xff};
+        send(fd, id, 4, MSG_NOSIGNAL);
+        send(fd, huge, 4, MSG_NOSIGNAL);
+        char b;
+        while (recv(fd, &b, 1, 0) > 0) {
+        }
+        close(fd);
+    });
+    testsupport::LogCapture log;
+    ASSERT_TRUE(qtvserver_init(false));
+    EXPECT_EQ(qtvserver::instance->myid, 3);
+    EXPECT_TRUE(pump_until([] { return qtvserver::instance->linkup.load() == 0; }));
+    EXPECT_EQ(log.count("over 3145728"), 1);
+    game::unregisterScreen(string_hash_t("serverrefresh"));
+    relay.join();
+    close(listener);
 }
 
 } // namespace

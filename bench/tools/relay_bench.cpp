@@ -1,0 +1,90 @@
+// Two peers over our relay server on the loopback address: turn-sized messages a second between two bare peers,
+// the time one message takes from the game's relay client to a peer (its network thread moves messages every
+// 100 ms), and the relay's processor time while 50 connected peers idle.
+#include "bench/goal.h"
+#include "sources_base/network/qtvserver.h"
+#include "sources_base/world/legacy_reset.h"
+#include "tests/support/relay_process.h"
+
+#include "kxlib/Game/game.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string turn_body(std::string(400, 'Q')); // the base64 of a 300-byte turn packet
+
+void BM_RelayPeerToPeer(benchmark::State& state) {
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM, 60000);
+    testsupport::RelayPeer a(relay.port()), b(relay.port());
+    const std::string message = "cmd:send,fp:105200,tc:" + std::to_string(b.id()) + ",tp:5200|" + turn_body;
+    std::string got;
+    for (auto _ : state) {
+        a.send(message);
+        if (!b.receive(got)) state.SkipWithError("a message was lost");
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+BENCHMARK(BM_RelayPeerToPeer)->Unit(benchmark::kMicrosecond)->UseRealTime();
+QTV_BENCH_GOAL("BM_RelayPeerToPeer/real_time", "items_per_second", at_least, 2000, "msg/s",
+               "turn packets a second from one peer to another through the relay");
+
+void BM_ClientTickLatency(benchmark::State& state) {
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM, 60000);
+    qtv_serveraddress = "127.0.0.1";
+    qtv_serverport = relay.port();
+    testsupport::RelayPeer peer(relay.port());
+    if (!qtvserver_init(false)) {
+        state.SkipWithError("no relay link");
+        return;
+    }
+    std::string got;
+    const std::vector<uint8_t> packet(300, 7);
+    for (auto _ : state) {
+        qtvserver::instance->sendto(105200, peer.id(), 5200, packet.data(), int(packet.size()));
+        if (!peer.receive(got)) state.SkipWithError("a message was lost");
+    }
+    game::unregisterScreen(string_hash_t("serverrefresh"));
+}
+BENCHMARK(BM_ClientTickLatency)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+QTV_BENCH_GOAL("BM_ClientTickLatency/iterations:20/real_time", "real_time", at_most, 100, "ms",
+               "time from the game's send to the peer (the network thread's period bounds it)");
+
+double process_cpu_seconds(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+    FILE* f = std::fopen(path, "r");
+    if (!f) return 0;
+    unsigned long utime = 0, stime = 0;
+    // Fields 14 and 15 after the command in parentheses.
+    const int n = std::fscanf(f, "%*d %*s %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime);
+    std::fclose(f);
+    return n == 2 ? double(utime + stime) / double(sysconf(_SC_CLK_TCK)) : 0;
+}
+
+void BM_RelayIdleWith50Peers(benchmark::State& state) {
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM, 10000);
+    std::vector<std::unique_ptr<testsupport::RelayPeer>> peers;
+    for (int i = 0; i < 50; ++i) peers.push_back(std::make_unique<testsupport::RelayPeer>(relay.port()));
+    double percent = 0;
+    for (auto _ : state) {
+        const double before = process_cpu_seconds(relay.pid());
+        const auto t0 = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        percent = 100.0 * (process_cpu_seconds(relay.pid()) - before) / wall;
+    }
+    state.counters["cpu_percent"] = percent;
+}
+BENCHMARK(BM_RelayIdleWith50Peers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+QTV_BENCH_GOAL("BM_RelayIdleWith50Peers/iterations:1/real_time", "cpu_percent", at_most, 5, "%",
+               "the relay's share of one core while 50 connected peers idle");
+
+} // namespace

@@ -1,0 +1,74 @@
+// Bytes a peer sends on a game link: the input after its first two bytes is delivered to a host's link and to a
+// client's link, cut into pieces of the first byte's size (the second byte picks the framing each starts in: the
+// hello, pre-game items or game-phase packets), so that chunks straddle deliveries.
+#include "fuzz/fuzz_support.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/network/qtvserver.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_turns.h"
+
+#include "kxlib/Game/game.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+void deliver_in_pieces(MultiPlayer* link, const uint8_t* data, size_t size, size_t piece) {
+    std::vector<uint8_t> copy;
+    for (size_t at = 0; at < size;) {
+        const size_t n = std::min(piece, size - at);
+        copy.assign(data + at, data + at + n);
+        // The link may be closed and deleted by what it parses.
+        link->OnReceive(int(n), copy.data());
+        at += n;
+        if (SuperVisor ? MultiList[0] != link : MultiServer != link) return;
+    }
+}
+
+KeldraSocket* connected_socket(int client) {
+    auto* s = new KeldraSocket;
+    s->state = 2;
+    s->localport = 5200;
+    s->peerclient = client;
+    qtvserver::instance->registersocket(s);
+    return s;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const fuzz::session_t session;
+    if (size < 2) return 0;
+    const size_t piece = size_t(data[0] % 32) + 1;
+    const int start = data[1] % 3;
+    for (const bool host : {true, false}) {
+        Legacy_ResetAll();
+        qtvserver::create()->linkup = 1;
+        MultiPlayerMode = true;
+        ProgramPlayers = 4;
+        for (int e = 1; e <= 4; ++e) {
+            PlayerKi[e] = 1;
+            PlayerHanyasKliens[e] = int16_t(e - 1);
+        }
+        SuperVisor = host;
+        EN = host ? 1 : 2;
+        MultiStartGame(false);
+        GameStarted = start == 2;
+        MultiPlayer* link = new MultiPlayer(connected_socket(9));
+        link->id = 1;
+        if (start == 1) link->state = 1, link->SetChunckLength(8);
+        if (start == 2) link->StartGame();
+        if (host) {
+            MultiList[0] = link;
+            MultiListNum = 1;
+        } else {
+            MultiServer = link;
+        }
+        deliver_in_pieces(link, data + 2, size - 2, piece);
+        Legacy_ResetAll();
+        game::unregisterScreen(string_hash_t("serverrefresh"));
+    }
+    return 0;
+}
