@@ -2,6 +2,7 @@
 #include "tests/support/legacy_host.h"
 
 #include "kxlib/Multiplatform/DataManager.h"
+#include "kxlib/Multiplatform/PlatformUtils.h"
 #include "kxlib/kx3d/kx3d.h"
 #include "sources_base/shell/event_handling.h"
 #include "sources_base/draw2d/qtv_common_new.h"
@@ -13,9 +14,19 @@
 
 #include <cstring>
 
+#include <gtest/gtest.h>
+
 namespace testsupport {
 
 namespace {
+
+// Screens entered headless ask for files the repository would send; nothing answers in a test, so the program's
+// own shut-down step ends those transfers once every test has run, freeing what they hold.
+class pending_transfers_ended_t : public testing::Environment {
+    void TearDown() override { PlatformUtils::Terminate(); }
+};
+[[maybe_unused]] testing::Environment* const pending_transfers_ended =
+    testing::AddGlobalTestEnvironment(new pending_transfers_ended_t);
 
 struct HandlerName {
     qtv_handler_t handler;

@@ -129,6 +129,7 @@ TEST_F(NetLinks, AClientTakesItsIdFromTheHostsHelloAndRefusesAnotherVersion) {
     EXPECT_EQ(MultiClientNextID, 6);
     EXPECT_EQ(GetMyID(), 5);
     EXPECT_EQ(MultiServer->state, 1);
+    MultiCloseClient(false);
     for (int at = 0; at < 7; ++at) {
         SCOPED_TRACE(at);
         Bytes h = link_bytes({'Q', 'T', 'V', 'v', '1', '.', '3', 0, 2, 0});
