@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -55,6 +56,12 @@ protected:
     int32_t saved_port = 0;
 };
 
+// The network thread takes from the send queue under its lock; so does the test.
+bool relay_queue_sent() {
+    std::lock_guard<std::mutex> lock(qtvserver::instance->outmutex);
+    return qtvserver::instance->outqueue.empty();
+}
+
 TEST_F(RelayLoopback, AClientJoinsAHostChatsAndSeesItGo) {
     testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
     ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
@@ -81,7 +88,7 @@ TEST_F(RelayLoopback, AClientJoinsAHostChatsAndSeesItGo) {
     ASSERT_TRUE(pump_until([] { return MultiServer && MultiServer->id == 2 && MultiServer->state == 1; }));
 
     SendLine("hi");
-    ASSERT_TRUE(pump_until([] { return qtvserver::instance->outqueue.empty(); }));
+    ASSERT_TRUE(pump_until([] { return relay_queue_sent(); }));
     ASSERT_TRUE(host->receive_starting("fc:", m));
     EXPECT_EQ(m, "fc:" + me + ",fp:105200,tp:5200|" + b64(std::string("\x01\0\x03\0\0\0\x02\0hi\0", 11)));
 
@@ -89,7 +96,7 @@ TEST_F(RelayLoopback, AClientJoinsAHostChatsAndSeesItGo) {
     EN = 2;
     ASSERT_TRUE(host->send("cmd:send,fp:5200,tc:" + me + ",tp:105200|" +
                            b64(std::string("\x1f\0\x01\0\0\0\0\0\x01\x28\0\x09\0\0\0", 15))));
-    ASSERT_TRUE(pump_until([] { return MultiServer->IsGameStarted() && qtvserver::instance->outqueue.empty(); }));
+    ASSERT_TRUE(pump_until([] { return MultiServer->IsGameStarted() && relay_queue_sent(); }));
     ASSERT_TRUE(host->receive_starting("fc:", m));
     EXPECT_EQ(m, "fc:" + me + ",fp:105200,tp:5200|" + b64(std::string("\x29\0\x09\0\x02\0", 6)));
 

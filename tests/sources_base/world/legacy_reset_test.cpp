@@ -133,10 +133,10 @@ TEST(LegacyReset, RunsEveryRegisteredReset) {
 // Tests start from the reset; the program never calls it. A table that only the reset fills is a table the
 // program runs without: every module's start-up must leave what its reset gives.
 TEST(LegacyReset, TheProgramStartsInTheStateTheResetGives) {
-#ifdef __SANITIZE_ADDRESS__
-    // The comparison reads the data section whole, poisoned redzones included, and a table made again lands at
-    // a new address while the allocator holds freed memory back.
-    GTEST_SKIP() << "compares raw program data, which the address sanitizer lays out and poisons";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The comparison reads the data section whole (the address sanitizer's poisoned redzones included), and a
+    // table made again lands at a new address while a sanitizer's allocator holds freed memory back.
+    GTEST_SKIP() << "compares raw program data, which the sanitizers lay out and allocate for themselves";
 #endif
     EXPECT_EXIT_WITHIN(60, compare_start_with_reset(), 0);
 }
