@@ -209,7 +209,7 @@ TEST_F(TutorialPlay, TheFirstChapterTeachesTheColonyFromTheMainMenu) {
 }
 
 // The program started with the demo argument plays itself, with no input: from the main menu to the galaxy map,
-// whose opening effect plays, then on to research, the game clock running all the while.
+// whose opening effect shows the overlay plate with its picture, then on to research, the game clock running.
 TEST_F(DemoPlayGl, TheDemoArgumentOpensTheGalaxyMapAndToursOn) {
     EXPECT_TRUE(SelfPlaying);
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && DemoMode_Mode == 1; }, 800))
@@ -218,8 +218,14 @@ TEST_F(DemoPlayGl, TheDemoArgumentOpensTheGalaxyMapAndToursOn) {
     EXPECT_STREQ(tutorialactpath, "demo/");
     const int32_t day = Ido;
     ASSERT_TRUE(host->frames_until([] { return DemoMode_Frame >= 10; }, 400));
-    read_frame("QTV_DEMO_SHOT");
+    const std::vector<uint8_t> rgba = read_frame("QTV_DEMO_SHOT");
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    // Halfway through the opening the plate stands over the middle of the map: its picture's blue ground, light
+    // frame and label.
+    EXPECT_GE(tutorial_gl_share(rgba, 120, 100, 520, 200, [](int r, int, int b) { return b > 40 && b > r + 20; }), 0.8)
+        << "the plate's picture";
+    EXPECT_GT(tutorial_gl_share(rgba, 100, 60, 540, 420, [](int r, int g, int b) { return r + g + b > 450; }), 0.02)
+        << "the picture's frame and label";
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_RESEARCH && !Atlepes; }, 2000)) << AktKep;
     EXPECT_GT(Ido, day) << "game time ran";
 }
