@@ -45,7 +45,9 @@ void add_overlay(const char* model, float size, bool shading_off, float x, float
     if (!box || !mainxvb) return;
     AddToScene(box, mainxvb, size, mesh);
     SetRelative(mesh, false);
-    if (shading_off) SetObjShade(mesh, false);
+    // The shading flag is the property value 2, the engine's depth test: the plate is drawn over the scene whatever
+    // depth the scene has left.
+    if (shading_off) PropertiesOff(mesh, 2);
     PropertiesOn(mesh, 1 << 18);
     MoveObj(mesh, x, y, z);
     RotateObj(mesh, std::numbers::pi_v<float> / 2, 0, 0);

@@ -739,6 +739,10 @@ int QTV_gameInit() {
 
     set_clocks_to_now();
 
+    // The main menu starts the self-playing demo when it is entered with this flag set.
+    char demo_argument[] = "demomode";
+    if (Commandline(demo_argument)) SelfPlaying = true;
+
     const int slot = load_slot_argument();
     if (slot > 0) {
         SingleStartGame();

@@ -61,7 +61,7 @@ bool CFG_IsWhiteSpace(char c);
 // Removes every carriage return in place.
 void CFG_Ignore_Windows_LineEndings(char* text);
 
-// The legacy game has no command-line demo switch: false whatever the name.
+// True when a program argument is name, compared without case.
 bool Commandline(char* name);
 // True when the characters from begin up to end are exactly text.
 bool is_parameter(const char* begin, const char* end, const char* text);

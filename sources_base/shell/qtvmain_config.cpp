@@ -1,5 +1,5 @@
-// The sectioned configuration files "qtv_common.cfg" and "qtv_local.cfg" and the unused command-line switches
-// of the legacy main module.
+// The sectioned configuration files "qtv_common.cfg" and "qtv_local.cfg" and the command-line switches of the
+// legacy main module.
 #include "sources_base/shell/qtvmain.h"
 
 #include "sources_base/world/at_start.h"
@@ -9,6 +9,7 @@
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/qtv_toolbar.h"
+#include "sources_new/main.h"
 
 #include <SDL_log.h>
 #include <SDL_rwops.h>
@@ -229,7 +230,12 @@ void CFG_Load() {
     CFG_Load("qtv_local.cfg");
 }
 
-bool Commandline(char*) { return false; }
+bool Commandline(char* name) {
+    if (!name || !argv_) return false;
+    for (int i = 1; i < argc_; ++i)
+        if (argv_[i] && SDL_strcasecmp(argv_[i], name) == 0) return true;
+    return false;
+}
 
 bool is_parameter(const char* begin, const char* end, const char* text) {
     if (!begin || !end || !text || end < begin) return false;

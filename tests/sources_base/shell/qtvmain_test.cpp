@@ -1,6 +1,8 @@
 // The legacy run time: the tick scheduler (pumped directly), the main loop and its screen changes (run headless
 // on a legacy thread by the test host), and the start-up and shut-down.
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/menus/tutorial.h"
+#include "sources_base/shell/legacy_codes.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/mainscr3d.h"
 #include "sources_base/shell/qtv_toolbar.h"
@@ -828,6 +830,28 @@ TEST_F(StartUp, LoadArguments) {
         } else {
             EXPECT_TRUE(Ev != 1002 && Ev != 1003 && Ev != 1005) << "no slot was loaded";
         }
+    }
+}
+
+TEST_F(StartUp, TheDemoArgumentMakesTheGamePlayItself) {
+    struct Case {
+        std::vector<std::string> args;
+        bool self_playing;
+    } cases[] = {
+        {{"demomode"}, true},
+        {{"window", "DemoMode"}, true},
+        {{"demomode2"}, false},
+        {{"demo"}, false},
+        {{}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.back());
+        Legacy_ResetAll();
+        set_arguments(c.args);
+        LegacyHost host(100000, "sound=0\n");
+        ASSERT_EQ(host.init(), 1);
+        EXPECT_EQ(SelfPlaying, c.self_playing);
+        EXPECT_EQ(AktKep, SCREEN_MAIN_MENU) << "the main menu starts the demo";
     }
 }
 

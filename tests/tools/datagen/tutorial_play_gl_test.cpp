@@ -1,8 +1,8 @@
 // The tutorial played from the main menu on the generated data set, in process as a user plays it: the tutorial
 // ring and its first chapter chosen with the pointer, the chapter's window typing its text over the galaxy map
 // (its translucent frame and light text at the window's place in the picture drawn on Mesa), and the chapter's
-// first task done with its key: the colony is entered and the script goes on. The demo started as the program
-// starts it, touring on. QTV_TUTORIAL_SHOT and QTV_DEMO_SHOT name PNG files for a frame of each.
+// first task done with its key: the colony is entered and the script goes on. The demo started by its program
+// argument, touring on. QTV_TUTORIAL_SHOT and QTV_DEMO_SHOT name PNG files for a frame of each.
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/mainscr3d.h"
@@ -14,6 +14,8 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/inter.h"
+#include "sources_new/main.h"
 #include "kxlib/kx3d/kx3d.h"
 #include "kxlib/kx3d/material.h"
 #include "kxlib/kx3d/shader_program.h"
@@ -68,8 +70,15 @@ class TutorialPlay : public ::testing::Test {
         host->window_height = 480;
         testsupport::link_tree(QTV_DATA_DIR, host->folder.dir.path());
         testsupport::link_tree(generated.string(), host->folder.dir.path());
-        SelfPlaying = demo;
-        ASSERT_EQ(host->init(), 1);
+        // The demo as the program starts it: from its command-line argument, not from a flag set here.
+        char program[] = "qtv", demo_argument[] = "demomode";
+        char* args[] = {program, demo_argument};
+        argc_ = demo ? 2 : 0;
+        argv_ = demo ? args : nullptr;
+        const int started = host->init();
+        argc_ = 0;
+        argv_ = nullptr;
+        ASSERT_EQ(started, 1);
     }
     void TearDown() override {
         host.reset();
@@ -199,15 +208,26 @@ TEST_F(TutorialPlay, TheFirstChapterTeachesTheColonyFromTheMainMenu) {
         << "the script went on to its next wait";
 }
 
-// The demo in the real program on Mesa: its overlay models load and its opening runs on the galaxy map without a
-// GL error, and it goes on to the next screen. (Where the overlay's plate shows in the picture is not checked.)
-TEST_F(DemoPlayGl, TheDemoOpensTheGalaxyMapAndToursOn) {
+// The program started with the demo argument plays itself, with no input: from the main menu to the galaxy map,
+// whose opening effect shows the overlay plate with its picture, then on to research, the game clock running.
+TEST_F(DemoPlayGl, TheDemoArgumentOpensTheGalaxyMapAndToursOn) {
+    EXPECT_TRUE(SelfPlaying);
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && DemoMode_Mode == 1; }, 800))
         << AktKep;
+    EXPECT_TRUE(TutorialActive || TutorialPaused);
+    EXPECT_STREQ(tutorialactpath, "demo/");
+    const int32_t day = Ido;
     ASSERT_TRUE(host->frames_until([] { return DemoMode_Frame >= 10; }, 400));
-    read_frame("QTV_DEMO_SHOT");
+    const std::vector<uint8_t> rgba = read_frame("QTV_DEMO_SHOT");
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    // Halfway through the opening the plate stands over the middle of the map: its picture's blue ground, light
+    // frame and label.
+    EXPECT_GE(tutorial_gl_share(rgba, 120, 100, 520, 200, [](int r, int, int b) { return b > 40 && b > r + 20; }), 0.8)
+        << "the plate's picture";
+    EXPECT_GT(tutorial_gl_share(rgba, 100, 60, 540, 420, [](int r, int g, int b) { return r + g + b > 450; }), 0.02)
+        << "the picture's frame and label";
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_RESEARCH && !Atlepes; }, 2000)) << AktKep;
+    EXPECT_GT(Ido, day) << "game time ran";
 }
 
 } // namespace
