@@ -328,8 +328,9 @@ TEST_F(SpyScreen, TheFirstSceneUpdateLaysNothingOutAndCannotPick) {
     for (int i = 0; i < 12; ++i)
         places.push_back({"hely", named_container({{"talp", as_node(cube_mesh())},
                                                    {"alak", named_container({{"figura", as_node(cube_mesh())}})}})});
+    XVBStruct* const palace = named_container(places);
     CreateMainXVB();
-    AddToScene(named_container(places), mainxvb, 0.75f, &SpyPalast);
+    AddToScene(palace, mainxvb, 0.75f, &SpyPalast);
     SetRelative(&SpyPalast, false);
     KigyujtKemek();
     open_screen();
@@ -362,6 +363,7 @@ TEST_F(SpyScreen, TheFirstSceneUpdateLaysNothingOutAndCannotPick) {
     EXPECT_NEAR(KepernyonKemek[11].Atlatszosag, 1.0f, 1e-3);
     FreeMainXVB();
     SpyPalast = meshid();
+    FreeXVBx(palace, true);
 }
 
 // --- Zones
