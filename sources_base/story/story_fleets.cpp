@@ -32,10 +32,6 @@ constexpr double FOK_FLOTTA = 3.141592 / 180.0;
 
 int rnd5(int low, int high) { return rndlog(5, low, high, __FILE__, __LINE__); }
 
-int flotta_bolygok() { return std::clamp(HanyBolygo, 0, 200); }
-
-bool bolygo_latja_a_jatekos(int p) { return EN >= 0 && EN <= 18 && Bolygok[p].pFelderites[EN] >= 0; }
-
 // A fleet by story id, or by index -id; 0 finds nothing.
 int flotta_id_vagy_index(int id) {
     if (id > 0) return st_fSearch(id);
@@ -62,12 +58,12 @@ int st_bSearch(int id, int mode) {
     const int birodalom = -id;
     if (id == 0 && mode != 1) st_UnknownPlanetReq(1);
     int n = 0;
-    for (int p = 1; p <= flotta_bolygok(); ++p)
-        if (Bolygok[p].pTulaj == birodalom && bolygo_latja_a_jatekos(p)) ++n;
+    for (int p = 1; p <= BolygokSzama(); ++p)
+        if (Bolygok[p].pTulaj == birodalom && st_bLatjaAJatekos(p)) ++n;
     if (n == 0 && id == 0 && mode != 1) throw CStoryWinException(StoryLastChecked);
     int k = rndlog(mode == 2 ? 2 : 5, 1, n, __FILE__, __LINE__);
-    for (int p = 1; p <= flotta_bolygok(); ++p)
-        if (Bolygok[p].pTulaj == birodalom && bolygo_latja_a_jatekos(p) && --k == 0) return p;
+    for (int p = 1; p <= BolygokSzama(); ++p)
+        if (Bolygok[p].pTulaj == birodalom && st_bLatjaAJatekos(p) && --k == 0) return p;
     return 0;
 }
 
@@ -183,7 +179,7 @@ int st_fNewEx(const char* name, int owner, int storyFleetId, float speed, int mo
         for (int proba = 0; proba < 1000; ++proba) {
             const int b = (adott && adott <= 200 && proba < 100) ? adott : st_bSearch(-EN, 0);
             const BolygoTipus& bolygo = Bolygok[b];
-            const float R = RadarHatotav2[std::min<int>(bolygo.pTulaj, 18)][std::min<int>(bolygo.pRadarRange, 7)];
+            const float R = st_bRadar(bolygo);
             korul(b, R + d * 0.7, R + d * 1.5, 1, 360);
             if (proba == 999 || !st_IsInRR(int(x), int(y), 3)) break;
         }
@@ -351,8 +347,8 @@ bool st_fEliminate(int id) {
     int dx = (2 * a - 1) * 300, dy = b;
     if (c == 1) std::swap(dx, dy);
     int sx = 0, sy = 0, n = 0;
-    for (int p = 1; p <= flotta_bolygok(); ++p)
-        if (Bolygok[p].pTulaj == EN && bolygo_latja_a_jatekos(p)) {
+    for (int p = 1; p <= BolygokSzama(); ++p)
+        if (Bolygok[p].pTulaj == EN && st_bLatjaAJatekos(p)) {
             sx = int(sx + Bolygok[p].px);
             sy = int(sy + Bolygok[p].py);
             ++n;

@@ -25,22 +25,9 @@ namespace {
 
 constexpr const char* ModulStoryGeometry = "story_geometry.cpp";
 
-int geo_bolygok() { return BolygokSzama(); }
-bool latja_a_jatekos(int p) { return EN >= 0 && EN <= 18 && Bolygok[p].pFelderites[EN] >= 0; }
 bool geo_birodalom(int e) { return e >= 1 && e <= 18; }
 [[noreturn]] void vege() { throw CStoryWinException(StoryLastChecked); }
 
-float radar(const BolygoTipus& b) {
-    return RadarHatotav2[std::min<int>(b.pTulaj, 18)][std::min<int>(b.pRadarRange, 7)];
-}
-
-// The player's planet nearest to the planet by st_bTav, scanning every planet (the last included).
-int tav_a_jatekostol(int planet) {
-    int legjobb = 1000000;
-    for (int p = 1; p <= geo_bolygok(); ++p)
-        if (Bolygok[p].pTulaj == EN && latja_a_jatekos(p)) legjobb = std::min(legjobb, st_bTav(planet, p));
-    return legjobb;
-}
 
 bool kizart(int e, int x1, int x2, int x3) { return e == x1 || e == x2 || e == x3; }
 
@@ -91,7 +78,7 @@ int Birodalom808(bool haboruKihagy, bool vegeHaNincs) {
     int valasztott = 0;
     long long legjobb = 0;
     bool ismertValasztva = false;
-    for (int p = 1; p <= geo_bolygok(); ++p) {
+    for (int p = 1; p <= BolygokSzama(); ++p) {
         const int t = Bolygok[p].pTulaj;
         if (!(t == 2 || t == 4 || t == 6 || t == 7 || t == 8) || t == EN) continue;
         if (haboruKihagy && st_HaborubanAllE(EN, t)) continue;
@@ -117,13 +104,19 @@ int harom_best_prod[3], harom_nearest[3], negy_brutal[4];
 
 } // namespace
 
+bool st_bLatjaAJatekos(int p) { return EN >= 0 && EN <= 18 && Bolygok[p].pFelderites[EN] >= 0; }
+
+float st_bRadar(const BolygoTipus& b) {
+    return RadarHatotav2[std::min<int>(b.pTulaj, 18)][std::min<int>(b.pRadarRange, 7)];
+}
+
 bool st_IsInRR(int x, int y, int what) {
     GetENRadar();
     if (what & 1) {
-        for (int p = 1; p <= geo_bolygok(); ++p) {
+        for (int p = 1; p <= BolygokSzama(); ++p) {
             const BolygoTipus& b = Bolygok[p];
-            if (b.pTulaj != EN || !latja_a_jatekos(p)) continue;
-            const double dx = b.px - x, dy = b.py - y, r = radar(b);
+            if (b.pTulaj != EN || !st_bLatjaAJatekos(p)) continue;
+            const double dx = b.px - x, dy = b.py - y, r = st_bRadar(b);
             if (dx * dx + dy * dy < r * r) return true;
         }
     }
@@ -141,8 +134,8 @@ bool st_IsInRR(int x, int y, int what) {
 void st_GetBirodalomSulypont(float& x, float& y, int empire) {
     double sx = 0, sy = 0;
     int n = 0;
-    for (int p = 0; p <= geo_bolygok(); ++p)
-        if (Bolygok[p].pTulaj == empire && latja_a_jatekos(p)) {
+    for (int p = 0; p <= BolygokSzama(); ++p)
+        if (Bolygok[p].pTulaj == empire && st_bLatjaAJatekos(p)) {
             sx += Bolygok[p].px;
             sy += Bolygok[p].py;
             ++n;
@@ -166,9 +159,9 @@ int st_fGetNearest(int x, int y, int owner) {
 int st_bGetNearest(int x, int y, int owner) {
     int valasztott = 0;
     long long legjobb = 0;
-    for (int p = 1; p <= geo_bolygok(); ++p) {
+    for (int p = 1; p <= BolygokSzama(); ++p) {
         const BolygoTipus& b = Bolygok[p];
-        if (!latja_a_jatekos(p) || (owner != -1 && b.pTulaj != owner)) continue;
+        if (!st_bLatjaAJatekos(p) || (owner != -1 && b.pTulaj != owner)) continue;
         const double dx = b.px - x, dy = b.py - y, d2 = dx * dx + dy * dy;
         if (!valasztott || d2 < double(legjobb)) valasztott = p, legjobb = (long long)d2;
     }
@@ -179,8 +172,8 @@ int st_bDistFromBir(int planet, int empire) {
     if (empire == -1) empire = EN;
     int legjobb = 1000000;
     // Every planet counts, the last one too.
-    for (int p = 1; p <= geo_bolygok(); ++p)
-        if (Bolygok[p].pTulaj == empire && latja_a_jatekos(p)) legjobb = std::min(legjobb, st_bTav(planet, p));
+    for (int p = 1; p <= BolygokSzama(); ++p)
+        if (Bolygok[p].pTulaj == empire && st_bLatjaAJatekos(p)) legjobb = std::min(legjobb, st_bTav(planet, p));
     return legjobb;
 }
 
@@ -188,8 +181,8 @@ int st_fDistFromBir(int fleet, int empire) {
     if (empire == -1) empire = EN;
     if (!FlottaHasznalt(fleet)) return 1000000;
     int legjobb = 1000000;
-    for (int p = 1; p <= geo_bolygok(); ++p)
-        if (Bolygok[p].pTulaj == empire && latja_a_jatekos(p))
+    for (int p = 1; p <= BolygokSzama(); ++p)
+        if (Bolygok[p].pTulaj == empire && st_bLatjaAJatekos(p))
             legjobb = std::min(legjobb, st_tav(int(Flottak[fleet].fx), int(Flottak[fleet].fy), int(Bolygok[p].px),
                                               int(Bolygok[p].py)));
     return legjobb;
@@ -202,7 +195,7 @@ int st_bGetNearestUnknown() {
     double legjobb = 0;
     for (int id = 11001; id <= 11015; ++id) {
         const int p = st_bSearch(id, 1);
-        if (!p || latja_a_jatekos(p)) continue;
+        if (!p || st_bLatjaAJatekos(p)) continue;
         const double dx = Bolygok[p].px - cx, dy = Bolygok[p].py - cy, d2 = dx * dx + dy * dy;
         if (!valasztott || d2 < legjobb) valasztott = p, legjobb = d2;
     }
@@ -222,7 +215,7 @@ int st_GetUnknownPlanet() {
 int st_GetNearUnknownPlanet() {
     RndClass valaszto(5);
     int valasztott = 0;
-    for (int p = 1; p <= geo_bolygok(); ++p) {
+    for (int p = 1; p <= BolygokSzama(); ++p) {
         if (Bolygok[p].pTulaj != 0 || Bolygok[p].pFelderites[EN] != 0) continue;
         const int d = st_bDistFromBir(p, -1);
         if (d < 300 && valaszto.Next(300 - d)) valasztott = p;
@@ -234,9 +227,9 @@ int st_GetNearUnknownPlanet() {
 int st_bNearOutRR(int d, bool onlyUnexplored) {
     RndClass valaszto(5);
     int valasztott = 0, best = 150;
-    for (int p = 1; p <= geo_bolygok(); ++p) {
+    for (int p = 1; p <= BolygokSzama(); ++p) {
         const BolygoTipus& b = Bolygok[p];
-        if (b.pTulaj != 0 || !latja_a_jatekos(p)) continue;
+        if (b.pTulaj != 0 || !st_bLatjaAJatekos(p)) continue;
         if (onlyUnexplored && b.pFelderites[EN] != 0) continue;
         if (st_IsInRR(int(b.px), int(b.py), 3)) continue;
         const int e = st_bDistFromBir(p, -1);
@@ -257,7 +250,7 @@ int st_bGetFromDist(int minDist, int maxDist) {
         int best = 1001000, n = 1;
         for (int i = 0; i < 100; ++i) {
             const int f = st_bSearch(0, 0);
-            const int g = tav_a_jatekostol(f);
+            const int g = st_bDistFromBir(f, -1);
             if (g > maxDist && g < best) {
                 valasztott = f, best = g;
             } else if (g > minDist && g < maxDist) {
@@ -319,7 +312,7 @@ int st_GetNemEllensegesBirodalom(int x1, int x2) {
 int st_GetNearestBir(int x, int y) {
     int valasztott = 0;
     long long legjobb = 0;
-    for (int p = 1; p <= geo_bolygok(); ++p) {
+    for (int p = 1; p <= BolygokSzama(); ++p) {
         const int t = Bolygok[p].pTulaj;
         if (t < 1 || t > 8 || t == EN) continue;
         const double dx = Bolygok[p].px - x, dy = Bolygok[p].py - y, d2 = dx * dx + dy * dy;
@@ -338,9 +331,9 @@ int* st_bGet3BestProd() {
     if (!geo_birodalom(EN) || BirodalomHanyBolygo[EN] < 3) return nullptr;
     int pont[3] = {};
     std::fill(std::begin(harom_best_prod), std::end(harom_best_prod), 0);
-    for (int p = 1; p <= geo_bolygok(); ++p) {
+    for (int p = 1; p <= BolygokSzama(); ++p) {
         const BolygoTipus& b = Bolygok[p];
-        if (b.pTulaj != EN || !latja_a_jatekos(p)) continue;
+        if (b.pTulaj != EN || !st_bLatjaAJatekos(p)) continue;
         helyek(harom_best_prod, p, b.pTermelesKapacitas0 + b.pTermelesKapacitas1 + 1, pont,
                [](int a, int b2) { return a > b2; });
     }
@@ -353,8 +346,8 @@ int* st_bGet3Nearest(int empire) {
     if (!geo_birodalom(EN) || BirodalomHanyBolygo[EN] < 3) return nullptr;
     int pont[3] = {};
     std::fill(std::begin(harom_nearest), std::end(harom_nearest), 0);
-    for (int p = 1; p <= geo_bolygok(); ++p)
-        if (Bolygok[p].pTulaj == EN && latja_a_jatekos(p))
+    for (int p = 1; p <= BolygokSzama(); ++p)
+        if (Bolygok[p].pTulaj == EN && st_bLatjaAJatekos(p))
             helyek(harom_nearest, p, st_bDistFromBir(p, empire), pont, [](int a, int b) { return a < b; });
     for (int h : harom_nearest)
         if (!h) return nullptr;
@@ -365,8 +358,8 @@ int* st_bGet4Brutal() {
     if (!geo_birodalom(EN) || BirodalomHanyBolygo[EN] < 3) return nullptr;
     int pont[4] = {};
     std::fill(std::begin(negy_brutal), std::end(negy_brutal), 0);
-    for (int p = 1; p <= geo_bolygok(); ++p)
-        if (Bolygok[p].pTulaj == 5 && latja_a_jatekos(p))
+    for (int p = 1; p <= BolygokSzama(); ++p)
+        if (Bolygok[p].pTulaj == 5 && st_bLatjaAJatekos(p))
             helyek(negy_brutal, p, st_bDistFromBir(p, EN), pont, [](int a, int b) { return a < b; });
     for (int h : negy_brutal)
         if (!h) return nullptr;
@@ -376,7 +369,7 @@ int* st_bGet4Brutal() {
 int st_bGetLegerosebb(int empire) {
     if (empire <= 0) empire = EN;
     int valasztott = 0, legjobb = 0;
-    for (int p = 1; p <= geo_bolygok(); ++p) {
+    for (int p = 1; p <= BolygokSzama(); ++p) {
         if (Bolygok[p].pTulaj != empire || !geo_birodalom(EN) || Bolygok[p].pFelderites[EN] <= 0 || !Epuletek[p]) continue;
         int pont = 0;
         for (int s = 1; s <= BuildingSlots(p); ++s) {

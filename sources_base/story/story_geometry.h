@@ -5,9 +5,15 @@
 
 #include <cstdint>
 
+struct BolygoTipus;
+
 // The planet the last of st_GetNearestBir, st_GetNearestBirProfesszorhoz and st_GetBirodalom808hoz chose.
 extern int32_t nearest_bir_planet;
 
+// The player sees the planet.
+bool st_bLatjaAJatekos(int planet);
+// The radar range of the planet's owner at the planet's radar level.
+float st_bRadar(const BolygoTipus& planet);
 // The point lies in the player's radar range: what bit 1 by planets, bit 2 by fleets.
 bool st_IsInRR(int x, int y, int what);
 // The mean position of the empire's planets the player sees; (0, 0) when none.

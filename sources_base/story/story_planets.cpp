@@ -104,7 +104,7 @@ bool st_SetBolygoCoord(int planet, int distance) {
         const int b = st_bSearch(-EN, 0);
         if (!b) return false;
         if (proba == 1000) return false;
-        const float R = RadarHatotav2[std::min<int>(Bolygok[b].pTulaj, 18)][std::min<int>(Bolygok[b].pRadarRange, 7)];
+        const float R = st_bRadar(Bolygok[b]);
         const int r = rndlog(5, int(R + distance * 0.7), int(R + distance * 1.5), __FILE__, __LINE__);
         const int q = rndlog(5, 1, 360, __FILE__, __LINE__);
         const double x = Bolygok[b].px + r * std::cos(q * FOK_BOLYGO), y = Bolygok[b].py + r * std::sin(q * FOK_BOLYGO);

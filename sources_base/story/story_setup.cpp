@@ -64,11 +64,10 @@ void StoryInit839_GenerateBolygok() {
         mindenkinek_lathato(u0);
         return;
     }
-    auto latja = [](int p) { return EN >= 0 && EN <= 18 && Bolygok[p].pFelderites[EN] >= 0; };
     auto legkozelebbi = [&](int m, int kiveve) {
         int valasztott = 0, legjobb = 0;
         for (int p = 1; p <= BolygokSzama(); ++p) {
-            if (p == m || p == kiveve || Bolygok[p].pTulaj != 0 || !latja(p)) continue;
+            if (p == m || p == kiveve || Bolygok[p].pTulaj != 0 || !st_bLatjaAJatekos(p)) continue;
             const int d = st_bTav(m, p);
             if (!valasztott || d < legjobb) valasztott = p, legjobb = d;
         }
