@@ -137,12 +137,15 @@ int CountMyTanks() {
 
 void TutorialCheckEvents() {
     if (TutorialEvent == 2 && owned_planets() > TutorialBirtokoltBolygokSzama) TutorialCheckEvent(2);
-    int assault = 0;
-    for (int f = 1; f <= OsszHanyFlotta; ++f) {
-        if (Flottak[f].fTulaj != EN || strcasecmp(Flottak[f].fNev, "Assault fleet") != 0) continue;
-        for (int i = 1; i <= OsszHanyTank; ++i)
-            if (Tankok[i].kTulaj == f && design_is_tank(Tankok[i].kTerv)) assault += Tankok[i].kDarab;
-    }
     if (TutorialEvent == 25 && CountMyTanks() >= TutorialTankokSzamaFlottaimban + 3) TutorialCheckEvent(25);
-    if (assault > 3) TutorialCheckEvent(30);
+    // The assault fleet's tanks are counted only while the script waits for them: this runs every sub-tick.
+    if (TutorialEvent == 30) {
+        int assault = 0;
+        for (int f = 1; f <= OsszHanyFlotta; ++f) {
+            if (Flottak[f].fTulaj != EN || strcasecmp(Flottak[f].fNev, "Assault fleet") != 0) continue;
+            for (int i = 1; i <= OsszHanyTank; ++i)
+                if (Tankok[i].kTulaj == f && design_is_tank(Tankok[i].kTerv)) assault += Tankok[i].kDarab;
+        }
+        if (assault > 3) TutorialCheckEvent(30);
+    }
 }
