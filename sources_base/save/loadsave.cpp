@@ -30,7 +30,6 @@
 #include <string>
 
 SDL_RWops* SaveFileHandle = nullptr;
-SDL_RWops* SaveTempHandle = nullptr;
 bool UseZ = false;
 std::vector<uint8_t> decompress_buffer;
 int64_t decompress_length = 0;
@@ -390,7 +389,7 @@ void SaveGame_SeedCGenerator() {
 namespace {
 QTV_AT_START(Legacy_RegisterReset([] {
     if (SaveFileHandle) SDL_RWclose(SaveFileHandle);
-    SaveFileHandle = SaveTempHandle = nullptr;
+    SaveFileHandle = nullptr;
     UseZ = false;
     release_buffers();
     std::vector<uint8_t>().swap(compress_buffer);

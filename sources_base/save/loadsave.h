@@ -20,7 +20,6 @@ enum : int {
 
 // --- The open stream ----------------------------------------------------------------------------------------------
 extern SDL_RWops* SaveFileHandle;
-extern SDL_RWops* SaveTempHandle;
 // True: records go to or come from the memory stream with length prefixes; false: straight through the file.
 extern bool UseZ;
 // The unpacked record stream; decompress_length is its capacity while saving and its length while loading.

@@ -280,7 +280,7 @@ void fleets_and_units(Walk& w) {
     w.var(OsszHanyTerraformalo);
     w.count(OsszHanyWormhole, MAX_WORMHOLE, "the wormhole count");
     w.var(Wormhole);
-    if (w.ok) RebuildWormholeElements();
+    if (w.load() && w.ok) RebuildWormholeElements();
     if (!w.var(OsszHanyWaypoint)) return;
     if (w.load() && (OsszHanyWaypoint < 0 || !w.fits(int64_t(OsszHanyWaypoint) + 1, 12, "", 0))) {
         w.fail("the way-point count", OsszHanyWaypoint);

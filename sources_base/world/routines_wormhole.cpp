@@ -27,6 +27,14 @@ int vilagosit(int c) { return 255 - (255 - c) / 2; }
 // The swirl leaves the end's circle turned by 135 degrees from the radial direction.
 constexpr float SZOG = 2.356194496154785f;
 
+// The map's two elements at each end of a wormhole, in its colour and the colour turned round.
+void add_wormhole_elements(const WormholeTipus& w, int r, int g, int b, int n) {
+    WormHoles.Add(new WormHole(0.0f, w.x1, w.y1, r, g, b, n, 1));
+    WormHoles.Add(new WormHole(0.0f, w.x2, w.y2, r, g, b, n, 2));
+    WormHoles.Add(new WormHole(0.0f, w.x1, w.y1, b, g, r, n, 1));
+    WormHoles.Add(new WormHole(0.0f, w.x2, w.y2, b, g, r, n, 2));
+}
+
 } // namespace
 
 WormHole::WormHole(float a_, float x_, float y_, int r_, int g_, int b_, int szam_, int veg_)
@@ -79,10 +87,7 @@ int AddWormhole(int x1, int y1, int x2, int y2) {
     w.r = uint8_t(r);
     w.g = uint8_t(g);
     w.b = uint8_t(b);
-    WormHoles.Add(new WormHole(0.0f, w.x1, w.y1, r, g, b, n, 1));
-    WormHoles.Add(new WormHole(0.0f, w.x2, w.y2, r, g, b, n, 2));
-    WormHoles.Add(new WormHole(0.0f, w.x1, w.y1, b, g, r, n, 1));
-    WormHoles.Add(new WormHole(0.0f, w.x2, w.y2, b, g, r, n, 2));
+    add_wormhole_elements(w, r, g, b, n);
     return n;
 }
 
@@ -92,10 +97,7 @@ void RebuildWormholeElements() {
     const int n = std::clamp<int>(OsszHanyWormhole, 0, MAX_WORMHOLE);
     for (int i = 1; i <= n; ++i) {
         const WormholeTipus& w = Wormhole[i];
-        WormHoles.Add(new WormHole(0.0f, w.x1, w.y1, w.r, w.g, w.b, i, 1));
-        WormHoles.Add(new WormHole(0.0f, w.x2, w.y2, w.r, w.g, w.b, i, 2));
-        WormHoles.Add(new WormHole(0.0f, w.x1, w.y1, w.b, w.g, w.r, i, 1));
-        WormHoles.Add(new WormHole(0.0f, w.x2, w.y2, w.b, w.g, w.r, i, 2));
+        add_wormhole_elements(w, w.r, w.g, w.b, i);
     }
 }
 
