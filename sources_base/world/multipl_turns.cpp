@@ -20,8 +20,7 @@ bool MultiPlayerMode = false;
 bool SuperVisor = false;
 
 bool IsPlayersEmpire(int e) {
-    if (e < 1 || e > 18) return false;
-    return MultiPlayerMode ? PlayerKi[e] == 1 : e == EN;
+    return MultiPlayerMode ? EmberiBirodalom(e) : e >= 1 && e <= 18 && e == EN;
 }
 bool OnlyServerCanModifyTime = false;
 int32_t Multiplayer_speed = 0;
