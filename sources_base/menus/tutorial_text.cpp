@@ -38,22 +38,9 @@ namespace {
 
 // The state of the program's start: the grid and queue empty until a run resets them.
 void reset_text_window() {
+    TutorialTextReset();
     std::memset(TKTomb, 0, sizeof TKTomb);
     std::memset(TKQueue, 0, sizeof TKQueue);
-    TKQueueLen = 0;
-    TKTombSorPtr = 0;
-    TKTCol = 1;
-    TKTVil = false;
-    TKActX = TKTargetX = 398;
-    TKActY = TKTargetY = 220;
-    TKXAdder = TKYAdder = 0;
-    Tutorial_Szoveg_Counter = 0;
-    Tutorial_Szoveg_Counter_Max = 100;
-    Tutorial_Szoveg_Counter_Novelo = 15;
-    Tutorial_LastMp2_Length = 0;
-    TutorialSzinVillogtato = 0;
-    TutorialSzinVillogtatoDir = true;
-    TutorialTextShown = true;
     TutorialDisableTextWindow = false;
     TutorialLastSzovegHossz = 0;
     aktct2 = 0;
