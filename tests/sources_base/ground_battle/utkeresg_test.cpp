@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -342,6 +343,60 @@ TEST_F(Utkeresg, ManySearchesOnRuggedGroundGiveTheirRecordedAnswers) {
         }
     }
     EXPECT_EQ(digest, 0xcf4f6126ec6e5d3full) << std::hex << digest;
+}
+
+// The order in which the search takes its cells shows in what it leaves behind: the cost of every cell it reached, and
+// the open list, entry by entry (equal estimates leave their order to the heap's sifts). Searches over the basin, among
+// posts and around a long wall, bounded and unbounded, some ending with hundreds of cells open; recorded from the open
+// list as it was before it held cells by their index.
+TEST_F(Utkeresg, SearchesLeaveTheRecordedCostsAndOpenList) {
+    heights = [](int x, int y) {
+        const int dx = x - 100, dy = y - 100;
+        const int r2 = dx * dx + dy * dy;
+        const bool gap = dx < 0 && std::abs(dy) < 3;
+        return r2 >= 40 * 40 && r2 < 42 * 42 && !gap ? 1000.0f : 0.0f;
+    };
+    build();
+    // Posts on a lattice outside the basin: many equal estimates.
+    for (int x = 6; x < 194; x += 4)
+        for (int y = 6; y < 194; y += 4)
+            if ((x - 100) * (x - 100) + (y - 100) * (y - 100) > 46 * 46) wall(x, y, x, y + (x / 4 % 3 == 0));
+    // A goal shut in by a box: an unbounded search reaches every cell it can before it gives up.
+    wall(20, 20, 28, 20);
+    wall(20, 28, 28, 28);
+    wall(20, 20, 20, 28);
+    wall(28, 20, 28, 28);
+    // A long wall near the east rim, open at its south end only.
+    wall(190, 1, 190, 190);
+    const struct {
+        int sx, sy, dx, dy, searchcount;
+    } cases[] = {{100, 100, 180, 100, 499}, {100, 100, 180, 100, 0}, {100, 100, 24, 24, 499},
+                 {190, 10, 10, 190, 499},   {12, 100, 188, 100, 0},  {100, 30, 100, 170, 499},
+                 {170, 100, 196, 100, 499}, {176, 20, 196, 20, 499}, {170, 180, 196, 100, 0}};
+    uint64_t digest = 1469598103934665603ull;
+    const auto fold = [&](int64_t v) { digest = (digest ^ uint64_t(v)) * 1099511628211ull; };
+    std::vector<int> lengths;
+    WF_Tank& t = unit(0, 0);
+    for (const auto& c : cases) {
+        t.gridx = t.nextgridx = c.sx;
+        t.gridy = t.nextgridy = c.sy;
+        t.searchcount = c.searchcount;
+        t.goalradius = -1;
+        grUtkeres(c.sx, c.sy, c.dx, c.dy, 1, t.slot, 1);
+        fold(grUtkeresEredmenyX);
+        fold(grUtkeresEredmenyY);
+        for (const auto& row : grTomb)
+            for (uint16_t v : row) fold(v);
+        fold(grHanygrNyitott);
+        lengths.push_back(grHanygrNyitott);
+        for (int i = 1; i <= grHanygrNyitott; ++i) {
+            fold(grNyitott[i].x);
+            fold(grNyitott[i].y);
+            fold(grNyitott[i].f);
+        }
+    }
+    EXPECT_EQ(lengths, std::vector<int>({342, 0, 0, 657, 0, 451, 442, 686, 0}));
+    EXPECT_EQ(digest, 0x5c943143b6dfb674ull) << std::hex << digest;
 }
 
 TEST_F(Utkeresg, UnitsWithTheSameGoalLetEachOtherThroughForFiveSearches) {
