@@ -26,7 +26,7 @@ LandingZone LandingZones[200];
 int32_t MapKeresEredmenyX = 100, MapKeresEredmenyY = 100;
 
 GrGrid grTomb;
-grNyitottTipus grNyitott[1001];
+grNyitottTipus grNyitott[1002];
 int32_t grHanygrNyitott = 0;
 int32_t grCELX = 0, grCELY = 0, grUtkeresBolygo = 0;
 int32_t grUtkeresEredmenyX = 0, grUtkeresEredmenyY = 0, grUtkeresEredmenyW = 0;
@@ -43,9 +43,9 @@ float (*PassabilityHeight)(float, float, int) = GetHeight;
 
 namespace {
 
-// The open list's position of each cell, 0 when the cell is not in it: a cell is in the list at most once, so this
-// answers what a scan of the list would, without the scan.
-uint16_t helye[GR_MERET][GR_MERET];
+// The open list's position of each cell by its index, 0 when the cell is not in it: a cell is in the list at most
+// once, so this answers what a scan of the list would, without the scan.
+uint16_t helye[GR_MERET * GR_MERET];
 
 bool racson_utkeresg(int x, int y) {
     return x >= 0 && x < GR_MERET && y >= 0 && y < GR_MERET;
@@ -81,9 +81,11 @@ void reset_all() {
 }
 QTV_AT_START(Legacy_RegisterReset(reset_all));
 
-void tesz(int i, const grNyitottTipus& e) {
+int cella(int x, int y) { return x * GR_MERET + y; }
+
+void tesz(int i, grNyitottTipus e) {
     grNyitott[i] = e;
-    helye[e.x][e.y] = uint16_t(i);
+    helye[e.cell] = uint16_t(i);
 }
 
 // The heap's sifts move the entries they pass over and put the sifted one down once at its place: the same heap as
@@ -98,13 +100,13 @@ void fel_utkeresg(int i, const grNyitottTipus e) {
     tesz(i, e);
 }
 
-// Goes down to the lesser child (the left one of equals) while it is less than the sifted entry.
-void le_utkeresg(int i, const grNyitottTipus e) {
-    const int n = grHanygrNyitott;
+// Goes down to the lesser child (the left one of equals) while it is less than the sifted entry; n entries.
+void le_utkeresg(int i, const grNyitottTipus e, int n) {
     for (;;) {
         int c = 2 * i;
         if (c > n) break;
-        if (c < n && grNyitott[c + 1].f < grNyitott[c].f) ++c;
+        // Picked without a branch: which child is less is a coin toss the processor cannot learn.
+        c += int(c < n) & int(grNyitott[c + 1].f < grNyitott[c].f);
         const grNyitottTipus gyerek = grNyitott[c];
         if (!(gyerek.f < e.f)) break;
         tesz(i, gyerek);
@@ -113,10 +115,12 @@ void le_utkeresg(int i, const grNyitottTipus e) {
     tesz(i, e);
 }
 
-int heuristika(int x, int y) {
-    const int dx = std::abs(x - grCELX), dy = std::abs(y - grCELY);
+int heuristika(int x, int y, int celx, int cely) {
+    const int dx = std::abs(x - celx), dy = std::abs(y - cely);
     return 7 * std::max(dx, dy) + 2 * std::min(dx, dy);
 }
+
+int heuristika(int x, int y) { return heuristika(x, y, grCELX, grCELY); }
 
 } // namespace
 
@@ -331,62 +335,109 @@ void LandingZone::Free() {
 
 namespace {
 
-// One neighbour of the expanded cell; CheckgrNyitott's work, inlined into the expansion's loop. The estimate is worked
-// out only for a cell that can use it.
-inline void vizsgal(int x, int y, uint16_t parentcost, uint16_t step) {
-    if (x <= 0 || y <= 0 || x > 198 || y > 198) return;
+// The search's running figures, kept in locals while it runs and written back to the globals when it stops: the
+// globals would otherwise be stored and read again at every neighbour.
+struct kereses_t {
+    int celx, cely, maxsuly, maxheu;
+    int eredmenyx, eredmenyy, eredmenyw;
+    int hany; // the open list's count
+    bool vege, vagas, nem_erheto;
+};
+
+kereses_t kereses_betolt() {
+    return {grCELX, grCELY, grMaxSuly, grMaxHeu, grUtkeresEredmenyX, grUtkeresEredmenyY, grUtkeresEredmenyW,
+            grHanygrNyitott, grVege, grKellVagas, grUtkeresNemErhetTokeletesenCelba};
+}
+
+void kereses_kiir(const kereses_t& k) {
+    grMaxHeu = k.maxheu;
+    grUtkeresEredmenyX = k.eredmenyx;
+    grUtkeresEredmenyY = k.eredmenyy;
+    grUtkeresEredmenyW = k.eredmenyw;
+    grHanygrNyitott = k.hany;
+    grVege = k.vege;
+}
+
+// One neighbour of the expanded cell; CheckgrNyitott's work. The estimate is worked out only for a cell that can use
+// it. Unchecked, the cell is known to be an inner one (the neighbours of a cell two or more from the rim).
+template <bool checked>
+inline void vizsgal(kereses_t& k, int x, int y, uint16_t parentcost, uint16_t step) {
+    if (checked && (x <= 0 || y <= 0 || x > 198 || y > 198)) return;
     const uint16_t old = grTomb[x][y];
     const uint16_t g = uint16_t(parentcost + step);
     if (old == 0) {
-        const int pont = 5 * heuristika(x, y) + 2 * g;
-        if (pont < grUtkeresEredmenyW || (!grVege && !grUtkeresNemErhetTokeletesenCelba)) {
-            grUtkeresEredmenyX = x;
-            grUtkeresEredmenyY = y;
-            grUtkeresEredmenyW = pont;
+        const int pont = 5 * heuristika(x, y, k.celx, k.cely) + 2 * g;
+        if (pont < k.eredmenyw || (!k.vege && !k.nem_erheto)) {
+            k.eredmenyx = x;
+            k.eredmenyy = y;
+            k.eredmenyw = pont;
         }
-        grVege = true;
+        k.vege = true;
         return;
     }
-    if (grVege || g >= old || old > GR_SZABAD) return;
-    const int h = heuristika(x, y);
+    if (k.vege || g >= old || old > GR_SZABAD) return;
+    const int h = heuristika(x, y, k.celx, k.cely);
     const uint16_t f = uint16_t(g + h);
-    if (grKellVagas && (f > grMaxSuly || h > grMaxHeu)) return;
-    grMaxHeu = std::max(std::min(grMaxHeu, 2 * h + 35), 140);
-    if (5 * h + 2 * g < grUtkeresEredmenyW) {
-        grUtkeresEredmenyX = x;
-        grUtkeresEredmenyY = y;
-        grUtkeresEredmenyW = 5 * h + 2 * g;
+    if (k.vagas && (f > k.maxsuly || h > k.maxheu)) return;
+    k.maxheu = std::max(std::min(k.maxheu, 2 * h + 35), 140);
+    if (5 * h + 2 * g < k.eredmenyw) {
+        k.eredmenyx = x;
+        k.eredmenyy = y;
+        k.eredmenyw = 5 * h + 2 * g;
     }
-    if (old < GR_SZABAD && helye[x][y]) {
-        grNyitott[helye[x][y]].f = f;
+    const int c = cella(x, y);
+    if (old < GR_SZABAD && helye[c]) {
+        grNyitott[helye[c]].f = f;
         grTomb[x][y] = g;
         return;
     }
-    if (grHanygrNyitott >= 1000) {
-        const grNyitottTipus& utolso = grNyitott[grHanygrNyitott--];
-        helye[utolso.x][utolso.y] = 0;
-    }
-    fel_utkeresg(++grHanygrNyitott, {uint16_t(x), uint16_t(y), f});
+    if (k.hany >= 1000) helye[grNyitott[k.hany--].cell] = 0;
+    fel_utkeresg(++k.hany, {f, uint16_t(c)});
     grTomb[x][y] = g;
+}
+
+// The eight neighbours in the order of SZOMSZED, with the cost of a straight (5) and a diagonal (6) step.
+template <bool checked>
+inline void szomszedok(kereses_t& k, int x, int y, uint16_t cost) {
+    vizsgal<checked>(k, x - 1, y - 1, cost, 6);
+    vizsgal<checked>(k, x, y - 1, cost, 5);
+    vizsgal<checked>(k, x + 1, y - 1, cost, 6);
+    vizsgal<checked>(k, x - 1, y, cost, 5);
+    vizsgal<checked>(k, x + 1, y, cost, 5);
+    vizsgal<checked>(k, x - 1, y + 1, cost, 6);
+    vizsgal<checked>(k, x, y + 1, cost, 5);
+    vizsgal<checked>(k, x + 1, y + 1, cost, 6);
+}
+
+void kifejt(kereses_t& k) {
+    if (k.hany < 1) {
+        k.vege = true;
+        return;
+    }
+    const int c = grNyitott[1].cell, x = c / GR_MERET, y = c % GR_MERET;
+    const uint16_t cost = grTomb[x][y];
+    helye[c] = 0;
+    const grNyitottTipus utolso = grNyitott[k.hany--];
+    if (k.hany >= 1) le_utkeresg(1, utolso, k.hany);
+    if (x >= 2 && y >= 2 && x <= 197 && y <= 197)
+        szomszedok<false>(k, x, y, cost);
+    else
+        szomszedok<true>(k, x, y, cost);
 }
 
 } // namespace
 
 void KifejtBestgrNyitott() {
-    if (grHanygrNyitott < 1) {
-        grVege = true;
-        return;
-    }
-    const int x = grNyitott[1].x, y = grNyitott[1].y;
-    const uint16_t cost = grTomb[x][y];
-    helye[x][y] = 0;
-    const grNyitottTipus utolso = grNyitott[grHanygrNyitott--];
-    if (grHanygrNyitott >= 1) le_utkeresg(1, utolso);
-    static constexpr uint16_t LEPES[8] = {6, 5, 6, 5, 5, 6, 5, 6};
-    for (int k = 0; k < 8; ++k) vizsgal(x + SZOMSZED[k][0], y + SZOMSZED[k][1], cost, LEPES[k]);
+    kereses_t k = kereses_betolt();
+    kifejt(k);
+    kereses_kiir(k);
 }
 
-void CheckgrNyitott(int x, int y, uint16_t parentcost, uint16_t step) { vizsgal(x, y, parentcost, step); }
+void CheckgrNyitott(int x, int y, uint16_t parentcost, uint16_t step) {
+    kereses_t k = kereses_betolt();
+    vizsgal<true>(k, x, y, parentcost, step);
+    kereses_kiir(k);
+}
 
 bool grCheckLine(int x0, int y0, int x1, int y1) {
     const int dx = x1 - x0, dy = y1 - y0;
@@ -483,9 +534,9 @@ void grUtkeres(int startx, int starty, int destx, int desty, int range, int slot
         return;
     }
 
-    for (int i = 1; i <= std::min(grHanygrNyitott, 1000); ++i) helye[grNyitott[i].x][grNyitott[i].y] = 0;
+    for (int i = 1; i <= std::min(grHanygrNyitott, 1000); ++i) helye[grNyitott[i].cell] = 0;
     grHanygrNyitott = 1;
-    tesz(1, {uint16_t(startx), uint16_t(starty), 50000});
+    tesz(1, {50000, uint16_t(cella(startx, starty))});
     grVege = false;
     grKellVagas = sc != 500;
     const int d = heuristika(startx, starty);
@@ -564,7 +615,9 @@ void grUtkeres(int startx, int starty, int destx, int desty, int range, int slot
     }
     t->goalradius = masik >= 0 ? masik : r;
 
-    while (!grVege) KifejtBestgrNyitott();
+    kereses_t k = kereses_betolt();
+    while (!k.vege) kifejt(k);
+    kereses_kiir(k);
 
     const int eredeti = t->searchcount;
     if (grUtkeresEredmenyX == startx && grUtkeresEredmenyY == starty) {

@@ -93,12 +93,15 @@ bool Check4x4(const GrGrid& grid, int x, int y);
 
 // --- The path finder ---------------------------------------------------------------------------------------------
 
+// An open cell: its estimate and its index x * GR_MERET + y (four bytes, so the heap's sifts move little).
 struct grNyitottTipus {
-    uint16_t x, y, f;
+    uint16_t f, cell;
 };
 
 extern GrGrid grTomb;
-extern grNyitottTipus grNyitott[1001]; // a min-heap at 1 to grHanygrNyitott
+// A min-heap at 1 to grHanygrNyitott (1000 at most); one spare entry past it, which the sift reads as a missing right
+// child's and ignores.
+extern grNyitottTipus grNyitott[1002];
 extern int32_t grHanygrNyitott;
 extern int32_t grCELX, grCELY, grUtkeresBolygo;
 extern int32_t grUtkeresEredmenyX, grUtkeresEredmenyY, grUtkeresEredmenyW;

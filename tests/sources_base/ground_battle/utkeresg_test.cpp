@@ -390,8 +390,8 @@ TEST_F(Utkeresg, SearchesLeaveTheRecordedCostsAndOpenList) {
         fold(grHanygrNyitott);
         lengths.push_back(grHanygrNyitott);
         for (int i = 1; i <= grHanygrNyitott; ++i) {
-            fold(grNyitott[i].x);
-            fold(grNyitott[i].y);
+            fold(grNyitott[i].cell / GR_MERET);
+            fold(grNyitott[i].cell % GR_MERET);
             fold(grNyitott[i].f);
         }
     }
