@@ -361,7 +361,7 @@ void kereses_kiir(const kereses_t& k) {
 // One neighbour of the expanded cell; CheckgrNyitott's work. The estimate is worked out only for a cell that can use
 // it. Unchecked, the cell is known to be an inner one (the neighbours of a cell two or more from the rim).
 template <bool checked>
-inline void vizsgal(kereses_t& k, int x, int y, uint16_t parentcost, uint16_t step) {
+[[gnu::always_inline]] inline void vizsgal(kereses_t& k, int x, int y, uint16_t parentcost, uint16_t step) {
     if (checked && (x <= 0 || y <= 0 || x > 198 || y > 198)) return;
     const uint16_t old = grTomb[x][y];
     const uint16_t g = uint16_t(parentcost + step);
