@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <cmath>
 #include <cstring>
@@ -139,11 +140,31 @@ void drop_container(T* p) {
     JSONValue::operator delete(p, sizeof(JSONValue));
 }
 
+// A text's string is carved from blocks of slots of its own size (a string is larger than a value).
+void* carve_text_slot();
+void free_text_slot(void* p);
+
+template <class... A>
+std::string* make_text(A&&... args) {
+    void* p = carve_text_slot();
+    try {
+        return new (p) std::string(std::forward<A>(args)...);
+    } catch (...) {
+        free_text_slot(p);
+        throw;
+    }
+}
+
+void drop_text(std::string* p) {
+    std::destroy_at(p);
+    free_text_slot(p);
+}
+
 } // namespace
 
-JSONValue::JSONValue(const char* text) : kind(JSONType_String) { u.text = new std::string(text ? text : ""); }
-JSONValue::JSONValue(const std::string& text) : kind(JSONType_String) { u.text = new std::string(text); }
-JSONValue::JSONValue(std::string&& text) : kind(JSONType_String) { u.text = new std::string(std::move(text)); }
+JSONValue::JSONValue(const char* text) : kind(JSONType_String) { u.text = make_text(text ? text : ""); }
+JSONValue::JSONValue(const std::string& text) : kind(JSONType_String) { u.text = make_text(text); }
+JSONValue::JSONValue(std::string&& text) : kind(JSONType_String) { u.text = make_text(std::move(text)); }
 JSONValue::JSONValue(bool value) : kind(JSONType_Bool) { u.flag = value; }
 JSONValue::JSONValue(double value) : kind(JSONType_Number) { u.number = value; }
 JSONValue::JSONValue(const JSONArray& values) : kind(JSONType_Array) { u.array = make_container<JSONArray>(values); }
@@ -159,7 +180,7 @@ JSONValue& JSONValue::operator=(const JSONValue& o) {
     if (this == &o) return *this;
     // The new content is made before the old one goes: o may live inside it.
     decltype(u) copy = o.u;
-    if (o.kind == JSONType_String) copy.text = new std::string(*o.u.text);
+    if (o.kind == JSONType_String) copy.text = make_text(*o.u.text);
     if (o.kind == JSONType_Array) copy.array = make_container<JSONArray>(*o.u.array);
     if (o.kind == JSONType_Object) copy.object = make_container<JSONObject>(*o.u.object);
     const int32_t copy_kind = o.kind;
@@ -208,13 +229,13 @@ struct carver_t {
     }
 };
 
+// Values and containers, and apart from them texts' strings, each in slots of their size.
 thread_local carver_t carver;
+thread_local carver_t text_carver;
+constexpr size_t text_slot_size = sizeof(std::string);
+static_assert(block_header % alignof(std::string) == 0 && text_slot_size % alignof(std::string) == 0);
 
-} // namespace
-
-void* JSONValue::operator new(size_t size) {
-    if (size != slot_size) return ::operator new(size);
-    carver_t& c = carver;
+void* carve(carver_t& c, size_t slot) {
     if (c.next == c.end) {
         c.retire();
         auto* block = static_cast<char*>(std::aligned_alloc(block_size, block_size));
@@ -222,12 +243,26 @@ void* JSONValue::operator new(size_t size) {
         new (block) std::atomic<uint32_t>(carving);
         c.block = block;
         c.next = block + block_header;
-        c.end = c.next + (block_size - block_header) / slot_size * slot_size;
+        c.end = c.next + (block_size - block_header) / slot * slot;
     }
     ++c.carved;
     void* p = c.next;
-    c.next += slot_size;
+    c.next += slot;
     return p;
+}
+
+void free_slot(void* p) {
+    release_block(reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t(block_size - 1)), 1);
+}
+
+void* carve_text_slot() { return carve(text_carver, text_slot_size); }
+void free_text_slot(void* p) { free_slot(p); }
+
+} // namespace
+
+void* JSONValue::operator new(size_t size) {
+    if (size != slot_size) return ::operator new(size);
+    return carve(carver, slot_size);
 }
 
 void JSONValue::operator delete(void* p, size_t size) {
@@ -236,13 +271,13 @@ void JSONValue::operator delete(void* p, size_t size) {
         ::operator delete(p);
         return;
     }
-    release_block(reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t(block_size - 1)), 1);
+    free_slot(p);
 }
 
 void JSONValue::release() {
     switch (kind) {
     case JSONType_String:
-        delete u.text;
+        drop_text(u.text);
         break;
     case JSONType_Array:
         drop_container(u.array);
