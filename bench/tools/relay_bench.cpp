@@ -1,9 +1,11 @@
 // Two peers over our relay server on the loopback address: turn-sized messages a second between two bare peers,
 // the time one message takes from the game's relay client to a peer (its network thread moves messages every
-// 100 ms), and the relay's processor time while 50 connected peers idle.
+// 100 ms), the relay's processor time while 50 connected peers idle, and the wall time of a network game of two
+// peers in two processes playing 60 days (the soak test's game).
 #include "bench/goal.h"
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/world/legacy_reset.h"
+#include "tests/support/lockstep_soak.h"
 #include "tests/support/relay_process.h"
 
 #include "kxlib/Game/game.h"
@@ -86,5 +88,27 @@ void BM_RelayIdleWith50Peers(benchmark::State& state) {
 BENCHMARK(BM_RelayIdleWith50Peers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 QTV_BENCH_GOAL("BM_RelayIdleWith50Peers/iterations:1/real_time", "cpu_percent", at_most, 5, "%",
                "the relay's share of one core while 50 connected peers idle");
+
+void BM_TwoProcessSoak(benchmark::State& state) {
+    testsupport::soak_options_t options;
+    options.ticks = 200;
+    for (auto _ : state) {
+        const testsupport::soak_run_t run = testsupport::run_lockstep_soak(QTV_RELAY_PROGRAM, options);
+        if (!run.error.empty()) {
+            state.SkipWithError(run.error.c_str());
+            return;
+        }
+        if (run.host.text("hash") != run.client.text("hash") || run.host.number("desync") != 0) {
+            state.SkipWithError("the peers' worlds differ");
+            return;
+        }
+        state.counters["game_days"] = run.host.number("days");
+        state.counters["turns"] = run.host.number("replays");
+        state.counters["turns_per_second"] = run.host.number("replays") / run.seconds;
+    }
+}
+BENCHMARK(BM_TwoProcessSoak)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+QTV_BENCH_GOAL("BM_TwoProcessSoak/iterations:1/real_time", "real_time", at_most, 60, "s",
+               "two peers in two processes play 60 game days through the relay, 0 desyncs");
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
+#include "sources_base/placeholders/multipl_lobby.h"
 
 int32_t __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ = 0;
 int32_t __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = 0;
@@ -16,7 +17,11 @@ void Multi_HostLost() { Placeholder_Record("Multi_HostLost"); }
 void Start_ClientArrived(int id, const char*) { Placeholder_Record("Start_ClientArrived", id); }
 void Start_ClientJoined(int id, const char*) { Placeholder_Record("Start_ClientJoined", id); }
 void Start_ClientDeleted(int id) { Placeholder_Record("Start_ClientDeleted", id); }
-void ReceiveStartData() { Placeholder_Record("ReceiveStartData"); }
+void (*ReceiveStartData_Hook)() = nullptr;
+void ReceiveStartData() {
+    Placeholder_Record("ReceiveStartData");
+    if (ReceiveStartData_Hook) ReceiveStartData_Hook();
+}
 void Start_Init() { Placeholder_Record("Start_Init"); }
 void MultiOpenInfoSocket(int mode) { Placeholder_Record("MultiOpenInfoSocket", mode); }
 int32_t StartNowStarting;
@@ -28,6 +33,7 @@ QTV_AT_START(Legacy_RegisterReset([] {
     __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ = 0;
     __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = 0;
     socket_instance = nullptr;
+    ReceiveStartData_Hook = nullptr;
     StartNowStarting = 0;
     for (int32_t& p : PlayerPicKonvert) p = 0;
     MultiplayerStartStory = 0;

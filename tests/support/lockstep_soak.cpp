@@ -1,0 +1,162 @@
+// Two peers of a network game in two processes through our relay; see the header.
+#include "tests/support/lockstep_soak.h"
+
+#include "tests/support/relay_process.h"
+#include "tests/support/temp_dir.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+namespace testsupport {
+
+namespace {
+
+// A child with its standard input and output on pipes of ours and its error output in a file.
+struct soak_child_t {
+    pid_t pid = -1;
+    int in = -1, out = -1;
+    std::string pending;
+
+    soak_child_t(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
+                 const std::string& log) {
+        int to[2], from[2];
+        if (pipe(to) != 0) return;
+        if (pipe(from) != 0) {
+            close(to[0]);
+            close(to[1]);
+            return;
+        }
+        pid = fork();
+        if (pid == 0) {
+            dup2(to[0], STDIN_FILENO);
+            dup2(from[1], STDOUT_FILENO);
+            const int err = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (err >= 0) dup2(err, STDERR_FILENO);
+            for (int fd : {to[0], to[1], from[0], from[1], err})
+                if (fd > STDERR_FILENO) close(fd);
+            if (chdir(folder.c_str()) != 0) _exit(126);
+            std::vector<char*> argv{const_cast<char*>(program.c_str())};
+            for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        close(to[0]);
+        close(from[1]);
+        in = to[1];
+        out = from[0];
+    }
+    ~soak_child_t() {
+        if (in >= 0) close(in);
+        if (out >= 0) close(out);
+        if (pid <= 0) return;
+        // Closing the input asks the peer to go; one that does not is ended.
+        int status = 0;
+        for (int i = 0; i < 200; ++i) {
+            if (waitpid(pid, &status, WNOHANG) == pid) return;
+            usleep(10000);
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    soak_child_t(const soak_child_t&) = delete;
+    soak_child_t& operator=(const soak_child_t&) = delete;
+
+    // The next line beginning with "result ", "relay-id " or "error ", or false when none came by the deadline.
+    bool line(std::string& got, std::chrono::steady_clock::time_point until) {
+        for (;;) {
+            const size_t end = pending.find('\n');
+            if (end != std::string::npos) {
+                got = pending.substr(0, end);
+                pending.erase(0, end + 1);
+                return true;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || out < 0) return false;
+            pollfd p{out, POLLIN, 0};
+            if (poll(&p, 1, int(left.count())) <= 0) continue;
+            char bytes[512];
+            const ssize_t n = read(out, bytes, sizeof bytes);
+            if (n <= 0) return false;
+            pending.append(bytes, size_t(n));
+        }
+    }
+};
+
+std::string soak_log_tail(const std::string& path) {
+    const std::string all = read_file(path);
+    return all.size() > 2000 ? all.substr(all.size() - 2000) : all;
+}
+
+soak_peer_result_t soak_parse_result(const std::string& line) {
+    soak_peer_result_t r;
+    r.line = line;
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word) {
+        const size_t eq = word.find('=');
+        if (eq != std::string::npos) r.fields[word.substr(0, eq)] = word.substr(eq + 1);
+    }
+    return r;
+}
+
+} // namespace
+
+int soak_peer_result_t::number(const std::string& key) const {
+    auto it = fields.find(key);
+    return it == fields.end() ? -1 : std::atoi(it->second.c_str());
+}
+
+const std::string& soak_peer_result_t::text(const std::string& key) const {
+    static const std::string none;
+    auto it = fields.find(key);
+    return it == fields.end() ? none : it->second;
+}
+
+soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_options_t& options) {
+    const std::string peer_program = QTV_SOAK_PEER_PROGRAM;
+    soak_run_t run;
+    const auto t0 = std::chrono::steady_clock::now();
+    TempDir folder;
+    RelayProcess relay(relay_program);
+    if (relay.port() == 0) {
+        run.error = "qtv-relay did not start";
+        return run;
+    }
+    std::vector<std::string> common{"--port", std::to_string(relay.port()), "--ticks", std::to_string(options.ticks)};
+    if (options.early_synch) common.push_back("--early-synch");
+    std::vector<std::string> host_args = common;
+    host_args.push_back("--host");
+    soak_child_t host(peer_program, host_args, folder.path(), folder.file("host.log"));
+    const auto deadline = t0 + std::chrono::seconds(100);
+    std::string line;
+    if (!host.line(line, t0 + std::chrono::seconds(20)) || line.rfind("relay-id ", 0) != 0) {
+        run.error = "the host did not announce its relay id: " + line + "\n" + soak_log_tail(folder.file("host.log"));
+        return run;
+    }
+    std::vector<std::string> client_args = common;
+    client_args.insert(client_args.end(), {"--host-id", line.substr(9)});
+    if (options.skew) client_args.push_back("--skew");
+    soak_child_t client(peer_program, client_args, folder.path(), folder.file("client.log"));
+    std::string host_line, client_line;
+    const bool host_done = host.line(host_line, deadline);
+    const bool client_done = client.line(client_line, deadline);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (!host_done || host_line.rfind("result ", 0) != 0)
+        run.error += "host: " + host_line + "\n" + soak_log_tail(folder.file("host.log")) + "\n";
+    if (!client_done || client_line.rfind("result ", 0) != 0)
+        run.error += "client: " + client_line + "\n" + soak_log_tail(folder.file("client.log")) + "\n";
+    run.host = soak_parse_result(host_line);
+    run.client = soak_parse_result(client_line);
+    return run;
+}
+
+} // namespace testsupport
