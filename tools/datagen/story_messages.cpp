@@ -1,0 +1,237 @@
+// The story messages ("uzenetek/uzenetek.txt" with a script "msg%04d.txt" and a text file "txt%04d.txt" per kind)
+// and the stories' keyed texts ("text/s_story.txt": the names of the story fleets and the stories' other words).
+// Our own wording, lines ended by CR LF; #n# stands for parameter n of the message.
+#include "tools/datagen/datagen.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace datagen {
+
+namespace {
+
+struct answer_t {
+    int part;          // the answer number the story tests
+    const char* text;  // what the player picks
+    const char* reply; // the player's words once picked
+};
+
+struct message_t {
+    int kind;
+    const char* sender;  // heading 1
+    const char* subject; // heading 2
+    const char* text;    // the other party's words; '\n' starts a new line
+    std::vector<answer_t> answers; // none: a plain message
+};
+
+const std::vector<message_t>& messages() {
+    static const std::vector<message_t> list = {
+        // Trader convoys.
+        {1011, "Merchant guild", "Escort wanted",
+         "Greetings to the #1#. A convoy of ours is bound for a world beyond your borders and would call at #2# "
+         "first.\nWill your fleets see it safely across? The guild pays well for an escort.",
+         {{2, "We will escort your convoy.", "Our fleets will be ready."},
+          {3, "We have no ships to spare.", "Find your escort elsewhere."}}},
+        {1019, "Merchant guild", "Convoy under way",
+         "Our convoy has reached your world and sets out for #1#. Pirates are said to watch that route: keep your "
+         "ships close to it.", {}},
+        {1012, "Merchant guild", "Convoy delivered",
+         "The convoy arrived whole. The guild thanks you: 10000 credits have been paid into your treasury.", {}},
+        {1013, "Merchant guild", "Convoy delivered",
+         "What is left of the convoy made it. We lost ships on the way; the guild pays you 3500 credits.", {}},
+        {1016, "Merchant guild", "Convoy lost",
+         "Our convoy was destroyed. The guild will remember who was there to protect it.", {}},
+        {1021, "Merchant guild", "Convoy to #1#",
+         "We are sending a convoy to the #1#. It will call at one of your worlds on the way. Will you protect it?",
+         {{2, "We will guard it.", "Our fleets will watch over it."},
+          {3, "Not this time.", "We cannot help you."}}},
+        {1029, "Merchant guild", "Convoy under way",
+         "The convoy leaves your world for the foreign border. Watch it until it is out of reach of the pirates.",
+         {}},
+        {1022, "Merchant guild", "Convoy delivered",
+         "The convoy reached its market. 10000 credits for your trouble.", {}},
+        {1026, "Merchant guild", "Convoy lost",
+         "Pirates have taken our convoy. The guild is not pleased with its escort.", {}},
+        {1081, "Merchant captain", "Pirates in pursuit",
+         "Mayday! Pirates are on our heels near your world. Help us, and we will not forget it!", {}},
+        {1082, "Merchant captain", "Rescued",
+         "You drove the pirates off in time. Take #1# thousand credits with our gratitude.", {}},
+        {1083, "Merchant captain", "Pirates destroyed",
+         "The pirates are gone for good. Here are #1# thousand credits, with the guild's thanks.", {}},
+        // Offers of peace and trade.
+        {1161, "Envoy of #2#", "An offer of peace",
+         "The #2# is weary of this war with the #1#. We offer to lay down our arms. Do you accept?",
+         {{2, "We accept your peace.", "Let the guns fall silent."},
+          {3, "The war goes on.", "Our answer is no."}}},
+        {1171, "Envoy of #2#", "Trade agreement",
+         "Our merchants would trade with the #1#. The #2# proposes an agreement of trade between our peoples.",
+         {{2, "We sign the agreement.", "Let trade flow between us."},
+          {3, "We decline.", "We do not need your goods."}}},
+        {1181, "Fleet report", "Loot",
+         "The trader's holds were full: our crews took goods worth #1# credits.", {}},
+        {1191, "Merchant guild", "A price on your head",
+         "Five of our convoys lost to your ships. Every trader in the galaxy now knows your colours.", {}},
+        // Raiders hired by an enemy.
+        {1241, "Intelligence", "Hired raiders",
+         "Our agents report that raiders have been hired to strike at us. A merchant convoy is said to lead "
+         "them.", {}},
+        {1242, "Envoy of #1#", "Revenge",
+         "You found the convoy; too late. The raiders in the pay of the #1# are on their way.", {}},
+        {1243, "Envoy of #1#", "Revenge",
+         "The raiders in the pay of the #1# have found your fleets. Nothing will save them now.", {}},
+        // Intelligence.
+        {1271, "Informant", "Secrets of #1#",
+         "I can lead your agents to the secrets of the #1#. Send spies on my mission and they will learn much.",
+         {}},
+        {1272, "Spy report", "Mission accomplished",
+         "I am back. I have seen their worlds and their laboratories; it is all in my report.", {}},
+        {1273, "Spy report", "Agent lost",
+         "Our agent was too green for this mission and was caught. We will not see him again.", {}},
+        {1274, "Spy report", "Mission failed",
+         "Too many of our agents were on the same trail: they gave each other away and came home empty-handed.",
+         {}},
+        // Lost research.
+        {1281, "Explorer", "Lost research",
+         "A research station lies abandoned near #1#, at #2#, #3#, #4#. For 10000 credits I will show you where.",
+         {{2, "Here are 10000 credits.", "Take the money and show us the way."},
+          {3, "Not interested.", "We have our own scientists."},
+          {4, "Ask us again later.", "Not now; come back later."}}},
+        {1287, "Explorer", "Lost research",
+         "The station near #1# is still there, at #2#, #3#, #4#. My price is still 10000 credits.",
+         {{2, "Here are 10000 credits.", "Take the money and show us the way."},
+          {3, "Not interested.", "We have our own scientists."},
+          {4, "Ask us again later.", "Not now; come back later."}}},
+        {1286, "Fleet report", "The search begins",
+         "Our fleet has reached the site. The search of the ruins will take some twenty days.", {}},
+        {1282, "Fleet report", "Records found",
+         "We have found the station's records. Our scientists are studying them.", {}},
+        {1283, "Fleet report", "Nothing found",
+         "The ruins were picked clean long ago. The search is over.", {}},
+        {1284, "Science", "Records useless",
+         "The records are too damaged to read. There is nothing to learn from them.", {}},
+        {1285, "Science", "Discovery",
+         "From the old records our scientists have rebuilt #1#.", {}},
+        {1291, "Explorer", "A hidden world",
+         "A world no chart shows, #1#, hides a laboratory. It lies at #2#, #3#, #4#. 3000 credits and it is yours.",
+         {{2, "Here are 3000 credits.", "Show us the way."},
+          {3, "Not interested.", "Keep your secret."}}},
+        {1296, "Fleet report", "The search begins",
+         "Our fleet has landed on the hidden world. The search will take some twenty days.", {}},
+        {1292, "Fleet report", "Laboratory found",
+         "The laboratory is intact. Our scientists are at work.", {}},
+        {1293, "Fleet report", "Too late",
+         "Others found the laboratory before us: nothing is left of it.", {}},
+        {1295, "Science", "Discovery",
+         "The hidden laboratory has given up its secret: #1#.", {}},
+        // Transport of a research project.
+        {1311, "Science", "A risky transport",
+         "Our work on #3# cannot go on at #1#: it must be moved to #2#. Until it arrives, the research stops.", {}},
+        {1314, "Science", "Transport under way",
+         "The transport has set out for #1#. Raiders have been seen: protect it.", {}},
+        {1312, "Science", "Transport arrived",
+         "The research has arrived safely. Work resumes.", {}},
+        {1313, "Science", "Transport lost",
+         "The transport was destroyed. All the work done is lost.", {}},
+        // Unknown planets.
+        {1321, "Explorer", "An uncharted world",
+         "I know of a world no chart shows: #1#, at #2#. For 1000 credits its position is yours.",
+         {{2, "Here are 1000 credits.", "Give us the position."},
+          {3, "Not interested.", "We chart our own worlds."}}},
+        {1322, "Fleet report", "Uncharted world reached",
+         "We have reached the uncharted world. It is free for the taking.", {}},
+        {1331, "Explorer", "A world for sale",
+         "A rich world, #1#, lies at #2#. Others are bidding for it. 3000 credits and you learn where it is; "
+         "6000 and I tell no one else.",
+         {{2, "3000 credits.", "Here is the money."},
+          {3, "6000 credits, and silence.", "Here is the money; keep quiet."},
+          {4, "Not interested.", "Sell it to someone else."}}},
+        {1332, "Fleet report", "A free world",
+         "The world is still unclaimed. Hurry: rival colonists are on their way.", {}},
+        {1333, "Fleet report", "Too late",
+         "Another empire has already settled the world.", {}},
+    };
+    return list;
+}
+
+// The keyed texts of group 5 by number, in ascending order.
+struct keyed_t {
+    int number;
+    const char* text;
+};
+constexpr keyed_t story_texts[] = {
+    {1011, "Guild convoy"},   {1012, "Pirates"},        {1021, "Guild convoy"},   {1022, "Pirates"},
+    {1081, "Merchant ship"},  {1082, "Pirates"},        {1241, "Hired raiders"},  {1242, "Merchant convoy"},
+    {1291, "a lost design"},  {1311, "Research convoy"}, {1312, "Raiders"},       {1332, "Colonists"},
+    {1333, "Colonists"},
+};
+
+std::string fixed(const std::string& text, size_t width) {
+    std::string s = text.substr(0, width);
+    s.resize(width, ' ');
+    return s;
+}
+
+std::string kinds_file() {
+    std::string s = "; Story messages: kind, dialogue, automatic, third flag, three headings.\r\n";
+    for (const message_t& m : messages()) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%04d", m.kind);
+        s += std::string(number) + " " + (m.answers.empty() ? "--" : "II") + " -- -- " + fixed(m.sender, 20) + " " +
+             fixed(m.subject, 20) + " " + m.subject + "\r\n";
+    }
+    return s;
+}
+
+// Text lines: '-' goes on with the output line, '+' starts a new one.
+std::string text_lines(const std::string& text) {
+    std::string s = "- ";
+    for (char c : text) {
+        if (c == '\n')
+            s += "\r\n+ ";
+        else
+            s += c;
+    }
+    return s + "\r\n";
+}
+
+std::string part(int number, bool player, const std::string& text) {
+    char header[24];
+    std::snprintf(header, sizeof header, "%02d 0000 10 %s -", number, player ? "EN" : "TE");
+    return std::string(header) + "\r\n" + text_lines(text);
+}
+
+std::string script_file(const message_t& m) {
+    std::string s = "00 opening\r\n- 01 01 \r\n01 answers\r\n";
+    for (const answer_t& a : m.answers) {
+        char line[16];
+        std::snprintf(line, sizeof line, "- %02d -1 ", a.part);
+        s += std::string(line) + a.text + "\r\n";
+    }
+    return s;
+}
+
+std::string text_file(const message_t& m) {
+    std::string s = part(1, false, m.text);
+    for (const answer_t& a : m.answers) s += part(a.part, true, a.reply);
+    return s;
+}
+
+} // namespace
+
+bool write_story_messages(output_t& out) {
+    if (!out.write("dataraw/uzenetek/uzenetek.txt", kinds_file())) return false;
+    for (const message_t& m : messages()) {
+        char name[40];
+        std::snprintf(name, sizeof name, "dataraw/uzenetek/txt%04d.txt", m.kind);
+        if (!out.write(name, text_file(m))) return false;
+        if (m.answers.empty()) continue;
+        std::snprintf(name, sizeof name, "dataraw/uzenetek/msg%04d.txt", m.kind);
+        if (!out.write(name, script_file(m))) return false;
+    }
+    std::string keyed = "; Keyed story texts: number, then the text.\r\n";
+    for (const keyed_t& k : story_texts) keyed += std::to_string(k.number) + " " + k.text + "\r\n";
+    return out.write("dataraw/text/s_story.txt", keyed);
+}
+
+} // namespace datagen
