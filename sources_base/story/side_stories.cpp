@@ -63,3 +63,21 @@ int side_planet(int storyPlanetId) {
     if (!p) throw CStoryWinException(0);
     return p;
 }
+
+int side_rnd(int low, int high) {
+    return rndlog(5, low, high, __FILE__, __LINE__);
+}
+
+bool side_has_owner(int storyPlanetId) {
+    const int p = st_bSearch(storyPlanetId, 1);
+    return LetezoBolygo(p) && Bolygok[p].pTulaj != 0;
+}
+
+bool side_player_fleet_at(int storyPlanetId) {
+    return st_ArrivedB(0, storyPlanetId) && FlottaHasznalt(ErkezettFlottaNumber) &&
+           Flottak[ErkezettFlottaNumber].fTulaj == EN;
+}
+
+const char* side_invention_name(int invention) {
+    return invention >= 1 && invention <= 192 ? Talalmanyok[invention].rNev : "";
+}

@@ -3,8 +3,9 @@
 // that joins a trader's battle). Legacy thread only, inside a story check.
 #pragma once
 
-// The blocks of stories 101 to 133, run in id order; later groups follow under their first id.
+// The blocks of stories 101 to 133 and 134 to 150, each run in id order; later groups follow under their first id.
 void st_Rnd_101();
+void st_Rnd_134();
 
 // Ends the story when it still runs: a second end in the same check would queue its finish signal twice.
 void side_end(int story, bool history = true);
@@ -21,3 +22,11 @@ void side_param_planet(int k, int storyPlanetId);
 int side_player_planets();
 // The planet the story planet id is bound to; the story ends when there is none.
 int side_planet(int storyPlanetId);
+// A draw on the stories' random stream 5.
+int side_rnd(int low, int high);
+// The story planet has an owner.
+bool side_has_owner(int storyPlanetId);
+// A fleet of the player arrived at the story planet in this check.
+bool side_player_fleet_at(int storyPlanetId);
+// An invention's name; "" for no invention.
+const char* side_invention_name(int invention);
