@@ -3,7 +3,7 @@
 // that joins a trader's battle). Legacy thread only, inside a story check.
 #pragma once
 
-// The blocks of stories 101 to 133 and 134 to 150, each run in id order; later groups follow under their first id.
+// The blocks of stories 101 to 133 and 134 to 151, each run in id order; later groups follow under their first id.
 void st_Rnd_101();
 void st_Rnd_134();
 

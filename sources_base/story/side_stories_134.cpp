@@ -17,11 +17,14 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
+#include "sources_base/world/routines_designs.h"
 #include "sources_base/world/routines_fleets.h"
+#include "sources_base/world/routines_units.h"
 #include "sources_base/world/routines_wormhole.h"
 #include "sources_base/world/texts_builtin.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -644,6 +647,171 @@ void story149() {
     });
 }
 
+// --- 151: the meteor ---------------------------------------------------------------------------------------------
+int meteor_message(int base, int campaign3) {
+    return CampaignType == 3 ? campaign3 : base;
+}
+
+int design_ero(int empire, int design) {
+    const TervTipus* t = TervRekord(empire, design);
+    return t ? t->tEro : 0;
+}
+
+// The meteor meets the fleet: a weak fleet is wiped out and the meteor goes on lighter; a strong one loses units
+// one at a time until the meteor is spent. Answers whether the story ended.
+bool meteor_hits_fleet(int target) {
+    int m = st_vGet(1511);
+    if (Flottak[target].fOsszEro < m) {
+        m -= Flottak[target].fOsszEro;
+        FlottaDelete(target);
+        st_vSet(1511, m);
+        NewMessage(meteor_message(1513, 4513), 0);
+        SetParamInt(1, 200 - m);
+        SetParamInt(2, (200 - m) * 100 / 200);
+        return false;
+    }
+    const int owner = Flottak[target].fTulaj;
+    int ships = 0, tanks = 0;
+    while (m > 0) {
+        RndClass valaszto(5);
+        int hajo = 0, tank = 0;
+        for (int h = 1; h <= OsszHanyHajo; ++h) {
+            if (Hajok[h].hFlotta != target) continue;
+            if (design_ero(owner, Hajok[h].hTerv) == 0 && (hajo || tank)) continue;
+            if (valaszto.Next(1)) hajo = h, tank = 0;
+        }
+        for (int k = 1; k <= OsszHanyTank; ++k) {
+            const TankTipus& t = Tankok[k];
+            if (t.kTulaj != target || t.kDarab <= 0) continue;
+            const TervTipus* terv = TervRekord(owner, t.kTerv);
+            if (!terv || terv->tTipus == 2) continue;
+            if (valaszto.Next(std::max(terv->tEro, 0)) || !(hajo || tank)) tank = k, hajo = 0;
+        }
+        if (tank) {
+            m -= design_ero(owner, Tankok[tank].kTerv);
+            TankDelete(target, Tankok[tank].kTerv, 1);
+            ++tanks;
+        } else if (hajo) {
+            const int ero = design_ero(owner, Hajok[hajo].hTerv);
+            m -= ero;
+            if (m < -(ero / 2)) break;
+            HajoDelete(hajo);
+            ++ships;
+        } else {
+            break;
+        }
+    }
+    st_vSet(1511, m);
+    if (m > 0) {
+        NewMessage(meteor_message(1513, 4513), 0);
+        return false;
+    }
+    if (CampaignType == 1) st_ShowAnim(_s(6, 1514));
+    st_fDelete(1511);
+    if (ships || tanks) {
+        NewMessage(meteor_message(1514, 4514), 0);
+        SetParamInt(1, ships);
+        SetParamInt(2, tanks);
+    } else {
+        NewMessage(1512, 0);
+    }
+    side_end(151);
+    return true;
+}
+
+void meteor_hits_planet(int p) {
+    const int m = st_vGet(1511);
+    static constexpr int vedelem[][2] = {{28, 2}, {29, 3}, {30, 4}, {31, 5}};
+    int d = 0;
+    for (const auto& v : vedelem) d += v[1] * SearchBuilding(p, v[0], true);
+    bool uzenet = false;
+    if (Bolygok[p].pTulaj == EN) {
+        uzenet = true;
+        if (d != 0) {
+            if (CampaignType != 1) st_ShowAnim(_s(6, 1518));
+            NewMessage(d < m ? 1516 : meteor_message(1515, 4515), 0);
+        } else {
+            if (CampaignType != 1) st_ShowAnim(_s(6, 1519));
+            NewMessage(m == 200 ? meteor_message(1519, 4519) : 1517, 0);
+        }
+    }
+    if (d < m) {
+        const int pct = (m - d) * 100 / 400;
+        int destroyed = 0, damaged = 0;
+        for (int s = 1; Epuletek[p] && s <= BuildingSlots(p); ++s) {
+            EpuletTipus& e = Epuletek[p][s];
+            if (e.eEpIdo != 0 || e.eTipus == 0) continue;
+            if (e.eTipus != 1 && side_rnd(1, 100) <= pct) {
+                EpuletDelete(p, s);
+                ++destroyed;
+                continue;
+            }
+            if (side_rnd(1, 100) <= pct) {
+                const int hp = e.eTipus <= 55 ? EpuletekLeiro[e.eTipus].HP : 0;
+                const int a = side_rnd(5, 95);
+                if (!(e.eDamage > hp * a / 100)) e.eDamage = hp * side_rnd(5, 95) / 100;
+                ++damaged;
+            }
+        }
+        const int lost = int(int64_t(pct) * Bolygok[p].pLakossag / 100);
+        Bolygok[p].pLakossag -= lost;
+        if (uzenet) {
+            SetParamInt(1, destroyed);
+            SetParamInt(2, damaged);
+            SetParamInt(3, lost);
+        }
+    }
+    if (FlottaHasznalt(SpecialData1)) FlottaDelete(SpecialData1);
+    side_end(151);
+}
+
+void story151() {
+    StoryBlock(151, [](bool setUp) {
+        if (setUp) {
+            const int p = st_bSearch(-EN, 1);
+            if (!p) throw CStoryWinException(151);
+            st_bAddNewAzonosito(p, 1511);
+            const int f = st_fNewEx(_s(5, 1511), 0, 1511, 0.07f, 3, 0);
+            last_addship = 0;
+            if (!f) throw CStoryWinException(151);
+            Flottak[f].fFlags |= fMeteor;
+            FlottaMozgat(f, 2, 1, float(p), 0);
+            st_vSet(1511, 200);
+            st_vSet(1512, 1);
+        }
+        const int p = st_bSearch(1511, 1);
+        const int meteor = st_fSearch(1511);
+        if (st_Daily() && meteor && st_vGet(1512) != 0 && st_fDistFromBir(meteor, -1) < 150) {
+            if (CampaignType != 1) st_ShowAnim(_s(6, 1511));
+            st_fShow(1511);
+            st_vSet(1512, 0);
+            NewMessage(meteor_message(1511, 4511), 0);
+            side_param_planet(1, 1511);
+            st_AddGameInfo(1511, LetezoBolygo(p) ? Bolygok[p].pNev : "", "", "", 0, -1);
+        }
+        if (st_Daily() && meteor && p && st_FlottaAll(1511))
+            FlottaMozgat(meteor, side_has_owner(1511) ? 2 : 1, 1, float(p), 0);
+        if (st_ArrivedB(1511, 1511)) {
+            if (side_has_owner(1511)) {
+                FlottaMozgat(meteor, 2, 1, float(p), 0);
+            } else {
+                st_fDelete(1511);
+                side_end(151);
+            }
+        }
+        if (st_Special(18, 0, 0, 0) && LetezoBolygo(p)) {
+            int target = 0;
+            if (SpecialData2 == 1)
+                target = SearchBolygohozKozeliFlotta(p, 15, true, true, false, false, 0);
+            else if (SpecialData2 == 2)
+                target = SpecialData3;
+            bool ended = false;
+            if (FlottaHasznalt(target) && target != meteor) ended = meteor_hits_fleet(target);
+            if (!ended && SpecialData2 == 1 && st_fSearch(1511)) meteor_hits_planet(p);
+        }
+    });
+}
+
 // --- 150: an epidemic --------------------------------------------------------------------------------------------
 void story150() {
     StoryBlock(150, [](bool setUp) {
@@ -677,4 +845,5 @@ void st_Rnd_134() {
     story148();
     story149();
     story150();
+    story151();
 }

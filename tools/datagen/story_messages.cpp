@@ -220,6 +220,27 @@ const std::vector<message_t>& messages() {
         {1491, "Science", "Marked worlds", "Strange signs have appeared on #1#.", {}},
         {1492, "Science", "The signs are gone", "The last of the strange signs has faded.", {}},
         {1501, "Health", "Epidemic", "A disease has broken out on #1#.", {}},
+        // The meteor.
+        {1511, "Observatory", "Meteor", "A meteor is heading for #1#!", {}},
+        {4511, "Observatory", "Meteor", "A meteor is on course for #1#. Our fleets may yet break it.", {}},
+        {1512, "Observatory", "Meteor gone", "The meteor broke apart in space.", {}},
+        {1513, "Fleet report", "Meteor hit", "The meteor lost #1# of its mass (#2# percent) against our ships.",
+         {}},
+        {4513, "Fleet report", "Meteor hit", "Our ships have chipped #1# off the meteor (#2# percent).", {}},
+        {1514, "Fleet report", "Meteor destroyed",
+         "The meteor is destroyed. We lost #1# ships and #2# tanks.", {}},
+        {4514, "Fleet report", "Meteor destroyed", "The meteor is gone, at the price of #1# ships and #2# tanks.",
+         {}},
+        {1515, "Governor", "Meteor stopped", "Our defences destroyed the meteor before it struck.", {}},
+        {4515, "Governor", "Meteor stopped", "The planet's guns shattered the meteor in the sky.", {}},
+        {1516, "Governor", "Meteor impact",
+         "The defences could not stop the meteor. #1# buildings destroyed, #2# damaged, #3# dead.", {}},
+        {1517, "Governor", "Meteor impact",
+         "What was left of the meteor struck. #1# buildings destroyed, #2# damaged, #3# dead.", {}},
+        {1519, "Governor", "Meteor impact",
+         "The meteor struck with all its might. #1# buildings destroyed, #2# damaged, #3# dead.", {}},
+        {4519, "Governor", "Meteor impact",
+         "The meteor struck unopposed. #1# buildings destroyed, #2# damaged, #3# dead.", {}},
     };
     return list;
 }
@@ -234,7 +255,7 @@ constexpr keyed_t story_texts[] = {
     {1081, "Merchant ship"},  {1082, "Pirates"},        {1241, "Hired raiders"},  {1242, "Merchant convoy"},
     {1291, "a lost design"},  {1311, "Research convoy"}, {1312, "Raiders"},       {1332, "Colonists"},
     {1333, "Colonists"},      {1362, "Pirate"},          {1381, "Morphia"},        {1451, "Home fleet"},
-    {1471, "Envoy fleet"},    {1481, "Envoy fleet"},
+    {1471, "Envoy fleet"},    {1481, "Envoy fleet"},     {1511, "Meteor"},
 };
 
 std::string fixed(const std::string& text, size_t width) {

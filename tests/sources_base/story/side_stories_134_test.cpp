@@ -348,4 +348,79 @@ TEST_F(SideStories134, Story150InfectsAPlanetOfThePlayer) {
     EXPECT_FALSE(running(150));
 }
 
+class SideStory151 : public SideStories134 {
+protected:
+    // Planet 1 of the player with 10000 people, one building of type 1 and `others` of type 2, finished.
+    static void settle(int others) {
+        Bolygok[1].pLakossag = 10000;
+        EpuletNew(1, 1, true, 0, 0, 0);
+        for (int k = 0; k < others; ++k) EpuletNew(1, 2, true, 0, 0, 0);
+    }
+    static int buildings(int type) {
+        int n = 0;
+        for (int s = 1; s <= BuildingSlots(1); ++s) n += Epuletek[1][s].eTipus == type;
+        return n;
+    }
+};
+
+TEST_F(SideStory151, AFullMeteorOnAnUndefendedPlanetTakesHalf) {
+    settle(40);
+    side_start(151);
+    const int meteor = st_fSearch(1511);
+    ASSERT_GT(meteor, 0);
+    EXPECT_TRUE(Flottak[meteor].fFlags & fMeteor);
+    EXPECT_EQ(Flottak[meteor].fTulaj, 0);
+    EXPECT_EQ(Flottak[meteor].fMozgasTipus, 2);
+    EXPECT_EQ(int(Flottak[meteor].fCelX), 1);
+    Story_Check(true);
+    EXPECT_EQ(Flottak[meteor].fHanyHajo, 0); // no extra ship for the meteor
+    Story_Special(18, meteor, 1);
+    EXPECT_EQ(Bolygok[1].pLakossag, 5000); // p = 50
+    EXPECT_EQ(buildings(1), 1);            // type 1 is never destroyed
+    const int left = buildings(2);
+    EXPECT_GT(left, 8);
+    EXPECT_LT(left, 32);
+    EXPECT_EQ(side_messages(1519), 1);
+    EXPECT_EQ(side_param(1519, 1), std::to_string(40 - left));
+    EXPECT_EQ(side_param(1519, 3), "5000");
+    EXPECT_FALSE(FlottaHasznalt(meteor));
+    EXPECT_FALSE(running(151));
+}
+
+TEST_F(SideStory151, DefenceLessensTheImpactAndAStrongDefenceStopsIt) {
+    const struct {
+        int type, count, population, message;
+    } cases[] = {{28, 1, 5100, 1516}, {31, 40, 10000, 1515}};
+    for (const auto& c : cases) {
+        SetUp();
+        settle(0);
+        for (int k = 0; k < c.count; ++k) {
+            const int slot = EpuletNew(1, c.type, true, 0, 0, 0);
+            Epuletek[1][slot].buildingState |= eAktiv;
+        }
+        side_start(151);
+        Story_Special(18, st_fSearch(1511), 1);
+        EXPECT_EQ(Bolygok[1].pLakossag, c.population);
+        EXPECT_EQ(side_messages(c.message), 1);
+    }
+}
+
+TEST_F(SideStory151, AWeakFleetIsWreckedAndTheMeteorGoesOnLighter) {
+    settle(0);
+    side_start(151);
+    const int meteor = st_fSearch(1511);
+    const int fleet = fleet_with_ships(EN, 0, 0, {1});
+    Flottak[fleet].fOsszEro = 50;
+    Story_Special(18, meteor, 2, fleet);
+    EXPECT_FALSE(FlottaHasznalt(fleet));
+    EXPECT_EQ(st_vGet(1511), 150);
+    EXPECT_EQ(side_param(1513, 1), "50");
+    EXPECT_EQ(side_param(1513, 2), "25");
+    EXPECT_TRUE(running(151));
+    // What is left of it hits the planet: p = 150 x 100 / 400 = 37.
+    Story_Special(18, meteor, 1);
+    EXPECT_EQ(Bolygok[1].pLakossag, 10000 - 3700);
+    EXPECT_EQ(side_messages(1517), 1);
+}
+
 } // namespace

@@ -45,6 +45,8 @@ TEST_F(GeneratedStoryMessages, EveryKindTheSideStoriesPostOpensWithItsAnswers) {
         {1441, {}}, {1444, {}}, {1445, {}}, {1446, {}},
         {1451, {2, 3, 4}}, {1471, {2, 3}}, {1479, {2, 3}}, {1481, {2, 3}},
         {1452, {}}, {1453, {}}, {1461, {}}, {1472, {}}, {1482, {}}, {1484, {}}, {1491, {}}, {1492, {}}, {1501, {}},
+        {1511, {}}, {4511, {}}, {1512, {}}, {1513, {}}, {4513, {}}, {1514, {}}, {4514, {}}, {1515, {}}, {4515, {}},
+        {1516, {}}, {1517, {}}, {1519, {}}, {4519, {}},
     };
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.kind);
@@ -75,7 +77,7 @@ TEST_F(GeneratedStoryMessages, EveryKindTheSideStoriesPostOpensWithItsAnswers) {
 
 TEST_F(GeneratedStoryMessages, TheStoryFleetsHaveTheirNames) {
     LoadStrTable(5, "s_story.txt", true);
-    for (int id : {1011, 1012, 1021, 1022, 1081, 1082, 1241, 1242, 1311, 1312, 1332, 1333, 1362, 1381, 1451, 1471, 1481}) {
+    for (int id : {1011, 1012, 1021, 1022, 1081, 1082, 1241, 1242, 1311, 1312, 1332, 1333, 1362, 1381, 1451, 1471, 1481, 1511}) {
         const CString name = _s(5, id);
         EXPECT_GT(name.GetLength(), 0) << id;
         EXPECT_LE(name.GetLength(), 20) << id; // a fleet name's room
