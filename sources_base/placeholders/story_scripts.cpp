@@ -26,6 +26,7 @@ void st_Rnd_include() {
     // The side stories built so far run first, in id order; the stand-in's blocks stand for the rest.
     st_Rnd_101();
     st_Rnd_134();
+    st_Rnd_152();
     run_family(ST_FAMILY_RND);
 }
 void st_BRnd_include() { run_family(ST_FAMILY_BRND); }

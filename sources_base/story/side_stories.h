@@ -3,9 +3,10 @@
 // that joins a trader's battle). Legacy thread only, inside a story check.
 #pragma once
 
-// The blocks of stories 101 to 133 and 134 to 151, each run in id order; later groups follow under their first id.
+// The blocks of stories 101 to 133, 134 to 151 and 152 to 170, each run in id order; later groups follow under their first id.
 void st_Rnd_101();
 void st_Rnd_134();
+void st_Rnd_152();
 
 // Ends the story when it still runs: a second end in the same check would queue its finish signal twice.
 void side_end(int story, bool history = true);

@@ -593,12 +593,20 @@ TEST_F(SideStories101, Story133TheFirstRivalTakesTheEmptyPlanetAndTheSecondTurns
 uint64_t side101_run() {
     build_side_story_world();
     Viszony[EN][3].vSzovetsegiAllapot = 1;
-    for (int s : {101, 102, 108, 116, 117, 118, 124}) side_start(s);
-    for (int k : {1011, 1021, 1161, 1171}) Story_MessageSelected(k, 2);
+    st_bAddNewAzonosito(3, 11001);
+    side_researchable();
+    Talalmanyok[40].rProjectAllapot[EN] = 4;
+    BirodalomHanyBolygo[EN] = 8;
+    for (int s : {101, 102, 108, 116, 117, 118, 124, 127, 128, 133, 138, 144, 145, 146, 149, 151, 152, 155, 161,
+                  163, 164, 170})
+        side_start(s);
+    for (int k : {1011, 1021, 1161, 1171, 1331, 1701}) Story_MessageSelected(k, 2);
     for (int d = 0; d < 90; ++d) {
         side_day();
         for (int id : {1011, 1021, 1081, 1082, 1242})
             if (d % 9 == 0) side_arrive(id);
+        if (d == 30) Story_MessageSelected(1281, 2);
+        if (d == 40) Story_MessageSelected(1451, 3);
     }
     return WorldHash();
 }
