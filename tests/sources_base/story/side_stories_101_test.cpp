@@ -443,6 +443,23 @@ TEST_F(SideStories101, Story128TheFirstFleetAtTheSiteSearchesEvenUnpaid) {
     EXPECT_FALSE(running(128));
 }
 
+TEST_F(SideStories101, Story132SellsTheCoordinatesAndReportsTheFreePlanetInRange) {
+    st_bAddNewAzonosito(3, 11001);
+    Bolygok[3].pFelderites[EN] = -1;
+    side_start(132);
+    ASSERT_TRUE(running(132));
+    // The three figures share one parameter, cut to its 19 characters.
+    EXPECT_EQ(side_param(1321, 2).size(), 19u);
+    EXPECT_EQ(side_param(1321, 2).rfind(std::to_string(int(Bolygok[3].px) + 300) + ".", 0), 0u);
+    const double money = Money[EN];
+    Story_MessageSelected(1321, 2);
+    EXPECT_EQ(Money[EN], money - 1000);
+    EXPECT_TRUE(Bolygok[3].pKellSzolniFelfedezeskor);
+    Story_ArrivedToRadarRangeBolygo(3);
+    EXPECT_EQ(side_messages(1322), 1);
+    EXPECT_FALSE(running(132));
+}
+
 class SideStory129 : public SideStories101 {
 protected:
     void SetUp() override {

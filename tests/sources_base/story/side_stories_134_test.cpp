@@ -50,6 +50,57 @@ TEST_F(SideStories134, Story134RevealsAPlanetAndReportsTheFirstVisit) {
     EXPECT_FALSE(running(134));
 }
 
+TEST_F(SideStories134, Story136TheRaiderMetAgainGivesThirtyDaysToReachThePlanet) {
+    side_start(136);
+    const int raider = st_fSearch(1362);
+    ASSERT_GT(raider, 0);
+    EXPECT_EQ(Flottak[raider].fTulaj, 10);
+    EXPECT_TRUE(Flottak[raider].fFlags & fKellSzolniFelfedezeskor);
+    Story_ArrivedToRadarRangeFleet(raider);
+    EXPECT_EQ(side_messages(1361), 1);
+    EXPECT_EQ(st_szGet(1364), 0);
+    Story_ArrivedToRadarRangeFleet(raider);
+    EXPECT_EQ(side_messages(1361), 1);
+    side_days(29);
+    EXPECT_TRUE(running(136));
+    side_day();
+    EXPECT_EQ(side_messages(1367), 1);
+    EXPECT_TRUE(Flottak[raider].fAllapot & fEltunes);
+    EXPECT_FALSE(running(136));
+}
+
+TEST_F(SideStories134, Story136TheSearchEndsInAnOfferTheAnswersSettle) {
+    bool answered = false;
+    for (uint32_t seed = 1; seed < 30 && !answered; ++seed) {
+        SetUp();
+        side_start(136);
+        const int raider = st_fSearch(1362);
+        Story_ArrivedToRadarRangeFleet(raider);
+        Story_MessageSelected(1361, 2);
+        EXPECT_GE(Bolygok[3].pFelderites[EN], 0);
+        EXPECT_EQ(Flottak[raider].fMozgasTipus, 1);
+        side_player_visit(3);
+        RandSeed[5] = seed * 104729u;
+        side_days(14);
+        if (!running(136)) {
+            EXPECT_EQ(side_messages(1363), 1); // the search drew 1: the raider leaves at once
+            continue;
+        }
+        const double money = Money[EN];
+        if (side_messages(1363)) {
+            Story_MessageSelected(1363, 6);
+            EXPECT_EQ(Money[EN], money + 50000);
+        } else {
+            ASSERT_EQ(side_messages(1362), 1);
+            Story_MessageSelected(1362, 4);
+            EXPECT_TRUE(st_lIsTrue(1361)); // read by story 147
+        }
+        EXPECT_FALSE(running(136));
+        answered = true;
+    }
+    EXPECT_TRUE(answered);
+}
+
 TEST_F(SideStories134, Story138RecruitsTwoShapeChangersOnTheFirstVisit) {
     side_start(138);
     EXPECT_EQ(Bolygok[3].pFelderites[2], -1); // hidden from every other empire

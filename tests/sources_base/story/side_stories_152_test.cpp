@@ -123,6 +123,44 @@ TEST_F(SideStories152, Story163WithoutResearchEndsWithoutHistory) {
     EXPECT_TRUE(HistoryVodor.isElem(163));
 }
 
+TEST_F(SideStories152, TheOneShotEventsChangeTheirPlanetAndEnd) {
+    const struct {
+        int story, message;
+    } cases[] = {{156, 1561}, {165, 1651}, {166, 1661}, {169, 1691}};
+    for (const auto& c : cases) {
+        SetUp();
+        const int plant = building(1, 53, 80), power = building(1, 20, 100), hall = building(1, 13, 100);
+        Epuletek[1][power].buildingState |= eAktiv;
+        (void)hall;
+        const double money = Money[EN];
+        side_start(c.story);
+        EXPECT_EQ(side_messages(c.message), 1) << c.story;
+        switch (c.story) {
+        case 156:
+            EXPECT_EQ(Epuletek[1][plant].eModosito, 0);
+            EXPECT_TRUE(BolygoInfoIs(1, 1561));
+            break;
+        case 165:
+            EXPECT_FALSE(Epuletek[1][power].buildingState & eAktiv);
+            EXPECT_EQ(Money[EN], money + 100000);
+            EXPECT_TRUE(running(165));
+            side_days(60);
+            break;
+        case 166:
+            EXPECT_EQ(side_param(1661, 2), "Planet 1");
+            EXPECT_EQ(st_bSearch(1661, 1), 1);
+            break;
+        default: break;
+        }
+        EXPECT_FALSE(running(c.story)) << c.story;
+    }
+    // Without a finished building of type 13 story 166 ends without history.
+    SetUp();
+    side_start(166);
+    EXPECT_FALSE(running(166));
+    EXPECT_FALSE(HistoryVodor.isElem(166));
+}
+
 class SideStory170 : public SideStories152 {
 protected:
     void SetUp() override {
