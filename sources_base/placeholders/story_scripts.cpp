@@ -1,6 +1,7 @@
 // Stand-in for the story scripts of later issues; see the header.
 #include "sources_base/placeholders/story_scripts.h"
 
+#include "sources_base/story/side_stories.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
 
@@ -21,7 +22,13 @@ QTV_AT_START(Legacy_RegisterReset([] {
 } // namespace
 
 void st_Begin_include() { run_family(ST_FAMILY_BEGIN); }
-void st_Rnd_include() { run_family(ST_FAMILY_RND); }
+void st_Rnd_include() {
+    // The side stories built so far run first, in id order; the stand-in's blocks stand for the rest.
+    st_Rnd_101();
+    st_Rnd_134();
+    st_Rnd_152();
+    run_family(ST_FAMILY_RND);
+}
 void st_BRnd_include() { run_family(ST_FAMILY_BRND); }
 void st_Fable_include() { run_family(ST_FAMILY_FABLE); }
 void st_Scen_include() { run_family(ST_FAMILY_SCEN); }

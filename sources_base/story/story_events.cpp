@@ -114,6 +114,8 @@ bool story108(int a, int b) {
         ErkezettFlottaNumber = a;
         FleetArrivedCelTipus = 2;
         FleetArrivedCel = b;
+        // The story asks for its raiders' arrival at its trader by the trader's story id.
+        FleetArrivedCelFlottaAzonosito = fleet_id(b);
         StoryEsemeny[EV_ARRIVED] = 1;
         Story_SpWarTiltas = 1;
         return true;

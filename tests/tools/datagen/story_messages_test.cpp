@@ -1,0 +1,90 @@
+// The generated story messages read back by the messages module as the messages screen reads them: every kind the
+// side stories post is listed, opens with its text and offers the answers its story tests; the keyed story texts
+// name the story fleets.
+#include "tools/datagen/datagen.h"
+
+#include "sources_base/messages/messages.h"
+#include "sources_base/world/file.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/routines_texts.h"
+#include "tests/support/legacy_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+class GeneratedStoryMessages : public testing::Test {
+protected:
+    void SetUp() override {
+        Legacy_ResetAll();
+        datagen::output_t out(data.dir.path());
+        ASSERT_TRUE(datagen::write_story_messages(out));
+        LoadMessagesFile();
+    }
+    void TearDown() override { Legacy_ResetAll(); }
+    testsupport::LegacyDataDir data;
+};
+
+TEST_F(GeneratedStoryMessages, EveryKindTheSideStoriesPostOpensWithItsAnswers) {
+    const struct {
+        int kind;
+        std::vector<int> answers; // empty: a plain message
+    } kinds[] = {
+        {1011, {2, 3}}, {1021, {2, 3}}, {1161, {2, 3}}, {1171, {2, 3}}, {1281, {2, 3, 4}}, {1287, {2, 3, 4}},
+        {1291, {2, 3}}, {1321, {2, 3}}, {1331, {2, 3, 4}},
+        {1019, {}}, {1012, {}}, {1013, {}}, {1016, {}}, {1029, {}}, {1022, {}}, {1026, {}}, {1081, {}}, {1082, {}},
+        {1083, {}}, {1181, {}}, {1191, {}}, {1241, {}}, {1242, {}}, {1243, {}}, {1271, {}}, {1272, {}}, {1273, {}},
+        {1274, {}}, {1282, {}}, {1283, {}}, {1284, {}}, {1285, {}}, {1286, {}}, {1292, {}}, {1293, {}}, {1295, {}},
+        {1296, {}}, {1311, {}}, {1312, {}}, {1313, {}}, {1314, {}}, {1322, {}}, {1332, {}}, {1333, {}},
+        {1361, {2, 3}}, {1362, {2, 3, 4}}, {1363, {2, 4, 5, 6}}, {1382, {2, 3}}, {1383, {2, 3}},
+        {1341, {}}, {1342, {}}, {1367, {}}, {1368, {}}, {1369, {}}, {1371, {}}, {4371, {}}, {5371, {}}, {1372, {}},
+        {1375, {}}, {1381, {}}, {1384, {}}, {1391, {}}, {1421, {}}, {4421, {}}, {1423, {}}, {4423, {}}, {1425, {}},
+        {1441, {}}, {1444, {}}, {1445, {}}, {1446, {}},
+        {1451, {2, 3, 4}}, {1471, {2, 3}}, {1479, {2, 3}}, {1481, {2, 3}},
+        {1452, {}}, {1453, {}}, {1461, {}}, {1472, {}}, {1482, {}}, {1484, {}}, {1491, {}}, {1492, {}}, {1501, {}},
+        {1511, {}}, {4511, {}}, {1512, {}}, {1513, {}}, {4513, {}}, {1514, {}}, {4514, {}}, {1515, {}}, {4515, {}},
+        {1516, {}}, {1517, {}}, {1519, {}}, {4519, {}},
+        {1701, {2, 3}}, {4701, {2, 3}}, {1702, {2, 4}}, {4702, {2, 4}},
+        {1521, {}}, {1531, {}}, {4531, {}}, {1551, {}}, {4551, {}}, {1552, {}}, {4552, {}}, {1561, {}}, {4561, {}},
+        {1611, {}}, {4611, {}}, {1631, {}}, {4631, {}}, {1641, {}}, {4641, {}}, {1651, {}}, {1661, {}}, {1691, {}},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        const int record = KerUz(k.kind);
+        ASSERT_LT(record, HanyUzenetFajta);
+        EXPECT_EQ(UzenetFajtak[record].Parbeszedes, k.answers.empty() ? 0 : 1);
+        EXPECT_EQ(UzenetFajtak[record].Automata, 0);
+        EXPECT_NE(UzenetFajtak[record].Fejlec1[0], ' ');
+        UzenetekSzama = 0;
+        NewMessage(k.kind, 0);
+        UAktUzenet = 0;
+        BetoltFajlok();
+        ASSERT_GE(KeresReszlet(1, 0), 0);
+        GetTxtFileCommands(KeresReszlet(1, 0));
+        EXPECT_EQ(EnVagyTe, 2);
+        if (k.answers.empty()) continue;
+        // Block 00 opens with part 01 and leads to the answers of block 01.
+        ASSERT_EQ(KiertekelBlokk(KeresBlokk(0)), 1);
+        EXPECT_EQ(Valasztasok[0].Reszlet, 1);
+        ASSERT_EQ(KiertekelBlokk(KeresBlokk(Valasztasok[0].KovetkezoBlokk)), int(k.answers.size()));
+        for (size_t i = 0; i < k.answers.size(); ++i) {
+            EXPECT_EQ(Valasztasok[i].Reszlet, k.answers[i]);
+            EXPECT_EQ(Valasztasok[i].KovetkezoBlokk, -1);
+            EXPECT_GE(KeresReszlet(k.answers[i], 0), 0); // the player's reply
+        }
+    }
+}
+
+TEST_F(GeneratedStoryMessages, TheStoryFleetsHaveTheirNames) {
+    LoadStrTable(5, "s_story.txt", true);
+    for (int id : {1011, 1012, 1021, 1022, 1081, 1082, 1241, 1242, 1311, 1312, 1332, 1333, 1362, 1381, 1451, 1471, 1481, 1511}) {
+        const CString name = _s(5, id);
+        EXPECT_GT(name.GetLength(), 0) << id;
+        EXPECT_LE(name.GetLength(), 20) << id; // a fleet name's room
+    }
+}
+
+} // namespace

@@ -1,0 +1,358 @@
+// The story messages ("uzenetek/uzenetek.txt" with a script "msg%04d.txt" and a text file "txt%04d.txt" per kind)
+// and the stories' keyed texts ("text/s_story.txt": the names of the story fleets and the stories' other words).
+// Our own wording, lines ended by CR LF; #n# stands for parameter n of the message.
+#include "tools/datagen/datagen.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace datagen {
+
+namespace {
+
+struct answer_t {
+    int part;          // the answer number the story tests
+    const char* text;  // what the player picks
+    const char* reply; // the player's words once picked
+};
+
+struct message_t {
+    int kind;
+    const char* sender;  // heading 1
+    const char* subject; // heading 2
+    const char* text;    // the other party's words; '\n' starts a new line
+    std::vector<answer_t> answers; // none: a plain message
+};
+
+const std::vector<message_t>& messages() {
+    static const std::vector<message_t> list = {
+        // Trader convoys.
+        {1011, "Merchant guild", "Escort wanted",
+         "Greetings to the #1#. A convoy of ours is bound for a world beyond your borders and would call at #2# "
+         "first.\nWill your fleets see it safely across? The guild pays well for an escort.",
+         {{2, "We will escort your convoy.", "Our fleets will be ready."},
+          {3, "We have no ships to spare.", "Find your escort elsewhere."}}},
+        {1019, "Merchant guild", "Convoy under way",
+         "Our convoy has reached your world and sets out for #1#. Pirates are said to watch that route: keep your "
+         "ships close to it.", {}},
+        {1012, "Merchant guild", "Convoy delivered",
+         "The convoy arrived whole. The guild thanks you: 10000 credits have been paid into your treasury.", {}},
+        {1013, "Merchant guild", "Convoy delivered",
+         "What is left of the convoy made it. We lost ships on the way; the guild pays you 3500 credits.", {}},
+        {1016, "Merchant guild", "Convoy lost",
+         "Our convoy was destroyed. The guild will remember who was there to protect it.", {}},
+        {1021, "Merchant guild", "Convoy to #1#",
+         "We are sending a convoy to the #1#. It will call at one of your worlds on the way. Will you protect it?",
+         {{2, "We will guard it.", "Our fleets will watch over it."},
+          {3, "Not this time.", "We cannot help you."}}},
+        {1029, "Merchant guild", "Convoy under way",
+         "The convoy leaves your world for the foreign border. Watch it until it is out of reach of the pirates.",
+         {}},
+        {1022, "Merchant guild", "Convoy delivered",
+         "The convoy reached its market. 10000 credits for your trouble.", {}},
+        {1026, "Merchant guild", "Convoy lost",
+         "Pirates have taken our convoy. The guild is not pleased with its escort.", {}},
+        {1081, "Merchant captain", "Pirates in pursuit",
+         "Mayday! Pirates are on our heels near your world. Help us, and we will not forget it!", {}},
+        {1082, "Merchant captain", "Rescued",
+         "You drove the pirates off in time. Take #1# thousand credits with our gratitude.", {}},
+        {1083, "Merchant captain", "Pirates destroyed",
+         "The pirates are gone for good. Here are #1# thousand credits, with the guild's thanks.", {}},
+        // Offers of peace and trade.
+        {1161, "Envoy of #2#", "An offer of peace",
+         "The #2# is weary of this war with the #1#. We offer to lay down our arms. Do you accept?",
+         {{2, "We accept your peace.", "Let the guns fall silent."},
+          {3, "The war goes on.", "Our answer is no."}}},
+        {1171, "Envoy of #2#", "Trade agreement",
+         "Our merchants would trade with the #1#. The #2# proposes an agreement of trade between our peoples.",
+         {{2, "We sign the agreement.", "Let trade flow between us."},
+          {3, "We decline.", "We do not need your goods."}}},
+        {1181, "Fleet report", "Loot",
+         "The trader's holds were full: our crews took goods worth #1# credits.", {}},
+        {1191, "Merchant guild", "A price on your head",
+         "Five of our convoys lost to your ships. Every trader in the galaxy now knows your colours.", {}},
+        // Raiders hired by an enemy.
+        {1241, "Intelligence", "Hired raiders",
+         "Our agents report that raiders have been hired to strike at us. A merchant convoy is said to lead "
+         "them.", {}},
+        {1242, "Envoy of #1#", "Revenge",
+         "You found the convoy; too late. The raiders in the pay of the #1# are on their way.", {}},
+        {1243, "Envoy of #1#", "Revenge",
+         "The raiders in the pay of the #1# have found your fleets. Nothing will save them now.", {}},
+        // Intelligence.
+        {1271, "Informant", "Secrets of #1#",
+         "I can lead your agents to the secrets of the #1#. Send spies on my mission and they will learn much.",
+         {}},
+        {1272, "Spy report", "Mission accomplished",
+         "I am back. I have seen their worlds and their laboratories; it is all in my report.", {}},
+        {1273, "Spy report", "Agent lost",
+         "Our agent was too green for this mission and was caught. We will not see him again.", {}},
+        {1274, "Spy report", "Mission failed",
+         "Too many of our agents were on the same trail: they gave each other away and came home empty-handed.",
+         {}},
+        // Lost research.
+        {1281, "Explorer", "Lost research",
+         "A research station lies abandoned near #1#, at #2#, #3#, #4#. For 10000 credits I will show you where.",
+         {{2, "Here are 10000 credits.", "Take the money and show us the way."},
+          {3, "Not interested.", "We have our own scientists."},
+          {4, "Ask us again later.", "Not now; come back later."}}},
+        {1287, "Explorer", "Lost research",
+         "The station near #1# is still there, at #2#, #3#, #4#. My price is still 10000 credits.",
+         {{2, "Here are 10000 credits.", "Take the money and show us the way."},
+          {3, "Not interested.", "We have our own scientists."},
+          {4, "Ask us again later.", "Not now; come back later."}}},
+        {1286, "Fleet report", "The search begins",
+         "Our fleet has reached the site. The search of the ruins will take some twenty days.", {}},
+        {1282, "Fleet report", "Records found",
+         "We have found the station's records. Our scientists are studying them.", {}},
+        {1283, "Fleet report", "Nothing found",
+         "The ruins were picked clean long ago. The search is over.", {}},
+        {1284, "Science", "Records useless",
+         "The records are too damaged to read. There is nothing to learn from them.", {}},
+        {1285, "Science", "Discovery",
+         "From the old records our scientists have rebuilt #1#.", {}},
+        {1291, "Explorer", "A hidden world",
+         "A world no chart shows, #1#, hides a laboratory. It lies at #2#, #3#, #4#. 3000 credits and it is yours.",
+         {{2, "Here are 3000 credits.", "Show us the way."},
+          {3, "Not interested.", "Keep your secret."}}},
+        {1296, "Fleet report", "The search begins",
+         "Our fleet has landed on the hidden world. The search will take some twenty days.", {}},
+        {1292, "Fleet report", "Laboratory found",
+         "The laboratory is intact. Our scientists are at work.", {}},
+        {1293, "Fleet report", "Too late",
+         "Others found the laboratory before us: nothing is left of it.", {}},
+        {1295, "Science", "Discovery",
+         "The hidden laboratory has given up its secret: #1#.", {}},
+        // Transport of a research project.
+        {1311, "Science", "A risky transport",
+         "Our work on #3# cannot go on at #1#: it must be moved to #2#. Until it arrives, the research stops.", {}},
+        {1314, "Science", "Transport under way",
+         "The transport has set out for #1#. Raiders have been seen: protect it.", {}},
+        {1312, "Science", "Transport arrived",
+         "The research has arrived safely. Work resumes.", {}},
+        {1313, "Science", "Transport lost",
+         "The transport was destroyed. All the work done is lost.", {}},
+        // Unknown planets.
+        {1321, "Explorer", "An uncharted world",
+         "I know of a world no chart shows: #1#, at #2#. For 1000 credits its position is yours.",
+         {{2, "Here are 1000 credits.", "Give us the position."},
+          {3, "Not interested.", "We chart our own worlds."}}},
+        {1322, "Fleet report", "Uncharted world reached",
+         "We have reached the uncharted world. It is free for the taking.", {}},
+        {1331, "Explorer", "A world for sale",
+         "A rich world, #1#, lies at #2#. Others are bidding for it. 3000 credits and you learn where it is; "
+         "6000 and I tell no one else.",
+         {{2, "3000 credits.", "Here is the money."},
+          {3, "6000 credits, and silence.", "Here is the money; keep quiet."},
+          {4, "Not interested.", "Sell it to someone else."}}},
+        {1332, "Fleet report", "A free world",
+         "The world is still unclaimed. Hurry: rival colonists are on their way.", {}},
+        {1333, "Fleet report", "Too late",
+         "Another empire has already settled the world.", {}},
+        // Discoveries and encounters.
+        {1341, "Explorer", "A new world", "Our charts now show a world we had never seen: #1#.", {}},
+        {1342, "Fleet report", "New world reached", "Our fleet has reached the new world. Nobody has claimed it.",
+         {}},
+        {1361, "Pirate captain", "A secret for sale",
+         "I know a world that is on none of your charts, #1#. Let me live, and I will lead you there.",
+         {{2, "Lead us there.", "Show us the way, pirate."},
+          {3, "Leave our space.", "Go, before we change our minds."}}},
+        {1362, "Pirate captain", "What now?",
+         "You have what you came for. Will you let an old pirate go his way?",
+         {{2, "Seize his ship.", "Your ship is ours."},
+          {3, "Arrest him.", "You will answer for your crimes."},
+          {4, "Let him go in peace.", "Go in peace."}}},
+        {1363, "Pirate captain", "A ransom",
+         "The search is over. Now I want my share, or my friends will hear of this.",
+         {{2, "Take 25000 and go.", "Here are 25000 credits."},
+          {4, "Not a credit.", "You get nothing."},
+          {5, "Take 30000 and go.", "Here are 30000 credits."},
+          {6, "Take 50000 and be silent.", "Here are 50000 credits."}}},
+        {1367, "Fleet report", "The pirate is gone",
+         "We met the pirate again, but he slipped away and took his secret with him.", {}},
+        {1368, "Fleet report", "Defeat", "The pirate beat our fleet and got away.", {}},
+        {1369, "Fleet report", "Victory", "The pirate is no more.", {}},
+        {1371, "Explorer", "A free world", "A free world lies just beyond our reach: #1#.", {}},
+        {4371, "Explorer", "A free world", "Our scouts report a free world near our borders: #1#.", {}},
+        {5371, "Explorer", "A free world", "There is a world for the taking near our borders: #1#.", {}},
+        {1372, "Science", "Ancient knowledge", "On the free world we found the knowledge of #1#.", {}},
+        {1375, "Fleet report", "Too late", "Another empire was there before us.", {}},
+        {1381, "Explorer", "A strange world", "Something lives on #1# that changes its shape at will.", {}},
+        {1382, "Shape changers", "An offer",
+         "We have watched you. Two of us would serve you as spies. Will you take us?",
+         {{2, "We accept.", "Welcome among us."}, {3, "No, thank you.", "We do not need you."}}},
+        {1383, "Shape changers", "An offer",
+         "One more of us would serve you as a spy. Will you take him?",
+         {{2, "We accept.", "Welcome among us."}, {3, "No, thank you.", "We do not need you."}}},
+        {1384, "Shape changers", "Come back later", "Two of us already serve you. Come back another time.", {}},
+        {1391, "Colonists", "A new colony", "Free colonists on #1# have chosen to join our empire.", {}},
+        {1421, "Science", "A wormhole", "Our ships have found one end of a wormhole.", {}},
+        {4421, "Science", "A wormhole", "A wormhole! Where might its other end lead?", {}},
+        {1423, "Fleet report", "Through the wormhole", "Our fleet has passed through a wormhole.", {}},
+        {4423, "Fleet report", "Through the wormhole", "Our fleet came out of the wormhole far from home.", {}},
+        {1425, "Fleet report", "Through the wormhole", "Our fleet came back through the wormhole unharmed.", {}},
+        {1441, "Governor", "Unrest", "The people of #1# are restless. There may be a revolt.", {}},
+        {1444, "Governor", "Revolt", "#1# has risen and fallen to the pirates.", {}},
+        {1445, "Governor", "Revolt", "#1# has risen and joined the #2#.", {}},
+        {1446, "Governor", "Calm again", "The unrest on #1# is over.", {}},
+        // Planets changing hands, planets in trouble.
+        {1451, "Merchant guild", "A world for sale",
+         "The guild has taken #1# from the #2#. The planet is for sale to the best bidder.",
+         {{2, "We offer 50000.", "Here are 50000 credits."},
+          {3, "We offer 10000.", "Here are 10000 credits."},
+          {4, "We do not buy.", "Keep your stolen world."}}},
+        {1452, "Merchant guild", "Sold", "#1# now belongs to the #2#.", {}},
+        {1453, "Fleet report", "The planet is ours", "The old owner's fleet is beaten; the planet is ours.", {}},
+        {1461, "Governor", "Unrest", "There is unrest among the people of #1#.", {}},
+        {1471, "Envoy of #1#", "A planet offered",
+         "The #2# offers you a world. Our fleet will sail from #3# to #4#; meet it there.",
+         {{2, "We accept.", "We will meet your fleet."}, {3, "We decline.", "We want no gifts."}}},
+        {1479, "Envoy of #1#", "A planet offered",
+         "The pirate spoke well of you. The #2# offers you a world: our fleet sails from #3# to #4#.",
+         {{2, "We accept.", "We will meet your fleet."}, {3, "We decline.", "We want no gifts."}}},
+        {1472, "Fleet report", "A trap", "It was a trap, but our fleet held its ground.", {}},
+        {1481, "Envoy of #1#", "A reward",
+         "The #1# will pay well if you stop our fleet from reaching #3# from #2#. Will you?",
+         {{2, "We will.", "Our fleets will be waiting."}, {3, "Not our war.", "Fight your own battles."}}},
+        {1482, "Fleet report", "Reward", "The fleet is stopped. 100000 credits are paid to us.", {}},
+        {1484, "Fleet report", "Defeat", "Their fleet broke through ours.", {}},
+        {1491, "Science", "Marked worlds", "Strange signs have appeared on #1#.", {}},
+        {1492, "Science", "The signs are gone", "The last of the strange signs has faded.", {}},
+        {1501, "Health", "Epidemic", "A disease has broken out on #1#.", {}},
+        // The meteor.
+        {1511, "Observatory", "Meteor", "A meteor is heading for #1#!", {}},
+        {4511, "Observatory", "Meteor", "A meteor is on course for #1#. Our fleets may yet break it.", {}},
+        {1512, "Observatory", "Meteor gone", "The meteor broke apart in space.", {}},
+        {1513, "Fleet report", "Meteor hit", "The meteor lost #1# of its mass (#2# percent) against our ships.",
+         {}},
+        {4513, "Fleet report", "Meteor hit", "Our ships have chipped #1# off the meteor (#2# percent).", {}},
+        {1514, "Fleet report", "Meteor destroyed",
+         "The meteor is destroyed. We lost #1# ships and #2# tanks.", {}},
+        {4514, "Fleet report", "Meteor destroyed", "The meteor is gone, at the price of #1# ships and #2# tanks.",
+         {}},
+        {1515, "Governor", "Meteor stopped", "Our defences destroyed the meteor before it struck.", {}},
+        {4515, "Governor", "Meteor stopped", "The planet's guns shattered the meteor in the sky.", {}},
+        {1516, "Governor", "Meteor impact",
+         "The defences could not stop the meteor. #1# buildings destroyed, #2# damaged, #3# dead.", {}},
+        {1517, "Governor", "Meteor impact",
+         "What was left of the meteor struck. #1# buildings destroyed, #2# damaged, #3# dead.", {}},
+        {1519, "Governor", "Meteor impact",
+         "The meteor struck with all its might. #1# buildings destroyed, #2# damaged, #3# dead.", {}},
+        {4519, "Governor", "Meteor impact",
+         "The meteor struck unopposed. #1# buildings destroyed, #2# damaged, #3# dead.", {}},
+        // Short world events and offers.
+        {1521, "Governor", "Earthquake", "An earthquake has shaken #1#. Many buildings are damaged.", {}},
+        {1531, "Science", "Output falls", "The plants on #1# have lost much of their output.", {}},
+        {4531, "Science", "Output falls", "Something drains the plants on #1#.", {}},
+        {1551, "Science", "Poorer ground", "The ground of #1# is poorer than we thought; the power plants suffer.",
+         {}},
+        {4551, "Science", "Poorer ground", "The riches of #1# are running out; the power plants suffer.", {}},
+        {1552, "Science", "Poorer ground", "The ground of #1# is poorer than we thought.", {}},
+        {4552, "Science", "Poorer ground", "The riches of #1# are running out.", {}},
+        {1561, "Science", "Plants stopped", "The plants on #1# have stopped working.", {}},
+        {4561, "Science", "Plants stopped", "Every plant on #1# has fallen silent.", {}},
+        {1611, "Science", "Output rises", "The plants on #1# work better than ever.", {}},
+        {4611, "Science", "Output rises", "Our engineers have improved the plants on #1#.", {}},
+        {1631, "Science", "Breakthrough", "Our scientists have finished #1# at a stroke.", {}},
+        {4631, "Science", "Breakthrough", "A sudden insight: #1# is ready.", {}},
+        {1641, "Science", "Richer ground", "New deposits have been found on #1#.", {}},
+        {4641, "Science", "Richer ground", "The ground of #1# holds more than we knew.", {}},
+        {1651, "Council", "A grant",
+         "The council pays 100000 credits for the power plants of #1# to be switched off for a while.", {}},
+        {1661, "Governor", "A celebration", "The people of the #1# celebrate on #2#.", {}},
+        {1691, "Council", "News", "All is quiet in the empire.", {}},
+        {1701, "Trader", "An invention for sale", "I can sell you the secret of #1# for #2# credits.",
+         {{2, "We buy it.", "Here is the money."}, {3, "Come back later.", "Not now."}}},
+        {4701, "Trader", "An invention for sale", "The secret of #1# can be yours for #2# credits.",
+         {{2, "We buy it.", "Here is the money."}, {3, "Come back later.", "Not now."}}},
+        {1702, "Trader", "The offer stands", "My offer still stands: #1# for #2# credits.",
+         {{2, "We buy it.", "Here is the money."}, {4, "No.", "We are not interested."}}},
+        {4702, "Trader", "The offer stands", "Last chance: #1# for #2# credits.",
+         {{2, "We buy it.", "Here is the money."}, {4, "No.", "We are not interested."}}},
+    };
+    return list;
+}
+
+// The keyed texts of group 5 by number, in ascending order.
+struct keyed_t {
+    int number;
+    const char* text;
+};
+constexpr keyed_t story_texts[] = {
+    {1011, "Guild convoy"},   {1012, "Pirates"},        {1021, "Guild convoy"},   {1022, "Pirates"},
+    {1081, "Merchant ship"},  {1082, "Pirates"},        {1241, "Hired raiders"},  {1242, "Merchant convoy"},
+    {1291, "a lost design"},  {1311, "Research convoy"}, {1312, "Raiders"},       {1332, "Colonists"},
+    {1333, "Colonists"},      {1362, "Pirate"},          {1381, "Morphia"},        {1451, "Home fleet"},
+    {1471, "Envoy fleet"},    {1481, "Envoy fleet"},     {1511, "Meteor"},
+};
+
+std::string fixed(const std::string& text, size_t width) {
+    std::string s = text.substr(0, width);
+    s.resize(width, ' ');
+    return s;
+}
+
+std::string kinds_file() {
+    std::string s = "; Story messages: kind, dialogue, automatic, third flag, three headings.\r\n";
+    for (const message_t& m : messages()) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%04d", m.kind);
+        s += std::string(number) + " " + (m.answers.empty() ? "--" : "II") + " -- -- " + fixed(m.sender, 20) + " " +
+             fixed(m.subject, 20) + " " + m.subject + "\r\n";
+    }
+    return s;
+}
+
+// Text lines: '-' goes on with the output line, '+' starts a new one.
+std::string text_lines(const std::string& text) {
+    std::string s = "- ";
+    for (char c : text) {
+        if (c == '\n')
+            s += "\r\n+ ";
+        else
+            s += c;
+    }
+    return s + "\r\n";
+}
+
+std::string part(int number, bool player, const std::string& text) {
+    char header[24];
+    std::snprintf(header, sizeof header, "%02d 0000 10 %s -", number, player ? "EN" : "TE");
+    return std::string(header) + "\r\n" + text_lines(text);
+}
+
+std::string script_file(const message_t& m) {
+    std::string s = "00 opening\r\n- 01 01 \r\n01 answers\r\n";
+    for (const answer_t& a : m.answers) {
+        char line[16];
+        std::snprintf(line, sizeof line, "- %02d -1 ", a.part);
+        s += std::string(line) + a.text + "\r\n";
+    }
+    return s;
+}
+
+std::string text_file(const message_t& m) {
+    std::string s = part(1, false, m.text);
+    for (const answer_t& a : m.answers) s += part(a.part, true, a.reply);
+    return s;
+}
+
+} // namespace
+
+bool write_story_messages(output_t& out) {
+    if (!out.write("dataraw/uzenetek/uzenetek.txt", kinds_file())) return false;
+    for (const message_t& m : messages()) {
+        char name[40];
+        std::snprintf(name, sizeof name, "dataraw/uzenetek/txt%04d.txt", m.kind);
+        if (!out.write(name, text_file(m))) return false;
+        if (m.answers.empty()) continue;
+        std::snprintf(name, sizeof name, "dataraw/uzenetek/msg%04d.txt", m.kind);
+        if (!out.write(name, script_file(m))) return false;
+    }
+    std::string keyed = "; Keyed story texts: number, then the text.\r\n";
+    for (const keyed_t& k : story_texts) keyed += std::to_string(k.number) + " " + k.text + "\r\n";
+    return out.write("dataraw/text/s_story.txt", keyed);
+}
+
+} // namespace datagen
