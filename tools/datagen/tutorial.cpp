@@ -13,9 +13,10 @@ namespace datagen {
 
 namespace {
 
-// Chapter 1 is the galaxy map, 2 the colony, 3 research and design, 4 diplomacy, espionage and trade, 5 the
-// information and messages screens, 6 the pause and game speed; each ends back in the main menu. A wait for
-// the player comes after the text is typed out: a paused run types nothing.
+// One chapter for each of the main menu's five chapter rings: 1 the galaxy map, 2 the colony, 3 research and
+// design, 4 diplomacy, espionage and trade, 5 the information and messages screens with the pause and game speed;
+// each ends back in the main menu. A wait for the player comes after the text is typed out: a paused run types
+// nothing. COUNT counts from the run's start, so a pause late in a chapter waits for the 16-second event instead.
 constexpr const char* main_script = R"(/* The tutorial. The main menu starts chapter n: SEEKCHAPTER jumps to its marker. */
 <SEEKCHAPTER>
 
@@ -79,20 +80,14 @@ constexpr const char* main_script = R"(/* The tutorial. The main menu starts cha
 <WAITFORSCREEN 10>
 <TYPE "Return to the galaxy map with #C5#F2#C1#.">
 <WAITFORTEXT> <WAITFOREVENT "gotostarmap">
-<WAITFORTEXT> <COUNT 20>
-<RETURNTOMAINMENU>
-
-<Chapter 6>
-<GAMESPEED 1>
 <TYPE "#C5#Time.#C1# Days pass while you play. The speed icons in the top bar slow time down or speed it up.">
 <PAUSE>
 <TYPE "The game is paused now: nothing happens until you let time run again.">
-<WAITFORTEXT> <COUNT 200>
-<UNPAUSE>
-<TYPE "Time runs again. Wait a little and watch the date in the top bar.">
 <WAITFORTEXT> <WAITFOREVENT "15masodperc">
+<UNPAUSE>
+<TYPE "Time runs again: watch the date in the top bar.">
 <TYPE "#C5#You are ready.#C1# Good luck, commander.">
-<WAITFORTEXT> <COUNT 400>
+<WAITFORTEXT> <WAITFOREVENT "15masodperc">
 <RETURNTOMAINMENU>
 )";
 
