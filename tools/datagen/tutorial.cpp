@@ -5,6 +5,7 @@
 #include "tools/datagen/assets3d.h"
 #include "tools/datagen/mesh_builder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -149,16 +150,36 @@ constexpr picture_t pictures[] = {
 };
 
 // The overlay's model: one picture plate facing the camera once the overlay is turned upright, seen from both
-// sides; its first child takes the picture the script chose.
-mesh_builder::model_t overlay_model(const std::string& base) {
+// sides; its first child takes the picture the script chose. Its keys scale the plate by frame: the opening
+// ("bumm", frames 0 to 20) shows the plate and then shrinks it away, so that the screen stands free once the
+// effect is over; the closing ("mmub", "mmub2", frames 0 to 38) grows it in and holds it to the change of screen.
+mesh_builder::model_t overlay_model(const std::string& base, int frames, float (*plate_scale)(int frame)) {
     using namespace mesh_builder;
     mesh_t mesh;
     const uint16_t m = mesh.material("plate");
     const corner_t a{{-1, 0, -0.75f}, 0, 1}, b{{1, 0, -0.75f}, 1, 1}, c{{1, 0, 0.75f}, 1, 0}, d{{-1, 0, 0.75f}, 0, 0};
     mesh.quad(a, b, c, d, {0, 1, 0}, m);
     mesh.quad(a, b, c, d, {0, -1, 0}, m);
-    return single(base, mesh, 1.0f, {{"plate", "01_galaxy.bmp", "", 0}});
+    mesh.scale(1.0f / mesh.largest_half_size());
+    model_t model{base, {}};
+    writers::xvb_desc root = container({"m"});
+    root.frameword = frames;
+    for (int f = 0; f < frames; ++f) {
+        // A key: the vertices' matrix, the normals' matrix, the child's place.
+        const float k = plate_scale(f);
+        const float key[21] = {k, 0, 0, 0, k, 0, 0, 0, k, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+        root.keys.insert(root.keys.end(), std::begin(key), std::end(key));
+    }
+    model.add_root(root);
+    model.add_mesh("m", mesh);
+    model.add_material({"plate", "01_galaxy.bmp", "", 0});
+    return model;
 }
+
+// Whole until frame 12, gone (a speck) at frame 20.
+float opening_scale(int frame) { return frame <= 12 ? 1.0f : std::max(0.001f, float(20 - frame) / 8); }
+// From a speck at frame 0 to whole at frame 16, whole to the end.
+float closing_scale(int frame) { return frame >= 16 ? 1.0f : std::max(0.001f, float(frame) / 16); }
 
 } // namespace
 
@@ -177,7 +198,8 @@ bool write_tutorial(output_t& out) {
         ok = out.write(texture_path("textures/demo/", p.name), c.pvr()) && ok;
     }
     std::vector<file_t> models;
-    for (const char* base : {"bumm", "mmub", "mmub2"}) mesh_builder::add(models, "vector/demo/", overlay_model(base));
+    mesh_builder::add(models, "vector/demo/", overlay_model("bumm", 21, opening_scale));
+    for (const char* base : {"mmub", "mmub2"}) mesh_builder::add(models, "vector/demo/", overlay_model(base, 39, closing_scale));
     return write_files(out, models) && ok;
 }
 
