@@ -92,30 +92,34 @@ constexpr const char* main_script = R"(/* The tutorial. The main menu starts cha
 <RETURNTOMAINMENU>
 )";
 
-// The demo: a tour of the screens with a picture on each change, round and round; on each screen the pointer
-// circles for four seconds.
-constexpr const char* demo_script = R"(/* The self-playing demo: chapter 0. */
+// The demo: rounds of a tour of the screens with a picture on each change, on each screen the pointer circling
+// for four seconds, then the closing pictures and again from the start. The demo's new game has no galaxy: its
+// world is the saved game in slot 23, the slot the game lists but never writes, loaded at each start (without it
+// the world stays empty); the rounds keep one world going for well over five game minutes.
+std::string demo_script() {
+    std::string s = R"(/* The self-playing demo: chapter 0. */
 <SEEKCHAPTER>
 <Chapter 0>
+<LOADSAVEGAME 23>
 <DISABLE AI> <GAMESPEED 1> <DISABLE TEXTWINDOW>
-<TEXTURE "01_galaxy.bmp">
-<GOTO SCREEN 2> <WAITFORSCREEN 2> <WAITFORATLEPES>
-<PLAYMOUSE "tour.mou"> <WAITFORMOUSE>
-<TEXTURE "02_research.bmp">
-<GOTO SCREEN 4> <WAITFORSCREEN 4> <WAITFORATLEPES>
-<PLAYMOUSE "tour.mou"> <WAITFORMOUSE>
-<TEXTURE "03_design.bmp">
-<GOTO SCREEN 5> <WAITFORSCREEN 5> <WAITFORATLEPES>
-<PLAYMOUSE "tour.mou"> <WAITFORMOUSE>
-<TEXTURE "04_information.bmp">
-<GOTO SCREEN 9> <WAITFORSCREEN 9> <WAITFORATLEPES>
-<PLAYMOUSE "tour.mou"> <WAITFORMOUSE>
-<TEXTURE "18_qtv.bmp">
-<GOTO SCREEN 2> <WAITFORSCREEN 2> <WAITFORATLEPES>
-<PLAYMOUSE "tour.mou"> <WAITFORMOUSE>
-<TEXTURE "19_coming_soon.bmp">
-<RESTART>
 )";
+    struct stop_t {
+        const char* picture;
+        int screen;
+    };
+    constexpr stop_t tour[] = {
+        {"01_galaxy.bmp", 2}, {"02_research.bmp", 4}, {"03_design.bmp", 5}, {"04_information.bmp", 9}};
+    const auto visit = [&s](const char* picture, int screen) {
+        const std::string n = std::to_string(screen);
+        s += std::string("<TEXTURE \"") + picture + "\">\n<GOTO SCREEN " + n + "> <WAITFORSCREEN " + n +
+             "> <WAITFORATLEPES>\n<PLAYMOUSE \"tour.mou\"> <WAITFORMOUSE>\n";
+    };
+    for (int round = 0; round < 30; ++round)
+        for (const stop_t& stop : tour) visit(stop.picture, stop.screen);
+    visit("18_qtv.bmp", 2);
+    s += "<TEXTURE \"19_coming_soon.bmp\">\n<RESTART>\n";
+    return s;
+}
 
 void put32(std::string& s, int32_t v) {
     for (int i = 0; i < 4; ++i) s += char(uint8_t(uint32_t(v) >> (8 * i)));
@@ -184,11 +188,11 @@ float closing_scale(int frame) { return frame >= 16 ? 1.0f : std::max(0.001f, fl
 } // namespace
 
 std::string tutorial_main_script() { return main_script; }
-std::string tutorial_demo_script() { return demo_script; }
+std::string tutorial_demo_script() { return demo_script(); }
 
 bool write_tutorial(output_t& out) {
     bool ok = out.write("dataraw/tutorial/main/script/main.tut", main_script);
-    ok = out.write("dataraw/tutorial/main/script/demo.tut", demo_script) && ok;
+    ok = out.write("dataraw/tutorial/main/script/demo.tut", demo_script()) && ok;
     ok = out.write("dataraw/tutorial/demo/tour.mou", tour_recording()) && ok;
     for (const picture_t& p : pictures) {
         canvas_t c(256, 256);

@@ -20,6 +20,7 @@
 #include "kxlib/kx3d/kx3d.h"
 #include "kxlib/kx3d/material.h"
 #include "kxlib/kx3d/shader_program.h"
+#include "tests/support/demo_world.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/png_writer.h"
@@ -80,6 +81,7 @@ class TutorialPlay : public ::testing::Test {
         argc_ = 0;
         argv_ = nullptr;
         ASSERT_EQ(started, 1);
+        if (demo) testsupport::write_demo_world();
     }
     void TearDown() override {
         host.reset();

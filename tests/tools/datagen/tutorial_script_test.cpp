@@ -67,9 +67,10 @@ TEST_F(GeneratedTutorial, EveryCommandIsKnownAndEveryEventNamed) {
         const std::vector<std::string> commands = tutorial_script_commands(script);
         ASSERT_GT(commands.size(), 20u);
         for (const std::string& command : commands) {
-            // Seeking, replay and the screen waits depend on what follows and on the screens; RESTART is a loop.
+            // Seeking, replay and the screen waits depend on what follows and on the screens; RESTART is a loop;
+            // the demo's saved game is the demo test's.
             if (command.rfind("<SEEKCHAPTER", 0) == 0 || command.rfind("<PLAYMOUSE", 0) == 0 ||
-                command.rfind("<RESTART", 0) == 0)
+                command.rfind("<RESTART", 0) == 0 || command.rfind("<LOADSAVEGAME", 0) == 0)
                 continue;
             EXPECT_TRUE(understood(command)) << command;
             TutorialStop(true);
