@@ -38,16 +38,16 @@ QTV_AT_START(Legacy_RegisterReset([] {
 }));
 
 // Puts the overlay model into the main scene with the chosen picture and its light.
-void add_overlay(const char* model, float size, bool shading_off, float x, float y, float z, meshid* mesh,
-                 lightid* light) {
+void add_overlay(const char* model, float size, float x, float y, float z, meshid* mesh, lightid* light) {
     *mesh = meshid{};
     XVBStruct* box = LoadBox(model, false);
     if (!box || !mainxvb) return;
     AddToScene(box, mainxvb, size, mesh);
     SetRelative(mesh, false);
     // The shading flag is the property value 2, the engine's depth test: the plate is drawn over the scene whatever
-    // depth the scene has left.
-    if (shading_off) PropertiesOff(mesh, 2);
+    // depth the scene has left. Both plates, on every screen: a closing plate left with the test on stays hidden
+    // behind the screen's scene everywhere but on the colony.
+    PropertiesOff(mesh, 2);
     PropertiesOn(mesh, 1 << 18);
     MoveObj(mesh, x, y, z);
     RotateObj(mesh, std::numbers::pi_v<float> / 2, 0, 0);
@@ -78,7 +78,7 @@ void DemoMode_Init() {
     std::strcpy(TextureDir, "textures/demo/");
     if (DemoMode_Mode == 1) {
         DemoMode_MainMeshIdKilepesBetolve = false;
-        add_overlay("bumm.xvb", 0.728f, true, 0, -21, -1800, &DemoMode_MainMeshId, &DemoMode_FenyId);
+        add_overlay("bumm.xvb", 0.728f, 0, -21, -1800, &DemoMode_MainMeshId, &DemoMode_FenyId);
         DemoMode_Frame = 0;
         PlaySoundGlobal(10);
     } else if (DemoMode_Mode == 2) {
@@ -87,8 +87,8 @@ void DemoMode_Init() {
         const bool colony = s == SCREEN_COLONY;
         const bool small = colony || s == 6 || s == 7 || s == 9 || s == 10;
         const float x = colony ? 180 : 0, y = colony ? 120 : (small ? 0 : -10), z = colony || small ? -500 : -640;
-        add_overlay(colony ? "mmub2.xvb" : "mmub.xvb", small ? 0.254f : 0.322f, colony, x, y, z,
-                    &DemoMode_MainMeshIdKilepes, &DemoMode_FenyIdKilepes);
+        add_overlay(colony ? "mmub2.xvb" : "mmub.xvb", small ? 0.254f : 0.322f, x, y, z, &DemoMode_MainMeshIdKilepes,
+                    &DemoMode_FenyIdKilepes);
         DemoMode_FrameKilepes = 38;
     }
     std::memcpy(VectorDir, vector_dir, sizeof vector_dir);

@@ -5,6 +5,7 @@
 #include "tools/datagen/assets3d.h"
 #include "tools/datagen/mesh_builder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -13,9 +14,10 @@ namespace datagen {
 
 namespace {
 
-// Chapter 1 is the galaxy map, 2 the colony, 3 research and design, 4 diplomacy, espionage and trade, 5 the
-// information and messages screens, 6 the pause and game speed; each ends back in the main menu. A wait for
-// the player comes after the text is typed out: a paused run types nothing.
+// One chapter for each of the main menu's five chapter rings: 1 the galaxy map, 2 the colony, 3 research and
+// design, 4 diplomacy, espionage and trade, 5 the information and messages screens with the pause and game speed;
+// each ends back in the main menu. A wait for the player comes after the text is typed out: a paused run types
+// nothing. COUNT counts from the run's start, so a pause late in a chapter waits for the 16-second event instead.
 constexpr const char* main_script = R"(/* The tutorial. The main menu starts chapter n: SEEKCHAPTER jumps to its marker. */
 <SEEKCHAPTER>
 
@@ -79,47 +81,45 @@ constexpr const char* main_script = R"(/* The tutorial. The main menu starts cha
 <WAITFORSCREEN 10>
 <TYPE "Return to the galaxy map with #C5#F2#C1#.">
 <WAITFORTEXT> <WAITFOREVENT "gotostarmap">
-<WAITFORTEXT> <COUNT 20>
-<RETURNTOMAINMENU>
-
-<Chapter 6>
-<GAMESPEED 1>
 <TYPE "#C5#Time.#C1# Days pass while you play. The speed icons in the top bar slow time down or speed it up.">
 <PAUSE>
 <TYPE "The game is paused now: nothing happens until you let time run again.">
-<WAITFORTEXT> <COUNT 200>
-<UNPAUSE>
-<TYPE "Time runs again. Wait a little and watch the date in the top bar.">
 <WAITFORTEXT> <WAITFOREVENT "15masodperc">
+<UNPAUSE>
+<TYPE "Time runs again: watch the date in the top bar.">
 <TYPE "#C5#You are ready.#C1# Good luck, commander.">
-<WAITFORTEXT> <COUNT 400>
+<WAITFORTEXT> <WAITFOREVENT "15masodperc">
 <RETURNTOMAINMENU>
 )";
 
-// The demo: a tour of the screens with a picture on each change, round and round; on each screen the pointer
-// circles for four seconds.
-constexpr const char* demo_script = R"(/* The self-playing demo: chapter 0. */
+// The demo: rounds of a tour of the screens with a picture on each change, on each screen the pointer circling
+// for four seconds, then the closing pictures and again from the start. The demo's new game has no galaxy: its
+// world is the saved game in slot 23, the slot the game lists but never writes, loaded at each start (without it
+// the world stays empty); the rounds keep one world going for well over five game minutes.
+std::string demo_script() {
+    std::string s = R"(/* The self-playing demo: chapter 0. */
 <SEEKCHAPTER>
 <Chapter 0>
+<LOADSAVEGAME 23>
 <DISABLE AI> <GAMESPEED 1> <DISABLE TEXTWINDOW>
-<TEXTURE "01_galaxy.bmp">
-<GOTO SCREEN 2> <WAITFORSCREEN 2> <WAITFORATLEPES>
-<PLAYMOUSE "tour.mou"> <WAITFORMOUSE>
-<TEXTURE "02_research.bmp">
-<GOTO SCREEN 4> <WAITFORSCREEN 4> <WAITFORATLEPES>
-<PLAYMOUSE "tour.mou"> <WAITFORMOUSE>
-<TEXTURE "03_design.bmp">
-<GOTO SCREEN 5> <WAITFORSCREEN 5> <WAITFORATLEPES>
-<PLAYMOUSE "tour.mou"> <WAITFORMOUSE>
-<TEXTURE "04_information.bmp">
-<GOTO SCREEN 9> <WAITFORSCREEN 9> <WAITFORATLEPES>
-<PLAYMOUSE "tour.mou"> <WAITFORMOUSE>
-<TEXTURE "18_qtv.bmp">
-<GOTO SCREEN 2> <WAITFORSCREEN 2> <WAITFORATLEPES>
-<PLAYMOUSE "tour.mou"> <WAITFORMOUSE>
-<TEXTURE "19_coming_soon.bmp">
-<RESTART>
 )";
+    struct stop_t {
+        const char* picture;
+        int screen;
+    };
+    constexpr stop_t tour[] = {
+        {"01_galaxy.bmp", 2}, {"02_research.bmp", 4}, {"03_design.bmp", 5}, {"04_information.bmp", 9}};
+    const auto visit = [&s](const char* picture, int screen) {
+        const std::string n = std::to_string(screen);
+        s += std::string("<TEXTURE \"") + picture + "\">\n<GOTO SCREEN " + n + "> <WAITFORSCREEN " + n +
+             "> <WAITFORATLEPES>\n<PLAYMOUSE \"tour.mou\"> <WAITFORMOUSE>\n";
+    };
+    for (int round = 0; round < 30; ++round)
+        for (const stop_t& stop : tour) visit(stop.picture, stop.screen);
+    visit("18_qtv.bmp", 2);
+    s += "<TEXTURE \"19_coming_soon.bmp\">\n<RESTART>\n";
+    return s;
+}
 
 void put32(std::string& s, int32_t v) {
     for (int i = 0; i < 4; ++i) s += char(uint8_t(uint32_t(v) >> (8 * i)));
@@ -154,25 +154,45 @@ constexpr picture_t pictures[] = {
 };
 
 // The overlay's model: one picture plate facing the camera once the overlay is turned upright, seen from both
-// sides; its first child takes the picture the script chose.
-mesh_builder::model_t overlay_model(const std::string& base) {
+// sides; its first child takes the picture the script chose. Its keys scale the plate by frame: the opening
+// ("bumm", frames 0 to 20) shows the plate and then shrinks it away, so that the screen stands free once the
+// effect is over; the closing ("mmub", "mmub2", frames 0 to 38) grows it in and holds it to the change of screen.
+mesh_builder::model_t overlay_model(const std::string& base, int frames, float (*plate_scale)(int frame)) {
     using namespace mesh_builder;
     mesh_t mesh;
     const uint16_t m = mesh.material("plate");
     const corner_t a{{-1, 0, -0.75f}, 0, 1}, b{{1, 0, -0.75f}, 1, 1}, c{{1, 0, 0.75f}, 1, 0}, d{{-1, 0, 0.75f}, 0, 0};
     mesh.quad(a, b, c, d, {0, 1, 0}, m);
     mesh.quad(a, b, c, d, {0, -1, 0}, m);
-    return single(base, mesh, 1.0f, {{"plate", "01_galaxy.bmp", "", 0}});
+    mesh.scale(1.0f / mesh.largest_half_size());
+    model_t model{base, {}};
+    writers::xvb_desc root = container({"m"});
+    root.frameword = frames;
+    for (int f = 0; f < frames; ++f) {
+        // A key: the vertices' matrix, the normals' matrix, the child's place.
+        const float k = plate_scale(f);
+        const float key[21] = {k, 0, 0, 0, k, 0, 0, 0, k, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+        root.keys.insert(root.keys.end(), std::begin(key), std::end(key));
+    }
+    model.add_root(root);
+    model.add_mesh("m", mesh);
+    model.add_material({"plate", "01_galaxy.bmp", "", 0});
+    return model;
 }
+
+// Whole until frame 12, gone (a speck) at frame 20.
+float opening_scale(int frame) { return frame <= 12 ? 1.0f : std::max(0.001f, float(20 - frame) / 8); }
+// From a speck at frame 0 to whole at frame 16, whole to the end.
+float closing_scale(int frame) { return frame >= 16 ? 1.0f : std::max(0.001f, float(frame) / 16); }
 
 } // namespace
 
 std::string tutorial_main_script() { return main_script; }
-std::string tutorial_demo_script() { return demo_script; }
+std::string tutorial_demo_script() { return demo_script(); }
 
 bool write_tutorial(output_t& out) {
     bool ok = out.write("dataraw/tutorial/main/script/main.tut", main_script);
-    ok = out.write("dataraw/tutorial/main/script/demo.tut", demo_script) && ok;
+    ok = out.write("dataraw/tutorial/main/script/demo.tut", demo_script()) && ok;
     ok = out.write("dataraw/tutorial/demo/tour.mou", tour_recording()) && ok;
     for (const picture_t& p : pictures) {
         canvas_t c(256, 256);
@@ -182,7 +202,8 @@ bool write_tutorial(output_t& out) {
         ok = out.write(texture_path("textures/demo/", p.name), c.pvr()) && ok;
     }
     std::vector<file_t> models;
-    for (const char* base : {"bumm", "mmub", "mmub2"}) mesh_builder::add(models, "vector/demo/", overlay_model(base));
+    mesh_builder::add(models, "vector/demo/", overlay_model("bumm", 21, opening_scale));
+    for (const char* base : {"mmub", "mmub2"}) mesh_builder::add(models, "vector/demo/", overlay_model(base, 39, closing_scale));
     return write_files(out, models) && ok;
 }
 

@@ -1,17 +1,19 @@
-// The self-playing demo on the generated set, headless in the program's own main loop: it tours the screens for
-// five game minutes, and two runs from the same start end in the same world.
+// The self-playing demo on the generated set, headless in the program's own main loop: it loads its world, tours
+// the screens for five game minutes, and two runs from the same start end in the same world.
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
+#include "tests/support/demo_world.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world_hash.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -21,7 +23,9 @@ struct demo_run_t {
     uint64_t hash = 0;
     std::set<int> screens;
     int32_t game_ticks = 0;
-    int days = 0;
+    int days = 0;        // the most game days that ran on one load of the demo's world
+    int planets = 0;     // the galaxy's planets at the end, and the player's
+    int own_planets = 0;
     bool still_playing = false;
 };
 
@@ -37,17 +41,21 @@ demo_run_t run_demo_five_minutes() {
         testsupport::link_tree(QTV_GENERATED_SET, host.folder.dir.path());
         SelfPlaying = true;
         EXPECT_EQ(host.init(), 1);
+        testsupport::write_demo_world();
+        const int32_t loaded_day = Ido;
         int32_t start = -1;
         for (int frame = 0; frame < 20000; ++frame) {
             if (!host.frame(100)) break;
             if (start < 0 && TutorialActive) start = Counter;
             if (TutorialActive || TutorialPaused) run.screens.insert(AktKep);
+            run.days = std::max(run.days, int((Ido - loaded_day) / 50));
             if (start >= 0 && Counter - start >= 6000) break;
         }
         run.game_ticks = start >= 0 ? Counter - start : 0;
         run.still_playing = SelfPlaying && (TutorialActive || TutorialPaused);
         run.hash = testsupport::WorldHash();
-        run.days = Ido / 50;
+        run.planets = HanyBolygo;
+        for (int p = 1; p <= std::min(HanyBolygo, 200); ++p) run.own_planets += Bolygok[p].pTulaj == EN;
         EXPECT_EQ(host.terminate(), 0);
     }
     Placeholder_Recording = true;
@@ -61,7 +69,9 @@ TEST(DemoPlay, FiveGameMinutesTourTheScreensAndTwoRunsAgree) {
     const demo_run_t first = run_demo_five_minutes();
     EXPECT_GE(first.game_ticks, 6000);
     EXPECT_TRUE(first.still_playing);
-    EXPECT_GT(first.days, 100) << "game time ran";
+    EXPECT_GT(first.days, 100) << "game time ran on the loaded world";
+    EXPECT_GE(first.planets, 40) << "the demo plays in its saved world";
+    EXPECT_GE(first.own_planets, 1);
     for (int screen : {SCREEN_GALAXY_MAP, SCREEN_RESEARCH, SCREEN_DESIGN, SCREEN_INFORMATION})
         EXPECT_TRUE(first.screens.count(screen)) << "the demo shows screen " << screen;
     const demo_run_t second = run_demo_five_minutes();

@@ -2,7 +2,8 @@
 // ring and its first chapter chosen with the pointer, the chapter's window typing its text over the galaxy map
 // (its translucent frame and light text at the window's place in the picture drawn on Mesa), and the chapter's
 // first task done with its key: the colony is entered and the script goes on. The demo started by its program
-// argument, touring on. QTV_TUTORIAL_SHOT and QTV_DEMO_SHOT name PNG files for a frame of each.
+// argument, touring on, each screen's closing plate over it. QTV_TUTORIAL_SHOT and QTV_DEMO_SHOT name PNG files for a
+// frame of each, QTV_DEMO_SCREEN_SHOT and QTV_DEMO_CLOSING_SHOT for the last screen of the tour and its closing.
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/mainscr3d.h"
@@ -19,6 +20,7 @@
 #include "kxlib/kx3d/kx3d.h"
 #include "kxlib/kx3d/material.h"
 #include "kxlib/kx3d/shader_program.h"
+#include "tests/support/demo_world.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/png_writer.h"
@@ -79,6 +81,7 @@ class TutorialPlay : public ::testing::Test {
         argc_ = 0;
         argv_ = nullptr;
         ASSERT_EQ(started, 1);
+        if (demo) testsupport::write_demo_world();
     }
     void TearDown() override {
         host.reset();
@@ -228,6 +231,30 @@ TEST_F(DemoPlayGl, TheDemoArgumentOpensTheGalaxyMapAndToursOn) {
         << "the picture's frame and label";
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_RESEARCH && !Atlepes; }, 2000)) << AktKep;
     EXPECT_GT(Ido, day) << "game time ran";
+}
+
+// Each screen of the tour, once its opening effect is over, stands free of the plate; when the demo leaves it the
+// closing plate comes in over the middle of the screen, whatever the screen's scene (it stays hidden behind the
+// scene when the depth test is left on).
+TEST_F(DemoPlayGl, EveryScreenOfTheTourShowsItsClosingPlate) {
+    const int tour[] = {SCREEN_GALAXY_MAP, SCREEN_RESEARCH, SCREEN_DESIGN, SCREEN_INFORMATION, SCREEN_GALAXY_MAP};
+    for (int screen : tour) {
+        ASSERT_TRUE(host->frames_until([&] { return AktKep == screen && !Atlepes && DemoMode_Mode == 3; }, 4000))
+            << screen;
+        frames(20);
+        const std::vector<uint8_t> before = read_frame("QTV_DEMO_SCREEN_SHOT");
+        ASSERT_TRUE(host->frames_until([] { return DemoMode_Mode == 2 && DemoMode_FrameKilepes <= 19; }, 4000))
+            << screen;
+        ASSERT_EQ(AktKep, screen);
+        const std::vector<uint8_t> closing = read_frame("QTV_DEMO_CLOSING_SHOT");
+        // The plate's label across the middle of the screen: light pixels that the screen did not have there.
+        const auto light = [](int r, int g, int b) { return r + g + b > 450; };
+        const double label = tutorial_gl_share(closing, 200, 225, 440, 258, light);
+        const double screen_before = tutorial_gl_share(before, 200, 225, 440, 258, light);
+        EXPECT_LT(screen_before, 0.02) << "the opening plate is gone from screen " << screen << " once it has played";
+        EXPECT_GE(label, screen_before + 0.15) << "the closing plate's label over screen " << screen;
+        ASSERT_TRUE(host->frames_until([] { return DemoMode_Mode != 2; }, 4000)) << screen;
+    }
 }
 
 } // namespace

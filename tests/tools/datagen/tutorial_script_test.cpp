@@ -1,7 +1,8 @@
 // The generated tutorial and demo scripts: every command is one the interpreter knows, every awaited event is in
-// its table, every chapter the main menu offers is there, and the demo's recording loads.
+// its table, the chapters are those the main menu offers, and the demo's recording loads.
 #include "tools/datagen/datagen.h"
 
+#include "sources_base/menus/mainscr_rings.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/world/legacy_reset.h"
 #include "tests/support/legacy_files.h"
@@ -10,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -63,9 +67,10 @@ TEST_F(GeneratedTutorial, EveryCommandIsKnownAndEveryEventNamed) {
         const std::vector<std::string> commands = tutorial_script_commands(script);
         ASSERT_GT(commands.size(), 20u);
         for (const std::string& command : commands) {
-            // Seeking, replay and the screen waits depend on what follows and on the screens; RESTART is a loop.
+            // Seeking, replay and the screen waits depend on what follows and on the screens; RESTART is a loop;
+            // the demo's saved game is the demo test's.
             if (command.rfind("<SEEKCHAPTER", 0) == 0 || command.rfind("<PLAYMOUSE", 0) == 0 ||
-                command.rfind("<RESTART", 0) == 0)
+                command.rfind("<RESTART", 0) == 0 || command.rfind("<LOADSAVEGAME", 0) == 0)
                 continue;
             EXPECT_TRUE(understood(command)) << command;
             TutorialStop(true);
@@ -73,9 +78,27 @@ TEST_F(GeneratedTutorial, EveryCommandIsKnownAndEveryEventNamed) {
     }
 }
 
+// The main menu's chapter rings (the tutorial level's "tutorial/part" labels; its last ring goes back).
+int tutorial_menu_chapters() {
+    int chapters = 0;
+    for (int ring = 0; ring < SzovegTexturaSzamok[4]; ++ring)
+        chapters += std::string_view(SzovegTexturaNevek[4][ring]).starts_with("tutorial/part");
+    return chapters;
+}
+
+TEST_F(GeneratedTutorial, TheScriptHasOneChapterForEachRingOfTheMenu) {
+    std::set<int> markers;
+    for (const std::string& command : tutorial_script_commands(datagen::tutorial_main_script()))
+        if (command.rfind("<Chapter ", 0) == 0) markers.insert(std::atoi(command.c_str() + 9));
+    std::set<int> rings;
+    for (int chapter = 1; chapter <= tutorial_menu_chapters(); ++chapter) rings.insert(chapter);
+    EXPECT_EQ(rings.size(), 5u);
+    EXPECT_EQ(markers, rings) << "a chapter no ring starts is never played";
+}
+
 TEST_F(GeneratedTutorial, EveryChapterOfTheMenuStartsAndTypes) {
     files.write("dataraw/tutorial/main/script/main.tut", datagen::tutorial_main_script());
-    for (int chapter = 1; chapter <= 6; ++chapter) {
+    for (int chapter = 1; chapter <= tutorial_menu_chapters(); ++chapter) {
         TutorialStart("main", chapter);
         for (int i = 0; i < 5; ++i) TutorialFrissit();
         EXPECT_TRUE(TutorialActive || TutorialPaused) << chapter;
