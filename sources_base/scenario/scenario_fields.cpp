@@ -2,6 +2,9 @@
 #include "sources_base/scenario/scenario_sections.h"
 #include "sources_base/scenario/scenario_strings.h"
 
+#include "sources_base/colony/colony_alloc.h"
+
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -41,6 +44,13 @@ void ScenarioFieldRead(const ScenarioField& f, void* record, CString& rest) {
     case FieldKind::I32: field_at<int32_t>(record, f.offset) = GetInstantParam(rest); break;
     case FieldKind::Truth: field_at<uint8_t>(record, f.offset) = GetInstantParam(rest) != 0; break;
     case FieldKind::Real: field_at<float>(record, f.offset) = GetInstantParamF(rest); break;
+    case FieldKind::Place: {
+        // The colony converts a building's place to grid cells; a place off the grid (or no number at all, as
+        // 1e999 reads) would make that conversion undefined, so it is kept on the grid.
+        const float v = GetInstantParamF(rest);
+        field_at<float>(record, f.offset) = v >= 0 ? std::min(v, float(ALLOC_MERET - 1)) : 0.0f;
+        break;
+    }
     case FieldKind::Text: my_strncpy(&field_at<char>(record, f.offset), rest, size_t(f.count)); break;
     case FieldKind::U8Row: field_read_row(rest, &field_at<uint8_t>(record, f.offset), f.count); break;
     case FieldKind::I16Row: field_read_row(rest, &field_at<int16_t>(record, f.offset), f.count); break;
@@ -98,7 +108,8 @@ std::string ScenarioFieldLine(const ScenarioField& f, const void* record, const 
         any = v;
         break;
     }
-    case FieldKind::Real: {
+    case FieldKind::Real:
+    case FieldKind::Place: {
         const float v = field_at<float>(record, f.offset);
         values = " " + ScenarioReal(v);
         any = v != 0;

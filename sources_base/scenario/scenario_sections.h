@@ -69,6 +69,7 @@ enum class FieldKind {
     I32,   // 32-bit
     Truth, // a byte, 1 for any number but 0
     Real,  // 32-bit float
+    Place, // 32-bit float, a place of the colony's placement grid
     Text,  // the rest of the line, at most count - 1 characters in a field of count bytes
     U8Row, // count values into elements 1 to count
     I16Row,

@@ -139,6 +139,29 @@ TEST_F(ScenarioLoader, TrailingControlAndHighBytesGoButSpacesStay) {
     EXPECT_STREQ(Bolygok[2].pNev, "Cd  ");
 }
 
+TEST_F(ScenarioLoader, ALineLongerThanTheBufferIsCutAndTheNextOneRead) {
+    ASSERT_TRUE(load(scenario_text({"planet", "pnev " + std::string(700, 'x'), "pTulaj 3"})));
+    EXPECT_EQ(std::string(Bolygok[1].pNev), std::string(20, 'x'));
+    EXPECT_EQ(Bolygok[1].pTulaj, 3);
+}
+
+TEST_F(ScenarioLoader, RedesignReequipsTheScenarioDesignsOfLivingEmpires) {
+    // A scenario design of empire 2 stripped of its equipment; the redesign fits it out again.
+    const std::string design = scenario_text({"BirodalomEl 1 1", "TERV 2", "tNev Bare",
+                                              "tPodTalalmany 0 0 0 0 0 0 0 0 0 0 0 0",
+                                              "tPodDarab 0 0 0 0 0 0 0 0 0 0 0 0"});
+    ASSERT_TRUE(load(design));
+    const TervTipus bare = Tervek[2][41];
+    folder.new_game();
+    ASSERT_TRUE(load(design + scenario_text({"tervredesign"})));
+    int fitted = 0;
+    for (int s = 1; s <= 12; ++s) fitted += Tervek[2][41].tPodDarab[s];
+    int before = 0;
+    for (int s = 1; s <= 12; ++s) before += bare.tPodDarab[s];
+    EXPECT_EQ(before, 0);
+    EXPECT_GT(fitted, 0);
+}
+
 TEST_F(ScenarioLoader, AMissingValueStopsTheLoadWithTheLineNumber) {
     LoadErrorString = "";
     Bolygok[5].pGyartas.pProdCimke[0][0] = 9;

@@ -86,6 +86,11 @@ TEST_F(ScenarioSections, FieldsKeepTheLowBitsOrTruthOfTheirValues) {
         {{"planet", "pBarat 7"}, [] { return Bolygok[1].pBarat; }, 1},
         {{"planet", "BUILDING", "eRepair 1", "eAktiv 1", "eAktiv 0"},
          [] { return Epuletek[1][1].buildingState; }, 2},
+        // A building's place stays on the colony's placement grid.
+        {{"planet", "BUILDING", "ex 1e30", "ey -5"},
+         [] { return (long long)Epuletek[1][1].ex * 1000 + (long long)Epuletek[1][1].ey; }, 199000},
+        {{"planet", "BUILDING", "ex 12.5", "ey -nan"},
+         [] { return (long long)(Epuletek[1][1].ex * 10) * 1000 + (long long)Epuletek[1][1].ey; }, 125000},
         {{"planet", "BUILDING", "planet", "eTipus 9"}, [] { return Epuletek[1][1].eTipus; }, 0},
         {{"planet", "pazon 5", "planet", "pazon 5"}, [] { return st_bBinding(5); }, 2},
         {{"szStart 61 3"},
