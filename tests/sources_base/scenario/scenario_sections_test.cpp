@@ -202,6 +202,29 @@ TEST_F(ScenarioSections, TheWriterLeavesOutZerosAndDefaults) {
     EXPECT_EQ(text.rfind("TITLE Round trip\r\n\r\nEN ", 0), 0u);
 }
 
+TEST_F(ScenarioSections, LiveBuildingsComeBackPackedAndABattleIsReported) {
+    ASSERT_TRUE(load(scenario_text({"planet", "pnev Ruin", "BUILDING", "eTipus 3", "BUILDING", "eTipus 5", "BUILDING",
+                                    "eTipus 7", "eEpIdo 40"})));
+    Epuletek[1][2].eTipus = 0;
+    Bolygok[1].pHarcbanAll = 1;
+    testsupport::AssertionCapture checks;
+    const std::string text = save("packed.scn");
+    ASSERT_EQ(checks.reports().size(), 1u);
+    EXPECT_EQ(checks.reports()[0].condition, "!Bolygok[i].pHarcbanAll");
+    EXPECT_EQ(checks.reports()[0].function, "SaveScenario");
+    EXPECT_NE(text.find(" pNev Ruin\r\n"), std::string::npos) << "the planet is written all the same";
+
+    new_game();
+    ASSERT_TRUE(LoadScenario("scenario/packed.scn", 0));
+    EXPECT_EQ(HanyEpuletLefoglalva[1], 2);
+    EXPECT_EQ(Epuletek[1][1].eTipus, 3);
+    EXPECT_EQ(Epuletek[1][2].eTipus, 7);
+    EXPECT_EQ(Epuletek[1][2].eEpIdo, 40);
+    EXPECT_EQ(Bolygok[1].pHarcbanAll, 0);
+
+    SaveScenario("no/such/folder/x.scn", "Nowhere"); // nothing to write to: nothing happens
+}
+
 TEST_F(ScenarioSections, WhatTheWriterWritesReadsBackTheSame) {
     ASSERT_TRUE(load(testsupport::round_trip_scenario())) << LoadErrorString;
     EXPECT_EQ(OsszHanyFlotta, 3);
