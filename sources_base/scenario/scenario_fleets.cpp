@@ -21,8 +21,6 @@ namespace {
 
 // Fleet numbers must fit the ships' and tanks' 16-bit fleet fields.
 constexpr int scenario_max_fleets = 32000;
-// The most ships or tanks one line adds; a larger count is cut to it.
-constexpr int scenario_max_units_a_line = 1000;
 
 #define FLEET_FIELD(key, name, kind, count, when)                                                                   \
     ScenarioField{key, FieldKind::kind, offsetof(FlottaTipus, name), count, when}
@@ -181,14 +179,6 @@ FlottaTipus* scenario_unit_fleet(ScenarioLoad& load, int design) {
     return f;
 }
 
-int scenario_unit_count(ScenarioLoad& load, int count) {
-    if (count > scenario_max_units_a_line) {
-        SDL_Log("LoadScenario: line %d: %d units cut to %d", load.line, count, scenario_max_units_a_line);
-        return scenario_max_units_a_line;
-    }
-    return count;
-}
-
 bool ship_line(CString& rest, ScenarioLoad& load) {
     int design = 0, count = 0;
     if (!GetParam(rest, design, 0)) {
@@ -199,7 +189,7 @@ bool ship_line(CString& rest, ScenarioLoad& load) {
     const FlottaTipus* current = static_cast<FlottaTipus*>(current_fleet(load));
     if (current && current->fTulaj == 9 && design == 43) design = 8;
     if (!scenario_unit_fleet(load, design)) return true;
-    count = scenario_unit_count(load, count);
+    count = ScenarioUnitCount(load, count);
     for (int i = 0; i < count; ++i) HajoNew(OsszHanyFlotta, design);
     return true;
 }
@@ -212,7 +202,7 @@ bool tank_line(CString& rest, ScenarioLoad& load) {
     }
     GetParam(rest, count, 1);
     if (count < 1 || !scenario_unit_fleet(load, design)) return true;
-    TankNew(OsszHanyFlotta, design, scenario_unit_count(load, count));
+    TankNew(OsszHanyFlotta, design, ScenarioUnitCount(load, count));
     return true;
 }
 
@@ -274,6 +264,14 @@ void ScenarioFleetsKeywords(std::vector<ScenarioKeyword>& table) {
     table.push_back({"tervredesign", false, &redesign_line});
     table.push_back({"ViszonyNemValtozhat", false, &relations_frozen_line});
     table.push_back({"Nehezseg", false, &difficulty_line});
+}
+
+int ScenarioUnitCount(const ScenarioLoad& load, int count) {
+    if (count > ScenarioMaxUnitsALine) {
+        SDL_Log("LoadScenario: line %d: %d units cut to %d", load.line, count, ScenarioMaxUnitsALine);
+        return ScenarioMaxUnitsALine;
+    }
+    return count;
 }
 
 void ScenarioResetRelations() {

@@ -141,7 +141,7 @@ bool planet_tank_line(CString& rest, ScenarioLoad& load) {
     // Tanks need a planet and its owner's designs; a count below 1 adds nothing.
     const int p = HanyBolygo;
     if (load.planetsFull || p < 1 || !Bolygok[p].pTulaj || count < 1) return true;
-    TankNew(-p, design, count);
+    TankNew(-p, design, ScenarioUnitCount(load, count));
     return true;
 }
 

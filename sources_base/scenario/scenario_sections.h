@@ -36,6 +36,10 @@ struct ScenarioKeyword {
     bool (*handler)(CString& rest, ScenarioLoad& load);
 };
 
+// The most ships or tanks one line adds; a larger count is cut to it (each unit is placed one by one).
+constexpr int ScenarioMaxUnitsALine = 1000;
+int ScenarioUnitCount(const ScenarioLoad& load, int count);
+
 // The reasons a line stops a load.
 extern const char* const ScenarioInsufficientParameter;
 extern const char* const ScenarioLastFleetEmpty;

@@ -152,7 +152,8 @@ TEST_F(ScenarioSections, HostileValuesAreRefusedNotWrittenOutsideTheTables) {
         "SPY 0", "sFaj 9", "SPY 9", "TERV 19", "tTipus 3", "TERV -1", "VISZONY 19 2", "vViszony 1",
         "VISZONY -1 0", "vViszony 1", "fShip 3", "fAzonosito 4", "eTipus 4", "BUILDING", "eTipus 7",
         "BirodalomIsmeri 19 1", "LaborSzint -1 3", "rKemkedeshezIsmeri 9 1", "Fleet 1 1 200", "fShip 1",
-        "Fleet 1 1 2", "fShip 900", "fTank 2000000", "planet", "pTulaj 2", "pTank 9999 5",
+        "Fleet 1 1 2", "fShip 900", "fTank 2000000", "planet", "pTulaj 2", "pTank 9999 5", "TERV 2", "tTipus 2",
+        "pTank 41 1000000",
     });
     for (int i = 0; i < 13; ++i) text += scenario_text({"SPY 4", "sFaj 2"});
     for (int i = 0; i < 201; ++i) text += scenario_text({"planet", "pnev P"});
@@ -168,6 +169,9 @@ TEST_F(ScenarioSections, HostileValuesAreRefusedNotWrittenOutsideTheTables) {
     EXPECT_EQ(checks.reports()[0].function, "LoadScenario");
     EXPECT_EQ(Flottak[1].fTulaj, 255) << "an owner outside the empires leaves the record free";
     EXPECT_EQ(Flottak[2].fHanyHajo, 0);
+    int tanks = 0;
+    for (int k = 1; k <= OsszHanyTank; ++k) tanks += Tankok[k].kTulaj == -1 ? Tankok[k].kDarab : 0;
+    EXPECT_EQ(tanks, 1000) << "a huge count is cut, not placed unit by unit for ever";
 }
 
 TEST_F(ScenarioSections, BuildingListsGrowByTwenty) {
