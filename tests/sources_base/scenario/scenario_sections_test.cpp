@@ -146,6 +146,13 @@ TEST_F(ScenarioSections, AFleetOfTanksAloneIsEmptyButASpecialOneIsNot) {
     EXPECT_EQ(OsszHanyFlotta, 5);
 }
 
+TEST_F(ScenarioSections, TanksAloneDoNotMakeAFleetNonEmpty) {
+    const std::string text = scenario_text({"TERV 2", "tTipus 2", "Fleet 1 1 2", "fTank 41 3", "Fleet 2 2 2"});
+    EXPECT_FALSE(load(text));
+    EXPECT_STREQ(LoadErrorString, "Error in line 5: Last fleet empty");
+    EXPECT_EQ(Flottak[1].fHanyTank, 3);
+}
+
 TEST_F(ScenarioSections, HostileValuesAreRefusedNotWrittenOutsideTheTables) {
     testsupport::AssertionCapture checks;
     std::string text = scenario_text({
