@@ -19,6 +19,7 @@
 #include "sources_base/world/routines_buildings.h"
 #include "tests/support/legacy_world.h"
 #include "tests/support/save_stream.h"
+#include "tests/support/scenario_files.h"
 #include "sources_base/galaxy/starmap.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/story/story.h"
@@ -583,6 +584,17 @@ seeds_t tutorial_script() {
                                   "<WAITFORBATTLE> <END>")}};
 }
 
+// A whole scenario in mode 0, the same with LF-only line ends, and a campaign map in mode 1.
+seeds_t scenario_file() {
+    const std::string whole = testsupport::round_trip_scenario();
+    std::string lf = whole;
+    for (size_t at = lf.find('\r'); at != std::string::npos; at = lf.find('\r', at)) lf.erase(at, 1);
+    const std::string map = testsupport::scenario_text(
+        {"BirodalomEl 1 1", "vSet 7 1", "szStart 8 2", "story 300", "planet", "pnev Rim", "pTulaj 1", "pazon 31",
+         "BUILDING", "eTipus 30", "ex 12", "ey 14", "EN 4", "Fleet 1 2 3"});
+    return {{"whole.scn", '\x00' + whole}, {"lf.scn", '\x00' + lf}, {"map.scn", '\x01' + map}};
+}
+
 // Recordings of a record without keys and one with two keys.
 seeds_t tutorial_recording() {
     std::string s = std::string("\x02\0\0\0", 4);
@@ -689,6 +701,7 @@ std::map<std::string, fuzz::seeds_t> fuzz::make_corpus() {
         {"mesh_objects", mesh_objects()},
         {"frame_animation", frame_animation()}, {"formation", formation()},
         {"tutorial_script", tutorial_script()}, {"tutorial_recording", tutorial_recording()},
+        {"scenario_file", scenario_file()},
         {"game_links", game_links()},       {"relay_messages", relay_messages()},
     };
 }

@@ -11,7 +11,8 @@
 #include "sources_base/menus/newgame.h"
 #include "sources_base/shell/options_screen.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/st_scen.h"
+#include "sources_base/scenario/scenario_file.h"
+#include "sources_base/scenario/scenario_state.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
@@ -109,7 +110,8 @@ bool Betolt_Scenario(const char* file) {
     InitNewGame(int(kxclock::ticks()), NEWGAME_SCENARIO, 0, 0);
     ScenarioLoadReport[0] = 0;
     if (!LoadScenario(file ? file : "", 0)) {
-        std::snprintf(ScenarioLoadReport, sizeof ScenarioLoadReport, "Scenario load failed:%s", LoadErrorString);
+        std::snprintf(ScenarioLoadReport, sizeof ScenarioLoadReport, "Scenario load failed:%s",
+                      static_cast<const char*>(LoadErrorString));
         UniLog(0, 0, "%s", ScenarioLoadReport);
         return false;
     }

@@ -26,7 +26,7 @@
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/placeholders/scenarios.h"
 #include "sources_base/menus/scenario_panel.h"
-#include "sources_base/placeholders/st_scen.h"
+#include "sources_base/scenario/scenario_state.h"
 #include "sources_base/placeholders/start.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/menus/tutorial.h"

@@ -26,7 +26,7 @@
 #include "sources_base/story/story_effects.h"
 #include "sources_base/story/story_fleets.h"
 #include "sources_base/story/story_geometry.h"
-#include "sources_base/placeholders/st_scen.h"
+#include "sources_base/scenario/scenario_state.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"

@@ -30,7 +30,8 @@
 #include "sources_base/world/routines_texts.h"
 #include "sources_base/world/routines_units.h"
 #include "sources_base/save/loadsave.h"
-#include "sources_base/placeholders/st_scen.h"
+#include "sources_base/scenario/scenario_file.h"
+#include "sources_base/scenario/scenario_state.h"
 #include "sources_new/qtv_bridge.h"
 
 #include "kxlib/stdh/clock.h"
@@ -284,7 +285,8 @@ bool TutorialLoadScenario(int n) {
     rebase_clock();
     if (!loaded) {
         // The loader's failure leaves a half-loaded game: report it so the caller goes back to the menu.
-        std::snprintf(ScenarioLoadReport, sizeof ScenarioLoadReport, "Scenario load failed:%s", LoadErrorString);
+        std::snprintf(ScenarioLoadReport, sizeof ScenarioLoadReport, "Scenario load failed:%s",
+                      static_cast<const char*>(LoadErrorString));
         UniLog(0, 0, "%s", ScenarioLoadReport);
     }
     return loaded;

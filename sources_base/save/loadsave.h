@@ -33,6 +33,9 @@ extern bool Multiplayer_save;
 extern int32_t Multiplayer_save_player;
 // Set when a record read did not fit the stream or had another length: the rest of the stream is out of step.
 extern bool SaveStreamDamaged;
+// Kept with the game (and set by a scenario's head); the lobby that sets them belongs to the multiplayer layer.
+extern int32_t ProgramDifficulty;
+extern int32_t ProgramGalaxyShape;
 
 // The user data folder with its ":direct:" prefix and a trailing "/".
 const char* GetSavePath();

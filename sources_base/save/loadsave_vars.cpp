@@ -18,7 +18,7 @@
 #include "sources_base/menus/newgame.h"
 #include "sources_base/messages/messages.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/st_scen.h"
+#include "sources_base/scenario/scenario_state.h"
 #include "sources_base/research/research.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/scroll.h"

@@ -4,7 +4,6 @@
 
 #include "sources_base/story/story_fleets.h"
 #include "sources_base/placeholders/story_scripts.h"
-#include "sources_base/placeholders/st_scen.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_end.h"
 #include "sources_base/world/inter.h"

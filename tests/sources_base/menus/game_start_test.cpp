@@ -10,7 +10,7 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/menus/newgame.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/st_scen.h"
+#include "sources_base/scenario/scenario_state.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/shell/qtvmain.h"
@@ -181,9 +181,10 @@ TEST_F(GameStart, ASkirmishPlaysItsRaceAndTakesDifficultyThreeAsFour) {
 }
 
 TEST_F(GameStart, AScenarioThatFailsToLoadIsReportedAndNotStarted) {
-    LoadScenario_Result = false;
+    folder.write("dataraw/scenario/broken.scn", "EN 1\r\n\r\nFleet 1 1 1\r\nFleet 2 2 1\r\n");
+    folder.write("dataraw/scenario/good.scn", "EN 1\r\nPlayerFaj 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 2\r\n");
     EXPECT_FALSE(Betolt_Scenario("scenario/broken.scn"));
-    EXPECT_STREQ(ScenarioLoadReport, "Scenario load failed:cannot read scenario/broken.scn");
+    EXPECT_STREQ(ScenarioLoadReport, "Scenario load failed:Error in line 4: Last fleet empty");
     EXPECT_FALSE(ProgramNowStarting);
 
     Legacy_ResetAll();

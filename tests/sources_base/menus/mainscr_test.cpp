@@ -22,7 +22,7 @@
 #include "sources_base/placeholders/scenarios.h"
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/menus/tutorial.h"
-#include "sources_base/placeholders/st_scen.h"
+#include "sources_base/scenario/scenario_state.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/draw2d/qtv_common_new.h"
@@ -531,12 +531,13 @@ TEST_F(MainMenu, LeavingForItsOwnScreensKeepsTheSceneAndOtherwiseClearsIt) {
     EXPECT_FALSE(Main_NemKellZoom);
     EXPECT_EQ(AktKep, 2);
 
-    // What was chosen starts: the campaign first, then a tutorial chapter.
+    // What was chosen starts: the campaign first, then a tutorial chapter over its scenario file.
+    folder.write("dataraw/tutorial/scn/tutorial3.scn", "planet\r\npnev Lesson three\r\n");
     Main_NemKellZoom = true;
     Mode_Tutorial_Start = true;
     TutorialStartMelyik = 3;
     MainScr_Kilep();
-    EXPECT_EQ(count("LoadScenario"), 1);
+    EXPECT_STREQ(Bolygok[1].pNev, "Lesson three");
     EXPECT_TRUE(TutorialActive);
     EXPECT_EQ(TutorialDefaultChapter, 3);
     EXPECT_STREQ(tutorialactpath, "main/");
@@ -544,7 +545,7 @@ TEST_F(MainMenu, LeavingForItsOwnScreensKeepsTheSceneAndOtherwiseClearsIt) {
     TutorialStop(true);
 
     // A chapter whose scenario does not load goes back to the menu with a notice.
-    LoadScenario_Result = false;
+    folder.write("dataraw/tutorial/scn/tutorial3.scn", "planet\r\npTank\r\n");
     Main_NemKellZoom = true;
     Mode_Tutorial_Start = true;
     AktKep = 2;

@@ -12,7 +12,7 @@
 #include "sources_base/shell/options.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/scenarios.h"
-#include "sources_base/placeholders/st_scen.h"
+#include "sources_base/scenario/scenario_state.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/menus/newgame.h"
 #include "tests/support/asset_folder.h"
@@ -249,12 +249,12 @@ TEST_F(ScenarioPanel, StartingASkirmishOrAScenario) {
     EXPECT_FALSE(ScenarioHibaUzenetVolt);
 
     // A scenario that fails to load: back to the menu with the notice.
-    LoadScenario_Result = false;
+    folder.write("dataraw/scenario/scen1.scn", "Fleet 1 2\r\n");
     AktKep = 2;
     ScenarioStartSelected();
     EXPECT_TRUE(ScenarioHibaUzenetVolt);
     EXPECT_EQ(AktKep, 15);
-    EXPECT_NE(std::string(ScenarioLoadReport).find("Scenario load failed:"), std::string::npos);
+    EXPECT_STREQ(ScenarioLoadReport, "Scenario load failed:Error in line 1: Insufficent parameter");
 }
 
 TEST_F(ScenarioPanel, TheHighscoreNameEntry) {

@@ -13,7 +13,7 @@
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/st_scen.h"
+#include "sources_base/scenario/scenario_state.h"
 #include "sources_new/qtv_bridge.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/legacy_world.h"
@@ -323,11 +323,10 @@ TEST_F(TutorialScript, GiveFleetsNeedAPlanetOfThePlayer) {
 }
 
 TEST_F(TutorialScript, FailedScenarioLoadIsReported) {
-    LoadScenario_Result = false;
+    files.write("dataraw/tutorial/scn/tutorial2.scn", "EN 1\r\nplanet\r\npazon\r\n");
     EXPECT_FALSE(ElinditTutorial(2));
     EXPECT_FALSE(TutorialActive) << "no script runs on a half-loaded game";
-    EXPECT_NE(std::string(ScenarioLoadReport).find("Scenario load failed:"), std::string::npos);
-    EXPECT_NE(std::string(ScenarioLoadReport).find("tutorial/scn/tutorial2.scn"), std::string::npos);
+    EXPECT_STREQ(ScenarioLoadReport, "Scenario load failed:Error in line 3: Insufficent parameter");
 }
 
 // --- Text window ----------------------------------------------------------------------------------------------------
