@@ -5,6 +5,7 @@
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_turns.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/video_probe.h"
 
