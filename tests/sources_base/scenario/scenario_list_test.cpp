@@ -5,6 +5,7 @@
 
 #include "sources_base/world/file.h"
 #include "sources_base/world/legacy_reset.h"
+#include "tests/support/assertion_capture.h"
 #include "tests/support/legacy_files.h"
 #include "tools/writers/scenario_menu_writer.h"
 
@@ -160,6 +161,22 @@ TEST_F(ScenarioListTest, RegistryNameAndScenarioFileComeFromThePath) {
     const ScenarioDescription* d = listed("Deep");
     ASSERT_NE(d, nullptr);
     EXPECT_STREQ(d->file, "scenario\\extra\\Deep.scn");
+}
+
+// Outside its callers' preconditions (a list, a "." after the first character) a description is reported and
+// left out, never read into a missing list.
+TEST_F(ScenarioListTest, ABrokenPreconditionIsReportedAndInsertsNothing) {
+    testsupport::AssertionCapture checks;
+    EXPECT_FALSE(LoadScenarioDescription("scenario\\ring.dsc"));
+    EXPECT_EQ(ScenarioList, nullptr);
+    EXPECT_EQ(checks.reports().size(), 1u);
+    LoadScenarioList();
+    checks.clear();
+    for (const char* path : {"scenario\\ring", ".dsc", ""}) {
+        EXPECT_FALSE(LoadScenarioDescription(path)) << path;
+        EXPECT_EQ(ScenarioListMut, 15) << path;
+    }
+    EXPECT_EQ(checks.reports().size(), 3u);
 }
 
 // The highscore table of each entry is loaded as the list is built: here the defaults of "fabscr.txt".
