@@ -27,6 +27,7 @@
 #include "sources_base/story/story_end.h"
 #include "sources_base/draw3d/xvwrite.h"
 #include "tests/support/asset_packer.h"
+#include "tools/writers/scenario_menu_writer.h"
 #include "tests/support/asset_repo_server.h"
 #include "tests/support/colony_terrain.h"
 #include "tests/support/gl_recorder.h"
@@ -654,6 +655,14 @@ seeds_t text_codecs() {
 
 } // namespace
 
+// A description of every keyword with the default tables of two scenarios; a stored name; a file of LF line ends.
+seeds_t scenario_list() {
+    writers::scenario_description_t d{"Assault", 2, 3, "pic\\attack.bmp", {"Hold the line.", "", "Then win."}};
+    const std::string defaults = writers::default_highscores_file({{"attack", "Ann", 12}, {"ring", "Bob", 3}});
+    return {{"description", writers::scenario_description_file(d) + '\0' + defaults + '\0' + "Ann"},
+            {"lf_lines", "title A\ndesc b\n" + std::string(1, '\0') + "attack/x:1\n"}};
+}
+
 seeds_t game_links() {
     const std::string hello("QTVv1.3\0\x01\0", 10);
     const std::string item = std::string("\x01\0\x03\0\0\0\x01\0hi\0", 11);
@@ -702,6 +711,7 @@ std::map<std::string, fuzz::seeds_t> fuzz::make_corpus() {
         {"frame_animation", frame_animation()}, {"formation", formation()},
         {"tutorial_script", tutorial_script()}, {"tutorial_recording", tutorial_recording()},
         {"scenario_file", scenario_file()},
+        {"scenario_list", scenario_list()},
         {"game_links", game_links()},       {"relay_messages", relay_messages()},
     };
 }

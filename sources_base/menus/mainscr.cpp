@@ -24,7 +24,7 @@
 #include "sources_base/placeholders/irc.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/network/qtvserver.h"
-#include "sources_base/placeholders/scenarios.h"
+#include "sources_base/scenario/scenario_list.h"
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/scenario/scenario_state.h"
 #include "sources_base/placeholders/start.h"

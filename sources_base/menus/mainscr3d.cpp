@@ -15,7 +15,7 @@
 #include "sources_base/menus/mainscr_rings.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/menus/fajvalasztas.h"
-#include "sources_base/placeholders/scenarios.h"
+#include "sources_base/scenario/scenario_list.h"
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
@@ -514,7 +514,7 @@ void LoadScenarioKep() {
     if (ScenarioListMut <= 0 || SelectedScenario < 0 || SelectedScenario >= ScenarioListMut ||
         !ScenarioList[SelectedScenario])
         return;
-    load_picture(62, ScenarioList[SelectedScenario]->picture.c_str());
+    load_picture(62, ScenarioList[SelectedScenario]->picture);
 }
 
 void LoadScenarioValasztasFejek() {

@@ -16,8 +16,9 @@
 #include "sources_base/menus/mainscr3d.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/placeholders/scenarios.h"
+#include "sources_base/scenario/highscores.h"
 #include "sources_base/scenario/scenario_file.h"
+#include "sources_base/scenario/scenario_list.h"
 #include "sources_base/scenario/scenario_state.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/sound/sound.h"
@@ -28,7 +29,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 int32_t SelectedScenario = 0;
 int32_t SelectedScenarioOld = 0;
@@ -176,7 +176,7 @@ void ScenarioGombraRanyomtak(const char* key) {
     } else {
         for (int i = 0; i < ScenarioListMut; ++i) {
             const ScenarioDescription* d = entry_scenario(i);
-            if (!d || strcasecmp(d->key.c_str(), key) != 0) continue;
+            if (!d || d->key.CompareNoCase(key) != 0) continue;
             SelectedScenario = SelectedScenarioOld = i;
             ScenarioStart = i;
             if (i + SCENARIO_SOROK > ScenarioListMut) ScenarioStart = ScenarioListMut - SCENARIO_SOROK;
@@ -205,9 +205,9 @@ void StoreScenarioDescription(int index) {
     const ScenarioDescription* d = entry_scenario(index);
     std::string text;
     if (d)
-        for (const std::string& line : d->desc) {
-            if (line.empty()) continue;
-            text += line;
+        for (const CString& line : d->desc) {
+            if (line.IsEmpty()) continue;
+            text += (const char*)line;
             if (text.back() != ' ') text += ' ';
         }
     if (text.size() > 9999) text.resize(9999);
@@ -351,13 +351,13 @@ void ScenarioPanelGfx2D_2() {
         const ScenarioDescription* d = entry_scenario(i);
         if (!d) continue;
         const int colour = i == SelectedScenario ? 2 : d->skirmish > 0 ? 37 : 34;
-        KiirStr(d->title.c_str(), 441, 70 + 15 * (i - ScenarioStart), int(d->title.size()), 2, 4, colour);
+        KiirStr(d->title, 441, 70 + 15 * (i - ScenarioStart), d->title.GetLength(), 2, 4, colour);
     }
     KiirStr((text_scenario(2, 4) + ":").c_str(), 40, 40, 30, 2, 4, 37);
 
     if (list) {
         KiirStrSzinSzorzo = q;
-        KiirStr(shown->title.c_str(), 100, 40, 30, 2, 4, 34);
+        KiirStr(shown->title, 100, 40, 30, 2, 4, 34);
         if (!ScenarioHighScoreMode)
             KiirStr(Faj_Nev[std::clamp(race_shown_scenario(*shown), 1, 8)], 44, 396, 10, 1, 5, 34);
         KiirStrSzinSzorzo = panel;
@@ -394,7 +394,7 @@ void ScenarioPanelGfx2D_2() {
         KiirStrSzinSzorzo = q;
         KiirStr(ScenarioNehezsegNevek[std::clamp(int(shown->difficulty), 0, 4)], 323, 40, 30, 2, 4, 34);
         if (ScenarioHighScoreMode && shown->skirmish == 0) {
-            KiirStr(format_scenario(text_scenario(2, 15), shown->title).c_str(), 45, 346, 50, 3, 4, 1);
+            KiirStr(format_scenario(text_scenario(2, 15), std::string(shown->title)).c_str(), 45, 346, 50, 3, 4, 1);
             for (int j = 0; j < 10; ++j) {
                 const int x = j <= 4 ? 45 : 225, y = 371 + 13 * (j <= 4 ? j : j - 5);
                 char place[8];
@@ -405,17 +405,17 @@ void ScenarioPanelGfx2D_2() {
                     KiirStr(text_scenario(2, 17).c_str(), x + 22, y, 10, 2, 4, 1);
                     continue;
                 }
-                KiirStr(shown->highscore_name[j].c_str(), x + 22, y, 20, 2, 4, 2);
+                KiirStr(shown->highscore_name[j], x + 22, y, 20, 2, 4, 2);
                 char days[16];
                 std::snprintf(days, sizeof days, "%6d ", time / 50);
                 KiirStr((days + text_scenario(2, 16)).c_str(), x + 92, y, 12, 2, 4, 2);
             }
         } else {
             for (int k = 0; k < 10; ++k) {
-                const std::string& line = shown->desc[k];
-                if (line.empty()) continue;
+                const CString& line = shown->desc[k];
+                if (line.IsEmpty()) continue;
                 const int d = k < 5 || shown->skirmish > 0 ? 72 : 0;
-                KiirStr(line.c_str(), 42 + d, 346 + 13 * k, int(line.size()), 2, 4, 34);
+                KiirStr(line, 42 + d, 346 + 13 * k, line.GetLength(), 2, 4, 34);
             }
         }
     }
@@ -437,7 +437,7 @@ void ScenarioStartSelected() {
                                SelectedScenarioDifficulty, SelectedScenarioPopulation);
         return;
     }
-    if (!Betolt_Scenario(d->file.c_str())) {
+    if (!Betolt_Scenario(d->file)) {
         // Back to the menu with a notice instead of a half-loaded game.
         ScenarioHibaUzenetVolt = true;
         AktKep = SCREEN_MAIN_MENU;
@@ -445,7 +445,7 @@ void ScenarioStartSelected() {
     }
     StoreScenarioDescription(SelectedScenario);
     Info_AddStarLog(MainScenarioDescriptor->text.c_str(), 2, "", "");
-    std::snprintf(scenario_registry_name, 30, "%s", d->key.c_str());
+    std::snprintf(scenario_registry_name, 30, "%s", (const char*)d->key);
     scenario_kezdesi_ido = Ido;
 }
 

@@ -55,7 +55,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/research.h"
 #include "sources_base/save/loadsave.h"
-#include "sources_base/placeholders/scenarios.h"
+#include "sources_base/scenario/scenario_list.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/placeholders/start.h"

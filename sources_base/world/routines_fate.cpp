@@ -6,6 +6,8 @@
 #include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/spacewar.h"
+#include "sources_base/scenario/scenario_state.h"
+#include "sources_base/scenario/highscores.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_video.h"
@@ -96,6 +98,15 @@ void MEGHALAS() {
 
 void MEGNYERES(bool video) {
     if (!GameStarted) return;
+    // A single scenario started from the menu: a time taken that enters its best times opens the name entry when
+    // the main menu comes back.
+    if (!MultiPlayerMode && CampaignType <= 0 && scenario_registry_name[0]) {
+        const int32_t taken = Ido - scenario_kezdesi_ido;
+        if (ElertEHighscoret(scenario_registry_name, taken)) {
+            scenario_score = taken;
+            scenario_nevbevitelkell = 1;
+        }
+    }
     ExitToMainScreen();
     const int race = faj_routines_fate(EN);
     if (video && race >= 1 && race <= 8) {

@@ -42,6 +42,9 @@ std::vector<file_t> mesh_files();
 // The game starts' pictures and texts: the eight race heads, the skirmish entry's picture, the race texts.
 std::vector<file_t> game_start_files();
 
+// The single scenarios: descriptions, scenario files, pictures, and the default best times ("fabscr.txt").
+std::vector<file_t> scenario_files();
+
 // The colony view's effect models (the ten scaffold pieces and the ruin's rubble) and their textures.
 std::vector<file_t> colony_effect_files();
 

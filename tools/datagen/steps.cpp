@@ -32,6 +32,7 @@ constexpr step_t step_list[] = {
     {"colony_effects", write_colony_effects},
     {"colony_screen", write_colony_screen},
     {"tutorial", write_tutorial},
+    {"scenarios", write_scenarios},
 };
 } // namespace
 

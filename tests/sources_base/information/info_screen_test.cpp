@@ -15,7 +15,6 @@
 #include "sources_base/shell/options.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/save/loadsave.h"
-#include "sources_base/placeholders/scenarios.h"
 #include "sources_base/scenario/scenario_state.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/menus/tutorial.h"

@@ -19,7 +19,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/network/qtvserver.h"
 #include "tests/support/fake_relay.h"
-#include "sources_base/placeholders/scenarios.h"
+#include "sources_base/scenario/scenario_list.h"
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/scenario/scenario_state.h"
@@ -516,12 +516,13 @@ TEST_F(MainMenu, MeteorsAndShipsStandStillDuringAScreenChangeButTheRingsMove) {
 TEST_F(MainMenu, LeavingForItsOwnScreensKeepsTheSceneAndOtherwiseClearsIt) {
     MainScr_Belep();
     ASSERT_TRUE(oldalsofenyek_status);
+    LoadScenarioList();
     AktKep = 14;
     MainScr_Kilep();
     EXPECT_TRUE(oldalsofenyek_status);
     EXPECT_TRUE(VanFajVLight1);
     EXPECT_EQ(scene_slot(&MainScrGfxCallbackHordozo1), nullptr); // the layers always go
-    EXPECT_EQ(count("UnLoadScenarioList"), 1);
+    EXPECT_FALSE(ScenarioListLoaded); // the list is freed
 
     Main_NemKellZoom = true;
     AktKep = 2;

@@ -11,7 +11,7 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/scenarios.h"
+#include "sources_base/scenario/scenario_list.h"
 #include "sources_base/scenario/scenario_state.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/menus/newgame.h"
@@ -45,9 +45,9 @@ protected:
         pointers.clear();
         for (int i = 0; i < n; ++i) {
             ScenarioDescription& d = entries[size_t(i)];
-            d.title = i == 0 ? "Skirmish" : "Scenario " + std::to_string(i);
-            d.key = "scen" + std::to_string(i);
-            d.file = "scenario\\scen" + std::to_string(i) + ".scn";
+            d.title = (i == 0 ? std::string("Skirmish") : "Scenario " + std::to_string(i)).c_str();
+            d.key = ("scen" + std::to_string(i)).c_str();
+            d.file = ("scenario\\scen" + std::to_string(i) + ".scn").c_str();
             d.race = i == 0 ? 4 : 3;
             d.difficulty = 1 + i % 4;
             d.skirmish = i == 0 ? 1 : 0;
@@ -274,12 +274,16 @@ TEST_F(ScenarioPanel, TheHighscoreNameEntry) {
     std::snprintf(HighScoreNev, sizeof HighScoreNev, "%s", "   ");
     ScenarioHighScoreEntered();
     EXPECT_TRUE(EnterHighScoreNameMode);
+    EXPECT_FALSE(isRegKeyExists("scen2_crc"));
     std::snprintf(HighScoreNev, sizeof HighScoreNev, "%s", "  Ann ");
     ScenarioHighScoreEntered();
     EXPECT_STREQ(HighScoreNev, "Ann");
     EXPECT_FALSE(EnterHighScoreNameMode);
-    EXPECT_EQ(Placeholder_Count("AddHighscore"), 1);
-    EXPECT_EQ(Placeholder_Count("LoadHighscores"), 1);
+    // Added to the scenario's stored table, which the shown entry now holds.
+    EXPECT_STREQ(getRegKey("scen2_name_00"), "Ann");
+    EXPECT_STREQ(getRegKey("scen2_point_00"), "500");
+    EXPECT_EQ(entries[2].highscore_time[0], 500);
+    EXPECT_STREQ(entries[2].highscore_name[0], "Ann");
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "sources_base/placeholders/screen_input.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
+#include "sources_base/scenario/scenario_state.h"
 #include "sources_base/placeholders/start.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
@@ -422,17 +423,18 @@ TEST_F(Keyboard, EscapeEndsTheEntryTheWayItsScreenWants) {
 TEST_F(Keyboard, ReturnFinishesTheEntryOfEachScreen) {
     const struct {
         int screen, id;
-        const char* call; // the call made, or the tutorial event reported
+        const char* call; // the call made, the settings-store key written, or the tutorial event reported
         int event;
         bool open_after;
     } cases[] = {
         {13, 131, nullptr, 0, false},        // the save title: saved into slot 1
-        {15, 153, "AddHighscore", 0, false}, // the highscore name (HighScoreNev): added
+        {15, 153, "kbdscen_crc", 0, false},  // the highscore name (HighScoreNev): added to the scenario's table
         {16, 7, "Irc_KeyEnter", 0, true},
         {2, 22, "renamefleet", 4, false},
         {2, 21, "renameplanet", 3, false},
     };
     std::strcpy(HighScoreNev, "Ann");
+    std::strcpy(scenario_registry_name, "kbdscen");
     const testsupport::UserDataFolder saves;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call ? c.call : "save");
@@ -443,6 +445,8 @@ TEST_F(Keyboard, ReturnFinishesTheEntryOfEachScreen) {
         press(RETURN);
         if (c.event)
             EXPECT_TRUE(probe.reported());
+        else if (c.screen == 15)
+            ASSERT_TRUE(isRegKeyExists(c.call));
         else if (c.call)
             ASSERT_EQ(Placeholder_Count(c.call), 1);
         else

@@ -25,6 +25,7 @@
 #include "sources_base/draw3d/textures.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/placeholders/call_log.h"
+#include "sources_base/scenario/scenario_list.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/diplomacy/diplomac.h"
 #include "sources_base/diplomacy/diplomac_screen.h"
@@ -478,12 +479,13 @@ protected:
 
 TEST_F(MainLoop, TheFirstPassEntersTheMainMenu) {
     // Entered once (the scenario list loads on entry), its zones defined after the entry, its scene drawn.
-    EXPECT_EQ(count("LoadScenarioList"), 1);
+    EXPECT_TRUE(ScenarioListLoaded);
+    EXPECT_GE(ScenarioListMut, 1); // the skirmish entry at least
     EXPECT_EQ(MouseSzoveg[21 + 30].szelesseg, 87); // the scenario panel's start button (zone 21) among the zones
     EXPECT_EQ(MouseSzovegSzam, 39);
     EXPECT_TRUE(Mode_Main);
     EXPECT_TRUE(MainElindult);
-    EXPECT_EQ(count("UnLoadScenarioList"), 0); // not left
+    EXPECT_TRUE(ScenarioListLoaded); // not left
     EXPECT_EQ(AktKep, 15);
     EXPECT_EQ(OldKep, 15);
     EXPECT_FALSE(Atlepes);
@@ -492,7 +494,7 @@ TEST_F(MainLoop, TheFirstPassEntersTheMainMenu) {
 
 TEST_F(MainLoop, AScreenChangeLeavesUnloadsLoadsAndEnters) {
     go_to(5);
-    EXPECT_EQ(count("UnLoadScenarioList"), 1); // the main menu was left
+    EXPECT_FALSE(ScenarioListLoaded); // the main menu was left, its list freed
     EXPECT_EQ(textures.count("screen\\DESIGN_X.BMP"), 1);
     EXPECT_TRUE(Kepek[19].loaded);
     EXPECT_EQ(DesignElottiKep, 15); // the design screen was entered from the main menu
@@ -535,7 +537,7 @@ TEST_F(MainLoop, TheColonyScreenIsLeftEvenWhenEnteredAgain) {
 
 TEST_F(MainLoop, ScreenTwelveRunsNothingButFramesGoOn) {
     go_to(12);
-    EXPECT_EQ(count("UnLoadScenarioList"), 1);
+    EXPECT_FALSE(ScenarioListLoaded);
     Placeholder_Calls().clear();
     qtv_toolbar_initialised = true;
     qtv_finger_cursors[0].keep = 10;
@@ -967,6 +969,7 @@ TEST_F(StartUp, StartUpFramesAndShutDown) {
     spw[3].aktiv = true;
     textureDescriptor_* probe = loadtexture("probe.bmp", 0);
     probe->loaded = 1;
+    ASSERT_TRUE(ScenarioListLoaded); // the main menu's list
     Placeholder_Calls().clear();
     EXPECT_EQ(host.terminate(), 0);
     EXPECT_FALSE(spw[3].aktiv); // every battle ended and freed
@@ -977,7 +980,8 @@ TEST_F(StartUp, StartUpFramesAndShutDown) {
     for (const StoryVodorClass& v : StoryVodor) EXPECT_EQ(v.count, 0);
     for (const StoryVodorClass* v : {&HistoryVodor, &OlvasasVodor, &VegzesVodor, &StartVodor, &TalalmanyVodor})
         EXPECT_EQ(v->ids, nullptr);
-    EXPECT_EQ(count("UnLoadScenarioList"), 1);
+    EXPECT_FALSE(ScenarioListLoaded);
+    EXPECT_EQ(ScenarioList, nullptr);
     EXPECT_EQ(Hajok, nullptr);
     EXPECT_EQ(Flottak, nullptr);
     EXPECT_EQ(Tervek[1], nullptr);
@@ -1005,8 +1009,8 @@ std::ostream& operator<<(std::ostream& os, const ShutDownStep& s) {
 }
 
 // The space battles end first (a running one is freed before anything else goes); ships and fleets, the mesh
-// cache, the textures, the game-info list and its records, buildings and designs go before the scenario list; the
-// 3D engine's face memory block last.
+// cache, the textures, the game-info list and its records, buildings, designs, the scenario list and the 3D
+// engine's face memory block all go; no stand-in is called on the way out.
 TEST_F(StartUp, ShutDownFreesInItsOrder) {
     LegacyHost host;
     ASSERT_EQ(host.init(), 1);
@@ -1022,6 +1026,7 @@ TEST_F(StartUp, ShutDownFreesInItsOrder) {
     ASSERT_TRUE(SE.Waves && Hajok && GameInfoList && GameInfo && Epuletek[1] && stackmemblock);
     shut_down_texture = loadtexture("probe.bmp", 0);
     shut_down_texture->loaded = 1;
+    ASSERT_TRUE(ScenarioListLoaded); // the main menu's list
     shut_down_steps.clear();
     Placeholder_Hook = note_shut_down_step;
     host.terminate();
@@ -1031,11 +1036,11 @@ TEST_F(StartUp, ShutDownFreesInItsOrder) {
     const auto start = std::find_if(shut_down_steps.begin(), shut_down_steps.end(),
                                     [](const ShutDownStep& s) { return !s.battles; });
     shut_down_steps.erase(shut_down_steps.begin(), start);
-    const std::vector<ShutDownStep> expected = {
-        // The mesh cache has freed the scene's containers and the textures are gone.
-        {"UnLoadScenarioList", false, false, false, false, false, false, true, false, false},
-    };
-    EXPECT_EQ(shut_down_steps, expected);
+    EXPECT_EQ(shut_down_steps, std::vector<ShutDownStep>{});
+    EXPECT_FALSE(spw[4].aktiv);
+    EXPECT_FALSE(SE.Waves || Hajok || GameInfoList || GameInfo || Epuletek[1] || Tervek[1]);
+    EXPECT_FALSE(ScenarioListLoaded);
+    EXPECT_EQ(ScenarioList, nullptr);
     EXPECT_EQ(stackmemblock, nullptr);
 }
 

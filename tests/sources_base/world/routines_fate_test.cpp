@@ -6,6 +6,10 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/spacewar.h"
+#include "sources_base/scenario/scenario_state.h"
+#include "sources_base/scenario/highscores.h"
+#include "sources_base/scenario/scenario_list.h"
+#include "sources_base/shell/options.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/shell/qtvmain.h"
@@ -143,6 +147,45 @@ TEST_F(Fate, VictoryVideosByCampaign) {
         AktKepKell = 0;
         const bool video = c.video;
         EXPECT_EQ(testsupport::videos_opened([video] { MEGNYERES(video); }), c.videos) << c.campaign << " " << c.race;
+        EXPECT_EQ(AktKepKell, 15);
+    }
+}
+
+// A won single scenario hands its time taken to the menu's best-times entry when the time enters the table; a
+// campaign, a skirmish (no registry name) or a time too slow does not.
+TEST_F(Fate, AWonScenarioOpensTheBestTimesEntryWhenItsTimeEnters) {
+    const struct {
+        const char* what;
+        int campaign;
+        const char* key;
+        int32_t days_taken;
+        bool entry;
+    } cases[] = {
+        {"a scenario, a free place", 0, "fatescen", 30, true},
+        {"a scenario, slower than all ten", 0, "fatefull", 30, false},
+        {"a scenario, faster than the tenth", 0, "fatefull", 9, true},
+        {"a skirmish", 0, "", 30, false},
+        {"a campaign", 1, "fatescen", 30, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        regkeys.clear();
+        ScenarioDescription full;
+        for (int i = 0; i < SCENARIO_HIGHSCORES; ++i) {
+            full.highscore_time[i] = 50 * (i + 1);
+            full.highscore_name[i] = "Ace";
+        }
+        SaveHighscores("fatefull", &full);
+        GameStarted = true;
+        CampaignType = c.campaign;
+        std::snprintf(scenario_registry_name, sizeof scenario_registry_name, "%s", c.key);
+        scenario_kezdesi_ido = 1000;
+        Ido = 1000 + 50 * c.days_taken;
+        scenario_nevbevitelkell = 0;
+        scenario_score = 0;
+        MEGNYERES(false);
+        EXPECT_EQ(scenario_nevbevitelkell, c.entry ? 1 : 0);
+        EXPECT_EQ(scenario_score, c.entry ? 50 * c.days_taken : 0);
         EXPECT_EQ(AktKepKell, 15);
     }
 }

@@ -13,6 +13,11 @@
 #include "sources_base/galaxy/star3d_frame.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/save/loadsave.h"
+#include "sources_base/menus/mainscr.h"
+#include "sources_base/menus/mainscr_rings.h"
+#include "sources_base/menus/scenario_panel.h"
+#include "sources_base/scenario/scenario_list.h"
+#include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/event_handling.h"
@@ -181,6 +186,29 @@ double gl_share(const std::vector<uint8_t>& rgba, int x0, int y0, int x1, int y1
             ++all;
         }
     return double(passed) / double(all);
+}
+
+// The 640 x 480 frame read back from GL.
+std::vector<uint8_t> read_frame() {
+    std::vector<uint8_t> rgba(640 * 480 * 4);
+    glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+// With QTV_SAVE_SCREENSHOT set to a path, the frame as a PNG there with the suffix put before ".png".
+void save_screenshot(const std::vector<uint8_t>& rgba, const std::string& suffix) {
+    const char* shot = std::getenv("QTV_SAVE_SCREENSHOT");
+    if (!shot) return;
+    std::string path = shot;
+    const size_t dot = path.rfind(".png");
+    path.insert(dot == std::string::npos ? path.size() : dot, suffix);
+    std::vector<uint8_t> rows(rgba.size());
+    for (int y = 0; y < 480; ++y) std::copy_n(&rgba[size_t(479 - y) * 640 * 4], 640 * 4, &rows[size_t(y) * 640 * 4]);
+    const std::string png = testsupport::make_png(rows, 640, 480, 6);
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(png.data(), 1, png.size(), f);
+        std::fclose(f);
+    }
 }
 
 class GamePlay : public ::testing::Test {
@@ -473,6 +501,85 @@ TEST_F(GamePlay, TheMenuSavesAndLoadsAndAStartArgumentLoadsTheSlot) {
                                             "ScrirmishPlanetNumber", "ScrirmishStartingMoney"}),
               first_load)
         << "the start-up argument loaded the saved world";
+}
+
+// The scenario menu on the generated set, reached as a player reaches it: the single-player ring, then its scenario
+// ring. The list holds the generated scenarios behind the skirmish entry; choosing one slides in its own picture
+// and the race head of its race; the best-times button shows its table of default times from "fabscr.txt".
+TEST_F(GamePlay, TheScenarioMenuListsTheGeneratedScenariosWithTheirPicturesAndBestTimes) {
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
+    player->frames(60);
+    // The single-player ring's label: found by moving the pointer over the menu until the menu marks that ring.
+    point_t single;
+    for (int y = 20; y < 480 && !single.found(); y += 30)
+        for (int x = 20; x < 640 && !single.found(); x += 30) {
+            player->move({x, y});
+            player->frames(1);
+            if (AktKijelolt == 4) single = {x, y};
+        }
+    ASSERT_TRUE(single.found()) << "no single-player ring on the menu";
+    player->click(single);
+    ASSERT_TRUE(host->frames_until([] { return Mode_SinglePlayerSelected; }, 200)) << "the single-player ring";
+    player->frames(60);
+    point_t scenarios;
+    for (int y = 20; y < 480 && !scenarios.found(); y += 20)
+        for (int x = 20; x < 640 && !scenarios.found(); x += 20) {
+            player->move({x, y});
+            player->frames(1);
+            if (AktIkon2 == 2) scenarios = {x, y};
+        }
+    ASSERT_TRUE(scenarios.found()) << "no scenario ring in the single-player menu";
+    player->click(scenarios);
+    ASSERT_TRUE(host->frames_until(
+        [] { return Mode_Scenario_Valasztas && ScenarioValasztasNyitottsag >= 100 && ScenarioKepNyitottsag >= 100; },
+        400))
+        << "the scenario panel opens";
+    player->frames(5);
+
+    // The list: the skirmish entry, the fixed files without a description, then the generated five by difficulty.
+    ASSERT_TRUE(ScenarioListLoaded);
+    ASSERT_EQ(ScenarioListMut, 15);
+    EXPECT_STREQ(ScenarioList[0]->title, "Skirmish");
+    const char* const generated[] = {"Border Assault", "Quiet Neighbours", "The Ring of Seven", "Swarm Tide",
+                                     "Silent Ledger"};
+    for (int k = 0; k < 5; ++k) EXPECT_STREQ(ScenarioList[10 + k]->title, generated[k]) << "entry " << 10 + k;
+    const std::vector<uint8_t> skirmish = read_frame();
+    save_screenshot(skirmish, "_skirmish");
+    // The list's panel with the titles' rows lit, the skirmish picture's blue sky at the left.
+    EXPECT_GT(gl_share(skirmish, 441, 220, 600, 290, [](int r, int g, int b) { return r + g + b > 300; }), 0.02)
+        << "the generated titles in the list";
+    const auto reddish = [](int r, int, int b) { return r > b + 6; };
+    const auto bluish = [](int r, int, int b) { return b > r + 6; };
+    EXPECT_GT(gl_share(skirmish, 45, 85, 405, 120, bluish), 0.6) << "the skirmish picture";
+
+    // "Border Assault": its picture (a dark red sky), its player race's head, and its description lines.
+    player->click({500, 65 + 15 * 10 + 7});
+    ASSERT_EQ(SelectedScenario, 10);
+    ASSERT_TRUE(host->frames_until([] { return SelectedScenarioOld == 10 && ScenarioKepNyitottsag >= 100; }, 400));
+    player->frames(5);
+    EXPECT_STREQ(Kepek[62].file_name, "..\\scenario\\pic\\attack.bmp");
+    const std::vector<uint8_t> attack = read_frame();
+    save_screenshot(attack, "_attack");
+    EXPECT_GT(gl_share(attack, 45, 85, 405, 120, reddish), 0.6) << "the scenario's own picture";
+    const auto skin = [](int r, int g, int b) { return std::abs(r - 0xd8) < 40 && std::abs(g - 0xb0) < 40 && std::abs(b - 0x8c) < 40; };
+    EXPECT_GT(gl_share(attack, 44, 342, 104, 402, skin), 0.1) << "the race head of race 1";
+
+    // The best times: the table of the defaults in place of the description and the head.
+    const ScenarioDescription& d = *ScenarioList[10];
+    EXPECT_EQ(d.highscore_time[0], 40 * 50);
+    EXPECT_STREQ(d.highscore_name[0], "Adm. Voss");
+    EXPECT_EQ(d.highscore_time[3], 0);
+    player->click(zone_point(39));
+    ASSERT_TRUE(ScenarioHighScoreMode);
+    player->frames(5);
+    const std::vector<uint8_t> best = read_frame();
+    save_screenshot(best, "_best_times");
+    EXPECT_LT(gl_share(best, 44, 342, 104, 402, skin), 0.01) << "no race head over the table";
+    // The names of the first entries in the selection colour, where the description had no text.
+    const auto text = [](int r, int g, int b) { return r + g + b > 300; };
+    EXPECT_GT(gl_share(best, 67, 371, 200, 410, text), 0.02) << "the table's rows";
+    EXPECT_GT(gl_share(best, 45, 346, 400, 360, text), gl_share(attack, 45, 346, 400, 360, text))
+        << "the table's heading";
 }
 
 } // namespace

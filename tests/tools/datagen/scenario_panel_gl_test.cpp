@@ -6,7 +6,7 @@
 #include "sources_base/draw2d/grafika.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/scenarios.h"
+#include "sources_base/scenario/scenario_list.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/draw2d/ddutil.h"
@@ -99,8 +99,7 @@ TEST_P(ScenarioPanelGl, TheSkirmishPictureAndRaceHeadShow) {
     const std::vector<uint8_t> closed = frame();
     EXPECT_LT(lit(closed, 40, 85, 410, 310), lit(open, 40, 85, 410, 310) / 10);
     EXPECT_EQ(lit(closed, 44, 342, 104, 402), 0);
-    ScenarioList = nullptr;
-    ScenarioListMut = 0;
+    UnLoadScenarioList();
 }
 
 INSTANTIATE_TEST_SUITE_P(Gl, ScenarioPanelGl,

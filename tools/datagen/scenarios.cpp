@@ -1,0 +1,289 @@
+// The single scenarios of the scenario menu: five of our own design, each a scenario file (".scn") with its game
+// settings, empires, planets with their buildings and garrisons, fleets and goal, its description (".dsc") and its
+// picture; and the default best-times tables ("fabscr.txt") that the menu's highscore table shows.
+#include "tools/datagen/assets3d.h"
+#include "tools/datagen/canvas.h"
+#include "tools/datagen/datagen.h"
+#include "tools/writers/scenario_menu_writer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace datagen {
+
+namespace {
+
+struct scenario_empire_t {
+    int race;
+    int money;
+};
+
+// One scenario: its menu entry, its galaxy (drawn from the seed) and its goal lines.
+struct scenario_design_t {
+    const char* key; // one of the fixed description files' names
+    const char* title;
+    const char* target; // the name of the enemy's home world, which the goal names; null: a drawn name
+    int difficulty;
+    std::vector<scenario_empire_t> empires; // empire 1 is the player's
+    int planets;
+    uint64_t seed;
+    std::vector<std::string> desc;
+    std::vector<std::string> goal; // "vSet", "szStart" and "story" lines
+    uint32_t sky, glow;            // the picture's colours
+    std::vector<writers::default_highscore_t> best;
+};
+
+const scenario_design_t scenario_designs[] = {
+    {"attack", "Border Assault", "Kethis Gate", 1, {{1, 40000}, {4, 15000}}, 14, 0x5eed01,
+     {"The Ossar raiders hold Kethis Gate,", "the only lane into our border", "systems. Take the planet back.", "",
+      "Goal: capture Kethis Gate."},
+     {"story 362"}, 0x301018ffu, 0xe05a30ffu,
+     {{"attack", "Adm. Voss", 40}, {"attack", "Lt. Quint", 55}, {"attack", "Cdt. Oruno", 80}}},
+    {"neighbors", "Quiet Neighbours", nullptr, 2, {{3, 30000}, {2, 30000}, {6, 30000}}, 18, 0x5eed02,
+     {"Three young empires share one", "small cluster. Grow faster than", "your neighbours without a war.", "",
+      "Goal: hold more than six planets."},
+     {"vSet 3681 6", "story 368"}, 0x0c2a20ffu, 0x50d090ffu,
+     {{"neighbors", "Envoy Lise", 120}, {"neighbors", "Gov. Abe", 160}}},
+    {"ring", "The Ring of Seven", nullptr, 2, {{5, 35000}, {7, 25000}}, 16, 0x5eed03,
+     {"Worlds circle a dead star, and", "the Kaal will not share them", "with anyone.", "",
+      "Goal: the Kaal empire must fall."},
+     {"vSet 3611 2", "story 361"}, 0x101c3cffu, 0xc0c8ffffu,
+     {{"ring", "Msh. Tebe", 90}, {"ring", "Capt. Irsa", 130}, {"ring", "Pilot Nox", 200}}},
+    {"swarm", "Swarm Tide", nullptr, 3, {{1, 50000}, {8, 60000}, {4, 20000}}, 20, 0x5eed04,
+     {"A hive fleet drifts toward the", "core worlds. Find it and break", "it before a year is out.", "",
+      "Goal: destroy the hive fleet", "within 360 days."},
+     {"vSet 3711 360", "story 363", "story 371"}, 0x1a1006ffu, 0xf0b030ffu,
+     {{"swarm", "Cdre. Hale", 150}}},
+    {"espion", "Silent Ledger", nullptr, 4, {{3, 10000}, {2, 80000}}, 12, 0x5eed05,
+     {"A merchant house with empty", "vaults and rich rivals. Trade,", "tax and scheme your way to a", "fortune.",
+      "Goal: 250000 credits in 2 years."},
+     {"vSet 3671 250000", "vSet 3711 720", "story 367", "story 371"}, 0x14142affu, 0x9080f0ffu,
+     {{"espion", "Quill", 400}, {"espion", "Auditor Sen", 520}}},
+};
+
+// The home buildings of a colony (hub, farms, power, factories, defences) and of an outpost.
+constexpr int home_buildings[] = {1, 2, 2, 4, 6, 19, 52, 52, 14, 10};
+constexpr int outpost_buildings[] = {1, 2, 4};
+
+const char* const name_starts[] = {"Ke", "Os", "Va", "Tir", "Mo", "Del", "Ar", "Su", "Pha", "Lo", "Ny", "Cor"};
+const char* const name_ends[] = {"this", "sar", "lune", "dor", "ra", "vek", "mis", "ton", "ria", "quen", "bal", "ux"};
+
+struct planet_place_t {
+    float x, y;
+    int owner = 0;
+    bool home = false;
+    std::string name;
+};
+
+std::string decimal(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", double(v));
+    return text;
+}
+
+std::string row(const char* keyword, const std::vector<int>& values) {
+    std::string line = keyword;
+    for (int v : values) line += " " + std::to_string(v);
+    return line;
+}
+
+// Homes on a circle, the other planets spread within it at least 24 units apart.
+std::vector<planet_place_t> galaxy(const scenario_design_t& s) {
+    random_t rnd(s.seed);
+    std::vector<planet_place_t> places;
+    const int empires = int(s.empires.size());
+    const float turn = float(rnd.unit() * 6.283185307179586);
+    for (int e = 1; e <= empires; ++e) {
+        const float a = turn + 6.2831853f * float(e - 1) / float(empires);
+        places.push_back({std::round(90 * std::cos(a)), std::round(90 * std::sin(a)), e, true, {}});
+    }
+    while (int(places.size()) < s.planets) {
+        const float x = float(int(rnd.below(241)) - 120), y = float(int(rnd.below(241)) - 120);
+        if (x * x + y * y > 120 * 120) continue;
+        bool clear = true;
+        for (const planet_place_t& p : places) clear = clear && (p.x - x) * (p.x - x) + (p.y - y) * (p.y - y) >= 24 * 24;
+        if (clear) places.push_back({x, y, 0, false, {}});
+    }
+    for (size_t i = 0; i < places.size(); ++i)
+        places[i].name = std::string(name_starts[rnd.below(12)]) + name_ends[(i * 5 + rnd.below(3)) % 12];
+    if (s.target) places[1].name = s.target;
+    // Each empire also holds the free planet nearest its home.
+    for (int e = 1; e <= empires; ++e) {
+        const planet_place_t& home = places[size_t(e - 1)];
+        int best = -1;
+        float nearest = 1e9f;
+        for (size_t i = 0; i < places.size(); ++i) {
+            const float d = (places[i].x - home.x) * (places[i].x - home.x) + (places[i].y - home.y) * (places[i].y - home.y);
+            if (places[i].owner == 0 && d < nearest) nearest = d, best = int(i);
+        }
+        if (best >= 0) places[size_t(best)].owner = e;
+    }
+    return places;
+}
+
+std::string scenario_file(const scenario_design_t& s) {
+    const std::vector<planet_place_t> places = galaxy(s);
+    random_t rnd(s.seed ^ 0x5c3aull);
+    const int empires = int(s.empires.size());
+    std::vector<std::string> lines = {std::string("TITLE ") + s.title, ""};
+
+    // Settings: the player is empire 1; traders (9) and pirates (10) live on as in every new game.
+    lines.push_back("EN 1");
+    std::vector<int> money(18, 0), controller(18, 2), race(18, 0), alive(18, 0);
+    // The races a local game gives the empires that the scenario does not name.
+    for (int e = 1; e <= 18; ++e) race[size_t(e - 1)] = e == 15 || e == 18 ? 1 : e == 16 ? 3 : e == 17 ? 2 : e;
+    for (int e = 1; e <= empires; ++e) {
+        money[size_t(e - 1)] = s.empires[size_t(e - 1)].money;
+        race[size_t(e - 1)] = s.empires[size_t(e - 1)].race;
+        alive[size_t(e - 1)] = 1;
+    }
+    controller[0] = 1;
+    alive[8] = alive[9] = 1;
+    lines.push_back(row("Money", money));
+    lines.push_back("ProgramMode 0");
+    lines.push_back("ProgramDifficulty " + std::to_string(s.difficulty));
+    lines.push_back(row("PlayerKi", controller));
+    lines.push_back(row("PlayerFaj", race));
+    for (int e = 1; e <= empires; ++e) {
+        // The player knows its neighbours from the start; the others know the player.
+        std::vector<int> known(18, 0);
+        for (int k = 1; k <= empires; ++k) known[size_t(k - 1)] = 1;
+        char number[16];
+        std::snprintf(number, sizeof number, "%3d", e);
+        lines.push_back(row((std::string("BirodalomIsmeri ") + number + "  ").c_str(), known));
+    }
+    lines.push_back("AktPlanet 1");
+    lines.push_back("StarmapXStart " + decimal(places[0].x));
+    lines.push_back("StarmapYStart " + decimal(places[0].y));
+    lines.push_back(row("BirodalomEl", alive));
+    lines.push_back("");
+
+    // Planets: homes with a full colony and a garrison, colonies with an outpost, the rest free.
+    for (size_t i = 0; i < places.size(); ++i) {
+        const planet_place_t& p = places[i];
+        lines.push_back("PLANET");
+        lines.push_back(" pNev " + p.name);
+        lines.push_back(" px " + decimal(p.x));
+        lines.push_back(" py " + decimal(p.y));
+        const int surface = 1 + int(rnd.below(8));
+        lines.push_back(" pFelszin " + std::to_string(surface));
+        lines.push_back(" pMap " + std::to_string(1 + rnd.below(6)));
+        lines.push_back(" pGazdagsag " + std::to_string(p.home ? 100 : 50 + 25 * int(rnd.below(4))));
+        const int color = int(0x808080 + (rnd.below(128) << 16) + (rnd.below(128) << 8) + rnd.below(128));
+        lines.push_back(" szin " + std::to_string(color));
+        lines.push_back(" bolygomeret " + std::to_string(rnd.below(100)));
+        lines.push_back(" csillagmeret " + std::to_string(5 + rnd.below(5)));
+        lines.push_back(" SpinSpeed " + std::to_string(8 + rnd.below(8)));
+        lines.push_back(" Yaw " + std::to_string(rnd.below(100)));
+        lines.push_back(" Dist " + std::to_string(20 + rnd.below(80)));
+        lines.push_back(" Speed " + std::to_string(50 + rnd.below(50)));
+        if (p.owner == 0) {
+            lines.push_back("");
+            continue;
+        }
+        const scenario_empire_t& owner = s.empires[size_t(p.owner - 1)];
+        lines.push_back(" pTulaj " + std::to_string(p.owner));
+        lines.push_back(" pFaj " + std::to_string(owner.race));
+        lines.push_back(" pLakossag " + std::to_string(p.home ? 21000 : 6000));
+        lines.push_back(" pHangulat 500");
+        lines.push_back(" pAdo 3");
+        lines.push_back(" pAutoBuild 1");
+        lines.push_back(" pPrioritas 2");
+        std::vector<int> explored(18, 0);
+        explored[size_t(p.owner - 1)] = 1000;
+        lines.push_back(row(" pFelderites", explored));
+        if (p.home && p.owner == 2) lines.push_back(" pAzon 3621");
+        if (p.home) lines.push_back(" pTank 19 4");
+        int slot = 0;
+        const int* types = p.home ? home_buildings : outpost_buildings;
+        const int count = p.home ? int(std::size(home_buildings)) : int(std::size(outpost_buildings));
+        for (int k = 0; k < count; ++k, ++slot) {
+            lines.push_back("   BUILDING");
+            lines.push_back("   eTipus " + std::to_string(types[k]));
+            lines.push_back("   eTulaj " + std::to_string(p.owner));
+            lines.push_back("   ex " + decimal(float(20 + 4 * (slot % 4))));
+            lines.push_back("   ey " + decimal(float(20 + 4 * (slot / 4))));
+            lines.push_back("   ez 0.00");
+            lines.push_back("   eAktiv 1");
+        }
+        lines.push_back("");
+    }
+
+    // Fleets: each empire's home fleet, the enemy's strike fleet (the swarm's hive), and a trader convoy.
+    for (int e = 1; e <= empires; ++e) {
+        const planet_place_t& home = places[size_t(e - 1)];
+        lines.push_back("FLEET " + decimal(home.x) + ", " + decimal(home.y - 15) + " " + std::to_string(e));
+        std::vector<int> seen(18, 0);
+        seen[size_t(e - 1)] = 1;
+        lines.push_back(row(" fLathato", seen));
+        lines.push_back(" fNeveLatszik 1");
+        lines.push_back(" fShip 24 " + std::to_string(e == 1 ? 3 : 2));
+        lines.push_back(" fShip 25 1");
+        lines.push_back(" fTank 19 6");
+        lines.push_back("");
+    }
+    const planet_place_t& enemy = places[1];
+    lines.push_back("FLEET " + decimal(enemy.x * 0.6f) + ", " + decimal(enemy.y * 0.6f) + " 2");
+    lines.push_back(" fNev Strike Group");
+    lines.push_back(" fAzonosito 3631");
+    lines.push_back(" fNeveLatszik 1");
+    lines.push_back(" fShip 26 " + std::to_string(1 + s.difficulty));
+    lines.push_back(" fShip 24 2");
+    lines.push_back("");
+    lines.push_back("FLEET 0.00, 0.00 9");
+    lines.push_back(" fAzonosito 10001");
+    lines.push_back(" fShip 43 1");
+    lines.push_back("");
+
+    // The goal and the difficulty.
+    lines.push_back("Nehezseg " + std::to_string(s.difficulty));
+    for (const std::string& line : s.goal) lines.push_back(line);
+    return writers::crlf_lines(lines) + "\r\n";
+}
+
+// The menu's picture of a scenario, 380 x 238 in the corner of a 512 x 256 texture: its sky, a star field, the
+// empires' home worlds and the title.
+std::string scenario_picture(const scenario_design_t& s) {
+    canvas_t p(512, 256);
+    p.gradient(0, 0, 380, 238, s.sky, 0x000000ffu);
+    random_t rnd(s.seed ^ 0x91c7ull);
+    for (int i = 0; i < 140; ++i)
+        p.disc(float(1 + rnd.below(378)), float(1 + rnd.below(236)), 0.5f + float(rnd.below(3)) * 0.3f, 0xd8dcffffu);
+    const std::vector<planet_place_t> places = galaxy(s);
+    for (const planet_place_t& planet : places) {
+        const float x = 190 + planet.x * 0.9f, y = 112 + planet.y * 0.75f;
+        const float r = planet.home ? 9.0f : planet.owner ? 5.0f : 3.0f;
+        if (planet.owner) p.disc(x, y, r + 3, (s.glow & 0xffffff00u) | 0x60u);
+        p.disc(x, y, r, planet.owner == 1 ? 0x60b0ffffu : planet.owner ? s.glow : 0xa0a0a0ffu);
+    }
+    p.frame(0, 0, 380, 238, 0x4a6a90ffu, 2);
+    p.label(0, 196, 380, 40, s.title, 26, 0xffffffffu);
+    return p.pvr();
+}
+
+} // namespace
+
+std::vector<file_t> scenario_files() {
+    std::vector<file_t> files;
+    std::vector<writers::default_highscore_t> best;
+    for (const scenario_design_t& s : scenario_designs) {
+        writers::scenario_description_t d;
+        d.title = s.title;
+        d.difficulty = s.difficulty;
+        d.race = s.empires[0].race;
+        d.picture = std::string("pic\\") + s.key + ".bmp";
+        d.desc = s.desc;
+        files.push_back({std::string("dataraw/scenario/") + s.key + ".dsc", writers::scenario_description_file(d)});
+        files.push_back({std::string("dataraw/scenario/") + s.key + ".scn", scenario_file(s)});
+        files.push_back({texture_path("scenario/pic/", std::string(s.key) + ".bmp"), scenario_picture(s)});
+        best.insert(best.end(), s.best.begin(), s.best.end());
+    }
+    files.push_back({"dataraw/text/fabscr.txt", writers::default_highscores_file(best)});
+    return files;
+}
+
+bool write_scenarios(output_t& out) { return write_files(out, scenario_files()); }
+
+} // namespace datagen
