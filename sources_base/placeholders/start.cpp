@@ -8,21 +8,10 @@ void Start_Kilep() { Placeholder_Record("Start_Kilep"); }
 void Start_Main() { Placeholder_Record("Start_Main"); }
 void Start_MouseInit() { Placeholder_Record("Start_MouseInit"); }
 void Start_MouseInit2() { Placeholder_Record("Start_MouseInit2"); }
-void FRISSIT_Start() { Placeholder_Record("FRISSIT_Start"); }
 void FRISSIT_Start2() { Placeholder_Record("FRISSIT_Start2"); }
 
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
-
-std::vector<StartChatRecord> Start_NewChatText_Log;
-void Start_NewChatText(const char* text, int colour) {
-    Start_NewChatText_Log.push_back({text ? text : "", colour});
-    Placeholder_Record("Start_NewChatText", colour);
-}
-
-namespace {
-QTV_AT_START(Legacy_RegisterReset([] { Start_NewChatText_Log.clear(); }));
-} // namespace
 
 float MainMainAtlatszosaga = 1;
 bool StartElindult = false;

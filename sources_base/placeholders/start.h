@@ -7,19 +7,7 @@ void Start_Kilep();
 void Start_Main();
 void Start_MouseInit();
 void Start_MouseInit2();
-void FRISSIT_Start();
 void FRISSIT_Start2();
-
-#include <string>
-#include <vector>
-
-// Appends a line to the lobby chat; recorded with the colour, the lines kept in Start_NewChatText_Log.
-void Start_NewChatText(const char* text, int colour);
-struct StartChatRecord {
-    std::string text;
-    int colour;
-};
-extern std::vector<StartChatRecord> Start_NewChatText_Log;
 
 // --- The lobby's fades, which the main menu's tick moves ---------------------------------------------------------
 extern float MainMainAtlatszosaga; // the lobby's fade over the menu scene
