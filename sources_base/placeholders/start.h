@@ -1,12 +1,7 @@
-// Stand-in for the multiplayer set-up (screen 14) until its issue lands: the calls the legacy runtime makes,
-// recorded in the call log.
+// Stand-in for the multiplayer set-up lobby's drawing (screen 14) until it lands: the second pump hook, recorded
+// in the call log, and the fade values the main menu's tick moves.
 #pragma once
 
-void Start_Belep();
-void Start_Kilep();
-void Start_Main();
-void Start_MouseInit();
-void Start_MouseInit2();
 void FRISSIT_Start2();
 
 // --- The lobby's fades, which the main menu's tick moves ---------------------------------------------------------
