@@ -16,14 +16,22 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
 
 class LobbyScreen : public ::testing::Test {
 protected:
-    void SetUp() override { Legacy_ResetAll(); }
-    void TearDown() override { Legacy_ResetAll(); }
+    // The host's announcements go to a relay client on a made-up link, removed with the test.
+    void SetUp() override {
+        Legacy_ResetAll();
+        relay.emplace();
+    }
+    void TearDown() override {
+        Legacy_ResetAll();
+        relay.reset();
+    }
 
     // The zones 1 to 39 that are on after the frame's enabling.
     static std::vector<int> zones_on() {
@@ -40,6 +48,8 @@ protected:
         Start_Main();
         AktIkon = AktIkon2 = 0;
     }
+
+    std::optional<testsupport::FakeRelay> relay;
 };
 
 TEST_F(LobbyScreen, TheHostHasEveryZoneButItsOwnSeatAClientTheOtherSeatsBackAndReady) {
@@ -86,7 +96,6 @@ TEST_F(LobbyScreen, TheZonesActionsChangeTheOptionsAndAreIgnoredWhileStarting) {
 }
 
 TEST_F(LobbyScreen, BackLeavesMultiplayerForTheMainMenuOrReturnsToTheChat) {
-    testsupport::FakeRelay relay;
     SuperVisor = true;
     MultiPlayerMode = true;
     EN = 1;

@@ -9,6 +9,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
+#include "tests/support/fake_relay.h"
 #include "tests/support/image_writer.h"
 #include "tests/support/lobby_peers.h"
 #include "tests/support/log_capture.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,13 +26,20 @@ namespace {
 
 using testsupport::lobby_peers_t;
 
+// The host's announcements go to a relay client on a made-up link, removed with the test.
 class LobbyRules : public ::testing::Test {
 protected:
     void SetUp() override {
         Legacy_ResetAll();
         Placeholder_Calls().clear();
+        relay.emplace();
     }
-    void TearDown() override { Legacy_ResetAll(); }
+    void TearDown() override {
+        Legacy_ResetAll();
+        relay.reset();
+    }
+
+    std::optional<testsupport::FakeRelay> relay;
 };
 
 int computer_seats() {
@@ -109,21 +118,20 @@ TEST_F(LobbyRules, TheThirtyFirstChatLinePushesOutTheFirstAndLinesKeepTheirColou
 }
 
 TEST_F(LobbyRules, PlanetCountOnTheChosenValueSendsNothingTheOtherOptionsAlwaysSend) {
-    testsupport::FakeRelay relay;
     SuperVisor = true;
     MultiPlayerMode = true;
     EN = 1;
     Start_Init();
-    relay.take_sent();
+    relay->take_sent();
     Start_SetPlanets(40);
-    EXPECT_EQ(relay.count_sent("cmd:info,nfr:"), 0);
+    EXPECT_EQ(relay->count_sent("cmd:info,nfr:"), 0);
     Start_SetPlanets(60);
     EXPECT_EQ(HanyBolygo, 60);
-    EXPECT_EQ(relay.count_sent("cmd:info,nfr:"), 1);
+    EXPECT_EQ(relay->count_sent("cmd:info,nfr:"), 1);
     Start_SetSpeedRule(1);
     Start_SetSpeedRule(1);
     Start_NextBattleOption();
-    EXPECT_EQ(relay.count_sent("cmd:info,nfr:"), 4);
+    EXPECT_EQ(relay->count_sent("cmd:info,nfr:"), 4);
     EXPECT_TRUE(OnlyServerCanModifyTime);
     EXPECT_EQ(MultiplayerBattleStatusz, 1);
     for (int i = 0; i < 3; ++i) Start_NextBattleOption();
@@ -131,14 +139,13 @@ TEST_F(LobbyRules, PlanetCountOnTheChosenValueSendsNothingTheOtherOptionsAlwaysS
 }
 
 TEST_F(LobbyRules, TheServerAnnouncementCountsFreeSeatsAndCarriesTheNameInBase64) {
-    testsupport::FakeRelay relay;
     SuperVisor = true;
     EN = 1;
     Lang = 3;
     std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Hosty");
-    relay.take_sent();
+    relay->take_sent();
     Start_Init();
-    const std::vector<std::string> sent = relay.take_sent();
+    const std::vector<std::string> sent = relay->take_sent();
     ASSERT_FALSE(sent.empty());
     // 8 seats less 2 computers and the host: 5 free; "Hosty" in base64 is "SG9zdHk=".
     EXPECT_EQ(sent.back().rfind("cmd:info,nfr:5,nam:SG9zdHk=,lng:3,plf:", 0), 0u) << sent.back();
@@ -270,7 +277,12 @@ TEST_F(LobbyRules, TheSlideOffsetHidesTheSeatsUntilSixTenthsAndBringsSeatOneInFi
 
 // --- Three peers -------------------------------------------------------------------------------------------------
 
-class LobbyPeers : public LobbyRules {};
+// The peers bring their own relay client.
+class LobbyPeers : public ::testing::Test {
+protected:
+    void SetUp() override { Legacy_ResetAll(); }
+    void TearDown() override { Legacy_ResetAll(); }
+};
 
 TEST_F(LobbyPeers, ArrivalsTakeEmptySeatsInOrderThenTheFirstComputerSeatWhichGetsItsComputerBack) {
     lobby_peers_t peers;
