@@ -674,6 +674,25 @@ seeds_t game_links() {
             {"game", std::string("\x05\x02") + turn + ping + std::string("\x1e\0\x02\0\0\0ab", 8)}};
 }
 
+seeds_t lobby_items() {
+    // A status record of a host with the client of id 1 on seat 2.
+    std::string status(668, '\0');
+    const int32_t values[11] = {1, 1, 4, 8, 1, 1, 2, 40, 0, 0, 0};
+    for (int i = 0; i < 11; ++i) status.replace(size_t(4 * i), 4, testsupport::le32(uint32_t(values[i])));
+    status[44 + 1] = status[44 + 2] = 1;
+    for (int s = 1; s <= 8; ++s) status[size_t(72 + s)] = char(s);
+    status.replace(180 + 4, 2, std::string("\x02\0", 2)); // seat 2 is the client of id 2
+    const std::string picture = std::string("\x02\0", 2) + testsupport::bmp8(4, 4);
+    return {{"chat", std::string("\x00\x01") + "hello"},
+            {"status", std::string("\x03\x00") + status},
+            {"seat", std::string("\x0a\x01") + testsupport::le32(3)},
+            {"name", std::string("\x0c\x01") + std::string("Alice\0\0\0\0\0\0", 11)},
+            {"picture", std::string("\x0e\x01") + picture},
+            {"start", std::string("\x07\x00") + std::string("\x09\0", 2)},
+            {"where", std::string("\x1b\x05") + std::string("where\0", 6)},
+            {"inforpl", std::string("\x1b\x05") + std::string("inforpl\0\x03\0\0\0\x02\0\0\0", 16)}};
+}
+
 seeds_t relay_messages() {
     auto framed = [](const std::string& m) { return testsupport::le32(uint32_t(m.size())) + m; };
     const std::string to_relay = framed("cmd:connect,fp:105200,tc:2,tp:5200") + framed("cmd:send,fp:5,tc:0,tp:5202|aGk=") +
@@ -713,5 +732,6 @@ std::map<std::string, fuzz::seeds_t> fuzz::make_corpus() {
         {"scenario_file", scenario_file()},
         {"scenario_list", scenario_list()},
         {"game_links", game_links()},       {"relay_messages", relay_messages()},
+        {"lobby_items", lobby_items()},
     };
 }

@@ -1,5 +1,6 @@
 // Battle starts and the unseen space battle; see the header.
 #include "sources_base/galaxy/starmap_battle.h"
+#include "sources_base/network/lobby.h"
 
 #include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony_economy.h"

@@ -1,5 +1,6 @@
 // The set-ups of a local game; see the header.
 #include "sources_base/menus/game_setups.h"
+#include "sources_base/network/lobby.h"
 
 #include "sources_base/world/at_start.h"
 #include "sources_base/shell/console.h"

@@ -1,5 +1,7 @@
 // The main menu screen and its animation tick; see the header.
 #include "sources_base/menus/mainscr.h"
+#include "sources_base/network/discovery.h"
+#include "sources_base/network/lobby.h"
 
 #include "sources_base/world/at_start.h"
 #include "sources_base/shell/console.h"

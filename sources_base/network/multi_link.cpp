@@ -1,5 +1,7 @@
 // Game connections and their framing; see the header.
 #include "sources_base/network/multi_link.h"
+#include "sources_base/network/discovery.h"
+#include "sources_base/network/lobby.h"
 
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/galaxy/starmap.h"

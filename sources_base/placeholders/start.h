@@ -1,25 +1,8 @@
-// Stand-in for the multiplayer set-up (screen 14) until its issue lands: the calls the legacy runtime makes,
-// recorded in the call log.
+// Stand-in for the multiplayer set-up lobby's drawing (screen 14) until it lands: the second pump hook, recorded
+// in the call log, and the fade values the main menu's tick moves.
 #pragma once
 
-void Start_Belep();
-void Start_Kilep();
-void Start_Main();
-void Start_MouseInit();
-void Start_MouseInit2();
-void FRISSIT_Start();
 void FRISSIT_Start2();
-
-#include <string>
-#include <vector>
-
-// Appends a line to the lobby chat; recorded with the colour, the lines kept in Start_NewChatText_Log.
-void Start_NewChatText(const char* text, int colour);
-struct StartChatRecord {
-    std::string text;
-    int colour;
-};
-extern std::vector<StartChatRecord> Start_NewChatText_Log;
 
 // --- The lobby's fades, which the main menu's tick moves ---------------------------------------------------------
 extern float MainMainAtlatszosaga; // the lobby's fade over the menu scene

@@ -1,6 +1,7 @@
 // The ordered record list of a saved game and of the multiplayer join state: one list for both directions, every
 // count recorded before the table it sizes.
 #include "sources_base/save/loadsave.h"
+#include "sources_base/network/lobby.h"
 
 #include "sources_base/colony/colony_economy.h"
 #include "sources_base/colony/colony_screen.h"

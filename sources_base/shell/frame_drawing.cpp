@@ -1,5 +1,6 @@
 // The drawing of one legacy frame; see the header.
 #include "sources_base/shell/frame_drawing.h"
+#include "sources_base/menus/start_screen.h"
 
 #include "kxlib/stdh/clock.h"
 #include "sources_base/draw3d/3dsystem.h"

@@ -1,5 +1,6 @@
 // The legacy keyboard, text entry and gesture dispatch; see the header.
 #include "sources_base/shell/keyboard.h"
+#include "sources_base/network/lobby.h"
 
 #include "kxlib/stdh/clock.h"
 #include "sources_base/world/at_start.h"

@@ -285,7 +285,11 @@ void ReadGlobalRegistrySettings() {
         *s.variable = value;
     }
     char text[REGISTRY_STRING_MAX + 1];
-    if (ReadRegistryString("Player name", text)) copy_setting_text(MultiplayerNev, text);
+    if (ReadRegistryString("Player name", text)) {
+        copy_setting_text(MultiplayerNev, text);
+        // A lobby seat holds 10 characters, and the lobby's chat line has room for 42 less the name.
+        MultiplayerNev[10] = 0;
+    }
     if (ReadRegistryString("IRC Address", text)) copy_setting_text(IRCAddr, text);
     ReadOptions();
 }

@@ -9,7 +9,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/menus/mainscr3d.h"
-#include "sources_base/placeholders/screen_strings.h"
+#include "sources_base/network/lobby.h"
 #include "sources_base/research/research.h"
 #include "sources_base/sound/sound.h"
 #include "sources_base/world/texts_builtin.h"

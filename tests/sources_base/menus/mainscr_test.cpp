@@ -16,6 +16,8 @@
 #include "sources_new/qtv_bridge.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/menus/fajvalasztas.h"
+#include "sources_base/network/discovery.h"
+#include "sources_base/network/lobby.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/network/qtvserver.h"
 #include "tests/support/fake_relay.h"
@@ -667,12 +669,11 @@ TEST_F(MainMenu, JoiningAHostGoesToTheLobbyOrClosesEverything) {
 
     // The discovered hosts, counted over their non-empty names.
     EXPECT_STREQ(MainScr_GetIPByOrder(0), "");
-    char a[] = "client_1", b[] = "", c[] = "client_3";
-    MultiInfoSenderClass info;
+    MultiInfoSenderClass info; // frees its names
     info.count = 3;
-    info.names[0] = a;
-    info.names[1] = b;
-    info.names[2] = c;
+    info.names[0] = strdup("client_1");
+    info.names[1] = strdup("");
+    info.names[2] = strdup("client_3");
     info.started[2] = 1;
     MultiInfoSender = &info;
     EXPECT_STREQ(MainScr_GetIPByOrder(1), "client_3");

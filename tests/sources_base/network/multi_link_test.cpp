@@ -3,6 +3,8 @@
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/placeholders/call_log.h"
+#include "sources_base/network/discovery.h"
+#include "sources_base/network/lobby.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/inter.h"
@@ -173,17 +175,17 @@ TEST_F(NetLinks, ChatLinesGoToTheHostWhichRelaysThemToEveryClient) {
     MultiPlayerMode = true;
     MultiPlayer* a = host_link(2);
     host_link(3);
-    const Bytes line = link_bytes({1, 0, 3, 0, 0, 0, 2, 0, 0x68, 0x69, 0});
+    // An item of a type the lobby does not take stays queued for its taker.
+    const Bytes line = link_bytes({5, 0, 3, 0, 0, 0, 2, 0, 0x68, 0x69, 0});
     feed(a, line);
     EXPECT_EQ(sent(), (std::vector<std::string>{as_text(line), as_text(line)}));
-    EXPECT_EQ(Placeholder_Count("ReceiveStartData"), 1);
     EXPECT_EQ(Newgame_IsAny(), 10001);
     char text[43] = {};
     int16_t sender = 0;
     int length = 0;
     EXPECT_FALSE(Newgame_Get(7, sender, text, int(sizeof text), &length)) << "no item of that type";
     EXPECT_EQ(Newgame_IsAny(), 10001);
-    ASSERT_TRUE(Newgame_Get(1, sender, text, int(sizeof text), &length));
+    ASSERT_TRUE(Newgame_Get(5, sender, text, int(sizeof text), &length));
     EXPECT_EQ(sender, 2);
     EXPECT_EQ(length, 3);
     EXPECT_STREQ(text, "hi");
@@ -195,22 +197,23 @@ TEST_F(NetLinks, ChatLinesGoToTheHostWhichRelaysThemToEveryClient) {
     ten.push_back(7);
     feed(a, ten);
     EXPECT_TRUE(sent().empty());
-    EXPECT_EQ(Newgame_IsAny(), 10001);
+    EXPECT_EQ(Newgame_IsAny(), 0); // the lobby took it and dropped it: no seat sent it
 }
 
 TEST_F(NetLinks, ClientsDropTheirOwnEchoAndTakeOthersItems) {
     MultiPlayer* link = client_link(2);
-    Bytes mine = link_bytes({1, 0, 3, 0, 0, 0, 2, 0, 0x68, 0x69, 0});
-    Bytes theirs = link_bytes({1, 0, 3, 0, 0, 0, 3, 0, 0x79, 0x6f, 0});
+    // Items of a type the lobby does not take, so that they wait for Newgame_Get.
+    Bytes mine = link_bytes({5, 0, 3, 0, 0, 0, 2, 0, 0x68, 0x69, 0});
+    Bytes theirs = link_bytes({5, 0, 3, 0, 0, 0, 3, 0, 0x79, 0x6f, 0});
     Bytes both = mine;
     both.insert(both.end(), theirs.begin(), theirs.end());
     feed(link, both);
     char text[43];
     int16_t sender = 0;
-    ASSERT_TRUE(Newgame_Get(1, sender, text, int(sizeof text), nullptr));
+    ASSERT_TRUE(Newgame_Get(5, sender, text, int(sizeof text), nullptr));
     EXPECT_EQ(sender, 3);
     EXPECT_STREQ(text, "yo");
-    EXPECT_FALSE(Newgame_Get(1, sender, text, int(sizeof text), nullptr));
+    EXPECT_FALSE(Newgame_Get(5, sender, text, int(sizeof text), nullptr));
 }
 
 TEST_F(NetLinks, IsAnyNamesTheFirstSlotWithItems) {
@@ -226,7 +229,7 @@ TEST_F(NetLinks, IsAnyNamesTheFirstSlotWithItems) {
 
 TEST_F(NetLinks, AnItemSplitAcrossDeliveriesWaitsInTheBuffer) {
     MultiPlayer* link = client_link(2);
-    Bytes item = item_head(4, 6, 0);
+    Bytes item = item_head(6, 6, 0); // a type the lobby leaves queued
     for (int i = 0; i < 6; ++i) item.push_back(uint8_t('a' + i));
     feed(link, Bytes(item.begin(), item.begin() + 11));
     EXPECT_EQ(link->state, 2);
@@ -234,26 +237,26 @@ TEST_F(NetLinks, AnItemSplitAcrossDeliveriesWaitsInTheBuffer) {
     EXPECT_EQ(link->itemCount, 0);
     int16_t sender = -1;
     char got[8] = {};
-    EXPECT_FALSE(link->Newgame_Get(4, sender, got, int(sizeof got), nullptr)) << "an item is taken only whole";
+    EXPECT_FALSE(link->Newgame_Get(6, sender, got, int(sizeof got), nullptr)) << "an item is taken only whole";
     feed(link, Bytes(item.begin() + 11, item.end()));
     EXPECT_EQ(link->itemCount, 1);
     EXPECT_EQ(link->state, 1);
-    ASSERT_TRUE(link->Newgame_Get(4, sender, got, int(sizeof got), nullptr));
+    ASSERT_TRUE(link->Newgame_Get(6, sender, got, int(sizeof got), nullptr));
     EXPECT_EQ(std::string(got, 6), "abcdef");
 }
 
 TEST_F(NetLinks, AnItemLongerThanItsBufferIsDroppedNotCopiedPast) {
     MultiPlayer* link = client_link(2);
-    Bytes big = item_head(9, 20, 0);
+    Bytes big = item_head(6, 20, 0); // a type the lobby leaves queued
     big.insert(big.end(), 20, 'x');
-    Bytes small = item_head(9, 4, 0);
+    Bytes small = item_head(6, 4, 0);
     small.insert(small.end(), {'a', 'b', 'c', 0});
     big.insert(big.end(), small.begin(), small.end());
     feed(link, big);
     char name[11] = {};
     int16_t sender = -1;
     testsupport::LogCapture log;
-    ASSERT_TRUE(Newgame_Get(9, sender, name, int(sizeof name), nullptr));
+    ASSERT_TRUE(Newgame_Get(6, sender, name, int(sizeof name), nullptr));
     EXPECT_STREQ(name, "abc");
     EXPECT_EQ(log.count("larger than its 11-byte buffer"), 1);
 }
@@ -357,6 +360,8 @@ TEST_F(NetLinks, TheWaitListTextIsKeptWithinItsBytes) {
 
 // Sixteen links at once: the seventeenth is refused with reason 5; a slot freed is used again.
 TEST_F(NetLinks, AFullListRefusesAndFreedSlotsAreReused) {
+    // The lobby, which seats arrivals only in a network game, stays out of the list's own limits.
+    MultiPlayerMode = false;
     SuperVisor = true;
     KapcsolatEl = true;
     for (int i = 0; i < 16; ++i) {
@@ -385,10 +390,11 @@ TEST_F(NetLinks, TheHostHandsOutIdsAboveEverySeatsAndGreetsWithThem) {
     NewConnectionAccepted(connected(23));
     ASSERT_EQ(MultiListNum, 1);
     EXPECT_EQ(MultiList[0]->id, 1);
-    EXPECT_EQ(sent(), std::vector<std::string>{as_text(link_bytes({'Q', 'T', 'V', 'v', '1', '.', '3', 0, 1, 0}))});
+    const std::vector<std::string> greeting = sent();
+    ASSERT_FALSE(greeting.empty());
+    EXPECT_EQ(greeting[0], as_text(link_bytes({'Q', 'T', 'V', 'v', '1', '.', '3', 0, 1, 0})));
     EXPECT_EQ(wait_flag[0], 1);
-    ASSERT_EQ(Placeholder_Calls().size(), 1u);
-    EXPECT_STREQ(Placeholder_Calls()[0].name, "Start_ClientArrived");
+    EXPECT_EQ(PlayerHanyasKliens[1], 1); // the lobby seated it
     PlayerHanyasKliens[3] = 5;
     EXPECT_EQ(GetNextClientID(), 6);
     char name[24];

@@ -4,6 +4,8 @@
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/information/info_charts.h"
 #include "sources_base/messages/messages.h"
+#include "sources_base/network/discovery.h"
+#include "sources_base/network/lobby.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/trade/trade.h"

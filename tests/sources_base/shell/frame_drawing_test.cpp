@@ -131,7 +131,7 @@ TEST_F(FrameDrawing, EachScreenHasItsOwnFunctionsAndScreensTwelveAndSeventeenNon
         {2, nullptr, nullptr}, // the galaxy map's own, which record nothing
         {11, nullptr, nullptr}, // the battle screen's own functions, which record nothing
         {12, nullptr, nullptr},
-        {14, "Start_MouseInit2", "GFX_Start"},
+        {14, nullptr, "GFX_Start"}, // the lobby's own zone enabling, which records nothing
         {15, nullptr, nullptr}, // the main menu's own functions, which record nothing
         {16, "Irc_MouseInit2", "GFX_Irc"},
         {17, nullptr, nullptr},

@@ -1,4 +1,5 @@
 #include "sources_base/draw3d/3dsystem.h"
+#include "sources_base/network/lobby.h"
 #include "sources_base/colony/colony_camera.h"
 #include "sources_base/colony/colony_elements.h"
 #include "sources_base/colony/colony_keys.h"
@@ -351,17 +352,17 @@ TEST_F(Keyboard, TheLobbyLineSetsTheStoryOrChatsAndReopens) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         MultiplayerStartStory = 0;
-        Start_NewChatText_Log.clear();
+        StartHanyChatSzoveg = 0;
         relay.take_sent();
         open_entry(141, c.line, 60);
         press(RETURN);
         EXPECT_EQ(MultiplayerStartStory, c.story);
         if (c.chat) {
-            ASSERT_EQ(Start_NewChatText_Log.size(), 1u);
-            EXPECT_EQ(Start_NewChatText_Log[0].text, c.chat);
-            EXPECT_EQ(Start_NewChatText_Log[0].colour, c.colour);
+            ASSERT_EQ(StartHanyChatSzoveg, 1);
+            EXPECT_STREQ(StartChatSzovegek[1], c.chat);
+            EXPECT_EQ(StartChatColor[1], c.colour);
         } else {
-            EXPECT_TRUE(Start_NewChatText_Log.empty());
+            EXPECT_EQ(StartHanyChatSzoveg, 0);
         }
         EXPECT_EQ(relay.take_data().size(), c.sent ? 1u : 0u);
         // Open again for the next line, with room for 42 characters less the player's name.

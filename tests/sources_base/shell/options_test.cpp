@@ -227,11 +227,11 @@ TEST_F(SettingsStore, AGlobalSaveKeepsUnknownKeysAndNeverWritesLowrestextures) {
     EXPECT_NE(file.find(hex("0d000000") + "OptionsKellUt" + hex("01000000") + "1"), std::string::npos);
 }
 
-TEST_F(SettingsStore, ALongPlayerNameReadsBackAs50Characters) {
-    const std::string name(60, 'N');
+TEST_F(SettingsStore, ALongPlayerNameIsCutToTheTenCharactersASeatHolds) {
+    const std::string name = "Nnnnnnnnnn" + std::string(50, 'x');
     write_options(hex("0b000000") + "Player name" + hex("3c000000") + name + end_record);
     start_up();
-    EXPECT_EQ(std::string(MultiplayerNev), name.substr(0, 50));
+    EXPECT_EQ(std::string(MultiplayerNev), "Nnnnnnnnnn");
 }
 
 TEST_F(SettingsStore, ValuesTheGameCannotUseKeepTheDefault) {

@@ -362,7 +362,7 @@ TEST_F(Scheduler, ATransitionFreezesSinglePlayerTimeButNotMultiplayer) {
     run_ticks(3);
     EXPECT_EQ(Counter, 0);
     EXPECT_EQ(strategic_ticks(), 0);
-    EXPECT_EQ(count("FRISSIT_Start"), 0); // the pump hooks wait for the change too
+    EXPECT_EQ(count("FRISSIT_Irc"), 0); // the pump hooks wait for the change too
     MultiStartGame(false); // a network game, whose first turns need no data
     run_ticks(3);
     EXPECT_EQ(Counter, 0);

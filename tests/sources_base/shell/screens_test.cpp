@@ -2,6 +2,7 @@
 // mouse, the commands they send, and what the chrome draws and queues.
 #include "sources_base/shell/screens.h"
 
+#include "sources_base/menus/tutorial_events.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/shell/control_config.h"
 #include "sources_base/draw2d/d3dtex.h"

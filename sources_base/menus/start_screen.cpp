@@ -1,0 +1,157 @@
+// The multiplayer set-up lobby's screen; see the header.
+#include "sources_base/menus/start_screen.h"
+
+#include "sources_base/menus/mainscr.h"
+#include "sources_base/network/lobby.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/network/qtvserver.h"
+#include "sources_base/shell/keyboard.h"
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/mouse.h"
+#include "sources_base/shell/options.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/file.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_turns.h"
+#include "sources_base/world/routines.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+char StartChatBeiras[64];
+
+namespace {
+
+constexpr int START_ZONES = 39;
+
+struct zone_t {
+    int zone, x, y, w, h;
+    bool once; // waits for the button's release
+};
+
+// The zones in use; the others stay disabled.
+const zone_t start_zones[] = {
+    {4, 120, 62, 70, 17, false},   {5, 120, 117, 70, 17, false},  {6, 120, 172, 70, 17, false},
+    {7, 120, 227, 70, 17, false},  {10, 475, 62, 70, 27, false},  {11, 475, 117, 70, 27, false},
+    {12, 220, 8, 15, 15, false},   {13, 256, 8, 15, 15, false},   {14, 292, 8, 15, 15, false},
+    {15, 328, 8, 15, 15, false},   {16, 364, 8, 15, 15, false},   {17, 400, 8, 15, 15, false},
+    {18, 436, 8, 15, 15, false},   {21, 25, 28, 64, 64, false},   {22, 25, 141, 64, 64, false},
+    {23, 25, 254, 64, 64, false},  {24, 25, 367, 64, 64, false},  {25, 560, 28, 64, 64, false},
+    {26, 560, 141, 64, 64, false}, {27, 560, 254, 64, 64, false}, {28, 560, 367, 64, 64, false},
+    {37, 475, 394, 70, 27, true},  {38, 120, 394, 70, 27, true},  {39, 185, 462, 295, 17, true},
+};
+
+// Opens the chat entry as on entry: empty, room for 42 characters less the player's name.
+void open_chat_entry() {
+    StartChatBeiras[0] = 0;
+    IOMode = true;
+    IOAzonosito = START_CHAT_ENTRY;
+    IOString = StartChatBeiras;
+    IOMaxLen = std::max(0, 42 - int(strnlen(MultiplayerNev, sizeof MultiplayerNev)));
+    IOX = 200;
+    IOY = 342;
+    IOCharSize = 2;
+    IOColor = 34;
+    IOKurzor = 0;
+    IOGombnyomasraTorles = false;
+}
+
+// Leaves the lobby for the chat screen when it was entered from there, else for the main menu.
+void leave_lobby() {
+    if (IrcEntered) {
+        AktKepKell = SCREEN_CHAT;
+        return;
+    }
+    ExitToMainScreen();
+    AktKepKell = SCREEN_MAIN_MENU;
+}
+
+} // namespace
+
+void Start_Belep() {
+    qtvserver_disconnectcallback = [] {
+        if (!YouAreDisconnected) {
+            YouAreDisconnected = 1;
+            YouAreDisconnectedReason = LOBBY_DISCONNECT_RELAY_LOST;
+        }
+        ExitToMainScreen();
+        AktKepKell = SCREEN_MAIN_MENU;
+    };
+    SetIdoSpeed(1, true);
+    SetIdoPause(false, true);
+    MultiplayerStartStory = std::atoi(ConfigFile.GetParam("mpstory", "0"));
+    if (MultiplayerStartStory != 0) {
+        const std::string line = std::string(GetString(14, 5, 1)) + " " + std::to_string(MultiplayerStartStory);
+        Start_NewChatText(line.c_str(), 2);
+    }
+    open_chat_entry();
+}
+
+void Start_Kilep() {
+    qtvserver_disconnectcallback = [] {};
+    StartNowStarting = 0;
+    // AktKep is already the screen being entered.
+    if (AktKep == SCREEN_MAIN_MENU) ExitToMainScreen();
+    if (IOAzonosito == START_CHAT_ENTRY) IOMode = false;
+}
+
+void Start_MouseInit() {
+    MouseSzovegSzam = START_ZONES;
+    MouseHanyasIkonKep = 0;
+    MouseIkonKep = nullptr;
+    for (int n = 1; n <= START_ZONES; ++n) Mouse_Szoveg_Set(n, 0, 0, 0, 0, 0, "", false, 1);
+    for (const zone_t& z : start_zones) Mouse_Szoveg_Set(z.zone, 0, z.x, z.y, z.w, z.h, "", z.once, 1);
+    Mouse_Szoveg_Off_Range(1, START_ZONES);
+}
+
+void Start_MouseInit2() {
+    Mouse_Szoveg_Off_Range(1, 38);
+    Mouse_Szoveg_On_Range(21, 20 + std::clamp<int>(ProgramPlayers, 0, LOBBY_SEATS));
+    if (EN >= 1 && EN <= LOBBY_SEATS) Mouse_Szoveg_Off(20 + EN);
+    Mouse_Szoveg_Off_Range(1, 20);
+    Mouse_Szoveg_On_Range(4, 7);
+    Mouse_Szoveg_On_Range(10, 11);
+    Mouse_Szoveg_On_Range(19, 20);
+    Mouse_Szoveg_On_Range(12, 18);
+    Mouse_Szoveg_On_Range(37, 38);
+    Mouse_Szoveg_On(39);
+    if (!SuperVisor) {
+        Mouse_Szoveg_Off_Range(1, 20);
+        if (YouAreReadyToJoin) Mouse_Szoveg_Off(38);
+        Mouse_Szoveg_Off(39);
+    }
+    Mouse_Szoveg_Off_Range(19, 20);
+}
+
+void Start_Main() {
+    const int zone = AktIkon - 30;
+    if (AktIkon <= 30) return;
+    if (zone >= 4 && zone <= 7) {
+        Start_SetPlanets(20 * (zone - 3));
+    } else if (zone == 10 || zone == 11) {
+        Start_SetSpeedRule(zone - 10);
+    } else if (zone >= 12 && zone <= 18) {
+        if (StartNowStarting) return;
+        Mouse_FelengedesMajdMegvar = true;
+        Start_SetComputers(zone - 12);
+    } else if (zone == 39) {
+        Start_NextBattleOption();
+    } else if (zone >= 21 && zone <= 28) {
+        const int seat = zone - 20;
+        if (StartNowStarting || Start_HumanSeat(seat)) return;
+        Mouse_FelengedesMajdMegvar = true;
+        Start_ChooseSeat(seat);
+    } else if (zone == 37) {
+        leave_lobby();
+    } else if (zone == 38) {
+        Start_PressStart();
+    }
+}
+
+namespace {
+QTV_AT_START(Legacy_RegisterReset([] { StartChatBeiras[0] = 0; }));
+} // namespace

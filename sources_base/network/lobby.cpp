@@ -1,0 +1,906 @@
+// The multiplayer set-up lobby's rules; see the header.
+#include "sources_base/network/lobby.h"
+
+#include "sources_base/menus/game_setups.h"
+#include "sources_base/menus/mainscr.h"
+#include "sources_base/menus/newgame.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/network/qtvserver.h"
+#include "sources_base/placeholders/multipl.h"
+#include "sources_base/save/loadsave.h"
+#include "sources_base/shell/options.h"
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/file.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl.h"
+#include "sources_base/world/multipl_turns.h"
+#include "sources_base/world/routines.h"
+#include "sources_base/world/texts_builtin.h"
+#include "kxlib/Multiplatform/PlatformUtils.h"
+#include "kxlib/Tools/StringEncoder.h"
+#include "kxlib/stdh/clock.h"
+
+#include <SDL_log.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+char PlayerIPAddr[19][LOBBY_ADDRESS_SIZE];
+int16_t PlayerPicKonvert[19] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+int16_t PlayerClientReady[19];
+bool PlayerReady[19];
+int32_t KepLetoltve[9];
+std::vector<uint8_t> KepBuffer[9];
+int32_t KepBufferHossz[9];
+bool KepUj[9];
+
+int32_t ProgramMode = 0;
+int32_t MultiplayerBattleStatusz = 0;
+int32_t MultiplayerStartStory = 0;
+int32_t RandomSeedNumber = 0;
+
+int32_t StartNowStarting = 0;
+int32_t StartFirstDataArrived = 0;
+int32_t StartRejoinMode = 0;
+int32_t YouAreReadyToJoin = 0;
+int32_t StartVoltKepem = 0;
+int32_t JoiningPlayerReady = 0;
+bool IrcEntered = false;
+
+char StartChatSzovegek[LOBBY_CHAT_LINES + 1][LOBBY_CHAT_WIDTH];
+int32_t StartChatColor[LOBBY_CHAT_LINES + 1];
+int32_t StartHanyChatSzoveg = 0;
+
+char PlanetsText[4][20];
+char SebessegText[4][20];
+char SimulateText[4][50];
+
+void (*Start_MultiHook)() = nullptr;
+
+namespace {
+
+// The status record as it travels: every offset pinned, since each peer reads it at these places.
+#pragma pack(push, 1)
+struct StatusRecordLayout {
+    int32_t programMode;
+    int32_t nehezseg;
+    int32_t programSebesseg;
+    int32_t programPlayers;
+    int32_t programGalaxyShape;
+    int32_t serverBirodalom;
+    int32_t hanyGepiJatekos;
+    int32_t hanyBolygo;
+    int32_t rejoin;
+    int32_t battleStatusz;
+    int32_t onlyServerTime;
+    uint8_t playerKi[9];
+    uint8_t birodalomEl[19];
+    uint8_t playerFaj[9];
+    char playerNev[9][LOBBY_NAME_SIZE];
+    int16_t hanyasKliens[9];
+    int16_t picKonvert[9];
+    char ipAddr[9][LOBBY_ADDRESS_SIZE];
+    uint8_t padding[2];
+};
+#pragma pack(pop)
+static_assert(sizeof(StatusRecordLayout) == STATUS_RECORD_SIZE);
+static_assert(offsetof(StatusRecordLayout, rejoin) == 32);
+static_assert(offsetof(StatusRecordLayout, onlyServerTime) == 40);
+static_assert(offsetof(StatusRecordLayout, playerKi) == 44);
+static_assert(offsetof(StatusRecordLayout, birodalomEl) == 53);
+static_assert(offsetof(StatusRecordLayout, playerFaj) == 72);
+static_assert(offsetof(StatusRecordLayout, playerNev) == 81);
+static_assert(offsetof(StatusRecordLayout, hanyasKliens) == 180);
+static_assert(offsetof(StatusRecordLayout, picKonvert) == 198);
+static_assert(offsetof(StatusRecordLayout, ipAddr) == 216);
+static_assert(offsetof(StatusRecordLayout, padding) == 666);
+
+void lobby_put32(uint8_t* at, int32_t v) {
+    for (int i = 0; i < 4; ++i) at[i] = uint8_t((uint32_t(v) >> (8 * i)) & 0xff);
+}
+void lobby_put16(uint8_t* at, int16_t v) {
+    at[0] = uint8_t(uint16_t(v) & 0xff);
+    at[1] = uint8_t(uint16_t(v) >> 8);
+}
+int32_t lobby_get32(const uint8_t* at) {
+    return int32_t(uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24);
+}
+int16_t lobby_get16(const uint8_t* at) { return int16_t(uint16_t(at[0] | (at[1] << 8))); }
+
+#define STATUS_AT(field) offsetof(StatusRecordLayout, field)
+
+void copy_text(char* dst, size_t size, const char* src) {
+    const size_t n = src ? strnlen(src, size - 1) : 0;
+    if (n) std::memcpy(dst, src, n);
+    dst[n] = 0;
+}
+
+void send_i32(int16_t type, int32_t value, int key) {
+    uint8_t bytes[4];
+    lobby_put32(bytes, value);
+    Newgame_Send(type, GetMyID(), 4, bytes, key);
+}
+
+// The connection id a seat's machine is reached by, for Newgame_Send's key.
+int key_of_seat(int seat) { return seat >= 1 && seat <= LOBBY_SEATS ? PlayerHanyasKliens[seat] : -1; }
+
+// The last picture number 1 to 8 owned by the seat's machine, 0 none.
+int picture_of_seat(int seat) {
+    if (seat < 1 || seat > LOBBY_SEATS) return 0;
+    int p = 0;
+    for (int i = 1; i <= LOBBY_SEATS; ++i)
+        if (PlayerPicKonvert[i] == PlayerHanyasKliens[seat]) p = i;
+    return p;
+}
+
+void mark_disconnected(int reason) {
+    if (YouAreDisconnected) return;
+    YouAreDisconnected = 1;
+    YouAreDisconnectedReason = reason;
+}
+
+void swap_seats(int a, int b) {
+    std::swap(PlayerKi[a], PlayerKi[b]);
+    std::swap(BirodalomEl[a], BirodalomEl[b]);
+    std::swap(PlayerNev[a], PlayerNev[b]);
+    std::swap(PlayerHanyasKliens[a], PlayerHanyasKliens[b]);
+    std::swap(PlayerIPAddr[a], PlayerIPAddr[b]);
+}
+
+int seats() { return std::clamp<int>(ProgramPlayers, 0, LOBBY_SEATS); }
+
+} // namespace
+
+// --- Seats ---------------------------------------------------------------------------------------------------------
+
+bool Start_HumanSeat(int s) { return s >= 1 && s <= 18 && PlayerKi[s] == 1; }
+bool Start_ComputerSeat(int s) { return s >= 1 && s <= 18 && PlayerKi[s] != 1 && BirodalomEl[s]; }
+
+int Start_HumanCount() {
+    int n = 0;
+    for (int s = 1; s <= LOBBY_SEATS; ++s) n += Start_HumanSeat(s);
+    return n;
+}
+
+int Start_SeatOf(int id) {
+    for (int s = 1; s <= seats(); ++s)
+        if (PlayerHanyasKliens[s] == id) return s;
+    return 0;
+}
+
+void Start_OwnName(char out[LOBBY_NAME_SIZE]) {
+    // The settings store allows 99 characters; a seat holds 10.
+    copy_text(out, LOBBY_NAME_SIZE, MultiplayerNev[0] ? MultiplayerNev : "Player");
+}
+
+void Start_LoadStrings() {
+    for (int k = 0; k < 4; ++k) copy_text(PlanetsText[k], sizeof PlanetsText[k], GetString(14, 2, k + 1));
+    static const char* const speed[4] = {"Everyone can", "change speed", "Server can", "change speed"};
+    static const char* const simulate[4] = {"Simulate Battles: Off", "Simulate Battles: Ground",
+                                            "Simulate Battles: Space", "Simulate Battles: Ground & Space"};
+    for (int k = 0; k < 4; ++k) {
+        copy_text(SebessegText[k], sizeof SebessegText[k], speed[k]);
+        copy_text(SimulateText[k], sizeof SimulateText[k], simulate[k]);
+    }
+}
+
+void Start_Init() {
+    StartVoltKepem = StartFirstDataArrived = StartNowStarting = YouAreReadyToJoin = StartRejoinMode = 0;
+    StartHanyChatSzoveg = 0;
+    JoiningPlayerReady = 0;
+    Nehezseg = 1;
+    ProgramSebesseg = 4;
+    ProgramPlayers = LOBBY_SEATS;
+    ProgramGalaxyShape = 1;
+    HanyBolygo = 40;
+    HanyGepiJatekos = 2;
+    MultiplayerBattleStatusz = 0;
+    OnlyServerCanModifyTime = false;
+    MultiplayerStartStory = std::atoi(ConfigFile.GetParam("mpstory", "0"));
+    for (int e = 1; e <= 18; ++e) {
+        PlayerKi[e] = 2;
+        const int race = e == 15 || e == 17 || e == 18 ? 1 : e == 16 ? 3 : e;
+        PlayerFaj[e] = uint8_t(race);
+        copy_text(PlayerNev[e], LOBBY_NAME_SIZE, Faj_Nev[race]);
+    }
+    for (int s = 1; s <= LOBBY_SEATS; ++s) {
+        PlayerKi[s] = 2;
+        PlayerFaj[s] = uint8_t(s);
+        copy_text(PlayerNev[s], LOBBY_NAME_SIZE, "computer");
+        PlayerHanyasKliens[s] = -2;
+        PlayerPicKonvert[s] = -1;
+        PlayerClientReady[s] = 0;
+        PlayerReady[s] = false;
+        PlayerIPAddr[s][0] = 0;
+    }
+    PlayerKi[1] = 1;
+    RegenerateMultiplayerComputers();
+    if (SuperVisor) {
+        Start_OwnName(PlayerNev[1]);
+        PlayerPicKonvert[1] = 0;
+        PlayerHanyasKliens[1] = 0;
+        ServerBirodalom = 1;
+        SendServerParams();
+    }
+    for (int p = 1; p <= LOBBY_SEATS; ++p) {
+        KepLetoltve[p] = 0;
+        KepUj[p] = false;
+    }
+}
+
+void RegenerateMultiplayerComputers() {
+    const int max = LOBBY_SEATS - Start_HumanCount();
+    for (int s = 1; s <= LOBBY_SEATS; ++s)
+        if (!Start_HumanSeat(s)) BirodalomEl[s] = 0;
+    HanyGepiJatekos = std::clamp<int32_t>(HanyGepiJatekos, 0, max);
+    for (int i = 0; i < HanyGepiJatekos; ++i) {
+        int s;
+        do {
+            s = rndlog(1, 1, LOBBY_SEATS, __FILE__, __LINE__);
+        } while (Start_HumanSeat(s) || Start_ComputerSeat(s));
+        BirodalomEl[s] = 1;
+    }
+}
+
+void SendServerParams() {
+    const int own = EN >= 1 && EN <= LOBBY_SEATS ? EN : 1;
+    const std::string name = StringEncoder::base64_encode(std::string(PlayerNev[own], strnlen(PlayerNev[own], 10)), false);
+    char text[160];
+    std::snprintf(text, sizeof text, "nfr:%d,nam:%s,lng:%d,plf:%d",
+                  int(ProgramPlayers - HanyGepiJatekos - Start_HumanCount()), name.c_str(), Lang,
+                  PlatformUtils::GetDeviceType());
+    qtvserver_sendinfo(text);
+}
+
+// --- Chat lines ----------------------------------------------------------------------------------------------------
+
+void Start_NewChatText(const char* text, int colour) {
+    char line[LOBBY_CHAT_WIDTH];
+    copy_text(line, 101, text);
+    size_t n = std::strlen(line);
+    if (n > 0 && line[n - 1] == '\n') line[--n] = 0;
+    if (n > 0 && line[n - 1] == '\r') line[--n] = 0;
+    if (StartHanyChatSzoveg >= LOBBY_CHAT_LINES) {
+        for (int i = 1; i < LOBBY_CHAT_LINES; ++i) {
+            std::memcpy(StartChatSzovegek[i], StartChatSzovegek[i + 1], LOBBY_CHAT_WIDTH);
+            StartChatColor[i] = StartChatColor[i + 1];
+        }
+        StartHanyChatSzoveg = LOBBY_CHAT_LINES - 1;
+    }
+    StartHanyChatSzoveg = std::max<int32_t>(StartHanyChatSzoveg, 0) + 1;
+    copy_text(StartChatSzovegek[StartHanyChatSzoveg], LOBBY_CHAT_WIDTH, line);
+    StartChatColor[StartHanyChatSzoveg] = colour;
+}
+
+// --- Actions -------------------------------------------------------------------------------------------------------
+
+void Start_SetPlanets(int planets) {
+    if (StartNowStarting || HanyBolygo == planets) return;
+    HanyBolygo = planets;
+    Start_SendAktStatusz();
+}
+
+void Start_SetSpeedRule(int only_host) {
+    if (StartNowStarting) return;
+    OnlyServerCanModifyTime = only_host != 0;
+    Start_SendAktStatusz();
+}
+
+void Start_SetComputers(int count) {
+    if (StartNowStarting) return;
+    HanyGepiJatekos = count;
+    RegenerateMultiplayerComputers();
+    Start_SendAktStatusz();
+}
+
+void Start_NextBattleOption() {
+    if (StartNowStarting) return;
+    MultiplayerBattleStatusz = (MultiplayerBattleStatusz + 1) % 4;
+    Start_SendAktStatusz();
+}
+
+void Start_ChooseSeat(int s) {
+    if (StartNowStarting || s < 1 || s > seats() || Start_HumanSeat(s)) return;
+    if (SuperVisor) {
+        if (EN < 1 || EN > LOBBY_SEATS || s == EN) return;
+        swap_seats(EN, s);
+        EN = ENGRAFIKA = s;
+        Start_SendAktStatusz();
+        return;
+    }
+    if (YouAreReadyToJoin) return;
+    if (StartRejoinMode && !Start_ComputerSeat(s)) return;
+    send_i32(LOBBY_ITEM_SEAT, s, -1);
+}
+
+void Start_PressStart() {
+    if (SuperVisor) {
+        if (StartNowStarting || EN < 1 || EN > LOBBY_SEATS) return;
+        PlayerClientReady[EN] = 1;
+        bool all_ready = true;
+        int playing = 0;
+        for (int s = 1; s <= LOBBY_SEATS; ++s) {
+            if (Start_HumanSeat(s) && !PlayerClientReady[s]) all_ready = false;
+            if (Start_HumanSeat(s) || Start_ComputerSeat(s)) ++playing;
+        }
+        if (!all_ready || playing <= 1) return;
+        StartNowStarting = 1;
+        Start_SendAktStatusz();
+        const uint8_t nine[2] = {9, 0};
+        Newgame_Send(LOBBY_ITEM_START, 0, 2, nine, -1);
+        for (int s = 1; s <= LOBBY_SEATS; ++s) PlayerReady[s] = false;
+        PlayerReady[EN] = true;
+        return;
+    }
+    if (YouAreReadyToJoin) return;
+    YouAreReadyToJoin = 1;
+    send_i32(StartRejoinMode ? LOBBY_ITEM_JOIN_READY : LOBBY_ITEM_READY, 0, -1);
+}
+
+// --- The status record ---------------------------------------------------------------------------------------------
+
+StatusRecord Start_BuildStatus() {
+    StatusRecord r{};
+    uint8_t* b = r.bytes;
+    lobby_put32(b + STATUS_AT(programMode), ProgramMode);
+    lobby_put32(b + STATUS_AT(nehezseg), Nehezseg);
+    lobby_put32(b + STATUS_AT(programSebesseg), ProgramSebesseg);
+    lobby_put32(b + STATUS_AT(programPlayers), ProgramPlayers);
+    lobby_put32(b + STATUS_AT(programGalaxyShape), ProgramGalaxyShape);
+    lobby_put32(b + STATUS_AT(serverBirodalom), ServerBirodalom);
+    lobby_put32(b + STATUS_AT(hanyGepiJatekos), HanyGepiJatekos);
+    lobby_put32(b + STATUS_AT(hanyBolygo), HanyBolygo);
+    lobby_put32(b + STATUS_AT(rejoin), GameStarted ? 1 : 0);
+    lobby_put32(b + STATUS_AT(battleStatusz), MultiplayerBattleStatusz);
+    lobby_put32(b + STATUS_AT(onlyServerTime), OnlyServerCanModifyTime ? 1 : 0);
+    for (int s = 0; s <= LOBBY_SEATS; ++s) {
+        b[STATUS_AT(playerKi) + size_t(s)] = PlayerKi[s];
+        b[STATUS_AT(playerFaj) + size_t(s)] = PlayerFaj[s];
+        std::memcpy(b + STATUS_AT(playerNev) + size_t(s) * LOBBY_NAME_SIZE, PlayerNev[s], LOBBY_NAME_SIZE);
+        lobby_put16(b + STATUS_AT(hanyasKliens) + 2 * size_t(s), PlayerHanyasKliens[s]);
+        lobby_put16(b + STATUS_AT(picKonvert) + 2 * size_t(s), PlayerPicKonvert[s]);
+        std::memcpy(b + STATUS_AT(ipAddr) + size_t(s) * LOBBY_ADDRESS_SIZE, PlayerIPAddr[s], LOBBY_ADDRESS_SIZE);
+    }
+    for (int e = 0; e <= 18; ++e) b[STATUS_AT(birodalomEl) + size_t(e)] = BirodalomEl[e];
+    // A player joining the running game already shows on his seat.
+    if (GameStarted && MultiPlayer_ClientJoinNo >= 1 && MultiPlayer_ClientJoinNo <= LOBBY_SEATS)
+        b[STATUS_AT(playerKi) + size_t(MultiPlayer_ClientJoinNo)] = 1;
+    return r;
+}
+
+bool Start_AdoptStatus(const uint8_t* b, int length) {
+    if (!b || length != STATUS_RECORD_SIZE) {
+        SDL_Log("NETWORK: a status record of %d bytes; dropped", length);
+        return false;
+    }
+    // The values that index the tables or the seats are checked before any is taken.
+    const int32_t players = lobby_get32(b + STATUS_AT(programPlayers));
+    const int32_t server = lobby_get32(b + STATUS_AT(serverBirodalom));
+    const int32_t computers = lobby_get32(b + STATUS_AT(hanyGepiJatekos));
+    const int32_t planets = lobby_get32(b + STATUS_AT(hanyBolygo));
+    const int32_t battle = lobby_get32(b + STATUS_AT(battleStatusz));
+    bool ok = players >= 1 && players <= LOBBY_SEATS && server >= 0 && server <= LOBBY_SEATS && computers >= 0 &&
+              computers <= LOBBY_SEATS && planets >= 1 && planets <= 200 && battle >= 0 && battle <= 3;
+    for (int s = 1; s <= LOBBY_SEATS; ++s) {
+        const int race = b[STATUS_AT(playerFaj) + size_t(s)];
+        if (race < 1 || race > 14) ok = false;
+    }
+    if (!ok) {
+        SDL_Log("NETWORK: a status record with values out of range (players %d, host %d, planets %d); dropped",
+                int(players), int(server), int(planets));
+        return false;
+    }
+    ProgramMode = lobby_get32(b + STATUS_AT(programMode));
+    Nehezseg = std::clamp<int32_t>(lobby_get32(b + STATUS_AT(nehezseg)), 1, 4);
+    ProgramSebesseg = lobby_get32(b + STATUS_AT(programSebesseg));
+    ProgramPlayers = players;
+    ProgramGalaxyShape = lobby_get32(b + STATUS_AT(programGalaxyShape));
+    ServerBirodalom = server;
+    HanyGepiJatekos = computers;
+    HanyBolygo = planets;
+    StartRejoinMode = lobby_get32(b + STATUS_AT(rejoin)) ? 1 : 0;
+    MultiplayerBattleStatusz = battle;
+    OnlyServerCanModifyTime = lobby_get32(b + STATUS_AT(onlyServerTime)) != 0;
+    for (int s = 0; s <= LOBBY_SEATS; ++s) {
+        PlayerKi[s] = b[STATUS_AT(playerKi) + size_t(s)];
+        PlayerFaj[s] = b[STATUS_AT(playerFaj) + size_t(s)];
+        std::memcpy(PlayerNev[s], b + STATUS_AT(playerNev) + size_t(s) * LOBBY_NAME_SIZE, LOBBY_NAME_SIZE);
+        PlayerNev[s][LOBBY_NAME_SIZE - 1] = 0;
+        PlayerHanyasKliens[s] = lobby_get16(b + STATUS_AT(hanyasKliens) + 2 * size_t(s));
+        PlayerPicKonvert[s] = lobby_get16(b + STATUS_AT(picKonvert) + 2 * size_t(s));
+        std::memcpy(PlayerIPAddr[s], b + STATUS_AT(ipAddr) + size_t(s) * LOBBY_ADDRESS_SIZE, LOBBY_ADDRESS_SIZE);
+        PlayerIPAddr[s][LOBBY_ADDRESS_SIZE - 1] = 0;
+    }
+    for (int e = 0; e <= 18; ++e) BirodalomEl[e] = b[STATUS_AT(birodalomEl) + size_t(e)];
+    return true;
+}
+
+void Start_SendAktStatusz() {
+    if (!MultiPlayerMode) return;
+    int computers = 0;
+    for (int s = 1; s <= seats(); ++s) computers += Start_ComputerSeat(s);
+    HanyGepiJatekos = computers;
+    if (SuperVisor) ServerBirodalom = EN;
+    const StatusRecord r = Start_BuildStatus();
+    SendServerParams();
+    Newgame_Send(LOBBY_ITEM_STATUS, 0, STATUS_RECORD_SIZE, r.bytes, -1);
+}
+
+void Start_SendIPAddrs() {
+    if (!MultiPlayerMode) return;
+    uint8_t bytes[9 * LOBBY_ADDRESS_SIZE];
+    for (int s = 0; s <= LOBBY_SEATS; ++s)
+        std::memcpy(bytes + size_t(s) * LOBBY_ADDRESS_SIZE, PlayerIPAddr[s], LOBBY_ADDRESS_SIZE);
+    Newgame_Send(LOBBY_ITEM_ADDRESSES, 0, int(sizeof bytes), bytes, -1);
+}
+
+// --- Arrivals and departures ---------------------------------------------------------------------------------------
+
+void Start_ClientArrived(int id, const char* address) {
+    if (!MultiPlayerMode) return;
+    if (StartNowStarting) {
+        MultiKickClient(id, LOBBY_REFUSE_STARTING);
+        return;
+    }
+    int seat = 0;
+    for (int s = 1; s <= seats() && !seat; ++s)
+        if (!Start_HumanSeat(s) && !Start_ComputerSeat(s)) seat = s;
+    for (int s = 1; s <= seats() && !seat; ++s)
+        if (!Start_HumanSeat(s)) seat = s;
+    int picture = 0;
+    for (int p = 1; p <= LOBBY_SEATS && !picture; ++p)
+        if (PlayerPicKonvert[p] < 0) picture = p;
+    if (!seat || !picture) {
+        MultiKickClient(id, LOBBY_REFUSE_NO_ROOM);
+        Start_SendAktStatusz();
+        return;
+    }
+    PlayerHanyasKliens[seat] = int16_t(id);
+    PlayerPicKonvert[picture] = int16_t(id);
+    PlayerKi[seat] = 1;
+    PlayerClientReady[seat] = 0;
+    PlayerReady[seat] = false;
+    copy_text(PlayerIPAddr[seat], LOBBY_ADDRESS_SIZE, address);
+    Start_SendIPAddrs();
+    Start_SendAktStatusz();
+    for (int s = 1; s <= seats(); ++s)
+        if (s != seat && Start_HumanSeat(s)) Start_SendPic(s, seat);
+}
+
+void Start_ClientJoined(int id, const char* address) {
+    if (!MultiPlayerMode) return;
+    if (MultiPlayer_ClientJoinNo != 0) {
+        MultiKickClient(id, LOBBY_REFUSE_JOIN_PENDING);
+        return;
+    }
+    int seat = 0;
+    for (int s = 1; s <= seats() && !seat; ++s)
+        if (Start_ComputerSeat(s)) seat = s;
+    int picture = 0;
+    for (int p = 1; p <= LOBBY_SEATS && !picture; ++p)
+        if (PlayerPicKonvert[p] < 0) picture = p;
+    if (!seat || !picture) {
+        MultiKickClient(id, LOBBY_REFUSE_NO_JOIN_SEAT);
+        return;
+    }
+    if (__X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ && __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__) {
+        MultiKickClient(id, LOBBY_REFUSE_BATTLES);
+        return;
+    }
+    PlayerHanyasKliens[seat] = int16_t(id);
+    MultiPlayer_ClientJoinNo = seat;
+    copy_text(PlayerIPAddr[seat], LOBBY_ADDRESS_SIZE, address);
+    JoiningPlayerReady = 0;
+    MultiPlayer_JoinLock = Multi_ido + 10;
+    MultiPlayer_JoinLockUnlocked = 0;
+    Start_SendIPAddrs();
+    Start_SendAktStatusz();
+    for (int s = 1; s <= seats(); ++s)
+        if (s != seat && Start_HumanSeat(s)) Start_SendPic(s, seat);
+    const int32_t join_turn = Multi_ido + 11;
+    int32_t seat32 = seat;
+    Multi_Send(2, EN, 4, &seat32, 4, &join_turn, 0);
+}
+
+void Start_ClientDeleted(int id) {
+    if (!MultiPlayerMode) return;
+    if (SuperVisor) {
+        for (int p = 1; p <= LOBBY_SEATS; ++p)
+            if (PlayerPicKonvert[p] == id) PlayerPicKonvert[p] = -1;
+        const int seat = Start_SeatOf(id);
+        if (seat) {
+            // Its computer-player flag stays: the seat gets back the computer player it had, or stays empty.
+            PlayerKi[seat] = 2;
+            PlayerHanyasKliens[seat] = -2;
+            copy_text(PlayerNev[seat], LOBBY_NAME_SIZE, "computer");
+            PlayerClientReady[seat] = 0;
+            PlayerReady[seat] = false;
+        }
+        Start_SendAktStatusz();
+        return;
+    }
+    Start_NewChatText(GetString(14, 5, 3), 1);
+    mark_disconnected(LOBBY_DISCONNECT_HOST_LOST);
+    if (IrcEntered) {
+        AktKepKell = SCREEN_CHAT;
+    } else {
+        ExitToMainScreen();
+        AktKepKell = SCREEN_MAIN_MENU;
+    }
+}
+
+// --- Pictures ------------------------------------------------------------------------------------------------------
+
+bool Start_PictureAcceptable(const uint8_t* b, size_t n) {
+    if (!b || n < 26 || n > size_t(LOBBY_PICTURE_MAX) || b[0] != 'B' || b[1] != 'M') return false;
+    const uint32_t offset = uint32_t(lobby_get32(b + 10));
+    const uint32_t header = uint32_t(lobby_get32(b + 14));
+    int64_t width, height;
+    int bits, compression = 0;
+    if (header == 12) {
+        width = uint16_t(lobby_get16(b + 18));
+        height = uint16_t(lobby_get16(b + 20));
+        bits = uint16_t(lobby_get16(b + 24));
+    } else if (header >= 40 && header <= 124 && n >= 54) {
+        width = lobby_get32(b + 18);
+        height = lobby_get32(b + 22);
+        bits = uint16_t(lobby_get16(b + 28));
+        compression = lobby_get32(b + 30);
+    } else {
+        return false;
+    }
+    if (height < 0) height = -height;
+    if (width < 1 || width > 1024 || height < 1 || height > 1024) return false;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+    if (compression != 0 && compression != 3) return false;
+    if (offset < 14 + header || offset > n) return false;
+    const int64_t row = (width * bits + 31) / 32 * 4;
+    return int64_t(offset) + row * height <= int64_t(n);
+}
+
+void Start_SendPic(int from, int to) {
+    const int p = picture_of_seat(from);
+    if (p <= 0) return;
+    const int key = to == -1 ? -1 : key_of_seat(to);
+    std::vector<uint8_t> item(2);
+    lobby_put16(item.data(), int16_t(p));
+    if (from == EN) {
+        FILE* f = std::fopen("mypic.bmp", "rb");
+        if (!f) return;
+        uint8_t chunk[4096];
+        size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0 && item.size() <= size_t(LOBBY_PICTURE_MAX) + 2)
+            item.insert(item.end(), chunk, chunk + got);
+        std::fclose(f);
+        if (item.size() > size_t(LOBBY_PICTURE_MAX) + 2) {
+            SDL_Log("mypic.bmp is larger than %d bytes; not sent", LOBBY_PICTURE_MAX);
+            return;
+        }
+    } else {
+        if (!KepLetoltve[p]) return;
+        item.insert(item.end(), KepBuffer[p].begin(), KepBuffer[p].end());
+    }
+    Newgame_Send(LOBBY_ITEM_PICTURE, GetMyID(), int(item.size()), item.data(), key);
+}
+
+bool Start_SavePic(const uint8_t* data, int length) {
+    if (!data || length < 2) return false;
+    const int p = lobby_get16(data);
+    if (p < 1 || p > LOBBY_SEATS) {
+        SDL_Log("NETWORK: a picture for number %d; dropped", p);
+        return false;
+    }
+    // The file is handed to the image loader: only a bounded, well-formed BMP is written.
+    if (!Start_PictureAcceptable(data + 2, size_t(length - 2))) {
+        SDL_Log("NETWORK: picture %d of %d bytes is no BMP file the lobby takes; dropped", p, length - 2);
+        return false;
+    }
+    KepBuffer[p].clear();
+    KepLetoltve[p] = 0;
+    KepBufferHossz[p] = 0;
+    char name[32];
+    std::snprintf(name, sizeof name, "extpic%d.bmp", p);
+    if (FILE* f = std::fopen(name, "wb")) {
+        const bool written = std::fwrite(data + 2, 1, size_t(length - 2), f) == size_t(length - 2);
+        if (std::fclose(f) == 0 && written) KepUj[p] = true;
+    }
+    KepBuffer[p].assign(data + 2, data + length);
+    KepBufferHossz[p] = length - 2;
+    KepLetoltve[p] = 1;
+    return true;
+}
+
+bool Start_JoinStateAcceptable(const uint8_t* payload, int length) {
+    if (!payload || length < 8) return false;
+    const uint32_t packed = uint32_t(lobby_get32(payload));
+    const uint32_t unpacked = uint32_t(lobby_get32(payload + 4));
+    // The packed length must be what follows, and the unpacked one bounded, before the loader inflates it.
+    if (packed != uint32_t(length - 8) || unpacked == 0 || unpacked > LOBBY_JOIN_STATE_MAX) {
+        SDL_Log("NETWORK: a join state of %u packed (%d sent) and %u unpacked bytes; dropped", packed, length - 8,
+                unpacked);
+        return false;
+    }
+    return true;
+}
+
+void ReadyToJoinClient() {
+    const int s = MultiPlayer_ClientJoinNo;
+    if (!SuperVisor || s < 1 || s > LOBBY_SEATS) return;
+    PlayerKi[s] = 1;
+    ++ProgramMachines;
+    if (const uint8_t* state = GetSavedGame(s))
+        Newgame_Send(LOBBY_ITEM_JOIN_STATE, 0, lobby_get32(state) + 8, state, PlayerHanyasKliens[s]);
+    SetNewgamePermit(s);
+    MultiPlayer_ClientJoinNo = 0;
+}
+
+// --- Receiving -----------------------------------------------------------------------------------------------------
+
+namespace {
+
+// Items 1: chat lines of any machine.
+bool take_chat() {
+    bool took = false;
+    char text[LOBBY_CHAT_TEXT_MAX + 2];
+    int16_t sender = 0;
+    int length = 0;
+    while (Newgame_Get(LOBBY_ITEM_CHAT, sender, text, LOBBY_CHAT_TEXT_MAX + 1, &length)) {
+        took = true;
+        text[std::clamp(length, 0, LOBBY_CHAT_TEXT_MAX + 1)] = 0;
+        const int seat = Start_SeatOf(sender);
+        char line[LOBBY_CHAT_WIDTH];
+        std::snprintf(line, sizeof line, "%.10s: %s", seat ? PlayerNev[seat] : "!Unknown!", text);
+        Start_NewChatText(line, 3);
+    }
+    return took;
+}
+
+// Items 2: the status record (clients).
+bool take_status() {
+    bool took = false;
+    uint8_t record[STATUS_RECORD_SIZE];
+    int16_t sender = 0;
+    int length = 0;
+    while (Newgame_Get(LOBBY_ITEM_STATUS, sender, record, STATUS_RECORD_SIZE, &length)) {
+        took = true;
+        // Only the host speaks for the set-up.
+        if (SuperVisor || sender != 0 || !Start_AdoptStatus(record, length)) continue;
+        const int seat = Start_SeatOf(GetMyID());
+        if (!seat) {
+            KellMultiplayerBezaras = 1;
+            mark_disconnected(LOBBY_DISCONNECT_NO_SEAT);
+            continue;
+        }
+        EN = ENGRAFIKA = seat;
+        if (!StartFirstDataArrived) {
+            char name[LOBBY_NAME_SIZE];
+            Start_OwnName(name);
+            Newgame_Send(LOBBY_ITEM_NAME, GetMyID(), LOBBY_NAME_SIZE, name, -1);
+            Start_SendPic(EN, 0);
+            StartFirstDataArrived = 1;
+        }
+    }
+    return took;
+}
+
+// The common start on a client: the host's seed arrived.
+void client_start(int32_t seed) {
+    RandomSeedNumber = seed;
+    ProgramPlayers2 = ProgramPlayers;
+    InitNewGame(seed, NEWGAME_MULTIPLAYER, 0, 1);
+    Atlepes = true;
+    start_multi();
+    MultiStartGame(false);
+    SetIdoSpeed(1, true);
+    SetIdoPause(false, true);
+    SetupIdoAlapok();
+    ProgramNowStarting = true;
+}
+
+bool take_one_i32(int16_t type, int16_t& sender, int32_t& value) {
+    uint8_t bytes[4];
+    int length = 0;
+    while (Newgame_Get(type, sender, bytes, 4, &length)) {
+        if (length == 4) {
+            value = lobby_get32(bytes);
+            return true;
+        }
+        SDL_Log("NETWORK: item %d of %d bytes; dropped", int(type), length);
+    }
+    return false;
+}
+
+// Item 8 on the host: the requester's seat moves to seat t.
+void seat_change(int16_t sender, int t) {
+    const int r = Start_SeatOf(sender);
+    if (!r || t < 1 || t > seats() || Start_HumanSeat(t) || r == t) return;
+    const bool join = GameStarted && MultiPlayer_ClientJoinNo != 0;
+    if (join) MultiPlayer_ClientJoinNo = t;
+    if (!join && !Start_HumanSeat(r)) return;
+    swap_seats(r, t);
+    std::swap(PlayerReady[r], PlayerReady[t]);
+    std::swap(PlayerClientReady[r], PlayerClientReady[t]);
+    Start_SendAktStatusz();
+}
+
+bool take_pictures() {
+    bool took = false;
+    int16_t sender = 0;
+    void* bytes = nullptr;
+    int length = 0;
+    while (Newgame_Get_Ptr(LOBBY_ITEM_PICTURE, sender, &bytes, &length)) {
+        took = true;
+        const auto* data = static_cast<const uint8_t*>(bytes);
+        const int seat = Start_SeatOf(sender);
+        // A client may send only the picture of its own number; the host speaks for everybody's.
+        const bool owned = !SuperVisor || (length >= 2 && lobby_get16(data) >= 1 && lobby_get16(data) <= LOBBY_SEATS &&
+                                           PlayerPicKonvert[lobby_get16(data)] == sender);
+        if (seat && owned && Start_SavePic(data, length) && SuperVisor && !GameStarted)
+            for (int s = 1; s <= seats(); ++s)
+                if (Start_HumanSeat(s) && s != seat && s != EN) Start_SendPic(seat, s);
+        std::free(bytes);
+        bytes = nullptr;
+    }
+    return took;
+}
+
+} // namespace
+
+void ReceiveStartData() {
+    if (!MultiPlayerMode) return;
+    for (int rounds = 0; Newgame_IsAny() && rounds < 1000; ++rounds) {
+        bool took = take_chat();
+        took |= take_status();
+        int16_t sender = 0;
+        int32_t value = 0;
+        if (!SuperVisor && take_one_i32(LOBBY_ITEM_SEED, sender, value)) {
+            took = true;
+            if (sender == 0) client_start(value);
+        }
+        if (!SuperVisor) {
+            void* bytes = nullptr;
+            int length = 0;
+            if (Newgame_Get_Ptr(LOBBY_ITEM_JOIN_STATE, sender, &bytes, &length)) {
+                took = true;
+                const auto* state = static_cast<const uint8_t*>(bytes);
+                if (sender == 0 && Start_JoinStateAcceptable(state, length)) {
+                    send_i32(LOBBY_ITEM_JOIN_TAKEN, 0, -1);
+                    SocketProcessAbortive = true;
+                    Start_EnterRunningGame(state, length);
+                }
+                std::free(bytes);
+            }
+        }
+        if (take_one_i32(LOBBY_ITEM_JOIN_TAKEN, sender, value)) took = true;
+        if (take_one_i32(LOBBY_ITEM_JOIN_READY, sender, value)) {
+            took = true;
+            if (SuperVisor && MultiPlayer_ClientJoinNo != 0 && Start_SeatOf(sender) == MultiPlayer_ClientJoinNo)
+                JoiningPlayerReady = 1;
+        }
+        if (take_one_i32(LOBBY_ITEM_READY, sender, value)) {
+            took = true;
+            const int seat = Start_SeatOf(sender);
+            if (SuperVisor && seat) {
+                char line[64];
+                std::snprintf(line, sizeof line, "Player %.10s ready.", PlayerNev[seat]);
+                Start_NewChatText(line, 7);
+                PlayerClientReady[seat] = 1;
+            }
+        }
+        {
+            uint8_t two[2];
+            int length = 0;
+            if (Newgame_Get(LOBBY_ITEM_START, sender, two, 2, &length)) {
+                took = true;
+                if (!SuperVisor && sender == 0) {
+                    StartNowStarting = 1;
+                    send_i32(LOBBY_ITEM_START_ACK, EN, -1);
+                }
+            }
+        }
+        while (take_one_i32(LOBBY_ITEM_START_ACK, sender, value)) {
+            took = true;
+            // A machine acknowledges for its own seat only.
+            if (SuperVisor && value >= 1 && value <= LOBBY_SEATS && Start_SeatOf(sender) == value)
+                PlayerReady[value] = true;
+        }
+        while (take_one_i32(LOBBY_ITEM_SEAT, sender, value)) {
+            took = true;
+            if (SuperVisor && !StartNowStarting) seat_change(sender, value);
+        }
+        {
+            char name[LOBBY_NAME_SIZE];
+            int length = 0;
+            while (Newgame_Get(LOBBY_ITEM_NAME, sender, name, LOBBY_NAME_SIZE, &length)) {
+                took = true;
+                const int seat = Start_SeatOf(sender);
+                if (!SuperVisor || !seat) continue;
+                std::memset(PlayerNev[seat], 0, LOBBY_NAME_SIZE);
+                std::memcpy(PlayerNev[seat], name, size_t(std::clamp(length, 0, LOBBY_NAME_SIZE - 1)));
+                Start_SendAktStatusz();
+            }
+        }
+        took |= take_pictures();
+        {
+            uint8_t addresses[9 * LOBBY_ADDRESS_SIZE];
+            int length = 0;
+            while (Newgame_Get(LOBBY_ITEM_ADDRESSES, sender, addresses, int(sizeof addresses), &length)) {
+                took = true;
+                if (SuperVisor || sender != 0 || length != int(sizeof addresses)) continue;
+                for (int s = 0; s <= LOBBY_SEATS; ++s) {
+                    std::memcpy(PlayerIPAddr[s], addresses + size_t(s) * LOBBY_ADDRESS_SIZE, LOBBY_ADDRESS_SIZE);
+                    PlayerIPAddr[s][LOBBY_ADDRESS_SIZE - 1] = 0;
+                }
+            }
+        }
+        // Items of other types are not the lobby's: they wait where they are, and the loop does not wait on them.
+        if (!took) break;
+    }
+}
+
+int GetKivo(int seat, float t) {
+    if (t >= 0.6f) return -1;
+    return std::max(0, int(800 * t - 50 * float(8 - seat)));
+}
+
+// --- The start -----------------------------------------------------------------------------------------------------
+
+void start_multi() {
+    AktKep = STARTSCREEN;
+    if (Start_MultiHook) Start_MultiHook();
+}
+
+void FRISSIT_Start() {
+    ReceiveStartData();
+    if (!MultiPlayerMode || !SuperVisor || !StartNowStarting) return;
+    for (int s = 1; s <= seats(); ++s)
+        if (Start_HumanSeat(s) && !PlayerReady[s]) return;
+    c_srand(kxclock::ticks());
+    RandomSeedNumber = random(0x7fffffff);
+    Start_SendAktStatusz();
+    send_i32(LOBBY_ITEM_SEED, RandomSeedNumber, -1);
+    MultiStartGame(false);
+    ProgramPlayers2 = ProgramPlayers;
+    InitNewGame(RandomSeedNumber, NEWGAME_MULTIPLAYER, 0, 1);
+    if (MultiplayerStartStory != 0) {
+        const int32_t story = MultiplayerStartStory;
+        Multi_Send(101, EN, 4, &story, 0);
+    }
+    Atlepes = true;
+    start_multi();
+    SetupIdoAlapok();
+    ProgramNowStarting = true;
+    StartNowStarting = 0;
+}
+
+namespace {
+QTV_AT_START(Legacy_RegisterReset([] {
+    for (int e = 0; e < 19; ++e) {
+        PlayerIPAddr[e][0] = 0;
+        PlayerPicKonvert[e] = -1;
+        PlayerClientReady[e] = 0;
+        PlayerReady[e] = false;
+    }
+    for (int p = 0; p < 9; ++p) {
+        KepLetoltve[p] = 0;
+        KepBuffer[p].clear();
+        KepBufferHossz[p] = 0;
+        KepUj[p] = false;
+    }
+    ProgramMode = 0;
+    MultiplayerBattleStatusz = 0;
+    MultiplayerStartStory = 0;
+    RandomSeedNumber = 0;
+    StartNowStarting = StartFirstDataArrived = StartRejoinMode = YouAreReadyToJoin = StartVoltKepem = 0;
+    JoiningPlayerReady = 0;
+    IrcEntered = false;
+    std::memset(StartChatSzovegek, 0, sizeof StartChatSzovegek);
+    std::memset(StartChatColor, 0, sizeof StartChatColor);
+    StartHanyChatSzoveg = 0;
+}));
+} // namespace

@@ -1,0 +1,168 @@
+// The multiplayer set-up lobby's rules: its seats, computer players and options, its chat lines, the pre-game
+// items the host and its clients exchange (the 668-byte status record among them), seat assignment as machines
+// arrive and leave, player pictures, and the common start. The lobby screen (menus/start_screen) draws this state
+// and calls the actions below; everything here runs headless on the legacy thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+constexpr int LOBBY_SEATS = 8;
+constexpr int LOBBY_NAME_SIZE = 11;    // a seat's name: 10 characters and the NUL
+constexpr int LOBBY_ADDRESS_SIZE = 50; // a seat's peer address text
+constexpr int LOBBY_CHAT_LINES = 30;
+constexpr int LOBBY_CHAT_WIDTH = 111;
+constexpr int LOBBY_CHAT_TEXT_MAX = 42; // a received chat line's characters, before its NUL
+constexpr int STATUS_RECORD_SIZE = 668;
+// The largest picture file a peer may send: a player's head picture is a few kilobytes.
+constexpr int LOBBY_PICTURE_MAX = 256 * 1024;
+// The largest join state a joining client unpacks: a whole saved game is well below it.
+constexpr uint32_t LOBBY_JOIN_STATE_MAX = 16u * 1024 * 1024;
+
+// The lobby's pre-game item types.
+enum : int16_t {
+    LOBBY_ITEM_CHAT = 1,
+    LOBBY_ITEM_STATUS = 2,
+    LOBBY_ITEM_SEED = 3,
+    LOBBY_ITEM_START = 4,
+    LOBBY_ITEM_START_ACK = 7,
+    LOBBY_ITEM_SEAT = 8,
+    LOBBY_ITEM_NAME = 9,
+    LOBBY_ITEM_PICTURE = 10,
+    LOBBY_ITEM_JOIN_STATE = 30,
+    LOBBY_ITEM_JOIN_TAKEN = 31,
+    LOBBY_ITEM_JOIN_READY = 32,
+    LOBBY_ITEM_READY = 33,
+    LOBBY_ITEM_ADDRESSES = 141,
+};
+
+// Refusal and disconnection reasons of the lobby.
+enum : int {
+    LOBBY_REFUSE_BATTLES = 1,
+    LOBBY_REFUSE_STARTING = 4,
+    LOBBY_REFUSE_NO_ROOM = 5,
+    LOBBY_REFUSE_JOIN_PENDING = 6,
+    LOBBY_REFUSE_NO_JOIN_SEAT = 7,
+    LOBBY_DISCONNECT_NO_SEAT = 5,
+    LOBBY_DISCONNECT_RELAY_LOST = 11,
+    LOBBY_DISCONNECT_HOST_LOST = 13,
+};
+
+// --- Seats (entries 1 to 8; the tables have 19 entries like every empire table) -----------------------------------
+
+extern char PlayerIPAddr[19][LOBBY_ADDRESS_SIZE]; // the peer address text of the machine playing the seat
+extern int16_t PlayerPicKonvert[19];              // per picture number 1 to 8 the connection id owning it, -1 free
+extern int16_t PlayerClientReady[19];             // the player pressed Ready (host's view)
+extern bool PlayerReady[19];                      // the machine acknowledged the start (host's view)
+extern int32_t KepLetoltve[9];                    // per picture number: a picture was received
+extern std::vector<uint8_t> KepBuffer[9];         // per picture number: the received file's bytes
+extern int32_t KepBufferHossz[9];                 // and their count
+// Per picture number: the received picture changed since the screen last loaded it.
+extern bool KepUj[9];
+
+// --- Options -------------------------------------------------------------------------------------------------------
+
+extern int32_t ProgramMode;               // 0 local game, 1 online multiplayer, 2 local-network multiplayer
+extern int32_t ProgramGalaxyShape;        // kept with the saved game's variables
+extern int32_t MultiplayerBattleStatusz;  // battles resolved unseen: 0 none, 1 ground, 2 space, 3 both
+extern int32_t MultiplayerStartStory;     // the story started with the game, 0 none
+extern int32_t RandomSeedNumber;          // the seed of the common start
+
+// --- Flags ---------------------------------------------------------------------------------------------------------
+
+extern int32_t StartNowStarting;      // the start is under way: options and seats are fixed
+extern int32_t StartFirstDataArrived; // a client has its first status record
+extern int32_t StartRejoinMode;       // a client joins a game that already runs
+extern int32_t YouAreReadyToJoin;     // a client pressed Ready
+extern int32_t StartVoltKepem;        // this machine has a picture of its own ("mypic.bmp")
+extern int32_t JoiningPlayerReady;    // host: the joining player pressed Ready
+extern bool IrcEntered;               // the lobby was entered from the chat screen
+
+// --- Chat ----------------------------------------------------------------------------------------------------------
+
+extern char StartChatSzovegek[LOBBY_CHAT_LINES + 1][LOBBY_CHAT_WIDTH]; // lines 1 to 30
+extern int32_t StartChatColor[LOBBY_CHAT_LINES + 1];
+extern int32_t StartHanyChatSzoveg;
+
+// --- Texts ---------------------------------------------------------------------------------------------------------
+
+extern char PlanetsText[4][20];
+extern char SebessegText[4][20];
+extern char SimulateText[4][50];
+
+// Fills the three text tables (the planet counts from the loaded text table).
+void Start_LoadStrings();
+
+// --- Set-up --------------------------------------------------------------------------------------------------------
+
+// The lobby's defaults, called before the screen switch into it.
+void Start_Init();
+// Places HanyGepiJatekos computer players on seats that are not human, drawn from random stream 1.
+void RegenerateMultiplayerComputers();
+// Announces the game to the relay server ("nfr:%d,nam:%s,lng:%d,plf:%d").
+void SendServerParams();
+// The player name for a seat: the settings store's MultiplayerNev cut to 10 characters.
+void Start_OwnName(char out[LOBBY_NAME_SIZE]);
+// Seat predicates on entries 1 to 8.
+bool Start_HumanSeat(int s);
+bool Start_ComputerSeat(int s);
+int Start_HumanCount();
+// The first seat 1 to ProgramPlayers played by the connection id, 0 none.
+int Start_SeatOf(int id);
+
+// --- Chat lines ----------------------------------------------------------------------------------------------------
+
+// Appends a chat line in a colour (1 connection lost, 2 story, 3 received, 6 own, 7 ready notices).
+void Start_NewChatText(const char* text, int colour);
+
+// --- Actions of the screen's zones ---------------------------------------------------------------------------------
+
+void Start_SetPlanets(int planets);
+void Start_SetSpeedRule(int only_host);
+void Start_SetComputers(int count);
+void Start_NextBattleOption();
+// Host: exchanges the own seat with seat s (not human). Client: asks the host for seat s (item 8).
+void Start_ChooseSeat(int s);
+// Host: marks itself ready and, when every human seat is ready and two seats play, begins the start.
+// Client: sends Ready (item 33, or 32 when joining a running game).
+void Start_PressStart();
+
+// --- Items ---------------------------------------------------------------------------------------------------------
+
+// The status record, little-endian and packed, built from and copied into the tables.
+struct StatusRecord {
+    uint8_t bytes[STATUS_RECORD_SIZE];
+};
+StatusRecord Start_BuildStatus();
+// Copies a record into the tables; false (nothing changed) for a record whose values are out of range.
+bool Start_AdoptStatus(const uint8_t* bytes, int length);
+
+void Start_SendAktStatusz();
+void Start_SendIPAddrs();
+void ReceiveStartData();
+void Start_ClientArrived(int id, const char* address);
+void Start_ClientJoined(int id, const char* address);
+void Start_ClientDeleted(int id);
+void Start_SendPic(int from, int to);
+// Stores a received picture item (i16 number, then the BMP file); false when it is refused.
+bool Start_SavePic(const uint8_t* data, int length);
+// Whether the bytes are a BMP file the picture loader may be given (header, sizes, dimensions).
+bool Start_PictureAcceptable(const uint8_t* bytes, size_t length);
+// Whether a join state item (u32 packed length, u32 unpacked length, zlib data) may be given to the loader.
+bool Start_JoinStateAcceptable(const uint8_t* payload, int length);
+// Host: the held join is released; the joining seat becomes human and is sent the game (item 30).
+void ReadyToJoinClient();
+
+// The slide offset of a seat at the fade value t (T, or E while leaving): -1 while the seats are hidden.
+int GetKivo(int seat, float t);
+
+// --- The start -----------------------------------------------------------------------------------------------------
+
+// The lobby's part of every scheduler pump: the pre-game items, then on the host the start once every human
+// seat has acknowledged it.
+void FRISSIT_Start();
+// Sets the screen to the first game screen and switches the main menu's side lights off.
+void start_multi();
+// What the main menu's scene does as the game starts (its lights go out); filled by the lobby screen.
+extern void (*Start_MultiHook)();

@@ -1,0 +1,475 @@
+#include "sources_base/network/lobby.h"
+
+#include "sources_base/menus/mainscr.h"
+#include "sources_base/menus/newgame.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/placeholders/call_log.h"
+#include "sources_base/shell/options.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_turns.h"
+#include "tests/support/fake_relay.h"
+#include "tests/support/image_writer.h"
+#include "tests/support/lobby_peers.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::lobby_peers_t;
+
+// The host's announcements go to a relay client on a made-up link, removed with the test.
+class LobbyRules : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Legacy_ResetAll();
+        Placeholder_Calls().clear();
+        relay.emplace();
+    }
+    void TearDown() override {
+        Legacy_ResetAll();
+        relay.reset();
+    }
+
+    std::optional<testsupport::FakeRelay> relay;
+};
+
+int computer_seats() {
+    int n = 0;
+    for (int s = 1; s <= 8; ++s) n += Start_ComputerSeat(s);
+    return n;
+}
+
+// The chat lines of the current peer that equal the text.
+int chat_lines_equal(const char* text) {
+    int n = 0;
+    for (int i = 1; i <= StartHanyChatSzoveg; ++i) n += std::strcmp(StartChatSzovegek[i], text) == 0;
+    return n;
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+std::string file_bytes(const std::string& path) { return testsupport::read_file(path); }
+
+TEST_F(LobbyRules, ComputerPlayersFillOnlyTheSeatsNoHumanHas) {
+    struct Case {
+        int humans, asked, placed;
+    } cases[] = {{3, 6, 5}, {2, 6, 6}, {1, 0, 0}, {8, 3, 0}, {1, -4, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.humans);
+        Legacy_ResetAll();
+        SuperVisor = true;
+        EN = 1;
+        Start_Init();
+        for (int s = 2; s <= c.humans; ++s) PlayerKi[s] = 1;
+        Start_SetComputers(c.asked);
+        EXPECT_EQ(HanyGepiJatekos, c.placed);
+        EXPECT_EQ(computer_seats(), c.placed);
+        for (int s = 1; s <= c.humans; ++s) EXPECT_FALSE(Start_ComputerSeat(s));
+        if (c.humans + c.placed == 8) {
+            for (int s = 1; s <= 8; ++s) EXPECT_TRUE(Start_HumanSeat(s) || Start_ComputerSeat(s));
+        }
+    }
+}
+
+TEST_F(LobbyRules, TheHostsSeatIsOneWithItsNameCutToTenCharacters) {
+    SuperVisor = true;
+    std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "AVeryLongPlayerNameIndeed");
+    Start_Init();
+    EXPECT_STREQ(PlayerNev[1], "AVeryLongP");
+    EXPECT_EQ(PlayerHanyasKliens[1], 0);
+    EXPECT_EQ(PlayerPicKonvert[1], 0);
+    EXPECT_EQ(ServerBirodalom, 1);
+    EXPECT_EQ(HanyBolygo, 40);
+    EXPECT_EQ(HanyGepiJatekos, 2);
+    for (int s = 2; s <= 8; ++s) {
+        EXPECT_EQ(PlayerHanyasKliens[s], -2);
+        EXPECT_EQ(PlayerPicKonvert[s], -1);
+        EXPECT_EQ(PlayerFaj[s], s);
+        if (!Start_ComputerSeat(s)) {
+            EXPECT_STREQ(PlayerNev[s], "computer");
+        }
+    }
+}
+
+TEST_F(LobbyRules, TheThirtyFirstChatLinePushesOutTheFirstAndLinesKeepTheirColours) {
+    for (int i = 1; i <= 31; ++i) Start_NewChatText(("line " + std::to_string(i) + "\r\n").c_str(), i % 7);
+    ASSERT_EQ(StartHanyChatSzoveg, 30);
+    EXPECT_STREQ(StartChatSzovegek[1], "line 2");
+    EXPECT_EQ(StartChatColor[1], 2);
+    EXPECT_STREQ(StartChatSzovegek[30], "line 31");
+    EXPECT_EQ(StartChatColor[30], 31 % 7);
+    // A line keeps at most 100 characters.
+    Start_NewChatText(std::string(150, 'x').c_str(), 3);
+    EXPECT_EQ(std::strlen(StartChatSzovegek[30]), 100u);
+}
+
+TEST_F(LobbyRules, PlanetCountOnTheChosenValueSendsNothingTheOtherOptionsAlwaysSend) {
+    SuperVisor = true;
+    MultiPlayerMode = true;
+    EN = 1;
+    Start_Init();
+    relay->take_sent();
+    Start_SetPlanets(40);
+    EXPECT_EQ(relay->count_sent("cmd:info,nfr:"), 0);
+    Start_SetPlanets(60);
+    EXPECT_EQ(HanyBolygo, 60);
+    EXPECT_EQ(relay->count_sent("cmd:info,nfr:"), 1);
+    Start_SetSpeedRule(1);
+    Start_SetSpeedRule(1);
+    Start_NextBattleOption();
+    EXPECT_EQ(relay->count_sent("cmd:info,nfr:"), 4);
+    EXPECT_TRUE(OnlyServerCanModifyTime);
+    EXPECT_EQ(MultiplayerBattleStatusz, 1);
+    for (int i = 0; i < 3; ++i) Start_NextBattleOption();
+    EXPECT_EQ(MultiplayerBattleStatusz, 0);
+}
+
+TEST_F(LobbyRules, TheServerAnnouncementCountsFreeSeatsAndCarriesTheNameInBase64) {
+    SuperVisor = true;
+    EN = 1;
+    Lang = 3;
+    std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Hosty");
+    relay->take_sent();
+    Start_Init();
+    const std::vector<std::string> sent = relay->take_sent();
+    ASSERT_FALSE(sent.empty());
+    // 8 seats less 2 computers and the host: 5 free; "Hosty" in base64 is "SG9zdHk=".
+    EXPECT_EQ(sent.back().rfind("cmd:info,nfr:5,nam:SG9zdHk=,lng:3,plf:", 0), 0u) << sent.back();
+}
+
+TEST_F(LobbyRules, TheHostPressingAComputerSeatChangesPlacesWithItsComputerPlayer) {
+    SuperVisor = true;
+    EN = 1;
+    Start_Init();
+    for (int s = 1; s <= 8; ++s) BirodalomEl[s] = 0;
+    BirodalomEl[4] = 1;
+    Start_ChooseSeat(4);
+    EXPECT_EQ(EN, 4);
+    EXPECT_TRUE(Start_HumanSeat(4));
+    EXPECT_EQ(PlayerHanyasKliens[4], 0);
+    EXPECT_TRUE(Start_ComputerSeat(1));
+    EXPECT_EQ(PlayerFaj[4], 4); // races stay with the seats
+    // A human seat cannot be taken.
+    Start_ChooseSeat(4);
+    EXPECT_EQ(EN, 4);
+}
+
+// --- The status record -----------------------------------------------------------------------------------------
+
+TEST_F(LobbyRules, TheStatusRecordRoundTripsByteExact) {
+    SuperVisor = true;
+    EN = 3;
+    Start_Init();
+    ProgramMode = 1;
+    HanyBolygo = 80;
+    MultiplayerBattleStatusz = 3;
+    OnlyServerCanModifyTime = true;
+    ServerBirodalom = 3;
+    PlayerKi[3] = 1;
+    PlayerHanyasKliens[3] = 0;
+    PlayerHanyasKliens[5] = 4;
+    PlayerPicKonvert[2] = 4;
+    std::snprintf(PlayerNev[5], 11, "%s", "Alice");
+    std::snprintf(PlayerIPAddr[5], 50, "%s", "client_104");
+    const StatusRecord sent = Start_BuildStatus();
+    // Offsets as the wire has them, written by hand.
+    EXPECT_EQ(sent.bytes[12], 8);  // ProgramPlayers
+    EXPECT_EQ(sent.bytes[20], 3);  // ServerBirodalom
+    EXPECT_EQ(sent.bytes[28], 80); // HanyBolygo
+    EXPECT_EQ(sent.bytes[36], 3);  // MultiplayerBattleStatusz
+    EXPECT_EQ(sent.bytes[40], 1);  // OnlyServerCanModifyTime
+    EXPECT_EQ(sent.bytes[44 + 3], 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent.bytes + 81 + 5 * 11)), "Alice");
+    EXPECT_EQ(sent.bytes[180 + 2 * 5], 4);
+    EXPECT_EQ(sent.bytes[198 + 2 * 2], 4);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent.bytes + 216 + 5 * 50)), "client_104");
+
+    Legacy_ResetAll();
+    ASSERT_TRUE(Start_AdoptStatus(sent.bytes, STATUS_RECORD_SIZE));
+    const StatusRecord again = Start_BuildStatus();
+    EXPECT_EQ(std::memcmp(sent.bytes, again.bytes, STATUS_RECORD_SIZE), 0);
+}
+
+TEST_F(LobbyRules, AStatusRecordWithValuesOutOfRangeChangesNothing) {
+    SuperVisor = true;
+    Start_Init();
+    const StatusRecord good = Start_BuildStatus();
+    struct Case {
+        size_t offset;
+        uint8_t value;
+    } cases[] = {{12, 0}, {12, 9}, {15, 0x80}, {20, 9}, {24, 9}, {28, 0}, {29, 1}, {36, 4}, {72 + 1, 0}, {72 + 8, 15}};
+    testsupport::LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        StatusRecord bad = good;
+        bad.bytes[c.offset] = c.value;
+        HanyBolygo = 60;
+        EXPECT_FALSE(Start_AdoptStatus(bad.bytes, STATUS_RECORD_SIZE));
+        EXPECT_EQ(HanyBolygo, 60);
+    }
+    EXPECT_FALSE(Start_AdoptStatus(good.bytes, STATUS_RECORD_SIZE - 1));
+}
+
+TEST_F(LobbyRules, AJoinStateIsTakenOnlyWithItsOwnLengthAndABoundedSize) {
+    auto item = [](uint32_t packed, uint32_t unpacked, size_t body) {
+        std::vector<uint8_t> b(8 + body, 0x78);
+        std::memcpy(b.data(), &packed, 4);
+        std::memcpy(b.data() + 4, &unpacked, 4);
+        return b;
+    };
+    struct Case {
+        std::vector<uint8_t> bytes;
+        bool taken;
+    } cases[] = {
+        {item(10, 5000, 10), true},
+        {item(11, 5000, 10), false},           // announces more than came
+        {item(9, 5000, 10), false},            // less
+        {item(10, 0, 10), false},              // nothing to unpack
+        {item(10, 0x7fffffff, 10), false},     // a bomb
+        {item(0xfffffff8u, 5000, 10), false},  // wraps when 8 is added
+        {std::vector<uint8_t>(7, 0), false},   // no head
+    };
+    testsupport::LogCapture log;
+    for (const Case& c : cases) EXPECT_EQ(Start_JoinStateAcceptable(c.bytes.data(), int(c.bytes.size())), c.taken);
+}
+
+TEST_F(LobbyRules, OnlyABoundedWellFormedBmpIsAcceptedAsAPicture) {
+    const std::string good = testsupport::bmp8(4, 4);
+    const std::string core = testsupport::bmp_core(2, 2);
+    auto ok = [](const std::string& b) {
+        return Start_PictureAcceptable(reinterpret_cast<const uint8_t*>(b.data()), b.size());
+    };
+    EXPECT_TRUE(ok(good));
+    EXPECT_TRUE(ok(testsupport::bmp8(4, -4)));
+    EXPECT_FALSE(ok(good.substr(0, good.size() - 1))); // pixels cut short
+    EXPECT_FALSE(ok("GIF89a" + good.substr(6)));
+    EXPECT_FALSE(ok(testsupport::bmp8(5000, 1)));
+    EXPECT_FALSE(ok(good + std::string(LOBBY_PICTURE_MAX, 0)));
+    std::string bad_offset = good;
+    bad_offset[10] = char(0xff), bad_offset[11] = char(0xff);
+    EXPECT_FALSE(ok(bad_offset));
+    (void)core;
+}
+
+TEST_F(LobbyRules, TheSlideOffsetHidesTheSeatsUntilSixTenthsAndBringsSeatOneInFirst) {
+    EXPECT_LT(GetKivo(1, 0.6f), 0);
+    EXPECT_LT(GetKivo(8, 0.9f), 0);
+    EXPECT_EQ(GetKivo(1, 0.4375f), 0);
+    EXPECT_GT(GetKivo(1, 0.45f), 0);
+    EXPECT_GT(GetKivo(8, 0.01f), 0);
+    EXPECT_EQ(GetKivo(8, 0.0f), 0);
+    EXPECT_EQ(GetKivo(2, 0.5f), 400 - 300);
+}
+
+// --- Three peers -------------------------------------------------------------------------------------------------
+
+// The peers bring their own relay client.
+class LobbyPeers : public ::testing::Test {
+protected:
+    void SetUp() override { Legacy_ResetAll(); }
+    void TearDown() override { Legacy_ResetAll(); }
+};
+
+TEST_F(LobbyPeers, ArrivalsTakeEmptySeatsInOrderThenTheFirstComputerSeatWhichGetsItsComputerBack) {
+    lobby_peers_t peers;
+    peers.as(0, [] {
+        for (int s = 1; s <= 8; ++s) BirodalomEl[s] = 0;
+        BirodalomEl[3] = BirodalomEl[5] = 1;
+    });
+    const int expected[] = {2, 4, 6, 7, 8, 3};
+    for (int i = 0; i < 6; ++i) peers.connect("P" + std::to_string(i + 1));
+    peers.pump();
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        peers.as(i + 1, [&] {
+            EXPECT_EQ(EN, expected[i]);
+            EXPECT_STREQ(PlayerNev[expected[i]], ("P" + std::to_string(i + 1)).c_str());
+        });
+    }
+    peers.as(0, [] {
+        EXPECT_TRUE(Start_HumanSeat(3));
+        EXPECT_EQ(PlayerPicKonvert[7], PlayerHanyasKliens[3]);
+    });
+    peers.drop(6);
+    peers.as(0, [] {
+        EXPECT_FALSE(Start_HumanSeat(3));
+        EXPECT_TRUE(Start_ComputerSeat(3));
+        EXPECT_STREQ(PlayerNev[3], "computer");
+        EXPECT_EQ(PlayerPicKonvert[7], -1);
+    });
+    // The others see the seat as it is again.
+    peers.as(1, [] { EXPECT_TRUE(Start_ComputerSeat(3)); });
+}
+
+TEST_F(LobbyPeers, AClientsChatLineShowsOnceOnEveryMachine) {
+    lobby_peers_t peers;
+    peers.connect("Alice");
+    peers.connect("Bob");
+    peers.pump();
+    peers.as(1, [] {
+        Start_NewChatText("Alice: hi there", 6);
+        SendLine("hi there");
+    });
+    peers.pump();
+    peers.pump();
+    for (int p = 0; p < 3; ++p) peers.as(p, [&] { EXPECT_EQ(chat_lines_equal("Alice: hi there"), 1) << p; });
+}
+
+TEST_F(LobbyPeers, AnOverlongOrUnterminatedChatItemShowsNoMoreThanItsLimit) {
+    lobby_peers_t peers;
+    peers.connect("Alice");
+    peers.pump();
+    testsupport::LogCapture log;
+    peers.as(1, [] {
+        const std::string longer(60, 'y');
+        Newgame_Send(1, GetMyID(), int(longer.size()) + 1, longer.c_str(), -1);
+        const char unterminated[5] = {'a', 'b', 'c', 'd', 'e'};
+        Newgame_Send(1, GetMyID(), 5, unterminated, -1);
+    });
+    peers.pump();
+    peers.as(0, [] {
+        EXPECT_EQ(chat_lines_equal("Alice: abcde"), 1);
+        for (int i = 1; i <= StartHanyChatSzoveg; ++i) EXPECT_EQ(std::strstr(StartChatSzovegek[i], "yyy"), nullptr);
+    });
+}
+
+TEST_F(LobbyPeers, SeatRequestsMoveOnlyTheRequesterAndOnlyToSeatsNoHumanHas) {
+    lobby_peers_t peers;
+    peers.connect("Alice");
+    peers.connect("Bob");
+    peers.pump();
+    int alice = 0, bob = 0;
+    peers.as(1, [&] { alice = EN; });
+    peers.as(2, [&] { bob = EN; });
+    for (int target : {1, bob, 0, 9, -3, 100000}) peers.as(1, [&] {
+        int32_t v = target;
+        Newgame_Send(8, GetMyID(), 4, &v, -1);
+    });
+    peers.pump();
+    peers.as(1, [&] { EXPECT_EQ(EN, alice); });
+    int free_seat = 0;
+    peers.as(0, [&] {
+        for (int s = 8; s >= 1 && !free_seat; --s)
+            if (!Start_HumanSeat(s)) free_seat = s;
+    });
+    peers.as(1, [&] { Start_ChooseSeat(free_seat); });
+    peers.pump();
+    peers.as(1, [&] { EXPECT_EQ(EN, free_seat); });
+    peers.as(2, [&] { EXPECT_EQ(EN, bob); });
+    peers.as(0, [&] { EXPECT_STREQ(PlayerNev[free_seat], "Alice"); });
+    // Once ready a client asks for no other seat.
+    peers.as(1, [&] {
+        Start_PressStart();
+        Start_ChooseSeat(alice);
+    });
+    peers.pump();
+    peers.as(1, [&] { EXPECT_EQ(EN, free_seat); });
+}
+
+TEST_F(LobbyPeers, APictureReachesTheOtherClientsThroughTheHostAndLaterArrivalsGetTheStoredCopy) {
+    lobby_peers_t peers;
+    const std::string host_picture = testsupport::bmp8(4, 4);
+    const std::string alice_picture = testsupport::bmp8(8, 8);
+    write_file(peers.folder(0) + "/mypic.bmp", host_picture);
+    peers.connect("Bob");
+    const int alice = peers.connect("Alice", alice_picture);
+    peers.pump();
+    int number = 0;
+    peers.as(alice, [&] {
+        for (int p = 1; p <= 8; ++p)
+            if (PlayerPicKonvert[p] == GetMyID()) number = p;
+    });
+    ASSERT_EQ(number, 3); // the host has 1, Bob 2
+    const std::string name = "/extpic3.bmp";
+    EXPECT_EQ(file_bytes(peers.folder(0) + name), alice_picture);
+    EXPECT_EQ(file_bytes(peers.folder(1) + name), alice_picture);
+    EXPECT_EQ(file_bytes(peers.folder(1) + "/extpic1.bmp"), host_picture);
+    const int carl = peers.connect("Carl");
+    peers.pump();
+    EXPECT_EQ(file_bytes(peers.folder(carl) + name), alice_picture);
+    EXPECT_EQ(file_bytes(peers.folder(carl) + "/extpic1.bmp"), host_picture);
+    peers.as(carl, [] {
+        EXPECT_EQ(KepLetoltve[3], 1);
+        EXPECT_TRUE(KepUj[3]);
+    });
+}
+
+TEST_F(LobbyPeers, AClientsPictureUnderAnotherNumberOrNotABmpIsNotWritten) {
+    lobby_peers_t peers;
+    peers.connect("Alice");
+    peers.connect("Bob");
+    peers.pump();
+    testsupport::LogCapture log;
+    peers.as(1, [] {
+        std::string item = "\x01";
+        item += '\0';
+        item += testsupport::bmp8(4, 4); // number 1 is the host's
+        Newgame_Send(10, GetMyID(), int(item.size()), item.data(), -1);
+        std::string junk = "\x02";
+        junk += '\0';
+        junk += std::string(100, 'z');
+        Newgame_Send(10, GetMyID(), int(junk.size()), junk.data(), -1);
+    });
+    peers.pump();
+    EXPECT_EQ(file_bytes(peers.folder(0) + "/extpic1.bmp"), "");
+    EXPECT_EQ(file_bytes(peers.folder(0) + "/extpic2.bmp"), "");
+    EXPECT_EQ(file_bytes(peers.folder(2) + "/extpic1.bmp"), "");
+}
+
+TEST_F(LobbyPeers, TheCommonStartRunsItemsFourSevenThreeAndEveryPeerTakesTheSameSeed) {
+    lobby_peers_t peers;
+    peers.connect("Alice");
+    peers.connect("Bob");
+    peers.pump();
+    // Not everybody ready: the start waits.
+    peers.as(0, [] { Start_PressStart(); });
+    peers.as(0, [] { EXPECT_EQ(StartNowStarting, 0); });
+    peers.as(1, [] { Start_PressStart(); });
+    peers.as(2, [] { Start_PressStart(); });
+    peers.pump();
+    peers.as(0, [] {
+        EXPECT_EQ(chat_lines_equal("Player Alice ready."), 1);
+        Start_PressStart();
+        EXPECT_EQ(StartNowStarting, 1);
+    });
+    peers.as(1, [] { EXPECT_EQ(StartNowStarting, 1); });
+    // A machine connecting now is refused with reason 4 and gets no seat.
+    const int late = peers.connect("Late");
+    peers.as(0, [] {
+        for (int s = 1; s <= 8; ++s) EXPECT_NE(PlayerHanyasKliens[s], 3);
+    });
+    EXPECT_TRUE(peers.kicked(late, 4));
+    peers.pump();
+    peers.pump();
+    std::vector<int32_t> seeds;
+    for (int p = 0; p < 3; ++p) peers.as(p, [&] {
+        EXPECT_TRUE(GameStarted) << p;
+        EXPECT_EQ(AktKep, STARTSCREEN) << p;
+        seeds.push_back(RandomSeedNumber);
+    });
+    EXPECT_EQ(seeds[1], seeds[0]);
+    EXPECT_EQ(seeds[2], seeds[0]);
+    // The hand-shake's items in the order they travelled: the start (4) to the clients, their acknowledgements
+    // (7), then the seed (3).
+    std::vector<int> order;
+    for (const auto& item : peers.items())
+        if (item.type == 4 || item.type == 7 || item.type == 3)
+            if (order.empty() || order.back() != item.type) order.push_back(item.type);
+    EXPECT_EQ(order, (std::vector<int>{4, 7, 3}));
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+// A host and its clients in the set-up lobby in one process; see the header.
+#include "tests/support/lobby_peers.h"
+
+#include "sources_base/menus/mainscr.h"
+#include "sources_base/menus/newgame.h"
+#include "sources_base/network/discovery.h"
+#include "sources_base/network/lobby.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/shell/options.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/multipl_turns.h"
+#include "sources_base/world/routines.h"
+#include "kxlib/Tools/StringEncoder.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace testsupport {
+
+namespace {
+
+struct region_t {
+    void* at;
+    size_t size;
+};
+
+#define REGION(x) region_t{static_cast<void*>(&(x)), sizeof(x)}
+
+// Everything that is one peer's own: the lobby's tables and the links.
+const std::vector<region_t>& regions() {
+    static const std::vector<region_t> list = {
+        REGION(PlayerKi), REGION(PlayerFaj), REGION(PlayerNev), REGION(BirodalomEl), REGION(PlayerHanyasKliens),
+        REGION(PlayerIPAddr), REGION(PlayerPicKonvert), REGION(PlayerClientReady), REGION(PlayerReady),
+        REGION(KepLetoltve), REGION(KepBufferHossz), REGION(KepUj), REGION(EN), REGION(ENGRAFIKA),
+        REGION(ProgramMode), REGION(Nehezseg), REGION(ProgramSebesseg), REGION(ProgramPlayers),
+        REGION(ProgramPlayers2), REGION(ProgramGalaxyShape), REGION(HanyBolygo), REGION(HanyGepiJatekos),
+        REGION(MultiplayerBattleStatusz), REGION(OnlyServerCanModifyTime), REGION(ServerBirodalom),
+        REGION(MultiplayerStartStory), REGION(RandomSeedNumber), REGION(StartNowStarting),
+        REGION(StartFirstDataArrived), REGION(StartRejoinMode), REGION(YouAreReadyToJoin), REGION(StartVoltKepem),
+        REGION(JoiningPlayerReady), REGION(IrcEntered), REGION(StartChatSzovegek), REGION(StartChatColor),
+        REGION(StartHanyChatSzoveg), REGION(SuperVisor), REGION(MultiPlayerMode), REGION(GameStarted),
+        REGION(KapcsolatEl), REGION(MultiList), REGION(MultiListNum), REGION(MultiServer),
+        REGION(MultiClientNextID), REGION(YouAreDisconnected), REGION(YouAreDisconnectedReason),
+        REGION(KellMultiplayerBezaras), REGION(RandSeed), REGION(ProgramNowStarting), REGION(AktKep),
+        REGION(Atlepes), REGION(AktKepKell), REGION(MultiplayerNev), REGION(MultiInfoSender),
+        REGION(MultiPlayer_ClientJoinNo),
+    };
+    return list;
+}
+
+const char HELLO[8] = {'Q', 'T', 'V', 'v', '1', '.', '3', 0};
+
+int relay_id(int peer) { return peer == 0 ? 50 : 100 + peer; }
+
+} // namespace
+
+struct lobby_peers_t::state_t {
+    std::vector<std::vector<uint8_t>> saved;
+    std::vector<uint8_t> pictures[9];
+    std::unique_ptr<TempDir> dir = std::make_unique<TempDir>();
+    std::vector<std::string> infos;
+};
+
+lobby_peers_t::lobby_peers_t(const std::string& hostName) {
+    char cwd[4096];
+    home_ = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    relay_.take_sent();
+    for (const region_t& r : regions())
+        pristine_.emplace_back(static_cast<uint8_t*>(r.at), static_cast<uint8_t*>(r.at) + r.size);
+    peers_.push_back(std::make_unique<state_t>());
+    as(0, [&] {
+        std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", hostName.c_str());
+        EN = ENGRAFIKA = 1;
+        ProgramMode = 1;
+        LogonStartScreen(true, true);
+        MultiConnectServer();
+    });
+}
+
+lobby_peers_t::~lobby_peers_t() {
+    for (int p = count() - 1; p >= 0; --p) {
+        swap_in(p);
+        if (SuperVisor) MultiCloseServer(-1, false);
+        else MultiCloseClient(false);
+        MultiCloseInfoSocket(false);
+        swap_out(p);
+    }
+    // What the host's folder holds goes with it; the working folder is the test's again.
+    if (chdir(home_.c_str()) != 0) return;
+}
+
+void lobby_peers_t::swap_in(int peer) {
+    state_t& s = *peers_[size_t(peer)];
+    const auto& list = regions();
+    // A new peer starts from the state the program starts with.
+    if (s.saved.empty()) s.saved = pristine_;
+    for (size_t i = 0; i < list.size(); ++i) std::memcpy(list[i].at, s.saved[i].data(), list[i].size);
+    for (int p = 0; p < 9; ++p) KepBuffer[p] = s.pictures[p];
+    if (chdir(s.dir->path().c_str()) != 0) return;
+}
+
+void lobby_peers_t::swap_out(int peer) {
+    state_t& s = *peers_[size_t(peer)];
+    const auto& list = regions();
+    for (size_t i = 0; i < list.size(); ++i)
+        std::memcpy(s.saved[i].data(), list[i].at, list[i].size);
+    for (int p = 0; p < 9; ++p) s.pictures[p] = KepBuffer[p];
+    for (const std::string& m : relay_.take_sent()) {
+        if (m.rfind("cmd:info,", 0) == 0) s.infos.push_back(m.substr(9));
+        else if (m.rfind("cmd:send,", 0) == 0) pending_.push_back({peer, m});
+    }
+}
+
+void lobby_peers_t::run(int peer, const std::function<void()>& fn) {
+    swap_in(peer);
+    fn();
+    swap_out(peer);
+}
+
+void lobby_peers_t::as(int peer, const std::function<void()>& fn) {
+    run(peer, fn);
+    deliver();
+}
+
+void lobby_peers_t::deliver() {
+    for (int rounds = 0; !pending_.empty() && rounds < 10000; ++rounds) {
+        const auto [from, message] = pending_.front();
+        pending_.erase(pending_.begin());
+        int fp = 0, tc = 0, tp = 0;
+        if (std::sscanf(message.c_str(), "cmd:send,fp:%d,tc:%d,tp:%d|", &fp, &tc, &tp) != 3) continue;
+        // The relay routes by the target client alone: each peer has one link to the other.
+        (void)fp;
+        (void)tp;
+        const std::string bytes = StringEncoder::base64_decode(message.substr(message.find('|') + 1));
+        int to = -1;
+        for (int p = 0; p < count(); ++p)
+            if (relay_id(p) == tc) to = p;
+        if (to < 0) continue;
+        swap_in(to);
+        MultiPlayer* link = nullptr;
+        if (to == 0) {
+            for (int i = 0; i < MultiListNum; ++i)
+                if (MultiList[i] && MultiList[i]->socket && MultiList[i]->socket->peerclient == relay_id(from))
+                    link = MultiList[i];
+        } else {
+            link = MultiServer;
+        }
+        if (bytes.size() >= 4 && uint8_t(bytes[0]) == 99 && bytes[1] == 0) kicks_.push_back({to, bytes});
+        if (link && link->state == 1 && bytes.size() >= 8)
+            items_.push_back({from, to, int(uint8_t(bytes[0]) | uint8_t(bytes[1]) << 8)});
+        if (link && link->socket && !link->closed)
+            link->OnReceive(int(bytes.size()), const_cast<char*>(bytes.data()));
+        swap_out(to);
+    }
+}
+
+int lobby_peers_t::connect(const std::string& name, const std::string& picture) {
+    const int peer = count();
+    peers_.push_back(std::make_unique<state_t>());
+    if (!picture.empty()) peers_.back()->dir->write("mypic.bmp", picture);
+    run(peer, [&] {
+        std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", name.c_str());
+        SuperVisor = false;
+        auto* socket = new KeldraSocket;
+        socket->state = 2;
+        socket->localport = MULTI_HOST_PORT + 100000;
+        socket->peerclient = relay_id(0);
+        socket->peerport = MULTI_HOST_PORT;
+        MultiServer = new MultiPlayer(socket);
+        LogonStartScreen(false, true);
+    });
+    // The host accepts, then the client greets: its greeting reaches the host before anything it answers.
+    run(0, [&] {
+        auto* socket = new KeldraSocket;
+        socket->state = 2;
+        socket->localport = MULTI_HOST_PORT;
+        socket->peerclient = relay_id(peer);
+        socket->peerport = MULTI_HOST_PORT + 100000;
+        NewConnectionAccepted(socket);
+    });
+    run(peer, [] { MultiServer->Send(HELLO, int(sizeof HELLO)); });
+    deliver();
+    return peer;
+}
+
+void lobby_peers_t::pump() {
+    for (int p = 0; p < count(); ++p) as(p, [] { FRISSIT_Start(); });
+}
+
+void lobby_peers_t::drop(int client) {
+    as(client, [] {
+        delete MultiServer;
+        MultiServer = nullptr;
+    });
+    as(0, [&] {
+        for (int i = 0; i < MultiListNum; ++i) {
+            MultiPlayer* link = MultiList[i];
+            if (link && link->socket && link->socket->peerclient == relay_id(client)) {
+                link->socket->OnClose(0);
+                MultiHandleClosure();
+            }
+        }
+    });
+}
+
+bool lobby_peers_t::kicked(int peer, int reason) const {
+    for (const auto& [to, bytes] : kicks_)
+        if (to == peer && uint8_t(bytes[2]) == reason && bytes[3] == 0) return true;
+    return false;
+}
+
+const std::string& lobby_peers_t::folder(int peer) const { return peers_[size_t(peer)]->dir->path(); }
+const std::vector<std::string>& lobby_peers_t::infos(int peer) const { return peers_[size_t(peer)]->infos; }
+
+} // namespace testsupport

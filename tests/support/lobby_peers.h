@@ -1,0 +1,65 @@
+// A host and its clients in the set-up lobby, in one process: each peer's lobby state (seats, options, flags,
+// chat, pictures, links, the random streams, the working folder) is swapped in for its turn and out after it. The
+// peers' game links are real (MultiPlayer on emulated sockets); what a peer's sockets hand the relay client is
+// taken from the fake relay after its turn and fed to the receiving peer's link, as the relay would, until
+// nothing more travels. Peer 0 is the host (relay client 50); peer k the client on relay client 100 + k.
+#pragma once
+
+#include "tests/support/fake_relay.h"
+#include "tests/support/temp_dir.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+class lobby_peers_t {
+  public:
+    // The host enters the lobby (named hostName); no client is connected yet.
+    explicit lobby_peers_t(const std::string& hostName = "Hosty");
+    ~lobby_peers_t();
+    lobby_peers_t(const lobby_peers_t&) = delete;
+    lobby_peers_t& operator=(const lobby_peers_t&) = delete;
+
+    // A new client peer (named name, with picture as its "mypic.bmp" when not empty) connects to the host and
+    // enters the lobby; answers its peer number.
+    int connect(const std::string& name, const std::string& picture = "");
+    // Runs fn with the peer's state swapped in, then delivers what travelled.
+    void as(int peer, const std::function<void()>& fn);
+    // Every peer's scheduler pump once (FRISSIT_Start), host first.
+    void pump();
+    // The client's link to the host closes (the host sees the connection go).
+    void drop(int client);
+    int count() const { return int(peers_.size()); }
+    // The peer's own folder (its "mypic.bmp" and received "extpic%d.bmp").
+    const std::string& folder(int peer) const;
+    // The relay "cmd:info," texts the peer sent, oldest first.
+    const std::vector<std::string>& infos(int peer) const;
+    // The pre-game items delivered, in order: from peer, to peer, item type.
+    struct item_t {
+        int from, to, type;
+    };
+    const std::vector<item_t>& items() const { return items_; }
+    // Whether the host sent the peer a disconnect with the reason.
+    bool kicked(int peer, int reason) const;
+
+  private:
+    struct state_t;
+    void run(int peer, const std::function<void()>& fn);
+    void swap_in(int peer);
+    void swap_out(int peer);
+    void deliver();
+
+    FakeRelay relay_{true, 50};
+    std::vector<std::unique_ptr<state_t>> peers_;
+    std::vector<std::vector<uint8_t>> pristine_;
+    std::vector<std::pair<int, std::string>> pending_; // (from peer, relay message)
+    std::string home_;
+    std::vector<item_t> items_;
+    std::vector<std::pair<int, std::string>> kicks_; // (to peer, bytes) of the host's disconnects
+};
+
+} // namespace testsupport
