@@ -91,7 +91,7 @@ QTV_BENCH_GOAL("BM_RelayIdleWith50Peers/iterations:1/real_time", "cpu_percent", 
 
 void BM_TwoProcessSoak(benchmark::State& state) {
     testsupport::soak_options_t options;
-    options.ticks = 200;
+    options.ticks = 210;
     for (auto _ : state) {
         const testsupport::soak_run_t run = testsupport::run_lockstep_soak(QTV_RELAY_PROGRAM, options);
         if (!run.error.empty()) {

@@ -11,7 +11,7 @@
 namespace testsupport {
 
 struct soak_options_t {
-    int ticks = 200;          // game ticks each peer plays (16 time units a tick: 50 a day)
+    int ticks = 210;          // game ticks each peer plays (16 time units a tick at the fastest speed: 50 a day)
     bool skew = false;        // the client's world differs from the host's in one planet
     bool early_synch = false; // the host's synchronisation check falls due within a few ticks
 };

@@ -1,29 +1,29 @@
 // One peer of a network game in a process of its own: the host or a client, connected through the relay server
-// on the loopback address, playing a galaxy of two human and sixteen computer empires with the legacy game's tick
-// scheduler and no window. The host prints its relay client id ("relay-id N"), the client is given it and
-// connects; the host starts the game with the start item as the lobby does, and both play the same number of game
-// ticks, each player giving a few commands for its own empire. Then the peer prints one "result" line (the hash of
-// the world every peer holds alike, what replayed, the desync mark, the world's make-up) and keeps its relay link
+// on the loopback address, with the legacy game's tick scheduler and no window. The game starts as every network
+// game does, through the lobby: the host enters it and sets its options, prints its relay client id ("relay-id
+// N"); the client is given it, connects and is seated by the host, reports ready; the host presses start, the
+// client acknowledges, the host sends the seed, and each peer builds its world with the game's own multiplayer new
+// game from that seed (a populated galaxy with computer empires). Both then play the same number of game ticks,
+// each player giving a few commands for its own empire. Then the peer prints one "result" line (the hash of the
+// world every peer holds alike, what replayed, the desync mark, the world's make-up) and keeps its relay link
 // served until its standard input closes, so that nothing the other peer still needs is lost. "error TEXT" and
 // exit status 1 on failure.
 //
 // The clock is the real one, but a frame may run at most one game tick (a capped clock), so that both peers stop
-// after the same tick and a peer that was blocked catches up one tick a frame.
+// after the same tick and a peer that was blocked catches up one tick a frame. In the lobby the clock stands still
+// during each pump, so that the pump that starts the game runs no game tick of it.
 #include "sources_base/galaxy/starmap_multi.h"
 #include "sources_base/menus/mainscr.h"
-#include "sources_base/menus/newgame.h"
+#include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/shell/options.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
-#include "sources_base/world/routines_fleets.h"
-#include "sources_base/world/routines_units.h"
-#include "tests/support/computer_galaxy.h"
 #include "tests/support/lockstep_peers.h"
 #include "tests/support/world_hash.h"
 
@@ -39,26 +39,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
 
 namespace {
 
-constexpr int SOAK_PLANETS = 120;
-constexpr int SOAK_EMPIRES = 18;
-constexpr uint32_t SOAK_SEED = 20261215;
-// Where each player's scripted fleet starts and where its order sends it.
-constexpr float FLEET_START[3][2] = {{0, 0}, {100.0f, 100.0f}, {500.0f, 380.0f}};
-constexpr float FLEET_TARGET[3][2] = {{0, 0}, {160.0f, 130.0f}, {450.0f, 330.0f}};
+// The host's lobby options: the largest galaxy and six computer players, so that one seat stays empty for the
+// client.
+constexpr int SOAK_PLANETS = 80;
+constexpr int SOAK_COMPUTERS = 6;
+// Where each player's order sends its fleet, from where it stood at the start.
+constexpr float FLEET_OFFSET[2] = {60.0f, 30.0f};
 
 // Real milliseconds, never past the cap: the main loop lets a frame reach one more game tick at most.
 class capped_clock_t : public kxclock::source_t {
 public:
-    uint32_t ticks() override {
+    uint32_t now() const {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
-        return std::min(uint32_t(100000 + ms.count()), cap.load());
+        return uint32_t(100000 + ms.count());
     }
+    uint32_t ticks() override { return std::min(now(), cap.load()); }
     void delay(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     std::atomic<uint32_t> cap{UINT32_MAX};
 
@@ -67,8 +69,6 @@ private:
 };
 
 capped_clock_t soak_clock;
-bool soak_started = false;
-int32_t soak_start_ido = 0;
 
 [[noreturn]] void fail(const char* text) {
     std::printf("error %s (tick %d, turn %d)\n", text, int(Ido2), int(Multi_ido));
@@ -82,87 +82,66 @@ int first_planet_of(int empire) {
     return 0;
 }
 
-int scripted_fleet_of(int empire) {
+int first_fleet_of(int empire) {
     for (int f = 1; f <= OsszHanyFlotta; ++f)
-        if (Flottak[f].fTulaj == empire && std::strcmp(Flottak[f].fNev, "Scripted") == 0) return f;
+        if (Flottak[f].fTulaj == empire && Flottak[f].fHanyHajo > 0) return f;
     return 0;
 }
 
-// The same galaxy on every peer: the computer galaxy with empires 1 and 2 played by people, a fleet of two warships
-// for every empire at its first planet, and each player's fleet for its orders.
-void build_soak_world(bool skew) {
-    testsupport::build_computer_galaxy(SOAK_PLANETS, true);
-    PlayerKi[2] = 1;
-    for (int e = 1; e <= SOAK_EMPIRES; ++e) {
-        const int p = first_planet_of(e);
-        if (p) testsupport::fleet_with_ships(e, Bolygok[p].px, Bolygok[p].py, {testsupport::fixture::HARCOS, testsupport::fixture::HARCOS});
+// The players' seats as the game started: the host's first, then the client's.
+int player_seat[2];
+// Each player's fleet and planet for its commands, and what they were at the start (alike on both peers).
+int player_fleet[2], player_planet[2];
+float fleet_from[2][2];
+int tax_from[2];
+
+void note_players() {
+    int n = 0;
+    for (int s = 1; s <= LOBBY_SEATS && n < 2; ++s)
+        if (PlayerKi[s] == 1) player_seat[n++] = s;
+    // The host's seat first: it is the one played by connection 0.
+    if (n == 2 && PlayerHanyasKliens[player_seat[0]] != 0) std::swap(player_seat[0], player_seat[1]);
+    for (int i = 0; i < 2; ++i) {
+        player_fleet[i] = first_fleet_of(player_seat[i]);
+        player_planet[i] = first_planet_of(player_seat[i]);
+        fleet_from[i][0] = player_fleet[i] ? Flottak[player_fleet[i]].fx : -1;
+        fleet_from[i][1] = player_fleet[i] ? Flottak[player_fleet[i]].fy : -1;
+        tax_from[i] = player_planet[i] ? int(Bolygok[player_planet[i]].pAdo) : -1;
     }
-    for (int e = 1; e <= 2; ++e) {
-        const int f = FlottaNew("Scripted", e, 0, FLEET_START[e][0], FLEET_START[e][1], 0.0f);
-        HajoNew(f, testsupport::fixture::HARCOS);
-        Bolygok[first_planet_of(e)].pAdo = 2;
-    }
-    for (int e = 1; e <= 18; ++e) PlayerHanyasKliens[e] = -1;
-    // A world that differs on one peer: a computer empire's planet has more people.
-    if (skew) Bolygok[first_planet_of(3)].pLakossag += 1000;
 }
 
-// As the lobby's common start does on every peer: the host's seed, then the turn engine, the forced speed and the
-// time bases.
-void begin_game(uint32_t seed, bool early_synch) {
-    RandomInit(int(seed));
-    ProgramSebesseg = 3;
-    MultiStartGame(false);
-    SetIdoSpeed(1, true);
-    SetIdoPause(false, true);
-    AktKep = 2;
-    const int32_t now = int32_t(kxclock::ticks());
-    OldIdo = OldIdo2 = now - now % 50;
-    ProgramNowStarting = true;
-    soak_start_ido = Ido;
-    // The host's periodic synchronisation check falls due within a few ticks instead of after 60 days.
-    if (early_synch) last_synch = Ido - 2950;
-    soak_started = true;
-}
-
-bool soak_early_synch = false;
-
-// The seats as the lobby's status gives them: the host's player on link 0, the client's on its link.
-void seat_players(int16_t client_link) {
-    PlayerHanyasKliens[1] = 0;
-    PlayerHanyasKliens[2] = client_link;
-}
-
-// The client's lobby: the start item carries the host's seed. It may come in the same delivery as the host's
-// greeting, and the turn packets right after it: the game starts here, before the link reads on.
-void client_lobby() {
-    if (soak_started || !MultiServer) return;
-    int16_t sender = 0;
-    uint32_t seed = 0;
-    int length = 0;
-    if (!Newgame_Get(3, sender, &seed, int(sizeof seed), &length) || length != 4) return;
-    seat_players(MultiServer->id);
-    begin_game(seed, soak_early_synch);
-}
-
-// The player's commands on the ticks of its script: its fleet sent to a point, the tax of its first planet raised
-// twice.
+// The player's commands on the ticks of its script: the host's player sets the fastest game speed as its speed
+// icon does (the lobby's speed rule lets every player change it), each player sends its fleet to a point and
+// raises the tax of its first planet twice.
 void player_commands(int step) {
-    int32_t f = scripted_fleet_of(EN), moving = 1, point = 0, p = first_planet_of(EN), tax_up = 2, value = 0;
-    float x = FLEET_TARGET[EN][0], y = FLEET_TARGET[EN][1];
+    const int me = EN == player_seat[0] ? 0 : 1;
+    int32_t f = player_fleet[me], moving = 1, point = 0, p = player_planet[me], tax_up = 2, value = 0, fastest = 3;
+    uint8_t unpause = 0;
+    float x = fleet_from[me][0] + FLEET_OFFSET[0], y = fleet_from[me][1] + FLEET_OFFSET[1];
     switch (step) {
-    case 0: Multi_Send(MULTI_FLEET_ORDER, EN, 4, &f, 4, &moving, 4, &point, 4, &x, 4, &y, 0); break;
-    case 1:
-    case 2: Multi_Send(MULTI_PLANET_SETTING, EN, 4, &p, 4, &tax_up, 4, &value, 0); break;
+    case 0:
+        if (!SuperVisor) break;
+        Multi_Send(MULTI_GAME_SPEED, EN, 4, &fastest, 0);
+        Multi_Send(MULTI_PAUSE, EN, 1, &unpause, 0);
+        break;
+    case 1: Multi_Send(MULTI_FLEET_ORDER, EN, 4, &f, 4, &moving, 4, &point, 4, &x, 4, &y, 0); break;
+    case 2:
+    case 3: Multi_Send(MULTI_PLANET_SETTING, EN, 4, &p, 4, &tax_up, 4, &value, 0); break;
     default: break;
     }
 }
-constexpr int COMMAND_TICKS[] = {5, 12, 13};
+constexpr int COMMAND_TICKS[] = {0, 5, 12, 13};
 
-bool wait_until(bool (*done)(), int ms) {
+// The relay client and the scheduler pump, as the main loop runs them, until the condition holds. The clock stands
+// still within a pump: no game tick runs before the game has started, nor in the pump that starts it.
+bool lobby_until(const std::function<bool()>& done, int ms) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < until) {
         qtvserver_update();
+        if (YouAreDisconnected) fail("disconnected");
+        if (done()) return true;
+        soak_clock.cap = soak_clock.now();
+        FRISSITES();
         if (YouAreDisconnected) fail("disconnected");
         if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -170,20 +149,18 @@ bool wait_until(bool (*done)(), int ms) {
     return false;
 }
 
-bool host_has_client() {
-    for (int i = 0; i < MultiListNum; ++i)
-        if (MultiList[i] && MultiList[i]->state == 1) return true;
-    return false;
+// The client's seat, once a machine other than the host is seated and has pressed Ready (host's view).
+int ready_client_seat() {
+    for (int s = 1; s <= LOBBY_SEATS; ++s)
+        if (Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0 && PlayerClientReady[s]) return s;
+    return 0;
 }
-
-// The host's greeting gave the client its id (the start item may have followed at once).
-bool client_has_id() { return MultiServer && MultiServer->id > 0; }
 
 } // namespace
 
 int main(int argc, char** argv) {
     int port = 0, host_id = 0, ticks = 200;
-    bool host = false, skew = false;
+    bool host = false, skew = false, early_synch = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : "0";
@@ -192,37 +169,53 @@ int main(int argc, char** argv) {
         else if (a == "--ticks") ticks = std::atoi(next), ++i;
         else if (a == "--host") host = true;
         else if (a == "--skew") skew = true;
-        else if (a == "--early-synch") soak_early_synch = true;
+        else if (a == "--early-synch") early_synch = true;
     }
     if (port <= 0 || (!host && host_id <= 0)) fail("usage: --port N (--host | --host-id N) [--ticks N] [--skew] [--early-synch]");
 
     kxclock::set_source(&soak_clock);
     Legacy_ResetAll();
     Placeholder_Recording = false;
-    build_soak_world(skew);
-    EN = host ? 1 : 2;
     qtv_serveraddress = "127.0.0.1";
     qtv_serverport = port;
     if (!qtvserver_init(false)) fail("no link to the relay");
-    LogonStartScreen(host, true);
 
     if (host) {
-        int16_t client_link = 0;
+        // As the main menu's online entry: the lobby with the own seat 1, then its options.
+        std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Host");
+        EN = ENGRAFIKA = 1;
+        ProgramMode = 1;
+        LogonStartScreen(true, true);
         if (MultiConnectServer().error) fail("no listening socket");
+        Start_SetPlanets(SOAK_PLANETS);
+        Start_SetComputers(SOAK_COMPUTERS);
         std::printf("relay-id %d\n", int(qtvserver::instance->myid));
         std::fflush(stdout);
-        if (!wait_until(host_has_client, 20000)) fail("no client came");
-        for (int i = 0; i < MultiListNum; ++i)
-            if (MultiList[i]) client_link = MultiList[i]->id;
-        seat_players(client_link);
-        uint32_t seed = SOAK_SEED;
-        Newgame_Send(3, 0, int(sizeof seed), &seed, -1);
-        begin_game(seed, soak_early_synch);
+        if (!lobby_until([] { return ready_client_seat() != 0; }, 20000)) fail("no client came and pressed Ready");
+        Start_PressStart();
+        if (!StartNowStarting) fail("the start did not begin");
     } else {
-        ReceiveStartData_Hook = client_lobby;
+        // As the main menu's connect: the link to the host, then the lobby; seated by the host's status record.
+        std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Client");
         if (MultiConnectClient(("client_" + std::to_string(host_id)).c_str(), true).error) fail("no connection to the host");
-        if (!wait_until(client_has_id, 10000)) fail("no greeting from the host");
-        if (!wait_until([] { return soak_started; }, 10000)) fail("no start item");
+        LogonStartScreen(false, true);
+        if (!lobby_until([] { return StartFirstDataArrived != 0; }, 10000)) fail("no seat from the host");
+        Start_PressStart();
+    }
+    if (!lobby_until([] { return GameStarted; }, 10000)) fail("the game did not start");
+    // The main loop would now switch to the first game screen; this peer shows none.
+    Atlepes = false;
+    const int32_t start_ido = Ido;
+    note_players();
+    // The host's periodic synchronisation check falls due within a few ticks instead of after 60 days.
+    if (early_synch) last_synch = Ido - 2950;
+    // A world that differs on one peer: the first planet of a computer empire has more people.
+    if (skew) {
+        int p = 0;
+        for (int q = 1; q <= HanyBolygo && !p; ++q)
+            if (Bolygok[q].pTulaj != 0 && PlayerKi[Bolygok[q].pTulaj] != 1) p = q;
+        if (!p) fail("no computer empire's planet to change");
+        Bolygok[p].pLakossag += 1000;
     }
 
     int step = 0, replays = 0, records = 0, foreign = 0, answers = 0;
@@ -252,21 +245,29 @@ int main(int argc, char** argv) {
 
     int owned = 0, alive = 0, computer = 0, fleets = 0, ships = 0;
     for (int p = 1; p <= HanyBolygo; ++p) owned += Bolygok[p].pTulaj != 0;
-    for (int e = 1; e <= SOAK_EMPIRES; ++e) {
+    for (int e = 1; e <= 18; ++e) {
         alive += BirodalomEl[e] != 0;
-        computer += BirodalomEl[e] != 0 && PlayerKi[e] == 2;
+        computer += BirodalomEl[e] != 0 && PlayerKi[e] != 1;
     }
     for (int f = 1; f <= OsszHanyFlotta; ++f)
         if (Flottak[f].fTulaj != 0) ++fleets, ships += Flottak[f].fHanyHajo;
-    const int f1 = scripted_fleet_of(1), f2 = scripted_fleet_of(2);
+    // Each player's fleet and tax as they are and as they were at the start: player 1 is the host's, 2 the client's.
+    char players[256];
+    int at = 0;
+    for (int i = 0; i < 2; ++i) {
+        const int f = player_fleet[i], p = player_planet[i];
+        at += std::snprintf(players + at, sizeof players - size_t(at),
+                            " fleet%d=%.3f,%.3f fleet%dfrom=%.3f,%.3f tax%d=%d tax%dfrom=%d", i + 1,
+                            double(f ? Flottak[f].fx : -1), double(f ? Flottak[f].fy : -1), i + 1,
+                            double(fleet_from[i][0]), double(fleet_from[i][1]), i + 1,
+                            p ? int(Bolygok[p].pAdo) : -1, i + 1, tax_from[i]);
+    }
     std::printf("result hash=%016" PRIx64 " ticks=%d days=%d turn=%d replays=%d records=%d foreign=%d answers=%d "
-                "desync=%d planets=%d owned=%d empires=%d computer=%d fleets=%d ships=%d fleet1=%.3f,%.3f "
-                "fleet2=%.3f,%.3f tax1=%d tax2=%d\n",
-                testsupport::SharedWorldHash(), int(Ido2), int((Ido - soak_start_ido) / 50), int(Multi_ido), replays,
-                records, foreign, answers, int(Desync), int(HanyBolygo), owned, alive, computer, fleets, ships,
-                double(f1 ? Flottak[f1].fx : -1), double(f1 ? Flottak[f1].fy : -1), double(f2 ? Flottak[f2].fx : -1),
-                double(f2 ? Flottak[f2].fy : -1), int(Bolygok[first_planet_of(1)].pAdo),
-                int(Bolygok[first_planet_of(2)].pAdo));
+                "desync=%d seat=%d seat1=%d seat2=%d planets=%d owned=%d empires=%d computer=%d fleets=%d "
+                "ships=%d%s\n",
+                testsupport::SharedWorldHash(), int(Ido2), int((Ido - start_ido) / 50), int(Multi_ido), replays,
+                records, foreign, answers, int(Desync), int(EN), player_seat[0], player_seat[1], int(HanyBolygo),
+                owned, alive, computer, fleets, ships, players);
     std::fflush(stdout);
 
     // The other peer may still need what this one forwards: the link is served until the test closes the input.

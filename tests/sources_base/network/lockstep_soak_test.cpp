@@ -1,7 +1,8 @@
-// Two peers of a network game, each in a process of its own, play a galaxy of two human and sixteen computer
-// empires through our relay server on the loopback address: over 60 game days they replay the same turns, the
-// game's own synchronisation check finds no difference and both end with the same world; a client whose world
-// differs is caught by that check on both peers.
+// Two peers of a network game, each in a process of its own, start their game through the lobby and our relay
+// server on the loopback address (the host seats the client, the client reports ready, the host starts, and each
+// builds the game's own multiplayer galaxy of two human and six computer empires from the host's seed): over 60
+// game days they replay the same turns, the game's own synchronisation check finds no difference and both end with
+// the same world; a client whose world differs is caught by that check on both peers.
 #include "tests/support/lockstep_soak.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +15,17 @@ namespace {
 using testsupport::soak_peer_result_t;
 
 // The fields both peers must report alike: what the world is at the end and what replayed.
-constexpr const char* SOAK_SHARED_FIELDS[] = {"hash",   "ticks",    "days",   "turn",  "replays", "records", "answers",
-                                              "planets", "owned",   "empires", "computer", "fleets", "ships",  "fleet1",
-                                              "fleet2",  "tax1",    "tax2"};
+constexpr const char* SOAK_SHARED_FIELDS[] = {
+    "hash",   "ticks", "days",  "turn",   "replays",  "records",    "answers", "planets",    "owned",    "empires",
+    "computer", "fleets", "ships", "seat1", "seat2", "fleet1", "fleet1from", "fleet2", "fleet2from", "tax1",
+    "tax1from", "tax2",  "tax2from"};
 
 TEST(LockstepSoak, TwoProcessesPlaySixtyDaysThroughTheRelayAndEndWithTheSameWorld) {
     testsupport::soak_options_t options;
-    // 60 days are 188 ticks; the host's synchronisation request goes out on the first tick past them and its
-    // answers replay eight turns later.
-    options.ticks = 200;
+    // The host's player sets the fastest speed (16 time units a tick, 50 a day) on the first tick, in effect four
+    // turns later: 60 days are 192 ticks. The host's synchronisation request goes out on the first tick past them
+    // and its answers replay eight turns later.
+    options.ticks = 210;
     const testsupport::soak_run_t run = testsupport::run_lockstep_soak(QTV_RELAY_PROGRAM, options);
     ASSERT_EQ(run.error, "");
     const soak_peer_result_t& host = run.host;
@@ -31,26 +34,31 @@ TEST(LockstepSoak, TwoProcessesPlaySixtyDaysThroughTheRelayAndEndWithTheSameWorl
         EXPECT_EQ(host.text(field), client.text(field)) << field << "\nhost:   " << host.line << "\nclient: " << client.line;
 
     EXPECT_GE(host.number("days"), 60);
-    EXPECT_EQ(host.number("ticks"), 200);
-    // Every tick is a turn step: turns 10 to 209 went by, and from turn 14 on each waited for both players' data.
-    EXPECT_EQ(host.number("turn"), 210);
-    EXPECT_GE(host.number("replays"), 190);
-    // The world is a real one: planets, sixteen computer empires, fleets of ships.
-    EXPECT_EQ(host.number("planets"), 120);
-    EXPECT_GE(host.number("owned"), 60);
-    EXPECT_EQ(host.number("empires"), 18);
-    EXPECT_EQ(host.number("computer"), 16);
-    EXPECT_GE(host.number("fleets"), 20);
-    EXPECT_GE(host.number("ships"), 38);
+    EXPECT_EQ(host.number("ticks"), 210);
+    // Every tick is a turn step: turns 10 to 219 went by, and from turn 14 on each waited for both players' data.
+    EXPECT_EQ(host.number("turn"), 220);
+    EXPECT_GE(host.number("replays"), 200);
+    // The lobby seated the host on seat 1 and the client on the seat its six computer players left empty; the world
+    // is the game's own: the lobby's 80 planets, the two players and the six computer empires, their fleets.
+    EXPECT_EQ(host.number("seat1"), 1);
+    EXPECT_EQ(host.number("seat"), 1);
+    EXPECT_EQ(client.number("seat"), host.number("seat2"));
+    EXPECT_GE(client.number("seat"), 2);
+    EXPECT_EQ(host.number("planets"), 80);
+    EXPECT_GE(host.number("owned"), 8);
+    EXPECT_EQ(host.number("empires"), 8);
+    EXPECT_EQ(host.number("computer"), 6);
+    EXPECT_GE(host.number("fleets"), 8);
+    EXPECT_GE(host.number("ships"), 8);
 
     // Commands crossed in both directions: each peer replayed records of the other player's empire, and each
     // player's fleet order and tax change took effect on both.
     EXPECT_GT(host.number("foreign"), 0);
     EXPECT_GT(client.number("foreign"), 0);
-    EXPECT_NE(host.text("fleet1"), "100.000,100.000");
-    EXPECT_NE(host.text("fleet2"), "500.000,380.000");
-    EXPECT_EQ(host.number("tax1"), 4);
-    EXPECT_EQ(host.number("tax2"), 4);
+    EXPECT_NE(host.text("fleet1"), host.text("fleet1from"));
+    EXPECT_NE(host.text("fleet2"), host.text("fleet2from"));
+    EXPECT_EQ(host.number("tax1"), host.number("tax1from") + 2);
+    EXPECT_EQ(host.number("tax2"), host.number("tax2from") + 2);
 
     // The game's own check ran (the host's request and both answers replayed) and found the worlds alike.
     EXPECT_EQ(host.number("answers"), 2);
@@ -67,8 +75,9 @@ TEST(LockstepSoak, AClientWhoseWorldDiffersIsCaughtByTheGamesOwnSynchronisationC
     ASSERT_EQ(run.error, "");
     EXPECT_EQ(run.host.number("answers"), 2) << run.host.line;
     // Each peer names the other's empire as the one whose answer differed.
-    EXPECT_EQ(run.host.number("desync"), 2) << run.host.line;
-    EXPECT_EQ(run.client.number("desync"), 1) << run.client.line;
+    EXPECT_EQ(run.host.number("desync"), run.client.number("seat")) << run.host.line;
+    EXPECT_EQ(run.client.number("desync"), run.host.number("seat")) << run.client.line;
+    EXPECT_GE(run.client.number("seat"), 2) << run.client.line;
     EXPECT_NE(run.host.text("hash"), run.client.text("hash"));
 }
 
