@@ -159,7 +159,7 @@ int ready_client_seat() {
 } // namespace
 
 int main(int argc, char** argv) {
-    int port = 0, host_id = 0, ticks = 200;
+    int port = 0, host_id = 0, ticks = 210;
     bool host = false, skew = false, early_synch = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
