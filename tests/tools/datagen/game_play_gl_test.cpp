@@ -13,10 +13,12 @@
 #include "sources_base/galaxy/star3d_frame.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/save/loadsave.h"
+#include "sources_base/menus/game_setups.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/mainscr_rings.h"
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/scenario/scenario_list.h"
+#include "sources_base/scenario/scenario_state.h"
 #include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/options.h"
@@ -580,6 +582,28 @@ TEST_F(GamePlay, TheScenarioMenuListsTheGeneratedScenariosWithTheirPicturesAndBe
     EXPECT_GT(gl_share(best, 67, 371, 200, 410, text), 0.02) << "the table's rows";
     EXPECT_GT(gl_share(best, 45, 346, 400, 360, text), gl_share(attack, 45, 346, 400, 360, text))
         << "the table's heading";
+
+    // The start button: the game opens on the galaxy map of the scenario's own world.
+    player->click(zone_point(21));
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 1200)) << AktKep;
+    EXPECT_STREQ(ScenarioLoadReport, "");
+    ASSERT_EQ(HanyBolygo, 14) << "the planets of the file, none of a new game's";
+    EXPECT_STREQ(Bolygok[2].pNev, "Kethis Gate");
+    EXPECT_EQ(Bolygok[1].pTulaj, EN);
+    EXPECT_EQ(Bolygok[2].pTulaj, 2);
+    EXPECT_STREQ(scenario_registry_name, "attack");
+    player->frames(30);
+    // The home world is in view (the map starts on it), drawn with its name under it.
+    const point_t home = on_map(Bolygok[1].px, Bolygok[1].py);
+    ASSERT_TRUE(home.found()) << "the player's home in view";
+    const std::vector<uint8_t> map = read_frame();
+    save_screenshot(map, "_attack_map");
+    EXPECT_GT(gl_share(map, home.x - 30, home.y - 10, home.x + 30, home.y + 30, text), 0.01)
+        << "the home world and its label";
+    // Game time runs.
+    const int before = Ido;
+    player->frames(60);
+    EXPECT_GT(Ido, before) << "game time runs";
 }
 
 } // namespace
