@@ -106,6 +106,11 @@ std::string scenario_world_file(const scenario_world_t& s) {
     lines.push_back("StarmapXStart " + decimal(places[0].x));
     lines.push_back("StarmapYStart " + decimal(places[0].y));
     lines.push_back(row("BirodalomEl", alive));
+    // The planet counts, as a saved game carries them: the game recounts them only at its next relations pass.
+    std::vector<int> owned(18, 0);
+    for (const scenario_place_t& p : places)
+        if (p.owner) ++owned[size_t(p.owner - 1)];
+    lines.push_back(row("BirodalomHanyBolygo", owned));
     lines.push_back("");
 
     // Planets: homes with a full colony and a garrison, colonies with an outpost, the rest free.

@@ -600,6 +600,10 @@ TEST_F(GamePlay, TheScenarioMenuListsTheGeneratedScenariosWithTheirPicturesAndBe
     save_screenshot(map, "_attack_map");
     EXPECT_GT(gl_share(map, home.x - 30, home.y - 10, home.x + 30, home.y + 30, text), 0.01)
         << "the home world and its label";
+    // The empire holds its planets from the start: no notice that it lost its last one.
+    EXPECT_EQ(BirodalomHanyBolygo[EN], 2);
+    const auto notice = [](int r, int g, int b) { return r > 150 && g > 150 && b < 100; };
+    EXPECT_LT(gl_share(map, 10, 28, 600, 62, notice), 0.002) << "no fall notice";
     // Game time runs.
     const int before = Ido;
     player->frames(60);

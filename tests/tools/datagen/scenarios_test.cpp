@@ -187,6 +187,13 @@ TEST(GeneratedScenarios, EachLoadsWithTheGamesLoaderIntoTheWorldItDescribes) {
             }
         }
         EXPECT_EQ(Bolygok[1].pTulaj, EN) << "the player's home comes first";
+        // The planet counts come with the file: until the first relations pass they gate planet stepping and
+        // the fall notice.
+        for (int e = 1; e <= 18; ++e) {
+            int owned = 0;
+            for (int owner : plan.planet_owners) owned += owner == e;
+            EXPECT_EQ(BirodalomHanyBolygo[e], owned) << "the planet count of empire " << e;
+        }
         for (int e : plan.alive) EXPECT_TRUE(EloBirodalom(e)) << "empire " << e;
         ASSERT_GE(plan.fleet_owners.size(), 2u);
         for (int e : plan.fleet_owners) {
