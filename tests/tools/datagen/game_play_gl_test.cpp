@@ -538,13 +538,16 @@ TEST_F(GamePlay, TheScenarioMenuListsTheGeneratedScenariosWithTheirPicturesAndBe
         << "the scenario panel opens";
     player->frames(5);
 
-    // The list: the skirmish entry, the fixed files without a description, then the generated five by difficulty.
+    // The list: the skirmish entry, then a generated scenario for each fixed name by difficulty and title; no row
+    // without a title.
     ASSERT_TRUE(ScenarioListLoaded);
     ASSERT_EQ(ScenarioListMut, 15);
     EXPECT_STREQ(ScenarioList[0]->title, "Skirmish");
-    const char* const generated[] = {"Border Assault", "Quiet Neighbours", "The Ring of Seven", "Swarm Tide",
-                                     "Silent Ledger"};
-    for (int k = 0; k < 5; ++k) EXPECT_STREQ(ScenarioList[10 + k]->title, generated[k]) << "entry " << 10 + k;
+    for (int i = 1; i < ScenarioListMut; ++i) {
+        EXPECT_FALSE(ScenarioList[i]->title.IsEmpty()) << "entry " << i << " (" << static_cast<const char*>(ScenarioList[i]->key) << ")";
+        EXPECT_GE(ScenarioList[i]->difficulty, ScenarioList[i - 1]->difficulty) << "entry " << i;
+    }
+    EXPECT_STREQ(ScenarioList[1]->title, "Border Assault");
     const std::vector<uint8_t> skirmish = read_frame();
     save_screenshot(skirmish, "_skirmish");
     // The list's panel with the titles' rows lit, the skirmish picture's blue sky at the left.
@@ -555,9 +558,9 @@ TEST_F(GamePlay, TheScenarioMenuListsTheGeneratedScenariosWithTheirPicturesAndBe
     EXPECT_GT(gl_share(skirmish, 45, 85, 405, 120, bluish), 0.6) << "the skirmish picture";
 
     // "Border Assault": its picture (a dark red sky), its player race's head, and its description lines.
-    player->click({500, 65 + 15 * 10 + 7});
-    ASSERT_EQ(SelectedScenario, 10);
-    ASSERT_TRUE(host->frames_until([] { return SelectedScenarioOld == 10 && ScenarioKepNyitottsag >= 100; }, 400));
+    player->click({500, 65 + 15 * 1 + 7});
+    ASSERT_EQ(SelectedScenario, 1);
+    ASSERT_TRUE(host->frames_until([] { return SelectedScenarioOld == 1 && ScenarioKepNyitottsag >= 100; }, 400));
     player->frames(5);
     EXPECT_STREQ(Kepek[62].file_name, "..\\scenario\\pic\\attack.bmp");
     const std::vector<uint8_t> attack = read_frame();
@@ -567,7 +570,7 @@ TEST_F(GamePlay, TheScenarioMenuListsTheGeneratedScenariosWithTheirPicturesAndBe
     EXPECT_GT(gl_share(attack, 44, 342, 104, 402, skin), 0.1) << "the race head of race 1";
 
     // The best times: the table of the defaults in place of the description and the head.
-    const ScenarioDescription& d = *ScenarioList[10];
+    const ScenarioDescription& d = *ScenarioList[1];
     EXPECT_EQ(d.highscore_time[0], 40 * 50);
     EXPECT_STREQ(d.highscore_name[0], "Adm. Voss");
     EXPECT_EQ(d.highscore_time[3], 0);

@@ -67,7 +67,7 @@ TEST(GeneratedScenarios, TheMenuListsThemWithTheirPicturesAndDefaultBestTimes) {
         EXPECT_GT(d.highscore_time[0], 0) << "a default best time";
         EXPECT_FALSE(d.highscore_name[0].IsEmpty());
     }
-    EXPECT_EQ(generated, 5);
+    EXPECT_EQ(generated, 14) << "one for each fixed name";
     UnLoadScenarioList();
     Legacy_ResetAll();
 }
@@ -126,7 +126,7 @@ TEST(GeneratedScenarios, EachFileHoldsItsEmpiresFleetsAndTheObjectsOfItsGoal) {
             EXPECT_TRUE(fleet_owners.count(e)) << "empire " << e << " has a fleet";
         }
     }
-    EXPECT_EQ(scenarios, 5);
+    EXPECT_EQ(scenarios, 14);
 }
 
 // What a generated scenario file says, read off its lines for the load test to find in the world.
@@ -205,7 +205,7 @@ TEST(GeneratedScenarios, EachLoadsWithTheGamesLoaderIntoTheWorldItDescribes) {
         for (int id : plan.stories) EXPECT_TRUE(st_Story(id, 0) || StartVodor.isElem(id)) << "story " << id;
         Legacy_ResetAll();
     }
-    EXPECT_EQ(scenarios, 5);
+    EXPECT_EQ(scenarios, 14);
     EXPECT_EQ(chapters, 5);
 }
 
