@@ -128,9 +128,8 @@ bool Betolt_Scenario(const char* file) {
 
 bool TutorialSetCampaignGameOptions(int chapter) {
     SetupHelyiJatek(1, 1);
-    // The chapters' scenario files come with the scenario loader (a stand-in today, which loads nothing): until
-    // then a chapter plays on the galaxy a campaign's new game builds.
     InitNewGame(SetupFejlesztoiMag(), NEWGAME_CAMPAIGN, 0, 0);
+    // The chapter's own world replaces the new game's planets.
     if (!TutorialLoadScenario(chapter)) return false;
     started_setups();
     return true;

@@ -1,9 +1,10 @@
-// The single scenarios of the scenario menu: five of our own design, each a scenario file (".scn") with its game
-// settings, empires, planets with their buildings and garrisons, fleets and goal, its description (".dsc") and its
-// picture; and the default best-times tables ("fabscr.txt") that the menu's highscore table shows.
+// The single scenarios of the scenario menu: fourteen of our own design, one for each of the menu's fixed names,
+// each a scenario file (".scn") with its game settings, empires, planets with their buildings and garrisons, fleets
+// and goal, its description (".dsc") and its picture; and the default best-times tables ("fabscr.txt") that the menu's highscore table shows.
 #include "tools/datagen/assets3d.h"
 #include "tools/datagen/canvas.h"
 #include "tools/datagen/datagen.h"
+#include "tools/datagen/scenario_worlds.h"
 #include "tools/writers/scenario_menu_writer.h"
 
 #include <cmath>
@@ -15,67 +16,12 @@ namespace datagen {
 
 namespace {
 
-struct scenario_empire_t {
-    int race;
-    int money;
-};
-
-// One scenario: its menu entry, its galaxy (drawn from the seed) and its goal lines.
-struct scenario_design_t {
-    const char* key; // one of the fixed description files' names
-    const char* title;
-    const char* target; // the name of the enemy's home world, which the goal names; null: a drawn name
-    int difficulty;
-    std::vector<scenario_empire_t> empires; // empire 1 is the player's
-    int planets;
-    uint64_t seed;
-    std::vector<std::string> desc;
-    std::vector<std::string> goal; // "vSet", "szStart" and "story" lines
-    uint32_t sky, glow;            // the picture's colours
-    std::vector<writers::default_highscore_t> best;
-};
-
-const scenario_design_t scenario_designs[] = {
-    {"attack", "Border Assault", "Kethis Gate", 1, {{1, 40000}, {4, 15000}}, 14, 0x5eed01,
-     {"The Ossar raiders hold Kethis Gate,", "the only lane into our border", "systems. Take the planet back.", "",
-      "Goal: capture Kethis Gate."},
-     {"story 362"}, 0x301018ffu, 0xe05a30ffu,
-     {{"attack", "Adm. Voss", 40}, {"attack", "Lt. Quint", 55}, {"attack", "Cdt. Oruno", 80}}},
-    {"neighbors", "Quiet Neighbours", nullptr, 2, {{3, 30000}, {2, 30000}, {6, 30000}}, 18, 0x5eed02,
-     {"Three young empires share one", "small cluster. Grow faster than", "your neighbours without a war.", "",
-      "Goal: hold more than six planets."},
-     {"vSet 3681 6", "story 368"}, 0x0c2a20ffu, 0x50d090ffu,
-     {{"neighbors", "Envoy Lise", 120}, {"neighbors", "Gov. Abe", 160}}},
-    {"ring", "The Ring of Seven", nullptr, 2, {{5, 35000}, {7, 25000}}, 16, 0x5eed03,
-     {"Worlds circle a dead star, and", "the Kaal will not share them", "with anyone.", "",
-      "Goal: the Kaal empire must fall."},
-     {"vSet 3611 2", "story 361"}, 0x101c3cffu, 0xc0c8ffffu,
-     {{"ring", "Msh. Tebe", 90}, {"ring", "Capt. Irsa", 130}, {"ring", "Pilot Nox", 200}}},
-    {"swarm", "Swarm Tide", nullptr, 3, {{1, 50000}, {8, 60000}, {4, 20000}}, 20, 0x5eed04,
-     {"A hive fleet drifts toward the", "core worlds. Find it and break", "it before a year is out.", "",
-      "Goal: destroy the hive fleet", "within 360 days."},
-     {"vSet 3711 360", "story 363", "story 371"}, 0x1a1006ffu, 0xf0b030ffu,
-     {{"swarm", "Cdre. Hale", 150}}},
-    {"espion", "Silent Ledger", nullptr, 4, {{3, 10000}, {2, 80000}}, 12, 0x5eed05,
-     {"A merchant house with empty", "vaults and rich rivals. Trade,", "tax and scheme your way to a", "fortune.",
-      "Goal: 250000 credits in 2 years."},
-     {"vSet 3671 250000", "vSet 3711 720", "story 367", "story 371"}, 0x14142affu, 0x9080f0ffu,
-     {{"espion", "Quill", 400}, {"espion", "Auditor Sen", 520}}},
-};
-
 // The home buildings of a colony (hub, farms, power, factories, defences) and of an outpost.
 constexpr int home_buildings[] = {1, 2, 2, 4, 6, 19, 52, 52, 14, 10};
 constexpr int outpost_buildings[] = {1, 2, 4};
 
 const char* const name_starts[] = {"Ke", "Os", "Va", "Tir", "Mo", "Del", "Ar", "Su", "Pha", "Lo", "Ny", "Cor"};
 const char* const name_ends[] = {"this", "sar", "lune", "dor", "ra", "vek", "mis", "ton", "ria", "quen", "bal", "ux"};
-
-struct planet_place_t {
-    float x, y;
-    int owner = 0;
-    bool home = false;
-    std::string name;
-};
 
 std::string decimal(float v) {
     char text[32];
@@ -89,10 +35,12 @@ std::string row(const char* keyword, const std::vector<int>& values) {
     return line;
 }
 
+} // namespace
+
 // Homes on a circle, the other planets spread within it at least 24 units apart.
-std::vector<planet_place_t> galaxy(const scenario_design_t& s) {
+std::vector<scenario_place_t> scenario_galaxy(const scenario_world_t& s) {
     random_t rnd(s.seed);
-    std::vector<planet_place_t> places;
+    std::vector<scenario_place_t> places;
     const int empires = int(s.empires.size());
     const float turn = float(rnd.unit() * 6.283185307179586);
     for (int e = 1; e <= empires; ++e) {
@@ -103,7 +51,7 @@ std::vector<planet_place_t> galaxy(const scenario_design_t& s) {
         const float x = float(int(rnd.below(241)) - 120), y = float(int(rnd.below(241)) - 120);
         if (x * x + y * y > 120 * 120) continue;
         bool clear = true;
-        for (const planet_place_t& p : places) clear = clear && (p.x - x) * (p.x - x) + (p.y - y) * (p.y - y) >= 24 * 24;
+        for (const scenario_place_t& p : places) clear = clear && (p.x - x) * (p.x - x) + (p.y - y) * (p.y - y) >= 24 * 24;
         if (clear) places.push_back({x, y, 0, false, {}});
     }
     for (size_t i = 0; i < places.size(); ++i)
@@ -111,7 +59,7 @@ std::vector<planet_place_t> galaxy(const scenario_design_t& s) {
     if (s.target) places[1].name = s.target;
     // Each empire also holds the free planet nearest its home.
     for (int e = 1; e <= empires; ++e) {
-        const planet_place_t& home = places[size_t(e - 1)];
+        const scenario_place_t& home = places[size_t(e - 1)];
         int best = -1;
         float nearest = 1e9f;
         for (size_t i = 0; i < places.size(); ++i) {
@@ -123,8 +71,8 @@ std::vector<planet_place_t> galaxy(const scenario_design_t& s) {
     return places;
 }
 
-std::string scenario_file(const scenario_design_t& s) {
-    const std::vector<planet_place_t> places = galaxy(s);
+std::string scenario_world_file(const scenario_world_t& s) {
+    const std::vector<scenario_place_t> places = scenario_galaxy(s);
     random_t rnd(s.seed ^ 0x5c3aull);
     const int empires = int(s.empires.size());
     std::vector<std::string> lines = {std::string("TITLE ") + s.title, ""};
@@ -158,11 +106,16 @@ std::string scenario_file(const scenario_design_t& s) {
     lines.push_back("StarmapXStart " + decimal(places[0].x));
     lines.push_back("StarmapYStart " + decimal(places[0].y));
     lines.push_back(row("BirodalomEl", alive));
+    // The planet counts, as a saved game carries them: the game recounts them only at its next relations pass.
+    std::vector<int> owned(18, 0);
+    for (const scenario_place_t& p : places)
+        if (p.owner) ++owned[size_t(p.owner - 1)];
+    lines.push_back(row("BirodalomHanyBolygo", owned));
     lines.push_back("");
 
     // Planets: homes with a full colony and a garrison, colonies with an outpost, the rest free.
     for (size_t i = 0; i < places.size(); ++i) {
-        const planet_place_t& p = places[i];
+        const scenario_place_t& p = places[i];
         lines.push_back("PLANET");
         lines.push_back(" pNev " + p.name);
         lines.push_back(" px " + decimal(p.x));
@@ -213,7 +166,7 @@ std::string scenario_file(const scenario_design_t& s) {
 
     // Fleets: each empire's home fleet, the enemy's strike fleet (the swarm's hive), and a trader convoy.
     for (int e = 1; e <= empires; ++e) {
-        const planet_place_t& home = places[size_t(e - 1)];
+        const scenario_place_t& home = places[size_t(e - 1)];
         lines.push_back("FLEET " + decimal(home.x) + ", " + decimal(home.y - 15) + " " + std::to_string(e));
         std::vector<int> seen(18, 0);
         seen[size_t(e - 1)] = 1;
@@ -224,14 +177,16 @@ std::string scenario_file(const scenario_design_t& s) {
         lines.push_back(" fTank 19 6");
         lines.push_back("");
     }
-    const planet_place_t& enemy = places[1];
-    lines.push_back("FLEET " + decimal(enemy.x * 0.6f) + ", " + decimal(enemy.y * 0.6f) + " 2");
-    lines.push_back(" fNev Strike Group");
-    lines.push_back(" fAzonosito 3631");
-    lines.push_back(" fNeveLatszik 1");
-    lines.push_back(" fShip 26 " + std::to_string(1 + s.difficulty));
-    lines.push_back(" fShip 24 2");
-    lines.push_back("");
+    if (s.strike_fleet) {
+        const scenario_place_t& enemy = places[1];
+        lines.push_back("FLEET " + decimal(enemy.x * 0.6f) + ", " + decimal(enemy.y * 0.6f) + " 2");
+        lines.push_back(" fNev Strike Group");
+        lines.push_back(" fAzonosito 3631");
+        lines.push_back(" fNeveLatszik 1");
+        lines.push_back(" fShip 26 " + std::to_string(1 + s.difficulty));
+        lines.push_back(" fShip 24 2");
+        lines.push_back("");
+    }
     lines.push_back("FLEET 0.00, 0.00 9");
     lines.push_back(" fAzonosito 10001");
     lines.push_back(" fShip 43 1");
@@ -243,23 +198,127 @@ std::string scenario_file(const scenario_design_t& s) {
     return writers::crlf_lines(lines) + "\r\n";
 }
 
+namespace {
+
+// One scenario: its menu entry and its world.
+struct scenario_design_t {
+    const char* key; // one of the fixed description files' names
+    scenario_world_t world;
+    std::vector<std::string> desc;
+    uint32_t sky, glow; // the picture's colours
+    std::vector<writers::default_highscore_t> best;
+};
+
+const scenario_design_t scenario_designs[] = {
+    {"attack",
+     {"Border Assault", "Kethis Gate", 1, {{1, 40000}, {4, 15000}}, 14, 0x5eed01, {"story 362"}},
+     {"The Ossar raiders hold Kethis Gate,", "the only lane into our border", "systems. Take the planet back.", "",
+      "Goal: capture Kethis Gate."},
+     0x301018ffu, 0xe05a30ffu,
+     {{"attack", "Adm. Voss", 40}, {"attack", "Lt. Quint", 55}, {"attack", "Cdt. Oruno", 80}}},
+    {"neighbors",
+     {"Quiet Neighbours", nullptr, 2, {{3, 30000}, {2, 30000}, {6, 30000}}, 18, 0x5eed02, {"vSet 3681 6", "story 368"}},
+     {"Three young empires share one", "small cluster. Grow faster than", "your neighbours without a war.", "",
+      "Goal: hold more than six planets."},
+     0x0c2a20ffu, 0x50d090ffu,
+     {{"neighbors", "Envoy Lise", 120}, {"neighbors", "Gov. Abe", 160}}},
+    {"ring",
+     {"The Ring of Seven", nullptr, 2, {{5, 35000}, {7, 25000}}, 16, 0x5eed03, {"vSet 3611 2", "story 361"}},
+     {"Worlds circle a dead star, and", "the Kaal will not share them", "with anyone.", "",
+      "Goal: the Kaal empire must fall."},
+     0x101c3cffu, 0xc0c8ffffu,
+     {{"ring", "Msh. Tebe", 90}, {"ring", "Capt. Irsa", 130}, {"ring", "Pilot Nox", 200}}},
+    {"swarm",
+     {"Swarm Tide", nullptr, 3, {{1, 50000}, {8, 60000}, {4, 20000}}, 20, 0x5eed04,
+      {"vSet 3711 360", "story 363", "story 371"}},
+     {"A hive fleet drifts toward the", "core worlds. Find it and break", "it before a year is out.", "",
+      "Goal: destroy the hive fleet", "within 360 days."},
+     0x1a1006ffu, 0xf0b030ffu,
+     {{"swarm", "Cdre. Hale", 150}}},
+    {"espion",
+     {"Silent Ledger", nullptr, 4, {{3, 10000}, {2, 80000}}, 12, 0x5eed05,
+      {"vSet 3671 250000", "vSet 3711 720", "story 367", "story 371"}},
+     {"A merchant house with empty", "vaults and rich rivals. Trade,", "tax and scheme your way to a", "fortune.",
+      "Goal: 250000 credits in 2 years."},
+     0x14142affu, 0x9080f0ffu,
+     {{"espion", "Quill", 400}, {"espion", "Auditor Sen", 520}}},
+    {"hands",
+     {"Many Hands", nullptr, 1, {{3, 30000}, {6, 20000}}, 14, 0x5eed06, {"vSet 3681 8", "story 368"}},
+     {"Settlers wait on every dock.", "Give them worlds to live on", "before the Vell take them.", "",
+      "Goal: hold more than eight planets."},
+     0x10281affu, 0x80e060ffu,
+     {{"hands", "Gov. Marra", 100}, {"hands", "Elder Tum", 150}}},
+    {"intruders",
+     {"Intruders", nullptr, 3, {{1, 40000}, {8, 50000}}, 16, 0x5eed07, {"story 363"}},
+     {"A raiding fleet slipped past the", "border pickets and burns our", "outer colonies.", "",
+      "Goal: destroy the raiders' fleet."},
+     0x280a0affu, 0xff4040ffu,
+     {{"intruders", "Capt. Brann", 70}}},
+    {"lightheart",
+     {"Light Hearts", nullptr, 1, {{5, 60000}, {2, 10000}}, 12, 0x5eed08, {"vSet 3671 150000", "story 367"}},
+     {"A rich guild on a calm frontier.", "Spend well and the credits", "come back twofold.", "",
+      "Goal: 150000 credits."},
+     0x2a2010ffu, 0xffe080ffu,
+     {{"lightheart", "Factor Ivo", 90}, {"lightheart", "Dame Orsa", 140}}},
+    {"protect",
+     {"The Shield Line", nullptr, 2, {{1, 35000}, {4, 30000}, {7, 20000}}, 18, 0x5eed09,
+      {"vSet 3681 8", "vSet 3711 540", "story 368", "story 371"}},
+     {"Two hungry empires press on our", "frontier. Settle the line before", "they do.", "",
+      "Goal: hold more than eight planets", "within 540 days."},
+     0x0a1a30ffu, 0x40a0ffffu,
+     {{"protect", "Gen. Aldo", 210}, {"protect", "Maj. Senn", 300}}},
+    {"quick",
+     {"Quick Strike", "Ardent Reach", 2, {{3, 30000}, {4, 20000}}, 12, 0x5eed0a,
+      {"vSet 3711 180", "story 362", "story 371"}},
+     {"Ardent Reach is lightly held for", "a few months only. Strike before", "its garrison returns.", "",
+      "Goal: capture Ardent Reach", "within 180 days."},
+     0x301a08ffu, 0xffa040ffu,
+     {{"quick", "Cdr. Yale", 60}}},
+    {"scylla",
+     {"Scylla Passage", nullptr, 4, {{1, 30000}, {8, 80000}, {6, 40000}}, 20, 0x5eed0b, {"vSet 3611 2", "story 361"}},
+     {"The hive worlds guard the only", "passage to the inner stars.", "They will not bargain.", "",
+      "Goal: the hive empire must fall."},
+     0x1a0a28ffu, 0xc060ffffu,
+     {{"scylla", "Adm. Koro", 300}}},
+    {"snowball",
+     {"Snowball", nullptr, 3, {{5, 15000}, {3, 40000}}, 16, 0x5eed0c, {"vSet 3681 10", "story 368"}},
+     {"One poor world and a long", "winter ahead. Grow from almost", "nothing.", "",
+      "Goal: hold more than ten planets."},
+     0x1a2430ffu, 0xe0f0ffffu,
+     {{"snowball", "Warden Pell", 260}, {"snowball", "Hask", 330}}},
+    {"spying",
+     {"Quiet Eyes", nullptr, 3, {{3, 25000}, {2, 50000}}, 14, 0x5eed0d,
+      {"vSet 3671 200000", "vSet 3711 540", "story 367", "story 371"}},
+     {"Our rivals grow rich on trade we", "cannot see. Learn their ways and", "outdo them.", "",
+      "Goal: 200000 credits in 540 days."},
+     0x101418ffu, 0x60c0c0ffu,
+     {{"spying", "Agent Moll", 350}}},
+    {"tactical",
+     {"Last Stand", nullptr, 4, {{1, 20000}, {4, 60000}}, 14, 0x5eed0e,
+      {"vSet 3711 240", "story 363", "story 371"}},
+     {"An enemy battle group is on its", "way. Our yards have little time", "to answer it.", "",
+      "Goal: destroy the battle group", "within 240 days."},
+     0x200c0cffu, 0xff8060ffu,
+     {{"tactical", "Msh. Dorn", 200}}},
+};
+
 // The menu's picture of a scenario, 380 x 238 in the corner of a 512 x 256 texture: its sky, a star field, the
 // empires' home worlds and the title.
 std::string scenario_picture(const scenario_design_t& s) {
     canvas_t p(512, 256);
     p.gradient(0, 0, 380, 238, s.sky, 0x000000ffu);
-    random_t rnd(s.seed ^ 0x91c7ull);
+    random_t rnd(s.world.seed ^ 0x91c7ull);
     for (int i = 0; i < 140; ++i)
         p.disc(float(1 + rnd.below(378)), float(1 + rnd.below(236)), 0.5f + float(rnd.below(3)) * 0.3f, 0xd8dcffffu);
-    const std::vector<planet_place_t> places = galaxy(s);
-    for (const planet_place_t& planet : places) {
+    const std::vector<scenario_place_t> places = scenario_galaxy(s.world);
+    for (const scenario_place_t& planet : places) {
         const float x = 190 + planet.x * 0.9f, y = 112 + planet.y * 0.75f;
         const float r = planet.home ? 9.0f : planet.owner ? 5.0f : 3.0f;
         if (planet.owner) p.disc(x, y, r + 3, (s.glow & 0xffffff00u) | 0x60u);
         p.disc(x, y, r, planet.owner == 1 ? 0x60b0ffffu : planet.owner ? s.glow : 0xa0a0a0ffu);
     }
     p.frame(0, 0, 380, 238, 0x4a6a90ffu, 2);
-    p.label(0, 196, 380, 40, s.title, 26, 0xffffffffu);
+    p.label(0, 196, 380, 40, s.world.title, 26, 0xffffffffu);
     return p.pvr();
 }
 
@@ -270,13 +329,13 @@ std::vector<file_t> scenario_files() {
     std::vector<writers::default_highscore_t> best;
     for (const scenario_design_t& s : scenario_designs) {
         writers::scenario_description_t d;
-        d.title = s.title;
-        d.difficulty = s.difficulty;
-        d.race = s.empires[0].race;
+        d.title = s.world.title;
+        d.difficulty = s.world.difficulty;
+        d.race = s.world.empires[0].race;
         d.picture = std::string("pic\\") + s.key + ".bmp";
         d.desc = s.desc;
         files.push_back({std::string("dataraw/scenario/") + s.key + ".dsc", writers::scenario_description_file(d)});
-        files.push_back({std::string("dataraw/scenario/") + s.key + ".scn", scenario_file(s)});
+        files.push_back({std::string("dataraw/scenario/") + s.key + ".scn", scenario_world_file(s.world)});
         files.push_back({texture_path("scenario/pic/", std::string(s.key) + ".bmp"), scenario_picture(s)});
         best.insert(best.end(), s.best.begin(), s.best.end());
     }

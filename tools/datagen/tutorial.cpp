@@ -1,14 +1,16 @@
-// The data generator's tutorial and demo: the tutorial's chapters and the demo's script (".tut"), the demo's
-// recorded pointer walk (".mou"), the pictures the demo's screen-change overlay shows and its plate models.
+// The data generator's tutorial and demo: the tutorial's chapters and their worlds (".scn"), the demo's script
+// (".tut"), its recorded pointer walk (".mou"), the pictures its screen-change overlay shows and its plate models.
 #include "tools/datagen/canvas.h"
 #include "tools/datagen/datagen.h"
 #include "tools/datagen/assets3d.h"
 #include "tools/datagen/mesh_builder.h"
+#include "tools/datagen/scenario_worlds.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace datagen {
 
@@ -185,7 +187,25 @@ float opening_scale(int frame) { return frame <= 12 ? 1.0f : std::max(0.001f, fl
 // From a speck at frame 0 to whole at frame 16, whole to the end.
 float closing_scale(int frame) { return frame >= 16 ? 1.0f : std::max(0.001f, float(frame) / 16); }
 
+// The chapters' worlds, small enough to take in at a glance: the player's home and colony with their buildings and
+// the home fleet, and a known neighbour (two for the chapter on other empires); no war fleet and no goal.
+const scenario_world_t tutorial_worlds[] = {
+    {"Tutorial: The galaxy map", nullptr, 1, {{1, 30000}, {3, 20000}}, 8, 0x7a7001, {}, false},
+    {"Tutorial: The colony", nullptr, 1, {{1, 30000}, {3, 20000}}, 8, 0x7a7002, {}, false},
+    {"Tutorial: Research and design", nullptr, 1, {{1, 30000}, {3, 20000}}, 8, 0x7a7003, {}, false},
+    {"Tutorial: Other empires", nullptr, 1, {{1, 30000}, {3, 20000}, {2, 20000}}, 10, 0x7a7004, {}, false},
+    {"Tutorial: Keeping track", nullptr, 1, {{1, 30000}, {3, 20000}}, 8, 0x7a7005, {}, false},
+};
+
 } // namespace
+
+std::vector<file_t> tutorial_scenario_files() {
+    std::vector<file_t> files;
+    for (size_t n = 0; n < std::size(tutorial_worlds); ++n)
+        files.push_back({"dataraw/tutorial/scn/tutorial" + std::to_string(n + 1) + ".scn",
+                         scenario_world_file(tutorial_worlds[n])});
+    return files;
+}
 
 std::string tutorial_main_script() { return main_script; }
 std::string tutorial_demo_script() { return demo_script(); }
@@ -204,6 +224,7 @@ bool write_tutorial(output_t& out) {
     std::vector<file_t> models;
     mesh_builder::add(models, "vector/demo/", overlay_model("bumm", 21, opening_scale));
     for (const char* base : {"mmub", "mmub2"}) mesh_builder::add(models, "vector/demo/", overlay_model(base, 39, closing_scale));
+    ok = write_files(out, tutorial_scenario_files()) && ok;
     return write_files(out, models) && ok;
 }
 

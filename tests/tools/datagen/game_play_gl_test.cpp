@@ -13,10 +13,12 @@
 #include "sources_base/galaxy/star3d_frame.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/save/loadsave.h"
+#include "sources_base/menus/game_setups.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/mainscr_rings.h"
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/scenario/scenario_list.h"
+#include "sources_base/scenario/scenario_state.h"
 #include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/options.h"
@@ -536,13 +538,16 @@ TEST_F(GamePlay, TheScenarioMenuListsTheGeneratedScenariosWithTheirPicturesAndBe
         << "the scenario panel opens";
     player->frames(5);
 
-    // The list: the skirmish entry, the fixed files without a description, then the generated five by difficulty.
+    // The list: the skirmish entry, then a generated scenario for each fixed name by difficulty and title; no row
+    // without a title.
     ASSERT_TRUE(ScenarioListLoaded);
     ASSERT_EQ(ScenarioListMut, 15);
     EXPECT_STREQ(ScenarioList[0]->title, "Skirmish");
-    const char* const generated[] = {"Border Assault", "Quiet Neighbours", "The Ring of Seven", "Swarm Tide",
-                                     "Silent Ledger"};
-    for (int k = 0; k < 5; ++k) EXPECT_STREQ(ScenarioList[10 + k]->title, generated[k]) << "entry " << 10 + k;
+    for (int i = 1; i < ScenarioListMut; ++i) {
+        EXPECT_FALSE(ScenarioList[i]->title.IsEmpty()) << "entry " << i << " (" << static_cast<const char*>(ScenarioList[i]->key) << ")";
+        EXPECT_GE(ScenarioList[i]->difficulty, ScenarioList[i - 1]->difficulty) << "entry " << i;
+    }
+    EXPECT_STREQ(ScenarioList[1]->title, "Border Assault");
     const std::vector<uint8_t> skirmish = read_frame();
     save_screenshot(skirmish, "_skirmish");
     // The list's panel with the titles' rows lit, the skirmish picture's blue sky at the left.
@@ -553,9 +558,9 @@ TEST_F(GamePlay, TheScenarioMenuListsTheGeneratedScenariosWithTheirPicturesAndBe
     EXPECT_GT(gl_share(skirmish, 45, 85, 405, 120, bluish), 0.6) << "the skirmish picture";
 
     // "Border Assault": its picture (a dark red sky), its player race's head, and its description lines.
-    player->click({500, 65 + 15 * 10 + 7});
-    ASSERT_EQ(SelectedScenario, 10);
-    ASSERT_TRUE(host->frames_until([] { return SelectedScenarioOld == 10 && ScenarioKepNyitottsag >= 100; }, 400));
+    player->click({500, 65 + 15 * 1 + 7});
+    ASSERT_EQ(SelectedScenario, 1);
+    ASSERT_TRUE(host->frames_until([] { return SelectedScenarioOld == 1 && ScenarioKepNyitottsag >= 100; }, 400));
     player->frames(5);
     EXPECT_STREQ(Kepek[62].file_name, "..\\scenario\\pic\\attack.bmp");
     const std::vector<uint8_t> attack = read_frame();
@@ -565,7 +570,7 @@ TEST_F(GamePlay, TheScenarioMenuListsTheGeneratedScenariosWithTheirPicturesAndBe
     EXPECT_GT(gl_share(attack, 44, 342, 104, 402, skin), 0.1) << "the race head of race 1";
 
     // The best times: the table of the defaults in place of the description and the head.
-    const ScenarioDescription& d = *ScenarioList[10];
+    const ScenarioDescription& d = *ScenarioList[1];
     EXPECT_EQ(d.highscore_time[0], 40 * 50);
     EXPECT_STREQ(d.highscore_name[0], "Adm. Voss");
     EXPECT_EQ(d.highscore_time[3], 0);
@@ -580,6 +585,32 @@ TEST_F(GamePlay, TheScenarioMenuListsTheGeneratedScenariosWithTheirPicturesAndBe
     EXPECT_GT(gl_share(best, 67, 371, 200, 410, text), 0.02) << "the table's rows";
     EXPECT_GT(gl_share(best, 45, 346, 400, 360, text), gl_share(attack, 45, 346, 400, 360, text))
         << "the table's heading";
+
+    // The start button: the game opens on the galaxy map of the scenario's own world.
+    player->click(zone_point(21));
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 1200)) << AktKep;
+    EXPECT_STREQ(ScenarioLoadReport, "");
+    ASSERT_EQ(HanyBolygo, 14) << "the planets of the file, none of a new game's";
+    EXPECT_STREQ(Bolygok[2].pNev, "Kethis Gate");
+    EXPECT_EQ(Bolygok[1].pTulaj, EN);
+    EXPECT_EQ(Bolygok[2].pTulaj, 2);
+    EXPECT_STREQ(scenario_registry_name, "attack");
+    player->frames(30);
+    // The home world is in view (the map starts on it), drawn with its name under it.
+    const point_t home = on_map(Bolygok[1].px, Bolygok[1].py);
+    ASSERT_TRUE(home.found()) << "the player's home in view";
+    const std::vector<uint8_t> map = read_frame();
+    save_screenshot(map, "_attack_map");
+    EXPECT_GT(gl_share(map, home.x - 30, home.y - 10, home.x + 30, home.y + 30, text), 0.01)
+        << "the home world and its label";
+    // The empire holds its planets from the start: no notice that it lost its last one.
+    EXPECT_EQ(BirodalomHanyBolygo[EN], 2);
+    const auto notice = [](int r, int g, int b) { return r > 150 && g > 150 && b < 100; };
+    EXPECT_LT(gl_share(map, 10, 28, 600, 62, notice), 0.002) << "no fall notice";
+    // Game time runs.
+    const int before = Ido;
+    player->frames(60);
+    EXPECT_GT(Ido, before) << "game time runs";
 }
 
 } // namespace

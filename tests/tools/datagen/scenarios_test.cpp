@@ -4,9 +4,14 @@
 #include "tools/datagen/assets3d.h"
 #include "tools/datagen/datagen.h"
 
+#include "sources_base/scenario/scenario_file.h"
 #include "sources_base/scenario/scenario_list.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_check.h"
+#include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "tests/support/legacy_files.h"
+#include "tests/support/scenario_files.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +67,7 @@ TEST(GeneratedScenarios, TheMenuListsThemWithTheirPicturesAndDefaultBestTimes) {
         EXPECT_GT(d.highscore_time[0], 0) << "a default best time";
         EXPECT_FALSE(d.highscore_name[0].IsEmpty());
     }
-    EXPECT_EQ(generated, 5);
+    EXPECT_EQ(generated, 14) << "one for each fixed name";
     UnLoadScenarioList();
     Legacy_ResetAll();
 }
@@ -121,7 +126,87 @@ TEST(GeneratedScenarios, EachFileHoldsItsEmpiresFleetsAndTheObjectsOfItsGoal) {
             EXPECT_TRUE(fleet_owners.count(e)) << "empire " << e << " has a fleet";
         }
     }
-    EXPECT_EQ(scenarios, 5);
+    EXPECT_EQ(scenarios, 14);
+}
+
+// What a generated scenario file says, read off its lines for the load test to find in the world.
+struct GeneratedScenarioPlan {
+    std::vector<std::string> planet_names;
+    std::vector<int> planet_owners;
+    std::set<int> fleet_owners, alive, stories;
+};
+
+GeneratedScenarioPlan generated_scenario_plan(const std::string& bytes) {
+    GeneratedScenarioPlan plan;
+    std::vector<std::string> lines;
+    crlf_split(bytes, lines);
+    for (const std::string& line : lines) {
+        if (line == "PLANET") plan.planet_names.emplace_back(), plan.planet_owners.push_back(0);
+        if (line.rfind(" pNev ", 0) == 0) plan.planet_names.back() = line.substr(6);
+        if (line.rfind(" pTulaj ", 0) == 0) plan.planet_owners.back() = std::stoi(line.substr(8));
+        if (line.rfind("FLEET ", 0) == 0) plan.fleet_owners.insert(std::stoi(line.substr(line.rfind(' ') + 1)));
+        if (line.rfind("story ", 0) == 0) plan.stories.insert(std::stoi(line.substr(6)));
+        if (line.rfind("BirodalomEl ", 0) == 0) {
+            std::istringstream values(line.substr(12));
+            int v = 0;
+            for (int e = 1; values >> v; ++e)
+                if (v) plan.alive.insert(e);
+        }
+    }
+    return plan;
+}
+
+// Each generated file (the menu's scenarios and the tutorial's chapters) loads with the game's own loader over a new
+// scenario game, by the name the game asks for, and the world then holds its planets with their owners and
+// buildings, its living empires, fleets with ships and its goal.
+TEST(GeneratedScenarios, EachLoadsWithTheGamesLoaderIntoTheWorldItDescribes) {
+    std::map<std::string, std::string> files = generated_scenario_files();
+    for (const datagen::file_t& f : datagen::tutorial_scenario_files()) files[f.path] = f.bytes;
+    int scenarios = 0, chapters = 0;
+    for (const auto& [path, bytes] : files) {
+        if (path.size() < 4 || path.substr(path.size() - 4) != ".scn") continue;
+        SCOPED_TRACE(path);
+        const bool chapter = path.rfind("dataraw/tutorial/scn/", 0) == 0;
+        (chapter ? chapters : scenarios)++;
+        testsupport::ScenarioFolder folder;
+        for (const auto& [other, other_bytes] : files) folder.data.write(other, other_bytes);
+        folder.new_game();
+        LoadErrorString = "";
+        const std::string stem = path.substr(path.rfind('/') + 1);
+        const std::string name = chapter ? "tutorial/scn/" + stem : "scenario\\" + stem;
+        ASSERT_TRUE(LoadScenario(name.c_str(), 0)) << static_cast<const char*>(LoadErrorString);
+        EXPECT_STREQ(LoadErrorString, "");
+
+        const GeneratedScenarioPlan plan = generated_scenario_plan(bytes);
+        ASSERT_EQ(HanyBolygo, int(plan.planet_names.size())) << "a missing file loads as an empty one";
+        for (int p = 1; p <= HanyBolygo; ++p) {
+            EXPECT_STREQ(Bolygok[p].pNev, plan.planet_names[size_t(p - 1)].c_str()) << "planet " << p;
+            EXPECT_EQ(Bolygok[p].pTulaj, plan.planet_owners[size_t(p - 1)]) << "planet " << p;
+            if (Bolygok[p].pTulaj) {
+                EXPECT_GT(HanyEpulet[p], 0) << "the buildings of planet " << p;
+            }
+        }
+        EXPECT_EQ(Bolygok[1].pTulaj, EN) << "the player's home comes first";
+        // The planet counts come with the file: until the first relations pass they gate planet stepping and
+        // the fall notice.
+        for (int e = 1; e <= 18; ++e) {
+            int owned = 0;
+            for (int owner : plan.planet_owners) owned += owner == e;
+            EXPECT_EQ(BirodalomHanyBolygo[e], owned) << "the planet count of empire " << e;
+        }
+        for (int e : plan.alive) EXPECT_TRUE(EloBirodalom(e)) << "empire " << e;
+        ASSERT_GE(plan.fleet_owners.size(), 2u);
+        for (int e : plan.fleet_owners) {
+            bool manned = false;
+            for (int f = 1; f <= OsszHanyFlotta; ++f) manned = manned || (Flottak[f].fTulaj == e && Flottak[f].fHanyHajo > 0);
+            EXPECT_TRUE(manned) << "a fleet of empire " << e << " with ships";
+        }
+        EXPECT_EQ(plan.stories.empty(), chapter) << "a scenario has a goal, a chapter none";
+        for (int id : plan.stories) EXPECT_TRUE(st_Story(id, 0) || StartVodor.isElem(id)) << "story " << id;
+        Legacy_ResetAll();
+    }
+    EXPECT_EQ(scenarios, 14);
+    EXPECT_EQ(chapters, 5);
 }
 
 } // namespace

@@ -185,6 +185,18 @@ TEST_F(TutorialPlay, TheFirstChapterTeachesTheColonyFromTheMainMenu) {
         << AktKep;
     EXPECT_STREQ(tutorialactpath, "main/");
     EXPECT_EQ(TutorialDefaultChapter, 1);
+    // The chapter plays on its own world: the planets of its generated scenario, the player's home first.
+    std::ifstream chapter_file(fs::path(QTV_GENERATED_SET) / "dataraw/tutorial/scn/tutorial1.scn", std::ios::binary);
+    std::string line, home_name;
+    int planets = 0;
+    while (std::getline(chapter_file, line)) {
+        planets += line == "PLANET\r";
+        if (home_name.empty() && line.rfind(" pNev ", 0) == 0) home_name = line.substr(6, line.size() - 7);
+    }
+    ASSERT_GT(planets, 0) << "the generated chapter world";
+    EXPECT_EQ(HanyBolygo, planets);
+    EXPECT_STREQ(Bolygok[1].pNev, home_name.c_str());
+    EXPECT_EQ(Bolygok[1].pTulaj, EN);
 
     // The chapter types its texts and waits for the colony.
     ASSERT_TRUE(host->frames_until([] { return TutorialPaused && TutorialEvent == 7; }, 3000));
