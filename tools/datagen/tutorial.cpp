@@ -19,7 +19,8 @@ namespace {
 // One chapter for each of the main menu's five chapter rings: 1 the galaxy map, 2 the colony, 3 research and
 // design, 4 diplomacy, espionage and trade, 5 the information and messages screens with the pause and game speed;
 // each ends back in the main menu. A wait for the player comes after the text is typed out: a paused run types
-// nothing. COUNT counts from the run's start, so a pause late in a chapter waits for the 16-second event instead.
+// nothing. COUNT counts from the run's start, so a pause late in a chapter, and the last words before a chapter
+// goes back to the menu, wait for the 16-second event instead.
 constexpr const char* main_script = R"(/* The tutorial. The main menu starts chapter n: SEEKCHAPTER jumps to its marker. */
 <SEEKCHAPTER>
 
@@ -34,7 +35,7 @@ constexpr const char* main_script = R"(/* The tutorial. The main menu starts cha
 <TYPE "#C5#Well done.#C1# Here your people live and build. Go back to the galaxy map with #C5#F2#C1#.">
 <WAITFORTEXT> <WAITFOREVENT "gotostarmap">
 <TYPE "That is all for the galaxy map. The next chapter shows your colony in detail.">
-<WAITFORTEXT> <COUNT 20>
+<WAITFORTEXT> <WAITFOREVENT "15masodperc">
 <RETURNTOMAINMENU>
 
 <Chapter 2>
@@ -48,7 +49,7 @@ constexpr const char* main_script = R"(/* The tutorial. The main menu starts cha
 <TYPE "The tax buttons on the right set how much your people pay. Change the tax once.">
 <WAITFORTEXT> <WAITFOREVENT "changetax">
 <TYPE "#C5#Good.#C1# Higher taxes bring money but make people unhappy.">
-<WAITFORTEXT> <COUNT 20>
+<WAITFORTEXT> <WAITFOREVENT "15masodperc">
 <RETURNTOMAINMENU>
 
 <Chapter 3>
@@ -60,7 +61,7 @@ constexpr const char* main_script = R"(/* The tutorial. The main menu starts cha
 <WAITFORSCREEN 5>
 <TYPE "Here you fit hulls with what you have invented. Go back to the galaxy map with #C5#F2#C1#.">
 <WAITFORTEXT> <WAITFOREVENT "gotostarmap">
-<WAITFORTEXT> <COUNT 20>
+<WAITFORTEXT> <WAITFOREVENT "15masodperc">
 <RETURNTOMAINMENU>
 
 <Chapter 4>
@@ -72,7 +73,7 @@ constexpr const char* main_script = R"(/* The tutorial. The main menu starts cha
 <WAITFORSCREEN 7>
 <TYPE "#V#Spies#C1# find out what others know. Return to the galaxy map with #C5#F2#C1#.">
 <WAITFORTEXT> <WAITFOREVENT "gotostarmap">
-<WAITFORTEXT> <COUNT 20>
+<WAITFORTEXT> <WAITFOREVENT "15masodperc">
 <RETURNTOMAINMENU>
 
 <Chapter 5>

@@ -4,6 +4,7 @@
 
 #include "sources_base/menus/mainscr_rings.h"
 #include "sources_base/menus/tutorial.h"
+#include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/legacy_reset.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/legacy_world.h"
@@ -105,6 +106,34 @@ TEST_F(GeneratedTutorial, EveryChapterOfTheMenuStartsAndTypes) {
         EXPECT_GT(TKQueueLen, 0) << "chapter " << chapter << " types its first text";
         TutorialStop(true);
     }
+}
+
+// A chapter's last words, run late in the chapter as they are: typed out, they stay up for the player to read
+// before the run goes back to the menu (a COUNT that the run has long passed would not wait at all).
+TEST_F(GeneratedTutorial, EachChaptersLastWordsStayUpBeforeTheMenuReturns) {
+    const std::vector<std::string> commands = tutorial_script_commands(datagen::tutorial_main_script());
+    int chapters = 0;
+    for (size_t end = 0; end < commands.size(); ++end) {
+        if (commands[end] != "<RETURNTOMAINMENU>") continue;
+        size_t first = end;
+        while (first > 0 && commands[first].rfind("<TYPE ", 0) != 0) --first;
+        ASSERT_EQ(commands[first].rfind("<TYPE ", 0), 0u) << "chapter " << chapters + 1 << " ends without words";
+        std::string tail;
+        for (size_t i = first; i <= end; ++i) tail += commands[i] + "\n";
+        files.write("dataraw/tutorial/main/script/tail.tut", tail);
+        TutorialStart("tail", 0);
+        Counter += 10000; // late in the chapter
+        int ticks = 0;
+        for (; ticks < 2000 && (ticks < 5 || TKQueueLen > 0); ++ticks, ++Counter) TutorialFrissit();
+        ASSERT_EQ(TKQueueLen, 0) << "chapter " << chapters + 1;
+        int shown = 0;
+        // Paused for an event is still the chapter's run; neither flag means it went back to the menu.
+        for (; shown < 100 && (TutorialActive || TutorialPaused); ++shown, ++Counter) TutorialFrissit();
+        EXPECT_EQ(shown, 100) << "chapter " << chapters + 1 << " went back to the menu as its last words ended";
+        TutorialStop(true);
+        ++chapters;
+    }
+    EXPECT_EQ(chapters, tutorial_menu_chapters());
 }
 
 TEST_F(GeneratedTutorial, TheDemoRecordingLoads) {
