@@ -117,8 +117,7 @@ void draw_seats() {
         const int r = s <= 4 ? s - 1 : s - 5;
         const int flags = 5 | (d != 0 ? 8 : 0);
         const int slot = seat_picture_slot(s);
-        Copy3Clip(slot, 0, 0, x, 28 + 113 * r, std::min(64, GetKepXSize(slot)), std::min(64, GetKepYSize(slot)),
-                  false);
+        Copy3(slot, 0, 0, x, 28 + 113 * r, std::min(64, GetKepXSize(slot)), std::min(64, GetKepYSize(slot)), false);
         const bool human = Start_HumanSeat(s), computer = Start_ComputerSeat(s);
         const int race = PlayerFaj[s] <= 14 ? PlayerFaj[s] : 0;
         KiirStr(Faj_Nev[race], x, 113 * r + 98, 12, 2, flags, human ? 2 : 12);

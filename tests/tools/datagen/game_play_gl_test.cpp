@@ -15,6 +15,9 @@
 #include "sources_base/save/loadsave.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/mainscr_rings.h"
+#include "sources_base/menus/mainscr3d.h"
+#include "sources_base/menus/start_drawing.h"
+#include "sources_base/network/lobby.h"
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/scenario/scenario_list.h"
 #include "sources_base/draw2d/d3dtex.h"
@@ -35,6 +38,7 @@
 #include "tests/support/gl_context.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/relay_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/user_data_folder.h"
 #include "tests/support/world_hash.h"
@@ -580,6 +584,73 @@ TEST_F(GamePlay, TheScenarioMenuListsTheGeneratedScenariosWithTheirPicturesAndBe
     EXPECT_GT(gl_share(best, 67, 371, 200, 410, text), 0.02) << "the table's rows";
     EXPECT_GT(gl_share(best, 45, 346, 400, 360, text), gl_share(attack, 45, 346, 400, 360, text))
         << "the table's heading";
+}
+
+// The multiplayer lobby as host: from the main menu's multiplayer ring, the name taken as it stands, the host ring
+// connects to our relay on the loopback address and the lobby builds up over the menu's scene with its panels,
+// seats and chat; a chat line typed into it appears in the chat area.
+TEST_F(GamePlay, TheHostEntersTheLobbyThroughTheRelayAndChats) {
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
+    ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
+    qtv_serveraddress = "127.0.0.1";
+    qtv_serverport = relay.port();
+    std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Kate");
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU && MainKorokTavolsag == 1; }, 400));
+    player->frames(10);
+    // The multiplayer ring opens the name entry; Enter keeps the name and the rings move to the submenu.
+    // The pointer over the multiplayer ring's label (the ring marks itself under the pointer), then a click.
+    const PONTTYPE centre = MainGetMeshCenter(&MainKorok[3].szoveg);
+    point_t multiplayer{int(centre.x), int(centre.y)};
+    player->move(multiplayer);
+    player->frames(2);
+    for (int y = 10; y < 480 && AktKijelolt != 3; y += 20)
+        for (int x = 10; x < 640 && AktKijelolt != 3; x += 20) {
+            multiplayer = {x, y};
+            player->move(multiplayer);
+            player->frames(1);
+        }
+    ASSERT_EQ(AktKijelolt, 3) << Mode_Main << " " << MainKorokTavolsag;
+    player->click(multiplayer);
+    ASSERT_TRUE(host->frames_until([] { return EnterNameMode; }, 100));
+    player->key(SDLK_RETURN);
+    ASSERT_TRUE(host->frames_until([] { return Mode_MultiPlayerSelected && !EnterNameMode && MainKorokTavolsag == 1; },
+                                   400));
+    player->frames(5);
+    player->click(zone_point(5));
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes; }, 400)) << AktKep;
+    ASSERT_TRUE(MultiPlayerMode && SuperVisor);
+    ASSERT_TRUE(host->frames_until([] { return MainMainAtlatszosaga == 0; }, 400)) << MainMainAtlatszosaga;
+    player->frames(5);
+    EXPECT_STREQ(PlayerNev[1], "Kate");
+
+    // A chat line typed into the open entry and sent with Enter.
+    for (const char c : std::string("hello all")) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.text[0] = c;
+        QTV_MainCallBack(&e);
+        player->frames(1);
+    }
+    player->key(SDLK_RETURN);
+    player->frames(10);
+    ASSERT_GE(StartHanyChatSzoveg, 1);
+    EXPECT_STREQ(StartChatSzovegek[StartHanyChatSzoveg], "Kate: hello all");
+
+    const std::vector<uint8_t> lobby = read_frame();
+    save_screenshot(lobby, "_lobby");
+    // The panels' blue tint over the scene: the chat box, the planet-count and speed buttons, the description.
+    const auto panel = [](int r, int g, int b) { return b > r + 20 && b >= g && b > 30; };
+    EXPECT_GT(gl_share(lobby, 190, 20, 475, 330, panel), 0.5) << "the chat box";
+    EXPECT_GT(gl_share(lobby, 122, 64, 188, 77, panel), 0.5) << "a planet-count button";
+    EXPECT_GT(gl_share(lobby, 477, 64, 550, 88, panel), 0.5) << "a speed-rule button";
+    EXPECT_GT(gl_share(lobby, 190, 372, 475, 455, panel), 0.5) << "the description box";
+    // The host's seat picture (the default picture) and its race heads on the other side.
+    const auto picture = [](int r, int g, int b) { return r + g + b > 150; };
+    EXPECT_GT(gl_share(lobby, 27, 30, 87, 90, picture), 0.1) << "seat 1's picture";
+    EXPECT_GT(gl_share(lobby, 562, 30, 622, 90, picture), 0.1) << "seat 5's head";
+    // Text in the chat's first row, where the typed line stands.
+    const auto own_line = [](int r, int g, int b) { return r > 150 && r > g + 60 && r > b + 60; };
+    EXPECT_GT(gl_share(lobby, 200, 32, 300, 40, own_line), 0.02) << "the own chat line, in its colour";
 }
 
 } // namespace
