@@ -651,6 +651,15 @@ TEST_F(GamePlay, TheHostEntersTheLobbyThroughTheRelayAndChats) {
     // Text in the chat's first row, where the typed line stands.
     const auto own_line = [](int r, int g, int b) { return r > 150 && r > g + 60 && r > b + 60; };
     EXPECT_GT(gl_share(lobby, 200, 32, 300, 40, own_line), 0.02) << "the own chat line, in its colour";
+
+    // An option pressed takes effect; Back fades the lobby out and returns to the main menu, out of multiplayer.
+    player->click(zone_point(7));
+    EXPECT_EQ(HanyBolygo, 80);
+    player->click(zone_point(37));
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes; }, 400)) << AktKep;
+    EXPECT_FALSE(MultiPlayerMode);
+    EXPECT_FALSE(StartElindult);
+    EXPECT_FLOAT_EQ(MainKilepesValtozo, 1.0f);
 }
 
 } // namespace
