@@ -18,6 +18,7 @@
 #include "sources_base/menus/mainscr3d.h"
 #include "sources_base/menus/start_drawing.h"
 #include "sources_base/network/lobby.h"
+#include "sources_base/network/qtvserver.h"
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/scenario/scenario_list.h"
 #include "sources_base/draw2d/d3dtex.h"
@@ -596,27 +597,34 @@ TEST_F(GamePlay, TheHostEntersTheLobbyThroughTheRelayAndChats) {
     qtv_serverport = relay.port();
     std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Kate");
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU && MainKorokTavolsag == 1; }, 400));
+    // The relay link is made here, between frames, and the host ring finds it up: made by the ring on the legacy
+    // thread, the connect's wait for the client id reads the test's clock, which the frames the host draws
+    // meanwhile move on, so a busy machine ran out of that wait.
+    ASSERT_TRUE(qtvserver_init(false));
     player->frames(10);
     // The multiplayer ring opens the name entry; Enter keeps the name and the rings move to the submenu.
-    // The pointer over the multiplayer ring's label (the ring marks itself under the pointer), then a click.
-    const PONTTYPE centre = MainGetMeshCenter(&MainKorok[3].szoveg);
-    point_t multiplayer{int(centre.x), int(centre.y)};
-    player->move(multiplayer);
-    player->frames(2);
-    for (int y = 10; y < 480 && AktKijelolt != 3; y += 20)
-        for (int x = 10; x < 640 && AktKijelolt != 3; x += 20) {
-            multiplayer = {x, y};
-            player->move(multiplayer);
-            player->frames(1);
-        }
-    ASSERT_EQ(AktKijelolt, 3) << Mode_Main << " " << MainKorokTavolsag;
-    player->click(multiplayer);
+    // The multiplayer ring's label, pressed while the pointer marks it (the rings orbit, so it is looked up
+    // afresh for each try).
+    for (int attempt = 0; attempt < 30 && !EnterNameMode; ++attempt) {
+        const PONTTYPE centre = MainGetMeshCenter(&MainKorok[3].szoveg);
+        player->move({int(centre.x), int(centre.y)});
+        player->frames(1);
+        if (AktKijelolt != 3) continue;
+        player->button(SDL_BUTTON_LEFT, true);
+        player->frames(2);
+        player->button(SDL_BUTTON_LEFT, false);
+        player->frames(3);
+    }
     ASSERT_TRUE(host->frames_until([] { return EnterNameMode; }, 100));
     player->key(SDLK_RETURN);
     ASSERT_TRUE(host->frames_until([] { return Mode_MultiPlayerSelected && !EnterNameMode && MainKorokTavolsag == 1; },
                                    400));
     player->frames(5);
-    player->click(zone_point(5));
+    // The host ring's zone follows its label: clicked afresh until the screen change begins.
+    for (int attempt = 0; attempt < 10 && AktKep != SCREEN_MULTIPLAYER_SETUP; ++attempt) {
+        player->click(zone_point(5));
+        host->frames_until([] { return AktKep == SCREEN_MULTIPLAYER_SETUP; }, 10);
+    }
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes; }, 400)) << AktKep;
     ASSERT_TRUE(MultiPlayerMode && SuperVisor);
     ASSERT_TRUE(host->frames_until([] { return MainMainAtlatszosaga == 0; }, 400)) << MainMainAtlatszosaga;
