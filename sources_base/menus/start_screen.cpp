@@ -1,7 +1,9 @@
 // The multiplayer set-up lobby's screen; see the header.
 #include "sources_base/menus/start_screen.h"
 
+#include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/menus/mainscr.h"
+#include "sources_base/menus/start_drawing.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/qtvserver.h"
@@ -81,18 +83,31 @@ void Start_Belep() {
         ExitToMainScreen();
         AktKepKell = SCREEN_MAIN_MENU;
     };
+    Start_LoadFajInfo();
     SetIdoSpeed(1, true);
     SetIdoPause(false, true);
+    MainMainAtlatszosaga = 1;
     MultiplayerStartStory = std::atoi(ConfigFile.GetParam("mpstory", "0"));
     if (MultiplayerStartStory != 0) {
         const std::string line = std::string(GetString(14, 5, 1)) + " " + std::to_string(MultiplayerStartStory);
         Start_NewChatText(line.c_str(), 2);
     }
     open_chat_entry();
+    Start_LoadOwnPicture();
+    LoadMultiplayerFejek();
+    Start_AddLayers();
 }
 
 void Start_Kilep() {
     qtvserver_disconnectcallback = [] {};
+    Start_LeaveFade();
+    for (int slot = 98; slot <= 106; ++slot) UnLoadKep(slot);
+    Start_RemoveLayers();
+    StartElindult = false;
+    for (int n = 1; n <= 8; ++n) {
+        UnLoadKep(64 + n);
+        UnLoadKep(34 + n);
+    }
     StartNowStarting = 0;
     // AktKep is already the screen being entered.
     if (AktKep == SCREEN_MAIN_MENU) ExitToMainScreen();

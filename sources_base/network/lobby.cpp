@@ -167,6 +167,8 @@ int Start_HumanCount() {
     return n;
 }
 
+int Start_PictureOf(int seat) { return picture_of_seat(seat); }
+
 int Start_SeatOf(int id) {
     for (int s = 1; s <= seats(); ++s)
         if (PlayerHanyasKliens[s] == id) return s;

@@ -110,6 +110,8 @@ bool Start_ComputerSeat(int s);
 int Start_HumanCount();
 // The first seat 1 to ProgramPlayers played by the connection id, 0 none.
 int Start_SeatOf(int id);
+// The seat's picture number 1 to 8 (the last one its machine owns), 0 none.
+int Start_PictureOf(int seat);
 
 // --- Chat lines ----------------------------------------------------------------------------------------------------
 

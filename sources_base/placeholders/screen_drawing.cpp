@@ -3,5 +3,4 @@
 
 #include "sources_base/placeholders/call_log.h"
 
-void GFX_Start() { Placeholder_Record("GFX_Start"); }
 void GFX_Irc() { Placeholder_Record("GFX_Irc"); }

@@ -2,5 +2,4 @@
 // screen's one every frame; each is recorded in the call log.
 #pragma once
 
-void GFX_Start();
 void GFX_Irc();

@@ -31,7 +31,7 @@
 #include "sources_base/placeholders/screen_drawing.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
-#include "sources_base/placeholders/start.h"
+#include "sources_base/menus/start_drawing.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/research/research_screen.h"

@@ -32,7 +32,7 @@
 #include "sources_base/espionage/spy_screen.h"
 #include "sources_base/trade/trade_screen.h"
 #include "sources_base/placeholders/spacewar.h"
-#include "sources_base/placeholders/start.h"
+#include "sources_base/menus/start_drawing.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_new/input_bridge.h"
 

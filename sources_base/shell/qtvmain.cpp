@@ -60,7 +60,7 @@
 #include "sources_base/scenario/scenario_list.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
-#include "sources_base/placeholders/start.h"
+#include "sources_base/menus/start_drawing.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/menus/tutorial.h"

@@ -11,6 +11,7 @@
 #include "sources_base/story/story_events.h"
 #include "sources_base/story/story_fleets.h"
 #include "sources_base/story/story_geometry.h"
+#include "sources_base/story/story_planets.h"
 #include "sources_base/story/story_video.h"
 #include "sources_base/galaxy/starmap_battle.h"
 #include "sources_base/space_battle/spwc.h"
@@ -19,6 +20,7 @@
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/world/routines_fleets.h"
+#include "sources_base/world/texts_builtin.h"
 #include "sources_base/diplomacy/diplomac_state.h"
 
 #include <cmath>

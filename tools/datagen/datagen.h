@@ -80,6 +80,8 @@ bool write_info_screen(output_t& out); // info_screen.cpp: the information scree
 bool write_spy_screen(output_t& out);   // spy_trade_screens.cpp: the espionage screen's dossier, ring, pages, figures, icons
 bool write_trade_screen(output_t& out); // spy_trade_screens.cpp: the trade screen's exchange room and its textures
 bool write_game_start(output_t& out);  // game_start.cpp: race heads, the skirmish picture, the race texts
+std::string race_head_picture(int race, bool dim); // game_start.cpp: a race's 64 x 64 head, lit or dim
+bool write_lobby_screens(output_t& out); // lobby_screens.cpp: the lobby's seat heads, default picture, texts
 bool write_design_screen(output_t& out); // design_screen.cpp: the design screen's frame, hulls, pictures, hit map
 bool write_research_screen(output_t& out); // research_screen.cpp: the research screen's models, pictures, hit map
                                            // and information texts

@@ -22,18 +22,32 @@ constexpr head_colours_t head_colours[8] = {
     {0xc8a0d8ffu, 0x40c040ffu, 0x2a1c34ffu}, {0xa0a060ffu, 0x603010ffu, 0x262614ffu},
 };
 
-std::string head(int race) {
+// A colour with its red, green and blue moved halfway to their grey.
+uint32_t dimmed(uint32_t rgba) {
+    const uint32_t r = rgba >> 24, g = rgba >> 16 & 0xff, b = rgba >> 8 & 0xff, grey = (r + g + b) / 3;
+    const auto half = [grey](uint32_t c) { return (c + grey) / 4; };
+    return half(r) << 24 | half(g) << 16 | half(b) << 8 | (rgba & 0xff);
+}
+
+std::string head(int race) { return race_head_picture(race, false); }
+
+} // namespace
+
+std::string race_head_picture(int race, bool dim) {
     const head_colours_t& c = head_colours[race - 1];
+    const auto tone = [dim](uint32_t rgba) { return dim ? dimmed(rgba) : rgba; };
     canvas_t p(64, 64);
-    p.gradient(0, 0, 64, 64, c.back, 0x000000ffu);
-    p.frame(0, 0, 64, 64, 0x4a6a90ffu, 1);
-    p.disc(32, 36, 20 - float(race % 3), c.skin);
+    p.gradient(0, 0, 64, 64, tone(c.back), 0x000000ffu);
+    p.frame(0, 0, 64, 64, tone(0x4a6a90ffu), 1);
+    p.disc(32, 36, 20 - float(race % 3), tone(c.skin));
     const float spread = 6 + float(race % 4);
-    p.disc(32 - spread, 32, 3.5f, c.eyes);
-    p.disc(32 + spread, 32, 3.5f, c.eyes);
+    p.disc(32 - spread, 32, 3.5f, tone(c.eyes));
+    p.disc(32 + spread, 32, 3.5f, tone(c.eyes));
     p.fill(26, 45, 12, 2, 0x000000c0u);
     return p.pvr();
 }
+
+namespace {
 
 // The skirmish entry's picture: a star field with two fleets facing each other, in the brush's 380 x 238 corner.
 std::string skirmish_picture() {

@@ -196,6 +196,12 @@ const line_t options[] = {
     {5, 11, "GAME"},
 };
 
+// Section 14, the multiplayer lobby: the planet counts (group 2) and the story notice and button labels (group 5).
+const line_t lobby[] = {
+    {2, 1, "20 planets"}, {2, 2, "40 planets"}, {2, 3, "60 planets"}, {2, 4, "80 planets"},
+    {5, 1, "Starting story:"}, {5, 4, "Start"}, {5, 5, "Back"}, {5, 6, "Ready"},
+};
+
 // Section 15, the main menu's tooltips.
 const line_t main_menu[] = {
     {1, 1, "A game found on the network"},
@@ -582,6 +588,7 @@ bool write_texts(output_t& out) {
     add(files, 9, information, std::size(information));
     add(files, 11, space_battle, std::size(space_battle));
     add(files, 13, options, std::size(options));
+    add(files, 14, lobby, std::size(lobby));
     add(files, 15, main_menu, std::size(main_menu));
     add(files, 17, shared, std::size(shared));
     add(files, 18, chrome, std::size(chrome));

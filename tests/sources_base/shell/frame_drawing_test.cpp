@@ -131,7 +131,7 @@ TEST_F(FrameDrawing, EachScreenHasItsOwnFunctionsAndScreensTwelveAndSeventeenNon
         {2, nullptr, nullptr}, // the galaxy map's own, which record nothing
         {11, nullptr, nullptr}, // the battle screen's own functions, which record nothing
         {12, nullptr, nullptr},
-        {14, nullptr, "GFX_Start"}, // the lobby's own zone enabling, which records nothing
+        {14, nullptr, nullptr}, // the lobby's own functions, which record nothing
         {15, nullptr, nullptr}, // the main menu's own functions, which record nothing
         {16, "Irc_MouseInit2", "GFX_Irc"},
         {17, nullptr, nullptr},
@@ -401,6 +401,8 @@ TEST_F(FrameDrawingSound, TheSpokenStartMessageIsCutOffByTheLobbyScreens) {
     EXPECT_EQ(HangLejatszasID, handle); // still playing on the galaxy map
     EXPECT_EQ(GlobalMusicVolumeCsokkento, 40);
 
+    // The lobby draws the menu's scene, whose sounds would take the released slot again: they stay unloaded.
+    SOUND = false;
     AktKep = 14;
     draw_frame();
     EXPECT_EQ(HangLejatszasID, -1);

@@ -28,7 +28,7 @@
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/scenario/scenario_state.h"
-#include "sources_base/placeholders/start.h"
+#include "sources_base/menus/start_drawing.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"

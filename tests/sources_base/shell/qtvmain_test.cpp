@@ -172,7 +172,7 @@ TEST_F(Scheduler, ATickRunsOnlyOnceMoreThan50msHavePassed) {
 
 TEST_F(Scheduler, ANestedPumpRunsNothing) {
     Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "FRISSIT_Start2") == 0) FRISSITES();
+        if (std::strcmp(call.name, "FRISSIT_DrawOver") == 0) FRISSITES();
     };
     run_ticks(1);
     EXPECT_EQ(TutorialCounter, 5);

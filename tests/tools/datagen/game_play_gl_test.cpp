@@ -16,6 +16,10 @@
 #include "sources_base/menus/game_setups.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/mainscr_rings.h"
+#include "sources_base/menus/mainscr3d.h"
+#include "sources_base/menus/start_drawing.h"
+#include "sources_base/network/lobby.h"
+#include "sources_base/network/qtvserver.h"
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/scenario/scenario_list.h"
 #include "sources_base/scenario/scenario_state.h"
@@ -37,6 +41,7 @@
 #include "tests/support/gl_context.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/relay_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/user_data_folder.h"
 #include "tests/support/world_hash.h"
@@ -611,6 +616,89 @@ TEST_F(GamePlay, TheScenarioMenuListsTheGeneratedScenariosWithTheirPicturesAndBe
     const int before = Ido;
     player->frames(60);
     EXPECT_GT(Ido, before) << "game time runs";
+}
+
+// The multiplayer lobby as host: from the main menu's multiplayer ring, the name taken as it stands, the host ring
+// connects to our relay on the loopback address and the lobby builds up over the menu's scene with its panels,
+// seats and chat; a chat line typed into it appears in the chat area.
+TEST_F(GamePlay, TheHostEntersTheLobbyThroughTheRelayAndChats) {
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
+    ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
+    qtv_serveraddress = "127.0.0.1";
+    qtv_serverport = relay.port();
+    std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Kate");
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU && MainKorokTavolsag == 1; }, 400));
+    // The relay link is made here, between frames, and the host ring finds it up: made by the ring on the legacy
+    // thread, the connect's wait for the client id reads the test's clock, which the frames the host draws
+    // meanwhile move on, so a busy machine ran out of that wait.
+    ASSERT_TRUE(qtvserver_init(false));
+    player->frames(10);
+    // The multiplayer ring opens the name entry; Enter keeps the name and the rings move to the submenu.
+    // The multiplayer ring's label, pressed while the pointer marks it (the rings orbit, so it is looked up
+    // afresh for each try).
+    for (int attempt = 0; attempt < 30 && !EnterNameMode; ++attempt) {
+        const PONTTYPE centre = MainGetMeshCenter(&MainKorok[3].szoveg);
+        player->move({int(centre.x), int(centre.y)});
+        player->frames(1);
+        if (AktKijelolt != 3) continue;
+        player->button(SDL_BUTTON_LEFT, true);
+        player->frames(2);
+        player->button(SDL_BUTTON_LEFT, false);
+        player->frames(3);
+    }
+    ASSERT_TRUE(host->frames_until([] { return EnterNameMode; }, 100));
+    player->key(SDLK_RETURN);
+    ASSERT_TRUE(host->frames_until([] { return Mode_MultiPlayerSelected && !EnterNameMode && MainKorokTavolsag == 1; },
+                                   400));
+    player->frames(5);
+    // The host ring's zone follows its label: clicked afresh until the screen change begins.
+    for (int attempt = 0; attempt < 10 && AktKep != SCREEN_MULTIPLAYER_SETUP; ++attempt) {
+        player->click(zone_point(5));
+        host->frames_until([] { return AktKep == SCREEN_MULTIPLAYER_SETUP; }, 10);
+    }
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes; }, 400)) << AktKep;
+    ASSERT_TRUE(MultiPlayerMode && SuperVisor);
+    ASSERT_TRUE(host->frames_until([] { return MainMainAtlatszosaga == 0; }, 400)) << MainMainAtlatszosaga;
+    player->frames(5);
+    EXPECT_STREQ(PlayerNev[1], "Kate");
+
+    // A chat line typed into the open entry and sent with Enter.
+    for (const char c : std::string("hello all")) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.text[0] = c;
+        QTV_MainCallBack(&e);
+        player->frames(1);
+    }
+    player->key(SDLK_RETURN);
+    player->frames(10);
+    ASSERT_GE(StartHanyChatSzoveg, 1);
+    EXPECT_STREQ(StartChatSzovegek[StartHanyChatSzoveg], "Kate: hello all");
+
+    const std::vector<uint8_t> lobby = read_frame();
+    save_screenshot(lobby, "_lobby");
+    // The panels' blue tint over the scene: the chat box, the planet-count and speed buttons, the description.
+    const auto panel = [](int r, int g, int b) { return b > r + 20 && b >= g && b > 30; };
+    EXPECT_GT(gl_share(lobby, 190, 20, 475, 330, panel), 0.5) << "the chat box";
+    EXPECT_GT(gl_share(lobby, 122, 64, 188, 77, panel), 0.5) << "a planet-count button";
+    EXPECT_GT(gl_share(lobby, 477, 64, 550, 88, panel), 0.5) << "a speed-rule button";
+    EXPECT_GT(gl_share(lobby, 190, 372, 475, 455, panel), 0.5) << "the description box";
+    // The host's seat picture (the default picture) and its race heads on the other side.
+    const auto picture = [](int r, int g, int b) { return r + g + b > 150; };
+    EXPECT_GT(gl_share(lobby, 27, 30, 87, 90, picture), 0.1) << "seat 1's picture";
+    EXPECT_GT(gl_share(lobby, 562, 30, 622, 90, picture), 0.1) << "seat 5's head";
+    // Text in the chat's first row, where the typed line stands.
+    const auto own_line = [](int r, int g, int b) { return r > 150 && r > g + 60 && r > b + 60; };
+    EXPECT_GT(gl_share(lobby, 200, 32, 300, 40, own_line), 0.02) << "the own chat line, in its colour";
+
+    // An option pressed takes effect; Back fades the lobby out and returns to the main menu, out of multiplayer.
+    player->click(zone_point(7));
+    EXPECT_EQ(HanyBolygo, 80);
+    player->click(zone_point(37));
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes; }, 400)) << AktKep;
+    EXPECT_FALSE(MultiPlayerMode);
+    EXPECT_FALSE(StartElindult);
+    EXPECT_FLOAT_EQ(MainKilepesValtozo, 1.0f);
 }
 
 } // namespace

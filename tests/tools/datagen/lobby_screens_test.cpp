@@ -1,0 +1,66 @@
+// The lobby on the generated set: its texts load where the lobby reads them, every race has its description lines
+// that fit the description box, and the seats' heads and the default picture are there under the names the lobby
+// gives its picture slots.
+#include "tools/datagen/assets3d.h"
+#include "tools/datagen/datagen.h"
+
+#include "sources_base/draw2d/d3dtex.h"
+#include "sources_base/menus/start_drawing.h"
+#include "sources_base/network/lobby.h"
+#include "sources_base/world/file.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/routines_texts.h"
+#include "tests/support/legacy_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+class LobbyAssets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Legacy_ResetAll();
+        datagen::output_t out(data.dir.path());
+        ASSERT_TRUE(datagen::write_texts(out));
+        ASSERT_TRUE(datagen::write_lobby_screens(out));
+    }
+    void TearDown() override { Legacy_ResetAll(); }
+    // The generated file of a picture slot's name ("../x" from the data folder, else the screen folder).
+    std::string file_of_slot(int slot) const {
+        std::string name = Kepek[slot].file_name;
+        name = name.rfind("..", 0) == 0 ? name.substr(3) : "screen\\" + name;
+        return data.dir.path() + "/" + datagen::texture_path("", name);
+    }
+    testsupport::LegacyDataDir data;
+};
+
+TEST_F(LobbyAssets, TheLobbysTextsAndRaceDescriptionsLoad) {
+    StringReadAll();
+    Start_LoadStrings();
+    EXPECT_STREQ(PlanetsText[0], "20 planets");
+    EXPECT_STREQ(PlanetsText[3], "80 planets");
+    for (int item : {1, 4, 5, 6}) EXPECT_FALSE(std::string(GetString(14, 5, item)).empty()) << item;
+    LoadStrTable(10, "s_races.txt", true);
+    Start_LoadFajInfo();
+    for (int race = 1; race <= 8; ++race) {
+        EXPECT_GT(std::strlen(StartFajInfo[race][0]), 2u) << race;
+        for (int line = 0; line <= 5; ++line)
+            EXPECT_LE(std::strlen(StartFajInfo[race][line]), 44u) << race << " " << line; // 264 of the box's 295 pixels
+    }
+}
+
+TEST_F(LobbyAssets, EverySeatPictureTheLobbyLoadsIsGenerated) {
+    LoadMultiplayerFejek();
+    Start_LoadOwnPicture();
+    for (int n = 1; n <= 8; ++n) {
+        EXPECT_TRUE(std::filesystem::exists(file_of_slot(64 + n))) << file_of_slot(64 + n);
+        EXPECT_TRUE(std::filesystem::exists(file_of_slot(34 + n))) << file_of_slot(34 + n);
+    }
+    EXPECT_TRUE(std::filesystem::exists(file_of_slot(98))) << file_of_slot(98);
+}
+
+} // namespace
