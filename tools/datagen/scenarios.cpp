@@ -103,8 +103,13 @@ std::string scenario_world_file(const scenario_world_t& s) {
         lines.push_back(row((std::string("BirodalomIsmeri ") + number + "  ").c_str(), known));
     }
     lines.push_back("AktPlanet 1");
+    // The galaxy map opens on the player's home in the side view a new game frames its planets with (the camera's
+    // y runs opposite to the map's).
     lines.push_back("StarmapXStart " + decimal(places[0].x));
-    lines.push_back("StarmapYStart " + decimal(places[0].y));
+    lines.push_back("StarmapYStart " + decimal(-places[0].y));
+    lines.push_back("StarmapRotate 0");
+    lines.push_back("StarmapPitch -0.95");
+    lines.push_back("StarmapZoom 400");
     lines.push_back(row("BirodalomEl", alive));
     // The planet counts, as a saved game carries them: the game recounts them only at its next relations pass.
     std::vector<int> owned(18, 0);
