@@ -7,6 +7,7 @@
 #include "sources_base/galaxy/starmap.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/le_bytes.h"
 #include "sources_base/world/legacy_reset.h"
 
 #include <SDL_log.h>
@@ -45,9 +46,6 @@ QTV_AT_START(Legacy_RegisterReset([] {
     TutorialKellMp2InditasRecordinghoz = false;
 }));
 
-int32_t read32(const uint8_t* p) {
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
 
 void write32(uint8_t* p, int32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(uint32_t(v) >> (8 * i));
@@ -57,7 +55,7 @@ void write32(uint8_t* p, int32_t v) {
 
 int TutorialParseMouse(const uint8_t* data, int length) {
     if (!data || length < 4) return -1;
-    const int32_t count = read32(data);
+    const int32_t count = le_get32(data);
     // The count is checked against the bytes there: each record takes at least 13, and the table holds 50,000.
     if (count < 0 || count > TUTORIAL_MOUSE_RECORDS || int64_t(count) * MOU_RECORD_BYTES > int64_t(length) - 4)
         return -1;
@@ -66,8 +64,8 @@ int TutorialParseMouse(const uint8_t* data, int length) {
     for (int i = 0; i < count; ++i) {
         if (p + MOU_RECORD_BYTES > length) return -1;
         MouseKeyboardAllapot& r = MouseKeyboardAllapotTomb[i];
-        r.x = read32(data + p);
-        r.y = read32(data + p + 4);
+        r.x = le_get32(data + p);
+        r.y = le_get32(data + p + 4);
         r.gomb = data[p + 8] != 0;
         r.bal = data[p + 9] != 0;
         r.jobb = data[p + 10] != 0;
@@ -77,7 +75,7 @@ int TutorialParseMouse(const uint8_t* data, int length) {
         if (!r.keys_recorded) continue;
         if (p + MOU_KEYS_BYTES > length) return -1;
         for (int k = 0; k < 4; ++k) r.key_kinds[k] = data[p + k];
-        for (int k = 0; k < 4; ++k) r.keys[k] = read32(data + p + 4 + 4 * k);
+        for (int k = 0; k < 4; ++k) r.keys[k] = le_get32(data + p + 4 + 4 * k);
         p += MOU_KEYS_BYTES;
     }
     return count;

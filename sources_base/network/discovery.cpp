@@ -6,6 +6,7 @@
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
+#include "sources_base/world/le_bytes.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
@@ -21,12 +22,6 @@ MultiInfoSenderClass* MultiInfoSender = nullptr;
 
 namespace {
 
-void info_put32(uint8_t* at, int32_t v) {
-    for (int i = 0; i < 4; ++i) at[i] = uint8_t((uint32_t(v) >> (8 * i)) & 0xff);
-}
-int32_t info_get32(const uint8_t* at) {
-    return int32_t(uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24);
-}
 
 // "client_%d" of the socket's last sender.
 std::string sender_name(const DatagramSocket* socket) {
@@ -95,8 +90,8 @@ void MultiInfoSenderClass::OnReceive(int length, void* data) {
             uint8_t answer[16] = {'i', 'n', 'f', 'o', 'r', 'p', 'l', 0};
             int humans = 0;
             for (int e = 1; e <= ProgramPlayers && e <= 18; ++e) humans += PlayerKi[e] == 1;
-            info_put32(answer + 8, HanyGepiJatekos);
-            info_put32(answer + 12, humans);
+            le_put32(answer + 8, HanyGepiJatekos);
+            le_put32(answer + 12, humans);
             socket->SendToLast(answer, 16);
         }
         return;
@@ -119,7 +114,7 @@ void MultiInfoSenderClass::OnReceive(int length, void* data) {
         if (!begins("inforpl", 7) || length < 16) return;
         std::string name = sender_name(socket);
         if (name.empty()) name = "<unknown>";
-        const std::string line = player_count_line(name, info_get32(bytes + 12), info_get32(bytes + 8));
+        const std::string line = player_count_line(name, le_get32(bytes + 12), le_get32(bytes + 8));
         Irc_NewChatText(line.c_str(), 1, -1, 0);
         return;
     }

@@ -14,6 +14,7 @@
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
+#include "sources_base/world/le_bytes.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl.h"
 #include "sources_base/world/multipl_turns.h"
@@ -100,18 +101,6 @@ static_assert(offsetof(StatusRecordLayout, picKonvert) == 198);
 static_assert(offsetof(StatusRecordLayout, ipAddr) == 216);
 static_assert(offsetof(StatusRecordLayout, padding) == 666);
 
-void lobby_put32(uint8_t* at, int32_t v) {
-    for (int i = 0; i < 4; ++i) at[i] = uint8_t((uint32_t(v) >> (8 * i)) & 0xff);
-}
-void lobby_put16(uint8_t* at, int16_t v) {
-    at[0] = uint8_t(uint16_t(v) & 0xff);
-    at[1] = uint8_t(uint16_t(v) >> 8);
-}
-int32_t lobby_get32(const uint8_t* at) {
-    return int32_t(uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24);
-}
-int16_t lobby_get16(const uint8_t* at) { return int16_t(uint16_t(at[0] | (at[1] << 8))); }
-
 #define STATUS_AT(field) offsetof(StatusRecordLayout, field)
 
 void copy_text(char* dst, size_t size, const char* src) {
@@ -122,7 +111,7 @@ void copy_text(char* dst, size_t size, const char* src) {
 
 void send_i32(int16_t type, int32_t value, int key) {
     uint8_t bytes[4];
-    lobby_put32(bytes, value);
+    le_put32(bytes, value);
     Newgame_Send(type, GetMyID(), 4, bytes, key);
 }
 
@@ -349,23 +338,23 @@ void Start_PressStart() {
 StatusRecord Start_BuildStatus() {
     StatusRecord r{};
     uint8_t* b = r.bytes;
-    lobby_put32(b + STATUS_AT(programMode), ProgramMode);
-    lobby_put32(b + STATUS_AT(nehezseg), Nehezseg);
-    lobby_put32(b + STATUS_AT(programSebesseg), ProgramSebesseg);
-    lobby_put32(b + STATUS_AT(programPlayers), ProgramPlayers);
-    lobby_put32(b + STATUS_AT(programGalaxyShape), ProgramGalaxyShape);
-    lobby_put32(b + STATUS_AT(serverBirodalom), ServerBirodalom);
-    lobby_put32(b + STATUS_AT(hanyGepiJatekos), HanyGepiJatekos);
-    lobby_put32(b + STATUS_AT(hanyBolygo), HanyBolygo);
-    lobby_put32(b + STATUS_AT(rejoin), GameStarted ? 1 : 0);
-    lobby_put32(b + STATUS_AT(battleStatusz), MultiplayerBattleStatusz);
-    lobby_put32(b + STATUS_AT(onlyServerTime), OnlyServerCanModifyTime ? 1 : 0);
+    le_put32(b + STATUS_AT(programMode), ProgramMode);
+    le_put32(b + STATUS_AT(nehezseg), Nehezseg);
+    le_put32(b + STATUS_AT(programSebesseg), ProgramSebesseg);
+    le_put32(b + STATUS_AT(programPlayers), ProgramPlayers);
+    le_put32(b + STATUS_AT(programGalaxyShape), ProgramGalaxyShape);
+    le_put32(b + STATUS_AT(serverBirodalom), ServerBirodalom);
+    le_put32(b + STATUS_AT(hanyGepiJatekos), HanyGepiJatekos);
+    le_put32(b + STATUS_AT(hanyBolygo), HanyBolygo);
+    le_put32(b + STATUS_AT(rejoin), GameStarted ? 1 : 0);
+    le_put32(b + STATUS_AT(battleStatusz), MultiplayerBattleStatusz);
+    le_put32(b + STATUS_AT(onlyServerTime), OnlyServerCanModifyTime ? 1 : 0);
     for (int s = 0; s <= LOBBY_SEATS; ++s) {
         b[STATUS_AT(playerKi) + size_t(s)] = PlayerKi[s];
         b[STATUS_AT(playerFaj) + size_t(s)] = PlayerFaj[s];
         std::memcpy(b + STATUS_AT(playerNev) + size_t(s) * LOBBY_NAME_SIZE, PlayerNev[s], LOBBY_NAME_SIZE);
-        lobby_put16(b + STATUS_AT(hanyasKliens) + 2 * size_t(s), PlayerHanyasKliens[s]);
-        lobby_put16(b + STATUS_AT(picKonvert) + 2 * size_t(s), PlayerPicKonvert[s]);
+        le_put16(b + STATUS_AT(hanyasKliens) + 2 * size_t(s), PlayerHanyasKliens[s]);
+        le_put16(b + STATUS_AT(picKonvert) + 2 * size_t(s), PlayerPicKonvert[s]);
         std::memcpy(b + STATUS_AT(ipAddr) + size_t(s) * LOBBY_ADDRESS_SIZE, PlayerIPAddr[s], LOBBY_ADDRESS_SIZE);
     }
     for (int e = 0; e <= 18; ++e) b[STATUS_AT(birodalomEl) + size_t(e)] = BirodalomEl[e];
@@ -381,11 +370,11 @@ bool Start_AdoptStatus(const uint8_t* b, int length) {
         return false;
     }
     // The values that index the tables or the seats are checked before any is taken.
-    const int32_t players = lobby_get32(b + STATUS_AT(programPlayers));
-    const int32_t server = lobby_get32(b + STATUS_AT(serverBirodalom));
-    const int32_t computers = lobby_get32(b + STATUS_AT(hanyGepiJatekos));
-    const int32_t planets = lobby_get32(b + STATUS_AT(hanyBolygo));
-    const int32_t battle = lobby_get32(b + STATUS_AT(battleStatusz));
+    const int32_t players = le_get32(b + STATUS_AT(programPlayers));
+    const int32_t server = le_get32(b + STATUS_AT(serverBirodalom));
+    const int32_t computers = le_get32(b + STATUS_AT(hanyGepiJatekos));
+    const int32_t planets = le_get32(b + STATUS_AT(hanyBolygo));
+    const int32_t battle = le_get32(b + STATUS_AT(battleStatusz));
     bool ok = players >= 1 && players <= LOBBY_SEATS && server >= 0 && server <= LOBBY_SEATS && computers >= 0 &&
               computers <= LOBBY_SEATS && planets >= 1 && planets <= 200 && battle >= 0 && battle <= 3;
     for (int s = 1; s <= LOBBY_SEATS; ++s) {
@@ -397,24 +386,24 @@ bool Start_AdoptStatus(const uint8_t* b, int length) {
                 int(players), int(server), int(planets));
         return false;
     }
-    ProgramMode = lobby_get32(b + STATUS_AT(programMode));
-    Nehezseg = std::clamp<int32_t>(lobby_get32(b + STATUS_AT(nehezseg)), 1, 4);
-    ProgramSebesseg = lobby_get32(b + STATUS_AT(programSebesseg));
+    ProgramMode = le_get32(b + STATUS_AT(programMode));
+    Nehezseg = std::clamp<int32_t>(le_get32(b + STATUS_AT(nehezseg)), 1, 4);
+    ProgramSebesseg = le_get32(b + STATUS_AT(programSebesseg));
     ProgramPlayers = players;
-    ProgramGalaxyShape = lobby_get32(b + STATUS_AT(programGalaxyShape));
+    ProgramGalaxyShape = le_get32(b + STATUS_AT(programGalaxyShape));
     ServerBirodalom = server;
     HanyGepiJatekos = computers;
     HanyBolygo = planets;
-    StartRejoinMode = lobby_get32(b + STATUS_AT(rejoin)) ? 1 : 0;
+    StartRejoinMode = le_get32(b + STATUS_AT(rejoin)) ? 1 : 0;
     MultiplayerBattleStatusz = battle;
-    OnlyServerCanModifyTime = lobby_get32(b + STATUS_AT(onlyServerTime)) != 0;
+    OnlyServerCanModifyTime = le_get32(b + STATUS_AT(onlyServerTime)) != 0;
     for (int s = 0; s <= LOBBY_SEATS; ++s) {
         PlayerKi[s] = b[STATUS_AT(playerKi) + size_t(s)];
         PlayerFaj[s] = b[STATUS_AT(playerFaj) + size_t(s)];
         std::memcpy(PlayerNev[s], b + STATUS_AT(playerNev) + size_t(s) * LOBBY_NAME_SIZE, LOBBY_NAME_SIZE);
         PlayerNev[s][LOBBY_NAME_SIZE - 1] = 0;
-        PlayerHanyasKliens[s] = lobby_get16(b + STATUS_AT(hanyasKliens) + 2 * size_t(s));
-        PlayerPicKonvert[s] = lobby_get16(b + STATUS_AT(picKonvert) + 2 * size_t(s));
+        PlayerHanyasKliens[s] = le_get16(b + STATUS_AT(hanyasKliens) + 2 * size_t(s));
+        PlayerPicKonvert[s] = le_get16(b + STATUS_AT(picKonvert) + 2 * size_t(s));
         std::memcpy(PlayerIPAddr[s], b + STATUS_AT(ipAddr) + size_t(s) * LOBBY_ADDRESS_SIZE, LOBBY_ADDRESS_SIZE);
         PlayerIPAddr[s][LOBBY_ADDRESS_SIZE - 1] = 0;
     }
@@ -540,19 +529,19 @@ void Start_ClientDeleted(int id) {
 
 bool Start_PictureAcceptable(const uint8_t* b, size_t n) {
     if (!b || n < 26 || n > size_t(LOBBY_PICTURE_MAX) || b[0] != 'B' || b[1] != 'M') return false;
-    const uint32_t offset = uint32_t(lobby_get32(b + 10));
-    const uint32_t header = uint32_t(lobby_get32(b + 14));
+    const uint32_t offset = uint32_t(le_get32(b + 10));
+    const uint32_t header = uint32_t(le_get32(b + 14));
     int64_t width, height;
     int bits, compression = 0;
     if (header == 12) {
-        width = uint16_t(lobby_get16(b + 18));
-        height = uint16_t(lobby_get16(b + 20));
-        bits = uint16_t(lobby_get16(b + 24));
+        width = uint16_t(le_get16(b + 18));
+        height = uint16_t(le_get16(b + 20));
+        bits = uint16_t(le_get16(b + 24));
     } else if (header >= 40 && header <= 124 && n >= 54) {
-        width = lobby_get32(b + 18);
-        height = lobby_get32(b + 22);
-        bits = uint16_t(lobby_get16(b + 28));
-        compression = lobby_get32(b + 30);
+        width = le_get32(b + 18);
+        height = le_get32(b + 22);
+        bits = uint16_t(le_get16(b + 28));
+        compression = le_get32(b + 30);
     } else {
         return false;
     }
@@ -570,7 +559,7 @@ void Start_SendPic(int from, int to) {
     if (p <= 0) return;
     const int key = to == -1 ? -1 : key_of_seat(to);
     std::vector<uint8_t> item(2);
-    lobby_put16(item.data(), int16_t(p));
+    le_put16(item.data(), int16_t(p));
     if (from == EN) {
         FILE* f = std::fopen("mypic.bmp", "rb");
         if (!f) return;
@@ -592,7 +581,7 @@ void Start_SendPic(int from, int to) {
 
 bool Start_SavePic(const uint8_t* data, int length) {
     if (!data || length < 2) return false;
-    const int p = lobby_get16(data);
+    const int p = le_get16(data);
     if (p < 1 || p > LOBBY_SEATS) {
         SDL_Log("NETWORK: a picture for number %d; dropped", p);
         return false;
@@ -619,8 +608,8 @@ bool Start_SavePic(const uint8_t* data, int length) {
 
 bool Start_JoinStateAcceptable(const uint8_t* payload, int length) {
     if (!payload || length < 8) return false;
-    const uint32_t packed = uint32_t(lobby_get32(payload));
-    const uint32_t unpacked = uint32_t(lobby_get32(payload + 4));
+    const uint32_t packed = uint32_t(le_get32(payload));
+    const uint32_t unpacked = uint32_t(le_get32(payload + 4));
     // The packed length must be what follows, and the unpacked one bounded, before the loader inflates it.
     if (packed != uint32_t(length - 8) || unpacked == 0 || unpacked > LOBBY_JOIN_STATE_MAX) {
         SDL_Log("NETWORK: a join state of %u packed (%d sent) and %u unpacked bytes; dropped", packed, length - 8,
@@ -636,7 +625,7 @@ void ReadyToJoinClient() {
     PlayerKi[s] = 1;
     ++ProgramMachines;
     if (const uint8_t* state = GetSavedGame(s))
-        Newgame_Send(LOBBY_ITEM_JOIN_STATE, 0, lobby_get32(state) + 8, state, PlayerHanyasKliens[s]);
+        Newgame_Send(LOBBY_ITEM_JOIN_STATE, 0, le_get32(state) + 8, state, PlayerHanyasKliens[s]);
     SetNewgamePermit(s);
     MultiPlayer_ClientJoinNo = 0;
 }
@@ -709,7 +698,7 @@ bool take_one_i32(int16_t type, int16_t& sender, int32_t& value) {
     int length = 0;
     while (Newgame_Get(type, sender, bytes, 4, &length)) {
         if (length == 4) {
-            value = lobby_get32(bytes);
+            value = le_get32(bytes);
             return true;
         }
         SDL_Log("NETWORK: item %d of %d bytes; dropped", int(type), length);
@@ -740,8 +729,8 @@ bool take_pictures() {
         const auto* data = static_cast<const uint8_t*>(bytes);
         const int seat = Start_SeatOf(sender);
         // A client may send only the picture of its own number; the host speaks for everybody's.
-        const bool owned = !SuperVisor || (length >= 2 && lobby_get16(data) >= 1 && lobby_get16(data) <= LOBBY_SEATS &&
-                                           PlayerPicKonvert[lobby_get16(data)] == sender);
+        const bool owned = !SuperVisor || (length >= 2 && le_get16(data) >= 1 && le_get16(data) <= LOBBY_SEATS &&
+                                           PlayerPicKonvert[le_get16(data)] == sender);
         if (seat && owned && Start_SavePic(data, length) && SuperVisor && !GameStarted)
             for (int s = 1; s <= seats(); ++s)
                 if (Start_HumanSeat(s) && s != seat && s != EN) Start_SendPic(seat, s);

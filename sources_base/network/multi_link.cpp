@@ -13,6 +13,7 @@
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
+#include "sources_base/world/le_bytes.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_new/main.h"
@@ -40,8 +41,6 @@ namespace {
 constexpr char HELLO_TEXT[] = "QTVv1.3";
 constexpr int DISCONNECT = 99;
 
-int16_t le16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
-int32_t le32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
 void put16(std::vector<uint8_t>& out, int v) {
     out.push_back(uint8_t(v & 0xff));
     out.push_back(uint8_t((v >> 8) & 0xff));
@@ -194,13 +193,13 @@ void MultiPlayer::ReceiveData(const uint8_t* chunk) {
     if (MultiPlayerMode) Multi_DumpChunk(state, chunckLength, chunk);
     const auto disconnected = [&] {
         YouAreDisconnected = 1;
-        YouAreDisconnectedReason = le16(chunk + 2);
+        YouAreDisconnectedReason = le_get16(chunk + 2);
     };
     switch (state) {
     case -1:
         return;
     case 0: {
-        if (le16(chunk) == DISCONNECT) {
+        if (le_get16(chunk) == DISCONNECT) {
             disconnected();
             return;
         }
@@ -215,7 +214,7 @@ void MultiPlayer::ReceiveData(const uint8_t* chunk) {
         if (takes_id && chunckLength >= 10) {
             if (reconnectMark == 1 && ++ReconnectIdNum >= ProgramMachines) wait_flag[1] = 1;
             reconnectMark = 0;
-            id = le16(chunk + 8);
+            id = le_get16(chunk + 8);
             if (id >= MultiClientNextID) MultiClientNextID = int16_t(id + 1);
         }
         if (chunk[7] == 0) {
@@ -228,13 +227,13 @@ void MultiPlayer::ReceiveData(const uint8_t* chunk) {
         return;
     }
     case 1: {
-        if (le16(chunk) == DISCONNECT) {
+        if (le_get16(chunk) == DISCONNECT) {
             disconnected();
             return;
         }
-        const int16_t type = le16(chunk);
-        const int32_t length = le32(chunk + 2);
-        const int16_t sender = le16(chunk + 6);
+        const int16_t type = le_get16(chunk);
+        const int32_t length = le_get32(chunk + 2);
+        const int16_t sender = le_get16(chunk + 6);
         if (length <= 0 || length > MULTI_ITEM_MAX) {
             faulty("an item length", length, type);
             return;
@@ -270,9 +269,9 @@ void MultiPlayer::ReceiveData(const uint8_t* chunk) {
         return;
     }
     case 10: {
-        const int type = le16(chunk);
-        const int word = le16(chunk + 2);
-        const int sender = le16(chunk + 4);
+        const int type = le_get16(chunk);
+        const int word = le_get16(chunk + 2);
+        const int sender = le_get16(chunk + 4);
         switch (type) {
         case DISCONNECT:
             disconnected();

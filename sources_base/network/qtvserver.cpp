@@ -3,6 +3,7 @@
 
 #include "sources_base/network/keldra_socket.h"
 #include "sources_base/world/at_start.h"
+#include "sources_base/world/le_bytes.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_new/qtv_lockstep.h"
 
@@ -102,7 +103,7 @@ void qtvserver::connect() {
         const uint32_t start = kxclock::ticks();
         while (got < 4 && link.connected() && kxclock::ticks() - start < receive_timeout_ms)
             if (link.check(50)) got += link.recv_some(id + got, 4 - got);
-        if (got == 4) myid = int32_t(uint32_t(id[0]) | uint32_t(id[1]) << 8 | uint32_t(id[2]) << 16 | uint32_t(id[3]) << 24);
+        if (got == 4) myid = le_get32(id);
         else link.disconnect();
         partial.clear();
         netthread.start([] {}, [this](std::chrono::nanoseconds) { return nettick(); }, [this] { netstop(); },

@@ -4,6 +4,7 @@
 #include "sources_base/scenario/scenario_list.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/world/file.h"
+#include "sources_base/world/le_bytes.h"
 
 #include <cstdio>
 #include <cstring>
@@ -26,7 +27,7 @@ struct crc_t {
     }
     void name(const CString& text) { CountSmartCrc(crc_lanes, position, lanes, (const char*)text, text.GetLength()); }
     int32_t packed() const {
-        return int32_t(uint32_t(lanes[0]) | uint32_t(lanes[1]) << 8 | uint32_t(lanes[2]) << 16 | uint32_t(lanes[3]) << 24);
+        return le_get32(lanes);
     }
 };
 
