@@ -27,6 +27,8 @@ void st_Rnd_include() {
     st_Rnd_101();
     st_Rnd_134();
     st_Rnd_152();
+    st_Rnd_171();
+    st_Rnd_188();
     run_family(ST_FAMILY_RND);
 }
 void st_BRnd_include() { run_family(ST_FAMILY_BRND); }

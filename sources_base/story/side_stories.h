@@ -3,10 +3,14 @@
 // that joins a trader's battle). Legacy thread only, inside a story check.
 #pragma once
 
+#include <cstdint>
+
 // The blocks of stories 101 to 133, 134 to 151 and 152 to 170, each run in id order; later groups follow under their first id.
 void st_Rnd_101();
 void st_Rnd_134();
 void st_Rnd_152();
+void st_Rnd_171();
+void st_Rnd_188();
 
 // Ends the story when it still runs: a second end in the same check would queue its finish signal twice.
 void side_end(int story, bool history = true);
@@ -31,3 +35,19 @@ bool side_has_owner(int storyPlanetId);
 bool side_player_fleet_at(int storyPlanetId);
 // An invention's name; "" for no invention.
 const char* side_invention_name(int invention);
+// The fleet (index) takes the name, cut to the 20 characters a fleet name holds.
+void side_fleet_name(int fleet, const char* name);
+// The story design id of the design whose sale the player attempted (special event 25); 0 for none.
+int side_sale_attempt();
+// The player has developed the invention.
+bool side_developed(int invention);
+// The total strength of the player's ships divided by 3, as the hero offers test it.
+int side_strength();
+
+// A hero ship of story 242: its id (story design, variable and fee counter), progress level, damage bonus, a figure
+// the offer only shows, hit bonus (percents), price in thousands and the strength it waits for.
+struct SideHero {
+    int32_t id, level, damage, shown, hit, price, threshold;
+};
+constexpr int SIDE_HERO_COUNT = 9;
+extern const SideHero RndHosok[SIDE_HERO_COUNT];

@@ -150,10 +150,11 @@ void st_Colonise(int planet, int empire, int race) {
 
 void st_SetBolygoTulaj(int planet, int empire, int race) {
     // Planet 0 is the new-planet template: an unbound story planet must not change it.
-    if (!LetezoBolygo(planet) || !hatas_birodalom(empire)) return;
-    if (race == -1) race = PlayerFaj[empire];
+    // Empire 0 makes an owned planet independent (a seceding planet); its people keep their race.
+    if (!LetezoBolygo(planet) || (empire != 0 && !hatas_birodalom(empire))) return;
+    if (race == -1) race = empire ? PlayerFaj[empire] : 0;
     if (Bolygok[planet].pTulaj == 0) {
-        Generate_Planet(planet, empire, race, true, false, 0, 0);
+        if (empire) Generate_Planet(planet, empire, race, true, false, 0, 0);
         return;
     }
     BolygoElfoglal(planet, empire);
