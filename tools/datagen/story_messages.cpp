@@ -2,7 +2,9 @@
 // and the stories' keyed texts ("text/s_story.txt": the names of the story fleets and the stories' other words).
 // Our own wording, lines ended by CR LF; #n# stands for parameter n of the message.
 #include "tools/datagen/datagen.h"
+#include "tools/datagen/story_messages.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,19 +13,8 @@ namespace datagen {
 
 namespace {
 
-struct answer_t {
-    int part;          // the answer number the story tests
-    const char* text;  // what the player picks
-    const char* reply; // the player's words once picked
-};
-
-struct message_t {
-    int kind;
-    const char* sender;  // heading 1
-    const char* subject; // heading 2
-    const char* text;    // the other party's words; '\n' starts a new line
-    std::vector<answer_t> answers; // none: a plain message
-};
+using answer_t = story_answer_t;
+using message_t = story_message_t;
 
 const std::vector<message_t>& messages() {
     static const std::vector<message_t> list = {
@@ -275,10 +266,7 @@ const std::vector<message_t>& messages() {
 }
 
 // The keyed texts of group 5 by number, in ascending order.
-struct keyed_t {
-    int number;
-    const char* text;
-};
+using keyed_t = story_keyed_t;
 constexpr keyed_t story_texts[] = {
     {1011, "Guild convoy"},   {1012, "Pirates"},        {1021, "Guild convoy"},   {1022, "Pirates"},
     {1081, "Merchant ship"},  {1082, "Pirates"},        {1241, "Hired raiders"},  {1242, "Merchant convoy"},
@@ -293,9 +281,17 @@ std::string fixed(const std::string& text, size_t width) {
     return s;
 }
 
+// Every story message: the groups' lists one after the other.
+std::vector<message_t> all_messages() {
+    std::vector<message_t> list = messages();
+    const std::vector<message_t>& late = late_side_story_messages();
+    list.insert(list.end(), late.begin(), late.end());
+    return list;
+}
+
 std::string kinds_file() {
     std::string s = "; Story messages: kind, dialogue, automatic, third flag, three headings.\r\n";
-    for (const message_t& m : messages()) {
+    for (const message_t& m : all_messages()) {
         char number[8];
         std::snprintf(number, sizeof number, "%04d", m.kind);
         s += std::string(number) + " " + (m.answers.empty() ? "--" : "II") + " -- -- " + fixed(m.sender, 20) + " " +
@@ -342,7 +338,7 @@ std::string text_file(const message_t& m) {
 
 bool write_story_messages(output_t& out) {
     if (!out.write("dataraw/uzenetek/uzenetek.txt", kinds_file())) return false;
-    for (const message_t& m : messages()) {
+    for (const message_t& m : all_messages()) {
         char name[40];
         std::snprintf(name, sizeof name, "dataraw/uzenetek/txt%04d.txt", m.kind);
         if (!out.write(name, text_file(m))) return false;
@@ -350,8 +346,12 @@ bool write_story_messages(output_t& out) {
         std::snprintf(name, sizeof name, "dataraw/uzenetek/msg%04d.txt", m.kind);
         if (!out.write(name, script_file(m))) return false;
     }
+    std::vector<keyed_t> texts(std::begin(story_texts), std::end(story_texts));
+    const std::vector<keyed_t>& late = late_side_story_keyed();
+    texts.insert(texts.end(), late.begin(), late.end());
+    std::stable_sort(texts.begin(), texts.end(), [](const keyed_t& a, const keyed_t& b) { return a.number < b.number; });
     std::string keyed = "; Keyed story texts: number, then the text.\r\n";
-    for (const keyed_t& k : story_texts) keyed += std::to_string(k.number) + " " + k.text + "\r\n";
+    for (const keyed_t& k : texts) keyed += std::to_string(k.number) + " " + k.text + "\r\n";
     return out.write("dataraw/text/s_story.txt", keyed);
 }
 

@@ -1,0 +1,32 @@
+// The records of the story messages and keyed story texts, shared by the files that hold the stories' wording.
+#pragma once
+
+#include <vector>
+
+namespace datagen {
+
+struct story_answer_t {
+    int part;          // the answer number the story tests
+    const char* text;  // what the player picks
+    const char* reply; // the player's words once picked
+};
+
+struct story_message_t {
+    int kind;
+    const char* sender;  // heading 1
+    const char* subject; // heading 2
+    const char* text;    // the other party's words; '\n' starts a new line; #n# stands for parameter n
+    std::vector<story_answer_t> answers; // none: a plain message
+};
+
+// A keyed text of group 5 (a story fleet's name or a story's other words).
+struct story_keyed_t {
+    int number;
+    const char* text;
+};
+
+// The hero stories, the contracts and the late side stories (171 to 199 and 242): story_messages_late.cpp.
+const std::vector<story_message_t>& late_side_story_messages();
+const std::vector<story_keyed_t>& late_side_story_keyed();
+
+} // namespace datagen
