@@ -362,10 +362,14 @@ TEST_F(HeroStories171, Stories181And182EndOnTheFirstDayWithoutAHeroShip) {
         Story_MessageSelected(c.offer, 2);
         const int h = st_hSearch(EN, c.fleet);
         ASSERT_GT(h, 0);
+        counter_now(c.fleet); // the fee message waits for an answer
+        ASSERT_EQ(side_messages(c.offer + 1), 1);
         for (int s = 1; s <= OsszHanyHajo; ++s)
             if (Hajok[s].hFlotta == h && Hajok[s].hTerv != SZABAD_TERV) HajoDelete(s);
         side_day();
         EXPECT_FALSE(running(c.story)) << c.story;
+        // The pending fee message goes with the story.
+        EXPECT_EQ(side_messages(c.offer + 1), 0) << c.story;
     }
 }
 

@@ -145,6 +145,27 @@ TEST_F(Convoy190, BattleThatDestroysOnlyTheEscortSendsTheConvoyOffSilently) {
     EXPECT_EQ(st_vGet(1901), 1);
 }
 
+TEST_F(Convoy190, ConvoyDestroyedThenExplainedBringsAReward) {
+    side_start(190);
+    const int c = st_fSearch(1901);
+    const int mine = fleet_with_ships(EN, 300, 100, {fixture::HARCOS});
+    side_battle_start(mine, c);
+    const int e = st_fSearch(1902);
+    side_battle_end({mine, c, e}, EN, {c});
+    EXPECT_TRUE(running(190));
+    EXPECT_EQ(st_fSearch(1902), 0);
+    side_days(5);
+    ASSERT_EQ(side_messages(1902), 1);
+    Story_MessageSelected(1902, 2);
+    side_days(9);
+    const bool rich = next_draw(0, 1) == 1;
+    const double money = Money[EN];
+    side_day();
+    EXPECT_EQ(side_messages(rich ? 1904 : 1905), 1);
+    EXPECT_EQ(Money[EN], money + (rich ? 30000 : 5000));
+    EXPECT_FALSE(running(190));
+}
+
 TEST_F(LateStories188, Story191NeverMarksTheTwentiethDraw) {
     HanyBolygo = HanyBolygo2 = 60;
     for (int p = 1; p <= 60; ++p) {
