@@ -529,6 +529,22 @@ TEST_F(HeroStories171, Story180OffersTheStrongestDesignMetFirst) {
     EXPECT_EQ(n.tLathato, 0);
 }
 
+// Without design 1801 in the design data the lookup answers the default design, which must not be overwritten.
+TEST_F(HeroStories171, Story180WithoutItsDesignDataLeavesTheDefaultDesignAlone) {
+    StoryData_Clear();
+    make_design(EN, 8, 5, {{17, 1}});
+    Tervek[EN][8].tEro = 100000;
+    fleet_with_ships(EN, 100, 100, {8});
+    const TervTipus before = Tervek[EN][3];
+    side_start(180);
+    ASSERT_EQ(side_messages(1801), 1);
+    Story_MessageSelected(1801, 2);
+    EXPECT_FALSE(running(180));
+    EXPECT_STREQ(Tervek[EN][3].tNev, before.tNev);
+    EXPECT_EQ(Tervek[EN][3].tAlap, before.tAlap);
+    EXPECT_EQ(Tervek[EN][3].tStorySzin, 0);
+}
+
 // Two runs of the same game with the hero stories and the later side stories active end in the same world.
 uint64_t hero171_run() {
     build_side_story_world();
