@@ -12,6 +12,7 @@
 #include "sources_base/menus/newgame.h"
 #include "sources_base/shell/options_screen.h"
 #include "sources_base/placeholders/multipl.h"
+#include "sources_base/save/loadsave.h"
 #include "sources_base/scenario/scenario_file.h"
 #include "sources_base/scenario/scenario_state.h"
 #include "sources_base/story/story_check.h"
@@ -143,6 +144,9 @@ bool ElinditTutorial(int chapter) {
 }
 
 void StartDemoMode() {
+    // The demo's new game builds no galaxy: its script loads slot 23, which the data set's world fills on a
+    // machine where the slot has no file yet.
+    if (SelfPlaying) InstallSaveSlot(DEMO_WORLD_SLOT, DEMO_WORLD_ASSET);
     SetupHelyiJatek(1, 1);
     InitNewGame(SetupFejlesztoiMag(), NEWGAME_DEMO, 0, 0);
     developer_story_setups();
