@@ -129,9 +129,11 @@ bool Betolt_Scenario(const char* file) {
 
 bool TutorialSetCampaignGameOptions(int chapter) {
     SetupHelyiJatek(1, 1);
-    InitNewGame(SetupFejlesztoiMag(), NEWGAME_CAMPAIGN, 0, 0);
-    // The chapter's own world replaces the new game's planets.
+    // A scenario's new game: no galaxy, starting fleets or campaign story of its own, so the chapter plays on
+    // exactly the world its file lists.
+    InitNewGame(int(kxclock::ticks()), NEWGAME_SCENARIO, 0, 0);
     if (!TutorialLoadScenario(chapter)) return false;
+    developer_story_setups();
     started_setups();
     return true;
 }
