@@ -12,6 +12,7 @@
 #include "sources_base/menus/newgame.h"
 #include "sources_base/shell/options_screen.h"
 #include "sources_base/placeholders/multipl.h"
+#include "sources_base/save/loadsave.h"
 #include "sources_base/scenario/scenario_file.h"
 #include "sources_base/scenario/scenario_state.h"
 #include "sources_base/story/story_check.h"
@@ -128,9 +129,11 @@ bool Betolt_Scenario(const char* file) {
 
 bool TutorialSetCampaignGameOptions(int chapter) {
     SetupHelyiJatek(1, 1);
-    InitNewGame(SetupFejlesztoiMag(), NEWGAME_CAMPAIGN, 0, 0);
-    // The chapter's own world replaces the new game's planets.
+    // A scenario's new game: no galaxy, starting fleets or campaign story of its own, so the chapter plays on
+    // exactly the world its file lists.
+    InitNewGame(int(kxclock::ticks()), NEWGAME_SCENARIO, 0, 0);
     if (!TutorialLoadScenario(chapter)) return false;
+    developer_story_setups();
     started_setups();
     return true;
 }
@@ -143,6 +146,9 @@ bool ElinditTutorial(int chapter) {
 }
 
 void StartDemoMode() {
+    // The demo's new game builds no galaxy: its script loads slot 23, which the data set's world fills on a
+    // machine where the slot has no file yet.
+    if (SelfPlaying) InstallSaveSlot(DEMO_WORLD_SLOT, DEMO_WORLD_ASSET);
     SetupHelyiJatek(1, 1);
     InitNewGame(SetupFejlesztoiMag(), NEWGAME_DEMO, 0, 0);
     developer_story_setups();

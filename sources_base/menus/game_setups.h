@@ -22,8 +22,11 @@ bool Betolt_Scenario(const char* file);
 // logged and kept in ScenarioLoadReport) when the scenario does not load.
 bool TutorialSetCampaignGameOptions(int chapter);
 bool ElinditTutorial(int chapter);
-// The self-playing demo.
+// The self-playing demo. Its script loads slot DEMO_WORLD_SLOT; while self-playing, the data set's saved game
+// DEMO_WORLD_ASSET is first copied there when the slot has no file.
 void StartDemoMode();
+constexpr int DEMO_WORLD_SLOT = 23;
+constexpr char DEMO_WORLD_ASSET[] = "tutorial/demo/world.sav";
 // A campaign started directly (no control of the menu calls it); requests the start screen.
 void Main_FajKivalasztva();
 

@@ -9,6 +9,7 @@
 #include "sources_base/shell/scroll.h"
 #include "sources_base/sound/sound.h"
 #include "sources_base/world/at_start.h"
+#include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/world/legacy_reset.h"
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -320,6 +322,39 @@ bool LoadTitle(int slot, char* title, int32_t* year, int32_t* month, int32_t* da
     SDL_RWclose(SaveFileHandle);
     SaveFileHandle = nullptr;
     UseZ = z;
+    return true;
+}
+
+bool InstallSaveSlot(int slot, const char* asset) {
+    const std::string folder = direct_path(GetSavePath());
+    const std::string slotPath = direct_path(slot_file(slot));
+    if (folder.empty() || folder == "/") {
+        SDL_Log("LoadSave: no user data folder; %s is not put into slot %d", asset, slot);
+        return false;
+    }
+    // A player's own save in the slot stays as it is.
+    if (::access(slotPath.c_str(), F_OK) == 0) return true;
+    DatFile source;
+    if (!source.dopen2(asset) || source.dfilelength() <= 0) {
+        SDL_Log("LoadSave: %s is missing from the data set; slot %d stays empty", asset, slot);
+        return false;
+    }
+    const std::string tempPath = folder + "installsave.sav";
+    bool ok = false;
+    if (std::FILE* f = std::fopen(tempPath.c_str(), "wb")) {
+        ok = std::fwrite(source.get_buffer(), 1, size_t(source.dfilelength()), f) == size_t(source.dfilelength());
+        ok = std::fflush(f) == 0 && ::fsync(fileno(f)) == 0 && ok;
+        ok = std::fclose(f) == 0 && ok;
+    }
+    // A link, not a rename: a slot file that appeared meanwhile is never replaced.
+    const bool linked = ok && (::link(tempPath.c_str(), slotPath.c_str()) == 0 || errno == EEXIST);
+    const int error = errno;
+    std::remove(tempPath.c_str());
+    if (!linked) {
+        SDL_Log("LoadSave: %s could not be copied to %s (%s); slot %d stays empty", asset, slotPath.c_str(),
+                std::strerror(error), slot);
+        return false;
+    }
     return true;
 }
 

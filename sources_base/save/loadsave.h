@@ -58,6 +58,10 @@ void LoadSave(int slot, const char* title, int direction);
 bool LoadTitle(int slot, char* title, int32_t* year, int32_t* month, int32_t* day, int32_t* empire,
                int32_t* campaign);
 
+// Copies a saved game of the data set (an asset name) into slot n of the user data folder when that slot has no
+// file yet; a slot that has one is left alone. False, with one log line, when the copy could not be made.
+bool InstallSaveSlot(int slot, const char* asset);
+
 // The join state for the joining player's empire: 8 head bytes (packed length, raw length) and the packed stream,
 // owned by this module until the next save, load or join-state call; null when packing failed.
 const uint8_t* GetSavedGame(int player);

@@ -669,6 +669,15 @@ void set_clocks_to_now() {
 
 } // namespace
 
+void ReadGameTexts() {
+    StringReadAll();
+    LoadStrTable(5, "s_story.txt", true);
+    LoadStrTable(6, "s_anims.txt", false);
+    LoadStrTable(10, "s_races.txt", false);
+    LoadStrTable(29, "s_stname.txt", false);
+    LoadStrTable(59, "s_design.txt", false);
+}
+
 int QTV_gameInit() {
     qtvmain_lastfingerid1 = qtvmain_lastfingerid2 = 0;
     qtvmain_lastfingervalid1 = qtvmain_lastfingervalid2 = false;
@@ -692,12 +701,7 @@ int QTV_gameInit() {
     MemoryManager_Init();
     Lang = choose_language(ConfigFile.GetParam("lang", "none"));
 
-    StringReadAll();
-    LoadStrTable(5, "s_story.txt", true);
-    LoadStrTable(6, "s_anims.txt", false);
-    LoadStrTable(10, "s_races.txt", false);
-    LoadStrTable(29, "s_stname.txt", false);
-    LoadStrTable(59, "s_design.txt", false);
+    ReadGameTexts();
 
     INIT_AutoBuild();
     socket_instance = nullptr;

@@ -131,6 +131,10 @@ void FRISSIT_Datum();
 // Language of the legacy game: 1 ENG, 2 FRA, 3 GER, 4 HUN, 5 ITA, 6 SPA, 7 an unknown code (0 before the start-up).
 extern int Lang;
 
+// Reads the text tables of the language chosen (names of races, stars and designs among them): a step of the
+// start-up, and what the data generator reads before it sets up the demo's world.
+void ReadGameTexts();
+
 // Brings the legacy game from nothing to its first screen request, on the main thread before the legacy thread
 // exists. 1 when ready, 0 when the drawing layer cannot start.
 int QTV_gameInit();

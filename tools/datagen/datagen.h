@@ -97,6 +97,8 @@ bool write_scenarios(output_t& out);      // scenarios.cpp: the single scenarios
                                            // default best times
 bool write_tutorial(output_t& out);        // tutorial.cpp: the tutorial's and demo's scripts, the demo's recording and
                                            // pictures
+bool write_demo_world(output_t& out);      // demo_world.cpp: the demo's world, a saved game of the game's own
+std::string demo_world_save();             // demo_world.cpp: its bytes (empty when the game could not write it)
 std::string tutorial_main_script();        // tutorial.cpp: the tutorial's chapters ("main.tut")
 std::string tutorial_demo_script();        // tutorial.cpp: the demo's script ("demo.tut")
 

@@ -34,6 +34,7 @@ constexpr step_t step_list[] = {
     {"tutorial", write_tutorial},
     {"scenarios", write_scenarios},
     {"lobby_screens", write_lobby_screens},
+    {"demo_world", write_demo_world},
 };
 } // namespace
 

@@ -97,8 +97,9 @@ constexpr const char* main_script = R"(/* The tutorial. The main menu starts cha
 
 // The demo: rounds of a tour of the screens with a picture on each change, on each screen the pointer circling
 // for four seconds, then the closing pictures and again from the start. The demo's new game has no galaxy: its
-// world is the saved game in slot 23, the slot the game lists but never writes, loaded at each start (without it
-// the world stays empty); the rounds keep one world going for well over five game minutes.
+// world is the saved game in slot 23, the slot the game lists but never writes, loaded at each start; the demo's
+// start puts the set's world there (step demo_world) when the slot has no file. The rounds keep one world going
+// for well over five game minutes.
 std::string demo_script() {
     std::string s = R"(/* The self-playing demo: chapter 0. */
 <SEEKCHAPTER>

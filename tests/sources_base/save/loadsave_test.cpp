@@ -24,6 +24,7 @@
 #include "sources_base/world/routines_units.h"
 #include "sources_base/world/routines_wormhole.h"
 #include "tests/support/assertion_capture.h"
+#include "tests/support/asset_folder.h"
 #include "tests/support/legacy_world.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/save_stream.h"
@@ -34,6 +35,7 @@
 #include <zlib.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -482,3 +484,29 @@ TEST_F(SaveGames, LoadsAndJoinsSeedTheCGeneratorFromTheSavedGame) {
 }
 
 } // namespace
+
+// A saved game of the data set goes into a slot only when the slot has no file: a player's save stays, and a copy
+// that cannot be made says so in one log line.
+TEST_F(SaveGames, ADataSetGameFillsOnlyAnEmptySlot) {
+    testsupport::asset_folder_t assets;
+    assets.write("dataraw/tutorial/demo/world.sav", "the set's world");
+    testsupport::LogCapture log;
+    EXPECT_TRUE(InstallSaveSlot(23, "tutorial/demo/world.sav"));
+    const Bytes copied = slot(23);
+    EXPECT_EQ(std::string(copied.begin(), copied.end()), "the set's world");
+    EXPECT_FALSE(folder.exists("installsave.sav"));
+
+    folder.write("save23.sav", {'m', 'i', 'n', 'e'});
+    EXPECT_TRUE(InstallSaveSlot(23, "tutorial/demo/world.sav"));
+    EXPECT_EQ(slot(23), (Bytes{'m', 'i', 'n', 'e'})) << "the player's save is kept";
+    EXPECT_TRUE(log.lines().empty());
+
+    EXPECT_FALSE(InstallSaveSlot(22, "tutorial/demo/none.sav"));
+    EXPECT_FALSE(folder.exists("save22.sav"));
+    EXPECT_EQ(log.count("tutorial/demo/none.sav is missing from the data set; slot 22 stays empty"), 1);
+    // The copy cannot be written: a folder stands where it is written first.
+    ASSERT_EQ(::mkdir((folder.path() + "/installsave.sav").c_str(), 0700), 0);
+    EXPECT_FALSE(InstallSaveSlot(21, "tutorial/demo/world.sav"));
+    EXPECT_FALSE(folder.exists("save21.sav"));
+    EXPECT_EQ(log.count("could not be copied to"), 1);
+}

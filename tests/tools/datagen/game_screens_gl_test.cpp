@@ -9,6 +9,7 @@
 // the research, design, diplomacy, espionage, trade, information, messages or help screen or the galaxy map; and, from
 // the main menu by the developer's quick start, on the colony screen with the home planet's surface.
 #include "kxlib/Multiplatform/DataManager.h"
+#include "sources_base/menus/game_setups.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/legacy_reset.h"
@@ -221,7 +222,11 @@ class game_run_t {
     const std::string& display() const { return display_.display; }
     std::string log() const { return testsupport::read_file(log_file_); }
     // The log file the program writes itself, in the user data folder of its home.
-    std::string own_log() const { return testsupport::read_file(home_.file(".palevanegames/qtv/qtv.log")); }
+    std::string own_log() const { return user_file("qtv.log"); }
+    // A file of the user data folder of its home; empty when missing.
+    std::string user_file(const std::string& name) const {
+        return testsupport::read_file(home_.file(".palevanegames/qtv/" + name));
+    }
     const testsupport::screen_pixels_t& picture() const { return picture_; }
 
     // Waits until the program's log says it shows the screen; empty, or which screen was not shown, the screens
@@ -413,4 +418,25 @@ TEST(GameScreens, Colony) {
         << "the display takes no XTest input";
     expect_screen(run, colony);
     EXPECT_NE(run.log().find("textures/colony/terrainmap/"), std::string::npos) << run.log();
+}
+
+// The demo in a home without saved games, as on a fresh machine: the set's world goes into the demo's slot, the
+// tour opens the galaxy map on it and goes on to research.
+TEST(GameScreens, DemoInAnEmptyHome) {
+    if (!xvfb_here()) GTEST_SKIP() << "no Xvfb";
+    game_run_t run({{}, {"demomode"}});
+    ASSERT_TRUE(run.error().empty()) << run.error();
+    const std::string map = run.wait_for_screen(galaxy_map, screen_limit);
+    ASSERT_TRUE(map.empty()) << map;
+    const std::string set_world =
+        testsupport::read_file((fs::path(QTV_GENERATED_SET) / "dataraw" / DEMO_WORLD_ASSET).string());
+    ASSERT_FALSE(set_world.empty());
+    EXPECT_TRUE(run.user_file("save" + std::to_string(DEMO_WORLD_SLOT) + ".sav") == set_world)
+        << "the demo's slot holds the set's world";
+    EXPECT_EQ(run.log().find("stays empty"), std::string::npos) << run.log();
+    const std::string on = run.wait_for_screen(research, screen_limit);
+    EXPECT_TRUE(on.empty()) << on;
+    int status = 0;
+    ASSERT_TRUE(run.end(status)) << "qtv did not end after SIGTERM\n" << run.log();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.log();
 }

@@ -4,6 +4,7 @@
 #include "tools/datagen/assets3d.h"
 #include "tools/datagen/datagen.h"
 
+#include "sources_base/menus/game_setups.h"
 #include "sources_base/scenario/scenario_file.h"
 #include "sources_base/scenario/scenario_list.h"
 #include "sources_base/story/story.h"
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <tuple>
 #include <set>
 #include <sstream>
 #include <string>
@@ -210,3 +213,44 @@ TEST(GeneratedScenarios, EachLoadsWithTheGamesLoaderIntoTheWorldItDescribes) {
 }
 
 } // namespace
+
+// A tutorial chapter as the main menu sets it up: its new game brings no galaxy, starting fleets or traders of its
+// own, so the world holds the fleets the chapter's file lists, by owner and position, and no other.
+TEST(GeneratedScenarios, ATutorialChapterPlaysExactlyTheFleetsOfItsFile) {
+    const std::vector<datagen::file_t> chapters = datagen::tutorial_scenario_files();
+    ASSERT_EQ(chapters.size(), 5u);
+    for (size_t n = 0; n < chapters.size(); ++n) {
+        SCOPED_TRACE(chapters[n].path);
+        using fleet_place_t = std::tuple<int, float, float>;
+        std::vector<fleet_place_t> listed;
+        std::vector<std::string> lines;
+        crlf_split(chapters[n].bytes, lines);
+        for (const std::string& line : lines) {
+            if (line.rfind("FLEET ", 0) != 0) continue;
+            std::istringstream fields(line.substr(6));
+            float x = 0, y = 0;
+            int owner = 0;
+            char comma = 0;
+            fields >> x >> comma >> y >> owner;
+            listed.emplace_back(owner, x, y);
+        }
+        ASSERT_FALSE(listed.empty());
+
+        testsupport::ScenarioFolder folder;
+        for (const datagen::file_t& f : chapters) folder.data.write(f.path, f.bytes);
+        for (int race = 1; race <= 14; ++race)
+            folder.data.write("dataraw/text/uzenetanim_" + std::to_string(race) + ".txt", "\r\n");
+        Legacy_ResetAll();
+        testsupport::install_newgame_templates();
+        ASSERT_TRUE(TutorialSetCampaignGameOptions(int(n) + 1));
+        std::vector<fleet_place_t> held;
+        for (int f = 1; f <= OsszHanyFlotta; ++f)
+            if (Flottak[f].fTulaj != 255) held.emplace_back(Flottak[f].fTulaj, Flottak[f].fx, Flottak[f].fy);
+        std::sort(listed.begin(), listed.end());
+        std::sort(held.begin(), held.end());
+        EXPECT_EQ(held, listed);
+        EXPECT_EQ(EN, 1);
+        EXPECT_EQ(Bolygok[1].pTulaj, 1) << "the player's home";
+        Legacy_ResetAll();
+    }
+}

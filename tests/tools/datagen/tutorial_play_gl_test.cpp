@@ -20,7 +20,6 @@
 #include "kxlib/kx3d/kx3d.h"
 #include "kxlib/kx3d/material.h"
 #include "kxlib/kx3d/shader_program.h"
-#include "tests/support/demo_world.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/png_writer.h"
@@ -29,6 +28,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,7 +81,6 @@ class TutorialPlay : public ::testing::Test {
         argc_ = 0;
         argv_ = nullptr;
         ASSERT_EQ(started, 1);
-        if (demo) testsupport::write_demo_world();
     }
     void TearDown() override {
         host.reset();
@@ -223,14 +222,19 @@ TEST_F(TutorialPlay, TheFirstChapterTeachesTheColonyFromTheMainMenu) {
         << "the script went on to its next wait";
 }
 
-// The program started with the demo argument plays itself, with no input: from the main menu to the galaxy map,
-// whose opening effect shows the overlay plate with its picture, then on to research, the game clock running.
+// The program started with the demo argument in a home without saved games plays itself, with no input, on a
+// populated galaxy: from the main menu to the galaxy map, whose opening effect shows the overlay plate with its picture, then on to research, the game clock running.
 TEST_F(DemoPlayGl, TheDemoArgumentOpensTheGalaxyMapAndToursOn) {
     EXPECT_TRUE(SelfPlaying);
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && DemoMode_Mode == 1; }, 800))
         << AktKep;
     EXPECT_TRUE(TutorialActive || TutorialPaused);
     EXPECT_STREQ(tutorialactpath, "demo/");
+    // The user folder of the test's home was empty: the tour runs on the set's world all the same.
+    EXPECT_GE(HanyBolygo, 40) << "the demo's galaxy has its planets";
+    int own = 0;
+    for (int p = 1; p <= std::min(HanyBolygo, 200); ++p) own += Bolygok[p].pTulaj == EN;
+    EXPECT_GE(own, 1);
     const int32_t day = Ido;
     ASSERT_TRUE(host->frames_until([] { return DemoMode_Frame >= 10; }, 400));
     const std::vector<uint8_t> rgba = read_frame("QTV_DEMO_SHOT");
