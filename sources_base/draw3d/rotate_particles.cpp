@@ -25,7 +25,9 @@ constexpr uint32_t GL_POINT_LIST = 0, GL_TRIANGLE_LIST_ROTATE_PARTICLES = 4;
 // Four vertices a square must stay within the 16-bit indices.
 constexpr int MAX_SQUARES = 16383;
 
-PONTTYPE camera_point(const matrix33& m, const PONTTYPE& p, const float* v) {
+// The per-particle helpers are inlined into the emitters' loops: a galaxy's backdrop calls them thousands of times a
+// frame.
+[[gnu::always_inline]] inline PONTTYPE camera_point(const matrix33& m, const PONTTYPE& p, const float* v) {
     return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2] + p.x,
             m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2] + p.y,
             m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2] + p.z, 0};
@@ -33,7 +35,7 @@ PONTTYPE camera_point(const matrix33& m, const PONTTYPE& p, const float* v) {
 
 // A camera-space point projected with scale s into v: screen position, depth value and rhw, the colour made opaque.
 // Written field by field where it goes: a vertex made aside and copied in stalls on the copy's wide loads.
-void project_into(_D3DTLVERTEX& v, const PONTTYPE& c, float s, uint32_t colour) {
+[[gnu::always_inline]] inline void project_into(_D3DTLVERTEX& v, const PONTTYPE& c, float s, uint32_t colour) {
     v = _D3DTLVERTEX{};
     v.x = c.x * s + xcenter;
     v.y = c.y * s + ycenter;
@@ -48,7 +50,7 @@ _D3DTLVERTEX projected(const PONTTYPE& c, float s, uint32_t colour) {
     return v;
 }
 
-float scale_at(const PONTTYPE& c) { return fov / -(c.z + zclipadd); }
+[[gnu::always_inline]] inline float scale_at(const PONTTYPE& c) { return fov / -(c.z + zclipadd); }
 
 bool outside_view(const PONTTYPE& c, float r) {
     return -c.x * clipmulbal > -c.z + r * clipmulbalz || c.x * clipmuljobb > -c.z + r * clipmuljobbz ||
@@ -134,7 +136,8 @@ public:
         room = int(n);
     }
     bool full() const { return squares >= room; }
-    void add(const _D3DTLVERTEX& centre, float half, const textureDescriptor_* texture, int frame) {
+    [[gnu::always_inline]] void add(const _D3DTLVERTEX& centre, float half, const textureDescriptor_* texture,
+                                    int frame) {
         float u = 0, v = 0, w = 1, h = 1;
         if (texture && texture->framecount > 0 && texture->frames) {
             const int f = frame < 0 ? 0 : frame > texture->framecount - 1 ? texture->framecount - 1 : frame;
