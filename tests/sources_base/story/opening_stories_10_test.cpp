@@ -2,7 +2,10 @@
 // buildings sabotaged, battles reported through the engine's hooks.
 #include "sources_base/story/opening_stories.h"
 
+#include "sources_base/shell/scroll.h"
+#include "sources_base/espionage/spy.h"
 #include "sources_base/story/story_effects.h"
+#include "sources_base/world/file.h"
 #include "sources_base/world/routines_buildings.h"
 #include "tests/support/side_story_world.h"
 
@@ -80,6 +83,77 @@ TEST_F(OpeningStories10, Story19SabotageNeverDestroysTheBuilding) {
     EXPECT_EQ(st_bSearch(191, 1), 1);
     EXPECT_TRUE(running(19));
     EXPECT_TRUE(st_szIsNowGoing(196));
+}
+
+TEST_F(OpeningStories10, Story19ShowsTheSabotageLineOnlyWhenTheKeyedTextFitsItsTwoNames) {
+    const struct {
+        const char* text;
+        bool shown;
+    } cases[] = {{"%s hit on %s", true}, {"%s %s %s", false}, {"%d on %s", false}, {"%n%s", false}};
+    for (const auto& c : cases) {
+        build_side_story_world();
+        const StrTabStruct first = StrTab[0];
+        const int loaded = StrTabMut;
+        StrTab[0].id = 5 * 65536 + 191;
+        StrTab[0].text = c.text;
+        StrTabMut = 1;
+        EpuletNew(1, 20, true, 10, 10, 0);
+        const int queued = UzenetekDb;
+        side_start(19);
+        EXPECT_EQ(UzenetekDb, queued + (c.shown ? 1 : 0)) << c.text;
+        if (c.shown) {
+            const std::string expected =
+                std::string(Talalmanyok[EpuletekLeiro[20].Talalmany].rNev) + " hit on " + Bolygok[1].pNev;
+            EXPECT_EQ(std::string(ScrollUzenetek[UzenetekDb].szoveg), expected);
+        }
+        StrTab[0] = first;
+        StrTabMut = loaded;
+    }
+}
+
+TEST_F(OpeningStories10, Story12TipsTheLowestLaboratoryLevelWhereNoneCountsAsTwenty) {
+    const struct {
+        int level30, level31, tip;
+    } cases[] = {{0, 19, 31}, {0, 20, 30}, {0, 21, 30}, {5, 3, 31}};
+    for (const auto& c : cases) {
+        build_side_story_world();
+        ResearchAktFejlesztett[EN] = 0;
+        for (int n = 1; n <= 192; ++n) Talalmanyok[n].rProjectAllapot[EN] = 0;
+        for (int n : {30, 31}) {
+            Talalmanyok[n].rProjectAllapot[EN] = 3;
+            for (int k = 1; k <= 3; ++k) Talalmanyok[n].rNeeded[k] = 0, Talalmanyok[n].rKutatasSzint[k] = 0;
+            Talalmanyok[n].rKutatasMoney = 900;
+            Talalmanyok[n].rKutatasIdo = 300;
+            Talalmanyok[n].rKutatasAktIdo[EN] = 30;
+        }
+        Talalmanyok[30].rKutatasSzint[1] = uint8_t(c.level30);
+        Talalmanyok[31].rKutatasSzint[1] = uint8_t(c.level31);
+        side_start(12);
+        EXPECT_EQ(st_vGet(121), c.tip) << c.level30 << " " << c.level31;
+        EXPECT_EQ(side_messages(121), 1);
+        EXPECT_EQ(Talalmanyok[c.tip].rKutatasMoney, 300);
+        EXPECT_EQ(Talalmanyok[c.tip].rKutatasIdo, 100);
+        EXPECT_EQ(Talalmanyok[c.tip].rKutatasAktIdo[EN], 10);
+        EXPECT_EQ(Talalmanyok[61 - c.tip].rKutatasMoney, 900); // the other one keeps its price
+    }
+}
+
+TEST_F(OpeningStories10, Story20ReportsOneEmptyListThenGivesUp) {
+    for (int e = 1; e <= 18; ++e) BirodalomIsmeri[EN][e] = 0;
+    BirodalomIsmeri[EN][2] = 1;
+    BirodalomEl[2] = 1;
+    side_start(20);
+    ASSERT_TRUE(running(20));
+    EXPECT_EQ(st_vGet(201), 2);
+    side_days(20);
+    EXPECT_EQ(side_messages(202), 1);
+    for (int n : {30, 31, 32}) Talalmanyok[n].rProjectAllapot[EN] = 5; // nothing on the list is new
+    Spy_Beszolas(1, 1, 4, true, 1, 4, 2, 0, 0, 30, 31, 32, 0, 0);
+    EXPECT_EQ(side_messages(206), 1);
+    EXPECT_TRUE(running(20));
+    Spy_Beszolas(1, 1, 4, true, 1, 4, 2, 0, 0, 30, 31, 32, 0, 0);
+    EXPECT_EQ(side_messages(207), 1);
+    EXPECT_FALSE(running(20));
 }
 
 TEST_F(OpeningStories10, Story19WithoutABuildingEnds) {
