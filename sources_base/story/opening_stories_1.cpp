@@ -245,7 +245,7 @@ int story5_target(int hunter, bool byClass) {
 
 void story5_hunt(int hunter, bool byClass) {
     if (const int t = story5_target(hunter, byClass)) {
-        st_fAttackFleet(51, -t);
+        FlottaMozgat(hunter, 2, 2, float(t), 0);
         return;
     }
     st_fEliminate(51);
@@ -260,19 +260,19 @@ void story5() {
             st_AddGameInfo(51, op1_planet_name(51), "", "", 0, -1);
             st_fShow(51);
         }
-        if (st_Daily() && st_vIsEqual(53, 0)) {
+        if (st_Daily()) {
             const int f = st_fSearch(51);
             if (!f) throw CStoryWinException(5);
             if (Nehezseg == 1) {
                 story5_hunt(f, false);
             } else if (Nehezseg == 2) {
                 story5_hunt(f, true);
-            } else if (op1_owned_by(51, OP_HUNTERS) || Flottak[f].fMaxTank == 0) {
-                story5_hunt(f, true);
+            } else if (!op1_owned_by(51, OP_HUNTERS) && Flottak[f].fMaxTank != 0) {
+                st_fAttackPlanet(51, 51);
             } else if (Nehezseg >= 4 && !op1_player_has_fleet()) {
                 st_fMoveToPlanet(51, 51);
             } else {
-                st_fAttackPlanet(51, 51);
+                story5_hunt(f, true);
             }
         }
         if (st_Daily() && !st_vIsEqual(53, 0) && st_FlottaAll(51)) st_fEliminate(51);

@@ -124,6 +124,41 @@ TEST_F(OpeningStories1, Story4WithoutABuildingEnds) {
     EXPECT_EQ(side_messages(41), 0);
 }
 
+TEST_F(OpeningStories1, Story5AtDifficultyTwoHuntsTheWeakFleetBeforeANearerStrongOne) {
+    Nehezseg = 2;
+    const int strong = fleet_with_ships(EN, 100, 100, {fixture::HARCOS, fixture::HARCOS, fixture::HARCOS});
+    side_start(5);
+    ASSERT_TRUE(running(5));
+    const int hunter = fleet(51);
+    ASSERT_GT(hunter, 0);
+    EXPECT_EQ(Flottak[hunter].fTulaj, 13);
+    EXPECT_EQ(st_bSearch(51, 1), 1);
+    // A fleet of at most half the hunter's strength, farther away than the strong one.
+    Flottak[strong].fx = Flottak[hunter].fx + 5;
+    Flottak[strong].fy = Flottak[hunter].fy;
+    const int weak = fleet_with_ships(EN, Flottak[hunter].fx + 50, Flottak[hunter].fy, {fixture::VADASZ});
+    Flottak[hunter].fOsszEro = 101;
+    Flottak[weak].fOsszEro = 50;    // class 1: at most the integer half
+    Flottak[strong].fOsszEro = 101; // class 2: at most equal
+    side_day();
+    EXPECT_EQ(Flottak[hunter].fMozgasTipus, 2);
+    EXPECT_EQ(Flottak[hunter].fCelTipus, 2);
+    EXPECT_EQ(int(Flottak[hunter].fCelX), weak);
+}
+
+TEST_F(OpeningStories1, Story5BeatenStartsItsRewardStory) {
+    fleet_with_ships(EN, 100, 100, {fixture::HARCOS});
+    side_start(5);
+    const int hunter = fleet(51);
+    ASSERT_GT(hunter, 0);
+    const int player = fleet_with_ships(EN, Flottak[hunter].fx, Flottak[hunter].fy, {fixture::HARCOS});
+    Tervek[EN][3].tAr = 800;
+    side_battle_end({hunter, player}, EN, {hunter});
+    EXPECT_EQ(side_messages(52), 1);
+    EXPECT_FALSE(running(5));
+    EXPECT_EQ(Tervek[EN][3].tAr, 400); // story 51 ran in the check after
+}
+
 TEST_F(OpeningStories1, Story6WithoutItsMapPlanetLeavesTheTemplateAlone) {
     AssertionCapture asserts;
     const BolygoTipus before = Bolygok[0];
