@@ -2,7 +2,9 @@
 // and the stories' keyed texts ("text/s_story.txt": the names of the story fleets and the stories' other words).
 // Our own wording, lines ended by CR LF; #n# stands for parameter n of the message.
 #include "tools/datagen/datagen.h"
+#include "tools/datagen/story_message_list.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,21 +13,9 @@ namespace datagen {
 
 namespace {
 
-struct answer_t {
-    int part;          // the answer number the story tests
-    const char* text;  // what the player picks
-    const char* reply; // the player's words once picked
-};
+using namespace story_text;
 
-struct message_t {
-    int kind;
-    const char* sender;  // heading 1
-    const char* subject; // heading 2
-    const char* text;    // the other party's words; '\n' starts a new line
-    std::vector<answer_t> answers; // none: a plain message
-};
-
-const std::vector<message_t>& messages() {
+const std::vector<message_t>& side_messages() {
     static const std::vector<message_t> list = {
         // Trader convoys.
         {1011, "Merchant guild", "Escort wanted",
@@ -274,11 +264,19 @@ const std::vector<message_t>& messages() {
     return list;
 }
 
-// The keyed texts of group 5 by number, in ascending order.
-struct keyed_t {
-    int number;
-    const char* text;
-};
+// Every story family's messages.
+const std::vector<message_t>& messages() {
+    static const std::vector<message_t> list = [] {
+        std::vector<message_t> all = opening_messages();
+        const std::vector<message_t>& side = side_messages();
+        all.insert(all.end(), side.begin(), side.end());
+        std::stable_sort(all.begin(), all.end(), [](const message_t& a, const message_t& b) { return a.kind < b.kind; });
+        return all;
+    }();
+    return list;
+}
+
+// The keyed texts of group 5 by number.
 constexpr keyed_t story_texts[] = {
     {1011, "Guild convoy"},   {1012, "Pirates"},        {1021, "Guild convoy"},   {1022, "Pirates"},
     {1081, "Merchant ship"},  {1082, "Pirates"},        {1241, "Hired raiders"},  {1242, "Merchant convoy"},
@@ -351,6 +349,7 @@ bool write_story_messages(output_t& out) {
         if (!out.write(name, script_file(m))) return false;
     }
     std::string keyed = "; Keyed story texts: number, then the text.\r\n";
+    for (const keyed_t& k : opening_texts()) keyed += std::to_string(k.number) + " " + k.text + "\r\n";
     for (const keyed_t& k : story_texts) keyed += std::to_string(k.number) + " " + k.text + "\r\n";
     return out.write("dataraw/text/s_story.txt", keyed);
 }
