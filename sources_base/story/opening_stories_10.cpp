@@ -360,7 +360,8 @@ void story21() {
             if (!r || !op10_spies()) throw CStoryWinException(21);
             int spy = 0;
             for (int k = 1; k <= std::min(OsszHanyKem[EN], 12) && !spy; ++k)
-                if (Kemek[EN][k].sStatusz != 0 && Kemek[EN][k].sKinekKettosKem) spy = k, r = Kemek[EN][k].sKinekKettosKem;
+                if (Kemek[EN][k].sStatusz != 0 && Kemek[EN][k].sKinekKettosKem)
+                    spy = k, r = Kemek[EN][k].sKinekKettosKem;
             if (!spy) {
                 RndClass spies(5);
                 for (int k = 1; k <= std::min(OsszHanyKem[EN], 12); ++k)

@@ -270,7 +270,8 @@ const std::vector<message_t>& messages() {
         std::vector<message_t> all = opening_messages();
         const std::vector<message_t>& side = side_messages();
         all.insert(all.end(), side.begin(), side.end());
-        std::stable_sort(all.begin(), all.end(), [](const message_t& a, const message_t& b) { return a.kind < b.kind; });
+        std::stable_sort(all.begin(), all.end(),
+                         [](const message_t& a, const message_t& b) { return a.kind < b.kind; });
         return all;
     }();
     return list;

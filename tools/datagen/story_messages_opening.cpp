@@ -159,7 +159,8 @@ const std::vector<keyed_t>& opening_texts() {
     static const std::vector<keyed_t> list = {
         {11, "Raiders"},      {12, "Raiders"},         {14, "Raider fleet"}, {41, "Plague ship"},
         {51, "Hunters"},      {61, "Raiders"},         {63, "Raider"},       {69, "Liberators"},
-        {191, "%s sabotaged on %s"}, {231, "Fugitive"}, {232, "Pursuers"},    {511, "Our designers learn from the hunters."},
+        {191, "%s sabotaged on %s"}, {231, "Fugitive"}, {232, "Pursuers"},
+        {511, "Our designers learn from the hunters."},
     };
     return list;
 }

@@ -35,7 +35,8 @@ TEST(StoryFormatChecked, FillsOnlyTheConversionsItHasValuesFor) {
 }
 
 TEST(StoryFormatChecked, NumbersGoToPercentDAndTextsToPercentS) {
-    EXPECT_EQ(st_FormatChecked("%d credits for %s", {25000, "Terra"}), std::optional<std::string>("25000 credits for Terra"));
+    EXPECT_EQ(st_FormatChecked("%d credits for %s", {25000, "Terra"}),
+              std::optional<std::string>("25000 credits for Terra"));
     EXPECT_EQ(st_FormatChecked("%d", {-7}), std::optional<std::string>("-7"));
     EXPECT_FALSE(st_FormatChecked("%s", {25000}).has_value());
     EXPECT_EQ(st_FormatChecked(nullptr, {1}), std::optional<std::string>(""));
