@@ -484,6 +484,12 @@ seeds_t story_data() {
             {"empty", ""}};
 }
 
+// Keyed story texts: ones that fit two texts, a number and a text, and ones that fit nothing.
+seeds_t story_format() {
+    return {{"two_texts", "%s sabotaged on %s"}, {"number", "%d credits for %s"}, {"percent", "100%% sure"},
+            {"hostile", "%n%x%10s%"}};
+}
+
 // Story states as a saved game carries them: an empty one and one with every list and table in use.
 seeds_t story_state() {
     Legacy_ResetAll();
@@ -725,6 +731,7 @@ std::map<std::string, fuzz::seeds_t> fuzz::make_corpus() {
         {"help_files", help_files()},
         {"legacy_pictures", legacy_pictures()}, {"turn_records", turn_records()},
         {"story_state", story_state()},     {"story_data", story_data()},
+        {"story_format", story_format()},
         {"xv_archive", xv_archive()},       {"colony_terrain", colony_terrain()},
         {"mesh_objects", mesh_objects()},
         {"frame_animation", frame_animation()}, {"formation", formation()},

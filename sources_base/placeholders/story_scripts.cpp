@@ -1,6 +1,7 @@
 // Stand-in for the story scripts of later issues; see the header.
 #include "sources_base/placeholders/story_scripts.h"
 
+#include "sources_base/story/opening_stories.h"
 #include "sources_base/story/side_stories.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
@@ -21,7 +22,13 @@ QTV_AT_START(Legacy_RegisterReset([] {
 }));
 } // namespace
 
-void st_Begin_include() { run_family(ST_FAMILY_BEGIN); }
+void st_Begin_include() {
+    // The opening stories built so far run first, in id order; the stand-in's blocks stand for the rest.
+    st_Begin_1();
+    st_Begin_10();
+    st_Begin_51();
+    run_family(ST_FAMILY_BEGIN);
+}
 void st_Rnd_include() {
     // The side stories built so far run first, in id order; the stand-in's blocks stand for the rest.
     st_Rnd_101();

@@ -1,7 +1,8 @@
 // Stand-in for the story scripts of later issues: the script functions of the opening, side, fable, scenario,
 // storyline and multiplayer stories and the inline master and developer stories (400 to 406, 902 to 918) that the
 // story check runs. Each runs the toy blocks a test installed for it; the program installs none. The side stories
-// built so far (story/side_stories.h) run in st_Rnd_include before its toy blocks.
+// built so far (story/side_stories.h) run in st_Rnd_include before its toy blocks, the opening stories
+// (story/opening_stories.h) in st_Begin_include before its.
 #pragma once
 
 #include <vector>

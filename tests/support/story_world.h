@@ -33,15 +33,16 @@ inline void trace(int story, const char* what) {
 
 // Toy blocks, each following the block protocol of its story.
 namespace toy {
-// Story 11: its set-up starts counter 111 for 2 days; when it runs out, variable 112 counts it and the story ends.
+// Story 31 (an id no real story uses): its set-up starts counter 311 for 2 days; when it runs out, variable 312
+// counts it and the story ends.
 inline void counter() {
-    StoryBlock(11, [](bool setUp) {
+    StoryBlock(31, [](bool setUp) {
         if (setUp) {
-            trace(11, "setup");
-            st_szStart(111, 2);
+            trace(31, "setup");
+            st_szStart(311, 2);
         }
-        if (st_Counter(111)) {
-            st_vInc(112);
+        if (st_Counter(311)) {
+            st_vInc(312);
             WIN(0, true);
         }
     });

@@ -284,8 +284,9 @@ std::string fixed(const std::string& text, size_t width) {
 // Every story message: the groups' lists one after the other.
 std::vector<message_t> all_messages() {
     std::vector<message_t> list = messages();
-    const std::vector<message_t>& late = late_side_story_messages();
-    list.insert(list.end(), late.begin(), late.end());
+    for (const std::vector<message_t>* group : {&opening_story_messages(), &late_side_story_messages()})
+        list.insert(list.end(), group->begin(), group->end());
+    std::stable_sort(list.begin(), list.end(), [](const message_t& a, const message_t& b) { return a.kind < b.kind; });
     return list;
 }
 
@@ -347,8 +348,8 @@ bool write_story_messages(output_t& out) {
         if (!out.write(name, script_file(m))) return false;
     }
     std::vector<keyed_t> texts(std::begin(story_texts), std::end(story_texts));
-    const std::vector<keyed_t>& late = late_side_story_keyed();
-    texts.insert(texts.end(), late.begin(), late.end());
+    for (const std::vector<keyed_t>* group : {&opening_story_keyed(), &late_side_story_keyed()})
+        texts.insert(texts.end(), group->begin(), group->end());
     std::stable_sort(texts.begin(), texts.end(), [](const keyed_t& a, const keyed_t& b) { return a.number < b.number; });
     std::string keyed = "; Keyed story texts: number, then the text.\r\n";
     for (const keyed_t& k : texts) keyed += std::to_string(k.number) + " " + k.text + "\r\n";

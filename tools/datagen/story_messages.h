@@ -25,6 +25,9 @@ struct story_keyed_t {
     const char* text;
 };
 
+// The opening stories (1 to 24 and 51): story_messages_opening.cpp.
+const std::vector<story_message_t>& opening_story_messages();
+const std::vector<story_keyed_t>& opening_story_keyed();
 // The hero stories, the contracts and the late side stories (171 to 199 and 242): story_messages_late.cpp.
 const std::vector<story_message_t>& late_side_story_messages();
 const std::vector<story_keyed_t>& late_side_story_keyed();

@@ -34,30 +34,30 @@ TEST_F(StoryCheck, ARunningStoryCannotBeStartedAgainButAFinishedOneCan) {
 TEST_F(StoryCheck, QueuedStoriesBeginInQueueOrderEachInItsOwnCheck) {
     install_block(ST_FAMILY_BEGIN, testsupport::toy::listener);
     install_block(ST_FAMILY_BEGIN, testsupport::toy::counter);
-    // Story 15's set-up queues story 11 and story 11 is queued once more: it begins once, after 15.
+    // Story 15's set-up queues story 31 and story 31 is queued once more: it begins once, after 15.
     install_block(ST_FAMILY_BEGIN, [] {
-        if (st_StoryStart(15)) StartStory(11, false);
+        if (st_StoryStart(15)) StartStory(31, false);
     });
     StartStory(15, false);
-    StartStory(11, false);
-    StartStory(11, false);
+    StartStory(31, false);
+    StartStory(31, false);
     const int before = ent_count;
     Story_Check(true);
-    EXPECT_EQ(story_trace(), (std::vector<std::string>{"15:setup", "11:setup"}));
+    EXPECT_EQ(story_trace(), (std::vector<std::string>{"15:setup", "31:setup"}));
     EXPECT_EQ(StartVodor.count, 0);
     EXPECT_EQ(ent_count, before);
     // Both are running and their start flags are down.
-    EXPECT_TRUE(st_Story(15, 0) && st_Story(11, 0));
-    EXPECT_FALSE(st_StoryStart(15) || st_StoryStart(11));
+    EXPECT_TRUE(st_Story(15, 0) && st_Story(31, 0));
+    EXPECT_FALSE(st_StoryStart(15) || st_StoryStart(31));
 }
 
 TEST_F(StoryCheck, AStoryQueuedAndStartedAtOnceRunsItsSetUpOnce) {
     install_block(ST_FAMILY_BEGIN, testsupport::toy::counter);
-    StartStory(11, false);
+    StartStory(31, false);
     // Started at once by the developer console before the check: the queued entry is skipped.
-    StartStory(11, true);
+    StartStory(31, true);
     Story_Check(true);
-    EXPECT_EQ(story_trace(), (std::vector<std::string>{"11:setup"}));
+    EXPECT_EQ(story_trace(), (std::vector<std::string>{"31:setup"}));
     EXPECT_EQ(sHanySzamlalo, 1);
 }
 

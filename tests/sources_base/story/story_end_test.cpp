@@ -84,15 +84,15 @@ TEST_F(StoryEnd, WinZeroEndsTheBlocksOwnStoryAndEveryStorySeesItsFinishOnce) {
     testsupport::install_block(ST_FAMILY_BEGIN, testsupport::toy::counter);
     testsupport::install_block(ST_FAMILY_ELEM, testsupport::toy::listener);
     StartStory(15, true);
-    StartStory(11, true);
+    StartStory(31, true);
     Story_Check(true);
     testsupport::story_trace().clear();
     IdoSpeedSzorzo = 50;
     for (int tick = 0; tick < 3; ++tick) FRISSIT_Story();
-    EXPECT_FALSE(st_Story(11, 0));
-    EXPECT_EQ(st_vGet(112), 1);
+    EXPECT_FALSE(st_Story(31, 0));
+    EXPECT_EQ(st_vGet(312), 1);
     int finishes = 0;
-    for (const std::string& line : testsupport::story_trace()) finishes += line == "15:finish 11";
+    for (const std::string& line : testsupport::story_trace()) finishes += line == "15:finish 31";
     EXPECT_EQ(finishes, 1);
 }
 
