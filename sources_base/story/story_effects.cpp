@@ -150,7 +150,12 @@ void st_Colonise(int planet, int empire, int race) {
 
 void st_SetBolygoTulaj(int planet, int empire, int race) {
     // Planet 0 is the new-planet template: an unbound story planet must not change it.
-    if (!LetezoBolygo(planet) || !hatas_birodalom(empire)) return;
+    if (!LetezoBolygo(planet) || (empire != 0 && !hatas_birodalom(empire))) return;
+    // Empire 0 frees an owned planet.
+    if (empire == 0) {
+        if (Bolygok[planet].pTulaj != 0) BolygoElfoglal(planet, 0);
+        return;
+    }
     if (race == -1) race = PlayerFaj[empire];
     if (Bolygok[planet].pTulaj == 0) {
         Generate_Planet(planet, empire, race, true, false, 0, 0);
