@@ -93,6 +93,34 @@ TEST_F(MultiModes, HoldThePlanetCountsTheNewHoldersFirstDayAtOnce) {
     EXPECT_EQ(StoryGameInfo::count(), 0) << "the mode's lines go with it";
 }
 
+// Planet time: each player keeps what is left of his budget across changes of holder; the last day wins.
+TEST_F(MultiModes, PlanetTimeSpendsEachHoldersOwnBudget) {
+    st_bAddNewAzonosito(3, 10021);
+    st_vSet(10020, 3);
+    start_mode(ST_MODE_TIME);
+    EXPECT_EQ(line(10021), "Time Planet 3");
+    Bolygok[3].pTulaj = 2;
+    Story_Special(10, 2, 3);
+    EXPECT_EQ(line(10023), "Theirs Planet 3: 3");
+    side_day();
+    EXPECT_EQ(st_vGet(10043), 2);
+    EXPECT_EQ(line(10023), "Theirs Planet 3: 2");
+    Bolygok[3].pTulaj = uint8_t(EN);
+    Story_Special(10, EN, 3);
+    EXPECT_EQ(line(10023), "<none>");
+    EXPECT_EQ(line(10022), "Yours Planet 3: 3");
+    side_day();
+    Bolygok[3].pTulaj = 2;
+    Story_Special(10, 2, 3);
+    EXPECT_EQ(line(10023), "Theirs Planet 3: 2") << "empire 2's budget kept";
+    EXPECT_EQ(st_vGet(10042), 2);
+    side_day();
+    EXPECT_TRUE(st_Story(ST_MODE_TIME, 0));
+    side_day();
+    EXPECT_FALSE(st_Story(ST_MODE_TIME, 0));
+    EXPECT_EQ(last_log(), "Empire 2 is the winner!");
+}
+
 // The alarm of three bases: the nearest fleet of another player decides the word and colour of the base's line.
 TEST_F(MultiModes, ThreeBasesAlarmByDistance) {
     const struct {
@@ -185,6 +213,25 @@ TEST_F(MultiModesFlag, CapturesScoreMoreEachTime) {
     EXPECT_EQ(line(10051), "Empire 1:  900/3     Empire 2:    0/0  ");
     reach(f, 5);
     EXPECT_EQ(line(10051), "Empire 1:  900/3 F   Empire 2:    0/0  ");
+}
+
+// The carrier's fleet wiped out in a battle against the other flag empire: the flag returns and each scores what
+// the other lost.
+TEST_F(MultiModesFlag, ABattleScoresTheLossesAndALostCarrierReturnsTheFlag) {
+    start_mode(ST_MODE_FLAG);
+    const int f = fleet_with_ships(1, 100, 100, {fixture::HARCOS});
+    reach(f, 5);
+    ASSERT_EQ(st_vGet(10053), 1);
+    const int enemy = fleet_with_ships(2, 280, 120, {fixture::HARCOS});
+    CTF_value[1] = 120; // what empire 1's fleet lost
+    CTF_value[2] = 45;  // what empire 2's fleet lost
+    EN = 2;
+    side_battle_end({f, enemy}, 2, {f});
+    EXPECT_EQ(st_vGet(10053), 0);
+    EXPECT_EQ(st_vGet(10055), 45);
+    EXPECT_EQ(st_vGet(10056), 120);
+    EXPECT_EQ(last_log(), "Your flag has been returned!");
+    EXPECT_EQ(line(10051), "Empire 1:   45/0     Empire 2:  120/0  ");
 }
 
 TEST_F(MultiModesFlag, ColonisingABaseIsUndoneOnEveryPeer) {
