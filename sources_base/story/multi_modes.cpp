@@ -255,7 +255,9 @@ void choose_base(int k) {
 
 void flag_carrier_design(int e) {
     if (design_of(e) != 0) return;
-    const int d = TervNew(e, EN);
+    // The empire's own race, not the local player's: the design must be the same on every peer, where the
+    // desynchronisation check sums it.
+    const int d = TervNew(e, 0);
     TervTipus& t = Tervek[e][d];
     std::snprintf(t.tNev, sizeof t.tNev, "Flag Carrier");
     t.tAlap = 13;
@@ -263,7 +265,6 @@ void flag_carrier_design(int e) {
     t.tNemLehetModositani = 1;
     t.tEltuntetniHaNincs = 1;
     t.tUpgradeMire = 0;
-    t.tEredetiTulaj = int16_t(EN);
     TervUjraSzamol(e, d, false, true);
     st_vSet(10050 + e, d);
 }

@@ -5,6 +5,7 @@
 
 #include "sources_base/galaxy/starmap.h"
 #include "sources_base/galaxy/starmap_battle.h"
+#include "sources_base/galaxy/starmap_multi.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_units.h"
@@ -232,6 +233,25 @@ TEST_F(MultiModesFlag, ABattleScoresTheLossesAndALostCarrierReturnsTheFlag) {
     EXPECT_EQ(st_vGet(10056), 120);
     EXPECT_EQ(last_log(), "Your flag has been returned!");
     EXPECT_EQ(line(10051), "Empire 1:   45/0     Empire 2:  120/0  ");
+}
+
+// The flag carriers are the same design on every peer: their race of origin does not follow the local player, so
+// the designs' sums of the desynchronisation check and the shared world agree.
+TEST_F(MultiModesFlag, PeersHoldTheSameFlagCarriers) {
+    uint64_t shared[2] = {};
+    int32_t sums[2][3] = {};
+    for (int local : {1, 2}) {
+        build(local);
+        start_mode(ST_MODE_FLAG);
+        ASSERT_TRUE(st_Story(ST_MODE_FLAG, 0));
+        SynchStruct snapshot = {};
+        snapshot.Save();
+        for (int e = 1; e <= 2; ++e) sums[local - 1][e] = snapshot.terv[e];
+        shared[local - 1] = SharedWorldHash();
+    }
+    EXPECT_EQ(sums[0][1], sums[1][1]);
+    EXPECT_EQ(sums[0][2], sums[1][2]);
+    EXPECT_EQ(shared[0], shared[1]);
 }
 
 TEST_F(MultiModesFlag, ColonisingABaseIsUndoneOnEveryPeer) {
