@@ -137,6 +137,35 @@ TEST_F(HeroesThird, LaterBringsTheReminderAgainAndAgain) {
     EXPECT_FALSE(st_Story(220, 0));
 }
 
+// Two bought heroes whose ships sail in one fleet both add their bonuses; a hero dismissed from one fleet stays
+// active while another fleet holds a ship of its design.
+TEST_F(HeroesThird, HeroesInOneFleetAddUpAndADismissalElsewhereKeepsTheHero) {
+    for (int story : {220, 221}) {
+        StartStory(story, true);
+        Story_Check(true);
+        st_vSet(story * 10 + 9, 1);
+    }
+    const int fleet = fleet_with_ships(EN, 100, 100, {fixture::HARCOS});
+    const int spare = fleet_with_ships(EN, 100, 100, {fixture::HARCOS});
+    const int d220 = make_design(EN, 45, 5, {{17, 2}}), d221 = make_design(EN, 46, 5, {{17, 2}});
+    Tervek[EN][d220].tStorySzin = 2201;
+    Tervek[EN][d221].tStorySzin = 2211;
+    HajoNew(fleet, d220);
+    HajoNew(fleet, d221);
+    HajoNew(spare, d220);
+    const int enemy = fleet_with_ships(2, 110, 100, {fixture::HARCOS});
+    side_battle_start(fleet, enemy);
+    EXPECT_EQ(StoryAdat.BattleDamageBonus, 20);
+    EXPECT_EQ(StoryAdat.BattleHitBonus, 10);
+
+    // Hero 220's first fleet in ship order is the shared one: dismissed there, the spare fleet carries it on.
+    Story_Special(25, fleet, d220);
+    side_battle_start(spare, enemy);
+    EXPECT_TRUE(st_Story(220, 0));
+    EXPECT_EQ(StoryAdat.BattleDamageBonus, 20);
+    EXPECT_EQ(StoryAdat.BattleHitBonus, 0) << "hero 221's fleet is not in this battle";
+}
+
 // Refused with no fleet of the player: the enemy hero is created, sent away and the story ends in the same check.
 TEST_F(HeroesThird, Hero227RefusedWithoutPlayerFleetSendsTheEnemyAway) {
     for (int f = 1; f <= OsszHanyFlotta; ++f) ASSERT_NE(Flottak[f].fTulaj, EN);
