@@ -2,6 +2,7 @@
 #include "sources_base/placeholders/story_scripts.h"
 
 #include "sources_base/story/opening_stories.h"
+#include "sources_base/story/heroes_third.h"
 #include "sources_base/story/side_stories.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
@@ -38,12 +39,14 @@ void st_Rnd_include() {
     st_Rnd_188();
     run_family(ST_FAMILY_RND);
 }
-void st_BRnd_include() { run_family(ST_FAMILY_BRND); }
+void st_BRnd_include() {
+    // The dismissal of a hero and the hero stories run first; the stand-in's blocks stand for the random events.
+    st_BRnd_heroes();
+    run_family(ST_FAMILY_BRND);
+}
 void st_Fable_include() { run_family(ST_FAMILY_FABLE); }
-void st_Scen_include() { run_family(ST_FAMILY_SCEN); }
 void st_Line_include() { run_family(ST_FAMILY_LINE); }
 void st_Elem_include() { run_family(ST_FAMILY_ELEM); }
-void st_Multi_include() { run_family(ST_FAMILY_MULTI); }
 void st_Master_include() {
     if (st_StandInProbe) st_StandInProbe();
     run_family(ST_FAMILY_MASTER);

@@ -1,8 +1,8 @@
-// Stand-in for the story scripts of later issues: the script functions of the opening, side, fable, scenario,
-// storyline and multiplayer stories and the inline master and developer stories (400 to 406, 902 to 918) that the
-// story check runs. Each runs the toy blocks a test installed for it; the program installs none. The side stories
-// built so far (story/side_stories.h) run in st_Rnd_include before its toy blocks, the opening stories
-// (story/opening_stories.h) in st_Begin_include before its.
+// Stand-in for the story scripts of later issues: the script functions of the opening, side, fable and storyline
+// stories and the inline master and developer stories (400 to 406, 902 to 918) that the story check runs. Each runs
+// the toy blocks a test installed for it; the program installs none. The stories built so far run before the toy
+// blocks of their family: the side stories (story/side_stories.h) in st_Rnd_include, the opening stories
+// (story/opening_stories.h) in st_Begin_include, the heroes (story/heroes_third.h) in st_BRnd_include.
 #pragma once
 
 #include <vector>
@@ -12,10 +12,8 @@ enum StoryScriptFamily : int {
     ST_FAMILY_RND,
     ST_FAMILY_BRND,
     ST_FAMILY_FABLE,
-    ST_FAMILY_SCEN,
     ST_FAMILY_LINE,
     ST_FAMILY_ELEM,
-    ST_FAMILY_MULTI,
     ST_FAMILY_MASTER,
     ST_FAMILY_COUNT
 };
@@ -29,9 +27,7 @@ void st_Begin_include();
 void st_Rnd_include();
 void st_BRnd_include();
 void st_Fable_include();
-void st_Scen_include();
 void st_Line_include();
 void st_Elem_include();
-void st_Multi_include();
 // The inline blocks of the master and developer stories.
 void st_Master_include();

@@ -4,6 +4,8 @@
 
 #include "sources_base/story/story_fleets.h"
 #include "sources_base/placeholders/story_scripts.h"
+#include "sources_base/story/multi_modes.h"
+#include "sources_base/story/scenario_goals.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_end.h"
 #include "sources_base/world/inter.h"

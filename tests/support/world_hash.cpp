@@ -553,4 +553,15 @@ uint64_t WorldHashExcept(std::initializer_list<const char*> names) {
         &names);
 }
 
+uint64_t SharedWorldHashExcept(std::initializer_list<const char*> names) {
+    return hash_spans(
+        [](const WorldSpan& span, const void* context) {
+            if (span.viewer) return false;
+            for (const char* name : *static_cast<const std::initializer_list<const char*>*>(context))
+                if (std::strcmp(name, span.name) == 0) return false;
+            return true;
+        },
+        &names);
+}
+
 } // namespace testsupport

@@ -33,5 +33,7 @@ uint64_t SharedWorldHash();
 uint64_t WorldHash(std::initializer_list<const char*> names);
 // The same over every span but those of the given names.
 uint64_t WorldHashExcept(std::initializer_list<const char*> names);
+// The shared spans but those of the given names: what the peers hold alike besides state a Part keeps per machine.
+uint64_t SharedWorldHashExcept(std::initializer_list<const char*> names);
 
 } // namespace testsupport

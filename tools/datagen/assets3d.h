@@ -46,6 +46,8 @@ std::vector<file_t> game_start_files();
 std::vector<file_t> scenario_files();
 // The tutorial's chapter worlds ("tutorial/scn/tutorial1.scn" to 5), written by the scenarios' own writer.
 std::vector<file_t> tutorial_scenario_files();
+// The stories' game-information templates (story_gameinfo.cpp).
+std::vector<file_t> story_gameinfo_files();
 
 // The colony view's effect models (the ten scaffold pieces and the ruin's rubble) and their textures.
 std::vector<file_t> colony_effect_files();

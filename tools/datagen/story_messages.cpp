@@ -16,8 +16,47 @@ namespace {
 using answer_t = story_answer_t;
 using message_t = story_message_t;
 
+// --- The heroes of the third campaign and the three bases' alarm ---------------------------------------------------
+struct hero_words_t {
+    int story;
+    const char* name;   // the hero fleet's keyed name
+    const char* sender; // who offers it
+    bool given;         // no price: take or refuse, no reminder
+};
+constexpr hero_words_t hero_words[] = {
+    {220, "Iron Vow", "Captain Ardo", false},    {221, "Sable Lance", "Commander Vey", false},
+    {222, "Free Wing", "Volunteer pilots", true}, {223, "Dust Runner", "Mercenary Kell", false},
+    {224, "Storm Crown", "Admiral Teth", false},  {226, "Last Light", "Veterans' guild", true},
+    {227, "Red Talon", "Bounty hunter Oss", false}, {228, "Quiet Blade", "Captain Morrow", false},
+    {229, "Star Warden", "Marshal Ivane", false},
+};
+
+std::vector<message_t> with_hero_and_alarm_kinds(std::vector<message_t> list) {
+    for (const hero_words_t& h : hero_words) {
+        const int m = h.story * 10;
+        if (h.given) {
+            list.push_back({m, h.sender, "A hero joins",
+                            "Our ships and crews will sail under your banner, if you want us. We ask nothing but a "
+                            "place in your fleet.",
+                            {{2, "Welcome aboard.", "Your fleet is ours."}, {3, "We need no help.", "Go in peace."}}});
+            continue;
+        }
+        const std::vector<answer_t> answers = {{2, "We hire you.", "The payment is on its way."},
+                                               {3, "Ask us again later.", "Not yet."},
+                                               {4, "We do not need you.", "Find another master."}};
+        list.push_back({m, h.sender, "A hero for hire",
+                        "My fleet has heard of your wars. For the right price it will fight them with you.", answers});
+        list.push_back({m + 1, h.sender, "The offer stands",
+                        "My fleet still waits for your word. Will you hire us now?", answers});
+    }
+    list.push_back({9031, "Base command", "Alarm for sale",
+                    "#1#, for 20000 credits our sensors will warn you of every enemy fleet near your bases.",
+                    {{2, "Install the alarm.", "Here are the credits."}, {4, "Not now.", "Ask again later."}}});
+    return list;
+}
+
 const std::vector<message_t>& messages() {
-    static const std::vector<message_t> list = {
+    static const std::vector<message_t> list = with_hero_and_alarm_kinds({
         // Trader convoys.
         {1011, "Merchant guild", "Escort wanted",
          "Greetings to the #1#. A convoy of ours is bound for a world beyond your borders and would call at #2# "
@@ -261,7 +300,7 @@ const std::vector<message_t>& messages() {
          {{2, "We buy it.", "Here is the money."}, {4, "No.", "We are not interested."}}},
         {4702, "Trader", "The offer stands", "Last chance: #1# for #2# credits.",
          {{2, "We buy it.", "Here is the money."}, {4, "No.", "We are not interested."}}},
-    };
+    });
     return list;
 }
 
@@ -350,6 +389,7 @@ bool write_story_messages(output_t& out) {
     std::vector<keyed_t> texts(std::begin(story_texts), std::end(story_texts));
     for (const std::vector<keyed_t>* group : {&opening_story_keyed(), &late_side_story_keyed()})
         texts.insert(texts.end(), group->begin(), group->end());
+    for (const hero_words_t& h : hero_words) texts.push_back({h.story * 10, h.name});
     std::stable_sort(texts.begin(), texts.end(), [](const keyed_t& a, const keyed_t& b) { return a.number < b.number; });
     std::string keyed = "; Keyed story texts: number, then the text.\r\n";
     for (const keyed_t& k : texts) keyed += std::to_string(k.number) + " " + k.text + "\r\n";

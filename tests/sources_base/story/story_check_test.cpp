@@ -1,5 +1,6 @@
 #include "sources_base/story/story_check.h"
 
+#include "sources_base/story/multi_modes.h"
 #include "sources_base/world/multipl_turns.h"
 #include "tests/support/story_world.h"
 
@@ -87,13 +88,19 @@ TEST_F(StoryCheck, InMultiplayerOnlyTheMultiplayerModesAndTheInlineStoriesRun) {
     const struct {
         bool multiplayer;
         size_t families;
-    } cases[] = {{false, ST_FAMILY_COUNT}, {true, 2}};
+    } cases[] = {{false, ST_FAMILY_COUNT}, {true, 1}};
     for (const auto& c : cases) {
         MultiPlayerMode = c.multiplayer;
         story_trace().clear();
         Story_Check(true);
         EXPECT_EQ(story_trace().size(), c.families) << c.multiplayer;
     }
+    // The modes run in a multiplayer game: planet time sets up its budgets.
+    MultiPlayerMode = true;
+    st_bAddNewAzonosito(1, 10021);
+    StartStory(ST_MODE_TIME, true);
+    Story_Check(true);
+    EXPECT_EQ(st_vGet(10042), 600);
     MultiPlayerMode = false;
 }
 

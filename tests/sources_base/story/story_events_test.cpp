@@ -304,7 +304,7 @@ TEST_F(StoryEvents, APeerMayStartOnlyTheMultiplayerModesWithAFourByteId) {
     using testsupport::record;
     testsupport::LogCapture log;
     testsupport::replay_turn({
-        record(101, 2, {i32(1003)}),
+        record(101, 2, {i32(1006)}),
         record(101, 2, {i32(906)}),               // a developer story: ignored
         record(101, 2, {i32(406)}),               // every player's death: ignored
         record(101, 2, {testsupport::Bytes{0xe9, 0x03}}), // two bytes: dropped
@@ -312,7 +312,7 @@ TEST_F(StoryEvents, APeerMayStartOnlyTheMultiplayerModesWithAFourByteId) {
         record(102, 3, {i32(10031)}),
     });
     static int special_empire, special_value;
-    install_block(ST_FAMILY_MULTI, [] {
+    install_block(ST_FAMILY_MASTER, [] {
         if (st_Special(15, 0, 0, 0)) {
             special_empire = SpecialData1;
             special_value = SpecialData2;
@@ -320,7 +320,7 @@ TEST_F(StoryEvents, APeerMayStartOnlyTheMultiplayerModesWithAFourByteId) {
     });
     MULTIGET_Story();
     Story_Check(true);
-    EXPECT_TRUE(st_Story(1003, 0));
+    EXPECT_TRUE(st_Story(1006, 0));
     EXPECT_FALSE(st_Story(906, 0) || st_Story(406, 0));
     EXPECT_EQ(StartVodor.count, 0);
     EXPECT_EQ(special_empire, 3);

@@ -23,6 +23,9 @@
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/scenario/scenario_list.h"
 #include "sources_base/scenario/scenario_state.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_check.h"
+#include "sources_base/story/story_fleets.h"
 #include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/options.h"
@@ -35,6 +38,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
+#include "sources_base/world/routines_buildings.h"
 #include "kxlib/kx3d/kx3d.h"
 #include "kxlib/kx3d/material.h"
 #include "kxlib/kx3d/shader_program.h"
@@ -616,6 +620,14 @@ TEST_F(GamePlay, TheScenarioMenuListsTheGeneratedScenariosWithTheirPicturesAndBe
     const int before = Ido;
     player->frames(60);
     EXPECT_GT(Ido, before) << "game time runs";
+
+    // The scenario's goal runs: with Kethis Gate taken the next day wins the game, and the main menu comes back.
+    ASSERT_TRUE(st_Story(362, 0)) << "the goal begun";
+    EXPECT_EQ(st_bSearch(3621, 1), 2);
+    BolygoElfoglal(2, EN);
+    ASSERT_TRUE(host->frames_until([] { return !st_Story(362, 0); }, 3000)) << "won within a day";
+    EXPECT_TRUE(HistoryVodor.isElem(362));
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 1200)) << AktKep;
 }
 
 // The multiplayer lobby as host: from the main menu's multiplayer ring, the name taken as it stands, the host ring

@@ -9,6 +9,10 @@
 #include "sources_base/scenario/scenario_list.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
+#include "sources_base/story/story_events.h"
+#include "sources_base/world/multipl_turns.h"
+#include "sources_base/world/routines.h"
+#include "sources_base/world/routines_texts.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "tests/support/legacy_files.h"
@@ -159,12 +163,41 @@ GeneratedScenarioPlan generated_scenario_plan(const std::string& bytes) {
     return plan;
 }
 
+// The goals begin at the next story check; a day later a countdown shows its line, and a goal reached wins the game.
+void goals_take_effect(const std::string& stem, const GeneratedScenarioPlan& plan) {
+    LoadGameInfo();
+    Story_Check(true);
+    for (int id : plan.stories) EXPECT_TRUE(st_Story(id, 0)) << "goal " << id << " begun";
+    const auto day = [] {
+        IdoSpeedSzorzo = 50;
+        Ido += 51;
+        FRISSIT_Story();
+    };
+    if (stem == "swarm.scn") {
+        day();
+        ASSERT_EQ(GameInfoMut, 1) << "the countdown of 360 days";
+        EXPECT_STREQ(GameInfo[0].szoveg, "Months left: 12");
+    }
+    if (stem == "lightheart.scn") {
+        GameStarted = true;
+        day();
+        EXPECT_TRUE(st_Story(367, 0)) << "not rich enough yet";
+        Money[EN] += 200000;
+        MoneyInit(false, EN);
+        day();
+        EXPECT_FALSE(st_Story(367, 0));
+        EXPECT_TRUE(HistoryVodor.isElem(367)) << "the goal reached";
+        EXPECT_FALSE(GameStarted) << "the game won and left";
+    }
+}
+
 // Each generated file (the menu's scenarios and the tutorial's chapters) loads with the game's own loader over a new
 // scenario game, by the name the game asks for, and the world then holds its planets with their owners and
 // buildings, its living empires, fleets with ships and its goal.
 TEST(GeneratedScenarios, EachLoadsWithTheGamesLoaderIntoTheWorldItDescribes) {
     std::map<std::string, std::string> files = generated_scenario_files();
     for (const datagen::file_t& f : datagen::tutorial_scenario_files()) files[f.path] = f.bytes;
+    for (const datagen::file_t& f : datagen::story_gameinfo_files()) files[f.path] = f.bytes;
     int scenarios = 0, chapters = 0;
     for (const auto& [path, bytes] : files) {
         if (path.size() < 4 || path.substr(path.size() - 4) != ".scn") continue;
@@ -206,6 +239,7 @@ TEST(GeneratedScenarios, EachLoadsWithTheGamesLoaderIntoTheWorldItDescribes) {
         }
         EXPECT_EQ(plan.stories.empty(), chapter) << "a scenario has a goal, a chapter none";
         for (int id : plan.stories) EXPECT_TRUE(st_Story(id, 0) || StartVodor.isElem(id)) << "story " << id;
+        if (!chapter) goals_take_effect(stem, plan);
         Legacy_ResetAll();
     }
     EXPECT_EQ(scenarios, 14);

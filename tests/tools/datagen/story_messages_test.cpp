@@ -50,6 +50,9 @@ TEST_F(GeneratedStoryMessages, EveryKindTheSideStoriesPostOpensWithItsAnswers) {
         {1701, {2, 3}}, {4701, {2, 3}}, {1702, {2, 4}}, {4702, {2, 4}},
         {1521, {}}, {1531, {}}, {4531, {}}, {1551, {}}, {4551, {}}, {1552, {}}, {4552, {}}, {1561, {}}, {4561, {}},
         {1611, {}}, {4611, {}}, {1631, {}}, {4631, {}}, {1641, {}}, {4641, {}}, {1651, {}}, {1661, {}}, {1691, {}},
+        // The heroes' offers and reminders, the given heroes' offers, the three bases' alarm.
+        {2200, {2, 3, 4}}, {2201, {2, 3, 4}}, {2270, {2, 3, 4}}, {2271, {2, 3, 4}}, {2290, {2, 3, 4}},
+        {2291, {2, 3, 4}}, {2220, {2, 3}}, {2260, {2, 3}}, {9031, {2, 4}},
     };
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.kind);
@@ -80,7 +83,8 @@ TEST_F(GeneratedStoryMessages, EveryKindTheSideStoriesPostOpensWithItsAnswers) {
 
 TEST_F(GeneratedStoryMessages, TheStoryFleetsHaveTheirNames) {
     LoadStrTable(5, "s_story.txt", true);
-    for (int id : {1011, 1012, 1021, 1022, 1081, 1082, 1241, 1242, 1311, 1312, 1332, 1333, 1362, 1381, 1451, 1471, 1481, 1511}) {
+    for (int id : {1011, 1012, 1021, 1022, 1081, 1082, 1241, 1242, 1311, 1312, 1332, 1333, 1362, 1381, 1451, 1471, 1481, 1511,
+                   2200, 2210, 2220, 2230, 2240, 2260, 2270, 2280, 2290}) {
         const CString name = _s(5, id);
         EXPECT_GT(name.GetLength(), 0) << id;
         EXPECT_LE(name.GetLength(), 20) << id; // a fleet name's room

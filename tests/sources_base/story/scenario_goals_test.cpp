@@ -1,0 +1,209 @@
+// The goals of single scenarios, driven through the real story check: started as a scenario file queues them, days
+// passing, battles and arrivals reported through the story engine's hooks.
+#include "sources_base/story/scenario_goals.h"
+
+#include "sources_base/world/routines.h"
+#include "tests/support/assertion_capture.h"
+#include "tests/support/side_story_world.h"
+#include "tests/support/story_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace testsupport;
+
+class ScenarioGoals : public testing::Test {
+protected:
+    void SetUp() override {
+        info.reset(); // the working folder of the last set-up goes first
+        build_side_story_world();
+        info = std::make_unique<StoryGameInfo>(std::vector<std::pair<int, std::string>>{
+            {3711, "%s years left"}, {3712, "%s months left"}, {3713, "%s days left"}});
+    }
+    void TearDown() override {
+        info.reset();
+        Legacy_ResetAll();
+    }
+    // The goal queued as a scenario file queues it, begun by the next top-level check.
+    static void start_goal(int story) {
+        StartStory(story, false);
+        Story_Check(true);
+        ASSERT_TRUE(st_Story(story, 0)) << story;
+    }
+    // Won: the story ended with its history entry and the game was left for the main menu.
+    static bool won(int story) { return !st_Story(story, 0) && HistoryVodor.isElem(story) && !GameStarted; }
+    static bool lost() { return BirodalomEl[EN] == 0; }
+    std::unique_ptr<StoryGameInfo> info;
+};
+
+// Goal 371 counts the days left down in years, months or days; one day left shows nothing, none loses the game.
+TEST_F(ScenarioGoals, Goal371CountsDownInYearsMonthsAndDays) {
+    const struct {
+        int left;
+        int shown; // template id, 0 none
+        const char* text;
+    } cases[] = {{400, 3711, "2 years left"}, {361, 3711, "2 years left"}, {360, 3712, "12 months left"},
+                 {31, 3712, "2 months left"}, {30, 3713, "30 days left"},  {2, 3713, "2 days left"}};
+    for (const auto& c : cases) {
+        SetUp();
+        st_vSet(3711, c.left + 1);
+        start_goal(371);
+        EXPECT_EQ(StoryGameInfo::count(), 0) << "nothing before the first day";
+        side_day();
+        ASSERT_EQ(st_szGet(3711), c.left);
+        const auto line = StoryGameInfo::shown(c.shown);
+        ASSERT_TRUE(line) << c.left;
+        EXPECT_EQ(line->text, c.text) << c.left;
+        EXPECT_EQ(StoryGameInfo::count(), 1) << "the earlier line goes";
+        EXPECT_EQ(st_vGet(3712), c.shown - 3710);
+    }
+    // From 3 days: 2 days shows, 1 day shows nothing, and the run-out loses the game.
+    SetUp();
+    st_vSet(3711, 3);
+    start_goal(371);
+    side_day();
+    EXPECT_EQ(StoryGameInfo::shown(3713)->text, "2 days left");
+    side_day();
+    EXPECT_EQ(st_szGet(3711), 1);
+    EXPECT_EQ(StoryGameInfo::count(), 0);
+    EXPECT_EQ(st_vGet(3712), 3) << "the variable keeps the last template";
+    EXPECT_FALSE(lost());
+    side_day();
+    EXPECT_TRUE(lost());
+    EXPECT_TRUE(st_Story(371, 0)) << "a lost goal ends the game, not the story";
+}
+
+TEST_F(ScenarioGoals, ThresholdsMustBeExceeded) {
+    // 367: money; 368: planets; 374: a treaty with a listed empire.
+    const double money = MoneyMennyi(EN, 0);
+    ASSERT_GT(money, 10);
+    st_vSet(3671, int(money));
+    start_goal(367);
+    side_days(2);
+    EXPECT_TRUE(st_Story(367, 0)) << "money equal to the threshold";
+    Money[EN] += 1;
+    MoneyInit(false, EN);
+    ASSERT_GT(MoneyMennyi(EN, 0), money);
+    EXPECT_TRUE(st_Story(367, 0)) << "won only at the next day";
+    side_day();
+    EXPECT_TRUE(won(367));
+
+    SetUp();
+    BirodalomHanyBolygo[EN] = 5;
+    st_vSet(3681, 5);
+    start_goal(368);
+    side_days(2);
+    EXPECT_TRUE(st_Story(368, 0)) << "exactly the threshold";
+    BirodalomHanyBolygo[EN] = 6;
+    side_day();
+    EXPECT_TRUE(won(368));
+
+    SetUp();
+    st_vSet(3741, 4);
+    st_vSet(3742, 3);
+    Viszony[EN][3].vSzovetsegiAllapot = 4;
+    Viszony[EN][4].vSzovetsegiAllapot = 3;
+    start_goal(374);
+    side_days(2);
+    EXPECT_TRUE(st_Story(374, 0)) << "a non-aggression pact";
+    Viszony[EN][3].vSzovetsegiAllapot = 5;
+    side_day();
+    EXPECT_TRUE(won(374));
+}
+
+TEST_F(ScenarioGoals, Goal366EndsAfterItsDaysWithNoOutcome) {
+    st_vSet(3661, 90);
+    start_goal(366);
+    side_days(89);
+    EXPECT_TRUE(st_Story(366, 0));
+    side_day();
+    EXPECT_FALSE(st_Story(366, 0));
+    EXPECT_TRUE(HistoryVodor.isElem(366));
+    EXPECT_TRUE(GameStarted) << "no victory";
+    EXPECT_FALSE(lost()) << "no defeat";
+}
+
+TEST_F(ScenarioGoals, PlanetFleetAndEmpireGoals) {
+    // 362: the player takes the planet.
+    st_bAddNewAzonosito(2, 3621);
+    start_goal(362);
+    side_day();
+    EXPECT_TRUE(st_Story(362, 0));
+    Bolygok[2].pTulaj = uint8_t(EN);
+    side_day();
+    EXPECT_TRUE(won(362));
+
+    // 363: the fleet is destroyed.
+    SetUp();
+    const int raiders = fleet_with_ships(2, 300, 100, {fixture::HARCOS});
+    Flottak[raiders].fAzonosito = 3631;
+    start_goal(363);
+    side_day();
+    EXPECT_TRUE(st_Story(363, 0));
+    FlottaDelete(raiders);
+    side_day();
+    EXPECT_TRUE(won(363));
+
+    // 364: a fleet of the player arrives, before any day passes.
+    SetUp();
+    st_bAddNewAzonosito(3, 3641);
+    start_goal(364);
+    side_player_visit(3);
+    EXPECT_TRUE(won(364));
+
+    // 370: the protected empire falls.
+    SetUp();
+    st_vSet(3701, 2);
+    start_goal(370);
+    side_day();
+    EXPECT_FALSE(lost());
+    BirodalomEl[2] = 0;
+    side_day();
+    EXPECT_TRUE(lost());
+}
+
+TEST_F(ScenarioGoals, Goal372ForbidsRetreatAndIsDecidedByTheFirstBattle) {
+    const int escort = fleet_with_ships(EN, 100, 100, {fixture::HARCOS});
+    Flottak[escort].fAzonosito = 3721;
+    const int enemy = fleet_with_ships(2, 110, 100, {fixture::HARCOS});
+    start_goal(372);
+    side_battle_start(escort, enemy);
+    EXPECT_EQ(StoryAdat.NoComputerRetreat, 1);
+    EXPECT_EQ(StoryAdat.NoPlayerRetreat, 1);
+    side_battle_end({escort, enemy}, 2);
+    EXPECT_TRUE(lost()) << "the fleet still exists";
+
+    SetUp();
+    const int target = fleet_with_ships(2, 300, 100, {fixture::HARCOS});
+    Flottak[target].fAzonosito = 3721;
+    const int player = fleet_with_ships(EN, 290, 100, {fixture::HARCOS});
+    start_goal(372);
+    side_battle_start(player, target);
+    side_battle_end({player, target}, EN, {target});
+    EXPECT_TRUE(won(372));
+}
+
+// A missing object is reported under the script's name at the first check; the goal runs on without it.
+TEST_F(ScenarioGoals, AMissingObjectIsReportedAndTheGoalRunsOn) {
+    AssertionCapture checks;
+    start_goal(362);
+    ASSERT_EQ(checks.reports().size(), 1u);
+    EXPECT_EQ(checks.reports()[0].function, "st_Scen_include");
+    EXPECT_EQ(checks.reports()[0].file, "sources_base/st_scen");
+    side_days(3);
+    EXPECT_TRUE(st_Story(362, 0)) << "never won without its planet";
+    EXPECT_EQ(checks.reports().size(), 1u) << "reported once";
+
+    // Goal 361 without a named empire is won at the first day.
+    SetUp();
+    start_goal(361);
+    side_day();
+    EXPECT_TRUE(won(361));
+}
+
+} // namespace
