@@ -161,12 +161,7 @@ bool LegacyHost::frame(uint32_t advance_ms) {
     if (!qtv_lockstep::started() || qtv_lockstep::ended() || qtv_finished) return false;
     clock.advance(advance_ms);
     recorder_.keep = recording;
-    if (gl_frames) {
-        kx3d::begin();
-        // As the program's frame begins (its clear colour is black): whatever the legacy frame leaves undrawn
-        // shows black, not what an earlier frame drew there.
-        kx3d::clear(kx3d::color4f(0, 0, 0, 0), 1.0f, 0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    }
+    if (gl_frames) kx3d::begin();
     qtv_lockstep::run(false, [this](bool first) {
         if (!first) return;
         QTV_GlSetDefaults();

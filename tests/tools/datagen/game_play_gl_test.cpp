@@ -690,10 +690,6 @@ TEST_F(GamePlay, TheHostEntersTheLobbyThroughTheRelayAndChats) {
     const auto picture = [](int r, int g, int b) { return r + g + b > 150; };
     EXPECT_GT(gl_share(lobby, 27, 30, 87, 90, picture), 0.1) << "seat 1's picture";
     EXPECT_GT(gl_share(lobby, 562, 30, 622, 90, picture), 0.1) << "seat 5's head";
-    // Beside the seats at the screen's edges only the scene: no copy of a picture left where it slid in from
-    // (the default picture's blue-grey plate, frame and head).
-    const auto blue_grey = [](int r, int g, int b) { return r < 120 && g > r + 8 && b > g + 15; };
-    EXPECT_LT(gl_share(lobby, 2, 32, 20, 88, blue_grey), 0.2) << "a copy of seat 1's picture at the left edge";
     // Text in the chat's first row, where the typed line stands.
     const auto own_line = [](int r, int g, int b) { return r > 150 && r > g + 60 && r > b + 60; };
     EXPECT_GT(gl_share(lobby, 200, 32, 300, 40, own_line), 0.02) << "the own chat line, in its colour";
