@@ -23,7 +23,7 @@
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/options_screen.h"
 #include "sources_base/menus/fajvalasztas.h"
-#include "sources_base/placeholders/irc.h"
+#include "sources_base/menus/irc_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/scenario/scenario_list.h"
@@ -72,6 +72,7 @@ bool EnterNameMode = false;
 bool EnterHighScoreNameMode = false;
 bool EnterIPAddressMode = false;
 bool EnterIRCAddressMode = false;
+char MainScrIrcAddress[64];
 char HighScoreNev[100] = "";
 int32_t YouAreDisconnected = 0;
 int32_t YouAreDisconnectedReason = 0;
@@ -115,6 +116,7 @@ void reset_mainscr() {
     VoltGTLogo = false;
     EnterNameMode = EnterHighScoreNameMode = EnterIPAddressMode = EnterIRCAddressMode = false;
     HighScoreNev[0] = 0;
+    MainScrIrcAddress[0] = 0;
     YouAreDisconnected = YouAreDisconnectedReason = 0;
     YouAreDisconnectedVolt = false;
     MainInactivityTimer = 0;
@@ -476,6 +478,10 @@ void MainScr_IPEntered() {
         }
     } else if (IOAzonosito == MAINSCR_IO_HIGHSCORE) {
         ScenarioHighScoreEntered();
+    } else if (IOAzonosito == MAINSCR_IO_IRC) {
+        IOMode = false;
+        EnterIRCAddressMode = false;
+        Irc_EnterFromMainMenu(MainScrIrcAddress);
     }
 }
 

@@ -35,10 +35,12 @@ extern faderstruktura mainf;
 // --- Entries and notice ------------------------------------------------------------------------------------------
 constexpr int MAINSCR_IO_NAME = 152;
 constexpr int MAINSCR_IO_HIGHSCORE = 153;
+constexpr int MAINSCR_IO_IRC = 154; // the chat address: no control of the menu opens it
 extern bool EnterNameMode;          // the player-name entry is open
 extern bool EnterHighScoreNameMode; // the highscore-name entry is open
 extern bool EnterIPAddressMode;     // no control of this menu opens these two; the ring zones wait for them
 extern bool EnterIRCAddressMode;
+extern char MainScrIrcAddress[64]; // the chat entry's text
 extern char HighScoreNev[100];
 extern int32_t YouAreDisconnected;       // set by the network code when a connection is lost
 extern int32_t YouAreDisconnectedReason; // item of text group (18, 4)

@@ -111,6 +111,7 @@ void Start_Kilep() {
     StartNowStarting = 0;
     // AktKep is already the screen being entered.
     if (AktKep == SCREEN_MAIN_MENU) ExitToMainScreen();
+    if (AktKep == SCREEN_CHAT) ExitToIrc();
     if (IOAzonosito == START_CHAT_ENTRY) IOMode = false;
 }
 

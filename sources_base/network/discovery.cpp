@@ -1,6 +1,7 @@
 // Game discovery datagrams; see the header.
 #include "sources_base/network/discovery.h"
 
+#include "sources_base/menus/newgame.h"
 #include "sources_base/network/irc_text.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/world/at_start.h"

@@ -1,6 +1,7 @@
 // Game connections and their framing; see the header.
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/discovery.h"
+#include "sources_base/network/irc.h"
 #include "sources_base/network/lobby.h"
 
 #include "sources_base/network/qtvserver.h"
@@ -575,6 +576,19 @@ void ExitToMainScreen() {
     WaitingForVector.Disable();
 }
 
+void ExitToIrc() {
+    if (SuperVisor) {
+        Irc_StopGame();
+        MultiCloseServer(-1, false);
+    } else {
+        MultiCloseClient(false);
+    }
+    Irc_JoinLastChannel();
+    if (MultiInfoSender) MultiOpenInfoSocket(2);
+    KapcsolatEl = false;
+    GameStarted = false;
+}
+
 void LogonStartScreen(bool host, bool multiplayer) {
     SuperVisor = host;
     SuperVisorLesz = false;
@@ -583,6 +597,10 @@ void LogonStartScreen(bool host, bool multiplayer) {
     KapcsolatEl = true;
     Reconnecting = 0;
     YouAreDisconnected = 0;
+    if (IrcEntered) {
+        if (host) Irc_StartGame();
+        Irc_PartLastChannel();
+    }
     if (multiplayer && host) MultiOpenInfoSocket(0);
     if (multiplayer) Start_Init();
 }

@@ -113,6 +113,8 @@ void MultiCloseClient(bool cleanup);
 void MultiCloseListeningSocket();
 void MultiHandleClosure();
 void ExitToMainScreen();
+// Leaves the lobby for the chat screen it was entered from: the links closed, the info socket back to its answers.
+void ExitToIrc();
 void LogonStartScreen(bool host, bool multiplayer);
 void LogMultiInfo();
 // Appends a delivery to "recvdump.!" / a chunk to "hexdump.!" in the working folder, only while the program's

@@ -20,7 +20,7 @@
 #include "sources_base/sound/sound.h"
 #include "sources_base/design/design_screen.h"
 #include "sources_base/ground_battle/utkeresg.h"
-#include "sources_base/placeholders/irc.h"
+#include "sources_base/menus/irc_screen.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/messages/messages.h"
 #include "sources_base/messages/messages_screen.h"

@@ -14,7 +14,6 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/shell/options_screen.h"
-#include "sources_base/placeholders/screen_drawing.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/story/story.h"

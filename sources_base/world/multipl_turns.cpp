@@ -1,6 +1,8 @@
 // The lock-step turns; see the header.
 #include "sources_base/world/multipl_turns.h"
 
+#include "sources_base/network/irc.h"
+#include "sources_base/network/lobby.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/at_start.h"
@@ -390,6 +392,10 @@ void MultiStartGame(bool join) {
     MultiPlayerMode = GameStarted = KapcsolatEl = true;
     SocketBlock = false;
     join_torles();
+    if (IrcEntered) {
+        Irc_Disconnect(false);
+        IrcEntered = false;
+    }
     if (join) {
         new_data.Clear();
         for (int t = Multi_ido - 3; t <= Multi_ido + 3; ++t) Multi_ReceiveGameData(new_data.current, t);

@@ -202,6 +202,20 @@ const line_t lobby[] = {
     {5, 1, "Starting story:"}, {5, 4, "Start"}, {5, 5, "Back"}, {5, 6, "Ready"},
 };
 
+// Section 16, the chat screen: the discovery's player-count line (group 1), the tooltips (group 2), the labels
+// (group 3) and the list headings (group 4).
+const line_t chat[] = {
+    {1, 40, "%s: %d human and %d computer players"},
+    {2, 1, "Back to the main menu"}, {2, 2, "Your nickname"}, {2, 3, "The channel"}, {2, 4, "Password"},
+    {2, 5, "The address of a host"}, {2, 6, "Type a message"}, {2, 7, "Refresh the game list"},
+    {2, 8, "Private messages"}, {2, 9, "Host a game"}, {2, 10, "Scroll the list"}, {2, 11, "Choose a game"},
+    {2, 12, "Choose a player"}, {2, 13, "Join the game at the address"}, {2, 14, "Ask the address about its game"},
+    {3, 1, "Host"}, {3, 2, "Back"}, {3, 3, "Join"}, {3, 4, "Info"}, {3, 5, "Private: on"}, {3, 6, "Private: off"},
+    {3, 7, "Receiving"}, {3, 8, "the list..."}, {3, 9, "Nick: "}, {3, 10, "Channel: "}, {3, 11, "Password: "},
+    {3, 12, "type a host's address here"},
+    {4, 1, "Games"}, {4, 2, "Players"},
+};
+
 // Section 15, the main menu's tooltips.
 const line_t main_menu[] = {
     {1, 1, "A game found on the network"},
@@ -590,6 +604,7 @@ bool write_texts(output_t& out) {
     add(files, 13, options, std::size(options));
     add(files, 14, lobby, std::size(lobby));
     add(files, 15, main_menu, std::size(main_menu));
+    add(files, 16, chat, std::size(chat));
     add(files, 17, shared, std::size(shared));
     add(files, 18, chrome, std::size(chrome));
     add(files, 10, messages_screen, std::size(messages_screen));

@@ -133,7 +133,7 @@ TEST_F(FrameDrawing, EachScreenHasItsOwnFunctionsAndScreensTwelveAndSeventeenNon
         {12, nullptr, nullptr},
         {14, nullptr, nullptr}, // the lobby's own functions, which record nothing
         {15, nullptr, nullptr}, // the main menu's own functions, which record nothing
-        {16, "Irc_MouseInit2", "GFX_Irc"},
+        {16, nullptr, nullptr}, // the chat's own functions, which record nothing
         {17, nullptr, nullptr},
     };
     for (const auto& c : cases) {

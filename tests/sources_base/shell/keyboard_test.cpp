@@ -17,6 +17,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/menus/mainscr.h"
+#include "sources_base/menus/irc_screen.h"
 #include "sources_base/messages/messages.h"
 #include "sources_base/messages/messages_screen.h"
 #include "sources_base/shell/options.h"
@@ -430,7 +431,6 @@ TEST_F(Keyboard, ReturnFinishesTheEntryOfEachScreen) {
     } cases[] = {
         {13, 131, nullptr, 0, false},        // the save title: saved into slot 1
         {15, 153, "kbdscen_crc", 0, false},  // the highscore name (HighScoreNev): added to the scenario's table
-        {16, 7, "Irc_KeyEnter", 0, true},
         {2, 22, "renamefleet", 4, false},
         {2, 21, "renameplanet", 3, false},
     };
@@ -466,12 +466,19 @@ TEST_F(Keyboard, ReturnFinishesTheEntryOfEachScreen) {
     open_entry(30, "abc", 20);
     press(RETURN);
     EXPECT_FALSE(IOMode);
+    // The chat screen takes the message line and gives its field the entry again, unless a screen change waits.
     AktKep = 16;
-    Atlepes = true;
-    Placeholder_Calls().clear();
-    open_entry(7, "abc", 20);
+    std::strcpy(IOStringIrc, "abc");
+    Irc_ChangeFocus(IRC_FIELD_MESSAGE);
     press(RETURN);
-    EXPECT_EQ(Placeholder_Count("Irc_KeyEnter"), 0);
+    EXPECT_STREQ(IOStringIrc, "");
+    EXPECT_TRUE(IOMode);
+    EXPECT_EQ(IOAzonosito, IRC_IO_FIRST);
+    Atlepes = true;
+    std::strcpy(IOStringIrc, "abc");
+    Irc_ChangeFocus(IRC_FIELD_MESSAGE);
+    press(RETURN);
+    EXPECT_STREQ(IOStringIrc, "abc");
 }
 
 TEST_F(Keyboard, AKeyReleaseIsDispatchedWhileTextEntryIsOpen) {

@@ -5,6 +5,8 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/mainscr3d.h"
+#include "sources_base/menus/irc_screen.h"
+#include "sources_base/network/keldra_socket.h"
 #include "sources_base/shell/qtv_toolbar.h"
 #include "sources_base/design/design_screen.h"
 #include "sources_base/research/research_screen.h"
@@ -362,7 +364,6 @@ TEST_F(Scheduler, ATransitionFreezesSinglePlayerTimeButNotMultiplayer) {
     run_ticks(3);
     EXPECT_EQ(Counter, 0);
     EXPECT_EQ(strategic_ticks(), 0);
-    EXPECT_EQ(count("FRISSIT_Irc"), 0); // the pump hooks wait for the change too
     MultiStartGame(false); // a network game, whose first turns need no data
     run_ticks(3);
     EXPECT_EQ(Counter, 0);
@@ -551,51 +552,57 @@ TEST_F(MainLoop, ScreenTwelveRunsNothingButFramesGoOn) {
 }
 
 TEST_F(MainLoop, ARequestMadeDuringAnEntryWaitsForTheNextPass) {
-    Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Irc_MouseInit") == 0) AktKepKell = 4; // during the entry
-    };
     go_to(16, 1);
-    EXPECT_EQ(AktKep, 16);
+    // Leaving the chat runs its fade's scheduler passes inside the entry pass of the next screen: a request made
+    // there waits.
+    static bool made;
+    made = false;
+    SocketHandleProc_Hook = [] {
+        if (!Belep || made) return;
+        AktKepKell = 4;
+        made = true;
+    };
+    AktKepKell = 9;
+    ASSERT_TRUE(host->frames_until([] { return AktKep == 9 && !Belep; }, 200));
+    SocketHandleProc_Hook = nullptr;
+    ASSERT_TRUE(made);
     EXPECT_EQ(AktKepKell, 4);
-    Placeholder_Hook = nullptr;
-    ASSERT_TRUE(host->frame());
-    EXPECT_EQ(AktKep, 4);
-    EXPECT_EQ(ResearchElottiKep, 16);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == 4; }, 5));
     EXPECT_EQ(AktKepKell, 0);
 }
 
-std::vector<int> zones_seen;
+// The chat screen's game list, long enough to scroll: action 41 (a zone in slot 11) moves its first row down by
+// one, so the rows moved count the actions.
+void long_chat_game_list() {
+    ActiveGames.count = 100;
+    ActiveGames.games.assign(100, {});
+    Irc_games_mut = 0;
+}
 
 TEST_F(MainLoop, ACodeRequestedClickActsAsAPressEdgeAndThenWaitsForTheRelease) {
-    go_to(16, 1); // a screen whose zone actions are recorded
-    zones_seen.clear();
-    Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Irc_Main") == 0) zones_seen.push_back(AktIkon2);
-    };
-    Mouse_Szoveg_Set(5, 0, 600, 400, 10, 10, "act once", true, 0);
-    MouseSzovegSzam = 5;
+    go_to(16, 1);
+    long_chat_game_list();
+    Mouse_Szoveg_Set(11, 0, 600, 400, 10, 10, "act once", true, 0);
+    MouseSzovegSzam = 11;
     Mouse_Move(0, 0, false);
-    AktIkonKell = 35;
+    AktIkonKell = 41;
     ASSERT_TRUE(host->frame());
-    EXPECT_EQ(zones_seen, std::vector<int>{5});
+    EXPECT_EQ(Irc_games_mut, 1);
     // The two passes after an act-once zone wait for the release and run no screen function.
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(host->frame());
-    EXPECT_EQ(zones_seen, std::vector<int>{5});
+    EXPECT_EQ(Irc_games_mut, 1);
     EXPECT_EQ(AktKep, 16);
 }
 
 TEST_F(MainLoop, AHeldButtonOverAnOrdinaryZoneActsEveryPass) {
-    go_to(16, 1); // a screen whose zone actions are recorded
-    zones_seen.clear();
-    Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Irc_Main") == 0) zones_seen.push_back(AktIkon2);
-    };
-    Mouse_Szoveg_Set(6, 0, 100, 100, 20, 20, "held", false, 0);
-    MouseSzovegSzam = 6;
+    go_to(16, 1);
+    long_chat_game_list();
+    Mouse_Szoveg_Set(11, 0, 100, 100, 20, 20, "held", false, 0);
+    MouseSzovegSzam = 11;
     Mouse_Move(105, 105, false);
     Mouse_Akt_Gomb = Mouse_Akt_Bal = true;
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(host->frame());
-    EXPECT_EQ(zones_seen, (std::vector<int>{6, 6, 6}));
+    EXPECT_EQ(Irc_games_mut, 3);
 }
 
 TEST_F(MainLoop, ARightClickOnTheGalaxyMapOrdersTheSelectedFleet) {
@@ -625,50 +632,51 @@ TEST_F(MainLoop, ARightClickOnTheGalaxyMapOrdersTheSelectedFleet) {
 }
 
 TEST_F(MainLoop, ADraggingScreenKeepsItsZoneUntilTheButtonIsUp) {
-    go_to(16, 1); // a screen whose zone actions are recorded
-    zones_seen.clear();
-    Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Irc_Main") != 0) return;
-        zones_seen.push_back(AktIkon2);
-        Mouse_Megfogva = true; // the screen drags what it grabbed
-    };
-    Mouse_Szoveg_Set(6, 0, 100, 100, 20, 20, "drag", false, 0);
-    MouseSzovegSzam = 6;
-    Mouse_Move(105, 105, false);
+    // The chat's game-list scroll bar (action 42) grabs the pointer and sets the first row from its height;
+    // another row is put there before each pass, so a pass that ran the action shows.
+    go_to(16, 1);
+    long_chat_game_list();
+    Mouse_Szoveg_Set(12, 0, 100, 200, 20, 20, "drag", false, 0);
+    MouseSzovegSzam = 12;
+    Mouse_Move(105, 205, false);
     Mouse_Akt_Gomb = Mouse_Akt_Bal = true;
+    Irc_games_mut = 10;
     ASSERT_TRUE(host->frame());
-    EXPECT_EQ(zones_seen, std::vector<int>{6});
+    EXPECT_EQ(Irc_games_mut, 60); // ((205 - 100) x 100 + 78) / 157 - 7
     // Off the zone with the button held: no hit test, the zone still acts.
+    Irc_games_mut = 10;
     Mouse_Move(300, 300, false);
     ASSERT_TRUE(host->frame());
-    EXPECT_EQ(zones_seen, (std::vector<int>{6, 6}));
+    EXPECT_EQ(Irc_games_mut, 85); // past the last full page
     // The release acts on the same zone once more; then the drag is over and nothing acts.
     Mouse_Akt_Gomb = Mouse_Akt_Bal = false;
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(host->frame());
-    EXPECT_EQ(zones_seen, (std::vector<int>{6, 6, 6}));
+    int passes_acting = 0;
+    for (int i = 0; i < 3; ++i) {
+        Irc_games_mut = 10;
+        ASSERT_TRUE(host->frame());
+        passes_acting += Irc_games_mut != 10;
+    }
+    EXPECT_EQ(passes_acting, 1);
     EXPECT_FALSE(Mouse_Megfogva);
     EXPECT_EQ(AktIkon, 0);
 }
 
 TEST_F(MainLoop, ARequestMadeDuringAReleaseWaitIsTakenWithItsPlanet) {
-    go_to(16, 1); // a screen whose zone actions are recorded
-    zones_seen.clear();
-    Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Irc_Main") == 0) zones_seen.push_back(AktIkon2);
-    };
-    Mouse_Szoveg_Set(5, 0, 600, 400, 10, 10, "act once", true, 0);
-    MouseSzovegSzam = 5;
-    AktIkonKell = 35;
+    go_to(16, 1);
+    long_chat_game_list();
+    Mouse_Szoveg_Set(11, 0, 600, 400, 10, 10, "act once", true, 0);
+    MouseSzovegSzam = 11;
+    AktIkonKell = 41;
     ASSERT_TRUE(host->frame()); // acts, and the next pass parks in its release wait
     AktKepKell = 4;
     AktPlanetKell = 8;
-    ASSERT_TRUE(host->frame());
-    EXPECT_EQ(zones_seen, std::vector<int>{5}); // the screen left ran no more
-    EXPECT_EQ(AktKep, 4);
+    // The chat fades out over the frames of its leave.
+    ASSERT_TRUE(host->frames_until([] { return AktKep == 4 && !Belep; }, 200));
+    EXPECT_EQ(Irc_games_mut, 1); // the screen left ran no more
     EXPECT_EQ(AktPlanet, 8);
     EXPECT_EQ(AktKepKell, 0);
     EXPECT_EQ(AktPlanetKell, 0);
-    EXPECT_EQ(Placeholder_Count("Irc_Kilep"), 1); // the screen left once, for the new planet
+    EXPECT_FLOAT_EQ(IrcKilepesValtozo, 1.0f); // the screen left once, its fade run to the end
     EXPECT_EQ(ResearchElottiKep, 16);
 }
 

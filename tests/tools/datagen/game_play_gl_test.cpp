@@ -17,7 +17,9 @@
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/mainscr_rings.h"
 #include "sources_base/menus/mainscr3d.h"
+#include "sources_base/menus/irc_screen.h"
 #include "sources_base/menus/start_drawing.h"
+#include "sources_base/network/irc_text.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/menus/scenario_panel.h"
@@ -39,6 +41,7 @@
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
+#include "kxlib/Tools/StringEncoder.h"
 #include "kxlib/kx3d/kx3d.h"
 #include "kxlib/kx3d/material.h"
 #include "kxlib/kx3d/shader_program.h"
@@ -711,6 +714,102 @@ TEST_F(GamePlay, TheHostEntersTheLobbyThroughTheRelayAndChats) {
     EXPECT_FALSE(MultiPlayerMode);
     EXPECT_FALSE(StartElindult);
     EXPECT_FLOAT_EQ(MainKilepesValtozo, 1.0f);
+}
+
+// The chat screen, entered from the main menu's chat-address entry as the menu confirms it: it builds up over the
+// menu's scene with its panels, a host's address typed into the join field and asked for information brings "info"
+// to that host (a bare relay peer of the test), whose answer is printed in the message area; a typed message line
+// is shown and taken by Enter; Back returns to the main menu.
+TEST_F(GamePlay, TheChatScreenAsksAHostForItsPlayersAndShowsTheAnswer) {
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
+    ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
+    qtv_serveraddress = "127.0.0.1";
+    qtv_serverport = relay.port();
+    testsupport::RelayPeer other_host(relay.port());
+    ASSERT_NE(other_host.id(), 0);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU && MainKorokTavolsag == 1; }, 400));
+    ASSERT_TRUE(qtvserver_init(false));
+    const std::string me = std::to_string(qtvserver::instance->myid);
+    player->frames(5);
+    const auto type = [&](const std::string& text) {
+        for (const char c : text) {
+            SDL_Event e{};
+            e.type = SDL_TEXTINPUT;
+            e.text.text[0] = c;
+            QTV_MainCallBack(&e);
+            player->frames(1);
+        }
+    };
+
+    // No control of the menu opens its chat-address entry: it is opened here as it stands; the address typed and
+    // confirmed with Enter.
+    EnterIRCAddressMode = true;
+    IOMode = true;
+    IOAzonosito = MAINSCR_IO_IRC;
+    IOString = MainScrIrcAddress;
+    IOMaxLen = 40;
+    IOKurzor = 0;
+    type("chat.example");
+    player->key(SDLK_RETURN);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_CHAT && !Atlepes; }, 400)) << AktKep;
+    EXPECT_TRUE(IrcEntered);
+    ASSERT_TRUE(host->frames_until([] { return IrcMainAtlatszosaga == 0; }, 400)) << IrcMainAtlatszosaga;
+    player->frames(3);
+
+    // The other host's address into the join field, then Information.
+    player->click(zone_point(5));
+    ASSERT_EQ(IOAzonosito, IRC_IO_FIRST + IRC_FIELD_JOIN);
+    type("client_" + std::to_string(other_host.id()));
+    player->key(SDLK_RETURN);
+    EXPECT_EQ(IOAzonosito, IRC_IO_FIRST + IRC_FIELD_MESSAGE) << "Enter gives the message line the entry back";
+    player->click(zone_point(19));
+    player->frames(5);
+    std::string m;
+    ASSERT_TRUE(other_host.receive_starting("fc:" + me + ",fp:5202,tp:5202|", m, 3000)) << "no info request";
+    EXPECT_EQ(StringEncoder::base64_decode(m.substr(m.find('|') + 1)), std::string("info\0", 5));
+    ASSERT_TRUE(other_host.send("cmd:send,fp:5202,tc:" + me + ",tp:5202|" +
+                                StringEncoder::base64_encode(std::string("inforpl\0\x03\0\0\0\x02\0\0\0", 16), false)));
+    // The relay client's messages are parsed by its screen update on the main thread between frames, as the
+    // program's frame loop runs it; the host here draws the legacy frames only, so the test runs that update.
+    ASSERT_TRUE(host->frames_until(
+        [] {
+            qtvserver_update();
+            return IrcHanyChatSzoveg >= 1;
+        },
+        200))
+        << "no answer shown";
+    EXPECT_EQ(IrcChatSzovegek[1], "client_" + std::to_string(other_host.id()) + ": 2 human and 3 computer players");
+
+    // A message line typed: on the screen while typed, taken by Enter.
+    type("hello there");
+    player->frames(3);
+    const std::vector<uint8_t> chat = read_frame();
+    save_screenshot(chat, "_chat");
+    const auto panel = [](int r, int g, int b) { return b > r + 20 && b >= g && b > 30; };
+    EXPECT_GT(gl_share(chat, 190, 60, 475, 320, panel), 0.5) << "the message panel";
+    EXPECT_GT(gl_share(chat, 188, 372, 476, 376, panel), 0.5) << "the input panel";
+    const struct {
+        int x, y, w, h;
+        const char* what;
+    } buttons[] = {
+        {485, 278, 73, 27, "the information button"}, {485, 323, 73, 27, "the back button"},
+        {105, 278, 73, 27, "the join button"},        {105, 323, 73, 27, "the host button"},
+        {77, 95, 100, 157, "the game list"},          {485, 95, 85, 157, "the player list"},
+    };
+    for (const auto& b : buttons)
+        EXPECT_GT(gl_share(chat, b.x + 2, b.y + 2, b.x + b.w - 3, b.y + b.h - 3, panel), 0.4) << b.what;
+    const auto text = [](int r, int g, int b) { return r + g + b > 400; };
+    EXPECT_GT(gl_share(chat, 199, 28, 440, 35, text), 0.03) << "the answer's line";
+    EXPECT_GT(gl_share(chat, 200, 338, 266, 345, text), 0.05) << "the typed message line";
+    player->key(SDLK_RETURN);
+    EXPECT_STREQ(IOStringIrc, "");
+
+    // Back: the main menu, in its multiplayer submenu, out of the chat.
+    player->click(zone_point(1));
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes; }, 400)) << AktKep;
+    EXPECT_FALSE(IrcEntered);
+    EXPECT_TRUE(Mode_MultiPlayerSelected);
+    EXPECT_FLOAT_EQ(IrcKilepesValtozo, 1.0f);
 }
 
 } // namespace
