@@ -1,6 +1,8 @@
 // Stand-in for the story scripts of later issues; see the header.
 #include "sources_base/placeholders/story_scripts.h"
 
+#include "sources_base/story/events_third.h"
+#include "sources_base/story/fables.h"
 #include "sources_base/story/side_stories.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
@@ -29,8 +31,14 @@ void st_Rnd_include() {
     st_Rnd_152();
     run_family(ST_FAMILY_RND);
 }
-void st_BRnd_include() { run_family(ST_FAMILY_BRND); }
-void st_Fable_include() { run_family(ST_FAMILY_FABLE); }
+void st_BRnd_include() {
+    st_BRnd_230();
+    run_family(ST_FAMILY_BRND);
+}
+void st_Fable_include() {
+    st_Fable_301();
+    run_family(ST_FAMILY_FABLE);
+}
 void st_Scen_include() { run_family(ST_FAMILY_SCEN); }
 void st_Line_include() { run_family(ST_FAMILY_LINE); }
 void st_Elem_include() { run_family(ST_FAMILY_ELEM); }
