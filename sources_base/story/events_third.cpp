@@ -80,6 +80,20 @@ int ev_player_design(int storyDesignId) {
     return 0;
 }
 
+// The spent design of story 230. The prototypes take the first free slot, which may lie below 40 where the story
+// design lookup does not search: a lookup there would turn a spent prototype into the fallback design.
+int ev_spent_design() {
+    const int d = ev_player_design(2301);
+    return d ? d : st_GetTerv(EN, 2301, 3);
+}
+
+// A fleet of the player holds a ship of the design slot.
+bool ev_player_has_ship(int design) {
+    for (int h = 1; design >= 1 && h <= OsszHanyHajo; ++h)
+        if (Hajok[h].hTerv == design && ev_player_ship_fleet(h)) return true;
+    return false;
+}
+
 // The sum of the player's populations.
 long long ev_population() {
     long long total = 0;
@@ -90,7 +104,7 @@ long long ev_population() {
 
 // --- 230: prototype ships against a target empire ---------------------------------------------------------------
 void ev_respend(int designA) {
-    const int spent = st_GetTerv(EN, 2301, 3);
+    const int spent = ev_spent_design();
     for (int h = 1; h <= OsszHanyHajo; ++h)
         if (Hajok[h].hTerv == designA && ev_player_ship_fleet(h)) Hajok[h].hTerv = int16_t(spent);
     FlottakUjraSzamol();
@@ -133,7 +147,7 @@ void story230() {
                 if (b.pVirusIdo > 0 || b.pTulaj != target) continue;
                 if (st_tav(int(fl.fx), int(fl.fy), int(b.px), int(b.py)) >= 20) continue;
                 NewMessage(2302, 0);
-                Hajok[h].hTerv = int16_t(st_GetTerv(EN, 2301, 3));
+                Hajok[h].hTerv = int16_t(ev_spent_design());
                 FlottakUjraSzamol();
                 b.pLakossag /= 2;
                 st_vInc(2309);
@@ -143,10 +157,7 @@ void story230() {
         }
         if (st_Counter(2302)) {
             const int a = st_vGet(2301);
-            bool prototypeLeft = false;
-            for (int h = 1; a >= 1 && h <= OsszHanyHajo; ++h)
-                prototypeLeft = prototypeLeft || (Hajok[h].hTerv == a && ev_player_ship_fleet(h));
-            NewMessage(prototypeLeft || st_vGet(2309) != 0 ? 2301 : 2304, 0);
+            NewMessage(ev_player_has_ship(a) || st_vGet(2309) != 0 ? 2301 : 2304, 0);
             if (a >= 1) {
                 ev_respend(a);
                 TervDelete(EN, a, 0, true);
@@ -162,8 +173,10 @@ void story2301() {
         if (setUp) st_szStart(23011, 10);
         if (!st_Counter(23011)) return;
         st_szStart(23011, 10);
-        if (st_hSearch(EN, 2301)) return;
-        if (const int d = ev_player_design(2301)) TervDelete(EN, d, 0, true);
+        // Searched in every slot, like the strike that made the ships: a slot below 40 would seem shipless.
+        const int d = ev_player_design(2301);
+        if (ev_player_has_ship(d)) return;
+        if (d) TervDelete(EN, d, 0, true);
         side_end(2301);
     });
 }

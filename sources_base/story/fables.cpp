@@ -527,6 +527,7 @@ void fable311() {
 void fable312() {
     StoryBlock(312, [](bool setUp) {
         if (setUp) {
+            // Without a planet of the player the offer would improve no planet: the story ends instead.
             const int p = fable_player_planet(3121);
             NewMessage(3120, 100);
             fable_param_planet(1, p);

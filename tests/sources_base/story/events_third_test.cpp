@@ -212,4 +212,121 @@ TEST_F(EventsThird, Story239SpecialBeforeTheOfferWasTakenStillOpensAWormhole) {
     EXPECT_NE(Flottak[h.flotta1].fFlags & fMindigLathato, 0);
 }
 
+TEST_F(EventsThird, Story230StrikesOnceEveryThreeDaysButNotAtAVirusPlanet) {
+    side_start(230);
+    const int target = st_vGet(2302);
+    ASSERT_TRUE(target >= 2 && target <= 8) << target;
+    answer(2300, 2);
+    const int a = st_vGet(2301), b = design(2301);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(design(2300), a);
+    EXPECT_EQ(Tervek[EN][a].tLathato, 1);
+    EXPECT_EQ(Tervek[EN][b].tLathato, 0); // the spent design is not offered
+    Bolygok[8].pTulaj = uint8_t(target);
+    Bolygok[8].pLakossag = 1000;
+    Bolygok[8].pVirusIdo = 5;
+    const int f = fleet_with_ships(EN, Bolygok[8].px + 5, Bolygok[8].py, {a, a, a, a});
+    FlottaMozgat(f, 1, 1, 8.0f, 0);
+    side_days(3);
+    EXPECT_EQ(Bolygok[8].pLakossag, 1000);
+    EXPECT_EQ(side_messages(2302), 0);
+    Bolygok[8].pVirusIdo = 0;
+    for (int strike = 1; strike <= 3; ++strike) {
+        side_days(3);
+        EXPECT_EQ(st_vGet(2309), strike);
+        EXPECT_EQ(side_messages(2302), strike);
+        EXPECT_EQ(ships(f, 2301), strike); // one ship spent a strike
+    }
+    EXPECT_EQ(Bolygok[8].pLakossag, 125);
+    EXPECT_TRUE(running(230));
+    // One day after the third strike the programme closes: the last prototype is spent and the design goes.
+    side_day();
+    EXPECT_FALSE(running(230));
+    EXPECT_EQ(side_messages(2301), 1);
+    EXPECT_EQ(design(2300), 0);
+    EXPECT_EQ(ships(f, 2301), 4);
+    // Story 2301 removes the spent design once no ship of it is left.
+    side_days(10);
+    EXPECT_TRUE(running(2301));
+    FlottaDelete(f);
+    side_days(10);
+    EXPECT_FALSE(running(2301));
+    EXPECT_EQ(design(2301), 0);
+}
+
+TEST_F(EventsThird, Story230WithoutAStrikeClosesWith2304) {
+    side_start(230);
+    answer(2300, 2);
+    side_days(1080);
+    EXPECT_FALSE(running(230));
+    EXPECT_EQ(side_messages(2304), 1);
+    EXPECT_EQ(side_messages(2301), 0);
+}
+
+class EventsThird231 : public EventsThird {
+protected:
+    void SetUp() override {
+        EventsThird::SetUp();
+        // Empire 2 is the only one left beside the player, and the player knows it.
+        for (int e = 3; e <= 10; ++e) BirodalomEl[e] = 0;
+        BirodalomIsmeri[EN][2] = 1;
+    }
+};
+
+TEST_F(EventsThird231, AnUnknownEmpireEndsWithoutHistory) {
+    BirodalomIsmeri[EN][2] = 0;
+    side_start(231);
+    EXPECT_FALSE(running(231));
+    EXPECT_FALSE(HistoryVodor.isElem(231));
+}
+
+TEST_F(EventsThird231, ThePrototypeBreaksThePlanet) {
+    side_start(231);
+    ASSERT_EQ(st_bSearch(2310, 1), 2);
+    EXPECT_EQ(side_param(2310, 1), "Planet 2");
+    answer(2310, 3);
+    const int c = st_vGet(2310);
+    ASSERT_EQ(design(2310), c);
+    const int f = fleet_with_ships(EN, 305, 100, {c});
+    side_day();
+    EXPECT_FALSE(running(231));
+    EXPECT_EQ(side_messages(2312), 1);
+    EXPECT_FALSE(FlottaHasznalt(f));
+    EXPECT_EQ(design(2310), 0);
+    side_days(3);
+    EXPECT_FALSE(running(2311));
+    EXPECT_EQ(Bolygok[2].pTulaj, 0);
+    EXPECT_LT(Bolygok[2].pFelderites[EN], 0);
+}
+
+TEST_F(EventsThird231, AConqueredTargetEndsTheStoryAndTakesThePrototypes) {
+    side_start(231);
+    answer(2310, 3);
+    const int c = st_vGet(2310);
+    const int f = fleet_with_ships(EN, 100, 100, {c});
+    side_day();
+    EXPECT_TRUE(running(231));
+    Bolygok[2].pTulaj = uint8_t(EN);
+    side_day();
+    EXPECT_FALSE(running(231));
+    EXPECT_EQ(design(2310), 0);
+    EXPECT_FALSE(FlottaHasznalt(f));
+    EXPECT_EQ(side_messages(2312), 0);
+}
+
+TEST_F(EventsThird, Story236DisablesPartFourOnceThePlanetChangedHands) {
+    BirodalomHanyBolygo[EN] = 10;
+    side_start(236);
+    ASSERT_TRUE(running(236));
+    const int p = st_bSearch(2360, 1);
+    ASSERT_EQ(Bolygok[p].pTulaj, EN);
+    MaxTiltasok = 0;
+    Story_LetiltasCheck(2360, 1);
+    EXPECT_EQ(MaxTiltasok, 0);
+    Bolygok[p].pTulaj = 2;
+    Story_LetiltasCheck(2360, 1);
+    ASSERT_EQ(MaxTiltasok, 1);
+    EXPECT_EQ(Tiltolista[0], 4);
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -345,6 +346,126 @@ TEST_F(Fables, Fable301TheFirstConvoyOfTheBattleIsAvengedAndTheAvengerLeavesWith
     side_days(10);
     EXPECT_FALSE(running(301));
     EXPECT_NE(Flottak[b].fAllapot & fEltunes, 0);
+}
+
+TEST_F(Fables, Fable304PaysWhenItsConvoyFallsToThePlayerAndStaysAwayFrom305) {
+    const int c = convoy(150, 100, 10030);
+    StartStory(305, true);
+    Story_Check(true);
+    ASSERT_TRUE(running(305));
+    side_start(304);
+    EXPECT_FALSE(running(304));
+    EXPECT_FALSE(HistoryVodor.isElem(304));
+    WIN(305, false);
+    CampaignType = 3;
+    side_start(304);
+    EXPECT_EQ(Flottak[c].fAzonosito, 3041);
+    EXPECT_EQ(side_messages(4041), 1);
+    const int mine = fleet_with_ships(EN, 150, 100, {fixture::HARCOS});
+    const double before = money();
+    side_battle_end({mine, c}, EN, {c});
+    EXPECT_EQ(money(), before + 36000);
+    EXPECT_EQ(side_messages(4042), 1);
+    EXPECT_FALSE(running(304));
+}
+
+TEST_F(Fables, Fable309ExpiredOfferStaysRunningAndLaterAsksAgain) {
+    side_start(309);
+    EXPECT_EQ(st_vGet(3099), 1);
+    EXPECT_EQ(side_messages(3091), 1);
+    Story_MessageElevules(3091);
+    EXPECT_TRUE(running(309));
+    answer(3091, 3);
+    side_days(90);
+    EXPECT_EQ(side_messages(3091), 2);
+    const double before = money();
+    answer(3091, 2);
+    EXPECT_EQ(money(), before - 20000);
+    EXPECT_FALSE(running(309));
+    EXPECT_TRUE(running(404)); // the merchant's story
+}
+
+TEST_F(Fables, Fable310TheAgentServesAndTheMerchantGoesWithHim) {
+    side_start(310);
+    EXPECT_EQ(side_messages(3092), 1);
+    answer(3092, 2);
+    ASSERT_GE(OsszHanyKem[EN], 1);
+    int slot = 0;
+    for (int k = 1; k <= OsszHanyKem[EN]; ++k)
+        if (std::string(Kemek[EN][k].sNev) == std::string(static_cast<const char*>(_s(5, 3092)))) slot = k;
+    ASSERT_TRUE(slot);
+    const KemTipus& s = Kemek[EN][slot];
+    EXPECT_EQ(s.sStatusz, 1);
+    EXPECT_EQ(s.sRang, 1);
+    EXPECT_GE(s.sXP, 500);
+    EXPECT_LE(s.sXP, 1000);
+    EXPECT_TRUE(running(404));
+    side_days(179);
+    EXPECT_TRUE(running(310));
+    // The service ends after 180 days: the agent is released, the merchant leaves with him.
+    side_days(2);
+    EXPECT_EQ(Kemek[EN][slot].sStatusz, 0);
+    EXPECT_FALSE(running(310));
+    EXPECT_FALSE(running(404));
+}
+
+TEST_F(Fables, Fable312BuyMarksThePlanetAndLaterAsksAgain) {
+    side_start(312);
+    EXPECT_EQ(side_param(3120, 1), "Planet 1");
+    answer(3120, 3);
+    side_days(70);
+    EXPECT_EQ(side_messages(3121), 1);
+    const double before = money();
+    answer(3121, 2);
+    EXPECT_EQ(money(), before - 2000);
+    EXPECT_TRUE(BolygoInfoIs(1, 3120));
+    EXPECT_FALSE(running(312));
+}
+
+TEST_F(Fables, Fable313MarksARichDepositAtOnce) {
+    for (int campaign : {1, 3}) {
+        SetUp();
+        CampaignType = campaign;
+        side_start(313);
+        EXPECT_TRUE(BolygoInfoIs(1, 3130));
+        EXPECT_EQ(side_messages(campaign == 3 ? 4130 : 3130), 1);
+        EXPECT_FALSE(running(313));
+        EXPECT_TRUE(HistoryVodor.isElem(313));
+    }
+}
+
+TEST_F(Fables, Fable314TellsTheEndOnlyWhileThePlayerHoldsThePlanet) {
+    for (bool held : {true, false}) {
+        SetUp();
+        side_start(314);
+        EXPECT_EQ(st_bSearch(3140, 1), 1);
+        if (!held) Bolygok[1].pTulaj = 2;
+        side_days(30);
+        EXPECT_FALSE(running(314));
+        EXPECT_EQ(side_messages(3141), held ? 1 : 0);
+    }
+}
+
+TEST_F(Fables, Fable315SlowsResearchOnlyWithALaboratoryAndAResearch) {
+    side_start(315);
+    side_days(20);
+    EXPECT_EQ(StoryAdat.ResearchBonus, 0);
+    LaborSzint[EN][2] = 1;
+    ResearchAktFejlesztett[EN] = 40;
+    side_days(10);
+    EXPECT_EQ(StoryAdat.ResearchBonus, -30);
+    EXPECT_EQ(side_messages(3150), 1);
+    side_days(150);
+    EXPECT_EQ(StoryAdat.ResearchBonus, 0);
+    EXPECT_EQ(side_messages(3151), 1);
+    EXPECT_FALSE(running(315));
+}
+
+TEST_F(Fables, Fable312WithoutAPlanetOfThePlayerEndsBeforeItOffers) {
+    Bolygok[1].pTulaj = 0;
+    side_start(312);
+    EXPECT_FALSE(running(312));
+    EXPECT_EQ(side_messages(3120), 0);
 }
 
 } // namespace
