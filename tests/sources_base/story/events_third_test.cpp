@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string>
 
 namespace {
@@ -327,6 +328,28 @@ TEST_F(EventsThird, Story236DisablesPartFourOnceThePlanetChangedHands) {
     Story_LetiltasCheck(2360, 1);
     ASSERT_EQ(MaxTiltasok, 1);
     EXPECT_EQ(Tiltolista[0], 4);
+}
+
+TEST_F(EventsThird, Story233DrivesTheThreeBestPlanetsForThreeYears) {
+    const int capacity[] = {0, 50, 0, 0, 10, 40, 30, 20};
+    for (int p : {1, 4, 5, 6, 7}) Bolygok[p].pTermelesKapacitas0 = capacity[p];
+    side_start(233);
+    ASSERT_EQ(side_messages(2330), 1);
+    const std::set<int> bound = {st_bSearch(2330, 1), st_bSearch(2331, 1), st_bSearch(2332, 1)};
+    EXPECT_EQ(bound, (std::set<int>{1, 5, 6}));
+    answer(2330, 2);
+    for (int p : {1, 5, 6}) EXPECT_TRUE(BolygoInfoIs(p, 2331)) << p;
+    for (int p : {4, 7}) EXPECT_FALSE(BolygoInfoIs(p, 2331)) << p;
+    side_days(1080);
+    EXPECT_FALSE(running(233));
+    EXPECT_EQ(side_messages(2331), 1);
+    for (int p : {1, 5, 6}) EXPECT_FALSE(BolygoInfoIs(p, 2331)) << p;
+    // Two planets or fewer: no offer, and the story may come again.
+    SetUp();
+    BirodalomHanyBolygo[EN] = 2;
+    side_start(233);
+    EXPECT_FALSE(running(233));
+    EXPECT_FALSE(HistoryVodor.isElem(233));
 }
 
 } // namespace

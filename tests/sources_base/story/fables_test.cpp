@@ -468,4 +468,22 @@ TEST_F(Fables, Fable312WithoutAPlanetOfThePlayerEndsBeforeItOffers) {
     EXPECT_EQ(side_messages(3120), 0);
 }
 
+TEST_F(Fables, ConvoyLossesWithoutThePlayerEndTheBountyAndTheHireOffer) {
+    // 302: the convoy falls in a battle the player took no part in: no bounty.
+    const int c = convoy(150, 100, 10040), raider = fleet_with_ships(10, 150, 100, {7});
+    side_start(302);
+    side_battle_end({raider, c}, 10, {c});
+    EXPECT_FALSE(running(302));
+    EXPECT_EQ(side_messages(3022), 0);
+    // 305: the convoy offered for hire is lost before the answer: the unseen offer is withdrawn.
+    SetUp();
+    const int hire = convoy(150, 100, 10041), raider2 = fleet_with_ships(10, 150, 100, {7});
+    side_start(305);
+    ASSERT_EQ(side_messages(3051), 1);
+    side_battle_end({raider2, hire}, 10, {hire});
+    EXPECT_FALSE(running(305));
+    EXPECT_TRUE(HistoryVodor.isElem(305));
+    EXPECT_EQ(side_messages(3051), 0);
+}
+
 } // namespace
