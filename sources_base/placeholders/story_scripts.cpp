@@ -1,8 +1,10 @@
 // Stand-in for the story scripts of later issues; see the header.
 #include "sources_base/placeholders/story_scripts.h"
 
-#include "sources_base/story/opening_stories.h"
+#include "sources_base/story/events_third.h"
+#include "sources_base/story/fables.h"
 #include "sources_base/story/heroes_third.h"
+#include "sources_base/story/opening_stories.h"
 #include "sources_base/story/side_stories.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
@@ -40,11 +42,15 @@ void st_Rnd_include() {
     run_family(ST_FAMILY_RND);
 }
 void st_BRnd_include() {
-    // The dismissal of a hero and the hero stories run first; the stand-in's blocks stand for the random events.
+    // The dismissal of a hero and the hero stories, then the random events; the stand-in's blocks come last.
     st_BRnd_heroes();
+    st_BRnd_230();
     run_family(ST_FAMILY_BRND);
 }
-void st_Fable_include() { run_family(ST_FAMILY_FABLE); }
+void st_Fable_include() {
+    st_Fable_301();
+    run_family(ST_FAMILY_FABLE);
+}
 void st_Line_include() { run_family(ST_FAMILY_LINE); }
 void st_Elem_include() { run_family(ST_FAMILY_ELEM); }
 void st_Master_include() {

@@ -91,4 +91,44 @@ TEST_F(GeneratedStoryMessages, TheStoryFleetsHaveTheirNames) {
     }
 }
 
+// The third campaign's event stories and the fables: every kind they post, with the answers they test.
+TEST_F(GeneratedStoryMessages, EveryKindOfTheEventStoriesAndFablesOffersItsAnswers) {
+    const struct {
+        int kind;
+        std::vector<int> answers;
+    } kinds[] = {
+        {2300, {2, 3}}, {2310, {3, 4}}, {2330, {2, 3}}, {2340, {2, 3, 4}}, {2350, {2, 3, 4}}, {2360, {2, 3, 4}},
+        {2361, {2, 3, 4}}, {2380, {2, 3}}, {2390, {2, 3}}, {3051, {3, 4, 5}}, {3071, {4, 3, 5}}, {3081, {2, 3}},
+        {3091, {2, 3, 4}}, {3092, {2, 3}}, {3095, {2, 3}}, {3120, {2, 3, 4}}, {3121, {2, 3, 4}},
+        {2301, {}}, {2302, {}}, {2304, {}}, {2312, {}}, {2320, {}}, {2331, {}}, {2341, {}}, {2342, {}}, {2351, {}},
+        {2362, {}}, {2363, {}}, {2370, {}}, {2371, {}}, {2381, {}}, {2391, {}}, {2392, {}}, {3011, {}}, {4011, {}},
+        {3021, {}}, {4021, {}}, {3022, {}}, {4022, {}}, {3031, {}}, {3032, {}}, {3033, {}}, {3041, {}}, {4041, {}},
+        {3042, {}}, {4042, {}}, {3052, {}}, {3093, {}}, {3094, {}}, {3130, {}}, {4130, {}}, {3140, {}}, {4140, {}},
+        {3141, {}}, {4141, {}}, {3150, {}}, {3151, {}}, {3160, {}}, {4160, {}}, {3161, {}},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        const int record = KerUz(k.kind);
+        ASSERT_LT(record, HanyUzenetFajta);
+        EXPECT_EQ(UzenetFajtak[record].Parbeszedes, k.answers.empty() ? 0 : 1);
+        UzenetekSzama = 0;
+        NewMessage(k.kind, 0);
+        UAktUzenet = 0;
+        BetoltFajlok();
+        ASSERT_GE(KeresReszlet(1, 0), 0);
+        if (k.answers.empty()) continue;
+        ASSERT_EQ(KiertekelBlokk(KeresBlokk(0)), 1);
+        ASSERT_EQ(KiertekelBlokk(KeresBlokk(Valasztasok[0].KovetkezoBlokk)), int(k.answers.size()));
+        for (size_t i = 0; i < k.answers.size(); ++i) EXPECT_EQ(Valasztasok[i].Reszlet, k.answers[i]);
+    }
+    // The names the stories give fleets, designs and the agent fit their records.
+    LoadStrTable(5, "s_story.txt", true);
+    for (int id : {2300, 2301, 2310, 2351, 2360, 2361, 2390, 3111, 4041}) {
+        EXPECT_GT(_s(5, id).GetLength(), 0) << id;
+        EXPECT_LE(_s(5, id).GetLength(), 20) << id;
+    }
+    EXPECT_GT(_s(5, 3092).GetLength(), 0);
+    EXPECT_LE(_s(5, 3092).GetLength(), 15); // a spy's name
+}
+
 } // namespace
