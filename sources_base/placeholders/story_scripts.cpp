@@ -2,6 +2,7 @@
 #include "sources_base/placeholders/story_scripts.h"
 
 #include "sources_base/story/side_stories.h"
+#include "sources_base/story/storyline_controllers.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
 
@@ -32,10 +33,12 @@ void st_Rnd_include() {
 void st_BRnd_include() { run_family(ST_FAMILY_BRND); }
 void st_Fable_include() { run_family(ST_FAMILY_FABLE); }
 void st_Scen_include() { run_family(ST_FAMILY_SCEN); }
-void st_Line_include() { run_family(ST_FAMILY_LINE); }
+void st_Line_include() {
+    st_Line_controllers();
+    run_family(ST_FAMILY_LINE);
+}
 void st_Elem_include() { run_family(ST_FAMILY_ELEM); }
-void st_Multi_include() { run_family(ST_FAMILY_MULTI); }
-void st_Master_include() {
+void st_Multi_include() {
     if (st_StandInProbe) st_StandInProbe();
-    run_family(ST_FAMILY_MASTER);
+    run_family(ST_FAMILY_MULTI);
 }

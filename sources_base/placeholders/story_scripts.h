@@ -1,7 +1,7 @@
 // Stand-in for the story scripts of later issues: the script functions of the opening, side, fable, scenario,
-// storyline and multiplayer stories and the inline master and developer stories (400 to 406, 902 to 918) that the
-// story check runs. Each runs the toy blocks a test installed for it; the program installs none. The side stories
-// built so far (story/side_stories.h) run in st_Rnd_include before its toy blocks.
+// storyline chapter and multiplayer stories that the story check runs. Each runs the toy blocks a test installed for
+// it; the program installs none. The side stories built so far (story/side_stories.h) run in st_Rnd_include and the
+// storyline controllers (story/storyline_controllers.h) in st_Line_include, before the toy blocks.
 #pragma once
 
 #include <vector>
@@ -15,13 +15,12 @@ enum StoryScriptFamily : int {
     ST_FAMILY_LINE,
     ST_FAMILY_ELEM,
     ST_FAMILY_MULTI,
-    ST_FAMILY_MASTER,
     ST_FAMILY_COUNT
 };
 // The toy blocks of each family, run in order; emptied by the reset.
 extern std::vector<void (*)()> st_StandInBlocks[ST_FAMILY_COUNT];
-// Run first in every check's master stories whatever the reset did: the tests' record of the events the stories
-// saw. Null in the program.
+// Run first in every check's multiplayer family (which runs in every game, just before the master stories)
+// whatever the reset did: the tests' record of the events the stories saw. Null in the program.
 extern void (*st_StandInProbe)();
 
 void st_Begin_include();
@@ -32,5 +31,3 @@ void st_Scen_include();
 void st_Line_include();
 void st_Elem_include();
 void st_Multi_include();
-// The inline blocks of the master and developer stories.
-void st_Master_include();

@@ -4,6 +4,7 @@
 
 #include "sources_base/story/story_fleets.h"
 #include "sources_base/placeholders/story_scripts.h"
+#include "sources_base/story/master_stories.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_end.h"
 #include "sources_base/world/inter.h"

@@ -87,7 +87,7 @@ TEST_F(StoryCheck, InMultiplayerOnlyTheMultiplayerModesAndTheInlineStoriesRun) {
     const struct {
         bool multiplayer;
         size_t families;
-    } cases[] = {{false, ST_FAMILY_COUNT}, {true, 2}};
+    } cases[] = {{false, ST_FAMILY_COUNT}, {true, 1}}; // the master stories are no stand-in family
     for (const auto& c : cases) {
         MultiPlayerMode = c.multiplayer;
         story_trace().clear();
