@@ -13,11 +13,16 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
 TEST(GeneratedCampaignMaps, EachMapLoadsAtACampaignStartAndBindsItsStoryPlanets) {
-    static const int ids_needed[3] = {16, 7, 14};
+    static const std::vector<int> ids_needed[3] = {
+        {11, 61, 8040, 8041, 8042, 8091, 8092, 8093, 8094, 8150, 8151, 8152, 8160, 8200, 8560, 10001},
+        {11, 61, 8010, 8011, 8140, 8160, 10001},
+        {8301, 8302, 8040, 8041, 8042, 8150, 8151, 8152, 8160, 8320, 8321, 8322, 8340, 10001},
+    };
     const std::vector<datagen::file_t> files = datagen::campaign_map_files();
     ASSERT_EQ(files.size(), 9u);
     for (int type = 1; type <= 3; ++type)
@@ -36,9 +41,11 @@ TEST(GeneratedCampaignMaps, EachMapLoadsAtACampaignStartAndBindsItsStoryPlanets)
             InitStory(0);
             EXPECT_EQ(st_vGet(4002), StoryScenario[type - 1][m]);
             std::set<int> planets;
-            for (int k = 1; k <= sHanyBolygo; ++k)
-                if (sBolygok[k].id) planets.insert(sBolygok[k].ertek);
-            EXPECT_EQ(int(planets.size()), ids_needed[type - 1]) << "one planet a story id";
+            for (int id : ids_needed[type - 1]) {
+                EXPECT_GT(st_bBinding(id), 0) << "story planet " << id;
+                planets.insert(st_bBinding(id));
+            }
+            EXPECT_EQ(planets.size(), ids_needed[type - 1].size()) << "one planet a story id";
             int home = 0;
             for (int p = 1; p <= HanyBolygo; ++p) home += Bolygok[p].pTulaj == EN;
             EXPECT_GE(home, 1);
