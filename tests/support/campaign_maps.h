@@ -28,6 +28,9 @@ inline std::string campaign_map_text(int type, int scenario, bool dropLast = fal
         lines.push_back(" pNev " + name);
         lines.push_back(" px " + std::to_string(x) + ".00");
         lines.push_back(" py " + std::to_string(y) + ".00");
+        // A planet has a surface: the galaxy map draws it by its kind.
+        lines.push_back(" pFelszin " + std::to_string(1 + (x + y + 400) % 8));
+        lines.push_back(" pMap 1");
     };
     planet("Home" + std::to_string(scenario), 10 + scenario % 7, 20);
     lines.push_back(" pTulaj " + std::to_string(2 * type - 1));
