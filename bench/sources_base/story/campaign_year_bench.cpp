@@ -3,6 +3,7 @@
 // The label carries the world hash at the end: the two repetitions must show the same.
 #include "bench/goal.h"
 #include "bench/sources_base/computer/headless_year.h"
+#include "sources_base/menus/game_setups.h"
 #include "sources_base/menus/newgame.h"
 #include "tests/support/campaign_maps.h"
 #include "tests/support/legacy_world.h"
@@ -20,9 +21,8 @@ void BM_HeadlessCampaignYear(benchmark::State& state) {
         state,
         [] {
             testsupport::install_newgame_templates();
-            ProgramPlayers = 8;
-            ProgramPlayers2 = 18;
-            for (int e = 1; e <= 18; ++e) PlayerFaj[e] = uint8_t((e - 1) % 4 + 1);
+            // The local game of the campaign menu, then its new game.
+            SetupHelyiJatek(1, 1);
             InitNewGame(4242, NEWGAME_CAMPAIGN, 1, 2);
         },
         campaign_files);
