@@ -30,7 +30,7 @@
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
-#include "sources_base/placeholders/story_operations.h"
+#include "sources_base/story/campaign_setup.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"

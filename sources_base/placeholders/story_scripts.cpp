@@ -6,6 +6,7 @@
 #include "sources_base/story/heroes_third.h"
 #include "sources_base/story/opening_stories.h"
 #include "sources_base/story/side_stories.h"
+#include "sources_base/story/storyline_controllers.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
 
@@ -51,9 +52,12 @@ void st_Fable_include() {
     st_Fable_301();
     run_family(ST_FAMILY_FABLE);
 }
-void st_Line_include() { run_family(ST_FAMILY_LINE); }
+void st_Line_include() {
+    st_Line_controllers();
+    run_family(ST_FAMILY_LINE);
+}
 void st_Elem_include() { run_family(ST_FAMILY_ELEM); }
-void st_Master_include() {
+void st_StandIn_include() {
     if (st_StandInProbe) st_StandInProbe();
-    run_family(ST_FAMILY_MASTER);
+    run_family(ST_FAMILY_EVERY);
 }

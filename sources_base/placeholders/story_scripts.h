@@ -1,8 +1,9 @@
 // Stand-in for the story scripts of later issues: the script functions of the opening, side, fable and storyline
-// stories and the inline master and developer stories (400 to 406, 902 to 918) that the story check runs. Each runs
-// the toy blocks a test installed for it; the program installs none. The stories built so far run before the toy
-// blocks of their family: the side stories (story/side_stories.h) in st_Rnd_include, the opening stories
-// (story/opening_stories.h) in st_Begin_include, the heroes (story/heroes_third.h) in st_BRnd_include.
+// chapter stories that the story check runs. Each runs the toy blocks a test installed for it; the program installs
+// none. The stories built so far run before the toy blocks of their family: the side stories (story/side_stories.h)
+// in st_Rnd_include, the opening stories (story/opening_stories.h) in st_Begin_include, the heroes and events of the
+// third campaign (story/heroes_third.h, story/events_third.h) in st_BRnd_include, the fables (story/fables.h) in
+// st_Fable_include and the storyline controllers (story/storyline_controllers.h) in st_Line_include.
 #pragma once
 
 #include <vector>
@@ -14,13 +15,14 @@ enum StoryScriptFamily : int {
     ST_FAMILY_FABLE,
     ST_FAMILY_LINE,
     ST_FAMILY_ELEM,
-    ST_FAMILY_MASTER,
+    // Blocks run in every check, in a multiplayer game too: after the multiplayer modes, before the master stories.
+    ST_FAMILY_EVERY,
     ST_FAMILY_COUNT
 };
 // The toy blocks of each family, run in order; emptied by the reset.
 extern std::vector<void (*)()> st_StandInBlocks[ST_FAMILY_COUNT];
-// Run first in every check's master stories whatever the reset did: the tests' record of the events the stories
-// saw. Null in the program.
+// Run first in st_StandIn_include whatever the reset did: the tests' record of the events the stories saw. Null in
+// the program.
 extern void (*st_StandInProbe)();
 
 void st_Begin_include();
@@ -29,5 +31,5 @@ void st_BRnd_include();
 void st_Fable_include();
 void st_Line_include();
 void st_Elem_include();
-// The inline blocks of the master and developer stories.
-void st_Master_include();
+// Run in every check between the multiplayer modes and the master stories: the probe, then ST_FAMILY_EVERY.
+void st_StandIn_include();

@@ -44,6 +44,9 @@ std::vector<file_t> game_start_files();
 
 // The single scenarios: descriptions, scenario files, pictures, and the default best times ("fabscr.txt").
 std::vector<file_t> scenario_files();
+// The campaign maps of the three campaign types, and one map's file by its scenario number ("" for none).
+std::vector<file_t> campaign_map_files();
+std::string campaign_map_file(int number);
 // The tutorial's chapter worlds ("tutorial/scn/tutorial1.scn" to 5), written by the scenarios' own writer.
 std::vector<file_t> tutorial_scenario_files();
 // The stories' game-information templates (story_gameinfo.cpp).

@@ -94,6 +94,7 @@ bool write_colony_panels(output_t& out);   // colony_panels.cpp: the colony scre
 bool write_colony_screen(output_t& out);   // colony_screen.cpp: the colony's skies, fog plane, terrain, roads,
                                            // markers, their textures and the terrain description
 bool write_colony_effects(output_t& out);  // colony_effects.cpp: the colony view's scaffold pieces and rubble
+bool write_campaign_maps(output_t& out);  // campaign_maps.cpp: the nine campaign maps with their story planets
 bool write_scenarios(output_t& out);      // scenarios.cpp: the single scenarios' files, descriptions, pictures and
                                            // default best times
 bool write_tutorial(output_t& out);        // tutorial.cpp: the tutorial's and demo's scripts, the demo's recording and

@@ -34,6 +34,7 @@ constexpr step_t step_list[] = {
     {"colony_screen", write_colony_screen},
     {"tutorial", write_tutorial},
     {"scenarios", write_scenarios},
+    {"campaign_maps", write_campaign_maps},
     {"lobby_screens", write_lobby_screens},
     {"demo_world", write_demo_world},
 };

@@ -27,8 +27,9 @@ inline double headless_year_seconds(clockid_t clock) {
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
+// files, when given, writes what the world needs into the host's folder before the start-up.
 template <typename Build>
-void headless_year(benchmark::State& state, Build build) {
+void headless_year(benchmark::State& state, Build build, void (*files)(testsupport::LegacyHost&) = nullptr) {
     double wall = 0.0, cpu = 0.0;
     for (auto _ : state) {
         const double wall0 = headless_year_seconds(CLOCK_MONOTONIC);
@@ -37,6 +38,7 @@ void headless_year(benchmark::State& state, Build build) {
         testsupport::LegacyHost host;
         host.recording = false;
         Placeholder_Recording = false;
+        if (files) files(host);
         if (host.init() != 1) {
             state.SkipWithError("start-up failed");
             return;

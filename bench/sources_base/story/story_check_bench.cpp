@@ -58,7 +58,7 @@ struct Campaign {
         st_StandInBlocks[ST_FAMILY_RND].push_back(side_stories);
         st_StandInBlocks[ST_FAMILY_LINE].push_back(controllers);
         st_StandInBlocks[ST_FAMILY_ELEM].push_back(chapters);
-        st_StandInBlocks[ST_FAMILY_MASTER].push_back(masters);
+        st_StandInBlocks[ST_FAMILY_EVERY].push_back(masters);
         for (int id : OPENINGS) StartStory(id, false);
         for (int id = 101; id <= 199; ++id) StartStory(id, false);
         StartStory(242, false);

@@ -314,7 +314,7 @@ TEST_F(BattleStart, ADefendedPlanetFightsInSpaceFirstAndASurvivorLandsItsTroops)
 
 TEST_F(BattleStart, TheStoryCanForbidTheBattleAndSpareTheAttackersReputationOnce) {
     // A story that sees the start spares the attacker's reputation for that battle only.
-    st_StandInBlocks[ST_FAMILY_MASTER].push_back([] {
+    st_StandInBlocks[ST_FAMILY_EVERY].push_back([] {
         if (st_SpWarStart(0) && st_vGet(1) == 0) {
             StoryAdat.NoAttackRecord = 1;
             st_vSet(1, 1);

@@ -12,7 +12,8 @@
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
-#include "sources_base/placeholders/story_operations.h"
+#include "sources_base/story/campaign_setup.h"
+#include "tests/support/campaign_maps.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
@@ -24,6 +25,8 @@
 #include "tests/support/world_hash.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <algorithm>
 #include <cstring>
@@ -42,6 +45,8 @@ protected:
         Legacy_ResetAll();
         // The new game reads the message clip list of the local race; its absence is an internal check.
         for (int race : {1, 3, 5}) data.write("dataraw/text/uzenetanim_" + std::to_string(race) + ".txt", "\r\n");
+        // A campaign's galaxy is its story map.
+        testsupport::write_campaign_maps(data);
         ConfigFile.Clear();
         testsupport::install_newgame_templates();
         ProgramPlayers = 8;
@@ -189,7 +194,9 @@ TEST_F(NewGame, CampaignWithoutAConfiguredCampaignBecomesASkirmish) {
     EXPECT_EQ(living(1, 8), 8);
     EXPECT_EQ(living(9, 18), 0);
     EXPECT_EQ(StartVodor.count, 0);
-    EXPECT_EQ(calls("InitStory").at(0).a, 3);
+    // A skirmish runs no campaign set-up: no storyline variables, no protection switches.
+    EXPECT_EQ(st_vSearch(4001), 0);
+    EXPECT_EQ(StoryAdat.ProtectEmpire1 + StoryAdat.ProtectEmpire5, 0);
 }
 
 TEST_F(NewGame, CampaignTypeComesFromTheCallerOrTheConfiguration) {
@@ -218,9 +225,11 @@ TEST_F(NewGame, CampaignTypeTwoMakesEmpireThreeThePlayers) {
     EXPECT_EQ(PlayerKi[3], 1);
     // The story starts with 400.
     EXPECT_EQ(StartVodor.Azonositok(), std::vector<int32_t>{400}); // queued for the first story check
-    // A campaign has no galaxy of its own yet: it comes with the story map.
-    EXPECT_EQ(HanyBolygo, 0);
-    EXPECT_EQ(BirodalomBolygo[1], 0);
+    // A campaign has no galaxy of its own: it comes with the story map, the player's home first.
+    const int map = st_vGet(4002);
+    EXPECT_TRUE(map == 530 || map == 550 || map == 640) << map;
+    EXPECT_EQ(HanyBolygo, 1 + int(testsupport::campaign_map_ids(2).size()));
+    EXPECT_EQ(Bolygok[1].pTulaj, 3);
 }
 
 TEST_F(NewGame, DeveloperStartStoryReplacesTheCampaignsFirstStory) {
@@ -324,6 +333,8 @@ TEST_F(NewGame, CampaignComputerEmpiresGetTheirHeadStartByDifficulty) {
     for (int d = 1; d <= 4; ++d) {
         SCOPED_TRACE(d);
         SetUp();
+        // On the galaxy of no story map: the head start alone.
+        std::filesystem::remove_all(data.dir.path() + "/dataraw/scenario");
         InitNewGame(1, 0, 1, d);
         // Every computer empire has the head start of the difficulty on top of its race's templates; the human
         // player has none.

@@ -263,7 +263,7 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
     static uint32_t trade_stream_at_start;
     trade_stream_at_start = RandSeed[11];
     // The story events of the tick show in the call log in the order the stories heard of them.
-    st_StandInBlocks[ST_FAMILY_MASTER].push_back([] {
+    st_StandInBlocks[ST_FAMILY_EVERY].push_back([] {
         if (st_Special(13, 0, 0, 0)) {
             priority_at_mi = Bolygok[1].pAutoBuildOsszegyultPrioritas;
             planets_at_mi = BirodalomHanyBolygo[1];

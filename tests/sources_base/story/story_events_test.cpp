@@ -312,7 +312,7 @@ TEST_F(StoryEvents, APeerMayStartOnlyTheMultiplayerModesWithAFourByteId) {
         record(102, 3, {i32(10031)}),
     });
     static int special_empire, special_value;
-    install_block(ST_FAMILY_MASTER, [] {
+    install_block(ST_FAMILY_EVERY, [] {
         if (st_Special(15, 0, 0, 0)) {
             special_empire = SpecialData1;
             special_value = SpecialData2;

@@ -1,7 +1,8 @@
 #include "sources_base/story/story.h"
 
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/story_operations.h"
+#include "sources_base/story/campaign_setup.h"
+#include "sources_base/menus/newgame.h"
 #include "sources_base/story/story_data.h"
 #include "sources_base/story/story_end.h"
 #include "sources_base/world/inter.h"
@@ -169,7 +170,7 @@ TEST_F(StoryState, ANewGameEmptiesTheTablesAndTheListsAndReadsTheDataFiles) {
     ParseDesignData("\"Trader\" II 0 5");
     NEWGAME_Story();
     Story_Generate();
-    InitStory(0);
+    InitStory(NEWGAME_SKIRMISH); // the reset every game mode shares
     EXPECT_EQ(sHanyValtozo + sHanySzamlalo + sHanyLogikai + sHanyBolygo + sHanyDuma, 0);
     EXPECT_EQ(st_vOzonvizMut, 0);
     EXPECT_EQ(StoryAdat.ResearchBonus, 0);

@@ -36,6 +36,8 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/screens.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_check.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
@@ -410,6 +412,61 @@ TEST_F(GamePlay, OrdersGivenOnTheScreensTakeEffectAsDaysPass) {
     });
     EXPECT_GE(bar, 0.8) << "the top bar";
     EXPECT_GE(panel, 0.8) << "the short info panel";
+}
+
+// A campaign started from the main menu runs its master stories on the generated data: the generated campaign map
+// binds the story planets of the campaign type, story 400 has queued the opening-story dealer 401, and at the top
+// speed the first opening story is dealt 220 to 280 days into the game. The galaxy map stays drawn meanwhile.
+TEST_F(GamePlay, ACampaignFromTheMenuDealsItsFirstOpeningStory) {
+    // The developer's quick start takes the configured campaign type.
+    player.reset();
+    host.reset();
+    Legacy_ResetAll();
+    host = std::make_unique<testsupport::LegacyHost>(100000, "sound=0\ndebugmode=1\ncampaign=1\n");
+    host->recording = false;
+    host->gl_frames = true;
+    host->window_width = 640;
+    host->window_height = 480;
+    testsupport::link_tree(QTV_DATA_DIR, host->folder.dir.path());
+    testsupport::link_tree(std::string(QTV_GENERATED_SET), host->folder.dir.path());
+    ASSERT_EQ(host->init(), 1);
+    player = std::make_unique<player_t>(*host);
+
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
+    player->frames(10);
+    player->key(SDLK_RETURN);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 400)) << AktKep;
+    player->frames(5);
+    ASSERT_EQ(CampaignType, 1);
+    const int map = st_vGet(4002);
+    EXPECT_TRUE(map == 680 || map == 560 || map == 590) << map;
+    for (int id : {11, 61, 8040, 8041, 8042, 8091, 8092, 8093, 8094, 8150, 8151, 8152, 8160, 8200, 8560, 10001})
+        EXPECT_GT(st_bBinding(id), 0) << "story planet " << id;
+    EXPECT_TRUE(st_Story(400, 0));
+    EXPECT_TRUE(st_Story(401, 0));
+    EXPECT_EQ(StoryAdat.ProtectEmpire5, 1);
+    int home = 0;
+    for (int p = 1; p <= HanyBolygo && !home; ++p)
+        if (Bolygok[p].pTulaj == EN) home = p;
+    ASSERT_GT(home, 0) << "the player holds a planet of the map";
+
+    player->click({61, 10});
+    EXPECT_EQ(IdoSpeed, 3);
+    const int32_t start = Ido;
+    host->frames_until([] { return st_vGet(4012) != 0; }, 6000);
+    const int opening = st_vGet(4012);
+    ASSERT_TRUE(opening == 1 || opening == 5 || opening == 6) << opening;
+    EXPECT_GE(Ido - start, 50 * 219) << "days passed";
+    EXPECT_LE(Ido - start, 50 * 281);
+    EXPECT_TRUE(st_Story(opening, 0) || HistoryVodor.isElem(opening)) << "the opening story started";
+
+    player->frames(2);
+    std::vector<uint8_t> rgba(640 * 480 * 4);
+    glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    save_screenshot(rgba, "_campaign");
+    const double bar = gl_share(rgba, 80, 2, 590, 16, [](int r, int g, int b) { return b > r + 20 && g > r; });
+    EXPECT_GE(bar, 0.8) << "the galaxy map's top bar";
 }
 
 // The world a saved game brings back: all but the C generator (no save holds it: a load seeds it), the game speed and pause (a load sets speed 1), the battlefields'
