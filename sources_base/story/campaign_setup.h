@@ -20,8 +20,7 @@ extern int32_t RndStoryk[5][35];
 extern const int32_t RndStoryValasztas[3][5];
 // Hero stories: candidates, how many to start, then the candidate story ids.
 extern const int32_t StoryHosok[3][10];
-// Hero ships: story design id, level, damage %, a third bonus, hit %, price in thousands, strength threshold.
-extern const int32_t RndHosok[9][7];
+// The hero ships `RndHosok` are the side stories' table (story/side_stories.h).
 
 // The pools' counts, computed the first time they are needed (the static data holds -1).
 void RndStoryCounts();

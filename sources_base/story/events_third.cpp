@@ -24,6 +24,7 @@
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/routines_wormhole.h"
+#include "sources_base/world/texts_builtin.h"
 
 #include <cmath>
 #include <cstdio>

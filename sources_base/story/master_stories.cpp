@@ -9,6 +9,7 @@
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/sound/sound.h"
 #include "sources_base/story/campaign_setup.h"
+#include "sources_base/story/side_stories.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_data.h"
@@ -504,7 +505,7 @@ void story917() {
     for (const auto& hero : RndHosok) {
         try {
             const int f = dev_fleet();
-            if (f) st_fAddShip(-f, st_GetTerv(EN, hero[0], 3), 1);
+            if (f) st_fAddShip(-f, st_GetTerv(EN, hero.id, 3), 1);
         } catch (const CStoryWinException&) {
             WIN(0, true);
             break;

@@ -1,6 +1,7 @@
 #include "sources_base/menus/start_screen.h"
 
 #include "sources_base/menus/mainscr.h"
+#include "sources_base/menus/newgame.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/shell/keyboard.h"
