@@ -134,12 +134,16 @@ TEST_F(MasterStories, CampaignTypesOneAndTwoDealFourOpeningsTheFirstAfter220To28
         CampaignType = type;
         StartStory(401, true);
         Story_Check(true);
+        // The opening dealt last is variable 4012; a real opening may end in the check that starts it.
         std::set<int> openings;
-        int first = 0;
+        int first = 0, last = 0;
         for (int day = 1; day <= 1500 && st_Story(401, 0); ++day) {
             side_day();
-            for (int id = 1; id <= 24; ++id)
-                if (st_Story(id, 0) && openings.insert(id).second && !first) first = day;
+            const int dealt = st_vGet(4012);
+            if (dealt == last) continue;
+            openings.insert(dealt);
+            if (!first) first = day;
+            last = dealt;
         }
         EXPECT_EQ(openings.size(), 4u) << type;
         EXPECT_GE(first, 220);
