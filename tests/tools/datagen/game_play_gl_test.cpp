@@ -1036,8 +1036,9 @@ void client_side(player_t& player, const side_pipes_t& pipes) {
 // One side in a process of its own: the program started here on the real clock, the side played, the relay link
 // served until the test is done with both sides; exit status 1 when the side failed.
 [[noreturn]] void run_side(void (*side)(player_t&, const side_pipes_t&), int result_fd, const side_pipes_t& pipes) {
-    // Only the test holds the end of the run open.
+    // Only the test holds the end of the run open, and only this side writes its report: a side that dies is seen.
     close(pipes.done[1]);
+    close(result_fd == pipes.host_result[1] ? pipes.client_result[1] : pipes.host_result[1]);
     program_here_t here;
     bool no_gl = false;
     const std::string why = here.start(no_gl);
@@ -1080,14 +1081,16 @@ TEST(GamePlayTwoPrograms, TheyMeetInTheLobbyChatAndStartOneGame) {
     if (host_pid == 0) run_side(host_side, pipes.host_result[1], pipes);
     const pid_t client_pid = fork();
     if (client_pid == 0) run_side(client_side, pipes.client_result[1], pipes);
+    // The sides' ends closed here: a side that dies ends its report at once.
+    for (int fd : {pipes.host_id[0], pipes.host_id[1], pipes.host_result[1], pipes.client_result[1]}) close(fd);
     ASSERT_GT(host_pid, 0);
     ASSERT_GT(client_pid, 0);
-    const std::string host_line = pipe_read_line(pipes.host_result[0], 150000);
+    const std::string host_line = pipe_read_line(pipes.host_result[0], 120000);
     const std::string client_line = pipe_read_line(pipes.client_result[0], 60000);
     close(pipes.done[1]);
     int host_status = 0, client_status = 0;
-    const bool host_ended = testsupport::wait_for(host_pid, std::chrono::seconds(30), host_status);
-    const bool client_ended = testsupport::wait_for(client_pid, std::chrono::seconds(30), client_status);
+    const bool host_ended = testsupport::wait_for(host_pid, std::chrono::seconds(20), host_status);
+    const bool client_ended = testsupport::wait_for(client_pid, std::chrono::seconds(20), client_status);
     testsupport::end_for_good(host_pid);
     testsupport::end_for_good(client_pid);
     for (const std::string* line : {&host_line, &client_line})
@@ -1110,8 +1113,7 @@ TEST(GamePlayTwoPrograms, TheyMeetInTheLobbyChatAndStartOneGame) {
     }
     EXPECT_EQ(field(host_line, "humans"), "2");
     EXPECT_NE(field(host_line, "en"), field(client_line, "en"));
-    for (int* p : {pipes.host_id, pipes.host_result, pipes.client_result}) close(p[0]), close(p[1]);
-    close(pipes.done[0]);
+    for (int fd : {pipes.host_result[0], pipes.client_result[0], pipes.done[0]}) close(fd);
 }
 
 } // namespace
