@@ -6,6 +6,7 @@
 // research from the menus the screens open, switches to the top speed and lets days pass: the fleet arrives, the
 // ship is built, the tax holds and the research advances. The whole session draws on GL (Mesa under Xvfb), with the
 // set's pictures loaded there; the last frame shows the galaxy map's top bar and info panel.
+// Two such programs, each forked into a process of its own, meet through our relay in the lobby and start one game.
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/galaxy/star3d_pick.h"
 #include "sources_base/galaxy/star3d_product.h"
@@ -44,12 +45,14 @@
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
 #include "kxlib/Tools/StringEncoder.h"
+#include "kxlib/stdh/clock.h"
 #include "kxlib/kx3d/kx3d.h"
 #include "kxlib/kx3d/material.h"
 #include "kxlib/kx3d/shader_program.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/program_run.h"
 #include "tests/support/relay_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/user_data_folder.h"
@@ -58,14 +61,20 @@
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -146,8 +155,32 @@ class player_t {
         return false;
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) ASSERT_TRUE(host_.frame());
+        for (int i = 0; i < n; ++i) {
+            ASSERT_TRUE(host_.frame());
+            if (between) between();
+        }
     }
+    // Frames until the condition holds (checked after each) or n ran; true when it held.
+    bool until(const std::function<bool()>& done, int n) {
+        for (int i = 0; i < n; ++i) {
+            if (!host_.frame()) return done();
+            if (between) between();
+            if (done()) return true;
+        }
+        return false;
+    }
+    // Text typed into the open entry, a character a frame.
+    void type(const std::string& text) {
+        for (const char c : text) {
+            SDL_Event e{};
+            e.type = SDL_TEXTINPUT;
+            e.text.text[0] = c;
+            QTV_MainCallBack(&e);
+            frames(1);
+        }
+    }
+    // Run after every frame: what the program's frame loop runs besides the legacy frame.
+    std::function<void()> between;
 
   private:
     testsupport::LegacyHost& host_;
@@ -227,19 +260,23 @@ void save_screenshot(const std::vector<uint8_t>& rgba, const std::string& suffix
     }
 }
 
-class GamePlay : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        const fs::path generated = QTV_GENERATED_SET;
-        if (!fs::exists(generated / "datagen.stamp"))
-            GTEST_SKIP() << "no generated set at " << generated << ": CTest's fixture generated_set writes it";
+// The program started in this process on the generated set, as the game screen starts it, drawing on a GL context
+// of its own; stop() ends it and cleans up what the next start in the process needs clean.
+struct program_here_t {
+    std::unique_ptr<testsupport::gl_context_t> context;
+    std::unique_ptr<testsupport::LegacyHost> host;
+    std::unique_ptr<player_t> player;
+
+    // Empty when the program runs, else why not; no_gl when no GL context could be made.
+    std::string start(bool& no_gl) {
+        no_gl = false;
         const testsupport::gl_request_t request = testsupport::gl_request_runs_here(testsupport::gl_request_t::gl30)
                                                       ? testsupport::gl_request_t::gl30
                                                       : testsupport::gl_request_t::gl21;
         context = std::make_unique<testsupport::gl_context_t>(request, 640, 480);
         if (!context->ok()) {
-            if (std::getenv("QTV_REQUIRE_GL")) FAIL() << context->error();
-            GTEST_SKIP() << context->error();
+            no_gl = true;
+            return context->error();
         }
         kx3d::initialise(context->window());
         kx3d::resize(640, 480);
@@ -253,11 +290,12 @@ class GamePlay : public ::testing::Test {
         host->window_width = 640;
         host->window_height = 480;
         testsupport::link_tree(QTV_DATA_DIR, host->folder.dir.path());
-        testsupport::link_tree(generated.string(), host->folder.dir.path());
-        ASSERT_EQ(host->init(), 1);
+        testsupport::link_tree(QTV_GENERATED_SET, host->folder.dir.path());
+        if (host->init() != 1) return "the program's start-up failed";
         player = std::make_unique<player_t>(*host);
+        return {};
     }
-    void TearDown() override {
+    void stop() {
         player.reset();
         host.reset();
         if (context && context->ok()) {
@@ -269,10 +307,29 @@ class GamePlay : public ::testing::Test {
         context.reset();
         Legacy_ResetAll();
     }
+};
 
-    std::unique_ptr<testsupport::gl_context_t> context;
-    std::unique_ptr<testsupport::LegacyHost> host;
-    std::unique_ptr<player_t> player;
+bool generated_set_here() { return fs::exists(fs::path(QTV_GENERATED_SET) / "datagen.stamp"); }
+
+class GamePlay : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!generated_set_here())
+            GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
+        bool no_gl = false;
+        const std::string why = here.start(no_gl);
+        if (no_gl) {
+            if (std::getenv("QTV_REQUIRE_GL")) FAIL() << why;
+            GTEST_SKIP() << why;
+        }
+        ASSERT_TRUE(why.empty()) << why;
+    }
+    void TearDown() override { here.stop(); }
+
+    program_here_t here;
+    std::unique_ptr<testsupport::gl_context_t>& context = here.context;
+    std::unique_ptr<testsupport::LegacyHost>& host = here.host;
+    std::unique_ptr<player_t>& player = here.player;
 };
 
 TEST_F(GamePlay, OrdersGivenOnTheScreensTakeEffectAsDaysPass) {
@@ -690,6 +747,46 @@ TEST_F(GamePlay, TheScenarioMenuListsTheGeneratedScenariosWithTheirPicturesAndBe
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 1200)) << AktKep;
 }
 
+// From the main menu (the relay link made) the multiplayer ring opens the name entry; Enter keeps the name and the
+// rings move to the submenu, whose host ring opens the lobby as host; true once the lobby has faded in.
+bool host_enters_lobby(player_t& player) {
+    player.frames(10);
+    // The multiplayer ring's label, pressed while the pointer marks it (the rings orbit, so it is looked up
+    // afresh for each try).
+    for (int attempt = 0; attempt < 30 && !EnterNameMode; ++attempt) {
+        const PONTTYPE centre = MainGetMeshCenter(&MainKorok[3].szoveg);
+        player.move({int(centre.x), int(centre.y)});
+        player.frames(1);
+        if (AktKijelolt != 3) continue;
+        player.button(SDL_BUTTON_LEFT, true);
+        player.frames(2);
+        player.button(SDL_BUTTON_LEFT, false);
+        player.frames(3);
+    }
+    EXPECT_TRUE(player.until([] { return EnterNameMode; }, 100)) << "no name entry";
+    player.key(SDLK_RETURN);
+    if (!player.until([] { return Mode_MultiPlayerSelected && !EnterNameMode && MainKorokTavolsag == 1; }, 400)) {
+        ADD_FAILURE() << "no multiplayer submenu";
+        return false;
+    }
+    player.frames(5);
+    // The host ring's zone follows its label: clicked afresh until the screen change begins.
+    for (int attempt = 0; attempt < 10 && AktKep != SCREEN_MULTIPLAYER_SETUP; ++attempt) {
+        player.click(zone_point(5));
+        player.until([] { return AktKep == SCREEN_MULTIPLAYER_SETUP; }, 10);
+    }
+    if (!player.until([] { return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes; }, 400)) {
+        ADD_FAILURE() << "no lobby: screen " << AktKep;
+        return false;
+    }
+    EXPECT_TRUE(MultiPlayerMode && SuperVisor);
+    if (!player.until([] { return MainMainAtlatszosaga == 0; }, 400)) {
+        ADD_FAILURE() << "the lobby did not fade in: " << MainMainAtlatszosaga;
+        return false;
+    }
+    return true;
+}
+
 // The multiplayer lobby as host: from the main menu's multiplayer ring, the name taken as it stands, the host ring
 // connects to our relay on the loopback address and the lobby builds up over the menu's scene with its panels,
 // seats and chat; a chat line typed into it appears in the chat area.
@@ -704,33 +801,7 @@ TEST_F(GamePlay, TheHostEntersTheLobbyThroughTheRelayAndChats) {
     // thread, the connect's wait for the client id reads the test's clock, which the frames the host draws
     // meanwhile move on, so a busy machine ran out of that wait.
     ASSERT_TRUE(qtvserver_init(false));
-    player->frames(10);
-    // The multiplayer ring opens the name entry; Enter keeps the name and the rings move to the submenu.
-    // The multiplayer ring's label, pressed while the pointer marks it (the rings orbit, so it is looked up
-    // afresh for each try).
-    for (int attempt = 0; attempt < 30 && !EnterNameMode; ++attempt) {
-        const PONTTYPE centre = MainGetMeshCenter(&MainKorok[3].szoveg);
-        player->move({int(centre.x), int(centre.y)});
-        player->frames(1);
-        if (AktKijelolt != 3) continue;
-        player->button(SDL_BUTTON_LEFT, true);
-        player->frames(2);
-        player->button(SDL_BUTTON_LEFT, false);
-        player->frames(3);
-    }
-    ASSERT_TRUE(host->frames_until([] { return EnterNameMode; }, 100));
-    player->key(SDLK_RETURN);
-    ASSERT_TRUE(host->frames_until([] { return Mode_MultiPlayerSelected && !EnterNameMode && MainKorokTavolsag == 1; },
-                                   400));
-    player->frames(5);
-    // The host ring's zone follows its label: clicked afresh until the screen change begins.
-    for (int attempt = 0; attempt < 10 && AktKep != SCREEN_MULTIPLAYER_SETUP; ++attempt) {
-        player->click(zone_point(5));
-        host->frames_until([] { return AktKep == SCREEN_MULTIPLAYER_SETUP; }, 10);
-    }
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes; }, 400)) << AktKep;
-    ASSERT_TRUE(MultiPlayerMode && SuperVisor);
-    ASSERT_TRUE(host->frames_until([] { return MainMainAtlatszosaga == 0; }, 400)) << MainMainAtlatszosaga;
+    ASSERT_TRUE(host_enters_lobby(*player));
     player->frames(5);
     EXPECT_STREQ(PlayerNev[1], "Kate");
 
@@ -867,6 +938,239 @@ TEST_F(GamePlay, TheChatScreenAsksAHostForItsPlayersAndShowsTheAnswer) {
     EXPECT_FALSE(IrcEntered);
     EXPECT_TRUE(Mode_MultiPlayerSelected);
     EXPECT_FLOAT_EQ(IrcKilepesValtozo, 1.0f);
+}
+
+
+// --- Two programs in one game ------------------------------------------------------------------------------------
+
+// The real time, as the program's own clock runs: the relay's answers take real time to come back, and a waiting
+// connect must see that time pass rather than run out its wait in an instant.
+class wall_clock_t : public kxclock::source_t {
+  public:
+    uint32_t ticks() override {
+        return uint32_t(100000 + std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - start_)
+                                     .count());
+    }
+    void delay(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+  private:
+    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// A line to the other end of a pipe, or the next line from it within the time ("" when none came).
+void pipe_write_line(int fd, const std::string& line) {
+    const std::string text = line + "\n";
+    if (write(fd, text.data(), text.size()) != ssize_t(text.size())) std::perror("pipe write");
+}
+std::string pipe_read_line(int fd, int ms) {
+    std::string line;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    char c = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        pollfd in{fd, POLLIN, 0};
+        if (poll(&in, 1, 50) <= 0) continue;
+        if (read(fd, &c, 1) != 1) return {};
+        if (c == '\n') return line;
+        line += c;
+    }
+    return {};
+}
+
+// The pipes between the test and the two sides: the host's relay id to the client, each side's report ("nogl WHY",
+// "error WHY" or "result" and its fields), and the test's end of the run (closed when it has both reports); the
+// relay's port.
+struct side_pipes_t {
+    int host_id[2], host_result[2], client_result[2], done[2];
+    int relay_port;
+};
+
+// What a side reports once it shows the galaxy map: the game's seed and the make-up of the world it built from it.
+std::string game_line(const char* side) {
+    char line[200];
+    std::snprintf(line, sizeof line, "result %s seed=%d planets=%d en=%d humans=%d first=%.1f,%.1f", side,
+                  int(RandomSeedNumber), int(HanyBolygo), int(EN), Start_HumanCount(), double(Bolygok[1].px),
+                  double(Bolygok[1].py));
+    return line;
+}
+
+// The galaxy map as the side's last frame drew it: its top bar and the selection's short info panel.
+void expect_galaxy_map(const char* side) {
+    const std::vector<uint8_t> map = read_frame();
+    save_screenshot(map, std::string("_") + side + "_map");
+    EXPECT_GE(gl_share(map, 80, 2, 590, 16, [](int r, int g, int b) { return b > r + 20 && g > r; }), 0.8)
+        << side << ": the top bar";
+    // The home planet's picture and the text lines cover part of the panel.
+    EXPECT_GE(gl_share(map, 20, 435, 150, 465,
+                       [](int r, int g, int b) { return r < 30 && g >= 15 && b > g + 10 && b < 140; }),
+              0.6)
+        << side << ": the short info panel";
+}
+
+// The host's side: through the main menu into the lobby; the client's seat and chat line arrive; Start.
+void host_side(player_t& player, const side_pipes_t& pipes) {
+    std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Kate");
+    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && MainKorokTavolsag == 1; }, 400));
+    ASSERT_TRUE(qtvserver_init(false));
+    pipe_write_line(pipes.host_id[1], std::to_string(qtvserver::instance->myid));
+    ASSERT_TRUE(host_enters_lobby(player));
+    const auto client_seat = [] {
+        for (int s = 1; s <= LOBBY_SEATS; ++s)
+            if (Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0) return s;
+        return 0;
+    };
+    // The seat is taken on the client's arrival; its name follows.
+    ASSERT_TRUE(player.until([&] { return client_seat() != 0 && std::strcmp(PlayerNev[client_seat()], "Lena") == 0; },
+                             3000))
+        << "the client's seat never showed with its name";
+    EXPECT_EQ(Start_HumanCount(), 2);
+    const auto chat_has = [](const char* text) {
+        for (int i = 1; i <= std::min<int>(StartHanyChatSzoveg, LOBBY_CHAT_LINES); ++i)
+            if (std::strcmp(StartChatSzovegek[i], text) == 0) return true;
+        return false;
+    };
+    ASSERT_TRUE(player.until([&] { return chat_has("Lena: hello Kate"); }, 3000)) << "the client's chat line";
+    ASSERT_TRUE(player.until([&] { return PlayerClientReady[client_seat()] != 0; }, 3000)) << "the client's Ready";
+    player.frames(3);
+    save_screenshot(read_frame(), "_host_lobby");
+    player.click(zone_point(38));
+    ASSERT_TRUE(player.until([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 1500))
+        << "the host's game did not start: screen " << AktKep;
+    player.frames(10);
+    expect_galaxy_map("host");
+    pipe_write_line(pipes.host_result[1], game_line("host"));
+}
+
+// The client's side: the chat screen finds the host by its address (its player counts shown), joins it, chats and
+// presses Ready; the game starts on the host's Start.
+void client_side(player_t& player, const side_pipes_t& pipes) {
+    std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Lena");
+    const std::string host_id = pipe_read_line(pipes.host_id[0], 60000);
+    ASSERT_FALSE(host_id.empty()) << "no relay id from the host";
+    const std::string address = "client_" + host_id;
+    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && MainKorokTavolsag == 1; }, 400));
+    ASSERT_TRUE(qtvserver_init(false));
+    // No control of the menu opens its chat-address entry: it is opened here as it stands.
+    EnterIRCAddressMode = true;
+    IOMode = true;
+    IOAzonosito = MAINSCR_IO_IRC;
+    IOString = MainScrIrcAddress;
+    IOMaxLen = 40;
+    IOKurzor = 0;
+    player.type("chat.example");
+    player.key(SDLK_RETURN);
+    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_CHAT && !Atlepes; }, 400)) << AktKep;
+    ASSERT_TRUE(player.until([] { return IrcMainAtlatszosaga == 0; }, 400));
+    player.frames(3);
+    // The host's address into the join field; Information asks it, and its answer is the discovery's line.
+    player.click(zone_point(5));
+    ASSERT_EQ(IOAzonosito, IRC_IO_FIRST + IRC_FIELD_JOIN);
+    player.type(address);
+    player.key(SDLK_RETURN);
+    player.click(zone_point(19));
+    ASSERT_TRUE(player.until([] { return IrcHanyChatSzoveg >= 1; }, 1500)) << "the host did not answer";
+    EXPECT_EQ(IrcChatSzovegek[1].rfind(address + ": 1 human and ", 0), 0u) << IrcChatSzovegek[1];
+    // Join: the lobby, seated by the host.
+    player.click(zone_point(18));
+    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes; }, 400))
+        << "no lobby: screen " << AktKep;
+    EXPECT_FALSE(SuperVisor);
+    ASSERT_TRUE(player.until([] { return StartFirstDataArrived != 0 && MainMainAtlatszosaga == 0; }, 1500))
+        << "no seat from the host";
+    EXPECT_STREQ(PlayerNev[1], "Kate");
+    player.type("hello Kate");
+    player.key(SDLK_RETURN);
+    // Ready.
+    player.click(zone_point(38));
+    EXPECT_TRUE(YouAreReadyToJoin);
+    ASSERT_TRUE(player.until([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 3000))
+        << "the client's game did not start: screen " << AktKep;
+    player.frames(10);
+    expect_galaxy_map("client");
+    pipe_write_line(pipes.client_result[1], game_line("client"));
+}
+
+// One side in a process of its own: the program started here on the real clock, the side played, the relay link
+// served until the test is done with both sides; exit status 1 when the side failed.
+[[noreturn]] void run_side(void (*side)(player_t&, const side_pipes_t&), int result_fd, const side_pipes_t& pipes) {
+    // Only the test holds the end of the run open, and only this side writes its report: a side that dies is seen.
+    close(pipes.done[1]);
+    close(result_fd == pipes.host_result[1] ? pipes.client_result[1] : pipes.host_result[1]);
+    program_here_t here;
+    bool no_gl = false;
+    const std::string why = here.start(no_gl);
+    if (!why.empty()) {
+        pipe_write_line(result_fd, (no_gl ? "nogl " : "error ") + why);
+        std::_Exit(1);
+    }
+    wall_clock_t clock;
+    kxclock::set_source(&clock);
+    qtv_serveraddress = "127.0.0.1";
+    qtv_serverport = pipes.relay_port;
+    here.player->between = [] { qtvserver_update(); };
+    side(*here.player, pipes);
+    const bool failed = ::testing::Test::HasFailure();
+    if (failed) pipe_write_line(result_fd, "error the side failed (its failures are above)");
+    pollfd done{pipes.done[0], POLLIN, 0};
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < until && poll(&done, 1, 0) == 0) here.player->frames(1);
+    here.player->between = nullptr;
+    here.stop();
+    kxclock::set_source(nullptr);
+    std::fflush(stdout);
+    std::_Exit(failed ? 1 : 0);
+}
+
+// Two programs, each in a process of its own with its own home and game folder, find each other through the relay
+// on the loopback address: one hosts from the main menu, the other finds it from the chat screen and joins; the
+// client's seat and chat line show on the host, the host presses Start, and both show the galaxy map of one game.
+TEST(GamePlayTwoPrograms, TheyMeetInTheLobbyChatAndStartOneGame) {
+    if (!generated_set_here())
+        GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
+    ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
+    side_pipes_t pipes{};
+    pipes.relay_port = relay.port();
+    for (int* p : {pipes.host_id, pipes.host_result, pipes.client_result, pipes.done}) ASSERT_EQ(pipe(p), 0);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t host_pid = fork();
+    if (host_pid == 0) run_side(host_side, pipes.host_result[1], pipes);
+    const pid_t client_pid = fork();
+    if (client_pid == 0) run_side(client_side, pipes.client_result[1], pipes);
+    // The sides' ends closed here: a side that dies ends its report at once.
+    for (int fd : {pipes.host_id[0], pipes.host_id[1], pipes.host_result[1], pipes.client_result[1]}) close(fd);
+    ASSERT_GT(host_pid, 0);
+    ASSERT_GT(client_pid, 0);
+    const std::string host_line = pipe_read_line(pipes.host_result[0], 120000);
+    const std::string client_line = pipe_read_line(pipes.client_result[0], 60000);
+    close(pipes.done[1]);
+    int host_status = 0, client_status = 0;
+    const bool host_ended = testsupport::wait_for(host_pid, std::chrono::seconds(20), host_status);
+    const bool client_ended = testsupport::wait_for(client_pid, std::chrono::seconds(20), client_status);
+    testsupport::end_for_good(host_pid);
+    testsupport::end_for_good(client_pid);
+    for (const std::string* line : {&host_line, &client_line})
+        if (line->rfind("nogl ", 0) == 0 && !std::getenv("QTV_REQUIRE_GL")) GTEST_SKIP() << *line;
+    ASSERT_EQ(host_line.rfind("result host ", 0), 0u) << "host: " << host_line;
+    ASSERT_EQ(client_line.rfind("result client ", 0), 0u) << "client: " << client_line;
+    EXPECT_TRUE(host_ended && WIFEXITED(host_status) && WEXITSTATUS(host_status) == 0) << host_status;
+    EXPECT_TRUE(client_ended && WIFEXITED(client_status) && WEXITSTATUS(client_status) == 0) << client_status;
+    // One game: the seed the host drew and the world each side built from it, the sides on seats of their own.
+    const auto field = [](const std::string& line, const std::string& key) {
+        const size_t at = line.find(" " + key + "=");
+        if (at == std::string::npos) return std::string();
+        const size_t from = at + key.size() + 2;
+        return line.substr(from, line.find(' ', from) - from);
+    };
+    EXPECT_NE(field(host_line, "seed"), "0");
+    for (const char* key : {"seed", "planets", "humans", "first"}) {
+        EXPECT_FALSE(field(host_line, key).empty()) << key << "\n" << host_line;
+        EXPECT_EQ(field(host_line, key), field(client_line, key)) << key << "\n" << host_line << "\n" << client_line;
+    }
+    EXPECT_EQ(field(host_line, "humans"), "2");
+    EXPECT_NE(field(host_line, "en"), field(client_line, "en"));
+    for (int fd : {pipes.host_result[0], pipes.client_result[0], pipes.done[0]}) close(fd);
 }
 
 } // namespace
