@@ -8,11 +8,28 @@
 #include "tests/support/campaign_maps.h"
 #include "tests/support/legacy_world.h"
 
+#include <string>
+#include <vector>
+
 namespace {
+
+// The synthetic map's story planets, and the rivals of a real campaign: computer empires 2 to 8 with four colonies
+// each. Without them the player has no living rival and wins on the first day.
+std::string campaign_map_with_rivals(int scenario) {
+    std::vector<std::string> lines;
+    for (int e = 2; e <= 8; ++e)
+        for (int k = 0; k < 4; ++k) {
+            const int x = -180 + 45 * e + 9 * k, y = -150 + 23 * e - 11 * k;
+            lines.insert(lines.end(), {"PLANET", " pNev Rival" + std::to_string(e * 10 + k), " px " + std::to_string(x) + ".00",
+                                       " py " + std::to_string(y) + ".00", " pFelszin " + std::to_string(1 + (e + k) % 8),
+                                       " pMap 1", " pTulaj " + std::to_string(e), " pLakossag 12000", ""});
+        }
+    return testsupport::campaign_map_text(1, scenario) + testsupport::crlf_lines(lines);
+}
 
 void campaign_files(testsupport::LegacyHost& host) {
     static const int maps[3] = {680, 560, 590};
-    for (int n : maps) host.folder.write("dataraw/scenario/" + std::to_string(n) + ".scn", testsupport::campaign_map_text(1, n));
+    for (int n : maps) host.folder.write("dataraw/scenario/" + std::to_string(n) + ".scn", campaign_map_with_rivals(n));
     host.folder.write("dataraw/text/values.txt", testsupport::crlf_lines({"1 40", "2 40", "3 40", "4 40", "5 40", "6 40"}));
 }
 
