@@ -3,6 +3,7 @@
 #include "sources_base/story/fables.h"
 
 #include "sources_base/story/story_end.h"
+#include "sources_base/world/file.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/world/routines_wormhole.h"
