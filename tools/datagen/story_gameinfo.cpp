@@ -51,6 +51,13 @@ constexpr template_t opening_templates[] = {
     {105, "%s awaits its first building"},
 };
 
+// The side stories' lines: the empire to spy on, the convoy's two planets, the meteor's target.
+constexpr template_t side_story_templates[] = {
+    {1271, "Spy mission against %s"},
+    {1311, "Convoy from %s to %s"},
+    {1511, "A meteor is heading for %s"},
+};
+
 // The third campaign's events: the strike's target empire, the planet to destroy, and the time all fleets show.
 constexpr template_t third_campaign_templates[] = {
     {2301, "Prototype strike on %s"},
@@ -63,6 +70,7 @@ constexpr template_t third_campaign_templates[] = {
 std::vector<file_t> story_gameinfo_files() {
     std::string file;
     for (const std::span<const template_t> list : {std::span<const template_t>(opening_templates),
+                             std::span<const template_t>(side_story_templates),
                              std::span<const template_t>(third_campaign_templates),
                              std::span<const template_t>(goal_and_mode_templates)})
         for (const template_t& t : list) file += std::to_string(t.id) + " " + t.text + "\r\n";

@@ -6,6 +6,7 @@
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_data.h"
 #include "sources_base/trade/trade.h"
+#include "sources_base/world/file.h"
 #include "sources_base/world/routines_texts.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/legacy_files.h"
@@ -172,8 +173,8 @@ struct GameInfoCase {
 const GameInfoCase GeneratedGameInfo[] = {
     {11, {"Vesta"}},         {41, {"Vesta"}},         {42, {"Vesta"}}, {51, {"Vesta"}},    {61, {"Vesta"}},
     {71, {"Vesta", "140"}},  {73, {}},                {81, {}},        {101, {"5", "Vesta"}}, {102, {"12", "Vesta"}},
-    {103, {}},               {104, {}},               {105, {"Vesta"}}, {2301, {"Ulvar"}}, {2311, {"Vesta"}},
-    {2371, {}},
+    {103, {}},               {104, {}},               {105, {"Vesta"}}, {1271, {"Ulvar"}},  {1311, {"Vesta", "Ceres"}},
+    {1511, {"Vesta"}},       {2301, {"Ulvar"}},       {2311, {"Vesta"}}, {2371, {}},
 };
 
 // Each template is there and takes exactly the texts its story gives: none is lost and no "%s" stays empty.
@@ -207,6 +208,22 @@ TEST_F(GeneratedStoryIds, Story237ShowsThatEveryFleetIsInSight) {
     side_start(237);
     ASSERT_EQ(GameInfoMut, 1);
     EXPECT_STREQ(GameInfo[0].szoveg, "Every fleet is in sight");
+}
+
+// Story 22 names the chosen candidate, one of the new galaxy's star groups, by the group's keyed name: the last of
+// the fifteen groups has its name too.
+TEST_F(GeneratedStoryIds, Story22NamesTheLastStarGroupItMayChoose) {
+    data.write_text("s_stname.txt", datagen::star_group_names_file());
+    LoadStrTable(29, "s_stname.txt", true);
+    fleet_with_ships(EN, 100, 100, {fixture::HARCOS});
+    constexpr int groups = 15;
+    st_vSet(500, groups);
+    for (int k = 0; k < groups - 1; ++k) st_bAddNewAzonosito(2, 500 + k);
+    st_bAddNewAzonosito(3, 500 + groups - 1);
+    Bolygok[3].pFelderites[EN] = 0;
+    side_start(22);
+    ASSERT_TRUE(st_Story(22, 0));
+    EXPECT_EQ(side_param(221, 1), "Orvell");
 }
 
 } // namespace
