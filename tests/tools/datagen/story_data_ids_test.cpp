@@ -65,6 +65,8 @@ constexpr StoryDataIdCase StoryDataIds[] = {
     {1791, 1791},  {1791, 1792}, {1811, 1811}, {1811, 1812}, {1821, 1821}, {1821, 1822}, {1841, 1841},
     {1841, 1842},  {2200, 2201}, {2210, 2211}, {2220, 2221}, {2230, 2231}, {2240, 2241}, {2260, 2261},
     {2270, 2271},  {2280, 2281}, {2290, 2291}, {0, 81},      {0, 511},     {0, 1782},    {0, 1801},
+    {-2360, 901},  {0, 2350},    {0, 2351},    {0, 2352},    {0, 2353},    {0, 2354},    {0, 2355},
+    {0, 2356},     {0, 2357},    {0, 902},     {0, 903},
 };
 
 TEST_F(GeneratedStoryIds, EveryFleetAndDesignTheStoriesNameIsRead) {
@@ -75,6 +77,40 @@ TEST_F(GeneratedStoryIds, EveryFleetAndDesignTheStoriesNameIsRead) {
         ASSERT_NE(d, nullptr);
         EXPECT_GT(d->hanypod, 0) << "a design with weapons";
     }
+}
+
+// Story 235's reward fleet takes ships of designs 2350 + k and 2351 + k and tanks of 901 to 903: the ships are
+// ships and better by tier, the tanks are tanks, so none is put where the other belongs.
+TEST_F(GeneratedStoryIds, Story235RewardDesignsAreShipsByTierAndTanks) {
+    int previous = 0;
+    for (int id = 2350; id <= 2357; ++id) {
+        SCOPED_TRACE(id);
+        const int d = st_GetTerv(EN, id, 3);
+        ASSERT_NE(d, 3);
+        EXPECT_EQ(Tervek[EN][d].tTipus, 1);
+        EXPECT_GT(Tervek[EN][d].tEro, previous);
+        previous = Tervek[EN][d].tEro;
+    }
+    for (int id : {901, 902, 903}) {
+        SCOPED_TRACE(id);
+        const int d = st_GetTerv(EN, id, 3);
+        ASSERT_NE(d, 3);
+        EXPECT_EQ(Tervek[EN][d].tTipus, 2);
+    }
+}
+
+// Story 236's new colony gets the data file's buildings and tanks, and its second fleet the data file's ships.
+TEST_F(GeneratedStoryIds, Story236ColonyAndSecondFleetAreFilledFromTheData) {
+    st_bAddNewAzonosito(3, 2360);
+    Bolygok[3].pTulaj = EN;
+    const int tanks = OsszHanyTank, buildings = HanyEpulet[3];
+    AutoAddBuilding(2360);
+    AutoAddtank(2360);
+    EXPECT_EQ(HanyEpulet[3], buildings + 3);
+    EXPECT_GT(OsszHanyTank, tanks);
+    const int f = st_fNewEx("Colony guard", EN, 2361, 0, -3, 20);
+    ASSERT_TRUE(FlottaHasznalt(f));
+    EXPECT_GE(Flottak[f].fHanyHajo, 3);
 }
 
 struct HeroCase {
