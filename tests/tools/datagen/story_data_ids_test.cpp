@@ -113,6 +113,20 @@ TEST_F(GeneratedStoryIds, Story236ColonyAndSecondFleetAreFilledFromTheData) {
     EXPECT_GE(Flottak[f].fHanyHajo, 3);
 }
 
+// The fleets the stories fill from the data file alone get ships at every difficulty and story level.
+TEST_F(GeneratedStoryIds, TheFleetsFilledOnlyFromTheDataGetShips) {
+    for (int fleet : {2361, 3011, 3111, 4041}) {
+        SCOPED_TRACE(fleet);
+        for (int difficulty = 0; difficulty < 4; ++difficulty)
+            for (int level = 0; level < 9; ++level) {
+                int ships = 0;
+                for (int i = 0; i < StoryFlottaDataMut; ++i)
+                    if (StoryFlottaData[i].object == fleet) ships += StoryFlottaData[i].db[difficulty][level];
+                EXPECT_GT(ships, 0) << difficulty << " " << level;
+            }
+    }
+}
+
 struct HeroCase {
     int story;
     int hit, damage; // the bonuses of the hero's battles
