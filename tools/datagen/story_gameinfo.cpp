@@ -4,6 +4,7 @@
 #include "tools/datagen/assets3d.h"
 #include "tools/datagen/datagen.h"
 
+#include <span>
 #include <string>
 
 namespace datagen {
@@ -33,11 +34,46 @@ constexpr template_t goal_and_mode_templates[] = {
     {10051, "%s"},
 };
 
+// The opening stories' lines, each filled with the texts its story gives, in that order.
+constexpr template_t opening_templates[] = {
+    {11, "Retake %s from the raiders"},
+    {41, "A plague ship nears %s"},
+    {42, "%s is infected: find a cure"},
+    {51, "Hunters are on their way to %s"},
+    {61, "Raider base at %s"},
+    {71, "Tanks for %s: %s days left"},
+    {73, "Destroyers sell at double price"},
+    {81, "Our design is on the exchange"},
+    {101, "%s months left to grow %s"},
+    {102, "%s days left to grow %s"},
+    {103, "Build a colony ship"},
+    {104, "Found a new colony"},
+    {105, "%s awaits its first building"},
+};
+
+// The side stories' lines: the empire to spy on, the convoy's two planets, the meteor's target.
+constexpr template_t side_story_templates[] = {
+    {1271, "Spy mission against %s"},
+    {1311, "Convoy from %s to %s"},
+    {1511, "A meteor is heading for %s"},
+};
+
+// The third campaign's events: the strike's target empire, the planet to destroy, and the time all fleets show.
+constexpr template_t third_campaign_templates[] = {
+    {2301, "Prototype strike on %s"},
+    {2311, "Destroyer of worlds: target %s"},
+    {2371, "Every fleet is in sight"},
+};
+
 } // namespace
 
 std::vector<file_t> story_gameinfo_files() {
     std::string file;
-    for (const template_t& t : goal_and_mode_templates) file += std::to_string(t.id) + " " + t.text + "\r\n";
+    for (const std::span<const template_t> list : {std::span<const template_t>(opening_templates),
+                             std::span<const template_t>(side_story_templates),
+                             std::span<const template_t>(third_campaign_templates),
+                             std::span<const template_t>(goal_and_mode_templates)})
+        for (const template_t& t : list) file += std::to_string(t.id) + " " + t.text + "\r\n";
     return {{"dataraw/text/gameinfo.txt", file}};
 }
 
