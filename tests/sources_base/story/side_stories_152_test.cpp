@@ -28,7 +28,11 @@ protected:
 TEST_F(SideStories152, Story152NeverDestroysABuilding) {
     const int hp = EpuletekLeiro[2].HP;
     ASSERT_GT(hp, 1);
-    for (int k = 0; k < 30; ++k) Epuletek[1][building(1, 2)].eDamage = hp - 2;
+    for (int k = 0; k < 30; ++k) {
+        // A new building may move the planet's table: read it after the building exists.
+        const int slot = building(1, 2);
+        Epuletek[1][slot].eDamage = hp - 2;
+    }
     side_start(152);
     EXPECT_EQ(side_messages(1521), 1);
     EXPECT_EQ(side_param(1521, 1), "Planet 1");
