@@ -1,7 +1,7 @@
 // The generated messages of the hero stories, the contracts and the late side stories read back by the messages
 // module: every kind those stories post is listed, opens with its text and offers answers its story tests; the keyed
 // texts name the hero fleets and label the hero ships' figures; the story data gives every hero fleet its flagship.
-#include "tools/datagen/datagen.h"
+#include "tests/support/generated_story_messages.h"
 
 #include "sources_base/messages/messages.h"
 #include "sources_base/story/story.h"
@@ -17,23 +17,10 @@
 
 namespace {
 
-class GeneratedLateStoryMessages : public testing::Test {
-protected:
-    void SetUp() override {
-        Legacy_ResetAll();
-        datagen::output_t out(data.dir.path());
-        ASSERT_TRUE(datagen::write_story_messages(out));
-        LoadMessagesFile();
-    }
-    void TearDown() override { Legacy_ResetAll(); }
-    testsupport::LegacyDataDir data;
-};
+class GeneratedLateStoryMessages : public testsupport::GeneratedStoryMessageSet {};
 
 TEST_F(GeneratedLateStoryMessages, EveryKindOpensWithTheAnswersItsStoryTests) {
-    const struct {
-        int kind;
-        std::vector<int> answers; // empty: a plain message
-    } kinds[] = {
+    testsupport::expect_story_message_kinds({
         {1711, {2, 3, 4}}, {1712, {2, 3}}, {1721, {2, 3, 4}}, {1722, {5, 3, 6}}, {1731, {4, 5, 6}}, {1732, {2, 3}},
         {1761, {2, 3}}, {1762, {2, 3, 4}}, {1771, {2, 3}}, {1772, {2, 3}}, {1774, {4, 3}}, {1777, {2, 3, 4}},
         {1781, {6, 3}}, {1791, {2, 3, 4}}, {1792, {2, 3, 4}}, {1801, {2, 5}}, {1811, {2, 4}}, {1812, {2, 3, 4}},
@@ -46,25 +33,7 @@ TEST_F(GeneratedLateStoryMessages, EveryKindOpensWithTheAnswersItsStoryTests) {
         {1785, {}}, {1813, {}}, {1823, {}}, {1833, {}}, {1843, {}}, {1863, {}}, {1873, {}}, {1885, {}}, {1886, {}},
         {1887, {}}, {1888, {}}, {1889, {}}, {1891, {}}, {1899, {}}, {1901, {}}, {1903, {}}, {1904, {}}, {1905, {}},
         {1906, {}}, {1907, {}}, {1908, {}}, {1909, {}}, {8130, {}}, {8131, {}},
-    };
-    for (const auto& k : kinds) {
-        SCOPED_TRACE(k.kind);
-        const int record = KerUz(k.kind);
-        ASSERT_LT(record, HanyUzenetFajta);
-        EXPECT_EQ(UzenetFajtak[record].Parbeszedes, k.answers.empty() ? 0 : 1);
-        UzenetekSzama = 0;
-        NewMessage(k.kind, 0);
-        UAktUzenet = 0;
-        BetoltFajlok();
-        ASSERT_GE(KeresReszlet(1, 0), 0);
-        if (k.answers.empty()) continue;
-        ASSERT_EQ(KiertekelBlokk(KeresBlokk(0)), 1);
-        ASSERT_EQ(KiertekelBlokk(KeresBlokk(Valasztasok[0].KovetkezoBlokk)), int(k.answers.size()));
-        for (size_t i = 0; i < k.answers.size(); ++i) {
-            EXPECT_EQ(Valasztasok[i].Reszlet, k.answers[i]);
-            EXPECT_GE(KeresReszlet(k.answers[i], 0), 0);
-        }
-    }
+    });
 }
 
 TEST_F(GeneratedLateStoryMessages, TheHeroFleetsHaveTheirNamesAndTheFiguresTheirLabels) {

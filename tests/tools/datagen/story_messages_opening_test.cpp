@@ -1,6 +1,6 @@
 // The generated messages of the opening stories read back by the messages module: every kind they post is listed
 // with the answers its story tests, and the keyed texts they fill pass the stories' checked formatter.
-#include "tools/datagen/datagen.h"
+#include "tests/support/generated_story_messages.h"
 
 #include "sources_base/messages/messages.h"
 #include "sources_base/story/story_format.h"
@@ -15,23 +15,10 @@
 
 namespace {
 
-class GeneratedOpeningMessages : public testing::Test {
-protected:
-    void SetUp() override {
-        Legacy_ResetAll();
-        datagen::output_t out(data.dir.path());
-        ASSERT_TRUE(datagen::write_story_messages(out));
-        LoadMessagesFile();
-    }
-    void TearDown() override { Legacy_ResetAll(); }
-    testsupport::LegacyDataDir data;
-};
+class GeneratedOpeningMessages : public testsupport::GeneratedStoryMessageSet {};
 
 TEST_F(GeneratedOpeningMessages, EveryKindTheOpeningStoriesPostOffersItsAnswers) {
-    const struct {
-        int kind;
-        std::vector<int> answers;
-    } kinds[] = {
+    testsupport::expect_story_message_kinds({
         {41, {4, 6, 7}}, {72, {2, 3}}, {73, {2, 3}}, {91, {2, 3, 4}}, {92, {2, 3, 4}},
         {11, {}}, {12, {}}, {13, {}}, {42, {}}, {44, {}}, {46, {}}, {51, {}}, {52, {}}, {53, {}}, {54, {}},
         {61, {}}, {62, {}}, {63, {}}, {64, {}}, {71, {}}, {74, {}}, {81, {}}, {82, {}}, {83, {}}, {101, {}},
@@ -39,22 +26,7 @@ TEST_F(GeneratedOpeningMessages, EveryKindTheOpeningStoriesPostOffersItsAnswers)
         {201, {}}, {202, {}}, {203, {}}, {204, {}}, {205, {}}, {206, {}}, {207, {}}, {211, {}}, {213, {}},
         {214, {}}, {215, {}}, {221, {}}, {223, {}}, {9221, {}}, {9223, {}}, {231, {}}, {232, {}}, {233, {}},
         {234, {}}, {235, {}}, {236, {}}, {241, {}}, {242, {}}, {243, {}},
-    };
-    for (const auto& k : kinds) {
-        SCOPED_TRACE(k.kind);
-        const int record = KerUz(k.kind);
-        ASSERT_LT(record, HanyUzenetFajta);
-        EXPECT_EQ(UzenetFajtak[record].Parbeszedes, k.answers.empty() ? 0 : 1);
-        UzenetekSzama = 0;
-        NewMessage(k.kind, 0);
-        UAktUzenet = 0;
-        BetoltFajlok();
-        ASSERT_GE(KeresReszlet(1, 0), 0);
-        if (k.answers.empty()) continue;
-        ASSERT_EQ(KiertekelBlokk(KeresBlokk(0)), 1);
-        ASSERT_EQ(KiertekelBlokk(KeresBlokk(Valasztasok[0].KovetkezoBlokk)), int(k.answers.size()));
-        for (size_t i = 0; i < k.answers.size(); ++i) EXPECT_EQ(Valasztasok[i].Reszlet, k.answers[i]);
-    }
+    });
 }
 
 TEST_F(GeneratedOpeningMessages, TheKeyedTextsNameTheFleetsAndTheSabotageLineFitsItsValues) {

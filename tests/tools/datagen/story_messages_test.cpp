@@ -1,7 +1,7 @@
 // The generated story messages read back by the messages module as the messages screen reads them: every kind the
 // side stories post is listed, opens with its text and offers the answers its story tests; the keyed story texts
 // name the story fleets.
-#include "tools/datagen/datagen.h"
+#include "tests/support/generated_story_messages.h"
 
 #include "sources_base/messages/messages.h"
 #include "sources_base/world/file.h"
@@ -16,23 +16,10 @@
 
 namespace {
 
-class GeneratedStoryMessages : public testing::Test {
-protected:
-    void SetUp() override {
-        Legacy_ResetAll();
-        datagen::output_t out(data.dir.path());
-        ASSERT_TRUE(datagen::write_story_messages(out));
-        LoadMessagesFile();
-    }
-    void TearDown() override { Legacy_ResetAll(); }
-    testsupport::LegacyDataDir data;
-};
+class GeneratedStoryMessages : public testsupport::GeneratedStoryMessageSet {};
 
 TEST_F(GeneratedStoryMessages, EveryKindTheSideStoriesPostOpensWithItsAnswers) {
-    const struct {
-        int kind;
-        std::vector<int> answers; // empty: a plain message
-    } kinds[] = {
+    testsupport::expect_story_message_kinds({
         {1011, {2, 3}}, {1021, {2, 3}}, {1161, {2, 3}}, {1171, {2, 3}}, {1281, {2, 3, 4}}, {1287, {2, 3, 4}},
         {1291, {2, 3}}, {1321, {2, 3}}, {1331, {2, 3, 4}},
         {1019, {}}, {1012, {}}, {1013, {}}, {1016, {}}, {1029, {}}, {1022, {}}, {1026, {}}, {1081, {}}, {1082, {}},
@@ -53,32 +40,7 @@ TEST_F(GeneratedStoryMessages, EveryKindTheSideStoriesPostOpensWithItsAnswers) {
         // The heroes' offers and reminders, the given heroes' offers, the three bases' alarm.
         {2200, {2, 3, 4}}, {2201, {2, 3, 4}}, {2270, {2, 3, 4}}, {2271, {2, 3, 4}}, {2290, {2, 3, 4}},
         {2291, {2, 3, 4}}, {2220, {2, 3}}, {2260, {2, 3}}, {9031, {2, 4}},
-    };
-    for (const auto& k : kinds) {
-        SCOPED_TRACE(k.kind);
-        const int record = KerUz(k.kind);
-        ASSERT_LT(record, HanyUzenetFajta);
-        EXPECT_EQ(UzenetFajtak[record].Parbeszedes, k.answers.empty() ? 0 : 1);
-        EXPECT_EQ(UzenetFajtak[record].Automata, 0);
-        EXPECT_NE(UzenetFajtak[record].Fejlec1[0], ' ');
-        UzenetekSzama = 0;
-        NewMessage(k.kind, 0);
-        UAktUzenet = 0;
-        BetoltFajlok();
-        ASSERT_GE(KeresReszlet(1, 0), 0);
-        GetTxtFileCommands(KeresReszlet(1, 0));
-        EXPECT_EQ(EnVagyTe, 2);
-        if (k.answers.empty()) continue;
-        // Block 00 opens with part 01 and leads to the answers of block 01.
-        ASSERT_EQ(KiertekelBlokk(KeresBlokk(0)), 1);
-        EXPECT_EQ(Valasztasok[0].Reszlet, 1);
-        ASSERT_EQ(KiertekelBlokk(KeresBlokk(Valasztasok[0].KovetkezoBlokk)), int(k.answers.size()));
-        for (size_t i = 0; i < k.answers.size(); ++i) {
-            EXPECT_EQ(Valasztasok[i].Reszlet, k.answers[i]);
-            EXPECT_EQ(Valasztasok[i].KovetkezoBlokk, -1);
-            EXPECT_GE(KeresReszlet(k.answers[i], 0), 0); // the player's reply
-        }
-    }
+    });
 }
 
 TEST_F(GeneratedStoryMessages, TheStoryFleetsHaveTheirNames) {
@@ -93,10 +55,7 @@ TEST_F(GeneratedStoryMessages, TheStoryFleetsHaveTheirNames) {
 
 // The third campaign's event stories and the fables: every kind they post, with the answers they test.
 TEST_F(GeneratedStoryMessages, EveryKindOfTheEventStoriesAndFablesOffersItsAnswers) {
-    const struct {
-        int kind;
-        std::vector<int> answers;
-    } kinds[] = {
+    testsupport::expect_story_message_kinds({
         {2300, {2, 3}}, {2310, {3, 4}}, {2330, {2, 3}}, {2340, {2, 3, 4}}, {2350, {2, 3, 4}}, {2360, {2, 3, 4}},
         {2361, {2, 3, 4}}, {2380, {2, 3}}, {2390, {2, 3}}, {3051, {3, 4, 5}}, {3071, {4, 3, 5}}, {3081, {2, 3}},
         {3091, {2, 3, 4}}, {3092, {2, 3}}, {3095, {2, 3}}, {3120, {2, 3, 4}}, {3121, {2, 3, 4}},
@@ -105,22 +64,7 @@ TEST_F(GeneratedStoryMessages, EveryKindOfTheEventStoriesAndFablesOffersItsAnswe
         {3021, {}}, {4021, {}}, {3022, {}}, {4022, {}}, {3031, {}}, {3032, {}}, {3033, {}}, {3041, {}}, {4041, {}},
         {3042, {}}, {4042, {}}, {3052, {}}, {3093, {}}, {3094, {}}, {3130, {}}, {4130, {}}, {3140, {}}, {4140, {}},
         {3141, {}}, {4141, {}}, {3150, {}}, {3151, {}}, {3160, {}}, {4160, {}}, {3161, {}},
-    };
-    for (const auto& k : kinds) {
-        SCOPED_TRACE(k.kind);
-        const int record = KerUz(k.kind);
-        ASSERT_LT(record, HanyUzenetFajta);
-        EXPECT_EQ(UzenetFajtak[record].Parbeszedes, k.answers.empty() ? 0 : 1);
-        UzenetekSzama = 0;
-        NewMessage(k.kind, 0);
-        UAktUzenet = 0;
-        BetoltFajlok();
-        ASSERT_GE(KeresReszlet(1, 0), 0);
-        if (k.answers.empty()) continue;
-        ASSERT_EQ(KiertekelBlokk(KeresBlokk(0)), 1);
-        ASSERT_EQ(KiertekelBlokk(KeresBlokk(Valasztasok[0].KovetkezoBlokk)), int(k.answers.size()));
-        for (size_t i = 0; i < k.answers.size(); ++i) EXPECT_EQ(Valasztasok[i].Reszlet, k.answers[i]);
-    }
+    });
     // The names the stories give fleets, designs and the agent fit their records.
     LoadStrTable(5, "s_story.txt", true);
     for (int id : {2300, 2301, 2310, 2351, 2360, 2361, 2390, 3111, 4041}) {

@@ -1,0 +1,63 @@
+// The story messages the data generator writes, loaded by the messages module, and the check that a kind opens as
+// the messages screen opens it: its heading, its text and, for a dialogue, the answers its story tests.
+#pragma once
+
+#include "tools/datagen/datagen.h"
+
+#include "sources_base/messages/messages.h"
+#include "sources_base/world/legacy_reset.h"
+#include "tests/support/legacy_files.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace testsupport {
+
+class GeneratedStoryMessageSet : public testing::Test {
+protected:
+    void SetUp() override {
+        Legacy_ResetAll();
+        datagen::output_t out(data.dir.path());
+        ASSERT_TRUE(datagen::write_story_messages(out));
+        LoadMessagesFile();
+    }
+    void TearDown() override { Legacy_ResetAll(); }
+    LegacyDataDir data;
+};
+
+struct StoryMessageKind {
+    int kind;
+    std::vector<int> answers; // empty: a plain message
+};
+
+// Each kind is listed with a heading, opens with the other party's text, and a dialogue's block 00 leads through
+// part 01 to exactly the answers given, each with the player's reply.
+inline void expect_story_message_kinds(const std::vector<StoryMessageKind>& kinds) {
+    for (const StoryMessageKind& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        const int record = KerUz(k.kind);
+        ASSERT_LT(record, HanyUzenetFajta);
+        EXPECT_EQ(UzenetFajtak[record].Parbeszedes, k.answers.empty() ? 0 : 1);
+        EXPECT_EQ(UzenetFajtak[record].Automata, 0);
+        EXPECT_NE(UzenetFajtak[record].Fejlec1[0], ' ');
+        UzenetekSzama = 0;
+        NewMessage(k.kind, 0);
+        UAktUzenet = 0;
+        BetoltFajlok();
+        ASSERT_GE(KeresReszlet(1, 0), 0);
+        GetTxtFileCommands(KeresReszlet(1, 0));
+        EXPECT_EQ(EnVagyTe, 2);
+        if (k.answers.empty()) continue;
+        ASSERT_EQ(KiertekelBlokk(KeresBlokk(0)), 1);
+        EXPECT_EQ(Valasztasok[0].Reszlet, 1);
+        ASSERT_EQ(KiertekelBlokk(KeresBlokk(Valasztasok[0].KovetkezoBlokk)), int(k.answers.size()));
+        for (size_t i = 0; i < k.answers.size(); ++i) {
+            EXPECT_EQ(Valasztasok[i].Reszlet, k.answers[i]);
+            EXPECT_EQ(Valasztasok[i].KovetkezoBlokk, -1);
+            EXPECT_GE(KeresReszlet(k.answers[i], 0), 0); // the player's reply
+        }
+    }
+}
+
+} // namespace testsupport
