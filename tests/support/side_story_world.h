@@ -15,6 +15,8 @@
 #include "sources_base/world/routines_fleets.h"
 #include "tests/support/legacy_world.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -45,6 +47,14 @@ inline void side_day() {
 }
 inline void side_days(int n) {
     for (int k = 0; k < n; ++k) side_day();
+}
+
+// The story counter runs out in the next day.
+inline void side_counter_now(int id) {
+    const int k = st_szSearch(id);
+    ASSERT_GT(k, 0) << id;
+    sSzamlalok[k].ido = 1;
+    side_day();
 }
 
 // Starts the story at once and runs its set-up.

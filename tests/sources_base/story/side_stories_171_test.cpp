@@ -28,13 +28,6 @@ protected:
         Legacy_ResetAll();
     }
     static bool running(int story) { return st_Story(story, 0); }
-    // The counter runs out in the next day.
-    static void counter_now(int id) {
-        const int k = st_szSearch(id);
-        ASSERT_GT(k, 0) << id;
-        sSzamlalok[k].ido = 1;
-        side_day();
-    }
     // The offer of a hero story whose first test comes after a day, the player qualifying.
     static void offered(int story, int kind) {
         side_start(story);
@@ -125,7 +118,7 @@ TEST_F(HeroStories171, Story176HeroJoinsFightsPaysAndLeavesOnASaleAttempt) {
     const int wait = st_szGet(1769);
     EXPECT_GE(wait, 1700);
     EXPECT_LE(wait, 2200);
-    counter_now(1769);
+    side_counter_now(1769);
     ASSERT_EQ(side_messages(1761), 1);
     double money = Money[EN];
     Story_MessageSelected(1761, 2);
@@ -137,12 +130,12 @@ TEST_F(HeroStories171, Story176HeroJoinsFightsPaysAndLeavesOnASaleAttempt) {
     EXPECT_EQ(Flottak[h].fCelTipus, 1);
 
     // The fee: asked, then paid without asking.
-    counter_now(1761);
+    side_counter_now(1761);
     EXPECT_EQ(side_messages(1762), 1);
     money = Money[EN];
     Story_MessageSelected(1762, 4);
     EXPECT_EQ(Money[EN], money - 3000);
-    counter_now(1761);
+    side_counter_now(1761);
     EXPECT_EQ(Money[EN], money - 6000);
     EXPECT_EQ(side_messages(1762), 1);
 
@@ -342,7 +335,7 @@ TEST_F(HeroStories171, Story181HeroLeavesToThePatron) {
     Story_MessageSelected(1811, 2);
     const int h = st_hSearch(EN, 1811);
     ASSERT_GT(h, 0);
-    counter_now(1811);
+    side_counter_now(1811);
     ASSERT_EQ(side_messages(1812), 1);
     Story_MessageSelected(1812, 3);
     EXPECT_FALSE(running(181));
@@ -362,7 +355,7 @@ TEST_F(HeroStories171, Stories181And182EndOnTheFirstDayWithoutAHeroShip) {
         Story_MessageSelected(c.offer, 2);
         const int h = st_hSearch(EN, c.fleet);
         ASSERT_GT(h, 0);
-        counter_now(c.fleet); // the fee message waits for an answer
+        side_counter_now(c.fleet); // the fee message waits for an answer
         ASSERT_EQ(side_messages(c.offer + 1), 1);
         for (int s = 1; s <= OsszHanyHajo; ++s)
             if (Hajok[s].hFlotta == h && Hajok[s].hTerv != SZABAD_TERV) HajoDelete(s);
@@ -403,7 +396,7 @@ TEST_F(HeroStories171, Story184DefectingHeroPassesToARivalOnArrival) {
     player_strength(9003);
     offered(184, 1841);
     Story_MessageSelected(1841, 3);
-    counter_now(1841);
+    side_counter_now(1841);
     Story_MessageElevules(1842);
     EXPECT_EQ(side_messages(1843), 1);
     EXPECT_EQ(hero_ships(1841), 0);

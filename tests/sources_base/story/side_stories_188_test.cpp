@@ -31,12 +31,6 @@ protected:
         Legacy_ResetAll();
     }
     static bool running(int story) { return st_Story(story, 0); }
-    static void counter_now(int id) {
-        const int k = st_szSearch(id);
-        ASSERT_GT(k, 0) << id;
-        sSzamlalok[k].ido = 1;
-        side_day();
-    }
     // The next draw of the story stream in low to high, the stream left as it was.
     static int next_draw(int low, int high) {
         const uint32_t seed = RandSeed[5];
@@ -80,7 +74,7 @@ TEST_F(LateStories188, Story188PaidSecondRoundEndsWell) {
     for (uint32_t seed = 1; next_draw(1, 10) <= 4; ++seed) RandSeed[5] = seed * 2654435761u;
     Story_MessageSelected(1881, 5);
     ASSERT_TRUE(running(188));
-    counter_now(1881);
+    side_counter_now(1881);
     ASSERT_EQ(side_messages(1882), 1);
     const double money = Money[EN];
     Story_MessageSelected(1882, 2);
@@ -217,7 +211,7 @@ class HeroShips242 : public LateStories188 {
 protected:
     // The offers made so far, each hero's entry.
     static int offer() {
-        counter_now(2421);
+        side_counter_now(2421);
         return st_vGet(2422);
     }
 };
@@ -238,7 +232,7 @@ TEST_F(HeroShips242, AnUnacceptedOfferUsesUpItsHero) {
     EXPECT_GE(next, 2520);
     EXPECT_LE(next, 3600);
     // Not accepted: the hero is not offered again and no fee counter runs.
-    counter_now(2421);
+    side_counter_now(2421);
     EXPECT_EQ(side_messages(2421), 1);
     EXPECT_EQ(st_vGet(2421), 1);
     EXPECT_FALSE(st_szIsNowGoing(2432));
@@ -280,7 +274,7 @@ TEST_F(HeroShips242, InventionWindowsPerLevel) {
             if (i != c.entry) st_vSet(RndHosok[i].id, 2);
         player_strength(3 * 100000);
         side_start(242);
-        counter_now(2421);
+        side_counter_now(2421);
         EXPECT_EQ(side_messages(2421), c.offered ? 1 : 0) << c.entry;
         if (c.offered) {
             EXPECT_EQ(st_vGet(2422), c.entry);
@@ -301,7 +295,7 @@ TEST_F(HeroShips242, HiredHeroFightsAndIsDroppedAtTheFeeDateWithoutItsShip) {
     EXPECT_EQ(st_szGet(2432), 360);
     // Fees are charged without asking.
     money = Money[EN];
-    counter_now(2432);
+    side_counter_now(2432);
     EXPECT_EQ(Money[EN], money - 5000);
     EXPECT_EQ(UzenetekSzama, 1);
     const int enemy = fleet_with_ships(2, 300, 100, {fixture::HARCOS});
@@ -314,7 +308,7 @@ TEST_F(HeroShips242, HiredHeroFightsAndIsDroppedAtTheFeeDateWithoutItsShip) {
     side_day();
     EXPECT_EQ(st_vGet(2432), 1);
     money = Money[EN];
-    counter_now(2432);
+    side_counter_now(2432);
     EXPECT_EQ(st_vGet(2432), 2);
     EXPECT_EQ(Money[EN], money);
     EXPECT_FALSE(st_szIsNowGoing(2432));
