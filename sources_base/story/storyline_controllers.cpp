@@ -57,10 +57,6 @@ bool line_settled(int p) {
 int line_planet_count() {
     return BolygokSzama();
 }
-// The planet loses its owner (the story operation that hands planets over takes only empires).
-void line_abandon(int p) {
-    BolygoElfoglal(p, 0);
-}
 
 // --- 501, 502: news ----------------------------------------------------------------------------------------------
 
@@ -86,14 +82,14 @@ void settlers_leave() {
         BolygoTipus& b = Bolygok[p];
         if (b.pTulaj != EN || !line_settled(p)) continue;
         if (BolygoInfoIs(p, 8001)) {
-            line_abandon(p);
+            st_SetBolygoTulaj(p, 0, -1); // empire 0: the planet loses its owner
             BolygoInfoRemove(p, 8001);
             continue;
         }
         b.pLakossag -= 9200;
         if (b.pLakossag < 300) {
             b.pLakossag = 0;
-            line_abandon(p);
+            st_SetBolygoTulaj(p, 0, -1); // empire 0: the planet loses its owner
         }
         BolygoInfoRemove(p, 8002);
     }
