@@ -65,6 +65,14 @@ constexpr template_t third_campaign_templates[] = {
     {2371, "Every fleet is in sight"},
 };
 
+// Chapter 824: the guarded planet's three stages, then the laboratory share with the partner.
+constexpr template_t line824_templates[] = {
+    {8241, "Prepare the attack on %s"},
+    {8242, "Sabotage the defences of %s"},
+    {8243, "Take %s"},
+    {8244, "Laboratories shared: %s"},
+};
+
 } // namespace
 
 std::vector<file_t> story_gameinfo_files() {
@@ -72,6 +80,7 @@ std::vector<file_t> story_gameinfo_files() {
     for (const std::span<const template_t> list : {std::span<const template_t>(opening_templates),
                              std::span<const template_t>(side_story_templates),
                              std::span<const template_t>(third_campaign_templates),
+                             std::span<const template_t>(line824_templates),
                              std::span<const template_t>(goal_and_mode_templates)})
         for (const template_t& t : list) file += std::to_string(t.id) + " " + t.text + "\r\n";
     return {{"dataraw/text/gameinfo.txt", file}};

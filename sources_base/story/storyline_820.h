@@ -1,0 +1,8 @@
+// The storyline chapters 820, 821 and 824: the hidden base of empire 10 with the envoy it hunts (campaign type 1),
+// and the guarded planet of the partner empire (campaign type 2). Single player only, inside a story check.
+#pragma once
+
+// Each runs its chapter's block of st_Line_include.
+void st_Line_820();
+void st_Line_821();
+void st_Line_824();
