@@ -146,14 +146,21 @@ protected:
     static void envoy_lost(int hunters) { side_battle_end({hunters, envoy()}, 10, {envoy()}); }
 };
 
-TEST_F(Storyline821Test, NoEnvoyComesUntilThePlayerHasTwoPlanets) {
+TEST_F(Storyline821Test, NoEnvoyComesOrToursWhileThePlayerHasOnePlanet) {
     start_821(false);
     side_counter_now(8219);
     EXPECT_EQ(envoy(), 0);
     EXPECT_EQ(st_szGet(8219), 10);
     line820_own(4, EN);
     side_days(10);
-    EXPECT_GT(envoy(), 0);
+    EXPECT_GT(envoy(), 0);    // With a single planet left the envoy gets no new tour stop on arrival.
+    const int f = envoy();
+    const int target = int(Flottak[f].fCelX);
+    const int stop = st_vGet(8217);
+    line820_own(target == 4 ? 1 : 4, 0);
+    side_arrive(8207);
+    EXPECT_EQ(int(Flottak[f].fCelX), target);
+    EXPECT_EQ(st_vGet(8217), stop);
 }
 
 TEST_F(Storyline821Test, TheFriendlyEnvoyToursThePlayersPlanets) {
@@ -563,6 +570,49 @@ TEST_F(Storyline824Test, KeepingThePlanetWonForAThirdEmpireMeansWarWithBoth) {
     EXPECT_TRUE(st_HaborubanAllE(EN, r));
     EXPECT_EQ(Bolygok[t].pTulaj, EN);
     EXPECT_FALSE(running(824));
+}
+
+TEST_F(Storyline824Test, TheLaboratoryShareEndsTheStoryOnceThePartnerIsAtWar) {
+    taken(1);
+    Story_MessageSelected(8251, 4);
+    ASSERT_EQ(StoryAdat.LabShareEmpire, 2);
+    side_day();
+    EXPECT_TRUE(running(824));
+    st_SetHaborusViszony(EN, 2);
+    side_day();
+    EXPECT_FALSE(running(824));
+    EXPECT_EQ(StoryAdat.LabShareEmpire, 0) << "the share is undone with the story";
+    EXPECT_EQ(StoryAdat.Protection[1], 0) << "and so is the partner's protection";
+}
+
+// Empire 1 as the partner (the player is empire 3 here): in Hungarian its race name takes an "i".
+TEST_F(Storyline824Test, InHungarianThePartnerEmpireOneIsNamedByItsRaceWithAnI) {
+    const int lang = Lang;
+    StoryGameInfo info({{8244, "Share %s"}});
+    EN = 3;
+    line820_own(4, 3, 5000);
+    for (int p : {5, 6, 7}) line820_own(p, 1);
+    st_bRemoveAzonosito(8080);
+    st_bAddNewAzonosito(1, 8080);
+    st_vSet(5208, 1);
+    make_design(1, 1, 19, {{17, 1}});
+    const CString race = Faj_Nev[PlayerFaj[1]];
+    Faj_Nev[PlayerFaj[1]] = "Ossar";
+    Lang = 4;
+    st_vSet(8082, 0);
+    HanyEpulet[1] = 8;
+    buildings(8, 4, 1, 1);
+    side_start(824);
+    const int t = st_bSearch(8241, 1);
+    ASSERT_EQ(t, 6);
+    line820_ground_end(attackers(), t, EN);
+    ASSERT_EQ(side_messages(8252), 1);
+    Story_MessageSelected(8252, 4);
+    ASSERT_TRUE(StoryGameInfo::shown(8244));
+    EXPECT_EQ(StoryGameInfo::shown(8244)->text, "Share Ossari");
+    EXPECT_EQ(Bolygok[t].pTulaj, 1);
+    Faj_Nev[PlayerFaj[1]] = race;
+    Lang = lang;
 }
 
 } // namespace
