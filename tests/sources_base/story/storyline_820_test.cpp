@@ -615,4 +615,37 @@ TEST_F(Storyline824Test, InHungarianThePartnerEmpireOneIsNamedByItsRaceWithAnI) 
     Lang = lang;
 }
 
+TEST_F(Storyline824Test, AnUnansweredOrRefusedOfferAndAMissedDeadlineEndTheStory) {
+    const struct {
+        int outcome808;
+        bool expire, deadline;
+        int message; // posted at the end, 0 none
+        bool war;
+    } cases[] = {{1, true, false, 8243, false}, {1, false, false, 0, false}, {0, true, false, 8244, true},
+                 {0, false, false, 0, true},    {0, false, true, 8253, true}};
+    for (const auto& c : cases) {
+        SetUp();
+        start_824(c.outcome808);
+        const int offer = c.outcome808 ? 8241 : 8242;
+        SCOPED_TRACE(testing::Message() << offer << " " << c.expire << " " << c.deadline);
+        if (c.deadline) {
+            Story_MessageSelected(offer, 3);
+            side_days(719);
+            EXPECT_TRUE(running(824));
+            side_day();
+        } else if (c.expire) {
+            Story_MessageElevules(offer);
+        } else {
+            Story_MessageSelected(offer, 4);
+        }
+        EXPECT_FALSE(running(824));
+        for (int kind : {8243, 8244, 8253}) EXPECT_EQ(side_messages(kind), kind == c.message ? 1 : 0) << kind;
+        if (c.message) {
+            EXPECT_EQ(side_param(c.message, 1), "Tessar League");
+        }
+        EXPECT_EQ(st_HaborubanAllE(EN, 2), c.war);
+        EXPECT_EQ(StoryAdat.Protection[1], 0);
+    }
+}
+
 } // namespace
