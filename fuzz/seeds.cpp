@@ -675,9 +675,19 @@ seeds_t game_links() {
     const std::string start = std::string("\x1f\0\x01\0\0\0\x01\0\x01", 9);
     const std::string turn = std::string("\x0a\0\x04\0\x02\0\x0e\0\0\0", 10);
     const std::string ping = std::string("\x28\0\x11\0\x02\0", 6);
+    // The join record (packet 32) of empire 3 with its name and address, one of a cancelled join, and a pong.
+    std::string record(72, '\0');
+    record.replace(0, 4, testsupport::le32(3));
+    record.replace(4, 8, "Newcomer");
+    record.replace(16, 4, std::string("\x04\0\x06\0", 4));
+    record.replace(20, 8, "10.0.0.7");
+    const std::string join = std::string("\x20\0\x48\0\x11\x33", 6) + record;
+    const std::string join_cancel = std::string("\x20\0\x48\0\x11\x33", 6) + std::string(72, '\0');
+    const std::string pong = std::string("\x29\0\x01\0\x02\0", 6);
     return {{"hello_items", std::string("\x03\x00") + hello + item + start + turn + ping},
             {"items", std::string("\x07\x01") + item + item},
-            {"game", std::string("\x05\x02") + turn + ping + std::string("\x1e\0\x02\0\0\0ab", 8)}};
+            {"game", std::string("\x05\x02") + turn + ping + std::string("\x1e\0\x02\0\0\0ab", 8)},
+            {"join_pong", std::string("\x09\x02") + join + join_cancel + pong}};
 }
 
 seeds_t lobby_items() {

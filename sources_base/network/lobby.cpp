@@ -1,5 +1,6 @@
 // The multiplayer set-up lobby's rules; see the header.
 #include "sources_base/network/lobby.h"
+#include "sources_base/network/multi_join.h"
 
 #include "sources_base/menus/game_setups.h"
 #include "sources_base/menus/mainscr.h"

@@ -3,6 +3,8 @@
 #include "sources_base/network/discovery.h"
 #include "sources_base/network/irc.h"
 #include "sources_base/network/lobby.h"
+#include "sources_base/network/multi_join.h"
+#include "sources_base/network/multi_ping.h"
 
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/galaxy/starmap.h"

@@ -1,4 +1,4 @@
-// Stand-in for the ping, host change and join; see the header.
+// Stand-in for the host change; see the header.
 #include "sources_base/placeholders/multipl.h"
 
 #include "sources_base/world/at_start.h"
@@ -9,11 +9,7 @@ int32_t __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ = 0;
 int32_t __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = 0;
 void* socket_instance = nullptr;
 
-void SendPing() { Placeholder_Record("SendPing"); }
-void ReceivePong(int empire, int id) { Placeholder_Record("ReceivePong", empire, id); }
-void Multi_ReceiveJoinRecord(const uint8_t* record) { Placeholder_Record("Multi_ReceiveJoinRecord", record[0]); }
 void Multi_HostLost() { Placeholder_Record("Multi_HostLost"); }
-void Start_EnterRunningGame(const uint8_t*, int length) { Placeholder_Record("Start_EnterRunningGame", length); }
 
 namespace {
 QTV_AT_START(Legacy_RegisterReset([] {
@@ -22,8 +18,6 @@ QTV_AT_START(Legacy_RegisterReset([] {
     socket_instance = nullptr;
 }));
 } // namespace
-
-void Multi_PrepareJoin(int empire, int turn) { Placeholder_Record("Multi_PrepareJoin", empire, turn); }
 
 // --- What the strategic tick uses --------------------------------------------------------------------------------
 

@@ -1,4 +1,4 @@
-// Stand-in for what the ping, the host change and the join of a running game (their issue) give the network:
+// Stand-in for what the host change (its issue) gives the network:
 // recorded in the call log.
 #pragma once
 
@@ -14,20 +14,8 @@ extern int32_t __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__; // a multipla
 extern int32_t __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__; // a multiplayer ground battle runs
 extern void* socket_instance;         // the relay socket instance
 
-// The ping; recorded. A pong's answering empire (1 to 8, checked by the link) and ping id; recorded.
-void SendPing();
-void ReceivePong(int empire, int id);
-// A 72-byte join record arrived; recorded.
-void Multi_ReceiveJoinRecord(const uint8_t* record);
 // The host has gone during a game (the host change); recorded.
 void Multi_HostLost();
-// A joining client received the running game's state (item 30, its head checked); recorded with its length.
-void Start_EnterRunningGame(const uint8_t* state, int length);
-
-// --- What the galaxy network commands use ------------------------------------------------------------------------
-
-// Notes that the joining empire enters the running game at the network turn; recorded with both.
-void Multi_PrepareJoin(int empire, int turn);
 
 // --- What the strategic tick uses --------------------------------------------------------------------------------
 

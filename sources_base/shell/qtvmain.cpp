@@ -3,6 +3,7 @@
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/menus/start_screen.h"
 #include "sources_base/network/lobby.h"
+#include "sources_base/network/multi_ping.h"
 
 #include "kxlib/stdh/clock.h"
 #include "sources_base/draw3d/3dsystem.h"

@@ -3,6 +3,7 @@
 
 #include "sources_base/network/irc.h"
 #include "sources_base/network/lobby.h"
+#include "sources_base/network/multi_join.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/at_start.h"
@@ -224,7 +225,9 @@ void HandleSendFullData() {
     for (int l = 1; l <= 8; ++l) {
         if (l == EN || !emberi(l)) continue;
         for (;;) {
-            if (MultiPlayer_JoinLock != 0 && datarecv_sents[l] >= MultiPlayerJoinIdo) break;
+            // Nothing past the hold turn while the join may still be cancelled: a client that replayed the turn
+            // the newcomer's empire turns human at could not take the cancel back.
+            if (MultiPlayer_JoinLock != 0 && datarecv_sents[l] >= MultiPlayer_JoinLock) break;
             const int s = datarecv_sents[l];
             // Every other human player's data of the turn after the last one sent is here.
             if (datarecv_lasts[0] <= s && !mindenki_itt(s + 1, l)) break;
@@ -300,6 +303,7 @@ void Multi_SendFromServer(int type, int length, const void* bytes, int except) {
 }
 
 bool Multi_IsArrived(int turn) {
+    if (Multi_JoinHolds(turn)) return false;
     const MultiGameFullData* full = datarecv_list[gyuru(turn)];
     return full && full->ido == turn && full->complete;
 }
@@ -356,6 +360,7 @@ void MultiSendPackets() {
             utemez();
             datarecv_ido = Multi_ido;
             if (MultiGameFullData* turn = datarecv_list[gyuru(datarecv_ido)]) turn->Decomp();
+            Multi_JoinTakesEffect(datarecv_ido);
             Multi_ReplayTurn();
             Multi_GetFinished();
         }

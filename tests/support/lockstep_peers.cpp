@@ -1,6 +1,7 @@
 // Peers of a network game in one process; see the header.
 #include "tests/support/lockstep_peers.h"
 
+#include "sources_base/network/multi_join.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/inter.h"
@@ -32,6 +33,8 @@ struct lockstep_peers_t::state_t {
     std::vector<int> links;
     bool server_link = false;
     std::vector<replayed_turn_t> replays;
+    bool own_seats = false;
+    uint8_t seats[19] = {};
 
     ~state_t() {
         for (MultiGameFullData*& t : ring) delete t;
@@ -128,6 +131,7 @@ void lockstep_peers_t::transfer(state_t& s, bool in) {
     pass(MultiPlayerJoinIdo, s.join_ido, in);
     pass(MultiPlayerJoinKi, s.join_ki, in);
     pass(OldIdo, s.old_ido, in);
+    if (s.own_seats) pass(PlayerKi, s.seats, in);
 }
 
 void lockstep_peers_t::swap_in(int peer) {
@@ -177,8 +181,12 @@ void lockstep_peers_t::deliver(int from) {
         packets_.push_back({sender, to, bytes});
         // The host hears a client on that client's link; a client hears the host on its one link.
         const int link = sender == 0 ? 0 : sender;
+        if (to == joining_ && !entered_) enter(to);
         swap_in(to);
-        Multi_ReceivePacket(link, bytes.data(), bytes.size());
+        // The join record is the link's to hand on; the rest are the turn engine's.
+        const bool join_record = bytes.size() == 6 + MULTI_JOIN_RECORD_SIZE && bytes[0] == MULTI_PACKET_JOIN_RECORD && bytes[1] == 0;
+        if (join_record) Multi_ReceiveJoinRecord(bytes.data() + 6);
+        else Multi_ReceivePacket(link, bytes.data(), bytes.size());
         std::vector<MultiLinkPacket> more;
         more.swap(MultiLink_Sent);
         swap_out(to);
@@ -187,6 +195,7 @@ void lockstep_peers_t::deliver(int from) {
 }
 
 bool lockstep_peers_t::step(int peer) {
+    if (!entered(peer)) return false;
     const int before = peers_[size_t(peer)]->ido;
     swap_in(peer);
     MultiSendPackets();
@@ -206,7 +215,7 @@ void lockstep_peers_t::round() {
 bool lockstep_peers_t::run_to(int turn, int max_rounds) {
     for (int r = 0; r < max_rounds; ++r) {
         bool all = true;
-        for (int p = 0; p < count(); ++p) all = all && peers_[size_t(p)]->ido >= turn;
+        for (int p = 0; p < count(); ++p) all = all && (!entered(p) || peers_[size_t(p)]->ido >= turn);
         if (all) return true;
         round();
     }
@@ -227,5 +236,37 @@ bool lockstep_peers_t::waiting_for(int peer, int empire) {
 }
 
 void lockstep_peers_t::cut(int client_peer) { cut_[size_t(client_peer)] = true; }
+
+void lockstep_peers_t::join_later(int client_peer) {
+    if (client_peer < 1 || client_peer >= count()) throw std::invalid_argument("a client peer joins");
+    joining_ = client_peer;
+    entered_ = false;
+    PlayerKi[client_peer + 1] = 2;
+    for (int p = 0; p < count(); ++p) {
+        state_t& s = *peers_[size_t(p)];
+        std::copy(std::begin(PlayerKi), std::end(PlayerKi), std::begin(s.seats));
+        s.own_seats = true;
+        --s.machines;
+    }
+}
+
+bool lockstep_peers_t::entered(int peer) const { return peer != joining_ || entered_; }
+int32_t lockstep_peers_t::machines(int peer) const { return peers_[size_t(peer)]->machines; }
+uint8_t lockstep_peers_t::seat(int peer, int empire) const {
+    const state_t& s = *peers_[size_t(peer)];
+    return s.own_seats ? s.seats[empire] : PlayerKi[empire];
+}
+
+void lockstep_peers_t::enter(int peer) {
+    state_t& s = *peers_[size_t(peer)];
+    const state_t& host = *peers_[0];
+    std::copy(std::begin(host.seats), std::end(host.seats), std::begin(s.seats));
+    const int32_t turn = host.ido;
+    entered_ = true;
+    as(peer, [&] {
+        Multi_ido = turn;
+        MultiStartGame(true);
+    });
+}
 
 } // namespace testsupport

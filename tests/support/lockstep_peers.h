@@ -72,6 +72,15 @@ class lockstep_peers_t {
     // Cuts the link between the host and the client peer: nothing travels either way and the host sees no socket.
     void cut(int client_peer);
 
+    // The client peer joins the running game later: its empire is a computer player's, the seats (PlayerKi) become
+    // each peer's own (a join changes them at different moments on each), and the peer does not step. It enters
+    // when the host first sends it a turn (the host's release): as the game state item that precedes that turn
+    // would, it takes the host's seats and turn and starts its engine for a join.
+    void join_later(int client_peer);
+    bool entered(int peer) const;
+    int32_t machines(int peer) const;
+    uint8_t seat(int peer, int empire) const;
+
   private:
     struct state_t;
     static void transfer(state_t& s, bool in);
@@ -84,6 +93,9 @@ class lockstep_peers_t {
     std::vector<packet_t> packets_;
     std::vector<bool> cut_;
     int current_ = -1;
+    int joining_ = -1;
+    bool entered_ = true;
+    void enter(int peer);
 };
 
 } // namespace testsupport

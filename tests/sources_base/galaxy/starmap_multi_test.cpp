@@ -539,7 +539,8 @@ TEST_F(GalaxyCommands, SpeedPauseJoinAndFinishCommands) {
             record(1029, 1)});
     EXPECT_EQ(IdoSpeed, 3);
     EXPECT_TRUE(IdoPause);
-    EXPECT_EQ(Placeholder_Count("Multi_PrepareJoin"), 1);
+    EXPECT_EQ(MultiPlayerJoinKi, 4);
+    EXPECT_EQ(MultiPlayerJoinIdo, 57);
     fill_row(1, {A});
     Bolygok[1].pGyartas.pProdHatra[0] = 50;
     replay({record(1039, 1, {i32(1)})});

@@ -5,6 +5,7 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/network/discovery.h"
 #include "sources_base/network/lobby.h"
+#include "sources_base/network/multi_ping.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/inter.h"
@@ -338,10 +339,13 @@ TEST_F(NetLinks, EmpireNumbersFromTheWireAreChecked) {
     feed(MultiServer, le16s({20, 4, 0}));
     EXPECT_EQ(PlayerKi[4], 2);
     EXPECT_EQ(ProgramMachines, 3);
+    // A pong names its empire: only 1 to 8 reach the ping's table.
+    LastPingID = 7;
+    PingTimes[8] = -1000;
     for (const int e : {0, 9, -3}) feed(MultiServer, le16s({41, 7, e}));
-    EXPECT_EQ(Placeholder_Count("ReceivePong"), 0);
+    EXPECT_EQ(LastPingCheck, 0);
     feed(MultiServer, le16s({41, 7, 8}));
-    EXPECT_EQ(Placeholder_Count("ReceivePong"), 1);
+    EXPECT_GE(PingTimes[8], 0);
 }
 
 TEST_F(NetLinks, TheWaitListTextIsKeptWithinItsBytes) {

@@ -1,6 +1,7 @@
 // The legacy run time: the tick scheduler (pumped directly), the main loop and its screen changes (run headless
 // on a legacy thread by the test host), and the start-up and shut-down.
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/network/multi_ping.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/menus/mainscr.h"
@@ -398,8 +399,9 @@ TEST_F(Scheduler, TheHostPingsEvery111Units) {
     DEBUGX = true;
     IdoSpeedSzorzo = 1;
     Ido = 110;
+    const int32_t before = LastPingID;
     run_ticks(2); // 111 pings, 112 does not
-    EXPECT_EQ(count("SendPing"), 1);
+    EXPECT_EQ(LastPingID, before + 1);
     EXPECT_STREQ(Szovegek[7], "Ping sent");
     EXPECT_EQ(SzovegSzin[7], 7);
     EXPECT_TRUE(Szovegek[6].IsEmpty());

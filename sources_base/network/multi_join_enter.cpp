@@ -1,0 +1,50 @@
+// The joining client enters the running game from the state the host sent (item 30): the world loaded, the
+// views reset to the own empire, the turn engine started at the game's turn.
+#include "sources_base/network/multi_join.h"
+
+#include "sources_base/diplomacy/diplomac_screen.h"
+#include "sources_base/diplomacy/diplomac_state.h"
+#include "sources_base/galaxy/starmap_camera.h"
+#include "sources_base/galaxy/starmap_multi.h"
+#include "sources_base/galaxy/starmap_screen.h"
+#include "sources_base/menus/game_setups.h"
+#include "sources_base/menus/newgame.h"
+#include "sources_base/messages/messages.h"
+#include "sources_base/network/lobby.h"
+#include "sources_base/save/loadsave.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/scroll.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/multipl.h"
+#include "sources_base/world/multipl_turns.h"
+#include "sources_base/world/routines.h"
+
+void Start_EnterRunningGame(const uint8_t* state, int length) {
+    if (!state || length < 8) return;
+    ProgramPlayers2 = ProgramPlayers;
+    InitNewGame(RandomSeedNumber, NEWGAME_MULTIPLAYER, 0, 1);
+    LoadSavedGame(state, length);
+    UzenetekDb = UzenetekDbHistory = UzenetekSzama = 0;
+    UzenetSzoveg[0] = 0;
+    HibaUzenetSzoveg[0] = 0;
+    NEWGAME_Diplomacy();
+    for (int e = 1; e <= ProgramPlayers && e <= 18; ++e)
+        if (e != EN && EN >= 1 && EN <= 18 && BirodalomIsmeri[EN][e]) FelfedezBirodalom(e, false);
+    for (int p = 1; p <= BolygokSzama(); ++p)
+        if (Bolygok[p].pTulaj == EN) AktPlanet = p;
+    StarmapSetSideView();
+    StarmapXStart = TargetXStart;
+    StarmapYStart = TargetYStart;
+    StarmapZoom = TargetZoom;
+    StarmapPitch = TargetPitch;
+    StarmapRotate = TargetRotate;
+    Atlepes = true;
+    start_multi();
+    MultiStartGame(true);
+    SetIdoSpeed(1, true);
+    SetIdoPause(false, true);
+    SetupIdoAlapok();
+    ProgramNowStarting = true;
+    MultiSendPackets();
+    Multi_Send(MULTI_TAKE_OVER, EN, 0);
+}
