@@ -290,6 +290,27 @@ TEST_F(Storyline802Test, TheQuakeMakersLeaveForGoodWhenNoFreePlanetLiesBeyond199
     }
 }
 
+TEST_F(Storyline802Test, TheQuakeMakersFightToTheEndAndTheirDefeatSavesThePlanet) {
+    storyline_buildings(Home801, {2, 2, 5, 6});
+    side_start(802);
+    st_vSet(8029, 10);
+    st_bAddNewAzonosito(8, 8021);
+    st_szStart(8022, 1);
+    side_day();
+    const int quake = st_fSearch(8020);
+    ASSERT_TRUE(FlottaHasznalt(quake));
+    const int own = fleet_with_ships(EN, 0, 0, {fixture::HARCOS});
+    side_battle_start(own, quake);
+    EXPECT_EQ(StoryAdat.NoAttackRecord, 1);
+    EXPECT_EQ(StoryAdat.NoComputerRetreat, 1);
+    EXPECT_EQ(StoryAdat.NoPlayerRetreat, 1);
+    side_battle_end({own, quake}, EN);
+    EXPECT_FALSE(FlottaHasznalt(st_fSearch(8020)));
+    EXPECT_EQ(st_vGet(8022), 1);
+    EXPECT_EQ(side_messages(8024), 1);
+    EXPECT_EQ(st_szGet(8021), 21);
+}
+
 TEST_F(Storyline802Test, TakingThePlanetInTimeBringsTheResearchRewardThreeWeeksLater) {
     storyline_buildings(Home801, {2, 2, 5, 6});
     side_start(802);
