@@ -11,7 +11,8 @@ const std::vector<story_message_t>& line801_story_messages() {
          "People of the #1#: the star of #2# will collapse within a few years. Its people beg for ships to carry "
          "them away.",
          {}},
-        {8002, "Colonists", "Boarding", "The first colonist ship is full. One more ship can still take people off.", {}},
+        {8002, "Colonists", "Boarding", "The first colonist ship is full. One more ship can still take people off.",
+         {}},
         {8003, "Colonists", "New homes", "Another group of refugees has settled on #1#.", {}},
         {8004, "Colonists", "New homes", "The first refugees have landed on #1#. They thank you for their lives.", {}},
         {8005, "Colonists", "A new colony", "The refugees have founded a colony of their own on an empty world.", {}},
@@ -52,8 +53,8 @@ const std::vector<story_message_t>& line801_story_messages() {
         {8228, "Geologists", "Eruption", "The eruption has struck. The enemy's machines still run somewhere.", {}},
         {9228, "Geologists", "Eruption", "The volcanoes erupted; the culprits are still at large.", {}},
         // 806: the infiltrated planet.
-        {6820, "Police", "A syndicate", "A crime syndicate has taken hold of #1#. It spreads from building to building.",
-         {}},
+        {6820, "Police", "A syndicate",
+         "A crime syndicate has taken hold of #1#. It spreads from building to building.", {}},
         {8061, "Police", "The syndicate is broken",
          "The syndicate is broken. Its hidden laboratory gave us #1#.", {}},
         {8062, "Police", "The planet is lost", "The syndicate has handed #1# to our enemies.", {}},

@@ -84,6 +84,24 @@ TEST_F(Storyline804Test, APlanetEmpire10HasLostSendsNoMoreAttackFleets) {
         }
 }
 
+TEST_F(Storyline804Test, IdleFleetsOnTheOffensivesPlanetsAreSentAgainstThePlayerEveryThreeDays) {
+    start();
+    // An idle fleet of empire 10 on planet 8040 without tanks, and one with tanks: the first goes for the player's
+    // nearest fleet, the second for a planet of the player.
+    const int own = fleet_with_ships(EN, 500, 380, {fixture::HARCOS});
+    const int idle = fleet_with_ships(10, Bolygok[8].px, Bolygok[8].py, {fixture::HARCOS});
+    const int carrier = fleet_with_ships(10, Bolygok[3].px, Bolygok[3].py, {fixture::SZALLITO});
+    ASSERT_TRUE(TankNew(carrier, fixture::TANK, 1));
+    side_counter_now(8049);
+    EXPECT_EQ(st_szGet(8049), 3);
+    EXPECT_EQ(Flottak[idle].fAzonosito, 8049);
+    EXPECT_EQ(Flottak[idle].fMozgasTipus, 2);
+    EXPECT_EQ(int(Flottak[idle].fCelX), own);
+    EXPECT_EQ(Flottak[carrier].fAzonosito, 8049);
+    EXPECT_EQ(Flottak[carrier].fMozgasTipus, 2);
+    EXPECT_EQ(Bolygok[int(Flottak[carrier].fCelX)].pTulaj, EN);
+}
+
 TEST_F(Storyline804Test, TheBrokenOffensiveIsSignalledOnceAfterAGroundBattle) {
     start();
     const int attacker = fleet_with_ships(EN, 0, 0, {fixture::HARCOS});
