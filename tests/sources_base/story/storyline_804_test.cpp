@@ -228,6 +228,26 @@ TEST_F(Storyline806Test, TwoActiveCleanType7BuildingsStopTheSyndicateOneDoesNot)
     EXPECT_EQ(side_param(8061, 1), Talalmanyok[118].rNev);
 }
 
+TEST_F(Storyline806Test, APlanetLeavingThePlayerEndsTheRunAndTheSecondRunIsTheLast) {
+    syndicate_target();
+    found();
+    Bolygok[4].pTulaj = 2;
+    side_day();
+    EXPECT_EQ(side_messages(8068), 1);
+    EXPECT_EQ(st_bBinding(8060), 0);
+    EXPECT_EQ(st_vGet(8068), 0);
+    EXPECT_TRUE(st_szIsNowGoing(8069));
+    storyline_buildings(5, {7, 32, 2, 2, 2, 2, 2, 2, 2, 2, 2});
+    side_counter_now(8069);
+    ASSERT_EQ(st_bBinding(8060), 5);
+    EXPECT_EQ(side_messages(8063), 1) << "the syndicate is back";
+    EXPECT_EQ(side_messages(6820), 1);
+    Bolygok[5].pTulaj = 2;
+    side_day();
+    EXPECT_EQ(side_messages(8068), 2);
+    EXPECT_FALSE(st_Story(806, 0));
+}
+
 TEST_F(Storyline806Test, SpreadingOnAPlanetWithoutBuildingSlotsCountsNoShareAndGoesOn) {
     side_start(806);
     st_bAddNewAzonosito(6, 8060);
