@@ -10,7 +10,9 @@
 #include "sources_base/story/story_events.h"
 #include "sources_base/story/story_fleets.h"
 #include "sources_base/world/file.h"
+#include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/routines_texts.h"
+#include "sources_base/world/texts_builtin.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/storyline_801_world.h"
@@ -111,6 +113,38 @@ TEST_F(GeneratedLine801Data, TheMeetingIsAnnouncedAndTheSquadronBringsItsEscorts
     StoryAdat.BattleDamageBonus = 0;
     side_battle_start(escorts, enemy);
     EXPECT_EQ(StoryAdat.BattleDamageBonus, 10);
+}
+
+// Chapter 801 over the generated keyed texts: the colonist designs and the fleet that carries them take their names,
+// and the fleet gets its ordinary name back once its second ship has landed.
+TEST_F(GeneratedLine801Data, TheRefugeeFleetCarriesItsNameUntilTheLastShipHasLanded) {
+    datagen::output_t out(data.dir.path());
+    ASSERT_TRUE(datagen::write_story_messages(out));
+    LoadStrTable(5, "s_story.txt", true);
+    st_bAddNewAzonosito(6, 8010);
+    st_bAddNewAzonosito(7, 8011);
+    side_start(801);
+    Story_MessageMegnezes(5001);
+    const int d1 = StoryAdat.Story801Design1;
+    ASSERT_GT(d1, 0);
+    EXPECT_STREQ(Tervek[EN][d1].tNev, _s(5, 8010));
+    EXPECT_STREQ(Tervek[EN][StoryAdat.Story801Design2].tNev, _s(5, 8011));
+    const int f = fleet_with_ships(EN, 0, 0, {d1, d1});
+    Flottak[f].fFlags = uint16_t(Flottak[f].fFlags & ~fNeveLatszik);
+    for (int planet : {6, 4, 4}) {
+        FlottaMozgat(f, 1, 1, float(planet), 0);
+        side_arrive_fleet(f);
+        const bool last = planet == 4 && st_vGet(8018) == 0 && st_vGet(8017) == 0;
+        SCOPED_TRACE(planet);
+        if (last) {
+            EXPECT_STREQ(Flottak[f].fNev, AlapFlottaNev);
+            EXPECT_FALSE(Flottak[f].fFlags & fNeveLatszik);
+        } else {
+            EXPECT_STREQ(Flottak[f].fNev, _s(5, 8010));
+            EXPECT_TRUE(Flottak[f].fFlags & fNeveLatszik);
+        }
+    }
+    EXPECT_EQ(st_vGet(8001), 2);
 }
 
 // Chapter 802's reward halves the price of the design the data file gives it.
