@@ -6,6 +6,7 @@
 #include "sources_base/story/heroes_third.h"
 #include "sources_base/story/opening_stories.h"
 #include "sources_base/story/side_stories.h"
+#include "sources_base/story/storyline_801.h"
 #include "sources_base/story/storyline_820.h"
 #include "sources_base/story/storyline_controllers.h"
 #include "sources_base/world/at_start.h"
@@ -55,12 +56,21 @@ void st_Fable_include() {
 }
 void st_Line_include() {
     st_Line_controllers();
+    run_family(ST_FAMILY_LINE);
+}
+void st_Elem_include() {
+    // The storyline chapters built so far run first, in id order; the stand-in's blocks stand for the rest.
+    st_Line_801();
+    st_Line_802();
+    st_Line_804();
+    st_Line_805();
+    st_Line_806();
+    st_Line_807();
     st_Line_820();
     st_Line_821();
     st_Line_824();
-    run_family(ST_FAMILY_LINE);
+    run_family(ST_FAMILY_ELEM);
 }
-void st_Elem_include() { run_family(ST_FAMILY_ELEM); }
 void st_StandIn_include() {
     if (st_StandInProbe) st_StandInProbe();
     run_family(ST_FAMILY_EVERY);

@@ -69,6 +69,22 @@ std::string fleet_file() {
         "4041 DESTROYER 1 1 1 1",
         "3111 FIGHTER 3 4 5 6",
         "3111 DESTROYER 1 2 2 3",
+        "; Storyline chapters 802 to 807: the quake makers (802), empire 10's offensive with its attack fleets",
+        "; (804), the ambush, the avengers and the friendly squadron with its three escorts (807).",
+        "8020 DESTROYER 2 3 3 4",
+        "8040 DESTROYER 2 3 4 5",
+        "8040 FIGHTER 2 2 3 4",
+        "8041 DESTROYER 1 2 3 4",
+        "8042 DESTROYER 2 2 3 4",
+        "8042 SZALLITO 1 1 1 1",
+        "8043 FIGHTER 3 4 5 6",
+        "8044 DESTROYER 3 4 4 5",
+        "8070 DESTROYER 3 4 5 6",
+        "8072 DESTROYER 4 5 6 7",
+        "8072 FIGHTER 2 3 4 5",
+        "8074 7801 1 1 1 1",
+        "8074 7811 1 1 1 1",
+        "8074 7821 1 1 1 1",
         "level 5",
         "8021 DESTROYER 3 4 5 6",
         "8021 101 1 1 2 2",
@@ -116,6 +132,10 @@ std::string fleet_file() {
         "D 2271 \"Vagrant Blade\" NN 0 Corvette 17/2 18/2",
         "D 2281 \"Sure Shot\" NN 0 HDestroyer 17/3 18/1",
         "D 2291 \"Dawn Breaker\" NN 0 Battleship 17/5 18/4 13/2",
+        "; Chapter 807's friendly squadron: three escorts the player keeps.",
+        "D 7801 \"Night Courier\" NN 0 Destroyer 17/2 18/1",
+        "D 7811 \"Night Warden\" NN 0 Cruiser 17/3 18/2",
+        "D 7821 \"Night Herald\" NN 0 Cruiser 17/3 18/2 13/1",
     });
 }
 
@@ -151,6 +171,8 @@ std::string designs_file() {
         "\"Market Tank\" II 0 Tank1 145/1",
         "C103 255,210,60",
         "C104 90,255,140",
+        "; Chapter 802 halves the price of design 8029 once invention 183 is offered.",
+        "8029 \"Crust Anchor\" II 0 Cruiser 17/2 18/2 13/1",
         "C105 255,80,40",
     });
 }

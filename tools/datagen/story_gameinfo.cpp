@@ -65,6 +65,19 @@ constexpr template_t third_campaign_templates[] = {
     {2371, "Every fleet is in sight"},
 };
 
+// The storyline chapters 801 to 807: the doomed planet (801), the spy search and the eruption (802), the
+// offensive (804), the syndicate's planet (806) and the meeting's place and date (807).
+constexpr template_t line801_templates[] = {
+    {8011, "A star is dying: evacuate its planet"},
+    {8012, "Bring the refugees to a new home"},
+    {8021, "Find who shakes our world"},
+    {8022, "Take the planet of the quake makers"},
+    {8023, "Develop the crust stabilisers"},
+    {8041, "Break empire 10's offensive"},
+    {8061, "A syndicate holds %s"},
+    {8071, "Meeting at %s on %s"},
+};
+
 // Chapter 824: the guarded planet's three stages, then the laboratory share with the partner.
 constexpr template_t line824_templates[] = {
     {8241, "Prepare the attack on %s"},
@@ -80,6 +93,7 @@ std::vector<file_t> story_gameinfo_files() {
     for (const std::span<const template_t> list : {std::span<const template_t>(opening_templates),
                              std::span<const template_t>(side_story_templates),
                              std::span<const template_t>(third_campaign_templates),
+                             std::span<const template_t>(line801_templates),
                              std::span<const template_t>(line824_templates),
                              std::span<const template_t>(goal_and_mode_templates)})
         for (const template_t& t : list) file += std::to_string(t.id) + " " + t.text + "\r\n";

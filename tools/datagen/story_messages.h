@@ -31,6 +31,9 @@ const std::vector<story_keyed_t>& opening_story_keyed();
 // The hero stories, the contracts and the late side stories (171 to 199 and 242): story_messages_late.cpp.
 const std::vector<story_message_t>& late_side_story_messages();
 const std::vector<story_keyed_t>& late_side_story_keyed();
+// The storyline chapters 801 to 807: story_messages_line801.cpp.
+const std::vector<story_message_t>& line801_story_messages();
+const std::vector<story_keyed_t>& line801_story_keyed();
 // The storyline chapters 820, 821 and 824: story_messages_line820.cpp.
 const std::vector<story_message_t>& line820_story_messages();
 const std::vector<story_keyed_t>& line820_story_keyed();

@@ -33,6 +33,8 @@ protected:
         Story_Check(true);
     }
     static bool running(int story) { return st_Story(story, 0); }
+    // Begun: running, or already ended by its own first check (a chapter that finds nothing to do in this world).
+    static bool begun(int story) { return running(story) || HistoryVodor.isElem(story); }
     // The next draw of stream 5 in 0 to 99, the stream left as it was.
     static int peek_percent() {
         uint32_t saved[21];
@@ -155,7 +157,7 @@ TEST_F(StorylineControllers, AConsoleSkipNumberSuppressesTheFirstChecks) {
             StartStory(c.story, true);
             Story_SkipFirst = skip;
             Story_Check(true);
-            EXPECT_EQ(running(c.chapter), skip == 0) << c.story << " " << skip;
+            EXPECT_EQ(begun(c.chapter), skip == 0) << c.story << " " << skip;
             EXPECT_EQ(st_szIsNowGoing(c.counter), skip == 0) << c.story << " " << skip;
             EXPECT_TRUE(running(c.story));
         }
