@@ -6,6 +6,7 @@
 #include "sources_base/story/heroes_third.h"
 #include "sources_base/story/opening_stories.h"
 #include "sources_base/story/side_stories.h"
+#include "sources_base/story/storyline_808.h"
 #include "sources_base/story/storyline_controllers.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
@@ -54,6 +55,16 @@ void st_Fable_include() {
 }
 void st_Line_include() {
     st_Line_controllers();
+    st_Line_808();
+    st_Line_809();
+    st_Line_810();
+    st_Line_811();
+    st_Line_813();
+    st_Line_814();
+    st_Line_815();
+    st_Line_816();
+    st_Line_817();
+    st_Line_818();
     run_family(ST_FAMILY_LINE);
 }
 void st_Elem_include() { run_family(ST_FAMILY_ELEM); }

@@ -3,7 +3,8 @@
 // none. The stories built so far run before the toy blocks of their family: the side stories (story/side_stories.h)
 // in st_Rnd_include, the opening stories (story/opening_stories.h) in st_Begin_include, the heroes and events of the
 // third campaign (story/heroes_third.h, story/events_third.h) in st_BRnd_include, the fables (story/fables.h) in
-// st_Fable_include and the storyline controllers (story/storyline_controllers.h) in st_Line_include.
+// st_Fable_include and the storyline controllers (story/storyline_controllers.h) and chapters 808 to 818
+// (story/storyline_808.h) in st_Line_include.
 #pragma once
 
 #include <vector>

@@ -418,7 +418,8 @@ std::string fixed(const std::string& text, size_t width) {
 // Every story message: the groups' lists one after the other.
 std::vector<message_t> all_messages() {
     std::vector<message_t> list = messages();
-    for (const std::vector<message_t>* group : {&opening_story_messages(), &late_side_story_messages()})
+    for (const std::vector<message_t>* group :
+         {&opening_story_messages(), &late_side_story_messages(), &line808_story_messages()})
         list.insert(list.end(), group->begin(), group->end());
     std::stable_sort(list.begin(), list.end(), [](const message_t& a, const message_t& b) { return a.kind < b.kind; });
     return list;
@@ -482,7 +483,8 @@ bool write_story_messages(output_t& out) {
         if (!out.write(name, script_file(m))) return false;
     }
     std::vector<keyed_t> texts(std::begin(story_texts), std::end(story_texts));
-    for (const std::vector<keyed_t>* group : {&opening_story_keyed(), &late_side_story_keyed()})
+    for (const std::vector<keyed_t>* group :
+         {&opening_story_keyed(), &late_side_story_keyed(), &line808_story_keyed()})
         texts.insert(texts.end(), group->begin(), group->end());
     for (const hero_words_t& h : hero_words) texts.push_back({h.story * 10, h.name});
     std::stable_sort(texts.begin(), texts.end(), [](const keyed_t& a, const keyed_t& b) { return a.number < b.number; });

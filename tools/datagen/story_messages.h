@@ -31,5 +31,8 @@ const std::vector<story_keyed_t>& opening_story_keyed();
 // The hero stories, the contracts and the late side stories (171 to 199 and 242): story_messages_late.cpp.
 const std::vector<story_message_t>& late_side_story_messages();
 const std::vector<story_keyed_t>& late_side_story_keyed();
+// The storyline chapters 808 to 818: story_messages_line808.cpp.
+const std::vector<story_message_t>& line808_story_messages();
+const std::vector<story_keyed_t>& line808_story_keyed();
 
 } // namespace datagen
