@@ -528,6 +528,82 @@ TEST_F(Storyline808Triangle, TheDevelopedInventionOpensTheTriangleAndALostCorner
     EXPECT_FALSE(line_running(815));
 }
 
+// --- 816: empire 10's outpost on planet 3 ------------------------------------------------------------------------
+
+class Storyline808Outpost : public Storyline808Test {
+protected:
+    void SetUp() override {
+        Storyline808Test::SetUp();
+        st_bAddNewAzonosito(3, 8160);
+        Bolygok[3].pTulaj = 10;
+        side_start(816);
+    }
+};
+
+TEST_F(Storyline808Outpost, TheOutpostIsTheSiegeMastersPlanetToo) {
+    EXPECT_EQ(st_bBinding(4031), 3);
+    EXPECT_EQ(st_vGet(8161), 1);
+    Story_Check(true);
+    EXPECT_TRUE(line_running(403));
+}
+
+TEST_F(Storyline808Outpost, TheOutpostFleetLeavesUnopposedOrThePlayerFightsIt) {
+    for (bool fought : {false, true}) {
+        SCOPED_TRACE(fought);
+        SetUp();
+        st_szStart(8189, 1);
+        side_day();
+        const int f = st_fSearch(8185, 1);
+        ASSERT_TRUE(FlottaHasznalt(f));
+        EXPECT_EQ(Flottak[f].fTulaj, 10);
+        EXPECT_EQ(st_vGet(8181), 1);
+        if (!fought) {
+            side_arrive_fleet(f);
+            EXPECT_FALSE(line_running(816));
+            EXPECT_EQ(st_vGet(8181), 1);
+            continue;
+        }
+        side_battle_end({fleet_with_ships(EN, 0, 0, {fixture::HARCOS}), f}, EN);
+        EXPECT_EQ(side_messages(5615), 1);
+        side_counter_now(5619);
+        EXPECT_EQ(st_vGet(8181), 2);
+        EXPECT_FALSE(line_running(816));
+    }
+}
+
+TEST_F(Storyline808Outpost, ATakenOutpostEndsTheChapterOnceNoSiegeFleetIsLeft) {
+    const int siege = fleet_with_ships(10, 0, 0, {fixture::HARCOS});
+    Flottak[siege].fAzonosito = 4032;
+    line_ground_end(3, EN);
+    EXPECT_EQ(st_vGet(8161), 0);
+    EXPECT_TRUE(line_running(816));
+    FlottaDelete(siege);
+    line_ground_end(3, EN);
+    EXPECT_FALSE(line_running(816));
+}
+
+// --- 817: the raider's first target ------------------------------------------------------------------------------
+
+TEST_F(Storyline808Test, TheRaiderMakesForTheRefugeOnlyWhenTheControllerDidNotSendIt) {
+    Bolygok[3].pTulaj = uint8_t(EN);
+    st_bAddNewAzonosito(3, 8011);
+    for (int sent : {0, 1}) {
+        SCOPED_TRACE(sent);
+        st_vSet(7250, sent);
+        side_start(817);
+        const int f = st_fSearch(8170, 1);
+        ASSERT_TRUE(FlottaHasznalt(f));
+        EXPECT_EQ(Flottak[f].fTulaj, 11);
+        EXPECT_EQ(Flottak[f].fCelTipus, 1);
+        if (!sent) {
+            EXPECT_EQ(int(Flottak[f].fCelX), 3);
+        }
+        EXPECT_EQ(Bolygok[int(Flottak[f].fCelX)].pTulaj, EN);
+        WIN(817, false);
+        FlottaDelete(f);
+    }
+}
+
 // --- 817: empire 11's raider at the hardest difficulty -------------------------------------------------------------
 
 TEST_F(Storyline808Test, AtTheHardestDifficultyEmpire11sPlanetsAreStrippedAndLeftOwnerless) {
