@@ -297,6 +297,16 @@ TEST_F(Storyline808Lab, TheOfferNamesBothSidesAndItsExpiryIsARefusal) {
     EXPECT_FALSE(StoryAdat.Protection[2]);
 }
 
+// With every other empire at war with the player there is nobody to offer the partnership: the chapter ends
+// instead of speaking for empire 0.
+TEST_F(Storyline808Test, WithoutAPeacefulEmpireTheLaboratoryChapterEnds) {
+    for (int e = 2; e <= 10; ++e) st_SetHaborusViszony(EN, e);
+    side_start(810);
+    EXPECT_FALSE(line_running(810));
+    EXPECT_EQ(side_messages(6601), 0);
+    EXPECT_EQ(st_vGet(8109), 0);
+}
+
 TEST_F(Storyline808Lab, TheWarningAndTheWarTestFollowTheSameRunOut) {
     for (bool war : {false, true}) {
         SCOPED_TRACE(war);
