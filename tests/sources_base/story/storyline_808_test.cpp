@@ -333,6 +333,38 @@ TEST_F(Storyline808Lab, TheWarningAndTheWarTestFollowTheSameRunOut) {
     }
 }
 
+TEST_F(Storyline808Lab, TheTermEndsWithTheMessageOfThePartnerAndItsExpiryEndsTheStory) {
+    side_start(810);
+    Story_MessageSelected(6601, 2);
+    side_counter_now(6602);
+    EXPECT_EQ(side_messages(6602), 1);
+    EXPECT_EQ(side_param(6602, 1), std::string(Birodalom_Nev[3]));
+    EXPECT_EQ(StoryAdat.LabShareEmpire, 0);
+    EXPECT_EQ(st_vGet(8100), 0);
+    EXPECT_TRUE(line_running(810));
+    Story_MessageElevules(6602);
+    EXPECT_EQ(side_messages(6603), 1);
+    EXPECT_FALSE(line_running(810));
+}
+
+TEST_F(Storyline808Lab, ExpellingTheSuspectedScientistsBringsWarTenDaysLater) {
+    side_start(810);
+    Story_MessageSelected(6601, 2);
+    Story_MessageSelected(6701, 2);
+    side_counter_now(6701);
+    const int kind = side_messages(6702) ? 6702 : 6703;
+    EXPECT_EQ(side_messages(6702) + side_messages(6703), 1);
+    EXPECT_EQ(side_param(kind, 1), std::string(Birodalom_Nev[3]));
+    Story_MessageSelected(kind, 2);
+    side_days(9);
+    EXPECT_TRUE(line_running(810));
+    side_day();
+    EXPECT_EQ(side_messages(6709), 1);
+    EXPECT_TRUE(st_HaborubanAllE(EN, 3));
+    EXPECT_EQ(st_vGet(8102), 1);
+    EXPECT_FALSE(line_running(810));
+}
+
 TEST_F(Storyline808Lab, ADeadPartnerEndsThePartnershipOnTheNextDay) {
     side_start(810);
     Story_MessageSelected(6601, 2);
