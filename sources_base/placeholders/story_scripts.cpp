@@ -7,6 +7,7 @@
 #include "sources_base/story/opening_stories.h"
 #include "sources_base/story/side_stories.h"
 #include "sources_base/story/storyline_801.h"
+#include "sources_base/story/storyline_808.h"
 #include "sources_base/story/storyline_820.h"
 #include "sources_base/story/storyline_controllers.h"
 #include "sources_base/world/at_start.h"
@@ -66,6 +67,16 @@ void st_Elem_include() {
     st_Line_805();
     st_Line_806();
     st_Line_807();
+    st_Line_808();
+    st_Line_809();
+    st_Line_810();
+    st_Line_811();
+    st_Line_813();
+    st_Line_814();
+    st_Line_815();
+    st_Line_816();
+    st_Line_817();
+    st_Line_818();
     st_Line_820();
     st_Line_821();
     st_Line_824();

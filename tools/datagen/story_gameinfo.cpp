@@ -78,6 +78,21 @@ constexpr template_t line801_templates[] = {
     {8071, "Meeting at %s on %s"},
 };
 
+// The storyline chapters 808 to 817: the strike's empire and target, the siege, the partner empire, the machine's
+// planet and its sold output, the triangle, the outpost and the raider.
+constexpr template_t line808_templates[] = {
+    {8081, "The %s ask us to strike %s"},
+    {8091, "A siege ship starves one of our worlds"},
+    {8092, "Take the siege bases"},
+    {8101, "Laboratory partnership with the %s"},
+    {8140, "The machine's output is sold monthly"},
+    {8141, "Take %s and its machine"},
+    {8151, "Keep our fleets out of the triangle"},
+    {8152, "Research a shield against the triangle"},
+    {8161, "An outpost at %s"},
+    {8171, "A raider is on its way"},
+};
+
 // Chapter 824: the guarded planet's three stages, then the laboratory share with the partner.
 constexpr template_t line824_templates[] = {
     {8241, "Prepare the attack on %s"},
@@ -94,6 +109,7 @@ std::vector<file_t> story_gameinfo_files() {
                              std::span<const template_t>(side_story_templates),
                              std::span<const template_t>(third_campaign_templates),
                              std::span<const template_t>(line801_templates),
+                             std::span<const template_t>(line808_templates),
                              std::span<const template_t>(line824_templates),
                              std::span<const template_t>(goal_and_mode_templates)})
         for (const template_t& t : list) file += std::to_string(t.id) + " " + t.text + "\r\n";

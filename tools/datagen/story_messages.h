@@ -34,6 +34,9 @@ const std::vector<story_keyed_t>& late_side_story_keyed();
 // The storyline chapters 801 to 807: story_messages_line801.cpp.
 const std::vector<story_message_t>& line801_story_messages();
 const std::vector<story_keyed_t>& line801_story_keyed();
+// The storyline chapters 808 to 818: story_messages_line808.cpp.
+const std::vector<story_message_t>& line808_story_messages();
+const std::vector<story_keyed_t>& line808_story_keyed();
 // The storyline chapters 820, 821 and 824: story_messages_line820.cpp.
 const std::vector<story_message_t>& line820_story_messages();
 const std::vector<story_keyed_t>& line820_story_keyed();

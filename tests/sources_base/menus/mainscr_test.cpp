@@ -6,6 +6,7 @@
 #include "sources_base/shell/console.h"
 #include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/inter.h"
 #include "sources_base/menus/mainscr3d.h"
 #include "sources_base/menus/mainscr_backdrop.h"
 #include "sources_base/menus/mainscr_rings.h"
