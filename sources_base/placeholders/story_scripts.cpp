@@ -61,25 +61,25 @@ void st_Line_include() {
 }
 void st_Elem_include() {
     // The storyline chapters built so far run first, in id order; the stand-in's blocks stand for the rest.
-    st_Line_801();
-    st_Line_802();
-    st_Line_804();
-    st_Line_805();
-    st_Line_806();
-    st_Line_807();
-    st_Line_808();
-    st_Line_809();
-    st_Line_810();
-    st_Line_811();
-    st_Line_813();
-    st_Line_814();
-    st_Line_815();
-    st_Line_816();
-    st_Line_817();
-    st_Line_818();
-    st_Line_820();
-    st_Line_821();
-    st_Line_824();
+    st_Elem_801();
+    st_Elem_802();
+    st_Elem_804();
+    st_Elem_805();
+    st_Elem_806();
+    st_Elem_807();
+    st_Elem_808();
+    st_Elem_809();
+    st_Elem_810();
+    st_Elem_811();
+    st_Elem_813();
+    st_Elem_814();
+    st_Elem_815();
+    st_Elem_816();
+    st_Elem_817();
+    st_Elem_818();
+    st_Elem_820();
+    st_Elem_821();
+    st_Elem_824();
     run_family(ST_FAMILY_ELEM);
 }
 void st_StandIn_include() {

@@ -519,9 +519,9 @@ void story802() {
 
 } // namespace line801
 
-void st_Line_801() {
+void st_Elem_801() {
     line801::story801();
 }
-void st_Line_802() {
+void st_Elem_802() {
     line801::story802();
 }

@@ -4,9 +4,9 @@
 // check.
 #pragma once
 
-void st_Line_801();
-void st_Line_802();
-void st_Line_804();
-void st_Line_805();
-void st_Line_806();
-void st_Line_807();
+void st_Elem_801();
+void st_Elem_802();
+void st_Elem_804();
+void st_Elem_805();
+void st_Elem_806();
+void st_Elem_807();

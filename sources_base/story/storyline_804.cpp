@@ -413,15 +413,15 @@ void story807() {
 
 } // namespace line804
 
-void st_Line_804() {
+void st_Elem_804() {
     line804::story804();
 }
-void st_Line_805() {
+void st_Elem_805() {
     line804::story805();
 }
-void st_Line_806() {
+void st_Elem_806() {
     line804::story806();
 }
-void st_Line_807() {
+void st_Elem_807() {
     line804::story807();
 }

@@ -356,8 +356,8 @@ void story813() {
 
 } // namespace line808
 
-void st_Line_808() { line808::story808(); }
-void st_Line_809() { line808::story809(); }
-void st_Line_810() { line808::story810(); }
-void st_Line_811() { line808::story811(); }
-void st_Line_813() { line808::story813(); }
+void st_Elem_808() { line808::story808(); }
+void st_Elem_809() { line808::story809(); }
+void st_Elem_810() { line808::story810(); }
+void st_Elem_811() { line808::story811(); }
+void st_Elem_813() { line808::story813(); }

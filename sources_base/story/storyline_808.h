@@ -4,13 +4,13 @@
 // each function is one chapter's block.
 #pragma once
 
-void st_Line_808();
-void st_Line_809();
-void st_Line_810();
-void st_Line_811();
-void st_Line_813();
-void st_Line_814();
-void st_Line_815();
-void st_Line_816();
-void st_Line_817();
-void st_Line_818();
+void st_Elem_808();
+void st_Elem_809();
+void st_Elem_810();
+void st_Elem_811();
+void st_Elem_813();
+void st_Elem_814();
+void st_Elem_815();
+void st_Elem_816();
+void st_Elem_817();
+void st_Elem_818();

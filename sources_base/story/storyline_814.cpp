@@ -47,7 +47,7 @@ const char* planet_name(int p) {
 // A planet the chapter cannot go without: reported, and the chapter goes on without it.
 int required_planet(int id) {
     const int p = planet(id);
-    if (!p) LEGACY_REPORT("the chapter's story planet is bound", "st_Line_include");
+    if (!p) LEGACY_REPORT("the chapter's story planet is bound", "st_Elem_include");
     return p;
 }
 
@@ -145,7 +145,7 @@ void triangle_set_up() {
     for (int k = 0; k < 3; ++k) {
         corners[k] = st_bSearch(triangle_planets[k], 1);
         if (!corners[k]) {
-            LEGACY_REPORT("the triangle's story planet is bound", "st_Line_include");
+            LEGACY_REPORT("the triangle's story planet is bound", "st_Elem_include");
             continue;
         }
         st_SetBolygoTulaj(corners[k], 12, -1);
@@ -318,8 +318,8 @@ void story818() {
 
 } // namespace line814
 
-void st_Line_814() { line814::story814(); }
-void st_Line_815() { line814::story815(); }
-void st_Line_816() { line814::story816(); }
-void st_Line_817() { line814::story817(); }
-void st_Line_818() { line814::story818(); }
+void st_Elem_814() { line814::story814(); }
+void st_Elem_815() { line814::story815(); }
+void st_Elem_816() { line814::story816(); }
+void st_Elem_817() { line814::story817(); }
+void st_Elem_818() { line814::story818(); }

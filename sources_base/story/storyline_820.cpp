@@ -540,12 +540,12 @@ void story824() {
 
 } // namespace line820
 
-void st_Line_820() {
+void st_Elem_820() {
     line820::story820();
 }
-void st_Line_821() {
+void st_Elem_821() {
     line820::story821();
 }
-void st_Line_824() {
+void st_Elem_824() {
     line820::story824();
 }

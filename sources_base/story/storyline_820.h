@@ -2,7 +2,7 @@
 // and the guarded planet of the partner empire (campaign type 2). Single player only, inside a story check.
 #pragma once
 
-// Each runs its chapter's block of st_Line_include.
-void st_Line_820();
-void st_Line_821();
-void st_Line_824();
+// Each runs its chapter's block of st_Elem_include.
+void st_Elem_820();
+void st_Elem_821();
+void st_Elem_824();
