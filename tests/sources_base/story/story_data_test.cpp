@@ -180,8 +180,10 @@ TEST_F(StoryDataFiles, FaultyDesignLinesAreReportedAndNothingIsWrittenPastARecor
         checks.clear();
         ParseDesignData(c.line);
         EXPECT_EQ(StoryDesignDataMut, c.records) << c.line;
-        if (c.check) EXPECT_NE(std::find(reported().begin(), reported().end(), c.check), reported().end()) << c.line;
-        else EXPECT_TRUE(reported().empty()) << c.line;
+        // One copy of the reports: iterators into two temporaries would compare unrelated vectors.
+        const std::vector<std::string> reports = reported();
+        if (c.check) EXPECT_NE(std::find(reports.begin(), reports.end(), c.check), reports.end()) << c.line;
+        else EXPECT_TRUE(reports.empty()) << c.line;
     }
     // The long name is cut to 20 characters; the thirteenth pod is not kept.
     StoryData_Clear();
