@@ -11,6 +11,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -171,16 +172,17 @@ private:
     std::unique_ptr<std::mutex> m_mutex;
 };
 
+// A counting semaphore on the standard one: a post is one atomic add and, when someone may wait, one wake; a wait
+// spins briefly before it sleeps. The main and legacy threads hand over through a pair of these every frame, where a
+// mutex and condition variable cost a lock hand-off on top of each wake.
 class semaphore_t {
 public:
-    explicit semaphore_t(uint64_t initial = 0) : m_count(initial) {}
+    explicit semaphore_t(uint64_t initial = 0) : m_semaphore(std::ptrdiff_t(initial)) {}
     void post(uint64_t n = 1);
     void wait();
 
 private:
-    uint64_t m_count;
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
+    std::counting_semaphore<> m_semaphore;
 };
 
 using job_t = std::pair<std::function<void()>, memory_context_t*>;

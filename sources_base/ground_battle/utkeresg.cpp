@@ -102,6 +102,26 @@ void fel_utkeresg(int i, const grNyitottTipus e) {
 
 // Goes down to the lesser child (the left one of equals) while it is less than the sifted entry; n entries.
 void le_utkeresg(int i, const grNyitottTipus e, int n) {
+    // Two levels a step while all four grandchildren are in the list: their estimates are read together with the
+    // children's, so the choice between the children no longer holds up the next level's reads. The same choices as
+    // one level at a time.
+    while (4 * i + 3 <= n) {
+        const int c = 2 * i, u = 2 * c;
+        const uint16_t bal = grNyitott[c].f, jobb = grNyitott[c + 1].f;
+        const uint16_t u0 = grNyitott[u].f, u1 = grNyitott[u + 1].f, u2 = grNyitott[u + 2].f, u3 = grNyitott[u + 3].f;
+        const int jobbra = int(jobb < bal);
+        const uint16_t ubal = jobbra ? u2 : u0, ujobb = jobbra ? u3 : u1;
+        const int ujobbra = int(ujobb < ubal);
+        if (!(std::min(bal, jobb) < e.f)) break;
+        const int gyerek = c + jobbra;
+        tesz(i, grNyitott[gyerek]);
+        if (!(std::min(ubal, ujobb) < e.f)) {
+            tesz(gyerek, e);
+            return;
+        }
+        i = 2 * gyerek + ujobbra;
+        tesz(gyerek, grNyitott[i]);
+    }
     for (;;) {
         int c = 2 * i;
         if (c > n) break;
