@@ -1,10 +1,14 @@
 // The story messages the data generator writes, loaded by the messages module, and the check that a kind opens as
-// the messages screen opens it: its heading, its text and, for a dialogue, the answers its story tests.
+// the messages screen opens it: its heading, its text and, for a dialogue, the answers its story tests. And the
+// generated story files read into a fixture world as a new game reads them.
 #pragma once
 
 #include "tools/datagen/datagen.h"
 
 #include "sources_base/messages/messages.h"
+#include "sources_base/story/story.h"
+#include "sources_base/world/routines_texts.h"
+#include "tests/support/assertion_capture.h"
 #include "sources_base/world/legacy_reset.h"
 #include "tests/support/legacy_files.h"
 
@@ -58,6 +62,24 @@ inline void expect_story_message_kinds(const std::vector<StoryMessageKind>& kind
             EXPECT_GE(KeresReszlet(k.answers[i], 0), 0); // the player's reply
         }
     }
+}
+
+// Writes the generated story data and game-information templates (and with keyedTexts the story messages, whose
+// keyed texts it then reads) into data's folder, and reads them as a new game does. A check the readers report
+// fails the test.
+inline void load_generated_story_files(LegacyDataDir& data, bool keyedTexts = false) {
+    datagen::output_t out(data.dir.path());
+    ASSERT_TRUE(datagen::write_story_data(out));
+    ASSERT_TRUE(datagen::write_story_gameinfo(out));
+    if (keyedTexts) {
+        ASSERT_TRUE(datagen::write_story_messages(out));
+        LoadStrTable(5, "s_story.txt", true);
+    }
+    AssertionCapture checks;
+    NEWGAME_Story();
+    LoadGameInfo();
+    ClearGameInfo();
+    for (const auto& r : checks.reports()) ADD_FAILURE() << r.condition;
 }
 
 } // namespace testsupport

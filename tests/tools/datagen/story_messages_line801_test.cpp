@@ -56,14 +56,7 @@ protected:
         RandomInit(3);
         // The player's table as full as a new game's, so that the story designs take their slots from 40 on.
         make_design(EN, 40, 5);
-        datagen::output_t out(data.dir.path());
-        ASSERT_TRUE(datagen::write_story_data(out));
-        ASSERT_TRUE(datagen::write_story_gameinfo(out));
-        AssertionCapture checks;
-        NEWGAME_Story();
-        LoadGameInfo();
-        ClearGameInfo();
-        for (const auto& r : checks.reports()) ADD_FAILURE() << r.condition;
+        load_generated_story_files(data);
     }
     void TearDown() override { Legacy_ResetAll(); }
     LegacyDataDir data;

@@ -55,14 +55,7 @@ class GeneratedLine808Data : public testing::Test {
 protected:
     void SetUp() override {
         build_storyline_808_world();
-        datagen::output_t out(data.dir.path());
-        ASSERT_TRUE(datagen::write_story_data(out));
-        ASSERT_TRUE(datagen::write_story_gameinfo(out));
-        AssertionCapture checks;
-        NEWGAME_Story();
-        LoadGameInfo();
-        ClearGameInfo();
-        for (const auto& r : checks.reports()) ADD_FAILURE() << r.condition;
+        load_generated_story_files(data);
         RandomInit(3);
     }
     void TearDown() override { Legacy_ResetAll(); }

@@ -57,16 +57,7 @@ class GeneratedLine820World : public testing::Test {
 protected:
     void SetUp() override {
         build_line820_world();
-        datagen::output_t out(data.dir.path());
-        ASSERT_TRUE(datagen::write_story_data(out));
-        ASSERT_TRUE(datagen::write_story_gameinfo(out));
-        ASSERT_TRUE(datagen::write_story_messages(out));
-        LoadStrTable(5, "s_story.txt", true);
-        LoadGameInfo();
-        ClearGameInfo();
-        AssertionCapture checks;
-        NEWGAME_Story();
-        for (const auto& r : checks.reports()) ADD_FAILURE() << r.condition;
+        load_generated_story_files(data, true);
         RandomInit(5);
     }
     void TearDown() override { Legacy_ResetAll(); }
