@@ -137,6 +137,14 @@ void StarmapSetSideView() {
     if (smcam_frame_known(1.5f)) StarmapMaxKiZoom = TargetZoom;
 }
 
+void StarmapJumpToTarget() {
+    StarmapXStart = TargetXStart;
+    StarmapYStart = TargetYStart;
+    StarmapZoom = TargetZoom;
+    StarmapPitch = TargetPitch;
+    StarmapRotate = TargetRotate;
+}
+
 bool Starmap_Move0(float a, float b) {
     const float r = StarmapRotate;
     const float dx = a * std::cos(r) - b * std::sin(r), dy = b * std::cos(r) + a * std::sin(r);

@@ -15,6 +15,8 @@ void StarmapBeZoomol(float x, float y, float zoom);
 void StarmapSetTopView();
 // Rotation 0, the side pitch, framing the known planets; the caller starts the glide.
 void StarmapSetSideView();
+// The camera stands at its target at once, without a glide.
+void StarmapJumpToTarget();
 // Pans by the screen-space step (a, b); false, and the camera unchanged, when the centre would leave -300..300.
 bool Starmap_Move0(float a, float b);
 // Pans along x and then y, each step shrunk by whole units until it fits.

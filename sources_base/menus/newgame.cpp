@@ -670,11 +670,7 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
 
     // 42, 43. The galaxy map's camera and the ground-battle fields' cameras.
     StarmapSetSideView();
-    StarmapXStart = TargetXStart;
-    StarmapYStart = TargetYStart;
-    StarmapZoom = TargetZoom;
-    StarmapPitch = TargetPitch;
-    StarmapRotate = TargetRotate;
+    StarmapJumpToTarget();
     NewGameWarfareViews();
 
     // 44. Owned planets build by themselves.

@@ -33,11 +33,7 @@ void Start_EnterRunningGame(const uint8_t* state, int length) {
     for (int p = 1; p <= BolygokSzama(); ++p)
         if (Bolygok[p].pTulaj == EN) AktPlanet = p;
     StarmapSetSideView();
-    StarmapXStart = TargetXStart;
-    StarmapYStart = TargetYStart;
-    StarmapZoom = TargetZoom;
-    StarmapPitch = TargetPitch;
-    StarmapRotate = TargetRotate;
+    StarmapJumpToTarget();
     Atlepes = true;
     start_multi();
     MultiStartGame(true);
