@@ -3,6 +3,7 @@
 #include "sources_base/network/discovery.h"
 #include "sources_base/network/irc.h"
 #include "sources_base/network/lobby.h"
+#include "sources_base/network/multi_migrate.h"
 
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/galaxy/starmap.h"
@@ -552,6 +553,7 @@ void MultiCloseListeningSocket() {
 
 void MultiHandleClosure() {
     if (!KapcsolatEl) return;
+    Multi_HandleHostLost();
     for (int i = 0; i < MultiListNum; ++i)
         if (MultiList[i] && MultiList[i]->closed) {
             delete MultiList[i];

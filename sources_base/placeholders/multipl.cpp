@@ -1,4 +1,4 @@
-// Stand-in for the ping, host change and join; see the header.
+// Stand-in for the ping and join; see the header.
 #include "sources_base/placeholders/multipl.h"
 
 #include "sources_base/world/at_start.h"
@@ -12,7 +12,6 @@ void* socket_instance = nullptr;
 void SendPing() { Placeholder_Record("SendPing"); }
 void ReceivePong(int empire, int id) { Placeholder_Record("ReceivePong", empire, id); }
 void Multi_ReceiveJoinRecord(const uint8_t* record) { Placeholder_Record("Multi_ReceiveJoinRecord", record[0]); }
-void Multi_HostLost() { Placeholder_Record("Multi_HostLost"); }
 void Start_EnterRunningGame(const uint8_t*, int length) { Placeholder_Record("Start_EnterRunningGame", length); }
 
 namespace {

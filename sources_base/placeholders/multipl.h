@@ -1,4 +1,4 @@
-// Stand-in for what the ping, the host change and the join of a running game (their issue) give the network:
+// Stand-in for what the ping and the join of a running game (their issue) give the network:
 // recorded in the call log.
 #pragma once
 
@@ -19,8 +19,6 @@ void SendPing();
 void ReceivePong(int empire, int id);
 // A 72-byte join record arrived; recorded.
 void Multi_ReceiveJoinRecord(const uint8_t* record);
-// The host has gone during a game (the host change); recorded.
-void Multi_HostLost();
 // A joining client received the running game's state (item 30, its head checked); recorded with its length.
 void Start_EnterRunningGame(const uint8_t* state, int length);
 

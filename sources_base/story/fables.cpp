@@ -23,6 +23,7 @@
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/routines_wormhole.h"
+#include "sources_base/world/texts_builtin.h"
 
 #include <cstdio>
 #include <cstring>
