@@ -10,6 +10,7 @@
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/galaxy/star3d_pick.h"
 #include "sources_base/galaxy/star3d_product.h"
+#include "sources_base/galaxy/starmap.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/galaxy/star3d_frame.h"
 #include "sources_base/placeholders/call_log.h"
@@ -1270,6 +1271,81 @@ TEST(GamePlayTwoPrograms, TheHostWaitsForAStalledClientAndKicksHim) {
     ASSERT_EQ(client_game.rfind("result client ", 0), 0u) << "client: " << client_game;
     EXPECT_EQ(host_line.rfind("kicked empire=", 0), 0u) << "host: " << host_line;
     EXPECT_EQ(client_line, "reason=" + std::to_string(MULTI_REASON_KICKED_BY_HOST));
+    EXPECT_TRUE(host_ended && WIFEXITED(host_status) && WEXITSTATUS(host_status) == 0) << host_status;
+    EXPECT_TRUE(client_ended && WIFEXITED(client_status) && WEXITSTATUS(client_status) == 0) << client_status;
+    for (int fd : {pipes.host_result[0], pipes.client_result[0], pipes.done[0]}) close(fd);
+}
+
+
+// --- The host leaving ---------------------------------------------------------------------------------------------
+
+// The host's side: the game started, a few turns played, the host leaves the game for the main menu (as the
+// overlay's exit does) and stays on the relay.
+void host_side_leaving(player_t& player, const side_pipes_t& pipes) {
+    host_side(player, pipes);
+    if (::testing::Test::HasFatalFailure()) return;
+    const int start = Multi_ido;
+    ASSERT_TRUE(player.until([&] { return Multi_ido >= start + 3; }, 3000)) << "the game did not run";
+    ExitToMainScreen();
+    AktKep = SCREEN_MAIN_MENU;
+    Atlepes = true;
+    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes; }, 400));
+    pipe_write_line(pipes.host_result[1], "left");
+}
+
+// The client's side: left alone when the host goes, it hosts itself, the host's empire goes to the computer and
+// the game goes on.
+void client_side_left_alone(player_t& player, const side_pipes_t& pipes) {
+    client_side(player, pipes);
+    if (::testing::Test::HasFatalFailure()) return;
+    const int host_empire = ServerBirodalom;
+    ASSERT_TRUE(player.until([] { return SuperVisor; }, 3000)) << "the client never took over";
+    EXPECT_EQ(ServerBirodalom, EN);
+    EXPECT_EQ(PlayerKi[host_empire], 2);
+    EXPECT_EQ(std::string(Szovegek[7]), "Kate (server) left the game, now you are the only one in.");
+    const int turn = Multi_ido;
+    ASSERT_TRUE(player.until([&] { return Multi_ido >= turn + 5; }, 3000))
+        << "the game did not go on: turn " << Multi_ido << " of " << turn;
+    EXPECT_TRUE(GameStarted);
+    EXPECT_EQ(AktKep, SCREEN_GALAXY_MAP);
+    pipe_write_line(pipes.client_result[1], "alone");
+}
+
+// Two programs in one game through the relay; the host leaves mid-game. The client, the last player, hosts itself
+// and plays on.
+TEST(GamePlayTwoPrograms, WhenTheHostLeavesTheLastPlayerHostsHimselfAndPlaysOn) {
+    if (!generated_set_here())
+        GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
+    ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
+    side_pipes_t pipes{};
+    pipes.relay_port = relay.port();
+    for (int* p : {pipes.host_id, pipes.host_result, pipes.client_result, pipes.done}) ASSERT_EQ(pipe(p), 0);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t host_pid = fork();
+    if (host_pid == 0) run_side(host_side_leaving, pipes.host_result[1], pipes);
+    const pid_t client_pid = fork();
+    if (client_pid == 0) run_side(client_side_left_alone, pipes.client_result[1], pipes);
+    for (int fd : {pipes.host_id[0], pipes.host_id[1], pipes.host_result[1], pipes.client_result[1]}) close(fd);
+    ASSERT_GT(host_pid, 0);
+    ASSERT_GT(client_pid, 0);
+    const std::string host_game = pipe_read_line(pipes.host_result[0], 120000);
+    const std::string client_game = pipe_read_line(pipes.client_result[0], 60000);
+    const std::string host_line = pipe_read_line(pipes.host_result[0], 60000);
+    const std::string client_line = pipe_read_line(pipes.client_result[0], 60000);
+    close(pipes.done[1]);
+    int host_status = 0, client_status = 0;
+    const bool host_ended = testsupport::wait_for(host_pid, std::chrono::seconds(20), host_status);
+    const bool client_ended = testsupport::wait_for(client_pid, std::chrono::seconds(20), client_status);
+    testsupport::end_for_good(host_pid);
+    testsupport::end_for_good(client_pid);
+    for (const std::string* line : {&host_game, &client_game})
+        if (line->rfind("nogl ", 0) == 0 && !std::getenv("QTV_REQUIRE_GL")) GTEST_SKIP() << *line;
+    ASSERT_EQ(host_game.rfind("result host ", 0), 0u) << "host: " << host_game;
+    ASSERT_EQ(client_game.rfind("result client ", 0), 0u) << "client: " << client_game;
+    EXPECT_EQ(host_line, "left");
+    EXPECT_EQ(client_line, "alone");
     EXPECT_TRUE(host_ended && WIFEXITED(host_status) && WEXITSTATUS(host_status) == 0) << host_status;
     EXPECT_TRUE(client_ended && WIFEXITED(client_status) && WEXITSTATUS(client_status) == 0) << client_status;
     for (int fd : {pipes.host_result[0], pipes.client_result[0], pipes.done[0]}) close(fd);
