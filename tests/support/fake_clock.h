@@ -26,12 +26,13 @@ public:
     void advance(uint32_t ms) { now_ += ms; }
     void set(uint32_t t) { now_ = t; }
 
+private:
+    std::atomic<uint32_t> now_;
+
+public:
     // Run after each delay of the code under test: what the other side does while that code waits (a peer's
     // answer delivered, a link dropped). Set and read on the waiting thread only.
     std::function<void()> on_delay;
-
-private:
-    std::atomic<uint32_t> now_;
 };
 
 } // namespace testsupport
