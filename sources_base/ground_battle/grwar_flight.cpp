@@ -302,7 +302,7 @@ void WF::RefreshParticles() {
     for (int i = 0; i < count; ++i) {
         // A dead particle's place takes the last one, which the later kind tests of this pass then see.
         for (const Rule& rule : rules) {
-            Particle* p = i < count ? particles[i] : nullptr;
+            struct Particle* p = i < count ? particles[i] : nullptr;
             if (!p || p->kind != rule.kind) continue;
             p->pos.x += p->vel.x;
             p->pos.y += p->vel.y;
@@ -323,7 +323,7 @@ void WF::RefreshParticles() {
                 p->blue += (mean - p->blue) / rule.grey;
             }
         }
-        Particle* p = i < count ? particles[i] : nullptr;
+        struct Particle* p = i < count ? particles[i] : nullptr;
         if (p && p->kind == 4 && ++p->age >= 25) kill(i);
     }
 }

@@ -5,6 +5,7 @@
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_join.h"
 #include "sources_base/network/multi_ping.h"
+#include "sources_base/network/multi_migrate.h"
 
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/galaxy/starmap.h"
@@ -554,6 +555,7 @@ void MultiCloseListeningSocket() {
 
 void MultiHandleClosure() {
     if (!KapcsolatEl) return;
+    Multi_HandleHostLost();
     for (int i = 0; i < MultiListNum; ++i)
         if (MultiList[i] && MultiList[i]->closed) {
             delete MultiList[i];

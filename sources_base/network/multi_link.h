@@ -21,6 +21,8 @@ constexpr int MULTI_CLIENT_PORT = 5201;
 
 // Reason codes of a disconnect.
 enum : int {
+    // A player the host removed (the waiting overlay's kick, the console's /kick).
+    MULTI_REASON_KICKED_BY_HOST = 2,
     MULTI_REASON_JOIN_BUSY = 3,
     MULTI_REASON_FULL = 5,
     MULTI_REASON_JOINER_REMOVED = 8,

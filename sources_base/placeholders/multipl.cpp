@@ -1,15 +1,11 @@
-// Stand-in for the host change; see the header.
 #include "sources_base/placeholders/multipl.h"
 
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 
 int32_t __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ = 0;
 int32_t __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = 0;
 void* socket_instance = nullptr;
-
-void Multi_HostLost() { Placeholder_Record("Multi_HostLost"); }
 
 namespace {
 QTV_AT_START(Legacy_RegisterReset([] {

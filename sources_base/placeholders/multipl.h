@@ -1,10 +1,8 @@
-// Stand-in for what the host change (its issue) gives the network:
-// recorded in the call log.
+// Stand-in for what the network battles (their issue) give the strategic tick and the network: the flags of a
+// running network battle and the relay socket instance.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 // The turn engine (world/multipl_turns) and the links, items and relay client (network/) are real.
 #include "sources_base/world/multipl_turns.h"
@@ -13,9 +11,6 @@
 extern int32_t __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__; // a multiplayer space battle runs
 extern int32_t __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__; // a multiplayer ground battle runs
 extern void* socket_instance;         // the relay socket instance
-
-// The host has gone during a game (the host change); recorded.
-void Multi_HostLost();
 
 // --- What the strategic tick uses --------------------------------------------------------------------------------
 

@@ -24,7 +24,7 @@
 #include "sources_base/messages/messages_screen.h"
 #include "sources_base/computer/mi.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/placeholders/drawover.h"
+#include "sources_base/menus/drawover.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/research.h"
 #include "sources_base/placeholders/spacewar.h"
@@ -717,7 +717,7 @@ void multiplayer_line(const char* line) {
             if (n == EN)
                 say("Cannot kick yourself.", REFUSE);
             else
-                MultiKickClient(PlayerHanyasKliens[n], 2);
+                MultiKickClient(PlayerHanyasKliens[n], MULTI_REASON_KICKED_BY_HOST);
         } else {
             say("No such player.", REFUSE);
         }

@@ -25,7 +25,7 @@
 #include "sources_base/messages/messages_screen.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options_screen.h"
-#include "sources_base/placeholders/drawover.h"
+#include "sources_base/menus/drawover.h"
 #include "sources_base/menus/irc_screen.h"
 #include "sources_base/placeholders/research.h"
 #include "sources_base/placeholders/spacewar.h"

@@ -53,7 +53,7 @@
 #include "sources_base/menus/newgame.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/options_screen.h"
-#include "sources_base/placeholders/drawover.h"
+#include "sources_base/menus/drawover.h"
 #include "sources_base/menus/irc_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/research.h"

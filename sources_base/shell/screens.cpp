@@ -26,7 +26,7 @@
 #include "sources_base/messages/messages_screen.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options_screen.h"
-#include "sources_base/placeholders/drawover.h"
+#include "sources_base/menus/drawover.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/research.h"
 #include "sources_base/placeholders/starmap.h"

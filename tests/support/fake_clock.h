@@ -4,6 +4,7 @@
 #include "kxlib/stdh/clock.h"
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace testsupport {
@@ -19,6 +20,7 @@ public:
     // A delay advances the time at once; yielding lets other threads see it.
     void delay(uint32_t ms) override {
         now_ += ms;
+        if (on_delay) on_delay();
         std::this_thread::yield();
     }
     void advance(uint32_t ms) { now_ += ms; }
@@ -26,6 +28,11 @@ public:
 
 private:
     std::atomic<uint32_t> now_;
+
+public:
+    // Run after each delay of the code under test: what the other side does while that code waits (a peer's
+    // answer delivered, a link dropped). Set and read on the waiting thread only.
+    std::function<void()> on_delay;
 };
 
 } // namespace testsupport

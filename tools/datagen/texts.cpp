@@ -477,6 +477,25 @@ const line_t chrome[] = {
     {3, 4, "Cancel"},
 };
 
+// Section 18, group 5: the network waiting overlay (its boxes, buttons, join prompts and the host-change notice);
+// group 4: the reasons the main menu gives for a lost game that this overlay and the host change cause.
+const line_t waiting_overlay[] = {
+    {4, 2, "The host removed you from the game."},
+    {4, 9, "The new host could not be reached."},
+    {5, 2, "Reconnecting to the new host..."},
+    {5, 3, "Waiting for"},
+    {5, 4, "KICK"},
+    {5, 5, "LEAVE THE GAME"},
+    {5, 6, "A player wants to join the game. Let him in?"},
+    {5, 7, "A player is joining the game, please wait..."},
+    {5, 8, "A player is joining the game. Please wait."},
+    {5, 9, "Player: "},
+    {5, 10, "Empire: "},
+    {5, 11, "LET HIM IN"},
+    {5, 12, "REFUSE"},
+    {5, 13, "LEAVE THE GAME"},
+};
+
 // Section 1, the help screen: the zone tooltips (group 1) and the back button's label.
 const line_t help[] = {
     {1, 1, "Line up"},
@@ -607,6 +626,7 @@ bool write_texts(output_t& out) {
     add(files, 16, chat, std::size(chat));
     add(files, 17, shared, std::size(shared));
     add(files, 18, chrome, std::size(chrome));
+    add(files, 18, waiting_overlay, std::size(waiting_overlay));
     add(files, 10, messages_screen, std::size(messages_screen));
     add(files, 19, translation, std::size(translation));
     for (const builtin_text_t& t : BuiltinTextDefaults()) {

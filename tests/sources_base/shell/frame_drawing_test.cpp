@@ -10,6 +10,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/qtv_toolbar.h"
+#include "sources_base/menus/drawover.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/draw2d/grafika.h"
@@ -95,6 +96,8 @@ TEST_F(FrameDrawing, AScreenChangePresentsNothingUnlessForced) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.belep << c.atlepes << c.force);
         Placeholder_Calls().clear();
+        DrawOverMode = 2;
+        DrawOverYm = 0;
         qtv_toolbar_initialised = true;
         qtv_finger_cursors[0].keep = 5;
         Belep = c.belep;
@@ -102,7 +105,9 @@ TEST_F(FrameDrawing, AScreenChangePresentsNothingUnlessForced) {
         ForceUpdateFrame = c.force;
         EXPECT_EQ(draw_frame(), c.presented);
         EXPECT_EQ(qtv_finger_cursors[0].keep, 4); // the finger marks move on either way
-        EXPECT_EQ(Placeholder_Count("FADER_DrawOver"), c.presented); // the colony's drawing ran
+        // The colony's drawing ran: its common overlay queued the open waiting overlay's panel, which sets the
+        // panel's height.
+        EXPECT_EQ(DrawOverYm == 90, c.presented == 1);
     }
 }
 
@@ -111,11 +116,14 @@ TEST_F(FrameDrawing, ADrawnFrameRunsTheScreensZonesAndDrawingInOrderAndPresentsO
     AktPlanet = 1;
     Mouse_Szoveg_Off(4);
     Placeholder_Calls().clear();
+    DrawOverMode = 2;
+    DrawOverYm = 0;
     EXPECT_EQ(draw_frame(), 1);
     EXPECT_TRUE(Mouse_Szoveg_OnOff_Lekerdez(4)); // the colony enabled its planet-name panel
-    // The colony's drawing: the common overlay's shaded boxes among its panels, and the pointer latched.
-    const std::vector<std::string> expected = {"GFX_DrawOver", "FADER_DrawOver", "GFX_DrawOver"};
-    EXPECT_EQ(call_names(), expected);
+    // The colony's drawing: the common overlay's shaded boxes among its panels (the waiting overlay's among them),
+    // and the pointer latched.
+    EXPECT_EQ(DrawOverYm, 90);
+    EXPECT_TRUE(call_names().empty());
     EXPECT_EQ(mousex, 100);
     EXPECT_TRUE(Mouse_Szoveg_OnOff_Lekerdez(-28)); // the chrome's zones were switched on before the screen's
     EXPECT_EQ(ddbrush_last.picture, &Kepek[91]); // the pointer, remembered last
@@ -146,13 +154,12 @@ TEST_F(FrameDrawing, EachScreenHasItsOwnFunctionsAndScreensTwelveAndSeventeenNon
         // The battle screen draws each of its slots: one entry for them.
         for (const std::string& n : names)
             if ((n.find("_MouseInit2") != std::string::npos || n.rfind("GFX_", 0) == 0 || (c.drawing && n == c.drawing)) &&
-                (screen_calls.empty() || screen_calls.back() != n || n == "GFX_DrawOver"))
+                (screen_calls.empty() || screen_calls.back() != n))
                 screen_calls.push_back(n);
-        std::vector<std::string> expected = {"GFX_DrawOver"};
+        std::vector<std::string> expected;
         EXPECT_EQ(Mouse_Szoveg_OnOff_Lekerdez(-28), c.screen <= 13); // the chrome's zones on the game screens
         if (c.zones) expected.push_back(c.zones);
         if (c.drawing) expected.push_back(c.drawing);
-        expected.push_back("GFX_DrawOver");
         EXPECT_EQ(screen_calls, expected);
     }
     // The options screen's own drawing: opened from the main menu, over the main menu's scene.

@@ -174,8 +174,10 @@ TEST_F(Scheduler, ATickRunsOnlyOnceMoreThan50msHavePassed) {
 }
 
 TEST_F(Scheduler, ANestedPumpRunsNothing) {
-    Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "FRISSIT_DrawOver") == 0) FRISSITES();
+    // A pump from inside the tick's own network poll (as a wait inside it would) finds the scheduler busy.
+    SocketHandleProc_Hook = [] {
+        Placeholder_Record("SocketHandleProc");
+        FRISSITES();
     };
     run_ticks(1);
     EXPECT_EQ(TutorialCounter, 5);

@@ -330,7 +330,6 @@ TEST_F(ChromeDrawing, TheMenusGetTheirPanelsInPassTwoAndTheTooltipInPassThree) {
     EXPECT_EQ(fade[0].pass, 2);
     EXPECT_EQ(fade[0].x, 398.0f); // (x - 6) + 4
     EXPECT_EQ(FaderHanyadikMenet, 1);
-    EXPECT_EQ(Placeholder_Count("FADER_DrawOver"), 1);
     // A running tutorial's window frame comes last, in pass 3.
     actfadecount = 0;
     TutorialActive = true;

@@ -10,6 +10,7 @@
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/galaxy/star3d_pick.h"
 #include "sources_base/galaxy/star3d_product.h"
+#include "sources_base/galaxy/starmap.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/galaxy/star3d_frame.h"
 #include "sources_base/placeholders/call_log.h"
@@ -22,6 +23,8 @@
 #include "sources_base/menus/start_drawing.h"
 #include "sources_base/network/irc_text.h"
 #include "sources_base/network/lobby.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/menus/drawover.h"
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/scenario/scenario_list.h"
@@ -983,6 +986,7 @@ std::string pipe_read_line(int fd, int ms) {
 struct side_pipes_t {
     int host_id[2], host_result[2], client_result[2], done[2];
     int relay_port;
+    int go_on[2]; // host to client: the client may run again (the waiting overlay's test)
 };
 
 // What a side reports once it shows the galaxy map: the game's seed and the make-up of the world it built from it.
@@ -1170,6 +1174,180 @@ TEST(GamePlayTwoPrograms, TheyMeetInTheLobbyChatAndStartOneGame) {
     }
     EXPECT_EQ(field(host_line, "humans"), "2");
     EXPECT_NE(field(host_line, "en"), field(client_line, "en"));
+    for (int fd : {pipes.host_result[0], pipes.client_result[0], pipes.done[0]}) close(fd);
+}
+
+
+// --- The waiting overlay ----------------------------------------------------------------------------------------
+
+// The host's side of the wait: the game started as above; the client stops answering, so the host's turn waits for
+// its data and the waiting overlay opens over the galaxy map with the client's box; once the kick is offered, the
+// host kicks him, the overlay closes and the game goes on with the client's empire played by the computer.
+void host_side_waiting(player_t& player, const side_pipes_t& pipes) {
+    host_side(player, pipes);
+    if (::testing::Test::HasFatalFailure()) return;
+    int client = 0;
+    for (int e = 1; e <= ProgramPlayers && e <= 8; ++e)
+        if (e != EN && PlayerKi[e] == 1) client = e;
+    ASSERT_NE(client, 0);
+    ASSERT_TRUE(player.until([] { return DrawOverMode == 1; }, 3000)) << "no waiting overlay";
+    EXPECT_EQ(AktKep, SCREEN_GALAXY_MAP);
+    const int stuck = Multi_ido;
+    ASSERT_TRUE(player.until([] { return DrawOver_ButtonsShown(kxclock::ticks()); }, 3000)) << "no buttons";
+    player.move({100, 300});
+    player.frames(3);
+    const std::vector<uint8_t> frame = read_frame();
+    save_screenshot(frame, "_host_waiting");
+    // The panels darken and tint what lies under them: the overlay, its exit bar, the client's box (the first, at
+    // 50, 60) and his kick box under it; no second box.
+    const auto under_panel = [](int r, int g, int b) { return r < 90 && g < 110 && b < 140; };
+    EXPECT_GT(gl_share(frame, 45, 55, 595, 315, under_panel), 0.6) << "the overlay";
+    EXPECT_GT(gl_share(frame, 45, 335, 595, 355, under_panel), 0.6) << "the exit bar";
+    const auto text = [](int r, int g, int b) { return r + g + b > 300; };
+    EXPECT_GT(gl_share(frame, 52, 66, 168, 126, text), 0.02) << "the client's box: its label and names";
+    // The kick's text in the plain colour, dimmer than the names.
+    const auto plain_text = [](int r, int g, int b) { return r + g + b > 200; };
+    EXPECT_GT(gl_share(frame, 52, 144, 168, 166, plain_text), 0.01) << "the kick button's text";
+    EXPECT_LT(gl_share(frame, 192, 144, 308, 166, plain_text), 0.002) << "no second kick";
+    EXPECT_LT(gl_share(frame, 192, 66, 308, 126, text), 0.005) << "no second box";
+    EXPECT_GT(gl_share(frame, 200, 336, 440, 354, text), 0.02) << "the exit button's text";
+    EXPECT_EQ(DrawOverMode, 1);
+
+    player.click({110, 155});
+    EXPECT_EQ(DrawOverMode, 0) << "the kick closes the overlay";
+    ASSERT_TRUE(player.until([&] { return Multi_ido > stuck + 2 && PlayerKi[client] == 2; }, 3000))
+        << "the game did not go on without the client: turn " << Multi_ido << " of " << stuck;
+    EXPECT_EQ(DrawOverMode, 0);
+    pipe_write_line(pipes.go_on[1], "go");
+    pipe_write_line(pipes.host_result[1], "kicked empire=" + std::to_string(client));
+}
+
+// The client's side of the wait: the game started, it stops answering (no frame runs, its relay link stays up) until
+// the host has kicked it; then it reads the host's disconnect and goes to the main menu with the kick's reason.
+void client_side_stalled(player_t& player, const side_pipes_t& pipes) {
+    client_side(player, pipes);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_EQ(pipe_read_line(pipes.go_on[0], 90000), "go") << "the host never kicked";
+    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && !GameStarted; }, 1500))
+        << "the kicked client stayed in the game: screen " << AktKep;
+    EXPECT_EQ(YouAreDisconnected, 1);
+    pipe_write_line(pipes.client_result[1], "reason=" + std::to_string(YouAreDisconnectedReason));
+}
+
+// Two programs in one game through the relay; the client stops answering. The host shows the waiting overlay with
+// the client's box and, after four seconds, the kick; the kick removes the client, who is told why.
+TEST(GamePlayTwoPrograms, TheHostWaitsForAStalledClientAndKicksHim) {
+    if (!generated_set_here())
+        GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
+    ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
+    side_pipes_t pipes{};
+    pipes.relay_port = relay.port();
+    for (int* p : {pipes.host_id, pipes.host_result, pipes.client_result, pipes.done, pipes.go_on}) ASSERT_EQ(pipe(p), 0);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t host_pid = fork();
+    if (host_pid == 0) run_side(host_side_waiting, pipes.host_result[1], pipes);
+    const pid_t client_pid = fork();
+    if (client_pid == 0) run_side(client_side_stalled, pipes.client_result[1], pipes);
+    for (int fd : {pipes.host_id[0], pipes.host_id[1], pipes.host_result[1], pipes.client_result[1], pipes.go_on[0],
+                   pipes.go_on[1]})
+        close(fd);
+    ASSERT_GT(host_pid, 0);
+    ASSERT_GT(client_pid, 0);
+    const std::string host_game = pipe_read_line(pipes.host_result[0], 120000);
+    const std::string client_game = pipe_read_line(pipes.client_result[0], 60000);
+    const std::string host_line = pipe_read_line(pipes.host_result[0], 90000);
+    const std::string client_line = pipe_read_line(pipes.client_result[0], 60000);
+    close(pipes.done[1]);
+    int host_status = 0, client_status = 0;
+    const bool host_ended = testsupport::wait_for(host_pid, std::chrono::seconds(20), host_status);
+    const bool client_ended = testsupport::wait_for(client_pid, std::chrono::seconds(20), client_status);
+    testsupport::end_for_good(host_pid);
+    testsupport::end_for_good(client_pid);
+    for (const std::string* line : {&host_game, &client_game})
+        if (line->rfind("nogl ", 0) == 0 && !std::getenv("QTV_REQUIRE_GL")) GTEST_SKIP() << *line;
+    ASSERT_EQ(host_game.rfind("result host ", 0), 0u) << "host: " << host_game;
+    ASSERT_EQ(client_game.rfind("result client ", 0), 0u) << "client: " << client_game;
+    EXPECT_EQ(host_line.rfind("kicked empire=", 0), 0u) << "host: " << host_line;
+    EXPECT_EQ(client_line, "reason=" + std::to_string(MULTI_REASON_KICKED_BY_HOST));
+    EXPECT_TRUE(host_ended && WIFEXITED(host_status) && WEXITSTATUS(host_status) == 0) << host_status;
+    EXPECT_TRUE(client_ended && WIFEXITED(client_status) && WEXITSTATUS(client_status) == 0) << client_status;
+    for (int fd : {pipes.host_result[0], pipes.client_result[0], pipes.done[0]}) close(fd);
+}
+
+
+// --- The host leaving ---------------------------------------------------------------------------------------------
+
+// The host's side: the game started, a few turns played, the host leaves the game for the main menu (as the
+// overlay's exit does) and stays on the relay.
+void host_side_leaving(player_t& player, const side_pipes_t& pipes) {
+    host_side(player, pipes);
+    if (::testing::Test::HasFatalFailure()) return;
+    const int start = Multi_ido;
+    ASSERT_TRUE(player.until([&] { return Multi_ido >= start + 3; }, 3000)) << "the game did not run";
+    ExitToMainScreen();
+    AktKep = SCREEN_MAIN_MENU;
+    Atlepes = true;
+    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes; }, 400));
+    pipe_write_line(pipes.host_result[1], "left");
+}
+
+// The client's side: left alone when the host goes, it hosts itself, the host's empire goes to the computer and
+// the game goes on.
+void client_side_left_alone(player_t& player, const side_pipes_t& pipes) {
+    client_side(player, pipes);
+    if (::testing::Test::HasFatalFailure()) return;
+    const int host_empire = ServerBirodalom;
+    ASSERT_TRUE(player.until([] { return SuperVisor; }, 3000)) << "the client never took over";
+    EXPECT_EQ(ServerBirodalom, EN);
+    EXPECT_EQ(PlayerKi[host_empire], 2);
+    EXPECT_EQ(std::string(Szovegek[7]), "Kate (server) left the game, now you are the only one in.");
+    const int turn = Multi_ido;
+    ASSERT_TRUE(player.until([&] { return Multi_ido >= turn + 5; }, 3000))
+        << "the game did not go on: turn " << Multi_ido << " of " << turn;
+    EXPECT_TRUE(GameStarted);
+    EXPECT_EQ(AktKep, SCREEN_GALAXY_MAP);
+    pipe_write_line(pipes.client_result[1], "alone");
+}
+
+// Two programs in one game through the relay; the host leaves mid-game. The client, the last player, hosts itself
+// and plays on.
+TEST(GamePlayTwoPrograms, WhenTheHostLeavesTheLastPlayerHostsHimselfAndPlaysOn) {
+    if (!generated_set_here())
+        GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
+    ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
+    side_pipes_t pipes{};
+    pipes.relay_port = relay.port();
+    for (int* p : {pipes.host_id, pipes.host_result, pipes.client_result, pipes.done}) ASSERT_EQ(pipe(p), 0);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t host_pid = fork();
+    if (host_pid == 0) run_side(host_side_leaving, pipes.host_result[1], pipes);
+    const pid_t client_pid = fork();
+    if (client_pid == 0) run_side(client_side_left_alone, pipes.client_result[1], pipes);
+    for (int fd : {pipes.host_id[0], pipes.host_id[1], pipes.host_result[1], pipes.client_result[1]}) close(fd);
+    ASSERT_GT(host_pid, 0);
+    ASSERT_GT(client_pid, 0);
+    const std::string host_game = pipe_read_line(pipes.host_result[0], 120000);
+    const std::string client_game = pipe_read_line(pipes.client_result[0], 60000);
+    const std::string host_line = pipe_read_line(pipes.host_result[0], 60000);
+    const std::string client_line = pipe_read_line(pipes.client_result[0], 60000);
+    close(pipes.done[1]);
+    int host_status = 0, client_status = 0;
+    const bool host_ended = testsupport::wait_for(host_pid, std::chrono::seconds(20), host_status);
+    const bool client_ended = testsupport::wait_for(client_pid, std::chrono::seconds(20), client_status);
+    testsupport::end_for_good(host_pid);
+    testsupport::end_for_good(client_pid);
+    for (const std::string* line : {&host_game, &client_game})
+        if (line->rfind("nogl ", 0) == 0 && !std::getenv("QTV_REQUIRE_GL")) GTEST_SKIP() << *line;
+    ASSERT_EQ(host_game.rfind("result host ", 0), 0u) << "host: " << host_game;
+    ASSERT_EQ(client_game.rfind("result client ", 0), 0u) << "client: " << client_game;
+    EXPECT_EQ(host_line, "left");
+    EXPECT_EQ(client_line, "alone");
+    EXPECT_TRUE(host_ended && WIFEXITED(host_status) && WEXITSTATUS(host_status) == 0) << host_status;
+    EXPECT_TRUE(client_ended && WIFEXITED(client_status) && WEXITSTATUS(client_status) == 0) << client_status;
     for (int fd : {pipes.host_result[0], pipes.client_result[0], pipes.done[0]}) close(fd);
 }
 

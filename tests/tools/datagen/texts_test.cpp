@@ -44,6 +44,9 @@ TEST_F(GeneratedTexts, TheScreensFindTheirTextsWhereTheyReadThem) {
         {15, 1, 25, "Quit"},                                    // main menu
         {18, 1, 1, "Pause"},                                    // chrome
         {18, 6, 2, "STARMAP"},                                  // a toolbar name, from the built-in defaults
+        {18, 5, 3, "Waiting for"},                              // the waiting overlay
+        {18, 5, 13, "LEAVE THE GAME"},
+        {18, 4, 2, "The host removed you from the game."},      // the host's kick, as the main menu gives it
         {17, 1, 6, "Solarian"},
     };
     for (const auto& c : cases) EXPECT_EQ(text(c.section, c.group, c.item), c.text) << c.section << " " << c.group << " " << c.item;

@@ -1,0 +1,220 @@
+// The host change; see the header.
+#include "sources_base/network/multi_migrate.h"
+
+#include "sources_base/galaxy/starmap.h"
+#include "sources_base/menus/mainscr.h"
+#include "sources_base/network/discovery.h"
+#include "sources_base/network/lobby.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/network/qtvserver.h"
+#include "sources_base/shell/console.h"
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_turns.h"
+
+#include "kxlib/stdh/clock.h"
+
+#include <SDL_log.h>
+
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+int32_t MultiPlayerReconnectingMode = 0;
+
+namespace {
+
+bool host_lost = false;
+
+QTV_AT_START(Legacy_RegisterReset([] {
+    MultiPlayerReconnectingMode = 0;
+    host_lost = false;
+}));
+
+constexpr int RECONNECT_TRIES = 3;
+constexpr int NEW_HOST_WAIT_MS = 10000;
+
+// The ring entry of the turn, null when it holds no such turn.
+MultiGameFullData* ring_entry(int turn) {
+    MultiGameFullData* entry = datarecv_list[((turn % 100) + 100) % 100];
+    return entry && entry->ido == turn ? entry : nullptr;
+}
+
+bool human(int e) { return PlayerKi[e] == 1; }
+
+// A player's name as a text, whatever the 11-byte field holds.
+CString name_of(int e) { return CString(PlayerNev[e], int(strnlen(PlayerNev[e], sizeof PlayerNev[e]))); }
+
+// Player empires: the turn tables have eight.
+int players() { return ProgramPlayers < 8 ? ProgramPlayers : 8; }
+
+void to_main_menu() {
+    AktKep = SCREEN_MAIN_MENU;
+    Atlepes = true;
+}
+
+void failure() {
+    wait_flag[0] = 1;
+    to_main_menu();
+    KapcsolatEl = false;
+    MultiCloseInfoSocket(false);
+    MultiCloseClient(true);
+    ExitToMainScreen();
+}
+
+// Back to serving as host on 5200: the info socket answers again and the forwarding restarts.
+void take_over() {
+    SuperVisor = true;
+    SuperVisorLesz = false;
+    MultiOpenInfoSocket(0);
+    MultiCloseListeningSocket();
+    const MultiError listening = MultiConnectServer();
+    if (listening.error) SDL_Log("NETWORK: the new host cannot listen (%d)", int(listening.error));
+    HandleSendFullData();
+}
+
+void alone(int old_host) {
+    AddSzoveg(name_of(old_host) + " (server) left the game, now you are the only one in.", 6);
+    SuperVisor = true;
+    PlayerHanyasKliens[EN] = 0;
+    if (old_host) PlayerKi[old_host] = 2;
+    ProgramMachines = 1;
+    for (int e = 0; e <= players(); ++e) datarecv_sents[e] = Multi_ido - 4;
+    ServerBirodalom = EN;
+    for (int t = Multi_ido; t <= Multi_ido + 4; ++t)
+        if (MultiGameFullData* entry = ring_entry(t)) entry->complete = true;
+    take_over();
+}
+
+bool reconnect(int new_host, int16_t my_id) {
+    datarecv_lasts[0] = 0;
+    SuperVisorLesz = false;
+    bool connected = false;
+    for (int attempt = 0; attempt < RECONNECT_TRIES && !connected; ++attempt) {
+        WaitForFlag(1000, 2);
+        connected = MultiConnectClient(PlayerIPAddr[new_host], false).error == 0;
+    }
+    if (!connected) {
+        YouAreDisconnected = 1;
+        YouAreDisconnectedReason = MULTI_REASON_NO_NEW_HOST;
+        return false;
+    }
+    if (MultiServer && MultiServer->socket) {
+        MultiServer->id = my_id;
+        MultiServer->reconnectMark = -1;
+        std::vector<uint8_t> hello = {'Q', 'T', 'V', 'v', '1', '.', '3', 1, uint8_t(my_id & 0xff),
+                                      uint8_t((uint16_t(my_id) >> 8) & 0xff)};
+        MultiServer->Send(hello.data(), int(hello.size()));
+        MultiSendAllFullData();
+    }
+    return true;
+}
+
+void become_host(int old_host) {
+    SuperVisorLesz = true;
+    for (int t = Multi_ido - 4; t <= Multi_ido + 4; ++t)
+        if (MultiGameFullData* entry = ring_entry(t); entry && entry->complete) entry->resent = true;
+    bool was_human[9] = {}, back[9] = {};
+    for (int e = 0; e <= players(); ++e) {
+        was_human[e] = human(e);
+        datarecv_sents[e] = Multi_ido - 4;
+    }
+    back[EN] = back[old_host] = true;
+    MultiPlayerReconnectingMode = 1;
+    wait_flag[1] = 0;
+    WaitForFlag(NEW_HOST_WAIT_MS, 1);
+    MultiPlayerReconnectingMode = 0;
+    for (int i = 0; i < MultiListNum; ++i) {
+        MultiPlayer* link = MultiList[i];
+        if (!link) continue;
+        int empire = 0;
+        for (int e = 1; e <= players() && link->id >= 0 && !empire; ++e)
+            if (PlayerHanyasKliens[e] == link->id) empire = e;
+        if (empire) {
+            back[empire] = true;
+        } else {
+            // Its hello never came, or it names no player of this game.
+            MultiList[i] = nullptr;
+            delete link;
+        }
+    }
+    while (MultiListNum > 0 && !MultiList[MultiListNum - 1]) --MultiListNum;
+    for (int e = 1; e <= players(); ++e) {
+        if (e != old_host && !(was_human[e] && !back[e])) continue;
+        for (int t = Multi_ido - 10; t <= Multi_ido + 6; ++t) Multi_ReceiveGameData(MultiGameData(e, 0, nullptr), t);
+        SendClientLeaving(e);
+    }
+    ProgramMachines = 0;
+    for (int e = 1; e <= players(); ++e) ProgramMachines += human(e);
+    take_over();
+}
+
+} // namespace
+
+void Multi_HostLost() { host_lost = true; }
+
+void Multi_HandleHostLost() {
+    if (!host_lost) return;
+    host_lost = false;
+    if (YouAreDisconnected) {
+        ExitToMainScreen();
+        to_main_menu();
+        return;
+    }
+    const int old_host = ServerBirodalom >= 1 && ServerBirodalom <= players() ? ServerBirodalom : 0;
+    if (DEBUGLEHET && old_host) AddSzoveg(name_of(old_host) + " (server) leaving the game.", 6);
+    MultiPlayer* old_link = MultiServer;
+    const int16_t my_id = old_link ? old_link->id : int16_t(-1);
+    MultiServer = nullptr;
+    if (old_host) {
+        for (int i = 1; i <= 8; ++i)
+            if (PlayerPicKonvert[i] == PlayerHanyasKliens[old_host]) PlayerPicKonvert[i] = -1;
+        PlayerHanyasKliens[old_host] = -2;
+    }
+    ProgramMachines = 0;
+    for (int e = 1; e <= players(); ++e) ProgramMachines += human(e) && PlayerHanyasKliens[e] >= 0;
+    if (ProgramMachines <= 1) {
+        delete old_link;
+        alone(old_host);
+        return;
+    }
+    int new_host = 0;
+    for (int e = 1; e <= players() && !new_host; ++e)
+        if (e != old_host && human(e) && PlayerHanyasKliens[e] >= 0) new_host = e;
+    if (!new_host) {
+        delete old_link;
+        failure();
+        return;
+    }
+    ServerBirodalom = new_host;
+    PlayerHanyasKliens[new_host] = 0;
+    Reconnecting = ReconnectIdNum = 1;
+    bool ok = true;
+    if (new_host == EN) {
+        become_host(old_host);
+    } else {
+        delete old_link;
+        old_link = nullptr;
+        ok = reconnect(new_host, my_id);
+    }
+    delete old_link;
+    if (ok) {
+        Reconnecting = 0;
+        return;
+    }
+    failure();
+}
+
+int WaitForFlag(int milliseconds, int index) {
+    if (index < 0 || index >= int(std::size(wait_flag))) return 0;
+    const uint32_t start = kxclock::ticks();
+    while (!wait_flag[index] && kxclock::ticks() - start < uint32_t(milliseconds)) {
+        qtvserver_update();
+        kxclock::delay(20);
+    }
+    if (!wait_flag[index] && index == 1) AddSzoveg("Player was unable to reconnect!!!!!!", 6);
+    return wait_flag[index];
+}

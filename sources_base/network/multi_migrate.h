@@ -1,0 +1,20 @@
+// The host change: when a client's link to the host closes during a game, every remaining peer picks the same new
+// host from the same tables (the lowest-numbered human empire still connected) without a word exchanged. The new
+// host waits on its listening socket (5201) for the others to come back and drops whoever does not; the others
+// reconnect to it there with their old client ids and send it the turns they hold; a player left alone carries on
+// as host of itself.
+#pragma once
+
+#include <cstdint>
+
+extern int32_t MultiPlayerReconnectingMode; // 1 while the new host waits for the others (the overlay's notice)
+
+// The link to the host closed during a game. The change itself runs at the next network pass of the legacy thread
+// (Multi_HandleHostLost): the close arrives inside the relay client's delivery of socket events, whose sockets the
+// change closes and opens, and whose waits would pump that same delivery again.
+void Multi_HostLost();
+// Runs a host change that is due; the game does not advance meanwhile.
+void Multi_HandleHostLost();
+// Waits until wait_flag[index] is set or the time has passed, pumping the relay client and sleeping 20 ms between
+// looks; a time-out of index 1 (the others' return to the new host) is logged. Answers the flag.
+int WaitForFlag(int milliseconds, int index);

@@ -1,0 +1,102 @@
+// The waiting overlay's rules; see the header.
+#include "sources_base/network/wait_overlay.h"
+
+#include "sources_base/network/lobby.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/multipl_turns.h"
+
+#include <algorithm>
+
+int32_t DrawOverMode = 0;
+int32_t DrawOverSelected = 0;
+uint32_t acttime = 0;
+int32_t DrawOverX = 40, DrawOverY = 50, DrawOverXm = 560, DrawOverYm = 270;
+
+namespace {
+
+QTV_AT_START(Legacy_RegisterReset([] {
+    DrawOverMode = DrawOverSelected = 0;
+    acttime = 0;
+    DrawOverX = 40, DrawOverY = 50, DrawOverXm = 560, DrawOverYm = 270;
+}));
+
+bool inside(int x, int y, int x0, int y0, int x1, int y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+
+// A bar across the panel, from y0 to y0 + 30.
+bool on_bar(int x, int y, int y0) { return inside(x, y, DrawOverX, y0, DrawOverX + DrawOverXm, y0 + 30); }
+
+} // namespace
+
+int DrawOver_Boxes(DrawOverBox (&boxes)[8], bool all) {
+    int n = 0;
+    // Only the first eight empires are players: the waiting indicator has no more.
+    for (int e = 1; e <= std::min<int>(ProgramPlayers, 8); ++e) {
+        if (!all && !WaitingForVector[e]) continue;
+        boxes[n] = {e, 50 + (n % 4) * 140, 60 + (n / 4) * 140};
+        ++n;
+    }
+    return n;
+}
+
+void DrawOver_Open(uint32_t now, bool debug) {
+    if (!WaitingForVector.enabled || debug) return;
+    if (DrawOverMode == 0) acttime = now;
+    DrawOverMode = MultiPlayerJoinIdo > 0 ? 2 : 1;
+}
+
+void DrawOver_Geometry() {
+    DrawOverX = 40;
+    DrawOverY = 50;
+    DrawOverXm = 560;
+    DrawOverYm = DrawOverMode == 2 ? 90 : 270;
+}
+
+bool DrawOver_ButtonsShown(uint32_t now) { return now - acttime >= DRAWOVER_BUTTONS_AFTER_MS; }
+
+int DrawOver_Select(int x, int y, uint32_t now, bool host, bool all) {
+    DrawOverSelected = 0;
+    if (!DrawOver_ButtonsShown(now)) return 0;
+    if (DrawOverMode == 1) {
+        if (host) {
+            DrawOverBox boxes[8];
+            const int n = DrawOver_Boxes(boxes, all);
+            for (int i = 0; i < n; ++i)
+                if (inside(x, y, boxes[i].x, boxes[i].y + 80, boxes[i].x + DRAWOVER_BOX_W, boxes[i].y + 110))
+                    DrawOverSelected = boxes[i].empire;
+        }
+        if (on_bar(x, y, 330)) DrawOverSelected = DRAWOVER_EXIT;
+    } else if (DrawOverMode == 2) {
+        if (on_bar(x, y, 150)) DrawOverSelected = DRAWOVER_ACCEPT;
+        if (on_bar(x, y, 190)) DrawOverSelected = DRAWOVER_REFUSE;
+        if (on_bar(x, y, 240)) DrawOverSelected = DRAWOVER_EXIT;
+    }
+    return DrawOverSelected;
+}
+
+DrawOverPress DrawOver_Press() {
+    if (DrawOverSelected == 0) return DrawOverPress::none;
+    if (DrawOverMode == 1) {
+        DrawOverMode = 0;
+        return DrawOverSelected == DRAWOVER_EXIT ? DrawOverPress::exit : DrawOverPress::kick;
+    }
+    if (DrawOverMode != 2) return DrawOverPress::none;
+    switch (DrawOverSelected) {
+    case DRAWOVER_ACCEPT:
+        if (!JoiningPlayerReady || MultiPlayer_JoinLock == 0) return DrawOverPress::none;
+        MultiPlayer_JoinLockUnlocked = 1;
+        DrawOverMode = 0;
+        return DrawOverPress::accept;
+    case DRAWOVER_REFUSE:
+        if (MultiPlayer_JoinLock == 0) return DrawOverPress::none;
+        DrawOverMode = 0;
+        // Once released the join goes ahead: only a held joining player is dropped.
+        return MultiPlayer_JoinLockUnlocked ? DrawOverPress::none : DrawOverPress::refuse;
+    case DRAWOVER_EXIT:
+        DrawOverMode = 0;
+        return DrawOverPress::exit;
+    default:
+        return DrawOverPress::none;
+    }
+}

@@ -1,0 +1,189 @@
+// The host change as one peer lives it, over the relay client on a made-up link with the test's clock: the other
+// peers' part (an accepted connection, a hello, an answer to a connect, or nothing at all) is what the relay
+// delivers while the peer waits.
+#include "sources_base/network/multi_migrate.h"
+
+#include "sources_base/galaxy/starmap.h"
+#include "sources_base/menus/mainscr.h"
+#include "sources_base/network/lobby.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/network/qtvserver.h"
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_turns.h"
+#include "kxlib/Tools/StringEncoder.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_relay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace {
+
+// Relay client ids of the machines: empire 1 the old host, 2 and 4 clients (link ids 1 and 2).
+constexpr int RELAY_OF_2 = 77, RELAY_OF_4 = 88;
+
+class HostChange : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Legacy_ResetAll();
+        relay.emplace(true, RELAY_OF_4);
+    }
+    void TearDown() override {
+        clock.on_delay = nullptr;
+        MultiCloseClient(false);
+        MultiCloseServer(-1, false);
+        Legacy_ResetAll();
+        relay.reset();
+    }
+
+    // A running game of four empires, humans 1 (the host, Kate), 2 and 4 (3 a computer), seen from empire own,
+    // whose link to the host has the client id its empire was given.
+    void game_as(int own, bool empire4_human = true) {
+        ProgramPlayers = 4;
+        EN = own;
+        GameStarted = KapcsolatEl = MultiPlayerMode = true;
+        SuperVisor = false;
+        ServerBirodalom = 1;
+        Multi_ido = 20;
+        const int16_t ids[5] = {-2, 0, 1, -2, 2};
+        for (int e = 1; e <= 4; ++e) {
+            PlayerKi[e] = e == 3 || (e == 4 && !empire4_human) ? 2 : 1;
+            PlayerHanyasKliens[e] = PlayerKi[e] == 1 ? ids[e] : int16_t(-2);
+        }
+        std::strcpy(PlayerNev[1], "Kate");
+        std::snprintf(PlayerIPAddr[2], sizeof PlayerIPAddr[2], "client_%d", RELAY_OF_2);
+        std::snprintf(PlayerIPAddr[4], sizeof PlayerIPAddr[4], "client_%d", RELAY_OF_4);
+        PlayerPicKonvert[1] = 0;
+        PlayerPicKonvert[2] = ids[2];
+        MultiServer = new MultiPlayer(nullptr);
+        MultiServer->id = ids[own];
+        MultiServer->StartGame();
+        // Every client listens on 5201 from its first connection.
+        multi_listening_socket = new KeldraSocket;
+        multi_listening_socket->Create(1);
+        multi_listening_socket->Bind(MULTI_CLIENT_PORT);
+        multi_listening_socket->Listen();
+        relay->take_sent();
+    }
+    static void host_goes() {
+        Multi_HostLost();
+        Multi_HandleHostLost();
+    }
+    static bool listens_on(int port) { return multi_listening_socket && multi_listening_socket->localport == port; }
+
+    testsupport::FakeClock clock{100000};
+    std::optional<testsupport::FakeRelay> relay;
+};
+
+TEST_F(HostChange, TheLowestHumanHostsAndEmpireFourReconnectsToItOn5201WithItsOldId) {
+    game_as(4);
+    // Empire 2's machine answers the connect to its 5201.
+    clock.on_delay = [&] {
+        if (relay->count_sent("cmd:connect,") > 0 && qtvserver::instance->ackstate == 1) relay->deliver("ack:ok");
+    };
+    host_goes();
+    EXPECT_EQ(ServerBirodalom, 2);
+    EXPECT_EQ(PlayerHanyasKliens[2], 0);
+    EXPECT_EQ(PlayerHanyasKliens[1], -2);
+    EXPECT_EQ(PlayerPicKonvert[1], -1) << "the old host's picture is free";
+    EXPECT_EQ(Reconnecting, 0);
+    EXPECT_FALSE(SuperVisor);
+    ASSERT_NE(MultiServer, nullptr);
+    EXPECT_EQ(MultiServer->id, 2);
+    bool connected = false, hello = false;
+    for (const std::string& m : relay->take_sent()) {
+        connected |= m == "cmd:connect,fp:105201,tc:77,tp:5201";
+        if (m.rfind("cmd:send,fp:105201,tc:77,tp:5201|", 0) == 0)
+            hello |= StringEncoder::base64_decode(m.substr(m.find('|') + 1)) == std::string("QTVv1.3\x01\x02\x00", 10);
+    }
+    EXPECT_TRUE(connected);
+    EXPECT_TRUE(hello) << "the reconnection hello with flag 1 and the old id 2";
+    EXPECT_FALSE(YouAreDisconnected);
+}
+
+TEST_F(HostChange, AClientThatReachesNoNewHostInThreeTriesLeavesWithReason9) {
+    game_as(4);
+    host_goes();
+    EXPECT_EQ(YouAreDisconnected, 1);
+    EXPECT_EQ(YouAreDisconnectedReason, MULTI_REASON_NO_NEW_HOST);
+    EXPECT_EQ(AktKep, SCREEN_MAIN_MENU);
+    EXPECT_TRUE(Atlepes);
+    EXPECT_FALSE(MultiPlayerMode);
+    EXPECT_FALSE(GameStarted);
+    EXPECT_EQ(MultiServer, nullptr);
+}
+
+TEST_F(HostChange, TheNewHostWaitsTenSecondsDropsWhoDidNotComeBackAndListensOn5200) {
+    game_as(2);
+    const uint32_t start = clock.ticks();
+    host_goes();
+    EXPECT_GE(clock.ticks() - start, 10000u);
+    EXPECT_STREQ(Szovegek[7], "Player was unable to reconnect!!!!!!");
+    EXPECT_TRUE(SuperVisor);
+    EXPECT_FALSE(SuperVisorLesz);
+    EXPECT_EQ(MultiPlayerReconnectingMode, 0);
+    EXPECT_TRUE(listens_on(MULTI_HOST_PORT)) << "new players are accepted again";
+    // Empty data for the dropped player and the old host, so that the turns go on without them.
+    EXPECT_GE(datarecv_lasts[4], Multi_ido + 6);
+    EXPECT_GE(datarecv_lasts[1], Multi_ido + 6);
+    EXPECT_EQ(Reconnecting, 0);
+}
+
+TEST_F(HostChange, TheNewHostTakesBackTheClientWhoseHelloArrives) {
+    game_as(2);
+    bool sent = false;
+    clock.on_delay = [&] {
+        if (sent || !MultiPlayerReconnectingMode) return;
+        sent = true;
+        relay->deliver("fc:88,fp:105201,tp:5201|!connect!");
+        relay->deliver("fc:88,fp:105201,tp:5201|" +
+                       StringEncoder::base64_encode(std::string("QTVv1.3\x01\x02\x00", 10), false));
+    };
+    const uint32_t start = clock.ticks();
+    host_goes();
+    EXPECT_LT(clock.ticks() - start, 1000u) << "the wait ends with the last hello";
+    ASSERT_EQ(MultiListNum, 1);
+    ASSERT_NE(MultiList[0], nullptr);
+    EXPECT_EQ(MultiList[0]->id, 2);
+    EXPECT_EQ(MultiList[0]->state, 10) << "game-phase framing";
+    EXPECT_STRNE(Szovegek[7], "Player was unable to reconnect!!!!!!");
+    EXPECT_LT(datarecv_lasts[4], Multi_ido + 6) << "empire 4 plays on";
+    EXPECT_TRUE(SuperVisor);
+}
+
+TEST_F(HostChange, TheLastPlayerLeftHostsHimselfAndTheOldHostsEmpireGoesToTheComputer) {
+    game_as(2, false);
+    GetFullDataByIdo(Multi_ido + 2);
+    host_goes();
+    EXPECT_STREQ(Szovegek[7], "Kate (server) left the game, now you are the only one in.");
+    EXPECT_TRUE(SuperVisor);
+    EXPECT_EQ(ServerBirodalom, 2);
+    EXPECT_EQ(PlayerKi[1], 2);
+    EXPECT_EQ(ProgramMachines, 1);
+    EXPECT_EQ(datarecv_sents[3], Multi_ido - 4);
+    ASSERT_NE(GetFullDataByIdo(Multi_ido + 2), nullptr);
+    EXPECT_TRUE(GetFullDataByIdo(Multi_ido + 2)->complete);
+    EXPECT_TRUE(listens_on(MULTI_HOST_PORT));
+    EXPECT_EQ(MultiServer, nullptr);
+}
+
+TEST_F(HostChange, AKickedClientGoesToTheMainMenuInsteadOfChangingHosts) {
+    game_as(4);
+    YouAreDisconnected = 1;
+    YouAreDisconnectedReason = MULTI_REASON_KICKED_BY_HOST;
+    Multi_HostLost();
+    EXPECT_TRUE(GameStarted) << "nothing happens inside the relay client's delivery";
+    Multi_HandleHostLost();
+    EXPECT_EQ(ServerBirodalom, 1);
+    EXPECT_EQ(AktKep, SCREEN_MAIN_MENU);
+    EXPECT_FALSE(GameStarted);
+    EXPECT_EQ(YouAreDisconnectedReason, MULTI_REASON_KICKED_BY_HOST);
+}
+
+} // namespace
