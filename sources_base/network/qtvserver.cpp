@@ -107,7 +107,7 @@ void qtvserver::connect() {
         else link.disconnect();
         partial.clear();
         netthread.start([] {}, [this](std::chrono::nanoseconds) { return nettick(); }, [this] { netstop(); },
-                        std::chrono::milliseconds(100));
+                        std::chrono::milliseconds(net_period_ms));
     }
     if (idle) qtv_stop_idle_loop();
 }

@@ -34,6 +34,10 @@ public:
     static constexpr uint32_t max_message = 3u << 20;
     // How long a partly received message or the relay client id may take before the link is given up.
     static constexpr uint32_t receive_timeout_ms = 10000;
+    // How often the network thread moves messages between the link and the queues. Every game packet between two
+    // clients crosses the link four times (out and in on each side), and the turn engine looks only four turns
+    // ahead: a longer period stalls a game of three players at every turn.
+    static constexpr uint32_t net_period_ms = 5;
 
     static qtvserver* instance;
     // Creates, registers as "serverrefresh" and connects on the first call; later only reconnects when asked

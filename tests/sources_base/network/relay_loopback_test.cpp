@@ -117,6 +117,23 @@ TEST_F(RelayLoopback, AConnectToNobodyIsRefusedAndLeavesNothing) {
     EXPECT_TRUE(qtvserver::instance->sockets.empty());
 }
 
+// Each request waits for the network thread twice, once to go out and once for its answer to come in: twenty
+// answered in turn take well under a second, where the game's lock-step needs a few a turn.
+TEST_F(RelayLoopback, AnswersComeBackWithinAFewMilliseconds) {
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
+    ASSERT_NE(relay.port(), 0);
+    qtv_serveraddress = "127.0.0.1";
+    qtv_serverport = relay.port();
+    ASSERT_TRUE(qtvserver_init(false));
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) {
+        qtvserver::instance->send("cmd:connect,fp:1,tc:999,tp:1");
+        ASSERT_TRUE(pump_until([] { return qtvserver::instance->ackstate != 1; }));
+        EXPECT_EQ(qtvserver::instance->ackstate, 3);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+}
+
 // A relay of the test's own that announces a message over the cap: the client gives the link up rather than
 // allocating for it.
 TEST_F(RelayLoopback, AMessageOverTheCapEndsTheLink) {
