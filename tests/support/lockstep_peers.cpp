@@ -227,6 +227,17 @@ int lockstep_peers_t::replayed(int peer) const { return peers_[size_t(peer)]->re
 int32_t lockstep_peers_t::old_ido(int peer) const { return peers_[size_t(peer)]->old_ido; }
 bool lockstep_peers_t::blocked(int peer) const { return peers_[size_t(peer)]->block; }
 int32_t lockstep_peers_t::lasts(int peer, int sender) const { return peers_[size_t(peer)]->lasts[sender]; }
+void play_replayed_turn(const replayed_turn_t& turn) {
+    MultiGameData data;
+    for (const std::vector<uint8_t>& record : turn.records)
+        data.data.insert(data.data.end(), record.begin(), record.end());
+    Multi_ReceiveGameData(data, turn.turn);
+    datarecv_ido = turn.turn;
+    GetFullDataByIdo(turn.turn)->Decomp();
+    Multi_ReplayTurn();
+    Multi_GetFinished();
+}
+
 const std::vector<replayed_turn_t>& lockstep_peers_t::replays(int peer) const { return peers_[size_t(peer)]->replays; }
 
 bool lockstep_peers_t::waiting_for(int peer, int empire) {

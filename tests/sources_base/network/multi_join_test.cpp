@@ -254,13 +254,7 @@ protected:
             int played = 0;
             for (const auto& r : peers.replays(p)) {
                 if (r.turn < first || r.turn > last) continue;
-                MultiGameData data;
-                for (const Bytes& record : r.records) data.data.insert(data.data.end(), record.begin(), record.end());
-                Multi_ReceiveGameData(data, r.turn);
-                datarecv_ido = r.turn;
-                GetFullDataByIdo(r.turn)->Decomp();
-                Multi_ReplayTurn();
-                Multi_GetFinished();
+                testsupport::play_replayed_turn(r);
                 ++played;
             }
             EXPECT_EQ(played, last - first + 1) << "peer " << p;

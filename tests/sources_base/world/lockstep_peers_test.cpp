@@ -272,13 +272,7 @@ TEST_F(LockstepPeers, EveryPeerReplaysTheSameTurnsAndBuildsTheSameWorld) {
             SingleStartGame();
             for (const auto& r : peers.replays(p)) {
                 if (r.turn > last) break;
-                MultiGameData data;
-                for (const Bytes& record : r.records) data.data.insert(data.data.end(), record.begin(), record.end());
-                Multi_ReceiveGameData(data, r.turn);
-                datarecv_ido = r.turn;
-                GetFullDataByIdo(r.turn)->Decomp();
-                Multi_ReplayTurn();
-                Multi_GetFinished();
+                testsupport::play_replayed_turn(r);
             }
             hashes.push_back(testsupport::WorldHash());
         }
