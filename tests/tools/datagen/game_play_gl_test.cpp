@@ -1298,10 +1298,12 @@ void host_side_leaving(player_t& player, const side_pipes_t& pipes) {
 void client_side_left_alone(player_t& player, const side_pipes_t& pipes) {
     client_side(player, pipes);
     if (::testing::Test::HasFatalFailure()) return;
-    const int host_empire = ServerBirodalom;
+    // The host may be gone before this side gets here, so the host's empire is found as the other human's: after
+    // the change no empire but this one is human.
     ASSERT_TRUE(player.until([] { return SuperVisor; }, 3000)) << "the client never took over";
     EXPECT_EQ(ServerBirodalom, EN);
-    EXPECT_EQ(PlayerKi[host_empire], 2);
+    for (int e = 1; e <= ProgramPlayers; ++e)
+        EXPECT_TRUE(e == EN || PlayerKi[e] != 1) << "empire " << e << " is still human";
     EXPECT_EQ(std::string(Szovegek[7]), "Kate (server) left the game, now you are the only one in.");
     const int turn = Multi_ido;
     ASSERT_TRUE(player.until([&] { return Multi_ido >= turn + 5; }, 3000))
