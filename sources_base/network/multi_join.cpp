@@ -3,6 +3,7 @@
 
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_link.h"
+#include "sources_base/save/loadsave.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/le_bytes.h"
 #include "sources_base/world/multipl_turns.h"
@@ -19,7 +20,8 @@ void join_text(char* to, size_t size, const char* from, size_t from_size) {
     const size_t n = strnlen(from, from_size);
     const size_t k = n < size - 1 ? n : size - 1;
     std::memcpy(to, from, k);
-    to[k] = 0;
+    // The rest is cleared, as the host's lobby stores a name: a longer old entry must not stay behind the end.
+    std::memset(to + k, 0, size - k);
 }
 
 } // namespace
@@ -112,6 +114,9 @@ void Multi_JoinTakesEffect(int turn) {
     if (e >= 1 && e <= ProgramPlayers && e <= 8) {
         if (PlayerKi[e] != 1) ++ProgramMachines;
         PlayerKi[e] = 1;
+        // The newcomer seeds its C generator from the state it loads, which is this turn's: every peer already in
+        // the game seeds from the same values here, before the turn's records draw.
+        SaveGame_SeedCGenerator();
         SetIdoSpeed(1, true);
         SetIdoPause(false, true);
     }

@@ -23,11 +23,13 @@ void Start_EnterRunningGame(const uint8_t* state, int length) {
     if (!state || length < 8) return;
     ProgramPlayers2 = ProgramPlayers;
     InitNewGame(RandomSeedNumber, NEWGAME_MULTIPLAYER, 0, 1);
+    // The diplomacy's start comes before the load: after it, its draws and resets would undo what the state
+    // brought (the rulers' data, the treaties) and move the C generator the load has seeded.
+    NEWGAME_Diplomacy();
     LoadSavedGame(state, length);
     UzenetekDb = UzenetekDbHistory = UzenetekSzama = 0;
     UzenetSzoveg[0] = 0;
     HibaUzenetSzoveg[0] = 0;
-    NEWGAME_Diplomacy();
     for (int e = 1; e <= ProgramPlayers && e <= 18; ++e)
         if (e != EN && EN >= 1 && EN <= 18 && BirodalomIsmeri[EN][e]) FelfedezBirodalom(e, false);
     for (int p = 1; p <= BolygokSzama(); ++p)

@@ -373,8 +373,6 @@ const uint8_t* GetSavedGame(int player) {
         std::vector<uint8_t>().swap(compress_buffer);
         return nullptr;
     }
-    // The host draws on as the joining client will (the peers already in the game seed theirs at the admission).
-    SaveGame_SeedCGenerator();
     const uint32_t packedLength = uint32_t(compress_length);
     std::memcpy(compress_buffer.data(), &packedLength, 4);
     std::memcpy(compress_buffer.data() + 4, &raw, 4);

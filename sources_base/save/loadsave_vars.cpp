@@ -440,6 +440,11 @@ bool LoadSaveVariables(int direction, int version) {
     if (Multiplayer_save) {
         w.var(Multi_ido);
         w.var(Multiplayer_speed);
+        // Saved games never carried the rulers' data (a load keeps the game start's draws); a joining player has
+        // no game start of its own, so the join state brings what the others drew.
+        for (int32_t* t : {BirodalmiMacskak, BirodalmiPapagajok, BirodalmiEvfordulok, BirodalmiGyengesegek,
+                           HanyevesAzUralkodo})
+            w.rec(t, int(sizeof BirodalmiMacskak));
     }
     w.hook(Diplomacy_Save(direction, w.v), "diplomacy records");
     w.flag(DiplomaciaEngedelyezve);

@@ -234,6 +234,7 @@ void play_replayed_turn(const replayed_turn_t& turn) {
     Multi_ReceiveGameData(data, turn.turn);
     datarecv_ido = turn.turn;
     GetFullDataByIdo(turn.turn)->Decomp();
+    Multi_JoinTakesEffect(turn.turn);
     Multi_ReplayTurn();
     Multi_GetFinished();
 }

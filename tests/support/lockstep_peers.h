@@ -28,8 +28,8 @@ struct replayed_turn_t {
 // The records of turn data in the order a replay takes them (empires from the highest down, each in send order).
 std::vector<std::vector<uint8_t>> records_in_replay_order(const std::vector<uint8_t>& data);
 
-// Plays a peer's replayed turn into the world as the peer replayed it: its records through the receivers, then the
-// turn's replay. The world must be set up as that peer's was.
+// Plays a peer's replayed turn into the world as the peer replayed it: its records through the receivers, a join
+// taking effect at it, then the turn's replay. The world must be set up as that peer's was.
 void play_replayed_turn(const replayed_turn_t& turn);
 
 class lockstep_peers_t {

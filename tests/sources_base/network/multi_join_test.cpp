@@ -93,6 +93,14 @@ TEST_F(JoinRecord, AClientStoresTheNewcomersSeatAndAnEmptyRecordOnlyEndsTheJoin)
     EXPECT_EQ(PlayerHanyasKliens[3], 4);
 }
 
+// The host's lobby stored the name on a cleared entry: the client's entry must hold the same bytes, end and all.
+TEST_F(JoinRecord, AShorterNameClearsTheRestOfTheEntryAsOnTheHost) {
+    const Bytes r = record_bytes(3, "Bob", 4, 4, 6, "1.2.3.4", 8);
+    Multi_ReceiveJoinRecord(r.data());
+    char want[sizeof PlayerNev[3]] = {'B', 'o', 'b'};
+    EXPECT_EQ(std::memcmp(PlayerNev[3], want, sizeof want), 0) << "no \"uter\" of \"computer\" behind the end";
+}
+
 TEST_F(JoinRecord, AnEmpireOutsideThePlayersIsDropped) {
     MultiPlayerJoinKi = 0;
     for (const int32_t e : {-1, 5, 9, 19, 30000, INT_MIN, INT_MAX}) {
@@ -325,6 +333,72 @@ TEST_F(JoinPeers, ANewcomerAcceptedAtTurn100IsHeldAt111ThenFedInAndEveryPeerMake
     EXPECT_EQ(hashes[1], hashes[0]);
     EXPECT_EQ(hashes[2], hashes[0]);
     EXPECT_NE(hashes[0], start_hash) << "the commands changed the world";
+}
+
+// What the peers hold alike, but for what differs by how this test builds the worlds: the new game the newcomer
+// starts before its load fills from the program's data what the fixture world fills its own way (the inventions'
+// template parts and the strengths made from them, the radar tables, the galaxy generator's start tables), and the
+// newcomer sets its speed factor in network mode where the replayed worlds run without it.
+uint64_t joined_world_hash() {
+    return testsupport::SharedWorldHashExcept({"Talalmanyok", "TalalmanyEroHP", "Kemek", "RadarHatotav2",
+                                               "RadarHatotav2Negyzet", "RadarHatotavSzorzo",
+                                               "RadarHatotavSzorzoNegyzet", "BirodalomBolygo", "BolygoBirodalom",
+                                               "IdoSpeedSzorzo"});
+}
+
+// The newcomer's world is the join state the host built at the release, loaded as the newcomer loads it, then its
+// own replays; the host and the client play theirs from the game's start, the host building the state on the way.
+TEST_F(JoinPeers, TheNewcomersWorldFromTheJoinStateEqualsTheOthersAfterTheJoin) {
+    lockstep_peers_t peers(3, 4);
+    peers.join_later(2);
+    play(peers, 100);
+    accept(peers);
+    play(peers, 111);
+    for (int r = 0; r < 40; ++r) peers.round();
+    ASSERT_EQ(peers.replays(0).back().turn, 110) << "the host builds the state on the world of turn 110";
+    peers.as(0, [] { MultiPlayer_JoinLockUnlocked = 1; });
+    play(peers, 150);
+    ASSERT_TRUE(peers.run_to(150));
+    ASSERT_TRUE(peers.entered(2));
+    int last = peers.replays(2).back().turn;
+    for (int p = 0; p < 2; ++p) last = std::min(last, peers.replays(p).back().turn);
+    ASSERT_GE(last, 140);
+
+    Bytes state;
+    std::vector<uint64_t> hashes;
+    for (int p = 0; p < 2; ++p) {
+        Legacy_ResetAll();
+        testsupport::build_legacy_world(12, 3);
+        PlayerKi[1] = PlayerKi[2] = 1;
+        PlayerKi[3] = 2;
+        SingleStartGame();
+        for (const auto& r : peers.replays(p)) {
+            if (r.turn > last) break;
+            testsupport::play_replayed_turn(r);
+            if (p == 0 && r.turn == 110) {
+                // What the lobby does at the release: the empire human, the state built for it.
+                PlayerKi[3] = 1;
+                ++ProgramMachines;
+                const uint8_t* block = GetSavedGame(3);
+                ASSERT_NE(block, nullptr);
+                state.assign(block, block + 8 + le_get32(block));
+            }
+        }
+        hashes.push_back(joined_world_hash());
+    }
+    ASSERT_FALSE(state.empty());
+    Legacy_ResetAll();
+    MultiPlayerMode = true;
+    Start_EnterRunningGame(state.data(), int(state.size()));
+    ASSERT_EQ(EN, 3);
+    // The newcomer's own new game filled the planets past the galaxy's; the fixture world leaves them empty.
+    for (int planet = BolygokSzama() + 1; planet <= 200; ++planet) Bolygok[planet] = BolygoTipus{};
+    SingleStartGame();
+    for (const auto& r : peers.replays(2))
+        if (r.turn <= last) testsupport::play_replayed_turn(r);
+    hashes.push_back(joined_world_hash());
+    EXPECT_EQ(hashes[1], hashes[0]) << "the client already in the game";
+    EXPECT_EQ(hashes[2], hashes[0]) << "the newcomer";
 }
 
 TEST_F(JoinPeers, ANewcomerRemovedWhileHeldLeavesTheEmpireToTheComputerOnEveryPeer) {

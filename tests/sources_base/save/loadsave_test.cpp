@@ -1,6 +1,7 @@
 #include "sources_base/save/loadsave.h"
 
 #include "sources_base/computer/mi.h"
+#include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/information/info_charts.h"
 #include "sources_base/messages/messages.h"
@@ -414,7 +415,9 @@ TEST_F(SaveGames, TheJoinStateCarriesTheJoiningEmpireAndTheTurn) {
     const Bytes copy(block, block + 8 + packed);
 
     LoadSave(11, "Save", 2);
-    EXPECT_EQ(stream.size(), savetest_unpacked(slot(11)).size() + 16) << "records 12 and 13 are the difference";
+    // Each record has its 4-byte length ahead of it.
+    EXPECT_EQ(stream.size(), savetest_unpacked(slot(11)).size() + 16 + 5 * (4 + sizeof BirodalmiMacskak))
+        << "the turn, the speed and the rulers' five tables are the difference";
 
     Legacy_ResetAll();
     VegzesVodor.Add(77, 1); // lists the stream does not carry: what the game before left in them goes
@@ -471,12 +474,13 @@ TEST_F(SaveGames, LoadsAndJoinsSeedTheCGeneratorFromTheSavedGame) {
     LoadSave(13, "", 1);
     EXPECT_EQ(c_rand(), first) << "whatever the generator held, a load of the slot draws alike";
 
-    // The joining client draws as the host does after building its state.
+    // The joining client draws as the peers already in the game do once they seed at the join's turn.
     const uint8_t* block = GetSavedGame(2);
     ASSERT_NE(block, nullptr);
     uint32_t packed = 0;
     std::memcpy(&packed, block, 4);
     const Bytes copy(block, block + 8 + packed);
+    SaveGame_SeedCGenerator();
     const int host = c_rand();
     CGenerator.seed(777);
     LoadSavedGame(copy.data(), int64_t(copy.size()));
