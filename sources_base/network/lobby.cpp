@@ -107,7 +107,8 @@ static_assert(offsetof(StatusRecordLayout, padding) == 666);
 void copy_text(char* dst, size_t size, const char* src) {
     const size_t n = src ? strnlen(src, size - 1) : 0;
     if (n) std::memcpy(dst, src, n);
-    dst[n] = 0;
+    // The whole entry: a name's bytes past its end are world state every peer must hold alike.
+    std::memset(dst + n, 0, size - n);
 }
 
 void send_i32(int16_t type, int32_t value, int key) {

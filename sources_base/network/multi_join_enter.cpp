@@ -36,6 +36,9 @@ void Start_EnterRunningGame(const uint8_t* state, int length) {
         if (Bolygok[p].pTulaj == EN) AktPlanet = p;
     StarmapSetSideView();
     StarmapJumpToTarget();
+    // Seeded again from the loaded state: the views' set-up may have drawn, and the peers in the game seed from
+    // these values at the join's turn.
+    SaveGame_SeedCGenerator();
     Atlepes = true;
     start_multi();
     MultiStartGame(true);

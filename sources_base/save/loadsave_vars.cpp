@@ -445,6 +445,16 @@ bool LoadSaveVariables(int direction, int version) {
         for (int32_t* t : {BirodalmiMacskak, BirodalmiPapagajok, BirodalmiEvfordulok, BirodalmiGyengesegek,
                            HanyevesAzUralkodo})
             w.rec(t, int(sizeof BirodalmiMacskak));
+        // The weighted choice's counters run on from turn to turn; a saved game restarts them, a joined one may not.
+        w.var(RndHanyadik);
+        w.var(RndOsszEsely);
+        // The ground battles' tick count times the fields' collapse.
+        w.var(gvalue);
+        // The charts take their month's sample when the month changes: the newcomer must not take one again.
+        w.var(InfoOldHonap);
+        // The exchange's month as last seen and the delivery time drawn then (the day is in its own records).
+        w.var(OldEtaHonap);
+        w.var(AktEtaDays);
     }
     w.hook(Diplomacy_Save(direction, w.v), "diplomacy records");
     w.flag(DiplomaciaEngedelyezve);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -135,6 +136,7 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
     if (options.early_synch) common.push_back("--early-synch");
     std::vector<std::string> host_args = common;
     host_args.push_back("--host");
+    if (options.join) host_args.push_back("--expect-join");
     soak_child_t host(peer_program, host_args, folder.path(), folder.file("host.log"));
     const auto deadline = t0 + std::chrono::seconds(100);
     std::string line;
@@ -145,8 +147,20 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
     std::vector<std::string> client_args = common;
     client_args.insert(client_args.end(), {"--host-id", line.substr(9)});
     if (options.skew) client_args.push_back("--skew");
+    const std::string host_id = line.substr(9);
     soak_child_t client(peer_program, client_args, folder.path(), folder.file("client.log"));
-    std::string host_line, client_line;
+    std::string host_line, client_line, joiner_line;
+    std::unique_ptr<soak_child_t> joiner;
+    if (options.join) {
+        if (!host.line(line, deadline) || line != "running") {
+            run.error = "the host's game did not run: " + line + "\n" + soak_log_tail(folder.file("host.log")) +
+                        "\nclient: " + soak_log_tail(folder.file("client.log"));
+            return run;
+        }
+        joiner = std::make_unique<soak_child_t>(peer_program, std::vector<std::string>{"--port", std::to_string(relay.port()),
+                                                "--ticks", std::to_string(options.ticks), "--host-id", host_id, "--join"},
+                                                folder.path(), folder.file("joiner.log"));
+    }
     const bool host_done = host.line(host_line, deadline);
     const bool client_done = client.line(client_line, deadline);
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -154,6 +168,11 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
         run.error += "host: " + host_line + "\n" + soak_log_tail(folder.file("host.log")) + "\n";
     if (!client_done || client_line.rfind("result ", 0) != 0)
         run.error += "client: " + client_line + "\n" + soak_log_tail(folder.file("client.log")) + "\n";
+    if (joiner) {
+        if (!joiner->line(joiner_line, deadline) || joiner_line.rfind("result ", 0) != 0)
+            run.error += "joiner: " + joiner_line + "\n" + soak_log_tail(folder.file("joiner.log")) + "\n";
+        run.joiner = soak_parse_result(joiner_line);
+    }
     run.host = soak_parse_result(host_line);
     run.client = soak_parse_result(client_line);
     return run;

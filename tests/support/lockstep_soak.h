@@ -14,6 +14,7 @@ struct soak_options_t {
     int ticks = 210;          // game ticks each peer plays (16 time units a tick at the fastest speed: 50 a day)
     bool skew = false;        // the client's world differs from the host's in one planet
     bool early_synch = false; // the host's synchronisation check falls due within a few ticks
+    bool join = false;        // a third peer joins the running game once the host reports it runs
 };
 
 // One peer's closing line: "key=value" fields (see the peer program).
@@ -26,7 +27,7 @@ struct soak_peer_result_t {
 
 struct soak_run_t {
     std::string error; // empty when both peers reported
-    soak_peer_result_t host, client;
+    soak_peer_result_t host, client, joiner;
     double seconds = 0; // from the relay's start to both results
 };
 

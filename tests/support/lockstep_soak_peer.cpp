@@ -9,6 +9,11 @@
 // served until its standard input closes, so that nothing the other peer still needs is lost. "error TEXT" and
 // exit status 1 on failure.
 //
+// With --expect-join the host prints "running" once its game runs and lets a third peer join it: the peer started
+// with --join connects to the running game, is held by the host at the agreed turn, presses Ready, is released (as
+// the host's waiting overlay accepts it) and enters the game from the state it is sent; it gives no commands and
+// plays to the same last tick.
+//
 // The clock is the real one, but a frame may run at most one game tick (a capped clock), so that both peers stop
 // after the same tick and a peer that was blocked catches up one tick a frame. In the lobby the clock stands still
 // during each pump, so that the pump that starts the game runs no game tick of it.
@@ -16,6 +21,7 @@
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_link.h"
+#include "sources_base/network/multi_join.h"
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/shell/options.h"
@@ -160,7 +166,7 @@ int ready_client_seat() {
 
 int main(int argc, char** argv) {
     int port = 0, host_id = 0, ticks = 210;
-    bool host = false, skew = false, early_synch = false;
+    bool host = false, skew = false, early_synch = false, expect_join = false, join = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : "0";
@@ -170,6 +176,8 @@ int main(int argc, char** argv) {
         else if (a == "--host") host = true;
         else if (a == "--skew") skew = true;
         else if (a == "--early-synch") early_synch = true;
+        else if (a == "--expect-join") expect_join = true;
+        else if (a == "--join") join = true;
     }
     if (port <= 0 || (!host && host_id <= 0)) fail("usage: --port N (--host | --host-id N) [--ticks N] [--skew] [--early-synch]");
 
@@ -194,6 +202,15 @@ int main(int argc, char** argv) {
         if (!lobby_until([] { return ready_client_seat() != 0; }, 20000)) fail("no client came and pressed Ready");
         Start_PressStart();
         if (!StartNowStarting) fail("the start did not begin");
+    } else if (join) {
+        // A connection to a running game: seated on a computer player's seat, then Ready (item 32).
+        std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Joiner");
+        if (MultiConnectClient(("client_" + std::to_string(host_id)).c_str(), true).error) fail("no connection to the host");
+        LogonStartScreen(false, true);
+        if (!lobby_until([] { return StartFirstDataArrived != 0; }, 10000)) fail("no seat from the host");
+        if (!StartRejoinMode) fail("the host's status does not show a running game");
+        Start_PressStart();
+        if (!lobby_until([] { return GameStarted; }, 30000)) fail("the running game was not entered");
     } else {
         // As the main menu's connect: the link to the host, then the lobby; seated by the host's status record.
         std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Client");
@@ -202,7 +219,11 @@ int main(int argc, char** argv) {
         if (!lobby_until([] { return StartFirstDataArrived != 0; }, 10000)) fail("no seat from the host");
         Start_PressStart();
     }
-    if (!lobby_until([] { return GameStarted; }, 10000)) fail("the game did not start");
+    if (!GameStarted && !lobby_until([] { return GameStarted; }, 10000)) fail("the game did not start");
+    if (expect_join) {
+        std::printf("running\n");
+        std::fflush(stdout);
+    }
     // The main loop would now switch to the first game screen; this peer shows none.
     Atlepes = false;
     const int32_t start_ido = Ido;
@@ -221,11 +242,20 @@ int main(int argc, char** argv) {
     int step = 0, replays = 0, records = 0, foreign = 0, answers = 0;
     int32_t last_replay = datarecv_ido;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(55);
+    const auto humans = [] {
+        int n = 0;
+        for (int e = 1; e <= LOBBY_SEATS; ++e) n += PlayerKi[e] == 1;
+        return n;
+    };
     while (Ido2 < ticks || SocketBlock) {
         if (std::chrono::steady_clock::now() > until) fail("the game did not reach its last tick in time");
         qtvserver_update();
         if (YouAreDisconnected) fail("disconnected");
-        if (step < int(std::size(COMMAND_TICKS)) && Ido2 >= COMMAND_TICKS[step]) player_commands(step++);
+        if (!join && step < int(std::size(COMMAND_TICKS)) && Ido2 >= COMMAND_TICKS[step]) player_commands(step++);
+        // The host's player accepts the joining player once it is ready, as the waiting overlay's accept does.
+        if (expect_join && JoiningPlayerReady && MultiPlayer_JoinLock && !MultiPlayer_JoinLockUnlocked)
+            MultiPlayer_JoinLockUnlocked = 1;
+        if (expect_join && Ido2 + 1 >= ticks && humans() < 3) fail("the third player had not joined by the last tick");
         const int32_t before = Ido2;
         soak_clock.cap = uint32_t(OldIdo + 51);
         FRISSITES();
@@ -264,10 +294,10 @@ int main(int argc, char** argv) {
     }
     std::printf("result hash=%016" PRIx64 " ticks=%d days=%d turn=%d replays=%d records=%d foreign=%d answers=%d "
                 "desync=%d seat=%d seat1=%d seat2=%d planets=%d owned=%d empires=%d computer=%d fleets=%d "
-                "ships=%d%s\n",
+                "ships=%d humans=%d%s\n",
                 testsupport::SharedWorldHash(), int(Ido2), int((Ido - start_ido) / 50), int(Multi_ido), replays,
                 records, foreign, answers, int(Desync), int(EN), player_seat[0], player_seat[1], int(HanyBolygo),
-                owned, alive, computer, fleets, ships, players);
+                owned, alive, computer, fleets, ships, humans(), players);
     std::fflush(stdout);
 
     // The other peer may still need what this one forwards: the link is served until the test closes the input.

@@ -81,5 +81,31 @@ TEST(LockstepSoak, AClientWhoseWorldDiffersIsCaughtByTheGamesOwnSynchronisationC
     EXPECT_NE(run.host.text("hash"), run.client.text("hash"));
 }
 
+// A third process connects while the game runs: the host seats it on a computer player's seat, holds the game at
+// the agreed turn until it is ready and accepted, sends it the game state, and from the turn of the join on the
+// three replay the same turns: all end at the same tick with the same world, three human empires among the eight,
+// and the game's own synchronisation check finds no difference.
+TEST(LockstepSoak, AThirdProcessJoinsTheRunningGameAndTheThreeEndWithTheSameWorld) {
+    testsupport::soak_options_t options;
+    options.ticks = 210;
+    options.join = true;
+    const testsupport::soak_run_t run = testsupport::run_lockstep_soak(QTV_RELAY_PROGRAM, options);
+    ASSERT_EQ(run.error, "");
+    for (const char* field : {"hash", "ticks", "turn", "planets", "owned", "empires", "computer", "fleets", "ships",
+                              "humans", "desync"}) {
+        EXPECT_EQ(run.host.text(field), run.client.text(field)) << field << "\n" << run.host.line << "\n" << run.client.line;
+        EXPECT_EQ(run.host.text(field), run.joiner.text(field)) << field << "\n" << run.host.line << "\n" << run.joiner.line;
+    }
+    EXPECT_EQ(run.host.number("ticks"), 210);
+    EXPECT_EQ(run.host.number("humans"), 3);
+    EXPECT_EQ(run.host.number("computer"), 5);
+    EXPECT_EQ(run.host.number("desync"), 0);
+    const int joined = run.joiner.number("seat");
+    EXPECT_GE(joined, 2);
+    EXPECT_NE(joined, run.host.number("seat"));
+    EXPECT_NE(joined, run.client.number("seat"));
+    EXPECT_GT(run.joiner.number("replays"), 100) << "the newcomer played most of the game";
+}
+
 } // namespace
 } // namespace lockstep_soak_test

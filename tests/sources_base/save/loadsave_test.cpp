@@ -416,8 +416,8 @@ TEST_F(SaveGames, TheJoinStateCarriesTheJoiningEmpireAndTheTurn) {
 
     LoadSave(11, "Save", 2);
     // Each record has its 4-byte length ahead of it.
-    EXPECT_EQ(stream.size(), savetest_unpacked(slot(11)).size() + 16 + 5 * (4 + sizeof BirodalmiMacskak))
-        << "the turn, the speed and the rulers' five tables are the difference";
+    EXPECT_EQ(stream.size(), savetest_unpacked(slot(11)).size() + 8 * 8 + 5 * (4 + sizeof BirodalmiMacskak))
+        << "the turn, the speed, six counters of the running game and the rulers' five tables are the difference";
 
     Legacy_ResetAll();
     VegzesVodor.Add(77, 1); // lists the stream does not carry: what the game before left in them goes
