@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <memory>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -157,9 +157,11 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
                         "\nclient: " + soak_log_tail(folder.file("client.log"));
             return run;
         }
-        joiner = std::make_unique<soak_child_t>(peer_program, std::vector<std::string>{"--port", std::to_string(relay.port()),
-                                                "--ticks", std::to_string(options.ticks), "--host-id", host_id, "--join"},
-                                                folder.path(), folder.file("joiner.log"));
+        const std::vector<std::string> joiner_args = {"--port",    std::to_string(relay.port()),
+                                                      "--ticks",   std::to_string(options.ticks),
+                                                      "--host-id", host_id,
+                                                      "--join"};
+        joiner = std::make_unique<soak_child_t>(peer_program, joiner_args, folder.path(), folder.file("joiner.log"));
     }
     const bool host_done = host.line(host_line, deadline);
     const bool client_done = client.line(client_line, deadline);

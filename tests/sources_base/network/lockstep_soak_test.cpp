@@ -93,8 +93,10 @@ TEST(LockstepSoak, AThirdProcessJoinsTheRunningGameAndTheThreeEndWithTheSameWorl
     ASSERT_EQ(run.error, "");
     for (const char* field : {"hash", "ticks", "turn", "planets", "owned", "empires", "computer", "fleets", "ships",
                               "humans", "desync"}) {
-        EXPECT_EQ(run.host.text(field), run.client.text(field)) << field << "\n" << run.host.line << "\n" << run.client.line;
-        EXPECT_EQ(run.host.text(field), run.joiner.text(field)) << field << "\n" << run.host.line << "\n" << run.joiner.line;
+        EXPECT_EQ(run.host.text(field), run.client.text(field))
+            << field << "\n" << run.host.line << "\n" << run.client.line;
+        EXPECT_EQ(run.host.text(field), run.joiner.text(field))
+            << field << "\n" << run.host.line << "\n" << run.joiner.line;
     }
     EXPECT_EQ(run.host.number("ticks"), 210);
     EXPECT_EQ(run.host.number("humans"), 3);
