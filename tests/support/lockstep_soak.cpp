@@ -1,6 +1,8 @@
 // Two peers of a network game in two processes through our relay; see the header.
 #include "tests/support/lockstep_soak.h"
 
+#include "kxlib/Tools/StringEncoder.h"
+
 #include "tests/support/relay_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -97,6 +100,30 @@ std::string soak_log_tail(const std::string& path) {
     return all.size() > 2000 ? all.substr(all.size() - 2000) : all;
 }
 
+// A hostile peer: it connects to the host's game port and sends frames of random bytes on that link (a
+// truncated greeting, lengths that overrun, turn data of no game) and to the discovery port, then goes.
+void send_garbage(int port, const std::string& host_id) {
+    RelayPeer peer(port);
+    if (peer.id() == 0) return;
+    const std::string link = "fp:105200,tc:" + host_id + ",tp:5200";
+    peer.send("cmd:connect," + link);
+    std::mt19937 random(7);
+    const std::string frames[] = {std::string("QTVv1", 5), std::string("QTVv1.3\0\xff\xff", 10),
+                                  std::string("\xff\xff\xff\x7f\x03\x00", 6)};
+    for (const std::string& frame : frames)
+        peer.send("cmd:send," + link + "|" + StringEncoder::base64_encode(frame, false));
+    for (int i = 0; i < 40; ++i) {
+        std::string bytes(size_t(1 + random() % 300), '\0');
+        for (char& c : bytes) c = char(random());
+        peer.send("cmd:send," + link + "|" + StringEncoder::base64_encode(bytes, false));
+        peer.send("cmd:send,fp:5202,tc:0,tp:5202|" + StringEncoder::base64_encode(bytes, false));
+    }
+    // Whatever the host answers is read, so that the relay is not held up by this peer.
+    std::string answer;
+    while (peer.receive(answer, 300)) {
+    }
+}
+
 soak_peer_result_t soak_parse_result(const std::string& line) {
     soak_peer_result_t r;
     r.line = line;
@@ -137,6 +164,7 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
     std::vector<std::string> host_args = common;
     host_args.push_back("--host");
     if (options.join) host_args.push_back("--expect-join");
+    if (options.garbage) host_args.push_back("--refuse-joins");
     soak_child_t host(peer_program, host_args, folder.path(), folder.file("host.log"));
     const auto deadline = t0 + std::chrono::seconds(100);
     std::string line;
@@ -151,12 +179,15 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
     soak_child_t client(peer_program, client_args, folder.path(), folder.file("client.log"));
     std::string host_line, client_line, joiner_line;
     std::unique_ptr<soak_child_t> joiner;
-    if (options.join) {
+    if (options.join || options.garbage) {
         if (!host.line(line, deadline) || line != "running") {
             run.error = "the host's game did not run: " + line + "\n" + soak_log_tail(folder.file("host.log")) +
                         "\nclient: " + soak_log_tail(folder.file("client.log"));
             return run;
         }
+    }
+    if (options.garbage) send_garbage(relay.port(), host_id);
+    if (options.join) {
         const std::vector<std::string> joiner_args = {"--port",    std::to_string(relay.port()),
                                                       "--ticks",   std::to_string(options.ticks),
                                                       "--host-id", host_id,

@@ -15,6 +15,7 @@ struct soak_options_t {
     bool skew = false;        // the client's world differs from the host's in one planet
     bool early_synch = false; // the host's synchronisation check falls due within a few ticks
     bool join = false;        // a third peer joins the running game once the host reports it runs
+    bool garbage = false;     // a hostile peer connects to the running game and sends garbage; the host refuses it
 };
 
 // One peer's closing line: "key=value" fields (see the peer program).

@@ -14,6 +14,9 @@
 // the host's waiting overlay accepts it) and enters the game from the state it is sent; it gives no commands and
 // plays to the same last tick.
 //
+// With --refuse-joins the host prints "running" once its game runs and refuses whoever tries to join it, as the
+// waiting overlay's refuse does: the test's hostile peer, which sends garbage over its link.
+//
 // The clock is the real one, but a frame may run at most one game tick (a capped clock), so that both peers stop
 // after the same tick and a peer that was blocked catches up one tick a frame. In the lobby the clock stands still
 // during each pump, so that the pump that starts the game runs no game tick of it.
@@ -166,7 +169,7 @@ int ready_client_seat() {
 
 int main(int argc, char** argv) {
     int port = 0, host_id = 0, ticks = 210;
-    bool host = false, skew = false, early_synch = false, expect_join = false, join = false;
+    bool host = false, skew = false, early_synch = false, expect_join = false, join = false, refuse_joins = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : "0";
@@ -178,6 +181,7 @@ int main(int argc, char** argv) {
         else if (a == "--early-synch") early_synch = true;
         else if (a == "--expect-join") expect_join = true;
         else if (a == "--join") join = true;
+        else if (a == "--refuse-joins") refuse_joins = true;
     }
     if (port <= 0 || (!host && host_id <= 0)) fail("usage: --port N (--host | --host-id N) [--ticks N] [--skew] [--early-synch]");
 
@@ -220,7 +224,7 @@ int main(int argc, char** argv) {
         Start_PressStart();
     }
     if (!GameStarted && !lobby_until([] { return GameStarted; }, 10000)) fail("the game did not start");
-    if (expect_join) {
+    if (expect_join || refuse_joins) {
         std::printf("running\n");
         std::fflush(stdout);
     }
@@ -239,7 +243,7 @@ int main(int argc, char** argv) {
         Bolygok[p].pLakossag += 1000;
     }
 
-    int step = 0, replays = 0, records = 0, foreign = 0, answers = 0;
+    int step = 0, replays = 0, records = 0, foreign = 0, answers = 0, refused = 0;
     int32_t last_replay = datarecv_ido;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(55);
     const auto humans = [] {
@@ -255,6 +259,10 @@ int main(int argc, char** argv) {
         // The host's player accepts the joining player once it is ready, as the waiting overlay's accept does.
         if (expect_join && JoiningPlayerReady && MultiPlayer_JoinLock && !MultiPlayer_JoinLockUnlocked)
             MultiPlayer_JoinLockUnlocked = 1;
+        if (refuse_joins && MultiPlayer_ClientJoinNo != 0) {
+            Multi_KickJoiningPlayer();
+            ++refused;
+        }
         if (expect_join && Ido2 + 1 >= ticks && humans() < 3) fail("the third player had not joined by the last tick");
         const int32_t before = Ido2;
         soak_clock.cap = uint32_t(OldIdo + 51);
@@ -294,10 +302,10 @@ int main(int argc, char** argv) {
     }
     std::printf("result hash=%016" PRIx64 " ticks=%d days=%d turn=%d replays=%d records=%d foreign=%d answers=%d "
                 "desync=%d seat=%d seat1=%d seat2=%d planets=%d owned=%d empires=%d computer=%d fleets=%d "
-                "ships=%d humans=%d%s\n",
+                "ships=%d humans=%d refused=%d%s\n",
                 testsupport::SharedWorldHash(), int(Ido2), int((Ido - start_ido) / 50), int(Multi_ido), replays,
                 records, foreign, answers, int(Desync), int(EN), player_seat[0], player_seat[1], int(HanyBolygo),
-                owned, alive, computer, fleets, ships, humans(), players);
+                owned, alive, computer, fleets, ships, humans(), refused, players);
     std::fflush(stdout);
 
     // The other peer may still need what this one forwards: the link is served until the test closes the input.

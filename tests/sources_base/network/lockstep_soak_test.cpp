@@ -109,5 +109,25 @@ TEST(LockstepSoak, AThirdProcessJoinsTheRunningGameAndTheThreeEndWithTheSameWorl
     EXPECT_GT(run.joiner.number("replays"), 100) << "the newcomer played most of the game";
 }
 
+// A hostile peer connects to the running game and sends garbage on its link and to the discovery port; the host
+// refuses it as the waiting overlay's refuse does. The two players play on to the last tick and end with the same
+// world, still the only humans, and the game's own check finds no difference.
+TEST(LockstepSoak, APeerThatSendsGarbageIsRefusedAndTheTwoPlayOnWithTheSameWorld) {
+    testsupport::soak_options_t options;
+    options.ticks = 210;
+    options.garbage = true;
+    const testsupport::soak_run_t run = testsupport::run_lockstep_soak(QTV_RELAY_PROGRAM, options);
+    ASSERT_EQ(run.error, "");
+    for (const char* field : SOAK_SHARED_FIELDS)
+        EXPECT_EQ(run.host.text(field), run.client.text(field))
+            << field << "\nhost:   " << run.host.line << "\nclient: " << run.client.line;
+    EXPECT_EQ(run.host.number("ticks"), 210);
+    EXPECT_EQ(run.host.number("humans"), 2);
+    // Whether the host's refuse or the garbage itself ends the hostile link first depends on timing.
+    EXPECT_LE(run.host.number("refused"), 1);
+    EXPECT_EQ(run.host.number("desync"), 0);
+    EXPECT_EQ(run.client.number("desync"), 0);
+}
+
 } // namespace
 } // namespace lockstep_soak_test
