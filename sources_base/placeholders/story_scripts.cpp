@@ -9,6 +9,7 @@
 #include "sources_base/story/storyline_801.h"
 #include "sources_base/story/storyline_808.h"
 #include "sources_base/story/storyline_820.h"
+#include "sources_base/story/storyline_830.h"
 #include "sources_base/story/storyline_controllers.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
@@ -80,6 +81,15 @@ void st_Elem_include() {
     st_Elem_820();
     st_Elem_821();
     st_Elem_824();
+    st_Elem_830();
+    st_Elem_831();
+    st_Elem_832();
+    st_Elem_834();
+    st_Elem_835();
+    st_Elem_836();
+    st_Elem_837();
+    st_Elem_839();
+    st_Elem_840();
     run_family(ST_FAMILY_ELEM);
 }
 void st_StandIn_include() {

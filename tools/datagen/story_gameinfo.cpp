@@ -101,6 +101,21 @@ constexpr template_t line824_templates[] = {
     {8244, "Laboratories shared: %s"},
 };
 
+// The storyline chapters 830 to 840 of the third campaign.
+constexpr template_t line830_templates[] = {
+    {8301, "Take the doomed world before its star explodes"},
+    {8302, "Take the second colony of the doomed world"},
+    {8311, "Win the research race"},
+    {8321, "Wipe out empire 13"},
+    {8341, "Hold the outpost against empire 1"},
+    {8351, "Wipe out: %s"},
+    {8361, "Defend %s"},
+    {8390, "Destroy the raider fleet"},
+    {8401, "Colonies to found: %s"},
+    {8402, "Colonies to found: %s"},
+    {8403, "Take back the rebel worlds"},
+};
+
 } // namespace
 
 std::vector<file_t> story_gameinfo_files() {
@@ -111,6 +126,7 @@ std::vector<file_t> story_gameinfo_files() {
                              std::span<const template_t>(line801_templates),
                              std::span<const template_t>(line808_templates),
                              std::span<const template_t>(line824_templates),
+                             std::span<const template_t>(line830_templates),
                              std::span<const template_t>(goal_and_mode_templates)})
         for (const template_t& t : list) file += std::to_string(t.id) + " " + t.text + "\r\n";
     return {{"dataraw/text/gameinfo.txt", file}};

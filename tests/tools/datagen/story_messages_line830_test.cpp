@@ -1,0 +1,95 @@
+// The generated wording and data of the storyline chapters 830 to 840 read back by the game's own readers: every
+// message kind the chapters post opens as a plain message, the keyed texts name their fleets, and over the generated
+// files the waves of chapters 834 and 836 and the guards of chapter 832 sail filled from the fleet data.
+#include "tests/support/generated_story_messages.h"
+
+#include "sources_base/messages/messages.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_fleets.h"
+#include "sources_base/world/file.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/routines_fleets.h"
+#include "sources_base/world/routines_texts.h"
+#include "tests/support/legacy_files.h"
+#include "tests/support/storyline_830_world.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace testsupport;
+
+class GeneratedLine830Messages : public GeneratedStoryMessageSet {};
+
+TEST_F(GeneratedLine830Messages, EveryKindTheChaptersPostIsAPlainMessage) {
+    std::vector<StoryMessageKind> kinds;
+    for (int k : {8300, 8301, 8302, 8303, 8306, 8307, 8308, 8309, 8310, 8311, 8312, 8313, 8314, 8315, 8320, 8321,
+                  8340, 8341, 8342, 8350, 8352, 8353, 8360, 8361, 8362, 8370, 8390, 8391, 8400, 8402, 8403, 8404,
+                  8405, 8408, 8409})
+        kinds.push_back({k, {}});
+    expect_story_message_kinds(kinds);
+}
+
+TEST_F(GeneratedLine830Messages, TheFleetsAndTheTickerLinesHaveTheirTexts) {
+    LoadStrTable(5, "s_story.txt", true);
+    for (int id : {8320, 8321, 8322, 8340, 8341, 8342, 8343, 8344, 8360, 8361, 8362, 8370, 8390, 8401}) {
+        const CString name = _s(5, id);
+        EXPECT_GT(name.GetLength(), 0) << id;
+        EXPECT_LE(name.GetLength(), 20) << id;
+    }
+    for (int id : {8371, 8560}) EXPECT_GT(_s(5, id).GetLength(), 0) << id;
+}
+
+// The chapters' world over the generated story data, keyed texts and game-information lines.
+class GeneratedLine830World : public testing::Test {
+protected:
+    void SetUp() override {
+        build_line830_world();
+        load_generated_story_files(data, true);
+        RandomInit(5);
+    }
+    void TearDown() override { Legacy_ResetAll(); }
+    // The fleet with the story id carries ships and the name of its keyed text.
+    static void expect_filled(int id) {
+        const int f = st_fSearch(id, 1);
+        ASSERT_GT(f, 0) << id;
+        EXPECT_GT(Flottak[f].fHanyHajo, 0) << id;
+        EXPECT_EQ(std::string(Flottak[f].fNev), static_cast<const char*>(_s(5, id))) << id;
+    }
+    LegacyDataDir data;
+};
+
+TEST_F(GeneratedLine830World, TheFiveWavesOfChapter834AreFilledFromTheFleetData) {
+    st_bAddNewAzonosito(6, 8340);
+    side_start(834);
+    Story_MessageMegnezes(8340);
+    EXPECT_GE(SearchAzon(8341), 0) << "the chapter's line shows";
+    for (int id = 8340; id <= 8344; ++id) {
+        side_counter_now(id);
+        expect_filled(id);
+    }
+    EXPECT_EQ(st_vGet(8349), 1);
+}
+
+TEST_F(GeneratedLine830World, TheThreeStrikesOfChapter836AreFilledFromTheFleetData) {
+    side_start(836);
+    expect_filled(8360);
+    side_counter_now(8360);
+    expect_filled(8361);
+    side_counter_now(8363);
+    expect_filled(8362);
+    EXPECT_GE(SearchAzon(8361), 0);
+}
+
+TEST_F(GeneratedLine830World, EmpireThirteensGuardsAndTheSecondSupernovaPlanetAreManned) {
+    for (int i = 0; i < 3; ++i) st_bAddNewAzonosito(6 + i, 8320 + i);
+    side_start(832);
+    for (int id : {8320, 8321, 8322}) expect_filled(id);
+    Story_MessageMegnezes(8320);
+    EXPECT_GE(SearchAzon(8321), 0);
+}
+
+} // namespace
