@@ -76,6 +76,18 @@ TEST_F(Storyline830Test, TheSupernovaOfDay900DestroysThePlanetWithTheMessageOfIt
     }
 }
 
+TEST_F(Storyline830Test, TheSecondColonySeenFirstKeepsItsOwnersInSightAfterTheConquest) {
+    st_bAddNewAzonosito(4, 8301);
+    st_bAddNewAzonosito(5, 8302);
+    side_start(830);
+    Story_ArrivedToRadarRangeBolygo(5);
+    EXPECT_EQ(side_messages(8308), 1);
+    EXPECT_EQ(st_vGet(8300), 1);
+    line820_ground_end(player_fleet_at(4), 4, EN);
+    EXPECT_EQ(side_messages(8307), 1) << "the second colony is still empire 16's";
+    EXPECT_EQ(side_messages(8301) + side_messages(8306), 0);
+}
+
 TEST_F(Storyline830Test, WithoutItsPlanetsTheSupernovaDoesNotBegin) {
     st_bAddNewAzonosito(4, 8301);
     side_start(830);

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,27 @@ TEST_F(Storyline836Test, TheRaiderFleetDestroyedPaysItsHoard) {
     EXPECT_EQ(reward % 1000, 0);
     EXPECT_GE(Money[EN], money + reward) << "the battle's own spoils come on top";
     EXPECT_FALSE(line830_running(839));
+}
+
+TEST_F(Storyline836Test, SettlingARoamingPlanetMovesTheRoamAndResendsTheWaitingFleetAtOnce) {
+    side_start(839);
+    const int first = st_bSearch(8391, 1);
+    ASSERT_GT(first, 0);
+    st_szStart(8392, 30);
+    line830_settle(first, EN);
+    EXPECT_FALSE(st_szIsNowGoing(8392)) << "the wait is over";
+    std::vector<int> roam;
+    for (int id : {8391, 8392, 8393}) {
+        const int p = st_bSearch(id, 1);
+        ASSERT_GT(p, 0) << id;
+        EXPECT_EQ(Bolygok[p].pTulaj, 0) << id;
+        roam.push_back(p);
+    }
+    const int raider = st_fSearch(8390, 1);
+    ASSERT_GT(raider, 0);
+    EXPECT_EQ(Flottak[raider].fCelTipus, 1);
+    EXPECT_NE(std::find(roam.begin(), roam.end(), int(Flottak[raider].fCelX)), roam.end());
+    EXPECT_EQ(st_szGet(8398), 5);
 }
 
 // --- 840 -----------------------------------------------------------------------------------------------------------
