@@ -301,6 +301,17 @@ TEST_F(Storyline834Waves, AWaveAttacksTheDefenderAndTheLastWaveDestroyedWins) {
     EXPECT_FALSE(line830_running(834));
 }
 
+TEST_F(Storyline834Waves, SettlingTheOutpostFreesTheMysteriousPlanet) {
+    st_bAddNewAzonosito(7, 8560);
+    line820_own(7, 2);
+    side_start(834);
+    line830_settle(5, EN);
+    EXPECT_EQ(Bolygok[7].pTulaj, 2) << "another planet settled";
+    line830_settle(6, EN);
+    EXPECT_EQ(Bolygok[7].pTulaj, 0);
+    EXPECT_TRUE(line830_running(834));
+}
+
 TEST_F(Storyline834Waves, WithoutAPlanetOfEmpire1TheChapterEnds) {
     line820_own(2, 0);
     side_start(834);

@@ -92,4 +92,37 @@ TEST_F(GeneratedLine830World, EmpireThirteensGuardsAndTheSecondSupernovaPlanetAr
     EXPECT_GE(SearchAzon(8321), 0);
 }
 
+TEST_F(GeneratedLine830World, TheFleetOfHonourAndTheLoyalSettlersAreFilledFromTheFleetData) {
+    for (int p = 3; p <= 5; ++p) line820_own(p, EN);
+    side_start(837);
+    side_counter_now(8370);
+    expect_filled(8370);
+    ASSERT_EQ(side_messages(8370), 1);
+    // The settlers of chapter 840 carry no story id: found by their name.
+    line820_own(6, EN, 500);
+    line820_own(7, EN, 600);
+    side_start(840);
+    side_counter_now(8400);
+    ASSERT_EQ(Bolygok[6].pTulaj, 17);
+    ASSERT_EQ(Bolygok[7].pTulaj, 17);
+    EXPECT_GE(SearchAzon(8403), 0);
+    // At difficulty 2 each rebel planet holds two tanks of the rebels' first story design.
+    int tanks = 0;
+    for (int k = 1; k <= OsszHanyTank; ++k) {
+        if (Tankok[k].kTulaj != -6 || Tankok[k].kDarab == 0) continue;
+        EXPECT_EQ(Tervek[17][Tankok[k].kTerv].tStorySzin, 8401);
+        tanks += Tankok[k].kDarab;
+    }
+    EXPECT_EQ(tanks, 2);
+    for (int p : {6, 7}) line820_own(p, EN);
+    side_day();
+    ASSERT_EQ(side_messages(8405), 1);
+    int settlers = 0;
+    for (int f = 1; f <= OsszHanyFlotta; ++f)
+        if (FlottaHasznalt(f) && std::string(Flottak[f].fNev) == static_cast<const char*>(_s(5, 8401))) settlers = f;
+    ASSERT_GT(settlers, 0);
+    EXPECT_EQ(Flottak[settlers].fTulaj, EN);
+    EXPECT_GT(Flottak[settlers].fHanyHajo, 0);
+}
+
 } // namespace
