@@ -86,6 +86,23 @@ TEST_F(Storyline836Test, HoldingOutThroughTheThreeWavesEndsTheChapter) {
     EXPECT_EQ(side_messages(8362), 0);
 }
 
+TEST_F(Storyline836Test, EachDayAWaveWithTanksReturnsToThePlanetAndOneWithoutHuntsTheNearestFleet) {
+    for (const bool tanks : {true, false}) {
+        SCOPED_TRACE(tanks);
+        SetUp();
+        side_start(836);
+        const int wave = st_fSearch(8360, 1);
+        ASSERT_GT(wave, 0);
+        const int hunted = fleet_with_ships(EN, Bolygok[3].px, Bolygok[3].py, {fixture::HARCOS});
+        FlottaMozgat(wave, 0, 0, 0, 0);
+        Flottak[wave].fHanyTank = tanks ? 1 : 0;
+        side_day();
+        EXPECT_EQ(Flottak[wave].fMozgasTipus, 2);
+        EXPECT_EQ(Flottak[wave].fCelTipus, tanks ? 1 : 2);
+        EXPECT_EQ(int(Flottak[wave].fCelX), tanks ? 1 : hunted);
+    }
+}
+
 // --- 837 -----------------------------------------------------------------------------------------------------------
 
 TEST_F(Storyline836Test, DominationCountsOwnedPlanetsThePlayerCanSeeAndExactlyTwoThirdsIsNotEnough) {

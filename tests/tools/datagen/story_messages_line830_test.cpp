@@ -125,4 +125,29 @@ TEST_F(GeneratedLine830World, TheFleetOfHonourAndTheLoyalSettlersAreFilledFromTh
     EXPECT_GT(Flottak[settlers].fHanyHajo, 0);
 }
 
+TEST_F(GeneratedLine830World, TheRebelPlanetsHoldTheTanksOfTheDifficulty) {
+    const struct {
+        int difficulty, walkers, striders;
+    } cases[] = {{1, 1, 0}, {2, 2, 0}, {3, 2, 1}, {4, 2, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.difficulty);
+        SetUp();
+        Nehezseg = c.difficulty;
+        for (int p = 3; p <= 5; ++p) line820_own(p, EN, 3000);
+        line820_own(6, EN, 500);
+        side_start(840);
+        side_counter_now(8400);
+        ASSERT_EQ(Bolygok[6].pTulaj, 17);
+        int walkers = 0, striders = 0;
+        for (int k = 1; k <= OsszHanyTank; ++k) {
+            if (Tankok[k].kTulaj != -6 || Tankok[k].kDarab == 0) continue;
+            const int id = Tervek[17][Tankok[k].kTerv].tStorySzin;
+            EXPECT_TRUE(id == 8401 || id == 8402) << id;
+            (id == 8401 ? walkers : striders) += Tankok[k].kDarab;
+        }
+        EXPECT_EQ(walkers, c.walkers);
+        EXPECT_EQ(striders, c.striders);
+    }
+}
+
 } // namespace
