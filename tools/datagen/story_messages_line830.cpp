@@ -69,8 +69,8 @@ const std::vector<story_message_t>& line830_story_messages() {
         // 839: the roaming fleet of empire 10.
         {8390, "Fleet report", "Raiders",
          "A raider fleet roams between three free planets. Destroy it and its hoard is ours.", {}},
-        {8391, "Fleet report", "The raiders destroyed", "The raider fleet is destroyed. Its hoard of #1# credits is ours.",
-         {}},
+        {8391, "Fleet report", "The raiders destroyed",
+         "The raider fleet is destroyed. Its hoard of #1# credits is ours.", {}},
         // 840: five colonies in time.
         {8400, "Colonial office", "Five colonies",
          "The council asks for five new colonies within #1# years. Settlers are waiting.", {}},
