@@ -101,6 +101,14 @@ constexpr template_t line824_templates[] = {
     {8244, "Laboratories shared: %s"},
 };
 
+// The storyline chapters 841 to 843: the cheap invention, the two new planets and empire 10's leaving fleets.
+constexpr template_t line841_templates[] = {
+    {8411, "Research of %s at half the cost"},
+    {8421, "Build a colony ship"},
+    {8422, "Settle one more planet"},
+    {8431, "Stop empire 10's fleets leaving their world"},
+};
+
 } // namespace
 
 std::vector<file_t> story_gameinfo_files() {
@@ -111,6 +119,7 @@ std::vector<file_t> story_gameinfo_files() {
                              std::span<const template_t>(line801_templates),
                              std::span<const template_t>(line808_templates),
                              std::span<const template_t>(line824_templates),
+                             std::span<const template_t>(line841_templates),
                              std::span<const template_t>(goal_and_mode_templates)})
         for (const template_t& t : list) file += std::to_string(t.id) + " " + t.text + "\r\n";
     return {{"dataraw/text/gameinfo.txt", file}};

@@ -40,5 +40,8 @@ const std::vector<story_keyed_t>& line808_story_keyed();
 // The storyline chapters 820, 821 and 824: story_messages_line820.cpp.
 const std::vector<story_message_t>& line820_story_messages();
 const std::vector<story_keyed_t>& line820_story_keyed();
+// The storyline chapters 841 to 850: story_messages_line841.cpp.
+const std::vector<story_message_t>& line841_story_messages(); // the chapters' messages
+const std::vector<story_keyed_t>& line841_story_keyed();      // their fleet names and other words
 
 } // namespace datagen
