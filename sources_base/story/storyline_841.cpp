@@ -79,6 +79,10 @@ void story841() {
             t.rKutatasAktIdo[EN] /= 2;
             const std::string name(t.rNev, strnlen(t.rNev, sizeof t.rNev));
             st_AddGameInfo(8411, name.c_str(), nullptr, nullptr, 1, -1);
+            // Kept as the chapter always set them, though nothing answers them yet.
+            st_szStart(8411, 280);
+            st_vSet(8418, CHEAP_INVENTION);
+            st_vSet(8419, 1);
         }
         if (st_Daily() && invention_developed()) {
             NewMessage(8412, 0);

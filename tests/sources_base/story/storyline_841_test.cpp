@@ -73,6 +73,8 @@ TEST_F(Storyline841Test, Chapter841HalvesInvention6ForGoodUnlessItIsDevelopedAlr
         EXPECT_FLOAT_EQ(t.rKutatasIdo, developed ? 301.5f : 150.0f);
         EXPECT_EQ(t.rKutatasMoney, developed ? 1001 : 500);
         EXPECT_EQ(t.rKutatasAktIdo[EN], developed ? 77 : 38);
+        EXPECT_EQ(st_szGet(8411), developed ? 0 : 280);
+        EXPECT_EQ(st_vGet(8418), developed ? 0 : 6);
     }
 }
 

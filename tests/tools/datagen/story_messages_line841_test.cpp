@@ -93,7 +93,6 @@ TEST_F(GeneratedLine841World, Chapter841ShowsTheCheapInventionByName) {
 
 TEST_F(GeneratedLine841World, Chapter850ShowsItsMonthlyLineFromTheGeneratedText) {
     side_start(850);
-    ASSERT_TRUE(st_Story(850, 0)) << st_vGet(8509) << " " << BirodalomHanyBolygo[EN];
     ASSERT_EQ(side_messages(5311), 1);
     Story_MessageSelected(5311, 2);
     StoryAdat.ProblemLossSum = 25000;
@@ -103,6 +102,32 @@ TEST_F(GeneratedLine841World, Chapter850ShowsItsMonthlyLineFromTheGeneratedText)
     const std::string line = ScrollUzenetek[1].szoveg;
     EXPECT_NE(line.find("2500"), std::string::npos) << line;
     EXPECT_NE(line.find("3000"), std::string::npos) << line;
+}
+
+// The controllers start the chapters over the generated files: 720 starts 841 and 844 on its counters, 530 starts
+// 850 while empires 5 and 1 live.
+TEST_F(GeneratedLine841World, TheControllersStartTheChaptersOnTheirCounters) {
+    Talalmanyok[6].rProjectAllapot[EN] = 3;
+    side_start(720);
+    side_counter_now(7201);
+    EXPECT_TRUE(st_Story(841, 0));
+    EXPECT_EQ(side_messages(8410), 1);
+    st_szStart(7204, 1);
+    side_day();
+    ASSERT_TRUE(st_Story(844, 0));
+    const int raider = st_fSearch(8443);
+    ASSERT_GT(raider, 0);
+    EXPECT_EQ(std::string(Flottak[raider].fNev), static_cast<const char*>(_s(5, 8443)));
+    EXPECT_GT(Flottak[raider].fHanyHajo, 0);
+
+    // The controller's opening chapters are skipped, as the console's story start with "/1" skips them.
+    Story_SkipFirst = 1;
+    side_start(530);
+    st_szStart(5304, 1);
+    side_day();
+    EXPECT_TRUE(st_Story(850, 0));
+    EXPECT_EQ(side_messages(5311), 1);
+    EXPECT_EQ(side_param(5311, 4), std::string(Birodalom_Nev[2]));
 }
 
 } // namespace
