@@ -29,6 +29,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <string>
@@ -473,6 +474,21 @@ TEST_F(Storyline850Test, TheRenewalsExpiryAndTheEightyFourthMonthEndTheDeal) {
         }
         EXPECT_FALSE(running(850));
     }
+}
+
+TEST_F(Storyline850Test, TheDealGoesOnAfterItsStateWasSavedAndLoaded) {
+    accept();
+    for (int m = 1; m <= 11; ++m) month(100);
+    const std::vector<uint8_t> saved = Story_SaveBytes();
+    // A fresh world, as a loaded game is before its story state comes in.
+    build_line841_world();
+    ASSERT_TRUE(Story_LoadBytes(saved.data(), saved.size()));
+    EXPECT_TRUE(running(850));
+    EXPECT_EQ(st_bBinding(8500) + st_bBinding(8501) + st_bBinding(8502), 1 + 5 + 6);
+    month(1000);
+    ASSERT_EQ(side_messages(8112), 1);
+    EXPECT_EQ(side_param(8112, 3), "100");
+    EXPECT_EQ(side_param(8112, 4), "120");
 }
 
 // Chapter 811 counts its thirty days on the same counter: one run-out drives both, and either's start restarts it.
