@@ -10,6 +10,7 @@
 #include "sources_base/story/storyline_808.h"
 #include "sources_base/story/storyline_820.h"
 #include "sources_base/story/storyline_830.h"
+#include "sources_base/story/storyline_841.h"
 #include "sources_base/story/storyline_controllers.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
@@ -90,6 +91,11 @@ void st_Elem_include() {
     st_Elem_837();
     st_Elem_839();
     st_Elem_840();
+    st_Elem_841();
+    st_Elem_842();
+    st_Elem_843();
+    st_Elem_844();
+    st_Elem_850();
     run_family(ST_FAMILY_ELEM);
 }
 void st_StandIn_include() {

@@ -116,6 +116,14 @@ constexpr template_t line830_templates[] = {
     {8403, "Take back the rebel worlds"},
 };
 
+// The storyline chapters 841 to 843: the cheap invention, the two new planets and empire 10's leaving fleets.
+constexpr template_t line841_templates[] = {
+    {8411, "Research of %s at half the cost"},
+    {8421, "Build a colony ship"},
+    {8422, "Settle one more planet"},
+    {8431, "Stop empire 10's fleets leaving their world"},
+};
+
 } // namespace
 
 std::vector<file_t> story_gameinfo_files() {
@@ -127,6 +135,7 @@ std::vector<file_t> story_gameinfo_files() {
                              std::span<const template_t>(line808_templates),
                              std::span<const template_t>(line824_templates),
                              std::span<const template_t>(line830_templates),
+                             std::span<const template_t>(line841_templates),
                              std::span<const template_t>(goal_and_mode_templates)})
         for (const template_t& t : list) file += std::to_string(t.id) + " " + t.text + "\r\n";
     return {{"dataraw/text/gameinfo.txt", file}};

@@ -43,5 +43,8 @@ const std::vector<story_keyed_t>& line820_story_keyed();
 // The storyline chapters 830 to 840: story_messages_line830.cpp.
 const std::vector<story_message_t>& line830_story_messages();
 const std::vector<story_keyed_t>& line830_story_keyed();
+// The storyline chapters 841 to 850: story_messages_line841.cpp.
+const std::vector<story_message_t>& line841_story_messages(); // the chapters' messages
+const std::vector<story_keyed_t>& line841_story_keyed();      // their fleet names and other words
 
 } // namespace datagen
