@@ -16,7 +16,7 @@ struct story_message_t {
     const char* sender;  // heading 1
     const char* subject; // heading 2
     const char* text;    // the other party's words; '\n' starts a new line; #n# stands for parameter n
-    std::vector<story_answer_t> answers; // none: a plain message
+    std::vector<story_answer_t> answers; // none: a plain message; beyond four, the fourth on go to a second block
 };
 
 // A keyed text of group 5 (a story fleet's name or a story's other words).
@@ -40,5 +40,8 @@ const std::vector<story_keyed_t>& line808_story_keyed();
 // The storyline chapters 820, 821 and 824: story_messages_line820.cpp.
 const std::vector<story_message_t>& line820_story_messages();
 const std::vector<story_keyed_t>& line820_story_keyed();
+// The storyline chapters 852 to 858: story_messages_line852.cpp.
+const std::vector<story_message_t>& line852_story_messages();
+const std::vector<story_keyed_t>& line852_story_keyed();
 
 } // namespace datagen
