@@ -216,6 +216,26 @@ TEST_F(Storyline854Test, FewerThanSevenTanksTurnOneUnitElseTwoInEmpire10sCopies)
     }
 }
 
+TEST_F(Storyline854Test, AGroupOfTwoIsNeverTakenWhenOnlyOneUnitMay) {
+    for (bool single : {false, true}) {
+        SetUp();
+        garrison_4(9000, 5);
+        // Every unit but the last (with a single one left) grows to two tanks; the planet still counts 5.
+        const WF& field = Warfare[3];
+        int grown = 0;
+        for (int s = 0; s < field.TankNum(); ++s) {
+            if (!field.TankUsed(s) || field.Unit(s)->GetSide() != EN) continue;
+            if (!single || ++grown < 5) field.Unit(s)->IncGroupSize();
+        }
+        side_start(854);
+        side_counter_now(8540);
+        EXPECT_EQ(line852_units(4, 10), single ? 1 : 0) << single;
+        EXPECT_EQ(rebel_planet(), single ? 4 : 0) << single;
+        EXPECT_EQ(st_vGet(8540), single ? 1 : 0) << single;
+        EXPECT_GT(st_szGet(8540), 0) << "the counter is armed again";
+    }
+}
+
 TEST_F(Storyline854Test, TheCalmChanceLiesIn25To75) {
     const struct {
         int police, population, chance;

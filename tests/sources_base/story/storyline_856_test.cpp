@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <tuple>
 
@@ -86,6 +87,32 @@ TEST_F(Storyline856Test, TheExpeditionIsPaidWhateverTheTreasuryHolds) {
         EXPECT_EQ(st_szGet(8569), 1200) << answer;
         EXPECT_GE(Bolygok[3].pFelderites[EN], 0) << answer;
     }
+}
+
+TEST_F(Storyline856Test, TheGuardOfEmpire5AttacksThePlayersNearestFleetWithin40) {
+    line820_own(5, 5);
+    start_856(false);
+    Story_MessageSelected(8562, 4);
+    side_counter_now(8569);
+    EXPECT_EQ(side_messages(8569), 1);
+    const int guard = st_fSearch(8561);
+    ASSERT_GT(guard, 0);
+    EXPECT_EQ(Flottak[guard].fTulaj, 5);
+    EXPECT_LE(std::abs(Flottak[guard].fCelX - float(int(Bolygok[3].px))), 10.0f);
+    EXPECT_LE(std::abs(Flottak[guard].fCelY - float(int(Bolygok[3].py))), 10.0f);
+    side_arrive_fleet(guard);
+    EXPECT_EQ(st_vGet(8561), 1);
+    const int far = line852_expedition(1, 1, 0);
+    const int near = line852_expedition(1, 1, 0);
+    Flottak[far].fx = Bolygok[3].px + 35;
+    Flottak[far].fy = Flottak[near].fy = Bolygok[3].py;
+    Flottak[near].fx = Bolygok[3].px + 20;
+    side_day();
+    EXPECT_EQ(Flottak[guard].fMozgasTipus, 2);
+    EXPECT_EQ(int(Flottak[guard].fCelX), near);
+    FlottaDelete(guard);
+    side_day();
+    EXPECT_EQ(st_vGet(8561), 0);
 }
 
 TEST_F(Storyline856Test, TheFighterCountWithholdsAnswersFiveAndSix) {
