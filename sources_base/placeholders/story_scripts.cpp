@@ -11,6 +11,7 @@
 #include "sources_base/story/storyline_820.h"
 #include "sources_base/story/storyline_830.h"
 #include "sources_base/story/storyline_841.h"
+#include "sources_base/story/storyline_852.h"
 #include "sources_base/story/storyline_controllers.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
@@ -96,6 +97,11 @@ void st_Elem_include() {
     st_Elem_843();
     st_Elem_844();
     st_Elem_850();
+    st_Elem_852();
+    st_Elem_854();
+    st_Elem_856();
+    st_Elem_857();
+    st_Elem_858();
     run_family(ST_FAMILY_ELEM);
 }
 void st_StandIn_include() {

@@ -59,6 +59,8 @@ constexpr mark_t planet_marks[] = {
     {-8241, true, "Guarded laboratory planet"},
     {-8340, true, "Forbidden world: no colonists"},
     {-8540, true, "Free clinics and patrols"},
+    // Chapter 858: empire 5's planet to take.
+    {-8580, true, "Empire 5's weak point"},
     {-8620, true, "Impregnable world"},
 };
 

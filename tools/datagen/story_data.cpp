@@ -142,11 +142,17 @@ std::string fleet_file() {
         "8443 FIGHTER 4 5 6 8",
         "8441 SZALLITO 3 3 4 4",
         "8441 DESTROYER 1 2 2 3",
+        "; The storyline chapters 856 and 858: empire 5's guard of the strange planet and its home guard.",
+        "8561 DESTROYER 3 4 5 6",
+        "8561 FIGHTER 2 3 4 5",
+        "8581 DESTROYER 4 5 6 8",
+        "8581 FIGHTER 3 4 5 6",
         "level 5",
         "8021 DESTROYER 3 4 5 6",
         "8021 101 1 1 2 2",
         "8201 FIGHTER 5 6 8 9",
         "8201 DESTROYER 2 3 4 5",
+        "8581 DESTROYER 6 8 10 12",
         "level 9",
         "8021 DESTROYER 6 7 9 10",
         "8201 FIGHTER 8 10 12 14",
@@ -236,6 +242,9 @@ std::string designs_file() {
         "; Chapter 840's rebels (empire 17) hold their planets with these two tanks.",
         "8401 \"Rebel Walker\" NN 0 Tank1 145/1",
         "8402 \"Rebel Strider\" NN 0 Tank2 145/1 17/1",
+        "; Chapter 856's reward for the landing: one of the builders' two designs.",
+        "8561 \"Veil Piercer\" NN 0 Cruiser 17/3 18/3 13/1",
+        "8562 \"Veil Warden\" NN 0 HCruiser 17/3 18/4 13/2",
     });
 }
 

@@ -124,6 +124,16 @@ constexpr template_t line841_templates[] = {
     {8431, "Stop empire 10's fleets leaving their world"},
 };
 
+// The storyline chapters 852 to 858: the rebelling planet (854), the strange planet (856), the alliance's empire
+// (857) and empire 5's planet to take, then the empires to win over (858).
+constexpr template_t line852_templates[] = {
+    {8541, "Mutiny on %s"},
+    {8561, "Explore %s"},
+    {8571, "Buy the alliance of the %s"},
+    {8581, "Take %s from empire 5"},
+    {8582, "Win the empires over against empire 5"},
+};
+
 } // namespace
 
 std::vector<file_t> story_gameinfo_files() {
@@ -136,6 +146,7 @@ std::vector<file_t> story_gameinfo_files() {
                              std::span<const template_t>(line824_templates),
                              std::span<const template_t>(line830_templates),
                              std::span<const template_t>(line841_templates),
+                             std::span<const template_t>(line852_templates),
                              std::span<const template_t>(goal_and_mode_templates)})
         for (const template_t& t : list) file += std::to_string(t.id) + " " + t.text + "\r\n";
     return {{"dataraw/text/gameinfo.txt", file}};

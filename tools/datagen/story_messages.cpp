@@ -420,7 +420,8 @@ std::vector<message_t> all_messages() {
     std::vector<message_t> list = messages();
     for (const std::vector<message_t>* group :
          {&opening_story_messages(), &late_side_story_messages(), &line801_story_messages(),
-          &line808_story_messages(), &line820_story_messages(), &line830_story_messages(), &line841_story_messages()})
+          &line808_story_messages(), &line820_story_messages(), &line830_story_messages(), &line841_story_messages(),
+          &line852_story_messages()})
         list.insert(list.end(), group->begin(), group->end());
     std::stable_sort(list.begin(), list.end(), [](const message_t& a, const message_t& b) { return a.kind < b.kind; });
     return list;
@@ -455,12 +456,23 @@ std::string part(int number, bool player, const std::string& text) {
     return std::string(header) + "\r\n" + text_lines(text);
 }
 
+// A block offers at most four answers: a longer dialogue offers its first three and a choice of part 99 that opens
+// block 02 with the rest.
+constexpr size_t BlockAnswers = 4;
+constexpr answer_t MoreAnswers = {99, "Other choices.", "Let us weigh the other choices."};
+
+std::string answer_line(int part, int next, const char* text) {
+    char line[16];
+    std::snprintf(line, sizeof line, "- %02d %s ", part, next < 0 ? "-1" : next == 2 ? "02" : "01");
+    return std::string(line) + text + "\r\n";
+}
+
 std::string script_file(const message_t& m) {
     std::string s = "00 opening\r\n- 01 01 \r\n01 answers\r\n";
-    for (const answer_t& a : m.answers) {
-        char line[16];
-        std::snprintf(line, sizeof line, "- %02d -1 ", a.part);
-        s += std::string(line) + a.text + "\r\n";
+    const bool split = m.answers.size() > BlockAnswers;
+    for (size_t i = 0; i < m.answers.size(); ++i) {
+        if (split && i == BlockAnswers - 1) s += answer_line(MoreAnswers.part, 2, MoreAnswers.text) + "02 more\r\n";
+        s += answer_line(m.answers[i].part, -1, m.answers[i].text);
     }
     return s;
 }
@@ -468,6 +480,7 @@ std::string script_file(const message_t& m) {
 std::string text_file(const message_t& m) {
     std::string s = part(1, false, m.text);
     for (const answer_t& a : m.answers) s += part(a.part, true, a.reply);
+    if (m.answers.size() > BlockAnswers) s += part(MoreAnswers.part, true, MoreAnswers.reply);
     return s;
 }
 
@@ -486,7 +499,8 @@ bool write_story_messages(output_t& out) {
     std::vector<keyed_t> texts(std::begin(story_texts), std::end(story_texts));
     for (const std::vector<keyed_t>* group :
          {&opening_story_keyed(), &late_side_story_keyed(), &line801_story_keyed(),
-          &line808_story_keyed(), &line820_story_keyed(), &line830_story_keyed(), &line841_story_keyed()})
+          &line808_story_keyed(), &line820_story_keyed(), &line830_story_keyed(), &line841_story_keyed(),
+          &line852_story_keyed()})
         texts.insert(texts.end(), group->begin(), group->end());
     for (const hero_words_t& h : hero_words) texts.push_back({h.story * 10, h.name});
     std::stable_sort(texts.begin(), texts.end(), [](const keyed_t& a, const keyed_t& b) { return a.number < b.number; });

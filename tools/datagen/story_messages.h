@@ -16,7 +16,7 @@ struct story_message_t {
     const char* sender;  // heading 1
     const char* subject; // heading 2
     const char* text;    // the other party's words; '\n' starts a new line; #n# stands for parameter n
-    std::vector<story_answer_t> answers; // none: a plain message
+    std::vector<story_answer_t> answers; // none: a plain message; beyond four, the fourth on go to a second block
 };
 
 // A keyed text of group 5 (a story fleet's name or a story's other words).
@@ -46,5 +46,8 @@ const std::vector<story_keyed_t>& line830_story_keyed();
 // The storyline chapters 841 to 850: story_messages_line841.cpp.
 const std::vector<story_message_t>& line841_story_messages(); // the chapters' messages
 const std::vector<story_keyed_t>& line841_story_keyed();      // their fleet names and other words
+// The storyline chapters 852 to 858: story_messages_line852.cpp.
+const std::vector<story_message_t>& line852_story_messages();
+const std::vector<story_keyed_t>& line852_story_keyed();
 
 } // namespace datagen
