@@ -9,6 +9,7 @@
 #include "sources_base/story/storyline_801.h"
 #include "sources_base/story/storyline_808.h"
 #include "sources_base/story/storyline_820.h"
+#include "sources_base/story/storyline_860.h"
 #include "sources_base/story/storyline_controllers.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
@@ -80,6 +81,15 @@ void st_Elem_include() {
     st_Elem_820();
     st_Elem_821();
     st_Elem_824();
+    st_Elem_860();
+    st_Elem_861();
+    st_Elem_862();
+    st_Elem_863();
+    st_Elem_864();
+    st_Elem_865();
+    st_Elem_866();
+    st_Elem_867();
+    st_Elem_868();
     run_family(ST_FAMILY_ELEM);
 }
 void st_StandIn_include() {

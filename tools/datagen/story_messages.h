@@ -40,5 +40,8 @@ const std::vector<story_keyed_t>& line808_story_keyed();
 // The storyline chapters 820, 821 and 824: story_messages_line820.cpp.
 const std::vector<story_message_t>& line820_story_messages();
 const std::vector<story_keyed_t>& line820_story_keyed();
+// The storyline chapters 860 to 868: story_messages_line860.cpp.
+const std::vector<story_message_t>& line860_story_messages();
+const std::vector<story_keyed_t>& line860_story_keyed();
 
 } // namespace datagen
