@@ -3,6 +3,7 @@
 // its guard, the relief fleet and the refused landings.
 #include "sources_base/story/storyline_860.h"
 
+#include "sources_base/galaxy/starmap_battle.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/messages/messages.h"
 #include "sources_base/shell/scroll.h"
@@ -403,6 +404,19 @@ TEST_F(Storyline862Test, EveryLandingOnTheBesiegedPlanetCostsTheFleetAndIsReport
     }
     EXPECT_EQ(side_messages(8624), 1);
     EXPECT_EQ(st_vGet(8622), 1);
+}
+
+// The landing itself is refused by the marked planet: the fleet is gone and the message names planet 8622 in its
+// first parameter, where its text takes it.
+TEST_F(Storyline862Test, AnInvasionOfTheMarkedPlanetIsRefusedAndNamesPlanet8622) {
+    st_bAddNewAzonosito(3, 8622);
+    const int invader = fleet_with_ships(EN, Bolygok[8].px, Bolygok[8].py, {fixture::HARCOS});
+    Flottak[invader].fHanyTank = 1;
+    GroundWarIndit(invader, 8);
+    EXPECT_EQ(Flottak[invader].fTulaj, SZABAD_FLOTTA);
+    EXPECT_EQ(Bolygok[8].pTulaj, 5);
+    ASSERT_EQ(side_messages(8624), 1);
+    EXPECT_EQ(side_param(8624, 1), "Planet 3");
 }
 
 TEST_F(Storyline862Test, WithoutAVisiblePlanetOfEmpire5TheSiegeNeverStarts) {
