@@ -12,6 +12,7 @@
 #include "sources_base/story/storyline_830.h"
 #include "sources_base/story/storyline_841.h"
 #include "sources_base/story/storyline_852.h"
+#include "sources_base/story/storyline_860.h"
 #include "sources_base/story/storyline_controllers.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
@@ -102,6 +103,15 @@ void st_Elem_include() {
     st_Elem_856();
     st_Elem_857();
     st_Elem_858();
+    st_Elem_860();
+    st_Elem_861();
+    st_Elem_862();
+    st_Elem_863();
+    st_Elem_864();
+    st_Elem_865();
+    st_Elem_866();
+    st_Elem_867();
+    st_Elem_868();
     run_family(ST_FAMILY_ELEM);
 }
 void st_StandIn_include() {

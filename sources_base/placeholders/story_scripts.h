@@ -5,7 +5,7 @@
 // third campaign (story/heroes_third.h, story/events_third.h) in st_BRnd_include, the fables (story/fables.h) in
 // st_Fable_include, the storyline controllers (story/storyline_controllers.h) in st_Line_include and the storyline
 // chapters (story/storyline_801.h, storyline_808.h, storyline_820.h, storyline_830.h, storyline_841.h,
-// storyline_852.h) in st_Elem_include.
+// storyline_852.h, storyline_860.h) in st_Elem_include.
 #pragma once
 
 #include <vector>

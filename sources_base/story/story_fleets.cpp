@@ -392,7 +392,7 @@ void Grwar8020hoz(int fleet) {
     st_vSet(8622, 1);
     NewMessage(8624, 0);
     const int p = st_bSearch(8622, 0);
-    SetParamStr(0, LetezoBolygo(p) ? Bolygok[p].pNev : "");
+    SetParamStr(1, LetezoBolygo(p) ? Bolygok[p].pNev : "");
 }
 
 namespace {

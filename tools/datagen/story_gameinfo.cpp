@@ -134,6 +134,15 @@ constexpr template_t line852_templates[] = {
     {8582, "Win the empires over against empire 5"},
 };
 
+// The storyline chapters 861 to 863: the spy mission, the siege, the fleet's deadline and the targets of the war.
+constexpr template_t line860_templates[] = {
+    {8611, "Spy on the two empires"},
+    {8621, "The siege of %s"},
+    {8631, "A fleet for sale until %s"},
+    {8632, "Take %s"},
+    {8633, "Take %s"},
+};
+
 } // namespace
 
 std::vector<file_t> story_gameinfo_files() {
@@ -147,6 +156,7 @@ std::vector<file_t> story_gameinfo_files() {
                              std::span<const template_t>(line830_templates),
                              std::span<const template_t>(line841_templates),
                              std::span<const template_t>(line852_templates),
+                             std::span<const template_t>(line860_templates),
                              std::span<const template_t>(goal_and_mode_templates)})
         for (const template_t& t : list) file += std::to_string(t.id) + " " + t.text + "\r\n";
     return {{"dataraw/text/gameinfo.txt", file}};

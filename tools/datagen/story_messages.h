@@ -49,5 +49,8 @@ const std::vector<story_keyed_t>& line841_story_keyed();      // their fleet nam
 // The storyline chapters 852 to 858: story_messages_line852.cpp.
 const std::vector<story_message_t>& line852_story_messages();
 const std::vector<story_keyed_t>& line852_story_keyed();
+// The storyline chapters 860 to 868: story_messages_line860.cpp.
+const std::vector<story_message_t>& line860_story_messages();
+const std::vector<story_keyed_t>& line860_story_keyed();
 
 } // namespace datagen
