@@ -1,0 +1,134 @@
+// Whole storylines played headless over the generated data set, from the campaign's start through the story
+// engine's own days, with a scripted player: the controllers start their chapters in order on the days their
+// counters give, the scripted answers and events steer the branches, and the same seed plays the same run twice.
+#include "tests/support/storyline_campaign.h"
+
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_data.h"
+#include "sources_base/story/story_planets.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "tests/support/legacy_files.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace testsupport;
+
+// The run as text, for a failure's report.
+std::string campaign_run_text(const campaign_record_t& r) {
+    std::ostringstream s;
+    s << "days " << r.days << ", stop " << int(r.stop) << " at " << r.stop_story << "\n";
+    for (const campaign_story_t& st : r.stories) s << "  story " << st.id << " " << st.started << ".." << st.ended << "\n";
+    for (const campaign_message_t& m : r.messages)
+        s << "  message " << m.kind << " day " << m.day << " answer " << m.answer << "\n";
+    return s.str();
+}
+
+class StorylineCampaignRun : public testing::Test {
+protected:
+    void SetUp() override { write_generated_campaign_data(data); }
+    void TearDown() override { Legacy_ResetAll(); }
+
+    campaign_record_t play(const campaign_script_t& script) { return play_storyline_campaign(data, script); }
+
+    // The chapter starts `counter`'s value after `from`: a counter started in a check may count its first day down
+    // in the same tick, so one day less is the same step.
+    static void expect_step(const campaign_record_t& r, int from, int counter, int to) {
+        const int a = r.story(from).started, b = r.story(to).started, v = st_GetValue(counter);
+        ASSERT_GE(a, 0) << from;
+        ASSERT_GE(b, 0) << to;
+        EXPECT_GE(b - a, v - 1) << from << " -> " << to << " by counter " << counter;
+        EXPECT_LE(b - a, v) << from << " -> " << to << " by counter " << counter;
+    }
+
+    LegacyDataDir data;
+};
+
+TEST_F(StorylineCampaignRun, Storyline560RunsItsChaptersInOrderUpToTheClosingChain) {
+    campaign_script_t script;
+    script.type = 1;
+    script.storyline = 2;
+    script.seed = 7;
+    script.stop_at = {856};
+    const campaign_record_t r = play(script);
+    SCOPED_TRACE(campaign_run_text(r));
+    EXPECT_EQ(r.stop, campaign_stop_t::chapter);
+    EXPECT_EQ(r.stop_story, 856);
+    EXPECT_EQ(r.controller, 560);
+    ASSERT_GT(r.controller_started, 0);
+    EXPECT_LT(r.controller_ended, 0);
+    // The player's planet was not spied for: variable 8020 stays 0, and counter 5609 takes the branch of 804.
+    EXPECT_EQ(r.started(801, 869), (std::vector<int>{802, 804, 810, 809, 856}));
+    EXPECT_EQ(r.story(802).started, r.controller_started);
+    EXPECT_EQ(r.story(501).started, r.controller_started);
+    expect_step(r, 802, 5609, 804);
+    expect_step(r, 804, 5602, 810);
+    expect_step(r, 810, 5603, 809);
+    expect_step(r, 809, 5604, 856);
+    EXPECT_EQ(r.message_day(5611), r.story(804).started);
+    EXPECT_EQ(r.message_day(5691), r.story(809).started);
+    EXPECT_GT(st_bBinding(8040), 0);
+}
+
+TEST_F(StorylineCampaignRun, Storyline680WaitsForTheOutpostToFallBeforeChapter807) {
+    campaign_script_t script;
+    script.type = 1;
+    script.storyline = 1;
+    script.seed = 7;
+    script.stop_at = {807};
+    script.day_limit = 1500;
+    // Without the outpost taken chapter 816 goes on and 807 never comes.
+    const campaign_record_t waiting = play(script);
+    SCOPED_TRACE(campaign_run_text(waiting));
+    EXPECT_EQ(waiting.stop, campaign_stop_t::day_limit);
+    EXPECT_LT(waiting.story(816).ended, 0);
+    EXPECT_EQ(waiting.started(801, 869), (std::vector<int>{854, 806, 820, 821, 816, 856}));
+    expect_step(waiting, 680, 6801, 806);
+    expect_step(waiting, 806, 6802, 820);
+    expect_step(waiting, 820, 6803, 816);
+    expect_step(waiting, 816, 6805, 856);
+    EXPECT_EQ(waiting.message_day(6833), waiting.story(816).started);
+
+    // The player takes the outpost (and beats the siege fleets) five days after 816 starts: 807 follows.
+    script.events = {{816, 5, [] {
+                          campaign_player_destroys({4030, 4031, 4032, 4033});
+                          campaign_player_takes(st_bBinding(8160));
+                      }}};
+    const campaign_record_t taken = play(script);
+    SCOPED_TRACE(campaign_run_text(taken));
+    EXPECT_EQ(taken.stop, campaign_stop_t::chapter);
+    EXPECT_EQ(taken.story(816).ended, taken.story(816).started + 5);
+    EXPECT_EQ(taken.story(807).started, taken.story(816).ended);
+    EXPECT_EQ(Bolygok[st_bBinding(8160)].pTulaj, EN);
+}
+
+TEST_F(StorylineCampaignRun, TheSameSeedPlaysTheSameRunTwice) {
+    const struct {
+        int type, storyline;
+        std::vector<int> stop_at;
+    } cases[] = {{1, 2, {856}}, {1, 1, {856}}, {2, 2, {850}}, {2, 1, {860}}, {3, 1, {841}}, {3, 2, {839}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " storyline " << c.storyline);
+        campaign_script_t script;
+        script.type = c.type;
+        script.storyline = c.storyline;
+        script.seed = 11;
+        script.stop_at = c.stop_at;
+        const campaign_record_t first = play(script);
+        const campaign_record_t second = play(script);
+        EXPECT_EQ(first.stop, campaign_stop_t::chapter) << campaign_run_text(first);
+        EXPECT_TRUE(first == second) << campaign_run_text(first) << "\nagain:\n" << campaign_run_text(second);
+        EXPECT_EQ(first.world_hash, second.world_hash);
+        // Another seed plays another campaign.
+        script.seed = 12;
+        EXPECT_NE(play(script).world_hash, first.world_hash);
+    }
+}
+
+} // namespace
