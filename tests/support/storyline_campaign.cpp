@@ -120,6 +120,7 @@ class campaign_run_t {
         };
         probe.run([this] {
             AssertionCapture checks;
+            start_ = Ido;
             observe();
             while (record_.stop == campaign_stop_t::none) {
                 if (day_ >= script_.day_limit) {
@@ -139,13 +140,20 @@ class campaign_run_t {
     }
 
   private:
+    // The game's ticks at its top speed until the day is over; a new message slows the game as it does in play,
+    // and the player speeds it up again each morning.
     void pass_day() {
-        side_day();
-        Ido2 += 1;
-        Ev = Ido2Ev(Ido);
-        Honap = Ido2Honap(Ido);
-        Nap = Ido2Nap(Ido);
-        FRISSIT_Messages();
+        SetIdoSpeed(3, true);
+        const int32_t end = start_ + 50 * day_;
+        while (Ido < end && GameStarted) {
+            Ido += std::max(1, IdoSpeedSzorzo);
+            Ido2 += 1;
+            Ev = Ido2Ev(Ido);
+            Honap = Ido2Honap(Ido);
+            Nap = Ido2Nap(Ido);
+            FRISSIT_Story();
+            FRISSIT_Messages();
+        }
         if (game_over()) return;
         player();
         if (game_over()) return;
@@ -261,6 +269,7 @@ class campaign_run_t {
     std::vector<bool> fired_;
     std::set<int> running_;
     int day_ = 0;
+    int32_t start_ = 0;
 };
 
 } // namespace

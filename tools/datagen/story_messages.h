@@ -40,5 +40,8 @@ const std::vector<story_keyed_t>& line808_story_keyed();
 // The storyline chapters 820, 821 and 824: story_messages_line820.cpp.
 const std::vector<story_message_t>& line820_story_messages();
 const std::vector<story_keyed_t>& line820_story_keyed();
+// The storyline controllers and their news (501 to 720): story_messages_controllers.cpp.
+const std::vector<story_message_t>& controller_story_messages();
+const std::vector<story_keyed_t>& controller_story_keyed();
 
 } // namespace datagen

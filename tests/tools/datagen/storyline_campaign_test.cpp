@@ -3,6 +3,13 @@
 // counters give, the scripted answers and events steer the branches, and the same seed plays the same run twice.
 #include "tests/support/storyline_campaign.h"
 
+#include "sources_base/messages/messages.h"
+#include "sources_base/story/story_check.h"
+#include "sources_base/world/routines_buildings.h"
+#include "sources_base/world/routines_fleets.h"
+#include "tests/support/generated_story_messages.h"
+#include "tests/support/side_story_world.h"
+
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_data.h"
 #include "sources_base/story/story_planets.h"
@@ -37,18 +44,41 @@ protected:
 
     campaign_record_t play(const campaign_script_t& script) { return play_storyline_campaign(data, script); }
 
-    // The chapter starts `counter`'s value after `from`: a counter started in a check may count its first day down
-    // in the same tick, so one day less is the same step.
+    // The chapter starts `counter`'s value after `from`: the days are counted in the game's ticks, which do not
+    // fall on the day's bounds, so a day more or less is the same step.
     static void expect_step(const campaign_record_t& r, int from, int counter, int to) {
         const int a = r.story(from).started, b = r.story(to).started, v = st_GetValue(counter);
         ASSERT_GE(a, 0) << from;
         ASSERT_GE(b, 0) << to;
         EXPECT_GE(b - a, v - 1) << from << " -> " << to << " by counter " << counter;
-        EXPECT_LE(b - a, v) << from << " -> " << to << " by counter " << counter;
+        EXPECT_LE(b - a, v + 1) << from << " -> " << to << " by counter " << counter;
     }
 
     LegacyDataDir data;
 };
+
+// The controllers' messages: each opens with the answers its controller tests.
+class GeneratedControllerMessages : public GeneratedStoryMessageSet {};
+
+TEST_F(GeneratedControllerMessages, EveryKindOpensWithTheAnswersItsControllerTests) {
+    std::vector<StoryMessageKind> kinds = {{6300, {2, 3}}, {8039, {3, 4, 5, 6}}, {5540, {4, 5}}, {5541, {4, 5}}};
+    for (int kind : {8550, 8551, 8552, 8553, 8554, 8555, 8556, 8590, 8594, 8595, 6301, 8037, 8038, 5031, 5021, 5532,
+                     5610, 5611, 5612, 5613, 5617, 5691, 6833, 8330, 7250, 8599, 8350, 8360, 7310, 7320, 7330, 7240})
+        kinds.push_back({kind, {}});
+    expect_story_message_kinds(kinds);
+}
+
+TEST_F(StorylineCampaignRun, EveryControllerCounterTakesItsValueFromTheData) {
+    start_storyline_campaign(data, campaign_script_t{});
+    for (int id : {5301, 5302, 5303, 5304, 5305, 5501, 5503, 5505, 5506, 5507, 5508, 5602, 5603, 5604, 5605, 5606,
+                   5609, 6801, 6802, 6803, 6805, 6806, 6807, 7101, 7102, 7103, 7104, 7105, 7106, 7107, 7108, 7109,
+                   7201, 7202, 7203, 7204, 7205, 7206}) {
+        bool found = false;
+        for (int i = 0; i < StoryValueDataMut; ++i) found = found || StoryValueData[i].id == id;
+        EXPECT_TRUE(found) << id;
+        EXPECT_GE(st_GetValue(id), 60) << id;
+    }
+}
 
 TEST_F(StorylineCampaignRun, Storyline560RunsItsChaptersInOrderUpToTheClosingChain) {
     campaign_script_t script;
