@@ -94,7 +94,7 @@ TEST_F(StorylineCampaignRun, Storyline560RunsItsChaptersInOrderUpToTheClosingCha
     ASSERT_GT(r.controller_started, 0);
     EXPECT_LT(r.controller_ended, 0);
     // The player's planet was not spied for: variable 8020 stays 0, and counter 5609 takes the branch of 804.
-    EXPECT_EQ(r.started(801, 869), (std::vector<int>{802, 804, 810, 809, 856}));
+    EXPECT_EQ(r.started(801, 864), (std::vector<int>{802, 804, 810, 809, 856}));
     EXPECT_EQ(r.story(802).started, r.controller_started);
     EXPECT_EQ(r.story(501).started, r.controller_started);
     expect_step(r, 802, 5609, 804);
@@ -118,7 +118,7 @@ TEST_F(StorylineCampaignRun, Storyline680WaitsForTheOutpostToFallBeforeChapter80
     SCOPED_TRACE(campaign_run_text(waiting));
     EXPECT_EQ(waiting.stop, campaign_stop_t::day_limit);
     EXPECT_LT(waiting.story(816).ended, 0);
-    EXPECT_EQ(waiting.started(801, 869), (std::vector<int>{854, 806, 820, 821, 816, 856}));
+    EXPECT_EQ(waiting.started(801, 864), (std::vector<int>{854, 806, 820, 821, 816, 856}));
     expect_step(waiting, 680, 6801, 806);
     expect_step(waiting, 806, 6802, 820);
     expect_step(waiting, 820, 6803, 816);
@@ -136,6 +136,115 @@ TEST_F(StorylineCampaignRun, Storyline680WaitsForTheOutpostToFallBeforeChapter80
     EXPECT_EQ(taken.story(816).ended, taken.story(816).started + 5);
     EXPECT_EQ(taken.story(807).started, taken.story(816).ended);
     EXPECT_EQ(Bolygok[st_bBinding(8160)].pTulaj, EN);
+}
+
+// The player's first planet, or 0.
+int campaign_home() {
+    for (int p = 1; p <= HanyBolygo; ++p)
+        if (Bolygok[p].pTulaj == EN) return p;
+    return 0;
+}
+
+// Both colonist ships of chapter 801 loaded at the doomed planet and their people landed on the player's home.
+void carry_the_colonists() {
+    const int d1 = StoryAdat.Story801Design1;
+    const int f = fleet_with_ships(EN, 0, 0, {d1, d1});
+    FlottaMozgat(f, 1, 1, float(st_bBinding(8010)), 0);
+    side_arrive_fleet(f);
+    for (int group = 0; group < 2; ++group) {
+        FlottaMozgat(f, 1, 1, float(campaign_home()), 0);
+        side_arrive_fleet(f);
+    }
+}
+
+TEST_F(StorylineCampaignRun, Storyline530TakesTheOfferAndPaysTheSettlersOff) {
+    campaign_script_t script;
+    script.type = 2;
+    script.storyline = 2;
+    script.seed = 7;
+    script.stop_at = {850};
+    script.answers = {{6300, 2}, {8039, 4}};
+    script.events = {{801, 3, carry_the_colonists}};
+    const campaign_record_t r = play(script);
+    SCOPED_TRACE(campaign_run_text(r));
+    EXPECT_EQ(r.stop, campaign_stop_t::chapter);
+    EXPECT_EQ(r.controller, 530);
+    EXPECT_EQ(r.story(801).started, r.controller_started);
+    // Counter 5301 brings the offer; answer 2 starts 808 at once with variable 8089 set.
+    EXPECT_GE(r.message_day(6300) - r.controller_started, st_GetValue(5301) - 1);
+    EXPECT_LE(r.message_day(6300) - r.controller_started, st_GetValue(5301) + 1);
+    EXPECT_EQ(r.story(808).started, r.message_day(6300));
+    EXPECT_EQ(r.message_day(6301), -1);
+    EXPECT_EQ(st_vGet(8089), 1);
+    EXPECT_GT(st_bBinding(8080), 0);
+    expect_step(r, 808, 5302, 824);
+    // The settlers landed (variable 8001 is 2): counter 5303 brings their demand instead of the raider; paid off,
+    // they leave, and chapter 850 follows without chapter 817.
+    EXPECT_EQ(st_vGet(8001), 2);
+    EXPECT_EQ(r.message_day(8037), -1);
+    ASSERT_GT(r.message_day(8039), 0);
+    EXPECT_EQ(r.story(817).started, -1);
+    EXPECT_GE(r.story(850).started - r.message_day(8039), st_GetValue(5304) - 1);
+    EXPECT_LE(r.story(850).started - r.message_day(8039), st_GetValue(5304) + 1);
+    for (int p = 1; p <= HanyBolygo; ++p)
+        EXPECT_FALSE(Bolygok[p].pTulaj == EN && (BolygoInfoIs(p, 8001) || BolygoInfoIs(p, 8002))) << p;
+    EXPECT_EQ(r.started(801, 864), (std::vector<int>{801, 808, 824, 850}));
+}
+
+TEST_F(StorylineCampaignRun, Storyline530UnansweredLetsTheOfferExpireAndSendsTheRaider) {
+    campaign_script_t script;
+    script.type = 2;
+    script.storyline = 2;
+    script.seed = 7;
+    script.stop_at = {850};
+    const campaign_record_t r = play(script);
+    SCOPED_TRACE(campaign_run_text(r));
+    EXPECT_EQ(r.stop, campaign_stop_t::chapter);
+    // Message 6300 expires after its 200 days: message 6301, and chapter 808 all the same.
+    ASSERT_GT(r.message_day(6300), 0);
+    EXPECT_GE(r.message_day(6301) - r.message_day(6300), 199);
+    EXPECT_LE(r.message_day(6301) - r.message_day(6300), 201);
+    EXPECT_EQ(r.story(808).started, r.message_day(6301));
+    EXPECT_EQ(st_vGet(8089), 0);
+    // No settlers: the raider's message and chapter 817 on counter 5303, then 850.
+    EXPECT_EQ(r.message_day(8039), -1);
+    expect_step(r, 824, 5303, 817);
+    EXPECT_EQ(r.message_day(8037), r.story(817).started);
+    expect_step(r, 817, 5304, 850);
+}
+
+TEST_F(StorylineCampaignRun, Storyline550TakesTheOutpostAndTheContract) {
+    campaign_script_t script;
+    script.type = 2;
+    script.storyline = 1;
+    script.seed = 7;
+    script.stop_at = {860};
+    script.answers = {{5540, 4}};
+    script.events = {{816, 5, [] {
+                          campaign_player_destroys({4030, 4031, 4032, 4033});
+                          campaign_player_takes(st_bBinding(8160));
+                      }}};
+    const campaign_record_t r = play(script);
+    SCOPED_TRACE(campaign_run_text(r));
+    EXPECT_EQ(r.stop, campaign_stop_t::chapter);
+    EXPECT_EQ(r.controller, 550);
+    EXPECT_EQ(r.story(802).started, r.controller_started);
+    ASSERT_GT(r.message_day(6601), 0) << "counter 5501 chose an empire for chapter 852";
+    const int offer = r.message_day(6601) - r.controller_started, outpost = r.story(816).started - r.message_day(6601);
+    EXPECT_GE(offer, st_GetValue(5501) - 1);
+    EXPECT_LE(offer, st_GetValue(5501) + 1);
+    EXPECT_GE(outpost, st_GetValue(5503) - 1);
+    EXPECT_LE(outpost, st_GetValue(5503) + 1);
+    EXPECT_EQ(r.message_day(5021), r.story(816).started);
+    // The outpost falls: message 5532 and chapter 813.
+    EXPECT_EQ(r.story(816).ended, r.story(816).started + 5);
+    EXPECT_EQ(r.message_day(5532), r.story(816).ended);
+    EXPECT_EQ(r.story(813).started, r.story(816).ended);
+    // Counter 5505 offers the contract; answer 4 starts chapter 814.
+    expect_step(r, 816, 5505, 814);
+    EXPECT_EQ(r.message_day(5540), r.story(814).started);
+    expect_step(r, 814, 5506, 860);
+    EXPECT_EQ(r.started(801, 864), (std::vector<int>{802, 816, 813, 814, 860}));
 }
 
 TEST_F(StorylineCampaignRun, TheSameSeedPlaysTheSameRunTwice) {
