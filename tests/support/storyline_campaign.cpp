@@ -276,6 +276,7 @@ class campaign_run_t {
 
 campaign_record_t play_storyline_campaign(const LegacyDataDir& data, const campaign_script_t& script) {
     start_storyline_campaign(data, script);
+    if (script.after_start) script.after_start();
     return campaign_run_t(script).play();
 }
 

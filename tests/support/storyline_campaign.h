@@ -78,6 +78,8 @@ struct campaign_script_t {
     std::vector<campaign_event_t> events;
     std::vector<int> stop_at; // stop when one of these stories starts
     int day_limit = 5000;
+    // Run once the campaign is set up, before its first day (a test's stand-in blocks, which the reset empties).
+    std::function<void()> after_start;
 };
 
 // Events a script feeds. The player's fleet takes the planet (index) in a ground battle, as the battle reports it.

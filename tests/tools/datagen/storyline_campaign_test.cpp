@@ -9,6 +9,10 @@
 #include "sources_base/world/routines_fleets.h"
 #include "tests/support/generated_story_messages.h"
 #include "tests/support/side_story_world.h"
+#include "tests/support/story_world.h"
+#include "sources_base/placeholders/story_scripts.h"
+#include "sources_base/story/story_check.h"
+#include "sources_base/world/routines_fate.h"
 
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_data.h"
@@ -245,6 +249,100 @@ TEST_F(StorylineCampaignRun, Storyline550TakesTheOutpostAndTheContract) {
     EXPECT_EQ(r.message_day(5540), r.story(814).started);
     expect_step(r, 814, 5506, 860);
     EXPECT_EQ(r.started(801, 864), (std::vector<int>{802, 816, 813, 814, 860}));
+}
+
+// Stand-ins for the chapters that main has not built: a chapter that ends in its first check, the endings that
+// call MEGNYERES, chapter 861's choice of 862, and story 837 that finishes once chapter 836 has.
+template <int Id>
+void chapter_done() {
+    StoryBlock(Id, [](bool) { throw CStoryWinException(Id); });
+}
+template <int Id, bool Video>
+void chapter_wins() {
+    StoryBlock(Id, [](bool setUp) {
+        if (setUp) MEGNYERES(Video);
+    });
+}
+void chapter_861_sides_with_862() {
+    StoryBlock(861, [](bool) {
+        st_vSet(8611, 1);
+        throw CStoryWinException(861);
+    });
+}
+void story_837_done_at_836() {
+    StoryBlock(837, [](bool) {
+        if (HistoryVodor.isElem(836)) throw CStoryWinException(837);
+    });
+}
+
+TEST_F(StorylineCampaignRun, ThroughStandInChaptersStoryline560ReachesMegnyeresWithItsVideo) {
+    campaign_script_t script;
+    script.type = 1;
+    script.storyline = 2;
+    script.seed = 7;
+    script.after_start = [] {
+        install_block(ST_FAMILY_ELEM, chapter_done<856>);
+        install_block(ST_FAMILY_ELEM, chapter_done<857>);
+        install_block(ST_FAMILY_ELEM, chapter_wins<858, true>);
+    };
+    const campaign_record_t r = play(script);
+    SCOPED_TRACE(campaign_run_text(r));
+    ASSERT_EQ(r.stop, campaign_stop_t::victory);
+    EXPECT_TRUE(r.victory_video);
+    EXPECT_EQ(r.victory_day, r.story(858).started);
+    EXPECT_EQ(r.story(856).ended, r.story(856).started);
+    expect_step(r, 856, 5605, 857);
+    expect_step(r, 857, 5606, 858);
+    EXPECT_FALSE(GameStarted);
+}
+
+TEST_F(StorylineCampaignRun, ThroughStandInChaptersStoryline530ReachesMegnyeresWithoutAVideo) {
+    campaign_script_t script;
+    script.type = 2;
+    script.storyline = 2;
+    script.seed = 7;
+    // The player meets empires 1 and 5 when chapter 850 starts; until then the check before 861 waits.
+    script.events = {{850, 0, [] { campaign_player_meets({1, 5}); }}};
+    script.after_start = [] {
+        install_block(ST_FAMILY_ELEM, chapter_done<850>);
+        install_block(ST_FAMILY_ELEM, chapter_861_sides_with_862);
+        install_block(ST_FAMILY_ELEM, chapter_done<862>);
+        install_block(ST_FAMILY_ELEM, chapter_wins<863, false>);
+    };
+    const campaign_record_t r = play(script);
+    SCOPED_TRACE(campaign_run_text(r));
+    ASSERT_EQ(r.stop, campaign_stop_t::victory);
+    EXPECT_FALSE(r.victory_video);
+    EXPECT_EQ(r.started(850, 864), (std::vector<int>{850, 861, 862, 863}));
+    EXPECT_GE(r.story(862).started - r.story(861).ended, 59);
+    EXPECT_LE(r.story(862).started - r.story(861).ended, 61);
+    EXPECT_GE(r.story(863).started - r.story(862).ended, 89);
+    EXPECT_LE(r.story(863).started - r.story(862).ended, 91);
+    EXPECT_EQ(r.victory_day, r.story(863).started);
+}
+
+TEST_F(StorylineCampaignRun, ThroughStandInChaptersStoryline710EndsWithStory837) {
+    campaign_script_t script;
+    script.type = 3;
+    script.storyline = 1;
+    script.seed = 7;
+    // Chapter 835 needs an enemy the player knows.
+    script.events = {{834, 0, [] { campaign_player_meets({2, 3, 4, 6}); }}};
+    script.after_start = [] {
+        for (void (*block)() : {chapter_done<841>, chapter_done<830>, chapter_done<831>, chapter_done<832>,
+                                chapter_done<834>, chapter_done<835>, chapter_done<836>})
+            install_block(ST_FAMILY_ELEM, block);
+        install_block(ST_FAMILY_ELEM, story_837_done_at_836);
+    };
+    const campaign_record_t r = play(script);
+    SCOPED_TRACE(campaign_run_text(r));
+    ASSERT_EQ(r.stop, campaign_stop_t::controller_end);
+    EXPECT_EQ(r.controller, 710);
+    EXPECT_EQ(r.controller_ended, r.story(837).ended);
+    EXPECT_EQ(r.started(830, 836), (std::vector<int>{830, 831, 832, 834, 835, 836}));
+    EXPECT_GT(r.message_day(8350), 0);
+    EXPECT_GT(st_vGet(8359), 0);
+    EXPECT_EQ(r.victory_day, -1);
 }
 
 TEST_F(StorylineCampaignRun, TheSameSeedPlaysTheSameRunTwice) {
