@@ -80,12 +80,10 @@ void start_storyline_campaign(const LegacyDataDir& data, const campaign_script_t
     Legacy_ResetAll();
     ConfigFile.Clear();
     // The storyline is the configured one: no draw decides it.
-    static std::string storyline;
-    storyline = std::to_string(script.storyline);
     ConfigFile.names[ConfigFile.mut] = "storyline";
-    ConfigFile.values[ConfigFile.mut] = storyline.c_str();
+    ConfigFile.values[ConfigFile.mut] = std::to_string(script.storyline).c_str();
     ++ConfigFile.mut;
-    install_newgame_templates();
+    // The inventions and designs are the program's built-in templates, which the reset restored.
     ProgramPlayers = 8;
     ProgramPlayers2 = 18;
     for (int e = 1; e <= 18; ++e) {
@@ -193,7 +191,9 @@ class campaign_run_t {
             acted = false;
             for (int i = 0; i < std::min(UzenetekSzama, int(UZENET_MAX)); ++i) {
                 MessageUzenetTipus& u = Uzenetek[i];
-                if (u.Megnezve) {
+                // A read message leaves the queue (which holds 100); the withdrawal takes the first of its kind,
+                // so one behind an unread one of the same kind stays.
+                if (u.Megnezve && first_of_kind(i)) {
                     KiszedUzenet(u.Fajta);
                     acted = true;
                     break;
@@ -215,6 +215,12 @@ class campaign_run_t {
                 break;
             }
         }
+    }
+
+    static bool first_of_kind(int i) {
+        for (int j = 0; j < i; ++j)
+            if (Uzenetek[j].Fajta == Uzenetek[i].Fajta) return false;
+        return true;
     }
 
     // The running set and the ended stories since the last look.

@@ -1,9 +1,12 @@
 // A headless campaign driver for whole-storyline runs: a real campaign of a campaign type and storyline over the
 // generated data set (campaign maps, story data, messages and keyed texts, read by the game's own readers and its
-// new-game start-up) with a fixed seed, its days passed through the story engine's own day (the counters and the day
-// event, message expiry), and a scripted player: answers by message kind, and the events a chapter waits for (an
-// arrival, a battle, a planet taken) fed on a day after a story starts. It records the story history by day, the
-// messages, the videos, the victory (MEGNYERES) and the controller's end, and the world hash where it stops.
+// new-game start-up) with a fixed seed. Its days pass in the game's ticks at top speed, but only the story engine's
+// and the messages' updates run (the story counters, the day event, message expiry): the rest of the world stands
+// still, so thousands of days take a fraction of a second and nothing but the stories moves the world. A scripted
+// player reads every message, answers by message kind and feeds the events a chapter waits for (an arrival, a
+// battle, a planet taken, a contact) on a day after a story starts. The run records the story history by day, the
+// messages, the videos, the victory (MEGNYERES, seen as the game left with or without its end videos) and the
+// controller's end, and the world hash where it stops.
 #pragma once
 
 #include "tools/datagen/datagen.h"
