@@ -4,22 +4,22 @@
 #include "tests/support/storyline_campaign.h"
 
 #include "sources_base/messages/messages.h"
-#include "sources_base/story/story_check.h"
-#include "sources_base/world/routines_buildings.h"
-#include "sources_base/world/routines_fleets.h"
-#include "tests/support/generated_story_messages.h"
-#include "tests/support/side_story_world.h"
-#include "tests/support/story_world.h"
 #include "sources_base/placeholders/story_scripts.h"
-#include "sources_base/story/story_check.h"
-#include "sources_base/world/routines_fate.h"
-
 #include "sources_base/story/story.h"
+#include "sources_base/story/story_check.h"
 #include "sources_base/story/story_data.h"
 #include "sources_base/story/story_planets.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_turns.h"
+#include "sources_base/world/routines_buildings.h"
+#include "sources_base/world/routines_fate.h"
+#include "sources_base/world/routines_fleets.h"
+#include "tests/support/generated_story_messages.h"
 #include "tests/support/legacy_files.h"
+#include "tests/support/legacy_world.h"
+#include "tests/support/side_story_world.h"
+#include "tests/support/story_world.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,8 @@ using namespace testsupport;
 std::string campaign_run_text(const campaign_record_t& r) {
     std::ostringstream s;
     s << "days " << r.days << ", stop " << int(r.stop) << " at " << r.stop_story << "\n";
-    for (const campaign_story_t& st : r.stories) s << "  story " << st.id << " " << st.started << ".." << st.ended << "\n";
+    for (const campaign_story_t& st : r.stories)
+        s << "  story " << st.id << " " << st.started << ".." << st.ended << "\n";
     for (const campaign_message_t& m : r.messages)
         s << "  message " << m.kind << " day " << m.day << " answer " << m.answer << "\n";
     return s.str();
