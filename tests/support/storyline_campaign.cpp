@@ -7,6 +7,7 @@
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_events.h"
+#include "sources_base/story/story_planets.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
@@ -74,6 +75,49 @@ void campaign_player_destroys(std::initializer_list<int> storyFleets) {
     if (fleets.size() < 2) return;
     side_battle_start(fleets[0], fleets[1]);
     side_battle_end(fleets, EN, lost);
+}
+
+int campaign_home() {
+    for (int p = 1; p <= HanyBolygo; ++p)
+        if (Bolygok[p].pTulaj == EN) return p;
+    return 0;
+}
+
+void campaign_player_carries_colonists() {
+    const int d1 = StoryAdat.Story801Design1;
+    const int f = fleet_with_ships(EN, 0, 0, {d1, d1});
+    FlottaMozgat(f, 1, 1, float(st_bBinding(8010)), 0);
+    side_arrive_fleet(f);
+    for (int group = 0; group < 2; ++group) {
+        FlottaMozgat(f, 1, 1, float(campaign_home()), 0);
+        side_arrive_fleet(f);
+    }
+}
+
+campaign_script_t campaign_storyline_script(int type, int storyline, uint32_t seed) {
+    campaign_script_t script;
+    script.type = type;
+    script.storyline = storyline;
+    script.seed = seed;
+    const int controller = campaign_controller(type, storyline);
+    if (controller == 530) {
+        script.answers = {{6300, 2}, {8039, 4}};
+        script.events.push_back({801, 3, campaign_player_carries_colonists});
+    }
+    if (controller == 550) script.answers = {{5540, 4}};
+    if (controller == 680 || controller == 560 || controller == 550 || controller == 720)
+        script.events.push_back({816, 5, [] {
+                                     campaign_player_destroys({4030, 4031, 4032, 4033});
+                                     campaign_player_takes(st_bBinding(8160));
+                                 }});
+    if (controller == 530) script.events.push_back({850, 0, [] { campaign_player_meets({1, 5}); }});
+    if (controller == 550) script.events.push_back({860, 0, [] { campaign_player_meets({1, 5}); }});
+    if (controller == 710 || controller == 720)
+        script.events.push_back({controller == 710 ? 834 : 844, 0, [] {
+                                     for (int e = 1; e <= 8; ++e)
+                                         if (e != EN) campaign_player_meets({e});
+                                 }});
+    return script;
 }
 
 void start_storyline_campaign(const LegacyDataDir& data, const campaign_script_t& script) {

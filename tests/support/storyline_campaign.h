@@ -92,6 +92,18 @@ void campaign_player_meets(std::initializer_list<int> empires);
 // The player's fleet destroys the fleets of the story fleet ids in a space battle.
 void campaign_player_destroys(std::initializer_list<int> storyFleets);
 
+// The player's first planet, or 0.
+int campaign_home();
+// Both colonist ships of chapter 801 loaded at its doomed planet and their people landed on the player's home.
+void campaign_player_carries_colonists();
+
+// The scripted player of each storyline, every answer and event its controller and the built chapters wait for:
+// 530 takes the offer (6300: 2), carries chapter 801's colonists and pays the settlers off (8039: 4); 550 takes the
+// contract (5540: 4); in 680, 560, 550 and 720 the outpost of chapter 816 falls five days after it starts; the player
+// meets empires 1 and 5 when chapter 850 (530) or 860 (550) starts, before the check that leads to chapter 861, and
+// every empire when chapter 834 (710) or 844 (720) starts, before the choice of chapter 835's enemy.
+campaign_script_t campaign_storyline_script(int type, int storyline, uint32_t seed);
+
 // The story a storyline index of a campaign type starts (its controller).
 int campaign_controller(int type, int storyline);
 

@@ -131,10 +131,7 @@ TEST_F(StorylineCampaignRun, Storyline680WaitsForTheOutpostToFallBeforeChapter80
     EXPECT_EQ(waiting.message_day(6833), waiting.story(816).started);
 
     // The player takes the outpost (and beats the siege fleets) five days after 816 starts: 807 follows.
-    script.events = {{816, 5, [] {
-                          campaign_player_destroys({4030, 4031, 4032, 4033});
-                          campaign_player_takes(st_bBinding(8160));
-                      }}};
+    script.events = campaign_storyline_script(1, 1, 7).events;
     const campaign_record_t taken = play(script);
     SCOPED_TRACE(campaign_run_text(taken));
     EXPECT_EQ(taken.stop, campaign_stop_t::chapter);
@@ -143,33 +140,9 @@ TEST_F(StorylineCampaignRun, Storyline680WaitsForTheOutpostToFallBeforeChapter80
     EXPECT_EQ(Bolygok[st_bBinding(8160)].pTulaj, EN);
 }
 
-// The player's first planet, or 0.
-int campaign_home() {
-    for (int p = 1; p <= HanyBolygo; ++p)
-        if (Bolygok[p].pTulaj == EN) return p;
-    return 0;
-}
-
-// Both colonist ships of chapter 801 loaded at the doomed planet and their people landed on the player's home.
-void carry_the_colonists() {
-    const int d1 = StoryAdat.Story801Design1;
-    const int f = fleet_with_ships(EN, 0, 0, {d1, d1});
-    FlottaMozgat(f, 1, 1, float(st_bBinding(8010)), 0);
-    side_arrive_fleet(f);
-    for (int group = 0; group < 2; ++group) {
-        FlottaMozgat(f, 1, 1, float(campaign_home()), 0);
-        side_arrive_fleet(f);
-    }
-}
-
 TEST_F(StorylineCampaignRun, Storyline530TakesTheOfferAndPaysTheSettlersOff) {
-    campaign_script_t script;
-    script.type = 2;
-    script.storyline = 2;
-    script.seed = 7;
+    campaign_script_t script = campaign_storyline_script(2, 2, 7);
     script.stop_at = {850};
-    script.answers = {{6300, 2}, {8039, 4}};
-    script.events = {{801, 3, carry_the_colonists}};
     const campaign_record_t r = play(script);
     SCOPED_TRACE(campaign_run_text(r));
     EXPECT_EQ(r.stop, campaign_stop_t::chapter);
@@ -219,16 +192,8 @@ TEST_F(StorylineCampaignRun, Storyline530UnansweredLetsTheOfferExpireAndSendsThe
 }
 
 TEST_F(StorylineCampaignRun, Storyline550TakesTheOutpostAndTheContract) {
-    campaign_script_t script;
-    script.type = 2;
-    script.storyline = 1;
-    script.seed = 7;
+    campaign_script_t script = campaign_storyline_script(2, 1, 7);
     script.stop_at = {860};
-    script.answers = {{5540, 4}};
-    script.events = {{816, 5, [] {
-                          campaign_player_destroys({4030, 4031, 4032, 4033});
-                          campaign_player_takes(st_bBinding(8160));
-                      }}};
     const campaign_record_t r = play(script);
     SCOPED_TRACE(campaign_run_text(r));
     EXPECT_EQ(r.stop, campaign_stop_t::chapter);
@@ -298,12 +263,8 @@ TEST_F(StorylineCampaignRun, ThroughStandInChaptersStoryline560ReachesMegnyeresW
 }
 
 TEST_F(StorylineCampaignRun, ThroughStandInChaptersStoryline530ReachesMegnyeresWithoutAVideo) {
-    campaign_script_t script;
-    script.type = 2;
-    script.storyline = 2;
-    script.seed = 7;
-    // The player meets empires 1 and 5 when chapter 850 starts; until then the check before 861 waits.
-    script.events = {{850, 0, [] { campaign_player_meets({1, 5}); }}};
+    // The player meets empires 1 and 5 when chapter 850 starts; until then the check before 861 would wait.
+    campaign_script_t script = campaign_storyline_script(2, 2, 7);
     script.after_start = [] {
         install_block(ST_FAMILY_ELEM, chapter_done<850>);
         install_block(ST_FAMILY_ELEM, chapter_861_sides_with_862);
@@ -323,12 +284,8 @@ TEST_F(StorylineCampaignRun, ThroughStandInChaptersStoryline530ReachesMegnyeresW
 }
 
 TEST_F(StorylineCampaignRun, ThroughStandInChaptersStoryline710EndsWithStory837) {
-    campaign_script_t script;
-    script.type = 3;
-    script.storyline = 1;
-    script.seed = 7;
-    // Chapter 835 needs an enemy the player knows.
-    script.events = {{834, 0, [] { campaign_player_meets({2, 3, 4, 6}); }}};
+    // Chapter 835 needs an enemy the player knows: the player meets every empire when chapter 834 starts.
+    campaign_script_t script = campaign_storyline_script(3, 1, 7);
     script.after_start = [] {
         for (void (*block)() : {chapter_done<841>, chapter_done<830>, chapter_done<831>, chapter_done<832>,
                                 chapter_done<834>, chapter_done<835>, chapter_done<836>})
@@ -346,6 +303,49 @@ TEST_F(StorylineCampaignRun, ThroughStandInChaptersStoryline710EndsWithStory837)
     EXPECT_EQ(r.victory_day, -1);
 }
 
+// Every storyline with its scripted player, the chapters main lacks stood in for, plays to its end: MEGNYERES in
+// campaign types 1 and 2 (with its videos after chapter 858, without after 863), the controller's end with story 837
+// in type 3; and the same seed plays it alike twice.
+TEST_F(StorylineCampaignRun, EveryStorylineReachesItsEndThroughStandInsAlikeTwice) {
+    using blocks_t = std::vector<void (*)()>;
+    const blocks_t closing = {chapter_done<856>, chapter_done<857>, chapter_wins<858, true>};
+    const blocks_t endings = {chapter_done<850>, chapter_done<860>, chapter_861_sides_with_862, chapter_done<862>,
+                              chapter_wins<863, false>};
+    const blocks_t third = {chapter_done<830>, chapter_done<831>, chapter_done<832>, chapter_done<834>,
+                            chapter_done<835>, chapter_done<836>, chapter_done<839>, chapter_done<840>,
+                            chapter_done<841>, chapter_done<843>, chapter_done<844>, story_837_done_at_836};
+    static blocks_t installed;
+    const struct {
+        int type, storyline;
+        const blocks_t* blocks;
+        campaign_stop_t stop;
+        int last; // the chapter that ends the storyline
+    } cases[] = {
+        {1, 1, &closing, campaign_stop_t::victory, 858},       {1, 2, &closing, campaign_stop_t::victory, 858},
+        {2, 1, &endings, campaign_stop_t::victory, 863},       {2, 2, &endings, campaign_stop_t::victory, 863},
+        {3, 1, &third, campaign_stop_t::controller_end, 837}, {3, 2, &third, campaign_stop_t::controller_end, 837},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " storyline " << c.storyline);
+        campaign_script_t script = campaign_storyline_script(c.type, c.storyline, 5);
+        installed = *c.blocks;
+        script.after_start = [] {
+            for (void (*block)() : installed) install_block(ST_FAMILY_ELEM, block);
+        };
+        const campaign_record_t r = play(script);
+        SCOPED_TRACE(campaign_run_text(r));
+        ASSERT_EQ(r.stop, c.stop);
+        if (c.stop == campaign_stop_t::victory) {
+            EXPECT_EQ(r.victory_day, r.story(c.last).started);
+            EXPECT_EQ(r.victory_video, c.type == 1);
+        } else {
+            EXPECT_EQ(r.controller_ended, r.story(c.last).ended);
+            EXPECT_GT(r.story(836).started, 0);
+        }
+        EXPECT_TRUE(play(script) == r);
+    }
+}
+
 TEST_F(StorylineCampaignRun, TheSameSeedPlaysTheSameRunTwice) {
     const struct {
         int type, storyline;
@@ -353,10 +353,7 @@ TEST_F(StorylineCampaignRun, TheSameSeedPlaysTheSameRunTwice) {
     } cases[] = {{1, 2, {856}}, {1, 1, {856}}, {2, 2, {850}}, {2, 1, {860}}, {3, 1, {841}}, {3, 2, {839}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " storyline " << c.storyline);
-        campaign_script_t script;
-        script.type = c.type;
-        script.storyline = c.storyline;
-        script.seed = 11;
+        campaign_script_t script = campaign_storyline_script(c.type, c.storyline, 11);
         script.stop_at = c.stop_at;
         const campaign_record_t first = play(script);
         const campaign_record_t second = play(script);
