@@ -420,8 +420,8 @@ std::vector<message_t> all_messages() {
     std::vector<message_t> list = messages();
     for (const std::vector<message_t>* group :
          {&opening_story_messages(), &late_side_story_messages(), &line801_story_messages(),
-          &line808_story_messages(), &line820_story_messages(), &line830_story_messages(), &line841_story_messages(),
-          &line852_story_messages(), &line860_story_messages()})
+          &controller_story_messages(), &line808_story_messages(), &line820_story_messages(), &line830_story_messages(),
+          &line841_story_messages(), &line852_story_messages(), &line860_story_messages()})
         list.insert(list.end(), group->begin(), group->end());
     std::stable_sort(list.begin(), list.end(), [](const message_t& a, const message_t& b) { return a.kind < b.kind; });
     return list;
@@ -499,8 +499,8 @@ bool write_story_messages(output_t& out) {
     std::vector<keyed_t> texts(std::begin(story_texts), std::end(story_texts));
     for (const std::vector<keyed_t>* group :
          {&opening_story_keyed(), &late_side_story_keyed(), &line801_story_keyed(),
-          &line808_story_keyed(), &line820_story_keyed(), &line830_story_keyed(), &line841_story_keyed(),
-          &line852_story_keyed(), &line860_story_keyed()})
+          &controller_story_keyed(), &line808_story_keyed(), &line820_story_keyed(), &line830_story_keyed(),
+          &line841_story_keyed(), &line852_story_keyed(), &line860_story_keyed()})
         texts.insert(texts.end(), group->begin(), group->end());
     for (const hero_words_t& h : hero_words) texts.push_back({h.story * 10, h.name});
     std::stable_sort(texts.begin(), texts.end(), [](const keyed_t& a, const keyed_t& b) { return a.number < b.number; });

@@ -52,5 +52,8 @@ const std::vector<story_keyed_t>& line852_story_keyed();
 // The storyline chapters 860 to 868: story_messages_line860.cpp.
 const std::vector<story_message_t>& line860_story_messages();
 const std::vector<story_keyed_t>& line860_story_keyed();
+// The storyline controllers and their news (501 to 720): story_messages_controllers.cpp.
+const std::vector<story_message_t>& controller_story_messages();
+const std::vector<story_keyed_t>& controller_story_keyed();
 
 } // namespace datagen

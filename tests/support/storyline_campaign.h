@@ -1,0 +1,130 @@
+// A headless campaign driver for whole-storyline runs: a real campaign of a campaign type and storyline over the
+// generated data set (campaign maps, story data, messages and keyed texts, read by the game's own readers and its
+// new-game start-up) with a fixed seed. Its days pass in the game's ticks at top speed, but only the story engine's
+// and the messages' updates run (the story counters, the day event, message expiry): the rest of the world stands
+// still, so thousands of days take a fraction of a second and nothing but the stories moves the world. A scripted
+// player reads every message, answers by message kind and feeds the events a chapter waits for (an arrival, a
+// battle, a planet taken, a contact) on a day after a story starts. The run records the story history by day, the
+// messages, the videos, the victory (MEGNYERES, seen as the game left with or without its end videos) and the
+// controller's end, and the world hash where it stops.
+#pragma once
+
+#include "tools/datagen/datagen.h"
+
+#include "tests/support/legacy_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Why a run stopped.
+enum class campaign_stop_t { none, chapter, victory, defeat, controller_end, day_limit };
+
+struct campaign_story_t {
+    int id = 0;
+    int started = -1; // the day it was first seen running (or ended), -1 never
+    int ended = -1;   // the day it was no longer running, -1 still running
+    bool operator==(const campaign_story_t&) const = default;
+};
+
+struct campaign_message_t {
+    int day = 0;
+    int kind = 0;
+    int answer = 0; // the scripted answer given, 0 none
+    bool operator==(const campaign_message_t&) const = default;
+};
+
+struct campaign_record_t {
+    std::vector<campaign_story_t> stories; // in order of start
+    std::vector<campaign_message_t> messages;
+    std::vector<std::pair<int, std::string>> videos; // day, the video opened
+    int controller = 0;                              // the storyline's controller story
+    int controller_started = -1, controller_ended = -1;
+    int victory_day = -1;      // the day MEGNYERES left the game, -1 never
+    bool victory_video = false; // the flag it was called with (its end videos opened)
+    int defeat_day = -1;
+    campaign_stop_t stop = campaign_stop_t::none;
+    int stop_story = 0; // the chapter whose start stopped the run
+    int days = 0;
+    uint64_t world_hash = 0;
+    bool operator==(const campaign_record_t&) const = default;
+
+    // The story's entry; a never-started story's {id, -1, -1}.
+    campaign_story_t story(int id) const;
+    // The day the kind was first posted, -1 never.
+    int message_day(int kind) const;
+    // The started stories of the range in order of start.
+    std::vector<int> started(int from, int to) const;
+};
+
+// An event a chapter waits for and the headless days would not bring: run on the given day after the story starts
+// (0: the day it is first seen running), once.
+struct campaign_event_t {
+    int story = 0;
+    int after_days = 0;
+    std::function<void()> act;
+};
+
+struct campaign_script_t {
+    int type = 1;      // campaign type 1 to 3
+    int storyline = 1; // storyline index 1 or 2 of the campaign type
+    uint32_t seed = 1;
+    int difficulty = 2;
+    std::map<int, int> answers; // message kind -> the answer the player gives
+    std::vector<campaign_event_t> events;
+    std::vector<int> stop_at; // stop when one of these stories starts
+    int day_limit = 5000;
+    // Run once the campaign is set up, before its first day (a test's stand-in blocks, which the reset empties).
+    std::function<void()> after_start;
+};
+
+// Events a script feeds. The player's fleet takes the planet (index) in a ground battle, as the battle reports it.
+void campaign_player_takes(int planet);
+// The player meets the empires (both ways), as contact in space would bring it.
+void campaign_player_meets(std::initializer_list<int> empires);
+// The player's fleet destroys the fleets of the story fleet ids in a space battle.
+void campaign_player_destroys(std::initializer_list<int> storyFleets);
+
+// The player's first planet, or 0.
+int campaign_home();
+// Both colonist ships of chapter 801 loaded at its doomed planet and their people landed on the player's home.
+void campaign_player_carries_colonists();
+
+// The scripted player of each storyline, every answer and event its controller and the built chapters wait for:
+// 530 takes the offer (6300: 2), carries chapter 801's colonists and pays the settlers off (8039: 4); 550 takes the
+// contract (5540: 4); in 680, 560, 550 and 720 the outpost of chapter 816 falls five days after it starts; the player
+// meets empires 1 and 5 when chapter 850 (530) or 860 (550) starts, before the check that leads to chapter 861, and
+// every empire when chapter 834 (710) or 844 (720) starts, before the choice of chapter 835's enemy.
+campaign_script_t campaign_storyline_script(int type, int storyline, uint32_t seed);
+
+// The story a storyline index of a campaign type starts (its controller).
+int campaign_controller(int type, int storyline);
+
+// The generated data set a campaign reads, written into the data folder: the campaign maps, the story data, messages
+// and keyed texts, the game-information templates and the planet marks' texts.
+inline void write_generated_campaign_data(const LegacyDataDir& data) {
+    datagen::output_t out(data.dir.path());
+    ASSERT_TRUE(datagen::write_campaign_maps(out));
+    ASSERT_TRUE(datagen::write_story_data(out));
+    ASSERT_TRUE(datagen::write_story_gameinfo(out));
+    ASSERT_TRUE(datagen::write_story_messages(out));
+    ASSERT_TRUE(datagen::write_planet_marks(out));
+}
+
+// Starts the campaign of the script over the data folder's files (written by write_generated_campaign_data) and
+// plays it until a stop; the world is left as the run left it. A check the readers or the stories report fails
+// the test.
+campaign_record_t play_storyline_campaign(const LegacyDataDir& data, const campaign_script_t& script);
+
+// The campaign of the script started over the folder, no day played: the game's new-game start-up with the
+// storyline chosen, the message and keyed-text files read.
+void start_storyline_campaign(const LegacyDataDir& data, const campaign_script_t& script);
+
+} // namespace testsupport

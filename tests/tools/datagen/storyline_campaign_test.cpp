@@ -1,0 +1,369 @@
+// Whole storylines played headless over the generated data set, from the campaign's start through the story
+// engine's own days, with a scripted player: the controllers start their chapters in order on the days their
+// counters give, the scripted answers and events steer the branches, and the same seed plays the same run twice.
+#include "tests/support/storyline_campaign.h"
+
+#include "sources_base/messages/messages.h"
+#include "sources_base/placeholders/story_scripts.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_check.h"
+#include "sources_base/story/story_data.h"
+#include "sources_base/story/story_planets.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_turns.h"
+#include "sources_base/world/routines_buildings.h"
+#include "sources_base/world/routines_fate.h"
+#include "sources_base/world/routines_fleets.h"
+#include "tests/support/generated_story_messages.h"
+#include "tests/support/legacy_files.h"
+#include "tests/support/legacy_world.h"
+#include "tests/support/side_story_world.h"
+#include "tests/support/story_world.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace testsupport;
+
+// The run as text, for a failure's report.
+std::string campaign_run_text(const campaign_record_t& r) {
+    std::ostringstream s;
+    s << "days " << r.days << ", stop " << int(r.stop) << " at " << r.stop_story << "\n";
+    for (const campaign_story_t& st : r.stories)
+        s << "  story " << st.id << " " << st.started << ".." << st.ended << "\n";
+    for (const campaign_message_t& m : r.messages)
+        s << "  message " << m.kind << " day " << m.day << " answer " << m.answer << "\n";
+    return s.str();
+}
+
+class StorylineCampaignRun : public testing::Test {
+protected:
+    void SetUp() override { write_generated_campaign_data(data); }
+    void TearDown() override { Legacy_ResetAll(); }
+
+    campaign_record_t play(const campaign_script_t& script) { return play_storyline_campaign(data, script); }
+
+    // The chapter starts `counter`'s value after `from`: the days are counted in the game's ticks, which do not
+    // fall on the day's bounds, so a day more or less is the same step.
+    static void expect_step(const campaign_record_t& r, int from, int counter, int to) {
+        const int a = r.story(from).started, b = r.story(to).started, v = st_GetValue(counter);
+        ASSERT_GE(a, 0) << from;
+        ASSERT_GE(b, 0) << to;
+        EXPECT_GE(b - a, v - 1) << from << " -> " << to << " by counter " << counter;
+        EXPECT_LE(b - a, v + 1) << from << " -> " << to << " by counter " << counter;
+    }
+
+    LegacyDataDir data;
+};
+
+// The controllers' messages: each opens with the answers its controller tests.
+class GeneratedControllerMessages : public GeneratedStoryMessageSet {};
+
+TEST_F(GeneratedControllerMessages, EveryKindOpensWithTheAnswersItsControllerTests) {
+    std::vector<StoryMessageKind> kinds = {{6300, {2, 3}}, {8039, {3, 4, 5, 6}}, {5540, {4, 5}}, {5541, {4, 5}}};
+    for (int kind : {8550, 8551, 8552, 8553, 8554, 8555, 8556, 8590, 8594, 8595, 6301, 8037, 8038, 5031, 5021, 5532,
+                     5610, 5611, 5612, 5613, 5617, 5691, 6833, 8330, 7250, 8599, 8350, 8360, 7310, 7320, 7330, 7240})
+        kinds.push_back({kind, {}});
+    expect_story_message_kinds(kinds);
+}
+
+TEST_F(StorylineCampaignRun, EveryControllerCounterTakesItsValueFromTheData) {
+    start_storyline_campaign(data, campaign_script_t{});
+    for (int id : {5301, 5302, 5303, 5304, 5305, 5501, 5503, 5505, 5506, 5507, 5508, 5602, 5603, 5604, 5605, 5606,
+                   5609, 6801, 6802, 6803, 6805, 6806, 6807, 7101, 7102, 7103, 7104, 7105, 7106, 7107, 7108, 7109,
+                   7201, 7202, 7203, 7204, 7205, 7206}) {
+        bool found = false;
+        for (int i = 0; i < StoryValueDataMut; ++i) found = found || StoryValueData[i].id == id;
+        EXPECT_TRUE(found) << id;
+        EXPECT_GE(st_GetValue(id), 60) << id;
+    }
+}
+
+TEST_F(StorylineCampaignRun, Storyline560RunsItsChaptersInOrderUpToTheClosingChain) {
+    campaign_script_t script;
+    script.type = 1;
+    script.storyline = 2;
+    script.seed = 7;
+    script.stop_at = {856};
+    const campaign_record_t r = play(script);
+    SCOPED_TRACE(campaign_run_text(r));
+    EXPECT_EQ(r.stop, campaign_stop_t::chapter);
+    EXPECT_EQ(r.stop_story, 856);
+    EXPECT_EQ(r.controller, 560);
+    ASSERT_GT(r.controller_started, 0);
+    EXPECT_LT(r.controller_ended, 0);
+    // The player's planet was not spied for: variable 8020 stays 0, and counter 5609 takes the branch of 804.
+    EXPECT_EQ(r.started(801, 864), (std::vector<int>{802, 804, 810, 809, 856}));
+    EXPECT_EQ(r.story(802).started, r.controller_started);
+    EXPECT_EQ(r.story(501).started, r.controller_started);
+    expect_step(r, 802, 5609, 804);
+    expect_step(r, 804, 5602, 810);
+    expect_step(r, 810, 5603, 809);
+    expect_step(r, 809, 5604, 856);
+    EXPECT_EQ(r.message_day(5611), r.story(804).started);
+    EXPECT_EQ(r.message_day(5691), r.story(809).started);
+    EXPECT_GT(st_bBinding(8040), 0);
+}
+
+TEST_F(StorylineCampaignRun, Storyline680WaitsForTheOutpostToFallBeforeChapter807) {
+    campaign_script_t script;
+    script.type = 1;
+    script.storyline = 1;
+    script.seed = 7;
+    script.stop_at = {807};
+    script.day_limit = 1500;
+    // Without the outpost taken chapter 816 goes on and 807 never comes.
+    const campaign_record_t waiting = play(script);
+    SCOPED_TRACE(campaign_run_text(waiting));
+    EXPECT_EQ(waiting.stop, campaign_stop_t::day_limit);
+    EXPECT_LT(waiting.story(816).ended, 0);
+    EXPECT_EQ(waiting.started(801, 864), (std::vector<int>{854, 806, 820, 821, 816, 856}));
+    expect_step(waiting, 680, 6801, 806);
+    expect_step(waiting, 806, 6802, 820);
+    expect_step(waiting, 820, 6803, 816);
+    expect_step(waiting, 816, 6805, 856);
+    EXPECT_EQ(waiting.message_day(6833), waiting.story(816).started);
+
+    // The player takes the outpost (and beats the siege fleets) five days after 816 starts: 807 follows.
+    script.events = campaign_storyline_script(1, 1, 7).events;
+    const campaign_record_t taken = play(script);
+    SCOPED_TRACE(campaign_run_text(taken));
+    EXPECT_EQ(taken.stop, campaign_stop_t::chapter);
+    EXPECT_EQ(taken.story(816).ended, taken.story(816).started + 5);
+    EXPECT_EQ(taken.story(807).started, taken.story(816).ended);
+    EXPECT_EQ(Bolygok[st_bBinding(8160)].pTulaj, EN);
+}
+
+TEST_F(StorylineCampaignRun, Storyline530TakesTheOfferAndPaysTheSettlersOff) {
+    campaign_script_t script = campaign_storyline_script(2, 2, 7);
+    script.stop_at = {850};
+    const campaign_record_t r = play(script);
+    SCOPED_TRACE(campaign_run_text(r));
+    EXPECT_EQ(r.stop, campaign_stop_t::chapter);
+    EXPECT_EQ(r.controller, 530);
+    EXPECT_EQ(r.story(801).started, r.controller_started);
+    // Counter 5301 brings the offer; answer 2 starts 808 at once with variable 8089 set.
+    EXPECT_GE(r.message_day(6300) - r.controller_started, st_GetValue(5301) - 1);
+    EXPECT_LE(r.message_day(6300) - r.controller_started, st_GetValue(5301) + 1);
+    EXPECT_EQ(r.story(808).started, r.message_day(6300));
+    EXPECT_EQ(r.message_day(6301), -1);
+    EXPECT_EQ(st_vGet(8089), 1);
+    EXPECT_GT(st_bBinding(8080), 0);
+    expect_step(r, 808, 5302, 824);
+    // The settlers landed (variable 8001 is 2): counter 5303 brings their demand instead of the raider; paid off,
+    // they leave, and chapter 850 follows without chapter 817.
+    EXPECT_EQ(st_vGet(8001), 2);
+    EXPECT_EQ(r.message_day(8037), -1);
+    ASSERT_GT(r.message_day(8039), 0);
+    EXPECT_EQ(r.story(817).started, -1);
+    EXPECT_GE(r.story(850).started - r.message_day(8039), st_GetValue(5304) - 1);
+    EXPECT_LE(r.story(850).started - r.message_day(8039), st_GetValue(5304) + 1);
+    for (int p = 1; p <= HanyBolygo; ++p)
+        EXPECT_FALSE(Bolygok[p].pTulaj == EN && (BolygoInfoIs(p, 8001) || BolygoInfoIs(p, 8002))) << p;
+    EXPECT_EQ(r.started(801, 864), (std::vector<int>{801, 808, 824, 850}));
+}
+
+TEST_F(StorylineCampaignRun, Storyline530UnansweredLetsTheOfferExpireAndSendsTheRaider) {
+    campaign_script_t script;
+    script.type = 2;
+    script.storyline = 2;
+    script.seed = 7;
+    script.stop_at = {850};
+    const campaign_record_t r = play(script);
+    SCOPED_TRACE(campaign_run_text(r));
+    EXPECT_EQ(r.stop, campaign_stop_t::chapter);
+    // Message 6300 expires after its 200 days: message 6301, and chapter 808 all the same.
+    ASSERT_GT(r.message_day(6300), 0);
+    EXPECT_GE(r.message_day(6301) - r.message_day(6300), 199);
+    EXPECT_LE(r.message_day(6301) - r.message_day(6300), 201);
+    EXPECT_EQ(r.story(808).started, r.message_day(6301));
+    EXPECT_EQ(st_vGet(8089), 0);
+    // No settlers: the raider's message and chapter 817 on counter 5303, then 850.
+    EXPECT_EQ(r.message_day(8039), -1);
+    expect_step(r, 824, 5303, 817);
+    EXPECT_EQ(r.message_day(8037), r.story(817).started);
+    expect_step(r, 817, 5304, 850);
+}
+
+TEST_F(StorylineCampaignRun, Storyline550TakesTheOutpostAndTheContract) {
+    campaign_script_t script = campaign_storyline_script(2, 1, 7);
+    script.stop_at = {860};
+    const campaign_record_t r = play(script);
+    SCOPED_TRACE(campaign_run_text(r));
+    EXPECT_EQ(r.stop, campaign_stop_t::chapter);
+    EXPECT_EQ(r.controller, 550);
+    EXPECT_EQ(r.story(802).started, r.controller_started);
+    ASSERT_GT(r.message_day(6601), 0) << "counter 5501 chose an empire for chapter 852";
+    const int offer = r.message_day(6601) - r.controller_started, outpost = r.story(816).started - r.message_day(6601);
+    EXPECT_GE(offer, st_GetValue(5501) - 1);
+    EXPECT_LE(offer, st_GetValue(5501) + 1);
+    EXPECT_GE(outpost, st_GetValue(5503) - 1);
+    EXPECT_LE(outpost, st_GetValue(5503) + 1);
+    EXPECT_EQ(r.message_day(5021), r.story(816).started);
+    // The outpost falls: message 5532 and chapter 813.
+    EXPECT_EQ(r.story(816).ended, r.story(816).started + 5);
+    EXPECT_EQ(r.message_day(5532), r.story(816).ended);
+    EXPECT_EQ(r.story(813).started, r.story(816).ended);
+    // Counter 5505 offers the contract; answer 4 starts chapter 814.
+    expect_step(r, 816, 5505, 814);
+    EXPECT_EQ(r.message_day(5540), r.story(814).started);
+    expect_step(r, 814, 5506, 860);
+    EXPECT_EQ(r.started(801, 864), (std::vector<int>{802, 816, 813, 814, 860}));
+}
+
+// Stand-ins for the chapters that main has not built: a chapter that ends in its first check, the endings that
+// call MEGNYERES, chapter 861's choice of 862, and story 837 that finishes once chapter 836 has.
+template <int Id>
+void chapter_done() {
+    StoryBlock(Id, [](bool) { throw CStoryWinException(Id); });
+}
+template <int Id, bool Video>
+void chapter_wins() {
+    StoryBlock(Id, [](bool setUp) {
+        if (setUp) MEGNYERES(Video);
+    });
+}
+void chapter_861_sides_with_862() {
+    StoryBlock(861, [](bool) {
+        st_vSet(8611, 1);
+        throw CStoryWinException(861);
+    });
+}
+void story_837_done_at_836() {
+    StoryBlock(837, [](bool) {
+        if (HistoryVodor.isElem(836)) throw CStoryWinException(837);
+    });
+}
+
+TEST_F(StorylineCampaignRun, ThroughStandInChaptersStoryline560ReachesMegnyeresWithItsVideo) {
+    campaign_script_t script;
+    script.type = 1;
+    script.storyline = 2;
+    script.seed = 7;
+    script.after_start = [] {
+        install_block(ST_FAMILY_ELEM, chapter_done<856>);
+        install_block(ST_FAMILY_ELEM, chapter_done<857>);
+        install_block(ST_FAMILY_ELEM, chapter_wins<858, true>);
+    };
+    const campaign_record_t r = play(script);
+    SCOPED_TRACE(campaign_run_text(r));
+    ASSERT_EQ(r.stop, campaign_stop_t::victory);
+    EXPECT_TRUE(r.victory_video);
+    EXPECT_EQ(r.victory_day, r.story(858).started);
+    EXPECT_EQ(r.story(856).ended, r.story(856).started);
+    expect_step(r, 856, 5605, 857);
+    expect_step(r, 857, 5606, 858);
+    EXPECT_FALSE(GameStarted);
+}
+
+TEST_F(StorylineCampaignRun, ThroughStandInChaptersStoryline530ReachesMegnyeresWithoutAVideo) {
+    // The player meets empires 1 and 5 when chapter 850 starts; until then the check before 861 would wait.
+    campaign_script_t script = campaign_storyline_script(2, 2, 7);
+    script.after_start = [] {
+        install_block(ST_FAMILY_ELEM, chapter_done<850>);
+        install_block(ST_FAMILY_ELEM, chapter_861_sides_with_862);
+        install_block(ST_FAMILY_ELEM, chapter_done<862>);
+        install_block(ST_FAMILY_ELEM, chapter_wins<863, false>);
+    };
+    const campaign_record_t r = play(script);
+    SCOPED_TRACE(campaign_run_text(r));
+    ASSERT_EQ(r.stop, campaign_stop_t::victory);
+    EXPECT_FALSE(r.victory_video);
+    EXPECT_EQ(r.started(850, 864), (std::vector<int>{850, 861, 862, 863}));
+    EXPECT_GE(r.story(862).started - r.story(861).ended, 59);
+    EXPECT_LE(r.story(862).started - r.story(861).ended, 61);
+    EXPECT_GE(r.story(863).started - r.story(862).ended, 89);
+    EXPECT_LE(r.story(863).started - r.story(862).ended, 91);
+    EXPECT_EQ(r.victory_day, r.story(863).started);
+}
+
+TEST_F(StorylineCampaignRun, ThroughStandInChaptersStoryline710EndsWithStory837) {
+    // Chapter 835 needs an enemy the player knows: the player meets every empire when chapter 834 starts.
+    campaign_script_t script = campaign_storyline_script(3, 1, 7);
+    script.after_start = [] {
+        for (void (*block)() : {chapter_done<841>, chapter_done<830>, chapter_done<831>, chapter_done<832>,
+                                chapter_done<834>, chapter_done<835>, chapter_done<836>})
+            install_block(ST_FAMILY_ELEM, block);
+        install_block(ST_FAMILY_ELEM, story_837_done_at_836);
+    };
+    const campaign_record_t r = play(script);
+    SCOPED_TRACE(campaign_run_text(r));
+    ASSERT_EQ(r.stop, campaign_stop_t::controller_end);
+    EXPECT_EQ(r.controller, 710);
+    EXPECT_EQ(r.controller_ended, r.story(837).ended);
+    EXPECT_EQ(r.started(830, 836), (std::vector<int>{830, 831, 832, 834, 835, 836}));
+    EXPECT_GT(r.message_day(8350), 0);
+    EXPECT_GT(st_vGet(8359), 0);
+    EXPECT_EQ(r.victory_day, -1);
+}
+
+// Every storyline with its scripted player, the chapters main lacks stood in for, plays to its end: MEGNYERES in
+// campaign types 1 and 2 (with its videos after chapter 858, without after 863), the controller's end with story 837
+// in type 3; and the same seed plays it alike twice.
+TEST_F(StorylineCampaignRun, EveryStorylineReachesItsEndThroughStandInsAlikeTwice) {
+    using blocks_t = std::vector<void (*)()>;
+    const blocks_t closing = {chapter_done<856>, chapter_done<857>, chapter_wins<858, true>};
+    const blocks_t endings = {chapter_done<850>, chapter_done<860>, chapter_861_sides_with_862, chapter_done<862>,
+                              chapter_wins<863, false>};
+    const blocks_t third = {chapter_done<830>, chapter_done<831>, chapter_done<832>, chapter_done<834>,
+                            chapter_done<835>, chapter_done<836>, chapter_done<839>, chapter_done<840>,
+                            chapter_done<841>, chapter_done<843>, chapter_done<844>, story_837_done_at_836};
+    static blocks_t installed;
+    const struct {
+        int type, storyline;
+        const blocks_t* blocks;
+        campaign_stop_t stop;
+        int last; // the chapter that ends the storyline
+    } cases[] = {
+        {1, 1, &closing, campaign_stop_t::victory, 858},       {1, 2, &closing, campaign_stop_t::victory, 858},
+        {2, 1, &endings, campaign_stop_t::victory, 863},       {2, 2, &endings, campaign_stop_t::victory, 863},
+        {3, 1, &third, campaign_stop_t::controller_end, 837}, {3, 2, &third, campaign_stop_t::controller_end, 837},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " storyline " << c.storyline);
+        campaign_script_t script = campaign_storyline_script(c.type, c.storyline, 5);
+        installed = *c.blocks;
+        script.after_start = [] {
+            for (void (*block)() : installed) install_block(ST_FAMILY_ELEM, block);
+        };
+        const campaign_record_t r = play(script);
+        SCOPED_TRACE(campaign_run_text(r));
+        ASSERT_EQ(r.stop, c.stop);
+        if (c.stop == campaign_stop_t::victory) {
+            EXPECT_EQ(r.victory_day, r.story(c.last).started);
+            EXPECT_EQ(r.victory_video, c.type == 1);
+        } else {
+            EXPECT_EQ(r.controller_ended, r.story(c.last).ended);
+            EXPECT_GT(r.story(836).started, 0);
+        }
+        EXPECT_TRUE(play(script) == r);
+    }
+}
+
+TEST_F(StorylineCampaignRun, TheSameSeedPlaysTheSameRunTwice) {
+    const struct {
+        int type, storyline;
+        std::vector<int> stop_at;
+    } cases[] = {{1, 2, {856}}, {1, 1, {856}}, {2, 2, {850}}, {2, 1, {860}}, {3, 1, {841}}, {3, 2, {839}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " storyline " << c.storyline);
+        campaign_script_t script = campaign_storyline_script(c.type, c.storyline, 11);
+        script.stop_at = c.stop_at;
+        const campaign_record_t first = play(script);
+        const campaign_record_t second = play(script);
+        EXPECT_EQ(first.stop, campaign_stop_t::chapter) << campaign_run_text(first);
+        EXPECT_TRUE(first == second) << campaign_run_text(first) << "\nagain:\n" << campaign_run_text(second);
+        EXPECT_EQ(first.world_hash, second.world_hash);
+        // Another seed plays another campaign.
+        script.seed = 12;
+        EXPECT_NE(play(script).world_hash, first.world_hash);
+    }
+}
+
+} // namespace
