@@ -10,6 +10,7 @@
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_data.h"
+#include "sources_base/story/story_effects.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/story/story_fleets.h"
 #include "sources_base/world/inter.h"
