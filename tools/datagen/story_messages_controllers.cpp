@@ -56,9 +56,8 @@ const std::vector<story_message_t>& controller_story_messages() {
         // 710 and 720: the third campaign's storylines.
         {8330, "Intelligence", "Trouble", "Our watchers report a threat from an unexpected side.", {}},
         {7250, "Intelligence", "A raider", "A raider fleet has left its hiding place.", {}},
+        // 8350 and 8360, which open chapters 835 and 836, are worded with them: story_messages_line830.cpp.
         {8599, "Intelligence", "Old enemies", "The first empire gathers its fleets again.", {}},
-        {8350, "Intelligence", "A new enemy", "The #1# prepare for war. Watch the #2# closely.", {}},
-        {8360, "Intelligence", "The last battle", "The final battle draws near.", {}},
         {7310, "Intelligence", "An outpost", "Empire 10 has seized a world for an outpost.", {}},
         {7320, "Intelligence", "An offensive", "Empire 10 has taken three worlds and gathers its fleets there.", {}},
         {7330, "Intelligence", "The offensive is broken", "The worlds of empire 10's offensive have fallen.", {}},

@@ -57,7 +57,9 @@ const std::vector<story_message_t>& line841_story_messages() {
 
 const std::vector<story_keyed_t>& line841_story_keyed() {
     static const std::vector<story_keyed_t> list = {
-        {8340, "Exodus Vanguard"}, {8341, "Exodus Column"}, {8342, "Exodus Rearguard"}, {8441, "Empire 9 convoy"},
+        // Chapter 843's three fleets are named by keyed texts 8340 to 8342, which they share with chapter 834's
+        // waves (story_messages_line830.cpp).
+        {8441, "Empire 9 convoy"},
         {8443, "Empire 10 raider"},
         // The deal's monthly ticker line: the 10-percent base, then the payment.
         {8501, "Partner deal: base %d, paid %d"},

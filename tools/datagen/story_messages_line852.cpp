@@ -86,7 +86,7 @@ const std::vector<story_message_t>& line852_story_messages() {
 const std::vector<story_keyed_t>& line852_story_keyed() {
     static const std::vector<story_keyed_t> list = {
         {8541, "Mutiny in the garrison!"},
-        {8560, "The settlers have fled the strange planet"},
+        // The log line 8560 of a settler losing the strange planet is chapter 834's too: story_messages_line830.cpp.
         {8561, "Empire 5's guard"},
         {8581, "Empire 5 home guard"},
     };
