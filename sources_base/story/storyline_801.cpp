@@ -13,6 +13,7 @@
 #include "sources_base/story/story_planets.h"
 #include "sources_base/story/story_setup.h"
 #include "sources_base/story/story_video.h"
+#include "sources_base/story/storyline_common.h"
 #include "sources_base/world/cstr.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
@@ -31,16 +32,6 @@
 // A named namespace: the unity build puts this file into one unit with the other chapters' helpers.
 namespace line801 {
 
-[[noreturn]] void end_story() {
-    throw CStoryWinException(0);
-}
-
-const char* planet_name(int p) {
-    return LetezoBolygo(p) ? Bolygok[p].pNev : "";
-}
-const char* empire_name(int e) {
-    return e >= 0 && e <= 18 ? static_cast<const char*>(Birodalom_Nev[e]) : "";
-}
 int owner(int p) {
     return LetezoBolygo(p) ? Bolygok[p].pTulaj : -1;
 }
@@ -124,7 +115,7 @@ bool refuge_to_player(int p11) {
 void explode_now() {
     const int p10 = st_bSearch(8010, 0), p11 = st_bSearch(8011, 0);
     NewMessage(8008, 0);
-    SetParamStr(3, planet_name(p11));
+    SetParamStr(3, st_PlanetName(p11));
     st_ViszonyMindenkivel(10);
     doomed_planet_gone(p10, 8011);
     if (refuge_to_player(p11)) BolygoInfoAdd(p11, 8001, true);
@@ -219,9 +210,9 @@ void deadline() {
     const int p10 = st_bSearch(8010, 0), p11 = st_bSearch(8011, 0);
     if (st_vGet(8001) == 1) {
         NewMessage(8007, 0);
-        SetParamStr(1, planet_name(p10));
-        SetParamStr(2, empire_name(EN));
-        SetParamStr(3, planet_name(p11));
+        SetParamStr(1, st_PlanetName(p10));
+        SetParamStr(2, st_EmpireName(EN));
+        SetParamStr(3, st_PlanetName(p11));
         refuge_to_player(p11);
     } else {
         NewMessage(8009, 0);
@@ -237,8 +228,8 @@ void story801() {
             st_vSet(8019, 2);
             StoryInit_GenerateSupernovaBolygok_de_nem_kell_elore_meghivni(0);
             NewMessage(5001, 180);
-            SetParamStr(1, empire_name(EN));
-            SetParamStr(2, planet_name(st_bSearch(8010, 0)));
+            SetParamStr(1, st_EmpireName(EN));
+            SetParamStr(2, st_PlanetName(st_bSearch(8010, 0)));
         }
         if (st_Olvas(5001)) {
             const int days = st_Diff(1200, 1000, 1000, 600);
@@ -260,7 +251,7 @@ void story801() {
         if (st_Counter(8001)) deadline();
         if (st_Counter(8002)) {
             forget_lost_ships();
-            if (!st_vGet(8017) && !st_vGet(8018)) end_story();
+            if (!st_vGet(8017) && !st_vGet(8018)) st_EndChapter();
             NewMessage(8010, 0);
             st_szStart(8003, 30);
         }
@@ -274,7 +265,7 @@ void story801() {
                 removed = true;
             }
             if (removed) NewMessage(8011, 0);
-            end_story();
+            st_EndChapter();
         }
     });
 }
@@ -286,7 +277,7 @@ void post(int k, int k2, int days = 0) {
     NewMessage(CampaignType == 2 ? k2 : k, days);
 }
 void param_planet(int k, int id) {
-    SetParamStr(k, planet_name(st_bBinding(id)));
+    SetParamStr(k, st_PlanetName(st_bBinding(id)));
 }
 bool player_owns(int id) {
     const int p = st_bBinding(id);
@@ -303,7 +294,7 @@ void choose_threatened_planet() {
     int chosen = 0;
     for (int p = 1; p <= BolygokSzama(); ++p)
         if (Bolygok[p].pTulaj == EN && HanyEpulet[p] > 3 && draw.Next(HanyEpulet[p])) chosen = p;
-    if (!chosen) end_story();
+    if (!chosen) st_EndChapter();
     st_bAddNewAzonosito(chosen, 8020);
 }
 
@@ -317,7 +308,7 @@ void mission_succeeded() {
     st_RemoveGameInfo(8021);
     st_AddGameInfo(8022, nullptr, nullptr, nullptr, 1, -1);
     const int e = st_GetNearestBirProfesszorhoz();
-    if (!e) end_story();
+    if (!e) st_EndChapter();
     st_vSet(8029, e);
     const int bound = st_bBinding(8021);
     if (!LetezoBolygo(bound) || Bolygok[bound].pTulaj != e) {
@@ -499,7 +490,7 @@ void story802() {
         }
         if (st_Counter(8020)) eruption(finished);
         if (st_Counter(8025)) earthquake();
-        if (st_Counter(8026) && st_vGet(9029) == 0) end_story();
+        if (st_Counter(8026) && st_vGet(9029) == 0) st_EndChapter();
         if (st_Counter(8029)) {
             post(8226, 9226);
             st_vSet(8020, 1);
@@ -512,7 +503,7 @@ void story802() {
         }
         if (finished) {
             if (!st_vGet(8024)) st_SendSignal(802, 2);
-            end_story();
+            st_EndChapter();
         }
     });
 }

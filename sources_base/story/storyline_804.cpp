@@ -13,6 +13,7 @@
 #include "sources_base/story/story_geometry.h"
 #include "sources_base/story/story_planets.h"
 #include "sources_base/story/story_video.h"
+#include "sources_base/story/storyline_common.h"
 #include "sources_base/world/cstr.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
@@ -27,16 +28,9 @@
 // A named namespace: the unity build puts this file into one unit with the other chapters' helpers.
 namespace line804 {
 
-[[noreturn]] void end_story() {
-    throw CStoryWinException(0);
-}
 int owner(int p) {
     return LetezoBolygo(p) ? Bolygok[p].pTulaj : -1;
 }
-const char* planet_name(int p) {
-    return LetezoBolygo(p) ? Bolygok[p].pNev : "";
-}
-
 // --- 804: empire 10's offensive ------------------------------------------------------------------------------------
 
 constexpr int offensive_planets[3] = {8040, 8041, 8042};
@@ -113,7 +107,7 @@ void story804() {
 // --- 805: an empty chapter ---------------------------------------------------------------------------------------
 
 void story805() {
-    StoryBlock(805, [](bool) { end_story(); });
+    StoryBlock(805, [](bool) { st_EndChapter(); });
 }
 
 // --- 806: the infiltrated planet ---------------------------------------------------------------------------------
@@ -186,7 +180,7 @@ int reward_invention() {
 
 // After the planet is cleaned, lost or given up: the story runs once more, a year later, or ends.
 void next_run() {
-    if (st_vGet(8067)) end_story();
+    if (st_vGet(8067)) st_EndChapter();
     st_vSet(8067, 1);
     st_szStart(8069, 360);
 }
@@ -206,7 +200,7 @@ void day_check() {
         st_SetTalalmanyAllapot(n, 5, -1);
         SetParamStr(1, Talalmanyok[n].rNev);
         st_BolygoMoralValt(p, 20);
-        end_story();
+        st_EndChapter();
     }
     NewMessage(8068, 0);
     st_RemoveGameInfo(8061);
@@ -250,7 +244,7 @@ void spread() {
 void planet_lost() {
     const int p = st_bBinding(8060);
     NewMessage(8062, 0);
-    SetParamStr(1, planet_name(p));
+    SetParamStr(1, st_PlanetName(p));
     if (LetezoBolygo(p)) {
         clear_marks(p);
         st_SetBolygoTulaj(p, 10, -1);
@@ -287,10 +281,10 @@ void choose_meeting_point() {
     const int p = st_bBinding(8070);
     st_bShow(8070, -1);
     NewMessage(8070, 0);
-    SetParamStr(1, planet_name(p));
+    SetParamStr(1, st_PlanetName(p));
     st_szStart(8071, 360);
     const std::string date = stringhelper::format("%d.%2d.%2d", Ev + 1, Honap, Nap);
-    st_AddGameInfo(8071, planet_name(p), date.c_str(), nullptr, 1, -1);
+    st_AddGameInfo(8071, st_PlanetName(p), date.c_str(), nullptr, 1, -1);
 }
 
 // The fleet came in the agreed strength: hull inventions 5 and 6 (A), 7 and 8 (B) and 11 (D), nothing else (E),
@@ -333,11 +327,11 @@ void meeting_day() {
     }
     if (!near) {
         NewMessage(8071, 0);
-        end_story();
+        st_EndChapter();
     }
     if (!chosen) {
         NewMessage(8072, 0);
-        end_story();
+        st_EndChapter();
     }
     const int ambush = st_fNewPos(_s(5, 8070), 10, 8070, int(Flottak[chosen].fx), int(Flottak[chosen].fy), 10);
     if (ambush) FlottaMozgat(ambush, 2, 2, float(chosen), 0);
@@ -360,17 +354,17 @@ void story807() {
     StoryBlock(807, [](bool setUp) {
         if (setUp) NewMessage(6840, 0);
         if (st_Message(6840, 4)) st_szStart(8078, 30);
-        if (st_Message(6840, 5) || st_Message(6840, 6)) end_story();
+        if (st_Message(6840, 5) || st_Message(6840, 6)) st_EndChapter();
         if (st_Counter(8078)) NewMessage(6841, 0);
         if (st_Message(6841, 3)) st_szStart(8070, 360);
-        if (st_Message(6841, 4)) end_story();
+        if (st_Message(6841, 4)) st_EndChapter();
         if (st_Counter(8070)) choose_meeting_point();
         if (st_Counter(8071)) meeting_day();
         if (st_SpWarPart(8070)) {
             const bool won = st_SpWarWin(8070);
             NewMessage(won ? 8079 : 8074, 0);
             st_fDelete(8070);
-            if (won) end_story();
+            if (won) st_EndChapter();
         }
         bool revenge = false;
         if (st_Message(8074, 3)) {
@@ -397,7 +391,7 @@ void story807() {
             st_szStart(8079, 30);
         }
         if (st_Counter(8079)) {
-            if (!escort_fleet()) end_story();
+            if (!escort_fleet()) st_EndChapter();
             st_szStart(8079, 30);
         }
         if (st_SpWarStart(0)) {
@@ -406,7 +400,7 @@ void story807() {
         }
         if (revenge) {
             revenge_fleet();
-            end_story();
+            st_EndChapter();
         }
     });
 }

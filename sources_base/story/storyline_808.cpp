@@ -13,6 +13,7 @@
 #include "sources_base/story/story_geometry.h"
 #include "sources_base/story/story_planets.h"
 #include "sources_base/story/story_setup.h"
+#include "sources_base/story/storyline_common.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines.h"
@@ -25,15 +26,11 @@
 // A named namespace: the unity build puts this file into one unit with the other chapters' helpers.
 namespace line808 {
 
-const char* empire_name(int e) {
-    return e >= 0 && e <= 18 ? static_cast<const char*>(Birodalom_Nev[e]) : "";
-}
-
 // A message with the empire as its speaker and its name as parameter 1.
 void post_from(int kind, int days, int empire) {
     NewMessage(kind, days);
     SetMessageFajOverride(empire);
-    SetParamStr(1, empire_name(empire));
+    SetParamStr(1, st_EmpireName(empire));
 }
 
 void end_story(int id) {
@@ -98,7 +95,7 @@ void strike_set_up(int e) {
     st_bSetExtra(8080, true);
     st_szStart(8080, 153);
     st_szStart(8081, 682);
-    st_AddGameInfo(8081, empire_name(e), Bolygok[p].pNev, nullptr, 1, -1);
+    st_AddGameInfo(8081, st_EmpireName(e), Bolygok[p].pNev, nullptr, 1, -1);
     st_SetBirodalomVedelem(e, -1);
     // The defenders the empire had are replaced by the chapter's own garrison.
     for (int k = 1; k <= OsszHanyTank; ++k)
@@ -252,7 +249,7 @@ void lab_set_up() {
     if (!BirodalomIsmeri[EN][p]) st_FelfedezBirodalom(p);
     post_from(6601, 0, p);
     SetParamStr(2, PlayerNev[EN]);
-    SetParamStr(3, empire_name(EN));
+    SetParamStr(3, st_EmpireName(EN));
     st_SetBirodalomVedelem(p, -1);
 }
 
@@ -270,7 +267,7 @@ void story810() {
         if (setUp) lab_set_up();
         const int p = st_vGet(8109);
         if (answered(6601, 6800, 2)) {
-            st_AddGameInfo(8101, empire_name(p), nullptr, nullptr, 1, -1);
+            st_AddGameInfo(8101, st_EmpireName(p), nullptr, nullptr, 1, -1);
             st_vSet(8100, 1);
             StoryAdat.LabShareEmpire = p;
             st_szStart(6011, 50);
@@ -317,7 +314,7 @@ void story810() {
         }
         if (st_Counter(6701)) {
             NewMessage(rndlog(5, 1, 2, __FILE__, __LINE__) == 1 ? 6702 : 6703, 60);
-            SetParamStr(1, empire_name(p));
+            SetParamStr(1, st_EmpireName(p));
             SetMessageFajOverride(EN);
         }
         if (st_Message(6702, 2) || st_Message(6703, 2)) st_szStart(6705, 10);

@@ -20,6 +20,7 @@
 #include "sources_base/story/story_geometry.h"
 #include "sources_base/story/story_planets.h"
 #include "sources_base/story/story_video.h"
+#include "sources_base/story/storyline_common.h"
 #include "sources_base/world/cstr.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
@@ -37,10 +38,6 @@
 namespace line820 {
 
 constexpr const char* Modul = "storyline_820.cpp";
-
-[[noreturn]] void end() {
-    throw CStoryWinException(0);
-}
 
 int fleet_index(int storyFleetId) {
     return st_fSearch(storyFleetId, 1);
@@ -99,7 +96,7 @@ void story820() {
             NewMessage(8205, 0);
             SetParamInt(1, 234000);
             st_AddMoney(234000, -1);
-            end();
+            st_EndChapter();
         }
     });
 }
@@ -131,7 +128,7 @@ void envoy_day() {
             }
         }
     } else {
-        if (st_vGet(8218)) end();
+        if (st_vGet(8218)) st_EndChapter();
         st_szStart(8219, 90);
         st_vSet(8219, 1);
     }
@@ -168,7 +165,7 @@ void hunting_party() {
 // The player's fleets within 10 of the envoy join its battle on its side, none retreating.
 void envoy_escort() {
     const int envoy = fleet_index(8207);
-    if (!envoy) end();
+    if (!envoy) st_EndChapter();
     const float x = float(int(Flottak[envoy].fx)), y = float(int(Flottak[envoy].fy));
     bool joined = false;
     for (int f = 1; f <= OsszHanyFlotta; ++f) {
@@ -230,7 +227,7 @@ void story821() {
         if (st_ArrivedB(8207, 0)) {
             if (st_vGet(8218)) {
                 st_fDelete(8207);
-                end();
+                st_EndChapter();
             }
             t = FleetArrivedCel;
         }
@@ -254,14 +251,6 @@ int partner() {
     return e >= 1 && e <= 18 ? e : 0;
 }
 
-const char* empire_name(int e) {
-    return e >= 0 && e <= 18 ? static_cast<const char*>(Birodalom_Nev[e]) : "";
-}
-
-const char* planet_name(int p) {
-    return LetezoBolygo(p) ? Bolygok[p].pNev : "";
-}
-
 int guarded() {
     return st_bSearch(8241, 1);
 }
@@ -270,12 +259,12 @@ int guarded() {
 void about_planet(int kind, int e, bool speaks) {
     NewMessage(kind, 0);
     if (speaks) SetMessageFajOverride(e);
-    SetParamStr(1, empire_name(e));
-    SetParamStr(2, planet_name(guarded()));
+    SetParamStr(1, st_EmpireName(e));
+    SetParamStr(2, st_PlanetName(guarded()));
 }
 
 void guarded_info(int id) {
-    st_AddGameInfo(id, planet_name(guarded()), nullptr, nullptr, 1, -1);
+    st_AddGameInfo(id, st_PlanetName(guarded()), nullptr, nullptr, 1, -1);
 }
 
 // Below the partner's average building count and nearest to the player; else its highest-numbered planet.
@@ -304,20 +293,20 @@ int choose_guarded(int e) {
 void set_up_824() {
     st_vSet(8245, 0);
     const int e = partner();
-    if (!e || !BirodalomEl[e] || st_bSearch(-e, 1) == 0) end();
+    if (!e || !BirodalomEl[e] || st_bSearch(-e, 1) == 0) st_EndChapter();
     st_Ozonviz(15, 0, 824);
     if (st_HaborubanAllE(EN, e)) st_SetSemlegesViszony(EN, e);
     st_SetBirodalomVedelem(e, -1);
     const int t = choose_guarded(e);
-    if (!t) end();
+    if (!t) st_EndChapter();
     st_bAddNewAzonosito(t, 8241);
     st_bShow(8241, -1);
     EpuletNewSearchLocation(t, 43, true, 0, -1, -1);
     TankNew(-t, 1, 11);
     NewMessage(st_vGet(8082) ? 8241 : 8242, 100);
     SetMessageFajOverride(e);
-    SetParamStr(1, empire_name(e));
-    SetParamStr(2, planet_name(t));
+    SetParamStr(1, st_EmpireName(e));
+    SetParamStr(2, st_PlanetName(t));
 }
 
 // The self-destruct countdown of the guarded planet's battlefield.
@@ -342,8 +331,8 @@ void spy_report(int kind, int e) {
     const bool known = EN >= 0 && EN <= 8 && KemkedesAktKem >= 1 && KemkedesAktKem <= 12;
     NewMessage(kind, 0);
     SetMessageFajOverride(known ? Kemek[EN][KemkedesAktKem].sFaj : 0);
-    SetParamStr(1, empire_name(e));
-    SetParamStr(2, planet_name(guarded()));
+    SetParamStr(1, st_EmpireName(e));
+    SetParamStr(2, st_PlanetName(guarded()));
     std::string spy;
     if (known) spy.assign(Kemek[EN][KemkedesAktKem].sNev, strnlen(Kemek[EN][KemkedesAktKem].sNev, 15));
     SetParamStr(3, spy.c_str());
@@ -383,16 +372,16 @@ void ground_battle_over(int e) {
             const int r = GetRndBirodalom(e, 0, 0);
             st_vSet(8246, r);
             NewMessage(8252, 0);
-            SetParamStr(3, empire_name(r));
+            SetParamStr(3, st_EmpireName(r));
         }
         SetMessageFajOverride(e);
-        SetParamStr(1, empire_name(e));
-        SetParamStr(2, planet_name(t));
+        SetParamStr(1, st_EmpireName(e));
+        SetParamStr(2, st_PlanetName(t));
         return;
     }
     if (owner == e) st_SetBolygoTulaj(t, 0, -1);
     NewMessage(8250, 0);
-    SetParamStr(1, empire_name(e));
+    SetParamStr(1, st_EmpireName(e));
     SetMessageFajOverride(e);
 }
 
@@ -404,7 +393,7 @@ void make_peace(int e) {
 
 // The laboratory share's line: in Hungarian the race name, with "i" for empire 1; else the empire's name.
 std::string lab_share_line(int e) {
-    if (Lang != 4) return empire_name(e);
+    if (Lang != 4) return st_EmpireName(e);
     const int race = PlayerFaj[e];
     std::string line = race >= 1 && race <= 14 ? static_cast<const char*>(Faj_Nev[race]) : "";
     if (e == 1) line += "i";
@@ -417,14 +406,14 @@ void gift_fleet(int e) {
     if (n >= 4 || !BirodalomEl[e] || st_HaborubanAllE(EN, e)) return;
     st_szStart(8244, 360);
     int p = st_bSearch(-EN, 0);
-    if (!p) end();
+    if (!p) st_EndChapter();
     for (int q = 1; q <= BolygokSzama(); ++q)
         if (Bolygok[q].pTulaj == EN && Bolygok[q].pLakossag > Bolygok[p].pLakossag) p = q;
     const int f = st_fNewEx(_s(5, 8241), EN, 0, 0, 2, p);
     const int ships[3][2] = {{8241, 2}, {8242, 2}, {8243, 1}};
     for (const auto& s : ships) st_fAddShip(-f, st_GetTerv(EN, s[0], 3), s[1]);
     // The line's format is a data-file text: only its own two texts may go into it.
-    const std::optional<std::string> line = st_FormatChecked(_s(5, 8242), {empire_name(e), planet_name(p)});
+    const std::optional<std::string> line = st_FormatChecked(_s(5, 8242), {st_EmpireName(e), st_PlanetName(p)});
     if (line) ScrollUzenet(line->c_str(), 1, false, false);
 }
 
@@ -435,19 +424,19 @@ void story824() {
         if (st_Elevul(8241) || st_Message(8241, 4)) {
             if (st_Elevul(8241)) {
                 NewMessage(8243, 0);
-                SetParamStr(1, empire_name(e));
+                SetParamStr(1, st_EmpireName(e));
                 SetMessageFajOverride(e);
             }
-            end();
+            st_EndChapter();
         }
         if (st_Elevul(8242) || st_Message(8242, 4)) {
             if (st_Elevul(8242)) {
                 NewMessage(8244, 0);
                 SetMessageFajOverride(e);
-                SetParamStr(1, empire_name(e));
+                SetParamStr(1, st_EmpireName(e));
             }
             st_SetHaborusViszony(EN, e);
-            end();
+            st_EndChapter();
         }
         if (st_Message(8241, 3) || st_Message(8242, 3)) {
             st_EnableKemKuldetes(8241);
@@ -457,7 +446,7 @@ void story824() {
         if (st_Counter(8241) && st_vGet(8244) == 0) {
             about_planet(8253, e, true);
             st_SetHaborusViszony(EN, e);
-            end();
+            st_EndChapter();
         }
         if (st_KemElkap(8241)) spy_caught();
         if (st_KemSiker(8241) && spy_succeeded(8241)) {
@@ -484,18 +473,18 @@ void story824() {
         if (st_Daily() && st_vGet(8244) == 0 && st_vGet(8242) == 0 && player_fleet_near()) {
             st_SetBolygoTulaj(guarded(), 0, -1);
             about_planet(st_vGet(8241) == 0 ? 8248 : 8249, e, false);
-            end();
+            st_EndChapter();
         }
         if (st_GrWarStart(0, 8241) && GrWarFlottaTulaj == EN && st_vGet(8244) == 0) {
             countdown(st_vGet(8243) == 1 ? 3000 : 200);
             StoryAdat.NoAttackRecord = 1;
         }
         if (st_GrWarPart(0, 8241) && GrWarFlottaTulaj == EN && st_vGet(8244) == 0) ground_battle_over(e);
-        if (st_Message(8251, 2)) end();
+        if (st_Message(8251, 2)) st_EndChapter();
         if (st_Message(8251, 4)) {
             make_peace(e);
             StoryAdat.LabShareEmpire = e;
-            st_AddGameInfo(8244, empire_name(e), nullptr, nullptr, 1, -1);
+            st_AddGameInfo(8244, st_EmpireName(e), nullptr, nullptr, 1, -1);
             st_szStart(8243, 1800);
             st_szStart(8244, 30);
         }
@@ -507,7 +496,7 @@ void story824() {
             st_SetHaborusViszony(EN, e);
             const int r = st_vGet(8246);
             if (r >= 1 && r <= 18) st_SetHaborusViszony(EN, r);
-            end();
+            st_EndChapter();
         }
         if (st_Message(8252, 4)) {
             st_SetBolygoTulaj(guarded(), e, -1);
@@ -518,11 +507,11 @@ void story824() {
         }
         if (st_Message(8252, 5)) {
             st_SetBolygoTulaj(guarded(), e, -1);
-            end();
+            st_EndChapter();
         }
         if (st_Daily() && StoryAdat.LabShareEmpire != 0) {
             const int l = StoryAdat.LabShareEmpire;
-            if (l < 1 || l > 18 || !BirodalomEl[l] || st_HaborubanAllE(EN, l)) end();
+            if (l < 1 || l > 18 || !BirodalomEl[l] || st_HaborubanAllE(EN, l)) st_EndChapter();
         }
         if (st_Counter(8243)) {
             StoryAdat.LabShareEmpire = 0;
@@ -530,9 +519,9 @@ void story824() {
             if (e && BirodalomEl[e]) {
                 NewMessage(8254, 0);
                 SetMessageFajOverride(e);
-                SetParamStr(1, empire_name(e));
+                SetParamStr(1, st_EmpireName(e));
             }
-            end();
+            st_EndChapter();
         }
         if (st_Counter(8244)) gift_fleet(e);
     });

@@ -18,6 +18,7 @@
 #include "sources_base/story/story_planets.h"
 #include "sources_base/story/story_setup.h"
 #include "sources_base/story/story_video.h"
+#include "sources_base/story/storyline_common.h"
 #include "sources_base/world/cstr.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
@@ -30,18 +31,6 @@
 #include <string>
 
 namespace line830 {
-
-[[noreturn]] void end() {
-    throw CStoryWinException(0);
-}
-
-const char* empire_name(int e) {
-    return e >= 0 && e <= 18 ? static_cast<const char*>(Birodalom_Nev[e]) : "";
-}
-
-const char* planet_name(int p) {
-    return LetezoBolygo(p) ? Bolygok[p].pNev : "";
-}
 
 // The planet a story id is bound to; an unbound id (0) is never operated on, as planet 0 is the new-planet template.
 int bound(int id) {
@@ -83,8 +72,8 @@ void story830() {
         if (setUp) {
             StoryInit_GenerateSupernovaBolygok_de_nem_kell_elore_meghivni(1);
             NewMessage(8309, 0);
-            SetParamStr(1, empire_name(EN));
-            SetParamStr(2, planet_name(bound(8301)));
+            SetParamStr(1, st_EmpireName(EN));
+            SetParamStr(2, st_PlanetName(bound(8301)));
             st_szStart(8301, 900);
             st_szStart(8302, 15);
             st_bShow(8301, -1);
@@ -105,7 +94,7 @@ void story830() {
             NewMessage(st_vGet(8301) == 1 ? 8302 : 8303, 0);
             if (const int doomed = bound(8301)) st_BolygoDestroy(doomed);
             st_ShowAnim(_s(6, 8301));
-            end();
+            st_EndChapter();
         }
     });
 }
@@ -157,7 +146,7 @@ void story831() {
     StoryBlock(831, [](bool setUp) {
         bool restore = false, ends = false;
         if (setUp) {
-            if (EN >= 0 && EN <= 18 && Talalmanyok[162].rProjectAllapot[EN] == 5) end();
+            if (EN >= 0 && EN <= 18 && Talalmanyok[162].rProjectAllapot[EN] == 5) st_EndChapter();
             NewMessage(8310, 0);
         }
         const int d = deadline_months();
@@ -188,7 +177,7 @@ void story831() {
         }
         // Also in the check whose invention ends the story.
         if (restore && st_vGet(8319) == 1) double_race();
-        if (ends) end();
+        if (ends) st_EndChapter();
     });
 }
 
@@ -258,7 +247,7 @@ void story832() {
             while (const int f = st_fSearch(-13, 1)) FlottaDelete(f);
             check = true;
         }
-        if ((check || st_SpWarPart(0) != 0) && empire13_gone()) end();
+        if ((check || st_SpWarPart(0) != 0) && empire13_gone()) st_EndChapter();
         if (st_Counter(8321)) {
             NewMessage(8321, 0);
             st_szStart(8329, 3);
@@ -272,7 +261,7 @@ void story832() {
 constexpr int WaveFirst = 8340, Waves = 5;
 
 void set_up_834() {
-    if (st_bSearch(-1, 0) == 0) end();
+    if (st_bSearch(-1, 0) == 0) st_EndChapter();
     if (const int p = bound(8340)) {
         st_bSetExtra(-p, true);
         st_bShow(8340, -1);
@@ -312,7 +301,7 @@ void wave_arrived(int p) {
     }
     NewMessage(8341, 0);
     StartStory(406, false);
-    end();
+    st_EndChapter();
 }
 
 void story834() {
@@ -326,7 +315,7 @@ void story834() {
         if (st_Olvas(8340)) st_AddGameInfo(8341, nullptr, nullptr, nullptr, 1, -1);
         for (int i = 0; i < Waves; ++i) {
             if (!st_Counter(WaveFirst + i)) continue;
-            if (st_bSearch(-1, 1) == 0) end();
+            if (st_bSearch(-1, 1) == 0) st_EndChapter();
             st_fNewEx(_s(5, WaveFirst + i), 1, WaveFirst + i, 0.09f, 2, 0);
             st_fMoveToPlanet(WaveFirst + i, 8340);
             if (i == Waves - 1) st_vSet(8349, 1);
@@ -341,7 +330,7 @@ void story834() {
             for (int i = 0; i < Waves; ++i) any = any || st_fSearch(WaveFirst + i, 0) != 0;
             if (!any) {
                 NewMessage(8342, 0);
-                end();
+                st_EndChapter();
             }
         }
     });
@@ -351,7 +340,7 @@ void story834() {
 
 // In Hungarian the enemy's race name, with "i" for empire 1; otherwise its name.
 std::string enemy_line(int v) {
-    if (Lang != 4) return empire_name(v);
+    if (Lang != 4) return st_EmpireName(v);
     const int race = v >= 0 && v <= 18 ? PlayerFaj[v] : 0;
     std::string line = race >= 1 && race <= 14 ? static_cast<const char*>(Faj_Nev[race]) : "";
     if (v == 1) line += "i";
@@ -391,8 +380,8 @@ void story835() {
             NewMessage(8353, 0);
             const int strongest = st_bGetLegerosebb(0);
             st_bAddNewAzonosito(strongest, 8351);
-            SetParamStr(1, planet_name(strongest));
-            end();
+            SetParamStr(1, st_PlanetName(strongest));
+            st_EndChapter();
         }
     });
 }

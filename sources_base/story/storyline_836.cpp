@@ -16,6 +16,7 @@
 #include "sources_base/story/story_geometry.h"
 #include "sources_base/story/story_setup.h"
 #include "sources_base/story/story_video.h"
+#include "sources_base/story/storyline_common.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines_fleets.h"
@@ -25,14 +26,6 @@
 #include <string>
 
 namespace line836 {
-
-[[noreturn]] void end() {
-    throw CStoryWinException(0);
-}
-
-const char* planet_name(int p) {
-    return LetezoBolygo(p) ? Bolygok[p].pNev : "";
-}
 
 int nearest_player_fleet(int f) {
     return st_fGetNearest(int(Flottak[f].fx), int(Flottak[f].fy), EN);
@@ -73,8 +66,8 @@ void set_up_836() {
     }
     const bool attacker = st_bSearch(-1, 1) != 0;
     if (attacker) send_wave(8360, st_bSearch(-1, 0));
-    st_AddGameInfo(8361, planet_name(st_bSearch(8351, 1)), nullptr, nullptr, 1, -1);
-    if (!attacker) end();
+    st_AddGameInfo(8361, st_PlanetName(st_bSearch(8351, 1)), nullptr, nullptr, 1, -1);
+    if (!attacker) st_EndChapter();
 }
 
 void attackers_day() {
@@ -105,20 +98,20 @@ void story836() {
                     if (a != b) st_SetSzovetsegesViszony(a, b);
             for (int e = 1; e <= 8; ++e)
                 if (e != EN) st_SetHaborusViszony(EN, e);
-            end();
+            st_EndChapter();
         }
         if (st_Counter(8360)) {
             st_szStart(8363, 400);
-            if (st_bSearch(-1, 1) == 0) end();
+            if (st_bSearch(-1, 1) == 0) st_EndChapter();
             send_wave(8361, st_bSearch(-1, 0));
         }
         if (st_Counter(8363)) {
             st_szStart(8364, 1000);
             const int u = st_bSearch(-1, 1);
-            if (!u) end();
+            if (!u) st_EndChapter();
             send_wave(8362, u);
         }
-        if (st_Counter(8364)) end();
+        if (st_Counter(8364)) st_EndChapter();
         if (st_Daily()) attackers_day();
     });
 }
@@ -151,8 +144,8 @@ void story837() {
         if (FlottaHasznalt(f) && LetezoBolygo(planet)) FlottaMozgat(f, 1, 1, float(planet), 0);
         st_ShowAnim(_s(6, 8370));
         NewMessage(8370, 0);
-        SetParamStr(1, planet_name(planet));
-        end();
+        SetParamStr(1, st_PlanetName(planet));
+        st_EndChapter();
     });
 }
 
@@ -213,17 +206,17 @@ void story839() {
             st_AddMoney(reward, -1);
             NewMessage(8391, 0);
             SetParamInt(1, reward);
-            end();
+            st_EndChapter();
         }
         if (st_Counter(8399)) {
             st_vSet(8399, 1);
             const int f = st_fSearch(8390, 1);
-            if (!f) end();
+            if (!f) st_EndChapter();
             if (const int n = nearest_player_fleet(f)) {
                 attack_fleet(f, n);
             } else {
                 st_fEliminate(8390);
-                end();
+                st_EndChapter();
             }
             st_szStart(8399, 5);
         }
@@ -356,12 +349,12 @@ void story840() {
                 st_vSet(8401, 1);
             }
         }
-        if (st_Counter(8401)) end();
+        if (st_Counter(8401)) st_EndChapter();
         if (st_Counter(8400)) deadline_840();
         if (st_Counter(8409)) {
             NewMessage(8409, 0);
             StartStory(406, false);
-            end();
+            st_EndChapter();
         }
         if (st_Counter(8402)) NewMessage(8404, 0);
         if (((st_GrWarPart(0, 0) && GrWarAttackerWin) || st_Daily()) && st_bSearch(-Rebels, 1) == 0 &&
@@ -369,7 +362,7 @@ void story840() {
             relief_fleet();
         if (st_Counter(8408)) {
             NewMessage(8408, 0);
-            end();
+            st_EndChapter();
         }
     });
 }

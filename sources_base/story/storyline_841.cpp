@@ -17,6 +17,7 @@
 #include "sources_base/story/story_geometry.h"
 #include "sources_base/story/story_planets.h"
 #include "sources_base/story/story_video.h"
+#include "sources_base/story/storyline_common.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/inter_records.h"
@@ -37,13 +38,6 @@
 // A named namespace: the unity build puts this file into one unit with the other chapters' helpers.
 namespace line841 {
 
-[[noreturn]] void end_story() {
-    throw CStoryWinException(0);
-}
-
-const char* empire_name(int e) {
-    return e >= 0 && e <= 18 ? static_cast<const char*>(Birodalom_Nev[e]) : "";
-}
 bool alive(int e) {
     return e >= 1 && e <= 18 && BirodalomEl[e];
 }
@@ -71,7 +65,7 @@ void story841() {
     StoryBlock(841, [](bool setUp) {
         if (setUp) {
             NewMessage(8410, 0);
-            if (invention_developed()) end_story();
+            if (invention_developed()) st_EndChapter();
             // Halved for good: the invention table is global, and no reaction of the chapter restores it.
             TalalmanyTipus& t = Talalmanyok[CHEAP_INVENTION];
             t.rKutatasIdo = float(int(t.rKutatasIdo) / 2);
@@ -86,7 +80,7 @@ void story841() {
         }
         if (st_Daily() && invention_developed()) {
             NewMessage(8412, 0);
-            end_story();
+            st_EndChapter();
         }
     });
 }
@@ -120,13 +114,13 @@ void story842() {
             if (n == 2) {
                 NewMessage(8421, 0);
                 st_GlobalMoralValt(20);
-                end_story();
+                st_EndChapter();
             }
             st_AddGameInfo(8422, nullptr, nullptr, nullptr, 1, -1);
         }
         if (st_Counter(8429)) {
             NewMessage(8429, 0);
-            end_story();
+            st_EndChapter();
         }
     });
 }
@@ -167,9 +161,9 @@ void story843() {
         if (st_Counter(8436)) leaving_fleet(2);
         if (st_Counter(8430)) {
             NewMessage(8431, 0);
-            end_story();
+            st_EndChapter();
         }
-        if (st_SpWarPart(0) && !st_fSearch(8430) && !st_fSearch(8431) && !st_fSearch(8432)) end_story();
+        if (st_SpWarPart(0) && !st_fSearch(8430) && !st_fSearch(8431) && !st_fSearch(8432)) st_EndChapter();
         for (int id : {8430, 8431, 8432})
             if (st_ArrivedS(id)) st_fDelete(id);
     });
@@ -179,8 +173,8 @@ void story843() {
 
 void convoy_news(int kind) {
     NewMessage(kind, 0);
-    SetParamStr(1, empire_name(st_vGet(8449)));
-    SetParamStr(2, empire_name(st_vGet(8448)));
+    SetParamStr(1, st_EmpireName(st_vGet(8449)));
+    SetParamStr(2, st_EmpireName(st_vGet(8448)));
 }
 
 void raider_set_up() {
@@ -209,10 +203,10 @@ void convoy_leaves(int a, int b) {
 
 void convoy_day(int b) {
     const int f = st_fSearch(8441);
-    if (!f) end_story();
+    if (!f) st_EndChapter();
     if (BirodalomHanyBolygo[b] < 1) {
         st_fDelete(8441);
-        end_story();
+        st_EndChapter();
     }
     const FlottaTipus& fl = Flottak[f];
     if (fl.fMozgasTipus == 1 && fl.fCelTipus == 1 && owner(int(fl.fCelX)) == b) return;
@@ -240,7 +234,7 @@ void story844() {
             st_szStart(8441, 90);
         }
         if (st_Counter(8441)) {
-            if (!alive(a) || !alive(b)) end_story();
+            if (!alive(a) || !alive(b)) st_EndChapter();
             convoy_leaves(a, b);
         }
         if (st_SpWarStart(8441)) {
@@ -250,12 +244,12 @@ void story844() {
         if (st_SpWarLose(8441)) {
             NewMessage(8444, 0);
             st_AddMoney(100000, -1);
-            end_story();
+            st_EndChapter();
         }
         if (st_Daily() && st_vGet(8441) == 1) convoy_day(b);
         if (st_ArrivedB(8441, 0)) {
             st_fDelete(8441);
-            end_story();
+            st_EndChapter();
         }
     });
 }
@@ -273,14 +267,14 @@ void partner_message(int kind, int days) {
 void deal_set_up() {
     const int e = st_GetNemEllensegesBirodalom(5, 0);
     st_vSet(8509, e);
-    if (e == 0) end_story();
+    if (e == 0) st_EndChapter();
     st_vSet(8507, 0);
     if (!BirodalomIsmeri[EN][e]) st_FelfedezBirodalom(e);
     st_SetBirodalomVedelem(e, -1);
     const int* nearest = st_bGet3Nearest(e);
-    if (!nearest) end_story();
+    if (!nearest) st_EndChapter();
     partner_message(st_vGet(8001) == 2 ? 5310 : 5311, 100);
-    SetParamStr(4, empire_name(e));
+    SetParamStr(4, st_EmpireName(e));
     for (int k = 0; k < 3; ++k) {
         st_bAddNewAzonosito(nearest[k], DEAL_PLANETS[k]);
         SetParamStr(k + 1, Bolygok[nearest[k]].pNev);
@@ -299,7 +293,7 @@ void deal_month() {
     // The ticker line's text is a data file's format: only its two numbers are filled in, else no line shows.
     const std::optional<std::string> line = st_FormatChecked(_s(5, 8501), {base, paid});
     if (line) ScrollUzenet(line->c_str(), 1, false, false);
-    if (n == 84) end_story();
+    if (n == 84) st_EndChapter();
     if (n == 12) {
         st_vSet(8508, 1);
         NewMessage(8112, 100);
@@ -332,7 +326,7 @@ void spy_offer() {
     NewMessage(5320, 100);
     SetMessageFajOverride(chosen ? Kemek[EN][chosen].sFaj : 1);
     st_vSet(8502, chosen);
-    SetParamStr(1, empire_name(st_vGet(8509)));
+    SetParamStr(1, st_EmpireName(st_vGet(8509)));
     if (chosen)
         SetParamStr(2, spy_name(chosen).c_str());
     else
@@ -359,7 +353,7 @@ void spy_succeeded() {
         }
         const int spy = KemkedesAktKem;
         SetMessageFajOverride(player_spy(spy) ? Kemek[EN][spy].sFaj : 0);
-        SetParamStr(1, empire_name(st_vGet(8509)));
+        SetParamStr(1, st_EmpireName(st_vGet(8509)));
         SetParamStr(2, player_spy(spy) ? spy_name(spy).c_str() : "");
     }
     st_DisableKemKuldetes(8501);
@@ -396,7 +390,7 @@ void story850() {
         }
         if (st_Message(5310, 3) || st_Elevul(5310)) {
             st_vSet(5310, 0);
-            end_story();
+            st_EndChapter();
         }
         if (st_Message(5311, 3) || st_Elevul(5311)) {
             st_vSet(5310, 0);
@@ -407,7 +401,7 @@ void story850() {
             st_vSet(8110, 0);
             st_szStart(8110, 30);
         }
-        if (st_Message(8112, 3) || st_Elevul(8112)) end_story();
+        if (st_Message(8112, 3) || st_Elevul(8112)) st_EndChapter();
         if (st_Counter(5313)) spy_offer();
         if (st_Message(5320, 2) && st_vGet(8502) != 0) spy_sent(st_vGet(8502));
         if (st_KemElkap(8501)) KemkedesValasz = 0;
@@ -423,7 +417,7 @@ void story850() {
             NewMessage(5329, 0);
             st_vSet(8055, 0);
             st_AddMoney(-2000, -1);
-            end_story();
+            st_EndChapter();
         }
     });
 }

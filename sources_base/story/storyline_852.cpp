@@ -16,6 +16,7 @@
 #include "sources_base/story/story_fleets.h"
 #include "sources_base/story/story_planets.h"
 #include "sources_base/story/story_video.h"
+#include "sources_base/story/storyline_common.h"
 #include "sources_base/world/cstr.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
@@ -36,18 +37,6 @@
 
 namespace line852 {
 
-[[noreturn]] void end() {
-    throw CStoryWinException(0);
-}
-
-const char* empire_name(int e) {
-    return e >= 0 && e <= 18 ? static_cast<const char*>(Birodalom_Nev[e]) : "";
-}
-
-const char* planet_name(int p) {
-    return LetezoBolygo(p) ? Bolygok[p].pNev : "";
-}
-
 bool player_planet(int p) {
     return LetezoBolygo(p) && Bolygok[p].pTulaj == EN;
 }
@@ -63,7 +52,7 @@ int partner() {
 void partner_says(int kind, int e, int days = 0) {
     NewMessage(kind, days);
     SetMessageFajOverride(e);
-    SetParamStr(1, empire_name(e));
+    SetParamStr(1, st_EmpireName(e));
 }
 
 bool spies_known() {
@@ -91,7 +80,7 @@ void choose_spy(int e) {
         st_vSet(8522, s);
         NewMessage(6701, 100);
         SetMessageFajOverride(Kemek[EN][s].sFaj);
-        SetParamStr(1, empire_name(e));
+        SetParamStr(1, st_EmpireName(e));
         SetParamStr(2, spy_name(s).c_str());
         return;
     }
@@ -111,7 +100,7 @@ void mission_succeeded(int e) {
     if (KemkedesValasz != 1) return;
     st_DisableKemKuldetes(8521);
     NewMessage(6703, 120);
-    SetParamStr(1, empire_name(e));
+    SetParamStr(1, st_EmpireName(e));
     const bool known = spies_known() && KemkedesAktKem >= 1 && KemkedesAktKem <= 12;
     SetMessageFajOverride(known ? Kemek[EN][KemkedesAktKem].sFaj : 0);
 }
@@ -119,7 +108,7 @@ void mission_succeeded(int e) {
 void story852() {
     StoryBlock(852, [](bool setUp) {
         const int e = partner();
-        if (!e) end();
+        if (!e) st_EndChapter();
         if (setUp) {
             st_szStart(8100, 800);
             StoryAdat.LabShareEmpire = e;
@@ -129,12 +118,12 @@ void story852() {
         if (st_Daily() && st_HaborubanAllE(EN, e)) {
             partner_says(6011, e);
             StoryAdat.LabShareEmpire = 0;
-            end();
+            st_EndChapter();
         }
         if (st_Counter(8100)) {
             partner_says(6429, e);
             StoryAdat.LabShareEmpire = 0;
-            end();
+            st_EndChapter();
         }
         if (st_Counter(8520)) choose_spy(e);
         if (st_Message(6701, 2) && st_vGet(8522) != 0) send_spy();
@@ -147,16 +136,16 @@ void story852() {
         if (st_Counter(6705)) {
             NewMessage(6709, 0);
             st_SetHaborusViszony(EN, e);
-            SetParamStr(1, empire_name(e));
+            SetParamStr(1, st_EmpireName(e));
             SetMessageFajOverride(e);
-            end();
+            st_EndChapter();
         }
         if (st_Counter(6706)) {
             StoryAdat.LabShareEmpire = 0;
             NewMessage(6708, 0);
             SetMessageFajOverride(e);
             st_SetHaborusViszony(EN, e);
-            end();
+            st_EndChapter();
         }
     });
 }
@@ -266,7 +255,7 @@ int uprising_due() {
     if (!q) q = choose_rebel_planet(exempt);
     if (st_vGet(8540) == 3) {
         NewMessage(8543, 0);
-        end();
+        st_EndChapter();
     }
     const bool rises = LetezoBolygo(q) && Bolygok[q].pHanyTank > 4;
     st_szStart(8540, rndlog(5, 80, 180, __FILE__, __LINE__));
@@ -293,7 +282,7 @@ void battle_starts(int b) {
     const int c = calm_chance(b);
     if (DEBUGX) {
         char line[160];
-        std::snprintf(line, sizeof line, "Ground battle on %d (%s) police: %d inhab: %d val:%d", b, planet_name(b),
+        std::snprintf(line, sizeof line, "Ground battle on %d (%s) police: %d inhab: %d val:%d", b, st_PlanetName(b),
                       working_buildings(b, 6), Bolygok[b].pLakossag, c);
         AddSzoveg(line, 7);
     }
@@ -308,7 +297,7 @@ void battle_over(int b) {
     const int n = st_vGet(8540);
     if (n == 1 || n == 2) {
         NewMessage(n == 1 ? 8540 : 8541, 0);
-        SetParamStr(1, planet_name(b));
+        SetParamStr(1, st_PlanetName(b));
     }
     each_player_group(b, [](WF_Tank& u) {
         u.SetMadness(false);
@@ -319,13 +308,13 @@ void battle_over(int b) {
 // The planet is lost, or its police stations (or type-7 buildings) suffice again: the unrest is over.
 void daily_unrest() {
     const int q = st_bSearch(8540, 1);
-    if (!player_planet(q)) end();
+    if (!player_planet(q)) st_EndChapter();
     const int population = Bolygok[q].pLakossag;
     for (const auto& [type, per, kind] : {std::tuple{6, 5000, 8542}, std::tuple{7, 7000, 8545}}) {
         if (population < per * working_buildings(q, type)) {
             NewMessage(kind, 0);
-            SetParamStr(1, planet_name(q));
-            end();
+            SetParamStr(1, st_PlanetName(q));
+            st_EndChapter();
         }
     }
 }
@@ -342,7 +331,7 @@ void story854() {
         if (st_Counter(8540)) risen = uprising_due();
         const int watched = st_vGet(8549);
         if (watched && st_GrWarPart(0, 0) && GrWarBolygo == watched) battle_over(watched);
-        if (st_Olvas(8540)) st_AddGameInfo(8541, planet_name(st_bSearch(8540, 1)), nullptr, nullptr, 1, -1);
+        if (st_Olvas(8540)) st_AddGameInfo(8541, st_PlanetName(st_bSearch(8540, 1)), nullptr, nullptr, 1, -1);
         if (st_GrWarStart(0, 0) && st_vGet(8548) && player_planet(GrWarBolygo))
             battle_starts(GrWarBolygo);
         else if (risen)
@@ -350,7 +339,7 @@ void story854() {
         if (st_Daily() && st_vGet(8548)) daily_unrest();
         if (st_Counter(8549)) {
             NewMessage(8542, 0);
-            end();
+            st_EndChapter();
         }
     });
 }

@@ -15,6 +15,7 @@
 #include "sources_base/story/story_geometry.h"
 #include "sources_base/story/story_planets.h"
 #include "sources_base/story/story_video.h"
+#include "sources_base/story/storyline_common.h"
 #include "sources_base/world/cstr.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
@@ -35,20 +36,8 @@ namespace line856 {
 
 constexpr const char* Modul = "st_Elem_include";
 
-[[noreturn]] void end() {
-    throw CStoryWinException(0);
-}
-
 int draw(int low, int high) {
     return rndlog(5, low, high, __FILE__, __LINE__);
-}
-
-const char* empire_name(int e) {
-    return e >= 0 && e <= 18 ? static_cast<const char*>(Birodalom_Nev[e]) : "";
-}
-
-const char* planet_name(int p) {
-    return LetezoBolygo(p) ? Bolygok[p].pNev : "";
 }
 
 bool alive(int e) {
@@ -92,7 +81,7 @@ void release(int f) {
 // The expedition fleet lands: released, the planet free for the next one. Missing: the story ends.
 int landing_fleet() {
     const int f = st_fSearch(8562);
-    if (!f) end();
+    if (!f) st_EndChapter();
     release(f);
     st_vSet(8562, 0);
     return f;
@@ -159,7 +148,7 @@ void fighters_land() {
     NewMessage(8566, 0);
     SetParamInt(1, lost);
     reward();
-    end();
+    st_EndChapter();
 }
 
 void ships_search() {
@@ -178,7 +167,7 @@ void ships_and_fighters_land() {
     SetParamInt(1, lost);
     SetParamInt(2, ships);
     reward();
-    end();
+    st_EndChapter();
 }
 
 void guard_comes(int planet) {
@@ -255,7 +244,7 @@ void story856() {
         if (answered) {
             if (!planet) LEGACY_REPORT("st_bSearch(8560, 1)", Modul);
             st_bShow(8560, -1);
-            st_AddGameInfo(8561, planet_name(planet), nullptr, nullptr, 1, -1);
+            st_AddGameInfo(8561, st_PlanetName(planet), nullptr, nullptr, 1, -1);
         }
         if (st_Counter(8569) && alive(5)) guard_comes(planet);
         if (st_ArrivedS(8561) && st_vGet(8561) == 0) st_vSet(8561, 1);
@@ -291,15 +280,15 @@ constexpr int AlliancePrice = 2000000;
 void set_up_857() {
     const int e = st_GetMasodikLegerosebbEllenseg(5);
     st_vSet(8589, e ? 1 : 0);
-    if (!e) end();
+    if (!e) st_EndChapter();
     st_vSet(8579, e);
     NewMessage(8573, 0);
     SetMessageFajOverride(e);
     SetParamInt(1, AlliancePrice);
-    SetParamStr(2, empire_name(e));
+    SetParamStr(2, st_EmpireName(e));
     st_szStart(8570, 130);
     st_AddDiplomacia(8571, e, -1);
-    st_AddGameInfo(8571, empire_name(e), nullptr, nullptr, 1, -1);
+    st_AddGameInfo(8571, st_EmpireName(e), nullptr, nullptr, 1, -1);
 }
 
 void story857() {
@@ -309,7 +298,7 @@ void story857() {
         if (st_Counter(8570)) {
             if (MoneyMennyi(EN, 0) < AlliancePrice) {
                 NewMessage(8570, 0);
-                SetParamStr(1, empire_name(e));
+                SetParamStr(1, st_EmpireName(e));
             }
             st_szStart(8571, 100);
         }
@@ -317,13 +306,13 @@ void story857() {
             // The price is owed whatever the treasury holds.
             st_AddMoney(-AlliancePrice, -1);
             st_ShowAnim(_s(6, 8572));
-            end();
+            st_EndChapter();
         }
         if (st_Counter(8571)) {
             if (alive(e) && treaty(e) == 5) {
                 st_ShowAnim(_s(6, 8574));
                 NewMessage(8574, 0);
-                end();
+                st_EndChapter();
             } else if (alive(e)) {
                 st_szStart(8571, 3);
             } else {
@@ -336,12 +325,12 @@ void story857() {
             st_bSearch(-e, 0) == 0) {
             NewMessage(8572, 0);
             st_ShowAnim(_s(6, 8572));
-            end();
+            st_EndChapter();
         }
         if (st_Counter(8572)) {
             NewMessage(8571, 0);
             st_ShowAnim(_s(6, 8571));
-            end();
+            st_EndChapter();
         }
     });
 }
@@ -363,16 +352,16 @@ int least_populated_target() {
 }
 
 void set_up_858() {
-    if (!alive(5) || st_vGet(8589) == 0) end();
+    if (!alive(5) || st_vGet(8589) == 0) st_EndChapter();
     const int p = least_populated_target();
-    if (!p) end();
+    if (!p) st_EndChapter();
     st_bAddNewAzonosito(p, 8580);
     int second = p;
     for (int k = 0; k < 50 && second == p; ++k) second = st_bSearch(-5, 0);
     st_bAddNewAzonosito(second, 8581);
     NewMessage(8580, 0);
-    SetParamStr(1, planet_name(p));
-    st_AddGameInfo(8581, planet_name(p), nullptr, nullptr, 1, -1);
+    SetParamStr(1, st_PlanetName(p));
+    st_AddGameInfo(8581, st_PlanetName(p), nullptr, nullptr, 1, -1);
     st_bShow(8580, -1);
     st_fNewEx(_s(5, 8581), 5, 8581, 0.09f, 2, p);
 }
@@ -442,7 +431,7 @@ void story858() {
         }
         if (st_Counter(8589)) {
             MEGNYERES(true);
-            end();
+            st_EndChapter();
         }
     });
 }

@@ -14,6 +14,7 @@
 #include "sources_base/story/story_format.h"
 #include "sources_base/story/story_geometry.h"
 #include "sources_base/story/story_planets.h"
+#include "sources_base/story/storyline_common.h"
 #include "sources_base/world/cstr.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
@@ -26,16 +27,8 @@
 
 namespace line860 {
 
-[[noreturn]] void end() {
-    throw CStoryWinException(0);
-}
-
 void require_both_empires() {
-    if (!BirodalomEl[1] || !BirodalomEl[5]) end();
-}
-
-const char* empire_name(int e) {
-    return e >= 0 && e <= 18 ? static_cast<const char*>(Birodalom_Nev[e]) : "";
+    if (!BirodalomEl[1] || !BirodalomEl[5]) st_EndChapter();
 }
 
 // Planet record 0's name for an unbound story planet, as the message has always shown it.
@@ -50,14 +43,14 @@ int treaty(int a, int b) {
 // --- 860: the trade pact with empire 1 ---------------------------------------------------------------------------
 
 void bind_pact_planets() {
-    if (!BirodalomEl[1]) end();
+    if (!BirodalomEl[1]) st_EndChapter();
     const int* nearest = st_bGet3Nearest(1);
-    if (!nearest) end();
+    if (!nearest) st_EndChapter();
     for (int i = 0; i < 3; ++i) st_bAddNewAzonosito(nearest[i], 8600 + i);
     NewMessage(8601, 100);
     for (int i = 0; i < 3; ++i) SetParamStr(i + 1, planet_name(nearest[i]));
     SetParamStr(4, EN >= 0 && EN <= 18 ? PlayerNev[EN] : "");
-    SetParamStr(5, empire_name(EN));
+    SetParamStr(5, st_EmpireName(EN));
 }
 
 // Level k: each pact planet the player still holds gives up its share of production from now on.
@@ -72,7 +65,7 @@ void choose_level(int k) {
 }
 
 void payment() {
-    if (!BirodalomEl[1]) end();
+    if (!BirodalomEl[1]) st_EndChapter();
     const int s = StoryAdat.ProblemLossSum;
     const int pay = int(double(s) * 1.2 / 10);
     st_AddMoney(pay, -1);
@@ -81,7 +74,7 @@ void payment() {
         NewMessage(8604, 0);
         SetParamInt(1, s / 10);
         SetParamInt(2, pay);
-        end();
+        st_EndChapter();
     }
     // The ticker line's format is a data-file text: only its two numbers may go into it.
     const std::optional<std::string> line = st_FormatChecked(_s(5, 8601), {s / 10, pay});
@@ -106,10 +99,10 @@ void story860() {
             if (st_Message(8601, 5 + k)) choose_level(k);
         if (st_Diplomacia(8601, 0)) {
             st_szStop(8601);
-            end();
+            st_EndChapter();
         }
         if (st_Counter(8601)) payment();
-        if (st_Counter(8602)) end();
+        if (st_Counter(8602)) st_EndChapter();
     });
 }
 
@@ -131,7 +124,7 @@ void choose_side(int friendEmpire, int foe, int choice) {
     st_vSet(8611, choice);
     if (treaty(EN, friendEmpire) < 4) st_SetSemlegesViszony(EN, friendEmpire);
     st_SetHaborusViszony(EN, foe);
-    end();
+    st_EndChapter();
 }
 
 void story861() {
@@ -158,7 +151,7 @@ void story861() {
         if (st_Counter(8611)) {
             require_both_empires();
             NewMessage(8613, 120);
-            SetParamStr(1, empire_name(5));
+            SetParamStr(1, st_EmpireName(5));
         }
         if (st_Message(8613, 2)) choose_side(1, 5, 1);
         if (st_Message(8613, 3) || st_Elevul(8613)) choose_side(5, 1, 0);
@@ -188,7 +181,7 @@ void set_up_862() {
     st_SetHaborusViszony(1, 5);
     st_vSet(8651, 1);
     const int p = siege_planet();
-    if (!p) end();
+    if (!p) st_EndChapter();
     st_bAddNewAzonosito(p, 8620);
     st_bShow(8620, -1);
     st_fNewEx(_s(5, 8621), 5, 8621, 0.12f, -p, 0);
@@ -231,9 +224,9 @@ void siege_day() {
     if (st_bSearch(-1, 1) == 0 && st_fSearch(-1, 0) == 0 && st_vGet(8621) == 0) {
         st_vSet(8621, 1);
         st_RemoveFlottaAzonosito(8621);
-        end();
+        st_EndChapter();
     }
-    if (st_bSearch(-5, 1) == 0 && st_fSearch(-5, 0) == 0) end();
+    if (st_bSearch(-5, 1) == 0 && st_fSearch(-5, 0) == 0) st_EndChapter();
     const int f = st_fSearch(8621, 0);
     const int p = st_bSearch(8620, 1);
     if (!LetezoBolygo(p)) return;
@@ -253,7 +246,7 @@ void siege_day() {
             FlottaMozgat(f, 1, 0, x, y);
         }
     } else if (st_vGet(8621) == 3) {
-        if (!f) end();
+        if (!f) st_EndChapter();
         if (const int k = st_fGetNearest(int(Flottak[f].fx), int(Flottak[f].fy), EN))
             FlottaMozgat(f, 2, 2, float(k), 0);
     }

@@ -14,6 +14,7 @@
 #include "sources_base/story/story_geometry.h"
 #include "sources_base/story/story_planets.h"
 #include "sources_base/story/story_video.h"
+#include "sources_base/story/storyline_common.h"
 #include "sources_base/world/cstr.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
@@ -25,20 +26,8 @@
 
 namespace line863 {
 
-[[noreturn]] void end() {
-    throw CStoryWinException(0);
-}
-
 void require_both_empires() {
-    if (!BirodalomEl[1] || !BirodalomEl[5]) end();
-}
-
-const char* empire_name(int e) {
-    return e >= 0 && e <= 18 ? static_cast<const char*>(Birodalom_Nev[e]) : "";
-}
-
-const char* planet_name(int p) {
-    return LetezoBolygo(p) ? Bolygok[p].pNev : "";
+    if (!BirodalomEl[1] || !BirodalomEl[5]) st_EndChapter();
 }
 
 bool held_by_empire5(int storyPlanetId) {
@@ -76,9 +65,9 @@ void mark(int planet) {
 void set_up_863() {
     require_both_empires();
     st_vSet(8639, 1);
-    if (st_bSearch(-5, 1) == 0) end();
+    if (st_bSearch(-5, 1) == 0) st_EndChapter();
     const int p = front_planet();
-    if (!p) end();
+    if (!p) st_EndChapter();
     st_bAddNewAzonosito(p, 8631);
     NewMessage(8630, 0);
     st_szStart(8630, 360);
@@ -106,27 +95,27 @@ void single_target() {
     float x = 0, y = 0;
     st_GetBirodalomSulypont(x, y, EN);
     const int t = st_bGetNearest(int(x), int(y), 5);
-    if (!t) end();
+    if (!t) st_EndChapter();
     st_bAddNewAzonosito(t, 8633);
     mark(t);
     NewMessage(8633, 0);
-    SetParamStr(1, planet_name(t));
+    SetParamStr(1, st_PlanetName(t));
     st_szStart(8633, 20);
-    st_AddGameInfo(8632, planet_name(t), nullptr, nullptr, 1, -1);
+    st_AddGameInfo(8632, st_PlanetName(t), nullptr, nullptr, 1, -1);
 }
 
 void four_targets() {
     const int* targets = st_bGet4Brutal();
-    if (!targets) end();
+    if (!targets) st_EndChapter();
     NewMessage(8634, 0);
     std::string names;
     for (int i = 0; i < 4; ++i) {
         const int t = targets[i];
-        SetParamStr(i + 2, planet_name(t));
+        SetParamStr(i + 2, st_PlanetName(t));
         st_bAddNewAzonosito(t, 8632 + i);
         mark(t);
         if (i) names += ", ";
-        names += planet_name(t);
+        names += st_PlanetName(t);
     }
     st_AddGameInfo(8633, names.c_str(), nullptr, nullptr, 1, -1);
     st_szStart(8634, 20);
@@ -169,7 +158,7 @@ void story863() {
             else if (n >= 1)
                 st_szStart(8633, 20);
             else
-                end();
+                st_EndChapter();
         }
         if (st_Counter(8632)) {
             const int n = BirodalomHanyBolygo[5];
@@ -195,7 +184,7 @@ void story863() {
             st_ShowAnim("politikus_win.bik");
             st_ShowAnim("misc/end_campaign_win.bik");
             MEGNYERES(false);
-            end();
+            st_EndChapter();
         }
     });
 }
@@ -222,12 +211,12 @@ void story864() {
             st_vSet(8460, 1);
             NewMessage(8649, 0);
             StartStory(866, false);
-            end();
+            st_EndChapter();
         }
         if (st_Counter(8640)) {
             if (player_money() > 100000) {
                 NewMessage(8641, 0);
-                SetParamStr(1, empire_name(5));
+                SetParamStr(1, st_EmpireName(5));
             } else {
                 st_szStart(8640, 52);
             }
@@ -242,13 +231,13 @@ void story864() {
             if (!BirodalomEl[1]) {
                 NewMessage(8645, 0);
                 st_SetHaborusViszony(EN, 5);
-                end();
+                st_EndChapter();
             }
             if (!BirodalomEl[5]) {
                 NewMessage(8646, 0);
                 st_vSet(8661, 1);
                 StartStory(866, false);
-                end();
+                st_EndChapter();
             }
         }
     });
@@ -264,7 +253,7 @@ void ally_fell() {
         StoryAdat.NoSurrenderOffer = 1;
         StartStory(867, false);
     }
-    end();
+    st_EndChapter();
 }
 
 void story865() {
@@ -272,7 +261,7 @@ void story865() {
         if (!st_Daily() || st_vGet(8651) == 0) return;
         if (!BirodalomEl[5]) {
             NewMessage(8623, 0);
-            end();
+            st_EndChapter();
         }
         if (!BirodalomEl[1]) ally_fell();
     });
@@ -291,7 +280,7 @@ void story866() {
         }
         if (st_vGet(8661) != 0 && !BirodalomEl[1]) {
             NewMessage(8647, 0);
-            end();
+            st_EndChapter();
         }
     });
 }
@@ -301,7 +290,7 @@ void story867() {
         if (setUp) st_szStart(8671, 120);
         if (st_Counter(8671)) {
             StoryAdat.NoSurrenderOffer = 0;
-            end();
+            st_EndChapter();
         }
     });
 }

@@ -3,6 +3,7 @@
 // (or fail) as the spy module reports them, and the ground battle's start and end as its hooks report them.
 #pragma once
 
+#include "sources_base/messages/messages.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
@@ -105,6 +106,13 @@ inline void line820_ground_end(int fleet, int planet, int owner) {
     Story_GroundBattleFinishedSave(fleet, planet, won);
     if (Bolygok[planet].pTulaj != owner) line820_own(planet, owner);
     Story_GroundBattleFinishedCheck();
+}
+
+// The speaker race of the newest queued message of the kind; -1 when none is queued.
+inline int queued_speaker(int kind) {
+    for (int s = UzenetekSzama - 1; s >= 0; --s)
+        if (Uzenetek[s].Fajta == kind) return UzenetekRandomKitol[s];
+    return -1;
 }
 
 } // namespace testsupport

@@ -39,12 +39,6 @@ protected:
         for (int h = 1; h <= OsszHanyHajo; ++h) n += Hajok[h].hFlotta == fleet && Hajok[h].hTerv == design;
         return n;
     }
-    // The speaker of the newest queued message of the kind.
-    static int speaker(int kind) {
-        for (int s = UzenetekSzama - 1; s >= 0; --s)
-            if (Uzenetek[s].Fajta == kind) return UzenetekRandomKitol[s];
-        return -1;
-    }
     // The base (planet 3) is bound and the story started; the player holds planets 1 and 4 unless told otherwise.
     static void start_820(bool twoPlanets = true) {
         st_bAddNewAzonosito(3, 8200);
@@ -362,7 +356,7 @@ TEST_F(Storyline824Test, TheOfferNamesThePartnerAndThePlanetByTheOutcomeOfChapte
         EXPECT_EQ(side_messages(outcome ? 8242 : 8241), 0) << outcome;
         EXPECT_EQ(side_param(kind, 1), "Tessar League");
         EXPECT_EQ(side_param(kind, 2), Bolygok[t].pNev);
-        EXPECT_EQ(speaker(kind), 2);
+        EXPECT_EQ(queued_speaker(kind), 2);
     }
 }
 
@@ -401,7 +395,7 @@ TEST_F(Storyline824Test, TheThreeMissionsLeadTheGameInformationToTheAttack) {
     EXPECT_EQ(side_param(8245, 2), name);
     EXPECT_EQ(side_param(8245, 3), "Vira");
     EXPECT_EQ(side_param(8245, 4), "8");
-    EXPECT_EQ(speaker(8245), 3);
+    EXPECT_EQ(queued_speaker(8245), 3);
     EXPECT_EQ(st_IsKemKuldetesEnabled(8241), 0);
     EXPECT_EQ(st_IsKemKuldetesEnabled(8242), 1);
     EXPECT_EQ(st_IsKemKuldetesEnabled(8243), 1);

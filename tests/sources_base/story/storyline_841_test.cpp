@@ -47,12 +47,6 @@ protected:
     }
     void TearDown() override { Legacy_ResetAll(); }
     static bool running(int story) { return st_Story(story, 0); }
-    // The speaker race of the newest queued message of the kind; -1 when none.
-    static int speaker(int kind) {
-        for (int s = UzenetekSzama - 1; s >= 0; --s)
-            if (Uzenetek[s].Fajta == kind) return UzenetekRandomKitol[s];
-        return -1;
-    }
     static std::string last_ticker() { return UzenetekDb > 0 ? ScrollUzenetek[UzenetekDb].szoveg : ""; }
 };
 
@@ -364,7 +358,7 @@ TEST_F(Storyline850Test, TheOfferNamesThePartnerAndThePlayersThreePlanetsNearest
         const int kind = outcome801 == 2 ? 5310 : 5311;
         EXPECT_EQ(side_messages(kind), 1);
         EXPECT_EQ(side_messages(outcome801 == 2 ? 5311 : 5310), 0);
-        EXPECT_EQ(speaker(kind), 2);
+        EXPECT_EQ(queued_speaker(kind), 2);
         EXPECT_EQ(side_param(kind, 4), std::string(Birodalom_Nev[2]));
         // Planets 1, 6 and 5 are the nearest to empire 2's planet 2; planet 4 is farther.
         std::set<int> bound;
@@ -597,7 +591,7 @@ TEST_F(Storyline850Spy, TheOfferPicksAReadySpyAndAnswerTwoSendsItOnTheMission) {
     spy(2, 1, 3, 0, "Vira");
     offer();
     ASSERT_EQ(side_messages(5320), 1);
-    EXPECT_EQ(speaker(5320), 3);
+    EXPECT_EQ(queued_speaker(5320), 3);
     EXPECT_EQ(side_param(5320, 1), std::string(Birodalom_Nev[2]));
     EXPECT_EQ(side_param(5320, 2), "Vira");
     EXPECT_EQ(st_vGet(8502), 2);
@@ -618,7 +612,7 @@ TEST_F(Storyline850Spy, WithoutAReadySpyTheOfferNamesTheKeyedAgentAndSendsNobody
     Line820KeyedTexts texts({{Line820KeyedTexts::key(5, 8502), "our agent"}});
     spy(1, 3, 4, 5, "Busy");
     offer();
-    EXPECT_EQ(speaker(5320), 1);
+    EXPECT_EQ(queued_speaker(5320), 1);
     EXPECT_EQ(side_param(5320, 2), "our agent");
     EXPECT_EQ(st_vGet(8502), 0);
     Multi_SendLog.clear();
@@ -638,7 +632,7 @@ TEST_F(Storyline850Spy, TheMissionsSuccessEndsTheDealOrReportsTheMadnessAndIsNev
         EXPECT_EQ(side_messages(5321), mad ? 0 : 1);
         EXPECT_EQ(side_messages(5322), mad ? 1 : 0);
         const int kind = mad ? 5322 : 5321;
-        EXPECT_EQ(speaker(kind), 3);
+        EXPECT_EQ(queued_speaker(kind), 3);
         EXPECT_EQ(side_param(kind, 1), std::string(Birodalom_Nev[2]));
         EXPECT_EQ(side_param(kind, 2), "Vira");
         EXPECT_EQ(st_szIsNowGoing(8110), mad);

@@ -36,11 +36,6 @@ protected:
     void TearDown() override { Legacy_ResetAll(); }
 
     static bool running(int story) { return st_Story(story, 0); }
-    static int speaker(int kind) {
-        for (int s = UzenetekSzama - 1; s >= 0; --s)
-            if (Uzenetek[s].Fajta == kind) return UzenetekRandomKitol[s];
-        return -1;
-    }
     // The pact with empire 2, as controller 550 starts it.
     static void start_852() {
         st_SetSemlegesViszony(EN, 2);
@@ -67,7 +62,7 @@ TEST_F(Storyline852Test, ThePactSharesTheLaboratoriesAndProtectsThePartnerForIts
     side_counter_now(8100);
     EXPECT_EQ(side_messages(6429), 1);
     EXPECT_EQ(side_param(6429, 1), std::string(Birodalom_Nev[2]));
-    EXPECT_EQ(speaker(6429), 2);
+    EXPECT_EQ(queued_speaker(6429), 2);
     EXPECT_EQ(StoryAdat.LabShareEmpire, 0);
     EXPECT_EQ(StoryAdat.Protection[1], 0) << "the end takes the protection back";
     EXPECT_FALSE(running(852));
@@ -106,7 +101,7 @@ TEST_F(Storyline852Test, TheDrawnSpyIsSentOnTheStoryMissionByTheSpyCommand) {
     ASSERT_EQ(side_messages(6701), 1);
     EXPECT_EQ(st_vGet(8522), 2);
     EXPECT_EQ(side_param(6701, 2), "Vira");
-    EXPECT_EQ(speaker(6701), 3);
+    EXPECT_EQ(queued_speaker(6701), 3);
     Multi_SendLog.clear();
     Story_MessageSelected(6701, 2);
     EXPECT_TRUE(st_IsKemKuldetesEnabled(8521));

@@ -1,0 +1,9 @@
+// What the storyline chapters share: leaving a chapter from deep inside a step, and the names their messages show.
+#pragma once
+
+// Ends the running chapter: the story check catches it and ends the story (WIN(0, true)).
+[[noreturn]] void st_EndChapter();
+// Empire e's name; "" outside the empire table.
+const char* st_EmpireName(int e);
+// Planet p's name; "" when no such planet lives.
+const char* st_PlanetName(int p);
