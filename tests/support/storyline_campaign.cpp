@@ -6,6 +6,7 @@
 #include "sources_base/story/campaign_setup.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
+#include "sources_base/story/story_effects.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/story/story_planets.h"
 #include "sources_base/world/inter.h"
@@ -13,8 +14,10 @@
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
+#include "sources_base/world/routines_fate.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/routines_texts.h"
+#include "sources_base/world/routines_units.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/legacy_world.h"
 #include "tests/support/side_story_world.h"
@@ -77,6 +80,51 @@ void campaign_player_destroys(std::initializer_list<int> storyFleets) {
     side_battle_end(fleets, EN, lost);
 }
 
+void campaign_player_meets_everyone() {
+    for (int e = 1; e <= 8; ++e)
+        if (e != EN) campaign_player_meets({e});
+}
+
+int campaign_player_fighter_design() {
+    for (int d = 1; d <= OsszHanyTerv[EN]; ++d) {
+        const TervTipus& t = Tervek[EN][d];
+        if (t.tTipus == 2 && t.tVadasz && t.tAlap >= 1 && t.tAlap <= 4) return d;
+    }
+    const int d = make_design(EN, OsszHanyTerv[EN] + 1, 4);
+    Tervek[EN][d].tTipus = 2;
+    Tervek[EN][d].tVadasz = 1;
+    return d;
+}
+
+int campaign_player_lands(int planet, int ships, int fighters) {
+    const int f = FlottaNew("Expedition", EN, 0, 0, 0, 30.0f);
+    for (int k = 0; k < ships; ++k) HajoNew(f, fixture::HARCOS);
+    if (fighters) TankNew(f, campaign_player_fighter_design(), fighters);
+    FlottaMozgat(f, 1, 1, float(planet), 0);
+    side_arrive_fleet(f);
+    return f;
+}
+
+void campaign_player_takes_up(int proposal, int empire) {
+    Story_Diplomacy_Special(proposal, empire);
+}
+
+void campaign_player_spy_succeeds(int storyMission) {
+    int mission = 0;
+    for (int k = 0; k < 12; ++k)
+        if (StoryKuldetes[k] == storyMission) mission = 14 + k;
+    for (int tries = 0; mission && tries < 50 && st_IsKemKuldetesEnabled(storyMission); ++tries)
+        if (StoryEredmenyKemSikeres(EN, 1, mission, 0, 0, 0)) return;
+}
+
+void campaign_fleet_arrives(int storyFleet) {
+    side_arrive(storyFleet);
+}
+
+void campaign_empire_falls(int empire) {
+    BirodalomMeghal(empire);
+}
+
 int campaign_home() {
     for (int p = 1; p <= HanyBolygo; ++p)
         if (Bolygok[p].pTulaj == EN) return p;
@@ -110,6 +158,27 @@ campaign_script_t campaign_storyline_script(int type, int storyline, uint32_t se
                                      campaign_player_destroys({4030, 4031, 4032, 4033});
                                      campaign_player_takes(st_bBinding(8160));
                                  }});
+    if (controller == 680 || controller == 560) {
+        // The closing chain: the player knows the empires before chapter 857 chooses one, pays for the expedition
+        // (8562: 2), lands fighters on the mysterious planet after the price was paid and sends them alone (8563:
+        // 7); then takes up 857's proposal, takes 858's target and sees empire 5 fall.
+        script.answers = {{8562, 2}, {8563, 7}};
+        script.events.push_back({856, 0, campaign_player_meets_everyone});
+        script.events.push_back({856, 470, [] { campaign_player_lands(st_bBinding(8560), 1, 30); }});
+        script.events.push_back({857, 1, [] { campaign_player_takes_up(8571, st_vGet(8579)); }});
+        script.events.push_back({858, 1, [] { campaign_player_takes(st_bBinding(8580)); }});
+        script.events.push_back({858, 40, [] { campaign_empire_falls(5); }});
+    }
+    if (controller == 530 || controller == 550) {
+        // The endings: the spy of chapter 861 succeeds, the player sells the papers (8611: 2) and sides with
+        // empire 1 (8613: 2); in 862 the player destroys the siege fleet and the relief fleet lands; in 863
+        // empire 5 falls.
+        script.answers.insert({{8611, 2}, {8613, 2}});
+        script.events.push_back({861, 1, [] { campaign_player_spy_succeeds(8611); }});
+        script.events.push_back({862, 1, [] { campaign_player_destroys({8621}); }});
+        script.events.push_back({862, 3, [] { campaign_fleet_arrives(8623); }});
+        script.events.push_back({863, 1, [] { campaign_empire_falls(5); }});
+    }
     if (controller == 530) script.events.push_back({850, 0, [] { campaign_player_meets({1, 5}); }});
     if (controller == 550) script.events.push_back({860, 0, [] { campaign_player_meets({1, 5}); }});
     if (controller == 710 || controller == 720)
@@ -212,11 +281,16 @@ class campaign_run_t {
     bool game_over() {
         if (GameStarted) return false;
         observe();
+        // MEGNYERES(true) opens a race's victory video and then the campaign's; a story may open the campaign's
+        // after its own video before it calls MEGNYERES(false).
         bool gameover = false, win = false;
-        for (const auto& [day, name] : record_.videos) {
+        for (size_t k = 0; k < record_.videos.size(); ++k) {
+            const auto& [day, name] = record_.videos[k];
             if (day != day_) continue;
             gameover = gameover || name == "misc/end_gameover.bik";
-            win = win || name == "misc/end_campaign_win.bik";
+            if (name != "misc/end_campaign_win.bik" || k == 0) continue;
+            for (int race = 1; race <= 8; ++race)
+                win = win || record_.videos[k - 1].second == Anim_Megnyeres_Nev[race];
         }
         if (gameover) {
             record_.defeat_day = day_;

@@ -92,6 +92,23 @@ void campaign_player_meets(std::initializer_list<int> empires);
 // The player's fleet destroys the fleets of the story fleet ids in a space battle.
 void campaign_player_destroys(std::initializer_list<int> storyFleets);
 
+// The player meets every empire 1 to 8.
+void campaign_player_meets_everyone();
+// The player's fighter design: a design with the fighter flag on a hull 1 to 4, made in the next slot when the
+// player has none.
+int campaign_player_fighter_design();
+// A fleet of the player with the warships and the fighters arrives at the planet (index). Answers the fleet.
+int campaign_player_lands(int planet, int ships, int fighters);
+// The player takes up the special diplomatic proposal of the empire, as the diplomacy screen reports it.
+void campaign_player_takes_up(int proposal, int empire);
+// The player's spy on the story mission succeeds, as the spy module reports it, tried again while the story's
+// roll fails and the mission stays open (at most 50 times).
+void campaign_player_spy_succeeds(int storyMission);
+// The fleet of the story fleet id reaches its target, as the tick reports an arrival.
+void campaign_fleet_arrives(int storyFleet);
+// The empire dies with its fleets, as the game's end of an empire.
+void campaign_empire_falls(int empire);
+
 // The player's first planet, or 0.
 int campaign_home();
 // Both colonist ships of chapter 801 loaded at its doomed planet and their people landed on the player's home.
@@ -101,7 +118,13 @@ void campaign_player_carries_colonists();
 // 530 takes the offer (6300: 2), carries chapter 801's colonists and pays the settlers off (8039: 4); 550 takes the
 // contract (5540: 4); in 680, 560, 550 and 720 the outpost of chapter 816 falls five days after it starts; the player
 // meets empires 1 and 5 when chapter 850 (530) or 860 (550) starts, before the check that leads to chapter 861, and
-// every empire when chapter 834 (710) or 844 (720) starts, before the choice of chapter 835's enemy.
+// every empire when chapter 834 (710) or 844 (720) starts, before the choice of chapter 835's enemy. In 680 and 560
+// the player meets every empire when chapter 856 starts, pays for its expedition (8562: 2) and lands 30 fighters on
+// planet 8560 470 days later, sending them alone (8563: 7); takes up 857's proposal the day after it starts, takes
+// 858's target the day after and sees empire 5 fall 40 days after 858 starts. In 550 and 530 the spy of chapter
+// 861 succeeds the day after it starts, the player sells the papers (8611: 2) and sides with empire 1 (8613: 2);
+// the player destroys 862's siege fleet the day after it starts and its relief lands two days later; empire 5
+// falls the day after 863 starts.
 campaign_script_t campaign_storyline_script(int type, int storyline, uint32_t seed);
 
 // The story a storyline index of a campaign type starts (its controller).

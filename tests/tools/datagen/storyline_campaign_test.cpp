@@ -236,4 +236,77 @@ TEST_F(StorylineCampaignRun, TheSameSeedPlaysTheSameRunTwice) {
     }
 }
 
+// The chapters of a storyline in order of start (the watchers 865 to 868 apart).
+std::vector<int> campaign_chapters(const campaign_record_t& r) {
+    return r.started(801, 864);
+}
+
+// Storylines 680 and 560 close with chapters 856 to 858: the paid expedition's fighters land and win the design,
+// chapter 857's proposal is taken up, the player takes 858's target and, once empire 5 has fallen, MEGNYERES comes
+// with its videos a day after message 8589. Storylines 550 and 530 end with chapters 861 to 863: the spy succeeds,
+// the player sides with empire 1, the relief takes 862's planet for empire 1, and when empire 5 falls in 863
+// MEGNYERES comes without its videos two days after message 8637. The same seed plays each alike twice.
+TEST_F(StorylineCampaignRun, EveryCampaignStorylineReachesMegnyeresAlikeTwice) {
+    const struct {
+        int type, storyline;
+        std::vector<int> chapters;
+    } cases[] = {
+        {1, 1, {854, 806, 820, 821, 816, 807, 856, 857, 858}},
+        {1, 2, {802, 804, 810, 809, 856, 857, 858}},
+        {2, 1, {802, 816, 813, 814, 860, 861, 862, 863}},
+        {2, 2, {801, 808, 824, 850, 861, 862, 863}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " storyline " << c.storyline);
+        const campaign_script_t script = campaign_storyline_script(c.type, c.storyline, 5);
+        const campaign_record_t r = play(script);
+        SCOPED_TRACE(campaign_run_text(r));
+        ASSERT_EQ(r.stop, campaign_stop_t::victory);
+        EXPECT_EQ(campaign_chapters(r), c.chapters);
+        EXPECT_EQ(r.story(c.chapters.front()).started, r.controller_started);
+        if (c.type == 1) {
+            const int step = c.storyline == 1 ? 6806 : 5605, last = c.storyline == 1 ? 6807 : 5606;
+            // The expedition was paid for; the fighters came back with a design.
+            EXPECT_EQ(st_vGet(8560), 1);
+            EXPECT_EQ(r.story(856).ended, r.message_day(8566));
+            EXPECT_EQ(r.message_day(8559), -1);
+            EXPECT_GE(r.story(857).started - r.story(856).ended, st_GetValue(step) - 1);
+            EXPECT_LE(r.story(857).started - r.story(856).ended, st_GetValue(step) + 1);
+            // The proposal ends 857 before its counters run out; 858 follows on the controller's counter.
+            EXPECT_EQ(r.story(857).ended, r.story(857).started + 1);
+            EXPECT_EQ(r.message_day(8570), -1);
+            EXPECT_GE(r.story(858).started - r.story(857).ended, st_GetValue(last) - 1);
+            EXPECT_LE(r.story(858).started - r.story(857).ended, st_GetValue(last) + 1);
+            // The target taken, counter 8580 run out, empire 5 fallen: message 8589 and the win a day later.
+            EXPECT_EQ(Bolygok[st_bBinding(8580)].pTulaj, EN);
+            EXPECT_EQ(r.message_day(8581), r.story(858).started + 1);
+            EXPECT_GT(r.message_day(8589), r.message_day(8582));
+            EXPECT_EQ(r.victory_day, r.message_day(8589) + 1);
+            EXPECT_TRUE(r.victory_video);
+        } else {
+            // The player sided with empire 1: 862, never 864; the relief fleet took the besieged planet.
+            EXPECT_EQ(st_vGet(8611), 1);
+            EXPECT_EQ(r.story(864).started, -1);
+            EXPECT_GE(r.story(862).started - r.story(861).ended, 59);
+            EXPECT_LE(r.story(862).started - r.story(861).ended, 61);
+            EXPECT_GT(r.message_day(8621), r.story(862).started);
+            EXPECT_EQ(Bolygok[st_bBinding(8620)].pTulaj, 1);
+            if (c.storyline == 2) {
+                EXPECT_GE(r.story(863).started - r.story(862).ended, 89);
+                EXPECT_LE(r.story(863).started - r.story(862).ended, 91);
+            }
+            EXPECT_GT(r.message_day(8636), r.story(863).started);
+            EXPECT_EQ(r.victory_day, r.message_day(8637) + 2);
+            // 863 opens its own videos; MEGNYERES adds none.
+            EXPECT_EQ(r.videos.back(), std::make_pair(r.victory_day, std::string("misc/end_campaign_win.bik")));
+            EXPECT_EQ(r.videos[r.videos.size() - 2].second, "politikus_win.bik");
+            EXPECT_FALSE(r.victory_video);
+        }
+        EXPECT_FALSE(GameStarted);
+        const campaign_record_t again = play(script);
+        EXPECT_TRUE(again == r) << "again:\n" << campaign_run_text(again);
+        EXPECT_EQ(again.world_hash, r.world_hash);
+    }
+}
+
 } // namespace
