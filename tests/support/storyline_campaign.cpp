@@ -1,5 +1,6 @@
 #include "tests/support/storyline_campaign.h"
 
+#include "sources_base/galaxy/starmap_generate.h"
 #include "sources_base/menus/newgame.h"
 #include "sources_base/messages/messages.h"
 #include "sources_base/shell/options.h"
@@ -121,6 +122,53 @@ void campaign_fleet_arrives(int storyFleet) {
     side_arrive(storyFleet);
 }
 
+void campaign_player_colonises(int planet) {
+    if (!LetezoBolygo(planet) || Bolygok[planet].pTulaj != 0) return;
+    BolygoElfoglal(planet, EN);
+    Generate_Planet(planet, EN, PlayerFaj[EN], false, false, 0, 0);
+    Story_Special(10, EN, planet);
+}
+
+void campaign_player_colonises_free(int n) {
+    for (int p = HanyBolygo; p >= 1 && n > 0; --p)
+        if (LetezoBolygo(p) && Bolygok[p].pTulaj == 0) {
+            campaign_player_colonises(p);
+            --n;
+        }
+}
+
+namespace {
+
+int planets_of(int empire) {
+    int n = 0;
+    for (int p = 1; p <= HanyBolygo; ++p) n += LetezoBolygo(p) && Bolygok[p].pTulaj == empire;
+    return n;
+}
+
+} // namespace
+
+void campaign_player_takes_all_of(int empire) {
+    if (empire <= 0 || empire == EN) return;
+    for (int p = 1; p <= HanyBolygo; ++p)
+        if (LetezoBolygo(p) && Bolygok[p].pTulaj == empire && Bolygok[p].pFelderites[EN] >= 0)
+            campaign_player_takes(p);
+}
+
+void campaign_player_dominates() {
+    for (int p = 1; p <= HanyBolygo; ++p) {
+        int all = 0, own = 0;
+        for (int q = 1; q <= HanyBolygo; ++q) {
+            if (!LetezoBolygo(q) || Bolygok[q].pTulaj == 0 || Bolygok[q].pFelderites[EN] < 0) continue;
+            ++all;
+            own += Bolygok[q].pTulaj == EN;
+        }
+        if (3 * own > 2 * all) return;
+        const int owner = LetezoBolygo(p) ? Bolygok[p].pTulaj : 0;
+        if (owner == 0 || owner == EN || Bolygok[p].pFelderites[EN] < 0 || planets_of(owner) < 2) continue;
+        campaign_player_takes(p);
+    }
+}
+
 void campaign_empire_falls(int empire) {
     BirodalomMeghal(empire);
 }
@@ -178,6 +226,19 @@ campaign_script_t campaign_storyline_script(int type, int storyline, uint32_t se
         script.events.push_back({862, 1, [] { campaign_player_destroys({8621}); }});
         script.events.push_back({862, 3, [] { campaign_fleet_arrives(8623); }});
         script.events.push_back({863, 1, [] { campaign_empire_falls(5); }});
+    }
+    if (controller == 710) {
+        // Empire 13 is wiped out the day after chapter 832 starts: the player takes its three planets.
+        script.events.push_back({832, 1, [] {
+                                     for (int id : {8320, 8321, 8322}) campaign_player_takes(st_bBinding(id));
+                                 }});
+    }
+    if (controller == 720) script.events.push_back({840, 1, [] { campaign_player_colonises_free(5); }});
+    if (controller == 710 || controller == 720) {
+        // Chapter 835's enemy loses every planet the player sees; once 836 starts the player dominates the known
+        // galaxy, and story 837 finishes.
+        script.events.push_back({835, 1, [] { campaign_player_takes_all_of(st_vGet(8359)); }});
+        script.events.push_back({836, 1, campaign_player_dominates});
     }
     if (controller == 530) script.events.push_back({850, 0, [] { campaign_player_meets({1, 5}); }});
     if (controller == 550) script.events.push_back({860, 0, [] { campaign_player_meets({1, 5}); }});

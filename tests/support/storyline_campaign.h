@@ -106,6 +106,16 @@ void campaign_player_takes_up(int proposal, int empire);
 void campaign_player_spy_succeeds(int storyMission);
 // The fleet of the story fleet id reaches its target, as the tick reports an arrival.
 void campaign_fleet_arrives(int storyFleet);
+// The player's coloniser settles the free planet (index), as a coloniser's arrival does.
+void campaign_player_colonises(int planet);
+// The player's colonisers settle n free planets, the last free ones of the map first (the first free ones carry
+// the map's story ids).
+void campaign_player_colonises_free(int n);
+// The player takes every planet of the empire that the player can see.
+void campaign_player_takes_all_of(int empire);
+// The player takes planets the player can see from other empires until more than two thirds of the owned ones
+// are the player's, leaving each empire its last planet.
+void campaign_player_dominates();
 // The empire dies with its fleets, as the game's end of an empire.
 void campaign_empire_falls(int empire);
 
@@ -124,7 +134,10 @@ void campaign_player_carries_colonists();
 // 858's target the day after and sees empire 5 fall 40 days after 858 starts. In 550 and 530 the spy of chapter
 // 861 succeeds the day after it starts, the player sells the papers (8611: 2) and sides with empire 1 (8613: 2);
 // the player destroys 862's siege fleet the day after it starts and its relief lands two days later; empire 5
-// falls the day after 863 starts.
+// falls the day after 863 starts. In 710 the player takes empire 13's three planets the day after chapter 832
+// starts; in 720 the player's colonisers settle five free planets the day after chapter 840 starts; in both the
+// player takes every planet of chapter 835's enemy the day after it starts and dominates the known galaxy the day
+// after chapter 836 starts.
 campaign_script_t campaign_storyline_script(int type, int storyline, uint32_t seed);
 
 // The story a storyline index of a campaign type starts (its controller).

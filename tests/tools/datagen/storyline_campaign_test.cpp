@@ -58,6 +58,15 @@ protected:
         EXPECT_LE(b - a, v + 1) << from << " -> " << to << " by counter " << counter;
     }
 
+    // The same from the end of `from`.
+    static void expect_step_after_end(const campaign_record_t& r, int from, int counter, int to) {
+        const int a = r.story(from).ended, b = r.story(to).started, v = st_GetValue(counter);
+        ASSERT_GE(a, 0) << from;
+        ASSERT_GE(b, 0) << to;
+        EXPECT_GE(b - a, v - 1) << from << " -> " << to << " by counter " << counter;
+        EXPECT_LE(b - a, v + 1) << from << " -> " << to << " by counter " << counter;
+    }
+
     LegacyDataDir data;
 };
 
@@ -306,6 +315,61 @@ TEST_F(StorylineCampaignRun, EveryCampaignStorylineReachesMegnyeresAlikeTwice) {
         const campaign_record_t again = play(script);
         EXPECT_TRUE(again == r) << "again:\n" << campaign_run_text(again);
         EXPECT_EQ(again.world_hash, r.world_hash);
+    }
+}
+
+// Storylines 710 and 720 of campaign type 3 end their controllers when story 837 finishes: the player wipes out
+// empire 13 in chapter 832 (710) or founds five colonies in chapter 840 (720), takes every planet of chapter 835's
+// enemy, and once chapter 836 starts holds more than two thirds of the known galaxy. No MEGNYERES and no defeat;
+// the same seed plays each alike twice.
+TEST_F(StorylineCampaignRun, EveryThirdCampaignStorylineEndsItsControllerWithStory837AlikeTwice) {
+    const struct {
+        int storyline;
+        std::vector<int> chapters;
+        int enemy_message, to_836; // chapter 835's message, the counter that leads to 836
+    } cases[] = {
+        // Story 400 starts 837 (and 842 when variable 4001 is 1) at the campaign's start.
+        {1, {837, 842, 841, 830, 831, 832, 815, 817, 834, 835, 836}, 8350, 7109},
+        {2, {837, 839, 841, 840, 816, 804, 844, 835, 836}, 7240, 7206},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "storyline " << c.storyline);
+        const campaign_script_t script = campaign_storyline_script(3, c.storyline, 5);
+        const campaign_record_t r = play(script);
+        SCOPED_TRACE(campaign_run_text(r));
+        ASSERT_EQ(r.stop, campaign_stop_t::controller_end);
+        EXPECT_EQ(campaign_chapters(r), c.chapters);
+        EXPECT_EQ(r.controller_ended, r.story(837).ended);
+        EXPECT_EQ(r.message_day(8370), r.story(837).ended);
+        EXPECT_EQ(r.story(837).started, 1);
+        EXPECT_EQ(r.victory_day, -1);
+        EXPECT_EQ(r.defeat_day, -1);
+        EXPECT_TRUE(GameStarted);
+        if (c.storyline == 1) {
+            // Empire 13 lost its planets the day after 832 started; its fleets go 100 days later and 832 is won,
+            // so the deadline never kills the player, and 815 follows on counter 7106.
+            EXPECT_GE(r.story(832).ended - r.story(832).started, 100);
+            EXPECT_LE(r.story(832).ended - r.story(832).started, 102);
+            expect_step_after_end(r, 832, 7106, 815);
+            EXPECT_EQ(r.message_day(8321), -1);
+        } else {
+            // Five colonies on the day after 840 started: the story ends a day after the fifth.
+            EXPECT_GE(r.story(840).ended - r.story(840).started, 2);
+            EXPECT_LE(r.story(840).ended - r.story(840).started, 3);
+            EXPECT_EQ(r.message_day(8409), -1);
+        }
+        // Chapter 835's enemy, one the player knows, lost every planet the player sees: 20 days later 835 ends.
+        const int enemy = st_vGet(8359);
+        EXPECT_GT(enemy, 0);
+        EXPECT_NE(enemy, 1);
+        EXPECT_EQ(r.message_day(c.enemy_message), r.story(835).started);
+        EXPECT_GE(r.story(835).ended - r.story(835).started, 20);
+        EXPECT_LE(r.story(835).ended - r.story(835).started, 22);
+        EXPECT_GT(r.message_day(8353), 0);
+        expect_step_after_end(r, 835, c.to_836, 836);
+        EXPECT_EQ(r.message_day(8360), r.story(836).started);
+        const campaign_record_t again = play(script);
+        EXPECT_TRUE(again == r) << "again:\n" << campaign_run_text(again);
     }
 }
 
