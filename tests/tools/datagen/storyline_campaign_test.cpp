@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,6 +92,8 @@ TEST_F(StorylineCampaignRun, EveryControllerCounterTakesItsValueFromTheData) {
         EXPECT_TRUE(found) << id;
         EXPECT_GE(st_GetValue(id), 60) << id;
     }
+    // Every value of the file was kept: the reader holds 100 and reports the hundredth.
+    EXPECT_LT(StoryValueDataMut, ST_MAX_VALUE_DATA);
 }
 
 TEST_F(StorylineCampaignRun, Storyline560RunsItsChaptersInOrderUpToTheClosingChain) {
@@ -250,6 +253,15 @@ std::vector<int> campaign_chapters(const campaign_record_t& r) {
     return r.started(801, 864);
 }
 
+// The new-planet template (planet record 0) as the campaign's start left it; no story may change it.
+BolygoTipus campaign_planet_template;
+void campaign_keep_planet_template() {
+    campaign_planet_template = Bolygok[0];
+}
+bool campaign_planet_template_kept() {
+    return std::memcmp(&campaign_planet_template, &Bolygok[0], sizeof(BolygoTipus)) == 0;
+}
+
 // Storylines 680 and 560 close with chapters 856 to 858: the paid expedition's fighters land and win the design,
 // chapter 857's proposal is taken up, the player takes 858's target and, once empire 5 has fallen, MEGNYERES comes
 // with its videos a day after message 8589. Storylines 550 and 530 end with chapters 861 to 863: the spy succeeds,
@@ -267,8 +279,10 @@ TEST_F(StorylineCampaignRun, EveryCampaignStorylineReachesMegnyeresAlikeTwice) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " storyline " << c.storyline);
-        const campaign_script_t script = campaign_storyline_script(c.type, c.storyline, 5);
+        campaign_script_t script = campaign_storyline_script(c.type, c.storyline, 5);
+        script.after_start = campaign_keep_planet_template;
         const campaign_record_t r = play(script);
+        EXPECT_TRUE(campaign_planet_template_kept());
         SCOPED_TRACE(campaign_run_text(r));
         ASSERT_EQ(r.stop, campaign_stop_t::victory);
         EXPECT_EQ(campaign_chapters(r), c.chapters);
@@ -334,8 +348,10 @@ TEST_F(StorylineCampaignRun, EveryThirdCampaignStorylineEndsItsControllerWithSto
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "storyline " << c.storyline);
-        const campaign_script_t script = campaign_storyline_script(3, c.storyline, 5);
+        campaign_script_t script = campaign_storyline_script(3, c.storyline, 5);
+        script.after_start = campaign_keep_planet_template;
         const campaign_record_t r = play(script);
+        EXPECT_TRUE(campaign_planet_template_kept());
         SCOPED_TRACE(campaign_run_text(r));
         ASSERT_EQ(r.stop, campaign_stop_t::controller_end);
         EXPECT_EQ(campaign_chapters(r), c.chapters);
