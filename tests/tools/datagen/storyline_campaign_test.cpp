@@ -7,6 +7,7 @@
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_data.h"
+#include "sources_base/story/story_events.h"
 #include "sources_base/story/story_planets.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
@@ -387,6 +388,33 @@ TEST_F(StorylineCampaignRun, EveryThirdCampaignStorylineEndsItsControllerWithSto
         const campaign_record_t again = play(script);
         EXPECT_TRUE(again == r) << "again:\n" << campaign_run_text(again);
     }
+}
+
+// The campaign maps bind the planets the chapters name beyond their own set-up: on the type-3 map, settling
+// chapter 834's planet frees planet 8560; on the type-2 map, a landing refused at chapter 862's planet names
+// planet 8622.
+TEST_F(StorylineCampaignRun, TheCampaignMapsBindThePlanetsTheLateChaptersName) {
+    campaign_script_t third = campaign_storyline_script(3, 1, 5);
+    third.stop_at = {834};
+    ASSERT_EQ(play(third).stop, campaign_stop_t::chapter);
+    const int outer = st_bBinding(8560), held = st_bBinding(8340);
+    ASSERT_GT(outer, 0);
+    ASSERT_GT(held, 0);
+    campaign_player_colonises(outer);
+    ASSERT_EQ(Bolygok[outer].pTulaj, EN);
+    BolygoElfoglal(held, 2);
+    Story_Special(10, 2, held);
+    EXPECT_EQ(Bolygok[outer].pTulaj, 0);
+
+    campaign_script_t second = campaign_storyline_script(2, 1, 5);
+    second.stop_at = {862};
+    ASSERT_EQ(play(second).stop, campaign_stop_t::chapter);
+    const int named = st_bBinding(8622), besieged = st_bBinding(8620);
+    ASSERT_GT(named, 0);
+    ASSERT_GT(besieged, 0);
+    Story_GroundBattleStarted(fleet_with_ships(EN, 0, 0, {fixture::HARCOS}), besieged);
+    EXPECT_EQ(side_param(8624, 1), std::string(Bolygok[named].pNev));
+    EXPECT_FALSE(std::string(Bolygok[named].pNev).empty());
 }
 
 } // namespace
