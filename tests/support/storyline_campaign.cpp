@@ -240,6 +240,17 @@ campaign_script_t campaign_storyline_script(int type, int storyline, uint32_t se
         script.events.push_back({835, 1, [] { campaign_player_takes_all_of(st_vGet(8359)); }});
         script.events.push_back({836, 1, campaign_player_dominates});
     }
+    // Chapters 850 and 860 deal over the player's three planets nearest the partner: the player's colonisers
+    // settle three free planets while chapter 824 (530) or 860 (550) runs. 850's deal is taken (5310 and 5311: 2)
+    // and not renewed after its twelfth payment (8112: 3); 860's pact at level 1 (8601: 6) pays twelve times.
+    if (controller == 530) {
+        script.events.push_back({824, 1, [] { campaign_player_colonises_free(3); }});
+        script.answers.insert({{5310, 2}, {5311, 2}, {8112, 3}});
+    }
+    if (controller == 550) {
+        script.events.push_back({860, 1, [] { campaign_player_colonises_free(3); }});
+        script.answers.insert({8601, 6});
+    }
     if (controller == 530) script.events.push_back({850, 0, [] { campaign_player_meets({1, 5}); }});
     if (controller == 550) script.events.push_back({860, 0, [] { campaign_player_meets({1, 5}); }});
     if (controller == 710 || controller == 720)
@@ -328,10 +339,12 @@ class campaign_run_t {
             FRISSIT_Messages();
         }
         if (game_over()) return;
+        count_planets();
         player();
         if (game_over()) return;
         observe();
         fire_events();
+        count_planets();
         if (game_over()) return;
         player();
         if (game_over()) return;
@@ -394,6 +407,16 @@ class campaign_run_t {
                 acted = true;
                 break;
             }
+        }
+    }
+
+    // The empires' planet counts, as the world's diplomacy tick (which the headless days leave out) counts them
+    // before the stories read them.
+    static void count_planets() {
+        for (int e = 1; e <= 18; ++e) BirodalomHanyBolygo[e] = 0;
+        for (int p = 1; p <= std::min(HanyBolygo, 200); ++p) {
+            const int o = Bolygok[p].pTulaj;
+            if (o >= 1 && o <= 18) ++BirodalomHanyBolygo[o];
         }
     }
 

@@ -2,7 +2,8 @@
 // generated data set (campaign maps, story data, messages and keyed texts, read by the game's own readers and its
 // new-game start-up) with a fixed seed. Its days pass in the game's ticks at top speed, but only the story engine's
 // and the messages' updates run (the story counters, the day event, message expiry): the rest of the world stands
-// still, so thousands of days take a fraction of a second and nothing but the stories moves the world. A scripted
+// still, so thousands of days take a fraction of a second and nothing but the stories moves the world (the
+// empires' planet counts are kept as the world's tick counts them, since the stories read them). A scripted
 // player reads every message, answers by message kind and feeds the events a chapter waits for (an arrival, a
 // battle, a planet taken, a contact) on a day after a story starts. The run records the story history by day, the
 // messages, the videos, the victory (MEGNYERES, seen as the game left with or without its end videos) and the
@@ -134,7 +135,9 @@ void campaign_player_carries_colonists();
 // 858's target the day after and sees empire 5 fall 40 days after 858 starts. In 550 and 530 the spy of chapter
 // 861 succeeds the day after it starts, the player sells the papers (8611: 2) and sides with empire 1 (8613: 2);
 // the player destroys 862's siege fleet the day after it starts and its relief lands two days later; empire 5
-// falls the day after 863 starts. In 710 the player takes empire 13's three planets the day after chapter 832
+// falls the day after 863 starts; their colonisers settle three free planets the day after chapter 824 (530) or 860
+// (550) starts, the player takes 850's deal (5310, 5311: 2) and leaves it at its renewal (8112: 3), and takes
+// 860's pact at level 1 (8601: 6). In 710 the player takes empire 13's three planets the day after chapter 832
 // starts; in 720 the player's colonisers settle five free planets the day after chapter 840 starts; in both the
 // player takes every planet of chapter 835's enemy the day after it starts and dominates the known galaxy the day
 // after chapter 836 starts.

@@ -265,9 +265,10 @@ bool campaign_planet_template_kept() {
 
 // Storylines 680 and 560 close with chapters 856 to 858: the paid expedition's fighters land and win the design,
 // chapter 857's proposal is taken up, the player takes 858's target and, once empire 5 has fallen, MEGNYERES comes
-// with its videos a day after message 8589. Storylines 550 and 530 end with chapters 861 to 863: the spy succeeds,
-// the player sides with empire 1, the relief takes 862's planet for empire 1, and when empire 5 falls in 863
-// MEGNYERES comes without its videos two days after message 8637. The same seed plays each alike twice.
+// with its videos a day after message 8589. Storylines 550 and 530 take chapter 860's pact or 850's deal over three
+// settled planets and end with chapters 861 to 863: the spy succeeds, the player sides with empire 1, the relief
+// takes 862's planet for empire 1, and when empire 5 falls in 863 MEGNYERES comes without its videos two days
+// after message 8637. The same seed plays each alike twice.
 TEST_F(StorylineCampaignRun, EveryCampaignStorylineReachesMegnyeresAlikeTwice) {
     const struct {
         int type, storyline;
@@ -308,6 +309,16 @@ TEST_F(StorylineCampaignRun, EveryCampaignStorylineReachesMegnyeresAlikeTwice) {
             EXPECT_EQ(r.victory_day, r.message_day(8589) + 1);
             EXPECT_TRUE(r.victory_video);
         } else {
+            // With three planets settled, 530's income deal (850) and 550's trade pact (860) pay twelve times, 30
+            // days apart: the deal asks for its renewal and is left, the pact closes with message 8604.
+            const int offer = c.storyline == 2 ? 5310 : 8601, close = c.storyline == 2 ? 8112 : 8604;
+            const int chapter = c.storyline == 2 ? 850 : 860;
+            // (Each counter may end a day late in the ticks: twelve months give up to twelve days.)
+            EXPECT_GE(r.message_day(offer) - r.story(chapter).started, c.storyline == 2 ? 0 : 79);
+            EXPECT_LE(r.message_day(offer) - r.story(chapter).started, c.storyline == 2 ? 0 : 81);
+            EXPECT_GE(r.message_day(close) - r.message_day(offer), 359);
+            EXPECT_LE(r.message_day(close) - r.message_day(offer), 372);
+            EXPECT_EQ(r.story(chapter).ended, r.message_day(close));
             // The player sided with empire 1: 862, never 864; the relief fleet took the besieged planet.
             EXPECT_EQ(st_vGet(8611), 1);
             EXPECT_EQ(r.story(864).started, -1);
