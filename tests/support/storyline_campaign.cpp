@@ -1,11 +1,13 @@
 #include "tests/support/storyline_campaign.h"
 
+#include "sources_base/galaxy/starmap_generate.h"
 #include "sources_base/menus/newgame.h"
 #include "sources_base/messages/messages.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/story/campaign_setup.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
+#include "sources_base/story/story_effects.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/story/story_planets.h"
 #include "sources_base/world/inter.h"
@@ -13,8 +15,10 @@
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
+#include "sources_base/world/routines_fate.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/routines_texts.h"
+#include "sources_base/world/routines_units.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/legacy_world.h"
 #include "tests/support/side_story_world.h"
@@ -77,6 +81,98 @@ void campaign_player_destroys(std::initializer_list<int> storyFleets) {
     side_battle_end(fleets, EN, lost);
 }
 
+void campaign_player_meets_everyone() {
+    for (int e = 1; e <= 8; ++e)
+        if (e != EN) campaign_player_meets({e});
+}
+
+int campaign_player_fighter_design() {
+    for (int d = 1; d <= OsszHanyTerv[EN]; ++d) {
+        const TervTipus& t = Tervek[EN][d];
+        if (t.tTipus == 2 && t.tVadasz && t.tAlap >= 1 && t.tAlap <= 4) return d;
+    }
+    const int d = make_design(EN, OsszHanyTerv[EN] + 1, 4);
+    Tervek[EN][d].tTipus = 2;
+    Tervek[EN][d].tVadasz = 1;
+    return d;
+}
+
+int campaign_player_lands(int planet, int ships, int fighters) {
+    const int f = FlottaNew("Expedition", EN, 0, 0, 0, 30.0f);
+    for (int k = 0; k < ships; ++k) HajoNew(f, fixture::HARCOS);
+    if (fighters) TankNew(f, campaign_player_fighter_design(), fighters);
+    FlottaMozgat(f, 1, 1, float(planet), 0);
+    side_arrive_fleet(f);
+    return f;
+}
+
+void campaign_player_takes_up(int proposal, int empire) {
+    Story_Diplomacy_Special(proposal, empire);
+}
+
+void campaign_player_spy_succeeds(int storyMission) {
+    int mission = 0;
+    for (int k = 0; k < 12; ++k)
+        if (StoryKuldetes[k] == storyMission) mission = 14 + k;
+    for (int tries = 0; mission && tries < 50 && st_IsKemKuldetesEnabled(storyMission); ++tries)
+        if (StoryEredmenyKemSikeres(EN, 1, mission, 0, 0, 0)) return;
+}
+
+void campaign_fleet_arrives(int storyFleet) {
+    side_arrive(storyFleet);
+}
+
+void campaign_player_colonises(int planet) {
+    if (!LetezoBolygo(planet) || Bolygok[planet].pTulaj != 0) return;
+    BolygoElfoglal(planet, EN);
+    Generate_Planet(planet, EN, PlayerFaj[EN], false, false, 0, 0);
+    Story_Special(10, EN, planet);
+}
+
+void campaign_player_colonises_free(int n) {
+    for (int p = HanyBolygo; p >= 1 && n > 0; --p)
+        if (LetezoBolygo(p) && Bolygok[p].pTulaj == 0) {
+            campaign_player_colonises(p);
+            --n;
+        }
+}
+
+namespace {
+
+int planets_of(int empire) {
+    int n = 0;
+    for (int p = 1; p <= HanyBolygo; ++p) n += LetezoBolygo(p) && Bolygok[p].pTulaj == empire;
+    return n;
+}
+
+} // namespace
+
+void campaign_player_takes_all_of(int empire) {
+    if (empire <= 0 || empire == EN) return;
+    for (int p = 1; p <= HanyBolygo; ++p)
+        if (LetezoBolygo(p) && Bolygok[p].pTulaj == empire && Bolygok[p].pFelderites[EN] >= 0)
+            campaign_player_takes(p);
+}
+
+void campaign_player_dominates() {
+    for (int p = 1; p <= HanyBolygo; ++p) {
+        int all = 0, own = 0;
+        for (int q = 1; q <= HanyBolygo; ++q) {
+            if (!LetezoBolygo(q) || Bolygok[q].pTulaj == 0 || Bolygok[q].pFelderites[EN] < 0) continue;
+            ++all;
+            own += Bolygok[q].pTulaj == EN;
+        }
+        if (3 * own > 2 * all) return;
+        const int owner = LetezoBolygo(p) ? Bolygok[p].pTulaj : 0;
+        if (owner == 0 || owner == EN || Bolygok[p].pFelderites[EN] < 0 || planets_of(owner) < 2) continue;
+        campaign_player_takes(p);
+    }
+}
+
+void campaign_empire_falls(int empire) {
+    BirodalomMeghal(empire);
+}
+
 int campaign_home() {
     for (int p = 1; p <= HanyBolygo; ++p)
         if (Bolygok[p].pTulaj == EN) return p;
@@ -110,6 +206,51 @@ campaign_script_t campaign_storyline_script(int type, int storyline, uint32_t se
                                      campaign_player_destroys({4030, 4031, 4032, 4033});
                                      campaign_player_takes(st_bBinding(8160));
                                  }});
+    if (controller == 680 || controller == 560) {
+        // The closing chain: the player knows the empires before chapter 857 chooses one, pays for the expedition
+        // (8562: 2), lands fighters on the mysterious planet after the price was paid and sends them alone (8563:
+        // 7); then takes up 857's proposal, takes 858's target and sees empire 5 fall.
+        script.answers = {{8562, 2}, {8563, 7}};
+        script.events.push_back({856, 0, campaign_player_meets_everyone});
+        script.events.push_back({856, 470, [] { campaign_player_lands(st_bBinding(8560), 1, 30); }});
+        script.events.push_back({857, 1, [] { campaign_player_takes_up(8571, st_vGet(8579)); }});
+        script.events.push_back({858, 1, [] { campaign_player_takes(st_bBinding(8580)); }});
+        script.events.push_back({858, 40, [] { campaign_empire_falls(5); }});
+    }
+    if (controller == 530 || controller == 550) {
+        // The endings: the spy of chapter 861 succeeds, the player sells the papers (8611: 2) and sides with
+        // empire 1 (8613: 2); in 862 the player destroys the siege fleet and the relief fleet lands; in 863
+        // empire 5 falls.
+        script.answers.insert({{8611, 2}, {8613, 2}});
+        script.events.push_back({861, 1, [] { campaign_player_spy_succeeds(8611); }});
+        script.events.push_back({862, 1, [] { campaign_player_destroys({8621}); }});
+        script.events.push_back({862, 3, [] { campaign_fleet_arrives(8623); }});
+        script.events.push_back({863, 1, [] { campaign_empire_falls(5); }});
+    }
+    if (controller == 710) {
+        // Empire 13 is wiped out the day after chapter 832 starts: the player takes its three planets.
+        script.events.push_back({832, 1, [] {
+                                     for (int id : {8320, 8321, 8322}) campaign_player_takes(st_bBinding(id));
+                                 }});
+    }
+    if (controller == 720) script.events.push_back({840, 1, [] { campaign_player_colonises_free(5); }});
+    if (controller == 710 || controller == 720) {
+        // Chapter 835's enemy loses every planet the player sees; once 836 starts the player dominates the known
+        // galaxy, and story 837 finishes.
+        script.events.push_back({835, 1, [] { campaign_player_takes_all_of(st_vGet(8359)); }});
+        script.events.push_back({836, 1, campaign_player_dominates});
+    }
+    // Chapters 850 and 860 deal over the player's three planets nearest the partner: the player's colonisers
+    // settle three free planets while chapter 824 (530) or 860 (550) runs. 850's deal is taken (5310 and 5311: 2)
+    // and not renewed after its twelfth payment (8112: 3); 860's pact at level 1 (8601: 6) pays twelve times.
+    if (controller == 530) {
+        script.events.push_back({824, 1, [] { campaign_player_colonises_free(3); }});
+        script.answers.insert({{5310, 2}, {5311, 2}, {8112, 3}});
+    }
+    if (controller == 550) {
+        script.events.push_back({860, 1, [] { campaign_player_colonises_free(3); }});
+        script.answers.insert({8601, 6});
+    }
     if (controller == 530) script.events.push_back({850, 0, [] { campaign_player_meets({1, 5}); }});
     if (controller == 550) script.events.push_back({860, 0, [] { campaign_player_meets({1, 5}); }});
     if (controller == 710 || controller == 720)
@@ -198,10 +339,12 @@ class campaign_run_t {
             FRISSIT_Messages();
         }
         if (game_over()) return;
+        count_planets();
         player();
         if (game_over()) return;
         observe();
         fire_events();
+        count_planets();
         if (game_over()) return;
         player();
         if (game_over()) return;
@@ -212,11 +355,16 @@ class campaign_run_t {
     bool game_over() {
         if (GameStarted) return false;
         observe();
+        // MEGNYERES(true) opens a race's victory video and then the campaign's; a story may open the campaign's
+        // after its own video before it calls MEGNYERES(false).
         bool gameover = false, win = false;
-        for (const auto& [day, name] : record_.videos) {
+        for (size_t k = 0; k < record_.videos.size(); ++k) {
+            const auto& [day, name] = record_.videos[k];
             if (day != day_) continue;
             gameover = gameover || name == "misc/end_gameover.bik";
-            win = win || name == "misc/end_campaign_win.bik";
+            if (name != "misc/end_campaign_win.bik" || k == 0) continue;
+            for (int race = 1; race <= 8; ++race)
+                win = win || record_.videos[k - 1].second == Anim_Megnyeres_Nev[race];
         }
         if (gameover) {
             record_.defeat_day = day_;
@@ -259,6 +407,16 @@ class campaign_run_t {
                 acted = true;
                 break;
             }
+        }
+    }
+
+    // The empires' planet counts, as the world's diplomacy tick (which the headless days leave out) counts them
+    // before the stories read them.
+    static void count_planets() {
+        for (int e = 1; e <= 18; ++e) BirodalomHanyBolygo[e] = 0;
+        for (int p = 1; p <= std::min(HanyBolygo, 200); ++p) {
+            const int o = Bolygok[p].pTulaj;
+            if (o >= 1 && o <= 18) ++BirodalomHanyBolygo[o];
         }
     }
 

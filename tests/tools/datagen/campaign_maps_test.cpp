@@ -20,8 +20,8 @@ namespace {
 TEST(GeneratedCampaignMaps, EachMapLoadsAtACampaignStartAndBindsItsStoryPlanets) {
     static const std::vector<int> ids_needed[3] = {
         {11, 61, 8040, 8041, 8042, 8091, 8092, 8093, 8094, 8150, 8151, 8152, 8160, 8200, 8560, 10001},
-        {11, 61, 8010, 8011, 8140, 8160, 10001},
-        {8301, 8302, 8040, 8041, 8042, 8150, 8151, 8152, 8160, 8320, 8321, 8322, 8340, 10001},
+        {11, 61, 8010, 8011, 8140, 8160, 10001, 8622},
+        {8301, 8302, 8040, 8041, 8042, 8150, 8151, 8152, 8160, 8320, 8321, 8322, 8340, 10001, 8560},
     };
     const std::vector<datagen::file_t> files = datagen::campaign_map_files();
     ASSERT_EQ(files.size(), 9u);

@@ -4,10 +4,10 @@
 #include "tests/support/storyline_campaign.h"
 
 #include "sources_base/messages/messages.h"
-#include "sources_base/placeholders/story_scripts.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_data.h"
+#include "sources_base/story/story_events.h"
 #include "sources_base/story/story_planets.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,6 +60,15 @@ protected:
         EXPECT_LE(b - a, v + 1) << from << " -> " << to << " by counter " << counter;
     }
 
+    // The same from the end of `from`.
+    static void expect_step_after_end(const campaign_record_t& r, int from, int counter, int to) {
+        const int a = r.story(from).ended, b = r.story(to).started, v = st_GetValue(counter);
+        ASSERT_GE(a, 0) << from;
+        ASSERT_GE(b, 0) << to;
+        EXPECT_GE(b - a, v - 1) << from << " -> " << to << " by counter " << counter;
+        EXPECT_LE(b - a, v + 1) << from << " -> " << to << " by counter " << counter;
+    }
+
     LegacyDataDir data;
 };
 
@@ -83,6 +93,8 @@ TEST_F(StorylineCampaignRun, EveryControllerCounterTakesItsValueFromTheData) {
         EXPECT_TRUE(found) << id;
         EXPECT_GE(st_GetValue(id), 60) << id;
     }
+    // Every value of the file was kept: the reader holds 100 and reports the hundredth.
+    EXPECT_LT(StoryValueDataMut, ST_MAX_VALUE_DATA);
 }
 
 TEST_F(StorylineCampaignRun, Storyline560RunsItsChaptersInOrderUpToTheClosingChain) {
@@ -217,135 +229,6 @@ TEST_F(StorylineCampaignRun, Storyline550TakesTheOutpostAndTheContract) {
     EXPECT_EQ(r.started(801, 864), (std::vector<int>{802, 816, 813, 814, 860}));
 }
 
-// Stand-ins for the chapters that main has not built: a chapter that ends in its first check, the endings that
-// call MEGNYERES, chapter 861's choice of 862, and story 837 that finishes once chapter 836 has.
-template <int Id>
-void chapter_done() {
-    StoryBlock(Id, [](bool) { throw CStoryWinException(Id); });
-}
-template <int Id, bool Video>
-void chapter_wins() {
-    StoryBlock(Id, [](bool setUp) {
-        if (setUp) MEGNYERES(Video);
-    });
-}
-void chapter_861_sides_with_862() {
-    StoryBlock(861, [](bool) {
-        st_vSet(8611, 1);
-        throw CStoryWinException(861);
-    });
-}
-void story_837_done_at_836() {
-    StoryBlock(837, [](bool) {
-        if (HistoryVodor.isElem(836)) throw CStoryWinException(837);
-    });
-}
-
-TEST_F(StorylineCampaignRun, ThroughStandInChaptersStoryline560ReachesMegnyeresWithItsVideo) {
-    campaign_script_t script;
-    script.type = 1;
-    script.storyline = 2;
-    script.seed = 7;
-    script.after_start = [] {
-        install_block(ST_FAMILY_ELEM, chapter_done<856>);
-        install_block(ST_FAMILY_ELEM, chapter_done<857>);
-        install_block(ST_FAMILY_ELEM, chapter_wins<858, true>);
-    };
-    const campaign_record_t r = play(script);
-    SCOPED_TRACE(campaign_run_text(r));
-    ASSERT_EQ(r.stop, campaign_stop_t::victory);
-    EXPECT_TRUE(r.victory_video);
-    EXPECT_EQ(r.victory_day, r.story(858).started);
-    EXPECT_EQ(r.story(856).ended, r.story(856).started);
-    expect_step(r, 856, 5605, 857);
-    expect_step(r, 857, 5606, 858);
-    EXPECT_FALSE(GameStarted);
-}
-
-TEST_F(StorylineCampaignRun, ThroughStandInChaptersStoryline530ReachesMegnyeresWithoutAVideo) {
-    // The player meets empires 1 and 5 when chapter 850 starts; until then the check before 861 would wait.
-    campaign_script_t script = campaign_storyline_script(2, 2, 7);
-    script.after_start = [] {
-        install_block(ST_FAMILY_ELEM, chapter_done<850>);
-        install_block(ST_FAMILY_ELEM, chapter_861_sides_with_862);
-        install_block(ST_FAMILY_ELEM, chapter_done<862>);
-        install_block(ST_FAMILY_ELEM, chapter_wins<863, false>);
-    };
-    const campaign_record_t r = play(script);
-    SCOPED_TRACE(campaign_run_text(r));
-    ASSERT_EQ(r.stop, campaign_stop_t::victory);
-    EXPECT_FALSE(r.victory_video);
-    EXPECT_EQ(r.started(850, 864), (std::vector<int>{850, 861, 862, 863}));
-    EXPECT_GE(r.story(862).started - r.story(861).ended, 59);
-    EXPECT_LE(r.story(862).started - r.story(861).ended, 61);
-    EXPECT_GE(r.story(863).started - r.story(862).ended, 89);
-    EXPECT_LE(r.story(863).started - r.story(862).ended, 91);
-    EXPECT_EQ(r.victory_day, r.story(863).started);
-}
-
-TEST_F(StorylineCampaignRun, ThroughStandInChaptersStoryline710EndsWithStory837) {
-    // Chapter 835 needs an enemy the player knows: the player meets every empire when chapter 834 starts.
-    campaign_script_t script = campaign_storyline_script(3, 1, 7);
-    script.after_start = [] {
-        for (void (*block)() : {chapter_done<841>, chapter_done<830>, chapter_done<831>, chapter_done<832>,
-                                chapter_done<834>, chapter_done<835>, chapter_done<836>})
-            install_block(ST_FAMILY_ELEM, block);
-        install_block(ST_FAMILY_ELEM, story_837_done_at_836);
-    };
-    const campaign_record_t r = play(script);
-    SCOPED_TRACE(campaign_run_text(r));
-    ASSERT_EQ(r.stop, campaign_stop_t::controller_end);
-    EXPECT_EQ(r.controller, 710);
-    EXPECT_EQ(r.controller_ended, r.story(837).ended);
-    EXPECT_EQ(r.started(830, 836), (std::vector<int>{830, 831, 832, 834, 835, 836}));
-    EXPECT_GT(r.message_day(8350), 0);
-    EXPECT_GT(st_vGet(8359), 0);
-    EXPECT_EQ(r.victory_day, -1);
-}
-
-// Every storyline with its scripted player, the chapters main lacks stood in for, plays to its end: MEGNYERES in
-// campaign types 1 and 2 (with its videos after chapter 858, without after 863), the controller's end with story 837
-// in type 3; and the same seed plays it alike twice.
-TEST_F(StorylineCampaignRun, EveryStorylineReachesItsEndThroughStandInsAlikeTwice) {
-    using blocks_t = std::vector<void (*)()>;
-    const blocks_t closing = {chapter_done<856>, chapter_done<857>, chapter_wins<858, true>};
-    const blocks_t endings = {chapter_done<850>, chapter_done<860>, chapter_861_sides_with_862, chapter_done<862>,
-                              chapter_wins<863, false>};
-    const blocks_t third = {chapter_done<830>, chapter_done<831>, chapter_done<832>, chapter_done<834>,
-                            chapter_done<835>, chapter_done<836>, chapter_done<839>, chapter_done<840>,
-                            chapter_done<841>, chapter_done<843>, chapter_done<844>, story_837_done_at_836};
-    static blocks_t installed;
-    const struct {
-        int type, storyline;
-        const blocks_t* blocks;
-        campaign_stop_t stop;
-        int last; // the chapter that ends the storyline
-    } cases[] = {
-        {1, 1, &closing, campaign_stop_t::victory, 858},       {1, 2, &closing, campaign_stop_t::victory, 858},
-        {2, 1, &endings, campaign_stop_t::victory, 863},       {2, 2, &endings, campaign_stop_t::victory, 863},
-        {3, 1, &third, campaign_stop_t::controller_end, 837}, {3, 2, &third, campaign_stop_t::controller_end, 837},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "type " << c.type << " storyline " << c.storyline);
-        campaign_script_t script = campaign_storyline_script(c.type, c.storyline, 5);
-        installed = *c.blocks;
-        script.after_start = [] {
-            for (void (*block)() : installed) install_block(ST_FAMILY_ELEM, block);
-        };
-        const campaign_record_t r = play(script);
-        SCOPED_TRACE(campaign_run_text(r));
-        ASSERT_EQ(r.stop, c.stop);
-        if (c.stop == campaign_stop_t::victory) {
-            EXPECT_EQ(r.victory_day, r.story(c.last).started);
-            EXPECT_EQ(r.victory_video, c.type == 1);
-        } else {
-            EXPECT_EQ(r.controller_ended, r.story(c.last).ended);
-            EXPECT_GT(r.story(836).started, 0);
-        }
-        EXPECT_TRUE(play(script) == r);
-    }
-}
-
 TEST_F(StorylineCampaignRun, TheSameSeedPlaysTheSameRunTwice) {
     const struct {
         int type, storyline;
@@ -364,6 +247,185 @@ TEST_F(StorylineCampaignRun, TheSameSeedPlaysTheSameRunTwice) {
         script.seed = 12;
         EXPECT_NE(play(script).world_hash, first.world_hash);
     }
+}
+
+// The chapters of a storyline in order of start (the watchers 865 to 868 apart).
+std::vector<int> campaign_chapters(const campaign_record_t& r) {
+    return r.started(801, 864);
+}
+
+// The new-planet template (planet record 0) as the campaign's start left it; no story may change it.
+BolygoTipus campaign_planet_template;
+void campaign_keep_planet_template() {
+    campaign_planet_template = Bolygok[0];
+}
+bool campaign_planet_template_kept() {
+    return std::memcmp(&campaign_planet_template, &Bolygok[0], sizeof(BolygoTipus)) == 0;
+}
+
+// Storylines 680 and 560 close with chapters 856 to 858: the paid expedition's fighters land and win the design,
+// chapter 857's proposal is taken up, the player takes 858's target and, once empire 5 has fallen, MEGNYERES comes
+// with its videos a day after message 8589. Storylines 550 and 530 take chapter 860's pact or 850's deal over three
+// settled planets and end with chapters 861 to 863: the spy succeeds, the player sides with empire 1, the relief
+// takes 862's planet for empire 1, and when empire 5 falls in 863 MEGNYERES comes without its videos two days
+// after message 8637. The same seed plays each alike twice.
+TEST_F(StorylineCampaignRun, EveryCampaignStorylineReachesMegnyeresAlikeTwice) {
+    const struct {
+        int type, storyline;
+        std::vector<int> chapters;
+    } cases[] = {
+        {1, 1, {854, 806, 820, 821, 816, 807, 856, 857, 858}},
+        {1, 2, {802, 804, 810, 809, 856, 857, 858}},
+        {2, 1, {802, 816, 813, 814, 860, 861, 862, 863}},
+        {2, 2, {801, 808, 824, 850, 861, 862, 863}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " storyline " << c.storyline);
+        campaign_script_t script = campaign_storyline_script(c.type, c.storyline, 5);
+        script.after_start = campaign_keep_planet_template;
+        const campaign_record_t r = play(script);
+        EXPECT_TRUE(campaign_planet_template_kept());
+        SCOPED_TRACE(campaign_run_text(r));
+        ASSERT_EQ(r.stop, campaign_stop_t::victory);
+        EXPECT_EQ(campaign_chapters(r), c.chapters);
+        EXPECT_EQ(r.story(c.chapters.front()).started, r.controller_started);
+        if (c.type == 1) {
+            const int step = c.storyline == 1 ? 6806 : 5605, last = c.storyline == 1 ? 6807 : 5606;
+            // The expedition was paid for; the fighters came back with a design.
+            EXPECT_EQ(st_vGet(8560), 1);
+            EXPECT_EQ(r.story(856).ended, r.message_day(8566));
+            EXPECT_EQ(r.message_day(8559), -1);
+            EXPECT_GE(r.story(857).started - r.story(856).ended, st_GetValue(step) - 1);
+            EXPECT_LE(r.story(857).started - r.story(856).ended, st_GetValue(step) + 1);
+            // The proposal ends 857 before its counters run out; 858 follows on the controller's counter.
+            EXPECT_EQ(r.story(857).ended, r.story(857).started + 1);
+            EXPECT_EQ(r.message_day(8570), -1);
+            EXPECT_GE(r.story(858).started - r.story(857).ended, st_GetValue(last) - 1);
+            EXPECT_LE(r.story(858).started - r.story(857).ended, st_GetValue(last) + 1);
+            // The target taken, counter 8580 run out, empire 5 fallen: message 8589 and the win a day later.
+            EXPECT_EQ(Bolygok[st_bBinding(8580)].pTulaj, EN);
+            EXPECT_EQ(r.message_day(8581), r.story(858).started + 1);
+            EXPECT_GT(r.message_day(8589), r.message_day(8582));
+            EXPECT_EQ(r.victory_day, r.message_day(8589) + 1);
+            EXPECT_TRUE(r.victory_video);
+        } else {
+            // With three planets settled, 530's income deal (850) and 550's trade pact (860) pay twelve times, 30
+            // days apart: the deal asks for its renewal and is left, the pact closes with message 8604.
+            const int offer = c.storyline == 2 ? 5310 : 8601, close = c.storyline == 2 ? 8112 : 8604;
+            const int chapter = c.storyline == 2 ? 850 : 860;
+            // (Each counter may end a day late in the ticks: twelve months give up to twelve days.)
+            EXPECT_GE(r.message_day(offer) - r.story(chapter).started, c.storyline == 2 ? 0 : 79);
+            EXPECT_LE(r.message_day(offer) - r.story(chapter).started, c.storyline == 2 ? 0 : 81);
+            EXPECT_GE(r.message_day(close) - r.message_day(offer), 359);
+            EXPECT_LE(r.message_day(close) - r.message_day(offer), 372);
+            EXPECT_EQ(r.story(chapter).ended, r.message_day(close));
+            // The player sided with empire 1: 862, never 864; the relief fleet took the besieged planet.
+            EXPECT_EQ(st_vGet(8611), 1);
+            EXPECT_EQ(r.story(864).started, -1);
+            EXPECT_GE(r.story(862).started - r.story(861).ended, 59);
+            EXPECT_LE(r.story(862).started - r.story(861).ended, 61);
+            EXPECT_GT(r.message_day(8621), r.story(862).started);
+            EXPECT_EQ(Bolygok[st_bBinding(8620)].pTulaj, 1);
+            if (c.storyline == 2) {
+                EXPECT_GE(r.story(863).started - r.story(862).ended, 89);
+                EXPECT_LE(r.story(863).started - r.story(862).ended, 91);
+            }
+            EXPECT_GT(r.message_day(8636), r.story(863).started);
+            EXPECT_EQ(r.victory_day, r.message_day(8637) + 2);
+            // 863 opens its own videos; MEGNYERES adds none.
+            EXPECT_EQ(r.videos.back(), std::make_pair(r.victory_day, std::string("misc/end_campaign_win.bik")));
+            EXPECT_EQ(r.videos[r.videos.size() - 2].second, "politikus_win.bik");
+            EXPECT_FALSE(r.victory_video);
+        }
+        EXPECT_FALSE(GameStarted);
+        const campaign_record_t again = play(script);
+        EXPECT_TRUE(again == r) << "again:\n" << campaign_run_text(again);
+        EXPECT_EQ(again.world_hash, r.world_hash);
+    }
+}
+
+// Storylines 710 and 720 of campaign type 3 end their controllers when story 837 finishes: the player wipes out
+// empire 13 in chapter 832 (710) or founds five colonies in chapter 840 (720), takes every planet of chapter 835's
+// enemy, and once chapter 836 starts holds more than two thirds of the known galaxy. No MEGNYERES and no defeat;
+// the same seed plays each alike twice.
+TEST_F(StorylineCampaignRun, EveryThirdCampaignStorylineEndsItsControllerWithStory837AlikeTwice) {
+    const struct {
+        int storyline;
+        std::vector<int> chapters;
+        int enemy_message, to_836; // chapter 835's message, the counter that leads to 836
+    } cases[] = {
+        // Story 400 starts 837 (and 842 when variable 4001 is 1) at the campaign's start.
+        {1, {837, 842, 841, 830, 831, 832, 815, 817, 834, 835, 836}, 8350, 7109},
+        {2, {837, 839, 841, 840, 816, 804, 844, 835, 836}, 7240, 7206},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "storyline " << c.storyline);
+        campaign_script_t script = campaign_storyline_script(3, c.storyline, 5);
+        script.after_start = campaign_keep_planet_template;
+        const campaign_record_t r = play(script);
+        EXPECT_TRUE(campaign_planet_template_kept());
+        SCOPED_TRACE(campaign_run_text(r));
+        ASSERT_EQ(r.stop, campaign_stop_t::controller_end);
+        EXPECT_EQ(campaign_chapters(r), c.chapters);
+        EXPECT_EQ(r.controller_ended, r.story(837).ended);
+        EXPECT_EQ(r.message_day(8370), r.story(837).ended);
+        EXPECT_EQ(r.story(837).started, 1);
+        EXPECT_EQ(r.victory_day, -1);
+        EXPECT_EQ(r.defeat_day, -1);
+        EXPECT_TRUE(GameStarted);
+        if (c.storyline == 1) {
+            // Empire 13 lost its planets the day after 832 started; its fleets go 100 days later and 832 is won,
+            // so the deadline never kills the player, and 815 follows on counter 7106.
+            EXPECT_GE(r.story(832).ended - r.story(832).started, 100);
+            EXPECT_LE(r.story(832).ended - r.story(832).started, 102);
+            expect_step_after_end(r, 832, 7106, 815);
+            EXPECT_EQ(r.message_day(8321), -1);
+        } else {
+            // Five colonies on the day after 840 started: the story ends a day after the fifth.
+            EXPECT_GE(r.story(840).ended - r.story(840).started, 2);
+            EXPECT_LE(r.story(840).ended - r.story(840).started, 3);
+            EXPECT_EQ(r.message_day(8409), -1);
+        }
+        // Chapter 835's enemy, one the player knows, lost every planet the player sees: 20 days later 835 ends.
+        const int enemy = st_vGet(8359);
+        EXPECT_GT(enemy, 0);
+        EXPECT_NE(enemy, 1);
+        EXPECT_EQ(r.message_day(c.enemy_message), r.story(835).started);
+        EXPECT_GE(r.story(835).ended - r.story(835).started, 20);
+        EXPECT_LE(r.story(835).ended - r.story(835).started, 22);
+        EXPECT_GT(r.message_day(8353), 0);
+        expect_step_after_end(r, 835, c.to_836, 836);
+        EXPECT_EQ(r.message_day(8360), r.story(836).started);
+        const campaign_record_t again = play(script);
+        EXPECT_TRUE(again == r) << "again:\n" << campaign_run_text(again);
+    }
+}
+
+// The campaign maps bind the planets the chapters name beyond their own set-up: on the type-3 map, settling
+// chapter 834's planet frees planet 8560; on the type-2 map, a landing refused at chapter 862's planet names
+// planet 8622.
+TEST_F(StorylineCampaignRun, TheCampaignMapsBindThePlanetsTheLateChaptersName) {
+    campaign_script_t third = campaign_storyline_script(3, 1, 5);
+    third.stop_at = {834};
+    ASSERT_EQ(play(third).stop, campaign_stop_t::chapter);
+    const int outer = st_bBinding(8560), held = st_bBinding(8340);
+    ASSERT_GT(outer, 0);
+    ASSERT_GT(held, 0);
+    campaign_player_colonises(outer);
+    ASSERT_EQ(Bolygok[outer].pTulaj, EN);
+    BolygoElfoglal(held, 2);
+    Story_Special(10, 2, held);
+    EXPECT_EQ(Bolygok[outer].pTulaj, 0);
+
+    campaign_script_t second = campaign_storyline_script(2, 1, 5);
+    second.stop_at = {862};
+    ASSERT_EQ(play(second).stop, campaign_stop_t::chapter);
+    const int named = st_bBinding(8622), besieged = st_bBinding(8620);
+    ASSERT_GT(named, 0);
+    ASSERT_GT(besieged, 0);
+    Story_GroundBattleStarted(fleet_with_ships(EN, 0, 0, {fixture::HARCOS}), besieged);
+    EXPECT_EQ(side_param(8624, 1), std::string(Bolygok[named].pNev));
+    EXPECT_FALSE(std::string(Bolygok[named].pNev).empty());
 }
 
 } // namespace
