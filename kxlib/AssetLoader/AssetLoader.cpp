@@ -44,6 +44,9 @@ int open_reply_sockets(UDPsocket sockets[2]) {
     return opened;
 }
 
+// The notification listener's two reply sockets, opened before its thread starts and closed by it.
+UDPsocket notification_sockets[2] = {nullptr, nullptr};
+
 // The next datagram of either socket, the first one first.
 bool take_datagram(UDPsocket sockets[2], UDPpacket* packet) {
     for (int i = 0; i < 2; ++i)
@@ -52,8 +55,10 @@ bool take_datagram(UDPsocket sockets[2], UDPpacket* packet) {
 }
 
 void close_sockets(UDPsocket sockets[2]) {
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 2; ++i) {
         if (sockets[i]) SDLNet_UDP_Close(sockets[i]);
+        sockets[i] = nullptr;
+    }
 }
 
 } // namespace
@@ -298,17 +303,20 @@ std::string AssetLoader::FindLocalServer(const std::string& id, uint32_t timeout
 void AssetLoader::StartNotificationListening(const std::string& serverid) {
     if (BroadcastReceiveThread) return;
     serverID = serverid;
+    // Bound here rather than in the listener: a notification sent right after this call would otherwise be lost.
+    open_reply_sockets(notification_sockets);
     BroadcastReceiveThread = std::make_unique<std::thread>(&AssetLoader::BroadcastReceiveFunction);
 }
 
 void AssetLoader::BroadcastReceiveFunction() {
+    UDPsocket* sockets = notification_sockets;
     UDPpacket* packet = SDLNet_AllocPacket(repo_packet_size);
     if (!packet) {
+        close_sockets(sockets);
         SDL_TLSCleanup();
         return;
     }
-    UDPsocket sockets[2] = {nullptr, nullptr};
-    if (open_reply_sockets(sockets) > 0) {
+    if (sockets[0] || sockets[1]) {
         while (!exitRequest) {
             if (!take_datagram(sockets, packet)) {
                 kxclock::delay(3);
