@@ -233,7 +233,15 @@ campaign_script_t campaign_storyline_script(int type, int storyline, uint32_t se
                                      for (int id : {8320, 8321, 8322}) campaign_player_takes(st_bBinding(id));
                                  }});
     }
-    if (controller == 720) script.events.push_back({840, 1, [] { campaign_player_colonises_free(5); }});
+    if (controller == 720) {
+        script.events.push_back({840, 1, [] { campaign_player_colonises_free(5); }});
+        // The player takes chapter 804's three planets from empire 10: its signal brings chapter 843, whose three
+        // fleets the player destroys once the last has left.
+        script.events.push_back({804, 5, [] {
+                                     for (int id : {8040, 8041, 8042}) campaign_player_takes(st_bBinding(id));
+                                 }});
+        script.events.push_back({843, 60, [] { campaign_player_destroys({8430, 8431, 8432}); }});
+    }
     if (controller == 710 || controller == 720) {
         // Chapter 835's enemy loses every planet the player sees; once 836 starts the player dominates the known
         // galaxy, and story 837 finishes.

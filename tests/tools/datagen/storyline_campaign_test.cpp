@@ -331,6 +331,9 @@ TEST_F(StorylineCampaignRun, EveryCampaignStorylineReachesMegnyeresAlikeTwice) {
                 EXPECT_LE(r.story(863).started - r.story(862).ended, 91);
             }
             EXPECT_GT(r.message_day(8636), r.story(863).started);
+            // Empire 5's fall also ends the watcher of the alliance with empire 1.
+            EXPECT_EQ(r.message_day(8623), r.story(865).ended);
+            EXPECT_EQ(r.story(865).ended, r.message_day(8636));
             EXPECT_EQ(r.victory_day, r.message_day(8637) + 2);
             // 863 opens its own videos; MEGNYERES adds none.
             EXPECT_EQ(r.videos.back(), std::make_pair(r.victory_day, std::string("misc/end_campaign_win.bik")));
@@ -356,7 +359,7 @@ TEST_F(StorylineCampaignRun, EveryThirdCampaignStorylineEndsItsControllerWithSto
     } cases[] = {
         // Story 400 starts 837 (and 842 when variable 4001 is 1) at the campaign's start.
         {1, {837, 842, 841, 830, 831, 832, 815, 817, 834, 835, 836}, 8350, 7109},
-        {2, {837, 839, 841, 840, 816, 804, 844, 835, 836}, 7240, 7206},
+        {2, {837, 839, 841, 840, 816, 804, 843, 844, 835, 836}, 7240, 7206},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "storyline " << c.storyline);
@@ -385,6 +388,12 @@ TEST_F(StorylineCampaignRun, EveryThirdCampaignStorylineEndsItsControllerWithSto
             EXPECT_GE(r.story(840).ended - r.story(840).started, 2);
             EXPECT_LE(r.story(840).ended - r.story(840).started, 3);
             EXPECT_EQ(r.message_day(8409), -1);
+            // Chapter 804's planets taken from empire 10: its signal brings message 7330 and chapter 843, which
+            // ends when the player destroys its three fleets.
+            EXPECT_EQ(r.message_day(7330), r.story(843).started);
+            EXPECT_EQ(r.story(843).started, r.story(804).started + 5);
+            EXPECT_EQ(r.story(843).ended, r.story(843).started + 60);
+            EXPECT_EQ(r.message_day(8431), -1);
         }
         // Chapter 835's enemy, one the player knows, lost every planet the player sees: 20 days later 835 ends.
         const int enemy = st_vGet(8359);
