@@ -246,7 +246,13 @@ campaign_script_t campaign_storyline_script(int type, int storyline, uint32_t se
         // Chapter 835's enemy loses every planet the player sees; once 836 starts the player dominates the known
         // galaxy, and story 837 finishes.
         script.events.push_back({835, 1, [] { campaign_player_takes_all_of(st_vGet(8359)); }});
-        script.events.push_back({836, 1, campaign_player_dominates});
+        if (controller == 720) script.events.push_back({836, 1, campaign_player_dominates});
+    }
+    if (controller == 710) {
+        // Chapter 834's five waves are destroyed once the fifth has been sent (755 days); then the player
+        // dominates.
+        script.events.push_back({834, 760, [] { campaign_player_destroys({8340, 8341, 8342, 8343, 8344}); }});
+        script.events.push_back({834, 761, campaign_player_dominates});
     }
     // Chapters 850 and 860 deal over the player's three planets nearest the partner: the player's colonisers
     // settle three free planets while chapter 824 (530) or 860 (550) runs. 850's deal is taken (5310 and 5311: 2)

@@ -142,7 +142,7 @@ void campaign_player_carries_colonists();
 // takes chapter 804's three planets five days after it starts and destroys chapter 843's fleets 60 days after it
 // starts; in both the
 // player takes every planet of chapter 835's enemy the day after it starts and dominates the known galaxy the day
-// after chapter 836 starts.
+// after chapter 836 starts (720) or after destroying chapter 834's five waves 760 days after it starts (710).
 campaign_script_t campaign_storyline_script(int type, int storyline, uint32_t seed);
 
 // The story a storyline index of a campaign type starts (its controller).

@@ -348,9 +348,9 @@ TEST_F(StorylineCampaignRun, EveryCampaignStorylineReachesMegnyeresAlikeTwice) {
 }
 
 // Storylines 710 and 720 of campaign type 3 end their controllers when story 837 finishes: the player wipes out
-// empire 13 in chapter 832 (710) or founds five colonies in chapter 840 (720), takes every planet of chapter 835's
-// enemy, and once chapter 836 starts holds more than two thirds of the known galaxy. No MEGNYERES and no defeat;
-// the same seed plays each alike twice.
+// empire 13 in chapter 832 and chapter 834's waves (710), or founds five colonies in chapter 840 and stops chapter
+// 843's fleets (720), takes every planet of chapter 835's enemy, and then holds more than two thirds of the known
+// galaxy. No MEGNYERES and no defeat; the same seed plays each alike twice.
 TEST_F(StorylineCampaignRun, EveryThirdCampaignStorylineEndsItsControllerWithStory837AlikeTwice) {
     const struct {
         int storyline;
@@ -383,6 +383,10 @@ TEST_F(StorylineCampaignRun, EveryThirdCampaignStorylineEndsItsControllerWithSto
             EXPECT_LE(r.story(832).ended - r.story(832).started, 102);
             expect_step_after_end(r, 832, 7106, 815);
             EXPECT_EQ(r.message_day(8321), -1);
+            // Chapter 834's waves destroyed after the fifth was sent: message 8342, the chapter won.
+            EXPECT_EQ(r.story(834).ended, r.story(834).started + 760);
+            EXPECT_EQ(r.message_day(8342), r.story(834).ended);
+            EXPECT_EQ(r.message_day(8341), -1);
         } else {
             // Five colonies on the day after 840 started: the story ends a day after the fifth.
             EXPECT_GE(r.story(840).ended - r.story(840).started, 2);
