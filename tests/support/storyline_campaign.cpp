@@ -228,17 +228,28 @@ campaign_script_t campaign_storyline_script(int type, int storyline, uint32_t se
         script.events.push_back({863, 1, [] { campaign_empire_falls(5); }});
     }
     if (controller == 710) {
-        // Empire 13 is wiped out the day after chapter 832 starts: the player takes its three planets.
+        // Empire 13 is wiped out the day after chapter 832 starts: the player takes its three planets. Chapter
+        // 834's five waves are destroyed once the fifth has been sent (755 days); then the player dominates.
         script.events.push_back({832, 1, [] {
                                      for (int id : {8320, 8321, 8322}) campaign_player_takes(st_bBinding(id));
                                  }});
+        script.events.push_back({834, 760, [] { campaign_player_destroys({8340, 8341, 8342, 8343, 8344}); }});
+        script.events.push_back({834, 761, campaign_player_dominates});
     }
-    if (controller == 720) script.events.push_back({840, 1, [] { campaign_player_colonises_free(5); }});
+    if (controller == 720) {
+        script.events.push_back({840, 1, [] { campaign_player_colonises_free(5); }});
+        // The player takes chapter 804's three planets from empire 10: its signal brings chapter 843, whose three
+        // fleets the player destroys once the last has left.
+        script.events.push_back({804, 5, [] {
+                                     for (int id : {8040, 8041, 8042}) campaign_player_takes(st_bBinding(id));
+                                 }});
+        script.events.push_back({843, 60, [] { campaign_player_destroys({8430, 8431, 8432}); }});
+    }
     if (controller == 710 || controller == 720) {
-        // Chapter 835's enemy loses every planet the player sees; once 836 starts the player dominates the known
-        // galaxy, and story 837 finishes.
+        // Chapter 835's enemy loses every planet the player sees; in 720 the player dominates the known galaxy
+        // once 836 starts, and story 837 finishes.
         script.events.push_back({835, 1, [] { campaign_player_takes_all_of(st_vGet(8359)); }});
-        script.events.push_back({836, 1, campaign_player_dominates});
+        if (controller == 720) script.events.push_back({836, 1, campaign_player_dominates});
     }
     // Chapters 850 and 860 deal over the player's three planets nearest the partner: the player's colonisers
     // settle three free planets while chapter 824 (530) or 860 (550) runs. 850's deal is taken (5310 and 5311: 2)

@@ -138,9 +138,11 @@ void campaign_player_carries_colonists();
 // falls the day after 863 starts; their colonisers settle three free planets the day after chapter 824 (530) or 860
 // (550) starts, the player takes 850's deal (5310, 5311: 2) and leaves it at its renewal (8112: 3), and takes
 // 860's pact at level 1 (8601: 6). In 710 the player takes empire 13's three planets the day after chapter 832
-// starts; in 720 the player's colonisers settle five free planets the day after chapter 840 starts; in both the
+// starts; in 720 the player's colonisers settle five free planets the day after chapter 840 starts, the player
+// takes chapter 804's three planets five days after it starts and destroys chapter 843's fleets 60 days after it
+// starts; in both the
 // player takes every planet of chapter 835's enemy the day after it starts and dominates the known galaxy the day
-// after chapter 836 starts.
+// after chapter 836 starts (720) or after destroying chapter 834's five waves 760 days after it starts (710).
 campaign_script_t campaign_storyline_script(int type, int storyline, uint32_t seed);
 
 // The story a storyline index of a campaign type starts (its controller).

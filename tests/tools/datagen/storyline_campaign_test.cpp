@@ -331,6 +331,9 @@ TEST_F(StorylineCampaignRun, EveryCampaignStorylineReachesMegnyeresAlikeTwice) {
                 EXPECT_LE(r.story(863).started - r.story(862).ended, 91);
             }
             EXPECT_GT(r.message_day(8636), r.story(863).started);
+            // Empire 5's fall also ends the watcher of the alliance with empire 1.
+            EXPECT_EQ(r.message_day(8623), r.story(865).ended);
+            EXPECT_EQ(r.story(865).ended, r.message_day(8636));
             EXPECT_EQ(r.victory_day, r.message_day(8637) + 2);
             // 863 opens its own videos; MEGNYERES adds none.
             EXPECT_EQ(r.videos.back(), std::make_pair(r.victory_day, std::string("misc/end_campaign_win.bik")));
@@ -345,9 +348,9 @@ TEST_F(StorylineCampaignRun, EveryCampaignStorylineReachesMegnyeresAlikeTwice) {
 }
 
 // Storylines 710 and 720 of campaign type 3 end their controllers when story 837 finishes: the player wipes out
-// empire 13 in chapter 832 (710) or founds five colonies in chapter 840 (720), takes every planet of chapter 835's
-// enemy, and once chapter 836 starts holds more than two thirds of the known galaxy. No MEGNYERES and no defeat;
-// the same seed plays each alike twice.
+// empire 13 in chapter 832 and chapter 834's waves (710), or founds five colonies in chapter 840 and stops chapter
+// 843's fleets (720), takes every planet of chapter 835's enemy, and then holds more than two thirds of the known
+// galaxy. No MEGNYERES and no defeat; the same seed plays each alike twice.
 TEST_F(StorylineCampaignRun, EveryThirdCampaignStorylineEndsItsControllerWithStory837AlikeTwice) {
     const struct {
         int storyline;
@@ -356,7 +359,7 @@ TEST_F(StorylineCampaignRun, EveryThirdCampaignStorylineEndsItsControllerWithSto
     } cases[] = {
         // Story 400 starts 837 (and 842 when variable 4001 is 1) at the campaign's start.
         {1, {837, 842, 841, 830, 831, 832, 815, 817, 834, 835, 836}, 8350, 7109},
-        {2, {837, 839, 841, 840, 816, 804, 844, 835, 836}, 7240, 7206},
+        {2, {837, 839, 841, 840, 816, 804, 843, 844, 835, 836}, 7240, 7206},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "storyline " << c.storyline);
@@ -380,11 +383,21 @@ TEST_F(StorylineCampaignRun, EveryThirdCampaignStorylineEndsItsControllerWithSto
             EXPECT_LE(r.story(832).ended - r.story(832).started, 102);
             expect_step_after_end(r, 832, 7106, 815);
             EXPECT_EQ(r.message_day(8321), -1);
+            // Chapter 834's waves destroyed after the fifth was sent: message 8342, the chapter won.
+            EXPECT_EQ(r.story(834).ended, r.story(834).started + 760);
+            EXPECT_EQ(r.message_day(8342), r.story(834).ended);
+            EXPECT_EQ(r.message_day(8341), -1);
         } else {
             // Five colonies on the day after 840 started: the story ends a day after the fifth.
             EXPECT_GE(r.story(840).ended - r.story(840).started, 2);
             EXPECT_LE(r.story(840).ended - r.story(840).started, 3);
             EXPECT_EQ(r.message_day(8409), -1);
+            // Chapter 804's planets taken from empire 10: its signal brings message 7330 and chapter 843, which
+            // ends when the player destroys its three fleets.
+            EXPECT_EQ(r.message_day(7330), r.story(843).started);
+            EXPECT_EQ(r.story(843).started, r.story(804).started + 5);
+            EXPECT_EQ(r.story(843).ended, r.story(843).started + 60);
+            EXPECT_EQ(r.message_day(8431), -1);
         }
         // Chapter 835's enemy, one the player knows, lost every planet the player sees: 20 days later 835 ends.
         const int enemy = st_vGet(8359);
