@@ -3,7 +3,7 @@
 #include "sources_base/story/story_check.h"
 
 #include "sources_base/story/story_fleets.h"
-#include "sources_base/placeholders/story_scripts.h"
+#include "sources_base/story/story_scripts.h"
 #include "sources_base/story/master_stories.h"
 #include "sources_base/story/multi_modes.h"
 #include "sources_base/story/scenario_goals.h"
@@ -79,7 +79,7 @@ bool Story_Check(bool topLevel) {
         st_Elem_include();
     }
     st_Multi_include();
-    st_StandIn_include();
+    st_Test_include();
     st_Master_include();
     virus_test();
     st_CheckAddShip();

@@ -1,7 +1,7 @@
 // The story probe; see the header.
 #include "tests/support/story_probe.h"
 
-#include "sources_base/placeholders/story_scripts.h"
+#include "sources_base/story/story_scripts.h"
 #include "sources_base/story/story.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
@@ -23,7 +23,7 @@ void probe() {
     if (StoryEsemeny[4]) Story_GroundBattleFinishedLog.push_back(GrWarAttackerWin != 0);
 }
 
-QTV_AT_START(st_StandInProbe = probe);
+QTV_AT_START(st_TestProbe = probe);
 QTV_AT_START(Legacy_RegisterReset([] {
     Story_SpecialLog.clear();
     Story_SpaceBattleFinishedLog.clear();

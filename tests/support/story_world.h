@@ -2,7 +2,7 @@
 // functions, and a log of what each story check saw.
 #pragma once
 
-#include "sources_base/placeholders/story_scripts.h"
+#include "sources_base/story/story_scripts.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_end.h"
@@ -87,7 +87,7 @@ inline void listener() {
 } // namespace toy
 
 inline void install_block(StoryScriptFamily family, void (*block)()) {
-    st_StandInBlocks[family].push_back(block);
+    st_TestBlocks[family].push_back(block);
 }
 
 } // namespace testsupport

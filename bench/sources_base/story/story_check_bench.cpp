@@ -2,7 +2,7 @@
 // stories, controllers, chapters and the master stories) each testing the event with the predicates a block uses
 // and reading its variables and counters, on a 200-planet galaxy with 1,000 fleets. Goal: at most 0.5 ms.
 #include "sources_base/placeholders/call_log.h"
-#include "sources_base/placeholders/story_scripts.h"
+#include "sources_base/story/story_scripts.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_end.h"
@@ -54,11 +54,11 @@ struct Campaign {
         Placeholder_Recording = false;
         testsupport::build_legacy_world(200, 8);
         for (int i = 0; i < 1000; ++i) FlottaNew("", i % 8 + 1, int16_t(1000 + i), float(i % 640), float(i % 480), 0);
-        st_StandInBlocks[ST_FAMILY_BEGIN].push_back(openings);
-        st_StandInBlocks[ST_FAMILY_RND].push_back(side_stories);
-        st_StandInBlocks[ST_FAMILY_LINE].push_back(controllers);
-        st_StandInBlocks[ST_FAMILY_ELEM].push_back(chapters);
-        st_StandInBlocks[ST_FAMILY_EVERY].push_back(masters);
+        st_TestBlocks[ST_FAMILY_BEGIN].push_back(openings);
+        st_TestBlocks[ST_FAMILY_RND].push_back(side_stories);
+        st_TestBlocks[ST_FAMILY_LINE].push_back(controllers);
+        st_TestBlocks[ST_FAMILY_ELEM].push_back(chapters);
+        st_TestBlocks[ST_FAMILY_EVERY].push_back(masters);
         for (int id : OPENINGS) StartStory(id, false);
         for (int id = 101; id <= 199; ++id) StartStory(id, false);
         StartStory(242, false);

@@ -13,7 +13,7 @@
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/story/story_check.h"
-#include "sources_base/placeholders/story_scripts.h"
+#include "sources_base/story/story_scripts.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
@@ -314,7 +314,7 @@ TEST_F(BattleStart, ADefendedPlanetFightsInSpaceFirstAndASurvivorLandsItsTroops)
 
 TEST_F(BattleStart, TheStoryCanForbidTheBattleAndSpareTheAttackersReputationOnce) {
     // A story that sees the start spares the attacker's reputation for that battle only.
-    st_StandInBlocks[ST_FAMILY_EVERY].push_back([] {
+    st_TestBlocks[ST_FAMILY_EVERY].push_back([] {
         if (st_SpWarStart(0) && st_vGet(1) == 0) {
             StoryAdat.NoAttackRecord = 1;
             st_vSet(1, 1);

@@ -3,7 +3,7 @@
 #include "tests/support/save_stream.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/story/story.h"
-#include "sources_base/placeholders/story_scripts.h"
+#include "sources_base/story/story_scripts.h"
 
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
@@ -105,7 +105,7 @@ TEST_F(Messages, AnExpiredMessageLeavesOnTheFirstTickPastItsExpiryUnlessSeenOrLo
         // The story hears of the expiry while the message is still queued.
         static int count_at_notice;
         count_at_notice = -1;
-        st_StandInBlocks[ST_FAMILY_EVERY].push_back([] {
+        st_TestBlocks[ST_FAMILY_EVERY].push_back([] {
             if (st_Elevul(0)) count_at_notice = UzenetekSzama;
         });
         Ido = 1150;
@@ -130,7 +130,7 @@ TEST_F(Messages, TwoExpiredMessagesLeaveOnTwoTicksTheOlderFirst) {
     NewMessage(3, 0);
     static std::vector<int> expired;
     expired.clear();
-    st_StandInBlocks[ST_FAMILY_EVERY].push_back([] {
+    st_TestBlocks[ST_FAMILY_EVERY].push_back([] {
         if (st_Elevul(0)) expired.push_back(MessageSelectedBlokk);
     });
     Ido = 5000;
@@ -164,7 +164,7 @@ TEST_F(Messages, ExpiryRemovesTheExpiredRecordEvenWhenTheStoryChangedTheQueue) {
         NewMessage(6, 0);
         static void (*story)();
         story = c.story;
-        st_StandInBlocks[ST_FAMILY_EVERY].push_back([] {
+        st_TestBlocks[ST_FAMILY_EVERY].push_back([] {
             if (st_Elevul(0)) story();
         });
         Ido = 2000;
@@ -348,7 +348,7 @@ TEST_F(Messages, BlockEntryAsksTheStoryWhichPartsToBlock) {
     UAktUzenetFajta = 42;
     AktBlokk = 2;
     LetiltReszlet(9); // left over from an earlier block
-    st_StandInBlocks[ST_FAMILY_EVERY].push_back([] {
+    st_TestBlocks[ST_FAMILY_EVERY].push_back([] {
         if (st_Letilt(42, 0))
             for (int part = 1; part <= 25; ++part) LetiltReszlet(part);
     });
@@ -1164,7 +1164,7 @@ TEST_F(MessageScripts, EveryPartOfANumberIsAppendedInFileOrder) {
 
 TEST_F(MessageScripts, TheStoryBlocksAnswersWhenABlockIsEntered) {
     open(42);
-    st_StandInBlocks[ST_FAMILY_EVERY].push_back([] {
+    st_TestBlocks[ST_FAMILY_EVERY].push_back([] {
         if (st_Letilt(42, 2)) LetiltReszlet(5);
     });
     EXPECT_EQ(KiertekelBlokk(KeresBlokk(2)), 3);

@@ -49,7 +49,7 @@
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/galaxy/starmap.h"
 #include "sources_base/galaxy/starmap_multi.h"
-#include "sources_base/placeholders/story_scripts.h"
+#include "sources_base/story/story_scripts.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/galaxy/starmap_screen.h"
@@ -266,7 +266,7 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
     static uint32_t trade_stream_at_start;
     trade_stream_at_start = RandSeed[11];
     // The story events of the tick show in the call log in the order the stories heard of them.
-    st_StandInBlocks[ST_FAMILY_EVERY].push_back([] {
+    st_TestBlocks[ST_FAMILY_EVERY].push_back([] {
         if (st_Special(13, 0, 0, 0)) {
             priority_at_mi = Bolygok[1].pAutoBuildOsszegyultPrioritas;
             planets_at_mi = BirodalomHanyBolygo[1];

@@ -84,7 +84,7 @@ TEST_F(StoryCheck, AStoryEndingInItsSetUpStillSignals) {
 
 TEST_F(StoryCheck, InMultiplayerOnlyTheMultiplayerModesAndTheInlineStoriesRun) {
     for (int f = ST_FAMILY_BEGIN; f < ST_FAMILY_COUNT; ++f)
-        st_StandInBlocks[f].push_back([] { testsupport::trace(0, "ran"); });
+        st_TestBlocks[f].push_back([] { testsupport::trace(0, "ran"); });
     const struct {
         bool multiplayer;
         size_t families;

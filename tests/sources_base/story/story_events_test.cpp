@@ -154,7 +154,7 @@ TEST_F(StoryEvents, BattlePredicatesLookAtTheWholeListOrAtTheFirstThree) {
     EXPECT_EQ(story_trace(), (std::vector<std::string>{"0:checked"}));
     // A battle of two fleets has no third.
     list[2].flotta = 77;
-    st_StandInBlocks[ST_FAMILY_BEGIN].clear();
+    st_TestBlocks[ST_FAMILY_BEGIN].clear();
     install_block(ST_FAMILY_BEGIN, [] {
         EXPECT_EQ(st_SpWarPartID(77), 0);
         EXPECT_EQ(st_SpWarPartID(11), 2);

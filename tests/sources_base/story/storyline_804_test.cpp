@@ -4,7 +4,7 @@
 #include "sources_base/story/storyline_801.h"
 
 #include "sources_base/messages/messages.h"
-#include "sources_base/placeholders/story_scripts.h"
+#include "sources_base/story/story_scripts.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_events.h"
@@ -37,7 +37,7 @@ protected:
         st_bAddNewAzonosito(3, 8041);
         st_bAddNewAzonosito(7, 8042);
         Storyline804Signals = 0;
-        st_StandInBlocks[ST_FAMILY_EVERY].push_back([] { Storyline804Signals += st_Signal(804, 2); });
+        st_TestBlocks[ST_FAMILY_EVERY].push_back([] { Storyline804Signals += st_Signal(804, 2); });
     }
     void TearDown() override { Legacy_ResetAll(); }
 

@@ -1,5 +1,5 @@
-// Stand-in for the story scripts of later issues; see the header.
-#include "sources_base/placeholders/story_scripts.h"
+// The story check's script functions; see the header.
+#include "sources_base/story/story_scripts.h"
 
 #include "sources_base/story/events_third.h"
 #include "sources_base/story/fables.h"
@@ -17,31 +17,29 @@
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
 
-std::vector<void (*)()> st_StandInBlocks[ST_FAMILY_COUNT];
-void (*st_StandInProbe)() = nullptr;
+std::vector<void (*)()> st_TestBlocks[ST_FAMILY_COUNT];
+void (*st_TestProbe)() = nullptr;
 
 namespace {
 void run_family(StoryScriptFamily family) {
     // A block may install further blocks: the family runs the list it had when it began.
-    const std::vector<void (*)()> blocks = st_StandInBlocks[family];
+    const std::vector<void (*)()> blocks = st_TestBlocks[family];
     for (void (*block)() : blocks)
         block();
 }
 QTV_AT_START(Legacy_RegisterReset([] {
-    for (auto& blocks : st_StandInBlocks)
+    for (auto& blocks : st_TestBlocks)
         blocks.clear();
 }));
 } // namespace
 
 void st_Begin_include() {
-    // The opening stories built so far run first, in id order; the stand-in's blocks stand for the rest.
     st_Begin_1();
     st_Begin_10();
     st_Begin_51();
     run_family(ST_FAMILY_BEGIN);
 }
 void st_Rnd_include() {
-    // The side stories built so far run first, in id order; the stand-in's blocks stand for the rest.
     st_Rnd_101();
     st_Rnd_134();
     st_Rnd_152();
@@ -50,7 +48,7 @@ void st_Rnd_include() {
     run_family(ST_FAMILY_RND);
 }
 void st_BRnd_include() {
-    // The dismissal of a hero and the hero stories, then the random events; the stand-in's blocks come last.
+    // The dismissal of a hero and the hero stories, then the random events.
     st_BRnd_heroes();
     st_BRnd_230();
     run_family(ST_FAMILY_BRND);
@@ -64,7 +62,6 @@ void st_Line_include() {
     run_family(ST_FAMILY_LINE);
 }
 void st_Elem_include() {
-    // The storyline chapters built so far run first, in id order; the stand-in's blocks stand for the rest.
     st_Elem_801();
     st_Elem_802();
     st_Elem_804();
@@ -114,7 +111,7 @@ void st_Elem_include() {
     st_Elem_868();
     run_family(ST_FAMILY_ELEM);
 }
-void st_StandIn_include() {
-    if (st_StandInProbe) st_StandInProbe();
+void st_Test_include() {
+    if (st_TestProbe) st_TestProbe();
     run_family(ST_FAMILY_EVERY);
 }
