@@ -55,10 +55,22 @@ inline void expect_story_message_kinds(const std::vector<StoryMessageKind>& kind
         if (k.answers.empty()) continue;
         ASSERT_EQ(KiertekelBlokk(KeresBlokk(0)), 1);
         EXPECT_EQ(Valasztasok[0].Reszlet, 1);
-        ASSERT_EQ(KiertekelBlokk(KeresBlokk(Valasztasok[0].KovetkezoBlokk)), int(k.answers.size()));
+        // A block offers four answers at most: a longer list shows its first three and part 99, which opens block 2
+        // with the rest.
+        const bool split = k.answers.size() > 4;
+        const size_t first = split ? 3 : k.answers.size();
+        ASSERT_EQ(KiertekelBlokk(KeresBlokk(Valasztasok[0].KovetkezoBlokk)), int(split ? 4 : first));
+        if (split) {
+            EXPECT_EQ(Valasztasok[3].Reszlet, 99);
+            EXPECT_EQ(Valasztasok[3].KovetkezoBlokk, 2);
+        }
         for (size_t i = 0; i < k.answers.size(); ++i) {
-            EXPECT_EQ(Valasztasok[i].Reszlet, k.answers[i]);
-            EXPECT_EQ(Valasztasok[i].KovetkezoBlokk, -1);
+            if (split && i == first) {
+                ASSERT_EQ(KiertekelBlokk(KeresBlokk(2)), int(k.answers.size() - first));
+            }
+            const size_t slot = i < first ? i : i - first;
+            EXPECT_EQ(Valasztasok[slot].Reszlet, k.answers[i]);
+            EXPECT_EQ(Valasztasok[slot].KovetkezoBlokk, -1);
             EXPECT_GE(KeresReszlet(k.answers[i], 0), 0); // the player's reply
         }
     }

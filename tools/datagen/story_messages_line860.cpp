@@ -12,8 +12,8 @@ const std::vector<story_message_t>& line860_story_messages() {
         {8601, "Ambassador", "A trade pact",
          "Honoured #4# of the #5#: the empire offers a pact. #1#, #2# and #3# would send a share of their output to "
          "our markets, and we pay for it every month. How large a share? Without an answer, there is no pact.",
-         // The refusal (answer 5) is the silence: a message offers at most four answers.
-         {{6, "A small share.", "Fifteen parts in a hundred."},
+         {{5, "No pact.", "We keep our markets to ourselves."},
+          {6, "A small share.", "Fifteen parts in a hundred."},
           {7, "A fair share.", "A quarter."},
           {8, "A large share.", "Thirty-five parts in a hundred."},
           {9, "Half.", "Half of it, and pay us well."}}},
