@@ -10,6 +10,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines_fleets.h"
+#include "tests/support/assertion_capture.h"
 #include "tests/support/legacy_world.h"
 
 #include <benchmark/benchmark.h>
@@ -49,6 +50,10 @@ void masters() {
 }
 
 struct Campaign {
+    // The game's own stories of these ids run beside the typical blocks; their set-ups report the campaign planets
+    // this galaxy does not bind, which must not stop the run at SDL's assertion prompt.
+    const testsupport::AssertionCapture reports;
+
     Campaign() {
         Legacy_ResetAll();
         Placeholder_Recording = false;
