@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,19 @@ inline void build_side_story_world() {
         for (int e = 0; e <= 18; ++e) Bolygok[p].pFelderites[e] = 1;
     BirodalomHanyBolygo[1] = 1;
     IdoSpeedSzorzo = 50;
+}
+
+// The storyline chapters' worlds: planets first to 8 (the world grown to 8), each named "Planet p" and seen by every
+// empire, on a row from (x, y), dx apart.
+inline void storyline_planet_row(int first, float x, float dx, float y) {
+    HanyBolygo = HanyBolygo2 = 8;
+    for (int p = first; p <= 8; ++p) {
+        BolygoTipus& b = Bolygok[p];
+        std::snprintf(b.pNev, sizeof b.pNev, "Planet %d", p);
+        b.px = x + dx * float(p - first);
+        b.py = y;
+        for (int e = 0; e <= 18; ++e) b.pFelderites[e] = 1;
+    }
 }
 
 // One day: the counters count a day down and the day event is raised.

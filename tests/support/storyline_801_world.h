@@ -9,7 +9,6 @@
 #include "sources_base/world/routines_buildings.h"
 #include "tests/support/side_story_world.h"
 
-#include <cstdio>
 #include <initializer_list>
 
 namespace testsupport {
@@ -18,14 +17,7 @@ namespace testsupport {
 // free, planet 2 empire 2's. Planets lie on a line 50 apart from (100, 100) on, planet 8 far off at (600, 400).
 inline void build_storyline_world() {
     build_side_story_world();
-    HanyBolygo = HanyBolygo2 = 8;
-    for (int p = 1; p <= 8; ++p) {
-        BolygoTipus& b = Bolygok[p];
-        std::snprintf(b.pNev, sizeof b.pNev, "Planet %d", p);
-        b.px = float(100 + 50 * (p - 1));
-        b.py = 100.0f;
-        for (int e = 0; e <= 18; ++e) b.pFelderites[e] = 1;
-    }
+    storyline_planet_row(1, 100, 50, 100);
     Bolygok[8].px = 600.0f, Bolygok[8].py = 400.0f;
     const int owners[9] = {0, EN, 2, 0, EN, EN, 0, 0, 10};
     for (int p = 1; p <= 8; ++p) {

@@ -10,7 +10,6 @@
 #include "sources_base/world/routines_buildings.h"
 #include "tests/support/side_story_world.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace testsupport {
@@ -18,15 +17,8 @@ namespace testsupport {
 // The side-story world with planets 4 to 8 (free, seen by everybody) at (100 + 60 (p - 4), 400).
 inline void build_storyline_808_world() {
     build_side_story_world();
-    HanyBolygo = HanyBolygo2 = 8;
-    for (int p = 4; p <= 8; ++p) {
-        BolygoTipus& b = Bolygok[p];
-        std::snprintf(b.pNev, sizeof b.pNev, "Planet %d", p);
-        b.px = float(100 + 60 * (p - 4));
-        b.py = 400.0f;
-        b.pTulaj = 0;
-        for (int e = 0; e <= 18; ++e) b.pFelderites[e] = 1;
-    }
+    storyline_planet_row(4, 100, 60, 400);
+    for (int p = 4; p <= 8; ++p) Bolygok[p].pTulaj = 0;
 }
 
 // A ground battle at the planet starts, as the ground battle reports it.

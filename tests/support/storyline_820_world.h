@@ -28,15 +28,10 @@ inline void build_line820_world() {
     Terepek[0].defaultX = Terepek[0].defaultY = 100;
     InfoString[1].id = int16_t(-8241);
     InfoStringMut = 2;
-    HanyBolygo = HanyBolygo2 = 8;
+    storyline_planet_row(4, 160, 60, 400);
     for (int p = 4; p <= 8; ++p) {
-        BolygoTipus& b = Bolygok[p];
-        std::snprintf(b.pNev, sizeof b.pNev, "Planet %d", p);
-        b.px = float(100 + 60 * (p - 3));
-        b.py = 400.0f;
-        b.pTulaj = 0;
-        b.pLakossag = 0;
-        for (int e = 0; e <= 18; ++e) b.pFelderites[e] = 1;
+        Bolygok[p].pTulaj = 0;
+        Bolygok[p].pLakossag = 0;
     }
 }
 
