@@ -93,18 +93,22 @@ void visszacsinal(const StoryOzonvizTipus& e) {
 
 } // namespace
 
-bool WIN(int id, bool history) {
-    if (id == 0) id = StoryLastChecked;
-    st_Story(id, 1);
+void st_OzonvizUndo(int owner, int kind) {
     for (int32_t k = 0; k < st_vOzonvizMut; ++k) {
         StoryOzonvizTipus& e = st_vOzonviz[k];
-        if (e.kind == 0 || e.owner != id) continue;
+        if (e.kind == 0 || e.owner != owner || (kind != 0 && e.kind != kind)) continue;
         const StoryOzonvizTipus undo = e;
         e = {0, 0, 0};
         visszacsinal(undo);
     }
     while (st_vOzonvizMut > 0 && st_vOzonviz[st_vOzonvizMut - 1].kind == 0)
         --st_vOzonvizMut;
+}
+
+bool WIN(int id, bool history) {
+    if (id == 0) id = StoryLastChecked;
+    st_Story(id, 1);
+    st_OzonvizUndo(id, 0);
     StoryVodor[id & 255].Remove(id);
     VegzesVodor.Add(id, 1);
     if (history && !HistoryVodor.isElem(id)) HistoryVodor.Add(id, Ido);

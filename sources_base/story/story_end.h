@@ -15,6 +15,8 @@ extern int32_t st_vOzonvizMut;
 
 // Registers an undo entry: a cleared entry is reused first. False (and StoryError set) when all 300 are in use.
 bool st_Ozonviz(int kind, int data, int owner);
+// Undoes and clears the owner story's entries of the kind (0: of every kind) now, as its end would.
+void st_OzonvizUndo(int owner, int kind);
 // Ends the story (0: the story being checked): undoes its entries, leaves the running set, queues its finish
 // signal and, with history, records it once in the history. Always true.
 bool WIN(int id, bool history);

@@ -232,7 +232,7 @@ bool coloniser(int t) {
 }
 
 // The cheap colonisers: prices, production times and the remaining times of colonisers being built, halved as
-// integers. The doubling back (here and in the undo of kind 11) drops the odd unit: the rule as it stands.
+// integers. The doubling back (the undo of kind 11) drops the odd unit: the rule as it stands.
 void halve_colonisers() {
     if (EN < 1 || EN > 18 || !Tervek[EN]) return;
     for (int t = 40; t <= OsszHanyTerv[EN]; ++t)
@@ -243,19 +243,6 @@ void halve_colonisers() {
     for (int p = 1; p <= BolygokSzama(); ++p) {
         BolygoTipus& b = Bolygok[p];
         if (b.pTulaj == EN && coloniser(b.pGyartas.pProdTerv[0][0])) b.pGyartas.pProdHatra[0] /= 2;
-    }
-}
-
-void double_colonisers() {
-    if (EN < 1 || EN > 18 || !Tervek[EN]) return;
-    for (int t = 40; t <= OsszHanyTerv[EN]; ++t)
-        if (coloniser(t)) {
-            Tervek[EN][t].tAr *= 2;
-            Tervek[EN][t].tGyartasIdo *= 2;
-        }
-    for (int p = 1; p <= BolygokSzama(); ++p) {
-        BolygoTipus& b = Bolygok[p];
-        if (b.pTulaj == EN && coloniser(b.pGyartas.pProdTerv[0][0])) b.pGyartas.pProdHatra[0] *= 2;
     }
 }
 
@@ -284,14 +271,7 @@ void rebellion() {
     }
     st_vSet(8409, 1);
     st_AddGameInfo(8403, nullptr, nullptr, nullptr, 1, -1);
-    bool halved = false;
-    for (int k = 0; k < st_vOzonvizMut; ++k) {
-        StoryOzonvizTipus& e = st_vOzonviz[k];
-        if (e.kind != 11 || e.owner != 840) continue;
-        e = {0, 0, 0};
-        halved = true;
-    }
-    if (halved) double_colonisers();
+    st_OzonvizUndo(840, 11); // the halving ends here, not with the story
 }
 
 void deadline_840() {
