@@ -500,9 +500,7 @@ void story127() {
         if (st_KemSiker(1271)) KemkedesValasz = 0;
         if (st_Counter(1271)) {
             st_DisableKemKuldetes(1271);
-            int mission = 0;
-            for (int k = 0; k < 12; ++k)
-                if (StoryKuldetes[k] == 1271) mission = 14 + k;
+            const int mission = st_GetKuldetesID(1271);
             int found = 0, spy = 0;
             for (int k = 1; EN >= 0 && EN <= 8 && k <= 12; ++k) {
                 KemTipus& s = Kemek[EN][k];

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sources_base/story/story.h"
+#include "sources_base/story/story_effects.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines_buildings.h"
@@ -42,9 +43,7 @@ inline int storyline_buildings(int p, std::initializer_list<int> types) {
 // The story spy mission (by story mission id) of the player's spy ends: caught or successful, as the espionage module
 // reports it; answers what the stories made of it.
 inline bool storyline_spy_result(int storyMission, bool success, int spy = 1) {
-    int mission = 0;
-    for (int i = 0; i < 12; ++i)
-        if (StoryKuldetes[i] == storyMission) mission = 14 + i;
+    const int mission = st_GetKuldetesID(storyMission);
     return success ? StoryEredmenyKemSikeres(EN, spy, mission, 2, 2, 0)
                    : StoryEredmenyKemElkapasa(EN, spy, mission, 2, 2, 0);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sources_base/messages/messages.h"
+#include "sources_base/story/story_effects.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
@@ -84,9 +85,7 @@ inline void line820_spy(int skill) {
 // The spy module reports a story mission (8241, 8242, 8243) of spy 1: caught, or succeeded; answers what the
 // stories answered.
 inline bool line820_mission(int storyMission, bool caught) {
-    int mission = 0;
-    for (int k = 0; k < 12; ++k)
-        if (StoryKuldetes[k] == storyMission) mission = 14 + k;
+    const int mission = st_GetKuldetesID(storyMission);
     return caught ? StoryEredmenyKemElkapasa(EN, 1, mission, 0, 0, 0)
                   : StoryEredmenyKemSikeres(EN, 1, mission, 0, 0, 0);
 }

@@ -111,9 +111,7 @@ void campaign_player_takes_up(int proposal, int empire) {
 }
 
 void campaign_player_spy_succeeds(int storyMission) {
-    int mission = 0;
-    for (int k = 0; k < 12; ++k)
-        if (StoryKuldetes[k] == storyMission) mission = 14 + k;
+    const int mission = st_GetKuldetesID(storyMission);
     for (int tries = 0; mission && tries < 50 && st_IsKemKuldetesEnabled(storyMission); ++tries)
         if (StoryEredmenyKemSikeres(EN, 1, mission, 0, 0, 0)) return;
 }
