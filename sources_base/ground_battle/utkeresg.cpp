@@ -110,7 +110,9 @@ void le_utkeresg(int i, const grNyitottTipus e, int n) {
         const uint16_t bal = grNyitott[c].f, jobb = grNyitott[c + 1].f;
         const uint16_t u0 = grNyitott[u].f, u1 = grNyitott[u + 1].f, u2 = grNyitott[u + 2].f, u3 = grNyitott[u + 3].f;
         const int jobbra = int(jobb < bal);
-        const uint16_t ubal = jobbra ? u2 : u0, ujobb = jobbra ? u3 : u1;
+        // Chosen by a mask: a branch here would guess wrong half the time.
+        const uint16_t maszk = uint16_t(-jobbra);
+        const uint16_t ubal = uint16_t(u0 ^ ((u0 ^ u2) & maszk)), ujobb = uint16_t(u1 ^ ((u1 ^ u3) & maszk));
         const int ujobbra = int(ujobb < ubal);
         if (!(std::min(bal, jobb) < e.f)) break;
         const int gyerek = c + jobbra;
