@@ -26,6 +26,11 @@ void qtv_flushcommands() {
 
 void qtv_flushcommands_if_needed() {}
 
+namespace {
+// Where the last reservation started: the one qtv_allocgl_trim may shorten.
+uint64_t last_reservation = qtv_glbuffer_invalid;
+} // namespace
+
 uint64_t qtv_allocgl(uint64_t n) {
     const uint64_t offset = qtv_glbufferptr;
     // offset never exceeds the limit (plus rounding), so neither sum below can wrap.
@@ -47,6 +52,7 @@ uint64_t qtv_allocgl(uint64_t n) {
         }
     }
     qtv_glbufferptr = end;
+    last_reservation = offset;
     return offset;
 }
 
@@ -54,6 +60,12 @@ uint64_t qtv_allocgl_copy(uint64_t n, const void* source) {
     const uint64_t offset = qtv_allocgl(n);
     if (n && source && offset != qtv_glbuffer_invalid) std::memcpy(qtv_glbuffer.data() + offset, source, n);
     return offset;
+}
+
+void qtv_allocgl_trim(uint64_t offset, uint64_t n) {
+    // After a hand-over the batch starts again below the last reservation, and the first check fails.
+    if (offset != last_reservation || offset > qtv_glbufferptr || n > qtv_glbufferptr - offset) return;
+    qtv_glbufferptr = offset + ((n + 3) & ~uint64_t(3));
 }
 
 const char* qtv_glbuffer_text(uint64_t offset) {

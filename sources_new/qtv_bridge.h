@@ -82,6 +82,11 @@ void qtv_flushcommands_if_needed();
 uint64_t qtv_allocgl(uint64_t n);
 // qtv_allocgl(n), then copies n bytes from source to that offset (nothing when the reservation failed).
 uint64_t qtv_allocgl_copy(uint64_t n, const void* source);
+// Gives back the end of the last reservation, which started at offset: the batch then holds n bytes there (rounded
+// up to a multiple of 4), as if qtv_allocgl(n) had answered offset. For a writer that reserves room for the most it
+// may write, writes in place and only then knows how much it wrote. Does nothing unless offset is the last
+// reservation's and n fits it.
+void qtv_allocgl_trim(uint64_t offset, uint64_t n);
 // The zero-terminated text at offset of the batch buffer (copied there with its terminator), or null when the text
 // does not end inside the buffer.
 const char* qtv_glbuffer_text(uint64_t offset);

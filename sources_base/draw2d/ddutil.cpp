@@ -199,6 +199,25 @@ void gl_draw_tlv(uint32_t mode, const _D3DTLVERTEX* vertices, int vertexCount, i
         KXL_glDrawArraysAsync(mode, 0, n);
 }
 
+tlv_room_t gl_tlv_room(int count) {
+    if (count <= 0) return {};
+    const uint64_t offset = qtv_allocgl(uint64_t(count) * sizeof(_D3DTLVERTEX));
+    if (offset == qtv_glbuffer_invalid) return {};
+    return {reinterpret_cast<_D3DTLVERTEX*>(qtv_glbuffer.data() + offset), offset};
+}
+
+void gl_draw_tlv_room(const tlv_room_t& room, uint32_t mode, int vertexCount, int n, const uint16_t* indices) {
+    if (!room.vertices) return;
+    const int vertexBytes = vertexCount > 0 ? vertexCount * int(sizeof(_D3DTLVERTEX)) : 0;
+    qtv_allocgl_trim(room.offset, uint64_t(vertexBytes));
+    if (vertexBytes == 0 || n < 0) return;
+    KXL_glVertexPointer(4, GL_FLOAT, vertexBytes, room.offset);
+    if (indices)
+        KXL_glDrawElementsAsync(mode, n, GL_UNSIGNED_SHORT, qtv_allocgl_copy(uint64_t(n) * 2, indices));
+    else
+        KXL_glDrawArraysAsync(mode, 0, n);
+}
+
 void setrenderstate_BLEND(uint32_t source, uint32_t destination) {
     if (renderstate_SRCBLEND == source && renderstate_DESTBLEND == destination) return;
     renderstate_SRCBLEND = source;

@@ -183,6 +183,17 @@ void KXL_ExitGame();
 // without indices, n vertices from vertex 0. The caller may reuse both arrays as soon as it returns. A negative
 // count draws nothing.
 void gl_draw_tlv(uint32_t mode, const _D3DTLVERTEX* vertices, int vertexCount, int n, const uint16_t* indices);
+// The same draw from vertices written in place: a drawer of thousands of vertices a frame writes them into the batch
+// rather than into an array of its own that gl_draw_tlv then copies. The room holds count vertices at the end of the
+// batch (null when the batch cannot hold them, or count is 0) and stays valid while nothing else is put in the batch.
+// gl_draw_tlv_room draws the first vertexCount vertices of the room and gives back the rest: the batch is the same
+// as gl_draw_tlv's with those vertices. With vertexCount 0 it gives back the whole room and draws nothing.
+struct tlv_room_t {
+    _D3DTLVERTEX* vertices = nullptr;
+    uint64_t offset = 0;
+};
+tlv_room_t gl_tlv_room(int count);
+void gl_draw_tlv_room(const tlv_room_t& room, uint32_t mode, int vertexCount, int n, const uint16_t* indices);
 
 // Queue a blend or bind command only when it changes the cached state.
 void setrenderstate_BLEND(uint32_t source, uint32_t destination);

@@ -223,10 +223,10 @@ void kiralyflarerajzolo(const PONTTYPE* p, float h, textureDescriptor_* texture)
 }
 
 uint32_t opaque_colour(uint32_t colour) {
+    // Byte by byte, written out: particle emitters make thousands a frame, and the loop was not unrolled.
     const uint32_t f = 255 - (colour >> 24);
-    uint32_t out = 0xFF000000u;
-    for (int shift = 0; shift < 24; shift += 8) out |= (((colour >> shift) & 0xFF) * f / 256) << shift;
-    return out;
+    const uint32_t r = (colour & 0xFF) * f / 256, g = (colour >> 8 & 0xFF) * f / 256, b = (colour >> 16 & 0xFF) * f / 256;
+    return 0xFF000000u | b << 16 | g << 8 | r;
 }
 
 float ujpont(const PONTTYPE* a, const PONTTYPE* b, PONTTYPE* out, float t) {

@@ -57,17 +57,27 @@ bool outside_view(const PONTTYPE& c, float r) {
            -c.y * clipmulfel > -c.z + r * clipmulfelz || c.y * clipmulle > -c.z + r * clipmullez;
 }
 
-void draw_points(const _D3DTLVERTEX* points, int count) {
+void point_states() {
     setrenderstate_FOG(false);
     setrenderstate_ZWRITE(false);
     setrenderstate_ZTEST(true);
     setrenderstate_BLEND(GL_ONE, GL_ONE);
     setrenderstate_TEXTUREHANDLE(nulltexture);
     setrenderstate_ALPHABLEND(true);
+}
+
+void draw_points(const _D3DTLVERTEX* points, int count) {
+    point_states();
     if (count > 0) gl_draw_tlv(GL_POINT_LIST, points, count, count, nullptr);
 }
 
 void draw_points(const std::vector<_D3DTLVERTEX>& points) { draw_points(points.data(), int(points.size())); }
+
+// The same from vertices written in place in the batch.
+void draw_points(const tlv_room_t& room, int count) {
+    point_states();
+    gl_draw_tlv_room(room, GL_POINT_LIST, count, count, nullptr);
+}
 
 // Room the emitters fill and hand to the command queue, kept from call to call: a galaxy's backdrop emits thousands
 // of vertices every frame, which growing a fresh list vertex by vertex made a good part of the frame. Only the point
@@ -128,10 +138,12 @@ void mesh_emitter(const PARTICLESTYPE& e, const matrix33& m, const PONTTYPE& p, 
 // it has none); the free-primitive counter grows by 2 per square.
 class sprite_squares {
 public:
-    // Room for up to count squares at once: a galaxy's backdrop draws thousands a frame.
+    // Room for up to count squares at once: a galaxy's backdrop draws thousands a frame. The vertices are written in
+    // place in the batch; where the batch cannot hold them, into a room of our own that the draw copies.
     explicit sprite_squares(int count) {
         const size_t n = size_t(count < 0 ? 0 : count < MAX_SQUARES ? count : MAX_SQUARES);
-        vertices = square_vertex_room.at_least(4 * n);
+        in_batch = gl_tlv_room(int(4 * n));
+        vertices = in_batch.vertices ? in_batch.vertices : square_vertex_room.at_least(4 * n);
         indices = square_index_room.at_least(6 * n);
         room = int(n);
     }
@@ -170,11 +182,14 @@ public:
         osszhanyegyebface += 2;
     }
     void draw() const {
-        if (squares > 0)
+        if (in_batch.vertices)
+            gl_draw_tlv_room(in_batch, GL_TRIANGLE_LIST_ROTATE_PARTICLES, 4 * squares, 6 * squares, indices);
+        else if (squares > 0)
             gl_draw_tlv(GL_TRIANGLE_LIST_ROTATE_PARTICLES, vertices, 4 * squares, 6 * squares, indices);
     }
 
 private:
+    tlv_room_t in_batch;
     _D3DTLVERTEX* vertices = nullptr;
     uint16_t* indices = nullptr;
     int room = 0, squares = 0;
@@ -206,7 +221,10 @@ void textured_emitter(const PARTICLESTYPE& e, const matrix33& m, const PONTTYPE&
 }
 
 void point_emitter(const PARTICLESTYPE& e, const matrix33& m, const PONTTYPE& p) {
-    _D3DTLVERTEX* points = point_room.at_least(size_t(e.count > 0 ? e.count : 0));
+    // Written in place in the batch; where the batch cannot hold them, into a room of our own that the draw copies.
+    const tlv_room_t in_batch = gl_tlv_room(e.count);
+    _D3DTLVERTEX* points =
+        in_batch.vertices ? in_batch.vertices : point_room.at_least(size_t(e.count > 0 ? e.count : 0));
     int n = 0;
     for (int i = 0; i < e.count; ++i) {
         const PARTICLETYPE& q = e.particles[i];
@@ -214,7 +232,10 @@ void point_emitter(const PARTICLESTYPE& e, const matrix33& m, const PONTTYPE& p)
         if (c.z < zclip) project_into(points[n++], c, scale_at(c), q.color);
     }
     osszhanyvertex += n;
-    draw_points(points, n);
+    if (in_batch.vertices)
+        draw_points(in_batch, n);
+    else
+        draw_points(points, n);
 }
 
 } // namespace

@@ -66,6 +66,33 @@ TEST_F(BridgeQueue, AllocationsAreRoundedUpToFourBytes) {
     EXPECT_EQ(qtv_glbufferptr, 12u);
 }
 
+// A writer that reserved room for the most it may write keeps only what it wrote: the batch then ends as if it had
+// reserved that much. Anything but the last reservation, or more than it holds, is left alone.
+TEST_F(BridgeQueue, TrimmingGivesBackTheEndOfTheLastReservationOnly) {
+    qtv_allocgl(8);
+    const uint64_t room = qtv_allocgl(400);
+    qtv_allocgl_trim(room, 41);
+    EXPECT_EQ(qtv_glbufferptr, room + 44) << "rounded up to four bytes";
+    EXPECT_EQ(qtv_allocgl(4), room + 44);
+    struct case_t {
+        const char* name;
+        uint64_t offset, n;
+    } const ignored[] = {
+        {"an earlier reservation", 0, 4},
+        {"more than the reservation holds", room + 44, 8},
+        {"past the batch", room + 100, 0},
+        {"the invalid offset", qtv_glbuffer_invalid, 0},
+    };
+    const uint64_t end = qtv_glbufferptr;
+    for (const case_t& c : ignored) {
+        SCOPED_TRACE(c.name);
+        qtv_allocgl_trim(c.offset, c.n);
+        EXPECT_EQ(qtv_glbufferptr, end);
+    }
+    qtv_allocgl_trim(room + 44, 0);
+    EXPECT_EQ(qtv_glbufferptr, room + 44) << "the whole last reservation given back";
+}
+
 TEST_F(BridgeQueue, OverflowDoublesTheBufferOnceAndKeepsWrittenBytes) {
     ASSERT_EQ(qtv_glbuffer.size(), 262144u);
     const uint8_t early[3] = {0xAB, 0xCD, 0xEF};

@@ -9,6 +9,10 @@
 #include "sources_base/placeholders/call_log.h"
 #include "sources_base/draw3d/mesh_objects.h"
 #include "sources_base/draw3d/rotate.h"
+#include "sources_base/draw3d/rotate_particles.h"
+#include "sources_base/draw3d/particles.h"
+#include "sources_new/qtv_bridge.h"
+#include "sources_new/qtvscreen.h"
 #include "tests/support/mesh_fixtures.h"
 
 #include <benchmark/benchmark.h>
@@ -143,5 +147,40 @@ void BM_MeshCacheHit(benchmark::State& state) {
 }
 BENCHMARK(BM_MeshCacheHit)->UseManualTime()->Unit(benchmark::kMicrosecond);
 QTV_BENCH_GOAL("BM_MeshCacheHit", "allocs_per_hit", at_most, 0, "", "mesh-cache hit, allocations a hit");
+
+// The point particles of a galaxy map's backdrop, a frame's worth: 2,500 around the camera drawn in one call, as the
+// star field's emitter draws them every frame (ns a particle).
+void BM_BackdropPointParticles(benchmark::State& state) {
+    Legacy_ResetAll();
+    Placeholder_Recording = false;
+    set_camera();
+    constexpr int count = 2500;
+    std::vector<PARTICLETYPE> particles(count);
+    uint32_t seed = 777;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return float(seed >> 8 & 0xFFFF) / 65536.0f * 1600.0f - 800.0f;
+    };
+    for (PARTICLETYPE& q : particles) {
+        q.pos[0] = next();
+        q.pos[1] = next();
+        q.pos[2] = next();
+        q.color = 0x40000000u | (seed & 0xFFFFFF);
+        q.size = q.basesize = 1;
+    }
+    PARTICLESTYPE emitter{particles.data(), nullptr, nullptr, 0, count, 0};
+    const PONTTYPE origin{0, 0, -1500, 0};
+    for (auto _ : state) {
+        Particle(&emitter, 1, &cmatrix, &origin, 0);
+        // The batch is handed over after every frame.
+        qtvscreen::commandqueue.clear();
+        qtv_glbufferptr = 0;
+    }
+    state.counters["ns_per_particle"] =
+        benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    Placeholder_Recording = true;
+    Legacy_ResetAll();
+}
+BENCHMARK(BM_BackdropPointParticles)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -181,6 +182,57 @@ TEST_F(CommandLayer, DrawTlvWithANegativeCountDrawsNothing) {
     gl_draw_tlv(GL_LINES, v, 2, -6, nullptr);
     EXPECT_TRUE(qtvscreen::commandqueue.empty());
     EXPECT_EQ(qtv_glbufferptr, 0u);
+}
+
+// Vertices written in place in a room larger than they need make the batch gl_draw_tlv makes of the same vertices:
+// the same commands, the same bytes at the same offsets, the rest of the room given back.
+TEST_F(CommandLayer, DrawingFromARoomMakesTheBatchOfACopiedDraw) {
+    _D3DTLVERTEX v[3];
+    for (int i = 0; i < 3; ++i)
+        v[i] = {float(i), float(3 * i), 0.5f, 0.5f, 0xFF00FF00u + uint32_t(i), 0, 0.5f, 0.25f, 0, 0};
+    const uint16_t idx[3] = {1, 2, 0};
+    struct case_t {
+        const char* name;
+        const uint16_t* indices;
+    } const cases[] = {{"indexed", idx}, {"arrays", nullptr}};
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint64_t copied_end = 0, room_end = 0;
+        const auto copied = run_as_legacy_thread([&] {
+            gl_draw_tlv(GL_TRIANGLES, v, 3, 3, c.indices);
+            copied_end = qtv_glbufferptr;
+        });
+        qtv_bridge_reset();
+        const auto in_place = run_as_legacy_thread([&] {
+            const tlv_room_t room = gl_tlv_room(50);
+            ASSERT_NE(room.vertices, nullptr);
+            std::copy(v, v + 3, room.vertices);
+            gl_draw_tlv_room(room, GL_TRIANGLES, 3, 3, c.indices);
+            room_end = qtv_glbufferptr;
+        });
+        qtv_bridge_reset();
+        EXPECT_EQ(room_end, copied_end);
+        ASSERT_EQ(in_place.size(), 1u);
+        ASSERT_EQ(copied.size(), 1u);
+        ASSERT_EQ(in_place[0].size(), copied[0].size());
+        for (size_t i = 0; i < copied[0].size(); ++i) {
+            EXPECT_EQ(in_place[0][i].name, copied[0][i].name);
+            EXPECT_TRUE(std::equal(std::begin(in_place[0][i].p), std::end(in_place[0][i].p), copied[0][i].p));
+            EXPECT_EQ(in_place[0][i].data, copied[0][i].data);
+        }
+    }
+}
+
+TEST_F(CommandLayer, AnEmptyRoomIsGivenBackAndDrawsNothing) {
+    qtv_allocgl(12);
+    const tlv_room_t room = gl_tlv_room(100);
+    ASSERT_NE(room.vertices, nullptr);
+    EXPECT_EQ(room.offset, 12u);
+    gl_draw_tlv_room(room, GL_POINTS, 0, 0, nullptr);
+    EXPECT_TRUE(qtvscreen::commandqueue.empty());
+    EXPECT_EQ(qtv_glbufferptr, 12u);
+    EXPECT_EQ(gl_tlv_room(0).vertices, nullptr) << "no room for nothing";
+    EXPECT_EQ(qtv_glbufferptr, 12u);
 }
 
 TEST_F(CommandLayer, CallsWithResultsHandOverAndFindTheirResultsWritten) {
