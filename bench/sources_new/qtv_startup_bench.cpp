@@ -3,6 +3,9 @@
 // time of all the process's threads until then, which a loaded machine disturbs less), and its resident
 // memory 5 s after the start. Both run as child processes with the first-frame probe preloaded; they need a display
 // (Xvfb with software GL is enough). One iteration a repetition: run with --benchmark_repetitions.
+// The resident memory is also compared with the bare window drawing one textured triangle through one GLSL program
+// (its argument "draw"): on software GL that first program and draw cost some 20 MiB that the clearing window
+// never pays, so the second ratio shows how much of ours is the game's own.
 #include "bench/goal.h"
 #include "tests/support/temp_dir.h"
 
@@ -41,8 +44,9 @@ struct start_t {
     double resident_mib = -1;
 };
 
-// Runs the program in folder until 5 s after its start; -1 fields when it did not present a frame.
-start_t run(const char* program, const std::string& folder) {
+// Runs the program (with one argument, if given) in folder until 5 s after its start; -1 fields when it did not
+// present a frame.
+start_t run(const char* program, const std::string& folder, const char* argument = nullptr) {
     start_t result;
     testsupport::TempDir home;
     int fds[2];
@@ -57,7 +61,7 @@ start_t run(const char* program, const std::string& folder) {
         setenv("LD_PRELOAD", QTV_FIRST_FRAME_PROBE, 1);
         setenv("QTV_PROBE_FD", std::to_string(fds[1]).c_str(), 1);
         if (!freopen("/dev/null", "w", stderr) || !freopen("/dev/null", "w", stdout)) _exit(121);
-        execl(program, program, static_cast<char*>(nullptr));
+        execl(program, program, argument, static_cast<char*>(nullptr));
         _exit(122);
     }
     close(fds[1]);
@@ -91,12 +95,13 @@ void BM_QtvStartUp(benchmark::State& state) {
         return;
     }
     testsupport::TempDir bare_folder;
-    start_t ours, peer;
+    start_t ours, peer, drawing_peer;
     for (auto _ : state) {
         peer = run(QTV_BARE_WINDOW, bare_folder.path());
+        drawing_peer = run(QTV_BARE_WINDOW, bare_folder.path(), "draw");
         ours = run(QTV_PROGRAM, QTV_DATA_FOLDER);
     }
-    if (ours.first_frame_s < 0 || peer.first_frame_s < 0) {
+    if (ours.first_frame_s < 0 || peer.first_frame_s < 0 || drawing_peer.first_frame_s < 0) {
         state.SkipWithError("a program presented no frame within 5 s");
         return;
     }
@@ -109,6 +114,8 @@ void BM_QtvStartUp(benchmark::State& state) {
     state.counters["ours_resident_mib"] = ours.resident_mib;
     state.counters["peer_resident_mib"] = peer.resident_mib;
     state.counters["resident_ratio"] = ours.resident_mib / peer.resident_mib;
+    state.counters["drawing_peer_resident_mib"] = drawing_peer.resident_mib;
+    state.counters["resident_ratio_drawing_peer"] = ours.resident_mib / drawing_peer.resident_mib;
 }
 
 } // namespace
