@@ -622,10 +622,31 @@ namespace {
 
 using u128 = unsigned __int128;
 
-constexpr u128 power_of_ten(int n) {
-    u128 p = 1;
-    for (int i = 0; i < n; ++i) p *= 10;
+// 10^0 to 10^22, the scales the conversion below uses.
+constexpr std::array<u128, 23> powers_of_ten = [] {
+    std::array<u128, 23> p{};
+    p[0] = 1;
+    for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
     return p;
+}();
+
+// "00" to "99": digits are written two at a time.
+constexpr std::array<char, 200> digit_pairs = [] {
+    std::array<char, 200> d{};
+    for (int i = 0; i < 100; ++i) {
+        d[size_t(2 * i)] = char('0' + i / 10);
+        d[size_t(2 * i + 1)] = char('0' + i % 10);
+    }
+    return d;
+}();
+
+// The ten digits of v < 10^10 at out, leading zeros included.
+void ten_digits(char* out, uint64_t v) {
+    for (int i = 8; i >= 0; i -= 2) {
+        const uint64_t pair = v % 100;
+        v /= 100;
+        std::memcpy(out + i, &digit_pairs[size_t(2 * pair)], 2);
+    }
 }
 
 // The number as printf's %.20g writes it in the C locale. Numbers from 0.001 up to 1e20, nearly all that
@@ -653,12 +674,12 @@ char* format_number(char* out, double v) {
         const int e = biased - 1075; // magnitude = m x 2^e
         // The decimal exponent from the binary one; the loop below mends it when it is one off.
         int x = int(std::floor((biased - 1023) * 0.30102999566398120));
-        static constexpr u128 low = power_of_ten(19), high = power_of_ten(20);
+        static constexpr u128 low = powers_of_ten[19], high = powers_of_ten[20];
         // digits = magnitude x 10^(19 - x), to be in [10^19, 10^20); log10 may be one off near a power of 10.
         for (int tries = 0; tries < 3; ++tries) {
             const int s = 19 - x;
             if (s < 0 || s > 22) break;
-            const u128 scaled = u128(m) * power_of_ten(s);
+            const u128 scaled = u128(m) * powers_of_ten[size_t(s)];
             u128 digits, rest = 0, half = 0;
             if (e >= 0) {
                 digits = scaled << e;
@@ -682,12 +703,8 @@ char* format_number(char* out, double v) {
             char text[20];
             // digits < 10^20 < 2^67: its upper ten digits through 64-bit division, 10^10 being 2^10 x 9765625.
             const uint64_t upper = uint64_t(digits >> 10) / 9765625u;
-            uint64_t halves[2] = {upper, uint64_t(digits - u128(upper) * 10000000000u)};
-            for (int half_index = 0; half_index < 2; ++half_index)
-                for (int i = 9; i >= 0; --i) {
-                    text[10 * half_index + i] = char('0' + halves[half_index] % 10);
-                    halves[half_index] /= 10;
-                }
+            ten_digits(text, upper);
+            ten_digits(text + 10, uint64_t(digits - u128(upper) * 10000000000u));
             int used = 20;
             while (used > 1 && text[used - 1] == '0') --used;
             if (negative) *out++ = '-';
