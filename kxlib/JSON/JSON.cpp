@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
-#include <strings.h>
 
 int JSON_level = 0;
 
@@ -28,6 +27,19 @@ JSONMembers::JSONMembers(std::initializer_list<value_type> members) {
 JSONMembers::JSONMembers(const std::map<std::string, resptr<JSONValue>>& members)
     : items(members.begin(), members.end()) {}
 
+namespace {
+
+// The order in which the last small object's keys sort: rows of a table repeat their keys in the same order,
+// so the next object mostly sorts the same way, which takes one comparison a member to confirm.
+struct key_order_t {
+    size_t n = 0;
+    uint32_t order[32];
+};
+
+thread_local key_order_t last_key_order;
+
+} // namespace
+
 JSONMembers JSONMembers::from_unsorted(value_type* members, size_t n) {
     JSONMembers out;
     out.items.reserve(n);
@@ -39,12 +51,6 @@ JSONMembers JSONMembers::from_unsorted(value_type* members, size_t n) {
         out.items.assign(std::make_move_iterator(members), std::make_move_iterator(members + n));
         return out;
     }
-    // Else sorted through an index, stable, so that each member moves once and of equal keys the last read
-    // stays last; then a repeated key keeps its last value.
-    uint32_t few[32];
-    std::vector<uint32_t> many(n > 32 ? n : 0);
-    uint32_t* const order = n > 32 ? many.data() : few;
-    for (uint32_t i = 0; i < n; ++i) order[i] = i;
     // Keys mostly differ in their first byte (compared unsigned, as the strings compare).
     const auto less = [members](uint32_t a, uint32_t b) {
         const std::string& x = members[a].first;
@@ -52,11 +58,30 @@ JSONMembers JSONMembers::from_unsorted(value_type* members, size_t n) {
         const auto x0 = static_cast<unsigned char>(x[0]), y0 = static_cast<unsigned char>(y[0]);
         return x0 != y0 ? x0 < y0 : std::string_view(x) < std::string_view(y);
     };
+    key_order_t& last = last_key_order;
+    if (last.n == n) {
+        // Strictly ascending in the last object's order: no repeats, so every member moves in that order.
+        size_t i = 1;
+        while (i < n && less(last.order[i - 1], last.order[i]))
+            ++i;
+        if (i == n) {
+            for (size_t j = 0; j < n; ++j) out.items.push_back(std::move(members[last.order[j]]));
+            return out;
+        }
+    }
+    // Else sorted through an index, stable, so that each member moves once and of equal keys the last read
+    // stays last; then a repeated key keeps its last value.
+    uint32_t few[32];
+    std::vector<uint32_t> many(n > 32 ? n : 0);
+    uint32_t* const order = n > 32 ? many.data() : few;
+    for (uint32_t i = 0; i < n; ++i) order[i] = i;
     if (n > 32) {
         std::stable_sort(order, order + n, less);
     } else {
         for (size_t i = 1; i < n; ++i)
             for (size_t j = i; j > 0 && less(order[j], order[j - 1]); --j) std::swap(order[j], order[j - 1]);
+        last.n = n;
+        std::copy(order, order + n, last.order);
     }
     for (size_t i = 0; i < n; ++i) {
         if (i + 1 < n && members[order[i]].first == members[order[i + 1]].first) continue;
@@ -235,14 +260,18 @@ thread_local carver_t text_carver;
 constexpr size_t text_slot_size = sizeof(std::string);
 static_assert(block_header % alignof(std::string) == 0 && text_slot_size % alignof(std::string) == 0);
 
+void start_block(carver_t& c) {
+    c.retire();
+    auto* block = static_cast<char*>(std::aligned_alloc(block_size, block_size));
+    if (!block) throw std::bad_alloc();
+    new (block) std::atomic<uint32_t>(carving);
+    c.block = block;
+    c.next = block + block_header;
+}
+
 void* carve(carver_t& c, size_t slot) {
     if (c.next == c.end) {
-        c.retire();
-        auto* block = static_cast<char*>(std::aligned_alloc(block_size, block_size));
-        if (!block) throw std::bad_alloc();
-        new (block) std::atomic<uint32_t>(carving);
-        c.block = block;
-        c.next = block + block_header;
+        start_block(c);
         c.end = c.next + (block_size - block_header) / slot * slot;
     }
     ++c.carved;
@@ -251,14 +280,69 @@ void* carve(carver_t& c, size_t slot) {
     return p;
 }
 
+// Lists of up to this many bytes are carved, in multiples of 8, from blocks of their own; a block's unused end
+// is at most one list.
+constexpr size_t list_limit = 2048;
+thread_local carver_t list_carver;
+
+// A document is dropped value by value, mostly block by block: the frees made while a value's content goes
+// are counted per block and settled in one atomic step when the block changes or the outermost value is
+// done, instead of one locked step per slot.
+struct pending_frees_t {
+    char* block = nullptr;
+    uint32_t count = 0;
+    // Values being released on this thread, the outermost included.
+    int depth = 0;
+
+    void settle() {
+        if (block) release_block(block, count);
+        block = nullptr;
+        count = 0;
+    }
+};
+
+thread_local pending_frees_t pending_frees;
+
 void free_slot(void* p) {
-    release_block(reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t(block_size - 1)), 1);
+    char* const block = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t(block_size - 1));
+    pending_frees_t& pending = pending_frees;
+    if (block != pending.block) {
+        pending.settle();
+        pending.block = block;
+    }
+    ++pending.count;
+    if (pending.depth == 0) pending.settle();
 }
 
 void* carve_text_slot() { return carve(text_carver, text_slot_size); }
+
+void* carve_list(size_t bytes) {
+    carver_t& c = list_carver;
+    bytes = bytes ? (bytes + 7) & ~size_t(7) : 8;
+    if (size_t(c.end - c.next) < bytes) {
+        start_block(c);
+        c.end = c.block + block_size;
+    }
+    ++c.carved;
+    void* p = c.next;
+    c.next += bytes;
+    return p;
+}
 void free_text_slot(void* p) { free_slot(p); }
 
 } // namespace
+
+void* json_list_allocate(size_t bytes) {
+    if (bytes > list_limit) return ::operator new(bytes);
+    return carve_list(bytes);
+}
+
+void json_list_free(void* p, size_t bytes) noexcept {
+    if (bytes > list_limit)
+        ::operator delete(p);
+    else
+        free_slot(p);
+}
 
 void* JSONValue::operator new(size_t size) {
     if (size != slot_size) return ::operator new(size);
@@ -275,6 +359,8 @@ void JSONValue::operator delete(void* p, size_t size) {
 }
 
 void JSONValue::release() {
+    pending_frees_t& pending = pending_frees;
+    ++pending.depth;
     switch (kind) {
     case JSONType_String:
         drop_text(u.text);
@@ -288,6 +374,7 @@ void JSONValue::release() {
     default:
         break;
     }
+    if (--pending.depth == 0) pending.settle();
     kind = JSONType_Null;
     u = {};
 }
@@ -349,9 +436,12 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The word at the cursor in any case; strncasecmp stops at the terminator, so a short text never matches.
+// The lower-case word at the cursor in any case. A byte matches a letter only as that letter in either case
+// (setting bit 5 folds nothing else onto a-z), and the terminator matches none, so a short text never matches.
 bool read_word(const char** cursor, const char* word, size_t length) {
-    if (strncasecmp(*cursor, word, length) != 0) return false;
+    const char* p = *cursor;
+    for (size_t i = 0; i < length; ++i)
+        if ((p[i] | 0x20) != word[i]) return false;
     *cursor += length;
     return true;
 }
@@ -427,6 +517,12 @@ double JSONValue::ParseInt(const char** cursor, int base) {
     const char* p = *cursor;
     double value = 0.0;
     if (base == 10) {
+        // Up to 15 digits the value stays below 2^53, where every step of the double loop below is exact:
+        // gathered as an integer they give the same double, without a floating-point step per digit.
+        uint64_t whole = 0;
+        for (int n = 0; n < 15 && is_digit(*p); ++n, ++p)
+            whole = whole * 10 + uint64_t(*p - '0');
+        value = double(whole);
         // The same steps as below, without the letter tests.
         for (; is_digit(*p); ++p)
             value = value * 10 + (*p - '0');
