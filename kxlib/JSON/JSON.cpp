@@ -285,19 +285,24 @@ void* carve(carver_t& c, size_t slot) {
 constexpr size_t list_limit = 2048;
 thread_local carver_t list_carver;
 
-// A document is dropped value by value, mostly block by block: the frees made while a value's content goes
-// are counted per block and settled in one atomic step when the block changes or the outermost value is
-// done, instead of one locked step per slot.
+// A document is dropped value by value, mostly block by block (one of each carver's at a time): the frees
+// made while a value's content goes are counted per block and settled in one atomic step when a block gives
+// way to another or the outermost value is done, instead of one locked step per slot.
 struct pending_frees_t {
-    char* block = nullptr;
-    uint32_t count = 0;
+    static constexpr size_t ways = 4;
+    char* block[ways] = {};
+    uint32_t count[ways] = {};
+    size_t next_way = 0;
     // Values being released on this thread, the outermost included.
     int depth = 0;
 
-    void settle() {
-        if (block) release_block(block, count);
-        block = nullptr;
-        count = 0;
+    void settle(size_t i) {
+        if (block[i]) release_block(block[i], count[i]);
+        block[i] = nullptr;
+        count[i] = 0;
+    }
+    void settle_all() {
+        for (size_t i = 0; i < ways; ++i) settle(i);
     }
 };
 
@@ -306,12 +311,20 @@ thread_local pending_frees_t pending_frees;
 void free_slot(void* p) {
     char* const block = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t(block_size - 1));
     pending_frees_t& pending = pending_frees;
-    if (block != pending.block) {
-        pending.settle();
-        pending.block = block;
+    if (pending.depth == 0) {
+        release_block(block, 1);
+        return;
     }
-    ++pending.count;
-    if (pending.depth == 0) pending.settle();
+    size_t i = 0;
+    while (i < pending_frees_t::ways && pending.block[i] != block)
+        ++i;
+    if (i == pending_frees_t::ways) {
+        // Blocks give way in turn.
+        i = pending.next_way++ % pending_frees_t::ways;
+        pending.settle(i);
+        pending.block[i] = block;
+    }
+    ++pending.count[i];
 }
 
 void* carve_text_slot() { return carve(text_carver, text_slot_size); }
@@ -374,7 +387,7 @@ void JSONValue::release() {
     default:
         break;
     }
-    if (--pending.depth == 0) pending.settle();
+    if (--pending.depth == 0) pending.settle_all();
     kind = JSONType_Null;
     u = {};
 }
