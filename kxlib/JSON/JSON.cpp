@@ -146,15 +146,15 @@ size_t JSONMembers::erase(std::string_view key) {
 
 namespace {
 
-// A container is as large as a value: it takes a slot of the values' blocks instead of a heap allocation.
+// A container that is not in its value's slot is carved with the lists, never from the values' blocks: a
+// value's content is in place exactly when it sits right after the value (HoldsContentInPlace).
 template <class T, class... A>
 T* make_container(A&&... args) {
-    static_assert(sizeof(T) <= sizeof(JSONValue) && alignof(T) <= alignof(JSONValue));
-    void* p = JSONValue::operator new(sizeof(JSONValue));
+    void* p = json_list_allocate(sizeof(T));
     try {
         return new (p) T(std::forward<A>(args)...);
     } catch (...) {
-        JSONValue::operator delete(p, sizeof(JSONValue));
+        json_list_free(p, sizeof(T));
         throw;
     }
 }
@@ -162,10 +162,10 @@ T* make_container(A&&... args) {
 template <class T>
 void drop_container(T* p) {
     p->~T();
-    JSONValue::operator delete(p, sizeof(JSONValue));
+    json_list_free(p, sizeof(T));
 }
 
-// A text's string is carved from blocks of slots of its own size (a string is larger than a value).
+// A text's string that is not in its value's slot is carved from blocks of its own.
 void* carve_text_slot();
 void free_text_slot(void* p);
 
@@ -219,9 +219,9 @@ JSONValue::~JSONValue() { release(); }
 
 namespace {
 
-// Values are carved in turn from 64 KiB blocks, aligned to their size so that a value finds its block, each
-// counting its live values plus one for the thread that carves from it. Freed slots are not reused; a block
-// goes back to the heap when its last value does and its thread has moved on: documents are read and
+// Values are carved in turn from 64 KiB blocks, aligned to their size so that a slot finds its block, each
+// counting its live slots plus one for the thread that carves from it. Freed slots are not reused; a block
+// goes back to the heap when its last slot does and its thread has moved on: documents are read and
 // dropped whole, and a long document costs a heap call per block instead of one per value.
 constexpr size_t block_size = size_t(64) << 10;
 constexpr size_t block_header = 16;
@@ -254,7 +254,7 @@ struct carver_t {
     }
 };
 
-// Values and containers, and apart from them texts' strings, each in slots of their size.
+// Values (with their content, when the reader made them), and apart from them texts' strings and lists.
 thread_local carver_t carver;
 thread_local carver_t text_carver;
 constexpr size_t text_slot_size = sizeof(std::string);
@@ -269,14 +269,15 @@ void start_block(carver_t& c) {
     c.next = block + block_header;
 }
 
-void* carve(carver_t& c, size_t slot) {
-    if (c.next == c.end) {
+// bytes: a multiple of 8, at most a block's room; a block's unused end is less than the slot that did not fit.
+void* carve(carver_t& c, size_t bytes) {
+    if (size_t(c.end - c.next) < bytes) {
         start_block(c);
-        c.end = c.next + (block_size - block_header) / slot * slot;
+        c.end = c.block + block_size;
     }
     ++c.carved;
     void* p = c.next;
-    c.next += slot;
+    c.next += bytes;
     return p;
 }
 
@@ -329,18 +330,7 @@ void free_slot(void* p) {
 
 void* carve_text_slot() { return carve(text_carver, text_slot_size); }
 
-void* carve_list(size_t bytes) {
-    carver_t& c = list_carver;
-    bytes = bytes ? (bytes + 7) & ~size_t(7) : 8;
-    if (size_t(c.end - c.next) < bytes) {
-        start_block(c);
-        c.end = c.block + block_size;
-    }
-    ++c.carved;
-    void* p = c.next;
-    c.next += bytes;
-    return p;
-}
+void* carve_list(size_t bytes) { return carve(list_carver, bytes ? (bytes + 7) & ~size_t(7) : 8); }
 void free_text_slot(void* p) { free_slot(p); }
 
 } // namespace
@@ -371,18 +361,44 @@ void JSONValue::operator delete(void* p, size_t size) {
     free_slot(p);
 }
 
+JSONValue* JSONValue::MakeWithContent(int32_t kind) {
+    static_assert(sizeof(JSONArray) == sizeof(JSONObject) && sizeof(JSONValue) % alignof(std::string) == 0);
+    char* const p = static_cast<char*>(
+        carve(carver, slot_size + (kind == JSONType_String ? sizeof(std::string) : sizeof(JSONArray))));
+    auto* v = ::new (p) JSONValue();
+    v->kind = kind;
+    if (kind == JSONType_String)
+        v->u.text = ::new (p + slot_size) std::string();
+    else if (kind == JSONType_Array)
+        v->u.array = ::new (p + slot_size) JSONArray();
+    else
+        v->u.object = ::new (p + slot_size) JSONObject();
+    return v;
+}
+
 void JSONValue::release() {
     pending_frees_t& pending = pending_frees;
     ++pending.depth;
+    // Content in place goes with the value's slot; only its destructor runs here.
+    const bool in_place = HoldsContentInPlace();
     switch (kind) {
     case JSONType_String:
-        drop_text(u.text);
+        if (in_place)
+            std::destroy_at(u.text);
+        else
+            drop_text(u.text);
         break;
     case JSONType_Array:
-        drop_container(u.array);
+        if (in_place)
+            std::destroy_at(u.array);
+        else
+            drop_container(u.array);
         break;
     case JSONType_Object:
-        drop_container(u.object);
+        if (in_place)
+            std::destroy_at(u.object);
+        else
+            drop_container(u.object);
         break;
     default:
         break;
@@ -593,6 +609,8 @@ resptr<JSONValue> parse_number(const char** cursor) {
     return resptr<JSONValue>(new JSONValue(negative ? -value : value));
 }
 
+} // namespace
+
 // One reading of a document. The elements and members of the open containers wait on two stacks shared by
 // all levels; a finished container takes its own exactly, so no container keeps spare room.
 class json_reader_t {
@@ -602,9 +620,9 @@ class json_reader_t {
         switch (c) {
         case '"': {
             ++*cursor;
-            std::string s;
-            if (!JSONValue::ExtractString(cursor, s)) return {};
-            return resptr<JSONValue>(new JSONValue(std::move(s)));
+            resptr<JSONValue> text(JSONValue::MakeWithContent(JSONValue::JSONType_String));
+            if (!JSONValue::ExtractString(cursor, *text->u.text)) return {};
+            return text;
         }
         case 't':
         case 'T':
@@ -655,9 +673,10 @@ class json_reader_t {
             JSONValue::SkipWhitespace(cursor);
             if (**cursor == ']') {
                 ++*cursor;
-                JSONValue::JSONArray items(std::make_move_iterator(elements_.begin() + ptrdiff_t(first)),
-                                           std::make_move_iterator(elements_.end()));
-                return resptr<JSONValue>(new JSONValue(std::move(items)));
+                resptr<JSONValue> array(JSONValue::MakeWithContent(JSONValue::JSONType_Array));
+                array->u.array->assign(std::make_move_iterator(elements_.begin() + ptrdiff_t(first)),
+                                       std::make_move_iterator(elements_.end()));
+                return array;
             }
         }
     }
@@ -694,8 +713,9 @@ class json_reader_t {
             JSONValue::SkipWhitespace(cursor);
             if (**cursor == '}') {
                 ++*cursor;
-                return resptr<JSONValue>(
-                    new JSONValue(JSONMembers::from_unsorted(members_.data() + first, members_.size() - first)));
+                resptr<JSONValue> object(JSONValue::MakeWithContent(JSONValue::JSONType_Object));
+                *object->u.object = JSONMembers::from_unsorted(members_.data() + first, members_.size() - first);
+                return object;
             }
         }
     }
@@ -703,8 +723,6 @@ class json_reader_t {
     JSONValue::JSONArray elements_;
     JSONMembers::storage_t members_;
 };
-
-} // namespace
 
 resptr<JSONValue> JSONValue::Parse(const char** cursor, int depth) {
     json_reader_t reader;

@@ -13,6 +13,7 @@
 #include <vector>
 
 class JSONValue;
+class json_reader_t;
 class json_writer_t;
 
 // Arrays' elements and objects' members: small lists are carved from the values' blocks (see JSON.cpp)
@@ -150,6 +151,12 @@ class JSONValue final : public resource_base_t {
     static std::string StringifyString(const std::string& text);
 
   private:
+    friend class json_reader_t;
+
+    // A value of the kind (a text, an array or an object) with its empty content in the same slot of the
+    // blocks, right after it: one slot and one cache line less per value the reader makes.
+    static JSONValue* MakeWithContent(int32_t kind);
+    bool HoldsContentInPlace() const { return static_cast<const void*>(u.text) == static_cast<const void*>(this + 1); }
     void WriteTo(json_writer_t& out) const;
     void release();
 
