@@ -477,6 +477,7 @@ TEST(JSONValues, ADroppedDocumentGivesItsBlocksBack) {
     // The thread's current blocks stay; reading once first takes them.
     JSON::Parse(text.c_str());
     const size_t before = mallinfo2().uordblks;
+    if (before == 0) GTEST_SKIP() << "the heap is not the C library's (a sanitizer's): it tells nothing here";
     {
         const resptr<JSONValue> whole = JSON::Parse(text.c_str());
         ASSERT_TRUE(whole);
