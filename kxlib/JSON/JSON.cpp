@@ -484,12 +484,23 @@ void JSONValue::SkipWhitespace(const char** cursor) {
     *cursor = p;
 }
 
+namespace {
+
+// The bytes that end a run of a text's plain bytes: the terminator, the quote and the backslash.
+constexpr std::array<bool, 256> ends_run = [] {
+    std::array<bool, 256> ends{};
+    ends[0] = ends[size_t('"')] = ends[size_t('\\')] = true;
+    return ends;
+}();
+
+} // namespace
+
 bool JSONValue::ExtractString(const char** cursor, std::string& out) {
     const char* p = *cursor;
     for (;;) {
         // Copy the run up to the next quote, escape or terminator at once.
         const char* run = p;
-        while (*p && *p != '"' && *p != '\\')
+        while (!ends_run[static_cast<unsigned char>(*p)])
             ++p;
         out.append(run, size_t(p - run));
         if (*p == '"') {
