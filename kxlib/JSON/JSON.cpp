@@ -269,7 +269,8 @@ void start_block(carver_t& c) {
     c.next = block + block_header;
 }
 
-// bytes: a multiple of 8, at most a block's room; a block's unused end is less than the slot that did not fit.
+// bytes: a multiple of 8, at most a block's room; a block's unused end is less than the slot that did
+// not fit.
 void* carve(carver_t& c, size_t bytes) {
     if (size_t(c.end - c.next) < bytes) {
         start_block(c);
@@ -281,8 +282,8 @@ void* carve(carver_t& c, size_t bytes) {
     return p;
 }
 
-// Lists of up to this many bytes are carved, in multiples of 8, from blocks of their own; a block's unused end
-// is at most one list.
+// Lists of up to this many bytes are carved, in multiples of 8, from blocks of their own; a block's unused
+// end is at most one list.
 constexpr size_t list_limit = 2048;
 thread_local carver_t list_carver;
 
@@ -465,8 +466,9 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The lower-case word at the cursor in any case. A byte matches a letter only as that letter in either case
-// (setting bit 5 folds nothing else onto a-z), and the terminator matches none, so a short text never matches.
+// The lower-case word at the cursor in any case. A byte matches a letter only as that letter in either
+// case (setting bit 5 folds nothing else onto a-z), and the terminator matches none, so a short text never
+// matches.
 bool read_word(const char** cursor, const char* word, size_t length) {
     const char* p = *cursor;
     for (size_t i = 0; i < length; ++i)
@@ -725,7 +727,8 @@ class json_reader_t {
             if (**cursor == '}') {
                 ++*cursor;
                 resptr<JSONValue> object(JSONValue::MakeWithContent(JSONValue::JSONType_Object));
-                *object->u.object = JSONMembers::from_unsorted(members_.data() + first, members_.size() - first);
+                *object->u.object =
+                    JSONMembers::from_unsorted(members_.data() + first, members_.size() - first);
                 return object;
             }
         }

@@ -16,7 +16,7 @@ class JSONValue;
 class json_reader_t;
 class json_writer_t;
 
-// Arrays' elements and objects' members: small lists are carved from the values' blocks (see JSON.cpp)
+// Arrays' elements and objects' members: small lists are carved from blocks as the values are (see JSON.cpp)
 // instead of a heap call each, larger ones come from the heap.
 void* json_list_allocate(size_t bytes);
 void json_list_free(void* p, size_t bytes) noexcept;
@@ -156,7 +156,9 @@ class JSONValue final : public resource_base_t {
     // A value of the kind (a text, an array or an object) with its empty content in the same slot of the
     // blocks, right after it: one slot and one cache line less per value the reader makes.
     static JSONValue* MakeWithContent(int32_t kind);
-    bool HoldsContentInPlace() const { return static_cast<const void*>(u.text) == static_cast<const void*>(this + 1); }
+    bool HoldsContentInPlace() const {
+        return static_cast<const void*>(u.text) == static_cast<const void*>(this + 1);
+    }
     void WriteTo(json_writer_t& out) const;
     void release();
 

@@ -103,8 +103,8 @@ TEST(JSONRead, ReadsNumbersInEveryBase) {
 }
 
 // The reader's number steps as they stood before whole digits were gathered as integers: per digit
-// value * 10 + d, the fraction as the sum of its digits times falling powers of 0.1, then one step per unit of
-// exponent. The reader must give bit for bit the same doubles, which stored worlds were made with.
+// value * 10 + d, the fraction as the sum of its digits times falling powers of 0.1, then one step per unit
+// of exponent. The reader must give bit for bit the same doubles, which stored worlds were made with.
 double stepwise_number(const char* p) {
     const bool negative = *p == '-';
     if (negative) ++p;
@@ -125,7 +125,8 @@ double stepwise_number(const char* p) {
         if (*p == '+' || *p == '-') ++p;
         double n = 0.0;
         for (; *p >= '0' && *p <= '9'; ++p) n = n * 10 + (*p - '0');
-        for (double i = 0; i < n && value != 0.0 && !std::isinf(value); ++i) value = down ? value / 10 : value * 10;
+        for (double i = 0; i < n && value != 0.0 && !std::isinf(value); ++i)
+            value = down ? value / 10 : value * 10;
     }
     return negative ? -value : value;
 }
@@ -133,7 +134,8 @@ double stepwise_number(const char* p) {
 TEST(JSONRead, DecimalNumbersReadBitForBitAsTheStepwiseSum) {
     std::vector<std::string> numbers = {
         "0", "9", "-0", "007", "123456789012345", "999999999999999", "1000000000000000", "1234567890123456",
-        "9007199254740991", "9007199254740992", "9007199254740993", "9007199254740995", "18446744073709551615",
+        "9007199254740991", "9007199254740992", "9007199254740993", "9007199254740995",
+        "18446744073709551615",
         "18446744073709551616", "99999999999999999999999999", "123456789012345678901234567890.5",
         "0.1", "0.3", "-0.123", "1234.25", "12345e-2", "1.7976931348623157e308", "2.2250738585072014e-308",
         "4.9e-324", "123456789012345.678e3", "1234567890123456.7", "0.000000000000000000001", "5e-1",
@@ -168,10 +170,11 @@ TEST(JSONRead, WordsInAnyCaseAndNothingElse) {
         const char* text;
         const char* expected;
     } cases[] = {
-        {"TRUE", "true"},     {"tRuE", "true"},        {"fALSE", "false"},   {"NuLl", "null"},
-        {"[Null,TrUe]", "[null,true]"}, {"tru\x05", "<empty>"}, {"nu\x0cl", "<empty>"}, {"fals\xc5", "<empty>"},
-        {"nul", "<empty>"},   {"t", "<empty>"},        {"truE1", "<empty>"}, {"nulL,", "<empty>"},
-        {"\x54\x52\x55\x45", "true"},
+        {"TRUE", "true"},          {"tRuE", "true"},         {"fALSE", "false"},
+        {"NuLl", "null"},          {"[Null,TrUe]", "[null,true]"},
+        {"tru\x05", "<empty>"},    {"nu\x0cl", "<empty>"},   {"fals\xc5", "<empty>"},
+        {"nul", "<empty>"},        {"t", "<empty>"},         {"truE1", "<empty>"},
+        {"nulL,", "<empty>"},      {"\x54\x52\x55\x45", "true"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parsed(c.text), c.expected) << c.text;
@@ -396,7 +399,8 @@ TEST(JSONValues, ValuesOutliveTheThreadThatMadeThem) {
 // pattern (another order, other keys, a repeated key, another count) still read as a map's inserts would
 // leave them, the last of repeated keys kept.
 TEST(JSONValues, RowsOfObjectsInChangingKeyOrdersEachReadSorted) {
-    static const char* const pool[] = {"id", "name", "pos", "pop", "note", "owner", "a", "b", "", "id2", "\xE9"};
+    static const char* const pool[] = {"id", "name", "pos", "pop", "note", "owner",
+                                       "a",  "b",    "",    "id2", "\xE9"};
     std::mt19937 rng(7);
     std::string text = "[";
     std::vector<std::map<std::string, int>> expected;
@@ -436,7 +440,8 @@ TEST(JSONValues, RowsOfObjectsInChangingKeyOrdersEachReadSorted) {
     }
 }
 
-// Lists of every size, carved or from the heap, grow, shrink and copy apart: a copied value's list is its own.
+// Lists of every size, carved or from the heap, grow, shrink and copy apart: a copied value's list is its
+// own.
 TEST(JSONValues, ListsGrowAndCopyApartAtEverySize) {
     for (const size_t n : {size_t(0), size_t(1), size_t(7), size_t(255), size_t(256), size_t(2000)}) {
         SCOPED_TRACE(n);
