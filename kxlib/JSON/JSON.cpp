@@ -841,7 +841,9 @@ char* format_number(char* out, double v) {
             if (digits == high) digits = low, ++x;
             if (x >= 20) break;
             // Ten digits at a time in 64 bits: 128-bit steps per digit cost much more.
-            char text[20];
+            // The 20 digits, and room to copy 20 bytes from any of them (out has room for 48): a copy of fixed
+            // length is much cheaper than the string instruction the compiler makes for a few bytes.
+            char text[40] = {};
             // digits < 10^20 < 2^67: its upper ten digits through 64-bit division, 10^10 being 2^10 x 9765625.
             const uint64_t upper = uint64_t(digits >> 10) / 9765625u;
             ten_digits(text, upper);
@@ -851,17 +853,20 @@ char* format_number(char* out, double v) {
             if (negative) *out++ = '-';
             if (x >= 0) {
                 const int whole = x + 1;
-                out = std::copy(text, text + std::min(whole, used), out);
+                std::memcpy(out, text, 20);
+                out += std::min(whole, used);
                 for (int i = used; i < whole; ++i) *out++ = '0';
                 if (used > whole) {
                     *out++ = '.';
-                    out = std::copy(text + whole, text + used, out);
+                    std::memcpy(out, text + whole, 20);
+                    out += used - whole;
                 }
             } else {
                 *out++ = '0';
                 *out++ = '.';
                 for (int i = 0; i < -x - 1; ++i) *out++ = '0';
-                out = std::copy(text, text + used, out);
+                std::memcpy(out, text, 20);
+                out += used;
             }
             return out;
         }
@@ -1025,7 +1030,7 @@ void JSONValue::WriteTo(json_writer_t& out) const {
         if (std::isnan(u.number) || std::isinf(u.number))
             out.put("null", 4);
         else
-            out.done(format_number(out.room(32), u.number)); // as %.20g writes it in the C locale
+            out.done(format_number(out.room(48), u.number)); // as %.20g writes it in the C locale
         break;
     case JSONType_Array:
         out.put('[');
