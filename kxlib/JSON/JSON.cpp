@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
-#include <strings.h>
 
 int JSON_level = 0;
 
@@ -28,6 +27,19 @@ JSONMembers::JSONMembers(std::initializer_list<value_type> members) {
 JSONMembers::JSONMembers(const std::map<std::string, resptr<JSONValue>>& members)
     : items(members.begin(), members.end()) {}
 
+namespace {
+
+// The order in which the last small object's keys sort: rows of a table repeat their keys in the same order,
+// so the next object mostly sorts the same way, which takes one comparison a member to confirm.
+struct key_order_t {
+    size_t n = 0;
+    uint32_t order[32];
+};
+
+thread_local key_order_t last_key_order;
+
+} // namespace
+
 JSONMembers JSONMembers::from_unsorted(value_type* members, size_t n) {
     JSONMembers out;
     out.items.reserve(n);
@@ -39,12 +51,6 @@ JSONMembers JSONMembers::from_unsorted(value_type* members, size_t n) {
         out.items.assign(std::make_move_iterator(members), std::make_move_iterator(members + n));
         return out;
     }
-    // Else sorted through an index, stable, so that each member moves once and of equal keys the last read
-    // stays last; then a repeated key keeps its last value.
-    uint32_t few[32];
-    std::vector<uint32_t> many(n > 32 ? n : 0);
-    uint32_t* const order = n > 32 ? many.data() : few;
-    for (uint32_t i = 0; i < n; ++i) order[i] = i;
     // Keys mostly differ in their first byte (compared unsigned, as the strings compare).
     const auto less = [members](uint32_t a, uint32_t b) {
         const std::string& x = members[a].first;
@@ -52,11 +58,30 @@ JSONMembers JSONMembers::from_unsorted(value_type* members, size_t n) {
         const auto x0 = static_cast<unsigned char>(x[0]), y0 = static_cast<unsigned char>(y[0]);
         return x0 != y0 ? x0 < y0 : std::string_view(x) < std::string_view(y);
     };
+    key_order_t& last = last_key_order;
+    if (last.n == n) {
+        // Strictly ascending in the last object's order: no repeats, so every member moves in that order.
+        size_t i = 1;
+        while (i < n && less(last.order[i - 1], last.order[i]))
+            ++i;
+        if (i == n) {
+            for (size_t j = 0; j < n; ++j) out.items.push_back(std::move(members[last.order[j]]));
+            return out;
+        }
+    }
+    // Else sorted through an index, stable, so that each member moves once and of equal keys the last read
+    // stays last; then a repeated key keeps its last value.
+    uint32_t few[32];
+    std::vector<uint32_t> many(n > 32 ? n : 0);
+    uint32_t* const order = n > 32 ? many.data() : few;
+    for (uint32_t i = 0; i < n; ++i) order[i] = i;
     if (n > 32) {
         std::stable_sort(order, order + n, less);
     } else {
         for (size_t i = 1; i < n; ++i)
             for (size_t j = i; j > 0 && less(order[j], order[j - 1]); --j) std::swap(order[j], order[j - 1]);
+        last.n = n;
+        std::copy(order, order + n, last.order);
     }
     for (size_t i = 0; i < n; ++i) {
         if (i + 1 < n && members[order[i]].first == members[order[i + 1]].first) continue;
@@ -121,15 +146,15 @@ size_t JSONMembers::erase(std::string_view key) {
 
 namespace {
 
-// A container is as large as a value: it takes a slot of the values' blocks instead of a heap allocation.
+// A container that is not in its value's slot is carved with the lists, never from the values' blocks: a
+// value's content is in place exactly when it sits right after the value (HoldsContentInPlace).
 template <class T, class... A>
 T* make_container(A&&... args) {
-    static_assert(sizeof(T) <= sizeof(JSONValue) && alignof(T) <= alignof(JSONValue));
-    void* p = JSONValue::operator new(sizeof(JSONValue));
+    void* p = json_list_allocate(sizeof(T));
     try {
         return new (p) T(std::forward<A>(args)...);
     } catch (...) {
-        JSONValue::operator delete(p, sizeof(JSONValue));
+        json_list_free(p, sizeof(T));
         throw;
     }
 }
@@ -137,10 +162,10 @@ T* make_container(A&&... args) {
 template <class T>
 void drop_container(T* p) {
     p->~T();
-    JSONValue::operator delete(p, sizeof(JSONValue));
+    json_list_free(p, sizeof(T));
 }
 
-// A text's string is carved from blocks of slots of its own size (a string is larger than a value).
+// A text's string that is not in its value's slot is carved from blocks of its own.
 void* carve_text_slot();
 void free_text_slot(void* p);
 
@@ -194,9 +219,9 @@ JSONValue::~JSONValue() { release(); }
 
 namespace {
 
-// Values are carved in turn from 64 KiB blocks, aligned to their size so that a value finds its block, each
-// counting its live values plus one for the thread that carves from it. Freed slots are not reused; a block
-// goes back to the heap when its last value does and its thread has moved on: documents are read and
+// Values are carved in turn from 64 KiB blocks, aligned to their size so that a slot finds its block, each
+// counting its live slots plus one for the thread that carves from it. Freed slots are not reused; a block
+// goes back to the heap when its last slot does and its thread has moved on: documents are read and
 // dropped whole, and a long document costs a heap call per block instead of one per value.
 constexpr size_t block_size = size_t(64) << 10;
 constexpr size_t block_header = 16;
@@ -229,36 +254,99 @@ struct carver_t {
     }
 };
 
-// Values and containers, and apart from them texts' strings, each in slots of their size.
+// Values (with their content, when the reader made them), and apart from them texts' strings and lists.
 thread_local carver_t carver;
 thread_local carver_t text_carver;
 constexpr size_t text_slot_size = sizeof(std::string);
 static_assert(block_header % alignof(std::string) == 0 && text_slot_size % alignof(std::string) == 0);
 
-void* carve(carver_t& c, size_t slot) {
-    if (c.next == c.end) {
-        c.retire();
-        auto* block = static_cast<char*>(std::aligned_alloc(block_size, block_size));
-        if (!block) throw std::bad_alloc();
-        new (block) std::atomic<uint32_t>(carving);
-        c.block = block;
-        c.next = block + block_header;
-        c.end = c.next + (block_size - block_header) / slot * slot;
+void start_block(carver_t& c) {
+    c.retire();
+    auto* block = static_cast<char*>(std::aligned_alloc(block_size, block_size));
+    if (!block) throw std::bad_alloc();
+    new (block) std::atomic<uint32_t>(carving);
+    c.block = block;
+    c.next = block + block_header;
+}
+
+// bytes: a multiple of 8, at most a block's room; a block's unused end is less than the slot that did
+// not fit.
+void* carve(carver_t& c, size_t bytes) {
+    if (size_t(c.end - c.next) < bytes) {
+        start_block(c);
+        c.end = c.block + block_size;
     }
     ++c.carved;
     void* p = c.next;
-    c.next += slot;
+    c.next += bytes;
     return p;
 }
 
+// Lists of up to this many bytes are carved, in multiples of 8, from blocks of their own; a block's unused
+// end is at most one list.
+constexpr size_t list_limit = 2048;
+thread_local carver_t list_carver;
+
+// A document is dropped value by value, mostly block by block (one of each carver's at a time): the frees
+// made while a value's content goes are counted per block and settled in one atomic step when a block gives
+// way to another or the outermost value is done, instead of one locked step per slot.
+struct pending_frees_t {
+    static constexpr size_t ways = 4;
+    char* block[ways] = {};
+    uint32_t count[ways] = {};
+    size_t next_way = 0;
+    // Values being released on this thread, the outermost included.
+    int depth = 0;
+
+    void settle(size_t i) {
+        if (block[i]) release_block(block[i], count[i]);
+        block[i] = nullptr;
+        count[i] = 0;
+    }
+    void settle_all() {
+        for (size_t i = 0; i < ways; ++i) settle(i);
+    }
+};
+
+thread_local pending_frees_t pending_frees;
+
 void free_slot(void* p) {
-    release_block(reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t(block_size - 1)), 1);
+    char* const block = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t(block_size - 1));
+    pending_frees_t& pending = pending_frees;
+    if (pending.depth == 0) {
+        release_block(block, 1);
+        return;
+    }
+    size_t i = 0;
+    while (i < pending_frees_t::ways && pending.block[i] != block)
+        ++i;
+    if (i == pending_frees_t::ways) {
+        // Blocks give way in turn.
+        i = pending.next_way++ % pending_frees_t::ways;
+        pending.settle(i);
+        pending.block[i] = block;
+    }
+    ++pending.count[i];
 }
 
 void* carve_text_slot() { return carve(text_carver, text_slot_size); }
+
+void* carve_list(size_t bytes) { return carve(list_carver, bytes ? (bytes + 7) & ~size_t(7) : 8); }
 void free_text_slot(void* p) { free_slot(p); }
 
 } // namespace
+
+void* json_list_allocate(size_t bytes) {
+    if (bytes > list_limit) return ::operator new(bytes);
+    return carve_list(bytes);
+}
+
+void json_list_free(void* p, size_t bytes) noexcept {
+    if (bytes > list_limit)
+        ::operator delete(p);
+    else
+        free_slot(p);
+}
 
 void* JSONValue::operator new(size_t size) {
     if (size != slot_size) return ::operator new(size);
@@ -274,20 +362,49 @@ void JSONValue::operator delete(void* p, size_t size) {
     free_slot(p);
 }
 
+JSONValue* JSONValue::MakeWithContent(int32_t kind) {
+    static_assert(sizeof(JSONArray) == sizeof(JSONObject) && sizeof(JSONValue) % alignof(std::string) == 0);
+    char* const p = static_cast<char*>(
+        carve(carver, slot_size + (kind == JSONType_String ? sizeof(std::string) : sizeof(JSONArray))));
+    auto* v = ::new (p) JSONValue();
+    v->kind = kind;
+    if (kind == JSONType_String)
+        v->u.text = ::new (p + slot_size) std::string();
+    else if (kind == JSONType_Array)
+        v->u.array = ::new (p + slot_size) JSONArray();
+    else
+        v->u.object = ::new (p + slot_size) JSONObject();
+    return v;
+}
+
 void JSONValue::release() {
+    pending_frees_t& pending = pending_frees;
+    ++pending.depth;
+    // Content in place goes with the value's slot; only its destructor runs here.
+    const bool in_place = HoldsContentInPlace();
     switch (kind) {
     case JSONType_String:
-        drop_text(u.text);
+        if (in_place)
+            std::destroy_at(u.text);
+        else
+            drop_text(u.text);
         break;
     case JSONType_Array:
-        drop_container(u.array);
+        if (in_place)
+            std::destroy_at(u.array);
+        else
+            drop_container(u.array);
         break;
     case JSONType_Object:
-        drop_container(u.object);
+        if (in_place)
+            std::destroy_at(u.object);
+        else
+            drop_container(u.object);
         break;
     default:
         break;
     }
+    if (--pending.depth == 0) pending.settle_all();
     kind = JSONType_Null;
     u = {};
 }
@@ -349,9 +466,13 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The word at the cursor in any case; strncasecmp stops at the terminator, so a short text never matches.
+// The lower-case word at the cursor in any case. A byte matches a letter only as that letter in either
+// case (setting bit 5 folds nothing else onto a-z), and the terminator matches none, so a short text never
+// matches.
 bool read_word(const char** cursor, const char* word, size_t length) {
-    if (strncasecmp(*cursor, word, length) != 0) return false;
+    const char* p = *cursor;
+    for (size_t i = 0; i < length; ++i)
+        if ((p[i] | 0x20) != word[i]) return false;
     *cursor += length;
     return true;
 }
@@ -365,12 +486,23 @@ void JSONValue::SkipWhitespace(const char** cursor) {
     *cursor = p;
 }
 
+namespace {
+
+// The bytes that end a run of a text's plain bytes: the terminator, the quote and the backslash.
+constexpr std::array<bool, 256> ends_run = [] {
+    std::array<bool, 256> ends{};
+    ends[0] = ends[size_t('"')] = ends[size_t('\\')] = true;
+    return ends;
+}();
+
+} // namespace
+
 bool JSONValue::ExtractString(const char** cursor, std::string& out) {
     const char* p = *cursor;
     for (;;) {
         // Copy the run up to the next quote, escape or terminator at once.
         const char* run = p;
-        while (*p && *p != '"' && *p != '\\')
+        while (!ends_run[static_cast<unsigned char>(*p)])
             ++p;
         out.append(run, size_t(p - run));
         if (*p == '"') {
@@ -427,6 +559,12 @@ double JSONValue::ParseInt(const char** cursor, int base) {
     const char* p = *cursor;
     double value = 0.0;
     if (base == 10) {
+        // Up to 15 digits the value stays below 2^53, where every step of the double loop below is exact:
+        // gathered as an integer they give the same double, without a floating-point step per digit.
+        uint64_t whole = 0;
+        for (int n = 0; n < 15 && is_digit(*p); ++n, ++p)
+            whole = whole * 10 + uint64_t(*p - '0');
+        value = double(whole);
         // The same steps as below, without the letter tests.
         for (; is_digit(*p); ++p)
             value = value * 10 + (*p - '0');
@@ -484,6 +622,8 @@ resptr<JSONValue> parse_number(const char** cursor) {
     return resptr<JSONValue>(new JSONValue(negative ? -value : value));
 }
 
+} // namespace
+
 // One reading of a document. The elements and members of the open containers wait on two stacks shared by
 // all levels; a finished container takes its own exactly, so no container keeps spare room.
 class json_reader_t {
@@ -493,9 +633,9 @@ class json_reader_t {
         switch (c) {
         case '"': {
             ++*cursor;
-            std::string s;
-            if (!JSONValue::ExtractString(cursor, s)) return {};
-            return resptr<JSONValue>(new JSONValue(std::move(s)));
+            resptr<JSONValue> text(JSONValue::MakeWithContent(JSONValue::JSONType_String));
+            if (!JSONValue::ExtractString(cursor, *text->u.text)) return {};
+            return text;
         }
         case 't':
         case 'T':
@@ -546,9 +686,10 @@ class json_reader_t {
             JSONValue::SkipWhitespace(cursor);
             if (**cursor == ']') {
                 ++*cursor;
-                JSONValue::JSONArray items(std::make_move_iterator(elements_.begin() + ptrdiff_t(first)),
-                                           std::make_move_iterator(elements_.end()));
-                return resptr<JSONValue>(new JSONValue(std::move(items)));
+                resptr<JSONValue> array(JSONValue::MakeWithContent(JSONValue::JSONType_Array));
+                array->u.array->assign(std::make_move_iterator(elements_.begin() + ptrdiff_t(first)),
+                                       std::make_move_iterator(elements_.end()));
+                return array;
             }
         }
     }
@@ -585,8 +726,10 @@ class json_reader_t {
             JSONValue::SkipWhitespace(cursor);
             if (**cursor == '}') {
                 ++*cursor;
-                return resptr<JSONValue>(
-                    new JSONValue(JSONMembers::from_unsorted(members_.data() + first, members_.size() - first)));
+                resptr<JSONValue> object(JSONValue::MakeWithContent(JSONValue::JSONType_Object));
+                *object->u.object =
+                    JSONMembers::from_unsorted(members_.data() + first, members_.size() - first);
+                return object;
             }
         }
     }
@@ -594,8 +737,6 @@ class json_reader_t {
     JSONValue::JSONArray elements_;
     JSONMembers::storage_t members_;
 };
-
-} // namespace
 
 resptr<JSONValue> JSONValue::Parse(const char** cursor, int depth) {
     json_reader_t reader;
@@ -622,10 +763,31 @@ namespace {
 
 using u128 = unsigned __int128;
 
-constexpr u128 power_of_ten(int n) {
-    u128 p = 1;
-    for (int i = 0; i < n; ++i) p *= 10;
+// 10^0 to 10^22, the scales the conversion below uses.
+constexpr std::array<u128, 23> powers_of_ten = [] {
+    std::array<u128, 23> p{};
+    p[0] = 1;
+    for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
     return p;
+}();
+
+// "00" to "99": digits are written two at a time.
+constexpr std::array<char, 200> digit_pairs = [] {
+    std::array<char, 200> d{};
+    for (int i = 0; i < 100; ++i) {
+        d[size_t(2 * i)] = char('0' + i / 10);
+        d[size_t(2 * i + 1)] = char('0' + i % 10);
+    }
+    return d;
+}();
+
+// The ten digits of v < 10^10 at out, leading zeros included.
+void ten_digits(char* out, uint64_t v) {
+    for (int i = 8; i >= 0; i -= 2) {
+        const uint64_t pair = v % 100;
+        v /= 100;
+        std::memcpy(out + i, &digit_pairs[size_t(2 * pair)], 2);
+    }
 }
 
 // The number as printf's %.20g writes it in the C locale. Numbers from 0.001 up to 1e20, nearly all that
@@ -653,12 +815,12 @@ char* format_number(char* out, double v) {
         const int e = biased - 1075; // magnitude = m x 2^e
         // The decimal exponent from the binary one; the loop below mends it when it is one off.
         int x = int(std::floor((biased - 1023) * 0.30102999566398120));
-        static constexpr u128 low = power_of_ten(19), high = power_of_ten(20);
+        static constexpr u128 low = powers_of_ten[19], high = powers_of_ten[20];
         // digits = magnitude x 10^(19 - x), to be in [10^19, 10^20); log10 may be one off near a power of 10.
         for (int tries = 0; tries < 3; ++tries) {
             const int s = 19 - x;
             if (s < 0 || s > 22) break;
-            const u128 scaled = u128(m) * power_of_ten(s);
+            const u128 scaled = u128(m) * powers_of_ten[size_t(s)];
             u128 digits, rest = 0, half = 0;
             if (e >= 0) {
                 digits = scaled << e;
@@ -679,31 +841,32 @@ char* format_number(char* out, double v) {
             if (digits == high) digits = low, ++x;
             if (x >= 20) break;
             // Ten digits at a time in 64 bits: 128-bit steps per digit cost much more.
-            char text[20];
+            // The 20 digits, and room to copy 20 bytes from any of them (out has room for 48): a copy of fixed
+            // length is much cheaper than the string instruction the compiler makes for a few bytes.
+            char text[40] = {};
             // digits < 10^20 < 2^67: its upper ten digits through 64-bit division, 10^10 being 2^10 x 9765625.
             const uint64_t upper = uint64_t(digits >> 10) / 9765625u;
-            uint64_t halves[2] = {upper, uint64_t(digits - u128(upper) * 10000000000u)};
-            for (int half_index = 0; half_index < 2; ++half_index)
-                for (int i = 9; i >= 0; --i) {
-                    text[10 * half_index + i] = char('0' + halves[half_index] % 10);
-                    halves[half_index] /= 10;
-                }
+            ten_digits(text, upper);
+            ten_digits(text + 10, uint64_t(digits - u128(upper) * 10000000000u));
             int used = 20;
             while (used > 1 && text[used - 1] == '0') --used;
             if (negative) *out++ = '-';
             if (x >= 0) {
                 const int whole = x + 1;
-                out = std::copy(text, text + std::min(whole, used), out);
+                std::memcpy(out, text, 20);
+                out += std::min(whole, used);
                 for (int i = used; i < whole; ++i) *out++ = '0';
                 if (used > whole) {
                     *out++ = '.';
-                    out = std::copy(text + whole, text + used, out);
+                    std::memcpy(out, text + whole, 20);
+                    out += used - whole;
                 }
             } else {
                 *out++ = '0';
                 *out++ = '.';
                 for (int i = 0; i < -x - 1; ++i) *out++ = '0';
-                out = std::copy(text, text + used, out);
+                std::memcpy(out, text, 20);
+                out += used;
             }
             return out;
         }
@@ -867,7 +1030,7 @@ void JSONValue::WriteTo(json_writer_t& out) const {
         if (std::isnan(u.number) || std::isinf(u.number))
             out.put("null", 4);
         else
-            out.done(format_number(out.room(32), u.number)); // as %.20g writes it in the C locale
+            out.done(format_number(out.room(48), u.number)); // as %.20g writes it in the C locale
         break;
     case JSONType_Array:
         out.put('[');

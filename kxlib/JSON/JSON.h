@@ -13,7 +13,29 @@
 #include <vector>
 
 class JSONValue;
+class json_reader_t;
 class json_writer_t;
+
+// Arrays' elements and objects' members: small lists are carved from blocks as the values are (see JSON.cpp)
+// instead of a heap call each, larger ones come from the heap.
+void* json_list_allocate(size_t bytes);
+void json_list_free(void* p, size_t bytes) noexcept;
+
+template <class T>
+struct json_list_allocator {
+    using value_type = T;
+    static_assert(alignof(T) <= 8);
+
+    json_list_allocator() = default;
+    template <class U>
+    json_list_allocator(const json_list_allocator<U>&) noexcept {}
+    T* allocate(size_t n) { return static_cast<T*>(json_list_allocate(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) noexcept { json_list_free(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const json_list_allocator<U>&) const noexcept {
+        return true;
+    }
+};
 
 // The members of a JSON object in key order, with a map's interface: one sorted array of key and value pairs,
 // so a member costs no node of its own. Inserting and erasing move the later members (and invalidate
@@ -21,7 +43,7 @@ class json_writer_t;
 class JSONMembers {
   public:
     using value_type = std::pair<std::string, resptr<JSONValue>>;
-    using storage_t = std::vector<value_type>;
+    using storage_t = std::vector<value_type, json_list_allocator<value_type>>;
     using iterator = storage_t::iterator;
     using const_iterator = storage_t::const_iterator;
 
@@ -77,7 +99,7 @@ class JSONValue final : public resource_base_t {
         JSONType_Array = 4,
         JSONType_Object = 5,
     };
-    using JSONArray = std::vector<resptr<JSONValue>>;
+    using JSONArray = std::vector<resptr<JSONValue>, json_list_allocator<resptr<JSONValue>>>;
     using JSONObject = JSONMembers;
 
     JSONValue() = default;
@@ -129,6 +151,14 @@ class JSONValue final : public resource_base_t {
     static std::string StringifyString(const std::string& text);
 
   private:
+    friend class json_reader_t;
+
+    // A value of the kind (a text, an array or an object) with its empty content in the same slot of the
+    // blocks, right after it: one slot and one cache line less per value the reader makes.
+    static JSONValue* MakeWithContent(int32_t kind);
+    bool HoldsContentInPlace() const {
+        return static_cast<const void*>(u.text) == static_cast<const void*>(this + 1);
+    }
     void WriteTo(json_writer_t& out) const;
     void release();
 

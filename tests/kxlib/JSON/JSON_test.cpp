@@ -3,7 +3,9 @@
 #include "tests/support/json_describe.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -98,6 +100,84 @@ TEST(JSONRead, ReadsNumbersInEveryBase) {
     ASSERT_TRUE(minus && minus->IsNumber());
     EXPECT_EQ(minus->AsNumber(), 0.0);
     EXPECT_TRUE(std::signbit(minus->AsNumber()));
+}
+
+// The reader's number steps as they stood before whole digits were gathered as integers: per digit
+// value * 10 + d, the fraction as the sum of its digits times falling powers of 0.1, then one step per unit
+// of exponent. The reader must give bit for bit the same doubles, which stored worlds were made with.
+double stepwise_number(const char* p) {
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    double value = 0.0;
+    for (; *p >= '0' && *p <= '9'; ++p) value = value * 10 + (*p - '0');
+    if (*p == '.') {
+        ++p;
+        double fraction = 0.0, f = 0.1;
+        for (; *p >= '0' && *p <= '9'; ++p) {
+            fraction += (*p - '0') * f;
+            f *= 0.1;
+        }
+        value += fraction;
+    }
+    if (*p == 'e' || *p == 'E') {
+        ++p;
+        const bool down = *p == '-';
+        if (*p == '+' || *p == '-') ++p;
+        double n = 0.0;
+        for (; *p >= '0' && *p <= '9'; ++p) n = n * 10 + (*p - '0');
+        for (double i = 0; i < n && value != 0.0 && !std::isinf(value); ++i)
+            value = down ? value / 10 : value * 10;
+    }
+    return negative ? -value : value;
+}
+
+TEST(JSONRead, DecimalNumbersReadBitForBitAsTheStepwiseSum) {
+    std::vector<std::string> numbers = {
+        "0", "9", "-0", "007", "123456789012345", "999999999999999", "1000000000000000", "1234567890123456",
+        "9007199254740991", "9007199254740992", "9007199254740993", "9007199254740995",
+        "18446744073709551615",
+        "18446744073709551616", "99999999999999999999999999", "123456789012345678901234567890.5",
+        "0.1", "0.3", "-0.123", "1234.25", "12345e-2", "1.7976931348623157e308", "2.2250738585072014e-308",
+        "4.9e-324", "123456789012345.678e3", "1234567890123456.7", "0.000000000000000000001", "5e-1",
+        "1e22", "1e23", "8.98846567431158e307", "00000000000000000000000001",
+    };
+    std::mt19937_64 rng(85);
+    for (int i = 0; i < 20000; ++i) {
+        // 1 to 30 whole digits, sometimes a fraction and an exponent.
+        std::string text = i % 3 ? "" : "-";
+        const int whole = 1 + int(rng() % 30);
+        for (int d = 0; d < whole; ++d) text += char('0' + rng() % 10);
+        if (rng() % 2) {
+            text += '.';
+            for (int d = 1 + int(rng() % 20); d > 0; --d) text += char('0' + rng() % 10);
+        }
+        if (rng() % 3 == 0) text += (rng() % 2 ? "e-" : "e") + std::to_string(rng() % 40);
+        numbers.push_back(text);
+    }
+    for (const std::string& text : numbers) {
+        const resptr<JSONValue> v = JSON::Parse(text.c_str());
+        ASSERT_TRUE(v && v->IsNumber()) << text;
+        const double expected = stepwise_number(text.c_str());
+        ASSERT_EQ(std::memcmp(&v->AsNumber(), &expected, sizeof expected), 0)
+            << text << ": " << std::hexfloat << v->AsNumber() << " != " << expected;
+    }
+}
+
+// true, false and null in any case; a byte that is not the letter in either case ends the word, also the
+// ones that setting bit 5 turns into punctuation.
+TEST(JSONRead, WordsInAnyCaseAndNothingElse) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"TRUE", "true"},          {"tRuE", "true"},         {"fALSE", "false"},
+        {"NuLl", "null"},          {"[Null,TrUe]", "[null,true]"},
+        {"tru\x05", "<empty>"},    {"nu\x0cl", "<empty>"},   {"fals\xc5", "<empty>"},
+        {"nul", "<empty>"},        {"t", "<empty>"},         {"truE1", "<empty>"},
+        {"nulL,", "<empty>"},      {"\x54\x52\x55\x45", "true"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parsed(c.text), c.expected) << c.text;
 }
 
 TEST(JSONRead, DecodesEscapes) {
@@ -313,6 +393,111 @@ TEST(JSONValues, ValuesOutliveTheThreadThatMadeThem) {
     dropper.join();
     EXPECT_EQ(describe(kept), "{n:10,s:\"x\"}");
     EXPECT_EQ(fresh->AsArray().size(), 5000u);
+}
+
+// Rows of a table mostly repeat their keys in one order, which the reader sorts once; rows that break the
+// pattern (another order, other keys, a repeated key, another count) still read as a map's inserts would
+// leave them, the last of repeated keys kept.
+TEST(JSONValues, RowsOfObjectsInChangingKeyOrdersEachReadSorted) {
+    static const char* const pool[] = {"id", "name", "pos", "pop", "note", "owner",
+                                       "a",  "b",    "",    "id2", "\xE9"};
+    std::mt19937 rng(7);
+    std::string text = "[";
+    std::vector<std::map<std::string, int>> expected;
+    std::vector<std::string> keys;
+    for (int row = 0; row < 400; ++row) {
+        // Runs of rows with one key list, then another; some lists repeat a key.
+        if (row % 5 == 0 || keys.empty()) {
+            keys.clear();
+            const size_t n = 1 + rng() % 8;
+            for (size_t k = 0; k < n; ++k) keys.push_back(pool[rng() % std::size(pool)]);
+        } else if (row % 5 == 3) {
+            std::shuffle(keys.begin(), keys.end(), rng);
+        }
+        std::map<std::string, int> members;
+        text += row ? ",{" : "{";
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const int value = int(rng() % 1000);
+            text += (k ? ",\"" : "\"") + keys[k] + "\":" + std::to_string(value);
+            members[keys[k]] = value;
+        }
+        text += "}";
+        expected.push_back(members);
+    }
+    text += "]";
+    const resptr<JSONValue> read = JSON::Parse(text.c_str());
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->AsArray().size(), expected.size());
+    for (size_t row = 0; row < expected.size(); ++row) {
+        const JSONValue::JSONObject& members = read->AsArray()[row]->AsObject();
+        ASSERT_EQ(members.size(), expected[row].size()) << row;
+        auto want = expected[row].begin();
+        for (const auto& [key, value] : members) {
+            EXPECT_EQ(key, want->first) << row;
+            EXPECT_EQ(value->AsNumber(), double(want->second)) << row << " " << key;
+            ++want;
+        }
+    }
+}
+
+// Lists of every size, carved or from the heap, grow, shrink and copy apart: a copied value's list is its
+// own.
+TEST(JSONValues, ListsGrowAndCopyApartAtEverySize) {
+    for (const size_t n : {size_t(0), size_t(1), size_t(7), size_t(255), size_t(256), size_t(2000)}) {
+        SCOPED_TRACE(n);
+        JSONValue::JSONArray items;
+        JSONValue::JSONObject members;
+        for (size_t i = 0; i < n; ++i) {
+            items.push_back(make(JSONValue(double(i))));
+            members["k" + std::to_string(i)] = items.back();
+        }
+        const resptr<JSONValue> array = make(JSONValue(items));
+        const resptr<JSONValue> object = make(JSONValue(std::move(members)));
+        resptr<JSONValue> array_copy = make(*array), object_copy = make(*object);
+        array_copy->AsArray().push_back(make(JSONValue("more")));
+        object_copy->AsObject()["more"] = make(JSONValue(true));
+        ASSERT_EQ(array->AsArray().size(), n);
+        ASSERT_EQ(object->AsObject().size(), n);
+        EXPECT_EQ(array_copy->AsArray().size(), n + 1);
+        EXPECT_EQ(object_copy->AsObject().size(), n + 1);
+        for (size_t i = 0; i < n; ++i) {
+            EXPECT_EQ(array->AsArray()[i]->AsNumber(), double(i));
+            EXPECT_EQ(object->AsObject().at("k" + std::to_string(i))->AsNumber(), double(i));
+        }
+        array_copy->AsArray().resize(n / 2);
+        array_copy->AsArray().shrink_to_fit();
+        EXPECT_EQ(array->AsArray().size(), n);
+        EXPECT_EQ(describe(JSON::Parse(JSON::Stringify(object).c_str())), describe(object));
+    }
+}
+
+// A dropped document gives its blocks back to the heap, also when its values go one by one and when a value
+// is overwritten by a part of itself.
+TEST(JSONValues, ADroppedDocumentGivesItsBlocksBack) {
+    std::string text = "[";
+    for (int i = 0; i < 20000; ++i)
+        text += (i ? ",{" : "{") + std::string("\"id\":") + std::to_string(i) + ",\"s\":\"" +
+                std::string(size_t(i % 40), 'x') + "\",\"l\":[1,2,3]}";
+    text += "]";
+    // The thread's current blocks stay; reading once first takes them.
+    JSON::Parse(text.c_str());
+    const size_t before = mallinfo2().uordblks;
+    if (before == 0) GTEST_SKIP() << "the heap is not the C library's (a sanitizer's): it tells nothing here";
+    {
+        const resptr<JSONValue> whole = JSON::Parse(text.c_str());
+        ASSERT_TRUE(whole);
+        EXPECT_GT(mallinfo2().uordblks, before + (size_t(4) << 20));
+    }
+    EXPECT_LT(mallinfo2().uordblks, before + (size_t(100) << 10));
+    {
+        resptr<JSONValue> piecemeal = JSON::Parse(text.c_str());
+        JSONValue::JSONArray& rows = piecemeal->AsArray();
+        while (!rows.empty()) rows.pop_back();
+        const resptr<JSONValue> row = JSON::Parse(text.c_str());
+        *row = *row->AsArray()[5];
+        EXPECT_EQ(describe(row), "{id:5,l:[1,2,3],s:\"xxxxx\"}");
+    }
+    EXPECT_LT(mallinfo2().uordblks, before + (size_t(100) << 10));
 }
 
 TEST(JSONValues, AreResourcesOfTheirOwnType) {
