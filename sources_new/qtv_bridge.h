@@ -102,6 +102,9 @@ public:
     virtual ~qtv_executor_t() = default;
     // Runs the batch's records, first pushed first; their client data is in qtv_glbuffer.
     virtual void execute(std::vector<qtv_command_t>& batch) = 0;
+    // Whether anything reads the batches' draws. Where nothing does, a drawer whose only output is draws may leave
+    // them out: a headless run has no screen.
+    virtual bool reads_draws() const { return true; }
 };
 
 class qtv_gl_executor_t : public qtv_executor_t {
@@ -112,6 +115,7 @@ public:
 class qtv_headless_executor_t : public qtv_executor_t {
 public:
     void execute(std::vector<qtv_command_t>& batch) override;
+    bool reads_draws() const override { return false; }
 };
 
 // One batch as it was handed over: its records and the used part of the byte buffer.
@@ -128,6 +132,7 @@ public:
     std::vector<qtv_batch_t> batches;
     // Off: batches run headless but are not kept.
     bool keep = true;
+    bool reads_draws() const override { return keep; }
 };
 
 // How headless execution answers a picture load; null (the default): every picture is missing. Tests install a

@@ -199,6 +199,8 @@ void gl_draw_tlv(uint32_t mode, const _D3DTLVERTEX* vertices, int vertexCount, i
         KXL_glDrawArraysAsync(mode, 0, n);
 }
 
+bool gl_draws_read() { return qtv_executor->reads_draws(); }
+
 tlv_room_t gl_tlv_room(int count) {
     if (count <= 0) return {};
     const uint64_t offset = qtv_allocgl(uint64_t(count) * sizeof(_D3DTLVERTEX));

@@ -268,7 +268,8 @@ float ParticleFrissit(PARTICLETYPE* particles, int count) {
 }
 
 void Particle(PARTICLESTYPE* list, int count, const matrix33* rotation, const PONTTYPE* origin, uint32_t properties) {
-    if (!list || !rotation || !origin) return;
+    // A galaxy's backdrop is thousands of particles a frame, for a screen a headless run does not have.
+    if (!list || !rotation || !origin || !gl_draws_read()) return;
     spsorttype record{};
     record.projectedsize = 3147076.0f;
     for (int i = 0; i < count; ++i) {
@@ -288,6 +289,7 @@ QTV_AT_START(Legacy_RegisterReset([] { parttick = 0; }));
 } // namespace
 
 void ParticleOwner::Draw() {
+    if (!gl_draws_read()) return;
     setrenderstate_FOG(false);
     setrenderstate_ALPHABLEND(true);
     setrenderstate_ZTEST(true);

@@ -12,6 +12,8 @@
 #include "sources_base/draw3d/textures.h"
 #include "tests/support/mesh_fixtures.h"
 #include "tests/support/tlv_draws.h"
+#include "sources_new/qtv_bridge.h"
+#include "sources_new/qtvscreen.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +140,37 @@ TEST_F(Particles, MeshParticlesShareOneRecord) {
     EXPECT_EQ(draws.back().mode, 0u) << "the small one, a point";
     EXPECT_EQ(draws.back().vertices.size(), 1u);
     FreeXVOx(chain);
+}
+
+// Where no executor reads the draws (a headless run keeping no batch) the emitters make none; a recording executor
+// that keeps its batches gets them.
+TEST_F(Particles, AHeadlessRunThatKeepsNoBatchGetsNoParticleDraws) {
+    std::vector<PARTICLETYPE> list = {particle(10, 0, 1), particle(0, 0, 1)};
+    PARTICLESTYPE e{list.data(), nullptr, nullptr, 0, 2, 0};
+    const PONTTYPE origin{0, 0, -1000, 0};
+    qtv_recording_executor_t recorder;
+    struct case_t {
+        const char* name;
+        qtv_executor_t* executor;
+        bool keep;
+        bool drawn;
+    } const cases[] = {
+        {"headless", &qtv_headless_executor, false, false},
+        {"recording, keeping nothing", &recorder, false, false},
+        {"recording", &recorder, true, true},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.keep = c.keep;
+        qtv_bridge_reset();
+        qtv_set_executor(c.executor);
+        osszhanyvertex = 0;
+        Particle(&e, 1, &unturned, &origin, 0);
+        EXPECT_EQ(!qtvscreen::commandqueue.empty(), c.drawn);
+        EXPECT_EQ(osszhanyvertex, c.drawn ? 2 : 0);
+        qtv_set_executor(nullptr);
+    }
+    qtv_bridge_reset();
 }
 
 // --- Particle lists ------------------------------------------------------------------------------------------------
