@@ -170,6 +170,9 @@ void BM_BackdropPointParticles(benchmark::State& state) {
     }
     PARTICLESTYPE emitter{particles.data(), nullptr, nullptr, 0, count, 0};
     const PONTTYPE origin{0, 0, -1500, 0};
+    // An executor that reads the draws: where none does, the emitters make none.
+    qtv_recording_executor_t recorder;
+    qtv_set_executor(&recorder);
     for (auto _ : state) {
         Particle(&emitter, 1, &cmatrix, &origin, 0);
         // The batch is handed over after every frame.
@@ -178,6 +181,7 @@ void BM_BackdropPointParticles(benchmark::State& state) {
     }
     state.counters["ns_per_particle"] =
         benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    qtv_set_executor(nullptr);
     Placeholder_Recording = true;
     Legacy_ResetAll();
 }
