@@ -337,23 +337,9 @@ void story857() {
 
 // --- 858: the final campaign against empire 5 --------------------------------------------------------------------
 
-// The least populated planet of empire 5 the player has not lost sight of; 0 when none.
-int least_populated_target() {
-    int p = 0, least = 0;
-    for (int q = 1; q <= BolygokSzama(); ++q) {
-        if (Bolygok[q].pTulaj != 5 || Bolygok[q].pFelderites[EN] < 0) continue;
-        const int v = st_BolygoErtek(q);
-        if (!p || v < least) {
-            p = q;
-            least = v;
-        }
-    }
-    return p;
-}
-
 void set_up_858() {
     if (!alive(5) || st_vGet(8589) == 0) st_EndChapter();
-    const int p = least_populated_target();
+    const int p = st_WeakestPlanetInSight(5);
     if (!p) st_EndChapter();
     st_bAddNewAzonosito(p, 8580);
     int second = p;

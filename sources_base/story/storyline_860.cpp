@@ -160,27 +160,13 @@ void story861() {
 
 // --- 862: the siege of empire 5's planet -------------------------------------------------------------------------
 
-// Empire 5's least populated planet the player has not lost sight of; a later one only when strictly smaller.
-int siege_planet() {
-    int best = 0, least = 0;
-    for (int p = 1; p <= BolygokSzama(); ++p) {
-        if (Bolygok[p].pTulaj != 5 || EN < 0 || EN > 18 || Bolygok[p].pFelderites[EN] < 0) continue;
-        const int value = st_BolygoErtek(p);
-        if (!best || value < least) {
-            best = p;
-            least = value;
-        }
-    }
-    return best;
-}
-
 void set_up_862() {
     require_both_empires();
     StoryAdat.ProtectEmpire5 = 0;
     StoryAdat.ProtectEmpire1 = 0;
     st_SetHaborusViszony(1, 5);
     st_vSet(8651, 1);
-    const int p = siege_planet();
+    const int p = st_WeakestPlanetInSight(5);
     if (!p) st_EndChapter();
     st_bAddNewAzonosito(p, 8620);
     st_bShow(8620, -1);
