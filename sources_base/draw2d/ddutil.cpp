@@ -188,15 +188,24 @@ void KXL_glDrawArrays(uint32_t mode, int first, int count) { hand_over(command_g
 void KXL_SwapBuffers() { hand_over(command_SwapBuffers); }
 void KXL_ExitGame() { hand_over(command_ExitGame); }
 
-void gl_draw_tlv(uint32_t mode, const _D3DTLVERTEX* vertices, int vertexCount, int n, const uint16_t* indices) {
-    // A negative count widened to a byte count would ask the bridge for an impossible copy: draw nothing.
-    if (vertexCount < 0 || n < 0) return;
-    const int vertexBytes = vertexCount * int(sizeof(_D3DTLVERTEX));
-    KXL_glVertexPointer(4, GL_FLOAT, vertexBytes, qtv_allocgl_copy(uint64_t(vertexBytes), vertices));
+namespace {
+
+// The draw of vertices already in the batch at offset: n indices (copied into the batch) or n vertices from vertex 0.
+void draw_batch_vertices(uint32_t mode, int vertexBytes, uint64_t offset, int n, const uint16_t* indices) {
+    KXL_glVertexPointer(4, GL_FLOAT, vertexBytes, offset);
     if (indices)
         KXL_glDrawElementsAsync(mode, n, GL_UNSIGNED_SHORT, qtv_allocgl_copy(uint64_t(n) * 2, indices));
     else
         KXL_glDrawArraysAsync(mode, 0, n);
+}
+
+} // namespace
+
+void gl_draw_tlv(uint32_t mode, const _D3DTLVERTEX* vertices, int vertexCount, int n, const uint16_t* indices) {
+    // A negative count widened to a byte count would ask the bridge for an impossible copy: draw nothing.
+    if (vertexCount < 0 || n < 0) return;
+    const int vertexBytes = vertexCount * int(sizeof(_D3DTLVERTEX));
+    draw_batch_vertices(mode, vertexBytes, qtv_allocgl_copy(uint64_t(vertexBytes), vertices), n, indices);
 }
 
 bool gl_draws_read() { return qtv_executor->reads_draws(); }
@@ -213,11 +222,7 @@ void gl_draw_tlv_room(const tlv_room_t& room, uint32_t mode, int vertexCount, in
     const int vertexBytes = vertexCount > 0 ? vertexCount * int(sizeof(_D3DTLVERTEX)) : 0;
     qtv_allocgl_trim(room.offset, uint64_t(vertexBytes));
     if (vertexBytes == 0 || n < 0) return;
-    KXL_glVertexPointer(4, GL_FLOAT, vertexBytes, room.offset);
-    if (indices)
-        KXL_glDrawElementsAsync(mode, n, GL_UNSIGNED_SHORT, qtv_allocgl_copy(uint64_t(n) * 2, indices));
-    else
-        KXL_glDrawArraysAsync(mode, 0, n);
+    draw_batch_vertices(mode, vertexBytes, room.offset, n, indices);
 }
 
 void setrenderstate_BLEND(uint32_t source, uint32_t destination) {

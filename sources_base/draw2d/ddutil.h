@@ -193,10 +193,10 @@ struct tlv_room_t {
     uint64_t offset = 0;
 };
 tlv_room_t gl_tlv_room(int count);
+void gl_draw_tlv_room(const tlv_room_t& room, uint32_t mode, int vertexCount, int n, const uint16_t* indices);
 // Whether the executor reads draws: false in a headless run that keeps no batch, where a drawer whose only output
 // is draws (a particle emitter) leaves them out.
 bool gl_draws_read();
-void gl_draw_tlv_room(const tlv_room_t& room, uint32_t mode, int vertexCount, int n, const uint16_t* indices);
 
 // Queue a blend or bind command only when it changes the cached state.
 void setrenderstate_BLEND(uint32_t source, uint32_t destination);
