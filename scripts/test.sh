@@ -18,14 +18,4 @@ configure_and_build
 
 trap stop_display EXIT
 start_display
-# Software GL and silent audio for headless tests.
-export LIBGL_ALWAYS_SOFTWARE=1
-export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-# With a display at hand, a GL test that cannot make its context fails instead of skipping.
-export QTV_REQUIRE_GL=1
-# Each program runs its tests in a shuffled order, so that a test that needs what an earlier one left behind
-# shows. The seed is printed: QTV_TEST_SEED=<seed> ./scripts/test.sh runs the same orders again.
-export GTEST_SHUFFLE=1
-export GTEST_RANDOM_SEED="${QTV_TEST_SEED:-$((RANDOM % 99999 + 1))}"
-echo "test order seed: $GTEST_RANDOM_SEED (QTV_TEST_SEED=$GTEST_RANDOM_SEED repeats it)"
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300 "$@"
+run_test_suite "$@"

@@ -13,9 +13,12 @@
 #include "sources_new/qtv_bridge.h"
 #include "sources_new/qtv_commands.h"
 #include "sources_new/qtvscreen.h"
+#include "sources_base/shell/qtvmain.h"
 #include "tests/support/asset_folder.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,9 +31,19 @@ inline void write_render_data(const asset_folder_t& folder) {
         folder.write(std::string("render/") + name, read_file(std::string(QTV_DATA_DIR "/render/") + name));
 }
 
+// The clock of a legacy GL test, standing still from legacy_gl_start to legacy_gl_stop. Screens catch up their
+// 10 ms and 50 ms steps for the time their loading took (edge scrolling, glows, counters): on the real clock a busy
+// machine would draw another picture. A test that wants time to pass advances it.
+inline std::optional<FakeClock>& legacy_gl_clock() {
+    static std::optional<FakeClock> clock;
+    return clock;
+}
+
 // The render state of the game screen on a window of size x size (after Legacy_ResetAll and with the folder that
-// holds the render data current).
+// holds the render data current), on a clock that stands still with no step owed.
 inline void legacy_gl_start(int size) {
+    legacy_gl_clock().emplace();
+    AktIdo = OldIdo = OldIdo2 = int32_t(kxclock::ticks());
     kx3d::shader_program_t::m_platform_include.clear();
     kx3d::material_t::reset_pass_ordinals();
     qtv_bridge_reset();
@@ -78,6 +91,7 @@ inline void legacy_gl_stop() {
     kx3d::material_t::reset_pass_ordinals();
     kx3d::shader_program_t::m_platform_include.clear();
     Legacy_ResetAll();
+    legacy_gl_clock().reset();
 }
 
 } // namespace testsupport

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Runs the whole test suite several times in a row beside a CPU load of its own, each time in a new shuffled order,
+# and prints each run's verdict and its slowest entries against their time limits: a test that only passes on a
+# quiet machine shows here before it turns CI red.
+#   SOAK_RUNS         runs (default 10)
+#   SOAK_BUSY         busy loops per core (default 2)
+#   SOAK_BUILD_JOBS   jobs of the parallel build beside them, rebuilt from nothing in a loop (default: the cores)
+#   SOAK_SHOW         slowest entries shown per run (default 5)
+# Builds as the test command does (into BUILD_DIR); the load's own build goes to build-soak-load/. Arguments go to
+# CTest. The busy loops and the build make a load of about three times the cores with the defaults; each run's
+# line gives the load average measured while it ran.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+QTV_WERROR=ON
+QTV_LINE_DEBUG_INFO=ON
+
+RUNS="${SOAK_RUNS:-10}"
+BUSY="${SOAK_BUSY:-2}"
+BUILD_JOBS="${SOAK_BUILD_JOBS:-$(nproc)}"
+SHOW="${SOAK_SHOW:-5}"
+LOAD_DIR="$ROOT/build-soak-load"
+OUT="$BUILD_DIR/soak"
+
+"$ROOT/scripts/deps.sh"
+configure_and_build
+
+# Job control: every process started in the background leads a process group of its own, so that one kill ends it
+# with all it started (the load's build, a suite's CTest and its tests).
+set -m
+LOAD_PIDS=()
+SUITE_PID=""
+stop_load() {
+  local pid
+  for pid in "${LOAD_PIDS[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+  for pid in "${LOAD_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  LOAD_PIDS=()
+}
+finish() {
+  [ -n "$SUITE_PID" ] && kill -- "-$SUITE_PID" 2>/dev/null && wait "$SUITE_PID" 2>/dev/null
+  stop_load
+  stop_display
+}
+trap finish EXIT
+trap 'exit 130' INT TERM
+
+start_load() {
+  local i
+  for i in $(seq $(($(nproc) * BUSY))); do
+    bash -c 'while :; do :; done' &
+    LOAD_PIDS+=($!)
+  done
+  # The build compiles without the compiler cache, so that it stays a load.
+  cmake -S "$ROOT" -B "$LOAD_DIR" -G Ninja -DQTV_BUILD_TESTS=OFF -DQTV_BUILD_BENCH=OFF >/dev/null
+  bash -c "while :; do cmake --build '$LOAD_DIR' --target clean >/dev/null 2>&1;
+                  CCACHE_DISABLE=1 cmake --build '$LOAD_DIR' -j $BUILD_JOBS >/dev/null 2>&1; done" &
+  LOAD_PIDS+=($!)
+}
+
+# "name limit" for every entry: its own TIMEOUT, or the default of the test command.
+entry_limits() {
+  find "$BUILD_DIR" -name CTestTestfile.cmake -not -path "*/_deps/*" -exec grep -h '^add_test\|^set_tests_properties' {} + |
+    awk -v def="$DEFAULT_TEST_TIMEOUT" '
+      match($0, /\[=\[[^]]*\]=\]/) {
+        name = substr($0, RSTART + 3, RLENGTH - 6)
+        if (!(name in limit)) limit[name] = def
+        if (match($0, /TIMEOUT "[0-9.]+"/)) limit[name] = substr($0, RSTART + 9, RLENGTH - 10)
+      }
+      END { for (n in limit) print n, limit[n] }'
+}
+
+# The mean of the one-minute load average, read every five seconds while the process runs.
+sample_load() {
+  local pid=$1 file=$2
+  : >"$file"
+  while kill -0 "$pid" 2>/dev/null; do
+    cut -d' ' -f1 /proc/loadavg >>"$file"
+    sleep 5
+  done
+}
+
+rm -rf "$OUT"
+mkdir -p "$OUT"
+entry_limits >"$OUT/limits"
+start_display
+start_load
+echo "soak: $RUNS runs, load: $(($(nproc) * BUSY)) busy loops and a build of $BUILD_JOBS jobs on $(nproc) cores"
+# The load average takes a minute to rise to the load.
+sleep 60
+
+failed=0
+for run in $(seq "$RUNS"); do
+  seed=$((RANDOM % 99999 + 1))
+  log="$OUT/run-$run.log"
+  start=$(date +%s)
+  set +e
+  QTV_TEST_SEED=$seed run_test_suite "$@" >"$log" 2>&1 &
+  SUITE_PID=$!
+  sample_load "$SUITE_PID" "$OUT/load-$run" &
+  sampler=$!
+  wait "$SUITE_PID"
+  status=$?
+  SUITE_PID=""
+  wait "$sampler"
+  set -e
+  seconds=$(($(date +%s) - start))
+  load=$(awk '{ s += $1; n++; if (n == 1 || $1 < m) m = $1 } END { if (n) printf "%.1f (lowest %.1f)", s / n, m }' \
+    "$OUT/load-$run")
+  summary=$(grep -E '^[0-9]+% tests passed' "$log" || echo "no summary")
+  verdict=PASSED
+  [ "$status" -ne 0 ] && verdict=FAILED && failed=$((failed + 1))
+  echo "run $run/$RUNS seed $seed: $verdict, $summary, $seconds s, load $load"
+  [ "$status" -ne 0 ] && grep -E '\*\*\*|Failed|Timeout|\[  FAILED  \]' "$log" | sed 's/^/    /' | head -20
+  # "name seconds" of each entry, then against its limit, slowest share first.
+  sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) \.*.* ([0-9.]+) sec$/\1 \2/p' "$log" >"$OUT/times-$run"
+  awk 'NR == FNR { limit[$1] = $2; next } { l = limit[$1] ? limit[$1] : 1; printf "%s %.1f %s %.0f\n", $1, $2, l, 100 * $2 / l }' \
+    "$OUT/limits" "$OUT/times-$run" | sort -k4,4nr >"$OUT/shares-$run"
+  head -n "$SHOW" "$OUT/shares-$run" | awk '{ printf "    %-80s %7.1f s of %4s s (%s %%)\n", $1, $2, $3, $4 }'
+done
+
+echo "soak: $failed of $RUNS runs failed; each entry's highest share of its limit over the runs:"
+cat "$OUT"/shares-* | awk '{ if (!($1 in top) || $4 > top[$1]) { top[$1] = $4; t[$1] = $2; l[$1] = $3 } }
+  END { for (n in top) printf "%s %s %s %s\n", n, t[n], l[n], top[n] }' | sort -k4,4nr | head -n 10 |
+  awk '{ printf "    %-80s %7.1f s of %4s s (%s %%)\n", $1, $2, $3, $4 }'
+[ "$failed" -eq 0 ]
