@@ -69,12 +69,6 @@ protected:
         return h;
     }
 
-    static int calls(const char* name, int64_t a) {
-        int n = 0;
-        for (const PlaceholderCall& c : Placeholder_Calls()) n += std::strcmp(c.name, name) == 0 && c.a == a;
-        return n;
-    }
-
     // The largest vertical (the lowest point: the vertical grows downwards) of the slot's model in the world.
     static float lowest_point(int slot) {
         PropertiesOn(&model(slot), 0x400);

@@ -50,12 +50,6 @@ protected:
         HanyBolygo = HanyBolygo2 = planets;
         Generate_Stars();
     }
-    static std::vector<PlaceholderCall> calls(const char* name) {
-        std::vector<PlaceholderCall> found;
-        for (const PlaceholderCall& c : Placeholder_Calls())
-            if (std::string(c.name) == name) found.push_back(c);
-        return found;
-    }
     // Group name -> member numbers, from the star names.
     static std::map<std::string, std::vector<int>> groups(int planets) {
         std::map<std::string, std::vector<int>> found;

@@ -89,7 +89,6 @@ protected:
         MainElindult = true;
         for (int i = 0; i < n; ++i) FRISSIT_MainScr2();
     }
-    static int count(const char* name) { return Placeholder_Count(name); }
     static bool on(int zone) { return Mouse_Szoveg_OnOff_Lekerdez(zone); }
 };
 

@@ -76,12 +76,6 @@ protected:
         ScrirmishTechicalLevel = level;
         ScrirmishStartingMoney = 30000;
     }
-    static std::vector<PlaceholderCall> calls(const char* name) {
-        std::vector<PlaceholderCall> found;
-        for (const PlaceholderCall& c : Placeholder_Calls())
-            if (std::string(c.name) == name) found.push_back(c);
-        return found;
-    }
     static int living(int from, int to) {
         int n = 0;
         for (int e = from; e <= to; ++e) n += BirodalomEl[e] ? 1 : 0;

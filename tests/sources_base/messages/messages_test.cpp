@@ -50,12 +50,6 @@ protected:
         for (int i = 0; i < UzenetekSzama; ++i) k.push_back(Uzenetek[i].Fajta);
         return k;
     }
-    static std::vector<std::string> calls() {
-        std::vector<std::string> names;
-        for (const PlaceholderCall& c : Placeholder_Calls()) names.emplace_back(c.name);
-        return names;
-    }
-
     testsupport::LegacyDataDir data;
 };
 
