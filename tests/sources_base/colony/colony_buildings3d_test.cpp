@@ -17,7 +17,6 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/draw3d/shadow.h"
@@ -42,7 +41,6 @@ class ColonyBuildings3d : public ::testing::Test {
 protected:
     void SetUp() override {
         Legacy_ResetAll();
-        Placeholder_Calls().clear();
         write_scene();
         for (int t : {1, 4}) {
             std::string base = Building[t - 1].meshName;

@@ -6,7 +6,6 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/inter_tables.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/design/design_screen.h"
 #include "sources_base/ground_battle/utkeresg.h"
 #include "sources_base/placeholders/starmap.h"

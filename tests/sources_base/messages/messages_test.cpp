@@ -12,7 +12,6 @@
 #include "sources_base/sound/sound.h"
 #include "sources_base/sound/soundenginemain.h"
 #include "sources_base/shell/frame_drawing.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/messages/messages_screen.h"
 #include "sources_base/save/loadsave.h"
 #include "tests/support/assertion_capture.h"
