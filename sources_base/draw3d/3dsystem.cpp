@@ -7,7 +7,6 @@
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw3d/mesh_objects.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/draw3d/frame_driver.h"
 #include "sources_base/draw3d/textures.h"
 #include "sources_base/draw3d/rotate.h"
@@ -650,11 +649,7 @@ void SetLightShadow(lightid* l, bool on) {
 
 namespace {
 QTV_AT_START(Legacy_RegisterReset([] {
-    // Not a call of the game: kept out of the stand-ins' record.
-    const bool recording = Placeholder_Recording;
-    Placeholder_Recording = false;
     obj.ClearAll();
-    Placeholder_Recording = recording;
     from_xvbp().clear();
     to_xvbp().clear();
     resolved_id = 0;

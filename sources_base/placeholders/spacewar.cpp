@@ -5,7 +5,6 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/qtvmain.h"
-#include "sources_base/placeholders/call_log.h"
 
 #include <cmath>
 

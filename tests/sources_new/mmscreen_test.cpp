@@ -7,7 +7,6 @@
 #include "kxlib/Game/entity_text.h"
 #include "kxlib/Game/game.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/network/multi_link.h"

@@ -4,7 +4,6 @@
 
 #include "kxlib/Game/game.h"
 #include "sources_base/draw2d/d3dtex.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_new/qtv_bridge.h"
 #include "sources_new/qtvscreen.h"
@@ -51,7 +50,6 @@ TEST_F(PostRender, DrawsThePointerOnlyWithTheDrawFlagAndRunsItsBatchAtOnce) {
 TEST_F(PostRender, NoPointerInTheGameScreensFirstFrame) {
     game::registerScreen(new qtvscreen, "qtv", 0);
     game::activateScreen(string_hash_t("qtv"), 0);
-    Placeholder_Calls().clear();
 
     // The quiet game remembers no pointer: one is put in place before each frame.
     DDBrushToScreen3d_last(&Kepek[91], 0, 0, 10, 10, 20, 20);

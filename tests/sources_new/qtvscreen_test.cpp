@@ -12,7 +12,6 @@
 #include "kxlib/kx3d/state_block.h"
 #include "kxlib/kx3d/texture.h"
 #include "kxlib/kxres/kxres.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_new/cutscene.h"
 #include "sources_new/postrenderscreen.h"
@@ -92,7 +91,6 @@ protected:
     void SetUp() override {
         game_frame_test::SetUp();
         qtv_bridge_reset();
-        Placeholder_Calls().clear();
         executed_marks.clear();
         fake::script = nullptr;
         fake::main_thread = std::this_thread::get_id();

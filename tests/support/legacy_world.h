@@ -5,7 +5,6 @@
 
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/inter.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_designs.h"

@@ -26,7 +26,6 @@
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/multi_join.h"
 #include "sources_base/network/qtvserver.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/inter.h"
@@ -187,7 +186,6 @@ int main(int argc, char** argv) {
 
     kxclock::set_source(&soak_clock);
     Legacy_ResetAll();
-    Placeholder_Recording = false;
     qtv_serveraddress = "127.0.0.1";
     qtv_serverport = port;
     if (!qtvserver_init(false)) fail("no link to the relay");

@@ -6,7 +6,6 @@
 #include "sources_base/colony/colony_economy.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "tests/support/colony_world.h"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +15,6 @@ namespace {
 struct Colonies {
     Colonies() {
         Legacy_ResetAll();
-        Placeholder_Recording = false;
         testsupport::build_colony_world(200, 18);
         for (int e = 1; e <= 18; ++e) Money[e] = 0;
         MoneyInit(true, 0);
@@ -24,7 +22,6 @@ struct Colonies {
     }
     ~Colonies() {
         Legacy_ResetAll();
-        Placeholder_Recording = true;
     }
 };
 

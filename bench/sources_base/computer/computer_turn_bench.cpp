@@ -6,7 +6,6 @@
 #include "sources_base/diplomacy/diplomac.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/computer/mi.h"
-#include "sources_base/placeholders/call_log.h"
 #include "tests/support/computer_galaxy.h"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +15,6 @@ namespace {
 // One daily turn of the computer players after the day's relations, on a world that moves on from day to day.
 void BM_ComputerDailyTurn(benchmark::State& state) {
     Legacy_ResetAll();
-    Placeholder_Recording = false;
     testsupport::build_computer_galaxy(200, true);
     int computers = 0;
     for (int e = 1; e <= 18; ++e) computers += MI_Gepi(e);
@@ -38,7 +36,6 @@ QTV_BENCH_GOAL("BM_ComputerDailyTurn", "cpu_time", at_most, 5, "ms", "computer p
 // worst day of the pass.
 void BM_ComputerDiplomacyDay(benchmark::State& state) {
     Legacy_ResetAll();
-    Placeholder_Recording = false;
     testsupport::build_computer_galaxy(200, true);
     for (auto _ : state) {
         state.PauseTiming();

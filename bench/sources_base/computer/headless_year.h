@@ -8,7 +8,6 @@
 
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
@@ -37,7 +36,6 @@ void headless_year(benchmark::State& state, Build build, void (*files)(testsuppo
         Legacy_ResetAll();
         testsupport::LegacyHost host;
         host.recording = false;
-        Placeholder_Recording = false;
         if (files) files(host);
         if (host.init() != 1) {
             state.SkipWithError("start-up failed");

@@ -9,7 +9,6 @@
 #include "kxlib/kx3d/shader_program.h"
 #include "sources_base/draw2d/ddutil.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_new/qtv_bridge.h"
 #include "sources_new/qtv_commands.h"
@@ -53,7 +52,6 @@ struct gl_frame_t {
         kx3d::initialise(context->window());
         kx3d::resize(window, window);
         Legacy_ResetAll();
-        Placeholder_Recording = false;
         if (folder_path.empty()) {
             own = std::make_unique<testsupport::TempDir>();
             std::error_code ec;

@@ -6,7 +6,6 @@
 #include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw2d/ddutil.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/draw3d/mesh_objects.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/draw3d/rotate_particles.h"
@@ -99,7 +98,6 @@ BENCHMARK(BM_TransformAndProject)->UseManualTime()->Unit(benchmark::kMillisecond
 // A screen's worth of cached models; the one asked for is the oldest, found last.
 void BM_MeshCacheHit(benchmark::State& state) {
     Legacy_ResetAll();
-    Placeholder_Recording = false;
     std::strcpy(VectorDir, "vector/starmap/");
     testsupport::cache_model("planet.xvb", testsupport::as_node(testsupport::cube_mesh()));
     XVBStruct* master = obj.Add("planet.xvb", false);
@@ -142,7 +140,6 @@ void BM_MeshCacheHit(benchmark::State& state) {
     state.counters["ns_per_hit"] = state.counters["ours_ms"] * 1e6 / lookups;
     state.counters["peer_ns_per_hit"] = state.counters["peer_ms"] * 1e6 / lookups;
     benchmark::DoNotOptimize(master);
-    Placeholder_Recording = true;
     Legacy_ResetAll();
 }
 BENCHMARK(BM_MeshCacheHit)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -152,7 +149,6 @@ QTV_BENCH_GOAL("BM_MeshCacheHit", "allocs_per_hit", at_most, 0, "", "mesh-cache 
 // star field's emitter draws them every frame (ns a particle).
 void BM_BackdropPointParticles(benchmark::State& state) {
     Legacy_ResetAll();
-    Placeholder_Recording = false;
     set_camera();
     constexpr int count = 2500;
     std::vector<PARTICLETYPE> particles(count);
@@ -182,7 +178,6 @@ void BM_BackdropPointParticles(benchmark::State& state) {
     state.counters["ns_per_particle"] =
         benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     qtv_set_executor(nullptr);
-    Placeholder_Recording = true;
     Legacy_ResetAll();
 }
 BENCHMARK(BM_BackdropPointParticles)->Unit(benchmark::kMicrosecond);

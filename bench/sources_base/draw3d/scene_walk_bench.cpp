@@ -5,7 +5,6 @@
 #include "bench/sources_base/draw3d/galaxy_scene.h"
 #include "bench/sources_base/draw3d/recorded_frame.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,12 +15,10 @@ namespace {
 
 void BM_GalaxyFrame(benchmark::State& state) {
     Legacy_ResetAll();
-    Placeholder_Recording = false;
     std::vector<VONALTYPE> stars;
     benchscene::build_galaxy_scene(stars);
 
     benchframe::run_recorded_frames(state, [] { renderscene(0); });
-    Placeholder_Recording = true;
     Legacy_ResetAll();
 }
 BENCHMARK(BM_GalaxyFrame)->Unit(benchmark::kMillisecond);

@@ -7,7 +7,6 @@
 #include "bench/sources_base/galaxy/galaxy_map.h"
 #include "bench/sources_base/draw3d/recorded_frame.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,12 +14,10 @@ namespace {
 
 void BM_GalaxyMapFrame(benchmark::State& state) {
     Legacy_ResetAll();
-    Placeholder_Recording = false;
     testsupport::asset_folder_t folder;
     benchgalaxy::build_galaxy_map(folder);
 
     benchframe::run_recorded_frames(state, [] { benchgalaxy::galaxy_map_frame(); });
-    Placeholder_Recording = true;
     Legacy_ResetAll();
 }
 BENCHMARK(BM_GalaxyMapFrame)->Unit(benchmark::kMillisecond);

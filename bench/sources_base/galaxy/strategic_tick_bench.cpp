@@ -6,7 +6,6 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/menus/newgame.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
@@ -65,7 +64,6 @@ void keep_moving(int day) {
 
 void BM_StrategicTickDay(benchmark::State& state) {
     Legacy_ResetAll();
-    Placeholder_Recording = false;
     build_galaxy();
     int day = 0;
     for (auto _ : state) {

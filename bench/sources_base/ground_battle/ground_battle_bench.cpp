@@ -3,7 +3,6 @@
 #include "bench/goal.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/world/routines.h"
 #include "tests/support/ground_battle.h"
 
@@ -13,7 +12,6 @@ namespace {
 
 void BM_BattleStepTwoTimesSixtyUnits(benchmark::State& state) {
     Legacy_ResetAll();
-    Placeholder_Recording = false;
     testsupport::build_ground_world();
     IdoSpeedSzorzoBattle = 1;
     WF& field = Warfare[0];
@@ -28,7 +26,6 @@ void BM_BattleStepTwoTimesSixtyUnits(benchmark::State& state) {
         field.Refresh();
         benchmark::DoNotOptimize(field.winner);
     }
-    Placeholder_Recording = true;
     Legacy_ResetAll();
 }
 BENCHMARK(BM_BattleStepTwoTimesSixtyUnits)->Unit(benchmark::kMicrosecond);

@@ -2,7 +2,6 @@
 // searched on the allocation grid rebuilt from the terrain, the buildings and the units already set down.
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/ground_battle/utkeresg.h"
 #include "tests/support/ground_battle.h"
@@ -13,7 +12,6 @@ namespace {
 
 void BM_PlaceAllHundredWaitingUnits(benchmark::State& state) {
     Legacy_ResetAll();
-    Placeholder_Recording = false;
     testsupport::build_ground_world();
     LandingZones[0].planet = 1;
     for (int i = 0; i < 20; ++i) EpuletNew(1, 12, true, float(40 + (i % 5) * 12), float(40 + (i / 5) * 12), 0);
@@ -29,7 +27,6 @@ void BM_PlaceAllHundredWaitingUnits(benchmark::State& state) {
         field.PlaceAllTanks(130, 130, 1, false);
         benchmark::DoNotOptimize(field.Tanks[99]->gridx);
     }
-    Placeholder_Recording = true;
     Legacy_ResetAll();
 }
 BENCHMARK(BM_PlaceAllHundredWaitingUnits)->Unit(benchmark::kMillisecond);

@@ -6,7 +6,6 @@
 #include "bench/side_by_side.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/ground_battle/utkeresg.h"
 
 #include <benchmark/benchmark.h>
@@ -30,7 +29,6 @@ float flat(float, float, int) { return 0.0f; }
 
 void setup(float (*field)(float, float, int)) {
     Legacy_ResetAll();
-    Placeholder_Recording = false;
     PassabilityHeight = field;
     Warfare[0].planet = 1;
     BolygoAtjarasTerkepInit(1);
@@ -65,7 +63,6 @@ void BM_SearchOutOfTheBasin(benchmark::State& state) {
     std::sort(us.begin(), us.end());
     state.counters["median_us"] = us[us.size() / 2];
     state.counters["max_us"] = us.back();
-    Placeholder_Recording = true;
     Legacy_ResetAll();
 }
 BENCHMARK(BM_SearchOutOfTheBasin)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -95,7 +92,6 @@ void BM_TickOfSixtyUnits(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(grUtkeresEredmenyX);
     }
-    Placeholder_Recording = true;
     Legacy_ResetAll();
 }
 BENCHMARK(BM_TickOfSixtyUnits)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

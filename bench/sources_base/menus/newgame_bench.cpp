@@ -4,7 +4,6 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/menus/newgame.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/world/routines_fleets.h"
 #include "tests/support/legacy_world.h"
 
@@ -19,7 +18,6 @@ using namespace testsupport;
 // Eighteen empires with races 1 to 4 in turn, empire 1 the human player.
 void prepare(int type) {
     Legacy_ResetAll();
-    Placeholder_Recording = false;
     install_newgame_templates();
     ProgramPlayers = 8;
     ProgramPlayers2 = 18;

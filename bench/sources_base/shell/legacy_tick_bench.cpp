@@ -4,7 +4,6 @@
 // ones; the modules of later issues are stand-ins.
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "tests/support/fake_clock.h"
@@ -18,7 +17,6 @@ namespace {
 // A started game on the galaxy map, its clocks just past a tick boundary.
 void prepare_world(testsupport::FakeClock& clock) {
     Legacy_ResetAll();
-    Placeholder_Recording = false;
     testsupport::build_legacy_world(200, 18);
     AktKep = 2;
     clock.set(100000);
@@ -60,7 +58,6 @@ void BM_HostFrameWithTick(benchmark::State& state) {
     Legacy_ResetAll();
     testsupport::LegacyHost host;
     host.recording = false;
-    Placeholder_Recording = false;
     if (host.init() != 1) {
         state.SkipWithError("start-up failed");
         return;

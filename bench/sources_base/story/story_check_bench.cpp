@@ -1,7 +1,6 @@
 // One story pass over every running story of a full campaign: about 200 stories (openings, side stories, hero
 // stories, controllers, chapters and the master stories) each testing the event with the predicates a block uses
 // and reading its variables and counters, on a 200-planet galaxy with 1,000 fleets. Goal: at most 0.5 ms.
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/story/story_scripts.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
@@ -56,7 +55,6 @@ struct Campaign {
 
     Campaign() {
         Legacy_ResetAll();
-        Placeholder_Recording = false;
         testsupport::build_legacy_world(200, 8);
         for (int i = 0; i < 1000; ++i) FlottaNew("", i % 8 + 1, int16_t(1000 + i), float(i % 640), float(i % 480), 0);
         st_TestBlocks[ST_FAMILY_BEGIN].push_back(openings);

@@ -1,7 +1,6 @@
 // The turn engine: one turn step of a local game replaying 500 records of mixed kinds into every module, and
 // writing one record into the own turn data.
 #include "sources_base/galaxy/starmap_multi.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/research/research.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
@@ -30,7 +29,6 @@ void send_mixed(int planet, int fleet) {
 // A fresh world for each step (outside the timing): the commands' effects pile up in the world from turn to turn
 // (ticker lines, research queues), which would measure the world's growth rather than the step.
 void BM_TurnStepReplaying500Records(benchmark::State& state) {
-    Placeholder_Recording = false;
     for (auto _ : state) {
         state.PauseTiming();
         Legacy_ResetAll();

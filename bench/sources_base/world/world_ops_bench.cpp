@@ -2,7 +2,6 @@
 // tank stacks on fleets and planets. Each benchmark reports the time of one call.
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/routines_units.h"
@@ -17,7 +16,6 @@ using namespace testsupport;
 
 void build_full_galaxy() {
     Legacy_ResetAll();
-    Placeholder_Recording = false;
     build_legacy_world(200, 8);
     for (int p = 1; p <= 200; ++p) {
         Bolygok[p].px = float((p * 97) % 1000);

@@ -17,7 +17,6 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/draw3d/shadow.h"
@@ -30,7 +29,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,7 +40,6 @@ class ColonyBuildings3d : public ::testing::Test {
 protected:
     void SetUp() override {
         Legacy_ResetAll();
-        Placeholder_Calls().clear();
         write_scene();
         for (int t : {1, 4}) {
             std::string base = Building[t - 1].meshName;
@@ -67,12 +64,6 @@ protected:
         meshid h;
         EXPECT_GE(findmeshid(name.c_str(), &model(slot), &h), 0) << name;
         return h;
-    }
-
-    static int calls(const char* name, int64_t a) {
-        int n = 0;
-        for (const PlaceholderCall& c : Placeholder_Calls()) n += std::strcmp(c.name, name) == 0 && c.a == a;
-        return n;
     }
 
     // The largest vertical (the lowest point: the vertical grows downwards) of the slot's model in the world.

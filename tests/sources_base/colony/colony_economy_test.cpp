@@ -9,7 +9,6 @@
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/story/story.h"
@@ -944,7 +943,6 @@ TEST_F(Economy, FireBrigadesRepairEveryStepAndTheyAreRecounted) {
         Epuletek[1][s].eDamage = c.damage;
         BolygoMennyiTuzoltosag[1] = c.capacity;
         IdoSpeedSzorzo = c.speed;
-        Placeholder_Calls().clear();
         FRISSIT_Epuletek();
         EXPECT_EQ(Epuletek[1][s].eDamage, c.after);
         EXPECT_EQ(HanyEpulet[1], 1);
@@ -983,14 +981,19 @@ TEST_F(Economy, TheRepairPriceIsThePartOfTheBasePriceTheDamageTakes) {
 }
 
 TEST_F(Economy, DamageFromSpaceDeletesABuildingAtItsHitPoints) {
-    const int s = building(1, 28); // 10000 hit points
-    Placeholder_Calls().clear();
+    const int s = building(1, 28); // 10000 hit points, its turrets on the planet's battlefield
+    const WF& field = Warfare[0];
+    ASSERT_GT(field.hanytank, 0);
     EpuletDamageSnow(&Epuletek[1][s], 4000, s);
     EXPECT_EQ(Epuletek[1][s].eDamage, 4000);
+    // The bombardment hits the building alone: its turrets keep their hit points.
+    for (int u = 0; u < field.hanytank; ++u) {
+        const WF_Tank& turret = *field.Tanks[size_t(u)];
+        EXPECT_EQ(turret.hp[0], turret.fullhp) << u;
+    }
     EpuletDamageSnow(&Epuletek[1][s], 6000, s);
     EXPECT_EQ(Epuletek[1][s].eTipus, 0);
     EXPECT_EQ(HanyEpulet[1], 0);
-    EXPECT_EQ(Placeholder_Count("WF::DamageBuilding"), 0);
     // A building already at its hit points takes nothing more and stays.
     const int t = building(1, 28);
     Epuletek[1][t].eDamage = 10000;

@@ -10,7 +10,6 @@
 #include "sources_base/world/file.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/inter.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
@@ -56,7 +55,6 @@ protected:
             t.gridx = 40 * side; // out of each other's blast
         }
         field.Used[2] = 0; // a free slot
-        Placeholder_Calls().clear();
     }
     static void set_money(int e, double amount) {
         Money[e] = amount;

@@ -18,7 +18,6 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/draw3d/rotate.h"
@@ -54,7 +53,6 @@ class ColonyScene : public ::testing::Test {
 protected:
     void SetUp() override {
         Legacy_ResetAll();
-        Placeholder_Calls().clear();
     }
     void TearDown() override {
         delete[] Epulet3d; // the screen's exit frees it

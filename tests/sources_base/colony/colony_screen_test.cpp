@@ -11,7 +11,6 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/colony/colony_layers.h"
 #include "sources_base/colony/colony_orders.h"
 #include "sources_base/placeholders/multipl.h"
@@ -272,7 +271,6 @@ TEST_F(ColonyScreen, EntryAndExitTellThePeersWhichSurfaceIsOpen) {
     AktKep = SCREEN_COLONY;
     AktPlanet = 7;
     Multi_SendLog.clear();
-    Placeholder_Calls().clear();
     testsupport::TutorialEventProbe entered(7);
     Colony_Belep();
     ASSERT_EQ(Multi_SendLog.size(), 1u);

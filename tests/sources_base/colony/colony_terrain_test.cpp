@@ -3,7 +3,6 @@
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/routines.h"
 #include "tests/support/assertion_capture.h"

@@ -9,7 +9,6 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/menus/newgame.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_events.h"
@@ -36,7 +35,6 @@ class MiDiplomacy : public ::testing::Test {
     void SetUp() override {
         Legacy_ResetAll();
         testsupport::build_diplomacy_world(5);
-        Placeholder_Calls().clear();
         DiplomaciaEngedelyezve = true;
         Nehezseg = 3;
         for (int e = 1; e <= 5; ++e) BirodalomHanyBolygo[e] = 3;

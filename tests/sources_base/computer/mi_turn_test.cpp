@@ -4,7 +4,6 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/menus/newgame.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/espionage/spy.h"
 #include "sources_base/diplomacy/diplomac.h"
@@ -28,7 +27,6 @@ class MiTurn : public ::testing::Test {
   protected:
     void SetUp() override {
         Legacy_ResetAll();
-        Placeholder_Recording = false;
         testsupport::build_legacy_world(12, 4);
         for (int p = 1; p <= 12; ++p) {
             Bolygok[p].pTulaj = 0;
@@ -438,7 +436,6 @@ TEST_F(MiSpies, EspionageRunsOnlyForPlayerSlotsWhileSpyingIsEnabled) {
 // players, the espionage pass, the computer diplomacy), from a freshly built world; the world hash at the end.
 uint64_t miturn_days(int days, uint64_t* start) {
     Legacy_ResetAll();
-    Placeholder_Recording = false;
     testsupport::build_computer_galaxy(60, true);
     *start = testsupport::WorldHash();
     for (int d = 0; d < days; ++d) {

@@ -5,7 +5,6 @@
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/shell/legacy_codes.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/design/design_screen.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/story/story.h"
@@ -247,7 +246,6 @@ TEST_F(DesignTrade, NewDesignsAreCreatedAndSelectedOnTheLocalScreen) {
     TervTipus r = Tervek[1][D];
     std::strcpy(r.tNev, "Fresh");
     AktKep = SCREEN_DESIGN;
-    Placeholder_Calls().clear();
     const int n = OsszHanyTerv[1] + 1;
     replay_turn({change(1, 0, r, false), change(2, D, r, false)});
     MULTIGET_Design();

@@ -6,7 +6,6 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/menus/newgame.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/diplomacy/diplomac_menu.h"
 #include "sources_base/computer/mi.h"
 #include "sources_base/placeholders/multipl.h"
@@ -46,7 +45,6 @@ protected:
     void SetUp() override {
         Legacy_ResetAll();
         testsupport::build_diplomacy_world(5);
-        Placeholder_Calls().clear();
     }
     void TearDown() override { Legacy_ResetAll(); }
 

@@ -7,7 +7,6 @@
 #include "sources_base/draw2d/ddutil.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/draw3d/rotate.h"

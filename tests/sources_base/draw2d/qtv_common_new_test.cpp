@@ -6,7 +6,6 @@
 #include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/draw2d/ddutil.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_new/main.h"
 #include "sources_new/qtvscreen.h"
 #include "tests/support/bitmap_text.h"
@@ -111,7 +110,6 @@ TEST_F(ScreenLayout, TheFrameProjectionMapsTheLogicalScreenOntoTheGameArea) {
 
 TEST_F(ScreenLayout, InitialisingLaysOutSendsTheDefaultStateAndStartsTheToolbarOnlyWhenItIsOn) {
     for (const bool toolbar : {false, true}) {
-        Placeholder_Calls().clear();
         QTV_TOOLBAR = toolbar;
         sdl_width = 800;
         sdl_height = 600;

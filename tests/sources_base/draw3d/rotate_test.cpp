@@ -4,7 +4,6 @@
 
 #include "sources_base/draw2d/ddutil.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/draw3d/textures.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/bitmap_text.h"

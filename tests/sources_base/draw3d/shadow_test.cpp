@@ -9,7 +9,6 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw3d/mesh_objects.h"
 #include "sources_base/draw3d/rotate_bounds.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_new/main.h"
 #include "tests/support/tlv_draws.h"
@@ -83,10 +82,8 @@ TEST_F(Shadow, APassViewsAlongTheLightIntoTheShadowTargetAndKeepsTheCamera) {
 TEST_F(Shadow, WithShadowsOffNothingChanges) {
     QTV_USE_SHADOW = false;
     kamerapont = PONTTYPE{1, 2, 3, 0};
-    Placeholder_Calls().clear();
     const auto batches = testsupport::drawn([] { rendershadowmap(); });
     EXPECT_TRUE(targets(batches).empty());
-    EXPECT_TRUE(Placeholder_Calls().empty());
     EXPECT_EQ(fenyegyenes.x, 0);
     EXPECT_EQ(kamerapont.x, 1);
 }
@@ -124,8 +121,7 @@ TEST_F(Shadow, ReceiversCarryTheirMapCoordinatesAsTheSecondPair) {
     node.testfrustum = 1;
     std::vector<PONTTYPE> scratch(3);
     for (auto fn : {shadowkirak2, shadowkirak}) {
-        Placeholder_Calls().clear();
-        spsorttype record = node;
+            spsorttype record = node;
         const auto draws = testsupport::tlv_draws(testsupport::drawn([&] {
             ++stamp;
             aktmat = -1;

@@ -8,7 +8,6 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/espionage/spy_screen.h"
 #include "sources_base/story/story.h"

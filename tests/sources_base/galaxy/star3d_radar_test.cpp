@@ -9,7 +9,6 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/draw3d/particles.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"

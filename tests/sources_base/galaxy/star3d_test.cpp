@@ -6,7 +6,6 @@
 
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_wormhole.h"
 #include "sources_base/galaxy/star3d_effects.h"

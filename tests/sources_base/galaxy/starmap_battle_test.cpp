@@ -6,7 +6,6 @@
 #include "sources_base/information/info_charts.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/information/info_screen.h"
 #include "sources_base/diplomacy/diplomac_menu.h"
 #include "sources_base/computer/mi.h"

@@ -4,7 +4,6 @@
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/story/story.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/galaxy/starmap_production.h"
@@ -49,12 +48,6 @@ protected:
     static void generate(int planets) {
         HanyBolygo = HanyBolygo2 = planets;
         Generate_Stars();
-    }
-    static std::vector<PlaceholderCall> calls(const char* name) {
-        std::vector<PlaceholderCall> found;
-        for (const PlaceholderCall& c : Placeholder_Calls())
-            if (std::string(c.name) == name) found.push_back(c);
-        return found;
     }
     // Group name -> member numbers, from the star names.
     static std::map<std::string, std::vector<int>> groups(int planets) {

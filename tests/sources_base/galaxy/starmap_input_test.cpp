@@ -11,7 +11,6 @@
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/story/story.h"
@@ -63,7 +62,6 @@ protected:
         StarmapZoom = 300;
         StarmapInitSpeech();
         Starmap_MouseInit();
-        Placeholder_Calls().clear();
         Multi_SendLog.clear();
     }
     void TearDown() override { Legacy_ResetAll(); }

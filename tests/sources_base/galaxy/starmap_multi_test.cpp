@@ -6,7 +6,6 @@
 #include "sources_base/computer/mi.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/galaxy/star3d_fleetinfo.h"
@@ -53,7 +52,6 @@ protected:
         for (int p = 1; p <= 3; ++p) Bolygok[p].pGyartas = pGyartas0;
         f1 = fleet_with_ships(1, 100, 110, {A});
         f2 = fleet_with_ships(2, 300, 110, {A});
-        Placeholder_Calls().clear();
     }
 
     static void replay(std::initializer_list<Bytes> records) {

@@ -5,7 +5,6 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/menus/newgame.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/world/routines.h"
@@ -252,7 +251,6 @@ TEST_F(Radar, WormholeEndsBecomeKnownWhenAnyPlayerEmpireSeesThem) {
 // they were before the fleets' cover was looked up by owner: the radar's sight and reach must not change with it.
 TEST(RadarPasses, ABusyGalaxyEndsWithTheRecordedWorld) {
     Legacy_ResetAll();
-    Placeholder_Recording = false;
     build_legacy_world(60, 9);
     install_fixture_designs(9);
     for (int e = 0; e <= 18; ++e)
@@ -289,7 +287,6 @@ TEST(RadarPasses, ABusyGalaxyEndsWithTheRecordedWorld) {
                 }
     }
     const uint64_t hash = WorldHash();
-    Placeholder_Recording = true;
     Legacy_ResetAll();
     EXPECT_EQ(hash, 0x1c51312a41e12f56ull) << std::hex << hash;
 }

@@ -8,7 +8,6 @@
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/menus/newgame.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
@@ -221,7 +220,6 @@ TEST_F(Tick, ABattleStartedByOneFleetHoldsEveryLaterFleetOfTheTick) {
     EXPECT_FLOAT_EQ(Flottak[before].fx, 0.3f);
     EXPECT_FLOAT_EQ(Flottak[after].fx, 0.0f);
     EXPECT_EQ(Flottak[emptied].fTulaj, 3); // deleted only in a later tick
-    Placeholder_Calls().clear();
     FRISSIT_Starmap();
     EXPECT_FLOAT_EQ(Flottak[after].fx, 0.3f);
     EXPECT_EQ(Flottak[emptied].fTulaj, SZABAD_FLOTTA);

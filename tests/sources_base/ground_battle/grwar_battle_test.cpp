@@ -12,7 +12,6 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/story/story.h"
 #include "sources_base/shell/qtvmain.h"
@@ -68,9 +67,7 @@ TEST_F(GroundBattle, AnUnseenLandingPutsEveryTankOnTheMiddleCellWithoutASearch) 
     Flottak[f].fMaxTank = 10;
     TankNew(f, KEREKES, 1);
     TankNew(f, LANCTALP, 1);
-    Placeholder_Calls().clear();
     AddTanksToPlanet(f, 1, true);
-    EXPECT_EQ(Placeholder_Count("LocateTankSuitablePosition"), 0);
     ASSERT_EQ(field().hanytank, 2);
     for (int s = 0; s < 2; ++s) EXPECT_EQ(std::make_pair(at(s).gridx, at(s).gridy), std::make_pair(100, 100));
     EXPECT_EQ(field().attackerfleet, f);

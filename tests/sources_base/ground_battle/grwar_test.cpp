@@ -2,7 +2,6 @@
 
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/ground_battle/utkeresg.h"
 #include "tests/support/ground_battle.h"
@@ -46,8 +45,6 @@ protected:
         return unit(side, design, std::vector<int>(size_t(n), 20000), flags);
     }
     static WF_Tank& at(int s) { return *field().Unit(s); }
-
-    static int calls(const char* name) { return Placeholder_Count(name); }
 };
 
 // --- Records -----------------------------------------------------------------------------------------------------
@@ -335,12 +332,15 @@ TEST_F(Grwar, JoiningMergesTheSmallestUnitThatHasAPartner) {
 }
 
 TEST_F(Grwar, JoiningUnitsOfDifferentDesignsMergesNothing) {
-    tanks(1, 3, 1);
-    tanks(1, 4, 1);
-    tanks(1, 5, 2, TF_TURRET);
-    tanks(1, 5, 2, TF_MINE);
+    // Turrets and mines of one design stand still: they are no partners either.
+    const struct {
+        int slot, tanks;
+    } units[] = {{tanks(1, 3, 1), 1}, {tanks(1, 4, 1), 1}, {tanks(1, 5, 2, TF_TURRET), 2}, {tanks(1, 5, 2, TF_MINE), 2}};
     EXPECT_FALSE(field().JoinTwoSmallestGroup(1));
-    EXPECT_EQ(calls("WF::RemoveTankGroup"), 0);
+    for (const auto& u : units) {
+        ASSERT_NE(field().Unit(u.slot), nullptr) << u.slot;
+        EXPECT_EQ(at(u.slot).mennyi, u.tanks) << u.slot;
+    }
 }
 
 TEST_F(Grwar, SizeSearchesPreferTheLowestSlotAmongEquals) {

@@ -1,7 +1,6 @@
 #include "sources_base/ground_battle/grwar.h"
 
 #include "sources_base/world/inter.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
 #include "tests/support/colony_world.h"

@@ -9,7 +9,6 @@
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/menus/newgame.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/scenario/scenario_state.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
@@ -32,7 +31,6 @@ class GameStart : public ::testing::Test {
 protected:
     void SetUp() override {
         Legacy_ResetAll();
-        Placeholder_Calls().clear();
     }
     void TearDown() override { Legacy_ResetAll(); }
 
@@ -58,7 +56,6 @@ TEST_F(GameStart, TheCampaignTakesTheChosenRaceAndDifficultyAndPlaysItsIntro) {
                          Case{2, 1, 4, 5, "intro_brutal.bik"}}) {
         SCOPED_TRACE(c.intro);
         Legacy_ResetAll();
-        Placeholder_Calls().clear();
         FajValasztasStartGame = true;
         FajVSzetnyilas = 100;
         FajValasztasSelectedRace = c.race;
@@ -86,7 +83,6 @@ TEST_F(GameStart, TheCampaignTakesTheChosenRaceAndDifficultyAndPlaysItsIntro) {
 
     // Not yet at full spread, or no start running: nothing happens.
     Legacy_ResetAll();
-    Placeholder_Calls().clear();
     FajValasztasStartGame = true;
     FajVSzetnyilas = 99;
     CampaignGameStart();

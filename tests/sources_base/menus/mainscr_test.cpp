@@ -15,7 +15,6 @@
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/options_screen.h"
 #include "sources_new/qtv_bridge.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/menus/fajvalasztas.h"
 #include "sources_base/network/discovery.h"
 #include "sources_base/network/lobby.h"
@@ -54,7 +53,6 @@ class MainMenu : public ::testing::Test {
 protected:
     void SetUp() override {
         Legacy_ResetAll();
-        Placeholder_Calls().clear();
         OldIdo = OldIdo2 = int32_t(clock.ticks()); // the scheduler has nothing to catch up
         models();
     }
@@ -89,7 +87,6 @@ protected:
         MainElindult = true;
         for (int i = 0; i < n; ++i) FRISSIT_MainScr2();
     }
-    static int count(const char* name) { return Placeholder_Count(name); }
     static bool on(int zone) { return Mouse_Szoveg_OnOff_Lekerdez(zone); }
 };
 
@@ -353,7 +350,6 @@ TEST_F(MainMenu, EntryClearsThePressEdgeAndRebuildsUnlessComingBackFromItsOwnScr
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Legacy_ResetAll();
-        Placeholder_Calls().clear();
         OldKep = c.old;
         OptionsElottiKep = c.options_before;
         AktKep = 15;

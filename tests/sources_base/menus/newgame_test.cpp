@@ -6,7 +6,6 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/inter_tables.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/design/design_screen.h"
 #include "sources_base/ground_battle/utkeresg.h"
 #include "sources_base/placeholders/starmap.h"
@@ -75,12 +74,6 @@ protected:
         ScrirmishPopulation = population;
         ScrirmishTechicalLevel = level;
         ScrirmishStartingMoney = 30000;
-    }
-    static std::vector<PlaceholderCall> calls(const char* name) {
-        std::vector<PlaceholderCall> found;
-        for (const PlaceholderCall& c : Placeholder_Calls())
-            if (std::string(c.name) == name) found.push_back(c);
-        return found;
     }
     static int living(int from, int to) {
         int n = 0;

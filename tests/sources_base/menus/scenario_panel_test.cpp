@@ -10,7 +10,6 @@
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/scenario/scenario_list.h"
 #include "sources_base/scenario/scenario_state.h"
 #include "sources_base/shell/qtvmain.h"
@@ -31,7 +30,6 @@ class ScenarioPanel : public ::testing::Test {
 protected:
     void SetUp() override {
         Legacy_ResetAll();
-        Placeholder_Calls().clear();
     }
     void TearDown() override {
         ScenarioList = nullptr;

@@ -12,7 +12,6 @@
 #include "sources_base/sound/sound.h"
 #include "sources_base/sound/soundenginemain.h"
 #include "sources_base/shell/frame_drawing.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/messages/messages_screen.h"
 #include "sources_base/save/loadsave.h"
 #include "tests/support/assertion_capture.h"
@@ -50,12 +49,6 @@ protected:
         for (int i = 0; i < UzenetekSzama; ++i) k.push_back(Uzenetek[i].Fajta);
         return k;
     }
-    static std::vector<std::string> calls() {
-        std::vector<std::string> names;
-        for (const PlaceholderCall& c : Placeholder_Calls()) names.emplace_back(c.name);
-        return names;
-    }
-
     testsupport::LegacyDataDir data;
 };
 

@@ -3,7 +3,6 @@
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/newgame.h"
 #include "sources_base/network/multi_link.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/inter.h"
@@ -31,7 +30,6 @@ class LobbyRules : public ::testing::Test {
 protected:
     void SetUp() override {
         Legacy_ResetAll();
-        Placeholder_Calls().clear();
         relay.emplace();
     }
     void TearDown() override {

@@ -2,7 +2,6 @@
 
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/network/qtvserver.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/network/discovery.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_ping.h"
@@ -55,7 +54,6 @@ class NetLinks : public ::testing::Test {
 protected:
     void SetUp() override {
         Legacy_ResetAll();
-        Placeholder_Calls().clear();
         MultiPlayerMode = true;
         EN = 1;
         ProgramPlayers = 4;

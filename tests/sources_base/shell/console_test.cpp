@@ -17,7 +17,6 @@
 #include "sources_base/world/texts_builtin.h"
 #include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/frame_driver.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/design/design_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/research.h"
@@ -62,7 +61,6 @@ protected:
         DEBUGLEHET = true;
         AktPlanet = 2;
         AktFleet = testsupport::fleet_with_ships(2, 50, 60, {testsupport::fixture::HARCOS});
-        Placeholder_Calls().clear();
     }
     void TearDown() override { Legacy_ResetAll(); }
 
@@ -72,11 +70,6 @@ protected:
         std::snprintf(line, sizeof line, "%s", text);
         ExecuteString(line);
         return line;
-    }
-    static const PlaceholderCall* find(const char* name) {
-        for (const PlaceholderCall& call : Placeholder_Calls())
-            if (std::strcmp(call.name, name) == 0) return &call;
-        return nullptr;
     }
     // The newest line of the on-screen message log (the first line after clear_log lands there unshifted).
     static std::string last_message() { return static_cast<const char*>(Szovegek[7]); }
@@ -179,11 +172,13 @@ TEST_F(Console, CsekkReportsTheMessageFilesAndKeccsDoesNothing) {
 
 TEST_F(Console, LinesThatMatchNothingDoNothing) {
     const uint64_t before = testsupport::WorldHash();
-    for (const char* line : {"debugx", "megismer", "hello", "", "exception"}) {
-        SCOPED_TRACE(line);
-        run(line);
-    }
-    EXPECT_TRUE(Placeholder_Calls().empty());
+    Multi_SendLog.clear();
+    const std::vector<std::string> videos = testsupport::videos_opened([] {
+        for (const char* line : {"debugx", "megismer", "hello", "", "exception"}) run(line);
+    });
+    EXPECT_TRUE(videos.empty());
+    EXPECT_TRUE(Multi_SendLog.empty()); // no command went to the game
+    for (size_t i = 0; i < std::size(DebugData); ++i) EXPECT_EQ(DebugData[i], 0) << i;
     EXPECT_TRUE(no_message());
     EXPECT_FALSE(DEBUGX);
     EXPECT_EQ(testsupport::WorldHash(), before);

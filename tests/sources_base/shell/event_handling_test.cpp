@@ -21,7 +21,6 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/options_screen.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/menus/drawover.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/menus/tutorial.h"
@@ -105,7 +104,6 @@ protected:
     void SetUp() override {
         DataManager::Terminate();
         Legacy_ResetAll();
-        Placeholder_Calls().clear();
         KiirtaMar = true;
         // A 1024 x 768 legacy area beside a 128-pixel bar.
         QTV_VIRTUAL_POSX = 128;
@@ -220,33 +218,31 @@ TEST_F(LegacyEvents, EscapeActsByScreen) {
         void (*setup)();
         int icon;              // AktIkonKell afterwards
         int request;           // AktKepKell afterwards
-        const char* call;      // a stand-in call it makes, or null
     } cases[] = {
-        {"help", 1, [] {}, 36, 0, nullptr},
-        {"galaxy map", 2, [] {}, 0, 13, nullptr},
-        {"galaxy map, production", 2, [] { StarmapProductMode = true; }, 39, 0, nullptr},
-        {"galaxy map, transfer", 2, [] { StarmapTransferMode = true; }, 39, 0, nullptr},
-        {"galaxy map, fleet", 2, [] { StarmapFleetMode = true; }, 39, 0, nullptr},
-        {"galaxy map, planet info", 2, [] { StarmapPlanetInfoMod = true; }, 39, 0, nullptr},
-        {"galaxy map, tanks", 2, [] { StarmapTanksInfo = true; }, 39, 0, nullptr},
-        {"colony", 3, [] {}, 0, 13, nullptr},
-        {"colony, planet info", 3, [] { ColonyPlanetInfoMod = true; }, 61, 0, nullptr},
-        {"research", 4, [] {}, 0, 13, nullptr},
-        {"design", 5, [] {}, 0, 13, nullptr},
-        {"design, designing", 5, [] { DesignTervezesMod = 2; }, 0, 0, nullptr},
-        {"messages", 10, [] {}, 37, 0, nullptr},
-        {"messages, choice pending", 10, [] { AktValasztasok = 2; }, 0, 0, nullptr},
-        {"messages, still writing", 10, [] { KiirtaMar = false; }, 0, 0, nullptr},
-        {"messages, video", 10, [] { bink_playing = true; }, 37, 0, nullptr},
-        {"research, video", 4, [] { bink_playing = true; }, 0, 0, nullptr},
-        {"lobby", 14, [] {}, 0, 15, nullptr},
-        {"main menu", 15, [] {}, 0, 0, nullptr},
-        {"main menu, single player", 15, [] { Mode_SinglePlayerSelected = true; MainKorokTavolsag = 1; }, 0, 0,
-         nullptr},
-        {"chat", 16, [] {}, 0, 0, nullptr},
-        {"text entry", 4, [] { IOMode = true; }, 0, 0, nullptr},
-        {"entering", 4, [] { Belep = true; }, 0, 0, nullptr},
-        {"changing", 4, [] { Atlepes = true; }, 0, 0, nullptr},
+        {"help", 1, [] {}, 36, 0},
+        {"galaxy map", 2, [] {}, 0, 13},
+        {"galaxy map, production", 2, [] { StarmapProductMode = true; }, 39, 0},
+        {"galaxy map, transfer", 2, [] { StarmapTransferMode = true; }, 39, 0},
+        {"galaxy map, fleet", 2, [] { StarmapFleetMode = true; }, 39, 0},
+        {"galaxy map, planet info", 2, [] { StarmapPlanetInfoMod = true; }, 39, 0},
+        {"galaxy map, tanks", 2, [] { StarmapTanksInfo = true; }, 39, 0},
+        {"colony", 3, [] {}, 0, 13},
+        {"colony, planet info", 3, [] { ColonyPlanetInfoMod = true; }, 61, 0},
+        {"research", 4, [] {}, 0, 13},
+        {"design", 5, [] {}, 0, 13},
+        {"design, designing", 5, [] { DesignTervezesMod = 2; }, 0, 0},
+        {"messages", 10, [] {}, 37, 0},
+        {"messages, choice pending", 10, [] { AktValasztasok = 2; }, 0, 0},
+        {"messages, still writing", 10, [] { KiirtaMar = false; }, 0, 0},
+        {"messages, video", 10, [] { bink_playing = true; }, 37, 0},
+        {"research, video", 4, [] { bink_playing = true; }, 0, 0},
+        {"lobby", 14, [] {}, 0, 15},
+        {"main menu", 15, [] {}, 0, 0},
+        {"main menu, single player", 15, [] { Mode_SinglePlayerSelected = true; MainKorokTavolsag = 1; }, 0, 0},
+        {"chat", 16, [] {}, 0, 0},
+        {"text entry", 4, [] { IOMode = true; }, 0, 0},
+        {"entering", 4, [] { Belep = true; }, 0, 0},
+        {"changing", 4, [] { Atlepes = true; }, 0, 0},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -259,9 +255,6 @@ TEST_F(LegacyEvents, EscapeActsByScreen) {
         EXPECT_EQ(AktKepKell, c.request) << c.what;
         // The menus closed with a click, or by the design screen giving up its edit.
         EXPECT_EQ(ScreensSelectScreenMode, c.icon <= 0 && std::string(c.what) != "design, designing") << c.what;
-        if (c.call) {
-            EXPECT_EQ(Placeholder_Count(c.call), 1) << c.what;
-        }
         if (c.screen == 15) {
             EXPECT_FALSE(YouAreDisconnectedVolt) << c.what;
         }

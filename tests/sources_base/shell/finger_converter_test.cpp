@@ -4,7 +4,6 @@
 
 #include "sources_base/shell/control_config.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtv_toolbar.h"
 #include "sources_new/main.h"
@@ -61,7 +60,6 @@ class FingerConverter : public ::testing::Test {
 protected:
     void SetUp() override {
         Legacy_ResetAll();
-        Placeholder_Calls().clear();
         ControlConfig.gesture_enabled = true;
         sdl_touch_width = sdl_touch_height = 1024;
         QTV_VIRTUAL_WIDTH = 1024;

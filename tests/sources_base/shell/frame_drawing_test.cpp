@@ -11,7 +11,11 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/qtv_toolbar.h"
 #include "sources_base/menus/drawover.h"
-#include "sources_base/placeholders/call_log.h"
+#include "sources_base/galaxy/star3d_show.h"
+#include "sources_base/help/help_screen.h"
+#include "sources_base/menus/irc_screen.h"
+#include "sources_base/menus/start_drawing.h"
+#include "sources_base/space_battle/spacewar.h"
 #include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/draw2d/grafika.h"
 #include "sources_base/menus/mainscr3d.h"
@@ -35,12 +39,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> call_names() {
-    std::vector<std::string> names;
-    for (const PlaceholderCall& call : Placeholder_Calls()) names.emplace_back(call.name);
-    return names;
-}
 
 // The texts the last frame drew.
 std::vector<testsupport::drawn_text_t> frame_texts;
@@ -95,7 +93,6 @@ TEST_F(FrameDrawing, AScreenChangePresentsNothingUnlessForced) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.belep << c.atlepes << c.force);
-        Placeholder_Calls().clear();
         DrawOverMode = 2;
         DrawOverYm = 0;
         qtv_toolbar_initialised = true;
@@ -115,7 +112,6 @@ TEST_F(FrameDrawing, ADrawnFrameRunsTheScreensZonesAndDrawingInOrderAndPresentsO
     pointer_on_zone(1, 100, 100, "x", 0);
     AktPlanet = 1;
     Mouse_Szoveg_Off(4);
-    Placeholder_Calls().clear();
     DrawOverMode = 2;
     DrawOverYm = 0;
     EXPECT_EQ(draw_frame(), 1);
@@ -123,7 +119,6 @@ TEST_F(FrameDrawing, ADrawnFrameRunsTheScreensZonesAndDrawingInOrderAndPresentsO
     // The colony's drawing: the common overlay's shaded boxes among its panels (the waiting overlay's among them),
     // and the pointer latched.
     EXPECT_EQ(DrawOverYm, 90);
-    EXPECT_TRUE(call_names().empty());
     EXPECT_EQ(mousex, 100);
     EXPECT_TRUE(Mouse_Szoveg_OnOff_Lekerdez(-28)); // the chrome's zones were switched on before the screen's
     EXPECT_EQ(ddbrush_last.picture, &Kepek[91]); // the pointer, remembered last
@@ -132,38 +127,41 @@ TEST_F(FrameDrawing, ADrawnFrameRunsTheScreensZonesAndDrawingInOrderAndPresentsO
 TEST_F(FrameDrawing, EachScreenHasItsOwnFunctionsAndScreensTwelveAndSeventeenNone) {
     struct {
         int screen;
-        const char* zones;
-        const char* drawing;
+        void (*setup)();
+        bool (*drew)(); // whether the screen's own drawing ran; null for a screen without one
     } const cases[] = {
-        {1, nullptr, nullptr}, // the help screen's own functions, which record nothing
-        {2, nullptr, nullptr}, // the galaxy map's own, which record nothing
-        {11, nullptr, nullptr}, // the battle screen's own functions, which record nothing
-        {12, nullptr, nullptr},
-        {14, nullptr, nullptr}, // the lobby's own functions, which record nothing
-        {15, nullptr, nullptr}, // the main menu's own functions, which record nothing
-        {16, nullptr, nullptr}, // the chat's own functions, which record nothing
-        {17, nullptr, nullptr},
+        {1, [] {}, [] { return hlpELINDULT; }},
+        {2, [] {}, [] { return TutorialStarmapElindult; }},
+        {11,
+         [] {
+             ASSERT_TRUE(spw[0].InitSpaceWar());
+             spw[0].aktiv = true;
+             spw[0].initgfx();
+         },
+         [] { return spw[0].entryFlight; }}, // a shown battle's first frame starts its entry flight
+        {12, [] {}, nullptr},
+        {14, [] {}, [] { return StartElindult; }},
+        {15, [] {}, [] { return MainElindult; }},
+        {16, [] {}, [] { return IrcElindult; }},
+        {17, [] {}, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);
-        Placeholder_Calls().clear();
+        SetUp();
+        hlpELINDULT = TutorialStarmapElindult = StartElindult = MainElindult = IrcElindult = false;
+        c.setup();
         AktKep = c.screen;
         EXPECT_EQ(draw_frame(), 1);
-        std::vector<std::string> names = call_names();
-        std::vector<std::string> screen_calls;
-        // The battle screen draws each of its slots: one entry for them.
-        for (const std::string& n : names)
-            if ((n.find("_MouseInit2") != std::string::npos || n.rfind("GFX_", 0) == 0 || (c.drawing && n == c.drawing)) &&
-                (screen_calls.empty() || screen_calls.back() != n))
-                screen_calls.push_back(n);
-        std::vector<std::string> expected;
         EXPECT_EQ(Mouse_Szoveg_OnOff_Lekerdez(-28), c.screen <= 13); // the chrome's zones on the game screens
-        if (c.zones) expected.push_back(c.zones);
-        if (c.drawing) expected.push_back(c.drawing);
-        EXPECT_EQ(screen_calls, expected);
+        if (c.drew) {
+            EXPECT_TRUE(c.drew());
+        } else {
+            for (const auto& other : cases)
+                EXPECT_FALSE(other.drew && other.drew()) << "screen " << other.screen << "'s drawing ran";
+        }
     }
     // The options screen's own drawing: opened from the main menu, over the main menu's scene.
-    Placeholder_Calls().clear();
+    SetUp();
     AktKep = 13;
     OptionsCsakLoadLehet = true;
     EXPECT_EQ(draw_frame(), 1);

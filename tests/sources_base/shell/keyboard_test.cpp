@@ -22,7 +22,6 @@
 #include "sources_base/messages/messages_screen.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/options_screen.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "tests/support/fake_relay.h"
 #include "sources_base/placeholders/screen_input.h"
@@ -63,7 +62,6 @@ protected:
         AktKep = 2;
         AktPlanet = 1;
         KiirtaMar = true;
-        Placeholder_Calls().clear();
     }
     void TearDown() override { Legacy_ResetAll(); }
 
@@ -188,7 +186,6 @@ TEST_F(Keyboard, KeysOfTheGalaxyMapHoldItsCameraKeys) {
     push(40, FKVIRT_RELEASE);
     DoKeyboard();
     EXPECT_FALSE(KeyboardPitchLe);
-    EXPECT_TRUE(ScreenInput_Log.empty());
 }
 
 // The battle screen's handler is the real one: Down tilts the view while it is held.
@@ -200,7 +197,6 @@ TEST_F(Keyboard, KeysOfTheBattleScreenGoToItsView) {
     push(40, FKVIRT_RELEASE);
     DoKeyboard();
     EXPECT_EQ(AktSpaceWarp->pitchInput, 0.0f);
-    EXPECT_TRUE(ScreenInput_Log.empty());
 }
 
 TEST_F(Keyboard, TheResearchScreensKeysChooseItsSlots) {
@@ -212,7 +208,6 @@ TEST_F(Keyboard, TheResearchScreensKeysChooseItsSlots) {
     push(40, FKVIRT_PRESS);
     push(40, FKVIRT_RELEASE);
     DoKeyboard();
-    EXPECT_TRUE(ScreenInput_Log.empty());
     EXPECT_EQ(Terulet_Akt[3], 2);
     EXPECT_EQ(ResearchTalalmany, 34);
 }
@@ -382,29 +377,24 @@ TEST_F(Keyboard, TheLobbyLineSetsTheStoryOrChatsAndReopens) {
 TEST_F(Keyboard, EscapeEndsTheEntryTheWayItsScreenWants) {
     const struct {
         int screen, id;
-        const char* call; // null: none
         bool open_after;
         int requested;
     } cases[] = {
-        {2, 1, nullptr, false, 0},                       // the chat line closes
-        {13, 131, nullptr, false, 0},                    // the save title: nothing saved
-        {14, 141, nullptr, true, 15},
-        {16, 7, nullptr, true, 0},
-        {15, 152, nullptr, false, 0},                    // the player name: the entry closes
-        {5, 50, nullptr, true, 0},                       // another entry than the design name's stays
-        {5, 51, nullptr, false, 0},                      // the design name's entry ends
-        {3, 30, nullptr, false, 0},
+        {2, 1, false, 0},     // the chat line closes
+        {13, 131, false, 0},  // the save title: nothing saved
+        {14, 141, true, 15},
+        {16, 7, true, 0},
+        {15, 152, false, 0},  // the player name: the entry closes
+        {5, 50, true, 0},     // another entry than the design name's stays
+        {5, 51, false, 0},    // the design name's entry ends
+        {3, 30, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);
-        Placeholder_Calls().clear();
         AktKepKell = 0;
         AktKep = c.screen;
         open_entry(c.id, "abc", 20);
         press(ESCAPE);
-        if (c.call) {
-            EXPECT_EQ(Placeholder_Count(c.call), 1);
-        }
         EXPECT_EQ(IOMode, c.open_after);
         EXPECT_EQ(AktKepKell, c.requested);
     }
@@ -425,31 +415,28 @@ TEST_F(Keyboard, EscapeEndsTheEntryTheWayItsScreenWants) {
 TEST_F(Keyboard, ReturnFinishesTheEntryOfEachScreen) {
     const struct {
         int screen, id;
-        const char* call; // the call made, the settings-store key written, or the tutorial event reported
-        int event;
+        const char* key; // the settings-store key written, if any
+        int event;       // the tutorial event reported, if any
         bool open_after;
     } cases[] = {
         {13, 131, nullptr, 0, false},        // the save title: saved into slot 1
         {15, 153, "kbdscen_crc", 0, false},  // the highscore name (HighScoreNev): added to the scenario's table
-        {2, 22, "renamefleet", 4, false},
-        {2, 21, "renameplanet", 3, false},
+        {2, 22, nullptr, 4, false},          // the fleet's new name
+        {2, 21, nullptr, 3, false},          // the planet's new name
     };
     std::strcpy(HighScoreNev, "Ann");
     std::strcpy(scenario_registry_name, "kbdscen");
     const testsupport::UserDataFolder saves;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.call ? c.call : "save");
-        Placeholder_Calls().clear();
+        SCOPED_TRACE(c.id);
         testsupport::TutorialEventProbe probe(c.event);
         AktKep = c.screen;
         open_entry(c.id, "abc", 20);
         press(RETURN);
         if (c.event)
             EXPECT_TRUE(probe.reported());
-        else if (c.screen == 15)
-            ASSERT_TRUE(isRegKeyExists(c.call));
-        else if (c.call)
-            ASSERT_EQ(Placeholder_Count(c.call), 1);
+        else if (c.key)
+            ASSERT_TRUE(isRegKeyExists(c.key));
         else
             ASSERT_TRUE(saves.exists("save1.sav"));
         EXPECT_EQ(IOMode, c.open_after);
@@ -494,6 +481,8 @@ TEST_F(Keyboard, AKeyReleaseIsDispatchedWhileTextEntryIsOpen) {
 }
 
 TEST_F(Keyboard, PauseAndSpeedActAtOnceInASinglePlayerGame) {
+    AktKep = 4; // the research screen, whose handler notes every key that reaches it
+    ResElozoLenyomva = false;
     press(SPACE);
     EXPECT_TRUE(IdoPause);
     type("p");
@@ -502,8 +491,8 @@ TEST_F(Keyboard, PauseAndSpeedActAtOnceInASinglePlayerGame) {
     press('3');
     EXPECT_FALSE(IdoPause);
     EXPECT_EQ(IdoSpeed, 3);
-    EXPECT_TRUE(ScreenInput_Log.empty()); // none of them is dispatched
-    AktKep = 10;                          // not on the messages screen
+    EXPECT_FALSE(ResElozoLenyomva); // none of them is dispatched
+    AktKep = 10;                    // not on the messages screen
     press(SPACE);
     EXPECT_FALSE(IdoPause);
 }
@@ -560,9 +549,11 @@ TEST_F(Keyboard, LetterKeysOutsideTextEntry) {
 }
 
 TEST_F(Keyboard, TheGraveAccentOpensTheChatLineOrGoesToTheMenus) {
+    AktKep = 4; // the research screen, whose handler notes every key that reaches it
+    ResElozoLenyomva = false;
     type("`");
     EXPECT_FALSE(IOMode);
-    EXPECT_TRUE(ScreenInput_Log.empty());
+    EXPECT_FALSE(ResElozoLenyomva); // not the screen's key
     MultiPlayerMode = true;
     type("`");
     EXPECT_TRUE(IOMode);
@@ -571,7 +562,6 @@ TEST_F(Keyboard, TheGraveAccentOpensTheChatLineOrGoesToTheMenus) {
     AktKep = 15;
     type("`");
     EXPECT_FALSE(IOMode); // the main menu's own handler has it
-    EXPECT_TRUE(ScreenInput_Log.empty());
 }
 
 TEST_F(Keyboard, TheTutorialReplaysItsRecordedKeysInsteadOfTheRing) {
@@ -629,13 +619,21 @@ void kbd_queue_gestures(std::initializer_list<sGestureData> gestures) {
     FingerEventConverter.m_NumGestures = n;
 }
 
-// A screen that takes no gestures still has them consumed.
+// A screen that takes no gestures still has them consumed, and no other screen's camera moves.
 TEST_F(Keyboard, GesturesOfAScreenWithoutHandlerAreDropped) {
     AktKep = 4;
-    kbd_queue_gestures({{0.1f, 0, 0, 0, 0, 0, 2}, {0.2f, 0, 0, 0, 0, 0, 2}});
+    ControlConfig.gesture_interpolation = false;
+    RotationAllowed = true;
+    StarmapRotate = 1.0f;
+    ColonyXStart = 0;
+    ColonyZoom = 200;
+    // A pinch, a pan and a turn.
+    kbd_queue_gestures({{0.1f, 0, 10, 0, 0.02f, 0.1f, 2}, {0.2f, 0, 20, 0, 0.02f, 0.2f, 2}});
     DoGesture();
     EXPECT_EQ(FingerEventConverter.m_NumGestures, 0);
-    EXPECT_TRUE(ScreenInput_Log.empty());
+    EXPECT_EQ(StarmapRotate, 1.0f);
+    EXPECT_EQ(ColonyXStart, 0.0f);
+    EXPECT_EQ(AktSpaceWarp->zoomInput, 0.0f);
 }
 
 // The colony's gestures pan its camera, both of them (without interpolation: the whole pan, at zoom 200 and
@@ -660,7 +658,6 @@ TEST_F(Keyboard, GesturesOfTheGalaxyMapTurnItsCamera) {
     kbd_queue_gestures({{0, 0, 0, 0, 0, 0.1f, 2}, {0, 0, 0, 0, 0, 0.2f, 2}});
     DoGesture();
     EXPECT_NEAR(StarmapRotate, 0.4f, 1e-5f);
-    EXPECT_TRUE(ScreenInput_Log.empty());
 }
 
 // The battle's gestures zoom its view (without interpolation: 250 x the pinch).
@@ -670,7 +667,6 @@ TEST_F(Keyboard, GesturesOfTheBattleScreenZoomItsView) {
     kbd_queue_gestures({{0.1f, 0, 0, 0, 0.02f, 0, 2}});
     DoGesture();
     EXPECT_FLOAT_EQ(AktSpaceWarp->zoomInput, 5.0f);
-    EXPECT_TRUE(ScreenInput_Log.empty());
 }
 
 } // namespace

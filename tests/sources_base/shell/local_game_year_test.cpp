@@ -2,7 +2,6 @@
 // peer's, 17 computer empires play their turns, and the same moves give the same world.
 #include "sources_base/diplomacy/diplomac.h"
 #include "sources_base/galaxy/starmap_multi.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/research/research.h"
 #include "sources_base/shell/qtvmain.h"
@@ -49,7 +48,6 @@ void player_commands(int step, int planet, int fleet) {
 
 YearEnd play_year(bool with_commands) {
     Legacy_ResetAll();
-    Placeholder_Recording = false;
     testsupport::FakeClock clock(100000);
     testsupport::build_computer_galaxy(60, true);
     EN = 1;

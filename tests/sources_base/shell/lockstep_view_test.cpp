@@ -5,7 +5,6 @@
 #include "sources_base/colony/colony_screen.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/ground_battle/grwar.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/qtvmain.h"
@@ -50,7 +49,6 @@ int first_own_planet() {
 
 MonthEnd play_month(const PeerView& view) {
     Legacy_ResetAll();
-    Placeholder_Recording = false;
     testsupport::FakeClock clock(100000);
     testsupport::build_computer_galaxy(40, true);
     // One terrain with one sky that fits it, for every planet.

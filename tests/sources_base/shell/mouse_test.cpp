@@ -5,7 +5,6 @@
 #include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/shell/frame_drawing.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/shell/event_handling.h"

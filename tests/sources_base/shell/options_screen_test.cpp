@@ -15,7 +15,6 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/help/help_screen.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/mainscr3d.h"
 #include "sources_base/menus/fajvalasztas.h"
@@ -52,7 +51,6 @@ protected:
     void SetUp() override {
         Legacy_ResetAll();
         qtv_bridge_reset();
-        Placeholder_Calls().clear();
     }
     void TearDown() override {
         qtv_bridge_reset();
@@ -83,13 +81,6 @@ protected:
     static std::vector<int> rect(int zone) {
         const MouseSzovegTipus& z = MouseSzoveg[zone + 30];
         return {z.x, z.y, z.szelesseg, z.magassag};
-    }
-    static int count(const char* name) { return Placeholder_Count(name); }
-    static const PlaceholderCall* last(const char* name) {
-        const PlaceholderCall* found = nullptr;
-        for (const PlaceholderCall& c : Placeholder_Calls())
-            if (std::strcmp(c.name, name) == 0) found = &c;
-        return found;
     }
     // A slot file holding the header of a saved game of 14.7.2331 (the slot list reads nothing else).
     static void used_slot(int slot, const char* title = "Campaign") {
@@ -541,17 +532,6 @@ TEST_F(OptionsScreen, APressOnAnEnabledRowStepsItAndStoresTheSettings) {
 // panels, fading out over frames of its own, back on the research screen with the game running again.
 TEST(OptionsScreenVisit, FromAGameScreenAndBack) {
     Legacy_ResetAll();
-    struct HookReset {
-        ~HookReset() { Placeholder_Hook = nullptr; }
-    } hook_reset;
-    // The scene walk is a stand-in that reaches no node: the frame's walk runs the screen's drawing nodes here.
-    Placeholder_Hook = [](const PlaceholderCall& call) {
-        if (std::strcmp(call.name, "Kocka") != 0 || AktKep != 13) return;
-        OptionsGfx2D_1();
-        PutDarkening1();
-        OptionsGfx2D_2();
-        PutDarkening2();
-    };
     auto host = std::make_unique<testsupport::LegacyHost>();
     ASSERT_EQ(host->init(), 1);
     ASSERT_TRUE(host->frame());

@@ -6,7 +6,6 @@
 #include "sources_base/draw2d/ddutil.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"

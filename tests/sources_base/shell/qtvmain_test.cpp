@@ -27,7 +27,6 @@
 #include "sources_base/messages/messages.h"
 #include "sources_base/draw3d/textures.h"
 #include "sources_base/shell/mouse.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/scenario/scenario_list.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/diplomacy/diplomac.h"
@@ -61,6 +60,7 @@
 #include "tests/support/fake_textures.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/legacy_world.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/world_hash.h"
 
 #include "sources_base/space_battle/spwc.h"
@@ -71,7 +71,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -79,21 +78,14 @@ namespace {
 
 using testsupport::LegacyHost;
 
-std::vector<std::string> call_names() {
-    std::vector<std::string> names;
-    for (const PlaceholderCall& call : Placeholder_Calls()) names.push_back(call.name);
-    return names;
-}
+// What the tests' hooks in the network poll and the story checks noted, oldest first.
+std::vector<std::string> scheduler_trace;
 
-// The recorded calls from the first one with this name on.
-std::vector<std::string> calls_from(const char* first) {
-    std::vector<std::string> names = call_names();
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == first) return std::vector<std::string>(names.begin() + long(i), names.end());
-    return {};
+// The noted steps from the first one with this name on.
+std::vector<std::string> trace_from(const char* first) {
+    const auto at = std::find(scheduler_trace.begin(), scheduler_trace.end(), first);
+    return std::vector<std::string>(at, scheduler_trace.end());
 }
-
-int count(const char* name) { return Placeholder_Count(name); }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Tick scheduler
@@ -102,8 +94,9 @@ class Scheduler : public ::testing::Test {
 protected:
     void SetUp() override {
         Legacy_ResetAll();
-        // The network poll is recorded among the passes, so that their order shows where it runs.
-        SocketHandleProc_Hook = [] { Placeholder_Record("SocketHandleProc"); };
+        // The network poll is noted among the passes, so that their order shows where it runs.
+        scheduler_trace.clear();
+        SocketHandleProc_Hook = [] { scheduler_trace.emplace_back("SocketHandleProc"); };
         clock.set(100000);
         OldIdo = OldIdo2 = 100000;
         EN = 1;
@@ -135,7 +128,6 @@ protected:
         Bolygok[1].pTulaj = 1;
         EpuletNew(1, 2, true, 0, 0, 10);
         BolygoMennyiTuzoltosag[1] = 1;
-        Placeholder_Calls().clear();
     }
     // Whether an all-planets economy pass ran since the last question: each one sets every planet's fire-brigade
     // capacity to at least 1.
@@ -176,13 +168,14 @@ TEST_F(Scheduler, ATickRunsOnlyOnceMoreThan50msHavePassed) {
 TEST_F(Scheduler, ANestedPumpRunsNothing) {
     // A pump from inside the tick's own network poll (as a wait inside it would) finds the scheduler busy.
     SocketHandleProc_Hook = [] {
-        Placeholder_Record("SocketHandleProc");
+        scheduler_trace.emplace_back("SocketHandleProc");
         FRISSITES();
     };
     run_ticks(1);
     EXPECT_EQ(TutorialCounter, 5);
     EXPECT_EQ(strategic_ticks(), 1);
-    EXPECT_EQ(count("SocketHandleProc"), 2); // the outer pump's poll and its turn step
+    const auto polls = std::count(scheduler_trace.begin(), scheduler_trace.end(), "SocketHandleProc");
+    EXPECT_EQ(polls, 2); // the outer pump's poll and its turn step
 }
 
 TEST_F(Scheduler, APausedColonyScreenRunsTheEconomyEvery60Ticks) {
@@ -265,16 +258,17 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
     // The trade's story offer draws on stream 11: the first story event of the tick sees whether it has run.
     static uint32_t trade_stream_at_start;
     trade_stream_at_start = RandSeed[11];
-    // The story events of the tick show in the call log in the order the stories heard of them.
+    // The story events of the tick are noted in the order the stories heard of them.
     st_TestBlocks[ST_FAMILY_EVERY].push_back([] {
         if (st_Special(13, 0, 0, 0)) {
             priority_at_mi = Bolygok[1].pAutoBuildOsszegyultPrioritas;
             planets_at_mi = BirodalomHanyBolygo[1];
-            Placeholder_Record(RandSeed[11] != trade_stream_at_start ? "trade offer drawn" : "no trade offer yet");
-            Placeholder_Record("story: invention");
+            scheduler_trace.emplace_back(RandSeed[11] != trade_stream_at_start ? "trade offer drawn"
+                                                                               : "no trade offer yet");
+            scheduler_trace.emplace_back("story: invention");
         }
-        if (st_Daily()) Placeholder_Record("story: day");
-        if (st_Elevul(0)) Placeholder_Record("story: expired");
+        if (st_Daily()) scheduler_trace.emplace_back("story: day");
+        if (st_Elevul(0)) scheduler_trace.emplace_back("story: expired");
     });
     // An expired message: the message tick shows in the log as the story's notice of it.
     UzenetekSzama = 1;
@@ -296,7 +290,7 @@ TEST_F(Scheduler, ADayChangeRunsTheDailyPassesInOrder) {
         "story: expired",
         "SocketHandleProc",
     };
-    EXPECT_EQ(calls_from("trade offer drawn"), expected);
+    EXPECT_EQ(trace_from("trade offer drawn"), expected);
     EXPECT_EQ(InfoOldHonap, Honap); // the charts took their sample
     EXPECT_EQ(Nap, 7);
     // Day 8 has no economy pass.
@@ -331,7 +325,6 @@ TEST_F(Scheduler, MultiplayerTurnStepEveryFourthUnitUnlessABattleRuns) {
     EXPECT_EQ(turn_steps(), 2);
     EXPECT_EQ(last_synch, 16); // the first turn step (at time 16) started the synchronisation clock
     EXPECT_EQ(Ido, 32);
-    Placeholder_Calls().clear();
     Ido = 36; // 9: not a multiple of 4, and a battle keeps the date still
     __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = 1;
     run_ticks(8);
@@ -352,13 +345,13 @@ TEST_F(Scheduler, AWaitForTurnDataStopsGameTicks) {
 
 TEST_F(Scheduler, AnAbortingNetworkEndsThePumpAfterItsPoll) {
     SocketHandleProc_Hook = [] {
-        Placeholder_Record("SocketHandleProc");
+        scheduler_trace.emplace_back("SocketHandleProc");
         SocketProcessAbortive = true;
     };
     const int32_t before = AktIdo;
     clock.advance(300);
     FRISSITES();
-    EXPECT_EQ(call_names(), std::vector<std::string>{"SocketHandleProc"});
+    EXPECT_EQ(scheduler_trace, std::vector<std::string>{"SocketHandleProc"});
     EXPECT_EQ(AktIdo, before);
 }
 
@@ -381,7 +374,6 @@ TEST_F(Scheduler, ShownBattlesStopTheDateWhileTheBattlesGoOn) {
     EXPECT_EQ(Ido, 0);
     EXPECT_EQ(spw[0].lepesSzamlalo, 2 * IdoSpeedSzorzoBattle);
     EXPECT_EQ(gvalue, 0);
-    Placeholder_Calls().clear();
     AktKep = 3;
     AktPlanet = 4;
     testsupport::set_ground_battle(4, true);
@@ -413,7 +405,7 @@ TEST_F(Scheduler, AdjustingAfterATransitionSkipsTheLostTime) {
     Atlepes = true;
     clock.advance(1234);
     FRISSITES_IGAZIT();
-    EXPECT_TRUE(Placeholder_Calls().empty());
+    EXPECT_TRUE(scheduler_trace.empty()); // no network poll: no pass ran
     EXPECT_GT(AktIdo - OldIdo, 0);
     EXPECT_LE(AktIdo - OldIdo, 50);
     EXPECT_GT(AktIdo - OldIdo2, 0);
@@ -541,15 +533,15 @@ TEST_F(MainLoop, TheColonyScreenIsLeftEvenWhenEnteredAgain) {
 }
 
 TEST_F(MainLoop, ScreenTwelveRunsNothingButFramesGoOn) {
+    testsupport::LogCapture log;
     go_to(12);
     EXPECT_FALSE(ScenarioListLoaded);
-    Placeholder_Calls().clear();
     qtv_toolbar_initialised = true;
     qtv_finger_cursors[0].keep = 10;
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(host->frame());
     EXPECT_EQ(qtv_finger_cursors[0].keep, 7); // the frame drawing ran on each: the finger marks moved on
-    for (const std::string& name : call_names())
-        EXPECT_FALSE(name.size() > 5 && name.compare(name.size() - 5, 5, "_Main") == 0) << name;
+    // Screen 12 has no functions: no entry (each logs the screen it shows), so no per-frame function either.
+    EXPECT_EQ(log.count("screen shown"), 0);
     go_to(2);
     EXPECT_EQ(AktKep, 2);
     EXPECT_EQ(MouseSzovegSzam, 111); // the galaxy map's zones are defined
@@ -982,7 +974,6 @@ TEST_F(StartUp, StartUpFramesAndShutDown) {
     textureDescriptor_* probe = loadtexture("probe.bmp", 0);
     probe->loaded = 1;
     ASSERT_TRUE(ScenarioListLoaded); // the main menu's list
-    Placeholder_Calls().clear();
     EXPECT_EQ(host.terminate(), 0);
     EXPECT_FALSE(spw[3].aktiv); // every battle ended and freed
     EXPECT_EQ(spw[3].urhajok, nullptr);
@@ -999,31 +990,9 @@ TEST_F(StartUp, StartUpFramesAndShutDown) {
     EXPECT_EQ(Tervek[1], nullptr);
 }
 
-// What the shut-down has freed when each stand-in it calls is reached (repeated calls noted once).
-struct ShutDownStep {
-    std::string call;
-    bool battles, sound, ships, info_list, info, buildings, faces, textures, meshes;
-    bool operator==(const ShutDownStep&) const = default;
-};
-std::vector<ShutDownStep> shut_down_steps;
-// A texture record marked loaded before the shut-down: it tells when the textures were released.
-textureDescriptor_* shut_down_texture = nullptr;
-void note_shut_down_step(const PlaceholderCall& c) {
-    if (!shut_down_steps.empty() && shut_down_steps.back().call == c.name) return;
-    const bool battles = std::any_of(std::begin(spw), std::end(spw), [](const SpwC& b) { return b.aktiv; });
-    shut_down_steps.push_back({c.name, battles, SE.Waves != nullptr, Hajok != nullptr, GameInfoList != nullptr,
-                               GameInfo != nullptr, Epuletek[1] != nullptr, stackmemblock != nullptr,
-                               shut_down_texture && (shut_down_texture->loaded & 1), obj.head != nullptr});
-}
-std::ostream& operator<<(std::ostream& os, const ShutDownStep& s) {
-    return os << s.call << " " << s.battles << s.sound << s.ships << s.info_list << s.info << s.buildings << s.faces
-              << s.textures << s.meshes;
-}
-
-// The space battles end first (a running one is freed before anything else goes); ships and fleets, the mesh
-// cache, the textures, the game-info list and its records, buildings, designs, the scenario list and the 3D
-// engine's face memory block all go; no stand-in is called on the way out.
-TEST_F(StartUp, ShutDownFreesInItsOrder) {
+// A running space battle, the sound's waves, ships and fleets, the textures, the game-info list and its records,
+// buildings, designs, the scenario list and the 3D engine's face memory block all go.
+TEST_F(StartUp, ShutDownFreesTheGamesTablesAndMemory) {
     LegacyHost host;
     ASSERT_EQ(host.init(), 1);
     ASSERT_TRUE(host.frame());
@@ -1036,20 +1005,12 @@ TEST_F(StartUp, ShutDownFreesInItsOrder) {
     ASSERT_TRUE(spw[4].InitSpaceWar());
     spw[4].aktiv = true;
     ASSERT_TRUE(SE.Waves && Hajok && GameInfoList && GameInfo && Epuletek[1] && stackmemblock);
-    shut_down_texture = loadtexture("probe.bmp", 0);
-    shut_down_texture->loaded = 1;
+    textureDescriptor_* probe = loadtexture("probe.bmp", 0);
+    probe->loaded = 1;
     ASSERT_TRUE(ScenarioListLoaded); // the main menu's list
-    shut_down_steps.clear();
-    Placeholder_Hook = note_shut_down_step;
     host.terminate();
-    Placeholder_Hook = nullptr;
-    shut_down_texture = nullptr;
-    // The legacy thread's last frame runs first, with the battle still running; the shut-down starts by ending it.
-    const auto start = std::find_if(shut_down_steps.begin(), shut_down_steps.end(),
-                                    [](const ShutDownStep& s) { return !s.battles; });
-    shut_down_steps.erase(shut_down_steps.begin(), start);
-    EXPECT_EQ(shut_down_steps, std::vector<ShutDownStep>{});
     EXPECT_FALSE(spw[4].aktiv);
+    EXPECT_FALSE(probe->loaded & 1);
     EXPECT_FALSE(SE.Waves || Hajok || GameInfoList || GameInfo || Epuletek[1] || Tervek[1]);
     EXPECT_FALSE(ScenarioListLoaded);
     EXPECT_EQ(ScenarioList, nullptr);
@@ -1071,7 +1032,6 @@ RunResult run_span(uint32_t start_ms, int32_t span, uint32_t frame_ms) {
     Legacy_ResetAll();
     LegacyHost host(start_ms);
     host.recording = false;
-    Placeholder_Recording = false;
     EXPECT_EQ(host.init(), 1);
     testsupport::build_legacy_world(12, 4);
     // Surfaces, which the galaxy map's scene needs for its planets.

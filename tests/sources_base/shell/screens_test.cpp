@@ -15,7 +15,6 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/messages/messages.h"
 #include "sources_base/shell/mouse.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/shell/options_screen.h"
 #include "sources_base/placeholders/research.h"

@@ -7,7 +7,7 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
-#include "sources_base/placeholders/call_log.h"
+#include "sources_base/draw2d/ddutil.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/shell/options_screen.h"
 #include "sources_base/placeholders/starmap.h"
@@ -218,7 +218,6 @@ protected:
         Mouse_Akt_x = 638;
         Mouse_Akt_y = 100;
         OldIdo = OldIdo2 = 100000;
-        Placeholder_Calls().clear();
     }
     static bool all_banned() {
         return std::all_of(std::begin(KepernyokLetiltva), std::end(KepernyokLetiltva), [](bool b) { return b; });
@@ -336,7 +335,6 @@ TEST_F(BattleScreen, AnUnfinishedBattleLeftForTheOptionsIsEnteredAgainWithoutRes
 TEST_F(BattleScreen, FrameFunctionsVisitEverySlotOnTheBattleScreenOnly) {
     ASSERT_EQ(start({fleet(1), fleet(3)}), 1);
     spw[1].initgfx();
-    Placeholder_Calls().clear();
     // Every slot's frame step sees the release; only a slot with a running battle takes it.
     spw[4].aktiv = true;
     Mouse_Felenged_Bal = true;
@@ -353,12 +351,21 @@ TEST_F(BattleScreen, FrameFunctionsVisitEverySlotOnTheBattleScreenOnly) {
     EXPECT_FALSE(spw[0].entryFlight);
     EXPECT_EQ(AktSpaceWar, 1);
 
-    Placeholder_Calls().clear();
+    // Off the battle screen the frame functions leave every slot alone.
     AktKep = SCREEN_GALAXY_MAP;
+    spw[1].leftReleased = false;
+    Mouse_Felenged_Bal = true;
     SpaceWar_Main();
+    Mouse_Felenged_Bal = false;
+    EXPECT_FALSE(spw[1].leftReleased);
+    xcenter = -1.0f; // each drawn battle frame centres the view
     GFX_SpaceWar();
+    EXPECT_EQ(xcenter, -1.0f);
+    const int32_t steps = acttick2;
+    spw[1].zoomInput = 2.0f;
     FRISSIT_SpaceWar2();
-    EXPECT_TRUE(Placeholder_Calls().empty());
+    EXPECT_EQ(acttick2, steps);
+    EXPECT_EQ(spw[1].zoomInput, 2.0f);
 
     SpaceWar_ChangeBattle(0);
     EXPECT_FALSE(spw[1].latszik);

@@ -5,7 +5,6 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/shell/qtvmain.h"
@@ -131,7 +130,6 @@ TEST_F(BattleLife, AComputerSideFormsGroupsFirstAndLeadsThemElevenTicksLater) {
     ship(1, 66);
     ship(2, 100);
     s.oldalak[1].gepi = true;
-    Placeholder_Calls().clear();
     s.SpaceWarFrissit();
     EXPECT_EQ(s.oldalak[1].miFazis, 1);
     EXPECT_GT(s.oldalak[1].csapatDarab, 0);
@@ -205,7 +203,6 @@ TEST_F(BattleLife, ALostLastGunSendsTheShipsToThePlanetAndLandsTheTanks) {
     AktKep = SCREEN_SPACE_BATTLE;
     AktKepKell = 0;
     Atlepes = false;
-    Placeholder_Calls().clear();
     s.SpaceWarFrissit();
     EXPECT_TRUE(s.battleOver);
     EXPECT_EQ(s.vegeBejelentve, 1);

@@ -8,7 +8,6 @@
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/space_battle/spwc_gfx.h"
 #include "sources_base/world/texts_builtin.h"

@@ -2,7 +2,6 @@
 
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/story/story.h"
 #include "sources_base/world/routines.h"

@@ -1,6 +1,5 @@
 #include "sources_base/story/story_end.h"
 
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/world/routines_buildings.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/story_world.h"

@@ -1,6 +1,5 @@
 #include "sources_base/story/story.h"
 
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/story/campaign_setup.h"
 #include "sources_base/menus/newgame.h"
 #include "sources_base/story/story_data.h"

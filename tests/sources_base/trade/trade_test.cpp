@@ -7,7 +7,6 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/console.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/story/story.h"

@@ -4,7 +4,6 @@
 // indicator switches on after 5 s (1 s while a join is announced), a player whose link is gone is replaced, and
 // every peer replays the same turns, so that the worlds they build are the same.
 #include "sources_base/galaxy/starmap_multi.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/inter.h"
@@ -73,7 +72,6 @@ class LockstepPeers : public ::testing::Test {
   protected:
     void SetUp() override {
         Legacy_ResetAll();
-        Placeholder_Recording = false;
     }
     void TearDown() override { Legacy_ResetAll(); }
 

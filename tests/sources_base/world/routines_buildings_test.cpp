@@ -15,7 +15,6 @@
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/story/story.h"
@@ -34,7 +33,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -43,12 +41,6 @@ namespace {
 // The fixture world: planet 1 of empire 1 (the local player), planet 2 of empire 2, planet 3 free.
 class Buildings : public testsupport::world_test {
 protected:
-    static int count(const char* name) { return Placeholder_Count(name); }
-    static bool called(const char* name, int64_t a, int64_t b) {
-        for (const PlaceholderCall& c : Placeholder_Calls())
-            if (std::string(c.name) == name && c.a == a && c.b == b) return true;
-        return false;
-    }
     // Mark m blinks.
     static void blinking(int m) {
         InfoString[1].id = int16_t(m);
@@ -80,6 +72,7 @@ TEST_F(Buildings, NewBuildingTakesItsDamageAndTimeFromItsType) {
 }
 
 TEST_F(Buildings, BuiltAtOnceIsFinishedAndAnnounced) {
+    testsupport::TutorialEventProbe small_house(19);
     const int s = EpuletNew(2, 2, true, 0, 0, 0);
     EXPECT_EQ(Epuletek[2][s].eEpIdo, 0);
     // A defence building built at once has its four turrets in the battle; one under construction waits.
@@ -91,7 +84,7 @@ TEST_F(Buildings, BuiltAtOnceIsFinishedAndAnnounced) {
         EXPECT_EQ(t.building, u < 4 ? fort : later);
         EXPECT_EQ(Warfare[1].TankUsed(u), u < 4) << u;
     }
-    EXPECT_EQ(count("TutorialCheckEvent"), 0); // not the local player's planet
+    EXPECT_FALSE(small_house.reported()); // not the local player's planet
 }
 
 TEST_F(Buildings, RaceFourBuildsFaster) {

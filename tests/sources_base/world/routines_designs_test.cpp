@@ -2,7 +2,6 @@
 
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/design/design_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/research.h"
@@ -27,13 +26,7 @@ namespace {
 
 using namespace testsupport;
 
-class Designs : public world_test {
-protected:
-    void SetUp() override {
-        world_test::SetUp();
-        Placeholder_Calls().clear();
-    }
-};
+class Designs : public world_test {};
 
 // --- Slots, clearing, copying ------------------------------------------------------------------------------------
 

@@ -3,7 +3,6 @@
 #include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/scenario/scenario_state.h"

@@ -2,7 +2,6 @@
 
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/galaxy/star3d_fleetinfo.h"
@@ -310,10 +309,12 @@ TEST_F(Fleets, AnotherTextEntryOrAnotherScreenKeepsItsState) {
     AktKep = 3;
     StarmapTransferMode = true;
     StarmapTransferFlotta1 = f;
+    StarmapZoomMode = true;
     FlottaDelete(f);
     EXPECT_TRUE(IOMode);
     EXPECT_TRUE(StarmapTransferMode);
-    EXPECT_EQ(Placeholder_Count("StarmapKiZoomol"), 0);
+    EXPECT_TRUE(StarmapZoomMode); // the galaxy map's camera stays on the fleet
+    EXPECT_FALSE(TargetMozogj);
 }
 
 TEST_F(Fleets, MergingMovesUnitsRedirectsFollowersAndTakesTheSelection) {
@@ -364,11 +365,13 @@ TEST_F(Fleets, MergingTheTwoFleetsOfTheTransferViewClosesIt) {
     StarmapTransferMode = StarmapTransferObjLoaded = StarmapTransferCalculated = true;
     StarmapTransferFlotta1 = b;
     StarmapTransferFlotta2 = a;
+    StarmapZoomMode = true;
     FlottaOsszevon(a, b);
     EXPECT_FALSE(StarmapTransferMode);
     EXPECT_TRUE(StarmapTransferUnload);
     EXPECT_FALSE(StarmapTransferCalculated);
-    EXPECT_EQ(Placeholder_Count("StarmapKiZoomol"), 0);
+    EXPECT_TRUE(StarmapZoomMode); // the galaxy map's camera stays where it is
+    EXPECT_FALSE(TargetMozogj);
 }
 
 // --- Colonisers and recount --------------------------------------------------------------------------------------
@@ -530,7 +533,6 @@ TEST_F(Fleets, SearchBuildingCountsFinishedBuildingsOfAType) {
 uint64_t scripted_world_run() {
     Legacy_ResetAll();
     build_world_fixture();
-    Placeholder_Recording = false;
     for (int step = 0; step < 400; ++step) {
         int owner = rndold(5, 1, 3);
         int f = rndold(5, 1, OsszHanyFlotta > 0 ? OsszHanyFlotta : 1);

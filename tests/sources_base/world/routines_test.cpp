@@ -3,7 +3,6 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/save/loadsave.h"
 #include "tests/support/user_data_folder.h"
@@ -526,7 +525,6 @@ TEST_F(GameTime, TheDayChangeIsReportedOnce) {
     EXPECT_FALSE(IdoNapValtozott());
     Nap = 6;
     EXPECT_TRUE(IdoNapValtozott());
-    EXPECT_EQ(Placeholder_Count("LoadSave"), 0);
 }
 
 TEST_F(GameTime, TheHalfYearlyAutosaveGoesToSlot24) {

@@ -2,7 +2,6 @@
 
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/galaxy/star3d_fleetinfo.h"
@@ -24,11 +23,6 @@ using namespace testsupport;
 
 class Units : public world_test {
 protected:
-    void SetUp() override {
-        world_test::SetUp();
-        Placeholder_Calls().clear();
-    }
-
     // The stack of owner and design, 0 when none.
     static int stack_of(int owner, int design) {
         for (int k = 1; k <= OsszHanyTank; ++k)
@@ -240,13 +234,16 @@ TEST_F(Units, AFullStackTablePlacesNothingAndAnswersFalse) {
     for (int k = 1; k <= 1000; ++k) Tankok[k] = {int16_t(f), fixture::VADASZ, 1};
     OsszHanyTank = 1000;
     FlottakUjraSzamol();
+    WF_Tank& waiting = *Warfare[0].Tanks[size_t(Warfare[0].NewUnitSlot())]; // shows a rearrangement
+    waiting.side = Bolygok[1].pTulaj;
+    waiting.pinned = 5;
     uint64_t before = WorldHash();
     EXPECT_FALSE(TankNew(-1, fixture::TANK, 2));
     EXPECT_FALSE(TankNew(f, fixture::TANK, 2));
     TankNewGrWar(-1, fixture::TANK, 2);
     EXPECT_EQ(WorldHash(), before);
     EXPECT_EQ(tanks_on(1), 0);
-    EXPECT_EQ(Placeholder_Count("WF::RearrangeTankGroups"), 0);
+    EXPECT_EQ(waiting.pinned, 5) << "the planet's battle groups were not rearranged";
     // A design the fleet has a stack of still joins it.
     EXPECT_TRUE(TankNew(f, fixture::VADASZ, 1));
     EXPECT_EQ(Tankok[1000].kDarab, 2);
@@ -270,7 +267,6 @@ TEST_F(Units, MovingTanksKeepsTheSecondMarkerUnlessThePairBoundaryIsCrossed) {
     EXPECT_TRUE(StarmapTransferValtozott2);
     EXPECT_EQ(Bolygok[1].pHanyTank, 2);
     EXPECT_EQ(Flottak[b].fHanyTank, 0);
-    Placeholder_Calls().clear();
     waiting.pinned = 5;
     TankAtpakol(-1, a, fixture::TANK, 1);
     EXPECT_EQ(tanks_on(1), 1);

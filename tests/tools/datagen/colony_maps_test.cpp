@@ -10,7 +10,6 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/shell/qtvmain.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/log_capture.h"
@@ -27,7 +26,6 @@ class GeneratedColonyMaps : public ::testing::Test {
 protected:
     void SetUp() override {
         Legacy_ResetAll();
-        Placeholder_Recording = false;
         datagen::output_t out(folder.dir.path());
         ASSERT_TRUE(datagen::write_textures(out));
         ASSERT_TRUE(datagen::write_colony_screen(out));

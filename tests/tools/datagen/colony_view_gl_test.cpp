@@ -13,7 +13,6 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/draw3d/shadow.h"
 #include "sources_new/qtv_bridge.h"
@@ -42,7 +41,6 @@ struct colony_gl_frame {
 void colony_gl_draw(bool shadows, colony_gl_frame& frame) {
     constexpr int size = colony_gl_size;
     Legacy_ResetAll();
-    Placeholder_Recording = false;
     testsupport::asset_folder_t folder;
     {
         datagen::output_t out(folder.dir.path());

@@ -3,7 +3,6 @@
 // runs from the same start end in the same world. The set's world is the same bytes whenever it is written.
 #include "tools/datagen/datagen.h"
 #include "sources_base/menus/tutorial.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/inter.h"
@@ -40,7 +39,6 @@ std::string demo_set_world() {
 // Five game minutes: 6,000 game ticks of 50 ms.
 demo_run_t run_demo_five_minutes() {
     Legacy_ResetAll();
-    Placeholder_Recording = false;
     demo_run_t run;
     {
         testsupport::LegacyHost host(100000, "sound=0\n");
@@ -67,7 +65,6 @@ demo_run_t run_demo_five_minutes() {
         for (int p = 1; p <= std::min(HanyBolygo, 200); ++p) run.own_planets += Bolygok[p].pTulaj == EN;
         EXPECT_EQ(host.terminate(), 0);
     }
-    Placeholder_Recording = true;
     Legacy_ResetAll();
     return run;
 }

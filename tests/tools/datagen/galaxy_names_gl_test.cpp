@@ -10,7 +10,6 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/galaxy/star3d.h"
 #include "sources_base/galaxy/star3d_frame.h"
@@ -47,7 +46,6 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         bind_target(names_target);
         Legacy_ResetAll();
-        Placeholder_Recording = false;
         folder.emplace();
         testsupport::write_render_data(*folder);
         for (const datagen::file_t& f : datagen::mesh_files()) folder->write(f.path, f.bytes);

@@ -12,7 +12,6 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines_fleets.h"
@@ -48,7 +47,6 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         bind_target(target_size);
         Legacy_ResetAll();
-        Placeholder_Recording = false;
         folder.emplace();
         testsupport::write_render_data(*folder);
         for (const datagen::file_t& f : datagen::mesh_files()) folder->write(f.path, f.bytes);

@@ -13,7 +13,6 @@
 #include "sources_base/galaxy/starmap.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/galaxy/star3d_frame.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/menus/game_setups.h"
 #include "sources_base/menus/mainscr.h"
@@ -286,7 +285,6 @@ struct program_here_t {
         kx3d::shader_program_t::m_platform_include.clear();
         kx3d::material_t::reset_pass_ordinals();
         Legacy_ResetAll();
-        Placeholder_Recording = false;
         host = std::make_unique<testsupport::LegacyHost>(100000, "sound=0\ndebugmode=1\n");
         host->recording = false;
         host->gl_frames = true;

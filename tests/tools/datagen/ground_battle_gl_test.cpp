@@ -9,7 +9,6 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/draw3d/rotate.h"
@@ -51,7 +50,6 @@ TEST(GroundBattleOnGeneratedData, TheMarksOfASelectedAttackerAreNotBlank) {
     kx3d::initialise(context.window());
     kx3d::resize(ground_window, ground_window);
     Legacy_ResetAll();
-    Placeholder_Recording = false;
     {
         testsupport::asset_folder_t folder(dir.path());
         testsupport::legacy_gl_start(ground_window);

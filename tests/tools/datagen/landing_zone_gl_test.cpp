@@ -5,7 +5,6 @@
 #include "sources_base/draw2d/ddutil.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/ground_battle/utkeresg.h"
@@ -30,7 +29,6 @@ TEST(LandingZoneOnGeneratedData, TheOutlineAroundABuildingIsDrawn) {
     kx3d::initialise(context.window());
     kx3d::resize(size, size);
     Legacy_ResetAll();
-    Placeholder_Recording = false;
     {
         testsupport::asset_folder_t folder;
         {

@@ -5,7 +5,6 @@
 
 #include "sources_base/draw2d/grafika.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/scenario/scenario_list.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/menus/scenario_panel.h"
@@ -37,7 +36,6 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         bind_target(panel_target_size);
         Legacy_ResetAll();
-        Placeholder_Recording = false;
         folder.emplace();
         testsupport::write_render_data(*folder);
         for (const datagen::file_t& f : datagen::game_start_files()) folder->write(f.path, f.bytes);

@@ -9,7 +9,6 @@
 #include "sources_base/menus/mainscr3d.h"
 #include "sources_base/menus/mainscr_rings.h"
 #include "sources_base/menus/tutorial.h"
-#include "sources_base/placeholders/call_log.h"
 #include "sources_base/shell/event_handling.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
@@ -64,7 +63,6 @@ class TutorialPlay : public ::testing::Test {
         kx3d::shader_program_t::m_platform_include.clear();
         kx3d::material_t::reset_pass_ordinals();
         Legacy_ResetAll();
-        Placeholder_Recording = false;
         host = std::make_unique<testsupport::LegacyHost>(100000, "sound=0\n");
         host->recording = false;
         host->gl_frames = true;
@@ -91,7 +89,6 @@ class TutorialPlay : public ::testing::Test {
             kx3d::shader_program_t::m_platform_include.clear();
         }
         context.reset();
-        Placeholder_Recording = true;
         Legacy_ResetAll();
     }
 
