@@ -30,10 +30,10 @@ long count_pixels(const std::string& dump, uint8_t red, uint8_t green, uint8_t b
 pid_t start_program(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
                     const std::string& home, const std::string& log_file, const std::string& display);
 
-// Waits for the child; true with its status when it ended within the time.
+// Waits for the child; true with its status when it ended within the time (false for no child: pid <= 0).
 bool wait_for(pid_t pid, std::chrono::milliseconds limit, int& status);
 
-// Ends a child that is still running, for good.
+// Ends a child that is still running, for good, and reaps it; nothing for pid <= 0.
 void end_for_good(pid_t pid);
 
 // An X server of the test's own (Xvfb, 1280 x 1024 x 24) on a display number it picks free, so that the
