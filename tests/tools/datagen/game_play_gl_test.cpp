@@ -1138,10 +1138,12 @@ TEST(GamePlayTwoPrograms, TheyMeetInTheLobbyChatAndStartOneGame) {
     for (int* p : {pipes.host_id, pipes.host_result, pipes.client_result, pipes.done}) ASSERT_EQ(pipe(p), 0);
     std::fflush(stdout);
     std::fflush(stderr);
-    const pid_t host_pid = fork();
-    if (host_pid == 0) run_side(host_side, pipes.host_result[1], pipes);
-    const pid_t client_pid = fork();
-    if (client_pid == 0) run_side(client_side, pipes.client_result[1], pipes);
+    // Each side is ended with the test, whichever check fails.
+    const testsupport::scoped_child_t host(fork());
+    if (host.pid == 0) run_side(host_side, pipes.host_result[1], pipes);
+    const testsupport::scoped_child_t client(fork());
+    if (client.pid == 0) run_side(client_side, pipes.client_result[1], pipes);
+    const pid_t host_pid = host.pid, client_pid = client.pid;
     // The sides' ends closed here: a side that dies ends its report at once.
     for (int fd : {pipes.host_id[0], pipes.host_id[1], pipes.host_result[1], pipes.client_result[1]}) close(fd);
     ASSERT_GT(host_pid, 0);
@@ -1246,10 +1248,12 @@ TEST(GamePlayTwoPrograms, TheHostWaitsForAStalledClientAndKicksHim) {
     for (int* p : {pipes.host_id, pipes.host_result, pipes.client_result, pipes.done, pipes.go_on}) ASSERT_EQ(pipe(p), 0);
     std::fflush(stdout);
     std::fflush(stderr);
-    const pid_t host_pid = fork();
-    if (host_pid == 0) run_side(host_side_waiting, pipes.host_result[1], pipes);
-    const pid_t client_pid = fork();
-    if (client_pid == 0) run_side(client_side_stalled, pipes.client_result[1], pipes);
+    // Each side is ended with the test, whichever check fails.
+    const testsupport::scoped_child_t host(fork());
+    if (host.pid == 0) run_side(host_side_waiting, pipes.host_result[1], pipes);
+    const testsupport::scoped_child_t client(fork());
+    if (client.pid == 0) run_side(client_side_stalled, pipes.client_result[1], pipes);
+    const pid_t host_pid = host.pid, client_pid = client.pid;
     for (int fd : {pipes.host_id[0], pipes.host_id[1], pipes.host_result[1], pipes.client_result[1], pipes.go_on[0],
                    pipes.go_on[1]})
         close(fd);
@@ -1325,10 +1329,12 @@ TEST(GamePlayTwoPrograms, WhenTheHostLeavesTheLastPlayerHostsHimselfAndPlaysOn) 
     for (int* p : {pipes.host_id, pipes.host_result, pipes.client_result, pipes.done}) ASSERT_EQ(pipe(p), 0);
     std::fflush(stdout);
     std::fflush(stderr);
-    const pid_t host_pid = fork();
-    if (host_pid == 0) run_side(host_side_leaving, pipes.host_result[1], pipes);
-    const pid_t client_pid = fork();
-    if (client_pid == 0) run_side(client_side_left_alone, pipes.client_result[1], pipes);
+    // Each side is ended with the test, whichever check fails.
+    const testsupport::scoped_child_t host(fork());
+    if (host.pid == 0) run_side(host_side_leaving, pipes.host_result[1], pipes);
+    const testsupport::scoped_child_t client(fork());
+    if (client.pid == 0) run_side(client_side_left_alone, pipes.client_result[1], pipes);
+    const pid_t host_pid = host.pid, client_pid = client.pid;
     for (int fd : {pipes.host_id[0], pipes.host_id[1], pipes.host_result[1], pipes.client_result[1]}) close(fd);
     ASSERT_GT(host_pid, 0);
     ASSERT_GT(client_pid, 0);
