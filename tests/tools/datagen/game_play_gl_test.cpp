@@ -47,6 +47,7 @@
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
+#include "kxlib/Game/game.h"
 #include "kxlib/Tools/StringEncoder.h"
 #include "kxlib/stdh/clock.h"
 #include "kxlib/kx3d/kx3d.h"
@@ -318,6 +319,8 @@ struct program_here_t {
     }
     void stop() {
         player.reset();
+        // The relay client's network thread reads the host's clock: it is stopped and joined before the clock goes.
+        game::unregisterScreen(string_hash_t("serverrefresh"));
         host.reset();
         if (context && context->ok()) {
             kx3d::invalidate();
