@@ -1,7 +1,8 @@
 // Two peers over our relay server on the loopback address: turn-sized messages a second between two bare peers,
 // the time one message takes from the game's relay client to a peer (its network thread moves messages every
-// 100 ms), the relay's processor time while 50 connected peers idle, and the wall time of a network game of two
-// peers in two processes playing 60 days (the soak test's game).
+// 5 ms), the time a request of the relay client takes to be answered (out through its network thread, in through
+// it and its update), the relay's processor time while 50 connected peers idle, and the wall time of a network game
+// of two peers in two processes playing 60 days (the soak test's game).
 #include "bench/goal.h"
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/world/legacy_reset.h"
@@ -58,6 +59,33 @@ void BM_ClientTickLatency(benchmark::State& state) {
 BENCHMARK(BM_ClientTickLatency)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 QTV_BENCH_GOAL("BM_ClientTickLatency/iterations:20/real_time", "real_time", at_most, 100, "ms",
                "time from the game's send to the peer (the network thread's period bounds it)");
+
+void BM_ClientRoundTrip(benchmark::State& state) {
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM, 60000);
+    qtv_serveraddress = "127.0.0.1";
+    qtv_serverport = relay.port();
+    if (!qtvserver_init(false)) {
+        state.SkipWithError("no relay link");
+        return;
+    }
+    for (auto _ : state) {
+        // A connect to nobody: the relay refuses it at once.
+        qtvserver::instance->send("cmd:connect,fp:1,tc:999,tp:1");
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (qtvserver::instance->ackstate == 1 && std::chrono::steady_clock::now() < until) {
+            qtvserver_update();
+            if (qtvserver::instance->ackstate == 1) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        if (qtvserver::instance->ackstate != 3) {
+            state.SkipWithError("a request was not answered");
+            break;
+        }
+    }
+    game::unregisterScreen(string_hash_t("serverrefresh"));
+}
+BENCHMARK(BM_ClientRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+QTV_BENCH_GOAL("BM_ClientRoundTrip/iterations:20/real_time", "real_time", at_most, 50, "ms",
+               "time from the relay client's request to its answer taken in (the game's lock-step needs a few a turn)");
 
 double process_cpu_seconds(pid_t pid) {
     char path[64];

@@ -106,6 +106,8 @@ protected:
         game_frame_test::TearDown(); // unregisters the game screen, which ends the fake game
         qtvscreen::legacygame = saved;
         qtv_bridge_reset();
+        // A test that drew the bars leaves them as the process had them: not started.
+        qtv_toolbar_initialised = false;
     }
 
     qtvscreen* start() {
@@ -188,6 +190,8 @@ TEST_F(GameScreen, TheNoisePlasmaIsMadeByTheFirstDrawThatSamplesIt) {
 TEST_F(GameScreen, NoPointerAndNoToolbarsInTheFirstFrame) {
     start();
     qtv_toolbar_initialised = true; // bars without pictures: each drawing moves their fades on
+    // The fades as the bars' start leaves them, whatever an earlier run of the bars moved them to.
+    for (qtv_toolbar_left_entry& e : qtv_toolbar_left_entries) e.normalalpha = e.pressedalpha = 0;
     frame();
     EXPECT_FALSE(postrender()->drawpointer);
     EXPECT_EQ(qtv_toolbar_left_entries[1].normalalpha, 0.0f);

@@ -40,11 +40,12 @@ bool readable(int fd, int ms) {
     return ::poll(&p, 1, ms) > 0;
 }
 
-// Exactly n bytes, waiting at most 10 s for each piece; false when the peer closes or is silent.
+// Exactly n bytes, waiting at most 30 s for each piece (a loaded machine may hold the client back that long);
+// false when the peer closes or is silent.
 bool recv_all(int fd, void* out, size_t n) {
     auto* p = static_cast<uint8_t*>(out);
     while (n > 0) {
-        if (!readable(fd, 10000)) return false;
+        if (!readable(fd, 30000)) return false;
         const ssize_t got = ::recv(fd, p, n, 0);
         if (got <= 0) return false;
         p += got;
@@ -75,6 +76,11 @@ AssetRepoServer::AssetRepoServer() {
 
 AssetRepoServer::~AssetRepoServer() {
     stop_ = true;
+    {
+        // A frame half read waits no longer for the rest.
+        std::lock_guard lock(connMutex_);
+        if (conn_ >= 0) ::shutdown(conn_, SHUT_RDWR);
+    }
     if (thread_.joinable()) thread_.join();
     if (udpThread_.joinable()) udpThread_.join();
     if (listener_ >= 0) ::close(listener_);
@@ -152,11 +158,19 @@ void AssetRepoServer::serve() {
         if (!readable(listener_, 20)) continue;
         const int conn = ::accept(listener_, nullptr, nullptr);
         if (conn < 0) continue;
+        {
+            std::lock_guard lock(connMutex_);
+            conn_ = conn;
+            // The stop may have come before the connection was published.
+            if (stop_) ::shutdown(conn, SHUT_RDWR);
+        }
         ++connections_;
         while (!stop_) {
             if (!readable(conn, 20)) continue;
             if (!serve_frame(conn)) break;
         }
+        std::lock_guard lock(connMutex_);
+        conn_ = -1;
         ::close(conn);
     }
 }

@@ -68,6 +68,8 @@ private:
     int udp_ = -1;
     std::atomic<bool> stop_{false};
     std::atomic<int> connections_{0};
+    std::mutex connMutex_;
+    int conn_ = -1; // the connection being served, for the destructor to cut
     std::thread thread_;
     std::thread udpThread_;
     std::mutex mutex_;

@@ -1,4 +1,5 @@
-// Waits for a condition that another thread makes true, with a generous limit that only a failing test reaches.
+// Waits for a condition that another thread or process makes true, with a generous limit that only a failing test
+// reaches: a loaded machine may hold a thread back for seconds, so the limit catches a hang, never slowness.
 #pragma once
 
 #include <chrono>
@@ -6,7 +7,7 @@
 
 namespace testsupport {
 
-template <typename Pred> bool wait_until(Pred pred, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+template <typename Pred> bool wait_until(Pred pred, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!pred()) {
         if (std::chrono::steady_clock::now() > end)

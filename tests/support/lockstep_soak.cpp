@@ -3,6 +3,7 @@
 
 #include "kxlib/Tools/StringEncoder.h"
 
+#include "tests/support/program_run.h"
 #include "tests/support/relay_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -64,12 +65,7 @@ struct soak_child_t {
         if (pid <= 0) return;
         // Closing the input asks the peer to go; one that does not is ended.
         int status = 0;
-        for (int i = 0; i < 200; ++i) {
-            if (waitpid(pid, &status, WNOHANG) == pid) return;
-            usleep(10000);
-        }
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+        if (!wait_for(pid, std::chrono::seconds(10), status)) end_for_good(pid);
     }
     soak_child_t(const soak_child_t&) = delete;
     soak_child_t& operator=(const soak_child_t&) = delete;
@@ -168,7 +164,7 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
     soak_child_t host(peer_program, host_args, folder.path(), folder.file("host.log"));
     const auto deadline = t0 + std::chrono::seconds(100);
     std::string line;
-    if (!host.line(line, t0 + std::chrono::seconds(20)) || line.rfind("relay-id ", 0) != 0) {
+    if (!host.line(line, t0 + std::chrono::seconds(30)) || line.rfind("relay-id ", 0) != 0) {
         run.error = "the host did not announce its relay id: " + line + "\n" + soak_log_tail(folder.file("host.log"));
         return run;
     }

@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
         Start_SetComputers(SOAK_COMPUTERS);
         std::printf("relay-id %d\n", int(qtvserver::instance->myid));
         std::fflush(stdout);
-        if (!lobby_until([] { return ready_client_seat() != 0; }, 20000)) fail("no client came and pressed Ready");
+        if (!lobby_until([] { return ready_client_seat() != 0; }, 30000)) fail("no client came and pressed Ready");
         Start_PressStart();
         if (!StartNowStarting) fail("the start did not begin");
     } else if (join) {
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
         std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Joiner");
         if (MultiConnectClient(("client_" + std::to_string(host_id)).c_str(), true).error) fail("no connection to the host");
         LogonStartScreen(false, true);
-        if (!lobby_until([] { return StartFirstDataArrived != 0; }, 10000)) fail("no seat from the host");
+        if (!lobby_until([] { return StartFirstDataArrived != 0; }, 30000)) fail("no seat from the host");
         if (!StartRejoinMode) fail("the host's status does not show a running game");
         Start_PressStart();
         if (!lobby_until([] { return GameStarted; }, 30000)) fail("the running game was not entered");
@@ -218,10 +218,10 @@ int main(int argc, char** argv) {
         std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Client");
         if (MultiConnectClient(("client_" + std::to_string(host_id)).c_str(), true).error) fail("no connection to the host");
         LogonStartScreen(false, true);
-        if (!lobby_until([] { return StartFirstDataArrived != 0; }, 10000)) fail("no seat from the host");
+        if (!lobby_until([] { return StartFirstDataArrived != 0; }, 30000)) fail("no seat from the host");
         Start_PressStart();
     }
-    if (!GameStarted && !lobby_until([] { return GameStarted; }, 10000)) fail("the game did not start");
+    if (!GameStarted && !lobby_until([] { return GameStarted; }, 30000)) fail("the game did not start");
     if (expect_join || refuse_joins) {
         std::printf("running\n");
         std::fflush(stdout);
@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
 
     int step = 0, replays = 0, records = 0, foreign = 0, answers = 0, refused = 0;
     int32_t last_replay = datarecv_ido;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(55);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(80);
     const auto humans = [] {
         int n = 0;
         for (int e = 1; e <= LOBBY_SEATS; ++e) n += PlayerKi[e] == 1;

@@ -1,5 +1,7 @@
 // An in-process TCP peer on 127.0.0.1 built on plain POSIX sockets, so socket wrappers are tested against
-// bytes written by hand; nothing leaves the machine. Every wait has a generous limit reached only on failure.
+// bytes written by hand; nothing leaves the machine. Every wait has a generous limit reached only on failure. It
+// may serve from a thread of the test's own (scoped_thread_t): shutdown() from the test's thread makes a wait of
+// that thread return at once.
 #pragma once
 
 #include <arpa/inet.h>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -35,12 +38,15 @@ public:
     uint16_t port() const { return port_; }
 
     // Takes the next connection (closing the current one).
-    bool accept(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    bool accept(std::chrono::milliseconds limit = std::chrono::seconds(30)) {
         close_connection();
         if (!wait_readable(listener_, limit))
             return false;
         conn_ = ::accept(listener_, nullptr, nullptr);
-        return conn_ >= 0;
+        // A shutdown between the wait and the accept has not reached the new connection.
+        if (down_ && conn_ >= 0)
+            ::shutdown(conn_, SHUT_RDWR);
+        return conn_ >= 0 && !down_;
     }
 
     bool send(const std::vector<uint8_t>& bytes) {
@@ -55,7 +61,7 @@ public:
     }
 
     // Exactly n bytes, or fewer when the connection closes or the limit passes.
-    std::vector<uint8_t> recv(size_t n, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    std::vector<uint8_t> recv(size_t n, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
         std::vector<uint8_t> out;
         uint8_t buf[4096];
         while (out.size() < n && wait_readable(conn_, limit)) {
@@ -68,9 +74,20 @@ public:
     }
 
     void close_connection() {
-        if (conn_ >= 0)
-            ::close(conn_);
-        conn_ = -1;
+        const int conn = conn_.exchange(-1);
+        if (conn >= 0)
+            ::close(conn);
+    }
+
+    // Ends the waits of whichever thread serves: a waiting accept or recv returns, a send fails. The sockets stay
+    // open until the peer goes, so that no other thread's descriptor can take their numbers meanwhile.
+    void shutdown() {
+        down_ = true;
+        if (listener_ >= 0)
+            ::shutdown(listener_, SHUT_RDWR);
+        const int conn = conn_.load();
+        if (conn >= 0)
+            ::shutdown(conn, SHUT_RDWR);
     }
 
     // A TCP port on which nothing listens on 127.0.0.1 at this moment.
@@ -103,7 +120,8 @@ private:
     }
 
     int listener_ = -1;
-    int conn_ = -1;
+    std::atomic<int> conn_{-1};
+    std::atomic<bool> down_{false};
     uint16_t port_ = 0;
 };
 

@@ -101,6 +101,7 @@ pid_t start_program(const std::string& program, const std::vector<std::string>& 
 }
 
 bool wait_for(pid_t pid, std::chrono::milliseconds limit, int& status) {
+    if (pid <= 0) return false;
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         const pid_t got = waitpid(pid, &status, WNOHANG);
@@ -112,6 +113,8 @@ bool wait_for(pid_t pid, std::chrono::milliseconds limit, int& status) {
 }
 
 void end_for_good(pid_t pid) {
+    // kill(-1) would reach every process there is: only a child of ours is ended.
+    if (pid <= 0) return;
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) != 0) return;
     kill(pid, SIGKILL);

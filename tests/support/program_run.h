@@ -30,11 +30,25 @@ long count_pixels(const std::string& dump, uint8_t red, uint8_t green, uint8_t b
 pid_t start_program(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
                     const std::string& home, const std::string& log_file, const std::string& display);
 
-// Waits for the child; true with its status when it ended within the time.
+// Waits for the child; true with its status when it ended within the time (false for no child: pid <= 0).
 bool wait_for(pid_t pid, std::chrono::milliseconds limit, int& status);
 
-// Ends a child that is still running, for good.
+// Ends a child that is still running, for good, and reaps it; nothing for pid <= 0.
 void end_for_good(pid_t pid);
+
+// A child process that never outlives the test's scope (a failed ASSERT's return included): ended for good and
+// reaped with the object. pid is what fork() answered: 0 in the child itself, which leaves by _exit and never
+// runs this destructor.
+struct scoped_child_t {
+    pid_t pid = -1;
+
+    explicit scoped_child_t(pid_t child) : pid(child) {}
+    ~scoped_child_t() {
+        if (pid > 0) end_for_good(pid);
+    }
+    scoped_child_t(const scoped_child_t&) = delete;
+    scoped_child_t& operator=(const scoped_child_t&) = delete;
+};
 
 // An X server of the test's own (Xvfb, 1280 x 1024 x 24) on a display number it picks free, so that the
 // programs of tests that CTest runs side by side neither cover each other's windows nor take each other's input.

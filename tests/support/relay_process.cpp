@@ -1,19 +1,33 @@
 // The relay server as a child process and a bare peer; see the header.
 #include "tests/support/relay_process.h"
 
+#include "tests/support/program_run.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
 namespace testsupport {
+
+namespace {
+
+uint32_t le32_at(const std::string& bytes) {
+    return uint32_t(uint8_t(bytes[0])) | uint32_t(uint8_t(bytes[1])) << 8 | uint32_t(uint8_t(bytes[2])) << 16 |
+           uint32_t(uint8_t(bytes[3])) << 24;
+}
+
+int milliseconds_left(std::chrono::steady_clock::time_point until) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    return int(left.count());
+}
+
+} // namespace
 
 RelayProcess::RelayProcess(const std::string& program, int ping_ms) {
     int out[2];
@@ -30,9 +44,10 @@ RelayProcess::RelayProcess(const std::string& program, int ping_ms) {
     close(out[1]);
     std::string line;
     pollfd p{out[0], POLLIN, 0};
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
-        if (poll(&p, 1, 100) <= 0) continue;
+    // A loaded machine may take seconds to start a program; a relay that never announces is caught here.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (pid_ > 0 && line.find('\n') == std::string::npos && milliseconds_left(until) > 0) {
+        if (poll(&p, 1, milliseconds_left(until)) <= 0) continue;
         char c[64];
         const ssize_t got = read(out[0], c, sizeof c);
         if (got <= 0) break;
@@ -46,7 +61,8 @@ RelayProcess::~RelayProcess() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     int status = 0;
-    waitpid(pid_, &status, 0);
+    // A relay that does not end on SIGTERM is ended for good: no test leaves one behind.
+    if (!wait_for(pid_, std::chrono::seconds(30), status)) end_for_good(pid_);
 }
 
 RelayPeer::RelayPeer(int port) {
@@ -56,26 +72,25 @@ RelayPeer::RelayPeer(int port) {
     addr.sin_port = htons(uint16_t(port));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (fd_ < 0 || connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return;
-    uint8_t id[4];
-    if (read_exact(id, 4, 5000)) id_ = int32_t(uint32_t(id[0]) | uint32_t(id[1]) << 8 | uint32_t(id[2]) << 16 | uint32_t(id[3]) << 24);
+    if (!fill(4, std::chrono::steady_clock::now() + std::chrono::seconds(30))) return;
+    id_ = int32_t(le32_at(buffer_));
+    buffer_.erase(0, 4);
 }
 
 RelayPeer::~RelayPeer() {
     if (fd_ >= 0) close(fd_);
 }
 
-bool RelayPeer::read_exact(void* out, size_t n, int ms) {
-    uint8_t* p = static_cast<uint8_t*>(out);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    size_t done = 0;
-    while (done < n) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
+bool RelayPeer::fill(size_t n, std::chrono::steady_clock::time_point until) {
+    while (buffer_.size() < n) {
+        const int left = milliseconds_left(until);
+        if (left <= 0 || fd_ < 0) return false;
         pollfd pf{fd_, POLLIN, 0};
-        if (poll(&pf, 1, int(left.count())) <= 0) continue;
-        const ssize_t got = recv(fd_, p + done, n - done, 0);
+        if (poll(&pf, 1, left) <= 0) continue;
+        char bytes[16384];
+        const ssize_t got = recv(fd_, bytes, sizeof bytes, 0);
         if (got <= 0) return false;
-        done += size_t(got);
+        buffer_.append(bytes, size_t(got));
     }
     return true;
 }
@@ -88,19 +103,20 @@ bool RelayPeer::send(const std::string& message) {
 }
 
 bool RelayPeer::receive(std::string& message, int ms) {
-    uint8_t n[4];
-    if (!read_exact(n, 4, ms)) return false;
-    const uint32_t length = uint32_t(n[0]) | uint32_t(n[1]) << 8 | uint32_t(n[2]) << 16 | uint32_t(n[3]) << 24;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    if (!fill(4, until)) return false;
+    const uint32_t length = le32_at(buffer_);
     if (length > (16u << 20)) return false;
-    message.assign(length, '\0');
-    return read_exact(message.data(), length, ms);
+    if (!fill(4 + size_t(length), until)) return false;
+    message = buffer_.substr(4, length);
+    buffer_.erase(0, 4 + size_t(length));
+    return true;
 }
 
 bool RelayPeer::receive_starting(const std::string& prefix, std::string& message, int ms) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-        const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
-        if (!receive(message, left > 0 ? left : 1)) return false;
+    for (int left = ms; left > 0; left = milliseconds_left(until)) {
+        if (!receive(message, left)) return false;
         if (message.rfind(prefix, 0) == 0) return true;
     }
     return false;

@@ -1,9 +1,11 @@
 // The relay server of our own (qtv-relay) as a child process on a free loopback port, and a bare peer that speaks
-// its protocol from the test: the u32 id first, then messages framed as a u32 length and the bytes.
+// its protocol from the test: the u32 id first, then messages framed as a u32 length and the bytes. Every wait has
+// a limit that only a failing test reaches, however loaded the machine.
 #pragma once
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -11,7 +13,8 @@ namespace testsupport {
 
 class RelayProcess {
 public:
-    // Starts the program and waits (up to 5 s) for the port it announces; port() is 0 when it did not start.
+    // Starts the program and waits (up to 30 s) for the port it announces; port() is 0 when it did not start. The
+    // child is ended and reaped with the object, whether it started or not.
     explicit RelayProcess(const std::string& program, int ping_ms = 10000);
     ~RelayProcess();
     RelayProcess(const RelayProcess&) = delete;
@@ -33,15 +36,18 @@ public:
     RelayPeer& operator=(const RelayPeer&) = delete;
     int32_t id() const { return id_; }
     bool send(const std::string& message);
-    // The next message, or false after ms milliseconds without one.
-    bool receive(std::string& message, int ms = 5000);
+    // The next message, or false after ms milliseconds without one. A message cut by the time-out is kept for the
+    // next call: a short look never loses the framing.
+    bool receive(std::string& message, int ms = 30000);
     // The next message that begins with prefix, skipping others (pings); false on time-out.
-    bool receive_starting(const std::string& prefix, std::string& message, int ms = 5000);
+    bool receive_starting(const std::string& prefix, std::string& message, int ms = 30000);
 
 private:
-    bool read_exact(void* out, size_t n, int ms);
+    // Reads until the buffer holds n bytes; false when the time passed or the link closed first.
+    bool fill(size_t n, std::chrono::steady_clock::time_point until);
     int fd_ = -1;
     int32_t id_ = 0;
+    std::string buffer_;
 };
 
 } // namespace testsupport

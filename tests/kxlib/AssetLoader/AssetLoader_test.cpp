@@ -690,7 +690,8 @@ protected:
 TEST_F(Discovery, AReplyToOurIdGivesTheServerIdAndAddress) {
     AssetLoader::discoveryPort = server.start_discovery("S1", AssetLoader::replyPorts[0]);
     testsupport::LogCapture log;
-    const std::string found = AssetLoader::FindLocalServer("box-42", 5000);
+    // The limit only catches a server that never answers: the answer ends the wait.
+    const std::string found = AssetLoader::FindLocalServer("box-42", 30000);
     EXPECT_EQ(found, "S1::" + server.address());
     EXPECT_EQ(log.count("AssetLoader: Connected to S1::127.0.0.1:"), 1);
     ASSERT_EQ(server.queries().size(), 1u);
@@ -707,12 +708,26 @@ TEST_F(Discovery, ALongIdIsCutTo511BytesAndAnotherDevicesReplyIsIgnored) {
     EXPECT_EQ(server.queries()[0], std::string(511, 'i') + std::string(1, '\0'));
 }
 
-TEST_F(Discovery, OnlyAChangedRevisionFromOurServerAsksForANewDatabase) {
+// The notification listener on a clock that counts its idle waits, installed before and removed after the
+// listener's thread.
+class Notifications : public Discovery {
+protected:
+    // Sends the notification and waits until the listener has taken it: two idle waits of the listener after it.
+    void notify_and_wait_until_taken(const std::string& text) {
+        const uint64_t before = clock.delays.load();
+        AssetRepoServer::notify(AssetLoader::replyPorts[1], text);
+        EXPECT_TRUE(wait_until([&] { return clock.delays.load() >= before + 2; })) << text;
+    }
+    testsupport::WatchedWallClock clock;
+};
+
+TEST_F(Notifications, OnlyAChangedRevisionFromOurServerAsksForANewDatabase) {
     // A repository without a loader thread keeps its renewal flag for the test to read.
     AssetLoader::Initialise();
     AssetLoader::repos["default"] = std::make_unique<RepoLoader>();
     std::atomic<bool>& renew = AssetLoader::repos["default"]->cache.renewRequested;
     AssetLoader::StartNotificationListening("S1");
+    clock.watched = AssetLoader::BroadcastReceiveThread->get_id();
     const struct {
         std::string text;
         bool renews;
@@ -721,12 +736,11 @@ TEST_F(Discovery, OnlyAChangedRevisionFromOurServerAsksForANewDatabase) {
         {"S1::other::6", false},  {"S1::toprev", false},    {"S1::toprev::6", true},
     };
     for (const auto& s : steps) {
-        AssetRepoServer::notify(AssetLoader::replyPorts[1], s.text);
         if (s.renews) {
+            AssetRepoServer::notify(AssetLoader::replyPorts[1], s.text);
             EXPECT_TRUE(wait_until([&] { return renew.exchange(false); })) << s.text;
         } else {
-            // Nothing to wait for when nothing should happen: a short look is enough to catch a wrong fetch.
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            notify_and_wait_until_taken(s.text);
             EXPECT_FALSE(renew.exchange(false)) << s.text;
         }
     }

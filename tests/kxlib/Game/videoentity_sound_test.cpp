@@ -6,6 +6,7 @@
 #include "interface/SDL_ffmpeg.h"
 #include "kxlib/Tools/kxsnd/mixer_ext.h"
 #include "tests/support/bounded_wait.h"
+#include "tests/support/scoped_thread.h"
 #include "tests/support/video_entity_fixture.h"
 
 #include <gtest/gtest.h>
@@ -177,11 +178,15 @@ TEST_F(VideoSoundPlaying, StopWaitsForAHookCallInProgress) {
     // As if the audio thread were inside the hook.
     SDL_AtomicSet(&e.inhook, 1);
     std::atomic<bool> stopped{false};
-    std::thread stopper([&] {
-        e.stop();
-        stopped = true;
-    });
+    // Should a check fail, the hook call ends, so that the stop returns and its thread is joined.
+    testsupport::scoped_thread_t stopper(
+        [&] {
+            e.stop();
+            stopped = true;
+        },
+        [&] { SDL_AtomicSet(&e.inhook, 0); });
     ASSERT_TRUE(testsupport::wait_until([&] { return SDL_AtomicGet(&e.stopping) == 1; }));
+    // A stop that did not wait would end within this look; one that waits cannot, however loaded the machine.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(stopped.load());
     SDL_AtomicSet(&e.inhook, 0);

@@ -167,12 +167,14 @@ TEST_F(PoolTest, TerminateDiscardsLeftoverJobsSoTheirFuturesStopWaiting) {
     EXPECT_TRUE(saw_stop);
     EXPECT_EQ(kxthread::get_worker_count(), 0u);
 
-    std::atomic<bool> waited{false};
-    std::thread waiter([wrapper, &waited] {
+    // The waiter owns what it touches: should the wait never end, it is left behind without reaching into this
+    // test's stack.
+    auto waited = std::make_shared<std::atomic<bool>>(false);
+    std::thread waiter([wrapper, waited] {
         wrapper->wait();
-        waited = true;
+        *waited = true;
     });
-    const bool released = wait_until([&] { return waited.load(); });
+    const bool released = wait_until([&] { return waited->load(); });
     if (released)
         waiter.join();
     else

@@ -239,14 +239,8 @@ TEST_F(Loopback, PeerCloseDisconnectsAndResetsTheCounters) {
 
 TEST_F(Loopback, SendToAClosedPeerFailsAndDisconnects) {
     peer.close_connection();
-    bool failed = false;
     // The first sends may still be buffered locally; the reset shows within a few.
-    for (int i = 0; i < 1000 && !failed; ++i) {
-        failed = !client.send_pod<unsigned int>(1);
-        if (!failed)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_TRUE(failed);
+    EXPECT_TRUE(testsupport::wait_until([&] { return !client.send_pod<unsigned int>(1); }));
     EXPECT_FALSE(client.connected());
 }
 

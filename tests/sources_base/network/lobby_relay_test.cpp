@@ -10,6 +10,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_new/main.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/relay_process.h"
 
 #include "kxlib/Game/game.h"
@@ -17,11 +18,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -38,26 +37,25 @@ protected:
         qtv_serveraddress = saved_address;
         qtv_serverport = saved_port;
     }
-    // The host's relay client and its lobby run until the condition holds, for at most 5 s.
+    // The host's relay client and its lobby run until the condition holds.
     static bool pump_until(const std::function<bool()>& done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < until) {
+        return testsupport::wait_until([&] {
             qtvserver_update();
             FRISSIT_Start();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+            return done();
+        });
     }
-    // The peer's next delivery from the host (skipping pings and acknowledgements), decoded; "" on time-out.
+    // The peer's next delivery from the host (skipping pings and acknowledgements), decoded; "" on time-out. The
+    // host's relay client runs between short looks at the peer's link.
     static std::string next_from_host(testsupport::RelayPeer& peer, const std::string& head) {
-        std::string m;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < until) {
+        std::string m, got;
+        testsupport::wait_until([&] {
             qtvserver_update();
-            if (peer.receive(m, 20) && m.rfind(head, 0) == 0) return StringEncoder::base64_decode(m.substr(head.size()));
-        }
-        return "";
+            if (!peer.receive(m, 20) || m.rfind(head, 0) != 0) return false;
+            got = StringEncoder::base64_decode(m.substr(head.size()));
+            return true;
+        });
+        return got;
     }
     static std::string b64(const std::string& s) { return StringEncoder::base64_encode(s, false); }
 

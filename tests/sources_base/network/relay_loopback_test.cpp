@@ -6,24 +6,22 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_new/main.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/loopback_peer.h"
 #include "tests/support/relay_process.h"
+#include "tests/support/scoped_thread.h"
 
 #include "kxlib/Game/game.h"
 #include "kxlib/Tools/StringEncoder.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <chrono>
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
+#include <vector>
 
 namespace {
 
@@ -40,15 +38,12 @@ protected:
         qtv_serveraddress = saved_address;
         qtv_serverport = saved_port;
     }
-    // Runs the client's update until the condition holds, for at most 5 s.
+    // Runs the client's update until the condition holds.
     static bool pump_until(const std::function<bool()>& done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < until) {
+        return testsupport::wait_until([&] {
             qtvserver_update();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+            return done();
+        });
     }
     static std::string b64(const std::string& s) { return StringEncoder::base64_encode(s, false); }
 
@@ -117,56 +112,46 @@ TEST_F(RelayLoopback, AConnectToNobodyIsRefusedAndLeavesNothing) {
     EXPECT_TRUE(qtvserver::instance->sockets.empty());
 }
 
-// Each request waits for the network thread twice, once to go out and once for its answer to come in: twenty
-// answered in turn take well under a second, where the game's lock-step needs a few a turn.
-TEST_F(RelayLoopback, AnswersComeBackWithinAFewMilliseconds) {
+// Requests answered in turn, each once the network thread has taken it out and brought its answer in: every one
+// is answered, none is lost or taken for another's. (How quickly is bench_relay's BM_ClientRoundTrip.)
+TEST_F(RelayLoopback, RequestsInTurnAreEachAnswered) {
     testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
     ASSERT_NE(relay.port(), 0);
     qtv_serveraddress = "127.0.0.1";
     qtv_serverport = relay.port();
     ASSERT_TRUE(qtvserver_init(false));
-    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 20; ++i) {
         qtvserver::instance->send("cmd:connect,fp:1,tc:999,tp:1");
-        ASSERT_TRUE(pump_until([] { return qtvserver::instance->ackstate != 1; }));
-        EXPECT_EQ(qtvserver::instance->ackstate, 3);
+        ASSERT_TRUE(pump_until([] { return qtvserver::instance->ackstate != 1; })) << i;
+        EXPECT_EQ(qtvserver::instance->ackstate, 3) << i;
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
 }
 
-// A relay of the test's own that announces a message over the cap: the client gives the link up rather than
-// allocating for it.
+// A relay of the test's own that answers the client's first message with a length over the cap: the client gives
+// the link up rather than allocating for it. The announcement waits for that message, so the link is up when the
+// client's start returns, whichever thread runs first.
 TEST_F(RelayLoopback, AMessageOverTheCapEndsTheLink) {
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(listen(listener, 1), 0);
-    socklen_t len = sizeof addr;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    testsupport::LoopbackPeer relay_end;
+    ASSERT_NE(relay_end.port(), 0);
     qtv_serveraddress = "127.0.0.1";
-    qtv_serverport = ntohs(addr.sin_port);
-    std::thread relay([listener] {
-        const int fd = accept(listener, nullptr, nullptr);
-        const uint8_t id[4] = {3, 0, 0, 0};
-        const uint8_t huge[4] = {0xff, 0xff, 0xff, 0xff};
-        send(fd, id, 4, MSG_NOSIGNAL);
-        send(fd, huge, 4, MSG_NOSIGNAL);
-        char b;
-        while (recv(fd, &b, 1, 0) > 0) {
-        }
-        close(fd);
-    });
+    qtv_serverport = relay_end.port();
+    std::atomic<bool> announced{false};
+    testsupport::scoped_thread_t relay(
+        [&] {
+            if (!relay_end.accept() || !relay_end.send({3, 0, 0, 0})) return;
+            const std::vector<uint8_t> length = relay_end.recv(4);
+            if (length.size() != 4) return;
+            relay_end.recv(size_t(length[0]) | size_t(length[1]) << 8 | size_t(length[2]) << 16);
+            announced = relay_end.send({0xff, 0xff, 0xff, 0xff});
+        },
+        [&] { relay_end.shutdown(); });
     testsupport::LogCapture log;
     ASSERT_TRUE(qtvserver_init(false));
     EXPECT_EQ(qtvserver::instance->myid, 3);
-    EXPECT_TRUE(pump_until([] { return qtvserver::instance->linkup.load() == 0; }));
+    qtvserver::instance->send("cmd:query,plf:12,str:");
+    ASSERT_TRUE(pump_until([] { return qtvserver::instance->linkup.load() == 0; }));
+    EXPECT_TRUE(announced);
     EXPECT_EQ(log.count("over 3145728"), 1);
-    game::unregisterScreen(string_hash_t("serverrefresh"));
-    relay.join();
-    close(listener);
 }
 
 } // namespace

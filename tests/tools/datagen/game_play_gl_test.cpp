@@ -46,11 +46,13 @@
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
+#include "kxlib/Game/game.h"
 #include "kxlib/Tools/StringEncoder.h"
 #include "kxlib/stdh/clock.h"
 #include "kxlib/kx3d/kx3d.h"
 #include "kxlib/kx3d/material.h"
 #include "kxlib/kx3d/shader_program.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/png_writer.h"
@@ -89,6 +91,10 @@ struct point_t {
     int x = -1, y = -1;
     bool found() const { return x >= 0; }
 };
+
+// How long a player waits for what the other side or the relay brings: a limit that only a player that will
+// never see it reaches, however loaded the machine.
+constexpr auto other_side_limit = std::chrono::seconds(60);
 
 // A player at the window: every input is an SDL event handed to the game screen's input entry between two frames
 // (the legacy thread parked), at the window position of a point of the 640 x 480 logical screen.
@@ -170,6 +176,19 @@ class player_t {
             if (done()) return true;
         }
         return false;
+    }
+    // Frames until the condition holds or the time passed: for what another process or the relay brings,
+    // which takes real time however few or many frames run meanwhile. False when the program ended first.
+    bool until_within(const std::function<bool()>& done, std::chrono::seconds limit) {
+        bool ended = false;
+        const bool held = testsupport::wait_until(
+            [&] {
+                ended = !host_.frame();
+                if (!ended && between) between();
+                return ended || done();
+            },
+            limit);
+        return held && done();
     }
     // Text typed into the open entry, a character a frame.
     void type(const std::string& text) {
@@ -298,6 +317,8 @@ struct program_here_t {
     }
     void stop() {
         player.reset();
+        // The relay client's network thread reads the host's clock: it is stopped and joined before the clock goes.
+        game::unregisterScreen(string_hash_t("serverrefresh"));
         host.reset();
         if (context && context->ok()) {
             kx3d::invalidate();
@@ -894,18 +915,18 @@ TEST_F(GamePlay, TheChatScreenAsksAHostForItsPlayersAndShowsTheAnswer) {
     player->click(zone_point(19));
     player->frames(5);
     std::string m;
-    ASSERT_TRUE(other_host.receive_starting("fc:" + me + ",fp:5202,tp:5202|", m, 3000)) << "no info request";
+    ASSERT_TRUE(other_host.receive_starting("fc:" + me + ",fp:5202,tp:5202|", m)) << "no info request";
     EXPECT_EQ(StringEncoder::base64_decode(m.substr(m.find('|') + 1)), std::string("info\0", 5));
     ASSERT_TRUE(other_host.send("cmd:send,fp:5202,tc:" + me + ",tp:5202|" +
                                 StringEncoder::base64_encode(std::string("inforpl\0\x03\0\0\0\x02\0\0\0", 16), false)));
     // The relay client's messages are parsed by its screen update on the main thread between frames, as the
     // program's frame loop runs it; the host here draws the legacy frames only, so the test runs that update.
-    ASSERT_TRUE(host->frames_until(
+    ASSERT_TRUE(player->until_within(
         [] {
             qtvserver_update();
             return IrcHanyChatSzoveg >= 1;
         },
-        200))
+        other_side_limit))
         << "no answer shown";
     EXPECT_EQ(IrcChatSzovegek[1], "client_" + std::to_string(other_host.id()) + ": 2 human and 3 computer players");
 
@@ -1022,8 +1043,9 @@ void host_side(player_t& player, const side_pipes_t& pipes) {
         return 0;
     };
     // The seat is taken on the client's arrival; its name follows.
-    ASSERT_TRUE(player.until([&] { return client_seat() != 0 && std::strcmp(PlayerNev[client_seat()], "Lena") == 0; },
-                             3000))
+    ASSERT_TRUE(player.until_within(
+        [&] { return client_seat() != 0 && std::strcmp(PlayerNev[client_seat()], "Lena") == 0; },
+        other_side_limit))
         << "the client's seat never showed with its name";
     EXPECT_EQ(Start_HumanCount(), 2);
     const auto chat_has = [](const char* text) {
@@ -1031,12 +1053,15 @@ void host_side(player_t& player, const side_pipes_t& pipes) {
             if (std::strcmp(StartChatSzovegek[i], text) == 0) return true;
         return false;
     };
-    ASSERT_TRUE(player.until([&] { return chat_has("Lena: hello Kate"); }, 3000)) << "the client's chat line";
-    ASSERT_TRUE(player.until([&] { return PlayerClientReady[client_seat()] != 0; }, 3000)) << "the client's Ready";
+    ASSERT_TRUE(player.until_within([&] { return chat_has("Lena: hello Kate"); }, other_side_limit))
+        << "the client's chat line";
+    ASSERT_TRUE(player.until_within([&] { return PlayerClientReady[client_seat()] != 0; }, other_side_limit))
+        << "the client's Ready";
     player.frames(3);
     save_screenshot(read_frame(), "_host_lobby");
     player.click(zone_point(38));
-    ASSERT_TRUE(player.until([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 1500))
+    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
+                                    other_side_limit))
         << "the host's game did not start: screen " << AktKep;
     player.frames(10);
     expect_galaxy_map("host");
@@ -1070,14 +1095,17 @@ void client_side(player_t& player, const side_pipes_t& pipes) {
     player.type(address);
     player.key(SDLK_RETURN);
     player.click(zone_point(19));
-    ASSERT_TRUE(player.until([] { return IrcHanyChatSzoveg >= 1; }, 1500)) << "the host did not answer";
+    ASSERT_TRUE(player.until_within([] { return IrcHanyChatSzoveg >= 1; }, other_side_limit))
+        << "the host did not answer";
     EXPECT_EQ(IrcChatSzovegek[1].rfind(address + ": 1 human and ", 0), 0u) << IrcChatSzovegek[1];
     // Join: the lobby, seated by the host.
     player.click(zone_point(18));
-    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes; }, 400))
+    ASSERT_TRUE(
+        player.until_within([] { return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes; }, other_side_limit))
         << "no lobby: screen " << AktKep;
     EXPECT_FALSE(SuperVisor);
-    ASSERT_TRUE(player.until([] { return StartFirstDataArrived != 0 && MainMainAtlatszosaga == 0; }, 1500))
+    ASSERT_TRUE(player.until_within([] { return StartFirstDataArrived != 0 && MainMainAtlatszosaga == 0; },
+                                    other_side_limit))
         << "no seat from the host";
     EXPECT_STREQ(PlayerNev[1], "Kate");
     player.type("hello Kate");
@@ -1085,7 +1113,8 @@ void client_side(player_t& player, const side_pipes_t& pipes) {
     // Ready.
     player.click(zone_point(38));
     EXPECT_TRUE(YouAreReadyToJoin);
-    ASSERT_TRUE(player.until([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 3000))
+    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
+                                    other_side_limit))
         << "the client's game did not start: screen " << AktKep;
     player.frames(10);
     expect_galaxy_map("client");
@@ -1136,10 +1165,12 @@ TEST(GamePlayTwoPrograms, TheyMeetInTheLobbyChatAndStartOneGame) {
     for (int* p : {pipes.host_id, pipes.host_result, pipes.client_result, pipes.done}) ASSERT_EQ(pipe(p), 0);
     std::fflush(stdout);
     std::fflush(stderr);
-    const pid_t host_pid = fork();
-    if (host_pid == 0) run_side(host_side, pipes.host_result[1], pipes);
-    const pid_t client_pid = fork();
-    if (client_pid == 0) run_side(client_side, pipes.client_result[1], pipes);
+    // Each side is ended with the test, whichever check fails.
+    const testsupport::scoped_child_t host(fork());
+    if (host.pid == 0) run_side(host_side, pipes.host_result[1], pipes);
+    const testsupport::scoped_child_t client(fork());
+    if (client.pid == 0) run_side(client_side, pipes.client_result[1], pipes);
+    const pid_t host_pid = host.pid, client_pid = client.pid;
     // The sides' ends closed here: a side that dies ends its report at once.
     for (int fd : {pipes.host_id[0], pipes.host_id[1], pipes.host_result[1], pipes.client_result[1]}) close(fd);
     ASSERT_GT(host_pid, 0);
@@ -1188,10 +1219,12 @@ void host_side_waiting(player_t& player, const side_pipes_t& pipes) {
     for (int e = 1; e <= ProgramPlayers && e <= 8; ++e)
         if (e != EN && PlayerKi[e] == 1) client = e;
     ASSERT_NE(client, 0);
-    ASSERT_TRUE(player.until([] { return DrawOverMode == 1; }, 3000)) << "no waiting overlay";
+    ASSERT_TRUE(player.until_within([] { return DrawOverMode == 1; }, other_side_limit))
+        << "no waiting overlay";
     EXPECT_EQ(AktKep, SCREEN_GALAXY_MAP);
     const int stuck = Multi_ido;
-    ASSERT_TRUE(player.until([] { return DrawOver_ButtonsShown(kxclock::ticks()); }, 3000)) << "no buttons";
+    ASSERT_TRUE(player.until_within([] { return DrawOver_ButtonsShown(kxclock::ticks()); }, other_side_limit))
+        << "no buttons";
     player.move({100, 300});
     player.frames(3);
     const std::vector<uint8_t> frame = read_frame();
@@ -1213,7 +1246,8 @@ void host_side_waiting(player_t& player, const side_pipes_t& pipes) {
 
     player.click({110, 155});
     EXPECT_EQ(DrawOverMode, 0) << "the kick closes the overlay";
-    ASSERT_TRUE(player.until([&] { return Multi_ido > stuck + 2 && PlayerKi[client] == 2; }, 3000))
+    ASSERT_TRUE(
+        player.until_within([&] { return Multi_ido > stuck + 2 && PlayerKi[client] == 2; }, other_side_limit))
         << "the game did not go on without the client: turn " << Multi_ido << " of " << stuck;
     EXPECT_EQ(DrawOverMode, 0);
     pipe_write_line(pipes.go_on[1], "go");
@@ -1226,7 +1260,8 @@ void client_side_stalled(player_t& player, const side_pipes_t& pipes) {
     client_side(player, pipes);
     if (::testing::Test::HasFatalFailure()) return;
     ASSERT_EQ(pipe_read_line(pipes.go_on[0], 90000), "go") << "the host never kicked";
-    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && !GameStarted; }, 1500))
+    ASSERT_TRUE(
+        player.until_within([] { return AktKep == SCREEN_MAIN_MENU && !GameStarted; }, other_side_limit))
         << "the kicked client stayed in the game: screen " << AktKep;
     EXPECT_EQ(YouAreDisconnected, 1);
     pipe_write_line(pipes.client_result[1], "reason=" + std::to_string(YouAreDisconnectedReason));
@@ -1244,10 +1279,12 @@ TEST(GamePlayTwoPrograms, TheHostWaitsForAStalledClientAndKicksHim) {
     for (int* p : {pipes.host_id, pipes.host_result, pipes.client_result, pipes.done, pipes.go_on}) ASSERT_EQ(pipe(p), 0);
     std::fflush(stdout);
     std::fflush(stderr);
-    const pid_t host_pid = fork();
-    if (host_pid == 0) run_side(host_side_waiting, pipes.host_result[1], pipes);
-    const pid_t client_pid = fork();
-    if (client_pid == 0) run_side(client_side_stalled, pipes.client_result[1], pipes);
+    // Each side is ended with the test, whichever check fails.
+    const testsupport::scoped_child_t host(fork());
+    if (host.pid == 0) run_side(host_side_waiting, pipes.host_result[1], pipes);
+    const testsupport::scoped_child_t client(fork());
+    if (client.pid == 0) run_side(client_side_stalled, pipes.client_result[1], pipes);
+    const pid_t host_pid = host.pid, client_pid = client.pid;
     for (int fd : {pipes.host_id[0], pipes.host_id[1], pipes.host_result[1], pipes.client_result[1], pipes.go_on[0],
                    pipes.go_on[1]})
         close(fd);
@@ -1283,7 +1320,8 @@ void host_side_leaving(player_t& player, const side_pipes_t& pipes) {
     host_side(player, pipes);
     if (::testing::Test::HasFatalFailure()) return;
     const int start = Multi_ido;
-    ASSERT_TRUE(player.until([&] { return Multi_ido >= start + 3; }, 3000)) << "the game did not run";
+    ASSERT_TRUE(player.until_within([&] { return Multi_ido >= start + 3; }, other_side_limit))
+        << "the game did not run";
     ExitToMainScreen();
     AktKep = SCREEN_MAIN_MENU;
     Atlepes = true;
@@ -1298,13 +1336,14 @@ void client_side_left_alone(player_t& player, const side_pipes_t& pipes) {
     if (::testing::Test::HasFatalFailure()) return;
     // The host may be gone before this side gets here, so the host's empire is found as the other human's: after
     // the change no empire but this one is human.
-    ASSERT_TRUE(player.until([] { return SuperVisor; }, 3000)) << "the client never took over";
+    ASSERT_TRUE(player.until_within([] { return SuperVisor; }, other_side_limit))
+        << "the client never took over";
     EXPECT_EQ(ServerBirodalom, EN);
     for (int e = 1; e <= ProgramPlayers; ++e)
         EXPECT_TRUE(e == EN || PlayerKi[e] != 1) << "empire " << e << " is still human";
     EXPECT_EQ(std::string(Szovegek[7]), "Kate (server) left the game, now you are the only one in.");
     const int turn = Multi_ido;
-    ASSERT_TRUE(player.until([&] { return Multi_ido >= turn + 5; }, 3000))
+    ASSERT_TRUE(player.until_within([&] { return Multi_ido >= turn + 5; }, other_side_limit))
         << "the game did not go on: turn " << Multi_ido << " of " << turn;
     EXPECT_TRUE(GameStarted);
     EXPECT_EQ(AktKep, SCREEN_GALAXY_MAP);
@@ -1323,10 +1362,12 @@ TEST(GamePlayTwoPrograms, WhenTheHostLeavesTheLastPlayerHostsHimselfAndPlaysOn) 
     for (int* p : {pipes.host_id, pipes.host_result, pipes.client_result, pipes.done}) ASSERT_EQ(pipe(p), 0);
     std::fflush(stdout);
     std::fflush(stderr);
-    const pid_t host_pid = fork();
-    if (host_pid == 0) run_side(host_side_leaving, pipes.host_result[1], pipes);
-    const pid_t client_pid = fork();
-    if (client_pid == 0) run_side(client_side_left_alone, pipes.client_result[1], pipes);
+    // Each side is ended with the test, whichever check fails.
+    const testsupport::scoped_child_t host(fork());
+    if (host.pid == 0) run_side(host_side_leaving, pipes.host_result[1], pipes);
+    const testsupport::scoped_child_t client(fork());
+    if (client.pid == 0) run_side(client_side_left_alone, pipes.client_result[1], pipes);
+    const pid_t host_pid = host.pid, client_pid = client.pid;
     for (int fd : {pipes.host_id[0], pipes.host_id[1], pipes.host_result[1], pipes.client_result[1]}) close(fd);
     ASSERT_GT(host_pid, 0);
     ASSERT_GT(client_pid, 0);
