@@ -1,223 +1,27 @@
-// Reads the JSON outputs of benchmark programs (run with repetitions) and prints one table: each figure with its
-// goal from the program's context (bench/goal.h), the median measured, the ratio to the goal, and where the
-// benchmark pairs us with a peer, its "ratio" counter. Used by scripts/bench.sh.
-#include "kxlib/JSON/JSON.h"
+// Reads the JSON outputs of benchmark programs (run with repetitions) and prints one table of their figures beside
+// the goals they register (bench_table_rows). Used by scripts/bench.sh.
+#include "bench/bench_table_rows.h"
 
-#include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <map>
 #include <sstream>
-#include <string>
-#include <vector>
-
-namespace {
-
-struct Goal {
-    std::string measure, cmp, unit, figure;
-    double value = 0.0;
-};
-
-struct Row {
-    std::string figure, goal, measured, to_goal, met, peer, note;
-};
-
-std::vector<std::string> split_tabs(const std::string& text) {
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, '\t')) parts.push_back(part);
-    return parts;
-}
-
-double seconds_per(const std::string& unit) {
-    if (unit == "ns") return 1e-9;
-    if (unit == "us") return 1e-6;
-    if (unit == "ms") return 1e-3;
-    if (unit == "s") return 1.0;
-    return 0.0;
-}
-
-std::string number(double v) {
-    char text[32];
-    const double a = std::fabs(v);
-    std::snprintf(text, sizeof text, a >= 100 ? "%.0f" : a >= 10 ? "%.1f" : a >= 0.1 ? "%.2f" : "%.3g", v);
-    return text;
-}
-
-const JSONValue* member(const JSONValue& object, const char* key) {
-    if (!object.IsObject()) return nullptr;
-    auto it = object.AsObject().find(key);
-    return it == object.AsObject().end() || !it->second ? nullptr : &*it->second;
-}
-
-double number_of(const JSONValue& object, const char* key, double fallback = NAN) {
-    const JSONValue* v = member(object, key);
-    return v && v->IsNumber() ? v->AsNumber() : fallback;
-}
-
-std::string text_of(const JSONValue& object, const char* key) {
-    const JSONValue* v = member(object, key);
-    return v && v->IsString() ? v->AsString() : std::string();
-}
-
-// A run's name as its source registers it: without the suffixes the library adds for the run's settings
-// ("/iterations:1", "/repeats:2", "/manual_time", ...).
-std::string registered_name(std::string name) {
-    for (;;) {
-        const size_t slash = name.find_last_of('/');
-        if (slash == std::string::npos) return name;
-        const std::string last = name.substr(slash + 1);
-        if (last.find(':') == std::string::npos && last != "manual_time" && last != "real_time" &&
-            last != "process_time")
-            return name;
-        name.erase(slash);
-    }
-}
-
-// The entries to report: the median of a repeated run, or the one run when it was not repeated.
-std::vector<const JSONValue*> reported(const JSONValue& benchmarks) {
-    std::map<std::string, const JSONValue*> median;
-    std::vector<std::string> order;
-    for (const auto& entry : benchmarks.AsArray()) {
-        if (!entry) continue;
-        const std::string name = registered_name(text_of(*entry, "run_name"));
-        const bool aggregate = text_of(*entry, "run_type") == "aggregate";
-        if (aggregate && text_of(*entry, "aggregate_name") != "median") continue;
-        if (!median.count(name)) order.push_back(name);
-        // A median wins over single repetitions of the same run.
-        if (aggregate || !median.count(name) || text_of(*median[name], "run_type") != "aggregate")
-            median[name] = &*entry;
-    }
-    std::vector<const JSONValue*> entries;
-    for (const std::string& name : order) entries.push_back(median[name]);
-    return entries;
-}
-
-// The measured value of a goal: a time per iteration in the goal's unit, a counter as it is, or "<time> over
-// <run>", this run's time divided by another run's of the same program (a peer measured as a benchmark of its own).
-double measured_value(const Goal& goal, const JSONValue& entry, const std::map<std::string, const JSONValue*>& runs) {
-    const size_t over = goal.measure.find(" over ");
-    if (over != std::string::npos) {
-        const std::string time = goal.measure.substr(0, over);
-        auto peer = runs.find(goal.measure.substr(over + 6));
-        if (peer == runs.end()) return NAN;
-        const double ours = number_of(entry, time.c_str()) * seconds_per(text_of(entry, "time_unit"));
-        const double theirs = number_of(*peer->second, time.c_str()) * seconds_per(text_of(*peer->second, "time_unit"));
-        return theirs > 0.0 ? ours / theirs : NAN;
-    }
-    double value = number_of(entry, goal.measure.c_str());
-    if (goal.measure == "real_time" || goal.measure == "cpu_time") {
-        const double from = seconds_per(text_of(entry, "time_unit")), to = seconds_per(goal.unit);
-        value = from > 0.0 && to > 0.0 ? value * from / to : NAN;
-    }
-    return value;
-}
-
-// A peer's ratio: the "ratio" counter of a benchmark that also reports the peer's own figure.
-std::string peer_ratio(const JSONValue& entry) {
-    bool has_peer = false;
-    for (const auto& member : entry.AsObject()) has_peer |= member.first.rfind("peer_", 0) == 0;
-    const double ratio = number_of(entry, "ratio");
-    return has_peer && !std::isnan(ratio) ? number(ratio) : "";
-}
-
-void add_rows(const std::string& program, const JSONValue& root, std::vector<Row>& rows) {
-    std::multimap<std::string, Goal> goals;
-    if (const JSONValue* context = member(root, "context"))
-        for (const auto& [key, value] : context->AsObject()) {
-            const std::vector<std::string> k = split_tabs(key);
-            if (k.size() != 3 || k[0] != "goal" || !value || !value->IsString()) continue;
-            const std::vector<std::string> v = split_tabs(value->AsString());
-            if (v.size() < 4) continue;
-            goals.emplace(k[1], Goal{k[2], v[0], v[2], v[3], std::atof(v[1].c_str())});
-        }
-    const JSONValue* benchmarks = member(root, "benchmarks");
-    if (!benchmarks || !benchmarks->IsArray()) {
-        rows.push_back({program, "", "", "", "", "", "no results"});
-        return;
-    }
-    const std::vector<const JSONValue*> entries = reported(*benchmarks);
-    std::map<std::string, const JSONValue*> runs;
-    for (const JSONValue* entry : entries) runs[registered_name(text_of(*entry, "run_name"))] = entry;
-    for (const JSONValue* entry : entries) {
-        const std::string name = registered_name(text_of(*entry, "run_name"));
-        std::string note = text_of(*entry, "label");
-        const JSONValue* error = member(*entry, "error_occurred");
-        if (error && error->IsBool() && error->AsBool()) note = "error: " + text_of(*entry, "error_message");
-        auto [first, last] = goals.equal_range(name);
-        if (first == last) {
-            rows.push_back({program + " " + name, "",
-                            number(number_of(*entry, "real_time")) + " " + text_of(*entry, "time_unit"), "", "",
-                            peer_ratio(*entry), note});
-            continue;
-        }
-        for (auto it = first; it != last; ++it) {
-            const Goal& goal = it->second;
-            const double measured = measured_value(goal, *entry, runs);
-            const bool over = goal.measure.find(" over ") != std::string::npos;
-            const bool at_most = goal.cmp == "<=";
-            const double to_goal = goal.value != 0.0 ? measured / goal.value : NAN;
-            const bool met = at_most ? measured <= goal.value : measured >= goal.value;
-            const std::string unit = goal.unit.empty() ? "" : " " + goal.unit;
-            const std::string measure = goal.measure == "real_time" ? "" : ", " + goal.measure;
-            rows.push_back({goal.figure + " (" + program + " " + name + measure + ")",
-                            (at_most ? "<= " : ">= ") + number(goal.value) + unit,
-                            std::isnan(measured) ? "?" : number(measured) + unit,
-                            std::isnan(to_goal) ? "" : number(to_goal), std::isnan(measured) ? "?" : met ? "yes" : "NO",
-                            over && !std::isnan(measured) ? number(measured) : peer_ratio(*entry), note});
-        }
-    }
-}
-
-// Google Benchmark writes a counter that is not a number (the spread of a counter that is 0 in every repetition) as
-// a bare NaN or Infinity, which is no JSON: such values are read as null.
-std::string without_non_numbers(std::string text) {
-    for (const char* word : {"NaN", "-NaN", "nan", "-nan", "Infinity", "-Infinity", "inf", "-inf"}) {
-        const std::string bare = std::string(": ") + word;
-        for (size_t at = text.find(bare); at != std::string::npos; at = text.find(bare, at)) {
-            const size_t end = at + bare.size();
-            if (end < text.size() && (text[end] == ',' || text[end] == '\n' || text[end] == '}'))
-                text.replace(at, bare.size(), ": null");
-            else
-                at = end;
-        }
-    }
-    return text;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_table <benchmark JSON output>...\n");
         return 2;
     }
-    std::vector<Row> rows;
+    std::vector<benchtable::row_t> rows;
     for (int i = 1; i < argc; ++i) {
-        std::string path = argv[i];
+        const std::string path = argv[i];
         std::string program = path.substr(path.find_last_of('/') + 1);
         program = program.substr(0, program.find('.'));
         std::ifstream in(path, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
-        const resptr<JSONValue> root = JSON::Parse(without_non_numbers(text.str()).c_str());
-        if (!root) {
-            rows.push_back({program, "", "", "", "", "", "no readable output"});
-            continue;
-        }
-        add_rows(program, *root, rows);
+        const std::vector<benchtable::row_t> more = benchtable::rows_of(program, text.str());
+        rows.insert(rows.end(), more.begin(), more.end());
     }
-    const Row head{"figure", "goal", "measured", "to goal", "met", "peer ratio", "note"};
-    std::printf("| %s | %s | %s | %s | %s | %s | %s |\n|---|---|---|---|---|---|---|\n", head.figure.c_str(),
-                head.goal.c_str(), head.measured.c_str(), head.to_goal.c_str(), head.met.c_str(), head.peer.c_str(),
-                head.note.c_str());
-    int missed = 0;
-    for (const Row& r : rows) {
-        missed += r.met == "NO";
-        std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", r.figure.c_str(), r.goal.c_str(), r.measured.c_str(),
-                    r.to_goal.c_str(), r.met.c_str(), r.peer.c_str(), r.note.c_str());
-    }
-    std::printf("\n%d goal%s not met\n", missed, missed == 1 ? "" : "s");
+    std::fputs(benchtable::table(rows).c_str(), stdout);
     return 0;
 }

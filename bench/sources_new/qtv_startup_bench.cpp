@@ -1,5 +1,5 @@
-// Start-up of qtv (run in the repository's data folder, as a player starts it) side by side with a bare
-// SDL2 + GL window: the time from starting the process to its first presented frame (wall clock, and the CPU
+// Start-up of qtv (run in a folder of data/ and the generated data set, as scripts/run.sh starts it) side by side
+// with a bare SDL2 + GL window: the time from starting the process to its first presented frame (wall clock, and the CPU
 // time of all the process's threads until then, which a loaded machine disturbs less), and its resident
 // memory 5 s after the start. Both run as child processes with the first-frame probe preloaded; they need a display
 // (Xvfb with software GL is enough). One iteration a repetition: run with --benchmark_repetitions.
@@ -8,6 +8,8 @@
 // never pays, so the second ratio shows how much of ours is the game's own.
 #include "bench/goal.h"
 #include "tests/support/temp_dir.h"
+
+#include <sys/stat.h>
 
 #include <benchmark/benchmark.h>
 #include <poll.h>
@@ -94,12 +96,23 @@ void BM_QtvStartUp(benchmark::State& state) {
         state.SkipWithError("no display");
         return;
     }
-    testsupport::TempDir bare_folder;
+    // The generated set, written when it is missing or older than the generator, and the game's folder of links
+    // to it and to data/, a file of data/ winning: without the set the first frame is an empty menu.
+    const std::string write_set =
+        std::string("bash '" QTV_GENERATED_SET_SCRIPT "' '" QTV_DATAGEN "' '" QTV_GENERATED_SET "' >/dev/null");
+    struct stat stamp;
+    if (std::system(write_set.c_str()) != 0 || stat(QTV_GENERATED_SET "/datagen.stamp", &stamp) != 0) {
+        state.SkipWithError("the generated data set was not written");
+        return;
+    }
+    testsupport::TempDir game, bare_folder;
+    testsupport::link_tree(QTV_DATA_DIR, game.path());
+    testsupport::link_tree(QTV_GENERATED_SET, game.path());
     start_t ours, peer, drawing_peer;
     for (auto _ : state) {
         peer = run(QTV_BARE_WINDOW, bare_folder.path());
         drawing_peer = run(QTV_BARE_WINDOW, bare_folder.path(), "draw");
-        ours = run(QTV_PROGRAM, QTV_DATA_FOLDER);
+        ours = run(QTV_PROGRAM, game.path());
     }
     if (ours.first_frame_s < 0 || peer.first_frame_s < 0 || drawing_peer.first_frame_s < 0) {
         state.SkipWithError("a program presented no frame within 5 s");

@@ -4,11 +4,14 @@
 #include "kxlib/kx3d/kx3d.h"
 
 #include <GL/glew.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace testsupport {
 
@@ -41,7 +44,34 @@ bool on_x11() {
     return driver && std::strcmp(driver, "x11") == 0;
 }
 
+bool serves_one_request() {
+    const char* only = std::getenv("QTV_GL_REQUEST");
+    return only && *only;
+}
+
+// Mesa's driver (a "*_dri.so" that GLX loads for the display) is unloaded when the display closes, and what only
+// its globals held is then reported by the leak checker from a module it can no longer name. A process that serves
+// one request keeps the driver loaded until it ends. One that serves both lets it go: Mesa reads its version
+// override once per load of the driver, and the other request needs it read again.
+void keep_gl_driver_loaded() {
+    static bool kept = false;
+    if (kept || !serves_one_request()) return;
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* found) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                static_cast<std::vector<std::string>*>(found)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &drivers);
+    // Only what is loaded already; the handles are never closed.
+    for (const std::string& driver : drivers)
+        kept |= dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+}
+
 void close_display() {
+    // A test's own window (through the frame) may have loaded the driver.
+    keep_gl_driver_loaded();
     while (SDL_WasInit(SDL_INIT_VIDEO))
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     display_request.reset();
@@ -65,12 +95,15 @@ bool gl_request_runs_here(gl_request_t request) {
 
 std::string open_gl_display(gl_request_t request) {
     // GLEW speaks GLX: without an X display there is nothing to try.
+    // A process that serves one request never switches (see keep_gl_driver_loaded).
+    if (!gl_request_runs_here(request)) return "this process serves the other GL request";
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) return "no display (DISPLAY is not set)";
     if (display_request == request && SDL_WasInit(SDL_INIT_VIDEO)) return std::string();
     // The display stays open for the life of the test process: closing it unloads the GL driver, whose
     // allocations the leak checker would then report against a module it can no longer name. Only a request
-    // of the other kind closes it (every reference, also those a test's frame left behind).
+    // of the other kind, in a process that serves both, closes it (every reference, also those a test's frame
+    // left behind).
     close_display();
     // Opening the display fails now and then on a loaded X server, and SDL then comes up on its offscreen
     // driver, where GLEW finds no GLX; such an open is tried again.
@@ -126,6 +159,7 @@ void gl_context_t::make(gl_request_t request, int width, int height) {
         close();
         return;
     }
+    keep_gl_driver_loaded();
     glewExperimental = GL_TRUE;
     const GLenum glew = glewInit();
     if (glew != GLEW_OK) {

@@ -4,9 +4,11 @@
 // the script these tests always run).
 //
 // The X display is opened once per process and stays open; a failed open is tried again. Mesa reads its
-// version override once per display, so a process that serves both requests reopens the display when the
-// request changes; CTest avoids that by running each GL program once per request, the environment variable
-// QTV_GL_REQUEST ("gl30" or "gl21") naming the one a process serves. The tests of the other request skip.
+// version override once per load of its driver, so a process that serves both requests reopens the display (and
+// the driver is loaded again) when the request changes; CTest avoids that by running each GL program once per
+// request, the environment variable QTV_GL_REQUEST ("gl30" or "gl21") naming the one a process serves. The tests
+// of the other request skip: neither the display nor a context is made for it. Such a process keeps the driver
+// loaded until it ends, so that the leak checker can name it.
 #pragma once
 
 #include <SDL.h>

@@ -1,9 +1,11 @@
 // A whole game year of the legacy game in the headless host (no window) at speed 3 (16 time units a tick), on the
 // galaxy map of a world the caller builds; the label carries the world hash at the end. Each frame advances the clock
 // by the benchmark's argument in milliseconds: 50 draws a frame for every game tick, 500 (the scheduler's catch-up
-// limit) runs up to ten ticks a frame. The ticks and the world they leave are the same; what differs is how many
-// galaxy-map frames are drawn and handed over, which a run without a window does not need. wall_per_cpu is the wall time
-// of the run over the CPU time of the whole process (both threads) meanwhile: what waits and hand-overs add.
+// limit) runs up to ten ticks a frame, and so how many galaxy-map frames are drawn and handed over, which a run
+// without a window does not need. The run ends with the frame that completes the year, so 500 ms frames run a few
+// ticks past it (18,005 against 18,000) and leave another world hash; stopped at an equal tick count, both leave
+// the same world. wall_per_cpu is the wall time of the run over the CPU time of the whole process (both threads)
+// meanwhile: what waits and hand-overs add.
 #pragma once
 
 #include "sources_base/world/inter.h"

@@ -1,0 +1,68 @@
+// The GL test context that every GL test stands on (tests/support/gl_context): a process that serves one request
+// makes no display or context for the other, since Mesa reads its version override once per load of its driver,
+// and it keeps the driver loaded when the display closes, so that the leak checker can still name the driver's
+// allocations.
+#include "tests/support/gl_context.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <link.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::gl_request_t;
+
+// The request this process serves; false when it serves both (QTV_GL_REQUEST unset).
+bool served_request(gl_request_t& served) {
+    const char* only = std::getenv("QTV_GL_REQUEST");
+    if (!only || !*only) return false;
+    served = testsupport::gl_request_runs_here(gl_request_t::gl30) ? gl_request_t::gl30 : gl_request_t::gl21;
+    return true;
+}
+
+std::vector<std::string> loaded_gl_drivers() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* found) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                static_cast<std::vector<std::string>*>(found)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &drivers);
+    return drivers;
+}
+
+TEST(GlTestContext, AProcessThatServesOneRequestMakesNothingForTheOther) {
+    gl_request_t served;
+    if (!served_request(served)) GTEST_SKIP() << "this process serves both requests";
+    const gl_request_t other = served == gl_request_t::gl30 ? gl_request_t::gl21 : gl_request_t::gl30;
+    testsupport::gl_context_t context(other);
+    EXPECT_FALSE(context.ok());
+    EXPECT_EQ(context.error(), "this process serves the other GL request");
+    EXPECT_EQ(testsupport::open_gl_display(other), "this process serves the other GL request");
+}
+
+TEST(GlTestContext, AProcessThatServesOneRequestKeepsTheDriverWhenTheDisplayCloses) {
+    gl_request_t served;
+    if (!served_request(served)) GTEST_SKIP() << "this process serves both requests";
+    {
+        testsupport::gl_context_t context(served);
+        if (!context.ok()) {
+            if (std::getenv("QTV_REQUIRE_GL")) FAIL() << "a GL context is required here: " << context.error();
+            GTEST_SKIP() << context.error();
+        }
+    }
+    const std::vector<std::string> drivers = loaded_gl_drivers();
+    if (drivers.empty()) GTEST_SKIP() << "the GL library loads no DRI driver";
+    // Closed as a test's frame or a failed set-up closes it; the next context opens it again.
+    while (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    EXPECT_EQ(loaded_gl_drivers(), drivers);
+}
+
+} // namespace
