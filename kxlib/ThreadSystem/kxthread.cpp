@@ -132,12 +132,18 @@ void periodic_function_thread_t::run(std::function<void()> init, tick_function t
 // ---- semaphore
 
 void semaphore_t::post(uint64_t n) {
-    // A waiter that passes may destroy the semaphore before the wake that follows the add: the wake only names the
-    // address to the kernel, and a sleeper it reaches by chance checks its own count again.
-    m_semaphore.release(std::ptrdiff_t(n));
+    // Waking under the lock: a waiter that passes may destroy the semaphore as soon as it can take the lock.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_count += n;
+    for (uint64_t i = 0; i < n; ++i)
+        m_cv.notify_one();
 }
 
-void semaphore_t::wait() { m_semaphore.acquire(); }
+void semaphore_t::wait() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_cv.wait(lock, [this] { return m_count != 0; });
+    --m_count;
+}
 
 // ---- pool
 

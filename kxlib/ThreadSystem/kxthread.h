@@ -11,7 +11,6 @@
 #include <list>
 #include <memory>
 #include <mutex>
-#include <semaphore>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -172,17 +171,19 @@ private:
     std::unique_ptr<std::mutex> m_mutex;
 };
 
-// A counting semaphore on the standard one: a post is one atomic add and, when someone may wait, one wake; a wait
-// spins briefly before it sleeps. The main and legacy threads hand over through a pair of these every frame, where a
-// mutex and condition variable cost a lock hand-off on top of each wake.
+// A counting semaphore of a count, a mutex and a condition variable. A waiter sleeps at once: the standard counting
+// semaphore spins by giving its core away first, and on a loaded machine each of those turns waits out another
+// program's time slice, which made the main and legacy threads' hand-over, twice a frame, cost milliseconds.
 class semaphore_t {
 public:
-    explicit semaphore_t(uint64_t initial = 0) : m_semaphore(std::ptrdiff_t(initial)) {}
+    explicit semaphore_t(uint64_t initial = 0) : m_count(initial) {}
     void post(uint64_t n = 1);
     void wait();
 
 private:
-    std::counting_semaphore<> m_semaphore;
+    uint64_t m_count;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
 };
 
 using job_t = std::pair<std::function<void()>, memory_context_t*>;
