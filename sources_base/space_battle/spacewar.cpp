@@ -22,8 +22,8 @@
 #include "sources_base/world/routines.h"
 #include "sources_base/sound/routines_music.h"
 #include "sources_base/shell/screens.h"
+#include "kxlib/stdh/clock.h"
 
-#include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -247,7 +247,7 @@ void SpaceWar_Belep() {
     AktSpaceWarp->initgfx();
     if (!SelfPlaying && !spacewarbanvanbarkacs) PlayMusicSpWar(true, false);
     // The C generator draws game rules: only a game without peers may take a seed of its own clock.
-    if (!MultiPlayerMode) c_srand(SDL_GetTicks());
+    if (!MultiPlayerMode) c_srand(kxclock::ticks());
     InitSounds(SpWar_Hangok, SPWAR_HANGOK);
     LoadKepToMemory(HOT_ZONE_PICTURE);
     GetMouseKepAddr(HOT_ZONE_PICTURE);

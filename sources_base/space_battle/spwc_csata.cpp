@@ -12,9 +12,9 @@
 #include "sources_base/world/routines.h"
 #include "sources_base/space_battle/spwrout.h"
 #include "sources_base/galaxy/starmap_battle.h"
+#include "kxlib/stdh/clock.h"
 
 #include <SDL_log.h>
-#include <SDL_timer.h>
 
 #include <algorithm>
 #include <new>
@@ -258,7 +258,7 @@ bool SpwC::vegevizsgal() {
         }
     if (!harcol && n > 0 && bolygoTulaj >= 0 && bolygoTulaj <= 18 && haboru[jelen[0]][bolygoTulaj] != 0 &&
         foldiHarcElott) {
-        vegeIdo = int32_t(SDL_GetTicks());
+        vegeIdo = int32_t(kxclock::ticks());
         vegeBejelentve = 1;
         for (int i = 0; i < shipSlots(); ++i) {
             urhajotipus& h = urhajok[i];

@@ -30,8 +30,8 @@
 #include "sources_base/space_battle/spwrout.h"
 #include "sources_base/galaxy/star3d.h"
 #include "sources_base/world/texts_builtin.h"
+#include "kxlib/stdh/clock.h"
 
-#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -268,7 +268,7 @@ void SpwC::screenfrissites() {
     NezetVisszaAllitas();
     starmapszarok();
     pulzaljspacewarcsillag();
-    nowMs = SDL_GetTicks();
+    nowMs = kxclock::ticks();
     frameDelta = int32_t(nowMs - frameLast);
     frameDeltaScaled = float(frameDelta) / 3000.0f;
     frameLast = nowMs;
@@ -326,7 +326,7 @@ void SpwC::screenfrissites() {
         visszaallitasidoszorzo = spwoldkep == SCREEN_OPTIONS ? 5.0f : 1.0f;
         for (bool& b : KepernyokLetiltva) b = true;
         nemlehetidotallitani = 1;
-        spwckezdotimer = SDL_GetTicks();
+        spwckezdotimer = kxclock::ticks();
     }
     const int32_t szorzo = KiirStrSzinSzorzo;
     KiirStrSzinSzorzo = int32_t(100 * spacewarelfade);
@@ -345,7 +345,7 @@ void SpwC::screenfrissites() {
     }
     KiirStrSzinSzorzo = szorzo;
     if (MultiPlayerMode && resztvevoDarab > 1) {
-        const uint32_t eltelt = SDL_GetTicks() - spwckezdotimer;
+        const uint32_t eltelt = kxclock::ticks() - spwckezdotimer;
         if (eltelt < 9000) {
             const int a = std::clamp(int(resztvevok[0]), 0, 18), b = std::clamp(int(resztvevok[1]), 0, 18);
             std::snprintf(szoveg, sizeof szoveg, "%s (%s) vs. %s (%s)", static_cast<const char*>(Birodalom_Nev[a]), PlayerNev[a],
