@@ -12,7 +12,7 @@
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/research.h"
+#include "sources_base/design/design_rules.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_events.h"

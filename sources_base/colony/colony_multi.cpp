@@ -11,7 +11,7 @@
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/multipl.h"
-#include "sources_base/placeholders/research.h"
+#include "sources_base/design/design_rules.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"

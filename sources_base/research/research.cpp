@@ -12,7 +12,6 @@
 #include "sources_base/design/design_screen.h"
 #include "sources_base/computer/mi.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/research.h"
 #include "sources_base/research/research_screen.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/story/story.h"
@@ -35,6 +34,8 @@ const float FajSpeckoKutatasIdoSzorzo[15] = {0.0f, 0.7f, 1.0f, 1.0f, 1.0f, 1.2f,
                                              1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 const float FajSpeckoKutatasMoneySzorzo[15] = {0.0f, 0.7f, 1.0f, 1.0f, 1.0f, 1.2f, 1.0f, 1.0f,
                                                1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+
+uint8_t Talalmanyok2[193][9];
 
 float FajSzorzo(const float (&tabla)[15], int faj) { return faj >= 0 && faj <= 14 ? tabla[faj] : 1.0f; }
 
@@ -249,6 +250,7 @@ void alaphelyzet() {
     Double_Lenyomva = resKINYITVA = false;
 }
 
+QTV_AT_START(Legacy_RegisterReset([] { std::memset(Talalmanyok2, 0, sizeof Talalmanyok2); }));
 QTV_AT_START(Legacy_RegisterReset([] {
     ResearchTerulet = ResearchMezo = ResearchTalalmany = 0;
     std::memset(Terulet_Akt, 0, sizeof Terulet_Akt);

@@ -15,6 +15,10 @@ enum : int {
     MULTI_RESEARCH_MIND = 49,   // no field: develop every invention some empire 1 to 8 may have
 };
 
+// The second race preference of each invention (races 0 to 8), read by the automatic tank designs. No source of
+// its values exists, so it stays all 0 (only the first preference weighs).
+extern uint8_t Talalmanyok2[193][9];
+
 // Research point gain of computer empires by difficulty 0 to 4.
 extern const float FejlesztesSebessegSzorzo[5];
 // Per race 0 to 14: the factor of the points an invention needs, and of its price.

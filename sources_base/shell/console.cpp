@@ -26,7 +26,7 @@
 #include "sources_base/shell/options.h"
 #include "sources_base/menus/drawover.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/research.h"
+#include "sources_base/research/research.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/story/story_data.h"
 #include "sources_base/story/story_effects.h"

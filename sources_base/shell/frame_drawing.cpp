@@ -27,7 +27,6 @@
 #include "sources_base/shell/options_screen.h"
 #include "sources_base/menus/drawover.h"
 #include "sources_base/menus/irc_screen.h"
-#include "sources_base/placeholders/research.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/menus/start_drawing.h"

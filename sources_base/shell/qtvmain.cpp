@@ -56,7 +56,7 @@
 #include "sources_base/menus/drawover.h"
 #include "sources_base/menus/irc_screen.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/research.h"
+#include "sources_base/research/research.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/scenario/scenario_list.h"
 #include "sources_base/placeholders/spacewar.h"

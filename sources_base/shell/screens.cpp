@@ -28,7 +28,7 @@
 #include "sources_base/shell/options_screen.h"
 #include "sources_base/menus/drawover.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/research.h"
+#include "sources_base/research/research.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/story/story.h"
 #include "sources_base/menus/tutorial.h"

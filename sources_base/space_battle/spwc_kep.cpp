@@ -15,7 +15,6 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/research.h"
 #include "sources_base/research/research_screen.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/menus/tutorial.h"

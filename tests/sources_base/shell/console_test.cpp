@@ -19,7 +19,7 @@
 #include "sources_base/draw3d/frame_driver.h"
 #include "sources_base/design/design_screen.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/research.h"
+#include "sources_base/research/research.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/galaxy/starmap.h"

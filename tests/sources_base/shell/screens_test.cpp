@@ -17,7 +17,7 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/shell/options_screen.h"
-#include "sources_base/placeholders/research.h"
+#include "sources_base/research/research.h"
 #include "sources_base/research/research_screen.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/shell/qtvmain.h"
