@@ -6,7 +6,6 @@
 #include "kxlib/JSON/JSON.h"
 #include "kxlib/Multiplatform/DataManager.h"
 #include "kxlib/String/stringhelper.h"
-#include "sources_base/placeholders/screen_transition.h"
 #include "sources_new/qtvscreen.h"
 
 #include <SDL_log.h>
@@ -89,8 +88,6 @@ void controlscreen::refreshSettings() {
         const auto font = map->find("defaultfontfile");
         const bool fontgiven = font != map->end() && font->second && font->second->IsString();
         textentity::defaultfontfile = fontgiven ? font->second->AsString() : std::string();
-
-        KX_screen_transition_time = menutransitiontime;
     } else {
         SDL_Log("controlscreen: general.json is missing or holds no JSON object; the built-in settings are used");
     }

@@ -6,7 +6,6 @@
 #include "kxlib/Game/entity_text.h"
 #include "kxlib/Game/game.h"
 #include "kxlib/Multiplatform/DataManager.h"
-#include "sources_base/placeholders/screen_transition.h"
 #include "sources_new/qtvscreen.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/game_fixture.h"
@@ -29,13 +28,11 @@ class ControlScreen : public testing::Test {
         DataManager::Terminate();
         DataManager::Initialise();
         textentity::defaultfontfile = "before.ttf";
-        KX_screen_transition_time = -7;
         game::clearColor = float4(0.5f, 0.5f, 0.5f, 0.5f);
     }
     void TearDown() override {
         DataManager::Terminate();
         textentity::defaultfontfile.clear();
-        KX_screen_transition_time = 0;
     }
 
     // Loads "general.json" as initialise does (without starting the game screen) and applies it.
@@ -118,7 +115,6 @@ TEST_F(ControlScreen, MenuTransitionTimeIsTruncatedTowardZero) {
         control.menutransitiontime = 77;
         load(c.json);
         EXPECT_EQ(control.menutransitiontime, c.expected);
-        EXPECT_EQ(KX_screen_transition_time, c.expected);
     }
 }
 
@@ -136,7 +132,6 @@ TEST_F(ControlScreen, MissingOrMalformedDocumentSetsOnlyTheClearColour) {
     for (const char* text : {"", "{\"clearcolor\": \"1,2", "[1, 2, 3]", "\"text\""}) {
         SCOPED_TRACE(text);
         textentity::defaultfontfile = "before.ttf";
-        KX_screen_transition_time = -7;
         game::clearColor = float4(0.5f, 0.5f, 0.5f, 0.5f);
         testsupport::LogCapture log;
         load(text);
@@ -146,7 +141,6 @@ TEST_F(ControlScreen, MissingOrMalformedDocumentSetsOnlyTheClearColour) {
         EXPECT_EQ(game::clearColor.w, 0.0f);
         EXPECT_EQ(control.menutransitiontime, 0);
         EXPECT_EQ(textentity::defaultfontfile, "before.ttf");
-        EXPECT_EQ(KX_screen_transition_time, -7);
     }
 }
 
@@ -171,7 +165,7 @@ TEST_F(ControlScreen, ChangedFileIsAppliedAgainButStoredPropertiesStay) {
     control.update(16, 16);
     EXPECT_EQ(bytes(), (std::array<int, 4>{50, 20, 30, 40}));
     EXPECT_NEAR(game::clearColor.x, 50.0f / 255.0f, 1e-6f);
-    EXPECT_EQ(KX_screen_transition_time, 200);
+    EXPECT_EQ(control.menutransitiontime, 200);
     EXPECT_EQ(textentity::defaultfontfile, "f.ttf");
     // Stored on the first refresh; a later value does not replace it.
     EXPECT_EQ(DataManager::ReadInt("rateAppPlayedMinimumTimes", -1), 5);
