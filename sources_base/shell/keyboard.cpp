@@ -26,7 +26,7 @@
 #include "sources_base/messages/messages_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/shell/options_screen.h"
-#include "sources_base/placeholders/screen_input.h"
+#include "sources_base/colony/colony_keys.h"
 #include "sources_base/galaxy/starmap_keys.h"
 #include "sources_base/research/research_screen.h"
 #include "sources_base/espionage/spy_screen.h"

@@ -24,7 +24,6 @@
 #include "sources_base/shell/options_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "tests/support/fake_relay.h"
-#include "sources_base/placeholders/screen_input.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/scenario/scenario_state.h"
