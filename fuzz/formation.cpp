@@ -3,7 +3,6 @@
 // (turned towards the group on the field, the side's place list placed) or, in the editor, one marker per slot.
 #include "fuzz/fuzz_support.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/spacewar.h"
 #include "sources_base/space_battle/spwc.h"
 
 #include <string>

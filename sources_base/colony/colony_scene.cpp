@@ -17,7 +17,6 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/placeholders/spacewar.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/screens.h"
 #include "sources_base/draw3d/shadow.h"
@@ -55,6 +54,7 @@ bool colonyelsoframe = false;
 bool buildinginitok = false;
 bool ujrakellcsinalniazutakat = false;
 int32_t melyikhatter = 0;
+bool kelltereptargyarnyek;
 
 namespace {
 
@@ -78,6 +78,7 @@ void colony_scene_reset() {
 }
 
 QTV_AT_START(Legacy_RegisterReset(colony_scene_reset));
+QTV_AT_START(Legacy_RegisterReset([] { kelltereptargyarnyek = false; }));
 
 void colony_scene_folders(const char* vector, const char* textures) {
     std::snprintf(VectorDir, sizeof VectorDir, "%s", vector);

@@ -50,6 +50,9 @@ extern bool colonyelsoframe;    // the next frame is the first of this visit
 extern bool buildinginitok;     // the building objects exist
 extern bool ujrakellcsinalniazutakat; // the roads must be rebuilt
 
+// Terrain objects and trees cast shadows (a developer switch of the console, off by default).
+extern bool kelltereptargyarnyek;
+
 // The background (sky and fog) of the shown planet; the weather's set-up chooses it.
 extern int32_t melyikhatter;
 

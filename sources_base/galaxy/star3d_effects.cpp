@@ -12,7 +12,7 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/draw3d/particles.h"
 #include "sources_base/information/info_screen.h"
-#include "sources_base/placeholders/spacewar.h"
+#include "sources_base/space_battle/spwc_gfx.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/draw3d/rotate.h"

@@ -12,7 +12,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/spacewar.h"
+#include "sources_base/space_battle/spwc_gfx.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/story/story.h"
 #include "sources_base/menus/tutorial.h"

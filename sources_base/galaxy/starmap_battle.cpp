@@ -13,6 +13,7 @@
 #include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/computer/mi.h"
 #include "sources_base/placeholders/multipl.h"
+#include "sources_base/space_battle/spacewar.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/story/story_fleets.h"

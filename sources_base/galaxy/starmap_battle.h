@@ -4,7 +4,7 @@
 // order, so every peer computes the same battle.
 #pragma once
 
-#include "sources_base/placeholders/spacewar.h"
+#include "sources_base/space_battle/spwc.h"
 
 #include <cstdint>
 

@@ -8,6 +8,7 @@
 #include "sources_base/world/routines.h"
 #include "sources_base/sound/speech.h"
 #include "sources_base/galaxy/starmap_battle.h"
+#include "sources_base/space_battle/spwc_gfx.h"
 
 #include <SDL_log.h>
 
@@ -15,6 +16,7 @@
 #include <cstdlib>
 
 SpwC spw[10];
+bool spacewareditormode;
 int32_t SpWarAktXRange, SpWarAktYRange, SpWarAktZRange;
 
 SpwC::SpwC() { Init(); }
@@ -83,6 +85,7 @@ void SpwC_ResetAll() {
 
 namespace {
 QTV_AT_START(Legacy_RegisterReset(&SpwC_ResetAll));
+QTV_AT_START(Legacy_RegisterReset([] { spacewareditormode = false; }));
 } // namespace
 
 // --- Retreat -----------------------------------------------------------------------------------------------------

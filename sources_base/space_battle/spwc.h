@@ -829,6 +829,8 @@ private:
 
 // The ten battle slots.
 extern SpwC spw[10];
+// The formation editor is on: the battles place, move and show units for editing formations.
+extern bool spacewareditormode;
 // The fighter order the player chose on the panel: percent of fighters sent at ships first.
 extern int32_t gfxvadaszdefendattack;
 // The info panel's figures of the shown battle: ships (stack members), fighter craft and firepower of the local

@@ -9,6 +9,7 @@
 #include "sources_base/story/story_events.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/draw3d/rotate.h"
+#include "sources_base/space_battle/spwc_gfx.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/space_battle/spwrout.h"
 #include "sources_base/galaxy/starmap_battle.h"

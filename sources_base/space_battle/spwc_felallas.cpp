@@ -7,7 +7,6 @@
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/save/loadsave.h"
-#include "sources_base/placeholders/spacewar.h"
 #include "sources_base/shell/kxlibutils.h"
 #include "sources_base/draw3d/rotate.h"
 

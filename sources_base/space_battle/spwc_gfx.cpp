@@ -11,7 +11,6 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw3d/mesh_objects.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/placeholders/spacewar.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/world/routines.h"

@@ -114,6 +114,8 @@ bool SpaceWar_Move0(float dx, float dy);
 void SpaceWar_ZoomFinished();
 void SpaceWarKeyboardHandler(int vk, int ch, bool pressed);
 void SpaceWarGestureHandler(const sGestureData& gesture);
+// A unit-group button of the toolbar in the space battle (screen 11 only).
+void spacewar_group_callback(bool pressed, bool store, int group);
 
 // --- Picking and orders (spwc_kijeloles) ----------------------------------------------------------------------------
 // How the battle screen sees its units on the screen; the engine's projection unless a test puts its own in (the

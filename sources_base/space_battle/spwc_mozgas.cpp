@@ -4,7 +4,6 @@
 #include "sources_base/space_battle/spwc.h"
 
 #include "sources_base/shell/mouse.h"
-#include "sources_base/placeholders/spacewar.h"
 #include "sources_base/space_battle/spwc_vektor.h"
 #include "sources_base/space_battle/utkeres.h"
 #include "sources_base/draw3d/villam.h"

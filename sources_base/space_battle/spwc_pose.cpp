@@ -4,7 +4,6 @@
 
 #include "sources_base/draw3d/3drout.h"
 #include "sources_base/draw3d/3dsystem.h"
-#include "sources_base/placeholders/spacewar.h"
 #include "sources_base/space_battle/spwc_vektor.h"
 #include "sources_base/space_battle/spwrout.h"
 

@@ -9,7 +9,6 @@
 #include "sources_base/world/file.h"
 #include "sources_base/draw2d/grafika.h"
 #include "sources_base/world/inter.h"
-#include "sources_base/placeholders/spacewar.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/draw3d/rotate_lines.h"
 #include "sources_base/world/routines_buildings.h"

@@ -5,7 +5,7 @@
 
 #include "sources_base/world/inter.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/spacewar.h"
+#include "sources_base/space_battle/spacewar.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/space_battle/utkeres.h"

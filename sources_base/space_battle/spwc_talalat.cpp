@@ -6,7 +6,7 @@
 #include "sources_base/space_battle/spwc.h"
 
 #include "sources_base/colony/colony_economy.h"
-#include "sources_base/placeholders/spacewar.h"
+#include "sources_base/space_battle/spwc_gfx.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"

@@ -5,7 +5,7 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/spacewar.h"
+#include "sources_base/space_battle/spacewar.h"
 #include "sources_base/scenario/scenario_state.h"
 #include "sources_base/scenario/highscores.h"
 #include "sources_base/story/story.h"

@@ -12,7 +12,7 @@
 #include "sources_base/computer/mi.h"
 #include "sources_base/menus/newgame.h"
 #include "sources_base/information/info_screen.h"
-#include "sources_base/placeholders/spacewar.h"
+#include "sources_base/space_battle/spacewar.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_end.h"
 #include "sources_base/story/story_events.h"

@@ -9,7 +9,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/menus/newgame.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/spacewar.h"
+#include "sources_base/space_battle/spwc.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/galaxy/star3d_fleetinfo.h"
 #include "sources_base/story/story_events.h"

@@ -3,7 +3,6 @@
 #include "kxlib/Multiplatform/DataManager.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/spacewar.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "tests/support/legacy_files.h"

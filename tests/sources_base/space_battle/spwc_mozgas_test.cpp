@@ -2,7 +2,6 @@
 
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
-#include "sources_base/placeholders/spacewar.h"
 #include "sources_base/draw3d/villam.h"
 #include "tests/support/space_battle.h"
 #include "tests/support/world_test.h"

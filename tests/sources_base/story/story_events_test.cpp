@@ -2,6 +2,7 @@
 
 #include "sources_base/galaxy/starmap_battle.h"
 #include "sources_base/galaxy/starmap_tick.h"
+#include "sources_base/space_battle/spacewar.h"
 #include "sources_base/space_battle/spwc.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"

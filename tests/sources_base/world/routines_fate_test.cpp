@@ -4,7 +4,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/spacewar.h"
+#include "sources_base/space_battle/spacewar.h"
 #include "sources_base/scenario/scenario_state.h"
 #include "sources_base/scenario/highscores.h"
 #include "sources_base/scenario/scenario_list.h"
