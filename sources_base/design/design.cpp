@@ -8,7 +8,7 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/multipl.h"
 #include "sources_base/design/design_screen.h"
-#include "sources_base/placeholders/starmap.h"
+#include "sources_base/galaxy/starmap_transfer.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/story/story_effects.h"

@@ -13,7 +13,7 @@
 #include "sources_base/draw3d/particles.h"
 #include "sources_base/information/info_screen.h"
 #include "sources_base/space_battle/spwc_gfx.h"
-#include "sources_base/placeholders/starmap.h"
+#include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/world/routines_wormhole.h"
@@ -27,6 +27,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+ParticleOwner StarmapParticles;
+ParticleOwner StarmapWormHoleParticles;
 
 meshid prsmesh[8][4];
 XVMStruct materialmesh[8][4];
@@ -100,6 +103,10 @@ void turn_star3d_effects(meshid* h, matrix33* m) {
 }
 
 QTV_AT_START(Legacy_RegisterReset(reset_effects));
+QTV_AT_START(Legacy_RegisterReset([] {
+    StarmapParticles.ZapAll();
+    StarmapWormHoleParticles.ZapAll();
+}));
 
 } // namespace
 

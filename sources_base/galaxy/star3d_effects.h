@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class ParticleOwner;
+
 // The production panel's 8 x 4 button meshes, their own material copies and the materials they were loaded with.
 extern meshid prsmesh[8][4];
 extern XVMStruct materialmesh[8][4];
@@ -16,6 +18,9 @@ extern XVMStruct* eredetimaterialmesh[8][4];
 void GetProductionPanelSubMeshIDs(meshid panel);
 // Gives the buttons their loaded materials back (before the panel's meshes are freed).
 void StarmapRestoreProductionMaterials();
+// The galaxy map's particle layers: the swirls and the wormhole ends' particles.
+extern ParticleOwner StarmapParticles;
+extern ParticleOwner StarmapWormHoleParticles;
 // Draws the free particles (the render callback of starmapnulla).
 void DrawStarmapParticles();
 

@@ -9,7 +9,8 @@
 #include "sources_base/draw2d/grafika_effects.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/starmap.h"
+#include "sources_base/galaxy/starmap_screen.h"
+#include "sources_base/galaxy/starmap_transfer.h"
 #include "sources_base/shell/screens.h"
 #include "sources_base/galaxy/star3d.h"
 #include "sources_base/galaxy/star3d_effects.h"
@@ -49,6 +50,7 @@ meshid TransferObjs[TRANSFER_SLOTS][2];
 XVBStruct* TransferPointer[TRANSFER_SLOTS];
 bool StarmapTransferMode, StarmapTransferUnload, StarmapTransferObjLoaded, StarmapTransferCalculated,
     StarmapTransferModify, StarmapTransferTankMode;
+int32_t StarmapTransferEgyesMode = 0;
 int32_t StarmapTransferKezdet = 0, StarmapTransferHanyHely = 0;
 
 namespace {
@@ -84,6 +86,7 @@ void reset_fleetinfo() {
 }
 
 QTV_AT_START(Legacy_RegisterReset(reset_fleetinfo));
+QTV_AT_START(Legacy_RegisterReset([] { StarmapTransferEgyesMode = 0; }));
 
 void set_folders_star3d_fleetinfo(const char* vector, const char* textures) {
     std::snprintf(VectorDir, sizeof VectorDir, "%s", vector);

@@ -96,6 +96,8 @@ extern meshid TransferObjs[TRANSFER_SLOTS][2];
 extern XVBStruct* TransferPointer[TRANSFER_SLOTS];
 extern bool StarmapTransferMode, StarmapTransferUnload, StarmapTransferObjLoaded, StarmapTransferCalculated,
     StarmapTransferModify, StarmapTransferTankMode;
+// A ship transfer moves the units one by one: its list has no entries.
+extern int32_t StarmapTransferEgyesMode;
 // The first entry shown (shared with the fleet contents panel) and the entries for the scroll bar.
 extern int32_t StarmapTransferKezdet, StarmapTransferHanyHely;
 

@@ -13,7 +13,7 @@
 #include "sources_base/shell/options.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/space_battle/spwc_gfx.h"
-#include "sources_base/placeholders/starmap.h"
+#include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/story/story.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"

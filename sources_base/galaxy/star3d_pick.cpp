@@ -4,7 +4,7 @@
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/starmap.h"
+#include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/galaxy/star3d.h"
 #include "sources_base/galaxy/star3d_frame.h"

@@ -11,7 +11,6 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/starmap.h"
 #include "sources_base/galaxy/starmap_camera.h"
 #include "sources_base/galaxy/starmap_prodinput.h"
 #include "sources_base/galaxy/starmap_transfer.h"

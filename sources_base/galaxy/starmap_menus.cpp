@@ -9,7 +9,6 @@
 #include "sources_base/draw2d/grafika_fader.h"
 #include "sources_base/information/info_screen.h"
 #include "sources_base/world/inter.h"
-#include "sources_base/placeholders/starmap.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/world/routines_texts.h"

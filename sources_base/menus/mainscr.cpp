@@ -30,7 +30,7 @@
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/scenario/scenario_state.h"
 #include "sources_base/menus/start_drawing.h"
-#include "sources_base/placeholders/starmap.h"
+#include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
@@ -223,7 +223,6 @@ void MainScr_Belep() {
     IrcMainAtlatszosaga = MainMainAtlatszosaga = 1;
     AktBrushok = MainScrBrushok;
     OptionsCsakLoadLehet = false;
-    StarmapVoltInit = false;
     EnterNameMode = EnterHighScoreNameMode = EnterIPAddressMode = EnterIRCAddressMode = false;
     YouAreDisconnectedVolt = false;
     MainInactivityTimer = 0;

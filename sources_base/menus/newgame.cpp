@@ -28,7 +28,9 @@
 #include "sources_base/story/story_fleets.h"
 #include "sources_base/story/story_geometry.h"
 #include "sources_base/scenario/scenario_state.h"
-#include "sources_base/placeholders/starmap.h"
+#include "sources_base/galaxy/starmap_screen.h"
+#include "sources_base/galaxy/star3d_effects.h"
+#include "sources_base/galaxy/star3d_fleetinfo.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/campaign_setup.h"
@@ -592,7 +594,6 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
             break;
         }
     StarmapPlanetKering = 0.0f;
-    StarmapVoltInit = false;
     OsszHanyWormhole = 0;
     WormHoles.RemoveAll();
     StarmapWormHoleParticles.ZapAll();

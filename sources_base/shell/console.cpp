@@ -32,7 +32,7 @@
 #include "sources_base/colony/colony_scene.h"
 #include "sources_base/story/story_data.h"
 #include "sources_base/story/story_effects.h"
-#include "sources_base/placeholders/starmap.h"
+#include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_events.h"

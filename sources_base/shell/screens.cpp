@@ -29,7 +29,7 @@
 #include "sources_base/menus/drawover.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/research/research.h"
-#include "sources_base/placeholders/starmap.h"
+#include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/story/story.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/draw2d/qtv_common_new.h"

@@ -17,7 +17,6 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/starmap.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/story/story.h"
 #include "sources_base/menus/tutorial.h"

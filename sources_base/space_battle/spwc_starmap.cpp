@@ -6,7 +6,7 @@
 #include "sources_base/shell/console.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/draw3d/particles.h"
-#include "sources_base/placeholders/starmap.h"
+#include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/space_battle/spwc_gfx.h"
 #include "sources_base/galaxy/star3d.h"

@@ -15,7 +15,7 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/research/research.h"
-#include "sources_base/placeholders/starmap.h"
+#include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/menus/tutorial_events.h"

@@ -10,7 +10,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/design/design_rules.h"
 #include "sources_base/research/research.h"
-#include "sources_base/placeholders/starmap.h"
+#include "sources_base/galaxy/starmap_transfer.h"
 #include "sources_base/story/story.h"
 #include "sources_base/trade/trade.h"
 #include "sources_base/menus/tutorial_events.h"

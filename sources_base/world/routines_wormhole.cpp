@@ -6,7 +6,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/draw3d/particles.h"
-#include "sources_base/placeholders/starmap.h"
+#include "sources_base/galaxy/star3d_effects.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_fleets.h"
 

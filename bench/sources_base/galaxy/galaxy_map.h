@@ -7,7 +7,7 @@
 #include "sources_base/draw3d/frame_driver.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/placeholders/starmap.h"
+#include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/galaxy/star3d.h"

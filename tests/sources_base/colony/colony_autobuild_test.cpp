@@ -8,7 +8,6 @@
 #include "sources_base/shell/console.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
-#include "sources_base/placeholders/starmap.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/galaxy/starmap.h"

@@ -6,7 +6,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/design/design_screen.h"
-#include "sources_base/placeholders/starmap.h"
+#include "sources_base/galaxy/starmap_transfer.h"
 #include "sources_base/story/story.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"

@@ -9,7 +9,7 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/draw3d/particles.h"
-#include "sources_base/placeholders/starmap.h"
+#include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines_fleets.h"

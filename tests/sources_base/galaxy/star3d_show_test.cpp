@@ -8,7 +8,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/placeholders/starmap.h"
+#include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/world/routines_fleets.h"

@@ -15,7 +15,6 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/starmap.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/space_battle/spacewar.h"

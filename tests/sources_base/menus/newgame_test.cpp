@@ -8,7 +8,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/design/design_screen.h"
 #include "sources_base/ground_battle/utkeresg.h"
-#include "sources_base/placeholders/starmap.h"
+#include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/campaign_setup.h"

@@ -22,7 +22,7 @@
 #include "sources_base/research/research.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/space_battle/spwc.h"
-#include "sources_base/placeholders/starmap.h"
+#include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/galaxy/starmap.h"
 #include "sources_base/galaxy/star3d_show.h"
 #include "sources_base/story/story.h"

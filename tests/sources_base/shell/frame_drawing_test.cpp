@@ -21,7 +21,7 @@
 #include "sources_base/menus/mainscr3d.h"
 #include "sources_base/shell/options_screen.h"
 #include "sources_base/draw2d/qtv_common_new.h"
-#include "sources_base/placeholders/starmap.h"
+#include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/sound/routines_music.h"
 #include "sources_base/sound/sound.h"

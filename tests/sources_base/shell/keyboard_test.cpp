@@ -27,7 +27,7 @@
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/space_battle/spwc.h"
 #include "sources_base/space_battle/spwc_gfx.h"
-#include "sources_base/placeholders/starmap.h"
+#include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/scenario/scenario_state.h"
 #include "sources_base/menus/start_drawing.h"
 #include "sources_base/menus/tutorial.h"

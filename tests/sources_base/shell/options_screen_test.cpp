@@ -21,7 +21,7 @@
 #include "sources_base/messages/messages_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/save/loadsave.h"
-#include "sources_base/placeholders/starmap.h"
+#include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"

@@ -19,7 +19,7 @@
 #include "sources_base/shell/options_screen.h"
 #include "sources_base/research/research.h"
 #include "sources_base/research/research_screen.h"
-#include "sources_base/placeholders/starmap.h"
+#include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/scroll.h"
 #include "sources_new/main.h"

@@ -4,7 +4,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/design/design_screen.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/placeholders/starmap.h"
+#include "sources_base/galaxy/starmap_transfer.h"
 #include "sources_base/story/story.h"
 #include "sources_base/trade/trade_screen.h"
 #include "sources_base/trade/trade.h"
