@@ -1,8 +1,7 @@
 // The diplomacy screen (screen 6): its life cycle with the opening and closing animations, the sub-tick
 // animation values its drawing reads, the 3D view with the heads of the contacts, the text layer with the
-// head picking, the dialogue control that composes and answers messages, and the per-tick diplomacy that runs
-// whether or not the screen is shown (the yearly reset, the withdrawal of offers whose subject has gone).
-// Legacy thread. Messages and answers leave the screen only as commands of the turn; what only the watching
+// head picking and the dialogue control that composes and answers messages (the per-tick diplomacy and the
+// new-game set-up are the rules', diplomac_state). Legacy thread. Messages and answers leave the screen only as commands of the turn; what only the watching
 // player sees draws from the presentation generator.
 #pragma once
 
@@ -22,7 +21,6 @@ extern int32_t dipFrameValtozo;
 extern bool VanSajatSzoveg, VanMasikSzoveg;
 extern bool Szoveg1, Szoveg2, Szoveg3, Szoveg4, Szoveg5;
 extern faderstruktura DipFejF;
-extern bool DiplomacyStarted;
 extern Hang Dip_Hangok[3];
 // The names the screen gives its sound table when it is entered.
 extern const char* const diplomacy_sound_names[3];
@@ -99,7 +97,3 @@ void Diplomacy_MouseInit2();
 void GFX_Diplomacy();
 // Every 10 ms while the diplomacy screen is current.
 void FRISSIT_Diplomacy2();
-// Every game tick: the yearly reset, then the per-tick diplomacy and the withdrawal of lapsed offers.
-void FRISSIT_Diplomacy();
-// The new-game set-up of the diplomacy data.
-void NEWGAME_Diplomacy();

@@ -8,9 +8,13 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/diplomacy/diplomac_menu.h"
+#include "sources_base/diplomacy/diplomac_messages.h"
+#include "sources_base/diplomacy/diplomac_screen.h"
+#include "sources_base/espionage/spy.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/shell/scroll.h"
+#include "sources_base/world/routines.h"
 #include "sources_base/world/texts_builtin.h"
 
 #include <SDL_log.h>
@@ -521,3 +525,83 @@ void diplomac_state_reset() {
 }
 QTV_AT_START(diplomac_state_reset(), Legacy_RegisterReset(&diplomac_state_reset));
 } // namespace
+
+bool DiplomacyStarted = false;
+
+namespace {
+
+bool ds_birodalom(int e) {
+    return e >= 1 && e <= 18;
+}
+bool ds_haboru(int a, int b) {
+    return ds_birodalom(a) && ds_birodalom(b) && Viszony[a][b].vSzovetsegiAllapot == 1;
+}
+bool ds_tulaj(int empire, int planet) {
+    return planet >= 1 && planet <= std::min(HanyBolygo, 200) && Bolygok[planet].pTulaj == empire;
+}
+// The empire holds a kidnapped family member (the table covers the players 1 to 8).
+bool ds_elrabolt(int e) {
+    return e >= 1 && e <= 8 && CsaladtagElrabolvaKi[e] > 0;
+}
+
+// The subject of a waiting offer has gone: the offer lapses.
+bool ds_lejart(const DiplomaciaiUzenetTipus& m) {
+    const int s = m.Kitol, r = m.Kinek, t = m.Data1, p = m.Data2, u = m.Data3, q = m.Data4;
+    switch (m.Tipus) {
+    case DIP_SZERZODES:
+        return t == 5 && ds_birodalom(s) && ds_birodalom(r) && Viszony[s][r].vSzovetsegiAllapot == 5;
+    case DIP_CSERE:
+        return (t == 4 && !ds_elrabolt(r)) || (t == 2 && !ds_tulaj(s, p)) || (t == 5 && ds_haboru(p, s)) ||
+               (u == 4 && !ds_elrabolt(s)) || (u == 2 && !ds_tulaj(r, q)) || (u == 5 && ds_haboru(q, r));
+    case DIP_KOVETELES:
+        return (t == 4 && !ds_elrabolt(s)) || (t == 2 && !ds_tulaj(r, p)) || (t == 5 && ds_haboru(p, r));
+    case DIP_AJANDEK:
+        return (t == 4 && !ds_elrabolt(r)) || (t == 2 && !ds_tulaj(s, p)) || (t == 5 && ds_haboru(p, s));
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void FRISSIT_Diplomacy() {
+    if (Nap != DipOldNap) {
+        DipOldNap = Nap;
+        if (Honap == 1 && Nap == 1)
+            for (int e = 1; e <= 18; ++e) {
+                VoltmarUdvozloUzenetEbbenAzEvben[e] = 0;
+                ++HanyevesAzUralkodo[e];
+            }
+    }
+    if (!DiplomacyStarted) return;
+    MI_Diplomacy();
+    MostHanyPlayerVan = KigyujtPlayerek();
+    for (int i = 0; i < std::clamp(MaxPlayerek, 0, int(DIP_KAPCSOLAT_MAX)); ++i) {
+        DipPlayerTipus& c = AktPlayerek[i];
+        if (!c.AjanlatVan || c.FogadottAjanlat.Visszavonva || !ds_lejart(c.FogadottAjanlat)) continue;
+        c.FogadottAjanlat.Visszavonva = 1;
+        c.AjanlatVan = 0;
+        AutoCancelMessage(c.FogadottAjanlat.Kitol);
+    }
+}
+
+void NEWGAME_Diplomacy() {
+    Diplomacy_ReadSpecials();
+    MaxPlayerek = 0;
+    PendingOffersClear();
+    for (int i = 0; i < DIP_KAPCSOLAT_MAX; ++i)
+        InitBirodalom(i);
+    DiplomacyStarted = true;
+    // The rulers' data take part in what the menus offer and the texts say, so every peer must draw the same:
+    // the draws come from the rules generator as seeded for the game, not from a clock.
+    for (int e = 1; e <= 18; ++e) {
+        BirodalmiMacskak[e] = random(10);
+        BirodalmiPapagajok[e] = random(10);
+        BirodalmiEvfordulok[e] = random(12) + 1;
+        BirodalmiGyengesegek[e] = random(10);
+        HanyevesAzUralkodo[e] = random(10) + 30;
+        VoltmarUdvozloUzenetEbbenAzEvben[e] = 0;
+    }
+    DipOldNap = -1;
+    dipKINYITVA = false;
+}

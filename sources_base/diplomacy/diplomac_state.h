@@ -20,6 +20,13 @@ enum : int {
 
 // --- Contacts and the rulers -------------------------------------------------------------------------------------
 
+// The diplomacy of a game has been set up: the per-tick diplomacy runs.
+extern bool DiplomacyStarted;
+// Every game tick: the yearly reset, then the per-tick diplomacy and the withdrawal of lapsed offers.
+void FRISSIT_Diplomacy();
+// The new-game set-up of the diplomacy data.
+void NEWGAME_Diplomacy();
+
 extern DipPlayerTipus AktPlayerek[DIP_KAPCSOLAT_MAX]; // records 0 to MaxPlayerek - 1 in use
 extern int32_t MaxPlayerek;
 extern int32_t MostHanyPlayerVan;                     // the count as the per-tick diplomacy last saw it

@@ -9,7 +9,7 @@
 #include "sources_base/shell/console.h"
 #include "sources_base/design/design_screen.h"
 #include "sources_base/diplomacy/diplomac.h"
-#include "sources_base/diplomacy/diplomac_screen.h"
+#include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/help/help_screen.h"
 #include "sources_base/information/info_charts.h"
