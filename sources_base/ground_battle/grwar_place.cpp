@@ -1,28 +1,21 @@
-// Landing zones and the placement of units: each planet's ring map of distances to its buildings and its outline on
-// the colony view, the square-ring search for the nearest usable cell, the free cell for a unit, the player's
-// setting down and taking back of units waiting in their transporters, and the transporters' state changes.
+// Landing zones and the placement of units, rules: each planet's ring map of distances to its buildings, the
+// square-ring search for the nearest usable cell, the free cell for a unit, the player's setting down and taking back
+// of units waiting in their transporters, and the transporters' state changes. The zone's outline is drawn by
+// grwar_draw.
 #include "sources_base/ground_battle/grwar.h"
 
 #include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/colony/colony_alloc.h"
 #include "sources_base/colony/colony_terrain.h"
-#include "sources_base/draw2d/ddutil.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/draw3d/rotate.h"
 #include "sources_base/world/routines_buildings.h"
-#include "sources_base/draw3d/textures.h"
 #include "sources_base/ground_battle/utkeresg.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <cstdio>
 #include <cstring>
-#include <initializer_list>
-#include <vector>
 
 namespace {
 
@@ -44,33 +37,6 @@ void place_buildings(int planet, F f) {
         const BuildingTipus* b = BuildingOfType(e.eTipus);
         if (b && e.ex >= 0 && e.ex < 200 && e.ey >= 0 && e.ey < 200) f(e, *b);
     }
-}
-
-// The outline's tile (1 to 14) of a blocked cell by the mask of its blocked neighbours; 0 no tile.
-int place_tile(int mask) {
-    static const std::array<uint8_t, 256> tiles = [] {
-        const std::initializer_list<int> masks[14] = {
-            {124, 126, 252, 254},
-            {112, 114, 115, 120, 122, 240, 242, 248},
-            {241, 243, 249, 251},
-            {193, 195, 201, 205, 225},
-            {199, 207, 231, 239},
-            {7, 15, 39, 47, 55, 135, 143, 167},
-            {31, 63, 159, 191},
-            {28, 30, 60, 156, 220},
-            {127},
-            {253},
-            {247},
-            {223},
-            {119},
-            {221},
-        };
-        std::array<uint8_t, 256> t{};
-        for (int tile = 0; tile < 14; ++tile)
-            for (int m : masks[tile]) t[size_t(m)] = uint8_t(tile + 1);
-        return t;
-    }();
-    return tiles[size_t(mask & 0xff)];
 }
 
 // Sets the unit down: it is on the field at once and its transporter descends to deliver it.
@@ -246,85 +212,3 @@ void WF::UnplaceTank(int slot) {
 
 void WF_Hordozo::ArriveTransporter() { state = (state & ~0x5u) | 0x2u; }
 void WF_Hordozo::DepartTransporter() { state = (state & ~0x3u) | 0x4u; }
-
-// --- The outline -----------------------------------------------------------------------------------------------------
-
-void LandingZone::GenerateKorvonal() {
-    if (!zonebuilt) Generate();
-    FreeKorvonal();
-    const auto blocked = [this](int x, int y) {
-        const int i = 200 * y + x;
-        return zonemap[i] != 0 || MapAlloc[i] != 0;
-    };
-    std::vector<int32_t> cells;
-    for (int x = 4; x <= 191; ++x)
-        for (int y = 4; y <= 191; ++y) {
-            if (!blocked(x, y)) continue;
-            const int mask = blocked(x, y - 1) * 1 + blocked(x - 1, y - 1) * 2 + blocked(x - 1, y) * 4 +
-                             blocked(x - 1, y + 1) * 8 + blocked(x, y + 1) * 16 + blocked(x + 1, y + 1) * 32 +
-                             blocked(x + 1, y) * 64 + blocked(x + 1, y - 1) * 128;
-            const int tile = place_tile(mask);
-            if (!tile) continue;
-            cells.insert(cells.end(), {x, y, tile - 1});
-            GenerateOneSquareVertex(tile - 1, x, y);
-        }
-    squarecount = int32_t(cells.size() / 3);
-    squares = new int32_t[cells.size() + 1];
-    std::copy(cells.begin(), cells.end(), squares);
-    outlinebuilt = 1;
-}
-
-void LandingZone::GenerateOneSquareVertex(int tile, int x, int y) {
-    if (tile < 0 || tile >= 14) return;
-    // The array's size is the count rounded up to a power of two, so that appending cell by cell stays linear.
-    const size_t n = size_t(std::max(zonevertexcount[tile], 0)), grown = n + 6;
-    if (n == 0 || std::bit_ceil(grown) != std::bit_ceil(n)) {
-        auto* bigger = new _D3DTLVERTEX[std::bit_ceil(grown)];
-        if (n) std::copy(zonevertices[tile], zonevertices[tile] + n, bigger);
-        delete[] zonevertices[tile];
-        zonevertices[tile] = bigger;
-    }
-    float cx, cy;
-    Grid2Real(float(x) + 0.5f, float(y) + 0.5f, &cx, &cy);
-    constexpr float half = 20.89f;
-    struct Corner {
-        double hx, hy;
-        float dx, dy, u, v;
-    };
-    const Corner corners[4] = {
-        {(x + 1) / 4.0, y / 4.0, -half, -half, 0.015f, 0.015f},           // A
-        {x / 4.0, y / 4.0, half, -half, 0.985f, 0.015f},                   // B
-        {x / 4.0, (y + 1) / 4.0, half, half, 0.985f, 0.985f},              // C
-        {(x + 1) / 4.0, (y + 1) / 4.0, -half, half, 0.015f, 0.985f},       // D
-    };
-    const auto vertex = [&](const Corner& c) {
-        _D3DTLVERTEX v{};
-        v.x = GetHeight(float(c.hx), float(c.hy), planet - 1) - 3.0f;
-        v.y = cx + c.dx;
-        v.z = cy + c.dy;
-        v.rhw = 0.5f;
-        v.diffuse = 0x800000FFu;
-        v.tu1 = c.u;
-        v.tv1 = c.v;
-        return v;
-    };
-    const int order[6] = {0, 1, 3, 2, 1, 3}; // (A, B, D) and (C, B, D)
-    for (int i = 0; i < 6; ++i) zonevertices[tile][n + size_t(i)] = vertex(corners[order[i]]);
-    zonevertexcount[tile] = int32_t(grown);
-}
-
-void LandingZone::LoadMesh() {
-    for (int i = 0; i < 14; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "landz%d.bmp", i + 1);
-        zonetextures[i] = loadtexture(name, 1);
-    }
-}
-
-void LandingZone::Draw() {
-    if (!outlinebuilt) GenerateKorvonal();
-    for (int t = 0; t < 14; ++t) {
-        setactivetexture(zonetextures[t]);
-        for (int i = 0; i + 3 <= zonevertexcount[t]; i += 3) polygons3d(zonevertices[t] + i, 3, 2);
-    }
-}
