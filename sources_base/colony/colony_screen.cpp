@@ -75,7 +75,6 @@ float selectionsize = 300;
 int32_t selectionzoomirany = -1, selectionatlatszosag = 0, OldAktEpulet = 0;
 bool KellTamadasSzovegKiiras = false;
 float ColonyXStart = 0, ColonyYStart = 0, ColonyZoom = 0, ColonyPitch = 0, ColonyRotate = 0;
-int32_t BolygoUtolsoKozeliFlotta[201];
 int32_t KiMelyikBolygonVan[19];
 CString MaffiaNev[64];
 int32_t Colony_elozo_foldrenges = 0, Colony_foldrenges = 0, Colony_foldrenges_ido = 0;
@@ -105,7 +104,6 @@ void colony_screen_reset() {
     selectionatlatszosag = OldAktEpulet = 0;
     KellTamadasSzovegKiiras = false;
     ColonyXStart = ColonyYStart = ColonyZoom = ColonyPitch = ColonyRotate = 0;
-    for (int32_t& f : BolygoUtolsoKozeliFlotta) f = 0;
     for (int32_t& p : KiMelyikBolygonVan) p = 0;
     for (CString& n : MaffiaNev) n = CString();
     Colony_elozo_foldrenges = Colony_foldrenges = Colony_foldrenges_ido = 0;

@@ -30,8 +30,6 @@ extern int32_t selectionzoomirany, selectionatlatszosag, OldAktEpulet;
 extern bool KellTamadasSzovegKiiras; // the attack caption shows (its counter is TamadasSzovegCounter)
 // The camera of the shown surface, restored from and stored into the planet's battlefield.
 extern float ColonyXStart, ColonyYStart, ColonyZoom, ColonyPitch, ColonyRotate;
-// The last fleet near each planet.
-extern int32_t BolygoUtolsoKozeliFlotta[201];
 // The planet each empire's colony view last showed, -1 none.
 extern int32_t KiMelyikBolygonVan[19];
 

@@ -2,8 +2,9 @@
 #include "sources_base/galaxy/starmap_production.h"
 
 #include "sources_base/colony/colony_elements.h"
-#include "sources_base/colony/colony_screen.h"
+#include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
@@ -18,8 +19,13 @@
 const BolygoGyartasTipus pGyartas0 = {
     {{0, 0, 0, 0}, {0, 0, 0, 0}}, {}, {}, {{1, 2, 3, 4}, {1, 2, 3, 4}}, {0, 0}, {0, 0}, {0, 0}, 0, {},
 };
+int32_t BolygoUtolsoKozeliFlotta[201];
 
 namespace {
+
+QTV_AT_START(Legacy_RegisterReset([] {
+    for (int32_t& f : BolygoUtolsoKozeliFlotta) f = 0;
+}));
 
 // The owner's design d, null when the slot names none the owner has.
 TervTipus* terv_starmap_production(int owner, int d) {

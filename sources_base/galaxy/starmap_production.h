@@ -8,6 +8,9 @@
 // The production block of a new colony: empty queues tagged 1, 2, 3, 4 in both rows.
 extern const BolygoGyartasTipus pGyartas0;
 
+// The last fleet near each planet.
+extern int32_t BolygoUtolsoKozeliFlotta[201];
+
 // The most space bases a planet holds (pSpBase entries 1 to 10).
 constexpr int MAX_URBAZIS = 10;
 

@@ -50,6 +50,7 @@
 #include "sources_base/galaxy/starmap_camera.h"
 #include "sources_base/galaxy/starmap_generate.h"
 #include "sources_base/galaxy/starmap_multi.h"
+#include "sources_base/galaxy/starmap_production.h"
 #include "sources_base/galaxy/starmap_tick.h"
 #include "sources_base/world/texts_builtin.h"
 #include "sources_base/trade/trade.h"

@@ -11,6 +11,7 @@
 #include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/espionage/spy.h"
 #include "sources_base/galaxy/starmap.h"
+#include "sources_base/galaxy/starmap_production.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/galaxy/starmap_tick.h"
 #include "sources_base/ground_battle/grwar.h"

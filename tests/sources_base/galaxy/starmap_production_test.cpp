@@ -2,7 +2,6 @@
 
 #include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/colony/colony_elements.h"
-#include "sources_base/colony/colony_screen.h"
 #include "sources_base/colony/colony_surface_fx.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
