@@ -9,7 +9,7 @@
 #include "sources_base/messages/messages_screen.h"
 #include "sources_base/save/loadsave.h"
 #include "tests/support/save_stream.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/galaxy/starmap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

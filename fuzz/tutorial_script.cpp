@@ -4,6 +4,7 @@
 #include "fuzz/fuzz_support.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/legacy_reset.h"
 #include "tests/support/legacy_world.h"
 

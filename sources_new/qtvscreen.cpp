@@ -18,6 +18,7 @@
 #include "sources_base/shell/qtv_toolbar.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_new/connectscreen.h"
 #include "sources_new/cutscene.h"
 #include "sources_new/input_bridge.h"

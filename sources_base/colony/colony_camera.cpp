@@ -12,7 +12,7 @@
 #include "sources_base/shell/options.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/draw2d/qtv_common_new.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/space_battle/spwc_gfx.h"
 

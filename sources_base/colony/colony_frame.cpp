@@ -6,7 +6,7 @@
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 
 bool mousebal = false, mousejobb = false, mouseballenyom = false, mousejobblenyom = false;
 bool mousebalelenged = false, mousejobbelenged = false, mousebalelozo = false, mousejobbelozo = false;

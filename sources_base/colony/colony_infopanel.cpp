@@ -9,7 +9,7 @@
 #include "sources_base/information/info_screen.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/shell/keyboard.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/world/texts_builtin.h"
 

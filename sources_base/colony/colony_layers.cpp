@@ -30,6 +30,7 @@
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/galaxy/starmap_info.h"
 #include "sources_base/galaxy/starmap_screen.h"

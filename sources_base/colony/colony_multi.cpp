@@ -12,7 +12,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/multipl.h"
 #include "sources_base/design/design_rules.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/world/routines_units.h"

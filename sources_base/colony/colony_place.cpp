@@ -21,7 +21,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/sound/sound.h"

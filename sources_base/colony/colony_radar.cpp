@@ -12,7 +12,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/draw2d/qtv_common_new.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/draw3d/rotate.h"
 
 int32_t radarzajcounter = 0;

@@ -12,7 +12,7 @@
 #include "sources_base/shell/options.h"
 #include "sources_base/draw3d/particles.h"
 #include "sources_base/colony/colony_screen.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/draw3d/shadow.h"
 

@@ -40,6 +40,7 @@
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/sound/routines_music.h"
 #include "sources_base/shell/screens.h"

@@ -12,7 +12,7 @@
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/story/story_effects.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/world/routines_fleets.h"

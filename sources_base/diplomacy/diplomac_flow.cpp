@@ -13,6 +13,7 @@
 #include "sources_base/shell/options.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/shell/screens.h"
 #include "sources_base/sound/sound.h"
 

@@ -9,7 +9,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/draw2d/pixadd.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/world/routines.h"
 

@@ -4,7 +4,7 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/multipl.h"
 #include "sources_base/espionage/spy_screen.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/espionage/spy_internal.h"
 
 #include <SDL_log.h>

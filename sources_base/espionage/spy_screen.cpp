@@ -19,6 +19,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/shell/screens.h"

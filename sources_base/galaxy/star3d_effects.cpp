@@ -14,7 +14,7 @@
 #include "sources_base/information/info_screen.h"
 #include "sources_base/space_battle/spwc_gfx.h"
 #include "sources_base/galaxy/starmap_screen.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/world/routines_wormhole.h"
 #include "sources_base/shell/screens.h"

@@ -4,7 +4,7 @@
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/shell/screens.h"
 #include "sources_base/galaxy/star3d.h"
 #include "sources_base/galaxy/star3d_effects.h"

@@ -10,6 +10,7 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/shell/screens.h"
 #include "sources_base/galaxy/star3d.h"

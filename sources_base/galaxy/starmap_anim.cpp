@@ -7,6 +7,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/shell/screens.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/sound/speech.h"

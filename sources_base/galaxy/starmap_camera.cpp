@@ -10,6 +10,7 @@
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/sound/sound.h"
 #include "sources_base/galaxy/star3d.h"
 #include "sources_base/galaxy/star3d_pick.h"

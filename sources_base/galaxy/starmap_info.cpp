@@ -16,6 +16,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/world/routines_texts.h"
 #include "sources_base/space_battle/spacewar.h"

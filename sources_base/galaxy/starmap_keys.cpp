@@ -13,7 +13,7 @@
 #include "sources_base/shell/options.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/menus/tutorial.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/shell/screens.h"

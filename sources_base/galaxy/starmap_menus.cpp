@@ -9,7 +9,7 @@
 #include "sources_base/draw2d/grafika_fader.h"
 #include "sources_base/information/info_screen.h"
 #include "sources_base/world/inter.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/world/routines_texts.h"
 #include "sources_base/galaxy/star3d_effects.h"

@@ -18,7 +18,7 @@
 #include "sources_base/galaxy/star3d_product.h"
 #include "sources_base/galaxy/star3d_fleetinfo.h"
 #include "sources_base/menus/tutorial_events.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/world/routines_fleets.h"

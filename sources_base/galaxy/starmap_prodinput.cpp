@@ -9,6 +9,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/sound/sound.h"
 #include "sources_base/galaxy/star3d.h"
 #include "sources_base/galaxy/star3d_fleetinfo.h"

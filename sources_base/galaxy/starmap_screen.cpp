@@ -22,6 +22,7 @@
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/draw3d/rotate_walk.h"
 #include "sources_base/world/routines_fleets.h"

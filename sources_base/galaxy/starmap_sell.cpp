@@ -5,7 +5,7 @@
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/story/story_effects.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/galaxy/star3d_fleetinfo.h"
 #include "sources_base/galaxy/star3d_tanksinfo.h"

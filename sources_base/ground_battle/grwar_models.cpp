@@ -9,7 +9,7 @@
 #include "sources_base/world/routines.h"
 #include "sources_base/draw3d/textures.h"
 #include "sources_base/ground_battle/utkeresg.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 
 #include <algorithm>
 #include <cmath>

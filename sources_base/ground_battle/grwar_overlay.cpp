@@ -20,7 +20,7 @@
 #include "sources_base/ground_battle/grwar_listbox.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/world/texts_builtin.h"
 

@@ -6,7 +6,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/design/design_rules.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines_designs.h"
 
 #include <algorithm>

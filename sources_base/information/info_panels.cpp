@@ -19,6 +19,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/colony/colony_economy.h"
 #include "sources_base/world/routines_designs.h"

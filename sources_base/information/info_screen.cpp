@@ -25,6 +25,7 @@
 #include "sources_base/galaxy/starmap_camera.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/shell/screens.h"
 #include "sources_base/sound/sound.h"

@@ -13,6 +13,7 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/shell/screens.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"

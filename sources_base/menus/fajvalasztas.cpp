@@ -14,7 +14,7 @@
 #include "sources_base/menus/game_setups.h"
 #include "sources_base/menus/newgame.h"
 #include "sources_base/story/story_video.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/draw3d/rotate.h"
 
 #include "kxlib/stdh/clock.h"

@@ -18,6 +18,7 @@
 #include "sources_base/story/story_check.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_texts.h"
 #include "sources_base/world/texts_builtin.h"

@@ -13,6 +13,7 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/menus/fajvalasztas.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/draw3d/textures.h"
 #include "sources_new/cutscene.h"
 

@@ -35,6 +35,7 @@
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/campaign_setup.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/world/routines_designs.h"

@@ -21,6 +21,7 @@
 #include "sources_base/scenario/scenario_list.h"
 #include "sources_base/scenario/scenario_state.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/sound/sound.h"
 #include "sources_base/world/texts_builtin.h"
 

@@ -16,6 +16,7 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/shell/screens.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/file.h"

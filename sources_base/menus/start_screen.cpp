@@ -11,7 +11,7 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"

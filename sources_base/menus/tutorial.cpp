@@ -19,6 +19,7 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/options_screen.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/sound/sound.h"
 #include "sources_base/sound/speech.h"
 #include "sources_base/trade/trade.h"

@@ -9,6 +9,7 @@
 #include "sources_base/shell/frame_drawing.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/shell/screens.h"
 #include "sources_base/sound/sound.h"
 #include "sources_base/sound/speech.h"

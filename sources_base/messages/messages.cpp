@@ -14,7 +14,7 @@
 #include "sources_base/messages/messages_screen.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/story/story_events.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_new/cutscene.h"
 

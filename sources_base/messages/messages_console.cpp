@@ -13,7 +13,7 @@
 #include "sources_base/messages/messages_screen.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options_screen.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/shell/screens.h"
 #include "sources_base/sound/sound.h"

@@ -12,7 +12,7 @@
 #include "sources_base/messages/messages.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/save/loadsave.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/shell/scroll.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/multipl.h"

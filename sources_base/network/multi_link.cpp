@@ -14,7 +14,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/menus/tutorial_events.h"
 #include "sources_base/shell/console.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/le_bytes.h"

@@ -9,7 +9,7 @@
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/shell/legacy_codes.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"

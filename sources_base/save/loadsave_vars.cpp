@@ -23,6 +23,7 @@
 #include "sources_base/scenario/scenario_state.h"
 #include "sources_base/research/research.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/shell/scroll.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_end.h"

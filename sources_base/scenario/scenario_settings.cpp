@@ -9,7 +9,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/research/research.h"
 #include "sources_base/save/loadsave.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"

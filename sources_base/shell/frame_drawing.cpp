@@ -33,6 +33,7 @@
 #include "sources_base/menus/start_drawing.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/research/research_screen.h"
 #include "sources_base/sound/routines_music.h"
 #include "sources_base/world/routines_texts.h"

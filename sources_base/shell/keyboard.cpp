@@ -16,6 +16,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/sound/sound.h"
 #include "sources_base/design/design_screen.h"

@@ -9,6 +9,7 @@
 #include "sources_base/draw2d/grafika.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 
 #include <SDL_assert.h>
 

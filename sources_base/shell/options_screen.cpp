@@ -30,6 +30,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/shell/screens.h"

@@ -23,6 +23,7 @@
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/galaxy/star3d_fleetinfo.h"
 #include "sources_base/galaxy/star3d_product.h"

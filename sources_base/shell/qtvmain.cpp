@@ -1,6 +1,7 @@
 // The legacy main module's run time: the main loop with the screen state machine, the tick scheduler, and the
 // start-up and shut-down of the legacy game. (The sectioned configuration files are in qtvmain_config.cpp.)
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/menus/start_screen.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_ping.h"

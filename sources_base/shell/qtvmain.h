@@ -70,26 +70,10 @@ bool is_parameter(const char* begin, const char* end, const char* text);
 void ParseCmdLine(const char* line);
 
 // --- Main loop and screen changes --------------------------------------------------------------------------------
-// Screens are numbered as legacy_screen_t lists them (sources_base/shell/legacy_codes.h). Any module changes screens by
-// setting AktKepKell (and AktPlanetKell for a planet view); the loop takes the request in its next pass. Legacy
-// thread only.
+// The current screen, the shown planet, screen requests and the hot zone under the pointer are the view's
+// (sources_base/shell/view_state.h). Legacy thread only.
 
-extern int32_t AktKep;        // the current screen; SCREEN_RELEASE_WAIT during a release wait
-extern int32_t AktKepKell;    // requested screen, 0 none
-extern int32_t AktPlanetKell; // planet to make current with the request, 0 none
-extern int32_t AktPlanet;     // the current planet
-extern int32_t AktKepShadow;  // the real screen while AktKep holds SCREEN_RELEASE_WAIT
-extern int32_t OldKep;        // the screen of the previous pass, 0 before the first
-extern bool Atlepes;          // a screen change is pending
-extern bool Belep;            // this pass enters the screen in AktKep
-extern bool KilepesKell;      // quit requested
-extern int32_t STARTSCREEN;   // shown after a loaded game or a started campaign ("startscreen"; 2 by default)
-
-extern int32_t AktIkon;     // hot-zone slot under the pointer after the hit test, 0 none
-extern int32_t AktIkon2;    // AktIkon - 30: the screen's own zone number
-extern int32_t OldIkon;     // AktIkon of the previous frame; -1 after a release wait
-extern int32_t AktIkonKell; // a click requested by code: the slot to act on, 0 none
-extern int32_t AktIkonKiir; // the slot whose tooltip the frame shows
+extern bool KilepesKell; // quit requested
 
 // The two picture slots each screen loads when entered and unloads when left (0 none).
 extern const int32_t Screens[17][2];

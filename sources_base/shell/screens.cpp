@@ -34,6 +34,7 @@
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/research/research_screen.h"
 #include "sources_base/espionage/spy_screen.h"
 #include "sources_new/qtv_bridge.h"

@@ -19,7 +19,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/story/story.h"
 #include "sources_base/menus/tutorial.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/sound/sound.h"
 #include "sources_base/sound/speech.h"
 #include "sources_new/main.h"

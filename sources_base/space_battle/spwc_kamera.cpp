@@ -7,6 +7,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/space_battle/spwc_gfx.h"

@@ -8,7 +8,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/space_battle/spwc_gfx.h"

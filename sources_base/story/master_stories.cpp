@@ -6,7 +6,7 @@
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/messages/messages.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/sound/sound.h"
 #include "sources_base/story/campaign_setup.h"
 #include "sources_base/story/side_stories.h"

@@ -7,7 +7,7 @@
 #include "sources_base/galaxy/starmap_generate.h"
 #include "sources_base/galaxy/starmap_keys.h"
 #include "sources_base/research/research.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"

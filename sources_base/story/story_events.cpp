@@ -8,6 +8,7 @@
 #include "sources_base/story/story_effects.h"
 #include "sources_base/story/story_fleets.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/space_battle/spwc.h"
 #include "sources_base/galaxy/starmap_battle.h"

@@ -8,7 +8,7 @@
 #include "sources_base/messages/messages.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/shell/legacy_codes.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_effects.h"

@@ -14,7 +14,7 @@
 #include "sources_base/story/story.h"
 #include "sources_base/trade/trade.h"
 #include "sources_base/menus/tutorial_events.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/routines_units.h"
 

@@ -11,7 +11,7 @@
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_video.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/shell/scroll.h"
 #include "sources_base/world/texts_builtin.h"

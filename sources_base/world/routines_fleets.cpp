@@ -9,7 +9,7 @@
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/galaxy/starmap_transfer.h"
 #include "sources_base/galaxy/star3d_fleetinfo.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/world/routines_units.h"
 #include "sources_base/world/texts_builtin.h"

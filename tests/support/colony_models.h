@@ -5,7 +5,7 @@
 #include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/colony/colony_terrain.h"
 #include "sources_base/world/inter.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/draw3d/xvwrite.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/colony_scene_models.h"

@@ -7,7 +7,7 @@
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"

@@ -5,6 +5,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/legacy_host.h"

@@ -9,7 +9,7 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines_buildings.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/colony_models.h"

@@ -24,7 +24,7 @@
 #include "sources_base/shell/options.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/menus/tutorial.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/shell/scroll.h"
 #include "sources_base/sound/speech.h"

@@ -4,7 +4,7 @@
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "tests/support/ground_battle.h"
 
 #include <gtest/gtest.h>

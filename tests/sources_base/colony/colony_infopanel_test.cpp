@@ -12,7 +12,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/world/texts_builtin.h"
 #include "tests/support/bitmap_text.h"

@@ -22,6 +22,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/texts_builtin.h"
 #include "tests/support/bitmap_text.h"
 #include "tests/support/fake_clock.h"

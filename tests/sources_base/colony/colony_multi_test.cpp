@@ -10,7 +10,7 @@
 #include "sources_base/world/file.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/inter.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/shell/scroll.h"

@@ -16,7 +16,7 @@
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/world/routines_buildings.h"
 #include "tests/support/ground_battle.h"

@@ -9,7 +9,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw2d/qtv_common_new.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines_buildings.h"
 #include "tests/support/ground_battle.h"
 #include "tests/support/tlv_draws.h"

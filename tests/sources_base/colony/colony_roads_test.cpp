@@ -7,6 +7,7 @@
 #include "sources_base/shell/options.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/colony_models.h"
+#include "sources_base/shell/view_state.h"
 
 #include <gtest/gtest.h>
 

@@ -17,6 +17,7 @@
 #include "sources_base/shell/options_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/draw3d/textures.h"
 #include "sources_new/qtv_bridge.h"

@@ -8,7 +8,7 @@
 #include "sources_base/design/design_screen.h"
 #include "sources_base/galaxy/starmap_transfer.h"
 #include "sources_base/story/story.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/trade/trade.h"
 #include "tests/support/log_capture.h"

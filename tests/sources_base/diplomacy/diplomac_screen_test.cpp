@@ -9,7 +9,7 @@
 #include "sources_base/shell/options.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/save/loadsave.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/espionage/spy.h"
 #include "tests/support/diplomacy_world.h"

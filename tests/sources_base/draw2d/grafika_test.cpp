@@ -9,6 +9,7 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_new/main.h"
 #include "tests/support/assertion_capture.h"

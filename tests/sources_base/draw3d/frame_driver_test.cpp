@@ -10,7 +10,7 @@
 #include "sources_base/draw3d/mesh_objects.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/draw2d/qtv_common_new.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/draw3d/rotate_lines.h"
 #include "sources_base/draw3d/rotate_walk.h"

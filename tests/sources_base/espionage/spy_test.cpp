@@ -13,7 +13,7 @@
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/menus/tutorial.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/shell/scroll.h"

@@ -11,7 +11,7 @@
 #include "sources_base/draw3d/particles.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/draw2d/qtv_common_new.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/routines_wormhole.h"
 #include "sources_base/galaxy/star3d.h"

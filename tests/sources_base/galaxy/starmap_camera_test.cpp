@@ -7,6 +7,7 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/galaxy/star3d.h"
 #include "sources_base/galaxy/star3d_pick.h"
 #include "sources_base/galaxy/star3d_product.h"

@@ -14,6 +14,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/story/story.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/routines_units.h"
 #include "sources_base/sound/speech.h"

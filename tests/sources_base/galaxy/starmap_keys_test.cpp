@@ -15,7 +15,7 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/galaxy/star3d.h"

@@ -8,6 +8,7 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/galaxy/star3d_product.h"
 #include "sources_base/galaxy/star3d_show.h"

@@ -14,7 +14,7 @@
 #include "sources_base/galaxy/starmap_transfer.h"
 #include "sources_base/galaxy/star3d_fleetinfo.h"
 #include "sources_base/story/story_events.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/world/routines_designs.h"

@@ -11,7 +11,7 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw3d/particles.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/draw3d/rotate_bounds.h"
 #include "tests/support/ground_battle.h"
 #include "tests/support/mesh_fixtures.h"

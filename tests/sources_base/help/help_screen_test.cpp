@@ -12,6 +12,7 @@
 #include "sources_base/messages/messages_screen.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_new/input_bridge.h"
 #include "sources_new/qtv_bridge.h"
 #include "tests/support/bitmap_text.h"

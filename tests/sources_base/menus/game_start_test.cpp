@@ -13,6 +13,7 @@
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/texts_builtin.h"
 #include "tests/support/asset_folder.h"

@@ -7,7 +7,7 @@
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/legacy_reset.h"
 #include "tests/support/bitmap_text.h"

@@ -29,6 +29,7 @@
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/sound/sound.h"
 #include "sources_base/sound/soundenginemain.h"

@@ -14,6 +14,7 @@
 #include "sources_base/story/campaign_setup.h"
 #include "tests/support/campaign_maps.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/galaxy/starmap_generate.h"

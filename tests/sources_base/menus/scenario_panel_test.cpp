@@ -13,6 +13,7 @@
 #include "sources_base/scenario/scenario_list.h"
 #include "sources_base/scenario/scenario_state.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/menus/newgame.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/bitmap_text.h"

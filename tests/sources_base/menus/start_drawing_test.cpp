@@ -7,7 +7,7 @@
 #include "sources_base/network/lobby.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"

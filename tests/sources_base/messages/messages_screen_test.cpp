@@ -15,6 +15,7 @@
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/options_screen.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_new/qtv_bridge.h"
 #include "tests/support/bitmap_text.h"

@@ -8,7 +8,7 @@
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/save/loadsave.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/le_bytes.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"

@@ -6,7 +6,7 @@
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_ping.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"

@@ -14,6 +14,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/story/story.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_new/qtv_bridge.h"
 #include "tests/support/bitmap_text.h"
 #include "tests/support/legacy_files.h"

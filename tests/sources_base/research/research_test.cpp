@@ -13,7 +13,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/story/story.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/shell/scroll.h"
 #include "tests/support/legacy_files.h"

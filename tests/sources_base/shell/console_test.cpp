@@ -11,7 +11,7 @@
 #include "sources_base/shell/options.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/messages/messages.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/texts_builtin.h"

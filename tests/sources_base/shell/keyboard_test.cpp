@@ -32,6 +32,7 @@
 #include "sources_base/menus/start_drawing.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/galaxy/star3d_pick.h"
 #include "sources_base/galaxy/starmap.h"

@@ -10,6 +10,7 @@
 #include "sources_base/shell/event_handling.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/bitmap_text.h"
 #include "tests/support/legacy_host.h"

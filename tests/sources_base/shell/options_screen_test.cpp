@@ -24,6 +24,7 @@
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/sound/sound.h"
 #include "sources_new/qtv_bridge.h"

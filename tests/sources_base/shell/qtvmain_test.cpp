@@ -1,6 +1,7 @@
 // The legacy run time: the tick scheduler (pumped directly), the main loop and its screen changes (run headless
 // on a legacy thread by the test host), and the start-up and shut-down.
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/network/multi_ping.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/legacy_codes.h"

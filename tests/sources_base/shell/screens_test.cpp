@@ -21,6 +21,7 @@
 #include "sources_base/research/research_screen.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/shell/scroll.h"
 #include "sources_new/main.h"
 #include "tests/support/bitmap_text.h"

@@ -11,7 +11,7 @@
 #include "sources_base/messages/messages_screen.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/menus/tutorial.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/sound/sound.h"
 #include "sources_base/sound/soundenginemain.h"
 #include "sources_base/sound/speech.h"

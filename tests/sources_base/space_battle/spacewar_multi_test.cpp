@@ -5,7 +5,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl.h"
 #include "sources_base/placeholders/multipl.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/space_battle/spwc.h"
 #include "tests/support/space_battle.h"

@@ -6,6 +6,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/space_battle/spwc_gfx.h"

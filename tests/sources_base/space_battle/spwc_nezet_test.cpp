@@ -5,7 +5,7 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/menus/tutorial.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/space_battle/spwc_gfx.h"
 #include "sources_base/galaxy/star3d.h"

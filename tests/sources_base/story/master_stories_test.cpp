@@ -7,7 +7,7 @@
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/world/texts_builtin.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "tests/support/side_story_world.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "sources_base/story/story_effects.h"
 
 #include "sources_base/colony/colony_screen.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_data.h"

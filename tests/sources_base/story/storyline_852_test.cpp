@@ -7,7 +7,7 @@
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/messages/messages.h"
 #include "sources_base/shell/console.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_effects.h"
 #include "sources_base/story/story_events.h"

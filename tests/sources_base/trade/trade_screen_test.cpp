@@ -13,6 +13,7 @@
 #include "sources_base/shell/options.h"
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/space_battle/Spwartab.h"

@@ -18,7 +18,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/story/story.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines_texts.h"
 #include "sources_base/shell/scroll.h"

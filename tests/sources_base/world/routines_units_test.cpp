@@ -6,7 +6,7 @@
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/galaxy/starmap_transfer.h"
 #include "sources_base/galaxy/star3d_fleetinfo.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/world/routines_fleets.h"
 #include "tests/support/legacy_world.h"

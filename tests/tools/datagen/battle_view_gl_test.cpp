@@ -8,7 +8,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/draw2d/qtv_common_new.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/space_battle/spwc_gfx.h"

@@ -10,7 +10,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/log_capture.h"
 #include "tools/datagen/datagen.h"

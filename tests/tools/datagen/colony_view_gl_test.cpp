@@ -13,7 +13,7 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/draw3d/shadow.h"
 #include "sources_new/qtv_bridge.h"
 #include "tests/support/asset_folder.h"

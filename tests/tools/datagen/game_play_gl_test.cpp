@@ -37,7 +37,7 @@
 #include "sources_base/shell/event_handling.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/shell/screens.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"

@@ -11,7 +11,7 @@
 #include "kxlib/Multiplatform/DataManager.h"
 #include "sources_base/menus/game_setups.h"
 #include "sources_base/save/loadsave.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/legacy_reset.h"
 #include "tests/support/computer_galaxy.h"
 #include "tests/support/program_run.h"

@@ -6,7 +6,7 @@
 #include "sources_base/design/design_screen.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/research/research_screen.h"
 #include "tests/support/legacy_files.h"
 

@@ -6,7 +6,7 @@
 #include "sources_base/draw2d/grafika.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/scenario/scenario_list.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/draw2d/ddutil.h"
 #include "tests/support/asset_folder.h"
