@@ -2,8 +2,9 @@
 # The layers keep to their places: the library (kxlib/, interface/) includes nothing of the game; the legacy game
 # (sources_base/) includes of the port layer only the headers that make the bridge; and the legacy library calls
 # no GL and no SDL video function (it queues commands that the port layer executes). Inside the legacy game, rules
-# stay apart from screens: a rules module includes no drawing, sound or screen header (tests/layers/rules_apart.txt
-# of the source folder says which modules are which, and lists the known exceptions).
+# stay apart from screens: a rules module includes no drawing, sound or screen header of the game, no drawing, sound,
+# video or input header of the library, the port layer or the platform, and reads no view state
+# (tests/layers/rules_apart.txt of the source folder says which modules are which, and lists the known exceptions).
 # Usage: layers_test.sh <source folder> <legacy library archive>
 set -uo pipefail
 src=$1
@@ -74,6 +75,31 @@ presentation() { # header module (folder/name): is it drawing, sound or a screen
   esac
 }
 
+# What of the library, the port layer and the platform draws, sounds, plays video or takes input: the renderer, the
+# application frame with its screens and entities, the sound module, text and image rendering, the video bridge and
+# the port layer's drawing, input and cut-scene bridges; SDL's and GL's video, render, event, input and audio headers.
+library_presentation='^(kxlib/(kx3d|Game|Tools/kxsnd|SDL_ttf|SDL_image)/.*|kxlib/Multiplatform/(PlatformUtils_text|camera)|interface/.*|sources_new/(qtv_commands|qtv_bridge|input_bridge|cutscene|qtvscreen))$'
+platform_presentation='^((SDL2/)?SDL|(SDL2/)?SDL_(video|render|opengl.*|vulkan|metal|syswm|surface|pixels|blendmode|shape|events|keyboard|keycode|scancode|mouse|touch|gesture|joystick|gamecontroller|haptic|sensor|clipboard|messagebox|audio|mixer|image|ttf)|GL/.*|GLES.*/.*|EGL/.*)$'
+
+# The view state's names, one declaration a line of its header: a rules module that names one reads or sets what the
+# local player looks at, whichever header brought it.
+view_header=shell/view_state
+view_names=$(sed -nE 's/^extern [A-Za-z_][A-Za-z0-9_:<> ]* ([A-Za-z_][A-Za-z0-9_]*)(\[[^]]*\])*;.*/\1/p' \
+  "$legacy/$view_header.h" 2>/dev/null | paste -sd'|' -)
+[ -n "$view_names" ] || report "no view state names in $legacy/$view_header.h"
+
+any_header='["<]([^">]*)\.h[">]'
+view_name="(^|[^A-Za-z0-9_.:>])($view_names)([^A-Za-z0-9_]|\$)"
+
+# An exception that covers the reach, or a report of it.
+reach() { # module header message
+  if [ -n "${allowed["$1 $2"]:-}" ]; then
+    allow_used["$1 $2"]=1
+  else
+    report "$3"
+  fi
+}
+
 # One grep over every rules file and matching in the shell: a process a file or a line made this test the slowest of
 # the suite on a busy machine.
 rules_files=()
@@ -86,15 +112,34 @@ if [ ${#rules_files[@]} -gt 0 ]; then
   while IFS=: read -r file number include; do
     module=${file#"$legacy/"}
     module=${module%.*}
-    header=$include
-    [[ $include =~ \"sources_base/([^\"]*)\.h\" ]] && header=${BASH_REMATCH[1]}
-    presentation "$header" || continue
-    if [ -n "${allowed["$module $header"]:-}" ]; then
-      allow_used["$module $header"]=1
-    else
-      report "a rules file includes a drawing, sound or screen header: ${file#"$src/"}:$number:$include"
+    where="${file#"$src/"}:$number:$include"
+    if [[ $include =~ \"sources_base/([^\"]*)\.h\" ]]; then
+      header=${BASH_REMATCH[1]}
+      if [ "$header" = "$view_header" ]; then
+        reach "$module" "$header" "a rules file includes the view state: $where"
+      elif presentation "$header"; then
+        reach "$module" "$header" "a rules file includes a drawing, sound or screen header: $where"
+      fi
+    elif [[ $include =~ $any_header ]]; then
+      header=${BASH_REMATCH[1]}
+      if [[ $header =~ $library_presentation ]]; then
+        reach "$module" "$header" "a rules file includes a library drawing, sound, video or input header: $where"
+      elif [[ $include == *'<'* && $header =~ $platform_presentation ]]; then
+        reach "$module" "$header" "a rules file includes a platform video, input or sound header: $where"
+      fi
     fi
-  done < <(grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"sources_base/' "${rules_files[@]}")
+  done < <(grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "${rules_files[@]}")
+  if [ -n "$view_names" ]; then
+    # Comments and quoted texts are left out, and so is a member of the same name (f.Belep, p->AktPlanet).
+    while IFS=: read -r file number text; do
+      module=${file#"$legacy/"}
+      module=${module%.*}
+      code=${text%%//*}
+      code=$(sed -E 's/"([^"\\]|\\.)*"/""/g' <<<"$code")
+      [[ $code =~ $view_name ]] || continue
+      reach "$module" "$view_header" "a rules file reads the view state (${BASH_REMATCH[2]}): ${file#"$src/"}:$number"
+    done < <(grep -HnwE "$view_names" "${rules_files[@]}")
+  fi
 fi
 for pair in "${!allowed[@]}"; do
   [ -n "${allow_used[$pair]:-}" ] || report "a known exception of rules_apart.txt no longer happens (remove it): allow $pair"

@@ -12,19 +12,63 @@ printf '#include "sources_base/shell/qtvmain.h"\n' >"$work/src/kxlib/reach.cpp"
 printf '#include "sources_new/qtvscreen.h"\n#include "sources_new/input_bridge.h"\n' >"$work/src/sources_base/reach.cpp"
 # Rules apart from screens: a rules module of a domain reaching a drawing header, a screen of its domain and a
 # screen of the shell; a world module reaching sound; one reach that is a listed exception, a screen that draws,
-# and an exception that no longer happens.
+# and an exception that no longer happens. Then what a rules module must not reach beyond the game's headers: the
+# library's and the port layer's drawing, video and input headers, SDL's and GL's video and input headers (the
+# log, file and clock headers beside them are fine); and the view state, included or passed on by a neutral header,
+# read in code but not in a comment, a text or a member of the same name; a reach of each kind allowed.
 mkdir -p "$work/src/sources_base/"{world,shell,draw2d,sound,galaxy}
-printf '#include "sources_base/draw2d/grafika.h"\n#include "sources_base/galaxy/starmap_screen.h"\n#include "sources_base/shell/mouse.h"\n#include "sources_base/shell/qtvmain.h"\n#include "sources_base/galaxy/starmap_gen.h"\n' >"$work/src/sources_base/galaxy/starmap_tick.cpp"
-printf '#include "sources_base/sound/sound.h"\n#include "sources_base/world/inter.h"\n' >"$work/src/sources_base/world/file.cpp"
-printf '#include "sources_base/draw2d/grafika.h"\n' >"$work/src/sources_base/galaxy/starmap_gen.h"
-printf '#include "sources_base/draw2d/grafika.h"\n#include "sources_base/sound/sound.h"\n' >"$work/src/sources_base/galaxy/starmap_screen.cpp"
+cat >"$work/src/sources_base/galaxy/starmap_tick.cpp" <<'CPP'
+#include "sources_base/draw2d/grafika.h"
+#include "sources_base/galaxy/starmap_screen.h"
+#include "sources_base/shell/mouse.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/galaxy/starmap_gen.h"
+#include "kxlib/kx3d/kx3d.h"
+#include "kxlib/stdh/clock.h"
+#include <SDL_events.h>
+#include <SDL2/SDL_video.h>
+#include <SDL_log.h>
+#include <GL/gl.h>
+int shown_screen() { return AktKep; }
+// AktPlanet in a comment
+const char* name = "AktPlanet";
+struct S;
+bool entering(const S& s) { return s.Belep; }
+CPP
+cat >"$work/src/sources_base/world/file.cpp" <<'CPP'
+#include "sources_base/sound/sound.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/shell/view_state.h"
+CPP
+cat >"$work/src/sources_base/galaxy/starmap_gen.h" <<'CPP'
+#include "sources_base/draw2d/grafika.h"
+#include "sources_new/cutscene.h"
+inline int shown_planet() { return AktPlanet; }
+CPP
+cat >"$work/src/sources_base/galaxy/starmap_screen.cpp" <<'CPP'
+#include "sources_base/draw2d/grafika.h"
+#include "sources_base/sound/sound.h"
+#include "sources_base/shell/view_state.h"
+#include <SDL_events.h>
+int screen_shown() { return AktKep; }
+CPP
+cat >"$work/src/sources_base/shell/view_state.h" <<'CPP'
+#include <cstdint>
+extern int32_t AktKep;    // the current screen
+extern int32_t AktPlanet; // the shown planet
+extern bool Belep;
+CPP
+printf '#include "sources_base/shell/view_state.h"\n' >"$work/src/sources_base/shell/qtvmain.h"
 cat >"$work/src/tests/layers/rules_apart.txt" <<'LIST'
 # a test list
 rules galaxy/starmap_tick
 rules galaxy/starmap_gen
 screen shell/mouse
 allow galaxy/starmap_gen draw2d/grafika | the planted exception
+allow galaxy/starmap_gen sources_new/cutscene | a planted exception of the port layer
+allow galaxy/starmap_gen shell/view_state | a planted read of the view state
 allow galaxy/starmap_tick sound/sound | an exception that no longer happens
+allow galaxy/starmap_gen SDL_mouse | a platform exception that no longer happens
 LIST
 cat >"$work/calls.cpp" <<'CPP'
 extern "C" int SDL_ShowCursor(int);
@@ -45,8 +89,15 @@ the legacy game includes a port-layer header that is not the bridge'"'"'s: sourc
 a rules file includes a drawing, sound or screen header: sources_base/galaxy/starmap_tick.cpp:1:#include "sources_base/draw2d/grafika.h"
 a rules file includes a drawing, sound or screen header: sources_base/galaxy/starmap_tick.cpp:2:#include "sources_base/galaxy/starmap_screen.h"
 a rules file includes a drawing, sound or screen header: sources_base/galaxy/starmap_tick.cpp:3:#include "sources_base/shell/mouse.h"
+a rules file includes a library drawing, sound, video or input header: sources_base/galaxy/starmap_tick.cpp:6:#include "kxlib/kx3d/kx3d.h"
+a rules file includes a platform video, input or sound header: sources_base/galaxy/starmap_tick.cpp:8:#include <SDL_events.h>
+a rules file includes a platform video, input or sound header: sources_base/galaxy/starmap_tick.cpp:9:#include <SDL2/SDL_video.h>
+a rules file includes a platform video, input or sound header: sources_base/galaxy/starmap_tick.cpp:11:#include <GL/gl.h>
+a rules file reads the view state (AktKep): sources_base/galaxy/starmap_tick.cpp:12
 a rules file includes a drawing, sound or screen header: sources_base/world/file.cpp:1:#include "sources_base/sound/sound.h"
+a rules file includes the view state: sources_base/world/file.cpp:3:#include "sources_base/shell/view_state.h"
 a known exception of rules_apart.txt no longer happens (remove it): allow galaxy/starmap_tick sound/sound
+a known exception of rules_apart.txt no longer happens (remove it): allow galaxy/starmap_gen SDL_mouse
 the legacy library calls SDL_ShowCursor (in calls.cpp.o): GL and SDL video go through the bridge
 the legacy library calls glClear (in calls.cpp.o): GL and SDL video go through the bridge'
 if [ "$status" -ne 1 ] || [ "$(sort <<<"$output")" != "$(sort <<<"$expected")" ]; then
