@@ -1,7 +1,8 @@
 // The local player's diplomacy state and the meetings and attacks between empires: the contact list with the
 // offers, answers and counter-offers waiting in it, the rulers' personal data, the last message and answer built,
 // the special offers (descriptors read from their file and the active list), the diplomacy texts of the string
-// table, the save-game order of it all, and what an attack or an empire's death does to trust and treaties.
+// table, the save-game order of it all, what an attack or an empire's death does to trust and treaties, and the
+// per-tick diplomacy and the new-game set-up that run whether or not the diplomacy screen is shown.
 // Legacy thread; every peer runs the attacks and the special-offer list identically.
 #pragma once
 
