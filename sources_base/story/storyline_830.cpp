@@ -354,7 +354,7 @@ int count_enemy_planets(int v) {
     for (int q = 1; q <= BolygokSzama(); ++q) {
         const BolygoTipus& b = Bolygok[q];
         if (b.pTulaj != v || b.pFelderites[EN] < 0) continue;
-        if (b.pLazadasTiltva || b.pMiFoglalasTiltva) st_bSetExtra(-q, false);
+        if (st_bIsExtra(-q)) st_bSetExtra(-q, false);
         ++count;
         last = q;
     }
