@@ -292,7 +292,8 @@ void choose_meeting_point() {
 bool agreed_strength(int f) {
     int a = 0, b = 0, d = 0, e = 0, fighters = 0;
     for (int s = 1; s <= OsszHanyHajo; ++s) {
-        if (Hajok[s].hFlotta != f) continue;
+        // A freed record (a ship the fleet lost, or one of a deleted fleet whose number came back) is no ship.
+        if (Hajok[s].hTerv == SZABAD_TERV || Hajok[s].hFlotta != f) continue;
         const TervTipus* t = TervRekord(Flottak[f].fTulaj, Hajok[s].hTerv);
         const int hull = t ? t->tAlapTalalmany : 0;
         if (hull == 5 || hull == 6)
@@ -305,7 +306,7 @@ bool agreed_strength(int f) {
             ++e;
     }
     for (int k = 1; k <= OsszHanyTank; ++k) {
-        if (Tankok[k].kTulaj != f) continue;
+        if (Tankok[k].kTerv == SZABAD_TERV || Tankok[k].kTulaj != f) continue;
         const TervTipus* t = TervRekord(Flottak[f].fTulaj, Tankok[k].kTerv);
         if (t && t->tVadasz) fighters += Tankok[k].kDarab;
     }

@@ -474,4 +474,39 @@ TEST_F(SideStory151, AWeakFleetIsWreckedAndTheMeteorGoesOnLighter) {
     EXPECT_EQ(side_messages(1517), 1);
 }
 
+// Freed ship records of a fleet (ships it lost before) are no ships: the meteor picks among the fleet's ships alone,
+// reports the ships it destroyed, and draws as often as for the same fleet without such records.
+TEST_F(SideStory151, AFleetsFreedShipRecordsAreNeitherPickedNorCounted) {
+    struct Outcome {
+        std::string ships, tanks;
+        int left, next;
+    };
+    const auto meteor_meets = [this](int freed) {
+        TearDown();
+        SetUp();
+        settle(0);
+        Tervek[EN][1].tEro = 100;
+        side_start(151);
+        const int meteor = st_fSearch(1511);
+        const int fleet = fleet_with_ships(EN, 0, 0, {});
+        for (int k = 0; k < freed + 3; ++k) HajoNew(fleet, 1);
+        for (int s = 1, n = 0; s <= OsszHanyHajo && n < freed; ++s)
+            if (Hajok[s].hFlotta == fleet && Hajok[s].hTerv != SZABAD_TERV) HajoDelete(s), ++n;
+        EXPECT_EQ(Flottak[fleet].fOsszEro, 300);
+        Story_Special(18, meteor, 2, fleet);
+        return Outcome{side_param(1514, 1), side_param(1514, 2), FlottaHasznalt(fleet) ? Flottak[fleet].fHanyHajo : -1,
+                       rndlog(5, 0, 1000000, __FILE__, __LINE__)};
+    };
+    const Outcome plain = meteor_meets(0);
+    EXPECT_EQ(plain.ships, "2");
+    EXPECT_EQ(plain.tanks, "0");
+    EXPECT_EQ(plain.left, 1);
+    const Outcome lost = meteor_meets(20);
+    EXPECT_EQ(lost.ships, "2") << "no ship lost that never existed";
+    EXPECT_EQ(lost.tanks, "0");
+    EXPECT_EQ(lost.left, 1);
+    EXPECT_EQ(lost.next, plain.next) << "the same draws";
+    EXPECT_FALSE(running(151));
+}
+
 } // namespace
