@@ -180,7 +180,7 @@ int reward_invention() {
 
 // After the planet is cleaned, lost or given up: the story runs once more, a year later, or ends.
 void next_run() {
-    if (st_vGet(8067)) st_EndChapter();
+    if (st_vGet(8067)) return st_EndChapter();
     st_vSet(8067, 1);
     st_szStart(8069, 360);
 }
@@ -200,7 +200,7 @@ void day_check() {
         st_SetTalalmanyAllapot(n, 5, -1);
         SetParamStr(1, Talalmanyok[n].rNev);
         st_BolygoMoralValt(p, 20);
-        st_EndChapter();
+        return st_EndChapter();
     }
     NewMessage(8068, 0);
     st_RemoveGameInfo(8061);
@@ -328,11 +328,11 @@ void meeting_day() {
     }
     if (!near) {
         NewMessage(8071, 0);
-        st_EndChapter();
+        return st_EndChapter();
     }
     if (!chosen) {
         NewMessage(8072, 0);
-        st_EndChapter();
+        return st_EndChapter();
     }
     const int ambush = st_fNewPos(_s(5, 8070), 10, 8070, int(Flottak[chosen].fx), int(Flottak[chosen].fy), 10);
     if (ambush) FlottaMozgat(ambush, 2, 2, float(chosen), 0);
@@ -392,8 +392,10 @@ void story807() {
             st_szStart(8079, 30);
         }
         if (st_Counter(8079)) {
-            if (!escort_fleet()) st_EndChapter();
-            st_szStart(8079, 30);
+            if (escort_fleet())
+                st_szStart(8079, 30);
+            else
+                st_EndChapter();
         }
         if (st_SpWarStart(0)) {
             const int f = escort_fleet();
