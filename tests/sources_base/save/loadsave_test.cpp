@@ -8,6 +8,7 @@
 #include "sources_base/network/discovery.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/placeholders/multipl.h"
+#include "sources_base/shell/console.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/trade/trade.h"
 #include "sources_base/world/routines_fleets.h"
@@ -15,6 +16,8 @@
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/shell/scroll.h"
 #include "sources_base/story/story.h"
+#include "sources_base/story/story_check.h"
+#include "sources_base/story/story_end.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
@@ -39,6 +42,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include <cstring>
@@ -281,6 +285,58 @@ TEST_F(SaveGames, OlderStreamsReadOnlyWhatTheirVersionHolds) {
         EXPECT_EQ(Warfare[0].endcountdown, c.endcountdown) << "before version 100 a field has no end countdown";
         EXPECT_EQ(HanyBolygo, 6);
     }
+}
+
+// The story part of a saved game is the engine's own block (Story_SaveBytes), record by record: a save read back
+// gives the same story bytes, and loading clears the event flags as the engine's restore does.
+TEST_F(SaveGames, TheStoryRecordsAreTheEnginesSavedStoryState) {
+    savetest_build_world();
+    StartStory(267, true);
+    StartVodor.Add(7, 0);
+    OlvasasVodor.Add(1201, 0);
+    st_Ozonviz(13, 2, 11);
+    st_szStart(4001, 3);
+    st_lSetToTrue(1012);
+    st_bAddNewAzonosito(2, 8080);
+    StoryAdat.Protection[7] = 3;
+    const std::vector<uint8_t> story = Story_SaveBytes();
+    testsupport::save_stream_write();
+    ASSERT_TRUE(LoadSaveVariables(SAVE_SAVE));
+    const Bytes stream = testsupport::save_stream_bytes();
+    // The stream's record payloads, joined, hold the engine's block as it is.
+    Bytes payloads;
+    for (size_t at = 0; at + 4 <= stream.size();) {
+        const uint32_t n = savetest_u32(stream, at);
+        payloads.insert(payloads.end(), stream.begin() + long(at + 4), stream.begin() + long(at + 4 + n));
+        at += 4 + n;
+    }
+    EXPECT_NE(std::search(payloads.begin(), payloads.end(), story.begin(), story.end()), payloads.end());
+
+    Legacy_ResetAll();
+    StoryEsemeny[16] = 1;
+    testsupport::save_stream_read(stream);
+    ASSERT_TRUE(LoadSaveVariables(SAVE_LOAD));
+    testsupport::save_stream_close();
+    EXPECT_EQ(Story_SaveBytes(), story);
+    EXPECT_EQ(StoryEsemeny[16], 0) << "the event flags are cleared";
+}
+
+// After the last record, in both directions, the developer display's storyline and story map numbers come from story
+// values 4003 and 4002.
+TEST_F(SaveGames, TheDeveloperDisplayShowsTheLoadedStorylineAndMap) {
+    savetest_build_world(); // 4003 = 9, 4002 = 5
+    testsupport::save_stream_write();
+    LoadSaveVariables(SAVE_SAVE);
+    EXPECT_EQ(DebugData[DEBUG_STORYLINE], 9);
+    EXPECT_EQ(DebugData[DEBUG_STORYMAP], 5);
+    const Bytes stream = testsupport::save_stream_bytes();
+    Legacy_ResetAll();
+    DebugData[DEBUG_STORYLINE] = DebugData[DEBUG_STORYMAP] = 77;
+    testsupport::save_stream_read(stream);
+    ASSERT_TRUE(LoadSaveVariables(SAVE_LOAD));
+    testsupport::save_stream_close();
+    EXPECT_EQ(DebugData[DEBUG_STORYLINE], 9);
+    EXPECT_EQ(DebugData[DEBUG_STORYMAP], 5);
 }
 
 TEST_F(SaveGames, AnEmptyTableLeavesNoRecordAfterItsCount) {
