@@ -307,7 +307,7 @@ void MainScr_Kilep() {
         Mode_Tutorial_Start = false;
         if (!ElinditTutorial(TutorialStartMelyik)) {
             // Back to the menu with a notice instead of a half-loaded game.
-            ScenarioHibaUzenetVolt = true;
+            MainMenuNotice(nullptr, nullptr);
             AktKep = SCREEN_MAIN_MENU;
         }
     } else if (Mode_Scenario_Vagy_Scirmish_Start && ScenarioListMut > 0) {
