@@ -33,6 +33,7 @@ CString LoadErrorString;
 
 const char* const ScenarioInsufficientParameter = "Insufficent parameter";
 const char* const ScenarioLastFleetEmpty = "Last fleet empty";
+const char* const ScenarioTooManyUnits = "More than 1000 ships or tanks in one line";
 
 namespace {
 
