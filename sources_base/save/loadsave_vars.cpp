@@ -454,6 +454,7 @@ void after_records(const Walk& w) {
     DebugData[DEBUG_STORYMAP] = st_vGet(4002);
     HanyBolygo2 = HanyBolygo;
     if (w.load() && StarmapZoom > 580.0f) StarmapZoom = 580.0f;
+    if (w.load()) KeepPositionsOnTheMap();
 }
 
 } // namespace

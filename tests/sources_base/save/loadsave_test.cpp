@@ -47,6 +47,7 @@
 #include <csignal>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -286,6 +287,26 @@ TEST_F(SaveGames, OlderStreamsReadOnlyWhatTheirVersionHolds) {
         EXPECT_EQ(Warfare[0].endcountdown, c.endcountdown) << "before version 100 a field has no end countdown";
         EXPECT_EQ(HanyBolygo, 6);
     }
+}
+
+// A place beyond the map's reach in a saved game (a fleet at x = 2147483647) is kept at the map's edge when loaded;
+// one that is no number is 0.
+TEST_F(SaveGames, LoadedPlacesStayWithinTheMapsReach) {
+    savetest_build_world();
+    Flottak[1].fx = 2147483647.0f;
+    Flottak[1].fCelY = -1.0e30f;
+    Bolygok[2].py = std::numeric_limits<float>::quiet_NaN();
+    testsupport::save_stream_write();
+    LoadSaveVariables(SAVE_SAVE);
+    const Bytes stream = testsupport::save_stream_bytes();
+    Legacy_ResetAll();
+    testsupport::save_stream_read(stream);
+    ASSERT_TRUE(LoadSaveVariables(SAVE_LOAD));
+    testsupport::save_stream_close();
+    EXPECT_EQ(Flottak[1].fx, 100000.0f);
+    EXPECT_EQ(Flottak[1].fCelY, -100000.0f);
+    EXPECT_EQ(Bolygok[2].py, 0.0f);
+    EXPECT_EQ(Flottak[1].fy, 130.0f) << "a place on the map stays";
 }
 
 // The story part of a saved game is the engine's own block (Story_SaveBytes), record by record: a save read back

@@ -112,6 +112,11 @@ TEST_F(ScenarioSections, FieldsKeepTheLowBitsOrTruthOfTheirValues) {
         {{"Fleet 1 2 3", "fWormhole 1", "DUMMYFLEET", "fAzonosito 9"}, [] { return Flottak[1].fAzonosito; }, 0},
         {{"Fleet 1 2 3", "fShip 5", "fShip 5 1000"}, [] { return Flottak[1].fHanyHajo; }, 1001},
         {{"Nehezseg 9"}, [] { return Nehezseg; }, 4},
+        // Places beyond the map's reach are kept at its edge; one that is no number is 0.
+        {{"Fleet 2147483647 -300000 2", "fShip 5"}, [] { return (long long)Flottak[1].fx; }, 100000},
+        {{"Fleet 2147483647 -300000 2", "fShip 5"}, [] { return (long long)Flottak[1].fy; }, -100000},
+        {{"Fleet 1 2 2", "fShip 5", "fCelX 1e39"}, [] { return (long long)Flottak[1].fCelX; }, 0},
+        {{"planet", "px 5e9", "py -7"}, [] { return (long long)Bolygok[1].px * 10 + (long long)Bolygok[1].py; }, 999993},
         {{"tradetiltas"}, [] { return TradeEngedelyezve * 100 + DiplomaciaEngedelyezve * 10 + SpyEngedelyezve; }, 11},
         {{"ViszonyNemValtozhat"}, [] { return StoryAdat.RelationsFrozen; }, 1},
     };
