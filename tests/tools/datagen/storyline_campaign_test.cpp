@@ -516,7 +516,8 @@ TEST_F(StorylineCampaignRun, EveryLosingBranchOfTheThirdCampaignEndsInDefeatAlik
         const int start = r.story(c.chapter).started, posted = r.message_day(c.message);
         ASSERT_GE(start, 0);
         ASSERT_GE(posted, 0);
-        // A long counter counted in the game's ticks may end a day later for each thousand days.
+        // A counter's days are the game's ticks, which the run's days follow only roughly: a day more or less, and a
+        // day more for each thousand days of a long counter.
         const int days = c.days(), slack = 1 + days / 1000;
         EXPECT_GE(posted - start, days - slack);
         EXPECT_LE(posted - start, days + slack);
