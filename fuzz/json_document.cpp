@@ -17,11 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::asset_files_t files;
         for (size_t i = 0; i < parts.size(); ++i) files.add(names[i], parts[i]);
         JSONFile::ResetPreprocessor();
-        JSONFile doc("doc.json", true);
-        if (doc.GetV()) JSONFile::cloneJSON(doc.GetV());
+        {
+            JSONFile doc("doc.json", true);
+            if (doc.GetV()) JSONFile::cloneJSON(doc.GetV());
+        }
+        // The document is gone while its web includes still download: the services end them, their streams
+        // closed by the asset layer's callback, before the asset layer goes.
+        PlatformUtils::Initialise();
     }
-    // The asset layer has closed the streams of its downloads; the queue forgets them.
-    PlatformUtils::Initialise();
     JSONFile::ResetPreprocessor();
     return 0;
 }

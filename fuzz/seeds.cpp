@@ -304,8 +304,9 @@ seeds_t save_records() {
     return {{"messages-and-log", char(106 - 88) + stream}, {"with-diplomacy", char(106 - 88) + stream + diplomacy}};
 }
 
-// A small saved game as a slot file (first byte 0) and as a join state (1): two empires, a fleet of ships, a
-// building, a story.
+// A small saved game (two empires, a fleet of ships, a building, a story) as its record stream for a slot file
+// (first byte 0), as the record stream of a join state (1), and as a whole slot file (2); the harness packs the
+// streams itself.
 seeds_t save_game() {
     Legacy_ResetAll();
     testsupport::build_world_fixture(2);
@@ -317,12 +318,18 @@ seeds_t save_game() {
     folder.erase(0, std::string(":direct:").size());
     std::ifstream in(folder + "save1.sav", std::ios::binary);
     const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const uint8_t* block = GetSavedGame(2);
-    uint32_t packed = 0;
-    if (block) std::memcpy(&packed, block, 4);
-    const std::string join = block ? std::string(reinterpret_cast<const char*>(block), 8 + packed) : std::string();
+    testsupport::save_stream_write();
+    LoadSaveVariables(SAVE_SAVE);
+    const std::string stream = save_stream_text();
+    Multiplayer_save = true;
+    Multiplayer_save_player = 2;
+    testsupport::save_stream_write();
+    LoadSaveVariables(SAVE_SAVE);
+    const std::string join = save_stream_text();
+    testsupport::save_stream_close();
+    Multiplayer_save = false;
     Legacy_ResetAll();
-    return {{"slot-file", char(0) + file}, {"join-state", char(1) + join}};
+    return {{"slot-stream", char(0) + stream}, {"join-stream", char(1) + join}, {"slot-file", char(2) + file}};
 }
 
 // A battlefield with units of two sides, a turret, a mine, projectiles of each table and fighters in the air, as a

@@ -77,13 +77,10 @@ PlatformUtils::transferQueue::~transferQueue() {
 }
 
 void PlatformUtils::transferQueue::initialise(int limit) {
+    // A transfer still running ends through its callback, as at the end: its stream belongs to whoever started it
+    // (a web resource's download, say), which would otherwise never hear of the end and never close it.
+    endAll();
     lock_t lock(PUMutex);
-    for (auto& [id, item] : queued)
-        delete item;
-    for (auto& [id, item] : active)
-        delete item;
-    queued.clear();
-    active.clear();
     maxActive = limit;
 }
 

@@ -48,7 +48,7 @@ class PlatformUtils {
         transferQueue(const transferQueue&) = delete;
         transferQueue& operator=(const transferQueue&) = delete;
 
-        // Deletes every item and sets the limit of active items.
+        // Ends every item as endAll does and sets the limit of active items.
         void initialise(int limit);
         // The item in active, else in queued, else null; getItemSafe takes the lock.
         transferItem_t_* getItem(int id);

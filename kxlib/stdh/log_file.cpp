@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <string>
 
 namespace kxlog {
 namespace {
@@ -21,9 +22,12 @@ void* earlier_data = nullptr;
 
 const char* const priority_names[SDL_NUM_LOG_PRIORITIES] = {"", "VERBOSE", "DEBUG", "INFO", "WARN", "ERROR", "CRITICAL"};
 
-// The file that was there becomes "<name>.1" (an older one goes) and the new one starts empty.
+// The earlier files move up one number ("<name>.1" becomes "<name>.2", ... the fifth goes), the file that was there
+// becomes "<name>.1" and the new one starts empty: the logs of five earlier runs (or bounds) stay.
 std::FILE* start_file(const std::string& path) {
-    std::rename(path.c_str(), (path + ".1").c_str());
+    const auto numbered = [&path](int n) { return path + "." + std::to_string(n); };
+    for (int n = kept_log_files - 1; n >= 1; --n) std::rename(numbered(n).c_str(), numbered(n + 1).c_str());
+    std::rename(path.c_str(), numbered(1).c_str());
     std::FILE* f = std::fopen(path.c_str(), "w");
     return f;
 }

@@ -63,6 +63,8 @@ bool screen_point(float x, float y, int* sx, int* sy) {
     smRotatePoint(&scene, &c);
     if (!(c.z < 0)) return false;
     TransformPoint(&c, &s);
+    // A point projected far off the screen (a place just in front of the eye) has no pixel an int holds.
+    if (!(std::fabs(s.x) < 1.0e6f && std::fabs(s.y) < 1.0e6f)) return false;
     *sx = int(s.x);
     *sy = int(s.y);
     return true;

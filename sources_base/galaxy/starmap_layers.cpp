@@ -100,6 +100,13 @@ void smlayers_debug() {
     if (StarmapMode == 1 && LetezoBolygo(AktPlanet) && Bolygok[AktPlanet].pVirusIdo != 0)
         KiirStr(("Virusido:" + std::to_string(Bolygok[AktPlanet].pVirusIdo)).c_str(), 10, 380, 15, 2, 4, 2);
     KiirStr((std::to_string(GetRndStoryLevel()) + " " + std::to_string(Nehezseg)).c_str(), 10, 390, 5, 2, 4, 2);
+    const int32_t storyline = DebugData[DEBUG_STORYLINE], storymap = DebugData[DEBUG_STORYMAP];
+    if (storyline || storymap) {
+        std::string s;
+        if (storyline) s += "s" + std::to_string(storyline);
+        if (storymap) s += " m" + std::to_string(storymap);
+        KiirStr(s.c_str(), 50, 390, 15, 2, 4, 6);
+    }
     std::string futo;
     for (const StoryVodorClass& v : StoryVodor)
         futo += smlayers_ids(v);

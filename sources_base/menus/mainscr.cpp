@@ -307,7 +307,7 @@ void MainScr_Kilep() {
         Mode_Tutorial_Start = false;
         if (!ElinditTutorial(TutorialStartMelyik)) {
             // Back to the menu with a notice instead of a half-loaded game.
-            ScenarioHibaUzenetVolt = true;
+            MainMenuNotice(nullptr, nullptr);
             AktKep = SCREEN_MAIN_MENU;
         }
     } else if (Mode_Scenario_Vagy_Scirmish_Start && ScenarioListMut > 0) {
@@ -462,7 +462,9 @@ void MainScr_OpenNameEntry() {
     IOCharSize = 3;
     IOColor = 2;
     IOKurzor = int32_t(std::strlen(MultiplayerNev));
-    IOGombnyomasraTorles = false;
+    // The remembered name is offered whole: Enter keeps it, a cursor key edits it, and the first character typed
+    // replaces it instead of being added behind it.
+    IOGombnyomasraTorles = true;
     IdoPauseMertAtlepesAlattVan = false;
 }
 
@@ -596,6 +598,13 @@ void MainScrGfx2D_2() {
     ScenarioPanelGfx2D_2();
     if (EnterNameMode && IOString) {
         KiirStr(GetString(TEXTS_MAINSCR, 3, 2), 320, 188, 40, 4, 7, 1);
+        // Marked while the first key will replace it, as the save title is.
+        if (IOGombnyomasraTorles) {
+            const int font = std::clamp(int(IOCharSize), 0, 4);
+            const int w = CharXMeret[font], h = CharYMeret[font];
+            const int length = int(std::strlen(IOString));
+            FillToScreen(IOX + (IOMaxLen - length) * w / 2 - 1, IOY - 10, length * w + 2, h + 2, 39, false);
+        }
         KiirStr(IOString, IOX, IOY - 9, IOMaxLen, IOCharSize, 5, IOColor);
         caret(IOY - 9);
     }

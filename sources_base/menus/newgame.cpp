@@ -1,6 +1,7 @@
 // The new-game set-up; see the header. The order of the steps is part of the rules: the draws of stream 1 and the
 // calls into the other modules must come in the same order on every peer.
 #include "sources_base/menus/newgame.h"
+#include "sources_base/save/loadsave.h"
 
 #include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony_economy.h"
@@ -331,6 +332,8 @@ void NewGameLockedInventions() {
 }
 
 void InitNewGame(int seed, int type, int campaign, int difficulty) {
+    // The reset before a saved game is read is no game yet: only the load that fills it makes it one.
+    SaveGameFromPlay = type != NEWGAME_LOAD_RESET;
     // 1. The running scenario and the screen locks.
     delete MainScenarioDescriptor;
     MainScenarioDescriptor = nullptr;

@@ -50,6 +50,9 @@ bool ScenarioHibaUzenetVolt = false;
 
 namespace {
 
+// The heading and line of a notice other than a failed scenario start's; empty for that one.
+char notice_heading[48], notice_text[64];
+
 constexpr int SCENARIO_TEXTS = 15;
 constexpr int SCENARIO_TRACK = 364; // scroll-bar track height
 
@@ -72,6 +75,7 @@ void reset_scenario_panel() {
     SelectedScirmishRace = 1;
     options_scenario(0);
     ScenarioHibaUzenetVolt = false;
+    notice_heading[0] = notice_text[0] = 0;
 }
 
 QTV_AT_START(Legacy_RegisterReset(reset_scenario_panel));
@@ -327,11 +331,15 @@ void ScenarioPanelGfx2D_1() {
 
 void ScenarioPanelGfx2D_2() {
     if (ScenarioHibaUzenetVolt) {
-        KiirStr("Scenario load failed:", 320, 180, 40, 3, 7, 2);
-        KiirStr(LoadErrorString, 320, 200, 50, 2, 7, 2);
+        const bool other = notice_heading[0] != 0;
+        KiirStr(other ? notice_heading : "Scenario load failed:", 320, 180, 40, 3, 7, 2);
+        KiirStr(other ? notice_text : static_cast<const char*>(LoadErrorString), 320, 200, 50, 2, 7, 2);
         const bool over = Mouse_x >= 270 && Mouse_x <= 370 && Mouse_y >= 220 && Mouse_y <= 250;
         KiirStr("OK", 320, 229, 40, 3, 7, over ? 2 : 1);
-        if (over && Mouse_Gomb && Mouse_Lenyom) ScenarioHibaUzenetVolt = false;
+        if (over && Mouse_Gomb && Mouse_Lenyom) {
+            ScenarioHibaUzenetVolt = false;
+            notice_heading[0] = notice_text[0] = 0;
+        }
     }
     if (!Mode_Scenario_Valasztas) return;
     const int panel = int(ScenarioValasztasNyitottsag);
@@ -425,6 +433,12 @@ void ScenarioPanelGfx2D_2() {
     if (list && row >= 0 && row < SCENARIO_SOROK) DesignKeret1(437, 67 + 15 * row, 165, 15, 34);
 }
 
+void MainMenuNotice(const char* heading, const char* text) {
+    std::snprintf(notice_heading, sizeof notice_heading, "%s", heading ? heading : "");
+    std::snprintf(notice_text, sizeof notice_text, "%s", text ? text : "");
+    ScenarioHibaUzenetVolt = true;
+}
+
 // --- Starting ------------------------------------------------------------------------------------------------------
 
 void ScenarioStartSelected() {
@@ -440,7 +454,7 @@ void ScenarioStartSelected() {
     }
     if (!Betolt_Scenario(d->file)) {
         // Back to the menu with a notice instead of a half-loaded game.
-        ScenarioHibaUzenetVolt = true;
+        MainMenuNotice(nullptr, nullptr);
         AktKep = SCREEN_MAIN_MENU;
         return;
     }

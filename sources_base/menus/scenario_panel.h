@@ -22,6 +22,9 @@ extern const int32_t ScenarioKezdoBolygoSzamok[5];
 extern const int32_t ScenarioKezdoPenzek[6];
 // A failed scenario start's notice is on the menu (its text is ScenarioLoadReport).
 extern bool ScenarioHibaUzenetVolt;
+// Puts a notice on the menu: a failed scenario or tutorial start's (heading null: its text is LoadErrorString), or
+// another refusal's heading and line in the same box. The box's OK button takes it away.
+void MainMenuNotice(const char* heading, const char* text);
 
 constexpr int SCENARIO_SOROK = 23; // visible list rows
 

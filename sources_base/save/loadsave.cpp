@@ -41,6 +41,7 @@ int64_t compress_length = 0;
 bool Multiplayer_save = false;
 int32_t Multiplayer_save_player = 0;
 bool SaveStreamDamaged = false;
+bool SaveGameFromPlay = false;
 
 namespace {
 
@@ -76,6 +77,17 @@ std::string slot_file(int slot) {
 
 bool raw_u32(void* p, int direction) { return LoadSaveVariable(p, 4, direction); }
 
+// Slots whose load was refused in this run for a damage found only while reading their records; a save into the
+// slot forgets it.
+std::vector<int> damaged_slots;
+bool remembered_damaged(int slot) {
+    return std::find(damaged_slots.begin(), damaged_slots.end(), slot) != damaged_slots.end();
+}
+void remember_damaged(int slot, bool damaged) {
+    damaged_slots.erase(std::remove(damaged_slots.begin(), damaged_slots.end(), slot), damaged_slots.end());
+    if (damaged) damaged_slots.push_back(slot);
+}
+
 // Packs the written part of the stream behind `head` bytes of the packed buffer; false when zlib fails.
 int64_t raw_length_written = 0;
 
@@ -103,41 +115,17 @@ bool unpack_stream(const uint8_t* packed, int64_t packedLength, int64_t rawLengt
     return true;
 }
 
-// A load that failed part-way leaves a half-read world: it is reset again, as if the slot were missing.
-void reset_after_failed_load() {
-    SDL_Log("LoadSave: the saved game is damaged; the game is left as reset");
-    InitNewGame(0, NEWGAME_LOAD_RESET, 0, 0);
-}
-
-// Heights of the buildings are rule data (the ground battle reads them): every planet gets them after a load.
-void after_load() {
+// What follows from the loaded records. Heights of the buildings are rule data (the ground battle reads them): every
+// planet gets them; the radar ranges follow from the inventions and treaties, as after a research.
+void derive_after_load() {
     for (int p = 1; p <= HanyBolygo2 && p <= 200; ++p)
         SetBuildingHeights(p);
-    // The radar ranges follow from the loaded inventions and treaties, as after a research.
     GetENRadarKifejlesztve();
-    SaveGame_SeedCGenerator();
 }
 
-bool load_body(const char* magic) {
-    const int format = std::atoi(magic + 4);
-    if (format != 2) {
-        UseZ = false;
-        SaveStreamDamaged = false;
-        return LoadSaveVariables(SAVE_LOAD);
-    }
-    uint32_t packedLength = 0, rawLength = 0;
-    if (!raw_u32(&packedLength, SAVE_LOAD) || !raw_u32(&rawLength, SAVE_LOAD)) return false;
-    // The packed length comes from the file: never more than the bytes that are there.
-    const int64_t left = SDL_RWsize(SaveFileHandle) - SDL_RWtell(SaveFileHandle);
-    if (int64_t(packedLength) > left || int64_t(rawLength) > RAW_LIMIT) return false;
-    compress_buffer.assign(size_t(packedLength) + 10, 0);
-    if (!LoadSaveVariable(compress_buffer.data(), int(packedLength), SAVE_LOAD)) return false;
-    if (!unpack_stream(compress_buffer.data(), packedLength, rawLength)) return false;
-    UseZ = true;
-    SaveStreamDamaged = false;
-    const bool ok = LoadSaveVariables(SAVE_LOAD);
-    // A stream with bytes left over was written by another record list.
-    return ok && decomp_mut == decompress_length;
+void after_load() {
+    derive_after_load();
+    SaveGame_SeedCGenerator();
 }
 
 void common_end(bool writeFailed) {
@@ -193,7 +181,7 @@ Written write_temp(const std::string& tempPath, const char* title) {
     return ok ? Written::ok : Written::write_failed;
 }
 
-void save_slot(int slot, const char* title) {
+bool save_slot(int slot, const char* title) {
     const std::string slotPath = slot_file(slot);
     const std::string tempPath = std::string(GetSavePath()) + "safesave.sav";
     const Written w = write_temp(tempPath, title);
@@ -204,39 +192,193 @@ void save_slot(int slot, const char* title) {
         writeFailed = true;
     }
     if (w != Written::ok || writeFailed) std::remove(direct_path(tempPath).c_str());
+    const bool saved = w == Written::ok && !writeFailed;
+    if (saved) remember_damaged(slot, false);
     common_end(writeFailed);
+    return saved;
 }
 
-void load_slot(int slot) {
-    InitNewGame(0, NEWGAME_LOAD_RESET, 0, 0);
-    const std::string path = slot_file(slot);
-    SaveFileHandle = SDL_openfile(path.c_str(), "rb");
-    if (!SaveFileHandle) {
-        LEGACY_REPORT("!error", MODULE);
-        common_end(false);
-        return;
-    }
-    UseZ = false;
-    char magic[9] = {}, title[SAVE_TITLE_FIELD];
+// --- Loading a slot: checked whole before anything of the game changes ----------------------------------------
+
+constexpr char NO_SAVED_GAME[] = "no saved game";
+
+// A slot file read and checked: its header and its record stream (unpacked for format 2, the raw records of an older
+// format as they follow the header).
+struct SlotImage {
+    char magic[9] = {};
     uint32_t version = 0;
-    bool ok = LoadSaveVariable(magic, 9, SAVE_LOAD) && LoadSaveVariable(title, SAVE_TITLE_FIELD, SAVE_LOAD) &&
-              raw_u32(&version, SAVE_LOAD);
-    magic[8] = 0;
-    for (void* p : {static_cast<void*>(&Ev), static_cast<void*>(&Honap), static_cast<void*>(&Nap),
-                    static_cast<void*>(&Ido), static_cast<void*>(&OldNap)})
-        ok = ok && raw_u32(p, SAVE_LOAD);
-    if (ok && version >= 101) ok = raw_u32(&EN, SAVE_LOAD) && raw_u32(&CampaignType, SAVE_LOAD);
-    ok = ok && load_body(magic);
-    SDL_RWclose(SaveFileHandle);
-    SaveFileHandle = nullptr;
-    UseZ = false;
-    if (ok) {
-        after_load();
-    } else {
-        LEGACY_REPORT("!error", MODULE);
-        reset_after_failed_load();
+    int32_t year = 0, month = 0, day = 0, time = 0, lastDay = 0, empire = 0, campaign = 0;
+    bool packed = false;
+    std::vector<uint8_t> body;
+};
+
+std::vector<uint8_t> read_slot_bytes(int slot, bool& opened) {
+    std::vector<uint8_t> bytes;
+    SDL_RWops* f = SDL_openfile(slot_file(slot).c_str(), "rb");
+    opened = f != nullptr;
+    if (!f) return bytes;
+    const Sint64 size = SDL_RWsize(f);
+    if (size > 0 && size <= RAW_LIMIT) {
+        bytes.resize(size_t(size));
+        bytes.resize(SDL_RWread(f, bytes.data(), 1, bytes.size()));
     }
+    SDL_RWclose(f);
+    return bytes;
+}
+
+// The unpacked stream is a chain of records, each a length and that many bytes, that ends where the stream ends.
+bool records_chained(const std::vector<uint8_t>& stream) {
+    size_t at = 0;
+    while (at < stream.size()) {
+        if (stream.size() - at < 4) return false;
+        uint32_t n = 0;
+        std::memcpy(&n, stream.data() + at, 4);
+        if (n > stream.size() - at - 4) return false;
+        at += 4 + size_t(n);
+    }
+    return true;
+}
+
+// Reads the slot file and checks what can be checked without the game: the header, the packed body's lengths, its
+// unpacking and the chain of records. Nothing of the game changes. False with the reason.
+bool read_slot_image(int slot, SlotImage& image, const char*& why) {
+    bool opened = false;
+    const std::vector<uint8_t> file = read_slot_bytes(slot, opened);
+    if (!opened) return why = NO_SAVED_GAME, false;
+    size_t at = 0;
+    const auto take = [&](void* p, size_t n) {
+        if (file.size() - at < n) return false;
+        std::memcpy(p, file.data() + at, n);
+        at += n;
+        return true;
+    };
+    char title[SAVE_TITLE_FIELD];
+    bool whole = take(image.magic, 9) && take(title, sizeof title) && take(&image.version, 4);
+    for (int32_t* v : {&image.year, &image.month, &image.day, &image.time, &image.lastDay})
+        whole = whole && take(v, 4);
+    if (whole && image.version >= 101) whole = take(&image.empire, 4) && take(&image.campaign, 4);
+    if (!whole) return why = "the header is cut short", false;
+    image.magic[8] = 0;
+    image.packed = std::atoi(image.magic + 4) == 2;
+    if (!image.packed) {
+        image.body.assign(file.begin() + long(at), file.end());
+        return true;
+    }
+    uint32_t packedLength = 0, rawLength = 0;
+    if (!take(&packedLength, 4) || !take(&rawLength, 4)) return why = "the packed body's lengths are missing", false;
+    if (packedLength > file.size() - at) return why = "the packed body is cut short", false;
+    if (rawLength > RAW_LIMIT) return why = "the unpacked length is beyond any saved game", false;
+    image.body.assign(size_t(rawLength) + 10, 0);
+    uLongf out = uLongf(rawLength + 10);
+    if (uncompress(image.body.data(), &out, file.data() + at, uLong(packedLength)) != Z_OK)
+        return why = "the packed body does not unpack", false;
+    if (out != rawLength) return why = "the unpacked length is not the one recorded", false;
+    image.body.resize(out);
+    if (!records_chained(image.body)) return why = "the records do not fit the stream", false;
+    return true;
+}
+
+// Runs the record list over the image's stream: from memory with lengths (format 2) or as raw records of an older
+// format. True when the whole stream was read and every count fitted.
+bool read_image_records(const SlotImage& image) {
+    bool ok = false;
+    if (image.packed) {
+        decompress_buffer = image.body;
+        decompress_length = int64_t(image.body.size());
+        decomp_mut = 0;
+        UseZ = true;
+        SaveStreamDamaged = false;
+        ok = LoadSaveVariables(SAVE_LOAD) && decomp_mut == decompress_length;
+    } else {
+        SaveFileHandle = SDL_RWFromConstMem(image.body.data(), int(image.body.size()));
+        UseZ = false;
+        SaveStreamDamaged = false;
+        ok = SaveFileHandle && LoadSaveVariables(SAVE_LOAD);
+        if (SaveFileHandle) SDL_RWclose(SaveFileHandle);
+        SaveFileHandle = nullptr;
+    }
+    UseZ = false;
+    release_buffers();
+    return ok;
+}
+
+// The game as it stands, as a saved game's record stream in memory.
+std::vector<uint8_t> snapshot_of_the_game() {
+    const bool multiplayer = Multiplayer_save;
+    Multiplayer_save = false;
+    UseZ = true;
+    start_write_stream();
+    LoadSaveVariables(SAVE_SAVE);
+    UseZ = false;
+    std::vector<uint8_t> stream(decompress_buffer.begin(), decompress_buffer.begin() + long(decomp_mut));
+    release_buffers();
+    Multiplayer_save = multiplayer;
+    return stream;
+}
+
+// The refusal on screen (the error line) and in the log.
+void refuse_slot(int slot, const char* why) {
+    SDL_Log("LoadSave: slot %d is not loaded: %s; the game is left as it was", slot, why);
+    char line[64];
+    std::snprintf(line, sizeof line, why == NO_SAVED_GAME ? "Slot %d holds no saved game" : "Slot %d: the saved game is damaged",
+                  slot);
+    ScrollHibaUzenet(line);
+    LEGACY_REPORT("!error", MODULE);
+}
+
+// A slot is loaded only when it is whole: the file is checked first, then its records are read over the game as it
+// stands, which is put back from a copy when a count does not fit; only a stream that read through is loaded for
+// good, over the new-game reset.
+bool load_slot(int slot) {
+    SlotImage image;
+    const char* why = nullptr;
+    if (!read_slot_image(slot, image, why)) {
+        refuse_slot(slot, why);
+        common_end(false);
+        return false;
+    }
+    const bool fromPlay = SaveGameFromPlay;
+    const std::vector<uint8_t> game = fromPlay ? snapshot_of_the_game() : std::vector<uint8_t>();
+    // Ground units made while records are read draw from the C generator; the game put back keeps its draws.
+    const CLibraryGenerator generator = CGenerator;
+    if (!read_image_records(image)) {
+        remember_damaged(slot, true);
+        SlotImage back;
+        back.packed = true;
+        back.body = game;
+        if (fromPlay && read_image_records(back)) {
+            derive_after_load();
+            CGenerator = generator;
+            SaveGameFromPlay = true;
+        } else {
+            // No game was there (or it could not be put back): the world is the reset a load starts from.
+            InitNewGame(0, NEWGAME_LOAD_RESET, 0, 0);
+        }
+        refuse_slot(slot, "a record does not fit its table");
+        common_end(false);
+        return false;
+    }
+    InitNewGame(0, NEWGAME_LOAD_RESET, 0, 0);
+    Ev = image.year;
+    Honap = image.month;
+    Nap = image.day;
+    Ido = image.time;
+    OldNap = image.lastDay;
+    if (image.version >= 101) {
+        EN = image.empire;
+        CampaignType = image.campaign;
+    }
+    if (!read_image_records(image)) {
+        // The same records read over the reset where they read over the game: not expected, and never a half world.
+        InitNewGame(0, NEWGAME_LOAD_RESET, 0, 0);
+        refuse_slot(slot, "a record does not fit its table after the reset");
+        common_end(false);
+        return false;
+    }
+    after_load();
+    SaveGameFromPlay = true;
     common_end(false);
+    return true;
 }
 
 } // namespace
@@ -282,13 +424,17 @@ bool LoadSaveVariable(void* p, int n, int direction) {
     return true;
 }
 
-void LoadSave(int slot, const char* title, int direction) {
+bool LoadSave(int slot, const char* title, int direction) {
     IdoPauseMertAtlepesAlattVan = true;
     Multiplayer_save = false;
-    if (direction == SAVE_SAVE)
-        save_slot(slot, title);
-    else
-        load_slot(slot);
+    if (direction == SAVE_SAVE) return save_slot(slot, title);
+    return load_slot(slot);
+}
+
+bool SaveSlotIsWhole(int slot) {
+    SlotImage image;
+    const char* why = nullptr;
+    return !remembered_damaged(slot) && read_slot_image(slot, image, why);
 }
 
 bool LoadTitle(int slot, char* title, int32_t* year, int32_t* month, int32_t* day, int32_t* empire,
@@ -405,6 +551,7 @@ int LoadSavedGame(const uint8_t* block, int64_t size) {
         SDL_Log("LoadSavedGame: the join state is damaged; the game is left as reset");
         InitNewGame(0, NEWGAME_MULTIPLAYER, 0, 1);
     }
+    SaveGameFromPlay = ok;
     return 1;
 }
 
@@ -430,5 +577,7 @@ QTV_AT_START(Legacy_RegisterReset([] {
     Multiplayer_save = false;
     Multiplayer_save_player = 0;
     SaveStreamDamaged = false;
+    SaveGameFromPlay = false;
+    damaged_slots.clear();
 }));
 } // namespace

@@ -33,6 +33,9 @@ extern bool Multiplayer_save;
 extern int32_t Multiplayer_save_player;
 // Set when a record read did not fit the stream or had another length: the rest of the stream is out of step.
 extern bool SaveStreamDamaged;
+// Set while the world is a game that came from play (a game set up or loaded), clear while it is a reset that no game
+// filled: the autosave never writes such a world over a slot.
+extern bool SaveGameFromPlay;
 // Kept with the game (and set by a scenario's head); the lobby that sets them belongs to the multiplayer layer.
 extern int32_t ProgramDifficulty;
 extern int32_t ProgramGalaxyShape;
@@ -51,8 +54,13 @@ bool LoadSaveVariable(void* p, int n, int direction);
 bool LoadSaveVariables(int direction, int version = SAVE_VERSION);
 
 // Saves (2) or loads (1) slot n; the title is used only when saving. A save goes to "safesave.sav" first, is
-// flushed, and only then renamed over the slot file, so a failed save leaves the slot as it was.
-void LoadSave(int slot, const char* title, int direction);
+// flushed, and only then renamed over the slot file, so a failed save leaves the slot as it was. A slot is loaded
+// only when it is whole: a missing or damaged one is refused with the error line on screen and one log line, and the
+// game is left as it was. True when the slot was saved or loaded.
+bool LoadSave(int slot, const char* title, int direction);
+// Whether the slot holds a whole saved game: its file is there and passes the checks a load makes before it touches
+// the game, and no load of it was refused in this run for a damaged record since it was last saved.
+bool SaveSlotIsWhole(int slot);
 
 // Reads a slot's header for the slot list; false (with an empty title) when the slot file cannot be opened.
 bool LoadTitle(int slot, char* title, int32_t* year, int32_t* month, int32_t* day, int32_t* empire,

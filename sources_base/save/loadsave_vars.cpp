@@ -22,6 +22,7 @@
 #include "sources_base/placeholders/multipl.h"
 #include "sources_base/scenario/scenario_state.h"
 #include "sources_base/research/research.h"
+#include "sources_base/shell/console.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/shell/scroll.h"
@@ -146,69 +147,98 @@ struct Walk {
     }
 };
 
-void story_list(Walk& w, StoryVodorClass& l) {
-    int32_t n = l.count;
-    if (!w.count(n, STORY_LIST_MAX, "a story list count") || !w.fits(n, 8, "a story list count", n)) return;
-    if (!w.load()) {
-        for (int32_t k = 0; k < n; ++k) {
-            w.var(l.ids[k]);
-            w.var(l.values[k]);
-        }
-        return;
-    }
-    l.Clear();
-    for (int32_t k = 0; k < n && w.ok; ++k) {
-        int32_t id = 0, value = 0;
-        if (w.var(id) && w.var(value)) l.Add(id, value);
-    }
-}
-
 template <typename Row>
 void counted_table(Walk& w, int32_t& c, Row* rows, int32_t max, const char* what) {
     if (w.count(c, max, what)) w.rec(rows, (c + 1) * int(sizeof(Row)));
 }
 
-void story_records(Walk& w) {
-    // 37: the running stories as one total and the pairs of every list in turn; a load files each pair under the
-    // list its id's low 8 bits name.
-    int32_t total = 0;
-    for (const StoryVodorClass& l : StoryVodor)
-        total += l.count;
-    if (!w.count(total, STORY_LIST_MAX, "the running story count") || !w.fits(total, 8, "the running story count", total))
-        return;
-    if (!w.load()) {
-        for (StoryVodorClass& l : StoryVodor)
-            for (int32_t k = 0; k < l.count; ++k) {
-                w.var(l.ids[k]);
-                w.var(l.values[k]);
-            }
-        std::memset(StoryEsemeny, 0, sizeof StoryEsemeny);
-    } else {
-        for (StoryVodorClass& l : StoryVodor)
-            l.Clear();
-        // Not in the stream: what the game before left in them would act in the loaded one.
-        VegzesVodor.Clear();
-        TalalmanyVodor.Clear();
-        for (int32_t k = 0; k < total && w.ok; ++k) {
-            int32_t id = 0, value = 0;
-            if (w.var(id) && w.var(value)) StoryVodor[id & 255].Add(id, value);
+// Records 37 to 51, the story engine's state, moved as the engine saves and restores it (Story_SaveBytes and
+// Story_LoadBytes): its bytes go record by record, each count ahead of what it sizes. A load gathers the records and
+// hands them to the engine, which takes them whole or not at all.
+class StoryRecords {
+public:
+    explicit StoryRecords(Walk& w) : w_(w) {
+        if (!w_.load()) bytes_ = Story_SaveBytes();
+    }
+
+    void walk() {
+        // 37: the running stories, one total and the pairs of every list in turn.
+        pairs(count(STORY_LIST_MAX, 16, "the running story count"));
+        list(true, "a story list count");                    // 38 the history
+        list(w_.v >= 93, "the start queue count");           // 39
+        list(w_.v >= 104, "the read message count");         // 40
+        const int32_t undo = count(ST_OZONVIZ_MAX, int64_t(sizeof(StoryOzonvizTipus)), "the story undo count"); // 41
+        if (undo >= 0) rec(size_t(undo) * sizeof(StoryOzonvizTipus));                                          // 42
+        rec(4);                                              // 43 StoryInterregnumIdo
+        rec(sizeof StoryAdat);                               // 44
+        rec(4);                                              // 45 CampaignType
+        rec(4);                                              // 46 Story_Minden_Flotta_Latszik
+        for (const auto& [max, what] : {std::pair{int32_t(ST_MAX_BOLYGO), "the story planet count"},
+                                        std::pair{int32_t(ST_MAX_SZAMLALO), "the story counter count"},
+                                        std::pair{int32_t(ST_MAX_LOGIKAI), "the story switch count"},
+                                        std::pair{int32_t(ST_MAX_VALTOZO), "the story value count"}}) {
+            const int32_t n = count(max, 8, what); // 47 to 50: a table is its count, then entries 0 to count
+            if (n >= 0) rec(size_t(n + 1) * 8);
+        }
+        rec(4); // 51 StoryTerroristaCselValoszinusege
+        if (!w_.ok) return;
+        if (!w_.load()) {
+            // Saving clears the event flags, as a loaded game has them cleared.
+            std::memset(StoryEsemeny, 0, sizeof StoryEsemeny);
+            return;
+        }
+        if (!Story_LoadBytes(bytes_.data(), bytes_.size())) w_.fail("the story state", int64_t(bytes_.size()));
+    }
+
+private:
+    // Saving: the next n bytes of the engine's block go out as one record. Loading: a record of n bytes is added to
+    // the block.
+    bool rec(size_t n) {
+        if (!w_.ok) return false;
+        if (w_.load()) bytes_.resize(at_ + n);
+        if (at_ + n > bytes_.size()) return w_.fail("the story state", int64_t(at_ + n));
+        if (!w_.rec(bytes_.data() + at_, int(n))) return false;
+        at_ += n;
+        return true;
+    }
+    int32_t i32_at(size_t at) const {
+        int32_t v = 0;
+        std::memcpy(&v, bytes_.data() + at, 4);
+        return v;
+    }
+    // A count record, checked against its table and against the stream bytes left (at least `item` a counted
+    // item); -1 when the walk stops.
+    int32_t count(int32_t max, int64_t item, const char* what) {
+        if (!rec(4)) return -1;
+        const int32_t n = i32_at(at_ - 4);
+        if (w_.load() && (n < 0 || n > max)) {
+            w_.fail(what, n);
+            return -1;
+        }
+        return w_.fits(n, item, what, n) ? n : -1;
+    }
+    // Pairs of id and value, each a record of 4 bytes: 16 bytes of the stream with their lengths.
+    void pairs(int32_t n) {
+        for (int32_t k = 0; k < n && w_.ok; ++k)
+            if (rec(4)) rec(4);
+    }
+    // A story list; one that an older stream's version leaves out is skipped when saving and empty when loading.
+    void list(bool present, const char* what) {
+        if (present) return pairs(count(STORY_LIST_MAX, 16, what));
+        if (w_.load()) {
+            bytes_.resize(at_ + 4, 0);
+            at_ += 4;
+        } else if (at_ + 4 <= bytes_.size()) {
+            at_ += 4 + 8 * size_t(std::max(i32_at(at_), 0));
         }
     }
-    story_list(w, HistoryVodor);
-    if (w.v >= 93) story_list(w, StartVodor);
-    if (w.v >= 104) story_list(w, OlvasasVodor);
-    if (w.count(st_vOzonvizMut, ST_OZONVIZ_MAX, "the story undo count"))
-        w.rec(st_vOzonviz, st_vOzonvizMut * int(sizeof(StoryOzonvizTipus)));
-    w.var(StoryInterregnumIdo);
-    w.var(StoryAdat);
-    w.var(CampaignType);
-    w.var(Story_Minden_Flotta_Latszik);
-    counted_table(w, sHanyBolygo, sBolygok, ST_MAX_BOLYGO, "the story planet count");
-    counted_table(w, sHanySzamlalo, sSzamlalok, ST_MAX_SZAMLALO, "the story counter count");
-    counted_table(w, sHanyLogikai, sLogikaiak, ST_MAX_LOGIKAI, "the story switch count");
-    counted_table(w, sHanyValtozo, sValtozok, ST_MAX_VALTOZO, "the story value count");
-    w.var(StoryTerroristaCselValoszinusege);
-}
+
+    Walk& w_;
+    std::vector<uint8_t> bytes_;
+    size_t at_ = 0;
+};
+
+void story_records(Walk& w) { StoryRecords(w).walk(); }
 
 void ticker_and_messages(Walk& w) {
     w.hook(LoadSaveMessages(w.dir, w.v), "messages");
@@ -420,6 +450,15 @@ void computer_players(Walk& w) {
     }
 }
 
+// After the last record, in both directions.
+void after_records(const Walk& w) {
+    DebugData[DEBUG_STORYLINE] = st_vGet(4003);
+    DebugData[DEBUG_STORYMAP] = st_vGet(4002);
+    HanyBolygo2 = HanyBolygo;
+    if (w.load() && StarmapZoom > 580.0f) StarmapZoom = 580.0f;
+    if (w.load()) KeepPositionsOnTheMap();
+}
+
 } // namespace
 
 bool LoadSaveVariables(int direction, int version) {
@@ -526,7 +565,6 @@ bool LoadSaveVariables(int direction, int version) {
     w.var(ColonyZoom);
     computer_players(w);
 
-    HanyBolygo2 = HanyBolygo;
-    if (w.load() && StarmapZoom > 580.0f) StarmapZoom = 580.0f;
+    after_records(w);
     return w.ok && !(w.load() && SaveStreamDamaged);
 }

@@ -28,11 +28,13 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 CString LoadErrorString;
 
 const char* const ScenarioInsufficientParameter = "Insufficent parameter";
 const char* const ScenarioLastFleetEmpty = "Last fleet empty";
+const char* const ScenarioTooManyUnits = "More than 1000 ships or tanks in one line";
 
 namespace {
 
@@ -81,6 +83,33 @@ bool scenario_line(CString line, ScenarioLoad& load) {
         return k.handler(line, load);
     }
     return true;
+}
+
+// Why the file is no scenario at all, found before anything of the game changes; null when it may be one. A file
+// that is missing or blank, holds bytes no text has, ends inside a line (every line of a scenario ends with its
+// line end: the writer's and the data set's do) or has no line a keyword takes is damaged: loaded, it would give an
+// empty or half world with no error at all.
+const char* scenario_file_damage(const NewTextFile& file) {
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(file.data);
+    const int n = b ? file.size : 0;
+    int blank = 0;
+    while (blank < n && (scenario_blank(char(b[blank])) || b[blank] == ',')) ++blank;
+    if (blank == n) return "The scenario file is missing or empty";
+    for (int i = 0; i < n; ++i)
+        if (b[i] == 0 || (b[i] < 32 && !scenario_blank(char(b[i])))) return "The scenario file is not a text file";
+    if (b[n - 1] != '\r' && b[n - 1] != '\n') return "The scenario file is cut short: its last line has no line end";
+    for (int start = 0; start < n;) {
+        int end = start;
+        while (end < n && b[end] != '\r') ++end;
+        CString line(std::string(file.data + start, size_t(end - start)).c_str());
+        scenario_skip_separators(line);
+        for (const ScenarioKeyword& k : ScenarioKeywords()) {
+            CString rest = line;
+            if (scenario_keyword_takes(rest, k.name)) return nullptr;
+        }
+        start = end + 1;
+    }
+    return "The scenario file holds no scenario line";
 }
 
 void scenario_load_start(int mode) {
@@ -241,14 +270,20 @@ const std::vector<ScenarioKeyword>& ScenarioKeywords() {
 }
 
 bool LoadScenario(const char* name, int mode) {
+    NewTextFile file;
+    file.Reset(name ? name : "");
+    if (const char* damage = scenario_file_damage(file)) {
+        LoadErrorString = CString(damage);
+        SDL_Log("LoadScenario: %s: %s; nothing loaded", name ? name : "", damage);
+        return false;
+    }
     ScenarioLoad load;
     load.mode = mode != 0 ? 1 : 0;
     scenario_load_start(load.mode);
 
-    NewTextFile file;
-    file.Reset(name ? name : "");
+    bool whole = true;
     char buffer[scenario_line_capacity + 1];
-    while (!file.Eof()) {
+    while (whole && !file.Eof()) {
         Poll(true);
         NewTextReadLn(&file, buffer, int(sizeof buffer));
         ++load.line;
@@ -260,9 +295,12 @@ bool LoadScenario(const char* name, int mode) {
         if (!scenario_line(line, load)) {
             LoadErrorString = CString(stringhelper::format("Error in line %d: %s", load.line, load.reason).c_str());
             SDL_Log("LoadScenario: %s: %s", name ? name : "", static_cast<const char*>(LoadErrorString));
-            return false;
+            whole = false;
         }
     }
+    // What the lines wrote stays even after a bad one: its places at least stay on the map.
+    KeepPositionsOnTheMap();
+    if (!whole) return false;
     file.Close();
     scenario_end_of_file_pass(load);
     return true;

@@ -186,10 +186,10 @@ bool ship_line(CString& rest, ScenarioLoad& load) {
         return false;
     }
     GetParam(rest, count, 1);
+    if (!ScenarioUnitCountFits(load, count)) return false;
     const FlottaTipus* current = static_cast<FlottaTipus*>(current_fleet(load));
     if (current && current->fTulaj == 9 && design == 43) design = 8;
     if (!scenario_unit_fleet(load, design)) return true;
-    count = ScenarioUnitCount(load, count);
     for (int i = 0; i < count; ++i) HajoNew(OsszHanyFlotta, design);
     return true;
 }
@@ -201,8 +201,9 @@ bool tank_line(CString& rest, ScenarioLoad& load) {
         return false;
     }
     GetParam(rest, count, 1);
+    if (!ScenarioUnitCountFits(load, count)) return false;
     if (count < 1 || !scenario_unit_fleet(load, design)) return true;
-    TankNew(OsszHanyFlotta, design, ScenarioUnitCount(load, count));
+    TankNew(OsszHanyFlotta, design, count);
     return true;
 }
 
@@ -266,12 +267,10 @@ void ScenarioFleetsKeywords(std::vector<ScenarioKeyword>& table) {
     table.push_back({"Nehezseg", false, &difficulty_line});
 }
 
-int ScenarioUnitCount(const ScenarioLoad& load, int count) {
-    if (count > ScenarioMaxUnitsALine) {
-        SDL_Log("LoadScenario: line %d: %d units cut to %d", load.line, count, ScenarioMaxUnitsALine);
-        return ScenarioMaxUnitsALine;
-    }
-    return count;
+bool ScenarioUnitCountFits(ScenarioLoad& load, int count) {
+    if (count <= ScenarioMaxUnitsALine) return true;
+    load.reason = ScenarioTooManyUnits;
+    return false;
 }
 
 void ScenarioResetRelations() {

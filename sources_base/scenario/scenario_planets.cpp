@@ -138,10 +138,11 @@ bool planet_tank_line(CString& rest, ScenarioLoad& load) {
         return false;
     }
     GetParam(rest, count, 1);
+    if (!ScenarioUnitCountFits(load, count)) return false;
     // Tanks need a planet and its owner's designs; a count below 1 adds nothing.
     const int p = HanyBolygo;
     if (load.planetsFull || p < 1 || !Bolygok[p].pTulaj || count < 1) return true;
-    TankNew(-p, design, ScenarioUnitCount(load, count));
+    TankNew(-p, design, count);
     return true;
 }
 

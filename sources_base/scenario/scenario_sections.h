@@ -36,13 +36,16 @@ struct ScenarioKeyword {
     bool (*handler)(CString& rest, ScenarioLoad& load);
 };
 
-// The most ships or tanks one line adds; a larger count is cut to it (each unit is placed one by one).
+// The most ships or tanks one line adds (each unit is placed one by one). A line that asks for more stops the load:
+// such a count is a damaged file, not a game.
 constexpr int ScenarioMaxUnitsALine = 1000;
-int ScenarioUnitCount(const ScenarioLoad& load, int count);
+// False, with the line's reason set, when the count is above the most a line adds.
+bool ScenarioUnitCountFits(ScenarioLoad& load, int count);
 
 // The reasons a line stops a load.
 extern const char* const ScenarioInsufficientParameter;
 extern const char* const ScenarioLastFleetEmpty;
+extern const char* const ScenarioTooManyUnits;
 
 // The keywords of each group, appended in the order the loader tries them.
 void ScenarioSettingsKeywords(std::vector<ScenarioKeyword>& table);

@@ -24,6 +24,8 @@ enum : int {
     DEBUG_DIP = 11,         // ddip: forced answer to diplomatic offers, 0 random, 1 no, other yes
     DEBUG_KEM = 12,         // dkem: forced result of spy missions
     DEBUG_RESEARCH = 13,    // dresearch: research switch
+    DEBUG_STORYLINE = 14,   // the storyline number the developer display shows: the controller's story id
+    DEBUG_STORYMAP = 15,    // the story map number the developer display shows: the campaign map's scenario
     DEBUG_SCENARIO = 17,    // dscenario: scenario saving
     DEBUG_MEASURE = 18,     // dmeasure: profiling display (while DEBUGX is set)
     DEBUG_LOG_OFF = 19,     // 0 while logging is on; set at start-up

@@ -33,6 +33,7 @@
 #include "sources_base/shell/view_state.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/world/routines.h"
+#include "sources_base/world/texts_builtin.h"
 #include "sources_base/shell/screens.h"
 #include "sources_base/sound/sound.h"
 #include "sources_base/sound/speech.h"
@@ -58,6 +59,7 @@ int32_t OptionsMouseXBackup = 0, OptionsMouseYBackup = 0, OptionsMouseGBackup = 
 bool Options_Kell3DHatter = false;
 bool OptionsElsoFutas = true;
 SaveLeiroTipus SaveLeiro[25];
+const char* const SaveSlotDamagedMark = "DAMAGED";
 OptCsuszkaTipus OptCsuszkak[3];
 faderstruktura optf;
 meshid OptionsGfxCallbackHordozo1, OptionsGfxCallbackHordozo2, OptionsGfxCallbackHordozo3;
@@ -138,9 +140,13 @@ void sliders_setup() {
 }
 
 void load_selected_slot() {
+    // A refused slot leaves the game (or the menu) as it was and the screen open, its error line showing.
+    if (!LoadSave(selected_slot(), "", 1)) {
+        OptionsRefreshSlots();
+        return;
+    }
     mainOldalsoFenyekKi();
     RemoveFajVLight();
-    LoadSave(selected_slot(), "", 1);
     ReadUzenetAnimLista();
     SetIdoSpeed(1, false);
     OptionsOldIdoPause = false;
@@ -256,6 +262,7 @@ void OptionsRefreshSlots() {
         SaveLeiroTipus& s = SaveLeiro[slot];
         s.used = LoadTitle(slot, s.title, &s.year, &s.month, &s.day, &s.empire, &s.campaign);
         s.title[sizeof s.title - 1] = 0;
+        s.damaged = s.used && !SaveSlotIsWhole(slot);
     }
 }
 
@@ -546,9 +553,11 @@ void button_captions() {
     const int t = tutorial_flag();
     if (loading_offered()) caption(1, 405, 9, 7, 1);
     if (t == 0 && !OptionsCsakLoadLehet) {
-        if (OptionsAreYouSureToQuitMode)
+        if (OptionsAreYouSureToQuitMode) {
+            // The question the two answers belong to, over the slot list.
+            KiirStr(OptionsAreYouSure_Nev[0], 491, 104, 40, 2, 7, 2);
             caption(2, 491, 9, 7, 2);
-        else if (SaveAktivSlot <= LAST_SAVE_SLOT && no_ground_battle() && !MultiPlayerMode)
+        } else if (SaveAktivSlot <= LAST_SAVE_SLOT && no_ground_battle() && !MultiPlayerMode)
             caption(3, 491, 9, 7, 2);
     }
     if (t == 0) {
@@ -574,7 +583,11 @@ void slot_list() {
             colour = 2;
         }
         const SaveLeiroTipus& s = SaveLeiro[slot];
-        if (s.used) {
+        if (s.used && s.damaged) {
+            // The date of a damaged slot may be anything: the mark stands in its place.
+            KiirStr(s.title, 380, y, 30, 2, 4, colour);
+            KiirStr(SaveSlotDamagedMark, 568, y + 1, 8, 1, 4, 6);
+        } else if (s.used) {
             KiirStr(s.title, 380, y, 30, 2, 4, colour);
             KiirInt(s.year, 568, y + 1, 4, 1, 6, colour);
             KiirInt(s.month, 595, y + 1, 2, 1, 6, colour);

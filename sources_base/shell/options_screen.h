@@ -35,9 +35,12 @@ struct SaveLeiroTipus {
     bool used;
     char title[31];
     int32_t year, month, day, empire, campaign;
+    bool damaged; // the file is there but holds no whole saved game: the list marks it
 };
 // Record 0 is not a slot; 1 to 24 are.
 extern SaveLeiroTipus SaveLeiro[25];
+// What the slot list shows in place of a damaged slot's date.
+extern const char* const SaveSlotDamagedMark;
 
 struct OptCsuszkaTipus {
     int32_t x, y, width;

@@ -52,6 +52,7 @@
 #include "sources_base/computer/mi.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/menus/newgame.h"
+#include "sources_base/menus/scenario_panel.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/options_screen.h"
 #include "sources_base/menus/drawover.h"
@@ -99,6 +100,7 @@
 #include <SDL_log.h>
 #include <SDL_stdinc.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -755,18 +757,29 @@ int QTV_gameInit() {
     if (Commandline(demo_argument)) SelfPlaying = true;
 
     const int slot = load_slot_argument();
-    if (slot > 0) {
+    // A slot that does not load leaves the main menu, with its notice, instead of a game that is no game.
+    const auto refused = [slot] {
+        char text[64];
+        std::snprintf(text, sizeof text, "Slot %d holds no whole saved game.", slot);
+        MainMenuNotice("Saved game not loaded:", text);
+    };
+    if (slot > 0 && !SaveSlotIsWhole(slot)) {
+        refused();
+    } else if (slot > 0) {
         SingleStartGame();
         SetIdoSpeed(1, true);
         set_clocks_to_now();
         ProgramNowStarting = true;
-        LoadSave(slot, "", 1);
-        ReadUzenetAnimLista();
-        SetIdoSpeed(1, true);
-        SocketBlock = false;
-        OptionsCsakLoadLehet = false;
-        AktKep = STARTSCREEN;
-        Atlepes = true;
+        if (LoadSave(slot, "", 1)) {
+            ReadUzenetAnimLista();
+            SetIdoSpeed(1, true);
+            SocketBlock = false;
+            OptionsCsakLoadLehet = false;
+            AktKep = STARTSCREEN;
+            Atlepes = true;
+        } else {
+            refused();
+        }
     }
 
     AktKepKell = 0;

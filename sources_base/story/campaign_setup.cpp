@@ -3,6 +3,7 @@
 
 #include "sources_base/galaxy/starmap_generate.h"
 #include "sources_base/scenario/scenario_file.h"
+#include "sources_base/shell/console.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_fleets.h"
@@ -93,6 +94,8 @@ void campaign_setup() {
     st_vSet(4001, s);
     st_vSet(4002, scenario);
     st_vSet(4003, controller);
+    DebugData[DEBUG_STORYLINE] = controller;
+    DebugData[DEBUG_STORYMAP] = scenario;
 
     const int fx = setup_rnd(0, 1), fy = setup_rnd(0, 1);
     const int planets = std::min(HanyBolygo, 200);

@@ -26,7 +26,10 @@
 #include "sources_base/world/routines_wormhole.h"
 #include "sources_base/world/texts_builtin.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <numbers>
 
@@ -360,8 +363,9 @@ void ev_reward_fleet(int base) {
     int k = 0;
     while (k < 6 && lost > thresholds[k] * 1000) ++k;
     const int prev = k ? thresholds[k - 1] : 0, cur = k < 6 ? thresholds[k] : 280;
-    int x = (lost - prev * 1000) / (cur - prev) * base / 1000;
-    x = x < 0 ? 0 : x > base ? base : x;
+    // In 64 bits: a loss of hundreds of millions times its grown base is beyond 32 bits before the clamp.
+    const int64_t share = (int64_t(lost) - prev * 1000) / (cur - prev) * base / 1000;
+    const int x = int(std::clamp<int64_t>(share, 0, base));
     const int y = base - x;
     NewMessage(2351, 0);
     const int f = st_fNewEx(_s(5, 2351), EN, 0, 0, 1, 0);
@@ -376,14 +380,15 @@ void story235() {
     StoryBlock(235, [](bool setUp) {
         if (setUp && !ev_population_offer(235, 234, 2350, {0.85, 0.75, 0.65})) return;
         if (const float f = ev_population_reply(2350, {0.85f, 0.75f, 0.65f})) {
-            int lost = 0;
+            // Summed in 64 bits and kept within the story variable: 200 crowded planets lose more than 32 bits hold.
+            int64_t lost = 0;
             for (int p = 1; p <= BolygokSzama(); ++p) {
                 if (!ev_owned(p)) continue;
                 int32_t& people = Bolygok[p].pLakossag;
-                lost += int(float(people) * (1.0f - f));
+                lost += int64_t(float(people) * (1.0f - f));
                 people = int32_t(float(people) * f);
             }
-            st_vSet(2351, lost);
+            st_vSet(2351, int32_t(std::min<int64_t>(lost, INT32_MAX)));
             ev_population_then(2350, 235, 2350, 2351);
         }
         const bool sooner = st_Counter(2350), later = st_Counter(2351);

@@ -364,7 +364,7 @@ void story404() {
             float nearest = 0;
             for (int h = 1; h <= OsszHanyHajo; ++h) {
                 const int f = Hajok[h].hFlotta;
-                if (!FlottaHasznalt(f) || Flottak[f].fTulaj != EN) continue;
+                if (Hajok[h].hTerv == SZABAD_TERV || !FlottaHasznalt(f) || Flottak[f].fTulaj != EN) continue;
                 const int price = refit_price(EN, Hajok[h].hTerv, nullptr);
                 if (price <= 0 || price > credit) continue;
                 const float d = master_dist2(Flottak[f].fx, Flottak[f].fy, Flottak[yard].fx, Flottak[yard].fy);
@@ -376,7 +376,7 @@ void story404() {
             const int f = FleetArrivedCel;
             int left = credit;
             for (int h = 1; FlottaHasznalt(f) && h <= OsszHanyHajo; ++h) {
-                if (Hajok[h].hFlotta != f) continue;
+                if (Hajok[h].hTerv == SZABAD_TERV || Hajok[h].hFlotta != f) continue;
                 int upgrade = 0;
                 const int price = refit_price(Flottak[f].fTulaj, Hajok[h].hTerv, &upgrade);
                 if (!upgrade || price > left) continue;

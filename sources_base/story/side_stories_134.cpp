@@ -676,13 +676,14 @@ bool meteor_hits_fleet(int target) {
         RndClass valaszto(5);
         int hajo = 0, tank = 0;
         for (int h = 1; h <= OsszHanyHajo; ++h) {
-            if (Hajok[h].hFlotta != target) continue;
+            // Freed records are no ships: picked, they would count as lost and keep the meteor going.
+            if (Hajok[h].hTerv == SZABAD_TERV || Hajok[h].hFlotta != target) continue;
             if (design_ero(owner, Hajok[h].hTerv) == 0 && (hajo || tank)) continue;
             if (valaszto.Next(1)) hajo = h, tank = 0;
         }
         for (int k = 1; k <= OsszHanyTank; ++k) {
             const TankTipus& t = Tankok[k];
-            if (t.kTulaj != target || t.kDarab <= 0) continue;
+            if (t.kTerv == SZABAD_TERV || t.kTulaj != target || t.kDarab <= 0) continue;
             const TervTipus* terv = TervRekord(owner, t.kTerv);
             if (!terv || terv->tTipus == 2) continue;
             if (valaszto.Next(std::max(terv->tEro, 0)) || !(hajo || tank)) tank = k, hajo = 0;

@@ -372,11 +372,12 @@ void story242() {
         if (const int id = side_sale_attempt()) {
             for (const SideHero& h : RndHosok) {
                 if (h.id != id) continue;
-                int d = st_GetTerv(EN, id, 3);
-                // Without the hero's design in the design data the default design comes back: its ships stay.
+                const int d = st_GetTerv(EN, id, 3);
+                // Without the hero's design in the design data the default design comes back: its ships stay, and
+                // so does every other ship (no design matches).
                 const TervTipus* t = TervRekord(EN, d);
-                if (!t || t->tStorySzin != id) d = 0;
-                for (int s = 1; s <= OsszHanyHajo; ++s) {
+                const bool hero = t && t->tStorySzin == id;
+                for (int s = 1; hero && s <= OsszHanyHajo; ++s) {
                     const int f = Hajok[s].hFlotta;
                     if (Hajok[s].hTerv == d && FlottaHasznalt(f) && Flottak[f].fTulaj == EN) HajoDelete(s);
                 }

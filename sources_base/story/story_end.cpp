@@ -24,7 +24,20 @@ void Story_ClearOzonviz() {
     st_vOzonvizMut = 0;
 }
 
+namespace {
+
+// Undoing these counts (a protection lowered, a queued message taken back, a halving doubled): each registration
+// keeps its own entry. Every other kind undoes a state, which one entry does however often it was set.
+bool undo_counts(int kind) { return kind == 10 || kind == 11 || kind == 13; }
+
+} // namespace
+
 bool st_Ozonviz(int kind, int data, int owner) {
+    // A chapter that repeats a change every day would otherwise fill the list with copies of one entry, after which
+    // no other story's change is registered.
+    if (!undo_counts(kind))
+        for (int32_t k = 0; k < st_vOzonvizMut; ++k)
+            if (st_vOzonviz[k].kind == kind && st_vOzonviz[k].data == data && st_vOzonviz[k].owner == owner) return true;
     // A cleared entry is reused first, so a long campaign never runs out of room while entries are undone; only a
     // list of 300 live entries refuses, and says so.
     int32_t k = 0;

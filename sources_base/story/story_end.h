@@ -13,7 +13,8 @@ constexpr int ST_OZONVIZ_MAX = 300;
 extern StoryOzonvizTipus st_vOzonviz[ST_OZONVIZ_MAX];
 extern int32_t st_vOzonvizMut;
 
-// Registers an undo entry: a cleared entry is reused first. False (and StoryError set) when all 300 are in use.
+// Registers an undo entry: a cleared entry is reused first, and a change the owner registered already (of a kind
+// whose undo does not count) keeps its one entry. False (and StoryError set) when all 300 are in use.
 bool st_Ozonviz(int kind, int data, int owner);
 // Undoes and clears the owner story's entries of the kind (0: of every kind) now, as its end would.
 void st_OzonvizUndo(int owner, int kind);

@@ -364,7 +364,7 @@ int st_GetOsszFlottaEro() {
     int osszeg = 0;
     for (int h = 1; h <= OsszHanyHajo; ++h) {
         const int f = Hajok[h].hFlotta;
-        if (!FlottaHasznalt(f) || Flottak[f].fTulaj != EN) continue;
+        if (Hajok[h].hTerv == SZABAD_TERV || !FlottaHasznalt(f) || Flottak[f].fTulaj != EN) continue;
         if (const TervTipus* t = TervRekord(EN, Hajok[h].hTerv); t && Hajok[h].hTerv >= 1) osszeg += t->tEro;
     }
     return osszeg;

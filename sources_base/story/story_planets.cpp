@@ -91,6 +91,11 @@ void st_bSetExtra(int id, bool on) {
     st_Ozonviz(8, p, StoryLastChecked);
 }
 
+bool st_bIsExtra(int id) {
+    const int p = bolygo(id);
+    return p && Bolygok[p].pMiFoglalasTiltva != 0;
+}
+
 bool st_bRakhatoNovabomb(int planet) {
     for (int i = 1; i <= std::min<int>(sHanyBolygo, ST_MAX_BOLYGO); ++i)
         if (sBolygok[i].ertek == planet) return false;

@@ -10,6 +10,8 @@ void st_bAddInfo(int id, int info, int owningStory);
 void st_bSetRadarMsg(int id, bool on);
 void st_bSetBarat(int id, bool on);
 void st_bSetExtra(int id, bool on);
+// True when the planet exists and its second story-extra byte (no conquest by computer players) is set.
+bool st_bIsExtra(int id);
 // True when no story planet id is bound to the planet index.
 bool st_bRakhatoNovabomb(int planet);
 // Moves the planet just outside the player's radar near one of the player's planets (distance 0: 40).

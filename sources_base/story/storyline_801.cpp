@@ -251,9 +251,12 @@ void story801() {
         if (st_Counter(8001)) deadline();
         if (st_Counter(8002)) {
             forget_lost_ships();
-            if (!st_vGet(8017) && !st_vGet(8018)) st_EndChapter();
-            NewMessage(8010, 0);
-            st_szStart(8003, 30);
+            if (!st_vGet(8017) && !st_vGet(8018)) {
+                st_EndChapter();
+            } else {
+                NewMessage(8010, 0);
+                st_szStart(8003, 30);
+            }
         }
         if (st_Counter(8003)) {
             forget_lost_ships();
@@ -294,7 +297,7 @@ void choose_threatened_planet() {
     int chosen = 0;
     for (int p = 1; p <= BolygokSzama(); ++p)
         if (Bolygok[p].pTulaj == EN && HanyEpulet[p] > 3 && draw.Next(HanyEpulet[p])) chosen = p;
-    if (!chosen) st_EndChapter();
+    if (!chosen) st_ChapterCannotGoOn();
     st_bAddNewAzonosito(chosen, 8020);
 }
 
@@ -308,7 +311,7 @@ void mission_succeeded() {
     st_RemoveGameInfo(8021);
     st_AddGameInfo(8022, nullptr, nullptr, nullptr, 1, -1);
     const int e = st_GetNearestBirProfesszorhoz();
-    if (!e) st_EndChapter();
+    if (!e) st_ChapterCannotGoOn();
     st_vSet(8029, e);
     const int bound = st_bBinding(8021);
     if (!LetezoBolygo(bound) || Bolygok[bound].pTulaj != e) {

@@ -180,7 +180,7 @@ int reward_invention() {
 
 // After the planet is cleaned, lost or given up: the story runs once more, a year later, or ends.
 void next_run() {
-    if (st_vGet(8067)) st_EndChapter();
+    if (st_vGet(8067)) return st_EndChapter();
     st_vSet(8067, 1);
     st_szStart(8069, 360);
 }
@@ -200,7 +200,7 @@ void day_check() {
         st_SetTalalmanyAllapot(n, 5, -1);
         SetParamStr(1, Talalmanyok[n].rNev);
         st_BolygoMoralValt(p, 20);
-        st_EndChapter();
+        return st_EndChapter();
     }
     NewMessage(8068, 0);
     st_RemoveGameInfo(8061);
@@ -292,7 +292,8 @@ void choose_meeting_point() {
 bool agreed_strength(int f) {
     int a = 0, b = 0, d = 0, e = 0, fighters = 0;
     for (int s = 1; s <= OsszHanyHajo; ++s) {
-        if (Hajok[s].hFlotta != f) continue;
+        // A freed record (a ship the fleet lost, or one of a deleted fleet whose number came back) is no ship.
+        if (Hajok[s].hTerv == SZABAD_TERV || Hajok[s].hFlotta != f) continue;
         const TervTipus* t = TervRekord(Flottak[f].fTulaj, Hajok[s].hTerv);
         const int hull = t ? t->tAlapTalalmany : 0;
         if (hull == 5 || hull == 6)
@@ -305,7 +306,7 @@ bool agreed_strength(int f) {
             ++e;
     }
     for (int k = 1; k <= OsszHanyTank; ++k) {
-        if (Tankok[k].kTulaj != f) continue;
+        if (Tankok[k].kTerv == SZABAD_TERV || Tankok[k].kTulaj != f) continue;
         const TervTipus* t = TervRekord(Flottak[f].fTulaj, Tankok[k].kTerv);
         if (t && t->tVadasz) fighters += Tankok[k].kDarab;
     }
@@ -327,11 +328,11 @@ void meeting_day() {
     }
     if (!near) {
         NewMessage(8071, 0);
-        st_EndChapter();
+        return st_EndChapter();
     }
     if (!chosen) {
         NewMessage(8072, 0);
-        st_EndChapter();
+        return st_EndChapter();
     }
     const int ambush = st_fNewPos(_s(5, 8070), 10, 8070, int(Flottak[chosen].fx), int(Flottak[chosen].fy), 10);
     if (ambush) FlottaMozgat(ambush, 2, 2, float(chosen), 0);
@@ -391,8 +392,10 @@ void story807() {
             st_szStart(8079, 30);
         }
         if (st_Counter(8079)) {
-            if (!escort_fleet()) st_EndChapter();
-            st_szStart(8079, 30);
+            if (escort_fleet())
+                st_szStart(8079, 30);
+            else
+                st_EndChapter();
         }
         if (st_SpWarStart(0)) {
             const int f = escort_fleet();

@@ -33,10 +33,6 @@ void post_from(int kind, int days, int empire) {
     SetParamStr(1, st_EmpireName(empire));
 }
 
-void end_story(int id) {
-    throw CStoryWinException(id);
-}
-
 // The planet bound to the story planet id when it exists, else 0.
 int planet(int id) {
     const int p = st_bBinding(id);
@@ -134,7 +130,7 @@ void strike_battle_ends(int p, int e) {
         st_vSet(8530, 2);
         st_vSet(8082, 0);
         st_szStop(8081);
-        end_story(808);
+        return st_EndChapter();
     }
     st_ViszonyValt(EN, e, 25);
     if (st_HaborubanAllE(EN, e)) st_SetSemlegesViszony(EN, e);
@@ -149,7 +145,7 @@ void strike_battle_ends(int p, int e) {
     st_vSet(8530, 3);
     st_vSet(8082, 1);
     st_szStop(8081);
-    end_story(808);
+    st_EndChapter();
 }
 
 void story808() {
@@ -167,7 +163,7 @@ void story808() {
         if (st_Counter(8081)) {
             st_ViszonyValt(EN, e, -16);
             if (st_vGet(8089)) post_from(8083, 0, e);
-            end_story(808);
+            st_EndChapter();
         }
         if (st_Counter(8088)) NewMessage(8088, 0);
     });
@@ -182,7 +178,7 @@ void siege_set_up() {
     st_AddGameInfo(8091, nullptr, nullptr, nullptr, 1, -1);
     const int from = planet(8091);
     const int target = st_bGetNearest(int(Bolygok[from].px), int(Bolygok[from].py), EN);
-    if (!target) end_story(809);
+    if (!target) st_ChapterCannotGoOn();
     st_bAddNewAzonosito(target, 8099);
     float x = 0, y = 0;
     make_point_in_dist(&x, &y, Bolygok[target].px, Bolygok[target].py, Bolygok[from].px, Bolygok[from].py, 25);
@@ -231,7 +227,7 @@ void story809() {
         if (st_GrWarPart(0, 0)) {
             bool held = false;
             for (int id : {8091, 8092, 8093, 8094}) held = held || Bolygok[st_bBinding(id)].pTulaj == 13;
-            if (!held) end_story(809);
+            if (!held) st_EndChapter();
         }
     });
 }
@@ -243,7 +239,7 @@ void lab_set_up() {
     if (p == 0) {
         p = st_GetNemEllensegesBirodalom(5, 0);
         // Nobody to offer the partnership: empire 0 would be an empire nobody can meet.
-        if (p == 0) end_story(810);
+        if (p == 0) st_ChapterCannotGoOn();
         st_vSet(8109, p);
     }
     if (!BirodalomIsmeri[EN][p]) st_FelfedezBirodalom(p);
@@ -275,7 +271,7 @@ void story810() {
         }
         if (answered(6601, 6800, 3) || st_Elevul(6601) || st_Elevul(6800)) {
             st_vSet(8101, 1);
-            end_story(810);
+            st_EndChapter();
         }
         // The warning and the war test both follow one run-out of counter 6011.
         const bool term = st_Counter(6011);
@@ -296,21 +292,22 @@ void story810() {
                     post_from(6011, 0, p);
                 }
                 lab_share_ends();
-                end_story(810);
+                st_EndChapter();
+            } else {
+                st_szStart(6011, 50);
             }
-            st_szStart(6011, 50);
         }
-        if (st_Daily() && !(p >= 0 && p <= 18 && BirodalomEl[p])) end_story(810);
+        if (st_Daily() && !(p >= 0 && p <= 18 && BirodalomEl[p])) st_ChapterCannotGoOn();
         if (st_Counter(6602)) {
             post_from(6602, 0, StoryAdat.LabShareEmpire);
             lab_share_ends();
             st_RemoveGameInfo(8101);
         }
-        if (answered(6602, 6802, 2) || answered(6602, 6802, 3)) end_story(810);
+        if (answered(6602, 6802, 2) || answered(6602, 6802, 3)) st_EndChapter();
         if (st_Elevul(6602) || st_Elevul(6802)) {
             NewMessage(6603, 0);
             SetMessageFajOverride(p);
-            end_story(810);
+            st_EndChapter();
         }
         if (st_Counter(6701)) {
             NewMessage(rndlog(5, 1, 2, __FILE__, __LINE__) == 1 ? 6702 : 6703, 60);
@@ -323,7 +320,7 @@ void story810() {
             SetMessageFajOverride(p);
             st_SetHaborusViszony(EN, p);
             st_vSet(8102, 1);
-            end_story(810);
+            st_EndChapter();
         }
     });
 }
@@ -333,7 +330,7 @@ void story810() {
 void story811() {
     StoryBlock(811, [](bool setUp) {
         if (setUp) st_szStart(8110, 30);
-        if (st_Counter(8110)) end_story(811);
+        if (st_Counter(8110)) st_EndChapter();
     });
 }
 
@@ -346,7 +343,7 @@ void story813() {
         if (st_Counter(8131)) {
             st_SetTozsdeOlcso(false);
             NewMessage(8131, 0);
-            end_story(813);
+            st_EndChapter();
         }
     });
 }

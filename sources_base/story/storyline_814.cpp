@@ -13,6 +13,7 @@
 #include "sources_base/story/story_fleets.h"
 #include "sources_base/story/story_format.h"
 #include "sources_base/story/story_planets.h"
+#include "sources_base/story/storyline_common.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_check.h"
@@ -30,10 +31,6 @@ bool benne(float x1, float y1, float x2, float y2, float x3, float y3, float px,
 
 // A named namespace: the unity build puts this file into one unit with the other chapters' helpers.
 namespace line814 {
-
-void end_story(int id) {
-    throw CStoryWinException(id);
-}
 
 int planet(int id) {
     const int p = st_bBinding(id);
@@ -73,7 +70,7 @@ void rig_battle_ends(int p) {
     const bool razed = !stands_finished(p, 43);
     if (razed) {
         NewMessage(8141, 0);
-        end_story(814);
+        return st_EndChapter();
     }
     if (lost) {
         NewMessage(8142, 0);
@@ -107,7 +104,7 @@ void story814() {
             st_bShow(8140, -1);
         }
         const int p = planet(8140);
-        if (st_Counter(8140)) end_story(814);
+        if (st_Counter(8140)) st_EndChapter();
         if (p && st_GrWarStart(0, 8140)) set_countdown(p, 3000);
         if (p && st_GrWarPart(0, 8140)) rig_battle_ends(p);
         if (st_Letilt(8140, 0) && StoryAdat.Story814Flag1) LetiltReszlet(2);
@@ -115,7 +112,7 @@ void story814() {
             StoryAdat.Story814Flag2 = 1;
             st_ViszonyValt(EN, 9, 100);
             StoryAdat.Story814Flag1 = 1;
-            end_story(814);
+            st_EndChapter();
         }
         if (st_Message(8140, 3) || st_Elevul(8140)) {
             // Never switched off again: the market stays cheap for the rest of the game.
@@ -225,7 +222,7 @@ void story815() {
             for (int id : triangle_planets) lost = lost || !owned_by(planet(id), 12);
             if (lost) {
                 StoryAdat.BermudaShown = 0;
-                end_story(815);
+                st_EndChapter();
             }
         }
     });
@@ -254,7 +251,7 @@ void story816() {
             }
             bool fleets = false;
             for (int id = 4030; id <= 4039; ++id) fleets = fleets || st_fSearch(id, 1) != 0;
-            if (!fleets) end_story(816);
+            if (!fleets) st_EndChapter();
         }
         if (st_Counter(8183) && owned_by(p, 10)) {
             NewMessage(5614, 0);
@@ -265,14 +262,14 @@ void story816() {
             st_fEliminate(8185);
             st_vSet(8181, 1);
         }
-        if (st_ArrivedS(8185)) end_story(816);
+        if (st_ArrivedS(8185)) st_EndChapter();
         if (st_SpWarPartTulaj(EN) && st_SpWarPart(8185)) {
             NewMessage(5615, 0);
             st_szStart(5619, 10);
         }
         if (st_Counter(5619)) {
             st_vSet(8181, 2);
-            end_story(816);
+            st_EndChapter();
         }
     });
 }
@@ -289,9 +286,12 @@ void story817() {
             st_AddGameInfo(8171, nullptr, nullptr, nullptr, 1, -1);
         }
         if (st_Counter(8179)) {
-            if (!st_fSearch(8170, 1)) end_story(817);
-            if (st_FlottaAll(8170)) st_fAttackPlanet(8170, -EN);
-            st_szStart(8179, 10);
+            if (st_fSearch(8170, 1)) {
+                if (st_FlottaAll(8170)) st_fAttackPlanet(8170, -EN);
+                st_szStart(8179, 10);
+            } else {
+                st_EndChapter();
+            }
         }
         if (st_Daily() && Nehezseg == 4) {
             for (int p = 1; p <= HanyBolygo; ++p) {
@@ -312,7 +312,7 @@ void story818() {
             st_vSet(8189, 1);
             StartStory(816, false);
         }
-        if (st_StoryFinish(816)) end_story(818);
+        if (st_StoryFinish(816)) st_EndChapter();
     });
 }
 

@@ -128,9 +128,12 @@ void envoy_day() {
             }
         }
     } else {
-        if (st_vGet(8218)) st_EndChapter();
-        st_szStart(8219, 90);
-        st_vSet(8219, 1);
+        if (st_vGet(8218)) {
+            st_EndChapter();
+        } else {
+            st_szStart(8219, 90);
+            st_vSet(8219, 1);
+        }
     }
     if (!base_held()) {
         if (st_vGet(8218) == 0) st_fEliminate(8202);
@@ -165,7 +168,7 @@ void hunting_party() {
 // The player's fleets within 10 of the envoy join its battle on its side, none retreating.
 void envoy_escort() {
     const int envoy = fleet_index(8207);
-    if (!envoy) st_EndChapter();
+    if (!envoy) st_ChapterCannotGoOn();
     const float x = float(int(Flottak[envoy].fx)), y = float(int(Flottak[envoy].fy));
     bool joined = false;
     for (int f = 1; f <= OsszHanyFlotta; ++f) {
@@ -228,8 +231,9 @@ void story821() {
             if (st_vGet(8218)) {
                 st_fDelete(8207);
                 st_EndChapter();
+            } else {
+                t = FleetArrivedCel;
             }
-            t = FleetArrivedCel;
         }
         if (t != 0 && side_player_planets() > 1) {
             const int next = next_tour_stop(t);
@@ -293,12 +297,12 @@ int choose_guarded(int e) {
 void set_up_824() {
     st_vSet(8245, 0);
     const int e = partner();
-    if (!e || !BirodalomEl[e] || st_bSearch(-e, 1) == 0) st_EndChapter();
+    if (!e || !BirodalomEl[e] || st_bSearch(-e, 1) == 0) st_ChapterCannotGoOn();
     st_Ozonviz(15, 0, 824);
     if (st_HaborubanAllE(EN, e)) st_SetSemlegesViszony(EN, e);
     st_SetBirodalomVedelem(e, -1);
     const int t = choose_guarded(e);
-    if (!t) st_EndChapter();
+    if (!t) st_ChapterCannotGoOn();
     st_bAddNewAzonosito(t, 8241);
     st_bShow(8241, -1);
     EpuletNewSearchLocation(t, 43, true, 0, -1, -1);
@@ -406,7 +410,7 @@ void gift_fleet(int e) {
     if (n >= 4 || !BirodalomEl[e] || st_HaborubanAllE(EN, e)) return;
     st_szStart(8244, 360);
     int p = st_bSearch(-EN, 0);
-    if (!p) st_EndChapter();
+    if (!p) st_ChapterCannotGoOn();
     for (int q = 1; q <= BolygokSzama(); ++q)
         if (Bolygok[q].pTulaj == EN && Bolygok[q].pLakossag > Bolygok[p].pLakossag) p = q;
     const int f = st_fNewEx(_s(5, 8241), EN, 0, 0, 2, p);

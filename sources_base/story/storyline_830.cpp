@@ -146,8 +146,10 @@ void story831() {
     StoryBlock(831, [](bool setUp) {
         bool restore = false, ends = false;
         if (setUp) {
-            if (EN >= 0 && EN <= 18 && Talalmanyok[162].rProjectAllapot[EN] == 5) st_EndChapter();
-            NewMessage(8310, 0);
+            if (EN >= 0 && EN <= 18 && Talalmanyok[162].rProjectAllapot[EN] == 5)
+                st_EndChapter();
+            else
+                NewMessage(8310, 0);
         }
         const int d = deadline_months();
         if (st_Olvas(8310)) {
@@ -261,7 +263,7 @@ void story832() {
 constexpr int WaveFirst = 8340, Waves = 5;
 
 void set_up_834() {
-    if (st_bSearch(-1, 0) == 0) st_EndChapter();
+    if (st_bSearch(-1, 0) == 0) st_ChapterCannotGoOn();
     if (const int p = bound(8340)) {
         st_bSetExtra(-p, true);
         st_bShow(8340, -1);
@@ -315,7 +317,7 @@ void story834() {
         if (st_Olvas(8340)) st_AddGameInfo(8341, nullptr, nullptr, nullptr, 1, -1);
         for (int i = 0; i < Waves; ++i) {
             if (!st_Counter(WaveFirst + i)) continue;
-            if (st_bSearch(-1, 1) == 0) st_EndChapter();
+            if (st_bSearch(-1, 1) == 0) st_ChapterCannotGoOn();
             st_fNewEx(_s(5, WaveFirst + i), 1, WaveFirst + i, 0.09f, 2, 0);
             st_fMoveToPlanet(WaveFirst + i, 8340);
             if (i == Waves - 1) st_vSet(8349, 1);
@@ -354,7 +356,7 @@ int count_enemy_planets(int v) {
     for (int q = 1; q <= BolygokSzama(); ++q) {
         const BolygoTipus& b = Bolygok[q];
         if (b.pTulaj != v || b.pFelderites[EN] < 0) continue;
-        if (b.pLazadasTiltva || b.pMiFoglalasTiltva) st_bSetExtra(-q, false);
+        if (st_bIsExtra(-q)) st_bSetExtra(-q, false);
         ++count;
         last = q;
     }

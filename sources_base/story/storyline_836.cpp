@@ -102,14 +102,18 @@ void story836() {
         }
         if (st_Counter(8360)) {
             st_szStart(8363, 400);
-            if (st_bSearch(-1, 1) == 0) st_EndChapter();
-            send_wave(8361, st_bSearch(-1, 0));
+            if (st_bSearch(-1, 1) == 0)
+                st_EndChapter();
+            else
+                send_wave(8361, st_bSearch(-1, 0));
         }
         if (st_Counter(8363)) {
             st_szStart(8364, 1000);
             const int u = st_bSearch(-1, 1);
-            if (!u) st_EndChapter();
-            send_wave(8362, u);
+            if (!u)
+                st_EndChapter();
+            else
+                send_wave(8362, u);
         }
         if (st_Counter(8364)) st_EndChapter();
         if (st_Daily()) attackers_day();
@@ -211,8 +215,9 @@ void story839() {
         if (st_Counter(8399)) {
             st_vSet(8399, 1);
             const int f = st_fSearch(8390, 1);
-            if (!f) st_EndChapter();
-            if (const int n = nearest_player_fleet(f)) {
+            if (!f) {
+                st_EndChapter();
+            } else if (const int n = nearest_player_fleet(f)) {
                 attack_fleet(f, n);
             } else {
                 st_fEliminate(8390);

@@ -65,18 +65,21 @@ void story841() {
     StoryBlock(841, [](bool setUp) {
         if (setUp) {
             NewMessage(8410, 0);
-            if (invention_developed()) st_EndChapter();
-            // Halved for good: the invention table is global, and no reaction of the chapter restores it.
-            TalalmanyTipus& t = Talalmanyok[CHEAP_INVENTION];
-            t.rKutatasIdo = float(int(t.rKutatasIdo) / 2);
-            t.rKutatasMoney /= 2;
-            t.rKutatasAktIdo[EN] /= 2;
-            const std::string name(t.rNev, strnlen(t.rNev, sizeof t.rNev));
-            st_AddGameInfo(8411, name.c_str(), nullptr, nullptr, 1, -1);
-            // Kept as the chapter always set them, though nothing answers them yet.
-            st_szStart(8411, 280);
-            st_vSet(8418, CHEAP_INVENTION);
-            st_vSet(8419, 1);
+            if (invention_developed()) {
+                st_EndChapter();
+            } else {
+                // Halved for good: the invention table is global, and no reaction of the chapter restores it.
+                TalalmanyTipus& t = Talalmanyok[CHEAP_INVENTION];
+                t.rKutatasIdo = float(int(t.rKutatasIdo) / 2);
+                t.rKutatasMoney /= 2;
+                t.rKutatasAktIdo[EN] /= 2;
+                const std::string name(t.rNev, strnlen(t.rNev, sizeof t.rNev));
+                st_AddGameInfo(8411, name.c_str(), nullptr, nullptr, 1, -1);
+                // Kept as the chapter always set them, though nothing answers them yet.
+                st_szStart(8411, 280);
+                st_vSet(8418, CHEAP_INVENTION);
+                st_vSet(8419, 1);
+            }
         }
         if (st_Daily() && invention_developed()) {
             NewMessage(8412, 0);
@@ -115,8 +118,9 @@ void story842() {
                 NewMessage(8421, 0);
                 st_GlobalMoralValt(20);
                 st_EndChapter();
+            } else {
+                st_AddGameInfo(8422, nullptr, nullptr, nullptr, 1, -1);
             }
-            st_AddGameInfo(8422, nullptr, nullptr, nullptr, 1, -1);
         }
         if (st_Counter(8429)) {
             NewMessage(8429, 0);
@@ -203,10 +207,10 @@ void convoy_leaves(int a, int b) {
 
 void convoy_day(int b) {
     const int f = st_fSearch(8441);
-    if (!f) st_EndChapter();
+    if (!f) return st_EndChapter();
     if (BirodalomHanyBolygo[b] < 1) {
         st_fDelete(8441);
-        st_EndChapter();
+        return st_EndChapter();
     }
     const FlottaTipus& fl = Flottak[f];
     if (fl.fMozgasTipus == 1 && fl.fCelTipus == 1 && owner(int(fl.fCelX)) == b) return;
@@ -234,7 +238,7 @@ void story844() {
             st_szStart(8441, 90);
         }
         if (st_Counter(8441)) {
-            if (!alive(a) || !alive(b)) st_EndChapter();
+            if (!alive(a) || !alive(b)) st_ChapterCannotGoOn();
             convoy_leaves(a, b);
         }
         if (st_SpWarStart(8441)) {
@@ -267,12 +271,12 @@ void partner_message(int kind, int days) {
 void deal_set_up() {
     const int e = st_GetNemEllensegesBirodalom(5, 0);
     st_vSet(8509, e);
-    if (e == 0) st_EndChapter();
+    if (e == 0) st_ChapterCannotGoOn();
     st_vSet(8507, 0);
     if (!BirodalomIsmeri[EN][e]) st_FelfedezBirodalom(e);
     st_SetBirodalomVedelem(e, -1);
     const int* nearest = st_bGet3Nearest(e);
-    if (!nearest) st_EndChapter();
+    if (!nearest) st_ChapterCannotGoOn();
     partner_message(st_vGet(8001) == 2 ? 5310 : 5311, 100);
     SetParamStr(4, st_EmpireName(e));
     for (int k = 0; k < 3; ++k) {
@@ -293,7 +297,7 @@ void deal_month() {
     // The ticker line's text is a data file's format: only its two numbers are filled in, else no line shows.
     const std::optional<std::string> line = st_FormatChecked(_s(5, 8501), {base, paid});
     if (line) ScrollUzenet(line->c_str(), 1, false, false);
-    if (n == 84) st_EndChapter();
+    if (n == 84) return st_EndChapter();
     if (n == 12) {
         st_vSet(8508, 1);
         NewMessage(8112, 100);

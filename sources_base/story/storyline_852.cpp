@@ -108,7 +108,7 @@ void mission_succeeded(int e) {
 void story852() {
     StoryBlock(852, [](bool setUp) {
         const int e = partner();
-        if (!e) st_EndChapter();
+        if (!e) st_ChapterCannotGoOn();
         if (setUp) {
             st_szStart(8100, 800);
             StoryAdat.LabShareEmpire = e;
@@ -256,6 +256,7 @@ int uprising_due() {
     if (st_vGet(8540) == 3) {
         NewMessage(8543, 0);
         st_EndChapter();
+        return 0;
     }
     const bool rises = LetezoBolygo(q) && Bolygok[q].pHanyTank > 4;
     st_szStart(8540, rndlog(5, 80, 180, __FILE__, __LINE__));
@@ -308,13 +309,13 @@ void battle_over(int b) {
 // The planet is lost, or its police stations (or type-7 buildings) suffice again: the unrest is over.
 void daily_unrest() {
     const int q = st_bSearch(8540, 1);
-    if (!player_planet(q)) st_EndChapter();
+    if (!player_planet(q)) return st_EndChapter();
     const int population = Bolygok[q].pLakossag;
     for (const auto& [type, per, kind] : {std::tuple{6, 5000, 8542}, std::tuple{7, 7000, 8545}}) {
         if (population < per * working_buildings(q, type)) {
             NewMessage(kind, 0);
             SetParamStr(1, st_PlanetName(q));
-            st_EndChapter();
+            return st_EndChapter();
         }
     }
 }

@@ -81,7 +81,7 @@ void release(int f) {
 // The expedition fleet lands: released, the planet free for the next one. Missing: the story ends.
 int landing_fleet() {
     const int f = st_fSearch(8562);
-    if (!f) st_EndChapter();
+    if (!f) st_ChapterCannotGoOn();
     release(f);
     st_vSet(8562, 0);
     return f;
@@ -280,7 +280,7 @@ constexpr int AlliancePrice = 2000000;
 void set_up_857() {
     const int e = st_GetMasodikLegerosebbEllenseg(5);
     st_vSet(8589, e ? 1 : 0);
-    if (!e) st_EndChapter();
+    if (!e) st_ChapterCannotGoOn();
     st_vSet(8579, e);
     NewMessage(8573, 0);
     SetMessageFajOverride(e);
@@ -338,9 +338,9 @@ void story857() {
 // --- 858: the final campaign against empire 5 --------------------------------------------------------------------
 
 void set_up_858() {
-    if (!alive(5) || st_vGet(8589) == 0) st_EndChapter();
+    if (!alive(5) || st_vGet(8589) == 0) st_ChapterCannotGoOn();
     const int p = st_WeakestPlanetInSight(5);
-    if (!p) st_EndChapter();
+    if (!p) return st_EndChapter();
     st_bAddNewAzonosito(p, 8580);
     int second = p;
     for (int k = 0; k < 50 && second == p; ++k) second = st_bSearch(-5, 0);

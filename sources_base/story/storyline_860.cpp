@@ -28,7 +28,7 @@
 namespace line860 {
 
 void require_both_empires() {
-    if (!BirodalomEl[1] || !BirodalomEl[5]) st_EndChapter();
+    if (!BirodalomEl[1] || !BirodalomEl[5]) st_ChapterCannotGoOn();
 }
 
 // Planet record 0's name for an unbound story planet, as the message has always shown it.
@@ -43,9 +43,9 @@ int treaty(int a, int b) {
 // --- 860: the trade pact with empire 1 ---------------------------------------------------------------------------
 
 void bind_pact_planets() {
-    if (!BirodalomEl[1]) st_EndChapter();
+    if (!BirodalomEl[1]) st_ChapterCannotGoOn();
     const int* nearest = st_bGet3Nearest(1);
-    if (!nearest) st_EndChapter();
+    if (!nearest) st_ChapterCannotGoOn();
     for (int i = 0; i < 3; ++i) st_bAddNewAzonosito(nearest[i], 8600 + i);
     NewMessage(8601, 100);
     for (int i = 0; i < 3; ++i) SetParamStr(i + 1, planet_name(nearest[i]));
@@ -65,7 +65,7 @@ void choose_level(int k) {
 }
 
 void payment() {
-    if (!BirodalomEl[1]) st_EndChapter();
+    if (!BirodalomEl[1]) st_ChapterCannotGoOn();
     const int s = StoryAdat.ProblemLossSum;
     const int pay = int(double(s) * 1.2 / 10);
     st_AddMoney(pay, -1);
@@ -74,7 +74,7 @@ void payment() {
         NewMessage(8604, 0);
         SetParamInt(1, s / 10);
         SetParamInt(2, pay);
-        st_EndChapter();
+        return st_EndChapter();
     }
     // The ticker line's format is a data-file text: only its two numbers may go into it.
     const std::optional<std::string> line = st_FormatChecked(_s(5, 8601), {s / 10, pay});
@@ -167,7 +167,7 @@ void set_up_862() {
     st_SetHaborusViszony(1, 5);
     st_vSet(8651, 1);
     const int p = st_WeakestPlanetInSight(5);
-    if (!p) st_EndChapter();
+    if (!p) st_ChapterCannotGoOn();
     st_bAddNewAzonosito(p, 8620);
     st_bShow(8620, -1);
     st_fNewEx(_s(5, 8621), 5, 8621, 0.12f, -p, 0);
@@ -210,9 +210,9 @@ void siege_day() {
     if (st_bSearch(-1, 1) == 0 && st_fSearch(-1, 0) == 0 && st_vGet(8621) == 0) {
         st_vSet(8621, 1);
         st_RemoveFlottaAzonosito(8621);
-        st_EndChapter();
+        return st_EndChapter();
     }
-    if (st_bSearch(-5, 1) == 0 && st_fSearch(-5, 0) == 0) st_EndChapter();
+    if (st_bSearch(-5, 1) == 0 && st_fSearch(-5, 0) == 0) return st_EndChapter();
     const int f = st_fSearch(8621, 0);
     const int p = st_bSearch(8620, 1);
     if (!LetezoBolygo(p)) return;
@@ -232,7 +232,7 @@ void siege_day() {
             FlottaMozgat(f, 1, 0, x, y);
         }
     } else if (st_vGet(8621) == 3) {
-        if (!f) st_EndChapter();
+        if (!f) return st_EndChapter();
         if (const int k = st_fGetNearest(int(Flottak[f].fx), int(Flottak[f].fy), EN))
             FlottaMozgat(f, 2, 2, float(k), 0);
     }

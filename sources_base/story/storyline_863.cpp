@@ -27,7 +27,7 @@
 namespace line863 {
 
 void require_both_empires() {
-    if (!BirodalomEl[1] || !BirodalomEl[5]) st_EndChapter();
+    if (!BirodalomEl[1] || !BirodalomEl[5]) st_ChapterCannotGoOn();
 }
 
 bool held_by_empire5(int storyPlanetId) {
@@ -65,9 +65,9 @@ void mark(int planet) {
 void set_up_863() {
     require_both_empires();
     st_vSet(8639, 1);
-    if (st_bSearch(-5, 1) == 0) st_EndChapter();
+    if (st_bSearch(-5, 1) == 0) return st_EndChapter();
     const int p = front_planet();
-    if (!p) st_EndChapter();
+    if (!p) return st_EndChapter();
     st_bAddNewAzonosito(p, 8631);
     NewMessage(8630, 0);
     st_szStart(8630, 360);
@@ -95,7 +95,7 @@ void single_target() {
     float x = 0, y = 0;
     st_GetBirodalomSulypont(x, y, EN);
     const int t = st_bGetNearest(int(x), int(y), 5);
-    if (!t) st_EndChapter();
+    if (!t) st_ChapterCannotGoOn();
     st_bAddNewAzonosito(t, 8633);
     mark(t);
     NewMessage(8633, 0);
@@ -106,7 +106,7 @@ void single_target() {
 
 void four_targets() {
     const int* targets = st_bGet4Brutal();
-    if (!targets) st_EndChapter();
+    if (!targets) st_ChapterCannotGoOn();
     NewMessage(8634, 0);
     std::string names;
     for (int i = 0; i < 4; ++i) {
@@ -232,8 +232,7 @@ void story864() {
                 NewMessage(8645, 0);
                 st_SetHaborusViszony(EN, 5);
                 st_EndChapter();
-            }
-            if (!BirodalomEl[5]) {
+            } else if (!BirodalomEl[5]) {
                 NewMessage(8646, 0);
                 st_vSet(8661, 1);
                 StartStory(866, false);
@@ -262,8 +261,9 @@ void story865() {
         if (!BirodalomEl[5]) {
             NewMessage(8623, 0);
             st_EndChapter();
+        } else if (!BirodalomEl[1]) {
+            ally_fell();
         }
-        if (!BirodalomEl[1]) ally_fell();
     });
 }
 

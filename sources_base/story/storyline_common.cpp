@@ -2,11 +2,16 @@
 #include "sources_base/story/storyline_common.h"
 
 #include "sources_base/story/story_check.h"
+#include "sources_base/story/story_end.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/texts_builtin.h"
 
 void st_EndChapter() {
+    WIN(0, true);
+}
+
+void st_ChapterCannotGoOn() {
     throw CStoryWinException(0);
 }
 

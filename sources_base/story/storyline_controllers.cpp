@@ -388,11 +388,15 @@ void story680() {
 
 // --- 710, 720: the storylines of campaign type 3 -----------------------------------------------------------------
 
-// The enemy of chapter 835: the second strongest enemy of empire 1; none ends the controller.
+// The enemy of chapter 835: the second strongest enemy of empire 1; none ends the controller, whose later reactions
+// of the check still run.
 void enemy_835(int kind, bool firstParam) {
     line_require(1);
     const int c = st_GetMasodikLegerosebbEllenseg(1);
-    if (!c) throw CStoryWinException(0);
+    if (!c) {
+        WIN(0, true);
+        return;
+    }
     NewMessage(kind, 0);
     st_vSet(8359, c);
     if (firstParam) line_param_empire(1, c);

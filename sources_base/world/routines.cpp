@@ -387,7 +387,10 @@ void SetIdoLelassit(int) { SetIdoSpeed(1, false); }
 bool IdoNapValtozott() {
     if (Nap == OldNap) return false;
     OldNap = Nap;
-    if (Nap == 1 && Honap % 6 == 1 && !TutorialActive && !TutorialPaused && !MultiPlayerMode && OptionsKellAutoSave) {
+    // A world that no game filled (the reset a refused load leaves when there was no game) is never saved over the
+    // autosave slot.
+    if (Nap == 1 && Honap % 6 == 1 && !TutorialActive && !TutorialPaused && !MultiPlayerMode && OptionsKellAutoSave &&
+        SaveGameFromPlay) {
         char nev[64];
         std::snprintf(nev, sizeof nev, "Autosave %d %d %d", int(Ev), int(Honap), int(Nap));
         LoadSave(24, nev, 2);

@@ -16,6 +16,7 @@
 
 #include <SDL_log.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -582,3 +583,24 @@ QTV_AT_START([] {
     });
 }());
 } // namespace
+
+void KeepPositionsOnTheMap() {
+    const auto keep = [](float& v) {
+        if (!std::isfinite(v))
+            v = 0.0f;
+        else
+            v = std::clamp(v, -MAP_PLACE_LIMIT, MAP_PLACE_LIMIT);
+    };
+    for (int p = 0; p <= std::min(HanyBolygo, 200); ++p) {
+        keep(Bolygok[p].px);
+        keep(Bolygok[p].py);
+    }
+    for (int f = 0; Flottak && f <= std::min(OsszHanyFlotta, MAXHANYFLOTTA); ++f) {
+        FlottaTipus& fl = Flottak[f];
+        for (float* v : {&fl.fx, &fl.fy, &fl.fCelX, &fl.fCelY}) keep(*v);
+    }
+    for (int w = 0; Waypointek && w <= std::min(OsszHanyWaypoint, AllocWaypoint); ++w) {
+        keep(Waypointek[w].x);
+        keep(Waypointek[w].y);
+    }
+}

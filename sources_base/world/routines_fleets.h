@@ -83,5 +83,11 @@ int SearchBolygohozKozeliFlotta(int p, float limit, bool sameOwner, bool freeToG
 // Finished buildings of a type on a planet, only working ones when asked.
 int SearchBuilding(int planet, int type, bool activeOnly);
 
+// Keeps every place read from a file (planets 0 to HanyBolygo, fleets 0 to OsszHanyFlotta with their target points,
+// way points 0 to OsszHanyWaypoint) within +-MAP_PLACE_LIMIT, a place that is no number going to 0: the map's
+// projection and arithmetic take any place the game itself makes, not a fleet at x = 2147483647.
+constexpr float MAP_PLACE_LIMIT = 100000.0f;
+void KeepPositionsOnTheMap();
+
 // Inside the world operations: the fleet record when f is a record of the table (in use or free), else null.
 FlottaTipus* FlottaRekord(int f);

@@ -454,16 +454,20 @@ class campaign_run_t {
         record_.controller_started = c.started;
         record_.controller_ended = c.ended;
         if (record_.stop != campaign_stop_t::none) return;
-        if (c.ended >= 0) {
-            record_.stop = campaign_stop_t::controller_end;
-            return;
+        // The first reason to stop holds; the run stops play_on days after it.
+        if (pending_stop_ == campaign_stop_t::none) {
+            if (c.ended >= 0) pending_stop_ = campaign_stop_t::controller_end;
+            for (int id : script_.stop_at)
+                if (pending_stop_ == campaign_stop_t::none && record_.story(id).started >= 0) {
+                    pending_stop_ = campaign_stop_t::chapter;
+                    pending_story_ = id;
+                }
+            if (pending_stop_ == campaign_stop_t::none) return;
+            stop_day_ = day_ + script_.play_on;
         }
-        for (int id : script_.stop_at)
-            if (record_.story(id).started >= 0) {
-                record_.stop = campaign_stop_t::chapter;
-                record_.stop_story = id;
-                return;
-            }
+        if (day_ < stop_day_) return;
+        record_.stop = pending_stop_;
+        record_.stop_story = pending_story_;
     }
 
     bool seen(int id) const {
@@ -488,6 +492,8 @@ class campaign_run_t {
     std::set<int> running_;
     int day_ = 0;
     int32_t start_ = 0;
+    campaign_stop_t pending_stop_ = campaign_stop_t::none;
+    int pending_story_ = 0, stop_day_ = 0;
 };
 
 } // namespace

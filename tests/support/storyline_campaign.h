@@ -81,6 +81,7 @@ struct campaign_script_t {
     std::map<int, int> answers; // message kind -> the answer the player gives
     std::vector<campaign_event_t> events;
     std::vector<int> stop_at; // stop when one of these stories starts
+    int play_on = 0;          // days played on past a stop_at start or the controller's end before the run stops
     int day_limit = 5000;
     // Run once the campaign is set up, before its first day (a test's stand-in blocks, which the reset empties).
     std::function<void()> after_start;

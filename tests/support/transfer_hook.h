@@ -39,7 +39,8 @@ inline void fail_download(int id, const char* why = "timed out") {
     PlatformUtils::Refresh();
 }
 
-// Closes the streams of downloads left waiting (they never end by themselves on the desktop) and forgets them.
+// Closes the streams of downloads left waiting (they never end by themselves on the desktop) and ends them: the
+// services' restart runs each one's callback with its failure, then forgets it.
 inline void drop_downloads() {
     for (const download_t& d : pending_downloads())
         PlatformUtils::transferData(d.id, nullptr, -1, false);

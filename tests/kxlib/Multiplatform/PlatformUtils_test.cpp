@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -71,6 +72,21 @@ TEST_F(PlatformServices, UploadsAndDownloadsShareOneCounter) {
 
     PlatformUtils::Initialise();
     EXPECT_EQ(PlatformUtils::DownloadData(stream(), "http://down", nullptr, nullptr), 2);
+}
+
+// Transfers still queued or running when the services start again end through their callbacks, which own their
+// streams (a web resource's download closes its own there); the queue forgets them after.
+TEST_F(PlatformServices, TransfersStillRunningWhenTheServicesStartAgainEndThroughTheirCallbacks) {
+    int user = 0;
+    const int first = PlatformUtils::DownloadData(stream(), "http://a", &record_completion, &user);
+    const int second = PlatformUtils::DownloadData(stream(), "http://b", &record_completion, nullptr);
+    const int upload = PlatformUtils::UploadData(stream(), "p=1", "http://up", &record_completion, nullptr);
+    PlatformUtils::Initialise();
+    EXPECT_EQ(completed.size(), 3u);
+    for (int id : {first, second, upload}) EXPECT_NE(std::find(completed.begin(), completed.end(), id), completed.end()) << id;
+    EXPECT_EQ(completed_progress, (std::vector<int>{-1, -1, -1}));
+    EXPECT_EQ(PlatformUtils::GetDownloadProgress(first), -1);
+    EXPECT_EQ(PlatformUtils::GetDownloadProgress(second), -1);
 }
 
 TEST_F(PlatformServices, ADownloadStaysAtZeroAndItsCallbackNeverRuns) {

@@ -97,9 +97,11 @@ TEST_F(DesktopSocialLayer, OtherRequestsAreDownloadedFromTheGraphServiceWithEnco
         ASSERT_EQ(downloads.size(), 1u) << c.request;
         EXPECT_EQ(downloads[0].url, c.url);
         EXPECT_EQ(Social_GetConfigParam("FBLastResult"), "");
+        EXPECT_TRUE(Social::messagequeue.empty()) << c.request;
+        // The dropped download ends with its failure, which the next case does not look for.
         testsupport::drop_downloads();
+        Social::messagequeue.clear();
     }
-    EXPECT_TRUE(Social::messagequeue.empty());
 }
 
 TEST_F(DesktopSocialLayer, ARequestOfFewerThanTwoFieldsIsRefusedWithOneMessage) {

@@ -233,7 +233,9 @@ TEST_F(SocialClient, PlatformFailuresCompleteEvenAForcedRequestAtOnce) {
         Social::Refresh();
         EXPECT_EQ(completions,
                   std::vector<std::string>{std::string(failure) + "|{error:\"" + failure + "\"}|3"});
+        // The dropped download ends with its failure, which the next case does not look for.
         testsupport::drop_downloads();
+        Social::messagequeue.clear();
     }
     EXPECT_TRUE(Social::requestqueue.empty());
 }

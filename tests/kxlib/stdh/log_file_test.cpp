@@ -1,5 +1,5 @@
-// The log file: lines reach both the file and the earlier output, the earlier file is kept once, and the file is
-// rotated when it passes its bound, so the log on disk stays bounded however long the program runs.
+// The log file: lines reach both the file and the earlier output, the files of five earlier runs are kept, and the
+// file is rotated when it passes its bound, so the log on disk stays bounded however long the program runs.
 #include "kxlib/stdh/log_file.h"
 
 #include "tests/support/log_capture.h"
@@ -8,6 +8,7 @@
 #include <SDL_log.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -33,12 +34,23 @@ TEST_F(LogFile, LinesGoToTheFileAndToTheEarlierOutput) {
     EXPECT_TRUE(kxlog::file_path().empty());
 }
 
-TEST_F(LogFile, TheLastRunsFileIsKeptOnce) {
-    dir.write("game.log", "run 1\n");
-    dir.write("game.log.1", "run 0\n");
+// The logs of the five runs before stay, the newest as ".1"; the sixth goes.
+TEST_F(LogFile, TheFiveEarlierRunsFilesAreKept) {
+    dir.write("game.log", "run 6\n");
+    for (int n = 1; n <= 5; ++n) dir.write("game.log." + std::to_string(n), "run " + std::to_string(6 - n) + "\n");
     ASSERT_TRUE(kxlog::open_file(dir.path(), "game.log"));
-    EXPECT_EQ(testsupport::read_file(dir.file("game.log.1")), "run 1\n");
     EXPECT_EQ(testsupport::read_file(dir.file("game.log")), "");
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_EQ(testsupport::read_file(dir.file("game.log." + std::to_string(n))), "run " + std::to_string(7 - n) + "\n")
+            << n;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("game.log.6")));
+    kxlog::close_file();
+    // With fewer earlier files each moves up one.
+    testsupport::TempDir fresh;
+    fresh.write("game.log", "last\n");
+    ASSERT_TRUE(kxlog::open_file(fresh.path(), "game.log"));
+    EXPECT_EQ(testsupport::read_file(fresh.file("game.log.1")), "last\n");
+    EXPECT_FALSE(std::filesystem::exists(fresh.file("game.log.2")));
 }
 
 TEST_F(LogFile, AFileThatGrowsPastItsBoundIsRotated) {

@@ -36,6 +36,7 @@
 #include "sources_base/draw3d/xvwrite.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/legacy_keys.h"
 #include "tests/support/legacy_sound_fixture.h"
 #include "tests/support/xv_entries.h"
 
@@ -442,6 +443,27 @@ TEST_F(MainMenu, ThePlayerNameIsTrimmedAndABlankOneRefused) {
     MainScr_CancelIPEnter();
     EXPECT_FALSE(IOMode);
     EXPECT_TRUE(Mode_Main);
+}
+
+// The remembered name is offered whole: typing replaces it rather than adding to it, while Enter alone keeps it and a
+// cursor key lets it be edited.
+TEST_F(MainMenu, TypingANameReplacesTheRememberedOne) {
+    AktKep = SCREEN_MAIN_MENU;
+    std::strcpy(MultiplayerNev, "Bravo");
+    MainScr_OpenNameEntry();
+    testsupport::legacy_type("Bravo");
+    EXPECT_STREQ(MultiplayerNev, "Bravo");
+    testsupport::legacy_press(KEY_RETURN);
+    EXPECT_FALSE(IOMode);
+
+    MainScr_OpenNameEntry();
+    testsupport::legacy_press(KEY_RETURN);
+    EXPECT_STREQ(MultiplayerNev, "Bravo") << "Enter keeps it";
+
+    MainScr_OpenNameEntry();
+    testsupport::legacy_press(KEY_END);
+    testsupport::legacy_type("2");
+    EXPECT_STREQ(MultiplayerNev, "Bravo2") << "after a cursor key the typing edits it";
 }
 
 TEST_F(MainMenu, TheTickTimesTheZoomOutThePanelAndThePicture) {

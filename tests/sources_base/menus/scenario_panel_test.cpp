@@ -241,6 +241,7 @@ TEST_F(ScenarioPanel, StartingASkirmishOrAScenario) {
     entries[1].desc[2] = "Then ";
     entries[1].desc[3] = "win";
     SelectedScenario = 1;
+    folder.write("dataraw/scenario/scen1.scn", "EN 1\r\n");
     ScenarioStartSelected();
     ASSERT_NE(MainScenarioDescriptor, nullptr);
     EXPECT_EQ(MainScenarioDescriptor->text, "Hold the line. Then win ");

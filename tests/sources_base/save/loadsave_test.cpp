@@ -8,6 +8,8 @@
 #include "sources_base/network/discovery.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/placeholders/multipl.h"
+#include "sources_base/shell/console.h"
+#include "sources_base/shell/options.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/trade/trade.h"
 #include "sources_base/world/routines_fleets.h"
@@ -15,6 +17,8 @@
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/shell/scroll.h"
 #include "sources_base/story/story.h"
+#include "sources_base/story/story_check.h"
+#include "sources_base/story/story_end.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
@@ -39,9 +43,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -283,6 +289,78 @@ TEST_F(SaveGames, OlderStreamsReadOnlyWhatTheirVersionHolds) {
     }
 }
 
+// A place beyond the map's reach in a saved game (a fleet at x = 2147483647) is kept at the map's edge when loaded;
+// one that is no number is 0.
+TEST_F(SaveGames, LoadedPlacesStayWithinTheMapsReach) {
+    savetest_build_world();
+    Flottak[1].fx = 2147483647.0f;
+    Flottak[1].fCelY = -1.0e30f;
+    Bolygok[2].py = std::numeric_limits<float>::quiet_NaN();
+    testsupport::save_stream_write();
+    LoadSaveVariables(SAVE_SAVE);
+    const Bytes stream = testsupport::save_stream_bytes();
+    Legacy_ResetAll();
+    testsupport::save_stream_read(stream);
+    ASSERT_TRUE(LoadSaveVariables(SAVE_LOAD));
+    testsupport::save_stream_close();
+    EXPECT_EQ(Flottak[1].fx, 100000.0f);
+    EXPECT_EQ(Flottak[1].fCelY, -100000.0f);
+    EXPECT_EQ(Bolygok[2].py, 0.0f);
+    EXPECT_EQ(Flottak[1].fy, 130.0f) << "a place on the map stays";
+}
+
+// The story part of a saved game is the engine's own block (Story_SaveBytes), record by record: a save read back
+// gives the same story bytes, and loading clears the event flags as the engine's restore does.
+TEST_F(SaveGames, TheStoryRecordsAreTheEnginesSavedStoryState) {
+    savetest_build_world();
+    StartStory(267, true);
+    StartVodor.Add(7, 0);
+    OlvasasVodor.Add(1201, 0);
+    st_Ozonviz(13, 2, 11);
+    st_szStart(4001, 3);
+    st_lSetToTrue(1012);
+    st_bAddNewAzonosito(2, 8080);
+    StoryAdat.Protection[7] = 3;
+    const std::vector<uint8_t> story = Story_SaveBytes();
+    testsupport::save_stream_write();
+    ASSERT_TRUE(LoadSaveVariables(SAVE_SAVE));
+    const Bytes stream = testsupport::save_stream_bytes();
+    // The stream's record payloads, joined, hold the engine's block as it is.
+    Bytes payloads;
+    for (size_t at = 0; at + 4 <= stream.size();) {
+        const uint32_t n = savetest_u32(stream, at);
+        payloads.insert(payloads.end(), stream.begin() + long(at + 4), stream.begin() + long(at + 4 + n));
+        at += 4 + n;
+    }
+    EXPECT_NE(std::search(payloads.begin(), payloads.end(), story.begin(), story.end()), payloads.end());
+
+    Legacy_ResetAll();
+    StoryEsemeny[16] = 1;
+    testsupport::save_stream_read(stream);
+    ASSERT_TRUE(LoadSaveVariables(SAVE_LOAD));
+    testsupport::save_stream_close();
+    EXPECT_EQ(Story_SaveBytes(), story);
+    EXPECT_EQ(StoryEsemeny[16], 0) << "the event flags are cleared";
+}
+
+// After the last record, in both directions, the developer display's storyline and story map numbers come from story
+// values 4003 and 4002.
+TEST_F(SaveGames, TheDeveloperDisplayShowsTheLoadedStorylineAndMap) {
+    savetest_build_world(); // 4003 = 9, 4002 = 5
+    testsupport::save_stream_write();
+    LoadSaveVariables(SAVE_SAVE);
+    EXPECT_EQ(DebugData[DEBUG_STORYLINE], 9);
+    EXPECT_EQ(DebugData[DEBUG_STORYMAP], 5);
+    const Bytes stream = testsupport::save_stream_bytes();
+    Legacy_ResetAll();
+    DebugData[DEBUG_STORYLINE] = DebugData[DEBUG_STORYMAP] = 77;
+    testsupport::save_stream_read(stream);
+    ASSERT_TRUE(LoadSaveVariables(SAVE_LOAD));
+    testsupport::save_stream_close();
+    EXPECT_EQ(DebugData[DEBUG_STORYLINE], 9);
+    EXPECT_EQ(DebugData[DEBUG_STORYMAP], 5);
+}
+
 TEST_F(SaveGames, AnEmptyTableLeavesNoRecordAfterItsCount) {
     savetest_build_world();
     const auto stream_size = [](int32_t offers) {
@@ -310,14 +388,19 @@ TEST_F(SaveGames, AnEmptyTableLeavesNoRecordAfterItsCount) {
     testsupport::save_stream_close();
 }
 
-TEST_F(SaveGames, AMissingSlotLeavesAResetGameAndNoTickerLine) {
+TEST_F(SaveGames, AMissingSlotIsRefusedAndTheGameStays) {
     savetest_build_world();
+    SaveGameFromPlay = true;
+    const uint64_t game = testsupport::WorldHash();
     testsupport::AssertionCapture checks;
-    LoadSave(12, "", 1);
-    EXPECT_EQ(HanyBolygo, 0) << "the world is as reset";
-    EXPECT_EQ(UzenetekDb, 0);
+    testsupport::LogCapture log;
+    EXPECT_FALSE(LoadSave(12, "", 1));
+    EXPECT_EQ(testsupport::WorldHash(), game) << "the game as it was";
+    EXPECT_STREQ(HibaUzenetSzoveg, "Slot 12 holds no saved game");
+    EXPECT_EQ(UzenetekDb, 0) << "no ticker line";
     ASSERT_FALSE(checks.reports().empty());
     EXPECT_EQ(checks.reports().back().condition, "!error");
+    EXPECT_EQ(log.count("slot 12 is not loaded: no saved game"), 1);
 }
 
 TEST_F(SaveGames, AFailedWriteShowsTheMessageAndKeepsTheSlot) {
@@ -342,56 +425,123 @@ TEST_F(SaveGames, AFailedWriteShowsTheMessageAndKeepsTheSlot) {
     EXPECT_STREQ(ScrollUzenetek[UzenetekDb].szoveg, "Failed to save game!");
 }
 
-// Damaged files: each is refused, the world stays as reset, nothing crashes.
-TEST_F(SaveGames, DamagedFilesAreRefusedAndLeaveTheResetWorld) {
+// A slot file with good's header and another record stream, packed.
+Bytes savetest_repacked(const Bytes& good, const Bytes& stream) {
+    Bytes packed(compressBound(stream.size()));
+    uLongf n = packed.size();
+    compress(packed.data(), &n, stream.data(), stream.size());
+    Bytes file(good.begin(), good.begin() + 72);
+    const uint32_t head[2] = {uint32_t(n), uint32_t(stream.size())};
+    file.insert(file.end(), reinterpret_cast<const uint8_t*>(head), reinterpret_cast<const uint8_t*>(head) + 8);
+    file.insert(file.end(), packed.begin(), packed.begin() + long(n));
+    return file;
+}
+
+// The record stream of a slot file with a count changed: the story planet count, the record after the distinctive
+// value of the fleet-visibility switch, becomes `count`.
+Bytes savetest_with_story_planet_count(const Bytes& stream, int32_t count) {
+    const uint8_t marker[8] = {4, 0, 0, 0, 0x34, 0x12, 0x5a, 0x5a};
+    Bytes out = stream;
+    const auto at = std::search(out.begin(), out.end(), std::begin(marker), std::end(marker));
+    if (at == out.end() || out.end() - at < 16) return {};
+    std::memcpy(&*(at + 12), &count, 4);
+    return out;
+}
+
+// A damaged slot is refused before anything of the game changes, or, when only its records show the damage, the game
+// is put back as it was: the same world, the error line on screen, the slot marked damaged.
+TEST_F(SaveGames, DamagedSlotsAreRefusedAndLeaveTheGameAsItWas) {
     savetest_build_world();
+    Story_Minden_Flotta_Latszik = 0x5a5a1234;
     LoadSave(9, "Good", 2);
     const Bytes good = slot(9);
     const Bytes raw = savetest_unpacked(good);
-    const auto repack = [&good](const Bytes& stream) {
-        Bytes packed(compressBound(stream.size()));
-        uLongf n = packed.size();
-        compress(packed.data(), &n, stream.data(), stream.size());
-        Bytes file(good.begin(), good.begin() + 72);
-        const uint32_t head[2] = {uint32_t(n), uint32_t(stream.size())};
-        file.insert(file.end(), reinterpret_cast<const uint8_t*>(head), reinterpret_cast<const uint8_t*>(head) + 8);
-        file.insert(file.end(), packed.begin(), packed.begin() + long(n));
-        return file;
+    const auto repack = [&good](const Bytes& stream) { return savetest_repacked(good, stream); };
+    const auto with_u32 = [&good](size_t at, uint32_t v) {
+        Bytes f = good;
+        std::memcpy(f.data() + at, &v, 4);
+        return f;
     };
-    Bytes longer = good;
-    const uint32_t huge = 0x7fffffff;
-    std::memcpy(longer.data() + 72, &huge, 4);
-    Bytes cut_stream(raw.begin(), raw.end() - 9);
-    Bytes bad_count = raw;
-    // Record 33, the ticker count, follows records 1 to 32; find it as the 4-byte record after the message kinds.
     Bytes bad_length = raw;
     bad_length[0] = 5; // the version record claims 5 bytes
+    const Bytes bad_count = savetest_with_story_planet_count(raw, 301);
+    ASSERT_FALSE(bad_count.empty());
     const struct {
         const char* what;
         Bytes file;
+        bool records; // the damage shows only while the records are read
     } cases[] = {
-        {"truncated file", Bytes(good.begin(), good.end() - 20)},
-        {"packed length above the bytes there", longer},
-        {"header only", Bytes(good.begin(), good.begin() + 72)},
-        {"stream cut short", repack(cut_stream)},
-        {"record length mismatch", repack(bad_length)},
-        {"raw length not what unpacks", [&] {
+        {"cut file", Bytes(good.begin(), good.end() - 20), false},
+        {"header only", Bytes(good.begin(), good.begin() + 72), false},
+        {"header cut short", Bytes(good.begin(), good.begin() + 30), false},
+        {"packed length too large", with_u32(72, 0x7fffffff), false},
+        {"raw length wrong", with_u32(76, savetest_u32(good, 76) + 1), false},
+        {"stream cut short", repack(Bytes(raw.begin(), raw.end() - 9)), false},
+        {"record length mismatch", repack(bad_length), true},
+        {"a count out of range", repack(bad_count), true},
+        {"bytes flipped in the packed body", [&] {
              Bytes f = good;
-             const uint32_t wrong = savetest_u32(good, 76) + 1;
-             std::memcpy(f.data() + 76, &wrong, 4);
+             for (size_t i = 100; i < 110 && i < f.size(); ++i) f[i] ^= 0x5a;
              return f;
-         }()},
+         }(),
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         folder.write("save10.sav", c.file);
+        // The game being played: another world than the damaged slot's.
+        Legacy_ResetAll();
         savetest_build_world();
+        Ev = 2400;
+        Money[1] = 12345;
+        SaveGameFromPlay = true;
+        // A game put back from its copy is the game a save and load of it gives, whose battlefields work their
+        // verdicts out again; a damage found before the records are read leaves every table as it was.
+        const auto game = [&c] { return c.records ? testsupport::WorldHashExcept({"Warfare"}) : testsupport::WorldHash(); };
+        const uint64_t before = game();
         testsupport::LogCapture log;
-        LoadSave(10, "", 1);
-        EXPECT_EQ(HanyBolygo, 0);
-        EXPECT_EQ(OsszHanyWormhole, 0);
-        EXPECT_EQ(StoryVodor[44].count, 0);
+        EXPECT_FALSE(SaveSlotIsWhole(10) && !c.records) << "the list marks it";
+        EXPECT_FALSE(LoadSave(10, "", 1));
+        EXPECT_EQ(game(), before) << "the game as it was";
+        EXPECT_EQ(Ev, 2400);
+        EXPECT_EQ(Money[1], 12345);
+        EXPECT_EQ(HanyBolygo, 6);
+        EXPECT_TRUE(SaveGameFromPlay);
+        EXPECT_STREQ(HibaUzenetSzoveg, "Slot 10: the saved game is damaged");
+        EXPECT_EQ(log.count("slot 10 is not loaded"), 1);
+        EXPECT_FALSE(SaveSlotIsWhole(10)) << "after the refusal the list marks it";
+        // The game goes on: it saves and loads as before.
+        ASSERT_TRUE(LoadSave(11, "Again", 2));
+        ASSERT_TRUE(LoadSave(11, "", 1));
+        EXPECT_EQ(Ev, 2400);
     }
+    EXPECT_TRUE(SaveSlotIsWhole(9));
+    // Saving into the slot makes it whole again.
+    ASSERT_TRUE(LoadSave(10, "Repaired", 2));
+    EXPECT_TRUE(SaveSlotIsWhole(10));
+}
+
+// A refused load where no game was (the main menu at start-up) leaves the reset no game filled, which the autosave
+// never writes over a slot.
+TEST_F(SaveGames, ARefusedLoadWithoutAGameLeavesNothingForTheAutosave) {
+    savetest_build_world();
+    Story_Minden_Flotta_Latszik = 0x5a5a1234;
+    LoadSave(9, "Good", 2);
+    const Bytes good = slot(9);
+    folder.write("save10.sav", savetest_repacked(good, savetest_with_story_planet_count(savetest_unpacked(good), 999)));
+    LoadSave(24, "Autosave 2327 1 1", 2);
+    const Bytes autosave = slot(24);
+    Legacy_ResetAll();
+    EXPECT_FALSE(SaveGameFromPlay);
+    EXPECT_FALSE(LoadSave(10, "", 1));
+    EXPECT_FALSE(SaveGameFromPlay);
+    OptionsKellAutoSave = true;
+    Honap = 7, Nap = 1, OldNap = 30;
+    EXPECT_TRUE(IdoNapValtozott());
+    EXPECT_EQ(slot(24), autosave) << "the good autosave stays";
+    // A slot that loads makes the world a game again.
+    EXPECT_TRUE(LoadSave(9, "", 1));
+    EXPECT_TRUE(SaveGameFromPlay);
 }
 
 TEST_F(SaveGames, AutosaveAndTheStartArgumentUseTheirSlots) {

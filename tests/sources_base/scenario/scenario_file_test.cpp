@@ -11,6 +11,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines_fleets.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/scenario_files.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,8 @@ TEST_F(ScenarioLoader, TheKeywordTestTakesCaseBlankAndCommaFormsAndNothingGluedT
     };
     for (const Case& c : cases) {
         EN = 77;
-        ASSERT_TRUE(load(scenario_text({c.line})));
+        // Beside a line a keyword takes: a file of no scenario line at all is refused.
+        ASSERT_TRUE(load(scenario_text({c.line, "Ev 2400"})));
         EXPECT_EQ(EN, c.expected) << c.line;
     }
 }
@@ -129,8 +131,8 @@ TEST_F(ScenarioLoader, OnlyCarriageReturnsEndLines) {
     EXPECT_NE(Ev, 2400) << "an LF-only file is one line";
     ASSERT_TRUE(load(scenario_text({"EN 4", "Nehezseg 3", "Ev 2400"}, "\r")));
     EXPECT_EQ(Ev, 2400);
-    ASSERT_TRUE(load("EN 6\r\nEv 2401"));
-    EXPECT_EQ(Ev, 2401) << "the last line needs no line end";
+    ASSERT_TRUE(load("EN 6\r\nEv 2401\r"));
+    EXPECT_EQ(Ev, 2401) << "a carriage return alone ends the last line";
 }
 
 TEST_F(ScenarioLoader, TrailingControlAndHighBytesGoButSpacesStay) {
@@ -199,14 +201,47 @@ TEST_F(ScenarioLoader, EachRequiredValueFailsItsLine) {
     }
 }
 
-TEST_F(ScenarioLoader, AMissingOrEmptyFileLoadsAndStillRunsTheEndPass) {
-    Bolygok[150].pGyartas.pProdCimke[1][2] = 9;
-    EXPECT_TRUE(LoadScenario("scenario/none.scn", 0));
-    EXPECT_EQ(Bolygok[150].pGyartas.pProdCimke[1][2], 3);
-    EXPECT_EQ(HanyBolygo, 0);
-    EXPECT_EQ(OsszHanyTerv[5], 40);
-    EXPECT_EQ(Viszony[2][3].vViszony, 2500);
-    EXPECT_TRUE(load(""));
+// A file that holds no scenario is refused with its reason before anything of the game changes: a missing, empty
+// or blank file, bytes no text has, a file cut inside a line, and one whose lines no keyword takes. A good file
+// ends every line, its last one too, with its line end.
+TEST_F(ScenarioLoader, AFileThatHoldsNoScenarioIsRefusedAndChangesNothing) {
+    const std::string good = scenario_text({"EN 2", "planet", "pnev First", "pTulaj 2", "Ev 2400"});
+    const struct {
+        const char* what;
+        std::string text; // the file's bytes; "-" for no file
+        const char* error;
+    } cases[] = {
+        {"missing", "-", "The scenario file is missing or empty"},
+        {"empty", "", "The scenario file is missing or empty"},
+        {"blank", " \r\n,,\t\r\n", "The scenario file is missing or empty"},
+        {"binary garbage", std::string("EN 2\r\n\x01\x9c\0\x7f\x10\r\n", 12), "The scenario file is not a text file"},
+        {"cut inside a line", good.substr(0, good.size() - 5),
+         "The scenario file is cut short: its last line has no line end"},
+        {"cut inside the first line", good.substr(0, 3),
+         "The scenario file is cut short: its last line has no line end"},
+        {"no line a keyword takes", scenario_text({"; a note", "Title-less text", "EN5"}),
+         "The scenario file holds no scenario line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.new_game();
+        Bolygok[150].pGyartas.pProdCimke[1][2] = 9;
+        const int planets = HanyBolygo, designs = OsszHanyTerv[5];
+        Ev = 2327;
+        testsupport::LogCapture log;
+        if (std::string(c.text) == "-")
+            EXPECT_FALSE(LoadScenario("scenario/none.scn", 0));
+        else
+            EXPECT_FALSE(load(c.text));
+        EXPECT_STREQ(LoadErrorString, c.error);
+        EXPECT_EQ(log.count("nothing loaded"), 1);
+        EXPECT_EQ(HanyBolygo, planets) << "the load's start did not run";
+        EXPECT_EQ(OsszHanyTerv[5], designs);
+        EXPECT_EQ(Ev, 2327);
+        EXPECT_EQ(Bolygok[150].pGyartas.pProdCimke[1][2], 9) << "nor the end pass";
+    }
+    EXPECT_TRUE(load(good));
+    EXPECT_EQ(Ev, 2400);
 }
 
 TEST_F(ScenarioLoader, ACampaignMapTakesOnlyTheMapAndTheEmpireLines) {

@@ -110,8 +110,13 @@ TEST_F(ScenarioSections, FieldsKeepTheLowBitsOrTruthOfTheirValues) {
         {{"Fleet 1 2 3", "fShip 5 0"}, [] { return Flottak[1].fHanyHajo; }, 0},
         {{"Fleet 1 2 3", "fShip 28", "fSpecWormholeDeploy 0"}, [] { return Flottak[1].fFlags & fSpecWormholeDeploy; }, 0},
         {{"Fleet 1 2 3", "fWormhole 1", "DUMMYFLEET", "fAzonosito 9"}, [] { return Flottak[1].fAzonosito; }, 0},
-        {{"Fleet 1 2 3", "fShip 5", "fShip 5 99999"}, [] { return Flottak[1].fHanyHajo; }, 1001},
+        {{"Fleet 1 2 3", "fShip 5", "fShip 5 1000"}, [] { return Flottak[1].fHanyHajo; }, 1001},
         {{"Nehezseg 9"}, [] { return Nehezseg; }, 4},
+        // Places beyond the map's reach are kept at its edge; one that is no number is 0.
+        {{"Fleet 2147483647 -300000 2", "fShip 5"}, [] { return (long long)Flottak[1].fx; }, 100000},
+        {{"Fleet 2147483647 -300000 2", "fShip 5"}, [] { return (long long)Flottak[1].fy; }, -100000},
+        {{"Fleet 1 2 2", "fShip 5", "fCelX 1e39"}, [] { return (long long)Flottak[1].fCelX; }, 0},
+        {{"planet", "px 5e9", "py -7"}, [] { return (long long)Bolygok[1].px * 10 + (long long)Bolygok[1].py; }, 999993},
         {{"tradetiltas"}, [] { return TradeEngedelyezve * 100 + DiplomaciaEngedelyezve * 10 + SpyEngedelyezve; }, 11},
         {{"ViszonyNemValtozhat"}, [] { return StoryAdat.RelationsFrozen; }, 1},
     };
@@ -160,7 +165,7 @@ TEST_F(ScenarioSections, HostileValuesAreRefusedNotWrittenOutsideTheTables) {
         "VISZONY -1 0", "vViszony 1", "fShip 3", "fAzonosito 4", "eTipus 4", "BUILDING", "eTipus 7",
         "BirodalomIsmeri 19 1", "LaborSzint -1 3", "rKemkedeshezIsmeri 9 1", "Fleet 1 1 200", "fShip 1",
         "Fleet 1 1 2", "fShip 900", "fTank 2000000", "planet", "pTulaj 2", "pTank 9999 5", "TERV 2", "tTipus 2",
-        "pTank 41 1000000",
+        "pTank 41 1000",
     });
     for (int i = 0; i < 13; ++i) text += scenario_text({"SPY 4", "sFaj 2"});
     for (int i = 0; i < 201; ++i) text += scenario_text({"planet", "pnev P"});
@@ -178,7 +183,31 @@ TEST_F(ScenarioSections, HostileValuesAreRefusedNotWrittenOutsideTheTables) {
     EXPECT_EQ(Flottak[2].fHanyHajo, 0);
     int tanks = 0;
     for (int k = 1; k <= OsszHanyTank; ++k) tanks += Tankok[k].kTulaj == -1 ? Tankok[k].kDarab : 0;
-    EXPECT_EQ(tanks, 1000) << "a huge count is cut, not placed unit by unit for ever";
+    EXPECT_EQ(tanks, 1000);
+}
+
+// A line that asks for more than 1000 ships or tanks is a damaged file: the load stops with the line's error instead
+// of placing a cut count.
+TEST_F(ScenarioSections, MoreThanAThousandUnitsInALineStopTheLoad) {
+    const struct {
+        std::vector<std::string> lines;
+        const char* error;
+    } cases[] = {
+        {{"Fleet 1 2 3", "fShip 5", "fShip 5 1001"}, "Error in line 3: More than 1000 ships or tanks in one line"},
+        {{"Fleet 1 2 3", "fShip 5", "fTank 12 99999"}, "Error in line 3: More than 1000 ships or tanks in one line"},
+        {{"planet", "pTulaj 2", "TERV 2", "tTipus 2", "pTank 41 1000000"},
+         "Error in line 5: More than 1000 ships or tanks in one line"},
+    };
+    for (const auto& c : cases) {
+        new_game();
+        std::string text;
+        for (const std::string& line : c.lines) text += line + "\r\n";
+        EXPECT_FALSE(load(text)) << text;
+        EXPECT_STREQ(LoadErrorString, c.error);
+        int units = 0;
+        for (int k = 1; k <= OsszHanyTank; ++k) units += Tankok[k].kTerv != SZABAD_TERV ? Tankok[k].kDarab : 0;
+        EXPECT_LT(units, 1000) << "nothing of the line placed";
+    }
 }
 
 TEST_F(ScenarioSections, BuildingListsGrowByTwenty) {

@@ -41,6 +41,7 @@
 #include "tests/support/ground_battle.h"
 #include "sources_new/input_bridge.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/legacy_keys.h"
 #include "tests/support/legacy_world.h"
 
 #include "tests/support/tutorial_probe.h"
@@ -67,21 +68,9 @@ protected:
     }
     void TearDown() override { Legacy_ResetAll(); }
 
-    static void push(int code, uint8_t kind) {
-        FKBuf[fk_to] = code;
-        FKVirt[fk_to] = kind;
-        fk_to = (fk_to + 1) % FKBUF_SIZE;
-    }
-    static void press(int code) {
-        push(code, FKVIRT_PRESS);
-        DoKeyboard();
-    }
-    static void type(const std::string& text) {
-        for (char c : text) {
-            push(int(static_cast<signed char>(c)), FKVIRT_CHAR);
-            DoKeyboard();
-        }
-    }
+    static void push(int code, uint8_t kind) { testsupport::legacy_key_queued(code, kind); }
+    static void press(int code) { testsupport::legacy_press(code); }
+    static void type(const std::string& text) { testsupport::legacy_type(text); }
     // Opens an entry of the screen on the buffer.
     void open_entry(int id, const char* text, int max_len) {
         std::snprintf(buffer, sizeof buffer, "%s", text);

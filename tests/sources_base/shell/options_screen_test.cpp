@@ -26,8 +26,11 @@
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
+#include "sources_base/shell/scroll.h"
+#include "sources_base/world/texts_builtin.h"
 #include "sources_base/sound/sound.h"
 #include "sources_new/qtv_bridge.h"
+#include "tests/support/assertion_capture.h"
 #include "tests/support/user_data_folder.h"
 #include "tests/support/bitmap_text.h"
 #include "tests/support/legacy_files.h"
@@ -329,6 +332,51 @@ TEST_F(OptionsScreen, QuitAsksFirstUnlessOpenedFromTheMainMenu) {
     act(3);
     EXPECT_FALSE(OptionsAreYouSureToQuitMode);
     EXPECT_EQ(AktKepKell, 15);
+}
+
+// The quit confirmation asks its question above the two answers.
+TEST_F(OptionsScreen, TheQuitConfirmationShowsItsQuestion) {
+    OptionsAreYouSure_Nev[0] = "Really leave?";
+    used_slot(1);
+    enter(2);
+    OptionsFelfadeles = OptionsBlokk1Atlatszosag = OptionsBlokk2Atlatszosag = 100;
+    EXPECT_FALSE(drawn(texts_of([] { OptionsGfx2D_2(); }), "Really leave?"));
+    act(3);
+    ASSERT_TRUE(OptionsAreYouSureToQuitMode);
+    EXPECT_TRUE(drawn(texts_of([] { OptionsGfx2D_2(); }), "Really leave?"));
+}
+
+// A damaged slot is marked in the list in place of its date; loading it is refused on the screen, which stays open
+// with the game as it was.
+TEST_F(OptionsScreen, ADamagedSlotIsMarkedAndItsLoadRefusedOnTheScreen) {
+    Ev = 2331;
+    HanyBolygo = HanyBolygo2 = 5;
+    LoadSave(3, "Whole", 2);
+    std::vector<uint8_t> cut = folder_.read("save3.sav");
+    cut.resize(cut.size() - 30);
+    testsupport::UserDataFolder::write_current("save4.sav", cut);
+    Ev = 2400;
+    SaveGameFromPlay = true;
+    SaveAktivSlot = 4;
+    testsupport::AssertionCapture checks; // the refusal reports its internal check
+    STARTSCREEN = 2;
+    enter(2);
+    EXPECT_FALSE(SaveLeiro[3].damaged);
+    EXPECT_TRUE(SaveLeiro[4].used);
+    EXPECT_TRUE(SaveLeiro[4].damaged);
+    OptionsFelfadeles = OptionsBlokk1Atlatszosag = OptionsBlokk2Atlatszosag = 100;
+    const auto texts = texts_of([] { OptionsGfx2D_2(); });
+    int marks = 0;
+    for (const auto& t : texts) marks += t.text == SaveSlotDamagedMark;
+    EXPECT_EQ(marks, 1) << "slot 4 only";
+    act(1);
+    EXPECT_EQ(Ev, 2400) << "the game as it was";
+    EXPECT_EQ(AktKepKell, 0) << "the screen stays";
+    EXPECT_STREQ(HibaUzenetSzoveg, "Slot 4: the saved game is damaged");
+    SaveAktivSlot = 3;
+    act(1);
+    EXPECT_EQ(Ev, 2331) << "a whole slot loads";
+    EXPECT_EQ(AktKepKell, 2);
 }
 
 TEST_F(OptionsScreen, SlidersFollowThePointerWithinTheirRangeAndShowByPage) {

@@ -35,6 +35,7 @@
 #include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/draw3d/frame_driver.h"
 #include "sources_base/draw2d/grafika.h"
+#include "sources_base/menus/scenario_panel.h"
 #include "sources_base/save/loadsave.h"
 #include "tests/support/user_data_folder.h"
 #include "tests/support/ground_battle.h"
@@ -811,6 +812,8 @@ TEST_F(StartUp, LoadArguments) {
         {{"load"}, "sound=0\n", 0, 15},
         {{"window", "load2", "Load5"}, "sound=0\n", 5, 2},
         {{}, "sound=0\n", 0, 15},
+        {{"load7"}, "sound=0\n", 0, 15}, // a damaged slot: the main menu with its notice
+        {{"load9"}, "sound=0\n", 0, 15}, // no slot file
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.back());
@@ -819,10 +822,13 @@ TEST_F(StartUp, LoadArguments) {
         LegacyHost host(100000, c.config);
         // Slots 2, 3 and 5 hold saved games of the years 1002, 1003 and 1005.
         testsupport::UserDataFolder saves;
-        for (int slot : {2, 3, 5}) {
+        for (int slot : {2, 3, 5, 7}) {
             Ev = 1000 + slot;
             LoadSave(slot, "Start", 2);
         }
+        std::vector<uint8_t> cut = saves.read("save7.sav");
+        cut.resize(cut.size() / 2);
+        saves.write("save7.sav", cut);
         Ev = 0;
         host.folder.write("dataraw/text/uzenetanim_1.txt", "\r\n"); // read again after a load
         ASSERT_EQ(host.init(), 1);
@@ -835,8 +841,11 @@ TEST_F(StartUp, LoadArguments) {
             EXPECT_EQ(IdoSpeed, 1);
             EXPECT_TRUE(ProgramNowStarting);
         } else {
-            EXPECT_TRUE(Ev != 1002 && Ev != 1003 && Ev != 1005) << "no slot was loaded";
+            EXPECT_TRUE(Ev != 1002 && Ev != 1003 && Ev != 1005 && Ev != 1007) << "no slot was loaded";
         }
+        EXPECT_EQ(ScenarioHibaUzenetVolt, c.args == std::vector<std::string>{"load7"} ||
+                                              c.args == std::vector<std::string>{"load9"})
+            << "the menu's notice";
     }
 }
 

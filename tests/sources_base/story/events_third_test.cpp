@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -79,6 +81,8 @@ TEST_F(EventsThird, Story235RewardFleetByPeopleLost) {
         {7000, 4, 0, 0, 6, 901, 6},     // exactly 7000 is not above the first threshold; x reaches the base
         {150000, 3, 6, 4, 0, 903, 4},   // above 140000: tier 6, cur 280, base 3 + 1
         {290000, 4, 6, 0, 8, 903, 8},   // base 6 + 2, x clamped to the base
+        // A loss beyond any count of 32 bits times its base: x is the base, as the arithmetic gives it.
+        {1000000000, 4, 6, 0, 7148, 903, 7148},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -118,6 +122,16 @@ TEST_F(EventsThird, Story235TakesPeopleAndCountsTheLoss) {
     EXPECT_TRUE(HistoryVodor.isElem(235));
     side_days(60);
     EXPECT_EQ(side_messages(2351), 0);
+}
+
+// Crowded planets lose more people together than 32 bits hold: the loss is kept at the largest the story variable
+// holds.
+TEST_F(EventsThird, Story235CountsAHugeLossWithoutWrapping) {
+    for (int p : {1, 4, 5, 6, 7}) Bolygok[p].pLakossag = 2000000000;
+    side_start(235);
+    answer(2350, 4);
+    EXPECT_EQ(st_vGet(2351), INT32_MAX);
+    EXPECT_EQ(Bolygok[1].pLakossag, int32_t(float(2000000000) * 0.65f));
 }
 
 TEST_F(EventsThird, Stories234And235StayAwayFromSmallEmpiresAndExcludeEachOther) {

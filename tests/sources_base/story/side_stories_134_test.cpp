@@ -250,6 +250,78 @@ TEST_F(SideStories134, Story144WarnsOfItsOwnPlanetThatStaysUnhappy) {
 
 // --- 145 to 150 ----------------------------------------------------------------------------------------------------
 
+// --- 137: a free planet found -------------------------------------------------------------------------------------
+
+class SideStory137 : public SideStories134 {
+protected:
+    void SetUp() override {
+        SideStories134::SetUp();
+        // Planet 3: free, not yet explored by the player, 80 from the player's planet (outside its radar of 40).
+        Bolygok[3].px = Bolygok[1].px + 80;
+        Bolygok[3].py = Bolygok[1].py;
+        Bolygok[3].pFelderites[EN] = 0;
+        side_researchable();
+    }
+};
+
+TEST_F(SideStory137, TheFoundPlanetIsRevealedAndAVisitGivesAnInvention) {
+    for (const int campaign : {0, 2, 3}) {
+        SCOPED_TRACE(campaign);
+        SetUp();
+        CampaignType = campaign;
+        side_start(137);
+        ASSERT_TRUE(running(137));
+        const int kind = campaign == 3 ? 4371 : campaign == 2 ? 5371 : 1371;
+        EXPECT_EQ(side_messages(kind), 1);
+        EXPECT_EQ(side_param(kind, 1), "Planet 3");
+        EXPECT_EQ(st_bSearch(1371, 1), 3);
+        EXPECT_TRUE(Bolygok[3].pKellSzolniFelfedezeskor) << "the radar message flag";
+    }
+    int before[193];
+    for (int n = 1; n <= 192; ++n) before[n] = Talalmanyok[n].rProjectAllapot[EN];
+    side_player_visit(3);
+    EXPECT_FALSE(running(137));
+    ASSERT_EQ(side_messages(1372), 1);
+    int developed = 0;
+    for (int n = 1; n <= 192; ++n)
+        if (before[n] != 5 && Talalmanyok[n].rProjectAllapot[EN] == 5) {
+            ++developed;
+            EXPECT_EQ(side_param(1372, 1), side_invention_name(n));
+        }
+    EXPECT_EQ(developed, 1);
+}
+
+TEST_F(SideStory137, APlanetTakenBeforeTheVisitEndsTheStory) {
+    // Taken by another empire: the day ends it quietly; seen by the radar first, it says who took it.
+    side_start(137);
+    Bolygok[3].pTulaj = 2;
+    side_day();
+    EXPECT_FALSE(running(137));
+    EXPECT_EQ(side_messages(1375), 0);
+
+    SetUp();
+    side_start(137);
+    Bolygok[3].pTulaj = 2;
+    Story_ArrivedToRadarRangeBolygo(3);
+    EXPECT_FALSE(running(137));
+    EXPECT_EQ(side_messages(1375), 1);
+
+    // Taken by the player: no message.
+    SetUp();
+    side_start(137);
+    Bolygok[3].pTulaj = EN;
+    Story_ArrivedToRadarRangeBolygo(3);
+    EXPECT_FALSE(running(137));
+    EXPECT_EQ(side_messages(1375), 0);
+}
+
+TEST_F(SideStory137, WithoutAFreePlanetNearbyNothingStarts) {
+    Bolygok[3].pFelderites[EN] = 1; // explored already
+    side_start(137);
+    EXPECT_FALSE(running(137));
+    EXPECT_EQ(UzenetekSzama, 0);
+}
+
 class SideStories145 : public SideStories134 {
 protected:
     void SetUp() override {
@@ -342,6 +414,42 @@ TEST_F(SideStories145, Story147AnEmpireWithOnePlanetOffersNothing) {
     ASSERT_GT(fleet, 0);
     EXPECT_EQ(Flottak[fleet].fTulaj, 2);
     EXPECT_EQ(int(Flottak[fleet].fCelX), st_bSearch(1472, 1));
+}
+
+// Story 148's reward: the empire's fleet loses the space battle with the player's fleet: message 1482, the player is
+// paid 100000 and the story ends; a fleet that wins costs 15 of the relation and the story goes on.
+TEST_F(SideStories145, Story148PaysTheRewardWhenTheFleetLosesItsBattle) {
+    for (const bool fleetWins : {false, true}) {
+        SCOPED_TRACE(fleetWins);
+        SetUp();
+        Bolygok[3].pTulaj = 2;
+        Bolygok[3].pFelderites[EN] = 1;
+        side_start(148);
+        ASSERT_TRUE(running(148));
+        EXPECT_EQ(side_messages(1481), 1);
+        Story_MessageSelected(1481, 2);
+        side_days(20);
+        const int fleet = st_fSearch(1481);
+        ASSERT_GT(fleet, 0);
+        EXPECT_EQ(Flottak[fleet].fTulaj, 2);
+        const int player = fleet_with_ships(EN, Flottak[fleet].fx, Flottak[fleet].fy, {fixture::HARCOS});
+        const double money = Money[EN];
+        const int relation = Viszony[2][EN].vStoryViszony;
+        side_battle_start(player, fleet);
+        side_battle_end({player, fleet}, fleetWins ? 2 : EN, fleetWins ? std::vector<int>{player} : std::vector<int>{fleet});
+        if (fleetWins) {
+            EXPECT_EQ(side_messages(1484), 1);
+            EXPECT_EQ(side_messages(1482), 0);
+            EXPECT_EQ(Money[EN], money);
+            EXPECT_EQ(Viszony[2][EN].vStoryViszony, relation - 1500);
+            EXPECT_TRUE(running(148));
+        } else {
+            EXPECT_EQ(side_messages(1482), 1);
+            EXPECT_EQ(Money[EN], money + 100000);
+            EXPECT_FALSE(running(148));
+            EXPECT_TRUE(HistoryVodor.isElem(148));
+        }
+    }
 }
 
 class SideStory149 : public SideStories134 {
@@ -472,6 +580,41 @@ TEST_F(SideStory151, AWeakFleetIsWreckedAndTheMeteorGoesOnLighter) {
     Story_Special(18, meteor, 1);
     EXPECT_EQ(Bolygok[1].pLakossag, 10000 - 3700);
     EXPECT_EQ(side_messages(1517), 1);
+}
+
+// Freed ship records of a fleet (ships it lost before) are no ships: the meteor picks among the fleet's ships alone,
+// reports the ships it destroyed, and draws as often as for the same fleet without such records.
+TEST_F(SideStory151, AFleetsFreedShipRecordsAreNeitherPickedNorCounted) {
+    struct Outcome {
+        std::string ships, tanks;
+        int left, next;
+    };
+    const auto meteor_meets = [this](int freed) {
+        TearDown();
+        SetUp();
+        settle(0);
+        Tervek[EN][1].tEro = 100;
+        side_start(151);
+        const int meteor = st_fSearch(1511);
+        const int fleet = fleet_with_ships(EN, 0, 0, {});
+        for (int k = 0; k < freed + 3; ++k) HajoNew(fleet, 1);
+        for (int s = 1, n = 0; s <= OsszHanyHajo && n < freed; ++s)
+            if (Hajok[s].hFlotta == fleet && Hajok[s].hTerv != SZABAD_TERV) HajoDelete(s), ++n;
+        EXPECT_EQ(Flottak[fleet].fOsszEro, 300);
+        Story_Special(18, meteor, 2, fleet);
+        return Outcome{side_param(1514, 1), side_param(1514, 2), FlottaHasznalt(fleet) ? Flottak[fleet].fHanyHajo : -1,
+                       rndlog(5, 0, 1000000, __FILE__, __LINE__)};
+    };
+    const Outcome plain = meteor_meets(0);
+    EXPECT_EQ(plain.ships, "2");
+    EXPECT_EQ(plain.tanks, "0");
+    EXPECT_EQ(plain.left, 1);
+    const Outcome lost = meteor_meets(20);
+    EXPECT_EQ(lost.ships, "2") << "no ship lost that never existed";
+    EXPECT_EQ(lost.tanks, "0");
+    EXPECT_EQ(lost.left, 1);
+    EXPECT_EQ(lost.next, plain.next) << "the same draws";
+    EXPECT_FALSE(running(151));
 }
 
 } // namespace

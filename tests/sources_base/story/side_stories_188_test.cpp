@@ -330,4 +330,61 @@ TEST_F(HeroShips242, ASaleAttemptRemovesEveryShipOfTheDesign) {
     EXPECT_TRUE(running(242));
 }
 
+// A sale attempt of a hero ship whose design the design data no longer holds (the player's design carries the
+// hero's id, but no design of it stands from slot 40 on and the data cannot make one): the hero is gone, and no ship
+// of another design is deleted, neither of the default design the lookup answers nor one of no design at all.
+TEST_F(HeroShips242, ASaleAttemptWithoutTheHerosDesignDataDeletesNoOtherShip) {
+    side_start(242);
+    st_vSet(2432, 1);
+    StoryData_Clear(); // no design data at all
+    make_design(EN, 30, 5);
+    Tervek[EN][30].tStorySzin = 2432;
+    const int f = fleet_with_ships(EN, 100, 100, {30, 3, 3});
+    HajoNew(f, 0); // a ship record of no design, as a damaged world may hold
+    const int before = Flottak[f].fHanyHajo;
+    sale_attempt(f, 30);
+    EXPECT_EQ(st_vGet(2432), 2) << "the hero is gone";
+    int left = 0;
+    for (int h = 1; h <= OsszHanyHajo; ++h) left += Hajok[h].hFlotta == f && Hajok[h].hTerv != SZABAD_TERV;
+    EXPECT_EQ(left, 4);
+    EXPECT_EQ(Flottak[f].fHanyHajo, before);
+    EXPECT_TRUE(running(242));
+}
+
+// --- 189: two empires, unfinished --------------------------------------------------------------------------------
+
+// Its message names an empire other than the player; read, it starts its counters; let expire, it posts message 1899
+// and waits ten days; it never ends.
+TEST_F(LateStories188, Story189PostsItsMessagesAndNeverEnds) {
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+        SCOPED_TRACE(seed);
+        SetUp();
+        RandSeed[5] = seed * 2654435761u;
+        side_start(189);
+        ASSERT_TRUE(running(189));
+        ASSERT_EQ(side_messages(1891), 1);
+        const int a = st_vGet(1898), b = st_vGet(1899);
+        EXPECT_NE(a, EN);
+        EXPECT_NE(b, EN);
+        EXPECT_GE(a, 1);
+        EXPECT_LE(a, 8);
+        EXPECT_GE(b, 1);
+        EXPECT_LE(b, 8);
+        // (A parameter holds 19 characters.)
+        EXPECT_EQ(side_param(1891, 1), std::string(Birodalom_Nev[a]).substr(0, 19));
+        EXPECT_EQ(side_param(1891, 2), std::string(Birodalom_Nev[EN]).substr(0, 19));
+    }
+    Story_MessageMegnezes(1891);
+    EXPECT_EQ(st_szGet(1891), 200);
+    EXPECT_EQ(st_szGet(1892), 40);
+    side_days(60);
+    EXPECT_TRUE(running(189));
+    Story_MessageElevules(1891);
+    EXPECT_EQ(side_messages(1899), 1);
+    EXPECT_EQ(st_szGet(1891), 10);
+    side_days(400);
+    EXPECT_TRUE(running(189)) << "it has no ending";
+    EXPECT_FALSE(HistoryVodor.isElem(189));
+}
+
 } // namespace

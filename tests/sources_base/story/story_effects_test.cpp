@@ -230,6 +230,23 @@ TEST_F(StoryWorldEffects, ExtraFlagsAreSetOnAPlanetAndTakenBackWhenTheStoryEnds)
     EXPECT_TRUE(st_bRakhatoNovabomb(3));
 }
 
+// The test reads the second story byte only, by story planet id or by planet index; a missing planet is not extra.
+TEST_F(StoryWorldEffects, IsExtraTestsTheConquestByteOfAPlanetByIdOrIndex) {
+    st_bAddNewAzonosito(2, 8020);
+    EXPECT_FALSE(st_bIsExtra(8020));
+    Bolygok[2].pLazadasTiltva = 1;
+    EXPECT_FALSE(st_bIsExtra(-2)) << "the first byte alone";
+    Bolygok[2].pMiFoglalasTiltva = 1;
+    EXPECT_TRUE(st_bIsExtra(8020));
+    EXPECT_TRUE(st_bIsExtra(-2));
+    Bolygok[2].pLazadasTiltva = 0;
+    EXPECT_TRUE(st_bIsExtra(-2));
+    EXPECT_FALSE(st_bIsExtra(8029)) << "an unbound id";
+    EXPECT_EQ(StoryError, 1);
+    EXPECT_FALSE(st_bIsExtra(0)) << "the planet template";
+    EXPECT_FALSE(st_bIsExtra(-201));
+}
+
 // --- Chapter set-up ------------------------------------------------------------------------------------------------
 
 // An unbound story planet resolves to 0, the new-planet template: each operation reports it and changes nothing.

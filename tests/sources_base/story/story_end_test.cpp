@@ -40,7 +40,7 @@ TEST_F(StoryEnd, UndoIsDoneInListOrderAndLeavesOtherStoriesEntries) {
 TEST_F(StoryEnd, TheListShrinksToItsLastLiveEntryAndReusesClearedOnes) {
     st_Ozonviz(14, 0, 11);
     st_Ozonviz(15, 0, 12);
-    st_Ozonviz(14, 0, 11);
+    st_Ozonviz(9, 2, 11);
     EXPECT_EQ(st_vOzonvizMut, 3);
     WIN(11, false);
     EXPECT_EQ(st_vOzonvizMut, 2); // entry 0 cleared inside, entry 2 cut off
@@ -52,7 +52,7 @@ TEST_F(StoryEnd, TheListShrinksToItsLastLiveEntryAndReusesClearedOnes) {
 
 TEST_F(StoryEnd, AFullListReusesClearedEntriesAndRefusesOnlyWhenEveryEntryLives) {
     for (int k = 0; k < ST_OZONVIZ_MAX; ++k)
-        ASSERT_TRUE(st_Ozonviz(14, 0, 100 + k % 2));
+        ASSERT_TRUE(st_Ozonviz(9, k, 100 + k % 2));
     EXPECT_EQ(st_vOzonvizMut, 300);
     testsupport::LogCapture log;
     EXPECT_FALSE(st_Ozonviz(14, 0, 7));
@@ -65,6 +65,26 @@ TEST_F(StoryEnd, AFullListReusesClearedEntriesAndRefusesOnlyWhenEveryEntryLives)
     StoryAdat.Protection[3] = 1;
     WIN(7, false);
     EXPECT_EQ(StoryAdat.Protection[3], 0); // undone, not lost
+}
+
+// A change registered again by the same story is undone once: one entry, however often a chapter repeats it. Kinds
+// whose undo counts (a protection, a queued message, a halving) keep an entry per registration.
+TEST_F(StoryEnd, ARepeatedRegistrationOfTheSameChangeKeepsOneEntry) {
+    for (int day = 0; day < 400; ++day) ASSERT_TRUE(st_Ozonviz(8, 3, 835));
+    EXPECT_EQ(st_vOzonvizMut, 1);
+    EXPECT_TRUE(st_Ozonviz(8, 3, 836)) << "another story's entry for the same planet";
+    EXPECT_TRUE(st_Ozonviz(8, 4, 835)) << "another planet";
+    EXPECT_EQ(st_vOzonvizMut, 3);
+    StoryAdat.Protection[2] = 2;
+    st_Ozonviz(13, 3, 12);
+    st_Ozonviz(13, 3, 12);
+    EXPECT_EQ(st_vOzonvizMut, 5);
+    WIN(12, false);
+    EXPECT_EQ(StoryAdat.Protection[2], 0) << "both raises taken back";
+    Bolygok[3].pLazadasTiltva = Bolygok[3].pMiFoglalasTiltva = 1;
+    WIN(835, false);
+    EXPECT_EQ(Bolygok[3].pMiFoglalasTiltva, 0);
+    EXPECT_EQ(st_vOzonvizMut, 2);
 }
 
 TEST_F(StoryEnd, EndingAFinishedStoryWithoutHistoryQueuesASecondSignal) {

@@ -294,20 +294,25 @@ TEST_F(Storyline807Test, TheMeetingAcceptsOnlyASmallFleetNearThePlanet) {
         const char* what;
         int hull5, hull11, fighters, distance;
         int message; // 0: the ambush comes
+        int lost = 0; // hull-11 ships the fleet lost before the meeting (their records stay, freed)
     } cases[] = {
         {"six hull-5 ships", 6, 0, 0, 0, 0},
         {"six hull-5 ships and a hull-11 one", 6, 1, 0, 0, 8072},
         {"six hull-11 ships", 0, 6, 20, 19, 0},
         {"21 fighters", 1, 0, 21, 0, 8072},
         {"exactly 20 away", 1, 0, 0, 20, 8071},
+        {"six hull-5 ships that lost two hull-11 ones", 6, 0, 0, 0, 0, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
         const int p = agreed();
         const int f = fleet_with_ships(EN, Bolygok[p].px + float(c.distance), Bolygok[p].py, {});
+        for (int k = 0; k < c.lost; ++k) HajoNew(f, 7);
         for (int k = 0; k < c.hull5; ++k) HajoNew(f, fixture::HARCOS);
         for (int k = 0; k < c.hull11; ++k) HajoNew(f, 7);
+        for (int s = 1, n = 0; s <= OsszHanyHajo && n < c.lost; ++s)
+            if (Hajok[s].hFlotta == f && Hajok[s].hTerv == 7) HajoDelete(s), ++n;
         if (c.fighters) {
             ASSERT_TRUE(TankNew(f, 8, c.fighters));
         }

@@ -354,4 +354,33 @@ TEST_F(Storyline830Test, TheEnemysLastVisiblePlanetLostToAnotherEmpireCountsAndB
     EXPECT_FALSE(line830_running(835));
 }
 
+// The chapter tests the conquest block (the planet's second story byte): a planet that may not rebel for another
+// reason keeps that block when the chapter clears the others.
+TEST_F(Storyline830Test, TheEnemysPlanetsLoseOnlyTheBlocksTheChapterFinds) {
+    st_vSet(8359, 2);
+    line820_own(4, 2);
+    line820_own(7, 2);
+    Bolygok[4].pLazadasTiltva = 1;
+    Bolygok[7].pLazadasTiltva = Bolygok[7].pMiFoglalasTiltva = 1;
+    side_start(835);
+    side_day();
+    EXPECT_EQ(Bolygok[4].pLazadasTiltva, 1);
+    EXPECT_EQ(Bolygok[7].pLazadasTiltva, 0);
+    EXPECT_EQ(Bolygok[7].pMiFoglalasTiltva, 0);
+}
+
+// The last planet is unblocked and blocked again every day; its undo entry stays one, so the list keeps its room for
+// the other stories.
+TEST_F(Storyline830Test, ALastEnemyPlanetHeldForMonthsKeepsOneUndoEntry) {
+    st_vSet(8359, 2);
+    line820_own(4, 2);
+    side_start(835);
+    side_days(200);
+    EXPECT_EQ(Bolygok[4].pMiFoglalasTiltva, 1);
+    int entries = 0;
+    for (int k = 0; k < st_vOzonvizMut; ++k) entries += st_vOzonviz[k].owner == 835 && st_vOzonviz[k].kind == 8;
+    EXPECT_EQ(entries, 1);
+    EXPECT_TRUE(st_Ozonviz(6, 4 * 65536 + 600, 151)) << "room for another story";
+}
+
 } // namespace

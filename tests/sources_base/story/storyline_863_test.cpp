@@ -293,6 +293,28 @@ TEST_F(Storyline863Test, TheFallOfEitherEmpireEndsTheAlliance) {
     }
 }
 
+// Ending the chapter does not skip the rest of its check: on a day when the player is at war with empire 5 and
+// empire 1 has fallen, both reactions of that day post their messages. With both empires gone only the first of
+// the last reaction's two branches runs.
+TEST_F(Storyline863Test, AChapterThatEndsStillRunsTheRestOfItsReactions) {
+    side_start(864);
+    st_SetHaborusViszony(EN, 5);
+    line860_empire_falls(1);
+    side_day();
+    EXPECT_EQ(side_messages(8649), 1);
+    EXPECT_EQ(side_messages(8645), 1);
+    EXPECT_FALSE(running(864));
+
+    SetUp();
+    side_start(864);
+    line860_empire_falls(1);
+    line860_empire_falls(5);
+    side_day();
+    EXPECT_EQ(side_messages(8645), 1);
+    EXPECT_EQ(side_messages(8646), 0) << "the other branch of the same reaction";
+    EXPECT_FALSE(running(864));
+}
+
 // --- 865 to 868 ------------------------------------------------------------------------------------------------
 
 TEST_F(Storyline863Test, TheWatcherWaitsForTheSiegeThenReportsTheEnemysFall) {

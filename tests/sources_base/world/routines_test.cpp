@@ -533,6 +533,7 @@ TEST_F(GameTime, TheHalfYearlyAutosaveGoesToSlot24) {
         int honap, nap;
         bool tutorial, tutorialPaused, multi, option;
         bool saves;
+        bool play = true; // the world came from a game set up or loaded
     };
     const Case cases[] = {
         {"month 1 day 1", 1, 1, false, false, false, true, true},
@@ -543,10 +544,12 @@ TEST_F(GameTime, TheHalfYearlyAutosaveGoesToSlot24) {
         {"paused tutorial", 7, 1, false, true, false, true, false},
         {"multiplayer", 7, 1, false, false, true, true, false},
         {"option off", 7, 1, false, false, false, false, false},
+        {"a reset no game filled", 7, 1, false, false, false, true, false, false},
     };
     for (const Case& c : cases) {
         Legacy_ResetAll();
         testsupport::UserDataFolder folder;
+        SaveGameFromPlay = c.play;
         Ev = 2212;
         Honap = c.honap;
         Nap = c.nap;

@@ -12,6 +12,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
+#include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/world/routines_fate.h"
 #include "sources_base/world/routines_fleets.h"
@@ -20,10 +21,13 @@
 #include "tests/support/legacy_world.h"
 #include "tests/support/side_story_world.h"
 #include "tests/support/story_world.h"
+#include "tests/support/storyline_852_world.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -441,4 +445,286 @@ TEST_F(StorylineCampaignRun, TheCampaignMapsBindThePlanetsTheLateChaptersName) {
     EXPECT_FALSE(std::string(Bolygok[named].pNev).empty());
 }
 
+// The storyline's script without the deeds the stories named wait for (their events after their first day).
+campaign_script_t campaign_script_without(campaign_script_t script, std::initializer_list<int> stories) {
+    std::erase_if(script.events, [stories](const campaign_event_t& e) {
+        return e.after_days > 0 && std::find(stories.begin(), stories.end(), e.story) != stories.end();
+    });
+    return script;
+}
+
+// Whether the chapter saw the player's deed of day `deed` on the day it `reacted`: on its next daily check, which
+// comes a day or two later in the run's days (the story's day turns inside the run's day).
+bool campaign_seen_after(int deed, int reacted) {
+    return reacted - deed >= 1 && reacted - deed <= 2;
+}
+
+// The chapters that lose the game, each played through: chapter 832's deadline runs out with empire 13 alive
+// (message 8321; the player's empire dies three days later); a wave of chapter 834 reaches its planet with no fleet
+// of the player there (message 8341, then the defeat story 406 a day later); chapter 840's deadline finds the
+// player with fewer than three planets (none taken in chapters 816, 804 and 835), or its rebellion still standing 900
+// days later (message 8409 and story 406 either way; the player leaves the known galaxy undominated, so story 837
+// does not end the storyline first). The run ends in the defeat with its videos, no later chapter starts, and the
+// same seed loses alike.
+TEST_F(StorylineCampaignRun, EveryLosingBranchOfTheThirdCampaignEndsInDefeatAlikeTwice) {
+    const struct {
+        const char* branch;
+        int storyline;
+        std::initializer_list<int> undone; // the stories whose scripted deeds the player leaves out
+        std::vector<campaign_event_t> events;
+        int chapter, message, next; // the chapter lost, its message, a chapter that would have come later
+        std::function<int()> days;  // from the chapter's start to the message
+        int to_defeat;              // from the message to the defeat
+    } cases[] = {
+        {"832's deadline", 1, {832}, {}, 832, 8321, 815, [] { return st_Diff(3000, 2600, 2200, 1900); }, 3},
+        {"834's wave unopposed",
+         1,
+         {834},
+         {{834, 241, [] { campaign_fleet_arrives(8340); }}},
+         834,
+         8341,
+         836,
+         [] { return 241; },
+         1},
+        {"840's deadline with two planets",
+         2,
+         {840, 835, 836, 816, 804},
+         {},
+         840,
+         8409,
+         0,
+         [] { return 360 * st_Diff(4, 3, 2, 2); },
+         1},
+        {"840's rebellion standing",
+         2,
+         {840, 836},
+         {{840, 1, [] { campaign_player_colonises_free(3); }}},
+         840,
+         8409,
+         0,
+         [] { return 360 * st_Diff(4, 3, 2, 2) + 900; },
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.branch);
+        campaign_script_t script = campaign_script_without(campaign_storyline_script(3, c.storyline, 5), c.undone);
+        script.events.insert(script.events.end(), c.events.begin(), c.events.end());
+        const campaign_record_t r = play(script);
+        SCOPED_TRACE(campaign_run_text(r));
+        ASSERT_EQ(r.stop, campaign_stop_t::defeat);
+        EXPECT_FALSE(GameStarted);
+        const int start = r.story(c.chapter).started, posted = r.message_day(c.message);
+        ASSERT_GE(start, 0);
+        ASSERT_GE(posted, 0);
+        // A counter's days are the game's ticks, which the run's days follow only roughly: a day more or less, and a
+        // day more for each thousand days of a long counter.
+        const int days = c.days(), slack = 1 + days / 1000;
+        EXPECT_GE(posted - start, days - slack);
+        EXPECT_LE(posted - start, days + slack);
+        EXPECT_GE(r.defeat_day - posted, c.to_defeat - 1);
+        EXPECT_LE(r.defeat_day - posted, c.to_defeat + 1);
+        if (c.to_defeat == 1) {
+            EXPECT_EQ(r.story(406).started, posted);
+        }
+        if (c.next) {
+            EXPECT_EQ(r.story(c.next).started, -1);
+        }
+        EXPECT_EQ(r.victory_day, -1);
+        ASSERT_FALSE(r.videos.empty());
+        EXPECT_EQ(r.videos.back(), std::make_pair(r.defeat_day, std::string("misc/end_gameover.bik")));
+        const campaign_record_t again = play(script);
+        EXPECT_TRUE(again == r) << "again:\n" << campaign_run_text(again);
+        EXPECT_EQ(again.world_hash, r.world_hash);
+    }
+}
+
+// A campaign of type 2 whose player sides with empire 5: chapter 861's choice answered 3 or left to expire (message
+// 8613, answer 0) sets variable 8611 to 0, and the controller starts chapter 864 instead of 862. The run goes on
+// `days` past 864's start.
+campaign_script_t campaign_siding_with_empire5(int storyline, int answer, int days) {
+    campaign_script_t script = campaign_storyline_script(2, storyline, 5);
+    if (answer)
+        script.answers[8613] = answer;
+    else
+        script.answers.erase(8613);
+    script.stop_at = {864};
+    script.play_on = days;
+    return script;
+}
+
+void campaign_war_with_empire5() {
+    st_SetHaborusViszony(EN, 5);
+}
+
+// Chapter 864 ends on the first break of the alliance, every reaction of its day still run: war with empire 5
+// (message 8649, the watcher 866 takes over), empire 1's fall (message 8645 and war with empire 5), empire 5's fall
+// (message 8646, variable 8661 set, 866 takes over), or war and empire 1's fall on one day (8649 and 8645 both; the
+// watcher reports empire 1's fall with 8622 the next day). The controller ends with it; 862 and 863 never come, and
+// the watcher of the alliance with empire 1 stays quiet.
+TEST_F(StorylineCampaignRun, Chapter864EndsOnTheFirstBreakOfTheAllianceWithEmpire5) {
+    const struct {
+        const char* branch;
+        int storyline, answer;
+        std::function<void()> act;
+        std::vector<int> posted, not_posted;
+        bool watcher, war;
+        int watcher_message; // what the watcher posts on its first daily check, 0 nothing
+    } cases[] = {
+        {"war with empire 5", 2, 3, campaign_war_with_empire5, {8649}, {8645, 8646}, true, true, 0},
+        {"empire 1 falls", 1, 3, [] { campaign_empire_falls(1); }, {8645}, {8649, 8646}, false, true, 0},
+        {"empire 5 falls", 2, 0, [] { campaign_empire_falls(5); }, {8646}, {8645, 8649}, true, false, 0},
+        {"war and empire 1's fall on one day",
+         1,
+         0,
+         [] {
+             campaign_war_with_empire5();
+             campaign_empire_falls(1);
+         },
+         {8649, 8645},
+         {8646},
+         true,
+         true,
+         8622},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.branch);
+        campaign_script_t script = campaign_siding_with_empire5(c.storyline, c.answer, 12);
+        script.events.push_back({864, 10, c.act});
+        const campaign_record_t r = play(script);
+        SCOPED_TRACE(campaign_run_text(r));
+        ASSERT_EQ(r.stop, campaign_stop_t::chapter);
+        EXPECT_EQ(st_vGet(8611), 0);
+        if (c.answer == 0) {
+            // Unanswered, message 8613 expires after its 120 days and ends chapter 861.
+            EXPECT_GE(r.story(861).ended - r.message_day(8613), 119);
+            EXPECT_LE(r.story(861).ended - r.message_day(8613), 121);
+        }
+        EXPECT_EQ(r.story(862).started, -1);
+        EXPECT_EQ(r.story(863).started, -1);
+        const int start = r.story(864).started, ended = r.story(864).ended;
+        ASSERT_GT(start, r.story(861).ended);
+        EXPECT_EQ(r.message_day(8640), start);
+        EXPECT_TRUE(campaign_seen_after(start + 10, ended)) << ended;
+        for (int kind : c.posted) EXPECT_EQ(r.message_day(kind), ended) << kind;
+        for (int kind : c.not_posted) EXPECT_EQ(r.message_day(kind), -1) << kind;
+        EXPECT_EQ(r.controller_ended, ended);
+        EXPECT_EQ(r.story(866).started, c.watcher ? ended : -1);
+        EXPECT_EQ(st_HaborubanAllE(EN, 5), c.war);
+        if (c.posted.front() == 8646) {
+            EXPECT_EQ(st_vGet(8661), 1);
+        }
+        if (c.watcher_message) {
+            EXPECT_EQ(r.message_day(c.watcher_message), ended + 1);
+        } else {
+            EXPECT_EQ(r.message_day(8622), -1);
+        }
+        EXPECT_EQ(r.message_day(8623), -1);
+    }
+}
+
+// What the watcher 866 sees after chapter 864: after a war with empire 5 it posts 8646 when empire 5 falls and 8647
+// when empire 1 falls after it; with empire 1 fallen first it posts 8622, the surrender offer waits 120 days (story
+// 867) and the watcher ends; after empire 5 fell within 864 it posts 8647 once empire 1 falls.
+TEST_F(StorylineCampaignRun, TheWatcherOfChapter864SeesTheEmpiresFall) {
+    const struct {
+        const char* branch;
+        std::vector<campaign_event_t> events;
+        std::vector<std::pair<int, int>> posted; // kind, the day of the deed it reports after 866's start
+        int ended;                               // the day of the deed that ends 866, after its start
+    } cases[] = {
+        {"war, then empire 5 and empire 1 fall",
+         {{864, 10, campaign_war_with_empire5},
+          {866, 20, [] { campaign_empire_falls(5); }},
+          {866, 40, [] { campaign_empire_falls(1); }}},
+         {{8646, 20}, {8647, 40}},
+         40},
+        {"war, then empire 1 falls",
+         {{864, 10, campaign_war_with_empire5}, {866, 20, [] { campaign_empire_falls(1); }}},
+         {{8622, 20}},
+         20},
+        {"empire 5 falls, then empire 1",
+         {{864, 10, [] { campaign_empire_falls(5); }}, {866, 30, [] { campaign_empire_falls(1); }}},
+         {{8647, 30}},
+         30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.branch);
+        campaign_script_t script = campaign_siding_with_empire5(2, 3, 200);
+        script.events.insert(script.events.end(), c.events.begin(), c.events.end());
+        const campaign_record_t r = play(script);
+        SCOPED_TRACE(campaign_run_text(r));
+        ASSERT_EQ(r.stop, campaign_stop_t::chapter);
+        const int start = r.story(866).started, ended = r.story(866).ended;
+        ASSERT_GT(start, 0);
+        for (const auto& [kind, days] : c.posted)
+            EXPECT_TRUE(campaign_seen_after(start + days, r.message_day(kind))) << kind << " " << r.message_day(kind);
+        EXPECT_TRUE(campaign_seen_after(start + c.ended, ended)) << ended;
+        if (r.message_day(8622) >= 0) {
+            // The surrender offer pauses for 120 days, then the pause ends.
+            EXPECT_EQ(r.message_day(8647), -1);
+            EXPECT_EQ(r.story(867).started, r.message_day(8622));
+            EXPECT_GE(r.story(867).ended - r.story(867).started, 119);
+            EXPECT_LE(r.story(867).ended - r.story(867).started, 121);
+            EXPECT_EQ(StoryAdat.NoSurrenderOffer, 0);
+        } else {
+            EXPECT_EQ(r.story(867).started, -1);
+        }
+    }
+}
+
+// Chapter 864's demand: counter 8640 asks for a share of the player's money 200 days after the start when the player
+// holds more than 100,000 (message 8641); 75 % (answer 2) or 40 % (answer 3) go to empire 5 and no demand follows; a
+// refusal (answer 4) asks again 100 days later; with 100,000 or less the chapter asks again 52 days later.
+TEST_F(StorylineCampaignRun, Chapter864AsksEmpire5sShareOfThePlayersMoney) {
+    const struct {
+        const char* branch;
+        int answer;
+        double money;      // the player's money from day 150 of 864, raised to 400,000 on day 210
+        int answered;      // the day of the answer after 864's start
+        double paid;       // what the answer gave empire 5 out of 400,000
+        int first, second; // the demands' days after 864's start, -1 none
+    } cases[] = {
+        {"pays 75 %", 2, 400000, 205, 300000, 200, -1},
+        {"pays 40 %", 3, 400000, 205, 160000, 200, -1},
+        {"refuses", 4, 400000, 205, 0, 200, 305},
+        {"with exactly 100,000, asked 52 days later", 4, 100000, 260, 0, 252, 360},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.branch);
+        campaign_script_t script = campaign_siding_with_empire5(1, 3, 420);
+        script.events.push_back({864, 150, [m = c.money] { line852_treasury(m); }});
+        script.events.push_back({864, 210, [] { line852_treasury(400000); }});
+        // The player answers the demand as the message screen does, from a known sum.
+        double player_paid = -1, empire5_got = -1;
+        script.events.push_back({864, c.answered, [&, answer = c.answer] {
+                                     line852_treasury(400000);
+                                     const double before5 = Money[5];
+                                     KiszedUzenet(8641);
+                                     Story_MessageSelected(8641, answer);
+                                     player_paid = 400000 - Money[EN];
+                                     empire5_got = Money[5] - before5;
+                                 }});
+        const campaign_record_t r = play(script);
+        SCOPED_TRACE(campaign_run_text(r));
+        ASSERT_EQ(r.stop, campaign_stop_t::chapter);
+        const int start = r.story(864).started;
+        std::vector<int> demands;
+        for (const campaign_message_t& m : r.messages)
+            if (m.kind == 8641) demands.push_back(m.day - start);
+        ASSERT_FALSE(demands.empty());
+        EXPECT_GE(demands[0], c.first - 1);
+        EXPECT_LE(demands[0], c.first + 1);
+        if (c.second < 0) {
+            EXPECT_EQ(demands.size(), 1u);
+        } else {
+            ASSERT_GE(demands.size(), 2u);
+            EXPECT_GE(demands[1], c.second - 1);
+            EXPECT_LE(demands[1], c.second + 1);
+        }
+        EXPECT_DOUBLE_EQ(player_paid, c.paid);
+        // Empire 5, a computer player, books its gain with the income factor of the difficulty.
+        EXPECT_DOUBLE_EQ(empire5_got, c.paid * NehezsegPenzSzorzo[Nehezseg]);
+        EXPECT_EQ(r.story(864).ended, -1);
+    }
+}
 } // namespace
