@@ -37,7 +37,7 @@ std::string row(const char* keyword, const std::vector<int>& values) {
 
 } // namespace
 
-// Homes on a circle, the other planets spread within it at least 24 units apart.
+// Homes on a circle, the other planets spread within the world's disc, the world's spacing apart.
 std::vector<scenario_place_t> scenario_galaxy(const scenario_world_t& s) {
     random_t rnd(s.seed);
     std::vector<scenario_place_t> places;
@@ -45,13 +45,15 @@ std::vector<scenario_place_t> scenario_galaxy(const scenario_world_t& s) {
     const float turn = float(rnd.unit() * 6.283185307179586);
     for (int e = 1; e <= empires; ++e) {
         const float a = turn + 6.2831853f * float(e - 1) / float(empires);
-        places.push_back({std::round(90 * std::cos(a)), std::round(90 * std::sin(a)), e, true, {}});
+        places.push_back({std::round(s.home_radius * std::cos(a)), std::round(s.home_radius * std::sin(a)), e, true, {}});
     }
+    const int r = int(s.radius);
     while (int(places.size()) < s.planets) {
-        const float x = float(int(rnd.below(241)) - 120), y = float(int(rnd.below(241)) - 120);
-        if (x * x + y * y > 120 * 120) continue;
+        const float x = float(int(rnd.below(uint32_t(2 * r + 1))) - r), y = float(int(rnd.below(uint32_t(2 * r + 1))) - r);
+        if (x * x + y * y > s.radius * s.radius) continue;
         bool clear = true;
-        for (const scenario_place_t& p : places) clear = clear && (p.x - x) * (p.x - x) + (p.y - y) * (p.y - y) >= 24 * 24;
+        for (const scenario_place_t& p : places)
+            clear = clear && (p.x - x) * (p.x - x) + (p.y - y) * (p.y - y) >= s.spacing * s.spacing;
         if (clear) places.push_back({x, y, 0, false, {}});
     }
     for (size_t i = 0; i < places.size(); ++i)
@@ -151,6 +153,7 @@ std::string scenario_world_file(const scenario_world_t& s) {
         lines.push_back(" pPrioritas 2");
         std::vector<int> explored(18, 0);
         explored[size_t(p.owner - 1)] = 1000;
+        if (s.target_known && i == 1) explored[0] = 1;
         lines.push_back(row(" pFelderites", explored));
         if (p.home && p.owner == 2) lines.push_back(" pAzon 3621");
         if (p.home) lines.push_back(" pTank 19 4");
@@ -184,11 +187,31 @@ std::string scenario_world_file(const scenario_world_t& s) {
     }
     if (s.strike_fleet) {
         const scenario_place_t& enemy = places[1];
-        lines.push_back("FLEET " + decimal(enemy.x * 0.6f) + ", " + decimal(enemy.y * 0.6f) + " 2");
+        const scenario_place_t& home = places[0];
+        using order_t = scenario_world_t::strike_order_t;
+        // The target: the player's home, or its colony farthest from the home (planets are numbered in file order).
+        size_t target = 0;
+        if (s.strike_order == order_t::attacks_colony) {
+            float farthest = -1;
+            for (size_t i = 1; i < places.size(); ++i) {
+                const float d = (places[i].x - home.x) * (places[i].x - home.x) + (places[i].y - home.y) * (places[i].y - home.y);
+                if (places[i].owner == 1 && d > farthest) farthest = d, target = i;
+            }
+        }
+        const scenario_place_t& aim = places[target];
+        const bool waits = s.strike_order == order_t::waits;
+        const float x = waits ? enemy.x * s.strike_at : enemy.x + (aim.x - enemy.x) * s.strike_at;
+        const float y = waits ? enemy.y * s.strike_at : enemy.y + (aim.y - enemy.y) * s.strike_at;
+        lines.push_back("FLEET " + decimal(x) + ", " + decimal(y) + " 2");
         lines.push_back(" fNev Strike Group");
         lines.push_back(" fAzonosito 3631");
+        if (!waits) {
+            lines.push_back(" fMozgasTipus 2");
+            lines.push_back(" fCelTipus 1");
+            lines.push_back(" fCelX " + std::to_string(target + 1));
+        }
         lines.push_back(" fNeveLatszik 1");
-        lines.push_back(" fShip 26 " + std::to_string(1 + s.difficulty));
+        lines.push_back(" fShip 26 " + std::to_string(s.strike_ships > 0 ? s.strike_ships : 1 + s.difficulty));
         lines.push_back(" fShip 24 2");
         lines.push_back("");
     }
@@ -196,6 +219,15 @@ std::string scenario_world_file(const scenario_world_t& s) {
     lines.push_back(" fAzonosito 10001");
     lines.push_back(" fShip 43 1");
     lines.push_back("");
+
+    // At war: the treaty state of both relation records of each pair.
+    for (int e = 2; s.war && e <= empires; ++e)
+        for (const auto& [a, b] : {std::pair{1, e}, std::pair{e, 1}}) {
+            lines.push_back("VISZONY " + std::to_string(a) + " " + std::to_string(b));
+            lines.push_back(" vSzovetsegiAllapot 1");
+        }
+    if (s.war) lines.push_back("");
+    lines.insert(lines.end(), s.lines.begin(), s.lines.end());
 
     // The goal and the difficulty.
     lines.push_back("Nehezseg " + std::to_string(s.difficulty));
