@@ -61,6 +61,7 @@ class playtest_run_t {
 
     void keep_game_running();
     void explore();
+    void defend();
     void read_messages();
     void colonise();
 
@@ -104,7 +105,9 @@ playtest_result_t playtest_run_t::play() {
     Legacy_ResetAll();
     {
         // The scenario's new game takes its seed from the clock.
-        LegacyHost host(100000 + options_.seed, "sound=0\n");
+        std::string config = "sound=0\n";
+        if (options_.map > 0) config += "storymap=" + std::to_string(options_.map) + "\n";
+        LegacyHost host(100000 + options_.seed, config);
         host.recording = false;
         link_tree(QTV_DATA_DIR, host.folder.dir.path());
         link_tree(options_.set, host.folder.dir.path());
@@ -128,6 +131,7 @@ playtest_result_t playtest_run_t::play() {
                     last_player_day_ = day_;
                     if (options_.player == playtest_player_t::explorer) {
                         read_messages();
+                        defend();
                         explore();
                         colonise();
                     }
@@ -271,14 +275,8 @@ void playtest_run_t::count_stories() {
 void playtest_run_t::keep_game_running() {
     if (Atlepes || AktKepKell != 0) return;
     if (AktKep == SCREEN_SPACE_BATTLE) {
-        SpwC* battle = AktSpaceWarp;
-        if (battle && battle->aktiv && battle->felallasValasztas && !battle->masodikLepes) {
-            // The formation panel's start button.
-            battle->masodikLepes = true;
-            SetIdoSpeed(1, false);
-            SetIdoPause(false, false);
-        }
-        if (battle && battle->masodikLepes && (IdoPause || IdoSpeed != 3)) {
+        // The fastest speed icon: it also starts a battle that waits, with the formation it offers.
+        if (IdoPause || IdoSpeed != 3) {
             SetIdoSpeed(3, false);
             SetIdoPause(false, false);
         }
@@ -314,6 +312,38 @@ void playtest_run_t::read_messages() {
         if (!dialogue) u.Megnezve = 1;
         Story_MessageMegnezes(u.Fajta);
         if (!GameStarted) return;
+    }
+}
+
+// A foreign fleet in sight that attacks one of the player's planets or fleets is met by the player's nearest fleet
+// of warships that is not already fighting or meeting another.
+void playtest_run_t::defend() {
+    std::set<int> busy;
+    for (int f : playtest_player_fleets())
+        if (Flottak[f].fMozgasTipus == 2 && Flottak[f].fCelTipus == 2) busy.insert(f);
+    for (int h = 1; h <= OsszHanyFlotta; ++h) {
+        if (!FlottaHasznalt(h)) continue;
+        const FlottaTipus& enemy = Flottak[h];
+        if (enemy.fTulaj == EN || enemy.fTulaj == 0 || enemy.fTulaj == 9 || enemy.fTulaj > 18 || !(enemy.fLathato[EN] & 1))
+            continue;
+        const int target = int(enemy.fCelX);
+        const bool threat = enemy.fMozgasTipus == 2 &&
+                            ((enemy.fCelTipus == 1 && LetezoBolygo(target) && Bolygok[target].pTulaj == EN) ||
+                             (enemy.fCelTipus == 2 && own_fleet(target)));
+        if (!threat) continue;
+        bool met = false;
+        for (int f : busy) met = met || int(Flottak[f].fCelX) == h;
+        if (met) continue;
+        int best = 0;
+        float nearest = 1e30f;
+        for (int f : playtest_player_fleets()) {
+            if (busy.count(f) || (Flottak[f].fFlags & fCsataban) || Flottak[f].fOsszEro <= 0) continue;
+            const float d = distance2(Flottak[f].fx, Flottak[f].fy, enemy.fx, enemy.fy);
+            if (d < nearest) nearest = d, best = f;
+        }
+        if (best == 0) continue;
+        busy.insert(best);
+        playtest_attack_fleet(best, h);
     }
 }
 

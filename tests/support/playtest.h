@@ -25,9 +25,11 @@ enum class playtest_outcome_t { playing, won, lost };
 struct playtest_options_t {
     int campaign = 0;       // campaign type 1 to 3; 0 plays the scenario
     int difficulty = 2;     // a campaign's difficulty: 1 easy, 2 normal, 4 hard (as the race choice sets it)
+    int map = 0;            // a campaign's map 1 to 3 ("storymap" of the start-up settings); 0: the campaign draws it
     std::string scenario;   // a scenario's key ("attack", "tactical", ...)
     playtest_player_t player = playtest_player_t::idle;
-    uint32_t seed = 1;      // the new game's seed (a scenario's start time)
+    uint32_t seed = 1;      // the new game's seed (a scenario's start time); a new game starts every random stream
+                            // from 0 all the same, so only what draws on the C generator follows it
     int days = 360;         // the run stops after this many game days, or when the game ends
     std::string set;        // the generated data set's folder
     // Run once a day after the player's own steps, with the day (0 the first): a test's scripted player.

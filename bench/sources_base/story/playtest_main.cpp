@@ -4,8 +4,8 @@
 //
 //   qtv_playtest [--set DIR] [--days N] [--seed S] [--jobs N] [--player idle|explorer|both] [GAME ...]
 //
-// A GAME is "campaign<type>:<difficulty>" (campaign1:2 is a Normal campaign of type 1; difficulties 1, 2 and 4 are
-// the menu's easy, normal and hard) or a scenario's key ("attack", "tactical", ...). Without games it plays each
+// A GAME is "campaign<type>:<difficulty>[:<map>]" (campaign1:2 is a Normal campaign of type 1; difficulties 1, 2
+// and 4 are the menu's easy, normal and hard; a map 1 to 3 is chosen as "storymap" chooses it) or a scenario's key ("attack", "tactical", ...). Without games it plays each
 // campaign type at Normal, type 1 at the easy and hard difficulties, and every scenario of the menu. Each run is a
 // child process of its own (the legacy game is one world a process), JOBS of them at once.
 #include "tests/support/playtest.h"
@@ -54,12 +54,14 @@ std::string describe(const testsupport::playtest_result_t& r) {
 bool parse_game(const std::string& game, testsupport::playtest_options_t& o, std::string& title) {
     if (game.rfind("campaign", 0) == 0) {
         const int type = std::atoi(game.c_str() + 8);
-        const size_t colon = game.find(':');
+        const size_t colon = game.find(':'), second = colon == std::string::npos ? colon : game.find(':', colon + 1);
         o.campaign = type;
         o.difficulty = colon == std::string::npos ? 2 : std::atoi(game.c_str() + colon + 1);
-        if (type < 1 || type > 3 || o.difficulty < 1 || o.difficulty > 4) return false;
+        o.map = second == std::string::npos ? 0 : std::atoi(game.c_str() + second + 1);
+        if (type < 1 || type > 3 || o.difficulty < 1 || o.difficulty > 4 || o.map < 0 || o.map > 3) return false;
         static const char* const names[] = {"", "easy", "normal", "normal (3)", "hard"};
         title = "campaign type " + std::to_string(type) + ", " + names[o.difficulty];
+        if (o.map) title += ", map " + std::to_string(o.map);
         return true;
     }
     for (const char* key : scenario_keys)
