@@ -8,6 +8,7 @@
 #include "sources_base/menus/newgame.h"
 #include "sources_base/messages/messages.h"
 #include "sources_base/scenario/scenario_state.h"
+#include "sources_base/shell/console.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/scroll.h"
@@ -167,6 +168,7 @@ void playtest_run_t::close_month() {
     m.planets.fill(0);
     for (int p = 1; p <= std::min(HanyBolygo, 200); ++p)
         if (Bolygok[p].pTulaj >= 1 && Bolygok[p].pTulaj <= 18) ++m.planets[Bolygok[p].pTulaj];
+    m.money = int(MoneyMennyi(result_.player, 0));
     m.met = 0;
     for (int e = 1; e <= 18; ++e) m.met += e != result_.player && e != 9 && e != 10 && (BirodalomIsmeri[result_.player][e] & 1);
     m.enemy_fleets = int(fleets_this_month_.size());
@@ -370,36 +372,39 @@ void playtest_run_t::explore() {
     }
 }
 
-// A colony ship in the home's ship line while none is on hand, and each coloniser on hand settles the nearest free
-// planet the player knows.
+// Each coloniser on hand settles the nearest free planet the player knows that none is bound for, and while none is
+// on hand the home builds colony ships, one for each such planet, three at most.
 void playtest_run_t::colonise() {
     const int home = playtest_home();
     if (home == 0) return;
+    auto open = [this](int p) {
+        return LetezoBolygo(p) && Bolygok[p].pTulaj == 0 && Bolygok[p].pFelderites[EN] > 0 && !colonise_sent_.count(p);
+    };
+    for (int f = 1; f <= OsszHanyFlotta; ++f) {
+        if (!own_fleet(f) || (Flottak[f].fFlags & fSpecKolonizalo)) continue;
+        for (int k = 0; k < Flottak[f].fHanyKolonizalo; ++k) {
+            int best = 0;
+            float nearest = 1e30f;
+            for (int p = 1; p <= std::min(HanyBolygo, 200); ++p) {
+                const float d = distance2(Flottak[f].fx, Flottak[f].fy, Bolygok[p].px, Bolygok[p].py);
+                if (open(p) && d < nearest) nearest = d, best = p;
+            }
+            if (best == 0) break;
+            colonise_sent_.insert(best);
+            playtest_colonise(best);
+        }
+    }
+    int wanted = 0;
+    for (int p = 1; p <= std::min(HanyBolygo, 200); ++p) wanted += open(p);
     int on_hand = 0;
     for (int f = 1; f <= OsszHanyFlotta; ++f)
         if (own_fleet(f) && !(Flottak[f].fFlags & fSpecKolonizalo)) on_hand += Flottak[f].fHanyKolonizalo;
-    for (int k = 0; k < on_hand; ++k) {
-        const FlottaTipus* from = nullptr;
-        for (int f = 1; f <= OsszHanyFlotta && !from; ++f)
-            if (own_fleet(f) && Flottak[f].fHanyKolonizalo > 0 && !(Flottak[f].fFlags & fSpecKolonizalo)) from = &Flottak[f];
-        int best = 0;
-        float nearest = 1e30f;
-        for (int p = 1; p <= std::min(HanyBolygo, 200); ++p) {
-            if (!LetezoBolygo(p) || Bolygok[p].pTulaj != 0 || Bolygok[p].pFelderites[EN] <= 0 || colonise_sent_.count(p))
-                continue;
-            const float d = distance2(from->fx, from->fy, Bolygok[p].px, Bolygok[p].py);
-            if (d < nearest) nearest = d, best = p;
-        }
-        if (best == 0) break;
-        colonise_sent_.insert(best);
-        playtest_colonise(best);
-    }
     const BolygoGyartasTipus& g = Bolygok[home].pGyartas;
-    if (on_hand > 0 || g.pProdTerv[0][0] != 0) return;
+    if (wanted == 0 || on_hand > 0 || g.pProdTerv[0][0] != 0) return;
     for (int d = 1; d <= OsszHanyTerv[EN]; ++d) {
         const TervTipus& t = Tervek[EN][d];
         if (t.tTipus == 1 && (t.tLathato & 1) && t.tKolonizalo) {
-            playtest_build_ship(home, d);
+            playtest_build_ship(home, d, std::min(wanted, 3));
             return;
         }
     }
@@ -412,7 +417,7 @@ playtest_result_t play_headless(const playtest_options_t& options) {
 }
 
 std::string playtest_table(const playtest_result_t& r) {
-    std::string out = "month  msgs ticker  met fleets space(shown) ground  planets (empire:count, * the player)\n";
+    std::string out = "month  msgs ticker  met fleets space(shown) ground    money  planets (empire:count, * the player)\n";
     char line[512];
     for (size_t m = 0; m < r.months.size(); ++m) {
         const playtest_month_t& x = r.months[m];
@@ -420,8 +425,8 @@ std::string playtest_table(const playtest_result_t& r) {
         for (int e = 1; e <= 18; ++e)
             if (x.planets[size_t(e)] > 0)
                 planets += " " + std::to_string(e) + (e == r.player ? "*" : "") + ":" + std::to_string(x.planets[size_t(e)]);
-        std::snprintf(line, sizeof line, "%5zu %5d %6d %4d %6d %5d(%d) %6d %s\n", m + 1, x.messages, x.ticker, x.met,
-                      x.enemy_fleets, x.space_battles, x.shown_space_battles, x.ground_battles, planets.c_str());
+        std::snprintf(line, sizeof line, "%5zu %5d %6d %4d %6d %5d(%d) %6d %8d %s\n", m + 1, x.messages, x.ticker, x.met,
+                      x.enemy_fleets, x.space_battles, x.shown_space_battles, x.ground_battles, x.money, planets.c_str());
         out += line;
     }
     return out;
@@ -439,15 +444,46 @@ void playtest_attack_fleet(int fleet, int other) {
     Multi_Send(MULTI_FLEET_ORDER, EN, 4, &f, 4, &type, 4, &target, 4, &x, 4, &y, 0);
 }
 
+void playtest_send_fleet_to_fleet(int fleet, int other) {
+    int f = fleet, type = 1, target = 2;
+    float x = float(other), y = 0.0f;
+    Multi_Send(MULTI_FLEET_ORDER, EN, 4, &f, 4, &type, 4, &target, 4, &x, 4, &y, 0);
+}
+
 void playtest_colonise(int planet) {
     int p = planet, kind = 1;
     Multi_Send(MULTI_COLONISE, EN, 4, &p, 4, &kind, 0);
 }
 
-void playtest_build_ship(int planet, int design) {
+void playtest_build_ship(int planet, int design, int count) {
+    if (!LetezoBolygo(planet) || design < 1 || design > OsszHanyTerv[EN]) return;
     const BolygoGyartasTipus& g = Bolygok[planet].pGyartas;
-    int op = 4, p = planet, row = 0, slot = 0, tag = g.pProdCimke[0][0], value = design;
+    int row = Tervek[EN][design].tTipus == 2 ? 1 : 0, slot = 0, tag = g.pProdCimke[row][0];
+    int op = 4, p = planet, value = design;
     Multi_Send(MULTI_PRODUCTION, EN, 4, &op, 4, &p, 4, &row, 4, &slot, 4, &tag, 4, &value, 0);
+    if (count <= 1) return;
+    op = 2;
+    value = count - 1;
+    Multi_Send(MULTI_PRODUCTION, EN, 4, &op, 4, &p, 4, &row, 4, &slot, 4, &tag, 4, &value, 0);
+}
+
+void playtest_transfer(int from, int to, int design, int count) {
+    int a = from, b = to, d = design, ship = 0, n = count;
+    Multi_Send(MULTI_TRANSFER, EN, 4, &a, 4, &b, 4, &d, 4, &ship, 4, &n, 0);
+}
+
+void playtest_set_tax(int level) {
+    const int home = playtest_home();
+    if (home == 0) return;
+    int p = home, kind = 8, value = level;
+    Multi_Send(MULTI_PLANET_SETTING, EN, 4, &p, 4, &kind, 4, &value, 0);
+    kind = 5;
+    Multi_Send(MULTI_PLANET_SETTING, EN, 4, &p, 4, &kind, 4, &value, 0);
+}
+
+void playtest_automatic_battles() {
+    DebugData[DEBUG_BATTLE] = 1;
+    DebugData[DEBUG_GRBATTLE] = 1;
 }
 
 int playtest_home() {

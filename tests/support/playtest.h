@@ -7,7 +7,8 @@
 // the nearest free planets it knows. A test's own script runs once a day besides. The run counts, per game month of
 // 30 days: in-game messages queued for the player, ticker lines, empires the player knows (other than the traders,
 // the pirates and itself), foreign fleets in the player's sight (not the traders'), space and ground battles the
-// player's side fought, and every empire's planets at the month's end; and the days of the first of each.
+// player's side fought, every empire's planets and the player's money at the month's end; and the days of the first
+// of each.
 #pragma once
 
 #include <array>
@@ -45,6 +46,7 @@ struct playtest_month_t {
     int shown_space_battles = 0; // of them, those the player fights on the battle screen
     int ground_battles = 0;
     std::array<int, 19> planets{}; // planets of each empire at the month's end
+    int money = 0;          // the player's money at the month's end
 };
 
 struct playtest_message_t {
@@ -80,10 +82,19 @@ std::string playtest_table(const playtest_result_t& result);
 void playtest_send_fleet(int fleet, int planet, bool attack = false);
 // The fleet attacks the other fleet.
 void playtest_attack_fleet(int fleet, int target);
+// The fleet flies to another fleet of the player and joins it.
+void playtest_send_fleet_to_fleet(int fleet, int other);
 // The nearest coloniser of the player settles the planet.
 void playtest_colonise(int planet);
-// The player's planet builds the ship design: the design goes into the head of its ship line.
-void playtest_build_ship(int planet, int design);
+// The player's planet builds count units of the design (a ship or a tank design): the design goes into the head of
+// the line of its kind.
+void playtest_build_ship(int planet, int design, int count = 1);
+// Moves count units of the design from one place of the player to another: a fleet, or minus a planet.
+void playtest_transfer(int from, int to, int design, int count);
+// The tax of every planet of the player (0 to 7).
+void playtest_set_tax(int level);
+// The options screen's automatic space and ground battles: the player's battles are resolved at once.
+void playtest_automatic_battles();
 // The player's first planet, 0 none; the planet of a story planet id.
 int playtest_home();
 // The fleets of the player with warships, in fleet order.

@@ -27,14 +27,16 @@ struct scenario_world_t {
     // Planets see 30 around them (a computer empire's 45) and fleets cross about 27 a game month, so homes 90 from
     // the centre leave neighbours out of each other's sight for years.
     float home_radius = 90, radius = 120, spacing = 24;
+    int holdings = 1;              // the free planets nearest its home that each empire holds besides it
     // The strike group's place and order: at 0.6 of the way from the centre to empire 2's home, waiting; or starting
     // at that fraction of the way from empire 2's home to the player's and attacking the player's home (or, with
     // outer set, the player's colony farthest from its home).
     enum class strike_order_t { waits, attacks_home, attacks_colony } strike_order = strike_order_t::waits;
     float strike_at = 0.6f;
     int strike_ships = 0;          // the group's warships of design 26; 0: one more than the difficulty
-    bool war = false;              // the player and every other empire start at war (both directions)
+    std::vector<int> war = {};     // the empires that start at war with the player (both directions)
     bool target_known = false;     // the player knows empire 2's home (the goal's target) from the start
+    float known_radius = 0;        // the player knows every planet this near its home from the start (surveyed)
     std::vector<std::string> lines = {}; // further lines after the fleets (the goal's variables come with the goal)
 };
 
