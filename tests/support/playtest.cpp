@@ -60,12 +60,6 @@ class playtest_run_t {
     void close_month();
     playtest_month_t& month() { return result_.months.back(); }
 
-    void keep_game_running();
-    void explore();
-    void defend();
-    void read_messages();
-    void colonise();
-
     const playtest_options_t& options_;
     playtest_result_t result_;
     int32_t start_ = 0;
@@ -80,8 +74,7 @@ class playtest_run_t {
     std::set<int> stories_seen_;
     std::set<int> known_;
     bool first_look_ = true;
-    std::map<int, std::set<int>> visited_; // fleet -> planets it was sent to
-    std::set<int> colonise_sent_;
+    playtest_explorer_t explorer_;
 };
 
 bool playtest_run_t::start_game() {
@@ -127,15 +120,10 @@ playtest_result_t playtest_run_t::play() {
                 if (!GameStarted) break;
                 observe();
                 if (day_ >= options_.days) break;
-                keep_game_running();
+                playtest_keep_game_running();
                 if (day_ != last_player_day_ && AktKep == SCREEN_GALAXY_MAP && !Atlepes) {
                     last_player_day_ = day_;
-                    if (options_.player == playtest_player_t::explorer) {
-                        read_messages();
-                        defend();
-                        explore();
-                        colonise();
-                    }
+                    if (options_.player == playtest_player_t::explorer) explorer_.day();
                     if (options_.script) options_.script(day_);
                 }
             }
@@ -272,9 +260,11 @@ void playtest_run_t::count_stories() {
         if (stories_seen_.insert(HistoryVodor.ids[k]).second) result_.stories.push_back({day_, HistoryVodor.ids[k]});
 }
 
+} // namespace
+
 // What any user does to keep the game going: leave a screen a message or the game opened, start a battle that
 // opened with its default formation, and keep the fastest speed.
-void playtest_run_t::keep_game_running() {
+void playtest_keep_game_running() {
     if (Atlepes || AktKepKell != 0) return;
     if (AktKep == SCREEN_SPACE_BATTLE) {
         // The fastest speed icon: it also starts a battle that waits, with the formation it offers.
@@ -304,7 +294,7 @@ void playtest_run_t::keep_game_running() {
 }
 
 // Opens every unread message as the messages screen does; a dialogue is left unanswered.
-void playtest_run_t::read_messages() {
+void playtest_explorer_t::read_messages() {
     for (int i = 0; i < std::min(int(UzenetekSzama), int(UZENET_MAX)); ++i) {
         MessageUzenetTipus& u = Uzenetek[i];
         if (u.Elolvasva) continue;
@@ -319,7 +309,7 @@ void playtest_run_t::read_messages() {
 
 // A foreign fleet in sight that attacks one of the player's planets or fleets is met by the player's nearest fleet
 // of warships that is not already fighting or meeting another.
-void playtest_run_t::defend() {
+void playtest_explorer_t::defend() {
     std::set<int> busy;
     for (int f : playtest_player_fleets())
         if (Flottak[f].fMozgasTipus == 2 && Flottak[f].fCelTipus == 2) busy.insert(f);
@@ -351,7 +341,7 @@ void playtest_run_t::defend() {
 
 // Every standing fleet of warships flies to the nearest planet the player does not know that no other fleet heads
 // for and that it has not visited.
-void playtest_run_t::explore() {
+void playtest_explorer_t::explore() {
     std::set<int> targets;
     for (int f = 1; f <= OsszHanyFlotta; ++f)
         if (own_fleet(f) && Flottak[f].fMozgasTipus != 0 && Flottak[f].fCelTipus == 1) targets.insert(int(Flottak[f].fCelX));
@@ -374,7 +364,7 @@ void playtest_run_t::explore() {
 
 // Each coloniser on hand settles the nearest free planet the player knows that none is bound for, and while none is
 // on hand the home builds colony ships, one for each such planet, three at most.
-void playtest_run_t::colonise() {
+void playtest_explorer_t::colonise() {
     const int home = playtest_home();
     if (home == 0) return;
     auto open = [this](int p) {
@@ -410,7 +400,13 @@ void playtest_run_t::colonise() {
     }
 }
 
-} // namespace
+void playtest_explorer_t::day() {
+    read_messages();
+    if (!GameStarted) return;
+    defend();
+    explore();
+    colonise();
+}
 
 playtest_result_t play_headless(const playtest_options_t& options) {
     return playtest_run_t(options).play();

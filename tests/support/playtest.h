@@ -14,6 +14,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,27 @@ struct playtest_result_t {
     int days = 0;                 // days played
     int player = 0;               // the player's empire
     bool started = false;         // the game started (a scenario file that did not load leaves it false)
+};
+
+// What any user does to keep the game going, between two frames: leaves a screen a message or the game opened,
+// starts a battle that opened with its default formation and keeps the fastest speed.
+void playtest_keep_game_running();
+
+// The explorer's orders, given once a game day on the galaxy map of a game that runs elsewhere as well (a test that
+// drives the program on the screen): it reads its messages, meets a foreign fleet that attacks it, sends its
+// fleets to the stars it does not know and settles the free planets it knows.
+class playtest_explorer_t {
+  public:
+    void day();
+
+  private:
+    void read_messages();
+    void defend();
+    void explore();
+    void colonise();
+
+    std::map<int, std::set<int>> visited_; // fleet -> planets it was sent to
+    std::set<int> colonise_sent_;
 };
 
 // Plays the game of the options. A failed start-up leaves started false.
