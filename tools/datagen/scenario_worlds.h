@@ -1,6 +1,6 @@
-// The worlds of the generated scenario files: one writer for the scenario menu's scenarios and the tutorial's
-// chapters. A world is drawn from its seed: the empires' homes on a circle, each with the free planet nearest it,
-// the other planets spread between them.
+// The worlds of the generated scenario files: one writer for the scenario menu's scenarios, the tutorial's chapters
+// and the campaign maps. A world is drawn from its seed: the empires' homes on a circle, each with the free planet
+// nearest it, the other planets spread between them.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,21 @@ struct scenario_world_t {
     uint64_t seed;
     std::vector<std::string> goal; // "vSet", "szStart" and "story" lines
     bool strike_fleet = true;      // empire 2's strike group ("fAzonosito 3631") beside the home fleets
+    // The map: the homes' circle, the disc that holds the other planets and the least distance between two planets.
+    // Planets see 30 around them (a computer empire's 45) and fleets cross about 27 a game month, so homes 90 from
+    // the centre leave neighbours out of each other's sight for years.
+    float home_radius = 90, radius = 120, spacing = 24;
+    int holdings = 1;              // the free planets nearest its home that each empire holds besides it
+    // The strike group's place and order: at 0.6 of the way from the centre to empire 2's home, waiting; or starting
+    // at that fraction of the way from empire 2's home to the player's and attacking the player's home (or, with
+    // outer set, the player's colony farthest from its home).
+    enum class strike_order_t { waits, attacks_home, attacks_colony } strike_order = strike_order_t::waits;
+    float strike_at = 0.6f;
+    int strike_ships = 0;          // the group's warships of design 26; 0: one more than the difficulty
+    std::vector<int> war = {};     // the empires that start at war with the player (both directions)
+    bool target_known = false;     // the player knows empire 2's home (the goal's target) from the start
+    float known_radius = 0;        // the player knows every planet this near its home from the start (surveyed)
+    std::vector<std::string> lines = {}; // further lines after the fleets (the goal's variables come with the goal)
 };
 
 // One planet of a world: its place, owner (0 free), whether it is an empire's home, and its name.

@@ -7,6 +7,7 @@
 #include "tools/datagen/scenario_worlds.h"
 #include "tools/writers/scenario_menu_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -37,7 +38,7 @@ std::string row(const char* keyword, const std::vector<int>& values) {
 
 } // namespace
 
-// Homes on a circle, the other planets spread within it at least 24 units apart.
+// Homes on a circle, the other planets spread within the world's disc, the world's spacing apart.
 std::vector<scenario_place_t> scenario_galaxy(const scenario_world_t& s) {
     random_t rnd(s.seed);
     std::vector<scenario_place_t> places;
@@ -45,29 +46,32 @@ std::vector<scenario_place_t> scenario_galaxy(const scenario_world_t& s) {
     const float turn = float(rnd.unit() * 6.283185307179586);
     for (int e = 1; e <= empires; ++e) {
         const float a = turn + 6.2831853f * float(e - 1) / float(empires);
-        places.push_back({std::round(90 * std::cos(a)), std::round(90 * std::sin(a)), e, true, {}});
+        places.push_back({std::round(s.home_radius * std::cos(a)), std::round(s.home_radius * std::sin(a)), e, true, {}});
     }
+    const int r = int(s.radius);
     while (int(places.size()) < s.planets) {
-        const float x = float(int(rnd.below(241)) - 120), y = float(int(rnd.below(241)) - 120);
-        if (x * x + y * y > 120 * 120) continue;
+        const float x = float(int(rnd.below(uint32_t(2 * r + 1))) - r), y = float(int(rnd.below(uint32_t(2 * r + 1))) - r);
+        if (x * x + y * y > s.radius * s.radius) continue;
         bool clear = true;
-        for (const scenario_place_t& p : places) clear = clear && (p.x - x) * (p.x - x) + (p.y - y) * (p.y - y) >= 24 * 24;
+        for (const scenario_place_t& p : places)
+            clear = clear && (p.x - x) * (p.x - x) + (p.y - y) * (p.y - y) >= s.spacing * s.spacing;
         if (clear) places.push_back({x, y, 0, false, {}});
     }
     for (size_t i = 0; i < places.size(); ++i)
         places[i].name = std::string(name_starts[rnd.below(12)]) + name_ends[(i * 5 + rnd.below(3)) % 12];
     if (s.target) places[1].name = s.target;
-    // Each empire also holds the free planet nearest its home.
-    for (int e = 1; e <= empires; ++e) {
-        const scenario_place_t& home = places[size_t(e - 1)];
-        int best = -1;
-        float nearest = 1e9f;
-        for (size_t i = 0; i < places.size(); ++i) {
-            const float d = (places[i].x - home.x) * (places[i].x - home.x) + (places[i].y - home.y) * (places[i].y - home.y);
-            if (places[i].owner == 0 && d < nearest) nearest = d, best = int(i);
+    // Each empire also holds the free planets nearest its home, taking turns.
+    for (int k = 0; k < s.holdings; ++k)
+        for (int e = 1; e <= empires; ++e) {
+            const scenario_place_t& home = places[size_t(e - 1)];
+            int best = -1;
+            float nearest = 1e9f;
+            for (size_t i = 0; i < places.size(); ++i) {
+                const float d = (places[i].x - home.x) * (places[i].x - home.x) + (places[i].y - home.y) * (places[i].y - home.y);
+                if (places[i].owner == 0 && d < nearest) nearest = d, best = int(i);
+            }
+            if (best >= 0) places[size_t(best)].owner = e;
         }
-        if (best >= 0) places[size_t(best)].owner = e;
-    }
     return places;
 }
 
@@ -137,7 +141,11 @@ std::string scenario_world_file(const scenario_world_t& s) {
         lines.push_back(" Yaw " + std::to_string(rnd.below(100)));
         lines.push_back(" Dist " + std::to_string(20 + rnd.below(80)));
         lines.push_back(" Speed " + std::to_string(50 + rnd.below(50)));
+        const float from_home = std::hypot(p.x - places[0].x, p.y - places[0].y);
         if (p.owner == 0) {
+            std::vector<int> surveyed(18, 0);
+            surveyed[0] = 1;
+            if (from_home <= s.known_radius) lines.push_back(row(" pFelderites", surveyed));
             lines.push_back("");
             continue;
         }
@@ -151,6 +159,7 @@ std::string scenario_world_file(const scenario_world_t& s) {
         lines.push_back(" pPrioritas 2");
         std::vector<int> explored(18, 0);
         explored[size_t(p.owner - 1)] = 1000;
+        if ((s.target_known && i == 1) || from_home <= s.known_radius) explored[0] = std::max(explored[0], 1);
         lines.push_back(row(" pFelderites", explored));
         if (p.home && p.owner == 2) lines.push_back(" pAzon 3621");
         if (p.home) lines.push_back(" pTank 19 4");
@@ -184,11 +193,31 @@ std::string scenario_world_file(const scenario_world_t& s) {
     }
     if (s.strike_fleet) {
         const scenario_place_t& enemy = places[1];
-        lines.push_back("FLEET " + decimal(enemy.x * 0.6f) + ", " + decimal(enemy.y * 0.6f) + " 2");
+        const scenario_place_t& home = places[0];
+        using order_t = scenario_world_t::strike_order_t;
+        // The target: the player's home, or its colony farthest from the home (planets are numbered in file order).
+        size_t target = 0;
+        if (s.strike_order == order_t::attacks_colony) {
+            float farthest = -1;
+            for (size_t i = 1; i < places.size(); ++i) {
+                const float d = (places[i].x - home.x) * (places[i].x - home.x) + (places[i].y - home.y) * (places[i].y - home.y);
+                if (places[i].owner == 1 && d > farthest) farthest = d, target = i;
+            }
+        }
+        const scenario_place_t& aim = places[target];
+        const bool waits = s.strike_order == order_t::waits;
+        const float x = waits ? enemy.x * s.strike_at : enemy.x + (aim.x - enemy.x) * s.strike_at;
+        const float y = waits ? enemy.y * s.strike_at : enemy.y + (aim.y - enemy.y) * s.strike_at;
+        lines.push_back("FLEET " + decimal(x) + ", " + decimal(y) + " 2");
         lines.push_back(" fNev Strike Group");
         lines.push_back(" fAzonosito 3631");
+        if (!waits) {
+            lines.push_back(" fMozgasTipus 2");
+            lines.push_back(" fCelTipus 1");
+            lines.push_back(" fCelX " + std::to_string(target + 1));
+        }
         lines.push_back(" fNeveLatszik 1");
-        lines.push_back(" fShip 26 " + std::to_string(1 + s.difficulty));
+        lines.push_back(" fShip 26 " + std::to_string(s.strike_ships > 0 ? s.strike_ships : 1 + s.difficulty));
         lines.push_back(" fShip 24 2");
         lines.push_back("");
     }
@@ -196,6 +225,15 @@ std::string scenario_world_file(const scenario_world_t& s) {
     lines.push_back(" fAzonosito 10001");
     lines.push_back(" fShip 43 1");
     lines.push_back("");
+
+    // At war: the treaty state of both relation records of each pair.
+    for (int e : s.war)
+        for (const auto& [a, b] : {std::pair{1, e}, std::pair{e, 1}}) {
+            lines.push_back("VISZONY " + std::to_string(a) + " " + std::to_string(b));
+            lines.push_back(" vSzovetsegiAllapot 1");
+        }
+    if (!s.war.empty()) lines.push_back("");
+    lines.insert(lines.end(), s.lines.begin(), s.lines.end());
 
     // The goal and the difficulty.
     lines.push_back("Nehezseg " + std::to_string(s.difficulty));
@@ -214,95 +252,126 @@ struct scenario_design_t {
     std::vector<writers::default_highscore_t> best;
 };
 
+using order_t = scenario_world_t::strike_order_t;
+
+// Each world is small enough to cross in a few months (fleets make about 27 a month) and shows its goal's target
+// where the text puts it. Every goal has a time limit, so that every scenario can be lost as well as won; where the
+// text speaks of raiders, a hive or an enemy, that empire starts at war with the player and its strike group comes
+// as the text says.
 const scenario_design_t scenario_designs[] = {
     {"attack",
-     {"Border Assault", "Kethis Gate", 1, {{1, 40000}, {4, 15000}}, 14, 0x5eed01, {"story 362"}},
+     {.title = "Border Assault", .target = "Kethis Gate", .difficulty = 1, .empires = {{1, 40000}, {4, 15000}},
+      .planets = 14, .seed = 0x5eed01, .goal = {"vSet 3711 360", "story 362", "story 371"}, .home_radius = 30,
+      .radius = 90, .spacing = 20, .strike_at = 0.5f, .war = {2}, .target_known = true},
      {"The Ossar raiders hold Kethis Gate,", "the only lane into our border", "systems. Take the planet back.", "",
-      "Goal: capture Kethis Gate."},
+      "Goal: capture Kethis Gate", "within 360 days."},
      0x301018ffu, 0xe05a30ffu,
      {{"attack", "Adm. Voss", 40}, {"attack", "Lt. Quint", 55}, {"attack", "Cdt. Oruno", 80}}},
     {"neighbors",
-     {"Quiet Neighbours", nullptr, 2, {{3, 30000}, {2, 30000}, {6, 30000}}, 18, 0x5eed02, {"vSet 3681 6", "story 368"}},
+     {.title = "Quiet Neighbours", .target = nullptr, .difficulty = 2,
+      .empires = {{3, 30000}, {2, 30000}, {6, 30000}}, .planets = 18, .seed = 0x5eed02,
+      .goal = {"vSet 3681 6", "vSet 3711 540", "story 368", "story 371"}, .strike_fleet = false, .home_radius = 55,
+      .radius = 100, .spacing = 20, .known_radius = 60},
      {"Three young empires share one", "small cluster. Grow faster than", "your neighbours without a war.", "",
-      "Goal: hold more than six planets."},
+      "Goal: hold more than six planets", "within 540 days."},
      0x0c2a20ffu, 0x50d090ffu,
      {{"neighbors", "Envoy Lise", 120}, {"neighbors", "Gov. Abe", 160}}},
     {"ring",
-     {"The Ring of Seven", nullptr, 2, {{5, 35000}, {7, 25000}}, 16, 0x5eed03, {"vSet 3611 2", "story 361"}},
+     {.title = "The Ring of Seven", .target = nullptr, .difficulty = 2, .empires = {{5, 35000}, {7, 25000}},
+      .planets = 8, .seed = 0x5eed03, .goal = {"vSet 3611 2", "vSet 3711 540", "story 361", "story 371"},
+      .strike_fleet = false, .home_radius = 35, .radius = 60, .spacing = 20, .holdings = 3, .war = {2}},
      {"Worlds circle a dead star, and", "the Kaal will not share them", "with anyone.", "",
-      "Goal: the Kaal empire must fall."},
+      "Goal: the Kaal empire must fall", "within 540 days."},
      0x101c3cffu, 0xc0c8ffffu,
      {{"ring", "Msh. Tebe", 90}, {"ring", "Capt. Irsa", 130}, {"ring", "Pilot Nox", 200}}},
     {"swarm",
-     {"Swarm Tide", nullptr, 3, {{1, 50000}, {8, 60000}, {4, 20000}}, 20, 0x5eed04,
-      {"vSet 3711 360", "story 363", "story 371"}},
-     {"A hive fleet drifts toward the", "core worlds. Find it and break", "it before a year is out.", "",
+     {.title = "Swarm Tide", .target = nullptr, .difficulty = 3, .empires = {{1, 50000}, {8, 60000}, {4, 20000}},
+      .planets = 20, .seed = 0x5eed04, .goal = {"vSet 3711 360", "story 363", "story 371"}, .home_radius = 50,
+      .radius = 100, .spacing = 20, .strike_order = order_t::attacks_home, .strike_at = 0.25f, .strike_ships = 6,
+      .war = {2}},
+     {"A hive fleet drifts toward our", "core worlds. Find it and break", "it before a year is out.", "",
       "Goal: destroy the hive fleet", "within 360 days."},
      0x1a1006ffu, 0xf0b030ffu,
      {{"swarm", "Cdre. Hale", 150}}},
     {"espion",
-     {"Silent Ledger", nullptr, 4, {{3, 10000}, {2, 80000}}, 12, 0x5eed05,
-      {"vSet 3671 250000", "vSet 3711 720", "story 367", "story 371"}},
+     {.title = "Silent Ledger", .target = nullptr, .difficulty = 4, .empires = {{3, 10000}, {2, 80000}},
+      .planets = 12, .seed = 0x5eed05, .goal = {"vSet 3671 150000", "vSet 3711 720", "story 367", "story 371"},
+      .strike_fleet = false, .home_radius = 45, .radius = 90, .spacing = 20},
      {"A merchant house with empty", "vaults and rich rivals. Trade,", "tax and scheme your way to a", "fortune.",
-      "Goal: 250000 credits in 2 years."},
+      "Goal: 150000 credits in 2 years."},
      0x14142affu, 0x9080f0ffu,
      {{"espion", "Quill", 400}, {"espion", "Auditor Sen", 520}}},
     {"hands",
-     {"Many Hands", nullptr, 1, {{3, 30000}, {6, 20000}}, 14, 0x5eed06, {"vSet 3681 8", "story 368"}},
+     {.title = "Many Hands", .target = nullptr, .difficulty = 1, .empires = {{3, 30000}, {6, 20000}},
+      .planets = 18, .seed = 0x5eed06, .goal = {"vSet 3681 8", "vSet 3711 540", "story 368", "story 371"},
+      .strike_fleet = false, .home_radius = 45, .radius = 85, .spacing = 18, .known_radius = 60},
      {"Settlers wait on every dock.", "Give them worlds to live on", "before the Vell take them.", "",
-      "Goal: hold more than eight planets."},
+      "Goal: hold more than eight planets", "within 540 days."},
      0x10281affu, 0x80e060ffu,
      {{"hands", "Gov. Marra", 100}, {"hands", "Elder Tum", 150}}},
     {"intruders",
-     {"Intruders", nullptr, 3, {{1, 40000}, {8, 50000}}, 16, 0x5eed07, {"story 363"}},
+     {.title = "Intruders", .target = nullptr, .difficulty = 3, .empires = {{1, 40000}, {8, 50000}},
+      .planets = 16, .seed = 0x5eed07, .goal = {"vSet 3711 360", "story 363", "story 371"}, .home_radius = 45,
+      .radius = 95, .spacing = 20, .strike_order = order_t::attacks_colony, .strike_at = 0.7f, .war = {2}},
      {"A raiding fleet slipped past the", "border pickets and burns our", "outer colonies.", "",
-      "Goal: destroy the raiders' fleet."},
+      "Goal: destroy the raiders' fleet", "within 360 days."},
      0x280a0affu, 0xff4040ffu,
      {{"intruders", "Capt. Brann", 70}}},
     {"lightheart",
-     {"Light Hearts", nullptr, 1, {{5, 60000}, {2, 10000}}, 12, 0x5eed08, {"vSet 3671 150000", "story 367"}},
+     {.title = "Light Hearts", .target = nullptr, .difficulty = 1, .empires = {{5, 60000}, {2, 10000}},
+      .planets = 12, .seed = 0x5eed08, .goal = {"vSet 3671 150000", "vSet 3711 540", "story 367", "story 371"},
+      .strike_fleet = false, .home_radius = 45, .radius = 90, .spacing = 20},
      {"A rich guild on a calm frontier.", "Spend well and the credits", "come back twofold.", "",
-      "Goal: 150000 credits."},
+      "Goal: 150000 credits in 540 days."},
      0x2a2010ffu, 0xffe080ffu,
      {{"lightheart", "Factor Ivo", 90}, {"lightheart", "Dame Orsa", 140}}},
     {"protect",
-     {"The Shield Line", nullptr, 2, {{1, 35000}, {4, 30000}, {7, 20000}}, 18, 0x5eed09,
-      {"vSet 3681 8", "vSet 3711 540", "story 368", "story 371"}},
+     {.title = "The Shield Line", .target = nullptr, .difficulty = 2,
+      .empires = {{1, 35000}, {4, 30000}, {7, 20000}}, .planets = 24, .seed = 0x5eed09,
+      .goal = {"vSet 3681 8", "vSet 3711 540", "story 368", "story 371"}, .strike_fleet = false, .home_radius = 50,
+      .radius = 90, .spacing = 18, .known_radius = 60},
      {"Two hungry empires press on our", "frontier. Settle the line before", "they do.", "",
       "Goal: hold more than eight planets", "within 540 days."},
      0x0a1a30ffu, 0x40a0ffffu,
      {{"protect", "Gen. Aldo", 210}, {"protect", "Maj. Senn", 300}}},
     {"quick",
-     {"Quick Strike", "Ardent Reach", 2, {{3, 30000}, {4, 20000}}, 12, 0x5eed0a,
-      {"vSet 3711 180", "story 362", "story 371"}},
+     {.title = "Quick Strike", .target = "Ardent Reach", .difficulty = 2, .empires = {{3, 30000}, {4, 20000}},
+      .planets = 12, .seed = 0x5eed0a, .goal = {"vSet 3711 180", "story 362", "story 371"}, .strike_fleet = false,
+      .home_radius = 25, .radius = 80, .spacing = 20, .holdings = 0, .war = {2}, .target_known = true},
      {"Ardent Reach is lightly held for", "a few months only. Strike before", "its garrison returns.", "",
       "Goal: capture Ardent Reach", "within 180 days."},
      0x301a08ffu, 0xffa040ffu,
      {{"quick", "Cdr. Yale", 60}}},
     {"scylla",
-     {"Scylla Passage", nullptr, 4, {{1, 30000}, {8, 80000}, {6, 40000}}, 20, 0x5eed0b, {"vSet 3611 2", "story 361"}},
+     {.title = "Scylla Passage", .target = nullptr, .difficulty = 4, .empires = {{1, 30000}, {8, 80000}, {6, 40000}},
+      .planets = 12, .seed = 0x5eed0b, .goal = {"vSet 3611 2", "vSet 3711 720", "story 361", "story 371"},
+      .strike_fleet = false, .home_radius = 45, .radius = 75, .spacing = 20, .holdings = 3, .war = {2}},
      {"The hive worlds guard the only", "passage to the inner stars.", "They will not bargain.", "",
-      "Goal: the hive empire must fall."},
+      "Goal: the hive empire must fall", "within 720 days."},
      0x1a0a28ffu, 0xc060ffffu,
      {{"scylla", "Adm. Koro", 300}}},
     {"snowball",
-     {"Snowball", nullptr, 3, {{5, 15000}, {3, 40000}}, 16, 0x5eed0c, {"vSet 3681 10", "story 368"}},
+     {.title = "Snowball", .target = nullptr, .difficulty = 3, .empires = {{5, 15000}, {3, 40000}},
+      .planets = 30, .seed = 0x5eed0c, .goal = {"vSet 3681 10", "vSet 3711 720", "story 368", "story 371"},
+      .strike_fleet = false, .home_radius = 50, .radius = 105, .spacing = 18, .known_radius = 60},
      {"One poor world and a long", "winter ahead. Grow from almost", "nothing.", "",
-      "Goal: hold more than ten planets."},
+      "Goal: hold more than ten planets", "within 720 days."},
      0x1a2430ffu, 0xe0f0ffffu,
      {{"snowball", "Warden Pell", 260}, {"snowball", "Hask", 330}}},
     {"spying",
-     {"Quiet Eyes", nullptr, 3, {{3, 25000}, {2, 50000}}, 14, 0x5eed0d,
-      {"vSet 3671 200000", "vSet 3711 540", "story 367", "story 371"}},
+     {.title = "Quiet Eyes", .target = nullptr, .difficulty = 3, .empires = {{3, 25000}, {2, 50000}},
+      .planets = 14, .seed = 0x5eed0d, .goal = {"vSet 3671 130000", "vSet 3711 540", "story 367", "story 371"},
+      .strike_fleet = false, .home_radius = 45, .radius = 90, .spacing = 20},
      {"Our rivals grow rich on trade we", "cannot see. Learn their ways and", "outdo them.", "",
-      "Goal: 200000 credits in 540 days."},
+      "Goal: 130000 credits in 540 days."},
      0x101418ffu, 0x60c0c0ffu,
      {{"spying", "Agent Moll", 350}}},
     {"tactical",
-     {"Last Stand", nullptr, 4, {{1, 20000}, {4, 60000}}, 14, 0x5eed0e,
-      {"vSet 3711 240", "story 363", "story 371"}},
-     {"An enemy battle group is on its", "way. Our yards have little time", "to answer it.", "",
-      "Goal: destroy the battle group", "within 240 days."},
+     {.title = "Last Stand", .target = nullptr, .difficulty = 4, .empires = {{1, 20000}, {4, 60000}},
+      .planets = 14, .seed = 0x5eed0e, .goal = {"vSet 3711 360", "story 363", "story 371"}, .home_radius = 45,
+      .radius = 90, .spacing = 20, .strike_order = order_t::attacks_home, .strike_at = 0.0f, .war = {2}},
+     {"An enemy battle group is on its", "way to our home. Our yards have a", "few months to answer it.", "",
+      "Goal: destroy the battle group", "within 360 days."},
      0x200c0cffu, 0xff8060ffu,
      {{"tactical", "Msh. Dorn", 200}}},
 };

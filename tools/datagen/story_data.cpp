@@ -289,6 +289,10 @@ std::string building_file() {
 std::string values_file() {
     return crlf({
         "; Story values: id, value (scaled for the difficulty when read).",
+        // The opening stories' dealer waits value p + 1 after an opening of pool p before the next: 20 (26 days at
+        // the normal difficulty) keeps the four openings, the first of them 220 to 280 days in, inside the first
+        // year, a month or so apart. After the last one (pool 5) the storyline starts 120 to 180 days later.
+        "1 20", "2 20", "3 20", "4 20", "5 20", "6 40",
         "8021 5",
         "8022 12",
         "8201 30",

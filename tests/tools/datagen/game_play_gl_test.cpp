@@ -5,7 +5,9 @@
 // galaxy map; there the player orders a fleet to another planet, queues a ship, sets a colony's tax and starts a
 // research from the menus the screens open, switches to the top speed and lets days pass: the fleet arrives, the
 // ship is built, the tax holds and the research advances. The whole session draws on GL (Mesa under Xvfb), with the
-// set's pictures loaded there; the last frame shows the galaxy map's top bar and info panel.
+// set's pictures loaded there; the last frame shows the galaxy map's top bar and info panel. A campaign started
+// through the menus and a scenario chosen in its menu are played by the explorer of tests/support/playtest: an
+// empire is met, and the raiders' space battle opens on the battle screen.
 // Two such programs, each forked into a process of its own, meet through our relay in the lobby and start one game.
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/galaxy/star3d_pick.h"
@@ -14,6 +16,7 @@
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/galaxy/star3d_frame.h"
 #include "sources_base/save/loadsave.h"
+#include "sources_base/menus/fajvalasztas.h"
 #include "sources_base/menus/game_setups.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/mainscr_rings.h"
@@ -39,6 +42,8 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/shell/screens.h"
+#include "sources_base/space_battle/spwc.h"
+#include "sources_base/space_battle/spacewar.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/world/inter.h"
@@ -55,6 +60,7 @@
 #include "tests/support/bounded_wait.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/legacy_host.h"
+#include "tests/support/playtest.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/program_run.h"
 #include "tests/support/relay_process.h"
@@ -120,6 +126,17 @@ class player_t {
         e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
         held_ = down ? which : 0;
         QTV_MainCallBack(&e);
+    }
+    // A key held down for n frames.
+    void hold(SDL_Keycode code, int n) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = code;
+        QTV_MainCallBack(&e);
+        frames(n);
+        e.type = SDL_KEYUP;
+        QTV_MainCallBack(&e);
+        frames(2);
     }
     void key(SDL_Keycode code) {
         SDL_Event e{};
@@ -548,6 +565,192 @@ TEST_F(GamePlay, ACampaignFromTheMenuDealsItsFirstOpeningStory) {
     EXPECT_GE(bar, 0.8) << "the galaxy map's top bar";
 }
 
+// The single-player ring of the main menu, found by moving the pointer over the menu until the menu marks it, and
+// clicked: true once its submenu opened.
+bool open_single_player_ring(player_t& player) {
+    point_t single;
+    for (int y = 20; y < 480 && !single.found(); y += 30)
+        for (int x = 20; x < 640 && !single.found(); x += 30) {
+            player.move({x, y});
+            player.frames(1);
+            if (AktKijelolt == 4) single = {x, y};
+        }
+    if (!single.found()) {
+        ADD_FAILURE() << "no single-player ring on the menu";
+        return false;
+    }
+    player.click(single);
+    return player.until([] { return Mode_SinglePlayerSelected; }, 200);
+}
+
+// The scenario panel, reached as a player reaches it: the single-player ring, then its scenario ring, found by
+// moving the pointer over the menu until the menu marks it. True once the panel and its picture are open.
+bool open_scenario_panel(player_t& player) {
+    player.frames(60);
+    if (!open_single_player_ring(player)) {
+        ADD_FAILURE() << "the single-player ring";
+        return false;
+    }
+    player.frames(60);
+    point_t scenarios;
+    for (int y = 20; y < 480 && !scenarios.found(); y += 20)
+        for (int x = 20; x < 640 && !scenarios.found(); x += 20) {
+            player.move({x, y});
+            player.frames(1);
+            if (AktIkon2 == 2) scenarios = {x, y};
+        }
+    if (!scenarios.found()) {
+        ADD_FAILURE() << "no scenario ring in the single-player menu";
+        return false;
+    }
+    player.click(scenarios);
+    if (!player.until(
+            [] { return Mode_Scenario_Valasztas && ScenarioValasztasNyitottsag >= 100 && ScenarioKepNyitottsag >= 100; },
+            400)) {
+        ADD_FAILURE() << "the scenario panel opens";
+        return false;
+    }
+    player.frames(5);
+    return true;
+}
+
+bool zone_on(int zone) { return !(MouseSzoveg[zone + 30].tipus & MOUSESZOVEG_OFF); }
+
+// Clicks the zone afresh (a ring's zone follows its orbiting label) until the condition holds; true when it did.
+bool click_zone_until(player_t& player, int zone, const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 20 && !done(); ++attempt) {
+        if (!player.until([zone] { return zone_on(zone); }, 200)) return false;
+        player.click(zone_point(zone));
+        player.until(done, 20);
+    }
+    return done();
+}
+
+int empires_known() {
+    int n = 0;
+    for (int e = 1; e <= 18; ++e) n += e != EN && e != 9 && e != 10 && (BirodalomIsmeri[EN][e] & 1);
+    return n;
+}
+
+bool player_in_battle() {
+    for (int s = 0; s < 10; ++s) {
+        if (!spw[s].aktiv) continue;
+        for (int k = 0; k < std::clamp(int(spw[s].flottaDarab), 0, 30); ++k)
+            if (spw[s].flottak[k].tulaj == EN) return true;
+    }
+    return false;
+}
+
+bool battle_screen_opened() { return AktKep == SCREEN_SPACE_BATTLE && !Atlepes && player_in_battle(); }
+
+// The game on the galaxy map played at the top speed, the explorer of tests/support/playtest giving its orders
+// (its fleets to the stars it does not know, colony ships to the free planets it knows, its nearest fleet against a
+// fleet that attacks it) once a game day; a battle that opens is started and run.
+struct explorer_play_t {
+    explicit explorer_play_t(player_t& p) : player(p) {}
+
+    player_t& player;
+    testsupport::playtest_explorer_t explorer;
+    int32_t start = Ido;
+    int last_day = -1;
+
+    int day() const { return int((Ido - start) / 50); }
+    // Frames until done() holds (checked after each frame, before the player acts), the game ends or the days have
+    // passed; true when it held.
+    bool until(const std::function<bool()>& done, int days) {
+        while (GameStarted && day() < days) {
+            player.frames(1);
+            if (done()) return true;
+            testsupport::playtest_keep_game_running();
+            if (AktKep == SCREEN_GALAXY_MAP && !Atlepes && day() != last_day) {
+                last_day = day();
+                explorer.day();
+            }
+        }
+        return false;
+    }
+};
+
+// The battle screen that opened: its flight in from the galaxy map (saved as "_battle_entry"), then the battle
+// field with the fleets' markers, waiting for the player to start it (saved as "_battle").
+void watch_battle(player_t& player, testsupport::LegacyHost& host, const std::string& name) {
+    player.frames(30);
+    save_screenshot(read_frame(), "_" + name + "_battle_entry");
+    EXPECT_TRUE(host.frames_until([] { return AktSpaceWarp && AktSpaceWarp->latszik && !AktSpaceWarp->entryFlight; }, 2000))
+        << "the flight into the battle ends";
+    player.frames(10);
+    EXPECT_EQ(AktKep, SCREEN_SPACE_BATTLE);
+    save_screenshot(read_frame(), "_" + name + "_battle");
+}
+
+// A campaign started as a player starts one: the single-player ring, its campaign ring, the first race's head
+// clicked twice (lit, then picked) and the normal difficulty. Played by the explorer, its first months bring an
+// empire met, listed on the diplomacy screen. (The first year's battle is the headless campaign play test's: the
+// days to it on the screen would make a long entry.)
+TEST_F(GamePlay, ACampaignStartedThroughTheMenusMeetsAnEmpireInItsFirstYear) {
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
+    player->frames(60);
+    ASSERT_TRUE(open_single_player_ring(*player)) << "the single-player ring";
+    player->frames(60);
+    ASSERT_TRUE(click_zone_until(*player, 13, [] { return Mode_Fajvalasztas; })) << "the campaign ring";
+    ASSERT_TRUE(click_zone_until(*player, 14, [] { return FajValasztasFajKivalasztva; })) << "the first race";
+    EXPECT_EQ(FajValasztasSelectedRace, 0);
+    // The difficulties stand on the rings once they have gathered; the third is the normal one.
+    ASSERT_TRUE(player->until([] { return MainKorokTavolsag <= 1.333f; }, 400));
+    ASSERT_TRUE(click_zone_until(*player, 19, [] { return FajValasztasStartGame; })) << "the normal difficulty";
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 2000))
+        << AktKep;
+    ASSERT_EQ(CampaignType, 1);
+    ASSERT_EQ(Nehezseg, 2);
+    ASSERT_EQ(empires_known(), 0) << "no empire is known at the start";
+
+    explorer_play_t play(*player);
+    ASSERT_TRUE(play.until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && empires_known() > 0; }, 360))
+        << "an empire met in the first year";
+    player->frames(2);
+    save_screenshot(read_frame(), "_contact_map");
+    // The diplomacy screen, opened by its key, where the empire met now stands (saved as "_contact_diplomacy").
+    player->key(SDLK_F6);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_DIPLOMACY && !Atlepes; }, 200)) << AktKep;
+    player->frames(180);
+    save_screenshot(read_frame(), "_contact_diplomacy");
+    player->key(SDLK_F2);
+    EXPECT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 200)) << AktKep;
+}
+
+// "Intruders" chosen in the scenario menu and started: the raiders' fleet, coming at an outer colony, is in sight
+// from the start, and the explorer's nearest fleet meets it in a space battle on the battle screen within its time.
+TEST_F(GamePlay, TheIntrudersScenarioFromTheMenuShowsTheRaidersAndTheirBattle) {
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
+    ASSERT_TRUE(open_scenario_panel(*player));
+    int entry = -1;
+    for (int i = 0; i < ScenarioListMut; ++i)
+        if (std::strcmp(ScenarioList[i]->key, "intruders") == 0) entry = i;
+    ASSERT_GT(entry, 0) << "Intruders in the list";
+    player->click({500, 65 + 15 * entry + 7});
+    ASSERT_EQ(SelectedScenario, entry);
+    ASSERT_TRUE(host->frames_until([&] { return SelectedScenarioOld == entry && ScenarioKepNyitottsag >= 100; }, 400));
+    player->click(zone_point(21));
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 1200)) << AktKep;
+    EXPECT_STREQ(scenario_registry_name, "intruders");
+
+    const auto raiders = [] {
+        for (int f = 1; f <= OsszHanyFlotta; ++f)
+            if (FlottaHasznalt(f) && Flottak[f].fAzonosito == 3631) return f;
+        return 0;
+    };
+    const int fleet = raiders();
+    ASSERT_GT(fleet, 0) << "the raiders' fleet";
+    EXPECT_TRUE(host->frames_until([fleet] { return Flottak[fleet].fLathato[EN] & 1; }, 200)) << "in sight";
+    EXPECT_EQ(Flottak[fleet].fMozgasTipus, 2) << "attacking";
+    player->frames(30);
+    save_screenshot(read_frame(), "_intruders_map");
+
+    explorer_play_t play(*player);
+    ASSERT_TRUE(play.until(battle_screen_opened, 360)) << "the raiders met in a space battle";
+    watch_battle(*player, *host, "intruders");
+}
+
 // The world a saved game brings back: all but the C generator (no save holds it: a load seeds it), the game speed and pause (a load sets speed 1), the battlefields'
 // verdicts (worked out again after a load), tank records past the count and the trade-port counts (the next
 // economy pass counts them again).
@@ -658,33 +861,7 @@ TEST_F(GamePlay, TheMenuSavesAndLoadsAndAStartArgumentLoadsTheSlot) {
 // and the race head of its race; the best-times button shows its table of default times from "fabscr.txt".
 TEST_F(GamePlay, TheScenarioMenuListsTheGeneratedScenariosWithTheirPicturesAndBestTimes) {
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
-    player->frames(60);
-    // The single-player ring's label: found by moving the pointer over the menu until the menu marks that ring.
-    point_t single;
-    for (int y = 20; y < 480 && !single.found(); y += 30)
-        for (int x = 20; x < 640 && !single.found(); x += 30) {
-            player->move({x, y});
-            player->frames(1);
-            if (AktKijelolt == 4) single = {x, y};
-        }
-    ASSERT_TRUE(single.found()) << "no single-player ring on the menu";
-    player->click(single);
-    ASSERT_TRUE(host->frames_until([] { return Mode_SinglePlayerSelected; }, 200)) << "the single-player ring";
-    player->frames(60);
-    point_t scenarios;
-    for (int y = 20; y < 480 && !scenarios.found(); y += 20)
-        for (int x = 20; x < 640 && !scenarios.found(); x += 20) {
-            player->move({x, y});
-            player->frames(1);
-            if (AktIkon2 == 2) scenarios = {x, y};
-        }
-    ASSERT_TRUE(scenarios.found()) << "no scenario ring in the single-player menu";
-    player->click(scenarios);
-    ASSERT_TRUE(host->frames_until(
-        [] { return Mode_Scenario_Valasztas && ScenarioValasztasNyitottsag >= 100 && ScenarioKepNyitottsag >= 100; },
-        400))
-        << "the scenario panel opens";
-    player->frames(5);
+    ASSERT_TRUE(open_scenario_panel(*player));
 
     // The list: the skirmish entry, then a generated scenario for each fixed name by difficulty and title; no row
     // without a title.

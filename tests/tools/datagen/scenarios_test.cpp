@@ -124,9 +124,10 @@ TEST(GeneratedScenarios, EachFileHoldsItsEmpiresFleetsAndTheObjectsOfItsGoal) {
             }
         }
         EXPECT_TRUE(fleet_has_ships) << "the last fleet has ships";
-        EXPECT_GE(planets, 12);
+        // The smallest world is a ring of eight planets, all held; every empire's home has its ten buildings.
+        EXPECT_GE(planets, 8);
         EXPECT_GE(owners.size(), 2u) << "two empires or more hold planets";
-        EXPECT_GE(buildings, 13 * int(owners.size()));
+        EXPECT_GE(buildings, 10 * int(owners.size()));
         EXPECT_GE(stories, 1);
         for (int e : owners) {
             EXPECT_TRUE(alive_owners.count(e)) << "empire " << e << " holds planets and lives";

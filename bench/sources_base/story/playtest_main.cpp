@@ -1,0 +1,172 @@
+// What happens in a game left to itself and in one played by an explorer: campaigns and single scenarios played
+// headless on the generated data set (tests/support/playtest), one table a run with a line a game month: messages,
+// ticker lines, empires met, foreign fleets seen, the player's space and ground battles and every empire's planets.
+//
+//   qtv_playtest [--set DIR] [--days N] [--seed S] [--jobs N] [--player idle|explorer|both] [GAME ...]
+//
+// A GAME is "campaign<type>:<difficulty>[:<map>]" (campaign1:2 is a Normal campaign of type 1; difficulties 1, 2
+// and 4 are the menu's easy, normal and hard; a map 1 to 3 is chosen as "storymap" chooses it) or a scenario's key ("attack", "tactical", ...). Without games it plays each
+// campaign type at Normal, type 1 at the easy and hard difficulties, and every scenario of the menu. Each run is a
+// child process of its own (the legacy game is one world a process), JOBS of them at once.
+#include "tests/support/playtest.h"
+
+#include <SDL_log.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const scenario_keys[] = {"attack", "neighbors", "ring", "swarm", "espion", "hands", "intruders",
+                                     "lightheart", "protect", "quick", "scylla", "snowball", "spying", "tactical"};
+
+struct run_t {
+    testsupport::playtest_options_t options;
+    std::string title;
+    pid_t pid = -1;
+    int pipe = -1;
+    std::string output;
+};
+
+std::string describe(const testsupport::playtest_result_t& r) {
+    auto day = [](int d) { return d < 0 ? std::string("never") : "day " + std::to_string(d); };
+    std::string out = testsupport::playtest_table(r);
+    out += "first contact: " + day(r.first_contact) + ", first foreign fleet: " + day(r.first_enemy_fleet) +
+           ", first space battle: " + day(r.first_space_battle) + " (shown: " + day(r.first_shown_space_battle) +
+           "), first ground battle: " + day(r.first_ground_battle) + "\n";
+    out += "messages:";
+    for (const auto& m : r.messages) out += " " + std::to_string(m.kind) + "@" + std::to_string(m.day);
+    out += "\nstories:";
+    for (const auto& s : r.stories) out += " " + std::to_string(s.id) + "@" + std::to_string(s.day);
+    const char* outcome = r.outcome == testsupport::playtest_outcome_t::won    ? "won"
+                          : r.outcome == testsupport::playtest_outcome_t::lost ? "lost"
+                                                                               : "still playing";
+    out += "\n" + std::string(r.started ? "" : "did not start; ") + outcome + " after " + std::to_string(r.days) +
+           " days\n";
+    return out;
+}
+
+bool parse_game(const std::string& game, testsupport::playtest_options_t& o, std::string& title) {
+    if (game.rfind("campaign", 0) == 0) {
+        const int type = std::atoi(game.c_str() + 8);
+        const size_t colon = game.find(':'), second = colon == std::string::npos ? colon : game.find(':', colon + 1);
+        o.campaign = type;
+        o.difficulty = colon == std::string::npos ? 2 : std::atoi(game.c_str() + colon + 1);
+        o.map = second == std::string::npos ? 0 : std::atoi(game.c_str() + second + 1);
+        if (type < 1 || type > 3 || o.difficulty < 1 || o.difficulty > 4 || o.map < 0 || o.map > 3) return false;
+        static const char* const names[] = {"", "easy", "normal", "normal (3)", "hard"};
+        title = "campaign type " + std::to_string(type) + ", " + names[o.difficulty];
+        if (o.map) title += ", map " + std::to_string(o.map);
+        return true;
+    }
+    for (const char* key : scenario_keys)
+        if (game == key) {
+            o.scenario = key;
+            title = std::string("scenario ") + key;
+            return true;
+        }
+    return false;
+}
+
+void start(run_t& run) {
+    int fds[2];
+    if (::pipe(fds) != 0) std::exit(2);
+    const pid_t pid = fork();
+    if (pid < 0) std::exit(2);
+    if (pid == 0) {
+        ::close(fds[0]);
+        // The game's own log would bury the tables.
+        SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
+        const std::string text = describe(testsupport::play_headless(run.options));
+        size_t at = 0;
+        while (at < text.size()) {
+            const ssize_t n = ::write(fds[1], text.data() + at, text.size() - at);
+            if (n <= 0) break;
+            at += size_t(n);
+        }
+        ::close(fds[1]);
+        std::_Exit(0);
+    }
+    ::close(fds[1]);
+    run.pid = pid;
+    run.pipe = fds[0];
+}
+
+void finish(run_t& run) {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(run.pipe, buffer, sizeof buffer)) > 0;) run.output.append(buffer, size_t(n));
+    ::close(run.pipe);
+    int status = 0;
+    waitpid(run.pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) run.output += "(the run failed)\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string set = QTV_GENERATED_SET;
+    int days = 360, jobs = 4;
+    uint32_t seed = 1;
+    std::vector<testsupport::playtest_player_t> players = {testsupport::playtest_player_t::idle,
+                                                           testsupport::playtest_player_t::explorer};
+    std::vector<std::string> games;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool value = i + 1 < argc;
+        if (a == "--set" && value) set = argv[++i];
+        else if (a == "--days" && value) days = std::atoi(argv[++i]);
+        else if (a == "--seed" && value) seed = uint32_t(std::strtoul(argv[++i], nullptr, 10));
+        else if (a == "--jobs" && value) jobs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--player" && value) {
+            const std::string p = argv[++i];
+            if (p == "idle") players = {testsupport::playtest_player_t::idle};
+            else if (p == "explorer") players = {testsupport::playtest_player_t::explorer};
+        } else if (a.rfind("--", 0) == 0) {
+            std::fprintf(stderr, "usage: %s [--set DIR] [--days N] [--seed S] [--jobs N] [--player idle|explorer|both] "
+                                 "[campaign<type>:<difficulty> | scenario key ...]\n", argv[0]);
+            return 2;
+        } else {
+            games.push_back(a);
+        }
+    }
+    if (games.empty()) {
+        games = {"campaign1:2", "campaign2:2", "campaign3:2", "campaign1:1", "campaign1:4"};
+        for (const char* key : scenario_keys) games.push_back(key);
+    }
+    std::vector<run_t> runs;
+    for (const std::string& game : games)
+        for (testsupport::playtest_player_t player : players) {
+            run_t run;
+            if (!parse_game(game, run.options, run.title)) {
+                std::fprintf(stderr, "unknown game %s\n", game.c_str());
+                return 2;
+            }
+            run.options.player = player;
+            run.options.seed = seed;
+            run.options.days = days;
+            run.options.set = set;
+            run.title += player == testsupport::playtest_player_t::idle ? ", a player who gives no orders"
+                                                                        : ", the explorer";
+            runs.push_back(run);
+        }
+    size_t next = 0, done = 0;
+    std::vector<size_t> running;
+    while (done < runs.size()) {
+        while (running.size() < size_t(jobs) && next < runs.size()) {
+            start(runs[next]);
+            running.push_back(next++);
+        }
+        finish(runs[running.front()]);
+        const run_t& r = runs[running.front()];
+        std::printf("== %s (seed %u, %d days)\n%s\n", r.title.c_str(), seed, days, r.output.c_str());
+        std::fflush(stdout);
+        running.erase(running.begin());
+        ++done;
+    }
+    return 0;
+}

@@ -1,0 +1,126 @@
+// A game played headless as a user plays it, to see what happens in it: the program's start-up and main loop in the
+// headless host, on a folder of the generated data set, a campaign started as the race choice starts it or a single
+// scenario as the scenario menu loads it, and a scripted player between the frames. Each frame is one game tick.
+// Every player does what a user must to keep the game running: leaves the messages screen a message opened, starts
+// a battle that opens (its default formation) and lets it run, and keeps the fastest speed. The explorer also reads
+// its messages, sends its fleets to the nearest stars it does not know, builds colony ships at its home and settles
+// the nearest free planets it knows. A test's own script runs once a day besides. The run counts, per game month of
+// 30 days: in-game messages queued for the player, ticker lines, empires the player knows (other than the traders,
+// the pirates and itself), foreign fleets in the player's sight (not the traders'), space and ground battles the
+// player's side fought, every empire's planets and the player's money at the month's end; and the days of the first
+// of each.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+enum class playtest_player_t { idle, explorer };
+
+enum class playtest_outcome_t { playing, won, lost };
+
+struct playtest_options_t {
+    int campaign = 0;       // campaign type 1 to 3; 0 plays the scenario
+    int difficulty = 2;     // a campaign's difficulty: 1 easy, 2 normal, 4 hard (as the race choice sets it)
+    int map = 0;            // a campaign's map 1 to 3 ("storymap" of the start-up settings); 0: the campaign draws it
+    std::string scenario;   // a scenario's key ("attack", "tactical", ...)
+    playtest_player_t player = playtest_player_t::idle;
+    uint32_t seed = 1;      // the new game's seed (a scenario's start time); a new game starts every random stream
+                            // from 0 all the same, so only what draws on the C generator follows it
+    int days = 360;         // the run stops after this many game days, or when the game ends
+    std::string set;        // the generated data set's folder
+    // Run once a day after the player's own steps, with the day (0 the first): a test's scripted player.
+    std::function<void(int day)> script;
+};
+
+struct playtest_month_t {
+    int messages = 0;       // in-game messages queued for the player
+    int ticker = 0;         // lines of the ticker's history
+    int met = 0;            // empires known at the month's end
+    int enemy_fleets = 0;   // foreign fleets seen during the month
+    int space_battles = 0;  // space battles of the player's side that started (shown ones and resolved ones)
+    int shown_space_battles = 0; // of them, those the player fights on the battle screen
+    int ground_battles = 0;
+    std::array<int, 19> planets{}; // planets of each empire at the month's end
+    int money = 0;          // the player's money at the month's end
+};
+
+struct playtest_message_t {
+    int day = 0;
+    int kind = 0;
+};
+
+struct playtest_story_t {
+    int day = 0;
+    int id = 0;
+};
+
+struct playtest_result_t {
+    std::vector<playtest_month_t> months;
+    std::vector<playtest_message_t> messages; // every message in order
+    std::vector<playtest_story_t> stories;    // every story start in order
+    int first_contact = -1, first_enemy_fleet = -1, first_space_battle = -1, first_shown_space_battle = -1,
+        first_ground_battle = -1; // days, -1 never
+    playtest_outcome_t outcome = playtest_outcome_t::playing;
+    int days = 0;                 // days played
+    int player = 0;               // the player's empire
+    bool started = false;         // the game started (a scenario file that did not load leaves it false)
+};
+
+// What any user does to keep the game going, between two frames: leaves a screen a message or the game opened,
+// starts a battle that opened with its default formation and keeps the fastest speed.
+void playtest_keep_game_running();
+
+// The explorer's orders, given once a game day on the galaxy map of a game that runs elsewhere as well (a test that
+// drives the program on the screen): it reads its messages, meets a foreign fleet that attacks it, sends its
+// fleets to the stars it does not know and settles the free planets it knows.
+class playtest_explorer_t {
+  public:
+    void day();
+
+  private:
+    void read_messages();
+    void defend();
+    void explore();
+    void colonise();
+
+    std::map<int, std::set<int>> visited_; // fleet -> planets it was sent to
+    std::set<int> colonise_sent_;
+};
+
+// Plays the game of the options. A failed start-up leaves started false.
+playtest_result_t play_headless(const playtest_options_t& options);
+
+// The table of a run, one line a month.
+std::string playtest_table(const playtest_result_t& result);
+
+// Orders a user gives on the galaxy map, sent as the galaxy screen sends them (they take effect on the next tick).
+// The fleet moves to the planet (attack: attacks it).
+void playtest_send_fleet(int fleet, int planet, bool attack = false);
+// The fleet attacks the other fleet.
+void playtest_attack_fleet(int fleet, int target);
+// The fleet flies to another fleet of the player and joins it.
+void playtest_send_fleet_to_fleet(int fleet, int other);
+// The nearest coloniser of the player settles the planet.
+void playtest_colonise(int planet);
+// The player's planet builds count units of the design (a ship or a tank design): the design goes into the head of
+// the line of its kind.
+void playtest_build_ship(int planet, int design, int count = 1);
+// Moves count units of the design from one place of the player to another: a fleet, or minus a planet.
+void playtest_transfer(int from, int to, int design, int count);
+// The tax of every planet of the player (0 to 7).
+void playtest_set_tax(int level);
+// The options screen's automatic space and ground battles: the player's battles are resolved at once.
+void playtest_automatic_battles();
+// The player's first planet, 0 none; the planet of a story planet id.
+int playtest_home();
+// The fleets of the player with warships, in fleet order.
+std::vector<int> playtest_player_fleets();
+
+} // namespace testsupport

@@ -1,0 +1,386 @@
+// Every single scenario of the generated set played headless in the program's own main loop (tests/support/playtest),
+// twice: a player who gives no orders loses it when its time runs out, and a scripted player wins it before then.
+// At the start the goal's targets stand where the scenario's text puts them: the planet to take on the player's
+// border and known to it, the raiders, the hive or the battle group coming at the player's worlds, the empire that
+// must fall at war with it, free worlds enough for the planets to settle.
+#include "sources_base/story/story.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/routines.h"
+#include "tests/support/playtest.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool generated_set_missing() {
+    return !std::filesystem::exists(std::filesystem::path(QTV_GENERATED_SET) / "datagen.stamp");
+}
+
+testsupport::playtest_options_t scenario_options(const char* key, int days) {
+    testsupport::playtest_options_t o;
+    o.scenario = key;
+    o.days = days;
+    o.set = QTV_GENERATED_SET;
+    return o;
+}
+
+float distance(float x1, float y1, float x2, float y2) { return std::hypot(x1 - x2, y1 - y2); }
+
+int story_fleet(int id) {
+    for (int f = 1; f <= OsszHanyFlotta; ++f)
+        if (FlottaHasznalt(f) && Flottak[f].fAzonosito == id) return f;
+    return 0;
+}
+
+// The foreign planet nearest the player's home, 0 none.
+int nearest_foreign_planet() {
+    const int home = testsupport::playtest_home();
+    int best = 0;
+    float nearest = 1e30f;
+    for (int p = 1; p <= HanyBolygo; ++p) {
+        if (Bolygok[p].pTulaj == 0 || Bolygok[p].pTulaj == EN) continue;
+        const float d = distance(Bolygok[p].px, Bolygok[p].py, Bolygok[home].px, Bolygok[home].py);
+        if (d < nearest) nearest = d, best = p;
+    }
+    return best;
+}
+
+int planets_of(int empire) {
+    int n = 0;
+    for (int p = 1; p <= HanyBolygo; ++p) n += Bolygok[p].pTulaj == empire;
+    return n;
+}
+
+int free_planets() { return planets_of(0); }
+
+bool at_war(int empire) {
+    return Viszony[EN][empire].vSzovetsegiAllapot == 1 && Viszony[empire][EN].vSzovetsegiAllapot == 1;
+}
+
+// The player's strongest design that its production lines offer: a warship (kind 1: hulls 5 to 11) or a tank
+// (kind 2: hulls 19 to 23).
+int strongest_design(int kind) {
+    int best = 0;
+    for (int d = 1; d <= OsszHanyTerv[EN]; ++d) {
+        const TervTipus& t = Tervek[EN][d];
+        const bool hull = kind == 1 ? t.tAlap >= 5 && t.tAlap <= 11 : t.tAlap >= 19 && t.tAlap <= 23;
+        if (t.tTipus != kind || !(t.tLathato & 1) || !hull || t.tEro <= 0) continue;
+        if (best == 0 || t.tEro * int64_t(t.tHP) > Tervek[EN][best].tEro * int64_t(Tervek[EN][best].tHP)) best = d;
+    }
+    return best;
+}
+
+// A player who builds a strike force of warships and tanks at home, gathers it with the home fleet into one fleet,
+// loads the tanks and sends it against its targets in turn: a planet to take, or minus a fleet to destroy.
+struct conqueror_t {
+    int ships = 40, tanks = 60, garrison = 10;
+    int ship_design = 0, tank_design = 0; // chosen at the start: the strongest the player may build
+    int strike_day = 12; // the force sets out once gathered, not before this day
+    std::function<int()> target;
+    int current = 0; // the target the force is after: it keeps it until it is taken or gone
+    int current_owner = 0;
+
+    // The player's strongest fleet of warships.
+    static int main_fleet() {
+        int best = 0;
+        for (int f : testsupport::playtest_player_fleets())
+            if (best == 0 || Flottak[f].fOsszEro > Flottak[best].fOsszEro) best = f;
+        return best;
+    }
+
+    void operator()(int day) {
+        const int home = testsupport::playtest_home();
+        if (day == 0 && home) {
+            // The player leaves its battles to the automatic resolution of the options screen.
+            testsupport::playtest_automatic_battles();
+            ship_design = strongest_design(1);
+            tank_design = strongest_design(2);
+            testsupport::playtest_build_ship(home, ship_design, ships);
+            testsupport::playtest_build_ship(home, tank_design, tanks);
+        }
+        const int main = main_fleet();
+        if (main == 0) return;
+        FlottaTipus& m = Flottak[main];
+        // The other fleets of warships join it, and the tanks waiting at home go aboard when it is there.
+        bool gathered = true;
+        for (int f : testsupport::playtest_player_fleets()) {
+            if (f == main) continue;
+            gathered = false;
+            if (Flottak[f].fMozgasTipus == 0) testsupport::playtest_send_fleet_to_fleet(f, main);
+        }
+        if (home && distance(m.fx, m.fy, Bolygok[home].px, Bolygok[home].py) < 20 && m.fHanyTank < m.fMaxTank)
+            testsupport::playtest_transfer(-home, main, tank_design, m.fMaxTank - m.fHanyTank);
+        // A planet taken keeps a garrison of the force's tanks.
+        for (int p = 1; p <= HanyBolygo; ++p)
+            if (Bolygok[p].pTulaj == EN && p != home && Bolygok[p].pTankEro < 40 && m.fHanyTank > garrison &&
+                distance(m.fx, m.fy, Bolygok[p].px, Bolygok[p].py) < 10)
+                testsupport::playtest_transfer(main, -p, tank_design, garrison);
+        const bool holds = current > 0 ? Bolygok[current].pTulaj == current_owner && current_owner != EN
+                                       : current < 0 && FlottaHasznalt(-current) && Flottak[-current].fTulaj == current_owner;
+        if (!holds) {
+            current = target ? target() : 0;
+            current_owner = current > 0 ? Bolygok[current].pTulaj : current < 0 ? Flottak[-current].fTulaj : 0;
+        }
+        const int t = current;
+        if (day < strike_day || !gathered) return;
+        if (t > 0 && !(m.fMozgasTipus == 2 && m.fCelTipus == 1 && int(m.fCelX) == t))
+            testsupport::playtest_send_fleet(main, t, true);
+        if (t < 0 && !(m.fMozgasTipus == 2 && m.fCelTipus == 2 && int(m.fCelX) == -t))
+            testsupport::playtest_attack_fleet(main, -t);
+    }
+};
+
+// The planets of an empire, nearest the player's home first; 0 when it holds none.
+int nearest_planet_of(int empire) {
+    const int home = testsupport::playtest_home();
+    int best = 0;
+    float nearest = 1e30f;
+    for (int p = 1; p <= HanyBolygo; ++p) {
+        if (Bolygok[p].pTulaj != empire || !home) continue;
+        const float d = distance(Bolygok[p].px, Bolygok[p].py, Bolygok[home].px, Bolygok[home].py);
+        if (d < nearest) nearest = d, best = p;
+    }
+    return best;
+}
+
+// An empire's planets, nearest the player's home first; once it holds none, its strongest fleet.
+int next_of_empire(int empire) {
+    if (const int p = nearest_planet_of(empire)) return p;
+    int best = 0;
+    for (int f = 1; f <= OsszHanyFlotta; ++f)
+        if (FlottaHasznalt(f) && Flottak[f].fTulaj == empire && Flottak[f].fOsszEro > 0 &&
+            (best == 0 || Flottak[f].fOsszEro > Flottak[best].fOsszEro))
+            best = f;
+    return -best;
+}
+
+struct scenario_run_t {
+    testsupport::playtest_result_t result;
+    std::vector<std::string> start_failures; // what the start's checks found wrong
+};
+
+using start_check_t = std::function<void(std::vector<std::string>&)>;
+
+// Plays the scenario with the player and its script, and runs the start's checks on the first day.
+scenario_run_t play_scenario(const char* key, int days, testsupport::playtest_player_t player,
+                             std::function<void(int)> script, start_check_t check) {
+    scenario_run_t run;
+    testsupport::playtest_options_t o = scenario_options(key, days);
+    o.player = player;
+    o.script = [&](int day) {
+        if (day == 0 && check) check(run.start_failures);
+        if (script) script(day);
+    };
+    run.result = testsupport::play_headless(o);
+    return run;
+}
+
+// A player who gives no orders loses when the time of goal 371 runs out, on that day.
+void expect_lost_when_time_runs_out(const char* key, int limit) {
+    SCOPED_TRACE(key);
+    int limit_seen = 0;
+    const scenario_run_t run = play_scenario(key, limit + 30, testsupport::playtest_player_t::idle, nullptr,
+                                             [&](std::vector<std::string>&) { limit_seen = st_vGet(3711); });
+    ASSERT_TRUE(run.result.started);
+    EXPECT_EQ(limit_seen, limit) << "the goal's time limit";
+    EXPECT_EQ(run.result.outcome, testsupport::playtest_outcome_t::lost);
+    EXPECT_EQ(run.result.days, limit) << "lost on the day its time ran out";
+}
+
+// The scripted player wins before the time runs out, in a world whose targets the start's checks find in place.
+void expect_won(const char* key, int limit, testsupport::playtest_player_t player, std::function<void(int)> script,
+                start_check_t check) {
+    SCOPED_TRACE(key);
+    const scenario_run_t run = play_scenario(key, limit, player, std::move(script), std::move(check));
+    ASSERT_TRUE(run.result.started);
+    for (const std::string& failure : run.start_failures) ADD_FAILURE() << failure;
+    EXPECT_EQ(run.result.outcome, testsupport::playtest_outcome_t::won)
+        << "after " << run.result.days << " days\n" << testsupport::playtest_table(run.result);
+    EXPECT_LT(run.result.days, limit);
+}
+
+void expect_won(const char* key, int limit, conqueror_t conqueror, start_check_t check) {
+    expect_won(key, limit, testsupport::playtest_player_t::idle, conqueror, std::move(check));
+}
+
+void expect_explorer_wins(const char* key, int limit, std::function<void(int)> script, start_check_t check) {
+    expect_won(key, limit, testsupport::playtest_player_t::explorer, std::move(script), std::move(check));
+}
+
+void check(std::vector<std::string>& failures, bool ok, const std::string& what) {
+    if (!ok) failures.push_back(what);
+}
+
+// The planet to take: the story planet of goal 362, by its name, empire 2's, on the player's border, known to it.
+start_check_t planet_to_take(const char* name) {
+    return [name](std::vector<std::string>& f) {
+        const int p = st_bBinding(3621);
+        check(f, p > 0 && std::string(Bolygok[p].pNev) == name, std::string("the target is ") + name);
+        if (p <= 0) return;
+        check(f, Bolygok[p].pTulaj == 2, "the target is held by the enemy");
+        check(f, p == nearest_foreign_planet(), "the target is the enemy planet nearest the player");
+        check(f, Bolygok[p].pFelderites[EN] > 0, "the player knows the target");
+        check(f, at_war(2), "the holders are at war with the player");
+    };
+}
+
+// The fleet to destroy: goal 363's, empire 2's, at war with the player, attacking the player's home (or, outer,
+// another of its planets) from where the text says.
+start_check_t fleet_coming(bool outer, float at_least_days) {
+    return [=](std::vector<std::string>& f) {
+        const int g = story_fleet(3631);
+        check(f, g > 0, "the fleet to destroy exists");
+        if (g <= 0) return;
+        const FlottaTipus& fl = Flottak[g];
+        check(f, fl.fTulaj == 2 && at_war(2), "it is the enemy's, at war with the player");
+        const int target = int(fl.fCelX), home = testsupport::playtest_home();
+        check(f, fl.fMozgasTipus == 2 && fl.fCelTipus == 1 && Bolygok[target].pTulaj == EN,
+              "it attacks a planet of the player");
+        check(f, outer ? target != home : target == home, outer ? "an outer colony" : "the player's home");
+        const float days = distance(fl.fx, fl.fy, Bolygok[target].px, Bolygok[target].py) / (0.06f * 0.3f * 50);
+        check(f, days >= at_least_days, "it arrives after " + std::to_string(int(at_least_days)) + " days or more");
+    };
+}
+
+start_check_t empire_to_fall(int empire) {
+    return [=](std::vector<std::string>& f) {
+        check(f, st_vGet(3611) == empire, "the goal names the empire");
+        check(f, BirodalomEl[empire] && planets_of(empire) > 0, "the empire lives and holds planets");
+        check(f, at_war(empire), "it is at war with the player");
+    };
+}
+
+start_check_t planets_to_settle() {
+    return [](std::vector<std::string>& f) {
+        const int needed = st_vGet(3681) + 1 - planets_of(EN);
+        check(f, needed > 0, "the player must settle more planets");
+        check(f, free_planets() >= 2 * needed, "free planets for twice that");
+    };
+}
+
+start_check_t money_to_make() {
+    return [](std::vector<std::string>& f) {
+        check(f, st_vGet(3671) > MoneyMennyi(EN, 0) * 2, "the player must more than double its money");
+    };
+}
+
+// A merchant: the explorer's colonies and every planet at a high tax (5 of 7: at 6 and 7 the planets revolt within
+// the year).
+std::function<void(int)> merchant() {
+    return [](int day) {
+        if (day % 30 == 0) testsupport::playtest_set_tax(5);
+    };
+}
+
+#define SCENARIO_TEST(name)                                                                                          \
+    TEST(ScenarioPlay, name) {                                                                                       \
+        if (generated_set_missing())                                                                                 \
+            GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it"; \
+        name##_body();                                                                                               \
+    }
+
+void BorderAssault_body() {
+    expect_lost_when_time_runs_out("attack", 360);
+    conqueror_t c;
+    c.target = [] { return Bolygok[st_bBinding(3621)].pTulaj == EN ? 0 : st_bBinding(3621); };
+    expect_won("attack", 360, c, planet_to_take("Kethis Gate"));
+}
+SCENARIO_TEST(BorderAssault)
+
+void QuietNeighbours_body() {
+    expect_lost_when_time_runs_out("neighbors", 540);
+    expect_explorer_wins("neighbors", 540, nullptr, planets_to_settle());
+}
+SCENARIO_TEST(QuietNeighbours)
+
+void RingOfSeven_body() {
+    expect_lost_when_time_runs_out("ring", 540);
+    conqueror_t c;
+    c.target = [] { return next_of_empire(2); };
+    expect_won("ring", 540, c, empire_to_fall(2));
+}
+SCENARIO_TEST(RingOfSeven)
+
+void SwarmTide_body() {
+    expect_lost_when_time_runs_out("swarm", 360);
+    conqueror_t c;
+    c.target = [] { return -story_fleet(3631); };
+    expect_won("swarm", 360, c, fleet_coming(false, 60));
+}
+SCENARIO_TEST(SwarmTide)
+
+void SilentLedger_body() {
+    expect_lost_when_time_runs_out("espion", 720);
+    expect_explorer_wins("espion", 720, merchant(), money_to_make());
+}
+SCENARIO_TEST(SilentLedger)
+
+void ManyHands_body() {
+    expect_lost_when_time_runs_out("hands", 540);
+    expect_explorer_wins("hands", 540, nullptr, planets_to_settle());
+}
+SCENARIO_TEST(ManyHands)
+
+void Intruders_body() {
+    expect_lost_when_time_runs_out("intruders", 360);
+    conqueror_t c;
+    c.target = [] { return -story_fleet(3631); };
+    expect_won("intruders", 360, c, fleet_coming(true, 10));
+}
+SCENARIO_TEST(Intruders)
+
+void LightHearts_body() {
+    expect_lost_when_time_runs_out("lightheart", 540);
+    expect_explorer_wins("lightheart", 540, merchant(), money_to_make());
+}
+SCENARIO_TEST(LightHearts)
+
+void ShieldLine_body() {
+    expect_lost_when_time_runs_out("protect", 540);
+    expect_explorer_wins("protect", 540, nullptr, planets_to_settle());
+}
+SCENARIO_TEST(ShieldLine)
+
+void QuickStrike_body() {
+    expect_lost_when_time_runs_out("quick", 180);
+    conqueror_t c;
+    c.target = [] { return Bolygok[st_bBinding(3621)].pTulaj == EN ? 0 : st_bBinding(3621); };
+    expect_won("quick", 180, c, planet_to_take("Ardent Reach"));
+}
+SCENARIO_TEST(QuickStrike)
+
+void ScyllaPassage_body() {
+    expect_lost_when_time_runs_out("scylla", 720);
+    conqueror_t c;
+    c.target = [] { return next_of_empire(2); };
+    expect_won("scylla", 720, c, empire_to_fall(2));
+}
+SCENARIO_TEST(ScyllaPassage)
+
+void Snowball_body() {
+    expect_lost_when_time_runs_out("snowball", 720);
+    expect_explorer_wins("snowball", 720, nullptr, planets_to_settle());
+}
+SCENARIO_TEST(Snowball)
+
+void QuietEyes_body() {
+    expect_lost_when_time_runs_out("spying", 540);
+    expect_explorer_wins("spying", 540, merchant(), money_to_make());
+}
+SCENARIO_TEST(QuietEyes)
+
+void LastStand_body() {
+    expect_lost_when_time_runs_out("tactical", 360);
+    conqueror_t c;
+    c.target = [] { return -story_fleet(3631); };
+    expect_won("tactical", 360, c, fleet_coming(false, 60));
+}
+SCENARIO_TEST(LastStand)
+
+} // namespace
