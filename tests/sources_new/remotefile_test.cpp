@@ -192,7 +192,9 @@ TEST_F(RemoteFile, ARepeatedRequestWaitsForTheRunningDownload) {
 }
 
 TEST_F(RemoteFile, TerminatingThePlatformCallsPendingRequestsBackWithFailure) {
-    // SDL counts what it allocates: the download's stream must be gone with its request.
+    // SDL counts what it allocates: the download's stream must be gone with its request. SDL's log makes its
+    // mutex on its first line, which stays: a line first, so that a run of this test alone counts only the transfers.
+    SDL_Log("counting allocations");
     const int allocations = SDL_GetNumAllocations();
     loadremotefile("a.ani", &record, &user);
     loadremotefile("A.ANI", &record, nullptr);
