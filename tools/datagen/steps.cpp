@@ -8,6 +8,7 @@ namespace {
 constexpr step_t step_list[] = {
     {"loading_picture", write_loading_picture},
     {"font", write_bitmap_font},
+    {"outline_font", write_outline_font},
     {"hit_maps", write_hit_maps},
     {"textures", write_textures},
     {"meshes", write_meshes},
@@ -38,6 +39,7 @@ constexpr step_t step_list[] = {
     {"campaign_maps", write_campaign_maps},
     {"lobby_screens", write_lobby_screens},
     {"demo_world", write_demo_world},
+    {"videos", write_videos},
 };
 } // namespace
 
