@@ -63,7 +63,8 @@ constexpr const char* invention_names[192] = {
 };
 static_assert(std::size(invention_names) == 192);
 
-// Template designs 0 to 46 (the hull of each is the built-in table's): at most 20 characters each.
+// Template designs 0 to 46 (the hull of each is the built-in table's): at most 16 characters each, the width of the
+// design list, so that no two read the same there.
 constexpr const char* design_names[47] = {
     "None",
     // 1 to 23: one design on each hull
@@ -72,8 +73,8 @@ constexpr const char* design_names[47] = {
     "Space base", "Adv. space base", "Heavy space base", "Mobile base", "Wheeled tank", "Tracked tank",
     "Anti-grav tank", "Mega tank", "Mine-layer",
     // 24 to 40: further warship and tank variants
-    "Destroyer B", "Heavy Destroyer B", "Corvette B", "Heavy Corvette B", "Gate carrier", "Destroyer C",
-    "Heavy Destroyer C", "Corvette C", "Heavy Corvette C", "Cruiser B", "Heavy Cruiser B", "Battleship B",
+    "Destroyer B", "Heavy Destr. B", "Corvette B", "Heavy Corvette B", "Gate carrier", "Destroyer C",
+    "Heavy Destr. C", "Corvette C", "Heavy Corvette C", "Cruiser B", "Heavy Cruiser B", "Battleship B",
     "Wheeled tank B", "Tracked tank B", "Anti-grav tank B", "Mega tank B", "Mine-layer B",
     // 41 to 46: the starting tanks, warships and second colony ship
     "Scout tank", "Guard tank", "Patrol destroyer", "Escort destroyer", "Home corvette", "Settler",
