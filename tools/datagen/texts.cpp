@@ -100,6 +100,83 @@ const line_t galaxy_map[] = {
     {4, 9, " has left the game."},
 };
 
+// Section 3, the colony: the zone tooltips (group 1), the error lines, the ground battle's captions and the info
+// panel's labels and formats (group 2), the planet-name panel's tooltip, whose third part is added outside a
+// multiplayer game (group 3), the demolish and repair questions (group 4) and the self-destruct panel (group 5).
+const line_t colony[] = {
+    {1, 1, "Repair the selected building"},
+    {1, 2, "Demolish the selected building"},
+    {1, 3, "The planet"},
+    {1, 4, "Radar: click to look there"},
+    {1, 5, "Buildings: choose one to build"},
+    {1, 6, "Cancel the self-destruct"},
+    {1, 7, "Arm the planet's self-destruct"},
+    {1, 8, "Fighter strike: click its target"},
+    {1, 9, "Capital ship strike: click its target"},
+    {1, 10, "Set off the detonators"},
+    {1, 11, "Set off the devastators"},
+    {1, 12, "Mine laying on or off"},
+    {1, 13, "Retreat the landed units"},
+    {1, 14, "Switch the selected building off or on"},
+    {1, 15, "Stop the selected units"},
+    {1, 16, "Tax rate: choose it"},
+    {1, 17, "Set this tax rate on every planet"},
+    {1, 18, "Lower the taxes"},
+    {1, 19, "Raise the taxes"},
+    {1, 20, "Automatic building: choose its programme"},
+    {1, 21, "Set this programme on every planet"},
+    {1, 22, "Planet priority: choose it"},
+    {1, 23, "Set this priority on every planet"},
+    {1, 24, "Lower the priority"},
+    {1, 25, "Raise the priority"},
+    {1, 26, "Close the planet's information"},
+    {2, 1, "A colony hub must be built first."},
+    {2, 2, "%s cannot be built there."},
+    {2, 3, "Our troops are retreating"},
+    {2, 4, "Place your landing units"},
+    {2, 5, "The %s attacks %s!"},
+    {2, 6, "Our troops land on %s of the %s"},
+    {2, 7, "This battle decides more than one world"},
+    {2, 8, "Automatic building: "},
+    {2, 9, " on "},
+    {2, 10, "Not enough credits for %s."},
+    {2, 11, "Health"},
+    {2, 12, "Working: %"},
+    {2, 13, "Output: "},
+    {2, 14, "Switched off"},
+    {2, 15, "No output"},
+    {2, 16, "Under construction"},
+    {2, 17, "Built"},
+    {2, 18, "Gun turret"},
+    {2, 19, "Colony ship"},
+    {2, 20, "Terraformer"},
+    {2, 21, "Fighters"},
+    {2, 22, "Space base"},
+    {2, 23, "Idle"},
+    {2, 24, "Moving"},
+    {2, 25, "Ready"},
+    {2, 26, "Firing"},
+    {2, 27, "Retreat"},
+    {2, 28, "Health"},
+    {2, 29, "Range %d"},
+    {2, 30, "Mines %d"},
+    {2, 31, "Strikes %d"},
+    {2, 32, "Repair %d"},
+    {2, 33, "%d units selected"},
+    {3, 1, "Left click: the planet's information, right click: the galaxy map"},
+    {3, 2, "Left click: back to the colony, right click: the galaxy map"},
+    {3, 3, "; both buttons: rename"},
+    {4, 1, "Demolish the building?"},
+    {4, 2, "Yes"},
+    {4, 3, "No"},
+    {4, 4, "Repair the building?"},
+    {4, 5, "Price: "},
+    {5, 1, "SELF-DESTRUCT"},
+    {5, 2, "armed; seconds left"},
+    {5, 3, "CANCEL"},
+    {5, 4, "MAD"},
+};
+
 // Section 11, the space battle: the information texts (group 1; items 5, 11, 13 and 14 are formats), the zone
 // tooltips (group 2), the weapon buttons (group 3, items 1 to 10) and the formations (11 to 20).
 const line_t space_battle[] = {
@@ -694,6 +771,7 @@ bool write_texts(output_t& out) {
     std::map<int, std::vector<text_entry>> files;
     add(files, 1, help, std::size(help));
     add(files, 2, galaxy_map, std::size(galaxy_map));
+    add(files, 3, colony, std::size(colony));
     add(files, 4, research, std::size(research));
     add(files, 5, design, std::size(design));
     add(files, 6, diplomacy, std::size(diplomacy));
