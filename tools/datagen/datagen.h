@@ -76,6 +76,8 @@ bool write_story_data(output_t& out);  // story_data.cpp: the story data files (
 bool write_story_messages(output_t& out); // story_messages.cpp: the story messages and the stories' keyed texts
 bool write_story_gameinfo(output_t& out); // story_gameinfo.cpp: the stories' game-information templates
 bool write_planet_marks(output_t& out);   // planet_marks.cpp: the planet marks' texts
+bool write_ticker_texts(output_t& out);   // ticker_texts.cpp: the message line's templates ("text/uzenet.txt")
+std::string ticker_templates_file();      // ticker_texts.cpp: that file's text
 std::string star_group_names_file();   // texts.cpp: the keyed names of the star groups ("s_stname.txt")
 bool write_galaxy_map_pictures(output_t& out); // galaxy_map.cpp: the sheets of the galaxy map's brushes
 bool write_main_menu_labels(output_t& out); // main_menu.cpp: the main menu's ring labels

@@ -19,6 +19,7 @@ constexpr step_t step_list[] = {
     {"story_messages", write_story_messages},
     {"story_gameinfo", write_story_gameinfo},
     {"planet_marks", write_planet_marks},
+    {"ticker_texts", write_ticker_texts},
     {"galaxy_map", write_galaxy_map_pictures},
     {"main_menu", write_main_menu_labels},
     {"research_screen", write_research_screen},
