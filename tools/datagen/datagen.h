@@ -118,7 +118,7 @@ struct voice_line_t {
     int voice, utterance;
 };
 std::vector<voice_line_t> voice_lines();
-std::vector<int> ticker_template_numbers(); // texts.cpp: the numbers of the ticker's templates
+std::vector<int> ticker_template_numbers(); // ticker_texts.cpp: the numbers of the ticker's templates
 std::string tutorial_main_script();        // tutorial.cpp: the tutorial's chapters ("main.tut")
 std::string tutorial_demo_script();        // tutorial.cpp: the demo's script ("demo.tut")
 const char* invention_name(int n);         // names.cpp: the name of invention 1 to 192 ("None" outside)

@@ -1,8 +1,7 @@
 // The legacy text tables' files ("text/txtNN.txt", one per section): English texts of our own for what the built
 // screens show (the help and messages screens, the galaxy map, the research screen, the space battle, the options
 // screen, the main menu, the common chrome), the built-in name tables' English defaults without their marking minus
-// sign, and the names of the inventions and template designs; the ticker's templates ("text/uzenet.txt"); the
-// library's texts ("texts.json").
+// sign, and the names of the inventions and template designs; the library's texts ("texts.json").
 #include "tools/datagen/datagen.h"
 
 #include "sources_base/world/texts_builtin.h"
@@ -682,66 +681,6 @@ const std::map<std::tuple<int, int, int>, const char*> builtin_wording = {
     {{17, 6, 42}, "Set upgrade money"},
 };
 
-// The ticker's templates ("text/uzenet.txt"), by the number the game asks for; %1 and %2 are its texts.
-struct ticker_t {
-    int number;
-    const char* text;
-};
-constexpr ticker_t ticker_templates[] = {
-    {2, "Research complete: %1"},
-    {3, "The %1 is no more"},
-    {4, "A fleet has lost sight of its target"},
-    {5, "%1 has been abandoned"},
-    {6, "The %1 declares war on the %2"},
-    {7, "Captured buildings teach us %1"},
-    {8, "Revolt on %1!"},
-    {9, "Unrest on %1: the people may revolt"},
-    {10, "A message from the %1"},
-    {11, "%1 has fallen to the enemy"},
-    {12, "Our troops have taken %1"},
-    {13, "Our satellite over %1 was shot down"},
-    {14, "Enemy fleet approaching!"},
-    {15, "Our fleet crushed the enemy"},
-    {16, "Our fleet was crushed by a far stronger enemy"},
-    {17, "Space battle won"},
-    {18, "Space battle lost"},
-    {19, "%1 has joined our empire"},
-    {20, "Taxes last year: %1 credits"},
-    {21, "Trade last year: %1 credits"},
-    {22, "Our troops overran the defenders of %1"},
-    {23, "%1 was overrun by an overwhelming landing"},
-    {24, "%1 threw back the enemy landing"},
-    {25, "Our landing on %1 was crushed"},
-    {26, "We have met the %1"},
-    {100, "A spy's mission has failed"},
-    {101, "A spy has reported back"},
-    {102, "A new agent offers his services"},
-    {103, "Our counter-intelligence caught an enemy spy"},
-    {104, "Our counter-intelligence killed an enemy spy"},
-    {105, "A report from our spies"},
-    {106, "One of our spies is dead"},
-    {113, "A captured spy of ours now serves the enemy"},
-    {130, "A wounded spy is fit again"},
-    {135, "Enemy spies stole credits from us"},
-    {136, "Sabotage: %1 destroyed on %2"},
-    {137, "Sabotage: we lost a %1"},
-    {139, "Enemy agents stirred up a revolt on %1"},
-    {140, "An enemy hunter killed one of our spies"},
-    {141, "Our ruler's %1 has been kidnapped"},
-    {142, "Our leader was assassinated"},
-};
-
-// The template file: the number in four digits and a blank (the text starts at the sixth character), CR LF lines.
-std::string ticker_file() {
-    std::string file;
-    for (const ticker_t& t : ticker_templates) {
-        char number[8];
-        std::snprintf(number, sizeof number, "%04d ", t.number);
-        file += std::string(number) + t.text + "\r\n";
-    }
-    return file;
-}
-
 // The library's texts ("texts.json", by key and language): the online game list's words and the font its entries
 // and every text entity without a font of its own use.
 constexpr const char* library_texts = R"({
@@ -760,12 +699,6 @@ void add(std::map<int, std::vector<text_entry>>& files, int section, const line_
 }
 
 } // namespace
-
-std::vector<int> ticker_template_numbers() {
-    std::vector<int> numbers;
-    for (const ticker_t& t : ticker_templates) numbers.push_back(t.number);
-    return numbers;
-}
 
 bool write_texts(output_t& out) {
     std::map<int, std::vector<text_entry>> files;
@@ -804,7 +737,7 @@ bool write_texts(output_t& out) {
         if (!out.write(name, writers::text_table_file(entries))) return false;
     }
     return out.write("dataraw/text/s_stname.txt", star_group_names_file()) &&
-           out.write("dataraw/text/uzenet.txt", ticker_file()) && out.write("texts.json", library_texts);
+           out.write("texts.json", library_texts);
 }
 
 std::string star_group_names_file() {
