@@ -75,6 +75,7 @@ bool write_texts(output_t& out);       // texts.cpp: the text tables' files
 bool write_story_data(output_t& out);  // story_data.cpp: the story data files (fleets, designs, buildings, values)
 bool write_story_messages(output_t& out); // story_messages.cpp: the story messages and the stories' keyed texts
 bool write_story_gameinfo(output_t& out); // story_gameinfo.cpp: the stories' game-information templates
+bool write_face_animations(output_t& out); // face_animations.cpp: the talking heads ("anim/fejek/*.ani")
 bool write_planet_marks(output_t& out);   // planet_marks.cpp: the planet marks' texts
 bool write_ticker_texts(output_t& out);   // ticker_texts.cpp: the message line's templates ("text/uzenet.txt")
 std::string ticker_templates_file();      // ticker_texts.cpp: that file's text

@@ -31,6 +31,7 @@ constexpr step_t step_list[] = {
     {"game_start", write_game_start},
     {"diplomacy_screen", write_diplomacy_screen},
     {"spy_screen", write_spy_screen},
+    {"face_animations", write_face_animations},
     {"trade_screen", write_trade_screen},
     {"colony_panels", write_colony_panels},
     {"colony_effects", write_colony_effects},
