@@ -59,6 +59,13 @@ const line_t galaxy_map[] = {
     {1, 32, "Set this priority on every planet"},
     {1, 33, "Lower the priority"},
     {1, 34, "Raise the priority"},
+    {1, 41, "Left: details, right: the colony"},
+    {1, 42, "Left: close the details, right: the colony"},
+    {1, 43, "Click: close the fleet's contents"},
+    {1, 44, "Click: close the transfer"},
+    {1, 45, "Left: contents, right: split"},
+    {1, 46, "Left: contents (in battle)"},
+    {1, 47, "both buttons: rename"},
     {2, 1, "Name"},
     {2, 2, "Surface"},
     {2, 3, "Owner"},
@@ -97,6 +104,11 @@ const line_t galaxy_map[] = {
     {4, 6, "Training World"},
     {4, 8, "Not enough credits."},
     {4, 9, " has left the game."},
+    {4, 10, "Moving to "},
+    {4, 11, "Attacking "},
+    {4, 12, "a point in space"},
+    {4, 13, " wormhole"},
+    {4, 14, " fleet"},
 };
 
 // Section 3, the colony: the zone tooltips (group 1), the error lines, the ground battle's captions and the info
@@ -162,8 +174,8 @@ const line_t colony[] = {
     {2, 31, "Strikes %d"},
     {2, 32, "Repair %d"},
     {2, 33, "%d units selected"},
-    {3, 1, "Left click: the planet's information, right click: the galaxy map"},
-    {3, 2, "Left click: back to the colony, right click: the galaxy map"},
+    {3, 1, "Left: information, right: galaxy map"},
+    {3, 2, "Left: back to the colony, right: galaxy map"},
     {3, 3, "; both buttons: rename"},
     {4, 1, "Demolish the building?"},
     {4, 2, "Yes"},
@@ -595,8 +607,27 @@ const line_t messages_screen[] = {
     {1, 6, "Click to show the whole text"},
     {1, 7, "Back to the game"},
 };
+
+// Section 19: the kinds of the design screen's slots (group 1 for kinds 1 to 50, group 2 for kind - 50 above; at
+// most 14 characters, named by what they take), the notice of a translation running (group 4) and the scenario
+// list's skirmish entry (group 5).
 const line_t translation[] = {
+    {1, 1, "Drive"}, {1, 2, "Drive"}, {1, 3, "Drive"}, {1, 7, "Laser"},
+    {1, 8, "Light gun"}, {1, 9, "Gun"}, {1, 10, "Heavy gun"}, {1, 11, "Main gun"},
+    {1, 12, "Gun mount"}, {1, 13, "Heavy mount"}, {1, 20, "Torpedo tube"}, {1, 21, "Bomb bay"},
+    {1, 22, "Bomb bay"}, {1, 31, "Radar"}, {1, 32, "Radar"}, {1, 33, "Radar"},
+    {1, 34, "Shield"}, {1, 35, "Torpedo tube"}, {1, 36, "Shield/torpedo"}, {1, 37, "Shield/torpedo"},
+    {1, 38, "Shield"}, {1, 39, "Shield/torpedo"}, {1, 40, "Defence"}, {1, 41, "Defence"},
+    {1, 42, "Defence"}, {1, 43, "Shield/bomb"}, {1, 44, "Shield/bomb"}, {1, 45, "Shield/bomb"},
+    {1, 46, "Ordnance"}, {1, 47, "Shield/torpedo"}, {1, 48, "Ordnance"}, {1, 49, "Ordnance"},
+    {1, 50, "Turret"}, {2, 1, "Shield/torpedo"}, {2, 2, "Shield/torpedo"}, {2, 3, "Shield/torpedo"},
+    {2, 7, "Turret"}, {2, 8, "Turret"}, {2, 9, "Heavy turret"}, {2, 10, "Heavy turret"},
+    {2, 23, "Cloak/ECM"}, {2, 25, "Equipment"}, {2, 26, "Equipment"}, {2, 27, "Cargo"},
+    {2, 28, "Shield"}, {2, 29, "Shield"}, {2, 40, "Mine layer"}, {2, 42, "Equipment"},
+    {2, 43, "Equipment"}, {2, 44, "ECM"}, {2, 45, "Tank pod"}, {2, 46, "Tank pod"},
+    {2, 47, "Tank pod"}, {2, 48, "Tank pod"}, {2, 49, "Tank pod"},
     {4, 1, "Translating..."},
+    {5, 1, "Skirmish"},
 };
 
 // Section 7, the espionage screen: zone tooltips (group 1), messages and report texts (groups 2 to 4), the panel's
