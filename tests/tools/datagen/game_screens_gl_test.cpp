@@ -14,6 +14,7 @@
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/legacy_reset.h"
 #include "tests/support/computer_galaxy.h"
+#include "tests/support/missing_data.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -323,10 +324,8 @@ void expect_screen(game_run_t& run, const screen_t& screen) {
     // The same lines in the file a player can send.
     const std::string line = "screen shown: " + std::to_string(screen.number) + " (";
     EXPECT_NE(run.own_log().find(line), std::string::npos) << "no " << line << " in the log file\n" << run.own_log();
-    // The menu and the galaxy map play their music and sounds from the set: no file they ask for is missing.
-    if (&screen == &main_menu || &screen == &galaxy_map) {
-        EXPECT_EQ(run.log().find("not found; looked in"), std::string::npos) << run.log();
-    }
+    // Every file the screen asks for is in the set: its pictures, models, texts, fonts, music, sounds and videos.
+    EXPECT_EQ(testsupport::missing_data_report(run.log()), "") << screen_title(screen);
     int status = 0;
     ASSERT_TRUE(run.end(status)) << "qtv did not end after SIGTERM\n" << run.log();
     ASSERT_TRUE(WIFEXITED(status)) << "qtv ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
@@ -436,6 +435,7 @@ TEST(GameScreens, DemoInAnEmptyHome) {
     EXPECT_EQ(run.log().find("stays empty"), std::string::npos) << run.log();
     const std::string on = run.wait_for_screen(research, screen_limit);
     EXPECT_TRUE(on.empty()) << on;
+    EXPECT_EQ(testsupport::missing_data_report(run.log()), "");
     int status = 0;
     ASSERT_TRUE(run.end(status)) << "qtv did not end after SIGTERM\n" << run.log();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.log();

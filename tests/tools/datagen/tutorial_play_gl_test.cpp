@@ -20,6 +20,7 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines.h"
 #include "sources_new/main.h"
@@ -29,6 +30,7 @@
 #include "tests/support/gl_context.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/missing_data.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -42,6 +44,8 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,9 +57,38 @@ namespace fs = std::filesystem;
 int window_x(int x) { return QTV_VIRTUAL_POSX + (x * QTV_VIRTUAL_WIDTH + 639) / 640; }
 int window_y(int y) { return QTV_VIRTUAL_POSY + (y * QTV_VIRTUAL_HEIGHT + 479) / 480; }
 
+// The texts the screens looked up that a player could not read, by section, group and item (section 0: the keyed
+// texts, by group and number): empty, or only a number where a word belongs. The game's thread notes them.
+std::mutex unreadable_lock;
+std::set<std::string> unreadable_texts;
+
+void note_looked_up_text(int section, int group, int item, const CString& text) {
+    // The humorous design names are tried by owner, hull and variant, then fall back to the hull's invention.
+    if (section == KEYED_TEXT_SECTION && group == 59) return;
+    const std::string s(static_cast<const char*>(text));
+    const bool blank = s.find_first_not_of(" \t\r\n") == std::string::npos;
+    const bool number = !blank && s.find_first_not_of("0123456789 +-.,") == std::string::npos;
+    if (!blank && !number) return;
+    std::lock_guard<std::mutex> hold(unreadable_lock);
+    unreadable_texts.insert(std::to_string(section) + "/" + std::to_string(group) + "/" + std::to_string(item) +
+                            " \"" + s + "\"");
+}
+
+std::string unreadable_report() {
+    std::lock_guard<std::mutex> hold(unreadable_lock);
+    std::string report;
+    for (const std::string& t : unreadable_texts) report += t + "\n";
+    return report;
+}
+
 class TutorialPlay : public ::testing::Test {
   protected:
     void SetUp() override {
+        {
+            std::lock_guard<std::mutex> hold(unreadable_lock);
+            unreadable_texts.clear();
+        }
+        TextLookupWatcher = note_looked_up_text;
         const fs::path generated = QTV_GENERATED_SET;
         if (!fs::exists(generated / "datagen.stamp"))
             GTEST_SKIP() << "no generated set at " << generated << ": CTest's fixture generated_set writes it";
@@ -91,6 +124,7 @@ class TutorialPlay : public ::testing::Test {
     }
     void TearDown() override {
         host.reset();
+        TextLookupWatcher = nullptr;
         if (context && context->ok()) {
             kx3d::invalidate();
             kx3d::terminate();
@@ -131,8 +165,10 @@ class TutorialPlay : public ::testing::Test {
         ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU && !TutorialActive && !TutorialPaused; },
                                        6000, 100))
             << "the chapter went back to the menu; it waits for event " << TutorialEvent << " on screen " << AktKep;
-        for (const std::string& line : log.lines())
-            EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+        std::string all;
+        for (const std::string& line : log.lines()) all += line + "\n";
+        EXPECT_EQ(testsupport::missing_data_report(all), "");
+        EXPECT_EQ(unreadable_report(), "") << "texts the screens looked up that are empty or a bare number";
     }
     // The zone's middle, clicked (zone n of the current screen).
     void click_zone(int n) {
@@ -407,6 +443,10 @@ TEST_F(DemoPlayGl, EveryScreenOfTheTourShowsItsClosingPlate) {
         EXPECT_GE(label, screen_before + 0.15) << "the closing plate's label over screen " << screen;
         ASSERT_TRUE(host->frames_until([] { return DemoMode_Mode != 2; }, 4000)) << screen;
     }
+    std::string all;
+    for (const std::string& line : log.lines()) all += line + "\n";
+    EXPECT_EQ(testsupport::missing_data_report(all), "");
+    EXPECT_EQ(unreadable_report(), "") << "texts the tour's screens looked up that are empty or a bare number";
 }
 
 } // namespace
