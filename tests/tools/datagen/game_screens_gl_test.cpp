@@ -419,6 +419,39 @@ TEST(GameScreens, Colony) {
     EXPECT_NE(run.log().find("textures/colony/terrainmap/"), std::string::npos) << run.log();
 }
 
+// The card of a lost game as its video shows it over the window: a dark red sky with the pale words.
+const screen_t lost_card{0, "lost game's card",
+                         {{"the dark red sky", 0, 40, 639, 440, [](int r, int g, int b) { return r > g + 8 && r > b + 8; },
+                           0.6},
+                          {"its words", 0, 150, 639, 300, [](int r, int g, int b) { return r > 150 && g > 120 && b > 110; },
+                           0.01}}};
+
+// A game lost, as a player loses it: in a game loaded from slot 1 the developer's console (debug mode on, the chat
+// line opened with Return) ends the player's empire; the lost game's card plays over the window before the main
+// menu comes back, and nothing the way asked for is missing from the set.
+TEST(GameScreens, ALostGameSaysSoOnScreen) {
+    if (!xvfb_here()) GTEST_SKIP() << "no Xvfb";
+    game_run_t run({"debugmode=1\n", {"load1"}});
+    ASSERT_TRUE(run.error().empty()) << run.error();
+    const std::string map = run.wait_for_screen(galaxy_map, screen_limit);
+    ASSERT_TRUE(map.empty()) << map;
+    const std::string looks = run.wait_for_picture(galaxy_map, picture_limit);
+    ASSERT_TRUE(looks.empty()) << looks;
+    const testsupport::screen_pixels_t& shown = run.picture();
+    const int x = int(shown.width / 2), y = int(shown.height / 2);
+    ASSERT_TRUE(testsupport::send_x_input(run.display(), x, y, {"Return", "k", "i", "l", "l", "space", "1"}))
+        << "the display takes no XTest input";
+    ASSERT_TRUE(testsupport::send_x_input(run.display(), x, y, {"Return"}));
+    const std::string card = run.wait_for_picture(lost_card, picture_limit);
+    EXPECT_TRUE(card.empty()) << card;
+    const std::string menu = run.wait_for_screen(main_menu, screen_limit);
+    EXPECT_TRUE(menu.empty()) << menu;
+    EXPECT_EQ(testsupport::missing_data_report(run.log()), "");
+    int status = 0;
+    ASSERT_TRUE(run.end(status)) << "qtv did not end after SIGTERM\n" << run.log();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.log();
+}
+
 // The demo in a home without saved games, as on a fresh machine: the set's world goes into the demo's slot, the
 // tour opens the galaxy map on it and goes on to research.
 TEST(GameScreens, DemoInAnEmptyHome) {
