@@ -83,6 +83,9 @@ std::string unreadable_report() {
 
 class TutorialPlay : public ::testing::Test {
   protected:
+    // The step of the frames while the player reads what the chapter types and shows.
+    static constexpr uint32_t reading_ms = 250;
+
     void SetUp() override {
         {
             std::lock_guard<std::mutex> hold(unreadable_lock);
@@ -154,16 +157,17 @@ class TutorialPlay : public ::testing::Test {
         EXPECT_STREQ(tutorialactpath, "main/");
         EXPECT_EQ(TutorialDefaultChapter, chapter);
     }
-    // Frames of 100 ms until the run waits for the player's task with that event, its words typed out.
+    // Frames of a quarter second (the player reads) until the run waits for the player's task with that event, its
+    // words typed out.
     void wait_for_task(int event) {
-        ASSERT_TRUE(host->frames_until([event] { return TutorialPaused && TutorialEvent == event; }, 3000, 100))
+        ASSERT_TRUE(host->frames_until([event] { return TutorialPaused && TutorialEvent == event; }, 1200, reading_ms))
             << "the run waits for event " << event << ", not " << TutorialEvent << " (screen " << AktKep << ")";
         frames(5);
     }
     // The chapter's last words stay up, then the run ends in the main menu with nothing missing from the set.
     void finish_chapter() {
         ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU && !TutorialActive && !TutorialPaused; },
-                                       6000, 100))
+                                       2400, reading_ms))
             << "the chapter went back to the menu; it waits for event " << TutorialEvent << " on screen " << AktKep;
         std::string all;
         for (const std::string& line : log.lines()) all += line + "\n";
@@ -374,8 +378,10 @@ TEST_F(TutorialPlay, Chapter4OtherEmpires) {
     EXPECT_TRUE(BirodalomIsmeri[EN][2]) << "the chapter gave the player a contact";
     key(SDLK_F6);
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_DIPLOMACY && !Atlepes; }, 600)) << AktKep;
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_ESPIONAGE && !Atlepes; }, 3000)) << AktKep;
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_TRADE && !Atlepes; }, 3000)) << AktKep;
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_ESPIONAGE && !Atlepes; }, 1200, reading_ms))
+        << AktKep;
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_TRADE && !Atlepes; }, 1200, reading_ms))
+        << AktKep;
     wait_for_task(26);
     key(SDLK_F2);
     finish_chapter();
@@ -385,12 +391,14 @@ TEST_F(TutorialPlay, Chapter4OtherEmpires) {
 // clock running again.
 TEST_F(TutorialPlay, Chapter5KeepingTrackAndTime) {
     start_chapter(5);
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_INFORMATION && !Atlepes; }, 3000)) << AktKep;
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MESSAGES && !Atlepes; }, 3000)) << AktKep;
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_INFORMATION && !Atlepes; }, 1200, reading_ms))
+        << AktKep;
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MESSAGES && !Atlepes; }, 1200, reading_ms))
+        << AktKep;
     wait_for_task(26);
     key(SDLK_F2);
-    ASSERT_TRUE(host->frames_until([] { return TutorialEvent == 34 && IdoPause; }, 3000)) << "the game paused";
-    ASSERT_TRUE(host->frames_until([] { return !IdoPause; }, 3000)) << "and running again";
+    ASSERT_TRUE(host->frames_until([] { return TutorialEvent == 34 && IdoPause; }, 1200, reading_ms)) << "the game paused";
+    ASSERT_TRUE(host->frames_until([] { return !IdoPause; }, 1200, reading_ms)) << "and running again";
     finish_chapter();
 }
 
