@@ -15,6 +15,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/draw2d/qtv_common_new.h"
+#include "sources_new/input_bridge.h"
 #include "sources_new/qtv_bridge.h"
 #include "sources_new/qtv_lockstep.h"
 #include "sources_new/qtvscreen.h"
@@ -268,6 +269,11 @@ void qtv_render_cutscene_overlays() {
 
 void qtv_cutscene_event(const SDL_Event& event) {
     if (!bink_playing) return;
+    // The modifier resets the program sends itself when the window gains the focus (as it does at start, while
+    // the title plays) are no press of the player's: they would end every cut-scene they meet.
+    const bool sent_key = (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) &&
+                          event.key.windowID == qtv_sent_key_window;
+    if (sent_key) return;
     if (is_press(event.type)) {
         bink_down_happened = true;
     } else if (bink_down_happened && is_release(event.type)) {

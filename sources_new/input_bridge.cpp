@@ -91,6 +91,7 @@ void qtv_show_system_pointer(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : S
 void qtv_send_sdl_key(int32_t key) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
+    event.key.windowID = qtv_sent_key_window;
     event.key.state = SDL_PRESSED;
     event.key.keysym.sym = key;
     SDL_PushEvent(&event);

@@ -48,7 +48,9 @@ void qtv_set_input_mode(int32_t mode, char* buffer, int32_t capacity);
 // Shows the system's pointer over the window, or hides it for the pointer the legacy game draws itself.
 void qtv_show_system_pointer(bool shown);
 // Pushes a key-down and a key-up event with the key code into SDL's queue; they are dispatched in a later frame.
+// They name no window of ours (window id `qtv_sent_key_window`), so that they can be told from the player's keys.
 void qtv_send_sdl_key(int32_t key);
+constexpr uint32_t qtv_sent_key_window = 0xFFFFFFFFu;
 // Opens the text dialog (p0: the legacy buffer, p1: its capacity) or closes it (p0 null).
 void command_TextInput(qtv_command_t& command);
 // Once per frame while the dialog is open: takes the clicked button and the entered text.

@@ -389,12 +389,15 @@ void StringReadAll() {
     LocaliseBuiltinTexts();
 }
 
+TextLookupObserver TextLookupWatcher = nullptr;
+
 CString GetString(int section, int group, int item) {
     const bool inside = inside_table(section, group, item);
     // Numbers beyond the table would read past its 10,868 entries: the empty text.
     LEGACY_CHECK(inside, module_name_file);
-    if (!inside) return CString();
-    return Stringek[flat_index(section, group, item)];
+    const CString text = inside ? Stringek[flat_index(section, group, item)] : CString();
+    if (TextLookupWatcher) TextLookupWatcher(section, group, item, text);
+    return text;
 }
 
 CString _s(int group, int number) {
@@ -404,6 +407,7 @@ CString _s(int group, int number) {
     const StrTabStruct* end = begin + count;
     const StrTabStruct* found =
         std::lower_bound(begin, end, key, [](const StrTabStruct& entry, long long k) { return entry.id < k; });
-    if (found != end && found->id == key) return found->text;
-    return CString();
+    const CString text = found != end && found->id == key ? found->text : CString();
+    if (TextLookupWatcher) TextLookupWatcher(KEYED_TEXT_SECTION, group, number, text);
+    return text;
 }

@@ -118,6 +118,12 @@ void StringRead(const char* name);
 CString StringProcess(char* line, int& id1, int& id2, int& id3);
 // A copy of the entry that shares its block; the empty text for numbers outside the table.
 CString GetString(int section, int group, int item);
+// When set, told of every text looked up (GetString and _s) with the text found: the tests that check that the data
+// set holds every text the screens ask for set it; the game never does.
+using TextLookupObserver = void (*)(int section, int group, int item, const CString& text);
+extern TextLookupObserver TextLookupWatcher;
+// _s reports its lookups as this section, with the group and the number.
+constexpr int KEYED_TEXT_SECTION = 0;
 
 // The keyed string table of the "s_" files: key group x 65536 + number, ascending.
 struct StrTabStruct {

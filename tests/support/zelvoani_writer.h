@@ -1,115 +1,15 @@
-// Writer of "ZelvoAni" frame animations for tests: the header and palette block, frame records with or without
-// LZSS, palette blocks in front of frames, and the LZSS packer that produces what the player unpacks (a ring of
-// 4096 bytes starting zeroed, written from 4078; greedy longest matches of 3 to 18 bytes).
+// The "ZelvoAni" writer of tools/writers, under the tests' names.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
+#include "tools/writers/zelvoani_writer.h"
 
 namespace testsupport {
 
-inline void put_u16(std::string& s, uint32_t v) {
-    s += char(v & 0xFF);
-    s += char(v >> 8 & 0xFF);
-}
-
-// Packs bytes the way the player's LZSS variant unpacks them.
-inline std::vector<uint8_t> lzss_pack(const std::vector<uint8_t>& in) {
-    std::vector<uint8_t> out;
-    uint8_t ring[4096] = {};
-    int r = 4078;
-    size_t i = 0;
-    while (i < in.size()) {
-        const size_t flags = out.size();
-        out.push_back(0);
-        for (int bit = 0; bit < 8 && i < in.size(); ++bit) {
-            int best = 0, best_offset = 0;
-            for (int o = 0; o < 4096; ++o) {
-                int n = 0;
-                while (n < 18 && i + size_t(n) < in.size()) {
-                    // A copy that reaches the bytes it is writing reads them back.
-                    const int d = (o + n - r) & 4095;
-                    const uint8_t c = d < n ? in[i + size_t(d)] : ring[(o + n) & 4095];
-                    if (c != in[i + size_t(n)]) break;
-                    ++n;
-                }
-                if (n > best) {
-                    best = n;
-                    best_offset = o;
-                }
-            }
-            if (best >= 3) {
-                out.push_back(uint8_t(best_offset & 0xFF));
-                out.push_back(uint8_t((best_offset >> 8) << 4 | (best - 3)));
-            } else {
-                best = 1;
-                out[flags] |= uint8_t(1 << bit);
-                out.push_back(in[i]);
-            }
-            for (int k = 0; k < best; ++k) {
-                ring[r] = in[i++];
-                r = (r + 1) & 4095;
-            }
-        }
-    }
-    return out;
-}
-
-// A palette block: "Pal " and 256 colours, entry i being colours[i] (0xRRGGBB), black after the given ones.
-inline std::string zelvo_palette(const std::vector<uint32_t>& colours) {
-    std::string block = "Pal ";
-    for (size_t i = 0; i < 256; ++i) {
-        const uint32_t c = i < colours.size() ? colours[i] : 0;
-        block += char(c >> 16 & 0xFF);
-        block += char(c >> 8 & 0xFF);
-        block += char(c & 0xFF);
-    }
-    return block;
-}
-
-struct zelvo_frame {
-    std::vector<uint8_t> rle;      // the run-length codes
-    bool lzss = false;             // packed with LZSS (the file must carry the packed flag)
-    std::vector<uint32_t> palette; // non-empty: a palette block in front of the frame
-};
-
-// One frame record of a packed or plain file.
-inline std::string zelvo_record(const zelvo_frame& frame, bool packed) {
-    std::string record = "Data";
-    const std::string rle(frame.rle.begin(), frame.rle.end());
-    if (frame.lzss) {
-        const std::vector<uint8_t> lz = lzss_pack(frame.rle);
-        put_u16(record, uint32_t(rle.size()));
-        put_u16(record, uint32_t(lz.size()));
-        put_u16(record, 0);
-        put_u16(record, 0); // not read
-        return record + std::string(lz.begin(), lz.end());
-    }
-    put_u16(record, uint32_t(rle.size()));
-    put_u16(record, 0xFFFF);
-    put_u16(record, 0);
-    record += rle;
-    if (packed) record += std::string(2, '\0'); // a packed file's records are two bytes longer
-    return record;
-}
-
-// A whole file: header, palette block, the frames in order.
-inline std::string zelvoani_file(int width, int height, const std::vector<uint32_t>& palette,
-                                 const std::vector<zelvo_frame>& frames, bool packed,
-                                 const std::string& magic = "ZelvoAni", char version = '2') {
-    std::string file = magic + version;
-    put_u16(file, 2u | (packed ? 0x20u : 0u));
-    put_u16(file, uint32_t(frames.size()));
-    put_u16(file, uint32_t(width));
-    put_u16(file, uint32_t(height));
-    put_u16(file, 0);
-    file += zelvo_palette(palette);
-    for (const zelvo_frame& frame : frames) {
-        if (!frame.palette.empty()) file += zelvo_palette(frame.palette);
-        file += zelvo_record(frame, packed);
-    }
-    return file;
-}
+using writers::lzss_pack;
+using writers::put_u16;
+using writers::zelvo_frame;
+using writers::zelvo_palette;
+using writers::zelvo_record;
+using writers::zelvoani_file;
 
 } // namespace testsupport

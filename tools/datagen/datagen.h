@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace datagen {
+
+class canvas_t;
 
 // The folder a run writes into (a folder of the build). Names are relative to it, with '/' between folders,
 // in lower case as the asset layer looks them up (e.g. "dataraw/screen/star_m.raw").
@@ -72,6 +75,7 @@ bool write_texts(output_t& out);       // texts.cpp: the text tables' files
 bool write_story_data(output_t& out);  // story_data.cpp: the story data files (fleets, designs, buildings, values)
 bool write_story_messages(output_t& out); // story_messages.cpp: the story messages and the stories' keyed texts
 bool write_story_gameinfo(output_t& out); // story_gameinfo.cpp: the stories' game-information templates
+bool write_face_animations(output_t& out); // face_animations.cpp: the talking heads ("anim/fejek/*.ani")
 bool write_planet_marks(output_t& out);   // planet_marks.cpp: the planet marks' texts
 bool write_ticker_texts(output_t& out);   // ticker_texts.cpp: the message line's templates ("text/uzenet.txt")
 std::string ticker_templates_file();      // ticker_texts.cpp: that file's text
@@ -85,6 +89,11 @@ bool write_spy_screen(output_t& out);   // spy_trade_screens.cpp: the espionage 
 bool write_trade_screen(output_t& out); // spy_trade_screens.cpp: the trade screen's exchange room and its textures
 bool write_game_start(output_t& out);  // game_start.cpp: race heads, the skirmish picture, the race texts
 std::string race_head_picture(int race, bool dim); // game_start.cpp: a race's 64 x 64 head, lit or dim
+// game_start.cpp: that head painted side pixels wide at (x, y), its mouth from 0 (closed) to 1 (open).
+void paint_race_head(canvas_t& canvas, int race, float x, float y, float side, bool dim, float mouth);
+bool write_videos(output_t& out);          // videos.cpp: the cut-scene cards, story videos and message clips
+bool write_outline_font(output_t& out);    // outline_font.cpp: the text entities' TrueType font
+std::string outline_font_file();           // outline_font.cpp: that font's bytes (empty when it cannot be made)
 bool write_lobby_screens(output_t& out); // lobby_screens.cpp: the lobby's seat heads, default picture, texts
 bool write_design_screen(output_t& out); // design_screen.cpp: the design screen's frame, hulls, pictures, hit map
 bool write_research_screen(output_t& out); // research_screen.cpp: the research screen's models, pictures, hit map
@@ -104,7 +113,16 @@ bool write_tutorial(output_t& out);        // tutorial.cpp: the tutorial's and d
                                            // pictures
 bool write_demo_world(output_t& out);      // demo_world.cpp: the demo's world, a saved game of the game's own
 std::string demo_world_save();             // demo_world.cpp: its bytes (empty when the game could not write it)
+// sound_step.cpp: every voice line the game may play (its file under the set's root) with its voice and utterance.
+struct voice_line_t {
+    std::string path;
+    int voice, utterance;
+};
+std::vector<voice_line_t> voice_lines();
+std::vector<int> ticker_template_numbers(); // ticker_texts.cpp: the numbers of the ticker's templates
 std::string tutorial_main_script();        // tutorial.cpp: the tutorial's chapters ("main.tut")
 std::string tutorial_demo_script();        // tutorial.cpp: the demo's script ("demo.tut")
+const char* invention_name(int n);         // names.cpp: the name of invention 1 to 192 ("None" outside)
+const char* design_template_name(int d);   // names.cpp: the name of template design 0 to 46 ("" outside)
 
 } // namespace datagen

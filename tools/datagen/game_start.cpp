@@ -4,6 +4,7 @@
 #include "tools/datagen/canvas.h"
 #include "tools/datagen/datagen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -33,17 +34,22 @@ std::string head(int race) { return race_head_picture(race, false); }
 
 } // namespace
 
-std::string race_head_picture(int race, bool dim) {
-    const head_colours_t& c = head_colours[race - 1];
+void paint_race_head(canvas_t& p, int race, float x, float y, float side, bool dim, float mouth) {
+    const head_colours_t& c = head_colours[(race - 1) % 8];
     const auto tone = [dim](uint32_t rgba) { return dim ? dimmed(rgba) : rgba; };
+    const float k = side / 64;
+    p.gradient(int(x), int(y), int(side), int(side), tone(c.back), 0x000000ffu);
+    p.frame(int(x), int(y), int(side), int(side), tone(0x4a6a90ffu), std::max(1, int(k)));
+    p.disc(x + 32 * k, y + 36 * k, (20 - float(race % 3)) * k, tone(c.skin));
+    const float spread = (6 + float(race % 4)) * k;
+    p.disc(x + 32 * k - spread, y + 32 * k, 3.5f * k, tone(c.eyes));
+    p.disc(x + 32 * k + spread, y + 32 * k, 3.5f * k, tone(c.eyes));
+    p.fill(int(x + 26 * k), int(y + 45 * k), int(12 * k), std::max(1, int((2 + 4 * mouth) * k)), 0x000000c0u);
+}
+
+std::string race_head_picture(int race, bool dim) {
     canvas_t p(64, 64);
-    p.gradient(0, 0, 64, 64, tone(c.back), 0x000000ffu);
-    p.frame(0, 0, 64, 64, tone(0x4a6a90ffu), 1);
-    p.disc(32, 36, 20 - float(race % 3), tone(c.skin));
-    const float spread = 6 + float(race % 4);
-    p.disc(32 - spread, 32, 3.5f, tone(c.eyes));
-    p.disc(32 + spread, 32, 3.5f, tone(c.eyes));
-    p.fill(26, 45, 12, 2, 0x000000c0u);
+    paint_race_head(p, race, 0, 0, 64, dim, 0);
     return p.pvr();
 }
 
@@ -68,14 +74,15 @@ std::string skirmish_picture() {
     return p.pvr();
 }
 
-// Markers "Empire 01" to "Empire 03" each before its quoted text; a carriage return starts a new line.
+// Markers "Empire 01" to "Empire 03" (the campaign's races 1, 3 and 5) each before its quoted text; a carriage
+// return starts a new line. Each heading is the empire's name as the game calls the empire once it is chosen.
 std::string race_texts() {
     return "; The campaign races' information texts.\n"
-           "Empire 01 \"THE TERRAN UNION\r\rA stubborn people of traders and builders. Their colonies grow "
+           "Empire 01 \"THE SOLARIAN FEDERATION\r\rA stubborn people of traders and builders. Their colonies grow "
            "steadily and their factories never sleep.\"\n"
-           "Empire 02 \"THE SENATE OF KARANTH\r\rDiplomats first and soldiers second, they win more wars at the "
+           "Empire 02 \"THE SHINARI REPUBLIC\r\rDiplomats first and soldiers second, they win more wars at the "
            "table than in space.\"\n"
-           "Empire 03 \"THE VORR HORDE\r\rThey respect only strength. Their fleets are cheap, many and always "
+           "Empire 03 \"THE KRA'HEN EMPIRE\r\rThey respect only strength. Their fleets are cheap, many and always "
            "hungry for a fight.\"\n";
 }
 

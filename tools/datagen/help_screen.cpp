@@ -35,15 +35,17 @@ std::vector<help_topic_t> help_topics() {
          {"The galaxy map", "Messages"},
          {"* <F3><C2>GETTING STARTED",
           "*",
-          "+ <F2><C34>Your empire begins with a single planet, a small fleet and a few inventions. Explore the "
-          "galaxy, settle new worlds and keep your treasury out of the red.",
+          "+ <F2><C34>Your empire begins with its home world and a young colony, a small fleet and a few "
+          "inventions. Explore the galaxy, settle new worlds and keep your treasury out of the red.",
           "- Every screen of the game is one click away on the bar at the top.",
           "*",
           "* <Pgalaxy.bmp>",
           "*", "*", "*", "*", "*", "*", "*", "*", "*", "*",
           "* <SUBTOPIC><F2><C2>The galaxy map",
-          "+ <F2><C34>Click a star to select it, drag to turn the view and use the wheel to zoom. Fleets are sent "
-          "by selecting them and clicking their destination.",
+          "+ <F2><C34>Click a planet or a fleet to select it; hold the button on it for its actions. Take the "
+          "pointer to the edge of the screen or click the radar map to move the view, zoom with the + and - keys "
+          "or the zoom button, and turn and tilt the view with the arrow keys. A right click sends the selected "
+          "fleet to the place or planet clicked.",
           "*",
           "* <SUBTOPIC><F2><C2>Messages",
           "+ <F2><C34>News of your empire arrives as messages. Open the messages screen to read them and to answer "

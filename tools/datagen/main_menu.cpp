@@ -20,9 +20,9 @@ const std::map<std::string, std::string> label_words = {
     {"0_multipl.bmp", "Multiplayer"}, {"0_singlep.bmp", "Single player"}, {"0_tutoria.bmp", "Tutorial"},
     {"0__camp.bmp", "Campaign"},      {"0__scenar.bmp", "Scenarios"},     {"0__back.bmp", "Back"},
     {"0___local.bmp", "Host"},        {"0___inet.bmp", "Join"},           {"fokozatok/easy.bmp", "Easy"},
-    {"fokozatok/hard.bmp", "Hard"},   {"fokozatok/normal.bmp", "Normal"}, {"tutorial/part1.bmp", "Part 1"},
-    {"tutorial/part2.bmp", "Part 2"}, {"tutorial/part3.bmp", "Part 3"},   {"tutorial/part4.bmp", "Part 4"},
-    {"tutorial/part5.bmp", "Part 5"},
+    {"fokozatok/hard.bmp", "Hard"},   {"fokozatok/normal.bmp", "Normal"}, {"tutorial/part1.bmp", "1 Galaxy map"},
+    {"tutorial/part2.bmp", "2 Colonies"}, {"tutorial/part3.bmp", "3 Research"}, {"tutorial/part4.bmp", "4 Empires"},
+    {"tutorial/part5.bmp", "5 Time"},
 };
 
 std::string plate(const std::string& word, bool selected) {

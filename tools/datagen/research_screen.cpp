@@ -118,7 +118,24 @@ const std::vector<material_t> background_materials = {
     {"wire", "resdrot.bmp", "", 0.55f},     {"cover", "resfedo.bmp", "", 0},
     {"face", "fejl_emp.bmp", "", 0},        {"urgent", "fejl_double.bmp", "", 0},
     {"blink", "resvillogo.bmp", "", 0.3f},
+    {"area1", "resgomb01.bmp", "", 0},      {"area2", "resgomb02.bmp", "", 0},
+    {"area3", "resgomb03.bmp", "", 0},      {"area4", "resgomb04.bmp", "", 0},
+    {"area5", "resgomb05.bmp", "", 0},      {"area6", "resgomb06.bmp", "", 0},
+    {"area7", "resgomb07.bmp", "", 0},      {"area8", "resgomb08.bmp", "", 0},
+    {"area9", "resgomb09.bmp", "", 0},      {"area10", "resgomb10.bmp", "", 0},
+    {"area11", "resgomb11.bmp", "", 0},     {"area12", "resgomb12.bmp", "", 0},
 };
+
+// The twelve areas' short names on their buttons' faces, so that the buttons read without a tooltip.
+constexpr const char* area_labels[13] = {"",      "SHIPS",    "WEAPONS", "RADARS", "SHIELDS", "BOMBS",  "CIVIL",
+                                         "LABS",  "MILITARY", "POWER",   "TANKS",  "TURRETS", "SPECIAL"};
+
+// A button of an area: its box in the button material and, on the side toward the camera, a face with the area's
+// name in a material of its own.
+void area_button(mesh_t& mesh, const spot_t& s, float d, float lift, int area, vec3 shift = {0, 0, 0}) {
+    screen_box(mesh, s, d, lift, mesh.material("button"), shift);
+    face(mesh, s, lift + d + 0.0005f, mesh.material("area" + std::to_string(area)), shift);
+}
 
 // The background model: 17 sub-meshes as the screen addresses them by index.
 std::vector<file_t> background() {
@@ -149,7 +166,7 @@ std::vector<file_t> background() {
             if (child == 1 || child == 3) {
                 const float rest = (child == 1 ? -6000.0f : -5300.0f) / 1024;
                 p.pos = {0, 0, rest};
-                screen_box(p.mesh, tank_buttons[child / 2], 0.01f, 0.01f, mat(p.mesh, "button"), p.pos);
+                area_button(p.mesh, tank_buttons[child / 2], 0.01f, 0.01f, child == 1 ? 10 : 11, p.pos);
             } else {
                 p.mesh.box({0, 0, 0}, {0.001f, 0.001f, 0.001f}, mat(p.mesh, "metal"));
             }
@@ -165,13 +182,15 @@ std::vector<file_t> background() {
         sub_t& mid = subs[13];
         mid.plain.ring(units(ring_rx - 30), units(ring_rx + 25), 0.01f, 40, mat(mid.plain, "ring"));
         lay_ring(mid.plain, 0.02f);
-        static constexpr int sector_of_child[6] = {0, -1, 1, 2, 3, 4};
+        // The area of each sector button as the ring's table starts: 100 radars, 102 weapons, 103 shields and
+        // drives, 104 bombs and bases, 105 spaceships.
+        static constexpr int sector_of_child[6] = {0, -1, 1, 2, 3, 4}, area_of_child[6] = {3, 0, 2, 4, 5, 1};
         for (int child = 0; child < 7; ++child) {
             part_t p{"g" + std::to_string(child), {0, 0, 0}, {}, {}};
             if (child == 6)
-                screen_box(p.mesh, special_button, 0.01f, 0.015f, mat(p.mesh, "button"));
+                area_button(p.mesh, special_button, 0.01f, 0.015f, 12);
             else if (sector_of_child[child] >= 0)
-                screen_box(p.mesh, sector(sector_of_child[child]), 0.008f, 0.015f, mat(p.mesh, "button"));
+                area_button(p.mesh, sector(sector_of_child[child]), 0.008f, 0.015f, area_of_child[child]);
             else
                 p.mesh.box({0, 0, 0}, {0.001f, 0.001f, 0.001f}, mat(p.mesh, "metal"));
             mid.parts.push_back(std::move(p));
@@ -185,8 +204,10 @@ std::vector<file_t> background() {
         for (int child = 0; child < 5; ++child) {
             part_t p{"e" + std::to_string(child), {0, 0, 0}, {}, {}};
             if (child >= 1) {
+                // Buttons 301 to 304: civilian buildings, military buildings, research buildings, power plants.
+                static constexpr int area_of_button[4] = {6, 8, 7, 9};
                 p.pos = {0, 0, rest[child - 1] / 1024};
-                screen_box(p.mesh, building_buttons[child - 1], 0.01f, 0.01f, mat(p.mesh, "button"), p.pos);
+                area_button(p.mesh, building_buttons[child - 1], 0.01f, 0.01f, area_of_button[child - 1], p.pos);
             } else {
                 p.mesh.box({0, 0, 0}, {0.001f, 0.001f, 0.001f}, mat(p.mesh, "metal"));
             }
@@ -435,7 +456,8 @@ std::vector<file_t> pictures() {
     std::vector<file_t> out = {
         {texture_name(screen, "fejl_start.bmp"), button_face("START", rgba(60, 170, 80), rgba(20, 80, 30), rgba(230, 255, 230))},
         {texture_name(screen, "fejl_stop.bmp"), button_face("STOP", rgba(190, 60, 50), rgba(90, 20, 15), rgba(255, 230, 220))},
-        {texture_name(screen, "fejl_emp.bmp"), button_face("-", rgba(80, 85, 95), rgba(40, 42, 50), rgba(160, 160, 170))},
+        // Nothing to start: the start button's face, dimmed.
+        {texture_name(screen, "fejl_emp.bmp"), button_face("START", rgba(80, 85, 95), rgba(40, 42, 50), rgba(150, 150, 160))},
         {texture_name(screen, "fejl_double_a.bmp"), button_face("URGENT", rgba(240, 180, 40), rgba(140, 90, 10), rgba(40, 20, 0))},
         {texture_name(screen, "fejl_double.bmp"), button_face("URGENT", rgba(90, 80, 60), rgba(45, 40, 30), rgba(200, 190, 160))},
         {texture_name(screen, "resmetal.bmp"), plating(rgba(70, 85, 105), rgba(30, 40, 55), 4, 1)},
@@ -458,6 +480,15 @@ std::vector<file_t> pictures() {
     for (int a = 1; a <= 12; ++a)
         out.push_back({texture_name("textures/talalmanyok/", "talalmany" + std::to_string(a) + ".bmp"),
                        plating(area_colours[a], rgba(30, 30, 40), 4, 10 + uint64_t(a))});
+    for (int a = 1; a <= 12; ++a) {
+        char name[24];
+        std::snprintf(name, sizeof name, "resgomb%02d.bmp", a);
+        canvas_t c(128, 52);
+        c.bevel(0, 0, 128, 52, rgba(150, 160, 180), rgba(80, 90, 110));
+        c.fill(0, 46, 128, 6, area_colours[a]);
+        c.label(2, 4, 124, 40, area_labels[a], 24, rgba(20, 26, 40));
+        out.push_back({texture_name(screen, name), c.pvr()});
+    }
     return out;
 }
 
@@ -480,31 +511,52 @@ std::string hit_map() {
     return writers::raw_hit_map_file(640, 480, 1, pixels);
 }
 
-// The information lines of inventions 1 to 189: blocks of four lines (the first not read), CR LF each.
+// The information lines of inventions 1 to 189: blocks of four lines (the first not read), CR LF each: what the
+// invention is, what it gives (a hull's strength and tank room, a building's workers and energy), and which
+// laboratories its research needs, from the research tree the game starts with.
 std::string information_file() {
     static const char* const kinds[13] = {"",
-                                          "spacecraft design",
-                                          "weapon system",
-                                          "sensor and electronic warfare system",
-                                          "shield and propulsion technology",
-                                          "ordnance and orbital base design",
-                                          "civilian building",
-                                          "research facility",
-                                          "military building",
-                                          "power generation plant",
-                                          "ground vehicle component",
-                                          "tank turret or mine",
-                                          "special technology"};
+                                          "a spacecraft",
+                                          "a ship's weapon or pod",
+                                          "a sensor or electronic warfare device",
+                                          "a shield or a drive",
+                                          "a bomb, a torpedo or a space base",
+                                          "a civilian building",
+                                          "a research or production building",
+                                          "a military building",
+                                          "a trade building or a power plant",
+                                          "a ground vehicle or its equipment",
+                                          "a tank turret or a mine",
+                                          "a special invention"};
+    static const char* const laboratories[4] = {"", "physics", "chemistry", "biology"};
     std::string file;
     for (int n = 1; n <= 189; ++n) {
-        const int area = (n - 1) / 16 + 1, slot = (n - 1) % 16 + 1;
-        char line[3][180];
-        std::snprintf(line[0], sizeof line[0], "Invention %d: a %s of the %s generation.", n, kinds[area],
-                      slot <= 5 ? "first" : slot <= 10 ? "second" : "third");
-        std::snprintf(line[1], sizeof line[1], "It builds on the earlier work of the field and opens the way to the next.");
-        std::snprintf(line[2], sizeof line[2], "Laboratories of every kind speed its research.");
+        const TalalmanyTipus& t = Talalmanyok0[n];
+        const int area = (n - 1) / 16 + 1;
+        std::string line[3];
+        line[0] = std::string(invention_name(n)) + ": " + kinds[area] + ".";
+        if (t.rEpuletTipus >= 1 && t.rEpuletTipus <= 55) {
+            const EpuletLeiroTipus& b = EpuletekLeiro[t.rEpuletTipus];
+            line[1] = "Built on a colony; at work it needs " + std::to_string(b.Ember) + " workers and " +
+                      std::to_string(b.Energia) + " energy.";
+        } else if (t.rHP > 0) {
+            const auto count = [](int n, const char* one, const char* many) {
+                return std::to_string(n) + " " + (n == 1 ? one : many);
+            };
+            line[1] = "It has " + count(t.rHP, "hit point", "hit points") +
+                      (t.rMaxTank > 0 ? " and room for " + count(t.rMaxTank, "tank unit.", "tank units.") : ".");
+        } else {
+            line[1] = area <= 5 || area >= 10 ? "It is fitted to a design on the design screen." : "";
+        }
+        std::string needs;
+        for (int k = 1; k <= 3; ++k) {
+            if (t.rKutatasSzint[k] <= 0) continue;
+            needs += std::string(needs.empty() ? "" : ", ") + laboratories[k] + " level " +
+                     std::to_string(t.rKutatasSzint[k]);
+        }
+        line[2] = needs.empty() ? "No laboratory is needed to research it." : "Its research needs laboratories: " + needs + ".";
         file += "#" + std::to_string(n) + "\r\n";
-        for (const auto& l : line) file += std::string(l) + "\r\n";
+        for (const std::string& l : line) file += l.substr(0, 179) + "\r\n";
     }
     return file;
 }

@@ -14,7 +14,7 @@ namespace {
 
 constexpr double two_pi = 6.283185307179586;
 
-enum class sound_kind { click, sweep, buzz, blip, ticks, blast, whoosh, beep, music };
+enum class sound_kind { click, sweep, buzz, blip, ticks, blast, whoosh, beep, music, voice };
 
 struct recipe_t {
     sound_recipe_t file;
@@ -143,8 +143,19 @@ std::vector<recipe_t> with_battle_and_screen_sounds(std::vector<recipe_t> table)
     return table;
 }
 
+// The voices' utterances: a pitch for each voice (the soldiers of group H, B and P, then the two announcers), the
+// utterance's number as its second value.
+std::vector<recipe_t> with_voices(std::vector<recipe_t> table) {
+    static const double pitch[voice_count] = {118, 104, 132, 86, 78, 94, 196, 176, 214, 150, 92};
+    for (int v = 0; v < voice_count; ++v)
+        for (int u = 0; u < voice_utterances; ++u)
+            table.push_back({{voice_utterance_path(v, u), 1, 520 + 90 * ((u + v) % 4)}, sound_kind::voice, pitch[v],
+                             double(u)});
+    return table;
+}
+
 const std::vector<recipe_t>& recipes() {
-    static const std::vector<recipe_t> table = with_battle_and_screen_sounds(with_colony_sounds({
+    static const std::vector<recipe_t> table = with_voices(with_battle_and_screen_sounds(with_colony_sounds({
         // The interface sounds every screen shares.
         interface_sound("ingame/click1", sound_kind::click, 70, 1800, 900),
         interface_sound("ingame/click2", sound_kind::click, 70, 1400, 700),
@@ -201,7 +212,7 @@ const std::vector<recipe_t>& recipes() {
         music("brutal1", tense, 110.00), music("brutal2", tense, 123.47), music("brutal3", tense, 103.83),
         music("human1", calm, 261.63), music("human2", calm, 293.66), music("human3", calm, 246.94),
         music("pol1", tense, 185.00), music("pol2", calm, 207.65), music("pol3", tense, 138.59),
-    }));
+    })));
     return table;
 }
 
@@ -272,9 +283,54 @@ void effect(const recipe_t& r, std::vector<float>& out, uint32_t seed) {
             v = 0.45 * std::sin(phase) * (std::fmod(t, 0.06) < 0.04 ? 1 : 0);
             break;
         case sound_kind::music:
+        case sound_kind::voice:
             break;
         }
         out[i] = float(std::clamp(v * edges(i, n), -1.0, 1.0));
+    }
+}
+
+// A two-pole resonator: one formant of a voice.
+struct resonator_t {
+    double y1 = 0, y2 = 0;
+    double step(double x, double hz, double width) {
+        const double r = std::exp(-M_PI * width / sound_rate);
+        const double y = (1 - r) * x + 2 * r * std::cos(two_pi * hz / sound_rate) * y1 - r * r * y2;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+// A few syllables of a voice over a radio: a pulse train at the voice's pitch (rising and falling a little with
+// each syllable) through two formants that move from vowel to vowel, with a breath of noise, cut off below 300 Hz.
+void voice(const recipe_t& r, std::vector<float>& out, uint32_t seed) {
+    static const double vowels[5][2] = {{730, 1090}, {530, 1840}, {270, 2290}, {570, 840}, {300, 870}};
+    const size_t n = out.size();
+    noise_t noise(seed);
+    const int syllables = 3 + int(r.f1) % 3;
+    int order[6];
+    for (int k = 0; k < syllables; ++k) order[k] = int((noise.next() + 1) * 2.5) % 5;
+    resonator_t first, second;
+    lowpass_t rumble;
+    double phase = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double u = double(i) / double(n);
+        const double at = u * syllables;
+        const int k = std::min(syllables - 1, int(at));
+        const double in = at - k; // 0..1 through the syllable
+        const double hz = r.f0 * (1 + 0.08 * std::sin(M_PI * in) - 0.06 * u);
+        phase += hz / sound_rate;
+        const double pulse = phase - std::floor(phase) < 0.12 ? 1.0 : 0.0;
+        const int next = std::min(syllables - 1, k + 1);
+        const double blend = std::clamp((in - 0.7) / 0.3, 0.0, 1.0);
+        const double f1 = vowels[order[k]][0] * (1 - blend) + vowels[order[next]][0] * blend;
+        const double f2 = vowels[order[k]][1] * (1 - blend) + vowels[order[next]][1] * blend;
+        const double source = pulse + 0.08 * noise.next();
+        const double v = 9 * first.step(source, f1, 90) + 6 * second.step(source, f2, 120);
+        const double radio = v - rumble.step(v, 300); // the low end taken away
+        const double envelope = std::sin(M_PI * std::min(1.0, in / 0.85)) * (in < 0.85 ? 1 : 0.2);
+        out[i] = float(std::clamp(radio * envelope * edges(i, n), -1.0, 1.0));
     }
 }
 
@@ -328,6 +384,10 @@ void piece(const recipe_t& r, std::vector<float>& out) {
 
 } // namespace
 
+std::string voice_utterance_path(int voice, int utterance) {
+    return "voices/" + std::to_string(voice) + "_" + std::to_string(utterance) + ".ogg";
+}
+
 const std::vector<sound_recipe_t>& sound_recipes() {
     static const std::vector<sound_recipe_t> files = [] {
         std::vector<sound_recipe_t> out;
@@ -345,6 +405,8 @@ std::vector<float> sound_samples(const sound_recipe_t& recipe) {
     std::vector<float> out(frames * size_t(found->file.channels));
     if (found->kind == sound_kind::music)
         piece(*found, out);
+    else if (found->kind == sound_kind::voice)
+        voice(*found, out, uint32_t(found - table.begin()) + 1);
     else
         effect(*found, out, uint32_t(found - table.begin()) + 1);
     return out;

@@ -16,6 +16,14 @@ struct sound_recipe_t {
     int milliseconds;
 };
 
+// The voices: the soldiers' lines of the three speech tables (groups H, B and P, soldiers 1 to 3, voice 3 x group +
+// soldier - 1) and the announcer of the ticker and the campaign start (human 9, brutal 10). Each voice says one of
+// a few utterances; the game's many line files are copies of them (the sound step writes them).
+constexpr int voice_count = 11;
+constexpr int voice_utterances = 4;
+// The encoded utterance: a path under the sound program's folder ("voices/..."), not a file of the set.
+std::string voice_utterance_path(int voice, int utterance);
+
 // Every sound of the set, in a fixed order.
 const std::vector<sound_recipe_t>& sound_recipes();
 // The samples of one recipe (frames x channels, interleaved, within -1..1); the same every run.

@@ -161,7 +161,9 @@ std::vector<file_t> spytr_spy_models() {
     for (const char* n : negyzetek) {
         mesh_t ikon;
         ikon.box({0, 0, 0}, {0.6f, 0.6f, 0.01f}, ikon.material("ikon"));
-        add(out, dir, spytr_model(n, {spytr_mesh(std::string(n) + "l", ikon)}, {{"ikon", "spy_status_0.bmp", "", 0}}));
+        // A material names at most 15 characters of its texture ("spy_status_0.bmp" would be cut to "….bm"); the
+        // screen puts each square's status picture on it anyway.
+        add(out, dir, spytr_model(n, {spytr_mesh(std::string(n) + "l", ikon)}, {{"ikon", "010000.bmp", "", 0}}));
     }
     return out;
 }

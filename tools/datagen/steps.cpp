@@ -8,6 +8,7 @@ namespace {
 constexpr step_t step_list[] = {
     {"loading_picture", write_loading_picture},
     {"font", write_bitmap_font},
+    {"outline_font", write_outline_font},
     {"hit_maps", write_hit_maps},
     {"textures", write_textures},
     {"meshes", write_meshes},
@@ -30,6 +31,7 @@ constexpr step_t step_list[] = {
     {"game_start", write_game_start},
     {"diplomacy_screen", write_diplomacy_screen},
     {"spy_screen", write_spy_screen},
+    {"face_animations", write_face_animations},
     {"trade_screen", write_trade_screen},
     {"colony_panels", write_colony_panels},
     {"colony_effects", write_colony_effects},
@@ -39,6 +41,7 @@ constexpr step_t step_list[] = {
     {"campaign_maps", write_campaign_maps},
     {"lobby_screens", write_lobby_screens},
     {"demo_world", write_demo_world},
+    {"videos", write_videos},
 };
 } // namespace
 

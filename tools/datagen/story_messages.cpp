@@ -484,10 +484,26 @@ std::string text_file(const message_t& m) {
     return s;
 }
 
+// The messages screen's clip list for a player of the race (1, 3 or 5): every message's first part, the words of
+// the other party, is spoken by an adviser of the player's own race, the race's talking clip and then its waiting
+// clip. No speaker number: an adviser needs no translation, so no alien voice plays under the clip.
+std::string clip_list(int race) {
+    std::string s = "; Message clips: a line holding a message kind, then its parts: part, talking clip, waiting clip.\r\n";
+    for (const message_t& m : all_messages()) {
+        char block[96];
+        std::snprintf(block, sizeof block, "== %04d ==\r\n01 !misc/race_%02d_loop!misc/race_%02d_wait\r\n\r\n", m.kind,
+                      race, race);
+        s += block;
+    }
+    return s;
+}
+
 } // namespace
 
 bool write_story_messages(output_t& out) {
     if (!out.write("dataraw/uzenetek/uzenetek.txt", kinds_file())) return false;
+    for (int race : {1, 3, 5})
+        if (!out.write("dataraw/text/uzenetanim_" + std::to_string(race) + ".txt", clip_list(race))) return false;
     for (const message_t& m : all_messages()) {
         char name[40];
         std::snprintf(name, sizeof name, "dataraw/uzenetek/txt%04d.txt", m.kind);

@@ -1,6 +1,7 @@
 // The legacy text tables' files ("text/txtNN.txt", one per section): English texts of our own for what the built
 // screens show (the help and messages screens, the galaxy map, the research screen, the space battle, the options
-// screen, the main menu, the common chrome), and the built-in name tables' English defaults without their marking minus sign.
+// screen, the main menu, the common chrome), the built-in name tables' English defaults without their marking minus
+// sign, and the names of the inventions and template designs; the library's texts ("texts.json").
 #include "tools/datagen/datagen.h"
 
 #include "sources_base/world/texts_builtin.h"
@@ -58,6 +59,13 @@ const line_t galaxy_map[] = {
     {1, 32, "Set this priority on every planet"},
     {1, 33, "Lower the priority"},
     {1, 34, "Raise the priority"},
+    {1, 41, "Left: details, right: the colony"},
+    {1, 42, "Left: close the details, right: the colony"},
+    {1, 43, "Click: close the fleet's contents"},
+    {1, 44, "Click: close the transfer"},
+    {1, 45, "Left: contents, right: split"},
+    {1, 46, "Left: contents (in battle)"},
+    {1, 47, "both buttons: rename"},
     {2, 1, "Name"},
     {2, 2, "Surface"},
     {2, 3, "Owner"},
@@ -96,6 +104,88 @@ const line_t galaxy_map[] = {
     {4, 6, "Training World"},
     {4, 8, "Not enough credits."},
     {4, 9, " has left the game."},
+    {4, 10, "Moving to "},
+    {4, 11, "Attacking "},
+    {4, 12, "a point in space"},
+    {4, 13, " wormhole"},
+    {4, 14, " fleet"},
+};
+
+// Section 3, the colony: the zone tooltips (group 1), the error lines, the ground battle's captions and the info
+// panel's labels and formats (group 2), the planet-name panel's tooltip, whose third part is added outside a
+// multiplayer game (group 3), the demolish and repair questions (group 4) and the self-destruct panel (group 5).
+const line_t colony[] = {
+    {1, 1, "Repair the selected building"},
+    {1, 2, "Demolish the selected building"},
+    {1, 3, "The planet"},
+    {1, 4, "Radar: click to look there"},
+    {1, 5, "Buildings: choose one to build"},
+    {1, 6, "Cancel the self-destruct"},
+    {1, 7, "Arm the planet's self-destruct"},
+    {1, 8, "Fighter strike: click its target"},
+    {1, 9, "Capital ship strike: click its target"},
+    {1, 10, "Set off the detonators"},
+    {1, 11, "Set off the devastators"},
+    {1, 12, "Mine laying on or off"},
+    {1, 13, "Retreat the landed units"},
+    {1, 14, "Switch the selected building off or on"},
+    {1, 15, "Stop the selected units"},
+    {1, 16, "Tax rate: choose it"},
+    {1, 17, "Set this tax rate on every planet"},
+    {1, 18, "Lower the taxes"},
+    {1, 19, "Raise the taxes"},
+    {1, 20, "Automatic building: choose its programme"},
+    {1, 21, "Set this programme on every planet"},
+    {1, 22, "Planet priority: choose it"},
+    {1, 23, "Set this priority on every planet"},
+    {1, 24, "Lower the priority"},
+    {1, 25, "Raise the priority"},
+    {1, 26, "Close the planet's information"},
+    {2, 1, "A colony hub must be built first."},
+    {2, 2, "%s cannot be built there."},
+    {2, 3, "Our troops are retreating"},
+    {2, 4, "Place your landing units"},
+    {2, 5, "The %s attacks %s!"},
+    {2, 6, "Our troops land on %s of the %s"},
+    {2, 7, "This battle decides more than one world"},
+    {2, 8, "Automatic building: "},
+    {2, 9, " on "},
+    {2, 10, "Not enough credits for %s."},
+    {2, 11, "Health"},
+    {2, 12, "Working: %"},
+    {2, 13, "Output: "},
+    {2, 14, "Switched off"},
+    {2, 15, "No output"},
+    {2, 16, "Under construction"},
+    {2, 17, "Built"},
+    {2, 18, "Gun turret"},
+    {2, 19, "Colony ship"},
+    {2, 20, "Terraformer"},
+    {2, 21, "Fighters"},
+    {2, 22, "Space base"},
+    {2, 23, "Idle"},
+    {2, 24, "Moving"},
+    {2, 25, "Ready"},
+    {2, 26, "Firing"},
+    {2, 27, "Retreat"},
+    {2, 28, "Health"},
+    {2, 29, "Range %d"},
+    {2, 30, "Mines %d"},
+    {2, 31, "Strikes %d"},
+    {2, 32, "Repair %d"},
+    {2, 33, "%d units selected"},
+    {3, 1, "Left: information, right: galaxy map"},
+    {3, 2, "Left: back to the colony, right: galaxy map"},
+    {3, 3, "; both buttons: rename"},
+    {4, 1, "Demolish the building?"},
+    {4, 2, "Yes"},
+    {4, 3, "No"},
+    {4, 4, "Repair the building?"},
+    {4, 5, "Price: "},
+    {5, 1, "SELF-DESTRUCT"},
+    {5, 2, "armed; seconds left"},
+    {5, 3, "CANCEL"},
+    {5, 4, "MAD"},
 };
 
 // Section 11, the space battle: the information texts (group 1; items 5, 11, 13 and 14 are formats), the zone
@@ -377,8 +467,8 @@ const line_t research[] = {
     {1, 22, "Your biology laboratories"},
     {1, 23, "Show the research under way"},
     {1, 24, "Start or stop the research"},
-    {2, 1, "Needs"},
-    {2, 2, "nothing"},
+    {2, 1, "Builds on"},
+    {2, 2, "no earlier invention"},
     {2, 3, "Cost"},
     {2, 4, "Days left"},
     {2, 5, "Days"},
@@ -502,7 +592,7 @@ const line_t help[] = {
     {1, 2, "Line down"},
     {1, 3, "Topics: click one to read it"},
     {1, 4, "Drag to scroll the page"},
-    {1, 5, "The page: drag it up or down with a finger"},
+    {1, 5, "The page: drag it up or down"},
     {1, 6, "Back to the game"},
     {2, 1, "BACK"},
 };
@@ -517,8 +607,27 @@ const line_t messages_screen[] = {
     {1, 6, "Click to show the whole text"},
     {1, 7, "Back to the game"},
 };
+
+// Section 19: the kinds of the design screen's slots (group 1 for kinds 1 to 50, group 2 for kind - 50 above; at
+// most 14 characters, named by what they take), the notice of a translation running (group 4) and the scenario
+// list's skirmish entry (group 5).
 const line_t translation[] = {
+    {1, 1, "Drive"}, {1, 2, "Drive"}, {1, 3, "Drive"}, {1, 7, "Laser"},
+    {1, 8, "Light gun"}, {1, 9, "Gun"}, {1, 10, "Heavy gun"}, {1, 11, "Main gun"},
+    {1, 12, "Gun mount"}, {1, 13, "Heavy mount"}, {1, 20, "Torpedo tube"}, {1, 21, "Bomb bay"},
+    {1, 22, "Bomb bay"}, {1, 31, "Radar"}, {1, 32, "Radar"}, {1, 33, "Radar"},
+    {1, 34, "Shield"}, {1, 35, "Torpedo tube"}, {1, 36, "Shield/torpedo"}, {1, 37, "Shield/torpedo"},
+    {1, 38, "Shield"}, {1, 39, "Shield/torpedo"}, {1, 40, "Defence"}, {1, 41, "Defence"},
+    {1, 42, "Defence"}, {1, 43, "Shield/bomb"}, {1, 44, "Shield/bomb"}, {1, 45, "Shield/bomb"},
+    {1, 46, "Ordnance"}, {1, 47, "Shield/torpedo"}, {1, 48, "Ordnance"}, {1, 49, "Ordnance"},
+    {1, 50, "Turret"}, {2, 1, "Shield/torpedo"}, {2, 2, "Shield/torpedo"}, {2, 3, "Shield/torpedo"},
+    {2, 7, "Turret"}, {2, 8, "Turret"}, {2, 9, "Heavy turret"}, {2, 10, "Heavy turret"},
+    {2, 23, "Cloak/ECM"}, {2, 25, "Equipment"}, {2, 26, "Equipment"}, {2, 27, "Cargo"},
+    {2, 28, "Shield"}, {2, 29, "Shield"}, {2, 40, "Mine layer"}, {2, 42, "Equipment"},
+    {2, 43, "Equipment"}, {2, 44, "ECM"}, {2, 45, "Tank pod"}, {2, 46, "Tank pod"},
+    {2, 47, "Tank pod"}, {2, 48, "Tank pod"}, {2, 49, "Tank pod"},
     {4, 1, "Translating..."},
+    {5, 1, "Skirmish"},
 };
 
 // Section 7, the espionage screen: zone tooltips (group 1), messages and report texts (groups 2 to 4), the panel's
@@ -603,6 +712,19 @@ const std::map<std::tuple<int, int, int>, const char*> builtin_wording = {
     {{17, 6, 42}, "Set upgrade money"},
 };
 
+// The library's texts ("texts.json", by key and language): the online game list's words and the font its entries
+// and every text entity without a font of its own use.
+constexpr const char* library_texts = R"({
+    "FONT_DEFAULT": {"en": "fonts/qtv_sans.ttf"},
+    "LOCTEXT_CONNECTING": {"en": "Connecting..."},
+    "LOCTEXT_CHOOSE_A_GAME": {"en": "Choose a game"},
+    "LOCTEXT_ERROR": {"en": "Error"},
+    "LOCTEXT_ERROR_CONNECTING_TO_SERVER": {"en": "The game server could not be reached."},
+    "LOCTEXT_NO_ACTIVE_GAMES_FOUND": {"en": "No game is open right now."},
+    "LOCTEXT_UNABLE_TO_JOIN_GAME": {"en": "The game could not be joined."}
+}
+)";
+
 void add(std::map<int, std::vector<text_entry>>& files, int section, const line_t* lines, size_t count) {
     for (size_t i = 0; i < count; ++i) files[section].push_back({section, lines[i].group, lines[i].item, lines[i].text});
 }
@@ -613,6 +735,7 @@ bool write_texts(output_t& out) {
     std::map<int, std::vector<text_entry>> files;
     add(files, 1, help, std::size(help));
     add(files, 2, galaxy_map, std::size(galaxy_map));
+    add(files, 3, colony, std::size(colony));
     add(files, 4, research, std::size(research));
     add(files, 5, design, std::size(design));
     add(files, 6, diplomacy, std::size(diplomacy));
@@ -635,12 +758,17 @@ bool write_texts(output_t& out) {
         if (own == builtin_wording.end() && !text.empty() && text[0] == '-') text.erase(0, 1);
         files[t.section].push_back({t.section, t.group, t.item, text});
     }
+    // Section 17, group 7: the template designs (item 1 also names invention record 0); groups 8 to 11: the
+    // inventions, 48 to a group.
+    for (int d = 0; d <= 46; ++d) files[17].push_back({17, 7, d + 1, design_template_name(d)});
+    for (int n = 1; n <= 192; ++n) files[17].push_back({17, 8 + (n - 1) / 48, (n - 1) % 48 + 1, invention_name(n)});
     for (const auto& [section, entries] : files) {
         char name[32];
         std::snprintf(name, sizeof name, "dataraw/text/txt%02d.txt", section);
         if (!out.write(name, writers::text_table_file(entries))) return false;
     }
-    return out.write("dataraw/text/s_stname.txt", star_group_names_file());
+    return out.write("dataraw/text/s_stname.txt", star_group_names_file()) &&
+           out.write("texts.json", library_texts);
 }
 
 std::string star_group_names_file() {

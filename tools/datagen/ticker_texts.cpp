@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace datagen {
 
@@ -72,6 +73,12 @@ std::string ticker_templates_file() {
         text += "\r\n";
     }
     return text;
+}
+
+std::vector<int> ticker_template_numbers() {
+    std::vector<int> numbers;
+    for (const ticker_t& t : ticker_templates) numbers.push_back(t.number);
+    return numbers;
 }
 
 bool write_ticker_texts(output_t& out) { return out.write("dataraw/text/uzenet.txt", ticker_templates_file()); }

@@ -16,11 +16,15 @@ namespace datagen {
 
 namespace {
 
-// One chapter for each of the main menu's five chapter rings: 1 the galaxy map, 2 the colony, 3 research and
-// design, 4 diplomacy, espionage and trade, 5 the information and messages screens with the pause and game speed;
-// each ends back in the main menu. A wait for the player comes after the text is typed out: a paused run types
-// nothing. COUNT counts from the run's start, so a pause late in a chapter, and the last words before a chapter
-// goes back to the menu, wait for the 16-second event instead.
+// One chapter for each of the main menu's five chapter rings: 1 the galaxy map and its fleets, 2 the colony, 3
+// research and design, 4 the other empires (diplomacy, espionage and trade), 5 the information and messages screens
+// with the pause and game speed; each ends back in the main menu. A running script reads no keys of the player's:
+// the player acts only while it waits for an event, so every task is a WAITFOREVENT for what the player does, and
+// a screen the chapter shows without a task to do there is opened by the script itself (GOTO SCREEN), then left
+// up for the 16-second event. A wait comes after the text is typed out: a paused run types nothing. COUNT counts
+// from the run's start, so a pause late in a chapter, and the last words before the menu, wait for that event too.
+// Chapter 3 develops the quad laser its design task fits; chapter 4 brings the player into contact with empire 2,
+// for the diplomacy screen opens only with an empire known.
 constexpr const char* main_script = R"(/* The tutorial. The main menu starts chapter n: SEEKCHAPTER jumps to its marker. */
 <SEEKCHAPTER>
 
@@ -28,13 +32,16 @@ constexpr const char* main_script = R"(/* The tutorial. The main menu starts cha
 <DISABLE AI> <DISABLE TRADERS> <GAMESPEED 1>
 <AT 398 220>
 <TYPE "#C5#Welcome, commander.#C1# This is the galaxy map: every star you know of and every fleet you can see.">
-<TYPE "Drag with the right button to move the view, turn the wheel to zoom. Your home world is centred for you.">
+<TYPE "Take the pointer to the edge of the screen, or click the radar map, to move the view. #C5#+#C1# and #C5#-#C1# zoom.">
 <CENTERPLANET> <WAITFORTEXT>
-<TYPE "Press #C5#F3#C1# (or choose Colony from the screen menu) to visit the colony of a planet you own.">
+<TYPE "Your home world is selected. Press #C5#F3#C1# to visit its colony.">
 <WAITFORTEXT> <WAITFOREVENT "gotocolony">
 <TYPE "#C5#Well done.#C1# Here your people live and build. Go back to the galaxy map with #C5#F2#C1#.">
 <WAITFORTEXT> <WAITFOREVENT "gotostarmap">
-<TYPE "That is all for the galaxy map. The next chapter shows your colony in detail.">
+<CENTERFLEET>
+<TYPE "#C5#Fleets.#C1# Your home fleet is selected. A right click on the map sends it there: send it far out, beyond your radar.">
+<WAITFORTEXT> <WAITFOREVENT "movefleet">
+<TYPE "#C5#Good.#C1# The fleet is on its way. The next chapter shows your colony.">
 <WAITFORTEXT> <WAITFOREVENT "15masodperc">
 <RETURNTOMAINMENU>
 
@@ -46,45 +53,57 @@ constexpr const char* main_script = R"(/* The tutorial. The main menu starts cha
 <WAITFORTEXT> <WAITFOREVENT "gotocolony">
 <TYPE "Use #C5#Page Up#C1# and #C5#Page Down#C1# to step through your planets.">
 <WAITFORTEXT> <WAITFOREVENT "press pageupordown">
-<TYPE "The tax buttons on the right set how much your people pay. Change the tax once.">
+<TYPE "Click the planet's name at the bottom left for its information. The arrows beside the tax there set how much your people pay. Change the tax once.">
 <WAITFORTEXT> <WAITFOREVENT "changetax">
 <TYPE "#C5#Good.#C1# Higher taxes bring money but make people unhappy.">
 <WAITFORTEXT> <WAITFOREVENT "15masodperc">
 <RETURNTOMAINMENU>
 
 <Chapter 3>
-<DISABLE AI> <GAMESPEED 1>
+<DISABLE AI> <GAMESPEED 1> <ENABLE INVENTION 18>
 <TYPE "#C5#Research and design.#C1# New inventions give new hulls, weapons and buildings.">
-<TYPE "Press #C5#F4#C1# for the research screen.">
-<WAITFORSCREEN 4>
-<TYPE "Pick an invention and your scientists start on it. Now press #C5#F5#C1# for the design screen.">
-<WAITFORSCREEN 5>
-<TYPE "Here you fit hulls with what you have invented. Go back to the galaxy map with #C5#F2#C1#.">
+<WAITFORTEXT> <GOTO SCREEN 4> <WAITFORSCREEN 4> <WAITFORATLEPES>
+<TYPE "The buttons under the ball choose an area. Click #C5#TURRETS#C1#, then #C5#Cannon turret#C1# in the list.">
+<WAITFORTEXT> <WAITFOREVENT "click on tank turret 1.0">
+<TYPE "#C5#START#C1# sets your scientists to work on the invention chosen; laboratories speed them up.">
+<WAITFORTEXT> <WAITFOREVENT "15masodperc">
+<GOTO SCREEN 5> <WAITFORSCREEN 5> <WAITFORATLEPES>
+<TYPE "Here hulls are fitted with what you have invented. Your scientists have just made the #C5#Quad laser#C1#.">
+<TYPE "Choose the #C5#Destroyer#C1#, change it and let the automatic fitting arm it with the new laser.">
+<WAITFORTEXT> <WAITFOREVENT "equip laser 2.0">
+<TYPE "#C5#Well done.#C1# Go back to the galaxy map with #C5#F2#C1#.">
 <WAITFORTEXT> <WAITFOREVENT "gotostarmap">
+<TYPE "New ships are built from your designs on the galaxy map's production panel.">
 <WAITFORTEXT> <WAITFOREVENT "15masodperc">
 <RETURNTOMAINMENU>
 
 <Chapter 4>
-<DISABLE AI> <GAMESPEED 1>
-<TYPE "#C5#Other empires.#C1# You can talk to them, spy on them and trade designs with them.">
+<DISABLE AI> <GAMESPEED 1> <EXPLORE EMPIRE 2>
+<TYPE "#C5#Other empires.#C1# A neighbouring empire has made contact. You can talk to it, spy on it and trade designs.">
 <TYPE "Press #C5#F6#C1# for the diplomacy screen.">
 <WAITFORTEXT> <WAITFOREVENT "changetodiplomacy">
-<TYPE "Offers, threats and treaties are made here. The espionage screen is #C5#F7#C1#, the trade screen #C5#F8#C1#.">
-<WAITFORSCREEN 7>
-<TYPE "#V#Spies#C1# find out what others know. Return to the galaxy map with #C5#F2#C1#.">
+<TYPE "Offers, threats and treaties are made here. Next comes the espionage screen, #C5#F7#C1#.">
+<WAITFORTEXT> <WAITFOREVENT "15masodperc">
+<GOTO SCREEN 7> <WAITFORSCREEN 7> <WAITFORATLEPES>
+<TYPE "#V#Spies#C1# find out what others know and hunt the spies they send. The trade screen is #C5#F8#C1#.">
+<WAITFORTEXT> <WAITFOREVENT "15masodperc">
+<GOTO SCREEN 8> <WAITFORSCREEN 8> <WAITFORATLEPES>
+<TYPE "Designs of other empires are bought here and delivered to a planet with a trade port. Return with #C5#F2#C1#.">
 <WAITFORTEXT> <WAITFOREVENT "gotostarmap">
+<TYPE "That is all about your neighbours.">
 <WAITFORTEXT> <WAITFOREVENT "15masodperc">
 <RETURNTOMAINMENU>
 
 <Chapter 5>
 <DISABLE AI> <GAMESPEED 1>
 <TYPE "#C5#Keeping track.#C1# The information screen (#C5#F9#C1#) lists your planets, fleets and budget.">
-<WAITFORSCREEN 9>
-<TYPE "The messages screen (#C5#F10#C1#) keeps every report your advisers sent.">
-<WAITFORSCREEN 10>
-<TYPE "Return to the galaxy map with #C5#F2#C1#.">
+<WAITFORTEXT> <GOTO SCREEN 9> <WAITFORSCREEN 9> <WAITFORATLEPES>
+<TYPE "Click a row to open it; the charts compare you with the other empires.">
+<WAITFORTEXT> <WAITFOREVENT "15masodperc">
+<GOTO SCREEN 10> <WAITFORSCREEN 10> <WAITFORATLEPES>
+<TYPE "The messages screen (#C5#F10#C1#) keeps every report your advisers sent. Return to the galaxy map with #C5#F2#C1#.">
 <WAITFORTEXT> <WAITFOREVENT "gotostarmap">
-<TYPE "#C5#Time.#C1# Days pass while you play. The speed icons in the top bar slow time down or speed it up.">
+<TYPE "#C5#Time.#C1# Days pass while you play. #C5#Space#C1# pauses, #C5#1#C1# to #C5#3#C1# set the speed, as the top bar's icons do.">
 <PAUSE>
 <TYPE "The game is paused now: nothing happens until you let time run again.">
 <WAITFORTEXT> <WAITFOREVENT "15masodperc">

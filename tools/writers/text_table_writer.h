@@ -22,12 +22,19 @@ struct text_entry {
     std::string text;
 };
 
-// A text file of one "section group item text" line per entry.
+// A text file of one "section group item text" line per entry. The reader drops blanks at a line's ends, cuts a
+// line at its last ';' (a comment) unless a double quote follows it, and takes the text between double quotes
+// whole: a text that starts or ends with a blank (" has left the game.", appended to a name), holds a ';' or is
+// itself quoted, is written between quotes.
 inline std::string text_table_file(const std::vector<text_entry>& entries) {
     std::vector<std::string> lines;
-    for (const text_entry& e : entries)
+    for (const text_entry& e : entries) {
+        const bool quoted = !e.text.empty() && (e.text.front() == ' ' || e.text.back() == ' ' ||
+                                                 e.text.find(';') != std::string::npos ||
+                                                 (e.text.front() == '"' && e.text.back() == '"'));
         lines.push_back(std::to_string(e.section) + " " + std::to_string(e.group) + " " + std::to_string(e.item) +
-                        " " + e.text);
+                        " " + (quoted ? "\"" + e.text + "\"" : e.text));
+    }
     return crlf_lines(lines);
 }
 

@@ -61,6 +61,8 @@
 #include "tests/support/gl_context.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/playtest.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/missing_data.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/program_run.h"
 #include "tests/support/relay_process.h"
@@ -514,6 +516,7 @@ TEST_F(GamePlay, OrdersGivenOnTheScreensTakeEffectAsDaysPass) {
 // binds the story planets of the campaign type, story 400 has queued the opening-story dealer 401, and at the top
 // speed the first opening story is dealt 220 to 280 days into the game. The galaxy map stays drawn meanwhile.
 TEST_F(GamePlay, ACampaignFromTheMenuDealsItsFirstOpeningStory) {
+    const testsupport::LogCapture log;
     // The developer's quick start takes the configured campaign type.
     player.reset();
     host.reset();
@@ -563,6 +566,10 @@ TEST_F(GamePlay, ACampaignFromTheMenuDealsItsFirstOpeningStory) {
     save_screenshot(rgba, "_campaign");
     const double bar = gl_share(rgba, 80, 2, 590, 16, [](int r, int g, int b) { return b > r + 20 && g > r; });
     EXPECT_GE(bar, 0.8) << "the galaxy map's top bar";
+    // The campaign's start, its intro, welcome and opening story found everything they asked for in the set.
+    std::string lines;
+    for (const std::string& line : log.lines()) lines += line + "\n";
+    EXPECT_EQ(testsupport::missing_data_report(lines), "");
 }
 
 // The single-player ring of the main menu, found by moving the pointer over the menu until the menu marks it, and

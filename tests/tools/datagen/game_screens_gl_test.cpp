@@ -14,6 +14,7 @@
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/legacy_reset.h"
 #include "tests/support/computer_galaxy.h"
+#include "tests/support/missing_data.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -323,10 +324,8 @@ void expect_screen(game_run_t& run, const screen_t& screen) {
     // The same lines in the file a player can send.
     const std::string line = "screen shown: " + std::to_string(screen.number) + " (";
     EXPECT_NE(run.own_log().find(line), std::string::npos) << "no " << line << " in the log file\n" << run.own_log();
-    // The menu and the galaxy map play their music and sounds from the set: no file they ask for is missing.
-    if (&screen == &main_menu || &screen == &galaxy_map) {
-        EXPECT_EQ(run.log().find("not found; looked in"), std::string::npos) << run.log();
-    }
+    // Every file the screen asks for is in the set: its pictures, models, texts, fonts, music, sounds and videos.
+    EXPECT_EQ(testsupport::missing_data_report(run.log()), "") << screen_title(screen);
     int status = 0;
     ASSERT_TRUE(run.end(status)) << "qtv did not end after SIGTERM\n" << run.log();
     ASSERT_TRUE(WIFEXITED(status)) << "qtv ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
@@ -420,6 +419,39 @@ TEST(GameScreens, Colony) {
     EXPECT_NE(run.log().find("textures/colony/terrainmap/"), std::string::npos) << run.log();
 }
 
+// The card of a lost game as its video shows it over the window: a dark red sky with the pale words.
+const screen_t lost_card{0, "lost game's card",
+                         {{"the dark red sky", 0, 40, 639, 440, [](int r, int g, int b) { return r > g + 8 && r > b + 8; },
+                           0.6},
+                          {"its words", 0, 150, 639, 300, [](int r, int g, int b) { return r > 150 && g > 120 && b > 110; },
+                           0.01}}};
+
+// A game lost, as a player loses it: in a game loaded from slot 1 the developer's console (debug mode on, the chat
+// line opened with Return) ends the player's empire; the lost game's card plays over the window before the main
+// menu comes back, and nothing the way asked for is missing from the set.
+TEST(GameScreens, ALostGameSaysSoOnScreen) {
+    if (!xvfb_here()) GTEST_SKIP() << "no Xvfb";
+    game_run_t run({"debugmode=1\n", {"load1"}});
+    ASSERT_TRUE(run.error().empty()) << run.error();
+    const std::string map = run.wait_for_screen(galaxy_map, screen_limit);
+    ASSERT_TRUE(map.empty()) << map;
+    const std::string looks = run.wait_for_picture(galaxy_map, picture_limit);
+    ASSERT_TRUE(looks.empty()) << looks;
+    const testsupport::screen_pixels_t& shown = run.picture();
+    const int x = int(shown.width / 2), y = int(shown.height / 2);
+    ASSERT_TRUE(testsupport::send_x_input(run.display(), x, y, {"Return", "k", "i", "l", "l", "space", "1"}))
+        << "the display takes no XTest input";
+    ASSERT_TRUE(testsupport::send_x_input(run.display(), x, y, {"Return"}));
+    const std::string card = run.wait_for_picture(lost_card, picture_limit);
+    EXPECT_TRUE(card.empty()) << card;
+    const std::string menu = run.wait_for_screen(main_menu, screen_limit);
+    EXPECT_TRUE(menu.empty()) << menu;
+    EXPECT_EQ(testsupport::missing_data_report(run.log()), "");
+    int status = 0;
+    ASSERT_TRUE(run.end(status)) << "qtv did not end after SIGTERM\n" << run.log();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.log();
+}
+
 // The demo in a home without saved games, as on a fresh machine: the set's world goes into the demo's slot, the
 // tour opens the galaxy map on it and goes on to research.
 TEST(GameScreens, DemoInAnEmptyHome) {
@@ -436,6 +468,7 @@ TEST(GameScreens, DemoInAnEmptyHome) {
     EXPECT_EQ(run.log().find("stays empty"), std::string::npos) << run.log();
     const std::string on = run.wait_for_screen(research, screen_limit);
     EXPECT_TRUE(on.empty()) << on;
+    EXPECT_EQ(testsupport::missing_data_report(run.log()), "");
     int status = 0;
     ASSERT_TRUE(run.end(status)) << "qtv did not end after SIGTERM\n" << run.log();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.log();

@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -103,13 +105,38 @@ TEST_F(GeneratedSoundFiles, TheStepWritesFilesTheLibraryDecodesAtTheirLength) {
     testsupport::TempDir dir;
     datagen::output_t out(dir.path());
     ASSERT_TRUE(datagen::write_sounds(out));
+    std::map<std::string, int> lengths; // milliseconds by path
     for (const datagen::sound_recipe_t& r : datagen::sound_recipes()) {
+        lengths[r.path] = r.milliseconds;
+        // The voices' utterances are the sound program's own: the set holds the lines copied from them.
+        if (r.path.rfind("voices/", 0) == 0) {
+            EXPECT_FALSE(std::filesystem::exists(dir.file(r.path))) << r.path;
+            continue;
+        }
         SCOPED_TRACE(r.path);
         const std::string bytes = testsupport::read_file(dir.file(r.path));
         ASSERT_FALSE(bytes.empty());
         put_file(r.path, bytes);
         kxsnd::sound_t s(r.path, 100, 0, 0, string_hash_t("default"));
         EXPECT_NEAR(s.getduration(), float(r.milliseconds) / 1000, 0.01f);
+    }
+    // Every voice line the game plays, the soldier's from the speech tables and the campaign's welcome among them,
+    // at its utterance's length.
+    const std::vector<datagen::voice_line_t> voices = datagen::voice_lines();
+    for (const char* named : {"dataraw/sounds/starmap/speeches/select/h_soldier2_12.ogg",
+                              "dataraw/sounds/starmap/speeches/move/h_soldier2_30.ogg",
+                              "dataraw/sounds/start/faj1start.ogg"})
+        EXPECT_TRUE(std::any_of(voices.begin(), voices.end(),
+                                [named](const datagen::voice_line_t& v) { return v.path == named; }))
+            << named;
+    for (const datagen::voice_line_t& line : voices) {
+        SCOPED_TRACE(line.path);
+        const std::string bytes = testsupport::read_file(dir.file(line.path));
+        ASSERT_FALSE(bytes.empty());
+        put_file(line.path, bytes);
+        kxsnd::sound_t s(line.path, 100, 0, 0, string_hash_t("default"));
+        EXPECT_NEAR(s.getduration(), float(lengths[datagen::voice_utterance_path(line.voice, line.utterance)]) / 1000,
+                    0.01f);
     }
 }
 

@@ -48,6 +48,11 @@ TEST_F(GeneratedTexts, TheScreensFindTheirTextsWhereTheyReadThem) {
         {18, 5, 13, "LEAVE THE GAME"},
         {18, 4, 2, "The host removed you from the game."},      // the host's kick, as the main menu gives it
         {17, 1, 6, "Solarian"},
+        {2, 4, 9, " has left the game."},                       // added to a name: its blank kept
+        {3, 3, 3, "; both buttons: rename"},                    // a ';' that is not a comment
+        {3, 5, 2, "armed; seconds left"},
+        {19, 1, 7, "Laser"},                                    // a slot kind of the design screen
+        {19, 2, 45, "Tank pod"},
     };
     for (const auto& c : cases) EXPECT_EQ(text(c.section, c.group, c.item), c.text) << c.section << " " << c.group << " " << c.item;
     EXPECT_STREQ(OpMenupontok[0].label, "Autosave");

@@ -1,26 +1,36 @@
 // The tutorial played from the main menu on the generated data set, in process as a user plays it: the tutorial
-// ring and its first chapter chosen with the pointer, the chapter's window typing its text over the galaxy map
-// (its translucent frame and light text at the window's place in the picture drawn on Mesa), and the chapter's
-// first task done with its key: the colony is entered and the script goes on. The demo started by its program
+// ring and a chapter chosen with the pointer, the chapter's window typing its text over the galaxy map (its
+// translucent frame and light text at the window's place in the picture drawn on Mesa), and every task of each of
+// the five chapters done with the keys and the pointer, until the chapter goes back to the main menu; nothing the
+// chapter asks for is missing from the set. One CTest entry a chapter. The demo started by its program
 // argument, touring on, each screen's closing plate over it. QTV_TUTORIAL_SHOT and QTV_DEMO_SHOT name PNG files for a
 // frame of each, QTV_DEMO_SCREEN_SHOT and QTV_DEMO_CLOSING_SHOT for the last screen of the tour and its closing.
+#include "sources_base/colony/colony_screen.h"
+#include "sources_base/design/design_screen.h"
 #include "sources_base/draw2d/qtv_common_new.h"
+#include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/mainscr3d.h"
 #include "sources_base/menus/mainscr_rings.h"
 #include "sources_base/menus/tutorial.h"
+#include "sources_base/research/research.h"
+#include "sources_base/research/research_screen.h"
 #include "sources_base/shell/event_handling.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
+#include "sources_base/world/routines.h"
 #include "sources_new/main.h"
 #include "kxlib/kx3d/kx3d.h"
 #include "kxlib/kx3d/material.h"
 #include "kxlib/kx3d/shader_program.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/legacy_host.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/missing_data.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -29,10 +39,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,9 +57,41 @@ namespace fs = std::filesystem;
 int window_x(int x) { return QTV_VIRTUAL_POSX + (x * QTV_VIRTUAL_WIDTH + 639) / 640; }
 int window_y(int y) { return QTV_VIRTUAL_POSY + (y * QTV_VIRTUAL_HEIGHT + 479) / 480; }
 
+// The texts the screens looked up that a player could not read, by section, group and item (section 0: the keyed
+// texts, by group and number): empty, or only a number where a word belongs. The game's thread notes them.
+std::mutex unreadable_lock;
+std::set<std::string> unreadable_texts;
+
+void note_looked_up_text(int section, int group, int item, const CString& text) {
+    // The humorous design names are tried by owner, hull and variant, then fall back to the hull's invention.
+    if (section == KEYED_TEXT_SECTION && group == 59) return;
+    const std::string s(static_cast<const char*>(text));
+    const bool blank = s.find_first_not_of(" \t\r\n") == std::string::npos;
+    const bool number = !blank && s.find_first_not_of("0123456789 +-.,") == std::string::npos;
+    if (!blank && !number) return;
+    std::lock_guard<std::mutex> hold(unreadable_lock);
+    unreadable_texts.insert(std::to_string(section) + "/" + std::to_string(group) + "/" + std::to_string(item) +
+                            " \"" + s + "\"");
+}
+
+std::string unreadable_report() {
+    std::lock_guard<std::mutex> hold(unreadable_lock);
+    std::string report;
+    for (const std::string& t : unreadable_texts) report += t + "\n";
+    return report;
+}
+
 class TutorialPlay : public ::testing::Test {
   protected:
+    // The step of the frames while the player reads what the chapter types and shows.
+    static constexpr uint32_t reading_ms = 250;
+
     void SetUp() override {
+        {
+            std::lock_guard<std::mutex> hold(unreadable_lock);
+            unreadable_texts.clear();
+        }
+        TextLookupWatcher = note_looked_up_text;
         const fs::path generated = QTV_GENERATED_SET;
         if (!fs::exists(generated / "datagen.stamp"))
             GTEST_SKIP() << "no generated set at " << generated << ": CTest's fixture generated_set writes it";
@@ -82,6 +127,7 @@ class TutorialPlay : public ::testing::Test {
     }
     void TearDown() override {
         host.reset();
+        TextLookupWatcher = nullptr;
         if (context && context->ok()) {
             kx3d::invalidate();
             kx3d::terminate();
@@ -95,6 +141,57 @@ class TutorialPlay : public ::testing::Test {
     void frames(int n) {
         for (int i = 0; i < n; ++i) ASSERT_TRUE(host->frame());
     }
+    // From the main menu, at rest: the tutorial ring, then the chapter's ring; the chapter's world on the galaxy
+    // map with the run going.
+    void start_chapter(int chapter) {
+        ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU && MainKorokTavolsag == 1; }, 400));
+        frames(10);
+        const MouseSzovegTipus& zone = MouseSzoveg[12 + 30];
+        click(zone.x + zone.szelesseg / 2, zone.y + zone.magassag / 2);
+        ASSERT_TRUE(host->frames_until([] { return Mode_Tutorial_Valasztas && MainKorokTavolsag == 1; }, 400));
+        frames(5);
+        const PONTTYPE ring = MainGetMeshCenter(&MainKorok[chapter - 1].szoveg);
+        click(int(ring.x), int(ring.y));
+        ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && TutorialActive; }, 600))
+            << AktKep;
+        EXPECT_STREQ(tutorialactpath, "main/");
+        EXPECT_EQ(TutorialDefaultChapter, chapter);
+    }
+    // Frames of a quarter second (the player reads) until the run waits for the player's task with that event, its
+    // words typed out.
+    void wait_for_task(int event) {
+        ASSERT_TRUE(host->frames_until([event] { return TutorialPaused && TutorialEvent == event; }, 1200, reading_ms))
+            << "the run waits for event " << event << ", not " << TutorialEvent << " (screen " << AktKep << ")";
+        frames(5);
+    }
+    // The chapter's last words stay up, then the run ends in the main menu with nothing missing from the set.
+    void finish_chapter() {
+        ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU && !TutorialActive && !TutorialPaused; },
+                                       2400, reading_ms))
+            << "the chapter went back to the menu; it waits for event " << TutorialEvent << " on screen " << AktKep;
+        std::string all;
+        for (const std::string& line : log.lines()) all += line + "\n";
+        EXPECT_EQ(testsupport::missing_data_report(all), "");
+        EXPECT_EQ(unreadable_report(), "") << "texts the screens looked up that are empty or a bare number";
+    }
+    // The zone's middle, clicked (zone n of the current screen).
+    void click_zone(int n) {
+        const MouseSzovegTipus& zone = MouseSzoveg[n + 30];
+        click(zone.x + zone.szelesseg / 2, zone.y + zone.magassag / 2);
+    }
+    // The player's design of that name (the first), 0 when there is none.
+    static int design_named(const char* name) {
+        for (int d = 1; d <= OsszHanyTerv[EN]; ++d)
+            if (std::strncmp(Tervek[EN][d].tNev, name, sizeof Tervek[EN][d].tNev) == 0) return d;
+        return 0;
+    }
+    // A click on the design's row of the design list.
+    void select_design(int design) {
+        for (int row = 0; row < 20 && AktTerv != design; ++row) {
+            key(SDLK_DOWN);
+        }
+        ASSERT_EQ(AktTerv, design);
+    }
     void move(int x, int y) {
         SDL_Event e{};
         e.type = SDL_MOUSEMOTION;
@@ -102,19 +199,19 @@ class TutorialPlay : public ::testing::Test {
         e.motion.y = window_y(y);
         QTV_MainCallBack(&e);
     }
-    void button(bool down) {
+    void button(bool down, uint8_t which = SDL_BUTTON_LEFT) {
         SDL_Event e{};
         e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.button = SDL_BUTTON_LEFT;
+        e.button.button = which;
         e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
         QTV_MainCallBack(&e);
     }
-    void click(int x, int y) {
+    void click(int x, int y, uint8_t which = SDL_BUTTON_LEFT) {
         move(x, y);
         frames(3);
-        button(true);
+        button(true, which);
         frames(3);
-        button(false);
+        button(false, which);
         frames(4);
     }
     void key(SDL_Keycode code) {
@@ -142,6 +239,7 @@ class TutorialPlay : public ::testing::Test {
     }
 
     bool demo = false; // started as the self-playing demo
+    testsupport::LogCapture log;
     std::unique_ptr<testsupport::gl_context_t> context;
     std::unique_ptr<testsupport::LegacyHost> host;
 };
@@ -167,20 +265,18 @@ double tutorial_gl_share(const std::vector<uint8_t>& rgba, int x0, int y0, int x
     return double(passed) / double(all);
 }
 
-TEST_F(TutorialPlay, TheFirstChapterTeachesTheColonyFromTheMainMenu) {
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU && MainKorokTavolsag == 1; }, 400));
-    frames(10);
-    // The main menu's tutorial ring (its zone 12), then, with the rings at rest again, chapter 1's label.
-    const MouseSzovegTipus& zone = MouseSzoveg[12 + 30];
-    click(zone.x + zone.szelesseg / 2, zone.y + zone.magassag / 2);
-    ASSERT_TRUE(host->frames_until([] { return Mode_Tutorial_Valasztas && MainKorokTavolsag == 1; }, 400));
-    frames(5);
-    const PONTTYPE chapter1 = MainGetMeshCenter(&MainKorok[0].szoveg);
-    click(int(chapter1.x), int(chapter1.y));
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && TutorialActive; }, 600))
-        << AktKep;
-    EXPECT_STREQ(tutorialactpath, "main/");
-    EXPECT_EQ(TutorialDefaultChapter, 1);
+// What the tutorial's text window holds, row after row.
+std::string typed_text() {
+    std::string typed;
+    for (const auto& row : TKTomb)
+        for (const auto& cell : row) typed += char(cell[0]);
+    return typed;
+}
+
+// Chapter 1 as a player plays it: the chapter's world is the generated one, its window types over the galaxy map,
+// and the tasks are done with the keys and the pointer: the colony and back, then the home fleet sent far out.
+TEST_F(TutorialPlay, Chapter1TheGalaxyMapAndAFleetOrder) {
+    start_chapter(1);
     // The chapter plays on its own world: the planets of its generated scenario, the player's home first.
     std::ifstream chapter_file(fs::path(QTV_GENERATED_SET) / "dataraw/tutorial/scn/tutorial1.scn", std::ios::binary);
     std::string line, home_name;
@@ -195,12 +291,8 @@ TEST_F(TutorialPlay, TheFirstChapterTeachesTheColonyFromTheMainMenu) {
     EXPECT_EQ(Bolygok[1].pTulaj, EN);
 
     // The chapter types its texts and waits for the colony.
-    ASSERT_TRUE(host->frames_until([] { return TutorialPaused && TutorialEvent == 7; }, 3000));
-    frames(5);
-    std::string typed;
-    for (const auto& row : TKTomb)
-        for (const auto& cell : row) typed += char(cell[0]);
-    EXPECT_NE(typed.find("F3"), std::string::npos) << "the task is typed out before the wait: " << typed;
+    wait_for_task(7);
+    EXPECT_NE(typed_text().find("F3"), std::string::npos) << "the task is typed out before the wait: " << typed_text();
     const std::vector<uint8_t> rgba = read_frame("QTV_TUTORIAL_SHOT");
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     const int x0 = int(TKActX), y0 = int(TKActY);
@@ -212,11 +304,102 @@ TEST_F(TutorialPlay, TheFirstChapterTeachesTheColonyFromTheMainMenu) {
     EXPECT_GE(frame, 0.6) << "the tutorial window's frame";
     EXPECT_GT(text, 0.02) << "the typed text";
 
-    // The task: F3 opens a colony, the event resumes the script and it types on.
     key(SDLK_F3);
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_COLONY && !Atlepes; }, 600)) << AktKep;
-    ASSERT_TRUE(host->frames_until([] { return TutorialPaused && TutorialEvent == 26; }, 3000))
-        << "the script went on to its next wait";
+    wait_for_task(26);
+    key(SDLK_F2);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 600)) << AktKep;
+    // The fleet order: the home fleet selected by the script, a right click far out on the map.
+    wait_for_task(21);
+    ASSERT_EQ(StarmapMode, 2) << "the script selected the fleet";
+    const int fleet = AktFleet;
+    ASSERT_EQ(Flottak[fleet].fTulaj, EN);
+    click(600, 150, SDL_BUTTON_RIGHT);
+    ASSERT_TRUE(host->frames_until([] { return TutorialEvent != 21; }, 200)) << "the order reached beyond the radar";
+    EXPECT_NE(Flottak[fleet].fMozgasTipus, 0) << "the fleet was given its course";
+    finish_chapter();
+}
+
+// Chapter 2: the colony, its planets stepped through with the keys, its tax changed with its button.
+TEST_F(TutorialPlay, Chapter2TheColonyItsPlanetsAndItsTax) {
+    start_chapter(2);
+    wait_for_task(7);
+    key(SDLK_F3);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_COLONY && !Atlepes; }, 600)) << AktKep;
+    wait_for_task(27);
+    key(SDLK_PAGEDOWN);
+    wait_for_task(36);
+    const int planet = AktPlanet, tax = Bolygok[planet].pAdo;
+    // The planet-name panel opens the planet's information, where the tax arrows are.
+    click_zone(4);
+    ASSERT_TRUE(host->frames_until([] { return ColonyPlanetInfoMod; }, 200)) << "the planet's information opened";
+    click_zone(24);
+    ASSERT_TRUE(host->frames_until([] { return TutorialEvent != 36; }, 200)) << "the tax button was taken";
+    EXPECT_NE(Bolygok[planet].pAdo, tax) << "the tax changed";
+    finish_chapter();
+}
+
+// Chapter 3: the script opens the research screen, where an area button and a list entry choose the cannon
+// turret; then the design screen, where the destroyer is changed and fitted with the quad laser the chapter gave.
+TEST_F(TutorialPlay, Chapter3ResearchAndDesign) {
+    start_chapter(3);
+    wait_for_task(8);
+    EXPECT_EQ(Talalmanyok[18].rProjectAllapot[EN], 5) << "the chapter develops the quad laser";
+    ASSERT_EQ(AktKep, SCREEN_RESEARCH);
+    // The turrets' button (zone 15, its place in the screen's hit map), then the cannon turret's entry, the list's
+    // second row.
+    click(150, 458);
+    ASSERT_TRUE(host->frames_until([] { return ResearchTerulet == 11 && TalalmanyDir == 0; }, 600));
+    frames(20);
+    click(40, 99);
+    ASSERT_TRUE(host->frames_until([] { return TutorialEvent != 8; }, 200)) << "the cannon turret was chosen";
+    EXPECT_EQ(ResearchTalalmany, 162);
+    // The design screen: the destroyer chosen in the list, changed (Enter), fitted automatically and kept.
+    wait_for_task(11);
+    ASSERT_EQ(AktKep, SCREEN_DESIGN);
+    const int destroyer = design_named("Destroyer");
+    ASSERT_GT(destroyer, 0);
+    select_design(destroyer);
+    key(SDLK_RETURN);
+    frames(20);
+    click_zone(7);
+    ASSERT_TRUE(host->frames_until([] { return TutorialEvent != 11; }, 400)) << "the quad laser was fitted";
+    click_zone(5);
+    wait_for_task(26);
+    key(SDLK_F2);
+    finish_chapter();
+}
+
+// Chapter 4: an empire the chapter makes known, so that the diplomacy screen opens; the script shows the
+// espionage and trade screens, and the player goes back to the map.
+TEST_F(TutorialPlay, Chapter4OtherEmpires) {
+    start_chapter(4);
+    wait_for_task(40);
+    EXPECT_TRUE(BirodalomIsmeri[EN][2]) << "the chapter gave the player a contact";
+    key(SDLK_F6);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_DIPLOMACY && !Atlepes; }, 600)) << AktKep;
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_ESPIONAGE && !Atlepes; }, 1200, reading_ms))
+        << AktKep;
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_TRADE && !Atlepes; }, 1200, reading_ms))
+        << AktKep;
+    wait_for_task(26);
+    key(SDLK_F2);
+    finish_chapter();
+}
+
+// Chapter 5: the information and messages screens shown by the script, the way back to the map, a pause and the
+// clock running again.
+TEST_F(TutorialPlay, Chapter5KeepingTrackAndTime) {
+    start_chapter(5);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_INFORMATION && !Atlepes; }, 1200, reading_ms))
+        << AktKep;
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MESSAGES && !Atlepes; }, 1200, reading_ms))
+        << AktKep;
+    wait_for_task(26);
+    key(SDLK_F2);
+    ASSERT_TRUE(host->frames_until([] { return TutorialEvent == 34 && IdoPause; }, 1200, reading_ms)) << "the game paused";
+    ASSERT_TRUE(host->frames_until([] { return !IdoPause; }, 1200, reading_ms)) << "and running again";
+    finish_chapter();
 }
 
 // The program started with the demo argument in a home without saved games plays itself, with no input, on a
@@ -268,6 +451,10 @@ TEST_F(DemoPlayGl, EveryScreenOfTheTourShowsItsClosingPlate) {
         EXPECT_GE(label, screen_before + 0.15) << "the closing plate's label over screen " << screen;
         ASSERT_TRUE(host->frames_until([] { return DemoMode_Mode != 2; }, 4000)) << screen;
     }
+    std::string all;
+    for (const std::string& line : log.lines()) all += line + "\n";
+    EXPECT_EQ(testsupport::missing_data_report(all), "");
+    EXPECT_EQ(unreadable_report(), "") << "texts the tour's screens looked up that are empty or a bare number";
 }
 
 } // namespace

@@ -1,0 +1,95 @@
+// The generated videos, found where the cut-scene bridge looks for each legacy name and decoded by the program's
+// own video bridge: every video the game opens by name, every story video its stories name through their keyed
+// texts, and the message screen's clips.
+#include "tools/datagen/datagen.h"
+
+#include "interface/SDL_ffmpeg.h"
+#include "kxlib/Tools/AssetHelper.h"
+#include "sources_base/world/file.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/routines_texts.h"
+#include "sources_new/cutscene.h"
+#include "tests/support/legacy_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct FfmpegContextFree {
+    void operator()(SDL_ffmpeg_context* c) const { SDL_ffmpeg_free_context(c); }
+};
+
+class GeneratedVideos : public ::testing::Test {
+protected:
+    // The videos are encoded once for the suite.
+    static void SetUpTestSuite() {
+        data = new testsupport::LegacyDataDir;
+        datagen::output_t out(data->dir.path());
+        written = datagen::write_videos(out);
+    }
+    static void TearDownTestSuite() {
+        delete data;
+        data = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(written);
+        Legacy_ResetAll();
+    }
+    void TearDown() override { Legacy_ResetAll(); }
+
+    // "" when the legacy name's video is in the set and the bridge decodes a first picture of it; else why not.
+    static std::string plays(const std::string& legacy_name) {
+        const std::string path = qtv_video_path(legacy_name);
+        if (!std::filesystem::exists(data->dir.file(path))) return path + " is not in the set";
+        std::unique_ptr<SDL_ffmpeg_context, FfmpegContextFree> c(SDL_ffmpeg_alloc_context());
+        c->filename = path.c_str();
+        c->input = AssetHelper::OpenStream((":direct:" + data->dir.file(path)).c_str(), false);
+        c->flags = SDL_FFMPEG_DECODE_VIDEO;
+        if (!c->input || SDL_ffmpeg_open(c.get()) != 0) return path + " does not open";
+        if (SDL_ffmpeg_get_next(c.get()) != 0) return path + " has no picture";
+        if (c->source_width < 64 || c->source_height < 64) return path + " is too small";
+        return "";
+    }
+
+    static testsupport::LegacyDataDir* data;
+    static bool written;
+};
+
+testsupport::LegacyDataDir* GeneratedVideos::data = nullptr;
+bool GeneratedVideos::written = false;
+
+// The names the game's modules pass to the cut-scene bridge.
+TEST_F(GeneratedVideos, EveryVideoTheGameOpensByNameIsInTheSetAndPlays) {
+    const char* const names[] = {
+        "title.bik", "intro_human.bik", "intro_politikus.bik", "intro_brutal.bik", "misc/credits.bik",
+        "misc/altalanos_elvesztes.bik", "misc/altalanos_megnyeres.bik", "misc/end_gameover.bik",
+        "misc/end_victory.bik", "misc/end_campaign_win.bik", "misc/end_x.bik", "human_win.bik", "politikus_win.bik",
+        "brutal_win.bik", "temetes.bik", "politikus_levaltas.bik", "brutal_levaltas.bik", "misc/b5_loop.bik",
+        "misc/b5_wait.bik", "misc/scorpus_loop.bik", "misc/scorpus_wait.bik",
+    };
+    for (const char* name : names) EXPECT_EQ(plays(name), "") << name;
+    for (int race = 1; race <= 8; ++race)
+        for (const char* kind : {"loop", "wait"}) {
+            const std::string name = "misc/race_0" + std::to_string(race) + "_" + kind + ".bik";
+            EXPECT_EQ(plays(name), "") << name;
+        }
+}
+
+// The story videos by the keys of group 6 the stories show (st_ShowAnim), their names read as the game reads them.
+TEST_F(GeneratedVideos, EveryStoryVideoIsNamedAndPlays) {
+    LoadStrTable(6, "s_anims.txt", true);
+    const int keys[] = {191,  1241, 1282, 1292, 1312, 1374, 1511, 1514, 1518, 1519, 1651, 1661, 1901,
+                        1902, 1991, 2312, 3094, 4021, 5328, 5691, 8011, 8012, 8061, 8227, 8228, 8245,
+                        8301, 8370, 8541, 8561, 8566, 8571, 8572, 8574, 8581, 8582, 8583};
+    for (int key : keys) {
+        const std::string name(_s(6, key));
+        ASSERT_FALSE(name.empty()) << "no video named by key " << key;
+        EXPECT_EQ(plays(name), "") << key;
+    }
+}
+
+} // namespace
