@@ -588,7 +588,7 @@ TEST_F(StorylineCampaignRun, Chapter864EndsOnTheFirstBreakOfTheAllianceWithEmpir
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.branch);
-        campaign_script_t script = campaign_siding_with_empire5(c.storyline, c.answer, 12);
+        campaign_script_t script = campaign_siding_with_empire5(c.storyline, c.answer, 30);
         script.events.push_back({864, 10, c.act});
         const campaign_record_t r = play(script);
         SCOPED_TRACE(campaign_run_text(r));
