@@ -744,6 +744,17 @@ bool take_pictures() {
 
 } // namespace
 
+bool Start_TakesItem(int type, bool fromHost) {
+    static constexpr int16_t from_host[] = {LOBBY_ITEM_CHAT,    LOBBY_ITEM_STATUS,     LOBBY_ITEM_SEED,
+                                            LOBBY_ITEM_START,   LOBBY_ITEM_PICTURE,    LOBBY_ITEM_JOIN_STATE,
+                                            LOBBY_ITEM_ADDRESSES};
+    static constexpr int16_t from_client[] = {LOBBY_ITEM_CHAT,    LOBBY_ITEM_START_ACK,  LOBBY_ITEM_SEAT,
+                                              LOBBY_ITEM_NAME,    LOBBY_ITEM_PICTURE,    LOBBY_ITEM_JOIN_TAKEN,
+                                              LOBBY_ITEM_JOIN_READY, LOBBY_ITEM_READY};
+    const auto in = [type](const auto& list) { return std::find(std::begin(list), std::end(list), type) != std::end(list); };
+    return fromHost ? in(from_host) : in(from_client);
+}
+
 void ReceiveStartData() {
     if (!MultiPlayerMode) return;
     for (int rounds = 0; Newgame_IsAny() && rounds < 1000; ++rounds) {

@@ -252,20 +252,37 @@ void MultiPlayer::ReceiveData(const uint8_t* chunk) {
         incoming.type = type;
         incoming.length = length;
         incoming.sender = sender;
+        // An item the lobby never takes would wait here for good (and on every client it was relayed to): its
+        // body is read past and dropped.
+        skipping = type != LOBBY_ITEM_JOIN_TAKEN && !Start_TakesItem(type, !SuperVisor);
+        if (skipping) SDL_Log("NETWORK: item %d of %d bytes from %d is no lobby item; dropped", int(type), int(length),
+                              int(sender));
+        if (!skipping && queued_bytes() + size_t(length) > MULTI_QUEUE_MAX) {
+            faulty("items queued past their cap", length, int(items.size()));
+            return;
+        }
         state = 2;
         SetChunckLength(length);
         return;
     }
     case 2: {
+        if (skipping) {
+            skipping = false;
+            incoming = MultiItem{};
+            state = 1;
+            SetChunckLength(8);
+            return;
+        }
         items.push_back(std::move(incoming));
         incoming = MultiItem{};
         itemCapacity = std::max<int>(itemCapacity, int(items.capacity()));
         itemCount = int(items.size());
         MultiItem& item = items.back();
         item.bytes.assign(chunk, chunk + item.length);
-        if (SuperVisor && !GameStarted && item.type != 10)
+        // Only chat lines are for every machine; the rest of what a client sends is the host's business.
+        if (SuperVisor && !GameStarted && item.type == LOBBY_ITEM_CHAT)
             Newgame_Send(item.type, item.sender, item.length, item.bytes.data(), -1);
-        const bool start = item.type == 31;
+        const bool start = item.type == LOBBY_ITEM_JOIN_TAKEN; // the game-phase framing starts after it
         state = 1;
         SetChunckLength(8);
         if (start) StartGame();
@@ -348,6 +365,12 @@ void MultiPlayer::ReceiveData(const uint8_t* chunk) {
     }
     state = 10;
     SetChunckLength(6);
+}
+
+size_t MultiPlayer::queued_bytes() const {
+    size_t n = 0;
+    for (const MultiItem& item : items) n += item.bytes.size();
+    return n;
 }
 
 void MultiPlayer::OnCloseSocket() {
