@@ -214,7 +214,8 @@ TEST_F(DiplomaticMessages, RecordsNoPeerCouldSendAreDroppedWithoutEffect) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testsupport::LogCapture log;
-        replay_turn({record(c.type, c.sender, {c.field})});
+        // No field at all for an empty one: a field of no bytes cannot be written.
+        replay_turn({c.field.empty() ? record(c.type, c.sender) : record(c.type, c.sender, {c.field})});
         MULTIGET_Diplomacy();
         EXPECT_EQ(log.count("MULTIGET_Diplomacy"), 1);
         EXPECT_EQ(testsupport::WorldHash(), before);
