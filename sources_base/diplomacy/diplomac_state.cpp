@@ -482,7 +482,8 @@ bool Diplomacy_Save(int mode, int version) {
     MostHanyPlayerVan = k.mostHany;
     std::memcpy(SpecialLista, k.lista, sizeof SpecialLista);
     MaxPlayerek = k.maxPlayerek;
-    // Only a single-player game has one view of the waiting offers that every peer shares.
+    // Only a single-player game has one view of the waiting offers that every peer shares; a stream that carries
+    // them (107 on) brings them all after these records.
     PendingOffersClear();
     if (!MultiPlayerMode)
         for (int i = 0; i < MaxPlayerek; ++i) {
