@@ -1,5 +1,6 @@
 // The galaxy map's per-frame placement and marks; see the header.
 #include "sources_base/galaxy/star3d_frame.h"
+#include "sources_base/story/multi_modes.h"
 
 #include "sources_base/world/at_start.h"
 #include "sources_base/shell/console.h"
@@ -122,7 +123,7 @@ PARTICLETYPE* StarmapGlow(int i) {
 bool StarmapFlottaLathato(const FlottaTipus& f) {
     if (f.fTulaj == SZABAD_FLOTTA) return false;
     const bool latja = helyi_star3d_frame(EN) && (f.fLathato[EN] & 1) && !(f.fAllapot & fHidden);
-    return latja || f.fMindigLathato() || DEBUGX;
+    return latja || f.fMindigLathato() || MultiModes_AlarmShows(int(&f - Flottak)) || DEBUGX;
 }
 
 bool StarmapBolygoIsmert(const BolygoTipus& b) {
