@@ -792,6 +792,10 @@ bool MultiLink_SendToServer(const std::vector<uint8_t>& packet) {
 }
 
 void MultiNetwork_GameStarts() {
+    // The developer switches a single-player game left (computer players off, forced answers, fleet speed ...)
+    // would act on this peer alone; only the logging settings of the configuration stay.
+    for (int i = 0; i < int(std::size(DebugData)); ++i)
+        if (i != DEBUG_LOG_OFF && i != DEBUG_SINGLELOG && i != DEBUG_LOGLEVEL) DebugData[i] = 0;
     if (qtvserver::instance) qtvserver::instance->send("cmd:info,nam:,stat:1");
     for (int i = 0; i < MultiListNum; ++i)
         if (MultiList[i] && !MultiList[i]->IsGameStarted()) MultiList[i]->StartGame();

@@ -149,7 +149,7 @@ bool MultiLink_SendToServer(const std::vector<uint8_t>& packet);
 bool MultiLink_Connected(int client);
 bool MultiLink_ServerUp();
 // What the network does as a network game starts: the relay hears that the game runs, every link goes over to
-// game-phase packets and may send no more items.
+// game-phase packets and may send no more items; the developer switches a single-player game set are cleared.
 void MultiNetwork_GameStarts();
 // A test's own links in place of the sockets (the one-process peer harness); null: the sockets.
 struct MultiLinkTap {

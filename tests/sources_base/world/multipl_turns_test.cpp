@@ -1,6 +1,7 @@
 #include "sources_base/world/multipl_turns.h"
 
 #include "sources_base/placeholders/multipl.h"
+#include "sources_base/shell/console.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
@@ -379,6 +380,39 @@ TEST_F(TurnEngine, ANetworkGameStartsAtTurnTenWithEveryForwardingMarkAtThirteen)
     EXPECT_FALSE(SocketBlock);
     EXPECT_EQ(MultiPlayerJoinIdo, -1);
     EXPECT_EQ(new_data.current.id, 1);
+}
+
+// The developer file and the console of a single-player game set switches that act on the peer that holds them
+// alone: a network game, started or joined, begins without them, keeping only the configuration's logging.
+TEST_F(TurnEngine, ANetworkGameStartedOrJoinedBeginsWithoutTheDeveloperSwitchesOfTheGameBefore) {
+    const struct {
+        const char* how;
+        void (*start)();
+        bool cleared;
+    } cases[] = {
+        {"started", [] { MultiStartGame(false); }, true},
+        {"joined", [] { MultiStartGame(true); }, true},
+        {"a local game", [] { SingleStartGame(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        DebugData[DEBUG_AI_OFF] = 1;
+        DebugData[DEBUG_SPEED] = 100;
+        DebugData[DEBUG_DIP] = 2;
+        DebugData[DEBUG_KEM] = 1;
+        DebugData[DEBUG_BATTLE] = DebugData[DEBUG_GROVERRUN] = 1;
+        DebugData[DEBUG_RESEARCH] = 1;
+        DebugData[DEBUG_START_STORY] = 820;
+        DebugData[DEBUG_RND] = 1234;
+        DebugData[DEBUG_SINGLELOG] = 1;
+        DebugData[DEBUG_LOGLEVEL] = 3;
+        c.start();
+        for (int i : {int(DEBUG_AI_OFF), int(DEBUG_SPEED), int(DEBUG_DIP), int(DEBUG_KEM), int(DEBUG_BATTLE),
+                      int(DEBUG_GROVERRUN), int(DEBUG_RESEARCH), int(DEBUG_START_STORY), int(DEBUG_RND)})
+            EXPECT_EQ(DebugData[i] == 0, c.cleared) << "switch " << i;
+        EXPECT_EQ(DebugData[DEBUG_SINGLELOG], 1);
+        EXPECT_EQ(DebugData[DEBUG_LOGLEVEL], 3);
+    }
 }
 
 TEST_F(TurnEngine, AJoiningPlayerKeepsItsTurnAndHoldsEmptyDataAround) {
