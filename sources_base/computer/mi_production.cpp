@@ -5,7 +5,7 @@
 #include "sources_base/design/design.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/computer/mi_internal.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"

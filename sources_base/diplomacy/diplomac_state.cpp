@@ -8,7 +8,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/diplomacy/diplomac_menu.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/shell/scroll.h"
 #include "sources_base/world/texts_builtin.h"

@@ -12,7 +12,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/computer/mi.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/story/story_fleets.h"

@@ -11,7 +11,7 @@
 #include "sources_base/world/multipl.h"
 #include "sources_base/design/design.h"
 #include "sources_base/computer/mi.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/network/multi_join.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/galaxy/star3d_product.h"

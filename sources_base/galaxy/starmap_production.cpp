@@ -4,7 +4,7 @@
 #include "sources_base/colony/colony_elements.h"
 #include "sources_base/colony/colony_screen.h"
 #include "sources_base/world/inter.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_fleets.h"

@@ -13,7 +13,7 @@
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/menus/tutorial_events.h"

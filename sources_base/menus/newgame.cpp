@@ -20,7 +20,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/messages/messages.h"
 #include "sources_base/computer/mi.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/placeholders/research.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/story/story_effects.h"

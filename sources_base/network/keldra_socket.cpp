@@ -153,9 +153,12 @@ void SocketHandleProc() {
 
 void SocketCleanUp() {}
 
+KeldraSocket* socket_instance = nullptr;
+
 namespace {
 QTV_AT_START(Legacy_RegisterReset([] {
     SocketProcessAbortive = false;
     SocketHandleProc_Hook = nullptr;
+    socket_instance = nullptr;
 }));
 } // namespace

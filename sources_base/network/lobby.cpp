@@ -7,7 +7,6 @@
 #include "sources_base/menus/newgame.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/qtvserver.h"
-#include "sources_base/placeholders/multipl.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/legacy_codes.h"

@@ -11,7 +11,6 @@
 #include "sources_base/galaxy/starmap.h"
 #include "sources_base/galaxy/starmap_multi.h"
 #include "sources_base/menus/mainscr.h"
-#include "sources_base/placeholders/multipl.h"
 #include "sources_base/menus/tutorial_events.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/shell/qtvmain.h"

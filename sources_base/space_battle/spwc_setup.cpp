@@ -4,7 +4,7 @@
 #include "sources_base/space_battle/spwc.h"
 
 #include "sources_base/world/inter.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"

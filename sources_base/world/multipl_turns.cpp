@@ -5,7 +5,7 @@
 #include "sources_base/network/irc.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_join.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/network/multi_link.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/world/at_start.h"
@@ -33,6 +33,10 @@ bool OnlyServerCanModifyTime = false;
 int32_t Multiplayer_speed = 0;
 int32_t ProgramMachines;
 int32_t ServerBirodalom;
+int32_t __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ = 0;
+int32_t __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = 0;
+int32_t __X__X__X__SpWar_MultiCsata_vegetert__X__X__X__[9];
+int32_t __X__X__X__GrWar_MultiCsata_bolygo__X__X__X__;
 int16_t PlayerHanyasKliens[19];
 
 int32_t Multi_ido = 0;
@@ -624,5 +628,9 @@ QTV_AT_START(Legacy_RegisterReset([] {
     WaitingForVector.enabled = false;
     last_ok = -1;
     Multi_HostChangeTurn = INT32_MIN;
+    __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ = 0;
+    __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = 0;
+    for (int32_t& v : __X__X__X__SpWar_MultiCsata_vegetert__X__X__X__) v = 0;
+    __X__X__X__GrWar_MultiCsata_bolygo__X__X__X__ = 0;
 }));
 } // namespace

@@ -27,6 +27,16 @@ extern int32_t ServerBirodalom;      // the host's empire, 0 none
 // The link (client id) of each seat's player: 0 the host, 1 and up the clients, negative when the player has gone.
 extern int16_t PlayerHanyasKliens[19];
 
+// --- The network battles ------------------------------------------------------------------------------------------
+// While one runs the strategic tick is held on every peer.
+
+extern int32_t __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__; // a multiplayer space battle runs
+extern int32_t __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__; // a multiplayer ground battle runs
+// Per player 1 to 8: the player has left the finished network space battle.
+extern int32_t __X__X__X__SpWar_MultiCsata_vegetert__X__X__X__[9];
+// The planet of the running network ground battle.
+extern int32_t __X__X__X__GrWar_MultiCsata_bolygo__X__X__X__;
+
 // --- The engine's state ---------------------------------------------------------------------------------------------
 
 extern int32_t Multi_ido;         // the current turn: the turn the next step replays

@@ -7,7 +7,7 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/design/design_screen.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/placeholders/research.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/story/story.h"

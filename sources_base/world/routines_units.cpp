@@ -4,7 +4,7 @@
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/shell/legacy_codes.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/placeholders/starmap.h"
 #include "sources_base/galaxy/star3d_fleetinfo.h"
 #include "sources_base/shell/qtvmain.h"

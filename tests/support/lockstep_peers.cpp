@@ -3,7 +3,6 @@
 
 #include "sources_base/network/multi_join.h"
 #include "sources_base/network/multi_link.h"
-#include "sources_base/placeholders/multipl.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/multipl_turns.h"

@@ -5,7 +5,6 @@
 #include "sources_base/network/discovery.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_ping.h"
-#include "sources_base/placeholders/multipl.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"

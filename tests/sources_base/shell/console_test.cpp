@@ -18,7 +18,7 @@
 #include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/frame_driver.h"
 #include "sources_base/design/design_screen.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/placeholders/research.h"
 #include "sources_base/placeholders/spacewar.h"
 #include "sources_base/placeholders/starmap.h"
