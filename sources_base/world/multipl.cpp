@@ -45,7 +45,8 @@ size_t rekord_vege(const uint8_t* data, size_t size, size_t at) {
 size_t rekord_vege(const std::vector<uint8_t>& data, size_t at) { return rekord_vege(data.data(), data.size(), at); }
 
 // Why the records from..to fail a contribution's checks (see Multi_ContributionFault), null when they pass; each
-// whole record found is handed to `found` (its start, type and empire).
+// whole record found is handed to `found` (its start, type and empire), whose own fault, when not null, ends the
+// walk.
 template <typename Found>
 const char* rekordok(const uint8_t* data, size_t from, size_t to, int empire, int foreign, Found&& found) {
     for (size_t at = from; at < to;) {
@@ -54,7 +55,7 @@ const char* rekordok(const uint8_t* data, size_t from, size_t to, int empire, in
         const int e = szo(data, at + 2);
         if (empire > 0 && e != empire) return "a record of another empire";
         if (foreign > 0 && e == foreign) return "a record of the receiver's own empire";
-        found(at, szo(data, at), int16_t(e));
+        if (const char* fault = found(at, szo(data, at), int16_t(e))) return fault;
         at = vege;
     }
     return nullptr;
@@ -104,8 +105,11 @@ size_t MultiGameComposer::HandOver(size_t limit) {
     return current.data.size();
 }
 
-const char* Multi_ContributionFault(const uint8_t* data, size_t size, int empire, int foreign) {
-    return rekordok(data, 0, size, empire, foreign, [](size_t, int16_t, int16_t) {});
+const char* Multi_ContributionFault(const uint8_t* data, size_t size, int empire, int foreign,
+                                    const char* (*record_fault)(const uint8_t* data, size_t at, int type)) {
+    return rekordok(data, 0, size, empire, foreign, [data, record_fault](size_t at, int16_t tipus, int16_t) {
+        return record_fault ? record_fault(data, at, tipus) : nullptr;
+    });
 }
 
 void MultiGameFullData::Decomp() {
@@ -123,6 +127,7 @@ void MultiGameFullData::Decomp() {
                 index.reserve(size_t(indexCapacity));
             }
             index.push_back({tipus, e, int32_t(at)});
+            return static_cast<const char*>(nullptr);
         });
         if (fault) index.resize(first);
         return fault;

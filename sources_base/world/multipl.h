@@ -57,7 +57,10 @@ struct MultiContribution {
 // record whole; with `empire` above 0 every record of that empire (a player's own data); with `foreign` above 0 no
 // record of that empire (the host's data at a client, which never holds the client's own). Every peer that holds
 // the contribution checks it alike.
-const char* Multi_ContributionFault(const uint8_t* data, size_t size, int empire, int foreign);
+// With `record_fault`, each whole record is also handed to it (the data, the record's start, its type) in the same
+// walk: its answer, when not null, is the contribution's fault.
+const char* Multi_ContributionFault(const uint8_t* data, size_t size, int empire, int foreign,
+                                    const char* (*record_fault)(const uint8_t* data, size_t at, int type) = nullptr);
 
 // All players' data of one turn as known here.
 class MultiGameFullData {

@@ -578,35 +578,37 @@ void Multi_ReceivePacket(int client, const uint8_t* bytes, size_t length) {
     else Multi_ReceiveGameData(data, int(turn));
 }
 
+namespace {
+// The empire a client's data is checked for, while Multi_ClientDataFault walks it.
+int checked_empire = 0;
+
+// Why one whole record may not come from a client: a command only the host gives, a change of the time only the
+// host may make, another empire's leaving.
+const char* client_record_fault(const uint8_t* data, size_t at, int tipus) {
+    switch (tipus) {
+    case MULTI_JOIN:
+    case MULTI_STORY_START:
+    case MULTI_SYNCH_REQUEST:
+    case MULTI_NETWORK_SPEED: return "a command only the host gives";
+    case MULTI_GAME_SPEED:
+    case MULTI_PAUSE:
+        return OnlyServerCanModifyTime ? "a change of the time, which only the host may make" : nullptr;
+    case MULTI_PLAYER_LEFT: {
+        // The first field, when it has four bytes: the leaving record's empire (the walk found the record whole).
+        const int16_t hossz = int16_t(uint16_t(data[at + 4] | (data[at + 5] << 8)));
+        int32_t elso = 0;
+        if (hossz == 4) std::memcpy(&elso, data + at + 6, 4);
+        return hossz != 4 || elso != checked_empire ? "another empire's leaving" : nullptr;
+    }
+    default: return nullptr;
+    }
+}
+} // namespace
+
 const char* Multi_ClientDataFault(const uint8_t* data, size_t size, int empire) {
     if (size > MULTI_SAJAT_KORLAT) return "more than a player's share of a turn";
-    if (const char* hiba = Multi_ContributionFault(data, size, empire, 0)) return hiba;
-    for (size_t at = 0; at < size;) {
-        const int tipus = int16_t(uint16_t(data[at] | (data[at + 1] << 8)));
-        // The first field, when it has four bytes: the leaving record's empire.
-        int32_t elso = 0;
-        const int16_t hossz = int16_t(uint16_t(data[at + 4] | (data[at + 5] << 8)));
-        if (hossz == 4) std::memcpy(&elso, data + at + 6, 4);
-        switch (tipus) {
-        case MULTI_JOIN:
-        case MULTI_STORY_START:
-        case MULTI_SYNCH_REQUEST:
-        case MULTI_NETWORK_SPEED: return "a command only the host gives";
-        case MULTI_GAME_SPEED:
-        case MULTI_PAUSE:
-            if (OnlyServerCanModifyTime) return "a change of the time, which only the host may make";
-            break;
-        case MULTI_PLAYER_LEFT:
-            if (hossz != 4 || elso != empire) return "another empire's leaving";
-            break;
-        default: break;
-        }
-        // The walk of Multi_ContributionFault found every record whole.
-        at += 4;
-        for (int16_t n = hossz; n != 0; n = int16_t(uint16_t(data[at] | (data[at + 1] << 8)))) at += 2 + size_t(n);
-        at += 2;
-    }
-    return nullptr;
+    checked_empire = empire;
+    return Multi_ContributionFault(data, size, empire, 0, client_record_fault);
 }
 
 namespace {
