@@ -466,6 +466,13 @@ bool LoadSaveVariables(int direction, int version) {
         w.rec(scenario_registry_name, 30);
         if (w.load()) scenario_registry_name[29] = 0;
     }
+    // 107: the months the charts and the design exchange last saw and the delivery time drawn then, which a load
+    // would otherwise take from the game played before it (a join state before 107 carried them below).
+    if (w.v >= 107) {
+        w.var(InfoOldHonap);
+        w.var(OldEtaHonap);
+        w.var(AktEtaDays);
+    }
     if (Multiplayer_save) {
         w.var(Multi_ido);
         w.var(Multiplayer_speed);
@@ -479,11 +486,11 @@ bool LoadSaveVariables(int direction, int version) {
         w.var(RndOsszEsely);
         // The ground battles' tick count times the fields' collapse.
         w.var(gvalue);
-        // The charts take their month's sample when the month changes: the newcomer must not take one again.
-        w.var(InfoOldHonap);
-        // The exchange's month as last seen and the delivery time drawn then (the day is in its own records).
-        w.var(OldEtaHonap);
-        w.var(AktEtaDays);
+        if (w.v <= 106) {
+            w.var(InfoOldHonap);
+            w.var(OldEtaHonap);
+            w.var(AktEtaDays);
+        }
     }
     w.hook(Diplomacy_Save(direction, w.v), "diplomacy records");
     if (w.v >= 107) pending_offers(w);

@@ -111,6 +111,9 @@ void savetest_build_world() {
     field.AddLaser(&p, 300, 0, 1000, 2);
     field.AddParalyzer(&p, 300, 0, 201);
     GetENRadarKifejlesztve(); // as the game keeps them: the radar ranges of the empires' inventions
+    // The month the charts and the exchange last saw, and the delivery time drawn in it.
+    InfoOldHonap = OldEtaHonap = 3;
+    AktEtaDays = 17;
     // Two offers waiting for an answer, one to the local player and one between two others.
     PendingOfferSet[2][1] = PendingOfferSet[3][2] = 1;
     PendingOffer[2][1] = {1, 700, 2, 1, 4, 0, 2500, 0, 0, 0, 0, 0, 11};
@@ -164,9 +167,16 @@ TEST_F(SaveGames, SaveLoadSaveGivesTheSameStreamAndTheSameWorld) {
     const uint64_t saved = savetest_world();
     const auto saved_tables = testsupport::WorldHashByName();
     const Bytes first = savetest_unpacked(slot(5));
+    const int32_t months[3] = {InfoOldHonap, OldEtaHonap, AktEtaDays};
     Ev = 1999;
+    // What the game played before the load left: the charts' and the exchange's months, the delivery time.
+    InfoOldHonap = OldEtaHonap = 11;
+    AktEtaDays = 99;
     LoadSave(5, "", 1);
     EXPECT_EQ(Ev, 2327);
+    EXPECT_EQ(InfoOldHonap, months[0]);
+    EXPECT_EQ(OldEtaHonap, months[1]);
+    EXPECT_EQ(AktEtaDays, months[2]);
     EXPECT_EQ(StoryVodor[44].count, 1);
     EXPECT_EQ(GameInfoMut, 2);
     EXPECT_EQ(OsszHanyWormhole, 1);
@@ -424,9 +434,9 @@ TEST_F(SaveGames, TheJoinStateCarriesTheJoiningEmpireAndTheTurn) {
 
     LoadSave(11, "Save", 2);
     // Each record has its 4-byte length ahead of it.
-    EXPECT_EQ(stream.size(), savetest_unpacked(slot(11)).size() + 8 * 8)
-        << "the turn, the speed and six counters of the running game are the difference (the rulers' tables are in "
-           "the diplomacy records)";
+    EXPECT_EQ(stream.size(), savetest_unpacked(slot(11)).size() + 5 * 8)
+        << "the turn, the speed and three counters of the running game are the difference (the rulers' tables are "
+           "in the diplomacy records)";
 
     Legacy_ResetAll();
     VegzesVodor.Add(77, 1); // lists the stream does not carry: what the game before left in them goes
