@@ -691,7 +691,23 @@ seeds_t game_links() {
     const std::string join = std::string("\x20\0\x48\0\x11\x33", 6) + record;
     const std::string join_cancel = std::string("\x20\0\x48\0\x11\x33", 6) + std::string(72, '\0');
     const std::string pong = std::string("\x29\0\x01\0\x02\0", 6);
+    // Turn data of empire 2 (link 1) for turn 14 with records: its own fleet order; one of another empire; another
+    // empire's leaving (1028); a pause (1031); and a whole turn (packet 21) outside a host change.
+    const auto u16 = [](int v) { return std::string{char(v & 0xff), char((v >> 8) & 0xff)}; };
+    const auto rec = [&u16](int type, int empire, const std::string& field) {
+        return u16(type) + u16(empire) + u16(int(field.size())) + field + u16(0);
+    };
+    const auto turn_packet = [&u16](int type, const std::string& records) {
+        return u16(type) + u16(int(4 + records.size())) + u16(2) + testsupport::le32(14) + records;
+    };
+    const std::string own = rec(21, 2, testsupport::le32(1) + testsupport::le32(1));
+    const std::string shares = turn_packet(10, own + rec(31, 2, testsupport::le32(3))) +
+                               turn_packet(10, own + rec(21, 3, testsupport::le32(1))) +
+                               turn_packet(10, rec(1028, 2, testsupport::le32(1))) +
+                               turn_packet(10, rec(1031, 2, std::string(1, '\1'))) +
+                               turn_packet(21, own + rec(21, 1, testsupport::le32(2)));
     return {{"hello_items", std::string("\x03\x00") + hello + item + start + turn + ping},
+            {"turn_shares", std::string("\x0b\x02") + shares},
             {"items", std::string("\x07\x01") + item + item},
             {"game", std::string("\x05\x02") + turn + ping + std::string("\x1e\0\x02\0\0\0ab", 8)},
             {"join_pong", std::string("\x09\x02") + join + join_cancel + pong}};

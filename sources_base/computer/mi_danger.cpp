@@ -4,7 +4,7 @@
 
 #include "sources_base/world/inter.h"
 #include "sources_base/computer/mi_internal.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines_fleets.h"
 
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/computer/mi_internal.h"
 #include "sources_base/menus/newgame.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/story/story.h"
 #include "sources_base/research/research.h"
 #include "sources_base/world/routines.h"

@@ -8,7 +8,7 @@
 #include "sources_base/menus/newgame.h"
 #include "sources_base/diplomacy/diplomac_menu.h"
 #include "sources_base/computer/mi.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/espionage/spy_screen.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/menus/tutorial_events.h"

@@ -11,7 +11,7 @@
 #include "sources_base/diplomacy/diplomac_messages.h"
 #include "sources_base/diplomacy/diplomac_screen.h"
 #include "sources_base/espionage/spy.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/shell/scroll.h"
 #include "sources_base/world/routines.h"
@@ -486,7 +486,8 @@ bool Diplomacy_Save(int mode, int version) {
     MostHanyPlayerVan = k.mostHany;
     std::memcpy(SpecialLista, k.lista, sizeof SpecialLista);
     MaxPlayerek = k.maxPlayerek;
-    // Only a single-player game has one view of the waiting offers that every peer shares.
+    // Only a single-player game has one view of the waiting offers that every peer shares; a stream that carries
+    // them (107 on) brings them all after these records.
     PendingOffersClear();
     if (!MultiPlayerMode)
         for (int i = 0; i < MaxPlayerek; ++i) {

@@ -45,8 +45,9 @@ extern int32_t DipOldNap;              // the day the per-tick diplomacy last sa
 
 // The offer each empire's last message made to another, [offerer][receiver], kept on every peer from the
 // processed messages until it is answered, withdrawn (64) or lapses (65): a player's answer is carried out only
-// when it matches it. Not in the saved game, whose records are pinned: a load of a single-player game takes the
-// offers waiting for the local player from its contact records, a multiplayer load starts with none.
+// when it matches it. Saved with the game and carried in the join state (stream 107 on); a load of an older
+// single-player game takes the offers waiting for the local player from its contact records, an older
+// multiplayer one starts with none.
 extern DiplomaciaiUzenetTipus PendingOffer[19][19];
 extern uint8_t PendingOfferSet[19][19];
 void PendingOffersClear();

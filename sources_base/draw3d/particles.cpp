@@ -4,8 +4,10 @@
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/shell/legacy_codes.h"
-#include "sources_base/placeholders/multipl.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/world/multipl_turns.h"
+#include "sources_base/shell/qtvmain.h"
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "sources_base/world/inter.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
 
 namespace spy_detail {

@@ -1,5 +1,6 @@
 // The galaxy map's per-frame placement and marks; see the header.
 #include "sources_base/galaxy/star3d_frame.h"
+#include "sources_base/story/multi_modes.h"
 
 #include "sources_base/world/at_start.h"
 #include "sources_base/shell/console.h"
@@ -11,9 +12,10 @@
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/placeholders/multipl.h"
 #include "sources_base/space_battle/spwc_gfx.h"
 #include "sources_base/galaxy/starmap_screen.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/story/story.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/qtvmain.h"
@@ -125,7 +127,7 @@ PARTICLETYPE* StarmapGlow(int i) {
 bool StarmapFlottaLathato(const FlottaTipus& f) {
     if (f.fTulaj == SZABAD_FLOTTA) return false;
     const bool latja = helyi_star3d_frame(EN) && (f.fLathato[EN] & 1) && !(f.fAllapot & fHidden);
-    return latja || f.fMindigLathato() || DEBUGX;
+    return latja || f.fMindigLathato() || MultiModes_AlarmShows(int(&f - Flottak)) || DEBUGX;
 }
 
 bool StarmapBolygoIsmert(const BolygoTipus& b) {

@@ -1,5 +1,6 @@
 // The galaxy map's radar display; see the header.
 #include "sources_base/galaxy/star3d_radar.h"
+#include "sources_base/story/multi_modes.h"
 
 #include "sources_base/draw3d/3drout.h"
 #include "sources_base/world/at_start.h"
@@ -233,7 +234,7 @@ void GFX_StarmapRadar() {
         const FlottaTipus& fl = Flottak[f];
         // Unlike the map's marks, an always visible fleet that is hidden stays off the radar map.
         const bool latja = EN >= 0 && EN <= 18 && (fl.fLathato[EN] & 1);
-        const bool mutat = (fl.fMindigLathato() || latja) && !(fl.fAllapot & fHidden);
+        const bool mutat = (fl.fMindigLathato() || MultiModes_AlarmShows(f) || latja) && !(fl.fAllapot & fHidden);
         if (fl.fTulaj == SZABAD_FLOTTA || !(mutat || DEBUGX)) continue;
         const float sx = terkep_x(fl.fx, k), sy = terkep_y(fl.fy, k);
         if (!ablakban(sx, sy)) continue;

@@ -1,5 +1,6 @@
 // The galaxy map's input step; see the header.
 #include "sources_base/galaxy/starmap_input.h"
+#include "sources_base/story/multi_modes.h"
 
 #include "sources_base/world/at_start.h"
 #include "sources_base/shell/console.h"
@@ -10,7 +11,8 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/galaxy/starmap_camera.h"
 #include "sources_base/galaxy/starmap_prodinput.h"
 #include "sources_base/galaxy/starmap_transfer.h"
@@ -456,7 +458,7 @@ void smin_selection_check() {
     if (f && (f->fFlags & fWormhole)) return;
     const bool free = !f || f->fTulaj == 255;
     const bool unseen = f && (EN < 0 || EN > 18 || !f->fLathato[EN] || (f->fAllapot & fHidden)) && !DEBUGX &&
-                        !f->fMindigLathato();
+                        !f->fMindigLathato() && !MultiModes_AlarmShows(AktFleet);
     if (!free && !unseen) return;
     const auto first = [](auto ok) {
         for (int g = 1; g <= OsszHanyFlotta; ++g)
@@ -466,7 +468,9 @@ void smin_selection_check() {
     int g = first([](const FlottaTipus& m) { return m.fTulaj == EN && !(m.fAllapot & fHidden); });
     if (!g) g = first([](const FlottaTipus& m) { return m.fTulaj == EN; });
     if (!g)
-        g = first([](const FlottaTipus& m) { return (EN >= 0 && EN <= 18 && m.fLathato[EN]) || m.fMindigLathato(); });
+        g = first([](const FlottaTipus& m) {
+            return (EN >= 0 && EN <= 18 && m.fLathato[EN]) || m.fMindigLathato() || MultiModes_AlarmShows(int(&m - Flottak));
+        });
     if (g)
         AktFleet = g;
     else

@@ -11,7 +11,7 @@
 #include "sources_base/world/multipl.h"
 #include "sources_base/design/design.h"
 #include "sources_base/computer/mi.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/network/multi_join.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/galaxy/starmap_transfer.h"
@@ -430,13 +430,15 @@ void synch_valasz() {
 
 void halozati_sebesseg() {
     int S, sebesseg;
-    // The scheduler divides the game time by the interval: it must be a positive number of ticks.
-    if (rekord(MULTI_NETWORK_SPEED, S, {{&sebesseg, 4}}) && sebesseg >= 1) Multiplayer_speed = sebesseg;
+    // The scheduler divides the game time by the interval: it must be a positive number of ticks, at most 6.
+    if (rekord(MULTI_NETWORK_SPEED, S, {{&sebesseg, 4}}) && sebesseg >= 1 && sebesseg <= 6) Multiplayer_speed = sebesseg;
 }
 
 void kilepett() {
     int S, E;
-    if (!rekord(MULTI_PLAYER_LEFT, S, {{&E, 4}}) || E < 1 || E > 8) return;
+    // Only a human player leaves, and once: a second record (the old host's and a new host's for the same empire)
+    // would count the machines down again.
+    if (!rekord(MULTI_PLAYER_LEFT, S, {{&E, 4}}) || E < 1 || E > 8 || PlayerKi[E] != 1) return;
     PlayerKi[E] = 2;
     --ProgramMachines;
     AddSzoveg(jatekos_nev(E) + GetString(2, 4, 9), 6);
@@ -490,8 +492,12 @@ void eldob(int tipus) { Multi_GetFields(tipus, nullptr, nullptr, 0); }
 void alkalmaz_starmap_multi(int tipus) {
     switch (tipus) {
     case MULTI_JOIN: {
+        // A computer player's seat, taken over at a turn still to come: the host names the turn eleven ahead of
+        // its own, which is replayed four later.
         int S, E, kor;
-        if (rekord(MULTI_JOIN, S, {{&E, 4}, {&kor, 4}}) && E >= 1 && E <= 8) Multi_PrepareJoin(E, kor);
+        if (rekord(MULTI_JOIN, S, {{&E, 4}, {&kor, 4}}) && E >= 1 && E <= 8 && E <= ProgramPlayers &&
+            PlayerKi[E] != 1 && kor > datarecv_ido && kor <= datarecv_ido + 2 * MULTI_TURN_WINDOW)
+            Multi_PrepareJoin(E, kor);
         break;
     }
     case MULTI_SPLIT: osztas(); break;

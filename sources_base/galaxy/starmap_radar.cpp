@@ -4,7 +4,6 @@
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/diplomacy/diplomac_state.h"
-#include "sources_base/placeholders/multipl.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/menus/tutorial_events.h"

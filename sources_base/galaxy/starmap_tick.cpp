@@ -1,5 +1,6 @@
 // The strategic tick, one fleet's step and the trader fleets; see the header.
 #include "sources_base/galaxy/starmap_tick.h"
+#include "sources_base/story/multi_modes.h"
 
 #include "sources_base/world/at_start.h"
 #include "sources_base/colony/building_ground.h"
@@ -12,9 +13,9 @@
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/multipl.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/galaxy/starmap_transfer.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/menus/tutorial_events.h"
 #include "sources_base/shell/view_state.h"
@@ -505,7 +506,8 @@ void Starmap_FixSelectedFleet() {
     if (f >= 1 && f <= OsszHanyFlotta && (Flottak[f].fFlags & fWormhole)) return;
     auto latja = [](const FlottaTipus& fl) { return BirodalomIndex(EN) && fl.fLathato[EN]; };
     if (FlottaHasznalt(f) &&
-        ((latja(Flottak[f]) && !(Flottak[f].fAllapot & fHidden)) || DEBUGX || Flottak[f].fMindigLathato()))
+        ((latja(Flottak[f]) && !(Flottak[f].fAllapot & fHidden)) || DEBUGX || Flottak[f].fMindigLathato() ||
+         MultiModes_AlarmShows(f)))
         return;
     auto elso = [](auto megfelel) {
         for (int g = 1; g <= OsszHanyFlotta; ++g)
@@ -514,7 +516,10 @@ void Starmap_FixSelectedFleet() {
     };
     int uj = elso([](const FlottaTipus& fl) { return fl.fTulaj == EN && !(fl.fAllapot & fHidden); });
     if (!uj) uj = elso([](const FlottaTipus& fl) { return fl.fTulaj == EN; });
-    if (!uj) uj = elso([&](const FlottaTipus& fl) { return latja(fl) || fl.fMindigLathato(); });
+    if (!uj)
+        uj = elso([&](const FlottaTipus& fl) {
+            return latja(fl) || fl.fMindigLathato() || MultiModes_AlarmShows(int(&fl - Flottak));
+        });
     if (uj)
         AktFleet = uj;
     else

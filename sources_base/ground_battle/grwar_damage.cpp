@@ -12,7 +12,7 @@
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/story/story.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"

@@ -15,8 +15,10 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/placeholders/multipl.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/world/multipl_turns.h"
+#include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 
 #include <algorithm>

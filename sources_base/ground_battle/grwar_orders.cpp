@@ -11,7 +11,8 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/draw3d/rotate.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "sources_base/colony/colony_screen.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_check.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/sound/sound.h"

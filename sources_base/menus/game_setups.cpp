@@ -11,7 +11,7 @@
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/newgame.h"
 #include "sources_base/shell/options_screen.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/scenario/scenario_file.h"
 #include "sources_base/scenario/scenario_state.h"

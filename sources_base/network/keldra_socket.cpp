@@ -118,7 +118,9 @@ void KeldraSocket::OnReceive(int length, int fromclient, int, int toport) {
     if (got > 0) {
         bytes[size_t(got)] = 0;
         if (owner) owner->OnReceive(got, bytes.data());
-    } else {
+    } else if (state == 2 && peerclient != 0 && peerclient == fromclient) {
+        // Nothing to read is the peer's end of this connection; a bound or listening socket serves every client
+        // and is closed by none of them.
         Aborted(0);
     }
 }
@@ -151,9 +153,12 @@ void SocketHandleProc() {
 
 void SocketCleanUp() {}
 
+KeldraSocket* socket_instance = nullptr;
+
 namespace {
 QTV_AT_START(Legacy_RegisterReset([] {
     SocketProcessAbortive = false;
     SocketHandleProc_Hook = nullptr;
+    socket_instance = nullptr;
 }));
 } // namespace

@@ -74,3 +74,5 @@ extern bool SocketProcessAbortive;
 void SocketHandleProc();
 extern void (*SocketHandleProc_Hook)();
 void SocketCleanUp();
+// The relay socket instance, cleared at start-up.
+extern KeldraSocket* socket_instance;

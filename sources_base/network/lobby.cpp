@@ -7,7 +7,6 @@
 #include "sources_base/menus/newgame.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/qtvserver.h"
-#include "sources_base/placeholders/multipl.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/legacy_codes.h"
@@ -744,6 +743,17 @@ bool take_pictures() {
 }
 
 } // namespace
+
+bool Start_TakesItem(int type, bool fromHost) {
+    static constexpr int16_t from_host[] = {LOBBY_ITEM_CHAT,    LOBBY_ITEM_STATUS,     LOBBY_ITEM_SEED,
+                                            LOBBY_ITEM_START,   LOBBY_ITEM_PICTURE,    LOBBY_ITEM_JOIN_STATE,
+                                            LOBBY_ITEM_ADDRESSES};
+    static constexpr int16_t from_client[] = {LOBBY_ITEM_CHAT,    LOBBY_ITEM_START_ACK,  LOBBY_ITEM_SEAT,
+                                              LOBBY_ITEM_NAME,    LOBBY_ITEM_PICTURE,    LOBBY_ITEM_JOIN_TAKEN,
+                                              LOBBY_ITEM_JOIN_READY, LOBBY_ITEM_READY};
+    const auto in = [type](const auto& list) { return std::find(std::begin(list), std::end(list), type) != std::end(list); };
+    return fromHost ? in(from_host) : in(from_client);
+}
 
 void ReceiveStartData() {
     if (!MultiPlayerMode) return;

@@ -37,6 +37,10 @@ enum : int16_t {
     LOBBY_ITEM_ADDRESSES = 141,
 };
 
+// Whether the lobby takes items of the type from a machine in that role (the host, or a client): an item it never
+// takes would wait on its link for good, so the link reads it and drops it.
+bool Start_TakesItem(int type, bool fromHost);
+
 // Refusal and disconnection reasons of the lobby.
 enum : int {
     LOBBY_REFUSE_BATTLES = 1,

@@ -11,7 +11,6 @@
 #include "sources_base/galaxy/starmap.h"
 #include "sources_base/galaxy/starmap_multi.h"
 #include "sources_base/menus/mainscr.h"
-#include "sources_base/placeholders/multipl.h"
 #include "sources_base/menus/tutorial_events.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/shell/view_state.h"
@@ -252,20 +251,37 @@ void MultiPlayer::ReceiveData(const uint8_t* chunk) {
         incoming.type = type;
         incoming.length = length;
         incoming.sender = sender;
+        // An item the lobby never takes would wait here for good (and on every client it was relayed to): its
+        // body is read past and dropped.
+        skipping = type != LOBBY_ITEM_JOIN_TAKEN && !Start_TakesItem(type, !SuperVisor);
+        if (skipping) SDL_Log("NETWORK: item %d of %d bytes from %d is no lobby item; dropped", int(type), int(length),
+                              int(sender));
+        if (!skipping && queued_bytes() + size_t(length) > MULTI_QUEUE_MAX) {
+            faulty("items queued past their cap", length, int(items.size()));
+            return;
+        }
         state = 2;
         SetChunckLength(length);
         return;
     }
     case 2: {
+        if (skipping) {
+            skipping = false;
+            incoming = MultiItem{};
+            state = 1;
+            SetChunckLength(8);
+            return;
+        }
         items.push_back(std::move(incoming));
         incoming = MultiItem{};
         itemCapacity = std::max<int>(itemCapacity, int(items.capacity()));
         itemCount = int(items.size());
         MultiItem& item = items.back();
         item.bytes.assign(chunk, chunk + item.length);
-        if (SuperVisor && !GameStarted && item.type != 10)
+        // Only chat lines are for every machine; the rest of what a client sends is the host's business.
+        if (SuperVisor && !GameStarted && item.type == LOBBY_ITEM_CHAT)
             Newgame_Send(item.type, item.sender, item.length, item.bytes.data(), -1);
-        const bool start = item.type == 31;
+        const bool start = item.type == LOBBY_ITEM_JOIN_TAKEN; // the game-phase framing starts after it
         state = 1;
         SetChunckLength(8);
         if (start) StartGame();
@@ -348,6 +364,12 @@ void MultiPlayer::ReceiveData(const uint8_t* chunk) {
     }
     state = 10;
     SetChunckLength(6);
+}
+
+size_t MultiPlayer::queued_bytes() const {
+    size_t n = 0;
+    for (const MultiItem& item : items) n += item.bytes.size();
+    return n;
 }
 
 void MultiPlayer::OnCloseSocket() {
@@ -769,6 +791,10 @@ bool MultiLink_SendToServer(const std::vector<uint8_t>& packet) {
 }
 
 void MultiNetwork_GameStarts() {
+    // The developer switches a single-player game left (computer players off, forced answers, fleet speed ...)
+    // would act on this peer alone; only the logging settings of the configuration stay.
+    for (int i = 0; i < int(std::size(DebugData)); ++i)
+        if (i != DEBUG_LOG_OFF && i != DEBUG_SINGLELOG && i != DEBUG_LOGLEVEL) DebugData[i] = 0;
     if (qtvserver::instance) qtvserver::instance->send("cmd:info,nam:,stat:1");
     for (int i = 0; i < MultiListNum; ++i)
         if (MultiList[i] && !MultiList[i]->IsGameStarted()) MultiList[i]->StartGame();

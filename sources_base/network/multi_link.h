@@ -15,6 +15,9 @@
 // The largest pre-game item a peer may announce: the compressed game state a joining player is sent is the
 // largest real one, far below this.
 constexpr int32_t MULTI_ITEM_MAX = 2 * 1024 * 1024;
+// The bytes of items one link may hold for the lobby: it takes them as they arrive, so only a peer flooding the
+// link fills this, and the link is closed then.
+constexpr size_t MULTI_QUEUE_MAX = 4 * size_t(MULTI_ITEM_MAX);
 constexpr int MULTI_LIST_SIZE = 16;
 constexpr int MULTI_HOST_PORT = 5200;
 constexpr int MULTI_CLIENT_PORT = 5201;
@@ -87,7 +90,9 @@ public:
 private:
     // Raises the close request for a faulty packet: the host drops this client, a client leaves with reason 11.
     void faulty(const char* what, int a, int b);
+    size_t queued_bytes() const;
     bool parsing = false;
+    bool skipping = false;       // the item whose body is being read is no lobby item: it is dropped
     std::vector<uint8_t> header; // the game-phase header of the body being read
     MultiItem incoming;          // the item whose body is being read
 };
@@ -144,7 +149,7 @@ bool MultiLink_SendToServer(const std::vector<uint8_t>& packet);
 bool MultiLink_Connected(int client);
 bool MultiLink_ServerUp();
 // What the network does as a network game starts: the relay hears that the game runs, every link goes over to
-// game-phase packets and may send no more items.
+// game-phase packets and may send no more items; the developer switches a single-player game set are cleared.
 void MultiNetwork_GameStarts();
 // A test's own links in place of the sockets (the one-process peer harness); null: the sockets.
 struct MultiLinkTap {

@@ -90,7 +90,7 @@ void alone(int old_host) {
 }
 
 bool reconnect(int new_host, int16_t my_id) {
-    datarecv_lasts[0] = 0;
+    Multi_HostChangeRing(false);
     SuperVisorLesz = false;
     bool connected = false;
     for (int attempt = 0; attempt < RECONNECT_TRIES && !connected; ++attempt) {
@@ -115,13 +115,9 @@ bool reconnect(int new_host, int16_t my_id) {
 
 void become_host(int old_host) {
     SuperVisorLesz = true;
-    for (int t = Multi_ido - 4; t <= Multi_ido + 4; ++t)
-        if (MultiGameFullData* entry = ring_entry(t); entry && entry->complete) entry->resent = true;
+    Multi_HostChangeRing(true);
     bool was_human[9] = {}, back[9] = {};
-    for (int e = 0; e <= players(); ++e) {
-        was_human[e] = human(e);
-        datarecv_sents[e] = Multi_ido - 4;
-    }
+    for (int e = 0; e <= players(); ++e) was_human[e] = human(e);
     back[EN] = back[old_host] = true;
     MultiPlayerReconnectingMode = 1;
     wait_flag[1] = 0;
@@ -142,13 +138,10 @@ void become_host(int old_host) {
         }
     }
     while (MultiListNum > 0 && !MultiList[MultiListNum - 1]) --MultiListNum;
-    for (int e = 1; e <= players(); ++e) {
-        if (e != old_host && !(was_human[e] && !back[e])) continue;
-        for (int t = Multi_ido - 10; t <= Multi_ido + 6; ++t) Multi_ReceiveGameData(MultiGameData(e, 0, nullptr), t);
-        SendClientLeaving(e);
-    }
-    ProgramMachines = 0;
-    for (int e = 1; e <= players(); ++e) ProgramMachines += human(e);
+    // Who was human before the wait decides who did not come back.
+    for (int e = 1; e <= players(); ++e)
+        if (!was_human[e]) back[e] = true;
+    Multi_HostChangeTakeOver(old_host, back);
     take_over();
 }
 

@@ -331,10 +331,17 @@ void qtvserver::parsemsg(const std::string& message) {
     }
     // Data for a port where no socket is filed at all has nobody to read it: it is dropped rather than kept.
     if (port == sockets.end()) return;
+    const std::string bytes = StringEncoder::base64_decode(body);
     KeldraSocket* receiver = nullptr;
     auto own = port->second.find(fc);
     if (own != port->second.end() && own->second.sock) receiver = own->second.sock;
-    else {
+    if (bytes.empty()) {
+        // An empty delivery ends the sender's connection: its own socket here closes, never the listening or
+        // bound socket the port keeps for everybody, which any relay client could otherwise shut.
+        if (receiver && receiver->state == 2 && receiver->peerclient == fc && fc != 0) receiver->Aborted(0);
+        return;
+    }
+    if (!receiver) {
         auto bound = port->second.find(0);
         if (bound != port->second.end()) receiver = bound->second.sock;
     }
@@ -344,7 +351,7 @@ void qtvserver::parsemsg(const std::string& message) {
         return;
     }
     kdsocket_t& rec = port->second[fc];
-    rec.pending += StringEncoder::base64_decode(body);
+    rec.pending += bytes;
     receiver->OnReceive(int(rec.pending.size()), fc, fp, tp);
 }
 

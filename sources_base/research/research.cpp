@@ -11,7 +11,7 @@
 #include "sources_base/world/multipl.h"
 #include "sources_base/design/design_screen.h"
 #include "sources_base/computer/mi.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/research/research_screen.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/story/story.h"

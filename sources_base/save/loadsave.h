@@ -11,7 +11,7 @@
 enum : int {
     SAVE_LOAD = 1, // direction: read records into the variables
     SAVE_SAVE = 2, // direction: write the variables out
-    SAVE_VERSION = 106,
+    SAVE_VERSION = 107, // 107: the pending diplomatic offers; the join state no longer repeats the rulers' data
     SAVE_SLOT_MAX = 24,
     SAVE_AUTOSAVE_SLOT = 24,
     SAVE_TITLE_FIELD = 31, // the header's title field: at most 30 characters and a zero
@@ -50,7 +50,7 @@ bool LoadSaveVariable(void* p, int n, int direction);
 
 // The ordered record list of a saved game (loadsave_vars.cpp). Loading answers false and stops at the first
 // damaged record or count outside its table; the caller then resets the world. Saving writes the stream of the
-// version (the game always writes 106; an older one is what an older game wrote, with its gates closed).
+// version (the game always writes SAVE_VERSION; an older one is what an older game wrote, with its gates closed).
 bool LoadSaveVariables(int direction, int version = SAVE_VERSION);
 
 // Saves (2) or loads (1) slot n; the title is used only when saving. A save goes to "safesave.sav" first, is

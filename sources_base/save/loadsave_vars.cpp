@@ -19,7 +19,6 @@
 #include "sources_base/information/info_screen.h"
 #include "sources_base/menus/newgame.h"
 #include "sources_base/messages/messages.h"
-#include "sources_base/placeholders/multipl.h"
 #include "sources_base/scenario/scenario_state.h"
 #include "sources_base/research/research.h"
 #include "sources_base/shell/console.h"
@@ -33,6 +32,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/world/legacy_reset.h"
+#include "sources_base/network/multi_link.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_designs.h"
@@ -239,6 +239,35 @@ private:
 };
 
 void story_records(Walk& w) { StoryRecords(w).walk(); }
+
+// 107: the diplomatic offers waiting for an answer, which every peer checks an answer against: their count, then
+// each as its offerer, its receiver and the 52-byte message. A load takes them as they were; an older stream has
+// none, and the diplomacy records' load has made them what it could.
+void pending_offers(Walk& w) {
+    int32_t n = 0;
+    for (int a = 0; a < 19; ++a)
+        for (int b = 0; b < 19; ++b) n += PendingOfferSet[a][b] != 0;
+    if (!w.count(n, 19 * 19, "the pending offer count") || !w.fits(n, 8 + 52, "the pending offer count", n)) return;
+    if (w.load()) PendingOffersClear();
+    if (!w.load()) {
+        for (int32_t a = 0; a < 19; ++a)
+            for (int32_t b = 0; b < 19; ++b) {
+                if (!PendingOfferSet[a][b]) continue;
+                w.var(a);
+                w.var(b);
+                w.var(PendingOffer[a][b]);
+            }
+        return;
+    }
+    for (int32_t k = 0; k < n && w.ok; ++k) {
+        int32_t a = 0, b = 0;
+        DiplomaciaiUzenetTipus m{};
+        if (!w.var(a) || !w.var(b) || !w.var(m)) return;
+        if (a < 1 || a > 18 || b < 1 || b > 18 || a == b) return void(w.fail("a pending offer's empire", a * 100 + b));
+        PendingOffer[a][b] = m;
+        PendingOfferSet[a][b] = 1;
+    }
+}
 
 void ticker_and_messages(Walk& w) {
     w.hook(LoadSaveMessages(w.dir, w.v), "messages");
@@ -478,26 +507,34 @@ bool LoadSaveVariables(int direction, int version) {
         w.rec(scenario_registry_name, 30);
         if (w.load()) scenario_registry_name[29] = 0;
     }
+    // 107: the months the charts and the design exchange last saw and the delivery time drawn then, which a load
+    // would otherwise take from the game played before it (a join state before 107 carried them below).
+    if (w.v >= 107) {
+        w.var(InfoOldHonap);
+        w.var(OldEtaHonap);
+        w.var(AktEtaDays);
+    }
     if (Multiplayer_save) {
         w.var(Multi_ido);
         w.var(Multiplayer_speed);
-        // Saved games never carried the rulers' data (a load keeps the game start's draws); a joining player has
-        // no game start of its own, so the join state brings what the others drew.
-        for (int32_t* t : {BirodalmiMacskak, BirodalmiPapagajok, BirodalmiEvfordulok, BirodalmiGyengesegek,
-                           HanyevesAzUralkodo})
-            w.rec(t, int(sizeof BirodalmiMacskak));
+        // The rulers' data: a join state before 107 repeated it ahead of the diplomacy records, which carry it too.
+        if (w.v <= 106)
+            for (int32_t* t : {BirodalmiMacskak, BirodalmiPapagajok, BirodalmiEvfordulok, BirodalmiGyengesegek,
+                               HanyevesAzUralkodo})
+                w.rec(t, int(sizeof BirodalmiMacskak));
         // The weighted choice's counters run on from turn to turn; a saved game restarts them, a joined one may not.
         w.var(RndHanyadik);
         w.var(RndOsszEsely);
         // The ground battles' tick count times the fields' collapse.
         w.var(gvalue);
-        // The charts take their month's sample when the month changes: the newcomer must not take one again.
-        w.var(InfoOldHonap);
-        // The exchange's month as last seen and the delivery time drawn then (the day is in its own records).
-        w.var(OldEtaHonap);
-        w.var(AktEtaDays);
+        if (w.v <= 106) {
+            w.var(InfoOldHonap);
+            w.var(OldEtaHonap);
+            w.var(AktEtaDays);
+        }
     }
     w.hook(Diplomacy_Save(direction, w.v), "diplomacy records");
+    if (w.v >= 107) pending_offers(w);
     w.flag(DiplomaciaEngedelyezve);
     w.flag(TradeEngedelyezve);
     w.flag(SpyEngedelyezve);

@@ -6,7 +6,6 @@
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/galaxy/starmap_tick.h"
 #include "sources_base/network/lobby.h"
-#include "sources_base/placeholders/multipl.h"
 #include "sources_base/research/research.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/shell/view_state.h"

@@ -7,7 +7,8 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/draw3d/3dsystem.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/sound/sound.h"
 

@@ -7,8 +7,9 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/multipl.h"
-#include "sources_base/placeholders/multipl.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/world/multipl_turns.h"
+#include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/space_battle/spwc.h"
 

@@ -4,7 +4,7 @@
 #include "sources_base/space_battle/spwc.h"
 
 #include "sources_base/world/inter.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/story/story.h"
 #include "sources_base/menus/tutorial_events.h"
 #include "sources_base/space_battle/spwrout.h"

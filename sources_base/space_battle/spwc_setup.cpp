@@ -4,8 +4,8 @@
 #include "sources_base/space_battle/spwc.h"
 
 #include "sources_base/world/inter.h"
-#include "sources_base/placeholders/multipl.h"
 #include "sources_base/space_battle/spacewar.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/space_battle/utkeres.h"

@@ -4,7 +4,7 @@
 // fixed order, so every peer fires alike.
 #include "sources_base/space_battle/spwc.h"
 
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/story/story.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/space_battle/spwc_vektor.h"

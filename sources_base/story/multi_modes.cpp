@@ -1,6 +1,8 @@
 // The multiplayer game modes: hold the planet (1001), planet time (1002), three bases (1003), capture the flag
 // (1005) and no goal (1006). Every peer runs them in lock-step from the same replayed events; what depends on the
-// local player (log lines, which information line shows, the alarm of 1003) never feeds back into shared state.
+// local player (log lines, which information line shows, the alarm of 1003 with its offer and the fleets it shows)
+// never feeds back into shared state: it is kept apart, and the story's undo list registers the same lines on every
+// peer.
 #include "sources_base/story/multi_modes.h"
 
 #include "sources_base/galaxy/starmap.h"
@@ -13,16 +15,34 @@
 #include "sources_base/story/story_fleets.h"
 #include "sources_base/story/story_geometry.h"
 #include "sources_base/story/story_planets.h"
+#include "sources_base/story/story_end.h"
+#include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl.h"
+#include "sources_base/world/routines_texts.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/world/routines_units.h"
 #include "kxlib/String/stringhelper.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace {
+
+// The local player's alarm of three bases: when his offer falls due (Ido; -1 not set), whether an answer closed it
+// for good, and the fleets the alarm shows him. Not saved: a loaded game makes the offer again fifty days on (unless
+// he bought), and the alarm marks its fleets again at its next day.
+struct AlarmView {
+    int32_t offer_due = -1;
+    bool closed = false;
+    std::vector<uint8_t> shown;
+};
+AlarmView alarm_view;
+QTV_AT_START(Legacy_RegisterReset([] { alarm_view = {}; }));
 
 const char* player_name(int e) {
     return e >= 0 && e <= 18 ? PlayerNev[e] : "";
@@ -46,9 +66,15 @@ int bind_target(int id) {
     return mode_planet(id);
 }
 
+// The lines a mode may show, registered under its story on every peer alike at its set-up (the story's undo list is
+// shared), so that its end takes them away wherever they show; which of them shows is each peer's own.
+void register_lines(int story, std::initializer_list<int> lines) {
+    for (int line : lines) st_Ozonviz(4, line, story);
+}
+
 void show(int line, const char* a, const char* b, const char* c, int colour) {
-    st_RemoveGameInfo(line);
-    st_AddGameInfo(line, a, b, c, colour, -1);
+    RemoveGameInfo(line);
+    AddGameInfo(line, a, b, c, colour);
 }
 
 // The winner's own machine cheers; every other names the winner. Then the mode ends.
@@ -74,7 +100,8 @@ void mode1001() {
     StoryBlock(ST_MODE_HOLD, [](bool setUp) {
         if (setUp) {
             const int p = bind_target(10011);
-            st_AddGameInfo(10011, Bolygok[p].pNev, nullptr, nullptr, 1, -1);
+            register_lines(ST_MODE_HOLD, {10011, 10012, 10013});
+            show(10011, Bolygok[p].pNev, nullptr, nullptr, 1);
             st_bShow(10011, -1);
             st_vSet(10011, 0);
         }
@@ -83,7 +110,7 @@ void mode1001() {
         const int p = mode_planet(10011);
         const int owner = Bolygok[p].pTulaj;
         if (owner != st_vGet(10011)) {
-            st_RemoveGameInfo(holder_line(10010, st_vGet(10011)));
+            RemoveGameInfo(holder_line(10010, st_vGet(10011)));
             st_vSet(10011, owner);
             const int days = st_vGet(10010) != 0 ? st_vGet(10010) : 150;
             st_vSet(10012, days);
@@ -108,7 +135,8 @@ void mode1002() {
     StoryBlock(ST_MODE_TIME, [](bool setUp) {
         if (setUp) {
             const int p = bind_target(10021);
-            st_AddGameInfo(10021, Bolygok[p].pNev, nullptr, nullptr, 1, -1);
+            register_lines(ST_MODE_TIME, {10021, 10022, 10023});
+            show(10021, Bolygok[p].pNev, nullptr, nullptr, 1);
             st_bShow(10021, -1);
             st_vSet(10021, 0);
             const int budget = st_vGet(10020) != 0 ? st_vGet(10020) : 600;
@@ -119,7 +147,7 @@ void mode1002() {
         const int p = mode_planet(10021);
         const int owner = Bolygok[p].pTulaj;
         if (owner != st_vGet(10021)) {
-            st_RemoveGameInfo(holder_line(10020, st_vGet(10021)));
+            RemoveGameInfo(holder_line(10020, st_vGet(10021)));
             st_vSet(10021, owner);
             st_szStart(10021, 1);
             show(holder_line(10020, owner), Bolygok[p].pNev, std::to_string(st_vGet(10041 + owner)).c_str(), nullptr,
@@ -153,14 +181,18 @@ void choose_bases() {
     for (int k = 0; k < 3; ++k) st_bAddNewAzonosito(best[k], 10031 + k);
 }
 
-// The alarm of the buyer's own bases: fleets of other players near them become always visible on his machine only.
+// The value that notes a player's purchase of the alarm (10031 to 10038, story values of their own): shared, so that
+// every peer knows whose bases the alarm watches.
+int bought(int e) { return e >= 1 && e <= 8 ? st_vGet(10030 + e) : 0; }
+
+// The alarm of the local player's own bases: other players' fleets near them shown to him alone (never marked in the
+// shared fleet table, which the computer players' rules read), and the bases' lines on his machine.
 void alarm1003() {
     const auto enemy = [](int f) {
         const int owner = Flottak[f].fTulaj;
         return owner >= 1 && owner <= 8 && owner != EN;
     };
-    for (int f = 1; f <= OsszHanyFlotta; ++f)
-        if (enemy(f)) Flottak[f].fFlags = uint16_t(Flottak[f].fFlags & ~fMindigLathato);
+    alarm_view.shown.assign(size_t(std::max(OsszHanyFlotta, 0)) + 1, 0);
     for (int k = 0; k < 3; ++k) {
         const int base = st_bSearch(10031 + k, 1);
         int nearest = 1000, who = 0;
@@ -169,16 +201,22 @@ void alarm1003() {
                 if (!enemy(f)) continue;
                 const int d = int(dist(Bolygok[base].px, Bolygok[base].py, Flottak[f].fx, Flottak[f].fy));
                 if (d < nearest) nearest = d, who = Flottak[f].fTulaj;
-                if (d < 80) Flottak[f].fFlags = uint16_t(Flottak[f].fFlags | fMindigLathato);
+                if (d < 80) alarm_view.shown[size_t(f)] = 1;
             }
         }
         const int line = 10032 + k;
-        st_RemoveGameInfo(line);
+        RemoveGameInfo(line);
         const char* word = nearest < 50 ? "RED" : nearest < 80 ? "YELLOW" : nearest < 110 ? "GREEN" : nullptr;
         if (!word) continue;
         const int colour = nearest < 50 ? 6 : nearest < 80 ? 3 : 7;
-        st_AddGameInfo(line, player_name(who), word, Bolygok[base].pNev, colour, -1);
+        AddGameInfo(line, player_name(who), word, Bolygok[base].pNev, colour);
     }
+}
+
+// The local player's offer of the alarm, fifty days on (a hundred after it lapsed).
+void offer_in(int days) {
+    alarm_view.offer_due = Ido + days * NAP_IDO;
+    alarm_view.closed = false;
 }
 
 void mode1003() {
@@ -186,31 +224,42 @@ void mode1003() {
         if (setUp) {
             if (!st_bSearch(10031, 1)) choose_bases();
             for (int k = 0; k < 3; ++k) st_bShow(10031 + k, -1);
-            st_AddGameInfo(10031, nullptr, nullptr, nullptr, 1, -1);
+            register_lines(ST_MODE_BASES, {10031, 10032, 10033, 10034});
+            show(10031, nullptr, nullptr, nullptr, 1);
             st_szStart(10031, 10);
-            st_szStart(10034, 50);
+            offer_in(50);
         }
-        if (st_Counter(10034)) {
-            NewMessage(9031, 300);
-            SetParamStr(1, player_name(EN));
+        // The offer is the local player's: its timing never enters the shared story counters. A game loaded or
+        // joined makes it again fifty days on.
+        if (alarm_view.offer_due < 0 && !alarm_view.closed && !bought(EN)) offer_in(50);
+        if (alarm_view.offer_due >= 0 && Ido >= alarm_view.offer_due) {
+            // Made: only answer 4 and the lapse bring it back.
+            alarm_view.offer_due = -1;
+            alarm_view.closed = true;
+            if (!bought(EN)) {
+                NewMessage(9031, 300);
+                SetParamStr(1, player_name(EN));
+            }
         }
         if (st_Message(9031, 2)) {
             int32_t id = 10031;
             Multi_Send(MULTI_STORY_SPECIAL, EN, 4, &id, 0);
         }
-        if (st_Message(9031, 4)) st_szStart(10034, 50);
-        if (st_Elevul(9031)) st_szStart(10034, 100);
+        if (st_Message(9031, 4)) offer_in(50);
+        if (st_Elevul(9031)) offer_in(100);
         if (st_Special(15, 0, 10031, 0)) {
-            // Replayed alike on every peer: only a player's own purchase is charged to him.
+            // Replayed alike on every peer: only a player's own purchase is charged to him, and the alarm's day
+            // runs on every peer.
             const int buyer = SpecialData1;
             if (buyer >= 1 && buyer <= 8) {
                 st_AddMoney(-20000, buyer);
-                if (buyer == EN) st_szStart(10033, 1);
+                st_vSet(10030 + buyer, 1);
+                st_szStart(10033, 1);
             }
         }
         if (st_Counter(10033)) {
             st_szStart(10033, 1);
-            alarm1003();
+            if (bought(EN)) alarm1003();
         }
         if (st_GrWarPart(0, 0) || st_Special(10, 0, 0, 0) || st_Counter(10031)) {
             st_szStart(10031, 10);
@@ -348,6 +397,7 @@ void mode1005() {
             flag_carrier_design(2);
             st_bShow(10051, -1);
             st_bShow(10052, -1);
+            register_lines(ST_MODE_FLAG, {10051});
             st_vSet(10055, 0);
             st_vSet(10056, 0);
             if (st_vGet(10059) == 0) st_vSet(10059, 250);
@@ -372,6 +422,12 @@ void mode1006() {
 }
 
 } // namespace
+
+void MultiModes_NewGame() { alarm_view = {}; }
+
+bool MultiModes_AlarmShows(int fleet) {
+    return fleet >= 1 && size_t(fleet) < alarm_view.shown.size() && alarm_view.shown[size_t(fleet)] != 0;
+}
 
 void st_Multi_include() {
     mode1001();

@@ -8,3 +8,9 @@ constexpr int ST_MODE_HOLD = 1001, ST_MODE_TIME = 1002, ST_MODE_BASES = 1003, ST
 
 // The blocks of the modes in id order; run by every story check, the only script of a multiplayer game.
 void st_Multi_include();
+
+// What the modes keep for the local player alone, never in the shared tables: the alarm offer of three bases and
+// the fleets its alarm shows him. A new game (and a load, which starts as one) forgets it.
+void MultiModes_NewGame();
+// The alarm of three bases shows this fleet to the local player: drawn and picked as if always visible.
+bool MultiModes_AlarmShows(int fleet);

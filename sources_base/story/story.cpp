@@ -1,5 +1,6 @@
 // The story engine's state: lists, tables, the switch block, the globals, the new-game reset and the saved bytes.
 #include "sources_base/story/story.h"
+#include "sources_base/story/multi_modes.h"
 
 #include "sources_base/story/story_end.h"
 #include "sources_base/story/story_data.h"
@@ -307,6 +308,7 @@ int st_bBinding(int id) {
 
 void NEWGAME_Story() {
     Story_ClearOzonviz();
+    MultiModes_NewGame();
     sHanyBolygo = sHanySzamlalo = sHanyLogikai = sHanyValtozo = sHanyDuma = 0;
     StoryAdat = {};
     StoryData_Clear();

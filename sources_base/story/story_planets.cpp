@@ -1,5 +1,6 @@
 // Story planets and buildings; see the header.
 #include "sources_base/story/story_planets.h"
+#include "sources_base/world/multipl_turns.h"
 
 #include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/story/story.h"
@@ -44,11 +45,16 @@ bool st_bShow(int id, int owningStory) {
     if (!p) return false;
     st_bUnhide(-p);
     const int t = Bolygok[p].pTulaj;
-    if (t >= 1 && t <= 18 && t != EN && EN >= 0 && EN <= 18 && !BirodalomIsmeri[EN][t]) {
-        FelfedezBirodalom(t, true);
-        BirodalomIsmeri[EN][t] = 1;
+    // Revealed to the player, in a network game to every player alike: the exploration and contact tables are
+    // shared, so what one peer writes for its own player every peer writes for that player.
+    for (int e = 1; e <= 18; ++e) {
+        if (!IsPlayersEmpire(e)) continue;
+        if (t >= 1 && t <= 18 && t != e && !BirodalomIsmeri[e][t]) {
+            if (e == EN) FelfedezBirodalom(t, true);
+            BirodalomIsmeri[e][t] = 1;
+        }
+        if (Bolygok[p].pFelderites[e] <= 0) Bolygok[p].pFelderites[e] = 1;
     }
-    if (EN >= 0 && EN <= 18 && Bolygok[p].pFelderites[EN] <= 0) Bolygok[p].pFelderites[EN] = 1;
     if (id > 0 && InfoString_GetIndex(-id)) BolygoInfoAdd(p, -id, true);
     const int tulajdonos = owningStory == -1 ? id / 10 : owningStory;
     if (tulajdonos) st_Ozonviz(2, p * 65536 + (id & 0xFFFF), tulajdonos);

@@ -8,7 +8,7 @@
 #include "sources_base/world/multipl.h"
 #include "sources_base/design/design.h"
 #include "sources_base/save/loadsave.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/story/story_data.h"

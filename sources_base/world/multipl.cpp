@@ -2,6 +2,7 @@
 #include "sources_base/world/multipl.h"
 
 #include "sources_base/world/at_start.h"
+#include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
 
@@ -19,28 +20,45 @@ std::vector<MultiSendRecord> Multi_SendLog;
 
 namespace {
 
-int16_t szo(const std::vector<uint8_t>& data, size_t at) {
-    return int16_t(uint16_t(data[at] | (data[at + 1] << 8)));
-}
+int16_t szo(const uint8_t* data, size_t at) { return int16_t(uint16_t(data[at] | (data[at + 1] << 8))); }
+int16_t szo(const std::vector<uint8_t>& data, size_t at) { return szo(data.data(), at); }
 
 void szot_ir(std::vector<uint8_t>& to, int v) {
     to.push_back(uint8_t(v & 0xff));
     to.push_back(uint8_t((v >> 8) & 0xff));
 }
 
-// The end of the whole record that starts at `at` in data, or 0 when it is damaged.
-size_t rekord_vege(const std::vector<uint8_t>& data, size_t at) {
-    if (data.size() - at < 4) return 0;
+// The end of the whole record that starts at `at` in the first `size` bytes of data, or 0 when it is damaged.
+size_t rekord_vege(const uint8_t* data, size_t size, size_t at) {
+    if (size - at < 4) return 0;
     at += 4;
     // Each field: a length word, then that many bytes; a 0 word ends the record.
     for (;;) {
-        if (data.size() - at < 2) return 0;
+        if (size - at < 2) return 0;
         const int16_t hossz = szo(data, at);
         at += 2;
         if (hossz == 0) return at;
-        if (hossz < 0 || data.size() - at < size_t(hossz)) return 0;
+        if (hossz < 0 || size - at < size_t(hossz)) return 0;
         at += size_t(hossz);
     }
+}
+size_t rekord_vege(const std::vector<uint8_t>& data, size_t at) { return rekord_vege(data.data(), data.size(), at); }
+
+// Why the records from..to fail a contribution's checks (see Multi_ContributionFault), null when they pass; each
+// whole record found is handed to `found` (its start, type and empire), whose own fault, when not null, ends the
+// walk.
+template <typename Found>
+const char* rekordok(const uint8_t* data, size_t from, size_t to, int empire, int foreign, Found&& found) {
+    for (size_t at = from; at < to;) {
+        const size_t vege = rekord_vege(data, to, at);
+        if (vege == 0) return "a damaged record";
+        const int e = szo(data, at + 2);
+        if (empire > 0 && e != empire) return "a record of another empire";
+        if (foreign > 0 && e == foreign) return "a record of the receiver's own empire";
+        if (const char* fault = found(at, szo(data, at), int16_t(e))) return fault;
+        at = vege;
+    }
+    return nullptr;
 }
 
 // The turn being replayed, indexed; null when there is none.
@@ -87,25 +105,45 @@ size_t MultiGameComposer::HandOver(size_t limit) {
     return current.data.size();
 }
 
+const char* Multi_ContributionFault(const uint8_t* data, size_t size, int empire, int foreign,
+                                    const char* (*record_fault)(const uint8_t* data, size_t at, int type)) {
+    return rekordok(data, 0, size, empire, foreign, [data, record_fault](size_t at, int16_t tipus, int16_t) {
+        return record_fault ? record_fault(data, at, tipus) : nullptr;
+    });
+}
+
 void MultiGameFullData::Decomp() {
     if (decomposed) return;
     decomposed = true;
     index.clear();
     for (KurzorHely& k : kurzorok_) k = {};
-    size_t at = 0;
-    while (at < data.size()) {
-        const size_t vege = rekord_vege(data, at);
-        if (vege == 0) {
-            SDL_Log("MultiGameFullData::Decomp: turn %d holds a damaged record at byte %zu; the rest is dropped",
-                    int(ido), at);
-            break;
-        }
-        if (int32_t(index.size()) == indexCapacity) {
-            indexCapacity += 50;
-            index.reserve(size_t(indexCapacity));
-        }
-        index.push_back({szo(data, at), szo(data, at + 2), int32_t(at)});
-        at = vege;
+    // One walk over each contribution: its records go into the index as they are found, and come out again when
+    // a later record of the same contribution fails.
+    const auto indexed = [this](size_t from, size_t to, int empire, int foreign) {
+        const size_t first = index.size();
+        const char* fault = rekordok(data.data(), from, to, empire, foreign, [this](size_t at, int16_t tipus, int16_t e) {
+            if (int32_t(index.size()) == indexCapacity) {
+                indexCapacity += 50;
+                index.reserve(size_t(indexCapacity));
+            }
+            index.push_back({tipus, e, int32_t(at)});
+            return static_cast<const char*>(nullptr);
+        });
+        if (fault) index.resize(first);
+        return fault;
+    };
+    if (contributionCount == 0) {
+        if (const char* fault = indexed(0, data.size(), 0, 0))
+            SDL_Log("MultiGameFullData::Decomp: turn %d holds %s; its records are dropped", int(ido), fault);
+    }
+    for (int i = 0; i < contributionCount && i < CONTRIBUTIONS; ++i) {
+        const MultiContribution& c = contributions[i];
+        if (c.start < 0 || c.end < c.start || size_t(c.end) > data.size()) continue;
+        const int empire = c.empire > 0 ? c.empire : 0;
+        const int foreign = c.empire == 0 && !resent && EN >= 1 ? EN : 0;
+        if (const char* fault = indexed(size_t(c.start), size_t(c.end), empire, foreign))
+            SDL_Log("MultiGameFullData::Decomp: the data of sender %d for turn %d holds %s; all of it is dropped",
+                    int(c.empire), int(ido), fault);
     }
     std::stable_sort(index.begin(), index.end(),
                      [](const MultiIndexTipus& a, const MultiIndexTipus& b) { return a.empire > b.empire; });
@@ -134,6 +172,9 @@ int32_t& MultiGameFullData::Kurzor(int low, int high) {
 }
 
 void Multi_SendFields(int type, int empire, const MultiKuldoMezo* fields, int count) {
+    // A field of no bytes would be read as the record's end: as with Multi_Send, it ends the list.
+    for (int i = 0; i < count; ++i)
+        if (fields[i].length == 0) count = i;
     if (Multi_SendLog_Enabled) {
         MultiSendRecord record{type, empire, {}};
         for (int i = 0; i < count; ++i) {
@@ -145,12 +186,21 @@ void Multi_SendFields(int type, int empire, const MultiKuldoMezo* fields, int co
         Multi_SendLog.push_back(std::move(record));
     }
     if (!GameStarted) return;
-    for (int i = 0; i < count; ++i)
+    size_t meret = 6;
+    for (int i = 0; i < count; ++i) {
         if (fields[i].length < 0 || fields[i].length > 32767) {
             SDL_Log("Multi_Send: command %d of empire %d has a field of %d bytes; not sent", type, empire,
                     fields[i].length);
             return;
         }
+        meret += 2 + size_t(fields[i].length);
+    }
+    // A player's data of one turn has its share of the turn's bytes: a longer record could never be handed over.
+    if (meret > MULTI_SAJAT_KORLAT) {
+        SDL_Log("Multi_Send: command %d of empire %d is %zu bytes, over a turn's %zu; not sent", type, empire, meret,
+                MULTI_SAJAT_KORLAT);
+        return;
+    }
     std::vector<uint8_t>& to = new_data.current.data;
     szot_ir(to, type);
     szot_ir(to, empire);

@@ -3,8 +3,8 @@
 // highest down, each in send order), and the two takes every replay step uses. Legacy thread only.
 //
 // A record: i16 type, i16 empire, then fields of an i16 length (1 to 32767) and that many bytes, closed by an i16 0;
-// little-endian. Turn data from peers is not trusted: a record that runs past the data or carries a negative length
-// ends the index there.
+// little-endian. Turn data from peers is not trusted: each sender's data of a turn (a contribution) is indexed whole
+// or not at all, so that every peer holding it drops the same records.
 #pragma once
 
 #include <cstddef>
@@ -46,12 +46,21 @@ struct MultiIndexTipus {
     int32_t offset; // where the record starts in the turn's data
 };
 
-// Where one sender's data lies in a turn's data (host only).
+// Where one sender's data lies in a turn's data: the sender's empire, or 0 for the host's merged data at a client.
 struct MultiContribution {
     int16_t empire;
     int32_t start;
     int32_t end;
 };
+
+// Why a contribution of turn data fails the checks it passes before it is replayed, null when it passes: every
+// record whole; with `empire` above 0 every record of that empire (a player's own data); with `foreign` above 0 no
+// record of that empire (the host's data at a client, which never holds the client's own). Every peer that holds
+// the contribution checks it alike.
+// With `record_fault`, each whole record is also handed to it (the data, the record's start, its type) in the same
+// walk: its answer, when not null, is the contribution's fault.
+const char* Multi_ContributionFault(const uint8_t* data, size_t size, int empire, int foreign,
+                                    const char* (*record_fault)(const uint8_t* data, size_t at, int type) = nullptr);
 
 // All players' data of one turn as known here.
 class MultiGameFullData {
@@ -69,7 +78,10 @@ public:
     MultiContribution contributions[CONTRIBUTIONS] = {};
     std::vector<uint8_t> data;            // the records of every sender, concatenated in the order added
 
-    // Builds the index once: every whole record in data order, then stably sorted by empire, highest first.
+    // Builds the index once: the records of every contribution that passes its checks (the whole data as one
+    // when none is marked), in data order, then stably sorted by empire, highest first. A contribution of sender e
+    // holds e's records only; the host's merged data (sender 0) none of the own empire's (EN) unless the turn came
+    // whole. A contribution that fails is dropped whole, with one log line.
     void Decomp();
     // Frees the index after the replay.
     void FreeIndex();

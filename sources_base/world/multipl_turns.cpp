@@ -1,11 +1,13 @@
 // The lock-step turns; see the header.
 #include "sources_base/world/multipl_turns.h"
 
+#include "sources_base/galaxy/starmap_multi.h"
 #include "sources_base/network/irc.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_join.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/network/multi_link.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/story/story_events.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_check.h"
@@ -15,6 +17,8 @@
 
 #include <SDL_log.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 bool GameStarted = false;
@@ -29,6 +33,10 @@ bool OnlyServerCanModifyTime = false;
 int32_t Multiplayer_speed = 0;
 int32_t ProgramMachines;
 int32_t ServerBirodalom;
+int32_t __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ = 0;
+int32_t __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = 0;
+int32_t __X__X__X__SpWar_MultiCsata_vegetert__X__X__X__[9];
+int32_t __X__X__X__GrWar_MultiCsata_bolygo__X__X__X__;
 int16_t PlayerHanyasKliens[19];
 
 int32_t Multi_ido = 0;
@@ -47,6 +55,7 @@ int32_t MultiPlayerJoinIdo = -1;
 int32_t MultiPlayerJoinKi;
 WaitingForVectorClass WaitingForVector;
 int32_t last_ok = -1;
+int32_t Multi_HostChangeTurn = INT32_MIN;
 
 namespace {
 
@@ -92,6 +101,15 @@ int kliens_birodalma(int client) {
     for (int e = 1; e <= 8; ++e)
         if (e != EN && emberi(e) && PlayerHanyasKliens[e] == client) return e;
     return 0;
+}
+
+// This peer gathers every player's data of a turn: the host, or the peer becoming host in a host change.
+bool gyujto() { return SuperVisor || SuperVisorLesz; }
+
+bool van_hozzajarulasa(const MultiGameFullData* full, int sender) {
+    for (int i = 0; i < full->contributionCount; ++i)
+        if (full->contributions[i].empire == sender) return true;
+    return false;
 }
 
 bool linkje_van(int empire) {
@@ -187,17 +205,16 @@ void Multi_ReceiveGameData(const MultiGameData& data, int turn) {
     }
     MultiGameFullData* full = GetFullDataByIdo(turn);
     if (!full || full->complete) return;
-    const bool gyujt = MultiPlayerMode && SuperVisor;
-    if (gyujt && full->contributionCount == MultiGameFullData::CONTRIBUTIONS) {
-        SDL_Log("Multi_ReceiveGameData: turn %d has data of %d senders already; sender %d refused", turn,
-                MultiGameFullData::CONTRIBUTIONS, int(data.id));
+    // A network game files every sender's data apart, so that each is checked and cut out alone. One share a
+    // sender a turn: the empty data a leaving player is given does not double what he sent.
+    if (MultiPlayerMode &&
+        (van_hozzajarulasa(full, data.id) || full->contributionCount == MultiGameFullData::CONTRIBUTIONS))
         return;
-    }
     if (jelolt && datarecv_lasts[data.id] < turn) datarecv_lasts[data.id] = turn;
     bool kesz = false;
     if (!MultiPlayerMode) {
         kesz = true;
-    } else if (SuperVisor) {
+    } else if (gyujto()) {
         kesz = mindenki_itt(turn);
     } else {
         kesz = datarecv_lasts[0] >= turn && EN >= 0 && EN <= 8 && datarecv_lasts[EN] >= turn;
@@ -206,7 +223,7 @@ void Multi_ReceiveGameData(const MultiGameData& data, int turn) {
         full->complete = true;
         wait_flag[0] = 1;
     }
-    if (gyujt) {
+    if (MultiPlayerMode) {
         const int32_t start = int32_t(full->data.size());
         full->contributions[full->contributionCount++] = {data.id, start, start + int32_t(data.data.size())};
     }
@@ -255,8 +272,8 @@ void SendFullDataTo(MultiGameFullData* turn, int ido, int empire) {
     if (!MultiLink_Connected(client)) return;
     const int type = turn->resent ? MULTI_PACKET_WHOLE_TURN : MULTI_PACKET_TURN;
     const uint8_t* d = turn->data.data();
-    if (!turn->resent && datarecv_lasts[empire] >= ido) {
-        // The client holds its own data: send the rest.
+    if (!turn->resent) {
+        // The client holds its own data: it gets the rest, never its own records back.
         for (int i = 0; i < turn->contributionCount; ++i) {
             const MultiContribution& c = turn->contributions[i];
             if (c.empire != empire) continue;
@@ -265,8 +282,8 @@ void SendFullDataTo(MultiGameFullData* turn, int ido, int empire) {
                                kor_torzs(ido, d, size_t(c.start), d + c.end, turn->data.size() - size_t(c.end))));
             return;
         }
-        return;
     }
+    // A turn without the client's data in it goes whole: it must reach the client all the same.
     MultiLink_SendToClient(client, csomag(type, EN, kor_torzs(ido, d, turn->data.size())));
 }
 
@@ -284,11 +301,63 @@ void Multi_ReceiveFullGameData(const MultiGameData& data, int turn) {
     HandleSendFullData();
 }
 
+void Multi_HostChangeRing(bool newHost) {
+    int32_t egesz = INT32_MIN;
+    for (MultiGameFullData* turn : datarecv_list) {
+        if (!turn) continue;
+        if (turn->complete) {
+            if (newHost) turn->resent = true;
+            egesz = std::max(egesz, turn->ido);
+            continue;
+        }
+        std::vector<uint8_t> sajat;
+        bool van = false;
+        for (int i = 0; i < turn->contributionCount; ++i) {
+            const MultiContribution& c = turn->contributions[i];
+            if (c.empire != EN || c.start < 0 || c.end < c.start || size_t(c.end) > turn->data.size()) continue;
+            sajat.assign(turn->data.begin() + c.start, turn->data.begin() + c.end);
+            van = true;
+        }
+        turn->data = std::move(sajat);
+        turn->contributionCount = 0;
+        if (van) turn->contributions[turn->contributionCount++] = {int16_t(EN), 0, int32_t(turn->data.size())};
+        turn->decomposed = false;
+        turn->FreeIndex();
+    }
+    if (!newHost) {
+        // The new host's merged data starts afresh.
+        datarecv_lasts[0] = 0;
+        return;
+    }
+    // Whole turns are what the new host holds of the old host's data; a client that lags behind it may still need
+    // any of the five turns before the current one.
+    datarecv_lasts[0] = egesz == INT32_MIN ? Multi_ido - 10 : egesz;
+    for (int e = 0; e < 9; ++e) datarecv_sents[e] = Multi_ido - 6;
+    Multi_HostChangeTurn = Multi_ido;
+}
+
+void Multi_HostChangeTakeOver(int oldHost, const bool back[9]) {
+    const int jatekosok = std::clamp(ProgramPlayers, 0, 8);
+    for (int e = 1; e <= jatekosok; ++e) {
+        if (e != oldHost && !(PlayerKi[e] == 1 && !back[e])) continue;
+        for (int t = Multi_ido - 10; t <= Multi_ido + 6; ++t) Multi_ReceiveGameData(MultiGameData(e, 0, nullptr), t);
+        SendClientLeaving(e);
+    }
+    ProgramMachines = 0;
+    for (int e = 1; e <= jatekosok; ++e) ProgramMachines += PlayerKi[e] == 1;
+    SuperVisor = true;
+    SuperVisorLesz = false;
+    HandleSendFullData();
+}
+
 void MultiSendAllFullData() {
     if (!MultiLink_ServerUp()) return;
     for (int t = Multi_ido - 4; t <= Multi_ido + 4; ++t) {
         const MultiGameFullData* turn = datarecv_list[gyuru(t)];
-        if (!turn) continue;
+        if (!turn || turn->ido != t) continue;
+        // A turn not yet whole goes as this player's data only when it holds it: the data of a turn still to be
+        // handed over goes with its own step, and an empty stand-in would complete the turn without it.
+        if (!turn->complete && !van_hozzajarulasa(turn, EN)) continue;
         MultiLink_SendToServer(csomag(turn->complete ? MULTI_PACKET_WHOLE_TURN : MULTI_PACKET_TURN, EN,
                                       kor_torzs(turn->ido, turn->data.data(), turn->data.size())));
     }
@@ -397,6 +466,7 @@ void MultiStartGame(bool join) {
     MultiPlayerMode = GameStarted = KapcsolatEl = true;
     SocketBlock = false;
     join_torles();
+    Multi_HostChangeTurn = INT32_MIN;
     if (IrcEntered) {
         Irc_Disconnect(false);
         IrcEntered = false;
@@ -462,21 +532,83 @@ void Multi_ReceivePacket(int client, const uint8_t* bytes, size_t length) {
         SDL_Log("Multi_ReceivePacket: packet %d of %zu bytes from link %d is no turn; dropped", type, hossz, client);
         return;
     }
-    uint32_t turn = 0;
+    int32_t turn = 0;
     std::memcpy(&turn, body, 4);
+    // A turn far from the current one would take the ring entry of a turn to come and stop the game there.
+    if (int64_t(turn) < int64_t(Multi_ido) - MULTI_TURN_WINDOW || int64_t(turn) > int64_t(Multi_ido) + MULTI_TURN_WINDOW) {
+        SDL_Log("Multi_ReceivePacket: turn %d from link %d is not within %d turns of turn %d; dropped", int(turn),
+                client, MULTI_TURN_WINDOW, int(Multi_ido));
+        return;
+    }
     int sender = 0;
-    if (SuperVisor) {
+    const uint8_t* adat = body + 4;
+    size_t meret = hossz - 4;
+    if (gyujto()) {
         sender = kliens_birodalma(client);
         if (sender == 0 || sender != kuldo) {
-            SDL_Log("Multi_ReceivePacket: turn %u from link %d names empire %d, the link's player is empire %d; "
+            SDL_Log("Multi_ReceivePacket: turn %d from link %d names empire %d, the link's player is empire %d; "
                     "dropped",
-                    turn, client, kuldo, sender);
+                    int(turn), client, kuldo, sender);
             return;
         }
+        if (type == MULTI_PACKET_WHOLE_TURN) {
+            // Only the turns a client held whole when the old host went: a whole turn holds every player's
+            // records, which no client may speak for otherwise.
+            if (Multi_HostChangeTurn == INT32_MIN || turn < Multi_HostChangeTurn - MULTI_TURN_WINDOW ||
+                turn > Multi_HostChangeTurn + MULTI_TURN_WINDOW) {
+                SDL_Log("Multi_ReceivePacket: a whole turn %d from empire %d outside a host change; dropped",
+                        int(turn), sender);
+                return;
+            }
+        } else {
+            const MultiGameFullData* full = datarecv_list[gyuru(int(turn))];
+            if (full && full->ido == int(turn) && van_hozzajarulasa(full, sender)) {
+                SDL_Log("Multi_ReceivePacket: empire %d sent turn %d again; dropped", sender, int(turn));
+                return;
+            }
+            if (const char* hiba = Multi_ClientDataFault(adat, meret, sender)) {
+                SDL_Log("Multi_ReceivePacket: the data of empire %d for turn %d holds %s; all of it is dropped",
+                        sender, int(turn), hiba);
+                meret = 0;
+            }
+        }
     }
-    const MultiGameData data(sender, hossz - 4, body + 4);
+    const MultiGameData data(sender, meret, adat);
     if (type == MULTI_PACKET_WHOLE_TURN) Multi_ReceiveFullGameData(data, int(turn));
     else Multi_ReceiveGameData(data, int(turn));
+}
+
+namespace {
+// The empire a client's data is checked for, while Multi_ClientDataFault walks it.
+int checked_empire = 0;
+
+// Why one whole record may not come from a client: a command only the host gives, a change of the time only the
+// host may make, another empire's leaving.
+const char* client_record_fault(const uint8_t* data, size_t at, int tipus) {
+    switch (tipus) {
+    case MULTI_JOIN:
+    case MULTI_STORY_START:
+    case MULTI_SYNCH_REQUEST:
+    case MULTI_NETWORK_SPEED: return "a command only the host gives";
+    case MULTI_GAME_SPEED:
+    case MULTI_PAUSE:
+        return OnlyServerCanModifyTime ? "a change of the time, which only the host may make" : nullptr;
+    case MULTI_PLAYER_LEFT: {
+        // The first field, when it has four bytes: the leaving record's empire (the walk found the record whole).
+        const int16_t hossz = int16_t(uint16_t(data[at + 4] | (data[at + 5] << 8)));
+        int32_t elso = 0;
+        if (hossz == 4) std::memcpy(&elso, data + at + 6, 4);
+        return hossz != 4 || elso != checked_empire ? "another empire's leaving" : nullptr;
+    }
+    default: return nullptr;
+    }
+}
+} // namespace
+
+const char* Multi_ClientDataFault(const uint8_t* data, size_t size, int empire) {
+    if (size > MULTI_SAJAT_KORLAT) return "more than a player's share of a turn";
+    checked_empire = empire;
+    return Multi_ContributionFault(data, size, empire, 0, client_record_fault);
 }
 
 namespace {
@@ -497,5 +629,10 @@ QTV_AT_START(Legacy_RegisterReset([] {
     join_torles();
     WaitingForVector.enabled = false;
     last_ok = -1;
+    Multi_HostChangeTurn = INT32_MIN;
+    __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ = 0;
+    __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = 0;
+    for (int32_t& v : __X__X__X__SpWar_MultiCsata_vegetert__X__X__X__) v = 0;
+    __X__X__X__GrWar_MultiCsata_bolygo__X__X__X__ = 0;
 }));
 } // namespace

@@ -27,6 +27,16 @@ extern int32_t ServerBirodalom;      // the host's empire, 0 none
 // The link (client id) of each seat's player: 0 the host, 1 and up the clients, negative when the player has gone.
 extern int16_t PlayerHanyasKliens[19];
 
+// --- The network battles ------------------------------------------------------------------------------------------
+// While one runs the strategic tick is held on every peer.
+
+extern int32_t __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__; // a multiplayer space battle runs
+extern int32_t __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__; // a multiplayer ground battle runs
+// Per player 1 to 8: the player has left the finished network space battle.
+extern int32_t __X__X__X__SpWar_MultiCsata_vegetert__X__X__X__[9];
+// The planet of the running network ground battle.
+extern int32_t __X__X__X__GrWar_MultiCsata_bolygo__X__X__X__;
+
 // --- The engine's state ---------------------------------------------------------------------------------------------
 
 extern int32_t Multi_ido;         // the current turn: the turn the next step replays
@@ -70,8 +80,17 @@ enum : int {
 // The sender field of the packets the host sends to every client.
 constexpr int MULTI_FROM_SERVER = 13330;
 // The own data handed over in one turn: nine senders' data of one turn stays within the 16-bit offsets of the
-// wire. Records past it wait for the next turn.
+// wire. Records past it wait for the next turn; the host refuses a client's data of a turn that is longer.
 constexpr size_t MULTI_SAJAT_KORLAT = 32760 / MultiGameFullData::CONTRIBUTIONS;
+// A game-phase packet's head (u16 type, u16 length, u16 sender) and a turn packet's (the head and the u32 turn).
+constexpr size_t MULTI_PACKET_HEAD = 6, MULTI_TURN_HEAD = 10;
+// The merged turn the host forwards is framed with a u16 length that the receiver reads as an i16: it holds the
+// turn word and every other sender's share.
+static_assert(MULTI_TURN_HEAD - MULTI_PACKET_HEAD + MultiGameFullData::CONTRIBUTIONS * MULTI_SAJAT_KORLAT <= 32767);
+// The turns a peer's packet may name: from this many before the current turn to this many after it. A client runs
+// at most a few turns apart from its host and sends data four turns ahead; a packet further out would take the
+// ring entry of a turn still to come.
+constexpr int MULTI_TURN_WINDOW = 10;
 // The record a player leaving sends (the galaxy map makes that empire a computer player).
 constexpr int MULTI_PLAYER_LEAVING = 1028;
 
@@ -114,8 +133,30 @@ void SendClientLeaving(int empire);
 // A turn packet (type 10 or 21) or a wait-list packet (30, 31) that arrived on the link of the client id (the
 // host's link at a client). The host takes the sender from the link, never from the packet: a packet whose sender
 // field names another empire, or a link that is no human player's, is dropped with a log line, as is a packet
-// whose length field does not match its bytes.
+// whose length field does not match its bytes or whose turn lies outside MULTI_TURN_WINDOW. A client's turn data
+// that fails Multi_ClientDataFault is taken as empty: the sender's whole contribution of that turn is dropped on
+// every peer. A whole turn is taken from a client only around a host change (Multi_HostChangeTurn).
 void Multi_ReceivePacket(int client, const uint8_t* bytes, size_t length);
+// Why the host may not take a client's turn data from the link of the empire, null when it may: every record whole
+// and of that empire, the data within a player's share of a turn, and no command that only the host gives (a
+// player joining, the game mode, the synchronisation request, the network speed; the game speed and the pause
+// when only the host may change the time), nor a leaving record for any empire but the sender's own.
+const char* Multi_ClientDataFault(const uint8_t* data, size_t size, int empire);
+
+// --- A host change ---------------------------------------------------------------------------------------------------
+
+// The turn at which this peer became host during the game, INT32_MIN never: around it, the clients that come back
+// send the turns they held whole, and the host takes those.
+extern int32_t Multi_HostChangeTurn;
+// The ring as a host change leaves it, on a peer that stays in the game: a turn held whole stays whole (the new
+// host, newHost, marks it to be sent on whole); every other turn keeps only this peer's own data, for the new host
+// gathers every player's data of it afresh, and the old host's merged data must not come back doubled. The
+// merged data held counts from the last whole turn on; a new host forwards from five turns back.
+void Multi_HostChangeRing(bool newHost);
+// The new host, once the others have come back (back[e] for empire e): the old host's empire and every human one
+// that did not come back get empty data around the current turn and leave through record 1028 at its replay; the
+// count of players follows, and this peer forwards as host from then on.
+void Multi_HostChangeTakeOver(int oldHost, const bool back[9]);
 
 // The replay: the ten receive functions of the game modules in their fixed order (defined with the shell, which
 // knows the modules).

@@ -7,7 +7,7 @@
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/menus/tutorial_events.h"
 

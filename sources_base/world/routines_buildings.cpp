@@ -13,7 +13,6 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/shell/legacy_codes.h"
-#include "sources_base/placeholders/multipl.h"
 #include "sources_base/research/research.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/story/story.h"

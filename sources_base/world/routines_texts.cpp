@@ -8,7 +8,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/colony/colony_elements.h"
 #include "sources_base/shell/console.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
 
 #include <SDL_log.h>
 

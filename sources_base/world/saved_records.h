@@ -157,3 +157,5 @@ INTER_PIN_FIELD(MiGyarthatoCuccTipus, SpecialisSorban, 32);
 // `MiTervHanyVan` has the shape of `MiTervMutato`: 19 empires x 25 design slots, 32-bit counts (1900 bytes).
 using MiTervHanyVanTabla = int32_t[19][25];
 static_assert(sizeof(MiTervHanyVanTabla) == 1900, "MiTervHanyVan must keep its saved size");
+// The computer players' design counts, kept beside their design pointers (saved with the game).
+extern MiTervHanyVanTabla MiTervHanyVan;

@@ -69,7 +69,7 @@ done < <(find "$legacy/world" -name '*.cpp' -o -name '*.h' 2>/dev/null)
 presentation() { # header module (folder/name): is it drawing, sound or a screen?
   case "$1" in
     draw2d/* | draw3d/* | sound/*) return 0 ;;
-    world/* | shell/* | placeholders/*) [ -n "${is_screen[$1]:-}" ] ;;
+    world/* | shell/*) [ -n "${is_screen[$1]:-}" ] ;;
     */*) [ -z "${is_rules[$1]:-}" ] ;;
     *) return 1 ;;
   esac

@@ -8,7 +8,7 @@
 #include "kxlib/Game/game.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/menus/mainscr.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/qtvserver.h"
 #include "tests/support/fake_relay.h"

@@ -2,12 +2,13 @@
 #include "tests/support/lockstep_peers.h"
 
 #include "sources_base/network/multi_join.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/network/multi_link.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/multipl_turns.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -25,7 +26,8 @@ struct lockstep_peers_t::state_t {
     std::string wait_message = "-";
     uint8_t wait_vect[10] = {};
     int32_t wait_vect_enabled = 0, ok = -1;
-    bool started = false, connected = false, network = false, host = false, waiting = false;
+    bool started = false, connected = false, network = false, host = false, waiting = false, becoming = false;
+    int32_t change_turn = INT32_MIN;
     int32_t speed = 0, machines = 0, server_empire = 1;
     int16_t clients[19] = {};
     int32_t join_lock = 0, join_unlocked = 0, join_client = 0, join_ido = -1, join_ki = 0;
@@ -58,7 +60,7 @@ std::vector<std::vector<uint8_t>> records_in_replay_order(const std::vector<uint
 }
 
 lockstep_peers_t::lockstep_peers_t(int peers, int program_players) : cut_(size_t(peers), false) {
-    if (peers < 2 || peers > 3 || program_players < peers) throw std::invalid_argument("2 or 3 peers");
+    if (peers < 2 || peers > 4 || program_players < peers) throw std::invalid_argument("2 to 4 peers");
     ProgramPlayers = program_players;
     for (int e = 1; e <= 18; ++e) PlayerKi[e] = e <= peers ? 1 : 2;
     for (int e = 1; e <= peers; ++e) std::snprintf(PlayerNev[e], sizeof PlayerNev[e], "Peer%d", e);
@@ -120,6 +122,8 @@ void lockstep_peers_t::transfer(state_t& s, bool in) {
     pass(KapcsolatEl, s.connected, in);
     pass(MultiPlayerMode, s.network, in);
     pass(SuperVisor, s.host, in);
+    pass(SuperVisorLesz, s.becoming, in);
+    pass(Multi_HostChangeTurn, s.change_turn, in);
     pass(WaitingForVector.enabled, s.waiting, in);
     pass(Multiplayer_speed, s.speed, in);
     pass(ProgramMachines, s.machines, in);
@@ -176,11 +180,12 @@ void lockstep_peers_t::deliver(int from) {
         const int sender = queue[i].from;
         const std::vector<uint8_t> bytes = queue[i].packet.bytes;
         // A client sends to the host (-1); the host sends on the link of a client id, which is the client's peer.
-        const int to = queue[i].packet.client < 0 ? 0 : queue[i].packet.client;
-        if (to >= count() || cut_[size_t(sender)] || cut_[size_t(to)]) continue;
+        const int to = queue[i].packet.client < 0 ? host_ : queue[i].packet.client;
+        if (to >= count() || to == left_ || cut_[size_t(sender)] || cut_[size_t(to)]) continue;
         packets_.push_back({sender, to, bytes});
-        // The host hears a client on that client's link; a client hears the host on its one link.
-        const int link = sender == 0 ? 0 : sender;
+        // The host hears a client on that client's link (the client id is its peer); a client hears the host on
+        // its one link.
+        const int link = to == host_ ? sender : 0;
         if (to == joining_ && !entered_) enter(to);
         swap_in(to);
         // The join record is the link's to hand on; the rest are the turn engine's.
@@ -195,7 +200,7 @@ void lockstep_peers_t::deliver(int from) {
 }
 
 bool lockstep_peers_t::step(int peer) {
-    if (!entered(peer)) return false;
+    if (!entered(peer) || peer == left_) return false;
     const int before = peers_[size_t(peer)]->ido;
     swap_in(peer);
     MultiSendPackets();
@@ -215,7 +220,7 @@ void lockstep_peers_t::round() {
 bool lockstep_peers_t::run_to(int turn, int max_rounds) {
     for (int r = 0; r < max_rounds; ++r) {
         bool all = true;
-        for (int p = 0; p < count(); ++p) all = all && (!entered(p) || peers_[size_t(p)]->ido >= turn);
+        for (int p = 0; p < count(); ++p) all = all && (!entered(p) || p == left_ || peers_[size_t(p)]->ido >= turn);
         if (all) return true;
         round();
     }
@@ -249,6 +254,62 @@ bool lockstep_peers_t::waiting_for(int peer, int empire) {
 
 void lockstep_peers_t::cut(int client_peer) { cut_[size_t(client_peer)] = true; }
 
+void lockstep_peers_t::send_raw(int from, int client, const std::vector<uint8_t>& bytes) {
+    MultiLink_Sent.push_back({client, bytes});
+    deliver(from);
+}
+
+void lockstep_peers_t::host_leaves() {
+    const int old = host_, old_empire = old + 1;
+    left_ = old;
+    int next = -1;
+    for (int p = 0; p < count() && next < 0; ++p)
+        if (p != old && entered(p) && !cut_[size_t(p)]) next = p;
+    if (next < 0) throw std::logic_error("nobody is left to host");
+    host_ = next;
+    // Every remaining peer's view of the seats, as the host change leaves them.
+    for (int p = 0; p < count(); ++p) {
+        if (p == old || !entered(p)) continue;
+        state_t& s = *peers_[size_t(p)];
+        s.clients[old_empire] = -2;
+        s.clients[next + 1] = 0;
+        s.server_empire = next + 1;
+        s.links.clear();
+        s.server_link = p != next;
+        if (p == next)
+            for (int c = 0; c < count(); ++c)
+                if (c != old && c != next && entered(c) && !cut_[size_t(c)]) s.links.push_back(c);
+    }
+    as(next, [] {
+        SuperVisorLesz = true;
+        Multi_HostChangeRing(true);
+    });
+    // The others come back with their turns, which the new host gathers as it waits.
+    bool back[9] = {};
+    for (int e = 0; e < 9; ++e) back[e] = e == old_empire;
+    back[next + 1] = true;
+    for (int p = 0; p < count(); ++p) {
+        if (p == old || p == next || !entered(p) || cut_[size_t(p)]) continue;
+        swap_in(p);
+        SuperVisor = false;
+        Multi_HostChangeRing(false);
+        MultiSendAllFullData();
+        std::vector<MultiLinkPacket> sent;
+        sent.swap(MultiLink_Sent);
+        swap_out(p);
+        MultiLink_Sent.swap(sent);
+        deliver(p);
+        back[p + 1] = true;
+    }
+    swap_in(next);
+    Multi_HostChangeTakeOver(old_empire, back);
+    std::vector<MultiLinkPacket> sent;
+    sent.swap(MultiLink_Sent);
+    swap_out(next);
+    MultiLink_Sent.swap(sent);
+    deliver(next);
+}
+
 void lockstep_peers_t::join_later(int client_peer) {
     if (client_peer < 1 || client_peer >= count()) throw std::invalid_argument("a client peer joins");
     joining_ = client_peer;
@@ -271,7 +332,7 @@ uint8_t lockstep_peers_t::seat(int peer, int empire) const {
 
 void lockstep_peers_t::enter(int peer) {
     state_t& s = *peers_[size_t(peer)];
-    const state_t& host = *peers_[0];
+    const state_t& host = *peers_[size_t(host_)];
     std::copy(std::begin(host.seats), std::end(host.seats), std::begin(s.seats));
     const int32_t turn = host.ido;
     entered_ = true;

@@ -1,4 +1,4 @@
-// Two or three peers of a network game in one process: a host and its clients, each with its own turn engine, on
+// Two to four peers of a network game in one process: a host and its clients, each with its own turn engine, on
 // one thread that plays the legacy thread's turn steps and the main thread's network poll in turn. The engine's
 // state is global, so each peer's is swapped in for its step and out after it. The turn packets travel where the
 // transport will: what a peer's engine hands the links (MultiLink_Sent of the link tap) is taken after its step and
@@ -36,6 +36,7 @@ class lockstep_peers_t {
   public:
     // Peer 0 is the host of empire 1; peer k the client of empire k + 1 on the host's link k. Every peer's
     // empire is human (PlayerKi 1) among ProgramPlayers empires; each peer starts its engine (MultiStartGame).
+    // Two to four peers.
     explicit lockstep_peers_t(int peers, int program_players = 4);
     ~lockstep_peers_t();
     lockstep_peers_t(const lockstep_peers_t&) = delete;
@@ -76,6 +77,18 @@ class lockstep_peers_t {
     // Cuts the link between the host and the client peer: nothing travels either way and the host sees no socket.
     void cut(int client_peer);
 
+    // Bytes a peer sends of its own accord, as a hostile peer would: to a client id, or to the host (-1); they
+    // travel as the engine's packets do.
+    void send_raw(int from, int client, const std::vector<uint8_t>& bytes);
+
+    // The host's program goes: it steps no more and nothing reaches it. Every other peer changes hosts as the
+    // host change does, on its turn engine: the lowest remaining peer becomes host and keeps its turns
+    // (Multi_HostChangeRing), the others come back to it and send it the turns they hold (MultiSendAllFullData),
+    // then it takes over (Multi_HostChangeTakeOver) and the game goes on.
+    void host_leaves();
+    int host() const { return host_; }
+    bool gone(int peer) const { return peer == left_; }
+
     // The client peer joins the running game later: its empire is a computer player's, the seats (PlayerKi) become
     // each peer's own (a join changes them at different moments on each), and the peer does not step. It enters
     // when the host first sends it a turn (the host's release): as the game state item that precedes that turn
@@ -97,6 +110,8 @@ class lockstep_peers_t {
     std::vector<packet_t> packets_;
     std::vector<bool> cut_;
     int current_ = -1;
+    int host_ = 0;
+    int left_ = -1;
     int joining_ = -1;
     bool entered_ = true;
     void enter(int peer);

@@ -157,53 +157,85 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
     }
     std::vector<std::string> common{"--port", std::to_string(relay.port()), "--ticks", std::to_string(options.ticks)};
     if (options.early_synch) common.push_back("--early-synch");
+    const int seated = options.clients + (options.hostile ? 1 : 0);
+    const bool announce = options.join || options.garbage || options.hostile || options.while_running;
     std::vector<std::string> host_args = common;
-    host_args.push_back("--host");
+    host_args.insert(host_args.end(), {"--host", "--clients", std::to_string(seated)});
     if (options.join) host_args.push_back("--expect-join");
-    if (options.garbage) host_args.push_back("--refuse-joins");
+    if (options.garbage || options.hostile) host_args.push_back("--refuse-joins");
+    if (announce) host_args.push_back("--announce-running");
+    if (options.only_host_time) host_args.push_back("--only-host-time");
+    if (options.host_leaves_at > 0) host_args.insert(host_args.end(), {"--leave-at", std::to_string(options.host_leaves_at)});
     soak_child_t host(peer_program, host_args, folder.path(), folder.file("host.log"));
-    const auto deadline = t0 + std::chrono::seconds(100);
+    const auto deadline = t0 + std::chrono::seconds(120);
     std::string line;
     if (!host.line(line, t0 + std::chrono::seconds(30)) || line.rfind("relay-id ", 0) != 0) {
         run.error = "the host did not announce its relay id: " + line + "\n" + soak_log_tail(folder.file("host.log"));
         return run;
     }
-    std::vector<std::string> client_args = common;
-    client_args.insert(client_args.end(), {"--host-id", line.substr(9)});
-    if (options.skew) client_args.push_back("--skew");
     const std::string host_id = line.substr(9);
-    soak_child_t client(peer_program, client_args, folder.path(), folder.file("client.log"));
-    std::string host_line, client_line, joiner_line;
+    soak_ids_t ids;
+    ids.relay_port = relay.port();
+    ids.host = std::atoi(host_id.c_str());
+    // Every client, the hostile one last; each announces its own relay id first.
+    std::vector<std::unique_ptr<soak_child_t>> clients;
+    std::vector<std::string> client_logs;
+    for (int k = 0; k < seated; ++k) {
+        const bool hostile = options.hostile && k == seated - 1;
+        std::vector<std::string> args = common;
+        args.insert(args.end(), {"--host-id", host_id});
+        if (options.skew && k == 0) args.push_back("--skew");
+        if (hostile) args.push_back("--hostile");
+        client_logs.push_back(folder.file(hostile ? "hostile.log" : "client" + std::to_string(k + 1) + ".log"));
+        clients.push_back(std::make_unique<soak_child_t>(peer_program, args, folder.path(), client_logs.back()));
+        if (!clients.back()->line(line, deadline) || line.rfind("relay-id ", 0) != 0) {
+            run.error = "a client did not announce its relay id: " + line + "\n" + soak_log_tail(client_logs.back());
+            return run;
+        }
+        (hostile ? ids.hostile : ids.clients.emplace_back()) = std::atoi(line.substr(9).c_str());
+    }
+    std::string host_line, joiner_line;
     std::unique_ptr<soak_child_t> joiner;
-    if (options.join || options.garbage) {
+    if (announce) {
         if (!host.line(line, deadline) || line != "running") {
             run.error = "the host's game did not run: " + line + "\n" + soak_log_tail(folder.file("host.log")) +
-                        "\nclient: " + soak_log_tail(folder.file("client.log"));
+                        "\nclient: " + soak_log_tail(client_logs[0]);
             return run;
         }
     }
     if (options.garbage) send_garbage(relay.port(), host_id);
+    if (options.while_running) run.while_running = options.while_running(ids);
     if (options.join) {
         const std::vector<std::string> joiner_args = {"--port",    std::to_string(relay.port()),
                                                       "--ticks",   std::to_string(options.ticks),
                                                       "--host-id", host_id,
                                                       "--join"};
         joiner = std::make_unique<soak_child_t>(peer_program, joiner_args, folder.path(), folder.file("joiner.log"));
+        if (!joiner->line(line, deadline) || line.rfind("relay-id ", 0) != 0)
+            run.error += "the joiner did not announce its relay id: " + line + "\n";
     }
     const bool host_done = host.line(host_line, deadline);
-    const bool client_done = client.line(client_line, deadline);
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (!host_done || host_line.rfind("result ", 0) != 0)
+    const char* host_end = options.host_leaves_at > 0 ? "left" : "result ";
+    if (!host_done || host_line.rfind(host_end, 0) != 0)
         run.error += "host: " + host_line + "\n" + soak_log_tail(folder.file("host.log")) + "\n";
-    if (!client_done || client_line.rfind("result ", 0) != 0)
-        run.error += "client: " + client_line + "\n" + soak_log_tail(folder.file("client.log")) + "\n";
+    for (int k = 0; k < seated; ++k) {
+        std::string client_line;
+        if (!clients[size_t(k)]->line(client_line, deadline) || client_line.rfind("result ", 0) != 0)
+            run.error += "client " + std::to_string(k + 1) + ": " + client_line + "\n" +
+                         soak_log_tail(client_logs[size_t(k)]) + "\n";
+        const soak_peer_result_t result = soak_parse_result(client_line);
+        if (options.hostile && k == seated - 1) run.hostile = result;
+        else run.clients.push_back(result);
+    }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (joiner) {
         if (!joiner->line(joiner_line, deadline) || joiner_line.rfind("result ", 0) != 0)
             run.error += "joiner: " + joiner_line + "\n" + soak_log_tail(folder.file("joiner.log")) + "\n";
         run.joiner = soak_parse_result(joiner_line);
     }
     run.host = soak_parse_result(host_line);
-    run.client = soak_parse_result(client_line);
+    if (!run.clients.empty()) run.client = run.clients[0];
+    run.relay_up = RelayPeer(relay.port()).id() != 0;
     return run;
 }
 

@@ -1,21 +1,39 @@
-// A network game of two peers in two processes through our relay server on the loopback address: the relay and
-// the two peers (the program lockstep_soak_peer) started as children, the host first, the client given the
-// host's relay client id; each peer's closing line read and taken apart. Shared by the soak test and its
+// A network game of two to four peers in processes of their own through our relay server on the loopback address:
+// the relay and the peers (the program lockstep_soak_peer) started as children, the host first, each client given
+// the host's relay client id; each peer's closing line read and taken apart. Shared by the soak tests and their
 // benchmark.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
+// The relay ids of a running game's programs, for a test that speaks to them through the relay itself.
+struct soak_ids_t {
+    int relay_port = 0;
+    int host = 0;
+    std::vector<int> clients; // the honest clients', in the order they were started
+    int hostile = 0;          // the hostile client's, 0 none
+};
+
 struct soak_options_t {
     int ticks = 210;          // game ticks each peer plays (16 time units a tick at the fastest speed: 50 a day)
-    bool skew = false;        // the client's world differs from the host's in one planet
+    int clients = 1;          // honest clients, 1 to 3
+    bool skew = false;        // the first client's world differs from the host's in one planet
     bool early_synch = false; // the host's synchronisation check falls due within a few ticks
     bool join = false;        // a third peer joins the running game once the host reports it runs
     bool garbage = false;     // a hostile peer connects to the running game and sends garbage; the host refuses it
+    // A hostile client is seated besides the honest ones: it floods the lobby with items no lobby takes, and in the
+    // game sends turn data of its own making (see the peer program); the host refuses whoever tries to join.
+    bool hostile = false;
+    bool only_host_time = false; // the lobby lets only the host change the time
+    int host_leaves_at = 0;      // the host's program goes at this tick (0 never); the clients change hosts
+    // Run once the host reports that its game runs; what it answers (empty when all went as it expected) is kept.
+    std::function<std::string(const soak_ids_t&)> while_running;
 };
 
 // One peer's closing line: "key=value" fields (see the peer program).
@@ -27,9 +45,12 @@ struct soak_peer_result_t {
 };
 
 struct soak_run_t {
-    std::string error; // empty when both peers reported
-    soak_peer_result_t host, client, joiner;
-    double seconds = 0; // from the relay's start to both results
+    std::string error; // empty when every peer reported
+    soak_peer_result_t host, client, joiner, hostile;
+    std::vector<soak_peer_result_t> clients; // every honest client's; client is the first
+    std::string while_running;               // what while_running answered
+    bool relay_up = false;                    // the relay still gave a new client its id after the game
+    double seconds = 0;                      // from the relay's start to every result
 };
 
 soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_options_t& options);

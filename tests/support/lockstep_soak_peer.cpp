@@ -1,25 +1,31 @@
 // One peer of a network game in a process of its own: the host or a client, connected through the relay server
-// on the loopback address, with the legacy game's tick scheduler and no window. The game starts as every network
-// game does, through the lobby: the host enters it and sets its options, prints its relay client id ("relay-id
-// N"); the client is given it, connects and is seated by the host, reports ready; the host presses start, the
-// client acknowledges, the host sends the seed, and each peer builds its world with the game's own multiplayer new
-// game from that seed (a populated galaxy with computer empires). Both then play the same number of game ticks,
-// each player giving a few commands for its own empire. Then the peer prints one "result" line (the hash of the
-// world every peer holds alike, what replayed, the desync mark, the world's make-up) and keeps its relay link
-// served until its standard input closes, so that nothing the other peer still needs is lost. "error TEXT" and
-// exit status 1 on failure.
+// on the loopback address, with the legacy game's tick scheduler and no window. Each peer prints its relay client id
+// first ("relay-id N"). The game starts as every network game does, through the lobby: the host enters it and sets
+// its options; a client is given the host's id, connects and is seated by the host, reports ready; once as many
+// clients as it was told (--clients) are ready, the host presses start, the clients acknowledge, the host sends the
+// seed, and each peer builds its world with the game's own multiplayer new game from that seed (a populated galaxy
+// with computer empires). All then play the same number of game ticks, each player giving a few commands for its
+// own empire. Then the peer prints one "result" line (the hash of the world every peer holds alike, what replayed,
+// the desync mark, the world's make-up, the network speed and pause, and how many of the network's refusals it
+// logged) and keeps its relay link served until its standard input closes, so that nothing another peer still
+// needs is lost. "error TEXT" and exit status 1 on failure.
 //
-// With --expect-join the host prints "running" once its game runs and lets a third peer join it: the peer started
-// with --join connects to the running game, is held by the host at the agreed turn, presses Ready, is released (as
-// the host's waiting overlay accepts it) and enters the game from the state it is sent; it gives no commands and
-// plays to the same last tick.
+// With --announce-running the host prints "running" once its game runs. With --expect-join it lets a third peer
+// join then: the peer started with --join connects to the running game, is held by the host at the agreed turn,
+// presses Ready, is released (as the host's waiting overlay accepts it) and enters the game from the state it is
+// sent; it gives no commands and plays to the same last tick. With --refuse-joins it refuses whoever tries to join,
+// as the waiting overlay's refuse does. With --leave-at N the host's program goes at tick N ("left"): the clients
+// change hosts and play on. With --only-host-time the lobby lets only the host change the time.
 //
-// With --refuse-joins the host prints "running" once its game runs and refuses whoever tries to join it, as the
-// waiting overlay's refuse does: the test's hostile peer, which sends garbage over its link.
+// With --hostile a client floods the lobby with items no lobby takes, gives no commands of its own, and in the game
+// sends turn packets of its own making, each for a turn to come: a raise of the host's planet tax in the host's
+// name, the host's leaving, a damaged record, a record of 31,990 bytes, the network speed, the pause, the game
+// speed, a player joining, nine packets for one turn, and a turn a hundred ahead.
 //
-// The clock is the real one, but a frame may run at most one game tick (a capped clock), so that both peers stop
-// after the same tick and a peer that was blocked catches up one tick a frame. In the lobby the clock stands still
-// during each pump, so that the pump that starts the game runs no game tick of it.
+// The clock is the real one, but a frame may run at most one game tick (a capped clock), so that every peer stops
+// after the same tick and a peer that was blocked catches up one tick a frame; the legacy thread's own waits (a
+// host change) move the cap on. In the lobby the clock stands still during each pump, so that the pump that starts
+// the game runs no game tick of it.
 #include "sources_base/galaxy/starmap_multi.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/network/lobby.h"
@@ -38,6 +44,8 @@
 
 #include "kxlib/stdh/clock.h"
 
+#include <SDL_log.h>
+
 #include <poll.h>
 #include <unistd.h>
 
@@ -55,10 +63,11 @@
 
 namespace {
 
-// The host's lobby options: the largest galaxy and six computer players, so that one seat stays empty for the
-// client.
+// The host's lobby options: the largest galaxy, and computer players on every seat but the host's and its
+// clients'.
 constexpr int SOAK_PLANETS = 80;
-constexpr int SOAK_COMPUTERS = 6;
+constexpr int SOAK_SEATS = 8;
+constexpr int SOAK_PLAYERS_MAX = 4;
 // Where each player's order sends its fleet, from where it stood at the start.
 constexpr float FLEET_OFFSET[2] = {60.0f, 30.0f};
 
@@ -70,7 +79,11 @@ public:
         return uint32_t(100000 + ms.count());
     }
     uint32_t ticks() override { return std::min(now(), cap.load()); }
-    void delay(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    // A wait of the legacy thread's own (the host change's) must see its time pass.
+    void delay(uint32_t ms) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        if (cap.load() != UINT32_MAX) cap = std::min(now(), cap.load() + ms);
+    }
     std::atomic<uint32_t> cap{UINT32_MAX};
 
 private:
@@ -97,20 +110,22 @@ int first_fleet_of(int empire) {
     return 0;
 }
 
-// The players' seats as the game started: the host's first, then the client's.
-int player_seat[2];
-// Each player's fleet and planet for its commands, and what they were at the start (alike on both peers).
-int player_fleet[2], player_planet[2];
-float fleet_from[2][2];
-int tax_from[2];
+// The players' seats as the game started: the host's first, then the clients' by seat.
+int player_seat[SOAK_PLAYERS_MAX];
+int players = 0;
+// Each player's fleet and planet for its commands, and what they were at the start (alike on every peer).
+int player_fleet[SOAK_PLAYERS_MAX], player_planet[SOAK_PLAYERS_MAX];
+float fleet_from[SOAK_PLAYERS_MAX][2];
+int tax_from[SOAK_PLAYERS_MAX];
 
 void note_players() {
-    int n = 0;
-    for (int s = 1; s <= LOBBY_SEATS && n < 2; ++s)
-        if (PlayerKi[s] == 1) player_seat[n++] = s;
+    players = 0;
+    for (int s = 1; s <= LOBBY_SEATS && players < SOAK_PLAYERS_MAX; ++s)
+        if (PlayerKi[s] == 1) player_seat[players++] = s;
     // The host's seat first: it is the one played by connection 0.
-    if (n == 2 && PlayerHanyasKliens[player_seat[0]] != 0) std::swap(player_seat[0], player_seat[1]);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 1; i < players; ++i)
+        if (PlayerHanyasKliens[player_seat[i]] == 0) std::rotate(player_seat, player_seat + i, player_seat + i + 1);
+    for (int i = 0; i < players; ++i) {
         player_fleet[i] = first_fleet_of(player_seat[i]);
         player_planet[i] = first_planet_of(player_seat[i]);
         fleet_from[i][0] = player_fleet[i] ? Flottak[player_fleet[i]].fx : -1;
@@ -123,10 +138,11 @@ void note_players() {
 // icon does (the lobby's speed rule lets every player change it), each player sends its fleet to a point and
 // raises the tax of its first planet twice.
 void player_commands(int step) {
-    const int me = EN == player_seat[0] ? 0 : 1;
+    int me = 0;
+    while (me < players - 1 && player_seat[me] != EN) ++me;
     int32_t f = player_fleet[me], moving = 1, point = 0, p = player_planet[me], tax_up = 2, value = 0, fastest = 3;
     uint8_t unpause = 0;
-    float x = fleet_from[me][0] + FLEET_OFFSET[0], y = fleet_from[me][1] + FLEET_OFFSET[1];
+    float x = fleet_from[me][0] + FLEET_OFFSET[0] + float(me), y = fleet_from[me][1] + FLEET_OFFSET[1];
     switch (step) {
     case 0:
         if (!SuperVisor) break;
@@ -158,38 +174,138 @@ bool lobby_until(const std::function<bool()>& done, int ms) {
     return false;
 }
 
-// The client's seat, once a machine other than the host is seated and has pressed Ready (host's view).
-int ready_client_seat() {
-    for (int s = 1; s <= LOBBY_SEATS; ++s)
-        if (Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0 && PlayerClientReady[s]) return s;
-    return 0;
+// The machines other than the host that are seated and have pressed Ready (host's view).
+int ready_clients() {
+    int n = 0;
+    for (int s = 1; s <= LOBBY_SEATS; ++s) n += Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0 && PlayerClientReady[s];
+    return n;
+}
+
+// The network's refusals as this peer logs them, counted on their way to the log.
+struct refusal_t {
+    const char* field;
+    const char* text;
+    std::atomic<int> count{0};
+};
+refusal_t refusals[] = {
+    {"items", "is no lobby item", {}},
+    {"shares", "all of it is dropped", {}},
+    {"repeats", "again; dropped", {}},
+    {"far", "is not within", {}},
+    {"wholes", "outside a host change", {}},
+};
+SDL_LogOutputFunction default_log = nullptr;
+void* default_log_data = nullptr;
+void count_refusals(void* data, int category, SDL_LogPriority priority, const char* message) {
+    for (refusal_t& r : refusals)
+        if (message && std::strstr(message, r.text)) ++r.count;
+    if (default_log) default_log(data, category, priority, message);
+}
+
+// --- The hostile client ------------------------------------------------------------------------------------------
+
+void put16(std::vector<uint8_t>& out, int v) {
+    out.push_back(uint8_t(v & 0xff));
+    out.push_back(uint8_t((v >> 8) & 0xff));
+}
+void put32(std::vector<uint8_t>& out, int32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t((uint32_t(v) >> (8 * i)) & 0xff));
+}
+// A typed command record with the given fields.
+std::vector<uint8_t> forged_record(int type, int empire, const std::vector<std::vector<uint8_t>>& fields) {
+    std::vector<uint8_t> r;
+    put16(r, type);
+    put16(r, empire);
+    for (const auto& f : fields) {
+        put16(r, int(f.size()));
+        r.insert(r.end(), f.begin(), f.end());
+    }
+    put16(r, 0);
+    return r;
+}
+std::vector<uint8_t> field32(int32_t v) {
+    std::vector<uint8_t> f;
+    put32(f, v);
+    return f;
+}
+// A turn packet of this client's for the turn, with the records as they are.
+std::vector<uint8_t> forged_packet(int turn, const std::vector<uint8_t>& records) {
+    std::vector<uint8_t> p;
+    put16(p, MULTI_PACKET_TURN);
+    put16(p, int(4 + records.size()));
+    put16(p, EN);
+    put32(p, turn);
+    p.insert(p.end(), records.begin(), records.end());
+    return p;
+}
+
+// Floods the host's lobby with items of a type no lobby takes: 8 MB the host must neither keep nor relay.
+void flood_lobby() {
+    const std::vector<uint8_t> bytes(4000, 0x55);
+    for (int i = 0; i < 2000; ++i) Newgame_Send(int16_t(5 + i % 2), GetMyID(), int(bytes.size()), bytes.data(), -1);
+}
+
+// The turn packets of the hostile client's own making, one a step, each for a turn of its own to come (its honest
+// data of that turn follows later and is refused as a second): every one is to change nothing on the others.
+int forge(int step) {
+    const int host = player_seat[0];
+    const int turn = Multi_ido + 5;
+    std::vector<uint8_t> records = forged_record(MULTI_CHAT, EN, {{'h', 'i', 0}});
+    const auto add = [&records](const std::vector<uint8_t>& r) { records.insert(records.end(), r.begin(), r.end()); };
+    switch (step) {
+    case 0: add(forged_record(MULTI_PLANET_SETTING, host, {field32(player_planet[0]), field32(2), field32(0)})); break;
+    case 1: add(forged_record(MULTI_PLAYER_LEFT, EN, {field32(host)})); break;
+    case 2: add({0x14, 0x04, uint8_t(EN), 0, 0x10, 0, 1, 2}); break;
+    case 3: add(forged_record(MULTI_CHAT, EN, {std::vector<uint8_t>(31990, 'x')})); break;
+    case 4: add(forged_record(MULTI_NETWORK_SPEED, EN, {field32(6)})); break;
+    case 5: add(forged_record(MULTI_PAUSE, EN, {{1}})); break;
+    case 6: add(forged_record(MULTI_GAME_SPEED, EN, {field32(1)})); break;
+    case 7: add(forged_record(MULTI_JOIN, EN, {field32(EN), field32(turn + 7)})); break;
+    case 8:
+        for (int i = 0; i < 9; ++i) MultiLink_SendToServer(forged_packet(turn, records));
+        return 1;
+    case 9: MultiLink_SendToServer(forged_packet(Multi_ido + 100, records)); return 1;
+    default: return 0;
+    }
+    MultiLink_SendToServer(forged_packet(turn, records));
+    return 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    int port = 0, host_id = 0, ticks = 210;
+    int port = 0, host_id = 0, ticks = 210, clients = 1, leave_at = 0;
     bool host = false, skew = false, early_synch = false, expect_join = false, join = false, refuse_joins = false;
+    bool announce = false, hostile = false, only_host_time = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : "0";
         if (a == "--port") port = std::atoi(next), ++i;
         else if (a == "--host-id") host_id = std::atoi(next), ++i;
         else if (a == "--ticks") ticks = std::atoi(next), ++i;
+        else if (a == "--clients") clients = std::clamp(std::atoi(next), 1, SOAK_PLAYERS_MAX - 1), ++i;
+        else if (a == "--leave-at") leave_at = std::atoi(next), ++i;
         else if (a == "--host") host = true;
         else if (a == "--skew") skew = true;
         else if (a == "--early-synch") early_synch = true;
         else if (a == "--expect-join") expect_join = true;
         else if (a == "--join") join = true;
         else if (a == "--refuse-joins") refuse_joins = true;
+        else if (a == "--announce-running") announce = true;
+        else if (a == "--hostile") hostile = true;
+        else if (a == "--only-host-time") only_host_time = true;
     }
     if (port <= 0 || (!host && host_id <= 0)) fail("usage: --port N (--host | --host-id N) [--ticks N] [--skew] [--early-synch]");
 
+    SDL_LogGetOutputFunction(&default_log, &default_log_data);
+    SDL_LogSetOutputFunction(count_refusals, default_log_data);
     kxclock::set_source(&soak_clock);
     Legacy_ResetAll();
     qtv_serveraddress = "127.0.0.1";
     qtv_serverport = port;
     if (!qtvserver_init(false)) fail("no link to the relay");
+    std::printf("relay-id %d\n", int(qtvserver::instance->myid));
+    std::fflush(stdout);
 
     if (host) {
         // As the main menu's online entry: the lobby with the own seat 1, then its options.
@@ -199,10 +315,9 @@ int main(int argc, char** argv) {
         LogonStartScreen(true, true);
         if (MultiConnectServer().error) fail("no listening socket");
         Start_SetPlanets(SOAK_PLANETS);
-        Start_SetComputers(SOAK_COMPUTERS);
-        std::printf("relay-id %d\n", int(qtvserver::instance->myid));
-        std::fflush(stdout);
-        if (!lobby_until([] { return ready_client_seat() != 0; }, 30000)) fail("no client came and pressed Ready");
+        Start_SetComputers(SOAK_SEATS - 1 - clients);
+        if (only_host_time) Start_SetSpeedRule(1);
+        if (!lobby_until([clients] { return ready_clients() >= clients; }, 60000)) fail("the clients did not come and press Ready");
         Start_PressStart();
         if (!StartNowStarting) fail("the start did not begin");
     } else if (join) {
@@ -220,10 +335,11 @@ int main(int argc, char** argv) {
         if (MultiConnectClient(("client_" + std::to_string(host_id)).c_str(), true).error) fail("no connection to the host");
         LogonStartScreen(false, true);
         if (!lobby_until([] { return StartFirstDataArrived != 0; }, 30000)) fail("no seat from the host");
+        if (hostile) flood_lobby();
         Start_PressStart();
     }
-    if (!GameStarted && !lobby_until([] { return GameStarted; }, 30000)) fail("the game did not start");
-    if (expect_join || refuse_joins) {
+    if (!GameStarted && !lobby_until([] { return GameStarted; }, 60000)) fail("the game did not start");
+    if (announce) {
         std::printf("running\n");
         std::fflush(stdout);
     }
@@ -242,9 +358,9 @@ int main(int argc, char** argv) {
         Bolygok[p].pLakossag += 1000;
     }
 
-    int step = 0, replays = 0, records = 0, foreign = 0, answers = 0, refused = 0;
+    int step = 0, replays = 0, records = 0, foreign = 0, answers = 0, refused = 0, forged = 0;
     int32_t last_replay = datarecv_ido;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(80);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(100);
     const auto humans = [] {
         int n = 0;
         for (int e = 1; e <= LOBBY_SEATS; ++e) n += PlayerKi[e] == 1;
@@ -254,7 +370,15 @@ int main(int argc, char** argv) {
         if (std::chrono::steady_clock::now() > until) fail("the game did not reach its last tick in time");
         qtvserver_update();
         if (YouAreDisconnected) fail("disconnected");
-        if (!join && step < int(std::size(COMMAND_TICKS)) && Ido2 >= COMMAND_TICKS[step]) player_commands(step++);
+        if (host && leave_at > 0 && Ido2 >= leave_at) {
+            std::printf("left\n");
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+        if (!join && !hostile && step < int(std::size(COMMAND_TICKS)) && Ido2 >= COMMAND_TICKS[step])
+            player_commands(step++);
+        // The hostile client's packets, one every other tick from tick 20 on.
+        if (hostile && Ido2 >= 20 + 2 * forged && !SocketBlock) forged += forge(forged);
         // The host's player accepts the joining player once it is ready, as the waiting overlay's accept does.
         if (expect_join && JoiningPlayerReady && MultiPlayer_JoinLock && !MultiPlayer_JoinLockUnlocked)
             MultiPlayer_JoinLockUnlocked = 1;
@@ -288,23 +412,27 @@ int main(int argc, char** argv) {
     }
     for (int f = 1; f <= OsszHanyFlotta; ++f)
         if (Flottak[f].fTulaj != 0) ++fleets, ships += Flottak[f].fHanyHajo;
-    // Each player's fleet and tax as they are and as they were at the start: player 1 is the host's, 2 the client's.
-    char players[256];
+    // Each player's fleet and tax as they are and as they were at the start: player 1 is the host's, then the
+    // clients' by seat.
+    char player_fields[1024];
     int at = 0;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < players; ++i) {
         const int f = player_fleet[i], p = player_planet[i];
-        at += std::snprintf(players + at, sizeof players - size_t(at),
-                            " fleet%d=%.3f,%.3f fleet%dfrom=%.3f,%.3f tax%d=%d tax%dfrom=%d", i + 1,
-                            double(f ? Flottak[f].fx : -1), double(f ? Flottak[f].fy : -1), i + 1,
-                            double(fleet_from[i][0]), double(fleet_from[i][1]), i + 1,
+        at += std::snprintf(player_fields + at, sizeof player_fields - size_t(at),
+                            " seat%d=%d fleet%d=%.3f,%.3f fleet%dfrom=%.3f,%.3f tax%d=%d tax%dfrom=%d", i + 1,
+                            player_seat[i], i + 1, double(f ? Flottak[f].fx : -1), double(f ? Flottak[f].fy : -1),
+                            i + 1, double(fleet_from[i][0]), double(fleet_from[i][1]), i + 1,
                             p ? int(Bolygok[p].pAdo) : -1, i + 1, tax_from[i]);
     }
+    for (const refusal_t& r : refusals)
+        at += std::snprintf(player_fields + at, sizeof player_fields - size_t(at), " %s=%d", r.field, r.count.load());
     std::printf("result hash=%016" PRIx64 " ticks=%d days=%d turn=%d replays=%d records=%d foreign=%d answers=%d "
-                "desync=%d seat=%d seat1=%d seat2=%d planets=%d owned=%d empires=%d computer=%d fleets=%d "
-                "ships=%d humans=%d refused=%d%s\n",
+                "desync=%d seat=%d planets=%d owned=%d empires=%d computer=%d fleets=%d ships=%d humans=%d "
+                "refused=%d forged=%d host=%d netspeed=%d paused=%d speed=%d%s\n",
                 testsupport::SharedWorldHash(), int(Ido2), int((Ido - start_ido) / 50), int(Multi_ido), replays,
-                records, foreign, answers, int(Desync), int(EN), player_seat[0], player_seat[1], int(HanyBolygo),
-                owned, alive, computer, fleets, ships, humans(), refused, players);
+                records, foreign, answers, int(Desync), int(EN), int(HanyBolygo), owned, alive, computer, fleets,
+                ships, humans(), refused, forged, int(ServerBirodalom), int(Multiplayer_speed), int(IdoPause),
+                int(IdoSpeed), player_fields);
     std::fflush(stdout);
 
     // The other peer may still need what this one forwards: the link is served until the test closes the input.

@@ -41,6 +41,18 @@ inline Bytes record(int type, int empire, std::initializer_list<Bytes> fields = 
     return r;
 }
 
+// A turn packet as a peer's link delivers it: u16 type (10 a turn's data, 21 a whole turn), u16 body length, u16
+// sender, then the body: u32 turn and the records.
+inline Bytes turn_packet(int sender, int turn, std::initializer_list<Bytes> records, int type = 10) {
+    Bytes body = i32(turn);
+    for (const Bytes& r : records) append(body, r);
+    Bytes p = i16(type);
+    append(p, i16(int(body.size())));
+    append(p, i16(sender));
+    append(p, body);
+    return p;
+}
+
 // Makes the records, concatenated, the turn being replayed (turn datarecv_ido); the reset frees it.
 inline MultiGameFullData& replay_turn(std::initializer_list<Bytes> records) {
     MultiGameFullData*& slot = datarecv_list[((datarecv_ido % 100) + 100) % 100];

@@ -26,9 +26,19 @@
 #include "sources_base/galaxy/starmap_generate.h"
 #include "sources_base/galaxy/starmap_tick.h"
 #include "sources_base/trade/trade.h"
+#include "sources_base/colony/colony_screen.h"
+#include "sources_base/design/design_screen.h"
+#include "sources_base/network/lobby.h"
+#include "sources_base/save/loadsave.h"
+#include "sources_base/scenario/scenario_state.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/multipl_turns.h"
+#include "sources_base/world/routines_texts.h"
+#include "sources_base/world/saved_records.h"
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 
 namespace testsupport {
 
@@ -37,6 +47,13 @@ namespace {
 template <typename T>
 void add(std::vector<WorldSpan>& spans, const char* name, const T& table) {
     spans.push_back({name, &table, sizeof table});
+}
+
+// Values hashed as they would be without a per-viewer part (a unit's selection): they live until the next
+// WorldSpans(), which is as long as a hash needs them.
+std::deque<uint32_t>& masked_values() {
+    static std::deque<uint32_t> values;
+    return values;
 }
 
 // A table of the local player's own.
@@ -85,7 +102,10 @@ void add_battlefields(std::vector<WorldSpan>& spans) {
         for (int s = 0; s < w.hanytank; ++s) {
             const WF_Tank* t = w.Unit(s);
             if (!t) continue;
-            run(&t->tankflags, &t->origside + 1);
+            // The unit's selection is the viewer's: each peer selects only its own player's units.
+            masked_values().push_back(t->tankflags & ~uint32_t(TF_SELECTED));
+            spans.push_back({"Warfare", &masked_values().back(), sizeof(uint32_t)});
+            run(&t->tankflags2, &t->origside + 1);
             run(&t->gridx, &t->goalradius + 1);
             run(&t->target, &t->aigoal + 1);
             run(&t->hurttimer, &t->lastattacker + 1);
@@ -249,6 +269,7 @@ void add_battles(std::vector<WorldSpan>& spans) {
 
 std::vector<WorldSpan> WorldSpans() {
     std::vector<WorldSpan> spans;
+    masked_values().clear();
     // Empires and players.
     add_viewer(spans, "EN", EN);
     add_viewer(spans, "ENGRAFIKA", ENGRAFIKA);
@@ -286,6 +307,18 @@ std::vector<WorldSpan> WorldSpans() {
     add(spans, "CGenerator", CGenerator);
     add(spans, "RndHanyadik", RndHanyadik);
     add(spans, "RndOsszEsely", RndOsszEsely);
+    // The game's make-up and its network settings, saved with it.
+    add(spans, "ProgramMode", ProgramMode);
+    add(spans, "ProgramDifficulty", ProgramDifficulty);
+    // The machines a peer counts in the game are its links' bookkeeping (a host change counts them afresh).
+    add_viewer(spans, "ProgramMachines", ProgramMachines);
+    add(spans, "ProgramGalaxyShape", ProgramGalaxyShape);
+    add(spans, "MultiplayerBattleStatusz", MultiplayerBattleStatusz);
+    add(spans, "OnlyServerCanModifyTime", OnlyServerCanModifyTime);
+    add(spans, "Multiplayer_speed", Multiplayer_speed);
+    add(spans, "IdoMultiPlayerBattle", IdoMultiPlayerBattle);
+    add(spans, "scenario_kezdesi_ido", scenario_kezdesi_ido);
+    spans.push_back({"scenario_registry_name", scenario_registry_name, 30});
     // Speed.
     add(spans, "IdoSpeed", IdoSpeed);
     add(spans, "IdoSpeedSzorzo", IdoSpeedSzorzo);
@@ -301,6 +334,7 @@ std::vector<WorldSpan> WorldSpans() {
     add(spans, "HanyEpuletLefoglalva", HanyEpuletLefoglalva);
     add(spans, "BirodalomBolygo", BirodalomBolygo);
     add(spans, "BolygoBirodalom", BolygoBirodalom);
+    add(spans, "BolygoUtolsoKozeliFlotta", BolygoUtolsoKozeliFlotta);
     for (int p = 0; p <= 200; ++p)
         add_growable(spans, "Epuletek", Epuletek[p], HanyEpuletLefoglalva[p], HanyEpuletBlokk[p]);
     // Fleets, ships, tanks.
@@ -321,6 +355,7 @@ std::vector<WorldSpan> WorldSpans() {
         add_growable(spans, "Tervek", Tervek[e], OsszHanyTerv[e], OsszHanyTervLefoglalva[e]);
     add(spans, "Tervek0", Tervek0);
     add(spans, "Alapok", Alapok);
+    add(spans, "DesignTervSorszam", DesignTervSorszam);
     // Inventions and research.
     add(spans, "Talalmanyok", Talalmanyok);
     add(spans, "Talalmanyok0", Talalmanyok0);
@@ -362,6 +397,7 @@ std::vector<WorldSpan> WorldSpans() {
     add(spans, "VanUresBolygo", VanUresBolygo);
     add(spans, "MiTervMutato", MiTervMutato);
     add(spans, "MiTervMutatoSpec", MiTervMutatoSpec);
+    add(spans, "MiTervHanyVan", MiTervHanyVan);
     add(spans, "MiFelderitesRacs", MiFelderitesRacs);
     add(spans, "MiGyarthatoCuccok", MiGyarthatoCuccok);
     // Wormholes.
@@ -396,19 +432,28 @@ std::vector<WorldSpan> WorldSpans() {
     add(spans, "TaxIncomeLastYear", TaxIncomeLastYear);
     add(spans, "TradeIncomeThisYear", TradeIncomeThisYear);
     add(spans, "TradeIncomeLastYear", TradeIncomeLastYear);
-    // The message queue: its live records with their overrides and recorded choices, and what the story set.
+    // The message queue: the local player's inbox (what each player opened and answered is his own), its live
+    // records with their overrides and recorded choices, and what the story set.
     const size_t uzenetek = size_t(std::clamp(UzenetekSzama, 0, int(UZENET_MAX)));
-    add(spans, "UzenetekSzama", UzenetekSzama);
+    add_viewer(spans, "UzenetekSzama", UzenetekSzama);
     if (uzenetek > 0) {
-        spans.push_back({"Uzenetek", Uzenetek, uzenetek * sizeof Uzenetek[0]});
-        spans.push_back({"UzenetekRandomKitol", UzenetekRandomKitol, uzenetek * sizeof UzenetekRandomKitol[0]});
-        spans.push_back({"UzenetPlaybackek", UzenetPlaybackek, uzenetek * sizeof UzenetPlaybackek[0]});
+        spans.push_back({"Uzenetek", Uzenetek, uzenetek * sizeof Uzenetek[0], true});
+        spans.push_back({"UzenetekRandomKitol", UzenetekRandomKitol, uzenetek * sizeof UzenetekRandomKitol[0], true});
+        spans.push_back({"UzenetPlaybackek", UzenetPlaybackek, uzenetek * sizeof UzenetPlaybackek[0], true});
     }
-    add(spans, "LastNewMessage", LastNewMessage);
-    add(spans, "UUjUzenetLejarasa", UUjUzenetLejarasa);
-    add(spans, "UVoltUjUzenet", UVoltUjUzenet);
-    add(spans, "Tiltolista", Tiltolista);
-    add(spans, "MaxTiltasok", MaxTiltasok);
+    add_viewer(spans, "LastNewMessage", LastNewMessage);
+    add_viewer(spans, "UUjUzenetLejarasa", UUjUzenetLejarasa);
+    add_viewer(spans, "UVoltUjUzenet", UVoltUjUzenet);
+    add_viewer(spans, "Tiltolista", Tiltolista);
+    add_viewer(spans, "MaxTiltasok", MaxTiltasok);
+    // The game-information lines the local player sees (a mode shows each player his own).
+    add_viewer(spans, "GameInfoMut", GameInfoMut);
+    for (int i = 0; GameInfo && i < std::clamp(GameInfoMut, 0, GameInfoAlloc); ++i) {
+        const CString& t = GameInfo[i].szoveg;
+        spans.push_back({"GameInfo", static_cast<const char*>(t), size_t(std::max(t.GetLength(), 0)), true});
+        spans.push_back({"GameInfo", &GameInfo[i].index, sizeof GameInfo[i].index, true});
+        spans.push_back({"GameInfo", &GameInfo[i].szam, sizeof GameInfo[i].szam, true});
+    }
     add_battles(spans);
     add_battlefields(spans);
     // The strategic tick: the planets' orbit, the radar-enhancing fleets, the last battle start and the last
@@ -427,9 +472,12 @@ std::vector<WorldSpan> WorldSpans() {
     // The statistics charts, sampled monthly from the world and saved with it.
     add(spans, "InfoCharts", InfoCharts);
     add(spans, "InfoChartsSmoothed", InfoChartsSmoothed);
-    // The design exchange: the offers, each empire's live shipments and the day last handled. The month's delivery
-    // time is left out: each peer draws it from its own C library generator.
+    add(spans, "InfoOldHonap", InfoOldHonap);
+    // The design exchange: the offers, each empire's live shipments, the day last handled, and the month's delivery
+    // time with the month it was drawn in (every peer draws it alike from the seeded C generator).
     add(spans, "TradeTervek", TradeTervek);
+    add(spans, "OldEtaHonap", OldEtaHonap);
+    add(spans, "AktEtaDays", AktEtaDays);
     add(spans, "TradeHanyTradeCuccVan", TradeHanyTradeCuccVan);
     add(spans, "TradeHanySzallitas", TradeHanySzallitas);
     for (int e = 1; e <= 18; ++e) {
@@ -551,6 +599,35 @@ uint64_t WorldHashExcept(std::initializer_list<const char*> names) {
             return true;
         },
         &names);
+}
+
+std::map<std::string, uint64_t> WorldHashByName(bool shared_only) {
+    std::map<std::string, uint64_t> hashes;
+    for (const WorldSpan& span : WorldSpans()) {
+        if (shared_only && span.viewer) continue;
+        uint64_t& hash = hashes.try_emplace(span.name, 14695981039346656037ull).first->second;
+        uint64_t size = span.size;
+        for (const auto& [bytes, n] : {std::pair{reinterpret_cast<const unsigned char*>(&size), sizeof size},
+                                       std::pair{static_cast<const unsigned char*>(span.data), span.size}})
+            for (size_t i = 0; i < n; ++i) {
+                hash ^= bytes[i];
+                hash *= 1099511628211ull;
+            }
+    }
+    return hashes;
+}
+
+std::string WorldHashDifference(const std::map<std::string, uint64_t>& a, const std::map<std::string, uint64_t>& b) {
+    std::string out;
+    for (const auto& [name, hash] : a) {
+        auto it = b.find(name);
+        if (it != b.end() && it->second == hash) continue;
+        if (!out.empty()) out += " ";
+        out += name;
+    }
+    for (const auto& [name, hash] : b)
+        if (!a.count(name)) out += (out.empty() ? "" : " ") + name;
+    return out;
 }
 
 uint64_t SharedWorldHashExcept(std::initializer_list<const char*> names) {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace testsupport {
@@ -35,5 +37,10 @@ uint64_t WorldHash(std::initializer_list<const char*> names);
 uint64_t WorldHashExcept(std::initializer_list<const char*> names);
 // The shared spans but those of the given names: what the peers hold alike besides state a Part keeps per machine.
 uint64_t SharedWorldHashExcept(std::initializer_list<const char*> names);
+// The hash of each span name (all spans of a name together), the viewer's own left out with shared_only: where
+// two worlds differ, by name.
+std::map<std::string, uint64_t> WorldHashByName(bool shared_only = false);
+// The names whose hashes differ between two such maps, separated by spaces ("" when none).
+std::string WorldHashDifference(const std::map<std::string, uint64_t>& a, const std::map<std::string, uint64_t>& b);
 
 } // namespace testsupport

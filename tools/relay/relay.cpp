@@ -110,21 +110,25 @@ void relay_t::handle(int32_t client, const std::string& message) {
     const std::map<std::string, std::string> f = fields(message.substr(0, bar == std::string::npos ? message.size() : bar));
     int32_t fp = 0, tc = 0, tp = 0, fc = 0;
     if (message.rfind("cmd:connect,", 0) == 0 && bar == std::string::npos) {
+        const auto opened = std::count_if(connections_.begin(), connections_.end(),
+                                          [client](const connection_t& c) { return c.client == client; });
         if (!number(f, "fp", fp) || !number(f, "tc", tc) || !number(f, "tp", tp) || tc == client ||
-            !clients_.count(tc) || dropped_.count(tc)) {
+            !clients_.count(tc) || dropped_.count(tc) || size_t(opened) >= max_connections) {
             send(client, "ack:refused");
             return;
         }
         send(tc, "fc:" + std::to_string(client) + ",fp:" + std::to_string(fp) + ",tp:" + std::to_string(tp) +
                      "|!connect!");
         send(client, "ack:ok");
+        connections_.insert({client, fp, tc, tp});
         return;
     }
     if (message.rfind("cmd:send,", 0) == 0 && bar != std::string::npos) {
         if (!number(f, "fp", fp) || !number(f, "tc", tc) || !number(f, "tp", tp)) return;
         const std::string body = message.substr(bar + 1);
-        // Only base64 is forwarded: nothing a client sends may look like another command to its peer.
-        if (body == "!connect!" || !std::all_of(body.begin(), body.end(), [](char ch) {
+        // Only base64 is forwarded: nothing a client sends may look like another command to its peer. Nor a send
+        // without data, which would reach the receiver as the end of a connection.
+        if (body.empty() || body == "!connect!" || !std::all_of(body.begin(), body.end(), [](char ch) {
                 return std::isalnum(uint8_t(ch)) || ch == '+' || ch == '/' || ch == '=' || ch == '-' || ch == '_';
             }))
             return;
@@ -140,8 +144,10 @@ void relay_t::handle(int32_t client, const std::string& message) {
         return;
     }
     if (message.rfind("cmd:disconnect,", 0) == 0 && bar == std::string::npos) {
-        // The peer's socket at its port hears an empty delivery: its connection ended.
+        // The peer's socket at its port hears an empty delivery: its connection ended. Only for a connection of
+        // the sender's own: a stranger's word would close another client's socket, a listening one among them.
         if (!number(f, "fc", fc) || !number(f, "fp", fp) || fc == 0 || fc == client) return;
+        if (!end_connection(client, fc, fp)) return;
         send(fc, "fc:" + std::to_string(client) + ",fp:0,tp:" + std::to_string(fp) + "|");
         return;
     }
@@ -167,9 +173,21 @@ std::string relay_t::game_list(const std::string& search) const {
     return out;
 }
 
+bool relay_t::end_connection(int32_t client, int32_t peer, int32_t peer_port) {
+    for (auto it = connections_.begin(); it != connections_.end(); ++it) {
+        const bool connecting = it->client == client && it->peer == peer && it->peer_port == peer_port;
+        const bool accepting = it->peer == client && it->client == peer && it->port == peer_port;
+        if (!connecting && !accepting) continue;
+        connections_.erase(it);
+        return true;
+    }
+    return false;
+}
+
 void relay_t::disconnect(int32_t client) {
     if (!clients_.erase(client)) return;
     dropped_.erase(client);
+    std::erase_if(connections_, [client](const connection_t& c) { return c.client == client || c.peer == client; });
     const std::string notice = "disconnected:" + std::to_string(client);
     std::vector<int32_t> all;
     for (const auto& c : clients_) all.push_back(c.first);
@@ -189,6 +207,17 @@ std::string relay_t::take_output(int32_t client) {
     std::string out;
     out.swap(it->second.output);
     return out;
+}
+
+const std::string& relay_t::output(int32_t client) const {
+    static const std::string none;
+    auto it = clients_.find(client);
+    return it == clients_.end() ? none : it->second.output;
+}
+
+void relay_t::written(int32_t client, size_t n) {
+    auto it = clients_.find(client);
+    if (it != clients_.end()) it->second.output.erase(0, std::min(n, it->second.output.size()));
 }
 
 bool relay_t::has_output(int32_t client) const {

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,10 +26,21 @@ namespace {
 volatile sig_atomic_t stop_requested = 0;
 void on_signal(int) { stop_requested = 1; }
 
+// The relay's output for a client stays in the relay until the socket takes it, so that a client that stops
+// reading fills its cap there and is dropped.
 struct connection_t {
     int fd;
-    std::string pending; // output not yet written
 };
+
+// Writes what the socket takes of the client's output; false when the socket failed.
+bool write_output(qtvrelay::relay_t& relay, int32_t id, int fd) {
+    const std::string& out = relay.output(id);
+    if (out.empty()) return true;
+    const ssize_t put = send(fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (put < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    relay.written(id, size_t(put));
+    return true;
+}
 
 uint64_t now_ms() {
     return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -94,8 +106,7 @@ int main(int argc, char** argv) {
         fds.push_back({listener, POLLIN, 0});
         ids.push_back(0);
         for (auto& [id, c] : conns) {
-            c.pending += relay.take_output(id);
-            fds.push_back({c.fd, short(POLLIN | (c.pending.empty() ? 0 : POLLOUT)), 0});
+            fds.push_back({c.fd, short(POLLIN | (relay.has_output(id) ? POLLOUT : 0)), 0});
             ids.push_back(id);
         }
         const uint64_t now = now_ms();
@@ -112,15 +123,7 @@ int main(int argc, char** argv) {
                 }
                 relay.receive(ids[i], buffer.data(), size_t(got));
             }
-            if ((fds[i].revents & POLLOUT) && !c.pending.empty()) {
-                const ssize_t put = send(c.fd, c.pending.data(), c.pending.size(), MSG_NOSIGNAL);
-                if (put < 0) {
-                    gone.push_back(ids[i]);
-                    continue;
-                }
-                c.pending.erase(0, size_t(put));
-                if (c.pending.size() > qtvrelay::max_output) gone.push_back(ids[i]);
-            }
+            if ((fds[i].revents & POLLOUT) && !write_output(relay, ids[i], c.fd)) gone.push_back(ids[i]);
         }
         for (int32_t id : relay.take_dropped()) gone.push_back(id);
         for (int32_t id : gone) {
@@ -135,20 +138,16 @@ int main(int argc, char** argv) {
             if (fd >= 0) {
                 fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
                 setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-                conns[relay.connect()] = connection_t{fd, {}};
+                conns[relay.connect()] = connection_t{fd};
             }
         }
         if (now_ms() >= next_ping) {
             relay.ping();
             next_ping = now_ms() + uint64_t(ping_ms);
         }
-        // What this pass made goes out now, not after the next poll's wait.
-        for (auto& [id, c] : conns) {
-            c.pending += relay.take_output(id);
-            if (c.pending.empty()) continue;
-            const ssize_t put = send(c.fd, c.pending.data(), c.pending.size(), MSG_NOSIGNAL);
-            if (put > 0) c.pending.erase(0, size_t(put));
-        }
+        // What this pass made goes out now, not after the next poll's wait; a failed socket is noticed by the
+        // next poll.
+        for (auto& [id, c] : conns) write_output(relay, id, c.fd);
     }
     for (auto& [id, c] : conns) close(c.fd);
     close(listener);

@@ -8,7 +8,8 @@
 #include "sources_base/menus/newgame.h"
 #include "sources_base/diplomacy/diplomac_menu.h"
 #include "sources_base/computer/mi.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
+#include "sources_base/network/multi_link.h"
 #include "sources_base/espionage/spy_screen.h"
 #include "sources_base/story/story.h"
 #include "sources_base/menus/tutorial.h"
@@ -214,7 +215,8 @@ TEST_F(DiplomaticMessages, RecordsNoPeerCouldSendAreDroppedWithoutEffect) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testsupport::LogCapture log;
-        replay_turn({record(c.type, c.sender, {c.field})});
+        // No field at all for an empty one: a field of no bytes cannot be written.
+        replay_turn({c.field.empty() ? record(c.type, c.sender) : record(c.type, c.sender, {c.field})});
         MULTIGET_Diplomacy();
         EXPECT_EQ(log.count("MULTIGET_Diplomacy"), 1);
         EXPECT_EQ(testsupport::WorldHash(), before);

@@ -6,9 +6,10 @@
 #include "sources_base/computer/mi.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/multipl.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/galaxy/starmap_transfer.h"
+#include "sources_base/world/multipl_turns.h"
+#include "sources_base/network/multi_link.h"
 #include "sources_base/galaxy/star3d_fleetinfo.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/view_state.h"
@@ -304,10 +305,17 @@ TEST_F(GalaxyCommands, OutOfRangeValuesAndMisshapenRecordsChangeNothing) {
         EXPECT_EQ(WorldHash(), before);
         EXPECT_TRUE(Szovegek[7].IsEmpty());
     }
-    replay({record(1027, 1, {i32(0)}), record(1027, 1, {i32(-5)})});
+    replay({record(1027, 1, {i32(0)}), record(1027, 1, {i32(-5)}), record(1027, 1, {i32(7)}),
+            record(1027, 1, {i32(1000000)})});
     EXPECT_EQ(Multiplayer_speed, 3);
     replay({record(1027, 1, {i32(6)})});
     EXPECT_EQ(Multiplayer_speed, 6);
+    // A player joins a computer player's seat at a turn to come: not a human's seat, nor a turn past or far off.
+    for (const Bytes& join : {record(2, 1, {i32(1), i32(datarecv_ido + 7)}), record(2, 1, {i32(3), i32(datarecv_ido)}),
+                              record(2, 1, {i32(3), i32(datarecv_ido + 100)}), record(2, 1, {i32(9), i32(datarecv_ido + 7)})}) {
+        replay({join});
+        EXPECT_EQ(MultiPlayerJoinIdo, -1);
+    }
 }
 
 TEST_F(GalaxyCommands, UnusedNumbersAndCommandOneAreTakenAndIgnored) {
@@ -530,16 +538,21 @@ TEST_F(GalaxyCommands, ALeavingPlayersEmpireGoesToTheComputer) {
     EXPECT_STREQ(Szovegek[7], "Empire 2");
     EXPECT_EQ(SzovegSzin[7], 6);
     EXPECT_EQ(MiMennyiIdeigNemLehetTervUpgrade[2], 720); // the computer took the empire over
+    // A player leaves once: another record for the same empire (a new host's after the old one's) changes nothing.
+    Szovegek[7] = "";
+    replay({record(1028, 1, {i32(2)}), record(1028, 1, {i32(3)})});
+    EXPECT_EQ(ProgramMachines, 1);
+    EXPECT_TRUE(Szovegek[7].IsEmpty());
 }
 
 TEST_F(GalaxyCommands, SpeedPauseJoinAndFinishCommands) {
     DebugData[DEBUG_LOG_OFF] = 1; // 1029 would empty the dump files of the working folder
-    replay({record(1030, 1, {i32(3)}), record(1031, 1, {Bytes{1}}), record(2, 1, {i32(4), i32(57)}),
+    replay({record(1030, 1, {i32(3)}), record(1031, 1, {Bytes{1}}), record(2, 1, {i32(3), i32(datarecv_ido + 7)}),
             record(1029, 1)});
     EXPECT_EQ(IdoSpeed, 3);
     EXPECT_TRUE(IdoPause);
-    EXPECT_EQ(MultiPlayerJoinKi, 4);
-    EXPECT_EQ(MultiPlayerJoinIdo, 57);
+    EXPECT_EQ(MultiPlayerJoinKi, 3);
+    EXPECT_EQ(MultiPlayerJoinIdo, datarecv_ido + 7);
     fill_row(1, {A});
     Bolygok[1].pGyartas.pProdHatra[0] = 50;
     replay({record(1039, 1, {i32(1)})});

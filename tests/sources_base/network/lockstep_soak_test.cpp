@@ -109,6 +109,42 @@ TEST(LockstepSoak, AThirdProcessJoinsTheRunningGameAndTheThreeEndWithTheSameWorl
     EXPECT_GT(run.joiner.number("replays"), 100) << "the newcomer played most of the game";
 }
 
+// The host's program goes two ticks after its players' last commands, while they are still on their way: the
+// clients left change hosts through the relay (the lowest of them hosts, the others come back to it with the turns
+// they hold) and play to the end of the month. All end with the same shared world, each client's commands taken
+// once (its planet's tax raised by two, not four), the old host's empire a computer player's, the new host the
+// host on every peer.
+void host_goes(int clients) {
+    testsupport::soak_options_t options;
+    options.ticks = 110;
+    options.clients = clients;
+    options.host_leaves_at = 14;
+    const testsupport::soak_run_t run = testsupport::run_lockstep_soak(QTV_RELAY_PROGRAM, options);
+    ASSERT_EQ(run.error, "");
+    ASSERT_EQ(int(run.clients.size()), clients);
+    std::string lines;
+    for (const auto& c : run.clients) lines += "\n" + c.line;
+    const soak_peer_result_t& first = run.clients[0];
+    for (const auto& c : run.clients)
+        // (How many replays each counted is left out: the new host replays what it catches up on in one frame.)
+        for (const char* field : {"hash", "ticks", "days", "turn", "owned", "empires", "computer", "fleets", "ships",
+                                  "humans", "host", "seat1", "tax1", "fleet1"})
+            EXPECT_EQ(first.text(field), c.text(field)) << field << lines;
+    EXPECT_EQ(first.number("ticks"), 110) << lines;
+    EXPECT_GE(first.number("days"), 30) << lines;
+    EXPECT_EQ(first.number("humans"), clients) << lines;
+    EXPECT_EQ(first.number("computer"), 8 - clients) << "the old host's empire went to the computer" << lines;
+    EXPECT_NE(first.number("host"), first.number("seat1")) << lines;
+    for (int k = 2; k <= clients + 1; ++k) {
+        const std::string tax = "tax" + std::to_string(k);
+        EXPECT_EQ(first.number(tax), first.number(tax + "from") + 2) << tax << lines;
+        EXPECT_NE(first.text("fleet" + std::to_string(k)), first.text("fleet" + std::to_string(k) + "from")) << lines;
+    }
+}
+
+TEST(LockstepSoak, WhenTheHostGoesTheTwoClientsChangeHostsAndEndTheMonthWithTheSameWorld) { host_goes(2); }
+TEST(LockstepSoak, WhenTheHostGoesTheThreeClientsChangeHostsAndEndTheMonthWithTheSameWorld) { host_goes(3); }
+
 // A hostile peer connects to the running game and sends garbage on its link and to the discovery port; the host
 // refuses it as the waiting overlay's refuse does. The two players play on to the last tick and end with the same
 // world, still the only humans, and the game's own check finds no difference.

@@ -3,6 +3,7 @@
 // the empire turning human on every peer at the same replayed turn, and a cancelled join.
 #include "sources_base/network/multi_join.h"
 
+#include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/galaxy/starmap_multi.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_link.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -366,12 +368,16 @@ TEST_F(JoinPeers, TheNewcomersWorldFromTheJoinStateEqualsTheOthersAfterTheJoin) 
 
     Bytes state;
     std::vector<uint64_t> hashes;
+    std::map<std::string, uint64_t> host_tables;
     for (int p = 0; p < 2; ++p) {
         Legacy_ResetAll();
         testsupport::build_legacy_world(12, 3);
         PlayerKi[1] = PlayerKi[2] = 1;
         PlayerKi[3] = 2;
         SingleStartGame();
+        // An offer of player 1's waits for player 2's answer through the join.
+        PendingOffer[1][2] = {0, 40, 1, 2, 4, 0, 1500, 0, 0, 0, 0, 0, 3};
+        PendingOfferSet[1][2] = 1;
         for (const auto& r : peers.replays(p)) {
             if (r.turn > last) break;
             testsupport::play_replayed_turn(r);
@@ -385,12 +391,15 @@ TEST_F(JoinPeers, TheNewcomersWorldFromTheJoinStateEqualsTheOthersAfterTheJoin) 
             }
         }
         hashes.push_back(joined_world_hash());
+        if (p == 0) host_tables = testsupport::WorldHashByName(true);
     }
     ASSERT_FALSE(state.empty());
     Legacy_ResetAll();
     MultiPlayerMode = true;
     Start_EnterRunningGame(state.data(), int(state.size()));
     ASSERT_EQ(EN, 3);
+    EXPECT_EQ(PendingOfferSet[1][2], 1) << "the offer waiting at the join";
+    EXPECT_EQ(PendingOffer[1][2].Data2, 1500);
     // The newcomer's own new game filled the planets past the galaxy's; the fixture world leaves them empty.
     for (int planet = BolygokSzama() + 1; planet <= 200; ++planet) Bolygok[planet] = BolygoTipus{};
     SingleStartGame();
@@ -398,7 +407,8 @@ TEST_F(JoinPeers, TheNewcomersWorldFromTheJoinStateEqualsTheOthersAfterTheJoin) 
         if (r.turn <= last) testsupport::play_replayed_turn(r);
     hashes.push_back(joined_world_hash());
     EXPECT_EQ(hashes[1], hashes[0]) << "the client already in the game";
-    EXPECT_EQ(hashes[2], hashes[0]) << "the newcomer";
+    EXPECT_EQ(hashes[2], hashes[0]) << "the newcomer; tables that differ: "
+                                    << testsupport::WorldHashDifference(host_tables, testsupport::WorldHashByName(true));
 }
 
 TEST_F(JoinPeers, ANewcomerRemovedWhileHeldLeavesTheEmpireToTheComputerOnEveryPeer) {

@@ -5,8 +5,8 @@
 #include "sources_base/network/discovery.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_ping.h"
-#include "sources_base/placeholders/multipl.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
@@ -169,57 +169,103 @@ TEST_F(NetLinks, ChatLinesGoToTheHostWhichRelaysThemToEveryClient) {
     SendLine("hi");
     EXPECT_EQ(sent(), std::vector<std::string>{as_text(link_bytes({1, 0, 3, 0, 0, 0, 2, 0, 0x68, 0x69, 0}))});
 
-    // The host: two clients; client 2's line is queued and sent on to both.
+    // The host: two clients; client 2's line is sent on to both, and the lobby takes it.
     Legacy_ResetAll();
     MultiPlayerMode = true;
     MultiPlayer* a = host_link(2);
     host_link(3);
-    // An item of a type the lobby does not take stays queued for its taker.
-    const Bytes line = link_bytes({5, 0, 3, 0, 0, 0, 2, 0, 0x68, 0x69, 0});
+    const Bytes line = link_bytes({1, 0, 3, 0, 0, 0, 2, 0, 0x68, 0x69, 0});
     feed(a, line);
     EXPECT_EQ(sent(), (std::vector<std::string>{as_text(line), as_text(line)}));
-    EXPECT_EQ(Newgame_IsAny(), 10001);
-    char text[43] = {};
-    int16_t sender = 0;
-    int length = 0;
-    EXPECT_FALSE(Newgame_Get(7, sender, text, int(sizeof text), &length)) << "no item of that type";
-    EXPECT_EQ(Newgame_IsAny(), 10001);
-    ASSERT_TRUE(Newgame_Get(5, sender, text, int(sizeof text), &length));
-    EXPECT_EQ(sender, 2);
-    EXPECT_EQ(length, 3);
-    EXPECT_STREQ(text, "hi");
     EXPECT_EQ(Newgame_IsAny(), 0);
 
-    // Type 10 goes to the host only.
-    const Bytes own = item_head(10, 1, 2);
-    Bytes ten = own;
+    // What else a client sends is the host's alone: a picture and a name go to nobody else.
+    Bytes ten = item_head(10, 1, 2);
     ten.push_back(7);
     feed(a, ten);
+    Bytes name = item_head(9, 3, 2);
+    name.insert(name.end(), {'y', 'o', 0});
+    feed(a, name);
     EXPECT_TRUE(sent().empty());
-    EXPECT_EQ(Newgame_IsAny(), 0); // the lobby took it and dropped it: no seat sent it
+    EXPECT_EQ(Newgame_IsAny(), 0); // the lobby took them and dropped them: no seat sent them
+}
+
+// Items of a type the lobby never takes (from the host or from a client) are read past and dropped: nothing
+// waits on the link, nothing is sent on, and the link's framing goes on with the next item.
+TEST_F(NetLinks, AnItemNoLobbyTakesIsReadPastAndNeitherKeptNorSentOn) {
+    MultiPlayer* a = host_link(2);
+    host_link(3);
+    Bytes flood;
+    for (int i = 0; i < 2000; ++i) {
+        Bytes item = item_head(5 + i % 2, 4000, 2);
+        item.resize(item.size() + 4000, uint8_t(i));
+        flood.insert(flood.end(), item.begin(), item.end());
+    }
+    testsupport::LogCapture log;
+    feed(a, flood);
+    EXPECT_EQ(a->itemCount, 0);
+    EXPECT_TRUE(a->items.empty());
+    EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(MultiListNum, 2) << "the client stays";
+    EXPECT_EQ(log.count("is no lobby item"), 2000);
+    const Bytes line = link_bytes({1, 0, 3, 0, 0, 0, 2, 0, 0x68, 0x69, 0});
+    feed(a, line);
+    EXPECT_EQ(sent().size(), 2u) << "the next chat line is read and sent on";
+
+    // A client drops the host's item of a type it never takes, and keeps the next one.
+    Legacy_ResetAll();
+    MultiPlayer* link = client_link(2);
+    MultiPlayerMode = false; // the lobby does not take them here
+    Bytes odd = item_head(7, 4, 0);
+    odd.insert(odd.end(), 4, 1);
+    Bytes status = item_head(2, 4, 0);
+    status.insert(status.end(), {1, 2, 3, 4});
+    odd.insert(odd.end(), status.begin(), status.end());
+    feed(link, odd);
+    ASSERT_EQ(link->items.size(), 1u);
+    EXPECT_EQ(link->items[0].type, 2);
+}
+
+// The items a link holds for the lobby have a cap: a peer that fills it has its link closed.
+TEST_F(NetLinks, ItemsPastTheQueueCapEndTheLink) {
+    MultiPlayer* a = host_link(2);
+    MultiPlayerMode = false; // nothing takes the items
+    Bytes item = item_head(9, MULTI_ITEM_MAX, 2);
+    item.resize(item.size() + size_t(MULTI_ITEM_MAX), 'n');
+    for (size_t i = 0; i * size_t(MULTI_ITEM_MAX) < MULTI_QUEUE_MAX; ++i) {
+        feed(a, item);
+        ASSERT_EQ(MultiListNum, 1) << i;
+    }
+    EXPECT_EQ(a->itemCount, int(MULTI_QUEUE_MAX / size_t(MULTI_ITEM_MAX)));
+    feed(a, item);
+    EXPECT_EQ(MultiListNum, 0);
+    EXPECT_EQ(sent(), std::vector<std::string>{as_text(link_bytes({0x63, 0, 10, 0, 0, 0, 0, 0}))});
 }
 
 TEST_F(NetLinks, ClientsDropTheirOwnEchoAndTakeOthersItems) {
     MultiPlayer* link = client_link(2);
-    // Items of a type the lobby does not take, so that they wait for Newgame_Get.
-    Bytes mine = link_bytes({5, 0, 3, 0, 0, 0, 2, 0, 0x68, 0x69, 0});
-    Bytes theirs = link_bytes({5, 0, 3, 0, 0, 0, 3, 0, 0x79, 0x6f, 0});
+    // The lobby is switched off while they arrive, so that they wait for Newgame_Get.
+    MultiPlayerMode = false;
+    Bytes mine = link_bytes({1, 0, 3, 0, 0, 0, 2, 0, 0x68, 0x69, 0});
+    Bytes theirs = link_bytes({1, 0, 3, 0, 0, 0, 3, 0, 0x79, 0x6f, 0});
     Bytes both = mine;
     both.insert(both.end(), theirs.begin(), theirs.end());
     feed(link, both);
+    MultiPlayerMode = true;
     char text[43];
     int16_t sender = 0;
-    ASSERT_TRUE(Newgame_Get(5, sender, text, int(sizeof text), nullptr));
+    ASSERT_TRUE(Newgame_Get(1, sender, text, int(sizeof text), nullptr));
     EXPECT_EQ(sender, 3);
     EXPECT_STREQ(text, "yo");
-    EXPECT_FALSE(Newgame_Get(5, sender, text, int(sizeof text), nullptr));
+    EXPECT_FALSE(Newgame_Get(1, sender, text, int(sizeof text), nullptr));
 }
 
 TEST_F(NetLinks, IsAnyNamesTheFirstSlotWithItems) {
     host_link(1);
     MultiPlayer* b = host_link(2);
+    MultiPlayerMode = false;
     for (int i = 0; i < 3; ++i) {
-        Bytes item = item_head(5, 1, 2);
+        Bytes item = item_head(9, 1, 2);
         item.push_back(uint8_t(i));
         feed(b, item);
     }
@@ -228,7 +274,8 @@ TEST_F(NetLinks, IsAnyNamesTheFirstSlotWithItems) {
 
 TEST_F(NetLinks, AnItemSplitAcrossDeliveriesWaitsInTheBuffer) {
     MultiPlayer* link = client_link(2);
-    Bytes item = item_head(6, 6, 0); // a type the lobby leaves queued
+    MultiPlayerMode = false;
+    Bytes item = item_head(2, 6, 0);
     for (int i = 0; i < 6; ++i) item.push_back(uint8_t('a' + i));
     feed(link, Bytes(item.begin(), item.begin() + 11));
     EXPECT_EQ(link->state, 2);
@@ -236,26 +283,28 @@ TEST_F(NetLinks, AnItemSplitAcrossDeliveriesWaitsInTheBuffer) {
     EXPECT_EQ(link->itemCount, 0);
     int16_t sender = -1;
     char got[8] = {};
-    EXPECT_FALSE(link->Newgame_Get(6, sender, got, int(sizeof got), nullptr)) << "an item is taken only whole";
+    EXPECT_FALSE(link->Newgame_Get(2, sender, got, int(sizeof got), nullptr)) << "an item is taken only whole";
     feed(link, Bytes(item.begin() + 11, item.end()));
     EXPECT_EQ(link->itemCount, 1);
     EXPECT_EQ(link->state, 1);
-    ASSERT_TRUE(link->Newgame_Get(6, sender, got, int(sizeof got), nullptr));
+    ASSERT_TRUE(link->Newgame_Get(2, sender, got, int(sizeof got), nullptr));
     EXPECT_EQ(std::string(got, 6), "abcdef");
 }
 
 TEST_F(NetLinks, AnItemLongerThanItsBufferIsDroppedNotCopiedPast) {
     MultiPlayer* link = client_link(2);
-    Bytes big = item_head(6, 20, 0); // a type the lobby leaves queued
+    MultiPlayerMode = false;
+    Bytes big = item_head(2, 20, 0);
     big.insert(big.end(), 20, 'x');
-    Bytes small = item_head(6, 4, 0);
+    Bytes small = item_head(2, 4, 0);
     small.insert(small.end(), {'a', 'b', 'c', 0});
     big.insert(big.end(), small.begin(), small.end());
     feed(link, big);
+    MultiPlayerMode = true;
     char name[11] = {};
     int16_t sender = -1;
     testsupport::LogCapture log;
-    ASSERT_TRUE(Newgame_Get(6, sender, name, int(sizeof name), nullptr));
+    ASSERT_TRUE(Newgame_Get(2, sender, name, int(sizeof name), nullptr));
     EXPECT_STREQ(name, "abc");
     EXPECT_EQ(log.count("larger than its 11-byte buffer"), 1);
 }

@@ -209,6 +209,46 @@ TEST_F(RelayClient, ALostLinkClosesEverySocketOnceAndCallsBack) {
     qtvserver_disconnectcallback = nullptr;
 }
 
+// An empty delivery ends a connection: it closes the connected socket of its sender at that port, never the
+// listening or bound socket the port has for everybody (the game's 5200 and 5201, discovery's 5202).
+TEST_F(RelayClient, AnEmptyDeliveryClosesOnlyItsSendersConnectedSocket) {
+    RelayTestOwner owner;
+    KeldraSocket host, client;
+    for (KeldraSocket* l : {&host, &client}) {
+        l->owner = &owner;
+        l->Create(1);
+        l->Bind(l == &host ? 5200 : 5201);
+        l->Listen();
+    }
+    DatagramSocket discovery;
+    discovery.owner = &owner;
+    discovery.Create(2);
+    discovery.Bind(5202);
+    KeldraSocket accepted;
+    accepted.owner = &owner;
+    accepted.state = 2;
+    accepted.localport = 5200;
+    accepted.peerclient = 8;
+    accepted.peerport = 105200;
+    qtvserver::instance->registersocket(&accepted);
+    for (const char* forged : {"fc:9,fp:0,tp:5200|", "fc:9,fp:0,tp:5201|", "fc:9,fp:0,tp:5202|", "fc:8,fp:0,tp:5201|",
+                               "fc:8,fp:0,tp:5202|", "fc:0,fp:0,tp:5200|"}) {
+        SCOPED_TRACE(forged);
+        parse(forged);
+        EXPECT_EQ(owner.closes, 0);
+        EXPECT_EQ(host.state, 3);
+        EXPECT_EQ(client.state, 3);
+        EXPECT_EQ(discovery.state, 2);
+        EXPECT_EQ(accepted.state, 2);
+    }
+    parse("fc:8,fp:0,tp:5200|");
+    EXPECT_EQ(owner.closes, 1);
+    EXPECT_EQ(accepted.state, 4);
+    EXPECT_EQ(host.state, 3);
+    // The three are still filed for everybody, where connection requests and datagrams find them.
+    for (int port : {5200, 5201, 5202}) EXPECT_EQ(qtvserver::instance->sockets[port][0].sock != nullptr, true) << port;
+}
+
 TEST_F(RelayClient, AConnectRequestReachesOnlyAListener) {
     parse("fc:4,fp:105200,tp:5200|!connect!");
     EXPECT_TRUE(qtvserver::instance->sockets.empty());

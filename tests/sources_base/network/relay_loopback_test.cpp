@@ -127,6 +127,32 @@ TEST_F(RelayLoopback, RequestsInTurnAreEachAnswered) {
     }
 }
 
+// A client that stops reading while another floods it: the relay keeps its output only up to the cap, then drops
+// it (the others hear that it went) and serves the rest as before.
+TEST_F(RelayLoopback, AClientThatStopsReadingIsDroppedAndTheOthersAreStillServed) {
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
+    ASSERT_NE(relay.port(), 0);
+    testsupport::RelayPeer sleeper(relay.port()), flooder(relay.port());
+    ASSERT_NE(sleeper.id(), 0);
+    ASSERT_NE(flooder.id(), 0);
+    // 750 kB a message, base64 on the way: past the cap and every socket buffer after some dozens.
+    const std::string payload = b64(std::string(750000, 'x'));
+    const std::string gone = "disconnected:" + std::to_string(sleeper.id());
+    std::string message;
+    bool dropped = false;
+    for (int i = 0; i < 200 && !dropped; ++i) {
+        ASSERT_TRUE(flooder.send("cmd:send,fp:1,tc:" + std::to_string(sleeper.id()) + ",tp:1|" + payload)) << i;
+        // A look that finds nothing costs nothing: the drop is heard as soon as it is made.
+        while (!dropped && flooder.receive(message, 1)) dropped = message == gone;
+    }
+    if (!dropped) dropped = flooder.receive_starting(gone, message);
+    EXPECT_TRUE(dropped) << "the sleeping client was never dropped";
+    testsupport::RelayPeer late(relay.port());
+    ASSERT_NE(late.id(), 0);
+    ASSERT_TRUE(late.send("cmd:send,fp:1,tc:" + std::to_string(flooder.id()) + ",tp:1|aGk="));
+    EXPECT_TRUE(flooder.receive_starting("fc:" + std::to_string(late.id()) + ",fp:1,tp:1|aGk=", message));
+}
+
 // A relay of the test's own that answers the client's first message with a length over the cap: the client gives
 // the link up rather than allocating for it. The announcement waits for that message, so the link is up when the
 // client's start returns, whichever thread runs first.

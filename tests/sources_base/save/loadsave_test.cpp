@@ -7,7 +7,6 @@
 #include "sources_base/messages/messages.h"
 #include "sources_base/network/discovery.h"
 #include "sources_base/network/lobby.h"
-#include "sources_base/placeholders/multipl.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/qtvmain.h"
@@ -22,6 +21,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
+#include "sources_base/network/multi_link.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/world/routines_designs.h"
@@ -117,6 +117,13 @@ void savetest_build_world() {
     field.AddLaser(&p, 300, 0, 1000, 2);
     field.AddParalyzer(&p, 300, 0, 201);
     GetENRadarKifejlesztve(); // as the game keeps them: the radar ranges of the empires' inventions
+    // The month the charts and the exchange last saw, and the delivery time drawn in it.
+    InfoOldHonap = OldEtaHonap = 3;
+    AktEtaDays = 17;
+    // Two offers waiting for an answer, one to the local player and one between two others.
+    PendingOfferSet[2][1] = PendingOfferSet[3][2] = 1;
+    PendingOffer[2][1] = {1, 700, 2, 1, 4, 0, 2500, 0, 0, 0, 0, 0, 11};
+    PendingOffer[3][2] = {0, 720, 3, 2, 7, 1, 0, 0, 0, 0, 0, 0, 12};
 }
 
 // The world a saved game carries. Left out: the C generator, whose state no saved game holds (a load seeds it from
@@ -125,8 +132,10 @@ void savetest_build_world() {
 // tables' unused entries and empires, spy slots past each empire's count) and the battlefields, whose verdict a
 // load leaves to be worked out again.
 uint64_t savetest_world() {
+    // (The network speed travels in the join state only: a saved game restarts it.)
     return testsupport::WorldHashExcept({"CGenerator", "Talalmanyok", "TalalmanyEroHP", "Kemek", "Warfare", "RadarHatotav2",
-                                         "RadarHatotav2Negyzet", "RadarHatotavSzorzo", "RadarHatotavSzorzoNegyzet"});
+                                         "RadarHatotav2Negyzet", "RadarHatotavSzorzo", "RadarHatotavSzorzoNegyzet",
+                                         "Multiplayer_speed"});
 }
 
 class SaveGames : public ::testing::Test {
@@ -147,12 +156,12 @@ TEST_F(SaveGames, TheSlotFileHasTheHeaderAndThePackedStream) {
     ASSERT_GE(file.size(), 80u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data()), 9), std::string("VERS0002\0", 9));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data() + 9), 31), std::string("Test") + std::string(27, '\0'));
-    const uint32_t header[] = {106, 2330, 4, 9, uint32_t(Ido), 9, 2, 1};
+    const uint32_t header[] = {107, 2330, 4, 9, uint32_t(Ido), 9, 2, 1};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(savetest_u32(file, 40 + 4 * size_t(i)), header[i]) << "header field " << i;
     EXPECT_EQ(savetest_u32(file, 72), file.size() - 80);
     const Bytes raw = savetest_unpacked(file);
     EXPECT_EQ(raw.size(), savetest_u32(file, 76));
-    const Bytes start = {4, 0, 0, 0, 0x6A, 0, 0, 0};
+    const Bytes start = {4, 0, 0, 0, 0x6B, 0, 0, 0};
     ASSERT_GE(raw.size(), 8u);
     EXPECT_EQ(Bytes(raw.begin(), raw.begin() + 8), start);
     EXPECT_FALSE(folder.exists("safesave.sav")) << "the temporary file is renamed over the slot";
@@ -162,10 +171,18 @@ TEST_F(SaveGames, SaveLoadSaveGivesTheSameStreamAndTheSameWorld) {
     savetest_build_world();
     LoadSave(5, "Round", 2);
     const uint64_t saved = savetest_world();
+    const auto saved_tables = testsupport::WorldHashByName();
     const Bytes first = savetest_unpacked(slot(5));
+    const int32_t months[3] = {InfoOldHonap, OldEtaHonap, AktEtaDays};
     Ev = 1999;
+    // What the game played before the load left: the charts' and the exchange's months, the delivery time.
+    InfoOldHonap = OldEtaHonap = 11;
+    AktEtaDays = 99;
     LoadSave(5, "", 1);
     EXPECT_EQ(Ev, 2327);
+    EXPECT_EQ(InfoOldHonap, months[0]);
+    EXPECT_EQ(OldEtaHonap, months[1]);
+    EXPECT_EQ(AktEtaDays, months[2]);
     EXPECT_EQ(StoryVodor[44].count, 1);
     EXPECT_EQ(GameInfoMut, 2);
     EXPECT_EQ(OsszHanyWormhole, 1);
@@ -176,7 +193,8 @@ TEST_F(SaveGames, SaveLoadSaveGivesTheSameStreamAndTheSameWorld) {
     size_t at = 0;
     while (at < first.size() && first[at] == second[at]) ++at;
     EXPECT_EQ(at, first.size()) << "the streams part at byte " << at;
-    EXPECT_EQ(savetest_world(), saved) << "the loaded world is the saved one";
+    EXPECT_EQ(savetest_world(), saved) << "the loaded world is the saved one; tables that differ: "
+                                       << testsupport::WorldHashDifference(saved_tables, testsupport::WorldHashByName());
 }
 
 TEST_F(SaveGames, TitlesAreCutAndOldHeadersReadWithDefaults) {
@@ -566,8 +584,9 @@ TEST_F(SaveGames, TheJoinStateCarriesTheJoiningEmpireAndTheTurn) {
 
     LoadSave(11, "Save", 2);
     // Each record has its 4-byte length ahead of it.
-    EXPECT_EQ(stream.size(), savetest_unpacked(slot(11)).size() + 8 * 8 + 5 * (4 + sizeof BirodalmiMacskak))
-        << "the turn, the speed, six counters of the running game and the rulers' five tables are the difference";
+    EXPECT_EQ(stream.size(), savetest_unpacked(slot(11)).size() + 5 * 8)
+        << "the turn, the speed and three counters of the running game are the difference (the rulers' tables are "
+           "in the diplomacy records)";
 
     Legacy_ResetAll();
     VegzesVodor.Add(77, 1); // lists the stream does not carry: what the game before left in them goes
@@ -580,6 +599,15 @@ TEST_F(SaveGames, TheJoinStateCarriesTheJoiningEmpireAndTheTurn) {
     EXPECT_EQ(Multi_ido, 77);
     EXPECT_EQ(Multiplayer_speed, 3);
     EXPECT_EQ(HanyBolygo, 6);
+    // The offers waiting for an answer come with it, those to other players too.
+    EXPECT_EQ(PendingOfferSet[2][1], 1);
+    EXPECT_EQ(PendingOffer[2][1].Data2, 2500);
+    EXPECT_EQ(PendingOfferSet[3][2], 1);
+    EXPECT_EQ(PendingOffer[3][2].Tipus, 7);
+    int waiting = 0;
+    for (const auto& row : PendingOfferSet)
+        for (uint8_t set : row) waiting += set;
+    EXPECT_EQ(waiting, 2);
 }
 
 TEST_F(SaveGames, ADamagedJoinStateReadsNoRecord) {

@@ -2,7 +2,8 @@
 // peer's, 17 computer empires play their turns, and the same moves give the same world.
 #include "sources_base/diplomacy/diplomac.h"
 #include "sources_base/galaxy/starmap_multi.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
+#include "sources_base/network/multi_link.h"
 #include "sources_base/research/research.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/view_state.h"

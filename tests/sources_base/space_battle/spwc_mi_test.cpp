@@ -2,7 +2,8 @@
 
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/world/multipl_turns.h"
+#include "sources_base/network/multi_link.h"
 #include "sources_base/story/story.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/world/routines.h"

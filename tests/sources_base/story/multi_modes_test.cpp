@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -142,7 +143,7 @@ TEST_F(MultiModes, ThreeBasesAlarmByDistance) {
         ASSERT_TRUE(st_Story(ST_MODE_BASES, 0));
         EXPECT_EQ(line(10031), "Three bases");
         const int enemy = fleet_with_ships(2, 100.0f + float(c.distance), 100, {fixture::HARCOS});
-        Flottak[enemy].fFlags |= fMindigLathato;
+        const uint16_t flags = Flottak[enemy].fFlags;
         const double money = MoneyMennyi(EN, 0);
         replay_turn({record(102, EN, {i32(10031)})});
         MULTIGET_Story();
@@ -156,7 +157,9 @@ TEST_F(MultiModes, ThreeBasesAlarmByDistance) {
         } else {
             EXPECT_FALSE(shown) << c.distance;
         }
-        EXPECT_EQ((Flottak[enemy].fFlags & fMindigLathato) != 0, c.visible) << c.distance;
+        // Shown to the local player alone: the shared fleet table, which the computer players read, stays as it was.
+        EXPECT_EQ(MultiModes_AlarmShows(enemy), c.visible) << c.distance;
+        EXPECT_EQ(Flottak[enemy].fFlags, flags) << c.distance;
         EXPECT_FALSE(StoryGameInfo::shown(10033)) << "a base the player does not own has no line";
     }
 }
@@ -266,9 +269,14 @@ TEST_F(MultiModesFlag, ColonisingABaseIsUndoneOnEveryPeer) {
 }
 
 // Two peers of different local empires replay the same records: the host's mode and two purchases of the alarm.
+// Empire 3, whose alarm it is on peer 3, owns the first base with empire 2's fleet close by; peer 1's offer waits
+// unanswered in its inbox. Every shared table is the same on both (no table left out); the offer, the alarm's lines
+// and the fleets it shows are each peer's own.
 TEST_F(MultiModes, PeersReplayingTheSameRecordsKeepTheSameWorld) {
     uint64_t shared[2] = {};
+    std::map<std::string, uint64_t> tables[2];
     double money[2][3] = {};
+    int enemy = 0;
     for (int local : {1, 3}) {
         build(local);
         // Planets 3 to 7 unowned: the bases are drawn among them on the shared stream.
@@ -281,6 +289,10 @@ TEST_F(MultiModes, PeersReplayingTheSameRecordsKeepTheSameWorld) {
         replay_turn({record(101, 1, {i32(ST_MODE_BASES)})});
         MULTIGET_Story();
         Story_Check(true);
+        const int base = st_bSearch(10031, 1);
+        ASSERT_GE(base, 3);
+        Bolygok[base].pTulaj = 3;
+        enemy = fleet_with_ships(2, Bolygok[base].px + 30, Bolygok[base].py, {fixture::HARCOS});
         side_days(3);
         replay_turn({record(102, 3, {i32(10031)}), record(102, 2, {i32(10031)})});
         MULTIGET_Story();
@@ -290,12 +302,14 @@ TEST_F(MultiModes, PeersReplayingTheSameRecordsKeepTheSameWorld) {
         for (int k = 0; k < 3; ++k) EXPECT_GE(st_bSearch(10031 + k, 1), 3);
         const int slot = local == 1 ? 0 : 1;
         for (int e = 1; e <= 3; ++e) money[slot][e - 1] = MoneyMennyi(e, 0);
-        // The alarm's counters, the offer and the lines live on each player's own machine only.
-        EXPECT_EQ(st_szIsNowGoing(10033), local == 3);
-        shared[slot] = SharedWorldHashExcept({"sSzamlalok", "sHanySzamlalo", "Uzenetek", "UzenetekSzama",
-                                        "UzenetekRandomKitol", "UzenetPlaybackek"});
+        // What is each player's own: the offer in peer 1's inbox (peer 3 bought), the alarm's line and its fleet.
+        EXPECT_EQ(UzenetekSzama, local == 1 ? 1 : 0) << local;
+        EXPECT_EQ(StoryGameInfo::shown(10032).has_value(), local == 3) << local;
+        EXPECT_EQ(MultiModes_AlarmShows(enemy), local == 3) << local;
+        shared[slot] = SharedWorldHash();
+        tables[slot] = WorldHashByName(true);
     }
-    EXPECT_EQ(shared[0], shared[1]);
+    EXPECT_EQ(shared[0], shared[1]) << "tables that differ: " << WorldHashDifference(tables[0], tables[1]);
     for (int e = 0; e < 3; ++e) EXPECT_DOUBLE_EQ(money[0][e], money[1][e]);
     EXPECT_LT(money[0][1], money[0][0] - 15000) << "both buyers charged";
 }

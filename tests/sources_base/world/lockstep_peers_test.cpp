@@ -4,11 +4,11 @@
 // indicator switches on after 5 s (1 s while a join is announced), a player whose link is gone is replaced, and
 // every peer replays the same turns, so that the worlds they build are the same.
 #include "sources_base/galaxy/starmap_multi.h"
-#include "sources_base/placeholders/multipl.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
+#include "sources_base/network/multi_link.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/legacy_world.h"
 #include "tests/support/lockstep_peers.h"
@@ -227,6 +227,108 @@ TEST_F(LockstepPeers, APlayerWhoseLinkIsGoneIsReplacedAndLeavesOnEveryPeer) {
                 if ((record[0] | record[1] << 8) == MULTI_PLAYER_LEAVING) left_on[p] = r.turn;
     EXPECT_GT(left_on[0], 0);
     EXPECT_EQ(left_on[0], left_on[1]);
+}
+
+// A client sends turn data of its own making for a turn to come: a mark of its own and a record that is damaged,
+// acts for another empire, or makes the data longer than a player's share of a turn. The honest peers replay that
+// turn alike and without any of it (a peer used to keep the records before a damaged one, and each cut the turn at
+// its own place), no turn the host forwards outgrows the length a receiver reads (a client used to leave the game
+// at a forwarded turn of 33,010 bytes), and the game goes on.
+TEST_F(LockstepPeers, AHostileClientsTurnDataIsDroppedWholeAlikeOnTheHonestPeers) {
+    const struct {
+        const char* what;
+        Bytes bad;
+    } cases[] = {
+        {"a damaged record", Bytes{0xdc, 0x05, 3, 0, 0x10, 0, 1, 2}},
+        {"the host's empire", testsupport::record(MARK, 1, {testsupport::i32(888)})},
+        {"one record of 31990 bytes", testsupport::record(9, 3, {Bytes(31990, 7)})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Legacy_ResetAll();
+        lockstep_peers_t peers(3);
+        ASSERT_TRUE(peers.run_to(20));
+        const int turn = peers.turn(2) + 5;
+        peers.send_raw(2, -1, testsupport::turn_packet(3, turn, {testsupport::record(MARK, 3, {testsupport::i32(777)}), c.bad}));
+        ASSERT_TRUE(peers.run_to(turn + 6)) << "the game goes on";
+        const auto* host = replay_of(peers, 0, turn);
+        const auto* client = replay_of(peers, 1, turn);
+        ASSERT_TRUE(host && client);
+        EXPECT_EQ(*host, *client);
+        EXPECT_TRUE(marks(host->records).empty());
+        for (const auto& p : peers.packets()) {
+            if (p.bytes.size() < 6) continue;
+            const int type = p.bytes[0] | p.bytes[1] << 8, length = int16_t(p.bytes[2] | p.bytes[3] << 8);
+            if (type == MULTI_PACKET_TURN || type == MULTI_PACKET_WHOLE_TURN) {
+                EXPECT_GE(length, 4) << p.from << ">" << p.to;
+            }
+        }
+    }
+}
+
+// The host goes while the players' commands are on their way, one client a step or more behind the others so that
+// the host's turns reached the clients at different moments (the one becoming host, or the last): the peers left
+// change hosts, and every one of them replays the same turns with each command once (none of its own sent back to
+// it), and the game goes on with every command given.
+TEST_F(LockstepPeers, AfterTheHostLeavesTheRestReplayTheSameTurnsWithEachCommandOnce) {
+    struct Case {
+        int n, leave, lag, lagger;
+    };
+    std::vector<Case> cases;
+    for (const int n : {3, 4})
+        for (const int leave : {24, 31})
+            for (const int lag : {2, 3})
+                for (const int lagger : {1, n - 1}) cases.push_back({n, leave, lag, lagger});
+    for (const auto& [n, leave, lag, lagger] : cases) {
+        SCOPED_TRACE(testing::Message() << n << " peers, the host leaves at turn " << leave << ", peer " << lagger
+                                        << " steps once in " << lag << " rounds");
+        Legacy_ResetAll();
+        lockstep_peers_t peers(n, 6);
+        int sent[4] = {}, round = 0;
+        std::vector<std::pair<int, int>> sent_after_change; // the mark and the turn it was given at
+        bool changed = false;
+        const auto play_round = [&] {
+            for (int p = 0; p < n; ++p) {
+                if (peers.gone(p) || (p == lagger && round % lag != 0)) continue;
+                peers.as(p, [&] {
+                    const int mark = EN * 100000 + sent[p]++;
+                    send_mark(mark);
+                    if (changed) sent_after_change.emplace_back(mark, int(Multi_ido));
+                });
+                peers.step(p);
+            }
+            ++round;
+        };
+        while (peers.turn(0) < leave && round < 1000) play_round();
+        peers.host_leaves();
+        changed = true;
+        EXPECT_EQ(peers.host(), 1);
+        for (int r = 0; r < 400 && peers.turn(1) < 70; ++r) play_round();
+        ASSERT_GE(peers.turn(1), 70) << "the game went on";
+        // Every peer left replayed the same turns, each command at most once.
+        for (int p = 1; p < n; ++p) {
+            std::vector<int> seen;
+            for (const auto& r : peers.replays(p))
+                for (int m : marks(r.records)) seen.push_back(m);
+            std::sort(seen.begin(), seen.end());
+            EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "peer " << p << " replayed a command twice";
+            if (p == 1) continue;
+            const auto& a = peers.replays(1);
+            const auto& b = peers.replays(p);
+            const size_t common = std::min(a.size(), b.size());
+            ASSERT_GE(common, 50u);
+            EXPECT_TRUE(std::equal(a.begin(), a.begin() + long(common), b.begin())) << "peer " << p;
+        }
+        // The commands given after the change were all replayed, but those of the last turns, still on their way.
+        std::vector<int> replayed;
+        for (const auto& r : peers.replays(1))
+            for (int m : marks(r.records)) replayed.push_back(m);
+        const int last = peers.replays(1).back().turn;
+        int missing = 0;
+        for (const auto& [mark, turn] : sent_after_change)
+            if (turn + 8 < last) missing += std::find(replayed.begin(), replayed.end(), mark) == replayed.end();
+        EXPECT_EQ(missing, 0);
+    }
 }
 
 // The commands of three players on a small galaxy: each sets its planets' tax on turns of its own. Every peer

@@ -76,7 +76,10 @@ TEST_F(TurnRecords, ABufferTakesAtMostItsCapacityAndAMissingFieldReadsAsLengthZe
     EXPECT_EQ(second, 0x12345678u);
 }
 
-TEST_F(TurnRecords, ADamagedLastRecordIsDroppedAndTheRecordsBeforeItKept) {
+// A turn without senders marked (a local game's) is one sender's data: a damaged record drops all of it, as every
+// peer drops a sender's whole data of a turn (the records before the damage would be cut at another place on a peer
+// that holds the senders in another order).
+TEST_F(TurnRecords, ADamagedRecordDropsTheWholeDataItCameWith) {
     const struct {
         const char* what;
         Bytes damaged;
@@ -91,9 +94,8 @@ TEST_F(TurnRecords, ADamagedLastRecordIsDroppedAndTheRecordsBeforeItKept) {
         SCOPED_TRACE(c.what);
         SetUp();
         MultiGameFullData& turn = replay_turn({record(7, 2, {i32(5)}), c.damaged});
-        EXPECT_EQ(take(7), std::make_pair(2, 5));
         EXPECT_EQ(take(7), std::make_pair(-1, -1));
-        EXPECT_EQ(turn.index.size(), 1u);
+        EXPECT_EQ(turn.index.size(), 0u);
     }
 }
 

@@ -1,11 +1,13 @@
 #include "sources_base/world/multipl_turns.h"
+#include "sources_base/network/multi_link.h"
 
-#include "sources_base/placeholders/multipl.h"
+#include "sources_base/shell/console.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/link_tap.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/turn_data.h"
 
 #include <gtest/gtest.h>
@@ -18,17 +20,6 @@ namespace multipl_turns_test {
 namespace {
 
 using namespace testsupport;
-
-// A turn packet as a peer's link delivers it: u16 type, u16 body length, u16 sender, u32 turn, the records.
-Bytes turn_packet(int sender, int turn, std::initializer_list<Bytes> records, int type = MULTI_PACKET_TURN) {
-    Bytes body = i32(turn);
-    for (const Bytes& r : records) append(body, r);
-    Bytes p = i16(type);
-    append(p, i16(int(body.size())));
-    append(p, i16(sender));
-    append(p, body);
-    return p;
-}
 
 // The turn data of a turn packet sent on the stand-in's links.
 Bytes packet_records(const Bytes& packet) { return Bytes(packet.begin() + 10, packet.end()); }
@@ -102,6 +93,8 @@ TEST_F(TurnEngine, ARecordIsWrittenByteForByte) {
     }
 }
 
+// A record longer than a player's share of a turn could never be handed over: the merged turn the host forwards
+// would outgrow its length word.
 TEST_F(TurnEngine, NoRecordIsWrittenOutsideAGameNorOneThatCannotBeWrittenWhole) {
     const std::vector<uint8_t> big(40000, 1);
     Multi_Send(7, 1, 0);
@@ -109,9 +102,12 @@ TEST_F(TurnEngine, NoRecordIsWrittenOutsideAGameNorOneThatCannotBeWrittenWhole) 
     GameStarted = true;
     Multi_Send(7, 1, 40000, big.data(), 0);
     Multi_Send(7, 1, -3, big.data(), 0);
+    Multi_Send(7, 1, 31990, big.data(), 0);
+    const int most = int(MULTI_SAJAT_KORLAT) - 8;
+    Multi_Send(7, 1, most + 1, big.data(), 0);
     EXPECT_TRUE(new_data.current.data.empty());
-    Multi_Send(7, 1, 32767, big.data(), 0);
-    EXPECT_EQ(new_data.current.data.size(), 4u + 2u + 32767u + 2u);
+    Multi_Send(7, 1, most, big.data(), 0);
+    EXPECT_EQ(new_data.current.data.size(), MULTI_SAJAT_KORLAT);
 }
 
 TEST_F(TurnEngine, TheIndexGrowsByFiftyEntries) {
@@ -386,6 +382,39 @@ TEST_F(TurnEngine, ANetworkGameStartsAtTurnTenWithEveryForwardingMarkAtThirteen)
     EXPECT_EQ(new_data.current.id, 1);
 }
 
+// The developer file and the console of a single-player game set switches that act on the peer that holds them
+// alone: a network game, started or joined, begins without them, keeping only the configuration's logging.
+TEST_F(TurnEngine, ANetworkGameStartedOrJoinedBeginsWithoutTheDeveloperSwitchesOfTheGameBefore) {
+    const struct {
+        const char* how;
+        void (*start)();
+        bool cleared;
+    } cases[] = {
+        {"started", [] { MultiStartGame(false); }, true},
+        {"joined", [] { MultiStartGame(true); }, true},
+        {"a local game", [] { SingleStartGame(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        DebugData[DEBUG_AI_OFF] = 1;
+        DebugData[DEBUG_SPEED] = 100;
+        DebugData[DEBUG_DIP] = 2;
+        DebugData[DEBUG_KEM] = 1;
+        DebugData[DEBUG_BATTLE] = DebugData[DEBUG_GROVERRUN] = 1;
+        DebugData[DEBUG_RESEARCH] = 1;
+        DebugData[DEBUG_START_STORY] = 820;
+        DebugData[DEBUG_RND] = 1234;
+        DebugData[DEBUG_SINGLELOG] = 1;
+        DebugData[DEBUG_LOGLEVEL] = 3;
+        c.start();
+        for (int i : {int(DEBUG_AI_OFF), int(DEBUG_SPEED), int(DEBUG_DIP), int(DEBUG_KEM), int(DEBUG_BATTLE),
+                      int(DEBUG_GROVERRUN), int(DEBUG_RESEARCH), int(DEBUG_START_STORY), int(DEBUG_RND)})
+            EXPECT_EQ(DebugData[i] == 0, c.cleared) << "switch " << i;
+        EXPECT_EQ(DebugData[DEBUG_SINGLELOG], 1);
+        EXPECT_EQ(DebugData[DEBUG_LOGLEVEL], 3);
+    }
+}
+
 TEST_F(TurnEngine, AJoiningPlayerKeepsItsTurnAndHoldsEmptyDataAround) {
     EN = 2;
     Multi_ido = 300;
@@ -443,21 +472,135 @@ TEST_F(TurnEngine, TheHostTakesTheSenderFromTheLinkAndDropsAPacketThatNamesAnoth
     EXPECT_EQ(datarecv_list[14]->contributions[0].empire, 2);
 }
 
-TEST_F(TurnEngine, DataOfASenderOutOfRangeAndATenthContributionAreRefused) {
+// A client's turn data is taken only when every record in it acts for the empire seated on its link and is one a
+// client may give: one record that fails drops the whole data of that client for that turn (taken as empty, so
+// that the turn still completes), with one log line, and no other peer ever sees it.
+TEST_F(TurnEngine, TheHostDropsAClientsWholeTurnDataWhenOneRecordFailsItsChecks) {
+    const Bytes good = record(9, 2, {i32(5)});
+    const struct {
+        const char* what;
+        Bytes record;
+        bool only_host_times; // only the host may change the time
+        bool taken;
+    } cases[] = {
+        {"the host's planet tax", record(25, 1, {i32(1), i32(8), i32(2)}), false, false},
+        {"the other client's command", record(9, 3, {i32(5)}), false, false},
+        {"an empire out of range", record(9, 300, {i32(5)}), false, false},
+        {"another empire's leaving", record(1028, 2, {i32(1)}), false, false},
+        {"its own leaving", record(1028, 2, {i32(2)}), false, true},
+        {"a player joining", record(2, 2, {i32(4), i32(30)}), false, false},
+        {"the game mode", record(101, 2, {i32(1001)}), false, false},
+        {"the synchronisation request", record(1026, 2), false, false},
+        {"the network speed", record(1027, 2, {i32(6)}), false, false},
+        {"the game speed, free to all", record(1030, 2, {i32(3)}), false, true},
+        {"the game speed, the host's", record(1030, 2, {i32(3)}), true, false},
+        {"the pause, the host's", record(1031, 2, {Bytes{1}}), true, false},
+        {"a damaged record", Bytes{9, 0, 2, 0, 9, 0, 1}, false, false},
+        {"more than a player's share", record(9, 2, {Bytes(MULTI_SAJAT_KORLAT, 1)}), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        three_players(1);
+        OnlyServerCanModifyTime = c.only_host_times;
+        testsupport::LogCapture log;
+        const Bytes packet = turn_packet(2, 14, {good, c.record});
+        Multi_ReceivePacket(1, packet.data(), packet.size());
+        MultiGameFullData* turn = datarecv_list[14];
+        ASSERT_NE(turn, nullptr);
+        EXPECT_EQ(datarecv_lasts[2], 14) << "the client's data of the turn is there, empty or not";
+        ASSERT_EQ(turn->contributionCount, 1);
+        EXPECT_EQ(turn->contributions[0].empire, 2);
+        Bytes expected = good;
+        append(expected, c.record);
+        EXPECT_EQ(turn->data, c.taken ? expected : Bytes{});
+        EXPECT_EQ(log.count("all of it is dropped"), c.taken ? 0 : 1);
+    }
+}
+
+// Every peer indexes a turn one sender's data at a time and drops a sender's data whole when a record fails: a
+// client drops its own data with another empire's record in it, and the host's data with a record of the client's
+// own empire (which the host never sends back), but takes the host's records of every other empire.
+TEST_F(TurnEngine, EveryPeerIndexesEachSendersDataWholeOrNotAtAll) {
+    three_players(2);
+    const Bytes own = record(9, 2), forged = record(9, 1);
+    Bytes own_data = own;
+    append(own_data, forged);
+    Multi_ReceiveGameData(MultiGameData(2, own_data.size(), own_data.data()), 14);
+    const Bytes host = record(8, 1), other = record(8, 3), echo = record(8, 2);
+    const Bytes merged = turn_packet(1, 14, {host, other});
+    Multi_ReceivePacket(0, merged.data(), merged.size());
+    MultiGameFullData* turn = datarecv_list[14];
+    ASSERT_TRUE(turn && turn->complete);
+    testsupport::LogCapture log;
+    turn->Decomp();
+    std::vector<std::pair<int, int>> indexed;
+    for (const MultiIndexTipus& e : turn->index) indexed.emplace_back(e.tipus, e.empire);
+    EXPECT_EQ(indexed, (std::vector<std::pair<int, int>>{{8, 3}, {8, 1}}));
+    EXPECT_EQ(log.count("the data of sender 2 for turn 14"), 1);
+
+    SetUp();
+    three_players(2);
+    Multi_ReceiveGameData(MultiGameData(2, own.size(), own.data()), 15);
+    const Bytes echoed = turn_packet(1, 15, {host, echo});
+    Multi_ReceivePacket(0, echoed.data(), echoed.size());
+    datarecv_list[15]->Decomp();
+    indexed.clear();
+    for (const MultiIndexTipus& e : datarecv_list[15]->index) indexed.emplace_back(e.tipus, e.empire);
+    EXPECT_EQ(indexed, (std::vector<std::pair<int, int>>{{9, 2}}));
+}
+
+// A packet for a turn far from the current one is dropped: one for a turn a hundred ahead used to take the ring
+// entry of a turn to come, whose data could then never be filed, and the game stopped there.
+TEST_F(TurnEngine, APacketForATurnOutsideTheWindowIsDroppedAndTheGameGoesOn) {
+    three_players(1);
+    for (const int turn : {14 + 100, 14 + MULTI_TURN_WINDOW + 1, 10 - MULTI_TURN_WINDOW - 1, -100}) {
+        SCOPED_TRACE(turn);
+        const Bytes far = turn_packet(2, turn, {record(9, 2)});
+        Multi_ReceivePacket(1, far.data(), far.size());
+        EXPECT_EQ(datarecv_list[((turn % 100) + 100) % 100], nullptr);
+    }
+    for (int t = 14; t <= 20; ++t)
+        for (int e : {2, 3}) {
+            const Bytes p = turn_packet(e, t, {});
+            Multi_ReceivePacket(e - 1, p.data(), p.size());
+        }
+    steps_to(20);
+    EXPECT_EQ(Multi_ido, 20) << "the game went on";
+}
+
+// One share of a turn a sender: nine packets of one client for one turn used to fill the table, so that the
+// host's own and the other client's data of that turn were refused and the turn never came whole.
+TEST_F(TurnEngine, DataOfASenderOutOfRangeAndASendersSecondDataOfATurnAreRefused) {
     three_players(1);
     Multi_ReceiveGameData(MultiGameData(9, 0, nullptr), 14);
     Multi_ReceiveGameData(MultiGameData(-1, 0, nullptr), 14);
     EXPECT_EQ(datarecv_list[14], nullptr);
-    // Nine contributions to a turn that stays incomplete (empire 3 never sends); the tenth is refused.
     const Bytes r = record(9, 2);
-    for (int i = 0; i < 9; ++i) Multi_ReceiveGameData(MultiGameData(2, r.size(), r.data()), 14);
-    Multi_ReceiveGameData(MultiGameData(3, r.size(), r.data()), 14);
+    const Bytes packet = turn_packet(2, 14, {r});
+    testsupport::LogCapture log;
+    for (int i = 0; i < 9; ++i) Multi_ReceivePacket(1, packet.data(), packet.size());
+    EXPECT_EQ(log.count("sent turn 14 again"), 8);
+    const Bytes own = record(9, 1), other = record(9, 3);
+    Multi_ReceiveGameData(MultiGameData(1, own.size(), own.data()), 14);
+    const Bytes theirs = turn_packet(3, 14, {other});
+    Multi_ReceivePacket(2, theirs.data(), theirs.size());
     MultiGameFullData* turn = datarecv_list[14];
     ASSERT_NE(turn, nullptr);
-    EXPECT_EQ(turn->contributionCount, 9);
-    EXPECT_EQ(turn->data.size(), 9 * r.size());
-    EXPECT_EQ(datarecv_lasts[3], 0);
-    EXPECT_FALSE(turn->complete);
+    EXPECT_EQ(turn->contributionCount, 3);
+    EXPECT_EQ(turn->data.size(), 3 * r.size());
+    EXPECT_TRUE(turn->complete);
+    // Each client got the turn without its own records.
+    std::vector<Bytes> to_2, to_3;
+    for (const MultiLinkPacket& p : MultiLink_Sent)
+        if (packet_turn(p.bytes) == 14) (p.client == 1 ? to_2 : to_3).push_back(packet_records(p.bytes));
+    ASSERT_EQ(to_2.size(), 1u);
+    ASSERT_EQ(to_3.size(), 1u);
+    Bytes expected_2 = own, expected_3 = r;
+    append(expected_2, other);
+    append(expected_3, own);
+    EXPECT_EQ(to_2[0], expected_2);
+    EXPECT_EQ(to_3[0], expected_3);
 }
 
 TEST_F(TurnEngine, OwnRecordsPastTheTurnLimitWaitForTheNextTurn) {
@@ -473,9 +616,9 @@ TEST_F(TurnEngine, OwnRecordsPastTheTurnLimitWaitForTheNextTurn) {
     EXPECT_EQ(datarecv_list[10]->data.size(), 3 * record_size);
     MultiSendPackets();
     EXPECT_EQ(datarecv_list[11]->data.size(), 2 * record_size);
-    // A record longer than the limit goes alone.
+    // A record longer than the limit is never written.
     MultiSendPackets();
-    EXPECT_EQ(datarecv_list[12]->data.size(), 4u + 2u + 5000u + 2u);
+    EXPECT_TRUE(datarecv_list[12]->data.empty());
     EXPECT_TRUE(new_data.current.data.empty());
 }
 

@@ -2,9 +2,10 @@
 
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/placeholders/multipl.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/galaxy/starmap_transfer.h"
+#include "sources_base/world/multipl_turns.h"
+#include "sources_base/network/multi_link.h"
 #include "sources_base/galaxy/star3d_fleetinfo.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines_designs.h"

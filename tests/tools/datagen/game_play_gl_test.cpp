@@ -809,6 +809,7 @@ TEST_F(GamePlay, TheMenuSavesAndLoadsAndAStartArgumentLoadsTheSlot) {
     const std::string file = "save" + std::to_string(slot) + ".sav";
     ASSERT_TRUE(saves.exists(file));
     const uint64_t saved = saved_world();
+    const auto saved_tables = testsupport::WorldHashByName();
     const int32_t savedTime = Ido;
 
     // Back to the map, more days, then the menu's load.
@@ -821,7 +822,8 @@ TEST_F(GamePlay, TheMenuSavesAndLoadsAndAStartArgumentLoadsTheSlot) {
     player->frames(10);
     player->click(zone_point(1));
     EXPECT_EQ(Ido, savedTime) << "the slot was loaded";
-    EXPECT_EQ(saved_world(), saved) << "the saved world is back";
+    EXPECT_EQ(saved_world(), saved) << "the saved world is back; tables that differ: "
+                                    << testsupport::WorldHashDifference(saved_tables, testsupport::WorldHashByName());
     const uint64_t first_load =
         testsupport::WorldHashExcept({"CGenerator", "Warfare", "IdoSpeed", "IdoSpeedSzorzo", "IdoSpeedSzorzoBattle", "IdoPause",
                                       "Tankok", "HanyTradePortVan", "RndHanyadik", "RndOsszEsely", "BirodalomBolygo",

@@ -73,13 +73,77 @@ TEST(Relay, DataGoesToItsClientOrToEveryOtherAndOnlyAsBase64) {
 TEST(Relay, AGoneClientIsAnnouncedAndADisconnectEndsThePeersSocket) {
     qtvrelay::relay_t r;
     const int32_t a = r.connect(), b = r.connect();
+    relay_say(r, b, "cmd:connect,fp:105200,tc:1,tp:5200");
     r.take_output(a);
     r.take_output(b);
+    // The accepting end closes its socket of the connection: the connecting end hears it at its port.
     relay_say(r, a, "cmd:disconnect,fc:2,fp:105200");
     EXPECT_EQ(relay_messages(r, b), std::vector<std::string>{"fc:1,fp:0,tp:105200|"});
     r.disconnect(a);
     EXPECT_EQ(relay_messages(r, b), std::vector<std::string>{"disconnected:1"});
     EXPECT_EQ(r.clients(), 1u);
+}
+
+// A disconnect ends a connection of the sender's own: a client that has none with the named end (a bare relay
+// client naming the host's listening port, or a peer naming another's connection) is not heard, and a connection
+// ends once.
+TEST(Relay, ADisconnectReachesOnlyTheOtherEndOfTheSendersOwnConnection) {
+    qtvrelay::relay_t r;
+    const int32_t host = r.connect(), stranger = r.connect(), client = r.connect(), other = r.connect();
+    relay_say(r, client, "cmd:connect,fp:105200,tc:1,tp:5200");
+    relay_say(r, other, "cmd:connect,fp:105201,tc:3,tp:5201");
+    for (int32_t x : {host, stranger, client, other}) r.take_output(x);
+    for (const char* forged : {"cmd:disconnect,fc:1,fp:5200", "cmd:disconnect,fc:1,fp:5201",
+                               "cmd:disconnect,fc:1,fp:5202", "cmd:disconnect,fc:3,fp:105200",
+                               "cmd:disconnect,fc:3,fp:5201"}) {
+        SCOPED_TRACE(forged);
+        relay_say(r, stranger, forged);
+        EXPECT_TRUE(relay_messages(r, host).empty());
+        EXPECT_TRUE(relay_messages(r, client).empty());
+    }
+    // The other peer's connection is to the client's 5201, not to the host.
+    relay_say(r, other, "cmd:disconnect,fc:1,fp:5200");
+    EXPECT_TRUE(relay_messages(r, host).empty());
+    relay_say(r, client, "cmd:disconnect,fc:1,fp:5200");
+    EXPECT_EQ(relay_messages(r, host), std::vector<std::string>{"fc:3,fp:0,tp:5200|"});
+    relay_say(r, client, "cmd:disconnect,fc:1,fp:5200");
+    relay_say(r, host, "cmd:disconnect,fc:3,fp:105200");
+    EXPECT_TRUE(relay_messages(r, host).empty()) << "the connection has ended";
+    EXPECT_TRUE(relay_messages(r, client).empty()) << "the connection has ended";
+    // The accepting end of the other connection closes it.
+    relay_say(r, client, "cmd:disconnect,fc:4,fp:105201");
+    EXPECT_EQ(relay_messages(r, other), std::vector<std::string>{"fc:3,fp:0,tp:105201|"});
+}
+
+// An empty delivery means a closed connection to the receiver: a send with no data is never forwarded.
+TEST(Relay, ASendWithoutDataIsNotForwarded) {
+    qtvrelay::relay_t r;
+    const int32_t host = r.connect(), stranger = r.connect();
+    r.take_output(host);
+    r.take_output(stranger);
+    for (const char* empty : {"cmd:send,fp:1,tc:1,tp:5200|", "cmd:send,fp:1,tc:1,tp:5201|",
+                              "cmd:send,fp:5202,tc:0,tp:5202|"}) {
+        SCOPED_TRACE(empty);
+        relay_say(r, stranger, empty);
+        EXPECT_TRUE(relay_messages(r, host).empty());
+    }
+}
+
+// The output a client has not read stays the relay's until it is written: the cap counts all of it.
+TEST(Relay, OutputIsTakenOnlyAsItIsWrittenAndUnwrittenOutputDropsTheClient) {
+    qtvrelay::relay_t r;
+    const int32_t reader = r.connect(), writer = r.connect();
+    EXPECT_EQ(r.output(reader), std::string("\x01\0\0\0", 4));
+    r.written(reader, 2);
+    EXPECT_EQ(r.output(reader), std::string("\0\0", 2));
+    r.written(reader, 2);
+    EXPECT_TRUE(r.output(reader).empty());
+    r.written(writer, 4);
+    const std::string big(60000, 'A');
+    int sent = 0;
+    for (; sent < 400 && r.take_dropped().empty(); ++sent) relay_say(r, writer, "cmd:send,fp:1,tc:1,tp:1|" + big);
+    EXPECT_LT(sent, 400) << "the reader that writes nothing away is dropped";
+    EXPECT_LE(r.output(reader).size(), qtvrelay::max_output);
 }
 
 TEST(Relay, TheGameListHoldsTheHostsInfoAndFollowsTheSearch) {
