@@ -24,6 +24,7 @@
 #include "sources_base/espionage/spy.h"
 #include "sources_base/galaxy/starmap_battle.h"
 #include "sources_base/galaxy/starmap_generate.h"
+#include "sources_base/galaxy/starmap_production.h"
 #include "sources_base/galaxy/starmap_tick.h"
 #include "sources_base/trade/trade.h"
 #include "sources_base/colony/colony_screen.h"
