@@ -111,7 +111,7 @@ std::vector<file_t> mes_console() {
 
     xvb_desc root = container({});
     for (size_t i = 0; i < children.size(); ++i) {
-        char prefix[16];
+        char prefix[24];
         std::snprintf(prefix, sizeof prefix, "c%zu", i);
         mes_child_t& c = children[i];
         xvb_desc d = container({});
