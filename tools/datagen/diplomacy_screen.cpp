@@ -190,7 +190,7 @@ std::string dip_lines(const std::vector<std::string>& lines) {
 }
 
 std::string dip_key(int kind, int topic) {
-    char k[16];
+    char k[32];
     std::snprintf(k, sizeof k, "#%03d/%03d", kind, topic);
     return k;
 }
