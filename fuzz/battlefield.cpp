@@ -3,11 +3,11 @@
 // resolution) and written back.
 #include "fuzz/fuzz_support.h"
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/save/loadsave.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/save/loadsave.h"
-#include "tests/support/save_stream.h"
 #include "sources_base/world/routines.h"
+#include "tests/support/save_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::session_t session;

@@ -1,7 +1,7 @@
 // The sectioned configuration file "qtv_common.cfg" and its key table.
 #include "fuzz/fuzz_support.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 // family, the rest is the file. It is read and searched for every class's slot, then loaded as a battle loads it
 // (turned towards the group on the field, the side's place list placed) or, in the editor, one marker per slot.
 #include "fuzz/fuzz_support.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/space_battle/spwc.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <string>
 

@@ -3,9 +3,9 @@
 // (filled pictures, 24-bit BMP, 32-bit TGA) with the halving and the 16-bit packing they feed.
 #include "fuzz/fuzz_support.h"
 #include "sources_base/draw2d/d3dtex.h"
+#include "sources_base/shell/mouse.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/mouse.h"
 
 #include <cstdlib>
 #include <string>

@@ -3,10 +3,10 @@
 // input. Kind 42 is queued and opened, its dialogue followed along each block's first free answer, and the
 // clip names of its parts looked up, as the messages screen does.
 #include "fuzz/fuzz_support.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/messages/messages.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // the option items.
 #include "fuzz/fuzz_support.h"
 #include "kxlib/Multiplatform/DataManager.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
+#include "sources_base/world/legacy_reset.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::session_t session;

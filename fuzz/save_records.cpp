@@ -3,14 +3,14 @@
 // save's version, 88 to 107). What loads is then used as the game uses it after a load, and written back.
 #include "fuzz/fuzz_support.h"
 #include "sources_base/diplomacy/diplomac_state.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/world/legacy_reset.h"
+#include "sources_base/galaxy/starmap.h"
 #include "sources_base/messages/messages.h"
 #include "sources_base/messages/messages_screen.h"
 #include "sources_base/save/loadsave.h"
-#include "tests/support/save_stream.h"
 #include "sources_base/shell/view_state.h"
-#include "sources_base/galaxy/starmap.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "tests/support/save_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::session_t session;

@@ -5,10 +5,10 @@
 #include "fuzz/fuzz_support.h"
 #include "sources_base/colony/colony_autobuild.h"
 #include "sources_base/diplomacy/diplomac_state.h"
+#include "sources_base/shell/scroll.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines_texts.h"
-#include "sources_base/shell/scroll.h"
 
 #include <SDL.h>
 

@@ -7,14 +7,14 @@
 #include "sources_base/colony/colony_multi.h"
 #include "sources_base/design/design.h"
 #include "sources_base/diplomacy/diplomac_messages.h"
-#include "sources_base/ground_battle/grwar.h"
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/world/multipl.h"
-#include "sources_base/research/research.h"
 #include "sources_base/espionage/spy.h"
 #include "sources_base/galaxy/starmap_multi.h"
 #include "sources_base/galaxy/starmap_production.h"
+#include "sources_base/ground_battle/grwar.h"
+#include "sources_base/research/research.h"
 #include "sources_base/story/story_events.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl.h"
 #include "tests/support/legacy_world.h"
 
 #include <algorithm>

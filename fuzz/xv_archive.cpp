@@ -2,8 +2,8 @@
 // entry of its directory is then found by name and read through in pieces, with seeks, as the mesh readers do,
 // and a few names that the directory may not hold are looked up.
 #include "fuzz/fuzz_support.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw3d/rotate.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <cstring>
 #include <string>

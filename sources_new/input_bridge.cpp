@@ -3,8 +3,8 @@
 
 #include "kxlib/Game/game.h"
 #include "kxlib/Multiplatform/PlatformUtils.h"
-#include "sources_base/shell/event_handling.h"
 #include "sources_base/draw2d/qtv_common_new.h"
+#include "sources_base/shell/event_handling.h"
 #include "sources_new/cutscene.h"
 #include "sources_new/main.h"
 #include "sources_new/mmscreen.h"

@@ -6,8 +6,8 @@
 #include "kxlib/kxnet/kxnet.h"
 
 #include <atomic>
-#include <cstddef>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>

@@ -4,8 +4,10 @@
 
 #include "kxlib/Game/screen.h"
 #include "kxlib/JSON/JSONFile.h"
+#include "kxlib/Multiplatform/AdManager.h"
 #include "kxlib/Multiplatform/DataManager.h"
 #include "kxlib/Multiplatform/PlatformUtils.h"
+#include "kxlib/Multiplatform/Social.h"
 #include "kxlib/String/stringhelper.h"
 #include "kxlib/Tools/AssetHelper.h"
 #include "kxlib/Tools/TextServer.h"
@@ -17,8 +19,6 @@
 #include "kxlib/kx3d/texture.h"
 #include "kxlib/kx3d/texture_lookup.h"
 #include "kxlib/kxres/kxres.h"
-#include "kxlib/Multiplatform/AdManager.h"
-#include "kxlib/Multiplatform/Social.h"
 
 #include <GL/glew.h>
 #include <SDL.h>

@@ -5,9 +5,9 @@
 
 #include "kxlib/Game/game_internal.h"
 #include "kxlib/Game/screen.h"
-#include "kxlib/kx3d/kx3d.h"
 #include "kxlib/Multiplatform/AdManager.h"
 #include "kxlib/Multiplatform/Social.h"
+#include "kxlib/kx3d/kx3d.h"
 
 #include <SDL.h>
 

@@ -4,15 +4,15 @@
 
 #include "kxlib/Game/game_internal.h"
 #include "kxlib/Game/screen.h"
+#include "kxlib/Multiplatform/AdManager.h"
 #include "kxlib/Multiplatform/PlatformUtils.h"
+#include "kxlib/Multiplatform/Social.h"
 #include "kxlib/Tools/AssetHelper.h"
 #include "kxlib/Tools/kxsnd/mixer_ext.h"
 #include "kxlib/kx3d/framebuffer.h"
 #include "kxlib/kx3d/kx2d.h"
 #include "kxlib/kx3d/kx3d.h"
 #include "kxlib/kxres/kxres.h"
-#include "kxlib/Multiplatform/AdManager.h"
-#include "kxlib/Multiplatform/Social.h"
 #include "kxlib/stdh/clock.h"
 
 #include <GL/glew.h>

@@ -5,12 +5,12 @@
 #include <array>
 #include <atomic>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
-#include <cmath>
-#include <cstring>
 #include <stdexcept>
 
 int JSON_level = 0;

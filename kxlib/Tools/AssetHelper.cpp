@@ -1,12 +1,12 @@
 // File access through the name rules and sources, change notifications, web resources and vector streams.
 #include "kxlib/Tools/AssetHelper.h"
 
+#include "kxlib/AssetLoader/AssetLoader.h"
 #include "kxlib/Multiplatform/DataManager.h"
 #include "kxlib/Multiplatform/PlatformUtils.h"
 #include "kxlib/String/stringhelper.h"
 #include "kxlib/Tools/AssetDecoder.h"
 #include "kxlib/Tools/cipher_constants.h"
-#include "kxlib/AssetLoader/AssetLoader.h"
 
 #include <SDL.h>
 #include <fcntl.h>

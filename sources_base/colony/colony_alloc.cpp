@@ -1,18 +1,18 @@
 // The building allocation grids and the site search; see the header.
 #include "sources_base/colony/colony_alloc.h"
 
-#include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/colony/colony_elements.h"
 #include "sources_base/colony/colony_screen.h"
 #include "sources_base/colony/colony_terrain.h"
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/ground_battle/utkeresg.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/world/routines_units.h"
-#include "sources_base/ground_battle/utkeresg.h"
 
 #include <algorithm>
 #include <cstring>

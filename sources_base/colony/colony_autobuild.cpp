@@ -1,17 +1,17 @@
 // Autobuild programmes; see the header.
 #include "sources_base/colony/colony_autobuild.h"
 
-#include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony_economy.h"
+#include "sources_base/design/design_rules.h"
+#include "sources_base/galaxy/starmap.h"
 #include "sources_base/shell/console.h"
+#include "sources_base/world/at_start.h"
 #include "sources_base/world/cstr.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/design/design_rules.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
-#include "sources_base/galaxy/starmap.h"
 
 #include <SDL_log.h>
 

@@ -1,8 +1,6 @@
 // The buildings of the colony view in 3D; see the header.
 #include "sources_base/colony/colony_buildings3d.h"
 
-#include "sources_base/draw3d/3dsystem.h"
-#include "sources_base/world/at_start.h"
 #include "sources_base/colony/building_ground.h"
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/colony/colony_alloc.h"
@@ -14,15 +12,17 @@
 #include "sources_base/colony/colony_show.h"
 #include "sources_base/colony/colony_sounds.h"
 #include "sources_base/colony/colony_surface_fx.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/frame_driver.h"
+#include "sources_base/draw3d/shadow.h"
 #include "sources_base/ground_battle/grwar.h"
-#include "sources_base/world/inter.h"
 #include "sources_base/shell/legacy_codes.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/view_state.h"
-#include "sources_base/draw3d/shadow.h"
 #include "sources_base/sound/sound.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,20 +1,20 @@
 // The colony camera's movement; see the header.
 #include "sources_base/colony/colony_camera.h"
 
-#include "sources_base/draw3d/3drout.h"
-#include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony_screen.h"
+#include "sources_base/draw2d/qtv_common_new.h"
+#include "sources_base/draw3d/3drout.h"
+#include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/control_config.h"
 #include "sources_base/shell/finger_converter.h"
 #include "sources_base/shell/legacy_codes.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/menus/tutorial.h"
-#include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/space_battle/spwc_gfx.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <cmath>
 

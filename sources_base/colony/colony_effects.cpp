@@ -1,8 +1,6 @@
 // The colony view's lens flare, building markers and building effects; see the header.
 #include "sources_base/colony/colony_effects.h"
 
-#include "sources_base/draw3d/3dsystem.h"
-#include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/colony/colony_buildings3d.h"
 #include "sources_base/colony/colony_scaffolds.h"
@@ -12,19 +10,21 @@
 #include "sources_base/colony/colony_surface_fx.h"
 #include "sources_base/colony/colony_weather.h"
 #include "sources_base/draw2d/ddutil.h"
-#include "sources_base/draw3d/frame_driver.h"
 #include "sources_base/draw2d/grafika.h"
+#include "sources_base/draw3d/3dsystem.h"
+#include "sources_base/draw3d/frame_driver.h"
+#include "sources_base/draw3d/rotate.h"
+#include "sources_base/draw3d/textures.h"
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/shell/options.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/options.h"
-#include "sources_base/shell/view_state.h"
-#include "sources_base/network/multi_link.h"
 #include "sources_base/world/multipl_turns.h"
-#include "sources_base/shell/qtvmain.h"
-#include "sources_base/draw3d/rotate.h"
 #include "sources_base/world/routines.h"
-#include "sources_base/draw3d/textures.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 // Effect elements, the camera value interpolator, the building blink markers and small helpers; see the header.
 #include "sources_base/colony/colony_elements.h"
 
+#include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_texts.h"
 

@@ -1,12 +1,12 @@
 // The colony frame's helpers; see the header.
 #include "sources_base/colony/colony_frame.h"
 
-#include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony_screen.h"
 #include "sources_base/ground_battle/grwar.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_reset.h"
 
 bool mousebal = false, mousejobb = false, mouseballenyom = false, mousejobblenyom = false;
 bool mousebalelenged = false, mousejobbelenged = false, mousebalelozo = false, mousejobbelozo = false;

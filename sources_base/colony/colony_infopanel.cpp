@@ -5,11 +5,11 @@
 #include "sources_base/design/design_rules.h"
 #include "sources_base/draw2d/grafika.h"
 #include "sources_base/ground_battle/grwar.h"
-#include "sources_base/world/file.h"
 #include "sources_base/information/info_screen.h"
-#include "sources_base/world/inter.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/world/file.h"
+#include "sources_base/world/inter.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/world/texts_builtin.h"
 

@@ -1,8 +1,6 @@
 // The colony screen's keyboard; see the header.
 #include "sources_base/colony/colony_keys.h"
 
-#include "sources_base/draw3d/3dsystem.h"
-#include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/colony/colony_camera.h"
 #include "sources_base/colony/colony_effects.h"
@@ -15,19 +13,21 @@
 #include "sources_base/colony/colony_show.h"
 #include "sources_base/colony/colony_surface_fx.h"
 #include "sources_base/colony/colony_zones.h"
-#include "sources_base/shell/console.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/ground_battle/grwar.h"
-#include "sources_base/world/inter.h"
+#include "sources_base/menus/tutorial.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/shell/console.h"
 #include "sources_base/shell/legacy_codes.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/network/multi_link.h"
-#include "sources_base/world/multipl_turns.h"
-#include "sources_base/menus/tutorial.h"
 #include "sources_base/shell/view_state.h"
-#include "sources_base/world/routines_buildings.h"
 #include "sources_base/sound/speech.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_turns.h"
+#include "sources_base/world/routines_buildings.h"
 
 int32_t NextCameraMode = 0;
 const float PresetCameraZoom[3] = {-240.0f, -666.0f, -1100.0f};

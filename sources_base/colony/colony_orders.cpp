@@ -1,8 +1,6 @@
 // The pointer's work on the colony view for the ground battle; see the header.
 #include "sources_base/colony/colony_orders.h"
 
-#include "sources_base/draw3d/3dsystem.h"
-#include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/colony/colony_alloc.h"
 #include "sources_base/colony/colony_elements.h"
@@ -11,14 +9,16 @@
 #include "sources_base/colony/colony_show.h"
 #include "sources_base/colony/colony_surface_fx.h"
 #include "sources_base/draw2d/grafika_fader.h"
-#include "sources_base/ground_battle/grwar.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/shell/keyboard.h"
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/mouse.h"
-#include "sources_base/shell/view_state.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/draw3d/rotate_lines.h"
+#include "sources_base/ground_battle/grwar.h"
+#include "sources_base/shell/keyboard.h"
+#include "sources_base/shell/mouse.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <algorithm>
 #include <cstdlib>

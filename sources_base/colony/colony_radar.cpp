@@ -1,20 +1,20 @@
 // The colony screen's radar; see the header.
 #include "sources_base/colony/colony_radar.h"
 
-#include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony_frame.h"
 #include "sources_base/colony/colony_screen.h"
 #include "sources_base/colony/colony_terrain.h"
-#include "sources_base/shell/frame_drawing.h"
 #include "sources_base/draw2d/grafika.h"
+#include "sources_base/draw2d/qtv_common_new.h"
+#include "sources_base/draw3d/rotate.h"
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/shell/frame_drawing.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/network/multi_link.h"
 #include "sources_base/world/multipl_turns.h"
-#include "sources_base/draw2d/qtv_common_new.h"
-#include "sources_base/shell/view_state.h"
-#include "sources_base/draw3d/rotate.h"
 
 int32_t radarzajcounter = 0;
 

@@ -1,14 +1,14 @@
 // The roads of the colony view; see the header.
 #include "sources_base/colony/colony_roads.h"
 
-#include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony_alloc.h"
 #include "sources_base/colony/colony_scene.h"
 #include "sources_base/ground_battle/grwar.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <algorithm>
 #include <cstdio>

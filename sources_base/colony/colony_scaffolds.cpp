@@ -1,20 +1,20 @@
 // Construction scaffolds and the finishing of buildings. See colony_scaffolds.h.
 #include "sources_base/colony/colony_scaffolds.h"
 
-#include "sources_base/draw3d/3drout.h"
-#include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/colony/colony_buildings3d.h"
 #include "sources_base/colony/colony_scene.h"
+#include "sources_base/colony/colony_screen.h"
+#include "sources_base/draw3d/3drout.h"
+#include "sources_base/draw3d/particles.h"
+#include "sources_base/draw3d/shadow.h"
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/shell/options.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/options.h"
-#include "sources_base/draw3d/particles.h"
-#include "sources_base/colony/colony_screen.h"
-#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
-#include "sources_base/draw3d/shadow.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,6 @@
 // The colony screen's 3D scene set-up; see the header.
 #include "sources_base/colony/colony_scene.h"
 
-#include "sources_base/draw3d/3dsystem.h"
-#include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony_alloc.h"
 #include "sources_base/colony/colony_buildings3d.h"
 #include "sources_base/colony/colony_effects.h"
@@ -11,16 +9,18 @@
 #include "sources_base/colony/colony_screen.h"
 #include "sources_base/colony/colony_surface_fx.h"
 #include "sources_base/colony/colony_weather.h"
-#include "sources_base/draw3d/frame_driver.h"
 #include "sources_base/draw2d/grafika_fader.h"
-#include "sources_base/ground_battle/grwar.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/options.h"
-#include "sources_base/shell/view_state.h"
-#include "sources_base/shell/screens.h"
+#include "sources_base/draw3d/3dsystem.h"
+#include "sources_base/draw3d/frame_driver.h"
 #include "sources_base/draw3d/shadow.h"
 #include "sources_base/galaxy/star3d.h"
+#include "sources_base/ground_battle/grwar.h"
+#include "sources_base/shell/options.h"
+#include "sources_base/shell/screens.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,8 +2,8 @@
 // null boxes that carry the screen's 2D layers.
 #pragma once
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/colony/colony_terrain.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/draw3d/textures.h"
 

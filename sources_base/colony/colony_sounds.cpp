@@ -1,11 +1,11 @@
 // The colony screen's sound tables; see the header.
 #include "sources_base/colony/colony_sounds.h"
 
-#include "sources_base/world/at_start.h"
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/sound/sound.h"
+#include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines.h"
-#include "sources_base/sound/sound.h"
 
 #include <cstdio>
 

@@ -1,21 +1,21 @@
 // Ruins, lights, scorch decals, chimney smoke, tracers and geysers of the colony view. See colony_surface_fx.h.
 #include "sources_base/colony/colony_surface_fx.h"
 
-#include "sources_base/draw3d/3drout.h"
-#include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/colony/colony_buildings3d.h"
 #include "sources_base/colony/colony_scaffolds.h"
 #include "sources_base/colony/colony_scene.h"
 #include "sources_base/colony/colony_screen.h"
 #include "sources_base/draw2d/ddutil.h"
-#include "sources_base/ground_battle/grwar.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/options.h"
-#include "sources_base/shell/qtvmain.h"
+#include "sources_base/draw3d/3drout.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/draw3d/rotate_lines.h"
+#include "sources_base/ground_battle/grwar.h"
+#include "sources_base/shell/options.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines.h"
 
 #include <algorithm>

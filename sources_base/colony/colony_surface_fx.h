@@ -5,8 +5,8 @@
 // with what one player happens to watch. Legacy thread only.
 #pragma once
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/colony/colony_elements.h"
+#include "sources_base/draw3d/3dsystem.h"
 
 #include <cstdint>
 #include <vector>

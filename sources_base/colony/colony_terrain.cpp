@@ -1,11 +1,11 @@
 // Terrain descriptors, backgrounds and surfaces; see the header.
 #include "sources_base/colony/colony_terrain.h"
 
-#include "sources_base/world/at_start.h"
 #include "sources_base/colony/building_ground.h"
 #include "sources_base/colony/colony3d.h"
-#include "sources_base/world/file.h"
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/world/legacy_reset.h"
@@ -15,11 +15,11 @@
 #include <SDL_log.h>
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 TerepTipus* Terepek = nullptr;
 int32_t hanyterep = 0;

@@ -1,14 +1,14 @@
 // The computer players' state, set-up, shared figures, designs and research choice; see the header.
 #include "sources_base/computer/mi.h"
 
-#include "sources_base/world/at_start.h"
-#include "sources_base/shell/console.h"
 #include "sources_base/design/design.h"
 #include "sources_base/diplomacy/diplomac.h"
+#include "sources_base/research/research.h"
+#include "sources_base/shell/console.h"
+#include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
-#include "sources_base/research/research.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/texts_builtin.h"

@@ -1,13 +1,13 @@
 // The computer players' answers to diplomatic messages and the reason codes of messages and answers; see mi.h.
 #include "sources_base/computer/mi.h"
 
+#include "sources_base/computer/mi_internal.h"
 #include "sources_base/diplomacy/diplomac.h"
 #include "sources_base/diplomacy/diplomac_messages.h"
 #include "sources_base/diplomacy/diplomac_state.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/computer/mi_internal.h"
-#include "sources_base/story/story_events.h"
 #include "sources_base/menus/tutorial_events.h"
+#include "sources_base/story/story_events.h"
+#include "sources_base/world/inter.h"
 #include "sources_base/world/routines.h"
 
 #include <algorithm>

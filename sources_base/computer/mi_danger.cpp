@@ -2,8 +2,8 @@
 // outcome follows from the world tables and Ido alone, so every peer orders its fleets alike.
 #include "sources_base/computer/mi.h"
 
-#include "sources_base/world/inter.h"
 #include "sources_base/computer/mi_internal.h"
+#include "sources_base/world/inter.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines_fleets.h"
 

@@ -2,18 +2,18 @@
 // queues, the fleet operations and stream 10 only.
 #include "sources_base/computer/mi.h"
 
-#include "sources_base/design/design.h"
-#include "sources_base/world/inter.h"
 #include "sources_base/computer/mi_internal.h"
-#include "sources_base/shell/view_state.h"
-#include "sources_base/world/multipl_turns.h"
+#include "sources_base/design/design.h"
+#include "sources_base/galaxy/star3d_product.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/routines_units.h"
-#include "sources_base/galaxy/star3d_product.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,12 +2,12 @@
 #include "sources_base/computer/mi.h"
 
 #include "sources_base/colony/colony_economy.h"
-#include "sources_base/design/design_rules.h"
-#include "sources_base/world/inter.h"
 #include "sources_base/computer/mi_internal.h"
-#include "sources_base/menus/newgame.h"
-#include "sources_base/world/routines.h"
+#include "sources_base/design/design_rules.h"
 #include "sources_base/espionage/spy.h"
+#include "sources_base/menus/newgame.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/routines.h"
 
 #include <algorithm>
 #include <cstdint>

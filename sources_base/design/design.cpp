@@ -2,23 +2,23 @@
 // header.
 #include "sources_base/design/design.h"
 
-#include "sources_base/world/file.h"
-#include "sources_base/ground_battle/grwar.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/shell/legacy_codes.h"
-#include "sources_base/world/multipl.h"
 #include "sources_base/design/design_screen.h"
+#include "sources_base/galaxy/starmap_tick.h"
 #include "sources_base/galaxy/starmap_transfer.h"
-#include "sources_base/story/story.h"
-#include "sources_base/story/story_events.h"
-#include "sources_base/story/story_effects.h"
+#include "sources_base/ground_battle/grwar.h"
+#include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_effects.h"
+#include "sources_base/story/story_events.h"
+#include "sources_base/trade/trade.h"
+#include "sources_base/world/file.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/multipl.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/routines_units.h"
-#include "sources_base/galaxy/starmap_tick.h"
-#include "sources_base/trade/trade.h"
 
 #include <SDL_log.h>
 

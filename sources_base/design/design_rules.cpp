@@ -1,11 +1,11 @@
 // Production prices, times and planet capacity; the equipment-slot tables and rules. See the header.
 #include "sources_base/design/design_rules.h"
 
+#include "sources_base/design/design_screen.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/design/design_screen.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines_buildings.h"
 

@@ -7,11 +7,11 @@
 // thread.
 #pragma once
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw2d/grafika.h"
 #include "sources_base/draw2d/grafika_effects.h"
-#include "sources_base/world/inter_records.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/sound/sound.h"
+#include "sources_base/world/inter_records.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // The daily relation model between empires; see the header.
 #include "sources_base/diplomacy/diplomac.h"
 
-#include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony_economy.h"
+#include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines_fate.h"

@@ -2,16 +2,16 @@
 #include "sources_base/diplomacy/diplomac_menu.h"
 
 #include "sources_base/diplomacy/diplomac_state.h"
-#include "sources_base/world/file.h"
 #include "sources_base/draw2d/grafika.h"
 #include "sources_base/draw2d/grafika_fader.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/world/at_start.h"
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/mouse.h"
-#include "sources_base/research/research.h"
-#include "sources_base/world/routines.h"
 #include "sources_base/espionage/spy.h"
+#include "sources_base/research/research.h"
+#include "sources_base/shell/mouse.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/file.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/routines.h"
 #include "sources_base/world/texts_builtin.h"
 
 #include <algorithm>

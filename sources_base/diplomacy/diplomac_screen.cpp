@@ -4,10 +4,10 @@
 #include "sources_base/diplomacy/diplomac_menu.h"
 #include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/shell/legacy_codes.h"
-#include "sources_base/world/at_start.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 // player sees draws from the presentation generator.
 #pragma once
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw2d/grafika_effects.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/sound/sound.h"
 
 #include <cstdint>

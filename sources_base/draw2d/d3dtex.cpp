@@ -1,15 +1,15 @@
 // Picture slots, texture files, hit maps and the texture record; see the header.
 #include "sources_base/draw2d/d3dtex.h"
 
-#include "sources_base/draw3d/3drout.h"
-#include "sources_base/world/at_start.h"
 #include "sources_base/draw2d/ddutil.h"
-#include "sources_base/world/file.h"
-#include "sources_base/world/legacy_check.h"
-#include "sources_base/world/legacy_reset.h"
+#include "sources_base/draw3d/3drout.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/sound/sound.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/file.h"
+#include "sources_base/world/legacy_check.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <SDL_log.h>
 

@@ -2,15 +2,15 @@
 // the drawing layer's start-up.
 #include "sources_base/draw2d/ddutil.h"
 
+#include "sources_base/draw2d/d3dtex.h"
+#include "sources_base/draw2d/qtv_common_new.h"
+#include "sources_base/shell/kxlibutils.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/cstr.h"
 #include "sources_base/world/file.h"
-#include "sources_base/shell/kxlibutils.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/draw2d/d3dtex.h"
-#include "sources_base/draw2d/qtv_common_new.h"
-#include "sources_new/qtv_commands.h"
 #include "sources_new/qtv_bridge.h"
+#include "sources_new/qtv_commands.h"
 
 #include <bit>
 #include <cstring>

@@ -1,16 +1,16 @@
 // The legacy 2D layer: text, brushes, picture copies, pixels, lines, fills and frames; see the header.
 #include "sources_base/draw2d/grafika.h"
 
-#include "sources_base/world/at_start.h"
 #include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/draw2d/ddutil.h"
+#include "sources_base/draw2d/qtv_common_new.h"
+#include "sources_base/draw3d/rotate.h"
 #include "sources_base/shell/kxlibutils.h"
+#include "sources_base/shell/mouse.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/mouse.h"
-#include "sources_base/draw3d/rotate.h"
-#include "sources_base/draw2d/qtv_common_new.h"
-#include "sources_base/shell/view_state.h"
 #include "sources_new/main.h"
 
 #include <SDL_rwops.h>

@@ -1,16 +1,16 @@
 // Sparks, fading lines and the laser cut; the design frames; the animated panel sets; see the header.
 #include "sources_base/draw2d/grafika_effects.h"
 
-#include "sources_base/world/at_start.h"
 #include "sources_base/draw2d/ddutil.h"
-#include "sources_base/shell/frame_drawing.h"
 #include "sources_base/draw2d/grafika.h"
 #include "sources_base/draw2d/grafika_fader.h"
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/mouse.h"
 #include "sources_base/draw2d/pixadd.h"
-#include "sources_base/shell/view_state.h"
 #include "sources_base/draw3d/rotate.h"
+#include "sources_base/shell/frame_drawing.h"
+#include "sources_base/shell/mouse.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines.h"
 
 #include <algorithm>

@@ -1,19 +1,19 @@
 // Translucent panels: the fader queue, its fader nodes and darkening passes; see the header.
 #include "sources_base/draw2d/grafika_fader.h"
 
-#include "sources_base/draw3d/3dsystem.h"
-#include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony_elements.h"
 #include "sources_base/colony/colony_scaffolds.h"
 #include "sources_base/colony/colony_scene.h"
 #include "sources_base/colony/colony_surface_fx.h"
 #include "sources_base/draw2d/ddutil.h"
 #include "sources_base/draw2d/grafika.h"
-#include "sources_base/shell/legacy_codes.h"
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/view_state.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/draw3d/textures.h"
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <cstring>
 

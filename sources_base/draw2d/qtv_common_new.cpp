@@ -1,11 +1,11 @@
 // The logical screen in the window and the pointer drawn last; see the header.
 #include "sources_base/draw2d/qtv_common_new.h"
 
-#include "sources_base/world/at_start.h"
 #include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/draw2d/ddutil.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/qtv_toolbar.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_new/main.h"
 #include "sources_new/qtv_bridge.h"
 

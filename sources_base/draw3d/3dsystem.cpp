@@ -2,15 +2,15 @@
 // 3dsystem_objects.
 #include "sources_base/draw3d/3dsystem.h"
 
-#include "sources_base/world/at_start.h"
+#include "sources_base/draw3d/frame_driver.h"
+#include "sources_base/draw3d/mesh_objects.h"
+#include "sources_base/draw3d/rotate.h"
+#include "sources_base/draw3d/textures.h"
 #include "sources_base/shell/kxlibutils.h"
+#include "sources_base/sound/sound.h"
+#include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/draw3d/mesh_objects.h"
-#include "sources_base/draw3d/frame_driver.h"
-#include "sources_base/draw3d/textures.h"
-#include "sources_base/draw3d/rotate.h"
-#include "sources_base/sound/sound.h"
 
 #include <SDL_log.h>
 

@@ -2,13 +2,13 @@
 #include "sources_base/draw3d/anim.h"
 
 #include "kxlib/stdh/clock.h"
-#include "sources_base/draw3d/3drout.h"
-#include "sources_base/world/at_start.h"
 #include "sources_base/draw2d/ddutil.h"
+#include "sources_base/draw3d/3drout.h"
+#include "sources_base/draw3d/textures.h"
 #include "sources_base/shell/kxlibutils.h"
+#include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/draw3d/textures.h"
 #include "sources_new/remotefile.h"
 
 #include <SDL_log.h>

@@ -1,8 +1,8 @@
 // Node visibility and polygon clipping of the legacy 3D engine; see the header.
 #include "sources_base/draw3d/clipping.h"
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw2d/ddutil.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/frame_driver.h"
 #include "sources_base/draw3d/rotate.h"
 

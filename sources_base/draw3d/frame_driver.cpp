@@ -2,31 +2,31 @@
 #include "sources_base/draw3d/frame_driver.h"
 
 #include "kxlib/stdh/clock.h"
-#include "sources_base/draw3d/3dsystem.h"
-#include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony_elements.h"
 #include "sources_base/colony/colony_show.h"
 #include "sources_base/colony/colony_surface_fx.h"
-#include "sources_base/shell/console.h"
 #include "sources_base/draw2d/ddutil.h"
 #include "sources_base/draw2d/grafika.h"
-#include "sources_base/world/legacy_check.h"
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/mouse.h"
-#include "sources_base/shell/options.h"
-#include "sources_base/menus/tutorial.h"
 #include "sources_base/draw2d/qtv_common_new.h"
-#include "sources_base/shell/view_state.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/draw3d/rotate_bounds.h"
 #include "sources_base/draw3d/rotate_lines.h"
 #include "sources_base/draw3d/rotate_scene_passes.h"
 #include "sources_base/draw3d/rotate_walk.h"
 #include "sources_base/draw3d/textures.h"
+#include "sources_base/menus/tutorial.h"
+#include "sources_base/shell/console.h"
+#include "sources_base/shell/mouse.h"
+#include "sources_base/shell/options.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_check.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 void* stackmemblock = nullptr;

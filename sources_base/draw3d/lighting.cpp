@@ -1,9 +1,9 @@
 // Vertex lighting of the legacy 3D engine; see the header.
 #include "sources_base/draw3d/lighting.h"
 
+#include "sources_base/draw2d/ddutil.h"
 #include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/world/at_start.h"
-#include "sources_base/draw2d/ddutil.h"
 #include "sources_base/world/legacy_reset.h"
 
 #include <cmath>

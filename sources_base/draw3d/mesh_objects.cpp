@@ -4,12 +4,12 @@
 #include "sources_base/draw3d/mesh_objects.h"
 
 #include "sources_base/draw3d/3dsystem.h"
+#include "sources_base/draw3d/rotate.h"
+#include "sources_base/draw3d/rotate_bounds.h"
+#include "sources_base/draw3d/textures.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/draw3d/rotate_bounds.h"
-#include "sources_base/draw3d/rotate.h"
-#include "sources_base/draw3d/textures.h"
 
 #include <SDL_log.h>
 

@@ -2,12 +2,12 @@
 #include "sources_base/draw3d/particles.h"
 
 #include "sources_base/ground_battle/grwar.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/shell/legacy_codes.h"
-#include "sources_base/shell/view_state.h"
 #include "sources_base/network/multi_link.h"
-#include "sources_base/world/multipl_turns.h"
+#include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/multipl_turns.h"
 
 #include <cstdlib>
 

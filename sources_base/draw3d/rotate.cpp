@@ -2,8 +2,8 @@
 // are in rotate_primitives, the archive reader in rotate_xv.
 #include "sources_base/draw3d/rotate.h"
 
-#include "sources_base/world/at_start.h"
 #include "sources_base/draw2d/ddutil.h"
+#include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
 
 #include <algorithm>

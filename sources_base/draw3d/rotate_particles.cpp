@@ -1,18 +1,18 @@
 // Particles of the scene tree; see the header.
 #include "sources_base/draw3d/rotate_particles.h"
 
-#include "sources_base/draw3d/3dsystem.h"
-#include "sources_base/world/at_start.h"
 #include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/draw2d/ddutil.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/frame_driver.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw3d/particles.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/draw3d/rotate_lines.h"
 #include "sources_base/draw3d/rotate_walk.h"
-#include "sources_base/world/routines.h"
 #include "sources_base/draw3d/textures.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/routines.h"
 
 #include <cmath>
 #include <vector>

@@ -2,12 +2,12 @@
 // the vertex alpha to the blending in use and hands the vertices to gl_draw_tlv, which copies them. See rotate.h.
 #include "sources_base/draw3d/rotate.h"
 
-#include "sources_base/world/at_start.h"
 #include "sources_base/draw2d/ddutil.h"
-#include "sources_base/world/legacy_check.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw3d/frame_driver.h"
 #include "sources_base/draw3d/textures.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_check.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 // The shadow passes and the auxiliary walks of the 3D engine; see the header.
 #include "sources_base/draw3d/rotate_scene_passes.h"
 
+#include "sources_base/draw2d/ddutil.h"
 #include "sources_base/draw3d/3drout.h"
 #include "sources_base/draw3d/3dsystem.h"
-#include "sources_base/draw2d/ddutil.h"
 #include "sources_base/draw3d/frame_driver.h"
 #include "sources_base/draw3d/shadow.h"
 

@@ -1,21 +1,21 @@
 // The scene walk, render state, triangle pick and depth pinning of the 3D engine; see the header.
 #include "sources_base/draw3d/rotate_walk.h"
 
+#include "sources_base/draw2d/ddutil.h"
 #include "sources_base/draw3d/3drout.h"
 #include "sources_base/draw3d/3dsystem.h"
-#include "sources_base/world/at_start.h"
 #include "sources_base/draw3d/clipping.h"
-#include "sources_base/shell/console.h"
-#include "sources_base/draw2d/ddutil.h"
 #include "sources_base/draw3d/emitters.h"
 #include "sources_base/draw3d/frame_driver.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw3d/lighting.h"
+#include "sources_base/draw3d/rotate.h"
 #include "sources_base/draw3d/rotate_lines.h"
 #include "sources_base/draw3d/rotate_particles.h"
-#include "sources_base/draw3d/rotate.h"
 #include "sources_base/draw3d/shadow.h"
 #include "sources_base/draw3d/textures.h"
+#include "sources_base/shell/console.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <cmath>
 #include <cstring>

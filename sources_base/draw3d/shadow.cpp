@@ -1,14 +1,14 @@
 // The shadow map of the legacy 3D engine; see the header.
 #include "sources_base/draw3d/shadow.h"
 
-#include "sources_base/draw3d/3dsystem.h"
-#include "sources_base/world/at_start.h"
 #include "sources_base/draw2d/ddutil.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/frame_driver.h"
-#include "sources_base/world/legacy_reset.h"
+#include "sources_base/draw3d/rotate.h"
 #include "sources_base/draw3d/rotate_bounds.h"
 #include "sources_base/draw3d/rotate_scene_passes.h"
-#include "sources_base/draw3d/rotate.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_new/main.h"
 
 #include <cmath>

@@ -1,13 +1,13 @@
 // Textures and materials of the legacy 3D engine; see the header.
 #include "sources_base/draw3d/textures.h"
 
-#include "sources_base/draw3d/3dsystem.h"
-#include "sources_base/world/at_start.h"
 #include "sources_base/draw2d/ddutil.h"
-#include "sources_base/world/legacy_check.h"
-#include "sources_base/world/legacy_reset.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/frame_driver.h"
 #include "sources_base/draw3d/rotate.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_check.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <cstdlib>
 #include <cstring>

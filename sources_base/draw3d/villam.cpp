@@ -2,15 +2,15 @@
 #include "sources_base/draw3d/villam.h"
 
 #include "sources_base/draw3d/3dsystem.h"
-#include "sources_base/world/at_start.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw3d/rotate_lines.h"
 #include "sources_base/draw3d/textures.h"
-#include "sources_base/world/routines.h"
 #include "sources_base/space_battle/spwrout.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/routines.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 

@@ -4,8 +4,8 @@
 // generator only: it takes no part in the lock-step world. Legacy thread.
 #pragma once
 
-#include "sources_base/draw3d/3drout.h"
 #include "sources_base/colony/colony_elements.h"
+#include "sources_base/draw3d/3drout.h"
 
 #include <cstdint>
 

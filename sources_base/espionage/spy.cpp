@@ -1,15 +1,15 @@
 // Spies and their reports, mission prices and success chances; see the header.
 #include "sources_base/espionage/spy.h"
 
-#include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony_economy.h"
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/story/story_planets.h"
+#include "sources_base/espionage/spy_internal.h"
+#include "sources_base/shell/scroll.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_events.h"
+#include "sources_base/story/story_planets.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines_designs.h"
-#include "sources_base/shell/scroll.h"
-#include "sources_base/espionage/spy_internal.h"
 
 #include <algorithm>
 #include <cstring>

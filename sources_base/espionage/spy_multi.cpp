@@ -1,11 +1,11 @@
 // The espionage commands 71 to 76: sent by the local player's espionage screen, applied alike on every peer.
 #include "sources_base/espionage/spy.h"
 
-#include "sources_base/shell/legacy_codes.h"
-#include "sources_base/world/multipl.h"
-#include "sources_base/espionage/spy_screen.h"
-#include "sources_base/shell/view_state.h"
 #include "sources_base/espionage/spy_internal.h"
+#include "sources_base/espionage/spy_screen.h"
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/multipl.h"
 
 #include <SDL_log.h>
 

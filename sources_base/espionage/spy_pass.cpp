@@ -2,20 +2,20 @@
 // effect on the target, recovery, applicants; and the captor's decision on a captured spy.
 #include "sources_base/espionage/spy.h"
 
-#include "sources_base/shell/console.h"
 #include "sources_base/diplomacy/diplomac_state.h"
+#include "sources_base/espionage/spy_internal.h"
 #include "sources_base/espionage/spy_screen.h"
-#include "sources_base/story/story_planets.h"
-#include "sources_base/story/story_events.h"
 #include "sources_base/menus/tutorial_events.h"
 #include "sources_base/research/research.h"
+#include "sources_base/shell/console.h"
+#include "sources_base/shell/scroll.h"
+#include "sources_base/story/story_events.h"
+#include "sources_base/story/story_planets.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/world/routines_units.h"
-#include "sources_base/shell/scroll.h"
-#include "sources_base/espionage/spy_internal.h"
 #include "sources_base/world/texts_builtin.h"
-#include "sources_base/world/multipl_turns.h"
 
 #include <algorithm>
 #include <climits>

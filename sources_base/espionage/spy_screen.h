@@ -10,10 +10,10 @@
 #pragma once
 
 #include "sources_base/draw3d/3dsystem.h"
-#include "sources_base/world/inter_records.h"
-#include "sources_base/sound/sound.h"
 #include "sources_base/espionage/spy.h"
 #include "sources_base/espionage/spy_trade_defaults.h"
+#include "sources_base/sound/sound.h"
+#include "sources_base/world/inter_records.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 // The espionage and trade screens' start-up values; see the header.
 #include "sources_base/espionage/spy_trade_defaults.h"
 
-#include "sources_base/world/file.h"
 #include "sources_base/world/at_start.h"
+#include "sources_base/world/file.h"
 #include "sources_base/world/legacy_reset.h"
 
 CString TrainingKuldetesSzoveg[6];

@@ -1,9 +1,9 @@
 // The galaxy map's star field; see the header.
 #include "sources_base/galaxy/star3d_field.h"
 
+#include "sources_base/galaxy/star3d.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/galaxy/star3d.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,20 +1,20 @@
 // The galaxy map's fleet contents panel and the transfer panel's models; see the header.
 #include "sources_base/galaxy/star3d_fleetinfo.h"
 
-#include "sources_base/draw3d/3drout.h"
-#include "sources_base/world/at_start.h"
 #include "sources_base/design/design_rules.h"
-#include "sources_base/world/file.h"
 #include "sources_base/draw2d/grafika.h"
 #include "sources_base/draw2d/grafika_effects.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/world/legacy_reset.h"
+#include "sources_base/draw3d/3drout.h"
+#include "sources_base/draw3d/textures.h"
+#include "sources_base/galaxy/star3d.h"
+#include "sources_base/galaxy/star3d_effects.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/galaxy/starmap_transfer.h"
 #include "sources_base/shell/screens.h"
-#include "sources_base/galaxy/star3d.h"
-#include "sources_base/galaxy/star3d_effects.h"
-#include "sources_base/draw3d/textures.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/file.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <algorithm>
 #include <cmath>

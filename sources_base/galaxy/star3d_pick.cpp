@@ -1,13 +1,13 @@
 // Picking on the galaxy map; see the header.
 #include "sources_base/galaxy/star3d_pick.h"
 
-#include "sources_base/world/at_start.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/galaxy/star3d.h"
 #include "sources_base/galaxy/star3d_frame.h"
+#include "sources_base/galaxy/starmap_screen.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,24 +1,24 @@
 // The galaxy map's frame step; see the header.
 #include "sources_base/galaxy/star3d_show.h"
 
-#include "sources_base/draw3d/3drout.h"
-#include "sources_base/world/at_start.h"
 #include "sources_base/draw2d/ddutil.h"
+#include "sources_base/draw3d/3drout.h"
 #include "sources_base/draw3d/frame_driver.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/mouse.h"
-#include "sources_base/galaxy/starmap_screen.h"
-#include "sources_base/shell/qtvmain.h"
-#include "sources_base/shell/view_state.h"
 #include "sources_base/draw3d/rotate.h"
-#include "sources_base/shell/screens.h"
 #include "sources_base/galaxy/star3d.h"
 #include "sources_base/galaxy/star3d_effects.h"
 #include "sources_base/galaxy/star3d_fleetinfo.h"
 #include "sources_base/galaxy/star3d_frame.h"
 #include "sources_base/galaxy/star3d_product.h"
 #include "sources_base/galaxy/star3d_tanksinfo.h"
+#include "sources_base/galaxy/starmap_screen.h"
+#include "sources_base/shell/mouse.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/screens.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,14 +1,14 @@
 // The galaxy map's ground-unit panel; see the header.
 #include "sources_base/galaxy/star3d_tanksinfo.h"
 
-#include "sources_base/world/at_start.h"
 #include "sources_base/draw2d/grafika.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/view_state.h"
-#include "sources_base/shell/screens.h"
 #include "sources_base/galaxy/star3d.h"
 #include "sources_base/galaxy/star3d_fleetinfo.h"
+#include "sources_base/shell/screens.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <algorithm>
 #include <cstdio>

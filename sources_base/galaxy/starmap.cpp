@@ -1,10 +1,10 @@
 // The galaxy map's on-screen message log; see the header.
 #include "sources_base/galaxy/starmap.h"
 
-#include "sources_base/world/at_start.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <SDL_log.h>
 

@@ -1,16 +1,6 @@
 // The galaxy map's animation tick and screen switch; see the header.
 #include "sources_base/galaxy/starmap_anim.h"
 
-#include "sources_base/world/at_start.h"
-#include "sources_base/shell/console.h"
-#include "sources_base/shell/control_config.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/qtvmain.h"
-#include "sources_base/shell/view_state.h"
-#include "sources_base/shell/screens.h"
-#include "sources_base/space_battle/spacewar.h"
-#include "sources_base/sound/speech.h"
 #include "sources_base/galaxy/star3d_effects.h"
 #include "sources_base/galaxy/star3d_field.h"
 #include "sources_base/galaxy/star3d_fleetinfo.h"
@@ -20,6 +10,16 @@
 #include "sources_base/galaxy/star3d_tanksinfo.h"
 #include "sources_base/galaxy/starmap_camera.h"
 #include "sources_base/galaxy/starmap_screen.h"
+#include "sources_base/shell/console.h"
+#include "sources_base/shell/control_config.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/screens.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/sound/speech.h"
+#include "sources_base/space_battle/spacewar.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <algorithm>
 

@@ -1,23 +1,23 @@
 // The galaxy map's camera; see the header.
 #include "sources_base/galaxy/starmap_camera.h"
 
-#include "sources_base/world/at_start.h"
-#include "sources_base/shell/control_config.h"
-#include "sources_base/shell/frame_drawing.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/mouse.h"
-#include "sources_base/menus/tutorial.h"
 #include "sources_base/draw2d/qtv_common_new.h"
-#include "sources_base/shell/qtvmain.h"
-#include "sources_base/shell/view_state.h"
-#include "sources_base/sound/sound.h"
 #include "sources_base/galaxy/star3d.h"
 #include "sources_base/galaxy/star3d_pick.h"
 #include "sources_base/galaxy/star3d_product.h"
 #include "sources_base/galaxy/star3d_radar.h"
 #include "sources_base/galaxy/star3d_show.h"
 #include "sources_base/galaxy/starmap_screen.h"
+#include "sources_base/menus/tutorial.h"
+#include "sources_base/shell/control_config.h"
+#include "sources_base/shell/frame_drawing.h"
+#include "sources_base/shell/mouse.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/sound/sound.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <algorithm>
 #include <cmath>

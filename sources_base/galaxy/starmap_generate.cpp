@@ -1,19 +1,19 @@
 // The creation of a new galaxy; see the header.
 #include "sources_base/galaxy/starmap_generate.h"
 
-#include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony_terrain.h"
-#include "sources_base/world/file.h"
+#include "sources_base/galaxy/starmap_production.h"
 #include "sources_base/ground_battle/grwar.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/world/legacy_reset.h"
+#include "sources_base/sound/sound.h"
+#include "sources_base/story/story.h"
 #include "sources_base/story/story_fleets.h"
 #include "sources_base/story/story_geometry.h"
-#include "sources_base/story/story.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/file.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
-#include "sources_base/sound/sound.h"
-#include "sources_base/galaxy/starmap_production.h"
 
 #include <SDL_stdinc.h>
 

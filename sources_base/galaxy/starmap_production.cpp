@@ -2,16 +2,16 @@
 #include "sources_base/galaxy/starmap_production.h"
 
 #include "sources_base/colony/colony_elements.h"
+#include "sources_base/galaxy/star3d_product.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/view_state.h"
 #include "sources_base/world/multipl_turns.h"
-#include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/routines_units.h"
-#include "sources_base/galaxy/star3d_product.h"
 #include "sources_base/world/texts_builtin.h"
 
 #include <algorithm>

@@ -1,18 +1,18 @@
 // Radar sight and discovery; see the header.
 #include "sources_base/galaxy/starmap_radar.h"
 
-#include "sources_base/world/file.h"
-#include "sources_base/world/inter.h"
 #include "sources_base/diplomacy/diplomac_state.h"
+#include "sources_base/galaxy/starmap_tick.h"
+#include "sources_base/menus/tutorial_events.h"
+#include "sources_base/shell/scroll.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_events.h"
-#include "sources_base/menus/tutorial_events.h"
+#include "sources_base/world/file.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/world/routines_wormhole.h"
-#include "sources_base/shell/scroll.h"
-#include "sources_base/galaxy/starmap_tick.h"
-#include "sources_base/world/multipl_turns.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 // galaxy map's input, panels and drawing share. Legacy thread only.
 #pragma once
 
-#include "sources_base/world/cstr.h"
 #include "sources_base/draw2d/grafika_effects.h"
+#include "sources_base/world/cstr.h"
 
 #include <cstdint>
 

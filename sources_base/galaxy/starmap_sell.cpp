@@ -2,14 +2,14 @@
 #include "sources_base/galaxy/starmap_sell.h"
 
 #include "sources_base/design/design.h"
-#include "sources_base/world/file.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/story/story_effects.h"
-#include "sources_base/shell/view_state.h"
-#include "sources_base/world/routines.h"
 #include "sources_base/galaxy/star3d_fleetinfo.h"
 #include "sources_base/galaxy/star3d_tanksinfo.h"
 #include "sources_base/galaxy/starmap_screen.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/story/story_effects.h"
+#include "sources_base/world/file.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/routines.h"
 #include "sources_base/world/texts_builtin.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 // The ground battle's records and the operations on unit groups; see the header.
 #include "sources_base/ground_battle/grwar.h"
 
+#include "sources_base/save/loadsave.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/save/loadsave.h"
 #include "sources_base/world/routines.h"
 
 #include <algorithm>

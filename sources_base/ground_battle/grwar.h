@@ -8,9 +8,9 @@
 #pragma once
 
 #include "sources_base/draw3d/3dsystem.h"
-#include "sources_base/world/inter_records.h"
 #include "sources_base/draw3d/particle_types.h"
 #include "sources_base/draw3d/particles.h"
+#include "sources_base/world/inter_records.h"
 
 #include "sources_base/colony/colony_elements.h"
 

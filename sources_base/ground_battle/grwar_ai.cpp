@@ -2,11 +2,11 @@
 // strikes), the enemy pickers, and the unseen resolution of a battle in abstract passes. See grwar.h.
 #include "sources_base/ground_battle/grwar.h"
 
+#include "sources_base/sound/sound.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines.h"
-#include "sources_base/sound/sound.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,24 +3,24 @@
 // explosion, detonation and the self-destruction of a colony; and the battle's sounds and speech. See grwar.h.
 #include "sources_base/ground_battle/grwar.h"
 
-#include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/colony/colony_elements.h"
 #include "sources_base/colony/colony_screen.h"
 #include "sources_base/colony/colony_speech.h"
+#include "sources_base/colony/colony_surface_fx.h"
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/sound/sound.h"
+#include "sources_base/sound/speech.h"
+#include "sources_base/story/story.h"
+#include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_check.h"
-#include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
-#include "sources_base/story/story.h"
-#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/world/routines_units.h"
-#include "sources_base/sound/sound.h"
-#include "sources_base/sound/speech.h"
-#include "sources_base/colony/colony_surface_fx.h"
 
 #include <algorithm>
 #include <cmath>

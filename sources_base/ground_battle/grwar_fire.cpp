@@ -3,20 +3,20 @@
 // radar and the selection's special weapons. See grwar.h.
 #include "sources_base/ground_battle/grwar.h"
 
-#include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/colony/colony_buildings3d.h"
 #include "sources_base/colony/colony_elements.h"
 #include "sources_base/colony/colony_screen.h"
-#include "sources_base/draw3d/frame_driver.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/shell/legacy_codes.h"
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/view_state.h"
-#include "sources_base/world/routines.h"
-#include "sources_base/sound/sound.h"
-#include "sources_base/draw3d/villam.h"
 #include "sources_base/colony/colony_surface_fx.h"
+#include "sources_base/draw3d/frame_driver.h"
+#include "sources_base/draw3d/villam.h"
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/sound/sound.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/routines.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 // shots, paralyser shots, with their hits; and the ageing of the battlefield's own particles. See grwar.h.
 #include "sources_base/ground_battle/grwar.h"
 
+#include "sources_base/sound/sound.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines.h"
-#include "sources_base/sound/sound.h"
 
 #include <algorithm>
 #include <cmath>

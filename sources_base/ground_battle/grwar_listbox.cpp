@@ -1,10 +1,10 @@
 // The ground battle's statistics list box and its scroll bar. See grwar_listbox.h.
 #include "sources_base/ground_battle/grwar_listbox.h"
 
-#include "sources_base/world/at_start.h"
 #include "sources_base/draw2d/grafika.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <algorithm>
 

@@ -5,11 +5,11 @@
 
 #include "sources_base/colony/colony_scene.h"
 #include "sources_base/draw3d/frame_driver.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/world/routines.h"
 #include "sources_base/draw3d/textures.h"
 #include "sources_base/ground_battle/utkeresg.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/routines.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,17 +3,17 @@
 // senders that turn the player's orders into commands of the turn (applied by the colony's command replay).
 #include "sources_base/ground_battle/grwar.h"
 
-#include "sources_base/draw3d/3dsystem.h"
-#include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony3d.h"
-#include "sources_base/colony/colony_speech.h"
 #include "sources_base/colony/colony_multi.h"
+#include "sources_base/colony/colony_speech.h"
+#include "sources_base/draw3d/3dsystem.h"
+#include "sources_base/draw3d/rotate.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/shell/mouse.h"
+#include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/mouse.h"
-#include "sources_base/network/multi_link.h"
 #include "sources_base/world/multipl_turns.h"
-#include "sources_base/draw3d/rotate.h"
 
 #include <algorithm>
 #include <cstdint>

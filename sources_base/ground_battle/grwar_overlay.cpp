@@ -4,8 +4,6 @@
 // grwar.h.
 #include "sources_base/ground_battle/grwar.h"
 
-#include "sources_base/draw3d/3dsystem.h"
-#include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/colony/colony_buildings3d.h"
 #include "sources_base/colony/colony_elements.h"
@@ -14,14 +12,16 @@
 #include "sources_base/colony/colony_screen.h"
 #include "sources_base/colony/colony_surface_fx.h"
 #include "sources_base/draw2d/ddutil.h"
-#include "sources_base/world/file.h"
 #include "sources_base/draw2d/grafika.h"
 #include "sources_base/draw2d/grafika_fader.h"
+#include "sources_base/draw3d/3dsystem.h"
+#include "sources_base/draw3d/rotate.h"
 #include "sources_base/ground_battle/grwar_listbox.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/view_state.h"
-#include "sources_base/draw3d/rotate.h"
 #include "sources_base/world/texts_builtin.h"
 
 #include <algorithm>

@@ -4,15 +4,15 @@
 // grwar_draw.
 #include "sources_base/ground_battle/grwar.h"
 
-#include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/colony/colony_alloc.h"
 #include "sources_base/colony/colony_terrain.h"
+#include "sources_base/ground_battle/utkeresg.h"
+#include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines_buildings.h"
-#include "sources_base/ground_battle/utkeresg.h"
 
 #include <algorithm>
 #include <cstring>

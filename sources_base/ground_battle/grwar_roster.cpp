@@ -3,10 +3,10 @@
 // side's units; freeing. See grwar.h.
 #include "sources_base/ground_battle/grwar.h"
 
-#include "sources_base/world/inter.h"
-#include "sources_base/shell/legacy_codes.h"
 #include "sources_base/design/design_rules.h"
+#include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/world/inter.h"
 #include "sources_base/world/routines_designs.h"
 
 #include <algorithm>

@@ -5,9 +5,9 @@
 
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/colony/colony_terrain.h"
+#include "sources_base/save/loadsave.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_check.h"
-#include "sources_base/save/loadsave.h"
 #include "sources_base/world/routines_buildings.h"
 
 #include <SDL_log.h>

@@ -5,13 +5,13 @@
 
 #include "sources_base/colony/colony_elements.h"
 #include "sources_base/colony/colony_screen.h"
+#include "sources_base/ground_battle/utkeresg.h"
+#include "sources_base/sound/sound.h"
+#include "sources_base/story/story_events.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/world/multipl_turns.h"
-#include "sources_base/story/story_events.h"
 #include "sources_base/world/routines.h"
-#include "sources_base/sound/sound.h"
-#include "sources_base/ground_battle/utkeresg.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,16 +1,16 @@
 // Passability maps, landing zones and the ground units' path finder; see the header.
 #include "sources_base/ground_battle/utkeresg.h"
 
-#include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/colony/colony_terrain.h"
+#include "sources_base/draw2d/ddutil.h"
 #include "sources_base/draw2d/grafika.h"
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/world/routines_units.h"
-#include "sources_base/draw2d/ddutil.h"
 
 #include <SDL_log.h>
 

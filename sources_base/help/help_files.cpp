@@ -1,13 +1,13 @@
 // The help browser's content files and the laid-out page. See the header.
 #include "sources_base/help/help_files.h"
 
-#include "sources_base/world/at_start.h"
-#include "sources_base/shell/control_config.h"
 #include "sources_base/draw2d/d3dtex.h"
-#include "sources_base/world/file.h"
 #include "sources_base/draw2d/grafika.h"
-#include "sources_base/world/legacy_reset.h"
+#include "sources_base/shell/control_config.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/file.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <SDL.h>
 

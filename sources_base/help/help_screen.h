@@ -4,8 +4,8 @@
 // on the page, and leaves with the back button. The page comes from help_files. Legacy thread.
 #pragma once
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw2d/grafika_effects.h"
+#include "sources_base/draw3d/3dsystem.h"
 
 #include <cstdint>
 

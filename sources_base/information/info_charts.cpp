@@ -1,14 +1,14 @@
 // The statistics charts; see the header.
 #include "sources_base/information/info_charts.h"
 
-#include "sources_base/world/at_start.h"
-#include "sources_base/shell/console.h"
 #include "sources_base/draw2d/ddutil.h"
 #include "sources_base/draw2d/grafika.h"
+#include "sources_base/draw3d/rotate.h"
+#include "sources_base/information/info_screen.h"
+#include "sources_base/shell/console.h"
+#include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/information/info_screen.h"
-#include "sources_base/draw3d/rotate.h"
 #include "sources_base/world/routines_designs.h"
 
 #include <algorithm>

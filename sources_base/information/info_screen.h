@@ -11,8 +11,8 @@
 // current turn. Legacy thread.
 #pragma once
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw2d/grafika_effects.h"
+#include "sources_base/draw3d/3dsystem.h"
 
 #include <cstdint>
 #include <initializer_list>

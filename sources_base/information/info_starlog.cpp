@@ -1,11 +1,11 @@
 // The star log; see the header.
 #include "sources_base/information/info_starlog.h"
 
+#include "sources_base/draw2d/grafika.h"
+#include "sources_base/information/info_screen.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/file.h"
-#include "sources_base/draw2d/grafika.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/information/info_screen.h"
 
 #include <algorithm>
 #include <cstring>

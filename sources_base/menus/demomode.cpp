@@ -2,7 +2,6 @@
 // it, with the picture the demo script chose; see tutorial.h.
 #include "sources_base/menus/tutorial.h"
 
-#include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony_show.h"
 #include "sources_base/draw3d/3drout.h"
 #include "sources_base/draw3d/3dsystem.h"
@@ -11,6 +10,7 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/sound/sound.h"
+#include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
 
 #include <cstring>

@@ -2,12 +2,12 @@
 #include "sources_base/menus/mainscr_backdrop.h"
 
 #include "sources_base/draw3d/3drout.h"
+#include "sources_base/draw3d/rotate.h"
+#include "sources_base/draw3d/textures.h"
+#include "sources_base/menus/mainscr3d.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/menus/mainscr3d.h"
-#include "sources_base/draw3d/rotate.h"
 #include "sources_base/world/routines.h"
-#include "sources_base/draw3d/textures.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,12 +2,12 @@
 // screens read; see the header.
 #include "sources_base/menus/tutorial_events.h"
 
-#include "sources_base/world/at_start.h"
 #include "sources_base/colony/colony_camera.h"
 #include "sources_base/galaxy/star3d_pick.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/mouse.h"
+#include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines_units.h"

@@ -2,11 +2,11 @@
 // replay live in the input layer (shell/mouse, shell/keyboard). See tutorial.h.
 #include "sources_base/menus/tutorial.h"
 
-#include "sources_base/world/at_start.h"
-#include "sources_base/world/file.h"
 #include "sources_base/galaxy/starmap.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/file.h"
 #include "sources_base/world/le_bytes.h"
 #include "sources_base/world/legacy_reset.h"
 

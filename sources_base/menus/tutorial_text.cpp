@@ -2,17 +2,17 @@
 // tutorial.h.
 #include "sources_base/menus/tutorial.h"
 
-#include "sources_base/world/at_start.h"
 #include "sources_base/draw2d/grafika.h"
 #include "sources_base/draw2d/grafika_fader.h"
-#include "sources_base/world/file.h"
 #include "sources_base/shell/frame_drawing.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/qtvmain.h"
-#include "sources_base/shell/view_state.h"
 #include "sources_base/shell/screens.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/sound/sound.h"
 #include "sources_base/sound/speech.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/file.h"
 #include "sources_base/world/legacy_reset.h"
 
 #include <algorithm>

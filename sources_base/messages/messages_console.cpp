@@ -2,21 +2,21 @@
 // the typewriter of the dialogue text, the answers with the automatic and replayed choices, the zones, keys and
 // debug texts. See messages_screen.h.
 #include "kxlib/stdh/clock.h"
-#include "sources_base/shell/console.h"
-#include "sources_base/world/file.h"
-#include "sources_base/shell/frame_drawing.h"
 #include "sources_base/draw2d/grafika.h"
-#include "sources_base/shell/legacy_codes.h"
-#include "sources_base/world/at_start.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/messages/messages.h"
 #include "sources_base/messages/messages_screen.h"
+#include "sources_base/shell/console.h"
+#include "sources_base/shell/frame_drawing.h"
+#include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options_screen.h"
-#include "sources_base/shell/view_state.h"
-#include "sources_base/world/routines.h"
 #include "sources_base/shell/screens.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/sound/sound.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/file.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/routines.h"
 
 #include <algorithm>
 #include <cstdio>

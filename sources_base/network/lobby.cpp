@@ -2,14 +2,17 @@
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_join.h"
 
+#include "kxlib/Multiplatform/PlatformUtils.h"
+#include "kxlib/Tools/StringEncoder.h"
+#include "kxlib/stdh/clock.h"
 #include "sources_base/menus/game_setups.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/newgame.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/save/loadsave.h"
-#include "sources_base/shell/options.h"
 #include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/options.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/at_start.h"
@@ -21,9 +24,6 @@
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/texts_builtin.h"
-#include "kxlib/Multiplatform/PlatformUtils.h"
-#include "kxlib/Tools/StringEncoder.h"
-#include "kxlib/stdh/clock.h"
 
 #include <SDL_log.h>
 

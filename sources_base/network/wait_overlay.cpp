@@ -3,8 +3,8 @@
 
 #include "sources_base/network/lobby.h"
 #include "sources_base/world/at_start.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
 
 #include <algorithm>

@@ -7,8 +7,8 @@
 // (research.h). Legacy thread.
 #pragma once
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw2d/grafika_effects.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/research/research.h"
 #include "sources_base/sound/sound.h"
 

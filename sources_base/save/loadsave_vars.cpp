@@ -1,7 +1,7 @@
 // The ordered record list of a saved game and of the multiplayer join state: one list for both directions, every
 // count recorded before the table it sizes.
-#include "sources_base/save/loadsave.h"
 #include "sources_base/network/lobby.h"
+#include "sources_base/save/loadsave.h"
 
 #include "sources_base/colony/colony_economy.h"
 #include "sources_base/colony/colony_screen.h"
@@ -19,12 +19,13 @@
 #include "sources_base/information/info_screen.h"
 #include "sources_base/menus/newgame.h"
 #include "sources_base/messages/messages.h"
-#include "sources_base/scenario/scenario_state.h"
+#include "sources_base/network/multi_link.h"
 #include "sources_base/research/research.h"
+#include "sources_base/scenario/scenario_state.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/shell/qtvmain.h"
-#include "sources_base/shell/view_state.h"
 #include "sources_base/shell/scroll.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_end.h"
 #include "sources_base/trade/trade.h"
@@ -32,7 +33,6 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/network/multi_link.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_designs.h"

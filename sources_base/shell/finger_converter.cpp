@@ -2,12 +2,12 @@
 #include "sources_base/shell/finger_converter.h"
 
 #include "kxlib/stdh/clock.h"
-#include "sources_base/world/at_start.h"
+#include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/control_config.h"
+#include "sources_base/shell/qtv_toolbar.h"
+#include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/draw2d/qtv_common_new.h"
-#include "sources_base/shell/qtv_toolbar.h"
 #include "sources_new/main.h"
 
 #include <cmath>

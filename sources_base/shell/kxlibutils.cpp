@@ -5,10 +5,10 @@
 #include "kxlib/Multiplatform/PlatformUtils.h"
 #include "kxlib/String/stringhelper.h"
 #include "kxlib/Tools/AssetHelper.h"
-#include "sources_base/draw2d/ddutil.h"
-#include "sources_base/world/legacy_check.h"
 #include "sources_base/draw2d/d3dtex.h"
+#include "sources_base/draw2d/ddutil.h"
 #include "sources_base/draw2d/qtv_common_new.h"
+#include "sources_base/world/legacy_check.h"
 
 #include <SDL_rwops.h>
 

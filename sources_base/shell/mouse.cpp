@@ -1,15 +1,15 @@
 // Hot zones and the legacy mouse: zone table, latch, hit test, tutorial pointer and the developer overlay.
 #include "sources_base/shell/mouse.h"
 
-#include "sources_base/world/at_start.h"
-#include "sources_base/shell/frame_drawing.h"
-#include "sources_base/shell/legacy_codes.h"
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/console.h"
 #include "sources_base/draw2d/grafika.h"
 #include "sources_base/menus/tutorial.h"
+#include "sources_base/shell/console.h"
+#include "sources_base/shell/frame_drawing.h"
+#include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <SDL_assert.h>
 

@@ -2,15 +2,15 @@
 #include "sources_base/shell/options.h"
 
 #include "kxlib/Tools/AssetHelper.h"
+#include "sources_base/draw3d/3dsystem.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/save/loadsave.h"
+#include "sources_base/shell/console.h"
+#include "sources_base/sound/sound.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/console.h"
-#include "sources_base/draw3d/3dsystem.h"
-#include "sources_base/network/multi_link.h"
 #include "sources_base/world/multipl_turns.h"
-#include "sources_base/save/loadsave.h"
-#include "sources_base/sound/sound.h"
 
 #include <SDL_log.h>
 #include <fcntl.h>

@@ -6,8 +6,8 @@
 // laser one after another, captions, slots, tabs, slider bars, rows and the title entry box. Legacy thread.
 #pragma once
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw2d/grafika_effects.h"
+#include "sources_base/draw3d/3dsystem.h"
 
 #include <cstdint>
 

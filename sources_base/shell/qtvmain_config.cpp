@@ -2,13 +2,13 @@
 // legacy main module.
 #include "sources_base/shell/qtvmain.h"
 
-#include "sources_base/world/at_start.h"
 #include "sources_base/shell/control_config.h"
-#include "sources_base/world/cstr.h"
 #include "sources_base/shell/kxlibutils.h"
+#include "sources_base/shell/qtv_toolbar.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/cstr.h"
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/qtv_toolbar.h"
 #include "sources_new/main.h"
 
 #include <SDL_log.h>

@@ -2,12 +2,12 @@
 #include "sources_base/sound/routines_music.h"
 
 #include "kxlib/stdh/clock.h"
+#include "sources_base/menus/tutorial.h"
+#include "sources_base/sound/sound.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/menus/tutorial.h"
 #include "sources_base/world/routines.h"
-#include "sources_base/sound/sound.h"
 
 
 int32_t ZeneEppenJatszott;

@@ -2,15 +2,15 @@
 #include "sources_base/sound/sound.h"
 
 #include "kxlib/stdh/clock.h"
+#include "sources_base/draw2d/grafika.h"
+#include "sources_base/shell/kxlibutils.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/sound/soundenginemain.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
-#include "sources_base/shell/kxlibutils.h"
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/draw2d/grafika.h"
-#include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
-#include "sources_base/sound/soundenginemain.h"
 
 #include <SDL_log.h>
 #include <SDL_rwops.h>

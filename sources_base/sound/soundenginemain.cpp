@@ -3,11 +3,11 @@
 
 #include "kxlib/Tools/kxsnd/kxsnd.h"
 #include "kxlib/Tools/kxsnd/sound.h"
-#include "sources_base/world/at_start.h"
 #include "sources_base/shell/kxlibutils.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/qtvmain.h"
 
 #include <SDL_log.h>
 

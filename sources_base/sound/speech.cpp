@@ -1,13 +1,13 @@
 // Speech lines and voice playback; see the header.
 #include "sources_base/sound/speech.h"
 
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/sound/sound.h"
+#include "sources_base/sound/soundenginemain.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/routines.h"
-#include "sources_base/sound/sound.h"
-#include "sources_base/sound/soundenginemain.h"
 
 #include <SDL_assert.h>
 

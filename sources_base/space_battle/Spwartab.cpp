@@ -1,11 +1,11 @@
 // The space battle's built-in tables; see the header.
 #include "sources_base/space_battle/Spwartab.h"
 
+#include "sources_base/research/research_screen.h"
+#include "sources_base/space_battle/spwc.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/research/research_screen.h"
-#include "sources_base/space_battle/spwc.h"
 
 #include <SDL_log.h>
 

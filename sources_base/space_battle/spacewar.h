@@ -4,9 +4,9 @@
 #pragma once
 
 #include "sources_base/colony/colony_elements.h"
-#include "sources_base/world/inter_records.h"
 #include "sources_base/sound/sound.h"
 #include "sources_base/space_battle/spwc.h"
+#include "sources_base/world/inter_records.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,14 +4,14 @@
 // ownership) and dropped with one log line when it does not fit, identically on every peer.
 #include "sources_base/space_battle/spacewar.h"
 
-#include "sources_base/world/inter.h"
 #include "sources_base/shell/legacy_codes.h"
-#include "sources_base/world/multipl.h"
-#include "sources_base/shell/view_state.h"
-#include "sources_base/world/multipl_turns.h"
 #include "sources_base/shell/qtvmain.h"
-#include "sources_base/world/routines.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/space_battle/spwc.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/multipl.h"
+#include "sources_base/world/multipl_turns.h"
+#include "sources_base/world/routines.h"
 
 #include <SDL_log.h>
 

@@ -1,14 +1,14 @@
 // The space battle's record, the retreat and the release of the projectiles' sounds; see the header.
 #include "sources_base/space_battle/spwc.h"
 
+#include "sources_base/galaxy/starmap_battle.h"
+#include "sources_base/sound/speech.h"
+#include "sources_base/space_battle/spwc_gfx.h"
+#include "sources_base/story/story.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/story/story.h"
 #include "sources_base/world/routines.h"
-#include "sources_base/sound/speech.h"
-#include "sources_base/galaxy/starmap_battle.h"
-#include "sources_base/space_battle/spwc_gfx.h"
 
 #include <SDL_log.h>
 

@@ -5,8 +5,8 @@
 // slot order, so every peer computes the same battle.
 #pragma once
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/colony/colony_elements.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/particle_types.h"
 #include "sources_base/space_battle/Spwartab.h"
 

@@ -4,13 +4,13 @@
 // and the experience bonus of the sides that faced a stronger enemy.
 #include "sources_base/space_battle/spwc.h"
 
+#include "sources_base/space_battle/spwrout.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
-#include "sources_base/space_battle/spwrout.h"
 
 #include <algorithm>
 

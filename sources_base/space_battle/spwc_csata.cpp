@@ -2,19 +2,19 @@
 // attacks whom, the end test with its winner and end phase, the end of the battle and the freeing of the slot.
 #include "sources_base/space_battle/spwc.h"
 
+#include "kxlib/stdh/clock.h"
+#include "sources_base/draw3d/rotate.h"
+#include "sources_base/galaxy/starmap_battle.h"
 #include "sources_base/shell/console.h"
-#include "sources_base/world/inter.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
-#include "sources_base/story/story_events.h"
 #include "sources_base/shell/view_state.h"
-#include "sources_base/draw3d/rotate.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/space_battle/spwc_gfx.h"
-#include "sources_base/world/routines.h"
 #include "sources_base/space_battle/spwrout.h"
-#include "sources_base/galaxy/starmap_battle.h"
-#include "kxlib/stdh/clock.h"
+#include "sources_base/story/story_events.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/routines.h"
 
 #include <SDL_log.h>
 

@@ -4,9 +4,9 @@
 #include "sources_base/space_battle/spwc.h"
 
 #include "sources_base/draw3d/rotate_particles.h"
-#include "sources_base/world/routines.h"
 #include "sources_base/space_battle/spwc_gfx.h"
 #include "sources_base/space_battle/spwrout.h"
+#include "sources_base/world/routines.h"
 
 #include <cmath>
 #include <new>

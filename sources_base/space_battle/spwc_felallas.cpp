@@ -4,11 +4,11 @@
 // the grid overlay and the re-formation into the built-in relative formations.
 #include "sources_base/space_battle/spwc.h"
 
-#include "sources_base/world/file.h"
-#include "sources_base/world/inter.h"
+#include "sources_base/draw3d/rotate.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/shell/kxlibutils.h"
-#include "sources_base/draw3d/rotate.h"
+#include "sources_base/world/file.h"
+#include "sources_base/world/inter.h"
 
 #include <SDL_log.h>
 #include <SDL_rwops.h>

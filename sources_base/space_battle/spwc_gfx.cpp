@@ -2,22 +2,22 @@
 // running slot and released when it leaves it; the battle's own star field; the presentation globals.
 #include "sources_base/space_battle/spwc.h"
 
+#include "sources_base/draw2d/ddutil.h"
+#include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/draw3d/3drout.h"
 #include "sources_base/draw3d/3dsystem.h"
-#include "sources_base/world/at_start.h"
-#include "sources_base/draw2d/ddutil.h"
 #include "sources_base/draw3d/frame_driver.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw3d/mesh_objects.h"
-#include "sources_base/shell/options.h"
-#include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/draw3d/rotate.h"
-#include "sources_base/world/routines.h"
+#include "sources_base/draw3d/textures.h"
+#include "sources_base/galaxy/star3d.h"
+#include "sources_base/shell/options.h"
 #include "sources_base/space_battle/spwc_gfx.h"
 #include "sources_base/space_battle/spwrout.h"
-#include "sources_base/galaxy/star3d.h"
-#include "sources_base/draw3d/textures.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/routines.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,15 +3,15 @@
 // projectile's voices; and the battle speech table of the soldiers' lines.
 #include "sources_base/space_battle/spwc.h"
 
+#include "sources_base/sound/sound.h"
+#include "sources_base/sound/soundenginemain.h"
+#include "sources_base/sound/speech.h"
+#include "sources_base/space_battle/spacewar.h"
+#include "sources_base/space_battle/spwc_gfx.h"
+#include "sources_base/space_battle/spwrout.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines.h"
-#include "sources_base/sound/sound.h"
-#include "sources_base/sound/soundenginemain.h"
-#include "sources_base/space_battle/spacewar.h"
-#include "sources_base/sound/speech.h"
-#include "sources_base/space_battle/spwc_gfx.h"
-#include "sources_base/space_battle/spwrout.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,12 +4,12 @@
 // entries are checked before use.
 #include "sources_base/space_battle/spwc.h"
 
-#include "sources_base/world/file.h"
 #include "sources_base/draw2d/grafika.h"
 #include "sources_base/draw2d/grafika_fader.h"
 #include "sources_base/ground_battle/grwar.h"
-#include "sources_base/world/inter.h"
 #include "sources_base/space_battle/spwc_gfx.h"
+#include "sources_base/world/file.h"
+#include "sources_base/world/inter.h"
 #include "sources_base/world/texts_builtin.h"
 
 #include <algorithm>

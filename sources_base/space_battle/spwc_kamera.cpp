@@ -4,17 +4,17 @@
 #include "sources_base/space_battle/spwc.h"
 
 #include "sources_base/draw3d/3dsystem.h"
-#include "sources_base/world/inter.h"
+#include "sources_base/draw3d/villam.h"
+#include "sources_base/galaxy/star3d.h"
+#include "sources_base/galaxy/star3d_radar.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/view_state.h"
-#include "sources_base/world/routines.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/space_battle/spwc_gfx.h"
 #include "sources_base/space_battle/spwrout.h"
-#include "sources_base/galaxy/star3d.h"
-#include "sources_base/galaxy/star3d_radar.h"
-#include "sources_base/draw3d/villam.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/routines.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,22 +3,22 @@
 // turns into network commands (move, attack, direct fire) applied on every peer one turn later.
 #include "sources_base/space_battle/spwc.h"
 
-#include "sources_base/world/at_start.h"
 #include "sources_base/draw2d/grafika.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/mouse.h"
-#include "sources_base/network/multi_link.h"
-#include "sources_base/world/multipl_turns.h"
 #include "sources_base/draw2d/qtv_common_new.h"
-#include "sources_base/shell/view_state.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/rotate.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/shell/mouse.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/sound/sound.h"
-#include "sources_base/space_battle/spacewar.h"
 #include "sources_base/sound/speech.h"
+#include "sources_base/space_battle/spacewar.h"
 #include "sources_base/space_battle/spwc_gfx.h"
 #include "sources_base/space_battle/spwrout.h"
-#include "sources_base/draw3d/3dsystem.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_turns.h"
 
 #include <algorithm>
 #include <cmath>

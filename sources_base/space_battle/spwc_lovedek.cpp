@@ -3,10 +3,10 @@
 // to the hit routines, the lightning gun burns its target's whole stack and chains to ships and fighters near it.
 #include "sources_base/space_battle/spwc.h"
 
-#include "sources_base/world/routines.h"
+#include "sources_base/draw3d/villam.h"
 #include "sources_base/space_battle/spwc_vektor.h"
 #include "sources_base/space_battle/spwrout.h"
-#include "sources_base/draw3d/villam.h"
+#include "sources_base/world/routines.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,11 +3,11 @@
 // The orders go straight into the battle record on every peer alike: no random draw, no network command.
 #include "sources_base/space_battle/spwc.h"
 
-#include "sources_base/world/inter.h"
-#include "sources_base/world/multipl_turns.h"
-#include "sources_base/story/story.h"
 #include "sources_base/menus/tutorial_events.h"
 #include "sources_base/space_battle/spwrout.h"
+#include "sources_base/story/story.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/multipl_turns.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,10 +3,10 @@
 // lightning bolts burn the ships they hang on. Draws nothing from the random streams.
 #include "sources_base/space_battle/spwc.h"
 
+#include "sources_base/draw3d/villam.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/space_battle/spwc_vektor.h"
 #include "sources_base/space_battle/utkeres.h"
-#include "sources_base/draw3d/villam.h"
 
 #include <SDL_log.h>
 

@@ -4,20 +4,20 @@
 // the star field's twinkle and the per-tick turning of stations and cloud shells.
 #include "sources_base/space_battle/spwc.h"
 
-#include "sources_base/draw3d/3drout.h"
 #include "sources_base/draw2d/ddutil.h"
-#include "sources_base/world/file.h"
 #include "sources_base/draw2d/grafika.h"
-#include "sources_base/world/inter.h"
+#include "sources_base/draw3d/3drout.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/draw3d/rotate_lines.h"
-#include "sources_base/world/routines_buildings.h"
+#include "sources_base/draw3d/villam.h"
+#include "sources_base/galaxy/star3d.h"
+#include "sources_base/galaxy/star3d_frame.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/space_battle/spwc_gfx.h"
 #include "sources_base/space_battle/spwrout.h"
-#include "sources_base/galaxy/star3d.h"
-#include "sources_base/galaxy/star3d_frame.h"
-#include "sources_base/draw3d/villam.h"
+#include "sources_base/world/file.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/routines_buildings.h"
 
 #include <algorithm>
 #include <cmath>

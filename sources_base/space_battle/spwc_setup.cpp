@@ -3,12 +3,12 @@
 // fixed order, so every peer builds the same battle.
 #include "sources_base/space_battle/spwc.h"
 
-#include "sources_base/world/inter.h"
 #include "sources_base/space_battle/spacewar.h"
+#include "sources_base/space_battle/utkeres.h"
+#include "sources_base/world/inter.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
-#include "sources_base/space_battle/utkeres.h"
 
 #include <SDL_log.h>
 

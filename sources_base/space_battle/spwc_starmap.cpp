@@ -3,18 +3,18 @@
 // nebulae, emitters and planets.
 #include "sources_base/space_battle/spwc.h"
 
-#include "sources_base/shell/console.h"
-#include "sources_base/world/inter.h"
 #include "sources_base/draw3d/particles.h"
-#include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/draw3d/rotate.h"
-#include "sources_base/space_battle/spwc_gfx.h"
 #include "sources_base/galaxy/star3d.h"
 #include "sources_base/galaxy/star3d_effects.h"
 #include "sources_base/galaxy/star3d_fleetinfo.h"
 #include "sources_base/galaxy/star3d_frame.h"
-#include "sources_base/galaxy/star3d_show.h"
 #include "sources_base/galaxy/star3d_radar.h"
+#include "sources_base/galaxy/star3d_show.h"
+#include "sources_base/galaxy/starmap_screen.h"
+#include "sources_base/shell/console.h"
+#include "sources_base/space_battle/spwc_gfx.h"
+#include "sources_base/world/inter.h"
 
 #include <algorithm>
 #include <cmath>

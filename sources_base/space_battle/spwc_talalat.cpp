@@ -6,16 +6,16 @@
 #include "sources_base/space_battle/spwc.h"
 
 #include "sources_base/colony/colony_economy.h"
+#include "sources_base/draw3d/villam.h"
+#include "sources_base/sound/speech.h"
 #include "sources_base/space_battle/spwc_gfx.h"
+#include "sources_base/space_battle/spwc_vektor.h"
+#include "sources_base/space_battle/spwrout.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/routines_units.h"
-#include "sources_base/space_battle/spwc_vektor.h"
-#include "sources_base/sound/speech.h"
-#include "sources_base/space_battle/spwrout.h"
-#include "sources_base/draw3d/villam.h"
 
 #include <algorithm>
 #include <cmath>

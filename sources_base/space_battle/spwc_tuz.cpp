@@ -4,12 +4,12 @@
 // fixed order, so every peer fires alike.
 #include "sources_base/space_battle/spwc.h"
 
-#include "sources_base/world/multipl_turns.h"
-#include "sources_base/story/story.h"
-#include "sources_base/world/routines.h"
+#include "sources_base/draw3d/villam.h"
 #include "sources_base/space_battle/spwc_vektor.h"
 #include "sources_base/space_battle/spwrout.h"
-#include "sources_base/draw3d/villam.h"
+#include "sources_base/story/story.h"
+#include "sources_base/world/multipl_turns.h"
+#include "sources_base/world/routines.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,13 +4,13 @@
 // on the way. Rule draws on stream 6 in record order.
 #include "sources_base/space_battle/spwc.h"
 
+#include "sources_base/draw3d/villam.h"
+#include "sources_base/space_battle/spwc_vektor.h"
+#include "sources_base/space_battle/spwrout.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/routines_units.h"
-#include "sources_base/space_battle/spwc_vektor.h"
-#include "sources_base/space_battle/spwrout.h"
-#include "sources_base/draw3d/villam.h"
 
 #include <algorithm>
 #include <cmath>

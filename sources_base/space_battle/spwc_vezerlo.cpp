@@ -4,17 +4,17 @@
 // choice before the battle).
 #include "sources_base/space_battle/spwc.h"
 
-#include "sources_base/shell/control_config.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/shell/mouse.h"
-#include "sources_base/shell/view_state.h"
+#include "sources_base/galaxy/star3d_show.h"
 #include "sources_base/network/multi_link.h"
-#include "sources_base/world/multipl_turns.h"
+#include "sources_base/shell/control_config.h"
+#include "sources_base/shell/mouse.h"
 #include "sources_base/shell/qtvmain.h"
-#include "sources_base/world/routines.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/space_battle/spwc_gfx.h"
-#include "sources_base/galaxy/star3d_show.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/multipl_turns.h"
+#include "sources_base/world/routines.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 // The space battle's ship path finder; see the header.
 #include "sources_base/space_battle/utkeres.h"
 
+#include "sources_base/space_battle/spwc.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/space_battle/spwc.h"
 
 #include <algorithm>
 #include <cmath>

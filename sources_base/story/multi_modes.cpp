@@ -5,25 +5,25 @@
 // peer.
 #include "sources_base/story/multi_modes.h"
 
+#include "kxlib/String/stringhelper.h"
 #include "sources_base/galaxy/starmap.h"
 #include "sources_base/galaxy/starmap_battle.h"
 #include "sources_base/messages/messages.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_effects.h"
+#include "sources_base/story/story_end.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/story/story_fleets.h"
 #include "sources_base/story/story_geometry.h"
 #include "sources_base/story/story_planets.h"
-#include "sources_base/story/story_end.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl.h"
-#include "sources_base/world/routines_texts.h"
 #include "sources_base/world/routines_designs.h"
+#include "sources_base/world/routines_texts.h"
 #include "sources_base/world/routines_units.h"
-#include "kxlib/String/stringhelper.h"
 
 #include <algorithm>
 #include <cstdio>

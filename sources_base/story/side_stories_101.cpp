@@ -3,7 +3,10 @@
 // transport of a research project).
 #include "sources_base/story/side_stories.h"
 
+#include "sources_base/diplomacy/diplomac_state.h"
+#include "sources_base/galaxy/starmap_battle.h"
 #include "sources_base/messages/messages.h"
+#include "sources_base/space_battle/spwc.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_data.h"
@@ -13,15 +16,12 @@
 #include "sources_base/story/story_geometry.h"
 #include "sources_base/story/story_planets.h"
 #include "sources_base/story/story_video.h"
-#include "sources_base/galaxy/starmap_battle.h"
-#include "sources_base/space_battle/spwc.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/texts_builtin.h"
-#include "sources_base/diplomacy/diplomac_state.h"
 
 #include <cmath>
 #include <cstdio>

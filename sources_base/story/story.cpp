@@ -2,8 +2,8 @@
 #include "sources_base/story/story.h"
 #include "sources_base/story/multi_modes.h"
 
-#include "sources_base/story/story_end.h"
 #include "sources_base/story/story_data.h"
+#include "sources_base/story/story_end.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"

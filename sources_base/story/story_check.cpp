@@ -2,13 +2,13 @@
 // story signals, the queued starts and the queued inventions, one nested check each.
 #include "sources_base/story/story_check.h"
 
-#include "sources_base/story/story_fleets.h"
-#include "sources_base/story/story_scripts.h"
 #include "sources_base/story/master_stories.h"
 #include "sources_base/story/multi_modes.h"
 #include "sources_base/story/scenario_goals.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_end.h"
+#include "sources_base/story/story_fleets.h"
+#include "sources_base/story/story_scripts.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines_buildings.h"

@@ -3,10 +3,10 @@
 
 #include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/messages/messages.h"
-#include "sources_base/story/story_effects.h"
-#include "sources_base/story/story_planets.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
+#include "sources_base/story/story_effects.h"
+#include "sources_base/story/story_planets.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/world/routines_fate.h"

@@ -3,23 +3,23 @@
 // See trade_screen.h.
 #include "sources_base/trade/trade_screen.h"
 
-#include "sources_base/world/at_start.h"
 #include "sources_base/draw2d/ddutil.h"
-#include "sources_base/draw3d/frame_driver.h"
 #include "sources_base/draw2d/grafika.h"
 #include "sources_base/draw2d/grafika_fader.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/shell/legacy_codes.h"
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/options.h"
 #include "sources_base/draw2d/qtv_common_new.h"
-#include "sources_base/shell/qtvmain.h"
-#include "sources_base/research/research_screen.h"
+#include "sources_base/draw3d/frame_driver.h"
 #include "sources_base/draw3d/rotate.h"
-#include "sources_base/world/routines_designs.h"
-#include "sources_base/space_battle/Spwartab.h"
+#include "sources_base/research/research_screen.h"
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/options.h"
+#include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/screens.h"
+#include "sources_base/space_battle/Spwartab.h"
 #include "sources_base/trade/trade.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/routines_designs.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,16 +2,16 @@
 #include "sources_base/world/file.h"
 
 #include "kxlib/String/stringhelper.h"
-#include "sources_base/world/at_start.h"
 #include "sources_base/diplomacy/diplomac_state.h"
-#include "sources_base/shell/kxlibutils.h"
-#include "sources_base/world/legacy_check.h"
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/options.h"
 #include "sources_base/menus/mainscr3d.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/research/research.h"
+#include "sources_base/shell/kxlibutils.h"
+#include "sources_base/shell/options.h"
 #include "sources_base/sound/sound.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_check.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/texts_builtin.h"
 
 #include <SDL_log.h>

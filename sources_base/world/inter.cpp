@@ -1,11 +1,11 @@
 // The world tables of the legacy game, their accessors and the growth routine of the growable tables.
 #include "sources_base/world/inter.h"
 
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_data.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter_tables.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/story/story.h"
-#include "sources_base/story/story_data.h"
 
 #include <SDL_log.h>
 

@@ -2,14 +2,14 @@
 #include "sources_base/world/routines.h"
 
 #include "kxlib/stdh/clock.h"
+#include "sources_base/menus/tutorial_events.h"
+#include "sources_base/save/loadsave.h"
+#include "sources_base/shell/options.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/options.h"
 #include "sources_base/world/multipl_turns.h"
-#include "sources_base/save/loadsave.h"
-#include "sources_base/menus/tutorial_events.h"
 
 #include <SDL_stdinc.h>
 

@@ -1,20 +1,20 @@
 // The fate of empires and the outcome of espionage in battles; see the header.
 #include "sources_base/world/routines_fate.h"
 
-#include "sources_base/world/inter.h"
-#include "sources_base/shell/legacy_codes.h"
 #include "sources_base/diplomacy/diplomac_state.h"
-#include "sources_base/space_battle/spacewar.h"
 #include "sources_base/network/multi_link.h"
-#include "sources_base/world/multipl_turns.h"
-#include "sources_base/scenario/scenario_state.h"
 #include "sources_base/scenario/highscores.h"
+#include "sources_base/scenario/scenario_state.h"
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/scroll.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/space_battle/spacewar.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_video.h"
-#include "sources_base/shell/view_state.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines_fleets.h"
-#include "sources_base/shell/scroll.h"
 #include "sources_base/world/texts_builtin.h"
 
 #include <algorithm>

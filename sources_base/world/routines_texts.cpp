@@ -1,13 +1,13 @@
 // The routines' text formats and log channels; see the header.
 #include "sources_base/world/routines_texts.h"
 
+#include "sources_base/colony/colony_elements.h"
+#include "sources_base/shell/console.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/colony/colony_elements.h"
-#include "sources_base/shell/console.h"
 #include "sources_base/world/multipl_turns.h"
 
 #include <SDL_log.h>

@@ -1,14 +1,14 @@
 // Ships and tank stacks; see the header.
 #include "sources_base/world/routines_units.h"
 
-#include "sources_base/ground_battle/grwar.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/galaxy/star3d_fleetinfo.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/galaxy/starmap_transfer.h"
-#include "sources_base/world/multipl_turns.h"
-#include "sources_base/galaxy/star3d_fleetinfo.h"
+#include "sources_base/ground_battle/grwar.h"
+#include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/world/routines_fleets.h"
 

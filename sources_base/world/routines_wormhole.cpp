@@ -1,12 +1,12 @@
 // Wormholes; see the header.
 #include "sources_base/world/routines_wormhole.h"
 
+#include "sources_base/draw3d/particles.h"
+#include "sources_base/galaxy/star3d_effects.h"
+#include "sources_base/shell/console.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/console.h"
-#include "sources_base/draw3d/particles.h"
-#include "sources_base/galaxy/star3d_effects.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_fleets.h"
 

@@ -3,8 +3,8 @@
 // particle at the end and, once the end is discovered, emit a swirl.
 #pragma once
 
-#include "sources_base/world/inter_records.h"
 #include "sources_base/colony/colony_elements.h"
+#include "sources_base/world/inter_records.h"
 
 #include <cstdint>
 

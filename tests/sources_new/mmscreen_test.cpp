@@ -6,15 +6,15 @@
 #include "kxlib/Game/entity_selector.h"
 #include "kxlib/Game/entity_text.h"
 #include "kxlib/Game/game.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/menus/mainscr.h"
-#include "sources_base/world/multipl_turns.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/qtvserver.h"
-#include "tests/support/fake_relay.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_turns.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/entity_fixture.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fake_relay.h"
 #include "tests/support/log_capture.h"
 
 #include <SDL_events.h>

@@ -1,13 +1,13 @@
 // The game screen driven by a scripted fake legacy game: the lock-step hand-over per frame, the first frame
 // without pointer, the idle loop, suspension, the legacy game's quit and the shut-down that joins the thread.
-#include "sources_new/qtvscreen.h"
 #include "sources_base/shell/qtv_toolbar.h"
+#include "sources_new/qtvscreen.h"
 
 #include "kxlib/Game/game.h"
 #include "kxlib/Game/videoentity.h"
+#include "kxlib/kx3d/kx3d.h"
 #include "kxlib/kx3d/material.h"
 #include "kxlib/kx3d/model.h"
-#include "kxlib/kx3d/kx3d.h"
 #include "kxlib/kx3d/shader_program.h"
 #include "kxlib/kx3d/state_block.h"
 #include "kxlib/kx3d/texture.h"

@@ -3,8 +3,8 @@
 // of named child meshes, one triangle each with a material of its own).
 #pragma once
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/colony/colony_scene.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/xvwrite.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/xv_entries.h"

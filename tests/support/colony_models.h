@@ -2,11 +2,11 @@
 // the road pieces "ut1.xvb" .. "ut9.xvb"; and a look at which archive entry a scene child holds.
 #pragma once
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/colony/colony_terrain.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/shell/view_state.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/xvwrite.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/inter.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/colony_scene_models.h"
 #include "tests/support/colony_terrain.h"

@@ -5,13 +5,13 @@
 // diplomacy and spying enabled, every empire knowing every other, difficulty 3.
 #pragma once
 
-#include "sources_base/diplomacy/diplomac.h"
-#include "sources_base/world/inter.h"
 #include "sources_base/computer/mi.h"
+#include "sources_base/diplomacy/diplomac.h"
+#include "sources_base/espionage/spy.h"
 #include "sources_base/menus/newgame.h"
+#include "sources_base/world/inter.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
-#include "sources_base/espionage/spy.h"
 #include "tests/support/legacy_world.h"
 
 namespace testsupport {

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "sources_base/world/inter.h"
-#include "sources_base/world/saved_records.h"
 #include "sources_base/world/routines.h"
+#include "sources_base/world/saved_records.h"
 #include "tests/support/legacy_world.h"
 
 namespace testsupport {

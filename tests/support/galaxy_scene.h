@@ -2,13 +2,13 @@
 // scene's models written as small archives, and a fixed camera looking down on the map from above.
 #pragma once
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw2d/ddutil.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/frame_driver.h"
-#include "sources_base/world/inter.h"
 #include "sources_base/draw3d/rotate.h"
-#include "sources_base/world/routines_designs.h"
 #include "sources_base/draw3d/xvwrite.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/routines_designs.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/xv_entries.h"
 

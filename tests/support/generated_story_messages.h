@@ -7,9 +7,9 @@
 
 #include "sources_base/messages/messages.h"
 #include "sources_base/story/story.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines_texts.h"
 #include "tests/support/assertion_capture.h"
-#include "sources_base/world/legacy_reset.h"
 #include "tests/support/legacy_files.h"
 
 #include <gtest/gtest.h>

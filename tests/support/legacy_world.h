@@ -4,9 +4,9 @@
 #pragma once
 
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/network/multi_link.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/multipl_turns.h"
-#include "sources_base/network/multi_link.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/world/routines_fleets.h"

@@ -1,6 +1,7 @@
 // A host and its clients in the set-up lobby in one process; see the header.
 #include "tests/support/lobby_peers.h"
 
+#include "kxlib/Tools/StringEncoder.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/newgame.h"
 #include "sources_base/network/discovery.h"
@@ -11,7 +12,6 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
-#include "kxlib/Tools/StringEncoder.h"
 
 #include <unistd.h>
 

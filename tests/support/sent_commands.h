@@ -1,8 +1,8 @@
 // The command records the test program keeps of every Multi_Send (Multi_SendLog), read back as their 32-bit fields.
 #pragma once
 
-#include "sources_base/world/multipl_turns.h"
 #include "sources_base/network/multi_link.h"
+#include "sources_base/world/multipl_turns.h"
 
 #include <cstdint>
 #include <cstring>

@@ -3,12 +3,12 @@
 // speed), in the battle box of a running battle. The slot's arrays are freed by the legacy reset.
 #pragma once
 
+#include "sources_base/space_battle/spacewar.h"
+#include "sources_base/space_battle/spwc.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/routines_units.h"
-#include "sources_base/space_battle/spacewar.h"
-#include "sources_base/space_battle/spwc.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/world_test.h"
 

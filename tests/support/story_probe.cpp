@@ -1,8 +1,8 @@
 // The story probe; see the header.
 #include "tests/support/story_probe.h"
 
-#include "sources_base/story/story_scripts.h"
 #include "sources_base/story/story.h"
+#include "sources_base/story/story_scripts.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
 

@@ -2,11 +2,11 @@
 // functions, and a log of what each story check saw.
 #pragma once
 
-#include "sources_base/story/story_scripts.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_end.h"
 #include "sources_base/story/story_events.h"
+#include "sources_base/story/story_scripts.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines_buildings.h"
 #include "tests/support/legacy_world.h"

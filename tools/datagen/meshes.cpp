@@ -8,9 +8,9 @@
 // details come that close. A root with more than two frames is not rescaled by the loader: its geometry is written at
 // the size it is drawn (the production panel), and so is one whose first of several children is a container (the
 // sky sphere): such geometry is in the scene's units for a size of 1.
+#include "sources_base/ground_battle/grwar.h"
 #include "tools/datagen/assets3d.h"
 #include "tools/datagen/datagen.h"
-#include "sources_base/ground_battle/grwar.h"
 #include "tools/datagen/mesh_builder.h"
 
 #include <algorithm>

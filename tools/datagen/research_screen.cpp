@@ -9,8 +9,8 @@
 // centre (320, 250). The ball is sized to leave room for the inventions around it.
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/ground_battle/grwar.h"
-#include "sources_base/world/inter.h"
 #include "sources_base/research/research_screen.h"
+#include "sources_base/world/inter.h"
 #include "tools/datagen/canvas.h"
 #include "tools/datagen/datagen.h"
 #include "tools/datagen/mesh_builder.h"

@@ -3,9 +3,9 @@
 #include "tools/datagen/sounds.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The data generator's sound program: encodes every sound of the set to Ogg Vorbis under the given root.
 //   qtv_datagen_sounds <root> [jobs]
-#include "tools/writers/ogg_writer.h"
 #include "tools/datagen/sounds.h"
+#include "tools/writers/ogg_writer.h"
 
 #include <algorithm>
 #include <atomic>

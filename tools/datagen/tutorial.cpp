@@ -1,8 +1,8 @@
 // The data generator's tutorial and demo: the tutorial's chapters and their worlds (".scn"), the demo's script
 // (".tut"), its recorded pointer walk (".mou"), the pictures its screen-change overlay shows and its plate models.
+#include "tools/datagen/assets3d.h"
 #include "tools/datagen/canvas.h"
 #include "tools/datagen/datagen.h"
-#include "tools/datagen/assets3d.h"
 #include "tools/datagen/mesh_builder.h"
 #include "tools/datagen/scenario_worlds.h"
 

@@ -3,9 +3,9 @@
 // (the legacy game without a window), reported with its world hash.
 #include "bench/goal.h"
 #include "bench/sources_base/computer/headless_year.h"
+#include "sources_base/computer/mi.h"
 #include "sources_base/diplomacy/diplomac.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/computer/mi.h"
 #include "tests/support/computer_galaxy.h"
 
 #include <benchmark/benchmark.h>

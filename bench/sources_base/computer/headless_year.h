@@ -8,12 +8,12 @@
 // meanwhile: what waits and hand-overs add.
 #pragma once
 
-#include "sources_base/world/inter.h"
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/view_state.h"
-#include "sources_base/world/multipl_turns.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/world_hash.h"

@@ -4,8 +4,8 @@
 // the particles and the cloud. Read the time per iteration (ms per frame) and the commands, draws and client bytes
 // per frame.
 #include "bench/goal.h"
-#include "bench/sources_base/galaxy/galaxy_map.h"
 #include "bench/sources_base/draw3d/recorded_frame.h"
+#include "bench/sources_base/galaxy/galaxy_map.h"
 #include "sources_base/world/legacy_reset.h"
 
 #include <benchmark/benchmark.h>

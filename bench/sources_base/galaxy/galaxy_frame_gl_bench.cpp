@@ -2,8 +2,8 @@
 // set): its recorded command stream run by the bridge's GL executor, against a bare replay of the GL calls that
 // the executor made for it (goal: at most 1.2 times the bare replay). Both paths must leave the same pixels.
 #include "bench/goal.h"
-#include "bench/sources_base/galaxy/galaxy_map.h"
 #include "bench/sources_base/draw3d/gl_frame.h"
+#include "bench/sources_base/galaxy/galaxy_map.h"
 
 #include <benchmark/benchmark.h>
 

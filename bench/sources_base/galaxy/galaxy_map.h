@@ -5,16 +5,16 @@
 #pragma once
 
 #include "sources_base/draw3d/frame_driver.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/shell/options.h"
-#include "sources_base/galaxy/starmap_screen.h"
-#include "sources_base/shell/view_state.h"
-#include "sources_base/world/routines_fleets.h"
 #include "sources_base/galaxy/star3d.h"
 #include "sources_base/galaxy/star3d_effects.h"
 #include "sources_base/galaxy/star3d_field.h"
 #include "sources_base/galaxy/star3d_frame.h"
 #include "sources_base/galaxy/star3d_radar.h"
+#include "sources_base/galaxy/starmap_screen.h"
+#include "sources_base/shell/options.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/routines_fleets.h"
 #include "tests/support/galaxy_scene.h"
 
 namespace benchgalaxy {

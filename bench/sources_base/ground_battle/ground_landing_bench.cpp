@@ -1,9 +1,9 @@
 // Setting a hundred waiting units down around one point of a colony with twenty buildings: each unit's free cell is
 // searched on the allocation grid rebuilt from the terrain, the buildings and the units already set down.
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/ground_battle/utkeresg.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines_buildings.h"
-#include "sources_base/ground_battle/utkeresg.h"
 #include "tests/support/ground_battle.h"
 
 #include <benchmark/benchmark.h>

@@ -5,8 +5,8 @@
 #include "bench/goal.h"
 #include "bench/side_by_side.h"
 #include "sources_base/ground_battle/grwar.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/ground_battle/utkeresg.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // The new-game set-up of a full galaxy: 200 planets with the galaxy generation, 18 empires in the rules.
 // Each benchmark reports the time of one set-up, the process's peak resident memory and the bytes the world's
 // growable tables hold afterwards.
+#include "sources_base/menus/newgame.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/menus/newgame.h"
 #include "sources_base/world/routines_fleets.h"
 #include "tests/support/legacy_world.h"
 

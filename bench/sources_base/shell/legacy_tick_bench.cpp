@@ -2,10 +2,10 @@
 // one game tick (with its five sub-ticks), one game day, and one frame of the headless host that runs a tick
 // (the lock-step hand-over included). The planet economy, the strategic tick and the computer players are the real
 // ones; the modules of later issues are stand-ins.
-#include "sources_base/world/inter.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/legacy_host.h"

@@ -3,10 +3,10 @@
 // both sides led by the computer tactics. BM_BattleTick times one tick of the engaged battle (ships tough enough
 // that none dies while it is timed); BM_WholeBattle fights a battle of that size to its end and reports its ticks.
 #include "bench/goal.h"
+#include "sources_base/space_battle/spwc.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines.h"
-#include "sources_base/space_battle/spwc.h"
 #include "tests/support/space_battle.h"
 
 #include <benchmark/benchmark.h>

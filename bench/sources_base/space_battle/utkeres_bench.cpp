@@ -5,9 +5,9 @@
 // worst moment (an interrupt, a neighbour on the core) more than the search's, and is shown apart.
 #include "bench/goal.h"
 #include "bench/side_by_side.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/space_battle/spwc.h"
 #include "sources_base/space_battle/utkeres.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/space_battle.h"
 
 #include <benchmark/benchmark.h>

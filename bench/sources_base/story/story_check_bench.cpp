@@ -1,11 +1,11 @@
 // One story pass over every running story of a full campaign: about 200 stories (openings, side stories, hero
 // stories, controllers, chapters and the master stories) each testing the event with the predicates a block uses
 // and reading its variables and counters, on a 200-planet galaxy with 1,000 fleets. Goal: at most 0.5 ms.
-#include "sources_base/story/story_scripts.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_end.h"
 #include "sources_base/story/story_events.h"
+#include "sources_base/story/story_scripts.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines_fleets.h"

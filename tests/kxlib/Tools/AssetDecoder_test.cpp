@@ -1,8 +1,8 @@
 #include "kxlib/Tools/AssetDecoder.h"
 
+#include "tests/support/asset_folder.h"
 #include "tests/support/asset_packer.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/asset_folder.h"
 #include "tests/support/temp_dir.h"
 
 #include <SDL.h>

@@ -1,15 +1,15 @@
 #include "kxlib/Tools/AssetHelper.h"
 
+#include "kxlib/AssetLoader/AssetLoader.h"
 #include "kxlib/Multiplatform/DataManager.h"
 #include "kxlib/Multiplatform/PlatformUtils.h"
-#include "kxlib/AssetLoader/AssetLoader.h"
 #include "kxlib/ThreadSystem/kxthread.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/asset_repo_server.h"
 #include "tests/support/bounded_wait.h"
 #include "tests/support/fake_clock.h"
-#include "tests/support/loopback_peer.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/loopback_peer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/temp_home.h"
 

@@ -1,8 +1,8 @@
 #include "sources_base/colony/colony_elements.h"
 
+#include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/qtvmain.h"
 #include "tests/support/legacy_files.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 
 #include "sources_base/colony/colony_screen.h"
 #include "sources_base/ground_battle/grwar.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/ground_battle.h"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,11 @@
 #include "sources_base/colony/colony_alloc.h"
 #include "sources_base/colony/colony_scene.h"
 #include "sources_base/ground_battle/grwar.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/colony_models.h"
-#include "sources_base/shell/view_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,29 +1,29 @@
 #include "sources_base/colony/colony_screen.h"
 
 #include "sources_base/colony/colony_elements.h"
+#include "sources_base/colony/colony_layers.h"
+#include "sources_base/colony/colony_orders.h"
 #include "sources_base/colony/colony_surface_fx.h"
-#include "sources_base/shell/control_config.h"
 #include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/draw2d/grafika.h"
 #include "sources_base/draw2d/grafika_effects.h"
 #include "sources_base/draw2d/grafika_fader.h"
-#include "sources_base/ground_battle/grwar.h"
-#include "sources_base/shell/legacy_codes.h"
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/mouse.h"
-#include "sources_base/colony/colony_layers.h"
-#include "sources_base/colony/colony_orders.h"
-#include "sources_base/world/multipl_turns.h"
-#include "sources_base/network/multi_link.h"
 #include "sources_base/draw2d/qtv_common_new.h"
+#include "sources_base/ground_battle/grwar.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/shell/control_config.h"
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/mouse.h"
 #include "sources_base/shell/qtvmain.h"
-#include "sources_base/shell/view_state.h"
 #include "sources_base/shell/screens.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_turns.h"
 #include "tests/support/assertion_capture.h"
-#include "tests/support/legacy_host.h"
 #include "tests/support/legacy_files.h"
+#include "tests/support/legacy_host.h"
 
 #include "tests/support/tutorial_probe.h"
 
@@ -31,8 +31,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "sources_base/colony/colony_sounds.h"
 
+#include "sources_base/sound/sound.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines.h"
-#include "sources_base/sound/sound.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "sources_base/colony/colony_speech.h"
 
-#include "sources_base/world/inter.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/sound/sound.h"
 #include "sources_base/sound/soundenginemain.h"
 #include "sources_base/sound/speech.h"
+#include "sources_base/world/inter.h"
 #include "tests/support/legacy_sound_fixture.h"
 
 #include <gtest/gtest.h>

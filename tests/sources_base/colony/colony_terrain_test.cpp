@@ -1,9 +1,9 @@
 #include "sources_base/colony/colony_terrain.h"
 
 #include "sources_base/colony/colony3d.h"
+#include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/routines.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/colony_terrain.h"

@@ -1,10 +1,10 @@
 #include "sources_base/computer/mi.h"
 
-#include "sources_base/shell/console.h"
 #include "sources_base/diplomacy/diplomac.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/shell/console.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/multipl_turns.h"
-#include "sources_base/network/multi_link.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/world/texts_builtin.h"
 #include "tests/support/world_hash.h"

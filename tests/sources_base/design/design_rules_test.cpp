@@ -1,11 +1,11 @@
 #include "sources_base/design/design_rules.h"
 
+#include "sources_base/design/design_screen.h"
+#include "sources_base/network/multi_link.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/design/design_screen.h"
 #include "sources_base/world/multipl_turns.h"
-#include "sources_base/network/multi_link.h"
 #include "sources_base/world/routines_buildings.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/world_test.h"

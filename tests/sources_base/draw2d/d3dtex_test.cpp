@@ -2,10 +2,10 @@
 // are refused; the texture record's fallbacks and frame grid; the decoders of the former device layer.
 #include "sources_base/draw2d/d3dtex.h"
 
-#include "sources_base/world/file.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/file.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_textures.h"

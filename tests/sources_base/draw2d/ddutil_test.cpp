@@ -2,9 +2,9 @@
 // frame start and end, seen as the main thread receives them.
 #include "sources_base/draw2d/ddutil.h"
 
+#include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/event_handling.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_new/qtvscreen.h"
 #include "tests/support/fake_textures.h"
 #include "tests/support/legacy_host.h"

@@ -3,9 +3,9 @@
 // containers change nothing.
 #include "sources_base/draw3d/3dsystem.h"
 
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw3d/mesh_objects.h"
 #include "sources_base/draw3d/xvwrite.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/mesh_fixtures.h"

@@ -5,8 +5,8 @@
 
 #include "kxlib/Tools/AssetHelper.h"
 #include "sources_base/draw2d/ddutil.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw3d/textures.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/fake_clock.h"

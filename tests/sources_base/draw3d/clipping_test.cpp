@@ -2,12 +2,12 @@
 // classification by the box corners, and triangles clipped at the near plane and at a cut height.
 #include "sources_base/draw3d/clipping.h"
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw2d/ddutil.h"
-#include "sources_base/draw3d/frame_driver.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw2d/qtv_common_new.h"
+#include "sources_base/draw3d/3dsystem.h"
+#include "sources_base/draw3d/frame_driver.h"
 #include "sources_base/draw3d/rotate.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/tlv_draws.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The 3D engine's emitted draws on a real GL context (Mesa under Xvfb in the test script): a cube through the
 // face emitter, its commands run by the bridge's GL executor with the shipped bridge material, read back as
 // pixels.
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw2d/ddutil.h"
+#include "sources_base/draw2d/qtv_common_new.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/emitters.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw3d/mesh_objects.h"
 #include "sources_base/draw3d/rotate_bounds.h"
-#include "sources_base/draw2d/qtv_common_new.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_new/qtv_commands.h"
 #include "sources_new/qtvscreen.h"
 #include "tests/support/asset_folder.h"

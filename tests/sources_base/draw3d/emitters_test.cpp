@@ -2,13 +2,13 @@
 // pinned depth, fog, vertex animation, wireframe edges, and meshes larger than the vertex buffer.
 #include "sources_base/draw3d/emitters.h"
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw2d/ddutil.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/frame_driver.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw3d/mesh_objects.h"
-#include "sources_base/draw3d/rotate_bounds.h"
 #include "sources_base/draw3d/rotate.h"
+#include "sources_base/draw3d/rotate_bounds.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/mesh_fixtures.h"
 #include "tests/support/tlv_draws.h"
 

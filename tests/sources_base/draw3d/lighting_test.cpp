@@ -2,11 +2,11 @@
 // unlit cases, opacity, the cache of the last lighting, and the environment-mapping coordinates.
 #include "sources_base/draw3d/lighting.h"
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw2d/ddutil.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/frame_driver.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw3d/mesh_objects.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <gtest/gtest.h>
 

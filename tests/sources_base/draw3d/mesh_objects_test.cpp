@@ -3,11 +3,11 @@
 // animation and vertex data from a replaced archive.
 #include "sources_base/draw3d/mesh_objects.h"
 
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/draw3d/rotate_bounds.h"
 #include "sources_base/draw3d/rotate.h"
+#include "sources_base/draw3d/rotate_bounds.h"
 #include "sources_base/draw3d/textures.h"
 #include "sources_base/draw3d/xvwrite.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/mesh_fixtures.h"

@@ -3,8 +3,8 @@
 #include "sources_base/draw3d/rotate_bounds.h"
 
 #include "sources_base/draw3d/3dsystem.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw3d/mesh_objects.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "sources_base/draw2d/ddutil.h"
 #include "sources_base/draw3d/frame_driver.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw3d/rotate.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/tlv_draws.h"
 
 #include <gtest/gtest.h>

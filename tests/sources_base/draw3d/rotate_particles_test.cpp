@@ -2,18 +2,18 @@
 // frames, and mesh particles walked with one record whose projected size grows.
 #include "sources_base/draw3d/rotate_particles.h"
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw2d/ddutil.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/frame_driver.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw3d/mesh_objects.h"
 #include "sources_base/draw3d/particles.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/draw3d/textures.h"
-#include "tests/support/mesh_fixtures.h"
-#include "tests/support/tlv_draws.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_new/qtv_bridge.h"
 #include "sources_new/qtvscreen.h"
+#include "tests/support/mesh_fixtures.h"
+#include "tests/support/tlv_draws.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/frame_driver.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw3d/mesh_objects.h"
 #include "sources_base/draw3d/shadow.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/tlv_draws.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "sources_base/draw3d/rotate.h"
 
 #include "sources_base/draw2d/ddutil.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw3d/textures.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/bitmap_text.h"
 #include "tests/support/fake_textures.h"

@@ -3,16 +3,16 @@
 // overdraw, the render state of a mesh and the frame stack after a walk.
 #include "sources_base/draw3d/rotate_walk.h"
 
-#include "sources_base/draw3d/3dsystem.h"
-#include "sources_base/shell/console.h"
 #include "sources_base/draw2d/ddutil.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/emitters.h"
 #include "sources_base/draw3d/frame_driver.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw3d/mesh_objects.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/draw3d/rotate_bounds.h"
 #include "sources_base/draw3d/textures.h"
+#include "sources_base/shell/console.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/mesh_fixtures.h"
 #include "tests/support/tlv_draws.h"
 

@@ -2,8 +2,8 @@
 // them like files, and damaged archives that open empty.
 #include "sources_base/draw3d/rotate.h"
 
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw3d/xvwrite.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/asset_folder.h"
 

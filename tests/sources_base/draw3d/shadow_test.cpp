@@ -2,14 +2,14 @@
 // nothing at all with shadows off, the map coordinates of a receiving point, and the receivers' emitters.
 #include "sources_base/draw3d/shadow.h"
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw2d/ddutil.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/emitters.h"
 #include "sources_base/draw3d/frame_driver.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw3d/mesh_objects.h"
-#include "sources_base/draw3d/rotate_bounds.h"
 #include "sources_base/draw3d/rotate.h"
+#include "sources_base/draw3d/rotate_bounds.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_new/main.h"
 #include "tests/support/tlv_draws.h"
 

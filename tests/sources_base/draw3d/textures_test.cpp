@@ -2,13 +2,13 @@
 // material entries with the sky's reflection, and the binding of a material's texture for the emitted faces.
 #include "sources_base/draw3d/textures.h"
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw2d/ddutil.h"
-#include "sources_base/world/legacy_reset.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/frame_driver.h"
 #include "sources_base/draw3d/mesh_objects.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/draw3d/xvwrite.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/fake_textures.h"

@@ -1,10 +1,10 @@
 #include "sources_base/draw3d/villam.h"
 
 #include "sources_base/draw3d/3dsystem.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/draw3d/rotate_lines.h"
 #include "sources_base/draw3d/textures.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines.h"
 #include "tests/support/tlv_draws.h"
 

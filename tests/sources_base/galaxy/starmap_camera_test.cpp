@@ -2,12 +2,7 @@
 // square, edge scrolling in 4:3 and 16:9 windows, the camera buttons and the mini map, and the planet close-up.
 #include "sources_base/galaxy/starmap_camera.h"
 
-#include "sources_base/world/inter.h"
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/mouse.h"
 #include "sources_base/draw2d/qtv_common_new.h"
-#include "sources_base/shell/qtvmain.h"
-#include "sources_base/shell/view_state.h"
 #include "sources_base/galaxy/star3d.h"
 #include "sources_base/galaxy/star3d_pick.h"
 #include "sources_base/galaxy/star3d_product.h"
@@ -16,6 +11,11 @@
 #include "sources_base/galaxy/starmap_input.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/galaxy/starmap_zones.h"
+#include "sources_base/shell/mouse.h"
+#include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/galaxy_scene.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 #include "sources_base/galaxy/starmap_generate.h"
 
-#include "sources_base/world/file.h"
+#include "sources_base/galaxy/starmap_production.h"
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/story/story.h"
+#include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/story/story.h"
 #include "sources_base/world/routines.h"
-#include "sources_base/galaxy/starmap_production.h"
 #include "tests/support/colony_terrain.h"
 #include "tests/support/world_hash.h"
 

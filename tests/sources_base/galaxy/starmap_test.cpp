@@ -1,10 +1,10 @@
 #include "sources_base/galaxy/starmap.h"
 
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/shell/qtvmain.h"
-#include "tests/support/log_capture.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/assertion_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/save_stream.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 #include "sources_base/ground_battle/grwar.h"
 
 #include "sources_base/colony/colony_speech.h"
+#include "sources_base/story/story.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/story/story.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
 #include "tests/support/colony_world.h"

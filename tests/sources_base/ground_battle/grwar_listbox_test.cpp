@@ -1,7 +1,7 @@
 #include "sources_base/ground_battle/grwar_listbox.h"
 
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_new/qtv_bridge.h"
 #include "tests/support/bitmap_text.h"
 #include "tests/support/legacy_host.h"

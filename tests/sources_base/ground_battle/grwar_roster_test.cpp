@@ -1,18 +1,18 @@
 // Terrain geometry, the roster of a battlefield and the particle lists.
 #include "sources_base/ground_battle/grwar.h"
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/colony/colony_elements.h"
 #include "sources_base/colony/colony_scaffolds.h"
 #include "sources_base/colony/colony_scene.h"
 #include "sources_base/colony/colony_surface_fx.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/frame_driver.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/shell/legacy_codes.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw3d/particles.h"
-#include "sources_base/shell/view_state.h"
 #include "sources_base/draw3d/rotate_bounds.h"
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/ground_battle.h"
 #include "tests/support/mesh_fixtures.h"
 

@@ -1,11 +1,11 @@
 #include "sources_base/ground_battle/grwar.h"
 
+#include "sources_base/ground_battle/utkeresg.h"
+#include "sources_base/save/loadsave.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/save/loadsave.h"
-#include "sources_base/ground_battle/utkeresg.h"
-#include "tests/support/ground_battle.h"
 #include "tests/support/assertion_capture.h"
+#include "tests/support/ground_battle.h"
 #include "tests/support/save_stream.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,6 @@
 // lines, and the overlays (selection squares, target marks, hit-point stripes).
 #include "sources_base/ground_battle/grwar.h"
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/colony/colony_buildings3d.h"
 #include "sources_base/colony/colony_elements.h"
 #include "sources_base/colony/colony_scaffolds.h"
@@ -12,14 +11,15 @@
 #include "sources_base/draw2d/ddutil.h"
 #include "sources_base/draw2d/grafika.h"
 #include "sources_base/draw2d/grafika_fader.h"
-#include "sources_base/ground_battle/grwar_listbox.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/shell/legacy_codes.h"
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/options.h"
-#include "sources_base/shell/view_state.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/textures.h"
 #include "sources_base/draw3d/xvwrite.h"
+#include "sources_base/ground_battle/grwar_listbox.h"
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/options.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/colony_world.h"
@@ -32,8 +32,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 

@@ -2,9 +2,9 @@
 // table, commands, subtopic marks and pictures; and damaged or oversized files, which are cut, never overrun.
 #include "sources_base/help/help_files.h"
 
-#include "sources_base/shell/control_config.h"
 #include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/draw2d/grafika.h"
+#include "sources_base/shell/control_config.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_new/qtv_bridge.h"
 #include "tests/support/legacy_files.h"

@@ -2,13 +2,13 @@
 // drawing of the selected chart.
 #include "sources_base/information/info_charts.h"
 
-#include "sources_base/shell/console.h"
 #include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/draw2d/ddutil.h"
 #include "sources_base/draw2d/grafika.h"
-#include "sources_base/world/inter.h"
 #include "sources_base/information/info_screen.h"
+#include "sources_base/shell/console.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/inter.h"
 #include "sources_base/world/routines_designs.h"
 #include "tests/support/bitmap_text.h"
 #include "tests/support/fake_clock.h"

@@ -1,11 +1,11 @@
 #include "sources_base/information/info_starlog.h"
 
 #include "sources_base/draw2d/d3dtex.h"
-#include "sources_base/world/file.h"
 #include "sources_base/draw2d/grafika.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/information/info_screen.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/file.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/bitmap_text.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_textures.h"

@@ -1,11 +1,11 @@
 #include "sources_base/network/discovery.h"
 
+#include "sources_base/menus/newgame.h"
 #include "sources_base/network/irc_text.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
-#include "sources_base/menus/newgame.h"
 #include "tests/support/fake_relay.h"
 
 #include <gtest/gtest.h>

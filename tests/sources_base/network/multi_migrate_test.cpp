@@ -3,6 +3,7 @@
 // delivers while the peer waits.
 #include "sources_base/network/multi_migrate.h"
 
+#include "kxlib/Tools/StringEncoder.h"
 #include "sources_base/galaxy/starmap.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/network/lobby.h"
@@ -13,7 +14,6 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
-#include "kxlib/Tools/StringEncoder.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_relay.h"
 

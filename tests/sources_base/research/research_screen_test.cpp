@@ -4,18 +4,18 @@
 #include "sources_base/research/research_screen.h"
 
 #include "sources_base/colony/colony3d.h"
+#include "sources_base/network/multi_link.h"
 #include "sources_base/shell/console.h"
-#include "sources_base/world/file.h"
-#include "sources_base/world/inter.h"
 #include "sources_base/shell/legacy_codes.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
-#include "sources_base/world/multipl_turns.h"
-#include "sources_base/network/multi_link.h"
-#include "sources_base/story/story.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/story/story.h"
+#include "sources_base/world/file.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_new/qtv_bridge.h"
 #include "tests/support/bitmap_text.h"
 #include "tests/support/legacy_files.h"
@@ -26,8 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 // The control settings record: its defaults, and a configuration that sets only touch mode.
 #include "sources_base/shell/control_config.h"
 
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // double tap), two-finger gesture samples, and the pending queue released one event per frame.
 #include "sources_base/shell/finger_converter.h"
 
-#include "sources_base/shell/control_config.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw2d/qtv_common_new.h"
+#include "sources_base/shell/control_config.h"
 #include "sources_base/shell/qtv_toolbar.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_new/main.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/fake_clock.h"

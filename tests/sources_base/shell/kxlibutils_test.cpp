@@ -2,9 +2,9 @@
 
 #include "kxlib/Multiplatform/DataManager.h"
 #include "kxlib/Multiplatform/PlatformUtils.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/draw2d/qtv_common_new.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_new/qtv_commands.h"
 #include "sources_new/qtvscreen.h"
 #include "tests/support/assertion_capture.h"

@@ -4,9 +4,9 @@
 
 #include "sources_base/draw2d/ddutil.h"
 #include "sources_base/draw2d/grafika_fader.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_new/qtv_commands.h"
 #include "sources_new/qtvscreen.h"
 #include "tests/support/asset_folder.h"
@@ -24,8 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <string>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {

@@ -1,9 +1,9 @@
 #include "sources_base/shell/qtvmain.h"
 
 #include "sources_base/shell/control_config.h"
+#include "sources_base/shell/qtv_toolbar.h"
 #include "sources_base/world/cstr.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/qtv_toolbar.h"
 #include "tests/support/legacy_files.h"
 
 #include <gtest/gtest.h>

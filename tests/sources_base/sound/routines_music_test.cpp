@@ -1,10 +1,10 @@
 #include "sources_base/sound/routines_music.h"
 
+#include "sources_base/menus/tutorial.h"
+#include "sources_base/sound/sound.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/menus/tutorial.h"
 #include "sources_base/world/routines.h"
-#include "sources_base/sound/sound.h"
 #include "tests/support/fake_clock.h"
 
 #include <gtest/gtest.h>

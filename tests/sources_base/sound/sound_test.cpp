@@ -2,10 +2,10 @@
 
 #include "kxlib/Tools/kxsnd/kxsnd.h"
 #include "kxlib/Tools/kxsnd/sound.h"
-#include "sources_base/world/inter.h"
 #include "sources_base/shell/qtvmain.h"
-#include "sources_base/world/routines.h"
 #include "sources_base/sound/soundenginemain.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/routines.h"
 #include "tests/support/legacy_sound_fixture.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 #include "sources_base/world/routines.h"
 
 #include "kxlib/Tools/kxsnd/sound.h"
-#include "sources_base/world/inter.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/sound/sound.h"
 #include "sources_base/sound/soundenginemain.h"
+#include "sources_base/world/inter.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/legacy_sound_fixture.h"
 

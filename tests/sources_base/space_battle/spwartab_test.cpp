@@ -1,8 +1,8 @@
 #include "sources_base/space_battle/Spwartab.h"
 
+#include "sources_base/space_battle/spwc.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/space_battle/spwc.h"
 #include "tests/support/space_battle.h"
 #include "tests/support/world_test.h"
 

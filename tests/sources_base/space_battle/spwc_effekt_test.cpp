@@ -1,8 +1,8 @@
 #include "sources_base/space_battle/spwc.h"
 
+#include "sources_base/space_battle/spwc_gfx.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines.h"
-#include "sources_base/space_battle/spwc_gfx.h"
 #include "tests/support/space_battle.h"
 
 #include <gtest/gtest.h>

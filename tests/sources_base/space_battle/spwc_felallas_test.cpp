@@ -1,10 +1,10 @@
 #include "sources_base/space_battle/spwc.h"
 
 #include "kxlib/Multiplatform/DataManager.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/space_battle/spacewar.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/space_battle.h"
 #include "tests/support/temp_home.h"
@@ -17,11 +17,11 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <cstdint>
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>

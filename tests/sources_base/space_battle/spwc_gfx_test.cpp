@@ -1,10 +1,10 @@
 // The shown battle's graphics in the galaxy scene: what a build adds and a release gives back.
 #include "sources_base/space_battle/spwc.h"
 
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/draw3d/rotate.h"
-#include "sources_base/space_battle/spwc_gfx.h"
 #include "sources_base/galaxy/star3d.h"
+#include "sources_base/space_battle/spwc_gfx.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/galaxy_scene.h"
 #include "tests/support/space_battle.h"
 

@@ -1,12 +1,12 @@
 #include "sources_base/space_battle/spwc.h"
 
-#include "sources_base/world/inter.h"
-#include "sources_base/world/routines.h"
 #include "sources_base/sound/sound.h"
 #include "sources_base/sound/soundenginemain.h"
-#include "sources_base/space_battle/spacewar.h"
 #include "sources_base/sound/speech.h"
+#include "sources_base/space_battle/spacewar.h"
 #include "sources_base/space_battle/spwc_gfx.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/routines.h"
 #include "tests/support/legacy_sound_fixture.h"
 
 #include <gtest/gtest.h>

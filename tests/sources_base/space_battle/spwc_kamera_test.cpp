@@ -2,15 +2,15 @@
 // frames the selected ships, and the flight back to the galaxy map.
 #include "sources_base/space_battle/spwc.h"
 
-#include "sources_base/shell/legacy_codes.h"
-#include "sources_base/world/legacy_reset.h"
+#include "sources_base/galaxy/star3d.h"
 #include "sources_base/galaxy/starmap_screen.h"
+#include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/view_state.h"
-#include "sources_base/world/routines.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/space_battle/spwc_gfx.h"
-#include "sources_base/galaxy/star3d.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/routines.h"
 #include "tests/support/space_battle.h"
 
 #include <gtest/gtest.h>

@@ -3,19 +3,19 @@
 // a battle point (x, y, z) on the screen at (y, z) with camera depth x.
 #include "sources_base/space_battle/spwc.h"
 
-#include "sources_base/shell/control_config.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/shell/legacy_codes.h"
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/mouse.h"
-#include "sources_base/world/multipl_turns.h"
-#include "sources_base/network/multi_link.h"
 #include "sources_base/draw2d/qtv_common_new.h"
+#include "sources_base/galaxy/star3d_show.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/shell/control_config.h"
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/mouse.h"
 #include "sources_base/shell/view_state.h"
-#include "sources_base/world/routines.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/space_battle/spwc_gfx.h"
-#include "sources_base/galaxy/star3d_show.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_turns.h"
+#include "sources_base/world/routines.h"
 #include "tests/support/space_battle.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "sources_base/space_battle/spwc.h"
 
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/mouse.h"
 #include "sources_base/draw3d/villam.h"
+#include "sources_base/shell/mouse.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/space_battle.h"
 #include "tests/support/world_test.h"
 

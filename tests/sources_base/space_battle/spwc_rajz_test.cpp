@@ -1,9 +1,9 @@
 #include "sources_base/space_battle/spwc.h"
 
+#include "sources_base/galaxy/star3d.h"
+#include "sources_base/space_battle/spwc_gfx.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines.h"
-#include "sources_base/space_battle/spwc_gfx.h"
-#include "sources_base/galaxy/star3d.h"
 #include "tests/support/space_battle.h"
 
 #include <gtest/gtest.h>

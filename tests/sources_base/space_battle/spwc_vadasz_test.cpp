@@ -1,9 +1,9 @@
 #include "sources_base/space_battle/spwc.h"
 
+#include "sources_base/space_battle/spacewar.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines.h"
-#include "sources_base/space_battle/spacewar.h"
 #include "tests/support/colony_world.h"
 #include "tests/support/space_battle.h"
 #include "tests/support/world_test.h"

@@ -1,7 +1,7 @@
 #include "sources_base/space_battle/utkeres.h"
 
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/space_battle/spwc.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/space_battle.h"
 
 #include <gtest/gtest.h>

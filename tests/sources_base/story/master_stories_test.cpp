@@ -2,12 +2,12 @@
 // 401's openings, the nova bomb, the refit yard and the surrender offer.
 #include "sources_base/story/master_stories.h"
 
+#include "sources_base/shell/options.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/story/campaign_setup.h"
 #include "sources_base/story/story_data.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/world/texts_builtin.h"
-#include "sources_base/shell/options.h"
-#include "sources_base/shell/view_state.h"
 #include "tests/support/side_story_world.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // buildings sabotaged, battles reported through the engine's hooks.
 #include "sources_base/story/opening_stories.h"
 
-#include "sources_base/shell/scroll.h"
 #include "sources_base/espionage/spy.h"
+#include "sources_base/shell/scroll.h"
 #include "sources_base/story/story_effects.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/routines_buildings.h"

@@ -1,7 +1,7 @@
 #include "sources_base/story/story.h"
 
-#include "sources_base/story/campaign_setup.h"
 #include "sources_base/menus/newgame.h"
+#include "sources_base/story/campaign_setup.h"
 #include "sources_base/story/story_data.h"
 #include "sources_base/story/story_end.h"
 #include "sources_base/world/inter.h"

@@ -1,7 +1,7 @@
 // The story videos: what the legacy thread asks of the cut-scene bridge, the game clock held while a video plays
 // and moved past the time it took.
-#include "sources_base/world/multipl_turns.h"
 #include "sources_base/story/story_video.h"
+#include "sources_base/world/multipl_turns.h"
 
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/qtvmain.h"

@@ -4,11 +4,11 @@
 #include "sources_base/story/storyline_801.h"
 
 #include "sources_base/messages/messages.h"
-#include "sources_base/story/story_scripts.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/story/story_fleets.h"
+#include "sources_base/story/story_scripts.h"
 #include "sources_base/story/story_setup.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/inter_records.h"

@@ -1,8 +1,8 @@
 #include "sources_base/world/inter.h"
 
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_data.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/saved_records.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/world_hash.h"

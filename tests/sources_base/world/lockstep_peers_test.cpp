@@ -4,11 +4,11 @@
 // indicator switches on after 5 s (1 s while a join is announced), a player whose link is gone is replaced, and
 // every peer replays the same turns, so that the worlds they build are the same.
 #include "sources_base/galaxy/starmap_multi.h"
+#include "sources_base/network/multi_link.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
-#include "sources_base/network/multi_link.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/legacy_world.h"
 #include "tests/support/lockstep_peers.h"

@@ -1,5 +1,5 @@
-#include "sources_base/world/multipl_turns.h"
 #include "sources_base/network/multi_link.h"
+#include "sources_base/world/multipl_turns.h"
 
 #include "sources_base/shell/console.h"
 #include "sources_base/shell/qtvmain.h"

@@ -1,21 +1,21 @@
 #include "sources_base/world/routines.h"
 
-#include "sources_base/world/inter.h"
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/options.h"
-#include "sources_base/world/multipl_turns.h"
+#include "sources_base/menus/tutorial.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/save/loadsave.h"
-#include "tests/support/user_data_folder.h"
-#include "sources_base/menus/tutorial.h"
+#include "sources_base/shell/options.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_turns.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/user_data_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <string>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {

@@ -1,18 +1,18 @@
 #include "sources_base/world/routines_units.h"
 
-#include "sources_base/world/inter.h"
-#include "sources_base/world/legacy_reset.h"
+#include "sources_base/galaxy/star3d_fleetinfo.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/galaxy/starmap_transfer.h"
-#include "sources_base/world/multipl_turns.h"
 #include "sources_base/network/multi_link.h"
-#include "sources_base/galaxy/star3d_fleetinfo.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/world/routines_fleets.h"
 #include "tests/support/legacy_world.h"
-#include "tests/support/world_test.h"
 #include "tests/support/world_hash.h"
+#include "tests/support/world_test.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "sources_base/world/routines_wormhole.h"
 
-#include "sources_base/world/inter.h"
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/shell/console.h"
 #include "sources_base/draw3d/particles.h"
 #include "sources_base/galaxy/star3d_effects.h"
+#include "sources_base/shell/console.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines.h"
 #include "tests/support/legacy_world.h"
 #include "tests/support/world_test.h"

@@ -1,11 +1,11 @@
 #include "tests/support/world_hash.h"
 
-#include "sources_base/ground_battle/grwar.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/world/legacy_reset.h"
-#include "sources_base/messages/messages.h"
 #include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/espionage/spy.h"
+#include "sources_base/ground_battle/grwar.h"
+#include "sources_base/messages/messages.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // them, each stands on its origin, grows upwards and covers 80 % of its footprint along both ground axes.
 #include "tools/datagen/datagen.h"
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/colony/building_ground.h"
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/colony/colony_terrain.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/frame_driver.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/inter.h"

@@ -3,8 +3,8 @@
 // pieces measured in the world as the scaffolds place them.
 #include "tools/datagen/assets3d.h"
 
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/colony/colony_scaffolds.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/frame_driver.h"
 #include "sources_base/world/legacy_reset.h"
 #include "tests/support/asset_folder.h"

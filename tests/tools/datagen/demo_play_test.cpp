@@ -1,18 +1,18 @@
 // The self-playing demo on the generated set, headless in the program's own main loop: on a machine whose user
 // folder is empty it puts the set's world into its slot, loads it, tours the screens for five game minutes, and two
 // runs from the same start end in the same world. The set's world is the same bytes whenever it is written.
-#include "tools/datagen/datagen.h"
+#include "sources_base/menus/game_setups.h"
 #include "sources_base/menus/tutorial.h"
+#include "sources_base/save/loadsave.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
-#include "sources_base/menus/game_setups.h"
-#include "sources_base/save/loadsave.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world_hash.h"
+#include "tools/datagen/datagen.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // galaxy map, of the research screen and of the design screen is hit where its button is, and nothing else is keyed.
 #include "tools/datagen/datagen.h"
 
-#include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/design/design_screen.h"
-#include "sources_base/world/legacy_reset.h"
+#include "sources_base/draw2d/d3dtex.h"
+#include "sources_base/research/research_screen.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/view_state.h"
-#include "sources_base/research/research_screen.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/legacy_files.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The landing zone's outline on the generated data set drawn on a real GL (Mesa under Xvfb): the zone around one
 // building, its tiles loaded from the set and drawn darkening over a white ground, leave the outline visible.
 #include "kxlib/kx3d/kx3d.h"
-#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw2d/ddutil.h"
-#include "sources_base/ground_battle/grwar.h"
-#include "sources_base/world/legacy_reset.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/rotate.h"
-#include "sources_base/world/routines_buildings.h"
+#include "sources_base/ground_battle/grwar.h"
 #include "sources_base/ground_battle/utkeresg.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/routines_buildings.h"
 #include "sources_new/qtv_bridge.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/gl_context.h"

@@ -4,12 +4,12 @@
 #include "tools/datagen/assets3d.h"
 #include "tools/datagen/datagen.h"
 
+#include "sources_base/draw3d/textures.h"
 #include "sources_base/menus/fajvalasztas.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/menus/mainscr3d.h"
 #include "sources_base/menus/mainscr_backdrop.h"
 #include "sources_base/menus/mainscr_rings.h"
-#include "sources_base/draw3d/textures.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/temp_dir.h"
 

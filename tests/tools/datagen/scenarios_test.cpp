@@ -10,11 +10,11 @@
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_events.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_texts.h"
-#include "sources_base/world/inter.h"
-#include "sources_base/world/legacy_reset.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/scenario_files.h"
 
@@ -22,10 +22,10 @@
 
 #include <algorithm>
 #include <map>
-#include <tuple>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {

@@ -2,8 +2,8 @@
 // room for ships and for stations.
 #include "tools/datagen/datagen.h"
 
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/space_battle/spwc.h"
+#include "sources_base/world/legacy_reset.h"
 #include "tests/support/legacy_files.h"
 
 #include <gtest/gtest.h>

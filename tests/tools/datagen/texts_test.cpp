@@ -2,11 +2,11 @@
 // them, and every row of the built-in name tables gets an English text without the default's minus sign.
 #include "tools/datagen/datagen.h"
 
-#include "sources_base/world/file.h"
-#include "sources_base/world/routines_texts.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/space_battle/spwc_gfx.h"
+#include "sources_base/world/file.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/routines_texts.h"
 #include "sources_base/world/texts_builtin.h"
 #include "tests/support/legacy_files.h"
 

@@ -5,6 +5,9 @@
 // chapter asks for is missing from the set. One CTest entry a chapter. The demo started by its program
 // argument, touring on, each screen's closing plate over it. QTV_TUTORIAL_SHOT and QTV_DEMO_SHOT name PNG files for a
 // frame of each, QTV_DEMO_SCREEN_SHOT and QTV_DEMO_CLOSING_SHOT for the last screen of the tour and its closing.
+#include "kxlib/kx3d/kx3d.h"
+#include "kxlib/kx3d/material.h"
+#include "kxlib/kx3d/shader_program.h"
 #include "sources_base/colony/colony_screen.h"
 #include "sources_base/design/design_screen.h"
 #include "sources_base/draw2d/qtv_common_new.h"
@@ -19,14 +22,11 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/view_state.h"
-#include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines.h"
 #include "sources_new/main.h"
-#include "kxlib/kx3d/kx3d.h"
-#include "kxlib/kx3d/material.h"
-#include "kxlib/kx3d/shader_program.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/log_capture.h"

@@ -1,9 +1,9 @@
 #include "kxlib/Tools/kxsnd/soundgroup.h"
 
 #include "kxlib/Game/game.h"
-#include "kxlib/Tools/kxsnd/mixer_ext.h"
 #include "kxlib/JSON/JSON.h"
 #include "kxlib/Math/kxmath.h"
+#include "kxlib/Tools/kxsnd/mixer_ext.h"
 #include "kxlib/kx3d/kx3d.h"
 #include "tests/support/sound_fixture.h"
 
