@@ -79,6 +79,14 @@ int strongest_design(int kind) {
     return best;
 }
 
+// The tanks of a design at a place: a fleet, or minus a planet.
+int tanks_at(int place, int design) {
+    int n = 0;
+    for (int k = 1; k <= OsszHanyTank; ++k)
+        if (Tankok[k].kTerv == design && Tankok[k].kTulaj == place) n += Tankok[k].kDarab;
+    return n;
+}
+
 // How many units of a design the player's money pays for, keeping a reserve, at most wanted.
 int affordable(int design, int wanted, int32_t reserve) {
     if (design == 0 || wanted <= 0) return 0;
@@ -126,8 +134,10 @@ struct conqueror_t {
             gathered = false;
             if (Flottak[f].fMozgasTipus == 0) testsupport::playtest_send_fleet_to_fleet(f, main);
         }
-        if (home && distance(m.fx, m.fy, Bolygok[home].px, Bolygok[home].py) < 20 && m.fHanyTank < m.fMaxTank)
-            testsupport::playtest_transfer(-home, main, tank_design, m.fMaxTank - m.fHanyTank);
+        // The home keeps a garrison of its own: an empty home falls to the first enemy fleet with a tank aboard.
+        const int spare = home ? tanks_at(-home, tank_design) - garrison : 0;
+        if (spare > 0 && distance(m.fx, m.fy, Bolygok[home].px, Bolygok[home].py) < 20 && m.fHanyTank < m.fMaxTank)
+            testsupport::playtest_transfer(-home, main, tank_design, std::min(spare, m.fMaxTank - m.fHanyTank));
         // A planet taken keeps a garrison of the force's tanks.
         for (int p = 1; p <= HanyBolygo; ++p)
             if (Bolygok[p].pTulaj == EN && p != home && Bolygok[p].pTankEro < 40 && m.fHanyTank > garrison &&
