@@ -349,6 +349,46 @@ const KutatasAlap KutatasiFa[] = {
 };
 // clang-format on
 
+// Production price and time by kind of item, from its research figures: price = research price / arOszto, time =
+// research points * idoSzorzo / idoOszto work units. A starting home planet's ship line does 1,500 work units a day
+// (its factory's capacity of 1,000 at 0.03 a tick, 50 ticks a day; the design screen shows days at that rate), and
+// a starting empire has 80,000 and earns some 4,000 a month. So a squadron of five fighters comes in 3 days for
+// 2,500, a destroyer of the starting designs in about two weeks for 4,500, a battleship in months for some 85,000,
+// until the empire builds better factories. Satellites are bought at a price of their own, not produced; a
+// building's construction takes the days of the building table, so buildings have a price only. Bounds below keep
+// an item of these kinds that has no research figures from being free.
+struct GyartasSzabaly {
+    int elso, utolso;
+    int arOszto;
+    int idoSzorzo, idoOszto;
+};
+
+// clang-format off
+const GyartasSzabaly GyartasiSzabalyok[] = {
+    //first last price  time
+    {  1,   4,   4,    3, 4}, // fighters, a squadron of five a unit
+    {  5,  14,   4,    2, 1}, // warships, transports, colony and terraformer ships
+    { 17,  70,  10,    1, 1}, // ship equipment: weapons, pods, radars, counter-measures, shields, drives, bombs
+    { 77,  80,   4,    2, 1}, // space bases
+    { 81, 144,  10,    0, 1}, // buildings
+    {145, 149,  10,    1, 4}, // tanks
+    {150, 173,  10,    1, 4}, // tank equipment and mines
+};
+// clang-format on
+
+// An item outside the research tree (a building only a story or a scenario gives) still costs something.
+constexpr int32_t LEGKISEBB_AR = 250;
+constexpr int32_t LEGKISEBB_IDO = 500;
+
+void gyartasiAdatok(TalalmanyTipus& t, int talalmany) {
+    for (const GyartasSzabaly& sz : GyartasiSzabalyok) {
+        if (talalmany < sz.elso || talalmany > sz.utolso) continue;
+        t.rGyartasAr = std::max(t.rKutatasMoney / sz.arOszto, LEGKISEBB_AR);
+        if (sz.idoSzorzo > 0) t.rGyartasIdo = std::max(int32_t(t.rKutatasIdo) * sz.idoSzorzo / sz.idoOszto, LEGKISEBB_IDO);
+        return;
+    }
+}
+
 } // namespace
 
 
@@ -383,6 +423,7 @@ void Inter_BuiltinTemplates() {
         for (int faj = 1; faj <= 8; ++faj) t.rProjectAllapot[faj] = uint8_t(k.allapot1_8[faj - 1] - '0');
         for (int faj = 9; faj <= 14; ++faj) t.rProjectAllapot[faj] = k.allapot9_14;
     }
+    for (int n = 1; n < 192; ++n) gyartasiAdatok(Talalmanyok0[n], n);
     // Record 0, "none", counts as developed for every empire.
     nevMasol(Talalmanyok0[0].rNev, "NONE");
     std::memset(Talalmanyok0[0].rProjectAllapot, 5, sizeof Talalmanyok0[0].rProjectAllapot);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace datagen {
@@ -38,6 +39,10 @@ struct scenario_world_t {
     bool target_known = false;     // the player knows empire 2's home (the goal's target) from the start
     float known_radius = 0;        // the player knows every planet this near its home from the start (surveyed)
     std::vector<std::string> lines = {}; // further lines after the fleets (the goal's variables come with the goal)
+    // The player's home fleet beyond its three destroyers, heavy destroyer and six tanks: ships (design, count) and
+    // tanks aboard, the force a goal that the player cannot build in its time asks for from the start.
+    std::vector<std::pair<int, int>> player_ships = {};
+    int player_tanks = 0;
 };
 
 // One planet of a world: its place, owner (0 free), whether it is an empire's home, and its name.

@@ -188,7 +188,10 @@ std::string scenario_world_file(const scenario_world_t& s) {
         lines.push_back(" fNeveLatszik 1");
         lines.push_back(" fShip 24 " + std::to_string(e == 1 ? 3 : 2));
         lines.push_back(" fShip 25 1");
-        lines.push_back(" fTank 19 6");
+        if (e == 1)
+            for (const auto& [design, count] : s.player_ships)
+                lines.push_back(" fShip " + std::to_string(design) + " " + std::to_string(count));
+        lines.push_back(" fTank 19 " + std::to_string(6 + (e == 1 ? s.player_tanks : 0)));
         lines.push_back("");
     }
     if (s.strike_fleet) {
@@ -279,7 +282,8 @@ const scenario_design_t scenario_designs[] = {
     {"ring",
      {.title = "The Ring of Seven", .target = nullptr, .difficulty = 2, .empires = {{5, 35000}, {7, 25000}},
       .planets = 8, .seed = 0x5eed03, .goal = {"vSet 3611 2", "vSet 3711 540", "story 361", "story 371"},
-      .strike_fleet = false, .home_radius = 35, .radius = 60, .spacing = 20, .holdings = 3, .war = {2}},
+      .strike_fleet = false, .home_radius = 35, .radius = 60, .spacing = 20, .holdings = 3, .war = {2},
+      .player_ships = {{26, 4}, {12, 12}}, .player_tanks = 24},
      {"Worlds circle a dead star, and", "the Kaal will not share them", "with anyone.", "",
       "Goal: the Kaal empire must fall", "within 540 days."},
      0x101c3cffu, 0xc0c8ffffu,
@@ -288,7 +292,7 @@ const scenario_design_t scenario_designs[] = {
      {.title = "Swarm Tide", .target = nullptr, .difficulty = 3, .empires = {{1, 50000}, {8, 60000}, {4, 20000}},
       .planets = 20, .seed = 0x5eed04, .goal = {"vSet 3711 360", "story 363", "story 371"}, .home_radius = 50,
       .radius = 100, .spacing = 20, .strike_order = order_t::attacks_home, .strike_at = 0.25f, .strike_ships = 6,
-      .war = {2}},
+      .war = {2}, .player_ships = {{26, 8}}},
      {"A hive fleet drifts toward our", "core worlds. Find it and break", "it before a year is out.", "",
       "Goal: destroy the hive fleet", "within 360 days."},
      0x1a1006ffu, 0xf0b030ffu,
@@ -312,7 +316,8 @@ const scenario_design_t scenario_designs[] = {
     {"intruders",
      {.title = "Intruders", .target = nullptr, .difficulty = 3, .empires = {{1, 40000}, {8, 50000}},
       .planets = 16, .seed = 0x5eed07, .goal = {"vSet 3711 360", "story 363", "story 371"}, .home_radius = 45,
-      .radius = 95, .spacing = 20, .strike_order = order_t::attacks_colony, .strike_at = 0.7f, .war = {2}},
+      .radius = 95, .spacing = 20, .strike_order = order_t::attacks_colony, .strike_at = 0.7f, .war = {2},
+      .player_ships = {{26, 6}}},
      {"A raiding fleet slipped past the", "border pickets and burns our", "outer colonies.", "",
       "Goal: destroy the raiders' fleet", "within 360 days."},
      0x280a0affu, 0xff4040ffu,
@@ -337,7 +342,8 @@ const scenario_design_t scenario_designs[] = {
     {"quick",
      {.title = "Quick Strike", .target = "Ardent Reach", .difficulty = 2, .empires = {{3, 30000}, {4, 20000}},
       .planets = 12, .seed = 0x5eed0a, .goal = {"vSet 3711 180", "story 362", "story 371"}, .strike_fleet = false,
-      .home_radius = 25, .radius = 80, .spacing = 20, .holdings = 0, .war = {2}, .target_known = true},
+      .home_radius = 25, .radius = 80, .spacing = 20, .holdings = 0, .war = {2}, .target_known = true,
+      .player_ships = {{12, 8}}, .player_tanks = 14},
      {"Ardent Reach is lightly held for", "a few months only. Strike before", "its garrison returns.", "",
       "Goal: capture Ardent Reach", "within 180 days."},
      0x301a08ffu, 0xffa040ffu,
@@ -345,7 +351,8 @@ const scenario_design_t scenario_designs[] = {
     {"scylla",
      {.title = "Scylla Passage", .target = nullptr, .difficulty = 4, .empires = {{1, 30000}, {8, 80000}, {6, 40000}},
       .planets = 12, .seed = 0x5eed0b, .goal = {"vSet 3611 2", "vSet 3711 720", "story 361", "story 371"},
-      .strike_fleet = false, .home_radius = 45, .radius = 75, .spacing = 20, .holdings = 3, .war = {2}},
+      .strike_fleet = false, .home_radius = 45, .radius = 75, .spacing = 20, .holdings = 3, .war = {2},
+      .player_ships = {{26, 6}, {12, 15}}, .player_tanks = 30},
      {"The hive worlds guard the only", "passage to the inner stars.", "They will not bargain.", "",
       "Goal: the hive empire must fall", "within 720 days."},
      0x1a0a28ffu, 0xc060ffffu,
@@ -369,7 +376,8 @@ const scenario_design_t scenario_designs[] = {
     {"tactical",
      {.title = "Last Stand", .target = nullptr, .difficulty = 4, .empires = {{1, 20000}, {4, 60000}},
       .planets = 14, .seed = 0x5eed0e, .goal = {"vSet 3711 360", "story 363", "story 371"}, .home_radius = 45,
-      .radius = 90, .spacing = 20, .strike_order = order_t::attacks_home, .strike_at = 0.0f, .war = {2}},
+      .radius = 90, .spacing = 20, .strike_order = order_t::attacks_home, .strike_at = 0.0f, .war = {2},
+      .player_ships = {{26, 6}}},
      {"An enemy battle group is on its", "way to our home. Our yards have a", "few months to answer it.", "",
       "Goal: destroy the battle group", "within 360 days."},
      0x200c0cffu, 0xff8060ffu,

@@ -25,6 +25,7 @@
 #include "tests/support/bitmap_text.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/mesh_fixtures.h"
+#include "tests/support/string_table.h"
 #include "tests/support/world_test.h"
 
 #include <gtest/gtest.h>
@@ -732,6 +733,39 @@ TEST_F(DesignScreen, TheFirstLayerDrawsTheListTheDataAndTheSlotRows) {
     desBECSUKAS = true;
     EXPECT_TRUE(texts_of([] { DesignGfx2D_1(); }).empty());
     EXPECT_TRUE(texts_of([] { DesignGfx2D_2(); }).empty());
+}
+
+// The value drawn on a label's row to its right, nearest to it.
+const testsupport::drawn_text_t* value_after(const std::vector<testsupport::drawn_text_t>& texts,
+                                             const testsupport::drawn_text_t& label) {
+    const testsupport::drawn_text_t* best = nullptr;
+    for (const auto& t : texts)
+        if (t.y == label.y && t.x > label.x && (!best || t.x < best->x)) best = &t;
+    return best;
+}
+
+TEST_F(DesignScreen, AStartingWarshipShowsThePriceAndDaysOfTheGamesOwnTable) {
+    // The invention table as a new game copies it, not the fixture's figures.
+    std::memcpy(static_cast<void*>(Talalmanyok), Talalmanyok0, sizeof Talalmanyok);
+    testsupport::string_entry(5, 2, 6, "Time");
+    testsupport::string_entry(5, 2, 7, "Price");
+    designs_on({});
+    testsupport::make_design(1, 1, 5, {{33, 1}, {17, 3}}); // a destroyer with a radar and three light lasers
+    open_list();
+    AktTerv = AktTervMutato = 1;
+    AktAlap = OldAlap = -1;
+    const auto texts = texts_of([] { DesignGfx2D_1(); });
+    const auto* price_label = drawn(texts, "Price:");
+    const auto* time_label = drawn(texts, "Time:");
+    ASSERT_TRUE(price_label && time_label);
+    const auto* price = value_after(texts, *price_label);
+    const auto* days = value_after(texts, *time_label);
+    ASSERT_TRUE(price && days);
+    EXPECT_GT(Tervek[1][1].tAr, 0);
+    EXPECT_EQ(price->text, std::to_string(Tervek[1][1].tAr));
+    // Days at a starting home planet's production: a warship of the first generation takes a few weeks.
+    EXPECT_GE(std::stoi(days->text), 7);
+    EXPECT_LE(std::stoi(days->text), 28);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "sources_base/world/inter.h"
 
+#include "sources_base/design/design_rules.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_data.h"
 #include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/routines_designs.h"
 #include "sources_base/world/saved_records.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/world_hash.h"
@@ -10,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <set>
 #include <vector>
 
 namespace {
@@ -476,6 +480,64 @@ TEST_F(Inter, InventionTemplatesCarryTheirItemFigures) {
     EXPECT_EQ(Talalmanyok0[1].rEpuletTipus, 0);
     // The live table is empty until a new game copies the templates.
     EXPECT_EQ(Talalmanyok[79].rHP, 0);
+}
+
+TEST_F(Inter, EveryItemThatIsProducedHasAPriceAndATime) {
+    // What a design can be built on or fitted with, and what a colony can build.
+    std::set<int> hulls, fittings, buildings;
+    for (int h = 1; h <= 24; ++h)
+        if (Alapok[h].aTalalmany >= 1 && Alapok[h].aTalalmany < 192) hulls.insert(Alapok[h].aTalalmany);
+    for (const PodTipus& pod : PodTipusok)
+        for (int32_t a : pod.talalmanyok)
+            if (a != 0) fittings.insert(a);
+    for (int tipus = 1; tipus < int(std::size(EpuletekLeiro)); ++tipus)
+        if (EpuletekLeiro[tipus].Talalmany < 192) buildings.insert(EpuletekLeiro[tipus].Talalmany);
+    EXPECT_EQ(hulls.size(), 23u);
+    EXPECT_GT(fittings.size(), 60u);
+    EXPECT_GT(buildings.size(), 40u);
+    for (const std::set<int>* items : {&hulls, &fittings})
+        for (int a : *items) {
+            EXPECT_GT(Talalmanyok0[a].rGyartasAr, 0) << "price of " << a;
+            EXPECT_GT(Talalmanyok0[a].rGyartasIdo, 0) << "time of " << a;
+        }
+    // A building's construction time is the building table's: it has a price only.
+    for (int a : buildings) EXPECT_GT(Talalmanyok0[a].rGyartasAr, 0) << "price of building " << a;
+}
+
+TEST_F(Inter, LaterGenerationsOfAnItemCostMoreAndTakeLonger) {
+    struct Line {
+        const char* what;
+        std::vector<int> inventions;
+    };
+    const Line lines[] = {
+        {"fighters", {1, 2, 3, 4}},
+        {"warships", {5, 6, 7, 8, 9, 10, 11}},
+        {"space bases", {77, 78, 79}},
+        {"lasers", {17, 18, 19, 20, 21}},
+        {"ship guns", {22, 23, 24, 25}},
+        {"radars", {33, 34, 35, 36}},
+        {"shields", {49, 50, 51, 52, 53, 54}},
+        {"hyperdrives", {57, 58, 59, 60, 61}},
+        {"torpedoes", {65, 66, 67}},
+        {"tanks", {145, 146, 147, 148}},
+        {"tank turrets", {161, 162, 163, 164, 165}},
+        {"power plants", {132, 133, 134, 135}},
+    };
+    for (const Line& l : lines) {
+        for (size_t k = 1; k < l.inventions.size(); ++k) {
+            const TalalmanyTipus& elozo = Talalmanyok0[l.inventions[k - 1]];
+            const TalalmanyTipus& kovetkezo = Talalmanyok0[l.inventions[k]];
+            EXPECT_GE(kovetkezo.rGyartasAr, elozo.rGyartasAr) << l.what << " " << l.inventions[k];
+            EXPECT_GE(kovetkezo.rGyartasIdo, elozo.rGyartasIdo) << l.what << " " << l.inventions[k];
+        }
+        const TalalmanyTipus& elso = Talalmanyok0[l.inventions.front()];
+        const TalalmanyTipus& utolso = Talalmanyok0[l.inventions.back()];
+        EXPECT_GT(utolso.rGyartasAr, elso.rGyartasAr) << l.what;
+        const bool epulet = elso.rEpuletTipus != 0;
+        if (!epulet) {
+            EXPECT_GT(utolso.rGyartasIdo, elso.rGyartasIdo) << l.what;
+        }
+    }
 }
 
 TEST_F(Inter, DesignTemplatesGiveTheStartingUnitsTheirHulls) {

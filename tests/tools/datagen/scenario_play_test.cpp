@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -63,23 +64,40 @@ bool at_war(int empire) {
     return Viszony[EN][empire].vSzovetsegiAllapot == 1 && Viszony[empire][EN].vSzovetsegiAllapot == 1;
 }
 
-// The player's strongest design that its production lines offer: a warship (kind 1: hulls 5 to 11) or a tank
-// (kind 2: hulls 19 to 23).
+// The player's strongest design that its production lines offer on a hull it has developed: a warship (kind 1:
+// hulls 5 to 11) or a tank (kind 2: hulls 19 to 23).
 int strongest_design(int kind) {
     int best = 0;
     for (int d = 1; d <= OsszHanyTerv[EN]; ++d) {
         const TervTipus& t = Tervek[EN][d];
         const bool hull = kind == 1 ? t.tAlap >= 5 && t.tAlap <= 11 : t.tAlap >= 19 && t.tAlap <= 23;
-        if (t.tTipus != kind || !(t.tLathato & 1) || !hull || t.tEro <= 0) continue;
+        const bool developed = t.tAlapTalalmany >= 1 && t.tAlapTalalmany < 192 &&
+                               Talalmanyok[t.tAlapTalalmany].rProjectAllapot[EN] >= 5;
+        if (t.tTipus != kind || !(t.tLathato & 1) || !hull || !developed || t.tEro <= 0) continue;
         if (best == 0 || t.tEro * int64_t(t.tHP) > Tervek[EN][best].tEro * int64_t(Tervek[EN][best].tHP)) best = d;
     }
     return best;
 }
 
-// A player who builds a strike force of warships and tanks at home, gathers it with the home fleet into one fleet,
-// loads the tanks and sends it against its targets in turn: a planet to take, or minus a fleet to destroy.
+// The tanks of a design at a place: a fleet, or minus a planet.
+int tanks_at(int place, int design) {
+    int n = 0;
+    for (int k = 1; k <= OsszHanyTank; ++k)
+        if (Tankok[k].kTerv == design && Tankok[k].kTulaj == place) n += Tankok[k].kDarab;
+    return n;
+}
+
+// How many units of a design the player's money pays for, keeping a reserve, at most wanted.
+int affordable(int design, int wanted, int32_t reserve) {
+    if (design == 0 || wanted <= 0) return 0;
+    const int32_t price = std::max(Tervek[EN][design].tAr, 1);
+    return std::clamp(int((int32_t(MoneyMennyi(EN, 0)) - reserve) / price), 0, wanted);
+}
+
+// A player who builds what its money pays for at home, gathers it with the home fleet into one fleet, loads the
+// tanks and sends it against its targets in turn: a planet to take, or minus a fleet to destroy.
 struct conqueror_t {
-    int ships = 40, tanks = 60, garrison = 10;
+    int ships = 40, tanks = 0, garrison = 10;
     int ship_design = 0, tank_design = 0; // chosen at the start: the strongest the player may build
     int strike_day = 12; // the force sets out once gathered, not before this day
     std::function<int()> target;
@@ -101,8 +119,10 @@ struct conqueror_t {
             testsupport::playtest_automatic_battles();
             ship_design = strongest_design(1);
             tank_design = strongest_design(2);
-            testsupport::playtest_build_ship(home, ship_design, ships);
-            testsupport::playtest_build_ship(home, tank_design, tanks);
+            const int warships = affordable(ship_design, ships, 5000);
+            if (warships > 0) testsupport::playtest_build_ship(home, ship_design, warships);
+            const int armour = affordable(tank_design, tanks, 5000 + warships * Tervek[EN][ship_design].tAr);
+            if (armour > 0) testsupport::playtest_build_ship(home, tank_design, armour);
         }
         const int main = main_fleet();
         if (main == 0) return;
@@ -114,8 +134,10 @@ struct conqueror_t {
             gathered = false;
             if (Flottak[f].fMozgasTipus == 0) testsupport::playtest_send_fleet_to_fleet(f, main);
         }
-        if (home && distance(m.fx, m.fy, Bolygok[home].px, Bolygok[home].py) < 20 && m.fHanyTank < m.fMaxTank)
-            testsupport::playtest_transfer(-home, main, tank_design, m.fMaxTank - m.fHanyTank);
+        // The home keeps a garrison of its own: an empty home falls to the first enemy fleet with a tank aboard.
+        const int spare = home ? tanks_at(-home, tank_design) - garrison : 0;
+        if (spare > 0 && distance(m.fx, m.fy, Bolygok[home].px, Bolygok[home].py) < 20 && m.fHanyTank < m.fMaxTank)
+            testsupport::playtest_transfer(-home, main, tank_design, std::min(spare, m.fMaxTank - m.fHanyTank));
         // A planet taken keeps a garrison of the force's tanks.
         for (int p = 1; p <= HanyBolygo; ++p)
             if (Bolygok[p].pTulaj == EN && p != home && Bolygok[p].pTankEro < 40 && m.fHanyTank > garrison &&
