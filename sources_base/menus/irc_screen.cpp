@@ -21,6 +21,7 @@
 #include "sources_base/world/file.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines.h"
+#include "sources_new/qtv_bridge.h"
 
 #include <algorithm>
 #include <cstdio>

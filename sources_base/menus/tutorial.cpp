@@ -18,6 +18,7 @@
 #include "sources_base/scenario/scenario_state.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options_screen.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/view_state.h"

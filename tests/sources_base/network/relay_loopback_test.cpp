@@ -3,6 +3,7 @@
 #include "sources_base/network/multi_link.h"
 
 #include "sources_base/network/qtvserver.h"
+#include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_new/main.h"

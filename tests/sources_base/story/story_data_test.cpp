@@ -3,6 +3,7 @@
 #include "sources_base/story/story_data.h"
 
 #include "sources_base/story/story.h"
+#include "sources_base/story/story_check.h"
 #include "sources_base/story/story_fleets.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"

@@ -13,6 +13,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/routines_texts.h"
+#include "sources_base/world/texts_builtin.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/storyline_830_world.h"
 

@@ -8,6 +8,7 @@
 #include "sources_base/draw3d/frame_driver.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/galaxy/star3d.h"
+#include "sources_base/galaxy/star3d_fleetinfo.h"
 #include "sources_base/galaxy/star3d_frame.h"
 #include "sources_base/galaxy/star3d_show.h"
 #include "sources_base/galaxy/starmap_camera.h"
