@@ -24,8 +24,6 @@ struct textureDescriptor_;
 // --- Commands
 // ----------------------------------------------------------------------------------------------------
 
-constexpr int MULTI_INFO_BUDGET = 91; // f64 production, f64 automatic-building and f64 research share
-constexpr int MULTI_INFO_LIMIT = 92;  // f64 lower money limit
 // The setting kinds of command 25 the screen sends: tax, automatic building, priority.
 constexpr int INFO_SETTING_TAX = 8, INFO_SETTING_AUTOBUILD = 9, INFO_SETTING_PRIORITY = 10;
 
@@ -106,8 +104,6 @@ void FRISSIT_Info2();
 // Budget point positions: the start (309, 70) of a new game and the middle (319, 68) of a right click.
 void Info_InitializeTriangleToStartPosition();
 void Info_InitializeTriangleToMidPosition();
-// Takes the commands 91 to 99 of the replayed turn; each is checked before it changes the money tables.
-void MULTIGET_Info();
 // The screen's block of the saved game: mode 2 writes, mode 1 reads. A read checks every value and changes
 // nothing when one is out of range or the stream is short (false).
 bool Info_Save(int mode);

@@ -6,7 +6,7 @@
 #include "sources_base/diplomacy/diplomac_messages.h"
 #include "sources_base/espionage/spy.h"
 #include "sources_base/galaxy/starmap_multi.h"
-#include "sources_base/information/info_screen.h"
+#include "sources_base/information/info_multi.h"
 #include "sources_base/research/research.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/story/story_events.h"

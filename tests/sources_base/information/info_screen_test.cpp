@@ -2,6 +2,7 @@
 // with their checks, the saved block and its range checks, the list of planets and fleets, the problems and
 // the warning light, the rows and large views as drawn, the zones and their gates, entry and the sub-tick,
 // leaving by a click on a model, and the race heads.
+#include "sources_base/information/info_multi.h"
 #include "sources_base/information/info_screen.h"
 
 #include "sources_base/draw3d/rotate.h"
