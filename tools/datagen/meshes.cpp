@@ -315,15 +315,17 @@ std::vector<file_t> mesh_files() {
         add(out, "vector/talalmanyok/", station(stations[k], k));
         add(out, spacewar, station(stations[k], k));
     }
-    // The ship classes of each race: "romb", "freg", "cirk", "flag" + race x 10.
+    // The ship classes of each race: "romb", "freg", "cirk", "flag" + race x 10. The battle loads them without the
+    // bounds pass and places each at its class's size, which its rules and markers take as the ship's half-size:
+    // a factor of 1 makes the model that large, so that the camera framing a whole fleet shows its ships.
     const char* classes[4] = {"romb", "freg", "cirk", "flag"};
     for (int race = 1; race <= 8; ++race)
         for (int c = 0; c < 4; ++c)
-            add(out, spacewar, ship(classes[c] + std::to_string(race * 10), race, c, 0.5f));
-    add(out, spacewar, ship("flagship7_0", 7, 3, 0.5f));
-    add(out, spacewar, ship("zault", 5, 1, 0.5f));
-    add(out, spacewar, ship("kolonizalo", 1, 2, 0.5f));
-    add(out, spacewar, ship("terra2", 2, 2, 0.5f));
+            add(out, spacewar, ship(classes[c] + std::to_string(race * 10), race, c, 1));
+    add(out, spacewar, ship("flagship7_0", 7, 3, 1));
+    add(out, spacewar, ship("zault", 5, 1, 1));
+    add(out, spacewar, ship("kolonizalo", 1, 2, 1));
+    add(out, spacewar, ship("terra2", 2, 2, 1));
     add(out, spacewar, [] {
         mesh_t cube;
         cube.box({0, 0, 0}, {1, 1, 1}, cube.material("hull"));

@@ -157,7 +157,7 @@ TEST_F(GeneratedMeshes, SizeFactorsSuitTheScenesThatDrawThem) {
         float factor;
     } cases[] = {
         {"dataraw/vector/starmap/b30.xv", 4},         {"dataraw/vector/starmap/rrange.xv", 1},
-        {"dataraw/vector/spacewar/romb10.xv", 0.5f},  {"dataraw/vector/talalmanyok/ur_nehezur.xv", 0.05f},
+        {"dataraw/vector/spacewar/romb10.xv", 1},     {"dataraw/vector/talalmanyok/ur_nehezur.xv", 0.05f},
         {"dataraw/vector/starmap/gyartas.xv", 1},     {"dataraw/vector/starmap/gomb.xv", 1},
         {"dataraw/vector/main/korke1.xv", 0.35f},     {"dataraw/vector/main/szrke3.xv", 0.7f},
     };
