@@ -44,12 +44,9 @@ std::vector<uint8_t> pixels() {
     return p;
 }
 
-} // namespace
-
-TEST(BattleViewOnGeneratedData, AFrameOfTheShownBattleIsNotBlank) {
-    testsupport::gl_context_t context(testsupport::gl_request_t::gl30, window, window);
-    if (!context.ok()) GTEST_SKIP() << context.error();
-    testsupport::TempDir dir;
+// The generated textures and meshes written into dir with the shipped render files linked beside them, the
+// renderer started on the context at size x size and the legacy tables reset: both battle tests start so.
+void start_on_generated_set(testsupport::gl_context_t& context, testsupport::TempDir& dir, int size) {
     {
         datagen::output_t out(dir.path());
         ASSERT_TRUE(datagen::write_textures(out));
@@ -58,8 +55,17 @@ TEST(BattleViewOnGeneratedData, AFrameOfTheShownBattleIsNotBlank) {
     std::error_code ec;
     std::filesystem::create_directory_symlink(std::string(QTV_DATA_DIR) + "/render", dir.file("render"), ec);
     kx3d::initialise(context.window());
-    kx3d::resize(window, window);
+    kx3d::resize(size, size);
     Legacy_ResetAll();
+}
+
+} // namespace
+
+TEST(BattleViewOnGeneratedData, AFrameOfTheShownBattleIsNotBlank) {
+    testsupport::gl_context_t context(testsupport::gl_request_t::gl30, window, window);
+    if (!context.ok()) GTEST_SKIP() << context.error();
+    testsupport::TempDir dir;
+    ASSERT_NO_FATAL_FAILURE(start_on_generated_set(context, dir, window));
     {
         testsupport::asset_folder_t folder(dir.path());
         testsupport::legacy_gl_start(window);
@@ -154,16 +160,7 @@ TEST(BattleViewOnGeneratedData, TheShipsStandAsLargeAsTheirMarkersAndLit) {
     testsupport::gl_context_t context(testsupport::gl_request_t::gl30, size, size);
     if (!context.ok()) GTEST_SKIP() << context.error();
     testsupport::TempDir dir;
-    {
-        datagen::output_t out(dir.path());
-        ASSERT_TRUE(datagen::write_textures(out));
-        ASSERT_TRUE(datagen::write_meshes(out));
-    }
-    std::error_code ec;
-    std::filesystem::create_directory_symlink(std::string(QTV_DATA_DIR) + "/render", dir.file("render"), ec);
-    kx3d::initialise(context.window());
-    kx3d::resize(size, size);
-    Legacy_ResetAll();
+    ASSERT_NO_FATAL_FAILURE(start_on_generated_set(context, dir, size));
     {
         testsupport::asset_folder_t folder(dir.path());
         testsupport::legacy_gl_start(size);
