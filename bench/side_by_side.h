@@ -1,9 +1,9 @@
-// Ours and a peer timed in the same benchmark: each iteration runs both, in alternating order, on the
-// thread's CPU clock, so that the time the thread waits for a core of a busy machine counts for neither. Each
-// call (a repetition, or a trial run while the library sizes the iterations) starts with the side that did not
-// start the call before, so that neither side always pays a cold start, also where a repetition is one iteration.
-// The counters give each side's mean time and their ratio (ours / peer); run with --benchmark_repetitions and
-// read the median of "ratio".
+// Ours and a peer timed in the same benchmark: each iteration runs both, in alternating order, on the thread's
+// CPU clock by default, so that the time the thread waits for a core of a busy machine counts for neither (a
+// benchmark of waiting itself passes the wall clock). Each call (a repetition, or a trial run while the library
+// sizes the iterations) starts with the side that did not start the call before, so that neither side always pays
+// a cold start, also where a repetition is one iteration. The counters give each side's mean time and their ratio
+// (ours / peer); run with --benchmark_repetitions and read the median of "ratio".
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -18,20 +18,26 @@ inline double thread_seconds() {
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
+inline double wall_seconds() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 // Whether the next call starts with ours; one for the process, as repetitions of a run follow one another.
 inline bool side_by_side_ours_first_next = true;
 
 template <class Ours, class Peer>
-void side_by_side(benchmark::State& state, Ours&& ours, Peer&& peer) {
+void side_by_side(benchmark::State& state, Ours&& ours, Peer&& peer, double (*clock)() = thread_seconds) {
     double ours_s = 0.0, peer_s = 0.0;
     bool ours_first = side_by_side_ours_first_next;
     side_by_side_ours_first_next = !ours_first;
     for (auto _ : state) {
-        const double a = thread_seconds();
+        const double a = clock();
         if (ours_first) ours(); else peer();
-        const double b = thread_seconds();
+        const double b = clock();
         if (ours_first) peer(); else ours();
-        const double c = thread_seconds();
+        const double c = clock();
         const double first = b - a, second = c - b;
         ours_s += ours_first ? first : second;
         peer_s += ours_first ? second : first;
