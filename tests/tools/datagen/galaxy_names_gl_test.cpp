@@ -148,7 +148,15 @@ name_box_t name_box(const BolygoTipus& b) {
 }
 
 TEST_P(GalaxyNamesGl, EveryOwnedPlanetsNameIsOnTheScreenBrightAgainstWhatLiesUnderIt) {
+    const float camera[] = {StarmapXStart, StarmapYStart, StarmapZoom, StarmapPitch, StarmapRotate};
     const std::vector<uint8_t> pixels = frame();
+    // On the still clock the frames owe no step: the camera is where the new game's framing put it, and the name
+    // boxes below are where that camera writes them, however long the first frame's loading took.
+    const float after[] = {StarmapXStart, StarmapYStart, StarmapZoom, StarmapPitch, StarmapRotate};
+    const char* const fields[] = {"x", "y", "zoom", "pitch", "rotate"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(after[i], camera[i]) << "the camera's " << fields[i];
+    EXPECT_NEAR(camera[0], -180, 1);
+    EXPECT_NEAR(camera[1], 135, 1);
     int on_screen = 0;
     for (int p = 1; p <= HanyBolygo; ++p) {
         const name_box_t box = name_box(Bolygok[p]);
