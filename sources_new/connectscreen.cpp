@@ -4,8 +4,6 @@
 #include "kxlib/JSON/JSON.h"
 #include "kxlib/kx3d/kx3d.h"
 
-#include <SDL_log.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
@@ -30,7 +28,7 @@ void connectscreen::refreshSettings() {
     JSONValue::JSONObject* jso = layoutfile.Get();
     if (!jso) {
         // A data file that is not there is an ordinary condition, not a broken invariant.
-        SDL_Log("connectscreen: layout \"%s\" is missing or not valid JSON; the notice stays empty", layout_name);
+        layoutfile.ReportUnusable("the notice stays empty");
         return;
     }
 

@@ -8,8 +8,6 @@
 #include "kxlib/String/stringhelper.h"
 #include "sources_new/qtvscreen.h"
 
-#include <SDL_log.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -89,7 +87,7 @@ void controlscreen::refreshSettings() {
         const bool fontgiven = font != map->end() && font->second && font->second->IsString();
         textentity::defaultfontfile = fontgiven ? font->second->AsString() : std::string();
     } else {
-        SDL_Log("controlscreen: general.json is missing or holds no JSON object; the built-in settings are used");
+        settings.ReportUnusable("the built-in settings are used");
     }
     game::clearColor = float4(float(clearcolor.channel(0)) / 255.0f, float(clearcolor.channel(1)) / 255.0f,
                               float(clearcolor.channel(2)) / 255.0f, float(clearcolor.channel(3)) / 255.0f);

@@ -118,7 +118,7 @@ void mmscreen::refreshSettings() {
     JSONValue::JSONObject* jso = layoutfile.Get();
     if (!jso) {
         // A data file that is not there is an ordinary condition, not a broken invariant.
-        SDL_Log("mmscreen: layout \"%s\" is missing or not valid JSON; the game list stays empty", mmscreen_layout);
+        layoutfile.ReportUnusable("the game list stays empty");
         return;
     }
 

@@ -165,7 +165,7 @@ void videoentity::Loader_Video_Entity(void* target, const std::string& name, voi
     c->filename = e->videofile.c_str();
     c->input = AssetHelper::OpenStream(name.c_str(), false);
     if (!c->input) {
-        SDL_Log("videoentity: video \"%s\" not found\n", name.c_str());
+        AssetHelper::ReportFileProblem(name, nullptr, "the video does not play");
         return;
     }
     if (e->bufferqueuelength < 1) e->bufferqueuelength = 2;

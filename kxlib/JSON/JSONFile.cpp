@@ -230,6 +230,11 @@ bool JSONFile::Load() {
     return root;
 }
 
+void JSONFile::ReportUnusable(const char* consequence) const {
+    AssetHelper::ReportFileProblem(
+        filename, AssetHelper::FileExists(filename) ? "holds no JSON object" : nullptr, consequence);
+}
+
 JSONValue::JSONObject* JSONFile::Get() {
     return root ? &root->AsObject() : nullptr;
 }

@@ -40,6 +40,9 @@ class JSONFile {
     void UnregisterCallback();
     static void filechangecallback(const std::string& name, void* data);
     void watchFile(const std::string& name);
+    // The data file's line for a document that did not load: its file is missing or holds no JSON object; the
+    // consequence says what the caller does without it.
+    void ReportUnusable(const char* consequence) const;
     // Reads and preprocesses one file; false when it cannot be opened.
     bool LoadContent(std::string name, std::string& out);
     // The text of a packed document, or "" when the data is not one.

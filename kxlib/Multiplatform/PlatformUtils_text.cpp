@@ -50,7 +50,10 @@ const std::vector<unsigned char>* font_file_bytes(const std::string& file) {
     if (held != PlatformUtils::fontfiles.end()) return &held->second;
     std::vector<unsigned char> bytes = AssetHelper::read_whole_file(file.c_str(), 0xFFFFFFFFu);
     if (bytes.empty() || bytes.size() > size_t(INT_MAX)) {
-        SDL_Log("font: %s could not be read\n", file.c_str());
+        const char* problem = !bytes.empty()                  ? "too large"
+                              : AssetHelper::FileExists(file) ? "empty"
+                                                              : nullptr;
+        AssetHelper::ReportFileProblem(file, problem, "its texts are not drawn");
         return nullptr;
     }
     return &(PlatformUtils::fontfiles[file] = std::move(bytes));
@@ -63,7 +66,7 @@ TTF_Font* open_font(const std::string& file, int size, unsigned flags, unsigned 
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
     TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
     if (!font) {
-        SDL_Log("font: %s: %s\n", file.c_str(), SDL_GetError());
+        AssetHelper::ReportFileProblem(file, SDL_GetError(), "its texts are not drawn");
         return nullptr;
     }
     const int style_bits = TTF_STYLE_BOLD | TTF_STYLE_ITALIC | TTF_STYLE_UNDERLINE;

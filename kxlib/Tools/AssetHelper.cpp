@@ -362,19 +362,20 @@ std::vector<std::string> AssetHelper::SearchFolders(const std::string& name) {
     return folders;
 }
 
-bool AssetHelper::ReportFileProblem(const std::string& name, const char* problem) {
+bool AssetHelper::ReportFileProblem(const std::string& name, const char* problem, const char* consequence) {
     static std::mutex reported_mutex;
     std::string key = name + '\n' + (problem ? problem : "");
     {
         std::lock_guard<std::mutex> lock(reported_mutex);
         if (!reported_files.insert(std::move(key)).second) return false;
     }
+    const std::string then = consequence && *consequence ? std::string("; ") + consequence : std::string();
     if (problem) {
-        SDL_Log("data file %s is damaged: %s", name.c_str(), problem);
+        SDL_Log("data file %s is damaged: %s%s", name.c_str(), problem, then.c_str());
         return true;
     }
     const std::string folders = stringhelper::join(", ", SearchFolders(name));
-    SDL_Log("data file %s not found; looked in %s", name.c_str(), folders.c_str());
+    SDL_Log("data file %s not found; looked in %s%s", name.c_str(), folders.c_str(), then.c_str());
     return true;
 }
 

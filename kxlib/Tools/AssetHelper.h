@@ -84,10 +84,12 @@ public:
     // The folders a name is looked for in, in the order of the rules that put a folder in front of it, the
     // working folder last; absolute paths ending in '/'.
     static std::vector<std::string> SearchFolders(const std::string& name);
-    // One log line per name and problem for the whole run: a missing data file (problem null) with the folders
-    // it was looked for in, or a damaged one with what is wrong; callers that try again every frame stay quiet.
-    // False when the line was written before.
-    static bool ReportFileProblem(const std::string& name, const char* problem = nullptr);
+    // The one line every caller writes when a data file it asks for is missing, empty or damaged, once per
+    // name and problem for the whole run: a missing data file (problem null) with the folders it was looked
+    // for in, or a damaged one with what is wrong, then what the caller does without it when consequence is
+    // given; callers that try again every frame stay quiet. False when the line was written before.
+    static bool ReportFileProblem(const std::string& name, const char* problem = nullptr,
+                                  const char* consequence = nullptr);
 
     // max with all bits set means everything.
     static std::vector<unsigned char> read_whole_file(SDL_RWops* stream, unsigned max, bool close);

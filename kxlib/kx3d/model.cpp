@@ -118,7 +118,8 @@ void model_t::load_from(SDL_RWops* stream, meta_data_t* context) {
     loading_guard_t guard(self);
     sized_stream_t sized(stream);
     if (!sized.get() || !read_nodes(sized.get(), context)) {
-        SDL_Log("Model %s: damaged file, left empty\n", context ? context->name.c_str() : "");
+        AssetHelper::ReportFileProblem(context ? context->name : std::string(), "its nodes cannot be read",
+                                       "the model is left empty");
         clear();
         return;
     }

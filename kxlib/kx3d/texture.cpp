@@ -504,8 +504,9 @@ bool texture_t::load_from_rw(SDL_RWops* rw, const char* name, bool reduce16, boo
     SDL_Surface* surface =
         kximage::IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, type.c_str());
     if (!surface) {
-        SDL_Log("texture: %s cannot be decoded (%s); it stays without a picture\n", name ? name : "",
-                SDL_GetError());
+        const std::string problem = std::string("not a picture the decoder takes (") + SDL_GetError() + ")";
+        AssetHelper::ReportFileProblem(name ? name : "", problem.c_str(),
+                                       "the texture stays without a picture");
         return false;
     }
     create_from_surface(surface, reduce16, mipmaps, wrap_s, wrap_t);

@@ -92,7 +92,7 @@ void resource_t::reload(bool retry) {
         load_from(rw, &context);
         SDL_RWclose(rw);
     } else if (retry) {
-        SDL_Log("Reload of %s failed: file not found, keeping its contents\n", text.c_str());
+        AssetHelper::ReportFileProblem(text, nullptr, "the resource keeps its contents");
     } else {
         clear();
     }

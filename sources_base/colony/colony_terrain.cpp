@@ -1,6 +1,7 @@
 // Terrain descriptors, backgrounds and surfaces; see the header.
 #include "sources_base/colony/colony_terrain.h"
 
+#include "kxlib/Tools/AssetHelper.h"
 #include "sources_base/colony/building_ground.h"
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/ground_battle/grwar.h"
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 TerepTipus* Terepek = nullptr;
 int32_t hanyterep = 0;
@@ -156,12 +158,12 @@ void terkep_olvas(int i) {
     int32_t n = -1;
     if (adat && hossz >= TEREP_MAP_ALAP) std::memcpy(&n, adat + 8800, 4);
     if (!adat || n < 0 || n > 256 || hossz != TEREP_MAP_ALAP + 4 * n) {
-        if (hossz == 0)
-            SDL_Log("%s: missing; terrain %d has no blocked blocks and a flat height map", nev, i);
-        else
-            SDL_Log("%s: %d bytes do not hold a map (8808 + 4 n bytes with n at most 256); terrain %d has no "
-                    "blocked blocks and a flat height map",
-                    nev, hossz, i);
+        const std::string problem =
+            std::to_string(hossz) + " bytes do not hold a map (8808 + 4 n bytes with n at most 256)";
+        const std::string then =
+            "terrain " + std::to_string(i) + " has no blocked blocks and a flat height map";
+        AssetHelper::ReportFileProblem(DatTarolo::AssetName(nev), f.disopen() ? problem.c_str() : nullptr,
+                                       then.c_str());
         std::memset(t.buildBlocking, 0, sizeof t.buildBlocking);
         std::memset(t.unitBlocking, 0, sizeof t.unitBlocking);
         std::memset(t.heightIndexMap, 0, sizeof t.heightIndexMap);

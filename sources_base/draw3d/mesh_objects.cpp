@@ -3,11 +3,13 @@
 // treated as a missing one instead of reading into its neighbours.
 #include "sources_base/draw3d/mesh_objects.h"
 
+#include "kxlib/Tools/AssetHelper.h"
 #include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/draw3d/rotate_bounds.h"
 #include "sources_base/draw3d/textures.h"
 #include "sources_base/world/at_start.h"
+#include "sources_base/world/file.h"
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/world/legacy_reset.h"
 
@@ -111,8 +113,11 @@ int skip_header(entry_reader& in) {
     return version;
 }
 
-void damaged(const char* function, const char* entry, const char* why) {
-    SDL_Log("%s: %s: %s; the entry is read as missing\n", function, entry, why);
+// An entry of the open archive that cannot be read as what it claims to be.
+void damaged(const char* entry, const char* why) {
+    const std::string problem = std::string("entry ") + entry + ": " + why;
+    AssetHelper::ReportFileProblem(DatTarolo::AssetName(xvfilename), problem.c_str(),
+                                   "the entry is read as missing");
 }
 
 float read_f32_at(const uint8_t* at) {
@@ -357,7 +362,7 @@ XVBStruct* LoadXVB(const char* name, const char* prefix, bool flag1, XVBStruct* 
                    bool flag3) {
     const depth_guard depth;
     if (!depth.ok) {
-        damaged("LoadXVB", name ? name : "", "nested too deep (a cycle)");
+        damaged(name ? name : "", "nested too deep (a cycle)");
         return nullptr;
     }
     if (!name || openf(name) < 0) return nullptr;
@@ -372,7 +377,7 @@ XVBStruct* LoadXVB(const char* name, const char* prefix, bool flag1, XVBStruct* 
     const int64_t frames = frame_count(frameword);
     const int64_t keys = int64_t(children) * frames * animation_key_size;
     if (!in.ok || int64_t(children) * child_entry_size + keys > in.left()) {
-        damaged("LoadXVB", name, "its children or keys run past the entry");
+        damaged(name, "its children or keys run past the entry");
         return nullptr;
     }
     auto* node = static_cast<XVBStruct*>(std::calloc(1, sizeof(XVBStruct)));
@@ -418,7 +423,7 @@ XVOStruct* LoadObject(const char* name, const char* prefix, bool flag1, XVBStruc
                       bool flag3) {
     const depth_guard depth;
     if (!depth.ok) {
-        damaged("LoadObject", name ? name : "", "its detail chain is too long (a cycle)");
+        damaged(name ? name : "", "its detail chain is too long (a cycle)");
         return nullptr;
     }
     // openf finds no name of 64 characters or more, so the name always fits the mesh's field.
@@ -444,7 +449,7 @@ XVOStruct* LoadObject(const char* name, const char* prefix, bool flag1, XVBStruc
         }
     }
     if (!in.ok || records.v < 0 || (named_materials && int64_t(materials) * name_field_size > in.left())) {
-        damaged("LoadObject", name, "its counts run past the entry");
+        damaged(name, "its counts run past the entry");
         return nullptr;
     }
     std::vector<std::string> material_names(static_cast<size_t>(materials));
@@ -455,16 +460,16 @@ XVOStruct* LoadObject(const char* name, const char* prefix, bool flag1, XVBStruc
         material = field;
     }
     if (!in.ok || !records.read(in)) {
-        damaged("LoadObject", name, "its vertices, faces or frames run past the entry");
+        damaged(name, "its vertices, faces or frames run past the entry");
         return nullptr;
     }
     if (!records.faces_fit()) {
-        damaged("LoadObject", name, "a face names a vertex beyond its count");
+        damaged(name, "a face names a vertex beyond its count");
         return nullptr;
     }
     XVOStruct* mesh = alloc_mesh({records.v, records.v, records.v, records.n, materials, records.f, records.v});
     if (!mesh) {
-        damaged("LoadObject", name, "no memory for the mesh");
+        SDL_Log("LoadObject: %s: no memory for the mesh; the entry is read as missing\n", name);
         return nullptr;
     }
     std::memcpy(mesh->extent, extent, sizeof extent);

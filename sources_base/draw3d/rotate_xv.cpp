@@ -2,6 +2,7 @@
 // Every size, count and offset of the file is checked before use; a damaged archive is opened empty. See rotate.h.
 #include "sources_base/draw3d/rotate.h"
 
+#include "kxlib/Tools/AssetHelper.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/legacy_check.h"
@@ -75,10 +76,19 @@ bool read_directory() {
     return true;
 }
 
-void fail_open(const char* name, const char* why) {
-    SDL_Log("openxv: %s: %s; the archive is read as empty\n", name, why);
+void read_as_empty() {
     closexv();
     empty_directory(0);
+}
+
+void fail_open(const char* name, const char* why) {
+    SDL_Log("openxv: %s: %s; the archive is read as empty\n", name, why);
+    read_as_empty();
+}
+
+// The archive file itself is missing (problem null) or damaged.
+void report_archive(const char* problem) {
+    AssetHelper::ReportFileProblem(DatTarolo::AssetName(xvfilename), problem, "the archive is read as empty");
 }
 
 } // namespace
@@ -110,7 +120,10 @@ void openxv(const char* name, int flag) {
 
     DatFile file;
     file.dopen(xvfilename);
-    if (!file.disopen() || file.dfilelength() < 4) return fail_open(xvfilename, "missing or shorter than its count");
+    if (!file.disopen() || file.dfilelength() < 4) {
+        report_archive(file.disopen() ? "shorter than its count" : nullptr);
+        return read_as_empty();
+    }
     xvlen = file.dfilelength();
     xvfiledata = static_cast<char*>(std::malloc(size_t(xvlen)));
     if (!xvfiledata) return fail_open(xvfilename, "no memory for the archive");
@@ -118,7 +131,7 @@ void openxv(const char* name, int flag) {
     file.dclose();
     if (!read_directory()) {
         empty_directory(0);
-        SDL_Log("openxv: %s: the directory does not fit the file; the archive is read as empty\n", xvfilename);
+        report_archive("the directory does not fit the file");
     }
 }
 

@@ -2,6 +2,7 @@
 // replay live in the input layer (shell/mouse, shell/keyboard). See tutorial.h.
 #include "sources_base/menus/tutorial.h"
 
+#include "kxlib/Tools/AssetHelper.h"
 #include "sources_base/galaxy/starmap.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/qtvmain.h"
@@ -140,12 +141,14 @@ void TutorialPlayMouse(const char* file) {
     std::snprintf(path, sizeof path, "tutorial/%s%s", tutorialactpath, file ? file : "");
     DatFile mou;
     mou.dopen(path);
+    const bool present = mou.disopen();
     const int count = TutorialParseMouse(reinterpret_cast<const uint8_t*>(mou.buffer), mou.dfilelength());
     mou.dclose();
     Mouse_Akt_Gomb = Mouse_Akt_Bal = Mouse_Akt_Jobb = false;
     if (count < 0) {
         // An unreadable or damaged recording replays nothing: WAITFORMOUSE then does not wait.
-        SDL_Log("tutorial recording: %s is missing or damaged", path);
+        AssetHelper::ReportFileProblem(DatTarolo::AssetName(path),
+                                       present ? "not a mouse recording" : nullptr, "nothing is replayed");
         TutorialActMouseAllapotMax = 0;
         TutorialActMouseAllapot = -1;
         return;

@@ -1,6 +1,7 @@
 // The in-game message system; see the header.
 #include "sources_base/messages/messages.h"
 
+#include "kxlib/Tools/AssetHelper.h"
 #include "kxlib/stdh/clock.h"
 #include "sources_base/colony/colony_elements.h"
 #include "sources_base/messages/messages_screen.h"
@@ -760,8 +761,9 @@ int Mes_LoadFile(const char* name, int, char* buffer, int capacity) {
     if (!name || !buffer || !file.dopen2(name)) return -1;
     const int length = file.dfilelength();
     if (length > capacity) {
-        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s: %d bytes, more than the %d that fit; not read", name, length,
-                    capacity);
+        const std::string problem =
+            std::to_string(length) + " bytes, more than the " + std::to_string(capacity) + " that fit";
+        AssetHelper::ReportFileProblem(DatTarolo::AssetName(name), problem.c_str(), "not read");
         return -1;
     }
     if (length > 0) std::memcpy(buffer, file.get_buffer(), size_t(length));
@@ -779,12 +781,15 @@ void ReadUzenetAnimLista() {
     const int length = file.dopen2(name) ? file.dfilelength() : -1;
     if (length < 0) {
         // A data set without clips is playable: its messages show no clips.
-        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s: not found; messages are shown without clips", name);
+        AssetHelper::ReportFileProblem(DatTarolo::AssetName(name), file.disopen() ? "cut short" : nullptr,
+                                       "messages are shown without clips");
         return;
     }
     if (length > ANIM_LISTA_MAX) {
-        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s: %d bytes, more than the %d of a clip list; not read", name,
-                    length, int(ANIM_LISTA_MAX));
+        const std::string problem = std::to_string(length) + " bytes, more than the " +
+                                    std::to_string(int(ANIM_LISTA_MAX)) + " of a clip list";
+        AssetHelper::ReportFileProblem(DatTarolo::AssetName(name), problem.c_str(),
+                                       "messages are shown without clips");
         return;
     }
     // The zero bytes past the end stop every scan that runs off the last line.

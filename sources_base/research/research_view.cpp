@@ -3,6 +3,7 @@
 // the 2D layers and the information texts. See research_screen.h.
 #include "sources_base/research/research_screen.h"
 
+#include "kxlib/Tools/AssetHelper.h"
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/draw2d/ddutil.h"
 #include "sources_base/draw2d/grafika.h"
@@ -27,8 +28,6 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines.h"
-
-#include <SDL_log.h>
 
 #include <algorithm>
 #include <cmath>
@@ -732,10 +731,12 @@ int resAtteszSorvegeig(const char* src, char* dst) {
 
 void LoadTalalmanyInfok() {
     std::memset(ResTalalmanyInfok, 0, sizeof ResTalalmanyInfok);
+    const char* const name = "text/res_info.txt";
     DatFile f;
-    f.dopen("text/res_info.txt");
+    f.dopen(name);
     if (!f.disopen() || f.dfilelength() <= 0) {
-        SDL_Log("LoadTalalmanyInfok: text/res_info.txt is missing; the inventions have no information lines");
+        AssetHelper::ReportFileProblem(DatTarolo::AssetName(name), f.disopen() ? "empty" : nullptr,
+                                       "the inventions have no information lines");
         return;
     }
     const char* p = f.get_buffer();

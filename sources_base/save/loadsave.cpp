@@ -2,6 +2,7 @@
 // multiplayer join state.
 #include "sources_base/save/loadsave.h"
 
+#include "kxlib/Tools/AssetHelper.h"
 #include "sources_base/colony/building_ground.h"
 #include "sources_base/menus/newgame.h"
 #include "sources_base/shell/kxlibutils.h"
@@ -482,7 +483,9 @@ bool InstallSaveSlot(int slot, const char* asset) {
     if (::access(slotPath.c_str(), F_OK) == 0) return true;
     DatFile source;
     if (!source.dopen2(asset) || source.dfilelength() <= 0) {
-        SDL_Log("LoadSave: %s is missing from the data set; slot %d stays empty", asset, slot);
+        const char* problem = !source.disopen() ? nullptr : source.dfilelength() <= 0 ? "empty" : "cut short";
+        const std::string then = "slot " + std::to_string(slot) + " stays empty";
+        AssetHelper::ReportFileProblem(DatTarolo::AssetName(asset), problem, then.c_str());
         return false;
     }
     const std::string tempPath = folder + "installsave.sav";

@@ -20,6 +20,7 @@
 #include "sources_base/world/routines_fleets.h"
 
 #include "kxlib/String/stringhelper.h"
+#include "kxlib/Tools/AssetHelper.h"
 
 #include <SDL_log.h>
 #include <SDL_rwops.h>
@@ -274,7 +275,7 @@ bool LoadScenario(const char* name, int mode) {
     file.Reset(name ? name : "");
     if (const char* damage = scenario_file_damage(file)) {
         LoadErrorString = CString(damage);
-        SDL_Log("LoadScenario: %s: %s; nothing loaded", name ? name : "", damage);
+        AssetHelper::ReportFileProblem(file.asset, file.found ? damage : nullptr, "nothing loaded");
         return false;
     }
     ScenarioLoad load;

@@ -1,6 +1,7 @@
 // The campaign set-up: the selection tables and the choice of storyline and map at a new game.
 #include "sources_base/story/campaign_setup.h"
 
+#include "kxlib/Tools/AssetHelper.h"
 #include "sources_base/galaxy/starmap_generate.h"
 #include "sources_base/scenario/scenario_file.h"
 #include "sources_base/shell/console.h"
@@ -85,11 +86,13 @@ void campaign_setup() {
     // it is reported and the galaxy kept as generated. A map that fails to load part-way is not acted on.
     DatFile map;
     const bool present = map.dopen2(path) != 0;
+    const bool cut = !present && map.disopen();
     map.dclose();
     if (present)
         LoadScenario(path, 1);
     else
-        SDL_Log("InitStory: campaign map %s is missing; the galaxy stays as it is", path);
+        AssetHelper::ReportFileProblem(DatTarolo::AssetName(path), cut ? "cut short" : nullptr,
+                                       "the galaxy stays as it is");
 
     st_vSet(4001, s);
     st_vSet(4002, scenario);

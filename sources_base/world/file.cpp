@@ -2,6 +2,7 @@
 #include "sources_base/world/file.h"
 
 #include "kxlib/String/stringhelper.h"
+#include "kxlib/Tools/AssetHelper.h"
 #include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/menus/mainscr3d.h"
 #include "sources_base/network/lobby.h"
@@ -36,10 +37,14 @@ int clip_to_int(long long value) { return int(std::clamp<long long>(value, INT_M
 // ---------------------------------------------------------------------------------------------------------
 // Data files
 
+std::string DatTarolo::AssetName(const char* name) {
+    const std::string file = stringhelper::fixup(name ? name : "");
+    return file.find('/') != std::string::npos ? "dataraw/" + file : file;
+}
+
 int DatTarolo::LoadFile(const char* name, FileDescriptor* descriptor, int) {
     if (!name || !descriptor) return 0;
-    std::string file = stringhelper::fixup(name);
-    if (file.find('/') != std::string::npos) file = "DataRaw/" + file;
+    const std::string file = AssetName(name);
     SDL_RWops* stream = SDL_openfile(file.c_str(), "r");
     if (!stream) return 0;
 
@@ -183,6 +188,8 @@ void NewTextReset(NewTextFile* file, const char* name) {
     file->data = new char[size_t(size) + 1];
     file->size = source.dread(file->data, unsigned(size));
     file->position = 0;
+    file->asset = DatTarolo::AssetName(path.c_str());
+    file->found = source.disopen();
 }
 
 bool NewTextReadLn(NewTextFile* file, char* line, int capacity) {
@@ -364,14 +371,8 @@ void StringRead(const char* name) {
     NewTextClose(&file);
     // A table that is there but empty or damaged would leave its screens without a word: say which one. A missing
     // one stays quiet (the game runs without text files).
-    if (entries == 0) {
-        std::string path = name ? name : "";
-        if (path.find_first_of("\\/") == std::string::npos) path = "text\\" + path;
-        DatFile present;
-        present.dopen(path.c_str(), 0);
-        if (present.disopen()) SDL_Log("StringRead: %s holds no texts; its texts stay empty", name);
-        present.dclose();
-    }
+    if (entries == 0 && file.found)
+        AssetHelper::ReportFileProblem(file.asset, "it holds no texts", "its texts stay empty");
 }
 
 void StringReadAll() {

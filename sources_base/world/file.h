@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct SDL_RWops;
 
@@ -20,10 +21,12 @@ struct FileDescriptor {
 
 class DatTarolo {
 public:
-    // Resolves the name (lower case, '/' separators, "DataRaw/" in front of a name with a folder) and reads the
+    // Resolves the name (lower case, '/' separators, "dataraw/" in front of a name with a folder) and reads the
     // whole file into the descriptor. 1 when the whole file was read; 0 when it is missing (the descriptor is
     // left alone) or came short (the descriptor holds the bytes that arrived). The last argument is ignored.
     static int LoadFile(const char* name, FileDescriptor* descriptor, int = 0);
+    // The name LoadFile asks the asset layer for, the one a report of the file's miss names.
+    static std::string AssetName(const char* name);
 };
 
 class DatFile : public FileDescriptor {
@@ -93,6 +96,8 @@ struct NewTextFile {
     int size = 0;     // bytes of text
     int position = 0; // read position
     char* data = nullptr;
+    std::string asset;  // the name the asset layer was asked for, for a report of the file's miss
+    bool found = false; // the file was there, empty or not
 };
 
 // ---------------------------------------------------------------------------------------------------------

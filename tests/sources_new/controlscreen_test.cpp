@@ -6,6 +6,7 @@
 #include "kxlib/Game/entity_text.h"
 #include "kxlib/Game/game.h"
 #include "kxlib/Multiplatform/DataManager.h"
+#include "kxlib/Tools/AssetHelper.h"
 #include "sources_new/qtvscreen.h"
 #include "tests/support/asset_folder.h"
 #include "tests/support/game_fixture.h"
@@ -133,9 +134,13 @@ TEST_F(ControlScreen, MissingOrMalformedDocumentSetsOnlyTheClearColour) {
         SCOPED_TRACE(text);
         textentity::defaultfontfile = "before.ttf";
         game::clearColor = float4(0.5f, 0.5f, 0.5f, 0.5f);
+        AssetHelper::reported_files.clear(); // each document is a run of its own
         testsupport::LogCapture log;
         load(text);
-        EXPECT_EQ(log.count("general.json is missing or holds no JSON object"), 1);
+        EXPECT_EQ(
+            log.count(
+                "data file general.json is damaged: holds no JSON object; the built-in settings are used"),
+            1);
         EXPECT_EQ(bytes(), (std::array<int, 4>{0, 0, 0, 0}));
         EXPECT_EQ(game::clearColor.x, 0.0f);
         EXPECT_EQ(game::clearColor.w, 0.0f);

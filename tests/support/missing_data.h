@@ -1,5 +1,7 @@
-// The lines of a log where the program says a file it asked for is missing from the data set or could not be read:
-// a data file not found, a font that could not be read, a video not found, an add-on file whose download failed.
+// The lines of a log where the program says a file it asked for is missing from the data set or cannot be
+// used: the one line of AssetHelper::ReportFileProblem ("data file <name> not found; looked in ..." or "data
+// file <name> is damaged: ...") that every data-file miss goes through, and an add-on file whose download
+// failed.
 #pragma once
 
 #include <sstream>
@@ -8,21 +10,31 @@
 
 namespace testsupport {
 
-inline std::vector<std::string> missing_data_lines(const std::string& log) {
-    static const char* const signs[] = {"not found", "could not be read", "loadremotefile: transfer of"};
+inline bool is_missing_data_line(const std::string& line) {
+    const size_t name = line.find("data file ");
+    if (name != std::string::npos && (line.find(" not found; looked in ", name) != std::string::npos ||
+                                      line.find(" is damaged: ", name) != std::string::npos))
+        return true;
+    return line.find("loadremotefile: transfer of") != std::string::npos;
+}
+
+inline std::vector<std::string> missing_data_lines(const std::vector<std::string>& lines) {
     std::vector<std::string> found;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);)
-        for (const char* sign : signs)
-            if (line.find(sign) != std::string::npos) {
-                found.push_back(line);
-                break;
-            }
+    for (const std::string& line : lines)
+        if (is_missing_data_line(line)) found.push_back(line);
     return found;
 }
 
-// The missing lines one to a line, for a failure's message.
-inline std::string missing_data_report(const std::string& log) {
+inline std::vector<std::string> missing_data_lines(const std::string& log) {
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return missing_data_lines(lines);
+}
+
+// The missing lines one to a line, for a failure's message; of a whole log or of captured lines.
+template <class Log> std::string missing_data_report(const Log& log) {
     std::string report;
     for (const std::string& line : missing_data_lines(log)) report += line + "\n";
     return report;

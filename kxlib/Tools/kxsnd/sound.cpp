@@ -32,16 +32,12 @@ sound_chunk_t::~sound_chunk_t() { kxmixer::Mix_FreeChunk(chunk); }
 
 void sound_chunk_t::load_from(SDL_RWops* stream, meta_data_t* context) {
     resource_t::load_from(stream, context);
-    const char* name = context ? context->name.c_str() : "";
-    if (stream) {
-        chunk = kxmixer::Mix_LoadWAV_RW(stream, 0);
-    } else if (context) {
-        if (SDL_RWops* rw = AssetHelper::OpenFile(context->name, "rb", 0))
-            chunk = kxmixer::Mix_LoadWAV_RW(rw, 1);
-        else
-            SDL_SetError("file not found");
-    }
-    if (!chunk) SDL_Log("kxsnd: cannot load sound \"%s\": %s", name, SDL_GetError());
+    const std::string name = context ? context->name : std::string();
+    // Without a stream the chunk opens its file by name.
+    SDL_RWops* own = !stream && context ? AssetHelper::OpenFile(name, "rb", 0) : nullptr;
+    if (stream || own) chunk = kxmixer::Mix_LoadWAV_RW(stream ? stream : own, own ? 1 : 0);
+    if (!chunk && (stream || context))
+        AssetHelper::ReportFileProblem(name, stream || own ? SDL_GetError() : nullptr, "it plays nothing");
 }
 
 // --- platform media items
@@ -210,14 +206,15 @@ void sound_t::load(const std::string& name, int volume_, int pan_, int flags_, c
         if (stream.rw) stream.music = kxmixer::Mix_LoadMUS_RW(stream.rw);
         if (!stream.music) {
             // Music is asked for again whenever it is not playing: one line per file for the run.
-            AssetHelper::ReportFileProblem(name, stream.rw ? SDL_GetError() : nullptr);
+            AssetHelper::ReportFileProblem(name, stream.rw ? SDL_GetError() : nullptr, "it plays nothing");
             stream.close();
         }
         return;
     }
     chunk = kxres::get_resource<sound_chunk_t>(string_hash_t(name), 3);
     // A missing file leaves the empty chunk the registry made; a damaged one has said so while loading.
-    if (chunk && !chunk->chunk && !AssetHelper::FileExists(name)) AssetHelper::ReportFileProblem(name);
+    if (chunk && !chunk->chunk && !AssetHelper::FileExists(name))
+        AssetHelper::ReportFileProblem(name, nullptr, "it plays nothing");
 }
 
 int sound_t::play(int fade_ms, int vol) {

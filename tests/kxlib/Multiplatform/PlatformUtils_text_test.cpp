@@ -113,9 +113,9 @@ TEST_F(FontTextures, FontsThatCannotBeHadAreNull) {
     EXPECT_EQ(PlatformUtils::GetFont(font, 0, 0, 0), nullptr);
     EXPECT_EQ(PlatformUtils::GetFont(font, -3, 0, 0), nullptr);
     EXPECT_EQ(PlatformUtils::GetFont(font, 12, 0, 0x80000000u), nullptr);
-    EXPECT_EQ(log.count("missing.ttf could not be read"), 1);
+    EXPECT_EQ(log.count("data file missing.ttf not found"), 1);
     EXPECT_EQ(log.count("garbage.ttf"), 1);
-    EXPECT_EQ(log.count("empty.ttf could not be read"), 1);
+    EXPECT_EQ(log.count("data file empty.ttf is damaged: empty"), 1);
     // The failed files are remembered as no font and not read again.
     log.clear();
     EXPECT_EQ(PlatformUtils::GetFont("missing.ttf", 12, 0, 0), nullptr);
@@ -404,7 +404,7 @@ TEST_F(FontTextures, AMissingFontStaysMissingUntilFontsAreCleared) {
     PlatformUtils::RenderText(out, "Hi", 30, 14, 9, 0, "late.ttf", 0, 0);
     PlatformUtils::RenderText(out, "Ho", 30, 14, 9, 0, "late.ttf", 0, 0);
     EXPECT_FALSE(out.texture);
-    EXPECT_EQ(log.count("late.ttf could not be read"), 1);
+    EXPECT_EQ(log.count("data file late.ttf not found"), 1);
 
     // The file appears: the failed text is cached, and so is the failed font.
     testsupport::copy_font(folder, "late.ttf");

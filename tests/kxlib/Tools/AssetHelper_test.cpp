@@ -10,6 +10,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/loopback_peer.h"
+#include "tests/support/missing_data.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/temp_home.h"
 
@@ -21,7 +22,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -210,6 +213,45 @@ TEST_F(AssetFiles, MissingFilesGiveNullAndFileExistsFollowsTheOpen) {
     EXPECT_TRUE(AssetHelper::FileExists("here.txt"));
     EXPECT_FALSE(AssetHelper::FileExists("not-here.txt"));
     EXPECT_EQ(AssetHelper::OpenFile("", "rb", 0), nullptr);
+}
+
+// Every data file the program misses is said in one wording, the one the runs on the generated set look for:
+// missing with the folders it was looked for in, or damaged with what is wrong, then what the caller does
+// without it; once per file and problem. Lines about files that are not the data set's stay out of the check.
+TEST_F(AssetFiles, AFileProblemIsOneLineInTheWordingTheMissingDataCheckFinds) {
+    install_startup_rules("de");
+    char buffer[4096];
+    ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
+    const std::string here = std::string(buffer) + "/";
+    const struct {
+        const char* name;
+        const char* problem;
+        const char* consequence;
+        std::string line;
+    } cases[] = {
+        {"text/a.txt", nullptr, nullptr,
+         "data file text/a.txt not found; looked in " + here + "localization/de/, " + here},
+        {"text/b.txt", nullptr, "the list stays empty",
+         "data file text/b.txt not found; looked in " + here + "localization/de/, " + here +
+             "; the list stays empty"},
+        {"text/c.txt", "empty", nullptr, "data file text/c.txt is damaged: empty"},
+        {"text/d.txt", "cut short", "nothing loaded",
+         "data file text/d.txt is damaged: cut short; nothing loaded"},
+    };
+    for (const auto& c : cases) {
+        testsupport::LogCapture log;
+        EXPECT_TRUE(AssetHelper::ReportFileProblem(c.name, c.problem, c.consequence)) << c.name;
+        EXPECT_EQ(log.lines(), std::vector<std::string>{c.line}) << c.name;
+        EXPECT_EQ(testsupport::missing_data_lines(log.lines()), std::vector<std::string>{c.line}) << c.name;
+        // Asked for again, say every frame, with another consequence: already said.
+        EXPECT_FALSE(AssetHelper::ReportFileProblem(c.name, c.problem, "something else")) << c.name;
+        EXPECT_EQ(log.lines().size(), 1u) << c.name;
+    }
+    const std::string others =
+        "LoadSave: slot 3 is not loaded: Slot 3 holds no saved game; the game is left as it was\n"
+        "options.dat: no user data folder, settings not read or written\n"
+        "Video: avcodec_open2 is missing from FFmpeg's libraries\n";
+    EXPECT_TRUE(testsupport::missing_data_lines(others).empty());
 }
 
 TEST_F(AssetFiles, FoldersPipesAndDevicesAreRefusedWithOneLineNamingThem) {

@@ -3,6 +3,7 @@
 // placement, posing from one or two clips, stop bits, and damaged files.
 #include "kxlib/kx3d/model.h"
 
+#include "kxlib/Tools/AssetHelper.h"
 #include "kxlib/kx3d/kx3d.h"
 #include "kxlib/kx3d/material.h"
 #include "tests/support/asset_folder.h"
@@ -582,12 +583,18 @@ TEST_F(Models, DamagedFilesGiveEmptyModels) {
          "Animation clips: 99 of them cannot fit"},
     };
     for (const auto& c : cases) {
+        AssetHelper::reported_files.clear(); // each file is a run of its own
         testsupport::LogCapture log;
         const auto model = load(c.bytes);
         EXPECT_FALSE(model->is_valid()) << c.what;
         EXPECT_FALSE(model->animation) << c.what;
         EXPECT_EQ(log.count(c.log), 1) << c.what;
-        EXPECT_EQ(log.count("Model render/models/m.kxmodel: damaged file, left empty"), 1) << c.what;
+        EXPECT_EQ(
+            log.count(
+                "data file render/models/m.kxmodel is damaged: its nodes cannot be read; the model is left "
+                "empty"),
+            1)
+            << c.what;
     }
 }
 

@@ -529,7 +529,7 @@ TEST_F(Texture, AnUndecodablePictureGivesNoTextureAndOneLine) {
     testsupport::LogCapture log;
     const resptr<kx3d::texture_t> white = kx3d::try_texture("gfx/white.png", kxres::flag_load);
     EXPECT_FALSE(white && white->is_valid());
-    EXPECT_EQ(log.count("gfx/white.png cannot be decoded"), 1);
+    EXPECT_EQ(log.count("data file gfx/white.png is damaged: not a picture the decoder takes ("), 1);
     EXPECT_TRUE(calls_named("TexImage2D").empty());
 }
 

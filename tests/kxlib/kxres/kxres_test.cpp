@@ -271,7 +271,7 @@ TEST_F(Registry, ReloadWithRetryGivesUpAfterBoundedWaitsKeepingContents) {
     r->reload(true);
     EXPECT_EQ(r->text, "keep me");
     EXPECT_EQ(clock.ticks(), 1000u + resource_t::reload_retries * resource_t::reload_retry_ms);
-    EXPECT_EQ(log.count("Reload of deleted.txt failed"), 1);
+    EXPECT_EQ(log.count("data file deleted.txt not found; looked in "), 1);
 
     // Without retry a missing file leaves the resource in its default state.
     r->reload(false);

@@ -881,7 +881,7 @@ TEST_F(Messages, TheClipListOfTheLocalRaceIsLoaded) {
         EXPECT_TRUE(capture.reports().empty());
         if (c.empire == 5) {
             // No list of race 5: one log line names the file and the list stays empty.
-            EXPECT_EQ(log.count("text/uzenetanim_5.txt: not found"), 1);
+            EXPECT_EQ(log.count("data file dataraw/text/uzenetanim_5.txt not found; looked in "), 1);
             EXPECT_EQ(UzenetAnimLista, nullptr);
             EXPECT_EQ(UzenetAnimListaHossz, 0);
             continue;

@@ -22,6 +22,7 @@
 #include "tests/support/legacy_host.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/mesh_fixtures.h"
+#include "tests/support/missing_data.h"
 
 #include <gtest/gtest.h>
 
@@ -530,13 +531,29 @@ TEST_F(ResearchScreen, TheInformationFileStopsAfterInvention189) {
     EXPECT_EQ(std::string(ResTalalmanyInfok[1][1]), "b");
     EXPECT_EQ(std::string(ResTalalmanyInfok[2][2]), "last");
 
-    // No file: no lines, one log line.
-    testsupport::LogCapture log;
-    std::filesystem::remove(data.dir.path() + "/dataraw/text/res_info.txt");
-    LoadTalalmanyInfok();
-    EXPECT_EQ(ResTalalmanyInfok[1][0][0], 0);
-    EXPECT_EQ(log.count("LoadTalalmanyInfok: text/res_info.txt is missing; the inventions have no information lines"),
-              1);
+    // An empty file or none: no lines, and one log line that the runs on the generated set count as a data
+    // file missing from the set.
+    const struct {
+        const char* what;
+        bool present;
+        const char* line_start;
+    } cases[] = {
+        {"an empty file", true, "data file dataraw/text/res_info.txt is damaged: empty;"},
+        {"no file", false, "data file dataraw/text/res_info.txt not found; looked in "},
+    };
+    for (const auto& c : cases) {
+        if (c.present)
+            data.write("dataraw/text/res_info.txt", "");
+        else
+            std::filesystem::remove(data.dir.path() + "/dataraw/text/res_info.txt");
+        testsupport::LogCapture log;
+        LoadTalalmanyInfok();
+        EXPECT_EQ(ResTalalmanyInfok[1][0][0], 0) << c.what;
+        const std::vector<std::string> missing = testsupport::missing_data_lines(log.lines());
+        ASSERT_EQ(missing.size(), 1u) << c.what;
+        EXPECT_EQ(missing[0].rfind(c.line_start, 0), 0u) << missing[0];
+        EXPECT_TRUE(missing[0].ends_with("; the inventions have no information lines")) << missing[0];
+    }
 }
 
 TEST_F(ResearchScreen, DaysAndCostFollowTheLabsUrgencyAndBonus) {

@@ -685,7 +685,8 @@ TEST_F(SaveGames, ADataSetGameFillsOnlyAnEmptySlot) {
 
     EXPECT_FALSE(InstallSaveSlot(22, "tutorial/demo/none.sav"));
     EXPECT_FALSE(folder.exists("save22.sav"));
-    EXPECT_EQ(log.count("tutorial/demo/none.sav is missing from the data set; slot 22 stays empty"), 1);
+    EXPECT_EQ(log.count("data file dataraw/tutorial/demo/none.sav not found; looked in "), 1);
+    EXPECT_EQ(log.count("; slot 22 stays empty"), 1);
     // The copy cannot be written: a folder stands where it is written first.
     ASSERT_EQ(::mkdir((folder.path() + "/installsave.sav").c_str(), 0700), 0);
     EXPECT_FALSE(InstallSaveSlot(21, "tutorial/demo/world.sav"));

@@ -3,6 +3,7 @@
 #include "sources_base/scenario/scenario_file.h"
 #include "sources_base/scenario/scenario_sections.h"
 
+#include "kxlib/Tools/AssetHelper.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/menus/newgame.h"
 #include "sources_base/shell/qtvmain.h"
@@ -228,6 +229,7 @@ TEST_F(ScenarioLoader, AFileThatHoldsNoScenarioIsRefusedAndChangesNothing) {
         Bolygok[150].pGyartas.pProdCimke[1][2] = 9;
         const int planets = HanyBolygo, designs = OsszHanyTerv[5];
         Ev = 2327;
+        AssetHelper::reported_files.clear(); // each file is a run of its own
         testsupport::LogCapture log;
         if (std::string(c.text) == "-")
             EXPECT_FALSE(LoadScenario("scenario/none.scn", 0));

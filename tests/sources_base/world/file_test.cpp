@@ -391,8 +391,10 @@ TEST_F(LegacyFiles, ATextFileWithoutTextsIsReportedInOneLineAMissingOneIsNot) {
     data.write_text("txt06.txt", crlf_lines({"; only a comment", ""}));
     data.write_text("txt08.txt", text_table_file({{8, 1, 1, "one"}}));
     for (const char* name : {"txt04.txt", "txt06.txt", "txt08.txt", "txt10.txt"}) StringRead(name);
-    EXPECT_EQ(log.count("txt04.txt holds no texts"), 1);
-    EXPECT_EQ(log.count("txt06.txt holds no texts"), 1);
+    EXPECT_EQ(
+        log.count("data file dataraw/text/txt04.txt is damaged: it holds no texts; its texts stay empty"), 1);
+    EXPECT_EQ(
+        log.count("data file dataraw/text/txt06.txt is damaged: it holds no texts; its texts stay empty"), 1);
     EXPECT_EQ(log.count("txt08.txt"), 0);
     EXPECT_EQ(log.count("txt10.txt"), 0);
 }

@@ -565,9 +565,7 @@ TEST_F(GamePlay, ACampaignFromTheMenuDealsItsFirstOpeningStory) {
     const double bar = gl_share(rgba, 80, 2, 590, 16, [](int r, int g, int b) { return b > r + 20 && g > r; });
     EXPECT_GE(bar, 0.8) << "the galaxy map's top bar";
     // The campaign's start, its intro, welcome and opening story found everything they asked for in the set.
-    std::string lines;
-    for (const std::string& line : log.lines()) lines += line + "\n";
-    EXPECT_EQ(testsupport::missing_data_report(lines), "");
+    EXPECT_EQ(testsupport::missing_data_report(log.lines()), "");
 }
 
 // The single-player ring of the main menu, found by moving the pointer over the menu until the menu marks it, and

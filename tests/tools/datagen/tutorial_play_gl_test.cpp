@@ -169,9 +169,7 @@ class TutorialPlay : public ::testing::Test {
         ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU && !TutorialActive && !TutorialPaused; },
                                        2400, reading_ms))
             << "the chapter went back to the menu; it waits for event " << TutorialEvent << " on screen " << AktKep;
-        std::string all;
-        for (const std::string& line : log.lines()) all += line + "\n";
-        EXPECT_EQ(testsupport::missing_data_report(all), "");
+        EXPECT_EQ(testsupport::missing_data_report(log.lines()), "");
         EXPECT_EQ(unreadable_report(), "") << "texts the screens looked up that are empty or a bare number";
     }
     // The zone's middle, clicked (zone n of the current screen).
@@ -451,9 +449,7 @@ TEST_F(DemoPlayGl, EveryScreenOfTheTourShowsItsClosingPlate) {
         EXPECT_GE(label, screen_before + 0.15) << "the closing plate's label over screen " << screen;
         ASSERT_TRUE(host->frames_until([] { return DemoMode_Mode != 2; }, 4000)) << screen;
     }
-    std::string all;
-    for (const std::string& line : log.lines()) all += line + "\n";
-    EXPECT_EQ(testsupport::missing_data_report(all), "");
+    EXPECT_EQ(testsupport::missing_data_report(log.lines()), "");
     EXPECT_EQ(unreadable_report(), "") << "texts the tour's screens looked up that are empty or a bare number";
 }
 

@@ -60,7 +60,7 @@ TEST_F(Sounds, ADamagedFileIsLoggedOnceAndPlaysNothing) {
     testsupport::LogCapture log;
     sound_t wave("sfx/cut.wav", 100, 0, 0, string_hash_t("default"));
     sound_t stream("music/cut.ogg", 100, 0, 2, string_hash_t("stream"));
-    EXPECT_EQ(log.count("cannot load sound \"sfx/cut.wav\""), 1);
+    EXPECT_EQ(log.count("data file sfx/cut.wav is damaged"), 1);
     EXPECT_EQ(log.count("data file music/cut.ogg is damaged"), 1);
     EXPECT_EQ(wave.play(0, -1), -1);
     EXPECT_EQ(stream.play(0, -1), -1);
