@@ -147,6 +147,12 @@ void save_options_new() {
     put_u32(bytes, 0);
     put_u32(bytes, 0);
 
+    // Settings as they stand on the disc are not written again: the write waits for the disc (fsync), which a busy
+    // machine makes take seconds, and every quit saves the settings.
+    if (SDL_RWops* stream = AssetHelper::OpenFile(path, "rb", 0)) {
+        const std::vector<unsigned char> stored = AssetHelper::read_whole_file(stream, options_file_max, true);
+        if (stored.size() == bytes.size() && std::equal(stored.begin(), stored.end(), bytes.begin())) return;
+    }
     // Written beside the file and renamed over it, so that a failure on the way keeps the previous settings.
     const std::string target = plain_path(path);
     const std::string temporary = target + ".tmp";

@@ -145,6 +145,21 @@ TEST_F(SettingsStore, AFailedWriteKeepsThePreviousFile) {
     EXPECT_EQ(log.count("could not be written"), 1);
 }
 
+// Every quit saves the settings; those already on the disc are not written again (the write waits for the disc).
+TEST_F(SettingsStore, SettingsAsStoredAreNotWrittenAgain) {
+    setRegKey("A", "1");
+    save_options_new();
+    const std::string before = read_options();
+    // A write would fail where a folder stands in the temporary file's place, and say so.
+    ASSERT_EQ(mkdir((options_file() + ".tmp").c_str(), 0700), 0);
+    save_options_new();
+    EXPECT_EQ(log.count("could not be written"), 0) << "the unchanged settings were written";
+    setRegKey("A", "2");
+    save_options_new();
+    EXPECT_EQ(log.count("could not be written"), 1) << "changed settings are written";
+    EXPECT_EQ(read_options(), before);
+}
+
 TEST_F(SettingsStore, TheFileIsOwnerOnlyAndReplacedWhole) {
     write_options(std::string(100, 'x'));
     setRegKey("A", "1");
