@@ -73,7 +73,7 @@ TEST(ProgramSmoke, StartsDrawsItsWindowAndEndsCleanlyOnSigterm) {
         // A few more frames before the end.
         std::this_thread::sleep_for(500ms);
         kill(pid, SIGTERM);
-        ended = wait_for(pid, 30s, status);
+        ended = wait_for(pid, testsupport::process_end_limit, status);
         if (!ended) end_for_good(pid);
     }
     const std::string log = testsupport::read_file(log_file);
@@ -118,7 +118,7 @@ TEST(ProgramSmoke, EndsWhenItsDisplayGoesAway) {
     std::this_thread::sleep_for(500ms);
     server.end();
 
-    ended = wait_for(pid, 30s, status);
+    ended = wait_for(pid, testsupport::process_end_limit, status);
     if (!ended) end_for_good(pid);
     const std::string log = testsupport::read_file(log_file);
     ASSERT_TRUE(ended) << "qtv hung after its display went away\n" << log;

@@ -62,7 +62,7 @@ RelayProcess::~RelayProcess() {
     kill(pid_, SIGTERM);
     int status = 0;
     // A relay that does not end on SIGTERM is ended for good: no test leaves one behind.
-    if (!wait_for(pid_, std::chrono::seconds(30), status)) end_for_good(pid_);
+    if (!wait_for(pid_, process_end_limit, status)) end_for_good(pid_);
 }
 
 RelayPeer::RelayPeer(int port) {

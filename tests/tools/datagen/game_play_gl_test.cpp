@@ -57,6 +57,7 @@
 #include "sources_base/world/routines_buildings.h"
 #include "sources_new/main.h"
 #include "tests/support/bounded_wait.h"
+#include "tests/support/forked_sides.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/log_capture.h"
@@ -71,9 +72,6 @@
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -83,6 +81,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -1162,34 +1161,6 @@ class wall_clock_t : public kxclock::source_t {
     const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-// A line to the other end of a pipe, or the next line from it within the time ("" when none came).
-void pipe_write_line(int fd, const std::string& line) {
-    const std::string text = line + "\n";
-    if (write(fd, text.data(), text.size()) != ssize_t(text.size())) std::perror("pipe write");
-}
-std::string pipe_read_line(int fd, int ms) {
-    std::string line;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    char c = 0;
-    while (std::chrono::steady_clock::now() < until) {
-        pollfd in{fd, POLLIN, 0};
-        if (poll(&in, 1, 50) <= 0) continue;
-        if (read(fd, &c, 1) != 1) return {};
-        if (c == '\n') return line;
-        line += c;
-    }
-    return {};
-}
-
-// The pipes between the test and the two sides: the host's relay id to the client, each side's report ("nogl WHY",
-// "error WHY" or "result" and its fields), and the test's end of the run (closed when it has both reports); the
-// relay's port.
-struct side_pipes_t {
-    int host_id[2], host_result[2], client_result[2], done[2];
-    int relay_port;
-    int go_on[2]; // host to client: the client may run again (the waiting overlay's test)
-};
-
 // What a side reports once it shows the galaxy map: the game's seed and the make-up of the world it built from it.
 std::string game_line(const char* side) {
     char line[200];
@@ -1213,11 +1184,11 @@ void expect_galaxy_map(const char* side) {
 }
 
 // The host's side: through the main menu into the lobby; the client's seat and chat line arrive; Start.
-void host_side(player_t& player, const side_pipes_t& pipes) {
+void host_side(player_t& player, const testsupport::side_link_t& link) {
     std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Kate");
     ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && MainKorokTavolsag == 1; }, 400));
     ASSERT_TRUE(qtvserver_init(false));
-    pipe_write_line(pipes.host_id[1], std::to_string(qtvserver::instance->myid));
+    link.tell_other(std::to_string(qtvserver::instance->myid));
     ASSERT_TRUE(host_enters_lobby(player));
     const auto client_seat = [] {
         for (int s = 1; s <= LOBBY_SEATS; ++s)
@@ -1247,14 +1218,14 @@ void host_side(player_t& player, const side_pipes_t& pipes) {
         << "the host's game did not start: screen " << AktKep;
     player.frames(10);
     expect_galaxy_map("host");
-    pipe_write_line(pipes.host_result[1], game_line("host"));
+    link.report(game_line("host"));
 }
 
 // The client's side: the chat screen finds the host by its address (its player counts shown), joins it, chats and
 // presses Ready; the game starts on the host's Start.
-void client_side(player_t& player, const side_pipes_t& pipes) {
+void client_side(player_t& player, const testsupport::side_link_t& link) {
     std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Lena");
-    const std::string host_id = pipe_read_line(pipes.host_id[0], 60000);
+    const std::string host_id = link.from_other();
     ASSERT_FALSE(host_id.empty()) << "no relay id from the host";
     const std::string address = "client_" + host_id;
     ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && MainKorokTavolsag == 1; }, 400));
@@ -1300,38 +1271,57 @@ void client_side(player_t& player, const side_pipes_t& pipes) {
         << "the client's game did not start: screen " << AktKep;
     player.frames(10);
     expect_galaxy_map("client");
-    pipe_write_line(pipes.client_result[1], game_line("client"));
+    link.report(game_line("client"));
 }
 
 // One side in a process of its own: the program started here on the real clock, the side played, the relay link
-// served until the test is done with both sides; exit status 1 when the side failed.
-[[noreturn]] void run_side(void (*side)(player_t&, const side_pipes_t&), int result_fd, const side_pipes_t& pipes) {
-    // Only the test holds the end of the run open, and only this side writes its report: a side that dies is seen.
-    close(pipes.done[1]);
-    close(result_fd == pipes.host_result[1] ? pipes.client_result[1] : pipes.host_result[1]);
+// served until the test releases the sides; the process's exit status, 1 when the side failed. A side that could
+// not play reports "nogl WHY" or "error WHY".
+using side_play_t = void (*)(player_t&, const testsupport::side_link_t&);
+int run_side(side_play_t side, const testsupport::side_link_t& link, int relay_port) {
     program_here_t here;
     bool no_gl = false;
     const std::string why = here.start(no_gl);
     if (!why.empty()) {
-        pipe_write_line(result_fd, (no_gl ? "nogl " : "error ") + why);
-        std::_Exit(1);
+        link.report((no_gl ? "nogl " : "error ") + why);
+        return 1;
     }
     wall_clock_t clock;
     kxclock::set_source(&clock);
     qtv_serveraddress = "127.0.0.1";
-    qtv_serverport = pipes.relay_port;
+    qtv_serverport = relay_port;
     here.player->between = [] { qtvserver_update(); };
-    side(*here.player, pipes);
+    side(*here.player, link);
     const bool failed = ::testing::Test::HasFailure();
-    if (failed) pipe_write_line(result_fd, "error the side failed (its failures are above)");
-    pollfd done{pipes.done[0], POLLIN, 0};
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < until && poll(&done, 1, 0) == 0) here.player->frames(1);
+    if (failed) link.report("error the side failed (its failures are above)");
+    while (!link.released()) here.player->frames(1);
     here.player->between = nullptr;
     here.stop();
     kxclock::set_source(nullptr);
-    std::fflush(stdout);
-    std::_Exit(failed ? 1 : 0);
+    return failed ? 1 : 0;
+}
+
+// The relay and two programs on it, the host's side and the client's each played in a process of its own.
+struct two_programs_t {
+    testsupport::RelayProcess relay{QTV_RELAY_PROGRAM};
+    std::optional<testsupport::forked_sides_t> sides;
+
+    two_programs_t(side_play_t host, side_play_t client) {
+        const int port = relay.port();
+        if (port == 0) return;
+        sides.emplace([host, port](testsupport::side_link_t& link) { return run_side(host, link, port); },
+                      [client, port](testsupport::side_link_t& link) { return run_side(client, link, port); });
+    }
+    bool started() const { return sides && sides->started(); }
+};
+
+// A side's report that it found no GL, where the tests may go without.
+bool no_gl_here(const std::string& line) { return line.rfind("nogl ", 0) == 0 && !std::getenv("QTV_REQUIRE_GL"); }
+
+// Both sides ended by themselves, each with status 0.
+void expect_clean_ends(const testsupport::forked_sides_t& sides) {
+    for (const auto& [name, end] : {std::pair{"host", sides.host_end()}, std::pair{"client", sides.client_end()}})
+        EXPECT_TRUE(end.clean()) << name << ": ended " << end.ended << ", status " << end.status;
 }
 
 // Two programs, each in a process of its own with its own home and game folder, find each other through the relay
@@ -1340,37 +1330,16 @@ void client_side(player_t& player, const side_pipes_t& pipes) {
 TEST(GamePlayTwoPrograms, TheyMeetInTheLobbyChatAndStartOneGame) {
     if (!generated_set_here())
         GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
-    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
-    ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
-    side_pipes_t pipes{};
-    pipes.relay_port = relay.port();
-    for (int* p : {pipes.host_id, pipes.host_result, pipes.client_result, pipes.done}) ASSERT_EQ(pipe(p), 0);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    // Each side is ended with the test, whichever check fails.
-    const testsupport::scoped_child_t host(fork());
-    if (host.pid == 0) run_side(host_side, pipes.host_result[1], pipes);
-    const testsupport::scoped_child_t client(fork());
-    if (client.pid == 0) run_side(client_side, pipes.client_result[1], pipes);
-    const pid_t host_pid = host.pid, client_pid = client.pid;
-    // The sides' ends closed here: a side that dies ends its report at once.
-    for (int fd : {pipes.host_id[0], pipes.host_id[1], pipes.host_result[1], pipes.client_result[1]}) close(fd);
-    ASSERT_GT(host_pid, 0);
-    ASSERT_GT(client_pid, 0);
-    const std::string host_line = pipe_read_line(pipes.host_result[0], 120000);
-    const std::string client_line = pipe_read_line(pipes.client_result[0], 60000);
-    close(pipes.done[1]);
-    int host_status = 0, client_status = 0;
-    const bool host_ended = testsupport::wait_for(host_pid, std::chrono::seconds(20), host_status);
-    const bool client_ended = testsupport::wait_for(client_pid, std::chrono::seconds(20), client_status);
-    testsupport::end_for_good(host_pid);
-    testsupport::end_for_good(client_pid);
-    for (const std::string* line : {&host_line, &client_line})
-        if (line->rfind("nogl ", 0) == 0 && !std::getenv("QTV_REQUIRE_GL")) GTEST_SKIP() << *line;
+    two_programs_t run(host_side, client_side);
+    ASSERT_NE(run.relay.port(), 0) << "qtv-relay did not start";
+    ASSERT_TRUE(run.started());
+    const std::string host_line = run.sides->host_line();
+    const std::string client_line = run.sides->client_line();
+    run.sides->release();
+    if (no_gl_here(host_line) || no_gl_here(client_line)) GTEST_SKIP() << host_line << "; " << client_line;
     ASSERT_EQ(host_line.rfind("result host ", 0), 0u) << "host: " << host_line;
     ASSERT_EQ(client_line.rfind("result client ", 0), 0u) << "client: " << client_line;
-    EXPECT_TRUE(host_ended && WIFEXITED(host_status) && WEXITSTATUS(host_status) == 0) << host_status;
-    EXPECT_TRUE(client_ended && WIFEXITED(client_status) && WEXITSTATUS(client_status) == 0) << client_status;
+    expect_clean_ends(*run.sides);
     // One game: the seed the host drew and the world each side built from it, the sides on seats of their own.
     const auto field = [](const std::string& line, const std::string& key) {
         const size_t at = line.find(" " + key + "=");
@@ -1385,7 +1354,6 @@ TEST(GamePlayTwoPrograms, TheyMeetInTheLobbyChatAndStartOneGame) {
     }
     EXPECT_EQ(field(host_line, "humans"), "2");
     EXPECT_NE(field(host_line, "en"), field(client_line, "en"));
-    for (int fd : {pipes.host_result[0], pipes.client_result[0], pipes.done[0]}) close(fd);
 }
 
 
@@ -1394,8 +1362,8 @@ TEST(GamePlayTwoPrograms, TheyMeetInTheLobbyChatAndStartOneGame) {
 // The host's side of the wait: the game started as above; the client stops answering, so the host's turn waits for
 // its data and the waiting overlay opens over the galaxy map with the client's box; once the kick is offered, the
 // host kicks him, the overlay closes and the game goes on with the client's empire played by the computer.
-void host_side_waiting(player_t& player, const side_pipes_t& pipes) {
-    host_side(player, pipes);
+void host_side_waiting(player_t& player, const testsupport::side_link_t& link) {
+    host_side(player, link);
     if (::testing::Test::HasFatalFailure()) return;
     int client = 0;
     for (int e = 1; e <= ProgramPlayers && e <= 8; ++e)
@@ -1432,21 +1400,21 @@ void host_side_waiting(player_t& player, const side_pipes_t& pipes) {
         player.until_within([&] { return Multi_ido > stuck + 2 && PlayerKi[client] == 2; }, other_side_limit))
         << "the game did not go on without the client: turn " << Multi_ido << " of " << stuck;
     EXPECT_EQ(DrawOverMode, 0);
-    pipe_write_line(pipes.go_on[1], "go");
-    pipe_write_line(pipes.host_result[1], "kicked empire=" + std::to_string(client));
+    link.tell_other("go");
+    link.report("kicked empire=" + std::to_string(client));
 }
 
 // The client's side of the wait: the game started, it stops answering (no frame runs, its relay link stays up) until
 // the host has kicked it; then it reads the host's disconnect and goes to the main menu with the kick's reason.
-void client_side_stalled(player_t& player, const side_pipes_t& pipes) {
-    client_side(player, pipes);
+void client_side_stalled(player_t& player, const testsupport::side_link_t& link) {
+    client_side(player, link);
     if (::testing::Test::HasFatalFailure()) return;
-    ASSERT_EQ(pipe_read_line(pipes.go_on[0], 90000), "go") << "the host never kicked";
+    ASSERT_EQ(link.from_other(), "go") << "the host never kicked";
     ASSERT_TRUE(
         player.until_within([] { return AktKep == SCREEN_MAIN_MENU && !GameStarted; }, other_side_limit))
         << "the kicked client stayed in the game: screen " << AktKep;
     EXPECT_EQ(YouAreDisconnected, 1);
-    pipe_write_line(pipes.client_result[1], "reason=" + std::to_string(YouAreDisconnectedReason));
+    link.report("reason=" + std::to_string(YouAreDisconnectedReason));
 }
 
 // Two programs in one game through the relay; the client stops answering. The host shows the waiting overlay with
@@ -1454,43 +1422,20 @@ void client_side_stalled(player_t& player, const side_pipes_t& pipes) {
 TEST(GamePlayTwoPrograms, TheHostWaitsForAStalledClientAndKicksHim) {
     if (!generated_set_here())
         GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
-    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
-    ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
-    side_pipes_t pipes{};
-    pipes.relay_port = relay.port();
-    for (int* p : {pipes.host_id, pipes.host_result, pipes.client_result, pipes.done, pipes.go_on}) ASSERT_EQ(pipe(p), 0);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    // Each side is ended with the test, whichever check fails.
-    const testsupport::scoped_child_t host(fork());
-    if (host.pid == 0) run_side(host_side_waiting, pipes.host_result[1], pipes);
-    const testsupport::scoped_child_t client(fork());
-    if (client.pid == 0) run_side(client_side_stalled, pipes.client_result[1], pipes);
-    const pid_t host_pid = host.pid, client_pid = client.pid;
-    for (int fd : {pipes.host_id[0], pipes.host_id[1], pipes.host_result[1], pipes.client_result[1], pipes.go_on[0],
-                   pipes.go_on[1]})
-        close(fd);
-    ASSERT_GT(host_pid, 0);
-    ASSERT_GT(client_pid, 0);
-    const std::string host_game = pipe_read_line(pipes.host_result[0], 120000);
-    const std::string client_game = pipe_read_line(pipes.client_result[0], 60000);
-    const std::string host_line = pipe_read_line(pipes.host_result[0], 90000);
-    const std::string client_line = pipe_read_line(pipes.client_result[0], 60000);
-    close(pipes.done[1]);
-    int host_status = 0, client_status = 0;
-    const bool host_ended = testsupport::wait_for(host_pid, std::chrono::seconds(20), host_status);
-    const bool client_ended = testsupport::wait_for(client_pid, std::chrono::seconds(20), client_status);
-    testsupport::end_for_good(host_pid);
-    testsupport::end_for_good(client_pid);
-    for (const std::string* line : {&host_game, &client_game})
-        if (line->rfind("nogl ", 0) == 0 && !std::getenv("QTV_REQUIRE_GL")) GTEST_SKIP() << *line;
+    two_programs_t run(host_side_waiting, client_side_stalled);
+    ASSERT_NE(run.relay.port(), 0) << "qtv-relay did not start";
+    ASSERT_TRUE(run.started());
+    const std::string host_game = run.sides->host_line();
+    const std::string client_game = run.sides->client_line();
+    const std::string host_line = run.sides->host_line();
+    const std::string client_line = run.sides->client_line();
+    run.sides->release();
+    if (no_gl_here(host_game) || no_gl_here(client_game)) GTEST_SKIP() << host_game << "; " << client_game;
     ASSERT_EQ(host_game.rfind("result host ", 0), 0u) << "host: " << host_game;
     ASSERT_EQ(client_game.rfind("result client ", 0), 0u) << "client: " << client_game;
     EXPECT_EQ(host_line.rfind("kicked empire=", 0), 0u) << "host: " << host_line;
     EXPECT_EQ(client_line, "reason=" + std::to_string(MULTI_REASON_KICKED_BY_HOST));
-    EXPECT_TRUE(host_ended && WIFEXITED(host_status) && WEXITSTATUS(host_status) == 0) << host_status;
-    EXPECT_TRUE(client_ended && WIFEXITED(client_status) && WEXITSTATUS(client_status) == 0) << client_status;
-    for (int fd : {pipes.host_result[0], pipes.client_result[0], pipes.done[0]}) close(fd);
+    expect_clean_ends(*run.sides);
 }
 
 
@@ -1498,8 +1443,8 @@ TEST(GamePlayTwoPrograms, TheHostWaitsForAStalledClientAndKicksHim) {
 
 // The host's side: the game started, a few turns played, the host leaves the game for the main menu (as the
 // overlay's exit does) and stays on the relay.
-void host_side_leaving(player_t& player, const side_pipes_t& pipes) {
-    host_side(player, pipes);
+void host_side_leaving(player_t& player, const testsupport::side_link_t& link) {
+    host_side(player, link);
     if (::testing::Test::HasFatalFailure()) return;
     const int start = Multi_ido;
     ASSERT_TRUE(player.until_within([&] { return Multi_ido >= start + 3; }, other_side_limit))
@@ -1508,13 +1453,13 @@ void host_side_leaving(player_t& player, const side_pipes_t& pipes) {
     AktKep = SCREEN_MAIN_MENU;
     Atlepes = true;
     ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes; }, 400));
-    pipe_write_line(pipes.host_result[1], "left");
+    link.report("left");
 }
 
 // The client's side: left alone when the host goes, it hosts itself, the host's empire goes to the computer and
 // the game goes on.
-void client_side_left_alone(player_t& player, const side_pipes_t& pipes) {
-    client_side(player, pipes);
+void client_side_left_alone(player_t& player, const testsupport::side_link_t& link) {
+    client_side(player, link);
     if (::testing::Test::HasFatalFailure()) return;
     // The host may be gone before this side gets here, so the host's empire is found as the other human's: after
     // the change no empire but this one is human.
@@ -1529,7 +1474,7 @@ void client_side_left_alone(player_t& player, const side_pipes_t& pipes) {
         << "the game did not go on: turn " << Multi_ido << " of " << turn;
     EXPECT_TRUE(GameStarted);
     EXPECT_EQ(AktKep, SCREEN_GALAXY_MAP);
-    pipe_write_line(pipes.client_result[1], "alone");
+    link.report("alone");
 }
 
 // Two programs in one game through the relay; the host leaves mid-game. The client, the last player, hosts itself
@@ -1537,41 +1482,20 @@ void client_side_left_alone(player_t& player, const side_pipes_t& pipes) {
 TEST(GamePlayTwoPrograms, WhenTheHostLeavesTheLastPlayerHostsHimselfAndPlaysOn) {
     if (!generated_set_here())
         GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
-    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
-    ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
-    side_pipes_t pipes{};
-    pipes.relay_port = relay.port();
-    for (int* p : {pipes.host_id, pipes.host_result, pipes.client_result, pipes.done}) ASSERT_EQ(pipe(p), 0);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    // Each side is ended with the test, whichever check fails.
-    const testsupport::scoped_child_t host(fork());
-    if (host.pid == 0) run_side(host_side_leaving, pipes.host_result[1], pipes);
-    const testsupport::scoped_child_t client(fork());
-    if (client.pid == 0) run_side(client_side_left_alone, pipes.client_result[1], pipes);
-    const pid_t host_pid = host.pid, client_pid = client.pid;
-    for (int fd : {pipes.host_id[0], pipes.host_id[1], pipes.host_result[1], pipes.client_result[1]}) close(fd);
-    ASSERT_GT(host_pid, 0);
-    ASSERT_GT(client_pid, 0);
-    const std::string host_game = pipe_read_line(pipes.host_result[0], 120000);
-    const std::string client_game = pipe_read_line(pipes.client_result[0], 60000);
-    const std::string host_line = pipe_read_line(pipes.host_result[0], 60000);
-    const std::string client_line = pipe_read_line(pipes.client_result[0], 60000);
-    close(pipes.done[1]);
-    int host_status = 0, client_status = 0;
-    const bool host_ended = testsupport::wait_for(host_pid, std::chrono::seconds(20), host_status);
-    const bool client_ended = testsupport::wait_for(client_pid, std::chrono::seconds(20), client_status);
-    testsupport::end_for_good(host_pid);
-    testsupport::end_for_good(client_pid);
-    for (const std::string* line : {&host_game, &client_game})
-        if (line->rfind("nogl ", 0) == 0 && !std::getenv("QTV_REQUIRE_GL")) GTEST_SKIP() << *line;
+    two_programs_t run(host_side_leaving, client_side_left_alone);
+    ASSERT_NE(run.relay.port(), 0) << "qtv-relay did not start";
+    ASSERT_TRUE(run.started());
+    const std::string host_game = run.sides->host_line();
+    const std::string client_game = run.sides->client_line();
+    const std::string host_line = run.sides->host_line();
+    const std::string client_line = run.sides->client_line();
+    run.sides->release();
+    if (no_gl_here(host_game) || no_gl_here(client_game)) GTEST_SKIP() << host_game << "; " << client_game;
     ASSERT_EQ(host_game.rfind("result host ", 0), 0u) << "host: " << host_game;
     ASSERT_EQ(client_game.rfind("result client ", 0), 0u) << "client: " << client_game;
     EXPECT_EQ(host_line, "left");
     EXPECT_EQ(client_line, "alone");
-    EXPECT_TRUE(host_ended && WIFEXITED(host_status) && WEXITSTATUS(host_status) == 0) << host_status;
-    EXPECT_TRUE(client_ended && WIFEXITED(client_status) && WEXITSTATUS(client_status) == 0) << client_status;
-    for (int fd : {pipes.host_result[0], pipes.client_result[0], pipes.done[0]}) close(fd);
+    expect_clean_ends(*run.sides);
 }
 
 } // namespace

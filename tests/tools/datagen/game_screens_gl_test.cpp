@@ -265,7 +265,7 @@ class game_run_t {
     bool end(int& status) {
         if (!has_ended()) {
             kill(pid_, SIGTERM);
-            ended_ = testsupport::wait_for(pid_, 30s, status_);
+            ended_ = testsupport::wait_for(pid_, testsupport::process_end_limit, status_);
         }
         status = status_;
         return ended_;
