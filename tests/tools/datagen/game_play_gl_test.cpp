@@ -101,6 +101,10 @@ struct point_t {
 // never see it reaches, however loaded the machine.
 constexpr auto other_side_limit = std::chrono::seconds(60);
 
+// The clock's step of a frame while days pass with nothing to click: three game ticks, so that a day at the top
+// speed (50 time units, 16 a tick) takes one or two frames to draw instead of eight.
+constexpr uint32_t days_frame_ms = 150;
+
 // A player at the window: every input is an SDL event handed to the game screen's input entry between two frames
 // (the legacy thread parked), at the window position of a point of the 640 x 480 logical screen.
 class player_t {
@@ -178,9 +182,9 @@ class player_t {
             }
         return false;
     }
-    void frames(int n) {
+    void frames(int n, uint32_t advance_ms = 20) {
         for (int i = 0; i < n; ++i) {
-            ASSERT_TRUE(host_.frame());
+            ASSERT_TRUE(host_.frame(advance_ms));
             if (between) between();
         }
     }
@@ -549,7 +553,7 @@ TEST_F(GamePlay, ACampaignFromTheMenuDealsItsFirstOpeningStory) {
     player->click({61, 10});
     EXPECT_EQ(IdoSpeed, 3);
     const int32_t start = Ido;
-    host->frames_until([] { return st_vGet(4012) != 0; }, 6000);
+    host->frames_until([] { return st_vGet(4012) != 0; }, 1000, days_frame_ms);
     const int opening = st_vGet(4012);
     ASSERT_TRUE(opening == 1 || opening == 5 || opening == 6) << opening;
     EXPECT_GE(Ido - start, 50 * 219) << "days passed";
@@ -567,12 +571,26 @@ TEST_F(GamePlay, ACampaignFromTheMenuDealsItsFirstOpeningStory) {
     EXPECT_EQ(testsupport::missing_data_report(log.lines()), "");
 }
 
+// Whether the screen's zone takes the pointer now.
+bool zone_on(int zone) { return !(MouseSzoveg[zone + 30].tipus & MOUSESZOVEG_OFF); }
+
+// Clicks the zone afresh (a ring's zone follows its orbiting label) until the condition holds; true when it did.
+bool click_zone_until(player_t& player, int zone, const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 20 && !done(); ++attempt) {
+        if (!player.until([zone] { return zone_on(zone); }, 200)) return false;
+        player.click(zone_point(zone));
+        player.until(done, 20);
+    }
+    return done();
+}
+
 // The single-player ring of the main menu, found by moving the pointer over the menu until the menu marks it, and
-// clicked: true once its submenu opened.
+// clicked: true once its submenu opened. The ring takes the pointer within 40 pixels of its label's centre, so
+// steps of 60 pass over it.
 bool open_single_player_ring(player_t& player) {
     point_t single;
-    for (int y = 20; y < 480 && !single.found(); y += 30)
-        for (int x = 20; x < 640 && !single.found(); x += 30) {
+    for (int y = 20; y < 480 && !single.found(); y += 60)
+        for (int x = 20; x < 640 && !single.found(); x += 60) {
             player.move({x, y});
             player.frames(1);
             if (AktKijelolt == 4) single = {x, y};
@@ -585,27 +603,17 @@ bool open_single_player_ring(player_t& player) {
     return player.until([] { return Mode_SinglePlayerSelected; }, 200);
 }
 
-// The scenario panel, reached as a player reaches it: the single-player ring, then its scenario ring, found by
-// moving the pointer over the menu until the menu marks it. True once the panel and its picture are open.
+// The single-player menu's scenario ring clicked, and its panel open with the first picture.
 bool open_scenario_panel(player_t& player) {
     player.frames(60);
     if (!open_single_player_ring(player)) {
         ADD_FAILURE() << "the single-player ring";
         return false;
     }
-    player.frames(60);
-    point_t scenarios;
-    for (int y = 20; y < 480 && !scenarios.found(); y += 20)
-        for (int x = 20; x < 640 && !scenarios.found(); x += 20) {
-            player.move({x, y});
-            player.frames(1);
-            if (AktIkon2 == 2) scenarios = {x, y};
-        }
-    if (!scenarios.found()) {
-        ADD_FAILURE() << "no scenario ring in the single-player menu";
+    if (!click_zone_until(player, 2, [] { return Mode_Scenario_Valasztas; })) {
+        ADD_FAILURE() << "the scenario ring of the single-player menu";
         return false;
     }
-    player.click(scenarios);
     if (!player.until(
             [] { return Mode_Scenario_Valasztas && ScenarioValasztasNyitottsag >= 100 && ScenarioKepNyitottsag >= 100; },
             400)) {
@@ -616,17 +624,6 @@ bool open_scenario_panel(player_t& player) {
     return true;
 }
 
-bool zone_on(int zone) { return !(MouseSzoveg[zone + 30].tipus & MOUSESZOVEG_OFF); }
-
-// Clicks the zone afresh (a ring's zone follows its orbiting label) until the condition holds; true when it did.
-bool click_zone_until(player_t& player, int zone, const std::function<bool()>& done) {
-    for (int attempt = 0; attempt < 20 && !done(); ++attempt) {
-        if (!player.until([zone] { return zone_on(zone); }, 200)) return false;
-        player.click(zone_point(zone));
-        player.until(done, 20);
-    }
-    return done();
-}
 
 int empires_known() {
     int n = 0;
@@ -658,10 +655,10 @@ struct explorer_play_t {
 
     int day() const { return int((Ido - start) / 50); }
     // Frames until done() holds (checked after each frame, before the player acts), the game ends or the days have
-    // passed; true when it held.
+    // passed; true when it held. Each frame passes three game ticks, under a day at the top speed.
     bool until(const std::function<bool()>& done, int days) {
         while (GameStarted && day() < days) {
-            player.frames(1);
+            player.frames(1, days_frame_ms);
             if (done()) return true;
             testsupport::playtest_keep_game_running();
             if (AktKep == SCREEN_GALAXY_MAP && !Atlepes && day() != last_day) {
