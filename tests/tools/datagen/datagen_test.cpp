@@ -25,34 +25,29 @@ std::map<std::string, std::string> folder_files(const std::string& folder) {
 
 } // namespace
 
+// Each step run here writes, byte for byte, what the generator program wrote into the generated set in a process of
+// its own (CTest's fixture generated_set), and no file of another step.
 TEST(Datagen, EveryStepWritesTheSameBytesOnEveryRun) {
-    testsupport::TempDir first, second;
+    if (!fs::exists(fs::path(QTV_GENERATED_SET) / "datagen.stamp"))
+        GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
     std::set<std::string> names;
-    for (const datagen::step_t& step : datagen::steps()) {
-        EXPECT_TRUE(names.insert(step.name).second) << "two steps are named " << step.name;
-        datagen::output_t a(first.path()), b(second.path());
-        ASSERT_TRUE(step.run(a)) << step.name;
-        ASSERT_TRUE(step.run(b)) << step.name;
-        EXPECT_GT(a.files(), 0u) << step.name << " wrote nothing";
-        EXPECT_EQ(a.bytes(), b.bytes()) << step.name;
-    }
-    const auto files = folder_files(first.path());
-    EXPECT_EQ(files, folder_files(second.path()));
     // No file is written by two steps: the later one would silently replace the earlier one's.
     std::map<std::string, std::string> writer;
     for (const datagen::step_t& step : datagen::steps()) {
+        EXPECT_TRUE(names.insert(step.name).second) << "two steps are named " << step.name;
         testsupport::TempDir own;
         datagen::output_t out(own.path());
         ASSERT_TRUE(step.run(out)) << step.name;
+        EXPECT_GT(out.files(), 0u) << step.name << " wrote nothing";
         for (const auto& [name, bytes] : folder_files(own.path())) {
             const auto [it, added] = writer.emplace(name, step.name);
             EXPECT_TRUE(added) << name << " is written by " << it->second << " and " << step.name;
+            EXPECT_TRUE(bytes == testsupport::read_file((fs::path(QTV_GENERATED_SET) / name).string()))
+                << name << " of " << step.name << " differs from the generated set's";
+            // Lower case, as the asset layer's rule asks for every name.
+            for (char c : name) EXPECT_FALSE(c >= 'A' && c <= 'Z') << name;
+            EXPECT_EQ(name.find(".part"), std::string::npos) << name;
         }
-    }
-    for (const auto& [name, bytes] : files) {
-        // Lower case, as the asset layer's rule asks for every name.
-        for (char c : name) EXPECT_FALSE(c >= 'A' && c <= 'Z') << name;
-        EXPECT_EQ(name.find(".part"), std::string::npos) << name;
     }
 }
 

@@ -58,6 +58,7 @@
 #include "sources_new/main.h"
 #include "tests/support/bounded_wait.h"
 #include "tests/support/forked_sides.h"
+#include "tests/support/game_player.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/log_capture.h"
@@ -92,167 +93,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct point_t {
-    int x = -1, y = -1;
-    bool found() const { return x >= 0; }
-};
+using testsupport::click_zone_until;
+using testsupport::explorer_play_t;
+using testsupport::gl_share;
+using testsupport::on_map;
+using testsupport::open_scenario_panel;
+using testsupport::open_single_player_ring;
+using testsupport::player_t;
+using testsupport::point_t;
+using testsupport::program_here_t;
+using testsupport::read_frame;
+using testsupport::save_screenshot;
+using testsupport::zone_point;
+
 
 // How long a player waits for what the other side or the relay brings: a limit that only a player that will
 // never see it reaches, however loaded the machine.
 constexpr auto other_side_limit = std::chrono::seconds(60);
 
-// The clock's step of a frame while days pass with nothing to click: three game ticks, so that a day at the top
-// speed (50 time units, 16 a tick) takes one or two frames to draw instead of eight.
-constexpr uint32_t days_frame_ms = 150;
 
-// A player at the window: every input is an SDL event handed to the game screen's input entry between two frames
-// (the legacy thread parked), at the window position of a point of the 640 x 480 logical screen.
-class player_t {
-  public:
-    explicit player_t(testsupport::LegacyHost& host) : host_(host) {}
 
-    static int window_x(int x) { return QTV_VIRTUAL_POSX + (x * QTV_VIRTUAL_WIDTH + 639) / 640; }
-    static int window_y(int y) { return QTV_VIRTUAL_POSY + (y * QTV_VIRTUAL_HEIGHT + 479) / 480; }
 
-    void move(point_t p) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = window_x(p.x);
-        e.motion.y = window_y(p.y);
-        e.motion.state = held_ ? SDL_BUTTON(held_) : 0;
-        QTV_MainCallBack(&e);
-    }
-    void button(uint8_t which, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.button = which;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        held_ = down ? which : 0;
-        QTV_MainCallBack(&e);
-    }
-    // A key held down for n frames.
-    void hold(SDL_Keycode code, int n) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.keysym.sym = code;
-        QTV_MainCallBack(&e);
-        frames(n);
-        e.type = SDL_KEYUP;
-        QTV_MainCallBack(&e);
-        frames(2);
-    }
-    void key(SDL_Keycode code) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.keysym.sym = code;
-        QTV_MainCallBack(&e);
-        frames(2);
-        e.type = SDL_KEYUP;
-        QTV_MainCallBack(&e);
-        frames(2);
-    }
-    // A click: the pointer there, a press held for a few frames, the release, the frames that take it.
-    void click(point_t p, uint8_t which = SDL_BUTTON_LEFT) {
-        move(p);
-        frames(2);
-        button(which, true);
-        frames(3);
-        button(which, false);
-        frames(4);
-    }
-    // Press at a point and keep the button down (a menu opens), to be moved and released by the caller.
-    void press(point_t p) {
-        move(p);
-        frames(2);
-        button(SDL_BUTTON_LEFT, true);
-        frames(3);
-    }
-    void release() {
-        button(SDL_BUTTON_LEFT, false);
-        frames(4);
-    }
-    // With the button held, moves the pointer over the middles of a menu's cells (columns x rows of w x h from
-    // (x0, y0)), column by column, until chosen() holds; true when it did.
-    bool sweep(int x0, int y0, int w, int h, int columns, int rows, const std::function<bool()>& chosen) {
-        for (int c = 0; c < columns; ++c)
-            for (int r = 0; r < rows; ++r) {
-                move({x0 + c * w + w / 2, y0 + r * h + h / 2});
-                frames(2);
-                if (chosen()) return true;
-            }
-        return false;
-    }
-    void frames(int n, uint32_t advance_ms = 20) {
-        for (int i = 0; i < n; ++i) {
-            ASSERT_TRUE(host_.frame(advance_ms));
-            if (between) between();
-        }
-    }
-    // Frames until the condition holds (checked after each) or n ran; true when it held.
-    bool until(const std::function<bool()>& done, int n) {
-        for (int i = 0; i < n; ++i) {
-            if (!host_.frame()) return done();
-            if (between) between();
-            if (done()) return true;
-        }
-        return false;
-    }
-    // Frames until the condition holds or the time passed: for what another process or the relay brings,
-    // which takes real time however few or many frames run meanwhile. False when the program ended first.
-    bool until_within(const std::function<bool()>& done, std::chrono::seconds limit) {
-        bool ended = false;
-        const bool held = testsupport::wait_until(
-            [&] {
-                ended = !host_.frame();
-                if (!ended && between) between();
-                return ended || done();
-            },
-            limit);
-        return held && done();
-    }
-    // Text typed into the open entry, a character a frame.
-    void type(const std::string& text) {
-        for (const char c : text) {
-            SDL_Event e{};
-            e.type = SDL_TEXTINPUT;
-            e.text.text[0] = c;
-            QTV_MainCallBack(&e);
-            frames(1);
-        }
-    }
-    // Run after every frame: what the program's frame loop runs besides the legacy frame.
-    std::function<void()> between;
-
-  private:
-    testsupport::LegacyHost& host_;
-    uint8_t held_ = 0;
-};
-
-// A point of the zone as the hit test takes it: a pixel of the zone's colour in the screen's hit map within its
-// rectangle, or the rectangle's middle for a zone of the rectangle alone.
-point_t zone_point(int zone) {
-    const MouseSzovegTipus& z = MouseSzoveg[zone + 30];
-    if (z.szin == 0 || !MouseIkonKep || MouseIkonKepSzelesseg != 640)
-        return {z.x + z.szelesseg / 2, z.y + z.magassag / 2};
-    long sx = 0, sy = 0, n = 0;
-    for (int y = std::max(z.y, 0); y < std::min(z.y + z.magassag, 480); ++y)
-        for (int x = std::max(z.x, 0); x < std::min(z.x + z.szelesseg, 640); ++x)
-            if (MouseIkonKep[y * 640 + x] == z.szin) sx += x, sy += y, ++n;
-    if (n == 0) return {};
-    return {int(sx / n), int(sy / n)};
-}
-
-// Where the galaxy map shows a map position: the logical pixel nearest to it as the camera shows it.
-point_t on_map(float x, float y) {
-    point_t best;
-    float nearest = 1e30f;
-    for (int sy = 24; sy < 420; sy += 2)
-        for (int sx = 4; sx < 636; sx += 2) {
-            const float d = Tavolsag(float(sx), float(sy), x, y);
-            if (d < nearest) nearest = d, best = {sx, sy};
-        }
-    return nearest < 16 ? best : point_t{};
-}
 
 // The local empire's ships of the design.
 int own_ships(int design) {
@@ -264,92 +125,9 @@ int own_ships(int design) {
     return n;
 }
 
-// The share of a rectangle of the logical screen, drawn 1:1 into a window of 640 x 480 read back from GL (rows
-// from the bottom, RGBA), whose pixels pass the test.
-double gl_share(const std::vector<uint8_t>& rgba, int x0, int y0, int x1, int y1,
-                const std::function<bool(int, int, int)>& test) {
-    long passed = 0, all = 0;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-            const uint8_t* p = &rgba[(size_t(479 - y) * 640 + size_t(x)) * 4];
-            passed += test(p[0], p[1], p[2]);
-            ++all;
-        }
-    return double(passed) / double(all);
-}
 
-// The 640 x 480 frame read back from GL.
-std::vector<uint8_t> read_frame() {
-    std::vector<uint8_t> rgba(640 * 480 * 4);
-    glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return rgba;
-}
 
-// With QTV_SAVE_SCREENSHOT set to a path, the frame as a PNG there with the suffix put before ".png".
-void save_screenshot(const std::vector<uint8_t>& rgba, const std::string& suffix) {
-    const char* shot = std::getenv("QTV_SAVE_SCREENSHOT");
-    if (!shot) return;
-    std::string path = shot;
-    const size_t dot = path.rfind(".png");
-    path.insert(dot == std::string::npos ? path.size() : dot, suffix);
-    std::vector<uint8_t> rows(rgba.size());
-    for (int y = 0; y < 480; ++y) std::copy_n(&rgba[size_t(479 - y) * 640 * 4], 640 * 4, &rows[size_t(y) * 640 * 4]);
-    const std::string png = testsupport::make_png(rows, 640, 480, 6);
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(png.data(), 1, png.size(), f);
-        std::fclose(f);
-    }
-}
 
-// The program started in this process on the generated set, as the game screen starts it, drawing on a GL context
-// of its own; stop() ends it and cleans up what the next start in the process needs clean.
-struct program_here_t {
-    std::unique_ptr<testsupport::gl_context_t> context;
-    std::unique_ptr<testsupport::LegacyHost> host;
-    std::unique_ptr<player_t> player;
-
-    // Empty when the program runs, else why not; no_gl when no GL context could be made.
-    std::string start(bool& no_gl) {
-        no_gl = false;
-        const testsupport::gl_request_t request = testsupport::gl_request_runs_here(testsupport::gl_request_t::gl30)
-                                                      ? testsupport::gl_request_t::gl30
-                                                      : testsupport::gl_request_t::gl21;
-        context = std::make_unique<testsupport::gl_context_t>(request, 640, 480);
-        if (!context->ok()) {
-            no_gl = true;
-            return context->error();
-        }
-        kx3d::initialise(context->window());
-        kx3d::resize(640, 480);
-        kx3d::shader_program_t::m_platform_include.clear();
-        kx3d::material_t::reset_pass_ordinals();
-        Legacy_ResetAll();
-        host = std::make_unique<testsupport::LegacyHost>(100000, "sound=0\ndebugmode=1\n");
-        host->recording = false;
-        host->gl_frames = true;
-        host->window_width = 640;
-        host->window_height = 480;
-        testsupport::link_tree(QTV_DATA_DIR, host->folder.dir.path());
-        testsupport::link_tree(QTV_GENERATED_SET, host->folder.dir.path());
-        if (host->init() != 1) return "the program's start-up failed";
-        player = std::make_unique<player_t>(*host);
-        return {};
-    }
-    void stop() {
-        player.reset();
-        // The relay client's network thread reads the host's clock: it is stopped and joined before the clock goes.
-        game::unregisterScreen(string_hash_t("serverrefresh"));
-        host.reset();
-        if (context && context->ok()) {
-            kx3d::invalidate();
-            kx3d::terminate();
-            kx3d::material_t::reset_pass_ordinals();
-            kx3d::shader_program_t::m_platform_include.clear();
-        }
-        context.reset();
-        Legacy_ResetAll();
-    }
-};
 
 bool generated_set_here() { return fs::exists(fs::path(QTV_GENERATED_SET) / "datagen.stamp"); }
 
@@ -359,7 +137,7 @@ class GamePlay : public ::testing::Test {
         if (!generated_set_here())
             GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
         bool no_gl = false;
-        const std::string why = here.start(no_gl);
+        const std::string why = here.start(no_gl, QTV_GENERATED_SET);
         if (no_gl) {
             if (std::getenv("QTV_REQUIRE_GL")) FAIL() << why;
             GTEST_SKIP() << why;
@@ -553,7 +331,7 @@ TEST_F(GamePlay, ACampaignFromTheMenuDealsItsFirstOpeningStory) {
     player->click({61, 10});
     EXPECT_EQ(IdoSpeed, 3);
     const int32_t start = Ido;
-    host->frames_until([] { return st_vGet(4012) != 0; }, 1000, days_frame_ms);
+    host->frames_until([] { return st_vGet(4012) != 0; }, 1000, testsupport::days_frame_ms);
     const int opening = st_vGet(4012);
     ASSERT_TRUE(opening == 1 || opening == 5 || opening == 6) << opening;
     EXPECT_GE(Ido - start, 50 * 219) << "days passed";
@@ -571,58 +349,8 @@ TEST_F(GamePlay, ACampaignFromTheMenuDealsItsFirstOpeningStory) {
     EXPECT_EQ(testsupport::missing_data_report(log.lines()), "");
 }
 
-// Whether the screen's zone takes the pointer now.
-bool zone_on(int zone) { return !(MouseSzoveg[zone + 30].tipus & MOUSESZOVEG_OFF); }
 
-// Clicks the zone afresh (a ring's zone follows its orbiting label) until the condition holds; true when it did.
-bool click_zone_until(player_t& player, int zone, const std::function<bool()>& done) {
-    for (int attempt = 0; attempt < 20 && !done(); ++attempt) {
-        if (!player.until([zone] { return zone_on(zone); }, 200)) return false;
-        player.click(zone_point(zone));
-        player.until(done, 20);
-    }
-    return done();
-}
 
-// The single-player ring of the main menu, found by moving the pointer over the menu until the menu marks it, and
-// clicked: true once its submenu opened. The ring takes the pointer within 40 pixels of its label's centre, so
-// steps of 60 pass over it.
-bool open_single_player_ring(player_t& player) {
-    point_t single;
-    for (int y = 20; y < 480 && !single.found(); y += 60)
-        for (int x = 20; x < 640 && !single.found(); x += 60) {
-            player.move({x, y});
-            player.frames(1);
-            if (AktKijelolt == 4) single = {x, y};
-        }
-    if (!single.found()) {
-        ADD_FAILURE() << "no single-player ring on the menu";
-        return false;
-    }
-    player.click(single);
-    return player.until([] { return Mode_SinglePlayerSelected; }, 200);
-}
-
-// The single-player menu's scenario ring clicked, and its panel open with the first picture.
-bool open_scenario_panel(player_t& player) {
-    player.frames(60);
-    if (!open_single_player_ring(player)) {
-        ADD_FAILURE() << "the single-player ring";
-        return false;
-    }
-    if (!click_zone_until(player, 2, [] { return Mode_Scenario_Valasztas; })) {
-        ADD_FAILURE() << "the scenario ring of the single-player menu";
-        return false;
-    }
-    if (!player.until(
-            [] { return Mode_Scenario_Valasztas && ScenarioValasztasNyitottsag >= 100 && ScenarioKepNyitottsag >= 100; },
-            400)) {
-        ADD_FAILURE() << "the scenario panel opens";
-        return false;
-    }
-    player.frames(5);
-    return true;
-}
 
 
 int empires_known() {
@@ -642,33 +370,6 @@ bool player_in_battle() {
 
 bool battle_screen_opened() { return AktKep == SCREEN_SPACE_BATTLE && !Atlepes && player_in_battle(); }
 
-// The game on the galaxy map played at the top speed, the explorer of tests/support/playtest giving its orders
-// (its fleets to the stars it does not know, colony ships to the free planets it knows, its nearest fleet against a
-// fleet that attacks it) once a game day; a battle that opens is started and run.
-struct explorer_play_t {
-    explicit explorer_play_t(player_t& p) : player(p) {}
-
-    player_t& player;
-    testsupport::playtest_explorer_t explorer;
-    int32_t start = Ido;
-    int last_day = -1;
-
-    int day() const { return int((Ido - start) / 50); }
-    // Frames until done() holds (checked after each frame, before the player acts), the game ends or the days have
-    // passed; true when it held. Each frame passes three game ticks, under a day at the top speed.
-    bool until(const std::function<bool()>& done, int days) {
-        while (GameStarted && day() < days) {
-            player.frames(1, days_frame_ms);
-            if (done()) return true;
-            testsupport::playtest_keep_game_running();
-            if (AktKep == SCREEN_GALAXY_MAP && !Atlepes && day() != last_day) {
-                last_day = day();
-                explorer.day();
-            }
-        }
-        return false;
-    }
-};
 
 // The battle screen that opened: its flight in from the galaxy map (saved as "_battle_entry"), then the battle
 // field with the fleets' markers, waiting for the player to start it (saved as "_battle").
@@ -1278,7 +979,7 @@ using side_play_t = void (*)(player_t&, const testsupport::side_link_t&);
 int run_side(side_play_t side, const testsupport::side_link_t& link, int relay_port) {
     program_here_t here;
     bool no_gl = false;
-    const std::string why = here.start(no_gl);
+    const std::string why = here.start(no_gl, QTV_GENERATED_SET);
     if (!why.empty()) {
         link.report((no_gl ? "nogl " : "error ") + why);
         return 1;

@@ -1,0 +1,184 @@
+// The game played as a user plays it, in this process; see the header.
+#include "tests/support/game_player.h"
+
+#include "kxlib/Game/game.h"
+#include "kxlib/kx3d/kx3d.h"
+#include "kxlib/kx3d/material.h"
+#include "kxlib/kx3d/shader_program.h"
+#include "sources_base/galaxy/star3d_pick.h"
+#include "sources_base/menus/mainscr.h"
+#include "sources_base/menus/mainscr_rings.h"
+#include "sources_base/menus/scenario_panel.h"
+#include "sources_base/shell/mouse.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "tests/support/png_writer.h"
+#include "tests/support/temp_dir.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace testsupport {
+
+// A point of the zone as the hit test takes it: a pixel of the zone's colour in the screen's hit map within its
+// rectangle, or the rectangle's middle for a zone of the rectangle alone.
+point_t zone_point(int zone) {
+    const MouseSzovegTipus& z = MouseSzoveg[zone + 30];
+    if (z.szin == 0 || !MouseIkonKep || MouseIkonKepSzelesseg != 640)
+        return {z.x + z.szelesseg / 2, z.y + z.magassag / 2};
+    long sx = 0, sy = 0, n = 0;
+    for (int y = std::max(z.y, 0); y < std::min(z.y + z.magassag, 480); ++y)
+        for (int x = std::max(z.x, 0); x < std::min(z.x + z.szelesseg, 640); ++x)
+            if (MouseIkonKep[y * 640 + x] == z.szin) sx += x, sy += y, ++n;
+    if (n == 0) return {};
+    return {int(sx / n), int(sy / n)};
+}
+
+// Whether the screen's zone takes the pointer now.
+bool zone_on(int zone) { return !(MouseSzoveg[zone + 30].tipus & MOUSESZOVEG_OFF); }
+
+// Clicks the zone afresh (a ring's zone follows its orbiting label) until the condition holds; true when it did.
+bool click_zone_until(player_t& player, int zone, const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 20 && !done(); ++attempt) {
+        if (!player.until([zone] { return zone_on(zone); }, 200)) return false;
+        player.click(zone_point(zone));
+        player.until(done, 20);
+    }
+    return done();
+}
+
+// Where the galaxy map shows a map position: the logical pixel nearest to it as the camera shows it.
+point_t on_map(float x, float y) {
+    point_t best;
+    float nearest = 1e30f;
+    for (int sy = 24; sy < 420; sy += 2)
+        for (int sx = 4; sx < 636; sx += 2) {
+            const float d = Tavolsag(float(sx), float(sy), x, y);
+            if (d < nearest) nearest = d, best = {sx, sy};
+        }
+    return nearest < 16 ? best : point_t{};
+}
+
+// The share of a rectangle of the logical screen, drawn 1:1 into a window of 640 x 480 read back from GL (rows
+// from the bottom, RGBA), whose pixels pass the test.
+double gl_share(const std::vector<uint8_t>& rgba, int x0, int y0, int x1, int y1,
+                const std::function<bool(int, int, int)>& test) {
+    long passed = 0, all = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const uint8_t* p = &rgba[(size_t(479 - y) * 640 + size_t(x)) * 4];
+            passed += test(p[0], p[1], p[2]);
+            ++all;
+        }
+    return double(passed) / double(all);
+}
+
+// The 640 x 480 frame read back from GL.
+std::vector<uint8_t> read_frame() {
+    std::vector<uint8_t> rgba(640 * 480 * 4);
+    glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+// With QTV_SAVE_SCREENSHOT set to a path, the frame as a PNG there with the suffix put before ".png".
+void save_screenshot(const std::vector<uint8_t>& rgba, const std::string& suffix) {
+    const char* shot = std::getenv("QTV_SAVE_SCREENSHOT");
+    if (!shot) return;
+    std::string path = shot;
+    const size_t dot = path.rfind(".png");
+    path.insert(dot == std::string::npos ? path.size() : dot, suffix);
+    std::vector<uint8_t> rows(rgba.size());
+    for (int y = 0; y < 480; ++y) std::copy_n(&rgba[size_t(479 - y) * 640 * 4], 640 * 4, &rows[size_t(y) * 640 * 4]);
+    const std::string png = make_png(rows, 640, 480, 6);
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(png.data(), 1, png.size(), f);
+        std::fclose(f);
+    }
+}
+
+std::string program_here_t::start(bool& no_gl, const std::string& set_folder) {
+    no_gl = false;
+    const gl_request_t request = gl_request_runs_here(gl_request_t::gl30)
+                                                  ? gl_request_t::gl30
+                                                  : gl_request_t::gl21;
+    context = std::make_unique<gl_context_t>(request, 640, 480);
+    if (!context->ok()) {
+        no_gl = true;
+        return context->error();
+    }
+    kx3d::initialise(context->window());
+    kx3d::resize(640, 480);
+    kx3d::shader_program_t::m_platform_include.clear();
+    kx3d::material_t::reset_pass_ordinals();
+    Legacy_ResetAll();
+    host = std::make_unique<LegacyHost>(100000, "sound=0\ndebugmode=1\n");
+    host->recording = false;
+    host->gl_frames = true;
+    host->window_width = 640;
+    host->window_height = 480;
+    link_tree(QTV_DATA_DIR, host->folder.dir.path());
+    link_tree(set_folder, host->folder.dir.path());
+    if (host->init() != 1) return "the program's start-up failed";
+    player = std::make_unique<player_t>(*host);
+    return {};
+}
+
+void program_here_t::stop() {
+    player.reset();
+    // The relay client's network thread reads the host's clock: it is stopped and joined before the clock goes.
+    game::unregisterScreen(string_hash_t("serverrefresh"));
+    host.reset();
+    if (context && context->ok()) {
+        kx3d::invalidate();
+        kx3d::terminate();
+        kx3d::material_t::reset_pass_ordinals();
+        kx3d::shader_program_t::m_platform_include.clear();
+    }
+    context.reset();
+    Legacy_ResetAll();
+}
+
+// The single-player ring of the main menu, found by moving the pointer over the menu until the menu marks it, and
+// clicked: true once its submenu opened. The ring takes the pointer within 40 pixels of its label's centre, so
+// steps of 60 pass over it.
+bool open_single_player_ring(player_t& player) {
+    point_t single;
+    for (int y = 20; y < 480 && !single.found(); y += 60)
+        for (int x = 20; x < 640 && !single.found(); x += 60) {
+            player.move({x, y});
+            player.frames(1);
+            if (AktKijelolt == 4) single = {x, y};
+        }
+    if (!single.found()) {
+        ADD_FAILURE() << "no single-player ring on the menu";
+        return false;
+    }
+    player.click(single);
+    return player.until([] { return Mode_SinglePlayerSelected; }, 200);
+}
+
+// The single-player menu's scenario ring clicked, and its panel open with the first picture.
+bool open_scenario_panel(player_t& player) {
+    player.frames(60);
+    if (!open_single_player_ring(player)) {
+        ADD_FAILURE() << "the single-player ring";
+        return false;
+    }
+    if (!click_zone_until(player, 2, [] { return Mode_Scenario_Valasztas; })) {
+        ADD_FAILURE() << "the scenario ring of the single-player menu";
+        return false;
+    }
+    if (!player.until(
+            [] { return Mode_Scenario_Valasztas && ScenarioValasztasNyitottsag >= 100 && ScenarioKepNyitottsag >= 100; },
+            400)) {
+        ADD_FAILURE() << "the scenario panel opens";
+        return false;
+    }
+    player.frames(5);
+    return true;
+}
+
+} // namespace testsupport

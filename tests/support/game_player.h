@@ -1,0 +1,235 @@
+// The game played as a user plays it, in this process: the program's own start-up and main loop on a GL context of
+// the test's own (program_here_t), input only as platform events through the game screen's input entry (player_t),
+// and the frame read back from GL. For the tests that drive the real program on the generated set through its
+// screens by pointer and keys; tables are read back between frames.
+#pragma once
+
+#include "sources_base/draw2d/qtv_common_new.h"
+#include "sources_base/shell/event_handling.h"
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/multipl_turns.h"
+#include "tests/support/bounded_wait.h"
+#include "tests/support/gl_context.h"
+#include "tests/support/legacy_host.h"
+#include "tests/support/playtest.h"
+
+#include <SDL_keycode.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct point_t {
+    int x = -1, y = -1;
+    bool found() const { return x >= 0; }
+};
+
+// The clock's step of a frame while days pass with nothing to click: three game ticks, so that a day at the top
+// speed (50 time units, 16 a tick) takes one or two frames to draw instead of eight.
+constexpr uint32_t days_frame_ms = 150;
+
+// A player at the window: every input is an SDL event handed to the game screen's input entry between two frames
+// (the legacy thread parked), at the window position of a point of the 640 x 480 logical screen.
+class player_t {
+  public:
+    explicit player_t(LegacyHost& host) : host_(host) {}
+
+    static int window_x(int x) { return QTV_VIRTUAL_POSX + (x * QTV_VIRTUAL_WIDTH + 639) / 640; }
+    static int window_y(int y) { return QTV_VIRTUAL_POSY + (y * QTV_VIRTUAL_HEIGHT + 479) / 480; }
+
+    void move(point_t p) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = window_x(p.x);
+        e.motion.y = window_y(p.y);
+        e.motion.state = held_ ? SDL_BUTTON(held_) : 0;
+        QTV_MainCallBack(&e);
+    }
+    void button(uint8_t which, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = which;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        held_ = down ? which : 0;
+        QTV_MainCallBack(&e);
+    }
+    // A key held down for n frames.
+    void hold(SDL_Keycode code, int n) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = code;
+        QTV_MainCallBack(&e);
+        frames(n);
+        e.type = SDL_KEYUP;
+        QTV_MainCallBack(&e);
+        frames(2);
+    }
+    void key(SDL_Keycode code) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = code;
+        QTV_MainCallBack(&e);
+        frames(2);
+        e.type = SDL_KEYUP;
+        QTV_MainCallBack(&e);
+        frames(2);
+    }
+    // A click: the pointer there, a press held for a few frames, the release, the frames that take it.
+    void click(point_t p, uint8_t which = SDL_BUTTON_LEFT) {
+        move(p);
+        frames(2);
+        button(which, true);
+        frames(3);
+        button(which, false);
+        frames(4);
+    }
+    // Press at a point and keep the button down (a menu opens), to be moved and released by the caller.
+    void press(point_t p) {
+        move(p);
+        frames(2);
+        button(SDL_BUTTON_LEFT, true);
+        frames(3);
+    }
+    void release() {
+        button(SDL_BUTTON_LEFT, false);
+        frames(4);
+    }
+    // With the button held, moves the pointer over the middles of a menu's cells (columns x rows of w x h from
+    // (x0, y0)), column by column, until chosen() holds; true when it did.
+    bool sweep(int x0, int y0, int w, int h, int columns, int rows, const std::function<bool()>& chosen) {
+        for (int c = 0; c < columns; ++c)
+            for (int r = 0; r < rows; ++r) {
+                move({x0 + c * w + w / 2, y0 + r * h + h / 2});
+                frames(2);
+                if (chosen()) return true;
+            }
+        return false;
+    }
+    void frames(int n, uint32_t advance_ms = 20) {
+        for (int i = 0; i < n; ++i) {
+            ASSERT_TRUE(host_.frame(advance_ms));
+            if (between) between();
+        }
+    }
+    // Frames until the condition holds (checked after each) or n ran; true when it held.
+    bool until(const std::function<bool()>& done, int n) {
+        for (int i = 0; i < n; ++i) {
+            if (!host_.frame()) return done();
+            if (between) between();
+            if (done()) return true;
+        }
+        return false;
+    }
+    // Frames until the condition holds or the time passed: for what another process or the relay brings,
+    // which takes real time however few or many frames run meanwhile. False when the program ended first.
+    bool until_within(const std::function<bool()>& done, std::chrono::seconds limit) {
+        bool ended = false;
+        const bool held = wait_until(
+            [&] {
+                ended = !host_.frame();
+                if (!ended && between) between();
+                return ended || done();
+            },
+            limit);
+        return held && done();
+    }
+    // Text typed into the open entry, a character a frame.
+    void type(const std::string& text) {
+        for (const char c : text) {
+            SDL_Event e{};
+            e.type = SDL_TEXTINPUT;
+            e.text.text[0] = c;
+            QTV_MainCallBack(&e);
+            frames(1);
+        }
+    }
+    // Run after every frame: what the program's frame loop runs besides the legacy frame.
+    std::function<void()> between;
+
+  private:
+    LegacyHost& host_;
+    uint8_t held_ = 0;
+};
+
+// A point of the zone as the hit test takes it: a pixel of the zone's colour in the screen's hit map within its
+// rectangle, or the rectangle's middle for a zone of the rectangle alone.
+point_t zone_point(int zone);
+
+// Whether the screen's zone takes the pointer now.
+bool zone_on(int zone);
+
+// Clicks the zone afresh (a ring's zone follows its orbiting label) until the condition holds; true when it did.
+bool click_zone_until(player_t& player, int zone, const std::function<bool()>& done);
+
+// Where the galaxy map shows a map position: the logical pixel nearest to it as the camera shows it.
+point_t on_map(float x, float y);
+
+// The share of a rectangle of the logical screen, drawn 1:1 into a window of 640 x 480 read back from GL (rows
+// from the bottom, RGBA), whose pixels pass the test.
+double gl_share(const std::vector<uint8_t>& rgba, int x0, int y0, int x1, int y1,
+                const std::function<bool(int, int, int)>& test);
+
+// The 640 x 480 frame read back from GL.
+std::vector<uint8_t> read_frame();
+
+// With QTV_SAVE_SCREENSHOT set to a path, the frame as a PNG there with the suffix put before ".png".
+void save_screenshot(const std::vector<uint8_t>& rgba, const std::string& suffix);
+
+// The program started in this process on a data set (the generated set in set_folder, data/ beside it), as the
+// game screen starts it, drawing on a GL context of its own; stop() ends it and cleans up what the next start in
+// the process needs clean.
+struct program_here_t {
+    std::unique_ptr<gl_context_t> context;
+    std::unique_ptr<LegacyHost> host;
+    std::unique_ptr<player_t> player;
+
+    // Empty when the program runs, else why not; no_gl when no GL context could be made.
+    std::string start(bool& no_gl, const std::string& set_folder);
+    void stop();
+};
+
+// The single-player ring of the main menu, found by moving the pointer over the menu until the menu marks it, and
+// clicked: true once its submenu opened. The ring takes the pointer within 40 pixels of its label's centre, so
+// steps of 60 pass over it.
+bool open_single_player_ring(player_t& player);
+
+// The single-player menu's scenario ring clicked, and its panel open with the first picture.
+bool open_scenario_panel(player_t& player);
+
+// The game on the galaxy map played at the top speed, the explorer of tests/support/playtest giving its orders
+// (its fleets to the stars it does not know, colony ships to the free planets it knows, its nearest fleet against a
+// fleet that attacks it) once a game day; a battle that opens is started and run.
+struct explorer_play_t {
+    explicit explorer_play_t(player_t& p) : player(p) {}
+
+    player_t& player;
+    playtest_explorer_t explorer;
+    int32_t start = Ido;
+    int last_day = -1;
+
+    int day() const { return int((Ido - start) / 50); }
+    // Frames until done() holds (checked after each frame, before the player acts), the game ends or the days have
+    // passed; true when it held. Each frame passes three game ticks, under a day at the top speed.
+    bool until(const std::function<bool()>& done, int days) {
+        while (GameStarted && day() < days) {
+            player.frames(1, days_frame_ms);
+            if (done()) return true;
+            playtest_keep_game_running();
+            if (AktKep == SCREEN_GALAXY_MAP && !Atlepes && day() != last_day) {
+                last_day = day();
+                explorer.day();
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace testsupport
