@@ -84,12 +84,7 @@ std::vector<uint8_t> read_frame() {
 }
 
 // With QTV_SAVE_SCREENSHOT set to a path, the frame as a PNG there with the suffix put before ".png".
-void save_screenshot(const std::vector<uint8_t>& rgba, const std::string& suffix) {
-    const char* shot = std::getenv("QTV_SAVE_SCREENSHOT");
-    if (!shot) return;
-    std::string path = shot;
-    const size_t dot = path.rfind(".png");
-    path.insert(dot == std::string::npos ? path.size() : dot, suffix);
+void save_frame_png(const std::vector<uint8_t>& rgba, const std::string& path) {
     std::vector<uint8_t> rows(rgba.size());
     for (int y = 0; y < 480; ++y) std::copy_n(&rgba[size_t(479 - y) * 640 * 4], 640 * 4, &rows[size_t(y) * 640 * 4]);
     const std::string png = make_png(rows, 640, 480, 6);
@@ -97,6 +92,15 @@ void save_screenshot(const std::vector<uint8_t>& rgba, const std::string& suffix
         std::fwrite(png.data(), 1, png.size(), f);
         std::fclose(f);
     }
+}
+
+void save_screenshot(const std::vector<uint8_t>& rgba, const std::string& suffix) {
+    const char* shot = std::getenv("QTV_SAVE_SCREENSHOT");
+    if (!shot) return;
+    std::string path = shot;
+    const size_t dot = path.rfind(".png");
+    path.insert(dot == std::string::npos ? path.size() : dot, suffix);
+    save_frame_png(rgba, path);
 }
 
 std::string program_here_t::start(bool& no_gl, const std::string& set_folder) {

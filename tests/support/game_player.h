@@ -180,6 +180,9 @@ double gl_share(const std::vector<uint8_t>& rgba, int x0, int y0, int x1, int y1
 // The 640 x 480 frame read back from GL.
 std::vector<uint8_t> read_frame();
 
+// The 640 x 480 frame (as read_frame gives it) as a PNG file, rows from the top.
+void save_frame_png(const std::vector<uint8_t>& rgba, const std::string& path);
+
 // With QTV_SAVE_SCREENSHOT set to a path, the frame as a PNG there with the suffix put before ".png".
 void save_screenshot(const std::vector<uint8_t>& rgba, const std::string& suffix);
 

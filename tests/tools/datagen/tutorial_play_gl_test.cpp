@@ -27,11 +27,11 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines.h"
 #include "sources_new/main.h"
+#include "tests/support/game_player.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/missing_data.h"
-#include "tests/support/png_writer.h"
 #include "tests/support/temp_dir.h"
 
 #include <GL/glew.h>
@@ -225,14 +225,8 @@ class TutorialPlay : public ::testing::Test {
 
     // The frame as GL holds it (rows from the bottom); written as a PNG when the variable names a file.
     static std::vector<uint8_t> read_frame(const char* shot_variable) {
-        std::vector<uint8_t> rgba(640 * 480 * 4);
-        glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        if (const char* shot = std::getenv(shot_variable)) {
-            std::vector<uint8_t> rows(rgba.size());
-            for (int y = 0; y < 480; ++y)
-                std::copy_n(&rgba[size_t(479 - y) * 640 * 4], 640 * 4, &rows[size_t(y) * 640 * 4]);
-            std::ofstream(shot, std::ios::binary) << testsupport::make_png(rows, 640, 480, 6);
-        }
+        std::vector<uint8_t> rgba = testsupport::read_frame();
+        if (const char* shot = std::getenv(shot_variable)) testsupport::save_frame_png(rgba, shot);
         return rgba;
     }
 
@@ -249,19 +243,6 @@ class DemoPlayGl : public TutorialPlay {
         TutorialPlay::SetUp();
     }
 };
-
-// The share of a rectangle of the logical screen (read back from GL, rows from the bottom) whose pixels pass.
-double tutorial_gl_share(const std::vector<uint8_t>& rgba, int x0, int y0, int x1, int y1,
-                         const std::function<bool(int, int, int)>& test) {
-    int passed = 0, all = 0;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-            const uint8_t* p = &rgba[(size_t(479 - y) * 640 + size_t(x)) * 4];
-            passed += test(p[0], p[1], p[2]);
-            ++all;
-        }
-    return double(passed) / double(all);
-}
 
 // What the tutorial's text window holds, row after row.
 std::string typed_text() {
@@ -295,9 +276,9 @@ TEST_F(TutorialPlay, Chapter1TheGalaxyMapAndAFleetOrder) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     const int x0 = int(TKActX), y0 = int(TKActY);
     // The window's frame: a dark blue tint over its whole area; its text: light pixels on the typed rows.
-    const double frame = tutorial_gl_share(rgba, x0, y0, x0 + 235, y0 + 75,
+    const double frame = testsupport::gl_share(rgba, x0, y0, x0 + 235, y0 + 75,
                                            [](int r, int, int b) { return b >= r && b > 20 && r < 200; });
-    const double text = tutorial_gl_share(rgba, x0, y0 + 40, x0 + 239, y0 + 77,
+    const double text = testsupport::gl_share(rgba, x0, y0 + 40, x0 + 239, y0 + 77,
                                           [](int r, int g, int b) { return r + g + b > 450; });
     EXPECT_GE(frame, 0.6) << "the tutorial window's frame";
     EXPECT_GT(text, 0.02) << "the typed text";
@@ -419,9 +400,9 @@ TEST_F(DemoPlayGl, TheDemoArgumentOpensTheGalaxyMapAndToursOn) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     // Halfway through the opening the plate stands over the middle of the map: its picture's blue ground, light
     // frame and label.
-    EXPECT_GE(tutorial_gl_share(rgba, 120, 100, 520, 200, [](int r, int, int b) { return b > 40 && b > r + 20; }), 0.8)
+    EXPECT_GE(testsupport::gl_share(rgba, 120, 100, 520, 200, [](int r, int, int b) { return b > 40 && b > r + 20; }), 0.8)
         << "the plate's picture";
-    EXPECT_GT(tutorial_gl_share(rgba, 100, 60, 540, 420, [](int r, int g, int b) { return r + g + b > 450; }), 0.02)
+    EXPECT_GT(testsupport::gl_share(rgba, 100, 60, 540, 420, [](int r, int g, int b) { return r + g + b > 450; }), 0.02)
         << "the picture's frame and label";
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_RESEARCH && !Atlepes; }, 2000)) << AktKep;
     EXPECT_GT(Ido, day) << "game time ran";
@@ -443,8 +424,8 @@ TEST_F(DemoPlayGl, EveryScreenOfTheTourShowsItsClosingPlate) {
         const std::vector<uint8_t> closing = read_frame("QTV_DEMO_CLOSING_SHOT");
         // The plate's label across the middle of the screen: light pixels that the screen did not have there.
         const auto light = [](int r, int g, int b) { return r + g + b > 450; };
-        const double label = tutorial_gl_share(closing, 200, 225, 440, 258, light);
-        const double screen_before = tutorial_gl_share(before, 200, 225, 440, 258, light);
+        const double label = testsupport::gl_share(closing, 200, 225, 440, 258, light);
+        const double screen_before = testsupport::gl_share(before, 200, 225, 440, 258, light);
         EXPECT_LT(screen_before, 0.02) << "the opening plate is gone from screen " << screen << " once it has played";
         EXPECT_GE(label, screen_before + 0.15) << "the closing plate's label over screen " << screen;
         ASSERT_TRUE(host->frames_until([] { return DemoMode_Mode != 2; }, 4000)) << screen;
