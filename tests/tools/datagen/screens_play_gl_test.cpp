@@ -1,0 +1,182 @@
+// The screens a player uses, played as a user plays them on the generated data set, in this process: the program's
+// own start-up and main loop, input only as platform events, the tables read back between frames. The galaxy map
+// opens over the player's home when a campaign starts and when a saved game is loaded from the menu or by the
+// start-up argument, and stays there while the player leaves the pointer alone.
+#include "sources_base/galaxy/starmap_screen.h"
+#include "sources_base/menus/fajvalasztas.h"
+#include "sources_base/menus/mainscr.h"
+#include "sources_base/shell/keyboard.h"
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/options.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_new/main.h"
+#include "tests/support/game_player.h"
+#include "tests/support/legacy_host.h"
+#include "tests/support/user_data_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace screens_play_gl_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+using testsupport::click_zone_until;
+using testsupport::on_map;
+using testsupport::open_single_player_ring;
+using testsupport::player_t;
+using testsupport::point_t;
+using testsupport::program_here_t;
+using testsupport::read_frame;
+using testsupport::save_screenshot;
+using testsupport::zone_point;
+
+bool generated_set_here() { return fs::exists(fs::path(QTV_GENERATED_SET) / "datagen.stamp"); }
+
+// The planet the map's selection starts on when it is the player's (a campaign's home), else the player's first.
+int home_planet() {
+    if (AktPlanet >= 1 && AktPlanet <= HanyBolygo && Bolygok[AktPlanet].pTulaj == EN) return AktPlanet;
+    for (int p = 1; p <= HanyBolygo; ++p)
+        if (Bolygok[p].pTulaj == EN) return p;
+    return 0;
+}
+
+bool home_in_view() {
+    const int home = home_planet();
+    return home > 0 && on_map(Bolygok[home].px, Bolygok[home].py).found();
+}
+
+std::string camera() {
+    const int home = home_planet();
+    return "camera at (" + std::to_string(StarmapXStart) + ", " + std::to_string(StarmapYStart) + "), zoom " +
+           std::to_string(StarmapZoom) + "; home " + std::to_string(home) + " at (" +
+           std::to_string(home > 0 ? Bolygok[home].px : 0) + ", " + std::to_string(home > 0 ? Bolygok[home].py : 0) +
+           ")";
+}
+
+class ScreensPlay : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!generated_set_here())
+            GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
+        bool no_gl = false;
+        const std::string why = here.start(no_gl, QTV_GENERATED_SET);
+        if (no_gl) {
+            if (std::getenv("QTV_REQUIRE_GL")) FAIL() << why;
+            GTEST_SKIP() << why;
+        }
+        ASSERT_TRUE(why.empty()) << why;
+    }
+    void TearDown() override {
+        here.stop();
+        user_data.reset();
+    }
+
+    // The program started again in this process with that configuration and those arguments, and with a saved game
+    // in its user data folder when one is given.
+    void restart(const std::string& config, std::vector<std::string> arguments = {}, const std::string& slot_file = "",
+                 const std::vector<uint8_t>& slot_bytes = {}) {
+        player.reset();
+        host.reset();
+        Legacy_ResetAll();
+        std::vector<char*> args;
+        std::string program = "qtv";
+        args.push_back(program.data());
+        for (std::string& a : arguments) args.push_back(a.data());
+        argc_ = int(args.size());
+        argv_ = args.data();
+        host = std::make_unique<testsupport::LegacyHost>(100000, config);
+        host->recording = false;
+        host->gl_frames = true;
+        host->window_width = 640;
+        host->window_height = 480;
+        testsupport::link_tree(QTV_DATA_DIR, host->folder.dir.path());
+        testsupport::link_tree(std::string(QTV_GENERATED_SET), host->folder.dir.path());
+        // The folder before goes first: it puts back the folder it found when it goes.
+        user_data.reset();
+        user_data = std::make_unique<testsupport::UserDataFolder>();
+        if (!slot_file.empty()) user_data->write(slot_file, slot_bytes);
+        const int started = host->init();
+        argc_ = 0;
+        argv_ = nullptr;
+        ASSERT_EQ(started, 1);
+        player = std::make_unique<player_t>(*host);
+    }
+
+    // The map shows the home now and still after a few seconds of the player's hands off the pointer.
+    void expect_home_stays_in_view(const std::string& when) {
+        EXPECT_TRUE(home_in_view()) << when << ": " << camera();
+        player->frames(60);
+        EXPECT_TRUE(home_in_view()) << when << ", a while later: " << camera();
+        save_screenshot(read_frame(), "_" + when);
+    }
+
+    program_here_t here;
+    std::unique_ptr<testsupport::UserDataFolder> user_data;
+    std::unique_ptr<testsupport::LegacyHost>& host = here.host;
+    std::unique_ptr<player_t>& player = here.player;
+};
+
+// A campaign as a player starts one: the single-player ring, its campaign ring, the first race's head clicked twice
+// and the normal difficulty.
+TEST_F(ScreensPlay, ACampaignFromTheMenusOpensTheGalaxyMapOverTheHomePlanet) {
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
+    player->frames(60);
+    ASSERT_TRUE(open_single_player_ring(*player)) << "the single-player ring";
+    player->frames(60);
+    ASSERT_TRUE(click_zone_until(*player, 13, [] { return Mode_Fajvalasztas; })) << "the campaign ring";
+    ASSERT_TRUE(click_zone_until(*player, 14, [] { return FajValasztasFajKivalasztva; })) << "the first race";
+    ASSERT_TRUE(player->until([] { return MainKorokTavolsag <= 1.333f; }, 400));
+    ASSERT_TRUE(click_zone_until(*player, 19, [] { return FajValasztasStartGame; })) << "the normal difficulty";
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 2000));
+    ASSERT_EQ(CampaignType, 1);
+    expect_home_stays_in_view("campaign_from_the_menus");
+}
+
+// A campaign started by key before the pointer was ever moved, saved from the in-game menu, loaded from it and
+// loaded again by the start-up argument of a new run: each time the map opens over the home and stays there.
+TEST_F(ScreensPlay, ACampaignStartedByKeyAndItsSaveLoadedBothWaysOpenOverTheHomePlanet) {
+    ASSERT_NO_FATAL_FAILURE(restart("sound=0\ndebugmode=1\ncampaign=1\n"));
+    const testsupport::UserDataFolder& saves = *user_data;
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
+    player->frames(10);
+    player->key(SDLK_RETURN);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 400));
+    ASSERT_EQ(CampaignType, 1);
+    expect_home_stays_in_view("campaign_by_key");
+
+    // Saved from the in-game menu: Escape, its save button, Return for the offered title.
+    player->key(SDLK_ESCAPE);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_OPTIONS && !Atlepes; }, 200)) << AktKep;
+    player->frames(20);
+    const int slot = SaveAktivSlot;
+    player->click(zone_point(2));
+    ASSERT_TRUE(IOMode) << "the title entry is open";
+    player->key(SDLK_RETURN);
+    const std::string file = "save" + std::to_string(slot) + ".sav";
+    ASSERT_TRUE(saves.exists(file));
+
+    // Loaded from the menu.
+    player->frames(10);
+    player->click(zone_point(1));
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 400)) << AktKep;
+    expect_home_stays_in_view("loaded_from_the_menu");
+
+    // Loaded by the start-up argument of a new run.
+    const std::vector<uint8_t> bytes = saves.read(file);
+    ASSERT_NO_FATAL_FAILURE(restart("sound=0\ndebugmode=1\n", {"LOAD" + std::to_string(slot)}, file, bytes));
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 400))
+        << AktKep;
+    expect_home_stays_in_view("loaded_at_start_up");
+}
+
+} // namespace
+} // namespace screens_play_gl_test
