@@ -1,12 +1,14 @@
 // The texts the diplomacy screen looks up in the generated text files, found as the screen finds them: every offer
 // the menus can compose, under every mood the composing rule gives it, every offer the computer players send, and
-// every answer with each of its reasons, shows a text of its own instead of the line-fault notice.
+// every answer with each of its reasons, shows a text of its own instead of the line-fault notice. The messages
+// screen's list shows each message's subject once.
 #include "tools/datagen/datagen.h"
 
 #include "sources_base/computer/mi.h"
 #include "sources_base/diplomacy/diplomac_menu.h"
 #include "sources_base/diplomacy/diplomac_messages.h"
 #include "sources_base/diplomacy/diplomac_state.h"
+#include "sources_base/messages/messages.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
@@ -180,6 +182,30 @@ TEST_F(GeneratedDiplomacyTexts, EveryAnswerFindsATextWithItsReason) {
         }
     // Each reason of a refusal reads differently.
     EXPECT_EQ(refusals.size(), 6u);
+}
+
+// The messages screen lists each message by its sender (heading 1) over its subject (heading 2) and a third line:
+// the third line never repeats the subject.
+TEST(GeneratedMessageHeadings, EveryKindListsItsSubjectOnce) {
+    Legacy_ResetAll();
+    testsupport::LegacyDataDir data;
+    datagen::output_t out(data.dir.path());
+    ASSERT_TRUE(datagen::write_story_messages(out));
+    LoadMessagesFile();
+    ASSERT_GT(HanyUzenetFajta, 100);
+    const auto heading = [](const auto& h) {
+        std::string s(h, strnlen(h, 20));
+        s.erase(s.find_last_not_of(' ') + 1);
+        return s;
+    };
+    for (int i = 0; i < HanyUzenetFajta; ++i) {
+        const UzenetFajtaTipus& k = UzenetFajtak[i];
+        SCOPED_TRACE("kind " + std::to_string(k.Szam));
+        EXPECT_NE(heading(k.Fejlec1), "");
+        EXPECT_NE(heading(k.Fejlec2), "");
+        EXPECT_NE(heading(k.Fejlec3), heading(k.Fejlec2));
+    }
+    Legacy_ResetAll();
 }
 
 } // namespace
