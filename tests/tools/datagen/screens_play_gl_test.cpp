@@ -1,16 +1,23 @@
 // The screens a player uses, played as a user plays them on the generated data set, in this process: the program's
 // own start-up and main loop, input only as platform events, the tables read back between frames. The galaxy map
 // opens over the player's home when a campaign starts and when a saved game is loaded from the menu or by the
-// start-up argument, and stays there while the player leaves the pointer alone.
+// start-up argument, and stays there while the player leaves the pointer alone. An offer composed on the diplomacy
+// screen shows its own text.
+#include "sources_base/diplomacy/diplomac_menu.h"
+#include "sources_base/diplomacy/diplomac_screen.h"
+#include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/menus/fajvalasztas.h"
 #include "sources_base/menus/mainscr.h"
+#include "sources_base/menus/scenario_panel.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/inter.h"
+#include "sources_base/world/texts_builtin.h"
 #include "sources_base/world/legacy_reset.h"
+#include "sources_base/scenario/scenario_list.h"
 #include "sources_new/main.h"
 #include "tests/support/game_player.h"
 #include "tests/support/legacy_host.h"
@@ -19,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -31,6 +39,7 @@ namespace fs = std::filesystem;
 
 using testsupport::click_zone_until;
 using testsupport::on_map;
+using testsupport::open_scenario_panel;
 using testsupport::open_single_player_ring;
 using testsupport::player_t;
 using testsupport::point_t;
@@ -176,6 +185,61 @@ TEST_F(ScreensPlay, ACampaignStartedByKeyAndItsSaveLoadedBothWaysOpenOverTheHome
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 400))
         << AktKep;
     expect_home_stays_in_view("loaded_at_start_up");
+}
+
+// The middle of entry i of a laid-out menu of the diplomacy screen.
+point_t menu_entry(int menu, int i) {
+    const MenuElrendezes e = MenuElrendez(menu);
+    const int rows = e.sorok > 0 ? e.sorok : 1;
+    return {Menuk[menu].X + (i / rows) * e.oszlopszel + 8, Menuk[menu].Y + (i % rows) * e.sormagassag + e.sormagassag / 2 - 2};
+}
+
+std::string composed() {
+    std::string s;
+    for (int i = 0; i < KeszAjanlat.Hany && i < 5; ++i) s += std::string(KeszAjanlat.Sorok[i]) + " ";
+    return s;
+}
+
+// "Quiet Neighbours" from the scenario menu, where the neighbours are known from the start: on the diplomacy screen
+// the first neighbour is selected, the talk entry of the main menu held and its first topic released on; the offer
+// composed shows its own text addressed to the neighbour, not the notice of a text that is missing.
+TEST_F(ScreensPlay, AnOfferComposedOnTheDiplomacyScreenShowsItsOwnText) {
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
+    ASSERT_TRUE(open_scenario_panel(*player));
+    int entry = -1;
+    for (int i = 0; i < ScenarioListMut; ++i)
+        if (std::strcmp(ScenarioList[i]->key, "neighbors") == 0) entry = i;
+    ASSERT_GT(entry, 0) << "Quiet Neighbours in the list";
+    player->click({500, 65 + 15 * entry + 7});
+    ASSERT_TRUE(host->frames_until([&] { return SelectedScenarioOld == entry && ScenarioKepNyitottsag >= 100; }, 400));
+    player->click(zone_point(21));
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 1200)) << AktKep;
+
+    player->key(SDLK_F6);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_DIPLOMACY && !Atlepes && dipKINYITVA; }, 400)) << AktKep;
+    ASSERT_TRUE(host->frames_until([] { return PlayerSelected >= 0 && Menuk[0].Nyitva && Menuk[0].Hany == 6; }, 400))
+        << "a neighbour selected and the main menu open";
+    player->frames(60);
+    int talk = -1;
+    for (int i = 0; i < Menuk[0].Hany; ++i)
+        if (Menuk[0].Pontok[i].Almenu == 19) talk = i;
+    ASSERT_GE(talk, 0) << "the talk entry";
+    player->press(menu_entry(0, talk));
+    ASSERT_TRUE(host->frames_until([] { return ActFomenu == 19 && Menuk[19].Nyitva && Menuk[19].Hany > 0; }, 100))
+        << "the talk topics open";
+    player->frames(4);
+    player->move(menu_entry(19, 0));
+    player->frames(4);
+    player->release();
+    ASSERT_TRUE(host->frames_until([] { return Keszazajanlat; }, 100)) << "an offer composed";
+    player->frames(30);
+    save_screenshot(read_frame(), "_diplomacy_offer");
+    const std::string text = composed();
+    EXPECT_EQ(text.find("Radio engineers"), std::string::npos) << text;
+    EXPECT_EQ(text.find("sabotage"), std::string::npos) << text;
+    // The text addresses the neighbour by its race's name.
+    const std::string name(static_cast<const char*>(Faj_Nev[PlayerFaj[AktPlayerek[PlayerSelected].Birodalom]]));
+    EXPECT_NE(text.find(name), std::string::npos) << text << " (to " << name << ")";
 }
 
 } // namespace
