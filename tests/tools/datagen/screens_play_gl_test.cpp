@@ -2,7 +2,7 @@
 // own start-up and main loop, input only as platform events, the tables read back between frames. The galaxy map
 // opens over the player's home when a campaign starts and when a saved game is loaded from the menu or by the
 // start-up argument, and stays there while the player leaves the pointer alone. An offer composed on the diplomacy
-// screen shows its own text.
+// screen shows its own text. Another head clicked on the race choice shows that race's description.
 #include "sources_base/diplomacy/diplomac_menu.h"
 #include "sources_base/diplomacy/diplomac_screen.h"
 #include "sources_base/diplomacy/diplomac_state.h"
@@ -148,6 +148,44 @@ TEST_F(ScreensPlay, ACampaignFromTheMenusOpensTheGalaxyMapOverTheHomePlanet) {
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 2000));
     ASSERT_EQ(CampaignType, 1);
     expect_home_stays_in_view("campaign_from_the_menus");
+}
+
+// The race description box as the player reads it: its rows' letters, a row a line.
+std::string race_description() {
+    std::string s;
+    for (const auto& row : FajInfoTomb) {
+        std::string line;
+        for (const FajInfoCella& c : row) line += c.c ? c.c : ' ';
+        const size_t end = line.find_last_not_of(' ');
+        if (end != std::string::npos) s += line.substr(0, end + 1) + "\n";
+    }
+    return s;
+}
+
+// The race choice opened and the description typed out for the first head; another head clicked once: the box
+// types that race's description instead.
+TEST_F(ScreensPlay, ClickingAnotherHeadOnTheRaceChoiceShowsThatRacesDescription) {
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
+    player->frames(60);
+    ASSERT_TRUE(open_single_player_ring(*player)) << "the single-player ring";
+    player->frames(60);
+    ASSERT_TRUE(click_zone_until(*player, 13, [] { return Mode_Fajvalasztas; })) << "the campaign ring";
+    ASSERT_TRUE(player->until([] { return FajVKINYITVA && LastKijelolt == 0 && FajInfoQueueLen == 0; }, 2000));
+    player->frames(4);
+    const std::string first = race_description();
+    save_screenshot(read_frame(), "_race_description_first");
+    std::vector<std::string> seen{first};
+    for (const int head : {1, 2}) {
+        ASSERT_TRUE(click_zone_until(*player, 14 + head, [head] { return LastKijelolt == head; })) << "head " << head;
+        ASSERT_FALSE(FajValasztasFajKivalasztva) << "one click on another head only shows it";
+        ASSERT_TRUE(player->until([] { return FajInfoQueueLen == 0; }, 2000));
+        player->frames(4);
+        const std::string now = race_description();
+        save_screenshot(read_frame(), "_race_description_" + std::to_string(head));
+        for (const std::string& before : seen) EXPECT_NE(now, before) << "head " << head << " shows:\n" << now;
+        EXPECT_NE(now.find(head == 1 ? "SHINARI" : "KRA'HEN"), std::string::npos) << now;
+        seen.push_back(now);
+    }
 }
 
 // A campaign started by key before the pointer was ever moved, saved from the in-game menu, loaded from it and
