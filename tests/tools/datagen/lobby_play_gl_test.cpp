@@ -59,8 +59,9 @@ void report_days(player_t& player, const side_link_t& link, int target) {
 void host_side(player_t& player, const side_link_t& link) {
     ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && MainKorokTavolsag == 1; }, 400));
     ASSERT_TRUE(qtvserver_init(false));
-    link.tell_other(std::to_string(qtvserver::instance->myid));
     ASSERT_TRUE(testsupport::host_enters_lobby(player, "Kate"));
+    // The client asks for the game once it is hosted: a question before that gets no answer.
+    link.tell_other(std::to_string(qtvserver::instance->myid));
     EXPECT_STREQ(PlayerNev[1], "Kate") << "the name typed";
     int client = 0;
     ASSERT_TRUE(player.until_within(
