@@ -103,7 +103,7 @@ void save_screenshot(const std::vector<uint8_t>& rgba, const std::string& suffix
     save_frame_png(rgba, path);
 }
 
-std::string program_here_t::start(bool& no_gl, const std::string& set_folder) {
+std::string program_here_t::start(bool& no_gl, const std::string& set_folder, const std::string& config) {
     no_gl = false;
     const gl_request_t request = gl_request_runs_here(gl_request_t::gl30)
                                                   ? gl_request_t::gl30
@@ -118,7 +118,7 @@ std::string program_here_t::start(bool& no_gl, const std::string& set_folder) {
     kx3d::shader_program_t::m_platform_include.clear();
     kx3d::material_t::reset_pass_ordinals();
     Legacy_ResetAll();
-    host = std::make_unique<LegacyHost>(100000, "sound=0\ndebugmode=1\n");
+    host = std::make_unique<LegacyHost>(100000, config);
     host->recording = false;
     host->gl_frames = true;
     host->window_width = 640;

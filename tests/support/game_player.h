@@ -199,8 +199,10 @@ struct program_here_t {
     std::unique_ptr<LegacyHost> host;
     std::unique_ptr<player_t> player;
 
-    // Empty when the program runs, else why not; no_gl when no GL context could be made.
-    std::string start(bool& no_gl, const std::string& set_folder);
+    // Empty when the program runs, else why not; no_gl when no GL context could be made. The start-up settings
+    // ("init/config") allow debugging unless the test gives its own, as a player's program has them.
+    std::string start(bool& no_gl, const std::string& set_folder,
+                      const std::string& config = "sound=0\ndebugmode=1\n");
     void stop();
 };
 
