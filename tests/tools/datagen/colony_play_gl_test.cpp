@@ -1,26 +1,21 @@
-// Exploration (temporary).
-#include "sources_base/colony/colony3d.h"
-#include "sources_base/draw3d/3dsystem.h"
-#include "sources_base/draw3d/rotate.h"
+// The colony screen played as a user plays it, in this process on the generated set: the program's start-up and main
+// loop drawing on Mesa, input only as platform events through the game screen's input entry (tests/support's
+// game_player), the tables read back between frames. Border Assault's landing on Kethis Gate: the units set down by
+// clicks on the landing zone the screen opens over, the ground battle fought to its end and the planet taken.
 #include "sources_base/colony/colony_screen.h"
 #include "sources_base/colony/colony_show.h"
-#include "sources_base/colony/colony_zones.h"
-#include "sources_base/galaxy/starmap.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/ground_battle/grwar.h"
-#include "sources_base/ground_battle/utkeresg.h"
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/scenario/scenario_list.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/view_state.h"
-#include "sources_base/space_battle/spacewar.h"
-#include "sources_base/space_battle/spwc.h"
 #include "sources_base/world/inter.h"
+#include "sources_base/world/routines.h"
 #include "tests/support/game_player.h"
 #include "tests/support/playtest.h"
 
-#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -33,15 +28,13 @@ namespace colony_play_gl_test {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::on_map;
 using testsupport::player_t;
 using testsupport::point_t;
 using testsupport::program_here_t;
 using testsupport::read_frame;
 using testsupport::save_screenshot;
 using testsupport::zone_point;
-using testsupport::on_map;
-
-bool field_visible() { return Warfare[AktPlanet - 1].localvisible; }
 
 bool generated_set_here() { return fs::exists(fs::path(QTV_GENERATED_SET) / "datagen.stamp"); }
 
@@ -59,92 +52,105 @@ class ColonyPlay : public ::testing::Test {
     }
     void TearDown() override { here.stop(); }
 
+    // The scenario of the menu's list with this title started from the scenario panel.
+    void start_scenario(const char* title) {
+        ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
+        ASSERT_TRUE(testsupport::open_scenario_panel(*player));
+        int entry = -1;
+        for (int i = 0; i < ScenarioListMut; ++i)
+            if (std::strcmp(static_cast<const char*>(ScenarioList[i]->title), title) == 0) entry = i;
+        ASSERT_GE(entry, 0) << title << " in the list";
+        player->click({500, 65 + 15 * entry + 7});
+        ASSERT_TRUE(
+            host->frames_until([&] { return SelectedScenarioOld == entry && ScenarioKepNyitottsag >= 100; }, 400));
+        player->click(zone_point(21));
+        ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 1200))
+            << AktKep;
+    }
+
     program_here_t here;
     std::unique_ptr<testsupport::LegacyHost>& host = here.host;
     std::unique_ptr<player_t>& player = here.player;
 };
 
-TEST_F(ColonyPlay, Explore) {
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
-    ASSERT_TRUE(testsupport::open_scenario_panel(*player));
-    player->click({500, 65 + 15 * 1 + 7});
-    ASSERT_TRUE(host->frames_until([] { return SelectedScenarioOld == 1 && ScenarioKepNyitottsag >= 100; }, 400));
-    player->click(zone_point(21));
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 1200)) << AktKep;
-    player->frames(30);
+int planet_named(const char* name) {
+    for (int p = 1; p <= HanyBolygo; ++p)
+        if (std::strncmp(Bolygok[p].pNev, name, sizeof Bolygok[p].pNev) == 0) return p;
+    return 0;
+}
+
+int waiting_units(const WF& field) {
+    int n = 0;
+    for (int s = 0; s < field.TankNum(); ++s)
+        if (const WF_Tank* t = field.Unit(s); t && t->side == EN && (t->tankflags & TF_WAITING)) ++n;
+    return n;
+}
+
+// Border Assault from the scenario menu: the fleet that carries the tanks is picked on the galaxy map and sent
+// against Kethis Gate by a right click on it; its space battle is run at the top speed, and the landing opens the
+// colony screen over the landing zone with the units waiting in their transporters. A left click on the cell at
+// the screen's middle sets one down there, a right click the rest; the battle then runs to its end and the planet
+// is the player's.
+TEST_F(ColonyPlay, BorderAssaultsLandingIsPlacedByClicksAndTakesKethisGate) {
+    ASSERT_NO_FATAL_FAILURE(start_scenario("Border Assault"));
+    const int target = planet_named("Kethis Gate");
+    ASSERT_GT(target, 0);
     int fleet = 0;
     for (int f = 1; f <= OsszHanyFlotta && !fleet; ++f)
-        if (Flottak[f].fTulaj == EN && Flottak[f].fHanyTank > 0) fleet = f;
-    ASSERT_GT(fleet, 0);
-    std::printf("fleet %d tanks %d at %f %f; planet 2 %f %f\n", fleet, Flottak[fleet].fHanyTank, Flottak[fleet].fx,
-                Flottak[fleet].fy, Bolygok[2].px, Bolygok[2].py);
+        if (FlottaHasznalt(f) && Flottak[f].fTulaj == EN && Flottak[f].fHanyTank > 0) fleet = f;
+    ASSERT_GT(fleet, 0) << "a fleet of the player with tanks";
+    player->frames(30);
     for (int i = 0; i < 6 && !(StarmapMode == 2 && AktFleet == fleet); ++i) {
         const point_t f = on_map(Flottak[fleet].fx, Flottak[fleet].fy);
-        ASSERT_TRUE(f.found());
+        ASSERT_TRUE(f.found()) << "the fleet on the map";
         player->click(f);
     }
     ASSERT_EQ(AktFleet, fleet);
-    point_t target = on_map(Bolygok[2].px, Bolygok[2].py);
-    std::printf("target on map %d %d\n", target.x, target.y);
-    if (target.found()) player->click(target, SDL_BUTTON_RIGHT);
-    else testsupport::playtest_send_fleet(fleet, 2, true);
-    player->frames(3);
-    std::printf("order %d %d %f\n", Flottak[fleet].fMozgasTipus, Flottak[fleet].fCelTipus, Flottak[fleet].fCelX);
-    save_screenshot(read_frame(), "_map");
-    AktPlanetKell = 1;
-    AktKepKell = SCREEN_COLONY;
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_COLONY && !Atlepes; }, 400));
-    player->frames(40);
-    save_screenshot(read_frame(), "_home");
-    {
-        GLint depth = -1;
-        glGetIntegerv(GL_DEPTH_BITS, &depth);
-        std::printf("depth bits %d err %x\n", depth, glGetError());
-        std::printf("cam %f %f %f look %f %f %f zoom %f pitch %f\n", kamerapont.x, kamerapont.y, kamerapont.z,
-                    forgaspont.x, forgaspont.y, forgaspont.z, ColonyZoom, ColonyPitch);
-    }
-    AktKepKell = SCREEN_GALAXY_MAP;
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 400));
-    player->click({61, 10});
-    int shots = 0;
-    for (int i = 0; i < 6000 && AktKep != SCREEN_COLONY; ++i) {
+    const point_t gate = on_map(Bolygok[target].px, Bolygok[target].py);
+    ASSERT_TRUE(gate.found()) << "Kethis Gate on the map";
+    player->click(gate, SDL_BUTTON_RIGHT);
+    ASSERT_TRUE(host->frames_until([fleet] { return Flottak[fleet].fMozgasTipus == 2; }, 100)) << "attacking";
+
+    // Days pass at the top speed; the space battle over the planet runs by itself, then the landing opens.
+    for (int i = 0; i < 4000 && !(AktKep == SCREEN_COLONY && !Atlepes); ++i) {
         player->frames(1, testsupport::days_frame_ms);
-        if (AktKep == SCREEN_SPACE_BATTLE && !Atlepes && shots < 3) {
-            player->frames(60);
-            save_screenshot(read_frame(), "_space" + std::to_string(shots++));
-        }
         testsupport::playtest_keep_game_running();
-        if (AktKep == SCREEN_COLONY) break;
     }
     ASSERT_EQ(AktKep, SCREEN_COLONY);
-    for (int k = 0; k < 4; ++k) {
-        player->frames(40);
-        std::printf("atlepes %d belep %d visible %d zoom %f pitch %f rot %f x %f y %f\n", int(Atlepes), int(Belep),
-                    int(field_visible()), ColonyZoom, ColonyPitch, ColonyRotate, ColonyXStart, ColonyYStart);
-        save_screenshot(read_frame(), "_landing" + std::to_string(k));
-    }
-    WF& field = Warfare[AktPlanet - 1];
-    std::printf("planet %d placing %d cam %f %f zoom %f\n", AktPlanet, field.CheckPlacing(EN), ColonyXStart,
-                ColonyYStart, ColonyZoom);
-    for (int s = 0; s < field.TankNum(); ++s)
-        if (const WF_Tank* t = field.Unit(s))
-            std::printf("unit %d side %d flags %x cell %d %d tr %x\n", s, t->side, t->tankflags, t->gridx, t->gridy,
-                        t->transporter.state);
-    for (int b = 1; b <= HanyEpuletLefoglalva[AktPlanet]; ++b)
-        std::printf("building %d type %d at %f %f\n", b, Epuletek[AktPlanet][b].eTipus, Epuletek[AktPlanet][b].ex,
-                    Epuletek[AktPlanet][b].ey);
-    const LandingZone& zone = LandingZones[AktPlanet - 1];
-    std::printf("zone planet %d built %d outline %d squares %d\n", zone.planet, zone.zonebuilt, zone.outlinebuilt,
-                zone.squarecount);
-    // Clicks on the ground.
-    for (int k = 0; k < 5; ++k) {
-        player->click({200 + 50 * k, 250});
-        std::printf("click %d cell %d %d placing %d\n", k, AktBGridX, AktBGridY, field.CheckPlacing(EN));
-    }
-    player->click({320, 250}, SDL_BUTTON_RIGHT);
-    std::printf("right cell %d %d placing %d\n", AktBGridX, AktBGridY, field.CheckPlacing(EN));
-    player->frames(60);
+    ASSERT_EQ(AktPlanet, target);
+    WF& field = Warfare[target - 1];
+    const int landed = waiting_units(field);
+    ASSERT_GT(landed, 1) << "units wait in their transporters";
+    player->frames(20);
+    save_screenshot(read_frame(), "_landing");
+
+    // The screen opens over a free cell of the landing zone.
+    player->move({320, 240});
+    player->frames(3);
+    const int gx = AktBGridX, gy = AktBGridY;
+    ASSERT_EQ(field.UsedPosition(gx, gy, EN), -1) << gx << ", " << gy;
+    player->click({320, 240});
+    EXPECT_EQ(waiting_units(field), landed - 1) << "one unit set down at " << gx << ", " << gy;
+    EXPECT_GE(field.UsedPosition(gx, gy, EN), 0) << "the unit stands on the clicked cell";
+    player->click({360, 260}, SDL_BUTTON_RIGHT);
+    EXPECT_EQ(waiting_units(field), 0) << "the right click sets every waiting unit down";
+    player->frames(40);
     save_screenshot(read_frame(), "_placed");
+
+    int frames = 0;
+    for (; frames < 6000 && GetWarfareStatus(target) == 1 && AktKep == SCREEN_COLONY; ++frames) {
+        player->frames(1, testsupport::days_frame_ms);
+        if (IdoPause) testsupport::playtest_keep_game_running();
+        if (frames % 500 == 0) {
+            int mine = 0, theirs = 0;
+            for (int s = 0; s < field.TankNum(); ++s)
+                if (field.TankUsed(s)) (field.Tanks[size_t(s)]->side == EN ? mine : theirs)++;
+            std::printf("frame %d mine %d theirs %d owner %d\n", frames, mine, theirs, int(Bolygok[target].pTulaj));
+        }
+    }
+    save_screenshot(read_frame(), "_battle_end");
+    EXPECT_EQ(GetWarfareStatus(target), 0) << "the battle ended within " << frames << " frames";
+    EXPECT_EQ(Bolygok[target].pTulaj, EN) << "Kethis Gate is the player's";
 }
 
 } // namespace
