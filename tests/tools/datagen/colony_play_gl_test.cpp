@@ -4,6 +4,7 @@
 // clicks on the landing zone the screen opens over, the ground battle fought to its end and the planet taken.
 #include "sources_base/colony/colony_screen.h"
 #include "sources_base/colony/colony_show.h"
+#include "sources_base/colony/colony_zones.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/menus/scenario_panel.h"
@@ -151,6 +152,45 @@ TEST_F(ColonyPlay, BorderAssaultsLandingIsPlacedByClicksAndTakesKethisGate) {
     save_screenshot(read_frame(), "_battle_end");
     EXPECT_EQ(GetWarfareStatus(target), 0) << "the battle ended within " << frames << " frames";
     EXPECT_EQ(Bolygok[target].pTulaj, EN) << "Kethis Gate is the player's";
+}
+
+// On the home colony the building list is opened by a press on the picture box and a building chosen by moving
+// over it and releasing; the placement model follows the pointer to the ground cell at the screen's middle, which
+// the screen shows as buildable, and a click there starts the building: its scaffold stands on that cell.
+TEST_F(ColonyPlay, ABuildingIsPlacedWhereThePointerShowsItFree) {
+    ASSERT_NO_FATAL_FAILURE(start_scenario("Border Assault"));
+    player->key(SDLK_F3);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_COLONY && !Atlepes; }, 600)) << AktKep;
+    ASSERT_EQ(Bolygok[AktPlanet].pTulaj, EN);
+    const int planet = AktPlanet, before = HanyEpuletLefoglalva[planet];
+    player->press({98, 88});
+    const bool chosen = player->sweep(110, 71 + 14, 120, 13, 4, 16, [] { return colSelected >= 82; });
+    const int invention = colSelected;
+    player->release();
+    ASSERT_TRUE(chosen) << "a building of the list";
+    ASSERT_TRUE(host->frames_until([] { return ColonyBuildMode; }, 50)) << "placing " << invention;
+    const int type = AktEpuletTipus;
+    // The model follows the pointer over the ground until it stands where it can be built.
+    bool buildable = false;
+    point_t at;
+    for (int y = 200; y <= 330 && !buildable; y += 26)
+        for (int x = 240; x <= 460 && !buildable; x += 44) {
+            player->move({x, y});
+            player->frames(3);
+            buildable = Epitheto && !InvalidBuildingPosition;
+            at = {x, y};
+        }
+    ASSERT_TRUE(buildable) << "a free cell for type " << type;
+    const int gx = AktBGridXSarga, gy = AktBGridYSarga;
+    player->click(at);
+    ASSERT_TRUE(host->frames_until([&] { return HanyEpuletLefoglalva[planet] > before; }, 200)) << "the build started";
+    const EpuletTipus& b = Epuletek[planet][HanyEpuletLefoglalva[planet]];
+    EXPECT_EQ(b.eTipus, type);
+    EXPECT_EQ(int(b.ex), gx);
+    EXPECT_EQ(int(b.ey), gy);
+    EXPECT_GT(b.eEpIdo, 0) << "under construction";
+    player->frames(20);
+    save_screenshot(read_frame(), "_scaffold");
 }
 
 } // namespace
