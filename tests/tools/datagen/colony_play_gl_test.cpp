@@ -154,34 +154,64 @@ TEST_F(ColonyPlay, BorderAssaultsLandingIsPlacedByClicksAndTakesKethisGate) {
     EXPECT_EQ(Bolygok[target].pTulaj, EN) << "Kethis Gate is the player's";
 }
 
-// On the home colony the building list is opened by a press on the picture box and a building chosen by moving
-// over it and releasing; the placement model follows the pointer to the ground cell at the screen's middle, which
-// the screen shows as buildable, and a click there starts the building: its scaffold stands on that cell.
+// The invention of a building by its name in the list.
+int building_invention(const char* name) {
+    for (int n = 81; n < 145; ++n)
+        if (std::strncmp(Talalmanyok[n].rNev, name, sizeof Talalmanyok[n].rNev) == 0) return n;
+    return 0;
+}
+
+// The share of the pixels within a box around a point that differ between two frames.
+double changed_around(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, point_t p, int r) {
+    int changed = 0, all = 0;
+    for (int y = std::max(0, p.y - r); y <= std::min(479, p.y + r); ++y)
+        for (int x = std::max(0, p.x - r); x <= std::min(639, p.x + r); ++x) {
+            const size_t i = (size_t(479 - y) * 640 + size_t(x)) * 4;
+            int d = 0;
+            for (int c = 0; c < 3; ++c) d += std::abs(int(a[i + c]) - int(b[i + c]));
+            changed += d > 30;
+            ++all;
+        }
+    return all ? double(changed) / all : 0;
+}
+
+// On the home colony the building list is opened by a press on the picture box and the Hospital chosen by moving
+// over it and releasing; the pointer is moved over the ground until the placement model stands on the cell under
+// it (not snapped away) and the screen shows it buildable; a click there starts the building on that cell and its
+// scaffold is drawn where the ground was.
 TEST_F(ColonyPlay, ABuildingIsPlacedWhereThePointerShowsItFree) {
     ASSERT_NO_FATAL_FAILURE(start_scenario("Border Assault"));
     player->key(SDLK_F3);
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_COLONY && !Atlepes; }, 600)) << AktKep;
     ASSERT_EQ(Bolygok[AktPlanet].pTulaj, EN);
     const int planet = AktPlanet, before = HanyEpuletLefoglalva[planet];
+    const int hospital = building_invention("Hospital");
+    ASSERT_GT(hospital, 0);
+    player->move({320, 240});
+    player->frames(10);
+    const std::vector<uint8_t> ground = read_frame();
+
     player->press({98, 88});
-    const bool chosen = player->sweep(110, 71 + 14, 120, 13, 4, 16, [] { return colSelected >= 82; });
-    const int invention = colSelected;
+    const bool chosen = player->sweep(110, 71 + 14, 120, 13, 4, 16, [&] { return colSelected == hospital; });
+    // A press let go within 300 ms is a click on the box, which places the type it shows.
+    player->frames(20);
     player->release();
-    ASSERT_TRUE(chosen) << "a building of the list";
-    ASSERT_TRUE(host->frames_until([] { return ColonyBuildMode; }, 50)) << "placing " << invention;
+    ASSERT_TRUE(chosen) << "the Hospital in the list";
+    ASSERT_TRUE(host->frames_until([] { return ColonyBuildMode; }, 50));
     const int type = AktEpuletTipus;
-    // The model follows the pointer over the ground until it stands where it can be built.
-    bool buildable = false;
+    bool here = false;
     point_t at;
-    for (int y = 200; y <= 330 && !buildable; y += 26)
-        for (int x = 240; x <= 460 && !buildable; x += 44) {
-            player->move({x, y});
-            player->frames(3);
-            buildable = Epitheto && !InvalidBuildingPosition;
+    for (int y = 180; y <= 400 && !here; y += 20)
+        for (int x = 180; x <= 480 && !here; x += 20) {
             at = {x, y};
+            player->move(at);
+            player->frames(3);
+            here = Epitheto && !InvalidBuildingPosition && AktBGridXSarga == AktBGridX && AktBGridYSarga == AktBGridY;
         }
-    ASSERT_TRUE(buildable) << "a free cell for type " << type;
-    const int gx = AktBGridXSarga, gy = AktBGridYSarga;
+    ASSERT_TRUE(here) << "a free cell under the pointer for type " << type;
+    save_screenshot(read_frame(), "_footprint");
+    const int gx = AktBGridX, gy = AktBGridY;
+    std::printf("at %d %d cell %d %d\n", at.x, at.y, gx, gy);
     player->click(at);
     ASSERT_TRUE(host->frames_until([&] { return HanyEpuletLefoglalva[planet] > before; }, 200)) << "the build started";
     const EpuletTipus& b = Epuletek[planet][HanyEpuletLefoglalva[planet]];
@@ -189,8 +219,11 @@ TEST_F(ColonyPlay, ABuildingIsPlacedWhereThePointerShowsItFree) {
     EXPECT_EQ(int(b.ex), gx);
     EXPECT_EQ(int(b.ey), gy);
     EXPECT_GT(b.eEpIdo, 0) << "under construction";
+    player->move({320, 240});
     player->frames(20);
-    save_screenshot(read_frame(), "_scaffold");
+    const std::vector<uint8_t> built = read_frame();
+    save_screenshot(built, "_scaffold");
+    EXPECT_GT(changed_around(ground, built, at, 12), 0.3) << "the scaffold stands where the pointer showed the cell free";
 }
 
 } // namespace
