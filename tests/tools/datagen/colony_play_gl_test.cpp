@@ -37,6 +37,9 @@ using testsupport::read_frame;
 using testsupport::save_screenshot;
 using testsupport::zone_point;
 
+// The clock's step of a frame while the ground battle runs: ten game ticks.
+constexpr uint32_t battle_frame_ms = 500;
+
 bool generated_set_here() { return fs::exists(fs::path(QTV_GENERATED_SET) / "datagen.stamp"); }
 
 class ColonyPlay : public ::testing::Test {
@@ -138,16 +141,11 @@ TEST_F(ColonyPlay, BorderAssaultsLandingIsPlacedByClicksAndTakesKethisGate) {
     player->frames(40);
     save_screenshot(read_frame(), "_placed");
 
+    // The battle is watched at few frames: each passes several game ticks.
     int frames = 0;
     for (; frames < 6000 && GetWarfareStatus(target) == 1 && AktKep == SCREEN_COLONY; ++frames) {
-        player->frames(1, testsupport::days_frame_ms);
+        player->frames(1, battle_frame_ms);
         if (IdoPause) testsupport::playtest_keep_game_running();
-        if (frames % 500 == 0) {
-            int mine = 0, theirs = 0;
-            for (int s = 0; s < field.TankNum(); ++s)
-                if (field.TankUsed(s)) (field.Tanks[size_t(s)]->side == EN ? mine : theirs)++;
-            std::printf("frame %d mine %d theirs %d owner %d\n", frames, mine, theirs, int(Bolygok[target].pTulaj));
-        }
     }
     save_screenshot(read_frame(), "_battle_end");
     EXPECT_EQ(GetWarfareStatus(target), 0) << "the battle ended within " << frames << " frames";
@@ -211,7 +209,6 @@ TEST_F(ColonyPlay, ABuildingIsPlacedWhereThePointerShowsItFree) {
     ASSERT_TRUE(here) << "a free cell under the pointer for type " << type;
     save_screenshot(read_frame(), "_footprint");
     const int gx = AktBGridX, gy = AktBGridY;
-    std::printf("at %d %d cell %d %d\n", at.x, at.y, gx, gy);
     player->click(at);
     ASSERT_TRUE(host->frames_until([&] { return HanyEpuletLefoglalva[planet] > before; }, 200)) << "the build started";
     const EpuletTipus& b = Epuletek[planet][HanyEpuletLefoglalva[planet]];
