@@ -163,9 +163,9 @@ bool LegacyHost::frame(uint32_t advance_ms) {
     recorder_.keep = recording;
     if (gl_frames) {
         kx3d::begin();
-        // As the game frame begins: the bridge takes no clear from the legacy side, so without this the depth of
+        // The bridge takes no clear from the legacy side: without a depth clear at the frame's start, the depth of
         // earlier frames (the 2D layers' included) hides every 3D scene.
-        kx3d::clear(kx3d::color4f(0, 0, 0, 0), 1.0f, 0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        kx3d::clear(kx3d::color4f(0, 0, 0, 0), 1.0f, 0, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     qtv_lockstep::run(false, [this](bool first) {
         if (!first) return;

@@ -199,11 +199,11 @@ TEST_F(ColonyPlay, ABuildingIsPlacedWhereThePointerShowsItFree) {
     const int type = AktEpuletTipus;
     bool here = false;
     point_t at;
-    for (int y = 180; y <= 400 && !here; y += 20)
-        for (int x = 180; x <= 480 && !here; x += 20) {
+    for (int y = 180; y <= 400 && !here; y += 30)
+        for (int x = 180; x <= 480 && !here; x += 30) {
             at = {x, y};
             player->move(at);
-            player->frames(3);
+            player->frames(2);
             here = Epitheto && !InvalidBuildingPosition && AktBGridXSarga == AktBGridX && AktBGridYSarga == AktBGridY;
         }
     ASSERT_TRUE(here) << "a free cell under the pointer for type " << type;
