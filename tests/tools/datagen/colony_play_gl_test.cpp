@@ -22,17 +22,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 namespace colony_play_gl_test {
 namespace {
 
-namespace fs = std::filesystem;
 using testsupport::on_map;
 using testsupport::player_t;
 using testsupport::point_t;
-using testsupport::program_here_t;
 using testsupport::read_frame;
 using testsupport::save_screenshot;
 using testsupport::zone_point;
@@ -40,21 +37,9 @@ using testsupport::zone_point;
 // The clock's step of a frame while the ground battle runs: ten game ticks.
 constexpr uint32_t battle_frame_ms = 500;
 
-bool generated_set_here() { return fs::exists(fs::path(QTV_GENERATED_SET) / "datagen.stamp"); }
-
-class ColonyPlay : public ::testing::Test {
+class ColonyPlay : public testsupport::program_test_t {
   protected:
-    void SetUp() override {
-        if (!generated_set_here()) GTEST_SKIP() << "no generated set";
-        bool no_gl = false;
-        const std::string why = here.start(no_gl, QTV_GENERATED_SET);
-        if (no_gl) {
-            if (std::getenv("QTV_REQUIRE_GL")) FAIL() << why;
-            GTEST_SKIP() << why;
-        }
-        ASSERT_TRUE(why.empty()) << why;
-    }
-    void TearDown() override { here.stop(); }
+    ColonyPlay() : program_test_t(QTV_GENERATED_SET) {}
 
     // The scenario of the menu's list with this title started from the scenario panel.
     void start_scenario(const char* title) {
@@ -71,10 +56,6 @@ class ColonyPlay : public ::testing::Test {
         ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 1200))
             << AktKep;
     }
-
-    program_here_t here;
-    std::unique_ptr<testsupport::LegacyHost>& host = here.host;
-    std::unique_ptr<player_t>& player = here.player;
 };
 
 int planet_named(const char* name) {
