@@ -196,6 +196,23 @@ void colony_screen_clear_particles(WF& field) {
     field.buildingfx.ZapAll();
 }
 
+// Landed units wait for their cells on a planet not ours: the camera starts over the landing-zone cell nearest the
+// colony, where the zone's outline and the cells a click takes are in view (over the buildings alone the zone lay
+// out of sight). The search is the one a right click there makes; it changes nothing.
+void colony_screen_over_landing_zone(const WF& field) {
+    if (EN < 0 || Bolygok[AktPlanet].pTulaj == EN || field.CheckPlacing(EN)) return;
+    int cx = 0, cy = 0, x = 0, y = 0;
+    if (!LocateTankSuitablePosition(AktPlanet, &cx, &cy, -1, -1) ||
+        !LocateTankSuitablePosition(AktPlanet, &x, &y, cx, cy))
+        return;
+    float rx = 0, ry = 0;
+    Grid2Real(float(x) + 0.5f, float(y) + 0.5f, &rx, &ry);
+    ColTargetX = rx;
+    ColTargetY = -ry;
+    ColMozogj = true;
+    ColTFrame = 10;
+}
+
 } // namespace
 
 void Colony_PullPointerIn(int* x, int* y) {
@@ -278,6 +295,7 @@ void Colony_Belep() {
     if (std::fabs(ColonyXStart) > 5000) ColonyXStart = 0;
     if (std::fabs(ColonyYStart) > 5000) ColonyYStart = 0;
     if (field.centreview) HaVanEpuletAkkorAzLegyenKozepen();
+    colony_screen_over_landing_zone(field);
     allvany.Init();
     colony_screen_send_view(AktPlanet);
     ujrakellszamolniashadowmapet = false;

@@ -15,6 +15,7 @@
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_dir.h"
 
+#include <filesystem>
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -128,6 +129,18 @@ std::string program_here_t::start(bool& no_gl, const std::string& set_folder, co
     if (host->init() != 1) return "the program's start-up failed";
     player = std::make_unique<player_t>(*host);
     return {};
+}
+
+void program_test_t::SetUp() {
+    if (!std::filesystem::exists(std::filesystem::path(set_folder_) / "datagen.stamp"))
+        GTEST_SKIP() << "no generated set at " << set_folder_ << ": CTest's fixture generated_set writes it";
+    bool no_gl = false;
+    const std::string why = here.start(no_gl, set_folder_);
+    if (no_gl) {
+        if (std::getenv("QTV_REQUIRE_GL")) FAIL() << why;
+        GTEST_SKIP() << why;
+    }
+    ASSERT_TRUE(why.empty()) << why;
 }
 
 void program_here_t::stop() {

@@ -206,6 +206,23 @@ struct program_here_t {
     void stop();
 };
 
+// A test of the program started here on a generated set: skipped when the set is not written (CTest's fixture
+// generated_set writes it) or no GL context can be made, failed then when QTV_REQUIRE_GL is set; stopped after.
+class program_test_t : public ::testing::Test {
+  protected:
+    explicit program_test_t(std::string set_folder) : set_folder_(std::move(set_folder)) {}
+    void SetUp() override;
+    void TearDown() override { here.stop(); }
+
+    program_here_t here;
+    std::unique_ptr<gl_context_t>& context = here.context;
+    std::unique_ptr<LegacyHost>& host = here.host;
+    std::unique_ptr<player_t>& player = here.player;
+
+  private:
+    std::string set_folder_;
+};
+
 // The single-player ring of the main menu, found by moving the pointer over the menu until the menu marks it, and
 // clicked: true once its submenu opened. The ring takes the pointer within 40 pixels of its label's centre, so
 // steps of 60 pass over it.

@@ -162,8 +162,9 @@ bool LegacyHost::frame(uint32_t advance_ms) {
     clock.advance(advance_ms);
     recorder_.keep = recording;
     if (gl_frames) {
-        // Each frame starts on a screen cleared to black, as the program's frame does: what a screen leaves undrawn
-        // shows nothing of the frames before it.
+        // Each frame starts on a screen cleared to black, as the program's frame does (the bridge takes no clear from
+        // the legacy side): what a screen leaves undrawn shows nothing of the frames before it, and the depth of
+        // earlier frames (the 2D layers' included) hides no 3D scene.
         kx3d::begin();
         kx3d::clear(kx3d::color4f(0, 0, 0, 0), 1.0f, 0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }

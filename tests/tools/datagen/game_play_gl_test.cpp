@@ -135,25 +135,9 @@ int own_ships(int design) {
 
 bool generated_set_here() { return fs::exists(fs::path(QTV_GENERATED_SET) / "datagen.stamp"); }
 
-class GamePlay : public ::testing::Test {
+class GamePlay : public testsupport::program_test_t {
   protected:
-    void SetUp() override {
-        if (!generated_set_here())
-            GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
-        bool no_gl = false;
-        const std::string why = here.start(no_gl, QTV_GENERATED_SET);
-        if (no_gl) {
-            if (std::getenv("QTV_REQUIRE_GL")) FAIL() << why;
-            GTEST_SKIP() << why;
-        }
-        ASSERT_TRUE(why.empty()) << why;
-    }
-    void TearDown() override { here.stop(); }
-
-    program_here_t here;
-    std::unique_ptr<testsupport::gl_context_t>& context = here.context;
-    std::unique_ptr<testsupport::LegacyHost>& host = here.host;
-    std::unique_ptr<player_t>& player = here.player;
+    GamePlay() : program_test_t(QTV_GENERATED_SET) {}
 };
 
 TEST_F(GamePlay, OrdersGivenOnTheScreensTakeEffectAsDaysPass) {
@@ -287,7 +271,7 @@ TEST_F(GamePlay, OrdersGivenOnTheScreensTakeEffectAsDaysPass) {
     glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     const double bar = gl_share(rgba, 80, 2, 590, 16, [](int r, int g, int b) { return b > r + 20 && g > r; });
-    // The panel's dark blue brightens and dims with its glow.
+    // The panel's dark blue brightens and dims with its glow; the planet's picture covers part of it.
     const double panel = gl_share(rgba, 20, 435, 150, 465, [](int r, int g, int b) {
         return r < 30 && g >= 15 && b > g + 10 && b < 140;
     });
