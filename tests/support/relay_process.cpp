@@ -29,16 +29,21 @@ int milliseconds_left(std::chrono::steady_clock::time_point until) {
 
 } // namespace
 
-RelayProcess::RelayProcess(const std::string& program, int ping_ms) {
+RelayProcess::RelayProcess(const std::string& program, int ping_ms, int stall_ms) {
     int out[2];
     if (pipe(out) != 0) return;
+    const std::string ping = std::to_string(ping_ms), stall = std::to_string(stall_ms);
     pid_ = fork();
     if (pid_ == 0) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        const std::string ping = std::to_string(ping_ms);
-        execl(program.c_str(), program.c_str(), "--port", "0", "--ping-ms", ping.c_str(), static_cast<char*>(nullptr));
+        if (stall_ms > 0)
+            execl(program.c_str(), program.c_str(), "--port", "0", "--ping-ms", ping.c_str(), "--stall-ms",
+                  stall.c_str(), static_cast<char*>(nullptr));
+        else
+            execl(program.c_str(), program.c_str(), "--port", "0", "--ping-ms", ping.c_str(),
+                  static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
