@@ -176,6 +176,7 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
     const std::string host_id = line.substr(9);
     soak_ids_t ids;
     ids.relay_port = relay.port();
+    ids.relay_pid = int(relay.pid());
     ids.host = std::atoi(host_id.c_str());
     // Every client, the hostile one last; each announces its own relay id first.
     std::vector<std::unique_ptr<soak_child_t>> clients;

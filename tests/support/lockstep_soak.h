@@ -15,6 +15,7 @@ namespace testsupport {
 // The relay ids of a running game's programs, for a test that speaks to them through the relay itself.
 struct soak_ids_t {
     int relay_port = 0;
+    int relay_pid = 0;
     int host = 0;
     std::vector<int> clients; // the honest clients', in the order they were started
     int hostile = 0;          // the hostile client's, 0 none

@@ -107,6 +107,16 @@ bool RelayPeer::send(const std::string& message) {
     return ::send(fd_, framed.data(), framed.size(), MSG_NOSIGNAL) == ssize_t(framed.size());
 }
 
+bool RelayPeer::send_repeated(const std::string& message, int times) {
+    std::string framed;
+    for (int i = 0; i < 4; ++i) framed.push_back(char((uint32_t(message.size()) >> (8 * i)) & 0xff));
+    framed += message;
+    std::string all;
+    all.reserve(framed.size() * size_t(std::max(times, 0)));
+    for (int i = 0; i < times; ++i) all += framed;
+    return ::send(fd_, all.data(), all.size(), MSG_NOSIGNAL) == ssize_t(all.size());
+}
+
 bool RelayPeer::receive(std::string& message, int ms) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     if (!fill(4, until)) return false;

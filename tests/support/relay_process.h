@@ -37,6 +37,8 @@ public:
     RelayPeer& operator=(const RelayPeer&) = delete;
     int32_t id() const { return id_; }
     bool send(const std::string& message);
+    // The message `times` times over, framed, in one write (a flood at the rate loopback takes).
+    bool send_repeated(const std::string& message, int times);
     // The next message, or false after ms milliseconds without one. A message cut by the time-out is kept for the
     // next call: a short look never loses the framing.
     bool receive(std::string& message, int ms = 30000);
