@@ -162,13 +162,13 @@ void BM_TwoProcessSoakBesideAFlood(benchmark::State& state) {
     const size_t payload = size_t(state.range(0));
     for (auto _ : state) {
         std::atomic<bool> stop{false};
-        std::atomic<int64_t> flooded{0};
+        std::atomic<int64_t> flooded{0}, messages{0};
         std::atomic<long> relay_kb{0};
         std::thread flooder;
         testsupport::soak_options_t options;
         options.ticks = 210;
         options.while_running = [&](const testsupport::soak_ids_t& ids) {
-            flooder = std::thread([&stop, &flooded, &relay_kb, ids, payload] {
+            flooder = std::thread([&stop, &flooded, &messages, &relay_kb, ids, payload] {
                 testsupport::RelayPeer flood(ids.relay_port);
                 if (flood.id() == 0) return;
                 const std::string body = StringEncoder::base64_encode(std::string(payload, 'F'), false);
@@ -181,6 +181,7 @@ void BM_TwoProcessSoakBesideAFlood(benchmark::State& state) {
                                                 ",tp:" + (to == ids.host ? "5200" : "105200") + "|" + body;
                     if (!flood.send_repeated(message, times)) break;
                     flooded += int64_t(times) * int64_t(payload);
+                    messages += times;
                     relay_kb = std::max(relay_kb.load(), peak_kb(ids.relay_pid));
                 }
             });
@@ -190,6 +191,7 @@ void BM_TwoProcessSoakBesideAFlood(benchmark::State& state) {
         stop = true;
         if (flooder.joinable()) flooder.join();
         state.counters["flood_MB_per_s"] = double(flooded.load()) / 1e6 / std::max(run.seconds, 1e-3);
+        state.counters["flood_messages_per_s"] = double(messages.load()) / std::max(run.seconds, 1e-3);
         state.counters["relay_peak_MB"] = double(relay_kb.load()) / 1024.0;
         state.counters["game_seconds"] = run.seconds;
         if (!run.error.empty()) {
@@ -197,7 +199,7 @@ void BM_TwoProcessSoakBesideAFlood(benchmark::State& state) {
             return;
         }
         if (run.host.text("hash") != run.client.text("hash") || run.host.number("desync") != 0) {
-            state.SkipWithError("the peers' worlds differ");
+            state.SkipWithError(("the peers' worlds differ\nhost:   " + run.host.line + "\nclient: " + run.client.line).c_str());
             return;
         }
     }

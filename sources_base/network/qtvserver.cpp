@@ -124,8 +124,11 @@ bool qtvserver::nettick() {
     int64_t batch_bytes = 0;
     for (bool busy = true; busy && link.connected();) {
         busy = false;
-        // While the parser is a full cap behind, the relay keeps what comes: a flood waits there, not here.
-        if (inqueue_bytes.load() + batch_bytes < inqueue_cap && link.check(0)) {
+        // While the parser is a full cap behind, the relay keeps what comes: a flood waits there, not here. A message
+        // left incomplete meanwhile waits for this side, not for the relay: its time starts again.
+        const bool room = inqueue_bytes.load() + batch_bytes < inqueue_cap;
+        if (!room) partial_since = kxclock::ticks();
+        if (room && link.check(0)) {
             char bytes[65536];
             const uint32_t got = link.recv_some(bytes, sizeof bytes);
             if (got == 0) break;
@@ -158,7 +161,8 @@ bool qtvserver::nettick() {
             batch.clear();
             batch_bytes = 0;
         }
-        if (partial.size() > partial_at && kxclock::ticks() - partial_since > receive_timeout_ms) {
+        // Signed: a clock that steps back a little (a test's capped clock) is no time passed.
+        if (partial.size() > partial_at && int32_t(kxclock::ticks() - partial_since) > int32_t(receive_timeout_ms)) {
             SDL_Log("NETWORK: a message from the relay stayed incomplete for %u ms; closing", receive_timeout_ms);
             link.disconnect();
             return false;
