@@ -9,6 +9,7 @@
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/mainscr_rings.h"
 #include "sources_base/menus/scenario_panel.h"
+#include "sources_base/scenario/scenario_list.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
@@ -20,6 +21,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace testsupport {
 
@@ -103,7 +106,7 @@ void save_screenshot(const std::vector<uint8_t>& rgba, const std::string& suffix
     save_frame_png(rgba, path);
 }
 
-std::string program_here_t::start(bool& no_gl, const std::string& set_folder) {
+std::string program_here_t::start(bool& no_gl, const std::string& set_folder, const std::string& config) {
     no_gl = false;
     const gl_request_t request = gl_request_runs_here(gl_request_t::gl30)
                                                   ? gl_request_t::gl30
@@ -118,7 +121,7 @@ std::string program_here_t::start(bool& no_gl, const std::string& set_folder) {
     kx3d::shader_program_t::m_platform_include.clear();
     kx3d::material_t::reset_pass_ordinals();
     Legacy_ResetAll();
-    host = std::make_unique<LegacyHost>(100000, "sound=0\ndebugmode=1\n");
+    host = std::make_unique<LegacyHost>(100000, config);
     host->recording = false;
     host->gl_frames = true;
     host->window_width = 640;
@@ -183,6 +186,23 @@ bool open_scenario_panel(player_t& player) {
     }
     player.frames(5);
     return true;
+}
+
+std::string start_scenario_from_menu(player_t& player, LegacyHost& host, const std::string& key) {
+    if (!host.frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200)) return "the main menu";
+    if (!open_scenario_panel(player)) return "the scenario panel";
+    int entry = -1;
+    for (int i = 0; i < ScenarioListMut; ++i)
+        if (std::strcmp(ScenarioList[i]->key, key.c_str()) == 0) entry = i;
+    if (entry <= 0) return key + " in the scenario list";
+    player.click({500, 65 + 15 * entry + 7});
+    if (SelectedScenario != entry) return key + "'s row chosen";
+    if (!host.frames_until([&] { return SelectedScenarioOld == entry && ScenarioKepNyitottsag >= 100; }, 400))
+        return key + "'s picture";
+    player.click(zone_point(21));
+    if (!host.frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 1200))
+        return key + "'s galaxy map (screen " + std::to_string(AktKep) + ")";
+    return {};
 }
 
 } // namespace testsupport

@@ -20,6 +20,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -194,10 +196,45 @@ struct program_here_t {
     std::unique_ptr<LegacyHost> host;
     std::unique_ptr<player_t> player;
 
-    // Empty when the program runs, else why not; no_gl when no GL context could be made.
-    std::string start(bool& no_gl, const std::string& set_folder);
+    // Empty when the program runs, else why not; no_gl when no GL context could be made. The start-up
+    // configuration is written as the game's "init/config".
+    std::string start(bool& no_gl, const std::string& set_folder, const std::string& config = "sound=0\ndebugmode=1\n");
     void stop();
 };
+
+#ifdef QTV_GENERATED_SET
+// A test of the program started here on the generated set (the test program's QTV_GENERATED_SET) with the debug mode
+// on: skipped without the set, or without GL unless QTV_REQUIRE_GL asks for GL (then failed). A test restarts it with
+// a start-up configuration of its own through restart().
+class program_here_test_t : public ::testing::Test {
+  protected:
+    void SetUp() override { start("sound=0\ndebugmode=1\n"); }
+    void TearDown() override { here.stop(); }
+    void restart(const std::string& config) {
+        here.stop();
+        start(config);
+    }
+
+    program_here_t here;
+    std::unique_ptr<gl_context_t>& context = here.context;
+    std::unique_ptr<LegacyHost>& host = here.host;
+    std::unique_ptr<player_t>& player = here.player;
+
+  private:
+    void start(const std::string& config) {
+        const std::string set = QTV_GENERATED_SET;
+        if (!std::filesystem::exists(std::filesystem::path(set) / "datagen.stamp"))
+            GTEST_SKIP() << "no generated set at " << set << ": CTest's fixture generated_set writes it";
+        bool no_gl = false;
+        const std::string why = here.start(no_gl, set, config);
+        if (no_gl) {
+            if (std::getenv("QTV_REQUIRE_GL")) FAIL() << why;
+            GTEST_SKIP() << why;
+        }
+        ASSERT_TRUE(why.empty()) << why;
+    }
+};
+#endif
 
 // The single-player ring of the main menu, found by moving the pointer over the menu until the menu marks it, and
 // clicked: true once its submenu opened. The ring takes the pointer within 40 pixels of its label's centre, so
@@ -206,6 +243,10 @@ bool open_single_player_ring(player_t& player);
 
 // The single-player menu's scenario ring clicked, and its panel open with the first picture.
 bool open_scenario_panel(player_t& player);
+
+// From the main menu, the scenario of the key chosen in the scenario menu (its row clicked, its picture slid in) and
+// started, until its galaxy map shows: empty, or what did not happen.
+std::string start_scenario_from_menu(player_t& player, LegacyHost& host, const std::string& key);
 
 // The game on the galaxy map played at the top speed, the explorer of tests/support/playtest giving its orders
 // (its fleets to the stars it does not know, colony ships to the free planets it knows, its nearest fleet against a

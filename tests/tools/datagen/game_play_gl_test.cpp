@@ -131,26 +131,7 @@ int own_ships(int design) {
 
 bool generated_set_here() { return fs::exists(fs::path(QTV_GENERATED_SET) / "datagen.stamp"); }
 
-class GamePlay : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (!generated_set_here())
-            GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
-        bool no_gl = false;
-        const std::string why = here.start(no_gl, QTV_GENERATED_SET);
-        if (no_gl) {
-            if (std::getenv("QTV_REQUIRE_GL")) FAIL() << why;
-            GTEST_SKIP() << why;
-        }
-        ASSERT_TRUE(why.empty()) << why;
-    }
-    void TearDown() override { here.stop(); }
-
-    program_here_t here;
-    std::unique_ptr<testsupport::gl_context_t>& context = here.context;
-    std::unique_ptr<testsupport::LegacyHost>& host = here.host;
-    std::unique_ptr<player_t>& player = here.player;
-};
+using GamePlay = testsupport::program_here_test_t;
 
 TEST_F(GamePlay, OrdersGivenOnTheScreensTakeEffectAsDaysPass) {
     // The main menu, and the developer's quick start into a campaign on the galaxy map.
@@ -297,18 +278,7 @@ TEST_F(GamePlay, OrdersGivenOnTheScreensTakeEffectAsDaysPass) {
 TEST_F(GamePlay, ACampaignFromTheMenuDealsItsFirstOpeningStory) {
     const testsupport::LogCapture log;
     // The developer's quick start takes the configured campaign type.
-    player.reset();
-    host.reset();
-    Legacy_ResetAll();
-    host = std::make_unique<testsupport::LegacyHost>(100000, "sound=0\ndebugmode=1\ncampaign=1\n");
-    host->recording = false;
-    host->gl_frames = true;
-    host->window_width = 640;
-    host->window_height = 480;
-    testsupport::link_tree(QTV_DATA_DIR, host->folder.dir.path());
-    testsupport::link_tree(std::string(QTV_GENERATED_SET), host->folder.dir.path());
-    ASSERT_EQ(host->init(), 1);
-    player = std::make_unique<player_t>(*host);
+    restart("sound=0\ndebugmode=1\ncampaign=1\n");
 
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
     player->frames(10);
@@ -421,17 +391,8 @@ TEST_F(GamePlay, ACampaignStartedThroughTheMenusMeetsAnEmpireInItsFirstYear) {
 // "Intruders" chosen in the scenario menu and started: the raiders' fleet, coming at an outer colony, is in sight
 // from the start, and the explorer's nearest fleet meets it in a space battle on the battle screen within its time.
 TEST_F(GamePlay, TheIntrudersScenarioFromTheMenuShowsTheRaidersAndTheirBattle) {
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
-    ASSERT_TRUE(open_scenario_panel(*player));
-    int entry = -1;
-    for (int i = 0; i < ScenarioListMut; ++i)
-        if (std::strcmp(ScenarioList[i]->key, "intruders") == 0) entry = i;
-    ASSERT_GT(entry, 0) << "Intruders in the list";
-    player->click({500, 65 + 15 * entry + 7});
-    ASSERT_EQ(SelectedScenario, entry);
-    ASSERT_TRUE(host->frames_until([&] { return SelectedScenarioOld == entry && ScenarioKepNyitottsag >= 100; }, 400));
-    player->click(zone_point(21));
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 1200)) << AktKep;
+    const std::string started = testsupport::start_scenario_from_menu(*player, *host, "intruders");
+    ASSERT_EQ(started, "") << "Intruders started from the scenario menu";
     EXPECT_STREQ(scenario_registry_name, "intruders");
 
     const auto raiders = [] {
