@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -120,7 +121,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool value = i + 1 < argc;
-        if (a == "--set" && value) set = argv[++i];
+        // Each run works in a folder of its own: a set named from here is made absolute first.
+        if (a == "--set" && value) set = std::filesystem::absolute(argv[++i]).string();
         else if (a == "--days" && value) days = std::atoi(argv[++i]);
         else if (a == "--seed" && value) seed = uint32_t(std::strtoul(argv[++i], nullptr, 10));
         else if (a == "--jobs" && value) jobs = std::max(1, std::atoi(argv[++i]));
