@@ -46,6 +46,9 @@ float distance2(float x1, float y1, float x2, float y2) {
     return (x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2);
 }
 
+// The gun and fortress buildings on a planet.
+int defences_on(int planet);
+
 // What the run watches between frames and what it has counted.
 class playtest_run_t {
   public:
@@ -184,6 +187,8 @@ void playtest_run_t::close_month() {
         if (e == 9 || e == 10 || PlayerKi[e] == 1 || !BirodalomEl[e]) continue;
         for (int n = 1; n <= 192; ++n) m.computer_inventions += Talalmanyok[n].rProjectAllapot[e] == 5;
     }
+    for (int f : playtest_player_fleets()) m.player_strength += Flottak[f].fOsszEro;
+    if (result_.home > 0 && Bolygok[result_.home].pTulaj == result_.player) m.home_defences = defences_on(result_.home);
 }
 
 // A message is new when the queue holds more of its (time, kind) than were seen: messages only join at the end.
@@ -464,6 +469,13 @@ int buildings_of_type(int planet, int type) {
     return n;
 }
 
+int defences_on(int planet) {
+    int n = 0;
+    for (const auto& family : defence_families)
+        for (const int type : family) n += buildings_of_type(planet, type);
+    return n;
+}
+
 } // namespace
 
 void playtest_defender_t::day() {
@@ -553,8 +565,8 @@ playtest_result_t play_headless(const playtest_options_t& options) {
 }
 
 std::string playtest_table(const playtest_result_t& r) {
-    std::string out = "month  msgs ticker  met fleets attack space(shown) ground    money  cpu:strength ships inv  "
-                      "planets (empire:count, * the player)\n";
+    std::string out = "month  msgs ticker  met fleets attack space(shown) ground    money  own:strength guns  "
+                      "cpu:strength ships inv  planets (empire:count, * the player)\n";
     char line[512];
     for (size_t m = 0; m < r.months.size(); ++m) {
         const playtest_month_t& x = r.months[m];
@@ -562,10 +574,10 @@ std::string playtest_table(const playtest_result_t& r) {
         for (int e = 1; e <= 18; ++e)
             if (x.planets[size_t(e)] > 0)
                 planets += " " + std::to_string(e) + (e == r.player ? "*" : "") + ":" + std::to_string(x.planets[size_t(e)]);
-        std::snprintf(line, sizeof line, "%5zu %5d %6d %4d %6d %6d %5d(%d) %6d %8d %12lld %5d %4d %s\n", m + 1,
-                      x.messages, x.ticker, x.met, x.enemy_fleets, x.attackers, x.space_battles, x.shown_space_battles,
-                      x.ground_battles, x.money, (long long)x.computer_strength, x.computer_ships,
-                      x.computer_inventions, planets.c_str());
+        std::snprintf(line, sizeof line, "%5zu %5d %6d %4d %6d %6d %5d(%d) %6d %8d %12lld %4d %12lld %5d %4d %s\n",
+                      m + 1, x.messages, x.ticker, x.met, x.enemy_fleets, x.attackers, x.space_battles,
+                      x.shown_space_battles, x.ground_battles, x.money, (long long)x.player_strength, x.home_defences,
+                      (long long)x.computer_strength, x.computer_ships, x.computer_inventions, planets.c_str());
         out += line;
     }
     return out;

@@ -52,6 +52,8 @@ struct playtest_month_t {
     int ground_battles = 0;
     std::array<int, 19> planets{}; // planets of each empire at the month's end
     int money = 0;          // the player's money at the month's end
+    int64_t player_strength = 0; // the summed strength of the player's fleets' ships at the month's end
+    int home_defences = 0;  // the gun and fortress buildings on the player's first home at the month's end
     // The computer empires' (not the traders' nor the pirates') at the month's end: the summed strength of their
     // fleets' ships, their ships, and the inventions they have developed.
     int64_t computer_strength = 0;
