@@ -183,10 +183,14 @@ void playtest_run_t::close_month() {
         m.computer_strength += fl.fOsszEro;
         m.computer_ships += fl.fHanyHajo;
     }
+    int computer_empires = 0, labs = 0;
     for (int e = 1; e <= 18; ++e) {
         if (e == 9 || e == 10 || PlayerKi[e] == 1 || !BirodalomEl[e]) continue;
         for (int n = 1; n <= 192; ++n) m.computer_inventions += Talalmanyok[n].rProjectAllapot[e] == 5;
+        ++computer_empires;
+        for (int k = 1; k <= 3; ++k) labs += LaborSzint[e][k];
     }
+    m.computer_labs = computer_empires ? labs / computer_empires : 0;
     for (int f : playtest_player_fleets()) m.player_strength += Flottak[f].fOsszEro;
     if (result_.home > 0 && Bolygok[result_.home].pTulaj == result_.player) m.home_defences = defences_on(result_.home);
 }
@@ -566,7 +570,7 @@ playtest_result_t play_headless(const playtest_options_t& options) {
 
 std::string playtest_table(const playtest_result_t& r) {
     std::string out = "month  msgs ticker  met fleets attack space(shown) ground    money  own:strength guns  "
-                      "cpu:strength ships inv  planets (empire:count, * the player)\n";
+                      "cpu:strength ships inv labs  planets (empire:count, * the player)\n";
     char line[512];
     for (size_t m = 0; m < r.months.size(); ++m) {
         const playtest_month_t& x = r.months[m];
@@ -574,10 +578,11 @@ std::string playtest_table(const playtest_result_t& r) {
         for (int e = 1; e <= 18; ++e)
             if (x.planets[size_t(e)] > 0)
                 planets += " " + std::to_string(e) + (e == r.player ? "*" : "") + ":" + std::to_string(x.planets[size_t(e)]);
-        std::snprintf(line, sizeof line, "%5zu %5d %6d %4d %6d %6d %5d(%d) %6d %8d %12lld %4d %12lld %5d %4d %s\n",
+        std::snprintf(line, sizeof line, "%5zu %5d %6d %4d %6d %6d %5d(%d) %6d %8d %12lld %4d %12lld %5d %4d %4d %s\n",
                       m + 1, x.messages, x.ticker, x.met, x.enemy_fleets, x.attackers, x.space_battles,
                       x.shown_space_battles, x.ground_battles, x.money, (long long)x.player_strength, x.home_defences,
-                      (long long)x.computer_strength, x.computer_ships, x.computer_inventions, planets.c_str());
+                      (long long)x.computer_strength, x.computer_ships, x.computer_inventions, x.computer_labs,
+                      planets.c_str());
         out += line;
     }
     return out;

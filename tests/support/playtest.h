@@ -55,10 +55,11 @@ struct playtest_month_t {
     int64_t player_strength = 0; // the summed strength of the player's fleets' ships at the month's end
     int home_defences = 0;  // the gun and fortress buildings on the player's first home at the month's end
     // The computer empires' (not the traders' nor the pirates') at the month's end: the summed strength of their
-    // fleets' ships, their ships, and the inventions they have developed.
+    // fleets' ships, their ships, the inventions they have developed and their laboratories.
     int64_t computer_strength = 0;
     int computer_ships = 0;
     int computer_inventions = 0;
+    int computer_labs = 0; // the three laboratory levels summed, on average over the computer empires
 };
 
 struct playtest_message_t {
