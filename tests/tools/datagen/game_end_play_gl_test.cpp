@@ -87,6 +87,15 @@ std::string joined(const std::vector<std::string>& lines) {
     return out;
 }
 
+// Empty when the log, from its first video line on, asks for the video and then the end card, and then shows the
+// main menu; else what is missing, with those lines.
+std::string videos_then_menu(const testsupport::LogCapture& log, const std::string& video, const std::string& card) {
+    const std::vector<std::string> after = lines_from(log, "video ");
+    if (in_order(after, {video_line(video), video_line(card), "screen shown: 15 (main menu)"})) return {};
+    return video + ", then " + card + ", then the main menu, not in the log's lines from the first video on:\n" +
+           joined(after);
+}
+
 int days_since(int32_t start) { return int((Ido - start) / 50); }
 
 // The calendar days since the day of a moment: the day changes it has seen.
@@ -199,10 +208,7 @@ TEST_F(GameEnd, ALostCampaignCountsDownItsDaysOnTheScreenThenFallsToTheDefeatAnd
     const int race = PlayerFaj[EN];
     ASSERT_GE(race, 1);
     ASSERT_LE(race, 8);
-    const std::vector<std::string> after = lines_from(log, "video ");
-    EXPECT_TRUE(in_order(after, {video_line(Anim_Meghalas_Nev[race]), video_line("misc/end_gameover.bik"),
-                                 "screen shown: 15 (main menu)"}))
-        << joined(after);
+    EXPECT_EQ(videos_then_menu(log, Anim_Meghalas_Nev[race], "misc/end_gameover.bik"), "");
 }
 
 // "Quick Strike" started from the scenario menu and left to itself: on the day its 180 days are out the scenario is
@@ -216,12 +222,8 @@ TEST_F(GameEnd, ALostScenarioEndsWithTheDefeatsVideosAndTheMainMenu) {
     ASSERT_TRUE(play_to_the_end(*player, *host, start, 200, nullptr)) << "screen " << AktKep;
     EXPECT_EQ(days_since(start), 180) << "lost when its time ran out";
     EXPECT_FALSE(BirodalomEl[EN]);
-    const std::vector<std::string> after = lines_from(log, "video ");
-    EXPECT_TRUE(in_order(after, {video_line(Anim_Meghalas_Altalanos_Nev), video_line("misc/end_gameover.bik"),
-                                 "screen shown: 15 (main menu)"}))
-        << joined(after);
+    EXPECT_EQ(videos_then_menu(log, Anim_Meghalas_Altalanos_Nev, "misc/end_gameover.bik"), "");
 }
-
 
 // "Quick Strike" started from the scenario menu and played: the battles left to their automatic resolution (the
 // console's switches), the home fleet with its tanks is selected and sent against Ardent Reach with a right click.
@@ -262,10 +264,7 @@ TEST_F(GameEnd, AWonScenarioEndsWithTheVictorysVideosAndTheMainMenu) {
     EXPECT_TRUE(BirodalomEl[EN]);
     EXPECT_EQ(Bolygok[target].pTulaj, EN) << "Ardent Reach taken";
     save_screenshot(read_frame(), "_won_menu");
-    const std::vector<std::string> after = lines_from(log, "video ");
-    EXPECT_TRUE(in_order(after, {video_line(Anim_Megnyeres_Altalanos_Nev), video_line("misc/end_victory.bik"),
-                                 "screen shown: 15 (main menu)"}))
-        << joined(after);
+    EXPECT_EQ(videos_then_menu(log, Anim_Megnyeres_Altalanos_Nev, "misc/end_victory.bik"), "");
 }
 
 } // namespace
