@@ -157,6 +157,11 @@ void playtest_run_t::observe() {
     day_ = day;
     if (result_.home_lost < 0 && result_.home > 0 && Bolygok[result_.home].pTulaj != result_.player)
         result_.home_lost = day_;
+    if (result_.planets_gone < 0) {
+        bool any = false;
+        for (int p = 1; p <= std::min(HanyBolygo, 200) && !any; ++p) any = Bolygok[p].pTulaj == result_.player;
+        if (!any) result_.planets_gone = day_;
+    }
     count_messages();
     count_ticker();
     count_battles();

@@ -83,6 +83,7 @@ struct playtest_result_t {
     int player = 0;               // the player's empire
     int home = 0;                 // the player's first planet at the start
     int home_lost = -1;           // the day it changed owner, -1 never
+    int planets_gone = -1;        // the first day the player held no planet, -1 never
     bool started = false;         // the game started (a scenario file that did not load leaves it false)
 };
 

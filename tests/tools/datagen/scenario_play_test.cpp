@@ -181,7 +181,8 @@ scenario_run_t play_scenario(const char* key, int days, testsupport::playtest_pl
     return run;
 }
 
-// A player who gives no orders loses when the time of goal 371 runs out, on that day.
+// A player who gives no orders loses when the time of goal 371 runs out, on that day, or sooner when its empire has
+// fallen: a hundred days after it held no planet.
 void expect_lost_when_time_runs_out(const char* key, int limit) {
     SCOPED_TRACE(key);
     int limit_seen = 0;
@@ -190,7 +191,10 @@ void expect_lost_when_time_runs_out(const char* key, int limit) {
     ASSERT_TRUE(run.result.started);
     EXPECT_EQ(limit_seen, limit) << "the goal's time limit";
     EXPECT_EQ(run.result.outcome, testsupport::playtest_outcome_t::lost);
-    EXPECT_EQ(run.result.days, limit) << "lost on the day its time ran out";
+    if (run.result.planets_gone >= 0 && run.result.planets_gone + 100 < limit)
+        EXPECT_NEAR(run.result.days, run.result.planets_gone + 100, 1) << "fell when its countdown ran out";
+    else
+        EXPECT_EQ(run.result.days, limit) << "lost on the day its time ran out";
 }
 
 // The scripted player wins before the time runs out, in a world whose targets the start's checks find in place.
