@@ -9,6 +9,7 @@
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/mainscr_rings.h"
 #include "sources_base/menus/scenario_panel.h"
+#include "sources_base/scenario/scenario_list.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
@@ -21,6 +22,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace testsupport {
 
@@ -131,11 +134,11 @@ std::string program_here_t::start(bool& no_gl, const std::string& set_folder, co
     return {};
 }
 
-void program_test_t::SetUp() {
+void program_test_t::start(const std::string& config) {
     if (!std::filesystem::exists(std::filesystem::path(set_folder_) / "datagen.stamp"))
         GTEST_SKIP() << "no generated set at " << set_folder_ << ": CTest's fixture generated_set writes it";
     bool no_gl = false;
-    const std::string why = here.start(no_gl, set_folder_);
+    const std::string why = here.start(no_gl, set_folder_, config);
     if (no_gl) {
         if (std::getenv("QTV_REQUIRE_GL")) FAIL() << why;
         GTEST_SKIP() << why;
@@ -196,6 +199,23 @@ bool open_scenario_panel(player_t& player) {
     }
     player.frames(5);
     return true;
+}
+
+std::string start_scenario_from_menu(player_t& player, LegacyHost& host, const std::string& key) {
+    if (!host.frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200)) return "the main menu";
+    if (!open_scenario_panel(player)) return "the scenario panel";
+    int entry = -1;
+    for (int i = 0; i < ScenarioListMut; ++i)
+        if (std::strcmp(ScenarioList[i]->key, key.c_str()) == 0) entry = i;
+    if (entry <= 0) return key + " in the scenario list";
+    player.click({500, 65 + 15 * entry + 7});
+    if (SelectedScenario != entry) return key + "'s row chosen";
+    if (!host.frames_until([&] { return SelectedScenarioOld == entry && ScenarioKepNyitottsag >= 100; }, 400))
+        return key + "'s picture";
+    player.click(zone_point(21));
+    if (!host.frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 1200))
+        return key + "'s galaxy map (screen " + std::to_string(AktKep) + ")";
+    return {};
 }
 
 } // namespace testsupport
