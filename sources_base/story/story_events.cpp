@@ -332,11 +332,14 @@ bool StoryEredmenyKemSikeres(int owner, int spy, int mission, int targetRace, in
 }
 
 void FRISSIT_Story() {
+    // Every counter counts down by the factor the tick came with: a check below may post a message, which slows the
+    // game at once, and the counters after it in the table lost the rest of the tick (days over a long counter).
+    const int32_t lepes = IdoSpeedSzorzo;
     // The count is read at every step: a counter started by a check of this tick counts down in it too.
     for (int k = 1; k <= sHanySzamlalo && k <= ST_MAX_SZAMLALO; ++k) {
         sSzamlaloTipus& c = sSzamlalok[k];
         if (c.ido < 0) continue;
-        c.ido -= IdoSpeedSzorzo;
+        c.ido -= lepes;
         if (c.ido > 0) continue;
         SzamlaloMelyikVegzett = c.id;
         c.ido = -1;
