@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <malloc.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -561,6 +562,27 @@ TEST_F(MeshObjects, CopiesHaveNewMaterialsSharingTexturesAndSlotsWithoutLightsOr
     EXPECT_EQ(copy->boxes[1].mesh, inner);
     FreeXVBx(leaf, true);
     EXPECT_EQ(cloneXVB(nullptr, nullptr, 0), nullptr);
+}
+
+TEST_F(MeshObjects, AMeshFreesTheMaterialsItLoadedAlsoWhileASharedCopyStandsInForThem) {
+    xvo_desc d = fan(2);
+    d.materials = {"skin"};
+    write_archive("m", {{"m-a.xvo", xvo_entry(d)}, {"m-skin.xvm", testsupport::xvm_entry("skin", "skin.bmp", "", 0)}});
+    // The heap a freed mesh gives back, the first material put aside for a copy (as a screen's highlight does) or not.
+    const auto freed = [](bool swapped) {
+        openxv("m.xvb", 0);
+        XVOStruct* mesh = LoadObject("m-a.xvo", "m-", false, nullptr, 0, true, false);
+        if (!mesh) return size_t(0);
+        XVMStruct copy = *mesh->materials[0];
+        copy.owned = 0;
+        if (swapped) mesh->materials[0] = &copy;
+        const size_t before = mallinfo2().uordblks;
+        FreeXVOx(mesh);
+        return before - mallinfo2().uordblks;
+    };
+    const size_t plain = freed(false);
+    EXPECT_GT(plain, sizeof(XVMStruct));
+    EXPECT_EQ(freed(true), plain) << "the loaded material was lost with the mesh";
 }
 
 // --- Reloading ---------------------------------------------------------------------------------------------------
