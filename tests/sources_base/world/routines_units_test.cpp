@@ -76,7 +76,8 @@ TEST_F(Units, ShipsAddedTogetherTakeTheEntriesThatOneByOneWouldTake) {
         int count = 0, room = 0, fleet_ships = 0;
         bool operator==(const table_t&) const = default;
     };
-    // A table of 100 entries with three free ones among them, then 205 more ships: the holes, then the end, growing the table three times.
+    // A table of 100 entries with three free ones among them, then 205 more ships: the holes, then the end, growing
+    // the table three times.
     const auto fill = [](bool together) {
         Legacy_ResetAll();
         build_world_fixture();
