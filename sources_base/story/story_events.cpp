@@ -3,12 +3,12 @@
 #include "sources_base/story/story_events.h"
 
 #include "sources_base/colony/colony_alloc.h"
-#include "sources_base/colony/colony_screen.h"
+#include "sources_base/colony/colony_state.h"
 #include "sources_base/galaxy/starmap_battle.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/view_state.h"
-#include "sources_base/space_battle/spacewar.h"
+#include "sources_base/space_battle/spacewar_battles.h"
 #include "sources_base/space_battle/spwc.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
@@ -332,14 +332,11 @@ bool StoryEredmenyKemSikeres(int owner, int spy, int mission, int targetRace, in
 }
 
 void FRISSIT_Story() {
-    // Every counter counts down by the factor the tick came with: a check below may post a message, which slows the
-    // game at once, and the counters after it in the table lost the rest of the tick (days over a long counter).
-    const int32_t lepes = IdoSpeedSzorzo;
     // The count is read at every step: a counter started by a check of this tick counts down in it too.
     for (int k = 1; k <= sHanySzamlalo && k <= ST_MAX_SZAMLALO; ++k) {
         sSzamlaloTipus& c = sSzamlalok[k];
         if (c.ido < 0) continue;
-        c.ido -= lepes;
+        c.ido -= IdoSpeedSzorzo;
         if (c.ido > 0) continue;
         SzamlaloMelyikVegzett = c.id;
         c.ido = -1;

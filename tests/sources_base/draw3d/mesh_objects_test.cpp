@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <malloc.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -568,21 +567,17 @@ TEST_F(MeshObjects, AMeshFreesTheMaterialsItLoadedAlsoWhileASharedCopyStandsInFo
     xvo_desc d = fan(2);
     d.materials = {"skin"};
     write_archive("m", {{"m-a.xvo", xvo_entry(d)}, {"m-skin.xvm", testsupport::xvm_entry("skin", "skin.bmp", "", 0)}});
-    // The heap a freed mesh gives back, the first material put aside for a copy (as a screen's highlight does) or not.
-    const auto freed = [](bool swapped) {
-        openxv("m.xvb", 0);
-        XVOStruct* mesh = LoadObject("m-a.xvo", "m-", false, nullptr, 0, true, false);
-        if (!mesh) return size_t(0);
-        XVMStruct copy = *mesh->materials[0];
-        copy.owned = 0;
-        if (swapped) mesh->materials[0] = &copy;
-        const size_t before = mallinfo2().uordblks;
-        FreeXVOx(mesh);
-        return before - mallinfo2().uordblks;
-    };
-    const size_t plain = freed(false);
-    EXPECT_GT(plain, sizeof(XVMStruct));
-    EXPECT_EQ(freed(true), plain) << "the loaded material was lost with the mesh";
+    openxv("m.xvb", 0);
+    XVOStruct* mesh = LoadObject("m-a.xvo", "m-", false, nullptr, 0, true, false);
+    ASSERT_NE(mesh, nullptr);
+    // A screen's highlight: a copy of the material, not the mesh's, in its place while the mesh is freed.
+    XVMStruct copy = *mesh->materials[0];
+    copy.owned = 0;
+    mesh->materials[0] = &copy;
+    // The loaded material goes with the mesh (the sanitizer build's leak check reports it lost otherwise); the copy
+    // is the screen's and stays.
+    FreeXVOx(mesh);
+    EXPECT_STREQ(copy.name, "skin");
 }
 
 // --- Reloading ---------------------------------------------------------------------------------------------------

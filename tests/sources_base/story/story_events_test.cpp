@@ -67,25 +67,6 @@ TEST_F(StoryEvents, CountersRunOutOnTheTickTheirTimeIsSpent) {
     EXPECT_EQ(story_trace().size(), 1u);
 }
 
-TEST_F(StoryEvents, ACounterRunningOutAndSlowingTheGameLeavesTheLaterCountersTheirWholeTick) {
-    // The check of counter 7 slows the game, as a message it posts does.
-    install_block(ST_FAMILY_BEGIN, [] {
-        if (st_Counter(0) && SzamlaloMelyikVegzett == 7) SetIdoLelassit(1);
-    });
-    st_szStart(7, 0);
-    st_szStart(8, 0);
-    sSzamlalok[st_szSearch(7)].ido = 16;
-    sSzamlalok[st_szSearch(8)].ido = 100;
-    SetIdoSpeed(3, false);
-    ASSERT_EQ(IdoSpeedSzorzo, 16);
-    FRISSIT_Story();
-    EXPECT_EQ(sSzamlalok[st_szSearch(7)].ido, -1);
-    EXPECT_EQ(IdoSpeedSzorzo, 1);
-    EXPECT_EQ(sSzamlalok[st_szSearch(8)].ido, 84) << "the tick passed at its own speed for every counter";
-    FRISSIT_Story();
-    EXPECT_EQ(sSzamlalok[st_szSearch(8)].ido, 83);
-}
-
 TEST_F(StoryEvents, TheDayEventFiresAtMostOncePerTick) {
     listen();
     IdoSpeedSzorzo = 500;

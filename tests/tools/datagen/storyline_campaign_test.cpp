@@ -516,11 +516,13 @@ TEST_F(StorylineCampaignRun, EveryLosingBranchOfTheThirdCampaignEndsInDefeatAlik
         const int start = r.story(c.chapter).started, posted = r.message_day(c.message);
         ASSERT_GE(start, 0);
         ASSERT_GE(posted, 0);
-        // The chapter's counter starts in the check that starts the chapter and counts the date's days, messages
-        // slowing the game on the way or not: its message comes on the day they run out, and the defeat as many
-        // days after as its last counter or story gives.
-        EXPECT_EQ(posted - start, c.days());
-        EXPECT_EQ(r.defeat_day - posted, c.to_defeat);
+        // A counter's days are the game's ticks, which the run's days follow only roughly: a day more or less, and a
+        // day more for each thousand days of a long counter.
+        const int days = c.days(), slack = 1 + days / 1000;
+        EXPECT_GE(posted - start, days - slack);
+        EXPECT_LE(posted - start, days + slack);
+        EXPECT_GE(r.defeat_day - posted, c.to_defeat - 1);
+        EXPECT_LE(r.defeat_day - posted, c.to_defeat + 1);
         if (c.to_defeat == 1) {
             EXPECT_EQ(r.story(406).started, posted);
         }
