@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <tuple>
@@ -571,6 +572,17 @@ int playtest_affordable(int design, int wanted, int32_t reserve) {
 
 playtest_result_t play_headless(const playtest_options_t& options) {
     return playtest_run_t(options).play();
+}
+
+std::string playtest_set_problem(const std::string& set) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!fs::is_directory(set, error)) return set + " is not a folder";
+    fs::directory_iterator listing(set, error);
+    if (error) return set + " cannot be read: " + error.message();
+    if (!fs::is_regular_file(fs::path(set) / "datagen.stamp", error))
+        return set + " holds no generated data set (no datagen.stamp; scripts/generated_set.sh writes one)";
+    return {};
 }
 
 std::string playtest_table(const playtest_result_t& r) {

@@ -130,6 +130,10 @@ int playtest_affordable(int design, int wanted, int32_t reserve);
 // Plays the game of the options. A failed start-up leaves started false.
 playtest_result_t play_headless(const playtest_options_t& options);
 
+// Why the folder is no generated data set a game can be played on (not a folder, unreadable, or without the stamp
+// the generator writes last); empty when it is one. Links inside it count as what they name.
+std::string playtest_set_problem(const std::string& set);
+
 // The table of a run, one line a month.
 std::string playtest_table(const playtest_result_t& result);
 

@@ -9,7 +9,8 @@
 // A GAME is "campaign<type>:<difficulty>[:<map>]" (campaign1:2 is a Normal campaign of type 1; difficulties 1, 2
 // and 4 are the menu's easy, normal and hard; a map 1 to 3 is chosen as "storymap" chooses it) or a scenario's key ("attack", "tactical", ...). Without games it plays each
 // campaign type at Normal, type 1 at the easy and hard difficulties, and every scenario of the menu. Each run is a
-// child process of its own (the legacy game is one world a process), JOBS of them at once.
+// child process of its own (the legacy game is one world a process), JOBS of them at once. DIR may be a folder of
+// links, as scripts/run.sh makes build/game; a folder that holds no generated set is refused.
 #include "tests/support/playtest.h"
 
 #include <SDL_log.h>
@@ -142,6 +143,11 @@ int main(int argc, char** argv) {
         } else {
             games.push_back(a);
         }
+    }
+    // A set it cannot read would be played as an empty galaxy.
+    if (const std::string problem = testsupport::playtest_set_problem(set); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], problem.c_str());
+        return 2;
     }
     if (games.empty()) {
         games = {"campaign1:2", "campaign2:2", "campaign3:2", "campaign1:1", "campaign1:4"};
