@@ -52,7 +52,8 @@ TEST(PlaytestTool, PlaysTheGeneratedGalaxyFromAFolderOfLinksAndWritesOnlyUnderIt
     // The temporary folder lies so deep that a link placed by its target's path instead of its own name, as the tool
     // once placed them, lands inside the test's folder, where the listing below sees it.
     fs::path tmp = dir.path();
-    const int depth = int(std::distance(fs::path(dir.path()).begin(), fs::path(dir.path()).end()));
+    const fs::path base = dir.path();
+    const int depth = int(std::distance(base.begin(), base.end()));
     for (int i = 0; i < depth + 3; ++i) tmp /= "t" + std::to_string(i);
     fs::create_directories(tmp);
     const std::set<std::string> before = paths_under(dir.path());
