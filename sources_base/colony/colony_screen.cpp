@@ -78,8 +78,6 @@ int32_t selectionzoomirany = -1, selectionatlatszosag = 0, OldAktEpulet = 0;
 bool KellTamadasSzovegKiiras = false;
 float ColonyXStart = 0, ColonyYStart = 0, ColonyZoom = 0, ColonyPitch = 0, ColonyRotate = 0;
 int32_t KiMelyikBolygonVan[19];
-CString MaffiaNev[64];
-int32_t Colony_elozo_foldrenges = 0, Colony_foldrenges = 0, Colony_foldrenges_ido = 0;
 ElementList Villamok;
 faderstruktura cof;
 bool ColonyVoltHarc = false;
@@ -107,8 +105,6 @@ void colony_screen_reset() {
     KellTamadasSzovegKiiras = false;
     ColonyXStart = ColonyYStart = ColonyZoom = ColonyPitch = ColonyRotate = 0;
     for (int32_t& p : KiMelyikBolygonVan) p = 0;
-    for (CString& n : MaffiaNev) n = CString();
-    Colony_elozo_foldrenges = Colony_foldrenges = Colony_foldrenges_ido = 0;
     Villamok.RemoveAll();
     InitFaderDesignStruktura(&cof);
     ColonyVoltHarc = false;
@@ -201,20 +197,6 @@ void colony_screen_clear_particles(WF& field) {
 }
 
 } // namespace
-
-void NEWGAME_Colony() {
-    NewTextFile file;
-    NewTextReset(&file, "maffia.txt");
-    for (CString& name : MaffiaNev) {
-        // A longer line is cut at 511 bytes; the reader skips its rest.
-        char line[512] = {};
-        NewTextReadLn(&file, line);
-        if (char* quote = std::strchr(line, '"')) *quote = 0;
-        name = CString(line);
-    }
-    NewTextClose(&file);
-    Colony_elozo_foldrenges = Colony_foldrenges = Colony_foldrenges_ido = 0;
-}
 
 void Colony_PullPointerIn(int* x, int* y) {
     if (*x < 1 || *x > 635) *x = int(320 + (*x - 320) * 0.98);
