@@ -28,6 +28,7 @@
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/screens.h"
+#include "sources_base/shell/scroll.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/sound/sound.h"
 #include "sources_base/sound/speech.h"
@@ -144,6 +145,8 @@ void load_selected_slot() {
     // A refused slot leaves the game (or the menu) as it was and the screen open, its error line showing.
     if (!LoadSave(selected_slot(), "", 1)) {
         OptionsRefreshSlots();
+        // Like the quit question, the refusal stays until the player goes on.
+        ScrollHibaUzenetTart();
         return;
     }
     mainOldalsoFenyekKi();
@@ -365,6 +368,7 @@ void Options_Main() {
     const int zone = AktIkon2;
     const bool press = Mouse_Lenyom;
 
+    if (press && zone > 0 && zone != 1) ScrollHibaUzenetVege();
     if (zone == 3 && press) {
         if (OptionsAreYouSureToQuitMode) {
             OptionsAreYouSureToQuitMode = false;
@@ -404,6 +408,7 @@ void Frissit2_Options() {
 }
 
 void Options_Kilep() {
+    ScrollHibaUzenetVege();
     OptionsVoltElsoframe = false;
     OptionsKilepes = true;
     OptionsKilepesValtozo = int(OptionsFelfadeles);

@@ -50,6 +50,7 @@ constexpr float GYORSULAS = 0.0146f; // the speed lost while entering and gained
 constexpr float MIN_SEBESSEG = 0.02f;
 constexpr float SZUNET = 400.0f;     // sub-ticks a line rests centred
 constexpr int HIBA_IDO = 300;        // sub-ticks an error line stays
+bool hiba_tartva = false;            // the error line stays until taken away
 
 // A saved game restores the counts: keep them within the tables whatever the file said.
 int sorban() { return std::clamp(UzenetekDb, 0, int(SCROLL_SORBAN_MAX)); }
@@ -190,12 +191,28 @@ void ScrollHibaUzenet(const char* text) {
     PlaySoundGlobal(6);
     masol_scroll(HibaUzenetSzoveg, text);
     HibaUzenetHolTart = 0;
+    hiba_tartva = false;
+}
+
+void ScrollHibaUzenetTart() { hiba_tartva = HibaUzenetSzoveg[0] != 0; }
+
+void ScrollHibaUzenetVege() {
+    if (!hiba_tartva) return;
+    hiba_tartva = false;
+    HibaUzenetSzoveg[0] = 0;
+    HibaUzenetHolTart = 0;
 }
 
 void FRISSIT_Scroll2() {
     if (chat_gepeles() || Belep || Atlepes) return;
     if (HibaUzenetSzoveg[0]) {
-        if (++HibaUzenetHolTart >= HIBA_IDO) HibaUzenetSzoveg[0] = 0;
+        // A kept line goes on blinking in the same phases.
+        if (++HibaUzenetHolTart >= HIBA_IDO) {
+            if (hiba_tartva)
+                HibaUzenetHolTart -= 40;
+            else
+                HibaUzenetSzoveg[0] = 0;
+        }
         return;
     }
     if (ScrollVar()) return;
@@ -277,5 +294,6 @@ QTV_AT_START(Legacy_RegisterReset([] {
     UzenetFontos = false;
     UzenetStart = UzenetHatar = UzenetSebesseg = 0.0f;
     HibaUzenetHolTart = 0;
+    hiba_tartva = false;
 }));
 } // namespace

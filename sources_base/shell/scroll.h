@@ -47,6 +47,10 @@ void ScrollUzenetG2(int number, const char* p1, const char* p2, bool important, 
 int UzenetTorol(const char* pattern);
 // Shows an error line for 3 s with global sound 6.
 void ScrollHibaUzenet(const char* text);
+// Keeps the error line shown until ScrollHibaUzenetVege (or the next error line): a notice the player has to read.
+void ScrollHibaUzenetTart();
+// Takes a kept error line away.
+void ScrollHibaUzenetVege();
 
 // One 10 ms step of the ticker.
 void FRISSIT_Scroll2();

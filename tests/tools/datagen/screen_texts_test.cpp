@@ -1,7 +1,8 @@
 // The texts the diplomacy screen looks up in the generated text files, found as the screen finds them: every offer
-// the menus can compose, under every mood the composing rule gives it, every offer the computer players send, and
-// every answer with each of its reasons, shows a text of its own instead of the line-fault notice. The messages
-// screen's list shows each message's subject once.
+// the menus can compose, under every mood the composing rule gives it, every offer the computer players send, every
+// answer with each of its reasons and the counter-offer, shows a text of its own instead of the line-fault notice.
+// Every text the espionage and trade screens ask by number is in the generated tables. The messages screen's list
+// shows each message's subject once.
 #include "tools/datagen/datagen.h"
 
 #include "sources_base/computer/mi.h"
@@ -18,12 +19,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <set>
 #include <string>
 #include <utility>
 
 namespace screen_texts_test {
 namespace {
+
+namespace fs = std::filesystem;
 
 // The contact whose standing the cases set: empire 2 of a world of five, the local player empire 1.
 constexpr int other = 2;
@@ -182,6 +189,71 @@ TEST_F(GeneratedDiplomacyTexts, EveryAnswerFindsATextWithItsReason) {
         }
     // Each reason of a refusal reads differently.
     EXPECT_EQ(refusals.size(), 6u);
+}
+
+// A counter-offer is put to the player with its race and its two items: the screen asks the counter-offer answers
+// for the one key it has, with the party's name and the items filled in.
+TEST_F(GeneratedDiplomacyTexts, ACounterOfferFindsItsTextWithItsItems) {
+    KirakoTombTipus b{};
+    GetSzoveg(3, b, 0, 0, -1, -1, "Solarian", "500 credits", "a planet", false, 0);
+    ASSERT_FALSE(line_fault(b)) << block_text(b);
+    const std::string text = block_text(b);
+    for (const char* part : {"Solarian", "500 credits", "a planet"}) EXPECT_NE(text.find(part), std::string::npos) << text;
+    EXPECT_EQ(text.find('#'), std::string::npos) << text;
+}
+
+// Every text of the espionage and trade screens' tables that their sources ask for by number exists in the
+// generated text files: the helpers that look a text up by group and item, the pairs of the reports' lines, the
+// tooltips of their zones by item, the items counted on from a number (each of a loop's four), and the spy
+// screen's training and target names.
+TEST(GeneratedScreenTexts, EveryEspionageAndTradeLookupFindsItsText) {
+    Legacy_ResetAll();
+    testsupport::LegacyDataDir data;
+    datagen::output_t out(data.dir.path());
+    ASSERT_TRUE(datagen::write_texts(out));
+    StringReadAll();
+    const fs::path sources = fs::path(QTV_DATA_DIR).parent_path() / "sources_base";
+    const struct {
+        int section;
+        const char* folder;
+    } screens[] = {{7, "espionage"}, {8, "trade"}};
+    // A group and an item as numbers, optionally "+ i" for the four of a loop; the pairs' second ones after them.
+    const std::regex single(R"((?:spyview_text|spyview_format|spyscr_text|trascr_text|trascr_cimke)\((\d+), (\d+)( \+ i)?)");
+    const std::regex pair(R"(\b(?:ket|formatos)\((\d+), (\d+), \d+, (\d+), (\d+))");
+    const std::regex failure(R"(spyview_kudarc\((\d+), (\d+), (\d+), (\d+))");
+    const std::regex zone(R"((?:spyscr_zone|\bzone)\(\d+, [^,;]+, [^,;]+, [^,;]+, [^,;]+, (\d+), (?:true|false)\))");
+    int asked = 0;
+    const auto expect = [&asked](int section, int group, int item, const std::string& where) {
+        ++asked;
+        const bool in_table = group >= 1 && group <= STRING_GROUPS && item >= 1 && item <= STRING_ITEMS;
+        EXPECT_TRUE(in_table && std::string(GetString(section, group, item)) != "")
+            << "text " << section << " " << group << " " << item << " asked in " << where;
+    };
+    for (const auto& screen : screens)
+        for (const auto& entry : fs::directory_iterator(sources / screen.folder)) {
+            if (entry.path().extension() != ".cpp") continue;
+            std::ifstream in(entry.path());
+            const std::string code((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string where = entry.path().filename().string();
+            const auto each = [&code](const std::regex& r, const auto& take) {
+                for (auto m = std::sregex_iterator(code.begin(), code.end(), r); m != std::sregex_iterator(); ++m)
+                    take(*m);
+            };
+            each(single, [&](const std::smatch& m) {
+                for (int d = 0; d < (m[3].matched ? 4 : 1); ++d)
+                    expect(screen.section, std::stoi(m[1]), std::stoi(m[2]) + d, where);
+            });
+            for (const std::regex* r : {&pair, &failure})
+                each(*r, [&](const std::smatch& m) {
+                    expect(screen.section, std::stoi(m[1]), std::stoi(m[2]), where);
+                    expect(screen.section, std::stoi(m[3]), std::stoi(m[4]), where);
+                });
+            each(zone, [&](const std::smatch& m) { expect(screen.section, 1, std::stoi(m[1]), where); });
+        }
+    for (int i = 1; i <= 10; ++i) expect(7, 6, i, "the training and target names");
+    // The scan found the screens' lookups (over a hundred and fifty of them).
+    EXPECT_GT(asked, 150);
+    Legacy_ResetAll();
 }
 
 // The messages screen lists each message by its sender (heading 1) over its subject (heading 2) and a third line:

@@ -13,6 +13,7 @@
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/options.h"
+#include "sources_base/shell/scroll.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/texts_builtin.h"
@@ -223,6 +224,45 @@ TEST_F(ScreensPlay, ACampaignStartedByKeyAndItsSaveLoadedBothWaysOpenOverTheHome
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 400))
         << AktKep;
     expect_home_stays_in_view("loaded_at_start_up");
+}
+
+// Whether the error line's text is drawn in the bar at the top of the screen.
+bool notice_drawn(const std::vector<uint8_t>& rgba) {
+    return testsupport::gl_share(rgba, 281, 5, 593, 16, [](int r, int g, int b) { return r + g + b > 300; }) > 0.005;
+}
+
+// A damaged saved game chosen on the in-game menu and loaded: the game stays, and the refusal stays in view while the
+// player reads it, however long, until the player does something else on the menu.
+TEST_F(ScreensPlay, ARefusedDamagedSaveKeepsItsNoticeUntilThePlayerGoesOn) {
+    const std::vector<uint8_t> damaged{'V', 'E', 'R', 'S', '0', '0', '0', '2', 0, 'd', 'a', 'm', 'a', 'g', 'e', 'd'};
+    ASSERT_NO_FATAL_FAILURE(restart("sound=0\ndebugmode=1\ncampaign=1\n", {}, "save3.sav", damaged));
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
+    player->frames(10);
+    player->key(SDLK_RETURN);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 400));
+    const int32_t year = Ev;
+    player->key(SDLK_ESCAPE);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_OPTIONS && !Atlepes; }, 200)) << AktKep;
+    player->frames(20);
+    player->click({450, 130 + 12 * 2 + 5});
+    ASSERT_EQ(SaveAktivSlot, 3);
+    player->click(zone_point(1));
+    const std::string notice = "Slot 3: the saved game is damaged";
+    ASSERT_EQ(std::string(HibaUzenetSzoveg), notice);
+    EXPECT_EQ(AktKep, SCREEN_OPTIONS);
+    EXPECT_EQ(Ev, year);
+    // Ten seconds of the player reading, the pointer left alone.
+    player->frames(200, testsupport::wait_frame_ms);
+    EXPECT_EQ(std::string(HibaUzenetSzoveg), notice) << "the notice is still there";
+    // The line blinks: it is drawn in the bar at the top within a few of its phases.
+    std::vector<uint8_t> frame;
+    EXPECT_TRUE(player->until([&] { return notice_drawn(frame = read_frame()); }, 40)) << "the notice drawn";
+    save_screenshot(frame, "_damaged_save_notice");
+    // Another slot chosen: the player went on.
+    player->click({450, 130 + 12 * 1 + 5});
+    ASSERT_EQ(SaveAktivSlot, 2);
+    EXPECT_EQ(HibaUzenetSzoveg[0], 0) << HibaUzenetSzoveg;
+    EXPECT_FALSE(player->until([&] { return notice_drawn(read_frame()); }, 40)) << "the notice gone";
 }
 
 // The middle of entry i of a laid-out menu of the diplomacy screen.
