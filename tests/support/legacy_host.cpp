@@ -161,7 +161,12 @@ bool LegacyHost::frame(uint32_t advance_ms) {
     if (!qtv_lockstep::started() || qtv_lockstep::ended() || qtv_finished) return false;
     clock.advance(advance_ms);
     recorder_.keep = recording;
-    if (gl_frames) kx3d::begin();
+    if (gl_frames) {
+        // As the game's frame begins: the legacy side's own clears are no-ops, so a frame that kept the last
+        // frame's depth would hide its scene behind it.
+        kx3d::begin();
+        kx3d::clear(kx3d::color4f(0, 0, 0, 0), 1.0f, 0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
     qtv_lockstep::run(false, [this](bool first) {
         if (!first) return;
         QTV_GlSetDefaults();
