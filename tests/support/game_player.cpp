@@ -9,6 +9,8 @@
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/mainscr_rings.h"
 #include "sources_base/menus/scenario_panel.h"
+#include "sources_base/scenario/scenario_list.h"
+#include "sources_base/space_battle/spacewar.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace testsupport {
 
@@ -184,5 +187,43 @@ bool open_scenario_panel(player_t& player) {
     player.frames(5);
     return true;
 }
+
+bool start_scenario(player_t& player, LegacyHost& host, const char* key) {
+    if (!host.frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200)) {
+        ADD_FAILURE() << "the main menu";
+        return false;
+    }
+    if (!open_scenario_panel(player)) return false;
+    int entry = -1;
+    for (int i = 0; i < ScenarioListMut; ++i)
+        if (std::strcmp(ScenarioList[i]->key, key) == 0) entry = i;
+    if (entry <= 0) {
+        ADD_FAILURE() << key << " is not in the scenario list";
+        return false;
+    }
+    player.click({500, 65 + 15 * entry + 7});
+    if (SelectedScenario != entry ||
+        !host.frames_until([&] { return SelectedScenarioOld == entry && ScenarioKepNyitottsag >= 100; }, 400)) {
+        ADD_FAILURE() << key << " chosen in the list";
+        return false;
+    }
+    player.click(zone_point(21));
+    if (!host.frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 1200)) {
+        ADD_FAILURE() << key << " started: screen " << AktKep;
+        return false;
+    }
+    return true;
+}
+
+bool player_in_battle() {
+    for (int s = 0; s < 10; ++s) {
+        if (!spw[s].aktiv) continue;
+        for (int k = 0; k < std::clamp(int(spw[s].flottaDarab), 0, 30); ++k)
+            if (spw[s].flottak[k].tulaj == EN) return true;
+    }
+    return false;
+}
+
+bool battle_screen_opened() { return AktKep == SCREEN_SPACE_BATTLE && !Atlepes && player_in_battle(); }
 
 } // namespace testsupport

@@ -207,6 +207,14 @@ bool open_single_player_ring(player_t& player);
 // The single-player menu's scenario ring clicked, and its panel open with the first picture.
 bool open_scenario_panel(player_t& player);
 
+// The scenario of the registry key chosen in the scenario menu and started, as a player starts it: true once its
+// galaxy map is shown (a failure is reported).
+bool start_scenario(player_t& player, LegacyHost& host, const char* key);
+
+// A running space battle has a fleet of the local player; the battle screen shows one.
+bool player_in_battle();
+bool battle_screen_opened();
+
 // The game on the galaxy map played at the top speed, the explorer of tests/support/playtest giving its orders
 // (its fleets to the stars it does not know, colony ships to the free planets it knows, its nearest fleet against a
 // fleet that attacks it) once a game day; a battle that opens is started and run.

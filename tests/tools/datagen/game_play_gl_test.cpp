@@ -359,16 +359,7 @@ int empires_known() {
     return n;
 }
 
-bool player_in_battle() {
-    for (int s = 0; s < 10; ++s) {
-        if (!spw[s].aktiv) continue;
-        for (int k = 0; k < std::clamp(int(spw[s].flottaDarab), 0, 30); ++k)
-            if (spw[s].flottak[k].tulaj == EN) return true;
-    }
-    return false;
-}
-
-bool battle_screen_opened() { return AktKep == SCREEN_SPACE_BATTLE && !Atlepes && player_in_battle(); }
+using testsupport::battle_screen_opened;
 
 
 // The battle screen that opened: its flight in from the galaxy map (saved as "_battle_entry"), then the battle
@@ -421,17 +412,7 @@ TEST_F(GamePlay, ACampaignStartedThroughTheMenusMeetsAnEmpireInItsFirstYear) {
 // "Intruders" chosen in the scenario menu and started: the raiders' fleet, coming at an outer colony, is in sight
 // from the start, and the explorer's nearest fleet meets it in a space battle on the battle screen within its time.
 TEST_F(GamePlay, TheIntrudersScenarioFromTheMenuShowsTheRaidersAndTheirBattle) {
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
-    ASSERT_TRUE(open_scenario_panel(*player));
-    int entry = -1;
-    for (int i = 0; i < ScenarioListMut; ++i)
-        if (std::strcmp(ScenarioList[i]->key, "intruders") == 0) entry = i;
-    ASSERT_GT(entry, 0) << "Intruders in the list";
-    player->click({500, 65 + 15 * entry + 7});
-    ASSERT_EQ(SelectedScenario, entry);
-    ASSERT_TRUE(host->frames_until([&] { return SelectedScenarioOld == entry && ScenarioKepNyitottsag >= 100; }, 400));
-    player->click(zone_point(21));
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 1200)) << AktKep;
+    ASSERT_TRUE(testsupport::start_scenario(*player, *host, "intruders"));
     EXPECT_STREQ(scenario_registry_name, "intruders");
 
     const auto raiders = [] {
