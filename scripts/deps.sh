@@ -18,8 +18,8 @@ PACKAGES=(
   clang libclang-rt-14-dev
   # headless window and software GL for the tests
   xvfb xauth mesa-utils libgl1-mesa-dri
-  # screen captures of the program's smoke test (xwd)
-  x11-apps
+  # screen captures of the program's smoke test (xwd), and in the tests' own process (Xlib's headers)
+  x11-apps libx11-dev
   # a player's key press for the program's smoke test (XTest, loaded at run time)
   libxtst6
 )

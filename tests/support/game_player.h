@@ -36,6 +36,9 @@ struct point_t {
 // speed (50 time units, 16 a tick) takes one or two frames to draw instead of eight.
 constexpr uint32_t days_frame_ms = 150;
 
+// The clock's step of a frame while the player waits for the screen: one game tick.
+constexpr uint32_t wait_frame_ms = 50;
+
 // A player at the window: every input is an SDL event handed to the game screen's input entry between two frames
 // (the legacy thread parked), at the window position of a point of the 640 x 480 logical screen.
 class player_t {
@@ -120,9 +123,11 @@ class player_t {
         }
     }
     // Frames until the condition holds (checked after each) or n ran; true when it held.
+    // Each frame passes a game tick: what the player waits for (an animation, a screen change) is timed by the
+    // clock, not by frames.
     bool until(const std::function<bool()>& done, int n) {
         for (int i = 0; i < n; ++i) {
-            if (!host_.frame()) return done();
+            if (!host_.frame(wait_frame_ms)) return done();
             if (between) between();
             if (done()) return true;
         }

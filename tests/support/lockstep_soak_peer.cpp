@@ -11,11 +11,12 @@
 // needs is lost. "error TEXT" and exit status 1 on failure.
 //
 // With --announce-running the host prints "running" once its game runs. With --expect-join it lets a third peer
-// join then: the peer started with --join connects to the running game, is held by the host at the agreed turn,
-// presses Ready, is released (as the host's waiting overlay accepts it) and enters the game from the state it is
-// sent; it gives no commands and plays to the same last tick. With --refuse-joins it refuses whoever tries to join,
-// as the waiting overlay's refuse does. With --leave-at N the host's program goes at tick N ("left"): the clients
-// change hosts and play on. With --only-host-time the lobby lets only the host change the time.
+// join then, its game waiting at tick 30 until the peer asks: the peer started with --join connects to the running
+// game, is held by the host at the agreed turn, presses Ready, is released (as the host's waiting overlay accepts
+// it) and enters the game from the state it is sent; it gives no commands and plays to the same last tick. With
+// --refuse-joins it refuses whoever tries to join, as the waiting overlay's refuse does. With --leave-at N the
+// host's program goes at tick N ("left"): the clients change hosts and play on. With --only-host-time the lobby
+// lets only the host change the time.
 //
 // With --hostile a client floods the lobby with items no lobby takes, gives no commands of its own, and in the game
 // sends turn packets of its own making, each for a turn to come: a raise of the host's planet tax in the host's
@@ -68,6 +69,8 @@ namespace {
 constexpr int SOAK_PLANETS = 80;
 constexpr int SOAK_SEATS = 8;
 constexpr int SOAK_PLAYERS_MAX = 4;
+// The tick at which the host waits for a third player who is to join the running game.
+constexpr int JOIN_TICK = 30;
 // Where each player's order sends its fleet, from where it stood at the start.
 constexpr float FLEET_OFFSET[2] = {60.0f, 30.0f};
 
@@ -388,7 +391,10 @@ int main(int argc, char** argv) {
         }
         if (expect_join && Ido2 + 1 >= ticks && humans() < 3) fail("the third player had not joined by the last tick");
         const int32_t before = Ido2;
-        soak_clock.cap = uint32_t(OldIdo + 51);
+        // The third player joins at the same point of the game at any load: the host's game waits at tick
+        // JOIN_TICK until the player has asked to join (its program may take seconds to start on a busy machine).
+        const bool wait_for_joiner = expect_join && MultiPlayer_ClientJoinNo == 0 && humans() < 3 && Ido2 >= JOIN_TICK;
+        soak_clock.cap = uint32_t(OldIdo + (wait_for_joiner ? 0 : 51));
         FRISSITES();
         if (datarecv_ido != last_replay) {
             last_replay = datarecv_ido;

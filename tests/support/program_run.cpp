@@ -1,5 +1,7 @@
 #include "tests/support/program_run.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <dlfcn.h>
 #include <poll.h>
 #include <signal.h>
@@ -68,6 +70,48 @@ screen_pixels_t decode_screen(const std::string& dump) {
             screen.pixels.push_back(channel(value, red_mask) << 16 | channel(value, green_mask) << 8 |
                                     channel(value, blue_mask));
         }
+    return screen;
+}
+
+screen_pixels_t capture_pixels(const std::string& display) {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!x11) return decode_screen(capture_screen(display));
+    using open_t = Display* (*)(const char*);
+    using close_t = int (*)(Display*);
+    using root_t = Window (*)(Display*);
+    using size_t_ = int (*)(Display*, int);
+    using screen_t = int (*)(Display*);
+    using get_t = XImage* (*)(Display*, Drawable, int, int, unsigned int, unsigned int, unsigned long, int);
+    const auto open = reinterpret_cast<open_t>(dlsym(x11, "XOpenDisplay"));
+    const auto close = reinterpret_cast<close_t>(dlsym(x11, "XCloseDisplay"));
+    const auto root = reinterpret_cast<root_t>(dlsym(x11, "XDefaultRootWindow"));
+    const auto default_screen = reinterpret_cast<screen_t>(dlsym(x11, "XDefaultScreen"));
+    const auto width = reinterpret_cast<size_t_>(dlsym(x11, "XDisplayWidth"));
+    const auto height = reinterpret_cast<size_t_>(dlsym(x11, "XDisplayHeight"));
+    const auto get = reinterpret_cast<get_t>(dlsym(x11, "XGetImage"));
+    screen_pixels_t screen;
+    Display* connection = open && close && root && default_screen && width && height && get ? open(display.c_str())
+                                                                                            : nullptr;
+    if (connection) {
+        const int number = default_screen(connection);
+        XImage* image = get(connection, root(connection), 0, 0, unsigned(width(connection, number)),
+                            unsigned(height(connection, number)), ~0ul, ZPixmap);
+        if (image) {
+            screen.width = uint32_t(image->width);
+            screen.height = uint32_t(image->height);
+            screen.pixels.reserve(size_t(screen.width) * screen.height);
+            for (int y = 0; y < image->height; ++y)
+                for (int x = 0; x < image->width; ++x) {
+                    const unsigned long value = XGetPixel(image, x, y);
+                    screen.pixels.push_back(channel(uint32_t(value), uint32_t(image->red_mask)) << 16 |
+                                            channel(uint32_t(value), uint32_t(image->green_mask)) << 8 |
+                                            channel(uint32_t(value), uint32_t(image->blue_mask)));
+                }
+            XDestroyImage(image);
+        }
+        close(connection);
+    }
+    dlclose(x11);
     return screen;
 }
 

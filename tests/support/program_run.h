@@ -22,6 +22,11 @@ struct screen_pixels_t {
 };
 screen_pixels_t decode_screen(const std::string& dump);
 
+// The whole screen of the display as pixels, taken in this process through libX11 (loaded at run time): a capture
+// takes milliseconds where starting xwd takes seconds on a busy machine, long enough to miss a card that shows for
+// a few. Through xwd when libX11 cannot be loaded; no pixels when neither works.
+screen_pixels_t capture_pixels(const std::string& display);
+
 // Pixels of the dump that are exactly the colour; -1 when the dump cannot be decoded.
 long count_pixels(const std::string& dump, uint8_t red, uint8_t green, uint8_t blue);
 

@@ -252,7 +252,7 @@ class game_run_t {
         const auto end = std::chrono::steady_clock::now() + limit;
         std::string missing;
         while (std::chrono::steady_clock::now() < end && !has_ended()) {
-            picture_ = testsupport::decode_screen(testsupport::capture_screen(display_.display));
+            picture_ = testsupport::capture_pixels(display_.display);
             missing = picture_.width ? missing_looks(screen, picture_) : "no screen dump\n";
             if (missing.empty()) return {};
             std::this_thread::sleep_for(250ms);

@@ -411,14 +411,20 @@ TEST_F(DemoPlayGl, TheDemoArgumentOpensTheGalaxyMapAndToursOn) {
 // Each screen of the tour, once its opening effect is over, stands free of the plate; when the demo leaves it the
 // closing plate comes in over the middle of the screen, whatever the screen's scene (it stays hidden behind the
 // scene when the depth test is left on).
+// The clock's step of a frame while the tour runs on by itself: five of the scheduler's sub-ticks, so that each
+// screen's stay and its plates take a fifth of the frames to draw.
+constexpr uint32_t tour_frame_ms = 100;
+
 TEST_F(DemoPlayGl, EveryScreenOfTheTourShowsItsClosingPlate) {
     const int tour[] = {SCREEN_GALAXY_MAP, SCREEN_RESEARCH, SCREEN_DESIGN, SCREEN_INFORMATION, SCREEN_GALAXY_MAP};
     for (int screen : tour) {
-        ASSERT_TRUE(host->frames_until([&] { return AktKep == screen && !Atlepes && DemoMode_Mode == 3; }, 4000))
+        ASSERT_TRUE(host->frames_until([&] { return AktKep == screen && !Atlepes && DemoMode_Mode == 3; }, 1000,
+                                       tour_frame_ms))
             << screen;
         frames(20);
         const std::vector<uint8_t> before = read_frame("QTV_DEMO_SCREEN_SHOT");
-        ASSERT_TRUE(host->frames_until([] { return DemoMode_Mode == 2 && DemoMode_FrameKilepes <= 19; }, 4000))
+        ASSERT_TRUE(host->frames_until([] { return DemoMode_Mode == 2 && DemoMode_FrameKilepes <= 19; }, 1000,
+                                       tour_frame_ms))
             << screen;
         ASSERT_EQ(AktKep, screen);
         const std::vector<uint8_t> closing = read_frame("QTV_DEMO_CLOSING_SHOT");
@@ -428,7 +434,7 @@ TEST_F(DemoPlayGl, EveryScreenOfTheTourShowsItsClosingPlate) {
         const double screen_before = testsupport::gl_share(before, 200, 225, 440, 258, light);
         EXPECT_LT(screen_before, 0.02) << "the opening plate is gone from screen " << screen << " once it has played";
         EXPECT_GE(label, screen_before + 0.15) << "the closing plate's label over screen " << screen;
-        ASSERT_TRUE(host->frames_until([] { return DemoMode_Mode != 2; }, 4000)) << screen;
+        ASSERT_TRUE(host->frames_until([] { return DemoMode_Mode != 2; }, 1000, tour_frame_ms)) << screen;
     }
     EXPECT_EQ(testsupport::missing_data_report(log.lines()), "");
     EXPECT_EQ(unreadable_report(), "") << "texts the tour's screens looked up that are empty or a bare number";
