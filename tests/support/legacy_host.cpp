@@ -162,10 +162,11 @@ bool LegacyHost::frame(uint32_t advance_ms) {
     clock.advance(advance_ms);
     recorder_.keep = recording;
     if (gl_frames) {
-        // As the game's frame begins: the legacy side's own clears are no-ops, so a frame that kept the last
-        // frame's depth would hide its scene behind it.
+        // The depth as the game's frame begins: the legacy side's own clears are no-ops, so a frame that kept the
+        // last frame's depth would hide its 3D scene behind it. (The colour stays: the tests' 2D screens are read
+        // as the frames before left them.)
         kx3d::begin();
-        kx3d::clear(kx3d::color4f(0, 0, 0, 0), 1.0f, 0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        kx3d::clear(kx3d::color4f(0, 0, 0, 0), 1.0f, 0, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     qtv_lockstep::run(false, [this](bool first) {
         if (!first) return;

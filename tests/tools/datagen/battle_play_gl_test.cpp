@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,10 @@ class BattlePlay : public ::testing::Test {
     void SetUp() override {
         bool no_gl = false;
         const std::string why = here.start(no_gl, QTV_GENERATED_SET);
-        if (no_gl) GTEST_SKIP() << why;
+        if (no_gl) {
+            if (std::getenv("QTV_REQUIRE_GL")) FAIL() << why;
+            GTEST_SKIP() << why;
+        }
         ASSERT_TRUE(why.empty()) << why;
     }
     void TearDown() override { here.stop(); }
