@@ -6,7 +6,9 @@
 #include "kxlib/kx3d/kx3d.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/event_handling.h"
+#include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_new/cutscene.h"
 #include "sources_new/qtv_commands.h"
 #include "sources_new/qtv_lockstep.h"
@@ -162,11 +164,14 @@ bool LegacyHost::frame(uint32_t advance_ms) {
     clock.advance(advance_ms);
     recorder_.keep = recording;
     if (gl_frames) {
-        // The depth as the game's frame begins: the legacy side's own clears are no-ops, so a frame that kept the
-        // last frame's depth would hide its 3D scene behind it. (The colour stays: the tests' 2D screens are read
-        // as the frames before left them.)
+        // The legacy side's own clears are no-ops: the game clears depth and colour as its frame begins. Here the
+        // depth always (a frame that kept the last frame's depth hid its 3D scene behind it) and the colour on the
+        // battle screen (its grid is added line by line); the tests of the 2D screens read them as the frames before
+        // left them.
         kx3d::begin();
-        kx3d::clear(kx3d::color4f(0, 0, 0, 0), 1.0f, 0, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        const uint32_t what = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT |
+                              (AktKep == SCREEN_SPACE_BATTLE ? uint32_t(GL_COLOR_BUFFER_BIT) : 0u);
+        kx3d::clear(kx3d::color4f(0, 0, 0, 0), 1.0f, 0, what);
     }
     qtv_lockstep::run(false, [this](bool first) {
         if (!first) return;
