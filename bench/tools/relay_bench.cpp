@@ -2,7 +2,9 @@
 // the time one message takes from the game's relay client to a peer (its network thread moves messages every
 // 5 ms), the time a request of the relay client takes to be answered (out through its network thread, in through
 // it and its update), the relay's processor time while 50 connected peers idle, and the wall time of a network game
-// of two peers in two processes playing 60 days (the soak test's game).
+// of two peers in two processes playing 60 days (the soak test's game), and that game again beside a client that
+// floods both players' game ports through the relay at the rate loopback takes, with 6-byte and with 1 MB
+// messages: nobody honest is dropped, the worlds stay one, and the relay's memory stays bounded.
 #include "bench/goal.h"
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/world/legacy_reset.h"
@@ -10,9 +12,12 @@
 #include "tests/support/relay_process.h"
 
 #include "kxlib/Game/game.h"
+#include "kxlib/Tools/StringEncoder.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -138,5 +143,71 @@ void BM_TwoProcessSoak(benchmark::State& state) {
 BENCHMARK(BM_TwoProcessSoak)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 QTV_BENCH_GOAL("BM_TwoProcessSoak/iterations:1/real_time", "real_time", at_most, 60, "s",
                "two peers in two processes play 60 game days through the relay, 0 desyncs");
+
+// The relay's peak resident memory so far, in kB (0 when it cannot be read).
+long peak_kb(int pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/status", pid);
+    FILE* f = std::fopen(path, "r");
+    if (!f) return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb;
+}
+
+void BM_TwoProcessSoakBesideAFlood(benchmark::State& state) {
+    const size_t payload = size_t(state.range(0));
+    for (auto _ : state) {
+        std::atomic<bool> stop{false};
+        std::atomic<int64_t> flooded{0}, messages{0};
+        std::atomic<long> relay_kb{0};
+        std::thread flooder;
+        testsupport::soak_options_t options;
+        options.ticks = 210;
+        options.while_running = [&](const testsupport::soak_ids_t& ids) {
+            flooder = std::thread([&stop, &flooded, &messages, &relay_kb, ids, payload] {
+                testsupport::RelayPeer flood(ids.relay_port);
+                if (flood.id() == 0) return;
+                const std::string body = StringEncoder::base64_encode(std::string(payload, 'F'), false);
+                // A batch is about 1 MB on the wire; the players' game ports in turn, from a port of nobody's.
+                const int times = int(std::max<size_t>(1, (1u << 20) / (body.size() + 40)));
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+                for (int round = 0; !stop && std::chrono::steady_clock::now() < until; ++round) {
+                    const int to = round % 2 == 0 || ids.clients.empty() ? ids.host : ids.clients[0];
+                    const std::string message = "cmd:send,fp:105999,tc:" + std::to_string(to) +
+                                                ",tp:" + (to == ids.host ? "5200" : "105200") + "|" + body;
+                    if (!flood.send_repeated(message, times)) break;
+                    flooded += int64_t(times) * int64_t(payload);
+                    messages += times;
+                    relay_kb = std::max(relay_kb.load(), peak_kb(ids.relay_pid));
+                }
+            });
+            return std::string();
+        };
+        const testsupport::soak_run_t run = testsupport::run_lockstep_soak(QTV_RELAY_PROGRAM, options);
+        stop = true;
+        if (flooder.joinable()) flooder.join();
+        state.counters["flood_MB_per_s"] = double(flooded.load()) / 1e6 / std::max(run.seconds, 1e-3);
+        state.counters["flood_messages_per_s"] = double(messages.load()) / std::max(run.seconds, 1e-3);
+        state.counters["relay_peak_MB"] = double(relay_kb.load()) / 1024.0;
+        state.counters["game_seconds"] = run.seconds;
+        if (!run.error.empty()) {
+            state.SkipWithError(run.error.c_str());
+            return;
+        }
+        if (run.host.text("hash") != run.client.text("hash") || run.host.number("desync") != 0) {
+            state.SkipWithError(("the peers' worlds differ\nhost:   " + run.host.line + "\nclient: " + run.client.line).c_str());
+            return;
+        }
+    }
+}
+BENCHMARK(BM_TwoProcessSoakBesideAFlood)->Arg(6)->Arg(1 << 20)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+QTV_BENCH_GOAL("BM_TwoProcessSoakBesideAFlood/6/iterations:1/real_time", "relay_peak_MB", at_most, 200, "MB",
+               "the relay's memory while a client floods the players with 6-byte messages beside their game");
+QTV_BENCH_GOAL("BM_TwoProcessSoakBesideAFlood/1048576/iterations:1/real_time", "relay_peak_MB", at_most, 200, "MB",
+               "the relay's memory while a client floods the players with 1 MB messages beside their game");
 
 } // namespace

@@ -46,6 +46,9 @@ QTV_AT_START(Legacy_RegisterReset([] {
 
 bool colony_keys_planet_ok() { return AktPlanet >= 1 && AktPlanet <= 200; }
 
+// The developer keys change the ground units and the battle of this machine alone: never in a network game.
+bool colony_keys_developer_on() { return DEBUGX && !MultiPlayerMode; }
+
 // The local player owns the planet and no ground battle runs on it.
 bool colony_keys_own_and_calm() {
     return colony_keys_planet_ok() && Bolygok[AktPlanet].pTulaj == EN && !(Bolygok[AktPlanet].pHarcbanAll & 1);
@@ -248,7 +251,7 @@ void ColonyKeyboardHandler(int code, int ch, bool pressed) {
     if ((ch == 'e' || ch == 'E') && colony_keys_own_and_calm()) Colony_SwitchSelectedBuilding();
     if (code == KEY_DELETE && pressed && KeyShift && colony_keys_own_and_calm())
         Colony_DemolishBuilding(GetAktEpulet());
-    if (DEBUGX && pressed && (ch == 'r' || ch == 'R') && Colony_RetreatAllowed()) {
+    if (colony_keys_developer_on() && pressed && (ch == 'r' || ch == 'R') && Colony_RetreatAllowed()) {
         int32_t planet = AktPlanet;
         Multi_Send(MULTI_COLONY_VISSZAVONUL, EN, 4, &planet, 0);
     }
@@ -262,6 +265,6 @@ void ColonyKeyboardHandler(int code, int ch, bool pressed) {
         SetOptions();
         SaveGlobalRegistrySettings();
     }
-    if (DEBUGX && pressed) colony_keys_developer(code, ch);
-    if (DEBUGX && KeyShift && KeyCtrl) field.selfdestruct = 199;
+    if (colony_keys_developer_on() && pressed) colony_keys_developer(code, ch);
+    if (colony_keys_developer_on() && KeyShift && KeyCtrl) field.selfdestruct = 199;
 }

@@ -78,8 +78,6 @@ int32_t selectionzoomirany = -1, selectionatlatszosag = 0, OldAktEpulet = 0;
 bool KellTamadasSzovegKiiras = false;
 float ColonyXStart = 0, ColonyYStart = 0, ColonyZoom = 0, ColonyPitch = 0, ColonyRotate = 0;
 int32_t KiMelyikBolygonVan[19];
-CString MaffiaNev[64];
-int32_t Colony_elozo_foldrenges = 0, Colony_foldrenges = 0, Colony_foldrenges_ido = 0;
 ElementList Villamok;
 faderstruktura cof;
 bool ColonyVoltHarc = false;
@@ -107,8 +105,6 @@ void colony_screen_reset() {
     KellTamadasSzovegKiiras = false;
     ColonyXStart = ColonyYStart = ColonyZoom = ColonyPitch = ColonyRotate = 0;
     for (int32_t& p : KiMelyikBolygonVan) p = 0;
-    for (CString& n : MaffiaNev) n = CString();
-    Colony_elozo_foldrenges = Colony_foldrenges = Colony_foldrenges_ido = 0;
     Villamok.RemoveAll();
     InitFaderDesignStruktura(&cof);
     ColonyVoltHarc = false;
@@ -200,21 +196,24 @@ void colony_screen_clear_particles(WF& field) {
     field.buildingfx.ZapAll();
 }
 
-} // namespace
-
-void NEWGAME_Colony() {
-    NewTextFile file;
-    NewTextReset(&file, "maffia.txt");
-    for (CString& name : MaffiaNev) {
-        // A longer line is cut at 511 bytes; the reader skips its rest.
-        char line[512] = {};
-        NewTextReadLn(&file, line);
-        if (char* quote = std::strchr(line, '"')) *quote = 0;
-        name = CString(line);
-    }
-    NewTextClose(&file);
-    Colony_elozo_foldrenges = Colony_foldrenges = Colony_foldrenges_ido = 0;
+// Landed units wait for their cells on a planet not ours: the camera starts over the landing-zone cell nearest the
+// colony, where the zone's outline and the cells a click takes are in view (over the buildings alone the zone lay
+// out of sight). The search is the one a right click there makes; it changes nothing.
+void colony_screen_over_landing_zone(const WF& field) {
+    if (EN < 0 || Bolygok[AktPlanet].pTulaj == EN || field.CheckPlacing(EN)) return;
+    int cx = 0, cy = 0, x = 0, y = 0;
+    if (!LocateTankSuitablePosition(AktPlanet, &cx, &cy, -1, -1) ||
+        !LocateTankSuitablePosition(AktPlanet, &x, &y, cx, cy))
+        return;
+    float rx = 0, ry = 0;
+    Grid2Real(float(x) + 0.5f, float(y) + 0.5f, &rx, &ry);
+    ColTargetX = rx;
+    ColTargetY = -ry;
+    ColMozogj = true;
+    ColTFrame = 10;
 }
+
+} // namespace
 
 void Colony_PullPointerIn(int* x, int* y) {
     if (*x < 1 || *x > 635) *x = int(320 + (*x - 320) * 0.98);
@@ -296,6 +295,7 @@ void Colony_Belep() {
     if (std::fabs(ColonyXStart) > 5000) ColonyXStart = 0;
     if (std::fabs(ColonyYStart) > 5000) ColonyYStart = 0;
     if (field.centreview) HaVanEpuletAkkorAzLegyenKozepen();
+    colony_screen_over_landing_zone(field);
     allvany.Init();
     colony_screen_send_view(AktPlanet);
     ujrakellszamolniashadowmapet = false;

@@ -2,6 +2,7 @@
 // passes and the 50 ms effect tick, and the screen state the other colony modules share.
 #pragma once
 
+#include "sources_base/colony/colony_state.h"
 #include "sources_base/world/cstr.h"
 
 #include <cstdint>
@@ -33,10 +34,6 @@ extern float ColonyXStart, ColonyYStart, ColonyZoom, ColonyPitch, ColonyRotate;
 // The planet each empire's colony view last showed, -1 none.
 extern int32_t KiMelyikBolygonVan[19];
 
-// Names under which the buildings of inventions 81 + i show while the mafia holds them.
-extern CString MaffiaNev[64];
-// The earthquake state, cleared at a new game.
-extern int32_t Colony_elozo_foldrenges, Colony_foldrenges, Colony_foldrenges_ido;
 
 // The animated panels of the screen (the planet info, the name panel and its two buttons).
 struct faderstruktura;
@@ -49,8 +46,6 @@ class ElementList;
 extern ElementList Villamok;
 
 // --- Routines -------------------------------------------------------------------------------------------------------
-// Once per new game: the mafia names from "maffia.txt" (each line up to its first double quote) and the earthquakes.
-void NEWGAME_Colony();
 void Colony_Belep();
 // Works on VisiblePlanet (the main loop has already switched AktPlanet); stores the camera into its battlefield.
 void Colony_Kilep();

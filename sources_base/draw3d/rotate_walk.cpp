@@ -334,6 +334,9 @@ void pontteszt(_D3DTLVERTEX* v, int count, XVOStruct* mesh) {
                               cam.y - (clickpoint.y - ycenter) / (fov / steps[j]), steps[j] + cam.z, 0};
         PONTTYPE hit;
         if (!metszespont(unproject(a), unproject(b), unproject(c), ray[0], ray[1], &hit)) continue;
+        // The ray's line meets a face's plane behind the eye too: such a point is not under the pointer (the sky
+        // dome's faces won every pick that way, and the ground cell under the pointer was lost).
+        if (!(hit.z < cam.z)) continue;
         if (!(hit.z > clickpoint3df[2])) continue;
         clickpoint3df[0] = hit.x;
         clickpoint3df[1] = hit.y;

@@ -253,8 +253,12 @@ void StarmapLoadInfoFlottak(int race) {
     set_folders_star3d_effects("vector/starmap/", "textures/starmap/");
 }
 
+// The model goes back to the cache with its slot: every change of the current fleet loads one, and kept they piled
+// up until the screen was built again.
 void StarmapInfoRemoveUrhajok() {
     if (scene_slot(&SFlottaId)) RemoveFromScene(&SFlottaId);
+    if (SFlottaPointer) FreeXVB(SFlottaPointer, true);
+    SFlottaPointer = nullptr;
 }
 
 void StarmapFrissitBolygoUrhajok() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "sources_base/draw3d/3dsystem.h"
+#include "sources_base/shell/view_state.h"
 
 #include <cstdint>
 #include <vector>
@@ -94,8 +95,9 @@ extern TransferTervTipus TransferTerv[TRANSFER_SLOTS];
 extern int32_t hanytransferobj;
 extern meshid TransferObjs[TRANSFER_SLOTS][2];
 extern XVBStruct* TransferPointer[TRANSFER_SLOTS];
-extern bool StarmapTransferMode, StarmapTransferUnload, StarmapTransferObjLoaded, StarmapTransferCalculated,
-    StarmapTransferModify, StarmapTransferTankMode;
+// Whether the transfer panel is open (StarmapTransferMode) is the view state's.
+extern bool StarmapTransferUnload, StarmapTransferObjLoaded, StarmapTransferCalculated, StarmapTransferModify,
+    StarmapTransferTankMode;
 // A ship transfer moves the units one by one: its list has no entries.
 extern int32_t StarmapTransferEgyesMode;
 // The first entry shown (shared with the fleet contents panel) and the entries for the scroll bar.

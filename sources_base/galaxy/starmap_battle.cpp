@@ -14,7 +14,7 @@
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/scroll.h"
 #include "sources_base/shell/view_state.h"
-#include "sources_base/space_battle/spacewar.h"
+#include "sources_base/space_battle/spacewar_battles.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/story/story_fleets.h"

@@ -341,7 +341,7 @@ void smin_deploy() {
     for (int h = 1; h <= OsszHanyHajo; ++h)
         if (Hajok[h].hFlotta == AktFleet && Hajok[h].hTerv == SMIN_WORMHOLE_DEVICE) {
             PlaySoundGlobal(SMIN_CLICK);
-            Story_Special(17, AktFleet, 0, 0, 0, 0, 0, 0);
+            Story_PlayerSpecial(17, AktFleet);
             HajoDelete(h);
             return;
         }
@@ -365,7 +365,7 @@ void smin_action(int action) {
     case 14: StarmapFleetTransferOpen(); break;
     case 16: smin_random_course(); break;
     case 17: smin_deploy(); break;
-    case 18: Story_Special(18, AktPlanet, 0, 0, 0, 0, 0, 0); break;
+    case 18: Story_PlayerSpecial(18, AktPlanet); break;
     default: break;
     }
 }

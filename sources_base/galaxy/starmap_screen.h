@@ -6,6 +6,7 @@
 #pragma once
 
 #include "sources_base/draw2d/grafika_effects.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/cstr.h"
 
 #include <cstdint>
@@ -14,14 +15,12 @@ struct BrushTipus;
 
 // --- Shared interface state --------------------------------------------------------------------------------------
 
-// The selection: 1 the planet AktPlanet is shown, 2 the fleet AktFleet (both stay set).
-extern int32_t AktFleet;
-extern int32_t StarmapMode;
+// The selection (AktFleet, StarmapMode) and the camera's target rotation (TargetRotate) are the view state's.
 // Panels and views not owned by a panel module: the planet close-up and its zoom, the camera zoomed onto a unit.
 extern bool StarmapPlanetInfoMod, StarmapPlanetInfoZoomMod, StarmapZoomMode;
 // The camera, its glide target and the way back from a unit zoom.
 extern float StarmapXStart, StarmapYStart, StarmapZoom, StarmapPitch, StarmapRotate;
-extern float TargetXStart, TargetYStart, TargetZoom, TargetRotate, TargetPitch;
+extern float TargetXStart, TargetYStart, TargetZoom, TargetPitch;
 extern float LastXStart, LastYStart, LastZoom, LastRotate, LastPitch;
 // The target zoom when the last way back started.
 extern float StarmapInfoOffLastZoom;

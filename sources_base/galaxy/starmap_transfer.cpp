@@ -133,7 +133,7 @@ void smtr_fleet_entry(int zone) {
     }
     if (smSelected > 0 && SellShipMehet(smSelected, owner, design) &&
         !smtr_sell(smSelected, owner, design, AktFleet))
-        Story_Special(25, AktFleet, design, 0, 0, 0, 0, 0);
+        Story_PlayerSpecial(25, AktFleet, design);
     StarmapSelectDeleteMode = false;
 }
 

@@ -223,6 +223,8 @@ void ForgatFajvalasztasDolgai() {
 
     const float s = FajVSzetnyilas / 100, r = 1 - s;
     const float pi = float(M_PI);
+    int heads[3][2] = {};
+    int placed = 0;
     for (int k = 0; k < 3; ++k) {
         const float phi = 2 * pi * float(k) / 3 + MainKorMozgatoValtozo;
         const float sn = std::sin(phi), cs = std::cos(phi);
@@ -242,13 +244,27 @@ void ForgatFajvalasztasDolgai() {
             if (s > 0.999f) {
                 PONTTYPE p{c.x * 1024, c.y * 1024, c.z * 1024, 0}, out{};
                 TransformPoint(&p, &out);
-                // A point behind the camera projects far off (or not at all): keep the zone's corner in range.
+                // A point behind the camera projects far off (or not at all): keep it in range.
                 const auto screen = [](float v) { return std::isfinite(v) ? int(std::clamp(v, -30000.0f, 30000.0f)) : -30000; };
-                Mouse_Szoveg_Set(14 + k, 0, screen(out.x) - 80, screen(out.y) - 80, 160, 160,
-                                 std::string(GetString(FAJV_TEXTS, 1, 23)).c_str(), false, 1);
-                Mouse_Szoveg_On(14 + k);
+                heads[k][0] = screen(out.x);
+                heads[k][1] = screen(out.y);
+                ++placed;
             }
         }
+    }
+    if (placed < 3) return;
+    // The heads stand closer than a fixed zone is wide, and the lowest zone wins where zones overlap: a click on
+    // another head took the highlighted one and chose it. Each zone stays within the squares that cannot meet its
+    // neighbours' (a side of the nearest head's distance over the square root of two).
+    for (int k = 0; k < 3; ++k) {
+        float nearest = 160 * float(M_SQRT2);
+        for (int o = 0; o < 3; ++o)
+            if (o != k)
+                nearest = std::min(nearest, std::hypot(float(heads[o][0] - heads[k][0]), float(heads[o][1] - heads[k][1])));
+        const int side = std::max(int(nearest / float(M_SQRT2)) - 1, 1);
+        Mouse_Szoveg_Set(14 + k, 0, heads[k][0] - side / 2, heads[k][1] - side / 2, side, side,
+                         std::string(GetString(FAJV_TEXTS, 1, 23)).c_str(), false, 1);
+        Mouse_Szoveg_On(14 + k);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "sources_base/colony/colony_economy.h"
 #include "sources_base/colony/colony_elements.h"
 #include "sources_base/colony/colony_screen.h"
+#include "sources_base/colony/colony_state.h"
 #include "sources_base/computer/mi.h"
 #include "sources_base/design/design_screen.h"
 #include "sources_base/diplomacy/diplomac.h"

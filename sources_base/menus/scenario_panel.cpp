@@ -401,7 +401,9 @@ void ScenarioPanelGfx2D_2() {
     KiirStr((text_scenario(2, 6) + ":").c_str(), 250, 40, 30, 2, 4, 37);
     if (list) {
         KiirStrSzinSzorzo = q;
-        KiirStr(ScenarioNehezsegNevek[std::clamp(int(shown->difficulty), 0, 4)], 323, 40, 30, 2, 4, 34);
+        // The skirmish entry has no difficulty of its own: its difficulty is the one the player chooses below.
+        const int difficulty = shown->skirmish > 0 ? SelectedScenarioDifficulty : shown->difficulty;
+        KiirStr(ScenarioNehezsegNevek[std::clamp(difficulty, 0, 4)], 323, 40, 30, 2, 4, 34);
         if (ScenarioHighScoreMode && shown->skirmish == 0) {
             KiirStr(format_scenario(text_scenario(2, 15), std::string(shown->title)).c_str(), 45, 346, 50, 3, 4, 1);
             for (int j = 0; j < 10; ++j) {

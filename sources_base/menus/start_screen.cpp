@@ -18,6 +18,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
+#include "sources_base/world/routines_texts.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -70,6 +71,22 @@ void leave_lobby() {
     }
     ExitToMainScreen();
     AktKepKell = SCREEN_MAIN_MENU;
+}
+
+// The host's Start that did not start the game says why in the chat, as a local line: who has not pressed Ready,
+// or that a game needs a second player.
+void tell_why_not_started() {
+    int playing = 0;
+    for (int s = 1; s <= LOBBY_SEATS; ++s) playing += Start_HumanSeat(s) || Start_ComputerSeat(s);
+    if (playing <= 1) {
+        Start_NewChatText(GetString(14, 5, 8), 2);
+        return;
+    }
+    for (int s = 1; s <= LOBBY_SEATS; ++s) {
+        if (!Start_HumanSeat(s) || PlayerClientReady[s]) continue;
+        const std::string name(PlayerNev[s], strnlen(PlayerNev[s], sizeof PlayerNev[s]));
+        Start_NewChatText(FillTemplate(GetString(14, 5, 7), name.c_str()).c_str(), 2);
+    }
 }
 
 } // namespace
@@ -165,6 +182,7 @@ void Start_Main() {
         leave_lobby();
     } else if (zone == 38) {
         Start_PressStart();
+        if (SuperVisor && !StartNowStarting) tell_why_not_started();
     }
 }
 

@@ -12,6 +12,7 @@
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/tutorial_events.h"
 #include "sources_base/network/qtvserver.h"
+#include "sources_base/save/loadsave.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/at_start.h"
@@ -41,7 +42,6 @@ const MultiLinkTap* MultiLink_Tap = nullptr;
 
 namespace {
 
-constexpr char HELLO_TEXT[] = "QTVv1.3";
 constexpr int DISCONNECT = 99;
 
 void put16(std::vector<uint8_t>& out, int v) {
@@ -52,12 +52,6 @@ void put32(std::vector<uint8_t>& out, int32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(uint8_t((uint32_t(v) >> (8 * i)) & 0xff));
 }
 
-std::vector<uint8_t> hello(bool reconnect, bool with_id, int16_t id) {
-    std::vector<uint8_t> out(HELLO_TEXT, HELLO_TEXT + 7);
-    out.push_back(reconnect ? 1 : 0);
-    if (with_id) put16(out, id);
-    return out;
-}
 
 // A disconnect with its reason, padded with zeros to the size the receiver's framing expects.
 std::vector<uint8_t> disconnect_packet(int reason, size_t size) {
@@ -93,7 +87,36 @@ void refuse(KeldraSocket* socket, int reason) {
 
 bool dumps_on() { return QTV_LOGGING; }
 
+char base36(int v) { return "0123456789abcdefghijklmnopqrstuvwxyz"[((v % 36) + 36) % 36]; }
+
+// The greeting's seven bytes as text (for the log and the notice on the screen).
+std::string greeting_text(const uint8_t* chunk) {
+    std::string text;
+    for (int i = 0; i < 7; ++i) text += chunk[i] >= 32 && chunk[i] < 127 ? char(chunk[i]) : '?';
+    return text;
+}
+
+// Where the host says that it refused a peer: the lobby's chat before the game, the message log in it.
+void host_notice(const std::string& text) {
+    if (GameStarted) AddSzoveg(CString(text.c_str()), 6);
+    else Start_NewChatText(text.c_str(), 1);
+}
+
 } // namespace
+
+std::vector<uint8_t> Multi_Greeting(bool reconnect, bool with_id, int16_t id) {
+    const char* identity = Multi_ProtocolIdentity();
+    std::vector<uint8_t> out(identity, identity + 7);
+    out.push_back(reconnect ? 1 : 0);
+    if (with_id) put16(out, id);
+    return out;
+}
+
+const char* Multi_ProtocolIdentity() {
+    static const char identity[8] = {'Q', 'T', 'V', 'p', base36(MULTI_WIRE_VERSION), base36(SAVE_VERSION / 36),
+                                     base36(SAVE_VERSION), 0};
+    return identity;
+}
 
 // --- Links ---------------------------------------------------------------------------------------------------------
 
@@ -134,16 +157,24 @@ void MultiPlayer::SetChunckLength(int n) {
     chunckLength = n;
 }
 
+void MultiPlayer::drop(int reason) {
+    drop_reason = reason;
+    KellMultiplayerBezaras = 1;
+    state = -1;
+}
+
 void MultiPlayer::faulty(const char* what, int a, int b) {
     SDL_Log("NETWORK: faulty packet from link %d (%s %d, %d in state %d); the link is closed", int(id), what, a, b,
             state);
-    if (SuperVisor) {
-        KellMultiplayerBezaras = id;
-    } else {
-        KellMultiplayerBezaras = 1;
-        YouAreDisconnected = 1;
-        YouAreDisconnectedReason = MULTI_REASON_HOST_FAULTY;
+    // The peer becoming host drops a faulty reconnection as a host drops a faulty client: the fault is that link's,
+    // never the new host's own.
+    if (SuperVisor || SuperVisorLesz) {
+        drop(MULTI_REASON_KICKED_FAULTY);
+        return;
     }
+    KellMultiplayerBezaras = 1;
+    YouAreDisconnected = 1;
+    YouAreDisconnectedReason = MULTI_REASON_HOST_FAULTY;
     state = -1;
 }
 
@@ -181,9 +212,9 @@ void MultiPlayer::OnReceive(int length, void* bytes) {
     const int close = KellMultiplayerBezaras;
     KellMultiplayerBezaras = 0;
     if (!close) return;
-    // Last: the kick deletes this link.
-    if (SuperVisor) {
-        MultiKickClient(close, MULTI_REASON_KICKED_FAULTY);
+    // Last: dropping deletes this link.
+    if (SuperVisor || SuperVisorLesz) {
+        MultiDropLink(this, drop_reason ? drop_reason : MULTI_REASON_KICKED_FAULTY);
     } else {
         MultiCloseClient(true);
         ExitToMainScreen();
@@ -206,18 +237,16 @@ void MultiPlayer::ReceiveData(const uint8_t* chunk) {
             disconnected();
             return;
         }
-        if (!SuperVisor && !SuperVisorLesz && std::memcmp(chunk, HELLO_TEXT, 7) != 0) {
-            YouAreDisconnected = 1;
-            YouAreDisconnectedReason = MULTI_REASON_VERSION;
-            KellMultiplayerBezaras = 1;
-            state = -1;
-            return;
-        }
+        if (!greeting_ok(chunk)) return;
         const bool takes_id = (!Reconnecting && !SuperVisor && reconnectMark != -1) || reconnectMark == 1;
         if (takes_id && chunckLength >= 10) {
-            if (reconnectMark == 1 && ++ReconnectIdNum >= ProgramMachines) wait_flag[1] = 1;
+            const int16_t claimed = le_get16(chunk + 8);
+            if (reconnectMark == 1) {
+                if (!reconnection_ok(claimed)) return;
+                if (++ReconnectIdNum >= ProgramMachines) wait_flag[1] = 1;
+            }
             reconnectMark = 0;
-            id = le_get16(chunk + 8);
+            id = claimed;
             if (id >= MultiClientNextID) MultiClientNextID = int16_t(id + 1);
         }
         if (chunk[7] == 0) {
@@ -366,6 +395,45 @@ void MultiPlayer::ReceiveData(const uint8_t* chunk) {
     SetChunckLength(6);
 }
 
+bool MultiPlayer::greeting_ok(const uint8_t* chunk) {
+    const char* identity = Multi_ProtocolIdentity();
+    if (std::memcmp(chunk, identity, 7) == 0) return true;
+    const std::string theirs = greeting_text(chunk);
+    SDL_Log("NETWORK: link %d greets as %s, this program is %s; the link is closed", int(id), theirs.c_str(),
+            identity);
+    if (SuperVisor || SuperVisorLesz) {
+        host_notice("A player of another version of the game (" + theirs + ", this game " + identity +
+                    ") was refused.");
+        drop(MULTI_REASON_VERSION);
+        return false;
+    }
+    YouAreDisconnected = 1;
+    YouAreDisconnectedReason = MULTI_REASON_VERSION;
+    KellMultiplayerBezaras = 1;
+    state = -1;
+    return false;
+}
+
+bool MultiPlayer::reconnection_ok(int16_t claimed) {
+    // Only the machine that held the seat takes it back, by the relay address the lobby noted for it (the relay
+    // names the sender of every message, which no client can forge), and only once.
+    const int from = socket ? socket->peerclient : 0;
+    int seat = 0;
+    for (int e = 1; e <= ProgramPlayers && e <= 8 && !seat; ++e)
+        if (e != EN && PlayerKi[e] == 1 && claimed > 0 && PlayerHanyasKliens[e] == claimed) seat = e;
+    const char* why = nullptr;
+    if (!seat) why = "names no player of this game";
+    else if (from <= 0 || force_atoi(PlayerIPAddr[seat]) != from) why = "comes from another machine than the seat's";
+    for (int i = 0; i < MultiListNum && !why; ++i)
+        if (MultiList[i] && MultiList[i] != this && !MultiList[i]->closed && MultiList[i]->id == claimed)
+            why = "names a seat that is back already";
+    if (!why) return true;
+    SDL_Log("NETWORK: a reconnection from relay client %d naming client %d (empire %d) %s; refused", from,
+            int(claimed), seat, why);
+    drop(MULTI_REASON_KICKED_FAULTY);
+    return false;
+}
+
 size_t MultiPlayer::queued_bytes() const {
     size_t n = 0;
     for (const MultiItem& item : items) n += item.bytes.size();
@@ -381,8 +449,9 @@ void MultiPlayer::OnCloseSocket() {
     if (SuperVisor || SuperVisorLesz) {
         closed = 1;
         int empire = 0;
-        // Only the first eight empires are players: their data is what the turn tables index.
-        for (int e = 1; e <= ProgramPlayers && e <= 8 && !empire; ++e)
+        // Only the first eight empires are players: their data is what the turn tables index. A link without a
+        // client id of its own (a reconnection whose hello never came or was refused) was nobody's.
+        for (int e = 1; e <= ProgramPlayers && e <= 8 && !empire && id > 0; ++e)
             if (PlayerHanyasKliens[e] == id) empire = e;
         if (empire) {
             if (empire == MultiPlayer_ClientJoinNo) {
@@ -464,7 +533,7 @@ MultiError MultiConnectClientHelper(const char* address, bool first) {
     if (!socket->Connect(last_conn_ip.c_str(), first ? MULTI_HOST_PORT : MULTI_CLIENT_PORT, 4000))
         return {5, socket->lasterror};
     if (first) {
-        const std::vector<uint8_t> h = hello(false, false, 0);
+        const std::vector<uint8_t> h = Multi_Greeting(false, false, 0);
         MultiServer->Send(h.data(), int(h.size()));
         MultiCloseListeningSocket();
         multi_listening_socket = new KeldraSocket;
@@ -504,7 +573,7 @@ void NewConnectionAccepted(KeldraSocket* socket) {
         link->id = -1;
         link->reconnectMark = 1;
         link->newgamePermit = 0;
-        const std::vector<uint8_t> h = hello(true, false, 0);
+        const std::vector<uint8_t> h = Multi_Greeting(true, false, 0);
         link->Send(h.data(), int(h.size()));
         return;
     }
@@ -520,7 +589,7 @@ void NewConnectionAccepted(KeldraSocket* socket) {
     if (!GameStarted) wait_flag[0] = 1;
     MultiPlayer* link = list_link(slot, socket);
     link->id = GetNextClientID();
-    const std::vector<uint8_t> h = hello(false, true, link->id);
+    const std::vector<uint8_t> h = Multi_Greeting(false, true, link->id);
     link->Send(h.data(), int(h.size()));
     if (!GameStarted) {
         Start_ClientArrived(link->id, name);
@@ -544,6 +613,23 @@ void MultiKickClient(int id, int reason) {
         link->Send(packet.data(), int(packet.size()));
     }
     MultiCloseServer(int16_t(id), true);
+}
+
+void MultiDropLink(MultiPlayer* link, int reason) {
+    if (!link) return;
+    const std::vector<uint8_t> packet = disconnect_packet(reason, link->newgamePermit ? 8 : 6);
+    link->Send(packet.data(), int(packet.size()));
+    for (int i = 0; i < MultiListNum; ++i) {
+        if (MultiList[i] != link) continue;
+        if (link->socket && link->socket->isValid() && !link->closed) link->OnCloseSocket();
+        MultiList[i] = nullptr;
+        delete link;
+        while (MultiListNum > 0 && !MultiList[MultiListNum - 1]) --MultiListNum;
+        return;
+    }
+    // Not a listed link: its socket closes, and the link goes with the listing that holds it.
+    if (link->socket) link->socket->Close();
+    link->closed = 1;
 }
 
 void MultiCloseServer(int16_t id, bool cleanup) {
@@ -792,9 +878,11 @@ bool MultiLink_SendToServer(const std::vector<uint8_t>& packet) {
 
 void MultiNetwork_GameStarts() {
     // The developer switches a single-player game left (computer players off, forced answers, fleet speed ...)
-    // would act on this peer alone; only the logging settings of the configuration stay.
+    // would act on this peer alone; only the logging settings of the configuration stay. Cheat mode goes too: its
+    // keys and its bent rules would change this peer's world alone, and "debug" cannot be typed in the game.
     for (int i = 0; i < int(std::size(DebugData)); ++i)
         if (i != DEBUG_LOG_OFF && i != DEBUG_SINGLELOG && i != DEBUG_LOGLEVEL) DebugData[i] = 0;
+    DEBUGX = false;
     if (qtvserver::instance) qtvserver::instance->send("cmd:info,nam:,stat:1");
     for (int i = 0; i < MultiListNum; ++i)
         if (MultiList[i] && !MultiList[i]->IsGameStarted()) MultiList[i]->StartGame();

@@ -19,6 +19,14 @@ constexpr int32_t MULTI_ITEM_MAX = 2 * 1024 * 1024;
 // link fills this, and the link is closed then.
 constexpr size_t MULTI_QUEUE_MAX = 4 * size_t(MULTI_ITEM_MAX);
 constexpr int MULTI_LIST_SIZE = 16;
+// The version of what peers send each other: the greeting, the pre-game items, the game-phase packets and the
+// typed command records. Raise it whenever one of them changes its form (their bytes are pinned by the tests).
+constexpr int MULTI_WIRE_VERSION = 2;
+// The greeting's seven bytes: "QTVp", the wire version as one base-36 digit and the save stream's version (which
+// the join state a joining player loads shares) as two: a peer of another build refuses the link (reason 12).
+const char* Multi_ProtocolIdentity();
+// The greeting: the identity, the reconnection flag (a host change) and, in the 10-byte form, a client id.
+std::vector<uint8_t> Multi_Greeting(bool reconnect, bool withId, int16_t id);
 constexpr int MULTI_HOST_PORT = 5200;
 constexpr int MULTI_CLIENT_PORT = 5201;
 
@@ -88,8 +96,15 @@ public:
     KeldraSocket* socket = nullptr;
 
 private:
-    // Raises the close request for a faulty packet: the host drops this client, a client leaves with reason 11.
+    // Raises the close request for a faulty packet: the host (or the peer becoming host) drops this link alone, a
+    // client leaves with reason 11.
     void faulty(const char* what, int a, int b);
+    // The host's side: this link is dropped once its delivery is parsed, the peer told why.
+    void drop(int reason);
+    // The greeting: its identity, and on a host change the seat a reconnecting player names.
+    bool greeting_ok(const uint8_t* chunk);
+    bool reconnection_ok(int16_t claimed);
+    int drop_reason = 0;
     size_t queued_bytes() const;
     bool parsing = false;
     bool skipping = false;       // the item whose body is being read is no lobby item: it is dropped
@@ -115,6 +130,9 @@ MultiError MultiConnectClientHelper(const char* address, bool first);
 void NewConnectionAccepted(KeldraSocket* socket);
 int16_t GetNextClientID();
 void MultiKickClient(int id, int reason);
+// Host: sends the link a disconnect with the reason and deletes it, whatever its id (a reconnection whose hello
+// did not come, a stranger); its player, when it had one, leaves as with a closed connection.
+void MultiDropLink(MultiPlayer* link, int reason);
 void MultiCloseServer(int16_t id, bool cleanup);
 void MultiCloseClient(bool cleanup);
 void MultiCloseListeningSocket();

@@ -90,7 +90,7 @@ void alone(int old_host) {
 }
 
 bool reconnect(int new_host, int16_t my_id) {
-    Multi_HostChangeRing(false);
+    Multi_HostChangeRing(false, 0);
     SuperVisorLesz = false;
     bool connected = false;
     for (int attempt = 0; attempt < RECONNECT_TRIES && !connected; ++attempt) {
@@ -105,8 +105,7 @@ bool reconnect(int new_host, int16_t my_id) {
     if (MultiServer && MultiServer->socket) {
         MultiServer->id = my_id;
         MultiServer->reconnectMark = -1;
-        std::vector<uint8_t> hello = {'Q', 'T', 'V', 'v', '1', '.', '3', 1, uint8_t(my_id & 0xff),
-                                      uint8_t((uint16_t(my_id) >> 8) & 0xff)};
+        const std::vector<uint8_t> hello = Multi_Greeting(true, true, my_id);
         MultiServer->Send(hello.data(), int(hello.size()));
         MultiSendAllFullData();
     }
@@ -115,7 +114,7 @@ bool reconnect(int new_host, int16_t my_id) {
 
 void become_host(int old_host) {
     SuperVisorLesz = true;
-    Multi_HostChangeRing(true);
+    Multi_HostChangeRing(true, old_host);
     bool was_human[9] = {}, back[9] = {};
     for (int e = 0; e <= players(); ++e) was_human[e] = human(e);
     back[EN] = back[old_host] = true;

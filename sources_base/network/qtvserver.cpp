@@ -106,6 +106,7 @@ void qtvserver::connect() {
         if (got == 4) myid = le_get32(id);
         else link.disconnect();
         partial.clear();
+        partial_at = 0;
         netthread.start([] {}, [this](std::chrono::nanoseconds) { return nettick(); }, [this] { netstop(); },
                         std::chrono::milliseconds(net_period_ms));
     }
@@ -119,51 +120,68 @@ void qtvserver::netstop() {
 }
 
 bool qtvserver::nettick() {
+    std::vector<std::string> batch;
+    int64_t batch_bytes = 0;
     for (bool busy = true; busy && link.connected();) {
         busy = false;
-        if (link.check(0)) {
-            char bytes[16384];
+        // While the parser is a full cap behind, the relay keeps what comes: a flood waits there, not here. A message
+        // left incomplete meanwhile waits for this side, not for the relay: its time starts again.
+        const bool room = inqueue_bytes.load() + batch_bytes < inqueue_cap;
+        if (!room) partial_since = kxclock::ticks();
+        if (room && link.check(0)) {
+            char bytes[65536];
             const uint32_t got = link.recv_some(bytes, sizeof bytes);
             if (got == 0) break;
-            if (partial.empty()) partial_since = kxclock::ticks();
+            if (partial.size() == partial_at) partial_since = kxclock::ticks();
             partial.append(bytes, got);
             busy = true;
-            while (partial.size() >= 4) {
-                const uint32_t n = uint32_t(uint8_t(partial[0])) | uint32_t(uint8_t(partial[1])) << 8 |
-                                   uint32_t(uint8_t(partial[2])) << 16 | uint32_t(uint8_t(partial[3])) << 24;
+            // Every whole message is framed where it lies; the bytes handed over are cut off once a read.
+            while (partial.size() - partial_at >= 4) {
+                const char* head = partial.data() + partial_at;
+                const uint32_t n = uint32_t(uint8_t(head[0])) | uint32_t(uint8_t(head[1])) << 8 |
+                                   uint32_t(uint8_t(head[2])) << 16 | uint32_t(uint8_t(head[3])) << 24;
                 if (n > max_message) {
                     SDL_Log("NETWORK: the relay announced a message of %u bytes, over %u; closing", n, max_message);
                     link.disconnect();
                     return false;
                 }
-                if (partial.size() < 4 + size_t(n)) break;
-                std::string message = partial.substr(4, n);
-                partial.erase(0, 4 + size_t(n));
+                if (partial.size() - partial_at < 4 + size_t(n)) break;
+                batch.emplace_back(partial, partial_at + 4, n);
+                batch_bytes += int64_t(n);
+                partial_at += 4 + size_t(n);
                 partial_since = kxclock::ticks();
-                std::lock_guard<std::mutex> lock(inmutex);
-                inqueue.push_back(std::move(message));
             }
+            partial.erase(0, partial_at);
+            partial_at = 0;
         }
-        if (!partial.empty() && kxclock::ticks() - partial_since > receive_timeout_ms) {
+        if (!batch.empty()) {
+            std::lock_guard<std::mutex> lock(inmutex);
+            for (std::string& m : batch) inqueue.push_back(std::move(m));
+            inqueue_bytes += batch_bytes;
+            batch.clear();
+            batch_bytes = 0;
+        }
+        // Signed: a clock that steps back a little (a test's capped clock) is no time passed.
+        if (partial.size() > partial_at && int32_t(kxclock::ticks() - partial_since) > int32_t(receive_timeout_ms)) {
             SDL_Log("NETWORK: a message from the relay stayed incomplete for %u ms; closing", receive_timeout_ms);
             link.disconnect();
             return false;
         }
-        std::string message;
-        bool have = false;
+        // Everything queued goes in one send.
+        std::vector<std::string> out;
         {
             std::lock_guard<std::mutex> lock(outmutex);
-            if (!outqueue.empty()) {
-                message = std::move(outqueue.front());
-                outqueue.erase(outqueue.begin());
-                have = true;
-            }
+            out.swap(outqueue);
         }
-        if (have) {
+        if (!out.empty()) {
+            size_t total = 0;
+            for (const std::string& m : out) total += 4 + m.size();
             std::string framed;
-            framed.reserve(message.size() + 4);
-            put_u32(framed, uint32_t(message.size()));
-            framed += message;
+            framed.reserve(total);
+            for (const std::string& m : out) {
+                put_u32(framed, uint32_t(m.size()));
+                framed += m;
+            }
             if (!link.send(framed.data(), uint32_t(framed.size()))) break;
             busy = true;
         }
@@ -182,15 +200,20 @@ void qtvserver::update(uint32_t time, uint32_t delta) {
             linkup = 0;
         }
     }
-    {
-        std::unique_lock<std::mutex> lock(inmutex);
-        while (!inqueue.empty()) {
-            std::string message = std::move(inqueue.front());
-            inqueue.erase(inqueue.begin());
-            lock.unlock();
-            parsemsg(message);
-            lock.lock();
+    // The queue is taken whole under one lock and parsed without it; what arrives meanwhile is taken the same way,
+    // a few times at most, so that a flood never keeps the caller here.
+    std::vector<std::string> batch;
+    for (int round = 0; round < 4; ++round) {
+        {
+            std::lock_guard<std::mutex> lock(inmutex);
+            batch.swap(inqueue);
         }
+        if (batch.empty()) break;
+        int64_t bytes = 0;
+        for (const std::string& m : batch) bytes += int64_t(m.size());
+        inqueue_bytes -= bytes;
+        for (const std::string& m : batch) parsemsg(m);
+        batch.clear();
     }
     if (qtv_gamequerystate == 2 && kxclock::ticks() - qtv_lastquerytime > 5000) qtvserver_query(last_game_query);
     if (qtv_gamequerystate == 1 && !linkup.load()) {
@@ -346,8 +369,12 @@ void qtvserver::parsemsg(const std::string& message) {
         if (bound != port->second.end()) receiver = bound->second.sock;
     }
     if (!receiver) {
-        // Nobody could ever read it: a registered socket replaces the record anyway.
-        SDL_Log("NETWORK: data from client %d for port %d has no socket; dropped", fc, tp);
+        // Nobody could ever read it: a registered socket replaces the record anyway. A flood of it is logged
+        // sparingly: the log must not become the slowest reader.
+        ++unread_dropped;
+        if ((unread_dropped & (unread_dropped - 1)) == 0)
+            SDL_Log("NETWORK: data from client %d for port %d has no socket; dropped (%llu such so far)", fc, tp,
+                    static_cast<unsigned long long>(unread_dropped));
         return;
     }
     kdsocket_t& rec = port->second[fc];

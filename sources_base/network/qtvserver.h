@@ -1,9 +1,9 @@
 // The relay-server client: every byte of multiplayer traffic travels over one TCP link to a relay server, which
 // gives this program a relay client id, forwards data between (client id, port) pairs, keeps the list of hosted
 // games and pings. Messages on the link are a u32 length and that many bytes; the relay sends the bare u32 id
-// first. The network thread only moves whole messages between the link and the two queues; they are parsed and
-// delivered to the emulated sockets (keldra_socket) by update, on the main thread every frame or on the legacy
-// thread inside its waits, never both at once.
+// first. The network thread only moves whole messages between the link and the two queues, a batch at a time under
+// one lock, in time linear in the bytes; they are parsed and delivered to the emulated sockets (keldra_socket) by
+// update, on the main thread every frame or on the legacy thread inside its waits, never both at once.
 #pragma once
 
 #include "kxlib/Game/screen.h"
@@ -38,6 +38,10 @@ public:
     // clients crosses the link four times (out and in on each side), and the turn engine looks only four turns
     // ahead: a longer period stalls a game of three players at every turn.
     static constexpr uint32_t net_period_ms = 5;
+    // The bytes of received messages the parser may be behind by: past it the network thread reads no more until
+    // update has taken them, and the relay keeps the rest (and sheds what a flooding sender sends beyond its
+    // share), so that a flood neither fills this program's memory nor drops its link.
+    static constexpr int64_t inqueue_cap = 4 << 20;
 
     static qtvserver* instance;
     // Creates, registers as "serverrefresh" and connects on the first call; later only reconnects when asked
@@ -69,6 +73,8 @@ public:
     std::vector<std::string> outqueue;
     std::mutex inmutex;
     std::mutex outmutex;
+    // The bytes of the messages in inqueue (a test that queues messages itself adds them).
+    std::atomic<int64_t> inqueue_bytes{0};
     std::atomic<int32_t> linkup{0};
     kxthread::periodic_function_thread_t netthread;
 
@@ -77,9 +83,12 @@ private:
     void connect();
     bool nettick();
     void netstop();
-    // Network thread: the bytes of a message not yet whole.
+    // Network thread: bytes received, framed from partial_at on (what lies before is handed over already).
     std::string partial;
+    size_t partial_at = 0;
     uint32_t partial_since = 0;
+    // Data for a port and sender that nobody reads: one log line for the first and then at each power of two.
+    uint64_t unread_dropped = 0;
 };
 
 extern std::vector<std::map<std::string, std::string>> qtv_servergames;

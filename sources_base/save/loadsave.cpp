@@ -317,14 +317,19 @@ std::vector<uint8_t> snapshot_of_the_game() {
     return stream;
 }
 
-// The refusal on screen (the error line) and in the log.
+// The refusal on screen (the error line) and in the log. A damaged file is the player's data, not a fault of the
+// program: it is logged as a refusal, and only a missing slot goes to the check handler as ever.
 void refuse_slot(int slot, const char* why) {
-    SDL_Log("LoadSave: slot %d is not loaded: %s; the game is left as it was", slot, why);
+    const bool missing = why == NO_SAVED_GAME;
+    if (missing)
+        SDL_Log("LoadSave: slot %d is not loaded: %s; the game is left as it was", slot, why);
+    else
+        SDL_Log("LoadSave: slot %d is not loaded: a damaged saved game is refused (%s); the game is left as it was", slot,
+                why);
     char line[64];
-    std::snprintf(line, sizeof line, why == NO_SAVED_GAME ? "Slot %d holds no saved game" : "Slot %d: the saved game is damaged",
-                  slot);
+    std::snprintf(line, sizeof line, missing ? "Slot %d holds no saved game" : "Slot %d: the saved game is damaged", slot);
     ScrollHibaUzenet(line);
-    LEGACY_REPORT("!error", MODULE);
+    if (missing) LEGACY_REPORT("!error", MODULE);
 }
 
 // A slot is loaded only when it is whole: the file is checked first, then its records are read over the game as it

@@ -246,8 +246,8 @@ void exchange_planets(const char* line) {
     std::swap(Bolygok[a].py, Bolygok[b].py);
 }
 
-// A population near the given one: it draws on a game stream, since the population is game state.
-// The C generator's draw (seeded alike on every peer by RandomInit), as every peer runs the console's command.
+// A population near the given one, drawn from the C generator: the command changes the world, so a network game
+// refuses it and only a local game's generator moves.
 int32_t population_near(int n) { return int32_t(std::clamp<int64_t>(int64_t(n) + random(600) - 300, INT_MIN, INT_MAX)); }
 
 int current_planet() { return planet_ok(AktPlanet) ? AktPlanet : 0; }
@@ -499,7 +499,9 @@ using Handler = void (*)(char* line);
 struct Command {
     const char* keyword;
     int prefix;         // characters compared; 0 compares the whole line
-    bool world;         // changes the world of this peer alone: refused in a multiplayer game
+    // Changes the game: the world of this peer alone, or every peer's through a command record (a cheat all
+    // would replay): refused in a multiplayer game.
+    bool world;
     Handler run;
 };
 
@@ -546,11 +548,11 @@ const Command commands[] = {
      }},
     {"over", 0, false, [](char*) { DrawOverMode = 2; }},
     {"r", 0, true, [](char*) { develop_everything(); }},
-    {"r2", 0, false, [](char*) { send(MULTI_RESEARCH_MIND); }},
+    {"r2", 0, true, [](char*) { send(MULTI_RESEARCH_MIND); }},
     {"dirany", 0, false, [](char*) { flip_debug(DEBUG_IRANY); }},
     {"infoold", 0, false, [](char*) { flip_flag(InfoKellenekOldDolgok); }},
     {"asteroids", 0, true, [](char*) { flip_flag(asteroidak); }},
-    {"spweditor", 0, false,
+    {"spweditor", 0, true,
      [](char*) {
          spacewareditormode = !spacewareditormode;
          AktKepKell = SCREEN_SPACE_BATTLE;
@@ -576,7 +578,7 @@ const Command commands[] = {
      }},
     {"sm ", 2, true, [](char* l) { NewMessage(arg(l, 3), 0); }},
     {"kozepre", 7, false, [](char*) { centre_map(); }},
-    {"ctut", 4, false, [](char* l) { start_tutorial(l); }},
+    {"ctut", 4, true, [](char* l) { start_tutorial(l); }},
     {"savetut", 7, false, [](char* l) { record_tutorial(l); }},
     {"mp2", 3, false, [](char* l) { recording_video(l); }},
     {"ms", 2, false, [](char* l) { MessagesSebessegOverride = arg(l, 2); }},
@@ -638,14 +640,14 @@ const Command commands[] = {
     {"anim", 4, false, [](char* l) { play_video(l); }},
     {"exception", 0, false, [](char*) {}},
     {"dbox", 0, false, [](char*) { flip_debug(DEBUG_BOX); }},
-    {"dmulti", 6, false,
+    {"dmulti", 6, true,
      [](char* l) {
          const int32_t n = arg(l, 6);
          if (n > 0) send(CMD_MULTIPLAYER_SPEED, &n, 4);
      }},
     {"dfelszin", 8, true, [](char*) { rebuild_owned_planets(); }},
     {"depuletek", 8, true, [](char*) { EpuleteketJoHelyreTesz(); }},
-    {"allweapons", 10, false,
+    {"allweapons", 10, true,
      [](char*) {
          send(CMD_ALL_WEAPONS);
          send_text(CMD_TEXT, "added all weapons");
@@ -670,7 +672,7 @@ const Command commands[] = {
      [](char* l) {
          if (const int p = current_planet()) Bolygok[p].pGazdagsag = arg(l, 5);
      }},
-    {"dgy", 0, false,
+    {"dgy", 0, true,
      [](char*) {
          const int32_t p = current_planet();
          if (p) send(CMD_PRODUCTION_CLEAR, &p, 4);
@@ -683,7 +685,7 @@ const Command commands[] = {
     {"dregen", 6, true, [](char*) { regenerate_galaxy(); }},
     {"dgenciv", 7, true, [](char* l) { civil_buildings(l); }},
     {"dgenmil", 7, true, [](char* l) { military_buildings(l); }},
-    {"tervcolor", 9, false, [](char* l) { design_colour(l); }},
+    {"tervcolor", 9, true, [](char* l) { design_colour(l); }},
 };
 
 bool matches(const Command& c, const char* line) {

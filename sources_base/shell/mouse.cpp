@@ -41,7 +41,10 @@ int32_t LastMouseMove = 0;
 int32_t Mouse_LastPressed_Bal_x = 0, Mouse_LastPressed_Bal_y = 0;
 int32_t Mouse_LastPressed_Jobb_x = 0, Mouse_LastPressed_Jobb_y = 0;
 bool KeyAlt = false, KeyShift = false, KeyCtrl = false;
-int32_t Mouse_Phys_x = 0, Mouse_Phys_y = 0;
+// Until the window reports the pointer it stands at no edge: at (0, 0) the maps would scroll to their corner at
+// once, before the player has moved the pointer at all (a game loaded at start-up opened on empty space).
+constexpr int32_t POINTER_NOT_SEEN = 8;
+int32_t Mouse_Phys_x = POINTER_NOT_SEEN, Mouse_Phys_y = POINTER_NOT_SEEN;
 bool Mouse_Megfogva_Fizikailag = false;
 int32_t Mouse_Megfogva_Valtozas_x = 0, Mouse_Megfogva_Valtozas_y = 0;
 
@@ -98,7 +101,7 @@ void reset_mouse() {
     Mouse_LastPressed_Bal_x = Mouse_LastPressed_Bal_y = 0;
     Mouse_LastPressed_Jobb_x = Mouse_LastPressed_Jobb_y = 0;
     KeyAlt = KeyShift = KeyCtrl = false;
-    Mouse_Phys_x = Mouse_Phys_y = 0;
+    Mouse_Phys_x = Mouse_Phys_y = POINTER_NOT_SEEN;
     Mouse_Megfogva_Fizikailag = false;
     Mouse_Megfogva_Valtozas_x = Mouse_Megfogva_Valtozas_y = 0;
     Mouse_Megfogva = Mouse_FelengedesMajdMegvar = Mouse_FelengedesMegvar = false;

@@ -35,90 +35,9 @@
 #include <iterator>
 #include <string>
 
-SpFlottaTipus spFlottak[SP_FLOTTAK_MAX + 1];
-int32_t SpWarHanyFlotta;
-int32_t spKozeliBolygo;
-uint8_t spFoldiharcElottiUrharc;
-int32_t AktSpaceWar;
-SpwC* AktSpaceWarp = &spw[0];
-bool asteroidak;
-float nezetvisszaallitG;
-
-namespace {
-
-void aktival(int n) {
-    AktSpaceWar = n;
-    AktSpaceWarp = &spw[n];
-}
-
-// Addresses every slot in index order for the step, then the slot addressed before.
-void minden_slot(void (SpwC::*lepes)()) {
-    const int addressed = AktSpaceWar;
-    for (int s = 0; s < 10; ++s) {
-        aktival(s);
-        (AktSpaceWarp->*lepes)();
-    }
-    aktival(addressed);
-}
-
-QTV_AT_START(Legacy_RegisterReset([] {
-    for (SpFlottaTipus& s : spFlottak)
-        s = {};
-    SpWarHanyFlotta = 0;
-    spKozeliBolygo = 0;
-    spFoldiharcElottiUrharc = 0;
-    aktival(0);
-    asteroidak = false;
-    nezetvisszaallitG = 0;
-}));
-
-} // namespace
-
-int SpaceWar_NewBattle() {
-    const int keresett = std::clamp(SpWarHanyFlotta, 0, SP_FLOTTAK_MAX);
-    int slot = -1;
-    for (int s = 0; s < 10 && slot < 0; ++s) {
-        SpwC& csata = spw[s];
-        if (!csata.aktiv) continue;
-        for (int f = 0; f < std::clamp(csata.flottaDarab, 0, 30); ++f)
-            for (int r = 1; r <= keresett; ++r)
-                if (spFlottak[r].flotta != -1 && csata.flottak[f].flotta == spFlottak[r].flotta) {
-                    slot = s;
-                    spFlottak[r].flotta = -1; // already fighting there
-                }
-    }
-    if (slot < 0) {
-        for (int s = 0; s < 10 && slot < 0; ++s)
-            if (!spw[s].aktiv) slot = s;
-        if (slot < 0) return -1;
-        aktival(slot);
-        if (!AktSpaceWarp->InitSpaceWar()) return -1;
-    } else {
-        aktival(slot);
-    }
-    SpwC& csata = *AktSpaceWarp;
-    csata.AddFleet();
-    for (int e = 1; e <= 18; ++e) {
-        for (int c = 1; c <= 18; ++c) csata.haboru[e][c] = 1;
-        csata.haboru[e][e] = 0;
-        if (MultiPlayerMode) continue;
-        if (StoryUrharcViszony[e] == 1 && EN >= 0 && EN <= 18) csata.haboru[EN][e] = csata.haboru[e][EN] = 0;
-        const int barat = StoryUrharcProfesszorBarkacs;
-        if (barat > 0 && barat <= 18) csata.haboru[barat][9] = csata.haboru[9][barat] = 0;
-    }
-    return slot;
-}
-
-void SpaceWar_Init() {}
-
-void FRISSIT_SpaceWar() {
-    // A single-player game holds its battles while another screen is shown; a network game runs them all.
-    if (AktKep != SCREEN_SPACE_BATTLE && !MultiPlayerMode) return;
-    minden_slot(&SpwC::frissit);
-}
-
 // --- Screen 11 -----------------------------------------------------------------------------------------------------
 
+float nezetvisszaallitG;
 bool spacewarbanvanbarkacs;
 bool backKepernyokLetiltva[20];
 Hang SpWar_Hangok[SPWAR_HANGOK];
@@ -142,6 +61,7 @@ namespace {
 constexpr int HOT_ZONE_PICTURE = 31; // the galaxy map's hit map
 
 void spacewar_view_reset() {
+    nezetvisszaallitG = 0;
     spacewarbanvanbarkacs = false;
     for (bool& b : backKepernyokLetiltva)
         b = false;
@@ -240,7 +160,7 @@ void SpaceWar_Belep() {
         return;
     }
     if (spacewareditormode) {
-        aktival(0);
+        SpaceWar_Aktival(0);
         spw[0].initeditor();
         spw[0].initgfx();
         LoadKepToMemory(HOT_ZONE_PICTURE);
@@ -296,11 +216,11 @@ void SpaceWar_Kilep() {
 }
 
 void SpaceWar_Main() {
-    if (AktKep == SCREEN_SPACE_BATTLE) minden_slot(&SpwC::main);
+    if (AktKep == SCREEN_SPACE_BATTLE) SpaceWar_MindenSlot(&SpwC::main);
 }
 
 void GFX_SpaceWar() {
-    if (AktKep == SCREEN_SPACE_BATTLE) minden_slot(&SpwC::screenfrissites);
+    if (AktKep == SCREEN_SPACE_BATTLE) SpaceWar_MindenSlot(&SpwC::screenfrissites);
 }
 
 bool SpaceWarOwnShipsSelected() {
@@ -331,7 +251,7 @@ void FRISSIT_SpaceWar2() {
 void SpaceWar_ChangeBattle(int n) {
     if (n < 0 || n >= 10) return;
     AktSpaceWarp->unloadgfx();
-    aktival(n);
+    SpaceWar_Aktival(n);
     AktSpaceWarp->initgfx();
 }
 

@@ -2,7 +2,7 @@
 // fighter order, weapon switches, the developer's arming and destroying, and the end of a network battle. Records
 // come from peers: each is checked against the running slot it addresses (indices, field sizes, the sender's
 // ownership) and dropped with one log line when it does not fit, identically on every peer.
-#include "sources_base/space_battle/spacewar.h"
+#include "sources_base/space_battle/spacewar_battles.h"
 
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/qtvmain.h"

@@ -3,7 +3,7 @@
 // fixed order, so every peer builds the same battle.
 #include "sources_base/space_battle/spwc.h"
 
-#include "sources_base/space_battle/spacewar.h"
+#include "sources_base/space_battle/spacewar_battles.h"
 #include "sources_base/space_battle/utkeres.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/multipl_turns.h"

@@ -241,12 +241,13 @@ void mode1003() {
                 SetParamStr(1, player_name(EN));
             }
         }
-        if (st_Message(9031, 2)) {
+        // Every peer sees each player's answer: only the answering player's machine buys and offers again.
+        if (st_Message(9031, 2) && st_OwnMessage()) {
             int32_t id = 10031;
             Multi_Send(MULTI_STORY_SPECIAL, EN, 4, &id, 0);
         }
-        if (st_Message(9031, 4)) offer_in(50);
-        if (st_Elevul(9031)) offer_in(100);
+        if (st_Message(9031, 4) && st_OwnMessage()) offer_in(50);
+        if (st_Elevul(9031) && st_OwnMessage()) offer_in(100);
         if (st_Special(15, 0, 10031, 0)) {
             // Replayed alike on every peer: only a player's own purchase is charged to him, and the alarm's day
             // runs on every peer.

@@ -3,12 +3,12 @@
 #include "sources_base/story/story_events.h"
 
 #include "sources_base/colony/colony_alloc.h"
-#include "sources_base/colony/colony_screen.h"
+#include "sources_base/colony/colony_state.h"
 #include "sources_base/galaxy/starmap_battle.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/view_state.h"
-#include "sources_base/space_battle/spacewar.h"
+#include "sources_base/space_battle/spacewar_battles.h"
 #include "sources_base/space_battle/spwc.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
@@ -34,6 +34,7 @@
 
 // The story mission ids of the spy missions 14 to 25.
 int32_t StoryKuldetes[12] = {100, 8021, 1271, 1741, 1751, 8611, 8501, 8531, 8241, 8242, 8243, 8521};
+int32_t Story_MessageEmpire = 0;
 
 namespace {
 
@@ -165,6 +166,7 @@ void reset_events() {
     battle_fleets.clear();
     SpwFlottak = nullptr;
     last_day = 0;
+    Story_MessageEmpire = 0;
     static constexpr int32_t alap[12] = {100, 8021, 1271, 1741, 1751, 8611, 8501, 8531, 8241, 8242, 8243, 8521};
     std::memcpy(StoryKuldetes, alap, sizeof StoryKuldetes);
 }
@@ -263,30 +265,51 @@ void Story_GroundBattleFinishedCheck() {
     Story_Check(true);
 }
 
+// A network game's messages are each player's own: a check run where one player answers, reads or sees one would
+// run on that peer alone (and start the stories queued for every peer early there). An answer and a lapse go out
+// as story records, raised alike on every peer at their replay; reading and showing reach no story.
+
 void Story_MessageSelected(int kind, int answer) {
+    if (MultiPlayerMode) {
+        int32_t k = kind, a = answer;
+        Multi_Send(MULTI_STORY_ANSWER, EN, 4, &k, 4, &a, 0);
+        return;
+    }
     MessageSelectedBlokk = kind;
     MessageSelectedReszlet = answer;
+    Story_MessageEmpire = EN;
     raise_and_check(EV_ANSWER);
 }
 
 void Story_MessageElevules(int kind) {
+    if (MultiPlayerMode) {
+        int32_t k = kind;
+        Multi_Send(MULTI_STORY_EXPIRED, EN, 4, &k, 0);
+        return;
+    }
     MessageSelectedBlokk = kind;
+    Story_MessageEmpire = EN;
     raise_and_check(EV_EXPIRED);
 }
 
 void Story_LetiltasCheck(int kind, int part) {
+    if (MultiPlayerMode) return;
     MessageSelectedBlokk = kind;
     MessageSelectedReszlet = part;
+    Story_MessageEmpire = EN;
     raise_and_check(EV_PART);
 }
 
 void Story_MessageMegnezes(int kind) {
-    if (OlvasasVodor.isElem(kind)) return;
+    if (MultiPlayerMode || OlvasasVodor.isElem(kind)) return;
     MessageSelectedBlokk = kind;
+    Story_MessageEmpire = EN;
     StoryEsemeny[EV_READ] = 1;
     OlvasasVodor.Add(kind, 0);
     Story_Check(true);
 }
+
+bool st_OwnMessage() { return Story_MessageEmpire == EN; }
 
 void Story_ArrivedToRadarRangeFleet(int fleet) {
     ArrivedToRadarFleet = fleet;
@@ -296,6 +319,12 @@ void Story_ArrivedToRadarRangeFleet(int fleet) {
 void Story_ArrivedToRadarRangeBolygo(int planet) {
     ArrivedToRadarBolygo = planet;
     raise_and_check(EV_RADAR_PLANET);
+}
+
+void Story_PlayerSpecial(int type, int d1, int d2) {
+    // A player's action on his own screen: in a network game no peer but his would see it.
+    if (MultiPlayerMode) return;
+    Story_Special(type, d1, d2);
 }
 
 void Story_Special(int type, int d1, int d2, int d3, int d4, int d5, int d6, int d7) {
@@ -368,6 +397,20 @@ void MULTIGET_Story() {
         } else if (type == MULTI_STORY_SPECIAL) {
             if (!Multi_GetExact(who, type, sender, {{&value, 4}})) continue;
             Story_Special(15, sender, value);
+        } else if (type == MULTI_STORY_ANSWER) {
+            int32_t answer = 0;
+            if (!Multi_GetExact(who, type, sender, {{&value, 4}, {&answer, 4}})) continue;
+            MessageSelectedBlokk = value;
+            MessageSelectedReszlet = answer;
+            Story_MessageEmpire = sender;
+            raise_and_check(EV_ANSWER);
+            Story_MessageEmpire = EN;
+        } else if (type == MULTI_STORY_EXPIRED) {
+            if (!Multi_GetExact(who, type, sender, {{&value, 4}})) continue;
+            MessageSelectedBlokk = value;
+            Story_MessageEmpire = sender;
+            raise_and_check(EV_EXPIRED);
+            Story_MessageEmpire = EN;
         } else {
             Multi_Skip(who, type, "story records");
         }

@@ -24,6 +24,9 @@ void Story_MessageMegnezes(int kind);
 void Story_ArrivedToRadarRangeFleet(int fleet);
 void Story_ArrivedToRadarRangeBolygo(int planet);
 void Story_Special(int type, int d1 = 0, int d2 = 0, int d3 = 0, int d4 = 0, int d5 = 0, int d6 = 0, int d7 = 0);
+// A special event of the local player's own action on a screen (a device deployed, a target picked, a ship sold):
+// a network game runs no story check for it.
+void Story_PlayerSpecial(int type, int d1, int d2 = 0);
 void Story_Diplomacy_Special(int which, int empire);
 void Story_KemEsemeny();
 bool StoryEredmenyKemElkapasa(int owner, int spy, int mission, int targetRace, int target, int target2);
@@ -41,8 +44,12 @@ void StoryMadTankFrissit(WF_Tank* unit);
 extern int32_t StoryKuldetes[12];
 // The multiplayer game modes: the only stories a peer's start record may start.
 constexpr int ST_MULTI_ELSO = 1001, ST_MULTI_UTOLSO = 1006;
-// The story records.
-constexpr int MULTI_STORY_START = 101, MULTI_STORY_SPECIAL = 102;
+// The story records. An answer to a message (its kind and answer) and a message's lapse (its kind) are records in a
+// network game, so that the stories see another player's message events alike on every peer.
+constexpr int MULTI_STORY_START = 101, MULTI_STORY_SPECIAL = 102, MULTI_STORY_ANSWER = 103, MULTI_STORY_EXPIRED = 104;
+// The empire whose player answered, read or let lapse the message of the event being checked (this peer's EN for
+// its own); a story that answers for the player alone tests it with st_OwnMessage.
+extern int32_t Story_MessageEmpire;
 
 // --- Event predicates ----------------------------------------------------------------------------------------------
 bool st_ArrivedB(int fleet, int planet);
@@ -64,6 +71,8 @@ bool st_Elevul(int kind);
 bool st_Letilt(int kind, int part);
 bool st_oldLetilt(int kind, int part);
 bool st_Olvas(int kind);
+// The message event being checked is this peer's own player's.
+bool st_OwnMessage();
 bool st_RangeF(int fleet);
 bool st_RangeB(int planet);
 bool st_StoryFinish(int story);

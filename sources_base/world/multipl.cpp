@@ -48,13 +48,12 @@ size_t rekord_vege(const std::vector<uint8_t>& data, size_t at) { return rekord_
 // whole record found is handed to `found` (its start, type and empire), whose own fault, when not null, ends the
 // walk.
 template <typename Found>
-const char* rekordok(const uint8_t* data, size_t from, size_t to, int empire, int foreign, Found&& found) {
+const char* rekordok(const uint8_t* data, size_t from, size_t to, int empire, Found&& found) {
     for (size_t at = from; at < to;) {
         const size_t vege = rekord_vege(data, to, at);
         if (vege == 0) return "a damaged record";
         const int e = szo(data, at + 2);
         if (empire > 0 && e != empire) return "a record of another empire";
-        if (foreign > 0 && e == foreign) return "a record of the receiver's own empire";
         if (const char* fault = found(at, szo(data, at), int16_t(e))) return fault;
         at = vege;
     }
@@ -105,9 +104,13 @@ size_t MultiGameComposer::HandOver(size_t limit) {
     return current.data.size();
 }
 
-const char* Multi_ContributionFault(const uint8_t* data, size_t size, int empire, int foreign,
+size_t Multi_RecordEnd(const uint8_t* data, size_t size, size_t at) {
+    return data && at < size ? rekord_vege(data, size, at) : 0;
+}
+
+const char* Multi_ContributionFault(const uint8_t* data, size_t size, int empire,
                                     const char* (*record_fault)(const uint8_t* data, size_t at, int type)) {
-    return rekordok(data, 0, size, empire, foreign, [data, record_fault](size_t at, int16_t tipus, int16_t) {
+    return rekordok(data, 0, size, empire, [data, record_fault](size_t at, int16_t tipus, int16_t) {
         return record_fault ? record_fault(data, at, tipus) : nullptr;
     });
 }
@@ -119,9 +122,9 @@ void MultiGameFullData::Decomp() {
     for (KurzorHely& k : kurzorok_) k = {};
     // One walk over each contribution: its records go into the index as they are found, and come out again when
     // a later record of the same contribution fails.
-    const auto indexed = [this](size_t from, size_t to, int empire, int foreign) {
+    const auto indexed = [this](size_t from, size_t to, int empire) {
         const size_t first = index.size();
-        const char* fault = rekordok(data.data(), from, to, empire, foreign, [this](size_t at, int16_t tipus, int16_t e) {
+        const char* fault = rekordok(data.data(), from, to, empire, [this](size_t at, int16_t tipus, int16_t e) {
             if (int32_t(index.size()) == indexCapacity) {
                 indexCapacity += 50;
                 index.reserve(size_t(indexCapacity));
@@ -133,15 +136,15 @@ void MultiGameFullData::Decomp() {
         return fault;
     };
     if (contributionCount == 0) {
-        if (const char* fault = indexed(0, data.size(), 0, 0))
+        if (const char* fault = indexed(0, data.size(), 0))
             SDL_Log("MultiGameFullData::Decomp: turn %d holds %s; its records are dropped", int(ido), fault);
     }
     for (int i = 0; i < contributionCount && i < CONTRIBUTIONS; ++i) {
         const MultiContribution& c = contributions[i];
         if (c.start < 0 || c.end < c.start || size_t(c.end) > data.size()) continue;
+        // The host's merged data holds every player's share as the host took it, the receiver's own among them.
         const int empire = c.empire > 0 ? c.empire : 0;
-        const int foreign = c.empire == 0 && !resent && EN >= 1 ? EN : 0;
-        if (const char* fault = indexed(size_t(c.start), size_t(c.end), empire, foreign))
+        if (const char* fault = indexed(size_t(c.start), size_t(c.end), empire))
             SDL_Log("MultiGameFullData::Decomp: the data of sender %d for turn %d holds %s; all of it is dropped",
                     int(c.empire), int(ido), fault);
     }

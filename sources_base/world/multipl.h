@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 // One player's turn data in transit.
@@ -53,13 +54,15 @@ struct MultiContribution {
     int32_t end;
 };
 
+// The end of the whole record that starts at `at` in the first `size` bytes of data, 0 when it is damaged.
+size_t Multi_RecordEnd(const uint8_t* data, size_t size, size_t at);
+
 // Why a contribution of turn data fails the checks it passes before it is replayed, null when it passes: every
-// record whole; with `empire` above 0 every record of that empire (a player's own data); with `foreign` above 0 no
-// record of that empire (the host's data at a client, which never holds the client's own). Every peer that holds
-// the contribution checks it alike.
+// record whole; with `empire` above 0 every record of that empire (a player's own data). Every peer that holds the
+// contribution checks it alike.
 // With `record_fault`, each whole record is also handed to it (the data, the record's start, its type) in the same
 // walk: its answer, when not null, is the contribution's fault.
-const char* Multi_ContributionFault(const uint8_t* data, size_t size, int empire, int foreign,
+const char* Multi_ContributionFault(const uint8_t* data, size_t size, int empire,
                                     const char* (*record_fault)(const uint8_t* data, size_t at, int type) = nullptr);
 
 // All players' data of one turn as known here.
@@ -77,11 +80,14 @@ public:
     std::vector<MultiIndexTipus> index;   // built by Decomp; its size is the entries in use
     MultiContribution contributions[CONTRIBUTIONS] = {};
     std::vector<uint8_t> data;            // the records of every sender, concatenated in the order added
+    // The new host of a host change: the whole turns the returning players sent of this turn (the sender's empire
+    // and the records), kept until the turn is complete; the departed host's share may be taken from one of them.
+    std::vector<std::pair<int, std::vector<uint8_t>>> wholeReports;
 
     // Builds the index once: the records of every contribution that passes its checks (the whole data as one
     // when none is marked), in data order, then stably sorted by empire, highest first. A contribution of sender e
-    // holds e's records only; the host's merged data (sender 0) none of the own empire's (EN) unless the turn came
-    // whole. A contribution that fails is dropped whole, with one log line.
+    // holds e's records only; the host's merged data (sender 0) any empire's. A contribution that fails is dropped
+    // whole, with one log line.
     void Decomp();
     // Frees the index after the replay.
     void FreeIndex();

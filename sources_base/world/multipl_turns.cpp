@@ -56,6 +56,8 @@ int32_t MultiPlayerJoinKi;
 WaitingForVectorClass WaitingForVector;
 int32_t last_ok = -1;
 int32_t Multi_HostChangeTurn = INT32_MIN;
+int32_t Multi_HostChangeOldHost = 0;
+uint32_t Multi_HostChangeStandIns = 0;
 
 namespace {
 
@@ -63,10 +65,14 @@ int gyuru(int turn) { return ((turn % 100) + 100) % 100; }
 
 bool emberi(int e) { return e >= 1 && e <= 8 && e <= ProgramPlayers && PlayerKi[e] == 1; }
 
-// Whether every human player's data of turn t is here, but for player kiveve's.
-bool mindenki_itt(int t, int kiveve = 0) {
+// A human player whose data a turn waits for. The host that left in a host change is waited for no more: his share
+// of a turn can only come with a returning player's whole turn, and he goes to the computer a few turns later.
+bool varni_kell(int e) { return emberi(e) && !(Multi_HostChangeOldHost == e && Multi_HostChangeTurn != INT32_MIN); }
+
+// Whether every human player's data of turn t is here.
+bool mindenki_itt(int t) {
     for (int e = 1; e <= 8; ++e)
-        if (e != kiveve && emberi(e) && datarecv_lasts[e] < t) return false;
+        if (varni_kell(e) && datarecv_lasts[e] < t) return false;
     return true;
 }
 
@@ -86,13 +92,12 @@ std::vector<uint8_t> csomag(int type, int sender, const std::vector<uint8_t>& bo
     return p;
 }
 
-// A turn packet's body: the u32 turn, then the given byte ranges of the turn data.
-std::vector<uint8_t> kor_torzs(int turn, const uint8_t* a, size_t na, const uint8_t* b = nullptr, size_t nb = 0) {
+// A turn packet's body: the u32 turn, then the turn data.
+std::vector<uint8_t> kor_torzs(int turn, const uint8_t* a, size_t na) {
     std::vector<uint8_t> body(4);
     const uint32_t t = uint32_t(turn);
     std::memcpy(body.data(), &t, 4);
     body.insert(body.end(), a, a + na);
-    if (nb) body.insert(body.end(), b, b + nb);
     return body;
 }
 
@@ -106,10 +111,110 @@ int kliens_birodalma(int client) {
 // This peer gathers every player's data of a turn: the host, or the peer becoming host in a host change.
 bool gyujto() { return SuperVisor || SuperVisorLesz; }
 
-bool van_hozzajarulasa(const MultiGameFullData* full, int sender) {
-    for (int i = 0; i < full->contributionCount; ++i)
-        if (full->contributions[i].empire == sender) return true;
-    return false;
+// The contribution of the sender in the turn, null when it has none.
+const MultiContribution* hozzajarulasa(const MultiGameFullData* full, int sender) {
+    for (int i = 0; i < full->contributionCount && i < MultiGameFullData::CONTRIBUTIONS; ++i)
+        if (full->contributions[i].empire == sender) return &full->contributions[i];
+    return nullptr;
+}
+bool van_hozzajarulasa(const MultiGameFullData* full, int sender) { return hozzajarulasa(full, sender) != nullptr; }
+
+// The bytes of a contribution; empty when its range lies outside the data.
+std::vector<uint8_t> hozzajarulas_adata(const MultiGameFullData* full, const MultiContribution& c) {
+    if (c.start < 0 || c.end < c.start || size_t(c.end) > full->data.size()) return {};
+    return std::vector<uint8_t>(full->data.begin() + c.start, full->data.begin() + c.end);
+}
+
+// Adds the sender's share to a turn of a network game: its contribution entry and its bytes.
+void hozzaad(MultiGameFullData* full, int sender, const uint8_t* bytes, size_t n) {
+    const int32_t start = int32_t(full->data.size());
+    full->contributions[full->contributionCount++] = {int16_t(sender), start, start + int32_t(n)};
+    full->data.insert(full->data.end(), bytes, bytes + n);
+}
+
+// Turn data split by the empire of each record (1 to 8); false when a record is damaged or of no player's empire.
+bool birodalmankent(const std::vector<uint8_t>& data, std::vector<uint8_t> (&shares)[9]) {
+    for (std::vector<uint8_t>& share : shares) share.clear();
+    for (size_t at = 0; at < data.size();) {
+        const size_t vege = Multi_RecordEnd(data.data(), data.size(), at);
+        if (vege == 0) return false;
+        const int e = int16_t(uint16_t(data[at + 2] | (data[at + 3] << 8)));
+        if (e < 1 || e > 8) return false;
+        shares[e].insert(shares[e].end(), data.begin() + long(at), data.begin() + long(vege));
+        at = vege;
+    }
+    return true;
+}
+
+bool helyettes(int e) { return e >= 1 && e <= 8 && (Multi_HostChangeStandIns >> e & 1u) != 0; }
+
+// The new host, as a turn becomes complete: the host that left has no share of it yet, and a returning player sent
+// the turn whole (which only the old host's merged turn could have made). The first whole turn that agrees with
+// every share held here (this peer's own, and each returning player's) gives the old host's share, when it passes
+// the checks of a departed host's data; a turn that was never whole anywhere is replayed without his records.
+void tavozott_resze(MultiGameFullData* full) {
+    const int oh = Multi_HostChangeOldHost;
+    if (oh < 1 || oh > 8 || Multi_HostChangeTurn == INT32_MIN || full->wholeReports.empty() ||
+        van_hozzajarulasa(full, oh) || !van_hozzajarulasa(full, EN) ||
+        full->contributionCount >= MultiGameFullData::CONTRIBUTIONS) {
+        full->wholeReports.clear();
+        return;
+    }
+    std::vector<uint8_t> shares[9];
+    bool taken = false;
+    std::vector<uint8_t> chosen;
+    for (const auto& [reporter, data] : full->wholeReports) {
+        if (!birodalmankent(data, shares)) continue;
+        bool agrees = true;
+        for (int i = 0; i < full->contributionCount && agrees; ++i) {
+            const MultiContribution& c = full->contributions[i];
+            if (c.empire == oh || helyettes(c.empire) || c.empire < 1 || c.empire > 8) continue;
+            agrees = shares[c.empire] == hozzajarulas_adata(full, c);
+        }
+        if (!agrees) {
+            SDL_Log("Multi_HostChange: the whole turn %d from empire %d disagrees with the shares held; its old "
+                    "host's records are not taken",
+                    int(full->ido), reporter);
+            continue;
+        }
+        if (taken) {
+            if (shares[oh] != chosen)
+                SDL_Log("Multi_HostChange: the whole turns of turn %d disagree on the old host's records; the first "
+                        "is kept",
+                        int(full->ido));
+            continue;
+        }
+        if (const char* hiba = Multi_DepartedHostDataFault(shares[oh].data(), shares[oh].size(), oh)) {
+            SDL_Log("Multi_HostChange: the old host's records of turn %d from empire %d hold %s; not taken",
+                    int(full->ido), reporter, hiba);
+            continue;
+        }
+        chosen = shares[oh];
+        taken = true;
+    }
+    full->wholeReports.clear();
+    if (!taken) return;
+    if (datarecv_lasts[oh] < full->ido) datarecv_lasts[oh] = full->ido;
+    hozzaad(full, oh, chosen.data(), chosen.size());
+}
+
+// The gatherer's test of a turn: every awaited player's data is here; the old host's share, when it can be had, is
+// added first.
+bool gyujto_kesz(MultiGameFullData* full, int t) {
+    if (!mindenki_itt(t)) return false;
+    tavozott_resze(full);
+    return true;
+}
+
+// A client's turn is complete with the host's merged data, which holds every player's share as the host took it,
+// the client's own among them: only that is kept, and it is what this peer replays.
+void csak_osszesitett(MultiGameFullData* full) {
+    const MultiContribution* merged = hozzajarulasa(full, 0);
+    if (!merged) return;
+    full->data = hozzajarulas_adata(full, *merged);
+    full->contributionCount = 1;
+    full->contributions[0] = {0, 0, int32_t(full->data.size())};
+    full->wholeReports.clear();
 }
 
 bool linkje_van(int empire) {
@@ -148,7 +253,7 @@ void utemez() {
 void varolista() {
     std::string nevek;
     for (int m = 1; m <= 8; ++m) {
-        const bool var = emberi(m) && datarecv_lasts[m] < Multi_ido;
+        const bool var = varni_kell(m) && datarecv_lasts[m] < Multi_ido;
         last_waitfor_vect[m] = var ? 1 : 0;
         if (!var) continue;
         if (!nevek.empty()) nevek += ", ";
@@ -164,7 +269,7 @@ void varolista() {
 
 bool WaitingForVectorClass::operator[](int e) const {
     if (!SocketBlock || !enabled || e < 1 || e > 8 || PlayerKi[e] != 1) return false;
-    if (SuperVisor) return e != EN && datarecv_lasts[e] < Multi_ido;
+    if (SuperVisor) return e != EN && varni_kell(e) && datarecv_lasts[e] < Multi_ido;
     if (last_waitfor_vect_enabled) return last_waitfor_vect[e] != 0;
     return e == ServerBirodalom;
 }
@@ -182,13 +287,27 @@ void Multi_SendOk(int turn) {
     if (MultiPlayerMode) turn += 4;
     if (SuperVisor || !MultiPlayerMode) {
         new_data.HandOver(MULTI_SAJAT_KORLAT);
+        // The host's own share goes out inside its merged turn, which every peer replays as it stands: it is
+        // checked once, here, as the host's replay would check it.
+        if (MultiPlayerMode) {
+            MultiGameData& own = new_data.duplication;
+            if (const char* hiba = Multi_ContributionFault(own.data.data(), own.data.size(), EN)) {
+                SDL_Log("Multi_SendOk: the own data of turn %d holds %s; all of it is dropped", turn, hiba);
+                own.data.clear();
+            }
+        }
         Multi_ReceiveGameData(new_data.duplication, turn);
         return;
     }
     // A client without its link keeps its commands for the next step.
     if (!MultiLink_ServerUp()) return;
     new_data.HandOver(MULTI_SAJAT_KORLAT);
-    const MultiGameData& own = new_data.duplication;
+    MultiGameData& own = new_data.duplication;
+    // What the host would refuse does not go: the share kept here (for a host change) is the one the host takes.
+    if (const char* hiba = Multi_ClientDataFault(own.data.data(), own.data.size(), EN)) {
+        SDL_Log("Multi_SendOk: the own data of turn %d holds %s; all of it is dropped", turn, hiba);
+        own.data.clear();
+    }
     const std::vector<uint8_t> packet =
         csomag(MULTI_PACKET_TURN, EN, kor_torzs(turn, own.data.data(), own.data.size()));
     Multi_ReceiveGameData(own, turn);
@@ -211,23 +330,22 @@ void Multi_ReceiveGameData(const MultiGameData& data, int turn) {
         (van_hozzajarulasa(full, data.id) || full->contributionCount == MultiGameFullData::CONTRIBUTIONS))
         return;
     if (jelolt && datarecv_lasts[data.id] < turn) datarecv_lasts[data.id] = turn;
+    if (MultiPlayerMode) hozzaad(full, data.id, data.data.data(), data.data.size());
+    else full->data.insert(full->data.end(), data.data.begin(), data.data.end());
     bool kesz = false;
     if (!MultiPlayerMode) {
         kesz = true;
     } else if (gyujto()) {
-        kesz = mindenki_itt(turn);
+        kesz = gyujto_kesz(full, turn);
     } else {
-        kesz = datarecv_lasts[0] >= turn && EN >= 0 && EN <= 8 && datarecv_lasts[EN] >= turn;
+        // A client replays the host's merged turn: it is complete once that is here, whatever else is.
+        kesz = van_hozzajarulasa(full, 0);
     }
     if (kesz) {
         full->complete = true;
         wait_flag[0] = 1;
+        if (MultiPlayerMode && !gyujto()) csak_osszesitett(full);
     }
-    if (MultiPlayerMode) {
-        const int32_t start = int32_t(full->data.size());
-        full->contributions[full->contributionCount++] = {data.id, start, start + int32_t(data.data.size())};
-    }
-    full->data.insert(full->data.end(), data.data.begin(), data.data.end());
     HandleSendFullData();
 }
 
@@ -235,8 +353,11 @@ void HandleSendFullData() {
     if (!MultiPlayerMode || !SuperVisor) return;
     for (int t = Multi_ido - 9; t <= Multi_ido + 8; ++t) {
         MultiGameFullData* turn = datarecv_list[gyuru(t)];
-        if (!turn || turn->ido != t) continue;
-        if (mindenki_itt(t)) turn->complete = true;
+        if (!turn || turn->ido != t || turn->complete) continue;
+        if (gyujto_kesz(turn, t)) {
+            turn->complete = true;
+            wait_flag[0] = 1;
+        }
     }
     int lepesek = 500;
     for (int l = 1; l <= 8; ++l) {
@@ -245,19 +366,22 @@ void HandleSendFullData() {
             // Nothing past the hold turn while the join may still be cancelled: a client that replayed the turn
             // the newcomer's empire turns human at could not take the cancel back.
             if (MultiPlayer_JoinLock != 0 && datarecv_sents[l] >= MultiPlayer_JoinLock) break;
-            const int s = datarecv_sents[l];
-            // Every other human player's data of the turn after the last one sent is here.
-            if (datarecv_lasts[0] <= s && !mindenki_itt(s + 1, l)) break;
+            const int t = datarecv_sents[l] + 1;
+            MultiGameFullData* turn = datarecv_list[gyuru(t)];
+            // A turn goes when it is whole here, the client's own share in it as it was taken: complete (as this
+            // peer replays it: a player who became human after it was completed has no share of it), every
+            // awaited player's data, or a whole turn of the old host's (a new host holds those up to
+            // datarecv_lasts[0]).
+            const bool whole = turn && turn->ido == t && turn->complete;
+            if (!whole && datarecv_lasts[0] < t && !mindenki_itt(t)) break;
             if (--lepesek < 0) {
                 LEGACY_REPORT("at most 500 forwarding steps", "multipl_turns.cpp");
                 return;
             }
-            const bool kesz = datarecv_lasts[l] > s || datarecv_lasts[0] > s;
-            const int t = s + 1;
             datarecv_sents[l] = t;
-            MultiGameFullData* turn = datarecv_list[gyuru(t)];
             if (!turn || turn->ido != t) continue;
-            if (kesz) {
+            if (!turn->complete) {
+                if (datarecv_lasts[0] < t) gyujto_kesz(turn, t);
                 turn->complete = true;
                 wait_flag[0] = 1;
             }
@@ -270,21 +394,10 @@ void SendFullDataTo(MultiGameFullData* turn, int ido, int empire) {
     if (empire < 1 || empire > 8 || PlayerHanyasKliens[empire] < 0) return;
     const int client = PlayerHanyasKliens[empire];
     if (!MultiLink_Connected(client)) return;
+    // The whole turn, the client's own share included: the client replays the turn as the host took it, so that
+    // a share the host refused or stood in for is refused or stood in for on that client too.
     const int type = turn->resent ? MULTI_PACKET_WHOLE_TURN : MULTI_PACKET_TURN;
-    const uint8_t* d = turn->data.data();
-    if (!turn->resent) {
-        // The client holds its own data: it gets the rest, never its own records back.
-        for (int i = 0; i < turn->contributionCount; ++i) {
-            const MultiContribution& c = turn->contributions[i];
-            if (c.empire != empire) continue;
-            MultiLink_SendToClient(
-                client, csomag(type, EN,
-                               kor_torzs(ido, d, size_t(c.start), d + c.end, turn->data.size() - size_t(c.end))));
-            return;
-        }
-    }
-    // A turn without the client's data in it goes whole: it must reach the client all the same.
-    MultiLink_SendToClient(client, csomag(type, EN, kor_torzs(ido, d, turn->data.size())));
+    MultiLink_SendToClient(client, csomag(type, EN, kor_torzs(ido, turn->data.data(), turn->data.size())));
 }
 
 void Multi_ReceiveFullGameData(const MultiGameData& data, int turn) {
@@ -301,26 +414,22 @@ void Multi_ReceiveFullGameData(const MultiGameData& data, int turn) {
     HandleSendFullData();
 }
 
-void Multi_HostChangeRing(bool newHost) {
+void Multi_HostChangeRing(bool newHost, int oldHost) {
     int32_t egesz = INT32_MIN;
     for (MultiGameFullData* turn : datarecv_list) {
         if (!turn) continue;
+        turn->wholeReports.clear();
         if (turn->complete) {
             if (newHost) turn->resent = true;
             egesz = std::max(egesz, turn->ido);
             continue;
         }
         std::vector<uint8_t> sajat;
-        bool van = false;
-        for (int i = 0; i < turn->contributionCount; ++i) {
-            const MultiContribution& c = turn->contributions[i];
-            if (c.empire != EN || c.start < 0 || c.end < c.start || size_t(c.end) > turn->data.size()) continue;
-            sajat.assign(turn->data.begin() + c.start, turn->data.begin() + c.end);
-            van = true;
-        }
+        const MultiContribution* own = hozzajarulasa(turn, EN);
+        if (own) sajat = hozzajarulas_adata(turn, *own);
         turn->data = std::move(sajat);
         turn->contributionCount = 0;
-        if (van) turn->contributions[turn->contributionCount++] = {int16_t(EN), 0, int32_t(turn->data.size())};
+        if (own) turn->contributions[turn->contributionCount++] = {int16_t(EN), 0, int32_t(turn->data.size())};
         turn->decomposed = false;
         turn->FreeIndex();
     }
@@ -334,12 +443,21 @@ void Multi_HostChangeRing(bool newHost) {
     datarecv_lasts[0] = egesz == INT32_MIN ? Multi_ido - 10 : egesz;
     for (int e = 0; e < 9; ++e) datarecv_sents[e] = Multi_ido - 6;
     Multi_HostChangeTurn = Multi_ido;
+    Multi_HostChangeOldHost = oldHost >= 1 && oldHost <= 8 ? oldHost : 0;
+    Multi_HostChangeStandIns = 0;
 }
 
 void Multi_HostChangeTakeOver(int oldHost, const bool back[9]) {
     const int jatekosok = std::clamp(ProgramPlayers, 0, 8);
     for (int e = 1; e <= jatekosok; ++e) {
-        if (e != oldHost && !(PlayerKi[e] == 1 && !back[e])) continue;
+        if (e == oldHost) {
+            // No stand-in for the old host: his share of a turn comes with a returning player's whole turn or not
+            // at all, and no turn waits for it.
+            SendClientLeaving(e);
+            continue;
+        }
+        if (!(PlayerKi[e] == 1 && !back[e])) continue;
+        Multi_HostChangeStandIns |= 1u << e;
         for (int t = Multi_ido - 10; t <= Multi_ido + 6; ++t) Multi_ReceiveGameData(MultiGameData(e, 0, nullptr), t);
         SendClientLeaving(e);
     }
@@ -404,7 +522,7 @@ void MultiSendPackets() {
         const uint32_t korlat = MultiPlayerJoinIdo > 0 ? 1000 : 5000;
         if (SuperVisor && MultiPlayerMode && eltelt > 1000) {
             for (int i = 1; i <= 8; ++i) {
-                if (i == EN || !emberi(i) || datarecv_lasts[i] >= Multi_ido || linkje_van(i)) continue;
+                if (i == EN || !varni_kell(i) || datarecv_lasts[i] >= Multi_ido || linkje_van(i)) continue;
                 // The player has gone: empty data for the turns around, and his empire goes to the computer.
                 for (int t = Multi_ido - 10; t <= Multi_ido + 6; ++t) {
                     MultiGameData ures;
@@ -467,6 +585,8 @@ void MultiStartGame(bool join) {
     SocketBlock = false;
     join_torles();
     Multi_HostChangeTurn = INT32_MIN;
+    Multi_HostChangeOldHost = 0;
+    Multi_HostChangeStandIns = 0;
     if (IrcEntered) {
         Irc_Disconnect(false);
         IrcEntered = false;
@@ -502,6 +622,41 @@ void SendClientLeaving(int empire) {
     int32_t e = empire;
     Multi_Send(MULTI_PLAYER_LEAVING, EN, 4, &e, 0);
 }
+
+namespace {
+
+// A returning player's whole turn at the new host. It never replaces what is held: the sender's own records count
+// as its share of the turn (checked as a share is, taken when it has none yet), the records of every other player
+// who came back are that player's to send, and the old host's records wait with the turn until it is complete,
+// when the first whole turn that agrees with every share held gives them.
+void egesz_kor(int sender, int turn, const uint8_t* adat, size_t meret) {
+    std::vector<uint8_t> report(adat, adat + meret);
+    std::vector<uint8_t> shares[9];
+    if (!birodalmankent(report, shares)) {
+        SDL_Log("Multi_ReceivePacket: the whole turn %d from empire %d holds a damaged record or one of no player; "
+                "dropped",
+                turn, sender);
+        return;
+    }
+    MultiGameFullData* full = GetFullDataByIdo(turn);
+    if (!full || full->complete) return;
+    for (const auto& held : full->wholeReports)
+        if (held.first == sender) {
+            SDL_Log("Multi_ReceivePacket: empire %d sent turn %d whole again; dropped", sender, turn);
+            return;
+        }
+    if (full->wholeReports.size() < 8) full->wholeReports.emplace_back(sender, std::move(report));
+    if (van_hozzajarulasa(full, sender)) return;
+    std::vector<uint8_t>& own = shares[sender];
+    if (const char* hiba = Multi_ClientDataFault(own.data(), own.size(), sender)) {
+        SDL_Log("Multi_ReceivePacket: the data of empire %d for turn %d holds %s; all of it is dropped", sender, turn,
+                hiba);
+        own.clear();
+    }
+    Multi_ReceiveGameData(MultiGameData(sender, own.size(), own.data()), turn);
+}
+
+} // namespace
 
 void Multi_ReceivePacket(int client, const uint8_t* bytes, size_t length) {
     if (!bytes || length < 6) {
@@ -560,6 +715,8 @@ void Multi_ReceivePacket(int client, const uint8_t* bytes, size_t length) {
                         int(turn), sender);
                 return;
             }
+            egesz_kor(sender, int(turn), adat, meret);
+            return;
         } else {
             const MultiGameFullData* full = datarecv_list[gyuru(int(turn))];
             if (full && full->ido == int(turn) && van_hozzajarulasa(full, sender)) {
@@ -608,7 +765,34 @@ const char* client_record_fault(const uint8_t* data, size_t at, int tipus) {
 const char* Multi_ClientDataFault(const uint8_t* data, size_t size, int empire) {
     if (size > MULTI_SAJAT_KORLAT) return "more than a player's share of a turn";
     checked_empire = empire;
-    return Multi_ContributionFault(data, size, empire, 0, client_record_fault);
+    return Multi_ContributionFault(data, size, empire, client_record_fault);
+}
+
+namespace {
+// Why one whole record of the departed host's share, as a returning player passes it on, may not be taken: what a
+// host gives but a host change must not carry on a single player's word (a join, a story, the leaving of a player
+// who is in the game).
+const char* departed_record_fault(const uint8_t* data, size_t at, int tipus) {
+    switch (tipus) {
+    case MULTI_JOIN:
+    case MULTI_STORY_START: return "a command a host change does not carry";
+    case MULTI_PLAYER_LEFT: {
+        const int16_t hossz = int16_t(uint16_t(data[at + 4] | (data[at + 5] << 8)));
+        int32_t e = 0;
+        if (hossz == 4) std::memcpy(&e, data + at + 6, 4);
+        if (hossz != 4) return "a damaged leaving record";
+        return e != checked_empire && emberi(e) && !helyettes(e) ? "the leaving of a player who is in the game"
+                                                                 : nullptr;
+    }
+    default: return nullptr;
+    }
+}
+} // namespace
+
+const char* Multi_DepartedHostDataFault(const uint8_t* data, size_t size, int empire) {
+    if (size > MULTI_SAJAT_KORLAT) return "more than a player's share of a turn";
+    checked_empire = empire;
+    return Multi_ContributionFault(data, size, empire, departed_record_fault);
 }
 
 namespace {
@@ -630,6 +814,8 @@ QTV_AT_START(Legacy_RegisterReset([] {
     WaitingForVector.enabled = false;
     last_ok = -1;
     Multi_HostChangeTurn = INT32_MIN;
+    Multi_HostChangeOldHost = 0;
+    Multi_HostChangeStandIns = 0;
     __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ = 0;
     __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = 0;
     for (int32_t& v : __X__X__X__SpWar_MultiCsata_vegetert__X__X__X__) v = 0;

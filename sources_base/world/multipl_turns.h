@@ -135,27 +135,39 @@ void SendClientLeaving(int empire);
 // field names another empire, or a link that is no human player's, is dropped with a log line, as is a packet
 // whose length field does not match its bytes or whose turn lies outside MULTI_TURN_WINDOW. A client's turn data
 // that fails Multi_ClientDataFault is taken as empty: the sender's whole contribution of that turn is dropped on
-// every peer. A whole turn is taken from a client only around a host change (Multi_HostChangeTurn).
+// every peer. A whole turn is taken from a client only around a host change (Multi_HostChangeTurn), and then
+// never as it stands: its records of the sender's own empire are the sender's share, those of the old host may
+// give his share of the turn (see Multi_HostChangeRing), and the rest are every other player's own to send.
 void Multi_ReceivePacket(int client, const uint8_t* bytes, size_t length);
 // Why the host may not take a client's turn data from the link of the empire, null when it may: every record whole
 // and of that empire, the data within a player's share of a turn, and no command that only the host gives (a
 // player joining, the game mode, the synchronisation request, the network speed; the game speed and the pause
 // when only the host may change the time), nor a leaving record for any empire but the sender's own.
 const char* Multi_ClientDataFault(const uint8_t* data, size_t size, int empire);
+// Why the new host may not take the host that left's share of a turn from a returning player's whole turn, null
+// when it may: every record whole and of that empire, within a player's share, and none of a join, a story start
+// or the leaving of a player who is in the game (the rest of what a host gives stays).
+const char* Multi_DepartedHostDataFault(const uint8_t* data, size_t size, int empire);
 
 // --- A host change ---------------------------------------------------------------------------------------------------
 
 // The turn at which this peer became host during the game, INT32_MIN never: around it, the clients that come back
-// send the turns they held whole, and the host takes those.
+// send the turns they held whole, and the host takes what it may of those.
 extern int32_t Multi_HostChangeTurn;
+// The empire of the host that left in that change (0 none): no turn waits for his data any more.
+extern int32_t Multi_HostChangeOldHost;
+// The empires (bit e) the new host gave empty data for because their players did not come back.
+extern uint32_t Multi_HostChangeStandIns;
 // The ring as a host change leaves it, on a peer that stays in the game: a turn held whole stays whole (the new
 // host, newHost, marks it to be sent on whole); every other turn keeps only this peer's own data, for the new host
 // gathers every player's data of it afresh, and the old host's merged data must not come back doubled. The
-// merged data held counts from the last whole turn on; a new host forwards from five turns back.
-void Multi_HostChangeRing(bool newHost);
-// The new host, once the others have come back (back[e] for empire e): the old host's empire and every human one
-// that did not come back get empty data around the current turn and leave through record 1028 at its replay; the
-// count of players follows, and this peer forwards as host from then on.
+// merged data held counts from the last whole turn on; a new host forwards from five turns back and notes the
+// host that left (oldHost).
+void Multi_HostChangeRing(bool newHost, int oldHost);
+// The new host, once the others have come back (back[e] for empire e): every human empire that did not come back
+// gets empty data around the current turn; those and the old host's empire leave through record 1028 at its
+// replay; the count of players follows, and this peer forwards as host from then on. The old host gets no empty
+// data: a turn is complete without his share unless a returning player's whole turn gives it.
 void Multi_HostChangeTakeOver(int oldHost, const bool back[9]);
 
 // The replay: the ten receive functions of the game modules in their fixed order (defined with the shell, which

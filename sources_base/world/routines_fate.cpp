@@ -8,7 +8,7 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/scroll.h"
 #include "sources_base/shell/view_state.h"
-#include "sources_base/space_battle/spacewar.h"
+#include "sources_base/space_battle/spacewar_battles.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_video.h"

@@ -5,6 +5,7 @@
 # stay apart from screens: a rules module includes no drawing, sound or screen header of the game, no drawing, sound,
 # video or input header of the library, the port layer or the platform, and reads no view state
 # (tests/layers/rules_apart.txt of the source folder says which modules are which, and lists the known exceptions).
+# What the game's headers that a rules module includes include in turn counts as the module's own reach.
 # Usage: layers_test.sh <source folder> <legacy library archive>
 set -uo pipefail
 src=$1
@@ -41,7 +42,7 @@ done < <(include_lines sources_base 'sources_new/')
 # --- Rules apart from screens -------------------------------------------------------------------------------------
 legacy="$src/sources_base"
 rules_list="$src/tests/layers/rules_apart.txt"
-declare -A is_rules=() is_screen=() allowed=() allow_used=()
+declare -A is_rules=() is_screen=() allowed=() allow_used=() passes=() passes_used=()
 if [ ! -f "$rules_list" ]; then
   report "no list of rules modules: $rules_list"
 else
@@ -53,6 +54,7 @@ else
       rules) is_rules[$first]=1 ;;
       screen) is_screen[$first]=1 ;;
       allow) allowed["$first $second"]=1 ;;
+      passes) passes["$first $second"]=1 ;;
       *) report "rules_apart.txt: an unknown line: $line" ;;
     esac
   done <"$rules_list"
@@ -100,6 +102,45 @@ reach() { # module header message
   fi
 }
 
+# What an include line reaches: sets `reached` (the header, a module of sources_base/ or a path without .h) and
+# `kind`: view (the view state), game (a drawing, sound or screen header of the game), library, platform, follow (a
+# header of the game that is none of these, whose own includes count too), or empty (nothing to say).
+classify() { # include line
+  kind=
+  reached=
+  if [[ $1 =~ \"sources_base/([^\"]*)\.h\" ]]; then
+    reached=${BASH_REMATCH[1]}
+    if [ "$reached" = "$view_header" ]; then
+      kind=view
+    elif presentation "$reached"; then
+      kind=game
+    else
+      kind=follow
+    fi
+  elif [[ $1 =~ $any_header ]]; then
+    reached=${BASH_REMATCH[1]}
+    if [[ $reached =~ $library_presentation ]]; then
+      kind=library
+    elif [[ $1 == *'<'* && $reached =~ $platform_presentation ]]; then
+      kind=platform
+    fi
+  fi
+}
+declare -A what_is=(
+  [view]="the view state"
+  [game]="a drawing, sound or screen header"
+  [library]="a library drawing, sound, video or input header"
+  [platform]="a platform video, input or sound header"
+)
+
+# The include lines of every header of the game ("number:line" a line), from one grep: a rules module reaches what
+# the game's headers it includes reach in turn.
+declare -A header_includes=()
+while IFS=: read -r file number include; do
+  header=${file#"$legacy/"}
+  header_includes[${header%.h}]+="$number:$include"$'\n'
+done < <(grep -rHnE --include='*.h' '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "$legacy" 2>/dev/null)
+
 # One grep over every rules file and matching in the shell: a process a file or a line made this test the slowest of
 # the suite on a busy machine.
 rules_files=()
@@ -108,27 +149,60 @@ for module in "${!is_rules[@]}"; do
     [ -f "$file" ] && rules_files+=("$file")
   done
 done
+declare -A follow_from=() # rules file -> the game headers it includes that are followed ("header|where" a line)
+declare -A reached_directly=() # "rules file|header" of every direct reach
 if [ ${#rules_files[@]} -gt 0 ]; then
   while IFS=: read -r file number include; do
     module=${file#"$legacy/"}
     module=${module%.*}
     where="${file#"$src/"}:$number:$include"
-    if [[ $include =~ \"sources_base/([^\"]*)\.h\" ]]; then
-      header=${BASH_REMATCH[1]}
-      if [ "$header" = "$view_header" ]; then
-        reach "$module" "$header" "a rules file includes the view state: $where"
-      elif presentation "$header"; then
-        reach "$module" "$header" "a rules file includes a drawing, sound or screen header: $where"
-      fi
-    elif [[ $include =~ $any_header ]]; then
-      header=${BASH_REMATCH[1]}
-      if [[ $header =~ $library_presentation ]]; then
-        reach "$module" "$header" "a rules file includes a library drawing, sound, video or input header: $where"
-      elif [[ $include == *'<'* && $header =~ $platform_presentation ]]; then
-        reach "$module" "$header" "a rules file includes a platform video, input or sound header: $where"
-      fi
-    fi
+    classify "$include"
+    case "$kind" in
+      follow) follow_from[$file]+="$reached|$where"$'\n' ;;
+      '') ;;
+      *)
+        reached_directly["$file|$reached"]=1
+        reach "$module" "$reached" "a rules file includes ${what_is[$kind]}: $where"
+        ;;
+    esac
   done < <(grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "${rules_files[@]}")
+
+  # Through the game's other headers, breadth first, so that each reach is told by its shortest chain of includes,
+  # once a rules file. The view state that a header passes on is left to the read of its names below.
+  for file in "${!follow_from[@]}"; do
+    module=${file#"$legacy/"}
+    module=${module%.*}
+    declare -A seen=() told=()
+    queue=()
+    while IFS='|' read -r header chain; do
+      [ -n "$header" ] && queue+=("$header|$chain")
+    done <<<"${follow_from[$file]}"
+    for ((i = 0; i < ${#queue[@]}; ++i)); do
+      header=${queue[i]%%|*}
+      chain=${queue[i]#*|}
+      [ -n "${seen[$header]:-}" ] && continue
+      seen[$header]=1
+      while IFS=: read -r number include; do
+        [ -n "$number" ] || continue
+        classify "$include"
+        link="$chain -> sources_base/$header.h:$number:$include"
+        case "$kind" in
+          follow) queue+=("$reached|$link") ;;
+          '' | view) ;;
+          *)
+            [ -n "${reached_directly["$file|$reached"]:-}" ] || [ -n "${told[$reached]:-}" ] && continue
+            told[$reached]=1
+            if [ -n "${passes["$header $reached"]:-}" ]; then
+              passes_used["$header $reached"]=1
+              continue
+            fi
+            reach "$module" "$reached" "a rules file reaches ${what_is[$kind]} through the game's headers: $link"
+            ;;
+        esac
+      done <<<"${header_includes[$header]:-}"
+    done
+    unset seen told
+  done
   if [ -n "$view_names" ]; then
     # Comments and quoted texts are left out, and so is a member of the same name (f.Belep, p->AktPlanet).
     while IFS=: read -r file number text; do
@@ -143,6 +217,9 @@ if [ ${#rules_files[@]} -gt 0 ]; then
 fi
 for pair in "${!allowed[@]}"; do
   [ -n "${allow_used[$pair]:-}" ] || report "a known exception of rules_apart.txt no longer happens (remove it): allow $pair"
+done
+for pair in "${!passes[@]}"; do
+  [ -n "${passes_used[$pair]:-}" ] || report "a known exception of rules_apart.txt no longer happens (remove it): passes $pair"
 done
 
 # Undefined symbols of every object of the legacy library, with the object that needs them ("archive:object: U name").

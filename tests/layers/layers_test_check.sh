@@ -15,8 +15,12 @@ printf '#include "sources_new/qtvscreen.h"\n#include "sources_new/input_bridge.h
 # and an exception that no longer happens. Then what a rules module must not reach beyond the game's headers: the
 # library's and the port layer's drawing, video and input headers, SDL's and GL's video and input headers (the
 # log, file and clock headers beside them are fine); and the view state, included or passed on by a neutral header,
-# read in code but not in a comment, a text or a member of the same name; a reach of each kind allowed.
-mkdir -p "$work/src/sources_base/"{world,shell,draw2d,sound,galaxy}
+# read in code but not in a comment, a text or a member of the same name; a reach of each kind allowed. And what a
+# rules module reaches through the game's headers it includes: a drawing, library and platform header two neutral
+# headers down (the includes in a circle), a port-layer header a rules header passes on, a header reached both
+# directly and through another (told once), a reach of a header the list says passes it on, and such a line that
+# no longer happens.
+mkdir -p "$work/src/sources_base/"{world,shell,draw2d,draw3d,sound,galaxy}
 cat >"$work/src/sources_base/galaxy/starmap_tick.cpp" <<'CPP'
 #include "sources_base/draw2d/grafika.h"
 #include "sources_base/galaxy/starmap_screen.h"
@@ -29,6 +33,7 @@ cat >"$work/src/sources_base/galaxy/starmap_tick.cpp" <<'CPP'
 #include <SDL2/SDL_video.h>
 #include <SDL_log.h>
 #include <GL/gl.h>
+#include "sources_base/shell/chain.h"
 int shown_screen() { return AktKep; }
 // AktPlanet in a comment
 const char* name = "AktPlanet";
@@ -39,6 +44,19 @@ cat >"$work/src/sources_base/world/file.cpp" <<'CPP'
 #include "sources_base/sound/sound.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/shell/ticks.h"
+CPP
+printf '#include "sources_base/shell/chain_end.h"\n' >"$work/src/sources_base/shell/chain.h"
+cat >"$work/src/sources_base/shell/chain_end.h" <<'CPP'
+#include "sources_base/shell/chain.h"
+#include "sources_base/draw3d/scene.h"
+#include "kxlib/kx3d/material.h"
+#include <SDL_mouse.h>
+#include "sources_base/draw2d/grafika.h"
+CPP
+cat >"$work/src/sources_base/shell/ticks.h" <<'CPP'
+#include <cstdint>
+#include "sources_base/draw3d/rotate.h"
 CPP
 cat >"$work/src/sources_base/galaxy/starmap_gen.h" <<'CPP'
 #include "sources_base/draw2d/grafika.h"
@@ -69,6 +87,8 @@ allow galaxy/starmap_gen sources_new/cutscene | a planted exception of the port 
 allow galaxy/starmap_gen shell/view_state | a planted read of the view state
 allow galaxy/starmap_tick sound/sound | an exception that no longer happens
 allow galaxy/starmap_gen SDL_mouse | a platform exception that no longer happens
+passes shell/ticks draw3d/rotate | a planted header that passes drawing on
+passes shell/ticks sound/sound | a header that no longer passes it on
 LIST
 cat >"$work/calls.cpp" <<'CPP'
 extern "C" int SDL_ShowCursor(int);
@@ -93,7 +113,12 @@ a rules file includes a library drawing, sound, video or input header: sources_b
 a rules file includes a platform video, input or sound header: sources_base/galaxy/starmap_tick.cpp:8:#include <SDL_events.h>
 a rules file includes a platform video, input or sound header: sources_base/galaxy/starmap_tick.cpp:9:#include <SDL2/SDL_video.h>
 a rules file includes a platform video, input or sound header: sources_base/galaxy/starmap_tick.cpp:11:#include <GL/gl.h>
-a rules file reads the view state (AktKep): sources_base/galaxy/starmap_tick.cpp:12
+a rules file reads the view state (AktKep): sources_base/galaxy/starmap_tick.cpp:13
+a rules file reaches a drawing, sound or screen header through the game'"'"'s headers: sources_base/galaxy/starmap_tick.cpp:12:#include "sources_base/shell/chain.h" -> sources_base/shell/chain.h:1:#include "sources_base/shell/chain_end.h" -> sources_base/shell/chain_end.h:2:#include "sources_base/draw3d/scene.h"
+a rules file reaches a library drawing, sound, video or input header through the game'"'"'s headers: sources_base/galaxy/starmap_tick.cpp:12:#include "sources_base/shell/chain.h" -> sources_base/shell/chain.h:1:#include "sources_base/shell/chain_end.h" -> sources_base/shell/chain_end.h:3:#include "kxlib/kx3d/material.h"
+a rules file reaches a platform video, input or sound header through the game'"'"'s headers: sources_base/galaxy/starmap_tick.cpp:12:#include "sources_base/shell/chain.h" -> sources_base/shell/chain.h:1:#include "sources_base/shell/chain_end.h" -> sources_base/shell/chain_end.h:4:#include <SDL_mouse.h>
+a rules file reaches a library drawing, sound, video or input header through the game'"'"'s headers: sources_base/galaxy/starmap_tick.cpp:5:#include "sources_base/galaxy/starmap_gen.h" -> sources_base/galaxy/starmap_gen.h:2:#include "sources_new/cutscene.h"
+a known exception of rules_apart.txt no longer happens (remove it): passes shell/ticks sound/sound
 a rules file includes a drawing, sound or screen header: sources_base/world/file.cpp:1:#include "sources_base/sound/sound.h"
 a rules file includes the view state: sources_base/world/file.cpp:3:#include "sources_base/shell/view_state.h"
 a known exception of rules_apart.txt no longer happens (remove it): allow galaxy/starmap_tick sound/sound

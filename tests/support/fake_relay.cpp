@@ -43,6 +43,7 @@ int FakeRelay::count_sent(const std::string& prefix) {
 void FakeRelay::deliver(const std::string& message) {
     std::lock_guard<std::mutex> lock(client()->inmutex);
     client()->inqueue.push_back(message);
+    client()->inqueue_bytes += int64_t(message.size());
 }
 
 std::vector<FakeRelay::Data> FakeRelay::take_data() {

@@ -17,6 +17,7 @@
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_dir.h"
 
+#include <filesystem>
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -106,7 +107,7 @@ void save_screenshot(const std::vector<uint8_t>& rgba, const std::string& suffix
     save_frame_png(rgba, path);
 }
 
-std::string program_here_t::start(bool& no_gl, const std::string& set_folder) {
+std::string program_here_t::start(bool& no_gl, const std::string& set_folder, const std::string& config) {
     no_gl = false;
     const gl_request_t request = gl_request_runs_here(gl_request_t::gl30)
                                                   ? gl_request_t::gl30
@@ -121,7 +122,7 @@ std::string program_here_t::start(bool& no_gl, const std::string& set_folder) {
     kx3d::shader_program_t::m_platform_include.clear();
     kx3d::material_t::reset_pass_ordinals();
     Legacy_ResetAll();
-    host = std::make_unique<LegacyHost>(100000, "sound=0\ndebugmode=1\n");
+    host = std::make_unique<LegacyHost>(100000, config);
     host->recording = false;
     host->gl_frames = true;
     host->window_width = 640;
@@ -131,6 +132,18 @@ std::string program_here_t::start(bool& no_gl, const std::string& set_folder) {
     if (host->init() != 1) return "the program's start-up failed";
     player = std::make_unique<player_t>(*host);
     return {};
+}
+
+void program_test_t::SetUp() {
+    if (!std::filesystem::exists(std::filesystem::path(set_folder_) / "datagen.stamp"))
+        GTEST_SKIP() << "no generated set at " << set_folder_ << ": CTest's fixture generated_set writes it";
+    bool no_gl = false;
+    const std::string why = here.start(no_gl, set_folder_);
+    if (no_gl) {
+        if (std::getenv("QTV_REQUIRE_GL")) FAIL() << why;
+        GTEST_SKIP() << why;
+    }
+    ASSERT_TRUE(why.empty()) << why;
 }
 
 void program_here_t::stop() {

@@ -199,9 +199,28 @@ struct program_here_t {
     std::unique_ptr<LegacyHost> host;
     std::unique_ptr<player_t> player;
 
-    // Empty when the program runs, else why not; no_gl when no GL context could be made.
-    std::string start(bool& no_gl, const std::string& set_folder);
+    // Empty when the program runs, else why not; no_gl when no GL context could be made. The start-up settings
+    // ("init/config") allow debugging unless the test gives its own, as a player's program has them.
+    std::string start(bool& no_gl, const std::string& set_folder,
+                      const std::string& config = "sound=0\ndebugmode=1\n");
     void stop();
+};
+
+// A test of the program started here on a generated set: skipped when the set is not written (CTest's fixture
+// generated_set writes it) or no GL context can be made, failed then when QTV_REQUIRE_GL is set; stopped after.
+class program_test_t : public ::testing::Test {
+  protected:
+    explicit program_test_t(std::string set_folder) : set_folder_(std::move(set_folder)) {}
+    void SetUp() override;
+    void TearDown() override { here.stop(); }
+
+    program_here_t here;
+    std::unique_ptr<gl_context_t>& context = here.context;
+    std::unique_ptr<LegacyHost>& host = here.host;
+    std::unique_ptr<player_t>& player = here.player;
+
+  private:
+    std::string set_folder_;
 };
 
 // The single-player ring of the main menu, found by moving the pointer over the menu until the menu marks it, and

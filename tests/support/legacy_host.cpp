@@ -6,9 +6,7 @@
 #include "kxlib/kx3d/kx3d.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/shell/event_handling.h"
-#include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/qtvmain.h"
-#include "sources_base/shell/view_state.h"
 #include "sources_new/cutscene.h"
 #include "sources_new/qtv_commands.h"
 #include "sources_new/qtv_lockstep.h"
@@ -164,14 +162,11 @@ bool LegacyHost::frame(uint32_t advance_ms) {
     clock.advance(advance_ms);
     recorder_.keep = recording;
     if (gl_frames) {
-        // The legacy side's own clears are no-ops: the game clears depth and colour as its frame begins. Here the
-        // depth always (a frame that kept the last frame's depth hid its 3D scene behind it) and the colour on the
-        // battle screen (its grid is added line by line); the tests of the 2D screens read them as the frames before
-        // left them.
+        // Each frame starts on a screen cleared to black, as the program's frame does (the bridge takes no clear from
+        // the legacy side): what a screen leaves undrawn shows nothing of the frames before it, and the depth of
+        // earlier frames (the 2D layers' included) hides no 3D scene.
         kx3d::begin();
-        const uint32_t what = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT |
-                              (AktKep == SCREEN_SPACE_BATTLE ? uint32_t(GL_COLOR_BUFFER_BIT) : 0u);
-        kx3d::clear(kx3d::color4f(0, 0, 0, 0), 1.0f, 0, what);
+        kx3d::clear(kx3d::color4f(0, 0, 0, 0), 1.0f, 0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     qtv_lockstep::run(false, [this](bool first) {
         if (!first) return;

@@ -27,7 +27,8 @@ struct lockstep_peers_t::state_t {
     uint8_t wait_vect[10] = {};
     int32_t wait_vect_enabled = 0, ok = -1;
     bool started = false, connected = false, network = false, host = false, waiting = false, becoming = false;
-    int32_t change_turn = INT32_MIN;
+    int32_t change_turn = INT32_MIN, change_old_host = 0;
+    uint32_t change_stand_ins = 0;
     int32_t speed = 0, machines = 0, server_empire = 1;
     int16_t clients[19] = {};
     int32_t join_lock = 0, join_unlocked = 0, join_client = 0, join_ido = -1, join_ki = 0;
@@ -124,6 +125,8 @@ void lockstep_peers_t::transfer(state_t& s, bool in) {
     pass(SuperVisor, s.host, in);
     pass(SuperVisorLesz, s.becoming, in);
     pass(Multi_HostChangeTurn, s.change_turn, in);
+    pass(Multi_HostChangeOldHost, s.change_old_host, in);
+    pass(Multi_HostChangeStandIns, s.change_stand_ins, in);
     pass(WaitingForVector.enabled, s.waiting, in);
     pass(Multiplayer_speed, s.speed, in);
     pass(ProgramMachines, s.machines, in);
@@ -259,7 +262,7 @@ void lockstep_peers_t::send_raw(int from, int client, const std::vector<uint8_t>
     deliver(from);
 }
 
-void lockstep_peers_t::host_leaves() {
+void lockstep_peers_t::host_leaves(const std::function<void(int peer)>& returning) {
     const int old = host_, old_empire = old + 1;
     left_ = old;
     int next = -1;
@@ -280,9 +283,9 @@ void lockstep_peers_t::host_leaves() {
             for (int c = 0; c < count(); ++c)
                 if (c != old && c != next && entered(c) && !cut_[size_t(c)]) s.links.push_back(c);
     }
-    as(next, [] {
+    as(next, [old_empire] {
         SuperVisorLesz = true;
-        Multi_HostChangeRing(true);
+        Multi_HostChangeRing(true, old_empire);
     });
     // The others come back with their turns, which the new host gathers as it waits.
     bool back[9] = {};
@@ -290,9 +293,10 @@ void lockstep_peers_t::host_leaves() {
     back[next + 1] = true;
     for (int p = 0; p < count(); ++p) {
         if (p == old || p == next || !entered(p) || cut_[size_t(p)]) continue;
+        if (returning) returning(p);
         swap_in(p);
         SuperVisor = false;
-        Multi_HostChangeRing(false);
+        Multi_HostChangeRing(false, 0);
         MultiSendAllFullData();
         std::vector<MultiLinkPacket> sent;
         sent.swap(MultiLink_Sent);

@@ -13,6 +13,7 @@
 #include "tests/support/link_tap.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,8 +85,9 @@ class lockstep_peers_t {
     // The host's program goes: it steps no more and nothing reaches it. Every other peer changes hosts as the
     // host change does, on its turn engine: the lowest remaining peer becomes host and keeps its turns
     // (Multi_HostChangeRing), the others come back to it and send it the turns they hold (MultiSendAllFullData),
-    // then it takes over (Multi_HostChangeTakeOver) and the game goes on.
-    void host_leaves();
+    // then it takes over (Multi_HostChangeTakeOver) and the game goes on. With `returning`, each peer that comes
+    // back is handed to it first (a hostile peer may send what it likes to the new host then, with send_raw).
+    void host_leaves(const std::function<void(int peer)>& returning = {});
     int host() const { return host_; }
     bool gone(int peer) const { return peer == left_; }
 

@@ -104,7 +104,7 @@ void send_garbage(int port, const std::string& host_id) {
     const std::string link = "fp:105200,tc:" + host_id + ",tp:5200";
     peer.send("cmd:connect," + link);
     std::mt19937 random(7);
-    const std::string frames[] = {std::string("QTVv1", 5), std::string("QTVv1.3\0\xff\xff", 10),
+    const std::string frames[] = {std::string("QTVp2", 5), std::string("QTVp22z\0\xff\xff", 10),
                                   std::string("\xff\xff\xff\x7f\x03\x00", 6)};
     for (const std::string& frame : frames)
         peer.send("cmd:send," + link + "|" + StringEncoder::base64_encode(frame, false));
@@ -150,7 +150,7 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
     soak_run_t run;
     const auto t0 = std::chrono::steady_clock::now();
     TempDir folder;
-    RelayProcess relay(relay_program);
+    RelayProcess relay(relay_program, 10000, options.relay_stall_ms);
     if (relay.port() == 0) {
         run.error = "qtv-relay did not start";
         return run;
@@ -176,6 +176,7 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
     const std::string host_id = line.substr(9);
     soak_ids_t ids;
     ids.relay_port = relay.port();
+    ids.relay_pid = int(relay.pid());
     ids.host = std::atoi(host_id.c_str());
     // Every client, the hostile one last; each announces its own relay id first.
     std::vector<std::unique_ptr<soak_child_t>> clients;

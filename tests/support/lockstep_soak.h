@@ -15,6 +15,7 @@ namespace testsupport {
 // The relay ids of a running game's programs, for a test that speaks to them through the relay itself.
 struct soak_ids_t {
     int relay_port = 0;
+    int relay_pid = 0;
     int host = 0;
     std::vector<int> clients; // the honest clients', in the order they were started
     int hostile = 0;          // the hostile client's, 0 none
@@ -32,6 +33,7 @@ struct soak_options_t {
     bool hostile = false;
     bool only_host_time = false; // the lobby lets only the host change the time
     int host_leaves_at = 0;      // the host's program goes at this tick (0 never); the clients change hosts
+    int relay_stall_ms = 0;      // the relay drops a client that reads nothing this long (0: the relay's own limit)
     // Run once the host reports that its game runs; what it answers (empty when all went as it expected) is kept.
     std::function<std::string(const soak_ids_t&)> while_running;
 };

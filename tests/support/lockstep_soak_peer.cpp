@@ -21,7 +21,10 @@
 // With --hostile a client floods the lobby with items no lobby takes, gives no commands of its own, and in the game
 // sends turn packets of its own making, each for a turn to come: a raise of the host's planet tax in the host's
 // name, the host's leaving, a damaged record, a record of 31,990 bytes, the network speed, the pause, the game
-// speed, a player joining, nine packets for one turn, and a turn a hundred ahead.
+// speed, a player joining, nine packets for one turn, and a turn a hundred ahead. When the host goes, it comes back
+// to the new host and sends it whole turns of its own making for the turns around the change (a raise of the new
+// host's planet tax in the new host's name, an honest client's leaving in the old host's name), then a packet no
+// framing takes: the new host is to close its link alone and play on ("dropped=1" in its result).
 //
 // The clock is the real one, but a frame may run at most one game tick (a capped clock), so that every peer stops
 // after the same tick and a peer that was blocked catches up one tick a frame; the legacy thread's own waits (a
@@ -242,6 +245,25 @@ std::vector<uint8_t> forged_packet(int turn, const std::vector<uint8_t>& records
     return p;
 }
 
+// The host change's attacks, once this client is back with the new host (see the head of the file).
+void attack_host_change() {
+    const int old_host = player_seat[0], new_host = ServerBirodalom;
+    int new_host_planet = 0, honest = 0;
+    for (int i = 1; i < players; ++i) {
+        if (player_seat[i] == new_host) new_host_planet = player_planet[i];
+        else if (player_seat[i] != EN) honest = player_seat[i];
+    }
+    std::vector<uint8_t> records = forged_record(MULTI_PLANET_SETTING, new_host, {field32(new_host_planet), field32(2), field32(0)});
+    const std::vector<uint8_t> leaving = forged_record(MULTI_PLAYER_LEFT, old_host, {field32(honest)});
+    records.insert(records.end(), leaving.begin(), leaving.end());
+    for (int t = Multi_ido - 4; t <= Multi_ido + 5; ++t) {
+        std::vector<uint8_t> p = forged_packet(t, records);
+        p[0] = uint8_t(MULTI_PACKET_WHOLE_TURN);
+        MultiLink_SendToServer(p);
+    }
+    MultiLink_SendToServer({0xff, 0xff, 0xff, 0x7f, 0x03, 0x00});
+}
+
 // Floods the host's lobby with items of a type no lobby takes: 8 MB the host must neither keep nor relay.
 void flood_lobby() {
     const std::vector<uint8_t> bytes(4000, 0x55);
@@ -361,7 +383,8 @@ int main(int argc, char** argv) {
         Bolygok[p].pLakossag += 1000;
     }
 
-    int step = 0, replays = 0, records = 0, foreign = 0, answers = 0, refused = 0, forged = 0;
+    int step = 0, replays = 0, records = 0, foreign = 0, answers = 0, refused = 0, forged = 0, dropped = 0;
+    bool attacked = false;
     int32_t last_replay = datarecv_ido;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(100);
     const auto humans = [] {
@@ -372,7 +395,15 @@ int main(int argc, char** argv) {
     while (Ido2 < ticks || SocketBlock) {
         if (std::chrono::steady_clock::now() > until) fail("the game did not reach its last tick in time");
         qtvserver_update();
+        if (YouAreDisconnected && hostile && attacked) {
+            dropped = 1;
+            break;
+        }
         if (YouAreDisconnected) fail("disconnected");
+        if (hostile && !attacked && ServerBirodalom != player_seat[0] && MultiServer && !Reconnecting) {
+            attack_host_change();
+            attacked = true;
+        }
         if (host && leave_at > 0 && Ido2 >= leave_at) {
             std::printf("left\n");
             std::fflush(stdout);
@@ -434,10 +465,10 @@ int main(int argc, char** argv) {
         at += std::snprintf(player_fields + at, sizeof player_fields - size_t(at), " %s=%d", r.field, r.count.load());
     std::printf("result hash=%016" PRIx64 " ticks=%d days=%d turn=%d replays=%d records=%d foreign=%d answers=%d "
                 "desync=%d seat=%d planets=%d owned=%d empires=%d computer=%d fleets=%d ships=%d humans=%d "
-                "refused=%d forged=%d host=%d netspeed=%d paused=%d speed=%d%s\n",
+                "refused=%d forged=%d dropped=%d host=%d netspeed=%d paused=%d speed=%d%s\n",
                 testsupport::SharedWorldHash(), int(Ido2), int((Ido - start_ido) / 50), int(Multi_ido), replays,
                 records, foreign, answers, int(Desync), int(EN), int(HanyBolygo), owned, alive, computer, fleets,
-                ships, humans(), refused, forged, int(ServerBirodalom), int(Multiplayer_speed), int(IdoPause),
+                ships, humans(), refused, forged, dropped, int(ServerBirodalom), int(Multiplayer_speed), int(IdoPause),
                 int(IdoSpeed), player_fields);
     std::fflush(stdout);
 

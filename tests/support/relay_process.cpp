@@ -29,16 +29,21 @@ int milliseconds_left(std::chrono::steady_clock::time_point until) {
 
 } // namespace
 
-RelayProcess::RelayProcess(const std::string& program, int ping_ms) {
+RelayProcess::RelayProcess(const std::string& program, int ping_ms, int stall_ms) {
     int out[2];
     if (pipe(out) != 0) return;
+    const std::string ping = std::to_string(ping_ms), stall = std::to_string(stall_ms);
     pid_ = fork();
     if (pid_ == 0) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        const std::string ping = std::to_string(ping_ms);
-        execl(program.c_str(), program.c_str(), "--port", "0", "--ping-ms", ping.c_str(), static_cast<char*>(nullptr));
+        if (stall_ms > 0)
+            execl(program.c_str(), program.c_str(), "--port", "0", "--ping-ms", ping.c_str(), "--stall-ms",
+                  stall.c_str(), static_cast<char*>(nullptr));
+        else
+            execl(program.c_str(), program.c_str(), "--port", "0", "--ping-ms", ping.c_str(),
+                  static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
@@ -100,6 +105,16 @@ bool RelayPeer::send(const std::string& message) {
     for (int i = 0; i < 4; ++i) framed.push_back(char((uint32_t(message.size()) >> (8 * i)) & 0xff));
     framed += message;
     return ::send(fd_, framed.data(), framed.size(), MSG_NOSIGNAL) == ssize_t(framed.size());
+}
+
+bool RelayPeer::send_repeated(const std::string& message, int times) {
+    std::string framed;
+    for (int i = 0; i < 4; ++i) framed.push_back(char((uint32_t(message.size()) >> (8 * i)) & 0xff));
+    framed += message;
+    std::string all;
+    all.reserve(framed.size() * size_t(std::max(times, 0)));
+    for (int i = 0; i < times; ++i) all += framed;
+    return ::send(fd_, all.data(), all.size(), MSG_NOSIGNAL) == ssize_t(all.size());
 }
 
 bool RelayPeer::receive(std::string& message, int ms) {

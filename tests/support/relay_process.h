@@ -14,8 +14,9 @@ namespace testsupport {
 class RelayProcess {
 public:
     // Starts the program and waits (up to 30 s) for the port it announces; port() is 0 when it did not start. The
-    // child is ended and reaped with the object, whether it started or not.
-    explicit RelayProcess(const std::string& program, int ping_ms = 10000);
+    // child is ended and reaped with the object, whether it started or not. With stall_ms above 0, a client that
+    // reads nothing for that long is dropped (the relay's own limit otherwise).
+    explicit RelayProcess(const std::string& program, int ping_ms = 10000, int stall_ms = 0);
     ~RelayProcess();
     RelayProcess(const RelayProcess&) = delete;
     RelayProcess& operator=(const RelayProcess&) = delete;
@@ -36,6 +37,8 @@ public:
     RelayPeer& operator=(const RelayPeer&) = delete;
     int32_t id() const { return id_; }
     bool send(const std::string& message);
+    // The message `times` times over, framed, in one write (a flood at the rate loopback takes).
+    bool send_repeated(const std::string& message, int times);
     // The next message, or false after ms milliseconds without one. A message cut by the time-out is kept for the
     // next call: a short look never loses the framing.
     bool receive(std::string& message, int ms = 30000);

@@ -195,55 +195,130 @@ std::string dip_key(int kind, int topic) {
     return k;
 }
 
-// Offers: treaty proposals (kind 0, topics 0 to 8), exchanges (1), demands (2), gifts (3), talk (6, 0 to 9).
+// A key with its third number (the offer's mood, or an answer's yes or no) and, when given, its fourth (the reason).
+std::string dip_key(int kind, int topic, int third, int fourth = -1) {
+    char k[32];
+    if (fourth < 0)
+        std::snprintf(k, sizeof k, "#%03d/%03d/%03d", kind, topic, third);
+    else
+        std::snprintf(k, sizeof k, "#%03d/%03d/%03d/%03d", kind, topic, third, fourth);
+    return k;
+}
+
+// The screen asks for an offer by its kind, topic and mood: the sender's standing towards the addressee. Treaties
+// and talk have three moods (0 the sender is clearly the stronger, 1 allies or a balance of power, 2 the addressee
+// is clearly the stronger); exchanges, demands and gifts seven (0 allies; 1 to 3 at peace and 4 to 6 at war or in a
+// ceasefire, each with the sender stronger, evenly matched, weaker). The mood sets the tone of the greeting.
+constexpr int dip_talk_moods = 3, dip_item_moods = 7;
+
+const char* dip_talk_greeting(int mood) {
+    static const char* const greetings[dip_talk_moods] = {"#1#, hear us: ", "#1#, ", "Honoured #1#, "};
+    return greetings[mood];
+}
+
+const char* dip_item_greeting(int mood) {
+    static const char* const greetings[dip_item_moods] = {
+        "Our #1# allies, ", "#1#, hear us: ", "#1#, ", "Honoured #1#, ",
+        "#1#, even at war, hear us: ", "#1#, even in this war, ", "Honoured #1#, though our peoples are at war, "};
+    return greetings[mood];
+}
+
+// Offers: treaty proposals (kind 0, topics 0 to 8), exchanges (1), demands (2), gifts (3), talk (6, 0 to 9), each
+// under every mood the screen and the computer players compose it with.
 std::string dip_offers() {
     static const char* const treaty[9] = {
-        "#1#, we declare that a state of ceasefire shall hold between our empires.",
-        "#1#, let us end this war. We propose peace between our peoples.",
-        "#1#, we have had enough of you. From this day our empires are at war.",
-        "#1#, we propose a pact of non-aggression between our empires.",
-        "#1#, the pact between us is no longer of use to us. We end it.",
-        "#1#, our peoples stand together. We propose an alliance.",
-        "#1#, the alliance between us is over.",
-        "#1#, join us in the war against the #2#. Together we shall win.",
-        "#1#, let our merchants trade freely. We propose a trade agreement.",
+        "we declare that a state of ceasefire shall hold between our empires.",
+        "let us end this war. We propose peace between our peoples.",
+        "we have had enough of you. From this day our empires are at war.",
+        "we propose a pact of non-aggression between our empires.",
+        "the pact between us is no longer of use to us. We end it.",
+        "our peoples stand together. We propose an alliance.",
+        "the alliance between us is over.",
+        "join us in the war against the #2#. Together we shall win.",
+        "let our merchants trade freely. We propose a trade agreement.",
     };
     static const char* const talk[10] = {
-        "#1#, greetings from our people. We wish you a long and happy rule.",
-        "#1#, we would like to know more of your people and its customs.",
-        "#1#, you had better think twice before you cross our borders.",
-        "#1#, what do you think of the balance of power in the galaxy?",
-        "#1#, our scientists would welcome an exchange of ideas with yours.",
-        "#1#, the stars are quiet today.",
-        "#1#, beware of the #2#. They are not to be trusted.",
-        "#1#, our fleets are the finest in the galaxy.",
-        "#1#, on the anniversary of your rule we send you our best wishes for your #2# year.",
-        "#1#, our pact has served us both well.",
+        "greetings from our people. We wish you a long and happy rule.",
+        "we would like to know more of your people and its customs.",
+        "you had better think twice before you cross our borders.",
+        "what do you think of the balance of power in the galaxy?",
+        "our scientists would welcome an exchange of ideas with yours.",
+        "the stars are quiet today.",
+        "beware of the #2#. They are not to be trusted.",
+        "our fleets are the finest in the galaxy.",
+        "on the anniversary of your rule we send you our best wishes for your #2# year.",
+        "our pact has served us both well.",
     };
-    std::vector<std::string> l = {"; Offers of the player and of the other empires", ""};
-    for (int t = 0; t < 9; ++t) l.insert(l.end(), {dip_key(0, t), std::string("- ") + treaty[t], ""});
-    for (int t = 0; t < 10; ++t) l.insert(l.end(), {dip_key(6, t), std::string("- ") + talk[t], ""});
-    l.insert(l.end(), {dip_key(1, 0), "- #1#, we offer you #2# in exchange for #3#.", "- Do we have a deal?", ""});
-    l.insert(l.end(), {dip_key(1, 0), "- #1#, what would you say to #2# for #3#?", ""});
-    l.insert(l.end(), {dip_key(2, 0), "- #1#, we demand #2#. Refuse at your peril.", ""});
-    l.insert(l.end(), {dip_key(3, 0), "- #1#, please accept #2# as a token of our friendship.", ""});
+    // A demand's wording by the sender's standing: stronger, evenly matched or allied, weaker.
+    const auto demand = [](int mood) {
+        if (mood == 1 || mood == 4) return "we demand #2#. Refuse at your peril.";
+        if (mood == 3 || mood == 6) return "we must ask you for #2#. We would be most grateful.";
+        return "we ask you for #2#.";
+    };
+    std::vector<std::string> l = {"; Offers of the player and of the other empires, by kind, topic and mood", ""};
+    const auto offer = [&l](const std::string& key, const std::string& text) { l.insert(l.end(), {key, "- " + text, ""}); };
+    for (int t = 0; t < 9; ++t)
+        for (int m = 0; m < dip_talk_moods; ++m) offer(dip_key(0, t, m), std::string(dip_talk_greeting(m)) + treaty[t]);
+    for (int t = 0; t < 10; ++t)
+        for (int m = 0; m < dip_talk_moods; ++m) offer(dip_key(6, t, m), std::string(dip_talk_greeting(m)) + talk[t]);
+    for (int m = 0; m < dip_item_moods; ++m) {
+        const std::string g = dip_item_greeting(m);
+        // Two wordings of an exchange: the screen picks one of the texts under a key.
+        l.insert(l.end(), {dip_key(1, 0, m), "- " + g + "we offer you #2# in exchange for #3#.", "- Do we have a deal?", ""});
+        offer(dip_key(1, 0, m), g + "what would you say to #2# for #3#?");
+        offer(dip_key(2, 0, m), g + demand(m));
+        offer(dip_key(3, 0, m), g + (m >= 4 ? "accept #2# as a sign of our goodwill." : "please accept #2# as a token of our friendship."));
+    }
     return dip_lines(l);
 }
 
+// Answers, by kind, topic, yes or no and reason. A key the file lacks falls back on the general answers "A" + yes or
+// no + "/" + reason, which every answer finds: the reasons of a yes are 0 (the sender is clearly the stronger),
+// 1 (allies) and 2 (otherwise); of a no 0 (distrust), 1 (the sender is the weaker), 2 (no reason given), 3 (spies
+// caught), 4 (bad relations) and 5 (war or ceasefire). Talk and the ends of treaties have replies of their own.
 std::string dip_answers() {
-    std::vector<std::string> l = {"; Answers, by kind, topic, acceptance and reason", ""};
-    for (int kind : {0, 1, 2, 3, 6}) {
-        l.insert(l.end(), {dip_key(kind, 0) + "/001", "- #1#, we accept. #2# #3#", ""});
-        l.insert(l.end(), {dip_key(kind, 0) + "/000", "- #1#, we refuse. Our answer is no.", ""});
+    std::vector<std::string> l = {"; Answers, by kind, topic, yes or no and reason", ""};
+    static const char* const yes[3] = {"#1#, we accept. We know the strength of your fleets.",
+                                       "#1#, gladly. What are allies for?", "#1#, we agree to your proposal."};
+    static const char* const no[6] = {"#1#, we do not trust your word. Our answer is no.",
+                                      "#1#, you are too weak to make such demands of us.",
+                                      "#1#, your proposal does not interest us.",
+                                      "#1#, your spies are caught among us too often. Our answer is no.",
+                                      "#1#, relations between us are too poor for that.",
+                                      "#1#, not while our peoples are at war."};
+    for (int r = 0; r < 3; ++r) {
+        char a[16];
+        std::snprintf(a, sizeof a, "A001/%03d", r);
+        l.insert(l.end(), {a, std::string("- ") + yes[r], ""});
     }
-    l.insert(l.end(), {"A001/002", "- #1#, we agree to your proposal.", ""});
-    l.insert(l.end(), {"A000/002", "- #1#, your proposal does not interest us.", ""});
-    for (int v = 0; v <= 9; ++v) {
-        char a[16], b[16];
-        std::snprintf(a, sizeof a, "A001/%03d", v);
-        std::snprintf(b, sizeof b, "A000/%03d", v);
-        l.insert(l.end(), {a, "- #1#, so be it.", "", b, "- #1#, certainly not.", ""});
+    for (int r = 0; r < 6; ++r) {
+        char a[16];
+        std::snprintf(a, sizeof a, "A000/%03d", r);
+        l.insert(l.end(), {a, std::string("- ") + no[r], ""});
     }
+    // A declaration of war or the end of a pact or an alliance is taken note of, not agreed to.
+    static const struct {
+        int topic;
+        const char* text;
+    } ends[] = {{2, "#1#, so be it. You will regret this war."},
+                {4, "#1#, so be it. The pact is ended."},
+                {6, "#1#, so be it. The alliance is ended."}};
+    for (const auto& e : ends)
+        for (int r = 0; r < 3; ++r) l.insert(l.end(), {dip_key(0, e.topic, 1, r), std::string("- ") + e.text, ""});
+    static const char* const talk[10] = {
+        "#1#, thank you. Our people greet yours.",
+        "#1#, our people will gladly tell you of their ways.",
+        "#1#, we hear your warning.",
+        "#1#, the balance of power concerns us all.",
+        "#1#, our scientists will be glad to hear from yours.",
+        "#1#, may they stay so.",
+        "#1#, we shall keep an eye on them.",
+        "#1#, we shall see about that.",
+        "#1#, thank you for your kind wishes.",
+        "#1#, may it serve us long.",
+    };
+    for (int t = 0; t < 10; ++t)
+        for (int r = 0; r < 3; ++r) l.insert(l.end(), {dip_key(6, t, 1, r), std::string("- ") + talk[t], ""});
     return dip_lines(l);
 }
 

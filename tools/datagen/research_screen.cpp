@@ -428,11 +428,11 @@ std::string texture_name(const std::string& folder, const std::string& name) { r
 
 uint32_t rgba(int r, int g, int b, int a = 255) { return uint32_t(r) << 24 | uint32_t(g) << 16 | uint32_t(b) << 8 | uint32_t(a); }
 
-std::string button_face(const char* text, uint32_t top, uint32_t bottom, uint32_t ink) {
+std::string button_face(const char* text, uint32_t top, uint32_t bottom, uint32_t ink, int pixel_height = 20) {
     canvas_t c(128, 32);
     c.bevel(0, 0, 128, 32, top, bottom);
     c.frame(0, 0, 128, 32, rgba(20, 30, 40), 2);
-    c.label(0, 0, 128, 32, text, 20, ink);
+    c.label(0, 0, 128, 32, text, pixel_height, ink);
     return c.pvr();
 }
 
@@ -456,8 +456,10 @@ std::vector<file_t> pictures() {
     std::vector<file_t> out = {
         {texture_name(screen, "fejl_start.bmp"), button_face("START", rgba(60, 170, 80), rgba(20, 80, 30), rgba(230, 255, 230))},
         {texture_name(screen, "fejl_stop.bmp"), button_face("STOP", rgba(190, 60, 50), rgba(90, 20, 15), rgba(255, 230, 220))},
-        // Nothing to start: the start button's face, dimmed.
-        {texture_name(screen, "fejl_emp.bmp"), button_face("START", rgba(80, 85, 95), rgba(40, 42, 50), rgba(150, 150, 160))},
+        // Nothing to start (already developed, an earlier invention or a laboratory level missing): the button says
+        // so, where a dimmed START read as a button that ignored the click; the information lines give the reason.
+        {texture_name(screen, "fejl_emp.bmp"),
+         button_face("CAN'T START", rgba(80, 85, 95), rgba(40, 42, 50), rgba(200, 200, 210), 15)},
         {texture_name(screen, "fejl_double_a.bmp"), button_face("URGENT", rgba(240, 180, 40), rgba(140, 90, 10), rgba(40, 20, 0))},
         {texture_name(screen, "fejl_double.bmp"), button_face("URGENT", rgba(90, 80, 60), rgba(45, 40, 30), rgba(200, 190, 160))},
         {texture_name(screen, "resmetal.bmp"), plating(rgba(70, 85, 105), rgba(30, 40, 55), 4, 1)},

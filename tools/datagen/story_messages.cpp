@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace datagen {
@@ -427,13 +428,24 @@ std::vector<message_t> all_messages() {
     return list;
 }
 
+// A subject longer than a heading goes on in the third heading, broken at the last blank that fits; one that fits
+// leaves the third heading empty, so the list shows each subject once.
+std::pair<std::string, std::string> subject_headings(const std::string& subject) {
+    constexpr size_t width = 20;
+    if (subject.size() <= width) return {subject, ""};
+    const size_t blank = subject.rfind(' ', width);
+    if (blank == std::string::npos || blank == 0) return {subject.substr(0, width), subject.substr(width)};
+    return {subject.substr(0, blank), subject.substr(blank + 1)};
+}
+
 std::string kinds_file() {
     std::string s = "; Story messages: kind, dialogue, automatic, third flag, three headings.\r\n";
     for (const message_t& m : all_messages()) {
         char number[8];
         std::snprintf(number, sizeof number, "%04d", m.kind);
+        const auto [second, third] = subject_headings(m.subject);
         s += std::string(number) + " " + (m.answers.empty() ? "--" : "II") + " -- -- " + fixed(m.sender, 20) + " " +
-             fixed(m.subject, 20) + " " + m.subject + "\r\n";
+             fixed(second, 20) + " " + third + "\r\n";
     }
     return s;
 }

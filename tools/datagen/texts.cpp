@@ -119,7 +119,7 @@ const line_t colony[] = {
     {1, 2, "Demolish the selected building"},
     {1, 3, "The planet"},
     {1, 4, "Radar: click to look there"},
-    {1, 5, "Buildings: choose one to build"},
+    {1, 5, "Buildings: hold the button for the list; a click builds the one shown"},
     {1, 6, "Cancel the self-destruct"},
     {1, 7, "Arm the planet's self-destruct"},
     {1, 8, "Fighter strike: click its target"},
@@ -144,7 +144,7 @@ const line_t colony[] = {
     {2, 1, "A colony hub must be built first."},
     {2, 2, "%s cannot be built there."},
     {2, 3, "Our troops are retreating"},
-    {2, 4, "Place your landing units"},
+    {2, 4, "Place your landing units: click inside the outline; right click: all"},
     {2, 5, "The %s attacks %s!"},
     {2, 6, "Our troops land on %s of the %s"},
     {2, 7, "This battle decides more than one world"},
@@ -286,10 +286,13 @@ const line_t options[] = {
     {5, 11, "GAME"},
 };
 
-// Section 14, the multiplayer lobby: the planet counts (group 2) and the story notice and button labels (group 5).
+// Section 14, the multiplayer lobby: the planet counts (group 2), the story notice, button labels, the lost host and
+// why the host's Start waits (group 5). A chat line shows 44 characters.
 const line_t lobby[] = {
     {2, 1, "20 planets"}, {2, 2, "40 planets"}, {2, 3, "60 planets"}, {2, 4, "80 planets"},
-    {5, 1, "Starting story:"}, {5, 4, "Start"}, {5, 5, "Back"}, {5, 6, "Ready"},
+    {5, 1, "Starting story:"}, {5, 3, "The connection to the host was lost."}, {5, 4, "Start"}, {5, 5, "Back"},
+    {5, 6, "Ready"}, {5, 7, "Start waits for %s to press Ready."},
+    {5, 8, "Start waits for a second player."},
 };
 
 // Section 16, the chat screen: the discovery's player-count line (group 1), the tooltips (group 2), the labels
@@ -357,7 +360,7 @@ const line_t main_menu[] = {
     {2, 15, "Best times of %s"},
     {2, 16, "days"},
     {2, 17, "- empty -"},
-    {3, 2, "Your name"},
+    {3, 2, "Type your name, then press Enter"},
     {3, 3, "Finished in %d days"},
     {4, 1, "Easy"},
     {4, 2, "Normal"},
@@ -586,6 +589,18 @@ const line_t waiting_overlay[] = {
     {5, 13, "LEAVE THE GAME"},
 };
 
+// Section 18, group 4: the reasons the main menu's notice gives for a network game refused or lost (those of the
+// waiting overlay and the host change are with it); section 19, group 6: the notice's title. 40 characters show.
+const line_t network_notice[] = {
+    {4, 1, "A battle is on: try again later."},      {4, 3, "Another player is joining: try later."},
+    {4, 4, "That game is already starting."},        {4, 5, "No seat is free in that game."},
+    {4, 6, "Another player is joining: try later."}, {4, 7, "No seat is left to join that game."},
+    {4, 8, "The host did not let you in."},          {4, 10, "The host removed you: bad game data."},
+    {4, 11, "The connection to the game was lost."}, {4, 12, "That game runs another version."},
+    {4, 13, "The connection to the host was lost."},
+};
+const line_t network_notice_title[] = {{6, 1, "Disconnected"}};
+
 // Section 1, the help screen: the zone tooltips (group 1) and the back button's label.
 const line_t help[] = {
     {1, 1, "Line up"},
@@ -750,8 +765,10 @@ bool write_texts(output_t& out) {
     add(files, 17, shared, std::size(shared));
     add(files, 18, chrome, std::size(chrome));
     add(files, 18, waiting_overlay, std::size(waiting_overlay));
+    add(files, 18, network_notice, std::size(network_notice));
     add(files, 10, messages_screen, std::size(messages_screen));
     add(files, 19, translation, std::size(translation));
+    add(files, 19, network_notice_title, std::size(network_notice_title));
     for (const builtin_text_t& t : BuiltinTextDefaults()) {
         const auto own = builtin_wording.find({t.section, t.group, t.item});
         std::string text = own != builtin_wording.end() ? own->second : t.text;

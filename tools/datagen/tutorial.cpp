@@ -24,7 +24,8 @@ namespace {
 // up for the 16-second event. A wait comes after the text is typed out: a paused run types nothing. COUNT counts
 // from the run's start, so a pause late in a chapter, and the last words before the menu, wait for that event too.
 // Chapter 3 develops the quad laser its design task fits; chapter 4 brings the player into contact with empire 2,
-// for the diplomacy screen opens only with an empire known.
+// for the diplomacy screen opens only with an empire known. Chapter 2 keeps its window on the left, clear of the
+// planet information panel whose tax arrows it asks for.
 constexpr const char* main_script = R"(/* The tutorial. The main menu starts chapter n: SEEKCHAPTER jumps to its marker. */
 <SEEKCHAPTER>
 
@@ -47,6 +48,7 @@ constexpr const char* main_script = R"(/* The tutorial. The main menu starts cha
 
 <Chapter 2>
 <DISABLE AI> <GAMESPEED 1>
+<AT 20 190>
 <TYPE "#C5#The colony.#C1# Every building you put down costs money and takes days to finish.">
 <CENTERPLANET>
 <TYPE "Open your colony with #C5#F3#C1#.">

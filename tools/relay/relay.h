@@ -2,29 +2,54 @@
 // as a bare u32), then exchanges messages framed as a u32 length and that many bytes. The relay forwards data
 // and connection requests between (client, port) pairs, answers connection requests with "ack:", tells everyone
 // "disconnected:<id>" when a client goes, keeps the hosts' info texts for the game list and pings every client.
-// Whatever a client sends is checked: a message over the size cap, or output piling up past its cap for a client
-// that does not read, drops that client; a malformed command is ignored. A client closes only connections of its
-// own (the relay keeps every connection it acknowledged), and a send without data is not forwarded: an empty
-// delivery is what tells a socket that its connection ended.
+// Whatever a client sends is checked: a message over the size cap drops that client; a malformed command is
+// ignored. A client closes only connections of its own (the relay keeps every connection it acknowledged), and a
+// send without data is not forwarded: an empty delivery is what tells a socket that its connection ended.
+// Each client's output is shared fairly among its senders: it is written a batch at a time, a message of each
+// sender in turn, and a sender's messages beyond its share of the output are shed, so that one sender cannot fill
+// another's queue; a client whose output the socket takes nothing of for the stall limit reads nothing and is
+// dropped. What a client announces for the game list is bounded in fields and sizes, and the list sent fits the
+// game client's cap. A send to client 0 reaches only the clients the sender shares a connection with and the hosts
+// waiting in their lobbies to be found.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qtvrelay {
 
 // The largest message a client may announce (the relay client's own cap).
 constexpr uint32_t max_message = 3u << 20;
-// Output held for one client before it counts as gone.
+// Output held for one client, in bytes (with a little for each message's keeping).
 constexpr size_t max_output = 16u << 20;
+// The part of one client's output one sender may hold: a flood of it beyond is shed, and the sender's first
+// message always fits (the largest message a game sends is the join state, well below it).
+constexpr size_t max_share = 4u << 20;
+// What the relay counts for keeping one message besides its bytes.
+constexpr size_t message_keep = 48;
+// Output written to a socket in one batch, the senders taking turns within it.
+constexpr size_t write_batch = 64u << 10;
 // Connections one client may hold open as their connecting end; a game needs a few.
 constexpr size_t max_connections = 64;
+// What one client may announce for the game list: fields, a key's and a value's characters, and the list's size
+// in one answer (far within the game client's cap).
+constexpr size_t max_info_fields = 16;
+constexpr size_t max_info_key = 16;
+constexpr size_t max_info_value = 64;
+constexpr size_t max_game_list = 256u << 10;
+// How long a client's output may wait with its socket taking nothing before the client counts as gone.
+constexpr uint64_t default_stall_ms = 15000;
 
 class relay_t {
 public:
+    explicit relay_t(uint64_t stall_ms = default_stall_ms) : stall_ms_(stall_ms) {}
+    // The time in ms the relay's next calls happen at (its stall test and its output's progress use it).
+    void set_clock(uint64_t now_ms) { now_ms_ = now_ms; }
     // A new client: its id, whose four bytes are already in its output.
     int32_t connect();
     // Bytes that arrived from a client.
@@ -33,24 +58,39 @@ public:
     void disconnect(int32_t client);
     // Sends "ping:<n>" to every client.
     void ping();
-    // Bytes waiting to go to a client; taken.
+    // Every byte waiting to go to a client, in the order it would be written; taken.
     std::string take_output(int32_t client);
     bool has_output(int32_t client) const;
-    // The bytes waiting to go to a client, left in place (empty for an unknown client); the caller writes what it
+    // The next bytes to write to a client, left in place (empty for an unknown client); the caller writes what it
     // can and reports it with written(), so that what the client has not read counts against its cap.
-    const std::string& output(int32_t client) const;
+    std::string_view output(int32_t client);
     void written(int32_t client, size_t n);
+    // Drops every client whose output has waited past the stall limit with nothing written.
+    void check_stalls();
     // Clients the relay gave up on (oversized message, unread output); the caller closes their sockets and then
     // calls disconnect.
     std::set<int32_t> take_dropped();
     size_t clients() const { return clients_.size(); }
+    // The bytes held for a client's output, and how many of its messages were shed (for the tests and the
+    // benchmark).
+    size_t output_held(int32_t client) const;
+    uint64_t shed(int32_t client) const;
     // Handles one whole message of a client.
     void handle(int32_t client, const std::string& message);
 
 private:
     struct client_t {
-        std::string input;  // bytes of a message not yet whole
-        std::string output; // framed messages waiting
+        std::string input; // bytes of messages not yet whole, from input_at on
+        size_t input_at = 0;
+        // Framed messages waiting, by sender (0 the relay's own), and their bytes as counted against the caps.
+        std::map<int32_t, std::deque<std::string>> waiting;
+        std::map<int32_t, size_t> waiting_bytes;
+        size_t queued = 0;
+        std::string writing; // the batch being written, from written_at on
+        size_t written_at = 0;
+        int32_t turn = 0; // the sender after whom the next batch starts
+        uint64_t progress_ms = 0;
+        uint64_t shed = 0;
         std::map<std::string, std::string> info;
     };
     // One connection the relay acknowledged: (client, port) at each end, the connecting end first.
@@ -58,8 +98,11 @@ private:
         int32_t client, port, peer, peer_port;
         auto operator<=>(const connection_t&) const = default;
     };
-    void send(int32_t client, const std::string& message);
+    // Queues a message from a sender (0: the relay) for a client.
+    void send(int32_t client, const std::string& message, int32_t from = 0);
     void drop(int32_t client);
+    void fill_batch(client_t& c);
+    void shed_message(int32_t client, client_t& c, int32_t from);
     std::string game_list(const std::string& search) const;
     // Ends a connection between the client (at any port) and (peer, peer_port); false when it has none.
     bool end_connection(int32_t client, int32_t peer, int32_t peer_port);
@@ -69,6 +112,8 @@ private:
     std::set<int32_t> dropped_;
     int32_t next_id_ = 1;
     uint32_t ping_count_ = 0;
+    uint64_t stall_ms_;
+    uint64_t now_ms_ = 0;
 };
 
 // "k:v" pairs separated by commas; a field without a colon is skipped.

@@ -1,6 +1,7 @@
 // qtv-relay: the relay server the game's network traffic travels through, on one thread with poll().
-//   qtv-relay [--bind ADDRESS] [--port N] [--ping-ms N]
-// Port 0 (the default) takes a free port; the port in use is printed as "qtv-relay: listening on port N".
+//   qtv-relay [--bind ADDRESS] [--port N] [--ping-ms N] [--stall-ms N]
+// Port 0 (the default) takes a free port; the port in use is printed as "qtv-relay: listening on port N". A client
+// whose output its socket takes nothing of for the stall time (15 s by default) is dropped.
 #include "tools/relay/relay.h"
 
 #include <arpa/inet.h>
@@ -12,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -32,13 +35,14 @@ struct connection_t {
     int fd;
 };
 
-// Writes what the socket takes of the client's output; false when the socket failed.
+// Writes what the socket takes of the client's output, a batch after another; false when the socket failed.
 bool write_output(qtvrelay::relay_t& relay, int32_t id, int fd) {
-    const std::string& out = relay.output(id);
-    if (out.empty()) return true;
-    const ssize_t put = send(fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (put < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
-    relay.written(id, size_t(put));
+    for (std::string_view out = relay.output(id); !out.empty(); out = relay.output(id)) {
+        const ssize_t put = send(fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (put < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        relay.written(id, size_t(put));
+        if (size_t(put) < out.size()) return true;
+    }
     return true;
 }
 
@@ -54,15 +58,17 @@ int main(int argc, char** argv) {
     std::string bind_address = "127.0.0.1";
     int port = 0;
     int ping_ms = 10000;
+    uint64_t stall_ms = qtvrelay::default_stall_ms;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if ((a == "--bind" || a == "--port" || a == "--ping-ms") && i + 1 < argc) {
+        if ((a == "--bind" || a == "--port" || a == "--ping-ms" || a == "--stall-ms") && i + 1 < argc) {
             const std::string v = argv[++i];
             if (a == "--bind") bind_address = v;
             else if (a == "--port") port = std::atoi(v.c_str());
-            else ping_ms = std::max(1, std::atoi(v.c_str()));
+            else if (a == "--ping-ms") ping_ms = std::max(1, std::atoi(v.c_str()));
+            else stall_ms = uint64_t(std::max(1, std::atoi(v.c_str())));
         } else {
-            std::fprintf(stderr, "usage: qtv-relay [--bind ADDRESS] [--port N] [--ping-ms N]\n");
+            std::fprintf(stderr, "usage: qtv-relay [--bind ADDRESS] [--port N] [--ping-ms N] [--stall-ms N]\n");
             return 2;
         }
     }
@@ -93,7 +99,8 @@ int main(int argc, char** argv) {
     std::printf("qtv-relay: listening on port %d\n", int(ntohs(addr.sin_port)));
     std::fflush(stdout);
 
-    qtvrelay::relay_t relay;
+    qtvrelay::relay_t relay(stall_ms);
+    relay.set_clock(now_ms());
     std::map<int32_t, connection_t> conns;
     uint64_t next_ping = now_ms() + uint64_t(ping_ms);
     std::vector<pollfd> fds;
@@ -112,6 +119,7 @@ int main(int argc, char** argv) {
         const uint64_t now = now_ms();
         const int wait = now >= next_ping ? 0 : int(std::min<uint64_t>(next_ping - now, 1000));
         if (poll(fds.data(), fds.size(), wait) < 0) continue;
+        relay.set_clock(now_ms());
         std::vector<int32_t> gone;
         for (size_t i = 1; i < fds.size(); ++i) {
             connection_t& c = conns[ids[i]];
@@ -125,6 +133,7 @@ int main(int argc, char** argv) {
             }
             if ((fds[i].revents & POLLOUT) && !write_output(relay, ids[i], c.fd)) gone.push_back(ids[i]);
         }
+        relay.check_stalls();
         for (int32_t id : relay.take_dropped()) gone.push_back(id);
         for (int32_t id : gone) {
             auto it = conns.find(id);

@@ -40,6 +40,7 @@
 #include "tests/support/string_table.h"
 
 #include "tests/support/tutorial_probe.h"
+#include "tests/support/world_hash.h"
 
 #include <gtest/gtest.h>
 
@@ -501,6 +502,36 @@ TEST_F(ColonyControls, InDebugModeETogglesTheBuildingAndPassesUnitsToTheNextSide
     EXPECT_EQ(field().Unit(s)->side, 2);
     EXPECT_EQ(field().Unit(s)->origside, 2);
     EXPECT_EQ(field().Unit(s)->hp[0], 1);
+}
+
+// Cheat mode left on in a network game (its switch is cleared when the game starts, but the keys must not rely on
+// it): the developer keys change nothing on the peer that presses them, so its world stays the others' world; a
+// key that is also a player's order still goes out as the command every peer replays.
+TEST_F(ColonyControls, ADevelopersKeyInANetworkGameLeavesTheWorldAsTheOtherPeersHaveIt) {
+    MultiPlayerMode = true;
+    DEBUGX = true;
+    unit(1, 0);
+    unit(2, 0);
+    const uint64_t others = testsupport::WorldHash();
+    for (const int ch : {'f', 'A', 'e', 's', 'd', 'z', 'x', 'g', 'j', '4', '9', 'r', 'R'}) {
+        SCOPED_TRACE(char(ch));
+        key(0, ch);
+        EXPECT_EQ(testsupport::WorldHash(), others);
+    }
+    const int selfdestruct = field().selfdestruct;
+    key(KEY_BACKSPACE);
+    KeyShift = KeyCtrl = true;
+    key(0, 0);
+    KeyShift = KeyCtrl = false;
+    EXPECT_EQ(field().selfdestruct, selfdestruct);
+    EXPECT_EQ(testsupport::WorldHash(), others);
+    for (const auto& sent : sent_commands())
+        EXPECT_NE(sent.type, MULTI_COLONY_VISSZAVONUL) << "the developer's retreat goes out from no peer";
+
+    // In a local game the same keys are the developer's.
+    MultiPlayerMode = false;
+    key(0, 's');
+    EXPECT_NE(testsupport::WorldHash(), others);
 }
 
 TEST_F(ColonyControls, TheMarkerKeyLeavesAnExistingMarkerFileAsItWas) {

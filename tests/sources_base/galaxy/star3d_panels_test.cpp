@@ -107,6 +107,37 @@ protected:
     asset_folder_t folder;
 };
 
+// --- The current fleet's model ------------------------------------------------------------------------------------
+
+TEST_F(GalaxyPanels, ChangingTheCurrentFleetOverAndOverKeepsOneFlagModelPerRace) {
+    // Models handed out by the mesh cache.
+    const auto held = [] {
+        int n = 0;
+        for (const objnamstruct* e = obj.head; e; e = e->next) n += e->count;
+        return n;
+    };
+    PlayerFaj[2] = 5;
+    const int own = fleet({6}), other = FlottaNew("Other", 2, 0, 0, 0, 0.0f);
+    HajoNew(other, 6);
+    StarmapMode = 2;
+    StarmapLoadInfoFlottak(PlayerFaj[1]);
+    SInfoOldFleet = -1;
+    const auto select = [](int f) {
+        AktFleet = f;
+        StarmapFrissitBolygoUrhajok();
+    };
+    select(own);
+    select(other);
+    const int after_first_changes = held();
+    for (int i = 0; i < 50; ++i) {
+        select(own);
+        select(other);
+    }
+    EXPECT_EQ(held(), after_first_changes);
+    EXPECT_EQ(in_scene("flag50.xvb"), 1);
+    EXPECT_EQ(in_scene("flag30.xvb"), 0);
+}
+
 // --- Fleet contents panel ----------------------------------------------------------------------------------------
 
 TEST_F(GalaxyPanels, AFleetsShipsAndTanksGiveOneEntryPerDesignWithTheirIndexes) {

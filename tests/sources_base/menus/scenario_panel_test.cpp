@@ -4,6 +4,7 @@
 
 #include "sources_base/menus/game_setups.h"
 #include "sources_base/menus/mainscr.h"
+#include "sources_base/menus/mainscr3d.h"
 #include "sources_base/menus/newgame.h"
 #include "sources_base/scenario/scenario_list.h"
 #include "sources_base/scenario/scenario_state.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -216,6 +218,32 @@ TEST_F(ScenarioPanel, TextsShowTheComputerCountPlusOneAndWholeDays) {
     ScenarioHighScoreMode = false;
     SelectedScenarioComputerPlayers = 1;
     EXPECT_TRUE(contains(texts(), "2%n")); // the first conversion takes the value, the next are dropped
+}
+
+TEST_F(ScenarioPanel, TheDifficultyBesideTheTitleIsTheChosenOneForASkirmish) {
+    text(2, 6, "Difficulty");
+    static const char* const names[5] = {"", "Easy", "Normal", "Hard", "Impossible"};
+    for (int d = 1; d <= 4; ++d) std::snprintf(ScenarioNehezsegNevek[d], sizeof ScenarioNehezsegNevek[d], "%s", names[d]);
+    stub_list(3);
+    entries[0].difficulty = 0; // as the list builds the skirmish entry
+    opened();
+    const auto beside_title = [] {
+        for (const testsupport::drawn_text_t& t : testsupport::drawn_texts(testsupport::run_as_legacy_thread([] {
+                 ScenarioPanelGfx2D_2();
+             })))
+            if (t.x == 323 && t.y == 40) return t.text;
+        return std::string("(nothing)");
+    };
+    const struct {
+        int entry, chosen;
+        std::string shown;
+    } cases[] = {{0, 3, "Hard"}, {0, 1, "Easy"}, {2, 1, "Hard"}, {1, 4, "Normal"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "entry " << c.entry << ", chosen " << c.chosen);
+        SelectedScenario = SelectedScenarioOld = c.entry;
+        SelectedScenarioDifficulty = c.chosen;
+        EXPECT_EQ(beside_title(), c.shown);
+    }
 }
 
 TEST_F(ScenarioPanel, StartingASkirmishOrAScenario) {

@@ -53,7 +53,7 @@ std::string relay_tricks(const testsupport::soak_ids_t& ids) {
     }
     // The host's game listener greets a newcomer (whom the host then refuses) ...
     if (!bare.send("cmd:connect,fp:105200,tc:" + host + ",tp:5200")) failed += "no connect sent; ";
-    if (data_from(bare, ids.host, 5200, 105200).rfind("QTVv1.3", 0) != 0) failed += "the host's 5200 does not greet; ";
+    if (data_from(bare, ids.host, 5200, 105200).rfind("QTVp22z", 0) != 0) failed += "the host's 5200 does not greet; ";
     // ... the client's host-change listener takes a connection (and closes it: no host change is under way) ...
     if (!bare.send("cmd:connect,fp:105201,tc:" + client + ",tp:5201")) failed += "no connect sent; ";
     std::string message;
@@ -71,6 +71,7 @@ TEST(HostilePeer, NothingItForgesOrBreaksChangesTheHonestPeersSharedWorld) {
     options.hostile = true;
     options.only_host_time = true;
     options.while_running = relay_tricks;
+    options.relay_stall_ms = 4000;
     const testsupport::soak_run_t run = testsupport::run_lockstep_soak(QTV_RELAY_PROGRAM, options);
     ASSERT_EQ(run.error, "");
     EXPECT_EQ(run.while_running, "");
@@ -102,6 +103,35 @@ TEST(HostilePeer, NothingItForgesOrBreaksChangesTheHonestPeersSharedWorld) {
     EXPECT_EQ(host.number("items"), 2000) << lines;
     EXPECT_EQ(client.number("items"), 0) << lines;
     EXPECT_EQ(client.number("shares"), 0) << lines;
+}
+
+// The host goes while a hostile client plays beside two honest ones: back with the new host, it sends whole turns
+// of its own making for the turns around the change (the new host's tax raised in the new host's name, an honest
+// client's leaving in the old host's name), then a packet no framing takes. The new host closes the hostile link
+// alone and stays host; the two honest peers end with one world, each one's commands taken once, both human.
+TEST(HostilePeer, AHostChangeTakesNothingForgedFromAReturningClientAndItsFaultyPacketClosesItsLinkAlone) {
+    testsupport::soak_options_t options;
+    options.ticks = 110;
+    options.clients = 2;
+    options.hostile = true;
+    options.host_leaves_at = 14;
+    const testsupport::soak_run_t run = testsupport::run_lockstep_soak(QTV_RELAY_PROGRAM, options);
+    ASSERT_EQ(run.error, "");
+    ASSERT_EQ(run.clients.size(), 2u);
+    const testsupport::soak_peer_result_t& a = run.clients[0];
+    const testsupport::soak_peer_result_t& b = run.clients[1];
+    const std::string lines = "\nclient:  " + a.line + "\nclient:  " + b.line + "\nhostile: " + run.hostile.line;
+    EXPECT_EQ(run.hostile.number("dropped"), 1) << lines;
+    for (const char* field : {"hash", "ticks", "turn", "owned", "empires", "computer", "fleets", "ships", "humans",
+                              "host", "tax2", "tax3", "fleet2", "fleet3"})
+        EXPECT_EQ(a.text(field), b.text(field)) << field << lines;
+    EXPECT_EQ(a.number("ticks"), 110) << lines;
+    EXPECT_EQ(a.number("humans"), 2) << "the two honest players, neither made to leave" << lines;
+    EXPECT_NE(a.number("host"), a.number("seat1")) << lines;
+    for (const char* tax : {"tax2", "tax3"})
+        EXPECT_EQ(a.number(tax), a.number(std::string(tax) + "from") + 2) << tax << lines;
+    EXPECT_EQ(a.number("desync"), 0) << lines;
+    EXPECT_EQ(b.number("desync"), 0) << lines;
 }
 
 } // namespace

@@ -3,10 +3,13 @@
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/network/discovery.h"
 #include "sources_base/network/lobby.h"
+#include "sources_base/network/multi_join.h"
 #include "sources_base/network/multi_ping.h"
+#include "sources_base/save/loadsave.h"
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/story/story_events.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
@@ -111,7 +114,7 @@ TEST_F(NetLinks, AHelloDeliveredInTwoPiecesIsOneHello) {
     MultiPlayer* link = new MultiPlayer(connected(9));
     MultiList[0] = link;
     MultiListNum = 1;
-    const Bytes h = link_bytes({'Q', 'T', 'V', 'v', '1', '.', '3', 0});
+    const Bytes h = link_bytes({'Q', 'T', 'V', 'p', '2', '2', 'z', 0});
     feed(link, Bytes(h.begin(), h.begin() + 3));
     EXPECT_EQ(link->state, 0);
     EXPECT_EQ(link->buffered, 3);
@@ -125,7 +128,7 @@ TEST_F(NetLinks, AClientTakesItsIdFromTheHostsHelloAndRefusesAnotherVersion) {
     SuperVisor = false;
     MultiServer = new MultiPlayer(connected(50, 105200));
     ASSERT_EQ(MultiServer->chunckLength, 10);
-    feed(MultiServer, link_bytes({'Q', 'T', 'V', 'v', '1', '.', '3', 0, 5, 0}));
+    feed(MultiServer, link_bytes({'Q', 'T', 'V', 'p', '2', '2', 'z', 0, 5, 0}));
     EXPECT_EQ(MultiServer->id, 5);
     EXPECT_EQ(MultiClientNextID, 6);
     EXPECT_EQ(GetMyID(), 5);
@@ -133,7 +136,7 @@ TEST_F(NetLinks, AClientTakesItsIdFromTheHostsHelloAndRefusesAnotherVersion) {
     MultiCloseClient(false);
     for (int at = 0; at < 7; ++at) {
         SCOPED_TRACE(at);
-        Bytes h = link_bytes({'Q', 'T', 'V', 'v', '1', '.', '3', 0, 2, 0});
+        Bytes h = link_bytes({'Q', 'T', 'V', 'p', '2', '2', 'z', 0, 2, 0});
         h[size_t(at)] ^= 0x20;
         MultiServer = new MultiPlayer(connected(50, 105200));
         AktKep = 2;
@@ -145,6 +148,62 @@ TEST_F(NetLinks, AClientTakesItsIdFromTheHostsHelloAndRefusesAnotherVersion) {
         EXPECT_EQ(AktKep, 15);           // back to the main menu
         MultiPlayerMode = true;
     }
+}
+
+// A player whose program greets with another protocol identity (an older build's "QTVv1.3", or this one's with
+// another wire or save version) is refused by the host: the link is told reason 12 and closed, and the host's
+// lobby says why.
+TEST_F(NetLinks, TheHostRefusesAPeerOfAnotherProtocolIdentityAndSaysSo) {
+    const std::string ours = Multi_ProtocolIdentity();
+    ASSERT_EQ(ours.size(), 7u);
+    for (const std::string& theirs : {std::string("QTVv1.3"), ours.substr(0, 4) + char(ours[4] + 1) + ours.substr(5),
+                                      ours.substr(0, 6) + char(ours[6] == 'z' ? 'y' : ours[6] + 1)}) {
+        SCOPED_TRACE(theirs);
+        SuperVisor = true;
+        GameStarted = false;
+        StartHanyChatSzoveg = 0;
+        MultiPlayer* link = new MultiPlayer(connected(9));
+        MultiList[0] = link;
+        MultiListNum = 1;
+        Bytes h(theirs.begin(), theirs.end());
+        h.push_back(0);
+        feed(link, h);
+        EXPECT_EQ(MultiListNum, 0) << "the link is closed";
+        EXPECT_EQ(sent(), std::vector<std::string>{as_text(link_bytes({0x63, 0, 12, 0, 0, 0, 0, 0}))});
+        ASSERT_EQ(StartHanyChatSzoveg, 1);
+        EXPECT_EQ(std::string(StartChatSzovegek[1]),
+                  "A player of another version of the game (" + theirs + ", this game " + ours + ") was refused.");
+        EXPECT_EQ(YouAreDisconnected, 0) << "the host plays on";
+    }
+}
+
+// The greeting's identity names the wire and the save stream the join state is made of: the save stream's version
+// is part of it as it stands, and the wire's is raised by hand. The facts of the wire are pinned here beside it, so
+// that a change of one of them fails this test until the wire version is raised and the new facts are pinned.
+TEST(ProtocolIdentity, NamesTheWireAndTheSaveStreamAndChangesWithThem) {
+    EXPECT_EQ(std::string(Multi_ProtocolIdentity()), "QTVp22z");
+    const struct {
+        const char* what;
+        long long value, pinned;
+    } facts[] = {
+        {"MULTI_WIRE_VERSION", MULTI_WIRE_VERSION, 2},
+        {"SAVE_VERSION", SAVE_VERSION, 107},
+        {"STATUS_RECORD_SIZE", STATUS_RECORD_SIZE, 668},
+        {"MULTI_JOIN_RECORD_SIZE", MULTI_JOIN_RECORD_SIZE, 72},
+        {"MULTI_PACKET_JOIN_RECORD", MULTI_PACKET_JOIN_RECORD, 32},
+        {"MULTI_PACKET_TURN", MULTI_PACKET_TURN, 10},
+        {"MULTI_PACKET_WHOLE_TURN", MULTI_PACKET_WHOLE_TURN, 21},
+        {"MULTI_ITEM_MAX", MULTI_ITEM_MAX, 2 * 1024 * 1024},
+        {"MULTI_TURN_WINDOW", MULTI_TURN_WINDOW, 10},
+        {"MULTI_SAJAT_KORLAT", static_cast<long long>(MULTI_SAJAT_KORLAT), 3640},
+        {"MULTI_PLAYER_LEAVING", MULTI_PLAYER_LEAVING, 1028},
+        {"MULTI_STORY_ANSWER", MULTI_STORY_ANSWER, 103},
+        {"MULTI_STORY_EXPIRED", MULTI_STORY_EXPIRED, 104},
+        {"LOBBY_JOIN_STATE_MAX", LOBBY_JOIN_STATE_MAX, 16 * 1024 * 1024},
+    };
+    for (const auto& f : facts)
+        EXPECT_EQ(f.value, f.pinned) << f.what << " changed: a peer of the old build reads the wire otherwise; raise "
+                                        "MULTI_WIRE_VERSION (or the save version) and pin the new values";
 }
 
 TEST_F(NetLinks, KicksAreFramedForTheLinksState) {
@@ -443,7 +502,7 @@ TEST_F(NetLinks, TheHostHandsOutIdsAboveEverySeatsAndGreetsWithThem) {
     EXPECT_EQ(MultiList[0]->id, 1);
     const std::vector<std::string> greeting = sent();
     ASSERT_FALSE(greeting.empty());
-    EXPECT_EQ(greeting[0], as_text(link_bytes({'Q', 'T', 'V', 'v', '1', '.', '3', 0, 1, 0})));
+    EXPECT_EQ(greeting[0], as_text(link_bytes({'Q', 'T', 'V', 'p', '2', '2', 'z', 0, 1, 0})));
     EXPECT_EQ(wait_flag[0], 1);
     EXPECT_EQ(PlayerHanyasKliens[1], 1); // the lobby seated it
     PlayerHanyasKliens[3] = 5;

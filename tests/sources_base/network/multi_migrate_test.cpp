@@ -100,7 +100,7 @@ TEST_F(HostChange, TheLowestHumanHostsAndEmpireFourReconnectsToItOn5201WithItsOl
     for (const std::string& m : relay->take_sent()) {
         connected |= m == "cmd:connect,fp:105201,tc:77,tp:5201";
         if (m.rfind("cmd:send,fp:105201,tc:77,tp:5201|", 0) == 0)
-            hello |= StringEncoder::base64_decode(m.substr(m.find('|') + 1)) == std::string("QTVv1.3\x01\x02\x00", 10);
+            hello |= StringEncoder::base64_decode(m.substr(m.find('|') + 1)) == std::string("QTVp22z\x01\x02\x00", 10);
     }
     EXPECT_TRUE(connected);
     EXPECT_TRUE(hello) << "the reconnection hello with flag 1 and the old id 2";
@@ -129,9 +129,10 @@ TEST_F(HostChange, TheNewHostWaitsTenSecondsDropsWhoDidNotComeBackAndListensOn52
     EXPECT_FALSE(SuperVisorLesz);
     EXPECT_EQ(MultiPlayerReconnectingMode, 0);
     EXPECT_TRUE(listens_on(MULTI_HOST_PORT)) << "new players are accepted again";
-    // Empty data for the dropped player and the old host, so that the turns go on without them.
+    // Empty data for the dropped player, and no turn waits for the old host: the turns go on without them.
     EXPECT_GE(datarecv_lasts[4], Multi_ido + 6);
-    EXPECT_GE(datarecv_lasts[1], Multi_ido + 6);
+    EXPECT_EQ(Multi_HostChangeOldHost, 1);
+    EXPECT_EQ(Multi_HostChangeStandIns, 1u << 4);
     EXPECT_EQ(Reconnecting, 0);
 }
 
@@ -143,7 +144,7 @@ TEST_F(HostChange, TheNewHostTakesBackTheClientWhoseHelloArrives) {
         sent = true;
         relay->deliver("fc:88,fp:105201,tp:5201|!connect!");
         relay->deliver("fc:88,fp:105201,tp:5201|" +
-                       StringEncoder::base64_encode(std::string("QTVv1.3\x01\x02\x00", 10), false));
+                       StringEncoder::base64_encode(std::string("QTVp22z\x01\x02\x00", 10), false));
     };
     const uint32_t start = clock.ticks();
     host_goes();
@@ -155,6 +156,72 @@ TEST_F(HostChange, TheNewHostTakesBackTheClientWhoseHelloArrives) {
     EXPECT_STRNE(Szovegek[7], "Player was unable to reconnect!!!!!!");
     EXPECT_LT(datarecv_lasts[4], Multi_ido + 6) << "empire 4 plays on";
     EXPECT_TRUE(SuperVisor);
+}
+
+// A relay user who is nobody's seat connects to the new host first and names empire 4's client id: it is refused
+// and counts for nothing, so the wait goes on until empire 4's own machine comes back and takes its seat.
+TEST_F(HostChange, AStrangersHelloNamingAnotherSeatIsRefusedAndTheSeatsPlayerGetsItBack) {
+    game_as(2);
+    const std::string hello = StringEncoder::base64_encode(std::string(Multi_ProtocolIdentity()) + std::string("\x01\x02\x00", 3), false);
+    int step = 0;
+    clock.on_delay = [&] {
+        if (!MultiPlayerReconnectingMode) return;
+        if (step == 0) {
+            relay->deliver("fc:99,fp:105201,tp:5201|!connect!");
+            relay->deliver("fc:99,fp:105201,tp:5201|" + hello);
+        } else if (step == 3) {
+            relay->deliver("fc:88,fp:105201,tp:5201|!connect!");
+            relay->deliver("fc:88,fp:105201,tp:5201|" + hello);
+        }
+        ++step;
+    };
+    host_goes();
+    EXPECT_GT(step, 3) << "the stranger's hello did not end the wait";
+    int links = 0;
+    for (int i = 0; i < MultiListNum; ++i) {
+        if (!MultiList[i]) continue;
+        ++links;
+        EXPECT_EQ(MultiList[i]->id, 2);
+        ASSERT_NE(MultiList[i]->socket, nullptr);
+        EXPECT_EQ(MultiList[i]->socket->peerclient, RELAY_OF_4) << "the seat went to its own machine";
+    }
+    EXPECT_EQ(links, 1);
+    bool refused = false;
+    for (const testsupport::FakeRelay::Data& d : relay->take_data())
+        refused |= d.head.find("tc:99,") != std::string::npos && d.bytes.size() >= 4 &&
+                   uint8_t(d.bytes[0]) == 99 && uint8_t(d.bytes[2]) == MULTI_REASON_KICKED_FAULTY;
+    EXPECT_TRUE(refused) << "the stranger is told it was refused";
+    EXPECT_LT(datarecv_lasts[4], Multi_ido + 6) << "empire 4 plays on";
+    EXPECT_TRUE(SuperVisor);
+}
+
+// A faulty packet on a reconnection while the host change runs closes that link only: the peer becoming host stays
+// host and the game goes on without the sender.
+TEST_F(HostChange, AFaultyPacketDuringTheChangeClosesThatLinkAndTheNewHostPlaysOn) {
+    game_as(2);
+    bool sent = false;
+    clock.on_delay = [&] {
+        if (sent || !MultiPlayerReconnectingMode) return;
+        sent = true;
+        relay->deliver("fc:88,fp:105201,tp:5201|!connect!");
+        relay->deliver("fc:88,fp:105201,tp:5201|" +
+                       StringEncoder::base64_encode(std::string(Multi_ProtocolIdentity()) + std::string("\x01\x02\x00", 3), false));
+        relay->deliver("fc:88,fp:105201,tp:5201|" + StringEncoder::base64_encode(std::string("\xff\xff\xff\x7f\x03\x00", 6), false));
+    };
+    host_goes();
+    qtvserver_update();
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(YouAreDisconnected, 0) << "reason " << YouAreDisconnectedReason;
+    EXPECT_TRUE(SuperVisor);
+    EXPECT_EQ(ServerBirodalom, 2);
+    EXPECT_TRUE(GameStarted);
+    EXPECT_TRUE(listens_on(MULTI_HOST_PORT));
+    for (int i = 0; i < MultiListNum; ++i) EXPECT_EQ(MultiList[i], nullptr) << "the faulty link is closed";
+    bool told = false;
+    for (const testsupport::FakeRelay::Data& d : relay->take_data())
+        told |= d.head.find("tc:88,") != std::string::npos && d.bytes.size() >= 4 && uint8_t(d.bytes[0]) == 99 &&
+                uint8_t(d.bytes[2]) == MULTI_REASON_KICKED_FAULTY;
+    EXPECT_TRUE(told) << "the sender is told why";
 }
 
 TEST_F(HostChange, TheLastPlayerLeftHostsHimselfAndTheOldHostsEmpireGoesToTheComputer) {

@@ -77,10 +77,10 @@ TEST_F(RelayLoopback, AClientJoinsAHostChatsAndSeesItGo) {
     ASSERT_TRUE(host->receive_starting("fc:", m));
     EXPECT_EQ(m, "fc:" + me + ",fp:105200,tp:5200|!connect!");
     ASSERT_TRUE(host->receive_starting("fc:", m));
-    EXPECT_EQ(m, "fc:" + me + ",fp:105200,tp:5200|" + b64(std::string("QTVv1.3\0", 8)));
+    EXPECT_EQ(m, "fc:" + me + ",fp:105200,tp:5200|" + b64(std::string("QTVp22z\0", 8)));
 
     // The host greets the client with id 2; the client takes it.
-    ASSERT_TRUE(host->send("cmd:send,fp:5200,tc:" + me + ",tp:105200|" + b64(std::string("QTVv1.3\0\x02\0", 10))));
+    ASSERT_TRUE(host->send("cmd:send,fp:5200,tc:" + me + ",tp:105200|" + b64(std::string("QTVp22z\0\x02\0", 10))));
     ASSERT_TRUE(pump_until([] { return MultiServer && MultiServer->id == 2 && MultiServer->state == 1; }));
 
     SendLine("hi");
@@ -128,15 +128,16 @@ TEST_F(RelayLoopback, RequestsInTurnAreEachAnswered) {
     }
 }
 
-// A client that stops reading while another floods it: the relay keeps its output only up to the cap, then drops
-// it (the others hear that it went) and serves the rest as before.
+// A client that stops reading while another floods it: the relay keeps of the flood only the flooder's share of
+// its output, then drops the sleeper once its socket has taken nothing for the stall limit (the others hear that
+// it went) and serves the rest as before.
 TEST_F(RelayLoopback, AClientThatStopsReadingIsDroppedAndTheOthersAreStillServed) {
-    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM, 10000, 2000);
     ASSERT_NE(relay.port(), 0);
     testsupport::RelayPeer sleeper(relay.port()), flooder(relay.port());
     ASSERT_NE(sleeper.id(), 0);
     ASSERT_NE(flooder.id(), 0);
-    // 750 kB a message, base64 on the way: past the cap and every socket buffer after some dozens.
+    // 750 kB a message, base64 on the way: past the flooder's share and every socket buffer after some dozens.
     const std::string payload = b64(std::string(750000, 'x'));
     const std::string gone = "disconnected:" + std::to_string(sleeper.id());
     std::string message;

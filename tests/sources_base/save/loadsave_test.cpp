@@ -518,6 +518,7 @@ TEST_F(SaveGames, DamagedSlotsAreRefusedAndLeaveTheGameAsItWas) {
         const auto game = [&c] { return c.records ? testsupport::WorldHashExcept({"Warfare"}) : testsupport::WorldHash(); };
         const uint64_t before = game();
         testsupport::LogCapture log;
+        testsupport::AssertionCapture checks;
         EXPECT_FALSE(SaveSlotIsWhole(10) && !c.records) << "the list marks it";
         EXPECT_FALSE(LoadSave(10, "", 1));
         EXPECT_EQ(game(), before) << "the game as it was";
@@ -526,7 +527,12 @@ TEST_F(SaveGames, DamagedSlotsAreRefusedAndLeaveTheGameAsItWas) {
         EXPECT_EQ(HanyBolygo, 6);
         EXPECT_TRUE(SaveGameFromPlay);
         EXPECT_STREQ(HibaUzenetSzoveg, "Slot 10: the saved game is damaged");
-        EXPECT_EQ(log.count("slot 10 is not loaded"), 1);
+        EXPECT_EQ(log.count("slot 10 is not loaded: a damaged saved game is refused"), 1);
+        // A refusal is no internal fault: only the record checks the stream itself reports go to the check handler.
+        for (const auto& r : checks.reports()) EXPECT_NE(r.condition, "!error") << r.function;
+        if (!c.records) {
+            EXPECT_TRUE(checks.reports().empty());
+        }
         EXPECT_FALSE(SaveSlotIsWhole(10)) << "after the refusal the list marks it";
         // The game goes on: it saves and loads as before.
         ASSERT_TRUE(LoadSave(11, "Again", 2));

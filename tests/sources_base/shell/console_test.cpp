@@ -672,20 +672,22 @@ TEST_F(MultiplayerConsole, LinesGoOutAsChatAndDebugIsRefused) {
     EXPECT_EQ(last_message(), Console_NotInMultiplayer);
 }
 
-TEST_F(MultiplayerConsole, CommandsThatChangeOnePeersWorldAreRefused) {
+// The commands that change the game are refused: those that would change this peer's world alone, and the
+// cheats that would go out as game commands every peer replays (research, weapons, production, the network speed).
+TEST_F(MultiplayerConsole, CommandsThatChangeTheGameAreRefused) {
     const uint64_t before = testsupport::WorldHash();
-    for (const char* line : {"kil 3", "m 1000", "dres", "xchg 1 2", "dlakossag 5", "seten 2", "r", "jump 1"}) {
+    for (const char* line : {"kil 3", "m 1000", "dres", "xchg 1 2", "dlakossag 5", "seten 2", "r", "jump 1", "r2",
+                             "allweapons", "dgy", "dmulti 3", "spweditor", "ctut 1", "tervcolor 1 2"}) {
         SCOPED_TRACE(line);
         clear_log();
+        Multi_SendLog.clear();
         run(line);
         EXPECT_EQ(last_message(), Console_NotInMultiplayer);
         EXPECT_EQ(last_colour(), 6);
+        for (const auto& sent : Multi_SendLog) EXPECT_EQ(sent.type, 1020) << "only the line goes out, as chat";
     }
     EXPECT_EQ(testsupport::WorldHash(), before);
     EXPECT_EQ(EN, 1);
-    // What goes out as a game command still works.
-    run("r2");
-    EXPECT_EQ(Multi_SendLog.back().type, 49);
 }
 
 TEST_F(MultiplayerConsole, TheHostKicksByNumberRaceOrName) {

@@ -246,6 +246,42 @@ TEST_F(StoryEvents, AMessageKindIsReportedReadOnce) {
     EXPECT_EQ(OlvasasVodor.Azonositok(), std::vector<int32_t>{44});
 }
 
+// In a network game what a player does on his own screen (answers a message, lets it lapse, reads it, opens a part
+// of it, uses a device) runs no story check on his peer: a story queued to start (as the host's record 101 queues
+// a network mode) starts on no peer before the others. The answer and the lapse go out as records, and their
+// replay on the game tick, alike on every peer, is where the stories see them and the queued story starts.
+TEST_F(StoryEvents, InANetworkGameAPlayersOwnMessageActionsStartNoQueuedStoryOnHisPeerAlone) {
+    MultiPlayerMode = true;
+    StartStory(15, false);
+    Multi_SendLog.clear();
+    Story_MessageSelected(45, 1);
+    Story_MessageElevules(46);
+    Story_MessageMegnezes(44);
+    Story_LetiltasCheck(47, 2);
+    Story_PlayerSpecial(17, 3);
+    EXPECT_FALSE(st_Story(15, 0)) << "the queued story started on this peer alone";
+    EXPECT_EQ(StartVodor.count, 1);
+    ASSERT_EQ(Multi_SendLog.size(), 2u);
+    EXPECT_EQ(Multi_SendLog[0].type, MULTI_STORY_ANSWER);
+    testsupport::Bytes answer = testsupport::i32(45);
+    testsupport::append(answer, testsupport::i32(1));
+    EXPECT_EQ(Multi_SendLog[0].data, answer);
+    EXPECT_EQ(Multi_SendLog[1].type, MULTI_STORY_EXPIRED);
+    EXPECT_EQ(Multi_SendLog[1].data, testsupport::i32(46));
+
+    // The replay of another player's answer: the stories see it as his, and the queued story starts.
+    testsupport::replay_turn({testsupport::record(MULTI_STORY_ANSWER, 2, {testsupport::i32(45), testsupport::i32(1)})});
+    static int answered_by;
+    answered_by = 0;
+    install_block(ST_FAMILY_EVERY, [] {
+        if (st_Message(45, 1)) answered_by = Story_MessageEmpire;
+    });
+    MULTIGET_Story();
+    EXPECT_EQ(answered_by, 2);
+    EXPECT_TRUE(st_Story(15, 0));
+    EXPECT_EQ(StartVodor.count, 0);
+}
+
 TEST_F(StoryEvents, PredicatesMatchTheirEventAndZeroMatchesAnyWhereTheyAllowIt) {
     struct Case {
         const char* name;

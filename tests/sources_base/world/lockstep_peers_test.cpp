@@ -1,8 +1,8 @@
 // A network game of two or three peers in one process, their turn packets handed from link to link where the
-// transport will carry them: the host forwards each client the others' records but not its own, a command of turn
-// 20 replays at turn 24 on every peer, a client paces its ticks by the host's data held ahead, the waiting
-// indicator switches on after 5 s (1 s while a join is announced), a player whose link is gone is replaced, and
-// every peer replays the same turns, so that the worlds they build are the same.
+// transport will carry them: the host forwards each client the whole turn, its own records as the host took them,
+// a command of turn 20 replays at turn 24 on every peer, a client paces its ticks by the host's data held ahead,
+// the waiting indicator switches on after 5 s (1 s while a join is announced), a player whose link is gone is
+// replaced, and every peer replays the same turns, so that the worlds they build are the same.
 #include "sources_base/galaxy/starmap_multi.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/shell/qtvmain.h"
@@ -78,18 +78,17 @@ class LockstepPeers : public ::testing::Test {
     testsupport::FakeClock clock{100000};
 };
 
-TEST_F(LockstepPeers, AClientGetsTheOtherPlayersRecordsOfATurnButNotItsOwn) {
+TEST_F(LockstepPeers, AClientGetsTheWholeTurnWithItsOwnRecordsAsTheHostTookThem) {
     lockstep_peers_t peers(3);
     ASSERT_TRUE(peers.run_to(20));
     for (int p = 0; p < 3; ++p) peers.as(p, [p] { send_mark(100 * (p + 1)); });
     ASSERT_TRUE(peers.run_to(26));
-    // Every peer's commands of turn 20 are the data of turn 24.
+    // Every peer's commands of turn 20 are the data of turn 24, which each client gets whole.
     for (int client = 1; client <= 2; ++client) {
         SCOPED_TRACE(testing::Message() << "client peer " << client);
         std::vector<int> got = marks(travelled(peers, 0, client, 24));
         std::sort(got.begin(), got.end());
-        const int other = client == 1 ? 300 : 200;
-        EXPECT_EQ(got, (std::vector<int>{100, other}));
+        EXPECT_EQ(got, (std::vector<int>{100, 200, 300}));
     }
     // The host hears each client's own data only.
     EXPECT_EQ(marks(travelled(peers, 1, 0, 24)), std::vector<int>{200});
@@ -328,6 +327,85 @@ TEST_F(LockstepPeers, AfterTheHostLeavesTheRestReplayTheSameTurnsWithEachCommand
         for (const auto& [mark, turn] : sent_after_change)
             if (turn + 8 < last) missing += std::find(replayed.begin(), replayed.end(), mark) == replayed.end();
         EXPECT_EQ(missing, 0);
+    }
+}
+
+// The host goes, and a hostile client comes back to the new host with whole turns of its own making for the turns
+// around the change, before the turns it really holds: records of the old host, of the new host and of the other
+// client, and the new host's leaving, each a command nobody gave. Nothing of it is replayed but the sender's own
+// share, and every peer left replays the same turns with each honest command once (the new host's of the turns
+// before the change among them), and the old host's empire goes to the computer.
+TEST_F(LockstepPeers, AHostileClientsWholeTurnsDuringAHostChangeReplaceNothingAndSplitNoWorld) {
+    for (const int n : {3, 4}) {
+        SCOPED_TRACE(testing::Message() << n << " peers");
+        Legacy_ResetAll();
+        lockstep_peers_t peers(n, 6);
+        const int hostile = n - 1, hostile_empire = n;
+        int sent[4] = {}, round = 0;
+        std::vector<std::pair<int, int>> honest; // the mark and the turn it was given at
+        const auto play_round = [&] {
+            for (int p = 0; p < n; ++p) {
+                if (peers.gone(p)) continue;
+                if (p != hostile)
+                    peers.as(p, [&] {
+                        const int mark = EN * 100000 + sent[p]++;
+                        send_mark(mark);
+                        if (p != 0) honest.emplace_back(mark, int(Multi_ido));
+                    });
+                peers.step(p);
+            }
+            ++round;
+        };
+        while (peers.turn(0) < 30 && round < 1000) play_round();
+        peers.host_leaves([&](int p) {
+            if (p != hostile) return;
+            for (int t = peers.turn(p) - 6; t <= peers.turn(p) + 6; ++t) {
+                std::vector<Bytes> records;
+                for (int e = 1; e <= n; ++e)
+                    records.push_back(testsupport::record(
+                        MARK, e, {testsupport::i32(e == hostile_empire ? 800000 + t : 900000 + 1000 * e + t)}));
+                records.push_back(testsupport::record(MULTI_PLAYER_LEAVING, 1, {testsupport::i32(2)}));
+                Bytes made_up = testsupport::turn_packet(hostile_empire, t, {}, MULTI_PACKET_WHOLE_TURN);
+                for (const Bytes& r : records) testsupport::append(made_up, r);
+                const int length = int(made_up.size()) - 6;
+                made_up[2] = uint8_t(length & 0xff);
+                made_up[3] = uint8_t(length >> 8);
+                peers.send_raw(p, -1, made_up);
+            }
+        });
+        EXPECT_EQ(peers.host(), 1);
+        for (int r = 0; r < 400 && peers.turn(1) < 70; ++r) play_round();
+        ASSERT_GE(peers.turn(1), 70) << "the game went on";
+        const int last = peers.replays(1).back().turn;
+        for (int p = 1; p < n; ++p) {
+            SCOPED_TRACE(testing::Message() << "peer " << p);
+            std::vector<int> seen;
+            bool old_host_left = false;
+            for (const auto& r : peers.replays(p))
+                for (const Bytes& record : r.records) {
+                    for (int m : marks({record})) seen.push_back(m);
+                    if (record.size() >= 12 && (record[0] | record[1] << 8) == MULTI_PLAYER_LEAVING) {
+                        int32_t e;
+                        std::memcpy(&e, record.data() + 6, 4);
+                        EXPECT_TRUE(e == 1) << "the leaving of empire " << e << " replayed at turn " << r.turn;
+                        old_host_left |= e == 1;
+                    }
+                }
+            EXPECT_TRUE(old_host_left) << "the old host's empire went to the computer";
+            for (int m : seen) EXPECT_LT(m, 900000) << "a made-up record was replayed";
+            std::sort(seen.begin(), seen.end());
+            EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "a command replayed twice";
+            int missing = 0;
+            for (const auto& [mark, turn] : honest)
+                if (turn + 8 < last) missing += !std::binary_search(seen.begin(), seen.end(), mark);
+            EXPECT_EQ(missing, 0) << "honest commands lost";
+            if (p == 1) continue;
+            const auto& a = peers.replays(1);
+            const auto& b = peers.replays(p);
+            const size_t common = std::min(a.size(), b.size());
+            ASSERT_GE(common, 50u);
+            EXPECT_TRUE(std::equal(a.begin(), a.begin() + long(common), b.begin()));
+        }
     }
 }
 

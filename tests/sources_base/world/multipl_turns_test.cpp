@@ -1,6 +1,8 @@
 #include "sources_base/network/multi_link.h"
 #include "sources_base/world/multipl_turns.h"
 
+#include "sources_base/galaxy/starmap_multi.h"
+
 #include "sources_base/shell/console.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/inter.h"
@@ -162,17 +164,28 @@ TEST_F(TurnEngine, ANetworkCommandOfTurn20ReplaysAtTurn24OnTheHostAndOnAClient) 
         SCOPED_TRACE(own == 1 ? "host" : "client");
         SetUp();
         three_players(own);
-        PlayerKi[4] = 1; // the empire that leaves; no player's data is waited for: ProgramPlayers stops at 3
+        PlayerKi[4] = 1; // the empire the host lets leave; no player's data is waited for: ProgramPlayers stops at 3
         ProgramPlayers = 3;
-        // The links bring the other players' empty data of every turn as it is needed.
+        // A client gives the leaving of its own empire only (the host refuses any other's, and so does the client).
+        const int leaving = own == 1 ? 4 : own;
+        // The links bring the other players' empty data of every turn as it is needed; a client's host sends it
+        // the turn with its own share in it, as the host took it.
         SocketHandleProc_Hook = [] {
+            if (!SuperVisor) {
+                const int t = Multi_ido;
+                Bytes own;
+                if (const MultiGameFullData* f = datarecv_list[t % 100]; f && f->ido == t)
+                    for (int i = 0; i < f->contributionCount; ++i)
+                        if (f->contributions[i].empire == EN)
+                            own.assign(f->data.begin() + f->contributions[i].start,
+                                       f->data.begin() + f->contributions[i].end);
+                const Bytes merged = turn_packet(1, t, {own});
+                Multi_ReceivePacket(0, merged.data(), merged.size());
+                return;
+            }
             for (const int t : {Multi_ido, Multi_ido + 4}) {
-                if (SuperVisor) {
-                    Multi_ReceivePacket(1, turn_packet(2, t, {}).data(), turn_packet(2, t, {}).size());
-                    Multi_ReceivePacket(2, turn_packet(3, t, {}).data(), turn_packet(3, t, {}).size());
-                } else {
-                    Multi_ReceivePacket(0, turn_packet(1, t, {}).data(), turn_packet(1, t, {}).size());
-                }
+                Multi_ReceivePacket(1, turn_packet(2, t, {}).data(), turn_packet(2, t, {}).size());
+                Multi_ReceivePacket(2, turn_packet(3, t, {}).data(), turn_packet(3, t, {}).size());
             }
         };
         for (int i = 0; i < 100 && Multi_ido < 20; ++i) {
@@ -180,16 +193,16 @@ TEST_F(TurnEngine, ANetworkCommandOfTurn20ReplaysAtTurn24OnTheHostAndOnAClient) 
             MultiSendPackets();
         }
         ASSERT_EQ(Multi_ido, 20);
-        SendClientLeaving(4);
+        SendClientLeaving(leaving);
         for (int t = 20; t < 24; ++t) {
             SocketHandleProc();
             MultiSendPackets();
-            EXPECT_EQ(PlayerKi[4], 1) << "turn " << t;
+            EXPECT_EQ(PlayerKi[leaving], 1) << "turn " << t;
         }
         ASSERT_EQ(Multi_ido, 24);
         SocketHandleProc();
         MultiSendPackets();
-        EXPECT_EQ(PlayerKi[4], 2);
+        EXPECT_EQ(PlayerKi[leaving], 2);
         EXPECT_EQ(datarecv_ido, 24);
         SocketHandleProc_Hook = nullptr;
     }
@@ -240,35 +253,37 @@ TEST_F(TurnEngine, AfterAReplayTheTurnsFiveAndTenBackAreGoneAndTheStockCountsCom
 
 // --- Forwarding ----------------------------------------------------------------------------------------------------
 
-TEST_F(TurnEngine, TheHostForwardsEachClientTheOthersRecordsButNotItsOwn) {
+// The host forwards a turn once every player's data of it is here, whole: each client gets its own share back as
+// the host took it, so that every peer replays the same records.
+TEST_F(TurnEngine, TheHostForwardsEachClientTheWholeTurnOnceEveryPlayersDataIsHere) {
     three_players(1);
     GameStarted = true;
     Multi_Send(7, 1, 0); // the host's command of turn 10, for turn 14
     MultiSendPackets();
     const Bytes a = turn_packet(2, 14, {record(8, 2)});
     const Bytes b = turn_packet(3, 14, {record(9, 3)});
-    // Empire 3's client gets the host's and empire 2's data at once (it has sent none of its own yet).
     Multi_ReceivePacket(1, a.data(), a.size());
-    ASSERT_EQ(MultiLink_Sent.size(), 1u);
+    EXPECT_TRUE(MultiLink_Sent.empty()) << "empire 3's data is still missing";
     EXPECT_FALSE(Multi_IsArrived(14));
     Multi_ReceivePacket(2, b.data(), b.size());
     ASSERT_EQ(MultiLink_Sent.size(), 2u);
+    Bytes whole = record(7, 1);
+    append(whole, record(8, 2));
+    append(whole, record(9, 3));
     for (const MultiLinkPacket& p : MultiLink_Sent) {
         EXPECT_EQ(packet_turn(p.bytes), 14);
         EXPECT_EQ(p.bytes[0], MULTI_PACKET_TURN);
         EXPECT_EQ(p.bytes[4], 1) << "sent as the host's empire";
+        EXPECT_EQ(packet_records(p.bytes), whole) << "to link " << p.client;
     }
-    Bytes to_b = record(7, 1), to_a = record(7, 1);
-    append(to_b, record(8, 2));
-    append(to_a, record(9, 3));
-    EXPECT_EQ(MultiLink_Sent[0].client, 2);
-    EXPECT_EQ(packet_records(MultiLink_Sent[0].bytes), to_b);
-    EXPECT_EQ(MultiLink_Sent[1].client, 1);
-    EXPECT_EQ(packet_records(MultiLink_Sent[1].bytes), to_a) << "empire 2's own record is cut out";
+    EXPECT_EQ(MultiLink_Sent[0].client, 1);
+    EXPECT_EQ(MultiLink_Sent[1].client, 2);
     EXPECT_TRUE(Multi_IsArrived(14));
 }
 
-TEST_F(TurnEngine, AClientSendsItsTurnToTheHostAndReplaysTheHostsMergedData) {
+// A client hands its data over and replays the host's merged turn as it stands, its own share as the host took it:
+// a share the host refused (here a command only the host gives) is refused on the client too.
+TEST_F(TurnEngine, AClientReplaysTheHostsMergedTurnWithItsOwnShareAsTheHostTookIt) {
     three_players(2);
     GameStarted = true;
     Multi_Send(8, 2, 0);
@@ -276,14 +291,23 @@ TEST_F(TurnEngine, AClientSendsItsTurnToTheHostAndReplaysTheHostsMergedData) {
     ASSERT_EQ(MultiLink_Sent.size(), 1u);
     EXPECT_EQ(MultiLink_Sent[0].client, -1);
     EXPECT_EQ(MultiLink_Sent[0].bytes, turn_packet(2, 14, {record(8, 2)}));
-    // The host's data (its own and empire 3's) completes the turn with the client's own.
+    EXPECT_FALSE(Multi_IsArrived(14)) << "the own data alone completes nothing";
+    // The host's merged data: its own record, empire 3's, and empire 2's share as it took it (empty).
     const Bytes merged = turn_packet(1, 14, {record(7, 1), record(9, 3)});
     Multi_ReceivePacket(0, merged.data(), merged.size());
     EXPECT_TRUE(Multi_IsArrived(14));
-    Bytes expected = record(8, 2);
-    append(expected, record(7, 1));
+    Bytes expected = record(7, 1);
     append(expected, record(9, 3));
-    EXPECT_EQ(datarecv_list[14]->data, expected);
+    EXPECT_EQ(datarecv_list[14]->data, expected) << "the own record stays out of the replay";
+    // A command of its own that the host would refuse does not even go out.
+    LinkTap_Clear();
+    LinkTap_Install();
+    MultiLink_Server = true;
+    int32_t speed = 6;
+    Multi_Send(MULTI_NETWORK_SPEED, 2, 4, &speed, 0);
+    MultiSendPackets();
+    ASSERT_EQ(MultiLink_Sent.size(), 1u);
+    EXPECT_EQ(MultiLink_Sent[0].bytes, turn_packet(2, 15, {}));
 }
 
 // --- Pacing and waiting --------------------------------------------------------------------------------------------
@@ -518,18 +542,18 @@ TEST_F(TurnEngine, TheHostDropsAClientsWholeTurnDataWhenOneRecordFailsItsChecks)
     }
 }
 
-// Every peer indexes a turn one sender's data at a time and drops a sender's data whole when a record fails: a
-// client drops its own data with another empire's record in it, and the host's data with a record of the client's
-// own empire (which the host never sends back), but takes the host's records of every other empire.
+// Every peer indexes a turn one sender's data at a time and drops a sender's data whole when a record fails: the
+// host drops a share with another empire's record in it and takes the others; a client replays the host's merged
+// data alone, every empire's records in it, its own as the host took them, and its own data stays out.
 TEST_F(TurnEngine, EveryPeerIndexesEachSendersDataWholeOrNotAtAll) {
-    three_players(2);
+    three_players(1);
     const Bytes own = record(9, 2), forged = record(9, 1);
     Bytes own_data = own;
     append(own_data, forged);
     Multi_ReceiveGameData(MultiGameData(2, own_data.size(), own_data.data()), 14);
     const Bytes host = record(8, 1), other = record(8, 3), echo = record(8, 2);
-    const Bytes merged = turn_packet(1, 14, {host, other});
-    Multi_ReceivePacket(0, merged.data(), merged.size());
+    Multi_ReceiveGameData(MultiGameData(1, host.size(), host.data()), 14);
+    Multi_ReceiveGameData(MultiGameData(3, other.size(), other.data()), 14);
     MultiGameFullData* turn = datarecv_list[14];
     ASSERT_TRUE(turn && turn->complete);
     testsupport::LogCapture log;
@@ -541,13 +565,25 @@ TEST_F(TurnEngine, EveryPeerIndexesEachSendersDataWholeOrNotAtAll) {
 
     SetUp();
     three_players(2);
-    Multi_ReceiveGameData(MultiGameData(2, own.size(), own.data()), 15);
-    const Bytes echoed = turn_packet(1, 15, {host, echo});
-    Multi_ReceivePacket(0, echoed.data(), echoed.size());
+    Multi_ReceiveGameData(MultiGameData(2, own_data.size(), own_data.data()), 15);
+    const Bytes merged = turn_packet(1, 15, {host, echo, other});
+    Multi_ReceivePacket(0, merged.data(), merged.size());
+    ASSERT_TRUE(datarecv_list[15]->complete);
     datarecv_list[15]->Decomp();
     indexed.clear();
     for (const MultiIndexTipus& e : datarecv_list[15]->index) indexed.emplace_back(e.tipus, e.empire);
-    EXPECT_EQ(indexed, (std::vector<std::pair<int, int>>{{9, 2}}));
+    EXPECT_EQ(indexed, (std::vector<std::pair<int, int>>{{8, 3}, {8, 2}, {8, 1}}));
+
+    // Merged data with a damaged record is dropped whole, on every client alike.
+    SetUp();
+    three_players(2);
+    const Bytes damaged = turn_packet(1, 16, {host, Bytes{9, 0, 3, 0, 0x10, 0, 1}});
+    Multi_ReceivePacket(0, damaged.data(), damaged.size());
+    ASSERT_TRUE(datarecv_list[16]->complete);
+    testsupport::LogCapture log2;
+    datarecv_list[16]->Decomp();
+    EXPECT_TRUE(datarecv_list[16]->index.empty());
+    EXPECT_EQ(log2.count("the data of sender 0 for turn 16"), 1);
 }
 
 // A packet for a turn far from the current one is dropped: one for a turn a hundred ahead used to take the ring
@@ -590,17 +626,17 @@ TEST_F(TurnEngine, DataOfASenderOutOfRangeAndASendersSecondDataOfATurnAreRefused
     EXPECT_EQ(turn->contributionCount, 3);
     EXPECT_EQ(turn->data.size(), 3 * r.size());
     EXPECT_TRUE(turn->complete);
-    // Each client got the turn without its own records.
+    // Each client got the whole turn once, its first share in it and the repeats nowhere.
     std::vector<Bytes> to_2, to_3;
     for (const MultiLinkPacket& p : MultiLink_Sent)
         if (packet_turn(p.bytes) == 14) (p.client == 1 ? to_2 : to_3).push_back(packet_records(p.bytes));
     ASSERT_EQ(to_2.size(), 1u);
     ASSERT_EQ(to_3.size(), 1u);
-    Bytes expected_2 = own, expected_3 = r;
-    append(expected_2, other);
-    append(expected_3, own);
-    EXPECT_EQ(to_2[0], expected_2);
-    EXPECT_EQ(to_3[0], expected_3);
+    Bytes expected = r;
+    append(expected, own);
+    append(expected, other);
+    EXPECT_EQ(to_2[0], expected);
+    EXPECT_EQ(to_3[0], expected);
 }
 
 TEST_F(TurnEngine, OwnRecordsPastTheTurnLimitWaitForTheNextTurn) {

@@ -43,7 +43,7 @@ TEST_F(LobbyAssets, TheLobbysTextsAndRaceDescriptionsLoad) {
     Start_LoadStrings();
     EXPECT_STREQ(PlanetsText[0], "20 planets");
     EXPECT_STREQ(PlanetsText[3], "80 planets");
-    for (int item : {1, 4, 5, 6}) EXPECT_FALSE(std::string(GetString(14, 5, item)).empty()) << item;
+    for (int item : {1, 3, 4, 5, 6, 7, 8}) EXPECT_FALSE(std::string(GetString(14, 5, item)).empty()) << item;
     LoadStrTable(10, "s_races.txt", true);
     Start_LoadFajInfo();
     for (int race = 1; race <= 8; ++race) {
@@ -51,6 +51,33 @@ TEST_F(LobbyAssets, TheLobbysTextsAndRaceDescriptionsLoad) {
         for (int line = 0; line <= 5; ++line)
             EXPECT_LE(std::strlen(StartFajInfo[race][line]), 44u) << race << " " << line; // 264 of the box's 295 pixels
     }
+}
+
+// What the lobby and the main menu tell a player about a network game: the lobby's notes in its chat (44 characters
+// show, a name of 10 filled in), the main menu's notice with its title and the reason for every way a game is
+// refused or lost (40 characters show), and the name entry's title, which says how the name is taken (35
+// characters of its font fit the panel).
+TEST_F(LobbyAssets, EveryNoteAndNoticeOfANetworkGameHasItsWords) {
+    StringReadAll();
+    for (int item : {3, 7, 8}) {
+        const std::string t(GetString(14, 5, item));
+        EXPECT_FALSE(t.empty()) << "lobby 5/" << item;
+        EXPECT_LE(FillTemplate(t.c_str(), "Abcdefghij").size(), 44u) << t;
+    }
+    const std::string waits(GetString(14, 5, 7));
+    EXPECT_NE(waits.find("%s"), std::string::npos) << waits;
+    EXPECT_EQ(waits.find('%'), waits.rfind('%')) << "one name only: " << waits;
+    const std::string title(GetString(19, 6, 1));
+    EXPECT_FALSE(title.empty()) << "the notice's title";
+    EXPECT_LE(title.size(), 40u);
+    for (int reason = 1; reason <= 13; ++reason) {
+        const std::string t(GetString(18, 4, reason));
+        EXPECT_FALSE(t.empty()) << "reason " << reason;
+        EXPECT_LE(t.size(), 40u) << t;
+    }
+    const std::string entry(GetString(15, 3, 2));
+    EXPECT_NE(entry.find("Enter"), std::string::npos) << entry;
+    EXPECT_LE(entry.size(), 35u) << entry;
 }
 
 TEST_F(LobbyAssets, EverySeatPictureTheLobbyLoadsIsGenerated) {

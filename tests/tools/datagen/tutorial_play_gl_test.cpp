@@ -312,6 +312,19 @@ TEST_F(TutorialPlay, Chapter2TheColonyItsPlanetsAndItsTax) {
     // The planet-name panel opens the planet's information, where the tax arrows are.
     click_zone(4);
     ASSERT_TRUE(host->frames_until([] { return ColonyPlanetInfoMod; }, 200)) << "the planet's information opened";
+    // The window, at rest, leaves the arrows it asks for in view: its frame covers neither of them.
+    ASSERT_TRUE(host->frames_until([] { return TKActX == float(TKTargetX) && TKActY == float(TKTargetY); }, 400))
+        << "the window glides to its place";
+    frames(3);
+    read_frame("QTV_TUTORIAL_TAX_SHOT");
+    const int wx = int(TKActX) - 5, wy = int(TKActY) - 5, ww = std::min(250, 640 - wx), wh = 90;
+    for (const int arrow : {23, 24}) {
+        const MouseSzovegTipus& z = MouseSzoveg[arrow + 30];
+        ASSERT_TRUE(testsupport::zone_on(arrow)) << "tax arrow zone " << arrow << " takes the pointer";
+        const bool overlap = z.x < wx + ww && wx < z.x + z.szelesseg && z.y < wy + wh && wy < z.y + z.magassag;
+        EXPECT_FALSE(overlap) << "the window (" << wx << ", " << wy << ", " << ww << " x " << wh
+                              << ") covers tax arrow zone " << arrow << " at (" << z.x << ", " << z.y << ")";
+    }
     click_zone(24);
     ASSERT_TRUE(host->frames_until([] { return TutorialEvent != 36; }, 200)) << "the tax button was taken";
     EXPECT_NE(Bolygok[planet].pAdo, tax) << "the tax changed";

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,10 +56,14 @@ TEST(Relay, ConnectsAreForwardedAndAcknowledgedOrRefused) {
     }
 }
 
-TEST(Relay, DataGoesToItsClientOrToEveryOtherAndOnlyAsBase64) {
+// Data goes to its client, or with client 0 to the clients the sender shares a connection with (its own game) and
+// the hosts whose games wait to be found, never to every relay client, and only as base64.
+TEST(Relay, DataGoesToItsClientOrToTheSendersGameAndOnlyAsBase64) {
     qtvrelay::relay_t r;
-    const int32_t a = r.connect(), b = r.connect(), c = r.connect();
-    for (int32_t x : {a, b, c}) r.take_output(x);
+    const int32_t a = r.connect(), b = r.connect(), c = r.connect(), d = r.connect();
+    relay_say(r, b, "cmd:connect,fp:105200,tc:1,tp:5200");
+    relay_say(r, a, "cmd:connect,fp:105201,tc:3,tp:5201");
+    for (int32_t x : {a, b, c, d}) r.take_output(x);
     relay_say(r, a, "cmd:send,fp:5,tc:2,tp:6|aGk=");
     EXPECT_EQ(relay_messages(r, b), std::vector<std::string>{"fc:1,fp:5,tp:6|aGk="});
     EXPECT_TRUE(relay_messages(r, c).empty());
@@ -64,6 +71,18 @@ TEST(Relay, DataGoesToItsClientOrToEveryOtherAndOnlyAsBase64) {
     EXPECT_EQ(relay_messages(r, b), std::vector<std::string>{"fc:1,fp:5202,tp:5202|eA=="});
     EXPECT_EQ(relay_messages(r, c), std::vector<std::string>{"fc:1,fp:5202,tp:5202|eA=="});
     EXPECT_TRUE(relay_messages(r, a).empty());
+    EXPECT_TRUE(relay_messages(r, d).empty()) << "a client of no connection with the sender hears no broadcast";
+    relay_say(r, d, "cmd:send,fp:5202,tc:0,tp:5202|eA==");
+    for (int32_t x : {a, b, c}) EXPECT_TRUE(relay_messages(r, x).empty()) << x;
+    // A host waiting in its lobby hears a query of anybody's; once its game runs, no more.
+    relay_say(r, d, "cmd:info,nfr:3,nam:QQ==,lng:1,plf:12");
+    relay_say(r, c, "cmd:send,fp:5202,tc:0,tp:5202|eA==");
+    EXPECT_EQ(relay_messages(r, d), std::vector<std::string>{"fc:3,fp:5202,tp:5202|eA=="});
+    EXPECT_EQ(relay_messages(r, a), std::vector<std::string>{"fc:3,fp:5202,tp:5202|eA=="});
+    EXPECT_TRUE(relay_messages(r, b).empty());
+    relay_say(r, d, "cmd:info,nam:,stat:1");
+    relay_say(r, c, "cmd:send,fp:5202,tc:0,tp:5202|eA==");
+    EXPECT_TRUE(relay_messages(r, d).empty());
     relay_say(r, a, "cmd:send,fp:5,tc:2,tp:6|!connect!");
     relay_say(r, a, "cmd:send,fp:5,tc:2,tp:6|a|b");
     relay_say(r, a, "cmd:send,fp:5,tc:2|aGk=");
@@ -129,9 +148,11 @@ TEST(Relay, ASendWithoutDataIsNotForwarded) {
     }
 }
 
-// The output a client has not read stays the relay's until it is written: the cap counts all of it.
-TEST(Relay, OutputIsTakenOnlyAsItIsWrittenAndUnwrittenOutputDropsTheClient) {
-    qtvrelay::relay_t r;
+// The output a client has not read stays the relay's until it is written: the cap counts all of it, and a client
+// whose output its socket takes nothing of for the stall limit is dropped.
+TEST(Relay, OutputIsTakenOnlyAsItIsWrittenAndAClientThatWritesNothingAwayIsDropped) {
+    qtvrelay::relay_t r(15000);
+    r.set_clock(1000);
     const int32_t reader = r.connect(), writer = r.connect();
     EXPECT_EQ(r.output(reader), std::string("\x01\0\0\0", 4));
     r.written(reader, 2);
@@ -140,10 +161,68 @@ TEST(Relay, OutputIsTakenOnlyAsItIsWrittenAndUnwrittenOutputDropsTheClient) {
     EXPECT_TRUE(r.output(reader).empty());
     r.written(writer, 4);
     const std::string big(60000, 'A');
-    int sent = 0;
-    for (; sent < 400 && r.take_dropped().empty(); ++sent) relay_say(r, writer, "cmd:send,fp:1,tc:1,tp:1|" + big);
-    EXPECT_LT(sent, 400) << "the reader that writes nothing away is dropped";
-    EXPECT_LE(r.output(reader).size(), qtvrelay::max_output);
+    for (int sent = 0; sent < 400; ++sent) relay_say(r, writer, "cmd:send,fp:1,tc:1,tp:1|" + big);
+    EXPECT_TRUE(r.take_dropped().empty()) << "one sender alone does not drop its receiver";
+    EXPECT_LE(r.output_held(reader), qtvrelay::max_output);
+    // Half a batch written keeps the reader in: the time counts from its last progress.
+    r.set_clock(1000 + 14000);
+    r.written(reader, r.output(reader).size() / 2);
+    r.set_clock(1000 + 14000 + 14999);
+    r.check_stalls();
+    EXPECT_TRUE(r.take_dropped().empty());
+    r.set_clock(1000 + 14000 + 15001);
+    r.check_stalls();
+    EXPECT_EQ(r.take_dropped(), std::set<int32_t>{reader});
+    EXPECT_FALSE(r.has_output(reader)) << "its output is let go";
+}
+
+// A receiver that reads slowly while one client floods it: the flood keeps at most its share of the receiver's
+// output (the rest is shed), the others' messages are all kept, in their order, and the writer serves the senders
+// in turn, so that an honest message is not stuck behind the flood's megabytes.
+TEST(Relay, OneSenderCannotFillAnothersQueue) {
+    qtvrelay::relay_t r;
+    const int32_t receiver = r.connect(), flooder = r.connect(), honest = r.connect();
+    for (int32_t x : {receiver, flooder, honest}) r.take_output(x);
+    const std::string big(100000, 'F');
+    for (int i = 0; i < 200; ++i) {
+        relay_say(r, flooder, "cmd:send,fp:9,tc:1,tp:5200|" + big);
+        if (i % 20 == 0) relay_say(r, honest, "cmd:send,fp:105200,tc:1,tp:5200|" + std::to_string(1000 + i));
+    }
+    EXPECT_TRUE(r.take_dropped().empty());
+    EXPECT_LE(r.output_held(receiver), qtvrelay::max_share + qtvrelay::write_batch + 4096);
+    EXPECT_GT(r.shed(receiver), 100u);
+    // The first batch written holds the honest sender's first message, though the flood queued before it.
+    const std::string first(r.output(receiver));
+    EXPECT_NE(first.find("fc:3,fp:105200,tp:5200|1000"), std::string::npos);
+    std::vector<std::string> honest_got;
+    for (const std::string& m : relay_messages(r, receiver))
+        if (m.rfind("fc:3,", 0) == 0) honest_got.push_back(m.substr(m.find('|') + 1));
+    std::vector<std::string> expected;
+    for (int i = 0; i < 200; i += 20) expected.push_back(std::to_string(1000 + i));
+    EXPECT_EQ(honest_got, expected);
+    // The largest message a client may send goes whole when its sender has nothing waiting.
+    relay_say(r, flooder, "cmd:send,fp:9,tc:1,tp:5200|" + std::string(qtvrelay::max_message - 100, 'G'));
+    EXPECT_GT(r.output_held(receiver), qtvrelay::max_message - 100);
+}
+
+// Many senders filling a receiver's output: the largest one's messages make room, never another's, and the
+// receiver stays.
+TEST(Relay, AFullOutputShedsTheLargestSendersMessages) {
+    qtvrelay::relay_t r;
+    const int32_t receiver = r.connect();
+    std::vector<int32_t> flooders;
+    for (int i = 0; i < 6; ++i) flooders.push_back(r.connect());
+    const int32_t honest = r.connect();
+    r.take_output(receiver);
+    const std::string big(200000, 'F');
+    for (int round = 0; round < 30; ++round)
+        for (int32_t f : flooders) relay_say(r, f, "cmd:send,fp:9,tc:1,tp:5200|" + big);
+    for (int i = 0; i < 10; ++i) relay_say(r, honest, "cmd:send,fp:105200,tc:1,tp:5200|" + std::to_string(i));
+    EXPECT_TRUE(r.take_dropped().empty());
+    EXPECT_LE(r.output_held(receiver), qtvrelay::max_output);
+    int honest_got = 0;
+    for (const std::string& m : relay_messages(r, receiver)) honest_got += m.rfind("fc:8,", 0) == 0;
+    EXPECT_EQ(honest_got, 10);
 }
 
 TEST(Relay, TheGameListHoldsTheHostsInfoAndFollowsTheSearch) {
@@ -162,17 +241,47 @@ TEST(Relay, TheGameListHoldsTheHostsInfoAndFollowsTheSearch) {
     EXPECT_EQ(relay_messages(r, asker), std::vector<std::string>{"gamelist:"});
 }
 
-TEST(Relay, AnOversizedMessageOrUnreadOutputDropsTheClient) {
+TEST(Relay, AnOversizedMessageDropsTheClient) {
     qtvrelay::relay_t r;
     const int32_t a = r.connect(), b = r.connect();
     const uint8_t huge[4] = {0xff, 0xff, 0xff, 0x7f};
     r.receive(a, huge, 4);
     EXPECT_EQ(r.take_dropped(), std::set<int32_t>{a});
-    // b never reads: the broadcasts pile up until it is dropped.
-    const int32_t c = r.connect();
-    const std::string big(60000, 'A');
-    for (int i = 0; i < 400 && r.take_dropped().empty(); ++i) relay_say(r, c, "cmd:send,fp:1,tc:2,tp:1|" + big);
-    EXPECT_LE(r.take_output(b).size(), qtvrelay::max_output);
+    r.receive(b, huge, 3);
+    EXPECT_TRUE(r.take_dropped().empty()) << "three bytes of a length are no message yet";
+}
+
+// What a client announces for the game list is kept only in short fields of plain characters, so many of them; the
+// list an asker gets stays within the game client's cap however many hosts announce.
+TEST(Relay, WhatAClientAnnouncesIsBoundedAndTheGameListFitsTheClientsCap) {
+    qtvrelay::relay_t r;
+    const int32_t host = r.connect(), asker = r.connect();
+    r.take_output(asker);
+    std::string info = "cmd:info,nfr:3,nam:QW5uYQ==,big:" + std::string(5000, 'x') + ",bar:a|b,Up:1,col:a:b";
+    for (int i = 0; i < 100; ++i) info += ",k" + std::to_string(i) + ":" + std::to_string(i);
+    relay_say(r, host, info);
+    relay_say(r, asker, "cmd:query,plf:12,str:");
+    const std::vector<std::string> answer = relay_messages(r, asker);
+    ASSERT_EQ(answer.size(), 1u);
+    const std::map<std::string, std::string> kept = qtvrelay::fields(answer[0].substr(9));
+    EXPECT_EQ(kept.size(), 1 + qtvrelay::max_info_fields) << "the id and sixteen fields";
+    EXPECT_EQ(kept.at("nfr"), "3");
+    EXPECT_EQ(kept.at("nam"), "QW5uYQ==");
+    for (const char* refused : {"big", "bar", "Up", "col"}) EXPECT_EQ(kept.count(refused), 0u) << refused;
+    // Thousands of hosts, each with its sixteen longest fields: the answer stays far within the client's cap.
+    std::vector<int32_t> hosts;
+    for (int h = 0; h < 3000; ++h) {
+        hosts.push_back(r.connect());
+        std::string full = "cmd:info,nfr:1";
+        for (int f = 0; f < 20; ++f) full += ",f" + std::to_string(f) + ":" + std::string(qtvrelay::max_info_value, 'v');
+        relay_say(r, hosts.back(), full);
+    }
+    relay_say(r, asker, "cmd:query,plf:12,str:");
+    const std::vector<std::string> lists = relay_messages(r, asker);
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_LE(lists[0].size(), qtvrelay::max_game_list + 9);
+    EXPECT_LT(lists[0].size(), size_t(3u << 20));
+    EXPECT_GT(std::count(lists[0].begin(), lists[0].end(), '|'), 100) << "as many hosts as fit";
 }
 
 TEST(Relay, PingsReachEveryClient) {

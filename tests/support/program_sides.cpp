@@ -1,0 +1,181 @@
+// Two programs in one network game; see the header.
+#include "tests/support/program_sides.h"
+
+#include "kxlib/stdh/clock.h"
+#include "sources_base/menus/mainscr.h"
+#include "sources_base/menus/mainscr3d.h"
+#include "sources_base/menus/mainscr_rings.h"
+#include "sources_base/network/qtvserver.h"
+#include "sources_base/menus/irc_screen.h"
+#include "sources_base/menus/start_drawing.h"
+#include "sources_base/network/irc_text.h"
+#include "sources_base/network/lobby.h"
+#include "sources_base/shell/keyboard.h"
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/mouse.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/multipl_turns.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <utility>
+
+namespace testsupport {
+namespace {
+
+// The real time, as the program's own clock runs: the relay's answers take real time to come back, and a waiting
+// connect must see that time pass rather than run out its wait in an instant.
+class wall_clock_t : public kxclock::source_t {
+  public:
+    uint32_t ticks() override {
+        return uint32_t(100000 + std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - start_)
+                                     .count());
+    }
+    void delay(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+  private:
+    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// One side in a process of its own: the program started here on the real clock, the side played, the relay link
+// served until the test releases the sides; the process's exit status, 1 when the side failed.
+int run_side(side_play_t side, const side_link_t& link, int relay_port, const std::string& set_folder) {
+    program_here_t here;
+    bool no_gl = false;
+    const std::string why = here.start(no_gl, set_folder);
+    if (!why.empty()) {
+        link.report((no_gl ? "nogl " : "error ") + why);
+        return 1;
+    }
+    wall_clock_t clock;
+    kxclock::set_source(&clock);
+    qtv_serveraddress = "127.0.0.1";
+    qtv_serverport = relay_port;
+    here.player->between = [] { qtvserver_update(); };
+    side(*here.player, link);
+    const bool failed = ::testing::Test::HasFailure();
+    if (failed) link.report("error the side failed (its failures are above)");
+    while (!link.released()) here.player->frames(1);
+    here.player->between = nullptr;
+    here.stop();
+    kxclock::set_source(nullptr);
+    return failed ? 1 : 0;
+}
+
+} // namespace
+
+two_programs_t::two_programs_t(const std::string& relay_program, const std::string& set_folder, side_play_t host,
+                               side_play_t client)
+    : relay(relay_program) {
+    const int port = relay.port();
+    if (port == 0) return;
+    sides.emplace([host, port, set_folder](side_link_t& link) { return run_side(host, link, port, set_folder); },
+                  [client, port, set_folder](side_link_t& link) { return run_side(client, link, port, set_folder); });
+}
+
+bool no_gl_here(const std::string& line) { return line.rfind("nogl ", 0) == 0 && !std::getenv("QTV_REQUIRE_GL"); }
+
+void expect_clean_ends(const forked_sides_t& sides) {
+    for (const auto& [name, end] : {std::pair{"host", sides.host_end()}, std::pair{"client", sides.client_end()}})
+        EXPECT_TRUE(end.clean()) << name << ": ended " << end.ended << ", status " << end.status;
+}
+
+bool host_enters_lobby(player_t& player, const std::string& name) {
+    player.frames(10);
+    // The multiplayer ring's label, pressed while the pointer marks it (the rings orbit, so it is looked up
+    // afresh for each try).
+    for (int attempt = 0; attempt < 30 && !EnterNameMode; ++attempt) {
+        const PONTTYPE centre = MainGetMeshCenter(&MainKorok[3].szoveg);
+        player.move({int(centre.x), int(centre.y)});
+        player.frames(1);
+        if (AktKijelolt != 3) continue;
+        player.button(SDL_BUTTON_LEFT, true);
+        player.frames(2);
+        player.button(SDL_BUTTON_LEFT, false);
+        player.frames(3);
+    }
+    EXPECT_TRUE(player.until([] { return EnterNameMode; }, 100)) << "no name entry";
+    if (!name.empty()) {
+        // The entry opens with the name kept from before and the caret at its end.
+        for (int i = 0; i < IOMaxLen; ++i) player.key(SDLK_BACKSPACE);
+        player.type(name);
+    }
+    player.key(SDLK_RETURN);
+    if (!player.until([] { return Mode_MultiPlayerSelected && !EnterNameMode && MainKorokTavolsag == 1; }, 400)) {
+        ADD_FAILURE() << "no multiplayer submenu";
+        return false;
+    }
+    player.frames(5);
+    // The host ring's zone follows its label: clicked afresh until the screen change begins.
+    for (int attempt = 0; attempt < 10 && AktKep != SCREEN_MULTIPLAYER_SETUP; ++attempt) {
+        player.click(zone_point(5));
+        player.until([] { return AktKep == SCREEN_MULTIPLAYER_SETUP; }, 10);
+    }
+    if (!player.until([] { return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes; }, 400)) {
+        ADD_FAILURE() << "no lobby: screen " << AktKep;
+        return false;
+    }
+    EXPECT_TRUE(MultiPlayerMode && SuperVisor);
+    if (!player.until([] { return MainMainAtlatszosaga == 0; }, 400)) {
+        ADD_FAILURE() << "the lobby did not fade in: " << MainMainAtlatszosaga;
+        return false;
+    }
+    return true;
+}
+
+bool client_enters_lobby(player_t& player, const std::string& host_id) {
+    const std::string address = "client_" + host_id;
+    if (!player.until([] { return AktKep == SCREEN_MAIN_MENU && MainKorokTavolsag == 1; }, 400)) {
+        ADD_FAILURE() << "no main menu: screen " << AktKep;
+        return false;
+    }
+    if (!qtvserver_init(false)) {
+        ADD_FAILURE() << "no relay link";
+        return false;
+    }
+    EnterIRCAddressMode = true;
+    IOMode = true;
+    IOAzonosito = MAINSCR_IO_IRC;
+    IOString = MainScrIrcAddress;
+    IOMaxLen = 40;
+    IOKurzor = 0;
+    player.type("chat.example");
+    player.key(SDLK_RETURN);
+    if (!player.until([] { return AktKep == SCREEN_CHAT && !Atlepes; }, 400) ||
+        !player.until([] { return IrcMainAtlatszosaga == 0; }, 400)) {
+        ADD_FAILURE() << "no chat screen: screen " << AktKep;
+        return false;
+    }
+    player.frames(3);
+    // The host's address into the join field; Information asks it, and its answer is the discovery's line.
+    player.click(zone_point(5));
+    EXPECT_EQ(IOAzonosito, IRC_IO_FIRST + IRC_FIELD_JOIN);
+    player.type(address);
+    player.key(SDLK_RETURN);
+    player.click(zone_point(19));
+    if (!player.until_within([] { return IrcHanyChatSzoveg >= 1; }, other_side_limit)) {
+        ADD_FAILURE() << "the host did not answer";
+        return false;
+    }
+    EXPECT_EQ(IrcChatSzovegek[1].rfind(address + ": 1 human and ", 0), 0u) << IrcChatSzovegek[1];
+    // Join: the lobby, seated by the host.
+    player.click(zone_point(18));
+    if (!player.until_within([] { return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes; }, other_side_limit)) {
+        ADD_FAILURE() << "no lobby: screen " << AktKep;
+        return false;
+    }
+    EXPECT_FALSE(SuperVisor);
+    if (!player.until_within([] { return StartFirstDataArrived != 0 && MainMainAtlatszosaga == 0; },
+                             other_side_limit)) {
+        ADD_FAILURE() << "no seat from the host";
+        return false;
+    }
+    return true;
+}
+
+} // namespace testsupport

@@ -1,0 +1,208 @@
+// The colony screen played as a user plays it, in this process on the generated set: the program's start-up and main
+// loop drawing on Mesa, input only as platform events through the game screen's input entry (tests/support's
+// game_player), the tables read back between frames. Border Assault's landing on Kethis Gate: the units set down by
+// clicks on the landing zone the screen opens over, the ground battle fought to its end and the planet taken.
+#include "sources_base/colony/colony_screen.h"
+#include "sources_base/colony/colony_show.h"
+#include "sources_base/colony/colony_zones.h"
+#include "sources_base/galaxy/starmap_screen.h"
+#include "sources_base/ground_battle/grwar.h"
+#include "sources_base/menus/scenario_panel.h"
+#include "sources_base/scenario/scenario_list.h"
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/mouse.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/routines.h"
+#include "tests/support/game_player.h"
+#include "tests/support/playtest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace colony_play_gl_test {
+namespace {
+
+using testsupport::on_map;
+using testsupport::player_t;
+using testsupport::point_t;
+using testsupport::read_frame;
+using testsupport::save_screenshot;
+using testsupport::zone_point;
+
+// The clock's step of a frame while the ground battle runs: ten game ticks.
+constexpr uint32_t battle_frame_ms = 500;
+
+class ColonyPlay : public testsupport::program_test_t {
+  protected:
+    ColonyPlay() : program_test_t(QTV_GENERATED_SET) {}
+
+    // The scenario of the menu's list with this title started from the scenario panel.
+    void start_scenario(const char* title) {
+        ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
+        ASSERT_TRUE(testsupport::open_scenario_panel(*player));
+        int entry = -1;
+        for (int i = 0; i < ScenarioListMut; ++i)
+            if (std::strcmp(static_cast<const char*>(ScenarioList[i]->title), title) == 0) entry = i;
+        ASSERT_GE(entry, 0) << title << " in the list";
+        player->click({500, 65 + 15 * entry + 7});
+        ASSERT_TRUE(
+            host->frames_until([&] { return SelectedScenarioOld == entry && ScenarioKepNyitottsag >= 100; }, 400));
+        player->click(zone_point(21));
+        ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 1200))
+            << AktKep;
+    }
+};
+
+int planet_named(const char* name) {
+    for (int p = 1; p <= HanyBolygo; ++p)
+        if (std::strncmp(Bolygok[p].pNev, name, sizeof Bolygok[p].pNev) == 0) return p;
+    return 0;
+}
+
+int waiting_units(const WF& field) {
+    int n = 0;
+    for (int s = 0; s < field.TankNum(); ++s)
+        if (const WF_Tank* t = field.Unit(s); t && t->side == EN && (t->tankflags & TF_WAITING)) ++n;
+    return n;
+}
+
+// Border Assault from the scenario menu: the fleet that carries the tanks is picked on the galaxy map and sent
+// against Kethis Gate by a right click on it; its space battle is run at the top speed, and the landing opens the
+// colony screen over the landing zone with the units waiting in their transporters. A left click on the cell at
+// the screen's middle sets one down there, a right click the rest; the battle then runs to its end and the planet
+// is the player's.
+TEST_F(ColonyPlay, BorderAssaultsLandingIsPlacedByClicksAndTakesKethisGate) {
+    ASSERT_NO_FATAL_FAILURE(start_scenario("Border Assault"));
+    const int target = planet_named("Kethis Gate");
+    ASSERT_GT(target, 0);
+    int fleet = 0;
+    for (int f = 1; f <= OsszHanyFlotta && !fleet; ++f)
+        if (FlottaHasznalt(f) && Flottak[f].fTulaj == EN && Flottak[f].fHanyTank > 0) fleet = f;
+    ASSERT_GT(fleet, 0) << "a fleet of the player with tanks";
+    player->frames(30);
+    for (int i = 0; i < 6 && !(StarmapMode == 2 && AktFleet == fleet); ++i) {
+        const point_t f = on_map(Flottak[fleet].fx, Flottak[fleet].fy);
+        ASSERT_TRUE(f.found()) << "the fleet on the map";
+        player->click(f);
+    }
+    ASSERT_EQ(AktFleet, fleet);
+    const point_t gate = on_map(Bolygok[target].px, Bolygok[target].py);
+    ASSERT_TRUE(gate.found()) << "Kethis Gate on the map";
+    player->click(gate, SDL_BUTTON_RIGHT);
+    ASSERT_TRUE(host->frames_until([fleet] { return Flottak[fleet].fMozgasTipus == 2; }, 100)) << "attacking";
+
+    // Days pass at the top speed; the space battle over the planet runs by itself, then the landing opens.
+    for (int i = 0; i < 4000 && !(AktKep == SCREEN_COLONY && !Atlepes); ++i) {
+        player->frames(1, testsupport::days_frame_ms);
+        testsupport::playtest_keep_game_running();
+    }
+    ASSERT_EQ(AktKep, SCREEN_COLONY);
+    ASSERT_EQ(AktPlanet, target);
+    WF& field = Warfare[target - 1];
+    const int landed = waiting_units(field);
+    ASSERT_GT(landed, 1) << "units wait in their transporters";
+    player->frames(20);
+    save_screenshot(read_frame(), "_landing");
+
+    // The screen opens over a free cell of the landing zone.
+    player->move({320, 240});
+    player->frames(3);
+    const int gx = AktBGridX, gy = AktBGridY;
+    ASSERT_EQ(field.UsedPosition(gx, gy, EN), -1) << gx << ", " << gy;
+    player->click({320, 240});
+    EXPECT_EQ(waiting_units(field), landed - 1) << "one unit set down at " << gx << ", " << gy;
+    EXPECT_GE(field.UsedPosition(gx, gy, EN), 0) << "the unit stands on the clicked cell";
+    player->click({360, 260}, SDL_BUTTON_RIGHT);
+    EXPECT_EQ(waiting_units(field), 0) << "the right click sets every waiting unit down";
+    player->frames(40);
+    save_screenshot(read_frame(), "_placed");
+
+    // The battle is watched at few frames: each passes several game ticks.
+    int frames = 0;
+    for (; frames < 6000 && GetWarfareStatus(target) == 1 && AktKep == SCREEN_COLONY; ++frames) {
+        player->frames(1, battle_frame_ms);
+        if (IdoPause) testsupport::playtest_keep_game_running();
+    }
+    save_screenshot(read_frame(), "_battle_end");
+    EXPECT_EQ(GetWarfareStatus(target), 0) << "the battle ended within " << frames << " frames";
+    EXPECT_EQ(Bolygok[target].pTulaj, EN) << "Kethis Gate is the player's";
+}
+
+// The invention of a building by its name in the list.
+int building_invention(const char* name) {
+    for (int n = 81; n < 145; ++n)
+        if (std::strncmp(Talalmanyok[n].rNev, name, sizeof Talalmanyok[n].rNev) == 0) return n;
+    return 0;
+}
+
+// The share of the pixels within a box around a point that differ between two frames.
+double changed_around(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, point_t p, int r) {
+    int changed = 0, all = 0;
+    for (int y = std::max(0, p.y - r); y <= std::min(479, p.y + r); ++y)
+        for (int x = std::max(0, p.x - r); x <= std::min(639, p.x + r); ++x) {
+            const size_t i = (size_t(479 - y) * 640 + size_t(x)) * 4;
+            int d = 0;
+            for (int c = 0; c < 3; ++c) d += std::abs(int(a[i + c]) - int(b[i + c]));
+            changed += d > 30;
+            ++all;
+        }
+    return all ? double(changed) / all : 0;
+}
+
+// On the home colony the building list is opened by a press on the picture box and the Hospital chosen by moving
+// over it and releasing; the pointer is moved over the ground until the placement model stands on the cell under
+// it (not snapped away) and the screen shows it buildable; a click there starts the building on that cell and its
+// scaffold is drawn where the ground was.
+TEST_F(ColonyPlay, ABuildingIsPlacedWhereThePointerShowsItFree) {
+    ASSERT_NO_FATAL_FAILURE(start_scenario("Border Assault"));
+    player->key(SDLK_F3);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_COLONY && !Atlepes; }, 600)) << AktKep;
+    ASSERT_EQ(Bolygok[AktPlanet].pTulaj, EN);
+    const int planet = AktPlanet, before = HanyEpuletLefoglalva[planet];
+    const int hospital = building_invention("Hospital");
+    ASSERT_GT(hospital, 0);
+    player->move({320, 240});
+    player->frames(10);
+    const std::vector<uint8_t> ground = read_frame();
+
+    player->press({98, 88});
+    const bool chosen = player->sweep(110, 71 + 14, 120, 13, 4, 16, [&] { return colSelected == hospital; });
+    // A press let go within 300 ms is a click on the box, which places the type it shows.
+    player->frames(20);
+    player->release();
+    ASSERT_TRUE(chosen) << "the Hospital in the list";
+    ASSERT_TRUE(host->frames_until([] { return ColonyBuildMode; }, 50));
+    const int type = AktEpuletTipus;
+    bool here = false;
+    point_t at;
+    for (int y = 180; y <= 400 && !here; y += 30)
+        for (int x = 180; x <= 480 && !here; x += 30) {
+            at = {x, y};
+            player->move(at);
+            player->frames(2);
+            here = Epitheto && !InvalidBuildingPosition && AktBGridXSarga == AktBGridX && AktBGridYSarga == AktBGridY;
+        }
+    ASSERT_TRUE(here) << "a free cell under the pointer for type " << type;
+    save_screenshot(read_frame(), "_footprint");
+    const int gx = AktBGridX, gy = AktBGridY;
+    player->click(at);
+    ASSERT_TRUE(host->frames_until([&] { return HanyEpuletLefoglalva[planet] > before; }, 200)) << "the build started";
+    const EpuletTipus& b = Epuletek[planet][HanyEpuletLefoglalva[planet]];
+    EXPECT_EQ(b.eTipus, type);
+    EXPECT_EQ(int(b.ex), gx);
+    EXPECT_EQ(int(b.ey), gy);
+    EXPECT_GT(b.eEpIdo, 0) << "under construction";
+    player->move({320, 240});
+    player->frames(20);
+    const std::vector<uint8_t> built = read_frame();
+    save_screenshot(built, "_scaffold");
+    EXPECT_GT(changed_around(ground, built, at, 12), 0.3) << "the scaffold stands where the pointer showed the cell free";
+}
+
+} // namespace
+} // namespace colony_play_gl_test
