@@ -2,12 +2,14 @@
 // the menu, the explorer's fleet sent at the raiders on the galaxy map, the battle screen that opens, input only as
 // platform events through the game screen's input entry, the frame read back from GL.
 #include "sources_base/draw3d/rotate.h"
+#include "sources_base/galaxy/starmap_battle.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/space_battle/spwc.h"
 #include "sources_base/space_battle/Spwartab.h"
 #include "sources_base/world/inter.h"
+#include "sources_base/world/routines.h"
 #include "tests/support/game_player.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +121,84 @@ TEST_F(BattlePlay, TheShipsOfBothSidesShowAsShipsAtTheOpeningCamera) {
     ASSERT_GE(enemy.size(), 3u) << "the raiders' ships in view" << seen;
     EXPECT_GE(median(own), 20) << "the player's ships" << seen;
     EXPECT_GE(median(enemy), 20) << "the raiders' ships" << seen;
+}
+
+} // namespace
+} // namespace battle_play_gl_test
+
+namespace battle_play_gl_test {
+namespace {
+
+// The raiders' fleet of Intruders on the galaxy map, 0 once it is gone.
+int raiders_fleet() {
+    for (int f = 1; f <= OsszHanyFlotta; ++f)
+        if (FlottaHasznalt(f) && Flottak[f].fAzonosito == 3631) return f;
+    return 0;
+}
+
+// A ship of the shown battle away from the screen's edges and chrome, of the player's side or another's; -1 none.
+int ship_in_view(const SpwC& s, bool own) {
+    for (int i = 0; i < s.shipSlots(); ++i) {
+        const urhajotipus& h = s.urhajok[i];
+        if (!h.hasznalt || h.tulaj == 0 || (h.tulaj == s.jatekos) != own) continue;
+        const on_screen_t at = on_screen(s, h);
+        if (at.in_front && at.x >= 20 && at.x < 560 && at.y >= 40 && at.y < 460 && !under_chrome(at)) return i;
+    }
+    return -1;
+}
+
+point_t where(const SpwC& s, int ship) {
+    const on_screen_t at = on_screen(s, s.urhajok[ship]);
+    return {int(at.x + 0.5f), int(at.y + 0.5f)};
+}
+
+// The battle as the player plays it by pointer alone: it waits paused for the formation's start button, which
+// starts it; the pause icon holds it while an own ship is picked with a left click and sent at a raider with a
+// right click on it; the play icon runs it again, the ship takes the order, and the battle is fought until the end
+// test settles it and the galaxy map returns without the side that lost.
+TEST_F(BattlePlay, TheBattleStartedAndOrderedByPointerIsFoughtToItsEnd) {
+    ASSERT_NO_FATAL_FAILURE(open_the_intruders_battle());
+    SpwC& s = *AktSpaceWarp;
+    const int fleet = raiders_fleet();
+    ASSERT_GT(fleet, 0) << "the raiders' fleet";
+    ASSERT_TRUE(IdoPause) << "the battle opens paused";
+    const int start_zone = s.hajoInfoPanel.zoneBase + 9;
+    // The buttons slide in from the right edge; the player clicks the start button where it comes to rest.
+    ASSERT_TRUE(host->frames_until([&] { return zone_on(start_zone) && s.fegyverPanelek[9].appear == 50; }, 400))
+        << "the formation's start button offered";
+    player->click(zone_point(start_zone));
+    ASSERT_TRUE(player->until([&] { return !IdoPause && !s.felallasValasztas; }, 200))
+        << "the start button runs the battle and the formation buttons go: paused " << IdoPause;
+
+    player->click({14, 10});
+    ASSERT_TRUE(IdoPause) << "the pause icon holds the battle";
+    const int mine = ship_in_view(s, true), raider = ship_in_view(s, false);
+    ASSERT_GE(mine, 0) << "an own ship in view";
+    ASSERT_GE(raider, 0) << "a raider in view";
+    player->click(where(s, mine));
+    ASSERT_TRUE(s.urhajok[mine].kijelolt) << "ship " << mine << " picked at " << where(s, mine).x << ", "
+                                          << where(s, mine).y;
+    player->move(where(s, raider));
+    player->frames(3);
+    player->click(where(s, raider), SDL_BUTTON_RIGHT);
+    player->click({43, 10});
+    ASSERT_FALSE(IdoPause) << "the play icon runs the battle again";
+    EXPECT_TRUE(player->until(
+        [&] { return !s.aktiv || (s.urhajok[mine].parancs == 3 && s.urhajok[mine].celpont == &s.urhajok[raider]); }, 100))
+        << "ship " << mine << " attacks raider " << raider << ": order " << s.urhajok[mine].parancs;
+
+    // Several ticks a frame, few frames drawn; only a hang reaches the limit.
+    bool back = false;
+    for (int i = 0; i < 20000 && !back; ++i) {
+        player->frames(1, days_frame_ms);
+        back = AktKep == SCREEN_GALAXY_MAP && !Atlepes;
+    }
+    ASSERT_TRUE(back) << "the battle ends and the galaxy map returns";
+    save_screenshot(read_frame(), "_after_battle");
+    bool player_fleet = false;
+    for (int f = 1; f <= OsszHanyFlotta; ++f) player_fleet = player_fleet || (FlottaHasznalt(f) && Flottak[f].fTulaj == EN);
+    EXPECT_TRUE(raiders_fleet() == 0 || !player_fleet) << "the raiders' fleet or the player's is gone";
+    EXPECT_EQ(raiders_fleet() == 0, SpWarKiNyert == EN) << "the winner " << SpWarKiNyert;
 }
 
 } // namespace
