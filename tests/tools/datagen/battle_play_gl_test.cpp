@@ -166,7 +166,16 @@ TEST_F(BattlePlay, TheBattleStartedAndOrderedByPointerIsFoughtToItsEnd) {
     // The buttons slide in from the right edge; the player clicks the start button where it comes to rest.
     ASSERT_TRUE(host->frames_until([&] { return zone_on(start_zone) && s.fegyverPanelek[9].appear == 50; }, 400))
         << "the formation's start button offered";
-    player->click(zone_point(start_zone));
+    // What the player is shown: the column of formation buttons at the right edge, the start button under its zone,
+    // and the caption that tells what they are for.
+    const std::vector<uint8_t> offer = read_frame();
+    save_screenshot(offer, "_formation_offered");
+    const auto lit = [](int r, int g, int b) { return r + g + b > 3 * 90; };
+    const point_t at = zone_point(start_zone);
+    EXPECT_GT(gl_share(offer, at.x - 20, at.y - 20, at.x + 20, at.y + 20, lit), 0.05)
+        << "the start button drawn at " << at.x << ", " << at.y;
+    EXPECT_GT(gl_share(offer, 200, 28, 520, 44, lit), 0.02) << "the formation caption";
+    player->click(at);
     ASSERT_TRUE(player->until([&] { return !IdoPause && !s.felallasValasztas; }, 200))
         << "the start button runs the battle and the formation buttons go: paused " << IdoPause;
 
