@@ -21,6 +21,7 @@
 #include "sources_new/qtvscreen.h"
 
 #include <SDL_events.h>
+#include <SDL_log.h>
 
 bool bink_playing = false;
 bool bink_down_happened = false;
@@ -109,7 +110,13 @@ const bool registered = (Legacy_RegisterReset(qtv_cutscene_reset), true);
 // --- legacy side -------------------------------------------------------------------------------------------------
 
 bool OpenBink(const char* name, bool fullscreen, int x, int y, bool force) {
-    if (!force && !KellenekCutScenek) return false;
+    // Every video of the game starts here: one line each in the log, so that a player's report shows which played.
+    const std::string file = name ? qtv_video_path(name) : std::string("(none)");
+    const char* legacy = name ? name : "";
+    if (!force && !KellenekCutScenek) {
+        SDL_Log("video %s (%s): not played, cut-scenes are off", file.c_str(), legacy);
+        return false;
+    }
     qtv_command_t command(command_OpenBink);
     command.paramlist[0] = uint64_t(reinterpret_cast<uintptr_t>(name));
     command.paramlist[1] = fullscreen ? 1 : 0;
@@ -117,6 +124,7 @@ bool OpenBink(const char* name, bool fullscreen, int x, int y, bool force) {
     command.paramlist[3] = uint64_t(int64_t(y));
     qtv_pushcommand(command);
     qtv_flushcommands();
+    SDL_Log("video %s (%s): %s", file.c_str(), legacy, qtv_binkres ? "opened" : "did not open");
     return qtv_binkres;
 }
 

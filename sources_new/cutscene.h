@@ -26,7 +26,8 @@ extern bool qtv_title;
 extern PlatformUtils::fonttexture qtv_text;
 
 // Legacy thread: each queues its command and waits for the main thread. OpenBink queues only when forced or when
-// cut-scenes are enabled; otherwise it answers false.
+// cut-scenes are enabled; otherwise it answers false. Each OpenBink logs one line: the video's file, its legacy name
+// and whether it opened ("video anim/mpeg4/misc/end_x.mp4 (misc/end_x.bik): opened").
 bool OpenBink(const char* name, bool fullscreen, int x, int y, bool force);
 void PlayBink(bool continuous, bool loop, bool third);
 void CloseBink();

@@ -43,19 +43,25 @@ size_t heap_in_use() { return mallinfo2().uordblks; }
 void BM_ParseDocument(benchmark::State& state) {
     const std::string& text = document();
     bool ok = true;
-    benchsupport::side_by_side(
-        state,
-        [&] {
-            resptr<JSONValue> root = JSON::Parse(text.c_str());
-            ok = ok && root;
-            benchmark::DoNotOptimize(root);
-        },
-        [&] {
-            rapidjson::Document doc;
-            doc.Parse(text.c_str());
-            ok = ok && !doc.HasParseError();
-            benchmark::DoNotOptimize(doc);
-        });
+    const auto ours = [&] {
+        resptr<JSONValue> root = JSON::Parse(text.c_str());
+        ok = ok && root;
+        benchmark::DoNotOptimize(root);
+    };
+    const auto peer = [&] {
+        rapidjson::Document doc;
+        doc.Parse(text.c_str());
+        ok = ok && !doc.HasParseError();
+        benchmark::DoNotOptimize(doc);
+    };
+    // Untimed, each side a few times: the first parses of the process grow the heap (and raise the allocator's
+    // thresholds) for the later ones, and a run of few iterations was mostly those (the ratio read 1.6 to 5 as the
+    // number of iterations changed).
+    for (int i = 0; i < 4; ++i) {
+        ours();
+        peer();
+    }
+    benchsupport::side_by_side(state, ours, peer);
     if (!ok) state.SkipWithError("the document did not parse");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(2 * text.size()));
 }
@@ -105,9 +111,13 @@ void BM_DocumentHeap(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_ParseDocument)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteDocument)->UseManualTime()->Unit(benchmark::kMillisecond);
+// A fixed, even count: each side runs first as often as the other in every repetition, whatever the machine's load.
+BENCHMARK(BM_ParseDocument)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteDocument)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocumentHeap)->Iterations(1)->Unit(benchmark::kMillisecond);
 QTV_BENCH_GOAL("BM_ParseDocument", "ratio", at_most, 2, "", "JSON parse, 10 MB / RapidJSON");
 QTV_BENCH_GOAL("BM_WriteDocument", "ratio", at_most, 1.5, "", "JSON write, 10 MB / RapidJSON");
-QTV_BENCH_GOAL("BM_DocumentHeap", "ours_per_byte", at_most, 3, "bytes a byte", "heap held by a parsed JSON document");
+QTV_BENCH_GOAL("BM_DocumentHeap", "ours_per_byte", at_most, 3, "bytes a byte",
+               "heap held by a parsed JSON document (unmet: a value is a counted object the library's interface "
+               "shares, its text or members behind it and each member's name a std::string; RapidJSON's value is 16 "
+               "bytes)");

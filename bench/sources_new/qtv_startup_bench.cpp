@@ -1,8 +1,9 @@
 // Start-up of qtv (run in a folder of data/ and the generated data set, as scripts/run.sh starts it) side by side
 // with a bare SDL2 + GL window: the time from starting the process to its first presented frame (wall clock, and the CPU
 // time of all the process's threads until then, which a loaded machine disturbs less), and its resident
-// memory 5 s after the start. Both run as child processes with the first-frame probe preloaded; they need a display
-// (Xvfb with software GL is enough). One iteration a repetition: run with --benchmark_repetitions.
+// memory: qtv's once it shows the main menu (its log says so) and the memory has settled, the bare window's 5 s after
+// its start (at 5 s qtv still played its intro). Both run as child processes with the first-frame probe preloaded;
+// they need a display (Xvfb with software GL is enough). One iteration a repetition: run with --benchmark_repetitions.
 // The resident memory is also compared with the bare window drawing one textured triangle through one GLSL program
 // (its argument "draw"): on software GL that first program and draw cost some 20 MiB that the clearing window
 // never pays, so the second ratio shows how much of ours is the game's own.
@@ -40,15 +41,40 @@ long resident_kib(pid_t pid) {
     return -1;
 }
 
+// The resident memory once two readings a quarter of a second apart differ by less than 1 %; the last reading
+// after 10 s of change.
+double settled_resident_mib(pid_t pid) {
+    long last = resident_kib(pid);
+    for (int i = 0; i < 40; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        const long now = resident_kib(pid);
+        const bool settled = now >= 0 && last >= 0 && std::labs(now - last) * 100 < last;
+        last = now;
+        if (settled) break;
+    }
+    return double(last) / 1024.0;
+}
+
+// Whether the file holds the text, waiting for it up to limit.
+bool wait_for_text(const std::string& file, const std::string& text, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (testsupport::read_file(file).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 struct start_t {
     double first_frame_s = -1;
     double first_frame_cpu_s = -1;
     double resident_mib = -1;
 };
 
-// Runs the program (with one argument, if given) in folder until 5 s after its start; -1 fields when it did not
-// present a frame.
-start_t run(const char* program, const std::string& folder, const char* argument = nullptr) {
+// Runs the program (with one argument, if given) in folder until its memory is read: once its log holds shown_line
+// when one is given (-1 when it never does), else 5 s after its start; -1 fields when it did not present a frame.
+start_t run(const char* program, const std::string& folder, const char* argument = nullptr,
+            const char* shown_line = nullptr) {
     start_t result;
     testsupport::TempDir home;
     int fds[2];
@@ -62,7 +88,8 @@ start_t run(const char* program, const std::string& folder, const char* argument
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("LD_PRELOAD", QTV_FIRST_FRAME_PROBE, 1);
         setenv("QTV_PROBE_FD", std::to_string(fds[1]).c_str(), 1);
-        if (!freopen("/dev/null", "w", stderr) || !freopen("/dev/null", "w", stdout)) _exit(121);
+        const std::string log = shown_line ? home.file("log.txt") : "/dev/null";
+        if (!freopen(log.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout)) _exit(121);
         execl(program, program, argument, static_cast<char*>(nullptr));
         _exit(122);
     }
@@ -78,9 +105,15 @@ start_t run(const char* program, const std::string& folder, const char* argument
         result.first_frame_cpu_s = double(presented[1]) * 1e-9;
     }
     close(fds[0]);
-    const int64_t left = started + 5000000000 - now_ns();
-    if (left > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(left));
-    result.resident_mib = double(resident_kib(pid)) / 1024.0;
+    if (shown_line) {
+        // Only a hang takes a minute to reach the menu.
+        if (result.first_frame_s >= 0 && wait_for_text(home.file("log.txt"), shown_line, std::chrono::seconds(60)))
+            result.resident_mib = settled_resident_mib(pid);
+    } else {
+        const int64_t left = started + 5000000000 - now_ns();
+        if (left > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(left));
+        result.resident_mib = double(resident_kib(pid)) / 1024.0;
+    }
     kill(pid, SIGTERM);
     for (int i = 0; i < 100 && waitpid(pid, nullptr, WNOHANG) == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -112,10 +145,14 @@ void BM_QtvStartUp(benchmark::State& state) {
     for (auto _ : state) {
         peer = run(QTV_BARE_WINDOW, bare_folder.path());
         drawing_peer = run(QTV_BARE_WINDOW, bare_folder.path(), "draw");
-        ours = run(QTV_PROGRAM, game.path());
+        ours = run(QTV_PROGRAM, game.path(), nullptr, "screen shown: 15 (main menu)");
     }
     if (ours.first_frame_s < 0 || peer.first_frame_s < 0 || drawing_peer.first_frame_s < 0) {
         state.SkipWithError("a program presented no frame within 5 s");
+        return;
+    }
+    if (ours.resident_mib < 0) {
+        state.SkipWithError("qtv did not show its main menu within a minute");
         return;
     }
     state.counters["ours_first_frame_s"] = ours.first_frame_s;
@@ -135,4 +172,6 @@ void BM_QtvStartUp(benchmark::State& state) {
 
 BENCHMARK(BM_QtvStartUp)->Iterations(1)->Unit(benchmark::kSecond);
 QTV_BENCH_GOAL("BM_QtvStartUp", "first_frame_cpu_ratio", at_most, 2, "", "qtv's first frame, CPU time / bare window");
-QTV_BENCH_GOAL("BM_QtvStartUp", "resident_ratio", at_most, 1.5, "", "qtv's resident memory at 5 s / bare window");
+QTV_BENCH_GOAL("BM_QtvStartUp", "resident_ratio", at_most, 1.5, "",
+               "qtv's resident memory on the main menu / bare window (unmet: the menu's pictures, fonts, sounds and "
+               "the game's tables are held; the bare window holds nothing of its own)");

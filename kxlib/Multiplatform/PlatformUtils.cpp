@@ -70,10 +70,13 @@ PlatformUtils::transferQueue::transferQueue() {
 }
 
 PlatformUtils::transferQueue::~transferQueue() {
-    for (auto& [id, item] : queued)
-        delete item;
-    for (auto& [id, item] : active)
-        delete item;
+    // The queue ends with the process, when no callback may run any more: a transfer still held (a web resource's
+    // download, which the desktop never runs) has its stream closed here as its callback would have closed it.
+    for (std::map<int, transferItem_t_*>* items : {&queued, &active})
+        for (auto& [id, item] : *items) {
+            if (item->stream) SDL_RWclose(item->stream);
+            delete item;
+        }
 }
 
 void PlatformUtils::transferQueue::initialise(int limit) {

@@ -48,16 +48,17 @@ bool bmp_sides(SDL_RWops* src, Sint64 start, int64_t& width, int64_t& height) {
 }
 
 // A directory of 16-byte entries after 6 bytes; each image is a bitmap header (whose height counts the mask
-// as well) or a PNG. Every entry is checked, whichever the loader picks; entries past the end are skipped.
+// as well) or a PNG. Every entry is checked, whichever the loader picks. An entry or an image header cut short
+// counts as a header cut short: SDL2_image would read the missing bytes as sides of its own making.
 bool icon_sides(SDL_RWops* src, Sint64 start, int64_t& width, int64_t& height) {
     unsigned char h[24];
     if (!read_at(src, start, h, 6)) return false;
     width = height = 0;
     const uint32_t count = le16(h + 4);
     for (uint32_t i = 0; i < count; ++i) {
-        if (!read_at(src, start + 6 + 16 * Sint64(i), h, 16)) break;
+        if (!read_at(src, start + 6 + 16 * Sint64(i), h, 16)) return false;
         const Sint64 image = start + Sint64(le32(h + 12));
-        if (!read_at(src, image, h, 24)) continue;
+        if (!read_at(src, image, h, 24)) return false;
         const bool png = be32(h) == 0x89504E47u;
         width = std::max(width, png ? int64_t(be32(h + 16)) : side_of(le32(h + 4)));
         height = std::max(height, png ? int64_t(be32(h + 20)) : side_of(le32(h + 8)));

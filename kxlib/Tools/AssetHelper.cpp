@@ -92,11 +92,10 @@ void WebResourceDone(PlatformUtils::transferItem_t_* item) {
 // Forgets every web resource. A download that still runs (on the desktop, every one) writes into its
 // resource's vector: its stream is closed first, so that neither leaks and nothing is written after.
 void release_webresources() {
-    std::vector<std::pair<std::string, AssetHelper::webresource_t>> gone;
+    std::map<std::string, AssetHelper::webresource_t> gone;
     {
         lock_t lock(AssetHelper::filechangemutex);
-        gone.assign(AssetHelper::webresources.begin(), AssetHelper::webresources.end());
-        AssetHelper::webresources.clear();
+        gone.swap(AssetHelper::webresources);
     }
     for (auto& [url, res] : gone) {
         // Ids restart when the platform layer does: only the transfer this resource started is closed.
@@ -104,7 +103,6 @@ void release_webresources() {
             res.download ? PlatformUtils::downloads.getItemSafe(res.download) : nullptr;
         if (item && item->callback == &WebResourceDone && item->url == url)
             PlatformUtils::transferData(res.download, nullptr, -1, false);
-        delete res.data;
     }
 }
 
@@ -317,12 +315,12 @@ SDL_RWops* AssetHelper::LoadWebResource(const std::string& url) {
         lock_t lock(filechangemutex);
         webresource_t& res = webresources[url];
         if (res.state == 2) {
-            done = res.data ? res.data : new std::vector<unsigned char>;
+            done = res.data ? res.data.release() : new std::vector<unsigned char>;
             webresources.erase(url);
         } else if (res.state == 0) {
             res.state = 1;
-            delete res.data;
-            res.data = target = new std::vector<unsigned char>;
+            res.data = std::make_unique<std::vector<unsigned char>>();
+            target = res.data.get();
             start = true;
         }
     }
@@ -332,7 +330,7 @@ SDL_RWops* AssetHelper::LoadWebResource(const std::string& url) {
         const int id = PlatformUtils::DownloadData(stream, url, &WebResourceDone, nullptr);
         lock_t lock(filechangemutex);
         auto it = webresources.find(url);
-        if (it != webresources.end() && it->second.data == target) it->second.download = id;
+        if (it != webresources.end() && it->second.data.get() == target) it->second.download = id;
     }
     return RWFromVector(new std::vector<unsigned char>(1, 0), 4096, 0, true);
 }

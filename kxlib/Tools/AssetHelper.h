@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,9 +45,10 @@ public:
     };
 
     struct webresource_t {
-        std::vector<unsigned char>* data = nullptr; // null until a download is started
-        int state = 0;                              // 0 nothing requested, 1 downloading, 2 finished
-        int download = 0;                           // the transfer's id while it runs
+        // Null until a download is started; the entry owns it, so that an entry left at the process's end frees it.
+        std::unique_ptr<std::vector<unsigned char>> data;
+        int state = 0;    // 0 nothing requested, 1 downloading, 2 finished
+        int download = 0; // the transfer's id while it runs
     };
 
     // Every stream opened for reading is wrapped here; GetBufferedFile unless a test puts another wrapper in.

@@ -67,14 +67,16 @@ void ero() {
     }
 }
 
-// Computer empires without planets count down; at 0, or at 95 with no fleet left, they die.
+// Empires without planets count down; a computer empire dies at 0, or at 95 with no fleet left. A human empire's
+// countdown runs too and it falls at 0: its screens tell the player the days left, and a count that never ran
+// left a lost game going for ever. It depends on the seats alone, so every peer counts it alike.
 void halal() {
     for (int e = 1; e <= urmeret(); ++e) {
-        if (!EloBirodalom(e) || BirodalomHanyBolygo[e] != 0 || PlayerKi[e] == 1 || !(BirodalomMIzik[e] & 1))
-            continue;
+        const bool ember = PlayerKi[e] == 1;
+        if (!EloBirodalom(e) || BirodalomHanyBolygo[e] != 0 || (!ember && !(BirodalomMIzik[e] & 1))) continue;
         --BirodalomVisszaSzamlalas[e];
-        if (BirodalomVisszaSzamlalas[e] <= 0 || (BirodalomEro[e] == 1.0f && BirodalomVisszaSzamlalas[e] <= 95))
-            BirodalomMeghal(e);
+        const bool ures = !ember && BirodalomEro[e] == 1.0f && BirodalomVisszaSzamlalas[e] <= 95;
+        if (BirodalomVisszaSzamlalas[e] <= 0 || ures) BirodalomMeghal(e);
     }
 }
 

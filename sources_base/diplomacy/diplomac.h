@@ -1,4 +1,4 @@
-// The daily relation model between empires: every empire's power, the death of computer empires without planets,
+// The daily relation model between empires: every empire's power, the death of empires without planets,
 // the ageing and derivation of the components of each directed relation, the relation value with the treaty
 // offsets and caps, what pact partners learn of each other's inventions, and each empire's danger state.
 // Legacy thread; every peer runs it identically on the same world.

@@ -152,6 +152,7 @@ struct XVOStruct {
     int32_t hanyface;
     int32_t hanymaterial;
     XVMStruct** materials;  // hanymaterial pointers
+    XVMStruct** ownmaterials; // the hanymaterial materials the mesh made, freed with it whatever materials holds
     VertType* vertices;
     FaceType* faces;
     float* framedata;       // per frame and vertex: x, y, z and three further floats

@@ -133,7 +133,8 @@ struct mesh_counts {
     int positions, uvs, normals, faces, materials, frames, vertices;
 };
 
-// One block: header, positions, faces, per-frame data, normals, texture coordinates, edge flags, material pointers.
+// One block: header, positions, faces, per-frame data, normals, texture coordinates, edge flags, material pointers
+// (those in use, then the mesh's own).
 XVOStruct* alloc_mesh(const mesh_counts& n) {
     size_t size = align8(sizeof(XVOStruct));
     const size_t at_vertices = size;
@@ -149,7 +150,7 @@ XVOStruct* alloc_mesh(const mesh_counts& n) {
     const size_t at_edges = size;
     size += align8(size_t(n.faces));
     const size_t at_materials = size;
-    size += sizeof(XVMStruct*) * size_t(n.materials);
+    size += 2 * sizeof(XVMStruct*) * size_t(n.materials);
     char* block = static_cast<char*>(std::calloc(1, size));
     if (!block) return nullptr;
     auto* mesh = reinterpret_cast<XVOStruct*>(block);
@@ -168,7 +169,13 @@ XVOStruct* alloc_mesh(const mesh_counts& n) {
     mesh->uvs = reinterpret_cast<vertexuv*>(block + at_uvs);
     mesh->edges = reinterpret_cast<uint8_t*>(block + at_edges);
     mesh->materials = reinterpret_cast<XVMStruct**>(block + at_materials);
+    mesh->ownmaterials = mesh->materials + n.materials;
     return mesh;
+}
+
+// The mesh frees the materials it was made with, also while a screen has put a shared copy in their place.
+void keep_own_materials(XVOStruct* mesh) {
+    std::copy(mesh->materials, mesh->materials + mesh->hanymaterial, mesh->ownmaterials);
 }
 
 // The vertex, face and per-frame records of a mesh entry as read: v vertices of 32 bytes, n faces of 8, f frames
@@ -288,6 +295,7 @@ XVOStruct* clone_mesh(const XVOStruct* mesh, XVBStruct* parent, int index) {
     const XVOStruct arrays = *copy;
     *copy = *mesh;
     copy->materials = arrays.materials;
+    copy->ownmaterials = arrays.ownmaterials;
     copy->vertices = arrays.vertices;
     copy->faces = arrays.faces;
     copy->framedata = arrays.framedata;
@@ -302,6 +310,7 @@ XVOStruct* clone_mesh(const XVOStruct* mesh, XVBStruct* parent, int index) {
     std::memcpy(copy->uvs, mesh->uvs, sizeof(vertexuv) * size_t(n.uvs));
     std::memcpy(copy->edges, mesh->edges, size_t(n.faces));
     for (int i = 0; i < n.materials; ++i) copy->materials[i] = copy_material(mesh->materials[i]);
+    keep_own_materials(copy);
     copy->parent = parent;
     copy->parentmb = index;
     copy->fenyvaltozik = 0;
@@ -482,6 +491,7 @@ XVOStruct* LoadObject(const char* name, const char* prefix, bool flag1, XVBStruc
     if (in.left() < records.n || !in.read(mesh->edges, records.n)) std::memset(mesh->edges, 7, size_t(records.n));
     for (int i = 0; i < materials; ++i)
         mesh->materials[i] = loadmaterial(material_names[size_t(i)].c_str(), prefix, flag1, flag2);
+    keep_own_materials(mesh);
 
     // Per-frame data keeps the order as read, so only meshes of at most 2 frames can be merged.
     if (frameword >= 0 && records.f <= 2) {
@@ -586,7 +596,7 @@ XVBStruct* cloneXVB(XVBStruct* node, XVBStruct* parent, int index) {
 
 void FreeXVOx(XVOStruct* mesh) {
     if (!mesh) return;
-    for (int i = 0; i < mesh->hanymaterial; ++i) FreeMaterial(mesh->materials[i]);
+    for (int i = 0; i < mesh->hanymaterial; ++i) FreeMaterial(mesh->ownmaterials[i]);
     FreeXVOx(mesh->nextlevel);
     std::free(mesh);
 }
@@ -656,6 +666,7 @@ XVOStruct* AllocXVO(int vertices, int faces, int materials, int frames) {
         mesh->materials[i] = static_cast<XVMStruct*>(std::calloc(1, sizeof(XVMStruct)));
         mesh->materials[i]->owned = 1;
     }
+    keep_own_materials(mesh);
     return mesh;
 }
 

@@ -137,11 +137,8 @@ void StarmapRestoreProductionMaterials() {
         for (int j = 0; j < 4; ++j) {
             XVMStruct*& eredeti = eredetimaterialmesh[i][j];
             if (!eredeti) continue;
-            // The button's mesh frees its material again; a button already gone from the scene no longer can.
-            if (scene_slot(&prsmesh[i][j]))
-                SetMaterial(&prsmesh[i][j], eredeti);
-            else
-                FreeMaterial(eredeti);
+            // The button's mesh frees its own material in either case; one still in the scene shows it again.
+            if (scene_slot(&prsmesh[i][j])) SetMaterial(&prsmesh[i][j], eredeti);
             eredeti = nullptr;
             prsmesh[i][j] = meshid();
         }

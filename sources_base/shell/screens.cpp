@@ -459,7 +459,8 @@ void GFX_AllandoCallBack2() {
             KiirStrSzinSzorzo = 100;
         }
     }
-    if (BirodalomEl[EN] && BirodalomHanyBolygo[EN] == 0) {
+    // The options screen's panels stand where the two lines would go: there, as the message hint, they are left off.
+    if (AktKep != SCREEN_OPTIONS && BirodalomEl[EN] && BirodalomHanyBolygo[EN] == 0) {
         KiirStr(text_screens(18, 2, 3).c_str(), 10, 30, 40, 4, 4, 3);
         // The text comes from a data file: as a printf format a stray conversion would read past the arguments.
         const std::string line = InfoFormaz(text_screens(18, 2, 2).c_str(), {int(BirodalomVisszaSzamlalas[EN])});

@@ -134,7 +134,7 @@ void st_fAddShip(int fleet, int design, int count) {
         TankNew(f, design, count);
         return;
     }
-    for (int i = 0; i < count; ++i) HajoNew(f, design);
+    AddShips(f, design, count);
 }
 
 void st_fAddTank(int fleet, int design, int count) {

@@ -12,7 +12,9 @@
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/world/routines_fleets.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -131,21 +133,38 @@ void TankFlottahozHozzaszamol(int owner, int design, int n) {
     }
 }
 
-void HajoNew(int fleet, int design) {
+void HajoNew(int fleet, int design) { AddShips(fleet, design, 1); }
+
+void AddShips(int fleet, int design, int count) {
     if (fleet <= 0) return;
-    int h = 0;
-    for (int i = OsszHanyHajo; i >= 1 && !h; --i)
-        if (Hajok[i].hTerv == SZABAD_TERV) h = i;
-    if (!h) {
-        if (OsszHanyHajo >= MAXHANYHAJO) OldReallocate(&Hajok, int(sizeof(HajoTipus)), &MAXHANYHAJO, MAXHANYHAJO + 100);
-        if (OsszHanyHajo >= MAXHANYHAJO) return; // the table could not grow
-        h = ++OsszHanyHajo;
+    // Each ship takes the highest free entry left, as one call after another would: those lie below the one taken
+    // before, so the table is walked down once (a story fleet of thousands of ships scanned it per ship).
+    int next = OsszHanyHajo;
+    for (int n = 0; n < count; ++n) {
+        while (next >= 1 && Hajok[next].hTerv != SZABAD_TERV) --next;
+        int h = next;
+        if (h >= 1) {
+            --next;
+        } else {
+            if (OsszHanyHajo >= MAXHANYHAJO) {
+                // Grown at once to the size growing by 100 at a time would reach.
+                const int64_t wanted = int64_t(OsszHanyHajo) + (count - n);
+                const int64_t steps = std::max<int64_t>(1, (wanted - MAXHANYHAJO + 99) / 100);
+                const int64_t room = std::min<int64_t>(int64_t(MAXHANYHAJO) + 100 * steps, INT32_MAX - 2);
+                OldReallocate(&Hajok, int(sizeof(HajoTipus)), &MAXHANYHAJO, int(room));
+                // Refused at once, it may still grow a step.
+                if (OsszHanyHajo >= MAXHANYHAJO)
+                    OldReallocate(&Hajok, int(sizeof(HajoTipus)), &MAXHANYHAJO, MAXHANYHAJO + 100);
+            }
+            if (OsszHanyHajo >= MAXHANYHAJO) return; // the table could not grow
+            h = ++OsszHanyHajo;
+        }
+        Hajok[h].hFlotta = int16_t(fleet);
+        Hajok[h].hTerv = int16_t(design);
+        Hajok[h].hCsata = 0;
+        HajoFlottahozHozzaszamol(fleet, design, +1);
+        nezetJelzok(fleet);
     }
-    Hajok[h].hFlotta = int16_t(fleet);
-    Hajok[h].hTerv = int16_t(design);
-    Hajok[h].hCsata = 0;
-    HajoFlottahozHozzaszamol(fleet, design, +1);
-    nezetJelzok(fleet);
 }
 
 void HajoDelete(int ship) {

@@ -10,6 +10,8 @@ constexpr int MULTI_URES_FLOTTA_TORLES = 27;
 
 // Adds one ship of the design to the fleet (nothing for a fleet of 0 or below).
 void HajoNew(int fleet, int design);
+// Adds count ships as count calls of HajoNew would, in one pass over the ship table.
+void AddShips(int fleet, int design, int count);
 // Removes a ship; tanks over the fleet's capacity leave with it, and an emptied fleet is deleted (a computer
 // player's) or its deletion is sent as command 27 (the local player's).
 void HajoDelete(int ship);

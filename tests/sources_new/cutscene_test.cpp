@@ -1,6 +1,7 @@
 // The cut-scene video bridge on a game screen that holds only its video and logo entities: legacy names to MP4
 // files, the layout over the window and inside the legacy screen, play and close, the skip rule, the end of a
-// video and the overlays' timing. Requests run on the main thread, so each flush executes at once.
+// video, the overlays' timing and the log line of every video asked for. Requests run on the main thread, so each
+// flush executes at once.
 #include "sources_new/cutscene.h"
 
 #include "kxlib/Game/videoentity.h"
@@ -11,6 +12,7 @@
 #include "sources_new/qtv_bridge.h"
 #include "sources_new/qtv_lockstep.h"
 #include "sources_new/qtvscreen.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/video_entity_fixture.h"
 
 #include <SDL_events.h>
@@ -19,6 +21,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -219,6 +222,42 @@ TEST_F(CutScene, APlayAfterAFailedOpenLeavesMusicFlagsAndTheEntityAlone) {
     EXPECT_FALSE(video().isPlaying());
     EXPECT_FALSE(bink_playing);
     kxsnd::clear_categories();
+}
+
+// Every video the game asks for leaves one line in the log with its file, its legacy name and what came of it.
+TEST_F(CutScene, EveryVideoAskedForLogsItsFileAndWhetherItOpened) {
+    write_video("misc/end_gameover.bik");
+    const struct {
+        const char* what;
+        const char* name;
+        bool cutscenes, force, screen;
+        const char* line;
+    } cases[] = {
+        {"opened", "misc/end_gameover.bik", true, false, true,
+         "video anim/mpeg4/misc/end_gameover.mp4 (misc/end_gameover.bik): opened"},
+        {"missing", "TEMETES.BIK", true, false, true, "video anim/mpeg4/temetes.mp4 (TEMETES.BIK): did not open"},
+        {"cut-scenes off", "misc/end_gameover.bik", false, false, true,
+         "video anim/mpeg4/misc/end_gameover.mp4 (misc/end_gameover.bik): not played, cut-scenes are off"},
+        {"cut-scenes off, forced", "misc/end_gameover.bik", false, true, true,
+         "video anim/mpeg4/misc/end_gameover.mp4 (misc/end_gameover.bik): opened"},
+        {"no game screen", "misc/end_gameover.bik", true, false, false,
+         "video anim/mpeg4/misc/end_gameover.mp4 (misc/end_gameover.bik): did not open"},
+        {"no name", nullptr, true, true, true, "video (none) (): did not open"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KellenekCutScenek = c.cutscenes;
+        qtvscreen* const game_screen = qtvscreen::instance;
+        if (!c.screen) qtvscreen::instance = nullptr;
+        const testsupport::LogCapture log;
+        OpenBink(c.name, true, 0, 0, c.force);
+        qtvscreen::instance = game_screen;
+        CloseBink();
+        int videos = 0;
+        for (const std::string& line : log.lines()) videos += line.rfind("video ", 0) == 0;
+        EXPECT_EQ(videos, 1);
+        EXPECT_EQ(log.count(c.line), 1);
+    }
 }
 
 TEST_F(CutScene, WithoutAGameScreenNothingOpens) {

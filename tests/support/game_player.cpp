@@ -10,8 +10,8 @@
 #include "sources_base/menus/mainscr_rings.h"
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/scenario/scenario_list.h"
-#include "sources_base/space_battle/spacewar.h"
 #include "sources_base/shell/mouse.h"
+#include "sources_base/space_battle/spacewar.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "tests/support/png_writer.h"
@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace testsupport {
 
@@ -134,11 +135,11 @@ std::string program_here_t::start(bool& no_gl, const std::string& set_folder, co
     return {};
 }
 
-void program_test_t::SetUp() {
+void program_test_t::start(const std::string& config) {
     if (!std::filesystem::exists(std::filesystem::path(set_folder_) / "datagen.stamp"))
         GTEST_SKIP() << "no generated set at " << set_folder_ << ": CTest's fixture generated_set writes it";
     bool no_gl = false;
-    const std::string why = here.start(no_gl, set_folder_);
+    const std::string why = here.start(no_gl, set_folder_, config);
     if (no_gl) {
         if (std::getenv("QTV_REQUIRE_GL")) FAIL() << why;
         GTEST_SKIP() << why;
@@ -201,31 +202,21 @@ bool open_scenario_panel(player_t& player) {
     return true;
 }
 
-bool start_scenario(player_t& player, LegacyHost& host, const char* key) {
-    if (!host.frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200)) {
-        ADD_FAILURE() << "the main menu";
-        return false;
-    }
-    if (!open_scenario_panel(player)) return false;
+std::string start_scenario_from_menu(player_t& player, LegacyHost& host, const std::string& key) {
+    if (!host.frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200)) return "the main menu";
+    if (!open_scenario_panel(player)) return "the scenario panel";
     int entry = -1;
     for (int i = 0; i < ScenarioListMut; ++i)
-        if (std::strcmp(ScenarioList[i]->key, key) == 0) entry = i;
-    if (entry <= 0) {
-        ADD_FAILURE() << key << " is not in the scenario list";
-        return false;
-    }
+        if (std::strcmp(ScenarioList[i]->key, key.c_str()) == 0) entry = i;
+    if (entry <= 0) return key + " in the scenario list";
     player.click({500, 65 + 15 * entry + 7});
-    if (SelectedScenario != entry ||
-        !host.frames_until([&] { return SelectedScenarioOld == entry && ScenarioKepNyitottsag >= 100; }, 400)) {
-        ADD_FAILURE() << key << " chosen in the list";
-        return false;
-    }
+    if (SelectedScenario != entry) return key + "'s row chosen";
+    if (!host.frames_until([&] { return SelectedScenarioOld == entry && ScenarioKepNyitottsag >= 100; }, 400))
+        return key + "'s picture";
     player.click(zone_point(21));
-    if (!host.frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 1200)) {
-        ADD_FAILURE() << key << " started: screen " << AktKep;
-        return false;
-    }
-    return true;
+    if (!host.frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 1200))
+        return key + "'s galaxy map (screen " + std::to_string(AktKep) + ")";
+    return {};
 }
 
 bool player_in_battle() {

@@ -20,6 +20,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -207,12 +209,17 @@ struct program_here_t {
 };
 
 // A test of the program started here on a generated set: skipped when the set is not written (CTest's fixture
-// generated_set writes it) or no GL context can be made, failed then when QTV_REQUIRE_GL is set; stopped after.
+// generated_set writes it) or no GL context can be made, failed then when QTV_REQUIRE_GL is set; stopped after. A
+// test restarts it with start-up settings of its own through restart().
 class program_test_t : public ::testing::Test {
   protected:
     explicit program_test_t(std::string set_folder) : set_folder_(std::move(set_folder)) {}
-    void SetUp() override;
+    void SetUp() override { start("sound=0\ndebugmode=1\n"); }
     void TearDown() override { here.stop(); }
+    void restart(const std::string& config) {
+        here.stop();
+        start(config);
+    }
 
     program_here_t here;
     std::unique_ptr<gl_context_t>& context = here.context;
@@ -220,8 +227,17 @@ class program_test_t : public ::testing::Test {
     std::unique_ptr<player_t>& player = here.player;
 
   private:
+    void start(const std::string& config);
     std::string set_folder_;
 };
+
+#ifdef QTV_GENERATED_SET
+// The same on the test program's own generated set (its QTV_GENERATED_SET).
+class program_here_test_t : public program_test_t {
+  protected:
+    program_here_test_t() : program_test_t(QTV_GENERATED_SET) {}
+};
+#endif
 
 // The single-player ring of the main menu, found by moving the pointer over the menu until the menu marks it, and
 // clicked: true once its submenu opened. The ring takes the pointer within 40 pixels of its label's centre, so
@@ -231,9 +247,9 @@ bool open_single_player_ring(player_t& player);
 // The single-player menu's scenario ring clicked, and its panel open with the first picture.
 bool open_scenario_panel(player_t& player);
 
-// The scenario of the registry key chosen in the scenario menu and started, as a player starts it: true once its
-// galaxy map is shown (a failure is reported).
-bool start_scenario(player_t& player, LegacyHost& host, const char* key);
+// From the main menu, the scenario of the key chosen in the scenario menu (its row clicked, its picture slid in) and
+// started, until its galaxy map shows: empty, or what did not happen.
+std::string start_scenario_from_menu(player_t& player, LegacyHost& host, const std::string& key);
 
 // A running space battle has a fleet of the local player; the battle screen shows one.
 bool player_in_battle();

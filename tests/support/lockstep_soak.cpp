@@ -157,6 +157,8 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
     }
     std::vector<std::string> common{"--port", std::to_string(relay.port()), "--ticks", std::to_string(options.ticks)};
     if (options.early_synch) common.push_back("--early-synch");
+    if (options.lose_at > 0)
+        common.insert(common.end(), {"--lose-at", std::to_string(options.lose_at), "--loser", std::to_string(options.loser)});
     const int seated = options.clients + (options.hostile ? 1 : 0);
     const bool announce = options.join || options.garbage || options.hostile || options.while_running;
     std::vector<std::string> host_args = common;

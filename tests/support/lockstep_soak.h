@@ -34,6 +34,11 @@ struct soak_options_t {
     bool only_host_time = false; // the lobby lets only the host change the time
     int host_leaves_at = 0;      // the host's program goes at this tick (0 never); the clients change hosts
     int relay_stall_ms = 0;      // the relay drops a client that reads nothing this long (0: the relay's own limit)
+    // Every peer takes all planets from one player after this tick (0 never), with 10 days left on its countdown: the
+    // host's (loser 0) or the first client's (loser 1). That player's peer leaves the game when its empire falls and
+    // reports then.
+    int lose_at = 0;
+    int loser = 1;
     // Run once the host reports that its game runs; what it answers (empty when all went as it expected) is kept.
     std::function<std::string(const soak_ids_t&)> while_running;
 };

@@ -18,6 +18,11 @@
 // host's program goes at tick N ("left"): the clients change hosts and play on. With --only-host-time the lobby
 // lets only the host change the time.
 //
+// With --lose-at N every peer takes all planets from one player (--loser K: 0 the host's, 1 the first client's, the
+// default) before tick N+1, as a conquest would, with 10 days left on its countdown; the result line then tells the
+// calendar days of the loss and the fall, the tick of the fall and the world every peer held alike at the end of the
+// tick before it. The loser's own peer leaves the game with its fall and reports at once.
+//
 // With --hostile a client floods the lobby with items no lobby takes, gives no commands of its own, and in the game
 // sends turn packets of its own making, each for a turn to come: a raise of the host's planet tax in the host's
 // name, the host's leaving, a damaged record, a record of 31,990 bytes, the network speed, the pause, the game
@@ -43,6 +48,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
+#include "sources_base/world/routines_buildings.h"
 #include "tests/support/lockstep_peers.h"
 #include "tests/support/world_hash.h"
 
@@ -72,6 +78,8 @@ namespace {
 constexpr int SOAK_PLANETS = 80;
 constexpr int SOAK_SEATS = 8;
 constexpr int SOAK_PLAYERS_MAX = 4;
+// The days a loser's countdown has left when it loses its planets (--lose-at).
+constexpr int SOAK_COUNTDOWN_LEFT = 10;
 // The tick at which the host waits for a third player who is to join the running game.
 constexpr int JOIN_TICK = 30;
 // Where each player's order sends its fleet, from where it stood at the start.
@@ -299,7 +307,7 @@ int forge(int step) {
 } // namespace
 
 int main(int argc, char** argv) {
-    int port = 0, host_id = 0, ticks = 210, clients = 1, leave_at = 0;
+    int port = 0, host_id = 0, ticks = 210, clients = 1, leave_at = 0, lose_at = 0, loser = 1;
     bool host = false, skew = false, early_synch = false, expect_join = false, join = false, refuse_joins = false;
     bool announce = false, hostile = false, only_host_time = false;
     for (int i = 1; i < argc; ++i) {
@@ -310,6 +318,8 @@ int main(int argc, char** argv) {
         else if (a == "--ticks") ticks = std::atoi(next), ++i;
         else if (a == "--clients") clients = std::clamp(std::atoi(next), 1, SOAK_PLAYERS_MAX - 1), ++i;
         else if (a == "--leave-at") leave_at = std::atoi(next), ++i;
+        else if (a == "--lose-at") lose_at = std::atoi(next), ++i;
+        else if (a == "--loser") loser = std::clamp(std::atoi(next), 0, SOAK_PLAYERS_MAX - 1), ++i;
         else if (a == "--host") host = true;
         else if (a == "--skew") skew = true;
         else if (a == "--early-synch") early_synch = true;
@@ -385,6 +395,12 @@ int main(int argc, char** argv) {
 
     int step = 0, replays = 0, records = 0, foreign = 0, answers = 0, refused = 0, forged = 0, dropped = 0;
     bool attacked = false;
+    // The player who loses every planet, the day it did, the tick and day of its empire's fall, and the shared world
+    // at the end of the tick before the fall: the loser's own peer leaves the game in the middle of the fall's tick,
+    // so that tick's end is not the same world on every peer.
+    const int victim = lose_at > 0 && loser < players ? player_seat[loser] : 0;
+    int lost_day = -1, fell = -1, fell_day = -1;
+    uint64_t alive_hash = 0, fell_hash = 0;
     int32_t last_replay = datarecv_ido;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(100);
     const auto humans = [] {
@@ -421,12 +437,29 @@ int main(int argc, char** argv) {
             ++refused;
         }
         if (expect_join && Ido2 + 1 >= ticks && humans() < 3) fail("the third player had not joined by the last tick");
+        // Every peer takes the loser's planets from it before the same tick, as a conquest would, and its
+        // countdown stands where ninety days of it would have left it.
+        if (victim && lost_day < 0 && Ido2 == lose_at) {
+            for (int p = 1; p <= HanyBolygo; ++p)
+                if (Bolygok[p].pTulaj == victim) BolygoElfoglal(p, 0);
+            BirodalomVisszaSzamlalas[victim] = SOAK_COUNTDOWN_LEFT;
+            lost_day = int(Ido / 50 - start_ido / 50);
+        }
         const int32_t before = Ido2;
         // The third player joins at the same point of the game at any load: the host's game waits at tick
         // JOIN_TICK until the player has asked to join (its program may take seconds to start on a busy machine).
         const bool wait_for_joiner = expect_join && MultiPlayer_ClientJoinNo == 0 && humans() < 3 && Ido2 >= JOIN_TICK;
         soak_clock.cap = uint32_t(OldIdo + (wait_for_joiner ? 0 : 51));
         FRISSITES();
+        if (victim && fell < 0 && !BirodalomEl[victim]) {
+            fell = int(Ido2);
+            fell_day = int(Ido / 50 - start_ido / 50);
+            fell_hash = alive_hash;
+        } else if (victim && fell < 0 && Ido2 != before) {
+            alive_hash = testsupport::SharedWorldHash();
+        }
+        // The loser's own peer has left the game for the main menu: it plays no more ticks.
+        if (fell >= 0 && !GameStarted) break;
         if (datarecv_ido != last_replay) {
             last_replay = datarecv_ido;
             ++replays;
@@ -463,6 +496,12 @@ int main(int argc, char** argv) {
     }
     for (const refusal_t& r : refusals)
         at += std::snprintf(player_fields + at, sizeof player_fields - size_t(at), " %s=%d", r.field, r.count.load());
+    if (victim)
+        at += std::snprintf(player_fields + at, sizeof player_fields - size_t(at),
+                            " victim=%d lostday=%d fell=%d fellday=%d fellhash=%016" PRIx64 " countdown=%d started=%d "
+                            "next=%d network=%d",
+                            victim, lost_day, fell, fell_day, fell_hash, int(BirodalomVisszaSzamlalas[victim]),
+                            int(GameStarted), int(AktKepKell), int(MultiPlayerMode));
     std::printf("result hash=%016" PRIx64 " ticks=%d days=%d turn=%d replays=%d records=%d foreign=%d answers=%d "
                 "desync=%d seat=%d planets=%d owned=%d empires=%d computer=%d fleets=%d ships=%d humans=%d "
                 "refused=%d forged=%d dropped=%d host=%d netspeed=%d paused=%d speed=%d%s\n",

@@ -1,12 +1,15 @@
 // A game played headless as a user plays it; see the header.
 #include "tests/support/playtest.h"
 
+#include "sources_base/colony/colony_multi.h"
+#include "sources_base/design/design_rules.h"
 #include "sources_base/galaxy/starmap_battle.h"
 #include "sources_base/galaxy/starmap_multi.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/menus/game_setups.h"
 #include "sources_base/menus/newgame.h"
 #include "sources_base/messages/messages.h"
+#include "sources_base/research/research.h"
 #include "sources_base/scenario/scenario_state.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/shell/legacy_codes.h"
@@ -27,6 +30,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <tuple>
@@ -42,6 +46,9 @@ bool own_fleet(int f) {
 float distance2(float x1, float y1, float x2, float y2) {
     return (x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2);
 }
+
+// The gun and fortress buildings on a planet.
+int defences_on(int planet);
 
 // What the run watches between frames and what it has counted.
 class playtest_run_t {
@@ -72,10 +79,12 @@ class playtest_run_t {
     std::tuple<int, int, int> ground_record_{0, 0, 0};
     bool slots_active_[10] = {};
     std::set<int> fleets_this_month_;
+    std::set<int> attackers_this_month_;
     std::set<int> stories_seen_;
     std::set<int> known_;
     bool first_look_ = true;
     playtest_explorer_t explorer_;
+    playtest_defender_t defender_;
 };
 
 bool playtest_run_t::start_game() {
@@ -109,6 +118,7 @@ playtest_result_t playtest_run_t::play() {
         if (host.init() == 1 && host.frame(50) && start_game()) {
             result_.started = true;
             result_.player = EN;
+            result_.home = playtest_home();
             start_ = Ido;
             result_.months.emplace_back();
             space_record_.assign(sizeof StoryFlottak, 0);
@@ -125,6 +135,7 @@ playtest_result_t playtest_run_t::play() {
                 if (day_ != last_player_day_ && AktKep == SCREEN_GALAXY_MAP && !Atlepes) {
                     last_player_day_ = day_;
                     if (options_.player == playtest_player_t::explorer) explorer_.day();
+                    if (options_.player == playtest_player_t::defender) defender_.day();
                     if (options_.script) options_.script(day_);
                 }
             }
@@ -145,6 +156,13 @@ void playtest_run_t::observe() {
         result_.months.emplace_back();
     }
     day_ = day;
+    if (result_.home_lost < 0 && result_.home > 0 && Bolygok[result_.home].pTulaj != result_.player)
+        result_.home_lost = day_;
+    if (result_.planets_gone < 0) {
+        bool any = false;
+        for (int p = 1; p <= std::min(HanyBolygo, 200) && !any; ++p) any = Bolygok[p].pTulaj == result_.player;
+        if (!any) result_.planets_gone = day_;
+    }
     count_messages();
     count_ticker();
     count_battles();
@@ -162,6 +180,25 @@ void playtest_run_t::close_month() {
     for (int e = 1; e <= 18; ++e) m.met += e != result_.player && e != 9 && e != 10 && (BirodalomIsmeri[result_.player][e] & 1);
     m.enemy_fleets = int(fleets_this_month_.size());
     fleets_this_month_.clear();
+    m.attackers = int(attackers_this_month_.size());
+    attackers_this_month_.clear();
+    for (int f = 1; f <= OsszHanyFlotta; ++f) {
+        if (!FlottaHasznalt(f)) continue;
+        const FlottaTipus& fl = Flottak[f];
+        if (fl.fTulaj < 1 || fl.fTulaj > 18 || fl.fTulaj == 9 || fl.fTulaj == 10 || PlayerKi[fl.fTulaj] == 1) continue;
+        m.computer_strength += fl.fOsszEro;
+        m.computer_ships += fl.fHanyHajo;
+    }
+    int computer_empires = 0, labs = 0;
+    for (int e = 1; e <= 18; ++e) {
+        if (e == 9 || e == 10 || PlayerKi[e] == 1 || !BirodalomEl[e]) continue;
+        for (int n = 1; n <= 192; ++n) m.computer_inventions += Talalmanyok[n].rProjectAllapot[e] == 5;
+        ++computer_empires;
+        for (int k = 1; k <= 3; ++k) labs += LaborSzint[e][k];
+    }
+    m.computer_labs = computer_empires ? labs / computer_empires : 0;
+    for (int f : playtest_player_fleets()) m.player_strength += Flottak[f].fOsszEro;
+    if (result_.home > 0 && Bolygok[result_.home].pTulaj == result_.player) m.home_defences = defences_on(result_.home);
 }
 
 // A message is new when the queue holds more of its (time, kind) than were seen: messages only join at the end.
@@ -244,6 +281,10 @@ void playtest_run_t::count_fleets_and_contacts() {
         if (!(fl.fLathato[EN] & 1) || (fl.fAllapot & fHidden)) continue;
         fleets_this_month_.insert(f);
         if (result_.first_enemy_fleet < 0) result_.first_enemy_fleet = day_;
+        const int target = int(fl.fCelX);
+        if (fl.fMozgasTipus == 2 && ((fl.fCelTipus == 1 && LetezoBolygo(target) && Bolygok[target].pTulaj == EN) ||
+                                     (fl.fCelTipus == 2 && own_fleet(target))))
+            attackers_this_month_.insert(f);
     }
     // Empires a scenario lets the player know from the start are no contact made.
     for (int e = 1; e <= 18; ++e)
@@ -259,6 +300,20 @@ void playtest_run_t::count_stories() {
             if (stories_seen_.insert(bucket.ids[k]).second) result_.stories.push_back({day_, bucket.ids[k]});
     for (int k = 0; k < HistoryVodor.count; ++k)
         if (stories_seen_.insert(HistoryVodor.ids[k]).second) result_.stories.push_back({day_, HistoryVodor.ids[k]});
+}
+
+// Opens every unread message as the messages screen does; a dialogue is left unanswered.
+void read_player_messages() {
+    for (int i = 0; i < std::min(int(UzenetekSzama), int(UZENET_MAX)); ++i) {
+        MessageUzenetTipus& u = Uzenetek[i];
+        if (u.Elolvasva) continue;
+        u.Elolvasva = 1;
+        const int record = KerUz(u.Fajta);
+        const bool dialogue = record >= 0 && record < HanyUzenetFajta && UzenetFajtak[record].Parbeszedes;
+        if (!dialogue) u.Megnezve = 1;
+        Story_MessageMegnezes(u.Fajta);
+        if (!GameStarted) return;
+    }
 }
 
 } // namespace
@@ -294,19 +349,7 @@ void playtest_keep_game_running() {
     }
 }
 
-// Opens every unread message as the messages screen does; a dialogue is left unanswered.
-void playtest_explorer_t::read_messages() {
-    for (int i = 0; i < std::min(int(UzenetekSzama), int(UZENET_MAX)); ++i) {
-        MessageUzenetTipus& u = Uzenetek[i];
-        if (u.Elolvasva) continue;
-        u.Elolvasva = 1;
-        const int record = KerUz(u.Fajta);
-        const bool dialogue = record >= 0 && record < HanyUzenetFajta && UzenetFajtak[record].Parbeszedes;
-        if (!dialogue) u.Megnezve = 1;
-        Story_MessageMegnezes(u.Fajta);
-        if (!GameStarted) return;
-    }
-}
+void playtest_explorer_t::read_messages() { read_player_messages(); }
 
 // A foreign fleet in sight that attacks one of the player's planets or fleets is met by the player's nearest fleet
 // of warships that is not already fighting or meeting another.
@@ -409,12 +452,142 @@ void playtest_explorer_t::day() {
     colonise();
 }
 
+namespace {
+
+// The home's defences: the gun buildings (types 28 to 31) and the fortresses (32 to 35), each family by strength.
+constexpr int defence_families[2][4] = {{28, 29, 30, 31}, {32, 33, 34, 35}};
+// Of each family, the home gets this many of its strongest developed type.
+constexpr int defences_of_a_kind = 3;
+// The money the defender keeps for the planet's upkeep.
+constexpr int32_t defender_reserve = 3000;
+
+bool developed(int invention) {
+    return invention >= 1 && invention <= 192 && Talalmanyok[invention].rProjectAllapot[EN] == 5;
+}
+
+bool labs_suffice(int invention) {
+    for (int k = 1; k <= 3; ++k)
+        if (LaborSzint[EN][k] < Talalmanyok[invention].rKutatasSzint[k]) return false;
+    return true;
+}
+
+int buildings_of_type(int planet, int type) {
+    if (!Epuletek[planet]) return 0;
+    int n = 0;
+    for (int s = 1; s <= std::min(HanyEpuletLefoglalva[planet], HanyEpuletBlokk[planet]); ++s)
+        n += Epuletek[planet][s].eTipus == type;
+    return n;
+}
+
+int defences_on(int planet) {
+    int n = 0;
+    for (const auto& family : defence_families)
+        for (const int type : family) n += buildings_of_type(planet, type);
+    return n;
+}
+
+} // namespace
+
+void playtest_defender_t::day() {
+    read_player_messages();
+    if (!GameStarted) return;
+    if (home_ == 0) {
+        home_ = playtest_home();
+        playtest_automatic_battles();
+    }
+    const int home = home_;
+    if (home == 0 || Bolygok[home].pTulaj != EN) return;
+
+    // Research: the next gun or fortress the labs allow, while nothing else runs.
+    if (ResearchAktFejlesztett[EN] == 0)
+        for (int step = 0; step < 4; ++step) {
+            int invention = 0;
+            for (const auto& family : defence_families) {
+                const int i = EpuletekLeiro[family[step]].Talalmany;
+                if (Talalmanyok[i].rProjectAllapot[EN] == 3 && labs_suffice(i)) invention = i;
+            }
+            if (invention == 0) continue;
+            int32_t n = invention;
+            Multi_Send(MULTI_RESEARCH_START, EN, 4, &n, 0);
+            break;
+        }
+
+    // One building a day: the strongest developed gun, or fortress, the home has fewer of than it wants.
+    for (const auto& family : defence_families) {
+        int type = 0;
+        for (const int t : family)
+            if (developed(EpuletekLeiro[t].Talalmany)) type = t;
+        if (type == 0 || buildings_of_type(home, type) >= defences_of_a_kind) continue;
+        if (MoneyMennyi(EN, 0) < defender_reserve + GetGyartasAr(EN, EpuletekLeiro[type].Talalmany)) break;
+        int32_t p = home, t = type, x = 20, y = 20;
+        Multi_Send(MULTI_COLONY_EPIT, EN, 4, &p, 4, &t, 4, &x, 4, &y, 0);
+        break;
+    }
+
+    // Warships while the home's ship line is empty.
+    const int design = playtest_strongest_design(1);
+    const int ships = playtest_affordable(design, 5, defender_reserve);
+    if (ships > 0 && Bolygok[home].pGyartas.pProdTerv[0][0] == 0) playtest_build_ship(home, design, ships);
+
+    // Every fleet of warships at home; those there meet a foreign fleet that comes at the home.
+    const BolygoTipus& h = Bolygok[home];
+    int attacker = 0;
+    for (int f = 1; f <= OsszHanyFlotta && !attacker; ++f) {
+        if (!FlottaHasznalt(f)) continue;
+        const FlottaTipus& fl = Flottak[f];
+        if (fl.fTulaj != EN && fl.fTulaj != 0 && fl.fTulaj != 9 && (fl.fLathato[EN] & 1) && fl.fMozgasTipus == 2 &&
+            fl.fCelTipus == 1 && int(fl.fCelX) == home && distance2(fl.fx, fl.fy, h.px, h.py) < 60 * 60)
+            attacker = f;
+    }
+    for (int f : playtest_player_fleets()) {
+        const FlottaTipus& fl = Flottak[f];
+        if (fl.fFlags & fCsataban) continue;
+        const bool at_home = distance2(fl.fx, fl.fy, h.px, h.py) < 20 * 20;
+        if (attacker && at_home) {
+            if (!(fl.fMozgasTipus == 2 && fl.fCelTipus == 2 && int(fl.fCelX) == attacker)) playtest_attack_fleet(f, attacker);
+        } else if (!at_home && fl.fMozgasTipus == 0) {
+            playtest_send_fleet(f, home);
+        }
+    }
+}
+
+int playtest_strongest_design(int kind) {
+    int best = 0;
+    for (int d = 1; d <= OsszHanyTerv[EN]; ++d) {
+        const TervTipus& t = Tervek[EN][d];
+        const bool hull = kind == 1 ? t.tAlap >= 5 && t.tAlap <= 11 : t.tAlap >= 19 && t.tAlap <= 23;
+        const bool hull_developed = t.tAlapTalalmany >= 1 && t.tAlapTalalmany < 192 &&
+                                    Talalmanyok[t.tAlapTalalmany].rProjectAllapot[EN] >= 5;
+        if (t.tTipus != kind || !(t.tLathato & 1) || !hull || !hull_developed || t.tEro <= 0) continue;
+        if (best == 0 || t.tEro * int64_t(t.tHP) > Tervek[EN][best].tEro * int64_t(Tervek[EN][best].tHP)) best = d;
+    }
+    return best;
+}
+
+int playtest_affordable(int design, int wanted, int32_t reserve) {
+    if (design == 0 || wanted <= 0) return 0;
+    const int32_t price = std::max(Tervek[EN][design].tAr, 1);
+    return std::clamp(int((int32_t(MoneyMennyi(EN, 0)) - reserve) / price), 0, wanted);
+}
+
 playtest_result_t play_headless(const playtest_options_t& options) {
     return playtest_run_t(options).play();
 }
 
+std::string playtest_set_problem(const std::string& set) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!fs::is_directory(set, error)) return set + " is not a folder";
+    fs::directory_iterator listing(set, error);
+    if (error) return set + " cannot be read: " + error.message();
+    if (!fs::is_regular_file(fs::path(set) / "datagen.stamp", error))
+        return set + " holds no generated data set (no datagen.stamp; scripts/generated_set.sh writes one)";
+    return {};
+}
+
 std::string playtest_table(const playtest_result_t& r) {
-    std::string out = "month  msgs ticker  met fleets space(shown) ground    money  planets (empire:count, * the player)\n";
+    std::string out = "month  msgs ticker  met fleets attack space(shown) ground    money  own:strength guns  "
+                      "cpu:strength ships inv labs  planets (empire:count, * the player)\n";
     char line[512];
     for (size_t m = 0; m < r.months.size(); ++m) {
         const playtest_month_t& x = r.months[m];
@@ -422,8 +595,11 @@ std::string playtest_table(const playtest_result_t& r) {
         for (int e = 1; e <= 18; ++e)
             if (x.planets[size_t(e)] > 0)
                 planets += " " + std::to_string(e) + (e == r.player ? "*" : "") + ":" + std::to_string(x.planets[size_t(e)]);
-        std::snprintf(line, sizeof line, "%5zu %5d %6d %4d %6d %5d(%d) %6d %8d %s\n", m + 1, x.messages, x.ticker, x.met,
-                      x.enemy_fleets, x.space_battles, x.shown_space_battles, x.ground_battles, x.money, planets.c_str());
+        std::snprintf(line, sizeof line, "%5zu %5d %6d %4d %6d %6d %5d(%d) %6d %8d %12lld %4d %12lld %5d %4d %4d %s\n",
+                      m + 1, x.messages, x.ticker, x.met, x.enemy_fleets, x.attackers, x.space_battles,
+                      x.shown_space_battles, x.ground_battles, x.money, (long long)x.player_strength, x.home_defences,
+                      (long long)x.computer_strength, x.computer_ships, x.computer_inventions, x.computer_labs,
+                      planets.c_str());
         out += line;
     }
     return out;

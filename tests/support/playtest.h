@@ -4,11 +4,13 @@
 // Every player does what a user must to keep the game running: leaves the messages screen a message opened, starts
 // a battle that opens (its default formation) and lets it run, and keeps the fastest speed. The explorer also reads
 // its messages, sends its fleets to the nearest stars it does not know, builds colony ships at its home and settles
-// the nearest free planets it knows. A test's own script runs once a day besides. The run counts, per game month of
-// 30 days: in-game messages queued for the player, ticker lines, empires the player knows (other than the traders,
-// the pirates and itself), foreign fleets in the player's sight (not the traders'), space and ground battles the
-// player's side fought, every empire's planets and the player's money at the month's end; and the days of the first
-// of each.
+// the nearest free planets it knows. The defender reads its messages and builds defences at home instead: guns and
+// fortresses on the planet, warships that stay there. A test's own script runs once a day besides. The run counts, per
+// game month of 30 days: in-game messages queued for the player, ticker lines, empires the player knows (other than
+// the traders, the pirates and itself), foreign fleets in the player's sight (not the traders'), those of them that
+// attacked the player, space and ground battles the player's side fought, every empire's planets, the player's money
+// and the computer empires' fleet strength, ships and inventions at the month's end; the days of the first of each,
+// and the day the player's first home was lost.
 #pragma once
 
 #include <array>
@@ -21,7 +23,7 @@
 
 namespace testsupport {
 
-enum class playtest_player_t { idle, explorer };
+enum class playtest_player_t { idle, explorer, defender };
 
 enum class playtest_outcome_t { playing, won, lost };
 
@@ -44,11 +46,20 @@ struct playtest_month_t {
     int ticker = 0;         // lines of the ticker's history
     int met = 0;            // empires known at the month's end
     int enemy_fleets = 0;   // foreign fleets seen during the month
+    int attackers = 0;      // of them, those that attacked a planet or a fleet of the player
     int space_battles = 0;  // space battles of the player's side that started (shown ones and resolved ones)
     int shown_space_battles = 0; // of them, those the player fights on the battle screen
     int ground_battles = 0;
     std::array<int, 19> planets{}; // planets of each empire at the month's end
     int money = 0;          // the player's money at the month's end
+    int64_t player_strength = 0; // the summed strength of the player's fleets' ships at the month's end
+    int home_defences = 0;  // the gun and fortress buildings on the player's first home at the month's end
+    // The computer empires' (not the traders' nor the pirates') at the month's end: the summed strength of their
+    // fleets' ships, their ships, the inventions they have developed and their laboratories.
+    int64_t computer_strength = 0;
+    int computer_ships = 0;
+    int computer_inventions = 0;
+    int computer_labs = 0; // the three laboratory levels summed, on average over the computer empires
 };
 
 struct playtest_message_t {
@@ -70,6 +81,9 @@ struct playtest_result_t {
     playtest_outcome_t outcome = playtest_outcome_t::playing;
     int days = 0;                 // days played
     int player = 0;               // the player's empire
+    int home = 0;                 // the player's first planet at the start
+    int home_lost = -1;           // the day it changed owner, -1 never
+    int planets_gone = -1;        // the first day the player held no planet, -1 never
     bool started = false;         // the game started (a scenario file that did not load leaves it false)
 };
 
@@ -94,8 +108,31 @@ class playtest_explorer_t {
     std::set<int> colonise_sent_;
 };
 
+// The defender's orders, given once a game day: it reads its messages, leaves its battles to the options screen's
+// automatic resolution, researches the home's guns and fortresses while no research runs, builds on the home the
+// strongest of them it has developed (up to a few of each), queues at home the strongest warships its money pays
+// for, keeps every fleet of warships at home and meets a foreign fleet that attacks the home with its fleets there.
+// It keeps a reserve of money for its planet's own upkeep.
+class playtest_defender_t {
+  public:
+    void day();
+
+  private:
+    int home_ = 0;
+};
+
+// The player's strongest design that its production lines offer on a hull it has developed: a warship (kind 1:
+// hulls 5 to 11) or a tank (kind 2: hulls 19 to 23); 0 none.
+int playtest_strongest_design(int kind);
+// How many units of a design the player's money pays for, keeping a reserve, at most wanted.
+int playtest_affordable(int design, int wanted, int32_t reserve);
+
 // Plays the game of the options. A failed start-up leaves started false.
 playtest_result_t play_headless(const playtest_options_t& options);
+
+// Why the folder is no generated data set a game can be played on (not a folder, unreadable, or without the stamp
+// the generator writes last); empty when it is one. Links inside it count as what they name.
+std::string playtest_set_problem(const std::string& set);
 
 // The table of a run, one line a month.
 std::string playtest_table(const playtest_result_t& result);

@@ -35,9 +35,15 @@ std::string read_file(const std::string& path) {
 
 void link_tree(const std::string& from, const std::string& to) {
     namespace fs = std::filesystem;
-    for (const auto& entry : fs::recursive_directory_iterator(from)) {
+    // Links inside from are followed: the game's folder of scripts/run.sh is made of them, and taken apart by their
+    // targets (fs::relative) their names pointed outside to.
+    const fs::path root = fs::path(from).lexically_normal();
+    for (const auto& entry :
+         fs::recursive_directory_iterator(root, fs::directory_options::follow_directory_symlink)) {
         if (!entry.is_regular_file()) continue;
-        const fs::path target = fs::path(to) / fs::relative(entry.path(), from);
+        const fs::path name = entry.path().lexically_relative(root);
+        if (name.empty() || *name.begin() == "..") continue;
+        const fs::path target = fs::path(to) / name;
         if (fs::exists(fs::symlink_status(target))) continue;
         fs::create_directories(target.parent_path());
         fs::create_symlink(fs::absolute(entry.path()), target);

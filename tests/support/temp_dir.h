@@ -25,7 +25,8 @@ private:
 std::string read_file(const std::string& path);
 
 // Links every file under from into the same place under to, unless to has that file already (a folder of the
-// program's data: data/ and the generated set).
+// program's data: data/ and the generated set). Links inside from, to files or folders, count as what they name;
+// nothing is written outside to.
 void link_tree(const std::string& from, const std::string& to);
 
 } // namespace testsupport

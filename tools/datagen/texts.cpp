@@ -569,7 +569,7 @@ const line_t chrome[] = {
     {1, 8, "New message! "},
     {1, 9, "Click for the message history"},
     {2, 1, "New message: open the messages screen"},
-    {2, 2, "Your empire has no planet left: it falls in %d days"},
+    {2, 2, "No planet left: your empire falls in %d days"},
     {2, 3, "Your empire has lost its last planet!"},
     {3, 1, "Spaceships"},
     {3, 2, "Buildings"},

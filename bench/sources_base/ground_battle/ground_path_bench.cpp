@@ -68,7 +68,9 @@ void BM_SearchOutOfTheBasin(benchmark::State& state) {
 BENCHMARK(BM_SearchOutOfTheBasin)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 QTV_BENCH_GOAL("BM_SearchOutOfTheBasin/0", "median_us", at_most, 200, "us", "ground path search out of a walled basin, bounded, median");
 QTV_BENCH_GOAL("BM_SearchOutOfTheBasin/0", "max_us", at_most, 2000, "us", "ground path search out of a walled basin, bounded, worst");
-QTV_BENCH_GOAL("BM_SearchOutOfTheBasin/1", "median_us", at_most, 200, "us", "ground path search out of a walled basin, unbounded, median");
+QTV_BENCH_GOAL("BM_SearchOutOfTheBasin/1", "median_us", at_most, 200, "us",
+               "ground path search out of a walled basin, unbounded, median (unmet: without the bound the search "
+               "expands the basin's cells until it finds the gap; a unit asks for it only at its 500th call)");
 QTV_BENCH_GOAL("BM_SearchOutOfTheBasin/1", "max_us", at_most, 2000, "us", "ground path search out of a walled basin, unbounded, worst");
 
 // One tick: each of 60 units asks once. Arg 0: open ground, every unit makes progress and searches; arg 1: every

@@ -1,13 +1,16 @@
-// What happens in a game left to itself and in one played by an explorer: campaigns and single scenarios played
-// headless on the generated data set (tests/support/playtest), one table a run with a line a game month: messages,
-// ticker lines, empires met, foreign fleets seen, the player's space and ground battles and every empire's planets.
+// What happens in a game left to itself, in one played by an explorer and in one played by a defender who builds
+// guns, fortresses and warships at home: campaigns and single scenarios played headless on the generated data set
+// (tests/support/playtest), one table a run with a line a game month: messages, ticker lines, empires met, foreign
+// fleets seen and those that attacked the player, the player's space and ground battles, every empire's planets and
+// the computer empires' fleet strength, ships and inventions; and the day the player's home fell.
 //
-//   qtv_playtest [--set DIR] [--days N] [--seed S] [--jobs N] [--player idle|explorer|both] [GAME ...]
+//   qtv_playtest [--set DIR] [--days N] [--seed S] [--jobs N] [--player idle|explorer|defender|both|all] [GAME ...]
 //
 // A GAME is "campaign<type>:<difficulty>[:<map>]" (campaign1:2 is a Normal campaign of type 1; difficulties 1, 2
 // and 4 are the menu's easy, normal and hard; a map 1 to 3 is chosen as "storymap" chooses it) or a scenario's key ("attack", "tactical", ...). Without games it plays each
 // campaign type at Normal, type 1 at the easy and hard difficulties, and every scenario of the menu. Each run is a
-// child process of its own (the legacy game is one world a process), JOBS of them at once.
+// child process of its own (the legacy game is one world a process), JOBS of them at once. DIR may be a folder of
+// links, as scripts/run.sh makes build/game; a folder that holds no generated set is refused.
 #include "tests/support/playtest.h"
 
 #include <SDL_log.h>
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,7 +51,7 @@ std::string describe(const testsupport::playtest_result_t& r) {
                           : r.outcome == testsupport::playtest_outcome_t::lost ? "lost"
                                                                                : "still playing";
     out += "\n" + std::string(r.started ? "" : "did not start; ") + outcome + " after " + std::to_string(r.days) +
-           " days\n";
+           " days; the home " + (r.home_lost < 0 ? std::string("held") : "fell on " + day(r.home_lost)) + "\n";
     return out;
 }
 
@@ -118,7 +122,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool value = i + 1 < argc;
-        if (a == "--set" && value) set = argv[++i];
+        // Each run works in a folder of its own: a set named from here is made absolute first.
+        if (a == "--set" && value) set = std::filesystem::absolute(argv[++i]).string();
         else if (a == "--days" && value) days = std::atoi(argv[++i]);
         else if (a == "--seed" && value) seed = uint32_t(std::strtoul(argv[++i], nullptr, 10));
         else if (a == "--jobs" && value) jobs = std::max(1, std::atoi(argv[++i]));
@@ -126,13 +131,23 @@ int main(int argc, char** argv) {
             const std::string p = argv[++i];
             if (p == "idle") players = {testsupport::playtest_player_t::idle};
             else if (p == "explorer") players = {testsupport::playtest_player_t::explorer};
+            else if (p == "defender") players = {testsupport::playtest_player_t::defender};
+            else if (p == "all")
+                players = {testsupport::playtest_player_t::idle, testsupport::playtest_player_t::explorer,
+                           testsupport::playtest_player_t::defender};
         } else if (a.rfind("--", 0) == 0) {
-            std::fprintf(stderr, "usage: %s [--set DIR] [--days N] [--seed S] [--jobs N] [--player idle|explorer|both] "
+            std::fprintf(stderr, "usage: %s [--set DIR] [--days N] [--seed S] [--jobs N] "
+                                 "[--player idle|explorer|defender|both|all] "
                                  "[campaign<type>:<difficulty> | scenario key ...]\n", argv[0]);
             return 2;
         } else {
             games.push_back(a);
         }
+    }
+    // A set it cannot read would be played as an empty galaxy.
+    if (const std::string problem = testsupport::playtest_set_problem(set); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], problem.c_str());
+        return 2;
     }
     if (games.empty()) {
         games = {"campaign1:2", "campaign2:2", "campaign3:2", "campaign1:1", "campaign1:4"};
@@ -150,8 +165,9 @@ int main(int argc, char** argv) {
             run.options.seed = seed;
             run.options.days = days;
             run.options.set = set;
-            run.title += player == testsupport::playtest_player_t::idle ? ", a player who gives no orders"
-                                                                        : ", the explorer";
+            run.title += player == testsupport::playtest_player_t::idle       ? ", a player who gives no orders"
+                         : player == testsupport::playtest_player_t::explorer ? ", the explorer"
+                                                                              : ", the defender";
             runs.push_back(run);
         }
     size_t next = 0, done = 0;

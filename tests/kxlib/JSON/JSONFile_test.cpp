@@ -304,6 +304,24 @@ TEST_F(JSONDocuments, AWebIncludeStillDownloadingWhenThePlatformLayerEndsIsClose
     PlatformUtils::Initialise();
 }
 
+TEST_F(JSONDocuments, AWebIncludeStillDownloadingWhenTheProcessEndsIsClosed) {
+    PlatformUtils::Initialise();
+    dir.write("doc.json", "[1, #include http://x\n2]");
+    const int allocations = SDL_GetNumAllocations();
+    { JSONFile doc("doc.json", true); }
+    ASSERT_NE(PlatformUtils::downloads.getItemSafe(2), nullptr);
+    // A program that ends without ending its services: the queue goes with the process, holding the download.
+    {
+        PlatformUtils::transferQueue ending;
+        ending.queued.swap(PlatformUtils::downloads.queued);
+        ending.active.swap(PlatformUtils::downloads.active);
+    }
+    EXPECT_EQ(SDL_GetNumAllocations(), allocations);
+    AssetHelper::Terminate();
+    AssetHelper::Initialise();
+    PlatformUtils::Initialise();
+}
+
 TEST_F(JSONDocuments, LineLayoutStaysWithoutDirectives) {
     dir.write("plain.json", "{\n   \"a\" : 1 }  \r\n\n");
     EXPECT_EQ(content("plain.json"), "{\n   \"a\" : 1 }  \r\n\n");

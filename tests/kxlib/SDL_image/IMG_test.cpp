@@ -137,6 +137,13 @@ TEST(TypedImageLoader, SdlImageHeadersClaimingSidesAboveTheLimitAreRefusedBefore
     using testsupport::bmp_core;
     using testsupport::icon;
     using testsupport::tga8;
+    // A cursor of two directory entries: the first image whole, the second's header past the end of the file.
+    std::string two_images = icon(2, 2, 2);
+    testsupport::put_le16(two_images, 4, 2);
+    testsupport::put_le32(two_images, 18, 22 + 16);
+    std::string second(16, '\0');
+    testsupport::put_le32(second, 12, 0x10000);
+    two_images.insert(22, second);
     const struct {
         const char* what;
         std::string bytes;
@@ -161,6 +168,9 @@ TEST(TypedImageLoader, SdlImageHeadersClaimingSidesAboveTheLimitAreRefusedBefore
         {"icon one wider", icon(1, max + 1, 1), nullptr, "ICO header claims 16385 x 2"},
         {"cursor one taller", icon(2, 1, max / 2 + 1), nullptr, "CUR header claims 1 x 16386"},
         {"icon holding a huge PNG", icon(1, 100000, 1, true), nullptr, "ICO header claims 100000 x 1"},
+        {"icon whose image header is cut short", icon(1, 2, 2).substr(0, 22 + 20), nullptr, "ICO header is cut short"},
+        {"icon whose directory is cut short", icon(1, 2, 2).substr(0, 6 + 10), nullptr, "ICO header is cut short"},
+        {"cursor of two images, the second's header past the end", two_images, nullptr, "CUR header is cut short"},
     };
     for (const auto& c : cases) {
         testsupport::LogCapture log;

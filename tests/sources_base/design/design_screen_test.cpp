@@ -617,8 +617,8 @@ protected:
         for (int b = 0; b < 6; ++b) {
             XVOStruct* face = testsupport::cube_mesh(0.1f);
             std::snprintf(materials[b].name, sizeof materials[b].name, "face%d", b);
-            // The cube owns the material it was made with; the fixture's (not owned) takes its place.
-            FreeMaterial(face->materials[0]);
+            // The fixture's material (not owned) takes the place of the one the cube was made with, which the cube
+            // still frees.
             face->materials[0] = &materials[b];
             buttons.push_back({"BUTTON", testsupport::named_container({{"FACE", testsupport::as_node(face)}})});
         }

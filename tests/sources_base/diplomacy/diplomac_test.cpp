@@ -1,12 +1,18 @@
 #include "sources_base/diplomacy/diplomac.h"
 
 #include "sources_base/colony/colony_economy.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_turns.h"
 #include "tests/support/diplomacy_world.h"
+#include "tests/support/video_probe.h"
 #include "tests/support/world_hash.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace diplomac_test {
 namespace {
@@ -222,18 +228,52 @@ TEST_F(Relations, PlanetlessComputerEmpiresDieAfterTheirCountdown) {
         EXPECT_EQ(Viszony[1][2].vMegbizhatatlan, 100);
     }
 
-    // A planet regained resets the countdown; a human empire never dies here.
+    // A planet regained resets the countdown.
     SetUp();
     Bolygok[2].pTulaj = 0;
-    Bolygok[1].pTulaj = 0;
     fleet(2, 10);
     for (int run = 0; run < 50; ++run) FRISSIT_Viszony();
     EXPECT_EQ(BirodalomVisszaSzamlalas[2], 50);
     Bolygok[2].pTulaj = 2;
     FRISSIT_Viszony();
     EXPECT_EQ(BirodalomVisszaSzamlalas[2], 100);
-    for (int run = 0; run < 200; ++run) FRISSIT_Viszony();
-    EXPECT_TRUE(BirodalomEl[1]);
+}
+
+// A human empire without planets counts down one a day from 100, as its screens show, and falls on the hundredth
+// run, whether or not it still has a fleet: the local player with the defeat's videos and the way to the main menu,
+// another human seat of a network game (empire 2 here, as the other peer sees it) without them.
+TEST_F(Relations, APlanetlessHumanEmpireCountsDownAndFallsAtZero) {
+    const struct {
+        const char* what;
+        int empire;
+        bool withFleet;
+        std::vector<std::string> videos;
+    } cases[] = {
+        {"the local player, no fleet", 1, false, {"misc/altalanos_elvesztes.bik", "misc/end_gameover.bik"}},
+        {"the local player with a fleet", 1, true, {"misc/altalanos_elvesztes.bik", "misc/end_gameover.bik"}},
+        {"another human seat", 2, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        PlayerKi[c.empire] = 1;
+        Bolygok[c.empire].pTulaj = 0;
+        if (c.withFleet) fleet(c.empire, 10);
+        GameStarted = true;
+        AktKep = 2;
+        for (int run = 1; run < 100; ++run) {
+            FRISSIT_Viszony();
+            ASSERT_TRUE(BirodalomEl[c.empire]) << "run " << run;
+            ASSERT_EQ(BirodalomVisszaSzamlalas[c.empire], 100 - run) << "run " << run;
+        }
+        const int e = c.empire;
+        EXPECT_EQ(testsupport::videos_opened([] { FRISSIT_Viszony(); }), c.videos);
+        EXPECT_FALSE(BirodalomEl[e]);
+        EXPECT_EQ(BirodalomVisszaSzamlalas[e], 0);
+        const bool local = e == EN;
+        EXPECT_EQ(AktKepKell, local ? 15 : 0) << "the main menu after the defeat";
+        EXPECT_EQ(GameStarted, !local) << "the game was left";
+    }
 }
 
 TEST_F(Relations, DangerStatesFollowWarsSpacePowerAndPlanets) {

@@ -563,6 +563,23 @@ TEST_F(MeshObjects, CopiesHaveNewMaterialsSharingTexturesAndSlotsWithoutLightsOr
     EXPECT_EQ(cloneXVB(nullptr, nullptr, 0), nullptr);
 }
 
+TEST_F(MeshObjects, AMeshFreesTheMaterialsItLoadedAlsoWhileASharedCopyStandsInForThem) {
+    xvo_desc d = fan(2);
+    d.materials = {"skin"};
+    write_archive("m", {{"m-a.xvo", xvo_entry(d)}, {"m-skin.xvm", testsupport::xvm_entry("skin", "skin.bmp", "", 0)}});
+    openxv("m.xvb", 0);
+    XVOStruct* mesh = LoadObject("m-a.xvo", "m-", false, nullptr, 0, true, false);
+    ASSERT_NE(mesh, nullptr);
+    // A screen's highlight: a copy of the material, not the mesh's, in its place while the mesh is freed.
+    XVMStruct copy = *mesh->materials[0];
+    copy.owned = 0;
+    mesh->materials[0] = &copy;
+    // The loaded material goes with the mesh (the sanitizer build's leak check reports it lost otherwise); the copy
+    // is the screen's and stays.
+    FreeXVOx(mesh);
+    EXPECT_STREQ(copy.name, "skin");
+}
+
 // --- Reloading ---------------------------------------------------------------------------------------------------
 
 TEST_F(MeshObjects, AReplacedArchiveReloadsVertexDataWhenTheCountsMatch) {

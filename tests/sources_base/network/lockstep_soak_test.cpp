@@ -2,7 +2,8 @@
 // server on the loopback address (the host seats the client, the client reports ready, the host starts, and each
 // builds the game's own multiplayer galaxy of two human and six computer empires from the host's seed): over 60
 // game days they replay the same turns, the game's own synchronisation check finds no difference and both end with
-// the same world; a client whose world differs is caught by that check on both peers.
+// the same world; a client whose world differs is caught by that check on both peers; a player without planets falls
+// on the same tick on both.
 #include "tests/support/lockstep_soak.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +165,41 @@ TEST(LockstepSoak, APeerThatSendsGarbageIsRefusedAndTheTwoPlayOnWithTheSameWorld
     EXPECT_EQ(run.host.number("desync"), 0);
     EXPECT_EQ(run.client.number("desync"), 0);
 }
+
+// A player of the network game loses every planet (each peer takes them from it before the same tick, as a
+// conquest would, with ten days left on its countdown). The countdown runs alike on both peers, a day at a time,
+// and ten days later the empire falls on the same tick on both, which held the same world at the end of the tick
+// before (the loser's program leaves the game in the middle of the fall's tick). The loser's own program leaves the
+// game for the main menu with its defeat; the other plays on to its last tick. A client falls so, and so does the
+// host (the client then hosts itself).
+void player_falls(int loser) {
+    testsupport::soak_options_t options;
+    // 16 time units a tick: the ten days after the loss at tick 20 end near tick 52.
+    options.ticks = 90;
+    options.lose_at = 20;
+    options.loser = loser;
+    const testsupport::soak_run_t run = testsupport::run_lockstep_soak(QTV_RELAY_PROGRAM, options);
+    ASSERT_EQ(run.error, "");
+    const soak_peer_result_t& gone = loser == 0 ? run.host : run.client;
+    const soak_peer_result_t& stays = loser == 0 ? run.client : run.host;
+    const std::string lines = "\nhost:   " + run.host.line + "\nclient: " + run.client.line;
+    for (const char* field : {"victim", "lostday", "fell", "fellday", "fellhash"})
+        EXPECT_EQ(run.host.text(field), run.client.text(field)) << field << lines;
+    EXPECT_EQ(gone.number("victim"), gone.number("seat")) << lines;
+    EXPECT_GE(gone.number("lostday"), 1) << lines;
+    EXPECT_EQ(gone.number("fellday") - gone.number("lostday"), 10) << "the countdown's ten days" << lines;
+    EXPECT_EQ(stays.number("countdown"), 0) << lines;
+    // The loser's program went back to the main menu out of the network game; the other plays on.
+    EXPECT_EQ(gone.number("started"), 0) << lines;
+    EXPECT_EQ(gone.number("next"), 15) << lines;
+    EXPECT_EQ(gone.number("network"), 0) << lines;
+    EXPECT_EQ(stays.number("started"), 1) << lines;
+    EXPECT_EQ(stays.number("ticks"), 90) << lines;
+    EXPECT_EQ(stays.number("desync"), 0) << lines;
+}
+
+TEST(LockstepSoak, AClientsEmpireWithoutPlanetsFallsAfterItsCountdownOnTheSameTickOnBothPeers) { player_falls(1); }
+TEST(LockstepSoak, TheHostsEmpireWithoutPlanetsFallsAfterItsCountdownOnTheSameTickOnBothPeers) { player_falls(0); }
 
 } // namespace
 } // namespace lockstep_soak_test

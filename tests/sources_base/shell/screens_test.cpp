@@ -281,7 +281,7 @@ TEST_F(ChromeDrawing, MoneyAndDateStandInTheTopRowFortyPixelsFurtherWithTheToolb
     EXPECT_TRUE(texts([] { GFX_IdospeedPenzDatum(); }).empty());
 }
 
-TEST_F(ChromeDrawing, AnEmpireWithoutPlanetsSeesItsCountdown) {
+TEST_F(ChromeDrawing, AnEmpireWithoutPlanetsSeesItsCountdownOnEveryScreenButTheOptions) {
     string_entry(18, 2, 3, "No planet left");
     string_entry(18, 2, 2, "%d days");
     BirodalomEl[EN] = 1;
@@ -295,6 +295,17 @@ TEST_F(ChromeDrawing, AnEmpireWithoutPlanetsSeesItsCountdown) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "12 days"), lines.end());
     BirodalomHanyBolygo[EN] = 2;
     for (const auto& text : texts([] { GFX_AllandoCallBack2(); })) EXPECT_NE(text.text, "No planet left");
+    // Nor over the options screen's panels, where the rest of the top row stays.
+    BirodalomHanyBolygo[EN] = 0;
+    AktKep = SCREEN_OPTIONS;
+    OptionsCsakLoadLehet = false;
+    bool top_row = false;
+    for (const auto& text : texts([] { GFX_AllandoCallBack2(); })) {
+        EXPECT_NE(text.text, "No planet left");
+        EXPECT_NE(text.text, "12 days");
+        top_row = top_row || text.y == 4.0f;
+    }
+    EXPECT_TRUE(top_row) << "the money and the date";
 }
 
 TEST_F(ChromeDrawing, TheCountdownTextOfTheDataFileIsFilledNeverUsedAsAFormat) {

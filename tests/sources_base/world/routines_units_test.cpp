@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -67,6 +68,35 @@ TEST_F(Units, ANewShipTakesTheHighestFreeEntryAndTheTableGrowsByAHundred) {
     EXPECT_EQ(Hajok[7].hCsata, 0);
     HajoNew(0, fixture::HARCOS);
     EXPECT_EQ(Hajok[3].hTerv, SZABAD_TERV) << "no ship for fleet 0";
+}
+
+TEST_F(Units, ShipsAddedTogetherTakeTheEntriesThatOneByOneWouldTake) {
+    struct table_t {
+        std::vector<std::pair<int, int>> ships; // design and fleet of every entry
+        int count = 0, room = 0, fleet_ships = 0;
+        bool operator==(const table_t&) const = default;
+    };
+    // A table of 100 entries with three free ones among them, then 205 more ships: the holes, then the end, growing
+    // the table three times.
+    const auto fill = [](bool together) {
+        Legacy_ResetAll();
+        build_world_fixture();
+        const int f = FlottaNew("f", 1, 0, 0, 0, 0);
+        for (int i = 0; i < 100; ++i) HajoNew(f, fixture::HARCOS);
+        for (int hole : {3, 7, 50}) HajoDelete(hole);
+        if (together)
+            AddShips(f, fixture::VADASZ, 205);
+        else
+            for (int i = 0; i < 205; ++i) HajoNew(f, fixture::VADASZ);
+        table_t t{{}, OsszHanyHajo, MAXHANYHAJO, Flottak[f].fHanyHajo};
+        for (int h = 1; h <= OsszHanyHajo; ++h) t.ships.emplace_back(Hajok[h].hTerv, Hajok[h].hFlotta);
+        return t;
+    };
+    const table_t one_by_one = fill(false);
+    EXPECT_EQ(one_by_one.count, 302);
+    EXPECT_EQ(one_by_one.room, 400);
+    EXPECT_EQ(one_by_one.fleet_ships, 302);
+    EXPECT_TRUE(fill(true) == one_by_one);
 }
 
 TEST_F(Units, RemovingAShipRemovesTheTanksOverCapacityButNoFighters) {

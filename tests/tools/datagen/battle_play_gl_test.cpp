@@ -41,7 +41,7 @@ class BattlePlay : public ::testing::Test {
     // Intruders from the menu, played by the explorer until its fleet meets the raiders on the battle screen, and
     // the flight into the battle over: the camera the screen opens with.
     void open_the_intruders_battle() {
-        ASSERT_TRUE(start_scenario(*player, *host, "intruders"));
+        ASSERT_EQ(start_scenario_from_menu(*player, *host, "intruders"), "") << "Intruders started from the scenario menu";
         explorer_play_t play(*player);
         ASSERT_TRUE(play.until(battle_screen_opened, 360)) << "the raiders met in a space battle";
         ASSERT_TRUE(host->frames_until([] { return AktSpaceWarp && AktSpaceWarp->latszik && !AktSpaceWarp->entryFlight; },

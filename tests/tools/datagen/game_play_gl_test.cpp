@@ -135,10 +135,7 @@ int own_ships(int design) {
 
 bool generated_set_here() { return fs::exists(fs::path(QTV_GENERATED_SET) / "datagen.stamp"); }
 
-class GamePlay : public testsupport::program_test_t {
-  protected:
-    GamePlay() : program_test_t(QTV_GENERATED_SET) {}
-};
+using GamePlay = testsupport::program_here_test_t;
 
 TEST_F(GamePlay, OrdersGivenOnTheScreensTakeEffectAsDaysPass) {
     // The main menu, and the developer's quick start into a campaign on the galaxy map.
@@ -286,18 +283,7 @@ TEST_F(GamePlay, OrdersGivenOnTheScreensTakeEffectAsDaysPass) {
 TEST_F(GamePlay, ACampaignFromTheMenuDealsItsFirstOpeningStory) {
     const testsupport::LogCapture log;
     // The developer's quick start takes the configured campaign type.
-    player.reset();
-    host.reset();
-    Legacy_ResetAll();
-    host = std::make_unique<testsupport::LegacyHost>(100000, "sound=0\ndebugmode=1\ncampaign=1\n");
-    host->recording = false;
-    host->gl_frames = true;
-    host->window_width = 640;
-    host->window_height = 480;
-    testsupport::link_tree(QTV_DATA_DIR, host->folder.dir.path());
-    testsupport::link_tree(std::string(QTV_GENERATED_SET), host->folder.dir.path());
-    ASSERT_EQ(host->init(), 1);
-    player = std::make_unique<player_t>(*host);
+    restart("sound=0\ndebugmode=1\ncampaign=1\n");
 
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
     player->frames(10);
@@ -401,7 +387,8 @@ TEST_F(GamePlay, ACampaignStartedThroughTheMenusMeetsAnEmpireInItsFirstYear) {
 // "Intruders" chosen in the scenario menu and started: the raiders' fleet, coming at an outer colony, is in sight
 // from the start, and the explorer's nearest fleet meets it in a space battle on the battle screen within its time.
 TEST_F(GamePlay, TheIntrudersScenarioFromTheMenuShowsTheRaidersAndTheirBattle) {
-    ASSERT_TRUE(testsupport::start_scenario(*player, *host, "intruders"));
+    const std::string started = testsupport::start_scenario_from_menu(*player, *host, "intruders");
+    ASSERT_EQ(started, "") << "Intruders started from the scenario menu";
     EXPECT_STREQ(scenario_registry_name, "intruders");
 
     const auto raiders = [] {

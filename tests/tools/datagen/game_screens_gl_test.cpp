@@ -428,7 +428,7 @@ const screen_t lost_card{0, "lost game's card",
 
 // A game lost, as a player loses it: in a game loaded from slot 1 the developer's console (debug mode on, the chat
 // line opened with Return) ends the player's empire; the lost game's card plays over the window before the main
-// menu comes back, and nothing the way asked for is missing from the set.
+// menu comes back, the log names the videos that played, and nothing the way asked for is missing from the set.
 TEST(GameScreens, ALostGameSaysSoOnScreen) {
     if (!xvfb_here()) GTEST_SKIP() << "no Xvfb";
     game_run_t run({"debugmode=1\n", {"load1"}});
@@ -447,6 +447,13 @@ TEST(GameScreens, ALostGameSaysSoOnScreen) {
     const std::string menu = run.wait_for_screen(main_menu, screen_limit);
     EXPECT_TRUE(menu.empty()) << menu;
     EXPECT_EQ(testsupport::missing_data_report(run.log()), "");
+    // The log, and the file a player can send, name the two videos that played.
+    for (const char* video : {"misc/altalanos_elvesztes", "misc/end_gameover"}) {
+        const std::string line =
+            "video anim/mpeg4/" + std::string(video) + ".mp4 (" + std::string(video) + ".bik): opened";
+        EXPECT_NE(run.log().find(line), std::string::npos) << line << "\n" << run.log();
+        EXPECT_NE(run.own_log().find(line), std::string::npos) << line << "\n" << run.own_log();
+    }
     int status = 0;
     ASSERT_TRUE(run.end(status)) << "qtv did not end after SIGTERM\n" << run.log();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.log();

@@ -64,34 +64,12 @@ bool at_war(int empire) {
     return Viszony[EN][empire].vSzovetsegiAllapot == 1 && Viszony[empire][EN].vSzovetsegiAllapot == 1;
 }
 
-// The player's strongest design that its production lines offer on a hull it has developed: a warship (kind 1:
-// hulls 5 to 11) or a tank (kind 2: hulls 19 to 23).
-int strongest_design(int kind) {
-    int best = 0;
-    for (int d = 1; d <= OsszHanyTerv[EN]; ++d) {
-        const TervTipus& t = Tervek[EN][d];
-        const bool hull = kind == 1 ? t.tAlap >= 5 && t.tAlap <= 11 : t.tAlap >= 19 && t.tAlap <= 23;
-        const bool developed = t.tAlapTalalmany >= 1 && t.tAlapTalalmany < 192 &&
-                               Talalmanyok[t.tAlapTalalmany].rProjectAllapot[EN] >= 5;
-        if (t.tTipus != kind || !(t.tLathato & 1) || !hull || !developed || t.tEro <= 0) continue;
-        if (best == 0 || t.tEro * int64_t(t.tHP) > Tervek[EN][best].tEro * int64_t(Tervek[EN][best].tHP)) best = d;
-    }
-    return best;
-}
-
 // The tanks of a design at a place: a fleet, or minus a planet.
 int tanks_at(int place, int design) {
     int n = 0;
     for (int k = 1; k <= OsszHanyTank; ++k)
         if (Tankok[k].kTerv == design && Tankok[k].kTulaj == place) n += Tankok[k].kDarab;
     return n;
-}
-
-// How many units of a design the player's money pays for, keeping a reserve, at most wanted.
-int affordable(int design, int wanted, int32_t reserve) {
-    if (design == 0 || wanted <= 0) return 0;
-    const int32_t price = std::max(Tervek[EN][design].tAr, 1);
-    return std::clamp(int((int32_t(MoneyMennyi(EN, 0)) - reserve) / price), 0, wanted);
 }
 
 // A player who builds what its money pays for at home, gathers it with the home fleet into one fleet, loads the
@@ -117,11 +95,11 @@ struct conqueror_t {
         if (day == 0 && home) {
             // The player leaves its battles to the automatic resolution of the options screen.
             testsupport::playtest_automatic_battles();
-            ship_design = strongest_design(1);
-            tank_design = strongest_design(2);
-            const int warships = affordable(ship_design, ships, 5000);
+            ship_design = testsupport::playtest_strongest_design(1);
+            tank_design = testsupport::playtest_strongest_design(2);
+            const int warships = testsupport::playtest_affordable(ship_design, ships, 5000);
             if (warships > 0) testsupport::playtest_build_ship(home, ship_design, warships);
-            const int armour = affordable(tank_design, tanks, 5000 + warships * Tervek[EN][ship_design].tAr);
+            const int armour = testsupport::playtest_affordable(tank_design, tanks, 5000 + warships * Tervek[EN][ship_design].tAr);
             if (armour > 0) testsupport::playtest_build_ship(home, tank_design, armour);
         }
         const int main = main_fleet();
@@ -203,7 +181,8 @@ scenario_run_t play_scenario(const char* key, int days, testsupport::playtest_pl
     return run;
 }
 
-// A player who gives no orders loses when the time of goal 371 runs out, on that day.
+// A player who gives no orders loses when the time of goal 371 runs out, on that day, or sooner when its empire has
+// fallen: a hundred days after it held no planet.
 void expect_lost_when_time_runs_out(const char* key, int limit) {
     SCOPED_TRACE(key);
     int limit_seen = 0;
@@ -212,7 +191,10 @@ void expect_lost_when_time_runs_out(const char* key, int limit) {
     ASSERT_TRUE(run.result.started);
     EXPECT_EQ(limit_seen, limit) << "the goal's time limit";
     EXPECT_EQ(run.result.outcome, testsupport::playtest_outcome_t::lost);
-    EXPECT_EQ(run.result.days, limit) << "lost on the day its time ran out";
+    if (run.result.planets_gone >= 0 && run.result.planets_gone + 100 < limit)
+        EXPECT_NEAR(run.result.days, run.result.planets_gone + 100, 1) << "fell when its countdown ran out";
+    else
+        EXPECT_EQ(run.result.days, limit) << "lost on the day its time ran out";
 }
 
 // The scripted player wins before the time runs out, in a world whose targets the start's checks find in place.

@@ -2,6 +2,7 @@
 // them, and every row of the built-in name tables gets an English text without the default's minus sign.
 #include "tools/datagen/datagen.h"
 
+#include "sources_base/information/info_screen.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/space_battle/spwc_gfx.h"
 #include "sources_base/world/file.h"
@@ -70,6 +71,15 @@ TEST_F(GeneratedTexts, EveryBuiltInRowGetsAnEnglishTextWithoutTheDefaultsMark) {
     EXPECT_EQ(std::string(Problemak_Nev[5]), "Unemployment");
     EXPECT_EQ(std::string(StarmapRopIkon_Nev[10]), "Move");
     EXPECT_EQ(std::string(RemoveSpaceBase_Nev[1]), "Sell %s. Credits: $%d");
+}
+
+// The chrome shows an empire without planets two lines of at most 40 and 48 characters: both fit whole, the
+// countdown's with its largest number (the line was cut to "... it falls in 98 d").
+TEST_F(GeneratedTexts, TheCountdownLinesFitTheChromesFields) {
+    EXPECT_LE(text(18, 2, 3).size(), 40u) << text(18, 2, 3);
+    const std::string line = InfoFormaz(text(18, 2, 2).c_str(), {100});
+    EXPECT_LE(line.size(), 48u) << line;
+    EXPECT_NE(line.find("100 days"), std::string::npos) << line;
 }
 
 // The battle's format entries take their arguments as the program checks them: none falls back on the built-in

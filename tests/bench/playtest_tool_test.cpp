@@ -1,0 +1,95 @@
+// qtv_playtest run as a user runs it. On the game's folder of links that scripts/run.sh builds it plays the
+// generated set's galaxy and writes nothing outside its own temporary folders; a folder that holds no set is
+// refused with a line that says why, before any game is played.
+#include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct tool_run_t {
+    bool ended = false;
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs the tool on the set for a game's first two days, its temporary folders under tmp.
+tool_run_t run_playtest(const testsupport::TempDir& dir, const std::string& set, const std::string& tmp) {
+    const std::string command = "TMPDIR='" + tmp + "' exec '" QTV_PLAYTEST "' --set '" + set +
+                                "' --days 2 --jobs 1 --player idle campaign1:2 >'" + dir.file("out.txt") + "' 2>'" +
+                                dir.file("err.txt") + "'";
+    tool_run_t run;
+    testsupport::scoped_child_t child(
+        testsupport::start_program("/bin/sh", {"-c", command}, dir.path(), dir.path(), dir.file("sh.log"), ""));
+    // A game's start-up and two days: only a hang takes this long.
+    run.ended = testsupport::wait_for(child.pid, std::chrono::minutes(4), run.status);
+    if (run.ended) child.pid = -1;
+    run.out = testsupport::read_file(dir.file("out.txt"));
+    run.err = testsupport::read_file(dir.file("err.txt"));
+    return run;
+}
+
+// Every path under the folder, relative to it.
+std::set<std::string> paths_under(const std::string& folder) {
+    std::set<std::string> paths;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        paths.insert(entry.path().lexically_relative(folder).string());
+    return paths;
+}
+
+TEST(PlaytestTool, PlaysTheGeneratedGalaxyFromAFolderOfLinksAndWritesOnlyUnderItsTemporaryFolder) {
+    testsupport::TempDir dir;
+    // The folder of links scripts/run.sh makes of the set: real folders, a link for each file.
+    testsupport::link_tree(QTV_GENERATED_SET, dir.file("game"));
+    // The temporary folder lies so deep that a link placed by its target's path instead of its own name, as the tool
+    // once placed them, lands inside the test's folder, where the listing below sees it.
+    fs::path tmp = dir.path();
+    const int depth = int(std::distance(fs::path(dir.path()).begin(), fs::path(dir.path()).end()));
+    for (int i = 0; i < depth + 3; ++i) tmp /= "t" + std::to_string(i);
+    fs::create_directories(tmp);
+    const std::set<std::string> before = paths_under(dir.path());
+
+    const tool_run_t run = run_playtest(dir, dir.file("game"), tmp.string());
+    ASSERT_TRUE(run.ended) << "the tool did not end";
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.err;
+    EXPECT_EQ(run.out.find("did not start"), std::string::npos) << run.out;
+    // The month's line lists the player's planets ("<empire>*:<count>"): an empty galaxy has none.
+    EXPECT_NE(run.out.find("*:"), std::string::npos) << "the player owns no planet:\n" << run.out;
+
+    std::set<std::string> after = paths_under(dir.path());
+    for (const char* output : {"out.txt", "err.txt", "sh.log"}) after.erase(output);
+    std::string written;
+    for (const std::string& path : after)
+        if (!before.count(path)) written += path + "\n";
+    EXPECT_EQ(written, "") << "written outside the tool's temporary folders";
+}
+
+TEST(PlaytestTool, RefusesAFolderThatHoldsNoGeneratedSet) {
+    testsupport::TempDir dir;
+    dir.write("empty/readme.txt", "no set here");
+    const struct {
+        const char* what;
+        std::string set, said;
+    } cases[] = {
+        {"a folder without the set", dir.file("empty"), "holds no generated data set"},
+        {"no folder", dir.file("missing"), "is not a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const tool_run_t run = run_playtest(dir, c.set, dir.path());
+        ASSERT_TRUE(run.ended);
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 2) << run.err;
+        EXPECT_NE(run.err.find(c.set + " " + c.said), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << "no game is played";
+    }
+}
+
+} // namespace
