@@ -336,7 +336,6 @@ int empires_known() {
 
 using testsupport::battle_screen_opened;
 
-
 // The battle screen that opened: its flight in from the galaxy map (saved as "_battle_entry"), then the battle
 // field with the fleets' markers, waiting for the player to start it (saved as "_battle").
 void watch_battle(player_t& player, testsupport::LegacyHost& host, const std::string& name) {
