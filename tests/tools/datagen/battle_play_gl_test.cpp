@@ -88,9 +88,10 @@ int ship_pixels(const std::vector<uint8_t>& frame, const on_screen_t& at) {
     return n;
 }
 
-// Under the screen's chrome: the top bar, the radar and the small information panel.
+// Under the screen's chrome: the top bar, the control bar with the radar, the small information panel and the
+// column of buttons at the right edge.
 bool under_chrome(const on_screen_t& at) {
-    return at.y < 20 || (at.x >= 274 && at.x <= 368 && at.y >= 388) || (at.x <= 166 && at.y >= 424);
+    return at.y < 20 || (at.x >= 166 && at.x <= 474 && at.y >= 386) || (at.x <= 170 && at.y >= 420) || at.x >= 575;
 }
 
 // The battle against the raiders at the camera it opens with: the ships of both sides show as bodies of ships, not
