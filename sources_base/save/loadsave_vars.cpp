@@ -55,6 +55,9 @@ MiTervHanyVanTabla MiTervHanyVan;
 
 namespace {
 
+// A scenario's head and the lobby set these for their own game; a reset leaves the values a fresh program has.
+QTV_AT_START(Legacy_RegisterReset([] { ProgramDifficulty = ProgramGalaxyShape = 0; }));
+
 constexpr char RECORDS_MODULE[] = "../sources_base/loadsave";
 // Capacities a count read from a stream must fit.
 constexpr int32_t TICKER_MAX = 10, SPY_MAX = 12, TANK_MAX = 1000, PLANET_MAX = 200, GAMEINFO_MAX = 99;
