@@ -39,6 +39,9 @@
 
 namespace {
 
+// Nearer than the nearest camera-space overlay: a sliding button starts 200 / 1024 units from the eye.
+constexpr float SPW_OVERLAY_NEAR = 0.05f;
+
 void ablak_hatarok() {
     const int c = qtv_side_margin();
     HatarX1 = -c;
@@ -303,7 +306,10 @@ void SpwC::screenfrissites() {
                       (v.pos.z + 10 * v.fighterHeading[2]) * sceneScale, 0};
     }
     const float dx = kamerapont.x - forgaspont.x, dy = kamerapont.y - forgaspont.y, dz = kamerapont.z - forgaspont.z;
-    zbm = std::sqrt(dx * dx + dy * dy + dz * dz) / 6;
+    // The button column, the control bar and the small info model stand in camera space a fraction of a unit from
+    // the eye (placed by engine units, not scaled into the scene's); a near plane a sixth of the view distance away
+    // cut them off whole, so it is kept in front of them, as the galaxy map's and the menus' are.
+    zbm = std::min(std::sqrt(dx * dx + dy * dy + dz * dz) / 6, SPW_OVERLAY_NEAR);
     spwOverlayRects = spwOverlayCalls = 0;
     Update3D(nullptr, nullptr, 1);
     kamerapont = galaxisKamera;

@@ -11,6 +11,7 @@
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/scenario/scenario_list.h"
 #include "sources_base/shell/mouse.h"
+#include "sources_base/space_battle/spacewar.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "tests/support/png_writer.h"
@@ -217,5 +218,16 @@ std::string start_scenario_from_menu(player_t& player, LegacyHost& host, const s
         return key + "'s galaxy map (screen " + std::to_string(AktKep) + ")";
     return {};
 }
+
+bool player_in_battle() {
+    for (int s = 0; s < 10; ++s) {
+        if (!spw[s].aktiv) continue;
+        for (int k = 0; k < std::clamp(int(spw[s].flottaDarab), 0, 30); ++k)
+            if (spw[s].flottak[k].tulaj == EN) return true;
+    }
+    return false;
+}
+
+bool battle_screen_opened() { return AktKep == SCREEN_SPACE_BATTLE && !Atlepes && player_in_battle(); }
 
 } // namespace testsupport

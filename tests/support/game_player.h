@@ -251,6 +251,10 @@ bool open_scenario_panel(player_t& player);
 // started, until its galaxy map shows: empty, or what did not happen.
 std::string start_scenario_from_menu(player_t& player, LegacyHost& host, const std::string& key);
 
+// A running space battle has a fleet of the local player; the battle screen shows one.
+bool player_in_battle();
+bool battle_screen_opened();
+
 // The game on the galaxy map played at the top speed, the explorer of tests/support/playtest giving its orders
 // (its fleets to the stars it does not know, colony ships to the free planets it knows, its nearest fleet against a
 // fleet that attacks it) once a game day; a battle that opens is started and run.

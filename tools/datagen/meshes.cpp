@@ -123,13 +123,15 @@ model_t station(const std::string& base, int kind) {
 }
 
 // A warship of a race and class: a lofted hull (the race gives its cross-section, the class its length and
-// bulk) with wings and engines; the nose points along -x, the top along -y.
+// bulk) with wings and engines; the nose points along -x, the top along -z and the wings span y, as the battle
+// poses a ship (its mesh's third axis is the up it banks about): a ship built with its top along -y stood on a
+// wing tip, a thin upright stroke seen from the camera above the grid.
 model_t ship(const std::string& base, int race, int ship_class, float factor) {
     mesh_t mesh;
     const std::string texture = "hull" + std::to_string(race) + ".bmp";
     const uint16_t m = mesh.material("hull");
     const int sides = 4 + 2 * (race % 3);            // 4, 6 or 8 sided hulls
-    const float bulk = 0.18f + 0.06f * float(ship_class) + 0.02f * float(race % 4);
+    const float bulk = 0.24f + 0.06f * float(ship_class) + 0.02f * float(race % 4);
     const float flat = race % 2 ? 0.6f : 1.0f;       // flat or round hulls
     mesh.loft({{-1.0f, 0, 0, 0},
                {-0.7f, bulk * 0.5f, bulk * 0.4f * flat, 0},
@@ -137,17 +139,17 @@ model_t ship(const std::string& base, int race, int ship_class, float factor) {
                {0.5f, bulk * (0.9f + 0.1f * float(race % 2)), bulk * 0.7f * flat, -0.02f * float(ship_class)},
                {0.8f, bulk * 0.6f, bulk * 0.5f * flat, 0}},
               sides, m);
-    // Wings (from the frigate on), a bridge tower (from the cruiser on), engines at the back.
-    if (ship_class >= 1) {
-        const float span = 0.35f + 0.15f * float(ship_class) + 0.05f * float(race % 3);
-        mesh.box({0.2f, 0, 0}, {0.25f, 0.02f, span}, m);
-    }
+    // Wings, a bridge tower (from the cruiser on), engines at the back. The wings reach most of the way to the
+    // ship's radius, so that a ship framed with its whole fleet still shows a ship's outline and not a stroke.
+    const float span = 0.6f + 0.1f * float(ship_class) + 0.05f * float(race % 3);
+    mesh.box({0.2f, 0, 0}, {0.3f, 0.03f, span}, m);
     if (ship_class >= 2) mesh.box({0.3f, -bulk * 0.8f * flat - 0.06f, 0}, {0.12f, 0.08f, 0.05f}, m);
     const int engines = 1 + ship_class % 3;
     for (int e = 0; e < engines; ++e) {
         const float z = (float(e) - float(engines - 1) / 2) * bulk * 0.9f;
         mesh.loft({{0.75f, 0.06f, 0.06f, 0}, {1.0f, 0.09f, 0.09f, 0}}, 6, mesh.material("engine"), z);
     }
+    mesh.turn_x();
     return single(base, mesh, factor, {{"hull", texture, "", 0}, {"engine", "lov.bmp", "", 0}});
 }
 

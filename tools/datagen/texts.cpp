@@ -188,9 +188,15 @@ const line_t colony[] = {
     {5, 4, "MAD"},
 };
 
-// Section 11, the space battle: the information texts (group 1; items 5, 11, 13 and 14 are formats), the zone
-// tooltips (group 2), the weapon buttons (group 3, items 1 to 10) and the formations (11 to 20).
+// Section 11, the space battle: the retreat window's title, the retreat captions, the formation caption and the
+// information texts (group 1; items 5, 11, 13 and 14 are formats), the zone tooltips (group 2), the weapon
+// buttons (group 3, items 1 to 10, one per weapon group, the tenth the retreat) and the formation buttons (11 to
+// 20, the tenth starts the battle).
 const line_t space_battle[] = {
+    {1, 1, "Retreat from the battle?"},
+    {1, 2, "Our ships retreat"},
+    {1, 3, "The enemy retreats"},
+    {1, 4, "Choose a formation, then Start battle"},
     {1, 5, "%d units selected"},
     {1, 6, "Recruit"},
     {1, 7, "Regular"},
@@ -226,10 +232,11 @@ const line_t space_battle[] = {
     {2, 9, "Side view"},
     {2, 10, "Zoom: left button in, right button out"},
     {2, 11, "Tilt: left button up, right button down"},
-    {3, 1, "Lasers"},     {3, 2, "Guns"},     {3, 3, "Missiles"},  {3, 4, "Torpedoes"}, {3, 5, "Plasma"},
-    {3, 6, "Ion beams"},  {3, 7, "Fighters"}, {3, 8, "Mines"},     {3, 9, "Bombs"},     {3, 10, "Specials"},
+    {3, 1, "Lasers"},     {3, 2, "Guns"},     {3, 3, "Paralyser"}, {3, 4, "Ship-manipulator"},
+    {3, 5, "Anti-matter ray"}, {3, 6, "Destructor Ray"}, {3, 7, "Torpedo"}, {3, 8, "Bomb"}, {3, 9, "Virus bomb"},
+    {3, 10, "Retreat"},
     {3, 11, "Line"},      {3, 12, "Wedge"},   {3, 13, "Column"},   {3, 14, "Wall"},     {3, 15, "Ring"},
-    {3, 16, "Arrow"},     {3, 17, "Echelon"}, {3, 18, "Box"},      {3, 19, "Scatter"},  {3, 20, "Free"},
+    {3, 16, "Arrow"},     {3, 17, "Echelon"}, {3, 18, "Box"},      {3, 19, "Scatter"},  {3, 20, "Start battle"},
 };
 
 // Section 13, the options screen: tooltips (1), option labels (2), value words (3), slider words and titles

@@ -334,17 +334,7 @@ int empires_known() {
     return n;
 }
 
-bool player_in_battle() {
-    for (int s = 0; s < 10; ++s) {
-        if (!spw[s].aktiv) continue;
-        for (int k = 0; k < std::clamp(int(spw[s].flottaDarab), 0, 30); ++k)
-            if (spw[s].flottak[k].tulaj == EN) return true;
-    }
-    return false;
-}
-
-bool battle_screen_opened() { return AktKep == SCREEN_SPACE_BATTLE && !Atlepes && player_in_battle(); }
-
+using testsupport::battle_screen_opened;
 
 // The battle screen that opened: its flight in from the galaxy map (saved as "_battle_entry"), then the battle
 // field with the fleets' markers, waiting for the player to start it (saved as "_battle").
