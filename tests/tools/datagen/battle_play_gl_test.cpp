@@ -25,19 +25,8 @@ namespace {
 
 using namespace testsupport;
 
-class BattlePlay : public ::testing::Test {
+class BattlePlay : public program_here_test_t {
   protected:
-    void SetUp() override {
-        bool no_gl = false;
-        const std::string why = here.start(no_gl, QTV_GENERATED_SET);
-        if (no_gl) {
-            if (std::getenv("QTV_REQUIRE_GL")) FAIL() << why;
-            GTEST_SKIP() << why;
-        }
-        ASSERT_TRUE(why.empty()) << why;
-    }
-    void TearDown() override { here.stop(); }
-
     // Intruders from the menu, played by the explorer until its fleet meets the raiders on the battle screen, and
     // the flight into the battle over: the camera the screen opens with.
     void open_the_intruders_battle() {
@@ -49,10 +38,6 @@ class BattlePlay : public ::testing::Test {
             << "the flight into the battle ends";
         player->frames(10);
     }
-
-    program_here_t here;
-    std::unique_ptr<LegacyHost>& host = here.host;
-    std::unique_ptr<player_t>& player = here.player;
 };
 
 // Where a ship of the shown battle stands on the logical screen, and the radius its marker is drawn with there.

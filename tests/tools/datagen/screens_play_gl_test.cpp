@@ -49,8 +49,6 @@ using testsupport::read_frame;
 using testsupport::save_screenshot;
 using testsupport::zone_point;
 
-bool generated_set_here() { return fs::exists(fs::path(QTV_GENERATED_SET) / "datagen.stamp"); }
-
 // The planet the map's selection starts on when it is the player's (a campaign's home), else the player's first.
 int home_planet() {
     if (AktPlanet >= 1 && AktPlanet <= HanyBolygo && Bolygok[AktPlanet].pTulaj == EN) return AktPlanet;
@@ -72,21 +70,10 @@ std::string camera() {
            ")";
 }
 
-class ScreensPlay : public ::testing::Test {
+class ScreensPlay : public testsupport::program_here_test_t {
   protected:
-    void SetUp() override {
-        if (!generated_set_here())
-            GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
-        bool no_gl = false;
-        const std::string why = here.start(no_gl, QTV_GENERATED_SET);
-        if (no_gl) {
-            if (std::getenv("QTV_REQUIRE_GL")) FAIL() << why;
-            GTEST_SKIP() << why;
-        }
-        ASSERT_TRUE(why.empty()) << why;
-    }
     void TearDown() override {
-        here.stop();
+        program_here_test_t::TearDown();
         user_data.reset();
     }
 
@@ -129,10 +116,7 @@ class ScreensPlay : public ::testing::Test {
         save_screenshot(read_frame(), "_" + when);
     }
 
-    program_here_t here;
     std::unique_ptr<testsupport::UserDataFolder> user_data;
-    std::unique_ptr<testsupport::LegacyHost>& host = here.host;
-    std::unique_ptr<player_t>& player = here.player;
 };
 
 // A campaign as a player starts one: the single-player ring, its campaign ring, the first race's head clicked twice
