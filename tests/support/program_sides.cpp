@@ -128,6 +128,15 @@ bool host_enters_lobby(player_t& player, const std::string& name) {
     return true;
 }
 
+void open_chat_address_entry() {
+    EnterIRCAddressMode = true;
+    IOMode = true;
+    IOAzonosito = MAINSCR_IO_IRC;
+    IOString = MainScrIrcAddress;
+    IOMaxLen = 40;
+    IOKurzor = 0;
+}
+
 bool client_enters_lobby(player_t& player, const std::string& host_id) {
     const std::string address = "client_" + host_id;
     if (!player.until([] { return AktKep == SCREEN_MAIN_MENU && MainKorokTavolsag == 1; }, 400)) {
@@ -138,12 +147,7 @@ bool client_enters_lobby(player_t& player, const std::string& host_id) {
         ADD_FAILURE() << "no relay link";
         return false;
     }
-    EnterIRCAddressMode = true;
-    IOMode = true;
-    IOAzonosito = MAINSCR_IO_IRC;
-    IOString = MainScrIrcAddress;
-    IOMaxLen = 40;
-    IOKurzor = 0;
+    open_chat_address_entry();
     player.type("chat.example");
     player.key(SDLK_RETURN);
     if (!player.until([] { return AktKep == SCREEN_CHAT && !Atlepes; }, 400) ||

@@ -44,6 +44,9 @@ void expect_clean_ends(const forked_sides_t& sides);
 // host; true once the lobby has faded in.
 bool host_enters_lobby(player_t& player, const std::string& name = "");
 
+// The main menu's chat-address entry opened as it stands, for a player to type into: no control of the menu opens it.
+void open_chat_address_entry();
+
 // From the main menu (the relay link made) to the lobby as the client of the host with that relay id, the only way
 // this process has: the chat screen, whose address entry no control of the menu opens (the online game list is a
 // screen of the port layer, which the program here does not run); the join field takes the host's address,

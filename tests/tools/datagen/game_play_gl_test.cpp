@@ -686,14 +686,8 @@ TEST_F(GamePlay, TheChatScreenAsksAHostForItsPlayersAndShowsTheAnswer) {
         }
     };
 
-    // No control of the menu opens its chat-address entry: it is opened here as it stands; the address typed and
-    // confirmed with Enter.
-    EnterIRCAddressMode = true;
-    IOMode = true;
-    IOAzonosito = MAINSCR_IO_IRC;
-    IOString = MainScrIrcAddress;
-    IOMaxLen = 40;
-    IOKurzor = 0;
+    // The chat-address entry opened; the address typed and confirmed with Enter.
+    testsupport::open_chat_address_entry();
     type("chat.example");
     player->key(SDLK_RETURN);
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_CHAT && !Atlepes; }, 400)) << AktKep;
