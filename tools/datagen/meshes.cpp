@@ -162,21 +162,22 @@ model_t craft(const std::string& base, int sides, float thickness, const std::st
 }
 
 // A ground unit of a chassis (0 wheeled, 1 medium, 2 hover, 3 tracked, 4 minelayer): a hull box with what it
-// runs on, a turret and a barrel along -x.
+// runs on, a turret and a barrel along -x; its edges shaded round, so that the light of a view from any side
+// reaches the faces it shows.
 model_t tank(const std::string& base, int chassis) {
     mesh_t mesh;
     const uint16_t m = mesh.material("body");
     const float length = 0.7f + 0.08f * float(chassis % 3), height = chassis == 2 ? 0.12f : 0.18f;
-    mesh.box({0, 0, 0}, {length, height, 0.4f}, m);
+    mesh.box({0, 0, 0}, {length, height, 0.4f}, m, 1);
     if (chassis == 0)
         for (int w = 0; w < 6; ++w)
-            mesh.box({-0.5f + 0.5f * float(w % 3), height + 0.08f, w < 3 ? -0.45f : 0.45f}, {0.12f, 0.12f, 0.05f}, m);
+            mesh.box({-0.5f + 0.5f * float(w % 3), height + 0.08f, w < 3 ? -0.45f : 0.45f}, {0.12f, 0.12f, 0.05f}, m, 1);
     if (chassis == 1 || chassis == 3)
-        for (float z : {-0.45f, 0.45f}) mesh.box({0, height + 0.06f, z}, {length, 0.1f, chassis == 3 ? 0.1f : 0.06f}, m);
+        for (float z : {-0.45f, 0.45f}) mesh.box({0, height + 0.06f, z}, {length, 0.1f, chassis == 3 ? 0.1f : 0.06f}, m, 1);
     if (chassis == 2) mesh.ring(0.5f, 0.75f, 0.06f, 16, m);
-    mesh.box({0.1f, -height - 0.1f, 0}, {0.25f, 0.1f, 0.2f}, m);
-    mesh.box({-0.45f, -height - 0.1f, 0}, {0.35f, 0.03f, 0.03f}, m);
-    if (chassis == 4) mesh.box({0.6f, -height - 0.05f, 0}, {0.1f, 0.05f, 0.3f}, m);
+    mesh.box({0.1f, -height - 0.1f, 0}, {0.25f, 0.1f, 0.2f}, m, 1);
+    mesh.box({-0.45f, -height - 0.1f, 0}, {0.35f, 0.03f, 0.03f}, m, 1);
+    if (chassis == 4) mesh.box({0.6f, -height - 0.05f, 0}, {0.1f, 0.05f, 0.3f}, m, 1);
     return single(base, mesh, 0.5f, {{"body", "tank.bmp", "", 0}});
 }
 
