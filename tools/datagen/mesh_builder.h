@@ -178,6 +178,11 @@ struct mesh_t {
 
     // A quarter turn about x ((x, y, z) to (x, -z, y)), points and normals: a shape built flat in the xz plane
     // comes to face the camera.
+    // A quarter turn about x that brings a top built along -y to +z, where the colony view stands its models.
+    void stand_top_on_z() {
+        for (xvo_vertex& v : vertices) v = {v.x, v.z, -v.y, v.nx, v.nz, -v.ny, v.u, v.v};
+    }
+
     void turn_x() {
         for (xvo_vertex& v : vertices) {
             v = {v.x, -v.z, v.y, v.nx, -v.nz, v.ny, v.u, v.v};

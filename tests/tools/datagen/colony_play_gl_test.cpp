@@ -153,6 +153,7 @@ TEST_F(ColonyPlay, BorderAssaultsLandingIsPlacedByClicksAndTakesKethisGate) {
     for (; frames < 6000 && GetWarfareStatus(target) == 1 && AktKep == SCREEN_COLONY; ++frames) {
         player->frames(1, battle_frame_ms);
         if (IdoPause) testsupport::playtest_keep_game_running();
+        if (frames == 20) save_screenshot(read_frame(), "_battle");
     }
     save_screenshot(read_frame(), "_battle_end");
     EXPECT_EQ(GetWarfareStatus(target), 0) << "the battle ended within " << frames << " frames";
