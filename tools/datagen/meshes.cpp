@@ -171,10 +171,13 @@ model_t tank(const std::string& base, int chassis) {
     const float length = 0.7f + 0.08f * float(chassis % 3), height = chassis == 2 ? 0.12f : 0.18f;
     mesh.box({0, 0, 0}, {length, height, 0.4f}, m, 1);
     if (chassis == 0)
-        for (int w = 0; w < 6; ++w)
-            mesh.box({-0.5f + 0.5f * float(w % 3), height + 0.08f, w < 3 ? -0.45f : 0.45f}, {0.12f, 0.12f, 0.05f}, m, 1);
+        for (int w = 0; w < 6; ++w) {
+            const vec3 at{-0.5f + 0.5f * float(w % 3), height + 0.08f, w < 3 ? -0.45f : 0.45f};
+            mesh.box(at, {0.12f, 0.12f, 0.05f}, m, 1);
+        }
     if (chassis == 1 || chassis == 3)
-        for (float z : {-0.45f, 0.45f}) mesh.box({0, height + 0.06f, z}, {length, 0.1f, chassis == 3 ? 0.1f : 0.06f}, m, 1);
+        for (float z : {-0.45f, 0.45f})
+            mesh.box({0, height + 0.06f, z}, {length, 0.1f, chassis == 3 ? 0.1f : 0.06f}, m, 1);
     if (chassis == 2) mesh.ring(0.5f, 0.75f, 0.06f, 16, m);
     mesh.box({0.1f, -height - 0.1f, 0}, {0.25f, 0.1f, 0.2f}, m, 1);
     mesh.box({-0.45f, -height - 0.1f, 0}, {0.35f, 0.03f, 0.03f}, m, 1);

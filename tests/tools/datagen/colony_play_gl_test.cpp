@@ -1,7 +1,7 @@
 // The colony screen played as a user plays it, in this process on the generated set: the program's start-up and main
 // loop drawing on Mesa, input only as platform events through the game screen's input entry (tests/support's
 // game_player), the tables read back between frames. Border Assault's landing on Kethis Gate: the units set down by
-// clicks on the landing zone the screen opens over, the waiting unit lit in the picture box, the ground battle fought
+// clicks on the landing zone the screen opens over, the waiting unit seen in the picture box, the ground battle fought
 // to its end and the planet taken.
 #include "sources_base/colony/colony_screen.h"
 #include "sources_base/colony/colony_show.h"
@@ -110,9 +110,9 @@ int land_on_kethis_gate(player_t& player) {
     return AktKep == SCREEN_COLONY && AktPlanet == target ? target : 0;
 }
 
-// The landing's unit picture box: the turning model of the waiting unit is seen in the panel's window and lit by
-// the box's own light, not by its ambient light alone (which leaves every pixel at a quarter of the model's
-// colours at most). Counted in the middle of the window, where the unit stands whatever way it has turned.
+// The landing's unit picture box: the pixels in the middle of the panel's window, where the turning model of the
+// waiting unit stands, that are brighter than the window's dark glass and the shaded model leave them; an opaque
+// window leaves none.
 int lit_unit_pixels(const std::vector<uint8_t>& rgba) {
     int lit = 0;
     for (int y = 56; y <= 120; ++y)
@@ -160,9 +160,10 @@ TEST_F(ColonyPlay, BorderAssaultsLandingIsPlacedByClicksAndTakesKethisGate) {
     EXPECT_EQ(Bolygok[target].pTulaj, EN) << "Kethis Gate is the player's";
 }
 
-// While the landing's units wait, the picture box above the caption "Wheeled tank" shows the unit, lit; the frames
-// are read as the model turns until one shows it, with a limit only a box that never shows it reaches.
-TEST_F(ColonyPlay, TheWaitingUnitIsSeenLitInThePictureBox) {
+// While the landing's units wait, the picture box above the caption "Wheeled tank" shows the unit through the
+// panel's window; the frames are read as the model turns until one shows its lit faces, with a limit only a box that
+// never shows it reaches.
+TEST_F(ColonyPlay, TheWaitingUnitIsSeenInThePictureBox) {
     ASSERT_NO_FATAL_FAILURE(start_scenario("Border Assault"));
     const int target = land_on_kethis_gate(*player);
     ASSERT_GT(target, 0);
@@ -175,7 +176,7 @@ TEST_F(ColonyPlay, TheWaitingUnitIsSeenLitInThePictureBox) {
         best = std::max(best, lit_unit_pixels(frame));
     }
     save_screenshot(frame, "_unit_box");
-    EXPECT_GE(best, 20) << "pixels of the lit unit in the picture box";
+    EXPECT_GE(best, 20) << "lit pixels of the unit in the picture box";
 }
 
 // The invention of a building by its name in the list.
