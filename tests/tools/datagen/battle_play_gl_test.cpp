@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -110,6 +111,16 @@ TEST_F(BattlePlay, TheShipsOfBothSidesShowAsShipsAtTheOpeningCamera) {
     ASSERT_GE(enemy.size(), 3u) << "the raiders' ships in view" << seen;
     EXPECT_GE(median(own), 20) << "the player's ships" << seen;
     EXPECT_GE(median(enemy), 20) << "the raiders' ships" << seen;
+    // The ship straight over or under the battle's centre, in the middle of the player's row, lies level as its
+    // neighbours do (it once headed straight up, a stroke of four pixels).
+    int centre = -1;
+    for (int i = 0; i < s.shipSlots(); ++i) {
+        const urhajotipus& h = s.urhajok[i];
+        if (h.hasznalt && h.tulaj == s.jatekos && std::fabs(h.pos.y) < 1 && std::fabs(h.pos.z) < 1) centre = i;
+    }
+    ASSERT_GE(centre, 0) << "a ship of the player over the centre" << seen;
+    const on_screen_t at = on_screen(s, s.urhajok[centre]);
+    EXPECT_GE(ship_pixels(frame, at), 20) << "ship " << centre << " over the centre" << seen;
 }
 
 } // namespace
