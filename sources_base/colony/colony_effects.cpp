@@ -16,6 +16,7 @@
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/draw3d/textures.h"
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/ground_battle/grwar_scene.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/qtvmain.h"
@@ -254,20 +255,20 @@ void AddBuildingSpecEffect(EpuletTipus* b, int32_t slot) {
             const int green = 163 - colony_effects_draw(130);
             const int blue = colony_effects_draw(50);
             const float size = float((colony_effects_draw(10) / 2 + 5) * 2);
-            field.smoke.AddParentedParticle(v - 100, gx, gz, up, vx, vz, red, green, blue, 0, size, 11, parent);
+            field.scene->smoke.AddParentedParticle(v - 100, gx, gz, up, vx, vz, red, green, blue, 0, size, 11, parent);
         }
     } else if (b->eTipus == 53) {
         const float glow = float(colony_effects_draw(20) + 10);
-        field.buildingfx.AddParentedParticle(v - 30, gx, gz, 0, 0, 0, 255, 255, 255, 0, glow, 12, parent);
+        field.scene->buildingfx.AddParentedParticle(v - 30, gx, gz, 0, 0, 0, 255, 255, 255, 0, glow, 12, parent);
         for (int i = 0; i < 16; ++i) {
             const float size = float(colony_effects_draw(2) + 5);
-            field.smoke.AddParentedParticle(v - 30, gx, gz, 0, 0, 0, 18, 99, 139, 64, size, 13, parent);
+            field.scene->smoke.AddParentedParticle(v - 30, gx, gz, 0, 0, 0, 18, 99, 139, 64, size, 13, parent);
         }
     }
 }
 
 void RefreshAllEpuletParticle() {
-    if (AktPlanet >= 1 && AktPlanet <= 200) Warfare[AktPlanet - 1].smoke.ZapAll();
+    if (AktPlanet >= 1 && AktPlanet <= 200) Warfare[AktPlanet - 1].scene->smoke.ZapAll();
 }
 
 void SetBuildingTestValues() {

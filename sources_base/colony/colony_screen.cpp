@@ -25,6 +25,7 @@
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/ground_battle/grwar_scene.h"
 #include "sources_base/ground_battle/utkeresg.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/network/multi_link.h"
@@ -191,9 +192,9 @@ void colony_screen_selection_marker() {
 }
 
 void colony_screen_clear_particles(WF& field) {
-    field.ZapAll();
-    field.smoke.ZapAll();
-    field.buildingfx.ZapAll();
+    field.scene->sparks.ZapAll();
+    field.scene->smoke.ZapAll();
+    field.scene->buildingfx.ZapAll();
 }
 
 // Landed units wait for their cells on a planet not ours: the camera starts over the landing-zone cell nearest the

@@ -11,6 +11,7 @@
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/draw3d/rotate_lines.h"
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/ground_battle/grwar_scene.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/at_start.h"
@@ -96,8 +97,8 @@ Rom::Rom(int planet, int slot) : romplanet(planet) {
     const float effectz = b->ez + allvanypoziciok[romtype - 1] * (1 - progress);
 
     if (field.Shown()) {
-        field.smoke.AddParticle(effectz, romx, romy, 0, 0, 0, 255, 255, 255, 0, float(100 + presentation_random(100)),
-                                4);
+        field.scene->smoke.AddParticle(effectz, romx, romy, 0, 0, 0, 255, 255, 255, 0,
+                                       float(100 + presentation_random(100)), 4);
         for (int i = 0; i < 24; ++i) {
             const int a = presentation_random(30);
             const int bb = presentation_random(60);
@@ -124,7 +125,7 @@ bool Rom::Refresh() {
             for (int i = 0; i < 2; ++i) {
                 const float vx = float(presentation_random(100) - 50) / 10;
                 const float vy = float(presentation_random(100) - 50) / 10;
-                field->smoke.AddParticle(romz, romx, romy, 0, vx, vy, 200, 200, 175, 128, 20, 8);
+                field->scene->smoke.AddParticle(romz, romx, romy, 0, vx, vy, 200, 200, 175, 128, 20, 8);
             }
         if (collapsefactor > 1) {
             collapsefactor = 1;
@@ -224,8 +225,8 @@ bool KemenyFust::Refresh() {
     const float dy = float(presentation_random(5)) - 2.5f;
     const float rise = -(float(presentation_random(10)) / 10 + 0.5f) * 5 / 3.5f;
     const float life = float(presentation_random(10) / 2 + 5) / 2;
-    Warfare[VisiblePlanet - 1].smoke.AddParticle(pos.x, pos.y + dx, pos.z + dy, rise, 0, 0, 100, 100, 90, 128, life,
-                                                 10);
+    Warfare[VisiblePlanet - 1].scene->smoke.AddParticle(pos.x, pos.y + dx, pos.z + dy, rise, 0, 0, 100, 100,
+                                                        90, 128, life, 10);
     return false;
 }
 
@@ -311,8 +312,8 @@ void Geyser::Refresh() {
     for (int i = 0; i < 2 && field; ++i) {
         const float vx = float(presentation_random(20) - 10) / 10;
         const float vy = float(presentation_random(20) - 10) / 10;
-        field->smoke.AddParticle(pos.x, pos.y, pos.z, -float(presentation_random(20) + 20) / 10, vx, vy, 220, 220, 230,
-                                 128, 40, 5);
+        field->scene->smoke.AddParticle(pos.x, pos.y, pos.z, -float(presentation_random(20) + 20) / 10, vx,
+                                        vy, 220, 220, 230, 128, 40, 5);
     }
     // Sparks of one tick: the colony refreshes the line list right after the geysers.
     for (int i = 0; i < 2; ++i) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "sources_base/draw3d/3drout.h"
+#include "sources_base/world/scene_handle.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -189,37 +190,13 @@ struct spsorttype {
     BoxType* entry;             // the slot the record was made from
 };
 
-// --- Handles -----------------------------------------------------------------------------------------------------
+// --- Handles (declared in world/scene_handle.h) ----------------------------------------------------------------------
 
-// The id of a container, issued from 1 and never reused; 0 means none. Binding the null container gives it an id
-// that resolves to null. A freed container's id is unbound and resolves to null from then on.
-struct xvbp_id {
-    uint32_t id;
-    xvbp_id() : id(0) {}
-    explicit xvbp_id(XVBStruct* container);
-    xvbp_id& operator=(XVBStruct* container);
-    XVBStruct* operator->() const;
-    operator XVBStruct*() const;
-};
 // The number of ids issued.
 extern uint32_t last_xvbp;
 // Withdraws a container's id when it is freed, so that handles naming it resolve to null (every freeing of a
 // container calls it).
 void xvbp_unbind(XVBStruct* container);
-
-// The handle of one child slot: a container id and the slot index (-1 after removal).
-struct meshid {
-    xvbp_id xvbp;
-    int32_t mb = -1;
-    meshid() = default;
-};
-
-// The handle of one light: the owning slot and the index in its list.
-struct lightid {
-    meshid mesh;
-    int32_t index = 0;
-    lightid() = default;
-};
 
 // The slot a handle names; null when its container does not resolve, holds a mesh, or the index is outside its
 // slots. Every operation on a handle goes through it.

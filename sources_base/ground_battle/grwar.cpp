@@ -1,5 +1,6 @@
 // The ground battle's records and the operations on unit groups; see the header.
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/ground_battle/grwar_scene.h"
 
 #include "sources_base/save/loadsave.h"
 #include "sources_base/world/at_start.h"
@@ -91,13 +92,15 @@ void WF_Tank::AfterLoad(int planetnum) {
                                                      : TankAlapFordulas[0];
 }
 
-WF::WF() { SetDefaults(); }
+WF::WF() : scene(new WF_Scene) { SetDefaults(); }
+
+void WF_SceneDelete::operator()(WF_Scene* scene) const { delete scene; }
 
 WF::~WF() { FreeLists(); }
 
 void WF::SetDefaults() {
-    ParticleOwner::planet = -1;
-    smoke.planet = buildingfx.planet = -1;
+    scene->sparks.planet = -1;
+    scene->smoke.planet = scene->buildingfx.planet = -1;
     groupmaxsize = 1;
     endcountdown = -1;
     hanytank = 0;
@@ -126,8 +129,8 @@ void WF::SetDefaults() {
 
 void WF::FreeLists() {
     Free();
-    smoke.ZapAll();
-    buildingfx.ZapAll();
+    scene->smoke.ZapAll();
+    scene->buildingfx.ZapAll();
     battlestat.ResetAll();
 }
 

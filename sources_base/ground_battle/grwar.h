@@ -7,18 +7,20 @@
 // Legacy thread only.
 #pragma once
 
-#include "sources_base/draw3d/3dsystem.h"
-#include "sources_base/draw3d/particle_types.h"
-#include "sources_base/draw3d/particles.h"
 #include "sources_base/world/inter_records.h"
+#include "sources_base/world/scene_handle.h"
+#include "sources_base/world/vec3.h"
 
 #include "sources_base/colony/colony_elements.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct EpuletTipus;
 struct Hang;
+struct XVBStruct;
+struct textureDescriptor_;
 
 // Chassis kinds: 0 wheeled, 1 medium, 2 hovering, 3 heavy, 4 mine layer (a design's hull type minus 19).
 extern const int32_t TankAlapHP[5];
@@ -413,8 +415,15 @@ struct WF_AIState {
 };
 static_assert(sizeof(WF_AIState) == 64);
 
-// The battlefield of one planet; its base list holds the shot glows and sparks.
-class WF : public ParticleOwner {
+// The drawing records of a battlefield (its particle lists and descriptors): the colony view's (grwar_scene.h),
+// held by the battlefield so that they live and go with it.
+struct WF_Scene;
+struct WF_SceneDelete {
+    void operator()(WF_Scene* scene) const;
+};
+
+// The battlefield of one planet.
+class WF {
 public:
     WF();
     ~WF();
@@ -435,8 +444,7 @@ public:
     int32_t planet = 0;
     uint8_t finished = 1;
     float viewcamera[5]; // x start, y start, zoom, pitch, rotation
-    ParticleOwner smoke;
-    ParticleOwner buildingfx;
+    std::unique_ptr<WF_Scene, WF_SceneDelete> scene; // made with the battlefield; looks only, never saved
     WF_Fighter fighters[5];
     uint8_t fightersout = 0;
     std::vector<WF_Tank*> Tanks;
@@ -461,11 +469,6 @@ public:
 
     // Scene resources while the colony view shows this battlefield (LoadMesh); never saved.
     meshid particleObject;
-    PARTICLESTYPE particleDescriptors[3] = {}; // attached to particleObject together
-    PARTICLESTYPE& sparkParticles = particleDescriptors[0];
-    PARTICLESTYPE& cloudParticles = particleDescriptors[1];
-    PARTICLESTYPE& explosionParticles = particleDescriptors[2];
-    std::vector<PARTICLETYPE> cloudParticleArray, explosionParticleArray;
     textureDescriptor_* shadowTextures[5] = {};
     textureDescriptor_* friendTexture = nullptr;
     textureDescriptor_* enemyTexture = nullptr;
@@ -876,9 +879,10 @@ void DrawHpStripe(int hp, int maximum, int x, int y, int width, int alpha);
 void ShowSelfDestruct(int unused);
 void WriteSelfDestruct(int timer);
 // Takes a projectile's scene object out of the scene when it has one (the record is going).
+void GrWarDropModel(meshid* model);
 template <typename T>
 void GrWarDropObject(T* record) {
-    if (record && scene_slot(&record->model)) RemoveFromScene(&record->model);
+    if (record) GrWarDropModel(&record->model);
 }
 // An explosion sprite of the size and `pieces` shrapnel pieces at the point, their speed divided by slow
 // (presentation draws only).

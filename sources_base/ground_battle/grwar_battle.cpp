@@ -1,6 +1,7 @@
 // The ground battle's lifecycle (landing, start, the per-tick driver, trimming, the end) and the battle step with
 // its verdict, mines and strike stocks. See grwar.h.
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/ground_battle/grwar_scene.h"
 
 #include "sources_base/colony/colony_elements.h"
 #include "sources_base/colony/colony_screen.h"
@@ -268,7 +269,7 @@ void WF::Collapse() {
     Used.resize(size_t(last + 1));
     hanytank = last + 1;
     trim(rockets, rocketnum);
-    CollapseParts();
+    scene->sparks.CollapseParts();
 }
 
 void WF::RepairAllTanks() {
@@ -559,7 +560,7 @@ int WF_Hordozo::Refresh2(WF* field, float, float, float, int slot) {
         const float vx = float(RND0(0, 2) - 1);
         const float vy = float(RND0(6, 8));
         const float size = float(RND0(0, 9) + 10);
-        field->smoke.AddParticle(pz, px, py, vz, vx, vy, 255, 128, 0, 128, size, 0);
+        field->scene->smoke.AddParticle(pz, px, py, vz, vx, vy, 255, 128, 0, 128, size, 0);
         if (height >= -1400) {
             if (state & HORDOZO_CARRYING) t->tankflags |= TF_MOVED;
         } else {

@@ -2,6 +2,7 @@
 // the turrets' share of a building's damage and repair, destruction with its effects, shrapnel, a mine's chain
 // explosion, detonation and the self-destruction of a colony; and the battle's sounds and speech. See grwar.h.
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/ground_battle/grwar_scene.h"
 
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/colony/colony_elements.h"
@@ -285,7 +286,7 @@ void DamageBuildings(int planet, float z, float x, float y, int strength) {
 // --- Shrapnel and removal ------------------------------------------------------------------------------------------
 
 void GrWarExplosion(WF& field, float z, float x, float y, float size, int pieces, float slow) {
-    field.smoke.AddParticle(z, x, y, 0, 0, 0, 255, 255, 255, 0, size, 4);
+    field.scene->smoke.AddParticle(z, x, y, 0, 0, 0, 255, 255, 255, 0, size, 4);
     for (int i = 0; i < pieces; ++i) {
         const float vz = (float(presentation_random(30)) / 10 - 4) / slow;
         const float vx = (float(presentation_random(60)) / 10 - 3) / slow;
@@ -375,8 +376,8 @@ void WF_Tank::Detonate(int power, WF* field, int s) {
         const float vy = float(N * (presentation_random(20) - 10));
         const int r = 200 + presentation_random(50), g = 50 + presentation_random(50),
                   b = presentation_random(30);
-        field->smoke.AddParticle(worldz, worldx, worldy, vz, vx, vy, r, g, b, 0,
-                                 float(5 + presentation_random(5)), 1);
+        field->scene->smoke.AddParticle(worldz, worldx, worldy, vz, vx, vy, r, g, b, 0,
+                                        float(5 + presentation_random(5)), 1);
     }
     if (field->Shown())
         GrWarExplosion(*field, worldz, worldx, worldy, float(N * (10 + presentation_random(70))), 24, 1.2f);

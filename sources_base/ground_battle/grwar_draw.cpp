@@ -3,6 +3,7 @@
 // lists, the frame's queued lines and the landing zone's outline. Drawing reads the battle and writes none of its
 // rule fields: a peer that watches must keep the same world as one that does not. See grwar.h.
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/ground_battle/grwar_scene.h"
 
 #include "sources_base/colony/colony_alloc.h"
 #include "sources_base/colony/colony_elements.h"
@@ -252,19 +253,19 @@ void WF::Update() {
     RomTarolo.Update();
     FustDoboz.Update();
     int explosions = 0;
-    for (ParticleOwner* list : {static_cast<ParticleOwner*>(this), &smoke})
+    for (ParticleOwner* list : {&scene->sparks, &scene->smoke})
         for (int i = 0; i < list->count; ++i)
             if (list->particles[i] && list->particles[i]->kind == 4) ++explosions;
-    cloudParticleArray.clear();
-    cloudParticles.particles = nullptr;
-    cloudParticles.count = 0;
-    explosionParticleArray.assign(size_t(explosions), PARTICLETYPE{});
+    scene->cloudParticleArray.clear();
+    scene->cloudParticles.particles = nullptr;
+    scene->cloudParticles.count = 0;
+    scene->explosionParticleArray.assign(size_t(explosions), PARTICLETYPE{});
     size_t n = 0;
-    for (ParticleOwner* list : {static_cast<ParticleOwner*>(this), &smoke})
+    for (ParticleOwner* list : {&scene->sparks, &scene->smoke})
         for (int i = 0; i < list->count; ++i) {
             const struct Particle* p = list->particles[i];
             if (!p || p->kind != 4) continue;
-            PARTICLETYPE& e = explosionParticleArray[n++];
+            PARTICLETYPE& e = scene->explosionParticleArray[n++];
             e.pos[0] = p->pos.x;
             e.pos[1] = p->pos.y;
             e.pos[2] = p->pos.z;
@@ -273,8 +274,9 @@ void WF::Update() {
             e.size = e.basesize = p->size;
             e.age = float(p->age);
         }
-    explosionParticles.particles = explosionParticleArray.empty() ? nullptr : explosionParticleArray.data();
-    explosionParticles.count = explosions;
+    std::vector<PARTICLETYPE>& drawn = scene->explosionParticleArray;
+    scene->explosionParticles.particles = drawn.empty() ? nullptr : drawn.data();
+    scene->explosionParticles.count = explosions;
     const float g = float(gvalue);
     for (WF_Rocket* r : rockets)
         if (r && scene_slot(&r->model)) {
@@ -330,9 +332,9 @@ void WF::Draw3d() {
 void DrawParticles() {
     if (Atlepes || AktPlanet < 1 || AktPlanet > 200) return;
     WF& field = Warfare[AktPlanet - 1];
-    field.ParticleOwner::Draw();
-    field.smoke.Draw();
-    field.buildingfx.Draw();
+    field.scene->sparks.Draw();
+    field.scene->smoke.Draw();
+    field.scene->buildingfx.Draw();
 }
 
 // --- The frame's lines -------------------------------------------------------------------------------------------

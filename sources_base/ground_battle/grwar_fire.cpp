@@ -2,6 +2,7 @@
 // and ion bolt), the projectiles and tracers a shot makes, the two air strikes, and the questions about strikes,
 // radar and the selection's special weapons. See grwar.h.
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/ground_battle/grwar_scene.h"
 
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/colony/colony_buildings3d.h"
@@ -244,8 +245,8 @@ void WF_Tank::ShotWithSpecificWeapon(int t, WF* field, int w) {
             const PONTTYPE a = point_grwar_fire(T.x, ax, ay), e = point_grwar_fire(ev, ex, ey);
             Vonalak.AddMachineGunLine(&a, &e, presentation_random(13) + 1);
         }
-        field->smoke.AddParticle(T.x, T.y, T.z, 0, 0, 0, 255, 255, 255, 0,
-                                 float(presentation_random(30) + 10), 4);
+        field->scene->smoke.AddParticle(T.x, T.y, T.z, 0, 0, 0, 255, 255, 255, 0,
+                                        float(presentation_random(30) + 10), 4);
         field->PlaySoundGrWar(&Gr_Hangok[2 + presentation_random(6)]);
         // The burst grows with the square of the live tanks.
         damage *= n;

@@ -1,6 +1,7 @@
 // The flight of the ground battle's projectiles, one sub-step per call: the fighter strike, rockets, beams and
 // shots, paralyser shots, with their hits; and the ageing of the battlefield's own particles. See grwar.h.
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/ground_battle/grwar_scene.h"
 
 #include "sources_base/sound/sound.h"
 #include "sources_base/world/inter.h"
@@ -38,11 +39,11 @@ struct Trail {
 void trail(WF& field, const float* pos, const Trail& t) {
     const float vz = float(presentation_random(3) - 1), vx = float(presentation_random(3) - 1),
                 vy = float(presentation_random(3) - 1);
-    field.AddParticle(pos[0], pos[1], pos[2], vz, vx, vy, t.red, t.green, t.blue, t.fade, t.size, t.kind);
+    field.scene->sparks.AddParticle(pos[0], pos[1], pos[2], vz, vx, vy, t.red, t.green, t.blue, t.fade, t.size, t.kind);
 }
 
 void flash(WF& field, const PONTTYPE& p) {
-    field.smoke.AddParticle(p.x, p.y, p.z, 0, 0, 0, 255, 255, 255, 0, float(presentation_random(30) + 10), 4);
+    field.scene->smoke.AddParticle(p.x, p.y, p.z, 0, 0, 0, 255, 255, 255, 0, float(presentation_random(30) + 10), 4);
 }
 
 Hang* blast_sound() { return &Gr_Hangok[2 + presentation_random(6)]; }
@@ -188,7 +189,7 @@ void WF::RefreshLasers() {
                     const float vz = -float(presentation_random(20)) / 5,
                                 vx = float(presentation_random(20) - 10) / 5;
                     const float vy = float(presentation_random(20) - 10) / 5;
-                    AddParticle(z, x, y, vz, vx, vy, 150, 100, 50, 100, fighter ? 3.0f : 10.0f, 0);
+                    scene->sparks.AddParticle(z, x, y, vz, vx, vy, 150, 100, 50, 100, fighter ? 3.0f : 10.0f, 0);
                 }
                 for (int s = 0; s < hanytank; ++s) {
                     const WF_Tank* t = Unit(s);
@@ -293,16 +294,17 @@ void WF::RefreshParticles() {
         {9, 15, 240, 0.97f, 0.96f, 0, 0, 0.3f, 10},    {10, 3, 250, 1, 1, 0, 0.08f, 0.3f, 0},
         {2, 10, 245, 0.95f, 0.95f, 0, 0, 0.2f, 0},     {7, 20, 245, 0.95f, 0.95f, 0, 0, 0.2f, 0},
         {5, 4, 245, 1, 1.075f, 0.2f, 0, 0.3f, 0},      {8, 3, 245, 1, 0.965f, -0.15f, 0, 0.3f, 0}};
-    const auto kill = [this](int i) {
-        delete particles[i];
-        particles[i] = particles[count - 1];
-        particles[count - 1] = nullptr;
-        --count;
+    ParticleOwner& list = scene->sparks;
+    const auto kill = [&list](int i) {
+        delete list.particles[i];
+        list.particles[i] = list.particles[list.count - 1];
+        list.particles[list.count - 1] = nullptr;
+        --list.count;
     };
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < list.count; ++i) {
         // A dead particle's place takes the last one, which the later kind tests of this pass then see.
         for (const Rule& rule : rules) {
-            struct Particle* p = i < count ? particles[i] : nullptr;
+            struct Particle* p = i < list.count ? list.particles[i] : nullptr;
             if (!p || p->kind != rule.kind) continue;
             p->pos.x += p->vel.x;
             p->pos.y += p->vel.y;
@@ -323,7 +325,7 @@ void WF::RefreshParticles() {
                 p->blue += (mean - p->blue) / rule.grey;
             }
         }
-        struct Particle* p = i < count ? particles[i] : nullptr;
+        struct Particle* p = i < list.count ? list.particles[i] : nullptr;
         if (p && p->kind == 4 && ++p->age >= 25) kill(i);
     }
 }

@@ -2,6 +2,7 @@
 // second particle list by kind, the falling shrapnel, the flicker of building glows, and the fire of damaged
 // buildings from seven tables of pre-drawn numbers. See grwar.h.
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/ground_battle/grwar_scene.h"
 
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/colony/colony_buildings3d.h"
@@ -131,7 +132,7 @@ void grwar_fx_fire(WF& field, float h, float x, float y) {
     const int green = int(163 - rnd130.Next());
     const int blue = int(rnd50.Next());
     const float size = 5 + rnd10p2.Next();
-    field.smoke.AddParticle(h, px, py, vz, vx, vy, red, green, blue, 0, size, 3);
+    field.scene->smoke.AddParticle(h, px, py, vz, vx, vy, red, green, blue, 0, size, 3);
 }
 
 } // namespace
@@ -182,8 +183,8 @@ void WF::Refresh2() {
         for (int s = 0; s < hanytank; ++s)
             if (WF_Tank* t = Unit(s); t && !(t->tankflags & TF_UNPLACED)) t->Refresh2(this);
     if (colony && n % 5 == 0) {
-        for (int i = 0; i < smoke.count;) {
-            struct Particle* p = smoke.particles[i];
+        for (int i = 0; i < scene->smoke.count;) {
+            struct Particle* p = scene->smoke.particles[i];
             if (!p) {
                 ++i;
                 continue;
@@ -215,7 +216,7 @@ void WF::Refresh2() {
             if (alive) {
                 ++i;
             } else {
-                grwar_fx_kill(smoke, i);
+                grwar_fx_kill(scene->smoke, i);
             }
         }
     }
@@ -234,9 +235,9 @@ void WF::Refresh2() {
                 continue;
             }
             if (shown && i % 12 == 0)
-                smoke.AddParticle(l->pos[0], l->pos[1], l->pos[2], float(presentation_random(3) - 1),
-                                  float(presentation_random(3) - 1), float(presentation_random(3) - 1), 255,
-                                  130, 0, 160, 5, 0);
+                scene->smoke.AddParticle(l->pos[0], l->pos[1], l->pos[2], float(presentation_random(3) - 1),
+                                         float(presentation_random(3) - 1), float(presentation_random(3) - 1), 255,
+                                         130, 0, 160, 5, 0);
             for (int k = 0; k < 3; ++k)
                 l->pos[k] += l->vel[k];
             l->vel[0] += 0.05f;
@@ -247,15 +248,15 @@ void WF::Refresh2() {
         }
     }
     if (colony && n % 5 == 0)
-        for (int i = 0; i < buildingfx.count;) {
-            struct Particle* p = buildingfx.particles[i];
+        for (int i = 0; i < scene->buildingfx.count;) {
+            struct Particle* p = scene->buildingfx.particles[i];
             if (!p || p->kind != 12) {
                 ++i;
                 continue;
             }
             const EpuletTipus* e = grwar_fx_parent(*p);
             if (!e) {
-                grwar_fx_kill(buildingfx, i);
+                grwar_fx_kill(scene->buildingfx, i);
                 continue;
             }
             p->size = grwar_fx_building_works(*this, *e) ? float(presentation_random(10) + 20) : 0.0f;

@@ -2,6 +2,7 @@
 // particle descriptors of the shown battlefield, the objects of its projectiles and fighters, and the assembly of
 // each unit's objects. See grwar.h.
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/ground_battle/grwar_scene.h"
 
 #include "sources_base/colony/colony_scene.h"
 #include "sources_base/draw3d/frame_driver.h"
@@ -84,20 +85,24 @@ void grwar_models_additive(meshid* h) { PropertiesOff(h, 0x8 | 0x1 | 0x4); }
 
 // --- Shared resources --------------------------------------------------------------------------------------------
 
+void GrWarDropModel(meshid* model) {
+    if (scene_slot(model)) RemoveFromScene(model);
+}
+
 void WF::LoadMesh() {
     AddNullBox(atlatszodolgok, &particleObject);
-    sparkParticles = PARTICLESTYPE{};
-    sparkParticles.texture = loadtexture("star.bmp", 0);
-    texture = loadtexture("rcloud.bmp", 0);
-    smoke.texture = loadtexture("rcloud.bmp", 0);
-    buildingfx.texture = loadtexture("flare.bmp", 0);
+    scene->sparkParticles = PARTICLESTYPE{};
+    scene->sparkParticles.texture = loadtexture("star.bmp", 0);
+    scene->sparks.texture = loadtexture("rcloud.bmp", 0);
+    scene->smoke.texture = loadtexture("rcloud.bmp", 0);
+    scene->buildingfx.texture = loadtexture("flare.bmp", 0);
     if (planet >= 1 && planet <= 200) LandingZones[planet - 1].LoadMesh();
-    cloudParticleArray.clear();
-    cloudParticles = PARTICLESTYPE{};
-    cloudParticles.texture = texture;
-    explosionParticleArray.clear();
-    explosionParticles = PARTICLESTYPE{};
-    explosionParticles.texture = loadanimtexture("robbanas.bmp", 25);
+    scene->cloudParticleArray.clear();
+    scene->cloudParticles = PARTICLESTYPE{};
+    scene->cloudParticles.texture = scene->sparks.texture;
+    scene->explosionParticleArray.clear();
+    scene->explosionParticles = PARTICLESTYPE{};
+    scene->explosionParticles.texture = loadanimtexture("robbanas.bmp", 25);
     static const char* const shadows[5] = {"kerekes.bmp", "kozepes.bmp", "lebego.bmp", "mega.bmp", "aknarako.bmp"};
     for (int i = 0; i < 5; ++i) shadowTextures[i] = loadtexture(shadows[i], 0);
     friendTexture = loadtexture("friend.bmp", 0);
@@ -113,9 +118,9 @@ void WF::LoadMesh() {
     }
     buildingScorchTexture = loadtexture("epuletkosz.bmp", 0);
     scorchTexture = loadtexture("tankkosz.bmp", 0);
-    SetParticle(&particleObject, particleDescriptors, 3);
+    SetParticle(&particleObject, scene->particleDescriptors, 3);
     SetRenderOther(&particleObject, DrawParticles, 0);
-    for (PARTICLESTYPE& d : particleDescriptors) d.blend = 100.0f;
+    for (PARTICLESTYPE& d : scene->particleDescriptors) d.blend = 100.0f;
 
     rocketMesh = LoadBox("rocket.xvb", false);
     laserMesh = LoadBox("laser.xvb", false);

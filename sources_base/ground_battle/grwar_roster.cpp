@@ -2,6 +2,7 @@
 // unit from its design; removing tanks, units and turrets; the unit queries; selection groups; the rebalancing of a
 // side's units; freeing. See grwar.h.
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/ground_battle/grwar_scene.h"
 
 #include "sources_base/design/design_rules.h"
 #include "sources_base/shell/legacy_codes.h"
@@ -531,7 +532,7 @@ void WF::Free() {
     }
     paralyzers.clear();
     paralyzernum = 0;
-    ZapAll();
+    scene->sparks.ZapAll();
     for (WF_Tank*& t : Tanks) {
         delete t;
         t = nullptr;

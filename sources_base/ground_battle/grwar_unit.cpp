@@ -1,7 +1,8 @@
 // One unit's own step in a ground battle: timers, reloading, mine laying, regeneration, driving along its path and
 // way points, turning body and turret, aiming and firing at its target, the proximity trigger of mines; the
-// per-frame smoke and selection ring; the retreat to the landing zone. See grwar.h.
+// per-frame scene->smoke and selection ring; the retreat to the landing zone. See grwar.h.
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/ground_battle/grwar_scene.h"
 
 #include "sources_base/colony/colony_elements.h"
 #include "sources_base/colony/colony_screen.h"
@@ -47,7 +48,7 @@ void WF_Tank::Refresh(WF* field) {
     };
     const auto dust = [this, field] {
         if (presentation_random(5) == 0 && !(tankflags & TF_TURRET))
-            field->smoke.AddParticle(worldz, worldx, worldy, -0.2f, 0, 0, 100, 100, 75, 160, 4, 6);
+            field->scene->smoke.AddParticle(worldz, worldx, worldy, -0.2f, 0, 0, 100, 100, 75, 160, 4, 6);
     };
     const auto coast = [&] {
         for (int k = 0; k < sub && speedfactor != 0; ++k) {
@@ -317,13 +318,13 @@ void WF_Tank::Refresh(WF* field) {
 void WF_Tank::Refresh2(WF* field) {
     if (mennyi > 0 && hp[0] < fullhp / 2 && !(tankflags & TF_MINE) && !(transporter.state & 0x8) && field->Shown())
         for (int i = 0; i < 2; ++i)
-            field->smoke.AddParticle(worldz - 5, worldx + float(presentation_random(20)) - 10,
-                                     worldy + float(presentation_random(20)) - 10,
-                                     -(float(presentation_random(10)) / 10 + 0.5f) * 5,
-                                     float(presentation_random(20)) / 10 - 1,
-                                     float(presentation_random(20)) / 10 - 1, 255 - presentation_random(100),
-                                     163 - presentation_random(130), presentation_random(50), 0,
-                                     float(presentation_random(10)) / 2 + 5, 3);
+            field->scene->smoke.AddParticle(worldz - 5, worldx + float(presentation_random(20)) - 10,
+                                            worldy + float(presentation_random(20)) - 10,
+                                            -(float(presentation_random(10)) / 10 + 0.5f) * 5,
+                                            float(presentation_random(20)) / 10 - 1,
+                                            float(presentation_random(20)) / 10 - 1, 255 - presentation_random(100),
+                                            163 - presentation_random(130), presentation_random(50), 0,
+                                            float(presentation_random(10)) / 2 + 5, 3);
     if (!(tankflags & TF_SELECTED)) return;
     const float c = float(ColonyCounter) / 30;
     const auto animate = [c](float& size, int32_t& alpha, int32_t& dir, float rest, float phase) {

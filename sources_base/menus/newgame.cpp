@@ -24,6 +24,7 @@
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/galaxy/starmap_tick.h"
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/ground_battle/grwar_scene.h"
 #include "sources_base/ground_battle/utkeresg.h"
 #include "sources_base/help/help_screen.h"
 #include "sources_base/information/info_charts.h"
@@ -389,7 +390,7 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
     for (int i = 0; i < 200; ++i) {
         WF& mezo = Warfare[i];
         mezo.Free();
-        mezo.planet = mezo.ParticleOwner::planet = mezo.smoke.planet = i + 1;
+        mezo.planet = mezo.scene->sparks.planet = mezo.scene->smoke.planet = i + 1;
         mezo.endcountdown = -1;
         mezo.weather = 0;
         LandingZones[i].planet = i + 1;

@@ -8,6 +8,7 @@
 #include "sources_new/qtv_lockstep.h"
 
 #include "kxlib/Game/game.h"
+#include "kxlib/Game/screen.h"
 #include "kxlib/Multiplatform/PlatformUtils.h"
 #include "kxlib/String/stringhelper.h"
 #include "kxlib/Tools/StringEncoder.h"
@@ -56,12 +57,24 @@ void put_u32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xff));
 }
 
+// The screen through which the frame loop updates the relay client; the screen registry owns it, and it the client.
+class relay_refresh_screen : public screen {
+public:
+    explicit relay_refresh_screen(qtvserver* client) : client(client) {}
+    ~relay_refresh_screen() override { delete client; }
+    void update(uint32_t time, uint32_t delta) override { client->update(time, delta); }
+    void terminate() override { client->terminate(); }
+
+private:
+    qtvserver* client;
+};
+
 } // namespace
 
 qtvserver* qtvserver::create() {
     if (!instance) {
         instance = new qtvserver;
-        game::registerScreen(instance, "serverrefresh", 0);
+        game::registerScreen(new relay_refresh_screen(instance), "serverrefresh", 0);
         game::activateScreen(string_hash_t("serverrefresh"), 0);
     }
     return instance;

@@ -6,7 +6,6 @@
 // update, on the main thread every frame or on the legacy thread inside its waits, never both at once.
 #pragma once
 
-#include "kxlib/Game/screen.h"
 #include "kxlib/ThreadSystem/kxthread.h"
 #include "kxlib/kxnet/kxnet.h"
 #include "sources_new/main.h" // qtv_serveraddress, qtv_serverport: the settings set them
@@ -21,7 +20,8 @@
 
 class KeldraSocket;
 
-class qtvserver : public screen {
+// The frame loop updates the client through the library screen "serverrefresh", which owns it.
+class qtvserver {
 public:
     // One registry record: the socket filed under (local port, peer client), or null for data waiting for one.
     struct kdsocket_t {
@@ -51,9 +51,11 @@ public:
     // plays the relay itself through the queues).
     static qtvserver* create();
 
-    ~qtvserver() override;
-    void update(uint32_t time, uint32_t delta) override;
-    void terminate() override;
+    ~qtvserver();
+    qtvserver(const qtvserver&) = delete;
+    qtvserver& operator=(const qtvserver&) = delete;
+    void update(uint32_t time, uint32_t delta);
+    void terminate();
 
     void send(const std::string& text);
     void sendmessage(const std::string& text);

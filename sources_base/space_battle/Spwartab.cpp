@@ -180,7 +180,6 @@ void alakokAlap() {
     const auto alak = [](int r, const char* nev, float meret, int32_t darab, uint32_t on, uint32_t off, int32_t atlatszo,
                          float p1, float p2, int32_t tipus) {
         alaktipus& a = fegyveralakok[r];
-        delete[] a.reszecskek; // the particles of a battle shown when the tables are reset
         a = {};
         std::snprintf(a.nev, sizeof a.nev, "%s", nev);
         a.meret = meret;

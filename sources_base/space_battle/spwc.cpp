@@ -27,7 +27,11 @@ SpwC::~SpwC() {
 }
 
 int SpwC::Init() {
+    // The scene records stay where they are: the scene tree may still name their emitters.
+    std::unique_ptr<SpwCScene, SpwCSceneDelete> kept = std::move(scene);
     static_cast<SpwCAdat&>(*this) = SpwCAdat{};
+    scene = kept ? std::move(kept) : std::unique_ptr<SpwCScene, SpwCSceneDelete>(new SpwCScene);
+    *scene = SpwCScene{};
     bolygoTulaj = EN;
     for (int a = 0; a < 19; ++a)
         for (int b = 0; b < 19; ++b) haboru[a][b] = (a == b || a == 0 || b == 0) ? 0 : 1;
@@ -69,7 +73,7 @@ void SpwC::freeArrays() {
         delete[] fighterParticles[g];
         fighterParticles[g] = nullptr;
         fighterParticleCount[g] = 0;
-        fighterEmitters[g] = {};
+        scene->fighterEmitters[g] = {};
     }
 }
 

@@ -6,13 +6,17 @@
 #pragma once
 
 #include "sources_base/colony/colony_elements.h"
-#include "sources_base/draw3d/3dsystem.h"
-#include "sources_base/draw3d/particle_types.h"
 #include "sources_base/space_battle/Spwartab.h"
+#include "sources_base/world/scene_handle.h"
+#include "sources_base/world/vec3.h"
 
 #include <cstdint>
+#include <memory>
 
 struct textureDescriptor_;
+struct PARTICLETYPE;
+struct XVBStruct;
+struct XVMStruct;
 class villam;
 struct lovedektipus;
 
@@ -257,9 +261,7 @@ struct alaktipus {
     int32_t tipus = 0; // special behaviour 0..8
     bool hasznalt = false;
     XVBStruct* xvb = nullptr;       // the loaded model of the shown battle
-    PARTICLETYPE* reszecskek = nullptr; // one particle per pool slot (new[], darab), while a battle is shown
-    PARTICLESTYPE emitterSet = {};  // drawn by the emitter child
-    meshid emitter;
+    meshid emitter; // draws the shape's emitter and its particles (fegyveralakEmitterek, spwc_gfx.h)
 };
 
 // A ring where a shot hit the planet.
@@ -289,8 +291,14 @@ struct fegyverpaneltipus {
     int32_t appear = 0; // 0..50: how far the button has slid in
     int32_t wanted = 0;
     lightid buttonLight;
-    XVMStruct* savedMaterial = nullptr; // the icon's own material while the formation copy is on
-    XVMStruct formationMaterial = {};
+    XVMStruct* savedMaterial = nullptr; // the icon's own material while the formation copy is on (SpwCScene's)
+};
+
+// The drawing records of a slot (its particle emitters and the weapon buttons' formation materials): the
+// presentation's (spwc_gfx.h), held here so that they live and go with the slot.
+struct SpwCScene;
+struct SpwCSceneDelete {
+    void operator()(SpwCScene* scene) const;
 };
 
 // Everything of a slot that SpwC::Init gives its defaults; the effect list and the methods are SpwC's own.
@@ -439,9 +447,8 @@ struct SpwCAdat {
     int32_t groupWeapons[10] = {}, groupEnabled[10] = {}, groupReady[10] = {};
     int32_t variantCounts[6] = {}; // the player's selected ships by model variant
     // Presentation: scene objects, effect particles and view state of the shown battle.
-    PARTICLESTYPE effectSets[5] = {};      // explosions and smoke; records live with the battle
-    int32_t effectNext[5] = {};            // the record each set's next particle overwrites
-    PARTICLESTYPE fighterEmitters[4] = {}; // one per fighter size class
+    std::unique_ptr<SpwCScene, SpwCSceneDelete> scene; // made by Init, kept through later ones
+    int32_t effectNext[5] = {};            // the record each effect set's next particle overwrites
     PARTICLETYPE* fighterParticles[4] = {}; // new[] at graphics build, fighterGroupCounts each
     int32_t fighterParticleCount[4] = {};
     textureDescriptor_* effectTextures[5] = {};

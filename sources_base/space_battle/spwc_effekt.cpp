@@ -41,7 +41,7 @@ struct Kibocsatas {
 void SpwC::initefektparticles() {
     freeefektparticles();
     for (int k = 0; k < 5; ++k) {
-        PARTICLESTYPE& set = effectSets[k];
+        PARTICLESTYPE& set = scene->effectSets[k];
         set = {};
         set.particles = new (std::nothrow) PARTICLETYPE[size_t(maxhanyefektparticle[k])]();
         set.count = set.particles ? maxhanyefektparticle[k] : 0;
@@ -52,7 +52,7 @@ void SpwC::initefektparticles() {
 }
 
 void SpwC::freeefektparticles() {
-    for (PARTICLESTYPE& set : effectSets) {
+    for (PARTICLESTYPE& set : scene->effectSets) {
         delete[] set.particles;
         set.particles = nullptr;
         set.count = 0;
@@ -133,7 +133,7 @@ void SpwC::particlerobbanas(int n, float size, float f1, float f2, const PONTTYP
         k.seb[0] = float(d.x * v);
         k.seb[1] = float(d.y * v);
         k.seb[2] = float(d.z * v);
-        ir(kovetkezo(effectSets[3], effectNext[3]), pos, k);
+        ir(kovetkezo(scene->effectSets[3], effectNext[3]), pos, k);
     }
 }
 
@@ -158,7 +158,7 @@ void feherFelho(SpwC& c, int n, float size, const PONTTYPE* p, int r, float div,
         float pos[3] = {p->x * c.sceneScale, p->y * c.sceneScale, p->z * c.sceneScale};
         if (ahead)
             for (int a = 0; a < 3; ++a) pos[a] += k.seb[a];
-        ir(kovetkezo(c.effectSets[4], c.effectNext[4]), pos, k);
+        ir(kovetkezo(c.scene->effectSets[4], c.effectNext[4]), pos, k);
     }
 }
 
@@ -171,7 +171,7 @@ void allo(SpwC& c, int n, const PONTTYPE* p, uint32_t szin, float meret, float f
         k.meret = meret;
         k.halvanyulas = fade;
         k.lepes = step;
-        ir(kovetkezo(c.effectSets[3], c.effectNext[3]), pos, k);
+        ir(kovetkezo(c.scene->effectSets[3], c.effectNext[3]), pos, k);
     }
 }
 
@@ -189,7 +189,7 @@ void SpwC::particlerobbanas5(int n, float size, const PONTTYPE* p) {
         k.meret = 5.0f * size * sceneScale;
         k.halvanyulas = 1.0f;
         k.lepes = 0.2f - float(rnd_spwc_effekt(100) - 50) / 1000.0f;
-        ir(kovetkezo(effectSets[3], effectNext[3]), pos, k);
+        ir(kovetkezo(scene->effectSets[3], effectNext[3]), pos, k);
     }
 }
 
@@ -216,7 +216,7 @@ void SpwC::particlerobbanas7(int n, float size, const PONTTYPE* p, const PONTTYP
         pos[0] += d->x * float(rnd_spwc_effekt(100)) * s;
         pos[1] += d->y * float(rnd_spwc_effekt(100)) * s;
         pos[2] += d->z * float(rnd_spwc_effekt(100)) * s;
-        ir(kovetkezo(effectSets[3], effectNext[3]), pos, k);
+        ir(kovetkezo(scene->effectSets[3], effectNext[3]), pos, k);
     }
 }
 
@@ -228,7 +228,7 @@ void SpwC::ujparticlerobbanas(int k, float size, const PONTTYPE* p) {
     e.halvanyulas = 0.98f;
     e.lepes = 0.01f;
     const float pos[3] = {p->x * sceneScale, p->y * sceneScale, p->z * sceneScale};
-    ir(kovetkezo(effectSets[k], effectNext[k]), pos, e);
+    ir(kovetkezo(scene->effectSets[k], effectNext[k]), pos, e);
 }
 
 void SpwC::robbanasdarabok(const PONTTYPE* p, float size, float speed) {
@@ -249,5 +249,5 @@ void SpwC::robbanasdarabok(const PONTTYPE* p, float size, float speed) {
 }
 
 void SpwC::Particlefrissites() {
-    for (PARTICLESTYPE& set : effectSets) ParticleFrissit(set.particles, set.count);
+    for (PARTICLESTYPE& set : scene->effectSets) ParticleFrissit(set.particles, set.count);
 }

@@ -27,6 +27,10 @@
 
 PARTICLETYPE particlep[SPW_STARS];
 PARTICLESTYPE particles;
+PARTICLESTYPE fegyveralakEmitterek[40];
+
+void SpwCSceneDelete::operator()(SpwCScene* scene) const { delete scene; }
+
 int32_t MousePointerType;
 float spacewarelfade;
 textureDescriptor_* felallastexture;
@@ -57,6 +61,10 @@ namespace {
 void alap() {
     for (PARTICLETYPE& q : particlep) q = {};
     particles = {};
+    for (PARTICLESTYPE& e : fegyveralakEmitterek) {
+        delete[] e.particles; // the particles of a battle shown when the tables are reset
+        e = {};
+    }
     spacewarelfade = 0;
     MousePointerType = 0;
     felallastexture = nullptr;
@@ -181,14 +189,14 @@ void SpwC::Lovedekload() {
     for (int r = 0; r < 40; ++r) {
         alaktipus& a = fegyveralakok[r];
         if (!a.nev[0]) continue;
-        delete[] a.reszecskek;
-        a.reszecskek = new (std::nothrow) PARTICLETYPE[size_t(std::max(a.darab, 1))]();
-        a.emitterSet = {};
-        a.emitterSet.particles = a.reszecskek;
-        a.emitterSet.count = a.reszecskek ? std::max(a.darab, 1) : 0;
-        a.emitterSet.blend = 100.0f;
+        PARTICLESTYPE& e = fegyveralakEmitterek[r];
+        delete[] e.particles;
+        e = {};
+        e.particles = new (std::nothrow) PARTICLETYPE[size_t(std::max(a.darab, 1))]();
+        e.count = e.particles ? std::max(a.darab, 1) : 0;
+        e.blend = 100.0f;
         AddNullBox(spwmainxvb, &a.emitter);
-        SetParticle(&a.emitter, &a.emitterSet, 1);
+        SetParticle(&a.emitter, &fegyveralakEmitterek[r], 1);
         nemkellboxszamolas = 1;
         a.xvb = LoadMaxLevelBox(a.nev, true);
         SetObjShade(&a.emitter, false);
@@ -197,10 +205,10 @@ void SpwC::Lovedekload() {
         SetObjTransparency(&a.emitter, float(a.atlatszosag) / 255.0f);
         SetFrame(&a.emitter, 0);
         if (a.xvb) {
-            a.emitterSet.meshflag = 1;
+            fegyveralakEmitterek[r].meshflag = 1;
             // An animated shape or one of several parts draws the whole model, else its single part.
             XVBStruct* egy = !(a.xvb->obj & 1) && a.xvb->hanybox == 1 && a.xvb->boxes ? a.xvb->boxes[0].mesh : nullptr;
-            a.emitterSet.mesh = a.param1 != 0 || !egy ? a.xvb : egy;
+            fegyveralakEmitterek[r].mesh = a.param1 != 0 || !egy ? a.xvb : egy;
         }
     }
 }
@@ -242,10 +250,10 @@ void SpwC::initgfx() {
         nemkellboxszamolas = 1;
         XVBStruct* m = LoadBox("vad10.xvb", true);
         if (m) fighterMesh = m;
-        fighterEmitters[k] = {};
-        fighterEmitters[k].mesh = m;
-        fighterEmitters[k].meshflag = m ? 1 : 0;
-        fighterEmitters[k].blend = 100.0f;
+        scene->fighterEmitters[k] = {};
+        scene->fighterEmitters[k].mesh = m;
+        scene->fighterEmitters[k].meshflag = m ? 1 : 0;
+        scene->fighterEmitters[k].blend = 100.0f;
         delete[] fighterParticles[k];
         fighterParticleCount[k] = std::max(fighterGroupCounts[k], 0);
         fighterParticles[k] = fighterParticleCount[k] ? new (std::nothrow) PARTICLETYPE[size_t(fighterParticleCount[k])]() : nullptr;
@@ -254,8 +262,8 @@ void SpwC::initgfx() {
             fighterParticles[k][i].basesize = 1.0f;
             fighterParticles[k][i].color = 0xffffff;
         }
-        fighterEmitters[k].particles = fighterParticles[k];
-        fighterEmitters[k].count = fighterParticleCount[k];
+        scene->fighterEmitters[k].particles = fighterParticles[k];
+        scene->fighterEmitters[k].count = fighterParticleCount[k];
     }
 
     if (bolygoTulaj != -1) {
@@ -319,8 +327,8 @@ void SpwC::initgfx() {
     Lovedekload();
 
     SetParticle(&Starmap_gombmesh2, &particles, 1);
-    SetParticle(&effectEmitter, effectSets, 5);
-    for (int k = 0; k < 4; ++k) SetParticle(&fighterBoxes[k], &fighterEmitters[k], 1);
+    SetParticle(&effectEmitter, scene->effectSets, 5);
+    for (int k = 0; k < 4; ++k) SetParticle(&fighterBoxes[k], &scene->fighterEmitters[k], 1);
     SetRenderOther(&effectEmitter, lovedekekkirak, 0);
 
     initpanelek();
@@ -338,7 +346,7 @@ void SpwC::initgfx() {
     effectTextures[2] = loadanimtexture("smoke.bmp", 25);
     effectTextures[3] = loadtexture("star.bmp", 0);
     effectTextures[4] = loadtexture("texcsor.bmp", 0);
-    for (int k = 0; k < 5; ++k) effectSets[k].texture = effectTextures[k];
+    for (int k = 0; k < 5; ++k) scene->effectSets[k].texture = effectTextures[k];
 
     spwcsillagmezo();
 
@@ -380,7 +388,9 @@ void SpwC::initgfx() {
 
     if (felallasValasztas) {
         felallastexture = loadtexture("final2x.bmp", 0);
-        for (fegyverpaneltipus& b : fegyverPanelek) {
+        for (int i = 0; i < 10; ++i) {
+            fegyverpaneltipus& b = fegyverPanelek[i];
+            XVMStruct& formationMaterial = scene->formationMaterials[i];
             meshid sub;
             b.savedMaterial = nullptr;
             if (!GetSubMeshid(&b.iconMesh, &sub, 0)) continue;
@@ -388,10 +398,10 @@ void SpwC::initgfx() {
             GetMaterialp(&sub, &m);
             if (!m) continue;
             b.savedMaterial = m;
-            b.formationMaterial = *m;
-            b.formationMaterial.texture = felallastexture;
-            b.formationMaterial.owned = 0;
-            SetMaterial(&sub, &b.formationMaterial);
+            formationMaterial = *m;
+            formationMaterial.texture = felallastexture;
+            formationMaterial.owned = 0;
+            SetMaterial(&sub, &formationMaterial);
         }
     } else {
         for (fegyverpaneltipus& b : fegyverPanelek) b.savedMaterial = nullptr;
@@ -458,18 +468,18 @@ void SpwC::unloadgfx() {
     }
     if (fighterMesh) FreeXVB(fighterMesh, false);
     fighterMesh = nullptr;
-    for (PARTICLESTYPE& e : fighterEmitters) e = {};
+    for (PARTICLESTYPE& e : scene->fighterEmitters) e = {};
     // Shapes that share a model free it once.
     for (int r = 0; r < 40; ++r)
         for (int q = 0; q < r; ++q)
             if (fegyveralakok[r].xvb && fegyveralakok[r].xvb == fegyveralakok[q].xvb) fegyveralakok[r].xvb = nullptr;
-    for (alaktipus& a : fegyveralakok) {
+    for (int r = 0; r < 40; ++r) {
+        alaktipus& a = fegyveralakok[r];
         if (a.xvb) FreeXVB(a.xvb, false);
         a.xvb = nullptr;
         kivesz(a.emitter);
-        a.emitterSet = {};
-        delete[] a.reszecskek;
-        a.reszecskek = nullptr;
+        delete[] fegyveralakEmitterek[r].particles;
+        fegyveralakEmitterek[r] = {};
     }
     // The children of this build leave the scene now, so that a rebuild (fleets joining a shown battle) does not
     // leave the first build's models behind, and nothing in the galaxy scene points into the battle any more.

@@ -19,6 +19,15 @@ class SpwC;
 struct urhajotipus;
 
 // --- Graphics (spwc_gfx) -----------------------------------------------------------------------------------------
+// The drawing records of a battle slot, beside its record (SpwC::scene) so that the battle rules hold no emitters.
+struct SpwCScene {
+    PARTICLESTYPE effectSets[5] = {};      // explosions and smoke; records live with the battle
+    PARTICLESTYPE fighterEmitters[4] = {}; // one per fighter size class
+    XVMStruct formationMaterials[10] = {}; // a weapon button's icon material with the formation texture
+};
+// The emitter of each projectile shape (indexed like fegyveralakok), drawn by the shape's emitter child; its
+// particles (one per pool slot, new[] of the shape's darab) live while a battle is shown.
+extern PARTICLESTYPE fegyveralakEmitterek[40];
 // The battle's own star field: 1000 grey points on a sphere of radius 700, the same in every battle.
 constexpr int SPW_STARS = 1000;
 extern PARTICLETYPE particlep[SPW_STARS];

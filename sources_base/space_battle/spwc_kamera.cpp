@@ -57,7 +57,7 @@ void SpwC::rescalescene(float s) {
         for (meshid* m : {&PlanetId[b], &CloudId[b], &CloudId2[b]}) ScaleObj(m, s, s, s);
     for (PARTICLESTYPE& set : FStars) kamera_reszecskek(set, s);
     for (PARTICLESTYPE& set : DiffStars) kamera_reszecskek(set, s);
-    for (PARTICLESTYPE& set : effectSets) kamera_reszecskek(set, s);
+    for (PARTICLESTYPE& set : scene->effectSets) kamera_reszecskek(set, s);
     kamera_reszecskek(particles, s);
 
     SpaceVadaszKirajzol();

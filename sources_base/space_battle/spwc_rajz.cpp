@@ -239,12 +239,14 @@ void villamfrissit() {
 }
 
 void SpwC::SpaceWarLovedekKirajzol(alaktipus* shape, int shapeindex) {
-    if (!shape || !shape->nev[0] || !latszik || !shape->reszecskek || shapeindex < 0 || shapeindex >= 40) return;
+    if (!shape || !shape->nev[0] || !latszik || shapeindex < 0 || shapeindex >= 40 ||
+        !fegyveralakEmitterek[shapeindex].particles)
+        return;
     const lovedekpool& pool = lovedekPoolok[shapeindex];
     const int n = std::min(pool.darab, shape->darab);
     for (int i = 0; pool.lovedekek && i < n; ++i) {
         lovedektipus& p = pool.lovedekek[i];
-        PARTICLETYPE& q = shape->reszecskek[i];
+        PARTICLETYPE& q = fegyveralakEmitterek[shapeindex].particles[i];
         if (!p.lovo) {
             q.size = 0;
             continue;

@@ -2,7 +2,7 @@
 // PONTTYPE pointers of the shared helpers. Header only.
 #pragma once
 
-#include "sources_base/draw3d/3drout.h"
+#include "sources_base/world/vec3.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // mixer volume of a percentage. The 3D engine uses tav and subvektor2 too. Legacy thread; no state.
 #pragma once
 
-#include "sources_base/draw3d/3drout.h"
+#include "sources_base/world/vec3.h"
 
 // Easing: 2t^2 below 0.5 (negative t too: not clamped from below), 1 - 2(1 - t)^2 up to 1, then 1.
 float gorbe(float t);

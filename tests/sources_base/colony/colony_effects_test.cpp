@@ -16,6 +16,7 @@
 #include "sources_base/draw3d/frame_driver.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/ground_battle/grwar_scene.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/inter.h"
@@ -335,11 +336,11 @@ TEST_F(ColonyEffects, BuildingTypes52And53GetTheirParticlesWhenWatched) {
     EpuletTipus& b52 = Epuletek[5][s52];
     b52.ez = 40;
     AddBuildingSpecEffect(&b52, s52);
-    ASSERT_EQ(field.smoke.count, 32);
+    ASSERT_EQ(field.scene->smoke.count, 32);
     float gx = 0, gz = 0;
     centre(b52, &gx, &gz);
     for (int i = 0; i < 32; ++i) {
-        const struct Particle& p = *field.smoke.particles[i];
+        const struct Particle& p = *field.scene->smoke.particles[i];
         EXPECT_EQ(p.kind, 11);
         EXPECT_EQ(p.parent, reinterpret_cast<void*>(intptr_t(s52)));
         EXPECT_FLOAT_EQ(p.pos.x, -60);
@@ -351,20 +352,20 @@ TEST_F(ColonyEffects, BuildingTypes52And53GetTheirParticlesWhenWatched) {
         EXPECT_TRUE(p.size >= 10 && p.size <= 18 && int(p.size) % 2 == 0) << p.size;
         EXPECT_EQ(p.fade, 0);
     }
-    EXPECT_EQ(field.buildingfx.count, 0);
+    EXPECT_EQ(field.scene->buildingfx.count, 0);
 
     EpuletTipus& b53 = Epuletek[5][s53];
     b53.ez = 10;
     AddBuildingSpecEffect(&b53, s53);
-    ASSERT_EQ(field.buildingfx.count, 1);
-    const struct Particle& glow = *field.buildingfx.particles[0];
+    ASSERT_EQ(field.scene->buildingfx.count, 1);
+    const struct Particle& glow = *field.scene->buildingfx.particles[0];
     EXPECT_EQ(glow.kind, 12);
     EXPECT_FLOAT_EQ(glow.pos.x, -20);
     EXPECT_TRUE(glow.size >= 10 && glow.size < 30);
     EXPECT_EQ(glow.red + glow.green + glow.blue, 765);
-    ASSERT_EQ(field.smoke.count, 48);
+    ASSERT_EQ(field.scene->smoke.count, 48);
     for (int i = 32; i < 48; ++i) {
-        const struct Particle& p = *field.smoke.particles[i];
+        const struct Particle& p = *field.scene->smoke.particles[i];
         EXPECT_EQ(p.kind, 13);
         EXPECT_EQ(p.red * 1000000 + p.green * 1000 + p.blue, 18099139);
         EXPECT_EQ(p.fade, 64);
@@ -374,21 +375,21 @@ TEST_F(ColonyEffects, BuildingTypes52And53GetTheirParticlesWhenWatched) {
 
     // The developer key's refresh empties the sparks, not the glow.
     RefreshAllEpuletParticle();
-    EXPECT_EQ(field.smoke.count, 0);
-    EXPECT_EQ(field.buildingfx.count, 1);
+    EXPECT_EQ(field.scene->smoke.count, 0);
+    EXPECT_EQ(field.scene->buildingfx.count, 1);
 
     AddBuildingSpecEffect(&Epuletek[5][s7], s7);
-    EXPECT_EQ(field.smoke.count + field.buildingfx.count, 1) << "other types have none";
+    EXPECT_EQ(field.scene->smoke.count + field.scene->buildingfx.count, 1) << "other types have none";
     OptionsKellSpecFX = false;
     AddBuildingSpecEffect(&b52, s52);
-    EXPECT_EQ(field.smoke.count, 0);
+    EXPECT_EQ(field.scene->smoke.count, 0);
     OptionsKellSpecFX = true;
     Bolygok[5].pTulaj = 2; // another's planet, no units of ours on it
     AddBuildingSpecEffect(&b52, s52);
-    EXPECT_EQ(field.smoke.count, 0);
+    EXPECT_EQ(field.scene->smoke.count, 0);
     field.present[1] = 1; // our units are there
     AddBuildingSpecEffect(&b52, s52);
-    EXPECT_EQ(field.smoke.count, 32);
+    EXPECT_EQ(field.scene->smoke.count, 32);
 }
 
 // In build mode no building can be picked; leaving build mode makes them pickable in the next frame.

@@ -8,6 +8,7 @@
 #include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/textures.h"
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/ground_battle/grwar_scene.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/inter.h"
@@ -49,7 +50,7 @@ protected:
         Bolygok[1].pTulaj = 1;
         AktPlanet = VisiblePlanet = 1;
         AktKep = SCREEN_COLONY;
-        Warfare[0].planet = Warfare[0].smoke.planet = 1;
+        Warfare[0].planet = Warfare[0].scene->smoke.planet = 1;
         testsupport::colony_fx_scene();
     }
     void building_objects() {
@@ -179,7 +180,7 @@ TEST_F(ColonySurfaceFx, RuinsFadeInCollapseFadeOutAndFinishOnTickHundredAndOne) 
     EXPECT_EQ(decal->texture, loadtexture("epuletkosz.bmp", 0)) << "the battlefield's building scorch";
     EXPECT_EQ(RomTarolo.Count(), 3) << "the ruin and its two lights";
     EXPECT_EQ(omni_lights(), 2);
-    EXPECT_EQ(Warfare[0].smoke.count, 1) << "the smoke of the blast";
+    EXPECT_EQ(Warfare[0].scene->smoke.count, 1) << "the smoke of the blast";
     EXPECT_EQ(Warfare[0].repeszek.size(), 24u) << "shrapnel";
 
     ujrakellszamolniashadowmapet = false;
@@ -260,8 +261,8 @@ TEST_F(ColonySurfaceFx, ChimneySmokeStopsWhileItsBuildingIdlesAndEndsWithItsMode
     KemenyFust smoke(-50, 100, 200, slot);
     Epuletek[1][slot].buildingState |= eAktiv;
     EXPECT_FALSE(smoke.Refresh());
-    ASSERT_EQ(Warfare[0].smoke.count, 1);
-    const struct Particle& p = *Warfare[0].smoke.particles[0];
+    ASSERT_EQ(Warfare[0].scene->smoke.count, 1);
+    const struct Particle& p = *Warfare[0].scene->smoke.particles[0];
     EXPECT_EQ(p.kind, 10);
     EXPECT_EQ(p.fade, 128);
     EXPECT_EQ(p.red, 100);
@@ -275,7 +276,7 @@ TEST_F(ColonySurfaceFx, ChimneySmokeStopsWhileItsBuildingIdlesAndEndsWithItsMode
 
     Epuletek[1][slot].buildingState &= uint8_t(~eAktiv);
     EXPECT_FALSE(smoke.Refresh());
-    EXPECT_EQ(Warfare[0].smoke.count, 1) << "no smoke while the building idles";
+    EXPECT_EQ(Warfare[0].scene->smoke.count, 1) << "no smoke while the building idles";
 
     RemoveFromScene(&Epulet3d[slot - 1].buildingMesh);
     EXPECT_TRUE(smoke.Refresh());
@@ -286,9 +287,9 @@ TEST_F(ColonySurfaceFx, AGeyserPlaysFiftyTicksAndRestsFifty) {
     Gejzirek.Add(new Geyser(0, 0, 0, 1));
     std::vector<int> lines;
     for (int tick = 1; tick <= 100; ++tick) {
-        const int before = Warfare[0].smoke.count;
+        const int before = Warfare[0].scene->smoke.count;
         Gejzirek.Refresh();
-        lines.push_back(Warfare[0].smoke.count - before);
+        lines.push_back(Warfare[0].scene->smoke.count - before);
     }
     for (int tick = 1; tick <= 100; ++tick)
         EXPECT_EQ(lines[size_t(tick - 1)], tick < 50 || tick == 100 ? 2 : 0) << tick;

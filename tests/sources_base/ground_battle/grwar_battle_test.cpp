@@ -1,5 +1,6 @@
 // The ground battle's lifecycle, the battle step with its verdict and mines, and each unit's own step.
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/ground_battle/grwar_scene.h"
 #include "tests/support/story_probe.h"
 
 #include "sources_base/colony/colony_elements.h"
@@ -514,15 +515,15 @@ TEST_F(GroundBattle, ADamagedUnitSmokesOnViewAndASelectedOneBreathes) {
     const int s = unit(1, 50, 50);
     WF_Tank& t = at(s);
     t.Refresh2(&field());
-    EXPECT_EQ(field().smoke.count, 0);
+    EXPECT_EQ(field().scene->smoke.count, 0);
     t.hp[0] = t.fullhp / 2 - 1;
     t.Refresh2(&field()); // not on view
-    EXPECT_EQ(field().smoke.count, 0);
+    EXPECT_EQ(field().scene->smoke.count, 0);
     AktKep = SCREEN_COLONY;
     AktPlanet = 1;
     t.Refresh2(&field());
-    ASSERT_EQ(field().smoke.count, 2);
-    EXPECT_EQ(field().smoke.particles[0]->kind, 3);
+    ASSERT_EQ(field().scene->smoke.count, 2);
+    EXPECT_EQ(field().scene->smoke.particles[0]->kind, 3);
     // A new selection ring shrinks from 300 until it rests, then breathes around its rest size.
     t.tankflags |= TF_SELECTED;
     t.ForceSelectionAnim();

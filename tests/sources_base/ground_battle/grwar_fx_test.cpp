@@ -1,5 +1,6 @@
 // The battlefield's 10 ms animation: transporter flights, particle ageing, shrapnel, building glows and fire.
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/ground_battle/grwar_scene.h"
 
 #include "sources_base/colony/colony_buildings3d.h"
 #include "sources_base/colony/colony_elements.h"
@@ -124,7 +125,7 @@ TEST_F(GroundFx, ClimbPassesFourteenHundredOnTheSeventyFifthStepAndWaitsAway) {
     EXPECT_EQ(h.x, h.height / 3);
     // Each climbing step blows an exhaust puff at fade 128, aged once in the same step (the older ones have faded
     // by now).
-    const ParticleOwner& puffs = field().smoke;
+    const ParticleOwner& puffs = field().scene->smoke;
     EXPECT_TRUE(std::any_of(puffs.particles, puffs.particles + puffs.count,
                             [](const struct Particle* p) { return p && p->fade == 133 && p->kind == 0; }));
 }
@@ -142,8 +143,8 @@ TEST_F(GroundFx, EvacuationDestroysOnADrawBelowSix) {
         if (draw == 5) {
             EXPECT_EQ(field().Unit(s), nullptr);
             EXPECT_EQ(field().repeszek.size(), 16u);
-            ASSERT_GE(field().smoke.count, 1);
-            EXPECT_EQ(field().smoke.particles[0]->kind, 4);
+            ASSERT_GE(field().scene->smoke.count, 1);
+            EXPECT_EQ(field().scene->smoke.particles[0]->kind, 4);
         } else {
             ASSERT_NE(field().Unit(s), nullptr);
             EXPECT_EQ(at(s).side, 1) << "back to its owner";
@@ -186,11 +187,11 @@ TEST_F(GroundFx, TransportersFlyOnTheGameTickOnEveryScreenNotOnTheAnimationStep)
 // -------------------------------------------------------------------------------------------------------
 
 TEST_F(GroundFx, KindThreeFadesFastThenSlowlyAndGreysUntilTwoFortyThree) {
-    field().smoke.AddParticle(0, 0, 0, -1, 0, 0, 250, 100, 10, 0, 5, 3);
-    struct Particle* p = field().smoke.particles[0];
+    field().scene->smoke.AddParticle(0, 0, 0, -1, 0, 0, 250, 100, 10, 0, 5, 3);
+    struct Particle* p = field().scene->smoke.particles[0];
     int steps = 0;
     std::vector<int> fades;
-    while (field().smoke.count && steps < 100) {
+    while (field().scene->smoke.count && steps < 100) {
         fades.push_back(p->fade);
         step50();
         ++steps;
@@ -220,38 +221,38 @@ TEST_F(GroundFx, AgeingTableAndDeadParticlesGiveTheirPlaceToTheLast) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        field().smoke.ZapAll();
-        field().smoke.AddParticle(0, 0, 0, c.vel[0], c.vel[1], c.vel[2], 255, 0, 0, c.fade, 1, c.kind);
+        field().scene->smoke.ZapAll();
+        field().scene->smoke.AddParticle(0, 0, 0, c.vel[0], c.vel[1], c.vel[2], 255, 0, 0, c.fade, 1, c.kind);
         int steps = 0;
-        while (field().smoke.count && steps < 400) {
+        while (field().scene->smoke.count && steps < 400) {
             step50();
             ++steps;
         }
         EXPECT_EQ(steps, c.steps_to_die);
     }
     // Kind 10 drifts: height unchanged, x and y gain 0.08 per step; kind 5 rises faster and spreads.
-    field().smoke.ZapAll();
-    field().smoke.AddParticle(0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 1, 10);
+    field().scene->smoke.ZapAll();
+    field().scene->smoke.AddParticle(0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 1, 10);
     step50();
     step50();
-    EXPECT_FLOAT_EQ(field().smoke.particles[0]->vel.y, 0.16f);
-    EXPECT_FLOAT_EQ(field().smoke.particles[0]->vel.x, 0.0f);
-    EXPECT_FLOAT_EQ(field().smoke.particles[0]->pos.y, 0.08f) << "moved before the velocity changes";
+    EXPECT_FLOAT_EQ(field().scene->smoke.particles[0]->vel.y, 0.16f);
+    EXPECT_FLOAT_EQ(field().scene->smoke.particles[0]->vel.x, 0.0f);
+    EXPECT_FLOAT_EQ(field().scene->smoke.particles[0]->pos.y, 0.08f) << "moved before the velocity changes";
     // A dying particle's place is taken by the last one, which is aged in the same pass.
-    field().smoke.ZapAll();
-    field().smoke.AddParticle(0, 0, 0, 0, 0, 0, 255, 0, 0, 250, 1, 0); // dies at once
-    field().smoke.AddParticle(0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 1, 7);
+    field().scene->smoke.ZapAll();
+    field().scene->smoke.AddParticle(0, 0, 0, 0, 0, 0, 255, 0, 0, 250, 1, 0); // dies at once
+    field().scene->smoke.AddParticle(0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 1, 7);
     step50();
-    ASSERT_EQ(field().smoke.count, 1);
-    EXPECT_EQ(field().smoke.particles[0]->kind, 7);
-    EXPECT_EQ(field().smoke.particles[0]->fade, 20);
+    ASSERT_EQ(field().scene->smoke.count, 1);
+    EXPECT_EQ(field().scene->smoke.particles[0]->kind, 7);
+    EXPECT_EQ(field().scene->smoke.particles[0]->fade, 20);
 }
 
 TEST_F(GroundFx, ParticlesAgeOnlyOnTheColonyScreen) {
-    field().smoke.AddParticle(0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 1, 0);
+    field().scene->smoke.AddParticle(0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 1, 0);
     AktKep = SCREEN_GALAXY_MAP;
     step50();
-    EXPECT_EQ(field().smoke.particles[0]->fade, 0);
+    EXPECT_EQ(field().scene->smoke.particles[0]->fade, 0);
 }
 
 // --- Shrapnel
@@ -264,7 +265,7 @@ TEST_F(GroundFx, ShrapnelFallsSmokesEveryTwelfthAndFadesAway) {
     EXPECT_TRUE(field().lasers.empty());
     ColonyCounter = 2;
     field().Refresh2();
-    EXPECT_EQ(live_particles(field().smoke), 3) << "pieces 0, 12 and 24";
+    EXPECT_EQ(live_particles(field().scene->smoke), 3) << "pieces 0, 12 and 24";
     const WF_Laser* first = field().repeszek[0];
     EXPECT_FLOAT_EQ(first->pos[0], -51);
     EXPECT_FLOAT_EQ(first->vel[0], -0.95f);
@@ -317,8 +318,8 @@ class GroundFxBuildings : public GroundFx {
     }
     static std::vector<float> heights() {
         std::vector<float> h;
-        for (int i = 0; i < Warfare[0].smoke.count; ++i)
-            h.push_back(Warfare[0].smoke.particles[i]->pos.x);
+        for (int i = 0; i < Warfare[0].scene->smoke.count; ++i)
+            h.push_back(Warfare[0].scene->smoke.particles[i]->pos.x);
         return h;
     }
 };
@@ -340,7 +341,7 @@ TEST_F(GroundFxBuildings, FireByQuartersOfTheHitPointsLost) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.damage);
-        field().smoke.ZapAll();
+        field().scene->smoke.ZapAll();
         Epuletek[1][b].eDamage = c.damage;
         Epuletek[1][b].buildingState = c.active ? eAktiv : 0;
         ColonyCounter = 10;
@@ -348,13 +349,13 @@ TEST_F(GroundFxBuildings, FireByQuartersOfTheHitPointsLost) {
         EXPECT_EQ(heights(), c.heights);
     }
     // Only every fifth step, and not while the screen changes.
-    field().smoke.ZapAll();
+    field().scene->smoke.ZapAll();
     ColonyCounter = 11;
     SetBuildingSpecialEffects(1);
     Atlepes = true;
     ColonyCounter = 15;
     SetBuildingSpecialEffects(1);
-    EXPECT_EQ(field().smoke.count, 0);
+    EXPECT_EQ(field().scene->smoke.count, 0);
 }
 
 TEST_F(GroundFxBuildings, FireParticleTakesItsNumbersFromTheTables) {
@@ -366,8 +367,8 @@ TEST_F(GroundFxBuildings, FireParticleTakesItsNumbersFromTheTables) {
     Epulet3d[b - 1].flamePlaces[0][2] = 200;
     ColonyCounter = 5;
     SetBuildingSpecialEffects(1);
-    ASSERT_EQ(field().smoke.count, 2);
-    const struct Particle& p = *field().smoke.particles[0];
+    ASSERT_EQ(field().scene->smoke.count, 2);
+    const struct Particle& p = *field().scene->smoke.particles[0];
     // rnd20 gives entries 1 and 2 (x, y), the others entry 1.
     EXPECT_FLOAT_EQ(p.pos.y, 100 + 1 - 10);
     EXPECT_FLOAT_EQ(p.pos.z, 200 + 2 - 10);
@@ -417,18 +418,18 @@ TEST_F(GroundFx, TablesHoldTheirRanges) {
 TEST_F(GroundFxBuildings, GlowsAndCirclingEffectsFollowTheirBuilding) {
     const int b = building(53, 0, true);
     // The founding adds the type's own effect; this test follows particles of its own.
-    field().smoke.ZapAll();
-    field().buildingfx.ZapAll();
+    field().scene->smoke.ZapAll();
+    field().scene->buildingfx.ZapAll();
     void* tag = reinterpret_cast<void*>(intptr_t(b));
-    field().buildingfx.AddParentedParticle(-30, 0, 0, 0, 0, 0, 255, 255, 255, 0, 15, 12, tag);
-    field().smoke.AddParentedParticle(-30, 0, 0, 0, 0, 0, 18, 99, 139, 64, 0, 13, tag);
-    field().smoke.AddParentedParticle(-30, 0, 0, 0, 0, 0, 18, 99, 139, 64, 0, 14, tag);
+    field().scene->buildingfx.AddParentedParticle(-30, 0, 0, 0, 0, 0, 255, 255, 255, 0, 15, 12, tag);
+    field().scene->smoke.AddParentedParticle(-30, 0, 0, 0, 0, 0, 18, 99, 139, 64, 0, 13, tag);
+    field().scene->smoke.AddParentedParticle(-30, 0, 0, 0, 0, 0, 18, 99, 139, 64, 0, 14, tag);
     ColonyCounter = 0;
     field().Refresh2();
-    const float glow = field().buildingfx.particles[0]->size;
+    const float glow = field().scene->buildingfx.particles[0]->size;
     EXPECT_GE(glow, 20);
     EXPECT_LE(glow, 29);
-    const struct Particle& circling = *field().smoke.particles[0];
+    const struct Particle& circling = *field().scene->smoke.particles[0];
     EXPECT_GE(circling.size, 10);
     EXPECT_LE(circling.size, 18);
     EXPECT_EQ(int(circling.size) % 2, 0);
@@ -437,22 +438,22 @@ TEST_F(GroundFxBuildings, GlowsAndCirclingEffectsFollowTheirBuilding) {
     const float k = 1.0f;
     EXPECT_NEAR(circling.pos.y, cx + 15 * k * std::sin(0.0f), 1e-3);
     EXPECT_NEAR(circling.pos.z, cy + 15 * k * std::cos(0.0f), 1e-3);
-    EXPECT_EQ(field().smoke.particles[1]->size, 0.0f) << "kind 14 is not animated here";
+    EXPECT_EQ(field().scene->smoke.particles[1]->size, 0.0f) << "kind 14 is not animated here";
     // Switched off: invisible, and back with a new size when it works again.
     Epuletek[1][b].buildingState |= eKikapcsolva;
     field().Refresh2();
-    EXPECT_EQ(field().buildingfx.particles[0]->size, 0.0f);
-    EXPECT_EQ(field().smoke.particles[0]->size, 0.0f);
+    EXPECT_EQ(field().scene->buildingfx.particles[0]->size, 0.0f);
+    EXPECT_EQ(field().scene->smoke.particles[0]->size, 0.0f);
     Epuletek[1][b].buildingState &= uint8_t(~eKikapcsolva);
     field().Refresh2();
-    EXPECT_GE(field().buildingfx.particles[0]->size, 20.0f);
-    EXPECT_GE(field().smoke.particles[0]->size, 10.0f);
+    EXPECT_GE(field().scene->buildingfx.particles[0]->size, 20.0f);
+    EXPECT_GE(field().scene->smoke.particles[0]->size, 10.0f);
     // A freed slot ends them.
     Epuletek[1][b].eTipus = 0;
     field().Refresh2();
-    EXPECT_EQ(field().buildingfx.count, 0);
-    ASSERT_EQ(field().smoke.count, 1);
-    EXPECT_EQ(field().smoke.particles[0]->kind, 14);
+    EXPECT_EQ(field().scene->buildingfx.count, 0);
+    ASSERT_EQ(field().scene->smoke.count, 1);
+    EXPECT_EQ(field().scene->smoke.particles[0]->kind, 14);
 }
 
 // The transporter's start height is a rule: it decides when a delivered unit touches down, so it comes from

@@ -1,5 +1,6 @@
 // Terrain geometry, the roster of a battlefield and the particle lists.
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/ground_battle/grwar_scene.h"
 
 #include "sources_base/colony/colony_elements.h"
 #include "sources_base/colony/colony_scaffolds.h"
@@ -486,13 +487,13 @@ TEST_F(GroundRoster, ParticlesGrowByOneWithTwoSpareAndTrimToTheLastEntry) {
 }
 
 TEST_F(GroundRoster, ABattlefieldsParticlesNeedAViewerWhoSeesThePlanet) {
-    field().ParticleOwner::planet = 1;
+    field().scene->sparks.planet = 1;
     Bolygok[1].pTulaj = 2; // not the local player's
     const auto add = [] {
-        const int before = field().count + field().smoke.count;
-        field().AddParticle(0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 1, 1);
-        field().smoke.AddParticle(0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 1, 1);
-        return field().count + field().smoke.count - before;
+        const int before = field().scene->sparks.count + field().scene->smoke.count;
+        field().scene->sparks.AddParticle(0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 1, 1);
+        field().scene->smoke.AddParticle(0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 1, 1);
+        return field().scene->sparks.count + field().scene->smoke.count - before;
     };
     AktKep = SCREEN_RESEARCH;
     AktPlanet = 1;

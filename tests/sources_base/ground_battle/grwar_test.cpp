@@ -1,4 +1,5 @@
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/ground_battle/grwar_scene.h"
 
 #include "sources_base/ground_battle/utkeresg.h"
 #include "sources_base/save/loadsave.h"
@@ -63,8 +64,8 @@ TEST_F(Grwar, NewBattlefieldHasItsDefaults) {
     }
     const float camera[5] = {-517.5549f, 499.8431f, -1100.0f, -0.05f, 6.145f};
     for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(fresh.viewcamera[i], camera[i]) << i;
-    EXPECT_EQ(fresh.ParticleOwner::planet, -1);
-    EXPECT_EQ(fresh.smoke.planet, -1);
+    EXPECT_EQ(fresh.scene->sparks.planet, -1);
+    EXPECT_EQ(fresh.scene->smoke.planet, -1);
     for (const WF_AIState& a : fresh.aistate) {
         EXPECT_EQ(a.plan, 0);
         EXPECT_EQ(a.phase, 0);

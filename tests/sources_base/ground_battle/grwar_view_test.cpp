@@ -1,6 +1,7 @@
 // The ground battle on the colony view: the units' models, their per-frame update and shadows, the frame's
 // lines, and the overlays (selection squares, target marks, hit-point stripes).
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/ground_battle/grwar_scene.h"
 
 #include "sources_base/colony/colony_buildings3d.h"
 #include "sources_base/colony/colony_elements.h"
@@ -212,11 +213,11 @@ TEST_F(GroundView, TheBattlefieldsResourcesAndLiveProjectilesGetObjects) {
         EXPECT_TRUE(scene_slot(&f.model)->hidden);
     const BoxType& particles = slot(&field().particleObject);
     EXPECT_EQ(particles.particlecount, 3);
-    EXPECT_EQ(particles.particles, field().particleDescriptors);
-    for (const PARTICLESTYPE& d : field().particleDescriptors)
+    EXPECT_EQ(particles.particles, field().scene->particleDescriptors);
+    for (const PARTICLESTYPE& d : field().scene->particleDescriptors)
         EXPECT_EQ(d.blend, 100.0f);
-    EXPECT_EQ(field().explosionParticles.texture->path, "textures/colony/robbanas.bmp");
-    EXPECT_EQ(field().explosionParticles.texture->requested_frames, 25);
+    EXPECT_EQ(field().scene->explosionParticles.texture->path, "textures/colony/robbanas.bmp");
+    EXPECT_EQ(field().scene->explosionParticles.texture->requested_frames, 25);
 }
 
 TEST_F(GroundView, ProjectilesMadeOnScreenGetObjectsThatGoWithThem) {
@@ -422,19 +423,19 @@ TEST_F(GroundView, AFortyFirstLineReplacesOneAtRandomAndDrawingEmptiesTheBuffer)
 
 TEST_F(GroundView, ExplosionSpritesGoIntoTheirDescriptor) {
     field().Update();
-    EXPECT_EQ(field().explosionParticles.count, 0);
-    EXPECT_EQ(field().explosionParticles.particles, nullptr);
-    field().AddParticle(-1, 2, 3, 0, 0, 0, 10, 20, 30, 40, 50, 4);
-    field().smoke.AddParticle(-4, 5, 6, 0, 0, 0, 255, 255, 255, 0, 70, 4);
-    field().smoke.AddParticle(-4, 5, 6, 0, 0, 0, 255, 255, 255, 0, 70, 0);
-    field().smoke.particles[0]->age = 7;
+    EXPECT_EQ(field().scene->explosionParticles.count, 0);
+    EXPECT_EQ(field().scene->explosionParticles.particles, nullptr);
+    field().scene->sparks.AddParticle(-1, 2, 3, 0, 0, 0, 10, 20, 30, 40, 50, 4);
+    field().scene->smoke.AddParticle(-4, 5, 6, 0, 0, 0, 255, 255, 255, 0, 70, 4);
+    field().scene->smoke.AddParticle(-4, 5, 6, 0, 0, 0, 255, 255, 255, 0, 70, 0);
+    field().scene->smoke.particles[0]->age = 7;
     field().Update();
-    ASSERT_EQ(field().explosionParticles.count, 2);
-    const PARTICLETYPE& own = field().explosionParticles.particles[0];
+    ASSERT_EQ(field().scene->explosionParticles.count, 2);
+    const PARTICLETYPE& own = field().scene->explosionParticles.particles[0];
     EXPECT_EQ(std::vector<float>(own.pos, own.pos + 3), std::vector<float>({-1, 2, 3}));
     EXPECT_EQ(own.color, 0x281E140Au);
     EXPECT_EQ(own.size, 50.0f);
-    EXPECT_EQ(field().explosionParticles.particles[1].age, 7.0f);
+    EXPECT_EQ(field().scene->explosionParticles.particles[1].age, 7.0f);
 }
 
 // --- Overlays
@@ -660,7 +661,7 @@ TEST_F(GroundOverlay, OneFrameOfTheBattleDrawsTheGoldenTrace) {
     field().localvisible = 1;
     const PONTTYPE a{0, -50, -500, 0}, b{0, 50, -500, 0};
     AddLine(&a, &b, 0xFF00FF00u);
-    field().smoke.AddParticle(0, 0, -700, 0, 0, 0, 255, 200, 100, 0, 30, 2);
+    field().scene->smoke.AddParticle(0, 0, -700, 0, 0, 0, 255, 200, 100, 0, 30, 2);
     const auto batches = testsupport::drawn([] {
         field().Update();
         field().Draw3d();

@@ -5,6 +5,7 @@
 #include "sources_base/galaxy/starmap_generate.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/ground_battle/grwar_scene.h"
 #include "sources_base/ground_battle/utkeresg.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/shell/qtvmain.h"
@@ -667,8 +668,8 @@ TEST_F(NewGame, FieldsCamerasAndScreenStateStartFresh) {
         ASSERT_EQ(Warfare[i].planet, i + 1);
         ASSERT_EQ(LandingZones[i].planet, i + 1);
         ASSERT_EQ(Warfare[i].endcountdown, -1);
-        ASSERT_EQ(Warfare[i].ParticleOwner::planet, i + 1);
-        ASSERT_EQ(Warfare[i].smoke.planet, i + 1);
+        ASSERT_EQ(Warfare[i].scene->sparks.planet, i + 1);
+        ASSERT_EQ(Warfare[i].scene->smoke.planet, i + 1);
     }
     EXPECT_FLOAT_EQ(Warfare[29].viewcamera[3], -0.785398185f);
     EXPECT_FLOAT_EQ(Warfare[30].viewcamera[3], -0.05f); // beyond the galaxy's planets: the field's own camera

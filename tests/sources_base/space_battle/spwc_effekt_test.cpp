@@ -22,9 +22,10 @@ protected:
     void TearDown() override { Legacy_ResetAll(); }
     // Marks every record of a set so that a write shows.
     void mark(int set) {
-        for (int i = 0; i < s.effectSets[set].count; ++i) s.effectSets[set].particles[i].savedcolor = 0x123456;
+        PARTICLESTYPE& e = s.scene->effectSets[set];
+        for (int i = 0; i < e.count; ++i) e.particles[i].savedcolor = 0x123456;
     }
-    bool written(int set, int i) const { return s.effectSets[set].particles[i].savedcolor != 0x123456; }
+    bool written(int set, int i) const { return s.scene->effectSets[set].particles[i].savedcolor != 0x123456; }
     SpwC& s = spw[0];
     PONTTYPE p = {10, 20, 30, 0};
 };
@@ -32,13 +33,13 @@ protected:
 TEST_F(BattleEffects, TheBattleResetGivesEachSetItsCapacityAndTheFreeingTakesThem) {
     const int want[5] = {100, 100, 100, 1000, 300};
     for (int k = 0; k < 5; ++k) {
-        ASSERT_NE(s.effectSets[k].particles, nullptr);
-        EXPECT_EQ(s.effectSets[k].count, want[k]);
-        EXPECT_EQ(s.effectSets[k].particles[want[k] - 1].intensity, 1.0f);
+        ASSERT_NE(s.scene->effectSets[k].particles, nullptr);
+        EXPECT_EQ(s.scene->effectSets[k].count, want[k]);
+        EXPECT_EQ(s.scene->effectSets[k].particles[want[k] - 1].intensity, 1.0f);
         EXPECT_EQ(s.effectNext[k], 0);
     }
     s.EndSpaceWar();
-    for (const PARTICLESTYPE& set : s.effectSets) EXPECT_EQ(set.particles, nullptr);
+    for (const PARTICLESTYPE& set : s.scene->effectSets) EXPECT_EQ(set.particles, nullptr);
 }
 
 // A set is a ring: a burst after 250 particles in a set of 300 reuses record 0 with its 51st particle.
@@ -52,7 +53,7 @@ TEST_F(BattleEffects, ABurstWrapsRoundTheSetsRing) {
     EXPECT_FALSE(written(4, 51));
     EXPECT_EQ(s.effectNext[4], 51);
     // Every particle starts at the point in scene units, alive and at frame 0.
-    const PARTICLETYPE& q = s.effectSets[4].particles[0];
+    const PARTICLETYPE& q = s.scene->effectSets[4].particles[0];
     EXPECT_FLOAT_EQ(q.pos[0], 10 * 0.0004f);
     EXPECT_EQ(q.intensity, 1.0f);
     EXPECT_EQ(q.age, 0.0f);
@@ -64,7 +65,7 @@ TEST_F(BattleEffects, TheTrailBurstIsOneFlameAndFourSmokePuffs) {
     s.particlerobbanas(5, 0.04f, 0.3f, 1.0f, &p);
     EXPECT_EQ(s.effectNext[3], 5);
     EXPECT_FALSE(written(3, 5));
-    const PARTICLETYPE* q = s.effectSets[3].particles;
+    const PARTICLETYPE* q = s.scene->effectSets[3].particles;
     EXPECT_EQ(q[0].color & 0xffff, 0x50c0u) << "a flame: red c0, green 50";
     EXPECT_FLOAT_EQ(q[0].damping, 0.88f);
     for (int i = 1; i < 5; ++i) {
@@ -85,12 +86,12 @@ TEST_F(BattleEffects, FlashesAndDebrisNeedTheShownBattleTheOtherEmittersDoNot) {
     s.particlerobbanas6(1, 1.0f, &p, 255);
     EXPECT_EQ(s.effectNext[3], 2);
     // The glow: red 32 c / 256, green and blue 16 c / 256, transparent until the first step.
-    EXPECT_EQ(s.effectSets[3].particles[1].color, 0xff0f0f1fu);
+    EXPECT_EQ(s.scene->effectSets[3].particles[1].color, 0xff0f0f1fu);
 
     s.latszik = true;
     s.ujparticlerobbanas(0, 1.0f, &p);
     EXPECT_TRUE(written(0, 0));
-    EXPECT_FLOAT_EQ(s.effectSets[0].particles[0].size, 44 * 1.3f * 0.0004f);
+    EXPECT_FLOAT_EQ(s.scene->effectSets[0].particles[0].size, 44 * 1.3f * 0.0004f);
 }
 
 TEST_F(BattleEffects, ADebrisRequestWhileAllFortyFlyIsDropped) {
@@ -110,7 +111,7 @@ TEST_F(BattleEffects, ADebrisRequestWhileAllFortyFlyIsDropped) {
 
 TEST_F(BattleEffects, TheTickStepMovesAndFadesEveryEffectParticleTillItDies) {
     s.particlerobbanas2(1, 1.0f, &p);
-    const PARTICLETYPE& q = s.effectSets[4].particles[0];
+    const PARTICLETYPE& q = s.scene->effectSets[4].particles[0];
     const float x = q.pos[0], v = q.vel[0];
     s.Particlefrissites();
     EXPECT_FLOAT_EQ(q.pos[0], x + v);

@@ -55,9 +55,9 @@ TEST_F(BattleCamera, ShrinkingAndEnlargingTheSceneRestoresEverything) {
     };
     for (int k = 0; k < 3; ++k) stars[k] = particle(1.0f + float(k), -2.0f, 300.0f * float(k), 4.0f + float(k), 3.0f);
     for (int k = 0; k < 2; ++k) effects[k] = particle(5.0f, 6.0f - float(k), 7.0f, 0.5f, 0.25f);
-    const PARTICLESTYPE saved = FStars[0], savedEffects = s.effectSets[1];
+    const PARTICLESTYPE saved = FStars[0], savedEffects = s.scene->effectSets[1];
     FStars[0] = {stars, nullptr, nullptr, 0, 3, 0};
-    s.effectSets[1] = {effects, nullptr, nullptr, 0, 2, 0};
+    s.scene->effectSets[1] = {effects, nullptr, nullptr, 0, 2, 0};
     spwkamerapont = {10, 20, 30, 0};
     spwforgaspont = {-1, -2, -3, 0};
     starmapszorzo = 2;
@@ -84,7 +84,7 @@ TEST_F(BattleCamera, ShrinkingAndEnlargingTheSceneRestoresEverything) {
                              {effects[0].size, 0.25f}, {s.forgaspontCel[0], 4.0f}})
         EXPECT_TRUE(near(got, want)) << got << " for " << want;
     FStars[0] = saved;
-    s.effectSets[1] = savedEffects;
+    s.scene->effectSets[1] = savedEffects;
 }
 
 TEST_F(BattleCamera, TheInfoViewNeedsASelectionAndNoRunningFlight) {
