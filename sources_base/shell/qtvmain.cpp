@@ -540,12 +540,14 @@ void running_tick() {
         if (AktKep == SCREEN_COLONY) FRISSIT_Epuletek();
         GroundWarSetBattleStatus();
     } else {
+        // The story counters count the time the date step adds, though a message may slow the game in the tick.
+        const int32_t lepes = IdoSpeedSzorzo;
         FRISSIT_Datum();
         if (IdoNapValtozott()) day_change();
         FRISSIT_Trade();
         FRISSIT_Info();
         FRISSIT_Research();
-        FRISSIT_Story();
+        FRISSIT_Story(lepes);
         FRISSIT_Messages();
         FRISSIT_Diplomacy();
         FRISSIT_Design();

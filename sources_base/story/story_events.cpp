@@ -360,12 +360,16 @@ bool StoryEredmenyKemSikeres(int owner, int spy, int mission, int targetRace, in
     return spy_result(2, owner, spy, mission, targetRace, target, target2);
 }
 
-void FRISSIT_Story() {
+void FRISSIT_Story() { FRISSIT_Story(IdoSpeedSzorzo); }
+
+void FRISSIT_Story(int32_t lepes) {
+    // Every counter counts the time the date advanced by in this tick: a message posted by a check (here or earlier
+    // in the tick) slows the game at once, and a counter reading the slowed factor lost the rest of the tick.
     // The count is read at every step: a counter started by a check of this tick counts down in it too.
     for (int k = 1; k <= sHanySzamlalo && k <= ST_MAX_SZAMLALO; ++k) {
         sSzamlaloTipus& c = sSzamlalok[k];
         if (c.ido < 0) continue;
-        c.ido -= IdoSpeedSzorzo;
+        c.ido -= lepes;
         if (c.ido > 0) continue;
         SzamlaloMelyikVegzett = c.id;
         c.ido = -1;

@@ -31,7 +31,9 @@ void Story_Diplomacy_Special(int which, int empire);
 void Story_KemEsemeny();
 bool StoryEredmenyKemElkapasa(int owner, int spy, int mission, int targetRace, int target, int target2);
 bool StoryEredmenyKemSikeres(int owner, int spy, int mission, int targetRace, int target, int target2);
-// The story game tick: counters, the earthquake's end, the day event.
+// The story game tick: counters, the earthquake's end, the day event. The counters count down the time units the
+// tick's date step added (`lepes`); without it, the speed factor as the story tick begins.
+void FRISSIT_Story(int32_t lepes);
 void FRISSIT_Story();
 // The replay of the story records 101 to 109.
 void MULTIGET_Story();

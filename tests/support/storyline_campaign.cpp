@@ -339,12 +339,13 @@ class campaign_run_t {
         SetIdoSpeed(3, true);
         const int32_t end = start_ + 50 * day_;
         while (Ido < end && GameStarted) {
-            Ido += std::max(1, IdoSpeedSzorzo);
+            const int32_t lepes = std::max(1, IdoSpeedSzorzo);
+            Ido += lepes;
             Ido2 += 1;
             Ev = Ido2Ev(Ido);
             Honap = Ido2Honap(Ido);
             Nap = Ido2Nap(Ido);
-            FRISSIT_Story();
+            FRISSIT_Story(lepes);
             FRISSIT_Messages();
         }
         if (game_over()) return;

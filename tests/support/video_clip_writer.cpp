@@ -58,8 +58,8 @@ struct Writer {
     }
 };
 
-void fill_picture(AVFrame* frame, int index, bool moving) {
-    const ClipColour& c = clip_colour(index);
+void fill_picture(AVFrame* frame, int index, int colour, bool moving) {
+    const ClipColour& c = clip_colour(colour >= 0 ? colour : index);
     for (int y = 0; y < frame->height; ++y) {
         uint8_t* row = frame->data[0] + y * frame->linesize[0];
         for (int x = 0; x < frame->width; ++x) {
@@ -165,7 +165,7 @@ bool write_video_frame(Writer& w, const VideoClip& clip, int index) {
     f->width = clip.width;
     f->height = clip.height;
     if (av_frame_get_buffer(f, 0) < 0) return w.fail("no picture");
-    fill_picture(f, index, clip.moving);
+    fill_picture(f, index, clip.colour, clip.moving);
     f->pts = index;
     return w.encode(w.video, w.video_stream, f);
 }

@@ -28,6 +28,7 @@ struct VideoClip {
     int gop = 0; // key frame distance; 0 for the encoder's default
     int b_frames = 0;
     bool moving = false; // a moving textured picture instead of solid colours
+    int colour = -1;     // solid frames all of clip_colour(colour); -1: the eight colours in turn
     // "aac", "pcm_s16le" or "" for no audio.
     std::string audio;
     int sample_rate = 44100;

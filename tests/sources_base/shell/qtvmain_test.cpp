@@ -422,6 +422,27 @@ TEST_F(Scheduler, AdjustingAfterATransitionSkipsTheLostTime) {
     EXPECT_EQ(OldIdo, old);
 }
 
+// The local player's invention completes in the research tick, which slows the game to its first speed before the
+// story tick of the same tick: the story counters count the time the date advanced by, not the slowed factor.
+TEST_F(Scheduler, AStoryCounterCountsTheDatesStepThoughTheTickSlowedTheGameBeforeIt) {
+    SetIdoSpeed(3, false);
+    ASSERT_EQ(IdoSpeedSzorzo, 16);
+    st_szStart(7, 10);
+    const int k = st_szSearch(7);
+    ASSERT_GT(k, 0);
+    const int32_t counter = sSzamlalok[k].ido, date = Ido;
+    ResearchAktFejlesztett[EN] = 20;
+    Talalmanyok[20].rProjectAllapot[EN] = 5;
+    run_ticks(1);
+    ASSERT_EQ(Talalmanyok[20].rProjectAllapot[EN], 5);
+    ASSERT_EQ(IdoSpeedSzorzo, 1) << "the invention slowed the game";
+    EXPECT_EQ(Ido - date, 16);
+    EXPECT_EQ(counter - sSzamlalok[k].ido, 16);
+    run_ticks(1);
+    EXPECT_EQ(Ido - date, 17);
+    EXPECT_EQ(counter - sSzamlalok[k].ido, 17);
+}
+
 TEST_F(Scheduler, TheDateStepAdvancesTimeAndDate) {
     Ido = DatumToIdo(2327, 12, 30, 49);
     IdoSpeedSzorzo = 1;

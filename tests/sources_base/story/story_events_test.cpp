@@ -3,6 +3,7 @@
 #include "sources_base/galaxy/starmap_battle.h"
 #include "sources_base/galaxy/starmap_tick.h"
 #include "sources_base/space_battle/spacewar.h"
+#include "sources_base/messages/messages.h"
 #include "sources_base/space_battle/spwc.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
@@ -65,6 +66,27 @@ TEST_F(StoryEvents, CountersRunOutOnTheTickTheirTimeIsSpent) {
     // A stopped counter stays stopped.
     FRISSIT_Story();
     EXPECT_EQ(story_trace().size(), 1u);
+}
+
+// The check of a counter that runs out posts a message, which slows the game to its first speed at once; the
+// counters before and after it in the table count the tick's whole time all the same, and the next tick's slowed
+// time.
+TEST_F(StoryEvents, ACounterWhoseCheckSlowsTheGameLeavesTheOtherCountersTheWholeTick) {
+    install_block(ST_FAMILY_BEGIN, [] {
+        if (st_Counter(0) && SzamlaloMelyikVegzett == 7) NewMessage(1, 0);
+    });
+    for (int id : {6, 7, 8}) st_szStart(id, 2);
+    sSzamlalok[st_szSearch(7)].ido = 16;
+    SetIdoSpeed(3, false);
+    ASSERT_EQ(IdoSpeedSzorzo, 16);
+    FRISSIT_Story();
+    EXPECT_EQ(sSzamlalok[st_szSearch(7)].ido, -1);
+    EXPECT_EQ(IdoSpeedSzorzo, 1) << "the message slowed the game";
+    EXPECT_EQ(sSzamlalok[st_szSearch(6)].ido, 84);
+    EXPECT_EQ(sSzamlalok[st_szSearch(8)].ido, 84) << "the counter after it in the table";
+    FRISSIT_Story();
+    EXPECT_EQ(sSzamlalok[st_szSearch(6)].ido, 83);
+    EXPECT_EQ(sSzamlalok[st_szSearch(8)].ido, 83);
 }
 
 TEST_F(StoryEvents, TheDayEventFiresAtMostOncePerTick) {

@@ -199,6 +199,8 @@ protected:
     }
 };
 
+// The three days of counter 8329 start in the check of the deadline's counter 8321 and count that tick's day too:
+// the empire falls on the second day after the message.
 TEST_F(Storyline832Empire13, TheLossComesThreeDaysAfterTheDeadlinesMessage) {
     Nehezseg = 1;
     side_start(832);
@@ -211,7 +213,7 @@ TEST_F(Storyline832Empire13, TheLossComesThreeDaysAfterTheDeadlinesMessage) {
     EXPECT_EQ(st_szGet(8321), 3000);
     side_counter_now(8321);
     ASSERT_EQ(side_messages(8321), 1);
-    side_days(2);
+    side_day();
     EXPECT_TRUE(BirodalomEl[EN]);
     side_day();
     EXPECT_FALSE(BirodalomEl[EN]);

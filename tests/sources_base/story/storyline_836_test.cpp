@@ -244,7 +244,10 @@ TEST_F(Storyline840Colonies, FewerThanThreePlanetsAtTheDeadlineLoseTheGame) {
     EXPECT_EQ(st_szGet(8400), 720);
     side_counter_now(8400);
     EXPECT_EQ(side_messages(8409), 1);
-    EXPECT_TRUE(queued_or_running(406));
+    // Story 406 starts in the deadline's check, and its one-day counter counts that tick's day: the game is lost
+    // in the same tick.
+    EXPECT_TRUE(queued_or_running(406) || HistoryVodor.isElem(406));
+    EXPECT_FALSE(BirodalomEl[EN]) << "the defeat";
     EXPECT_EQ(side_messages(8403), 0);
     EXPECT_EQ(Bolygok[4].pTulaj, EN) << "no rebellion";
 }

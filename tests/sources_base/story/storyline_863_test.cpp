@@ -94,7 +94,8 @@ TEST_F(Storyline863Test, ExactlyHalfAMillionBuysNoFleetAndOneMoreBuysIt) {
         EXPECT_NEAR(Money[EN], buys ? money - 500000 : money, 1e-6);
         EXPECT_EQ(fleets_of(1), fleets + (buys ? 1 : 0));
         EXPECT_EQ(st_fSearch(8631), 0) << "the bought fleet is an ordinary fleet of empire 1";
-        EXPECT_EQ(st_szGet(buys ? 8631 : 8632), buys ? 80 : 40);
+        // The 80 or 40 days start in the check of counter 8630 and count that tick's day too.
+        EXPECT_EQ(st_szGet(buys ? 8631 : 8632), buys ? 79 : 39);
     }
 }
 
@@ -107,7 +108,8 @@ TEST_F(Storyline863Test, ThreeToFivePlanetsGiveOneMarkedTargetNearestToThePlayer
     EXPECT_EQ(st_bSearch(8633, 1), 3);
     EXPECT_TRUE(Bolygok[3].pLazadasTiltva);
     EXPECT_EQ(side_param(8633, 1), "Planet 3");
-    EXPECT_EQ(st_szGet(8633), 20);
+    // Started in the check of counter 8632, before it in the table: it counts that tick's day too.
+    EXPECT_EQ(st_szGet(8633), 19);
     // Still empire 5's at the run-out: 20 days more; taken: the stage is done.
     side_counter_now(8633);
     EXPECT_EQ(st_szGet(8633), 20);
@@ -115,7 +117,7 @@ TEST_F(Storyline863Test, ThreeToFivePlanetsGiveOneMarkedTargetNearestToThePlayer
     line860_own(3, EN);
     side_counter_now(8633);
     EXPECT_EQ(side_messages(8635), 1);
-    EXPECT_EQ(st_szGet(8635), 20);
+    EXPECT_EQ(st_szGet(8635), 19);
 }
 
 TEST_F(Storyline863Test, AGroundBattleWhileTheTargetCounterRunsReTestsTheTargetAtOnce) {
@@ -181,9 +183,11 @@ TEST_F(Storyline863Test, SixPlanetsOrMoreGiveFourTargetsDoneOnlyWhenAllFell) {
     side_counter_now(8634);
     EXPECT_EQ(side_messages(8635), 1);
     EXPECT_FALSE(StoryGameInfo::shown(8633));
-    EXPECT_EQ(st_szGet(8635), 20);
+    EXPECT_EQ(st_szGet(8635), 19);
 }
 
+// The ten days of counter 8636 from the day after the fall, then the two days of counter 8638, which start in the
+// check of counter 8636 and count that tick's day too: the victory comes on the day after message 8637.
 TEST_F(Storyline863Test, TheFallOfEmpire5WinsTheCampaignAfterTwelveDaysWithTwoVideos) {
     side_start(863);
     side_day();
@@ -196,7 +200,6 @@ TEST_F(Storyline863Test, TheFallOfEmpire5WinsTheCampaignAfterTwelveDaysWithTwoVi
     EXPECT_EQ(side_messages(8637), 0);
     side_day();
     EXPECT_EQ(side_messages(8637), 1);
-    side_day();
     EXPECT_TRUE(running(863));
     GameStarted = true;
     CampaignType = 2;

@@ -17,6 +17,7 @@
 #include "tests/support/missing_data.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/video_clip_writer.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -30,6 +31,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -164,15 +166,17 @@ std::string missing_looks(const screen_t& screen, const testsupport::screen_pixe
     return missing;
 }
 
-// How qtv is started: its start-up configuration (none when empty) and arguments.
+// How qtv is started: its start-up configuration (none when empty) and arguments, and the test's own videos in
+// place of the set's (by their paths in the game folder).
 struct game_start_t {
     std::string config;
     std::vector<std::string> arguments;
+    std::vector<std::pair<std::string, testsupport::VideoClip>> videos;
 };
 
 // The screen named at start-up of a game loaded from slot 1 by the start-up argument.
 game_start_t start_on(const screen_t& screen) {
-    return {"startscreen=" + std::to_string(screen.number) + "\n", {"load1"}};
+    return {"startscreen=" + std::to_string(screen.number) + "\n", {"load1"}, {}};
 }
 
 // Slot 1 in the user data folder of a home: a game of 18 empires on 40 planets, saved by the game's own save.
@@ -201,6 +205,15 @@ class game_run_t {
         if (!fs::exists(generated / "datagen.stamp")) {
             error_ = "no generated set at " + generated.string() + ": CTest's fixture generated_set writes it";
             return;
+        }
+        // Written before the set is linked in, which leaves a file that is there alone.
+        for (const auto& [path, clip] : start.videos) {
+            fs::create_directories((fs::path(game_.path()) / path).parent_path());
+            const std::string why = testsupport::write_video_clip(game_.file(path), clip);
+            if (!why.empty()) {
+                error_ = path + ": " + why;
+                return;
+            }
         }
         testsupport::link_tree(QTV_DATA_DIR, game_.path());
         testsupport::link_tree(generated.string(), game_.path());
@@ -233,18 +246,23 @@ class game_run_t {
     // Waits until the program's log says it shows the screen; empty, or which screen was not shown, the screens
     // that were, and the log.
     std::string wait_for_screen(const screen_t& screen, std::chrono::seconds limit) {
-        const std::string line = "screen shown: " + std::to_string(screen.number) + " (";
+        return wait_for_line("screen shown: " + std::to_string(screen.number) + " (", screen_title(screen), limit);
+    }
+
+    // Waits until a line of the program's log holds the text; empty, or what was not shown (the text names it),
+    // the screens that were, and the log.
+    std::string wait_for_line(const std::string& text, const std::string& what, std::chrono::seconds limit) {
         const auto end = std::chrono::steady_clock::now() + limit;
         std::string why = " was not shown within " + std::to_string(limit.count()) + " s";
         while (std::chrono::steady_clock::now() < end) {
-            if (log().find(line) != std::string::npos) return {};
+            if (log().find(text) != std::string::npos) return {};
             if (has_ended()) {
                 why = " was not shown: qtv ended first";
                 break;
             }
             std::this_thread::sleep_for(100ms);
         }
-        return screen_title(screen) + why + "; screens shown: " + screens_shown() + "\n--- qtv's log ---\n" + log();
+        return what + why + "; screens shown: " + screens_shown() + "\n--- qtv's log ---\n" + log();
     }
 
     // Takes pictures of the screen until one has the screen's looks; empty, or what the last one missed.
@@ -406,7 +424,7 @@ TEST(GameScreens, Messages) { expect_screen_from_its_start(messages); }
 // textures loaded.
 TEST(GameScreens, Colony) {
     if (!xvfb_here()) GTEST_SKIP() << "no Xvfb";
-    game_run_t run({"startscreen=3\ndebugmode=1\n", {}});
+    game_run_t run({"startscreen=3\ndebugmode=1\n", {}, {}});
     ASSERT_TRUE(run.error().empty()) << run.error();
     const std::string shown = run.wait_for_screen(main_menu, screen_limit);
     ASSERT_TRUE(shown.empty()) << shown;
@@ -420,18 +438,29 @@ TEST(GameScreens, Colony) {
 }
 
 // The card of a lost game as its video shows it over the window: a dark red sky with the pale words.
+// The lost game's card of the test's own, in place of the set's: magenta, and longer than any wait for it, so
+// that it shows until the player skips it however slowly the pictures are taken (the set's card is a few seconds
+// of the clock, which a loaded machine's pictures can miss).
+const char* const lost_card_video = "anim/mpeg4/misc/altalanos_elvesztes.mp4";
+testsupport::VideoClip lost_card_clip() {
+    testsupport::VideoClip clip;
+    clip.width = 160;
+    clip.height = 90;
+    clip.fps = 1;
+    clip.frames = 600;
+    clip.colour = 7;
+    return clip;
+}
 const screen_t lost_card{0, "lost game's card",
-                         {{"the dark red sky", 0, 40, 639, 440, [](int r, int g, int b) { return r > g + 8 && r > b + 8; },
-                           0.6},
-                          {"its words", 0, 150, 639, 300, [](int r, int g, int b) { return r > 150 && g > 120 && b > 110; },
-                           0.01}}};
+                         {{"the card over the game area", 0, 40, 639, 440, near(255, 0, 255, 40), 0.9}}};
 
 // A game lost, as a player loses it: in a game loaded from slot 1 the developer's console (debug mode on, the chat
-// line opened with Return) ends the player's empire; the lost game's card plays over the window before the main
-// menu comes back, the log names the videos that played, and nothing the way asked for is missing from the set.
+// line opened with Return) ends the player's empire; the lost game's card plays over the window until a key skips
+// it, the main menu comes back, the log names the videos that played, and nothing the way asked for is missing
+// from the set.
 TEST(GameScreens, ALostGameSaysSoOnScreen) {
     if (!xvfb_here()) GTEST_SKIP() << "no Xvfb";
-    game_run_t run({"debugmode=1\n", {"load1"}});
+    game_run_t run({"debugmode=1\n", {"load1"}, {{lost_card_video, lost_card_clip()}}});
     ASSERT_TRUE(run.error().empty()) << run.error();
     const std::string map = run.wait_for_screen(galaxy_map, screen_limit);
     ASSERT_TRUE(map.empty()) << map;
@@ -442,8 +471,14 @@ TEST(GameScreens, ALostGameSaysSoOnScreen) {
     ASSERT_TRUE(testsupport::send_x_input(run.display(), x, y, {"Return", "k", "i", "l", "l", "space", "1"}))
         << "the display takes no XTest input";
     ASSERT_TRUE(testsupport::send_x_input(run.display(), x, y, {"Return"}));
+    const std::string asked = "video " + std::string(lost_card_video) + " (misc/altalanos_elvesztes.bik): ";
+    const std::string opened = run.wait_for_line(asked, "the lost game's card", screen_limit);
+    ASSERT_TRUE(opened.empty()) << opened;
+    ASSERT_NE(run.log().find(asked + "opened"), std::string::npos) << run.log();
     const std::string card = run.wait_for_picture(lost_card, picture_limit);
     EXPECT_TRUE(card.empty()) << card;
+    // A press and release of a key skips a full-window video.
+    ASSERT_TRUE(testsupport::send_x_input(run.display(), x, y, {"Shift_L"}));
     const std::string menu = run.wait_for_screen(main_menu, screen_limit);
     EXPECT_TRUE(menu.empty()) << menu;
     EXPECT_EQ(testsupport::missing_data_report(run.log()), "");
@@ -463,7 +498,7 @@ TEST(GameScreens, ALostGameSaysSoOnScreen) {
 // tour opens the galaxy map on it and goes on to research.
 TEST(GameScreens, DemoInAnEmptyHome) {
     if (!xvfb_here()) GTEST_SKIP() << "no Xvfb";
-    game_run_t run({{}, {"demomode"}});
+    game_run_t run({{}, {"demomode"}, {}});
     ASSERT_TRUE(run.error().empty()) << run.error();
     const std::string map = run.wait_for_screen(galaxy_map, screen_limit);
     ASSERT_TRUE(map.empty()) << map;

@@ -338,7 +338,11 @@ TEST_F(StorylineCampaignRun, EveryCampaignStorylineReachesMegnyeresAlikeTwice) {
             // Empire 5's fall also ends the watcher of the alliance with empire 1.
             EXPECT_EQ(r.message_day(8623), r.story(865).ended);
             EXPECT_EQ(r.story(865).ended, r.message_day(8636));
-            EXPECT_EQ(r.victory_day, r.message_day(8637) + 2);
+            // Counter 8638's 100 units start in the tick that posts 8637 and count it; that message slows the rest
+            // of the run's day to a unit a tick, and the next day passes 64 units at the top speed: the run-out
+            // comes the next day when the message came in the day's first 14 units, else the day after.
+            const int after = r.victory_day - r.message_day(8637);
+            EXPECT_TRUE(after == 1 || after == 2) << after;
             // 863 opens its own videos; MEGNYERES adds none.
             EXPECT_EQ(r.videos.back(), std::make_pair(r.victory_day, std::string("misc/end_campaign_win.bik")));
             EXPECT_EQ(r.videos[r.videos.size() - 2].second, "politikus_win.bik");
@@ -516,13 +520,11 @@ TEST_F(StorylineCampaignRun, EveryLosingBranchOfTheThirdCampaignEndsInDefeatAlik
         const int start = r.story(c.chapter).started, posted = r.message_day(c.message);
         ASSERT_GE(start, 0);
         ASSERT_GE(posted, 0);
-        // A counter's days are the game's ticks, which the run's days follow only roughly: a day more or less, and a
-        // day more for each thousand days of a long counter.
-        const int days = c.days(), slack = 1 + days / 1000;
-        EXPECT_GE(posted - start, days - slack);
-        EXPECT_LE(posted - start, days + slack);
-        EXPECT_GE(r.defeat_day - posted, c.to_defeat - 1);
-        EXPECT_LE(r.defeat_day - posted, c.to_defeat + 1);
+        // The chapter's counter starts in the check that starts the chapter and counts the date's days, however
+        // the messages on the way slow the game: its message comes on the day it runs out, and the defeat as many
+        // days after as its last counter or story gives.
+        EXPECT_EQ(posted - start, c.days());
+        EXPECT_EQ(r.defeat_day - posted, c.to_defeat);
         if (c.to_defeat == 1) {
             EXPECT_EQ(r.story(406).started, posted);
         }
@@ -614,7 +616,9 @@ TEST_F(StorylineCampaignRun, Chapter864EndsOnTheFirstBreakOfTheAllianceWithEmpir
             EXPECT_EQ(st_vGet(8661), 1);
         }
         if (c.watcher_message) {
-            EXPECT_EQ(r.message_day(c.watcher_message), ended + 1);
+            // The watcher's first daily check: the day events come more than 50 units apart, so at the top speed
+            // the run's days meet them a day or two apart; here the second day.
+            EXPECT_EQ(r.message_day(c.watcher_message), ended + 2);
         } else {
             EXPECT_EQ(r.message_day(8622), -1);
         }

@@ -79,6 +79,34 @@ TEST_F(GeneratedVideos, EveryVideoTheGameOpensByNameIsInTheSetAndPlays) {
         }
 }
 
+// The lost game's card says so: its middle picture, decoded by the bridge, is a dark red sky over most of it with
+// its pale words across the middle (the screens' test of a lost game plays a card of its own, which waits for the
+// player; this is the set's).
+TEST_F(GeneratedVideos, TheLostGamesCardShowsItsWordsOnADarkRedSky) {
+    const std::string path = qtv_video_path("misc/altalanos_elvesztes.bik");
+    std::unique_ptr<SDL_ffmpeg_context, FfmpegContextFree> c(SDL_ffmpeg_alloc_context());
+    c->filename = path.c_str();
+    c->input = AssetHelper::OpenStream((":direct:" + data->dir.file(path)).c_str(), false);
+    c->flags = SDL_FFMPEG_DECODE_VIDEO;
+    ASSERT_TRUE(c->input);
+    ASSERT_EQ(SDL_ffmpeg_open(c.get()), 0);
+    ASSERT_EQ(SDL_ffmpeg_set_output_format(c.get(), 0, 0, SDL_FFMPEG_FORMAT_RGB24, 0), 0);
+    ASSERT_GT(c->frame_count, 8);
+    for (int k = 0; k <= c->frame_count / 2; ++k) ASSERT_EQ(SDL_ffmpeg_get_next(c.get()), 0) << "picture " << k;
+    const int w = c->output_width, h = c->output_height;
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    long sky = 0, words = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = c->output_buffer + (size_t(y) * size_t(w) + size_t(x)) * 3;
+            sky += p[0] > p[1] + 8 && p[0] > p[2] + 8;
+            words += y >= h / 4 && y < h * 3 / 4 && p[0] > 150 && p[1] > 120 && p[2] > 110;
+        }
+    EXPECT_GE(double(sky) / double(w * h), 0.6) << "the dark red sky";
+    EXPECT_GE(double(words) / double(w * h / 2), 0.01) << "its words";
+}
+
 // The story videos by the keys of group 6 the stories show (st_ShowAnim), their names read as the game reads them.
 TEST_F(GeneratedVideos, EveryStoryVideoIsNamedAndPlays) {
     LoadStrTable(6, "s_anims.txt", true);
