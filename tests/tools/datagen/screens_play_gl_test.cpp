@@ -389,12 +389,19 @@ std::string box_text(const box_t& b) {
            std::to_string(b.y1) + ")";
 }
 
+// The panels' dark blue or the black behind them, not a button's face.
+bool unlit(int r, int g, int b) { return r < 30 && g < 80 && b < 110 && r + g + b < 170; }
+
 // What the player sees of the menu's four buttons: each where its zone is hit, beside and not over the design
 // list, its scroll bar and the name field, and each with strokes of its own on its face (a word), unlike the other
 // three's; the strokes are returned by button.
 std::vector<ink_t> expect_worded_buttons(const int (&zones)[4], const std::string& menu) {
     const std::vector<uint8_t> frame = read_frame();
     save_screenshot(frame, "_design_" + menu);
+    // No face drawn over the list's panel under its last row (below the selection frame's lowest place) or behind
+    // the name.
+    EXPECT_GT(testsupport::gl_share(frame, 8, 321, 125, 325, unlit), 0.7) << menu << ": the list's panel under its last row";
+    EXPECT_GT(testsupport::gl_share(frame, 62, 374, 158, 384, unlit), 0.7) << menu << ": the name field";
     std::vector<ink_t> inks;
     for (int i = 0; i < 4; ++i) {
         const int zone = zones[i];
