@@ -1,8 +1,9 @@
 // The design screen's assets: the frame model with its wire frame, its six buttons (each a face as child 0 of its
-// own container, showing its own cell of the shared face pictures) and the decoration of the opening; the hull models of the 24 hull types (the ships of hulls 5 to
-// 11 in one variant per race digit), each with its slot markers "POD01".. as children; the button faces and the
-// models' textures; the count buttons' picture (slot 19, "DESIGN_X.BMP"); the hit map "DES_MSK.RAW" whose colour
-// keys lie under the buttons; and the item ring's stand-in model "bugos!.xvb".
+// own container, showing its own cell of the shared face pictures) and the decoration of the opening; the hull
+// models of the 24 hull types (the ships of hulls 5 to 11 in one variant per race digit), each with its slot
+// markers "POD01".. as children; the button faces and the models' textures; the count buttons' picture (slot 19,
+// "DESIGN_X.BMP"); the hit map "DES_MSK.RAW" whose colour keys lie under the buttons; and the item ring's stand-in
+// model "bugos!.xvb".
 //
 // Layout: the frame model is placed as the research screen's background but larger (1.1 against 0.95), so one
 // unit of its geometry spans some 1027 pixels of the 640 x 480 screen, x to the right and y downwards from the
@@ -330,12 +331,15 @@ std::string des_count_buttons() {
 std::vector<file_t> des_pictures() {
     const std::string screen = "textures/design/screen/";
     std::vector<file_t> out = {
-        {texture_path(screen, "des_panel1.bmp"), des_button_face(des_rgba(40, 95, 150), des_rgba(15, 40, 75), des_rgba(150, 220, 255),
-                                                                 des_rgba(255, 255, 255), des_browsing_words)},
-        {texture_path(screen, "des_panel2.bmp"), des_button_face(des_rgba(45, 130, 60), des_rgba(15, 60, 25), des_rgba(190, 255, 190),
-                                                                 des_rgba(255, 255, 255), des_editing_words)},
-        {texture_path(screen, "des_panel3.bmp"), des_button_face(des_rgba(60, 62, 70), des_rgba(35, 36, 42), des_rgba(100, 100, 110),
-                                                                 des_rgba(125, 125, 135), des_browsing_words)},
+        {texture_path(screen, "des_panel1.bmp"),
+         des_button_face(des_rgba(40, 95, 150), des_rgba(15, 40, 75), des_rgba(150, 220, 255), des_rgba(255, 255, 255),
+                         des_browsing_words)},
+        {texture_path(screen, "des_panel2.bmp"),
+         des_button_face(des_rgba(45, 130, 60), des_rgba(15, 60, 25), des_rgba(190, 255, 190), des_rgba(255, 255, 255),
+                         des_editing_words)},
+        {texture_path(screen, "des_panel3.bmp"),
+         des_button_face(des_rgba(60, 62, 70), des_rgba(35, 36, 42), des_rgba(100, 100, 110), des_rgba(125, 125, 135),
+                         des_browsing_words)},
         {texture_path(screen, "desmetal.bmp"), des_plating(des_rgba(75, 90, 110), des_rgba(30, 40, 55), 4, 201)},
         {texture_path(screen, "desdrot.bmp"), des_plating(des_rgba(20, 60, 90), des_rgba(120, 220, 255), 8, 202)},
         {texture_path(screen, "desfedo.bmp"), des_plating(des_rgba(25, 30, 40), des_rgba(10, 12, 18), 8, 203)},

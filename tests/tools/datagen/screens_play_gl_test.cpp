@@ -2,7 +2,9 @@
 // own start-up and main loop, input only as platform events, the tables read back between frames. The galaxy map
 // opens over the player's home when a campaign starts and when a saved game is loaded from the menu or by the
 // start-up argument, and stays there while the player leaves the pointer alone. An offer composed on the diplomacy
-// screen shows its own text. Another head clicked on the race choice shows that race's description.
+// screen shows its own text. Another head clicked on the race choice shows that race's description. The design
+// screen's menu buttons each say what they do, stand clear of the design list and the name field, and each gives
+// its order by a click.
 #include "sources_base/design/design.h"
 #include "sources_base/design/design_screen.h"
 #include "sources_base/diplomacy/diplomac_menu.h"
@@ -319,7 +321,9 @@ constexpr int browsing_zones[4] = {1, 2, 3, 4}, editing_zones[4] = {5, 6, 7, 8};
 struct box_t {
     int x0 = 640, y0 = 480, x1 = -1, y1 = -1; // inclusive
     bool empty() const { return x1 < x0; }
-    bool meets(int x, int y, int w, int h) const { return !empty() && x0 < x + w && x < x1 + 1 && y0 < y + h && y < y1 + 1; }
+    bool meets(int x, int y, int w, int h) const {
+        return !empty() && x0 < x + w && x < x1 + 1 && y0 < y + h && y < y1 + 1;
+    }
 };
 
 // Where the zone's colour key lies in the hit map, over the whole map.
@@ -400,7 +404,8 @@ std::vector<ink_t> expect_worded_buttons(const int (&zones)[4], const std::strin
     save_screenshot(frame, "_design_" + menu);
     // No face drawn over the list's panel under its last row (below the selection frame's lowest place) or behind
     // the name.
-    EXPECT_GT(testsupport::gl_share(frame, 8, 321, 125, 325, unlit), 0.7) << menu << ": the list's panel under its last row";
+    EXPECT_GT(testsupport::gl_share(frame, 8, 321, 125, 325, unlit), 0.7)
+        << menu << ": the list's panel under its last row";
     EXPECT_GT(testsupport::gl_share(frame, 62, 374, 158, 384, unlit), 0.7) << menu << ": the name field";
     std::vector<ink_t> inks;
     for (int i = 0; i < 4; ++i) {
@@ -480,7 +485,8 @@ TEST_F(ScreensPlay, TheDesignScreensFourButtonsSayWhatTheyDoAndEachGivesItsOrder
     ASSERT_TRUE(host->frames_until([&] { return settled() && zone_on(5); }, 400));
     const std::vector<ink_t> editing = expect_worded_buttons(editing_zones, "editing");
     for (int i = 0; i < 4; ++i)
-        EXPECT_GT(unlike(browsing[size_t(i)], editing[size_t(i)]), 0.3) << "button " << i << " says the same in both menus";
+        EXPECT_GT(unlike(browsing[size_t(i)], editing[size_t(i)]), 0.3)
+            << "button " << i << " says the same in both menus";
     const int listed = AktHanyTerv;
     player->click(middle(key_box(6)));
     EXPECT_EQ(DesignTervezesMod, 0) << "cancel";
