@@ -29,17 +29,22 @@
 namespace testsupport {
 
 // A point of the zone as the hit test takes it: a pixel of the zone's colour in the screen's hit map within its
-// rectangle, or the rectangle's middle for a zone of the rectangle alone.
+// rectangle (anywhere in the map when there is none there: the hit test does not look at a keyed zone's
+// rectangle), or the rectangle's middle for a zone of the rectangle alone.
 point_t zone_point(int zone) {
     const MouseSzovegTipus& z = MouseSzoveg[zone + 30];
     if (z.szin == 0 || !MouseIkonKep || MouseIkonKepSzelesseg != 640)
         return {z.x + z.szelesseg / 2, z.y + z.magassag / 2};
-    long sx = 0, sy = 0, n = 0;
-    for (int y = std::max(z.y, 0); y < std::min(z.y + z.magassag, 480); ++y)
-        for (int x = std::max(z.x, 0); x < std::min(z.x + z.szelesseg, 640); ++x)
-            if (MouseIkonKep[y * 640 + x] == z.szin) sx += x, sy += y, ++n;
-    if (n == 0) return {};
-    return {int(sx / n), int(sy / n)};
+    const auto keyed_middle = [&z](int x0, int y0, int x1, int y1) -> point_t {
+        long sx = 0, sy = 0, n = 0;
+        for (int y = std::max(y0, 0); y < std::min(y1, 480); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x1, 640); ++x)
+                if (MouseIkonKep[y * 640 + x] == z.szin) sx += x, sy += y, ++n;
+        if (n == 0) return {};
+        return {int(sx / n), int(sy / n)};
+    };
+    const point_t inside = keyed_middle(z.x, z.y, z.x + z.szelesseg, z.y + z.magassag);
+    return inside.found() ? inside : keyed_middle(0, 0, 640, 480);
 }
 
 // Whether the screen's zone takes the pointer now.

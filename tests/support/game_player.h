@@ -167,7 +167,8 @@ class player_t {
 };
 
 // A point of the zone as the hit test takes it: a pixel of the zone's colour in the screen's hit map within its
-// rectangle, or the rectangle's middle for a zone of the rectangle alone.
+// rectangle (anywhere in the map when there is none there), or the rectangle's middle for a zone of the rectangle
+// alone.
 point_t zone_point(int zone);
 
 // Whether the screen's zone takes the pointer now.

@@ -1,8 +1,9 @@
 // The design screen's assets: the frame model with its wire frame, its six buttons (each a face as child 0 of its
-// own container) and the decoration of the opening; the hull models of the 24 hull types (the ships of hulls 5 to
-// 11 in one variant per race digit), each with its slot markers "POD01".. as children; the button faces and the
-// models' textures; the count buttons' picture (slot 19, "DESIGN_X.BMP"); the hit map "DES_MSK.RAW" whose colour
-// keys lie under the buttons; and the item ring's stand-in model "bugos!.xvb".
+// own container, showing its own cell of the shared face pictures) and the decoration of the opening; the hull
+// models of the 24 hull types (the ships of hulls 5 to 11 in one variant per race digit), each with its slot
+// markers "POD01".. as children; the button faces and the models' textures; the count buttons' picture (slot 19,
+// "DESIGN_X.BMP"); the hit map "DES_MSK.RAW" whose colour keys lie under the buttons; and the item ring's stand-in
+// model "bugos!.xvb".
 //
 // Layout: the frame model is placed as the research screen's background but larger (1.1 against 0.95), so one
 // unit of its geometry spans some 1027 pixels of the 640 x 480 screen, x to the right and y downwards from the
@@ -42,9 +43,31 @@ struct des_rect_t {
     uint8_t key;
 };
 // Buttons 0 to 5 as the screen numbers them: new/accept, decrease, increase, derive/cancel, change/automatic,
-// sell/clear; the four menu buttons lie under the menu zones, the count buttons below the slot panel.
-constexpr des_rect_t des_buttons[6] = {{2, 298, 62, 44, 2},   {505, 425, 44, 16, 1}, {560, 425, 44, 16, 6},
-                                       {67, 297, 63, 45, 3},  {2, 345, 62, 45, 4},   {67, 345, 64, 46, 5}};
+// sell/clear. The four menu buttons stand in a row in the gap between the design list's panel and the data panel,
+// so that they cover neither the list's last row nor the name field; the count buttons lie below the slot panel.
+// Their hit-map keys are the menu zones' and the count zones' colour keys.
+constexpr des_rect_t des_buttons[6] = {{4, 331, 42, 30, 2},   {505, 425, 44, 16, 1}, {560, 425, 44, 16, 6},
+                                       {48, 331, 42, 30, 3},  {92, 331, 42, 30, 4},  {136, 331, 42, 30, 5}};
+
+// The buttons stand out toward the camera (their faces 0.014 units), where the frame's scale shows some 3.5 % larger
+// about the screen's centre (measured): a button's rectangle is given in screen pixels and drawn back by that much,
+// so that its face falls on the hit map's key.
+constexpr float des_button_lift = 0.014f, des_button_scale = 1.035f;
+des_rect_t des_button_plane(const des_rect_t& r) {
+    return {320 + (r.x - 320) / des_button_scale, 240 + (r.y - 240) / des_button_scale, r.w / des_button_scale,
+            r.h / des_button_scale, r.key};
+}
+
+// The button faces' pictures share one layout: button b shows the cell at des_face_cells[b], as large as the
+// button on the screen, so a face can carry its own button's label although the three pictures (browsing menu,
+// editing menu, disabled) are shared by all six buttons.
+constexpr int des_face_width = 256, des_face_height = 64;
+constexpr des_rect_t des_face_cells[6] = {{1, 1, 42, 30, 0},   {179, 1, 44, 16, 0},  {179, 19, 44, 16, 0},
+                                          {45, 1, 42, 30, 0},  {89, 1, 42, 30, 0},   {133, 1, 42, 30, 0}};
+// The words on the menu buttons, by button: in the browsing menu and in the editing menu; the disabled picture
+// shows the browsing words greyed. Buttons 1 and 2 show a minus and a plus.
+const char* const des_browsing_words[6] = {"New", "", "", "Derive", "Change", "Sell"};
+const char* const des_editing_words[6] = {"Accept", "", "", "Cancel", "Auto", "Clear"};
 
 // A box over the screen rectangle, lifted toward the camera.
 void des_box(mesh_t& mesh, const des_rect_t& r, float depth, float lift, uint16_t m) {
@@ -52,12 +75,15 @@ void des_box(mesh_t& mesh, const des_rect_t& r, float depth, float lift, uint16_
     mesh.box(c, {des_units(r.w) / 2, des_units(r.h) / 2, depth}, m);
 }
 
-// A face toward the camera over the rectangle.
-void des_face(mesh_t& mesh, const des_rect_t& r, float lift, uint16_t m) {
+// A face toward the camera over the rectangle, showing the cell of the face pictures (half a texel in from its
+// edges, so that the filtering takes nothing of the cells beside it).
+void des_face(mesh_t& mesh, const des_rect_t& r, const des_rect_t& cell, float lift, uint16_t m) {
     const vec3 c = des_at(r.x + r.w / 2, r.y + r.h / 2, lift);
-    const float w = des_units(r.w) / 2 - 0.002f, h = des_units(r.h) / 2 - 0.002f;
-    const corner_t a{{c.x - w, c.y - h, c.z}, 0, 0}, b{{c.x + w, c.y - h, c.z}, 1, 0}, cc{{c.x + w, c.y + h, c.z}, 1, 1},
-        d{{c.x - w, c.y + h, c.z}, 0, 1};
+    const float w = des_units(r.w) / 2 - 0.001f, h = des_units(r.h) / 2 - 0.001f;
+    const float u0 = (cell.x + 0.5f) / des_face_width, u1 = (cell.x + cell.w - 0.5f) / des_face_width;
+    const float v0 = (cell.y + 0.5f) / des_face_height, v1 = (cell.y + cell.h - 0.5f) / des_face_height;
+    const corner_t a{{c.x - w, c.y - h, c.z}, u0, v0}, b{{c.x + w, c.y - h, c.z}, u1, v0},
+        cc{{c.x + w, c.y + h, c.z}, u1, v1}, d{{c.x - w, c.y + h, c.z}, u0, v1};
     mesh.quad(a, b, cc, d, {c.x, c.y, c.z - 1}, m);
 }
 
@@ -117,9 +143,10 @@ std::vector<file_t> des_frame_model() {
         for (int b = 0; b < 6; ++b) {
             const std::string name = "b" + std::to_string(b);
             mesh_t face;
-            des_face(face, des_buttons[b], 0.014f, face.material("face"));
+            const des_rect_t r = des_button_plane(des_buttons[b]);
+            des_face(face, r, des_face_cells[b], des_button_lift, face.material("face"));
             mesh_t body;
-            des_box(body, des_buttons[b], 0.006f, 0.006f, body.material("metal"));
+            des_box(body, r, 0.006f, 0.006f, body.material("metal"));
             model.add_mesh(name + "f", face);
             model.add_mesh(name + "m", body);
             model.add_container(name, container({name + "f", name + "m"}));
@@ -145,7 +172,7 @@ std::vector<file_t> des_frame_model() {
             des_frame(frame, r, 3, 0, m);
         const uint16_t p = frame.material("plate");
         des_box(frame, {180, 400, 280, 14, 0}, 0.01f, -0.05f, p);
-        des_box(frame, {0, 292, 134, 104, 0}, 0.004f, -0.01f, m);
+        des_box(frame, {0, 328, 182, 36, 0}, 0.004f, -0.01f, m);
         root.push_back(xvb_child{des_holder(model, "f", frame)});
     }
     xvb_desc d = container({});
@@ -262,11 +289,22 @@ uint32_t des_rgba(int r, int g, int b, int a = 255) {
     return uint32_t(r) << 24 | uint32_t(g) << 16 | uint32_t(b) << 8 | uint32_t(a);
 }
 
-std::string des_button_face(uint32_t top, uint32_t bottom, uint32_t edge) {
-    canvas_t c(64, 64);
-    c.bevel(0, 0, 64, 64, top, bottom);
-    c.frame(0, 0, 64, 64, edge, 3);
-    c.frame(10, 10, 44, 44, edge, 1);
+// The face picture of one state: each button's cell a framed panel with its word, or the minus and plus of the
+// count buttons.
+std::string des_button_face(uint32_t top, uint32_t bottom, uint32_t edge, uint32_t ink, const char* const words[6]) {
+    canvas_t c(des_face_width, des_face_height);
+    for (int b = 0; b < 6; ++b) {
+        const des_rect_t& r = des_face_cells[b];
+        const int x = int(r.x), y = int(r.y), w = int(r.w), h = int(r.h);
+        c.bevel(x, y, w, h, top, bottom);
+        c.frame(x, y, w, h, edge, 1);
+        if (b == 1 || b == 2) {
+            c.fill(x + w / 2 - 6, y + h / 2 - 1, 12, 3, ink);
+            if (b == 2) c.fill(x + w / 2 - 1, y + h / 2 - 6, 3, 12, ink);
+        } else {
+            c.label(x + 1, y + 1, w - 2, h - 2, words[b], 12, ink);
+        }
+    }
     return c.pvr();
 }
 
@@ -293,9 +331,15 @@ std::string des_count_buttons() {
 std::vector<file_t> des_pictures() {
     const std::string screen = "textures/design/screen/";
     std::vector<file_t> out = {
-        {texture_path(screen, "des_panel1.bmp"), des_button_face(des_rgba(60, 130, 190), des_rgba(20, 50, 90), des_rgba(150, 220, 255))},
-        {texture_path(screen, "des_panel2.bmp"), des_button_face(des_rgba(70, 180, 90), des_rgba(20, 80, 30), des_rgba(190, 255, 190))},
-        {texture_path(screen, "des_panel3.bmp"), des_button_face(des_rgba(70, 72, 80), des_rgba(35, 36, 42), des_rgba(110, 110, 120))},
+        {texture_path(screen, "des_panel1.bmp"),
+         des_button_face(des_rgba(40, 95, 150), des_rgba(15, 40, 75), des_rgba(150, 220, 255), des_rgba(255, 255, 255),
+                         des_browsing_words)},
+        {texture_path(screen, "des_panel2.bmp"),
+         des_button_face(des_rgba(45, 130, 60), des_rgba(15, 60, 25), des_rgba(190, 255, 190), des_rgba(255, 255, 255),
+                         des_editing_words)},
+        {texture_path(screen, "des_panel3.bmp"),
+         des_button_face(des_rgba(60, 62, 70), des_rgba(35, 36, 42), des_rgba(100, 100, 110), des_rgba(125, 125, 135),
+                         des_browsing_words)},
         {texture_path(screen, "desmetal.bmp"), des_plating(des_rgba(75, 90, 110), des_rgba(30, 40, 55), 4, 201)},
         {texture_path(screen, "desdrot.bmp"), des_plating(des_rgba(20, 60, 90), des_rgba(120, 220, 255), 8, 202)},
         {texture_path(screen, "desfedo.bmp"), des_plating(des_rgba(25, 30, 40), des_rgba(10, 12, 18), 8, 203)},

@@ -2,7 +2,11 @@
 // own start-up and main loop, input only as platform events, the tables read back between frames. The galaxy map
 // opens over the player's home when a campaign starts and when a saved game is loaded from the menu or by the
 // start-up argument, and stays there while the player leaves the pointer alone. An offer composed on the diplomacy
-// screen shows its own text. Another head clicked on the race choice shows that race's description.
+// screen shows its own text. Another head clicked on the race choice shows that race's description. The design
+// screen's menu buttons each say what they do, stand clear of the design list and the name field, and each gives
+// its order by a click.
+#include "sources_base/design/design.h"
+#include "sources_base/design/design_screen.h"
 #include "sources_base/diplomacy/diplomac_menu.h"
 #include "sources_base/diplomacy/diplomac_screen.h"
 #include "sources_base/diplomacy/diplomac_state.h"
@@ -13,11 +17,13 @@
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/options.h"
+#include "sources_base/shell/mouse.h"
 #include "sources_base/shell/scroll.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/texts_builtin.h"
 #include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/routines_designs.h"
 #include "sources_base/scenario/scenario_list.h"
 #include "sources_new/main.h"
 #include "tests/support/game_player.h"
@@ -26,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -47,6 +54,7 @@ using testsupport::point_t;
 using testsupport::program_here_t;
 using testsupport::read_frame;
 using testsupport::save_screenshot;
+using testsupport::zone_on;
 using testsupport::zone_point;
 
 // The planet the map's selection starts on when it is the player's (a campaign's home), else the player's first.
@@ -302,6 +310,232 @@ TEST_F(ScreensPlay, AnOfferComposedOnTheDiplomacyScreenShowsItsOwnText) {
     // The text addresses the neighbour by its race's name.
     const std::string name(static_cast<const char*>(Faj_Nev[PlayerFaj[AktPlayerek[PlayerSelected].Birodalom]]));
     EXPECT_NE(text.find(name), std::string::npos) << text << " (to " << name << ")";
+}
+
+// --- The design screen's buttons ---------------------------------------------------------------------------------
+
+// The four menu buttons by their zones in the browsing menu and in the editing menu: new/accept, derive/cancel,
+// change/automatic, sell/clear. A button's zone is keyed in the screen's hit map, which alone says where it is hit.
+constexpr int browsing_zones[4] = {1, 2, 3, 4}, editing_zones[4] = {5, 6, 7, 8};
+
+struct box_t {
+    int x0 = 640, y0 = 480, x1 = -1, y1 = -1; // inclusive
+    bool empty() const { return x1 < x0; }
+    bool meets(int x, int y, int w, int h) const {
+        return !empty() && x0 < x + w && x < x1 + 1 && y0 < y + h && y < y1 + 1;
+    }
+};
+
+// Where the zone's colour key lies in the hit map, over the whole map.
+box_t key_box(int zone) {
+    box_t b;
+    const int key = MouseSzoveg[zone + 30].szin;
+    if (key == 0 || !MouseIkonKep || MouseIkonKepSzelesseg != 640) return b;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (MouseIkonKep[y * 640 + x] == key)
+                b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
+    return b;
+}
+
+point_t middle(const box_t& b) { return {(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2}; }
+
+int brightness(const std::vector<uint8_t>& rgba, int x, int y) {
+    const uint8_t* p = &rgba[(size_t(479 - y) * 640 + size_t(x)) * 4];
+    return p[0] + p[1] + p[2];
+}
+
+// The strokes a face shows inside the box: the pixels well above the face's own median brightness, the box's edge
+// of two pixels left out (a face's frame).
+struct ink_t {
+    int w = 0, h = 0;
+    std::vector<uint8_t> on;
+    int count() const { return int(std::count(on.begin(), on.end(), 1)); }
+};
+
+ink_t ink_in(const std::vector<uint8_t>& rgba, const box_t& b) {
+    ink_t ink;
+    ink.w = b.x1 - b.x0 - 3;
+    ink.h = b.y1 - b.y0 - 3;
+    if (ink.w <= 0 || ink.h <= 0) return {};
+    std::vector<int> levels;
+    for (int y = 0; y < ink.h; ++y)
+        for (int x = 0; x < ink.w; ++x) levels.push_back(brightness(rgba, b.x0 + 2 + x, b.y0 + 2 + y));
+    std::vector<int> sorted = levels;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const int median = sorted[sorted.size() / 2];
+    for (const int l : levels) ink.on.push_back(l > median + 150 ? 1 : 0);
+    return ink;
+}
+
+// How unlike two faces' strokes are: the share of the strokes of either that the other lacks, at the best of the
+// small shifts between them (a box a pixel off shows the same face a pixel off).
+double unlike(const ink_t& a, const ink_t& b) {
+    double best = 1;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            int differ = 0, either = 0;
+            for (int y = 0; y < a.h; ++y)
+                for (int x = 0; x < a.w; ++x) {
+                    const int bx = x + dx, by = y + dy;
+                    const bool p = a.on[size_t(y * a.w + x)];
+                    const bool q = bx >= 0 && by >= 0 && bx < b.w && by < b.h && b.on[size_t(by * b.w + bx)];
+                    differ += p != q;
+                    either += p || q;
+                }
+            best = std::min(best, either > 0 ? double(differ) / either : 0.0);
+        }
+    return best;
+}
+
+std::string box_text(const box_t& b) {
+    return "(" + std::to_string(b.x0) + ", " + std::to_string(b.y0) + ") to (" + std::to_string(b.x1) + ", " +
+           std::to_string(b.y1) + ")";
+}
+
+// The panels' dark blue or the black behind them, not a button's face.
+bool unlit(int r, int g, int b) { return r < 30 && g < 80 && b < 110 && r + g + b < 170; }
+
+// What the player sees of the menu's four buttons: each where its zone is hit, beside and not over the design
+// list, its scroll bar and the name field, and each with strokes of its own on its face (a word), unlike the other
+// three's; the strokes are returned by button.
+std::vector<ink_t> expect_worded_buttons(const int (&zones)[4], const std::string& menu) {
+    const std::vector<uint8_t> frame = read_frame();
+    save_screenshot(frame, "_design_" + menu);
+    // No face drawn over the list's panel under its last row (below the selection frame's lowest place) or behind
+    // the name.
+    EXPECT_GT(testsupport::gl_share(frame, 8, 321, 125, 325, unlit), 0.7)
+        << menu << ": the list's panel under its last row";
+    EXPECT_GT(testsupport::gl_share(frame, 62, 374, 158, 384, unlit), 0.7) << menu << ": the name field";
+    std::vector<ink_t> inks;
+    for (int i = 0; i < 4; ++i) {
+        const int zone = zones[i];
+        const std::string name = menu + " button " + std::to_string(i) + " (zone " + std::to_string(zone) + ")";
+        EXPECT_TRUE(zone_on(zone)) << name;
+        const box_t b = key_box(zone);
+        EXPECT_FALSE(b.empty()) << name << " keyed in the hit map";
+        for (const int other : {9, 10, 86}) {
+            const MouseSzovegTipus& z = MouseSzoveg[other + 30];
+            EXPECT_FALSE(b.meets(z.x, z.y, z.szelesseg, z.magassag))
+                << name << " at " << box_text(b) << " over zone " << other << " at (" << z.x << ", " << z.y << "), "
+                << z.szelesseg << " x " << z.magassag;
+        }
+        inks.push_back(ink_in(frame, b));
+        const ink_t& ink = inks.back();
+        const double share = ink.on.empty() ? 0 : double(ink.count()) / double(ink.on.size());
+        EXPECT_GT(share, 0.04) << name << ": strokes on its face at " << box_text(b);
+        EXPECT_LT(share, 0.5) << name << ": strokes on its face at " << box_text(b);
+    }
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            EXPECT_GT(unlike(inks[size_t(i)], inks[size_t(j)]), 0.3)
+                << menu << " buttons " << i << " and " << j << " show the same face";
+    return inks;
+}
+
+// The number of the local player's list position holding a design that can be derived, changed and sold and has
+// units to sell; 0 when none.
+int sellable_position() {
+    for (int p = 1; p <= AktHanyTerv; ++p) {
+        const int d = DesignRendezo[p];
+        const TervTipus& t = Tervek[EN][d];
+        const int hull = Alapok[std::clamp(int(t.tAlap), 0, 24)].aTalalmany;
+        const bool fixed = hull >= 0 && hull <= 192 && (Talalmanyok[hull].rHajotestFix & 1);
+        if (!fixed && !t.tNemLehetModositani && HanyHajoVanATervbol(EN, 0, d) > 0) return p;
+    }
+    return 0;
+}
+
+int equipped_slots(const TervTipus& t) {
+    int n = 0;
+    for (int s = 1; s <= 12; ++s) n += t.tPodTalalmany[s] != 0;
+    return n;
+}
+
+// The design screen of a campaign's first day at the camera it opens with. The four buttons of the list's menu and
+// of the editing menu each say what they do on their faces and stand in the gap between the design list and the data
+// panel; a click on each gives its order: a new design on the hull chosen from the pop-up, derived and changed
+// designs started, the equipment filled and cleared, the edited design cancelled and accepted (the list grows
+// by it), and a design's units sold from the sell pop-up (the design leaves the list).
+TEST_F(ScreensPlay, TheDesignScreensFourButtonsSayWhatTheyDoAndEachGivesItsOrder) {
+    ASSERT_NO_FATAL_FAILURE(restart("sound=0\ndebugmode=1\ncampaign=1\n"));
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
+    player->frames(10);
+    player->key(SDLK_RETURN);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 400));
+    player->key(SDLK_F5);
+    const auto settled = [] { return AktKep == SCREEN_DESIGN && !Atlepes && desKINYITVA && AddZoomDes == 0; };
+    ASSERT_TRUE(host->frames_until(settled, 400)) << AktKep;
+    player->frames(4);
+    save_screenshot(read_frame(), "_design_opened");
+
+    // A design that can be derived, changed and sold, chosen in the list by the arrow keys.
+    const int position = sellable_position();
+    ASSERT_GT(position, 0) << "a design of the player's with units";
+    for (int i = 0; i < AktHanyTerv && AktTervMutato != position; ++i)
+        player->key(AktTervMutato < position ? SDLK_DOWN : SDLK_UP);
+    ASSERT_EQ(AktTervMutato, position);
+    const int sold = AktTerv;
+    ASSERT_TRUE(host->frames_until([&] { return settled() && zone_on(2) && zone_on(3) && zone_on(4); }, 400));
+    const std::vector<ink_t> browsing = expect_worded_buttons(browsing_zones, "browsing");
+
+    // Derive, then Cancel.
+    player->click(middle(key_box(2)));
+    ASSERT_EQ(DesignTervezesMod, 2) << "derive";
+    ASSERT_TRUE(host->frames_until([&] { return settled() && zone_on(5); }, 400));
+    const std::vector<ink_t> editing = expect_worded_buttons(editing_zones, "editing");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GT(unlike(browsing[size_t(i)], editing[size_t(i)]), 0.3)
+            << "button " << i << " says the same in both menus";
+    const int listed = AktHanyTerv;
+    player->click(middle(key_box(6)));
+    EXPECT_EQ(DesignTervezesMod, 0) << "cancel";
+
+    // Change, then Cancel.
+    ASSERT_TRUE(host->frames_until([&] { return settled() && zone_on(3); }, 400));
+    player->click(middle(key_box(3)));
+    ASSERT_EQ(DesignTervezesMod, 3) << "change";
+    ASSERT_TRUE(host->frames_until([&] { return settled() && zone_on(6); }, 400));
+    player->click(middle(key_box(6)));
+    EXPECT_EQ(DesignTervezesMod, 0) << "cancel";
+
+    // New: pressed, the hull pop-up's first row taken, released.
+    ASSERT_TRUE(host->frames_until([&] { return settled() && zone_on(1); }, 400));
+    player->press(middle(key_box(1)));
+    ASSERT_TRUE(DesigndSelectAlapMode) << "the hull pop-up";
+    player->move({dSelectX + 20, dSelectY + 6});
+    player->frames(3);
+    ASSERT_GT(dSelected, 0) << "a hull under the pointer";
+    player->release();
+    ASSERT_EQ(DesignTervezesMod, 1) << "new";
+    player->key(SDLK_RETURN); // the name as offered
+
+    // Automatic, Clear, Automatic, Accept.
+    ASSERT_TRUE(host->frames_until([&] { return settled() && zone_on(7); }, 400));
+    player->click(middle(key_box(7)));
+    EXPECT_GT(equipped_slots(DesignTervTervezett), 0) << "automatic equipment";
+    player->click(middle(key_box(8)));
+    EXPECT_EQ(equipped_slots(DesignTervTervezett), 0) << "equipment cleared";
+    player->click(middle(key_box(7)));
+    player->click(middle(key_box(5)));
+    EXPECT_EQ(DesignTervezesMod, 0) << "accept";
+    EXPECT_TRUE(player->until([&] { return AktHanyTerv == listed + 1; }, 400)) << "the accepted design listed";
+
+    // Sell: pressed, its pop-up's line taken, released.
+    const int at = TervRendezoKeres(sold);
+    ASSERT_GT(at, 0);
+    for (int i = 0; i < AktHanyTerv && AktTervMutato != at; ++i) player->key(AktTervMutato < at ? SDLK_DOWN : SDLK_UP);
+    ASSERT_EQ(AktTerv, sold);
+    ASSERT_TRUE(host->frames_until([&] { return settled() && zone_on(4); }, 400));
+    player->press(middle(key_box(4)));
+    ASSERT_TRUE(DesigndSelectDeleteMode) << "the sell pop-up";
+    player->move({dSelectX + 12, dSelectY + 6});
+    player->frames(3);
+    ASSERT_EQ(dSelected, 1) << "the sell line under the pointer";
+    player->release();
+    EXPECT_TRUE(player->until([&] { return HanyHajoVanATervbol(EN, 0, sold) == 0; }, 400)) << "the units sold";
+    EXPECT_EQ(TervRendezoKeres(sold), 0) << "the sold design left the list";
+    save_screenshot(read_frame(), "_design_after_orders");
 }
 
 } // namespace

@@ -172,10 +172,12 @@ class TutorialPlay : public ::testing::Test {
         EXPECT_EQ(testsupport::missing_data_report(log.lines()), "");
         EXPECT_EQ(unreadable_report(), "") << "texts the screens looked up that are empty or a bare number";
     }
-    // The zone's middle, clicked (zone n of the current screen).
+    // The zone clicked where the hit test takes it (zone n of the current screen): its rectangle's middle, or a
+    // pixel of its key in the screen's hit map.
     void click_zone(int n) {
-        const MouseSzovegTipus& zone = MouseSzoveg[n + 30];
-        click(zone.x + zone.szelesseg / 2, zone.y + zone.magassag / 2);
+        const testsupport::point_t p = testsupport::zone_point(n);
+        ASSERT_TRUE(p.found()) << "zone " << n;
+        click(p.x, p.y);
     }
     // The player's design of that name (the first), 0 when there is none.
     static int design_named(const char* name) {
