@@ -11,9 +11,10 @@
 // needs is lost. "error TEXT" and exit status 1 on failure.
 //
 // With --announce-running the host prints "running" once its game runs. With --expect-join it lets a third peer
-// join then, its game waiting at tick 30 until the peer asks: the peer started with --join connects to the running
-// game, is held by the host at the agreed turn, presses Ready, is released (as the host's waiting overlay accepts
-// it) and enters the game from the state it is sent; it gives no commands and plays to the same last tick. With
+// join at tick 30 (--join-at N: at tick N): there its game waits, prints "join-now" and goes on once the peer has
+// asked; the peer started with --join (by the test, on that line) connects to the running game, is held by the host
+// at the agreed turn, presses Ready, is released (as the host's waiting overlay accepts it) and enters the game
+// from the state it is sent; it gives no commands and plays to the same last tick. With
 // --refuse-joins it refuses whoever tries to join, as the waiting overlay's refuse does. With --leave-at N the
 // host's program goes at tick N ("left"): the clients change hosts and play on. With --only-host-time the lobby
 // lets only the host change the time.
@@ -80,7 +81,7 @@ constexpr int SOAK_SEATS = 8;
 constexpr int SOAK_PLAYERS_MAX = 4;
 // The days a loser's countdown has left when it loses its planets (--lose-at).
 constexpr int SOAK_COUNTDOWN_LEFT = 10;
-// The tick at which the host waits for a third player who is to join the running game.
+// The tick at which the host waits for a third player who is to join the running game (--join-at changes it).
 constexpr int JOIN_TICK = 30;
 // Where each player's order sends its fleet, from where it stood at the start.
 constexpr float FLEET_OFFSET[2] = {60.0f, 30.0f};
@@ -307,7 +308,7 @@ int forge(int step) {
 } // namespace
 
 int main(int argc, char** argv) {
-    int port = 0, host_id = 0, ticks = 210, clients = 1, leave_at = 0, lose_at = 0, loser = 1;
+    int port = 0, host_id = 0, ticks = 210, clients = 1, leave_at = 0, lose_at = 0, loser = 1, join_at = JOIN_TICK;
     bool host = false, skew = false, early_synch = false, expect_join = false, join = false, refuse_joins = false;
     bool announce = false, hostile = false, only_host_time = false;
     for (int i = 1; i < argc; ++i) {
@@ -319,6 +320,7 @@ int main(int argc, char** argv) {
         else if (a == "--clients") clients = std::clamp(std::atoi(next), 1, SOAK_PLAYERS_MAX - 1), ++i;
         else if (a == "--leave-at") leave_at = std::atoi(next), ++i;
         else if (a == "--lose-at") lose_at = std::atoi(next), ++i;
+        else if (a == "--join-at") join_at = std::atoi(next), ++i;
         else if (a == "--loser") loser = std::clamp(std::atoi(next), 0, SOAK_PLAYERS_MAX - 1), ++i;
         else if (a == "--host") host = true;
         else if (a == "--skew") skew = true;
@@ -394,7 +396,7 @@ int main(int argc, char** argv) {
     }
 
     int step = 0, replays = 0, records = 0, foreign = 0, answers = 0, refused = 0, forged = 0, dropped = 0;
-    bool attacked = false;
+    bool attacked = false, join_announced = false;
     // The player who loses every planet, the day it did, the tick and day of its empire's fall, and the shared world
     // at the end of the tick before the fall: the loser's own peer leaves the game in the middle of the fall's tick,
     // so that tick's end is not the same world on every peer.
@@ -447,8 +449,14 @@ int main(int argc, char** argv) {
         }
         const int32_t before = Ido2;
         // The third player joins at the same point of the game at any load: the host's game waits at tick
-        // JOIN_TICK until the player has asked to join (its program may take seconds to start on a busy machine).
-        const bool wait_for_joiner = expect_join && MultiPlayer_ClientJoinNo == 0 && humans() < 3 && Ido2 >= JOIN_TICK;
+        // join_at until the player, started only then, has asked to join (its program may take seconds to start on
+        // a busy machine).
+        const bool wait_for_joiner = expect_join && MultiPlayer_ClientJoinNo == 0 && humans() < 3 && Ido2 >= join_at;
+        if (wait_for_joiner && !join_announced) {
+            std::printf("join-now\n");
+            std::fflush(stdout);
+            join_announced = true;
+        }
         soak_clock.cap = uint32_t(OldIdo + (wait_for_joiner ? 0 : 51));
         FRISSITES();
         if (victim && fell < 0 && !BirodalomEl[victim]) {

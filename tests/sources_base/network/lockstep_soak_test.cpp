@@ -82,14 +82,15 @@ TEST(LockstepSoak, AClientWhoseWorldDiffersIsCaughtByTheGamesOwnSynchronisationC
     EXPECT_NE(run.host.text("hash"), run.client.text("hash"));
 }
 
-// A third process connects while the game runs: the host seats it on a computer player's seat, holds the game at
-// the agreed turn until it is ready and accepted, sends it the game state, and from the turn of the join on the
-// three replay the same turns: all end at the same tick with the same world, three human empires among the eight,
-// and the game's own synchronisation check finds no difference.
-TEST(LockstepSoak, AThirdProcessJoinsTheRunningGameAndTheThreeEndWithTheSameWorld) {
+// A third process connects while the game runs, at the given tick: the host seats it on a computer player's seat,
+// holds the game at the agreed turn until it is ready and accepted, sends it the game state, and from the turn of
+// the join on the three replay the same turns: all end at the same tick with the same world, three human empires
+// among the eight, and the game's own synchronisation check finds no difference.
+void third_joins(int join_at) {
     testsupport::soak_options_t options;
     options.ticks = 210;
     options.join = true;
+    options.join_at = join_at;
     const testsupport::soak_run_t run = testsupport::run_lockstep_soak(QTV_RELAY_PROGRAM, options);
     ASSERT_EQ(run.error, "");
     for (const char* field : {"hash", "ticks", "turn", "planets", "owned", "empires", "computer", "fleets", "ships",
@@ -107,8 +108,15 @@ TEST(LockstepSoak, AThirdProcessJoinsTheRunningGameAndTheThreeEndWithTheSameWorl
     EXPECT_GE(joined, 2);
     EXPECT_NE(joined, run.host.number("seat"));
     EXPECT_NE(joined, run.client.number("seat"));
-    EXPECT_GT(run.joiner.number("replays"), 100) << "the newcomer played most of the game";
+    // Accepted at the tick of the join, the newcomer replays from eleven turns later on.
+    EXPECT_GE(run.joiner.number("replays"), options.ticks - join_at - 15) << "the newcomer played from its join on";
 }
+
+TEST(LockstepSoak, AThirdProcessJoinsTheRunningGameAndTheThreeEndWithTheSameWorld) { third_joins(30); }
+// The join falls between the host's synchronisation request of day 60 and its answers, after the economy passes
+// have counted a trade port of a computer empire: the newcomer decides on that count and checks those answers as
+// the others do.
+TEST(LockstepSoak, AThirdProcessJoinsAtTheEndOfTheGameAndTheThreeEndWithTheSameWorld) { third_joins(185); }
 
 // The host's program goes two ticks after its players' last commands, while they are still on their way: the
 // clients left change hosts through the relay (the lowest of them hosts, the others come back to it with the turns

@@ -181,13 +181,13 @@ TEST_F(NetLinks, TheHostRefusesAPeerOfAnotherProtocolIdentityAndSaysSo) {
 // is part of it as it stands, and the wire's is raised by hand. The facts of the wire are pinned here beside it, so
 // that a change of one of them fails this test until the wire version is raised and the new facts are pinned.
 TEST(ProtocolIdentity, NamesTheWireAndTheSaveStreamAndChangesWithThem) {
-    EXPECT_EQ(std::string(Multi_ProtocolIdentity()), "QTVp22z");
+    EXPECT_EQ(std::string(Multi_ProtocolIdentity()), "QTVp230");
     const struct {
         const char* what;
         long long value, pinned;
     } facts[] = {
         {"MULTI_WIRE_VERSION", MULTI_WIRE_VERSION, 2},
-        {"SAVE_VERSION", SAVE_VERSION, 107},
+        {"SAVE_VERSION", SAVE_VERSION, 108},
         {"STATUS_RECORD_SIZE", STATUS_RECORD_SIZE, 668},
         {"MULTI_JOIN_RECORD_SIZE", MULTI_JOIN_RECORD_SIZE, 72},
         {"MULTI_PACKET_JOIN_RECORD", MULTI_PACKET_JOIN_RECORD, 32},
