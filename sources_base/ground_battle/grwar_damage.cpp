@@ -198,7 +198,8 @@ bool WF_Tank::Damage(int damage, int attacker) {
         // A building turret's number is its weapon's invention, not a design: it counts apart (kind 2).
         if (attacker != WF_NONE) field.battlestat.AddValue((tankflags & TF_TURRET) ? 2 : 0, side, terv);
         alivevalid = 0;
-        if (field.Shown() && !(tankflags & TF_TURRET)) Villamok.Add(new Koszfolt(worldx, worldy, worldz, 0, 80, 80));
+        if (field.Shown() && !(tankflags & TF_TURRET))
+            Villamok.Add(new Koszfolt(worldx, worldy, worldz, field.scorchTexture, 80, 80));
         return true;
     }
     if (overflow > 0) return Damage(overflow, attacker);
@@ -382,7 +383,7 @@ void WF_Tank::Detonate(int power, WF* field, int s) {
     field->PlaySoundGrWar(blast());
     const uint32_t flags = tankflags;
     const int gx = gridx, gy = gridy;
-    if (!(flags & TF_TURRET)) Villamok.Add(new Koszfolt(worldx, worldy, worldz, 0, 80, 80));
+    if (!(flags & TF_TURRET)) Villamok.Add(new Koszfolt(worldx, worldy, worldz, field->scorchTexture, 80, 80));
     // The unit is gone after this: nothing of it may be touched.
     field->RemoveTankGroup(s);
     field->RemoveTarget(s);

@@ -394,7 +394,7 @@ struct SpwCAdat {
     float sceneScale = 0;
     int32_t nezetFade = 40;
     bool kameraKovet = true;
-    bool vegeKepernyo = false;
+    bool vegeKepernyo = false; // the shown battle is over and its result waits for the player to go on
     int32_t nagyInfoMod = 0;
     float infoFade = 0;
     float xKozep = 320.0f;
@@ -427,6 +427,9 @@ struct SpwCAdat {
     float galaxyPos[3] = {};
     bool battleOver = false;
     bool exitFlight = false, entryFlight = false, entryPending = false;
+    // What each empire brought into the battle and lost in it, ships by their original owner and fighter craft:
+    // the result the player reads at the end.
+    int32_t shipsIn[19] = {}, shipsLost[19] = {}, fightersIn[19] = {}, fightersLost[19] = {};
     int32_t statCountdown = 0;
     float planetShield = 0;
     RACSPONTTYPE groupCentre = {}; // grid centre of a set of ships (w unused)

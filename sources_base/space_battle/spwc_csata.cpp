@@ -119,6 +119,7 @@ bool SpwC::InitSpaceWar() {
     vegeKepernyo = false;
     std::fill(std::begin(weaponCategoryState), std::end(weaponCategoryState), 0);
     std::fill(std::begin(birodalomEgysegek), std::end(birodalomEgysegek), 0);
+    for (int32_t* t : {shipsIn, shipsLost, fightersIn, fightersLost}) std::fill(t, t + 19, 0);
     infoDarab = infoHajoDarab = infoSajat = 1;
     infoUtolso = -1;
     infoAgyuDarab = infoFajta = infoKijeloltHajok = infoSerules = infoHp = infoPajzsFogyott = infoPajzs = infoEro =
@@ -195,14 +196,14 @@ void SpwC::SpaceWarFrissit() {
             foldiHarcIndult = true;
         }
     }
-    if (!battleOver || spacewareditormode || exitFlight || AktKep != SCREEN_SPACE_BATTLE) return;
+    if (!battleOver || spacewareditormode || exitFlight || vegeKepernyo || AktKep != SCREEN_SPACE_BATTLE) return;
     if (Atlepes) {
         AktKepKell = SCREEN_GALAXY_MAP;
         return;
     }
     if (!latszik || AktKepKell == SCREEN_COLONY) return;
-    AktKepKell = SCREEN_GALAXY_MAP;
-    SetIdoLelassit(0);
+    // The player reads the result first; going on from it asks for the galaxy map (spacewar_result).
+    vegeKepernyo = true;
 }
 
 void SpwC::mitamadjabeallit() {

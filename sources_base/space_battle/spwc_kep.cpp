@@ -22,6 +22,7 @@
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/screens.h"
 #include "sources_base/space_battle/spacewar.h"
+#include "sources_base/space_battle/spacewar_result.h"
 #include "sources_base/space_battle/spwc_gfx.h"
 #include "sources_base/space_battle/spwrout.h"
 #include "sources_base/world/file.h"
@@ -276,6 +277,7 @@ void SpwC::screenfrissites() {
     frameLast = nowMs;
     if (!Mouse_Bal && SPWRetreatWindow) HandleRetreatWindow();
     if (SPWRetreatWindow) ShowRetreatWindow();
+    if (SpaceWarResultShown(*this)) SpaceWarResultPanel();
     fegyverpanelfrissit();
     kijelolesanim(frameDelta);
     animracs();
@@ -315,7 +317,7 @@ void SpwC::screenfrissites() {
     kamerapont = galaxisKamera;
     forgaspont = galaxisForgas;
     setsounds();
-    SpaceWarMouse();
+    if (!SpaceWarResultShown(*this)) SpaceWarMouse();
     if (entryPending) {
         nezetFade = 80;
         targetPitch = -0.8f;
@@ -362,6 +364,7 @@ void SpwC::screenfrissites() {
         }
     }
     if (SPWRetreatWindow) WriteRetreatWindow();
+    SpaceWarResultTexts(*this);
 }
 
 // --- Retreat window --------------------------------------------------------------------------------------------------

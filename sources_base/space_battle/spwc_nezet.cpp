@@ -27,6 +27,7 @@
 #include "sources_base/shell/view_state.h"
 #include "sources_base/sound/speech.h"
 #include "sources_base/space_battle/spacewar.h"
+#include "sources_base/space_battle/spacewar_result.h"
 #include "sources_base/space_battle/spwc_gfx.h"
 #include "sources_base/space_battle/spwrout.h"
 #include "sources_base/story/story.h"
@@ -450,6 +451,11 @@ void SpaceWar_MouseInit2() {}
 
 void SpaceWarKeyboardHandler(int vk, int ch, bool pressed) {
     SpwC& s = *AktSpaceWarp;
+    // A key pressed goes on from the finished battle's result and does nothing else there; releases still let go.
+    if (pressed && SpaceWarResultShown(s)) {
+        SpaceWarResultGoOn(s);
+        return;
+    }
     const bool ctrl = KeyCtrl, shift = KeyShift;
     const int c = ch ? ch : 0;
     if (pressed) {

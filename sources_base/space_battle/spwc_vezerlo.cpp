@@ -5,12 +5,14 @@
 #include "sources_base/space_battle/spwc.h"
 
 #include "sources_base/galaxy/star3d_show.h"
+#include "sources_base/menus/tutorial.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/shell/control_config.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/space_battle/spacewar.h"
+#include "sources_base/space_battle/spacewar_result.h"
 #include "sources_base/space_battle/spwc_gfx.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/multipl_turns.h"
@@ -36,6 +38,13 @@ void vezerlo_gombnyomas(int gomb) {
 
 void SpwC::main() {
     if (!aktiv) return;
+    // The result of the finished battle holds the pointer: a press of either button goes on, and nothing under it
+    // is picked or ordered. A game that plays itself goes on at once.
+    if (SpaceWarResultShown(*this)) {
+        if (SelfPlaying || Mouse_Lenyom_Bal || Mouse_Lenyom_Jobb) SpaceWarResultGoOn(*this);
+        leftPressed = rightPressed = false;
+        return;
+    }
     if (Mouse_Felenged_Bal) {
         leftReleased = true;
         leftDown = false;

@@ -17,6 +17,7 @@
 #include "sources_base/shell/scroll.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/space_battle/spacewar.h"
+#include "sources_base/space_battle/spacewar_result.h"
 #include "sources_base/space_battle/spwc.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_events.h"
@@ -319,10 +320,14 @@ void read_player_messages() {
 } // namespace
 
 // What any user does to keep the game going: leave a screen a message or the game opened, start a battle that
-// opened with its default formation, and keep the fastest speed.
+// opened with its default formation, go on from its result, and keep the fastest speed.
 void playtest_keep_game_running() {
     if (Atlepes || AktKepKell != 0) return;
     if (AktKep == SCREEN_SPACE_BATTLE) {
+        if (AktSpaceWarp && SpaceWarResultShown(*AktSpaceWarp)) {
+            SpaceWarResultGoOn(*AktSpaceWarp);
+            return;
+        }
         // The fastest speed icon: it also starts a battle that waits, with the formation it offers.
         if (IdoPause || IdoSpeed != 3) {
             SetIdoSpeed(3, false);

@@ -164,6 +164,7 @@ void add_battles(std::vector<WorldSpan>& spans) {
         field(s.aszteroidaDarab);
         field(s.jatekosVisszavonult);
         field(s.masikVisszavonult);
+        for (const auto* tally : {&s.shipsIn, &s.shipsLost, &s.fightersIn, &s.fightersLost}) field(*tally);
         for (const oldaltipus& o : s.oldalak) {
             field(o.miFazis);
             field(o.ero);

@@ -111,9 +111,16 @@ std::string colpic_panels() {
     canvas_t c(COLPIC_W, COLPIC_H);
     colpic_panel(c, 12, colpic_rgba(40, 60, 80), colpic_rgba(12, 20, 32));
     colpic_panel(c, 13, colpic_rgba(50, 65, 85), colpic_rgba(15, 22, 35));
-    // The building panel's preview window and its figure rows.
+    // The building panel's preview window and its figure rows. The screen draws the panel after the turning model
+    // of the window, so the window is dark glass: clear in the middle, where the model stands, darker to its rim.
     const BrushTipus& panel = ColonyBrushok[12];
-    c.fill(2 * (panel.source_x + 27), 2 * (panel.source_y + 22), 2 * 143, 2 * 97, colpic_rgba(5, 10, 16));
+    const int wx = 2 * (panel.source_x + 27), wy = 2 * (panel.source_y + 22), ww = 2 * 143, wh = 2 * 97;
+    for (int y = 0; y < wh; ++y)
+        for (int x = 0; x < ww; ++x) {
+            const float u = 2 * (float(x) + 0.5f) / float(ww) - 1, v = 2 * (float(y) + 0.5f) / float(wh) - 1;
+            const float rim = std::clamp(std::max(std::fabs(u), std::fabs(v)) * 1.25f - 0.25f, 0.0f, 1.0f);
+            c.set(wx + x, wy + y, colpic_rgba(5, 10, 16, int(40 + 180 * rim * rim)));
+        }
     for (int row = 0; row < 3; ++row)
         c.fill(2 * (panel.source_x + 172), 2 * (panel.source_y + 40 + 31 * row), 2 * 48, 2 * 14,
                colpic_rgba(20, 40, 60));

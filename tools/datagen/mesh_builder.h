@@ -106,12 +106,25 @@ struct mesh_t {
     }
 
     // A box of flat faces.
-    void box(vec3 centre, vec3 half, uint16_t m) {
+    // A box of flat faces; with round above 0 each corner's normal leans towards the corner by that much, so that
+    // a parallel light from almost any side lights a part of every face (a gradient, as on a rounded edge).
+    void box(vec3 centre, vec3 half, uint16_t m, float round = 0) {
         const auto corner = [&](int k, float u, float v) {
             return corner_t{centre + vec3{k & 1 ? half.x : -half.x, k & 2 ? half.y : -half.y, k & 4 ? half.z : -half.z}, u, v};
         };
         static const int sides[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+        const size_t first = vertices.size();
         for (const auto& s : sides) quad(corner(s[0], 0, 0), corner(s[1], 1, 0), corner(s[2], 1, 1), corner(s[3], 0, 1), centre, m);
+        if (round <= 0) return;
+        const auto sign = [](float d) { return d > 0 ? 1.0f : d < 0 ? -1.0f : 0.0f; };
+        for (size_t i = first; i < vertices.size(); ++i) {
+            xvo_vertex& v = vertices[i];
+            const vec3 n = normalised(vec3{v.nx, v.ny, v.nz} +
+                                      vec3{sign(v.x - centre.x), sign(v.y - centre.y), sign(v.z - centre.z)} * round);
+            v.nx = n.x;
+            v.ny = n.y;
+            v.nz = n.z;
+        }
     }
 
     // A hull lofted along x through sections (x, half-width along z, half-height along y, centre height) of the
@@ -165,6 +178,11 @@ struct mesh_t {
 
     // A quarter turn about x ((x, y, z) to (x, -z, y)), points and normals: a shape built flat in the xz plane
     // comes to face the camera.
+    // A quarter turn about x that brings a top built along -y to +z, where the colony view stands its models.
+    void stand_top_on_z() {
+        for (xvo_vertex& v : vertices) v = {v.x, v.z, -v.y, v.nx, v.nz, -v.ny, v.u, v.v};
+    }
+
     void turn_x() {
         for (xvo_vertex& v : vertices) {
             v = {v.x, -v.z, v.y, v.nx, -v.nz, v.ny, v.u, v.v};

@@ -162,26 +162,32 @@ model_t craft(const std::string& base, int sides, float thickness, const std::st
 }
 
 // A ground unit of a chassis (0 wheeled, 1 medium, 2 hover, 3 tracked, 4 minelayer): a hull box with what it
-// runs on, a turret and a barrel along -x.
+// runs on, a turret and a barrel along -x, built with its top along -y and stood with it along +z as the colony
+// view stands its models (its world and its picture box turn them so); its edges shaded round, so that the light
+// of a view from any side reaches the faces it shows.
 model_t tank(const std::string& base, int chassis) {
     mesh_t mesh;
     const uint16_t m = mesh.material("body");
     const float length = 0.7f + 0.08f * float(chassis % 3), height = chassis == 2 ? 0.12f : 0.18f;
-    mesh.box({0, 0, 0}, {length, height, 0.4f}, m);
+    mesh.box({0, 0, 0}, {length, height, 0.4f}, m, 1);
     if (chassis == 0)
-        for (int w = 0; w < 6; ++w)
-            mesh.box({-0.5f + 0.5f * float(w % 3), height + 0.08f, w < 3 ? -0.45f : 0.45f}, {0.12f, 0.12f, 0.05f}, m);
+        for (int w = 0; w < 6; ++w) {
+            const vec3 at{-0.5f + 0.5f * float(w % 3), height + 0.08f, w < 3 ? -0.45f : 0.45f};
+            mesh.box(at, {0.12f, 0.12f, 0.05f}, m, 1);
+        }
     if (chassis == 1 || chassis == 3)
-        for (float z : {-0.45f, 0.45f}) mesh.box({0, height + 0.06f, z}, {length, 0.1f, chassis == 3 ? 0.1f : 0.06f}, m);
+        for (float z : {-0.45f, 0.45f})
+            mesh.box({0, height + 0.06f, z}, {length, 0.1f, chassis == 3 ? 0.1f : 0.06f}, m, 1);
     if (chassis == 2) mesh.ring(0.5f, 0.75f, 0.06f, 16, m);
-    mesh.box({0.1f, -height - 0.1f, 0}, {0.25f, 0.1f, 0.2f}, m);
-    mesh.box({-0.45f, -height - 0.1f, 0}, {0.35f, 0.03f, 0.03f}, m);
-    if (chassis == 4) mesh.box({0.6f, -height - 0.05f, 0}, {0.1f, 0.05f, 0.3f}, m);
+    mesh.box({0.1f, -height - 0.1f, 0}, {0.25f, 0.1f, 0.2f}, m, 1);
+    mesh.box({-0.45f, -height - 0.1f, 0}, {0.35f, 0.03f, 0.03f}, m, 1);
+    if (chassis == 4) mesh.box({0.6f, -height - 0.05f, 0}, {0.1f, 0.05f, 0.3f}, m, 1);
+    mesh.stand_top_on_z();
     return single(base, mesh, 0.5f, {{"body", "tank.bmp", "", 0}});
 }
 
 // A ground turret (a file name of the turret table): a base plate, a housing and one to three barrels along -x;
-// the strike pods are a flat box with a dish.
+// the strike pods are a flat box with a dish; stood with its top along +z as the chassis is.
 model_t turret(const std::string& name, int row) {
     mesh_t mesh;
     const uint16_t m = mesh.material("body");
@@ -195,6 +201,7 @@ model_t turret(const std::string& name, int row) {
         for (int b = 0; b < barrels; ++b)
             mesh.box({-0.55f, -0.2f, 0.12f * float(b) - 0.06f * float(barrels - 1)}, {0.4f, 0.03f, 0.03f}, m);
     }
+    mesh.stand_top_on_z();
     return single(name.substr(0, name.rfind('.')), mesh, 0.5f, {{"body", "tank.bmp", "", 0}});
 }
 

@@ -188,8 +188,9 @@ const line_t colony[] = {
     {5, 4, "MAD"},
 };
 
-// Section 11, the space battle: the retreat window's title, the retreat captions, the formation caption and the
-// information texts (group 1; items 5, 11, 13 and 14 are formats), the zone tooltips (group 2), the weapon
+// Section 11, the space battle: the retreat window's title, the retreat captions, the formation caption, the
+// information texts (group 1; items 5, 11, 13 and 14 are formats), the jammed mark and the result at the end of a
+// battle (group 1, items 29 to 42), the zone tooltips (group 2), the weapon
 // buttons (group 3, items 1 to 10, one per weapon group, the tenth the retreat) and the formation buttons (11 to
 // 20, the tenth starts the battle).
 const line_t space_battle[] = {
@@ -221,6 +222,20 @@ const line_t space_battle[] = {
     {1, 26, "Shield"},
     {1, 27, "Strength"},
     {1, 28, "Rank"},
+    {1, 29, "Jammed"},
+    {1, 30, "Victory"},
+    {1, 31, "Defeat"},
+    {1, 32, "The battle is over"},
+    {1, 33, "Winner:"},
+    {1, 34, "Ours"},
+    {1, 35, "Enemy"},
+    {1, 36, "Others"},
+    {1, 37, "Ships"},
+    {1, 38, "Ships lost"},
+    {1, 39, "Fighters"},
+    {1, 40, "Fighters lost"},
+    {1, 41, "Strength lost"},
+    {1, 42, "Click or press a key to go on"},
     {2, 1, "Radar: click to move the view there"},
     {2, 2, "Battle information"},
     {2, 3, "Fighters"},

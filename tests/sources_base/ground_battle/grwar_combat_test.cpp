@@ -10,6 +10,7 @@
 #include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/frame_driver.h"
 #include "sources_base/draw3d/rotate_bounds.h"
+#include "sources_base/draw3d/textures.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/view_state.h"
@@ -397,6 +398,23 @@ TEST_F(GroundCombat, DamageTakesTanksOneAfterTheOther) {
     EXPECT_EQ(at(s).hurttimer, 10000);
     at(s).hp[0] = 0;
     EXPECT_TRUE(at(s).Damage(1, WF_NONE)); // nothing alive: destroyed at once
+}
+
+// A unit destroyed where the player watches leaves the field's scorch decal on the ground (an untextured decal was
+// drawn as a black square).
+TEST_F(GroundCombat, AUnitDestroyedOnTheShownFieldLeavesTheFieldsScorchDecal) {
+    show();
+    textureDescriptor_ scorch{};
+    field().scorchTexture = &scorch;
+    Villamok.RemoveAll();
+    const int s = unit(1, 50, 50, 100);
+    ASSERT_TRUE(at(s).Damage(1000, WF_NONE));
+    ASSERT_EQ(Villamok.Count(), 1);
+    const auto* decal = dynamic_cast<const Koszfolt*>(Villamok.Get(0));
+    ASSERT_NE(decal, nullptr);
+    EXPECT_EQ(decal->texture, &scorch);
+    Villamok.RemoveAll();
+    field().scorchTexture = nullptr;
 }
 
 TEST_F(GroundCombat, TheStoryBonusRaisesOnlyTheLocalPlayersDamageInSinglePlayer) {

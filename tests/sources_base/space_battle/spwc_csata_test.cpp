@@ -212,7 +212,8 @@ TEST_F(BattleLife, ALostLastGunSendsTheShipsToThePlanetAndLandsTheTanks) {
     EXPECT_FLOAT_EQ(h.celVeg.z, 1200);
     EXPECT_FLOAT_EQ(h.varakozas, -1);
     EXPECT_FALSE(s.urhajok[b].parancs == 1); // the dead stay
-    EXPECT_EQ(AktKepKell, SCREEN_GALAXY_MAP);
+    EXPECT_TRUE(s.vegeKepernyo) << "the result waits for the player";
+    EXPECT_EQ(AktKepKell, 0);
     EXPECT_EQ(StoryProbe_Count(2), 1);
     EXPECT_TRUE(s.foldiHarcIndult);
     // Once begun the end phase tests every tick; the ground battle starts once.
@@ -224,7 +225,7 @@ TEST_F(BattleLife, ALostLastGunSendsTheShipsToThePlanetAndLandsTheTanks) {
 }
 
 // The end is a rule: a battle that no peer shows, and one whose view is in the middle of a flight, end on the same
-// tick and start the ground battle that follows alike; only the shown one asks for the galaxy map.
+// tick and start the ground battle that follows alike; only the shown one waits for its player to read the result.
 TEST_F(BattleLife, ABattleEndsAndItsGroundBattleStartsWhateverIsShown) {
     struct View {
         const char* name;
@@ -269,7 +270,8 @@ TEST_F(BattleLife, ABattleEndsAndItsGroundBattleStartsWhateverIsShown) {
         EXPECT_EQ(s.urhajok[a].parancs, 1) << "the ships fly to the planet";
         EXPECT_TRUE(s.foldiHarcIndult);
         EXPECT_EQ(StoryProbe_Count(2) - groundStarts, 1);
-        EXPECT_EQ(AktKepKell, view.shown ? SCREEN_GALAXY_MAP : 0) << "the view follows only where it is shown";
+        EXPECT_EQ(s.vegeKepernyo, view.shown) << "the result waits for the player only where it is shown";
+        EXPECT_EQ(AktKepKell, 0);
         hashes[v] = WorldHash({"spw", "Flottak", "Warfare", "RandSeed"});
         nezetvisszaallitG = 0;
         AktKep = 0;

@@ -546,3 +546,35 @@ TEST_F(FormationEditor, TheBattleStartLoadsWhatTheEditorSaved) {
 }
 
 } // namespace
+
+namespace {
+
+// A ship put on a grid point heads for the battle's centre in the grid plane and, posed as its graphics load pose
+// it, lies level: the nose and the wings of its model level, the model's top axis upright. A ship straight over or
+// under the centre once headed up or down and stood on its tail, a stroke seen from the camera above, until the
+// battle ran long enough for it to level out.
+TEST_F(Formations, APlacedShipHeadsForTheCentreAndLiesLevel) {
+    const struct {
+        const char* where;
+        RACSPONTTYPE cell;
+        float y, z; // the heading wanted
+    } cases[] = {
+        {"under the centre", {64, 64, 4, 0}, 0, -1}, {"over the centre", {64, 64, 7, 0}, 0, -1},
+        {"at the centre", {64, 64, 5, 0}, 0, -1},    {"aside, under the plane", {32, 64, 3, 0}, 1, 0},
+        {"before it, over", {64, 96, 8, 0}, 0, -1},  {"at a slant", {40, 40, 6, 0}, 0.70710678f, 0.70710678f},
+    };
+    for (const auto& c : cases) {
+        const int i = ship_at(1, c.cell);
+        urhajotipus& h = s.urhajok[i];
+        s.seturhajopos(i);
+        EXPECT_FLOAT_EQ(h.iranyVektor[0], 0.0f) << c.where;
+        EXPECT_NEAR(h.iranyVektor[1], c.y, 1e-5f) << c.where;
+        EXPECT_NEAR(h.iranyVektor[2], c.z, 1e-5f) << c.where;
+        // The first row of the orientation: how far up each of the model's axes points.
+        EXPECT_LT(std::fabs(h.matrix[0]), 0.05f) << c.where << ": the nose level";
+        EXPECT_LT(std::fabs(h.matrix[1]), 0.05f) << c.where << ": the wings level";
+        EXPECT_GT(std::fabs(h.matrix[2]), 0.99f) << c.where << ": the top upright";
+    }
+}
+
+} // namespace

@@ -6,15 +6,19 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/space_battle/spacewar.h"
+#include "sources_base/space_battle/spacewar_result.h"
 #include "sources_base/space_battle/spwc.h"
 #include "sources_base/space_battle/Spwartab.h"
+#include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines.h"
 #include "tests/support/game_player.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -107,6 +111,16 @@ TEST_F(BattlePlay, TheShipsOfBothSidesShowAsShipsAtTheOpeningCamera) {
     ASSERT_GE(enemy.size(), 3u) << "the raiders' ships in view" << seen;
     EXPECT_GE(median(own), 20) << "the player's ships" << seen;
     EXPECT_GE(median(enemy), 20) << "the raiders' ships" << seen;
+    // The ship straight over or under the battle's centre, in the middle of the player's row, lies level as its
+    // neighbours do (it once headed straight up, a stroke of four pixels).
+    int centre = -1;
+    for (int i = 0; i < s.shipSlots(); ++i) {
+        const urhajotipus& h = s.urhajok[i];
+        if (h.hasznalt && h.tulaj == s.jatekos && std::fabs(h.pos.y) < 1 && std::fabs(h.pos.z) < 1) centre = i;
+    }
+    ASSERT_GE(centre, 0) << "a ship of the player over the centre" << seen;
+    const on_screen_t at = on_screen(s, s.urhajok[centre]);
+    EXPECT_GE(ship_pixels(frame, at), 20) << "ship " << centre << " over the centre" << seen;
 }
 
 } // namespace
@@ -141,8 +155,10 @@ point_t where(const SpwC& s, int ship) {
 // The battle as the player plays it by pointer alone: it waits paused for the formation's start button, which
 // starts it; the pause icon holds it while an own ship is picked with a left click and sent at a raider with a
 // right click on it; the play icon runs it again, the ship takes the order, and the battle is fought until the end
-// test settles it and the galaxy map returns without the side that lost.
+// test settles it. Its result stays on the screen, who won and what each side brought and lost, until the player
+// clicks; then the galaxy map returns without the side that lost.
 TEST_F(BattlePlay, TheBattleStartedAndOrderedByPointerIsFoughtToItsEnd) {
+    LogCapture log;
     ASSERT_NO_FATAL_FAILURE(open_the_intruders_battle());
     SpwC& s = *AktSpaceWarp;
     const int fleet = raiders_fleet();
@@ -183,12 +199,41 @@ TEST_F(BattlePlay, TheBattleStartedAndOrderedByPointerIsFoughtToItsEnd) {
         << "ship " << mine << " attacks raider " << raider << ": order " << s.urhajok[mine].parancs;
 
     // Several ticks a frame, few frames drawn; only a hang reaches the limit.
+    bool over = false;
+    for (int i = 0; i < 20000 && !over && AktKep == SCREEN_SPACE_BATTLE; ++i) {
+        player->frames(1, days_frame_ms);
+        over = s.battleOver;
+    }
+    ASSERT_TRUE(over) << "the battle ends on the battle screen (screen " << AktKep << ")";
+    // The result is read at leisure: however long the player looks, the battle screen stays with it.
+    player->frames(60, days_frame_ms);
+    ASSERT_EQ(AktKep, SCREEN_SPACE_BATTLE) << "the battle screen stays until the player goes on";
+    ASSERT_TRUE(SpaceWarResultShown(s)) << "the result shown";
+    const std::vector<uint8_t> result = read_frame();
+    save_screenshot(result, "_result");
+    const spacewar_result_t r = SpaceWarResult(s);
+    const std::string title = std::string(static_cast<const char*>(GetString(11, 1, r.title)));
+    EXPECT_EQ(r.title, s.gyoztes == s.jatekos ? 30 : 31) << "won or lost, as the end test decided: winner " << s.gyoztes;
+    EXPECT_EQ(log.count("space battle result: " + title + "; winner " + std::to_string(s.gyoztes) + ";"), 1)
+        << "the result logged once with its title";
+    EXPECT_GT(r.sides[0].ships_in, 0) << "the player's ships counted in";
+    EXPECT_GT(r.sides[1].ships_in, 0) << "the raiders' ships counted in";
+    EXPECT_GT(r.sides[0].ships_lost + r.sides[1].ships_lost, 0) << "ships lost on a side";
+    // The panel's lines drawn where the result stands: its title, the table, the line that asks for a click.
+    EXPECT_GT(gl_share(result, 270, 150, 370, 166, lit), 0.05) << "the title \"" << title << "\"";
+    EXPECT_GT(gl_share(result, 184, 212, 300, 280, lit), 0.03) << "the table's captions";
+    // The figures in the sides' colours, the player's green and the enemies' red.
+    const auto coloured = [](int red, int green, int blue) { return std::max({red, green, blue}) > 80; };
+    EXPECT_GT(gl_share(result, 312, 196, 456, 280, coloured), 0.02) << "the table's figures";
+    EXPECT_GT(gl_share(result, 220, 300, 420, 310, lit), 0.05) << "the line that asks for a click";
+
+    player->click({320, 240});
     bool back = false;
-    for (int i = 0; i < 20000 && !back; ++i) {
+    for (int i = 0; i < 2000 && !back; ++i) {
         player->frames(1, days_frame_ms);
         back = AktKep == SCREEN_GALAXY_MAP && !Atlepes;
     }
-    ASSERT_TRUE(back) << "the battle ends and the galaxy map returns";
+    ASSERT_TRUE(back) << "the galaxy map returns after the click";
     save_screenshot(read_frame(), "_after_battle");
     bool player_fleet = false;
     for (int f = 1; f <= OsszHanyFlotta; ++f) player_fleet = player_fleet || (FlottaHasznalt(f) && Flottak[f].fTulaj == EN);

@@ -1,7 +1,8 @@
 // The colony screen played as a user plays it, in this process on the generated set: the program's start-up and main
 // loop drawing on Mesa, input only as platform events through the game screen's input entry (tests/support's
 // game_player), the tables read back between frames. Border Assault's landing on Kethis Gate: the units set down by
-// clicks on the landing zone the screen opens over, the ground battle fought to its end and the planet taken.
+// clicks on the landing zone the screen opens over, the waiting unit seen in the picture box, the ground battle fought
+// to its end and the planet taken.
 #include "sources_base/colony/colony_screen.h"
 #include "sources_base/colony/colony_show.h"
 #include "sources_base/colony/colony_zones.h"
@@ -19,10 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace colony_play_gl_test {
 namespace {
@@ -73,36 +76,59 @@ int waiting_units(const WF& field) {
 
 // Border Assault from the scenario menu: the fleet that carries the tanks is picked on the galaxy map and sent
 // against Kethis Gate by a right click on it; its space battle is run at the top speed, and the landing opens the
-// colony screen over the landing zone with the units waiting in their transporters. A left click on the cell at
-// the screen's middle sets one down there, a right click the rest; the battle then runs to its end and the planet
-// is the player's.
-TEST_F(ColonyPlay, BorderAssaultsLandingIsPlacedByClicksAndTakesKethisGate) {
-    ASSERT_NO_FATAL_FAILURE(start_scenario("Border Assault"));
+// colony screen over the landing zone with the units waiting in their transporters. Answers the planet.
+int land_on_kethis_gate(player_t& player) {
     const int target = planet_named("Kethis Gate");
-    ASSERT_GT(target, 0);
+    EXPECT_GT(target, 0);
     int fleet = 0;
     for (int f = 1; f <= OsszHanyFlotta && !fleet; ++f)
         if (FlottaHasznalt(f) && Flottak[f].fTulaj == EN && Flottak[f].fHanyTank > 0) fleet = f;
-    ASSERT_GT(fleet, 0) << "a fleet of the player with tanks";
-    player->frames(30);
+    EXPECT_GT(fleet, 0) << "a fleet of the player with tanks";
+    if (target <= 0 || fleet <= 0) return 0;
+    player.frames(30);
     for (int i = 0; i < 6 && !(StarmapMode == 2 && AktFleet == fleet); ++i) {
         const point_t f = on_map(Flottak[fleet].fx, Flottak[fleet].fy);
-        ASSERT_TRUE(f.found()) << "the fleet on the map";
-        player->click(f);
+        EXPECT_TRUE(f.found()) << "the fleet on the map";
+        if (!f.found()) return 0;
+        player.click(f);
     }
-    ASSERT_EQ(AktFleet, fleet);
+    EXPECT_EQ(AktFleet, fleet);
     const point_t gate = on_map(Bolygok[target].px, Bolygok[target].py);
-    ASSERT_TRUE(gate.found()) << "Kethis Gate on the map";
-    player->click(gate, SDL_BUTTON_RIGHT);
-    ASSERT_TRUE(host->frames_until([fleet] { return Flottak[fleet].fMozgasTipus == 2; }, 100)) << "attacking";
+    EXPECT_TRUE(gate.found()) << "Kethis Gate on the map";
+    if (AktFleet != fleet || !gate.found()) return 0;
+    player.click(gate, SDL_BUTTON_RIGHT);
+    for (int i = 0; i < 100 && Flottak[fleet].fMozgasTipus != 2; ++i) player.frames(1);
+    EXPECT_EQ(Flottak[fleet].fMozgasTipus, 2) << "attacking";
 
     // Days pass at the top speed; the space battle over the planet runs by itself, then the landing opens.
     for (int i = 0; i < 4000 && !(AktKep == SCREEN_COLONY && !Atlepes); ++i) {
-        player->frames(1, testsupport::days_frame_ms);
+        player.frames(1, testsupport::days_frame_ms);
         testsupport::playtest_keep_game_running();
     }
-    ASSERT_EQ(AktKep, SCREEN_COLONY);
-    ASSERT_EQ(AktPlanet, target);
+    EXPECT_EQ(AktKep, SCREEN_COLONY);
+    EXPECT_EQ(AktPlanet, target);
+    return AktKep == SCREEN_COLONY && AktPlanet == target ? target : 0;
+}
+
+// The landing's unit picture box: the pixels in the middle of the panel's window, where the turning model of the
+// waiting unit stands, that are brighter than the window's dark glass and the shaded model leave them; an opaque
+// window leaves none.
+int lit_unit_pixels(const std::vector<uint8_t>& rgba) {
+    int lit = 0;
+    for (int y = 56; y <= 120; ++y)
+        for (int x = 48; x <= 148; ++x) {
+            const size_t i = (size_t(479 - y) * 640 + size_t(x)) * 4;
+            lit += 299 * rgba[i] + 587 * rgba[i + 1] + 114 * rgba[i + 2] > 80 * 1000;
+        }
+    return lit;
+}
+
+// A left click on the cell at the screen's middle sets one unit down there, a right click the rest; the battle
+// then runs to its end and the planet is the player's.
+TEST_F(ColonyPlay, BorderAssaultsLandingIsPlacedByClicksAndTakesKethisGate) {
+    ASSERT_NO_FATAL_FAILURE(start_scenario("Border Assault"));
+    const int target = land_on_kethis_gate(*player);
+    ASSERT_GT(target, 0);
     WF& field = Warfare[target - 1];
     const int landed = waiting_units(field);
     ASSERT_GT(landed, 1) << "units wait in their transporters";
@@ -127,10 +153,30 @@ TEST_F(ColonyPlay, BorderAssaultsLandingIsPlacedByClicksAndTakesKethisGate) {
     for (; frames < 6000 && GetWarfareStatus(target) == 1 && AktKep == SCREEN_COLONY; ++frames) {
         player->frames(1, battle_frame_ms);
         if (IdoPause) testsupport::playtest_keep_game_running();
+        if (frames == 20) save_screenshot(read_frame(), "_battle");
     }
     save_screenshot(read_frame(), "_battle_end");
     EXPECT_EQ(GetWarfareStatus(target), 0) << "the battle ended within " << frames << " frames";
     EXPECT_EQ(Bolygok[target].pTulaj, EN) << "Kethis Gate is the player's";
+}
+
+// While the landing's units wait, the picture box above the caption "Wheeled tank" shows the unit through the
+// panel's window; the frames are read as the model turns until one shows its lit faces, with a limit only a box that
+// never shows it reaches.
+TEST_F(ColonyPlay, TheWaitingUnitIsSeenInThePictureBox) {
+    ASSERT_NO_FATAL_FAILURE(start_scenario("Border Assault"));
+    const int target = land_on_kethis_gate(*player);
+    ASSERT_GT(target, 0);
+    ASSERT_GT(waiting_units(Warfare[target - 1]), 0) << "units wait in their transporters";
+    int best = 0;
+    std::vector<uint8_t> frame;
+    for (int i = 0; i < 200 && best < 20; ++i) {
+        player->frames(1);
+        frame = read_frame();
+        best = std::max(best, lit_unit_pixels(frame));
+    }
+    save_screenshot(frame, "_unit_box");
+    EXPECT_GE(best, 20) << "lit pixels of the unit in the picture box";
 }
 
 // The invention of a building by its name in the list.

@@ -12,6 +12,8 @@
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/space_battle/spacewar_battles.h"
+#include "sources_base/space_battle/spacewar_result.h"
 #include "sources_base/story/story.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/multipl_turns.h"
@@ -45,10 +47,14 @@ using GameEnd = testsupport::program_here_test_t;
 constexpr point_t top_speed{61, 10};
 
 // What a player does to keep a game going, by input only: the top speed's icon when the game is paused or slower
-// (on the battle screen it also starts a battle that waits), and back to the galaxy map (F2) from a screen that a
-// message or the game opened.
+// (on the battle screen it also starts a battle that waits), a click on a finished battle's result, and back to the
+// galaxy map (F2) from a screen that a message or the game opened.
 void keep_going(player_t& player) {
     if (!GameStarted || Atlepes || AktKepKell != 0) return;
+    if (AktKep == SCREEN_SPACE_BATTLE && AktSpaceWarp && SpaceWarResultShown(*AktSpaceWarp)) {
+        player.click({320, 240});
+        return;
+    }
     const bool slow = IdoPause || IdoSpeed != 3;
     if (AktKep == SCREEN_SPACE_BATTLE || AktKep == SCREEN_GALAXY_MAP ||
         (AktKep == SCREEN_COLONY && GetWarfareStatus(AktPlanet) == 1)) {

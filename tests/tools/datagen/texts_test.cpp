@@ -90,7 +90,7 @@ TEST_F(GeneratedTexts, TheBattleFormatsPassTheirCheck) {
         const char* want;
     } cases[] = {{5, "7 units selected"}, {11, "Strength 7  Ace"}, {13, "7 guns selected"}, {14, "Strength 7"}};
     for (const auto& c : cases) EXPECT_EQ(SpwInfoFormaz(c.entry, GetString(11, 1, c.entry), 7, "Ace"), c.want) << c.entry;
-    for (int item = 5; item <= 28; ++item) EXPECT_FALSE(text(11, 1, item).empty()) << item;
+    for (int item = 5; item <= 42; ++item) EXPECT_FALSE(text(11, 1, item).empty()) << item;
     for (int item = 1; item <= 11; ++item) EXPECT_FALSE(text(11, 2, item).empty()) << item;
 }
 

@@ -1,0 +1,130 @@
+#include "sources_base/space_battle/spacewar_result.h"
+
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/space_battle/spacewar_battles.h"
+#include "sources_base/space_battle/spwc_gfx.h"
+#include "sources_base/world/inter.h"
+#include "tests/support/mouse_buttons.h"
+#include "tests/support/space_battle.h"
+
+#include <SDL_keycode.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testsupport;
+
+// Slot 0 running with the local player's empire 1; empire 3 is not at war with it.
+class BattleResult : public combat_test {
+  protected:
+    void SetUp() override {
+        combat_test::SetUp();
+        s.jatekos = 1;
+        s.haboru[1][3] = s.haboru[3][1] = 2;
+    }
+    int unit(int owner) { return s.AddUjUrhajo(1, 0x8000, owner, 0, 0, -1, -1); }
+};
+
+// What each side brought and lost, counted as the battle goes: ships destroyed count for the empire they came
+// from, a ship or fighter record that flies off counts as no loss, and the columns gather the player's, the enemies'
+// and the others' empires.
+TEST_F(BattleResult, EachSideShowsWhatItBroughtAndLost) {
+    const int mine[3] = {unit(1), unit(1), unit(1)};
+    const int raiders[2] = {unit(2), unit(4)};
+    const int ally = unit(3);
+    s.AddUjVadasz(2, 0, 2, 0, 0, 6, 2);
+    // A raider taken over by the player and then destroyed is still the raiders' loss.
+    s.urhajok[raiders[0]].tulaj = 1;
+    for (int i : {mine[0], raiders[0], raiders[1]}) s.felrobban(&s.urhajok[i], 0, nullptr, true, true);
+    s.felrobban(&s.urhajok[ally], 0, nullptr, false, false);
+    s.VadaszRobban(&s.vadaszok[0], 2, true, true);
+    s.VadaszRobban(&s.vadaszok[1], 3, false, false);
+    s.oldalak[1].veszteseg = 5, s.oldalak[2].veszteseg = 30, s.oldalak[4].veszteseg = 12;
+
+    const spacewar_result_t r = SpaceWarResult(s);
+    const struct {
+        const char* side;
+        spacewar_result_side_t want;
+    } columns[] = {{"the player's", {3, 1, 0, 0, 5}}, {"the enemies'", {2, 2, 6, 2, 42}}, {"the others'", {1, 0, 0, 0, 0}}};
+    for (int c = 0; c < 3; ++c) {
+        const spacewar_result_side_t& got = r.sides[c];
+        const spacewar_result_side_t& want = columns[c].want;
+        EXPECT_EQ(got.ships_in, want.ships_in) << columns[c].side;
+        EXPECT_EQ(got.ships_lost, want.ships_lost) << columns[c].side;
+        EXPECT_EQ(got.fighters_in, want.fighters_in) << columns[c].side;
+        EXPECT_EQ(got.fighters_lost, want.fighters_lost) << columns[c].side;
+        EXPECT_EQ(got.strength_lost, want.strength_lost) << columns[c].side;
+    }
+    EXPECT_TRUE(r.others);
+    // A new battle in the slot starts its count afresh.
+    ASSERT_TRUE(s.InitSpaceWar());
+    EXPECT_EQ(SpaceWarResult(s).sides[0].ships_in, 0);
+    EXPECT_EQ(SpaceWarResult(s).sides[1].fighters_lost, 0);
+}
+
+TEST_F(BattleResult, TheTitleSaysWhoWonForThePlayer) {
+    unit(1), unit(2);
+    const struct {
+        int winner;
+        int title;
+    } cases[] = {{1, 30}, {2, 31}, {3, 32}, {0, 32}};
+    for (const auto& c : cases) {
+        s.gyoztes = c.winner;
+        const spacewar_result_t r = SpaceWarResult(s);
+        EXPECT_EQ(r.title, c.title) << "winner " << c.winner;
+        EXPECT_EQ(r.winner, c.winner);
+        EXPECT_FALSE(r.others) << "no third party fought";
+    }
+}
+
+// The shown battle that ends waits on its result: the tick asks for no screen however long it runs on, and the
+// player's press or key asks for the galaxy map once. A battle nobody shows never waits.
+TEST_F(BattleResult, TheEndWaitsForThePlayerToGoOn) {
+    const struct {
+        const char* how;
+        void (*go_on)(SpwC&);
+    } ways[] = {
+        {"a left press", [](SpwC& b) { press(320, 240), Mouse_Lenyom_Bal = true, b.main(); }},
+        {"a right press", [](SpwC& b) { press(320, 240, false), Mouse_Lenyom_Jobb = true, b.main(); }},
+        {"a key", [](SpwC&) { SpaceWarKeyboardHandler(SDLK_SPACE, ' ', true); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        combat_slot();
+        s.jatekos = 1;
+        s.latszik = true;
+        SpaceWar_Aktival(0);
+        AktKep = SCREEN_SPACE_BATTLE;
+        AktKepKell = 0;
+        Atlepes = false;
+        unit(1);
+        const int raider = unit(2);
+        s.SpaceWarFrissit();
+        ASSERT_FALSE(s.battleOver);
+        s.felrobban(&s.urhajok[raider], 0, nullptr, true, true);
+        for (int t = 0; t < 300; ++t) s.SpaceWarFrissit();
+        ASSERT_TRUE(s.battleOver);
+        EXPECT_TRUE(SpaceWarResultShown(s));
+        EXPECT_EQ(AktKepKell, 0) << "no screen asked for while the result is read";
+        hold(320, 240);
+        Mouse_Lenyom_Bal = Mouse_Lenyom_Jobb = false;
+        s.main();
+        EXPECT_EQ(AktKepKell, 0) << "a frame without input keeps the result";
+        way.go_on(s);
+        EXPECT_EQ(AktKepKell, SCREEN_GALAXY_MAP);
+        release(320, 240);
+        Mouse_Lenyom_Bal = Mouse_Lenyom_Jobb = false;
+        s.latszik = false;
+        AktKepKell = 0;
+    }
+    combat_slot();
+    unit(1);
+    s.SpaceWarFrissit();
+    EXPECT_TRUE(s.battleOver);
+    EXPECT_FALSE(SpaceWarResultShown(s)) << "a battle nobody shows";
+    EXPECT_FALSE(s.vegeKepernyo);
+    AktKep = 0;
+}
+
+} // namespace
