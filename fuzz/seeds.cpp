@@ -677,7 +677,7 @@ seeds_t scenario_list() {
 }
 
 seeds_t game_links() {
-    const std::string hello("QTVp22z\0\x01\0", 10);
+    const std::string hello("QTVp230\0\x01\0", 10);
     const std::string item = std::string("\x01\0\x03\0\0\0\x01\0hi\0", 11);
     const std::string start = std::string("\x1f\0\x01\0\0\0\x01\0\x01", 9);
     const std::string turn = std::string("\x0a\0\x04\0\x02\0\x0e\0\0\0", 10);

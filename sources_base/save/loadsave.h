@@ -11,7 +11,9 @@
 enum : int {
     SAVE_LOAD = 1, // direction: read records into the variables
     SAVE_SAVE = 2, // direction: write the variables out
-    SAVE_VERSION = 107, // 107: the pending diplomatic offers; the join state no longer repeats the rulers' data
+    // 107: the pending diplomatic offers; the join state no longer repeats the rulers' data. 108: the trade ports
+    // the last economy pass counted; the join state carries the last synchronisation snapshot.
+    SAVE_VERSION = 108,
     SAVE_SLOT_MAX = 24,
     SAVE_AUTOSAVE_SLOT = 24,
     SAVE_TITLE_FIELD = 31, // the header's title field: at most 30 characters and a zero

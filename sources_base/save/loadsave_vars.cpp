@@ -11,6 +11,7 @@
 #include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/espionage/spy.h"
 #include "sources_base/galaxy/starmap.h"
+#include "sources_base/galaxy/starmap_multi.h"
 #include "sources_base/galaxy/starmap_production.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/galaxy/starmap_tick.h"
@@ -372,6 +373,10 @@ void planets(Walk& w) {
     if (w.v >= 89) w.var(BolygoMennyiIonGunEro);
     w.var(BolygoMennyiTuzoltosag);
     if (w.v >= 94) w.var(BolygoNeededMoral);
+    // 108: the next economy pass decides on the trade ports the last one counted; an older stream has none, so
+    // that what the game played before the load counted is not taken over.
+    if (w.v >= 108) w.var(HanyTradePortVan);
+    else if (w.load()) std::fill(std::begin(HanyTradePortVan), std::end(HanyTradePortVan), 0);
     w.var(AktPlanet);
     w.var(AktFleet);
     if (w.load() && AktFleet > OsszHanyFlotta) {
@@ -535,6 +540,9 @@ bool LoadSaveVariables(int direction, int version) {
             w.var(OldEtaHonap);
             w.var(AktEtaDays);
         }
+        // The snapshot of a synchronisation request replayed before the join: the answers to it may replay after,
+        // and the newcomer compares them with this as every other peer does.
+        if (w.v >= 108) w.var(SavedSynch);
     }
     w.hook(Diplomacy_Save(direction, w.v), "diplomacy records");
     if (w.v >= 107) pending_offers(w);

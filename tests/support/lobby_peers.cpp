@@ -52,7 +52,7 @@ const std::vector<region_t>& regions() {
     return list;
 }
 
-const char HELLO[8] = {'Q', 'T', 'V', 'p', '2', '2', 'z', 0};
+const char HELLO[8] = {'Q', 'T', 'V', 'p', '2', '3', '0', 0};
 
 int relay_id(int peer) { return peer == 0 ? 50 : 100 + peer; }
 

@@ -104,7 +104,7 @@ void send_garbage(int port, const std::string& host_id) {
     const std::string link = "fp:105200,tc:" + host_id + ",tp:5200";
     peer.send("cmd:connect," + link);
     std::mt19937 random(7);
-    const std::string frames[] = {std::string("QTVp2", 5), std::string("QTVp22z\0\xff\xff", 10),
+    const std::string frames[] = {std::string("QTVp2", 5), std::string("QTVp230\0\xff\xff", 10),
                                   std::string("\xff\xff\xff\x7f\x03\x00", 6)};
     for (const std::string& frame : frames)
         peer.send("cmd:send," + link + "|" + StringEncoder::base64_encode(frame, false));
@@ -164,6 +164,7 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
     std::vector<std::string> host_args = common;
     host_args.insert(host_args.end(), {"--host", "--clients", std::to_string(seated)});
     if (options.join) host_args.push_back("--expect-join");
+    if (options.join && options.join_at > 0) host_args.insert(host_args.end(), {"--join-at", std::to_string(options.join_at)});
     if (options.garbage || options.hostile) host_args.push_back("--refuse-joins");
     if (announce) host_args.push_back("--announce-running");
     if (options.only_host_time) host_args.push_back("--only-host-time");
@@ -209,6 +210,11 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
     if (options.garbage) send_garbage(relay.port(), host_id);
     if (options.while_running) run.while_running = options.while_running(ids);
     if (options.join) {
+        // The joiner starts when the host's game has reached the tick of the join and waits for it.
+        if (!host.line(line, deadline) || line != "join-now") {
+            run.error = "the host's game did not wait for the joiner: " + line + "\n" + soak_log_tail(folder.file("host.log"));
+            return run;
+        }
         const std::vector<std::string> joiner_args = {"--port",    std::to_string(relay.port()),
                                                       "--ticks",   std::to_string(options.ticks),
                                                       "--host-id", host_id,

@@ -27,6 +27,7 @@ struct soak_options_t {
     bool skew = false;        // the first client's world differs from the host's in one planet
     bool early_synch = false; // the host's synchronisation check falls due within a few ticks
     bool join = false;        // a third peer joins the running game once the host reports it runs
+    int join_at = 0;          // the tick at which the host's game waits for the joiner, started then (0: tick 30)
     bool garbage = false;     // a hostile peer connects to the running game and sends garbage; the host refuses it
     // A hostile client is seated besides the honest ones: it floods the lobby with items no lobby takes, and in the
     // game sends turn data of its own making (see the peer program); the host refuses whoever tries to join.

@@ -11,17 +11,19 @@
 // needs is lost. "error TEXT" and exit status 1 on failure.
 //
 // With --announce-running the host prints "running" once its game runs. With --expect-join it lets a third peer
-// join then, its game waiting at tick 30 until the peer asks: the peer started with --join connects to the running
-// game, is held by the host at the agreed turn, presses Ready, is released (as the host's waiting overlay accepts
-// it) and enters the game from the state it is sent; it gives no commands and plays to the same last tick. With
+// join at tick 30 (--join-at N: at tick N): there its game waits, prints "join-now" and goes on once the peer has
+// asked; the peer started with --join (by the test, on that line) connects to the running game, is held by the host
+// at the agreed turn, presses Ready, is released (as the host's waiting overlay accepts it) and enters the game
+// from the state it is sent; it gives no commands and plays to the same last tick. With
 // --refuse-joins it refuses whoever tries to join, as the waiting overlay's refuse does. With --leave-at N the
 // host's program goes at tick N ("left"): the clients change hosts and play on. With --only-host-time the lobby
 // lets only the host change the time.
 //
 // With --lose-at N every peer takes all planets from one player (--loser K: 0 the host's, 1 the first client's, the
 // default) before tick N+1, as a conquest would, with 10 days left on its countdown; the result line then tells the
-// calendar days of the loss and the fall, the tick of the fall and the world every peer held alike at the end of the
-// tick before it. The loser's own peer leaves the game with its fall and reports at once.
+// calendar days of the loss and the fall, the tick of the fall and the world it held at the end of each of the five
+// ticks before it ("hashes=TICK:HASH,..."), of those it ended while every player was still in the game. The loser's
+// own peer leaves the game with its fall and reports at once.
 //
 // With --hostile a client floods the lobby with items no lobby takes, gives no commands of its own, and in the game
 // sends turn packets of its own making, each for a turn to come: a raise of the host's planet tax in the host's
@@ -80,7 +82,7 @@ constexpr int SOAK_SEATS = 8;
 constexpr int SOAK_PLAYERS_MAX = 4;
 // The days a loser's countdown has left when it loses its planets (--lose-at).
 constexpr int SOAK_COUNTDOWN_LEFT = 10;
-// The tick at which the host waits for a third player who is to join the running game.
+// The tick at which the host waits for a third player who is to join the running game (--join-at changes it).
 constexpr int JOIN_TICK = 30;
 // Where each player's order sends its fleet, from where it stood at the start.
 constexpr float FLEET_OFFSET[2] = {60.0f, 30.0f};
@@ -307,7 +309,7 @@ int forge(int step) {
 } // namespace
 
 int main(int argc, char** argv) {
-    int port = 0, host_id = 0, ticks = 210, clients = 1, leave_at = 0, lose_at = 0, loser = 1;
+    int port = 0, host_id = 0, ticks = 210, clients = 1, leave_at = 0, lose_at = 0, loser = 1, join_at = JOIN_TICK;
     bool host = false, skew = false, early_synch = false, expect_join = false, join = false, refuse_joins = false;
     bool announce = false, hostile = false, only_host_time = false;
     for (int i = 1; i < argc; ++i) {
@@ -319,6 +321,7 @@ int main(int argc, char** argv) {
         else if (a == "--clients") clients = std::clamp(std::atoi(next), 1, SOAK_PLAYERS_MAX - 1), ++i;
         else if (a == "--leave-at") leave_at = std::atoi(next), ++i;
         else if (a == "--lose-at") lose_at = std::atoi(next), ++i;
+        else if (a == "--join-at") join_at = std::atoi(next), ++i;
         else if (a == "--loser") loser = std::clamp(std::atoi(next), 0, SOAK_PLAYERS_MAX - 1), ++i;
         else if (a == "--host") host = true;
         else if (a == "--skew") skew = true;
@@ -394,13 +397,20 @@ int main(int argc, char** argv) {
     }
 
     int step = 0, replays = 0, records = 0, foreign = 0, answers = 0, refused = 0, forged = 0, dropped = 0;
-    bool attacked = false;
+    bool attacked = false, join_announced = false;
     // The player who loses every planet, the day it did, the tick and day of its empire's fall, and the shared world
-    // at the end of the tick before the fall: the loser's own peer leaves the game in the middle of the fall's tick,
-    // so that tick's end is not the same world on every peer.
+    // at the end of each tick before the fall: the loser's own peer leaves the game in the middle of the fall's tick,
+    // so that tick's end is not the same world on every peer. A host that falls leaves up to four turns ahead of its
+    // client, and a client left alone makes the host's empire a computer player's as soon as it finds the host gone:
+    // a tick the client ends after that holds no world the host held, and is left out.
     const int victim = lose_at > 0 && loser < players ? player_seat[loser] : 0;
     int lost_day = -1, fell = -1, fell_day = -1;
-    uint64_t alive_hash = 0, fell_hash = 0;
+    std::vector<uint64_t> tick_hashes(size_t(std::max(ticks, 0)) + 1, 0);
+    const auto all_in = [] {
+        bool in = ServerBirodalom == player_seat[0];
+        for (int i = 0; i < players; ++i) in = in && PlayerKi[player_seat[i]] == 1;
+        return in;
+    };
     int32_t last_replay = datarecv_ido;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(100);
     const auto humans = [] {
@@ -438,8 +448,9 @@ int main(int argc, char** argv) {
         }
         if (expect_join && Ido2 + 1 >= ticks && humans() < 3) fail("the third player had not joined by the last tick");
         // Every peer takes the loser's planets from it before the same tick, as a conquest would, and its
-        // countdown stands where ninety days of it would have left it.
-        if (victim && lost_day < 0 && Ido2 == lose_at) {
+        // countdown stands where ninety days of it would have left it; after the turn of tick lose_at has
+        // replayed, which a peer waiting for data does in a later frame.
+        if (victim && lost_day < 0 && Ido2 == lose_at && !SocketBlock) {
             for (int p = 1; p <= HanyBolygo; ++p)
                 if (Bolygok[p].pTulaj == victim) BolygoElfoglal(p, 0);
             BirodalomVisszaSzamlalas[victim] = SOAK_COUNTDOWN_LEFT;
@@ -447,16 +458,21 @@ int main(int argc, char** argv) {
         }
         const int32_t before = Ido2;
         // The third player joins at the same point of the game at any load: the host's game waits at tick
-        // JOIN_TICK until the player has asked to join (its program may take seconds to start on a busy machine).
-        const bool wait_for_joiner = expect_join && MultiPlayer_ClientJoinNo == 0 && humans() < 3 && Ido2 >= JOIN_TICK;
+        // join_at until the player, started only then, has asked to join (its program may take seconds to start on
+        // a busy machine).
+        const bool wait_for_joiner = expect_join && MultiPlayer_ClientJoinNo == 0 && humans() < 3 && Ido2 >= join_at;
+        if (wait_for_joiner && !join_announced) {
+            std::printf("join-now\n");
+            std::fflush(stdout);
+            join_announced = true;
+        }
         soak_clock.cap = uint32_t(OldIdo + (wait_for_joiner ? 0 : 51));
         FRISSITES();
         if (victim && fell < 0 && !BirodalomEl[victim]) {
             fell = int(Ido2);
             fell_day = int(Ido / 50 - start_ido / 50);
-            fell_hash = alive_hash;
-        } else if (victim && fell < 0 && Ido2 != before) {
-            alive_hash = testsupport::SharedWorldHash();
+        } else if (victim && fell < 0 && Ido2 != before && Ido2 >= 0 && Ido2 < int32_t(tick_hashes.size()) && all_in()) {
+            tick_hashes[size_t(Ido2)] = testsupport::SharedWorldHash();
         }
         // The loser's own peer has left the game for the main menu: it plays no more ticks.
         if (fell >= 0 && !GameStarted) break;
@@ -496,12 +512,16 @@ int main(int argc, char** argv) {
     }
     for (const refusal_t& r : refusals)
         at += std::snprintf(player_fields + at, sizeof player_fields - size_t(at), " %s=%d", r.field, r.count.load());
-    if (victim)
+    if (victim) {
         at += std::snprintf(player_fields + at, sizeof player_fields - size_t(at),
-                            " victim=%d lostday=%d fell=%d fellday=%d fellhash=%016" PRIx64 " countdown=%d started=%d "
-                            "next=%d network=%d",
-                            victim, lost_day, fell, fell_day, fell_hash, int(BirodalomVisszaSzamlalas[victim]),
-                            int(GameStarted), int(AktKepKell), int(MultiPlayerMode));
+                            " victim=%d lostday=%d fell=%d fellday=%d countdown=%d started=%d next=%d network=%d hashes=",
+                            victim, lost_day, fell, fell_day, int(BirodalomVisszaSzamlalas[victim]), int(GameStarted),
+                            int(AktKepKell), int(MultiPlayerMode));
+        for (int t = fell - 5; fell >= 0 && t < fell; ++t)
+            if (t >= 0 && t < int(tick_hashes.size()) && tick_hashes[size_t(t)])
+                at += std::snprintf(player_fields + at, sizeof player_fields - size_t(at), "%d:%016" PRIx64 ",", t,
+                                    tick_hashes[size_t(t)]);
+    }
     std::printf("result hash=%016" PRIx64 " ticks=%d days=%d turn=%d replays=%d records=%d foreign=%d answers=%d "
                 "desync=%d seat=%d planets=%d owned=%d empires=%d computer=%d fleets=%d ships=%d humans=%d "
                 "refused=%d forged=%d dropped=%d host=%d netspeed=%d paused=%d speed=%d%s\n",

@@ -53,7 +53,7 @@ std::string relay_tricks(const testsupport::soak_ids_t& ids) {
     }
     // The host's game listener greets a newcomer (whom the host then refuses) ...
     if (!bare.send("cmd:connect,fp:105200,tc:" + host + ",tp:5200")) failed += "no connect sent; ";
-    if (data_from(bare, ids.host, 5200, 105200).rfind("QTVp22z", 0) != 0) failed += "the host's 5200 does not greet; ";
+    if (data_from(bare, ids.host, 5200, 105200).rfind("QTVp230", 0) != 0) failed += "the host's 5200 does not greet; ";
     // ... the client's host-change listener takes a connection (and closes it: no host change is under way) ...
     if (!bare.send("cmd:connect,fp:105201,tc:" + client + ",tp:5201")) failed += "no connect sent; ";
     std::string message;

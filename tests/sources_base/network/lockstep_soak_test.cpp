@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
+#include <sstream>
 #include <string>
 
 namespace lockstep_soak_test {
@@ -82,14 +85,15 @@ TEST(LockstepSoak, AClientWhoseWorldDiffersIsCaughtByTheGamesOwnSynchronisationC
     EXPECT_NE(run.host.text("hash"), run.client.text("hash"));
 }
 
-// A third process connects while the game runs: the host seats it on a computer player's seat, holds the game at
-// the agreed turn until it is ready and accepted, sends it the game state, and from the turn of the join on the
-// three replay the same turns: all end at the same tick with the same world, three human empires among the eight,
-// and the game's own synchronisation check finds no difference.
-TEST(LockstepSoak, AThirdProcessJoinsTheRunningGameAndTheThreeEndWithTheSameWorld) {
+// A third process connects while the game runs, at the given tick: the host seats it on a computer player's seat,
+// holds the game at the agreed turn until it is ready and accepted, sends it the game state, and from the turn of
+// the join on the three replay the same turns: all end at the same tick with the same world, three human empires
+// among the eight, and the game's own synchronisation check finds no difference.
+void third_joins(int join_at) {
     testsupport::soak_options_t options;
     options.ticks = 210;
     options.join = true;
+    options.join_at = join_at;
     const testsupport::soak_run_t run = testsupport::run_lockstep_soak(QTV_RELAY_PROGRAM, options);
     ASSERT_EQ(run.error, "");
     for (const char* field : {"hash", "ticks", "turn", "planets", "owned", "empires", "computer", "fleets", "ships",
@@ -107,8 +111,15 @@ TEST(LockstepSoak, AThirdProcessJoinsTheRunningGameAndTheThreeEndWithTheSameWorl
     EXPECT_GE(joined, 2);
     EXPECT_NE(joined, run.host.number("seat"));
     EXPECT_NE(joined, run.client.number("seat"));
-    EXPECT_GT(run.joiner.number("replays"), 100) << "the newcomer played most of the game";
+    // Accepted at the tick of the join, the newcomer replays from eleven turns later on.
+    EXPECT_GE(run.joiner.number("replays"), options.ticks - join_at - 15) << "the newcomer played from its join on";
 }
+
+TEST(LockstepSoak, AThirdProcessJoinsTheRunningGameAndTheThreeEndWithTheSameWorld) { third_joins(30); }
+// The join falls between the host's synchronisation request of day 60 and its answers, after the economy passes
+// have counted a trade port of a computer empire: the newcomer decides on that count and checks those answers as
+// the others do.
+TEST(LockstepSoak, AThirdProcessJoinsAtTheEndOfTheGameAndTheThreeEndWithTheSameWorld) { third_joins(185); }
 
 // The host's program goes two ticks after its players' last commands, while they are still on their way: the
 // clients left change hosts through the relay (the lowest of them hosts, the others come back to it with the turns
@@ -168,8 +179,9 @@ TEST(LockstepSoak, APeerThatSendsGarbageIsRefusedAndTheTwoPlayOnWithTheSameWorld
 
 // A player of the network game loses every planet (each peer takes them from it before the same tick, as a
 // conquest would, with ten days left on its countdown). The countdown runs alike on both peers, a day at a time,
-// and ten days later the empire falls on the same tick on both, which held the same world at the end of the tick
-// before (the loser's program leaves the game in the middle of the fall's tick). The loser's own program leaves the
+// and ten days later the empire falls on the same tick on both, which held the same world at the ends of the ticks
+// before (the loser's program leaves the game in the middle of the fall's tick; a client whose host fell may find it
+// gone before it has ended those ticks, and then makes the host's empire a computer player's at once). The loser's own program leaves the
 // game for the main menu with its defeat; the other plays on to its last tick. A client falls so, and so does the
 // host (the client then hosts itself).
 void player_falls(int loser) {
@@ -183,8 +195,29 @@ void player_falls(int loser) {
     const soak_peer_result_t& gone = loser == 0 ? run.host : run.client;
     const soak_peer_result_t& stays = loser == 0 ? run.client : run.host;
     const std::string lines = "\nhost:   " + run.host.line + "\nclient: " + run.client.line;
-    for (const char* field : {"victim", "lostday", "fell", "fellday", "fellhash"})
+    for (const char* field : {"victim", "lostday", "fell", "fellday"})
         EXPECT_EQ(run.host.text(field), run.client.text(field)) << field << lines;
+    // The worlds at the ends of the ticks before the fall: the loser held every one; the ticks both held are alike.
+    const auto held = [](const soak_peer_result_t& r) {
+        std::map<int, std::string> hashes;
+        std::istringstream list(r.text("hashes"));
+        std::string entry;
+        while (std::getline(list, entry, ','))
+            if (const size_t colon = entry.find(':'); colon != std::string::npos)
+                hashes[std::atoi(entry.substr(0, colon).c_str())] = entry.substr(colon + 1);
+        return hashes;
+    };
+    const std::map<int, std::string> gone_held = held(gone), stays_held = held(stays);
+    EXPECT_EQ(int(gone_held.size()), 5) << lines;
+    EXPECT_TRUE(gone_held.count(gone.number("fell") - 1)) << lines;
+    int alike = 0;
+    for (const auto& [tick, hash] : stays_held) {
+        const auto other = gone_held.find(tick);
+        if (other == gone_held.end()) continue;
+        EXPECT_EQ(hash, other->second) << "the world at the end of tick " << tick << lines;
+        ++alike;
+    }
+    EXPECT_GE(alike, 1) << lines;
     EXPECT_EQ(gone.number("victim"), gone.number("seat")) << lines;
     EXPECT_GE(gone.number("lostday"), 1) << lines;
     EXPECT_EQ(gone.number("fellday") - gone.number("lostday"), 10) << "the countdown's ten days" << lines;

@@ -207,6 +207,33 @@ TEST_F(JoinRecord, AJoiningClientEntersTheGameAtTheTurnOfTheStateItIsSent) {
     EXPECT_EQ(Multi_SendLog.back().empire, 3);
 }
 
+// The host's synchronisation request replays before the join and the answers to it after: the newcomer compares
+// them with the snapshot every other peer took, and finds no difference where there is none.
+TEST_F(JoinRecord, AnswersToASnapshotTakenBeforeTheJoinFindNoDifferenceOnTheNewcomer) {
+    testsupport::build_legacy_world(12, 3);
+    EN = 1;
+    PlayerKi[1] = PlayerKi[2] = 1;
+    SingleStartGame();
+    Multi_SendLog.clear();
+    testsupport::play_replayed_turn({11, {testsupport::record(MULTI_SYNCH_REQUEST, 1)}});
+    ASSERT_FALSE(Multi_SendLog.empty());
+    ASSERT_EQ(Multi_SendLog.back().type, MULTI_SYNCH_ANSWER);
+    const Bytes answer = Multi_SendLog.back().data;
+    PlayerKi[3] = 1;
+    const uint8_t* block = GetSavedGame(3);
+    ASSERT_NE(block, nullptr);
+    const Bytes state(block, block + 8 + le_get32(block));
+
+    Legacy_ResetAll();
+    MultiPlayerMode = true;
+    Start_EnterRunningGame(state.data(), int(state.size()));
+    ASSERT_EQ(EN, 3);
+    SingleStartGame();
+    testsupport::play_replayed_turn(
+        {15, {testsupport::record(MULTI_SYNCH_ANSWER, 1, {answer}), testsupport::record(MULTI_SYNCH_ANSWER, 2, {answer})}});
+    EXPECT_EQ(Desync, 0);
+}
+
 // --- Three peers: host (empire 1), a client (2) and the newcomer (3) ------------------------------------------------
 
 int packet_type(const Bytes& b) { return b.size() >= 6 ? b[0] | b[1] << 8 : -1; }

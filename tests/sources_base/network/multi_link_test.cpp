@@ -114,7 +114,7 @@ TEST_F(NetLinks, AHelloDeliveredInTwoPiecesIsOneHello) {
     MultiPlayer* link = new MultiPlayer(connected(9));
     MultiList[0] = link;
     MultiListNum = 1;
-    const Bytes h = link_bytes({'Q', 'T', 'V', 'p', '2', '2', 'z', 0});
+    const Bytes h = link_bytes({'Q', 'T', 'V', 'p', '2', '3', '0', 0});
     feed(link, Bytes(h.begin(), h.begin() + 3));
     EXPECT_EQ(link->state, 0);
     EXPECT_EQ(link->buffered, 3);
@@ -128,7 +128,7 @@ TEST_F(NetLinks, AClientTakesItsIdFromTheHostsHelloAndRefusesAnotherVersion) {
     SuperVisor = false;
     MultiServer = new MultiPlayer(connected(50, 105200));
     ASSERT_EQ(MultiServer->chunckLength, 10);
-    feed(MultiServer, link_bytes({'Q', 'T', 'V', 'p', '2', '2', 'z', 0, 5, 0}));
+    feed(MultiServer, link_bytes({'Q', 'T', 'V', 'p', '2', '3', '0', 0, 5, 0}));
     EXPECT_EQ(MultiServer->id, 5);
     EXPECT_EQ(MultiClientNextID, 6);
     EXPECT_EQ(GetMyID(), 5);
@@ -136,7 +136,7 @@ TEST_F(NetLinks, AClientTakesItsIdFromTheHostsHelloAndRefusesAnotherVersion) {
     MultiCloseClient(false);
     for (int at = 0; at < 7; ++at) {
         SCOPED_TRACE(at);
-        Bytes h = link_bytes({'Q', 'T', 'V', 'p', '2', '2', 'z', 0, 2, 0});
+        Bytes h = link_bytes({'Q', 'T', 'V', 'p', '2', '3', '0', 0, 2, 0});
         h[size_t(at)] ^= 0x20;
         MultiServer = new MultiPlayer(connected(50, 105200));
         AktKep = 2;
@@ -181,13 +181,13 @@ TEST_F(NetLinks, TheHostRefusesAPeerOfAnotherProtocolIdentityAndSaysSo) {
 // is part of it as it stands, and the wire's is raised by hand. The facts of the wire are pinned here beside it, so
 // that a change of one of them fails this test until the wire version is raised and the new facts are pinned.
 TEST(ProtocolIdentity, NamesTheWireAndTheSaveStreamAndChangesWithThem) {
-    EXPECT_EQ(std::string(Multi_ProtocolIdentity()), "QTVp22z");
+    EXPECT_EQ(std::string(Multi_ProtocolIdentity()), "QTVp230");
     const struct {
         const char* what;
         long long value, pinned;
     } facts[] = {
         {"MULTI_WIRE_VERSION", MULTI_WIRE_VERSION, 2},
-        {"SAVE_VERSION", SAVE_VERSION, 107},
+        {"SAVE_VERSION", SAVE_VERSION, 108},
         {"STATUS_RECORD_SIZE", STATUS_RECORD_SIZE, 668},
         {"MULTI_JOIN_RECORD_SIZE", MULTI_JOIN_RECORD_SIZE, 72},
         {"MULTI_PACKET_JOIN_RECORD", MULTI_PACKET_JOIN_RECORD, 32},
@@ -502,7 +502,7 @@ TEST_F(NetLinks, TheHostHandsOutIdsAboveEverySeatsAndGreetsWithThem) {
     EXPECT_EQ(MultiList[0]->id, 1);
     const std::vector<std::string> greeting = sent();
     ASSERT_FALSE(greeting.empty());
-    EXPECT_EQ(greeting[0], as_text(link_bytes({'Q', 'T', 'V', 'p', '2', '2', 'z', 0, 1, 0})));
+    EXPECT_EQ(greeting[0], as_text(link_bytes({'Q', 'T', 'V', 'p', '2', '3', '0', 0, 1, 0})));
     EXPECT_EQ(wait_flag[0], 1);
     EXPECT_EQ(PlayerHanyasKliens[1], 1); // the lobby seated it
     PlayerHanyasKliens[3] = 5;

@@ -100,7 +100,7 @@ TEST_F(HostChange, TheLowestHumanHostsAndEmpireFourReconnectsToItOn5201WithItsOl
     for (const std::string& m : relay->take_sent()) {
         connected |= m == "cmd:connect,fp:105201,tc:77,tp:5201";
         if (m.rfind("cmd:send,fp:105201,tc:77,tp:5201|", 0) == 0)
-            hello |= StringEncoder::base64_decode(m.substr(m.find('|') + 1)) == std::string("QTVp22z\x01\x02\x00", 10);
+            hello |= StringEncoder::base64_decode(m.substr(m.find('|') + 1)) == std::string("QTVp230\x01\x02\x00", 10);
     }
     EXPECT_TRUE(connected);
     EXPECT_TRUE(hello) << "the reconnection hello with flag 1 and the old id 2";
@@ -144,7 +144,7 @@ TEST_F(HostChange, TheNewHostTakesBackTheClientWhoseHelloArrives) {
         sent = true;
         relay->deliver("fc:88,fp:105201,tp:5201|!connect!");
         relay->deliver("fc:88,fp:105201,tp:5201|" +
-                       StringEncoder::base64_encode(std::string("QTVp22z\x01\x02\x00", 10), false));
+                       StringEncoder::base64_encode(std::string("QTVp230\x01\x02\x00", 10), false));
     };
     const uint32_t start = clock.ticks();
     host_goes();

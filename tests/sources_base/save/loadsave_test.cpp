@@ -1,7 +1,9 @@
 #include "sources_base/save/loadsave.h"
 
+#include "sources_base/colony/colony_economy.h"
 #include "sources_base/computer/mi.h"
 #include "sources_base/diplomacy/diplomac_state.h"
+#include "sources_base/galaxy/starmap_multi.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/information/info_charts.h"
@@ -156,12 +158,12 @@ TEST_F(SaveGames, TheSlotFileHasTheHeaderAndThePackedStream) {
     ASSERT_GE(file.size(), 80u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data()), 9), std::string("VERS0002\0", 9));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data() + 9), 31), std::string("Test") + std::string(27, '\0'));
-    const uint32_t header[] = {107, 2330, 4, 9, uint32_t(Ido), 9, 2, 1};
+    const uint32_t header[] = {108, 2330, 4, 9, uint32_t(Ido), 9, 2, 1};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(savetest_u32(file, 40 + 4 * size_t(i)), header[i]) << "header field " << i;
     EXPECT_EQ(savetest_u32(file, 72), file.size() - 80);
     const Bytes raw = savetest_unpacked(file);
     EXPECT_EQ(raw.size(), savetest_u32(file, 76));
-    const Bytes start = {4, 0, 0, 0, 0x6B, 0, 0, 0};
+    const Bytes start = {4, 0, 0, 0, 0x6C, 0, 0, 0};
     ASSERT_GE(raw.size(), 8u);
     EXPECT_EQ(Bytes(raw.begin(), raw.begin() + 8), start);
     EXPECT_FALSE(folder.exists("safesave.sav")) << "the temporary file is renamed over the slot";
@@ -169,6 +171,8 @@ TEST_F(SaveGames, TheSlotFileHasTheHeaderAndThePackedStream) {
 
 TEST_F(SaveGames, SaveLoadSaveGivesTheSameStreamAndTheSameWorld) {
     savetest_build_world();
+    // The trade ports the last economy pass counted, which the next one decides on.
+    HanyTradePortVan[2] = 1;
     LoadSave(5, "Round", 2);
     const uint64_t saved = savetest_world();
     const auto saved_tables = testsupport::WorldHashByName();
@@ -178,6 +182,7 @@ TEST_F(SaveGames, SaveLoadSaveGivesTheSameStreamAndTheSameWorld) {
     // What the game played before the load left: the charts' and the exchange's months, the delivery time.
     InfoOldHonap = OldEtaHonap = 11;
     AktEtaDays = 99;
+    HanyTradePortVan[2] = 4;
     LoadSave(5, "", 1);
     EXPECT_EQ(Ev, 2327);
     EXPECT_EQ(InfoOldHonap, months[0]);
@@ -282,6 +287,7 @@ TEST_F(SaveGames, OlderStreamsReadOnlyWhatTheirVersionHolds) {
         UzenetekRandomKitol[1] = 5;
         MiGyarthatoCuccok[1][1].Cel = 3;
         Warfare[0].endcountdown = 40;
+        HanyTradePortVan[1] = 2;
         testsupport::save_stream_write();
         LoadSaveVariables(SAVE_SAVE, c.version);
         const Bytes stream = testsupport::save_stream_bytes();
@@ -289,6 +295,8 @@ TEST_F(SaveGames, OlderStreamsReadOnlyWhatTheirVersionHolds) {
 
         Legacy_ResetAll();
         BattlesWon[0] = 8;
+        // What the game played before the load counted.
+        HanyTradePortVan[1] = 5;
         testsupport::save_stream_read(stream);
         ASSERT_TRUE(LoadSaveVariables(SAVE_LOAD));
         EXPECT_EQ(testsupport::save_stream_position(), stream.size()) << "the whole stream is read";
@@ -303,6 +311,7 @@ TEST_F(SaveGames, OlderStreamsReadOnlyWhatTheirVersionHolds) {
         EXPECT_EQ(UzenetekRandomKitol[0], c.kitol0);
         EXPECT_EQ(UzenetekRandomKitol[1], c.kitol1);
         EXPECT_EQ(Warfare[0].endcountdown, c.endcountdown) << "before version 100 a field has no end countdown";
+        EXPECT_EQ(HanyTradePortVan[1], 0) << "no trade-port count before version 108";
         EXPECT_EQ(HanyBolygo, 6);
     }
 }
@@ -590,9 +599,9 @@ TEST_F(SaveGames, TheJoinStateCarriesTheJoiningEmpireAndTheTurn) {
 
     LoadSave(11, "Save", 2);
     // Each record has its 4-byte length ahead of it.
-    EXPECT_EQ(stream.size(), savetest_unpacked(slot(11)).size() + 5 * 8)
-        << "the turn, the speed and three counters of the running game are the difference (the rulers' tables are "
-           "in the diplomacy records)";
+    EXPECT_EQ(stream.size(), savetest_unpacked(slot(11)).size() + 5 * 8 + 4 + sizeof(SynchStruct))
+        << "the turn, the speed, three counters of the running game and the last synchronisation snapshot are the "
+           "difference (the rulers' tables are in the diplomacy records)";
 
     Legacy_ResetAll();
     VegzesVodor.Add(77, 1); // lists the stream does not carry: what the game before left in them goes
