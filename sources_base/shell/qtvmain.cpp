@@ -571,7 +571,9 @@ bool game_tick() {
     if (GameStarted) {
         const bool frozen = IdoPause || (!MultiPlayerMode && (IdoPauseMertAtlepesAlattVan || Atlepes));
         if (frozen) {
-            if (AktKep == SCREEN_COLONY) {
+            // Only a single-player game refreshes the shown colony while it stands still: in a network game the pass
+            // would recount the economy on the one peer that shows a colony.
+            if (AktKep == SCREEN_COLONY && !MultiPlayerMode) {
                 fagyott_tick = (fagyott_tick + 1) % 60;
                 if (fagyott_tick == 0) FRISSIT_Planet(false, 0);
             }

@@ -2,6 +2,7 @@
 // its wall clock paces the frames must not change the world. One shows a planet's colony, where a retreating unit
 // is being taken back up by its transporter, in frames of 10 ms; the other shows the galaxy map with nothing
 // selected, in uneven frames and with its animation clock ahead. After a game month both hold the same world.
+#include "sources_base/colony/colony_economy.h"
 #include "sources_base/colony/colony_screen.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/ground_battle/grwar.h"
@@ -48,18 +49,22 @@ int first_own_planet() {
     return 0;
 }
 
-MonthEnd play_month(const PeerView& view) {
-    Legacy_ResetAll();
-    testsupport::FakeClock clock(100000);
-    testsupport::build_computer_galaxy(40, true);
-    // One terrain with one sky that fits it, for every planet.
-    testsupport::LegacyDataDir data;
+// One terrain with one sky that fits it, for every planet.
+void load_one_terrain(testsupport::LegacyDataDir& data) {
     testsupport::background_paragraph sky;
     sky.match = {1};
     std::vector<testsupport::descriptor_paragraph> ground(1);
     ground[0].codes = {1};
     testsupport::load_terrain(data, {sky}, ground);
     for (int p = 1; p <= 200; ++p) Bolygok[p].pMap = 0;
+}
+
+MonthEnd play_month(const PeerView& view) {
+    Legacy_ResetAll();
+    testsupport::FakeClock clock(100000);
+    testsupport::build_computer_galaxy(40, true);
+    testsupport::LegacyDataDir data;
+    load_one_terrain(data);
     EN = 1;
     const int planet = first_own_planet();
     // A unit of the planet's owner on its field; near the month's end it retreats (below).
@@ -122,6 +127,47 @@ TEST(LockstepView, APeerShowingAColonyAndOneShowingNothingEndTheMonthAlike) {
     EXPECT_EQ(shown.transporter_height, nothing.transporter_height);
     EXPECT_EQ(shown.hash, nothing.hash);
     for (const auto& [name, hash] : shown.tables) EXPECT_EQ(nothing.tables.at(name), hash) << name;
+}
+
+// A paused network game: one peer shows a colony for three seconds of still time, the other the galaxy map. The
+// trade port count stands where autobuild raised it since the last economy pass, which a recount would lower.
+MonthEnd hold_paused(bool colony) {
+    Legacy_ResetAll();
+    testsupport::FakeClock clock(100000);
+    testsupport::build_computer_galaxy(40, true);
+    testsupport::LegacyDataDir data;
+    load_one_terrain(data);
+    EN = 1;
+    SuperVisor = true;
+    ServerBirodalom = 1;
+    MultiStartGame(false);
+    SetIdoSpeed(3, false);
+    AktKep = colony ? SCREEN_COLONY : SCREEN_GALAXY_MAP;
+    AktPlanet = colony ? first_own_planet() : 0;
+    OldIdo = OldIdo2 = 100000;
+    // A few running ticks first, so that every field's battle state has been worked out by the game on both.
+    for (int frame = 0; frame < 60 * 3 + 5; ++frame) {
+        if (frame == 5) {
+            IdoPause = true; // as a player's pause command leaves it on every peer
+            HanyTradePortVan[1] = 2;
+        }
+        clock.advance(50);
+        FRISSITES();
+    }
+    MonthEnd end;
+    end.hash = testsupport::WorldHash();
+    std::set<std::string> names;
+    for (const testsupport::WorldSpan& span : testsupport::WorldSpans()) names.insert(span.name);
+    for (const std::string& name : names) end.tables[name] = testsupport::WorldHash({name.c_str()});
+    Legacy_ResetAll();
+    return end;
+}
+
+TEST(LockstepView, APausedNetworkGameShowingAColonyRecountsNothing) {
+    const MonthEnd shown = hold_paused(true);
+    const MonthEnd map = hold_paused(false);
+    EXPECT_EQ(shown.hash, map.hash);
+    for (const auto& [name, hash] : shown.tables) EXPECT_EQ(map.tables.at(name), hash) << name;
 }
 
 } // namespace
