@@ -190,7 +190,7 @@ model_t tank(const std::string& base, int chassis) {
     mesh_t mesh;
     const uint16_t m = mesh.material("body");
     const float s = TankShadowSize[chassis], ground = -TankPivotAdder[chassis], seat = GrWarTurretSeat[2];
-    const float length = 0.82f * s, width = 0.6f * s;
+    const float length = 0.88f * s, width = 0.7f * s;
     const auto hull = [&](float bottom, float half_width) {
         mesh.box({0, 0, (bottom + seat) / 2}, {half_width, length, (seat - bottom) / 2}, m, 1);
         mesh.box({0, length + 0.06f * s, bottom + 3}, {half_width * 0.8f, 0.06f * s, 2.5f}, m, 1);
@@ -433,8 +433,8 @@ std::vector<file_t> mesh_files() {
         // positions the battlefield's over 1024).
         mesh_t ship;
         const uint16_t m = ship.material("hull");
-        ship.box({0, 0, 27}, {30, 40, 3}, m, 1);
-        for (int k = 0; k < 4; ++k) ship.box({k & 1 ? 30.0f : -30.0f, k & 2 ? 40.0f : -40.0f, 22}, {6, 6, 8}, m, 1);
+        ship.box({0, 0, 27}, {36, 48, 3}, m, 1);
+        for (int k = 0; k < 4; ++k) ship.box({k & 1 ? 36.0f : -36.0f, k & 2 ? 48.0f : -48.0f, 22}, {6, 6, 8}, m, 1);
         return single("hordozo", ship, ship.largest_half_size() / (GrWarTransporterSize * 1024),
                       {{"hull", "tank.bmp", "", 0}});
     }());
