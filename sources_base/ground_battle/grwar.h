@@ -841,6 +841,17 @@ int GrWarTankTurretRow(int owner, int design);
 int GrWarBuildingTurretRow(int invention);
 // The model file name of turret row i (0 to 18), null for any other.
 const char* TankToronyModelNev(int i);
+// The factors a unit's objects are added with (AddToSceneGenesis, on the model's extents): the chassis (0 to 4) and
+// the turret of row r (0 to 8, 17 or 18) on a chassis; 0 outside the tables.
+float GrWarChassisFactor(int chassis);
+float GrWarTankTurretFactor(int chassis, int row);
+// A building turret of the invention (161 to 168); 0 for any other.
+float GrWarBuildingTurretFactor(int invention);
+// Where a mobile unit's turret stands on its chassis, in the chassis's own axes (x across, y forward, z up) from
+// the chassis's origin, which stands TankPivotAdder above the ground.
+inline constexpr float GrWarTurretSeat[3] = {0, -10, 12};
+// The size a unit's transporter is added at (AddToScene).
+inline constexpr float GrWarTransporterSize = 0.04f;
 
 // The render callback of the battlefield's particle object: its three lists drawn.
 void DrawParticles();

@@ -121,7 +121,7 @@ void WF_Tank::Update() {
                 matrix33 tm;
                 ModifyTankMatrixToTorony(&tm, turretangle, heading, &m);
                 SetObjMatrix(&turretmodel, &tm);
-                float tx = 0, ty = -10, tz = 12;
+                float tx = GrWarTurretSeat[0], ty = GrWarTurretSeat[1], tz = GrWarTurretSeat[2];
                 Forgasd(&tx, &ty, &tz, &m);
                 MoveObj(&turretmodel, at[0] + tx, at[1] + ty, at[2] + tz);
             }

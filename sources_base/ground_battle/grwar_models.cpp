@@ -65,6 +65,19 @@ int GrWarBuildingTurretRow(int invention) { return invention >= 161 && invention
 
 const char* TankToronyModelNev(int i) { return i >= 0 && i < 19 ? TankTorony[i].name : nullptr; }
 
+float GrWarChassisFactor(int chassis) { return chassis >= 0 && chassis <= 4 ? TankMeret[chassis] / 51200 : 0; }
+
+float GrWarTankTurretFactor(int chassis, int row) {
+    if (chassis < 0 || chassis > 4) return 0;
+    if (row == 17) return 0.2f / 10240;
+    if (row == 18) return 0.9f / 10240;
+    return row >= 0 && row <= 8 ? TankToronySize[chassis][row] / 10240 : 0;
+}
+
+float GrWarBuildingTurretFactor(int invention) {
+    return invention >= 161 && invention <= 168 ? TankToronyMeret[invention - 161] / 10240 : 0;
+}
+
 namespace {
 
 // An ambient light's colour of grey v.
@@ -234,7 +247,7 @@ void WF_Tank::LoadMesh() {
         GrWarSetModelFolders(TankAlap[c].folder);
         chassismodel = meshid{};
         if (known) {
-            AddToSceneGenesis(LoadUjBox(TankAlap[c].name, false), mainxvb4, TankMeret[c] / 51200, &chassismodel);
+            AddToSceneGenesis(LoadUjBox(TankAlap[c].name, false), mainxvb4, GrWarChassisFactor(c), &chassismodel);
             PropertiesOn(&chassismodel, 0x2000);
             meshid skin;
             if (GetSubMeshid(&chassismodel, &skin, 0)) {
@@ -255,8 +268,8 @@ void WF_Tank::LoadMesh() {
             const int r = GrWarTankTurretRow(origside, terv);
             if (r >= 0) {
                 GrWarSetModelFolders(TankTorony[r].folder);
-                const float factor = r == 17 ? 0.2f / 10240 : r == 18 ? 0.9f / 10240 : TankToronySize[c][r] / 10240;
-                AddToSceneGenesis(LoadBox(TankTorony[r].name, false), mainxvb4, factor, &turretmodel);
+                AddToSceneGenesis(LoadBox(TankTorony[r].name, false), mainxvb4, GrWarTankTurretFactor(c, r),
+                                  &turretmodel);
                 if (r >= 17) PropertiesOn(&turretmodel, 0x20);
                 PropertiesOn(&turretmodel, 0x2000);
                 CreateLightAmbient(grwar_models_grey(75), &turretmodel, &light);
@@ -277,14 +290,14 @@ void WF_Tank::LoadMesh() {
             MoveObj(handle, -5, 0, 0);
             HideObj(handle);
         }
-        grwar_models_add(field.transporterMesh, mainxvb4, 0.04f, &transporter.model);
+        grwar_models_add(field.transporterMesh, mainxvb4, GrWarTransporterSize, &transporter.model);
         grwar_models_base_rotation(&transporter.model);
         MoveObj(&transporter.model, -200, 0, 0);
     } else if (turretshown) {
         const int r = GrWarBuildingTurretRow(terv);
         turretmodel = meshid{};
         if (r >= 0) {
-            AddToSceneGenesis(LoadBox(TankTorony[r].name, false), mainxvb4, TankToronyMeret[terv - 161] / 10240,
+            AddToSceneGenesis(LoadBox(TankTorony[r].name, false), mainxvb4, GrWarBuildingTurretFactor(terv),
                               &turretmodel);
             CreateLightAmbient(grwar_models_grey(25), &turretmodel, &light);
             PropertiesOn(&turretmodel, 0x2000);

@@ -161,48 +161,93 @@ model_t craft(const std::string& base, int sides, float thickness, const std::st
     return single(base, mesh, factor, {{"body", texture, "", 0}});
 }
 
-// A ground unit of a chassis (0 wheeled, 1 medium, 2 hover, 3 tracked, 4 minelayer): a hull box with what it
-// runs on, a turret and a barrel along -x, built with its top along -y and stood with it along +z as the colony
-// view stands its models (its world and its picture box turn them so); its edges shaded round, so that the light
-// of a view from any side reaches the faces it shows.
+// --- The ground battle's units ------------------------------------------------------------------------------------
+//
+// The battle adds a unit's chassis and turret with AddToSceneGenesis, the rules' factor (GrWarChassisFactor,
+// GrWarTankTurretFactor) times the model's extents. These models are built in the battlefield's units (a cell is
+// 8192 / 200 across) in the unit's own axes: x across, y forward (the way it drives and aims), z up; a chassis's
+// origin is its pivot, TankPivotAdder above the ground, a turret's its foot, which the battle stands on the chassis at
+// GrWarTurretSeat. The root's extent is chosen so that the factor brings the geometry back to that size: a chassis
+// covers about its shadow's square (TankShadowSize) whatever its factor. Such an extent is not 1024, so the loader
+// leaves the size factor at 1 and the screens that show a unit at a size of their own (the picture box, the fleet
+// panels) get that size, as they do a building's.
+model_t at_battle_size(const std::string& base, mesh_t mesh, float factor, const std::vector<material_t>& materials) {
+    const float h = mesh.largest_half_size();
+    // The loader scales the geometry by the extent, the factor scales that, and the scene's positions are the
+    // battlefield's over 1024: 0.5 x extent x factor x 1024 = h.
+    mesh.scale(0.5f / h);
+    model_t model{base, {}};
+    model.add_root(container({"m"}, h / (512 * factor)));
+    model.add_mesh("m", mesh);
+    for (const material_t& m : materials) model.add_material(m);
+    return model;
+}
+
+// A ground unit of a chassis (0 wheeled, 1 tracked, 2 hover, 3 mega tracked, 4 mine layer): a hull from what it
+// runs on up to the turret's seat, a bumper at its front and, for the mine layer, the mine rack at its back; its
+// edges shaded round, so that the light of a view from any side reaches the faces it shows.
 model_t tank(const std::string& base, int chassis) {
     mesh_t mesh;
     const uint16_t m = mesh.material("body");
-    const float length = 0.7f + 0.08f * float(chassis % 3), height = chassis == 2 ? 0.12f : 0.18f;
-    mesh.box({0, 0, 0}, {length, height, 0.4f}, m, 1);
-    if (chassis == 0)
-        for (int w = 0; w < 6; ++w) {
-            const vec3 at{-0.5f + 0.5f * float(w % 3), height + 0.08f, w < 3 ? -0.45f : 0.45f};
-            mesh.box(at, {0.12f, 0.12f, 0.05f}, m, 1);
-        }
-    if (chassis == 1 || chassis == 3)
-        for (float z : {-0.45f, 0.45f})
-            mesh.box({0, height + 0.06f, z}, {length, 0.1f, chassis == 3 ? 0.1f : 0.06f}, m, 1);
-    if (chassis == 2) mesh.ring(0.5f, 0.75f, 0.06f, 16, m);
-    mesh.box({0.1f, -height - 0.1f, 0}, {0.25f, 0.1f, 0.2f}, m, 1);
-    mesh.box({-0.45f, -height - 0.1f, 0}, {0.35f, 0.03f, 0.03f}, m, 1);
-    if (chassis == 4) mesh.box({0.6f, -height - 0.05f, 0}, {0.1f, 0.05f, 0.3f}, m, 1);
-    mesh.stand_top_on_z();
-    return single(base, mesh, 0.5f, {{"body", "tank.bmp", "", 0}});
+    const float s = TankShadowSize[chassis], ground = -TankPivotAdder[chassis], seat = GrWarTurretSeat[2];
+    const float length = 0.88f * s, width = 0.7f * s;
+    const auto hull = [&](float bottom, float half_width) {
+        mesh.box({0, 0, (bottom + seat) / 2}, {half_width, length, (seat - bottom) / 2}, m, 1);
+        mesh.box({0, length + 0.06f * s, bottom + 3}, {half_width * 0.8f, 0.06f * s, 2.5f}, m, 1);
+    };
+    if (chassis == 0) {
+        const vec3 wheel{0.09f * s, 0.14f * s, 5.5f};
+        for (int w = 0; w < 6; ++w)
+            mesh.box({w < 3 ? wheel.x - width : width - wheel.x, 0.6f * length * float(w % 3 - 1), ground + wheel.z}, wheel, m, 1);
+        hull(ground + 5, width - 2 * wheel.x);
+    } else if (chassis == 2) {
+        // A plate that hovers three units up, on a pad at each corner.
+        for (int k = 0; k < 4; ++k)
+            mesh.box({k & 1 ? 0.7f * width : -0.7f * width, k & 2 ? 0.7f * length : -0.7f * length, ground + 6},
+                     {0.12f * s, 0.12f * s, 3}, m, 1);
+        mesh.box({0, 0, ground + 9}, {width, length, 1.5f}, m, 1);
+        hull(ground + 10, width * 0.8f);
+    } else {
+        const float track = chassis == 3 ? 0.14f * s : 0.1f * s;
+        for (float x : {track - width, width - track}) mesh.box({x, 0, ground + 6}, {track, length, 6}, m, 1);
+        hull(ground + 4, width - 2 * track + 2);
+        if (chassis == 4) mesh.box({0, -length - 0.08f * s, ground + 7}, {0.5f * width, 0.08f * s, 3}, m, 1);
+    }
+    return at_battle_size(base, mesh, GrWarChassisFactor(chassis), {{"body", "tank.bmp", "", 0}});
 }
 
-// A ground turret (a file name of the turret table): a base plate, a housing and one to three barrels along -x;
-// the strike pods are a flat box with a dish; stood with its top along +z as the chassis is.
+// A ground turret (a file name of the turret table). The tanks' turrets (rows 0 to 8) are a foot plate, a housing
+// and one to three barrels along +y, their reach 250 x the row's turret size (the rules' sizes keep their
+// proportions: a light gun is smaller than the mega gun); the strike pods (17, 18) a flat box with a dish on a mast.
+// The building turrets (9 to 16) stand on their buildings: built with their top along -y and stood along +z at a
+// size factor, as the colony view stands its models.
 model_t turret(const std::string& name, int row) {
     mesh_t mesh;
     const uint16_t m = mesh.material("body");
-    if (row >= 17) {
-        mesh.box({0, 0, 0}, {0.6f, 0.2f, 0.6f}, m);
-        mesh.ring(0.2f, 0.45f, 0.05f, 12, m);
-    } else {
+    const std::string base = name.substr(0, name.rfind('.'));
+    if (row >= 9 && row <= 16) {
         mesh.box({0, 0, 0}, {0.45f, 0.1f, 0.45f}, m);
         mesh.box({0.05f, -0.2f, 0}, {0.35f, 0.12f, 0.3f}, m);
         const int barrels = 1 + row % 3;
         for (int b = 0; b < barrels; ++b)
             mesh.box({-0.55f, -0.2f, 0.12f * float(b) - 0.06f * float(barrels - 1)}, {0.4f, 0.03f, 0.03f}, m);
+        mesh.stand_top_on_z();
+        return single(base, mesh, 0.5f, {{"body", "tank.bmp", "", 0}});
     }
-    mesh.stand_top_on_z();
-    return single(name.substr(0, name.rfind('.')), mesh, 0.5f, {{"body", "tank.bmp", "", 0}});
+    if (row >= 17) {
+        const float k = 14;
+        mesh.box({0, 0, 0.15f * k}, {k, k, 0.15f * k}, m, 1);
+        mesh.box({0, 0, 0.45f * k}, {0.08f * k, 0.08f * k, 0.15f * k}, m, 1);
+        mesh.box({0, 0.1f * k, 0.65f * k}, {0.6f * k, 0.6f * k, 0.05f * k}, m, 1);
+    } else {
+        const float t = 250 * TankToronySize[0][row];
+        mesh.box({0, 0, 0.06f * t}, {0.3f * t, 0.3f * t, 0.06f * t}, m, 1);
+        mesh.box({0, -0.05f * t, 0.22f * t}, {0.24f * t, 0.26f * t, 0.1f * t}, m, 1);
+        const int barrels = 1 + row % 3;
+        for (int b = 0; b < barrels; ++b)
+            mesh.box({(0.12f * float(b) - 0.06f * float(barrels - 1)) * t, 0.6f * t, 0.22f * t}, {0.045f * t, 0.4f * t, 0.045f * t}, m, 1);
+    }
+    return at_battle_size(base, mesh, GrWarTankTurretFactor(0, row), {{"body", "tank.bmp", "", 0}});
 }
 
 // A rough rock: a sphere whose points are pushed in and out.
@@ -371,18 +416,27 @@ std::vector<file_t> mesh_files() {
         halo.ring(0.8f, 1.0f, 0.1f, 24, halo.material("halo"));
         return single("manipulated", halo, 0.5f, {{"halo", "star.bmp", "", 0.3f}});
     }());
+    // The mine and the transporter stand with their top along +z, as the units do (the battle gives them the base
+    // turn alone).
     add(out, colony, [] {
         mesh_t mine;
         const uint16_t m = mine.material("body");
         mine.sphere({0, 0, 0}, {1, 0.35f, 1}, 6, 10, false, m);
+        mine.box({0, -0.4f, 0}, {0.15f, 0.1f, 0.15f}, m, 1);
+        mine.stand_top_on_z();
         return single("akna", mine, 0.5f, {{"body", "tank.bmp", "", 0}});
     }());
     add(out, colony, [] {
+        // A deck that hangs the unit under it, clear of the largest chassis and its turret, on an engine at each
+        // corner, in the battlefield's units; it hovers 20 above the ground point of the unit it carries and is
+        // added at GrWarTransporterSize (the largest half is that size times the size factor, the scene's
+        // positions the battlefield's over 1024).
         mesh_t ship;
         const uint16_t m = ship.material("hull");
-        ship.box({0, 0, 0}, {1, 0.25f, 0.6f}, m);
-        for (float z : {-0.75f, 0.75f}) ship.box({0.2f, 0, z}, {0.5f, 0.15f, 0.15f}, m);
-        return single("hordozo", ship, 0.5f, {{"hull", "tank.bmp", "", 0}});
+        ship.box({0, 0, 27}, {36, 48, 3}, m, 1);
+        for (int k = 0; k < 4; ++k) ship.box({k & 1 ? 36.0f : -36.0f, k & 2 ? 48.0f : -48.0f, 22}, {6, 6, 8}, m, 1);
+        return single("hordozo", ship, ship.largest_half_size() / (GrWarTransporterSize * 1024),
+                      {{"hull", "tank.bmp", "", 0}});
     }());
     for (int v = 1; v <= 4; ++v) add(out, spacewar, craft("vad" + std::to_string(v), 3 + v % 2, 0.25f, "hull" + std::to_string(v) + ".bmp", 0.5f));
     for (int l = 1; l <= 5; ++l) add(out, spacewar, craft("lov" + std::to_string(l), 4, 0.15f, "lov.bmp", 0.05f));

@@ -269,6 +269,91 @@ TEST_F(GeneratedMeshes, TheGroundBattleFindsEveryModelAndTextureItLoads) {
         EXPECT_EQ(textures.count(datagen::texture_path("textures/colony/", t)), 1u) << t;
 }
 
+// The bounds of a model's meshes as a scene places it, in the battlefield's units (the scene's positions are those
+// over 1024): each axis of the model's own scaled by scale[axis] (its extent times the factor it is added with).
+struct placed_box_t {
+    float low[3] = {1e30f, 1e30f, 1e30f}, high[3] = {-1e30f, -1e30f, -1e30f};
+    float half(int axis) const { return (high[axis] - low[axis]) / 2; }
+};
+placed_box_t placed_box(XVBStruct* root, const float (&scale)[3]) {
+    placed_box_t box;
+    for (int i = 0; root && i < root->hanybox; ++i) {
+        const BoxType& slot = root->boxes[i];
+        if (!slot.mesh || !(slot.mesh->obj & 1)) continue;
+        const auto* mesh = reinterpret_cast<const XVOStruct*>(slot.mesh);
+        for (int k = 0; k < mesh->hanypont; ++k) {
+            const float v[3] = {mesh->vertices[k].x, mesh->vertices[k].y, mesh->vertices[k].z};
+            for (int a = 0; a < 3; ++a) {
+                const float p = (slot.basematrix[a][a] * v[a] + slot.pos[a]) * scale[a] * 1024;
+                box.low[a] = std::min(box.low[a], p);
+                box.high[a] = std::max(box.high[a], p);
+            }
+        }
+    }
+    return box;
+}
+
+// The battle adds a chassis and its turret by the rules' factors on the models' extents (AddToSceneGenesis), and the
+// transporter at its size (AddToScene). Each chassis covers about the square of its shadow (half width
+// TankShadowSize) and stands on the ground at its pivot's height below its origin (TankPivotAdder), its hull's top
+// at the turret's seat, where every turret's foot stands; the transporter is longer than any unit it carries. (Built
+// at sizes of their own, the units were specks on their shadows, the turrets floating over them or sunk in them.)
+TEST_F(GeneratedMeshes, AUnitCoversItsShadowWithItsTurretOnItsHullAndItsTransporterSpansIt) {
+    const char* const chassis[5] = {"kerekes", "kozepes", "lebego", "lanctalp", "aknarako"};
+    float longest = 0;
+    for (int c = 0; c < 5; ++c) {
+        SCOPED_TRACE(chassis[c]);
+        XVBStruct* root = load(std::string("dataraw/vector/colony/") + chassis[c] + ".xv");
+        ASSERT_NE(root, nullptr);
+        const float f = GrWarChassisFactor(c);
+        const placed_box_t box = placed_box(root, {root->extent[0] * f, root->extent[1] * f, root->extent[2] * f});
+        const float length = std::max(box.half(0), box.half(1)), width = std::min(box.half(0), box.half(1));
+        longest = std::max(longest, length);
+        EXPECT_GE(length, 0.8f * TankShadowSize[c]);
+        EXPECT_LE(length, 1.05f * TankShadowSize[c]);
+        EXPECT_GE(width, 0.5f * TankShadowSize[c]);
+        EXPECT_NEAR(box.high[2], GrWarTurretSeat[2], 0.5f) << "the hull's top at the turret's seat";
+        // A hover chassis floats: its lowest point is off the ground by less than its bob.
+        EXPECT_NEAR(box.low[2], -TankPivotAdder[c] + (c == 2 ? 3 : 0), 0.5f) << "on the ground";
+    }
+    for (int row : {0, 1, 2, 3, 4, 5, 6, 7, 8, 17, 18}) {
+        SCOPED_TRACE(TankToronyModelNev(row));
+        const std::string name = TankToronyModelNev(row);
+        XVBStruct* root = load("dataraw/vector/colony/" + name.substr(0, name.rfind('.')) + ".xv");
+        ASSERT_NE(root, nullptr);
+        for (int c = 0; c < 5; ++c) {
+            const float f = GrWarTankTurretFactor(c, row);
+            const placed_box_t box = placed_box(root, {root->extent[0] * f, root->extent[1] * f, root->extent[2] * f});
+            EXPECT_NEAR(box.low[2], 0, 0.5f) << "the foot on the seat";
+            EXPECT_GE(box.high[2], 4) << "seen above the hull";
+            EXPECT_LE(std::max(box.half(0), box.half(1)), TankShadowSize[c]) << "no larger than the chassis " << c;
+        }
+    }
+    XVBStruct* transporter = load("dataraw/vector/colony/hordozo.xv");
+    ASSERT_NE(transporter, nullptr);
+    const float m = std::max({transporter->extent[0], transporter->extent[1], transporter->extent[2]});
+    const float k = GrWarTransporterSize * transporter->sizefactor / m;
+    const placed_box_t box =
+        placed_box(transporter, {transporter->extent[0] * k, transporter->extent[1] * k, transporter->extent[2] * k});
+    EXPECT_GT(std::max(box.half(0), box.half(1)), longest) << "the transporter spans the longest unit";
+}
+
+// The battle gives the mine and the transporter its base turn alone, as it gives a chassis before its heading and
+// slope, and the colony view stands a model so with its top along +z: each is flattest along z and has its top
+// (the mine's fuse, the transporter's deck above the unit it carries) on the +z side. (Built with the top along -y,
+// they lay on their side on the field.)
+TEST_F(GeneratedMeshes, TheMineAndTheTransporterStandWithTheirTopAlongZ) {
+    for (const char* base : {"akna", "hordozo"}) {
+        SCOPED_TRACE(base);
+        XVBStruct* root = load(std::string("dataraw/vector/colony/") + base + ".xv");
+        ASSERT_NE(root, nullptr);
+        const placed_box_t box = placed_box(root, {root->extent[0], root->extent[1], root->extent[2]});
+        EXPECT_LT(box.half(2), box.half(0));
+        EXPECT_LT(box.half(2), box.half(1));
+        EXPECT_GT(box.high[2], -box.low[2]) << "the top on +z";
+    }
+}
+
 // The lens flare's pictures are added to the screen one and one, alpha unused: their colour must fade with their
 // alpha, to black at the rim, or every texel that is not fully transparent adds the full colour and the flare shows
 // as hard-edged coloured discs over the sky.

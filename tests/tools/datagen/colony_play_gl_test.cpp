@@ -1,17 +1,20 @@
 // The colony screen played as a user plays it, in this process on the generated set: the program's start-up and main
 // loop drawing on Mesa, input only as platform events through the game screen's input entry (tests/support's
 // game_player), the tables read back between frames. Border Assault's landing on Kethis Gate: the units set down by
-// clicks on the landing zone the screen opens over, the waiting unit seen in the picture box, the ground battle fought
-// to its end and the planet taken.
+// clicks on the landing zone the screen opens over, the waiting unit seen in the picture box, the units set down at
+// the size of their shadows, the ground battle fought to its end and the planet taken.
 #include "sources_base/colony/colony_screen.h"
 #include "sources_base/colony/colony_show.h"
+#include "sources_base/colony/colony_weather.h"
 #include "sources_base/colony/colony_zones.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/scenario/scenario_list.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
+#include "sources_base/shell/options.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines.h"
@@ -198,6 +201,48 @@ double changed_around(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
             ++all;
         }
     return all ? double(changed) / all : 0;
+}
+
+// The landing's units set down by a right click stand over the dark squares of their shadows at about their size:
+// once the transporters climbed away, frames drawn without the game's clock moving (and without rain) tell apart
+// what the units' objects cover (taken out of the scene) from what their shadows darken (switched off). Units built
+// at a size of their own were specks on their shadows, a twentieth of them.
+TEST_F(ColonyPlay, PlacedUnitsStandOverTheirShadowsAtTheirSize) {
+    ASSERT_NO_FATAL_FAILURE(start_scenario("Border Assault"));
+    const int target = land_on_kethis_gate(*player);
+    ASSERT_GT(target, 0);
+    WF& field = Warfare[target - 1];
+    ASSERT_GT(waiting_units(field), 0);
+    player->click({360, 260}, SDL_BUTTON_RIGHT);
+    ASSERT_EQ(waiting_units(field), 0);
+    const auto set_down = [&] {
+        for (int s = 0; s < field.TankNum(); ++s)
+            if (const WF_Tank* t = field.Unit(s); t && t->side == EN && !(t->transporter.state & HORDOZO_AWAY))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(player->until(set_down, 600)) << "the transporters set the units down and climbed away";
+    HANYESOCSEPP = 0;
+    KELLVILLAM = 0;
+    const auto still_frame = [&] {
+        player->frames(2, 0);
+        return read_frame();
+    };
+    const std::vector<uint8_t> seen = still_frame();
+    save_screenshot(seen, "_set_down");
+    OptionsKellArnyek = false;
+    const std::vector<uint8_t> unshadowed = still_frame();
+    for (int s = 0; s < field.TankNum(); ++s)
+        if (WF_Tank* t = field.Unit(s))
+            for (meshid* h : {&t->chassismodel, &t->turretmodel})
+                if (scene_slot(h)) RemoveFromScene(h);
+    const std::vector<uint8_t> bare = still_frame();
+    OptionsKellArnyek = true;
+    const std::vector<uint8_t> shadows = still_frame();
+    const double units = changed_around(unshadowed, bare, {320, 240}, 320);
+    const double shade = changed_around(bare, shadows, {320, 240}, 320);
+    EXPECT_GT(shade, 0.001) << "the shadows are drawn";
+    EXPECT_GE(units, 0.3 * shade) << "shares of the screen: the units " << units << ", their shadows " << shade;
 }
 
 // On the home colony the building list is opened by a press on the picture box and the Hospital chosen by moving
