@@ -268,6 +268,7 @@ TEST_F(SaveGames, OlderStreamsReadOnlyWhatTheirVersionHolds) {
         int kitol0, kitol1;
         int32_t endcountdown;
     } cases[] = {
+        {107, true, true, true, true, true, true, 13, 5, 40},
         {106, true, true, true, true, true, true, 13, 5, 40},
         {99, false, false, false, false, true, true, 13, 5, -1},
         {97, false, false, false, false, false, true, 13, 0, -1},
