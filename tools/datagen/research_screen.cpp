@@ -77,7 +77,7 @@ struct part_t {
     std::string name;
     vec3 pos;
     mesh_t mesh;
-    std::vector<std::pair<std::string, mesh_t>> children; // meshes in containers of their own
+    std::vector<std::pair<std::string, mesh_t>> children; // the faces, meshes addressed from 0
 };
 
 // A sub-mesh of the background: its position and its children (or one plain mesh when it has none).
@@ -88,13 +88,14 @@ struct sub_t {
 };
 
 void add_part(model_t& model, const std::string& prefix, const part_t& p, std::vector<std::string>& names) {
-    // The children (faces) first, as the screen addresses them from 0; the part's own mesh after them.
+    // The children (faces) first, as the screen addresses them from 0; the part's own mesh after them. A face is a
+    // mesh of its own, not a container holding one: the screen changes the texture of the child it addresses, which
+    // a container does not have (the start/stop and urgent buttons kept their first faces).
     const std::string container_name = prefix + p.name;
     std::vector<std::string> kids;
     for (const auto& [n, mesh] : p.children) {
         kids.push_back(container_name + n);
-        model.add_container(container_name + n, container({container_name + n + "m"}));
-        model.add_mesh(container_name + n + "m", mesh);
+        model.add_mesh(container_name + n, mesh);
     }
     kids.push_back(container_name + "m");
     model.add_mesh(container_name + "m", p.mesh);
