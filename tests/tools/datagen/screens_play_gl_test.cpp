@@ -568,8 +568,18 @@ void choose_invention(player_t& player, int invention) {
     ASSERT_EQ(ResearchTalalmany, invention);
 }
 
-// The start/stop button's face where the screen draws it on the button panel.
-constexpr box_t start_face{0, 282, 76, 298};
+// The start/stop button's green START face as the frame shows it about the button's key: the box of its green
+// pixels.
+box_t green_face(const std::vector<uint8_t>& frame, const box_t& key) {
+    box_t b;
+    for (int y = std::max(key.y0 - 16, 0); y <= std::min(key.y1 + 16, 479); ++y)
+        for (int x = std::max(key.x0 - 16, 0); x <= std::min(key.x1 + 16, 639); ++x) {
+            const uint8_t* p = &frame[(size_t(479 - y) * 640 + size_t(x)) * 4];
+            if (p[1] > 60 && p[1] > p[0] + 30 && p[1] > p[2] + 30)
+                b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
+        }
+    return b;
+}
 
 // The pointer over nothing that shows a tooltip, clear of the faces it would cover.
 constexpr point_t aside{110, 250};
@@ -603,8 +613,8 @@ std::pair<int, int> percent_digits(const std::vector<uint8_t>& frame, int invent
 // A campaign's home has no biology laboratory: the Large house, which needs one, is chosen on the research screen
 // and its START pressed. Nothing starts, and the screen says why: the button's face reads other than START (it
 // reads CAN'T START) and the information lines name the laboratory level. Then an invention the home can research
-// is chosen: the face reads START, a press starts it, the face turns to STOP and, as days pass, the list's
-// percentage and the days left move on.
+// is chosen: the face reads START where its click is taken, a press starts it, the face turns to STOP and, as days
+// pass, the list's percentage and the days left move on.
 TEST_F(ScreensPlay, TheResearchScreensStartIsRefusedOnItsFaceOrCountsTheResearchDown) {
     ASSERT_NO_FATAL_FAILURE(start_campaign_by_key());
     player->key(SDLK_F4);
@@ -622,6 +632,10 @@ TEST_F(ScreensPlay, TheResearchScreensStartIsRefusedOnItsFaceOrCountsTheResearch
     ASSERT_EQ(Talalmanyok[refused].rProjectAllapot[EN], 3) << "the Large house is next in its line";
     ASSERT_LT(LaborSzint[EN][3], 1) << "the home has no biology laboratory";
     ASSERT_EQ(ResearchAktFejlesztett[EN], 0);
+    // Where the screen takes the click on START, and the face within the button's edge.
+    const box_t start_key = key_box(1);
+    ASSERT_FALSE(start_key.empty());
+    const box_t start_face{start_key.x0 + 3, start_key.y0 + 3, start_key.x1 - 3, start_key.y1 - 3};
     ASSERT_NO_FATAL_FAILURE(choose_invention(*player, refused));
     player->click(testsupport::zone_point(1));
     player->move(aside);
@@ -645,7 +659,14 @@ TEST_F(ScreensPlay, TheResearchScreensStartIsRefusedOnItsFaceOrCountsTheResearch
     ASSERT_NO_FATAL_FAILURE(choose_invention(*player, startable));
     player->move(aside);
     player->frames(4);
-    const ink_t start = ink_in(read_frame(), start_face);
+    frame = read_frame();
+    const ink_t start = ink_in(frame, start_face);
+    // The face lies on the key: a click anywhere on it is a press.
+    const box_t green = green_face(frame, start_key);
+    EXPECT_TRUE(!green.empty() && green.x0 >= start_key.x0 && green.x1 <= start_key.x1 &&
+                green.y0 >= start_key.y0 && green.y1 <= start_key.y1 &&
+                green.x1 - green.x0 >= (start_key.x1 - start_key.x0) * 4 / 5)
+        << "the START face drawn at " << box_text(green) << ", its key at " << box_text(start_key);
     // The refused face's writing is its own and longer than START: CAN'T START.
     EXPECT_GT(unlike(cannot, start), 0.5) << "the refused face and the START face read alike";
     EXPECT_GT(ink_width(cannot), ink_width(start) * 4 / 3)
