@@ -5,8 +5,9 @@
 // information file "text/res_info.txt". (The picture behind the scene, slot 52, is a capture of a game screen.)
 //
 // Layout: with the screen's camera and the background's place and size, one unit of the background's geometry
-// spans some 887 pixels of the 640 x 480 screen (measured), x to the right and y downwards from the screen's
-// centre (320, 250). The ball is sized to leave room for the inventions around it.
+// spans some 928 pixels of the 640 x 480 screen at the buttons' depth, x to the right and y downwards from
+// (320, 252.5), the screen's centre with the background's rest place 3 units below it (measured on the drawn
+// buttons, so that each falls on its hit-map key). The ball is sized to leave room for the inventions around it.
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/research/research_screen.h"
@@ -31,10 +32,14 @@ using namespace mesh_builder;
 using writers::xvb_child;
 using writers::xvb_desc;
 
-constexpr float pixels_per_unit = 887;
+// With 887 pixels a unit and the centre at (320, 250) every button was drawn some 4.6 % farther from the centre
+// and 2 pixels lower than its key: the START face's left end took no click.
+constexpr float pixels_per_unit = 928, centre_y = 252.5f;
 
 // A screen point as a point of the background's geometry.
-vec3 at_screen(float sx, float sy, float z = 0) { return {(sx - 320) / pixels_per_unit, (sy - 250) / pixels_per_unit, z}; }
+vec3 at_screen(float sx, float sy, float z = 0) {
+    return {(sx - 320) / pixels_per_unit, (sy - centre_y) / pixels_per_unit, z};
+}
 float units(float pixels) { return pixels / pixels_per_unit; }
 
 // The five ring sectors (sector 0 in front) around an ellipse under the ball, and the other buttons, in screen
@@ -77,7 +82,7 @@ struct part_t {
     std::string name;
     vec3 pos;
     mesh_t mesh;
-    std::vector<std::pair<std::string, mesh_t>> children; // meshes in containers of their own
+    std::vector<std::pair<std::string, mesh_t>> children; // the faces, meshes addressed from 0
 };
 
 // A sub-mesh of the background: its position and its children (or one plain mesh when it has none).
@@ -88,13 +93,14 @@ struct sub_t {
 };
 
 void add_part(model_t& model, const std::string& prefix, const part_t& p, std::vector<std::string>& names) {
-    // The children (faces) first, as the screen addresses them from 0; the part's own mesh after them.
+    // The children (faces) first, as the screen addresses them from 0; the part's own mesh after them. A face is a
+    // mesh of its own, not a container holding one: the screen changes the texture of the child it addresses, which
+    // a container does not have (the start/stop and urgent buttons kept their first faces).
     const std::string container_name = prefix + p.name;
     std::vector<std::string> kids;
     for (const auto& [n, mesh] : p.children) {
         kids.push_back(container_name + n);
-        model.add_container(container_name + n, container({container_name + n + "m"}));
-        model.add_mesh(container_name + n + "m", mesh);
+        model.add_mesh(container_name + n, mesh);
     }
     kids.push_back(container_name + "m");
     model.add_mesh(container_name + "m", p.mesh);
@@ -106,7 +112,7 @@ void add_part(model_t& model, const std::string& prefix, const part_t& p, std::v
 // A ring built flat about the y axis laid into the screen's plane as the ellipse of the selector, depth behind.
 void lay_ring(mesh_t& mesh, float depth) {
     for (xvo_vertex& v : mesh.vertices) {
-        v = {v.x + units(ring_x - 320), v.z * ring_ry / ring_rx + units(ring_y - 250), v.y + depth,
+        v = {v.x + units(ring_x - 320), v.z * ring_ry / ring_rx + units(ring_y - centre_y), v.y + depth,
              v.nx, v.nz, v.ny, v.u, v.v};
     }
 }

@@ -4,7 +4,8 @@
 // start-up argument, and stays there while the player leaves the pointer alone. An offer composed on the diplomacy
 // screen shows its own text. Another head clicked on the race choice shows that race's description. The design
 // screen's menu buttons each say what they do, stand clear of the design list and the name field, and each gives
-// its order by a click.
+// its order by a click. The research screen's start is refused on the button's face with the reason in the
+// information lines, or starts a research that the screen counts down.
 #include "sources_base/design/design.h"
 #include "sources_base/design/design_screen.h"
 #include "sources_base/diplomacy/diplomac_menu.h"
@@ -14,6 +15,7 @@
 #include "sources_base/menus/fajvalasztas.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/scenario_panel.h"
+#include "sources_base/research/research_screen.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/options.h"
@@ -23,6 +25,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/texts_builtin.h"
 #include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/routines.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/scenario/scenario_list.h"
 #include "sources_new/main.h"
@@ -33,11 +36,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace screens_play_gl_test {
@@ -116,6 +121,16 @@ class ScreensPlay : public testsupport::program_here_test_t {
         player = std::make_unique<player_t>(*host);
     }
 
+    // A campaign started by key from the main menu of a program started with the campaign chosen, up to its galaxy
+    // map.
+    void start_campaign_by_key() {
+        ASSERT_NO_FATAL_FAILURE(restart("sound=0\ndebugmode=1\ncampaign=1\n"));
+        ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
+        player->frames(10);
+        player->key(SDLK_RETURN);
+        ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 400));
+    }
+
     // The map shows the home now and still after a few seconds of the player's hands off the pointer.
     void expect_home_stays_in_view(const std::string& when) {
         EXPECT_TRUE(home_in_view()) << when << ": " << camera();
@@ -184,12 +199,8 @@ TEST_F(ScreensPlay, ClickingAnotherHeadOnTheRaceChoiceShowsThatRacesDescription)
 // A campaign started by key before the pointer was ever moved, saved from the in-game menu, loaded from it and
 // loaded again by the start-up argument of a new run: each time the map opens over the home and stays there.
 TEST_F(ScreensPlay, ACampaignStartedByKeyAndItsSaveLoadedBothWaysOpenOverTheHomePlanet) {
-    ASSERT_NO_FATAL_FAILURE(restart("sound=0\ndebugmode=1\ncampaign=1\n"));
+    ASSERT_NO_FATAL_FAILURE(start_campaign_by_key());
     const testsupport::UserDataFolder& saves = *user_data;
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
-    player->frames(10);
-    player->key(SDLK_RETURN);
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 400));
     ASSERT_EQ(CampaignType, 1);
     expect_home_stays_in_view("campaign_by_key");
 
@@ -458,11 +469,7 @@ int equipped_slots(const TervTipus& t) {
 // designs started, the equipment filled and cleared, the edited design cancelled and accepted (the list grows
 // by it), and a design's units sold from the sell pop-up (the design leaves the list).
 TEST_F(ScreensPlay, TheDesignScreensFourButtonsSayWhatTheyDoAndEachGivesItsOrder) {
-    ASSERT_NO_FATAL_FAILURE(restart("sound=0\ndebugmode=1\ncampaign=1\n"));
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
-    player->frames(10);
-    player->key(SDLK_RETURN);
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 400));
+    ASSERT_NO_FATAL_FAILURE(start_campaign_by_key());
     player->key(SDLK_F5);
     const auto settled = [] { return AktKep == SCREEN_DESIGN && !Atlepes && desKINYITVA && AddZoomDes == 0; };
     ASSERT_TRUE(host->frames_until(settled, 400)) << AktKep;
@@ -536,6 +543,166 @@ TEST_F(ScreensPlay, TheDesignScreensFourButtonsSayWhatTheyDoAndEachGivesItsOrder
     EXPECT_TRUE(player->until([&] { return HanyHajoVanATervbol(EN, 0, sold) == 0; }, 400)) << "the units sold";
     EXPECT_EQ(TervRendezoKeres(sold), 0) << "the sold design left the list";
     save_screenshot(read_frame(), "_design_after_orders");
+}
+
+// --- The research screen's start ---------------------------------------------------------------------------------
+
+// The research screen at rest: open, the area's models zoomed in and the ring still.
+bool research_settled() {
+    return AktKep == SCREEN_RESEARCH && !Atlepes && resKINYITVA && TalalmanyDir == 0 && !ForgatasAlatt;
+}
+
+// The zones of the area buttons (the ring's sectors and the buttons beside it) by area.
+constexpr int area_zones[13] = {0, 12, 16, 9, 11, 5, 6, 10, 8, 7, 14, 15, 13};
+
+// Where the list beside the models writes the row of an area's slot (1 to 16): the left panel holds slots 1 to 8.
+point_t list_row(int slot) { return {slot <= 8 ? 10 : 507, 86 + 10 * ((slot - 1) % 8)}; }
+
+// The invention chosen as a player chooses it: its area's button, then its row in the list.
+void choose_invention(player_t& player, int invention) {
+    const int area = (invention - 1) / 16 + 1, slot = (invention - 1) % 16 + 1;
+    ASSERT_TRUE(click_zone_until(player, area_zones[area], [area] { return ResearchTerulet == area; })) << area;
+    ASSERT_TRUE(player.until(research_settled, 600));
+    const point_t row = list_row(slot);
+    for (int i = 0; i < 5 && ResearchTalalmany != invention; ++i) player.click({row.x + 30, row.y + 3});
+    ASSERT_EQ(ResearchTalalmany, invention);
+}
+
+// The start/stop button's green START face as the frame shows it about the button's key: the box of its green
+// pixels.
+box_t green_face(const std::vector<uint8_t>& frame, const box_t& key) {
+    box_t b;
+    for (int y = std::max(key.y0 - 16, 0); y <= std::min(key.y1 + 16, 479); ++y)
+        for (int x = std::max(key.x0 - 16, 0); x <= std::min(key.x1 + 16, 639); ++x) {
+            const uint8_t* p = &frame[(size_t(479 - y) * 640 + size_t(x)) * 4];
+            if (p[1] > 60 && p[1] > p[0] + 30 && p[1] > p[2] + 30)
+                b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
+        }
+    return b;
+}
+
+// The pointer over nothing that shows a tooltip, clear of the faces it would cover.
+constexpr point_t aside{110, 250};
+
+// The percentage the list shows for the invention (blank at 0 and 100).
+long shown_percent(int invention) {
+    const int need = TeljesKutatas(EN, invention);
+    return need > 0 ? std::lround(double(Talalmanyok[invention].rKutatasAktIdo[EN]) * 100.0 / need) : 0;
+}
+
+// How wide the strokes spread: the columns from the first with ink to the last.
+int ink_width(const ink_t& ink) {
+    int first = ink.w, last = -1;
+    for (int y = 0; y < ink.h; ++y)
+        for (int x = 0; x < ink.w; ++x)
+            if (ink.on[size_t(y * ink.w + x)]) first = std::min(first, x), last = std::max(last, x);
+    return last - first + 1;
+}
+
+// The strokes of the list's percentage of the invention in the tens' and in the units' place.
+std::pair<int, int> percent_digits(const std::vector<uint8_t>& frame, int invention) {
+    const point_t row = list_row((invention - 1) % 16 + 1);
+    const int cw = CharXMeret[2], x = row.x + 17 * cw;
+    const ink_t ink = ink_in(frame, {x - 2, row.y - 4, x + 2 * cw + 1, row.y + CharYMeret[2] + 3});
+    int tens = 0, units = 0;
+    for (int y = 0; y < ink.h; ++y)
+        for (int c = 0; c < ink.w; ++c) (c < cw ? tens : units) += ink.on[size_t(y * ink.w + c)];
+    return {tens, units};
+}
+
+// A campaign's home has no biology laboratory: the Large house, which needs one, is chosen on the research screen
+// and its START pressed. Nothing starts, and the screen says why: the button's face reads other than START (it
+// reads CAN'T START) and the information lines name the laboratory level. Then an invention the home can research
+// is chosen: the face reads START where its click is taken, a press starts it, the face turns to STOP and, as days
+// pass, the list's percentage and the days left move on.
+TEST_F(ScreensPlay, TheResearchScreensStartIsRefusedOnItsFaceOrCountsTheResearchDown) {
+    ASSERT_NO_FATAL_FAILURE(start_campaign_by_key());
+    player->key(SDLK_F4);
+    ASSERT_TRUE(player->until(research_settled, 600)) << AktKep;
+
+    // Refused: a laboratory level missing.
+    int refused = 0, startable = 0;
+    for (int a = 1; a <= 192; ++a) {
+        const std::string name(Talalmanyok[a].rNev, strnlen(Talalmanyok[a].rNev, sizeof Talalmanyok[a].rNev));
+        if (name == "Large house") refused = a;
+        if (!startable && Talalmanyok[a].rProjectAllapot[EN] == 3 && LaborokElegendok(EN, a)) startable = a;
+    }
+    ASSERT_GT(refused, 0);
+    ASSERT_GT(startable, 0) << "an invention the home can research";
+    ASSERT_EQ(Talalmanyok[refused].rProjectAllapot[EN], 3) << "the Large house is next in its line";
+    ASSERT_LT(LaborSzint[EN][3], 1) << "the home has no biology laboratory";
+    ASSERT_EQ(ResearchAktFejlesztett[EN], 0);
+    // Where the screen takes the click on START, and the face within the button's edge.
+    const box_t start_key = key_box(1);
+    ASSERT_FALSE(start_key.empty());
+    const box_t start_face{start_key.x0 + 3, start_key.y0 + 3, start_key.x1 - 3, start_key.y1 - 3};
+    ASSERT_NO_FATAL_FAILURE(choose_invention(*player, refused));
+    player->click(testsupport::zone_point(1));
+    player->move(aside);
+    const InfoSorTipus& reason = InfoSorok[2];
+    ASSERT_TRUE(player->until([&] { return reason.hossz >= float(std::strlen(reason.szoveg)); }, 400));
+    player->frames(4);
+    EXPECT_EQ(ResearchAktFejlesztett[EN], 0) << "nothing started";
+    EXPECT_EQ(Talalmanyok[refused].rProjectAllapot[EN], 3);
+    EXPECT_FALSE(ButtonPressed) << "no command on its way";
+    EXPECT_NE(std::string(reason.szoveg).find("biology level 1"), std::string::npos) << reason.szoveg;
+    std::vector<uint8_t> frame = read_frame();
+    save_screenshot(frame, "_research_refused");
+    const int reason_width = int(std::strlen(reason.szoveg)) * CharXMeret[2];
+    EXPECT_GT(testsupport::gl_share(frame, 175, 54, 175 + reason_width, 54 + CharYMeret[2],
+                                    [](int r, int g, int b) { return r + g + b > 450; }),
+              0.1)
+        << "the reason drawn";
+    const ink_t cannot = ink_in(frame, start_face);
+
+    // Started: the face reads START, then STOP.
+    ASSERT_NO_FATAL_FAILURE(choose_invention(*player, startable));
+    player->move(aside);
+    player->frames(4);
+    frame = read_frame();
+    const ink_t start = ink_in(frame, start_face);
+    // The face lies on the key: a click anywhere on it is a press.
+    const box_t green = green_face(frame, start_key);
+    EXPECT_TRUE(!green.empty() && green.x0 >= start_key.x0 && green.x1 <= start_key.x1 &&
+                green.y0 >= start_key.y0 && green.y1 <= start_key.y1 &&
+                green.x1 - green.x0 >= (start_key.x1 - start_key.x0) * 4 / 5)
+        << "the START face drawn at " << box_text(green) << ", its key at " << box_text(start_key);
+    // The refused face's writing is its own and longer than START: CAN'T START.
+    EXPECT_GT(unlike(cannot, start), 0.5) << "the refused face and the START face read alike";
+    EXPECT_GT(ink_width(cannot), ink_width(start) * 4 / 3)
+        << "the refused face's writing spreads over " << ink_width(cannot) << " columns, START's over "
+        << ink_width(start);
+    const int days = ResearchHatraNapok(startable);
+    ASSERT_GT(days, 10);
+    ASSERT_TRUE(click_zone_until(*player, 1, [&] { return ResearchAktFejlesztett[EN] == startable; }))
+        << "the start of " << Talalmanyok[startable].rNev;
+    EXPECT_EQ(Talalmanyok[startable].rProjectAllapot[EN], 4);
+    player->move(aside);
+    ASSERT_TRUE(player->until([] { return KeszALenyomas; }, 100)) << "the button back up";
+    player->frames(4);
+    const ink_t stop = ink_in(read_frame(), start_face);
+    EXPECT_GT(unlike(stop, start), 0.5) << "the STOP face and the START face read alike";
+    EXPECT_GT(unlike(stop, cannot), 0.5) << "the STOP face and the refused face read alike";
+    for (const ink_t* face : {&cannot, &start, &stop})
+        EXPECT_GT(face->count(), 20) << "strokes on the face";
+
+    // Days pass at the top speed: the list's percentage grows to two digits, the days left fall.
+    player->key(SDLK_3);
+    ASSERT_EQ(IdoSpeed, 3);
+    ASSERT_TRUE(player->until([&] { return shown_percent(startable) >= 1; }, 400));
+    const long first = shown_percent(startable);
+    ASSERT_LT(first, 10);
+    const auto [early_tens, early_units] = percent_digits(read_frame(), startable);
+    ASSERT_TRUE(player->until([&] { return shown_percent(startable) >= 10; }, 400));
+    frame = read_frame();
+    save_screenshot(frame, "_research_counting");
+    const auto [tens, units] = percent_digits(frame, startable);
+    EXPECT_EQ(early_tens, 0) << first << "%: a single digit";
+    EXPECT_GT(early_units, 5) << first << "% drawn";
+    EXPECT_GT(tens, 5) << shown_percent(startable) << "%: two digits drawn";
+    EXPECT_GT(units, 5) << shown_percent(startable) << "% drawn";
+    EXPECT_LT(ResearchHatraNapok(startable), days);
+    EXPECT_EQ(ResearchAktFejlesztett[EN], startable);
 }
 
 } // namespace
