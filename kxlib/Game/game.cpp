@@ -342,7 +342,7 @@ void initSound() {
     music.priority = 100;
     if (kxgameflags & flag_no_audio) return;
     if (kxmixer::Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 1024) < 0) {
-        SDL_Log("Couldn't open audio: %s\n", SDL_GetError());
+        SDL_Log("Couldn't open audio: %s; the game runs without sound\n", SDL_GetError());
         return;
     }
     int frequency = 0, channels = 0;

@@ -21,6 +21,8 @@ namespace {
 
 bool valid_channel(int channel) { return channel >= 0 && channel < channel_count; }
 
+bool audio_open() { return kxmixer::Mix_QuerySpec(nullptr, nullptr, nullptr) != 0; }
+
 // Frames a queue may hold per millisecond of queue time (the external source is fed at 44.1 kHz).
 constexpr uint64_t external_rate = 44100;
 
@@ -36,7 +38,9 @@ void sound_chunk_t::load_from(SDL_RWops* stream, meta_data_t* context) {
     // Without a stream the chunk opens its file by name.
     SDL_RWops* own = !stream && context ? AssetHelper::OpenFile(name, "rb", 0) : nullptr;
     if (stream || own) chunk = kxmixer::Mix_LoadWAV_RW(stream ? stream : own, own ? 1 : 0);
-    if (!chunk && (stream || context))
+    // Without an open device no file decodes: the device's failure was logged once where it was opened, and calling
+    // every sound damaged would send a player's report after the wrong cause.
+    if (!chunk && (stream || context) && (!(stream || own) || audio_open()))
         AssetHelper::ReportFileProblem(name, stream || own ? SDL_GetError() : nullptr, "it plays nothing");
 }
 
@@ -206,7 +210,8 @@ void sound_t::load(const std::string& name, int volume_, int pan_, int flags_, c
         if (stream.rw) stream.music = kxmixer::Mix_LoadMUS_RW(stream.rw);
         if (!stream.music) {
             // Music is asked for again whenever it is not playing: one line per file for the run.
-            AssetHelper::ReportFileProblem(name, stream.rw ? SDL_GetError() : nullptr, "it plays nothing");
+            if (!stream.rw || audio_open())
+                AssetHelper::ReportFileProblem(name, stream.rw ? SDL_GetError() : nullptr, "it plays nothing");
             stream.close();
         }
         return;

@@ -67,6 +67,19 @@ TEST_F(Sounds, ADamagedFileIsLoggedOnceAndPlaysNothing) {
     EXPECT_EQ(stream.stream.rw, nullptr); // the file was closed again
 }
 
+// A machine without a sound device opens none: its sounds are not damaged files, and a missing one is still missing.
+TEST_F(Sounds, WithoutAnOpenDeviceASoundFileIsNotCalledDamaged) {
+    while (kxmixer::Mix_QuerySpec(nullptr, nullptr, nullptr)) kxmixer::Mix_CloseAudio();
+    testsupport::LogCapture log;
+    sound_t wave("sfx/boom.wav", 100, 0, 0, string_hash_t("default"));
+    sound_t stream("music/theme.wav", 100, 0, 2, string_hash_t("stream"));
+    sound_t missing("sfx/never-there.wav", 100, 0, 0, string_hash_t("default"));
+    EXPECT_EQ(wave.play(0, -1), -1);
+    EXPECT_EQ(stream.play(0, -1), -1);
+    EXPECT_EQ(log.count("is damaged"), 0);
+    EXPECT_EQ(log.count("data file sfx/never-there.wav not found"), 1);
+}
+
 TEST_F(Sounds, AMissingFileIsLoggedOnceWithTheFoldersLookedIn) {
     testsupport::LogCapture log;
     // Music that is not playing is asked for again every frame.
