@@ -117,15 +117,9 @@ void SpaceWarResultTexts(const SpwC& s) {
     y += 16;
     for (int row = 0; row < 5; ++row, y += 13) {
         KiirStr(text(TEXT_ROWS + row).c_str(), left, y, 18, 3, 0, CAPTION_COLOUR);
-        for (int c = 0; c < columns; ++c) {
-            const spacewar_result_side_t& v = r.sides[c];
-            const int n = row == 0   ? v.ships_in
-                          : row == 1 ? v.ships_lost
-                          : row == 2 ? v.fighters_in
-                          : row == 3 ? v.fighters_lost
-                                     : v.strength_lost;
-            KiirStr(figure(n).c_str(), first + c * 48, y, 6, 3, 2, COLUMN_COLOUR[c]);
-        }
+        for (int c = 0; c < columns; ++c)
+            KiirStr(figure(r.sides[c].*SPACEWAR_RESULT_ROWS[row]).c_str(), first + c * 48, y, 6, 3, 2,
+                    COLUMN_COLOUR[c]);
     }
     KiirStr(text(TEXT_GO_ON).c_str(), middle, PANEL_Y + PANEL_H - 16, 60, 2, 3, GO_ON_COLOUR);
     KiirStrSzinSzorzo = szorzo;

@@ -9,6 +9,11 @@ struct spacewar_result_side_t {
     int ships_in = 0, ships_lost = 0, fighters_in = 0, fighters_lost = 0, strength_lost = 0;
 };
 
+// The rows of the result's table, top down, by the field of a column each shows.
+inline constexpr int spacewar_result_side_t::*SPACEWAR_RESULT_ROWS[5] = {
+    &spacewar_result_side_t::ships_in, &spacewar_result_side_t::ships_lost, &spacewar_result_side_t::fighters_in,
+    &spacewar_result_side_t::fighters_lost, &spacewar_result_side_t::strength_lost};
+
 struct spacewar_result_t {
     int title = 0;  // item of text group 11/1: won, lost, or over without a side of the player's winning
     int winner = 0; // the winning empire, 0 when nobody is left

@@ -50,11 +50,8 @@ TEST_F(BattleResult, EachSideShowsWhatItBroughtAndLost) {
     for (int c = 0; c < 3; ++c) {
         const spacewar_result_side_t& got = r.sides[c];
         const spacewar_result_side_t& want = columns[c].want;
-        EXPECT_EQ(got.ships_in, want.ships_in) << columns[c].side;
-        EXPECT_EQ(got.ships_lost, want.ships_lost) << columns[c].side;
-        EXPECT_EQ(got.fighters_in, want.fighters_in) << columns[c].side;
-        EXPECT_EQ(got.fighters_lost, want.fighters_lost) << columns[c].side;
-        EXPECT_EQ(got.strength_lost, want.strength_lost) << columns[c].side;
+        for (int spacewar_result_side_t::*row : SPACEWAR_RESULT_ROWS)
+            EXPECT_EQ(got.*row, want.*row) << columns[c].side;
     }
     EXPECT_TRUE(r.others);
     // A new battle in the slot starts its count afresh.
