@@ -56,14 +56,14 @@ spacewar_result_t SpaceWarResult(const SpwC& s) {
     const int me = s.jatekos;
     const auto column = [&](int e) { return e == me ? 0 : me >= 1 && me <= 18 && s.haboru[me][e] == 1 ? 1 : 2; };
     for (int e = 1; e <= 18; ++e) {
-        const int lost = s.oldalak[e].veszteseg;
-        if (s.shipsIn[e] == 0 && s.fightersIn[e] == 0 && lost == 0) continue;
+        const oldaltipus& o = s.oldalak[e];
+        if (o.shipsIn == 0 && o.fightersIn == 0 && o.veszteseg == 0) continue;
         spacewar_result_side_t& c = r.sides[column(e)];
-        c.ships_in += s.shipsIn[e];
-        c.ships_lost += s.shipsLost[e];
-        c.fighters_in += s.fightersIn[e];
-        c.fighters_lost += s.fightersLost[e];
-        c.strength_lost += lost;
+        c.ships_in += o.shipsIn;
+        c.ships_lost += o.shipsLost;
+        c.fighters_in += o.fightersIn;
+        c.fighters_lost += o.fightersLost;
+        c.strength_lost += o.veszteseg;
         r.others = r.others || column(e) == 2;
     }
     r.winner = s.gyoztes >= 1 && s.gyoztes <= 18 ? s.gyoztes : 0;

@@ -47,6 +47,9 @@ struct oldaltipus {
     bool gepi = false;     // the computer conducts this side
     int32_t ero = 0;       // current fighting strength
     int32_t veszteseg = 0; // fighting strength lost
+    // What the empire brought into the battle and lost in it, ships by their original owner and fighter craft: the
+    // result the player reads at the end.
+    int32_t shipsIn = 0, shipsLost = 0, fightersIn = 0, fightersLost = 0;
     hajolistatipus* belepoHajok = nullptr; // the place list (new[])
     int32_t belepoHajoDarab = 0;
     int32_t belepoVadaszDarab = 0;
@@ -435,9 +438,6 @@ struct SpwCAdat {
     float galaxyPos[3] = {};
     bool battleOver = false;
     bool exitFlight = false, entryFlight = false, entryPending = false;
-    // What each empire brought into the battle and lost in it, ships by their original owner and fighter craft:
-    // the result the player reads at the end.
-    int32_t shipsIn[19] = {}, shipsLost[19] = {}, fightersIn[19] = {}, fightersLost[19] = {};
     int32_t statCountdown = 0;
     float planetShield = 0;
     RACSPONTTYPE groupCentre = {}; // grid centre of a set of ships (w unused)

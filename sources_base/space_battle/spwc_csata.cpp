@@ -119,7 +119,6 @@ bool SpwC::InitSpaceWar() {
     vegeKepernyo = false;
     std::fill(std::begin(weaponCategoryState), std::end(weaponCategoryState), 0);
     std::fill(std::begin(birodalomEgysegek), std::end(birodalomEgysegek), 0);
-    for (int32_t* t : {shipsIn, shipsLost, fightersIn, fightersLost}) std::fill(t, t + 19, 0);
     infoDarab = infoHajoDarab = infoSajat = 1;
     infoUtolso = -1;
     infoAgyuDarab = infoFajta = infoKijeloltHajok = infoSerules = infoHp = infoPajzsFogyott = infoPajzs = infoEro =

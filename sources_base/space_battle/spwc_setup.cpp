@@ -367,7 +367,7 @@ int SpwC::AddUjUrhajo(int family, int design, int owner, int shipIndex, int colo
             for (int k = 0; k < hajo->utpontDarab; ++k) hajo->utpontok[k] = h.slotWaypoints[k];
         }
     }
-    if (owner >= 1 && owner <= 18) ++shipsIn[owner];
+    if (owner >= 1 && owner <= 18) ++oldalak[owner].shipsIn;
 
     if (terv) {
         static const struct {
@@ -485,7 +485,7 @@ void SpwC::AddUjVadasz(int family, int typeRow, int owner, int fleet, int design
         v.particleIndex = fighterGroupCounts[g]++;
         ++vadaszDarab;
         ++fighterTotal;
-        fightersIn[owner] += darab;
+        oldalak[owner].fightersIn += darab;
     }
 }
 

@@ -156,7 +156,7 @@ void SpwC::felrobban(urhajotipus* ship, int member, urhajotipus*, bool showDeath
     const bool tulajdonos = ship->tulaj >= 1 && ship->tulaj <= 18;
     if (real && tulajdonos) oldalak[ship->tulaj].veszteseg += hajoertek(ship);
     if (real && ship->tulaj != 0 && ship->darab > 0 && ship->eredetiTulaj >= 1 && ship->eredetiTulaj <= 18)
-        ++shipsLost[ship->eredetiTulaj];
+        ++oldalak[ship->eredetiTulaj].shipsLost;
     if (ship->darab <= 1 || !real) {
         ship->hasznalt = false;
         delete ship->villam;

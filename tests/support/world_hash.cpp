@@ -164,11 +164,11 @@ void add_battles(std::vector<WorldSpan>& spans) {
         field(s.aszteroidaDarab);
         field(s.jatekosVisszavonult);
         field(s.masikVisszavonult);
-        for (const auto* tally : {&s.shipsIn, &s.shipsLost, &s.fightersIn, &s.fightersLost}) field(*tally);
         for (const oldaltipus& o : s.oldalak) {
             field(o.miFazis);
             field(o.ero);
             field(o.veszteseg);
+            for (const int32_t* tally : {&o.shipsIn, &o.shipsLost, &o.fightersIn, &o.fightersLost}) field(*tally);
             field(o.visszavonulhat);
             field(o.csapatDarab);
             for (int g = 0; o.csapatok && g < o.csapatDarab; ++g) {
