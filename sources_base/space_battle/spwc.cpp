@@ -19,7 +19,7 @@ SpwC spw[10];
 bool spacewareditormode;
 int32_t SpWarAktXRange, SpWarAktYRange, SpWarAktZRange;
 
-SpwC::SpwC() { Init(); }
+SpwC::SpwC() : scene(new SpwCScene) { Init(); }
 
 SpwC::~SpwC() {
     list.RemoveAll();
@@ -27,10 +27,7 @@ SpwC::~SpwC() {
 }
 
 int SpwC::Init() {
-    // The scene records stay where they are: the scene tree may still name their emitters.
-    std::unique_ptr<SpwCScene, SpwCSceneDelete> kept = std::move(scene);
     static_cast<SpwCAdat&>(*this) = SpwCAdat{};
-    scene = kept ? std::move(kept) : std::unique_ptr<SpwCScene, SpwCSceneDelete>(new SpwCScene);
     *scene = SpwCScene{};
     bolygoTulaj = EN;
     for (int a = 0; a < 19; ++a)

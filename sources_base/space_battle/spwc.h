@@ -304,7 +304,8 @@ struct SpwCSceneDelete {
     void operator()(SpwCScene* scene) const;
 };
 
-// Everything of a slot that SpwC::Init gives its defaults; the effect list and the methods are SpwC's own.
+// Everything of a slot that SpwC::Init gives its defaults; the scene records, the effect list and the methods are
+// SpwC's own.
 struct SpwCAdat {
     oldaltipus oldalak[19];
     float cellSize[3] = {};
@@ -447,7 +448,6 @@ struct SpwCAdat {
     int32_t groupWeapons[10] = {}, groupEnabled[10] = {}, groupReady[10] = {};
     int32_t variantCounts[6] = {}; // the player's selected ships by model variant
     // Presentation: scene objects, effect particles and view state of the shown battle.
-    std::unique_ptr<SpwCScene, SpwCSceneDelete> scene; // made by Init, kept through later ones
     int32_t effectNext[5] = {};            // the record each effect set's next particle overwrites
     PARTICLETYPE* fighterParticles[4] = {}; // new[] at graphics build, fighterGroupCounts each
     int32_t fighterParticleCount[4] = {};
@@ -822,6 +822,9 @@ public:
     void screenfrissites();
     void SpaceWarFrissit2();
 
+    // Made with the slot and cleared by every Init: the scene tree may still name their emitters, so they stay where
+    // they are. Declared before the effect list, so that they outlive it.
+    std::unique_ptr<SpwCScene, SpwCSceneDelete> scene;
     ElementList list; // the battle's effect elements
 
 private:
