@@ -4,7 +4,6 @@
 
 #include "sources_base/world/vec3.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 

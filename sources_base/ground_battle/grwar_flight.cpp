@@ -295,12 +295,6 @@ void WF::RefreshParticles() {
         {2, 10, 245, 0.95f, 0.95f, 0, 0, 0.2f, 0},     {7, 20, 245, 0.95f, 0.95f, 0, 0, 0.2f, 0},
         {5, 4, 245, 1, 1.075f, 0.2f, 0, 0.3f, 0},      {8, 3, 245, 1, 0.965f, -0.15f, 0, 0.3f, 0}};
     ParticleOwner& list = scene->sparks;
-    const auto kill = [&list](int i) {
-        delete list.particles[i];
-        list.particles[i] = list.particles[list.count - 1];
-        list.particles[list.count - 1] = nullptr;
-        --list.count;
-    };
     for (int i = 0; i < list.count; ++i) {
         // A dead particle's place takes the last one, which the later kind tests of this pass then see.
         for (const Rule& rule : rules) {
@@ -311,7 +305,7 @@ void WF::RefreshParticles() {
             p->pos.z += p->vel.z;
             p->fade += rule.kind == 3 && p->fade >= 190 ? 4 : rule.fade;
             if (p->fade > rule.limit) {
-                kill(i);
+                GrWarKillParticle(list, i);
                 continue;
             }
             p->vel.x = p->vel.x * rule.vz + rule.addz;
@@ -326,7 +320,7 @@ void WF::RefreshParticles() {
             }
         }
         struct Particle* p = i < list.count ? list.particles[i] : nullptr;
-        if (p && p->kind == 4 && ++p->age >= 25) kill(i);
+        if (p && p->kind == 4 && ++p->age >= 25) GrWarKillParticle(list, i);
     }
 }
 

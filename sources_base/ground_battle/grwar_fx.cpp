@@ -68,14 +68,6 @@ bool grwar_fx_building_works(const WF& field, const EpuletTipus& e) {
     return field.localvisible && (e.buildingState & 1) && !(e.buildingState & 0x20);
 }
 
-// Deletes particle i of the list: the last one takes its place.
-void grwar_fx_kill(ParticleOwner& list, int i) {
-    delete list.particles[i];
-    list.particles[i] = list.particles[list.count - 1];
-    list.particles[list.count - 1] = nullptr;
-    --list.count;
-}
-
 void grwar_fx_grey(struct Particle& p, float k) {
     const float m = float(p.red + p.green + p.blue) / 3;
     p.red = int32_t(float(p.red) + (m - float(p.red)) / k);
@@ -136,6 +128,13 @@ void grwar_fx_fire(WF& field, float h, float x, float y) {
 }
 
 } // namespace
+
+void GrWarKillParticle(ParticleOwner& list, int i) {
+    delete list.particles[i];
+    list.particles[i] = list.particles[list.count - 1];
+    list.particles[list.count - 1] = nullptr;
+    --list.count;
+}
 
 void GenerateSpecFXRandoms() {
     for (int i = 0; i < 1000; ++i) {
@@ -216,7 +215,7 @@ void WF::Refresh2() {
             if (alive) {
                 ++i;
             } else {
-                grwar_fx_kill(scene->smoke, i);
+                GrWarKillParticle(scene->smoke, i);
             }
         }
     }
@@ -256,7 +255,7 @@ void WF::Refresh2() {
             }
             const EpuletTipus* e = grwar_fx_parent(*p);
             if (!e) {
-                grwar_fx_kill(scene->buildingfx, i);
+                GrWarKillParticle(scene->buildingfx, i);
                 continue;
             }
             p->size = grwar_fx_building_works(*this, *e) ? float(presentation_random(10) + 20) : 0.0f;

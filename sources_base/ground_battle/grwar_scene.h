@@ -18,3 +18,6 @@ struct WF_Scene {
     PARTICLESTYPE& explosionParticles = particleDescriptors[2];
     std::vector<PARTICLETYPE> cloudParticleArray, explosionParticleArray;
 };
+
+// Deletes particle i of the list: the last one takes its place.
+void GrWarKillParticle(ParticleOwner& list, int i);

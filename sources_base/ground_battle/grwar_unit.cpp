@@ -1,6 +1,6 @@
-// One unit's own step in a ground battle: timers, reloading, mine laying, regeneration, driving along its path and
-// way points, turning body and turret, aiming and firing at its target, the proximity trigger of mines; the
-// per-frame scene->smoke and selection ring; the retreat to the landing zone. See grwar.h.
+// One unit's own step in a ground battle: timers, reloading, mine laying, regeneration, driving along its
+// path and way points, turning body and turret, aiming and firing at its target, the proximity trigger of
+// mines; the per-frame smoke and selection ring; the retreat to the landing zone. See grwar.h.
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/ground_battle/grwar_scene.h"
 

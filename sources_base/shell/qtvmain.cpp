@@ -465,12 +465,14 @@ void FRISSITES() {
     FrissitesbenVagyunk = 0;
 }
 
-void FRISSIT_Datum() {
-    Ido += IdoSpeedSzorzo;
+int32_t FRISSIT_Datum() {
+    const int32_t lepes = IdoSpeedSzorzo;
+    Ido += lepes;
     Ido2 += 1;
     Ev = Ido2Ev(Ido);
     Honap = Ido2Honap(Ido);
     Nap = Ido2Nap(Ido);
+    return lepes;
 }
 
 namespace {
@@ -541,8 +543,7 @@ void running_tick() {
         GroundWarSetBattleStatus();
     } else {
         // The story counters count the time the date step adds, though a message may slow the game in the tick.
-        const int32_t lepes = IdoSpeedSzorzo;
-        FRISSIT_Datum();
+        const int32_t lepes = FRISSIT_Datum();
         if (IdoNapValtozott()) day_change();
         FRISSIT_Trade();
         FRISSIT_Info();

@@ -107,8 +107,8 @@ void Fake_FRISSITES();
 // During a screen transition of a started single-player game: moves both clocks up to the present without
 // running a step, so the time spent loading is not caught up.
 void FRISSITES_IGAZIT();
-// The date step of a game tick.
-void FRISSIT_Datum();
+// The date step of a game tick; answers the time it added to Ido.
+int32_t FRISSIT_Datum();
 
 // --- Start-up and shut-down --------------------------------------------------------------------------------------
 

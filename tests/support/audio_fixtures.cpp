@@ -84,7 +84,9 @@ FakeAudioDevice::FakeAudioDevice(int frequency, uint16_t format, int channels, i
     kxmixer::open_without_device(frequency, format, channels, samples);
 }
 
-FakeAudioDevice::~FakeAudioDevice() {
+FakeAudioDevice::~FakeAudioDevice() { close_audio_device(); }
+
+void close_audio_device() {
     while (kxmixer::Mix_QuerySpec(nullptr, nullptr, nullptr)) kxmixer::Mix_CloseAudio();
 }
 

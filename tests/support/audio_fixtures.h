@@ -35,6 +35,9 @@ private:
     int channels_;
 };
 
+// Closes the mixer however many times it was opened (each open takes one close); nothing when it is closed.
+void close_audio_device();
+
 // Chooses SDL's dummy audio driver for the tests that open a real device (before SDL_Init).
 void use_dummy_audio_driver();
 

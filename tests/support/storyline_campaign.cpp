@@ -4,6 +4,7 @@
 #include "sources_base/menus/newgame.h"
 #include "sources_base/messages/messages.h"
 #include "sources_base/shell/options.h"
+#include "sources_base/shell/qtvmain.h"
 #include "sources_base/story/campaign_setup.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
@@ -339,13 +340,7 @@ class campaign_run_t {
         SetIdoSpeed(3, true);
         const int32_t end = start_ + 50 * day_;
         while (Ido < end && GameStarted) {
-            const int32_t lepes = std::max(1, IdoSpeedSzorzo);
-            Ido += lepes;
-            Ido2 += 1;
-            Ev = Ido2Ev(Ido);
-            Honap = Ido2Honap(Ido);
-            Nap = Ido2Nap(Ido);
-            FRISSIT_Story(lepes);
+            FRISSIT_Story(FRISSIT_Datum());
             FRISSIT_Messages();
         }
         if (game_over()) return;

@@ -5,9 +5,9 @@
 
 #include "kxlib/Game/screen.h"
 #include "kxlib/Tools/AssetHelper.h"
-#include "kxlib/Tools/kxsnd/mixer_ext.h"
 #include "kxlib/kx3d/kx3d.h"
 #include "tests/support/asset_folder.h"
+#include "tests/support/audio_fixtures.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_home.h"
@@ -53,7 +53,7 @@ class GameWindow : public testing::Test {
         }
         game::sdlglcontext = nullptr;
         game::sdlwindow = nullptr;
-        while (kxmixer::Mix_QuerySpec(nullptr, nullptr, nullptr)) kxmixer::Mix_CloseAudio();
+        testsupport::close_audio_device();
     }
 
     // The colour of a window pixel, counted from the top left, in the frame being drawn.

@@ -6,6 +6,7 @@
 #include "kxlib/Tools/kxsnd/kxsnd.h"
 #include "kxlib/Tools/kxsnd/mixer_ext.h"
 #include "tests/support/asset_folder.h"
+#include "tests/support/audio_fixtures.h"
 #include "tests/support/exit_check.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/log_capture.h"
@@ -173,7 +174,7 @@ class GameAudio : public testsupport::game_test {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     void TearDown() override {
-        while (kxmixer::Mix_QuerySpec(nullptr, nullptr, nullptr)) kxmixer::Mix_CloseAudio();
+        testsupport::close_audio_device();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         kxsnd::terminate();
         game_test::TearDown();

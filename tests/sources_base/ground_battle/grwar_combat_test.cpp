@@ -406,15 +406,12 @@ TEST_F(GroundCombat, AUnitDestroyedOnTheShownFieldLeavesTheFieldsScorchDecal) {
     show();
     textureDescriptor_ scorch{};
     field().scorchTexture = &scorch;
-    Villamok.RemoveAll();
     const int s = unit(1, 50, 50, 100);
     ASSERT_TRUE(at(s).Damage(1000, WF_NONE));
     ASSERT_EQ(Villamok.Count(), 1);
     const auto* decal = dynamic_cast<const Koszfolt*>(Villamok.Get(0));
     ASSERT_NE(decal, nullptr);
     EXPECT_EQ(decal->texture, &scorch);
-    Villamok.RemoveAll();
-    field().scorchTexture = nullptr;
 }
 
 TEST_F(GroundCombat, TheStoryBonusRaisesOnlyTheLocalPlayersDamageInSinglePlayer) {

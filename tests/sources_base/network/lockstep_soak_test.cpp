@@ -178,12 +178,12 @@ TEST(LockstepSoak, APeerThatSendsGarbageIsRefusedAndTheTwoPlayOnWithTheSameWorld
 }
 
 // A player of the network game loses every planet (each peer takes them from it before the same tick, as a
-// conquest would, with ten days left on its countdown). The countdown runs alike on both peers, a day at a time,
-// and ten days later the empire falls on the same tick on both, which held the same world at the ends of the ticks
-// before (the loser's program leaves the game in the middle of the fall's tick; a client whose host fell may find it
-// gone before it has ended those ticks, and then makes the host's empire a computer player's at once). The loser's own program leaves the
-// game for the main menu with its defeat; the other plays on to its last tick. A client falls so, and so does the
-// host (the client then hosts itself).
+// conquest would, with ten days left on its countdown). The countdown runs alike on both peers, a day at a
+// time, and ten days later the empire falls on the same tick on both, which held the same world at the ends
+// of the ticks before (the loser's program leaves the game in the middle of the fall's tick; a client whose
+// host fell may find it gone before it has ended those ticks, and then makes the host's empire a computer
+// player's at once). The loser's own program leaves the game for the main menu with its defeat; the other
+// plays on to its last tick. A client falls so, and so does the host (the client then hosts itself).
 void player_falls(int loser) {
     testsupport::soak_options_t options;
     // 16 time units a tick: the ten days after the loss at tick 20 end near tick 52.

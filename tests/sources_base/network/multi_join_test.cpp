@@ -37,6 +37,13 @@ namespace {
 using testsupport::Bytes;
 using testsupport::lockstep_peers_t;
 
+// The state a newcomer for the empire is sent: the saved game's block with its length word and header.
+void join_state(int empire, Bytes& state) {
+    const uint8_t* block = GetSavedGame(empire);
+    ASSERT_NE(block, nullptr);
+    state.assign(block, block + 8 + le_get32(block));
+}
+
 class JoinRecord : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -189,9 +196,8 @@ TEST_F(JoinRecord, AJoiningClientEntersTheGameAtTheTurnOfTheStateItIsSent) {
     for (int p = 1; p <= 12; ++p)
         if (Bolygok[p].pTulaj == 3) owned = p;
     ASSERT_GT(owned, 0);
-    const uint8_t* block = GetSavedGame(3);
-    ASSERT_NE(block, nullptr);
-    const Bytes state(block, block + 8 + le_get32(block));
+    Bytes state;
+    ASSERT_NO_FATAL_FAILURE(join_state(3, state));
     Legacy_ResetAll();
     Multi_SendLog.clear();
     MultiPlayerMode = true;
@@ -220,9 +226,8 @@ TEST_F(JoinRecord, AnswersToASnapshotTakenBeforeTheJoinFindNoDifferenceOnTheNewc
     ASSERT_EQ(Multi_SendLog.back().type, MULTI_SYNCH_ANSWER);
     const Bytes answer = Multi_SendLog.back().data;
     PlayerKi[3] = 1;
-    const uint8_t* block = GetSavedGame(3);
-    ASSERT_NE(block, nullptr);
-    const Bytes state(block, block + 8 + le_get32(block));
+    Bytes state;
+    ASSERT_NO_FATAL_FAILURE(join_state(3, state));
 
     Legacy_ResetAll();
     MultiPlayerMode = true;
@@ -412,9 +417,7 @@ TEST_F(JoinPeers, TheNewcomersWorldFromTheJoinStateEqualsTheOthersAfterTheJoin) 
                 // What the lobby does at the release: the empire human, the state built for it.
                 PlayerKi[3] = 1;
                 ++ProgramMachines;
-                const uint8_t* block = GetSavedGame(3);
-                ASSERT_NE(block, nullptr);
-                state.assign(block, block + 8 + le_get32(block));
+                ASSERT_NO_FATAL_FAILURE(join_state(3, state));
             }
         }
         hashes.push_back(joined_world_hash());

@@ -22,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -59,23 +58,34 @@ void load_one_terrain(testsupport::LegacyDataDir& data) {
     for (int p = 1; p <= 200; ++p) Bolygok[p].pMap = 0;
 }
 
-MonthEnd play_month(const PeerView& view) {
+// A fresh computer galaxy with one terrain, played by empire 1 as the host of a network game at top speed;
+// before_start runs just before the game starts.
+template <typename BeforeStart>
+void start_hosted_game(testsupport::LegacyDataDir& data, BeforeStart before_start) {
     Legacy_ResetAll();
-    testsupport::FakeClock clock(100000);
     testsupport::build_computer_galaxy(40, true);
-    testsupport::LegacyDataDir data;
     load_one_terrain(data);
     EN = 1;
-    const int planet = first_own_planet();
-    // A unit of the planet's owner on its field; near the month's end it retreats (below).
-    WF& field = Warfare[planet - 1];
-    const int slot = field.AddTank(testsupport::fixture::TANK, 10, 1, -1, false, 20, 20);
-    field.Unit(slot)->tankflags &= ~TF_UNPLACED;
+    before_start();
     // A network game whose host is the only human player: no turn waits for another peer's data.
     SuperVisor = true;
     ServerBirodalom = 1;
     MultiStartGame(false);
     SetIdoSpeed(3, false);
+}
+
+MonthEnd play_month(const PeerView& view) {
+    testsupport::FakeClock clock(100000);
+    testsupport::LegacyDataDir data;
+    int planet = 0, slot = -1;
+    start_hosted_game(data, [&] {
+        planet = first_own_planet();
+        // A unit of the planet's owner on its field; near the month's end it retreats (below).
+        WF& field = Warfare[planet - 1];
+        slot = field.AddTank(testsupport::fixture::TANK, 10, 1, -1, false, 20, 20);
+        field.Unit(slot)->tankflags &= ~TF_UNPLACED;
+    });
+    WF& field = Warfare[planet - 1];
     if (view.colony) {
         AktKep = SCREEN_COLONY;
         AktPlanet = planet;
@@ -109,9 +119,7 @@ MonthEnd play_month(const PeerView& view) {
         end.transporter_height = unit->transporter.height;
     }
     end.hash = testsupport::WorldHash();
-    std::set<std::string> names;
-    for (const testsupport::WorldSpan& span : testsupport::WorldSpans()) names.insert(span.name);
-    for (const std::string& name : names) end.tables[name] = testsupport::WorldHash({name.c_str()});
+    end.tables = testsupport::WorldHashByName();
     Legacy_ResetAll();
     return end;
 }
@@ -126,22 +134,15 @@ TEST(LockstepView, APeerShowingAColonyAndOneShowingNothingEndTheMonthAlike) {
     EXPECT_EQ(shown.transporter_state, nothing.transporter_state);
     EXPECT_EQ(shown.transporter_height, nothing.transporter_height);
     EXPECT_EQ(shown.hash, nothing.hash);
-    for (const auto& [name, hash] : shown.tables) EXPECT_EQ(nothing.tables.at(name), hash) << name;
+    EXPECT_EQ(testsupport::WorldHashDifference(shown.tables, nothing.tables), "") << "the tables that differ";
 }
 
 // A paused network game: one peer shows a colony for three seconds of still time, the other the galaxy map. The
 // trade port count stands where autobuild raised it since the last economy pass, which a recount would lower.
 MonthEnd hold_paused(bool colony) {
-    Legacy_ResetAll();
     testsupport::FakeClock clock(100000);
-    testsupport::build_computer_galaxy(40, true);
     testsupport::LegacyDataDir data;
-    load_one_terrain(data);
-    EN = 1;
-    SuperVisor = true;
-    ServerBirodalom = 1;
-    MultiStartGame(false);
-    SetIdoSpeed(3, false);
+    start_hosted_game(data, [] {});
     AktKep = colony ? SCREEN_COLONY : SCREEN_GALAXY_MAP;
     AktPlanet = colony ? first_own_planet() : 0;
     OldIdo = OldIdo2 = 100000;
@@ -156,9 +157,7 @@ MonthEnd hold_paused(bool colony) {
     }
     MonthEnd end;
     end.hash = testsupport::WorldHash();
-    std::set<std::string> names;
-    for (const testsupport::WorldSpan& span : testsupport::WorldSpans()) names.insert(span.name);
-    for (const std::string& name : names) end.tables[name] = testsupport::WorldHash({name.c_str()});
+    end.tables = testsupport::WorldHashByName();
     Legacy_ResetAll();
     return end;
 }
@@ -167,7 +166,7 @@ TEST(LockstepView, APausedNetworkGameShowingAColonyRecountsNothing) {
     const MonthEnd shown = hold_paused(true);
     const MonthEnd map = hold_paused(false);
     EXPECT_EQ(shown.hash, map.hash);
-    for (const auto& [name, hash] : shown.tables) EXPECT_EQ(map.tables.at(name), hash) << name;
+    EXPECT_EQ(testsupport::WorldHashDifference(shown.tables, map.tables), "") << "the tables that differ";
 }
 
 } // namespace

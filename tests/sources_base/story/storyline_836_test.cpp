@@ -36,10 +36,6 @@ protected:
     void TearDown() override { Legacy_ResetAll(); }
 };
 
-bool queued_or_running(int story) {
-    return line830_running(story) || StartVodor.isElem(story);
-}
-
 // --- 836 -----------------------------------------------------------------------------------------------------------
 
 TEST_F(Storyline836Test, TheStrongestPlanetIsBoundAndAttackedByTheFirstWave) {
@@ -246,7 +242,7 @@ TEST_F(Storyline840Colonies, FewerThanThreePlanetsAtTheDeadlineLoseTheGame) {
     EXPECT_EQ(side_messages(8409), 1);
     // Story 406 starts in the deadline's check, and its one-day counter counts that tick's day: the game is lost
     // in the same tick.
-    EXPECT_TRUE(queued_or_running(406) || HistoryVodor.isElem(406));
+    EXPECT_TRUE(HistoryVodor.isElem(406)) << "played to its end in the tick";
     EXPECT_FALSE(BirodalomEl[EN]) << "the defeat";
     EXPECT_EQ(side_messages(8403), 0);
     EXPECT_EQ(Bolygok[4].pTulaj, EN) << "no rebellion";

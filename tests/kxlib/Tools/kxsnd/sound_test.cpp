@@ -69,7 +69,7 @@ TEST_F(Sounds, ADamagedFileIsLoggedOnceAndPlaysNothing) {
 
 // A machine without a sound device opens none: its sounds are not damaged files, and a missing one is still missing.
 TEST_F(Sounds, WithoutAnOpenDeviceASoundFileIsNotCalledDamaged) {
-    while (kxmixer::Mix_QuerySpec(nullptr, nullptr, nullptr)) kxmixer::Mix_CloseAudio();
+    testsupport::close_audio_device();
     testsupport::LogCapture log;
     sound_t wave("sfx/boom.wav", 100, 0, 0, string_hash_t("default"));
     sound_t stream("music/theme.wav", 100, 0, 2, string_hash_t("stream"));
