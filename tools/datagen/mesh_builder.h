@@ -245,11 +245,12 @@ inline xvb_desc container(const std::vector<std::string>& children, float extent
     return d;
 }
 
-// A model of one mesh child "m" scaled to the size factor, with its materials.
-inline model_t single(const std::string& base, mesh_t mesh, float factor, const std::vector<material_t>& materials) {
+// A model of one mesh child "m" scaled to the size factor, with its materials, under a root of the extent given.
+inline model_t single(const std::string& base, mesh_t mesh, float factor, const std::vector<material_t>& materials,
+                      float extent = 1024) {
     model_t model{base, {}};
     mesh.scale(factor / mesh.largest_half_size());
-    model.add_root(container({"m"}));
+    model.add_root(container({"m"}, extent));
     model.add_mesh("m", mesh);
     for (const material_t& m : materials) model.add_material(m);
     return model;
