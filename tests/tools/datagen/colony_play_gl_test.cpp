@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -113,13 +114,10 @@ void ColonyPlay::land_on_kethis_gate(int& target) {
 // waiting unit stands, that are brighter than the window's dark glass and the shaded model leave them; an opaque
 // window leaves none.
 int lit_unit_pixels(const std::vector<uint8_t>& rgba) {
-    int lit = 0;
-    for (int y = 56; y <= 120; ++y)
-        for (int x = 48; x <= 148; ++x) {
-            const size_t i = (size_t(479 - y) * 640 + size_t(x)) * 4;
-            lit += 299 * rgba[i] + 587 * rgba[i + 1] + 114 * rgba[i + 2] > 80 * 1000;
-        }
-    return lit;
+    const int x0 = 48, y0 = 56, x1 = 148, y1 = 120;
+    const double share = testsupport::gl_share(
+        rgba, x0, y0, x1, y1, [](int r, int g, int b) { return 299 * r + 587 * g + 114 * b > 80 * 1000; });
+    return int(std::lround(share * (x1 - x0 + 1) * (y1 - y0 + 1)));
 }
 
 // A left click on the cell at the screen's middle sets one unit down there, a right click the rest; the battle
