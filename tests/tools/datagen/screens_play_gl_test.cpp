@@ -349,8 +349,6 @@ box_t key_box(int zone) {
     return b;
 }
 
-point_t middle(const box_t& b) { return {(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2}; }
-
 int brightness(const std::vector<uint8_t>& rgba, int x, int y) {
     const uint8_t* p = &rgba[(size_t(479 - y) * 640 + size_t(x)) * 4];
     return p[0] + p[1] + p[2];
@@ -487,7 +485,7 @@ TEST_F(ScreensPlay, TheDesignScreensFourButtonsSayWhatTheyDoAndEachGivesItsOrder
     const std::vector<ink_t> browsing = expect_worded_buttons(browsing_zones, "browsing");
 
     // Derive, then Cancel.
-    player->click(middle(key_box(2)));
+    player->click(zone_point(2));
     ASSERT_EQ(DesignTervezesMod, 2) << "derive";
     ASSERT_TRUE(host->frames_until([&] { return settled() && zone_on(5); }, 400));
     const std::vector<ink_t> editing = expect_worded_buttons(editing_zones, "editing");
@@ -495,20 +493,20 @@ TEST_F(ScreensPlay, TheDesignScreensFourButtonsSayWhatTheyDoAndEachGivesItsOrder
         EXPECT_GT(unlike(browsing[size_t(i)], editing[size_t(i)]), 0.3)
             << "button " << i << " says the same in both menus";
     const int listed = AktHanyTerv;
-    player->click(middle(key_box(6)));
+    player->click(zone_point(6));
     EXPECT_EQ(DesignTervezesMod, 0) << "cancel";
 
     // Change, then Cancel.
     ASSERT_TRUE(host->frames_until([&] { return settled() && zone_on(3); }, 400));
-    player->click(middle(key_box(3)));
+    player->click(zone_point(3));
     ASSERT_EQ(DesignTervezesMod, 3) << "change";
     ASSERT_TRUE(host->frames_until([&] { return settled() && zone_on(6); }, 400));
-    player->click(middle(key_box(6)));
+    player->click(zone_point(6));
     EXPECT_EQ(DesignTervezesMod, 0) << "cancel";
 
     // New: pressed, the hull pop-up's first row taken, released.
     ASSERT_TRUE(host->frames_until([&] { return settled() && zone_on(1); }, 400));
-    player->press(middle(key_box(1)));
+    player->press(zone_point(1));
     ASSERT_TRUE(DesigndSelectAlapMode) << "the hull pop-up";
     player->move({dSelectX + 20, dSelectY + 6});
     player->frames(3);
@@ -519,12 +517,12 @@ TEST_F(ScreensPlay, TheDesignScreensFourButtonsSayWhatTheyDoAndEachGivesItsOrder
 
     // Automatic, Clear, Automatic, Accept.
     ASSERT_TRUE(host->frames_until([&] { return settled() && zone_on(7); }, 400));
-    player->click(middle(key_box(7)));
+    player->click(zone_point(7));
     EXPECT_GT(equipped_slots(DesignTervTervezett), 0) << "automatic equipment";
-    player->click(middle(key_box(8)));
+    player->click(zone_point(8));
     EXPECT_EQ(equipped_slots(DesignTervTervezett), 0) << "equipment cleared";
-    player->click(middle(key_box(7)));
-    player->click(middle(key_box(5)));
+    player->click(zone_point(7));
+    player->click(zone_point(5));
     EXPECT_EQ(DesignTervezesMod, 0) << "accept";
     EXPECT_TRUE(player->until([&] { return AktHanyTerv == listed + 1; }, 400)) << "the accepted design listed";
 
@@ -534,7 +532,7 @@ TEST_F(ScreensPlay, TheDesignScreensFourButtonsSayWhatTheyDoAndEachGivesItsOrder
     for (int i = 0; i < AktHanyTerv && AktTervMutato != at; ++i) player->key(AktTervMutato < at ? SDLK_DOWN : SDLK_UP);
     ASSERT_EQ(AktTerv, sold);
     ASSERT_TRUE(host->frames_until([&] { return settled() && zone_on(4); }, 400));
-    player->press(middle(key_box(4)));
+    player->press(zone_point(4));
     ASSERT_TRUE(DesigndSelectDeleteMode) << "the sell pop-up";
     player->move({dSelectX + 12, dSelectY + 6});
     player->frames(3);
