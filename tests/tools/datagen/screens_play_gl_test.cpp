@@ -473,12 +473,16 @@ TEST_F(ScreensPlay, TheDesignScreensFourButtonsSayWhatTheyDoAndEachGivesItsOrder
     ASSERT_TRUE(host->frames_until(settled, 400)) << AktKep;
     player->frames(4);
     save_screenshot(read_frame(), "_design_opened");
+    // The list's position chosen by the arrow keys, a row a key.
+    const auto choose = [&](int position) {
+        for (int i = 0; i < AktHanyTerv && AktTervMutato != position; ++i)
+            player->key(AktTervMutato < position ? SDLK_DOWN : SDLK_UP);
+    };
 
     // A design that can be derived, changed and sold, chosen in the list by the arrow keys.
     const int position = sellable_position();
     ASSERT_GT(position, 0) << "a design of the player's with units";
-    for (int i = 0; i < AktHanyTerv && AktTervMutato != position; ++i)
-        player->key(AktTervMutato < position ? SDLK_DOWN : SDLK_UP);
+    choose(position);
     ASSERT_EQ(AktTervMutato, position);
     const int sold = AktTerv;
     ASSERT_TRUE(host->frames_until([&] { return settled() && zone_on(2) && zone_on(3) && zone_on(4); }, 400));
@@ -529,7 +533,7 @@ TEST_F(ScreensPlay, TheDesignScreensFourButtonsSayWhatTheyDoAndEachGivesItsOrder
     // Sell: pressed, its pop-up's line taken, released.
     const int at = TervRendezoKeres(sold);
     ASSERT_GT(at, 0);
-    for (int i = 0; i < AktHanyTerv && AktTervMutato != at; ++i) player->key(AktTervMutato < at ? SDLK_DOWN : SDLK_UP);
+    choose(at);
     ASSERT_EQ(AktTerv, sold);
     ASSERT_TRUE(host->frames_until([&] { return settled() && zone_on(4); }, 400));
     player->press(zone_point(4));
