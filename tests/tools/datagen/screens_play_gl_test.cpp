@@ -125,10 +125,8 @@ class ScreensPlay : public testsupport::program_here_test_t {
     // map.
     void start_campaign_by_key() {
         ASSERT_NO_FATAL_FAILURE(restart("sound=0\ndebugmode=1\ncampaign=1\n"));
-        ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
-        player->frames(10);
-        player->key(SDLK_RETURN);
-        ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 400));
+        const std::string started = testsupport::quick_start_from_menu(*player, *host);
+        ASSERT_TRUE(started.empty()) << started;
     }
 
     // The map shows the home now and still after a few seconds of the player's hands off the pointer.
@@ -239,10 +237,8 @@ bool notice_drawn(const std::vector<uint8_t>& rgba) {
 TEST_F(ScreensPlay, ARefusedDamagedSaveKeepsItsNoticeUntilThePlayerGoesOn) {
     const std::vector<uint8_t> damaged{'V', 'E', 'R', 'S', '0', '0', '0', '2', 0, 'd', 'a', 'm', 'a', 'g', 'e', 'd'};
     ASSERT_NO_FATAL_FAILURE(restart("sound=0\ndebugmode=1\ncampaign=1\n", {}, "save3.sav", damaged));
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
-    player->frames(10);
-    player->key(SDLK_RETURN);
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 400));
+    const std::string started = testsupport::quick_start_from_menu(*player, *host);
+    ASSERT_TRUE(started.empty()) << started;
     const int32_t year = Ev;
     player->key(SDLK_ESCAPE);
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_OPTIONS && !Atlepes; }, 200)) << AktKep;
