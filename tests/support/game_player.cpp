@@ -224,6 +224,15 @@ std::string start_scenario_from_menu(player_t& player, LegacyHost& host, const s
     return {};
 }
 
+std::string quick_start_from_menu(player_t& player, LegacyHost& host) {
+    if (!host.frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200)) return "the main menu";
+    player.frames(10);
+    player.key(SDLK_RETURN);
+    if (!host.frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 400))
+        return "the galaxy map (screen " + std::to_string(AktKep) + ")";
+    return {};
+}
+
 bool player_in_battle() {
     for (int s = 0; s < 10; ++s) {
         if (!spw[s].aktiv) continue;

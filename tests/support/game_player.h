@@ -252,6 +252,10 @@ bool open_scenario_panel(player_t& player);
 // started, until its galaxy map shows: empty, or what did not happen.
 std::string start_scenario_from_menu(player_t& player, LegacyHost& host, const std::string& key);
 
+// From the main menu, the developer's quick start (Return) into a new game, until its galaxy map shows: empty, or
+// what did not happen.
+std::string quick_start_from_menu(player_t& player, LegacyHost& host);
+
 // A running space battle has a fleet of the local player; the battle screen shows one.
 bool player_in_battle();
 bool battle_screen_opened();

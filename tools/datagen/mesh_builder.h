@@ -105,7 +105,6 @@ struct mesh_t {
             }
     }
 
-    // A box of flat faces.
     // A box of flat faces; with round above 0 each corner's normal leans towards the corner by that much, so that
     // a parallel light from almost any side lights a part of every face (a gradient, as on a rounded edge).
     void box(vec3 centre, vec3 half, uint16_t m, float round = 0) {
@@ -178,15 +177,15 @@ struct mesh_t {
 
     // A quarter turn about x ((x, y, z) to (x, -z, y)), points and normals: a shape built flat in the xz plane
     // comes to face the camera.
-    // A quarter turn about x that brings a top built along -y to +z, where the colony view stands its models.
-    void stand_top_on_z() {
-        for (xvo_vertex& v : vertices) v = {v.x, v.z, -v.y, v.nx, v.nz, -v.ny, v.u, v.v};
-    }
-
     void turn_x() {
         for (xvo_vertex& v : vertices) {
             v = {v.x, -v.z, v.y, v.nx, -v.nz, v.ny, v.u, v.v};
         }
+    }
+
+    // A quarter turn about x that brings a top built along -y to +z, where the colony view stands its models.
+    void stand_top_on_z() {
+        for (xvo_vertex& v : vertices) v = {v.x, v.z, -v.y, v.nx, v.nz, -v.ny, v.u, v.v};
     }
 
     void scale(float k) {
@@ -246,11 +245,12 @@ inline xvb_desc container(const std::vector<std::string>& children, float extent
     return d;
 }
 
-// A model of one mesh child "m" scaled to the size factor, with its materials.
-inline model_t single(const std::string& base, mesh_t mesh, float factor, const std::vector<material_t>& materials) {
+// A model of one mesh child "m" scaled to the size factor, with its materials, under a root of the extent given.
+inline model_t single(const std::string& base, mesh_t mesh, float factor, const std::vector<material_t>& materials,
+                      float extent = 1024) {
     model_t model{base, {}};
     mesh.scale(factor / mesh.largest_half_size());
-    model.add_root(container({"m"}));
+    model.add_root(container({"m"}, extent));
     model.add_mesh("m", mesh);
     for (const material_t& m : materials) model.add_material(m);
     return model;

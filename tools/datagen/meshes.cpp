@@ -175,12 +175,7 @@ model_t at_battle_size(const std::string& base, mesh_t mesh, float factor, const
     const float h = mesh.largest_half_size();
     // The loader scales the geometry by the extent, the factor scales that, and the scene's positions are the
     // battlefield's over 1024: 0.5 x extent x factor x 1024 = h.
-    mesh.scale(0.5f / h);
-    model_t model{base, {}};
-    model.add_root(container({"m"}, h / (512 * factor)));
-    model.add_mesh("m", mesh);
-    for (const material_t& m : materials) model.add_material(m);
-    return model;
+    return single(base, mesh, 0.5f, materials, h / (512 * factor));
 }
 
 // A ground unit of a chassis (0 wheeled, 1 tracked, 2 hover, 3 mega tracked, 4 mine layer): a hull from what it

@@ -270,12 +270,12 @@ TEST_F(GeneratedMeshes, TheGroundBattleFindsEveryModelAndTextureItLoads) {
 }
 
 // The bounds of a model's meshes as a scene places it, in the battlefield's units (the scene's positions are those
-// over 1024): each axis of the model's own scaled by scale[axis] (its extent times the factor it is added with).
+// over 1024): each axis of the model's own scaled by its extent times the factor it is added with.
 struct placed_box_t {
     float low[3] = {1e30f, 1e30f, 1e30f}, high[3] = {-1e30f, -1e30f, -1e30f};
     float half(int axis) const { return (high[axis] - low[axis]) / 2; }
 };
-placed_box_t placed_box(XVBStruct* root, const float (&scale)[3]) {
+placed_box_t placed_box(XVBStruct* root, float factor) {
     placed_box_t box;
     for (int i = 0; root && i < root->hanybox; ++i) {
         const BoxType& slot = root->boxes[i];
@@ -284,7 +284,8 @@ placed_box_t placed_box(XVBStruct* root, const float (&scale)[3]) {
         for (int k = 0; k < mesh->hanypont; ++k) {
             const float v[3] = {mesh->vertices[k].x, mesh->vertices[k].y, mesh->vertices[k].z};
             for (int a = 0; a < 3; ++a) {
-                const float p = (slot.basematrix[a][a] * v[a] + slot.pos[a]) * scale[a] * 1024;
+                const float scale = root->extent[a] * factor;
+                const float p = (slot.basematrix[a][a] * v[a] + slot.pos[a]) * scale * 1024;
                 box.low[a] = std::min(box.low[a], p);
                 box.high[a] = std::max(box.high[a], p);
             }
@@ -305,8 +306,7 @@ TEST_F(GeneratedMeshes, AUnitCoversItsShadowWithItsTurretOnItsHullAndItsTranspor
         SCOPED_TRACE(chassis[c]);
         XVBStruct* root = load(std::string("dataraw/vector/colony/") + chassis[c] + ".xv");
         ASSERT_NE(root, nullptr);
-        const float f = GrWarChassisFactor(c);
-        const placed_box_t box = placed_box(root, {root->extent[0] * f, root->extent[1] * f, root->extent[2] * f});
+        const placed_box_t box = placed_box(root, GrWarChassisFactor(c));
         const float length = std::max(box.half(0), box.half(1)), width = std::min(box.half(0), box.half(1));
         longest = std::max(longest, length);
         EXPECT_GE(length, 0.8f * TankShadowSize[c]);
@@ -322,8 +322,7 @@ TEST_F(GeneratedMeshes, AUnitCoversItsShadowWithItsTurretOnItsHullAndItsTranspor
         XVBStruct* root = load("dataraw/vector/colony/" + name.substr(0, name.rfind('.')) + ".xv");
         ASSERT_NE(root, nullptr);
         for (int c = 0; c < 5; ++c) {
-            const float f = GrWarTankTurretFactor(c, row);
-            const placed_box_t box = placed_box(root, {root->extent[0] * f, root->extent[1] * f, root->extent[2] * f});
+            const placed_box_t box = placed_box(root, GrWarTankTurretFactor(c, row));
             EXPECT_NEAR(box.low[2], 0, 0.5f) << "the foot on the seat";
             EXPECT_GE(box.high[2], 4) << "seen above the hull";
             EXPECT_LE(std::max(box.half(0), box.half(1)), TankShadowSize[c]) << "no larger than the chassis " << c;
@@ -333,8 +332,7 @@ TEST_F(GeneratedMeshes, AUnitCoversItsShadowWithItsTurretOnItsHullAndItsTranspor
     ASSERT_NE(transporter, nullptr);
     const float m = std::max({transporter->extent[0], transporter->extent[1], transporter->extent[2]});
     const float k = GrWarTransporterSize * transporter->sizefactor / m;
-    const placed_box_t box =
-        placed_box(transporter, {transporter->extent[0] * k, transporter->extent[1] * k, transporter->extent[2] * k});
+    const placed_box_t box = placed_box(transporter, k);
     EXPECT_GT(std::max(box.half(0), box.half(1)), longest) << "the transporter spans the longest unit";
 }
 
@@ -347,7 +345,7 @@ TEST_F(GeneratedMeshes, TheMineAndTheTransporterStandWithTheirTopAlongZ) {
         SCOPED_TRACE(base);
         XVBStruct* root = load(std::string("dataraw/vector/colony/") + base + ".xv");
         ASSERT_NE(root, nullptr);
-        const placed_box_t box = placed_box(root, {root->extent[0], root->extent[1], root->extent[2]});
+        const placed_box_t box = placed_box(root, 1);
         EXPECT_LT(box.half(2), box.half(0));
         EXPECT_LT(box.half(2), box.half(1));
         EXPECT_GT(box.high[2], -box.low[2]) << "the top on +z";

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +35,6 @@ namespace colony_play_gl_test {
 namespace {
 
 using testsupport::on_map;
-using testsupport::player_t;
 using testsupport::point_t;
 using testsupport::read_frame;
 using testsupport::save_screenshot;
@@ -62,6 +62,8 @@ class ColonyPlay : public testsupport::program_test_t {
         ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 1200))
             << AktKep;
     }
+
+    void land_on_kethis_gate(int& target);
 };
 
 int planet_named(const char* name) {
@@ -79,59 +81,51 @@ int waiting_units(const WF& field) {
 
 // Border Assault from the scenario menu: the fleet that carries the tanks is picked on the galaxy map and sent
 // against Kethis Gate by a right click on it; its space battle is run at the top speed, and the landing opens the
-// colony screen over the landing zone with the units waiting in their transporters. Answers the planet.
-int land_on_kethis_gate(player_t& player) {
-    const int target = planet_named("Kethis Gate");
-    EXPECT_GT(target, 0);
+// colony screen over the landing zone with the units waiting in their transporters. The planet in target.
+void ColonyPlay::land_on_kethis_gate(int& target) {
+    target = planet_named("Kethis Gate");
+    ASSERT_GT(target, 0);
     int fleet = 0;
     for (int f = 1; f <= OsszHanyFlotta && !fleet; ++f)
         if (FlottaHasznalt(f) && Flottak[f].fTulaj == EN && Flottak[f].fHanyTank > 0) fleet = f;
-    EXPECT_GT(fleet, 0) << "a fleet of the player with tanks";
-    if (target <= 0 || fleet <= 0) return 0;
-    player.frames(30);
+    ASSERT_GT(fleet, 0) << "a fleet of the player with tanks";
+    player->frames(30);
     for (int i = 0; i < 6 && !(StarmapMode == 2 && AktFleet == fleet); ++i) {
         const point_t f = on_map(Flottak[fleet].fx, Flottak[fleet].fy);
-        EXPECT_TRUE(f.found()) << "the fleet on the map";
-        if (!f.found()) return 0;
-        player.click(f);
+        ASSERT_TRUE(f.found()) << "the fleet on the map";
+        player->click(f);
     }
-    EXPECT_EQ(AktFleet, fleet);
+    ASSERT_EQ(AktFleet, fleet);
     const point_t gate = on_map(Bolygok[target].px, Bolygok[target].py);
-    EXPECT_TRUE(gate.found()) << "Kethis Gate on the map";
-    if (AktFleet != fleet || !gate.found()) return 0;
-    player.click(gate, SDL_BUTTON_RIGHT);
-    for (int i = 0; i < 100 && Flottak[fleet].fMozgasTipus != 2; ++i) player.frames(1);
-    EXPECT_EQ(Flottak[fleet].fMozgasTipus, 2) << "attacking";
+    ASSERT_TRUE(gate.found()) << "Kethis Gate on the map";
+    player->click(gate, SDL_BUTTON_RIGHT);
+    ASSERT_TRUE(host->frames_until([fleet] { return Flottak[fleet].fMozgasTipus == 2; }, 100)) << "attacking";
 
     // Days pass at the top speed; the space battle over the planet runs by itself, then the landing opens.
     for (int i = 0; i < 4000 && !(AktKep == SCREEN_COLONY && !Atlepes); ++i) {
-        player.frames(1, testsupport::days_frame_ms);
+        player->frames(1, testsupport::days_frame_ms);
         testsupport::playtest_keep_game_running();
     }
-    EXPECT_EQ(AktKep, SCREEN_COLONY);
-    EXPECT_EQ(AktPlanet, target);
-    return AktKep == SCREEN_COLONY && AktPlanet == target ? target : 0;
+    ASSERT_EQ(AktKep, SCREEN_COLONY);
+    ASSERT_EQ(AktPlanet, target);
 }
 
 // The landing's unit picture box: the pixels in the middle of the panel's window, where the turning model of the
 // waiting unit stands, that are brighter than the window's dark glass and the shaded model leave them; an opaque
 // window leaves none.
 int lit_unit_pixels(const std::vector<uint8_t>& rgba) {
-    int lit = 0;
-    for (int y = 56; y <= 120; ++y)
-        for (int x = 48; x <= 148; ++x) {
-            const size_t i = (size_t(479 - y) * 640 + size_t(x)) * 4;
-            lit += 299 * rgba[i] + 587 * rgba[i + 1] + 114 * rgba[i + 2] > 80 * 1000;
-        }
-    return lit;
+    const int x0 = 48, y0 = 56, x1 = 148, y1 = 120;
+    const double share = testsupport::gl_share(
+        rgba, x0, y0, x1, y1, [](int r, int g, int b) { return 299 * r + 587 * g + 114 * b > 80 * 1000; });
+    return int(std::lround(share * (x1 - x0 + 1) * (y1 - y0 + 1)));
 }
 
 // A left click on the cell at the screen's middle sets one unit down there, a right click the rest; the battle
 // then runs to its end and the planet is the player's.
 TEST_F(ColonyPlay, BorderAssaultsLandingIsPlacedByClicksAndTakesKethisGate) {
     ASSERT_NO_FATAL_FAILURE(start_scenario("Border Assault"));
-    const int target = land_on_kethis_gate(*player);
-    ASSERT_GT(target, 0);
+    int target = 0;
+    ASSERT_NO_FATAL_FAILURE(land_on_kethis_gate(target));
     WF& field = Warfare[target - 1];
     const int landed = waiting_units(field);
     ASSERT_GT(landed, 1) << "units wait in their transporters";
@@ -168,8 +162,8 @@ TEST_F(ColonyPlay, BorderAssaultsLandingIsPlacedByClicksAndTakesKethisGate) {
 // never shows it reaches.
 TEST_F(ColonyPlay, TheWaitingUnitIsSeenInThePictureBox) {
     ASSERT_NO_FATAL_FAILURE(start_scenario("Border Assault"));
-    const int target = land_on_kethis_gate(*player);
-    ASSERT_GT(target, 0);
+    int target = 0;
+    ASSERT_NO_FATAL_FAILURE(land_on_kethis_gate(target));
     ASSERT_GT(waiting_units(Warfare[target - 1]), 0) << "units wait in their transporters";
     int best = 0;
     std::vector<uint8_t> frame;
@@ -209,8 +203,8 @@ double changed_around(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
 // at a size of their own were specks on their shadows, a twentieth of them.
 TEST_F(ColonyPlay, PlacedUnitsStandOverTheirShadowsAtTheirSize) {
     ASSERT_NO_FATAL_FAILURE(start_scenario("Border Assault"));
-    const int target = land_on_kethis_gate(*player);
-    ASSERT_GT(target, 0);
+    int target = 0;
+    ASSERT_NO_FATAL_FAILURE(land_on_kethis_gate(target));
     WF& field = Warfare[target - 1];
     ASSERT_GT(waiting_units(field), 0);
     player->click({360, 260}, SDL_BUTTON_RIGHT);

@@ -139,10 +139,8 @@ void console(player_t& player, const std::string& command) {
 TEST_F(GameEnd, ALostCampaignCountsDownItsDaysOnTheScreenThenFallsToTheDefeatAndTheMainMenu) {
     restart("sound=0\ndebugmode=1\ncampaign=1\n");
     const testsupport::LogCapture log;
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
-    player->frames(10);
-    player->key(SDLK_RETURN);
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 400)) << AktKep;
+    const std::string started = testsupport::quick_start_from_menu(*player, *host);
+    ASSERT_TRUE(started.empty()) << started;
     player->frames(20);
     ASSERT_EQ(CampaignType, 1);
     std::vector<int> own;

@@ -139,10 +139,8 @@ using GamePlay = testsupport::program_here_test_t;
 
 TEST_F(GamePlay, OrdersGivenOnTheScreensTakeEffectAsDaysPass) {
     // The main menu, and the developer's quick start into a campaign on the galaxy map.
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
-    player->frames(10);
-    player->key(SDLK_RETURN);
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 400)) << AktKep;
+    const std::string started = testsupport::quick_start_from_menu(*player, *host);
+    ASSERT_TRUE(started.empty()) << started;
     player->frames(20);
     ASSERT_TRUE(GameStarted && KapcsolatEl && !MultiPlayerMode);
     int home = 0, fleet = 0;
@@ -285,10 +283,8 @@ TEST_F(GamePlay, ACampaignFromTheMenuDealsItsFirstOpeningStory) {
     // The developer's quick start takes the configured campaign type.
     restart("sound=0\ndebugmode=1\ncampaign=1\n");
 
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
-    player->frames(10);
-    player->key(SDLK_RETURN);
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 400)) << AktKep;
+    const std::string started = testsupport::quick_start_from_menu(*player, *host);
+    ASSERT_TRUE(started.empty()) << started;
     player->frames(5);
     ASSERT_EQ(CampaignType, 1);
     const int map = st_vGet(4002);
@@ -419,10 +415,8 @@ uint64_t saved_world() {
 // program is started again with the slot's start-up argument and loads the same world.
 TEST_F(GamePlay, TheMenuSavesAndLoadsAndAStartArgumentLoadsTheSlot) {
     testsupport::UserDataFolder saves;
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
-    player->frames(10);
-    player->key(SDLK_RETURN);
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 400)) << AktKep;
+    const std::string started = testsupport::quick_start_from_menu(*player, *host);
+    ASSERT_TRUE(started.empty()) << started;
     player->frames(20);
     player->click({61, 10});
     const int32_t day = Ido / 50;

@@ -437,7 +437,6 @@ TEST(GameScreens, Colony) {
     EXPECT_NE(run.log().find("textures/colony/terrainmap/"), std::string::npos) << run.log();
 }
 
-// The card of a lost game as its video shows it over the window: a dark red sky with the pale words.
 // The lost game's card of the test's own, in place of the set's: magenta, and longer than any wait for it, so
 // that it shows until the player skips it however slowly the pictures are taken (the set's card is a few seconds
 // of the clock, which a loaded machine's pictures can miss).

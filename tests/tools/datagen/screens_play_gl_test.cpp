@@ -125,10 +125,8 @@ class ScreensPlay : public testsupport::program_here_test_t {
     // map.
     void start_campaign_by_key() {
         ASSERT_NO_FATAL_FAILURE(restart("sound=0\ndebugmode=1\ncampaign=1\n"));
-        ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
-        player->frames(10);
-        player->key(SDLK_RETURN);
-        ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 400));
+        const std::string started = testsupport::quick_start_from_menu(*player, *host);
+        ASSERT_TRUE(started.empty()) << started;
     }
 
     // The map shows the home now and still after a few seconds of the player's hands off the pointer.
@@ -239,10 +237,8 @@ bool notice_drawn(const std::vector<uint8_t>& rgba) {
 TEST_F(ScreensPlay, ARefusedDamagedSaveKeepsItsNoticeUntilThePlayerGoesOn) {
     const std::vector<uint8_t> damaged{'V', 'E', 'R', 'S', '0', '0', '0', '2', 0, 'd', 'a', 'm', 'a', 'g', 'e', 'd'};
     ASSERT_NO_FATAL_FAILURE(restart("sound=0\ndebugmode=1\ncampaign=1\n", {}, "save3.sav", damaged));
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
-    player->frames(10);
-    player->key(SDLK_RETURN);
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 400));
+    const std::string started = testsupport::quick_start_from_menu(*player, *host);
+    ASSERT_TRUE(started.empty()) << started;
     const int32_t year = Ev;
     player->key(SDLK_ESCAPE);
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_OPTIONS && !Atlepes; }, 200)) << AktKep;
@@ -348,8 +344,6 @@ box_t key_box(int zone) {
                 b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
     return b;
 }
-
-point_t middle(const box_t& b) { return {(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2}; }
 
 int brightness(const std::vector<uint8_t>& rgba, int x, int y) {
     const uint8_t* p = &rgba[(size_t(479 - y) * 640 + size_t(x)) * 4];
@@ -475,19 +469,23 @@ TEST_F(ScreensPlay, TheDesignScreensFourButtonsSayWhatTheyDoAndEachGivesItsOrder
     ASSERT_TRUE(host->frames_until(settled, 400)) << AktKep;
     player->frames(4);
     save_screenshot(read_frame(), "_design_opened");
+    // The list's position chosen by the arrow keys, a row a key.
+    const auto choose = [&](int position) {
+        for (int i = 0; i < AktHanyTerv && AktTervMutato != position; ++i)
+            player->key(AktTervMutato < position ? SDLK_DOWN : SDLK_UP);
+    };
 
     // A design that can be derived, changed and sold, chosen in the list by the arrow keys.
     const int position = sellable_position();
     ASSERT_GT(position, 0) << "a design of the player's with units";
-    for (int i = 0; i < AktHanyTerv && AktTervMutato != position; ++i)
-        player->key(AktTervMutato < position ? SDLK_DOWN : SDLK_UP);
+    choose(position);
     ASSERT_EQ(AktTervMutato, position);
     const int sold = AktTerv;
     ASSERT_TRUE(host->frames_until([&] { return settled() && zone_on(2) && zone_on(3) && zone_on(4); }, 400));
     const std::vector<ink_t> browsing = expect_worded_buttons(browsing_zones, "browsing");
 
     // Derive, then Cancel.
-    player->click(middle(key_box(2)));
+    player->click(zone_point(2));
     ASSERT_EQ(DesignTervezesMod, 2) << "derive";
     ASSERT_TRUE(host->frames_until([&] { return settled() && zone_on(5); }, 400));
     const std::vector<ink_t> editing = expect_worded_buttons(editing_zones, "editing");
@@ -495,20 +493,20 @@ TEST_F(ScreensPlay, TheDesignScreensFourButtonsSayWhatTheyDoAndEachGivesItsOrder
         EXPECT_GT(unlike(browsing[size_t(i)], editing[size_t(i)]), 0.3)
             << "button " << i << " says the same in both menus";
     const int listed = AktHanyTerv;
-    player->click(middle(key_box(6)));
+    player->click(zone_point(6));
     EXPECT_EQ(DesignTervezesMod, 0) << "cancel";
 
     // Change, then Cancel.
     ASSERT_TRUE(host->frames_until([&] { return settled() && zone_on(3); }, 400));
-    player->click(middle(key_box(3)));
+    player->click(zone_point(3));
     ASSERT_EQ(DesignTervezesMod, 3) << "change";
     ASSERT_TRUE(host->frames_until([&] { return settled() && zone_on(6); }, 400));
-    player->click(middle(key_box(6)));
+    player->click(zone_point(6));
     EXPECT_EQ(DesignTervezesMod, 0) << "cancel";
 
     // New: pressed, the hull pop-up's first row taken, released.
     ASSERT_TRUE(host->frames_until([&] { return settled() && zone_on(1); }, 400));
-    player->press(middle(key_box(1)));
+    player->press(zone_point(1));
     ASSERT_TRUE(DesigndSelectAlapMode) << "the hull pop-up";
     player->move({dSelectX + 20, dSelectY + 6});
     player->frames(3);
@@ -519,22 +517,22 @@ TEST_F(ScreensPlay, TheDesignScreensFourButtonsSayWhatTheyDoAndEachGivesItsOrder
 
     // Automatic, Clear, Automatic, Accept.
     ASSERT_TRUE(host->frames_until([&] { return settled() && zone_on(7); }, 400));
-    player->click(middle(key_box(7)));
+    player->click(zone_point(7));
     EXPECT_GT(equipped_slots(DesignTervTervezett), 0) << "automatic equipment";
-    player->click(middle(key_box(8)));
+    player->click(zone_point(8));
     EXPECT_EQ(equipped_slots(DesignTervTervezett), 0) << "equipment cleared";
-    player->click(middle(key_box(7)));
-    player->click(middle(key_box(5)));
+    player->click(zone_point(7));
+    player->click(zone_point(5));
     EXPECT_EQ(DesignTervezesMod, 0) << "accept";
     EXPECT_TRUE(player->until([&] { return AktHanyTerv == listed + 1; }, 400)) << "the accepted design listed";
 
     // Sell: pressed, its pop-up's line taken, released.
     const int at = TervRendezoKeres(sold);
     ASSERT_GT(at, 0);
-    for (int i = 0; i < AktHanyTerv && AktTervMutato != at; ++i) player->key(AktTervMutato < at ? SDLK_DOWN : SDLK_UP);
+    choose(at);
     ASSERT_EQ(AktTerv, sold);
     ASSERT_TRUE(host->frames_until([&] { return settled() && zone_on(4); }, 400));
-    player->press(middle(key_box(4)));
+    player->press(zone_point(4));
     ASSERT_TRUE(DesigndSelectDeleteMode) << "the sell pop-up";
     player->move({dSelectX + 12, dSelectY + 6});
     player->frames(3);

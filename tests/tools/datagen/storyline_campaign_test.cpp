@@ -271,8 +271,8 @@ bool campaign_planet_template_kept() {
 // chapter 857's proposal is taken up, the player takes 858's target and, once empire 5 has fallen, MEGNYERES comes
 // with its videos a day after message 8589. Storylines 550 and 530 take chapter 860's pact or 850's deal over three
 // settled planets and end with chapters 861 to 863: the spy succeeds, the player sides with empire 1, the relief
-// takes 862's planet for empire 1, and when empire 5 falls in 863 MEGNYERES comes without its videos two days
-// after message 8637. The same seed plays each alike twice.
+// takes 862's planet for empire 1, and when empire 5 falls in 863 MEGNYERES comes without its videos a day (530) or
+// two (550) after message 8637. The same seed plays each alike twice.
 TEST_F(StorylineCampaignRun, EveryCampaignStorylineReachesMegnyeresAlikeTwice) {
     const struct {
         int type, storyline;
@@ -340,9 +340,9 @@ TEST_F(StorylineCampaignRun, EveryCampaignStorylineReachesMegnyeresAlikeTwice) {
             EXPECT_EQ(r.story(865).ended, r.message_day(8636));
             // Counter 8638's 100 units start in the tick that posts 8637 and count it; that message slows the rest
             // of the run's day to a unit a tick, and the next day passes 64 units at the top speed: the run-out
-            // comes the next day when the message came in the day's first 14 units, else the day after.
-            const int after = r.victory_day - r.message_day(8637);
-            EXPECT_TRUE(after == 1 || after == 2) << after;
+            // comes the next day when the message came in the day's first 14 units, else the day after: 530's run
+            // wins the next day, 550's the day after.
+            EXPECT_EQ(r.victory_day, r.message_day(8637) + (c.storyline == 2 ? 1 : 2));
             // 863 opens its own videos; MEGNYERES adds none.
             EXPECT_EQ(r.videos.back(), std::make_pair(r.victory_day, std::string("misc/end_campaign_win.bik")));
             EXPECT_EQ(r.videos[r.videos.size() - 2].second, "politikus_win.bik");

@@ -41,15 +41,23 @@ protected:
     }
     void TearDown() override { Legacy_ResetAll(); }
 
-    // "" when the legacy name's video is in the set and the bridge decodes a first picture of it; else why not.
-    static std::string plays(const std::string& legacy_name) {
-        const std::string path = qtv_video_path(legacy_name);
-        if (!std::filesystem::exists(data->dir.file(path))) return path + " is not in the set";
+    // The set's video at the path opened by the bridge for its pictures; null when it does not open. The context's
+    // file name points into the path, which the caller keeps while the context lives.
+    static std::unique_ptr<SDL_ffmpeg_context, FfmpegContextFree> open_video(const std::string& path) {
         std::unique_ptr<SDL_ffmpeg_context, FfmpegContextFree> c(SDL_ffmpeg_alloc_context());
         c->filename = path.c_str();
         c->input = AssetHelper::OpenStream((":direct:" + data->dir.file(path)).c_str(), false);
         c->flags = SDL_FFMPEG_DECODE_VIDEO;
-        if (!c->input || SDL_ffmpeg_open(c.get()) != 0) return path + " does not open";
+        if (!c->input || SDL_ffmpeg_open(c.get()) != 0) return nullptr;
+        return c;
+    }
+
+    // "" when the legacy name's video is in the set and the bridge decodes a first picture of it; else why not.
+    static std::string plays(const std::string& legacy_name) {
+        const std::string path = qtv_video_path(legacy_name);
+        if (!std::filesystem::exists(data->dir.file(path))) return path + " is not in the set";
+        const auto c = open_video(path);
+        if (!c) return path + " does not open";
         if (SDL_ffmpeg_get_next(c.get()) != 0) return path + " has no picture";
         if (c->source_width < 64 || c->source_height < 64) return path + " is too small";
         return "";
@@ -84,12 +92,8 @@ TEST_F(GeneratedVideos, EveryVideoTheGameOpensByNameIsInTheSetAndPlays) {
 // player; this is the set's).
 TEST_F(GeneratedVideos, TheLostGamesCardShowsItsWordsOnADarkRedSky) {
     const std::string path = qtv_video_path("misc/altalanos_elvesztes.bik");
-    std::unique_ptr<SDL_ffmpeg_context, FfmpegContextFree> c(SDL_ffmpeg_alloc_context());
-    c->filename = path.c_str();
-    c->input = AssetHelper::OpenStream((":direct:" + data->dir.file(path)).c_str(), false);
-    c->flags = SDL_FFMPEG_DECODE_VIDEO;
-    ASSERT_TRUE(c->input);
-    ASSERT_EQ(SDL_ffmpeg_open(c.get()), 0);
+    const auto c = open_video(path);
+    ASSERT_TRUE(c) << path << " opens";
     ASSERT_EQ(SDL_ffmpeg_set_output_format(c.get(), 0, 0, SDL_FFMPEG_FORMAT_RGB24, 0), 0);
     ASSERT_GT(c->frame_count, 8);
     for (int k = 0; k <= c->frame_count / 2; ++k) ASSERT_EQ(SDL_ffmpeg_get_next(c.get()), 0) << "picture " << k;
