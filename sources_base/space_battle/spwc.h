@@ -588,6 +588,9 @@ public:
     // --- Pose (spwc_pose) -----------------------------------------------------------------------------------------
     // Brings a ship's heading, bank and orientation (and its scene object) up to date.
     void seturhajopos(int index);
+    // The presentation half of seturhajopos: visibility, place and orientation, the heading left as it is. A
+    // graphics load poses ships with it, since what a peer shows must not turn a ship.
+    void poseShip(int index);
 
     // --- Movement (spwc_mozgas) -------------------------------------------------------------------------------------
     // The ship step: timers and firing, movement, exhaust, debris.
@@ -722,6 +725,9 @@ public:
     // --- Drawing that the tick drives (spwc_rajz) ------------------------------------------------------------------
     // Per-tick visuals: rings, turning stations and cloud shells; then the equipment step.
     void frissit2();
+    // The visuals of frissit2 alone. Building the graphics runs them without the equipment step, a rule: what a
+    // peer shows must not change its battle (nor turn a ship, which the step's poses do).
+    void frissit2Visuals();
     // The particles of one shape from its projectiles, with their trails.
     void SpaceWarLovedekKirajzol(alaktipus* shape, int shapeindex);
     // Every fighter into its particle.
