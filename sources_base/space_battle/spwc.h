@@ -407,6 +407,9 @@ struct SpwCAdat {
     int32_t nezetFade = 40;
     bool kameraKovet = true;
     bool vegeKepernyo = false; // the shown battle is over and its result waits for the player to go on
+    // The ground battle that followed the shown battle on its planet waits on the colony screen: going on from the
+    // result opens it.
+    bool groundBattleNext = false;
     int32_t nagyInfoMod = 0;
     float infoFade = 0;
     float xKozep = 320.0f;
