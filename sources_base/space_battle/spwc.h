@@ -387,6 +387,9 @@ struct SpwCAdat {
     uint32_t nowMs = 0;
     float zoomSpeed = 0;
     float zoomInput = 0, yawInput = 0, pitchInput = 0; // the keyboard's view inputs of the animation step
+    // Keypad + (1) or - (-1) held: the view keeps zooming until the key is let go. A step a key event alone was a
+    // twenty-fifth of the distance, too little to see, and a key held without the system's repeat gave one step.
+    float zoomHeld = 0;
     paneltipus vadaszPanel, infoPanel, hajoInfoPanel, negyedikPanel;
     paneltipus* panelek[10] = {};
     int32_t bolygo = 0;   // planet of the battle, 0 open space

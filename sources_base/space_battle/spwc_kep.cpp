@@ -320,7 +320,10 @@ void SpwC::screenfrissites() {
     if (!SpaceWarResultShown(*this)) SpaceWarMouse();
     if (entryPending) {
         nezetFade = 80;
-        targetPitch = -0.8f;
+        // The view the battle opens on looks down a little more steeply than the flat -0.8: the ships of the far
+        // side of a deep formation were foreshortened into specks, and flat models show more of themselves from
+        // above.
+        targetPitch = -1.0f;
         targetDistance = bezoomolasztav() * sceneScale;
         targetPivot = {};
         followSelection = false;
