@@ -795,5 +795,55 @@ TEST_F(ScreensPlay, AWarningThatSlowsTheFastestSpeedSaysWhyOnTheScreen) {
     }
 }
 
+// Orders with nothing to do say why on the ticker's error line, in the words of the text table: C (a coloniser to the
+// selected free planet) with a fleet selected and with the player's own planet selected, and the design screen's New
+// clicked and let go at once, on no hull of its pop-up.
+TEST_F(ScreensPlay, CAndNewWithNothingToDoSayWhy) {
+    ASSERT_NO_FATAL_FAILURE(start_campaign_by_key());
+    player->frames(10);
+    const auto said = [](const CString& words) { return std::string(HibaUzenetSzoveg) == std::string(words); };
+    const int home = home_planet();
+    int fleet = 0;
+    for (int f = 1; f <= OsszHanyFlotta && !fleet; ++f)
+        if (Flottak[f].fTulaj == EN && Flottak[f].fHanyHajo > 0) fleet = f;
+    ASSERT_GT(home, 0);
+    ASSERT_GT(fleet, 0);
+    struct case_t {
+        const char* name;
+        bool fleet_selected;
+        int words; // text (2, 4, n)
+    } const cases[] = {{"a fleet selected", true, 20}, {"the home selected", false, 21}};
+    for (const case_t& c : cases) {
+        HibaUzenetSzoveg[0] = 0;
+        for (int i = 0; i < 4 && !(c.fleet_selected ? StarmapMode == 2 && AktFleet == fleet
+                                                     : StarmapMode == 1 && AktPlanet == home);
+             ++i) {
+            const point_t at = c.fleet_selected ? on_map(Flottak[fleet].fx, Flottak[fleet].fy)
+                                                : on_map(Bolygok[home].px, Bolygok[home].py);
+            ASSERT_TRUE(at.found()) << c.name;
+            player->click(at);
+        }
+        player->type("c");
+        player->frames(30);
+        EXPECT_TRUE(said(GetString(2, 4, c.words))) << c.name << ": " << HibaUzenetSzoveg;
+        const std::vector<uint8_t> frame = read_frame();
+        save_screenshot(frame, std::string("_coloniser_key_") + (c.fleet_selected ? "fleet" : "home"));
+        EXPECT_TRUE(notice_drawn(frame)) << c.name;
+    }
+
+    player->key(SDLK_F5);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_DESIGN && !Atlepes && desKINYITVA && AddZoomDes == 0 &&
+                                               zone_on(1); },
+                                   400));
+    HibaUzenetSzoveg[0] = 0;
+    player->click(zone_point(1));
+    EXPECT_EQ(DesignTervezesMod, 0) << "no design started";
+    EXPECT_TRUE(said(GetString(5, 3, 2))) << HibaUzenetSzoveg;
+    player->frames(30);
+    const std::vector<uint8_t> frame = read_frame();
+    save_screenshot(frame, "_design_new_let_go");
+    EXPECT_TRUE(notice_drawn(frame)) << "the design screen's ticker";
+}
+
 } // namespace
 } // namespace screens_play_gl_test
