@@ -13,6 +13,7 @@
 #include "kxlib/String/stringhelper.h"
 #include "kxlib/Tools/StringEncoder.h"
 #include "kxlib/stdh/clock.h"
+#include "kxlib/stdh/log_file.h"
 
 #include <SDL_log.h>
 
@@ -103,6 +104,7 @@ void qtvserver::connect() {
     const bool idle = qtv_lockstep::on_legacy_thread();
     if (idle) qtv_start_idle_loop();
     netthread.stop();
+    lost_why = nullptr;
     linkup = 0;
     if (link.connect(qtv_serveraddress, uint16_t(qtv_serverport))) {
         qtv_timepassed = 0;
@@ -116,8 +118,12 @@ void qtvserver::connect() {
         const uint32_t start = kxclock::ticks();
         while (got < 4 && link.connected() && kxclock::ticks() - start < receive_timeout_ms)
             if (link.check(50)) got += link.recv_some(id + got, 4 - got);
-        if (got == 4) myid = le_get32(id);
-        else link.disconnect();
+        if (got == 4) {
+            myid = le_get32(id);
+        } else {
+            lost_why = link.connected() ? "a time-out (no client id from the relay)" : "closed before the relay sent an id";
+            link.disconnect();
+        }
         partial.clear();
         partial_at = 0;
         netthread.start([] {}, [this](std::chrono::nanoseconds) { return nettick(); }, [this] { netstop(); },
@@ -128,6 +134,8 @@ void qtvserver::connect() {
 
 void qtvserver::netstop() {
     SDL_Log("NETWORK: CLOSING SOCKET\n");
+    const char* why = lost_why.exchange(nullptr);
+    SDL_Log("NETWORK: the relay link is closed: %s", why ? why : "this program ended it");
     linkup = 0;
     link.disconnect();
 }
@@ -144,7 +152,10 @@ bool qtvserver::nettick() {
         if (room && link.check(0)) {
             char bytes[65536];
             const uint32_t got = link.recv_some(bytes, sizeof bytes);
-            if (got == 0) break;
+            if (got == 0) {
+                lost_why = link.peer_closed() ? "closed by the relay" : "a read error";
+                break;
+            }
             if (partial.size() == partial_at) partial_since = kxclock::ticks();
             partial.append(bytes, got);
             busy = true;
@@ -155,6 +166,7 @@ bool qtvserver::nettick() {
                                    uint32_t(uint8_t(head[2])) << 16 | uint32_t(uint8_t(head[3])) << 24;
                 if (n > max_message) {
                     SDL_Log("NETWORK: the relay announced a message of %u bytes, over %u; closing", n, max_message);
+                    lost_why = "a protocol fault (a message over the size limit)";
                     link.disconnect();
                     return false;
                 }
@@ -177,6 +189,7 @@ bool qtvserver::nettick() {
         // Signed: a clock that steps back a little (a test's capped clock) is no time passed.
         if (partial.size() > partial_at && int32_t(kxclock::ticks() - partial_since) > int32_t(receive_timeout_ms)) {
             SDL_Log("NETWORK: a message from the relay stayed incomplete for %u ms; closing", receive_timeout_ms);
+            lost_why = "a time-out (a message stayed incomplete)";
             link.disconnect();
             return false;
         }
@@ -195,7 +208,10 @@ bool qtvserver::nettick() {
                 put_u32(framed, uint32_t(m.size()));
                 framed += m;
             }
-            if (!link.send(framed.data(), uint32_t(framed.size()))) break;
+            if (!link.send(framed.data(), uint32_t(framed.size()))) {
+                lost_why = "a write error";
+                break;
+            }
             busy = true;
         }
     }
@@ -208,6 +224,7 @@ void qtvserver::update(uint32_t time, uint32_t delta) {
         qtv_timepassed += delta;
         if (qtv_timepassed > 30000) {
             SDL_Log("NETWORK: KEEPALIVE_FAILED\n");
+            lost_why = "a time-out (no ping from the relay for 30 s)";
             netthread.stop();
             // A client without a running thread (never connected through it) still counts as gone.
             linkup = 0;
@@ -342,12 +359,20 @@ void qtvserver::parsemsg(const std::string& message) {
         if (message.rfind("ack:", 0) == 0) {
             ackstate = message.compare(4, std::string::npos, "ok") == 0 ? 2 : 3;
         } else if (message.rfind("disconnected:", 0) == 0) {
-            SDL_Log("NETWORK: DISCONNECTED\n");
             const int client = leading_int(message.substr(13));
             std::vector<KeldraSocket*> gone;
             for (auto& port : sockets) {
                 auto rec = port.second.find(client);
                 if (rec != port.second.end() && rec->second.sock) gone.push_back(rec->second.sock);
+            }
+            // The relay tells every client of every departure: only those that end connections of ours are news.
+            if (gone.empty()) {
+                KXLOG_REPEATED("NETWORK: DISCONNECTED: relay client %d has left; no connection of ours was to it",
+                               client);
+            } else {
+                SDL_Log("NETWORK: DISCONNECTED\n");
+                SDL_Log("NETWORK: relay client %d has left; %d connection(s) of ours to it closed", client,
+                        int(gone.size()));
             }
             for (KeldraSocket* s : gone) s->OnClose(0);
         }
@@ -384,10 +409,7 @@ void qtvserver::parsemsg(const std::string& message) {
     if (!receiver) {
         // Nobody could ever read it: a registered socket replaces the record anyway. A flood of it is logged
         // sparingly: the log must not become the slowest reader.
-        ++unread_dropped;
-        if ((unread_dropped & (unread_dropped - 1)) == 0)
-            SDL_Log("NETWORK: data from client %d for port %d has no socket; dropped (%llu such so far)", fc, tp,
-                    static_cast<unsigned long long>(unread_dropped));
+        KXLOG_REPEATED("NETWORK: data from client %d for port %d has no socket; dropped", fc, tp);
         return;
     }
     kdsocket_t& rec = port->second[fc];
