@@ -17,9 +17,11 @@
 
 #include <SDL_log.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 qtvserver* qtvserver::instance = nullptr;
@@ -33,11 +35,6 @@ uint32_t qtv_timepassed_max = 0;
 std::function<void()> qtvserver_disconnectcallback;
 
 namespace {
-
-std::string header_value(const std::map<std::string, std::string>& fields, const char* key) {
-    auto it = fields.find(key);
-    return it == fields.end() ? std::string() : it->second;
-}
 
 // "key:value" pairs separated by commas; a field without a non-empty value is skipped, and of a field with more
 // colons only the text up to the second is the value.
@@ -53,6 +50,43 @@ std::map<std::string, std::string> split_fields(const std::string& text) {
 
 // The integer at the first digit or minus sign, 0 when there is none.
 int leading_int(const std::string& text) { return force_atoi(text.c_str()); }
+
+std::string_view trimmed(std::string_view text) {
+    const auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && ws(text.front())) text.remove_prefix(1);
+    while (!text.empty() && ws(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// The numbers of fc, fp and tp in a data message's head, read as split_fields and leading_int read them (pieces
+// trimmed, empty ones dropped, the last of a key wins, a missing key 0) but without building a map: every message
+// of a flood comes through here, and a scan is all it costs.
+void head_numbers(std::string_view head, int& fc, int& fp, int& tp) {
+    fc = fp = tp = 0;
+    for (size_t at = 0; at <= head.size();) {
+        size_t end = head.find(',', at);
+        if (end == std::string_view::npos) end = head.size();
+        const std::string_view field = head.substr(at, end - at);
+        at = end + 1;
+        std::string_view piece[2];
+        int pieces = 0;
+        for (size_t p = 0; p <= field.size() && pieces < 2;) {
+            size_t colon = field.find(':', p);
+            if (colon == std::string_view::npos) colon = field.size();
+            const std::string_view part = trimmed(field.substr(p, colon - p));
+            if (!part.empty()) piece[pieces++] = part;
+            p = colon + 1;
+        }
+        if (pieces < 2) continue;
+        int* target = piece[0] == "fc" ? &fc : piece[0] == "fp" ? &fp : piece[0] == "tp" ? &tp : nullptr;
+        if (!target) continue;
+        char digits[32];
+        const size_t n = std::min(piece[1].size(), sizeof digits - 1);
+        std::memcpy(digits, piece[1].data(), n);
+        digits[n] = 0;
+        *target = force_atoi(digits);
+    }
+}
 
 void put_u32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xff));
@@ -378,11 +412,9 @@ void qtvserver::parsemsg(const std::string& message) {
         }
         return;
     }
-    const std::map<std::string, std::string> head = split_fields(message.substr(0, bar));
-    const int fc = leading_int(header_value(head, "fc"));
-    const int fp = leading_int(header_value(head, "fp"));
-    const int tp = leading_int(header_value(head, "tp"));
-    const std::string body = message.substr(bar + 1);
+    int fc = 0, fp = 0, tp = 0;
+    head_numbers(std::string_view(message).substr(0, bar), fc, fp, tp);
+    const std::string_view body = std::string_view(message).substr(bar + 1);
     auto port = sockets.find(tp);
     if (body == "!connect!") {
         if (port == sockets.end()) return;
@@ -392,24 +424,26 @@ void qtvserver::parsemsg(const std::string& message) {
     }
     // Data for a port where no socket is filed at all has nobody to read it: it is dropped rather than kept.
     if (port == sockets.end()) return;
-    const std::string bytes = StringEncoder::base64_decode(body);
     KeldraSocket* receiver = nullptr;
     auto own = port->second.find(fc);
     if (own != port->second.end() && own->second.sock) receiver = own->second.sock;
-    if (bytes.empty()) {
-        // An empty delivery ends the sender's connection: its own socket here closes, never the listening or
-        // bound socket the port keeps for everybody, which any relay client could otherwise shut.
-        if (receiver && receiver->state == 2 && receiver->peerclient == fc && fc != 0) receiver->Aborted(0);
-        return;
-    }
+    const bool from_peer = receiver != nullptr;
     if (!receiver) {
         auto bound = port->second.find(0);
         if (bound != port->second.end()) receiver = bound->second.sock;
     }
-    if (!receiver) {
-        // Nobody could ever read it: a registered socket replaces the record anyway. A flood of it is logged
-        // sparingly: the log must not become the slowest reader.
-        KXLOG_REPEATED("NETWORK: data from client %d for port %d has no socket; dropped", fc, tp);
+    // Nobody could ever read it (no socket, or a listening one, which reads no data): it is dropped before it is
+    // decoded, so that a flood costs no more than the look. A registered socket replaces the record anyway, and the
+    // log must not become the slowest reader.
+    if (!receiver || (!from_peer && !receiver->owner)) {
+        KXLOG_REPEATED("NETWORK: data from client %d for port %d has no socket that reads it; dropped", fc, tp);
+        return;
+    }
+    const std::string bytes = StringEncoder::base64_decode(std::string(body));
+    if (bytes.empty()) {
+        // An empty delivery ends the sender's connection: its own socket here closes, never the listening or
+        // bound socket the port keeps for everybody, which any relay client could otherwise shut.
+        if (from_peer && receiver->state == 2 && receiver->peerclient == fc && fc != 0) receiver->Aborted(0);
         return;
     }
     kdsocket_t& rec = port->second[fc];
