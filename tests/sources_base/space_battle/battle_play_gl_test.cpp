@@ -398,7 +398,15 @@ TEST_F(BattlePlay, LastStandsBattleOverTheHomeEndsOnItsResultAndItsGroundBattleI
     ASSERT_TRUE(own) << "the home fleet fights";
     ASSERT_TRUE(IdoPause) << "the battle opens paused";
     ASSERT_TRUE(s.felallasValasztas) << "on the formation buttons";
-    ASSERT_TRUE(host->frames_until([&] { return s.latszik && !s.entryFlight && !s.entryPending; }, 2000))
+    // Waits of the view's flights and slides step the clock a tenth of a second a frame: they run on the clock.
+    const auto until = [&](const std::function<bool()>& done, int n) {
+        for (int i = 0; i < n; ++i) {
+            player->frames(1, 100);
+            if (done()) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(until([&] { return s.latszik && !s.entryFlight && !s.entryPending; }, 200))
         << "the flight into the battle ends";
     player->frames(10);
     {
@@ -408,12 +416,12 @@ TEST_F(BattlePlay, LastStandsBattleOverTheHomeEndsOnItsResultAndItsGroundBattleI
     }
 
     const int start_zone = s.hajoInfoPanel.zoneBase + 9;
-    ASSERT_TRUE(host->frames_until([&] { return zone_on(start_zone) && s.fegyverPanelek[9].appear == 50; }, 400))
+    ASSERT_TRUE(until([&] { return zone_on(start_zone) && s.fegyverPanelek[9].appear == 50; }, 100))
         << "the formation's start button offered";
     player->click(zone_point(start_zone));
-    ASSERT_TRUE(player->until([&] { return !IdoPause && !s.felallasValasztas; }, 200)) << "the battle runs";
-    // Several ticks a frame, few frames drawn; only a hang reaches the limit.
-    for (int i = 0; i < 20000 && !s.battleOver && AktKep == SCREEN_SPACE_BATTLE; ++i) player->frames(1, days_frame_ms);
+    ASSERT_TRUE(until([&] { return !IdoPause && !s.felallasValasztas; }, 100)) << "the battle runs";
+    // Nine ticks a frame, few frames drawn; only a hang reaches the limit.
+    for (int i = 0; i < 10000 && !s.battleOver && AktKep == SCREEN_SPACE_BATTLE; ++i) player->frames(1, 450);
     ASSERT_TRUE(s.battleOver) << "the battle ends on the battle screen (screen " << AktKep << ")";
     ASSERT_TRUE(s.foldiHarcIndult) << "the invaders landed";
     ASSERT_EQ(GetWarfareStatus(home), 1) << "a ground battle on the home";
@@ -435,12 +443,8 @@ TEST_F(BattlePlay, LastStandsBattleOverTheHomeEndsOnItsResultAndItsGroundBattleI
 
     // Going on: the view flies out over the galaxy map, and the colony screen of the home opens over its battle.
     player->click({320, 240});
-    bool colony = false;
-    for (int i = 0; i < 2000 && !colony; ++i) {
-        player->frames(1, wait_frame_ms);
-        colony = AktKep == SCREEN_COLONY && !Atlepes;
-    }
-    ASSERT_TRUE(colony) << "the colony screen opens (screen " << AktKep << ")";
+    ASSERT_TRUE(until([] { return AktKep == SCREEN_COLONY && !Atlepes; }, 400))
+        << "the colony screen opens (screen " << AktKep << ")";
     ASSERT_EQ(AktPlanet, home);
     ASSERT_EQ(GetWarfareStatus(home), 1) << "its ground battle undecided";
     const WF& field = Warfare[home - 1];
@@ -454,7 +458,7 @@ TEST_F(BattlePlay, LastStandsBattleOverTheHomeEndsOnItsResultAndItsGroundBattleI
             if (const WF_Tank* t = field.Unit(k); t && t->side != EN && (t->tankflags & TF_WAITING)) return false;
         return true;
     };
-    ASSERT_TRUE(player->until(set_down, 600)) << "the invaders set down";
+    ASSERT_TRUE(until(set_down, 300)) << "the invaders set down";
     player->click({14, 10});
     ASSERT_TRUE(IdoPause) << "the pause icon holds the ground battle";
     const std::vector<uint8_t> battle = read_frame();
