@@ -71,8 +71,9 @@ RelayProcess::~RelayProcess() {
     if (!wait_for(pid_, process_end_limit, status)) end_for_good(pid_);
 }
 
-RelayPeer::RelayPeer(int port, const char* from) {
+RelayPeer::RelayPeer(int port, const char* from, int receive_buffer) {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd_ >= 0 && receive_buffer > 0) setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
     if (fd_ >= 0 && from) {
         sockaddr_in own{};
         own.sin_family = AF_INET;

@@ -32,8 +32,9 @@ private:
 class RelayPeer {
 public:
     // Connects (from the loopback address given, 127.0.0.1 otherwise) and reads the relay client id (0 when either
-    // failed, or the relay closed the connection first).
-    explicit RelayPeer(int port, const char* from = nullptr);
+    // failed, or the relay closed the connection first). A receive buffer above 0 is asked of the system for the
+    // socket: a small one keeps what a peer that reads nothing is sent with the relay, not with the system.
+    explicit RelayPeer(int port, const char* from = nullptr, int receive_buffer = 0);
     ~RelayPeer();
     RelayPeer(const RelayPeer&) = delete;
     RelayPeer& operator=(const RelayPeer&) = delete;

@@ -12,6 +12,13 @@
 
 namespace qtvrelay {
 
+namespace {
+
+// The room a client's input or output buffer keeps between messages; more is given back.
+constexpr size_t kept_room = 16u << 10;
+
+} // namespace
+
 std::map<std::string, std::string> fields(const std::string& text) {
     std::map<std::string, std::string> out;
     size_t start = 0;
@@ -78,7 +85,8 @@ void relay_t::count_input(client_t& c) {
 }
 
 void relay_t::count_output(client_t& c) {
-    const size_t now = c.queued + c.writing.size() - c.written_at;
+    // The batch being written is held whole until the socket has taken all of it.
+    const size_t now = c.queued + c.writing.size();
     held_output_ = held_output_ - c.output_counted + now;
     c.output_counted = now;
 }
@@ -170,8 +178,6 @@ void relay_t::send(int32_t client, const std::string& message, int32_t from) {
 }
 
 void relay_t::fill_batch(client_t& c) {
-    // A batch that once held a large message gives its room back.
-    if (c.writing.capacity() > 2 * write_batch) std::string().swap(c.writing);
     c.writing.clear();
     c.written_at = 0;
     // The relay's own messages (acknowledgements, notices, pings) first, then each sender's in turn.
@@ -260,7 +266,7 @@ void relay_t::receive(int32_t client, const uint8_t* bytes, size_t n) {
         std::string& in = it->second.input;
         in.erase(0, it->second.input_at);
         it->second.input_at = 0;
-        if (in.capacity() > 2 * in.size() + write_batch) in.shrink_to_fit();
+        if (in.capacity() > 2 * in.size() + kept_room) in.shrink_to_fit();
     }
     bound_input();
 }
@@ -495,6 +501,9 @@ void relay_t::written(int32_t client, size_t n) {
     client_t& c = it->second;
     c.written_at = std::min(c.writing.size(), c.written_at + n);
     if (c.written_at == c.writing.size()) {
+        // A batch that held more than a few messages gives its room back once written: a client that has read
+        // its output holds next to nothing.
+        if (c.writing.capacity() > kept_room) std::string().swap(c.writing);
         c.writing.clear();
         c.written_at = 0;
     }
