@@ -107,12 +107,15 @@ void relay_t::bound_input() {
 
 bool relay_t::bound_output(int32_t receiver, size_t cost) {
     while (held_output_ + cost > limits_.output_held) {
-        // The slowest reader goes: the one whose output has waited longest without being written away.
+        // The slowest reader goes: the one whose output has waited longest without being written away, and of
+        // those behind since the same moment the one holding most.
         int32_t slowest = 0;
         uint64_t since = 0;
+        size_t most = 0;
         for (const auto& [id, c] : clients_)
-            if (c.output_counted > 0 && !dropped_.count(id) && (slowest == 0 || c.backlog_since < since))
-                slowest = id, since = c.backlog_since;
+            if (c.output_counted > 0 && !dropped_.count(id) &&
+                (slowest == 0 || c.backlog_since < since || (c.backlog_since == since && c.output_counted > most)))
+                slowest = id, since = c.backlog_since, most = c.output_counted;
         if (slowest == 0) return true;
         log("dropped-output", "client " + std::to_string(slowest) + " dropped: it reads the slowest while its output of " +
                                   std::to_string(held_output_) + " bytes is held");
