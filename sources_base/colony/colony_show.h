@@ -48,6 +48,10 @@ extern bool ujclick;
 bool Colony_SurfaceVisible();
 // The whole frame of the 3D view.
 void ShowColony();
+// Whether the view's last pick (the cell, the building and the units under the pointer, the placement) was made
+// with the pointer at (x, y). The main loop draws a frame before it latches the input the zones act on, so a
+// pointer that moved and pressed between two frames is pressed where the view has not picked yet.
+bool Colony_PickedAt(int32_t x, int32_t y);
 // The small copy of the selected building (or of the planet) in the side panel.
 void HandleKisInfoObject();
 // The selection flag, then every used unit's and the battlefield's per-frame update.

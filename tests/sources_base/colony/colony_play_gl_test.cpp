@@ -2,7 +2,9 @@
 // loop drawing on Mesa, input only as platform events through the game screen's input entry (tests/support's
 // game_player), the tables read back between frames. Border Assault's landing on Kethis Gate: the units set down by
 // clicks on the landing zone the screen opens over, the waiting unit seen in the picture box, the units set down at
-// the size of their shadows, the ground battle fought to its end and the planet taken.
+// the size of their shadows, the ground battle fought to its end and the planet taken. Buildings placed on the home
+// colony: started where the footprint under the pointer is free, refused with a word where it is taken.
+#include "sources_base/colony/colony3d.h"
 #include "sources_base/colony/colony_screen.h"
 #include "sources_base/colony/colony_show.h"
 #include "sources_base/colony/colony_weather.h"
@@ -15,6 +17,7 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
+#include "sources_base/shell/scroll.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines.h"
@@ -64,6 +67,8 @@ class ColonyPlay : public testsupport::program_test_t {
     }
 
     void land_on_kethis_gate(int& target);
+    void open_home_colony();
+    void choose_building(int invention);
 };
 
 int planet_named(const char* name) {
@@ -239,29 +244,39 @@ TEST_F(ColonyPlay, PlacedUnitsStandOverTheirShadowsAtTheirSize) {
     EXPECT_GE(units, 0.3 * shade) << "shares of the screen: the units " << units << ", their shadows " << shade;
 }
 
+// Border Assault's home colony opened by F3 from the galaxy map.
+void ColonyPlay::open_home_colony() {
+    ASSERT_NO_FATAL_FAILURE(start_scenario("Border Assault"));
+    player->key(SDLK_F3);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_COLONY && !Atlepes; }, 600)) << AktKep;
+    ASSERT_EQ(Bolygok[AktPlanet].pTulaj, EN);
+}
+
+// The building list opened by a press on the picture box and the building chosen by moving over it and releasing:
+// its placement starts.
+void ColonyPlay::choose_building(int invention) {
+    ASSERT_GT(invention, 0);
+    player->press({98, 88});
+    const bool chosen = player->sweep(110, 71 + 14, 120, 13, 4, 16, [&] { return colSelected == invention; });
+    // A press let go within 300 ms is a click on the box, which places the type it shows.
+    player->frames(20);
+    player->release();
+    ASSERT_TRUE(chosen) << Talalmanyok[invention].rNev << " in the list";
+    ASSERT_TRUE(host->frames_until([] { return ColonyBuildMode; }, 50));
+}
+
 // On the home colony the building list is opened by a press on the picture box and the Hospital chosen by moving
 // over it and releasing; the pointer is moved over the ground until the placement model stands on the cell under
 // it (not snapped away) and the screen shows it buildable; a click there starts the building on that cell and its
 // scaffold is drawn where the ground was.
 TEST_F(ColonyPlay, ABuildingIsPlacedWhereThePointerShowsItFree) {
-    ASSERT_NO_FATAL_FAILURE(start_scenario("Border Assault"));
-    player->key(SDLK_F3);
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_COLONY && !Atlepes; }, 600)) << AktKep;
-    ASSERT_EQ(Bolygok[AktPlanet].pTulaj, EN);
+    ASSERT_NO_FATAL_FAILURE(open_home_colony());
     const int planet = AktPlanet, before = HanyEpuletLefoglalva[planet];
-    const int hospital = building_invention("Hospital");
-    ASSERT_GT(hospital, 0);
     player->move({320, 240});
     player->frames(10);
     const std::vector<uint8_t> ground = read_frame();
 
-    player->press({98, 88});
-    const bool chosen = player->sweep(110, 71 + 14, 120, 13, 4, 16, [&] { return colSelected == hospital; });
-    // A press let go within 300 ms is a click on the box, which places the type it shows.
-    player->frames(20);
-    player->release();
-    ASSERT_TRUE(chosen) << "the Hospital in the list";
-    ASSERT_TRUE(host->frames_until([] { return ColonyBuildMode; }, 50));
+    ASSERT_NO_FATAL_FAILURE(choose_building(building_invention("Hospital")));
     const int type = AktEpuletTipus;
     bool here = false;
     point_t at;
@@ -287,6 +302,87 @@ TEST_F(ColonyPlay, ABuildingIsPlacedWhereThePointerShowsItFree) {
     const std::vector<uint8_t> built = read_frame();
     save_screenshot(built, "_scaffold");
     EXPECT_GT(changed_around(ground, built, at, 12), 0.3) << "the scaffold stands where the pointer showed the cell free";
+}
+
+// Whether the cell lies on the footprint of a standing building of the planet (an odd width reaches one cell further
+// to +x, an odd depth one cell further to -y).
+bool on_a_building(int planet, int gx, int gy) {
+    for (int s = 1; s <= HanyEpuletLefoglalva[planet]; ++s) {
+        const EpuletTipus& e = Epuletek[planet][s];
+        const BuildingTipus* b = BuildingOfType(e.eTipus);
+        if (!b) continue;
+        const int x0 = int(e.ex) - b->sizeX / 2, y0 = int(e.ey) - b->sizeY / 2 - b->sizeY % 2;
+        if (gx >= x0 && gx < x0 + b->sizeX && gy >= y0 && gy < y0 + b->sizeY) return true;
+    }
+    return false;
+}
+
+// With the Hospital being placed, the pointer over a standing building: the placement model stands on the footprint
+// under the pointer, lit red (it was snapped to a free site a few widths off), and a click there sends no order and
+// says why in the message line. Then a quick hand: the pointer rests on the building, moves to free ground and
+// presses in the same frame; the building starts on the cell under the pointer at the press (it started where the
+// pointer had been a frame before, on the site snapped beside the standing building).
+TEST_F(ColonyPlay, ABuildingIsRefusedWhereItsFootprintIsTakenAndStartsWhereTheFootprintStands) {
+    ASSERT_NO_FATAL_FAILURE(open_home_colony());
+    const int planet = AktPlanet, before = HanyEpuletLefoglalva[planet];
+    const int hospital = building_invention("Hospital");
+    ASSERT_NO_FATAL_FAILURE(choose_building(hospital));
+    const int type = AktEpuletTipus;
+
+    // A point where the pointer is over a standing building, and one where the footprint under it is free.
+    point_t taken, free;
+    for (int y = 180; y <= 420 && !(taken.found() && free.found()); y += 20)
+        for (int x = 180; x <= 500 && !(taken.found() && free.found()); x += 20) {
+            player->move({x, y});
+            player->frames(2);
+            if (InvalidBuildingPosition) continue;
+            const bool covers = on_a_building(planet, AktBGridX, AktBGridY);
+            if (covers && !taken.found()) taken = {x, y};
+            if (!covers && !free.found() && Epitheto) free = {x, y};
+        }
+    ASSERT_TRUE(taken.found()) << "a building under the pointer";
+    ASSERT_TRUE(free.found()) << "free ground under the pointer";
+
+    player->move(taken);
+    player->frames(3);
+    EXPECT_EQ(AktBGridXSarga, AktBGridX) << "the placement model stands where the pointer is";
+    EXPECT_EQ(AktBGridYSarga, AktBGridY) << "the placement model stands where the pointer is";
+    EXPECT_FALSE(Epitheto) << "the footprint shown taken";
+    save_screenshot(read_frame(), "_footprint_taken");
+    player->click(taken);
+    player->frames(20);
+    EXPECT_EQ(HanyEpuletLefoglalva[planet], before) << "nothing started on the taken footprint";
+    EXPECT_EQ(NemSzabadEpiteni, 0) << "no build command sent";
+    const char* const named = Talalmanyok[hospital].rNev;
+    const std::string name(named, strnlen(named, sizeof Talalmanyok[hospital].rNev));
+    EXPECT_EQ(std::string(HibaUzenetSzoveg), name + " cannot be built there.");
+    EXPECT_TRUE(ColonyBuildMode) << "the placement goes on";
+    // The line blinks; in its shown phase its letters stand out of the top bar.
+    ASSERT_TRUE(player->until([] { return HibaUzenetSzoveg[0] && HibaUzenetHolTart / 20 % 2 == 1; }, 40));
+    const std::vector<uint8_t> said = read_frame();
+    save_screenshot(said, "_refused");
+    // The line's field of 52 letters, the words centred in it in red.
+    EXPECT_GT(testsupport::gl_share(said, 281, 6, 281 + 6 * 52, 14,
+                                    [](int r, int g, int b) { return r > 150 && r > g + 60 && r > b + 60; }),
+              0.02)
+        << "the message line drawn";
+
+    // Where the free point's footprint lies, seen with the pointer at rest there.
+    player->move(free);
+    player->frames(3);
+    const int gx = AktBGridX, gy = AktBGridY;
+    ASSERT_TRUE(Epitheto);
+    player->move(taken);
+    player->frames(3);
+    player->move(free);
+    player->button(SDL_BUTTON_LEFT, true);
+    player->frames(3);
+    player->button(SDL_BUTTON_LEFT, false);
+    ASSERT_TRUE(host->frames_until([&] { return HanyEpuletLefoglalva[planet] > before; }, 200)) << "the build started";
+    const EpuletTipus& b = Epuletek[planet][HanyEpuletLefoglalva[planet]];
+    EXPECT_EQ(b.eTipus, type);
+    EXPECT_EQ(int(b.ex), gx) << "started on the cell under the pointer at the press";
+    EXPECT_EQ(int(b.ey), gy) << "started on the cell under the pointer at the press";
 }
 
 } // namespace
