@@ -73,10 +73,9 @@ float TankViewLastAngle = -1000;
 float Colony_LastRotate = 0, Colony_LastZoom = 0;
 int32_t balclickx = 0, balclicky = 0;
 bool ujclick = true;
+int32_t ColonyPickedX = -1, ColonyPickedY = -1;
 
 namespace {
-
-int32_t colony_show_pick_x = -1, colony_show_pick_y = -1; // the pointer of the last pick
 
 constexpr float COLONY_SHOW_PI = std::numbers::pi_v<float>;
 // The mouse turn keeps the pitch between looking almost straight down and almost level.
@@ -105,7 +104,7 @@ void colony_show_reset() {
     Colony_LastRotate = Colony_LastZoom = 0;
     balclickx = balclicky = 0;
     ujclick = true;
-    colony_show_pick_x = colony_show_pick_y = -1;
+    ColonyPickedX = ColonyPickedY = -1;
 }
 
 QTV_AT_START(Legacy_RegisterReset(colony_show_reset));
@@ -447,8 +446,6 @@ void colony_show_debug(const clicktype& click) {
 
 } // namespace
 
-bool Colony_PickedAt(int32_t x, int32_t y) { return colony_show_pick_x == x && colony_show_pick_y == y; }
-
 bool Colony_SurfaceVisible() {
     WF* field = colony_show_field();
     if (!field) return false;
@@ -562,8 +559,8 @@ void ShowColony() {
     zbm = 25;
     fxn = fyn = fzn = 1;
     const PONTTYPE pick{float(Mouse_x), float(Mouse_y), 0, 0};
-    colony_show_pick_x = Mouse_x;
-    colony_show_pick_y = Mouse_y;
+    ColonyPickedX = Mouse_x;
+    ColonyPickedY = Mouse_y;
     clicktype click{};
     click.x = click.y = click.z = COLONY_SHOW_NOTHING;
     SetEnvironment();

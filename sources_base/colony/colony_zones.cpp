@@ -364,8 +364,8 @@ void colony_zones_surface() {
         colony_zones_act_on_press(press);
         // A press used up (a unit set down, a build started) waits for the release.
         if (Mouse_FelengedesMajdMegvar) return;
-    } else if (Mouse_Lenyom && !Mouse_Felenged && !Colony_PickedAt(Mouse_x, Mouse_y) && SpecWeaponMode != 1 &&
-               SpecWeaponMode != 2) {
+    } else if (Mouse_Lenyom && !Mouse_Felenged && (ColonyPickedX != Mouse_x || ColonyPickedY != Mouse_y) &&
+               SpecWeaponMode != 1 && SpecWeaponMode != 2) {
         colony_zones_press = {true, Mouse_x, Mouse_y, Mouse_Bal, Mouse_Jobb};
         Mouse_Megfogva = true;
         return;
