@@ -512,8 +512,8 @@ TEST_F(ColonyPlay, ABuildingIsRefusedWhereItsFootprintIsTakenAndStartsWhereTheFo
 
     // A point where the pointer is over a standing building, and one where the footprint under it is free.
     point_t taken, free;
-    for (int y = 180; y <= 420 && !(taken.found() && free.found()); y += 20)
-        for (int x = 180; x <= 500 && !(taken.found() && free.found()); x += 20) {
+    for (int y = 180; y <= 420 && !(taken.found() && free.found()); y += 30)
+        for (int x = 180; x <= 480 && !(taken.found() && free.found()); x += 30) {
             player->move({x, y});
             player->frames(2);
             if (InvalidBuildingPosition) continue;
