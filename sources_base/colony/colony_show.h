@@ -52,7 +52,6 @@ extern int32_t ColonyPickedX, ColonyPickedY;
 bool Colony_SurfaceVisible();
 // The whole frame of the 3D view.
 void ShowColony();
-
 // The small copy of the selected building (or of the planet) in the side panel.
 void HandleKisInfoObject();
 // The selection flag, then every used unit's and the battlefield's per-frame update.
