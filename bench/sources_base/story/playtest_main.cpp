@@ -110,6 +110,12 @@ void finish(run_t& run) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) run.output += "(the run failed)\n";
 }
 
+void usage(FILE* to, const char* program) {
+    std::fprintf(to, "usage: %s [--set DIR] [--days N] [--seed S] [--jobs N] "
+                     "[--player idle|explorer|defender|both|all] "
+                     "[campaign<type>:<difficulty> | scenario key ...]\n", program);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -135,10 +141,11 @@ int main(int argc, char** argv) {
             else if (p == "all")
                 players = {testsupport::playtest_player_t::idle, testsupport::playtest_player_t::explorer,
                            testsupport::playtest_player_t::defender};
+        } else if (a == "--help" || a == "-h") {
+            usage(stdout, argv[0]);
+            return 0;
         } else if (a.rfind("--", 0) == 0) {
-            std::fprintf(stderr, "usage: %s [--set DIR] [--days N] [--seed S] [--jobs N] "
-                                 "[--player idle|explorer|defender|both|all] "
-                                 "[campaign<type>:<difficulty> | scenario key ...]\n", argv[0]);
+            usage(stderr, argv[0]);
             return 2;
         } else {
             games.push_back(a);
