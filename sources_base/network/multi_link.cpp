@@ -20,6 +20,7 @@
 #include "sources_base/world/le_bytes.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
+#include "sources_base/world/routines.h"
 #include "sources_new/main.h"
 
 #include <SDL_log.h>
@@ -686,6 +687,7 @@ void ExitToMainScreen() {
     TutorialPaused = false;
     TutorialActive = false;
     WaitingForVector.Disable();
+    ReleaseFreeMemory();
 }
 
 void ExitToIrc() {

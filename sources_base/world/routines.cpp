@@ -13,6 +13,7 @@
 #include "sources_base/world/multipl_turns.h"
 
 #include <SDL_log.h>
+#include <malloc.h>
 #include <SDL_stdinc.h>
 
 #include <algorithm>
@@ -408,6 +409,12 @@ bool IdoNapValtozott() {
         LoadSave(24, nev, 2);
     }
     return true;
+}
+
+void ReleaseFreeMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 int float2int(float x) {
