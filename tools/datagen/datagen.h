@@ -73,6 +73,8 @@ bool write_sounds(output_t& out);      // sound_step.cpp: the sounds and music, 
 bool write_pictures(output_t& out);    // pictures.cpp: brush sheets, pointer, panel corner mask and glow
 bool write_texts(output_t& out);       // texts.cpp: the text tables' files
 bool write_story_data(output_t& out);  // story_data.cpp: the story data files (fleets, designs, buildings, values)
+bool write_autobuild(output_t& out);   // autobuild.cpp: the ten autobuild programmes ("text/autobldN.txt")
+std::string autobuild_file_name(int programme); // autobuild.cpp: programme 1 to 10's file in the set
 bool write_story_messages(output_t& out); // story_messages.cpp: the story messages and the stories' keyed texts
 bool write_story_gameinfo(output_t& out); // story_gameinfo.cpp: the stories' game-information templates
 bool write_face_animations(output_t& out); // face_animations.cpp: the talking heads ("anim/fejek/*.ani")

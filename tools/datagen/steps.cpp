@@ -16,6 +16,7 @@ constexpr step_t step_list[] = {
     {"pictures", write_pictures},
     {"texts", write_texts},
     {"story_data", write_story_data},
+    {"autobuild", write_autobuild},
     {"story_messages", write_story_messages},
     {"story_gameinfo", write_story_gameinfo},
     {"planet_marks", write_planet_marks},
