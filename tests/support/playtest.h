@@ -157,6 +157,7 @@ class playtest_conqueror_t {
     int year() const; // game years since the start, 0 the first
     void research();
     void build();
+    int wanted_building(int planet, int& problem) const;
     void taxes_and_programmes();
     void produce();
     int fighter_design() const;
@@ -196,6 +197,7 @@ class playtest_conqueror_t {
     std::set<int> visited_, colonise_sent_;
     int ordered_planet_ = 0, ordered_type_ = 0, ordered_count_ = 0; // yesterday's building order
     std::map<std::pair<int, int>, int> no_site_;                    // planet, type -> the day to try again
+    std::map<std::pair<int, int>, int> mended_;                     // planet, problem -> the day to mend it again
     std::vector<std::pair<int, int>> answers_;
 };
 

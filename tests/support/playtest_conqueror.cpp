@@ -109,19 +109,19 @@ std::string game_info(int id) {
     return {};
 }
 
-// Research in this order, each as soon as the laboratories allow it, then the cheapest of the rest: the ship
-// laboratory and the factories, the lasers and shields that the redesigned warships carry, the bigger hulls and
-// fighters, the tanks.
+// Research in this order, each as soon as the laboratories allow it, then the cheapest of the rest: the better
+// factories and the production improvement, the lasers and shields that the redesigned warships carry, the bigger
+// hulls and fighters, the houses and food that let colonies grow, the tanks.
 constexpr int research_order[] = {
-    97,  100, 18,  49,  6,   19,  7,   50,  2,   22,  8,   20,  51,  9,   3,   23,  10,  21,  52,  24,
-    11,  4,   25,  53,  146, 162, 147, 163, 98,  102, 101, 103, 148, 164, 77,  78,  79,
+    101, 104, 114, 103, 97,  100, 18,  49,  6,   19,  7,   83,  50,  2,   22,  8,   20,  85,  51,  9,   3,   23,
+    10,  21,  52,  24,  11,  4,   25,  53,  146, 162, 147, 163, 98,  102, 148, 164, 77,  78,  79,
 };
 
-// The buildings a planet asks for, in order, while it has fewer of a type than listed and its people can staff one
-// more (a building short of workers stands idle): factories and laboratories. No guns: the space bases guard the
-// home.
-constexpr int home_wishes[] = {19, 14, 21, 14, 19, 14, 15, 16, 25, 14, 20};
-constexpr int colony_wishes[] = {19, 14, 21, 19};
+// The laboratories the empire aims at, by kind (ships, tanks, buildings): the bigger hulls and weapons ask up to 16
+// ship laboratories, the better factories and the production improvement six building laboratories, the better
+// tanks five.
+constexpr int lab_goal[4] = {0, 14, 4, 6};
+
 // The money the conqueror never spends from: the planets' own upkeep.
 constexpr int32_t reserve = 4000;
 
@@ -375,7 +375,16 @@ int32_t playtest_conqueror_t::money() const { return int32_t(MoneyMennyi(EN, 0))
 int playtest_conqueror_t::year() const { return (day_ - 1) / 360; }
 
 void playtest_conqueror_t::research() {
-    if (ResearchAktFejlesztett[EN] != 0 || money() < reserve) return;
+    // Research never waits for money: begun, it keeps the money it needs this month from the production lines. A
+    // research whose laboratories were lost with their planets stands still: another one is taken up meanwhile.
+    if (const int now = ResearchAktFejlesztett[EN]; now > 0) {
+        bool stalled = false;
+        for (int k = 1; k <= 3; ++k) stalled = stalled || LaborSzint[EN][k] < Talalmanyok[now].rKutatasSzint[k];
+        if (!stalled) return;
+        int32_t n = now;
+        Multi_Send(MULTI_RESEARCH_STOP, EN, 4, &n, 0);
+        return;
+    }
     auto can = [](int n) {
         const TalalmanyTipus& t = Talalmanyok[n];
         if (t.rProjectAllapot[EN] != 3) return false;
@@ -396,34 +405,113 @@ void playtest_conqueror_t::research() {
     Multi_Send(MULTI_RESEARCH_START, EN, 4, &n, 0);
 }
 
-// One building a day: the first wish of a planet that it lacks and the money pays for. A building that found no
-// site (the order came back with the money, the count unchanged) is not asked for on that planet for a year.
+// The problems a building mends, with the types that mend each, the best first: food, living space, hospitals, fresh
+// water, recreation, the stadium, criminals, fire protection and contamination.
+struct mend_t {
+    int problem;
+    int types[4];
+};
+constexpr mend_t mends[] = {
+    {2, {5, 4}}, {3, {3, 2}}, {4, {6}}, {7, {9}}, {10, {13, 12, 11, 10}}, {13, {13}}, {16, {7}}, {17, {8}}, {18, {10}},
+};
+// A problem this many points high is worth a building.
+constexpr int mend_from = 8;
+
+// The workers the planet's buildings need, those under construction included: a building begun beyond the people
+// who can work it would stand idle.
+int workers_wanted(int planet) {
+    if (!Epuletek[planet]) return 0;
+    int n = 0;
+    for (int s = 1; s <= std::min(HanyEpuletLefoglalva[planet], HanyEpuletBlokk[planet]); ++s) {
+        const int t = Epuletek[planet][s].eTipus;
+        if (t >= 1 && t <= 55) n += EpuletekLeiro[t].Ember;
+    }
+    return n;
+}
+
+int under_construction(int planet) {
+    if (!Epuletek[planet]) return 0;
+    int n = 0;
+    for (int s = 1; s <= std::min(HanyEpuletLefoglalva[planet], HanyEpuletBlokk[planet]); ++s)
+        n += Epuletek[planet][s].eTipus != 0 && Epuletek[planet][s].eEpIdo != 0;
+    return n;
+}
+
+// The building a planet needs first: the mend of its worst problem, else the first wish it lacks that its people can
+// work; 0 none. A problem's value follows the planet's condition only slowly: a mend is given half a year to show
+// before the same problem asks for another.
+int playtest_conqueror_t::wanted_building(int p, int& problem) const {
+    const BolygoTipus& b = Bolygok[p];
+    int worst = 0, type = 0;
+    problem = 0;
+    for (const mend_t& m : mends) {
+        const int points = b.pProblemak[m.problem] / 10000;
+        if (points < mend_from || points <= worst) continue;
+        const auto waited = mended_.find({p, m.problem});
+        if (waited != mended_.end() && waited->second > day_) continue;
+        int best = 0;
+        for (int t : m.types)
+            if (t && !best && developed_c(EpuletekLeiro[t].Talalmany)) best = t;
+        if (!best) continue;
+        worst = points, type = best, problem = m.problem;
+    }
+    if (type) return type;
+    // Wishes wait while two buildings are going up: the money is better spent on finishing them.
+    if (under_construction(p) >= 2) return 0;
+    const int spare = b.pLakossag - workers_wanted(p);
+    auto fits = [&](int t) { return t && developed_c(EpuletekLeiro[t].Talalmany) && spare >= EpuletekLeiro[t].Ember; };
+    auto best_of = [](int better, int worse) { return developed_c(EpuletekLeiro[better].Talalmany) ? better : worse; };
+    const int ship_factories = buildings_of(p, 19) + buildings_of(p, 20);
+    // A ship factory first: every planet that can staff one builds warships.
+    if (ship_factories == 0 && fits(best_of(20, 19))) return best_of(20, 19);
+    // The home builds the tanks that take planets.
+    if (p == home_ && buildings_of(p, 21) + buildings_of(p, 22) == 0 && fits(best_of(22, 21))) return best_of(22, 21);
+    // Planetary guns hold a planet against a fleet for a fraction of a warship's price (fighters cannot touch them,
+    // but neither can they touch fighters): three at the home, two on a populous colony, one on every other.
+    int gun = 0;
+    for (int t = 31; t >= 28 && gun == 0; --t)
+        if (developed_c(EpuletekLeiro[t].Talalmany)) gun = t;
+    const int guns = buildings_of(p, 28) + buildings_of(p, 29) + buildings_of(p, 30) + buildings_of(p, 31);
+    const int guns_wanted = p == home_ ? (year() >= 1 ? 3 : 1) : b.pLakossag >= 10000 ? 2 : b.pLakossag >= 5000 ? 1 : 0;
+    if (gun && guns < guns_wanted && fits(gun)) return gun;
+    // Then the laboratory of the kind furthest behind its goal, over the whole empire.
+    int lab = 0;
+    double behind = 0;
+    for (int k = 1; k <= 3; ++k) {
+        int have = 0;
+        for (int q = 1; q <= planets(); ++q)
+            if (Bolygok[q].pTulaj == EN) have += buildings_of(q, 13 + k);
+        const double short_of = double(lab_goal[k] - have) / lab_goal[k];
+        if (short_of > behind) behind = short_of, lab = 13 + k;
+    }
+    if (fits(lab)) return lab;
+    // The production improvement where ships are built, a second ship factory.
+    if (ship_factories > 0 && buildings_of(p, 25) == 0 && fits(25)) return 25;
+    if (ship_factories == 1 && fits(best_of(20, 19))) return best_of(20, 19);
+    return 0;
+}
+
+// One building a day: the most wanted building of a planet that the money pays for. A building that found no site
+// (the order came back with the money, the count unchanged) is not asked for on that planet for a year.
 void playtest_conqueror_t::build() {
     if (ordered_planet_ && buildings_of(ordered_planet_, ordered_type_) <= ordered_count_)
         no_site_[{ordered_planet_, ordered_type_}] = day_ + 360;
     ordered_planet_ = 0;
     for (int p = 1; p <= planets(); ++p) {
         if (Bolygok[p].pTulaj != EN || GetWarfareStatus(p) == 1) continue;
-        const bool home = p == home_;
-        const int* wishes = home ? home_wishes : colony_wishes;
-        const int count = home ? int(std::size(home_wishes)) : int(std::size(colony_wishes));
-
-        int have[64] = {};
-        for (int i = 0; i < count; ++i) {
-            const int type = wishes[i];
-            if (++have[type] <= buildings_of(p, type)) continue;
-            if (!developed_c(EpuletekLeiro[type].Talalmany)) continue;
-            if (Bolygok[p].pLakossag < Bolygok[p].pEmberIgeny + EpuletekLeiro[type].Ember) continue;
-            const auto blocked = no_site_.find({p, type});
-            if (blocked != no_site_.end() && blocked->second > day_) continue;
-            if (money() < reserve + GetGyartasAr(EN, EpuletekLeiro[type].Talalmany)) return;
-            int32_t planet = p, t = type, x = 20, y = 20;
-            Multi_Send(MULTI_COLONY_EPIT, EN, 4, &planet, 4, &t, 4, &x, 4, &y, 0);
-            ordered_planet_ = p;
-            ordered_type_ = type;
-            ordered_count_ = buildings_of(p, type);
-            return;
-        }
+        int problem = 0;
+        const int type = wanted_building(p, problem);
+        if (type == 0) continue;
+        const auto blocked = no_site_.find({p, type});
+        if (blocked != no_site_.end() && blocked->second > day_) continue;
+        if (money() < reserve + GetGyartasAr(EN, EpuletekLeiro[type].Talalmany)) return;
+        int32_t planet = p, t = type, x = 20, y = 20;
+        Multi_Send(MULTI_COLONY_EPIT, EN, 4, &planet, 4, &t, 4, &x, 4, &y, 0);
+        if (problem) mended_[{p, problem}] = day_ + 180;
+        ordered_planet_ = p;
+        ordered_type_ = type;
+        ordered_count_ = buildings_of(p, type);
+        return;
     }
 }
 
@@ -436,8 +524,9 @@ void playtest_conqueror_t::taxes_and_programmes() {
             int32_t planet = p, kind = 9, value = 1;
             Multi_Send(MULTI_PLANET_SETTING, EN, 4, &planet, 4, &kind, 4, &value, 0);
         }
-        // Tax high while the planet is content, low when its mood falls.
-        const int want = b.pHangulat >= 600 ? 5 : b.pHangulat >= 450 ? 4 : 2;
+        // The middle tax: a higher one costs more content than it brings (the taxes weigh most of all problems, and
+        // a planet below 400 loses people); a discontented planet pays less until it has recovered.
+        const int want = b.pHangulat < 350 || (b.pAdo < 3 && b.pHangulat < 500) ? 2 : 3;
         if (b.pAdo != want) {
             int32_t planet = p, kind = 8, value = want;
             Multi_Send(MULTI_PLANET_SETTING, EN, 4, &planet, 4, &kind, 4, &value, 0);
@@ -469,10 +558,12 @@ void playtest_conqueror_t::produce() {
             // they carry no tanks: a warship for every few squadrons.
             int design = warship;
             const int fighter = fighter_design();
-            if (fighter && (fighters_wanted_ || ++ship_turn_ % 3 != 0)) design = fighter;
+            int every = 3;
+            if (fighter && (fighters_wanted_ || ++ship_turn_ % every != 0)) design = fighter;
             // The home's space bases hold it while the fleet is away: two more each year, ten at most.
             const int base = base_design();
-            if (p == home_ && base && b.pSpBaseHany < std::min(10, 2 + 2 * year())) design = base;
+            int bases = 10;
+            if (p == home_ && base && b.pSpBaseHany < std::min(bases, 2 + 2 * year())) design = base;
             if (design) playtest_build_ship(p, design, 2);
         }
     }
