@@ -61,39 +61,39 @@ uint32_t Multi_HostChangeStandIns = 0;
 
 namespace {
 
-int gyuru(int turn) { return ((turn % 100) + 100) % 100; }
+int ring_slot(int turn) { return ((turn % 100) + 100) % 100; }
 
-bool emberi(int e) { return e >= 1 && e <= 8 && e <= ProgramPlayers && PlayerKi[e] == 1; }
+bool human_player(int e) { return e >= 1 && e <= 8 && e <= ProgramPlayers && PlayerKi[e] == 1; }
 
 // A human player whose data a turn waits for. The host that left in a host change is waited for no more: his share
 // of a turn can only come with a returning player's whole turn, and he goes to the computer a few turns later.
-bool varni_kell(int e) { return emberi(e) && !(Multi_HostChangeOldHost == e && Multi_HostChangeTurn != INT32_MIN); }
+bool awaited(int e) { return human_player(e) && !(Multi_HostChangeOldHost == e && Multi_HostChangeTurn != INT32_MIN); }
 
 // Whether every human player's data of turn t is here.
-bool mindenki_itt(int t) {
+bool everyone_here(int t) {
     for (int e = 1; e <= 8; ++e)
-        if (varni_kell(e) && datarecv_lasts[e] < t) return false;
+        if (awaited(e) && datarecv_lasts[e] < t) return false;
     return true;
 }
 
-void u16_ir(std::vector<uint8_t>& to, int v) {
+void put_u16(std::vector<uint8_t>& to, int v) {
     to.push_back(uint8_t(v & 0xff));
     to.push_back(uint8_t((v >> 8) & 0xff));
 }
 
 // A game-phase packet: the head and the body.
-std::vector<uint8_t> csomag(int type, int sender, const std::vector<uint8_t>& body) {
+std::vector<uint8_t> packet_of(int type, int sender, const std::vector<uint8_t>& body) {
     std::vector<uint8_t> p;
     p.reserve(6 + body.size());
-    u16_ir(p, type);
-    u16_ir(p, int(body.size()));
-    u16_ir(p, sender);
+    put_u16(p, type);
+    put_u16(p, int(body.size()));
+    put_u16(p, sender);
     p.insert(p.end(), body.begin(), body.end());
     return p;
 }
 
 // A turn packet's body: the u32 turn, then the turn data.
-std::vector<uint8_t> kor_torzs(int turn, const uint8_t* a, size_t na) {
+std::vector<uint8_t> turn_body(int turn, const uint8_t* a, size_t na) {
     std::vector<uint8_t> body(4);
     const uint32_t t = uint32_t(turn);
     std::memcpy(body.data(), &t, 4);
@@ -102,38 +102,38 @@ std::vector<uint8_t> kor_torzs(int turn, const uint8_t* a, size_t na) {
 }
 
 // The empire whose player sits on the host's link of that client id, 0 none.
-int kliens_birodalma(int client) {
+int empire_of_client(int client) {
     for (int e = 1; e <= 8; ++e)
-        if (e != EN && emberi(e) && PlayerHanyasKliens[e] == client) return e;
+        if (e != EN && human_player(e) && PlayerHanyasKliens[e] == client) return e;
     return 0;
 }
 
 // This peer gathers every player's data of a turn: the host, or the peer becoming host in a host change.
-bool gyujto() { return SuperVisor || SuperVisorLesz; }
+bool gathers() { return SuperVisor || SuperVisorLesz; }
 
 // The contribution of the sender in the turn, null when it has none.
-const MultiContribution* hozzajarulasa(const MultiGameFullData* full, int sender) {
+const MultiContribution* contribution_of(const MultiGameFullData* full, int sender) {
     for (int i = 0; i < full->contributionCount && i < MultiGameFullData::CONTRIBUTIONS; ++i)
         if (full->contributions[i].empire == sender) return &full->contributions[i];
     return nullptr;
 }
-bool van_hozzajarulasa(const MultiGameFullData* full, int sender) { return hozzajarulasa(full, sender) != nullptr; }
+bool has_contribution(const MultiGameFullData* full, int sender) { return contribution_of(full, sender) != nullptr; }
 
 // The bytes of a contribution; empty when its range lies outside the data.
-std::vector<uint8_t> hozzajarulas_adata(const MultiGameFullData* full, const MultiContribution& c) {
+std::vector<uint8_t> contribution_bytes(const MultiGameFullData* full, const MultiContribution& c) {
     if (c.start < 0 || c.end < c.start || size_t(c.end) > full->data.size()) return {};
     return std::vector<uint8_t>(full->data.begin() + c.start, full->data.begin() + c.end);
 }
 
 // Adds the sender's share to a turn of a network game: its contribution entry and its bytes.
-void hozzaad(MultiGameFullData* full, int sender, const uint8_t* bytes, size_t n) {
+void add_share(MultiGameFullData* full, int sender, const uint8_t* bytes, size_t n) {
     const int32_t start = int32_t(full->data.size());
     full->contributions[full->contributionCount++] = {int16_t(sender), start, start + int32_t(n)};
     full->data.insert(full->data.end(), bytes, bytes + n);
 }
 
 // Turn data split by the empire of each record (1 to 8); false when a record is damaged or of no player's empire.
-bool birodalmankent(const std::vector<uint8_t>& data, std::vector<uint8_t> (&shares)[9]) {
+bool split_by_empire(const std::vector<uint8_t>& data, std::vector<uint8_t> (&shares)[9]) {
     for (std::vector<uint8_t>& share : shares) share.clear();
     for (size_t at = 0; at < data.size();) {
         const size_t vege = Multi_RecordEnd(data.data(), data.size(), at);
@@ -146,16 +146,16 @@ bool birodalmankent(const std::vector<uint8_t>& data, std::vector<uint8_t> (&sha
     return true;
 }
 
-bool helyettes(int e) { return e >= 1 && e <= 8 && (Multi_HostChangeStandIns >> e & 1u) != 0; }
+bool stood_in(int e) { return e >= 1 && e <= 8 && (Multi_HostChangeStandIns >> e & 1u) != 0; }
 
 // The new host, as a turn becomes complete: the host that left has no share of it yet, and a returning player sent
 // the turn whole (which only the old host's merged turn could have made). The first whole turn that agrees with
 // every share held here (this peer's own, and each returning player's) gives the old host's share, when it passes
 // the checks of a departed host's data; a turn that was never whole anywhere is replayed without his records.
-void tavozott_resze(MultiGameFullData* full) {
+void take_departed_share(MultiGameFullData* full) {
     const int oh = Multi_HostChangeOldHost;
     if (oh < 1 || oh > 8 || Multi_HostChangeTurn == INT32_MIN || full->wholeReports.empty() ||
-        van_hozzajarulasa(full, oh) || !van_hozzajarulasa(full, EN) ||
+        has_contribution(full, oh) || !has_contribution(full, EN) ||
         full->contributionCount >= MultiGameFullData::CONTRIBUTIONS) {
         full->wholeReports.clear();
         return;
@@ -164,12 +164,12 @@ void tavozott_resze(MultiGameFullData* full) {
     bool taken = false;
     std::vector<uint8_t> chosen;
     for (const auto& [reporter, data] : full->wholeReports) {
-        if (!birodalmankent(data, shares)) continue;
+        if (!split_by_empire(data, shares)) continue;
         bool agrees = true;
         for (int i = 0; i < full->contributionCount && agrees; ++i) {
             const MultiContribution& c = full->contributions[i];
-            if (c.empire == oh || helyettes(c.empire) || c.empire < 1 || c.empire > 8) continue;
-            agrees = shares[c.empire] == hozzajarulas_adata(full, c);
+            if (c.empire == oh || stood_in(c.empire) || c.empire < 1 || c.empire > 8) continue;
+            agrees = shares[c.empire] == contribution_bytes(full, c);
         }
         if (!agrees) {
             SDL_Log("Multi_HostChange: the whole turn %d from empire %d disagrees with the shares held; its old "
@@ -195,54 +195,54 @@ void tavozott_resze(MultiGameFullData* full) {
     full->wholeReports.clear();
     if (!taken) return;
     if (datarecv_lasts[oh] < full->ido) datarecv_lasts[oh] = full->ido;
-    hozzaad(full, oh, chosen.data(), chosen.size());
+    add_share(full, oh, chosen.data(), chosen.size());
 }
 
 // The gatherer's test of a turn: every awaited player's data is here; the old host's share, when it can be had, is
 // added first.
-bool gyujto_kesz(MultiGameFullData* full, int t) {
-    if (!mindenki_itt(t)) return false;
-    tavozott_resze(full);
+bool gathered(MultiGameFullData* full, int t) {
+    if (!everyone_here(t)) return false;
+    take_departed_share(full);
     return true;
 }
 
 // A client's turn is complete with the host's merged data, which holds every player's share as the host took it,
 // the client's own among them: only that is kept, and it is what this peer replays.
-void csak_osszesitett(MultiGameFullData* full) {
-    const MultiContribution* merged = hozzajarulasa(full, 0);
+void keep_merged_only(MultiGameFullData* full) {
+    const MultiContribution* merged = contribution_of(full, 0);
     if (!merged) return;
-    full->data = hozzajarulas_adata(full, *merged);
+    full->data = contribution_bytes(full, *merged);
     full->contributionCount = 1;
     full->contributions[0] = {0, 0, int32_t(full->data.size())};
     full->wholeReports.clear();
 }
 
-bool linkje_van(int empire) {
+bool has_link(int empire) {
     return PlayerHanyasKliens[empire] >= 0 && MultiLink_Connected(PlayerHanyasKliens[empire]);
 }
 
-void join_torles() {
+void clear_join() {
     MultiPlayer_JoinLock = MultiPlayer_JoinLockUnlocked = MultiPlayer_ClientJoinNo = 0;
     MultiPlayerJoinIdo = -1;
     MultiPlayerJoinKi = 0;
 }
 
-void gyuru_torles() {
+void clear_ring() {
     for (MultiGameFullData*& turn : datarecv_list) {
         delete turn;
         turn = nullptr;
     }
 }
 
-void kor_torles(int turn) {
-    MultiGameFullData*& slot = datarecv_list[gyuru(turn)];
+void delete_turn(int turn) {
+    MultiGameFullData*& slot = datarecv_list[ring_slot(turn)];
     delete slot;
     slot = nullptr;
 }
 
 // The pace of a client follows the host's data held ahead: one turn held delays the next tick by 20 ms, three or
 // more advance it by 20 ms.
-void utemez() {
+void pace() {
     if (!MultiPlayerMode || SuperVisor) return;
     const int elore = ((datarecv_lasts[0] - Multi_ido + 100) % 100) + 1;
     if (elore <= 1) OldIdo += 20;
@@ -250,10 +250,10 @@ void utemez() {
 }
 
 // Host: the players the current turn waits for, sent to every client.
-void varolista() {
+void send_wait_list() {
     std::string nevek;
     for (int m = 1; m <= 8; ++m) {
-        const bool var = varni_kell(m) && datarecv_lasts[m] < Multi_ido;
+        const bool var = awaited(m) && datarecv_lasts[m] < Multi_ido;
         last_waitfor_vect[m] = var ? 1 : 0;
         if (!var) continue;
         if (!nevek.empty()) nevek += ", ";
@@ -269,13 +269,13 @@ void varolista() {
 
 bool WaitingForVectorClass::operator[](int e) const {
     if (!SocketBlock || !enabled || e < 1 || e > 8 || PlayerKi[e] != 1) return false;
-    if (SuperVisor) return e != EN && varni_kell(e) && datarecv_lasts[e] < Multi_ido;
+    if (SuperVisor) return e != EN && awaited(e) && datarecv_lasts[e] < Multi_ido;
     if (last_waitfor_vect_enabled) return last_waitfor_vect[e] != 0;
     return e == ServerBirodalom;
 }
 
 MultiGameFullData* GetFullDataByIdo(int turn) {
-    MultiGameFullData*& slot = datarecv_list[gyuru(turn)];
+    MultiGameFullData*& slot = datarecv_list[ring_slot(turn)];
     if (!slot) {
         slot = new MultiGameFullData;
         slot->ido = turn;
@@ -309,7 +309,7 @@ void Multi_SendOk(int turn) {
         own.data.clear();
     }
     const std::vector<uint8_t> packet =
-        csomag(MULTI_PACKET_TURN, EN, kor_torzs(turn, own.data.data(), own.data.size()));
+        packet_of(MULTI_PACKET_TURN, EN, turn_body(turn, own.data.data(), own.data.size()));
     Multi_ReceiveGameData(own, turn);
     MultiLink_SendToServer(packet);
 }
@@ -327,24 +327,24 @@ void Multi_ReceiveGameData(const MultiGameData& data, int turn) {
     // A network game files every sender's data apart, so that each is checked and cut out alone. One share a
     // sender a turn: the empty data a leaving player is given does not double what he sent.
     if (MultiPlayerMode &&
-        (van_hozzajarulasa(full, data.id) || full->contributionCount == MultiGameFullData::CONTRIBUTIONS))
+        (has_contribution(full, data.id) || full->contributionCount == MultiGameFullData::CONTRIBUTIONS))
         return;
     if (jelolt && datarecv_lasts[data.id] < turn) datarecv_lasts[data.id] = turn;
-    if (MultiPlayerMode) hozzaad(full, data.id, data.data.data(), data.data.size());
+    if (MultiPlayerMode) add_share(full, data.id, data.data.data(), data.data.size());
     else full->data.insert(full->data.end(), data.data.begin(), data.data.end());
     bool kesz = false;
     if (!MultiPlayerMode) {
         kesz = true;
-    } else if (gyujto()) {
-        kesz = gyujto_kesz(full, turn);
+    } else if (gathers()) {
+        kesz = gathered(full, turn);
     } else {
         // A client replays the host's merged turn: it is complete once that is here, whatever else is.
-        kesz = van_hozzajarulasa(full, 0);
+        kesz = has_contribution(full, 0);
     }
     if (kesz) {
         full->complete = true;
         wait_flag[0] = 1;
-        if (MultiPlayerMode && !gyujto()) csak_osszesitett(full);
+        if (MultiPlayerMode && !gathers()) keep_merged_only(full);
     }
     HandleSendFullData();
 }
@@ -352,28 +352,28 @@ void Multi_ReceiveGameData(const MultiGameData& data, int turn) {
 void HandleSendFullData() {
     if (!MultiPlayerMode || !SuperVisor) return;
     for (int t = Multi_ido - 9; t <= Multi_ido + 8; ++t) {
-        MultiGameFullData* turn = datarecv_list[gyuru(t)];
+        MultiGameFullData* turn = datarecv_list[ring_slot(t)];
         if (!turn || turn->ido != t || turn->complete) continue;
-        if (gyujto_kesz(turn, t)) {
+        if (gathered(turn, t)) {
             turn->complete = true;
             wait_flag[0] = 1;
         }
     }
     int lepesek = 500;
     for (int l = 1; l <= 8; ++l) {
-        if (l == EN || !emberi(l)) continue;
+        if (l == EN || !human_player(l)) continue;
         for (;;) {
             // Nothing past the hold turn while the join may still be cancelled: a client that replayed the turn
             // the newcomer's empire turns human at could not take the cancel back.
             if (MultiPlayer_JoinLock != 0 && datarecv_sents[l] >= MultiPlayer_JoinLock) break;
             const int t = datarecv_sents[l] + 1;
-            MultiGameFullData* turn = datarecv_list[gyuru(t)];
+            MultiGameFullData* turn = datarecv_list[ring_slot(t)];
             // A turn goes when it is whole here, the client's own share in it as it was taken: complete (as this
             // peer replays it: a player who became human after it was completed has no share of it), every
             // awaited player's data, or a whole turn of the old host's (a new host holds those up to
             // datarecv_lasts[0]).
             const bool whole = turn && turn->ido == t && turn->complete;
-            if (!whole && datarecv_lasts[0] < t && !mindenki_itt(t)) break;
+            if (!whole && datarecv_lasts[0] < t && !everyone_here(t)) break;
             if (--lepesek < 0) {
                 LEGACY_REPORT("at most 500 forwarding steps", "multipl_turns.cpp");
                 return;
@@ -381,7 +381,7 @@ void HandleSendFullData() {
             datarecv_sents[l] = t;
             if (!turn || turn->ido != t) continue;
             if (!turn->complete) {
-                if (datarecv_lasts[0] < t) gyujto_kesz(turn, t);
+                if (datarecv_lasts[0] < t) gathered(turn, t);
                 turn->complete = true;
                 wait_flag[0] = 1;
             }
@@ -397,11 +397,11 @@ void SendFullDataTo(MultiGameFullData* turn, int ido, int empire) {
     // The whole turn, the client's own share included: the client replays the turn as the host took it, so that
     // a share the host refused or stood in for is refused or stood in for on that client too.
     const int type = turn->resent ? MULTI_PACKET_WHOLE_TURN : MULTI_PACKET_TURN;
-    MultiLink_SendToClient(client, csomag(type, EN, kor_torzs(ido, turn->data.data(), turn->data.size())));
+    MultiLink_SendToClient(client, packet_of(type, EN, turn_body(ido, turn->data.data(), turn->data.size())));
 }
 
 void Multi_ReceiveFullGameData(const MultiGameData& data, int turn) {
-    MultiGameFullData*& slot = datarecv_list[gyuru(turn)];
+    MultiGameFullData*& slot = datarecv_list[ring_slot(turn)];
     if (slot && (slot->ido != turn || slot->complete)) return;
     delete slot;
     slot = new MultiGameFullData;
@@ -425,8 +425,8 @@ void Multi_HostChangeRing(bool newHost, int oldHost) {
             continue;
         }
         std::vector<uint8_t> sajat;
-        const MultiContribution* own = hozzajarulasa(turn, EN);
-        if (own) sajat = hozzajarulas_adata(turn, *own);
+        const MultiContribution* own = contribution_of(turn, EN);
+        if (own) sajat = contribution_bytes(turn, *own);
         turn->data = std::move(sajat);
         turn->contributionCount = 0;
         if (own) turn->contributions[turn->contributionCount++] = {int16_t(EN), 0, int32_t(turn->data.size())};
@@ -471,34 +471,34 @@ void Multi_HostChangeTakeOver(int oldHost, const bool back[9]) {
 void MultiSendAllFullData() {
     if (!MultiLink_ServerUp()) return;
     for (int t = Multi_ido - 4; t <= Multi_ido + 4; ++t) {
-        const MultiGameFullData* turn = datarecv_list[gyuru(t)];
+        const MultiGameFullData* turn = datarecv_list[ring_slot(t)];
         if (!turn || turn->ido != t) continue;
         // A turn not yet whole goes as this player's data only when it holds it: the data of a turn still to be
         // handed over goes with its own step, and an empty stand-in would complete the turn without it.
-        if (!turn->complete && !van_hozzajarulasa(turn, EN)) continue;
-        MultiLink_SendToServer(csomag(turn->complete ? MULTI_PACKET_WHOLE_TURN : MULTI_PACKET_TURN, EN,
-                                      kor_torzs(turn->ido, turn->data.data(), turn->data.size())));
+        if (!turn->complete && !has_contribution(turn, EN)) continue;
+        MultiLink_SendToServer(packet_of(turn->complete ? MULTI_PACKET_WHOLE_TURN : MULTI_PACKET_TURN, EN,
+                                      turn_body(turn->ido, turn->data.data(), turn->data.size())));
     }
 }
 
 void Multi_SendFromServer(int type, int length, const void* bytes, int except) {
     if (length < 0) return;
     const auto* b = static_cast<const uint8_t*>(bytes);
-    const std::vector<uint8_t> packet = csomag(type, MULTI_FROM_SERVER, std::vector<uint8_t>(b, b + length));
+    const std::vector<uint8_t> packet = packet_of(type, MULTI_FROM_SERVER, std::vector<uint8_t>(b, b + length));
     for (int e = 1; e <= 8; ++e)
-        if (e != EN && e != except && emberi(e) && linkje_van(e)) MultiLink_SendToClient(PlayerHanyasKliens[e], packet);
+        if (e != EN && e != except && human_player(e) && has_link(e)) MultiLink_SendToClient(PlayerHanyasKliens[e], packet);
 }
 
 bool Multi_IsArrived(int turn) {
     if (Multi_JoinHolds(turn)) return false;
-    const MultiGameFullData* full = datarecv_list[gyuru(turn)];
+    const MultiGameFullData* full = datarecv_list[ring_slot(turn)];
     return full && full->ido == turn && full->complete;
 }
 
 void Multi_GetFinished() {
-    if (MultiGameFullData* turn = datarecv_list[gyuru(datarecv_ido)]) turn->FreeIndex();
-    kor_torles(datarecv_ido - 5);
-    kor_torles(datarecv_ido - 10);
+    if (MultiGameFullData* turn = datarecv_list[ring_slot(datarecv_ido)]) turn->FreeIndex();
+    delete_turn(datarecv_ido - 5);
+    delete_turn(datarecv_ido - 10);
 }
 
 int Multi_GetStockSize(int first) {
@@ -513,7 +513,7 @@ void MultiSendPackets() {
         Multi_SendOk(Multi_ido);
         last_ok = Multi_ido;
     }
-    kor_torles(Multi_ido + 50);
+    delete_turn(Multi_ido + 50);
     const bool arrived = Multi_IsArrived(Multi_ido);
     if (SocketBlock && wait_flag[0] == 0 && !arrived) {
         if (last_wait_time == 0) return;
@@ -522,7 +522,7 @@ void MultiSendPackets() {
         const uint32_t korlat = MultiPlayerJoinIdo > 0 ? 1000 : 5000;
         if (SuperVisor && MultiPlayerMode && eltelt > 1000) {
             for (int i = 1; i <= 8; ++i) {
-                if (i == EN || !varni_kell(i) || datarecv_lasts[i] >= Multi_ido || linkje_van(i)) continue;
+                if (i == EN || !awaited(i) || datarecv_lasts[i] >= Multi_ido || has_link(i)) continue;
                 // The player has gone: empty data for the turns around, and his empire goes to the computer.
                 for (int t = Multi_ido - 10; t <= Multi_ido + 6; ++t) {
                     MultiGameData ures;
@@ -544,9 +544,9 @@ void MultiSendPackets() {
         last_waitfor_vect_enabled = 0;
         SocketBlock = false;
         if (arrived) {
-            utemez();
+            pace();
             datarecv_ido = Multi_ido;
-            if (MultiGameFullData* turn = datarecv_list[gyuru(datarecv_ido)]) turn->Decomp();
+            if (MultiGameFullData* turn = datarecv_list[ring_slot(datarecv_ido)]) turn->Decomp();
             Multi_JoinTakesEffect(datarecv_ido);
             Multi_ReplayTurn();
             Multi_GetFinished();
@@ -555,7 +555,7 @@ void MultiSendPackets() {
         return;
     }
     wait_flag[0] = 0;
-    if (SuperVisor && MultiPlayerMode) varolista();
+    if (SuperVisor && MultiPlayerMode) send_wait_list();
     last_wait_time = kxclock::ticks();
     // A wait that begins at tick 0 still counts as begun.
     if (last_wait_time == 0) last_wait_time = 1;
@@ -564,7 +564,7 @@ void MultiSendPackets() {
 
 void MultiStartGame(bool join) {
     MultiNetwork_GameStarts();
-    gyuru_torles();
+    clear_ring();
     new_data.current.id = int16_t(EN);
     new_data.Clear();
     ProgramMachines = 0;
@@ -583,7 +583,7 @@ void MultiStartGame(bool join) {
     last_ok = -1;
     MultiPlayerMode = GameStarted = KapcsolatEl = true;
     SocketBlock = false;
-    join_torles();
+    clear_join();
     Multi_HostChangeTurn = INT32_MIN;
     Multi_HostChangeOldHost = 0;
     Multi_HostChangeStandIns = 0;
@@ -607,7 +607,7 @@ void SingleStartGame() {
         datarecv_lasts[e] = 0;
         datarecv_sents[e] = 10;
     }
-    gyuru_torles();
+    clear_ring();
     for (int32_t& f : wait_flag) f = 0;
     last_ok = -1;
     ServerBirodalom = 1;
@@ -615,7 +615,7 @@ void SingleStartGame() {
     MultiPlayerMode = false;
     GameStarted = KapcsolatEl = true;
     SocketBlock = false;
-    join_torles();
+    clear_join();
 }
 
 void SendClientLeaving(int empire) {
@@ -629,10 +629,10 @@ namespace {
 // as its share of the turn (checked as a share is, taken when it has none yet), the records of every other player
 // who came back are that player's to send, and the old host's records wait with the turn until it is complete,
 // when the first whole turn that agrees with every share held gives them.
-void egesz_kor(int sender, int turn, const uint8_t* adat, size_t meret) {
+void take_whole_turn(int sender, int turn, const uint8_t* adat, size_t meret) {
     std::vector<uint8_t> report(adat, adat + meret);
     std::vector<uint8_t> shares[9];
-    if (!birodalmankent(report, shares)) {
+    if (!split_by_empire(report, shares)) {
         SDL_Log("Multi_ReceivePacket: the whole turn %d from empire %d holds a damaged record or one of no player; "
                 "dropped",
                 turn, sender);
@@ -646,7 +646,7 @@ void egesz_kor(int sender, int turn, const uint8_t* adat, size_t meret) {
             return;
         }
     if (full->wholeReports.size() < 8) full->wholeReports.emplace_back(sender, std::move(report));
-    if (van_hozzajarulasa(full, sender)) return;
+    if (has_contribution(full, sender)) return;
     std::vector<uint8_t>& own = shares[sender];
     if (const char* hiba = Multi_ClientDataFault(own.data(), own.size(), sender)) {
         SDL_Log("Multi_ReceivePacket: the data of empire %d for turn %d holds %s; all of it is dropped", sender, turn,
@@ -698,8 +698,8 @@ void Multi_ReceivePacket(int client, const uint8_t* bytes, size_t length) {
     int sender = 0;
     const uint8_t* adat = body + 4;
     size_t meret = hossz - 4;
-    if (gyujto()) {
-        sender = kliens_birodalma(client);
+    if (gathers()) {
+        sender = empire_of_client(client);
         if (sender == 0 || sender != kuldo) {
             SDL_Log("Multi_ReceivePacket: turn %d from link %d names empire %d, the link's player is empire %d; "
                     "dropped",
@@ -715,11 +715,11 @@ void Multi_ReceivePacket(int client, const uint8_t* bytes, size_t length) {
                         int(turn), sender);
                 return;
             }
-            egesz_kor(sender, int(turn), adat, meret);
+            take_whole_turn(sender, int(turn), adat, meret);
             return;
         } else {
-            const MultiGameFullData* full = datarecv_list[gyuru(int(turn))];
-            if (full && full->ido == int(turn) && van_hozzajarulasa(full, sender)) {
+            const MultiGameFullData* full = datarecv_list[ring_slot(int(turn))];
+            if (full && full->ido == int(turn) && has_contribution(full, sender)) {
                 SDL_Log("Multi_ReceivePacket: empire %d sent turn %d again; dropped", sender, int(turn));
                 return;
             }
@@ -781,7 +781,7 @@ const char* departed_record_fault(const uint8_t* data, size_t at, int tipus) {
         int32_t e = 0;
         if (hossz == 4) std::memcpy(&e, data + at + 6, 4);
         if (hossz != 4) return "a damaged leaving record";
-        return e != checked_empire && emberi(e) && !helyettes(e) ? "the leaving of a player who is in the game"
+        return e != checked_empire && human_player(e) && !stood_in(e) ? "the leaving of a player who is in the game"
                                                                  : nullptr;
     }
     default: return nullptr;
@@ -810,7 +810,7 @@ QTV_AT_START(Legacy_RegisterReset([] {
     last_waitfor_message = "-";
     for (uint8_t& v : last_waitfor_vect) v = 0;
     last_waitfor_vect_enabled = 0;
-    join_torles();
+    clear_join();
     WaitingForVector.enabled = false;
     last_ok = -1;
     Multi_HostChangeTurn = INT32_MIN;
