@@ -58,6 +58,8 @@ int32_t last_ok = -1;
 int32_t Multi_HostChangeTurn = INT32_MIN;
 int32_t Multi_HostChangeOldHost = 0;
 uint32_t Multi_HostChangeStandIns = 0;
+int32_t Multi_HostChangeLastTurn = INT32_MIN;
+int32_t Multi_HostChangeConflict = 0;
 
 namespace {
 
@@ -67,7 +69,9 @@ bool human_player(int e) { return e >= 1 && e <= 8 && e <= ProgramPlayers && Pla
 
 // A human player whose data a turn waits for. The host that left in a host change is waited for no more: his share
 // of a turn can only come with a returning player's whole turn, and he goes to the computer a few turns later.
-bool awaited(int e) { return human_player(e) && !(Multi_HostChangeOldHost == e && Multi_HostChangeTurn != INT32_MIN); }
+bool awaited(int e) {
+    return human_player(e) && !(Multi_HostChangeOldHost == e && Multi_HostChangeTurn != INT32_MIN);
+}
 
 // Whether every human player's data of turn t is here.
 bool everyone_here(int t) {
@@ -148,63 +152,61 @@ bool split_by_empire(const std::vector<uint8_t>& data, std::vector<uint8_t> (&sh
 
 bool stood_in(int e) { return e >= 1 && e <= 8 && (Multi_HostChangeStandIns >> e & 1u) != 0; }
 
-// The new host, as a turn becomes complete: the host that left has no share of it yet, and a returning player sent
-// the turn whole (which only the old host's merged turn could have made). The first whole turn that agrees with
-// every share held here (this peer's own, and each returning player's) gives the old host's share, when it passes
-// the checks of a departed host's data; a turn that was never whole anywhere is replayed without his records.
-void take_departed_share(MultiGameFullData* full) {
-    const int oh = Multi_HostChangeOldHost;
-    if (oh < 1 || oh > 8 || Multi_HostChangeTurn == INT32_MIN || full->wholeReports.empty() ||
-        has_contribution(full, oh) || !has_contribution(full, EN) ||
-        full->contributionCount >= MultiGameFullData::CONTRIBUTIONS) {
-        full->wholeReports.clear();
-        return;
-    }
-    std::vector<uint8_t> shares[9];
-    bool taken = false;
-    std::vector<uint8_t> chosen;
-    for (const auto& [reporter, data] : full->wholeReports) {
-        if (!split_by_empire(data, shares)) continue;
-        bool agrees = true;
-        for (int i = 0; i < full->contributionCount && agrees; ++i) {
-            const MultiContribution& c = full->contributions[i];
-            if (c.empire == oh || stood_in(c.empire) || c.empire < 1 || c.empire > 8) continue;
-            agrees = shares[c.empire] == contribution_bytes(full, c);
-        }
-        if (!agrees) {
-            SDL_Log("Multi_HostChange: the whole turn %d from empire %d disagrees with the shares held; its old "
-                    "host's records are not taken",
-                    int(full->ido), reporter);
-            continue;
-        }
-        if (taken) {
-            if (shares[oh] != chosen)
-                SDL_Log("Multi_HostChange: the whole turns of turn %d disagree on the old host's records; the first "
-                        "is kept",
-                        int(full->ido));
-            continue;
-        }
-        if (const char* hiba = Multi_DepartedHostDataFault(shares[oh].data(), shares[oh].size(), oh)) {
-            SDL_Log("Multi_HostChange: the old host's records of turn %d from empire %d hold %s; not taken",
-                    int(full->ido), reporter, hiba);
-            continue;
-        }
-        chosen = shares[oh];
-        taken = true;
-    }
-    full->wholeReports.clear();
-    if (!taken) return;
-    if (datarecv_lasts[oh] < full->ido) datarecv_lasts[oh] = full->ido;
-    add_share(full, oh, chosen.data(), chosen.size());
+bool in_host_change() { return Multi_HostChangeTurn != INT32_MIN; }
+
+// The change cannot go on: the turn's held versions say different things, and taking any one of them would leave
+// a player replaying another turn than the rest. The turn never completes; the network ends the game for all.
+bool out_of_step(const MultiGameFullData* full, const std::string& why) {
+    if (Multi_HostChangeConflict != 0) return false;
+    SDL_Log("Multi_HostChange: turn %d %s; the host change stops, the game is out of step", int(full->ido),
+            why.c_str());
+    Multi_HostChangeConflict = full->ido;
+    return false;
 }
 
-// The gatherer's test of a turn: every awaited player's data is here; the old host's share, when it can be had, is
-// added first.
-bool gathered(MultiGameFullData* full, int t) {
-    if (!everyone_here(t)) return false;
-    take_departed_share(full);
+// The new host, as a turn it did not hold whole becomes complete: the returning players who held it whole sent it
+// (which only the old host's merged turn could have made). Their version wins when they all hold the same, none of
+// the returning players held the turn unfinished and the old host's records pass a departed host's checks: the old
+// host's share and those of the players who did not come back are taken from it, as the holders replay them. When
+// the held versions disagree in any of that, no version can be taken without a split: the change stops. A turn
+// that nobody held whole is replayed without the old host's records. Answers whether the turn may complete.
+bool settle_held_turn(MultiGameFullData* full) {
+    // Once the change has stopped, no held turn is settled any more.
+    if (Multi_HostChangeConflict != 0 && !full->wholeReports.empty()) return false;
+    const int old_host = Multi_HostChangeOldHost;
+    if (old_host < 1 || old_host > 8 || !in_host_change() || full->wholeReports.empty() ||
+        has_contribution(full, old_host)) {
+        full->wholeReports.clear();
+        return true;
+    }
+    std::vector<uint8_t> version[9], other[9];
+    if (!split_by_empire(full->wholeReports.front().second, version)) return true;
+    for (const auto& [reporter, data] : full->wholeReports)
+        if (!split_by_empire(data, other) || !std::equal(std::begin(other), std::end(other), std::begin(version)))
+            return out_of_step(full, "was held whole in different versions");
+    if (full->heldUnfinished) return out_of_step(full, "was held whole by some and unfinished by others");
+    if (const char* fault = Multi_DepartedHostDataFault(version[old_host].data(), version[old_host].size(), old_host))
+        return out_of_step(full, std::string("was held whole with, in the old host's records, ") + fault);
+    if (full->contributionCount >= MultiGameFullData::CONTRIBUTIONS) return out_of_step(full, "has no room");
+    // The stand-ins' empty data gives way to what the holders hold of those players.
+    std::vector<uint8_t> data;
+    for (int i = 0; i < full->contributionCount; ++i) {
+        MultiContribution& c = full->contributions[i];
+        const std::vector<uint8_t> bytes = stood_in(c.empire) ? version[c.empire] : contribution_bytes(full, c);
+        c.start = int32_t(data.size());
+        data.insert(data.end(), bytes.begin(), bytes.end());
+        c.end = int32_t(data.size());
+    }
+    full->data = std::move(data);
+    full->wholeReports.clear();
+    if (datarecv_lasts[old_host] < full->ido) datarecv_lasts[old_host] = full->ido;
+    add_share(full, old_host, version[old_host].data(), version[old_host].size());
     return true;
 }
+
+// The gatherer's test of a turn: every awaited player's data is here, and around a host change what the returning
+// players held of it is settled first.
+bool gathered(MultiGameFullData* full, int t) { return everyone_here(t) && settle_held_turn(full); }
 
 // A client's turn is complete with the host's merged data, which holds every player's share as the host took it,
 // the client's own among them: only that is kept, and it is what this peer replays.
@@ -244,24 +246,24 @@ void delete_turn(int turn) {
 // more advance it by 20 ms.
 void pace() {
     if (!MultiPlayerMode || SuperVisor) return;
-    const int elore = ((datarecv_lasts[0] - Multi_ido + 100) % 100) + 1;
-    if (elore <= 1) OldIdo += 20;
-    else if (elore > 2) OldIdo -= 20;
+    const int lead = ((datarecv_lasts[0] - Multi_ido + 100) % 100) + 1;
+    if (lead <= 1) OldIdo += 20;
+    else if (lead > 2) OldIdo -= 20;
 }
 
 // Host: the players the current turn waits for, sent to every client.
 void send_wait_list() {
-    std::string nevek;
+    std::string names;
     for (int m = 1; m <= 8; ++m) {
-        const bool var = awaited(m) && datarecv_lasts[m] < Multi_ido;
-        last_waitfor_vect[m] = var ? 1 : 0;
-        if (!var) continue;
-        if (!nevek.empty()) nevek += ", ";
-        nevek += PlayerNev[m];
+        const bool waits = awaited(m) && datarecv_lasts[m] < Multi_ido;
+        last_waitfor_vect[m] = waits ? 1 : 0;
+        if (!waits) continue;
+        if (!names.empty()) names += ", ";
+        names += PlayerNev[m];
     }
-    Multi_SendFromServer(MULTI_PACKET_WAIT_NAMES, int(nevek.size() + 1), nevek.c_str(), 0);
+    Multi_SendFromServer(MULTI_PACKET_WAIT_NAMES, int(names.size() + 1), names.c_str(), 0);
     Multi_SendFromServer(MULTI_PACKET_WAIT_VECTOR, 9, last_waitfor_vect, 0);
-    last_waitfor_message = nevek;
+    last_waitfor_message = names;
     last_waitfor_vect_enabled = 1;
 }
 
@@ -291,8 +293,8 @@ void Multi_SendOk(int turn) {
         // checked once, here, as the host's replay would check it.
         if (MultiPlayerMode) {
             MultiGameData& own = new_data.duplication;
-            if (const char* hiba = Multi_ContributionFault(own.data.data(), own.data.size(), EN)) {
-                SDL_Log("Multi_SendOk: the own data of turn %d holds %s; all of it is dropped", turn, hiba);
+            if (const char* fault = Multi_ContributionFault(own.data.data(), own.data.size(), EN)) {
+                SDL_Log("Multi_SendOk: the own data of turn %d holds %s; all of it is dropped", turn, fault);
                 own.data.clear();
             }
         }
@@ -304,8 +306,8 @@ void Multi_SendOk(int turn) {
     new_data.HandOver(MULTI_SAJAT_KORLAT);
     MultiGameData& own = new_data.duplication;
     // What the host would refuse does not go: the share kept here (for a host change) is the one the host takes.
-    if (const char* hiba = Multi_ClientDataFault(own.data.data(), own.data.size(), EN)) {
-        SDL_Log("Multi_SendOk: the own data of turn %d holds %s; all of it is dropped", turn, hiba);
+    if (const char* fault = Multi_ClientDataFault(own.data.data(), own.data.size(), EN)) {
+        SDL_Log("Multi_SendOk: the own data of turn %d holds %s; all of it is dropped", turn, fault);
         own.data.clear();
     }
     const std::vector<uint8_t> packet =
@@ -317,8 +319,8 @@ void Multi_SendOk(int turn) {
 void Multi_ReceiveGameData(const MultiGameData& data, int turn) {
     // A local game's own data may carry any empire (a game starts before its empire is chosen): only a network
     // game keeps marks per sender.
-    const bool jelolt = data.id >= 0 && data.id <= 8;
-    if (MultiPlayerMode && !jelolt) {
+    const bool marked = data.id >= 0 && data.id <= 8;
+    if (MultiPlayerMode && !marked) {
         SDL_Log("Multi_ReceiveGameData: data of sender %d for turn %d; dropped", int(data.id), turn);
         return;
     }
@@ -329,19 +331,19 @@ void Multi_ReceiveGameData(const MultiGameData& data, int turn) {
     if (MultiPlayerMode &&
         (has_contribution(full, data.id) || full->contributionCount == MultiGameFullData::CONTRIBUTIONS))
         return;
-    if (jelolt && datarecv_lasts[data.id] < turn) datarecv_lasts[data.id] = turn;
+    if (marked && datarecv_lasts[data.id] < turn) datarecv_lasts[data.id] = turn;
     if (MultiPlayerMode) add_share(full, data.id, data.data.data(), data.data.size());
     else full->data.insert(full->data.end(), data.data.begin(), data.data.end());
-    bool kesz = false;
+    bool done = false;
     if (!MultiPlayerMode) {
-        kesz = true;
+        done = true;
     } else if (gathers()) {
-        kesz = gathered(full, turn);
+        done = gathered(full, turn);
     } else {
         // A client replays the host's merged turn: it is complete once that is here, whatever else is.
-        kesz = has_contribution(full, 0);
+        done = has_contribution(full, 0);
     }
-    if (kesz) {
+    if (done) {
         full->complete = true;
         wait_flag[0] = 1;
         if (MultiPlayerMode && !gathers()) keep_merged_only(full);
@@ -359,7 +361,7 @@ void HandleSendFullData() {
             wait_flag[0] = 1;
         }
     }
-    int lepesek = 500;
+    int steps = 500;
     for (int l = 1; l <= 8; ++l) {
         if (l == EN || !human_player(l)) continue;
         for (;;) {
@@ -372,16 +374,17 @@ void HandleSendFullData() {
             // peer replays it: a player who became human after it was completed has no share of it), every
             // awaited player's data, or a whole turn of the old host's (a new host holds those up to
             // datarecv_lasts[0]).
-            const bool whole = turn && turn->ido == t && turn->complete;
-            if (!whole && datarecv_lasts[0] < t && !everyone_here(t)) break;
-            if (--lepesek < 0) {
+            const bool held = turn && turn->ido == t;
+            const bool whole = held && turn->complete;
+            // Gathering settles what the returning players held of the turn; a turn that cannot be settled stays.
+            if (!whole && datarecv_lasts[0] < t && !(held ? gathered(turn, t) : everyone_here(t))) break;
+            if (--steps < 0) {
                 LEGACY_REPORT("at most 500 forwarding steps", "multipl_turns.cpp");
                 return;
             }
             datarecv_sents[l] = t;
             if (!turn || turn->ido != t) continue;
             if (!turn->complete) {
-                if (datarecv_lasts[0] < t) gathered(turn, t);
                 turn->complete = true;
                 wait_flag[0] = 1;
             }
@@ -415,19 +418,24 @@ void Multi_ReceiveFullGameData(const MultiGameData& data, int turn) {
 }
 
 void Multi_HostChangeRing(bool newHost, int oldHost) {
-    int32_t egesz = INT32_MIN;
+    int32_t last_whole = INT32_MIN, last_handed = INT32_MIN;
     for (MultiGameFullData* turn : datarecv_list) {
         if (!turn) continue;
         turn->wholeReports.clear();
+        turn->heldUnfinished = false;
         if (turn->complete) {
             if (newHost) turn->resent = true;
-            egesz = std::max(egesz, turn->ido);
+            last_whole = std::max(last_whole, turn->ido);
+            last_handed = std::max(last_handed, turn->ido);
             continue;
         }
-        std::vector<uint8_t> sajat;
+        std::vector<uint8_t> own_bytes;
         const MultiContribution* own = contribution_of(turn, EN);
-        if (own) sajat = contribution_bytes(turn, *own);
-        turn->data = std::move(sajat);
+        if (own) {
+            own_bytes = contribution_bytes(turn, *own);
+            last_handed = std::max(last_handed, turn->ido);
+        }
+        turn->data = std::move(own_bytes);
         turn->contributionCount = 0;
         if (own) turn->contributions[turn->contributionCount++] = {int16_t(EN), 0, int32_t(turn->data.size())};
         turn->decomposed = false;
@@ -440,19 +448,22 @@ void Multi_HostChangeRing(bool newHost, int oldHost) {
     }
     // Whole turns are what the new host holds of the old host's data; a client that lags behind it may still need
     // any of the five turns before the current one.
-    datarecv_lasts[0] = egesz == INT32_MIN ? Multi_ido - 10 : egesz;
+    datarecv_lasts[0] = last_whole == INT32_MIN ? Multi_ido - 10 : last_whole;
     for (int e = 0; e < 9; ++e) datarecv_sents[e] = Multi_ido - 6;
     Multi_HostChangeTurn = Multi_ido;
+    // The old host could merge no turn whose share of this peer he never had.
+    Multi_HostChangeLastTurn = last_handed == INT32_MIN ? Multi_ido - 1 : last_handed;
+    Multi_HostChangeConflict = 0;
     Multi_HostChangeOldHost = oldHost >= 1 && oldHost <= 8 ? oldHost : 0;
     Multi_HostChangeStandIns = 0;
 }
 
 void Multi_HostChangeTakeOver(int oldHost, const bool back[9]) {
-    const int jatekosok = std::clamp(ProgramPlayers, 0, 8);
-    for (int e = 1; e <= jatekosok; ++e) {
+    const int players = std::clamp(ProgramPlayers, 0, 8);
+    for (int e = 1; e <= players; ++e) {
         if (e == oldHost) {
-            // No stand-in for the old host: his share of a turn comes with a returning player's whole turn or not
-            // at all, and no turn waits for it.
+            // No turn waits for the old host: his share of a turn comes with the returning players' whole turn,
+            // and a turn nobody held whole is replayed without his records, as with empty data.
             SendClientLeaving(e);
             continue;
         }
@@ -462,7 +473,7 @@ void Multi_HostChangeTakeOver(int oldHost, const bool back[9]) {
         SendClientLeaving(e);
     }
     ProgramMachines = 0;
-    for (int e = 1; e <= jatekosok; ++e) ProgramMachines += PlayerKi[e] == 1;
+    for (int e = 1; e <= players; ++e) ProgramMachines += PlayerKi[e] == 1;
     SuperVisor = true;
     SuperVisorLesz = false;
     HandleSendFullData();
@@ -470,7 +481,9 @@ void Multi_HostChangeTakeOver(int oldHost, const bool back[9]) {
 
 void MultiSendAllFullData() {
     if (!MultiLink_ServerUp()) return;
-    for (int t = Multi_ido - 4; t <= Multi_ido + 4; ++t) {
+    // From five turns back: this player may have replayed up to four turns past the new host's current one (the old
+    // host merged every turn the new host handed him), and the new host needs each of those it did not get.
+    for (int t = Multi_ido - 5; t <= Multi_ido + 4; ++t) {
         const MultiGameFullData* turn = datarecv_list[ring_slot(t)];
         if (!turn || turn->ido != t) continue;
         // A turn not yet whole goes as this player's data only when it holds it: the data of a turn still to be
@@ -486,7 +499,8 @@ void Multi_SendFromServer(int type, int length, const void* bytes, int except) {
     const auto* b = static_cast<const uint8_t*>(bytes);
     const std::vector<uint8_t> packet = packet_of(type, MULTI_FROM_SERVER, std::vector<uint8_t>(b, b + length));
     for (int e = 1; e <= 8; ++e)
-        if (e != EN && e != except && human_player(e) && has_link(e)) MultiLink_SendToClient(PlayerHanyasKliens[e], packet);
+        if (e != EN && e != except && human_player(e) && has_link(e))
+            MultiLink_SendToClient(PlayerHanyasKliens[e], packet);
 }
 
 bool Multi_IsArrived(int turn) {
@@ -517,22 +531,21 @@ void MultiSendPackets() {
     const bool arrived = Multi_IsArrived(Multi_ido);
     if (SocketBlock && wait_flag[0] == 0 && !arrived) {
         if (last_wait_time == 0) return;
-        const uint32_t most = kxclock::ticks();
-        const uint32_t eltelt = most - last_wait_time;
-        const uint32_t korlat = MultiPlayerJoinIdo > 0 ? 1000 : 5000;
-        if (SuperVisor && MultiPlayerMode && eltelt > 1000) {
+        const uint32_t waited = kxclock::ticks() - last_wait_time;
+        const uint32_t limit = MultiPlayerJoinIdo > 0 ? 1000 : 5000;
+        if (SuperVisor && MultiPlayerMode && waited > 1000) {
             for (int i = 1; i <= 8; ++i) {
                 if (i == EN || !awaited(i) || datarecv_lasts[i] >= Multi_ido || has_link(i)) continue;
                 // The player has gone: empty data for the turns around, and his empire goes to the computer.
                 for (int t = Multi_ido - 10; t <= Multi_ido + 6; ++t) {
-                    MultiGameData ures;
-                    ures.id = int16_t(i);
-                    Multi_ReceiveGameData(ures, t);
+                    MultiGameData empty;
+                    empty.id = int16_t(i);
+                    Multi_ReceiveGameData(empty, t);
                 }
                 SendClientLeaving(i);
             }
         }
-        if (eltelt > korlat) {
+        if (waited > limit) {
             last_wait_time = 0;
             WaitingForVector.Enable();
         }
@@ -587,6 +600,8 @@ void MultiStartGame(bool join) {
     Multi_HostChangeTurn = INT32_MIN;
     Multi_HostChangeOldHost = 0;
     Multi_HostChangeStandIns = 0;
+    Multi_HostChangeLastTurn = INT32_MIN;
+    Multi_HostChangeConflict = 0;
     if (IrcEntered) {
         Irc_Disconnect(false);
         IrcEntered = false;
@@ -626,11 +641,12 @@ void SendClientLeaving(int empire) {
 namespace {
 
 // A returning player's whole turn at the new host. It never replaces what is held: the sender's own records count
-// as its share of the turn (checked as a share is, taken when it has none yet), the records of every other player
-// who came back are that player's to send, and the old host's records wait with the turn until it is complete,
-// when the first whole turn that agrees with every share held gives them.
-void take_whole_turn(int sender, int turn, const uint8_t* adat, size_t meret) {
-    std::vector<uint8_t> report(adat, adat + meret);
+// as its share of the turn (checked as a share is, taken when it has none yet), and the rest is kept as the
+// sender's version of the turn until the turn is complete (settle_held_turn). A version is kept only of a turn the
+// old host can have merged, and only when it holds this peer's own share as this peer handed it to him: any other is
+// made up, and the old host's records in it are not taken.
+void take_whole_turn(int sender, int turn, const uint8_t* bytes, size_t size) {
+    std::vector<uint8_t> report(bytes, bytes + size);
     std::vector<uint8_t> shares[9];
     if (!split_by_empire(report, shares)) {
         SDL_Log("Multi_ReceivePacket: the whole turn %d from empire %d holds a damaged record or one of no player; "
@@ -638,6 +654,8 @@ void take_whole_turn(int sender, int turn, const uint8_t* adat, size_t meret) {
                 turn, sender);
         return;
     }
+    // A turn replayed here is settled.
+    if (turn < Multi_ido) return;
     MultiGameFullData* full = GetFullDataByIdo(turn);
     if (!full || full->complete) return;
     for (const auto& held : full->wholeReports)
@@ -645,15 +663,26 @@ void take_whole_turn(int sender, int turn, const uint8_t* adat, size_t meret) {
             SDL_Log("Multi_ReceivePacket: empire %d sent turn %d whole again; dropped", sender, turn);
             return;
         }
-    if (full->wholeReports.size() < 8) full->wholeReports.emplace_back(sender, std::move(report));
-    if (has_contribution(full, sender)) return;
-    std::vector<uint8_t>& own = shares[sender];
-    if (const char* hiba = Multi_ClientDataFault(own.data(), own.size(), sender)) {
-        SDL_Log("Multi_ReceivePacket: the data of empire %d for turn %d holds %s; all of it is dropped", sender, turn,
-                hiba);
-        own.clear();
+    const MultiContribution* own = contribution_of(full, EN);
+    if (turn > Multi_HostChangeLastTurn) {
+        SDL_Log("Multi_HostChange: the whole turn %d from empire %d comes after turn %d, the last the old host can "
+                "have merged; his records in it are not taken",
+                turn, sender, int(Multi_HostChangeLastTurn));
+    } else if (!own || shares[EN] != contribution_bytes(full, *own)) {
+        SDL_Log("Multi_HostChange: the whole turn %d from empire %d does not hold this player's own share as he "
+                "sent it; the old host's records in it are not taken",
+                turn, sender);
+    } else if (full->wholeReports.size() < 8) {
+        full->wholeReports.emplace_back(sender, std::move(report));
     }
-    Multi_ReceiveGameData(MultiGameData(sender, own.size(), own.data()), turn);
+    if (has_contribution(full, sender)) return;
+    std::vector<uint8_t>& sender_share = shares[sender];
+    if (const char* fault = Multi_ClientDataFault(sender_share.data(), sender_share.size(), sender)) {
+        SDL_Log("Multi_ReceivePacket: the data of empire %d for turn %d holds %s; all of it is dropped", sender, turn,
+                fault);
+        sender_share.clear();
+    }
+    Multi_ReceiveGameData(MultiGameData(sender, sender_share.size(), sender_share.data()), turn);
 }
 
 } // namespace
@@ -664,11 +693,11 @@ void Multi_ReceivePacket(int client, const uint8_t* bytes, size_t length) {
         return;
     }
     const int type = bytes[0] | (bytes[1] << 8);
-    const size_t hossz = size_t(bytes[2] | (bytes[3] << 8));
-    const int kuldo = bytes[4] | (bytes[5] << 8);
-    if (hossz != length - 6) {
-        SDL_Log("Multi_ReceivePacket: packet %d from link %d says %zu bytes and has %zu; dropped", type, client, hossz,
-                length - 6);
+    const size_t body_length = size_t(bytes[2] | (bytes[3] << 8));
+    const int named_sender = bytes[4] | (bytes[5] << 8);
+    if (body_length != length - 6) {
+        SDL_Log("Multi_ReceivePacket: packet %d from link %d says %zu bytes and has %zu; dropped", type, client,
+                body_length, length - 6);
         return;
     }
     const uint8_t* body = bytes + 6;
@@ -676,15 +705,16 @@ void Multi_ReceivePacket(int client, const uint8_t* bytes, size_t length) {
         if (SuperVisor) return;
         if (type == MULTI_PACKET_WAIT_NAMES)
             last_waitfor_message.assign(reinterpret_cast<const char*>(body),
-                                        strnlen(reinterpret_cast<const char*>(body), hossz));
-        else if (hossz == 9) {
+                                        strnlen(reinterpret_cast<const char*>(body), body_length));
+        else if (body_length == 9) {
             std::memcpy(last_waitfor_vect, body, 9);
             last_waitfor_vect_enabled = 1;
         }
         return;
     }
-    if ((type != MULTI_PACKET_TURN && type != MULTI_PACKET_WHOLE_TURN) || hossz < 4) {
-        SDL_Log("Multi_ReceivePacket: packet %d of %zu bytes from link %d is no turn; dropped", type, hossz, client);
+    if ((type != MULTI_PACKET_TURN && type != MULTI_PACKET_WHOLE_TURN) || body_length < 4) {
+        SDL_Log("Multi_ReceivePacket: packet %d of %zu bytes from link %d is no turn; dropped", type, body_length,
+                client);
         return;
     }
     int32_t turn = 0;
@@ -696,14 +726,14 @@ void Multi_ReceivePacket(int client, const uint8_t* bytes, size_t length) {
         return;
     }
     int sender = 0;
-    const uint8_t* adat = body + 4;
-    size_t meret = hossz - 4;
+    const uint8_t* turn_data = body + 4;
+    size_t turn_size = body_length - 4;
     if (gathers()) {
         sender = empire_of_client(client);
-        if (sender == 0 || sender != kuldo) {
+        if (sender == 0 || sender != named_sender) {
             SDL_Log("Multi_ReceivePacket: turn %d from link %d names empire %d, the link's player is empire %d; "
                     "dropped",
-                    int(turn), client, kuldo, sender);
+                    int(turn), client, named_sender, sender);
             return;
         }
         if (type == MULTI_PACKET_WHOLE_TURN) {
@@ -715,22 +745,25 @@ void Multi_ReceivePacket(int client, const uint8_t* bytes, size_t length) {
                         int(turn), sender);
                 return;
             }
-            take_whole_turn(sender, int(turn), adat, meret);
+            take_whole_turn(sender, int(turn), turn_data, turn_size);
             return;
         } else {
-            const MultiGameFullData* full = datarecv_list[ring_slot(int(turn))];
+            MultiGameFullData* full = datarecv_list[ring_slot(int(turn))];
             if (full && full->ido == int(turn) && has_contribution(full, sender)) {
                 SDL_Log("Multi_ReceivePacket: empire %d sent turn %d again; dropped", sender, int(turn));
                 return;
             }
-            if (const char* hiba = Multi_ClientDataFault(adat, meret, sender)) {
+            if (const char* fault = Multi_ClientDataFault(turn_data, turn_size, sender)) {
                 SDL_Log("Multi_ReceivePacket: the data of empire %d for turn %d holds %s; all of it is dropped",
-                        sender, int(turn), hiba);
-                meret = 0;
+                        sender, int(turn), fault);
+                turn_size = 0;
             }
+            // After a host change a share that comes unfinished tells that its player did not hold the turn whole.
+            full = in_host_change() ? GetFullDataByIdo(int(turn)) : nullptr;
+            if (full && !full->complete) full->heldUnfinished = true;
         }
     }
-    const MultiGameData data(sender, meret, adat);
+    const MultiGameData data(sender, turn_size, turn_data);
     if (type == MULTI_PACKET_WHOLE_TURN) Multi_ReceiveFullGameData(data, int(turn));
     else Multi_ReceiveGameData(data, int(turn));
 }
@@ -741,8 +774,8 @@ int checked_empire = 0;
 
 // Why one whole record may not come from a client: a command only the host gives, a change of the time only the
 // host may make, another empire's leaving.
-const char* client_record_fault(const uint8_t* data, size_t at, int tipus) {
-    switch (tipus) {
+const char* client_record_fault(const uint8_t* data, size_t at, int type) {
+    switch (type) {
     case MULTI_JOIN:
     case MULTI_STORY_START:
     case MULTI_SYNCH_REQUEST:
@@ -752,10 +785,10 @@ const char* client_record_fault(const uint8_t* data, size_t at, int tipus) {
         return OnlyServerCanModifyTime ? "a change of the time, which only the host may make" : nullptr;
     case MULTI_PLAYER_LEFT: {
         // The first field, when it has four bytes: the leaving record's empire (the walk found the record whole).
-        const int16_t hossz = int16_t(uint16_t(data[at + 4] | (data[at + 5] << 8)));
-        int32_t elso = 0;
-        if (hossz == 4) std::memcpy(&elso, data + at + 6, 4);
-        return hossz != 4 || elso != checked_empire ? "another empire's leaving" : nullptr;
+        const int16_t length = int16_t(uint16_t(data[at + 4] | (data[at + 5] << 8)));
+        int32_t leaving = 0;
+        if (length == 4) std::memcpy(&leaving, data + at + 6, 4);
+        return length != 4 || leaving != checked_empire ? "another empire's leaving" : nullptr;
     }
     default: return nullptr;
     }
@@ -769,18 +802,23 @@ const char* Multi_ClientDataFault(const uint8_t* data, size_t size, int empire) 
 }
 
 namespace {
-// Why one whole record of the departed host's share, as a returning player passes it on, may not be taken: what a
-// host gives but a host change must not carry on a single player's word (a join, a story, the leaving of a player
-// who is in the game).
-const char* departed_record_fault(const uint8_t* data, size_t at, int tipus) {
-    switch (tipus) {
+// Why one whole record of the departed host's share, as the returning players pass it on, may not be taken: what a
+// host gives but a host change must not carry on the players' word (a join, a story, the synchronisation request,
+// the network speed, the game speed and the pause, which act on every peer; the leaving of a player who is in the
+// game).
+const char* departed_record_fault(const uint8_t* data, size_t at, int type) {
+    switch (type) {
     case MULTI_JOIN:
-    case MULTI_STORY_START: return "a command a host change does not carry";
+    case MULTI_STORY_START:
+    case MULTI_SYNCH_REQUEST:
+    case MULTI_NETWORK_SPEED:
+    case MULTI_GAME_SPEED:
+    case MULTI_PAUSE: return "a command a host change does not carry";
     case MULTI_PLAYER_LEFT: {
-        const int16_t hossz = int16_t(uint16_t(data[at + 4] | (data[at + 5] << 8)));
+        const int16_t length = int16_t(uint16_t(data[at + 4] | (data[at + 5] << 8)));
         int32_t e = 0;
-        if (hossz == 4) std::memcpy(&e, data + at + 6, 4);
-        if (hossz != 4) return "a damaged leaving record";
+        if (length == 4) std::memcpy(&e, data + at + 6, 4);
+        if (length != 4) return "a damaged leaving record";
         return e != checked_empire && human_player(e) && !stood_in(e) ? "the leaving of a player who is in the game"
                                                                  : nullptr;
     }
@@ -816,6 +854,8 @@ QTV_AT_START(Legacy_RegisterReset([] {
     Multi_HostChangeTurn = INT32_MIN;
     Multi_HostChangeOldHost = 0;
     Multi_HostChangeStandIns = 0;
+    Multi_HostChangeLastTurn = INT32_MIN;
+    Multi_HostChangeConflict = 0;
     __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ = 0;
     __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = 0;
     for (int32_t& v : __X__X__X__SpWar_MultiCsata_vegetert__X__X__X__) v = 0;

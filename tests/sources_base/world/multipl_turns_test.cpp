@@ -542,6 +542,38 @@ TEST_F(TurnEngine, TheHostDropsAClientsWholeTurnDataWhenOneRecordFailsItsChecks)
     }
 }
 
+// The old host's share of a turn, as the returning players pass it on after he left: his own commands are taken,
+// but nothing that acts on every peer at his word alone (a join, a story, the synchronisation request, the network
+// speed, the game speed, the pause), whether or not only the host could change the time, nor the leaving of a
+// player who is in the game; a player who did not come back may leave.
+TEST_F(TurnEngine, TheOldHostsShareTakesNoCommandThatActsOnEveryPeer) {
+    const struct {
+        const char* what;
+        Bytes record;
+        bool taken;
+    } cases[] = {
+        {"a planet's tax", record(25, 1, {i32(1), i32(8), i32(2)}), true},
+        {"a player joining", record(2, 1, {i32(4), i32(30)}), false},
+        {"the game mode", record(101, 1, {i32(1001)}), false},
+        {"the synchronisation request", record(1026, 1), false},
+        {"the network speed", record(1027, 1, {i32(6)}), false},
+        {"the game speed", record(1030, 1, {i32(3)}), false},
+        {"the pause", record(1031, 1, {Bytes{1}}), false},
+        {"the leaving of a player in the game", record(1028, 1, {i32(2)}), false},
+        {"the leaving of a player who did not come back", record(1028, 1, {i32(3)}), true},
+        {"another empire's command", record(25, 2, {i32(1), i32(8), i32(2)}), false},
+    };
+    for (const bool only_host_time : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (only_host_time ? ", only the host changes the time" : ""));
+            SetUp();
+            three_players(2);
+            OnlyServerCanModifyTime = only_host_time;
+            Multi_HostChangeStandIns = 1u << 3;
+            EXPECT_EQ(Multi_DepartedHostDataFault(c.record.data(), c.record.size(), 1) == nullptr, c.taken);
+        }
+}
+
 // Every peer indexes a turn one sender's data at a time and drops a sender's data whole when a record fails: the
 // host drops a share with another empire's record in it and takes the others; a client replays the host's merged
 // data alone, every empire's records in it, its own as the host took them, and its own data stays out.
