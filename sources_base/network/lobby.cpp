@@ -250,6 +250,10 @@ void SendServerParams() {
     qtvserver_sendinfo(text);
 }
 
+void Start_AnnounceRunningGame() {
+    if (qtvserver::instance && SuperVisor && MultiPlayerMode) SendServerParams();
+}
+
 // --- Chat lines ----------------------------------------------------------------------------------------------------
 
 void Start_NewChatText(const char* text, int colour) {

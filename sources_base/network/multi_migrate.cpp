@@ -65,7 +65,9 @@ void failure() {
     ExitToMainScreen();
 }
 
-// Back to serving as host on 5200: the info socket answers again and the forwarding restarts.
+// Back to serving as host on 5200: the info socket answers again, the relay lists the game again under this
+// player's name (as the lobby announced it), so that the player who left and newcomers find it, and the forwarding
+// restarts.
 void take_over() {
     SuperVisor = true;
     SuperVisorLesz = false;
@@ -73,6 +75,7 @@ void take_over() {
     MultiCloseListeningSocket();
     const MultiError listening = MultiConnectServer();
     if (listening.error) SDL_Log("NETWORK: the new host cannot listen (%d)", int(listening.error));
+    Start_AnnounceRunningGame();
     HandleSendFullData();
 }
 

@@ -595,6 +595,8 @@ void MultiStartGame(bool join) {
     for (int32_t& f : wait_flag) f = 0;
     last_ok = -1;
     MultiPlayerMode = GameStarted = KapcsolatEl = true;
+    // The relay forgets the name as the game starts ("nam:,stat:1"): the host names the running game again.
+    Start_AnnounceRunningGame();
     SocketBlock = false;
     clear_join();
     Multi_HostChangeTurn = INT32_MIN;

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -136,6 +137,14 @@ TEST_F(HostChange, TheNewHostWaitsTenSecondsDropsWhoDidNotComeBackAndListensOn52
     EXPECT_FALSE(SuperVisorLesz);
     EXPECT_EQ(MultiPlayerReconnectingMode, 0);
     EXPECT_TRUE(listens_on(MULTI_HOST_PORT)) << "new players are accepted again";
+    // The relay lists the game again, under the new host's name, as the lobby announced it: a player who left or a
+    // newcomer finds it in Join.
+    const std::vector<std::string> sent = relay->take_sent();
+    const auto announce = std::find_if(sent.begin(), sent.end(),
+                                       [](const std::string& m) { return m.rfind("cmd:info,nfr:", 0) == 0; });
+    ASSERT_NE(announce, sent.end());
+    EXPECT_NE(announce->find(",nam:" + StringEncoder::base64_encode("Lena", false) + ","), std::string::npos)
+        << *announce;
     // Empty data for the dropped player, and no turn waits for the old host: the turns go on without them.
     EXPECT_GE(datarecv_lasts[4], Multi_ido + 6);
     EXPECT_EQ(Multi_HostChangeOldHost, 1);
@@ -239,6 +248,7 @@ TEST_F(HostChange, TheLastPlayerLeftHostsHimselfAndTheOldHostsEmpireGoesToTheCom
     host_goes();
     EXPECT_STREQ(Szovegek[7], "Kate (server) left the game, now you are the only one in.");
     EXPECT_EQ(log.count("NETWORK: host change at turn 20: Kate (empire 1) left, Lena (empire 2) hosts now"), 1);
+    EXPECT_EQ(relay->count_sent("cmd:info,nfr:"), 1) << "the game is listed again";
     EXPECT_TRUE(SuperVisor);
     EXPECT_EQ(ServerBirodalom, 2);
     EXPECT_EQ(PlayerKi[1], 2);
