@@ -82,9 +82,8 @@ public:
     std::vector<uint8_t> data;            // the records of every sender, concatenated in the order added
     // The new host of a host change: the whole turns the returning players sent of this turn (the sender's empire
     // and the records), kept until the turn is complete; the departed host's share is taken from them when they
-    // agree. heldUnfinished: a returning player sent his share of it as a turn he did not hold whole.
+    // agree.
     std::vector<std::pair<int, std::vector<uint8_t>>> wholeReports;
-    bool heldUnfinished = false;
 
     // Builds the index once: the records of every contribution that passes its checks (the whole data as one
     // when none is marked), in data order, then stably sorted by empire, highest first. A contribution of sender e

@@ -165,11 +165,13 @@ bool out_of_step(const MultiGameFullData* full, const std::string& why) {
 }
 
 // The new host, as a turn it did not hold whole becomes complete: the returning players who held it whole sent it
-// (which only the old host's merged turn could have made). Their version wins when they all hold the same, none of
-// the returning players held the turn unfinished and the old host's records pass a departed host's checks: the old
-// host's share and those of the players who did not come back are taken from it, as the holders replay them. When
-// the held versions disagree in any of that, no version can be taken without a split: the change stops. A turn
-// that nobody held whole is replayed without the old host's records. Answers whether the turn may complete.
+// (which only the old host's merged turn could have made; an old host that goes in the middle of sending a turn on
+// leaves some players holding it whole and others not). Their version wins when they all hold the same, it holds
+// every returning player's share as that player sent it (those who held the turn unfinished included) and the old
+// host's records pass a departed host's checks: the old host's share and those of the players who did not come back
+// are taken from it, as the holders replay them. When the versions disagree in any of that, no version can be taken
+// without a split: the change stops. A turn that nobody held whole is replayed without the old host's records.
+// Answers whether the turn may complete.
 bool settle_held_turn(MultiGameFullData* full) {
     // Once the change has stopped, no held turn is settled any more.
     if (Multi_HostChangeConflict != 0 && !full->wholeReports.empty()) return false;
@@ -184,7 +186,13 @@ bool settle_held_turn(MultiGameFullData* full) {
     for (const auto& [reporter, data] : full->wholeReports)
         if (!split_by_empire(data, other) || !std::equal(std::begin(other), std::end(other), std::begin(version)))
             return out_of_step(full, "was held whole in different versions");
-    if (full->heldUnfinished) return out_of_step(full, "was held whole by some and unfinished by others");
+    for (int i = 0; i < full->contributionCount; ++i) {
+        const MultiContribution& c = full->contributions[i];
+        if (c.empire < 1 || c.empire > 8 || c.empire == old_host || stood_in(c.empire)) continue;
+        if (version[c.empire] != contribution_bytes(full, c))
+            return out_of_step(full, "was held whole in a version that does not hold empire " +
+                                         std::to_string(c.empire) + "'s share as he sent it");
+    }
     if (const char* fault = Multi_DepartedHostDataFault(version[old_host].data(), version[old_host].size(), old_host))
         return out_of_step(full, std::string("was held whole with, in the old host's records, ") + fault);
     if (full->contributionCount >= MultiGameFullData::CONTRIBUTIONS) return out_of_step(full, "has no room");
@@ -422,7 +430,6 @@ void Multi_HostChangeRing(bool newHost, int oldHost) {
     for (MultiGameFullData* turn : datarecv_list) {
         if (!turn) continue;
         turn->wholeReports.clear();
-        turn->heldUnfinished = false;
         if (turn->complete) {
             if (newHost) turn->resent = true;
             last_whole = std::max(last_whole, turn->ido);
@@ -645,8 +652,9 @@ namespace {
 // A returning player's whole turn at the new host. It never replaces what is held: the sender's own records count
 // as its share of the turn (checked as a share is, taken when it has none yet), and the rest is kept as the
 // sender's version of the turn until the turn is complete (settle_held_turn). A version is kept only of a turn the
-// old host can have merged, and only when it holds this peer's own share as this peer handed it to him: any other is
-// made up, and the old host's records in it are not taken.
+// old host can have merged, only from a sender that did not send its share of the turn before as a turn it did not
+// hold whole, and only when it holds this peer's own share as this peer handed it to him: any other is made up, and
+// the old host's records in it are not taken.
 void take_whole_turn(int sender, int turn, const uint8_t* bytes, size_t size) {
     std::vector<uint8_t> report(bytes, bytes + size);
     std::vector<uint8_t> shares[9];
@@ -666,6 +674,12 @@ void take_whole_turn(int sender, int turn, const uint8_t* bytes, size_t size) {
             return;
         }
     const MultiContribution* own = contribution_of(full, EN);
+    if (has_contribution(full, sender)) {
+        SDL_Log("Multi_HostChange: empire %d sent turn %d whole after its share of it, which it did not hold whole; the "
+                "old host's records in it are not taken",
+                sender, turn);
+        return;
+    }
     if (turn > Multi_HostChangeLastTurn) {
         SDL_Log("Multi_HostChange: the whole turn %d from empire %d comes after turn %d, the last the old host can "
                 "have merged; his records in it are not taken",
@@ -677,7 +691,6 @@ void take_whole_turn(int sender, int turn, const uint8_t* bytes, size_t size) {
     } else if (full->wholeReports.size() < 8) {
         full->wholeReports.emplace_back(sender, std::move(report));
     }
-    if (has_contribution(full, sender)) return;
     std::vector<uint8_t>& sender_share = shares[sender];
     if (const char* fault = Multi_ClientDataFault(sender_share.data(), sender_share.size(), sender)) {
         SDL_Log("Multi_ReceivePacket: the data of empire %d for turn %d holds %s; all of it is dropped", sender, turn,
@@ -750,7 +763,7 @@ void Multi_ReceivePacket(int client, const uint8_t* bytes, size_t length) {
             take_whole_turn(sender, int(turn), turn_data, turn_size);
             return;
         } else {
-            MultiGameFullData* full = datarecv_list[ring_slot(int(turn))];
+            const MultiGameFullData* full = datarecv_list[ring_slot(int(turn))];
             if (full && full->ido == int(turn) && has_contribution(full, sender)) {
                 SDL_Log("Multi_ReceivePacket: empire %d sent turn %d again; dropped", sender, int(turn));
                 return;
@@ -760,9 +773,6 @@ void Multi_ReceivePacket(int client, const uint8_t* bytes, size_t length) {
                         sender, int(turn), fault);
                 turn_size = 0;
             }
-            // After a host change a share that comes unfinished tells that its player did not hold the turn whole.
-            full = in_host_change() ? GetFullDataByIdo(int(turn)) : nullptr;
-            if (full && !full->complete) full->heldUnfinished = true;
         }
     }
     const MultiGameData data(sender, turn_size, turn_data);

@@ -139,8 +139,8 @@ void SendClientLeaving(int empire);
 // never as it stands: its records of the sender's own empire are the sender's share, and the rest is the sender's
 // version of the turn, kept only for a turn up to Multi_HostChangeLastTurn that holds this peer's own share as
 // this peer sent it. When the turn is complete, the versions its holders sent give the old host's share and the
-// shares of the players who did not come back, if they all agree, no returning player sent the turn unfinished
-// and the old host's records pass Multi_DepartedHostDataFault; otherwise the turn never completes and
+// shares of the players who did not come back, if they all agree, hold every returning player's share as he sent
+// it and the old host's records pass Multi_DepartedHostDataFault; otherwise the turn never completes and
 // Multi_HostChangeConflict names it.
 void Multi_ReceivePacket(int client, const uint8_t* bytes, size_t length);
 // Why the host may not take a client's turn data from the link of the empire, null when it may: every record whole

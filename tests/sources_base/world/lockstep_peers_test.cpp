@@ -445,13 +445,14 @@ Bytes forged_copy(const Bytes& data, std::initializer_list<int> empires, bool pa
 // lack his last turns, which the other clients hold whole and send the new host as they come back. A hostile client
 // among those may send versions of its own making, or make up turns the old host never merged. The turns held whole
 // are taken only as their holders hold them: when every returning player holds the same, the new host takes the old
-// host's records from it (and those of a player who does not come back, as the holders hold them); a version
-// that disagrees with the new host's own share, or comes after the last turn the old host can have merged, gives
-// nothing; when the holders disagree, or some held the turn unfinished, or the old host's records in it hold what
-// only a host gives, the change stops out of step. Either way no honest peer replays a made-up record, and the
-// honest peers replay the same turns.
+// host's records from it (and those of a player who does not come back, as the holders hold them), also when
+// another returning player held the turns unfinished; a version that disagrees with the new host's own share, or
+// comes after the last turn the old host can have merged, gives nothing; when the holders disagree, or a version
+// does not hold a returning player's share as he sent it, or the old host's records in it hold what only a host
+// gives, the change stops out of step. Either way no honest peer replays a made-up record, and the honest peers
+// replay the same turns.
 TEST_F(LockstepPeers, TheNewHostTakesTheTurnsItLackedOnlyAsTheReturningPlayersHeldThem) {
-    enum class Forgery { none, old_host, old_and_new_host, pause, made_up_later };
+    enum class Forgery { none, old_host, old_and_new_host, old_and_other, pause, made_up_later, made_up_unfinished };
     struct Case {
         const char* what;
         int n;
@@ -469,8 +470,12 @@ TEST_F(LockstepPeers, TheNewHostTakesTheTurnsItLackedOnlyAsTheReturningPlayersHe
         {"an agreeing forgery, its maker second to return", 4, 3, Forgery::old_host, {1}, -1, false, true},
         {"a forgery of the new host's own share", 3, 2, Forgery::old_and_new_host, {1}, -1, false, false},
         {"a pause in the old host's name", 3, 2, Forgery::pause, {1}, -1, false, true},
-        {"turns another returning player held unfinished", 4, 2, Forgery::old_host, {1, 3}, -1, false, true},
+        {"one holds the lost turns, another held them unfinished", 4, -1, Forgery::none, {1, 3}, -1, false, false},
+        {"a forgery of the share of a player who held the turns unfinished", 4, 2, Forgery::old_and_other, {1, 3}, -1,
+         false, true},
         {"turns made up after the last the old host can have merged", 3, 2, Forgery::made_up_later, {}, -1, true, false},
+        {"a turn made up whole by a player who sent it unfinished", 4, 2, Forgery::made_up_unfinished, {}, -1, true,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -478,11 +483,12 @@ TEST_F(LockstepPeers, TheNewHostTakesTheTurnsItLackedOnlyAsTheReturningPlayersHe
         lockstep_peers_t peers(c.n, 6);
         const auto honest = [&](int p) { return !peers.gone(p) && p != c.forger && p != c.stays_away; };
         int sent[4] = {}, round = 0;
-        bool forger_waits = false;
+        // A player who holds back its data: the hostile client, or the last client (lagging behind).
+        bool forger_waits = false, last_lags = false;
         const auto play_round = [&] {
             for (int p = 0; p < c.n; ++p) {
                 if (peers.gone(p) || (p == c.stays_away && peers.host() != 0)) continue;
-                if (p == c.forger && forger_waits) continue;
+                if ((p == c.forger && forger_waits) || (p == c.n - 1 && last_lags)) continue;
                 if (p != c.forger && (p == 0 || !c.idle))
                     peers.as(p, [&] { send_mark(EN * 100000 + sent[p]++); });
                 peers.step(p);
@@ -492,12 +498,13 @@ TEST_F(LockstepPeers, TheNewHostTakesTheTurnsItLackedOnlyAsTheReturningPlayersHe
         while (peers.turn(0) < 30 && round < 1000) play_round();
         const int lost_from = peers.turn(1);
         for (int p : c.lost) peers.lose_host_packets(p);
+        last_lags = c.forgery == Forgery::made_up_unfinished;
         // Until nobody can go on: the others replay every turn the host merged, the last one five turns ahead of the
         // new host's.
         for (int r = 0; r < 12; ++r) play_round();
         if (c.stays_away >= 0) peers.cut(c.stays_away);
         peers.host_leaves([&](int p) {
-            if (p != c.forger || c.forgery == Forgery::made_up_later) return;
+            if (p != c.forger || c.forgery == Forgery::made_up_later || c.forgery == Forgery::made_up_unfinished) return;
             // Every turn the hostile client holds whole, changed, before its own whole turns.
             std::vector<Bytes> packets;
             peers.as(p, [&] {
@@ -505,6 +512,7 @@ TEST_F(LockstepPeers, TheNewHostTakesTheTurnsItLackedOnlyAsTheReturningPlayersHe
                     const MultiGameFullData* turn = datarecv_list[((t % 100) + 100) % 100];
                     if (!turn || turn->ido != t || !turn->complete) continue;
                     const Bytes data = c.forgery == Forgery::old_and_new_host ? forged_copy(turn->data, {1, 2}, false)
+                                       : c.forgery == Forgery::old_and_other  ? forged_copy(turn->data, {1, 4}, false)
                                        : c.forgery == Forgery::pause          ? forged_copy(turn->data, {}, true)
                                                                               : forged_copy(turn->data, {1}, false);
                     packets.push_back(whole_turn_packet(EN, t, data));
@@ -525,6 +533,17 @@ TEST_F(LockstepPeers, TheNewHostTakesTheTurnsItLackedOnlyAsTheReturningPlayersHe
                 peers.send_raw(c.forger, -1,
                                whole_turn_packet(c.forger + 1, t, testsupport::record(MARK, 1, {testsupport::i32(FORGED + t)})));
             forger_waits = false;
+        }
+        if (c.forgery == Forgery::made_up_unfinished) {
+            // The old host could merge no turn past the lagging player's last: the hostile client, back with its
+            // share of the next turn sent as the unfinished turn it was, sends that turn whole with records of the
+            // old host's, every other share empty as it is (or will be).
+            int turn = 0;
+            peers.as(c.n - 1, [&] { turn = last_ok + 4 + 1; });
+            peers.send_raw(c.forger, -1,
+                           whole_turn_packet(c.forger + 1, turn,
+                                             testsupport::record(MARK, 1, {testsupport::i32(FORGED + turn)})));
+            last_lags = false;
         }
         for (int r = 0; r < 400 && peers.turn(1) < 70; ++r) play_round();
         int32_t conflict = 0;
