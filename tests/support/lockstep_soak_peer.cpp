@@ -16,8 +16,10 @@
 // at the agreed turn, presses Ready, is released (as the host's waiting overlay accepts it) and enters the game
 // from the state it is sent; it gives no commands and plays to the same last tick. With
 // --refuse-joins it refuses whoever tries to join, as the waiting overlay's refuse does. With --leave-at N the
-// host's program goes at tick N ("left"): the clients change hosts and play on. With --only-host-time the lobby
-// lets only the host change the time.
+// host's program goes at tick N ("left"): the clients change hosts and play on; given --expect-join too, the client
+// that becomes host is the one that lets the third peer in, and the peer started with --join --find NAME finds the
+// game in the relay's list of games (the list Join shows) under that host's name instead of being given its id.
+// With --only-host-time the lobby lets only the host change the time.
 //
 // With --lose-at N every peer takes all planets from one player (--loser K: 0 the host's, 1 the first client's, the
 // default) before tick N+1, as a conquest would, with 10 days left on its countdown; the result line then tells the
@@ -190,6 +192,25 @@ bool lobby_until(const std::function<bool()>& done, int ms) {
     return false;
 }
 
+// The relay id of the game listed under the host's name, as Join lists the relay's games: asked again (the relay
+// answers at most every five seconds) until it is there.
+int find_in_game_list(const std::string& name) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    qtvserver_query("");
+    while (std::chrono::steady_clock::now() < until) {
+        qtvserver_update();
+        if (qtv_gamequerystate == 3 || qtv_gamequerystate == 4) {
+            for (const auto& game : qtv_servergames) {
+                const auto nam = game.find("nam"), id = game.find("id");
+                if (nam != game.end() && id != game.end() && nam->second == name) return std::atoi(id->second.c_str());
+            }
+            qtvserver_query("");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    fail("the game is not in the relay's list under its host's name");
+}
+
 // The machines other than the host that are seated and have pressed Ready (host's view).
 int ready_clients() {
     int n = 0;
@@ -312,6 +333,7 @@ int main(int argc, char** argv) {
     int port = 0, host_id = 0, ticks = 210, clients = 1, leave_at = 0, lose_at = 0, loser = 1, join_at = JOIN_TICK;
     bool host = false, skew = false, early_synch = false, expect_join = false, join = false, refuse_joins = false;
     bool announce = false, hostile = false, only_host_time = false;
+    std::string find_name;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : "0";
@@ -332,8 +354,9 @@ int main(int argc, char** argv) {
         else if (a == "--announce-running") announce = true;
         else if (a == "--hostile") hostile = true;
         else if (a == "--only-host-time") only_host_time = true;
+        else if (a == "--find") find_name = next, ++i;
     }
-    if (port <= 0 || (!host && host_id <= 0)) fail("usage: --port N (--host | --host-id N) [--ticks N] [--skew] [--early-synch]");
+    if (port <= 0 || (!host && host_id <= 0 && find_name.empty())) fail("usage: --port N (--host | --host-id N) [--ticks N] [--skew] [--early-synch]");
 
     SDL_LogGetOutputFunction(&default_log, &default_log_data);
     SDL_LogSetOutputFunction(count_refusals, default_log_data);
@@ -361,6 +384,7 @@ int main(int argc, char** argv) {
     } else if (join) {
         // A connection to a running game: seated on a computer player's seat, then Ready (item 32).
         std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Joiner");
+        if (!find_name.empty()) host_id = find_in_game_list(find_name);
         if (MultiConnectClient(("client_" + std::to_string(host_id)).c_str(), true).error) fail("no connection to the host");
         LogonStartScreen(false, true);
         if (!lobby_until([] { return StartFirstDataArrived != 0; }, 30000)) fail("no seat from the host");
@@ -460,7 +484,9 @@ int main(int argc, char** argv) {
         // The third player joins at the same point of the game at any load: the host's game waits at tick
         // join_at until the player, started only then, has asked to join (its program may take seconds to start on
         // a busy machine).
-        const bool wait_for_joiner = expect_join && MultiPlayer_ClientJoinNo == 0 && humans() < 3 && Ido2 >= join_at;
+        // (A client that becomes host in a host change waits so too.)
+        const bool wait_for_joiner =
+            expect_join && SuperVisor && MultiPlayer_ClientJoinNo == 0 && humans() < 3 && Ido2 >= join_at;
         if (wait_for_joiner && !join_announced) {
             std::printf("join-now\n");
             std::fflush(stdout);
