@@ -140,12 +140,12 @@ void add_share(MultiGameFullData* full, int sender, const uint8_t* bytes, size_t
 bool split_by_empire(const std::vector<uint8_t>& data, std::vector<uint8_t> (&shares)[9]) {
     for (std::vector<uint8_t>& share : shares) share.clear();
     for (size_t at = 0; at < data.size();) {
-        const size_t vege = Multi_RecordEnd(data.data(), data.size(), at);
-        if (vege == 0) return false;
+        const size_t end = Multi_RecordEnd(data.data(), data.size(), at);
+        if (end == 0) return false;
         const int e = int16_t(uint16_t(data[at + 2] | (data[at + 3] << 8)));
         if (e < 1 || e > 8) return false;
-        shares[e].insert(shares[e].end(), data.begin() + long(at), data.begin() + long(vege));
-        at = vege;
+        shares[e].insert(shares[e].end(), data.begin() + long(at), data.begin() + long(end));
+        at = end;
     }
     return true;
 }
