@@ -68,9 +68,11 @@ int ring_slot(int turn) { return ((turn % 100) + 100) % 100; }
 bool human_player(int e) { return e >= 1 && e <= 8 && e <= ProgramPlayers && PlayerKi[e] == 1; }
 
 // A human player whose data a turn waits for. The host that left in a host change is waited for no more: his share
-// of a turn can only come with a returning player's whole turn, and he goes to the computer a few turns later.
+// of a turn can only come with a returning player's whole turn, and he goes to the computer a few turns later; a
+// newcomer who joins on his empire has a link of his own and is waited for.
 bool awaited(int e) {
-    return human_player(e) && !(Multi_HostChangeOldHost == e && Multi_HostChangeTurn != INT32_MIN);
+    return human_player(e) &&
+           !(Multi_HostChangeOldHost == e && Multi_HostChangeTurn != INT32_MIN && PlayerHanyasKliens[e] < 0);
 }
 
 // Whether every human player's data of turn t is here.

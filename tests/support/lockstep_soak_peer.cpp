@@ -14,8 +14,9 @@
 // join at tick 30 (--join-at N: at tick N): there its game waits, prints "join-now" and goes on once the peer has
 // asked; the peer started with --join (by the test, on that line) connects to the running game, is held by the host
 // at the agreed turn, presses Ready, is released (as the host's waiting overlay accepts it) and enters the game
-// from the state it is sent; it gives no commands and plays to the same last tick. With
-// --refuse-joins it refuses whoever tries to join, as the waiting overlay's refuse does. With --leave-at N the
+// from the state it is sent; some ticks after its empire became its own it gives one command (the tax of its first
+// planet set three levels on, round from 7 to 0) and plays to the same last tick; its result tells that planet's tax before and at
+// the end ("joinedtaxfrom", "joinedtax"). With --refuse-joins it refuses whoever tries to join, as the waiting overlay's refuse does. With --leave-at N the
 // host's program goes at tick N ("left"): the clients change hosts and play on; given --expect-join too, the client
 // that becomes host is the one that lets the third peer in, and the peer started with --join --find NAME finds the
 // game in the relay's list of games (the list Join shows) under that host's name instead of being given its id.
@@ -414,6 +415,7 @@ int main(int argc, char** argv) {
     // The main loop would now switch to the first game screen; this peer shows none.
     Atlepes = false;
     const int32_t start_ido = Ido;
+    int joined_planet = 0, joined_tax_from = -1, own_since = -1;
     note_players();
     // The host's periodic synchronisation check falls due within a few ticks instead of after 60 days.
     if (early_synch) last_synch = Ido - 2950;
@@ -470,6 +472,17 @@ int main(int argc, char** argv) {
         // The hostile client's packets, one every other tick from tick 20 on.
         if (hostile && Ido2 >= 20 + 2 * forged && !SocketBlock) forged += forge(forged);
         // The host's player accepts the joining player once it is ready, as the waiting overlay's accept does.
+        // The newcomer's command, ten ticks after its empire became its own (its take-over of the empire, which sets
+        // every planet's tax, replayed before).
+        if (join && own_since < 0 && PlayerKi[EN] == 1) own_since = Ido2;
+        if (join && joined_tax_from < 0 && own_since >= 0 && Ido2 >= own_since + 10 && !SocketBlock) {
+            int32_t p = first_planet_of(EN), set_tax = 8;
+            if (!p) fail("the newcomer has no planet");
+            joined_planet = p;
+            joined_tax_from = Bolygok[p].pAdo;
+            int32_t value = (joined_tax_from + 3) % 8;
+            Multi_Send(MULTI_PLANET_SETTING, EN, 4, &p, 4, &set_tax, 4, &value, 0);
+        }
         if (expect_join && JoiningPlayerReady && MultiPlayer_JoinLock && !MultiPlayer_JoinLockUnlocked)
             MultiPlayer_JoinLockUnlocked = 1;
         if (refuse_joins && MultiPlayer_ClientJoinNo != 0) {
@@ -544,6 +557,8 @@ int main(int argc, char** argv) {
     }
     for (const refusal_t& r : refusals)
         at += std::snprintf(player_fields + at, sizeof player_fields - size_t(at), " %s=%d", r.field, r.count.load());
+    at += std::snprintf(player_fields + at, sizeof player_fields - size_t(at), " joinedtax=%d joinedtaxfrom=%d",
+                        joined_planet ? int(Bolygok[joined_planet].pAdo) : -1, joined_tax_from);
     if (victim) {
         at += std::snprintf(player_fields + at, sizeof player_fields - size_t(at),
                             " victim=%d lostday=%d fell=%d fellday=%d countdown=%d started=%d next=%d network=%d hashes=",

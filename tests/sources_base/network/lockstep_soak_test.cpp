@@ -111,6 +111,12 @@ void third_joins(int join_at) {
     EXPECT_GE(joined, 2);
     EXPECT_NE(joined, run.host.number("seat"));
     EXPECT_NE(joined, run.client.number("seat"));
+    // The newcomer's own command took effect (on every peer: the worlds are the same), when it came in early enough
+    // to give one.
+    if (join_at < options.ticks / 2) {
+        EXPECT_GE(run.joiner.number("joinedtaxfrom"), 0) << run.joiner.line;
+        EXPECT_EQ(run.joiner.number("joinedtax"), (run.joiner.number("joinedtaxfrom") + 3) % 8) << run.joiner.line;
+    }
     // Accepted at the tick of the join, the newcomer replays from eleven turns later on.
     EXPECT_GE(run.joiner.number("replays"), options.ticks - join_at - 15) << "the newcomer played from its join on";
 }
@@ -159,7 +165,8 @@ TEST(LockstepSoak, WhenTheHostGoesTheThreeClientsChangeHostsAndEndTheMonthWithTh
 
 // The host's program goes; the two clients change hosts, and the new host lists the game again under its own name:
 // a newcomer finds it in the relay's list of games (the list Join shows), connects to it, is held at the agreed turn
-// and let in, and plays on with the two. The three end with the same world, three human empires among the eight.
+// and let in, and plays on with the two, its own command taken. The three end with the same world, three human
+// empires among the eight.
 TEST(LockstepSoak, AfterAHostChangeANewcomerFindsTheGameUnderTheNewHostsNameAndJoinsIt) {
     testsupport::soak_options_t options;
     options.ticks = 150;
@@ -175,6 +182,8 @@ TEST(LockstepSoak, AfterAHostChangeANewcomerFindsTheGameUnderTheNewHostsNameAndJ
         for (const char* field : {"hash", "ticks", "turn", "owned", "empires", "computer", "fleets", "ships", "humans",
                                   "host", "desync"})
             EXPECT_EQ(run.clients[0].text(field), peer->text(field)) << field << lines;
+    // The newcomer's own command took effect, on its old host's empire too: the new host waits for its data.
+    EXPECT_EQ(run.joiner.number("joinedtax"), (run.joiner.number("joinedtaxfrom") + 3) % 8) << lines;
     EXPECT_EQ(run.joiner.number("ticks"), 150) << lines;
     EXPECT_EQ(run.joiner.number("humans"), 3) << "the two players and the newcomer" << lines;
     EXPECT_EQ(run.joiner.number("computer"), 5) << lines;

@@ -439,6 +439,42 @@ TEST_F(TurnEngine, ANetworkGameStartedOrJoinedBeginsWithoutTheDeveloperSwitchesO
     }
 }
 
+// After a host change no turn waits for the old host; a newcomer who then joins on his empire (the first free
+// seat) has a link of his own: his data is waited for like any player's, so that a command of his that comes after
+// the others' is replayed, not dropped with a turn already complete.
+TEST_F(TurnEngine, ANewcomerOnTheOldHostsEmpireIsWaitedForAfterAHostChange) {
+    three_players(2);
+    Multi_ido = 30;
+    SuperVisorLesz = true;
+    PlayerHanyasKliens[1] = -2;
+    PlayerHanyasKliens[2] = 0;
+    ServerBirodalom = 2;
+    Multi_HostChangeRing(true, 1);
+    const bool back[9] = {true, true, true, true, true, true, true, true, true};
+    Multi_HostChangeTakeOver(1, back);
+    MultiLink_Clients = {2, 3};
+    const auto share = [](int link, int empire, int turn, const Bytes& records) {
+        const Bytes packet = turn_packet(empire, turn, {records});
+        if (link == 0) Multi_ReceiveGameData(MultiGameData(empire, records.size(), records.data()), turn);
+        else Multi_ReceivePacket(link, packet.data(), packet.size());
+    };
+    // The old host gone: a turn is whole with the two players' data.
+    share(0, 2, 36, record(9, 2, {i32(1)}));
+    share(2, 3, 36, record(9, 3, {i32(1)}));
+    ASSERT_NE(datarecv_list[36], nullptr);
+    EXPECT_TRUE(datarecv_list[36]->complete);
+    // The newcomer on empire 1, on link 3, once his join has taken effect.
+    PlayerHanyasKliens[1] = 3;
+    PlayerKi[1] = 1;
+    share(0, 2, 37, record(9, 2, {i32(2)}));
+    share(2, 3, 37, record(9, 3, {i32(2)}));
+    ASSERT_NE(datarecv_list[37], nullptr);
+    EXPECT_FALSE(datarecv_list[37]->complete) << "the turn waits for the newcomer";
+    share(3, 1, 37, record(9, 1, {i32(2)}));
+    EXPECT_TRUE(datarecv_list[37]->complete);
+    EXPECT_EQ(datarecv_list[37]->contributionCount, 3) << "the newcomer's share is in the turn";
+}
+
 TEST_F(TurnEngine, AJoiningPlayerKeepsItsTurnAndHoldsEmptyDataAround) {
     EN = 2;
     Multi_ido = 300;
