@@ -5,7 +5,9 @@
 // screen shows its own text. Another head clicked on the race choice shows that race's description. The design
 // screen's menu buttons each say what they do, stand clear of the design list and the name field, and each gives
 // its order by a click. The research screen's start is refused on the button's face with the reason in the
-// information lines, or starts a research that the screen counts down.
+// information lines, or starts a research that the screen counts down. A chat line keeps every key typed, also when
+// all of them come while one slow frame is drawn. A warning that slows the fastest speed says so under the speed
+// icons.
 #include "sources_base/design/design.h"
 #include "sources_base/design/design_screen.h"
 #include "sources_base/diplomacy/diplomac_menu.h"
@@ -16,12 +18,15 @@
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/research/research_screen.h"
+#include "sources_base/shell/event_handling.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/mouse.h"
+#include "sources_base/shell/screens.h"
 #include "sources_base/shell/scroll.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/texts_builtin.h"
 #include "sources_base/world/legacy_reset.h"
@@ -36,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -701,6 +707,142 @@ TEST_F(ScreensPlay, TheResearchScreensStartIsRefusedOnItsFaceOrCountsTheResearch
     EXPECT_GT(units, 5) << shown_percent(startable) << "% drawn";
     EXPECT_LT(ResearchHatraNapok(startable), days);
     EXPECT_EQ(ResearchAktFejlesztett[EN], startable);
+}
+
+// A key as the platform sends it while the player types: Shift around a capital, the key's press, its character and
+// its release; the legacy thread takes them with its next frame.
+void type_key(char c) {
+    const bool shifted = std::isupper(static_cast<unsigned char>(c)) != 0;
+    const auto key = [](SDL_Keycode sym, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = sym;
+        QTV_MainCallBack(&e);
+    };
+    const SDL_Keycode sym = SDL_Keycode(std::tolower(static_cast<unsigned char>(c)));
+    if (shifted) key(SDLK_LSHIFT, true);
+    key(sym, true);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.text[0] = c;
+    QTV_MainCallBack(&text);
+    key(sym, false);
+    if (shifted) key(SDLK_LSHIFT, false);
+}
+
+// The chat line (Return opens it in a game; in a game of one the developer mode allows it) typed as a player types:
+// every key reaches the line, whether the keys come a frame each or all while one slow frame is drawn.
+TEST_F(ScreensPlay, EveryKeyOfAChatLineArrivesThoughAFrameIsSlow) {
+    const std::string started = testsupport::quick_start_from_menu(*player, *host);
+    ASSERT_TRUE(started.empty()) << started;
+    player->frames(10);
+    struct typing_t {
+        const char* name;
+        bool one_frame; // every key while one slow frame is drawn, else a key a frame
+    } const typings[] = {{"a key a frame", false}, {"all in one slow frame", true}};
+    for (const typing_t& t : typings) {
+        player->key(SDLK_RETURN);
+        ASSERT_TRUE(IOMode && IOAzonosito == 1) << t.name << ": the chat line is open";
+        const std::string line = "hi Ana, Bo here";
+        for (const char c : line) {
+            type_key(c);
+            if (!t.one_frame) player->frames(1);
+        }
+        player->frames(1, t.one_frame ? 500 : 20);
+        player->frames(2);
+        EXPECT_EQ(std::string(EnterChatText), line) << t.name;
+        save_screenshot(read_frame(), t.one_frame ? "_chat_slow_frame" : "_chat_key_a_frame");
+        player->key(SDLK_ESCAPE);
+        ASSERT_FALSE(IOMode) << t.name;
+        player->frames(4);
+    }
+}
+
+// The fastest speed chosen on the top bar, and the days at it until a warning of the rules (a fleet in sight, a new
+// message, a research done, a battle over) slows the game to normal speed, as the rules ask: the note under the
+// speed icons says why while the slowed speed holds, and goes when the player takes the fastest speed again.
+TEST_F(ScreensPlay, AWarningThatSlowsTheFastestSpeedSaysWhyOnTheScreen) {
+    // A campaign: its stories send their messages in the first year.
+    ASSERT_NO_FATAL_FAILURE(start_campaign_by_key());
+    player->frames(10);
+    const point_t top_speed{61, 10};
+    player->click(top_speed);
+    ASSERT_EQ(IdoSpeed, 3);
+    ASSERT_TRUE(host->frames_until([] { return IdoSpeed == 1; }, 1000, testsupport::days_frame_ms))
+        << "no warning slowed the game: screen " << AktKep << ", speed " << IdoSpeed << ", paused " << IdoPause
+        << ", day " << Ido / 50 << ", started " << GameStarted;
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 400));
+    player->frames(2);
+    const char* note = ScreensSpeedNote();
+    ASSERT_NE(note, nullptr) << "no word why the speed changed";
+    EXPECT_EQ(std::string(note), std::string(GetString(18, 2, 10 + SpeedDropReason)));
+    const std::vector<uint8_t> frame = read_frame();
+    save_screenshot(frame, "_speed_note");
+    const int right = std::min(4 + 6 * int(std::strlen(note)), 639);
+    EXPECT_GT(testsupport::gl_share(frame, 4, 22, right, 28, [](int r, int g, int b) { return r > 180 && g > 180 && b < 120; }),
+              0.05)
+        << "the note under the speed icons";
+
+    // The fastest speed again: the note goes with the slowed speed, unless another warning came meanwhile.
+    const int32_t drops = SpeedDropCount;
+    player->click(top_speed);
+    if (SpeedDropCount == drops) {
+        EXPECT_EQ(IdoSpeed, 3);
+        EXPECT_EQ(ScreensSpeedNote(), nullptr) << "the note stays at the speed the player chose";
+    } else {
+        EXPECT_EQ(IdoSpeed, 1);
+        EXPECT_NE(ScreensSpeedNote(), nullptr) << "the next warning's note";
+    }
+}
+
+// Orders with nothing to do say why on the ticker's error line, in the words of the text table: C (a coloniser to the
+// selected free planet) with a fleet selected and with the player's own planet selected, and the design screen's New
+// clicked and let go at once, on no hull of its pop-up.
+TEST_F(ScreensPlay, CAndNewWithNothingToDoSayWhy) {
+    ASSERT_NO_FATAL_FAILURE(start_campaign_by_key());
+    player->frames(10);
+    const auto said = [](const CString& words) { return std::string(HibaUzenetSzoveg) == std::string(words); };
+    const int home = home_planet();
+    int fleet = 0;
+    for (int f = 1; f <= OsszHanyFlotta && !fleet; ++f)
+        if (Flottak[f].fTulaj == EN && Flottak[f].fHanyHajo > 0) fleet = f;
+    ASSERT_GT(home, 0);
+    ASSERT_GT(fleet, 0);
+    struct case_t {
+        const char* name;
+        bool fleet_selected;
+        int words; // text (2, 4, n)
+    } const cases[] = {{"a fleet selected", true, 20}, {"the home selected", false, 21}};
+    for (const case_t& c : cases) {
+        HibaUzenetSzoveg[0] = 0;
+        for (int i = 0; i < 4 && !(c.fleet_selected ? StarmapMode == 2 && AktFleet == fleet
+                                                     : StarmapMode == 1 && AktPlanet == home);
+             ++i) {
+            const point_t at = c.fleet_selected ? on_map(Flottak[fleet].fx, Flottak[fleet].fy)
+                                                : on_map(Bolygok[home].px, Bolygok[home].py);
+            ASSERT_TRUE(at.found()) << c.name;
+            player->click(at);
+        }
+        player->type("c");
+        player->frames(30);
+        EXPECT_TRUE(said(GetString(2, 4, c.words))) << c.name << ": " << HibaUzenetSzoveg;
+        const std::vector<uint8_t> frame = read_frame();
+        save_screenshot(frame, std::string("_coloniser_key_") + (c.fleet_selected ? "fleet" : "home"));
+        EXPECT_TRUE(notice_drawn(frame)) << c.name;
+    }
+
+    player->key(SDLK_F5);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_DESIGN && !Atlepes && desKINYITVA && AddZoomDes == 0 &&
+                                               zone_on(1); },
+                                   400));
+    HibaUzenetSzoveg[0] = 0;
+    player->click(zone_point(1));
+    EXPECT_EQ(DesignTervezesMod, 0) << "no design started";
+    EXPECT_TRUE(said(GetString(5, 3, 2))) << HibaUzenetSzoveg;
+    player->frames(30);
+    const std::vector<uint8_t> frame = read_frame();
+    save_screenshot(frame, "_design_new_let_go");
+    EXPECT_TRUE(notice_drawn(frame)) << "the design screen's ticker";
 }
 
 } // namespace
