@@ -137,8 +137,8 @@ void SendClientLeaving(int empire);
 // that fails Multi_ClientDataFault is taken as empty: the sender's whole contribution of that turn is dropped on
 // every peer. A whole turn is taken from a client only around a host change (Multi_HostChangeTurn), and then
 // never as it stands: its records of the sender's own empire are the sender's share, and the rest is the sender's
-// version of the turn, kept only for a turn up to Multi_HostChangeLastTurn that holds this peer's own share as
-// this peer sent it. When the turn is complete, the versions its holders sent give the old host's share and the
+// version of the turn, kept only for a turn up to Multi_HostChangeLastTurn, from a sender that did not send its
+// share of it before (as a turn it did not hold whole), holding this peer's own share as this peer sent it. When the turn is complete, the versions its holders sent give the old host's share and the
 // shares of the players who did not come back, if they all agree, hold every returning player's share as he sent
 // it and the old host's records pass Multi_DepartedHostDataFault; otherwise the turn never completes and
 // Multi_HostChangeConflict names it.
