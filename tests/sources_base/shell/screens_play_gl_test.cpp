@@ -5,10 +5,11 @@
 // screen shows its own text. Another head clicked on the race choice shows that race's description. The design
 // screen's menu buttons each say what they do, stand clear of the design list and the name field, and each gives
 // its order by a click. The research screen's start is refused on the button's face with the reason in the
-// information lines, or starts a research that the screen counts down. A chat line keeps every key typed, also when
-// all of them come while one slow frame is drawn. A warning that slows the fastest speed says so under the speed
-// icons.
+// information lines, or starts a research that the screen counts down; each research area button's face names its
+// area, also after the ring of areas turned. A chat line keeps every key typed, also when all of them come while one
+// slow frame is drawn. A warning that slows the fastest speed says so under the speed icons.
 #include "sources_base/design/design.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/design/design_screen.h"
 #include "sources_base/diplomacy/diplomac_menu.h"
 #include "sources_base/diplomacy/diplomac_screen.h"
@@ -46,6 +47,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -707,6 +710,93 @@ TEST_F(ScreensPlay, TheResearchScreensStartIsRefusedOnItsFaceOrCountsTheResearch
     EXPECT_GT(units, 5) << shown_percent(startable) << "% drawn";
     EXPECT_LT(ResearchHatraNapok(startable), days);
     EXPECT_EQ(ResearchAktFejlesztett[EN], startable);
+}
+
+// A colour of an area button's face: the strip along its bottom, each area's own.
+struct strip_t {
+    int r = 0, g = 0, b = 0;
+    bool operator==(const strip_t&) const = default;
+    int distance(const strip_t& o) const { return std::abs(r - o.r) + std::abs(g - o.g) + std::abs(b - o.b); }
+};
+
+// The area whose strip colour most pixels within the hit-map key show (closer than the colours lie to each other;
+// at least ten pixels, a strip of a few rows), 0 when none.
+int area_of_face(const std::vector<uint8_t>& frame, const box_t& key, const strip_t (&own)[13]) {
+    int counts[13] = {};
+    for (int y = std::max(key.y0, 0); y <= std::min(key.y1, 479); ++y)
+        for (int x = std::max(key.x0, 0); x <= std::min(key.x1, 639); ++x) {
+            const uint8_t* p = &frame[(size_t(479 - y) * 640 + size_t(x)) * 4];
+            const strip_t seen{p[0], p[1], p[2]};
+            for (int a = 1; a <= 12; ++a) counts[a] += seen.distance(own[a]) <= 12;
+        }
+    int best = 0;
+    for (int a = 1; a <= 12; ++a)
+        if (counts[a] >= 10 && counts[a] > counts[best]) best = a;
+    return best;
+}
+
+std::string strip_text(const strip_t& s) {
+    return "(" + std::to_string(s.r) + ", " + std::to_string(s.g) + ", " + std::to_string(s.b) + ")";
+}
+
+// The research screen's frame with the wire ball around the middle taken out for it: its lines cross the ring's
+// faces.
+std::vector<uint8_t> research_frame_without_wire(player_t& player) {
+    HideObj(&ResWireGomb);
+    player.frames(1, 0);
+    std::vector<uint8_t> frame = read_frame();
+    UnhideObj(&ResWireGomb);
+    return frame;
+}
+
+// The strip colour of an area's face as the generated set holds it: the texture "resgomb<area>.bmp" (RGBA, 128 x 52
+// after a PVR header of 52 bytes), a pixel of its strip along the bottom.
+strip_t strip_of_face_texture(int area) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/dataraw/textures/research/screen/resgomb%02d_bmp.pvr", area);
+    std::ifstream in(std::string(QTV_GENERATED_SET) + name, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = 52 + (size_t(49) * 128 + 64) * 4;
+    if (bytes.size() != 52 + 128 * 52 * 4) return {};
+    return {uint8_t(bytes[at]), uint8_t(bytes[at + 1]), uint8_t(bytes[at + 2])};
+}
+
+// Each research area button's face names its area, at the screen's opening camera and after the ring of five areas
+// turned the chosen one to the front: a face is known by the colour of the strip along its bottom, each area's own
+// (its face texture's), and the face within every area zone's hit-map key shows its area's colour. The ring's faces
+// go round with their areas (the ring stood still while its tables turned, and five of the faces around the special
+// inventions' button named other areas than the buttons they stood on). Spaceships and then Weapons are chosen by
+// their buttons.
+TEST_F(ScreensPlay, EveryResearchAreaButtonsFaceNamesItsAreaAsTheRingTurns) {
+    strip_t own[13];
+    for (int a = 1; a <= 12; ++a) {
+        own[a] = strip_of_face_texture(a);
+        ASSERT_FALSE(own[a] == strip_t{}) << "area " << a << "'s face texture";
+        // Apart by more than twice the match's tolerance below, so that a face matches one area only.
+        for (int b = 1; b < a; ++b) ASSERT_GT(own[a].distance(own[b]), 24) << "areas " << a << " and " << b << " alike";
+    }
+    ASSERT_NO_FATAL_FAILURE(start_campaign_by_key());
+    player->key(SDLK_F4);
+    ASSERT_TRUE(player->until(research_settled, 600)) << AktKep;
+    const auto expect_faces = [&](const std::string& when) {
+        player->move(aside);
+        player->frames(4);
+        const std::vector<uint8_t> frame = research_frame_without_wire(*player);
+        save_screenshot(frame, "_research_faces_" + when);
+        for (int a = 1; a <= 12; ++a)
+            EXPECT_EQ(area_of_face(frame, key_box(area_zones[a]), own), a)
+                << when << ": the face on area " << a << "'s button (its own colour " << strip_text(own[a]) << ")";
+    };
+    expect_faces("opening");
+    for (const int chosen : {1, 2}) {
+        const box_t was = key_box(area_zones[chosen]);
+        ASSERT_TRUE(click_zone_until(*player, area_zones[chosen], [chosen] { return ResearchTerulet == chosen; }));
+        ASSERT_TRUE(player->until(research_settled, 600));
+        ASSERT_EQ(forgastabla2[0], chosen) << "the chosen area turned to the front";
+        const box_t now = key_box(area_zones[chosen]);
+        ASSERT_FALSE(now.x0 == was.x0 && now.y0 == was.y0) << "the chosen area's key moved to the front sector";
+        expect_faces("area_" + std::to_string(chosen));
+    }
 }
 
 // A key as the platform sends it while the player types: Shift around a capital, the key's press, its character and
