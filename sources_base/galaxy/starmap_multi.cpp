@@ -408,6 +408,12 @@ void synch_keres() {
     Multi_Send(MULTI_SYNCH_ANSWER, EN, int(sizeof SavedSynch), &SavedSynch, 0);
 }
 
+// One line in the log for a bug report: the on-screen word alone is gone with the game.
+void log_failed_check(int empire, const SynchStruct& answer) {
+    SDL_Log("Desync: the world check of empire %d (%s) at time %d differs from this machine's at time %d (empire %d)",
+            empire, static_cast<const char*>(jatekos_nev(empire)), int(answer.ido), int(SavedSynch.ido), int(EN));
+}
+
 void synch_valasz() {
     int S;
     SynchStruct valasz;
@@ -417,9 +423,11 @@ void synch_valasz() {
         AddSzoveg(jatekos_nev(S) + " sent synch at " + CString(valasz.ido) + ", not at " + CString(SavedSynch.ido) +
                       "!",
                   6);
+        log_failed_check(S, valasz);
         Desync = S;
     } else if (!(valasz == SavedSynch)) {
         AddSzoveg(jatekos_nev(S) + " sent invalid synch!", 2);
+        log_failed_check(S, valasz);
         Desync = S;
     } else if (S != EN) {
         if (Desync == S) Desync = 0;

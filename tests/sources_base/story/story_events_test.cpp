@@ -291,17 +291,39 @@ TEST_F(StoryEvents, InANetworkGameAPlayersOwnMessageActionsStartNoQueuedStoryOnH
     EXPECT_EQ(Multi_SendLog[1].type, MULTI_STORY_EXPIRED);
     EXPECT_EQ(Multi_SendLog[1].data, testsupport::i32(46));
 
-    // The replay of another player's answer: the stories see it as his, and the queued story starts.
-    testsupport::replay_turn({testsupport::record(MULTI_STORY_ANSWER, 2, {testsupport::i32(45), testsupport::i32(1)})});
-    static int answered_by;
-    answered_by = 0;
-    install_block(ST_FAMILY_EVERY, [] {
-        if (st_Message(45, 1)) answered_by = Story_MessageEmpire;
-    });
-    MULTIGET_Story();
-    EXPECT_EQ(answered_by, 2);
-    EXPECT_TRUE(st_Story(15, 0));
-    EXPECT_EQ(StartVodor.count, 0);
+}
+
+// The replay of another player's answer or lapse, alike on every peer: the stories see it as his, and the story
+// queued to start starts there.
+TEST_F(StoryEvents, AnotherPlayersAnswerOrLapseReplayedIsSeenAsHisAndStartsTheQueuedStory) {
+    using testsupport::i32;
+    const struct {
+        const char* what;
+        testsupport::Bytes record;
+        bool (*seen)();
+    } cases[] = {
+        {"an answer", testsupport::record(MULTI_STORY_ANSWER, 2, {i32(45), i32(1)}), [] { return st_Message(45, 1); }},
+        {"a lapse", testsupport::record(MULTI_STORY_EXPIRED, 2, {i32(46)}), [] { return st_Elevul(46); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        MultiPlayerMode = true;
+        StartStory(15, false);
+        testsupport::replay_turn({c.record});
+        static bool (*seen)();
+        static int seen_from;
+        seen = c.seen;
+        seen_from = 0;
+        install_block(ST_FAMILY_EVERY, [] {
+            if (seen()) seen_from = Story_MessageEmpire;
+        });
+        MULTIGET_Story();
+        EXPECT_EQ(seen_from, 2) << "the stories saw it, as empire 2's";
+        EXPECT_EQ(Story_MessageEmpire, EN) << "and the message is the own empire's again";
+        EXPECT_TRUE(st_Story(15, 0)) << "the queued story started";
+        EXPECT_EQ(StartVodor.count, 0);
+    }
 }
 
 TEST_F(StoryEvents, PredicatesMatchTheirEventAndZeroMatchesAnyWhereTheyAllowIt) {
