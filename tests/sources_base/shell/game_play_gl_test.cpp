@@ -15,6 +15,7 @@
 #include "kxlib/kx3d/material.h"
 #include "kxlib/kx3d/shader_program.h"
 #include "kxlib/stdh/clock.h"
+#include "sources_base/diplomacy/diplomac_screen.h"
 #include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/galaxy/star3d_frame.h"
@@ -365,15 +366,19 @@ TEST_F(GamePlay, ACampaignStartedThroughTheMenusMeetsAnEmpireInItsFirstYear) {
     ASSERT_EQ(Nehezseg, 2);
     ASSERT_EQ(empires_known(), 0) << "no empire is known at the start";
 
+    // The months pass ten ticks a frame: the frames drawn are the entry's time on a loaded machine.
     explorer_play_t play(*player);
-    ASSERT_TRUE(play.until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && empires_known() > 0; }, 360))
+    ASSERT_TRUE(play.until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && empires_known() > 0; }, 360,
+                           testsupport::catch_up_frame_ms))
         << "an empire met in the first year";
     player->frames(2);
     save_screenshot(read_frame(), "_contact_map");
-    // The diplomacy screen, opened by its key, where the empire met now stands (saved as "_contact_diplomacy").
+    // The diplomacy screen, opened by its key, where the empire met now stands once the heads have faded in (saved
+    // as "_contact_diplomacy").
     player->key(SDLK_F6);
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_DIPLOMACY && !Atlepes; }, 200)) << AktKep;
-    player->frames(180);
+    EXPECT_TRUE(host->frames_until([] { return dipKINYITVA && fejetransp == 0.0f; }, 400)) << "the heads faded in";
+    player->frames(2);
     save_screenshot(read_frame(), "_contact_diplomacy");
     player->key(SDLK_F2);
     EXPECT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 200)) << AktKep;
