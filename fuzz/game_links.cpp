@@ -1,8 +1,11 @@
 // Bytes a peer sends on a game link: the input after its first two bytes is delivered to a host's link and to a
 // client's link, cut into pieces of the first byte's size (the second byte picks the framing each starts in: the
-// hello, pre-game items or game-phase packets), so that chunks straddle deliveries.
+// hello, pre-game items or game-phase packets, or a connection just accepted, which waits for its greeting: by the
+// host in its lobby, or by the peer becoming host in a host change from a returning player's machine), so that
+// chunks straddle deliveries.
 #include "fuzz/fuzz_support.h"
 #include "sources_base/network/multi_link.h"
+#include "sources_base/network/lobby.h"
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
@@ -11,19 +14,28 @@
 #include "kxlib/Game/game.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace {
 
+// Whether the link is still held anywhere: what it parses may close and delete it.
+bool held(const MultiPlayer* link) {
+    if (MultiServer == link) return true;
+    for (const MultiPlayer* l : MultiList)
+        if (l == link) return true;
+    for (const MultiPlayer* l : MultiPendingLinks)
+        if (l == link) return true;
+    return false;
+}
+
 void deliver_in_pieces(MultiPlayer* link, const uint8_t* data, size_t size, size_t piece) {
     std::vector<uint8_t> copy;
-    for (size_t at = 0; at < size;) {
+    for (size_t at = 0; at < size && link && held(link);) {
         const size_t n = std::min(piece, size - at);
         copy.assign(data + at, data + at + n);
-        // The link may be closed and deleted by what it parses.
         link->OnReceive(int(n), copy.data());
         at += n;
-        if (SuperVisor ? MultiList[0] != link : MultiServer != link) return;
     }
 }
 
@@ -42,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::session_t session;
     if (size < 2) return 0;
     const size_t piece = size_t(data[0] % 32) + 1;
-    const int start = data[1] % 3;
+    const int start = data[1] % 4;
     for (const bool host : {true, false}) {
         Legacy_ResetAll();
         qtvserver::create()->linkup = 1;
@@ -55,16 +67,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SuperVisor = host;
         EN = host ? 1 : 2;
         MultiStartGame(false);
-        GameStarted = start == 2;
-        MultiPlayer* link = new MultiPlayer(connected_socket(9));
-        link->id = 1;
-        if (start == 1) link->state = 1, link->SetChunckLength(8);
-        if (start == 2) link->StartGame();
-        if (host) {
-            MultiList[0] = link;
-            MultiListNum = 1;
+        GameStarted = start == 2 || (start == 3 && !host);
+        MultiPlayer* link = nullptr;
+        if (start == 3) {
+            KapcsolatEl = true;
+            if (!host) {
+                // Empire 3's machine comes back to empire 2, the new host.
+                Reconnecting = 1;
+                SuperVisorLesz = true;
+                ServerBirodalom = EN;
+                PlayerHanyasKliens[1] = -2;
+                std::snprintf(PlayerIPAddr[3], sizeof PlayerIPAddr[3], "client_9");
+            }
+            NewConnectionAccepted(connected_socket(9));
+            for (MultiPlayer* waiting : MultiPendingLinks)
+                if (waiting) link = waiting;
         } else {
-            MultiServer = link;
+            link = new MultiPlayer(connected_socket(9));
+            link->id = 1;
+            if (start == 1) link->state = 1, link->SetChunckLength(8);
+            if (start == 2) link->StartGame();
+            if (host) {
+                MultiList[0] = link;
+                MultiListNum = 1;
+            } else {
+                MultiServer = link;
+            }
         }
         deliver_in_pieces(link, data + 2, size - 2, piece);
         Legacy_ResetAll();

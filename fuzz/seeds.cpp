@@ -718,7 +718,11 @@ seeds_t game_links() {
             {"turn_shares", std::string("\x0b\x02") + shares},
             {"items", std::string("\x07\x01") + item + item},
             {"game", std::string("\x05\x02") + turn + ping + std::string("\x1e\0\x02\0\0\0ab", 8)},
-            {"join_pong", std::string("\x09\x02") + join + join_cancel + pong}};
+            {"join_pong", std::string("\x09\x02") + join + join_cancel + pong},
+            // Connections just accepted: a first connection's greeting and a chat line, and a returning player's
+            // greeting with its client id followed by turn data.
+            {"accepted_greeting", std::string("\x04\x03") + std::string("QTVp230\0", 8) + item},
+            {"accepted_reconnection", std::string("\x05\x03") + std::string("QTVp230\x01\x02\0", 10) + turn}};
 }
 
 seeds_t lobby_items() {

@@ -4,7 +4,8 @@
 // it and its update), the relay's processor time while 50 connected peers idle, and the wall time of a network game
 // of two peers in two processes playing 60 days (the soak test's game), and that game again beside a client that
 // floods both players' game ports through the relay at the rate loopback takes, with 6-byte and with 1 MB
-// messages: nobody honest is dropped, the worlds stay one, and the relay's memory stays bounded.
+// messages: nobody honest is dropped, the worlds stay one, the relay's memory stays bounded, and the game takes at
+// most half as long again as the same game played just before without the flood.
 #include "bench/goal.h"
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/world/legacy_reset.h"
@@ -161,6 +162,14 @@ long peak_kb(int pid) {
 void BM_TwoProcessSoakBesideAFlood(benchmark::State& state) {
     const size_t payload = size_t(state.range(0));
     for (auto _ : state) {
+        // The same game without the flood first, on the machine as it is now: the flood's cost is the ratio.
+        testsupport::soak_options_t calm_options;
+        calm_options.ticks = 210;
+        const testsupport::soak_run_t calm = testsupport::run_lockstep_soak(QTV_RELAY_PROGRAM, calm_options);
+        if (!calm.error.empty()) {
+            state.SkipWithError(("the game without a flood: " + calm.error).c_str());
+            return;
+        }
         std::atomic<bool> stop{false};
         std::atomic<int64_t> flooded{0}, messages{0};
         std::atomic<long> relay_kb{0};
@@ -194,6 +203,8 @@ void BM_TwoProcessSoakBesideAFlood(benchmark::State& state) {
         state.counters["flood_messages_per_s"] = double(messages.load()) / std::max(run.seconds, 1e-3);
         state.counters["relay_peak_MB"] = double(relay_kb.load()) / 1024.0;
         state.counters["game_seconds"] = run.seconds;
+        state.counters["calm_game_seconds"] = calm.seconds;
+        state.counters["slowdown"] = run.seconds / std::max(calm.seconds, 1e-3);
         if (!run.error.empty()) {
             state.SkipWithError(run.error.c_str());
             return;
@@ -209,5 +220,9 @@ QTV_BENCH_GOAL("BM_TwoProcessSoakBesideAFlood/6/iterations:1/real_time", "relay_
                "the relay's memory while a client floods the players with 6-byte messages beside their game");
 QTV_BENCH_GOAL("BM_TwoProcessSoakBesideAFlood/1048576/iterations:1/real_time", "relay_peak_MB", at_most, 200, "MB",
                "the relay's memory while a client floods the players with 1 MB messages beside their game");
+QTV_BENCH_GOAL("BM_TwoProcessSoakBesideAFlood/6/iterations:1/real_time", "slowdown", at_most, 1.5, "x",
+               "the game's time beside a flood of 6-byte messages at the players' game ports over its time without one");
+QTV_BENCH_GOAL("BM_TwoProcessSoakBesideAFlood/1048576/iterations:1/real_time", "slowdown", at_most, 1.5, "x",
+               "the game's time beside a flood of 1 MB messages at the players' game ports over its time without one");
 
 } // namespace

@@ -84,7 +84,8 @@ socket_t::~socket_t() { disconnect(); }
 
 socket_t::socket_t(socket_t&& o) noexcept
     : m_socket(std::exchange(o.m_socket, nullptr)), m_set(std::exchange(o.m_set, nullptr)),
-      m_bytes_sent(std::exchange(o.m_bytes_sent, 0)), m_bytes_received(std::exchange(o.m_bytes_received, 0)) {}
+      m_bytes_sent(std::exchange(o.m_bytes_sent, 0)), m_bytes_received(std::exchange(o.m_bytes_received, 0)),
+      m_peer_closed(std::exchange(o.m_peer_closed, false)) {}
 
 socket_t& socket_t::operator=(socket_t&& o) noexcept {
     if (this != &o) {
@@ -93,6 +94,7 @@ socket_t& socket_t::operator=(socket_t&& o) noexcept {
         m_set = std::exchange(o.m_set, nullptr);
         m_bytes_sent = std::exchange(o.m_bytes_sent, 0);
         m_bytes_received = std::exchange(o.m_bytes_received, 0);
+        m_peer_closed = std::exchange(o.m_peer_closed, false);
     }
     return *this;
 }
@@ -113,6 +115,7 @@ bool socket_t::connect(IPaddress address) {
     if (address.host == INADDR_ANY || address.host == INADDR_NONE)
         return false;
     m_socket = SDLNet_TCP_Open(&address);
+    m_peer_closed = false;
     return connected();
 }
 
@@ -163,6 +166,7 @@ uint32_t socket_t::recv_some(void* data, uint32_t max) {
     if (!connected() || max == 0)
         return 0;
     const int got = SDLNet_TCP_Recv(m_socket, data, int(std::min<uint32_t>(max, INT_MAX)));
+    m_peer_closed = got == 0;
     if (got <= 0) {
         disconnect();
         return 0;

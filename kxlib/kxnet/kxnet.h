@@ -83,6 +83,8 @@ public:
     // What has arrived, up to max bytes; call after check() answered true (it blocks on an empty socket). 0
     // when the peer closed or on an error, which disconnects.
     uint32_t recv_some(void* data, uint32_t max);
+    // Whether the last recv_some found the peer's orderly close (false: an error, or no such read yet).
+    bool peer_closed() const { return m_peer_closed; }
     // Waits up to ms milliseconds; true when data (or the peer's close) is waiting to be read.
     bool check(uint32_t ms);
 
@@ -124,6 +126,7 @@ private:
     SDLNet_SocketSet m_set = nullptr;
     uint64_t m_bytes_sent = 0;
     uint64_t m_bytes_received = 0;
+    bool m_peer_closed = false;
 };
 
 // A listening socket on every local address.

@@ -3,10 +3,12 @@
 
 #include <SDL_log.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace kxlog {
 namespace {
@@ -56,7 +58,38 @@ void write_line(void* data, int category, SDL_LogPriority priority, const char* 
     if (earlier_output) earlier_output(data, category, priority, message);
 }
 
+std::mutex kinds_mutex;
+std::vector<repeated_t*>& kinds() {
+    static std::vector<repeated_t*> list;
+    return list;
+}
+
 } // namespace
+
+repeated_t::repeated_t() {
+    std::lock_guard<std::mutex> lock(kinds_mutex);
+    kinds().push_back(this);
+}
+
+bool repeated_t::due() {
+    const uint64_t n = ++m_count;
+    return (n & (n - 1)) == 0;
+}
+
+void reset_repeated() {
+    std::lock_guard<std::mutex> lock(kinds_mutex);
+    for (repeated_t* kind : kinds()) kind->reset();
+}
+
+void write_repeated(uint64_t count, const char* format, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (count > 1) SDL_Log("%s (%llu such so far)", text, static_cast<unsigned long long>(count));
+    else SDL_Log("%s", text);
+}
 
 bool open_file(const std::string& folder, const std::string& name, size_t max_bytes) {
     if (folder.empty() || name.empty()) return false;

@@ -4,7 +4,9 @@
 // files together never hold more than six times the bound.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace kxlog {
@@ -21,4 +23,35 @@ void close_file();
 // The file being written; empty when none.
 std::string file_path();
 
+// One kind of log line that outside input can cause over and over (a peer's bad packets): the first is written,
+// then only the 2nd, 4th, 8th ... with their count, so that a flood writes a few dozen lines, not millions that
+// rotate every earlier file away. Each kind registers itself; reset_repeated starts every count again.
+class repeated_t {
+public:
+    repeated_t();
+    repeated_t(const repeated_t&) = delete;
+    repeated_t& operator=(const repeated_t&) = delete;
+    // Counts one line; true when this one is to be written.
+    bool due();
+    uint64_t count() const { return m_count.load(); }
+    void reset() { m_count = 0; }
+
+private:
+    std::atomic<uint64_t> m_count{0};
+};
+void reset_repeated();
+// SDL_Log of a counted line: the text, and from the second on " (N such so far)".
+void write_repeated(uint64_t count, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+
 } // namespace kxlog
+
+// SDL_Log for a line of one kind (this place in the code) that may come in floods; see repeated_t.
+#define KXLOG_REPEATED(...)                                                                                            \
+    do {                                                                                                               \
+        static kxlog::repeated_t kxlog_kind_;                                                                          \
+        if (kxlog_kind_.due()) kxlog::write_repeated(kxlog_kind_.count(), __VA_ARGS__);                               \
+    } while (0)

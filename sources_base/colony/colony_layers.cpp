@@ -71,6 +71,9 @@ namespace {
 constexpr int COLLAY_RENAME_ENTRY = 31;
 constexpr uint32_t COLLAY_LIST_DELAY_MS = 300;
 constexpr int COLLAY_BUILD_X = 59, COLLAY_BUILD_Y = 148;
+// The captions of a landing start right of the picture box (brush 12, x 0 to 222), which shows while units wait:
+// written from x 200 and 220 their first words were hidden behind it.
+constexpr int COLLAY_CAPTION_X = 226;
 
 bool collay_planet_ok() { return AktPlanet >= 1 && AktPlanet <= 200; }
 bool collay_own() { return Bolygok[AktPlanet].pTulaj == EN; }
@@ -103,8 +106,8 @@ void collay_battle_buttons(WF& field) {
     if (b && collay_battle() && !collay_own()) {
         const bool retreat = side && field.retreat[EN - 1];
         BrushToScreenMelyik(27, retreat ? 2 : 1);
-        if (retreat) KiirStr(collay_text(3), 220, 40, 70, 2, 4, 2);
-        if (!field.CheckPlacing(EN)) KiirStr(collay_text(4), 220, 50, 70, 2, 4, 2);
+        if (retreat) KiirStr(collay_text(3), COLLAY_CAPTION_X, 40, 70, 2, 4, 2);
+        if (!field.CheckPlacing(EN)) KiirStr(collay_text(4), COLLAY_CAPTION_X, 50, 70, 2, 4, 2);
     }
     if (b && field.CheckWeaponSelected(EN, 64)) BrushToScreen(24);
     if (b && field.CheckWeaponSelected(EN, 128)) BrushToScreen(25);
@@ -308,7 +311,7 @@ void ColonyGfx2D_2() {
         const int kept = KiirStrSzinSzorzo;
         KiirStrSzinSzorzo = kept * std::min(100, 2 * TamadasSzovegCounter) / 100;
         const std::string caption = collay_attack_caption(field);
-        if (!caption.empty()) KiirStr(a2az(caption.c_str()), 200, 30, 70, 2, 4, 2);
+        if (!caption.empty()) KiirStr(a2az(caption.c_str()), COLLAY_CAPTION_X, 30, 70, 2, 4, 2);
         KiirStrSzinSzorzo = kept;
     }
     const BolygoTipus& p = Bolygok[AktPlanet];

@@ -185,11 +185,20 @@ void ShowGrid() {
     const float hw = float(w + 2) / 2, hh = float(h + 2) / 2;
     const WF& field = Warfare[AktPlanet - 1];
     colorders_mark_units(field, ALLOC_EGYSEG);
+    // The footprint's own cells (an odd width reaches a cell further to +x, an odd depth to -y); the ring around it.
+    const int fx0 = AktBGridX - w / 2, fx1 = AktBGridX + w / 2 + w % 2 - 1;
+    const int fy0 = AktBGridY - h / 2 - h % 2, fy1 = AktBGridY + h / 2 - 1;
     for (float x = float(AktBGridX) - hw + ox; x < float(AktBGridX) + hw + ox; x += 1)
         for (float y = float(AktBGridY) - hh + oy; y < float(AktBGridY) + hh + oy; y += 1) {
             const int cx = int(std::floor(x)), cy = int(std::floor(y));
             const bool inside = cx >= 0 && cy >= 0 && cx < ALLOC_MERET && cy < ALLOC_MERET;
-            const uint32_t colour = inside && MapAlloc[cy * ALLOC_MERET + cx] ? COLORDERS_TAKEN : COLORDERS_FREE;
+            // Red where the cell keeps the building off, as the placement tests it: any mark on a footprint cell,
+            // and on the ring only a building, the terrain or a unit (a neighbour's ring may share it: the ring
+            // drawn red there looked refused while the building started).
+            const uint8_t cell = inside ? MapAlloc[cy * ALLOC_MERET + cx] : 0;
+            const bool footprint = cx >= fx0 && cx <= fx1 && cy >= fy0 && cy <= fy1;
+            const bool taken = footprint ? cell != 0 : (cell & ALLOC_TOMOR) != 0;
+            const uint32_t colour = taken ? COLORDERS_TAKEN : COLORDERS_FREE;
             const PONTTYPE a = colorders_point(x, y, -10), b = colorders_point(x + 1, y, -10);
             const PONTTYPE c = colorders_point(x + 1, y + 1, -10), d = colorders_point(x, y + 1, -10);
             line3d(a, b, colour);

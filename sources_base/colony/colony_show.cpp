@@ -73,6 +73,7 @@ float TankViewLastAngle = -1000;
 float Colony_LastRotate = 0, Colony_LastZoom = 0;
 int32_t balclickx = 0, balclicky = 0;
 bool ujclick = true;
+int32_t ColonyPickedX = -1, ColonyPickedY = -1;
 
 namespace {
 
@@ -103,6 +104,7 @@ void colony_show_reset() {
     Colony_LastRotate = Colony_LastZoom = 0;
     balclickx = balclicky = 0;
     ujclick = true;
+    ColonyPickedX = ColonyPickedY = -1;
 }
 
 QTV_AT_START(Legacy_RegisterReset(colony_show_reset));
@@ -242,6 +244,8 @@ void colony_show_add_placement_model() {
         PropertiesOn(&tempepulet, 0x200);
     }
     CreateLightAmbient(StarmapSzin(0, 0, 0), &tempepulet, &Tlight);
+    // Placed after this frame's pick (below), it is shown from the next frame on, not at its origin now.
+    HideObj(&tempepulet);
     ColonyAddBuilding = false;
     if (ControlConfig.gesture_enabled) {
         Mouse_x = 320;
@@ -265,10 +269,14 @@ void colony_show_place() {
     SetObjTransparency(&tempepulet, 0.5f);
     int gx = 0, gy = 0;
     Real2Grid(float(ColonyActBPosX), float(ColonyActBPosY), &gx, &gy);
-    if (!LocateActBuildingSuitableLocation(&gx, &gy)) {
+    // The model stands on the footprint at the pointer, where a click builds it, and turns red where that footprint
+    // is taken; the nearest free site only tells whether the building fits anywhere near. (A model snapped to that
+    // site was built there, up to a few widths from the footprint the grid showed red under the pointer.)
+    int sx = gx, sy = gy;
+    const bool fits = LocateActBuildingSuitableLocation(&sx, &sy);
+    if (!fits) {
         InvalidBuildingPosition = true;
         HideObj(&tempepulet);
-        Epitheto = false;
     }
     AktBGridXSarga = gx;
     AktBGridYSarga = gy;
@@ -280,13 +288,10 @@ void colony_show_place() {
     Grid2Real(float(gx) + float(w + 2) / 2 + ox, float(gy) + float(h + 2) / 2 + oy, &x2, &y2);
     const float x = (x1 + x2) / 2, y = (y1 + y2) / 2;
     MoveObj(&tempepulet, getbottomvertex(x, y, AktPlanet - 1) - 1, x, y);
-    if (CheckAllocation(gx, gy, w, h)) {
-        SetLightColor(&Tlight, StarmapSzin(255, 0, 0));
-        Epitheto = false;
-    } else {
-        SetLightColor(&Tlight, StarmapSzin(0, 0, 0));
-        Epitheto = true;
-    }
+    // The search tries the cell it starts from first: found there, the footprint is free of buildings, their rings,
+    // the terrain and the units (the cells the grid draws red).
+    Epitheto = fits && sx == gx && sy == gy;
+    SetLightColor(&Tlight, Epitheto ? StarmapSzin(0, 0, 0) : StarmapSzin(255, 0, 0));
     if (!ControlConfig.gesture_enabled) {
         float cx, cy;
         Grid2Real(float(gx), float(gy), &cx, &cy);
@@ -535,7 +540,6 @@ void ShowColony() {
     PONTTYPE vertical{1, 0, 0, 0};
     RotateObj2(&Colony_gombmesh, &vertical, 0.0005f);
     if (ColonyAddBuilding && !ColonyRemoveBuilding) colony_show_add_placement_model();
-    if (ColonyBuildMode) colony_show_place();
 
     colony_show_mouse_camera();
     SetMovement();
@@ -555,6 +559,8 @@ void ShowColony() {
     zbm = 25;
     fxn = fyn = fzn = 1;
     const PONTTYPE pick{float(Mouse_x), float(Mouse_y), 0, 0};
+    ColonyPickedX = Mouse_x;
+    ColonyPickedY = Mouse_y;
     clicktype click{};
     click.x = click.y = click.z = COLONY_SHOW_NOTHING;
     SetEnvironment();
@@ -575,6 +581,9 @@ void ShowColony() {
 
     Update3D(&pick, &click, 1);
     colony_show_evaluate_pick(&click);
+    // The placement is made from this frame's pick, as the pointer cell is: a click builds on the footprint that the
+    // grid draws under the pointer (made before the pick, it stood where the pointer had been a frame before).
+    if (ColonyBuildMode) colony_show_place();
     WarfareKeretesKijeloles();
     UnhideObj(&mainmeshid2);
     UnhideObj(&mainmeshid3);

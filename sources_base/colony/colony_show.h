@@ -42,6 +42,10 @@ extern float TankViewLastAngle;  // the follow camera's angle, -1000 none yet
 extern float Colony_LastRotate, Colony_LastZoom;
 extern int32_t balclickx, balclicky;
 extern bool ujclick;
+// The pointer the view's last pick (the cell, the building and the units under the pointer, the placement) was made
+// at; -1 before the first. The main loop draws a frame before it latches the input that the zones act on, so a
+// pointer that moved and pressed between two frames presses where the view has not picked yet.
+extern int32_t ColonyPickedX, ColonyPickedY;
 
 // The surface may be seen by the local player: a satellite there, the owner, a unit on the field, or a network
 // ground battle on this very planet. Written into the battlefield (localvisible) and answered.

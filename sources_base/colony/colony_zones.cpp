@@ -48,12 +48,22 @@ float BSelSize = 0;
 
 namespace {
 
+// A press on the surface that the view had not picked under (the pointer moved and pressed between two frames):
+// the latched state of the press, acted on in the next frame, once the view has picked under its pointer.
+struct ColonyPress {
+    bool pending;
+    int32_t x, y;
+    bool bal, jobb;
+};
+ColonyPress colony_zones_press{};
+
 QTV_AT_START(Legacy_RegisterReset([] {
     colSelectX = colSelectY = colSelectSz = colSelectMa = 0;
     colSelected = -1;
     SelectBuildingMikorVoltLenyomas = 0;
     VoltMouse_Bal = false;
     BSelSize = 0;
+    colony_zones_press = {};
 }));
 
 bool colony_zones_planet_ok() { return AktPlanet >= 1 && AktPlanet <= 200; }
@@ -255,8 +265,7 @@ void colony_zones_name_panel() {
     AktKepKell = SCREEN_GALAXY_MAP;
 }
 
-void colony_zones_surface() {
-    if (Belep || Atlepes) return;
+void colony_zones_surface_act() {
     WF& field = colony_zones_field();
     if (SpecWeaponMode == 1 || SpecWeaponMode == 2) {
         if (!Mouse_Felenged) return;
@@ -311,6 +320,57 @@ void colony_zones_surface() {
     const int g = field.GetSelected(0);
     const WF_Tank* t = g == WF_NONE ? nullptr : field.Unit(g);
     if (t && t->side == EN && !(t->tankflags & TF_MINE)) ColonySpeaker.Play(g % 3 + 1, 1);
+}
+
+// The surface's action with the latched pointer and buttons of the kept press, the latched state restored after.
+void colony_zones_act_on_press(const ColonyPress& press) {
+    const int32_t x = Mouse_x, y = Mouse_y;
+    const bool gomb = Mouse_Gomb, bal = Mouse_Bal, jobb = Mouse_Jobb, valtozas = Mouse_Valtozas;
+    const bool lenyom = Mouse_Lenyom, lenyom_bal = Mouse_Lenyom_Bal, lenyom_jobb = Mouse_Lenyom_Jobb;
+    const bool felenged = Mouse_Felenged, felenged_bal = Mouse_Felenged_Bal, felenged_jobb = Mouse_Felenged_Jobb;
+    Mouse_x = press.x;
+    Mouse_y = press.y;
+    Mouse_Bal = Mouse_Lenyom_Bal = press.bal;
+    Mouse_Jobb = Mouse_Lenyom_Jobb = press.jobb;
+    Mouse_Gomb = Mouse_Lenyom = Mouse_Valtozas = true;
+    Mouse_Felenged = Mouse_Felenged_Bal = Mouse_Felenged_Jobb = false;
+    colony_zones_surface_act();
+    Mouse_x = x;
+    Mouse_y = y;
+    Mouse_Gomb = gomb;
+    Mouse_Bal = bal;
+    Mouse_Jobb = jobb;
+    Mouse_Valtozas = valtozas;
+    Mouse_Lenyom = lenyom;
+    Mouse_Lenyom_Bal = lenyom_bal;
+    Mouse_Lenyom_Jobb = lenyom_jobb;
+    Mouse_Felenged = felenged;
+    Mouse_Felenged_Bal = felenged_bal;
+    Mouse_Felenged_Jobb = felenged_jobb;
+}
+
+// The surface acts on the cell, the building and the units the view picked under the pointer. A press made where
+// the view had not picked yet is kept for the next frame (the zone stays the acting one), and acted on before what
+// that frame's latch brings (the button still held, or its release): a quick hand's click set units down, gave
+// orders and started buildings on the cell the pointer had left.
+void colony_zones_surface() {
+    if (Belep || Atlepes) {
+        colony_zones_press = {};
+        return;
+    }
+    if (colony_zones_press.pending) {
+        const ColonyPress press = colony_zones_press;
+        colony_zones_press = {};
+        colony_zones_act_on_press(press);
+        // A press used up (a unit set down, a build started) waits for the release.
+        if (Mouse_FelengedesMajdMegvar) return;
+    } else if (Mouse_Lenyom && !Mouse_Felenged && (ColonyPickedX != Mouse_x || ColonyPickedY != Mouse_y) &&
+               SpecWeaponMode != 1 && SpecWeaponMode != 2) {
+        colony_zones_press = {true, Mouse_x, Mouse_y, Mouse_Bal, Mouse_Jobb};
+        Mouse_Megfogva = true;
+        return;
+    }
+    colony_zones_surface_act();
 }
 
 void colony_zones_send_planet(int type) {

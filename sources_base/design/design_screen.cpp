@@ -19,6 +19,7 @@
 #include "sources_base/shell/options_screen.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/screens.h"
+#include "sources_base/shell/scroll.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/file.h"
@@ -606,6 +607,11 @@ void des_uj_terv() {
             std::snprintf(nev, sizeof nev, "%.*s", int(sizeof Talalmanyok[a].rNev), Talalmanyok[a].rNev);
             DesignElnevez(EN, nev, DesignTervTervezett.tNev);
             des_nev_bevitel(&DesignTervTervezett);
+        } else {
+            // A release on no hull starts nothing: say why, as a click on New otherwise does nothing to be seen.
+            int hulls = 0;
+            for (int h = 1; h <= 24; ++h) hulls += des_uj_alap(h);
+            ScrollHibaUzenet(des_szoveg(3, hulls == 0 ? 1 : 2).c_str());
         }
         DesigndSelectAlapMode = false;
         return;

@@ -21,6 +21,7 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/screens.h"
+#include "sources_base/shell/scroll.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/world/inter.h"
@@ -175,11 +176,23 @@ void smkey_cheats(int key, int character) {
     if (character == 'l' && StarmapMode == 1) b.pLakossag += 10000;
 }
 
+// Why the coloniser key sends nothing, as the ticker's error line (texts 2/4/20 on); 0 when it may send.
+int smkey_coloniser_refusal(int p) {
+    if (StarmapMode != 1 || !smkey_planet(p) || !smkey_empire()) return 20;
+    if (Bolygok[p].pTulaj != 0) return 21;
+    if (StarmapKolonizaloElkuldve || IndultEKolonizalo(EN, p)) return 23;
+    if (OsszHanyKolonizalo[EN] <= 0) return 22;
+    if (BolygoInfoIs(p, SMKEY_NO_COLONY_MARK)) return 24;
+    return 0;
+}
+
 void smkey_coloniser() {
     const int p = AktPlanet;
-    if (StarmapMode != 1 || !smkey_planet(p) || !smkey_empire() || Bolygok[p].pTulaj != 0) return;
-    if (StarmapKolonizaloElkuldve || OsszHanyKolonizalo[EN] <= 0 || IndultEKolonizalo(EN, p)) return;
-    if (BolygoInfoIs(p, SMKEY_NO_COLONY_MARK)) return;
+    // A key that does nothing says why, rather than leave the player guessing.
+    if (const int refusal = smkey_coloniser_refusal(p)) {
+        ScrollHibaUzenet(GetString(2, 4, refusal));
+        return;
+    }
     int planet = p, kind = 1;
     Multi_Send(MULTI_COLONISE, EN, 4, &planet, 4, &kind, 0);
     StarmapKolonizaloElkuldve = true;

@@ -170,17 +170,19 @@ void smlayers_naplo() {
         }
     }
     const int n = std::max<int>(GameInfoMut, 0);
+    // Below the countdown banner while it stands at the top left, where both could not be read.
+    const int first = ScreensNoPlanetBanner() ? SCREENS_BANNER_BOTTOM + 6 : 40;
     for (int i = 0; i < n; ++i)
-        KiirStr(GameInfo[i].szoveg, 20, 40 + 10 * i, 80, 2, 4, GameInfo[i].szam);
+        KiirStr(GameInfo[i].szoveg, 20, first + 10 * i, 80, 2, 4, GameInfo[i].szam);
     HatarX1 = 0;
     HatarX2 = 639;
-    HatarY1 = 10 * n + 50;
+    HatarY1 = first + 10 * n + 10;
     HatarY2 = 479;
     HatarXm = 640;
     HatarYm = 480 - HatarY1;
     for (int i = 0; i < 8; ++i) {
         KiirStrSzinSzorzo = i == 0 ? std::max(0, (9 - SzovegEltolas) * 10) : 100;
-        KiirStr(Szovegek[i], 20, 10 * (i + n) + 50 - SzovegEltolas, 100, 2, 12, SzovegSzin[i]);
+        KiirStr(Szovegek[i], 20, first + 10 * (i + n) + 10 - SzovegEltolas, 100, 2, 12, SzovegSzin[i]);
     }
     KiirStrSzinSzorzo = 100;
     const int d = QTV_WINDOW_HEIGHT > 0 ? (QTV_WINDOW_WIDTH * 480 / QTV_WINDOW_HEIGHT - 640) / 2 : 0;

@@ -224,7 +224,7 @@ void flottaLatas(const Menet& m) {
 
         if (helyiBirodalom() && (fl.fLathato[EN] & 1) && !(regi[EN] & 1) && riaszt(fl)) {
             ScrollUzenetG1(UZENET_KOZELEDIK, "", false, false);
-            SetIdoLelassit(1);
+            SetIdoLelassit(SPEED_DROP_FLEET_APPROACHES);
         }
         for (int k = 1; k <= std::clamp(ProgramPlayers, 0, 18); ++k) {
             if (!(Flottak[f].fLathato[k] & 1)) continue;

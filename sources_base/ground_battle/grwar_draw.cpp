@@ -385,9 +385,11 @@ int place_tile(int mask) {
 void LandingZone::GenerateKorvonal() {
     if (!zonebuilt) Generate();
     FreeKorvonal();
+    // Cells outside 15 to 184 take no unit either (the free-cell search refuses them): left out, the view a landing
+    // opens with showed open ground beyond the map's usable edge as landing ground, and clicks there set nothing down.
     const auto blocked = [this](int x, int y) {
         const int i = 200 * y + x;
-        return zonemap[i] != 0 || MapAlloc[i] != 0;
+        return zonemap[i] != 0 || MapAlloc[i] != 0 || x < 15 || x > 184 || y < 15 || y > 184;
     };
     std::vector<int32_t> cells;
     for (int x = 4; x <= 191; ++x)

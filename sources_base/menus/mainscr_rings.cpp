@@ -42,8 +42,18 @@ namespace {
 
 constexpr int TEXTS_MAINSCR_RINGS = 15;
 
+// The labels as the last drawn frame showed them. A press latched since then was made on that picture: the rings
+// have turned on by the time the next frame places them (a slow frame turns them far), and a level change may have
+// brought other rings to rest meanwhile.
+struct shown_rings_t {
+    int level = 0; // the level whose rings stood still and took clicks, 0 none
+    int cx[MAIN_KOROK] = {}, cy[MAIN_KOROK] = {};
+};
+shown_rings_t shown_rings, placing_rings;
+
 void reset_rings() {
     for (MainKorTipus& k : MainKorok) k = MainKorTipus{};
+    shown_rings = placing_rings = shown_rings_t{};
     AktKijelolt = -1;
     MainSubMesh = meshid();
     for (int l = 0; l < 5; ++l)
@@ -86,14 +96,32 @@ void zone_mainscr_rings(int n, int ring, int tooltip) {
     if (AktIkon2 == n) AktKijelolt = ring;
 }
 
-// A ring the update handles itself: true on a new left press over it.
+bool over_label(int cx, int cy) {
+    return Mouse_x >= cx - 40 && Mouse_x < cx + 40 && Mouse_y >= cy - 40 && Mouse_y < cy + 40;
+}
+
+// The menu level whose rings are shown (0: none of the levels with clicks of their own).
+int ring_level() {
+    if (Mode_Main) return 1;
+    if (Mode_SinglePlayerSelected) return 2;
+    if (Mode_MultiPlayerSelected) return 3;
+    if (Mode_Tutorial_Valasztas) return 5;
+    return 0;
+}
+
+// A ring the update handles itself: true on a new left press over its label as it was shown when the button went
+// down, on the level it belonged to.
 bool direct(int ring) {
     int cx, cy;
     label_centre(ring, &cx, &cy);
-    if (Mouse_x < cx - 40 || Mouse_x >= cx + 40 || Mouse_y < cy - 40 || Mouse_y >= cy + 40) return false;
-    AktKijelolt = ring;
-    Mouse_Tipus = 1;
-    return Mouse_Lenyom && Mouse_Bal;
+    placing_rings.cx[ring] = cx;
+    placing_rings.cy[ring] = cy;
+    if (over_label(cx, cy)) {
+        AktKijelolt = ring;
+        Mouse_Tipus = 1;
+    }
+    if (!Mouse_Lenyom || !Mouse_Bal || shown_rings.level == 0 || shown_rings.level != ring_level()) return false;
+    return over_label(shown_rings.cx[ring], shown_rings.cy[ring]);
 }
 
 void play_credits() {
@@ -154,18 +182,22 @@ void zones_at_rest() {
 
 void hot_zones() {
     AktKijelolt = -1;
-    if (AktKep != SCREEN_MAIN_MENU || EnterIPAddressMode || EnterNameMode || YouAreDisconnectedVolt ||
-        EnterIRCAddressMode)
-        return;
-    Mouse_Szoveg_Off_Range(1, 13);
-    if (MainKorokTavolsag == 1) {
-        zones_at_rest();
-    } else if (MainKorokTavolsag <= 1.333f && Mode_SinglePlayerSelected && Mode_Fajvalasztas) {
-        zone_mainscr_rings(17, 0, 31);
-        zone_mainscr_rings(18, 1, 32);
-        zone_mainscr_rings(19, 2, 33);
-        Mouse_Szoveg_Off(20);
+    placing_rings = shown_rings_t{};
+    if (AktKep == SCREEN_MAIN_MENU && !EnterIPAddressMode && !EnterNameMode && !YouAreDisconnectedVolt &&
+        !EnterIRCAddressMode) {
+        Mouse_Szoveg_Off_Range(1, 13);
+        if (MainKorokTavolsag == 1) {
+            placing_rings.level = ring_level();
+            zones_at_rest();
+        } else if (MainKorokTavolsag <= 1.333f && Mode_SinglePlayerSelected && Mode_Fajvalasztas) {
+            zone_mainscr_rings(17, 0, 31);
+            zone_mainscr_rings(18, 1, 32);
+            zone_mainscr_rings(19, 2, 33);
+            Mouse_Szoveg_Off(20);
+        }
     }
+    // What this frame shows is what the presses latched before the next one were made on.
+    shown_rings = placing_rings;
 }
 
 void label_textures() {

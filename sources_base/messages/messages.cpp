@@ -119,7 +119,7 @@ int window_to(int h, int n) {
 } // namespace
 
 void NewMessage(int kind, int days) {
-    SetIdoLelassit(1);
+    SetIdoLelassit(SPEED_DROP_NEW_MESSAGE);
     if (UzenetekSzama >= UZENET_MAX) {
         setters_refused = true;
         return;

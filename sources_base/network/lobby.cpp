@@ -5,6 +5,7 @@
 #include "kxlib/Multiplatform/PlatformUtils.h"
 #include "kxlib/Tools/StringEncoder.h"
 #include "kxlib/stdh/clock.h"
+#include "kxlib/stdh/log_file.h"
 #include "sources_base/menus/game_setups.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/newgame.h"
@@ -368,7 +369,7 @@ StatusRecord Start_BuildStatus() {
 
 bool Start_AdoptStatus(const uint8_t* b, int length) {
     if (!b || length != STATUS_RECORD_SIZE) {
-        SDL_Log("NETWORK: a status record of %d bytes; dropped", length);
+        KXLOG_REPEATED("NETWORK: a status record of %d bytes; dropped", length);
         return false;
     }
     // The values that index the tables or the seats are checked before any is taken.
@@ -384,8 +385,8 @@ bool Start_AdoptStatus(const uint8_t* b, int length) {
         if (race < 1 || race > 14) ok = false;
     }
     if (!ok) {
-        SDL_Log("NETWORK: a status record with values out of range (players %d, host %d, planets %d); dropped",
-                int(players), int(server), int(planets));
+        KXLOG_REPEATED("NETWORK: a status record with values out of range (players %d, host %d, planets %d); dropped",
+                       int(players), int(server), int(planets));
         return false;
     }
     ProgramMode = le_get32(b + STATUS_AT(programMode));
@@ -585,12 +586,12 @@ bool Start_SavePic(const uint8_t* data, int length) {
     if (!data || length < 2) return false;
     const int p = le_get16(data);
     if (p < 1 || p > LOBBY_SEATS) {
-        SDL_Log("NETWORK: a picture for number %d; dropped", p);
+        KXLOG_REPEATED("NETWORK: a picture for number %d; dropped", p);
         return false;
     }
     // The file is handed to the image loader: only a bounded, well-formed BMP is written.
     if (!Start_PictureAcceptable(data + 2, size_t(length - 2))) {
-        SDL_Log("NETWORK: picture %d of %d bytes is no BMP file the lobby takes; dropped", p, length - 2);
+        KXLOG_REPEATED("NETWORK: picture %d of %d bytes is no BMP file the lobby takes; dropped", p, length - 2);
         return false;
     }
     KepBuffer[p].clear();
@@ -614,8 +615,8 @@ bool Start_JoinStateAcceptable(const uint8_t* payload, int length) {
     const uint32_t unpacked = uint32_t(le_get32(payload + 4));
     // The packed length must be what follows, and the unpacked one bounded, before the loader inflates it.
     if (packed != uint32_t(length - 8) || unpacked == 0 || unpacked > LOBBY_JOIN_STATE_MAX) {
-        SDL_Log("NETWORK: a join state of %u packed (%d sent) and %u unpacked bytes; dropped", packed, length - 8,
-                unpacked);
+        KXLOG_REPEATED("NETWORK: a join state of %u packed (%d sent) and %u unpacked bytes; dropped", packed,
+                       length - 8, unpacked);
         return false;
     }
     return true;
@@ -703,7 +704,7 @@ bool take_one_i32(int16_t type, int16_t& sender, int32_t& value) {
             value = le_get32(bytes);
             return true;
         }
-        SDL_Log("NETWORK: item %d of %d bytes; dropped", int(type), length);
+        KXLOG_REPEATED("NETWORK: item %d of %d bytes; dropped", int(type), length);
     }
     return false;
 }

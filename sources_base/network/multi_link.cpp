@@ -22,6 +22,9 @@
 #include "sources_base/world/multipl_turns.h"
 #include "sources_new/main.h"
 
+#include "kxlib/stdh/clock.h"
+#include "kxlib/stdh/log_file.h"
+
 #include <SDL_log.h>
 
 #include <algorithm>
@@ -30,6 +33,7 @@
 
 MultiPlayer* MultiList[MULTI_LIST_SIZE];
 int MultiListNum = 0;
+MultiPlayer* MultiPendingLinks[MULTI_PENDING_SIZE];
 MultiPlayer* MultiServer = nullptr;
 KeldraSocket* multi_listening_socket = nullptr;
 int16_t MultiClientNextID = 1;
@@ -69,14 +73,6 @@ int free_slot() {
     return MultiListNum < MULTI_LIST_SIZE ? MultiListNum : -1;
 }
 
-MultiPlayer* list_link(int slot, KeldraSocket* socket) {
-    MultiPlayer* link = new MultiPlayer(socket);
-    link->slot = int16_t(slot);
-    MultiList[slot] = link;
-    MultiListNum = std::max(MultiListNum, slot + 1);
-    return link;
-}
-
 // Refuses an accepted connection with a reason the client's first framing (the 10-byte hello) reads.
 void refuse(KeldraSocket* socket, int reason) {
     const std::vector<uint8_t> packet = disconnect_packet(reason, 10);
@@ -94,6 +90,50 @@ std::string greeting_text(const uint8_t* chunk) {
     std::string text;
     for (int i = 0; i < 7; ++i) text += chunk[i] >= 32 && chunk[i] < 127 ? char(chunk[i]) : '?';
     return text;
+}
+
+// Whether the relay client is the machine of a player the peer becoming host waits for: a human seat other than
+// its own, still held by a client, whose address the lobby noted.
+bool returning_machine(int relay_client) {
+    for (int e = 1; e <= ProgramPlayers && e <= 8 && relay_client > 0; ++e)
+        if (e != EN && PlayerKi[e] == 1 && PlayerHanyasKliens[e] > 0 && force_atoi(PlayerIPAddr[e]) == relay_client)
+            return true;
+    return false;
+}
+
+void close_pending(int at, const char* why) {
+    MultiPlayer* link = MultiPendingLinks[at];
+    MultiPendingLinks[at] = nullptr;
+    if (!link) return;
+    if (!link->closed)
+        KXLOG_REPEATED("NETWORK: the connection of relay client %d %s; closed",
+                       link->socket ? int(link->socket->peerclient) : 0, why);
+    delete link;
+}
+
+// Holds an accepted connection until its greeting comes. A relay client has one waiting at most (its newer one
+// replaces it), and with every place taken the one that has waited longest makes room.
+MultiPlayer* hold_pending(KeldraSocket* socket) {
+    MultiExpirePendingLinks();
+    int at = -1;
+    for (int i = 0; i < MULTI_PENDING_SIZE; ++i) {
+        MultiPlayer* link = MultiPendingLinks[i];
+        if (link && link->socket && link->socket->peerclient == socket->peerclient)
+            close_pending(i, "was replaced by a newer one before it greeted");
+        if (!MultiPendingLinks[i] && at < 0) at = i;
+    }
+    if (at < 0) {
+        at = 0;
+        for (int i = 1; i < MULTI_PENDING_SIZE; ++i)
+            if (int32_t(MultiPendingLinks[i]->acceptedAt - MultiPendingLinks[at]->acceptedAt) < 0) at = i;
+        close_pending(at, "made room for a newer one before it greeted");
+    }
+    MultiPlayer* link = new MultiPlayer(socket);
+    link->pending = true;
+    link->acceptedAt = kxclock::ticks();
+    link->id = -1;
+    MultiPendingLinks[at] = link;
+    return link;
 }
 
 // Where the host says that it refused a peer: the lobby's chat before the game, the message log in it.
@@ -164,8 +204,8 @@ void MultiPlayer::drop(int reason) {
 }
 
 void MultiPlayer::faulty(const char* what, int a, int b) {
-    SDL_Log("NETWORK: faulty packet from link %d (%s %d, %d in state %d); the link is closed", int(id), what, a, b,
-            state);
+    KXLOG_REPEATED("NETWORK: faulty packet from link %d (%s %d, %d in state %d); the link is closed", int(id), what, a,
+                   b, state);
     // The peer becoming host drops a faulty reconnection as a host drops a faulty client: the fault is that link's,
     // never the new host's own.
     if (SuperVisor || SuperVisorLesz) {
@@ -211,6 +251,21 @@ void MultiPlayer::OnReceive(int length, void* bytes) {
     parsing = false;
     const int close = KellMultiplayerBezaras;
     KellMultiplayerBezaras = 0;
+    if (!close && arrived) {
+        // Last: the lobby may refuse the newcomer, which deletes this link.
+        arrived = false;
+        char name[24] = "";
+        int port = 0;
+        if (socket) socket->GetPeerName(name, int(sizeof name), port);
+        if (!GameStarted) {
+            wait_flag[0] = 1;
+            Start_ClientArrived(id, name);
+        } else {
+            Start_ClientJoined(id, name);
+            HandleSendFullData();
+        }
+        return;
+    }
     if (!close) return;
     // Last: dropping deletes this link.
     if (SuperVisor || SuperVisorLesz) {
@@ -226,6 +281,11 @@ void MultiPlayer::OnReceive(int length, void* bytes) {
 void MultiPlayer::ReceiveData(const uint8_t* chunk) {
     if (MultiPlayerMode) Multi_DumpChunk(state, chunckLength, chunk);
     const auto disconnected = [&] {
+        // Only a host throws a peer out: a client's disconnect would set the host's own reason.
+        if (SuperVisor || SuperVisorLesz) {
+            faulty("a disconnect from a client", le_get16(chunk + 2), 0);
+            return;
+        }
         YouAreDisconnected = 1;
         YouAreDisconnectedReason = le_get16(chunk + 2);
     };
@@ -243,11 +303,19 @@ void MultiPlayer::ReceiveData(const uint8_t* chunk) {
             const int16_t claimed = le_get16(chunk + 8);
             if (reconnectMark == 1) {
                 if (!reconnection_ok(claimed)) return;
+                if (pending && !admit(true)) return;
                 if (++ReconnectIdNum >= ProgramMachines) wait_flag[1] = 1;
             }
             reconnectMark = 0;
             id = claimed;
             if (id >= MultiClientNextID) MultiClientNextID = int16_t(id + 1);
+        } else if (pending) {
+            // A host takes only first connections; a reconnection goes to the peer becoming host.
+            if (chunk[7] != 0) {
+                faulty("a greeting's reconnection flag", chunk[7], 0);
+                return;
+            }
+            if (!admit(false)) return;
         }
         if (chunk[7] == 0) {
             state = 1;
@@ -283,8 +351,9 @@ void MultiPlayer::ReceiveData(const uint8_t* chunk) {
         // An item the lobby never takes would wait here for good (and on every client it was relayed to): its
         // body is read past and dropped.
         skipping = type != LOBBY_ITEM_JOIN_TAKEN && !Start_TakesItem(type, !SuperVisor);
-        if (skipping) SDL_Log("NETWORK: item %d of %d bytes from %d is no lobby item; dropped", int(type), int(length),
-                              int(sender));
+        if (skipping)
+            KXLOG_REPEATED("NETWORK: item %d of %d bytes from %d is no lobby item; dropped", int(type), int(length),
+                           int(sender));
         if (!skipping && queued_bytes() + size_t(length) > MULTI_QUEUE_MAX) {
             faulty("items queued past their cap", length, int(items.size()));
             return;
@@ -331,7 +400,7 @@ void MultiPlayer::ReceiveData(const uint8_t* chunk) {
                     PlayerKi[word] = 2;
                     --ProgramMachines;
                 } else {
-                    SDL_Log("NETWORK: empire %d to become a computer player is no player's; dropped", word);
+                    KXLOG_REPEATED("NETWORK: empire %d to become a computer player is no player's; dropped", word);
                 }
             }
             return;
@@ -368,7 +437,7 @@ void MultiPlayer::ReceiveData(const uint8_t* chunk) {
         }
         case 41:
             if (sender >= 1 && sender <= 8) ReceivePong(sender, word);
-            else SDL_Log("NETWORK: a pong names empire %d; dropped", sender);
+            else KXLOG_REPEATED("NETWORK: a pong names empire %d; dropped", sender);
             return;
         default:
             faulty("a packet type", type, word);
@@ -428,10 +497,36 @@ bool MultiPlayer::reconnection_ok(int16_t claimed) {
         if (MultiList[i] && MultiList[i] != this && !MultiList[i]->closed && MultiList[i]->id == claimed)
             why = "names a seat that is back already";
     if (!why) return true;
-    SDL_Log("NETWORK: a reconnection from relay client %d naming client %d (empire %d) %s; refused", from,
-            int(claimed), seat, why);
+    KXLOG_REPEATED("NETWORK: a reconnection from relay client %d naming client %d (empire %d) %s; refused", from,
+                   int(claimed), seat, why);
     drop(MULTI_REASON_KICKED_FAULTY);
     return false;
+}
+
+bool MultiPlayer::admit(bool reconnect) {
+    const int at = free_slot();
+    if (at < 0) {
+        KXLOG_REPEATED("NETWORK: relay client %d greeted, but all %d links are taken; refused",
+                       socket ? int(socket->peerclient) : 0, MULTI_LIST_SIZE);
+        drop(MULTI_REASON_FULL);
+        return false;
+    }
+    for (MultiPlayer*& link : MultiPendingLinks)
+        if (link == this) link = nullptr;
+    pending = false;
+    slot = int16_t(at);
+    MultiList[at] = this;
+    MultiListNum = std::max(MultiListNum, at + 1);
+    if (reconnect) {
+        const std::vector<uint8_t> h = Multi_Greeting(true, false, 0);
+        Send(h.data(), int(h.size()));
+        return true;
+    }
+    id = GetNextClientID();
+    const std::vector<uint8_t> h = Multi_Greeting(false, true, id);
+    Send(h.data(), int(h.size()));
+    arrived = true;
+    return true;
 }
 
 size_t MultiPlayer::queued_bytes() const {
@@ -441,6 +536,11 @@ size_t MultiPlayer::queued_bytes() const {
 }
 
 void MultiPlayer::OnCloseSocket() {
+    // A link that never greeted was nobody's: it goes with the pending list.
+    if (pending) {
+        closed = 1;
+        return;
+    }
     if (!GameStarted) {
         if (KapcsolatEl) Start_ClientDeleted(id);
         closed = 1;
@@ -501,8 +601,8 @@ bool MultiPlayer::Newgame_Get(int16_t type, int16_t& sender, void* out, int capa
         items.erase(items.begin() + std::ptrdiff_t(i));
         itemCount = int(items.size());
         if (item.length > capacity) {
-            SDL_Log("NETWORK: item %d of %d bytes from %d is larger than its %d-byte buffer; dropped", int(type),
-                    int(item.length), int(item.sender), capacity);
+            KXLOG_REPEATED("NETWORK: item %d of %d bytes from %d is larger than its %d-byte buffer; dropped", int(type),
+                           int(item.length), int(item.sender), capacity);
             continue;
         }
         sender = item.sender;
@@ -555,48 +655,30 @@ MultiError MultiConnectClient(const char* address, bool first) {
 
 void NewConnectionAccepted(KeldraSocket* socket) {
     if (!socket) return;
-    char name[24];
-    int port = 0;
-    socket->GetPeerName(name, int(sizeof name), port);
     if (!SuperVisor) {
         if (!(Reconnecting && SuperVisorLesz)) {
             socket->Close();
             delete socket;
             return;
         }
-        const int slot = free_slot();
-        if (slot < 0) {
-            refuse(socket, MULTI_REASON_FULL);
+        // The peer becoming host waits only for the machines of the players who are to come back.
+        if (!returning_machine(socket->peerclient)) {
+            KXLOG_REPEATED("NETWORK: relay client %d is no returning player's machine; its connection is refused",
+                           int(socket->peerclient));
+            refuse(socket, MULTI_REASON_KICKED_FAULTY);
             return;
         }
-        MultiPlayer* link = list_link(slot, socket);
-        link->id = -1;
+        MultiPlayer* link = hold_pending(socket);
         link->reconnectMark = 1;
         link->newgamePermit = 0;
-        const std::vector<uint8_t> h = Multi_Greeting(true, false, 0);
-        link->Send(h.data(), int(h.size()));
         return;
     }
     if (GameStarted && MultiPlayer_ClientJoinNo != 0) {
         refuse(socket, MULTI_REASON_JOIN_BUSY);
         return;
     }
-    const int slot = free_slot();
-    if (slot < 0) {
-        refuse(socket, MULTI_REASON_FULL);
-        return;
-    }
-    if (!GameStarted) wait_flag[0] = 1;
-    MultiPlayer* link = list_link(slot, socket);
-    link->id = GetNextClientID();
-    const std::vector<uint8_t> h = Multi_Greeting(false, true, link->id);
-    link->Send(h.data(), int(h.size()));
-    if (!GameStarted) {
-        Start_ClientArrived(link->id, name);
-    } else {
-        Start_ClientJoined(link->id, name);
-        HandleSendFullData();
-    }
+    // The slot, the client id, the hello and the seat follow the greeting (admit).
+    hold_pending(socket);
 }
 
 int16_t GetNextClientID() {
@@ -617,8 +699,16 @@ void MultiKickClient(int id, int reason) {
 
 void MultiDropLink(MultiPlayer* link, int reason) {
     if (!link) return;
-    const std::vector<uint8_t> packet = disconnect_packet(reason, link->newgamePermit ? 8 : 6);
+    // A peer whose greeting is not answered yet reads the hello's size: 10 bytes from a host, 8 from a new host.
+    const size_t size = link->pending ? (SuperVisor ? 10 : 8) : link->newgamePermit ? 8 : 6;
+    const std::vector<uint8_t> packet = disconnect_packet(reason, size);
     link->Send(packet.data(), int(packet.size()));
+    for (MultiPlayer*& waiting : MultiPendingLinks)
+        if (waiting == link) {
+            waiting = nullptr;
+            delete link;
+            return;
+        }
     for (int i = 0; i < MultiListNum; ++i) {
         if (MultiList[i] != link) continue;
         if (link->socket && link->socket->isValid() && !link->closed) link->OnCloseSocket();
@@ -642,6 +732,7 @@ void MultiCloseServer(int16_t id, bool cleanup) {
     }
     while (MultiListNum > 0 && !MultiList[MultiListNum - 1]) --MultiListNum;
     if (id == -1) {
+        MultiExpirePendingLinks(true);
         MultiCloseListeningSocket();
         if (cleanup) SocketCleanUp();
     }
@@ -664,11 +755,23 @@ void MultiCloseListeningSocket() {
 void MultiHandleClosure() {
     if (!KapcsolatEl) return;
     Multi_HandleHostLost();
+    MultiExpirePendingLinks();
     for (int i = 0; i < MultiListNum; ++i)
         if (MultiList[i] && MultiList[i]->closed) {
             delete MultiList[i];
             MultiList[i] = nullptr;
         }
+}
+
+void MultiExpirePendingLinks(bool everyone) {
+    const uint32_t now = kxclock::ticks();
+    for (int i = 0; i < MULTI_PENDING_SIZE; ++i) {
+        MultiPlayer* link = MultiPendingLinks[i];
+        if (!link) continue;
+        // Signed: a clock that steps back a little is no time passed.
+        const bool late = int32_t(now - link->acceptedAt) > int32_t(MULTI_GREETING_MS);
+        if (everyone || late || link->closed) close_pending(i, late ? "sent no greeting in time" : "never greeted");
+    }
 }
 
 void ExitToMainScreen() {
@@ -897,6 +1000,10 @@ QTV_AT_START(Legacy_RegisterReset([] {
         link = nullptr;
     }
     MultiListNum = 0;
+    for (MultiPlayer*& link : MultiPendingLinks) {
+        delete link;
+        link = nullptr;
+    }
     delete MultiServer;
     MultiServer = nullptr;
     delete multi_listening_socket;
@@ -909,5 +1016,6 @@ QTV_AT_START(Legacy_RegisterReset([] {
     KellMultiplayerBezaras = 0;
     last_conn_ip.clear();
     MultiLink_Tap = nullptr;
+    kxlog::reset_repeated();
 }));
 } // namespace

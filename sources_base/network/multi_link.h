@@ -19,6 +19,11 @@ constexpr int32_t MULTI_ITEM_MAX = 2 * 1024 * 1024;
 // link fills this, and the link is closed then.
 constexpr size_t MULTI_QUEUE_MAX = 4 * size_t(MULTI_ITEM_MAX);
 constexpr int MULTI_LIST_SIZE = 16;
+// An accepted connection holds no slot of MultiList, no client id and no seat until its greeting has come: a relay
+// user who connects and says nothing would otherwise sit on a seat and a slot for good. At most this many wait at
+// once (a new one pushes out the one that has waited longest), each for at most MULTI_GREETING_MS.
+constexpr int MULTI_PENDING_SIZE = 16;
+constexpr uint32_t MULTI_GREETING_MS = 10000;
 // The version of what peers send each other: the greeting, the pre-game items, the game-phase packets and the
 // typed command records. Raise it whenever one of them changes its form (their bytes are pinned by the tests).
 constexpr int MULTI_WIRE_VERSION = 2;
@@ -94,6 +99,9 @@ public:
     int16_t packetSender = 0;
     int16_t packetLength = 0;
     KeldraSocket* socket = nullptr;
+    // Accepted and not yet greeted: held in MultiPendingLinks, not in MultiList; since when (kxclock ticks).
+    bool pending = false;
+    uint32_t acceptedAt = 0;
 
 private:
     // Raises the close request for a faulty packet: the host (or the peer becoming host) drops this link alone, a
@@ -104,6 +112,10 @@ private:
     // The greeting: its identity, and on a host change the seat a reconnecting player names.
     bool greeting_ok(const uint8_t* chunk);
     bool reconnection_ok(int16_t claimed);
+    // A pending link whose greeting has come takes a slot (and, on the host, a client id); false when it was
+    // refused. The lobby hears of it once the delivery is parsed (arrived).
+    bool admit(bool reconnect);
+    bool arrived = false;
     int drop_reason = 0;
     size_t queued_bytes() const;
     bool parsing = false;
@@ -114,6 +126,8 @@ private:
 
 extern MultiPlayer* MultiList[MULTI_LIST_SIZE];
 extern int MultiListNum;
+// The accepted links waiting for their greeting, oldest first; null entries are free.
+extern MultiPlayer* MultiPendingLinks[MULTI_PENDING_SIZE];
 extern MultiPlayer* MultiServer;
 extern KeldraSocket* multi_listening_socket;
 extern int16_t MultiClientNextID;
@@ -137,6 +151,9 @@ void MultiCloseServer(int16_t id, bool cleanup);
 void MultiCloseClient(bool cleanup);
 void MultiCloseListeningSocket();
 void MultiHandleClosure();
+// Closes the pending links whose greeting has not come within MULTI_GREETING_MS (all of them with everyone) and
+// deletes those whose socket closed.
+void MultiExpirePendingLinks(bool everyone = false);
 void ExitToMainScreen();
 // Leaves the lobby for the chat screen it was entered from: the links closed, the info socket back to its answers.
 void ExitToIrc();

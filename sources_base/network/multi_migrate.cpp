@@ -122,6 +122,8 @@ void become_host(int old_host) {
     wait_flag[1] = 0;
     WaitForFlag(NEW_HOST_WAIT_MS, 1);
     MultiPlayerReconnectingMode = 0;
+    // A connection whose greeting has not come by now is not waited for.
+    MultiExpirePendingLinks(true);
     for (int i = 0; i < MultiListNum; ++i) {
         MultiPlayer* link = MultiList[i];
         if (!link) continue;

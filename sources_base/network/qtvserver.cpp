@@ -13,12 +13,15 @@
 #include "kxlib/String/stringhelper.h"
 #include "kxlib/Tools/StringEncoder.h"
 #include "kxlib/stdh/clock.h"
+#include "kxlib/stdh/log_file.h"
 
 #include <SDL_log.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 qtvserver* qtvserver::instance = nullptr;
@@ -32,11 +35,6 @@ uint32_t qtv_timepassed_max = 0;
 std::function<void()> qtvserver_disconnectcallback;
 
 namespace {
-
-std::string header_value(const std::map<std::string, std::string>& fields, const char* key) {
-    auto it = fields.find(key);
-    return it == fields.end() ? std::string() : it->second;
-}
 
 // "key:value" pairs separated by commas; a field without a non-empty value is skipped, and of a field with more
 // colons only the text up to the second is the value.
@@ -52,6 +50,43 @@ std::map<std::string, std::string> split_fields(const std::string& text) {
 
 // The integer at the first digit or minus sign, 0 when there is none.
 int leading_int(const std::string& text) { return force_atoi(text.c_str()); }
+
+std::string_view trimmed(std::string_view text) {
+    const auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && ws(text.front())) text.remove_prefix(1);
+    while (!text.empty() && ws(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// The numbers of fc, fp and tp in a data message's head, read as split_fields and leading_int read them (pieces
+// trimmed, empty ones dropped, the last of a key wins, a missing key 0) but without building a map: every message
+// of a flood comes through here, and a scan is all it costs.
+void head_numbers(std::string_view head, int& fc, int& fp, int& tp) {
+    fc = fp = tp = 0;
+    for (size_t at = 0; at <= head.size();) {
+        size_t end = head.find(',', at);
+        if (end == std::string_view::npos) end = head.size();
+        const std::string_view field = head.substr(at, end - at);
+        at = end + 1;
+        std::string_view piece[2];
+        int pieces = 0;
+        for (size_t p = 0; p <= field.size() && pieces < 2;) {
+            size_t colon = field.find(':', p);
+            if (colon == std::string_view::npos) colon = field.size();
+            const std::string_view part = trimmed(field.substr(p, colon - p));
+            if (!part.empty()) piece[pieces++] = part;
+            p = colon + 1;
+        }
+        if (pieces < 2) continue;
+        int* target = piece[0] == "fc" ? &fc : piece[0] == "fp" ? &fp : piece[0] == "tp" ? &tp : nullptr;
+        if (!target) continue;
+        char digits[32];
+        const size_t n = std::min(piece[1].size(), sizeof digits - 1);
+        std::memcpy(digits, piece[1].data(), n);
+        digits[n] = 0;
+        *target = force_atoi(digits);
+    }
+}
 
 void put_u32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xff));
@@ -103,6 +138,7 @@ void qtvserver::connect() {
     const bool idle = qtv_lockstep::on_legacy_thread();
     if (idle) qtv_start_idle_loop();
     netthread.stop();
+    lost_why = nullptr;
     linkup = 0;
     if (link.connect(qtv_serveraddress, uint16_t(qtv_serverport))) {
         qtv_timepassed = 0;
@@ -116,8 +152,12 @@ void qtvserver::connect() {
         const uint32_t start = kxclock::ticks();
         while (got < 4 && link.connected() && kxclock::ticks() - start < receive_timeout_ms)
             if (link.check(50)) got += link.recv_some(id + got, 4 - got);
-        if (got == 4) myid = le_get32(id);
-        else link.disconnect();
+        if (got == 4) {
+            myid = le_get32(id);
+        } else {
+            lost_why = link.connected() ? "a time-out (no client id from the relay)" : "closed before the relay sent an id";
+            link.disconnect();
+        }
         partial.clear();
         partial_at = 0;
         netthread.start([] {}, [this](std::chrono::nanoseconds) { return nettick(); }, [this] { netstop(); },
@@ -128,6 +168,8 @@ void qtvserver::connect() {
 
 void qtvserver::netstop() {
     SDL_Log("NETWORK: CLOSING SOCKET\n");
+    const char* why = lost_why.exchange(nullptr);
+    SDL_Log("NETWORK: the relay link is closed: %s", why ? why : "this program ended it");
     linkup = 0;
     link.disconnect();
 }
@@ -144,7 +186,10 @@ bool qtvserver::nettick() {
         if (room && link.check(0)) {
             char bytes[65536];
             const uint32_t got = link.recv_some(bytes, sizeof bytes);
-            if (got == 0) break;
+            if (got == 0) {
+                lost_why = link.peer_closed() ? "closed by the relay" : "a read error";
+                break;
+            }
             if (partial.size() == partial_at) partial_since = kxclock::ticks();
             partial.append(bytes, got);
             busy = true;
@@ -155,6 +200,7 @@ bool qtvserver::nettick() {
                                    uint32_t(uint8_t(head[2])) << 16 | uint32_t(uint8_t(head[3])) << 24;
                 if (n > max_message) {
                     SDL_Log("NETWORK: the relay announced a message of %u bytes, over %u; closing", n, max_message);
+                    lost_why = "a protocol fault (a message over the size limit)";
                     link.disconnect();
                     return false;
                 }
@@ -177,6 +223,7 @@ bool qtvserver::nettick() {
         // Signed: a clock that steps back a little (a test's capped clock) is no time passed.
         if (partial.size() > partial_at && int32_t(kxclock::ticks() - partial_since) > int32_t(receive_timeout_ms)) {
             SDL_Log("NETWORK: a message from the relay stayed incomplete for %u ms; closing", receive_timeout_ms);
+            lost_why = "a time-out (a message stayed incomplete)";
             link.disconnect();
             return false;
         }
@@ -195,7 +242,10 @@ bool qtvserver::nettick() {
                 put_u32(framed, uint32_t(m.size()));
                 framed += m;
             }
-            if (!link.send(framed.data(), uint32_t(framed.size()))) break;
+            if (!link.send(framed.data(), uint32_t(framed.size()))) {
+                lost_why = "a write error";
+                break;
+            }
             busy = true;
         }
     }
@@ -208,6 +258,7 @@ void qtvserver::update(uint32_t time, uint32_t delta) {
         qtv_timepassed += delta;
         if (qtv_timepassed > 30000) {
             SDL_Log("NETWORK: KEEPALIVE_FAILED\n");
+            lost_why = "a time-out (no ping from the relay for 30 s)";
             netthread.stop();
             // A client without a running thread (never connected through it) still counts as gone.
             linkup = 0;
@@ -342,22 +393,28 @@ void qtvserver::parsemsg(const std::string& message) {
         if (message.rfind("ack:", 0) == 0) {
             ackstate = message.compare(4, std::string::npos, "ok") == 0 ? 2 : 3;
         } else if (message.rfind("disconnected:", 0) == 0) {
-            SDL_Log("NETWORK: DISCONNECTED\n");
             const int client = leading_int(message.substr(13));
             std::vector<KeldraSocket*> gone;
             for (auto& port : sockets) {
                 auto rec = port.second.find(client);
                 if (rec != port.second.end() && rec->second.sock) gone.push_back(rec->second.sock);
             }
+            // The relay tells every client of every departure: only those that end connections of ours are news.
+            if (gone.empty()) {
+                KXLOG_REPEATED("NETWORK: DISCONNECTED: relay client %d has left; no connection of ours was to it",
+                               client);
+            } else {
+                SDL_Log("NETWORK: DISCONNECTED\n");
+                SDL_Log("NETWORK: relay client %d has left; %d connection(s) of ours to it closed", client,
+                        int(gone.size()));
+            }
             for (KeldraSocket* s : gone) s->OnClose(0);
         }
         return;
     }
-    const std::map<std::string, std::string> head = split_fields(message.substr(0, bar));
-    const int fc = leading_int(header_value(head, "fc"));
-    const int fp = leading_int(header_value(head, "fp"));
-    const int tp = leading_int(header_value(head, "tp"));
-    const std::string body = message.substr(bar + 1);
+    int fc = 0, fp = 0, tp = 0;
+    head_numbers(std::string_view(message).substr(0, bar), fc, fp, tp);
+    const std::string_view body = std::string_view(message).substr(bar + 1);
     auto port = sockets.find(tp);
     if (body == "!connect!") {
         if (port == sockets.end()) return;
@@ -367,27 +424,26 @@ void qtvserver::parsemsg(const std::string& message) {
     }
     // Data for a port where no socket is filed at all has nobody to read it: it is dropped rather than kept.
     if (port == sockets.end()) return;
-    const std::string bytes = StringEncoder::base64_decode(body);
     KeldraSocket* receiver = nullptr;
     auto own = port->second.find(fc);
     if (own != port->second.end() && own->second.sock) receiver = own->second.sock;
-    if (bytes.empty()) {
-        // An empty delivery ends the sender's connection: its own socket here closes, never the listening or
-        // bound socket the port keeps for everybody, which any relay client could otherwise shut.
-        if (receiver && receiver->state == 2 && receiver->peerclient == fc && fc != 0) receiver->Aborted(0);
-        return;
-    }
+    const bool from_peer = receiver != nullptr;
     if (!receiver) {
         auto bound = port->second.find(0);
         if (bound != port->second.end()) receiver = bound->second.sock;
     }
-    if (!receiver) {
-        // Nobody could ever read it: a registered socket replaces the record anyway. A flood of it is logged
-        // sparingly: the log must not become the slowest reader.
-        ++unread_dropped;
-        if ((unread_dropped & (unread_dropped - 1)) == 0)
-            SDL_Log("NETWORK: data from client %d for port %d has no socket; dropped (%llu such so far)", fc, tp,
-                    static_cast<unsigned long long>(unread_dropped));
+    // Nobody could ever read it (no socket, or a listening one, which reads no data): it is dropped before it is
+    // decoded, so that a flood costs no more than the look. A registered socket replaces the record anyway, and the
+    // log must not become the slowest reader.
+    if (!receiver || (!from_peer && !receiver->owner)) {
+        KXLOG_REPEATED("NETWORK: data from client %d for port %d has no socket that reads it; dropped", fc, tp);
+        return;
+    }
+    const std::string bytes = StringEncoder::base64_decode(std::string(body));
+    if (bytes.empty()) {
+        // An empty delivery ends the sender's connection: its own socket here closes, never the listening or
+        // bound socket the port keeps for everybody, which any relay client could otherwise shut.
+        if (from_peer && receiver->state == 2 && receiver->peerclient == fc && fc != 0) receiver->Aborted(0);
         return;
     }
     kdsocket_t& rec = port->second[fc];

@@ -89,8 +89,8 @@ private:
     std::string partial;
     size_t partial_at = 0;
     uint32_t partial_since = 0;
-    // Data for a port and sender that nobody reads: one log line for the first and then at each power of two.
-    uint64_t unread_dropped = 0;
+    // Why the link is being closed, for the log line of its end (a static text; null: this program ended it).
+    std::atomic<const char*> lost_why{nullptr};
 };
 
 extern std::vector<std::map<std::string, std::string>> qtv_servergames;

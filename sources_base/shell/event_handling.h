@@ -1,5 +1,5 @@
 // The main-thread half of the legacy game's input: platform events update the legacy mouse state at once, keys
-// and typed characters go into a ring of 20 entries that the legacy thread empties, and Escape and a few tutorial
+// and typed characters go into a ring of 256 entries that the legacy thread empties, and Escape and a few tutorial
 // keys act at once. In touch mode finger input reaches the handler as mouse events converted by the finger
 // converter and released one per frame. Main thread, while the legacy thread is parked.
 #pragma once
@@ -9,9 +9,12 @@
 #include <cstdint>
 
 // --- Key ring ----------------------------------------------------------------------------------------------------
-// Empty when fk_from == fk_to, full when (fk_to + 1) % 20 == fk_from: at most 19 entries; one more is dropped.
+// Empty when fk_from == fk_to, full when (fk_to + 1) % FKBUF_SIZE == fk_from: at most 255 entries; one more is
+// dropped. A key typed is up to four entries (Shift down and up, the character, the key's release), and the legacy
+// thread empties the ring only between frames: a ring of 20 lost the letters typed during one slow frame, so it
+// holds a whole chat line (52 characters) typed within one frame.
 
-enum : int { FKBUF_SIZE = 20 };
+enum : int { FKBUF_SIZE = 256 };
 enum : uint8_t {
     FKVIRT_CHAR = 0,    // a typed character (Latin-1 byte, sign-extended)
     FKVIRT_PRESS = 1,   // a key press (legacy key code)

@@ -169,7 +169,9 @@ void tooltip_placement() {
     Mouse_Kiiras_x = Mouse_x;
     Mouse_Kiiras_y = Mouse_y;
     const char* text = tooltip_text();
-    const int width = 6 * int(text ? std::strlen(text) : 0) + 24;
+    // The box under the text reaches 6 x length + 25 pixels right of the pointer (the text from 21): kept whole on
+    // the screen with a margin of 4, where the width of 6 x length + 24 left it cut at the edge.
+    const int width = 6 * int(text ? std::strlen(text) : 0) + 29;
     if (Mouse_Kiiras_x + width > 640) Mouse_Kiiras_x = 640 - width;
     OldIkonKiir = AktIkonKiir;
 }

@@ -92,6 +92,19 @@ constexpr int menu_entries = int(sizeof menu_screens / sizeof menu_screens[0]);
 
 bool chrome_hidden() { return AktKep > SCREEN_OPTIONS || (AktKep == SCREEN_OPTIONS && OptionsCsakLoadLehet); }
 
+int32_t since_screens(int32_t now, int32_t then) { return int32_t(uint32_t(now) - uint32_t(then)); }
+
+// Why a rule slowed the game to normal speed, under the speed icons: the texts (18, 2, 10 + reason), the slowdown
+// last seen and when the view first saw it.
+constexpr int SPEED_NOTE_ITEMS = 10;
+constexpr int32_t speed_note_ms = 4000;
+int32_t speed_note_seen = 0, speed_note_since = 0;
+std::string speed_note_text;
+
+void speed_note() {
+    if (const char* note = ScreensSpeedNote()) KiirStr(note, 4, 22, 60, 2, 4, 3);
+}
+
 bool researchable(int e, int n) { return Talalmanyok[n].rProjectAllapot[e] == 3; }
 
 bool has_open_research(int e) {
@@ -459,13 +472,31 @@ void GFX_AllandoCallBack2() {
             KiirStrSzinSzorzo = 100;
         }
     }
-    // The options screen's panels stand where the two lines would go: there, as the message hint, they are left off.
-    if (AktKep != SCREEN_OPTIONS && BirodalomEl[EN] && BirodalomHanyBolygo[EN] == 0) {
+    speed_note();
+    if (ScreensNoPlanetBanner()) {
         KiirStr(text_screens(18, 2, 3).c_str(), 10, 30, 40, 4, 4, 3);
         // The text comes from a data file: as a printf format a stray conversion would read past the arguments.
         const std::string line = InfoFormaz(text_screens(18, 2, 2).c_str(), {int(BirodalomVisszaSzamlalas[EN])});
         KiirStr(line.c_str(), 10, 50, 48, 4, 4, 3);
     }
+}
+
+bool ScreensNoPlanetBanner() {
+    // The options screen's panels stand where the two lines would go: there, as the message hint, they are left off.
+    return AktKep != SCREEN_OPTIONS && EN >= 1 && EN <= 18 && BirodalomEl[EN] && BirodalomHanyBolygo[EN] == 0;
+}
+
+const char* ScreensSpeedNote() {
+    if (SpeedDropCount != speed_note_seen) {
+        speed_note_seen = SpeedDropCount;
+        speed_note_since = AktIdo;
+    }
+    // Shown while the slowed speed holds, for a few seconds; a speed the player chooses again ends it.
+    if (SpeedDropCount == 0 || IdoSpeed != 1 || since_screens(AktIdo, speed_note_since) >= speed_note_ms)
+        return nullptr;
+    const int item = std::clamp<int>(SpeedDropReason, SPEED_DROP_BATTLE_OVER, SPEED_DROP_RESEARCH_DONE);
+    speed_note_text = text_screens(18, 2, SPEED_NOTE_ITEMS + item);
+    return speed_note_text.c_str();
 }
 
 void GFX_IdospeedPenzDatum() {
@@ -611,6 +642,8 @@ QTV_AT_START(Legacy_RegisterReset([] {
     Selected = -1;
     GFX_AllandoSetToNotInitialised();
     KilepesElott = KilepesElott2 = false;
+    speed_note_seen = speed_note_since = 0;
+    speed_note_text.clear();
     DeleteMenus();
 }));
 } // namespace

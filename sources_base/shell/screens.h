@@ -67,6 +67,12 @@ void GFX_AllandoRemoveStarmap();
 void GFX_AllandoSetToNotInitialised();
 void GFX_AllandoCallBack1();
 void GFX_AllandoCallBack2();
+// The countdown banner of an empire without planets stands at the top left (two lines in the large font, from y 30
+// to SCREENS_BANNER_BOTTOM); screens that write lines there start them below it.
+bool ScreensNoPlanetBanner();
+constexpr int SCREENS_BANNER_BOTTOM = 62;
+// Why a rule slowed the game to normal speed, while the note under the speed icons shows; null when none shows.
+const char* ScreensSpeedNote();
 void GFX_IdospeedPenzDatum();
 void GFX_SelectScreens();
 // The translucent panels under the tooltip, the menus, the tutorial window and the history.

@@ -382,7 +382,17 @@ void SetIdoPause(bool pause, bool fromCommand) {
         IdoPause = false;
 }
 
-void SetIdoLelassit(int) { SetIdoSpeed(1, false); }
+int32_t SpeedDropCount = 0;
+int32_t SpeedDropReason = SPEED_DROP_BATTLE_OVER;
+
+void SetIdoLelassit(int reason) {
+    const int32_t before = IdoSpeed;
+    SetIdoSpeed(1, false);
+    if (before > 1 && IdoSpeed == 1) {
+        ++SpeedDropCount;
+        SpeedDropReason = reason;
+    }
+}
 
 bool IdoNapValtozott() {
     if (Nap == OldNap) return false;
@@ -416,5 +426,7 @@ QTV_AT_START(Legacy_RegisterReset([] {
     IdoPause = false;
     nemlehetidotallitani = 0;
     ProgramSebesseg = 1;
+    SpeedDropCount = 0;
+    SpeedDropReason = SPEED_DROP_BATTLE_OVER;
 }));
 } // namespace

@@ -129,8 +129,19 @@ int Ido2Nap(int ido);
 // Speed 1 to 3 by the single-player and lobby rules; fromCommand: replayed from a received turn command.
 void SetIdoSpeed(int speed, bool fromCommand);
 void SetIdoPause(bool pause, bool fromCommand);
-// Speed 1, as a player request.
-void SetIdoLelassit(int);
+// Speed 1, as a player request; reason: why a rule slows the game (SPEED_DROP_...), kept for the view when the
+// speed did drop.
+void SetIdoLelassit(int reason);
+enum : int32_t {
+    SPEED_DROP_BATTLE_OVER = 0,
+    SPEED_DROP_FLEET_APPROACHES = 1,
+    SPEED_DROP_NEW_MESSAGE = 2,
+    SPEED_DROP_RESEARCH_DONE = 3,
+};
+// The slowdowns by SetIdoLelassit that took the game from a higher speed to speed 1, and the reason of the last one:
+// what the view tells the player. Not part of the world (no rule reads them, no save holds them).
+extern int32_t SpeedDropCount;
+extern int32_t SpeedDropReason;
 // True when the day changed since the last call; on day 1 of months 1 and 7 it autosaves into slot 24.
 bool IdoNapValtozott();
 

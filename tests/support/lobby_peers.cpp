@@ -43,7 +43,7 @@ const std::vector<region_t>& regions() {
         REGION(StartFirstDataArrived), REGION(StartRejoinMode), REGION(YouAreReadyToJoin), REGION(StartVoltKepem),
         REGION(JoiningPlayerReady), REGION(IrcEntered), REGION(StartChatSzovegek), REGION(StartChatColor),
         REGION(StartHanyChatSzoveg), REGION(SuperVisor), REGION(MultiPlayerMode), REGION(GameStarted),
-        REGION(KapcsolatEl), REGION(MultiList), REGION(MultiListNum), REGION(MultiServer),
+        REGION(KapcsolatEl), REGION(MultiList), REGION(MultiListNum), REGION(MultiPendingLinks), REGION(MultiServer),
         REGION(MultiClientNextID), REGION(YouAreDisconnected), REGION(YouAreDisconnectedReason),
         REGION(KellMultiplayerBezaras), REGION(RandSeed), REGION(ProgramNowStarting), REGION(AktKep),
         REGION(Atlepes), REGION(AktKepKell), REGION(MultiplayerNev), REGION(MultiInfoSender),
@@ -143,9 +143,12 @@ void lobby_peers_t::deliver() {
         swap_in(to);
         MultiPlayer* link = nullptr;
         if (to == 0) {
+            // Listed once greeted; until then among the links waiting for their greeting.
             for (int i = 0; i < MultiListNum; ++i)
                 if (MultiList[i] && MultiList[i]->socket && MultiList[i]->socket->peerclient == relay_id(from))
                     link = MultiList[i];
+            for (MultiPlayer* waiting : MultiPendingLinks)
+                if (waiting && waiting->socket && waiting->socket->peerclient == relay_id(from)) link = waiting;
         } else {
             link = MultiServer;
         }
@@ -185,6 +188,17 @@ int lobby_peers_t::connect(const std::string& name, const std::string& picture) 
     run(peer, [] { MultiServer->Send(HELLO, int(sizeof HELLO)); });
     deliver();
     return peer;
+}
+
+void lobby_peers_t::connect_silent(int relayClient) {
+    as(0, [&] {
+        auto* socket = new KeldraSocket;
+        socket->state = 2;
+        socket->localport = MULTI_HOST_PORT;
+        socket->peerclient = relayClient;
+        socket->peerport = MULTI_HOST_PORT + 100000;
+        NewConnectionAccepted(socket);
+    });
 }
 
 void lobby_peers_t::pump() {

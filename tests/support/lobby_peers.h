@@ -27,6 +27,8 @@ class lobby_peers_t {
     // A new client peer (named name, with picture as its "mypic.bmp" when not empty) connects to the host and
     // enters the lobby; answers its peer number.
     int connect(const std::string& name, const std::string& picture = "");
+    // A relay user (relay client relayClient, no peer of the test) connects to the host's game port and says nothing.
+    void connect_silent(int relayClient);
     // Runs fn with the peer's state swapped in, then delivers what travelled.
     void as(int peer, const std::function<void()>& fn);
     // Every peer's scheduler pump once (FRISSIT_Start), host first.

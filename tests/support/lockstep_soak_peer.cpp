@@ -197,7 +197,8 @@ int ready_clients() {
     return n;
 }
 
-// The network's refusals as this peer logs them, counted on their way to the log.
+// The network's refusals as this peer logs them, counted on their way to the log. A kind whose lines are counted
+// writes its count so far from the second line on (" (N such so far)"): that count is taken.
 struct refusal_t {
     const char* field;
     const char* text;
@@ -213,8 +214,13 @@ refusal_t refusals[] = {
 SDL_LogOutputFunction default_log = nullptr;
 void* default_log_data = nullptr;
 void count_refusals(void* data, int category, SDL_LogPriority priority, const char* message) {
-    for (refusal_t& r : refusals)
-        if (message && std::strstr(message, r.text)) ++r.count;
+    for (refusal_t& r : refusals) {
+        if (!message || !std::strstr(message, r.text)) continue;
+        const char* counted = std::strstr(message, " (");
+        unsigned long long so_far = 0;
+        if (counted && std::sscanf(counted, " (%llu such so far)", &so_far) == 1) r.count = int(so_far);
+        else ++r.count;
+    }
     if (default_log) default_log(data, category, priority, message);
 }
 

@@ -1,6 +1,6 @@
 // The galaxy map's interface pictures: the sheets its brush set `StarmapBrushok` cuts from (picture slots 1, 28,
-// 29, 30, 33, 34 and 97): fleet icons in their owners' colours, blink and virus marks, the radial menu's icon
-// cells, the wormhole and meteor marks and the panel picture.
+// 29, 30, 33, 34 and 97): fleet icons in their owners' colours with their running light, blink and virus marks, the
+// radial menu's icon cells, the wormhole and meteor marks and the panel picture.
 #include "tools/datagen/canvas.h"
 #include "tools/datagen/datagen.h"
 
@@ -84,20 +84,63 @@ void icon(canvas_t& c, const rect_t& r, int cell) {
     c.label(r.x, r.y, r.w, r.h, std::to_string(cell), r.h / 2, 0xFFFFFFFF);
 }
 
-std::string fleet_icons() { // slot 28, brush 5: 30 x 22, 17 a row; frame owner + kind x 17, meteors at 17 x kind + 17
-    const brush_t b{0, 0, 30, 22, 30, 22, 17, 51};
+// The fleet marks: the map draws frame column + step x (frames a row) with the step of its running light, 48 steps
+// (rows). A ship or rock lies within 6 pixels of the fleet's point (the middle of the pixel the map puts it on), so
+// that a click anywhere on it is within the reach of an order's pick (7.5 pixels at the farthest zoom); the running
+// light, a dim white dot, circles outside it.
+constexpr int fleet_mark_steps = 48;
+constexpr float fleet_mark_reach = 6.0f;
+
+// A ship in the colour, outlined in black, pointing right, every pixel within the reach of (cx, cy).
+void fleet_ship(canvas_t& c, const rect_t& r, float cx, float cy, uint32_t colour) {
+    const auto inside = [&](float x, float y, float reach) {
+        const float back = cx - 0.7f * reach, tip = cx + reach;
+        return x >= back && x <= tip && std::abs(y - cy) <= 0.7f * reach * (tip - x) / (tip - back);
+    };
+    for (int y = 0; y < r.h; ++y)
+        for (int x = 0; x < r.w; ++x) {
+            const float px = x + 0.5f, py = y + 0.5f;
+            if (inside(px, py, fleet_mark_reach - 1.2f))
+                c.set(r.x + x, r.y + y, colour);
+            else if (inside(px, py, fleet_mark_reach))
+                c.set(r.x + x, r.y + y, 0x000000FF);
+        }
+}
+
+// A meteor's rock, within the same reach.
+void fleet_rock(canvas_t& c, const rect_t& r, float cx, float cy) {
+    c.disc(r.x + cx, r.y + cy, fleet_mark_reach - 1.0f, 0x8A6A4AFF);
+    c.disc(r.x + cx - 1.5f, r.y + cy - 1.5f, 2.0f, 0xB09070FF);
+}
+
+// The running light of a step: a dim white dot on an ellipse around the mark.
+void running_light(canvas_t& c, const rect_t& r, float cx, float cy, float rx, float ry, int step) {
+    const float a = step * 6.2831853f / fleet_mark_steps;
+    c.disc(r.x + cx + rx * std::cos(a), r.y + cy + ry * std::sin(a), 1.3f, 0xFFFFFF70);
+}
+
+std::string fleet_icons() { // slot 28, brush 5: 30 x 22, 17 a row; frame owner + step x 17, meteors step x 17 + 17
+    const brush_t b{0, 0, 30, 22, 30, 22, 17, 17 * fleet_mark_steps};
     canvas_t c = sheet_for({b});
+    // Drawn at (sx - 14, sy - 10): the fleet's point lies in cell pixel (14, 10).
+    const float cx = 14.5f, cy = 10.5f;
     for (int f = 1; f <= b.frames; ++f) {
         const rect_t r = frame_rect(b, f);
-        ship(c, r, (f - 1) % 17 == 16 ? 0xA08060FF : owner_colour((f - 1) % 17));
+        const int column = (f - 1) % 17;
+        if (column == 16)
+            fleet_rock(c, r, cx, cy);
+        else
+            fleet_ship(c, r, cx, cy, owner_colour(column));
+        running_light(c, r, cx, cy, 11.0f, 8.0f, (f - 1) / 17);
     }
     return c.pvr();
 }
 
-std::string small_fleet_icons() { // slot 29, brush 7: 15 x 11, 16 a row
-    const brush_t b{0, 0, 15, 11, 15, 11, 16, 32};
+std::string small_fleet_icons() { // slot 29, brush 7: 15 x 11, 16 a row; frame owner + step x 16
+    const brush_t b{0, 0, 15, 11, 15, 11, 16, 16 * fleet_mark_steps};
     canvas_t c = sheet_for({b});
-    for (int f = 1; f <= b.frames; ++f) ship(c, frame_rect(b, f), owner_colour((f - 1) % 16));
+    // Drawn at (sx - 7, sy - 5): the fleet's point lies in cell pixel (7, 5). No room for a running light.
+    for (int f = 1; f <= b.frames; ++f) fleet_ship(c, frame_rect(b, f), 7.5f, 5.5f, owner_colour((f - 1) % 16));
     return c.pvr();
 }
 

@@ -1,6 +1,6 @@
 // The outline tiles of the ground battle's landing zones ("landz1.bmp" .. "landz14.bmp" of the colony view): one
-// tile per shape of the zone's edge, a soft white band along each side of the cell that faces the free landing
-// ground and a spot in each free inner corner, black elsewhere; the vertex colour tints them. See assets3d.h.
+// tile per shape of the zone's edge, a white band along each side of the cell that faces the free landing ground
+// and a spot in each free inner corner, black elsewhere; the vertex colour tints them. See assets3d.h.
 #include "tools/datagen/assets3d.h"
 
 #include <algorithm>
@@ -35,11 +35,13 @@ image_t landing_zone_tile(int mask) {
             corner(8, 4, 16, 1, 1);
             corner(32, 16, 64, 0, 1);
             corner(128, 64, 1, 0, 0);
-            const float a = std::clamp(1 - d / 0.22f, 0.0f, 1.0f);
+            // A solid band over the outer two fifths of the cell: a line a few pixels wide at the camera a landing
+            // opens with (a band that faded out within a fifth of the cell drew a faint line of a pixel).
+            const float a = d <= 0.38f ? 1.0f : std::clamp(1 - (d - 0.38f) / 0.1f, 0.0f, 1.0f);
             // The outline is drawn darkening (the ground loses the tinted texel's colour): the band lives in the
             // colour, black leaves the ground as it is.
             uint8_t* p = &image.rgba[(size_t(y) * size + size_t(x)) * 4];
-            p[0] = p[1] = p[2] = p[3] = uint8_t(std::lround(a * a * 255));
+            p[0] = p[1] = p[2] = p[3] = uint8_t(std::lround(a * 255));
         }
     return image;
 }

@@ -49,11 +49,16 @@ struct spot_t {
     uint8_t key;
 };
 constexpr float ring_x = 322, ring_y = 395, ring_rx = 80, ring_ry = 22;
-spot_t sector(int s) {
+// The place of a sector s (0 to 4, or between them) on the ellipse, sector 0 in front.
+spot_t sector_at(float s) {
     static constexpr uint8_t keys[5] = {9, 16, 11, 5, 12};
-    const float a = 1.5708f + 1.2566f * float(s);
-    return {ring_x + ring_rx * std::cos(a), ring_y + ring_ry * std::sin(a), 44, 18, keys[s]};
+    const float a = 1.5708f + 1.2566f * s;
+    return {ring_x + ring_rx * std::cos(a), ring_y + ring_ry * std::sin(a), 44, 18, keys[int(s) % 5]};
 }
+spot_t sector(int s) { return sector_at(float(s)); }
+// The ring's middle's children 0 to 5 are the buttons 100 to 105; each sector button's sector as the ring's tables
+// start (-1: button 101, not used).
+constexpr int sector_of_ring_child[6] = {0, -1, 1, 2, 3, 4};
 constexpr spot_t tank_buttons[2] = {{150, 370, 56, 26, 14}, {150, 458, 56, 26, 15}};          // children 1, 3
 constexpr spot_t building_buttons[4] = {{492, 370, 56, 26, 6}, {536, 414, 56, 26, 8},          // 301, 302
                                         {493, 456, 56, 26, 10}, {448, 409, 56, 26, 7}};        // 303, 304
@@ -107,6 +112,30 @@ void add_part(model_t& model, const std::string& prefix, const part_t& p, std::v
     xvb_desc d = container(kids);
     model.add_container(container_name, d);
     names.push_back(container_name);
+}
+
+// The ring's middle turns by its animation frames 70 to 119 (the screen shows frame 70 plus its ring frame, 0 to 49,
+// ten frames a sector): the sector buttons ride along the ellipse, a fifth of the way round every ten frames, in
+// the direction that brings sector 4 to the front as the ring frame grows, so that every face stays on the button of
+// its area as the screen's tables turn (a ring that stood still showed each area's face over another area's
+// button). Frames 0 to 69, which the middle takes from the background while the screen opens, stand still. Keys
+// of the container's children, frame by frame: two identity matrices and the shift from frame 0.
+void ring_turn_keys(xvb_desc& d) {
+    constexpr int first = 70, frames = 50;
+    d.frameword = first + frames;
+    for (int f = 0; f < first + frames; ++f) {
+        const float turn = f < first ? 0 : float(f - first) / 10; // in sectors
+        for (size_t c = 0; c < d.children.size(); ++c) {
+            vec3 t{0, 0, 0};
+            if (c < 6 && sector_of_ring_child[c] >= 0) {
+                const float s = float(sector_of_ring_child[c]);
+                const spot_t from = sector_at(s), to = sector_at(s + turn);
+                t = at_screen(to.x, to.y) - at_screen(from.x, from.y);
+            }
+            const float key[21] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1, t.x, t.y, t.z};
+            d.keys.insert(d.keys.end(), std::begin(key), std::end(key));
+        }
+    }
 }
 
 // A ring built flat about the y axis laid into the screen's plane as the ellipse of the selector, depth behind.
@@ -190,13 +219,13 @@ std::vector<file_t> background() {
         lay_ring(mid.plain, 0.02f);
         // The area of each sector button as the ring's table starts: 100 radars, 102 weapons, 103 shields and
         // drives, 104 bombs and bases, 105 spaceships.
-        static constexpr int sector_of_child[6] = {0, -1, 1, 2, 3, 4}, area_of_child[6] = {3, 0, 2, 4, 5, 1};
+        static constexpr int area_of_child[6] = {3, 0, 2, 4, 5, 1};
         for (int child = 0; child < 7; ++child) {
             part_t p{"g" + std::to_string(child), {0, 0, 0}, {}, {}};
             if (child == 6)
                 area_button(p.mesh, special_button, 0.01f, 0.015f, 12);
-            else if (sector_of_child[child] >= 0)
-                area_button(p.mesh, sector(sector_of_child[child]), 0.008f, 0.015f, area_of_child[child]);
+            else if (sector_of_ring_child[child] >= 0)
+                area_button(p.mesh, sector(sector_of_ring_child[child]), 0.008f, 0.015f, area_of_child[child]);
             else
                 p.mesh.box({0, 0, 0}, {0.001f, 0.001f, 0.001f}, mat(p.mesh, "metal"));
             mid.parts.push_back(std::move(p));
@@ -277,6 +306,7 @@ std::vector<file_t> background() {
             d.children.push_back(c);
         }
         d.children.push_back(xvb_child{std::string(prefix) + "m"});
+        if (i == 13) ring_turn_keys(d);
         model.add_container(prefix, d);
         names.push_back(prefix);
     }

@@ -25,7 +25,7 @@ struct line_t {
 };
 
 // Section 2, the galaxy map: the zone tooltips (group 1), the planet panels' labels (group 2), the short panel's
-// labels (group 3) and the panels' texts and messages (group 4).
+// labels (group 3) and the panels' texts and messages (group 4, from 20 why the coloniser key sends nothing).
 const line_t galaxy_map[] = {
     {1, 1, "Top view"},
     {1, 2, "Turn right (hold)"},
@@ -109,6 +109,11 @@ const line_t galaxy_map[] = {
     {4, 12, "a point in space"},
     {4, 13, " wormhole"},
     {4, 14, " fleet"},
+    {4, 20, "Choose a free planet, then press C."},
+    {4, 21, "This planet is not free to colonise."},
+    {4, 22, "No coloniser is ready: build one first."},
+    {4, 23, "A coloniser is already on its way there."},
+    {4, 24, "This planet cannot be colonised."},
 };
 
 // Section 3, the colony: the zone tooltips (group 1), the error lines, the ground battle's captions and the info
@@ -398,7 +403,7 @@ const line_t main_menu[] = {
     {6, 4, "Crowded"},
 };
 
-// Section 5, the design screen: the zone tooltips (group 1) and the panels' labels (2).
+// Section 5, the design screen: the zone tooltips (group 1), the panels' labels (2) and why New starts nothing (3).
 const line_t design[] = {
     {1, 1, "New design: choose a hull"},
     {1, 2, "Derive a new design from the selected one (R)"},
@@ -431,6 +436,8 @@ const line_t design[] = {
     {2, 13, "Max"},
     {2, 14, "empty"},
     {2, 15, "Remove the equipment"},
+    {3, 1, "No hull is researched yet for a design."},
+    {3, 2, "Hold the button on New and let go on a hull."},
 };
 
 // Section 6, the diplomacy screen: family members (groups 2 and 3), the phrases put around items (4), the treaty
@@ -572,7 +579,8 @@ const line_t shared[] = {
     {1, 5, "The display could not be set up for the game."},
 };
 
-// Section 18, the common chrome: zone tooltips (1), notices (2), the quick research menu (3).
+// Section 18, the common chrome: zone tooltips (1), notices (2; from 10 why a rule slowed the game), the quick
+// research menu (3).
 const line_t chrome[] = {
     {1, 1, "Pause"},
     {1, 2, "Normal speed"},
@@ -586,6 +594,10 @@ const line_t chrome[] = {
     {2, 1, "New message: open the messages screen"},
     {2, 2, "No planet left: your empire falls in %d days"},
     {2, 3, "Your empire has lost its last planet!"},
+    {2, 10, "Normal speed: a battle is over"},
+    {2, 11, "Normal speed: a fleet approaches"},
+    {2, 12, "Normal speed: a new message"},
+    {2, 13, "Normal speed: a research is done"},
     {3, 1, "Spaceships"},
     {3, 2, "Buildings"},
     {3, 3, "Tanks"},

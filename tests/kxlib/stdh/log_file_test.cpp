@@ -73,3 +73,25 @@ TEST_F(LogFile, AFolderThatCannotBeWrittenLeavesTheLogAsItWas) {
 }
 
 } // namespace
+
+namespace {
+
+void log_a_bad_packet(int n) { KXLOG_REPEATED("bad packet %d", n); }
+
+// A line of one kind that comes in a flood is written at the 1st, 2nd, 4th ... with its count so far; a reset
+// starts the count again.
+TEST(LogRepeated, ALineOfOneKindIsWrittenAtEachPowerOfTwoWithItsCount) {
+    kxlog::reset_repeated();
+    testsupport::LogCapture log;
+    for (int i = 1; i <= 100; ++i) log_a_bad_packet(i);
+    EXPECT_EQ(log.count("bad packet"), 7);
+    EXPECT_EQ(log.count("such so far"), 6) << "the first without a count";
+    EXPECT_EQ(log.count("bad packet 2 (2 such so far)"), 1);
+    EXPECT_EQ(log.count("bad packet 64 (64 such so far)"), 1);
+    kxlog::reset_repeated();
+    log_a_bad_packet(101);
+    EXPECT_EQ(log.count("bad packet 101"), 1);
+    EXPECT_EQ(log.count("(101 such so far)"), 0);
+}
+
+} // namespace

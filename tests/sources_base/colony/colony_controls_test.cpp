@@ -66,6 +66,12 @@ protected:
     void TearDown() override { Legacy_ResetAll(); }
 
     static WF& field() { return Warfare[0]; }
+    // A press on the 3D view where its last frame picked (the cell, building and units the test sets as the pick).
+    static void press_on_view(int x, int y, bool left = true) {
+        testsupport::press(x, y, left);
+        ColonyPickedX = x;
+        ColonyPickedY = y;
+    }
     // A unit of the side on planet 1's battlefield, selected unless told otherwise; its slot.
     static int unit(int side, uint32_t weapons = 0, bool selected = true) {
         const int s = field().NewUnitSlot();
@@ -251,7 +257,7 @@ TEST_F(ColonyControls, TheSurfaceInBuildModeReportsAnUnusablePlaceOrStartsTheBui
     std::snprintf(Talalmanyok[EpuletekLeiro[2].Talalmany].rNev, sizeof Talalmanyok[0].rNev, "Houses");
     ColonyBuildMode = true;
     AktEpuletTipus = 2;
-    testsupport::press(300, 200);
+    press_on_view(300, 200);
     act(20);
     EXPECT_STREQ(HibaUzenetSzoveg, no_hub);
     building(1, 1);
@@ -280,7 +286,7 @@ TEST_F(ColonyControls, TheSurfaceInBuildModeReportsAnUnusablePlaceOrStartsTheBui
 TEST_F(ColonyControls, AClickOnTheSurfaceSelectsTheBuildingUnderIt) {
     const int b = building(1, 5);
     selectedepulet = b - 1; // the view's pick: the building under the pointer
-    testsupport::press(300, 200);
+    press_on_view(300, 200);
     act(20);
     EXPECT_EQ(AktEpulet, b);
     EXPECT_EQ(AktEpuletTipus, 5);
@@ -294,9 +300,39 @@ TEST_F(ColonyControls, AClickOnTheSurfaceSelectsTheBuildingUnderIt) {
     AktPlanet = 2;
     AktEpulet = 0;
     selectedepulet = building(2, 5) - 1;
-    testsupport::press(300, 200);
+    press_on_view(300, 200);
     act(20);
     EXPECT_EQ(AktEpulet, 0);
+}
+
+// The pointer moved and pressed between two frames: the view's last pick was made where the pointer had been. The
+// press waits for the next frame's pick under its pointer and is acted on then, before that frame's own state (the
+// button let go meanwhile): the build starts on the cell picked under the press, and one press starts one build.
+TEST_F(ColonyControls, APressWhereTheViewHasNotPickedYetActsOnTheNextFramesPick) {
+    building(1, 1);
+    ColonyBuildMode = true;
+    AktEpuletTipus = 2;
+    ColonyPickedX = 100, ColonyPickedY = 120; // the frame before: the pointer elsewhere, its footprint taken
+    Epitheto = false;
+    AktBGridXSarga = 11, AktBGridYSarga = 12;
+    testsupport::press(300, 200);
+    act(20);
+    EXPECT_TRUE(Multi_SendLog.empty()) << "nothing acted on the pick of another place";
+    EXPECT_STREQ(HibaUzenetSzoveg, "") << "no refusal for the other place";
+    EXPECT_TRUE(Mouse_Megfogva) << "the surface keeps the pointer";
+    // The next frame picked under the press; its latch brings the release.
+    ColonyPickedX = 300, ColonyPickedY = 200;
+    Epitheto = true;
+    AktBGridXSarga = 33, AktBGridYSarga = 44;
+    testsupport::release(310, 205);
+    act(20);
+    const auto sent = sent_commands();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].type, MULTI_COLONY_EPIT);
+    EXPECT_EQ(sent[0].ints, (std::vector<int32_t>{1, 2, 33, 44}));
+    EXPECT_FALSE(ColonyBuildMode);
+    act(20);
+    EXPECT_EQ(sent_commands().size(), 1u);
 }
 
 TEST_F(ColonyControls, TheSettingListsSendTheEntryUnderThePointerAtTheRelease) {

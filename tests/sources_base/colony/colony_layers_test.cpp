@@ -1,6 +1,7 @@
 // The colony screen's 2D layers as drawn: the strike buttons' charge bars, the battle buttons a network game hides,
 // the building list that waits 300 ms, the attack caption in the language's order, the people and energy
-// balances, the planet's renaming box and the building panel's build button frames.
+// balances, the planet's renaming box, the building panel's build button frames and the landing's captions beside
+// the picture box.
 #include "sources_base/colony/colony_layers.h"
 
 #include "sources_base/colony/colony_elements.h"
@@ -160,6 +161,32 @@ TEST_F(ColonyLayers, TheAttackCaptionNamesTheOwnerFirstInLanguageFour) {
         EXPECT_TRUE(shows(all, caption)) << lang;
     }
     EXPECT_EQ(KiirStrSzinSzorzo, 100);
+}
+
+// While the player's landed units wait on a foreign planet, the picture box covers the view's left (x 0 to 222):
+// the landing's captions (the planet attacked, the retreat, how to set the units down) are written whole right of
+// it (they began at x 200 and 220, their first words under the box).
+TEST_F(ColonyLayers, TheLandingsCaptionsStartRightOfThePictureBox) {
+    string_entry(3, 2, 3, "RETREATING");
+    string_entry(3, 2, 4, "PLACE THEM");
+    string_entry(3, 2, 6, "%s/%s");
+    Birodalom_Nev[2] = "OWNER";
+    std::strcpy(Bolygok[2].pNev, "WORLD");
+    KellTamadasSzovegKiiras = true;
+    TamadasSzovegCounter = 60;
+    Bolygok[2].pHarcbanAll = 1;
+    field().retreat[0] = 1;
+    unit(1, 0).tankflags |= TF_WAITING;
+    ASSERT_TRUE(quad(layer(ColonyGfx2D_3), 0, 18, 223, 153)) << "the picture box";
+    std::vector<drawn_text_t> all = texts(ColonyGfx2D_1);
+    for (const drawn_text_t& t : texts(ColonyGfx2D_2)) all.push_back(t);
+    for (const char* caption : {"RETREATING", "PLACE THEM", "WORLD/OWNER"}) {
+        const drawn_text_t* found = nullptr;
+        for (const drawn_text_t& t : all)
+            if (t.text == caption) found = &t;
+        ASSERT_NE(found, nullptr) << caption;
+        EXPECT_GE(found->x, 223) << caption << " begins under the picture box";
+    }
 }
 
 TEST_F(ColonyLayers, TheBalancesShowTheirSignAndTurnRedWhenShort) {

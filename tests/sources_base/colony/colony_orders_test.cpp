@@ -2,6 +2,7 @@
 // selection by click (fortress turrets, buildings) and by a dragged rectangle, and the build grid's taken cells.
 #include "sources_base/colony/colony_orders.h"
 
+#include "sources_base/colony/colony3d.h"
 #include "sources_base/colony/colony_alloc.h"
 #include "sources_base/colony/colony_elements.h"
 #include "sources_base/colony/colony_scaffolds.h"
@@ -24,6 +25,8 @@
 #include "tests/support/tlv_draws.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <vector>
 
@@ -228,6 +231,43 @@ TEST_F(ColonyOrders, AUnitsCellShowsRedInTheBuildGrid) {
     EXPECT_EQ(MapAlloc[50 * ALLOC_MERET + 50], 0) << "the units' marks are taken away again";
     InvalidBuildingPosition = true;
     EXPECT_TRUE(tlv_draws(drawn(ShowGrid)).empty());
+}
+
+// The grid is red where the building is refused: a neighbour's ring on the grid's own ring (two buildings may stand
+// one free column apart) leaves it grey and the footprint free; that ring on a footprint cell, or a neighbour's
+// footprint on the ring, turns it red and the footprint taken.
+TEST_F(ColonyOrders, TheBuildGridIsRedWhereTheBuildingIsRefused) {
+    AktEpuletTipus = 2;
+    const BuildingTipus* type = BuildingOfType(2);
+    ASSERT_NE(type, nullptr);
+    const int w = type->sizeX;
+    const auto red_lines = [] {
+        int red = 0;
+        for (const TlvDraw& d : tlv_draws(drawn(ShowGrid)))
+            for (const _D3DTLVERTEX& v : d.vertices) red += (v.diffuse & 0xFFFFFF) == 190;
+        return red;
+    };
+    const int right_ring = 50 + w / 2 + w % 2; // the column right of the footprint at cell 50
+    const struct {
+        const char* what;
+        int column;
+        uint8_t mark;
+        bool refused;
+    } cases[] = {
+        {"nothing", 0, 0, false},
+        {"a neighbour's ring on the ring", right_ring, ALLOC_KERET, false},
+        {"a neighbour's ring on the footprint", right_ring - 1, ALLOC_KERET, true},
+        {"a neighbour's footprint on the ring", right_ring, 1, true},
+    };
+    for (const auto& c : cases) {
+        std::memset(MapAlloc, 0, sizeof MapAlloc);
+        if (c.mark)
+            for (int y = 40; y <= 60; ++y) MapAlloc[y * ALLOC_MERET + c.column] = c.mark;
+        AktBGridX = AktBGridXSarga = 50;
+        AktBGridY = AktBGridYSarga = 50;
+        EXPECT_EQ(CheckAllocation(50, 50, type->sizeX, type->sizeY), c.refused) << c.what;
+        EXPECT_EQ(red_lines() > 0, c.refused) << c.what;
+    }
 }
 
 } // namespace

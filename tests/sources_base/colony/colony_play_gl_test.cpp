@@ -1,20 +1,28 @@
 // The colony screen played as a user plays it, in this process on the generated set: the program's start-up and main
 // loop drawing on Mesa, input only as platform events through the game screen's input entry (tests/support's
 // game_player), the tables read back between frames. Border Assault's landing on Kethis Gate: the units set down by
-// clicks on the landing zone the screen opens over, the waiting unit seen in the picture box, the units set down at
-// the size of their shadows, the ground battle fought to its end and the planet taken.
+// clicks on the landing zone the screen opens over (a quick hand's left click inside the outline at several turns of
+// the view), the outline a band of a few pixels, the waiting unit seen in the picture box, the units set down at
+// the size of their shadows, the ground battle fought to its end and the planet taken. Buildings placed on the home
+// colony: started where the footprint under the pointer is free, refused with a word where it is taken.
+#include "sources_base/colony/colony3d.h"
+#include "sources_base/colony/colony_alloc.h"
 #include "sources_base/colony/colony_screen.h"
 #include "sources_base/colony/colony_show.h"
 #include "sources_base/colony/colony_weather.h"
 #include "sources_base/colony/colony_zones.h"
+#include "sources_base/draw2d/ddutil.h"
 #include "sources_base/draw3d/3dsystem.h"
+#include "sources_base/draw3d/rotate.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/ground_battle/utkeresg.h"
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/scenario/scenario_list.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
+#include "sources_base/shell/scroll.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines.h"
@@ -28,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +73,8 @@ class ColonyPlay : public testsupport::program_test_t {
     }
 
     void land_on_kethis_gate(int& target);
+    void open_home_colony();
+    void choose_building(int invention);
 };
 
 int planet_named(const char* name) {
@@ -176,6 +187,181 @@ TEST_F(ColonyPlay, TheWaitingUnitIsSeenInThePictureBox) {
     EXPECT_GE(best, 20) << "lit pixels of the unit in the picture box";
 }
 
+// Where the view shows the middle of a ground cell (the camera and projection of the view's world pass), not found
+// behind the eye.
+point_t on_ground(int gx, int gy) {
+    float wx = 0, wy = 0;
+    Grid2Real(float(gx) + 0.5f, float(gy) + 0.5f, &wx, &wy);
+    const PONTTYPE world{GetRHeight(float(gx) + 0.5f, float(gy) + 0.5f, AktPlanet - 1), wx, wy, 0};
+    PONTTYPE camera, screen;
+    RotatePoint(&world, &camera);
+    if (camera.z >= 0) return {};
+    const float kept_x = xcenter, kept_y = ycenter;
+    xcenter = 320;
+    ycenter = 240;
+    TransformPoint(&camera, &screen);
+    xcenter = kept_x;
+    ycenter = kept_y;
+    return {int(std::lround(screen.x)), int(std::lround(screen.y))};
+}
+
+// Blocked for a landing as the zone's outline draws it: near a building (the ring map as the outline reads it),
+// taken on the colony's map, or beyond the map's usable edge.
+bool outside_the_zone(const LandingZone& zone, int x, int y) {
+    if (x < 15 || x > 184 || y < 15 || y > 184) return true;
+    return zone.zonemap[200 * y + x] != 0 || MapAlloc[200 * y + x] != 0;
+}
+
+// A cell well inside the outline (no blocked cell and no unit within two cells) that the view shows in the open
+// ground between its panels, the one shown nearest to the point; its place on the screen in at.
+bool cell_inside_the_outline(const WF& field, point_t near, int& gx, int& gy, point_t& at) {
+    const LandingZone& zone = LandingZones[AktPlanet - 1];
+    if (!zone.zonemap) return false;
+    long best = -1;
+    for (int y = 17; y <= 182; ++y)
+        for (int x = 17; x <= 182; ++x) {
+            bool clear = true;
+            for (int dy = -2; dy <= 2 && clear; ++dy)
+                for (int dx = -2; dx <= 2 && clear; ++dx) clear = !outside_the_zone(zone, x + dx, y + dy);
+            for (int s = 0; s < field.TankNum() && clear; ++s)
+                if (const WF_Tank* t = field.Unit(s); t && !(t->tankflags & TF_WAITING))
+                    clear = std::abs(t->gridx - x) > 2 || std::abs(t->gridy - y) > 2;
+            if (!clear) continue;
+            const point_t p = on_ground(x, y);
+            if (!p.found() || p.x < 260 || p.x > 600 || p.y < 140 || p.y > 400) continue;
+            const long d = long(p.x - near.x) * (p.x - near.x) + long(p.y - near.y) * (p.y - near.y);
+            if (best >= 0 && d >= best) continue;
+            best = d;
+            gx = x;
+            gy = y;
+            at = p;
+        }
+    return best >= 0;
+}
+
+// A key held down until the condition holds (checked after each frame, a limit only a hang reaches), then let go.
+bool hold_key_until(testsupport::player_t& player, SDL_Keycode code, const std::function<bool()>& done) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = code;
+    QTV_MainCallBack(&e);
+    bool held = false;
+    for (int i = 0; i < 3000 && !held; ++i) {
+        player.frames(1);
+        held = done();
+    }
+    e.type = SDL_KEYUP;
+    QTV_MainCallBack(&e);
+    player.frames(2);
+    return held;
+}
+
+// The landing's left click, as a quick hand gives it: the pointer rests on the picture box, moves onto a cell well
+// inside the zone's outline and presses within the same frame. The unit the picture box shows is set down on that
+// cell, at the opening camera and with the view turned a little right and left by the arrow keys, where the sky
+// dome's faces met behind the eye once won the pick (cells far off the map). The click acted where the pointer had
+// rested (the view picks while it draws, before the input it acts on is latched): no unit was set down there.
+TEST_F(ColonyPlay, ALeftClickInsideTheOutlineSetsTheShownUnitDownThere) {
+    ASSERT_NO_FATAL_FAILURE(start_scenario("Border Assault"));
+    int target = 0;
+    ASSERT_NO_FATAL_FAILURE(land_on_kethis_gate(target));
+    WF& field = Warfare[target - 1];
+    ASSERT_GT(waiting_units(field), 2) << "units wait in their transporters";
+    player->frames(20);
+    const float opening = ColonyRotate;
+    const struct {
+        const char* view;
+        SDL_Keycode key; // the arrow key held, 0 none
+        float turn;      // until the view stands this far (radians) from the opening camera's turn
+    } views[] = {{"the opening camera", 0, 0}, {"turned right", SDLK_RIGHT, 0.15f}, {"turned left", SDLK_LEFT, -0.45f}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.view);
+        if (v.key) {
+            ASSERT_TRUE(hold_key_until(*player, v.key, [&] {
+                return v.turn > 0 ? ColonyRotate - opening >= v.turn : ColonyRotate - opening <= v.turn;
+            }));
+            float last = ColonyRotate + 1;
+            for (int i = 0; i < 600 && last != ColonyRotate; ++i) {
+                last = ColonyRotate;
+                player->frames(1);
+            }
+            ASSERT_EQ(last, ColonyRotate) << "the view came to rest";
+        }
+        int gx = 0, gy = 0;
+        point_t at;
+        ASSERT_TRUE(cell_inside_the_outline(field, {430, 270}, gx, gy, at)) << "a cell of the zone in view";
+        const int shown = field.GetFirstUnPlacedTank(EN), waiting = waiting_units(field);
+        ASSERT_GE(shown, 0);
+        player->move({110, 100});
+        player->frames(3);
+        player->move(at);
+        player->button(SDL_BUTTON_LEFT, true);
+        player->frames(3);
+        player->button(SDL_BUTTON_LEFT, false);
+        player->frames(4);
+        const char* shot = v.key == SDLK_LEFT ? "_landing_left" : v.key ? "_landing_right" : "_landing_click";
+        save_screenshot(read_frame(), shot);
+        EXPECT_EQ(waiting_units(field), waiting - 1) << "one unit set down by the click at " << at.x << ", " << at.y;
+        const WF_Tank* unit = field.Unit(shown);
+        ASSERT_NE(unit, nullptr);
+        EXPECT_FALSE(unit->tankflags & TF_WAITING) << "the unit the picture box showed";
+        EXPECT_EQ(unit->gridx, gx) << "set down on the clicked cell";
+        EXPECT_EQ(unit->gridy, gy) << "set down on the clicked cell";
+    }
+}
+
+// The zone's outline at the camera a landing opens with: the frame with the outline against the same frame without
+// it (the game's clock standing), the pixels the outline changes are bands a few pixels across, not a line of one.
+// A pixel's band is the shorter of its runs of changed pixels across and down; the middle of them is taken.
+TEST_F(ColonyPlay, TheLandingZonesOutlineIsABandAFewPixelsWide) {
+    ASSERT_NO_FATAL_FAILURE(start_scenario("Border Assault"));
+    int target = 0;
+    ASSERT_NO_FATAL_FAILURE(land_on_kethis_gate(target));
+    WF& field = Warfare[target - 1];
+    ASSERT_GT(waiting_units(field), 0);
+    player->frames(20);
+    HANYESOCSEPP = 0;
+    KELLVILLAM = 0;
+    player->frames(2, 0);
+    const std::vector<uint8_t> outlined = read_frame();
+    save_screenshot(outlined, "_outline");
+    // Without a waiting unit the outline is not drawn.
+    std::vector<int> waiting;
+    for (int s = 0; s < field.TankNum(); ++s)
+        if (WF_Tank* t = field.Unit(s); t && (t->tankflags & TF_WAITING)) {
+            waiting.push_back(s);
+            t->tankflags &= ~TF_WAITING;
+        }
+    player->frames(2, 0);
+    const std::vector<uint8_t> bare = read_frame();
+    for (const int s : waiting) field.Unit(s)->tankflags |= TF_WAITING;
+    player->frames(2, 0);
+
+    // The open view right of the picture box and under the captions, the radar left out.
+    const int x0 = 226, x1 = 639, y0 = 64, y1 = 436;
+    const auto changed = [&](int x, int y) {
+        if (x < x0 || x > x1 || y < y0 || y > y1 || (x > 488 && y > 343)) return false;
+        const size_t i = (size_t(479 - y) * 640 + size_t(x)) * 4;
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d += std::abs(int(outlined[i + c]) - int(bare[i + c]));
+        return d > 30;
+    };
+    std::vector<int> bands;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            if (!changed(x, y)) continue;
+            int across = 1, down = 1;
+            for (int k = x - 1; changed(k, y); --k) ++across;
+            for (int k = x + 1; changed(k, y); ++k) ++across;
+            for (int k = y - 1; changed(x, k); --k) ++down;
+            for (int k = y + 1; changed(x, k); ++k) ++down;
+            bands.push_back(std::min(across, down));
+        }
+    ASSERT_GT(bands.size(), 200u) << "the outline drawn in the view";
+    std::nth_element(bands.begin(), bands.begin() + long(bands.size() / 2), bands.end());
+    EXPECT_GE(bands[bands.size() / 2], 3) << "the outline's band, pixels across";
+}
+
 // The invention of a building by its name in the list.
 int building_invention(const char* name) {
     for (int n = 81; n < 145; ++n)
@@ -239,29 +425,39 @@ TEST_F(ColonyPlay, PlacedUnitsStandOverTheirShadowsAtTheirSize) {
     EXPECT_GE(units, 0.3 * shade) << "shares of the screen: the units " << units << ", their shadows " << shade;
 }
 
+// Border Assault's home colony opened by F3 from the galaxy map.
+void ColonyPlay::open_home_colony() {
+    ASSERT_NO_FATAL_FAILURE(start_scenario("Border Assault"));
+    player->key(SDLK_F3);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_COLONY && !Atlepes; }, 600)) << AktKep;
+    ASSERT_EQ(Bolygok[AktPlanet].pTulaj, EN);
+}
+
+// The building list opened by a press on the picture box and the building chosen by moving over it and releasing:
+// its placement starts.
+void ColonyPlay::choose_building(int invention) {
+    ASSERT_GT(invention, 0);
+    player->press({98, 88});
+    const bool chosen = player->sweep(110, 71 + 14, 120, 13, 4, 16, [&] { return colSelected == invention; });
+    // A press let go within 300 ms is a click on the box, which places the type it shows.
+    player->frames(20);
+    player->release();
+    ASSERT_TRUE(chosen) << Talalmanyok[invention].rNev << " in the list";
+    ASSERT_TRUE(host->frames_until([] { return ColonyBuildMode; }, 50));
+}
+
 // On the home colony the building list is opened by a press on the picture box and the Hospital chosen by moving
 // over it and releasing; the pointer is moved over the ground until the placement model stands on the cell under
 // it (not snapped away) and the screen shows it buildable; a click there starts the building on that cell and its
 // scaffold is drawn where the ground was.
 TEST_F(ColonyPlay, ABuildingIsPlacedWhereThePointerShowsItFree) {
-    ASSERT_NO_FATAL_FAILURE(start_scenario("Border Assault"));
-    player->key(SDLK_F3);
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_COLONY && !Atlepes; }, 600)) << AktKep;
-    ASSERT_EQ(Bolygok[AktPlanet].pTulaj, EN);
+    ASSERT_NO_FATAL_FAILURE(open_home_colony());
     const int planet = AktPlanet, before = HanyEpuletLefoglalva[planet];
-    const int hospital = building_invention("Hospital");
-    ASSERT_GT(hospital, 0);
     player->move({320, 240});
     player->frames(10);
     const std::vector<uint8_t> ground = read_frame();
 
-    player->press({98, 88});
-    const bool chosen = player->sweep(110, 71 + 14, 120, 13, 4, 16, [&] { return colSelected == hospital; });
-    // A press let go within 300 ms is a click on the box, which places the type it shows.
-    player->frames(20);
-    player->release();
-    ASSERT_TRUE(chosen) << "the Hospital in the list";
-    ASSERT_TRUE(host->frames_until([] { return ColonyBuildMode; }, 50));
+    ASSERT_NO_FATAL_FAILURE(choose_building(building_invention("Hospital")));
     const int type = AktEpuletTipus;
     bool here = false;
     point_t at;
@@ -287,6 +483,87 @@ TEST_F(ColonyPlay, ABuildingIsPlacedWhereThePointerShowsItFree) {
     const std::vector<uint8_t> built = read_frame();
     save_screenshot(built, "_scaffold");
     EXPECT_GT(changed_around(ground, built, at, 12), 0.3) << "the scaffold stands where the pointer showed the cell free";
+}
+
+// Whether the cell lies on the footprint of a standing building of the planet (an odd width reaches one cell further
+// to +x, an odd depth one cell further to -y).
+bool on_a_building(int planet, int gx, int gy) {
+    for (int s = 1; s <= HanyEpuletLefoglalva[planet]; ++s) {
+        const EpuletTipus& e = Epuletek[planet][s];
+        const BuildingTipus* b = BuildingOfType(e.eTipus);
+        if (!b) continue;
+        const int x0 = int(e.ex) - b->sizeX / 2, y0 = int(e.ey) - b->sizeY / 2 - b->sizeY % 2;
+        if (gx >= x0 && gx < x0 + b->sizeX && gy >= y0 && gy < y0 + b->sizeY) return true;
+    }
+    return false;
+}
+
+// With the Hospital being placed, the pointer over a standing building: the placement model stands on the footprint
+// under the pointer, lit red (it was snapped to a free site a few widths off), and a click there sends no order and
+// says why in the message line. Then a quick hand: the pointer rests on the building, moves to free ground and
+// presses in the same frame; the building starts on the cell under the pointer at the press (it started where the
+// pointer had been a frame before, on the site snapped beside the standing building).
+TEST_F(ColonyPlay, ABuildingIsRefusedWhereItsFootprintIsTakenAndStartsWhereTheFootprintStands) {
+    ASSERT_NO_FATAL_FAILURE(open_home_colony());
+    const int planet = AktPlanet, before = HanyEpuletLefoglalva[planet];
+    const int hospital = building_invention("Hospital");
+    ASSERT_NO_FATAL_FAILURE(choose_building(hospital));
+    const int type = AktEpuletTipus;
+
+    // A point where the pointer is over a standing building, and one where the footprint under it is free.
+    point_t taken, free;
+    for (int y = 180; y <= 420 && !(taken.found() && free.found()); y += 30)
+        for (int x = 180; x <= 480 && !(taken.found() && free.found()); x += 30) {
+            player->move({x, y});
+            player->frames(2);
+            if (InvalidBuildingPosition) continue;
+            const bool covers = on_a_building(planet, AktBGridX, AktBGridY);
+            if (covers && !taken.found()) taken = {x, y};
+            if (!covers && !free.found() && Epitheto) free = {x, y};
+        }
+    ASSERT_TRUE(taken.found()) << "a building under the pointer";
+    ASSERT_TRUE(free.found()) << "free ground under the pointer";
+
+    player->move(taken);
+    player->frames(3);
+    EXPECT_EQ(AktBGridXSarga, AktBGridX) << "the placement model stands where the pointer is";
+    EXPECT_EQ(AktBGridYSarga, AktBGridY) << "the placement model stands where the pointer is";
+    EXPECT_FALSE(Epitheto) << "the footprint shown taken";
+    save_screenshot(read_frame(), "_footprint_taken");
+    player->click(taken);
+    player->frames(20);
+    EXPECT_EQ(HanyEpuletLefoglalva[planet], before) << "nothing started on the taken footprint";
+    EXPECT_EQ(NemSzabadEpiteni, 0) << "no build command sent";
+    const char* const named = Talalmanyok[hospital].rNev;
+    const std::string name(named, strnlen(named, sizeof Talalmanyok[hospital].rNev));
+    EXPECT_EQ(std::string(HibaUzenetSzoveg), name + " cannot be built there.");
+    EXPECT_TRUE(ColonyBuildMode) << "the placement goes on";
+    // The line blinks; in its shown phase its letters stand out of the top bar.
+    ASSERT_TRUE(player->until([] { return HibaUzenetSzoveg[0] && HibaUzenetHolTart / 20 % 2 == 1; }, 40));
+    const std::vector<uint8_t> said = read_frame();
+    save_screenshot(said, "_refused");
+    // The line's field of 52 letters, the words centred in it in red.
+    EXPECT_GT(testsupport::gl_share(said, 281, 6, 281 + 6 * 52, 14,
+                                    [](int r, int g, int b) { return r > 150 && r > g + 60 && r > b + 60; }),
+              0.02)
+        << "the message line drawn";
+
+    // Where the free point's footprint lies, seen with the pointer at rest there.
+    player->move(free);
+    player->frames(3);
+    const int gx = AktBGridX, gy = AktBGridY;
+    ASSERT_TRUE(Epitheto);
+    player->move(taken);
+    player->frames(3);
+    player->move(free);
+    player->button(SDL_BUTTON_LEFT, true);
+    player->frames(3);
+    player->button(SDL_BUTTON_LEFT, false);
+    ASSERT_TRUE(host->frames_until([&] { return HanyEpuletLefoglalva[planet] > before; }, 200)) << "the build started";
+    const EpuletTipus& b = Epuletek[planet][HanyEpuletLefoglalva[planet]];
+    EXPECT_EQ(b.eTipus, type);
+    EXPECT_EQ(int(b.ex), gx) << "started on the cell under the pointer at the press";
+    EXPECT_EQ(int(b.ey), gy) << "started on the cell under the pointer at the press";
 }
 
 } // namespace

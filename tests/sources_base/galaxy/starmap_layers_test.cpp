@@ -32,6 +32,7 @@
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/routines.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/routines_texts.h"
 #include "sources_base/world/routines_units.h"
@@ -608,6 +609,65 @@ TEST_F(StarmapLayers, TheLogSitsBelowTheInformationLinesAndItsOldestLineFades) {
     ASSERT_NE(find(texts, "Line0"), nullptr);
     EXPECT_NE(find(texts, "Line0")->colour, find(texts, "Line1")->colour);
     EXPECT_EQ(KiirStrSzinSzorzo, 100);
+}
+
+// An empire without planets gets the countdown at the top left (the chrome's two lines in the large font) where the
+// game's objectives and the log are written, and the note why a rule slowed the game stands under the speed icons:
+// each text keeps a rectangle of its own, the objectives and the log below the countdown.
+TEST_F(StarmapLayers, TheObjectivesAndTheLogStandBelowTheCountdownAndTheSpeedNoteAboveIt) {
+    set_text(18, 2, 2, "Falls in %d days");
+    set_text(18, 2, 3, "Lost");
+    set_text(18, 2, 10 + SPEED_DROP_NEW_MESSAGE, "Slower");
+    for (int i = 0; i < 8; ++i) {
+        Szovegek[i] = ("Line" + std::to_string(i)).c_str();
+        SzovegSzin[i] = 3;
+    }
+    SzovegEltolas = 0;
+    AktIdo = UtolsoSzovegIdo = 1000;
+    GameInfoStruct info[2];
+    info[0].szoveg = "Months left: 5";
+    info[0].szam = 2;
+    info[1].szoveg = "Hold Kethis";
+    info[1].szam = 2;
+    GameInfo = info;
+    GameInfoMut = 2;
+    EN = 1;
+    BirodalomEl[EN] = 1;
+    BirodalomHanyBolygo[EN] = 0;
+    BirodalomVisszaSzamlalas[EN] = 40;
+    // A message slowed the fastest speed a moment ago.
+    IdoSpeed = 3;
+    SetIdoLelassit(SPEED_DROP_NEW_MESSAGE);
+    ASSERT_EQ(IdoSpeed, 1);
+
+    // In the frame's order: the map's layers, then the chrome's over them.
+    const texts_t texts = texts_of([] {
+        StarmapGfx2D_3();
+        GFX_AllandoCallBack2();
+    });
+    GameInfo = nullptr;
+    GameInfoMut = 0;
+    // The rectangle of a text as drawn: from the top left of its first glyph, the font's cells.
+    struct box_t {
+        std::string text;
+        float x0, y0, x1, y1;
+    };
+    std::vector<box_t> boxes;
+    for (const char* t : {"Slower", "Lost", "Falls in 40 days", "Months left: 5", "Hold Kethis", "Line1", "Line7"}) {
+        const testsupport::drawn_text_t* d = find(texts, t);
+        ASSERT_NE(d, nullptr) << t << " among: " << testing::PrintToString(strings(texts));
+        const testsupport::bitmap_font_t& f = testsupport::bitmap_fonts[d->font];
+        boxes.push_back({t, d->x, d->y, d->x + float(f.step_x * int(d->text.size())), d->y + float(f.height)});
+    }
+    for (size_t a = 0; a < boxes.size(); ++a)
+        for (size_t b = a + 1; b < boxes.size(); ++b) {
+            const bool apart = boxes[a].x1 <= boxes[b].x0 || boxes[b].x1 <= boxes[a].x0 ||
+                               boxes[a].y1 <= boxes[b].y0 || boxes[b].y1 <= boxes[a].y0;
+            EXPECT_TRUE(apart) << boxes[a].text << " (y " << boxes[a].y0 << " to " << boxes[a].y1 << ") over "
+                               << boxes[b].text << " (y " << boxes[b].y0 << " to " << boxes[b].y1 << ")";
+        }
+    EXPECT_LT(boxes[0].y1, boxes[1].y0) << "the speed note above the countdown";
+    EXPECT_LE(boxes[2].y1, boxes[3].y0) << "the objectives below the countdown";
 }
 
 TEST_F(StarmapLayers, TheLogScrollsOnceEveryHundredMillisecondsAndFollowsAClockThatWentBack) {

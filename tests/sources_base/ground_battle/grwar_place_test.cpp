@@ -298,14 +298,17 @@ TEST_F(LandingZones_, TheOutlineTilesTheZonesEdgeAndNeverTheBorderCells) {
     EpuletNew(1, 12, true, 100, 100, 0);
     zone().GenerateKorvonal();
     ASSERT_EQ(zone().outlinebuilt, 1);
-    // The rings cover x 87..112 and (read as stored) y 86..111: the frame of that square gets tiles.
-    ASSERT_EQ(zone().squarecount, 4 * 26 - 4);
+    // The rings cover x 87..112 and (read as stored) y 86..111: the frame of that square gets tiles (the rest run
+    // along the usable edge of the map, cells 14 and 185).
     std::set<std::vector<int>> tiles;
-    int total = 0;
+    int total = 0, around = 0;
     for (int i = 0; i < zone().squarecount; ++i) {
         const int* sq = zone().squares + 3 * i;
         tiles.insert({sq[0], sq[1], sq[2]});
+        around += sq[0] > 20 && sq[0] < 180 && sq[1] > 20 && sq[1] < 180;
     }
+    EXPECT_EQ(around, 4 * 26 - 4);
+    EXPECT_EQ(zone().squarecount, 4 * 26 - 4 + 4 * 172 - 4);
     for (int t = 0; t < 14; ++t) total += zone().zonevertexcount[t];
     EXPECT_EQ(total, 6 * zone().squarecount);
     EXPECT_TRUE(tiles.count({87, 86, 1})) << "a corner: mask 112";
@@ -326,6 +329,29 @@ TEST_F(LandingZones_, TheOutlineTilesTheZonesEdgeAndNeverTheBorderCells) {
     zone().FreeKorvonal();
     EXPECT_EQ(zone().outlinebuilt, 0);
     EXPECT_NE(zone().zonemap, nullptr) << "the rings stay";
+}
+
+// The outline bounds the cells a unit can be set down on: on a planet without buildings every cell of 15..184 the
+// terrain leaves free takes a unit and none beyond, and the outline runs on the blocked cells along that edge.
+TEST_F(LandingZones_, TheOutlineRunsAlongTheMapsUsableEdge) {
+    zone().GenerateKorvonal();
+    std::set<Cell> outline;
+    for (int i = 0; i < zone().squarecount; ++i) outline.insert({zone().squares[3 * i], zone().squares[3 * i + 1]});
+    EXPECT_EQ(outline.size(), size_t(4 * 172 - 4));
+    const struct {
+        int x, y;
+        bool takes, outlined;
+    } cases[] = {
+        {15, 100, true, false}, {184, 100, true, false}, {100, 15, true, false}, {100, 184, true, false},
+        {14, 100, false, true}, {185, 100, false, true}, {100, 14, false, true}, {100, 185, false, true},
+        {14, 14, false, true},  {185, 185, false, true}, {13, 100, false, false}, {100, 100, true, false},
+    };
+    for (const auto& c : cases) {
+        int x = -1, y = -1;
+        const bool found = LocateTankSuitablePosition(1, &x, &y, c.x, c.y);
+        EXPECT_EQ(found && x == c.x && y == c.y, c.takes) << c.x << "," << c.y;
+        EXPECT_EQ(outline.count({c.x, c.y}) == 1, c.outlined) << c.x << "," << c.y;
+    }
 }
 
 TEST_F(LandingZones_, AnOutlineCellIsTwoTrianglesThreeUnitsAboveTheGround) {

@@ -1,8 +1,11 @@
 // The main menu after a game, as a player's program shows it (no developer mode), played in process on the
 // generated set with input only as platform events: a scenario started from the menu, left through the options
 // screen's quit, and the menu back. What the game drew is gone from it, and the version line the key v asks for
-// shows for its second and then goes.
+// shows for its second and then goes. The menu's rings take the label under the pointer when the button went down,
+// in a slow frame too, and a press made while rings fly in acts on none of them.
 #include "sources_base/menus/mainscr.h"
+#include "sources_base/menus/mainscr3d.h"
+#include "sources_base/menus/mainscr_rings.h"
 #include "sources_base/shell/frame_drawing.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/options_screen.h"
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -24,6 +28,7 @@ namespace {
 
 using testsupport::gl_share;
 using testsupport::player_t;
+using testsupport::point_t;
 using testsupport::read_frame;
 using testsupport::save_screenshot;
 using testsupport::zone_point;
@@ -91,6 +96,78 @@ TEST(MainMenuPlay, AfterAGameTheMenuShowsNothingOfItAndTheVersionLineOnlyForItsS
     save_screenshot(later, "_menu_v_later");
     EXPECT_LT(version_line_share(later), 0.01) << "the version line stays on the menu";
     here.stop();
+}
+
+// The rings of the main menu, clicked as a player clicks them while the rings turn.
+using MainMenuRings = testsupport::program_here_test_t;
+
+// A frame that took half a second, as on a loaded machine: the rings turn on by as much before the next one.
+constexpr uint32_t slow_frame_ms = 500;
+
+// Where the menu shows a ring's label now (the frame last drawn).
+point_t label_of(int ring) {
+    const PONTTYPE c = MainGetMeshCenter(&MainKorok[ring].szoveg);
+    return {int(c.x), int(c.y)};
+}
+
+// The single-player ring clicked while the frames are slow: the press lands on its label as the frame on the screen
+// shows it, near the edge the label turns away from, and the single-player menu opens, however far the label has
+// turned when the next frame takes the press.
+TEST_F(MainMenuRings, APressOnATurningLabelTakesItWhenTheFrameIsSlow) {
+    ASSERT_TRUE(player->until([] { return AktKep == SCREEN_MAIN_MENU && MainKorokTavolsag == 1 && Mode_Main; }, 400));
+    player->frames(10);
+    // How far the label turns in a slow frame, and which way.
+    const point_t before = label_of(4);
+    player->frames(1, slow_frame_ms);
+    const point_t shown = label_of(4);
+    const int dx = shown.x - before.x, dy = shown.y - before.y;
+    ASSERT_GE(std::max(std::abs(dx), std::abs(dy)), 4) << "the label turns";
+    save_screenshot(read_frame(), "_rings_turning");
+    // 36 pixels from its middle (the label takes the pointer within 40), on the side it turns away from.
+    point_t press = shown;
+    if (std::abs(dx) >= std::abs(dy))
+        press.x -= dx > 0 ? 36 : -36;
+    else
+        press.y -= dy > 0 ? 36 : -36;
+    player->move(press);
+    player->button(SDL_BUTTON_LEFT, true);
+    player->frames(1, slow_frame_ms);
+    player->button(SDL_BUTTON_LEFT, false);
+    player->frames(4);
+    const point_t then = label_of(4);
+    EXPECT_TRUE(Mode_SinglePlayerSelected) << "pressed at (" << press.x << ", " << press.y << ") on the label shown at ("
+                                           << shown.x << ", " << shown.y << "), later at (" << then.x << ", "
+                                           << then.y << ")";
+}
+
+// The tutorial ring clicked: the rings fly out and back with the chapters on them. A press on a chapter's label
+// while its ring still flies in starts nothing when the rings come to rest in the next frame: the player chose
+// nothing on rings that took no click. A click on a ring at rest still acts: its back ring returns to the top menu.
+TEST_F(MainMenuRings, APressMadeBeforeTheChaptersCameToRestStartsNoChapter) {
+    ASSERT_TRUE(player->until([] { return AktKep == SCREEN_MAIN_MENU && MainKorokTavolsag == 1 && Mode_Main; }, 400));
+    player->frames(10);
+    ASSERT_TRUE(testsupport::click_zone_until(*player, 12, [] { return Mode_Tutorial_Valasztas; })) << "the tutorial ring";
+    // The chapters' rings fly in (0.1 a frame of 20 ms): the last frame before they stand.
+    ASSERT_TRUE(host->frames_until(
+        [] { return MainKorokTavolsagCel == 1 && MaxMainKorok == 6 && MainKorokTavolsag > 1 && MainKorokTavolsag < 1.15f; },
+        400));
+    save_screenshot(read_frame(), "_rings_flying_in");
+    const point_t chapter = label_of(0);
+    player->move(chapter);
+    player->button(SDL_BUTTON_LEFT, true);
+    player->frames(1, 50);
+    ASSERT_EQ(MainKorokTavolsag, 1) << "the rings stand in the frame that takes the press";
+    player->button(SDL_BUTTON_LEFT, false);
+    player->frames(20);
+    EXPECT_FALSE(Mode_Tutorial_Start) << "chapter " << TutorialStartMelyik << " started";
+    EXPECT_EQ(AktKep, SCREEN_MAIN_MENU);
+    EXPECT_TRUE(Mode_Tutorial_Valasztas);
+    save_screenshot(read_frame(), "_rings_chapters");
+
+    // At rest, the back ring's label clicked.
+    player->click(label_of(5));
+    EXPECT_TRUE(player->until([] { return Mode_Main; }, 20)) << "the back ring at rest";
+    EXPECT_FALSE(Mode_Tutorial_Start);
 }
 
 } // namespace

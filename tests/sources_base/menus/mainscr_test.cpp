@@ -30,11 +30,13 @@
 #include "sources_base/shell/view_state.h"
 #include "sources_base/sound/sound.h"
 #include "sources_base/sound/soundenginemain.h"
+#include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_new/qtv_bridge.h"
 #include "tests/support/asset_folder.h"
+#include "tests/support/bitmap_text.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_relay.h"
 #include "tests/support/legacy_keys.h"
@@ -448,6 +450,37 @@ TEST_F(MainMenu, ThePlayerNameIsTrimmedAndABlankOneRefused) {
 
 // The remembered name is offered whole: typing replaces it rather than adding to it, while Enter alone keeps it and a
 // cursor key lets it be edited.
+// The name entry's title inside the entry's panel (111 to 531, 420 wide): ours in the large font, a longer wording
+// in the smaller font it fits in, whole.
+TEST_F(MainMenu, TheNameEntrysTitleFitsItsPanel) {
+    // The font as the start-up leaves it.
+    Kepek[84].loaded = true;
+    MainScr_OpenNameEntry();
+    struct Case {
+        const char* title;
+        int font;
+    } const cases[] = {
+        {"Type your name, then press Enter", 4},
+        {"Tippen Sie Ihren Namen ein und druecken Sie Enter", 3},
+        {"Escriba su nombre de jugador y pulse luego la tecla Intro", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Stringek[(15 - 1) * STRING_GROUPS * STRING_ITEMS + (3 - 1) * STRING_ITEMS + (2 - 1)] = c.title;
+        const std::vector<testsupport::drawn_text_t> texts =
+            testsupport::drawn_texts(testsupport::run_as_legacy_thread([] { MainScrGfx2D_2(); }));
+        const testsupport::drawn_text_t* title = nullptr;
+        for (const testsupport::drawn_text_t& t : texts)
+            if (t.y < 200 && !title) title = &t;
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text, c.title);
+        EXPECT_EQ(title->font, c.font);
+        const float right = title->x + float(testsupport::bitmap_fonts[title->font].step_x * int(title->text.size()));
+        EXPECT_GE(title->x, 111.0f);
+        EXPECT_LE(right, 531.0f);
+    }
+}
+
 TEST_F(MainMenu, TypingANameReplacesTheRememberedOne) {
     AktKep = SCREEN_MAIN_MENU;
     std::strcpy(MultiplayerNev, "Bravo");

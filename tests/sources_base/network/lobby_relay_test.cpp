@@ -92,11 +92,11 @@ TEST_F(LobbyRelay, APlayerFindsTheHostByBroadcastIsSeatedAndChats) {
     ASSERT_TRUE(seeker.send("cmd:send,fp:5202,tc:0,tp:5202|" + b64(std::string("where\0", 6))));
     EXPECT_EQ(next_from_host(seeker, "fc:" + me + ",fp:5202,tp:5202|"), std::string("hereiam\0", 8));
 
-    // It connects to the host's game port and greets.
+    // It connects to the host's game port and greets; the host answers the greeting with its hello and an id.
     ASSERT_TRUE(seeker.send("cmd:connect,fp:105200,tc:" + me + ",tp:5200"));
     const std::string from_host = "fc:" + me + ",fp:5200,tp:105200|";
-    EXPECT_EQ(next_from_host(seeker, from_host), std::string("QTVp230\0\x01\0", 10));
     ASSERT_TRUE(seeker.send("cmd:send,fp:105200,tc:" + me + ",tp:5200|" + b64(std::string("QTVp230\0", 8))));
+    EXPECT_EQ(next_from_host(seeker, from_host), std::string("QTVp230\0\x01\0", 10));
     // The address list, then the status record that seats it: the first empty seat after the host's.
     std::string status;
     for (int i = 0; i < 4 && status.empty(); ++i) {

@@ -429,6 +429,32 @@ TEST_F(LobbyPeers, AClientsPictureUnderAnotherNumberOrNotABmpIsNotWritten) {
     EXPECT_EQ(file_bytes(peers.folder(2) + "/extpic1.bmp"), "");
 }
 
+// Seven relay users connect to the host's game port and never greet: they take no seat, so the player who greets
+// gets the first free one and the host's Start goes through with him.
+TEST_F(LobbyPeers, SilentConnectionsTakeNoSeatAndTheStartGoesThroughWithThePlayerWhoGreets) {
+    lobby_peers_t peers;
+    for (int i = 0; i < 7; ++i) peers.connect_silent(900 + i);
+    peers.as(0, [] {
+        EXPECT_EQ(Start_HumanCount(), 1) << "only the host is seated";
+        EXPECT_EQ(MultiListNum, 0) << "no slot either";
+    });
+    const int alice = peers.connect("Alice");
+    peers.pump();
+    EXPECT_FALSE(peers.kicked(alice, LOBBY_REFUSE_NO_ROOM));
+    peers.as(alice, [] {
+        EXPECT_EQ(EN, 2);
+        Start_PressStart();
+    });
+    peers.pump();
+    peers.as(0, [] {
+        EXPECT_EQ(Start_HumanCount(), 2);
+        Start_PressStart();
+    });
+    peers.pump();
+    peers.pump();
+    for (int p = 0; p < 2; ++p) peers.as(p, [&] { EXPECT_TRUE(GameStarted) << p; });
+}
+
 TEST_F(LobbyPeers, TheCommonStartRunsItemsFourSevenThreeAndEveryPeerTakesTheSameSeed) {
     lobby_peers_t peers;
     peers.connect("Alice");

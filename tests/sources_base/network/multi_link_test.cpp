@@ -14,6 +14,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_new/main.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/fake_relay.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -100,6 +101,28 @@ protected:
         for (const auto& d : relay.take_data()) out.push_back(d.bytes);
         return out;
     }
+    // The link waiting for its greeting from the relay client, or null.
+    static MultiPlayer* pending_of(int client) {
+        for (MultiPlayer* link : MultiPendingLinks)
+            if (link && link->socket && link->socket->peerclient == client) return link;
+        return nullptr;
+    }
+    static int pending_count() {
+        int n = 0;
+        for (MultiPlayer* link : MultiPendingLinks) n += link != nullptr;
+        return n;
+    }
+    // The host accepts a connection from the relay client, which greets; the listed link it became, or null.
+    static MultiPlayer* arrive(int client) {
+        NewConnectionAccepted(connected(client));
+        MultiPlayer* link = pending_of(client);
+        if (!link) return nullptr;
+        feed(link, first_greeting);
+        for (int i = 0; i < MultiListNum; ++i)
+            if (MultiList[i] && MultiList[i]->socket && MultiList[i]->socket->peerclient == client) return MultiList[i];
+        return nullptr;
+    }
+    static inline const Bytes first_greeting = {'Q', 'T', 'V', 'p', '2', '3', '0', 0};
     static void start_game(MultiPlayer* link) {
         link->StartGame();
         link->newgamePermit = 0;
@@ -266,7 +289,9 @@ TEST_F(NetLinks, AnItemNoLobbyTakesIsReadPastAndNeitherKeptNorSentOn) {
     EXPECT_TRUE(a->items.empty());
     EXPECT_TRUE(sent().empty());
     EXPECT_EQ(MultiListNum, 2) << "the client stays";
-    EXPECT_EQ(log.count("is no lobby item"), 2000);
+    // Counted, not written one by one: the 1st, 2nd, 4th ... 1024th of the 2000.
+    EXPECT_EQ(log.count("is no lobby item"), 11);
+    EXPECT_EQ(log.count("is no lobby item; dropped (1024 such so far)"), 1);
     const Bytes line = link_bytes({1, 0, 3, 0, 0, 0, 2, 0, 0x68, 0x69, 0});
     feed(a, line);
     EXPECT_EQ(sent().size(), 2u) << "the next chat line is read and sent on";
@@ -468,38 +493,45 @@ TEST_F(NetLinks, TheWaitListTextIsKeptWithinItsBytes) {
     EXPECT_EQ(MultiServer->state, 10);
 }
 
-// Sixteen links at once: the seventeenth is refused with reason 5; a slot freed is used again.
+// Sixteen links at once: the seventeenth to greet is refused with reason 5; a slot freed is used again.
 TEST_F(NetLinks, AFullListRefusesAndFreedSlotsAreReused) {
     // The lobby, which seats arrivals only in a network game, stays out of the list's own limits.
     MultiPlayerMode = false;
     SuperVisor = true;
     KapcsolatEl = true;
-    for (int i = 0; i < 16; ++i) {
-        KeldraSocket* s = connected(200 + i);
-        NewConnectionAccepted(s);
-    }
+    for (int i = 0; i < 16; ++i) ASSERT_NE(arrive(200 + i), nullptr) << i;
     EXPECT_EQ(MultiListNum, 16);
     EXPECT_EQ(MultiList[15]->id, 16);
     sent();
-    KeldraSocket* extra = connected(300);
-    NewConnectionAccepted(extra);
+    EXPECT_EQ(arrive(300), nullptr);
     EXPECT_EQ(MultiListNum, 16);
+    EXPECT_EQ(pending_count(), 0);
     EXPECT_EQ(sent(), std::vector<std::string>{as_text(link_bytes({0x63, 0, 5, 0, 0, 0, 0, 0, 0, 0}))});
     MultiList[3]->closed = 1;
     MultiHandleClosure();
     EXPECT_EQ(MultiList[3], nullptr);
-    NewConnectionAccepted(connected(301));
-    ASSERT_NE(MultiList[3], nullptr);
-    EXPECT_EQ(MultiList[3]->id, 17);
-    EXPECT_EQ(MultiList[3]->slot, 3);
+    MultiPlayer* again = arrive(301);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(MultiList[3], again);
+    EXPECT_EQ(again->id, 17);
+    EXPECT_EQ(again->slot, 3);
 }
 
+// Nothing is given to a connection before its greeting: no slot, no id, no hello, no seat.
 TEST_F(NetLinks, TheHostHandsOutIdsAboveEverySeatsAndGreetsWithThem) {
     SuperVisor = true;
     KapcsolatEl = true;
     NewConnectionAccepted(connected(23));
+    EXPECT_EQ(MultiListNum, 0);
+    EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(Start_HumanCount(), 0);
+    EXPECT_EQ(wait_flag[0], 0);
+    ASSERT_NE(pending_of(23), nullptr);
+    feed(pending_of(23), first_greeting);
     ASSERT_EQ(MultiListNum, 1);
     EXPECT_EQ(MultiList[0]->id, 1);
+    EXPECT_EQ(MultiList[0]->state, 1);
+    EXPECT_EQ(pending_of(23), nullptr);
     const std::vector<std::string> greeting = sent();
     ASSERT_FALSE(greeting.empty());
     EXPECT_EQ(greeting[0], as_text(link_bytes({'Q', 'T', 'V', 'p', '2', '3', '0', 0, 1, 0})));
@@ -512,6 +544,85 @@ TEST_F(NetLinks, TheHostHandsOutIdsAboveEverySeatsAndGreetsWithThem) {
     MultiList[0]->socket->GetPeerName(name, int(sizeof name), port);
     EXPECT_STREQ(name, "client_23");
     EXPECT_EQ(port, 105200);
+}
+
+// What a connection sends first decides whether it becomes a link of the host: only a first connection's greeting
+// of this protocol does; anything else is refused in the hello's framing, and a disconnect from it changes nothing
+// of the host's own.
+TEST_F(NetLinks, OnlyAFirstConnectionsGreetingMakesAnAcceptedConnectionALink) {
+    struct Case {
+        const char* what;
+        Bytes first;
+        int refused; // the reason, 0: admitted
+    } cases[] = {
+        {"greeting", {'Q', 'T', 'V', 'p', '2', '3', '0', 0}, 0},
+        {"a reconnection's greeting", {'Q', 'T', 'V', 'p', '2', '3', '0', 1}, MULTI_REASON_KICKED_FAULTY},
+        {"a disconnect", {99, 0, 13, 0, 0, 0, 0, 0}, MULTI_REASON_KICKED_FAULTY},
+        {"another version", {'Q', 'T', 'V', 'p', '2', '3', '1', 0}, MULTI_REASON_VERSION},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Legacy_ResetAll();
+        MultiPlayerMode = true;
+        SuperVisor = true;
+        KapcsolatEl = true;
+        NewConnectionAccepted(connected(31));
+        sent();
+        ASSERT_NE(pending_of(31), nullptr);
+        feed(pending_of(31), c.first);
+        EXPECT_EQ(pending_of(31), nullptr);
+        EXPECT_EQ(YouAreDisconnected, 0);
+        const std::vector<std::string> out = sent();
+        if (c.refused == 0) {
+            EXPECT_EQ(MultiListNum, 1);
+            ASSERT_FALSE(out.empty());
+            EXPECT_EQ(out[0].size(), 10u);
+            continue;
+        }
+        EXPECT_EQ(MultiListNum, 0);
+        EXPECT_EQ(out, std::vector<std::string>{as_text(link_bytes({0x63, 0, c.refused, 0, 0, 0, 0, 0, 0, 0}))});
+    }
+}
+
+// Connections that say nothing are bounded: one waiting per relay client, sixteen in all (the one that waited
+// longest makes room), each for a limited time; one that greets in time takes its slot.
+TEST_F(NetLinks, ConnectionsWaitingForTheirGreetingAreBoundedInNumberAndTime) {
+    testsupport::FakeClock clock(5000);
+    SuperVisor = true;
+    KapcsolatEl = true;
+    NewConnectionAccepted(connected(40));
+    clock.advance(100);
+    for (int i = 1; i < MULTI_PENDING_SIZE; ++i) NewConnectionAccepted(connected(40 + i));
+    EXPECT_EQ(pending_count(), MULTI_PENDING_SIZE);
+    EXPECT_EQ(MultiListNum, 0);
+    relay.take_sent();
+    // A second connection of one relay client replaces its first.
+    NewConnectionAccepted(connected(41));
+    EXPECT_EQ(pending_count(), MULTI_PENDING_SIZE);
+    int of41 = 0;
+    for (MultiPlayer* link : MultiPendingLinks) of41 += link && link->socket->peerclient == 41;
+    EXPECT_EQ(of41, 1);
+    EXPECT_EQ(relay.count_sent("cmd:disconnect,fc:41,"), 1);
+    // With every place taken, the connection that waited longest makes room.
+    NewConnectionAccepted(connected(70));
+    EXPECT_EQ(pending_count(), MULTI_PENDING_SIZE);
+    EXPECT_EQ(pending_of(40), nullptr);
+    ASSERT_NE(pending_of(70), nullptr);
+    EXPECT_EQ(relay.count_sent("cmd:disconnect,fc:40,"), 1);
+    // Just before its time runs out one greets; the others' time then runs out.
+    clock.advance(MULTI_GREETING_MS);
+    MultiHandleClosure();
+    EXPECT_EQ(pending_count(), MULTI_PENDING_SIZE);
+    feed(pending_of(70), first_greeting);
+    EXPECT_EQ(MultiListNum, 1);
+    clock.advance(1);
+    testsupport::LogCapture log;
+    MultiHandleClosure();
+    EXPECT_EQ(pending_count(), 0);
+    EXPECT_EQ(MultiListNum, 1);
+    EXPECT_EQ(relay.count_sent("cmd:disconnect,fc:55,"), 1);
+    EXPECT_GE(log.count("sent no greeting in time"), 1);
+    EXPECT_LE(log.count("sent no greeting in time"), 5) << "their lines are counted";
 }
 
 TEST_F(NetLinks, ASecondJoinWhileOneIsUnderWayIsRefusedWithReasonThree) {

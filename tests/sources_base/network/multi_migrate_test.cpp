@@ -195,6 +195,41 @@ TEST_F(HostChange, AStrangersHelloNamingAnotherSeatIsRefusedAndTheSeatsPlayerGet
     EXPECT_TRUE(SuperVisor);
 }
 
+// Relay users who are no returning player's machine connect to the new host during the change, more of them than it
+// has links, and say nothing (the relay tells every client who left, and relay ids are in the game list): each is
+// refused at once, so the returning player still finds room and takes his seat back.
+TEST_F(HostChange, SilentStrangersAtTheNewHostTakeNoRoomFromTheReturningPlayer) {
+    game_as(2);
+    const std::string hello =
+        StringEncoder::base64_encode(std::string(Multi_ProtocolIdentity()) + std::string("\x01\x02\x00", 3), false);
+    int step = 0;
+    clock.on_delay = [&] {
+        if (!MultiPlayerReconnectingMode) return;
+        if (step == 0) {
+            for (int c = 200; c < 200 + MULTI_LIST_SIZE + 1; ++c)
+                relay->deliver("fc:" + std::to_string(c) + ",fp:105201,tp:5201|!connect!");
+        } else if (step == 1) {
+            relay->deliver("fc:88,fp:105201,tp:5201|!connect!");
+            relay->deliver("fc:88,fp:105201,tp:5201|" + hello);
+        }
+        ++step;
+    };
+    host_goes();
+    EXPECT_GT(step, 1);
+    int links = 0;
+    for (int i = 0; i < MultiListNum; ++i) {
+        if (!MultiList[i]) continue;
+        ++links;
+        EXPECT_EQ(MultiList[i]->id, 2);
+        ASSERT_NE(MultiList[i]->socket, nullptr);
+        EXPECT_EQ(MultiList[i]->socket->peerclient, RELAY_OF_4);
+    }
+    EXPECT_EQ(links, 1);
+    for (MultiPlayer* waiting : MultiPendingLinks) EXPECT_EQ(waiting, nullptr);
+    EXPECT_LT(datarecv_lasts[4], Multi_ido + 6) << "empire 4 plays on";
+    EXPECT_TRUE(SuperVisor);
+}
+
 // A faulty packet on a reconnection while the host change runs closes that link only: the peer becoming host stays
 // host and the game goes on without the sender.
 TEST_F(HostChange, AFaultyPacketDuringTheChangeClosesThatLinkAndTheNewHostPlaysOn) {

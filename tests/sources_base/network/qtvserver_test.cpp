@@ -4,6 +4,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_relay.h"
+#include "tests/support/log_capture.h"
 
 #include "kxlib/Tools/StringEncoder.h"
 
@@ -184,7 +185,12 @@ TEST_F(RelayClient, ADisconnectedClientsSocketsCloseOnEveryPort) {
     other.peerclient = 9;
     for (KeldraSocket* s : {&a, &b, &other}) qtvserver::instance->registersocket(s);
     relay.take_sent();
+    testsupport::LogCapture log;
     parse("disconnected:8");
+    // The log says who left and what it ended; departures of others, which the relay tells everybody, are counted.
+    EXPECT_EQ(log.count("NETWORK: relay client 8 has left; 2 connection(s) of ours to it closed"), 1);
+    for (int c = 100; c < 120; ++c) parse("disconnected:" + std::to_string(c));
+    EXPECT_EQ(log.count("has left; no connection of ours was to it"), 5);
     EXPECT_EQ(owner.closes, 2);
     EXPECT_EQ(a.state, 4);
     EXPECT_EQ(b.state, 4);

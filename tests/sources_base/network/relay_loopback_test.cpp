@@ -14,17 +14,32 @@
 #include "tests/support/scoped_thread.h"
 
 #include "kxlib/Game/game.h"
+#include "kxlib/stdh/clock.h"
 #include "kxlib/Tools/StringEncoder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
+
+// Time that moves only when the test moves it; a wait of the code under test sleeps for real (the network thread's
+// period), so that no time passes behind the test's back.
+class StillClock : public kxclock::source_t {
+public:
+    StillClock() { kxclock::set_source(this); }
+    ~StillClock() override { kxclock::set_source(nullptr); }
+    uint32_t ticks() override { return now.load(); }
+    void delay(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    std::atomic<uint32_t> now{100000};
+};
 
 class RelayLoopback : public ::testing::Test {
 protected:
@@ -50,6 +65,8 @@ protected:
 
     std::string saved_address;
     int32_t saved_port = 0;
+    // Set by a test whose client's network thread must see it until the client is gone (in TearDown).
+    std::optional<StillClock> still_clock;
 };
 
 // The network thread takes from the send queue under its lock; so does the test.
@@ -180,6 +197,71 @@ TEST_F(RelayLoopback, AMessageOverTheCapEndsTheLink) {
     ASSERT_TRUE(pump_until([] { return qtvserver::instance->linkup.load() == 0; }));
     EXPECT_TRUE(announced);
     EXPECT_EQ(log.count("over 3145728"), 1);
+    EXPECT_EQ(log.count("the relay link is closed: a protocol fault"), 1);
+}
+
+// The relay of the test's own sends a ping and the start of a second in one piece, and the rest only when the test
+// says. While the parser is a whole cap behind, the network thread reads nothing; the incomplete message then waits
+// for this side, however long, and the link stays up; once the parser catches up the rest arrives and is answered.
+TEST_F(RelayLoopback, AMessageLeftIncompleteWhileTheParserIsBehindDoesNotTimeOut) {
+    testsupport::LoopbackPeer relay_end;
+    ASSERT_NE(relay_end.port(), 0);
+    qtv_serveraddress = "127.0.0.1";
+    qtv_serverport = relay_end.port();
+    StillClock& clock = still_clock.emplace();
+    std::atomic<bool> rest{false}, answered{false};
+    testsupport::scoped_thread_t relay(
+        [&] {
+            if (!relay_end.accept() || !relay_end.send({3, 0, 0, 0})) return;
+            if (!relay_end.send({6, 0, 0, 0, 'p', 'i', 'n', 'g', ':', '1', 6, 0, 0, 0, 'p', 'i'})) return;
+            if (!testsupport::wait_until([&] { return rest.load(); })) return;
+            if (!relay_end.send({'n', 'g', ':', '2'})) return;
+            for (;;) {
+                const std::vector<uint8_t> length = relay_end.recv(4);
+                if (length.size() != 4) return;
+                const std::vector<uint8_t> text = relay_end.recv(size_t(length[0]));
+                if (std::string(text.begin(), text.end()) == "pong:2") {
+                    answered = true;
+                    return;
+                }
+            }
+        },
+        [&] { relay_end.shutdown(); });
+    testsupport::LogCapture log;
+    ASSERT_TRUE(qtvserver_init(false));
+    qtvserver* client = qtvserver::instance;
+    // The first ping is framed and queued: the start of the second, read with it, waits in the network thread.
+    ASSERT_TRUE(testsupport::wait_until([&] { return client->inqueue_bytes.load() >= 6; }));
+    client->inqueue_bytes += qtvserver::inqueue_cap;
+    const uint64_t ticks = client->netthread.get_ticks();
+    clock.now += qtvserver::receive_timeout_ms + 5000;
+    ASSERT_TRUE(testsupport::wait_until(
+        [&] { return client->netthread.get_ticks() >= ticks + 3 || client->linkup.load() == 0; }));
+    EXPECT_EQ(client->linkup.load(), 1) << "the link is closed while the parser is behind";
+    EXPECT_EQ(log.count("stayed incomplete"), 0);
+    client->inqueue_bytes -= qtvserver::inqueue_cap;
+    rest = true;
+    EXPECT_TRUE(pump_until([&] { return answered.load() || client->linkup.load() == 0; }));
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(client->linkup.load(), 1);
+}
+
+// Whatever ends the relay link, the log says why: here the relay closes it.
+TEST_F(RelayLoopback, TheRelayClosingTheLinkIsLoggedAsSuch) {
+    testsupport::LoopbackPeer relay_end;
+    ASSERT_NE(relay_end.port(), 0);
+    qtv_serveraddress = "127.0.0.1";
+    qtv_serverport = relay_end.port();
+    testsupport::scoped_thread_t relay(
+        [&] {
+            if (relay_end.accept() && relay_end.send({3, 0, 0, 0})) relay_end.close_connection();
+        },
+        [&] { relay_end.shutdown(); });
+    testsupport::LogCapture log;
+    qtvserver_init(false);
+    ASSERT_TRUE(pump_until([] { return qtvserver::instance->linkup.load() == 0; }));
+    EXPECT_EQ(log.count("NETWORK: CLOSING SOCKET"), 1);
+    EXPECT_EQ(log.count("the relay link is closed: closed by the relay"), 1);
 }
 
 } // namespace

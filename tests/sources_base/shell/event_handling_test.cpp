@@ -40,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -149,18 +150,48 @@ TEST(KeyCodes, RemapTable) {
     }
 }
 
-TEST_F(LegacyEvents, TheRingKeepsNineteenEntriesAndDropsTheRest) {
-    for (int i = 0; i < 20; ++i) press(SDLK_F1 + (i % 12));
+TEST_F(LegacyEvents, TheFullRingKeepsItsEntriesAndDropsTheRest) {
+    const int room = FKBUF_SIZE - 1;
+    for (int i = 0; i <= room; ++i) press(SDLK_F1 + (i % 12));
     const std::vector<Entry> entries = ring();
-    ASSERT_EQ(entries.size(), 19u);
+    ASSERT_EQ(entries.size(), size_t(room));
     EXPECT_EQ(entries.front(), (Entry{112, FKVIRT_PRESS}));
-    EXPECT_EQ(entries.back(), (Entry{112 + 18 % 12, FKVIRT_PRESS}));
+    EXPECT_EQ(entries.back(), (Entry{112 + (room - 1) % 12, FKVIRT_PRESS}));
 
     // Taken out by the legacy thread, there is room again, across the wrap.
     fk_from = (fk_from + 5) % FKBUF_SIZE;
     press(SDLK_UP);
-    EXPECT_EQ(ring().size(), 15u);
+    EXPECT_EQ(ring().size(), size_t(room - 4));
     EXPECT_EQ(ring().back(), (Entry{38, FKVIRT_PRESS}));
+}
+
+// A whole chat line typed while one slow frame keeps the legacy thread away: every key's entries are kept, in order,
+// the shifted capitals and blanks with their extra entries.
+TEST_F(LegacyEvents, AWholeChatLineTypedWithinOneFrameIsKept) {
+    // 52 characters, the chat line's length.
+    const std::string line = "Hi Ana, Bo here: we hold Kethis Gate until the FLEET";
+    ASSERT_EQ(line.size(), 52u);
+    std::vector<Entry> typed;
+    for (const char c : line) {
+        const bool shifted = std::isupper(static_cast<unsigned char>(c)) || c == ':';
+        const SDL_Keycode sym = SDL_Keycode(std::tolower(static_cast<unsigned char>(c)));
+        if (shifted) {
+            press(SDLK_LSHIFT);
+            typed.push_back({16, FKVIRT_PRESS});
+        }
+        press(sym);
+        if (sym == SDLK_SPACE) typed.push_back({32, FKVIRT_PRESS});
+        const char one[2] = {c, 0};
+        send(text(one));
+        typed.push_back({int32_t(c), FKVIRT_CHAR});
+        release(sym);
+        typed.push_back({int32_t(sym), FKVIRT_RELEASE});
+        if (shifted) {
+            release(SDLK_LSHIFT);
+            typed.push_back({16, FKVIRT_RELEASE});
+        }
+    }
+    EXPECT_EQ(ring(), typed);
 }
 
 TEST_F(LegacyEvents, KeysCharactersAndReleasesEnterAsTheirKinds) {

@@ -192,10 +192,12 @@ TEST_F(FrameDrawing, BlinkPhasesFollowTheLegacyClock) {
     }
 }
 
+// The tooltip's box (its panel from x + 15 to x + 6 x length + 25, the text in it from x + 21) is moved back to lie
+// whole on the screen, 4 pixels from its edge.
 TEST_F(FrameDrawing, ATooltipThatWouldLeaveTheScreenIsMovedBack) {
     struct {
         int length, x, expected_x;
-    } const cases[] = {{50, 400, 316}, {50, 316, 316}, {10, 400, 400}, {0, 630, 616}};
+    } const cases[] = {{50, 400, 311}, {50, 311, 311}, {10, 400, 400}, {27, 600, 449}, {0, 630, 611}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
         pointer_on_zone(1, c.x, 200, std::string(size_t(c.length), 'a'), 0);
@@ -203,6 +205,7 @@ TEST_F(FrameDrawing, ATooltipThatWouldLeaveTheScreenIsMovedBack) {
         EXPECT_EQ(Mouse_Kiiras_x, c.expected_x);
         EXPECT_EQ(Mouse_Kiiras_y, 200);
         EXPECT_EQ(OldIkonKiir, 31);
+        EXPECT_LE(Mouse_Kiiras_x + 6 * c.length + 25, 636) << "the box on the screen";
     }
 }
 
@@ -253,7 +256,7 @@ TEST_F(FrameDrawing, TheGalaxyMapsActionIconNamesTheTooltipEvenWhileAButtonIsDow
     Mouse_Gomb = true;
     LastMouseMove = AktIdo;
     draw_frame();
-    EXPECT_EQ(Mouse_Kiiras_x, 640 - (6 * 30 + 24));
+    EXPECT_EQ(Mouse_Kiiras_x, 640 - (6 * 30 + 29));
     ASSERT_EQ(frame_texts.size(), 1u);
     EXPECT_EQ(frame_texts[0].text, std::string(30, 'n'));
 }
@@ -321,7 +324,7 @@ TEST_F(FrameDrawing, TouchModeDrawsNoTooltipTextNorPointerButStillPlacesAndHitTe
     draw_frame();
     EXPECT_TRUE(frame_texts.empty());
     EXPECT_EQ(ddbrush_last.picture, nullptr);
-    EXPECT_EQ(Mouse_Kiiras_x, 316);
+    EXPECT_EQ(Mouse_Kiiras_x, 311);
     EXPECT_EQ(Mouse_Akt_Pos, 31);
 
     ControlConfig.gesture_enabled = false;

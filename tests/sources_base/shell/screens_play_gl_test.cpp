@@ -5,8 +5,11 @@
 // screen shows its own text. Another head clicked on the race choice shows that race's description. The design
 // screen's menu buttons each say what they do, stand clear of the design list and the name field, and each gives
 // its order by a click. The research screen's start is refused on the button's face with the reason in the
-// information lines, or starts a research that the screen counts down.
+// information lines, or starts a research that the screen counts down; each research area button's face names its
+// area, also after the ring of areas turned. A chat line keeps every key typed, also when all of them come while one
+// slow frame is drawn. A warning that slows the fastest speed says so under the speed icons.
 #include "sources_base/design/design.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/design/design_screen.h"
 #include "sources_base/diplomacy/diplomac_menu.h"
 #include "sources_base/diplomacy/diplomac_screen.h"
@@ -16,12 +19,15 @@
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/research/research_screen.h"
+#include "sources_base/shell/event_handling.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/mouse.h"
+#include "sources_base/shell/screens.h"
 #include "sources_base/shell/scroll.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/texts_builtin.h"
 #include "sources_base/world/legacy_reset.h"
@@ -36,10 +42,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -701,6 +710,229 @@ TEST_F(ScreensPlay, TheResearchScreensStartIsRefusedOnItsFaceOrCountsTheResearch
     EXPECT_GT(units, 5) << shown_percent(startable) << "% drawn";
     EXPECT_LT(ResearchHatraNapok(startable), days);
     EXPECT_EQ(ResearchAktFejlesztett[EN], startable);
+}
+
+// A colour of an area button's face: the strip along its bottom, each area's own.
+struct strip_t {
+    int r = 0, g = 0, b = 0;
+    bool operator==(const strip_t&) const = default;
+    int distance(const strip_t& o) const { return std::abs(r - o.r) + std::abs(g - o.g) + std::abs(b - o.b); }
+};
+
+// The area whose strip colour most pixels within the hit-map key show (closer than the colours lie to each other;
+// at least ten pixels, a strip of a few rows), 0 when none.
+int area_of_face(const std::vector<uint8_t>& frame, const box_t& key, const strip_t (&own)[13]) {
+    int counts[13] = {};
+    for (int y = std::max(key.y0, 0); y <= std::min(key.y1, 479); ++y)
+        for (int x = std::max(key.x0, 0); x <= std::min(key.x1, 639); ++x) {
+            const uint8_t* p = &frame[(size_t(479 - y) * 640 + size_t(x)) * 4];
+            const strip_t seen{p[0], p[1], p[2]};
+            for (int a = 1; a <= 12; ++a) counts[a] += seen.distance(own[a]) <= 12;
+        }
+    int best = 0;
+    for (int a = 1; a <= 12; ++a)
+        if (counts[a] >= 10 && counts[a] > counts[best]) best = a;
+    return best;
+}
+
+std::string strip_text(const strip_t& s) {
+    return "(" + std::to_string(s.r) + ", " + std::to_string(s.g) + ", " + std::to_string(s.b) + ")";
+}
+
+// The research screen's frame with the wire ball around the middle taken out for it: its lines cross the ring's
+// faces.
+std::vector<uint8_t> research_frame_without_wire(player_t& player) {
+    HideObj(&ResWireGomb);
+    player.frames(1, 0);
+    std::vector<uint8_t> frame = read_frame();
+    UnhideObj(&ResWireGomb);
+    return frame;
+}
+
+// The strip colour of an area's face as the generated set holds it: the texture "resgomb<area>.bmp" (RGBA, 128 x 52
+// after a PVR header of 52 bytes), a pixel of its strip along the bottom.
+strip_t strip_of_face_texture(int area) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/dataraw/textures/research/screen/resgomb%02d_bmp.pvr", area);
+    std::ifstream in(std::string(QTV_GENERATED_SET) + name, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = 52 + (size_t(49) * 128 + 64) * 4;
+    if (bytes.size() != 52 + 128 * 52 * 4) return {};
+    return {uint8_t(bytes[at]), uint8_t(bytes[at + 1]), uint8_t(bytes[at + 2])};
+}
+
+// Each research area button's face names its area, at the screen's opening camera and after the ring of five areas
+// turned the chosen one to the front: a face is known by the colour of the strip along its bottom, each area's own
+// (its face texture's), and the face within every area zone's hit-map key shows its area's colour. The ring's faces
+// go round with their areas (the ring stood still while its tables turned, and five of the faces around the special
+// inventions' button named other areas than the buttons they stood on). Spaceships and then Weapons are chosen by
+// their buttons.
+TEST_F(ScreensPlay, EveryResearchAreaButtonsFaceNamesItsAreaAsTheRingTurns) {
+    strip_t own[13];
+    for (int a = 1; a <= 12; ++a) {
+        own[a] = strip_of_face_texture(a);
+        ASSERT_FALSE(own[a] == strip_t{}) << "area " << a << "'s face texture";
+        // Apart by more than twice the match's tolerance below, so that a face matches one area only.
+        for (int b = 1; b < a; ++b) ASSERT_GT(own[a].distance(own[b]), 24) << "areas " << a << " and " << b << " alike";
+    }
+    ASSERT_NO_FATAL_FAILURE(start_campaign_by_key());
+    player->key(SDLK_F4);
+    ASSERT_TRUE(player->until(research_settled, 600)) << AktKep;
+    const auto expect_faces = [&](const std::string& when) {
+        player->move(aside);
+        player->frames(4);
+        const std::vector<uint8_t> frame = research_frame_without_wire(*player);
+        save_screenshot(frame, "_research_faces_" + when);
+        for (int a = 1; a <= 12; ++a)
+            EXPECT_EQ(area_of_face(frame, key_box(area_zones[a]), own), a)
+                << when << ": the face on area " << a << "'s button (its own colour " << strip_text(own[a]) << ")";
+    };
+    expect_faces("opening");
+    for (const int chosen : {1, 2}) {
+        const box_t was = key_box(area_zones[chosen]);
+        ASSERT_TRUE(click_zone_until(*player, area_zones[chosen], [chosen] { return ResearchTerulet == chosen; }));
+        ASSERT_TRUE(player->until(research_settled, 600));
+        ASSERT_EQ(forgastabla2[0], chosen) << "the chosen area turned to the front";
+        const box_t now = key_box(area_zones[chosen]);
+        ASSERT_FALSE(now.x0 == was.x0 && now.y0 == was.y0) << "the chosen area's key moved to the front sector";
+        expect_faces("area_" + std::to_string(chosen));
+    }
+}
+
+// A key as the platform sends it while the player types: Shift around a capital, the key's press, its character and
+// its release; the legacy thread takes them with its next frame.
+void type_key(char c) {
+    const bool shifted = std::isupper(static_cast<unsigned char>(c)) != 0;
+    const auto key = [](SDL_Keycode sym, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = sym;
+        QTV_MainCallBack(&e);
+    };
+    const SDL_Keycode sym = SDL_Keycode(std::tolower(static_cast<unsigned char>(c)));
+    if (shifted) key(SDLK_LSHIFT, true);
+    key(sym, true);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.text[0] = c;
+    QTV_MainCallBack(&text);
+    key(sym, false);
+    if (shifted) key(SDLK_LSHIFT, false);
+}
+
+// The chat line (Return opens it in a game; in a game of one the developer mode allows it) typed as a player types:
+// every key reaches the line, whether the keys come a frame each or all while one slow frame is drawn.
+TEST_F(ScreensPlay, EveryKeyOfAChatLineArrivesThoughAFrameIsSlow) {
+    const std::string started = testsupport::quick_start_from_menu(*player, *host);
+    ASSERT_TRUE(started.empty()) << started;
+    player->frames(10);
+    struct typing_t {
+        const char* name;
+        bool one_frame; // every key while one slow frame is drawn, else a key a frame
+    } const typings[] = {{"a key a frame", false}, {"all in one slow frame", true}};
+    for (const typing_t& t : typings) {
+        player->key(SDLK_RETURN);
+        ASSERT_TRUE(IOMode && IOAzonosito == 1) << t.name << ": the chat line is open";
+        const std::string line = "hi Ana, Bo here";
+        for (const char c : line) {
+            type_key(c);
+            if (!t.one_frame) player->frames(1);
+        }
+        player->frames(1, t.one_frame ? 500 : 20);
+        player->frames(2);
+        EXPECT_EQ(std::string(EnterChatText), line) << t.name;
+        save_screenshot(read_frame(), t.one_frame ? "_chat_slow_frame" : "_chat_key_a_frame");
+        player->key(SDLK_ESCAPE);
+        ASSERT_FALSE(IOMode) << t.name;
+        player->frames(4);
+    }
+}
+
+// The fastest speed chosen on the top bar, and the days at it until a warning of the rules (a fleet in sight, a new
+// message, a research done, a battle over) slows the game to normal speed, as the rules ask: the note under the
+// speed icons says why while the slowed speed holds, and goes when the player takes the fastest speed again.
+TEST_F(ScreensPlay, AWarningThatSlowsTheFastestSpeedSaysWhyOnTheScreen) {
+    // A campaign: its stories send their messages in the first year.
+    ASSERT_NO_FATAL_FAILURE(start_campaign_by_key());
+    player->frames(10);
+    const point_t top_speed{61, 10};
+    player->click(top_speed);
+    ASSERT_EQ(IdoSpeed, 3);
+    ASSERT_TRUE(host->frames_until([] { return IdoSpeed == 1; }, 1000, testsupport::days_frame_ms))
+        << "no warning slowed the game: screen " << AktKep << ", speed " << IdoSpeed << ", paused " << IdoPause
+        << ", day " << Ido / 50 << ", started " << GameStarted;
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 400));
+    player->frames(2);
+    const char* note = ScreensSpeedNote();
+    ASSERT_NE(note, nullptr) << "no word why the speed changed";
+    EXPECT_EQ(std::string(note), std::string(GetString(18, 2, 10 + SpeedDropReason)));
+    const std::vector<uint8_t> frame = read_frame();
+    save_screenshot(frame, "_speed_note");
+    const int right = std::min(4 + 6 * int(std::strlen(note)), 639);
+    EXPECT_GT(testsupport::gl_share(frame, 4, 22, right, 28, [](int r, int g, int b) { return r > 180 && g > 180 && b < 120; }),
+              0.05)
+        << "the note under the speed icons";
+
+    // The fastest speed again: the note goes with the slowed speed, unless another warning came meanwhile.
+    const int32_t drops = SpeedDropCount;
+    player->click(top_speed);
+    if (SpeedDropCount == drops) {
+        EXPECT_EQ(IdoSpeed, 3);
+        EXPECT_EQ(ScreensSpeedNote(), nullptr) << "the note stays at the speed the player chose";
+    } else {
+        EXPECT_EQ(IdoSpeed, 1);
+        EXPECT_NE(ScreensSpeedNote(), nullptr) << "the next warning's note";
+    }
+}
+
+// Orders with nothing to do say why on the ticker's error line, in the words of the text table: C (a coloniser to the
+// selected free planet) with a fleet selected and with the player's own planet selected, and the design screen's New
+// clicked and let go at once, on no hull of its pop-up.
+TEST_F(ScreensPlay, CAndNewWithNothingToDoSayWhy) {
+    ASSERT_NO_FATAL_FAILURE(start_campaign_by_key());
+    player->frames(10);
+    const auto said = [](const CString& words) { return std::string(HibaUzenetSzoveg) == std::string(words); };
+    const int home = home_planet();
+    int fleet = 0;
+    for (int f = 1; f <= OsszHanyFlotta && !fleet; ++f)
+        if (Flottak[f].fTulaj == EN && Flottak[f].fHanyHajo > 0) fleet = f;
+    ASSERT_GT(home, 0);
+    ASSERT_GT(fleet, 0);
+    struct case_t {
+        const char* name;
+        bool fleet_selected;
+        int words; // text (2, 4, n)
+    } const cases[] = {{"a fleet selected", true, 20}, {"the home selected", false, 21}};
+    for (const case_t& c : cases) {
+        HibaUzenetSzoveg[0] = 0;
+        for (int i = 0; i < 4 && !(c.fleet_selected ? StarmapMode == 2 && AktFleet == fleet
+                                                     : StarmapMode == 1 && AktPlanet == home);
+             ++i) {
+            const point_t at = c.fleet_selected ? on_map(Flottak[fleet].fx, Flottak[fleet].fy)
+                                                : on_map(Bolygok[home].px, Bolygok[home].py);
+            ASSERT_TRUE(at.found()) << c.name;
+            player->click(at);
+        }
+        player->type("c");
+        player->frames(30);
+        EXPECT_TRUE(said(GetString(2, 4, c.words))) << c.name << ": " << HibaUzenetSzoveg;
+        const std::vector<uint8_t> frame = read_frame();
+        save_screenshot(frame, std::string("_coloniser_key_") + (c.fleet_selected ? "fleet" : "home"));
+        EXPECT_TRUE(notice_drawn(frame)) << c.name;
+    }
+
+    player->key(SDLK_F5);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_DESIGN && !Atlepes && desKINYITVA && AddZoomDes == 0 &&
+                                               zone_on(1); },
+                                   400));
+    HibaUzenetSzoveg[0] = 0;
+    player->click(zone_point(1));
+    EXPECT_EQ(DesignTervezesMod, 0) << "no design started";
+    EXPECT_TRUE(said(GetString(5, 3, 2))) << HibaUzenetSzoveg;
+    player->frames(30);
+    const std::vector<uint8_t> frame = read_frame();
+    save_screenshot(frame, "_design_new_let_go");
+    EXPECT_TRUE(notice_drawn(frame)) << "the design screen's ticker";
 }
 
 } // namespace

@@ -490,16 +490,24 @@ TEST_F(GameTime, SpeedFollowsTheSingleAndMultiplayerRules) {
     }
 }
 
+// A slowdown that took the speed down is counted with its reason, for the view to tell; one at speed 1 already, or
+// one that changed nothing, is not.
 TEST_F(GameTime, SlowingDownIsSpeedOneAsAPlayerRequest) {
     SetIdoSpeed(3, false);
-    SetIdoLelassit(0);
+    SetIdoLelassit(SPEED_DROP_FLEET_APPROACHES);
     EXPECT_EQ(IdoSpeed, 1);
     EXPECT_EQ(IdoSpeedSzorzo, 1);
+    EXPECT_EQ(SpeedDropCount, 1);
+    EXPECT_EQ(SpeedDropReason, SPEED_DROP_FLEET_APPROACHES);
+    SetIdoLelassit(SPEED_DROP_NEW_MESSAGE);
+    EXPECT_EQ(SpeedDropCount, 1) << "already at speed 1";
+    EXPECT_EQ(SpeedDropReason, SPEED_DROP_FLEET_APPROACHES);
     MultiPlayerMode = true;
     ProgramSebesseg = 4;
     SetIdoSpeed(3, true);
-    SetIdoLelassit(0);
+    SetIdoLelassit(SPEED_DROP_RESEARCH_DONE);
     EXPECT_EQ(IdoSpeed, 3) << "in a lobby-speed-4 game only a received command changes the speed";
+    EXPECT_EQ(SpeedDropCount, 1);
 }
 
 TEST_F(GameTime, PauseFollowsTheSingleAndMultiplayerRules) {

@@ -1,5 +1,5 @@
 // The galaxy map's generated sheets read back from GL: every frame that the screen's brush set cuts from them
-// holds a picture.
+// holds a picture, and a fleet's mark lies where a click on it reaches the fleet.
 #include "tools/datagen/datagen.h"
 
 #include "tests/support/gl_context.h"
@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -26,8 +28,10 @@ constexpr brush_case_t brushes[] = {
     {"dataraw/screen/star_w_bmp.pvr", 2, 40, 0, 38, 28, 38, 28, 1, 1},
     {"dataraw/screen/star_w_bmp.pvr", 3, 88, 2, 43, 40, 43, 40, 1, 1},
     {"dataraw/screen/kijelol_bmp.pvr", 4, 0, 0, 33, 27, 34, 27, 4, 4},
-    {"dataraw/screen/star_pl_bmp.pvr", 5, 0, 0, 30, 22, 30, 22, 17, 34},
-    {"dataraw/screen/star_pl2_bmp.pvr", 7, 0, 0, 15, 11, 15, 11, 16, 16},
+    // The fleet marks: a column an owner (brush 5's last one the meteors), a row for each of the running light's 48
+    // steps.
+    {"dataraw/screen/star_pl_bmp.pvr", 5, 0, 0, 30, 22, 30, 22, 17, 17 * 48},
+    {"dataraw/screen/star_pl2_bmp.pvr", 7, 0, 0, 15, 11, 15, 11, 16, 16 * 48},
     {"dataraw/screen/_tar_r_bmp.pvr", 8, 0, 0, 165, 165, 165, 165, 16, 16},
     {"dataraw/screen/star_ico_bmp.pvr", 9, 0, 0, -49, -49, 49, 49, 14, 28},
     {"dataraw/screen/fuv6_bmp.pvr", 10, 0, 0, 200, 140, 200, 140, 1, 1},
@@ -55,6 +59,38 @@ TEST_P(GalaxyMapPicturesGl, EveryFrameOfTheScreensBrushesHoldsAPicture) {
             for (int j = y; j < y + h; ++j)
                 for (int i = x; i < x + w; ++i) drawn += sheet.alpha(i, j) > 128;
             EXPECT_GE(drawn, w * h / 40) << "brush " << b.brush << " frame " << f;
+        }
+    }
+}
+
+// The map draws a fleet's mark with the fleet's point in one pixel of the frame (brush 5 at (sx - 14, sy - 10),
+// brush 7 at (sx - 7, sy - 5)), and an order takes the fleet under a click within 7.5 pixels of its point at the
+// farthest zoom: every solid pixel of the mark lies within 6 pixels of that pixel's middle, so that a click on any
+// of them (the point anywhere in its pixel) reaches the fleet. Only the running light's dim dot lies outside.
+TEST_P(GalaxyMapPicturesGl, EveryFleetMarkLiesWithinTheReachOfAnOrderOnIt) {
+    testsupport::TempDir dir;
+    datagen::output_t out(dir.path());
+    ASSERT_TRUE(datagen::write_galaxy_map_pictures(out));
+    struct mark_t {
+        const char* sheet;
+        int w, h, per_row, frames;
+        float px, py;
+    } const marks[] = {
+        {"dataraw/screen/star_pl_bmp.pvr", 30, 22, 17, 17 * 48, 14.5f, 10.5f},
+        {"dataraw/screen/star_pl2_bmp.pvr", 15, 11, 16, 16 * 48, 7.5f, 5.5f},
+    };
+    for (const mark_t& m : marks) {
+        const testsupport::texture_pixels_t sheet =
+            testsupport::read_texture_file(testsupport::read_file(dir.file(m.sheet)), m.sheet);
+        ASSERT_FALSE(sheet.rgba.empty()) << m.sheet;
+        for (int f = 1; f <= m.frames; ++f) {
+            const int x0 = m.w * ((f - 1) % m.per_row), y0 = m.h * ((f - 1) / m.per_row);
+            float farthest = 0;
+            for (int j = 0; j < m.h; ++j)
+                for (int i = 0; i < m.w; ++i)
+                    if (sheet.alpha(x0 + i, y0 + j) > 128)
+                        farthest = std::max(farthest, std::hypot(i + 0.5f - m.px, j + 0.5f - m.py));
+            ASSERT_LE(farthest, 6.0f) << m.sheet << " frame " << f;
         }
     }
 }
