@@ -404,7 +404,8 @@ TEST_F(GamePlay, TheIntrudersScenarioFromTheMenuShowsTheRaidersAndTheirBattle) {
     save_screenshot(read_frame(), "_intruders_map");
 
     explorer_play_t play(*player);
-    ASSERT_TRUE(play.until(battle_screen_opened, 360)) << "the raiders met in a space battle";
+    ASSERT_TRUE(play.until(battle_screen_opened, 360, testsupport::catch_up_frame_ms))
+        << "the raiders met in a space battle";
     watch_battle(*player, *host, "intruders");
 }
 
