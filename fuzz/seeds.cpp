@@ -755,6 +755,33 @@ seeds_t relay_messages() {
     return {{"both", "\x01" + to_relay + fuzz::file_separator + from_relay}};
 }
 
+seeds_t relay_server() {
+    auto framed = [](const std::string& m) { return testsupport::le32(uint32_t(m.size())) + m; };
+    // A step: what happens, which client or address, and the bytes a client sends.
+    auto step = [](int what, int arg, const std::string& bytes = "") { return std::string{char(what), char(arg)} + bytes; };
+    const std::vector<std::string> game = {
+        step(0, 0), step(0, 1), step(0, 1), step(0, 2),
+        step(5, 0, framed("cmd:info,nfr:3,nam:QW5uYQ==,lng:1,plf:12")),
+        step(5, 1, framed("cmd:connect,fp:105200,tc:1,tp:5200")),
+        step(5, 0, framed("cmd:send,fp:5200,tc:2,tp:105200|aGk=")),
+        step(5, 1, framed("cmd:send,fp:5202,tc:0,tp:5202|eA==") + framed("pong:1")),
+        step(5, 2, framed("cmd:query,plf:12,str:ann")),
+        step(3, 1), step(4, 0), step(2, 20),
+        step(5, 1, framed("cmd:disconnect,fc:1,fp:5200")),
+        step(1, 0),
+    };
+    // Six clients (a fourth from the first address is refused), each with its id read; three leave messages
+    // unfinished past the input's budget; one fills another's output past its budget.
+    std::vector<std::string> hostile = {step(0, 0), step(0, 0), step(0, 0), step(0, 0), step(0, 1), step(0, 2), step(0, 3)};
+    for (int c = 0; c < 6; ++c) hostile.push_back(step(3, c));
+    for (int c = 0; c < 3; ++c) hostile.push_back(step(5, c, testsupport::le32(3u << 20) + std::string(7000, 'A')));
+    for (int m = 0; m < 4; ++m)
+        hostile.push_back(step(5, 2, framed("cmd:send,fp:1,tc:6,tp:1|" + std::string(8000, 'F'))));
+    hostile.push_back(step(2, 90));
+    hostile.push_back(step(2, 90));
+    return {{"game", fuzz::join(game)}, {"hostile", fuzz::join(hostile)}};
+}
+
 std::map<std::string, fuzz::seeds_t> fuzz::make_corpus() {
     fuzz::start_process();
     return {
@@ -784,6 +811,7 @@ std::map<std::string, fuzz::seeds_t> fuzz::make_corpus() {
         {"scenario_file", scenario_file()},
         {"scenario_list", scenario_list()},
         {"game_links", game_links()},       {"relay_messages", relay_messages()},
+        {"relay_server", relay_server()},
         {"lobby_items", lobby_items()},
     };
 }

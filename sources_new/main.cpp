@@ -16,6 +16,7 @@
 #include "sources_new/controlscreen.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <cstdlib>
 #include <string>
@@ -67,6 +68,61 @@ void read_size(simple_settings_t& settings, const char* key, uint32_t& target) {
         SDL_Log("qtv.settings: %s %d is not a size; ignored", key, value);
     }
 }
+
+// Why the program ends, for the one line its log closes with. The signal is noted by a handler that passes it on
+// to SDL's, which turns it into a quit event; the quit event is seen by an event watch.
+volatile sig_atomic_t end_signal = 0;
+bool end_quit_event = false;
+bool end_logged = false;
+struct sigaction passed_on[2];
+constexpr int noted_signals[2] = {SIGINT, SIGTERM};
+
+void note_signal(int sig) {
+    if (end_signal == 0) end_signal = sig;
+    for (size_t i = 0; i < 2; ++i) {
+        if (noted_signals[i] != sig) continue;
+        const struct sigaction& earlier = passed_on[i];
+        if (earlier.sa_flags & SA_SIGINFO) {
+            if (earlier.sa_sigaction) earlier.sa_sigaction(sig, nullptr, nullptr);
+        } else if (earlier.sa_handler != SIG_DFL && earlier.sa_handler != SIG_IGN && earlier.sa_handler) {
+            earlier.sa_handler(sig);
+        }
+    }
+}
+
+// After SDL has put its own handlers in place: ours go in front of them, once a process.
+void note_signals() {
+    for (size_t i = 0; i < 2; ++i) {
+        struct sigaction current {};
+        if (sigaction(noted_signals[i], nullptr, &current) != 0) continue;
+        if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == &note_signal) continue;
+        // A signal nobody handles ends the process at once, as it did before.
+        if (!(current.sa_flags & SA_SIGINFO) && (current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN))
+            continue;
+        passed_on[i] = current;
+        struct sigaction ours = current;
+        ours.sa_flags &= ~SA_SIGINFO;
+        ours.sa_handler = &note_signal;
+        sigaction(noted_signals[i], &ours, nullptr);
+    }
+}
+
+int note_quit_event(void*, SDL_Event* event) {
+    if (event && event->type == SDL_QUIT) end_quit_event = true;
+    return 1;
+}
+
+void log_end(const char* why) {
+    if (end_logged) return;
+    end_logged = true;
+    SDL_Log("qtv ends: %s", why);
+}
+
+// Xlib's exit() when the display goes away, or the console's memory check, leave without returning from the loop.
+void log_end_at_exit() {
+    log_end("exit() was called while the game ran (the display went away, or a console command)");
+}
+
 } // namespace
 
 std::string qtv_serveraddress = default_serveraddress;
@@ -169,8 +225,20 @@ uint32_t qtv_window_flags(qtv_startup_t& startup) {
     return flags;
 }
 
+const char* qtv_end_reason(int signal_number, bool quit_event) {
+    if (signal_number == SIGTERM) return "signal 15 (SIGTERM) asked it to quit";
+    if (signal_number == SIGINT) return "signal 2 (SIGINT) asked it to quit";
+    if (quit_event) return "a quit event (the window was closed) asked it to quit";
+    return "the game was left through its own Quit";
+}
+
 int qtv_main(int argc, char** argv) {
     SDL_SetAssertionHandler(qtv_report_assertion, nullptr);
+    end_signal = 0;
+    end_quit_event = false;
+    end_logged = false;
+    static const bool at_exit = std::atexit(log_end_at_exit) == 0;
+    (void)at_exit;
     argc_ = argc;
     argv_ = argv;
     qtv_startup_t startup;
@@ -198,6 +266,7 @@ int qtv_main(int argc, char** argv) {
     kx3d::shader_program_t::m_build_on_first_draw = true;
     if (!game::initialise(flags, 5, startup.width, startup.height, -1, -1, nullptr, nullptr)) {
         // The frame loop has logged why and shut its services down; nothing below could run.
+        log_end("a fatal error: the window, its GL context or the renderer did not start");
         kxmain_terminate();
         kxlog::close_file();
         return EXIT_FAILURE;
@@ -205,9 +274,14 @@ int qtv_main(int argc, char** argv) {
     if (kx3d::m_gl_major <= 2) QTV_USE_SHADOW = false;
     text_enable_osx_hack();
 
+    note_signals();
+    SDL_AddEventWatch(&note_quit_event, nullptr);
+
     game::registerScreen(new controlscreen, "control", 0);
     game::activateScreen(string_hash_t("control"), 0);
     game::run();
+    SDL_DelEventWatch(&note_quit_event, nullptr);
+    log_end(qtv_end_reason(end_signal, end_quit_event));
 
     const int status = kxmain_terminate();
     kxlog::close_file();

@@ -57,6 +57,9 @@ uint32_t qtv_window_flags(qtv_startup_t& startup);
 // goes on, where SDL's own handler would ask on the terminal or in a message box and end the program without
 // one.
 SDL_AssertState qtv_report_assertion(const SDL_AssertData* data, void* userdata);
+// The words of the log line "qtv ends: ..." for a program whose frame loop ended after the signal (0 none) or a
+// quit event; with neither, the game itself was left.
+const char* qtv_end_reason(int signal_number, bool quit_event);
 // The whole program: 0 after a normal end, non-zero when the window or its renderer did not start.
 int qtv_main(int argc, char** argv);
 // The switches and server values back to their start values (tests).

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,7 +109,9 @@ double process_cpu_seconds(pid_t pid) {
 void BM_RelayIdleWith50Peers(benchmark::State& state) {
     testsupport::RelayProcess relay(QTV_RELAY_PROGRAM, 10000);
     std::vector<std::unique_ptr<testsupport::RelayPeer>> peers;
-    for (int i = 0; i < 50; ++i) peers.push_back(std::make_unique<testsupport::RelayPeer>(relay.port()));
+    // From two addresses: the relay takes no more than 32 connections from one.
+    for (int i = 0; i < 50; ++i)
+        peers.push_back(std::make_unique<testsupport::RelayPeer>(relay.port(), i % 2 ? "127.0.0.2" : "127.0.0.1"));
     double percent = 0;
     for (auto _ : state) {
         const double before = process_cpu_seconds(relay.pid());
@@ -224,5 +227,79 @@ QTV_BENCH_GOAL("BM_TwoProcessSoakBesideAFlood/6/iterations:1/real_time", "slowdo
                "the game's time beside a flood of 6-byte messages at the players' game ports over its time without one");
 QTV_BENCH_GOAL("BM_TwoProcessSoakBesideAFlood/1048576/iterations:1/real_time", "slowdown", at_most, 1.5, "x",
                "the game's time beside a flood of 1 MB messages at the players' game ports over its time without one");
+
+// Several hundred hostile connections from sixteen loopback addresses, 25 each: 100 announce the largest message
+// and leave it unfinished, 100 read nothing (with the smallest receive buffer) while a client of another address
+// sends each 3 MB, 100 announce the largest fields the game list keeps, 100 stay silent. Meanwhile two honest peers
+// find one's game in the list and pass a 2 MB message. The relay runs with its own limits until it has let every
+// unfinished message go; its peak memory over all of it is the figure.
+void BM_RelayUnderHostileConnections(benchmark::State& state) {
+    for (auto _ : state) {
+        testsupport::RelayProcess relay(QTV_RELAY_PROGRAM, 60000);
+        if (relay.port() == 0) {
+            state.SkipWithError("qtv-relay did not start");
+            return;
+        }
+        // The client that fills the readers of nothing; from the start, it also hears every client the relay lets go.
+        testsupport::RelayPeer flooder(relay.port(), "127.0.0.40");
+        using peers_t = std::vector<std::unique_ptr<testsupport::RelayPeer>>;
+        peers_t unfinished, slow, squatters, silent;
+        const auto hostile = [&relay](peers_t& kind, int first, int receive_buffer) {
+            for (int i = 0; i < 100; ++i) {
+                const std::string from = "127.0.0." + std::to_string(10 + (first + i) % 16);
+                kind.push_back(std::make_unique<testsupport::RelayPeer>(relay.port(), from.c_str(), receive_buffer));
+            }
+        };
+        hostile(silent, 0, 0);
+        hostile(squatters, 100, 0);
+        std::string info = "cmd:info,nfr:1";
+        for (int f = 0; f < 16; ++f) info += ",f" + std::to_string(f) + ":" + std::string(64, 'v');
+        for (const auto& peer : squatters) peer->send(info);
+        hostile(slow, 300, 1);
+        hostile(unfinished, 200, 0);
+        // The largest length a client may announce, and all of the message but its last byte.
+        std::string announced;
+        for (int i = 0; i < 4; ++i) announced.push_back(char(((3u << 20) >> (8 * i)) & 0xff));
+        announced += std::string((3u << 20) - 1, 'A');
+        // A client the relay dropped meanwhile refuses the rest: that is the relay's bound at work.
+        for (const auto& peer : unfinished) peer->send_bytes(announced);
+        const std::string body(1u << 20, 'F');
+        for (int round = 0; round < 3; ++round)
+            for (const auto& peer : slow)
+                flooder.send("cmd:send,fp:1,tc:" + std::to_string(peer->id()) + ",tp:1|" + body);
+        size_t accepted = 0;
+        for (const peers_t* kind : {&unfinished, &slow, &squatters, &silent})
+            for (const auto& peer : *kind) accepted += peer->id() != 0;
+        testsupport::RelayPeer host(relay.port()), joiner(relay.port());
+        std::string message;
+        bool served = host.id() != 0 && joiner.id() != 0 && host.send("cmd:info,nfr:3,nam:QW5uYQ==,lng:1,plf:12") &&
+                      joiner.send("cmd:query,plf:12,str:") && joiner.receive_starting("gamelist:", message) &&
+                      message.find("id:" + std::to_string(host.id()) + ",") != std::string::npos;
+        const std::string big(2u << 20, 'B');
+        served = served && host.send("cmd:send,fp:5200,tc:" + std::to_string(joiner.id()) + ",tp:105200|" + big) &&
+                 joiner.receive_starting("fc:" + std::to_string(host.id()) + ",", message) &&
+                 message.size() > big.size();
+        // Every unfinished message goes, by the budget or by the time limit (past the stall limit that lets the
+        // readers of nothing go whose output the relay still holds).
+        std::set<std::string> going;
+        for (const auto& peer : unfinished) going.insert("disconnected:" + std::to_string(peer->id()));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!going.empty() && std::chrono::steady_clock::now() < until)
+            if (flooder.receive(message, 1000)) going.erase(message);
+        state.counters["relay_peak_MB"] = double(peak_kb(relay.pid())) / 1024.0;
+        state.counters["hostile_accepted"] = double(accepted);
+        if (!served) {
+            state.SkipWithError("the honest peers were not served");
+            return;
+        }
+        if (!going.empty()) {
+            state.SkipWithError((std::to_string(going.size()) + " hostile connections were never let go").c_str());
+            return;
+        }
+    }
+}
+BENCHMARK(BM_RelayUnderHostileConnections)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+QTV_BENCH_GOAL("BM_RelayUnderHostileConnections/iterations:1/real_time", "relay_peak_MB", at_most, 200, "MB",
+               "the relay's memory under 400 hostile connections (unfinished messages, slow readers, squatters)");
 
 } // namespace

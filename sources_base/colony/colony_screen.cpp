@@ -214,6 +214,30 @@ void colony_screen_over_landing_zone(const WF& field) {
     ColTFrame = 10;
 }
 
+// The player's own planet under attack opens over its ground battle, halfway between the defenders and the
+// attackers' landing: the camera kept from the last visit looked at the buildings, and the battle went on out of
+// sight.
+void colony_screen_over_attackers(const WF& field) {
+    if (EN < 0 || Bolygok[AktPlanet].pTulaj != EN || GetWarfareStatus(AktPlanet) != 1) return;
+    float x[2] = {}, y[2] = {};
+    int n[2] = {};
+    for (int s = 0; s < field.TankNum(); ++s) {
+        const WF_Tank* t = field.Unit(s);
+        if (!t || (t->tankflags & (TF_UNPLACED | TF_OFFFIELD | TF_MINE | TF_HOLOGRAM | TF_TURRET))) continue;
+        float rx = 0, ry = 0;
+        Grid2Real(float(t->gridx) + 0.5f, float(t->gridy) + 0.5f, &rx, &ry);
+        const int k = t->side == EN ? 0 : 1;
+        x[k] += rx, y[k] += ry, ++n[k];
+    }
+    if (n[1] == 0) return;
+    float tx = x[1] / float(n[1]), ty = y[1] / float(n[1]);
+    if (n[0] > 0) tx = (tx + x[0] / float(n[0])) / 2, ty = (ty + y[0] / float(n[0])) / 2;
+    ColTargetX = tx;
+    ColTargetY = -ty;
+    ColMozogj = true;
+    ColTFrame = 10;
+}
+
 } // namespace
 
 void Colony_PullPointerIn(int* x, int* y) {
@@ -297,6 +321,7 @@ void Colony_Belep() {
     if (std::fabs(ColonyYStart) > 5000) ColonyYStart = 0;
     if (field.centreview) HaVanEpuletAkkorAzLegyenKozepen();
     colony_screen_over_landing_zone(field);
+    colony_screen_over_attackers(field);
     allvany.Init();
     colony_screen_send_view(AktPlanet);
     ujrakellszamolniashadowmapet = false;

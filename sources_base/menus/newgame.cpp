@@ -412,6 +412,7 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
         OldReallocate(&Epuletek[p], int(sizeof(EpuletTipus)), &HanyEpuletBlokk[p], 0);
         HanyEpuletLefoglalva[p] = 0;
     }
+    ReleaseFreeMemory();
 
     // 13. The story engine's new-game reset.
     NEWGAME_Story();

@@ -437,10 +437,15 @@ bool LoadSave(int slot, const char* title, int direction) {
     return load_slot(slot);
 }
 
-bool SaveSlotIsWhole(int slot) {
+bool SaveSlotIsWhole(int slot, const char** why) {
     SlotImage image;
-    const char* why = nullptr;
-    return !remembered_damaged(slot) && read_slot_image(slot, image, why);
+    const char* problem = nullptr;
+    if (remembered_damaged(slot))
+        problem = "a damaged record refused its load before";
+    else if (read_slot_image(slot, image, problem))
+        return true;
+    if (why) *why = problem;
+    return false;
 }
 
 bool LoadTitle(int slot, char* title, int32_t* year, int32_t* month, int32_t* day, int32_t* empire,

@@ -61,8 +61,9 @@ bool LoadSaveVariables(int direction, int version = SAVE_VERSION);
 // game is left as it was. True when the slot was saved or loaded.
 bool LoadSave(int slot, const char* title, int direction);
 // Whether the slot holds a whole saved game: its file is there and passes the checks a load makes before it touches
-// the game, and no load of it was refused in this run for a damaged record since it was last saved.
-bool SaveSlotIsWhole(int slot);
+// the game, and no load of it was refused in this run for a damaged record since it was last saved. When it does
+// not and why is given, *why says what is wrong with it.
+bool SaveSlotIsWhole(int slot, const char** why = nullptr);
 
 // Reads a slot's header for the slot list; false (with an empty title) when the slot file cannot be opened.
 bool LoadTitle(int slot, char* title, int32_t* year, int32_t* month, int32_t* day, int32_t* empire,

@@ -770,7 +770,10 @@ int QTV_gameInit() {
         std::snprintf(text, sizeof text, "Slot %d holds no whole saved game.", slot);
         MainMenuNotice("Saved game not loaded:", text);
     };
-    if (slot > 0 && !SaveSlotIsWhole(slot)) {
+    const char* problem = nullptr;
+    if (slot > 0 && !SaveSlotIsWhole(slot, &problem)) {
+        // The load below logs its own refusal; this one would otherwise be seen on the screen only.
+        SDL_Log("Start-up: load%d: slot %d is not loaded: %s; the main menu shows", slot, slot, problem);
         refused();
     } else if (slot > 0) {
         SingleStartGame();

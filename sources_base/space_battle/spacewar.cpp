@@ -148,6 +148,8 @@ void SpaceWar_Belep() {
     }
     TutorialWaitForBattle = false;
     AktKepKell = 0;
+    // A zoom key let go on another screen is not held here.
+    if (AktSpaceWarp) AktSpaceWarp->zoomHeld = 0;
     const int32_t x = beljebb(Mouse_Akt_x, 320, 636), y = beljebb(Mouse_Akt_y, 240, 474);
     Mouse_x = x;
     Mouse_y = y;

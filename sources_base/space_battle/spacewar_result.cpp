@@ -3,6 +3,7 @@
 
 #include "sources_base/draw2d/grafika.h"
 #include "sources_base/draw2d/grafika_fader.h"
+#include "sources_base/ground_battle/grwar.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/space_battle/spwc.h"
@@ -78,6 +79,12 @@ bool SpaceWarResultShown(const SpwC& s) {
 void SpaceWarResultGoOn(SpwC& s) {
     if (!SpaceWarResultShown(s) || Atlepes || AktKepKell != 0) return;
     AktKepKell = SCREEN_GALAXY_MAP;
+    // The ground battle on the battle's planet, when one followed and is still undecided, is next: the view flies
+    // out over the galaxy map to the colony screen.
+    if (s.groundBattleNext && GetWarfareStatus(s.bolygo) == 1) {
+        AktKepKell = SCREEN_COLONY;
+        AktPlanetKell = s.bolygo;
+    }
     SetIdoLelassit(0);
 }
 

@@ -387,6 +387,9 @@ struct SpwCAdat {
     uint32_t nowMs = 0;
     float zoomSpeed = 0;
     float zoomInput = 0, yawInput = 0, pitchInput = 0; // the keyboard's view inputs of the animation step
+    // Keypad + (1) or - (-1) held: the view keeps zooming until the key is let go. A step a key event alone was a
+    // twenty-fifth of the distance, too little to see, and a key held without the system's repeat gave one step.
+    float zoomHeld = 0;
     paneltipus vadaszPanel, infoPanel, hajoInfoPanel, negyedikPanel;
     paneltipus* panelek[10] = {};
     int32_t bolygo = 0;   // planet of the battle, 0 open space
@@ -407,6 +410,9 @@ struct SpwCAdat {
     int32_t nezetFade = 40;
     bool kameraKovet = true;
     bool vegeKepernyo = false; // the shown battle is over and its result waits for the player to go on
+    // The ground battle that followed the shown battle on its planet waits on the colony screen: going on from the
+    // result opens it.
+    bool groundBattleNext = false;
     int32_t nagyInfoMod = 0;
     float infoFade = 0;
     float xKozep = 320.0f;
@@ -588,6 +594,9 @@ public:
     // --- Pose (spwc_pose) -----------------------------------------------------------------------------------------
     // Brings a ship's heading, bank and orientation (and its scene object) up to date.
     void seturhajopos(int index);
+    // The presentation half of seturhajopos: visibility, place and orientation, the heading left as it is. A
+    // graphics load poses ships with it, since what a peer shows must not turn a ship.
+    void poseShip(int index);
 
     // --- Movement (spwc_mozgas) -------------------------------------------------------------------------------------
     // The ship step: timers and firing, movement, exhaust, debris.
@@ -722,6 +731,9 @@ public:
     // --- Drawing that the tick drives (spwc_rajz) ------------------------------------------------------------------
     // Per-tick visuals: rings, turning stations and cloud shells; then the equipment step.
     void frissit2();
+    // The visuals of frissit2 alone. Building the graphics runs them without the equipment step, a rule: what a
+    // peer shows must not change its battle (nor turn a ship, which the step's poses do).
+    void frissit2Visuals();
     // The particles of one shape from its projectiles, with their trails.
     void SpaceWarLovedekKirajzol(alaktipus* shape, int shapeindex);
     // Every fighter into its particle.

@@ -116,7 +116,7 @@ bool SpwC::InitSpaceWar() {
     std::fill(std::begin(startMatrix), std::end(startMatrix), 0.0f);
     entryPending = true;
     exitFlight = entryFlight = battleOver = false;
-    vegeKepernyo = false;
+    vegeKepernyo = groundBattleNext = false;
     std::fill(std::begin(weaponCategoryState), std::end(weaponCategoryState), 0);
     std::fill(std::begin(birodalomEgysegek), std::end(birodalomEgysegek), 0);
     infoDarab = infoHajoDarab = infoSajat = 1;
@@ -200,7 +200,15 @@ void SpwC::SpaceWarFrissit() {
         AktKepKell = SCREEN_GALAXY_MAP;
         return;
     }
-    if (!latszik || AktKepKell == SCREEN_COLONY) return;
+    if (!latszik) return;
+    // The ground battle that follows on the planet asked for the colony screen on this tick: the player reads the
+    // result first (it once went straight to the colony, and the battle's end was never shown), and going on from
+    // the result opens the colony (spacewar_result).
+    if (AktKepKell == SCREEN_COLONY && foldiHarcIndult && AktPlanetKell == bolygo) {
+        groundBattleNext = true;
+        AktKepKell = AktPlanetKell = 0;
+    }
+    if (AktKepKell == SCREEN_COLONY) return;
     // The player reads the result first; going on from it asks for the galaxy map (spacewar_result).
     vegeKepernyo = true;
 }

@@ -195,17 +195,15 @@ float SpwC::racstav(const RACSPONTTYPE* a, const RACSPONTTYPE* b) {
 
 namespace {
 
-// Minus the position in the grid plane, normalised; (0, 0, -1) over or under the origin. The height (x) is left
-// out: a ship placed straight over or under the battle's centre otherwise headed up or down and stood on its tail, a
-// stroke seen from above, until the battle ran long enough for it to level out.
+// Minus the position, normalised; (0, 0, -1) at the origin.
 void befeleNez(urhajotipus& h) {
-    const float l = std::sqrt(h.pos.y * h.pos.y + h.pos.z * h.pos.z);
-    h.iranyVektor[0] = 0.0f;
+    const float l = std::sqrt(h.pos.x * h.pos.x + h.pos.y * h.pos.y + h.pos.z * h.pos.z);
     if (l == 0.0f) {
-        h.iranyVektor[1] = 0.0f;
+        h.iranyVektor[0] = h.iranyVektor[1] = 0.0f;
         h.iranyVektor[2] = -1.0f;
         return;
     }
+    h.iranyVektor[0] = -h.pos.x / l;
     h.iranyVektor[1] = -h.pos.y / l;
     h.iranyVektor[2] = -h.pos.z / l;
 }

@@ -170,7 +170,7 @@ void SpwC::loadurhajogfx(int i) {
     AddToScene(model, shipContainer, tipusnevek[family][cls].meret, &h.meshid);
     if (h.nameColour != 0) CreateLightAmbient(SZINTYPE(uint32_t(h.nameColour) & 0xffffff), &h.meshid, &h.lightid);
     PropertiesOn(&h.meshid, 0x10000000);
-    seturhajopos(i);
+    poseShip(i);
 }
 
 void SpwC::karikaload() {
@@ -350,7 +350,7 @@ void SpwC::initgfx() {
 
     spwcsillagmezo();
 
-    frissit2();
+    frissit2Visuals();
     SpaceVadaszKirajzol();
     initracs();
     SpaceWarhajovonalkirajzol();

@@ -94,6 +94,13 @@ float SpwCGalaxisFenyesseg(float distance);
 // another empire, or outside the radar).
 bool SpwRadarPont(const SpwC& s, const urhajotipus& h, float e, float* x, float* y);
 
+// The words beside each formation button while they are offered (the text table's formation names), in this font
+// and cell width, this gap left of the button's ring; the chosen formation's in its own colour. A formation
+// button's hot zone reaches FormationWordsWidth left of its ring to take them in.
+constexpr int FORMATION_WORDS_FONT = 3, FORMATION_WORDS_CELL = 8, FORMATION_WORDS_GAP = 4;
+constexpr int FORMATION_CHOSEN_COLOUR = 33;
+int FormationWordsWidth(const char* words);
+
 // --- Retreat window (spwc_kep) -------------------------------------------------------------------------------------
 void ShowRetreatWindow();
 void WriteRetreatWindow();

@@ -149,8 +149,10 @@ void SpwC::fegyverpanelfrissit() {
         UnhideObj(&b.clockMesh);
         SetObjTransparency(&b.clockMesh, 0);
         const int zona = hajoInfoPanel.zoneBase + i;
+        // A formation button takes its words beside it into its zone, since the player reads and clicks them.
+        const int szavak = felallasValasztas ? FormationWordsWidth(felallasnevek[i]) : 0;
         const auto hely = [&] {
-            Mouse_Csak_Pos_Set(zona, int(b.buttonX - 20 + 320), int(b.buttonY - 20 + 250), -1, -1);
+            Mouse_Csak_Pos_Set(zona, int(b.buttonX - 20 + 320) - szavak, int(b.buttonY - 20 + 250), 40 + szavak, 40);
             Mouse_Szoveg_On(zona);
         };
         if (!felallasValasztas) {
@@ -320,7 +322,10 @@ void SpwC::screenfrissites() {
     if (!SpaceWarResultShown(*this)) SpaceWarMouse();
     if (entryPending) {
         nezetFade = 80;
-        targetPitch = -0.8f;
+        // The view the battle opens on looks down a little more steeply than the flat -0.8: the ships of the far
+        // side of a deep formation were foreshortened into specks, and flat models show more of themselves from
+        // above.
+        targetPitch = -1.0f;
         targetDistance = bezoomolasztav() * sceneScale;
         targetPivot = {};
         followSelection = false;
@@ -349,6 +354,18 @@ void SpwC::screenfrissites() {
     if (felallasValasztas) {
         KiirStrSzinSzorzo = KiirStrSzinSzorzo * fegyverPanelek[0].appear * 100 / 50 / 100;
         felirat(4);
+        // Each formation button's words beside it, the chosen formation's lit: the rings alone said nothing, and
+        // their tooltips came up at the pointer half under them.
+        for (int i = 0; i < 10; ++i) {
+            const fegyverpaneltipus& b = fegyverPanelek[i];
+            // The words come in over the last fifth of the buttons' slide, when the rings stand near their zones.
+            KiirStrSzinSzorzo = int32_t(100 * spacewarelfade) * std::max(0, b.appear - 40) / 10;
+            const int jobb = int(b.buttonX - 20 + 320) - FORMATION_WORDS_GAP;
+            const int n = int(strnlen(felallasnevek[i], sizeof felallasnevek[i]));
+            const int colour = i == 9 ? 2 : i == valasztottFelallas ? FORMATION_CHOSEN_COLOUR : 1;
+            KiirStr(felallasnevek[i], jobb - n * FORMATION_WORDS_CELL, int(b.buttonY - 20 + 250) + 15, n,
+                    FORMATION_WORDS_FONT, 0, colour);
+        }
     }
     KiirStrSzinSzorzo = szorzo;
     if (MultiPlayerMode && resztvevoDarab > 1) {
@@ -365,6 +382,11 @@ void SpwC::screenfrissites() {
     }
     if (SPWRetreatWindow) WriteRetreatWindow();
     SpaceWarResultTexts(*this);
+}
+
+int FormationWordsWidth(const char* words) {
+    const int n = words ? int(strnlen(words, sizeof felallasnevek[0])) : 0;
+    return n > 0 ? n * FORMATION_WORDS_CELL + FORMATION_WORDS_GAP : 0;
 }
 
 // --- Retreat window --------------------------------------------------------------------------------------------------

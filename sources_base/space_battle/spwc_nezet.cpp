@@ -238,14 +238,24 @@ void SpwC::NezetVisszaAllitas() {
     if (valtas) infomodeonoff();
 }
 
+// The entry flight frames the battle's ships about its centre, but not one far out beyond the rest: the farthest
+// ship within 1.75 times the distance of the ship at four fifths of them, nearest first. A station alone at the rear
+// of its formation, or a straggler, once set the camera so far out that every ship was a speck of a few pixels.
+// Asteroids are scenery and frame nothing.
 float SpwC::bezoomolasztav() const {
-    float legnagyobb = 0;
-    for (int i = 0; i < shipSlots(); ++i) {
+    float tav[120];
+    int n = 0;
+    for (int i = 0; i < shipSlots() && n < 120; ++i) {
         const urhajotipus& h = urhajok[i];
-        if (!h.hasznalt || h.visszavonul) continue;
-        legnagyobb = std::max(legnagyobb, std::sqrt(h.pos.x * h.pos.x + h.pos.y * h.pos.y + h.pos.z * h.pos.z));
+        if (!h.hasznalt || h.visszavonul || h.tulaj == 0) continue;
+        tav[n++] = std::sqrt(h.pos.x * h.pos.x + h.pos.y * h.pos.y + h.pos.z * h.pos.z);
     }
-    return legnagyobb * 2.5f;
+    if (n == 0) return 0;
+    std::sort(tav, tav + n);
+    const float hatar = tav[(4 * n + 4) / 5 - 1] * 1.75f; // the rank ceil(4n / 5), counted from 1
+    float legtavolabbi = 0;
+    for (int i = 0; i < n && tav[i] <= hatar; ++i) legtavolabbi = tav[i];
+    return legtavolabbi * 2.5f;
 }
 
 // The marks of this frame are kept apart from the ships' attacker links, which the rules keep (the drawing must not
@@ -329,8 +339,9 @@ void SpwC::SpaceWarFrissit2() {
         FrissitStarmapParticles();
         if (!viewMoving) {
             kameraTav -= kameraTav / 25 * zoomInput;
+            kameraTav -= kameraTav / 100 * zoomHeld; // a held key: about 2.7 times closer or farther a second
             kameraTav = std::max(kameraTav, 5.0f);
-            if (zoomInput < 0) kameraTav = std::min(kameraTav, 400.0f);
+            if (zoomInput < 0 || zoomHeld < 0) kameraTav = std::min(kameraTav, 400.0f);
             const auto tart = [](float& v, float lo, float hi) { v = lo <= hi ? std::clamp(v, lo, hi) : (lo + hi) / 2; };
             // The target is held inside too, or the glide would carry the pivot out again after each clamp.
             const auto bent = [&](float& x, float& y, float& z) {
@@ -533,8 +544,14 @@ void SpaceWarKeyboardHandler(int vk, int ch, bool pressed) {
         if (vk == KEY_UP) s.pitchInput = -v;
         if (vk == KEY_DOWN) s.pitchInput = v;
     }
-    if (vk == 107) s.zoomInput = v;
-    if (vk == 109) s.zoomInput = -v;
+    for (const float sign : {1.0f, -1.0f}) {
+        if (vk != (sign > 0 ? KEY_NUMPAD_PLUS : KEY_NUMPAD_MINUS)) continue;
+        // The press zooms a step at once; the system's repeats of a held key add none to the held zoom.
+        if (pressed && s.zoomHeld != sign) s.zoomInput = sign;
+        if (!pressed) s.zoomInput = 0;
+        if (pressed) s.zoomHeld = sign;
+        else if (s.zoomHeld == sign) s.zoomHeld = 0;
+    }
 }
 
 void SpaceWarGestureHandler(const sGestureData& g) {

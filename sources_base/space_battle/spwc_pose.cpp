@@ -27,40 +27,27 @@ bool latszo_spwc_pose(const urhajotipus* h) {
     return h && h->hasznalt && !h->cloaked;
 }
 
+// The direction the model's nose is drawn along: the heading, but no steeper than this to the grid plane. A ship
+// placed straight over or under the battle's centre heads straight up or down until it has levelled out, and
+// drawn along that heading it is a stroke from the camera above the grid.
+constexpr float STEEPEST_DRAWN = 0.17364818f; // sin 10 degrees
+
+spwv::V drawn_forward(const float* heading) {
+    spwv::V fej = spwv::norm(spwv::of(heading));
+    if (std::fabs(fej.x) <= STEEPEST_DRAWN) return fej;
+    spwv::V level = {0, fej.y, fej.z};
+    level = spwv::len(level) > 0.0001f ? spwv::norm(level) : spwv::V{0, 0, -1};
+    const float c = std::sqrt(1 - STEEPEST_DRAWN * STEEPEST_DRAWN);
+    return level * c + spwv::V{fej.x > 0 ? STEEPEST_DRAWN : -STEEPEST_DRAWN, 0, 0};
+}
+
 } // namespace
 
 void SpwC::seturhajopos(int index) {
     if (!urhajok || index < 0 || index >= 120) return;
     urhajotipus& h = urhajok[index];
-    if (!h.hasznalt) {
-        // A destroyed ship stays in view through its explosion, not after it, nor when it flew off.
-        if (latszik && scene_slot(&h.meshid)) {
-            if (h.halalIdo >= 1 && h.halalIdo <= 41 && !h.visszavonul) UnhideObj(&h.meshid);
-            else HideObj(&h.meshid);
-        }
-        return;
-    }
     const float fordulas = h.tipusnev ? h.tipusnev->fordulas : 0.0f;
-    if (latszik) {
-        if (spacewareditormode) {
-            UnhideObj(&h.meshid);
-            SetObjTransparency(&h.meshid, 0.5f);
-            const float k = tipusnevek[1][std::clamp(h.tipus, 0, 11)].meret;
-            ScaleObj(&h.meshid, k, k, k);
-        } else if (h.cloaked) {
-            if (h.tulaj == jatekos) {
-                UnhideObj(&h.meshid);
-                SetObjTransparency(&h.meshid, 0.6f);
-            } else {
-                HideObj(&h.meshid);
-            }
-        } else {
-            UnhideObj(&h.meshid);
-            SetObjTransparency(&h.meshid, 0.01f);
-        }
-    }
-
-    if (tavnegyzet(&h.pos, &h.celVeg) < 0.01f && h.sebessegNagysag == 0.0f && fordulas != 0.0f) {
+    if (h.hasznalt && tavnegyzet(&h.pos, &h.celVeg) < 0.01f && h.sebessegNagysag == 0.0f && fordulas != 0.0f) {
         bool van = true;
         spwv::V P = {};
         const urhajotipus* cel = h.parancs == 3 && h.celpontTipus == 1 ? static_cast<urhajotipus*>(h.celpont) : nullptr;
@@ -101,6 +88,40 @@ void SpwC::seturhajopos(int index) {
         }
     }
 
+    poseShip(index);
+}
+
+void SpwC::poseShip(int index) {
+    if (!urhajok || index < 0 || index >= 120) return;
+    urhajotipus& h = urhajok[index];
+    if (!h.hasznalt) {
+        // A destroyed ship stays in view through its explosion, not after it, nor when it flew off.
+        if (latszik && scene_slot(&h.meshid)) {
+            if (h.halalIdo >= 1 && h.halalIdo <= 41 && !h.visszavonul) UnhideObj(&h.meshid);
+            else HideObj(&h.meshid);
+        }
+        return;
+    }
+    const float fordulas = h.tipusnev ? h.tipusnev->fordulas : 0.0f;
+    if (latszik) {
+        if (spacewareditormode) {
+            UnhideObj(&h.meshid);
+            SetObjTransparency(&h.meshid, 0.5f);
+            const float k = tipusnevek[1][std::clamp(h.tipus, 0, 11)].meret;
+            ScaleObj(&h.meshid, k, k, k);
+        } else if (h.cloaked) {
+            if (h.tulaj == jatekos) {
+                UnhideObj(&h.meshid);
+                SetObjTransparency(&h.meshid, 0.6f);
+            } else {
+                HideObj(&h.meshid);
+            }
+        } else {
+            UnhideObj(&h.meshid);
+            SetObjTransparency(&h.meshid, 0.01f);
+        }
+    }
+
     if (latszik) MoveObj(&h.meshid, h.pos.x, h.pos.y, h.pos.z);
     if (h.tulaj == 0) { // asteroids and markers only turn their scene object
         if (latszik) RotateObj(&h.meshid, h.forgas[0], h.forgas[1] + PI_F, h.forgas[2]);
@@ -110,7 +131,7 @@ void SpwC::seturhajopos(int index) {
     matrix33 m;
     std::memcpy(m, h.matrix, sizeof m);
     const float roll = h.turnDelta * h.sebessegNagysag * 20.0f * 2.5f;
-    const PONTTYPE fej = spwv::pont(spwv::of(h.iranyVektor));
+    const PONTTYPE fej = spwv::pont(drawn_forward(h.iranyVektor));
     const PONTTYPE fel = spwv::pont(oszlop(m, 2) * -1.0f);
     matrix33 B, R, O;
     CreateMatrix2v(&fej, &fel, 0.0f, &B);

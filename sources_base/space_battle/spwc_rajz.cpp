@@ -437,6 +437,11 @@ void pulzaljspacewarcsillag() {
 }
 
 void SpwC::frissit2() {
+    frissit2Visuals();
+    SpaceWarSpecialpodfrissit();
+}
+
+void SpwC::frissit2Visuals() {
     if (latszik) {
         karikafrissit(lepesSzamlalo);
         for (int i = 0; i < shipSlots(); ++i) {
@@ -450,5 +455,4 @@ void SpwC::frissit2() {
             RotateObj(&cloudMesh2, -float(lepesSzamlalo) / 1200.0f, PI_F / 2, 0);
         }
     }
-    SpaceWarSpecialpodfrissit();
 }

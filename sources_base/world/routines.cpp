@@ -5,12 +5,15 @@
 #include "sources_base/menus/tutorial_events.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/shell/options.h"
+#include "sources_base/shell/scroll.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
 
+#include <SDL_log.h>
+#include <malloc.h>
 #include <SDL_stdinc.h>
 
 #include <algorithm>
@@ -401,11 +404,27 @@ bool IdoNapValtozott() {
     // autosave slot.
     if (Nap == 1 && Honap % 6 == 1 && !TutorialActive && !TutorialPaused && !MultiPlayerMode && OptionsKellAutoSave &&
         SaveGameFromPlay) {
+        // The only autosave slot would be overwritten with a game already lost (no planet left, the empire's fall
+        // counting down): the last one from before the loss is kept, and the player is told.
+        bool holds_planet = !ErvenyesBirodalom(EN);
+        for (int p = 1; p <= std::min(int(HanyBolygo), 200) && !holds_planet; ++p) holds_planet = Bolygok[p].pTulaj == EN;
+        if (!holds_planet) {
+            SDL_Log("Autosave: skipped on %d %d %d, the player holds no planet; slot 24 keeps the last one", int(Ev),
+                    int(Honap), int(Nap));
+            ScrollUzenet("No autosave: your empire holds no planet", 1, true, false);
+            return true;
+        }
         char nev[64];
         std::snprintf(nev, sizeof nev, "Autosave %d %d %d", int(Ev), int(Honap), int(Nap));
         LoadSave(24, nev, 2);
     }
     return true;
+}
+
+void ReleaseFreeMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 int float2int(float x) {

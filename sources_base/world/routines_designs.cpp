@@ -83,6 +83,10 @@ void Alapok_Reset() {
     for (int h = 1; h <= 18; ++h) Alapok[h].aTipus = 1;
     for (int h = 19; h <= 23; ++h) Alapok[h].aTipus = 2;
     for (int h = 1; h <= 4; ++h) Alapok[h].aVadasz = 1;
+    // The space bases (15 to 17) are stations of the planet that builds them, the mobile base (18) a movable one that
+    // flies in a fleet; without the roles a space base was delivered as a ship of a fleet and no planet got one.
+    for (int h = 15; h <= 17; ++h) Alapok[h].aUrbazis = 1;
+    Alapok[18].aUrbazisMozgathato = 1;
     Alapok[13].aKolonizalo = 1;
     Alapok[14].aTerraformalo = 1;
     Alapok[24].aTalalmany = 192;

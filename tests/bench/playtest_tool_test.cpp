@@ -21,11 +21,10 @@ struct tool_run_t {
     std::string out, err;
 };
 
-// Runs the tool on the set for a game's first two days, its temporary folders under tmp.
-tool_run_t run_playtest(const testsupport::TempDir& dir, const std::string& set, const std::string& tmp) {
-    const std::string command = "TMPDIR='" + tmp + "' exec '" QTV_PLAYTEST "' --set '" + set +
-                                "' --days 2 --jobs 1 --player idle campaign1:2 >'" + dir.file("out.txt") + "' 2>'" +
-                                dir.file("err.txt") + "'";
+// Runs the tool with the arguments, its temporary folders under tmp.
+tool_run_t run_tool(const testsupport::TempDir& dir, const std::string& arguments, const std::string& tmp) {
+    const std::string command = "TMPDIR='" + tmp + "' exec '" QTV_PLAYTEST "' " + arguments + " >'" +
+                                dir.file("out.txt") + "' 2>'" + dir.file("err.txt") + "'";
     tool_run_t run;
     testsupport::scoped_child_t child(
         testsupport::start_program("/bin/sh", {"-c", command}, dir.path(), dir.path(), dir.file("sh.log"), ""));
@@ -35,6 +34,11 @@ tool_run_t run_playtest(const testsupport::TempDir& dir, const std::string& set,
     run.out = testsupport::read_file(dir.file("out.txt"));
     run.err = testsupport::read_file(dir.file("err.txt"));
     return run;
+}
+
+// Runs the tool on the set for a game's first two days, its temporary folders under tmp.
+tool_run_t run_playtest(const testsupport::TempDir& dir, const std::string& set, const std::string& tmp) {
+    return run_tool(dir, "--set '" + set + "' --days 2 --jobs 1 --player idle campaign1:2", tmp);
 }
 
 // Every path under the folder, relative to it.
@@ -90,6 +94,23 @@ TEST(PlaytestTool, RefusesAFolderThatHoldsNoGeneratedSet) {
         EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 2) << run.err;
         EXPECT_NE(run.err.find(c.set + " " + c.said), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "") << "no game is played";
+    }
+}
+
+TEST(PlaytestTool, HelpPrintsTheUsageAndSucceedsAnUnknownOptionFails) {
+    testsupport::TempDir dir;
+    const struct {
+        const char* arguments;
+        int status;
+        bool usage_on_out;
+    } cases[] = {{"--help", 0, true}, {"-h", 0, true}, {"--no-such-option", 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const tool_run_t run = run_tool(dir, c.arguments, dir.path());
+        ASSERT_TRUE(run.ended);
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == c.status) << run.err;
+        EXPECT_EQ(run.out.rfind("usage: ", 0) == 0, c.usage_on_out) << run.out;
+        EXPECT_EQ(run.err.rfind("usage: ", 0) == 0, !c.usage_on_out) << run.err;
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -312,5 +313,21 @@ TEST(EntryDeathTest, FailedStartExitsNonZeroAfterItsLogLine) {
             arguments_t arguments({"novsync"});
             std::exit(qtv_main(arguments.argc(), arguments.argv()));
         },
-        testing::ExitedWithCode(EXIT_FAILURE), "FATAL: Video initialization failed");
+        testing::ExitedWithCode(EXIT_FAILURE),
+        "FATAL: Video initialization failed(.|\n)*qtv ends: a fatal error: the window, its GL context or the "
+        "renderer did not start");
+}
+
+TEST_F(Entry, TheEndLineNamesTheSignalTheQuitEventOrTheGamesOwnQuit) {
+    const struct {
+        int signal_number;
+        bool quit_event;
+        const char* words;
+    } cases[] = {
+        {SIGTERM, true, "signal 15 (SIGTERM) asked it to quit"},
+        {SIGINT, true, "signal 2 (SIGINT) asked it to quit"},
+        {0, true, "a quit event (the window was closed) asked it to quit"},
+        {0, false, "the game was left through its own Quit"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(qtv_end_reason(c.signal_number, c.quit_event), c.words);
 }

@@ -85,6 +85,8 @@ TEST(ProgramSmoke, StartsDrawsItsWindowAndEndsCleanlyOnSigterm) {
                                    << "\n"
                                    << log;
     EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    // Its log closes with why it ended.
+    EXPECT_NE(log.find("qtv ends: signal 15 (SIGTERM) asked it to quit"), std::string::npos) << log;
 }
 
 // Xlib ends the program with exit() when its display goes away: the worker pool, the legacy thread, the audio
@@ -124,4 +126,5 @@ TEST(ProgramSmoke, EndsWhenItsDisplayGoesAway) {
     ASSERT_TRUE(ended) << "qtv hung after its display went away\n" << log;
     EXPECT_TRUE(WIFEXITED(status)) << "qtv ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
                                    << log;
+    EXPECT_NE(log.find("qtv ends: exit() was called while the game ran"), std::string::npos) << log;
 }

@@ -174,6 +174,7 @@ bool LegacyHost::frame(uint32_t advance_ms) {
         if (gl_frames) qtvscreen::prepareQTVRender();
     });
     if (gl_frames) kx3d::end();
+    if (gl_frames && after_gl_frame) after_gl_frame();
     take_recorded();
     ++frames_;
     return !qtv_finished && !qtv_lockstep::ended();

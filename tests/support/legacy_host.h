@@ -59,6 +59,9 @@ public:
     // bridge's render state is made before the start-up, its GL executor runs every batch (nothing is recorded),
     // and each frame is a frame of the device.
     bool gl_frames = false;
+    // Run after every frame of the device when set: a long run presents its frames (the program swaps each one), so
+    // that the GL driver lets go of what each frame drew.
+    std::function<void()> after_gl_frame;
 
     // Resets the bridge, sets qtv_running, runs QTV_gameInit here and starts the legacy thread, which waits for
     // its first turn. Answers QTV_gameInit's status.

@@ -86,6 +86,7 @@ class playtest_run_t {
     bool first_look_ = true;
     playtest_explorer_t explorer_;
     playtest_defender_t defender_;
+    playtest_conqueror_t conqueror_;
 };
 
 bool playtest_run_t::start_game() {
@@ -112,6 +113,7 @@ playtest_result_t playtest_run_t::play() {
         // The scenario's new game takes its seed from the clock.
         std::string config = "sound=0\n";
         if (options_.map > 0) config += "storymap=" + std::to_string(options_.map) + "\n";
+        if (options_.storyline > 0) config += "storyline=" + std::to_string(options_.storyline) + "\n";
         LegacyHost host(100000 + options_.seed, config);
         host.recording = false;
         link_tree(QTV_DATA_DIR, host.folder.dir.path());
@@ -137,10 +139,17 @@ playtest_result_t playtest_run_t::play() {
                     last_player_day_ = day_;
                     if (options_.player == playtest_player_t::explorer) explorer_.day();
                     if (options_.player == playtest_player_t::defender) defender_.day();
+                    if (options_.player == playtest_player_t::conqueror) conqueror_.day();
                     if (options_.script) options_.script(day_);
                 }
             }
             if (!GameStarted) result_.outcome = BirodalomEl[result_.player] ? playtest_outcome_t::won : playtest_outcome_t::lost;
+            if (result_.outcome == playtest_outcome_t::won) {
+                // The stories that ended the game: the surrender taken, or the storyline's last chapter.
+                const auto ran = [](int id) { return HistoryVodor.isElem(id) || st_Story(id, 0); };
+                result_.how = ran(405) && st_vGet(4059) == 0 ? "surrender" : ran(858) || ran(863) ? "storyline" : "rivals";
+            }
+            result_.answers = conqueror_.answers();
             close_month();
             result_.days = day_;
         }
@@ -296,6 +305,9 @@ void playtest_run_t::count_fleets_and_contacts() {
 }
 
 void playtest_run_t::count_stories() {
+    if (result_.controller == 0)
+        for (int id : {680, 560, 550, 530, 710, 720})
+            if (st_Story(id, 0) || HistoryVodor.isElem(id)) result_.controller = id;
     for (const StoryVodorClass& bucket : StoryVodor)
         for (int k = 0; k < bucket.count; ++k)
             if (stories_seen_.insert(bucket.ids[k]).second) result_.stories.push_back({day_, bucket.ids[k]});

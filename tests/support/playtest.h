@@ -21,9 +21,11 @@
 #include <string>
 #include <vector>
 
+struct MessageUzenetTipus;
+
 namespace testsupport {
 
-enum class playtest_player_t { idle, explorer, defender };
+enum class playtest_player_t { idle, explorer, defender, conqueror };
 
 enum class playtest_outcome_t { playing, won, lost };
 
@@ -31,6 +33,7 @@ struct playtest_options_t {
     int campaign = 0;       // campaign type 1 to 3; 0 plays the scenario
     int difficulty = 2;     // a campaign's difficulty: 1 easy, 2 normal, 4 hard (as the race choice sets it)
     int map = 0;            // a campaign's map 1 to 3 ("storymap" of the start-up settings); 0: the campaign draws it
+    int storyline = 0;      // a campaign's storyline 1 or 2 ("storyline"); 0: the campaign chooses it
     std::string scenario;   // a scenario's key ("attack", "tactical", ...)
     playtest_player_t player = playtest_player_t::idle;
     uint32_t seed = 1;      // the new game's seed (a scenario's start time); a new game starts every random stream
@@ -85,6 +88,11 @@ struct playtest_result_t {
     int home_lost = -1;           // the day it changed owner, -1 never
     int planets_gone = -1;        // the first day the player held no planet, -1 never
     bool started = false;         // the game started (a scenario file that did not load leaves it false)
+    // How a won game was won: "storyline" (chapter 858 or 863), "surrender" (story 405, the last enemy's offer
+    // taken) or "rivals" (every rival fallen, or allied); empty when not won.
+    std::string how;
+    int controller = 0;           // the storyline's controller story of a campaign, 0 none (yet)
+    std::vector<std::pair<int, int>> answers; // the conqueror's answers: message kind, answer
 };
 
 // What any user does to keep the game going, between two frames: leaves a screen a message or the game opened,
@@ -119,6 +127,76 @@ class playtest_defender_t {
 
   private:
     int home_ = 0;
+};
+
+// A player who plays a campaign to win it, once a game day, with the orders the screens give: it reads every message
+// and answers a dialogue as the messages screen offers it (by a table of the answers that further a win); it sets
+// taxes and the civilian programme on its planets, researches (laboratories, factories, tanks, hulls and lasers
+// first) and redesigns its warships and tanks on each new invention, builds factories and laboratories, and keeps
+// its planets' lines busy with warships, fighters, tanks and a few space bases at the home; it scouts with its
+// smallest fleet, settles the free planets it knows, gathers its warships into one fleet that loads the tanks of the
+// planet it stands at, and attacks with it the nearest planet of the one empire it makes war on (the weakest in
+// space it knows; peace and pacts are sought with the rest) that no much stronger fleet guards, meeting on the way a
+// weaker fleet that attacks its planets. It spares the empires the
+// storyline needs until the chapter that turns on them (empire 5 until 858 or 863, empire 1 in the second campaign
+// type, one more rival until 857 names the empire it courts), takes the final chapter's target first, and sends a
+// fleet of fighters to chapter 856's strange planet once it is revealed.
+class playtest_conqueror_t {
+  public:
+    void day();
+    // The answers given so far: message kind, answer.
+    const std::vector<std::pair<int, int>>& answers() const { return answers_; }
+
+  private:
+    std::vector<int> preferred_answers(int kind) const;
+    void answer(int slot);
+    void read_messages();
+    void note_message(const MessageUzenetTipus& u);
+    bool enemy(int empire) const;
+    int32_t money() const;
+    int year() const; // game years since the start, 0 the first
+    void research();
+    void build();
+    void taxes_and_programmes();
+    void produce();
+    int fighter_design() const;
+    int base_design() const;
+    void explore();
+    void colonise();
+    void gather();
+    int64_t guard_near(int planet) const;
+    void attack();
+    void defend();
+    void expedition();
+    void redesign();
+    void chapters();
+    int outpost() const;
+    void budget();
+    void choose_target();
+    void diplomacy();
+
+    int home_ = 0, main_ = 0, scout_ = 0;
+    int inventions_ = 0;
+    int ship_turn_ = 0;
+    int day_ = 0; // the days played
+    int expedition_planet_ = 0, expedition_fleet_ = 0;
+    bool fighters_wanted_ = false;
+    bool automatic_ = false;
+    bool budget_set_ = false;
+    int courted_ = 0;             // the empire chapter 857 courts
+    int target_ = 0;              // the empire at war with the conqueror by its choice
+    bool final_campaign_ = false; // the chapter that turns on empire 5 has begun
+    bool siege_ = false;          // chapter 862's siege runs
+    bool siege_lifted_ = false;
+    std::string siege_planet_name_;
+    int siege_fleet_ = 0;
+    bool hold_ = false;           // chapter 834: the outpost is to be held
+    int chapter_enemy_ = 0;       // the empire a chapter asks to wipe out (832, 835)
+    std::string final_target_name_;
+    std::set<int> visited_, colonise_sent_;
+    int ordered_planet_ = 0, ordered_type_ = 0, ordered_count_ = 0; // yesterday's building order
+    std::map<std::pair<int, int>, int> no_site_;                    // planet, type -> the day to try again
+    std::vector<std::pair<int, int>> answers_;
 };
 
 // The player's strongest design that its production lines offer on a hull it has developed: a warship (kind 1:

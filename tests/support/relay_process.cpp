@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace testsupport {
 
@@ -29,21 +30,21 @@ int milliseconds_left(std::chrono::steady_clock::time_point until) {
 
 } // namespace
 
-RelayProcess::RelayProcess(const std::string& program, int ping_ms, int stall_ms) {
+RelayProcess::RelayProcess(const std::string& program, int ping_ms, int stall_ms, int unfinished_ms) {
     int out[2];
     if (pipe(out) != 0) return;
-    const std::string ping = std::to_string(ping_ms), stall = std::to_string(stall_ms);
+    const std::string ping = std::to_string(ping_ms), stall = std::to_string(stall_ms),
+                      unfinished = std::to_string(unfinished_ms);
+    std::vector<const char*> args{program.c_str(), "--port", "0", "--ping-ms", ping.c_str()};
+    if (stall_ms > 0) args.insert(args.end(), {"--stall-ms", stall.c_str()});
+    if (unfinished_ms > 0) args.insert(args.end(), {"--unfinished-ms", unfinished.c_str()});
+    args.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        if (stall_ms > 0)
-            execl(program.c_str(), program.c_str(), "--port", "0", "--ping-ms", ping.c_str(), "--stall-ms",
-                  stall.c_str(), static_cast<char*>(nullptr));
-        else
-            execl(program.c_str(), program.c_str(), "--port", "0", "--ping-ms", ping.c_str(),
-                  static_cast<char*>(nullptr));
+        execv(program.c_str(), const_cast<char* const*>(args.data()));
         _exit(127);
     }
     close(out[1]);
@@ -70,8 +71,16 @@ RelayProcess::~RelayProcess() {
     if (!wait_for(pid_, process_end_limit, status)) end_for_good(pid_);
 }
 
-RelayPeer::RelayPeer(int port) {
+RelayPeer::RelayPeer(int port, const char* from, int receive_buffer) {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd_ >= 0 && receive_buffer > 0) setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+    if (fd_ >= 0 && from) {
+        sockaddr_in own{};
+        own.sin_family = AF_INET;
+        if (inet_pton(AF_INET, from, &own.sin_addr) != 1 ||
+            bind(fd_, reinterpret_cast<sockaddr*>(&own), sizeof own) != 0)
+            return;
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(uint16_t(port));
@@ -105,6 +114,10 @@ bool RelayPeer::send(const std::string& message) {
     for (int i = 0; i < 4; ++i) framed.push_back(char((uint32_t(message.size()) >> (8 * i)) & 0xff));
     framed += message;
     return ::send(fd_, framed.data(), framed.size(), MSG_NOSIGNAL) == ssize_t(framed.size());
+}
+
+bool RelayPeer::send_bytes(const std::string& bytes) {
+    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
 }
 
 bool RelayPeer::send_repeated(const std::string& message, int times) {

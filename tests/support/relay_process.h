@@ -15,8 +15,9 @@ class RelayProcess {
 public:
     // Starts the program and waits (up to 30 s) for the port it announces; port() is 0 when it did not start. The
     // child is ended and reaped with the object, whether it started or not. With stall_ms above 0, a client that
-    // reads nothing for that long is dropped (the relay's own limit otherwise).
-    explicit RelayProcess(const std::string& program, int ping_ms = 10000, int stall_ms = 0);
+    // reads nothing for that long is dropped, with unfinished_ms above 0 one that leaves a message unfinished for
+    // that long (the relay's own limits otherwise).
+    explicit RelayProcess(const std::string& program, int ping_ms = 10000, int stall_ms = 0, int unfinished_ms = 0);
     ~RelayProcess();
     RelayProcess(const RelayProcess&) = delete;
     RelayProcess& operator=(const RelayProcess&) = delete;
@@ -30,13 +31,17 @@ private:
 
 class RelayPeer {
 public:
-    // Connects and reads the relay client id (0 when either failed).
-    explicit RelayPeer(int port);
+    // Connects (from the loopback address given, 127.0.0.1 otherwise) and reads the relay client id (0 when either
+    // failed, or the relay closed the connection first). A receive buffer above 0 is asked of the system for the
+    // socket: a small one keeps what a peer that reads nothing is sent with the relay, not with the system.
+    explicit RelayPeer(int port, const char* from = nullptr, int receive_buffer = 0);
     ~RelayPeer();
     RelayPeer(const RelayPeer&) = delete;
     RelayPeer& operator=(const RelayPeer&) = delete;
     int32_t id() const { return id_; }
     bool send(const std::string& message);
+    // Bytes as they are, without a frame (what a hostile peer sends).
+    bool send_bytes(const std::string& bytes);
     // The message `times` times over, framed, in one write (a flood at the rate loopback takes).
     bool send_repeated(const std::string& message, int times);
     // The next message, or false after ms milliseconds without one. A message cut by the time-out is kept for the

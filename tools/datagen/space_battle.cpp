@@ -1,7 +1,7 @@
 // The space battle's formations ("dataraw/spacewar/felallasN.bin", N = 0 to 9): where a side's units are placed on
 // the battle grid (128 x 128 cells, 10 high, the front towards +y). 0 is the small fleet's, 1 the large fleet's and
-// the player's first choice, 2 to 9 the other choices. Slots of kind 3 take every ship class up to 7, kind 11 the
-// stations; each slot's one way point is its own cell.
+// the player's first choice, 2 to 9 the other choices, each a shape of its own that its button's words name. Slots
+// of kind 3 take every ship class up to 7, kind 11 the stations; each slot's one way point is its own cell.
 #include "tools/datagen/datagen.h"
 
 #include <cmath>
@@ -46,8 +46,7 @@ std::vector<formation_slot_t> formation(int n) {
     case 0: // small: a short line
         for (int i = -3; i <= 3; ++i) add(i * step, 0, 0);
         break;
-    case 1: // large: a block of five ranks
-    case 9:
+    case 1: // large: a block of five ranks (a box)
         for (int r = 0; r < 5; ++r)
             for (int i = -4; i <= 4; ++i) add(i * step, -r * step, (r % 2) * 2 - 1);
         break;
@@ -79,6 +78,11 @@ std::vector<formation_slot_t> formation(int n) {
         break;
     case 8: // scatter
         for (int k = 0; k < 36; ++k) add(((k * 37) % 96) - 48, ((k * 53) % 72) - 48, (k % 3) - 1);
+        break;
+    case 9: // arrow: a hollow head of two arms and a shaft behind its tip
+        add(0, 0, 0);
+        for (int r = 1; r <= 5; ++r) add(-r * step, -r * step, 0), add(r * step, -r * step, 0);
+        for (int r = 1; r <= 5; ++r) add(0, -r * step, r % 2);
         break;
     }
     // Stations keep to the rear.

@@ -391,6 +391,10 @@ const std::vector<message_t>& messages() {
         {3160, "Governor", "Radar failure", "The radar of #1# has failed.", {}},
         {4160, "Governor", "Radar failure", "The radar of #1# is out.", {}},
         {3161, "Governor", "Radar repaired", "The radar of #1# works again.", {}},
+        // The campaign master stories: the last enemy's surrender offer (405), which answer 2 accepts.
+        {9200, "Ambassador", "Surrender",
+         "The #1# can fight no longer. They offer their surrender, and the war is yours if you take it.",
+         {{2, "Accept the surrender.", "We accept. The war is over."}, {3, "Fight on.", "No terms. We fight on."}}},
     });
     return list;
 }

@@ -255,8 +255,10 @@ const line_t space_battle[] = {
     {3, 1, "Lasers"},     {3, 2, "Guns"},     {3, 3, "Paralyser"}, {3, 4, "Ship-manipulator"},
     {3, 5, "Anti-matter ray"}, {3, 6, "Destructor Ray"}, {3, 7, "Torpedo"}, {3, 8, "Bomb"}, {3, 9, "Virus bomb"},
     {3, 10, "Retreat"},
-    {3, 11, "Line"},      {3, 12, "Wedge"},   {3, 13, "Column"},   {3, 14, "Wall"},     {3, 15, "Ring"},
-    {3, 16, "Arrow"},     {3, 17, "Echelon"}, {3, 18, "Box"},      {3, 19, "Scatter"},  {3, 20, "Start battle"},
+    // The formation buttons load "felallas1" to "felallas9" (tools/datagen/space_battle.cpp): each named for its
+    // shape.
+    {3, 11, "Box"},       {3, 12, "Line"},    {3, 13, "Wedge"},    {3, 14, "Column"},   {3, 15, "Wall"},
+    {3, 16, "Ring"},      {3, 17, "Echelon"}, {3, 18, "Scatter"},  {3, 19, "Arrow"},    {3, 20, "Start battle"},
 };
 
 // Section 13, the options screen: tooltips (1), option labels (2), value words (3), slider words and titles

@@ -12,6 +12,13 @@
 
 namespace qtvrelay {
 
+namespace {
+
+// The room a client's input or output buffer keeps between messages; more is given back.
+constexpr size_t kept_room = 16u << 10;
+
+} // namespace
+
 std::map<std::string, std::string> fields(const std::string& text) {
     std::map<std::string, std::string> out;
     size_t start = 0;
@@ -37,14 +44,85 @@ bool number(const std::map<std::string, std::string>& f, const char* key, int32_
     return true;
 }
 
-int32_t relay_t::connect() {
+int32_t relay_t::connect(const std::string& address) {
+    if (clients_.size() >= limits_.clients) {
+        log("refused-all", "a connection from " + address + " refused: " + std::to_string(clients_.size()) +
+                               " connections held");
+        return 0;
+    }
+    size_t& from_address = per_address_[address];
+    if (from_address >= limits_.clients_per_address) {
+        log("refused-address", "a connection from " + address + " refused: it holds " +
+                                   std::to_string(from_address) + " already");
+        return 0;
+    }
+    ++from_address;
     const int32_t id = next_id_++;
     std::string head;
     for (int i = 0; i < 4; ++i) head.push_back(char((uint32_t(id) >> (8 * i)) & 0xff));
     client_t& c = clients_[id];
+    c.address = address;
     c.writing = std::move(head);
-    c.progress_ms = now_ms_;
+    c.progress_ms = c.backlog_since = now_ms_;
+    count_output(c);
     return id;
+}
+
+void relay_t::log(const std::string& kind, const std::string& line) {
+    const uint64_t n = ++logged_[kind];
+    // The first, then at each power of two: the log must not be what a flood fills.
+    if ((n & (n - 1)) != 0) return;
+    if (n == 1) std::fprintf(stderr, "qtv-relay: %s\n", line.c_str());
+    else
+        std::fprintf(stderr, "qtv-relay: %s (%llu of this kind so far)\n", line.c_str(),
+                     static_cast<unsigned long long>(n));
+}
+
+void relay_t::count_input(client_t& c) {
+    const size_t now = c.input.size() - c.input_at;
+    held_input_ = held_input_ - c.input_counted + now;
+    c.input_counted = now;
+}
+
+void relay_t::count_output(client_t& c) {
+    // The batch being written is held whole until the socket has taken all of it.
+    const size_t now = c.queued + c.writing.size();
+    held_output_ = held_output_ - c.output_counted + now;
+    c.output_counted = now;
+}
+
+void relay_t::bound_input() {
+    while (held_input_ > limits_.input_held) {
+        int32_t oldest = 0;
+        uint64_t since = 0;
+        for (const auto& [id, c] : clients_)
+            if (c.input_counted > 0 && !dropped_.count(id) && (oldest == 0 || c.input_since < since))
+                oldest = id, since = c.input_since;
+        if (oldest == 0) return;
+        log("dropped-input", "client " + std::to_string(oldest) + " dropped: its unfinished message is the oldest of " +
+                                 std::to_string(held_input_) + " bytes held");
+        drop(oldest);
+    }
+}
+
+bool relay_t::bound_output(int32_t receiver, size_t cost) {
+    while (held_output_ + cost > limits_.output_held) {
+        // The slowest reader goes: the one whose output has waited longest without being written away, and of
+        // those behind since the same moment the one holding most.
+        int32_t slowest = 0;
+        uint64_t since = 0;
+        size_t most = 0;
+        for (const auto& [id, c] : clients_)
+            if (c.output_counted > 0 && !dropped_.count(id) &&
+                (slowest == 0 || c.backlog_since < since || (c.backlog_since == since && c.output_counted > most)))
+                slowest = id, since = c.backlog_since, most = c.output_counted;
+        if (slowest == 0) return true;
+        log("dropped-output", "client " + std::to_string(slowest) + " dropped: it reads the slowest while its output of " +
+                                  std::to_string(held_output_) + " bytes is held");
+        drop(slowest);
+        if (slowest == receiver) return false;
+    }
+    return true;
 }
 
 void relay_t::shed_message(int32_t client, client_t& c, int32_t from) {
@@ -78,7 +156,7 @@ void relay_t::send(int32_t client, const std::string& message, int32_t from) {
                 shed_message(client, c, from);
                 return;
             }
-            std::fprintf(stderr, "qtv-relay: client %d reads nothing; dropped\n", int(client));
+            log("dropped-full", "client " + std::to_string(client) + " reads nothing; dropped");
             drop(client);
             return;
         }
@@ -87,9 +165,11 @@ void relay_t::send(int32_t client, const std::string& message, int32_t from) {
         q.pop_back();
         c.waiting_bytes[largest] -= freed;
         c.queued -= freed;
+        count_output(c);
         shed_message(client, c, largest);
     }
-    if (!has_output(client)) c.progress_ms = now_ms_;
+    if (!bound_output(client, cost)) return;
+    if (!has_output(client)) c.progress_ms = c.backlog_since = now_ms_;
     std::string framed;
     framed.reserve(message.size() + 4);
     for (int i = 0; i < 4; ++i) framed.push_back(char((uint32_t(message.size()) >> (8 * i)) & 0xff));
@@ -97,6 +177,7 @@ void relay_t::send(int32_t client, const std::string& message, int32_t from) {
     c.waiting[from].push_back(std::move(framed));
     c.waiting_bytes[from] += cost;
     c.queued += cost;
+    count_output(c);
 }
 
 void relay_t::fill_batch(client_t& c) {
@@ -132,6 +213,7 @@ void relay_t::fill_batch(client_t& c) {
             ++it;
         }
     }
+    count_output(c);
 }
 
 void relay_t::drop(int32_t client) {
@@ -142,41 +224,54 @@ void relay_t::drop(int32_t client) {
         c.waiting.clear();
         c.waiting_bytes.clear();
         c.queued = 0;
-        c.writing.clear();
+        std::string().swap(c.writing);
         c.written_at = 0;
-        c.input.clear();
+        std::string().swap(c.input);
         c.input_at = 0;
+        count_input(c);
+        count_output(c);
     }
 }
 
 void relay_t::receive(int32_t client, const uint8_t* bytes, size_t n) {
     auto it = clients_.find(client);
     if (it == clients_.end() || dropped_.count(client)) return;
+    // The time limit counts from the first bytes of a message.
+    if (it->second.input.size() == it->second.input_at) it->second.input_since = now_ms_;
     it->second.input.append(reinterpret_cast<const char*>(bytes), n);
+    count_input(it->second);
     for (;;) {
         // Handling may send to this client and so touch the map; look it up again each time.
         it = clients_.find(client);
-        if (it == clients_.end() || dropped_.count(client)) return;
+        if (it == clients_.end() || dropped_.count(client)) break;
         std::string& in = it->second.input;
         size_t& at = it->second.input_at;
         if (in.size() - at < 4) break;
         const uint32_t length = uint32_t(uint8_t(in[at])) | uint32_t(uint8_t(in[at + 1])) << 8 |
                                 uint32_t(uint8_t(in[at + 2])) << 16 | uint32_t(uint8_t(in[at + 3])) << 24;
         if (length > max_message) {
-            std::fprintf(stderr, "qtv-relay: client %d announced %u bytes; dropped\n", int(client), length);
+            log("dropped-oversized", "client " + std::to_string(client) + " announced " + std::to_string(length) +
+                                         " bytes; dropped");
             drop(client);
-            return;
+            break;
         }
         if (in.size() - at < 4 + size_t(length)) break;
         const std::string message = in.substr(at + 4, length);
         at += 4 + size_t(length);
+        it->second.input_since = now_ms_;
+        count_input(it->second);
         handle(client, message);
     }
-    // What was handled is cut off once a delivery, not once a message.
+    // What was handled is cut off once a delivery, not once a message; a buffer that held a large message gives
+    // its room back.
     it = clients_.find(client);
-    if (it == clients_.end()) return;
-    it->second.input.erase(0, it->second.input_at);
-    it->second.input_at = 0;
+    if (it != clients_.end()) {
+        std::string& in = it->second.input;
+        in.erase(0, it->second.input_at);
+        it->second.input_at = 0;
+        if (in.capacity() > 2 * in.size() + kept_room) in.shrink_to_fit();
+    }
+    bound_input();
 }
 
 namespace {
@@ -194,7 +289,7 @@ bool info_text_ok(const std::string& text, size_t longest, bool value) {
 } // namespace
 
 void relay_t::handle(int32_t client, const std::string& message) {
-    if (message.rfind("pong:", 0) == 0) return;
+    if (!clients_.count(client) || message.rfind("pong:", 0) == 0) return;
     if (message.rfind("cmd:info,", 0) == 0) {
         std::map<std::string, std::string> f = fields(message.substr(9));
         std::map<std::string, std::string>& info = clients_[client].info;
@@ -229,10 +324,8 @@ void relay_t::handle(int32_t client, const std::string& message) {
     const std::map<std::string, std::string> f = fields(message.substr(0, bar == std::string::npos ? message.size() : bar));
     int32_t fp = 0, tc = 0, tp = 0, fc = 0;
     if (message.rfind("cmd:connect,", 0) == 0 && bar == std::string::npos) {
-        const auto opened = std::count_if(connections_.begin(), connections_.end(),
-                                          [client](const connection_t& c) { return c.client == client; });
         if (!number(f, "fp", fp) || !number(f, "tc", tc) || !number(f, "tp", tp) || tc == client ||
-            !clients_.count(tc) || dropped_.count(tc) || size_t(opened) >= max_connections) {
+            !clients_.count(tc) || dropped_.count(tc) || clients_[client].opened >= max_connections) {
             send(client, "ack:refused");
             return;
         }
@@ -240,7 +333,12 @@ void relay_t::handle(int32_t client, const std::string& message) {
                      "|!connect!",
              client);
         send(client, "ack:ok");
-        connections_.insert({client, fp, tc, tp});
+        const connection_t link{client, fp, tc, tp};
+        if (connections_.emplace(link, false).second) {
+            clients_[client].links.insert(link);
+            clients_[client].opened++;
+            clients_[tc].links.insert(link);
+        }
         return;
     }
     if (message.rfind("cmd:send,", 0) == 0 && bar != std::string::npos) {
@@ -254,20 +352,20 @@ void relay_t::handle(int32_t client, const std::string& message) {
             return;
         const std::string head = "fc:" + std::to_string(client) + ",fp:" + std::to_string(fp) + ",tp:" + std::to_string(tp) + "|";
         if (tc == 0) {
-            // A broadcast stays within the sender's own game (the clients it shares a connection with) and the
-            // hosts whose games wait in their lobbies to be found; the players of other running games never hear it.
-            std::set<int32_t> peers;
-            for (const connection_t& c : connections_) {
-                if (c.client == client) peers.insert(c.peer);
-                if (c.peer == client) peers.insert(c.client);
-            }
-            for (const auto& [id, c] : clients_) {
-                const auto stat = c.info.find("stat");
-                if (c.info.count("nfr") && (stat == c.info.end() || stat->second != "1")) peers.insert(id);
-            }
-            peers.erase(client);
+            // A broadcast stays within the sender's own game: the clients it shares a connection with that its
+            // target accepted. A host waiting in its lobby, or a client that was only named in a connect, never
+            // hears a stranger's.
+            std::vector<int32_t> peers;
+            for (const auto& [peer, count] : clients_[client].peers) peers.push_back(peer);
             for (int32_t c : peers) send(c, head + body, client);
         } else if (tc != client) {
+            // Data from the target of a connection back along it is what accepts the connection.
+            auto link = connections_.find(connection_t{tc, tp, client, fp});
+            if (link != connections_.end() && !link->second) {
+                link->second = true;
+                clients_[tc].peers[client]++;
+                clients_[client].peers[tc]++;
+            }
             send(tc, head + body, client);
         }
         return;
@@ -283,7 +381,10 @@ void relay_t::handle(int32_t client, const std::string& message) {
 }
 
 std::string relay_t::game_list(const std::string& search) const {
-    std::string out;
+    // The hosts listed, by address, each address's in the order they came (their ids), the addresses in the
+    // order of their first host.
+    std::map<std::string, std::vector<int32_t>> by_address;
+    std::vector<const std::string*> addresses;
     for (const auto& c : clients_) {
         if (!c.second.info.count("nfr") || dropped_.count(c.first)) continue;
         if (!search.empty()) {
@@ -295,31 +396,78 @@ std::string relay_t::game_list(const std::string& search) const {
             };
             if (lower(name).find(lower(search)) == std::string::npos) continue;
         }
-        std::string entry = "id:" + std::to_string(c.first);
-        for (const auto& kv : c.second.info) entry += "," + kv.first + ":" + kv.second;
-        // The list fits what a game client takes; hosts past it are left out of this answer.
-        if (out.size() + entry.size() + 1 > max_game_list) break;
-        if (!out.empty()) out += "|";
-        out += entry;
+        std::vector<int32_t>& hosts = by_address[c.second.address];
+        if (hosts.empty()) addresses.push_back(&c.second.address);
+        hosts.push_back(c.first);
     }
-    return out;
+    // The addresses take turns, a host of each a round: when the list is cut at the game client's cap, the many
+    // announcers of one address have taken no more than the share of any other.
+    std::string out;
+    for (size_t round = 0;; ++round) {
+        bool any = false;
+        for (const std::string* address : addresses) {
+            const std::vector<int32_t>& hosts = by_address[*address];
+            if (round >= hosts.size()) continue;
+            any = true;
+            std::string entry = "id:" + std::to_string(hosts[round]);
+            for (const auto& kv : clients_.at(hosts[round]).info) entry += "," + kv.first + ":" + kv.second;
+            // The list fits what a game client takes; hosts past it are left out of this answer.
+            if (out.size() + entry.size() + 1 > max_game_list) return out;
+            if (!out.empty()) out += "|";
+            out += entry;
+        }
+        if (!any) return out;
+    }
+}
+
+void relay_t::forget_connection(const connection_t& link) {
+    auto it = connections_.find(link);
+    if (it == connections_.end()) return;
+    const auto unpeer = [this](int32_t one, int32_t other) {
+        auto c = clients_.find(one);
+        if (c == clients_.end()) return;
+        auto p = c->second.peers.find(other);
+        if (p != c->second.peers.end() && --p->second == 0) c->second.peers.erase(p);
+    };
+    if (it->second) {
+        unpeer(link.client, link.peer);
+        unpeer(link.peer, link.client);
+    }
+    auto connecting = clients_.find(link.client);
+    if (connecting != clients_.end()) {
+        connecting->second.links.erase(link);
+        connecting->second.opened--;
+    }
+    auto target = clients_.find(link.peer);
+    if (target != clients_.end()) target->second.links.erase(link);
+    connections_.erase(it);
 }
 
 bool relay_t::end_connection(int32_t client, int32_t peer, int32_t peer_port) {
-    for (auto it = connections_.begin(); it != connections_.end(); ++it) {
-        const bool connecting = it->client == client && it->peer == peer && it->peer_port == peer_port;
-        const bool accepting = it->peer == client && it->client == peer && it->port == peer_port;
+    auto c = clients_.find(client);
+    if (c == clients_.end()) return false;
+    for (const connection_t& it : c->second.links) {
+        const bool connecting = it.client == client && it.peer == peer && it.peer_port == peer_port;
+        const bool accepting = it.peer == client && it.client == peer && it.port == peer_port;
         if (!connecting && !accepting) continue;
-        connections_.erase(it);
+        forget_connection(connection_t(it));
         return true;
     }
     return false;
 }
 
 void relay_t::disconnect(int32_t client) {
-    if (!clients_.erase(client)) return;
+    auto it = clients_.find(client);
+    if (it == clients_.end()) return;
+    const std::vector<connection_t> links(it->second.links.begin(), it->second.links.end());
+    for (const connection_t& link : links) forget_connection(link);
+    it = clients_.find(client);
+    held_input_ -= it->second.input_counted;
+    held_output_ -= it->second.output_counted;
+    auto address = per_address_.find(it->second.address);
+    if (address != per_address_.end() && --address->second == 0) per_address_.erase(address);
+    clients_.erase(it);
     dropped_.erase(client);
-    std::erase_if(connections_, [client](const connection_t& c) { return c.client == client || c.peer == client; });
     const std::string notice = "disconnected:" + std::to_string(client);
     std::vector<int32_t> all;
     for (const auto& c : clients_) all.push_back(c.first);
@@ -356,10 +504,14 @@ void relay_t::written(int32_t client, size_t n) {
     client_t& c = it->second;
     c.written_at = std::min(c.writing.size(), c.written_at + n);
     if (c.written_at == c.writing.size()) {
+        // A batch that held more than a few messages gives its room back once written: a client that has read
+        // its output holds next to nothing.
+        if (c.writing.capacity() > kept_room) std::string().swap(c.writing);
         c.writing.clear();
         c.written_at = 0;
     }
     c.progress_ms = now_ms_;
+    count_output(c);
 }
 
 bool relay_t::has_output(int32_t client) const {
@@ -368,12 +520,20 @@ bool relay_t::has_output(int32_t client) const {
 }
 
 void relay_t::check_stalls() {
-    std::vector<int32_t> stalled;
-    for (const auto& [id, c] : clients_)
-        if (!dropped_.count(id) && has_output(id) && now_ms_ - c.progress_ms > stall_ms_) stalled.push_back(id);
+    std::vector<int32_t> stalled, unfinished;
+    for (const auto& [id, c] : clients_) {
+        if (dropped_.count(id)) continue;
+        if (has_output(id) && now_ms_ - c.progress_ms > limits_.stall_ms) stalled.push_back(id);
+        else if (c.input_counted > 0 && now_ms_ - c.input_since > limits_.unfinished_ms) unfinished.push_back(id);
+    }
     for (int32_t id : stalled) {
-        std::fprintf(stderr, "qtv-relay: client %d read nothing for %llu ms; dropped\n", int(id),
-                     static_cast<unsigned long long>(stall_ms_));
+        log("dropped-stalled", "client " + std::to_string(id) + " read nothing for " +
+                                   std::to_string(limits_.stall_ms) + " ms; dropped");
+        drop(id);
+    }
+    for (int32_t id : unfinished) {
+        log("dropped-unfinished", "client " + std::to_string(id) + " left a message unfinished for " +
+                                      std::to_string(limits_.unfinished_ms) + " ms; dropped");
         drop(id);
     }
 }

@@ -9,8 +9,12 @@
 // sender in turn, and a sender's messages beyond its share of the output are shed, so that one sender cannot fill
 // another's queue; a client whose output the socket takes nothing of for the stall limit reads nothing and is
 // dropped. What a client announces for the game list is bounded in fields and sizes, and the list sent fits the
-// game client's cap. A send to client 0 reaches only the clients the sender shares a connection with and the hosts
-// waiting in their lobbies to be found.
+// game client's cap, each address's hosts taking turns so that the announcers of one address cannot hide the
+// others. A send to client 0 reaches only the sender's own game: the clients at the other end of a connection the
+// target accepted (it sent data back on it).
+// What the relay holds is bounded whatever its clients do: connections in all and from one address, a message
+// left unfinished past a time limit drops its client, and the unfinished messages and the output of all clients
+// together stay within budgets (over one, the client whose message began or whose backlog began longest ago goes).
 #pragma once
 
 #include <cstdint>
@@ -45,13 +49,30 @@ constexpr size_t max_game_list = 256u << 10;
 // How long a client's output may wait with its socket taking nothing before the client counts as gone.
 constexpr uint64_t default_stall_ms = 15000;
 
+// What the relay holds at most. The program's defaults keep it well under 200 MB with every connection hostile;
+// the tests choose smaller ones.
+struct limits_t {
+    // Output waiting with the socket taking nothing of it.
+    uint64_t stall_ms = default_stall_ms;
+    // A message begun and not whole: even the largest crosses a slow line well within it.
+    uint64_t unfinished_ms = 30000;
+    // Connections in all (the program lowers it to what its file limit allows) and from one address (a game of
+    // eight behind one router, with room to spare).
+    size_t clients = 512;
+    size_t clients_per_address = 32;
+    // Bytes of unfinished messages of every client together, and output held for every client together.
+    size_t input_held = 48u << 20;
+    size_t output_held = 64u << 20;
+};
+
 class relay_t {
 public:
-    explicit relay_t(uint64_t stall_ms = default_stall_ms) : stall_ms_(stall_ms) {}
-    // The time in ms the relay's next calls happen at (its stall test and its output's progress use it).
+    explicit relay_t(const limits_t& limits = {}) : limits_(limits) {}
+    // The time in ms the relay's next calls happen at (its time limits and its output's progress use it).
     void set_clock(uint64_t now_ms) { now_ms_ = now_ms; }
-    // A new client: its id, whose four bytes are already in its output.
-    int32_t connect();
+    // A new client from an address: its id, whose four bytes are already in its output; 0 when the relay holds
+    // its connections in all or from that address already (the caller closes the socket).
+    int32_t connect(const std::string& address = "");
     // Bytes that arrived from a client.
     void receive(int32_t client, const uint8_t* bytes, size_t n);
     // A client's connection ended (or was dropped): the others hear of it.
@@ -65,38 +86,52 @@ public:
     // can and reports it with written(), so that what the client has not read counts against its cap.
     std::string_view output(int32_t client);
     void written(int32_t client, size_t n);
-    // Drops every client whose output has waited past the stall limit with nothing written.
+    // Drops every client whose output has waited past the stall limit with nothing written, or whose message
+    // has stayed unfinished past its limit.
     void check_stalls();
-    // Clients the relay gave up on (oversized message, unread output); the caller closes their sockets and then
-    // calls disconnect.
+    // Clients the relay gave up on (oversized or unfinished message, unread output, a budget full); the caller
+    // closes their sockets and then calls disconnect.
     std::set<int32_t> take_dropped();
     size_t clients() const { return clients_.size(); }
     // The bytes held for a client's output, and how many of its messages were shed (for the tests and the
     // benchmark).
     size_t output_held(int32_t client) const;
     uint64_t shed(int32_t client) const;
+    // The bytes of unfinished messages and of output the relay holds for all its clients.
+    size_t input_held() const { return held_input_; }
+    size_t output_held() const { return held_output_; }
     // Handles one whole message of a client.
     void handle(int32_t client, const std::string& message);
 
 private:
+    // One connection the relay acknowledged: (client, port) at each end, the connecting end first.
+    struct connection_t {
+        int32_t client, port, peer, peer_port;
+        auto operator<=>(const connection_t&) const = default;
+    };
     struct client_t {
+        std::string address;
         std::string input; // bytes of messages not yet whole, from input_at on
         size_t input_at = 0;
+        size_t input_counted = 0; // the unfinished bytes counted in held_input_
+        uint64_t input_since = 0; // when the first bytes of the unfinished message came
         // Framed messages waiting, by sender (0 the relay's own), and their bytes as counted against the caps.
         std::map<int32_t, std::deque<std::string>> waiting;
         std::map<int32_t, size_t> waiting_bytes;
         size_t queued = 0;
         std::string writing; // the batch being written, from written_at on
         size_t written_at = 0;
+        size_t output_counted = 0; // the output counted in held_output_
         int32_t turn = 0; // the sender after whom the next batch starts
         uint64_t progress_ms = 0;
+        uint64_t backlog_since = 0; // when its output last began to wait
         uint64_t shed = 0;
         std::map<std::string, std::string> info;
-    };
-    // One connection the relay acknowledged: (client, port) at each end, the connecting end first.
-    struct connection_t {
-        int32_t client, port, peer, peer_port;
-        auto operator<=>(const connection_t&) const = default;
+        // Its connections at either end; how many of them it opened; the clients it shares an accepted
+        // connection with, and how many.
+        std::set<connection_t> links;
+        size_t opened = 0;
+        std::map<int32_t, size_t> peers;
     };
     // Queues a message from a sender (0: the relay) for a client.
     void send(int32_t client, const std::string& message, int32_t from = 0);
@@ -106,13 +141,28 @@ private:
     std::string game_list(const std::string& search) const;
     // Ends a connection between the client (at any port) and (peer, peer_port); false when it has none.
     bool end_connection(int32_t client, int32_t peer, int32_t peer_port);
+    void forget_connection(const connection_t& link);
+    // Brings the budgets' totals up to date with one client's input or output.
+    void count_input(client_t& c);
+    void count_output(client_t& c);
+    // Drops clients until the unfinished messages fit their budget, or until a message of cost bytes fits the
+    // output's; false when the receiver itself went.
+    void bound_input();
+    bool bound_output(int32_t receiver, size_t cost);
+    // One line of the relay's log; the lines of one kind are counted, and only the first and then every
+    // power of two of them is written.
+    void log(const std::string& kind, const std::string& line);
 
+    limits_t limits_;
     std::map<int32_t, client_t> clients_;
-    std::set<connection_t> connections_;
+    std::map<std::string, size_t> per_address_;
+    // Every connection, and whether its target accepted it.
+    std::map<connection_t, bool> connections_;
     std::set<int32_t> dropped_;
+    std::map<std::string, uint64_t> logged_;
+    size_t held_input_ = 0, held_output_ = 0;
     int32_t next_id_ = 1;
     uint32_t ping_count_ = 0;
-    uint64_t stall_ms_;
     uint64_t now_ms_ = 0;
 };
 

@@ -1,15 +1,18 @@
 // qtv-relay: the relay server the game's network traffic travels through, on one thread with poll().
-//   qtv-relay [--bind ADDRESS] [--port N] [--ping-ms N] [--stall-ms N]
+//   qtv-relay [--bind ADDRESS] [--port N] [--ping-ms N] [--stall-ms N] [--unfinished-ms N]
 // Port 0 (the default) takes a free port; the port in use is printed as "qtv-relay: listening on port N". A client
-// whose output its socket takes nothing of for the stall time (15 s by default) is dropped.
+// whose output its socket takes nothing of for the stall time (15 s by default), or whose message stays unfinished
+// for the unfinished time (30 s by default), is dropped.
 #include "tools/relay/relay.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -58,20 +61,39 @@ int main(int argc, char** argv) {
     std::string bind_address = "127.0.0.1";
     int port = 0;
     int ping_ms = 10000;
-    uint64_t stall_ms = qtvrelay::default_stall_ms;
+    qtvrelay::limits_t limits;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if ((a == "--bind" || a == "--port" || a == "--ping-ms" || a == "--stall-ms") && i + 1 < argc) {
+        if ((a == "--bind" || a == "--port" || a == "--ping-ms" || a == "--stall-ms" || a == "--unfinished-ms") &&
+            i + 1 < argc) {
             const std::string v = argv[++i];
             if (a == "--bind") bind_address = v;
             else if (a == "--port") port = std::atoi(v.c_str());
             else if (a == "--ping-ms") ping_ms = std::max(1, std::atoi(v.c_str()));
-            else stall_ms = uint64_t(std::max(1, std::atoi(v.c_str())));
+            else if (a == "--stall-ms") limits.stall_ms = uint64_t(std::max(1, std::atoi(v.c_str())));
+            else limits.unfinished_ms = uint64_t(std::max(1, std::atoi(v.c_str())));
         } else {
-            std::fprintf(stderr, "usage: qtv-relay [--bind ADDRESS] [--port N] [--ping-ms N] [--stall-ms N]\n");
+            std::fprintf(stderr, "usage: qtv-relay [--bind ADDRESS] [--port N] [--ping-ms N] [--stall-ms N] "
+                                 "[--unfinished-ms N]\n");
             return 2;
         }
     }
+    // Every connection is a file: the relay holds no more than its limit of open files leaves room for, so that
+    // accepting never fails for want of one.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        if (files.rlim_cur < files.rlim_max && files.rlim_cur < limits.clients + 64) {
+            files.rlim_cur = std::min<rlim_t>(files.rlim_max, limits.clients + 64);
+            setrlimit(RLIMIT_NOFILE, &files);
+            getrlimit(RLIMIT_NOFILE, &files);
+        }
+        if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < limits.clients + 64)
+            limits.clients = files.rlim_cur > 80 ? size_t(files.rlim_cur - 64) : 16;
+    }
+    // Large buffers (a message on its way, a batch of output) come from and go back to the system whole, so that
+    // what a client's messages took is given back once they are gone.
+    mallopt(M_MMAP_THRESHOLD, 256 << 10);
+    mallopt(M_TRIM_THRESHOLD, 1 << 20);
     signal(SIGPIPE, SIG_IGN);
     signal(SIGTERM, on_signal);
     signal(SIGINT, on_signal);
@@ -99,18 +121,20 @@ int main(int argc, char** argv) {
     std::printf("qtv-relay: listening on port %d\n", int(ntohs(addr.sin_port)));
     std::fflush(stdout);
 
-    qtvrelay::relay_t relay(stall_ms);
+    qtvrelay::relay_t relay(limits);
     relay.set_clock(now_ms());
     std::map<int32_t, connection_t> conns;
     uint64_t next_ping = now_ms() + uint64_t(ping_ms);
     std::vector<pollfd> fds;
     std::vector<int32_t> ids;
     std::vector<uint8_t> buffer(65536);
+    // A failed accept (no file left after all) leaves the listener ready: it rests a moment instead of spinning.
+    uint64_t listen_again = 0;
 
     while (!stop_requested) {
         fds.clear();
         ids.clear();
-        fds.push_back({listener, POLLIN, 0});
+        fds.push_back({listener, short(now_ms() >= listen_again ? POLLIN : 0), 0});
         ids.push_back(0);
         for (auto& [id, c] : conns) {
             fds.push_back({c.fd, short(POLLIN | (relay.has_output(id) ? POLLOUT : 0)), 0});
@@ -143,11 +167,22 @@ int main(int argc, char** argv) {
             relay.disconnect(id);
         }
         if (fds[0].revents & POLLIN) {
-            const int fd = accept(listener, nullptr, nullptr);
+            sockaddr_in from{};
+            socklen_t from_len = sizeof from;
+            const int fd = accept(listener, reinterpret_cast<sockaddr*>(&from), &from_len);
             if (fd >= 0) {
-                fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-                setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-                conns[relay.connect()] = connection_t{fd};
+                char address[INET_ADDRSTRLEN] = "";
+                inet_ntop(AF_INET, &from.sin_addr, address, sizeof address);
+                const int32_t id = relay.connect(address);
+                if (id == 0) {
+                    close(fd);
+                } else {
+                    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+                    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+                    conns[id] = connection_t{fd};
+                }
+            } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED) {
+                listen_again = now_ms() + 100;
             }
         }
         if (now_ms() >= next_ping) {

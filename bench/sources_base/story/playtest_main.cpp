@@ -1,16 +1,23 @@
-// What happens in a game left to itself, in one played by an explorer and in one played by a defender who builds
-// guns, fortresses and warships at home: campaigns and single scenarios played headless on the generated data set
-// (tests/support/playtest), one table a run with a line a game month: messages, ticker lines, empires met, foreign
-// fleets seen and those that attacked the player, the player's space and ground battles, every empire's planets and
-// the computer empires' fleet strength, ships and inventions; and the day the player's home fell.
+// What happens in a game left to itself, in one played by an explorer, in one played by a defender who builds guns,
+// fortresses and warships at home, and in one played by the conqueror who plays to win: campaigns and single
+// scenarios played headless on the generated data set (tests/support/playtest), one table a run with a line a game
+// month: messages, ticker lines, empires met, foreign fleets seen and those that attacked the player, the player's
+// space and ground battles, every empire's planets and the computer empires' fleet strength, ships and inventions;
+// and the day the player's home fell and how the game ended.
 //
-//   qtv_playtest [--set DIR] [--days N] [--seed S] [--jobs N] [--player idle|explorer|defender|both|all] [GAME ...]
+//   qtv_playtest [--set DIR] [--days N] [--seed S] [--jobs N]
+//                [--player idle|explorer|defender|conqueror|both|all] [GAME ...]
+//   qtv_playtest --table [--set DIR] [--days N] [--jobs N]
 //
-// A GAME is "campaign<type>:<difficulty>[:<map>]" (campaign1:2 is a Normal campaign of type 1; difficulties 1, 2
-// and 4 are the menu's easy, normal and hard; a map 1 to 3 is chosen as "storymap" chooses it) or a scenario's key ("attack", "tactical", ...). Without games it plays each
-// campaign type at Normal, type 1 at the easy and hard difficulties, and every scenario of the menu. Each run is a
-// child process of its own (the legacy game is one world a process), JOBS of them at once. DIR may be a folder of
-// links, as scripts/run.sh makes build/game; a folder that holds no generated set is refused.
+// A GAME is "campaign<type>:<difficulty>[:<map>[:<storyline>]]" (campaign1:2 is a Normal campaign of type 1;
+// difficulties 1, 2 and 4 are the menu's easy, normal and hard; a map 1 to 3 is chosen as "storymap" chooses it, 0 as
+// the campaign draws it; a storyline 1 or 2 as "storyline" chooses it) or a scenario's key ("attack", "tactical",
+// ...). Without games it plays each campaign type at Normal, type 1 at the easy and hard difficulties, and every
+// scenario of the menu. --table plays the conqueror through every campaign type, both of its storylines and the
+// three difficulties for ten game years (unless --days says otherwise) and prints one Markdown table of wins and
+// losses with their days, as docs/data-and-balance.md shows it. Each run is a child process of its own (the legacy
+// game is one world a process), JOBS of them at once (the table: at most 3). DIR may be a folder of links, as
+// scripts/run.sh makes build/game; a folder that holds no generated set is refused.
 #include "tests/support/playtest.h"
 
 #include <SDL_log.h>
@@ -50,22 +57,34 @@ std::string describe(const testsupport::playtest_result_t& r) {
     const char* outcome = r.outcome == testsupport::playtest_outcome_t::won    ? "won"
                           : r.outcome == testsupport::playtest_outcome_t::lost ? "lost"
                                                                                : "still playing";
+    out += "\nanswers:";
+    for (const auto& [kind, answer] : r.answers) out += " " + std::to_string(kind) + ":" + std::to_string(answer);
+    if (r.controller) out += "\nstoryline controller " + std::to_string(r.controller);
+    if (!r.how.empty()) out += "\nwon by " + r.how;
     out += "\n" + std::string(r.started ? "" : "did not start; ") + outcome + " after " + std::to_string(r.days) +
            " days; the home " + (r.home_lost < 0 ? std::string("held") : "fell on " + day(r.home_lost)) + "\n";
     return out;
 }
 
+const char* const difficulty_names[] = {"", "easy", "normal", "normal (3)", "hard"};
+
 bool parse_game(const std::string& game, testsupport::playtest_options_t& o, std::string& title) {
     if (game.rfind("campaign", 0) == 0) {
         const int type = std::atoi(game.c_str() + 8);
-        const size_t colon = game.find(':'), second = colon == std::string::npos ? colon : game.find(':', colon + 1);
+        // campaign<type>[:<difficulty>[:<map>[:<storyline>]]]
+        std::vector<int> fields;
+        for (size_t at = game.find(':'); at != std::string::npos; at = game.find(':', at + 1))
+            fields.push_back(std::atoi(game.c_str() + at + 1));
         o.campaign = type;
-        o.difficulty = colon == std::string::npos ? 2 : std::atoi(game.c_str() + colon + 1);
-        o.map = second == std::string::npos ? 0 : std::atoi(game.c_str() + second + 1);
-        if (type < 1 || type > 3 || o.difficulty < 1 || o.difficulty > 4 || o.map < 0 || o.map > 3) return false;
-        static const char* const names[] = {"", "easy", "normal", "normal (3)", "hard"};
-        title = "campaign type " + std::to_string(type) + ", " + names[o.difficulty];
+        o.difficulty = fields.size() > 0 ? fields[0] : 2;
+        o.map = fields.size() > 1 ? fields[1] : 0;
+        o.storyline = fields.size() > 2 ? fields[2] : 0;
+        if (type < 1 || type > 3 || o.difficulty < 1 || o.difficulty > 4 || o.map < 0 || o.map > 3 || o.storyline < 0 ||
+            o.storyline > 2 || fields.size() > 3)
+            return false;
+        title = "campaign type " + std::to_string(type) + ", " + difficulty_names[o.difficulty];
         if (o.map) title += ", map " + std::to_string(o.map);
+        if (o.storyline) title += ", storyline " + std::to_string(o.storyline);
         return true;
     }
     for (const char* key : scenario_keys)
@@ -77,6 +96,21 @@ bool parse_game(const std::string& game, testsupport::playtest_options_t& o, std
     return false;
 }
 
+// One row of the table: the campaign, its storyline's controller, the outcome and its day.
+std::string table_row(const testsupport::playtest_options_t& o, const testsupport::playtest_result_t& r) {
+    std::string outcome = !r.started                                            ? "did not start"
+                          : r.outcome == testsupport::playtest_outcome_t::won  ? "won (" + r.how + ")"
+                          : r.outcome == testsupport::playtest_outcome_t::lost ? "lost"
+                                                                               : "playing";
+    const std::string day = r.outcome == testsupport::playtest_outcome_t::playing ? "-" : std::to_string(r.days);
+    const std::string home = r.home_lost < 0 ? "held" : "fell, day " + std::to_string(r.home_lost);
+    return "| " + std::to_string(o.campaign) + " | " + std::to_string(o.storyline) + " (" +
+           std::to_string(r.controller) + ") | " + difficulty_names[o.difficulty] + " | " + outcome + " | " + day +
+           " | " + home + " |\n";
+}
+
+bool table_mode = false;
+
 void start(run_t& run) {
     int fds[2];
     if (::pipe(fds) != 0) std::exit(2);
@@ -86,7 +120,8 @@ void start(run_t& run) {
         ::close(fds[0]);
         // The game's own log would bury the tables.
         SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
-        const std::string text = describe(testsupport::play_headless(run.options));
+        const testsupport::playtest_result_t result = testsupport::play_headless(run.options);
+        const std::string text = table_mode ? table_row(run.options, result) : describe(result);
         size_t at = 0;
         while (at < text.size()) {
             const ssize_t n = ::write(fds[1], text.data() + at, text.size() - at);
@@ -110,11 +145,21 @@ void finish(run_t& run) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) run.output += "(the run failed)\n";
 }
 
+void usage(FILE* to, const char* program) {
+    std::fprintf(to,
+                 "usage: %s [--set DIR] [--days N] [--seed S] [--jobs N] "
+                 "[--player idle|explorer|defender|conqueror|both|all] "
+                 "[campaign<type>[:<difficulty>[:<map>[:<storyline>]]] | scenario key ...]\n"
+                 "       %s --table [--set DIR] [--days N] [--jobs N]\n",
+                 program, program);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::string set = QTV_GENERATED_SET;
     int days = 360, jobs = 4;
+    bool days_given = false;
     uint32_t seed = 1;
     std::vector<testsupport::playtest_player_t> players = {testsupport::playtest_player_t::idle,
                                                            testsupport::playtest_player_t::explorer};
@@ -124,7 +169,7 @@ int main(int argc, char** argv) {
         const bool value = i + 1 < argc;
         // Each run works in a folder of its own: a set named from here is made absolute first.
         if (a == "--set" && value) set = std::filesystem::absolute(argv[++i]).string();
-        else if (a == "--days" && value) days = std::atoi(argv[++i]);
+        else if (a == "--days" && value) days = std::atoi(argv[++i]), days_given = true;
         else if (a == "--seed" && value) seed = uint32_t(std::strtoul(argv[++i], nullptr, 10));
         else if (a == "--jobs" && value) jobs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--player" && value) {
@@ -132,13 +177,17 @@ int main(int argc, char** argv) {
             if (p == "idle") players = {testsupport::playtest_player_t::idle};
             else if (p == "explorer") players = {testsupport::playtest_player_t::explorer};
             else if (p == "defender") players = {testsupport::playtest_player_t::defender};
+            else if (p == "conqueror") players = {testsupport::playtest_player_t::conqueror};
             else if (p == "all")
                 players = {testsupport::playtest_player_t::idle, testsupport::playtest_player_t::explorer,
                            testsupport::playtest_player_t::defender};
+        } else if (a == "--table") {
+            table_mode = true;
+        } else if (a == "--help" || a == "-h") {
+            usage(stdout, argv[0]);
+            return 0;
         } else if (a.rfind("--", 0) == 0) {
-            std::fprintf(stderr, "usage: %s [--set DIR] [--days N] [--seed S] [--jobs N] "
-                                 "[--player idle|explorer|defender|both|all] "
-                                 "[campaign<type>:<difficulty> | scenario key ...]\n", argv[0]);
+            usage(stderr, argv[0]);
             return 2;
         } else {
             games.push_back(a);
@@ -149,7 +198,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", argv[0], problem.c_str());
         return 2;
     }
-    if (games.empty()) {
+    if (table_mode) {
+        // Ten game years unless asked otherwise; several at once, but not more than the machine's share.
+        if (!days_given) days = 3600;
+        jobs = std::min(jobs, 3);
+        players = {testsupport::playtest_player_t::conqueror};
+        games.clear();
+        for (int type = 1; type <= 3; ++type)
+            for (int storyline = 1; storyline <= 2; ++storyline)
+                for (int difficulty : {1, 2, 4})
+                    games.push_back("campaign" + std::to_string(type) + ":" + std::to_string(difficulty) + ":0:" +
+                                    std::to_string(storyline));
+    } else if (games.empty()) {
         games = {"campaign1:2", "campaign2:2", "campaign3:2", "campaign1:1", "campaign1:4"};
         for (const char* key : scenario_keys) games.push_back(key);
     }
@@ -167,9 +227,14 @@ int main(int argc, char** argv) {
             run.options.set = set;
             run.title += player == testsupport::playtest_player_t::idle       ? ", a player who gives no orders"
                          : player == testsupport::playtest_player_t::explorer ? ", the explorer"
-                                                                              : ", the defender";
+                         : player == testsupport::playtest_player_t::defender ? ", the defender"
+                                                                              : ", the conqueror";
             runs.push_back(run);
         }
+    if (table_mode)
+        std::printf("The conqueror over %d game days (seed %u), every campaign type, storyline and difficulty:\n\n"
+                    "| type | storyline (controller) | difficulty | result | day | home |\n|---|---|---|---|---|---|\n",
+                    days, seed);
     size_t next = 0, done = 0;
     std::vector<size_t> running;
     while (done < runs.size()) {
@@ -179,7 +244,10 @@ int main(int argc, char** argv) {
         }
         finish(runs[running.front()]);
         const run_t& r = runs[running.front()];
-        std::printf("== %s (seed %u, %d days)\n%s\n", r.title.c_str(), seed, days, r.output.c_str());
+        if (table_mode)
+            std::printf("%s", r.output.c_str());
+        else
+            std::printf("== %s (seed %u, %d days)\n%s\n", r.title.c_str(), seed, days, r.output.c_str());
         std::fflush(stdout);
         running.erase(running.begin());
         ++done;

@@ -249,7 +249,8 @@ TEST_F(Radar, WormholeEndsBecomeKnownWhenAnyPlayerEmpireSeesThem) {
 // A busy galaxy over many strategic ticks: 60 planets of 9 empires, some allied, 150 fleets of one to three ships
 // moving to points, fleets given new points as they arrive. The world hash at the end was recorded from the passes as
 // they were before the fleets' cover was looked up by owner: the radar's sight and reach must not change with it.
-// (Recorded again when the invention templates got their production figures: the hash covers the templates.)
+// (Recorded again when the invention templates got their production figures, and when the space-base hulls got their
+// station roles: the hash covers the templates and the hull table; without the hull table it is unchanged.)
 TEST(RadarPasses, ABusyGalaxyEndsWithTheRecordedWorld) {
     Legacy_ResetAll();
     build_legacy_world(60, 9);
@@ -294,7 +295,7 @@ TEST(RadarPasses, ABusyGalaxyEndsWithTheRecordedWorld) {
          "scenario_registry_name", "BolygoUtolsoKozeliFlotta", "DesignTervSorszam", "MiTervHanyVan", "GameInfoMut",
          "GameInfo", "InfoOldHonap", "OldEtaHonap", "AktEtaDays"});
     Legacy_ResetAll();
-    EXPECT_EQ(hash, 0x77e74a5c84083921ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0xe35a331921a10b63ull) << std::hex << hash;
 }
 
 } // namespace

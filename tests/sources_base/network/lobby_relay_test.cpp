@@ -1,6 +1,6 @@
 // The lobby's host in this process through our relay server on the loopback address, with a bare peer of the
-// test's own as the player looking for a game: it sees the host's game listed, finds the host by the discovery
-// broadcast, connects, is seated, names itself and chats.
+// test's own as the player looking for a game: it sees the host's game listed, asks the host by the discovery
+// datagram, connects, is seated, names itself and chats.
 #include "sources_base/network/discovery.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_link.h"
@@ -63,7 +63,7 @@ protected:
     int32_t saved_port = 0;
 };
 
-TEST_F(LobbyRelay, APlayerFindsTheHostByBroadcastIsSeatedAndChats) {
+TEST_F(LobbyRelay, APlayerFindsTheHostInTheListIsSeatedAndChats) {
     testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
     ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
     qtv_serveraddress = "127.0.0.1";
@@ -81,7 +81,7 @@ TEST_F(LobbyRelay, APlayerFindsTheHostByBroadcastIsSeatedAndChats) {
     ASSERT_EQ(MultiConnectServer().error, 0);
     ASSERT_NE(MultiInfoSender, nullptr);
 
-    // Once the relay lists the host's waiting game, "where" to everybody reaches it; it answers the seeker alone.
+    // Once the relay lists the host's waiting game, "where" reaches it at its discovery port; it answers the seeker.
     std::string list;
     ASSERT_TRUE(testsupport::wait_until([&] {
         qtvserver_update();
@@ -89,7 +89,7 @@ TEST_F(LobbyRelay, APlayerFindsTheHostByBroadcastIsSeatedAndChats) {
         if (!seeker.send("cmd:query,plf:12,str:") || !seeker.receive_starting("gamelist:", list, 1000)) return false;
         return list.find("id:" + me + ",") != std::string::npos;
     }));
-    ASSERT_TRUE(seeker.send("cmd:send,fp:5202,tc:0,tp:5202|" + b64(std::string("where\0", 6))));
+    ASSERT_TRUE(seeker.send("cmd:send,fp:5202,tc:" + me + ",tp:5202|" + b64(std::string("where\0", 6))));
     EXPECT_EQ(next_from_host(seeker, "fc:" + me + ",fp:5202,tp:5202|"), std::string("hereiam\0", 8));
 
     // It connects to the host's game port and greets; the host answers the greeting with its hello and an id.

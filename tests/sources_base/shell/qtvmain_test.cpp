@@ -835,6 +835,7 @@ TEST_F(StartUp, LoadArguments) {
         const char* config;
         int loaded_slot; // 0: nothing loaded
         int screen;
+        const char* refusal = nullptr; // the log's line of a slot refused at start-up
     } cases[] = {
         {{"LOAD3"}, "sound=0\n", 3, 2},
         {{"load3"}, "sound=0\nstartscreen=4\n", 3, 4},
@@ -843,8 +844,9 @@ TEST_F(StartUp, LoadArguments) {
         {{"load"}, "sound=0\n", 0, 15},
         {{"window", "load2", "Load5"}, "sound=0\n", 5, 2},
         {{}, "sound=0\n", 0, 15},
-        {{"load7"}, "sound=0\n", 0, 15}, // a damaged slot: the main menu with its notice
-        {{"load9"}, "sound=0\n", 0, 15}, // no slot file
+        // A damaged slot: the main menu with its notice.
+        {{"load7"}, "sound=0\n", 0, 15, "Start-up: load7: slot 7 is not loaded: the packed body is cut short"},
+        {{"load9"}, "sound=0\n", 0, 15, "Start-up: load9: slot 9 is not loaded: no saved game"}, // no slot file
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.back());
@@ -862,7 +864,11 @@ TEST_F(StartUp, LoadArguments) {
         saves.write("save7.sav", cut);
         Ev = 0;
         host.folder.write("dataraw/text/uzenetanim_1.txt", "\r\n"); // read again after a load
+        testsupport::LogCapture log;
         ASSERT_EQ(host.init(), 1);
+        // A slot refused at start-up is told in the log once, with why, as well as on the screen.
+        EXPECT_EQ(log.count("is not loaded"), c.refusal ? 1 : 0);
+        EXPECT_EQ(log.count(c.refusal ? c.refusal : "Start-up: load"), c.refusal ? 1 : 0);
         EXPECT_EQ(AktKep, c.screen);
         EXPECT_TRUE(Atlepes);
         EXPECT_EQ(AktKepKell, 0);

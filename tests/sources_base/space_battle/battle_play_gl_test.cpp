@@ -1,17 +1,23 @@
 // Space battles met in play on the generated set, in process on Mesa as a player meets them: the scenario chosen in
-// the menu, the explorer's fleet sent at the raiders on the galaxy map, the battle screen that opens, input only as
-// platform events through the game screen's input entry, the frame read back from GL.
+// the menu (or the campaign of the quick start), the player's fleets sent on the galaxy map as its screen sends
+// them, the battle screen that opens, input only as platform events through the game screen's input entry, the
+// frame read back from GL. Intruders' raiders met by the explorer; Last Stand's invasion of the home met by the
+// home fleet, its battle's result and the ground battle on the home that follows.
+#include "sources_base/colony/colony_screen.h"
 #include "sources_base/draw3d/rotate.h"
+#include "sources_base/ground_battle/grwar.h"
 #include "sources_base/galaxy/starmap_battle.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/space_battle/spacewar_result.h"
 #include "sources_base/space_battle/spwc.h"
+#include "sources_base/space_battle/spwc_gfx.h"
 #include "sources_base/space_battle/Spwartab.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines.h"
+#include "sources_base/world/routines_units.h"
 #include "tests/support/game_player.h"
 #include "tests/support/log_capture.h"
 
@@ -21,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +44,18 @@ class BattlePlay : public program_here_test_t {
         ASSERT_EQ(start_scenario_from_menu(*player, *host, "intruders"), "") << "Intruders started from the scenario menu";
         explorer_play_t play(*player);
         ASSERT_TRUE(play.until(battle_screen_opened, 360)) << "the raiders met in a space battle";
+        ASSERT_TRUE(host->frames_until([] { return AktSpaceWarp && AktSpaceWarp->latszik && !AktSpaceWarp->entryFlight; },
+                                       2000))
+            << "the flight into the battle ends";
+        player->frames(10);
+    }
+
+    // The first battle of a campaign of the quick start, met by the explorer, with the flight into it over.
+    void open_the_campaigns_first_battle() {
+        ASSERT_NO_FATAL_FAILURE(restart("sound=0\ndebugmode=1\ncampaign=1\n"));
+        ASSERT_EQ(quick_start_from_menu(*player, *host), "") << "the campaign started";
+        explorer_play_t play(*player);
+        ASSERT_TRUE(play.until(battle_screen_opened, 400)) << "a space battle in the campaign's first year";
         ASSERT_TRUE(host->frames_until([] { return AktSpaceWarp && AktSpaceWarp->latszik && !AktSpaceWarp->entryFlight; },
                                        2000))
             << "the flight into the battle ends";
@@ -83,15 +102,18 @@ bool under_chrome(const on_screen_t& at) {
     return at.y < 20 || (at.x >= 166 && at.x <= 474 && at.y >= 386) || (at.x <= 170 && at.y >= 420) || at.x >= 575;
 }
 
-// The battle against the raiders at the camera it opens with: the ships of both sides show as bodies of ships, not
-// strokes of a few pixels (the player's ships once stood on a wing tip and showed some six pixels each). Measured by
-// the median of each side: a ship seen nose on or turned from the light shows less.
-TEST_F(BattlePlay, TheShipsOfBothSidesShowAsShipsAtTheOpeningCamera) {
-    ASSERT_NO_FATAL_FAILURE(open_the_intruders_battle());
-    const std::vector<uint8_t> frame = read_frame();
-    save_screenshot(frame, "_opening_camera");
-    SpwC& s = *AktSpaceWarp;
-    std::vector<int> own, enemy;
+int median(std::vector<int> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The ships of the shown battle in view at its camera, measured by the pixels of their bodies, the player's and
+// the others' apart: at least three of each side (of the player's only where the others field no ships) in view,
+// and the median of each side showing as a body of a ship, not a stroke or a speck of a few pixels. Measured by
+// the median: a ship seen nose on or turned from the light shows less.
+void expect_the_ships_show(const SpwC& s, const std::vector<uint8_t>& frame, const std::string& battle,
+                           bool others_field_ships) {
+    std::vector<int> own, others;
     std::string seen;
     for (int i = 0; i < s.shipSlots(); ++i) {
         const urhajotipus& h = s.urhajok[i];
@@ -99,28 +121,47 @@ TEST_F(BattlePlay, TheShipsOfBothSidesShowAsShipsAtTheOpeningCamera) {
         const on_screen_t at = on_screen(s, h);
         if (!at.in_front || at.x < 0 || at.x >= 640 || at.y >= 480 || under_chrome(at)) continue;
         const int area = ship_pixels(frame, at);
-        (h.tulaj == s.jatekos ? own : enemy).push_back(area);
+        (h.tulaj == s.jatekos ? own : others).push_back(area);
         seen += "\n  ship " + std::to_string(i) + " of empire " + std::to_string(h.tulaj) + " at " +
                 std::to_string(int(at.x)) + ", " + std::to_string(int(at.y)) + ": " + std::to_string(area) + " pixels";
     }
-    const auto median = [](std::vector<int> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0 : v[v.size() / 2];
-    };
-    ASSERT_GE(own.size(), 3u) << "the player's ships in view" << seen;
-    ASSERT_GE(enemy.size(), 3u) << "the raiders' ships in view" << seen;
-    EXPECT_GE(median(own), 20) << "the player's ships" << seen;
-    EXPECT_GE(median(enemy), 20) << "the raiders' ships" << seen;
-    // The ship straight over or under the battle's centre, in the middle of the player's row, lies level as its
-    // neighbours do (it once headed straight up, a stroke of four pixels).
+    seen += "\n  camera distance " + std::to_string(s.kameraTav);
+    EXPECT_GE(own.size(), 3u) << battle << ": the player's ships in view" << seen;
+    EXPECT_GE(median(own), 20) << battle << ": the player's ships" << seen;
+    if (!others_field_ships) return;
+    EXPECT_GE(others.size(), 3u) << battle << ": the enemy's ships in view" << seen;
+    EXPECT_GE(median(others), 20) << battle << ": the enemy's ships" << seen;
+}
+
+// The battle against the raiders at the camera it opens with: the ships of both sides show as bodies of ships, not
+// strokes or specks of a few pixels (the player's once stood on a wing tip and showed some six pixels each). The
+// ship straight over or under the battle's centre, in the middle of the player's row, heads for the centre, up or
+// down, until the battle has run a while, and it shows as its neighbours do (drawn along that heading it was a
+// stroke of four pixels).
+TEST_F(BattlePlay, TheShipsOfBothSidesShowAsShipsAtTheOpeningCamera) {
+    ASSERT_NO_FATAL_FAILURE(open_the_intruders_battle());
+    const std::vector<uint8_t> frame = read_frame();
+    save_screenshot(frame, "_opening_camera");
+    const SpwC& s = *AktSpaceWarp;
+    expect_the_ships_show(s, frame, "Intruders", true);
     int centre = -1;
     for (int i = 0; i < s.shipSlots(); ++i) {
         const urhajotipus& h = s.urhajok[i];
         if (h.hasznalt && h.tulaj == s.jatekos && std::fabs(h.pos.y) < 1 && std::fabs(h.pos.z) < 1) centre = i;
     }
-    ASSERT_GE(centre, 0) << "a ship of the player over the centre" << seen;
-    const on_screen_t at = on_screen(s, s.urhajok[centre]);
-    EXPECT_GE(ship_pixels(frame, at), 20) << "ship " << centre << " over the centre" << seen;
+    ASSERT_GE(centre, 0) << "a ship of the player over the centre";
+    const urhajotipus& h = s.urhajok[centre];
+    EXPECT_GT(std::fabs(h.iranyVektor[0]), 0.9f) << "it heads for the centre, up or down";
+    EXPECT_GE(ship_pixels(frame, on_screen(s, h)), 20) << "ship " << centre << " over the centre";
+}
+
+// The first battle of a campaign at the camera it opens with: the player's ships show as ships (the raiders it
+// meets fly fighters, craft of a few pixels by their make).
+TEST_F(BattlePlay, TheCampaignsFirstBattleShowsItsShipsAtTheOpeningCamera) {
+    ASSERT_NO_FATAL_FAILURE(open_the_campaigns_first_battle());
+    const std::vector<uint8_t> frame = read_frame();
+    save_screenshot(frame, "_campaign_opening_camera");
+    expect_the_ships_show(*AktSpaceWarp, frame, "the campaign's first battle", false);
 }
 
 } // namespace
@@ -177,9 +218,50 @@ TEST_F(BattlePlay, TheBattleStartedAndOrderedByPointerIsFoughtToItsEnd) {
     EXPECT_GT(gl_share(offer, at.x - 20, at.y - 20, at.x + 20, at.y + 20, lit), 0.05)
         << "the start button drawn at " << at.x << ", " << at.y;
     EXPECT_GT(gl_share(offer, 200, 28, 520, 44, lit), 0.02) << "the formation caption";
+    // Each button's words beside its ring (the text table's names of the formations), the chosen formation's in
+    // yellow; a click on a formation's words chooses it.
+    const auto words = [&](int i) {
+        const fegyverpaneltipus& b = s.fegyverPanelek[i];
+        const int ring = int(b.buttonX - 20 + 320), top = int(b.buttonY - 20 + 250) + 15;
+        struct {
+            int x0, y0, x1, y1;
+        } r = {ring - FormationWordsWidth(felallasnevek[i]), top, ring - FORMATION_WORDS_GAP - 1, top + 9};
+        return r;
+    };
+    const auto yellow = [](int r, int g, int b) { return r > 120 && g > 120 && b < r / 2; };
+    const auto word_pixels = [&](const std::vector<uint8_t>& frame, int i, const std::function<bool(int, int, int)>& f) {
+        const auto r = words(i);
+        return gl_share(frame, r.x0, r.y0, r.x1, r.y1, f);
+    };
+    for (int i = 0; i < 10; ++i)
+        EXPECT_GT(word_pixels(offer, i, lit), 0.08) << "the words \"" << felallasnevek[i] << "\" beside button " << i;
+    EXPECT_EQ(s.valasztottFelallas, 0) << "the first formation offered chosen";
+    EXPECT_GT(word_pixels(offer, 0, yellow), 0.05) << "the chosen formation's words lit";
+    EXPECT_EQ(word_pixels(offer, 2, yellow), 0.0) << "another's not";
+    player->click({words(2).x0 + 4, words(2).y0 + 4});
+    EXPECT_EQ(s.valasztottFelallas, 2) << "a click on \"" << felallasnevek[2] << "\" chooses its formation";
+    player->frames(2);
+    const std::vector<uint8_t> chosen = read_frame();
+    save_screenshot(chosen, "_formation_chosen");
+    EXPECT_GT(word_pixels(chosen, 2, yellow), 0.05) << "the words of the formation chosen now lit";
+    EXPECT_EQ(word_pixels(chosen, 0, yellow), 0.0) << "the first's no more";
+    // Keypad + and - zoom while the battle waits paused: held a while, the view comes well closer, then goes back.
+    const float distance = s.kameraTav;
+    player->hold(SDLK_KP_PLUS, 25);
+    EXPECT_LT(s.kameraTav, 0.75f * distance) << "keypad + held, paused";
+    const float closer = s.kameraTav;
+    player->hold(SDLK_KP_MINUS, 25);
+    EXPECT_GT(s.kameraTav, 1.3f * closer) << "keypad - held, paused";
     player->click(at);
     ASSERT_TRUE(player->until([&] { return !IdoPause && !s.felallasValasztas; }, 200))
         << "the start button runs the battle and the formation buttons go: paused " << IdoPause;
+    // And while it runs.
+    const float running = s.kameraTav;
+    player->hold(SDLK_KP_MINUS, 20);
+    EXPECT_GT(s.kameraTav, 1.2f * running) << "keypad - held, running";
+    const float farther = s.kameraTav;
+    player->hold(SDLK_KP_PLUS, 20);
+    EXPECT_LT(s.kameraTav, 0.85f * farther) << "keypad + held, running";
 
     player->click({14, 10});
     ASSERT_TRUE(IdoPause) << "the pause icon holds the battle";
@@ -239,6 +321,182 @@ TEST_F(BattlePlay, TheBattleStartedAndOrderedByPointerIsFoughtToItsEnd) {
     for (int f = 1; f <= OsszHanyFlotta; ++f) player_fleet = player_fleet || (FlottaHasznalt(f) && Flottak[f].fTulaj == EN);
     EXPECT_TRUE(raiders_fleet() == 0 || !player_fleet) << "the raiders' fleet or the player's is gone";
     EXPECT_EQ(raiders_fleet() == 0, SpWarKiNyert == EN) << "the winner " << SpWarKiNyert;
+}
+
+} // namespace
+} // namespace battle_play_gl_test
+
+namespace battle_play_gl_test {
+namespace {
+
+// A fleet of another empire that carries troops and is ordered against the planet.
+bool invades(const FlottaTipus& f, int planet) {
+    return f.fTulaj != EN && f.fHanyTank > 0 && f.fMozgasTipus == 2 && f.fCelTipus == 1 && int(f.fCelX) == planet;
+}
+
+// The units of the planet's ground battle of one side (the player's or the others'), on the field and set down.
+std::vector<const WF_Tank*> units_of(const WF& field, bool own) {
+    std::vector<const WF_Tank*> out;
+    for (int k = 0; k < field.TankNum(); ++k)
+        if (const WF_Tank* t = field.Unit(k);
+            t && (t->side == EN) == own && !(t->tankflags & (TF_UNPLACED | TF_WAITING | TF_MINE | TF_HOLOGRAM)))
+            out.push_back(t);
+    return out;
+}
+
+// Where a unit shows on the colony screen, clear of its top bar, radar and information panel; not found when it
+// shows elsewhere or not at all.
+point_t unit_in_view(const WF_Tank& t) {
+    float x = 0, y = 0;
+    t.GetScreenPos(&x, &y);
+    const bool chrome = y < 24 || (x >= 486 && y >= 344) || (x <= 170 && y >= 418);
+    if (x < 4 || x > 636 || y > 476 || chrome) return {};
+    return {int(x + 0.5f), int(y + 0.5f)};
+}
+
+// Last Stand as the player meets it: the enemy's strike group sits over the home, and months later a fleet of the
+// enemy with troops aboard comes against the home. The game runs at the top speed; as the invaders near the home,
+// the player sends the home fleet home (as the galaxy map sends the order), and the battle over the home opens by
+// itself, paused on the formation buttons, its ships seen at the opening camera. Started by its button, it ends on
+// its result (it once left for the galaxy map and the colony in the same second, no result shown): who won and what
+// each side brought and lost, on the screen until the player clicks. The invaders won and landed: the colony screen
+// of the home follows, over its ground battle (it once opened over the buildings, the battle out of sight, a still
+// view with no units), and the battle is fought there: the player's units all picked by A and sent by a right click
+// against a unit of the invaders.
+TEST_F(BattlePlay, LastStandsBattleOverTheHomeEndsOnItsResultAndItsGroundBattleIsFought) {
+    LogCapture log;
+    ASSERT_EQ(start_scenario_from_menu(*player, *host, "tactical"), "") << "Last Stand started from the scenario menu";
+    const int home = playtest_home();
+    ASSERT_GT(home, 0);
+    const std::vector<int> fleets = playtest_player_fleets();
+    ASSERT_EQ(fleets.size(), 1u) << "the home fleet";
+    const int fleet = fleets[0];
+    const int32_t start = Ido;
+    bool sent = false;
+    for (int i = 0; i < 4000 && GameStarted && !(AktKep == SCREEN_SPACE_BATTLE && !Atlepes); ++i) {
+        player->frames(1, days_frame_ms);
+        if (AktKep != SCREEN_GALAXY_MAP || Atlepes) continue;
+        playtest_keep_game_running();
+        for (int f = 1; f <= OsszHanyFlotta && !sent; ++f)
+            if (FlottaHasznalt(f) && invades(Flottak[f], home) &&
+                std::fabs(Flottak[f].fx - Bolygok[home].px) + std::fabs(Flottak[f].fy - Bolygok[home].py) < 8) {
+                playtest_send_fleet(fleet, home);
+                sent = true;
+            }
+    }
+    ASSERT_TRUE(sent) << "invaders came for the home (day " << (Ido - start) / 50 << ")";
+    ASSERT_EQ(AktKep, SCREEN_SPACE_BATTLE) << "a battle opened (day " << (Ido - start) / 50 << ")";
+    SpwC& s = *AktSpaceWarp;
+    ASSERT_EQ(s.bolygo, home) << "the battle is over the home";
+    ASSERT_TRUE(s.foldiHarcElott) << "fought before a landing";
+    bool troops = false, own = false;
+    for (int k = 0; k < s.flottaDarab; ++k) {
+        troops = troops || (s.flottak[k].tulaj != EN && Flottak[s.flottak[k].flotta].fHanyTank > 0);
+        own = own || s.flottak[k].flotta == fleet;
+    }
+    ASSERT_TRUE(troops) << "the invaders carry troops";
+    ASSERT_TRUE(own) << "the home fleet fights";
+    ASSERT_TRUE(IdoPause) << "the battle opens paused";
+    ASSERT_TRUE(s.felallasValasztas) << "on the formation buttons";
+    // Waits of the view's flights and slides step the clock a tenth of a second a frame: they run on the clock.
+    const auto until = [&](const std::function<bool()>& done, int n) {
+        for (int i = 0; i < n; ++i) {
+            player->frames(1, 100);
+            if (done()) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(until([&] { return s.latszik && !s.entryFlight && !s.entryPending; }, 200))
+        << "the flight into the battle ends";
+    player->frames(10);
+    {
+        const std::vector<uint8_t> frame = read_frame();
+        save_screenshot(frame, "_last_stand_opening_camera");
+        expect_the_ships_show(s, frame, "Last Stand", true);
+    }
+
+    const int start_zone = s.hajoInfoPanel.zoneBase + 9;
+    ASSERT_TRUE(until([&] { return zone_on(start_zone) && s.fegyverPanelek[9].appear == 50; }, 100))
+        << "the formation's start button offered";
+    player->click(zone_point(start_zone));
+    ASSERT_TRUE(until([&] { return !IdoPause && !s.felallasValasztas; }, 100)) << "the battle runs";
+    // Nine ticks a frame, few frames drawn; only a hang reaches the limit.
+    for (int i = 0; i < 10000 && !s.battleOver && AktKep == SCREEN_SPACE_BATTLE; ++i) player->frames(1, 450);
+    ASSERT_TRUE(s.battleOver) << "the battle ends on the battle screen (screen " << AktKep << ")";
+    ASSERT_TRUE(s.foldiHarcIndult) << "the invaders landed";
+    ASSERT_EQ(GetWarfareStatus(home), 1) << "a ground battle on the home";
+    // However long the player looks, the result stays, and nothing else is asked for.
+    player->frames(60, days_frame_ms);
+    ASSERT_EQ(AktKep, SCREEN_SPACE_BATTLE) << "the battle screen stays until the player goes on";
+    ASSERT_TRUE(SpaceWarResultShown(s)) << "the result shown";
+    EXPECT_EQ(AktKepKell, 0);
+    const std::vector<uint8_t> result = read_frame();
+    save_screenshot(result, "_last_stand_result");
+    const spacewar_result_t r = SpaceWarResult(s);
+    EXPECT_EQ(r.title, s.gyoztes == s.jatekos ? 30 : 31) << "won or lost, as the end test decided: winner " << s.gyoztes;
+    EXPECT_EQ(log.count("space battle result: "), 1) << "the result logged once";
+    EXPECT_GT(r.sides[0].ships_in, 0) << "the home fleet's ships counted in";
+    EXPECT_GT(r.sides[1].ships_in, 0) << "the invaders' ships counted in";
+    const auto lit = [](int red, int green, int blue) { return red + green + blue > 3 * 90; };
+    EXPECT_GT(gl_share(result, 270, 150, 370, 166, lit), 0.05) << "the result's title";
+    EXPECT_GT(gl_share(result, 184, 212, 300, 280, lit), 0.03) << "the table's captions";
+
+    // Going on: the view flies out over the galaxy map, and the colony screen of the home opens over its battle.
+    player->click({320, 240});
+    ASSERT_TRUE(until([] { return AktKep == SCREEN_COLONY && !Atlepes; }, 400))
+        << "the colony screen opens (screen " << AktKep << ")";
+    ASSERT_EQ(AktPlanet, home);
+    ASSERT_EQ(GetWarfareStatus(home), 1) << "its ground battle undecided";
+    const WF& field = Warfare[home - 1];
+    player->frames(20);
+    save_screenshot(read_frame(), "_last_stand_ground_battle_opens");
+    // It opens paused, as a ground battle does; the play icon runs it, and the invaders' transporters set them down.
+    player->click({43, 10});
+    ASSERT_FALSE(IdoPause) << "the play icon runs the ground battle";
+    const auto set_down = [&] {
+        for (int k = 0; k < field.TankNum(); ++k)
+            if (const WF_Tank* t = field.Unit(k); t && t->side != EN && (t->tankflags & TF_WAITING)) return false;
+        return true;
+    };
+    ASSERT_TRUE(until(set_down, 300)) << "the invaders set down";
+    player->click({14, 10});
+    ASSERT_TRUE(IdoPause) << "the pause icon holds the ground battle";
+    const std::vector<uint8_t> battle = read_frame();
+    save_screenshot(battle, "_last_stand_ground_battle");
+    std::string seen;
+    int own_seen = 0, invaders_seen = 0;
+    const WF_Tank* target = nullptr;
+    point_t target_at;
+    for (const bool side : {true, false})
+        for (const WF_Tank* t : units_of(field, side)) {
+            float x = 0, y = 0;
+            t->GetScreenPos(&x, &y);
+            seen += "\n  unit of empire " + std::to_string(t->side) + " at " + std::to_string(int(x)) + ", " +
+                    std::to_string(int(y));
+            const point_t at = unit_in_view(*t);
+            if (!at.found()) continue;
+            ++(side ? own_seen : invaders_seen);
+            if (!side && !target) target = t, target_at = at;
+        }
+    ASSERT_GE(own_seen, 1) << "the player's units in view" << seen;
+    ASSERT_GE(invaders_seen, 1) << "the invaders in view" << seen;
+    // The fight: A picks every unit of the player, a right click on an invader sends them against it.
+    player->key(SDLK_a);
+    player->type("a");
+    for (const WF_Tank* t : units_of(field, true)) EXPECT_TRUE(t->GetSelection()) << "A picks the player's units";
+    player->move(target_at);
+    player->frames(3);
+    player->click(target_at, SDL_BUTTON_RIGHT);
+    player->click({43, 10});
+    const int target_slot = int(target->slot);
+    EXPECT_TRUE(player->until(
+        [&] {
+            for (const WF_Tank* t : units_of(field, true))
+                if (t->target == target_slot) return true;
+            return false;
+        },
+        40))
+        << "the player's units attack the invader at " << target_at.x << ", " << target_at.y << seen;
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "sources_base/shell/view_state.h"
 #include "sources_base/space_battle/spacewar_battles.h"
 #include "sources_base/space_battle/spwc_gfx.h"
+#include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/inter.h"
+#include "tests/support/ground_battle.h"
 #include "tests/support/mouse_buttons.h"
 #include "tests/support/space_battle.h"
 
@@ -121,6 +123,60 @@ TEST_F(BattleResult, TheEndWaitsForThePlayerToGoOn) {
     EXPECT_TRUE(s.battleOver);
     EXPECT_FALSE(SpaceWarResultShown(s)) << "a battle nobody shows";
     EXPECT_FALSE(s.vegeKepernyo);
+    AktKep = 0;
+}
+
+// A battle over the player's planet that the attacker wins with troops aboard starts the ground battle there on its
+// last tick, and that asks for the colony screen: the player still reads the battle's result first (it once went
+// straight on, and the battle's end was never shown), and going on from it opens the planet's colony while its
+// ground battle is undecided, the galaxy map once it is decided.
+TEST_F(BattleResult, TheGroundBattleThatFollowsOpensAfterTheResult) {
+    const struct {
+        const char* name;
+        bool decided_first; // the ground battle is decided before the player goes on
+        int next, planet;   // the screen and planet asked for then
+    } cases[] = {{"undecided", false, SCREEN_COLONY, 1}, {"decided meanwhile", true, SCREEN_GALAXY_MAP, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        world_test::SetUp();
+        combat_slot();
+        install_terrain(nullptr);
+        s.jatekos = 1;
+        s.latszik = true;
+        SpaceWar_Aktival(0);
+        AktKep = SCREEN_SPACE_BATTLE;
+        AktKepKell = AktPlanetKell = 0;
+        Atlepes = false;
+        ASSERT_EQ(EN, 1);
+        ASSERT_EQ(Bolygok[1].pTulaj, 1) << "planet 1 is the player's";
+        battle_design(2, 20, 5, 100);
+        const int invaders = battle_fleet(2, 20, 1);
+        Flottak[invaders].fHanyTank = 2;
+        s.flottak[0] = {"Invaders", 2, 2, invaders, 0, 0, 0};
+        s.flottaDarab = 1;
+        s.bolygo = 1;
+        s.bolygoTulaj = 1;
+        s.foldiHarcElott = true;
+        set_ground_battle(1, true);
+        const int defender = unit(1);
+        unit(2);
+        s.SpaceWarFrissit();
+        ASSERT_FALSE(s.battleOver);
+        s.felrobban(&s.urhajok[defender], 0, nullptr, true, true);
+        for (int t = 0; t < 300 && !s.battleOver; ++t) s.SpaceWarFrissit();
+        ASSERT_TRUE(s.battleOver);
+        ASSERT_TRUE(s.foldiHarcIndult) << "the ground battle started";
+        EXPECT_TRUE(SpaceWarResultShown(s)) << "the result is shown";
+        EXPECT_EQ(AktKepKell, 0) << "the colony waits while the result is read";
+        for (int t = 0; t < 50; ++t) s.SpaceWarFrissit();
+        EXPECT_EQ(AktKepKell, 0) << "however long it is read";
+        if (c.decided_first) set_ground_battle(1, false);
+        SpaceWarKeyboardHandler(SDLK_SPACE, ' ', true);
+        EXPECT_EQ(AktKepKell, c.next);
+        EXPECT_EQ(AktPlanetKell, c.planet);
+        s.latszik = false;
+        AktKepKell = AktPlanetKell = 0;
+    }
     AktKep = 0;
 }
 

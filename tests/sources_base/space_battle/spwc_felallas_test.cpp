@@ -549,31 +549,59 @@ TEST_F(FormationEditor, TheBattleStartLoadsWhatTheEditorSaved) {
 
 namespace {
 
-// A ship put on a grid point heads for the battle's centre in the grid plane and, posed as its graphics load pose
-// it, lies level: the nose and the wings of its model level, the model's top axis upright. A ship straight over or
-// under the centre once headed up or down and stood on its tail, a stroke seen from the camera above, until the
-// battle ran long enough for it to level out.
-TEST_F(Formations, APlacedShipHeadsForTheCentreAndLiesLevel) {
+// A ship put on a grid point heads for the battle's centre: minus its position, normalised, the height (x) too;
+// (0, 0, -1) at the centre itself. The heading is a rule (hits by angle, unguided shots, turning); loading the
+// ship's graphics poses its model and leaves the heading as it was placed.
+TEST_F(Formations, APlacedShipHeadsForTheCentre) {
     const struct {
         const char* where;
         RACSPONTTYPE cell;
-        float y, z; // the heading wanted
+        float x, y, z; // the heading wanted
     } cases[] = {
-        {"under the centre", {64, 64, 4, 0}, 0, -1}, {"over the centre", {64, 64, 7, 0}, 0, -1},
-        {"at the centre", {64, 64, 5, 0}, 0, -1},    {"aside, under the plane", {32, 64, 3, 0}, 1, 0},
-        {"before it, over", {64, 96, 8, 0}, 0, -1},  {"at a slant", {40, 40, 6, 0}, 0.70710678f, 0.70710678f},
+        {"under the centre", {64, 64, 4, 0}, 1, 0, 0},
+        {"over the centre", {64, 64, 7, 0}, -1, 0, 0},
+        {"at the centre", {64, 64, 5, 0}, 0, 0, -1},
+        // (-6, -96, 0): 96.18732 from the centre.
+        {"aside, under the plane", {32, 64, 3, 0}, 0.0623782f, 0.9980526f, 0},
+        // (9, 0, 96): 96.42095 away.
+        {"before it, over", {64, 96, 8, 0}, -0.0933407f, 0, -0.9956340f},
+        // (3, -72, -72): 101.8676 away.
+        {"at a slant", {40, 40, 6, 0}, -0.0294500f, 0.7068000f, 0.7068000f},
     };
     for (const auto& c : cases) {
         const int i = ship_at(1, c.cell);
-        urhajotipus& h = s.urhajok[i];
-        s.seturhajopos(i);
-        EXPECT_FLOAT_EQ(h.iranyVektor[0], 0.0f) << c.where;
-        EXPECT_NEAR(h.iranyVektor[1], c.y, 1e-5f) << c.where;
-        EXPECT_NEAR(h.iranyVektor[2], c.z, 1e-5f) << c.where;
-        // The first row of the orientation: how far up each of the model's axes points.
-        EXPECT_LT(std::fabs(h.matrix[0]), 0.05f) << c.where << ": the nose level";
-        EXPECT_LT(std::fabs(h.matrix[1]), 0.05f) << c.where << ": the wings level";
-        EXPECT_GT(std::fabs(h.matrix[2]), 0.99f) << c.where << ": the top upright";
+        const urhajotipus& h = s.urhajok[i];
+        for (const char* when : {"placed", "posed"}) {
+            EXPECT_NEAR(h.iranyVektor[0], c.x, 1e-5f) << c.where << ", " << when;
+            EXPECT_NEAR(h.iranyVektor[1], c.y, 1e-5f) << c.where << ", " << when;
+            EXPECT_NEAR(h.iranyVektor[2], c.z, 1e-5f) << c.where << ", " << when;
+            s.poseShip(i);
+        }
+    }
+}
+
+// The model is drawn along the heading, but no steeper than 10 degrees to the grid plane: a ship placed straight
+// over or under the centre heads straight up or down until the battle has run long enough for it to level out,
+// and drawn so it stood on its tail, a stroke from the camera above. A ship whose heading climbs gently is drawn
+// climbing as it heads. The first row of the orientation says how far up each of the model's axes points; a level
+// model has its third axis upright.
+TEST_F(Formations, AShipHeadingStraightUpOrDownIsDrawnNearlyLevel) {
+    const struct {
+        const char* where;
+        RACSPONTTYPE cell;
+        float climb; // the model's second axis, up (heading's x): its nose
+    } cases[] = {
+        {"under the centre", {64, 64, 4, 0}, 0.17364818f}, // sin 10 degrees
+        {"over the centre", {64, 64, 7, 0}, -0.17364818f},
+        {"aside, under the plane", {32, 64, 3, 0}, 0.0623782f},
+    };
+    for (const auto& c : cases) {
+        const int i = ship_at(1, c.cell);
+        const urhajotipus& h = s.urhajok[i];
+        s.poseShip(i);
+        EXPECT_NEAR(h.matrix[1], c.climb, 0.02f) << c.where << ": the nose";
+        EXPECT_LT(std::fabs(h.matrix[0]), 0.2f) << c.where << ": the wings";
+        EXPECT_GT(std::fabs(h.matrix[2]), 0.96f) << c.where << ": the top upright";
     }
 }
 

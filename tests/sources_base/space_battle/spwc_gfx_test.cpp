@@ -7,6 +7,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "tests/support/galaxy_scene.h"
 #include "tests/support/space_battle.h"
+#include "tests/support/world_hash.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,22 @@ TEST_F(BattleGraphics, ARebuildLeavesOneBuildsModelsUnderTheBattleRoot) {
     EXPECT_EQ(battle_children(), one);
     s.initgfx(); // shown already: nothing
     EXPECT_EQ(battle_children(), one);
+}
+
+// What a peer shows never changes its battle: building the graphics poses the ships' models and runs none of the
+// battle's rules (the equipment step once ran with it, and a standing ship's pose turned its heading, the ship over
+// the centre by a tenth of a radian), so a peer that shows the battle and one that does not go on alike.
+TEST_F(BattleGraphics, BuildingTheGraphicsChangesNothingOfTheBattle) {
+    const int under = combat_ship(s, 1, {64, 64, 4, 0});
+    combat_ship(s, 2, {40, 40, 6, 0});
+    const urhajotipus& h = s.urhajok[under];
+    ASSERT_EQ(h.iranyVektor[0], 1.0f) << "it heads straight up, for the centre";
+    const uint64_t before = WorldHash({"spw"});
+    s.initgfx();
+    ASSERT_NE(scene_slot(&s.urhajok[under].meshid), nullptr) << "the ship's model is in the scene";
+    EXPECT_EQ(h.iranyVektor[0], 1.0f) << "the heading as it was";
+    EXPECT_EQ(WorldHash({"spw"}), before);
+    s.unloadgfx();
 }
 
 TEST_F(BattleGraphics, OpenSpaceHasNoPlanetCloudsOrRingsAndFacesTheOwnShips) {

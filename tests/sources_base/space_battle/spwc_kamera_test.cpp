@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -158,6 +159,38 @@ TEST_F(BattleCamera, OneShipIsFramedByItsSizeAGroupByItsSpread) {
     s.infoHajokDarab = 0;
     s.kijelolescenter(&c, &d);
     EXPECT_EQ(d, 40.0f);
+}
+
+// The flight into a battle frames its ships about the centre, 2.5 times as far as the last of them is out, but not a
+// ship far beyond the rest (beyond 1.75 times the distance of the ship at four fifths of them): a station alone at
+// the rear of its formation, or a straggler, once set the camera so far out that every ship was a speck. Asteroids
+// frame nothing, and a ship flying off neither.
+TEST_F(BattleCamera, TheEntryFramesTheShipsButNotOneFarBeyondThem) {
+    const struct {
+        const char* name;
+        std::vector<float> out; // the ships' distances from the centre
+        float framed;           // the one the camera frames
+    } cases[] = {
+        {"one ship", {30}, 30},
+        {"two ships", {30, 150}, 150},
+        {"five ships in a row", {0, 24, 24, 48, 72}, 72},
+        {"five ships, one far", {10, 20, 30, 40, 80}, 40},
+        {"ten ships, two far", {10, 20, 30, 40, 50, 60, 70, 80, 170, 190}, 80},
+        {"ten ships, the farthest near enough", {10, 20, 30, 40, 50, 60, 70, 80, 130, 140}, 140},
+        {"nineteen ships, a station at the rear", {3,  24, 24, 48, 48, 60, 65, 70, 72, 72,
+                                                    74, 80, 85, 90, 96, 96, 99, 100, 194},
+         100},
+    };
+    for (const auto& c : cases) {
+        combat_slot();
+        for (const float d : c.out) unit(d, 0);
+        const int asteroid = unit(300, 0), leaving = unit(0, 290);
+        s.urhajok[asteroid].tulaj = 0;
+        s.urhajok[leaving].visszavonul = true;
+        EXPECT_FLOAT_EQ(s.bezoomolasztav(), 2.5f * c.framed) << c.name;
+    }
+    combat_slot();
+    EXPECT_EQ(s.bezoomolasztav(), 0.0f) << "no ships";
 }
 
 TEST_F(BattleCamera, TheFlightBackFromTheOptionsScreenIsFiveTimesFaster) {

@@ -130,6 +130,32 @@ TEST_F(BattleView, HeldKeysTiltButTurnOneStepPerEvent) {
     EXPECT_EQ(s.pitchInput, 0.0f);
 }
 
+// Keypad + and - zoom while they are held, from the step of the press on: a step a key event alone, a
+// twenty-fifth of the distance, was too little to see, and a key held without the system's repeat gave one. The
+// system's repeats of the held key add nothing; the zoom stops when it is let go, and never goes past 400.
+TEST_F(BattleView, AHeldZoomKeyZoomsUntilLetGo) {
+    AktKep = 11;
+    const auto held = [&](int key, int steps, bool repeats, float from = 200) {
+        s.kameraTav = from;
+        SpaceWarKeyboardHandler(key, 0, true);
+        for (int k = 0; k < steps; ++k) {
+            if (repeats && k % 4 == 3) SpaceWarKeyboardHandler(key, 0, true);
+            FRISSIT_SpaceWar2();
+        }
+        SpaceWarKeyboardHandler(key, 0, false);
+        const float let_go = s.kameraTav;
+        for (int k = 0; k < 50; ++k) FRISSIT_SpaceWar2();
+        EXPECT_EQ(s.kameraTav, let_go) << "let go, the view stands";
+        return let_go;
+    };
+    const float second = held(107, 100, false);
+    EXPECT_LT(second, 200 / 2.5f) << "a second of keypad + comes well over twice as close";
+    EXPECT_EQ(held(107, 100, true), second) << "repeats of the held key";
+    EXPECT_LT(held(107, 10, false), 200 * 0.9f) << "a tap of a tenth of a second";
+    EXPECT_GT(held(109, 100, false, 100), 100 * 2.5f) << "keypad - goes out as far";
+    EXPECT_EQ(held(109, 1000, false), 400.0f);
+}
+
 // Nothing selected shows the fighter model; a selected ship its family and class; a gun its building.
 TEST_F(BattleView, TheSmallModelFollowsTheSelection) {
     s.selectkisinfourhajo();

@@ -4,20 +4,28 @@
 // empire is met and the player fights a space battle on the battle screen. A new game starts every random stream
 // from the same state, so the run is the same every time.
 #include "sources_base/story/campaign_setup.h"
+#include "sources_base/story/story_check.h"
 #include "sources_base/story/story_data.h"
 #include "sources_base/world/inter.h"
+#include "sources_base/world/routines_buildings.h"
+#include "sources_base/world/routines_fate.h"
+#include "sources_base/world/routines_fleets.h"
+#include "sources_base/world/routines_units.h"
 #include "tests/support/playtest.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <vector>
 
 namespace {
 
+bool have_generated_set() { return std::filesystem::exists(std::filesystem::path(QTV_GENERATED_SET) / "datagen.stamp"); }
+
 TEST(CampaignPlay, TheFirstYearOfANormalCampaignBringsItsOpeningsAContactAndABattle) {
-    if (!std::filesystem::exists(std::filesystem::path(QTV_GENERATED_SET) / "datagen.stamp"))
+    if (!have_generated_set())
         GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
     testsupport::playtest_options_t o;
     o.campaign = 1;
@@ -59,6 +67,126 @@ TEST(CampaignPlay, TheFirstYearOfANormalCampaignBringsItsOpeningsAContactAndABat
     int messages = 0;
     for (const testsupport::playtest_month_t& m : r.months) messages += m.messages;
     EXPECT_GE(messages, 3) << "the openings' messages reach the player";
+}
+
+// --- The conqueror's wins from a set-up state ----------------------------------------------------------------------
+
+int planets_held(int empire) {
+    int n = 0;
+    for (int p = 1; p <= std::min(HanyBolygo, 200); ++p) n += LetezoBolygo(p) && Bolygok[p].pTulaj == empire;
+    return n;
+}
+
+// The empire falls as the game ends one: its planets free, its fleets gone.
+void empire_falls(int empire) {
+    for (int p = 1; p <= std::min(HanyBolygo, 200); ++p)
+        if (Bolygok[p].pTulaj == empire) BolygoElfoglal(p, 0);
+    BirodalomMeghal(empire);
+}
+
+void fleets_of_gone(int empire) {
+    for (int f = 1; f <= OsszHanyFlotta; ++f)
+        if (FlottaHasznalt(f) && Flottak[f].fTulaj == empire) FlottaDelete(f);
+}
+
+// A fleet of the player's strongest warships, each with a tank of its strongest tank design aboard, at the point.
+int armada(float x, float y, int ships) {
+    const int f = FlottaNew("Armada", EN, 0, x, y, 0.0f);
+    AddShips(f, testsupport::playtest_strongest_design(1), ships);
+    TankNew(f, testsupport::playtest_strongest_design(2), ships);
+    return f;
+}
+
+testsupport::playtest_options_t conqueror(int campaign, int difficulty, int storyline, int days) {
+    testsupport::playtest_options_t o;
+    o.campaign = campaign;
+    o.difficulty = difficulty;
+    o.storyline = storyline;
+    o.player = testsupport::playtest_player_t::conqueror;
+    o.days = days;
+    o.set = QTV_GENERATED_SET;
+    return o;
+}
+
+bool answered(const testsupport::playtest_result_t& r, int kind, int answer) {
+    return std::find(r.answers.begin(), r.answers.end(), std::pair<int, int>{kind, answer}) != r.answers.end();
+}
+
+// Every rival but one falls in the first days and the last one keeps one planet and no fleet: the victory check
+// offers its surrender (message 9200), and the conqueror, who reads the offer on the messages screen and takes it,
+// wins the campaign a day later. Without the offer's dialogue in the generated set there is nothing to take.
+TEST(CampaignPlay, TheConquerorTakesTheLastEnemysSurrenderAndWins) {
+    if (!have_generated_set())
+        GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
+    testsupport::playtest_options_t o = conqueror(1, 1, 1, 90);
+    int last = 0;
+    o.script = [&](int day) {
+        if (day != 1) return;
+        for (int e = 1; e <= 8; ++e)
+            if (e != EN && BirodalomEl[e] && (last == 0 || planets_held(e) < planets_held(last))) last = e;
+        for (int e = 1; e <= 8; ++e) {
+            BirodalomIsmeri[EN][e] = BirodalomIsmeri[e][EN] = 1;
+            if (e != EN && e != last && BirodalomEl[e]) empire_falls(e);
+        }
+        bool kept = false;
+        for (int p = 1; p <= std::min(HanyBolygo, 200); ++p)
+            if (Bolygok[p].pTulaj == last) {
+                if (kept) BolygoElfoglal(p, EN);
+                kept = true;
+            }
+        fleets_of_gone(last);
+        int home = 0;
+        for (int p = 1; p <= std::min(HanyBolygo, 200) && home == 0; ++p)
+            if (Bolygok[p].pTulaj == EN) home = p;
+        armada(Bolygok[home].px, Bolygok[home].py, 20);
+    };
+    const testsupport::playtest_result_t r = testsupport::play_headless(o);
+    ASSERT_TRUE(r.started);
+    const std::string table = testsupport::playtest_table(r);
+    ASSERT_NE(last, 0);
+    ASSERT_EQ(r.outcome, testsupport::playtest_outcome_t::won) << table;
+    EXPECT_EQ(r.how, "surrender");
+    EXPECT_TRUE(answered(r, 9200, 2)) << "the offer taken on the messages screen";
+    EXPECT_LT(r.days, 30) << "won in days, not months";
+}
+
+// The war on empire 5 of the second campaign type (chapter 863) from a set-up state: empire 5 is down to one planet,
+// known to the player and without fleets, and the player's armada waits near it. The conqueror, told by the
+// chapter's message that the war has come, takes the planet; empire 5 falls and the storyline wins the campaign.
+TEST(CampaignPlay, TheConquerorWinsTheSecondCampaignTypesWarOnEmpire5) {
+    if (!have_generated_set())
+        GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
+    testsupport::playtest_options_t o = conqueror(2, 2, 1, 120);
+    int last = 0, started = -1;
+    o.script = [&](int day) {
+        if (day != 1) return;
+        for (int e = 1; e <= 8; ++e) BirodalomIsmeri[EN][e] = BirodalomIsmeri[e][EN] = 1;
+        int home = 0;
+        for (int p = 1; p <= std::min(HanyBolygo, 200) && home == 0; ++p)
+            if (Bolygok[p].pTulaj == EN) home = p;
+        // Empire 5 keeps its planet nearest the player's home; the player knows it and empire 1's planets.
+        auto d2 = [&](int p) {
+            const float dx = Bolygok[p].px - Bolygok[home].px, dy = Bolygok[p].py - Bolygok[home].py;
+            return dx * dx + dy * dy;
+        };
+        for (int p = 1; p <= std::min(HanyBolygo, 200); ++p)
+            if (Bolygok[p].pTulaj == 5 && (last == 0 || d2(p) < d2(last))) last = p;
+        for (int p = 1; p <= std::min(HanyBolygo, 200); ++p) {
+            if (Bolygok[p].pTulaj == 5 && p != last) BolygoElfoglal(p, 0);
+            if (Bolygok[p].pTulaj == 1 || p == last) Bolygok[p].pFelderites[EN] = 1;
+        }
+        fleets_of_gone(5);
+        armada(Bolygok[last].px + 15.0f, Bolygok[last].py, 30);
+        if (StartStory(863, true)) started = day;
+    };
+    const testsupport::playtest_result_t r = testsupport::play_headless(o);
+    ASSERT_TRUE(r.started);
+    const std::string table = testsupport::playtest_table(r);
+    ASSERT_NE(last, 0);
+    ASSERT_EQ(started, 1) << "chapter 863 starts";
+    ASSERT_EQ(r.outcome, testsupport::playtest_outcome_t::won) << table;
+    EXPECT_EQ(r.how, "storyline");
+    EXPECT_LT(r.days, 90) << "won within three months\n" << table;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "sources_base/world/routines_designs.h"
 
 #include "sources_base/design/design_screen.h"
+#include "sources_base/galaxy/starmap_production.h"
 #include "sources_base/galaxy/starmap_transfer.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/shell/view_state.h"
@@ -151,6 +152,34 @@ TEST_F(Designs, FiguresAddTheHullAndEveryItemTimesItsCount) {
     EXPECT_EQ(Tervek[1][fixture::VADASZ].tVadasz, 1);
     EXPECT_EQ(Tervek[1][fixture::TANK].tTipus, 2);
     EXPECT_FLOAT_EQ(Tervek[1][fixture::TANK].tSebesseg, 0.03f);
+}
+
+// The hulls' roles reach every design on them: a space base (hulls 15 to 17) is a station, the mobile base (18) a
+// movable one, a warship neither; and a station built on a planet's line joins the planet's bases, where a ship
+// would join a fleet.
+TEST_F(Designs, SpaceBaseHullsAreStationsAndOneBuiltJoinsThePlanet) {
+    const struct {
+        int hull;
+        uint8_t station, movable;
+    } cases[] = {{15, 1, 0}, {16, 1, 0}, {17, 1, 0}, {18, 0, 1}, {5, 0, 0}, {11, 0, 0}};
+    for (const auto& c : cases) {
+        TervTipus& t = Tervek[2][fixture::HARCOS];
+        t.tAlap = c.hull;
+        TervUjraSzamol(2, fixture::HARCOS, false, true);
+        EXPECT_EQ(t.tUrbazis, c.station) << c.hull;
+        EXPECT_EQ(t.tUrbazisMozgathato, c.movable) << c.hull;
+    }
+    TervTipus& base = Tervek[2][fixture::HARCOS];
+    base.tAlap = 15;
+    TervUjraSzamol(2, fixture::HARCOS, false, true);
+    const int planet = 1;
+    Bolygok[planet].pTulaj = 2;
+    Bolygok[planet].pSpBaseHany = 0;
+    const int fleets = OsszHanyFlotta;
+    Legyart(2, planet, 0, fixture::HARCOS, 1, 0, true, base.tTipus, base.tVadasz, base.tUrbazis, false, false);
+    EXPECT_EQ(Bolygok[planet].pSpBaseHany, 1);
+    EXPECT_EQ(Bolygok[planet].pSpBase[1], fixture::HARCOS);
+    EXPECT_EQ(OsszHanyFlotta, fleets) << "no fleet made for it";
 }
 
 TEST_F(Designs, WithoutPriceTheHullPriceStaysButItemsAreStillAdded) {

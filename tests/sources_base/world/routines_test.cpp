@@ -4,10 +4,12 @@
 #include "sources_base/network/multi_link.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/shell/options.h"
+#include "sources_base/shell/scroll.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
 #include "tests/support/assertion_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/user_data_folder.h"
 
@@ -567,6 +569,9 @@ TEST_F(GameTime, TheHalfYearlyAutosaveGoesToSlot24) {
         TutorialPaused = c.tutorialPaused;
         MultiPlayerMode = c.multi;
         OptionsKellAutoSave = c.option;
+        EN = 1;
+        HanyBolygo = 2;
+        Bolygok[2].pTulaj = 1;
         EXPECT_TRUE(IdoNapValtozott()) << c.what;
         ASSERT_EQ(folder.exists("save24.sav"), c.saves) << c.what;
         if (!c.saves) continue;
@@ -575,6 +580,44 @@ TEST_F(GameTime, TheHalfYearlyAutosaveGoesToSlot24) {
         ASSERT_TRUE(LoadTitle(24, title, &year, &month, &day, &empire, &campaign));
         EXPECT_EQ(std::string(title), "Autosave 2212 " + std::to_string(c.honap) + " 1") << c.what;
         EXPECT_EQ(month, c.honap);
+    }
+    Legacy_ResetAll();
+}
+
+// The one autosave slot is not given up for a game already lost: with no planet left (the empire's fall counting
+// down) the last autosave stays, and the ticker and the log say why there is no new one.
+TEST_F(GameTime, TheAutosaveKeepsTheLastOneWhileThePlayerHoldsNoPlanet) {
+    Legacy_ResetAll();
+    testsupport::UserDataFolder folder;
+    SaveGameFromPlay = true;
+    OptionsKellAutoSave = true;
+    EN = 1;
+    HanyBolygo = 3;
+    const struct {
+        int ev, honap, planets;
+        const char* title; // the autosave slot's title afterwards
+    } steps[] = {
+        {2212, 1, 3, "Autosave 2212 1 1"},
+        {2212, 7, 0, "Autosave 2212 1 1"},
+        {2213, 1, 1, "Autosave 2213 1 1"},
+    };
+    for (const auto& step : steps) {
+        Ev = step.ev;
+        Honap = step.honap;
+        Nap = 1;
+        OldNap = 30;
+        for (int p = 1; p <= 3; ++p) Bolygok[p].pTulaj = p <= step.planets ? 1 : 2;
+        UzenetekDbHistory = 0;
+        testsupport::LogCapture log;
+        EXPECT_TRUE(IdoNapValtozott());
+        char title[31];
+        int32_t year = 0, month = 0, day = 0, empire = 0, campaign = 0;
+        ASSERT_TRUE(LoadTitle(24, title, &year, &month, &day, &empire, &campaign));
+        EXPECT_EQ(std::string(title), step.title) << step.ev << " " << step.honap;
+        const bool told = UzenetekDbHistory == 1 &&
+                          std::string(ScrollUzenetekHistory[1].szoveg) == "No autosave: your empire holds no planet";
+        EXPECT_EQ(told, step.planets == 0);
+        EXPECT_EQ(log.count("Autosave: skipped on 2212 7 1, the player holds no planet"), step.planets == 0 ? 1 : 0);
     }
     Legacy_ResetAll();
 }

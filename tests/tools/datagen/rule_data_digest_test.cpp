@@ -40,5 +40,5 @@ TEST(GeneratedRuleData, TheTerrainMapsAndFormationsAreTheSameBytesEverywhere) {
     for (int d = 0; d <= 8; ++d) names.push_back("dataraw/colony/gen_maps/" + std::to_string(d) + ".map");
     for (int n = 0; n <= 9; ++n) names.push_back("dataraw/spacewar/felallas" + std::to_string(n) + ".bin");
     for (const std::string& name : names) ASSERT_FALSE(testsupport::read_file(dir.file(name)).empty()) << name;
-    EXPECT_EQ(rule_data_digest(dir, names), 0x41ae6ed6c1b79e3aull);
+    EXPECT_EQ(rule_data_digest(dir, names), 0xfcb21d01dfff8830ull);
 }

@@ -40,6 +40,8 @@ TEST_F(GeneratedStoryMessages, EveryKindTheSideStoriesPostOpensWithItsAnswers) {
         // The heroes' offers and reminders, the given heroes' offers, the three bases' alarm.
         {2200, {2, 3, 4}}, {2201, {2, 3, 4}}, {2270, {2, 3, 4}}, {2271, {2, 3, 4}}, {2290, {2, 3, 4}},
         {2291, {2, 3, 4}}, {2220, {2, 3}}, {2260, {2, 3}}, {9031, {2, 4}},
+        // The last enemy's surrender offer of the campaign master story 405.
+        {9200, {2, 3}},
     });
 }
 

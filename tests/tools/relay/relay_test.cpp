@@ -1,11 +1,14 @@
 #include "tools/relay/relay.h"
+#include "tests/support/relay_process.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,10 +30,10 @@ std::vector<std::string> relay_messages(qtvrelay::relay_t& r, int32_t c) {
     }
     return list;
 }
-void relay_say(qtvrelay::relay_t& r, int32_t c, const std::string& m) {
-    const std::string f = relay_frame(m);
-    r.receive(c, reinterpret_cast<const uint8_t*>(f.data()), f.size());
+void relay_bytes(qtvrelay::relay_t& r, int32_t c, const std::string& bytes) {
+    r.receive(c, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
+void relay_say(qtvrelay::relay_t& r, int32_t c, const std::string& m) { relay_bytes(r, c, relay_frame(m)); }
 
 TEST(Relay, EachClientGetsItsIdFirstAsFourBareBytes) {
     qtvrelay::relay_t r;
@@ -56,37 +59,86 @@ TEST(Relay, ConnectsAreForwardedAndAcknowledgedOrRefused) {
     }
 }
 
-// Data goes to its client, or with client 0 to the clients the sender shares a connection with (its own game) and
-// the hosts whose games wait to be found, never to every relay client, and only as base64.
+// Data goes to its client, or with client 0 only to the sender's own game: the clients at the other end of a
+// connection its target accepted by sending data back along it. Neither a host waiting in its lobby nor a client
+// that was only named in a connect hears a stranger's; and only base64 goes.
 TEST(Relay, DataGoesToItsClientOrToTheSendersGameAndOnlyAsBase64) {
     qtvrelay::relay_t r;
     const int32_t a = r.connect(), b = r.connect(), c = r.connect(), d = r.connect();
     relay_say(r, b, "cmd:connect,fp:105200,tc:1,tp:5200");
     relay_say(r, a, "cmd:connect,fp:105201,tc:3,tp:5201");
+    relay_say(r, d, "cmd:info,nfr:3,nam:QQ==,lng:1,plf:12");
     for (int32_t x : {a, b, c, d}) r.take_output(x);
     relay_say(r, a, "cmd:send,fp:5,tc:2,tp:6|aGk=");
     EXPECT_EQ(relay_messages(r, b), std::vector<std::string>{"fc:1,fp:5,tp:6|aGk="});
     EXPECT_TRUE(relay_messages(r, c).empty());
+    const auto heard = [&r](const std::vector<int32_t>& clients) {
+        std::vector<int32_t> out;
+        for (int32_t x : clients)
+            for (const std::string& m : relay_messages(r, x))
+                if (m.rfind("fc:", 0) == 0 && m.find("tp:5202|") != std::string::npos) out.push_back(x);
+        return out;
+    };
+    // Nothing accepted yet: a broadcast reaches nobody, the waiting host and the clients named in connects among
+    // them.
+    for (int32_t sender : {a, b, c, d}) {
+        SCOPED_TRACE(sender);
+        relay_say(r, sender, "cmd:send,fp:5202,tc:0,tp:5202|eA==");
+        EXPECT_TRUE(heard({a, b, c, d}).empty());
+    }
+    // Data from a target at another port than the connection's, or to another port of its connector, accepts
+    // nothing.
+    relay_say(r, a, "cmd:send,fp:5201,tc:2,tp:105200|eQ==");
+    relay_say(r, a, "cmd:send,fp:5200,tc:2,tp:105201|eQ==");
+    relay_say(r, b, "cmd:send,fp:105200,tc:1,tp:5200|eQ==");
+    for (int32_t x : {a, b}) r.take_output(x);
+    relay_say(r, b, "cmd:send,fp:5202,tc:0,tp:5202|eA==");
+    EXPECT_TRUE(heard({a, b, c, d}).empty());
+    // The host answers along the connection: both ends now hear each other's broadcasts, and only they.
+    relay_say(r, a, "cmd:send,fp:5200,tc:2,tp:105200|eQ==");
+    r.take_output(b);
+    relay_say(r, b, "cmd:send,fp:5202,tc:0,tp:5202|eA==");
+    EXPECT_EQ(heard({a, b, c, d}), std::vector<int32_t>{a});
     relay_say(r, a, "cmd:send,fp:5202,tc:0,tp:5202|eA==");
-    EXPECT_EQ(relay_messages(r, b), std::vector<std::string>{"fc:1,fp:5202,tp:5202|eA=="});
-    EXPECT_EQ(relay_messages(r, c), std::vector<std::string>{"fc:1,fp:5202,tp:5202|eA=="});
-    EXPECT_TRUE(relay_messages(r, a).empty());
-    EXPECT_TRUE(relay_messages(r, d).empty()) << "a client of no connection with the sender hears no broadcast";
-    relay_say(r, d, "cmd:send,fp:5202,tc:0,tp:5202|eA==");
-    for (int32_t x : {a, b, c}) EXPECT_TRUE(relay_messages(r, x).empty()) << x;
-    // A host waiting in its lobby hears a query of anybody's; once its game runs, no more.
-    relay_say(r, d, "cmd:info,nfr:3,nam:QQ==,lng:1,plf:12");
-    relay_say(r, c, "cmd:send,fp:5202,tc:0,tp:5202|eA==");
-    EXPECT_EQ(relay_messages(r, d), std::vector<std::string>{"fc:3,fp:5202,tp:5202|eA=="});
-    EXPECT_EQ(relay_messages(r, a), std::vector<std::string>{"fc:3,fp:5202,tp:5202|eA=="});
-    EXPECT_TRUE(relay_messages(r, b).empty());
-    relay_say(r, d, "cmd:info,nam:,stat:1");
-    relay_say(r, c, "cmd:send,fp:5202,tc:0,tp:5202|eA==");
-    EXPECT_TRUE(relay_messages(r, d).empty());
+    EXPECT_EQ(heard({a, b, c, d}), std::vector<int32_t>{b}) << "c never accepted a's connect";
+    // Ended, the connection carries no more broadcasts.
+    relay_say(r, b, "cmd:disconnect,fc:1,fp:5200");
+    r.take_output(a);
+    relay_say(r, a, "cmd:send,fp:5202,tc:0,tp:5202|eA==");
+    EXPECT_TRUE(heard({a, b, c, d}).empty());
     relay_say(r, a, "cmd:send,fp:5,tc:2,tp:6|!connect!");
     relay_say(r, a, "cmd:send,fp:5,tc:2,tp:6|a|b");
     relay_say(r, a, "cmd:send,fp:5,tc:2|aGk=");
     EXPECT_TRUE(relay_messages(r, b).empty());
+}
+
+// Two connections between the same clients (the game's port and the host-change port): a broadcast reaches the
+// other once, and still when one of them ends; a client that goes takes its connections with it.
+TEST(Relay, ABroadcastReachesAPeerOnceWhileAnyAcceptedConnectionLasts) {
+    qtvrelay::relay_t r;
+    const int32_t host = r.connect(), player = r.connect(), third = r.connect();
+    relay_say(r, player, "cmd:connect,fp:105200,tc:1,tp:5200");
+    relay_say(r, host, "cmd:connect,fp:105201,tc:2,tp:5201");
+    relay_say(r, third, "cmd:connect,fp:105200,tc:1,tp:5200");
+    relay_say(r, host, "cmd:send,fp:5200,tc:2,tp:105200|eQ==");
+    relay_say(r, player, "cmd:send,fp:5201,tc:1,tp:105201|eQ==");
+    relay_say(r, host, "cmd:send,fp:5200,tc:3,tp:105200|eQ==");
+    for (int32_t x : {host, player, third}) r.take_output(x);
+    relay_say(r, host, "cmd:send,fp:5202,tc:0,tp:5202|eA==");
+    EXPECT_EQ(relay_messages(r, player), std::vector<std::string>{"fc:1,fp:5202,tp:5202|eA=="});
+    EXPECT_EQ(relay_messages(r, third), std::vector<std::string>{"fc:1,fp:5202,tp:5202|eA=="});
+    relay_say(r, host, "cmd:disconnect,fc:2,fp:105200");
+    r.take_output(player);
+    relay_say(r, host, "cmd:send,fp:5202,tc:0,tp:5202|eA==");
+    EXPECT_EQ(relay_messages(r, player), std::vector<std::string>{"fc:1,fp:5202,tp:5202|eA=="});
+    r.take_output(third);
+    r.disconnect(host);
+    r.take_output(player);
+    r.take_output(third);
+    relay_say(r, player, "cmd:send,fp:5202,tc:0,tp:5202|eA==");
+    relay_say(r, third, "cmd:send,fp:5202,tc:0,tp:5202|eA==");
+    EXPECT_TRUE(relay_messages(r, player).empty());
+    EXPECT_TRUE(relay_messages(r, third).empty());
 }
 
 TEST(Relay, AGoneClientIsAnnouncedAndADisconnectEndsThePeersSocket) {
@@ -151,7 +203,7 @@ TEST(Relay, ASendWithoutDataIsNotForwarded) {
 // The output a client has not read stays the relay's until it is written: the cap counts all of it, and a client
 // whose output its socket takes nothing of for the stall limit is dropped.
 TEST(Relay, OutputIsTakenOnlyAsItIsWrittenAndAClientThatWritesNothingAwayIsDropped) {
-    qtvrelay::relay_t r(15000);
+    qtvrelay::relay_t r;
     r.set_clock(1000);
     const int32_t reader = r.connect(), writer = r.connect();
     EXPECT_EQ(r.output(reader), std::string("\x01\0\0\0", 4));
@@ -254,7 +306,9 @@ TEST(Relay, AnOversizedMessageDropsTheClient) {
 // What a client announces for the game list is kept only in short fields of plain characters, so many of them; the
 // list an asker gets stays within the game client's cap however many hosts announce.
 TEST(Relay, WhatAClientAnnouncesIsBoundedAndTheGameListFitsTheClientsCap) {
-    qtvrelay::relay_t r;
+    qtvrelay::limits_t many;
+    many.clients = many.clients_per_address = 4000;
+    qtvrelay::relay_t r(many);
     const int32_t host = r.connect(), asker = r.connect();
     r.take_output(asker);
     std::string info = "cmd:info,nfr:3,nam:QW5uYQ==,big:" + std::string(5000, 'x') + ",bar:a|b,Up:1,col:a:b";
@@ -284,12 +338,219 @@ TEST(Relay, WhatAClientAnnouncesIsBoundedAndTheGameListFitsTheClientsCap) {
     EXPECT_GT(std::count(lists[0].begin(), lists[0].end(), '|'), 100) << "as many hosts as fit";
 }
 
+// Connections are bounded in all and from one address: a refused one gets no id (the program closes it), and a
+// client that goes frees its place.
+TEST(Relay, ConnectionsAreBoundedInAllAndFromOneAddress) {
+    qtvrelay::limits_t limits;
+    limits.clients = 5;
+    limits.clients_per_address = 2;
+    qtvrelay::relay_t r(limits);
+    const std::pair<const char*, bool> steps[] = {{"10.0.0.1", true},  {"10.0.0.1", true}, {"10.0.0.1", false},
+                                                  {"10.0.0.2", true},  {"10.0.0.3", true}, {"10.0.0.2", true},
+                                                  {"10.0.0.4", false}, {"10.0.0.1", false}};
+    std::vector<int32_t> ids;
+    for (const auto& [address, taken] : steps) {
+        SCOPED_TRACE(std::string(address) + " after " + std::to_string(ids.size()));
+        const int32_t id = r.connect(address);
+        EXPECT_EQ(id != 0, taken);
+        if (id) ids.push_back(id);
+    }
+    EXPECT_EQ(r.clients(), 5u);
+    // The first client of 10.0.0.1 goes: its address may connect again, and the relay is full once more.
+    r.disconnect(ids[0]);
+    const int32_t again = r.connect("10.0.0.1");
+    ASSERT_NE(again, 0);
+    EXPECT_EQ(r.take_output(again).size(), 4u) << "its id";
+    EXPECT_EQ(r.connect("10.0.0.4"), 0);
+    EXPECT_EQ(r.connect("10.0.0.1"), 0);
+}
+
+// A message begun and not finished within the limit drops its client, the time counted from its first bytes
+// however slowly more come; a silent client, or one whose messages each finish in time, stays.
+TEST(Relay, AMessageLeftUnfinishedPastItsLimitDropsItsClient) {
+    const std::string whole = relay_frame("pong:1"), body = relay_frame("cmd:send,fp:1,tc:1,tp:1|" + std::string(500, 'A'));
+    struct case_t {
+        const char* name;
+        std::vector<std::pair<uint64_t, std::string>> deliveries; // (time, bytes)
+        bool dropped;
+    };
+    const case_t cases[] = {
+        {"silent", {}, false},
+        {"two bytes of a length", {{10000, std::string("\x10\0", 2)}}, true},
+        {"a length and part of the body", {{10000, body.substr(0, 100)}}, true},
+        {"more bytes, never the whole",
+         {{10000, body.substr(0, 100)}, {10500, body.substr(100, 100)}, {10999, body.substr(200, 100)}}, true},
+        {"whole messages", {{10000, whole + whole}, {10900, whole}}, false},
+        {"one finished late in the limit, the next begun with it",
+         {{10000, body.substr(0, 100)}, {10600, body.substr(100) + body.substr(0, 10)}}, false},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        qtvrelay::limits_t limits;
+        limits.unfinished_ms = 1000;
+        qtvrelay::relay_t r(limits);
+        r.set_clock(10000);
+        const int32_t id = r.connect();
+        for (const auto& [at, bytes] : c.deliveries) {
+            r.set_clock(at);
+            relay_bytes(r, id, bytes);
+        }
+        r.set_clock(11000);
+        r.check_stalls();
+        EXPECT_TRUE(r.take_dropped().empty()) << "within the limit";
+        r.set_clock(11001);
+        r.check_stalls();
+        EXPECT_EQ(r.take_dropped(), c.dropped ? std::set<int32_t>{id} : std::set<int32_t>{});
+        if (c.dropped) {
+            EXPECT_EQ(r.input_held(), 0u) << "its bytes are let go";
+        }
+    }
+}
+
+// Unfinished messages of many clients together stay within their budget: the client whose message began longest
+// ago goes, and a client that sends a large message in pieces meanwhile keeps it.
+TEST(Relay, UnfinishedMessagesTogetherStayWithinTheirBudget) {
+    qtvrelay::limits_t limits;
+    limits.input_held = 1u << 20;
+    qtvrelay::relay_t r(limits);
+    const std::string announced = relay_frame("cmd:send,fp:1,tc:1,tp:1|" + std::string(2u << 20, 'A'));
+    std::vector<int32_t> hostile;
+    for (int i = 0; i < 10; ++i) {
+        r.set_clock(1000 + uint64_t(i));
+        hostile.push_back(r.connect("10.0.0.9"));
+        relay_bytes(r, hostile.back(), announced.substr(0, 300000));
+        EXPECT_LE(r.input_held(), limits.input_held) << i;
+    }
+    EXPECT_EQ(r.take_dropped(), std::set<int32_t>(hostile.begin(), hostile.begin() + 7)) << "the three newest fit";
+    for (int i = 0; i < 7; ++i) r.disconnect(hostile[size_t(i)]);
+    r.set_clock(2000);
+    const int32_t honest = r.connect("10.0.0.1"), peer = r.connect("10.0.0.2");
+    r.take_output(peer);
+    const std::string payload(600000, 'B');
+    const std::string message = relay_frame("cmd:send,fp:1,tc:" + std::to_string(peer) + ",tp:1|" + payload);
+    for (size_t at = 0; at < message.size(); at += 65536) {
+        relay_bytes(r, honest, message.substr(at, 65536));
+        EXPECT_LE(r.input_held(), limits.input_held) << at;
+    }
+    EXPECT_EQ(r.take_dropped(), (std::set<int32_t>{hostile[7], hostile[8]}));
+    EXPECT_EQ(relay_messages(r, peer),
+              std::vector<std::string>{"fc:" + std::to_string(honest) + ",fp:1,tp:1|" + payload});
+}
+
+// Slow readers' output together stays within its budget: the reader whose output has waited longest goes, and a
+// reader that keeps up is served throughout.
+TEST(Relay, SlowReadersTogetherStayWithinTheOutputBudget) {
+    qtvrelay::limits_t limits;
+    limits.output_held = 8u << 20;
+    qtvrelay::relay_t r(limits);
+    r.set_clock(1000);
+    const int32_t flooder = r.connect("10.0.0.9"), reader = r.connect("10.0.0.1"), writer = r.connect("10.0.0.2");
+    for (int32_t x : {flooder, reader, writer}) r.take_output(x);
+    const std::string payload(1u << 20, 'S');
+    std::vector<int32_t> slow;
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        r.set_clock(2000 + uint64_t(i));
+        slow.push_back(r.connect("10.0.0.8"));
+        for (int m = 0; m < 3; ++m)
+            relay_say(r, flooder, "cmd:send,fp:1,tc:" + std::to_string(slow.back()) + ",tp:1|" + payload);
+        EXPECT_LE(r.output_held(), limits.output_held);
+        relay_say(r, writer, "cmd:send,fp:105200,tc:" + std::to_string(reader) + ",tp:5200|" + std::to_string(i));
+        EXPECT_EQ(relay_messages(r, reader),
+                  std::vector<std::string>{"fc:" + std::to_string(writer) + ",fp:105200,tp:5200|" + std::to_string(i)});
+    }
+    EXPECT_EQ(r.take_dropped(), std::set<int32_t>(slow.begin(), slow.end() - 2)) << "the two newest fit";
+    for (int32_t kept : {slow[6], slow[7]}) EXPECT_GT(r.output_held(kept), 3u << 20) << kept;
+}
+
+// Hundreds of announcers of the largest fields from one address, all before anybody else: the games of other
+// addresses, announced after them, are still in the list, because the addresses take turns (each address's games
+// in the order they came), and the list keeps within the game client's cap.
+TEST(Relay, AnnouncersOfOneAddressCannotHideTheGamesOfOthers) {
+    qtvrelay::limits_t many;
+    many.clients = many.clients_per_address = 1000;
+    qtvrelay::relay_t r(many);
+    const int32_t asker = r.connect("10.0.0.3");
+    std::string full = "cmd:info,nfr:1";
+    for (int f = 0; f < 20; ++f) full += ",f" + std::to_string(f) + ":" + std::string(qtvrelay::max_info_value, 'v');
+    std::vector<int32_t> squatters;
+    for (int i = 0; i < 400; ++i) {
+        squatters.push_back(r.connect("10.0.0.66"));
+        relay_say(r, squatters.back(), full);
+    }
+    const int32_t anna = r.connect("10.0.0.1"), bob = r.connect("10.0.0.2");
+    relay_say(r, anna, "cmd:info,nfr:3,nam:QW5uYQ==,lng:1,plf:12");
+    relay_say(r, bob, "cmd:info,nfr:1,nam:Qm9i,lng:2,plf:12");
+    r.take_output(asker);
+    relay_say(r, asker, "cmd:query,plf:12,str:");
+    const std::vector<std::string> answer = relay_messages(r, asker);
+    ASSERT_EQ(answer.size(), 1u);
+    ASSERT_EQ(answer[0].rfind("gamelist:", 0), 0u);
+    EXPECT_LE(answer[0].size(), qtvrelay::max_game_list + 9);
+    std::vector<std::string> entries;
+    for (size_t at = 9; at <= answer[0].size();) {
+        const size_t bar = std::min(answer[0].find('|', at), answer[0].size());
+        entries.push_back(answer[0].substr(at, bar - at));
+        at = bar + 1;
+    }
+    ASSERT_GT(entries.size(), 100u) << "as many as fit";
+    EXPECT_LT(entries.size(), squatters.size()) << "the list is cut";
+    EXPECT_EQ(entries[0].rfind("id:" + std::to_string(squatters[0]) + ",", 0), 0u);
+    EXPECT_EQ(entries[1], "id:" + std::to_string(anna) + ",lng:1,nam:QW5uYQ==,nfr:3,plf:12");
+    EXPECT_EQ(entries[2], "id:" + std::to_string(bob) + ",lng:2,nam:Qm9i,nfr:1,plf:12");
+    EXPECT_EQ(entries[3].rfind("id:" + std::to_string(squatters[1]) + ",", 0), 0u);
+}
+
 TEST(Relay, PingsReachEveryClient) {
     qtvrelay::relay_t r;
     const int32_t a = r.connect();
     r.take_output(a);
     r.ping();
     EXPECT_EQ(relay_messages(r, a), std::vector<std::string>{"ping:1"});
+}
+
+// The program itself, in a process of its own on a free loopback port, with bare peers of the test's.
+
+// It takes so many connections from one address and closes the next at once, while another address is still
+// served; when one of them goes, its address may connect again.
+TEST(RelayProgram, ConnectionsFromOneAddressAreBounded) {
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
+    ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
+    std::vector<std::unique_ptr<testsupport::RelayPeer>> held;
+    for (size_t i = 0; i < qtvrelay::limits_t{}.clients_per_address; ++i) {
+        held.push_back(std::make_unique<testsupport::RelayPeer>(relay.port()));
+        ASSERT_NE(held.back()->id(), 0) << i;
+    }
+    EXPECT_EQ(testsupport::RelayPeer(relay.port()).id(), 0) << "one too many from 127.0.0.1";
+    testsupport::RelayPeer other(relay.port(), "127.0.0.2");
+    ASSERT_NE(other.id(), 0);
+    std::string message;
+    ASSERT_TRUE(held[0]->send("cmd:send,fp:1,tc:" + std::to_string(other.id()) + ",tp:1|aGk="));
+    EXPECT_TRUE(other.receive_starting("fc:" + std::to_string(held[0]->id()) + ",fp:1,tp:1|aGk=", message));
+    // Once the relay has told the others that one went, its address has a place again.
+    const int32_t gone = held.back()->id();
+    held.pop_back();
+    ASSERT_TRUE(other.receive_starting("disconnected:" + std::to_string(gone), message));
+    testsupport::RelayPeer again(relay.port());
+    EXPECT_NE(again.id(), 0);
+}
+
+// A message announced at the largest size and left unfinished: once its limit passes, the program drops the
+// client (the others hear it) and goes on serving.
+TEST(RelayProgram, AMessageLeftUnfinishedIsDropped) {
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM, 10000, 0, 300);
+    ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
+    testsupport::RelayPeer hostile(relay.port()), watcher(relay.port(), "127.0.0.2"), friend_(relay.port());
+    ASSERT_NE(hostile.id(), 0);
+    ASSERT_NE(watcher.id(), 0);
+    ASSERT_NE(friend_.id(), 0);
+    std::string announced;
+    for (int i = 0; i < 4; ++i) announced.push_back(char((qtvrelay::max_message >> (8 * i)) & 0xff));
+    ASSERT_TRUE(hostile.send_bytes(announced + std::string(1u << 20, 'A')));
+    std::string message;
+    EXPECT_TRUE(watcher.receive_starting("disconnected:" + std::to_string(hostile.id()), message));
+    ASSERT_TRUE(friend_.send("cmd:send,fp:1,tc:" + std::to_string(watcher.id()) + ",tp:1|aGk="));
+    EXPECT_TRUE(watcher.receive_starting("fc:" + std::to_string(friend_.id()) + ",fp:1,tp:1|aGk=", message));
 }
 
 } // namespace
