@@ -122,6 +122,9 @@ TEST_F(ForgedCommands, AForgeryChangesNoPeersWorldAndTheHonestOrderActs) {
         {"62: a hostage given back by an empire that does not keep it", {},
          {offer(2, 1, DIP_AJANDEK, DIP_CSALADTAG, HOSTAGE), yes(1, 2, DIP_AJANDEK, DIP_CSALADTAG, HOSTAGE)},
          {offer(3, 1, DIP_AJANDEK, DIP_CSALADTAG, HOSTAGE), yes(1, 3, DIP_AJANDEK, DIP_CSALADTAG, HOSTAGE)}},
+        {"62: a demand that an empire give back a hostage it does not keep", {},
+         {offer(1, 2, DIP_KOVETELES, DIP_CSALADTAG, HOSTAGE), yes(2, 1, DIP_KOVETELES, DIP_CSALADTAG, HOSTAGE)},
+         {offer(1, 3, DIP_KOVETELES, DIP_CSALADTAG, HOSTAGE), yes(3, 1, DIP_KOVETELES, DIP_CSALADTAG, HOSTAGE)}},
         // Empire 2 demands an invention empire 1 lacks (as a spy may have misread), empire 3 one it has.
         {"63: yes to a demand for an invention the answerer has not developed",
          {offer(2, 1, DIP_KOVETELES, DIP_TALALMANY, NOBODYS), offer(3, 1, DIP_KOVETELES, DIP_TALALMANY, EMPIRE1S)},
