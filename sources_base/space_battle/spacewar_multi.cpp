@@ -33,8 +33,8 @@ SpwC* futo(int type, int slot) {
 urhajotipus* sajatHajo(SpwC& s, int type, int ship, int sender) {
     if (ship >= 0 && ship < s.shipSlots() && s.urhajok[ship].hasznalt && s.urhajok[ship].tulaj == sender)
         return &s.urhajok[ship];
-    SDL_Log("%s: command %d from empire %d names ship %d, not its own; dropped", NevSpacewarMulti, type,
-            sender, ship);
+    KXLOG_REPEATED("%s: command %d from empire %d names ship %d, not its own; dropped", NevSpacewarMulti, type,
+                   sender, ship);
     return nullptr;
 }
 
