@@ -329,7 +329,15 @@ seeds_t save_game() {
     testsupport::save_stream_close();
     Multiplayer_save = false;
     Legacy_ResetAll();
-    return {{"slot-stream", char(0) + stream}, {"join-stream", char(1) + join}, {"slot-file", char(2) + file}};
+    seeds_t seeds = {{"slot-stream", char(0) + stream}, {"join-stream", char(1) + join}, {"slot-file", char(2) + file}};
+    // Slot files that older versions of the game wrote, as the save tests keep them.
+    for (const char* older : {"v106", "v107-offers", "v107"}) {
+        std::ifstream kept(std::string(QTV_DATA_DIR "/../tests/sources_base/save/older/") + older + ".sav",
+                           std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()};
+        if (!bytes.empty()) seeds[std::string("slot-file-") + older] = char(2) + bytes;
+    }
+    return seeds;
 }
 
 // A battlefield with units of two sides, a turret, a mine, projectiles of each table and fighters in the air, as a
@@ -717,6 +725,35 @@ seeds_t game_links() {
             {"accepted_reconnection", std::string("\x05\x03") + std::string("QTVp230\x01\x02\0", 10) + turn}};
 }
 
+seeds_t host_change_turns() {
+    const auto u16 = [](int v) { return std::string{char(v & 0xff), char((v >> 8) & 0xff)}; };
+    const auto mark = [&u16](int empire, int value) {
+        return u16(1500) + u16(empire) + u16(4) + testsupport::le32(uint32_t(value)) + u16(0);
+    };
+    // A turn packet of empire 3 or 4, framed with the byte that names the empire and its length.
+    const auto packet = [&u16](int empire, int type, int turn, const std::string& records) {
+        const std::string p = u16(type) + u16(int(4 + records.size())) + u16(empire) +
+                              testsupport::le32(uint32_t(turn)) + records;
+        return std::string(1, char(empire - 3)) + u16(int(p.size())) + p;
+    };
+    // Turn t as the old host merged it: his record, the new host's own share as it sent it, the two others'.
+    const auto held = [&mark](int t, int old_host_mark) {
+        return mark(1, old_host_mark) + mark(2, t) + mark(3, t) + mark(4, t);
+    };
+    std::string agree, disagree, unfinished;
+    for (int t = 29; t <= 31; ++t) {
+        agree += packet(3, 21, t, held(t, t)) + packet(4, 21, t, held(t, t));
+        disagree += packet(3, 21, t, held(t, t)) + packet(4, 21, t, held(t, 900000 + t));
+        unfinished += packet(3, 10, t, mark(3, t)) + packet(4, 21, t, held(t, t));
+    }
+    return {{"agreeing_holders", std::string(1, '\0') + agree},
+            {"disagreeing_holders", std::string(1, '\0') + disagree},
+            {"held_unfinished_and_away", std::string(1, '\1') + unfinished},
+            {"after_the_last_turn",
+             std::string(1, '\0') + packet(4, 21, 35, held(35, 35)) + packet(3, 10, 35, mark(3, 35))},
+            {"damaged", std::string(1, '\0') + packet(3, 21, 29, mark(1, 1).substr(0, 7))}};
+}
+
 seeds_t lobby_items() {
     // A status record of a host with the client of id 1 on seat 2.
     std::string status(668, '\0');
@@ -803,6 +840,7 @@ std::map<std::string, fuzz::seeds_t> fuzz::make_corpus() {
         {"scenario_file", scenario_file()},
         {"scenario_list", scenario_list()},
         {"game_links", game_links()},       {"relay_messages", relay_messages()},
+        {"host_change_turns", host_change_turns()},
         {"relay_server", relay_server()},
         {"lobby_items", lobby_items()},
     };

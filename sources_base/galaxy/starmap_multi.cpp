@@ -1,6 +1,7 @@
 // The galaxy's network commands and the desynchronisation check; see the header.
 #include "sources_base/galaxy/starmap_multi.h"
 
+#include "kxlib/stdh/log_file.h"
 #include "sources_base/computer/mi.h"
 #include "sources_base/design/design.h"
 #include "sources_base/galaxy/star3d_fleetinfo.h"
@@ -263,6 +264,13 @@ void gyartas_rekord() {
 void ures_flotta() {
     int S, f;
     if (!rekord(MULTI_URES_FLOTTA_TORLES, S, {{&f, 4}}) || !FlottaHasznalt(f)) return;
+    // A player asks for its own emptied fleet only: another's may be a wormhole's end, which carries no ship, or a
+    // fleet just split off that still waits for its ships.
+    if (Flottak[f].fTulaj != S) {
+        KXLOG_REPEATED("MULTIGET_Starmap: empire %d asks to delete fleet %d of empire %d; dropped", S, f,
+                       int(Flottak[f].fTulaj));
+        return;
+    }
     if (Flottak[f].fHanyHajo <= 0) FlottaDelete(f);
 }
 
@@ -408,6 +416,12 @@ void synch_keres() {
     Multi_Send(MULTI_SYNCH_ANSWER, EN, int(sizeof SavedSynch), &SavedSynch, 0);
 }
 
+// One line in the log for a bug report: the on-screen word alone is gone with the game.
+void log_failed_check(int empire, const SynchStruct& answer) {
+    SDL_Log("Desync: the world check of empire %d (%s) at time %d differs from this machine's at time %d (empire %d)",
+            empire, static_cast<const char*>(jatekos_nev(empire)), int(answer.ido), int(SavedSynch.ido), int(EN));
+}
+
 void synch_valasz() {
     int S;
     SynchStruct valasz;
@@ -417,9 +431,11 @@ void synch_valasz() {
         AddSzoveg(jatekos_nev(S) + " sent synch at " + CString(valasz.ido) + ", not at " + CString(SavedSynch.ido) +
                       "!",
                   6);
+        log_failed_check(S, valasz);
         Desync = S;
     } else if (!(valasz == SavedSynch)) {
         AddSzoveg(jatekos_nev(S) + " sent invalid synch!", 2);
+        log_failed_check(S, valasz);
         Desync = S;
     } else if (S != EN) {
         if (Desync == S) Desync = 0;

@@ -251,6 +251,10 @@ void SendServerParams() {
     qtvserver_sendinfo(text);
 }
 
+void Start_AnnounceRunningGame() {
+    if (qtvserver::instance && SuperVisor && MultiPlayerMode) SendServerParams();
+}
+
 // --- Chat lines ----------------------------------------------------------------------------------------------------
 
 void Start_NewChatText(const char* text, int colour) {
@@ -416,9 +420,13 @@ bool Start_AdoptStatus(const uint8_t* b, int length) {
 
 void Start_SendAktStatusz() {
     if (!MultiPlayerMode) return;
-    int computers = 0;
-    for (int s = 1; s <= seats(); ++s) computers += Start_ComputerSeat(s);
-    HanyGepiJatekos = computers;
+    // In a running game the count is a setting of the game, alike on every peer: the status a joining player is sent
+    // leaves it (the host alone would count a player who left as a computer player).
+    if (!GameStarted) {
+        int computers = 0;
+        for (int s = 1; s <= seats(); ++s) computers += Start_ComputerSeat(s);
+        HanyGepiJatekos = computers;
+    }
     if (SuperVisor) ServerBirodalom = EN;
     const StatusRecord r = Start_BuildStatus();
     SendServerParams();

@@ -106,6 +106,10 @@ void Start_Init();
 void RegenerateMultiplayerComputers();
 // Announces the game to the relay server ("nfr:%d,nam:%s,lng:%d,plf:%d").
 void SendServerParams();
+// The host of a running game (its start, or a new host after a host change) announces it as the lobby did, with its
+// name, so that the relay lists it and a player who left or a newcomer finds it in Join; nothing without a relay
+// link.
+void Start_AnnounceRunningGame();
 // The player name for a seat: the settings store's MultiplayerNev cut to 10 characters.
 void Start_OwnName(char out[LOBBY_NAME_SIZE]);
 // Seat predicates on entries 1 to 8.

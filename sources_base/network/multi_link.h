@@ -46,6 +46,8 @@ enum : int {
     MULTI_REASON_KICKED_FAULTY = 10,
     MULTI_REASON_HOST_FAULTY = 11,
     MULTI_REASON_VERSION = 12,
+    // After a host change the players held a turn in versions that disagree: the game cannot go on as one.
+    MULTI_REASON_OUT_OF_STEP = 14,
 };
 
 // One queued pre-game item of a link.

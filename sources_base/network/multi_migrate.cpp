@@ -65,7 +65,9 @@ void failure() {
     ExitToMainScreen();
 }
 
-// Back to serving as host on 5200: the info socket answers again and the forwarding restarts.
+// Back to serving as host on 5200: the info socket answers again, the relay lists the game again under this
+// player's name (as the lobby announced it), so that the player who left and newcomers find it, and the forwarding
+// restarts.
 void take_over() {
     SuperVisor = true;
     SuperVisorLesz = false;
@@ -73,7 +75,31 @@ void take_over() {
     MultiCloseListeningSocket();
     const MultiError listening = MultiConnectServer();
     if (listening.error) SDL_Log("NETWORK: the new host cannot listen (%d)", int(listening.error));
+    Start_AnnounceRunningGame();
     HandleSendFullData();
+}
+
+// One line in the log for a bug report: who left, who hosts now.
+void log_change(int old_host, int new_host) {
+    SDL_Log("NETWORK: host change at turn %d: %s (empire %d) left, %s (empire %d) hosts now", int(Multi_ido),
+            static_cast<const char*>(name_of(old_host)), old_host, static_cast<const char*>(name_of(new_host)),
+            new_host);
+}
+
+// The turns the players held after the change disagree (Multi_HostChangeConflict): whichever version were replayed,
+// some player would play on in another world. The game ends for everyone, and each is told why.
+void end_out_of_step() {
+    SDL_Log("NETWORK: the game ends out of step: after the host change the players held turn %d in different "
+            "versions",
+            int(Multi_HostChangeConflict));
+    for (int i = MultiListNum - 1; i >= 0; --i)
+        if (MultiList[i]) MultiDropLink(MultiList[i], MULTI_REASON_OUT_OF_STEP);
+    YouAreDisconnected = 1;
+    YouAreDisconnectedReason = MULTI_REASON_OUT_OF_STEP;
+    ExitToMainScreen();
+    to_main_menu();
+    // Only now: the links' closing above gives their players empty data, which must not settle the turn anew.
+    Multi_HostChangeConflict = 0;
 }
 
 void alone(int old_host) {
@@ -151,6 +177,10 @@ void become_host(int old_host) {
 void Multi_HostLost() { host_lost = true; }
 
 void Multi_HandleHostLost() {
+    if (Multi_HostChangeConflict != 0 && SuperVisor && !SuperVisorLesz) {
+        end_out_of_step();
+        return;
+    }
     if (!host_lost) return;
     host_lost = false;
     if (YouAreDisconnected) {
@@ -172,6 +202,7 @@ void Multi_HandleHostLost() {
     for (int e = 1; e <= players(); ++e) ProgramMachines += human(e) && PlayerHanyasKliens[e] >= 0;
     if (ProgramMachines <= 1) {
         delete old_link;
+        log_change(old_host, EN);
         alone(old_host);
         return;
     }
@@ -183,6 +214,7 @@ void Multi_HandleHostLost() {
         failure();
         return;
     }
+    log_change(old_host, new_host);
     ServerBirodalom = new_host;
     PlayerHanyasKliens[new_host] = 0;
     Reconnecting = ReconnectIdNum = 1;
@@ -197,6 +229,7 @@ void Multi_HandleHostLost() {
     delete old_link;
     if (ok) {
         Reconnecting = 0;
+        if (Multi_HostChangeConflict != 0 && SuperVisor) end_out_of_step();
         return;
     }
     failure();

@@ -13,7 +13,9 @@ extern int32_t MultiPlayerReconnectingMode; // 1 while the new host waits for th
 // (Multi_HandleHostLost): the close arrives inside the relay client's delivery of socket events, whose sockets the
 // change closes and opens, and whose waits would pump that same delivery again.
 void Multi_HostLost();
-// Runs a host change that is due; the game does not advance meanwhile.
+// Runs a host change that is due; the game does not advance meanwhile. A new host whose returning players held a
+// turn in versions that disagree (Multi_HostChangeConflict) ends the game for everyone with reason
+// MULTI_REASON_OUT_OF_STEP instead of playing on. Each change writes one log line: who left, who hosts now.
 void Multi_HandleHostLost();
 // Waits until wait_flag[index] is set or the time has passed, pumping the relay client and sleeping 20 ms between
 // looks; a time-out of index 1 (the others' return to the new host) is logged. Answers the flag.

@@ -81,7 +81,8 @@ public:
     MultiContribution contributions[CONTRIBUTIONS] = {};
     std::vector<uint8_t> data;            // the records of every sender, concatenated in the order added
     // The new host of a host change: the whole turns the returning players sent of this turn (the sender's empire
-    // and the records), kept until the turn is complete; the departed host's share may be taken from one of them.
+    // and the records), kept until the turn is complete; the departed host's share is taken from them when they
+    // agree.
     std::vector<std::pair<int, std::vector<uint8_t>>> wholeReports;
 
     // Builds the index once: the records of every contribution that passes its checks (the whole data as one

@@ -58,42 +58,48 @@ int32_t last_ok = -1;
 int32_t Multi_HostChangeTurn = INT32_MIN;
 int32_t Multi_HostChangeOldHost = 0;
 uint32_t Multi_HostChangeStandIns = 0;
+int32_t Multi_HostChangeLastTurn = INT32_MIN;
+int32_t Multi_HostChangeConflict = 0;
 
 namespace {
 
-int gyuru(int turn) { return ((turn % 100) + 100) % 100; }
+int ring_slot(int turn) { return ((turn % 100) + 100) % 100; }
 
-bool emberi(int e) { return e >= 1 && e <= 8 && e <= ProgramPlayers && PlayerKi[e] == 1; }
+bool human_player(int e) { return e >= 1 && e <= 8 && e <= ProgramPlayers && PlayerKi[e] == 1; }
 
 // A human player whose data a turn waits for. The host that left in a host change is waited for no more: his share
-// of a turn can only come with a returning player's whole turn, and he goes to the computer a few turns later.
-bool varni_kell(int e) { return emberi(e) && !(Multi_HostChangeOldHost == e && Multi_HostChangeTurn != INT32_MIN); }
+// of a turn can only come with a returning player's whole turn, and he goes to the computer a few turns later; a
+// newcomer who joins on his empire has a link of his own and is waited for.
+bool awaited(int e) {
+    return human_player(e) &&
+           !(Multi_HostChangeOldHost == e && Multi_HostChangeTurn != INT32_MIN && PlayerHanyasKliens[e] < 0);
+}
 
 // Whether every human player's data of turn t is here.
-bool mindenki_itt(int t) {
+bool everyone_here(int t) {
     for (int e = 1; e <= 8; ++e)
-        if (varni_kell(e) && datarecv_lasts[e] < t) return false;
+        if (awaited(e) && datarecv_lasts[e] < t) return false;
     return true;
 }
 
-void u16_ir(std::vector<uint8_t>& to, int v) {
+void put_u16(std::vector<uint8_t>& to, int v) {
     to.push_back(uint8_t(v & 0xff));
     to.push_back(uint8_t((v >> 8) & 0xff));
 }
 
 // A game-phase packet: the head and the body.
-std::vector<uint8_t> csomag(int type, int sender, const std::vector<uint8_t>& body) {
+std::vector<uint8_t> packet_of(int type, int sender, const std::vector<uint8_t>& body) {
     std::vector<uint8_t> p;
     p.reserve(6 + body.size());
-    u16_ir(p, type);
-    u16_ir(p, int(body.size()));
-    u16_ir(p, sender);
+    put_u16(p, type);
+    put_u16(p, int(body.size()));
+    put_u16(p, sender);
     p.insert(p.end(), body.begin(), body.end());
     return p;
 }
 
 // A turn packet's body: the u32 turn, then the turn data.
-std::vector<uint8_t> kor_torzs(int turn, const uint8_t* a, size_t na) {
+std::vector<uint8_t> turn_body(int turn, const uint8_t* a, size_t na) {
     std::vector<uint8_t> body(4);
     const uint32_t t = uint32_t(turn);
     std::memcpy(body.data(), &t, 4);
@@ -102,166 +108,172 @@ std::vector<uint8_t> kor_torzs(int turn, const uint8_t* a, size_t na) {
 }
 
 // The empire whose player sits on the host's link of that client id, 0 none.
-int kliens_birodalma(int client) {
+int empire_of_client(int client) {
     for (int e = 1; e <= 8; ++e)
-        if (e != EN && emberi(e) && PlayerHanyasKliens[e] == client) return e;
+        if (e != EN && human_player(e) && PlayerHanyasKliens[e] == client) return e;
     return 0;
 }
 
 // This peer gathers every player's data of a turn: the host, or the peer becoming host in a host change.
-bool gyujto() { return SuperVisor || SuperVisorLesz; }
+bool gathers() { return SuperVisor || SuperVisorLesz; }
 
 // The contribution of the sender in the turn, null when it has none.
-const MultiContribution* hozzajarulasa(const MultiGameFullData* full, int sender) {
+const MultiContribution* contribution_of(const MultiGameFullData* full, int sender) {
     for (int i = 0; i < full->contributionCount && i < MultiGameFullData::CONTRIBUTIONS; ++i)
         if (full->contributions[i].empire == sender) return &full->contributions[i];
     return nullptr;
 }
-bool van_hozzajarulasa(const MultiGameFullData* full, int sender) { return hozzajarulasa(full, sender) != nullptr; }
+bool has_contribution(const MultiGameFullData* full, int sender) { return contribution_of(full, sender) != nullptr; }
 
 // The bytes of a contribution; empty when its range lies outside the data.
-std::vector<uint8_t> hozzajarulas_adata(const MultiGameFullData* full, const MultiContribution& c) {
+std::vector<uint8_t> contribution_bytes(const MultiGameFullData* full, const MultiContribution& c) {
     if (c.start < 0 || c.end < c.start || size_t(c.end) > full->data.size()) return {};
     return std::vector<uint8_t>(full->data.begin() + c.start, full->data.begin() + c.end);
 }
 
 // Adds the sender's share to a turn of a network game: its contribution entry and its bytes.
-void hozzaad(MultiGameFullData* full, int sender, const uint8_t* bytes, size_t n) {
+void add_share(MultiGameFullData* full, int sender, const uint8_t* bytes, size_t n) {
     const int32_t start = int32_t(full->data.size());
     full->contributions[full->contributionCount++] = {int16_t(sender), start, start + int32_t(n)};
     full->data.insert(full->data.end(), bytes, bytes + n);
 }
 
 // Turn data split by the empire of each record (1 to 8); false when a record is damaged or of no player's empire.
-bool birodalmankent(const std::vector<uint8_t>& data, std::vector<uint8_t> (&shares)[9]) {
+bool split_by_empire(const std::vector<uint8_t>& data, std::vector<uint8_t> (&shares)[9]) {
     for (std::vector<uint8_t>& share : shares) share.clear();
     for (size_t at = 0; at < data.size();) {
-        const size_t vege = Multi_RecordEnd(data.data(), data.size(), at);
-        if (vege == 0) return false;
+        const size_t end = Multi_RecordEnd(data.data(), data.size(), at);
+        if (end == 0) return false;
         const int e = int16_t(uint16_t(data[at + 2] | (data[at + 3] << 8)));
         if (e < 1 || e > 8) return false;
-        shares[e].insert(shares[e].end(), data.begin() + long(at), data.begin() + long(vege));
-        at = vege;
+        shares[e].insert(shares[e].end(), data.begin() + long(at), data.begin() + long(end));
+        at = end;
     }
     return true;
 }
 
-bool helyettes(int e) { return e >= 1 && e <= 8 && (Multi_HostChangeStandIns >> e & 1u) != 0; }
+bool stood_in(int e) { return e >= 1 && e <= 8 && (Multi_HostChangeStandIns >> e & 1u) != 0; }
 
-// The new host, as a turn becomes complete: the host that left has no share of it yet, and a returning player sent
-// the turn whole (which only the old host's merged turn could have made). The first whole turn that agrees with
-// every share held here (this peer's own, and each returning player's) gives the old host's share, when it passes
-// the checks of a departed host's data; a turn that was never whole anywhere is replayed without his records.
-void tavozott_resze(MultiGameFullData* full) {
-    const int oh = Multi_HostChangeOldHost;
-    if (oh < 1 || oh > 8 || Multi_HostChangeTurn == INT32_MIN || full->wholeReports.empty() ||
-        van_hozzajarulasa(full, oh) || !van_hozzajarulasa(full, EN) ||
-        full->contributionCount >= MultiGameFullData::CONTRIBUTIONS) {
+bool in_host_change() { return Multi_HostChangeTurn != INT32_MIN; }
+
+// The change cannot go on: the turn's held versions say different things, and taking any one of them would leave
+// a player replaying another turn than the rest. The turn never completes; the network ends the game for all.
+bool out_of_step(const MultiGameFullData* full, const std::string& why) {
+    if (Multi_HostChangeConflict != 0) return false;
+    SDL_Log("Multi_HostChange: turn %d %s; the host change stops, the game is out of step", int(full->ido),
+            why.c_str());
+    Multi_HostChangeConflict = full->ido;
+    return false;
+}
+
+// The new host, as a turn it did not hold whole becomes complete: the returning players who held it whole sent it
+// (which only the old host's merged turn could have made; an old host that goes in the middle of sending a turn on
+// leaves some players holding it whole and others not). Their version wins when they all hold the same, it holds
+// every returning player's share as that player sent it (those who held the turn unfinished included) and the old
+// host's records pass a departed host's checks: the old host's share and those of the players who did not come back
+// are taken from it, as the holders replay them. When the versions disagree in any of that, no version can be taken
+// without a split: the change stops. A turn that nobody held whole is replayed without the old host's records.
+// Answers whether the turn may complete.
+bool settle_held_turn(MultiGameFullData* full) {
+    // Once the change has stopped, no held turn is settled any more.
+    if (Multi_HostChangeConflict != 0 && !full->wholeReports.empty()) return false;
+    const int old_host = Multi_HostChangeOldHost;
+    if (old_host < 1 || old_host > 8 || !in_host_change() || full->wholeReports.empty() ||
+        has_contribution(full, old_host)) {
         full->wholeReports.clear();
-        return;
+        return true;
     }
-    std::vector<uint8_t> shares[9];
-    bool taken = false;
-    std::vector<uint8_t> chosen;
-    for (const auto& [reporter, data] : full->wholeReports) {
-        if (!birodalmankent(data, shares)) continue;
-        bool agrees = true;
-        for (int i = 0; i < full->contributionCount && agrees; ++i) {
-            const MultiContribution& c = full->contributions[i];
-            if (c.empire == oh || helyettes(c.empire) || c.empire < 1 || c.empire > 8) continue;
-            agrees = shares[c.empire] == hozzajarulas_adata(full, c);
-        }
-        if (!agrees) {
-            SDL_Log("Multi_HostChange: the whole turn %d from empire %d disagrees with the shares held; its old "
-                    "host's records are not taken",
-                    int(full->ido), reporter);
-            continue;
-        }
-        if (taken) {
-            if (shares[oh] != chosen)
-                SDL_Log("Multi_HostChange: the whole turns of turn %d disagree on the old host's records; the first "
-                        "is kept",
-                        int(full->ido));
-            continue;
-        }
-        if (const char* hiba = Multi_DepartedHostDataFault(shares[oh].data(), shares[oh].size(), oh)) {
-            SDL_Log("Multi_HostChange: the old host's records of turn %d from empire %d hold %s; not taken",
-                    int(full->ido), reporter, hiba);
-            continue;
-        }
-        chosen = shares[oh];
-        taken = true;
+    std::vector<uint8_t> version[9], other[9];
+    if (!split_by_empire(full->wholeReports.front().second, version)) return true;
+    for (const auto& [reporter, data] : full->wholeReports)
+        if (!split_by_empire(data, other) || !std::equal(std::begin(other), std::end(other), std::begin(version)))
+            return out_of_step(full, "was held whole in different versions");
+    for (int i = 0; i < full->contributionCount; ++i) {
+        const MultiContribution& c = full->contributions[i];
+        if (c.empire < 1 || c.empire > 8 || c.empire == old_host || stood_in(c.empire)) continue;
+        if (version[c.empire] != contribution_bytes(full, c))
+            return out_of_step(full, "was held whole in a version that does not hold empire " +
+                                         std::to_string(c.empire) + "'s share as he sent it");
     }
+    if (const char* fault = Multi_DepartedHostDataFault(version[old_host].data(), version[old_host].size(), old_host))
+        return out_of_step(full, std::string("was held whole with, in the old host's records, ") + fault);
+    if (full->contributionCount >= MultiGameFullData::CONTRIBUTIONS) return out_of_step(full, "has no room");
+    // The stand-ins' empty data gives way to what the holders hold of those players.
+    std::vector<uint8_t> data;
+    for (int i = 0; i < full->contributionCount; ++i) {
+        MultiContribution& c = full->contributions[i];
+        const std::vector<uint8_t> bytes = stood_in(c.empire) ? version[c.empire] : contribution_bytes(full, c);
+        c.start = int32_t(data.size());
+        data.insert(data.end(), bytes.begin(), bytes.end());
+        c.end = int32_t(data.size());
+    }
+    full->data = std::move(data);
     full->wholeReports.clear();
-    if (!taken) return;
-    if (datarecv_lasts[oh] < full->ido) datarecv_lasts[oh] = full->ido;
-    hozzaad(full, oh, chosen.data(), chosen.size());
-}
-
-// The gatherer's test of a turn: every awaited player's data is here; the old host's share, when it can be had, is
-// added first.
-bool gyujto_kesz(MultiGameFullData* full, int t) {
-    if (!mindenki_itt(t)) return false;
-    tavozott_resze(full);
+    if (datarecv_lasts[old_host] < full->ido) datarecv_lasts[old_host] = full->ido;
+    add_share(full, old_host, version[old_host].data(), version[old_host].size());
     return true;
 }
+
+// The gatherer's test of a turn: every awaited player's data is here, and around a host change what the returning
+// players held of it is settled first.
+bool gathered(MultiGameFullData* full, int t) { return everyone_here(t) && settle_held_turn(full); }
 
 // A client's turn is complete with the host's merged data, which holds every player's share as the host took it,
 // the client's own among them: only that is kept, and it is what this peer replays.
-void csak_osszesitett(MultiGameFullData* full) {
-    const MultiContribution* merged = hozzajarulasa(full, 0);
+void keep_merged_only(MultiGameFullData* full) {
+    const MultiContribution* merged = contribution_of(full, 0);
     if (!merged) return;
-    full->data = hozzajarulas_adata(full, *merged);
+    full->data = contribution_bytes(full, *merged);
     full->contributionCount = 1;
     full->contributions[0] = {0, 0, int32_t(full->data.size())};
     full->wholeReports.clear();
 }
 
-bool linkje_van(int empire) {
+bool has_link(int empire) {
     return PlayerHanyasKliens[empire] >= 0 && MultiLink_Connected(PlayerHanyasKliens[empire]);
 }
 
-void join_torles() {
+void clear_join() {
     MultiPlayer_JoinLock = MultiPlayer_JoinLockUnlocked = MultiPlayer_ClientJoinNo = 0;
     MultiPlayerJoinIdo = -1;
     MultiPlayerJoinKi = 0;
 }
 
-void gyuru_torles() {
+void clear_ring() {
     for (MultiGameFullData*& turn : datarecv_list) {
         delete turn;
         turn = nullptr;
     }
 }
 
-void kor_torles(int turn) {
-    MultiGameFullData*& slot = datarecv_list[gyuru(turn)];
+void delete_turn(int turn) {
+    MultiGameFullData*& slot = datarecv_list[ring_slot(turn)];
     delete slot;
     slot = nullptr;
 }
 
 // The pace of a client follows the host's data held ahead: one turn held delays the next tick by 20 ms, three or
 // more advance it by 20 ms.
-void utemez() {
+void pace() {
     if (!MultiPlayerMode || SuperVisor) return;
-    const int elore = ((datarecv_lasts[0] - Multi_ido + 100) % 100) + 1;
-    if (elore <= 1) OldIdo += 20;
-    else if (elore > 2) OldIdo -= 20;
+    const int lead = ((datarecv_lasts[0] - Multi_ido + 100) % 100) + 1;
+    if (lead <= 1) OldIdo += 20;
+    else if (lead > 2) OldIdo -= 20;
 }
 
 // Host: the players the current turn waits for, sent to every client.
-void varolista() {
-    std::string nevek;
+void send_wait_list() {
+    std::string names;
     for (int m = 1; m <= 8; ++m) {
-        const bool var = varni_kell(m) && datarecv_lasts[m] < Multi_ido;
-        last_waitfor_vect[m] = var ? 1 : 0;
-        if (!var) continue;
-        if (!nevek.empty()) nevek += ", ";
-        nevek += PlayerNev[m];
+        const bool waits = awaited(m) && datarecv_lasts[m] < Multi_ido;
+        last_waitfor_vect[m] = waits ? 1 : 0;
+        if (!waits) continue;
+        if (!names.empty()) names += ", ";
+        names += PlayerNev[m];
     }
-    Multi_SendFromServer(MULTI_PACKET_WAIT_NAMES, int(nevek.size() + 1), nevek.c_str(), 0);
+    Multi_SendFromServer(MULTI_PACKET_WAIT_NAMES, int(names.size() + 1), names.c_str(), 0);
     Multi_SendFromServer(MULTI_PACKET_WAIT_VECTOR, 9, last_waitfor_vect, 0);
-    last_waitfor_message = nevek;
+    last_waitfor_message = names;
     last_waitfor_vect_enabled = 1;
 }
 
@@ -269,13 +281,13 @@ void varolista() {
 
 bool WaitingForVectorClass::operator[](int e) const {
     if (!SocketBlock || !enabled || e < 1 || e > 8 || PlayerKi[e] != 1) return false;
-    if (SuperVisor) return e != EN && varni_kell(e) && datarecv_lasts[e] < Multi_ido;
+    if (SuperVisor) return e != EN && awaited(e) && datarecv_lasts[e] < Multi_ido;
     if (last_waitfor_vect_enabled) return last_waitfor_vect[e] != 0;
     return e == ServerBirodalom;
 }
 
 MultiGameFullData* GetFullDataByIdo(int turn) {
-    MultiGameFullData*& slot = datarecv_list[gyuru(turn)];
+    MultiGameFullData*& slot = datarecv_list[ring_slot(turn)];
     if (!slot) {
         slot = new MultiGameFullData;
         slot->ido = turn;
@@ -291,8 +303,8 @@ void Multi_SendOk(int turn) {
         // checked once, here, as the host's replay would check it.
         if (MultiPlayerMode) {
             MultiGameData& own = new_data.duplication;
-            if (const char* hiba = Multi_ContributionFault(own.data.data(), own.data.size(), EN)) {
-                SDL_Log("Multi_SendOk: the own data of turn %d holds %s; all of it is dropped", turn, hiba);
+            if (const char* fault = Multi_ContributionFault(own.data.data(), own.data.size(), EN)) {
+                SDL_Log("Multi_SendOk: the own data of turn %d holds %s; all of it is dropped", turn, fault);
                 own.data.clear();
             }
         }
@@ -304,12 +316,12 @@ void Multi_SendOk(int turn) {
     new_data.HandOver(MULTI_SAJAT_KORLAT);
     MultiGameData& own = new_data.duplication;
     // What the host would refuse does not go: the share kept here (for a host change) is the one the host takes.
-    if (const char* hiba = Multi_ClientDataFault(own.data.data(), own.data.size(), EN)) {
-        SDL_Log("Multi_SendOk: the own data of turn %d holds %s; all of it is dropped", turn, hiba);
+    if (const char* fault = Multi_ClientDataFault(own.data.data(), own.data.size(), EN)) {
+        SDL_Log("Multi_SendOk: the own data of turn %d holds %s; all of it is dropped", turn, fault);
         own.data.clear();
     }
     const std::vector<uint8_t> packet =
-        csomag(MULTI_PACKET_TURN, EN, kor_torzs(turn, own.data.data(), own.data.size()));
+        packet_of(MULTI_PACKET_TURN, EN, turn_body(turn, own.data.data(), own.data.size()));
     Multi_ReceiveGameData(own, turn);
     MultiLink_SendToServer(packet);
 }
@@ -317,8 +329,8 @@ void Multi_SendOk(int turn) {
 void Multi_ReceiveGameData(const MultiGameData& data, int turn) {
     // A local game's own data may carry any empire (a game starts before its empire is chosen): only a network
     // game keeps marks per sender.
-    const bool jelolt = data.id >= 0 && data.id <= 8;
-    if (MultiPlayerMode && !jelolt) {
+    const bool marked = data.id >= 0 && data.id <= 8;
+    if (MultiPlayerMode && !marked) {
         SDL_Log("Multi_ReceiveGameData: data of sender %d for turn %d; dropped", int(data.id), turn);
         return;
     }
@@ -327,24 +339,24 @@ void Multi_ReceiveGameData(const MultiGameData& data, int turn) {
     // A network game files every sender's data apart, so that each is checked and cut out alone. One share a
     // sender a turn: the empty data a leaving player is given does not double what he sent.
     if (MultiPlayerMode &&
-        (van_hozzajarulasa(full, data.id) || full->contributionCount == MultiGameFullData::CONTRIBUTIONS))
+        (has_contribution(full, data.id) || full->contributionCount == MultiGameFullData::CONTRIBUTIONS))
         return;
-    if (jelolt && datarecv_lasts[data.id] < turn) datarecv_lasts[data.id] = turn;
-    if (MultiPlayerMode) hozzaad(full, data.id, data.data.data(), data.data.size());
+    if (marked && datarecv_lasts[data.id] < turn) datarecv_lasts[data.id] = turn;
+    if (MultiPlayerMode) add_share(full, data.id, data.data.data(), data.data.size());
     else full->data.insert(full->data.end(), data.data.begin(), data.data.end());
-    bool kesz = false;
+    bool done = false;
     if (!MultiPlayerMode) {
-        kesz = true;
-    } else if (gyujto()) {
-        kesz = gyujto_kesz(full, turn);
+        done = true;
+    } else if (gathers()) {
+        done = gathered(full, turn);
     } else {
         // A client replays the host's merged turn: it is complete once that is here, whatever else is.
-        kesz = van_hozzajarulasa(full, 0);
+        done = has_contribution(full, 0);
     }
-    if (kesz) {
+    if (done) {
         full->complete = true;
         wait_flag[0] = 1;
-        if (MultiPlayerMode && !gyujto()) csak_osszesitett(full);
+        if (MultiPlayerMode && !gathers()) keep_merged_only(full);
     }
     HandleSendFullData();
 }
@@ -352,36 +364,37 @@ void Multi_ReceiveGameData(const MultiGameData& data, int turn) {
 void HandleSendFullData() {
     if (!MultiPlayerMode || !SuperVisor) return;
     for (int t = Multi_ido - 9; t <= Multi_ido + 8; ++t) {
-        MultiGameFullData* turn = datarecv_list[gyuru(t)];
+        MultiGameFullData* turn = datarecv_list[ring_slot(t)];
         if (!turn || turn->ido != t || turn->complete) continue;
-        if (gyujto_kesz(turn, t)) {
+        if (gathered(turn, t)) {
             turn->complete = true;
             wait_flag[0] = 1;
         }
     }
-    int lepesek = 500;
+    int steps = 500;
     for (int l = 1; l <= 8; ++l) {
-        if (l == EN || !emberi(l)) continue;
+        if (l == EN || !human_player(l)) continue;
         for (;;) {
             // Nothing past the hold turn while the join may still be cancelled: a client that replayed the turn
             // the newcomer's empire turns human at could not take the cancel back.
             if (MultiPlayer_JoinLock != 0 && datarecv_sents[l] >= MultiPlayer_JoinLock) break;
             const int t = datarecv_sents[l] + 1;
-            MultiGameFullData* turn = datarecv_list[gyuru(t)];
+            MultiGameFullData* turn = datarecv_list[ring_slot(t)];
             // A turn goes when it is whole here, the client's own share in it as it was taken: complete (as this
             // peer replays it: a player who became human after it was completed has no share of it), every
             // awaited player's data, or a whole turn of the old host's (a new host holds those up to
             // datarecv_lasts[0]).
-            const bool whole = turn && turn->ido == t && turn->complete;
-            if (!whole && datarecv_lasts[0] < t && !mindenki_itt(t)) break;
-            if (--lepesek < 0) {
+            const bool held = turn && turn->ido == t;
+            const bool whole = held && turn->complete;
+            // Gathering settles what the returning players held of the turn; a turn that cannot be settled stays.
+            if (!whole && datarecv_lasts[0] < t && !(held ? gathered(turn, t) : everyone_here(t))) break;
+            if (--steps < 0) {
                 LEGACY_REPORT("at most 500 forwarding steps", "multipl_turns.cpp");
                 return;
             }
             datarecv_sents[l] = t;
             if (!turn || turn->ido != t) continue;
             if (!turn->complete) {
-                if (datarecv_lasts[0] < t) gyujto_kesz(turn, t);
                 turn->complete = true;
                 wait_flag[0] = 1;
             }
@@ -397,11 +410,11 @@ void SendFullDataTo(MultiGameFullData* turn, int ido, int empire) {
     // The whole turn, the client's own share included: the client replays the turn as the host took it, so that
     // a share the host refused or stood in for is refused or stood in for on that client too.
     const int type = turn->resent ? MULTI_PACKET_WHOLE_TURN : MULTI_PACKET_TURN;
-    MultiLink_SendToClient(client, csomag(type, EN, kor_torzs(ido, turn->data.data(), turn->data.size())));
+    MultiLink_SendToClient(client, packet_of(type, EN, turn_body(ido, turn->data.data(), turn->data.size())));
 }
 
 void Multi_ReceiveFullGameData(const MultiGameData& data, int turn) {
-    MultiGameFullData*& slot = datarecv_list[gyuru(turn)];
+    MultiGameFullData*& slot = datarecv_list[ring_slot(turn)];
     if (slot && (slot->ido != turn || slot->complete)) return;
     delete slot;
     slot = new MultiGameFullData;
@@ -415,19 +428,23 @@ void Multi_ReceiveFullGameData(const MultiGameData& data, int turn) {
 }
 
 void Multi_HostChangeRing(bool newHost, int oldHost) {
-    int32_t egesz = INT32_MIN;
+    int32_t last_whole = INT32_MIN, last_handed = INT32_MIN;
     for (MultiGameFullData* turn : datarecv_list) {
         if (!turn) continue;
         turn->wholeReports.clear();
         if (turn->complete) {
             if (newHost) turn->resent = true;
-            egesz = std::max(egesz, turn->ido);
+            last_whole = std::max(last_whole, turn->ido);
+            last_handed = std::max(last_handed, turn->ido);
             continue;
         }
-        std::vector<uint8_t> sajat;
-        const MultiContribution* own = hozzajarulasa(turn, EN);
-        if (own) sajat = hozzajarulas_adata(turn, *own);
-        turn->data = std::move(sajat);
+        std::vector<uint8_t> own_bytes;
+        const MultiContribution* own = contribution_of(turn, EN);
+        if (own) {
+            own_bytes = contribution_bytes(turn, *own);
+            last_handed = std::max(last_handed, turn->ido);
+        }
+        turn->data = std::move(own_bytes);
         turn->contributionCount = 0;
         if (own) turn->contributions[turn->contributionCount++] = {int16_t(EN), 0, int32_t(turn->data.size())};
         turn->decomposed = false;
@@ -440,19 +457,22 @@ void Multi_HostChangeRing(bool newHost, int oldHost) {
     }
     // Whole turns are what the new host holds of the old host's data; a client that lags behind it may still need
     // any of the five turns before the current one.
-    datarecv_lasts[0] = egesz == INT32_MIN ? Multi_ido - 10 : egesz;
+    datarecv_lasts[0] = last_whole == INT32_MIN ? Multi_ido - 10 : last_whole;
     for (int e = 0; e < 9; ++e) datarecv_sents[e] = Multi_ido - 6;
     Multi_HostChangeTurn = Multi_ido;
+    // The old host could merge no turn whose share of this peer he never had.
+    Multi_HostChangeLastTurn = last_handed == INT32_MIN ? Multi_ido - 1 : last_handed;
+    Multi_HostChangeConflict = 0;
     Multi_HostChangeOldHost = oldHost >= 1 && oldHost <= 8 ? oldHost : 0;
     Multi_HostChangeStandIns = 0;
 }
 
 void Multi_HostChangeTakeOver(int oldHost, const bool back[9]) {
-    const int jatekosok = std::clamp(ProgramPlayers, 0, 8);
-    for (int e = 1; e <= jatekosok; ++e) {
+    const int players = std::clamp(ProgramPlayers, 0, 8);
+    for (int e = 1; e <= players; ++e) {
         if (e == oldHost) {
-            // No stand-in for the old host: his share of a turn comes with a returning player's whole turn or not
-            // at all, and no turn waits for it.
+            // No turn waits for the old host: his share of a turn comes with the returning players' whole turn,
+            // and a turn nobody held whole is replayed without his records, as with empty data.
             SendClientLeaving(e);
             continue;
         }
@@ -462,7 +482,7 @@ void Multi_HostChangeTakeOver(int oldHost, const bool back[9]) {
         SendClientLeaving(e);
     }
     ProgramMachines = 0;
-    for (int e = 1; e <= jatekosok; ++e) ProgramMachines += PlayerKi[e] == 1;
+    for (int e = 1; e <= players; ++e) ProgramMachines += PlayerKi[e] == 1;
     SuperVisor = true;
     SuperVisorLesz = false;
     HandleSendFullData();
@@ -470,35 +490,38 @@ void Multi_HostChangeTakeOver(int oldHost, const bool back[9]) {
 
 void MultiSendAllFullData() {
     if (!MultiLink_ServerUp()) return;
-    for (int t = Multi_ido - 4; t <= Multi_ido + 4; ++t) {
-        const MultiGameFullData* turn = datarecv_list[gyuru(t)];
+    // From five turns back: this player may have replayed up to four turns past the new host's current one (the old
+    // host merged every turn the new host handed him), and the new host needs each of those it did not get.
+    for (int t = Multi_ido - 5; t <= Multi_ido + 4; ++t) {
+        const MultiGameFullData* turn = datarecv_list[ring_slot(t)];
         if (!turn || turn->ido != t) continue;
         // A turn not yet whole goes as this player's data only when it holds it: the data of a turn still to be
         // handed over goes with its own step, and an empty stand-in would complete the turn without it.
-        if (!turn->complete && !van_hozzajarulasa(turn, EN)) continue;
-        MultiLink_SendToServer(csomag(turn->complete ? MULTI_PACKET_WHOLE_TURN : MULTI_PACKET_TURN, EN,
-                                      kor_torzs(turn->ido, turn->data.data(), turn->data.size())));
+        if (!turn->complete && !has_contribution(turn, EN)) continue;
+        MultiLink_SendToServer(packet_of(turn->complete ? MULTI_PACKET_WHOLE_TURN : MULTI_PACKET_TURN, EN,
+                                      turn_body(turn->ido, turn->data.data(), turn->data.size())));
     }
 }
 
 void Multi_SendFromServer(int type, int length, const void* bytes, int except) {
     if (length < 0) return;
     const auto* b = static_cast<const uint8_t*>(bytes);
-    const std::vector<uint8_t> packet = csomag(type, MULTI_FROM_SERVER, std::vector<uint8_t>(b, b + length));
+    const std::vector<uint8_t> packet = packet_of(type, MULTI_FROM_SERVER, std::vector<uint8_t>(b, b + length));
     for (int e = 1; e <= 8; ++e)
-        if (e != EN && e != except && emberi(e) && linkje_van(e)) MultiLink_SendToClient(PlayerHanyasKliens[e], packet);
+        if (e != EN && e != except && human_player(e) && has_link(e))
+            MultiLink_SendToClient(PlayerHanyasKliens[e], packet);
 }
 
 bool Multi_IsArrived(int turn) {
     if (Multi_JoinHolds(turn)) return false;
-    const MultiGameFullData* full = datarecv_list[gyuru(turn)];
+    const MultiGameFullData* full = datarecv_list[ring_slot(turn)];
     return full && full->ido == turn && full->complete;
 }
 
 void Multi_GetFinished() {
-    if (MultiGameFullData* turn = datarecv_list[gyuru(datarecv_ido)]) turn->FreeIndex();
-    kor_torles(datarecv_ido - 5);
-    kor_torles(datarecv_ido - 10);
+    if (MultiGameFullData* turn = datarecv_list[ring_slot(datarecv_ido)]) turn->FreeIndex();
+    delete_turn(datarecv_ido - 5);
+    delete_turn(datarecv_ido - 10);
 }
 
 int Multi_GetStockSize(int first) {
@@ -513,26 +536,25 @@ void MultiSendPackets() {
         Multi_SendOk(Multi_ido);
         last_ok = Multi_ido;
     }
-    kor_torles(Multi_ido + 50);
+    delete_turn(Multi_ido + 50);
     const bool arrived = Multi_IsArrived(Multi_ido);
     if (SocketBlock && wait_flag[0] == 0 && !arrived) {
         if (last_wait_time == 0) return;
-        const uint32_t most = kxclock::ticks();
-        const uint32_t eltelt = most - last_wait_time;
-        const uint32_t korlat = MultiPlayerJoinIdo > 0 ? 1000 : 5000;
-        if (SuperVisor && MultiPlayerMode && eltelt > 1000) {
+        const uint32_t waited = kxclock::ticks() - last_wait_time;
+        const uint32_t limit = MultiPlayerJoinIdo > 0 ? 1000 : 5000;
+        if (SuperVisor && MultiPlayerMode && waited > 1000) {
             for (int i = 1; i <= 8; ++i) {
-                if (i == EN || !varni_kell(i) || datarecv_lasts[i] >= Multi_ido || linkje_van(i)) continue;
+                if (i == EN || !awaited(i) || datarecv_lasts[i] >= Multi_ido || has_link(i)) continue;
                 // The player has gone: empty data for the turns around, and his empire goes to the computer.
                 for (int t = Multi_ido - 10; t <= Multi_ido + 6; ++t) {
-                    MultiGameData ures;
-                    ures.id = int16_t(i);
-                    Multi_ReceiveGameData(ures, t);
+                    MultiGameData empty;
+                    empty.id = int16_t(i);
+                    Multi_ReceiveGameData(empty, t);
                 }
                 SendClientLeaving(i);
             }
         }
-        if (eltelt > korlat) {
+        if (waited > limit) {
             last_wait_time = 0;
             WaitingForVector.Enable();
         }
@@ -544,9 +566,9 @@ void MultiSendPackets() {
         last_waitfor_vect_enabled = 0;
         SocketBlock = false;
         if (arrived) {
-            utemez();
+            pace();
             datarecv_ido = Multi_ido;
-            if (MultiGameFullData* turn = datarecv_list[gyuru(datarecv_ido)]) turn->Decomp();
+            if (MultiGameFullData* turn = datarecv_list[ring_slot(datarecv_ido)]) turn->Decomp();
             Multi_JoinTakesEffect(datarecv_ido);
             Multi_ReplayTurn();
             Multi_GetFinished();
@@ -555,7 +577,7 @@ void MultiSendPackets() {
         return;
     }
     wait_flag[0] = 0;
-    if (SuperVisor && MultiPlayerMode) varolista();
+    if (SuperVisor && MultiPlayerMode) send_wait_list();
     last_wait_time = kxclock::ticks();
     // A wait that begins at tick 0 still counts as begun.
     if (last_wait_time == 0) last_wait_time = 1;
@@ -564,7 +586,7 @@ void MultiSendPackets() {
 
 void MultiStartGame(bool join) {
     MultiNetwork_GameStarts();
-    gyuru_torles();
+    clear_ring();
     new_data.current.id = int16_t(EN);
     new_data.Clear();
     ProgramMachines = 0;
@@ -582,11 +604,15 @@ void MultiStartGame(bool join) {
     for (int32_t& f : wait_flag) f = 0;
     last_ok = -1;
     MultiPlayerMode = GameStarted = KapcsolatEl = true;
+    // The relay forgets the name as the game starts ("nam:,stat:1"): the host names the running game again.
+    Start_AnnounceRunningGame();
     SocketBlock = false;
-    join_torles();
+    clear_join();
     Multi_HostChangeTurn = INT32_MIN;
     Multi_HostChangeOldHost = 0;
     Multi_HostChangeStandIns = 0;
+    Multi_HostChangeLastTurn = INT32_MIN;
+    Multi_HostChangeConflict = 0;
     if (IrcEntered) {
         Irc_Disconnect(false);
         IrcEntered = false;
@@ -607,7 +633,7 @@ void SingleStartGame() {
         datarecv_lasts[e] = 0;
         datarecv_sents[e] = 10;
     }
-    gyuru_torles();
+    clear_ring();
     for (int32_t& f : wait_flag) f = 0;
     last_ok = -1;
     ServerBirodalom = 1;
@@ -615,7 +641,7 @@ void SingleStartGame() {
     MultiPlayerMode = false;
     GameStarted = KapcsolatEl = true;
     SocketBlock = false;
-    join_torles();
+    clear_join();
 }
 
 void SendClientLeaving(int empire) {
@@ -626,18 +652,22 @@ void SendClientLeaving(int empire) {
 namespace {
 
 // A returning player's whole turn at the new host. It never replaces what is held: the sender's own records count
-// as its share of the turn (checked as a share is, taken when it has none yet), the records of every other player
-// who came back are that player's to send, and the old host's records wait with the turn until it is complete,
-// when the first whole turn that agrees with every share held gives them.
-void egesz_kor(int sender, int turn, const uint8_t* adat, size_t meret) {
-    std::vector<uint8_t> report(adat, adat + meret);
+// as its share of the turn (checked as a share is, taken when it has none yet), and the rest is kept as the
+// sender's version of the turn until the turn is complete (settle_held_turn). A version is kept only of a turn the
+// old host can have merged, only from a sender that did not send its share of the turn before as a turn it did not
+// hold whole, and only when it holds this peer's own share as this peer handed it to him: any other is made up, and
+// the old host's records in it are not taken.
+void take_whole_turn(int sender, int turn, const uint8_t* bytes, size_t size) {
+    std::vector<uint8_t> report(bytes, bytes + size);
     std::vector<uint8_t> shares[9];
-    if (!birodalmankent(report, shares)) {
+    if (!split_by_empire(report, shares)) {
         SDL_Log("Multi_ReceivePacket: the whole turn %d from empire %d holds a damaged record or one of no player; "
                 "dropped",
                 turn, sender);
         return;
     }
+    // A turn replayed here is settled.
+    if (turn < Multi_ido) return;
     MultiGameFullData* full = GetFullDataByIdo(turn);
     if (!full || full->complete) return;
     for (const auto& held : full->wholeReports)
@@ -645,15 +675,31 @@ void egesz_kor(int sender, int turn, const uint8_t* adat, size_t meret) {
             SDL_Log("Multi_ReceivePacket: empire %d sent turn %d whole again; dropped", sender, turn);
             return;
         }
-    if (full->wholeReports.size() < 8) full->wholeReports.emplace_back(sender, std::move(report));
-    if (van_hozzajarulasa(full, sender)) return;
-    std::vector<uint8_t>& own = shares[sender];
-    if (const char* hiba = Multi_ClientDataFault(own.data(), own.size(), sender)) {
-        SDL_Log("Multi_ReceivePacket: the data of empire %d for turn %d holds %s; all of it is dropped", sender, turn,
-                hiba);
-        own.clear();
+    const MultiContribution* own = contribution_of(full, EN);
+    if (has_contribution(full, sender)) {
+        SDL_Log("Multi_HostChange: empire %d sent turn %d whole after its share of it, which it did not hold whole; the "
+                "old host's records in it are not taken",
+                sender, turn);
+        return;
     }
-    Multi_ReceiveGameData(MultiGameData(sender, own.size(), own.data()), turn);
+    if (turn > Multi_HostChangeLastTurn) {
+        SDL_Log("Multi_HostChange: the whole turn %d from empire %d comes after turn %d, the last the old host can "
+                "have merged; his records in it are not taken",
+                turn, sender, int(Multi_HostChangeLastTurn));
+    } else if (!own || shares[EN] != contribution_bytes(full, *own)) {
+        SDL_Log("Multi_HostChange: the whole turn %d from empire %d does not hold this player's own share as he "
+                "sent it; the old host's records in it are not taken",
+                turn, sender);
+    } else if (full->wholeReports.size() < 8) {
+        full->wholeReports.emplace_back(sender, std::move(report));
+    }
+    std::vector<uint8_t>& sender_share = shares[sender];
+    if (const char* fault = Multi_ClientDataFault(sender_share.data(), sender_share.size(), sender)) {
+        SDL_Log("Multi_ReceivePacket: the data of empire %d for turn %d holds %s; all of it is dropped", sender, turn,
+                fault);
+        sender_share.clear();
+    }
+    Multi_ReceiveGameData(MultiGameData(sender, sender_share.size(), sender_share.data()), turn);
 }
 
 } // namespace
@@ -664,11 +710,11 @@ void Multi_ReceivePacket(int client, const uint8_t* bytes, size_t length) {
         return;
     }
     const int type = bytes[0] | (bytes[1] << 8);
-    const size_t hossz = size_t(bytes[2] | (bytes[3] << 8));
-    const int kuldo = bytes[4] | (bytes[5] << 8);
-    if (hossz != length - 6) {
-        SDL_Log("Multi_ReceivePacket: packet %d from link %d says %zu bytes and has %zu; dropped", type, client, hossz,
-                length - 6);
+    const size_t body_length = size_t(bytes[2] | (bytes[3] << 8));
+    const int named_sender = bytes[4] | (bytes[5] << 8);
+    if (body_length != length - 6) {
+        SDL_Log("Multi_ReceivePacket: packet %d from link %d says %zu bytes and has %zu; dropped", type, client,
+                body_length, length - 6);
         return;
     }
     const uint8_t* body = bytes + 6;
@@ -676,15 +722,16 @@ void Multi_ReceivePacket(int client, const uint8_t* bytes, size_t length) {
         if (SuperVisor) return;
         if (type == MULTI_PACKET_WAIT_NAMES)
             last_waitfor_message.assign(reinterpret_cast<const char*>(body),
-                                        strnlen(reinterpret_cast<const char*>(body), hossz));
-        else if (hossz == 9) {
+                                        strnlen(reinterpret_cast<const char*>(body), body_length));
+        else if (body_length == 9) {
             std::memcpy(last_waitfor_vect, body, 9);
             last_waitfor_vect_enabled = 1;
         }
         return;
     }
-    if ((type != MULTI_PACKET_TURN && type != MULTI_PACKET_WHOLE_TURN) || hossz < 4) {
-        SDL_Log("Multi_ReceivePacket: packet %d of %zu bytes from link %d is no turn; dropped", type, hossz, client);
+    if ((type != MULTI_PACKET_TURN && type != MULTI_PACKET_WHOLE_TURN) || body_length < 4) {
+        SDL_Log("Multi_ReceivePacket: packet %d of %zu bytes from link %d is no turn; dropped", type, body_length,
+                client);
         return;
     }
     int32_t turn = 0;
@@ -696,14 +743,14 @@ void Multi_ReceivePacket(int client, const uint8_t* bytes, size_t length) {
         return;
     }
     int sender = 0;
-    const uint8_t* adat = body + 4;
-    size_t meret = hossz - 4;
-    if (gyujto()) {
-        sender = kliens_birodalma(client);
-        if (sender == 0 || sender != kuldo) {
+    const uint8_t* turn_data = body + 4;
+    size_t turn_size = body_length - 4;
+    if (gathers()) {
+        sender = empire_of_client(client);
+        if (sender == 0 || sender != named_sender) {
             SDL_Log("Multi_ReceivePacket: turn %d from link %d names empire %d, the link's player is empire %d; "
                     "dropped",
-                    int(turn), client, kuldo, sender);
+                    int(turn), client, named_sender, sender);
             return;
         }
         if (type == MULTI_PACKET_WHOLE_TURN) {
@@ -715,22 +762,22 @@ void Multi_ReceivePacket(int client, const uint8_t* bytes, size_t length) {
                         int(turn), sender);
                 return;
             }
-            egesz_kor(sender, int(turn), adat, meret);
+            take_whole_turn(sender, int(turn), turn_data, turn_size);
             return;
         } else {
-            const MultiGameFullData* full = datarecv_list[gyuru(int(turn))];
-            if (full && full->ido == int(turn) && van_hozzajarulasa(full, sender)) {
+            const MultiGameFullData* full = datarecv_list[ring_slot(int(turn))];
+            if (full && full->ido == int(turn) && has_contribution(full, sender)) {
                 SDL_Log("Multi_ReceivePacket: empire %d sent turn %d again; dropped", sender, int(turn));
                 return;
             }
-            if (const char* hiba = Multi_ClientDataFault(adat, meret, sender)) {
+            if (const char* fault = Multi_ClientDataFault(turn_data, turn_size, sender)) {
                 SDL_Log("Multi_ReceivePacket: the data of empire %d for turn %d holds %s; all of it is dropped",
-                        sender, int(turn), hiba);
-                meret = 0;
+                        sender, int(turn), fault);
+                turn_size = 0;
             }
         }
     }
-    const MultiGameData data(sender, meret, adat);
+    const MultiGameData data(sender, turn_size, turn_data);
     if (type == MULTI_PACKET_WHOLE_TURN) Multi_ReceiveFullGameData(data, int(turn));
     else Multi_ReceiveGameData(data, int(turn));
 }
@@ -741,8 +788,8 @@ int checked_empire = 0;
 
 // Why one whole record may not come from a client: a command only the host gives, a change of the time only the
 // host may make, another empire's leaving.
-const char* client_record_fault(const uint8_t* data, size_t at, int tipus) {
-    switch (tipus) {
+const char* client_record_fault(const uint8_t* data, size_t at, int type) {
+    switch (type) {
     case MULTI_JOIN:
     case MULTI_STORY_START:
     case MULTI_SYNCH_REQUEST:
@@ -752,10 +799,10 @@ const char* client_record_fault(const uint8_t* data, size_t at, int tipus) {
         return OnlyServerCanModifyTime ? "a change of the time, which only the host may make" : nullptr;
     case MULTI_PLAYER_LEFT: {
         // The first field, when it has four bytes: the leaving record's empire (the walk found the record whole).
-        const int16_t hossz = int16_t(uint16_t(data[at + 4] | (data[at + 5] << 8)));
-        int32_t elso = 0;
-        if (hossz == 4) std::memcpy(&elso, data + at + 6, 4);
-        return hossz != 4 || elso != checked_empire ? "another empire's leaving" : nullptr;
+        const int16_t length = int16_t(uint16_t(data[at + 4] | (data[at + 5] << 8)));
+        int32_t leaving = 0;
+        if (length == 4) std::memcpy(&leaving, data + at + 6, 4);
+        return length != 4 || leaving != checked_empire ? "another empire's leaving" : nullptr;
     }
     default: return nullptr;
     }
@@ -769,19 +816,24 @@ const char* Multi_ClientDataFault(const uint8_t* data, size_t size, int empire) 
 }
 
 namespace {
-// Why one whole record of the departed host's share, as a returning player passes it on, may not be taken: what a
-// host gives but a host change must not carry on a single player's word (a join, a story, the leaving of a player
-// who is in the game).
-const char* departed_record_fault(const uint8_t* data, size_t at, int tipus) {
-    switch (tipus) {
+// Why one whole record of the departed host's share, as the returning players pass it on, may not be taken: what a
+// host gives but a host change must not carry on the players' word (a join, a story, the synchronisation request,
+// the network speed, the game speed and the pause, which act on every peer; the leaving of a player who is in the
+// game).
+const char* departed_record_fault(const uint8_t* data, size_t at, int type) {
+    switch (type) {
     case MULTI_JOIN:
-    case MULTI_STORY_START: return "a command a host change does not carry";
+    case MULTI_STORY_START:
+    case MULTI_SYNCH_REQUEST:
+    case MULTI_NETWORK_SPEED:
+    case MULTI_GAME_SPEED:
+    case MULTI_PAUSE: return "a command a host change does not carry";
     case MULTI_PLAYER_LEFT: {
-        const int16_t hossz = int16_t(uint16_t(data[at + 4] | (data[at + 5] << 8)));
+        const int16_t length = int16_t(uint16_t(data[at + 4] | (data[at + 5] << 8)));
         int32_t e = 0;
-        if (hossz == 4) std::memcpy(&e, data + at + 6, 4);
-        if (hossz != 4) return "a damaged leaving record";
-        return e != checked_empire && emberi(e) && !helyettes(e) ? "the leaving of a player who is in the game"
+        if (length == 4) std::memcpy(&e, data + at + 6, 4);
+        if (length != 4) return "a damaged leaving record";
+        return e != checked_empire && human_player(e) && !stood_in(e) ? "the leaving of a player who is in the game"
                                                                  : nullptr;
     }
     default: return nullptr;
@@ -810,12 +862,14 @@ QTV_AT_START(Legacy_RegisterReset([] {
     last_waitfor_message = "-";
     for (uint8_t& v : last_waitfor_vect) v = 0;
     last_waitfor_vect_enabled = 0;
-    join_torles();
+    clear_join();
     WaitingForVector.enabled = false;
     last_ok = -1;
     Multi_HostChangeTurn = INT32_MIN;
     Multi_HostChangeOldHost = 0;
     Multi_HostChangeStandIns = 0;
+    Multi_HostChangeLastTurn = INT32_MIN;
+    Multi_HostChangeConflict = 0;
     __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ = 0;
     __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = 0;
     for (int32_t& v : __X__X__X__SpWar_MultiCsata_vegetert__X__X__X__) v = 0;

@@ -113,7 +113,7 @@ void HandleSendFullData();
 void SendFullDataTo(MultiGameFullData* turn, int ido, int empire);
 // Stores a whole turn received from a peer.
 void Multi_ReceiveFullGameData(const MultiGameData& data, int turn);
-// Client: sends every turn held from Multi_ido - 4 to Multi_ido + 4 to the host.
+// Client: sends every turn held from Multi_ido - 5 to Multi_ido + 4 to the host (a new host after a change).
 void MultiSendAllFullData();
 // Host: sends a game-phase packet to the client of every human empire but the own and except.
 void Multi_SendFromServer(int type, int length, const void* bytes, int except);
@@ -136,17 +136,22 @@ void SendClientLeaving(int empire);
 // whose length field does not match its bytes or whose turn lies outside MULTI_TURN_WINDOW. A client's turn data
 // that fails Multi_ClientDataFault is taken as empty: the sender's whole contribution of that turn is dropped on
 // every peer. A whole turn is taken from a client only around a host change (Multi_HostChangeTurn), and then
-// never as it stands: its records of the sender's own empire are the sender's share, those of the old host may
-// give his share of the turn (see Multi_HostChangeRing), and the rest are every other player's own to send.
+// never as it stands: its records of the sender's own empire are the sender's share, and the rest is the sender's
+// version of the turn, kept only for a turn up to Multi_HostChangeLastTurn, from a sender that did not send its
+// share of it before (as a turn it did not hold whole), holding this peer's own share as this peer sent it. When the turn is complete, the versions its holders sent give the old host's share and the
+// shares of the players who did not come back, if they all agree, hold every returning player's share as he sent
+// it and the old host's records pass Multi_DepartedHostDataFault; otherwise the turn never completes and
+// Multi_HostChangeConflict names it.
 void Multi_ReceivePacket(int client, const uint8_t* bytes, size_t length);
 // Why the host may not take a client's turn data from the link of the empire, null when it may: every record whole
 // and of that empire, the data within a player's share of a turn, and no command that only the host gives (a
 // player joining, the game mode, the synchronisation request, the network speed; the game speed and the pause
 // when only the host may change the time), nor a leaving record for any empire but the sender's own.
 const char* Multi_ClientDataFault(const uint8_t* data, size_t size, int empire);
-// Why the new host may not take the host that left's share of a turn from a returning player's whole turn, null
-// when it may: every record whole and of that empire, within a player's share, and none of a join, a story start
-// or the leaving of a player who is in the game (the rest of what a host gives stays).
+// Why the new host may not take the host that left's share of a turn from the returning players' whole turns, null
+// when it may: every record whole and of that empire, within a player's share, and none of a join, a story start,
+// the synchronisation request, the network speed, the game speed, the pause or the leaving of a player who is in
+// the game (what acts on every peer is not taken on the players' word).
 const char* Multi_DepartedHostDataFault(const uint8_t* data, size_t size, int empire);
 
 // --- A host change ---------------------------------------------------------------------------------------------------
@@ -158,11 +163,16 @@ extern int32_t Multi_HostChangeTurn;
 extern int32_t Multi_HostChangeOldHost;
 // The empires (bit e) the new host gave empty data for because their players did not come back.
 extern uint32_t Multi_HostChangeStandIns;
+// The last turn the old host can have merged: the last whose share of this peer he had (INT32_MIN none).
+extern int32_t Multi_HostChangeLastTurn;
+// A turn whose versions, as the returning players held it, disagree (0 none): no version of it can be replayed
+// without a split, so it never completes here, and the network ends the game for every player.
+extern int32_t Multi_HostChangeConflict;
 // The ring as a host change leaves it, on a peer that stays in the game: a turn held whole stays whole (the new
 // host, newHost, marks it to be sent on whole); every other turn keeps only this peer's own data, for the new host
 // gathers every player's data of it afresh, and the old host's merged data must not come back doubled. The
 // merged data held counts from the last whole turn on; a new host forwards from five turns back and notes the
-// host that left (oldHost).
+// host that left (oldHost) and the last turn he can have merged.
 void Multi_HostChangeRing(bool newHost, int oldHost);
 // The new host, once the others have come back (back[e] for empire e): every human empire that did not come back
 // gets empty data around the current turn; those and the old host's empire leave through record 1028 at its

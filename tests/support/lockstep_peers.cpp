@@ -27,7 +27,7 @@ struct lockstep_peers_t::state_t {
     uint8_t wait_vect[10] = {};
     int32_t wait_vect_enabled = 0, ok = -1;
     bool started = false, connected = false, network = false, host = false, waiting = false, becoming = false;
-    int32_t change_turn = INT32_MIN, change_old_host = 0;
+    int32_t change_turn = INT32_MIN, change_old_host = 0, change_last_turn = INT32_MIN, change_conflict = 0;
     uint32_t change_stand_ins = 0;
     int32_t speed = 0, machines = 0, server_empire = 1;
     int16_t clients[19] = {};
@@ -60,7 +60,8 @@ std::vector<std::vector<uint8_t>> records_in_replay_order(const std::vector<uint
     return records;
 }
 
-lockstep_peers_t::lockstep_peers_t(int peers, int program_players) : cut_(size_t(peers), false) {
+lockstep_peers_t::lockstep_peers_t(int peers, int program_players)
+    : cut_(size_t(peers), false), lost_(size_t(peers), false) {
     if (peers < 2 || peers > 4 || program_players < peers) throw std::invalid_argument("2 to 4 peers");
     ProgramPlayers = program_players;
     for (int e = 1; e <= 18; ++e) PlayerKi[e] = e <= peers ? 1 : 2;
@@ -127,6 +128,8 @@ void lockstep_peers_t::transfer(state_t& s, bool in) {
     pass(Multi_HostChangeTurn, s.change_turn, in);
     pass(Multi_HostChangeOldHost, s.change_old_host, in);
     pass(Multi_HostChangeStandIns, s.change_stand_ins, in);
+    pass(Multi_HostChangeLastTurn, s.change_last_turn, in);
+    pass(Multi_HostChangeConflict, s.change_conflict, in);
     pass(WaitingForVector.enabled, s.waiting, in);
     pass(Multiplayer_speed, s.speed, in);
     pass(ProgramMachines, s.machines, in);
@@ -185,6 +188,7 @@ void lockstep_peers_t::deliver(int from) {
         // A client sends to the host (-1); the host sends on the link of a client id, which is the client's peer.
         const int to = queue[i].packet.client < 0 ? host_ : queue[i].packet.client;
         if (to >= count() || to == left_ || cut_[size_t(sender)] || cut_[size_t(to)]) continue;
+        if (sender == host_ && lost_[size_t(to)]) continue;
         packets_.push_back({sender, to, bytes});
         // The host hears a client on that client's link (the client id is its peer); a client hears the host on
         // its one link.
@@ -256,6 +260,7 @@ bool lockstep_peers_t::waiting_for(int peer, int empire) {
 }
 
 void lockstep_peers_t::cut(int client_peer) { cut_[size_t(client_peer)] = true; }
+void lockstep_peers_t::lose_host_packets(int client_peer) { lost_[size_t(client_peer)] = true; }
 
 void lockstep_peers_t::send_raw(int from, int client, const std::vector<uint8_t>& bytes) {
     MultiLink_Sent.push_back({client, bytes});
@@ -265,6 +270,7 @@ void lockstep_peers_t::send_raw(int from, int client, const std::vector<uint8_t>
 void lockstep_peers_t::host_leaves(const std::function<void(int peer)>& returning) {
     const int old = host_, old_empire = old + 1;
     left_ = old;
+    std::fill(lost_.begin(), lost_.end(), false);
     int next = -1;
     for (int p = 0; p < count() && next < 0; ++p)
         if (p != old && entered(p) && !cut_[size_t(p)]) next = p;

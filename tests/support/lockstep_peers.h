@@ -77,6 +77,9 @@ class lockstep_peers_t {
 
     // Cuts the link between the host and the client peer: nothing travels either way and the host sees no socket.
     void cut(int client_peer);
+    // What the host sends the client peer is lost on the way until the host leaves; the client's own data still
+    // reaches the host, so the host merges turns that this client never gets.
+    void lose_host_packets(int client_peer);
 
     // Bytes a peer sends of its own accord, as a hostile peer would: to a client id, or to the host (-1); they
     // travel as the engine's packets do.
@@ -111,6 +114,7 @@ class lockstep_peers_t {
     std::vector<state_t*> peers_;
     std::vector<packet_t> packets_;
     std::vector<bool> cut_;
+    std::vector<bool> lost_;
     int current_ = -1;
     int host_ = 0;
     int left_ = -1;

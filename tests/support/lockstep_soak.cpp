@@ -163,7 +163,9 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
     const bool announce = options.join || options.garbage || options.hostile || options.while_running;
     std::vector<std::string> host_args = common;
     host_args.insert(host_args.end(), {"--host", "--clients", std::to_string(seated)});
-    if (options.join) host_args.push_back("--expect-join");
+    // After a host change the client that becomes host lets the joiner in.
+    const bool join_after_change = options.join && options.host_leaves_at > 0;
+    if (options.join && !join_after_change) host_args.push_back("--expect-join");
     if (options.join && options.join_at > 0) host_args.insert(host_args.end(), {"--join-at", std::to_string(options.join_at)});
     if (options.garbage || options.hostile) host_args.push_back("--refuse-joins");
     if (announce) host_args.push_back("--announce-running");
@@ -190,6 +192,10 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
         args.insert(args.end(), {"--host-id", host_id});
         if (options.skew && k == 0) args.push_back("--skew");
         if (hostile) args.push_back("--hostile");
+        if (join_after_change) {
+            args.push_back("--expect-join");
+            if (options.join_at > 0) args.insert(args.end(), {"--join-at", std::to_string(options.join_at)});
+        }
         client_logs.push_back(folder.file(hostile ? "hostile.log" : "client" + std::to_string(k + 1) + ".log"));
         clients.push_back(std::make_unique<soak_child_t>(peer_program, args, folder.path(), client_logs.back()));
         if (!clients.back()->line(line, deadline) || line.rfind("relay-id ", 0) != 0) {
@@ -199,6 +205,7 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
         (hostile ? ids.hostile : ids.clients.emplace_back()) = std::atoi(line.substr(9).c_str());
     }
     std::string host_line, joiner_line;
+    bool host_done = false;
     std::unique_ptr<soak_child_t> joiner;
     if (announce) {
         if (!host.line(line, deadline) || line != "running") {
@@ -210,20 +217,31 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
     if (options.garbage) send_garbage(relay.port(), host_id);
     if (options.while_running) run.while_running = options.while_running(ids);
     if (options.join) {
-        // The joiner starts when the host's game has reached the tick of the join and waits for it.
-        if (!host.line(line, deadline) || line != "join-now") {
-            run.error = "the host's game did not wait for the joiner: " + line + "\n" + soak_log_tail(folder.file("host.log"));
+        // The joiner starts when the host's game has reached the tick of the join and waits for it: the host's, or
+        // after a host change the first client's (which becomes host), whose game the joiner then finds in the
+        // relay's list under that client's name.
+        if (join_after_change) {
+            host_done = host.line(host_line, deadline);
+            if (!host_done || host_line != "left") {
+                run.error = "the host did not leave: " + host_line + "\n" + soak_log_tail(folder.file("host.log"));
+                return run;
+            }
+        }
+        soak_child_t& waiter = join_after_change ? *clients[0] : host;
+        if (!waiter.line(line, deadline) || line != "join-now") {
+            run.error = "the host's game did not wait for the joiner: " + line + "\n" +
+                        soak_log_tail(join_after_change ? client_logs[0] : folder.file("host.log"));
             return run;
         }
-        const std::vector<std::string> joiner_args = {"--port",    std::to_string(relay.port()),
-                                                      "--ticks",   std::to_string(options.ticks),
-                                                      "--host-id", host_id,
-                                                      "--join"};
+        std::vector<std::string> joiner_args = {"--port", std::to_string(relay.port()), "--ticks",
+                                                std::to_string(options.ticks), "--join"};
+        if (join_after_change) joiner_args.insert(joiner_args.end(), {"--find", "Client"});
+        else joiner_args.insert(joiner_args.end(), {"--host-id", host_id});
         joiner = std::make_unique<soak_child_t>(peer_program, joiner_args, folder.path(), folder.file("joiner.log"));
         if (!joiner->line(line, deadline) || line.rfind("relay-id ", 0) != 0)
             run.error += "the joiner did not announce its relay id: " + line + "\n";
     }
-    const bool host_done = host.line(host_line, deadline);
+    if (!host_done) host_done = host.line(host_line, deadline);
     const char* host_end = options.host_leaves_at > 0 ? "left" : "result ";
     if (!host_done || host_line.rfind(host_end, 0) != 0)
         run.error += "host: " + host_line + "\n" + soak_log_tail(folder.file("host.log")) + "\n";

@@ -26,7 +26,9 @@ struct soak_options_t {
     int clients = 1;          // honest clients, 1 to 3
     bool skew = false;        // the first client's world differs from the host's in one planet
     bool early_synch = false; // the host's synchronisation check falls due within a few ticks
-    bool join = false;        // a third peer joins the running game once the host reports it runs
+    // A third peer joins the running game once the host reports it runs; with host_leaves_at, once the first client
+    // has become host, finding the game in the relay's list under that client's name.
+    bool join = false;
     int join_at = 0;          // the tick at which the host's game waits for the joiner, started then (0: tick 30)
     bool garbage = false;     // a hostile peer connects to the running game and sends garbage; the host refuses it
     // A hostile client is seated besides the honest ones: it floods the lobby with items no lobby takes, and in the

@@ -14,10 +14,13 @@
 // join at tick 30 (--join-at N: at tick N): there its game waits, prints "join-now" and goes on once the peer has
 // asked; the peer started with --join (by the test, on that line) connects to the running game, is held by the host
 // at the agreed turn, presses Ready, is released (as the host's waiting overlay accepts it) and enters the game
-// from the state it is sent; it gives no commands and plays to the same last tick. With
-// --refuse-joins it refuses whoever tries to join, as the waiting overlay's refuse does. With --leave-at N the
-// host's program goes at tick N ("left"): the clients change hosts and play on. With --only-host-time the lobby
-// lets only the host change the time.
+// from the state it is sent; some ticks after its empire became its own it gives one command (the tax of its first
+// planet set three levels on, round from 7 to 0) and plays to the same last tick; its result tells that planet's tax before and at
+// the end ("joinedtaxfrom", "joinedtax"). With --refuse-joins it refuses whoever tries to join, as the waiting overlay's refuse does. With --leave-at N the
+// host's program goes at tick N ("left"): the clients change hosts and play on; given --expect-join too, the client
+// that becomes host is the one that lets the third peer in, and the peer started with --join --find NAME finds the
+// game in the relay's list of games (the list Join shows) under that host's name instead of being given its id.
+// With --only-host-time the lobby lets only the host change the time.
 //
 // With --lose-at N every peer takes all planets from one player (--loser K: 0 the host's, 1 the first client's, the
 // default) before tick N+1, as a conquest would, with 10 days left on its countdown; the result line then tells the
@@ -190,6 +193,25 @@ bool lobby_until(const std::function<bool()>& done, int ms) {
     return false;
 }
 
+// The relay id of the game listed under the host's name, as Join lists the relay's games: asked again (the relay
+// answers at most every five seconds) until it is there.
+int find_in_game_list(const std::string& name) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    qtvserver_query("");
+    while (std::chrono::steady_clock::now() < until) {
+        qtvserver_update();
+        if (qtv_gamequerystate == 3 || qtv_gamequerystate == 4) {
+            for (const auto& game : qtv_servergames) {
+                const auto nam = game.find("nam"), id = game.find("id");
+                if (nam != game.end() && id != game.end() && nam->second == name) return std::atoi(id->second.c_str());
+            }
+            qtvserver_query("");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    fail("the game is not in the relay's list under its host's name");
+}
+
 // The machines other than the host that are seated and have pressed Ready (host's view).
 int ready_clients() {
     int n = 0;
@@ -318,6 +340,7 @@ int main(int argc, char** argv) {
     int port = 0, host_id = 0, ticks = 210, clients = 1, leave_at = 0, lose_at = 0, loser = 1, join_at = JOIN_TICK;
     bool host = false, skew = false, early_synch = false, expect_join = false, join = false, refuse_joins = false;
     bool announce = false, hostile = false, only_host_time = false;
+    std::string find_name;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : "0";
@@ -338,8 +361,9 @@ int main(int argc, char** argv) {
         else if (a == "--announce-running") announce = true;
         else if (a == "--hostile") hostile = true;
         else if (a == "--only-host-time") only_host_time = true;
+        else if (a == "--find") find_name = next, ++i;
     }
-    if (port <= 0 || (!host && host_id <= 0)) fail("usage: --port N (--host | --host-id N) [--ticks N] [--skew] [--early-synch]");
+    if (port <= 0 || (!host && host_id <= 0 && find_name.empty())) fail("usage: --port N (--host | --host-id N) [--ticks N] [--skew] [--early-synch]");
 
     SDL_LogGetOutputFunction(&default_log, &default_log_data);
     SDL_LogSetOutputFunction(count_refusals, default_log_data);
@@ -367,6 +391,7 @@ int main(int argc, char** argv) {
     } else if (join) {
         // A connection to a running game: seated on a computer player's seat, then Ready (item 32).
         std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Joiner");
+        if (!find_name.empty()) host_id = find_in_game_list(find_name);
         if (MultiConnectClient(("client_" + std::to_string(host_id)).c_str(), true).error) fail("no connection to the host");
         LogonStartScreen(false, true);
         if (!lobby_until([] { return StartFirstDataArrived != 0; }, 30000)) fail("no seat from the host");
@@ -390,6 +415,7 @@ int main(int argc, char** argv) {
     // The main loop would now switch to the first game screen; this peer shows none.
     Atlepes = false;
     const int32_t start_ido = Ido;
+    int joined_planet = 0, joined_tax_from = -1, own_since = -1;
     note_players();
     // The host's periodic synchronisation check falls due within a few ticks instead of after 60 days.
     if (early_synch) last_synch = Ido - 2950;
@@ -446,6 +472,17 @@ int main(int argc, char** argv) {
         // The hostile client's packets, one every other tick from tick 20 on.
         if (hostile && Ido2 >= 20 + 2 * forged && !SocketBlock) forged += forge(forged);
         // The host's player accepts the joining player once it is ready, as the waiting overlay's accept does.
+        // The newcomer's command, ten ticks after its empire became its own (its take-over of the empire, which sets
+        // every planet's tax, replayed before).
+        if (join && own_since < 0 && PlayerKi[EN] == 1) own_since = Ido2;
+        if (join && joined_tax_from < 0 && own_since >= 0 && Ido2 >= own_since + 10 && !SocketBlock) {
+            int32_t p = first_planet_of(EN), set_tax = 8;
+            if (!p) fail("the newcomer has no planet");
+            joined_planet = p;
+            joined_tax_from = Bolygok[p].pAdo;
+            int32_t value = (joined_tax_from + 3) % 8;
+            Multi_Send(MULTI_PLANET_SETTING, EN, 4, &p, 4, &set_tax, 4, &value, 0);
+        }
         if (expect_join && JoiningPlayerReady && MultiPlayer_JoinLock && !MultiPlayer_JoinLockUnlocked)
             MultiPlayer_JoinLockUnlocked = 1;
         if (refuse_joins && MultiPlayer_ClientJoinNo != 0) {
@@ -466,7 +503,9 @@ int main(int argc, char** argv) {
         // The third player joins at the same point of the game at any load: the host's game waits at tick
         // join_at until the player, started only then, has asked to join (its program may take seconds to start on
         // a busy machine).
-        const bool wait_for_joiner = expect_join && MultiPlayer_ClientJoinNo == 0 && humans() < 3 && Ido2 >= join_at;
+        // (A client that becomes host in a host change waits so too.)
+        const bool wait_for_joiner =
+            expect_join && SuperVisor && MultiPlayer_ClientJoinNo == 0 && humans() < 3 && Ido2 >= join_at;
         if (wait_for_joiner && !join_announced) {
             std::printf("join-now\n");
             std::fflush(stdout);
@@ -518,6 +557,8 @@ int main(int argc, char** argv) {
     }
     for (const refusal_t& r : refusals)
         at += std::snprintf(player_fields + at, sizeof player_fields - size_t(at), " %s=%d", r.field, r.count.load());
+    at += std::snprintf(player_fields + at, sizeof player_fields - size_t(at), " joinedtax=%d joinedtaxfrom=%d",
+                        joined_planet ? int(Bolygok[joined_planet].pAdo) : -1, joined_tax_from);
     if (victim) {
         at += std::snprintf(player_fields + at, sizeof player_fields - size_t(at),
                             " victim=%d lostday=%d fell=%d fellday=%d countdown=%d started=%d next=%d network=%d hashes=",

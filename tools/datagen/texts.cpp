@@ -611,6 +611,7 @@ const line_t chrome[] = {
 const line_t waiting_overlay[] = {
     {4, 2, "The host removed you from the game."},
     {4, 9, "The new host could not be reached."},
+    {4, 14, "Out of step after the host change."},
     {5, 2, "Reconnecting to the new host..."},
     {5, 3, "Waiting for"},
     {5, 4, "KICK"},

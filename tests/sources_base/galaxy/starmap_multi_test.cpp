@@ -23,6 +23,7 @@
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_units.h"
 #include "tests/support/legacy_world.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/mesh_fixtures.h"
 #include "tests/support/turn_data.h"
 #include "tests/support/world_hash.h"
@@ -666,14 +667,20 @@ TEST_F(Desynch, AnswersThatDifferAreReported) {
         other.flottaHely[2] = 1.5f;
         SavedSynch.flottaHely[2] = 1.5f;
         c.change(other);
+        testsupport::LogCapture log;
         replay({record(1025, 2, {answer(other)})});
+        // A failed check is also one line in the log, which a bug report carries when the screen is long gone.
+        const int logged = log.count("Desync: the world check of empire 2 (Empire 2) at time " +
+                                     std::to_string(other.ido) + " differs from this machine's at time 6000");
         if (c.line) {
             EXPECT_STREQ(Szovegek[7], c.line);
             EXPECT_EQ(SzovegSzin[7], c.colour);
             EXPECT_EQ(Desync, 2);
+            EXPECT_EQ(logged, 1);
         } else {
             EXPECT_TRUE(Szovegek[7].IsEmpty());
             EXPECT_EQ(Desync, 0);
+            EXPECT_EQ(log.count("Desync:"), 0);
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace hostile_peer_test {
 namespace {
@@ -125,14 +126,24 @@ TEST(HostilePeer, AHostChangeTakesNothingForgedFromAReturningClientAndItsFaultyP
     const testsupport::soak_peer_result_t& b = run.clients[1];
     const std::string lines = "\nclient:  " + a.line + "\nclient:  " + b.line + "\nhostile: " + run.hostile.line;
     EXPECT_EQ(run.hostile.number("dropped"), 1) << lines;
+    // The players in seat order (the host's first): where the honest two stand among them depends on which client
+    // the lobby seated first.
+    std::vector<std::string> honest;
+    for (int i = 2; i <= 4; ++i) {
+        const int seat = a.number("seat" + std::to_string(i));
+        if (seat == a.number("seat") || seat == b.number("seat")) honest.push_back(std::to_string(i));
+    }
+    ASSERT_EQ(honest.size(), 2u) << lines;
     for (const char* field : {"hash", "ticks", "turn", "owned", "empires", "computer", "fleets", "ships", "humans",
-                              "host", "tax2", "tax3", "fleet2", "fleet3"})
+                              "host"})
         EXPECT_EQ(a.text(field), b.text(field)) << field << lines;
+    for (const std::string& i : honest)
+        for (const std::string& field : {"tax" + i, "fleet" + i}) EXPECT_EQ(a.text(field), b.text(field)) << field << lines;
     EXPECT_EQ(a.number("ticks"), 110) << lines;
     EXPECT_EQ(a.number("humans"), 2) << "the two honest players, neither made to leave" << lines;
     EXPECT_NE(a.number("host"), a.number("seat1")) << lines;
-    for (const char* tax : {"tax2", "tax3"})
-        EXPECT_EQ(a.number(tax), a.number(std::string(tax) + "from") + 2) << tax << lines;
+    for (const std::string& i : honest)
+        EXPECT_EQ(a.number("tax" + i), a.number("tax" + i + "from") + 2) << "tax" << i << lines;
     EXPECT_EQ(a.number("desync"), 0) << lines;
     EXPECT_EQ(b.number("desync"), 0) << lines;
 }

@@ -150,6 +150,31 @@ TEST_F(LobbyRules, TheServerAnnouncementCountsFreeSeatsAndCarriesTheNameInBase64
     EXPECT_EQ(sent.back().rfind("cmd:info,nfr:5,nam:SG9zdHk=,lng:3,plf:", 0), 0u) << sent.back();
 }
 
+// The relay forgets a game's name as it starts; the host names it again, so that the Join list shows the running
+// game by its host's name (a player who left finds it again). A client's start announces nothing.
+TEST_F(LobbyRules, ARunningGameStaysListedUnderItsHostsName) {
+    for (const bool host : {true, false}) {
+        SCOPED_TRACE(host ? "the host" : "a client");
+        SuperVisor = host;
+        EN = host ? 1 : 2;
+        std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Hosty");
+        Start_Init();
+        std::snprintf(PlayerNev[1], sizeof PlayerNev[1], "%s", "Hosty");
+        relay->take_sent();
+        MultiStartGame(false);
+        const std::vector<std::string> sent = relay->take_sent();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.front(), "cmd:info,nam:,stat:1");
+        if (host) {
+            EXPECT_EQ(sent.back().rfind("cmd:info,nfr:", 0), 0u) << sent.back();
+            EXPECT_NE(sent.back().find(",nam:SG9zdHk=,"), std::string::npos) << sent.back();
+        } else {
+            EXPECT_EQ(sent.size(), 1u) << sent.back();
+        }
+        Legacy_ResetAll();
+    }
+}
+
 TEST_F(LobbyRules, TheHostPressingAComputerSeatChangesPlacesWithItsComputerPlayer) {
     SuperVisor = true;
     EN = 1;

@@ -111,6 +111,12 @@ void third_joins(int join_at) {
     EXPECT_GE(joined, 2);
     EXPECT_NE(joined, run.host.number("seat"));
     EXPECT_NE(joined, run.client.number("seat"));
+    // The newcomer's own command took effect (on every peer: the worlds are the same), when it came in early enough
+    // to give one.
+    if (join_at < options.ticks / 2) {
+        EXPECT_GE(run.joiner.number("joinedtaxfrom"), 0) << run.joiner.line;
+        EXPECT_EQ(run.joiner.number("joinedtax"), (run.joiner.number("joinedtaxfrom") + 3) % 8) << run.joiner.line;
+    }
     // Accepted at the tick of the join, the newcomer replays from eleven turns later on.
     EXPECT_GE(run.joiner.number("replays"), options.ticks - join_at - 15) << "the newcomer played from its join on";
 }
@@ -156,6 +162,36 @@ void host_goes(int clients) {
 
 TEST(LockstepSoak, WhenTheHostGoesTheTwoClientsChangeHostsAndEndTheMonthWithTheSameWorld) { host_goes(2); }
 TEST(LockstepSoak, WhenTheHostGoesTheThreeClientsChangeHostsAndEndTheMonthWithTheSameWorld) { host_goes(3); }
+
+// The host's program goes; the two clients change hosts, and the new host lists the game again under its own name:
+// a newcomer finds it in the relay's list of games (the list Join shows), connects to it, is held at the agreed turn
+// and let in, and plays on with the two, its own command taken. The three end with the same world, three human
+// empires among the eight.
+TEST(LockstepSoak, AfterAHostChangeANewcomerFindsTheGameUnderTheNewHostsNameAndJoinsIt) {
+    testsupport::soak_options_t options;
+    options.ticks = 150;
+    options.clients = 2;
+    options.host_leaves_at = 14;
+    options.join = true;
+    options.join_at = 40;
+    const testsupport::soak_run_t run = testsupport::run_lockstep_soak(QTV_RELAY_PROGRAM, options);
+    ASSERT_EQ(run.error, "");
+    ASSERT_EQ(run.clients.size(), 2u);
+    const std::string lines = "\n" + run.clients[0].line + "\n" + run.clients[1].line + "\n" + run.joiner.line;
+    for (const soak_peer_result_t* peer : {&run.clients[1], &run.joiner})
+        for (const char* field : {"hash", "ticks", "turn", "owned", "empires", "computer", "fleets", "ships", "humans",
+                                  "host", "desync"})
+            EXPECT_EQ(run.clients[0].text(field), peer->text(field)) << field << lines;
+    // The newcomer's own command took effect, on its old host's empire too: the new host waits for its data.
+    EXPECT_EQ(run.joiner.number("joinedtax"), (run.joiner.number("joinedtaxfrom") + 3) % 8) << lines;
+    EXPECT_EQ(run.joiner.number("ticks"), 150) << lines;
+    EXPECT_EQ(run.joiner.number("humans"), 3) << "the two players and the newcomer" << lines;
+    EXPECT_EQ(run.joiner.number("computer"), 5) << lines;
+    EXPECT_EQ(run.joiner.number("host"), run.clients[0].number("seat")) << "the new host let the newcomer in" << lines;
+    EXPECT_NE(run.joiner.number("seat"), run.clients[0].number("seat")) << lines;
+    EXPECT_NE(run.joiner.number("seat"), run.clients[1].number("seat")) << lines;
+    EXPECT_EQ(run.joiner.number("desync"), 0) << lines;
+}
 
 // A hostile peer connects to the running game and sends garbage on its link and to the discovery port; the host
 // refuses it as the waiting overlay's refuse does. The two players play on to the last tick and end with the same

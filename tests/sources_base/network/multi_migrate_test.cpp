@@ -5,6 +5,7 @@
 
 #include "kxlib/Tools/StringEncoder.h"
 #include "sources_base/galaxy/starmap.h"
+#include "sources_base/galaxy/starmap_multi.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_link.h"
@@ -16,9 +17,12 @@
 #include "sources_base/world/multipl_turns.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_relay.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/turn_data.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -83,6 +87,8 @@ protected:
 
 TEST_F(HostChange, TheLowestHumanHostsAndEmpireFourReconnectsToItOn5201WithItsOldId) {
     game_as(4);
+    std::strcpy(PlayerNev[2], "Lena");
+    testsupport::LogCapture log;
     // Empire 2's machine answers the connect to its 5201.
     clock.on_delay = [&] {
         if (relay->count_sent("cmd:connect,") > 0 && qtvserver::instance->ackstate == 1) relay->deliver("ack:ok");
@@ -105,6 +111,7 @@ TEST_F(HostChange, TheLowestHumanHostsAndEmpireFourReconnectsToItOn5201WithItsOl
     EXPECT_TRUE(connected);
     EXPECT_TRUE(hello) << "the reconnection hello with flag 1 and the old id 2";
     EXPECT_FALSE(YouAreDisconnected);
+    EXPECT_EQ(log.count("NETWORK: host change at turn 20: Kate (empire 1) left, Lena (empire 2) hosts now"), 1);
 }
 
 TEST_F(HostChange, AClientThatReachesNoNewHostInThreeTriesLeavesWithReason9) {
@@ -121,6 +128,7 @@ TEST_F(HostChange, AClientThatReachesNoNewHostInThreeTriesLeavesWithReason9) {
 
 TEST_F(HostChange, TheNewHostWaitsTenSecondsDropsWhoDidNotComeBackAndListensOn5200) {
     game_as(2);
+    std::strcpy(PlayerNev[2], "Lena");
     const uint32_t start = clock.ticks();
     host_goes();
     EXPECT_GE(clock.ticks() - start, 10000u);
@@ -129,6 +137,14 @@ TEST_F(HostChange, TheNewHostWaitsTenSecondsDropsWhoDidNotComeBackAndListensOn52
     EXPECT_FALSE(SuperVisorLesz);
     EXPECT_EQ(MultiPlayerReconnectingMode, 0);
     EXPECT_TRUE(listens_on(MULTI_HOST_PORT)) << "new players are accepted again";
+    // The relay lists the game again, under the new host's name, as the lobby announced it: a player who left or a
+    // newcomer finds it in Join.
+    const std::vector<std::string> sent = relay->take_sent();
+    const auto announce = std::find_if(sent.begin(), sent.end(),
+                                       [](const std::string& m) { return m.rfind("cmd:info,nfr:", 0) == 0; });
+    ASSERT_NE(announce, sent.end());
+    EXPECT_NE(announce->find(",nam:" + StringEncoder::base64_encode("Lena", false) + ","), std::string::npos)
+        << *announce;
     // Empty data for the dropped player, and no turn waits for the old host: the turns go on without them.
     EXPECT_GE(datarecv_lasts[4], Multi_ido + 6);
     EXPECT_EQ(Multi_HostChangeOldHost, 1);
@@ -261,9 +277,13 @@ TEST_F(HostChange, AFaultyPacketDuringTheChangeClosesThatLinkAndTheNewHostPlaysO
 
 TEST_F(HostChange, TheLastPlayerLeftHostsHimselfAndTheOldHostsEmpireGoesToTheComputer) {
     game_as(2, false);
+    std::strcpy(PlayerNev[2], "Lena");
     GetFullDataByIdo(Multi_ido + 2);
+    testsupport::LogCapture log;
     host_goes();
     EXPECT_STREQ(Szovegek[7], "Kate (server) left the game, now you are the only one in.");
+    EXPECT_EQ(log.count("NETWORK: host change at turn 20: Kate (empire 1) left, Lena (empire 2) hosts now"), 1);
+    EXPECT_EQ(relay->count_sent("cmd:info,nfr:"), 1) << "the game is listed again";
     EXPECT_TRUE(SuperVisor);
     EXPECT_EQ(ServerBirodalom, 2);
     EXPECT_EQ(PlayerKi[1], 2);
@@ -273,6 +293,45 @@ TEST_F(HostChange, TheLastPlayerLeftHostsHimselfAndTheOldHostsEmpireGoesToTheCom
     EXPECT_TRUE(GetFullDataByIdo(Multi_ido + 2)->complete);
     EXPECT_TRUE(listens_on(MULTI_HOST_PORT));
     EXPECT_EQ(MultiServer, nullptr);
+}
+
+// Empire 4 comes back with a turn the new host did not hold whole, whose old host's records hold a pause: no
+// returning player's word may pause every peer in the old host's name, and the players who held the turn replay it
+// with the pause, so no version of it can be replayed by all. The new host ends the game for everyone, each told
+// why, and the log says so.
+TEST_F(HostChange, ATurnHeldInAVersionTheNewHostCannotTakeEndsTheGameForEveryoneOutOfStep) {
+    game_as(2);
+    const int turn = Multi_ido + 2;
+    // This player's own share of the turn went to the old host, who merged it and sent it on to empire 4 alone.
+    Multi_ReceiveGameData(MultiGameData(2, 0, nullptr), turn);
+    testsupport::Bytes packet = testsupport::turn_packet(
+        4, turn, {testsupport::record(MULTI_PAUSE, 1, {testsupport::Bytes{1}})}, MULTI_PACKET_WHOLE_TURN);
+    const std::string hello = std::string(Multi_ProtocolIdentity()) + std::string("\x01\x02\x00", 3);
+    bool sent = false;
+    clock.on_delay = [&] {
+        if (sent || !MultiPlayerReconnectingMode) return;
+        sent = true;
+        relay->deliver("fc:88,fp:105201,tp:5201|!connect!");
+        relay->deliver("fc:88,fp:105201,tp:5201|" + StringEncoder::base64_encode(hello, false));
+        relay->deliver("fc:88,fp:105201,tp:5201|" +
+                       StringEncoder::base64_encode(std::string(packet.begin(), packet.end()), false));
+    };
+    testsupport::LogCapture log;
+    host_goes();
+    EXPECT_TRUE(sent);
+    bool told = false;
+    for (const testsupport::FakeRelay::Data& d : relay->take_data())
+        told |= d.head.find("tc:88,") != std::string::npos && d.bytes.size() >= 4 && uint8_t(d.bytes[0]) == 99 &&
+                uint8_t(d.bytes[2]) == MULTI_REASON_OUT_OF_STEP;
+    EXPECT_TRUE(told) << "the returning player is told why";
+    EXPECT_EQ(YouAreDisconnected, 1);
+    EXPECT_EQ(YouAreDisconnectedReason, MULTI_REASON_OUT_OF_STEP);
+    EXPECT_EQ(AktKep, SCREEN_MAIN_MENU);
+    EXPECT_FALSE(GameStarted);
+    EXPECT_EQ(Multi_HostChangeConflict, 0);
+    EXPECT_EQ(log.count("the game ends out of step: after the host change the players held turn " +
+                        std::to_string(turn) + " in different versions"),
+              1);
 }
 
 TEST_F(HostChange, AKickedClientGoesToTheMainMenuInsteadOfChangingHosts) {

@@ -15,6 +15,7 @@
 #include "kxlib/kx3d/material.h"
 #include "kxlib/kx3d/shader_program.h"
 #include "kxlib/stdh/clock.h"
+#include "sources_base/diplomacy/diplomac_screen.h"
 #include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/galaxy/star3d_frame.h"
@@ -365,15 +366,19 @@ TEST_F(GamePlay, ACampaignStartedThroughTheMenusMeetsAnEmpireInItsFirstYear) {
     ASSERT_EQ(Nehezseg, 2);
     ASSERT_EQ(empires_known(), 0) << "no empire is known at the start";
 
+    // The months pass ten ticks a frame: the frames drawn are the entry's time on a loaded machine.
     explorer_play_t play(*player);
-    ASSERT_TRUE(play.until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && empires_known() > 0; }, 360))
+    ASSERT_TRUE(play.until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && empires_known() > 0; }, 360,
+                           testsupport::catch_up_frame_ms))
         << "an empire met in the first year";
     player->frames(2);
     save_screenshot(read_frame(), "_contact_map");
-    // The diplomacy screen, opened by its key, where the empire met now stands (saved as "_contact_diplomacy").
+    // The diplomacy screen, opened by its key, where the empire met now stands once the heads have faded in (saved
+    // as "_contact_diplomacy").
     player->key(SDLK_F6);
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_DIPLOMACY && !Atlepes; }, 200)) << AktKep;
-    player->frames(180);
+    EXPECT_TRUE(host->frames_until([] { return dipKINYITVA && fejetransp == 0.0f; }, 400)) << "the heads faded in";
+    player->frames(2);
     save_screenshot(read_frame(), "_contact_diplomacy");
     player->key(SDLK_F2);
     EXPECT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 200)) << AktKep;
@@ -399,7 +404,8 @@ TEST_F(GamePlay, TheIntrudersScenarioFromTheMenuShowsTheRaidersAndTheirBattle) {
     save_screenshot(read_frame(), "_intruders_map");
 
     explorer_play_t play(*player);
-    ASSERT_TRUE(play.until(battle_screen_opened, 360)) << "the raiders met in a space battle";
+    ASSERT_TRUE(play.until(battle_screen_opened, 360, testsupport::catch_up_frame_ms))
+        << "the raiders met in a space battle";
     watch_battle(*player, *host, "intruders");
 }
 
@@ -866,7 +872,9 @@ TEST(GamePlayTwoPrograms, TheyMeetInTheLobbyChatAndStartOneGame) {
 
 // The host's side of the wait: the game started as above; the client stops answering, so the host's turn waits for
 // its data and the waiting overlay opens over the galaxy map with the client's box; once the kick is offered, the
-// host kicks him, the overlay closes and the game goes on with the client's empire played by the computer.
+// host kicks him, the overlay closes and the game goes on with the client's empire played by the computer. The
+// client tells the last turn it gave data for: on a loaded machine that data may still be on its way when the host
+// first waits, and an overlay opened then closes again by itself, so the wait watched is the one for a later turn.
 void host_side_waiting(player_t& player, const testsupport::side_link_t& link) {
     host_side(player, link);
     if (::testing::Test::HasFatalFailure()) return;
@@ -874,8 +882,13 @@ void host_side_waiting(player_t& player, const testsupport::side_link_t& link) {
     for (int e = 1; e <= ProgramPlayers && e <= 8; ++e)
         if (e != EN && PlayerKi[e] == 1) client = e;
     ASSERT_NE(client, 0);
-    ASSERT_TRUE(player.until_within([] { return DrawOverMode == 1; }, other_side_limit))
-        << "no waiting overlay";
+    const std::string last_data = link.from_other();
+    ASSERT_FALSE(last_data.empty()) << "the client did not tell its last turn";
+    const int last_turn = std::atoi(last_data.c_str());
+    ASSERT_TRUE(player.until_within([last_turn] { return DrawOverMode == 1 && Multi_ido > last_turn; },
+                                    other_side_limit))
+        << "no waiting overlay for a turn the client gave no data for: turn " << Multi_ido << ", its last "
+        << last_turn;
     EXPECT_EQ(AktKep, SCREEN_GALAXY_MAP);
     const int stuck = Multi_ido;
     ASSERT_TRUE(player.until_within([] { return DrawOver_ButtonsShown(kxclock::ticks()); }, other_side_limit))
@@ -914,6 +927,8 @@ void host_side_waiting(player_t& player, const testsupport::side_link_t& link) {
 void client_side_stalled(player_t& player, const testsupport::side_link_t& link) {
     client_side(player, link);
     if (::testing::Test::HasFatalFailure()) return;
+    // The own data handed over last, at turn last_ok, is that of the turn four later; no frame runs from here on.
+    link.tell_other(std::to_string(last_ok + 4));
     ASSERT_EQ(link.from_other(), "go") << "the host never kicked";
     ASSERT_TRUE(
         player.until_within([] { return AktKep == SCREEN_MAIN_MENU && !GameStarted; }, other_side_limit))
@@ -1001,6 +1016,125 @@ TEST(GamePlayTwoPrograms, WhenTheHostLeavesTheLastPlayerHostsHimselfAndPlaysOn) 
     EXPECT_EQ(host_line, "left");
     EXPECT_EQ(client_line, "alone");
     expect_clean_ends(*run.sides);
+}
+
+
+// --- Back in after a host change ----------------------------------------------------------------------------------
+
+// The host's side: the game started, a few turns played, the host leaves for the main menu. Then, as a player looks
+// in Join, it asks the relay for the games it lists (the list Join shows) until the game is there under the new
+// host's name, and joins it as Join's click does: the lobby of the running game seats it, Ready, and once the new
+// host lets it in it is back on the galaxy map of the same game.
+void host_side_coming_back(player_t& player, const testsupport::side_link_t& link) {
+    host_side(player, link);
+    if (::testing::Test::HasFatalFailure()) return;
+    const int start = Multi_ido;
+    ASSERT_TRUE(player.until_within([&] { return Multi_ido >= start + 3; }, other_side_limit))
+        << "the game did not run";
+    ExitToMainScreen();
+    AktKep = SCREEN_MAIN_MENU;
+    Atlepes = true;
+    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes; }, 400));
+    std::string id;
+    const auto listed = [&] {
+        if (qtv_gamequerystate == 1 || qtv_gamequerystate == 2) return false;
+        for (const auto& game : qtv_servergames) {
+            const auto nam = game.find("nam"), at = game.find("id");
+            if (nam != game.end() && at != game.end() && nam->second == "Lena") id = at->second;
+        }
+        // Find again: the relay answers at most every five seconds.
+        if (id.empty()) qtvserver_query("");
+        return !id.empty();
+    };
+    ASSERT_TRUE(player.until_within(listed, other_side_limit)) << "the game is not in Join's list under Lena's name";
+    link.report("listed");
+    ASSERT_EQ(Mainscr_ConnectToServer(("client_" + id).c_str()), 0) << "no connection to the new host";
+    ASSERT_TRUE(player.until_within(
+        [] {
+            return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes && StartFirstDataArrived != 0 &&
+                   MainMainAtlatszosaga == 0;
+        },
+        other_side_limit))
+        << "no lobby of the running game: screen " << AktKep;
+    EXPECT_TRUE(StartRejoinMode) << "the lobby shows a game that runs";
+    EXPECT_FALSE(SuperVisor);
+    player.frames(3);
+    save_screenshot(read_frame(), "_rejoin_lobby");
+    // Ready.
+    player.click(zone_point(38));
+    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
+                                    other_side_limit))
+        << "the running game was not entered: screen " << AktKep;
+    const int entered = Multi_ido;
+    ASSERT_TRUE(player.until_within([&] { return Multi_ido >= entered + 5; }, other_side_limit))
+        << "the game did not go on: turn " << Multi_ido << " of " << entered;
+    EXPECT_EQ(PlayerKi[EN], 1);
+    EXPECT_NE(ServerBirodalom, EN) << "a client of the new host";
+    player.frames(10);
+    expect_galaxy_map("rejoined");
+    link.report(game_line("rejoined"));
+}
+
+// The client's side: left alone when the host goes, it hosts itself; the player who left asks to join, the waiting
+// overlay offers him in, and he is let in: two human players again, and the game goes on.
+void client_side_letting_him_back(player_t& player, const testsupport::side_link_t& link) {
+    client_side_left_alone(player, link);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_TRUE(player.until_within(
+        [] { return DrawOverMode == 2 && JoiningPlayerReady && DrawOver_ButtonsShown(kxclock::ticks()); },
+        other_side_limit))
+        << "no offer to let the player in";
+    player.move({320, 165});
+    player.frames(3);
+    save_screenshot(read_frame(), "_new_host_join_offer");
+    player.click({320, 165});
+    ASSERT_TRUE(player.until_within([] { return Start_HumanCount() == 2 && MultiPlayerJoinIdo == -1; },
+                                    other_side_limit))
+        << "the player was not let in";
+    const int turn = Multi_ido;
+    ASSERT_TRUE(player.until_within([&] { return Multi_ido >= turn + 5; }, other_side_limit))
+        << "the game did not go on: turn " << Multi_ido << " of " << turn;
+    EXPECT_EQ(ServerBirodalom, EN);
+    link.report(game_line("newhost"));
+}
+
+// Two programs in one game through the relay; the host leaves mid-game and the client hosts itself. The relay lists
+// the game again under the new host's name: the player who left finds it in Join and comes back into it.
+TEST(GamePlayTwoPrograms, ThePlayerWhoLeftFindsTheGameInJoinUnderTheNewHostsNameAndComesBack) {
+    if (!generated_set_here())
+        GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
+    two_programs_t run(QTV_RELAY_PROGRAM, QTV_GENERATED_SET, host_side_coming_back, client_side_letting_him_back);
+    ASSERT_NE(run.relay.port(), 0) << "qtv-relay did not start";
+    ASSERT_TRUE(run.started());
+    const std::string host_game = run.sides->host_line();
+    const std::string client_game = run.sides->client_line();
+    if (no_gl_here(host_game) || no_gl_here(client_game)) {
+        run.sides->release();
+        GTEST_SKIP() << host_game << "; " << client_game;
+    }
+    const std::string listed = run.sides->host_line();
+    const std::string alone = run.sides->client_line();
+    const std::string rejoined = run.sides->host_line();
+    const std::string new_host = run.sides->client_line();
+    run.sides->release();
+    ASSERT_EQ(host_game.rfind("result host ", 0), 0u) << "host: " << host_game;
+    ASSERT_EQ(client_game.rfind("result client ", 0), 0u) << "client: " << client_game;
+    EXPECT_EQ(alone, "alone");
+    EXPECT_EQ(listed, "listed");
+    ASSERT_EQ(rejoined.rfind("result rejoined ", 0), 0u) << "host: " << rejoined;
+    ASSERT_EQ(new_host.rfind("result newhost ", 0), 0u) << "client: " << new_host;
+    expect_clean_ends(*run.sides);
+    const auto field = [](const std::string& line, const std::string& key) {
+        const size_t at = line.find(" " + key + "=");
+        if (at == std::string::npos) return std::string();
+        const size_t from = at + key.size() + 2;
+        return line.substr(from, line.find(' ', from) - from);
+    };
+    // One game: the world the player who left came back into is the new host's, two humans in it again.
+    for (const char* key : {"planets", "humans", "first"})
+        EXPECT_EQ(field(rejoined, key), field(new_host, key)) << key << "\n" << rejoined << "\n" << new_host;
+    EXPECT_EQ(field(new_host, "humans"), "2");
+    EXPECT_NE(field(rejoined, "en"), field(new_host, "en"));
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace lockstep_peers_test {
@@ -405,6 +406,183 @@ TEST_F(LockstepPeers, AHostileClientsWholeTurnsDuringAHostChangeReplaceNothingAn
             const size_t common = std::min(a.size(), b.size());
             ASSERT_GE(common, 50u);
             EXPECT_TRUE(std::equal(a.begin(), a.begin() + long(common), b.begin()));
+        }
+    }
+}
+
+// A whole turn as a returning client sends it to the new host.
+Bytes whole_turn_packet(int sender, int turn, const Bytes& data) {
+    Bytes p = testsupport::turn_packet(sender, turn, {}, MULTI_PACKET_WHOLE_TURN);
+    testsupport::append(p, data);
+    const int length = int(p.size()) - 6;
+    p[2] = uint8_t(length & 0xff);
+    p[3] = uint8_t(length >> 8);
+    return p;
+}
+
+// Forged marks: far above every honest one (empire * 100000 + a count).
+constexpr int FORGED = 900000;
+
+// A turn's data with the marks of the empires rewritten as forged ones, and, with a pause, a pause in the old
+// host's name (empire 1) added.
+Bytes forged_copy(const Bytes& data, std::initializer_list<int> empires, bool pause) {
+    Bytes out;
+    for (Bytes r : testsupport::records_in_replay_order(data)) {
+        const int type = r[0] | r[1] << 8, empire = int16_t(r[2] | r[3] << 8);
+        if (type == MARK && r.size() >= 12 && std::find(empires.begin(), empires.end(), empire) != empires.end()) {
+            int32_t m;
+            std::memcpy(&m, r.data() + 6, 4);
+            m = FORGED + m % 100000;
+            std::memcpy(r.data() + 6, &m, 4);
+        }
+        testsupport::append(out, r);
+    }
+    if (pause) testsupport::append(out, testsupport::record(MULTI_PAUSE, 1, {Bytes{1}}));
+    return out;
+}
+
+// The host goes after what he sent to some clients (the new host, peer 1, among them) was lost on the way: they
+// lack his last turns, which the other clients hold whole and send the new host as they come back. A hostile client
+// among those may send versions of its own making, or make up turns the old host never merged. The turns held whole
+// are taken only as their holders hold them: when every returning player holds the same, the new host takes the old
+// host's records from it (and those of a player who does not come back, as the holders hold them), also when
+// another returning player held the turns unfinished; a version that disagrees with the new host's own share, or
+// comes after the last turn the old host can have merged, gives nothing; when the holders disagree, or a version
+// does not hold a returning player's share as he sent it, or the old host's records in it hold what only a host
+// gives, the change stops out of step. Either way no honest peer replays a made-up record, and the honest peers
+// replay the same turns.
+TEST_F(LockstepPeers, TheNewHostTakesTheTurnsItLackedOnlyAsTheReturningPlayersHeldThem) {
+    enum class Forgery { none, old_host, old_and_new_host, old_and_other, pause, made_up_later, made_up_unfinished };
+    struct Case {
+        const char* what;
+        int n;
+        int forger;             // the hostile client peer, -1 none
+        Forgery forgery;
+        std::vector<int> lost;  // the client peers the host's last turns are lost to
+        int stays_away;         // a client peer that does not come back, -1 none
+        bool idle;              // the clients give no commands: their shares are empty, easy to make up
+        bool stops;             // the change stops out of step
+    };
+    const Case cases[] = {
+        {"two clients hold the lost turns", 4, -1, Forgery::none, {1}, -1, false, false},
+        {"one holds them, and a player who does not come back", 4, -1, Forgery::none, {1}, 3, false, false},
+        {"an agreeing forgery, its maker first to return", 4, 2, Forgery::old_host, {1}, -1, false, true},
+        {"an agreeing forgery, its maker second to return", 4, 3, Forgery::old_host, {1}, -1, false, true},
+        {"a forgery of the new host's own share", 3, 2, Forgery::old_and_new_host, {1}, -1, false, false},
+        {"a pause in the old host's name", 3, 2, Forgery::pause, {1}, -1, false, true},
+        {"one holds the lost turns, another held them unfinished", 4, -1, Forgery::none, {1, 3}, -1, false, false},
+        {"a forgery of the share of a player who held the turns unfinished", 4, 2, Forgery::old_and_other, {1, 3}, -1,
+         false, true},
+        {"turns made up after the last the old host can have merged", 3, 2, Forgery::made_up_later, {}, -1, true, false},
+        {"a turn made up whole by a player who sent it unfinished", 4, 2, Forgery::made_up_unfinished, {}, -1, true,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Legacy_ResetAll();
+        lockstep_peers_t peers(c.n, 6);
+        const auto honest = [&](int p) { return !peers.gone(p) && p != c.forger && p != c.stays_away; };
+        int sent[4] = {}, round = 0;
+        // A player who holds back its data: the hostile client, or the last client (lagging behind).
+        bool forger_waits = false, last_lags = false;
+        const auto play_round = [&] {
+            for (int p = 0; p < c.n; ++p) {
+                if (peers.gone(p) || (p == c.stays_away && peers.host() != 0)) continue;
+                if ((p == c.forger && forger_waits) || (p == c.n - 1 && last_lags)) continue;
+                if (p != c.forger && (p == 0 || !c.idle))
+                    peers.as(p, [&] { send_mark(EN * 100000 + sent[p]++); });
+                peers.step(p);
+            }
+            ++round;
+        };
+        while (peers.turn(0) < 30 && round < 1000) play_round();
+        const int lost_from = peers.turn(1);
+        for (int p : c.lost) peers.lose_host_packets(p);
+        last_lags = c.forgery == Forgery::made_up_unfinished;
+        // Until nobody can go on: the others replay every turn the host merged, the last one five turns ahead of the
+        // new host's.
+        for (int r = 0; r < 12; ++r) play_round();
+        if (c.stays_away >= 0) peers.cut(c.stays_away);
+        peers.host_leaves([&](int p) {
+            if (p != c.forger || c.forgery == Forgery::made_up_later || c.forgery == Forgery::made_up_unfinished) return;
+            // Every turn the hostile client holds whole, changed, before its own whole turns.
+            std::vector<Bytes> packets;
+            peers.as(p, [&] {
+                for (int t = Multi_ido - 5; t <= Multi_ido + 4; ++t) {
+                    const MultiGameFullData* turn = datarecv_list[((t % 100) + 100) % 100];
+                    if (!turn || turn->ido != t || !turn->complete) continue;
+                    const Bytes data = c.forgery == Forgery::old_and_new_host ? forged_copy(turn->data, {1, 2}, false)
+                                       : c.forgery == Forgery::old_and_other  ? forged_copy(turn->data, {1, 4}, false)
+                                       : c.forgery == Forgery::pause          ? forged_copy(turn->data, {}, true)
+                                                                              : forged_copy(turn->data, {1}, false);
+                    packets.push_back(whole_turn_packet(EN, t, data));
+                }
+            });
+            ASSERT_FALSE(packets.empty());
+            for (const Bytes& packet : packets) peers.send_raw(p, -1, packet);
+        });
+        ASSERT_EQ(peers.host(), 1);
+        if (c.forgery == Forgery::made_up_later) {
+            // The hostile client holds back its data while the others hand theirs over past the last turn the old
+            // host can have merged; then it sends those turns whole with records of the old host's, the other
+            // players' shares empty as they are.
+            forger_waits = true;
+            for (int r = 0; r < 4; ++r) play_round();
+            const int from = peers.turn(c.forger) + 5;
+            for (int t = from; t < from + 4; ++t)
+                peers.send_raw(c.forger, -1,
+                               whole_turn_packet(c.forger + 1, t, testsupport::record(MARK, 1, {testsupport::i32(FORGED + t)})));
+            forger_waits = false;
+        }
+        if (c.forgery == Forgery::made_up_unfinished) {
+            // The old host could merge no turn past the lagging player's last: the hostile client, back with its
+            // share of the next turn sent as the unfinished turn it was, sends that turn whole with records of the
+            // old host's, every other share empty as it is (or will be).
+            int turn = 0;
+            peers.as(c.n - 1, [&] { turn = last_ok + 4 + 1; });
+            peers.send_raw(c.forger, -1,
+                           whole_turn_packet(c.forger + 1, turn,
+                                             testsupport::record(MARK, 1, {testsupport::i32(FORGED + turn)})));
+            last_lags = false;
+        }
+        for (int r = 0; r < 400 && peers.turn(1) < 70; ++r) play_round();
+        int32_t conflict = 0;
+        peers.as(1, [&] { conflict = Multi_HostChangeConflict; });
+        EXPECT_EQ(conflict != 0, c.stops) << "out of step at turn " << conflict;
+        if (c.stops) {
+            EXPECT_LT(peers.replays(1).back().turn, conflict) << "the new host replayed a turn it could not settle";
+        } else {
+            EXPECT_GE(peers.turn(1), 70) << "the game went on";
+        }
+        for (int p = 1; p < c.n; ++p) {
+            if (!honest(p)) continue;
+            SCOPED_TRACE(testing::Message() << "peer " << p);
+            std::vector<int> seen;
+            for (const auto& r : peers.replays(p))
+                for (const Bytes& record : r.records) {
+                    for (int m : marks({record})) seen.push_back(m);
+                    EXPECT_NE(record[0] | record[1] << 8, MULTI_PAUSE) << "a made-up pause at turn " << r.turn;
+                }
+            for (int m : seen) EXPECT_LT(m, FORGED) << "a made-up record was replayed";
+            std::sort(seen.begin(), seen.end());
+            EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "a command replayed twice";
+            // One world: what two honest peers replayed is the same as far as both went.
+            const auto& a = peers.replays(1);
+            const auto& b = peers.replays(p);
+            const size_t common = std::min(a.size(), b.size());
+            EXPECT_TRUE(std::equal(a.begin(), a.begin() + long(common), b.begin()));
+        }
+        if (c.forgery == Forgery::none) {
+            // The old host's commands of the turns the new host lacked, and those of the player who stayed away,
+            // replayed as the holders held them.
+            std::set<int> empires;
+            for (const auto& r : peers.replays(1))
+                if (r.turn >= lost_from)
+                    for (int m : marks(r.records)) empires.insert(m / 100000);
+            EXPECT_TRUE(empires.count(1)) << "the old host's records";
+            if (c.stays_away >= 0) {
+                EXPECT_TRUE(empires.count(c.stays_away + 1)) << "the absent player's records";
+            }
         }
     }
 }

@@ -439,6 +439,42 @@ TEST_F(TurnEngine, ANetworkGameStartedOrJoinedBeginsWithoutTheDeveloperSwitchesO
     }
 }
 
+// After a host change no turn waits for the old host; a newcomer who then joins on his empire (the first free
+// seat) has a link of his own: his data is waited for like any player's, so that a command of his that comes after
+// the others' is replayed, not dropped with a turn already complete.
+TEST_F(TurnEngine, ANewcomerOnTheOldHostsEmpireIsWaitedForAfterAHostChange) {
+    three_players(2);
+    Multi_ido = 30;
+    SuperVisorLesz = true;
+    PlayerHanyasKliens[1] = -2;
+    PlayerHanyasKliens[2] = 0;
+    ServerBirodalom = 2;
+    Multi_HostChangeRing(true, 1);
+    const bool back[9] = {true, true, true, true, true, true, true, true, true};
+    Multi_HostChangeTakeOver(1, back);
+    MultiLink_Clients = {2, 3};
+    const auto share = [](int link, int empire, int turn, const Bytes& records) {
+        const Bytes packet = turn_packet(empire, turn, {records});
+        if (link == 0) Multi_ReceiveGameData(MultiGameData(empire, records.size(), records.data()), turn);
+        else Multi_ReceivePacket(link, packet.data(), packet.size());
+    };
+    // The old host gone: a turn is whole with the two players' data.
+    share(0, 2, 36, record(9, 2, {i32(1)}));
+    share(2, 3, 36, record(9, 3, {i32(1)}));
+    ASSERT_NE(datarecv_list[36], nullptr);
+    EXPECT_TRUE(datarecv_list[36]->complete);
+    // The newcomer on empire 1, on link 3, once his join has taken effect.
+    PlayerHanyasKliens[1] = 3;
+    PlayerKi[1] = 1;
+    share(0, 2, 37, record(9, 2, {i32(2)}));
+    share(2, 3, 37, record(9, 3, {i32(2)}));
+    ASSERT_NE(datarecv_list[37], nullptr);
+    EXPECT_FALSE(datarecv_list[37]->complete) << "the turn waits for the newcomer";
+    share(3, 1, 37, record(9, 1, {i32(2)}));
+    EXPECT_TRUE(datarecv_list[37]->complete);
+    EXPECT_EQ(datarecv_list[37]->contributionCount, 3) << "the newcomer's share is in the turn";
+}
+
 TEST_F(TurnEngine, AJoiningPlayerKeepsItsTurnAndHoldsEmptyDataAround) {
     EN = 2;
     Multi_ido = 300;
@@ -540,6 +576,38 @@ TEST_F(TurnEngine, TheHostDropsAClientsWholeTurnDataWhenOneRecordFailsItsChecks)
         EXPECT_EQ(turn->data, c.taken ? expected : Bytes{});
         EXPECT_EQ(log.count("all of it is dropped"), c.taken ? 0 : 1);
     }
+}
+
+// The old host's share of a turn, as the returning players pass it on after he left: his own commands are taken,
+// but nothing that acts on every peer at his word alone (a join, a story, the synchronisation request, the network
+// speed, the game speed, the pause), whether or not only the host could change the time, nor the leaving of a
+// player who is in the game; a player who did not come back may leave.
+TEST_F(TurnEngine, TheOldHostsShareTakesNoCommandThatActsOnEveryPeer) {
+    const struct {
+        const char* what;
+        Bytes record;
+        bool taken;
+    } cases[] = {
+        {"a planet's tax", record(25, 1, {i32(1), i32(8), i32(2)}), true},
+        {"a player joining", record(2, 1, {i32(4), i32(30)}), false},
+        {"the game mode", record(101, 1, {i32(1001)}), false},
+        {"the synchronisation request", record(1026, 1), false},
+        {"the network speed", record(1027, 1, {i32(6)}), false},
+        {"the game speed", record(1030, 1, {i32(3)}), false},
+        {"the pause", record(1031, 1, {Bytes{1}}), false},
+        {"the leaving of a player in the game", record(1028, 1, {i32(2)}), false},
+        {"the leaving of a player who did not come back", record(1028, 1, {i32(3)}), true},
+        {"another empire's command", record(25, 2, {i32(1), i32(8), i32(2)}), false},
+    };
+    for (const bool only_host_time : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (only_host_time ? ", only the host changes the time" : ""));
+            SetUp();
+            three_players(2);
+            OnlyServerCanModifyTime = only_host_time;
+            Multi_HostChangeStandIns = 1u << 3;
+            EXPECT_EQ(Multi_DepartedHostDataFault(c.record.data(), c.record.size(), 1) == nullptr, c.taken);
+        }
 }
 
 // Every peer indexes a turn one sender's data at a time and drops a sender's data whole when a record fails: the

@@ -7,6 +7,7 @@
 #include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/menus/start_drawing.h"
 #include "sources_base/network/lobby.h"
+#include "sources_base/network/multi_link.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines_texts.h"
@@ -70,7 +71,7 @@ TEST_F(LobbyAssets, EveryNoteAndNoticeOfANetworkGameHasItsWords) {
     const std::string title(GetString(19, 6, 1));
     EXPECT_FALSE(title.empty()) << "the notice's title";
     EXPECT_LE(title.size(), 40u);
-    for (int reason = 1; reason <= 13; ++reason) {
+    for (int reason = 1; reason <= MULTI_REASON_OUT_OF_STEP; ++reason) {
         const std::string t(GetString(18, 4, reason));
         EXPECT_FALSE(t.empty()) << "reason " << reason;
         EXPECT_LE(t.size(), 40u) << t;

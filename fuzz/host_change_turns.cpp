@@ -1,0 +1,70 @@
+// The turn packets the returning players send the new host of a host change: the new host (empire 2) held turns
+// 26 to 28 whole and its own share of turns 26 to 34 when the old host (empire 1) went; the input is the packets of
+// empires 3 and 4 (on their links 2 and 3), each a byte naming the empire (bit 0: 4), a u16 length and the packet,
+// taken as they come, whole turns among them. Bit 0 of the first byte leaves empire 4 away, so that the take-over stands in for it; then the
+// new host takes over and forwards.
+#include "fuzz/fuzz_support.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_turns.h"
+
+#include <cstring>
+
+namespace {
+
+// One record of the empire: a mark no receiver takes.
+std::vector<uint8_t> mark(int empire, int value) {
+    std::vector<uint8_t> r = {0xdc, 0x05, uint8_t(empire), 0, 4, 0};
+    for (int i = 0; i < 4; ++i) r.push_back(uint8_t(value >> (8 * i)));
+    r.insert(r.end(), {0, 0});
+    return r;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const fuzz::session_t session;
+    if (size < 1) return 0;
+    Legacy_ResetAll();
+    ProgramPlayers = 4;
+    for (int e = 1; e <= 4; ++e) {
+        PlayerKi[e] = 1;
+        PlayerHanyasKliens[e] = int16_t(e - 1);
+    }
+    EN = 2;
+    SuperVisor = false;
+    MultiStartGame(false);
+    Multi_ido = 29;
+    for (int t = 26; t <= 34; ++t) {
+        const std::vector<uint8_t> own = mark(2, t);
+        Multi_ReceiveGameData(MultiGameData(2, own.size(), own.data()), t);
+        if (t > 28) continue;
+        std::vector<uint8_t> merged = mark(1, t);
+        for (int e = 2; e <= 4; ++e) {
+            const std::vector<uint8_t> r = mark(e, t);
+            merged.insert(merged.end(), r.begin(), r.end());
+        }
+        Multi_ReceiveGameData(MultiGameData(0, merged.size(), merged.data()), t);
+    }
+    // The change as the new host lives it: the old host gone, this peer gathering.
+    PlayerHanyasKliens[1] = -2;
+    PlayerHanyasKliens[2] = 0;
+    ServerBirodalom = 2;
+    SuperVisorLesz = true;
+    Multi_HostChangeRing(true, 1);
+    for (size_t at = 1; at + 3 <= size;) {
+        const int link = PlayerHanyasKliens[3 + data[at] % 2];
+        const size_t length = size_t(data[at + 1] | (data[at + 2] << 8));
+        at += 3;
+        const size_t n = length < size - at ? length : size - at;
+        Multi_ReceivePacket(link, data + at, n);
+        at += n;
+    }
+    bool back[9] = {};
+    for (int e = 0; e < 9; ++e) back[e] = e != 4 || (data[0] & 1) == 0;
+    Multi_HostChangeTakeOver(1, back);
+    for (int t = 26; t <= 40; ++t) Multi_IsArrived(t);
+    Legacy_ResetAll();
+    return 0;
+}
