@@ -297,11 +297,13 @@ std::string values_file() {
         "8022 12",
         "8201 30",
         "8301 8",
-        // The storyline controllers' counters: the days between their chapters.
+        // The storyline controllers' counters: the days between their chapters. The first campaign type's chain
+        // (560, 680) also waits the expedition's fixed 460 days and 857's 230, and its end needs empire 5 taken:
+        // short waits bring chapter 858 by year 5 at the easy difficulty (which doubles them), year 4 at normal.
         "5301 80", "5302 120", "5303 200", "5304 200", "5305 150",
         "5501 80", "5503 120", "5505 200", "5506 200", "5507 150", "5508 120",
-        "5602 200", "5603 200", "5604 250", "5605 150", "5606 150", "5609 150",
-        "6801 100", "6802 200", "6803 200", "6805 250", "6806 150", "6807 150",
+        "5602 50", "5603 50", "5604 60", "5605 50", "5606 50", "5609 50",
+        "6801 50", "6802 50", "6803 50", "6805 60", "6806 50", "6807 50",
         "7101 60", "7102 150", "7103 150", "7104 150", "7105 200", "7106 60", "7107 150", "7108 150", "7109 100",
         "7201 100", "7202 150", "7203 150", "7204 200", "7205 150", "7206 100",
     });
