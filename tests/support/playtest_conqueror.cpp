@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace testsupport {
@@ -124,6 +125,54 @@ constexpr int lab_goal[4] = {0, 14, 4, 6};
 
 // The money the conqueror never spends from: the planets' own upkeep.
 constexpr int32_t reserve = 4000;
+
+// What a design is worth in a battle for its price: a side's strikes times its hit points decide a battle, and both
+// grow with the units the money buys.
+double design_value(const TervTipus& t) {
+    if (t.tAr <= 0) return 0;
+    return double(t.tEro) * double(t.tHP) / (double(t.tAr) * double(t.tAr));
+}
+
+bool design_kind(const TervTipus& t, int kind) {
+    const bool hull = kind == 1 ? t.tAlap >= 5 && t.tAlap <= 11 : t.tAlap >= 19 && t.tAlap <= 22;
+    return t.tTipus == kind && hull && (t.tLathato & 1) && developed_c(t.tAlapTalalmany) && t.tEro > 0;
+}
+
+// The design of the kind (1 warships, 2 tanks) that is worth the most for its price, 0 none.
+int best_value_design(int kind) {
+    int best = 0;
+    for (int d = 1; d <= OsszHanyTerv[EN]; ++d)
+        if (design_kind(Tervek[EN][d], kind) && (best == 0 || design_value(Tervek[EN][d]) > design_value(Tervek[EN][best])))
+            best = d;
+    return best;
+}
+
+// The design screen's work on the design being edited: slot by slot, the equipment (or an empty slot) that makes the
+// design worth the most for its price, as the screen shows strength, hit points and price after each choice; twice
+// over, since a shield's hit points grow with what the other slots carry.
+void fill_for_value() {
+    TervTipus& t = DesignTervTervezett;
+    const int slots = std::min(GetMaxPodok(t.tEredetiTulaj, t.tAlap), 12);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 1; i <= slots; ++i) {
+            int best = t.tPodTalalmany[i];
+            uint8_t best_count = t.tPodDarab[i];
+            TervUjraSzamol(EN, -1, false, true);
+            double best_value = design_value(t);
+            for (int j = 0; j <= 192; ++j) {
+                if (j && (!developed_c(j) || !TalalmanyRarakhato(t.tAlap, j, i, 5, EN, t.tEredetiTulaj))) continue;
+                t.tPodTalalmany[i] = uint8_t(j);
+                t.tPodDarab[i] = uint8_t(j ? std::min(GetMaxRarakhato(t.tEredetiTulaj, t.tAlap, i),
+                                                      int(Talalmanyok[j].rMaxDarab))
+                                           : 0);
+                TervUjraSzamol(EN, -1, false, true);
+                if (design_value(t) > best_value * 1.0001) best_value = design_value(t), best = j, best_count = t.tPodDarab[i];
+            }
+            t.tPodTalalmany[i] = uint8_t(best);
+            t.tPodDarab[i] = best_count;
+        }
+    TervUjraSzamol(EN, -1, false, true);
+}
 
 } // namespace
 
@@ -538,8 +587,8 @@ void playtest_conqueror_t::taxes_and_programmes() {
 // an expedition needs them. A line waits for its money tick by tick: it is kept busy, and the budget's shares
 // decide what the money goes to.
 void playtest_conqueror_t::produce() {
-    const int warship = playtest_strongest_design(1);
-    const int tank = playtest_strongest_design(2);
+    const int warship = best_value_design(1);
+    const int tank = best_value_design(2);
     // Tanks only for the room the main fleet has and a few to spare: every one costs what a squadron does.
     int tanks = 0;
     for (int p = 1; p <= planets(); ++p)
@@ -599,43 +648,38 @@ int playtest_conqueror_t::fighter_design() const {
     return best;
 }
 
-// After each invention, the design screen's redesign of the strongest warship and tank on the best hull the player
-// has: the design copied, its equipment filled by the screen's automatic button, kept as a new design when it is
-// stronger than every design of that hull.
+// After each invention, the design screen's redesign of the warships and tanks: every hull the player has developed
+// is fitted out for the most worth for the price, and the best of them is kept as a new design when it is worth more
+// than every design of its kind.
 void playtest_conqueror_t::redesign() {
     int inventions = 0;
     for (int n = 1; n <= 192; ++n) inventions += developed_c(n);
     if (inventions == inventions_) return;
     inventions_ = inventions;
     for (const int kind : {1, 2}) {
-        const int base = playtest_strongest_design(kind);
-        if (base == 0) continue;
-        // The best hull developed of the kind: warships 5 to 11, tanks 19 to 22.
-        int hull = 0, from = 0;
+        const int current = best_value_design(kind);
+        double worth = current ? design_value(Tervek[EN][current]) : 0;
+        TervTipus best{};
+        bool found = false;
+        std::set<int> hulls;
         for (int d = 1; d <= OsszHanyTerv[EN]; ++d) {
             const TervTipus& t = Tervek[EN][d];
-            const bool fits = kind == 1 ? t.tAlap >= 5 && t.tAlap <= 11 : t.tAlap >= 19 && t.tAlap <= 22;
-            if (t.tTipus != kind || !fits || !developed_c(t.tAlapTalalmany) || t.tNemLehetModositani) continue;
-            if (t.tAlap > hull) hull = t.tAlap, from = d;
+            if (!design_kind(t, kind) || t.tNemLehetModositani || !hulls.insert(t.tAlap).second) continue;
+            TervCopy(EN, d, -1);
+            fill_for_value();
+            if (design_value(DesignTervTervezett) > worth * 1.03) {
+                worth = design_value(DesignTervTervezett);
+                best = DesignTervTervezett;
+                found = true;
+            }
         }
-        if (from == 0) continue;
-        TervCopy(EN, from, -1);
-        TervAutoDesign(EN, -1, 0);
-        TervUjraSzamol(EN, -1, false, true);
-        const int64_t power = int64_t(DesignTervTervezett.tEro) * DesignTervTervezett.tHP;
-        bool better = true;
-        for (int d = 1; d <= OsszHanyTerv[EN] && better; ++d) {
-            const TervTipus& t = Tervek[EN][d];
-            if (t.tTipus == kind && t.tAlap == hull && (t.tLathato & 1) && int64_t(t.tEro) * t.tHP >= power)
-                better = false;
-        }
-        if (!better) continue;
-        DesignTervTervezett.tNemLehetModositani = 0;
-        DesignTervTervezett.tLathato = 1;
-        DesignTervTervezett.tStorySzin = 0;
-        int32_t mode = 2, d = from;
+        if (!found) continue;
+        best.tNemLehetModositani = 0;
+        best.tLathato = 1;
+        best.tStorySzin = 0;
+        int32_t mode = 2, d = current;
         uint8_t keep = 0;
-        Multi_Send(MULTI_DESIGN_TERV, EN, 4, &mode, 4, &d, int(sizeof(TervTipus)), &DesignTervTervezett, 1, &keep, 0);
+        Multi_Send(MULTI_DESIGN_TERV, EN, 4, &mode, 4, &d, int(sizeof(TervTipus)), &best, 1, &keep, 0);
     }
 }
 
@@ -921,3 +965,4 @@ void playtest_conqueror_t::day() {
 }
 
 } // namespace testsupport
+
