@@ -348,10 +348,26 @@ void playtest_keep_game_running() {
         return;
     }
     if (AktKep == SCREEN_COLONY) {
+        // The player's units landed on a planet not its own wait for their cells (a battle a story shows, or one
+        // not fought unseen): a right click on the landing zone's cell the screen opens over places them all.
+        if (AktPlanet >= 1 && AktPlanet <= 200 && EN >= 0 && Bolygok[AktPlanet].pTulaj != EN &&
+            !Warfare[AktPlanet - 1].CheckPlacing(EN)) {
+            int cx = 0, cy = 0, x = 0, y = 0;
+            if (LocateTankSuitablePosition(AktPlanet, &cx, &cy, -1, -1) &&
+                LocateTankSuitablePosition(AktPlanet, &x, &y, cx, cy))
+                Warfare[AktPlanet - 1].PlaceAllTanks(x, y, EN, false);
+        }
         // A ground battle of the player opened the colony; it runs unpaused, and the screen is left when it ended.
-        if (GetWarfareStatus(AktPlanet) == 1) {
+        // The date stands still while it shows: a battle that has not ended in many thousand frames (units that
+        // cannot reach each other) is left to run unseen, as a player who tires of it goes back to the map.
+        static int32_t still_since = -1;
+        static int still_frames = 0;
+        still_frames = Ido == still_since ? still_frames + 1 : 0;
+        still_since = Ido;
+        if (GetWarfareStatus(AktPlanet) == 1 && still_frames < 20000) {
             if (IdoPause) SetIdoPause(false, false);
         } else {
+            still_frames = 0;
             AktKepKell = SCREEN_GALAXY_MAP;
         }
         return;

@@ -736,7 +736,9 @@ void playtest_conqueror_t::colonise() {
     int wanted = 0;
     for (int p = 1; p <= planets(); ++p) wanted += open(p);
     const BolygoGyartasTipus& g = Bolygok[home_].pGyartas;
-    if (wanted == 0 || on_hand > 0 || g.pProdTerv[0][0] != 0 || money() < 3 * reserve) return;
+    // The coloniser goes first on the home's line, which the warships keep busy: it waits for its money there as
+    // they do.
+    if (wanted == 0 || on_hand > 0 || g.pProdTerv[0][0] != 0) return;
     for (int d = 1; d <= OsszHanyTerv[EN]; ++d) {
         const TervTipus& t = Tervek[EN][d];
         if (t.tTipus == 1 && (t.tLathato & 1) && t.tKolonizalo) {
@@ -956,8 +958,8 @@ void playtest_conqueror_t::day() {
     build();
     chapters();
     expedition();
-    produce();
     colonise();
+    produce();
     gather();
     explore();
     defend();
