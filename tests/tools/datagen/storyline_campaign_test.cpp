@@ -101,6 +101,26 @@ TEST_F(StorylineCampaignRun, EveryControllerCounterTakesItsValueFromTheData) {
     EXPECT_LT(StoryValueDataMut, ST_MAX_VALUE_DATA);
 }
 
+// The first campaign type's closing chapter comes early enough to be fought for: its controller starts after the
+// openings (some 600 days), the expedition (856) waits 460 days of its own and the bought alliance (857) 230, so the
+// counters before chapter 858 may add up to two years at the easy difficulty, which doubles them.
+TEST_F(StorylineCampaignRun, TheFirstTypesCountersBeforeItsLastChapterTakeAtMostTwoYearsAtEasy) {
+    campaign_script_t script;
+    script.difficulty = 1;
+    start_storyline_campaign(data, script);
+    const struct {
+        int controller;
+        std::vector<int> counters;
+    } chains[] = {{680, {6801, 6802, 6803, 6805, 6806, 6807}}, {560, {5609, 5602, 5603, 5604, 5605, 5606}}};
+    for (const auto& c : chains) {
+        int days = 0;
+        for (int id : c.counters) days += st_GetValue(id);
+        EXPECT_LE(days, 720) << c.controller;
+        // Each is still a wait of its own, not the missing value's 10 days.
+        for (int id : c.counters) EXPECT_GE(st_GetValue(id), 60) << id;
+    }
+}
+
 TEST_F(StorylineCampaignRun, Storyline560RunsItsChaptersInOrderUpToTheClosingChain) {
     campaign_script_t script;
     script.type = 1;
