@@ -21,6 +21,29 @@ inline bool register_goal(const char* run_name, const char* measure, bound kind,
     return true;
 }
 
+// Google Benchmark 1.7 reads a benchmark's aggregates from its first repetition, which carries none when it was
+// skipped with an error: a later repetition that ran then crashes the program. A benchmark whose first repetition
+// may be skipped (a timing or a start that fails now and then) keeps one of these for its repetitions, asks begin()
+// at the start of each and skips through skip(): after a skipped first repetition the later ones skip too.
+class repetitions_t {
+  public:
+    // False, with the repetition skipped for the first one's reason, when the first repetition was skipped.
+    bool begin(benchmark::State& state) {
+        ++started_;
+        if (first_error_.empty()) return true;
+        state.SkipWithError(first_error_.c_str());
+        return false;
+    }
+    void skip(benchmark::State& state, const std::string& why) {
+        if (started_ == 1) first_error_ = why;
+        state.SkipWithError(why.c_str());
+    }
+
+  private:
+    int started_ = 0;
+    std::string first_error_;
+};
+
 } // namespace benchsupport
 
 #define QTV_GOAL_JOIN2(a, b) a##b

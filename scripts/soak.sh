@@ -3,21 +3,24 @@
 # and prints each run's verdict and its slowest entries against their time limits: a test that only passes on a
 # quiet machine shows here before it turns CI red.
 #   SOAK_RUNS         runs (default 10)
-#   SOAK_BUSY         busy loops per core (default 2)
+#   SOAK_BUSY         busy loops per core (default 4)
 #   SOAK_BUILD_JOBS   jobs of the parallel build beside them, rebuilt from nothing in a loop (default: the cores)
 #   SOAK_SHOW         slowest entries shown per run (default 5)
+#   SOAK_MAX_SHARE    the share of its limit, in percent, that no entry may reach (default 40)
 # Builds as the test command does (into BUILD_DIR); the load's own build goes to build-soak-load/. Arguments go to
-# CTest. The busy loops and the build make a load of about three times the cores with the defaults; each run's
-# line gives the load average measured while it ran.
+# CTest. The busy loops and the build make a load of about five times the cores with the defaults; each run's
+# line gives the load average measured while it ran. A run fails when an entry fails or takes SOAK_MAX_SHARE of its
+# limit or more.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 QTV_WERROR=ON
 QTV_LINE_DEBUG_INFO=ON
 
 RUNS="${SOAK_RUNS:-10}"
-BUSY="${SOAK_BUSY:-2}"
+BUSY="${SOAK_BUSY:-4}"
 BUILD_JOBS="${SOAK_BUILD_JOBS:-$(nproc)}"
 SHOW="${SOAK_SHOW:-5}"
+MAX_SHARE="${SOAK_MAX_SHARE:-40}"
 LOAD_DIR="$ROOT/build-soak-load"
 OUT="$BUILD_DIR/soak"
 
@@ -115,6 +118,11 @@ for run in $(seq "$RUNS"); do
   awk 'NR == FNR { limit[$1] = $2; next } { l = limit[$1] ? limit[$1] : 1; printf "%s %.1f %s %.0f\n", $1, $2, l, 100 * $2 / l }' \
     "$OUT/limits" "$OUT/times-$run" | sort -k4,4nr >"$OUT/shares-$run"
   head -n "$SHOW" "$OUT/shares-$run" | awk '{ printf "    %-80s %7.1f s of %4s s (%s %%)\n", $1, $2, $3, $4 }'
+  long=$(awk -v max="$MAX_SHARE" '$4 >= max' "$OUT/shares-$run" | wc -l)
+  if [ "$long" -gt 0 ]; then
+    echo "    $long entries took $MAX_SHARE % of their limit or more"
+    [ "$status" -eq 0 ] && failed=$((failed + 1))
+  fi
 done
 
 echo "soak: $failed of $RUNS runs failed; each entry's highest share of its limit over the runs:"

@@ -125,8 +125,10 @@ start_t run(const char* program, const std::string& folder, const char* argument
 }
 
 void BM_QtvStartUp(benchmark::State& state) {
+    static benchsupport::repetitions_t repetitions;
+    if (!repetitions.begin(state)) return;
     if (!std::getenv("DISPLAY")) {
-        state.SkipWithError("no display");
+        repetitions.skip(state, "no display");
         return;
     }
     // The generated set, written when it is missing or older than the generator, and the game's folder of links
@@ -135,7 +137,7 @@ void BM_QtvStartUp(benchmark::State& state) {
         std::string("bash '" QTV_GENERATED_SET_SCRIPT "' '" QTV_DATAGEN "' '" QTV_GENERATED_SET "' >/dev/null");
     struct stat stamp;
     if (std::system(write_set.c_str()) != 0 || stat(QTV_GENERATED_SET "/datagen.stamp", &stamp) != 0) {
-        state.SkipWithError("the generated data set was not written");
+        repetitions.skip(state, "the generated data set was not written");
         return;
     }
     testsupport::TempDir game, bare_folder;
@@ -148,11 +150,11 @@ void BM_QtvStartUp(benchmark::State& state) {
         ours = run(QTV_PROGRAM, game.path(), nullptr, "screen shown: 15 (main menu)");
     }
     if (ours.first_frame_s < 0 || peer.first_frame_s < 0 || drawing_peer.first_frame_s < 0) {
-        state.SkipWithError("a program presented no frame within 5 s");
+        repetitions.skip(state, "a program presented no frame within 5 s");
         return;
     }
     if (ours.resident_mib < 0) {
-        state.SkipWithError("qtv did not show its main menu within a minute");
+        repetitions.skip(state, "qtv did not show its main menu within a minute");
         return;
     }
     state.counters["ours_first_frame_s"] = ours.first_frame_s;

@@ -1,24 +1,22 @@
 // The data generator: the whole run (every step into a fresh folder) on two cores, and each step alone, with
 // the files and the bytes of the set on disk as counters.
+#include "bench/cores.h"
 #include "tests/support/temp_dir.h"
 #include "tools/datagen/datagen.h"
 
 #include <benchmark/benchmark.h>
-#include <sched.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace {
 
-// Two cores, as CI has: the generator's threads and the sound program (which inherits the mask) share them.
+// Two cores, as CI has: the generator's threads and the sound program (which inherits the mask) share them. They
+// are taken from the cores the benchmark was given, where scripts/bench.sh's BENCH_CPU put it.
 void use_two_cores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(0, &set);
-    CPU_SET(1, &set);
-    sched_setaffinity(0, sizeof set, &set);
+    benchsupport::use_two_of_the_given_cores(int(std::thread::hardware_concurrency()));
 }
 
 // Files and bytes on disk (allocated blocks) under a folder.

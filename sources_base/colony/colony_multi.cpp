@@ -1,6 +1,7 @@
 // The colony's network commands; see the header.
 #include "sources_base/colony/colony_multi.h"
 
+#include "kxlib/stdh/log_file.h"
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/colony/colony_economy.h"
 #include "sources_base/colony/colony_elements.h"
@@ -82,6 +83,13 @@ void epit() {
     // The order came back, whatever it holds: the screen may send the next one.
     if (kuldo == EN && NemSzabadEpiteni > 0) --NemSzabadEpiteni;
     if (!LetezoBolygo(p) || !BuildingOfType(tipus) || !racs(x, y)) return;
+    // The screen builds only on the player's own planet: a peer's order for another's (or one conquered since)
+    // would pay for a building there.
+    if (Bolygok[p].pTulaj != kuldo) {
+        KXLOG_REPEATED("%s: build order of empire %d for planet %d of empire %d; dropped", NevColonyMulti, kuldo, p,
+                       int(Bolygok[p].pTulaj));
+        return;
+    }
     const bool ingyen = DebugData[DEBUG_SCENEDIT] != 0;
     const int osszeg = ar(kuldo, tipus);
     if (ingyen || MoneyMennyi(kuldo, 0) >= osszeg) {

@@ -1,6 +1,7 @@
 // Diplomatic messages, answers and their effects; see the header.
 #include "sources_base/diplomacy/diplomac_messages.h"
 
+#include "kxlib/stdh/log_file.h"
 #include "sources_base/computer/mi.h"
 #include "sources_base/diplomacy/diplomac_menu.h"
 #include "sources_base/diplomacy/diplomac_state.h"
@@ -96,6 +97,42 @@ bool ervenyesTartalom(int tipus, int d1, int d2, int d3, int d4) {
     case DIP_BESZELGETES:
         return d1 >= 0 && d1 <= 9 && (d1 != 6 || ErvenyesBirodalom(d2));
     default: return false;
+    }
+}
+
+// The giver g holds the item it is to hand to the taker t: an invention it has developed, the taker's family member
+// it keeps hostage. The screens name no other; a peer's record naming one would hand out an invention nobody gave
+// up or free a hostage a third empire keeps.
+bool tartja(int g, int t, int kind, int v) {
+    switch (kind) {
+    case DIP_TALALMANY: return kifejlesztette_diplomac_messages(g, v);
+    case DIP_CSALADTAG:
+        return t >= 1 && t <= 8 && CsaladtagElrabolvaKi[t] > 0 && CsaladtagElrabolvaKialtal[t] == g;
+    default: return true;
+    }
+}
+
+// A message's items that its sender can vouch for: what it gives, and the family member it asks back (the screen
+// names only one the receiver keeps). An invention asked for rests on what the sender believes the receiver has;
+// the receiver's answer is checked for it.
+bool uzenetTargyai(const DiplomaciaiUzenetTipus& m) {
+    const int s = m.Kitol, r = m.Kinek;
+    switch (m.Tipus) {
+    case DIP_CSERE:
+        return tartja(s, r, m.Data1, m.Data2) && (m.Data3 != DIP_CSALADTAG || tartja(r, s, m.Data3, m.Data4));
+    case DIP_KOVETELES: return m.Data1 != DIP_CSALADTAG || tartja(r, s, m.Data1, m.Data2);
+    case DIP_AJANDEK: return tartja(s, r, m.Data1, m.Data2);
+    default: return true;
+    }
+}
+
+// What an accepting answerer gives: the item of a demand, the second item of an exchange.
+bool valaszTargyai(const DiplomaciaiValaszTipus& v) {
+    if (!v.IgenVagyNem) return true;
+    switch (v.Tipus) {
+    case DIP_CSERE: return tartja(v.Kitol, v.Kinek, v.Data3, v.Data4);
+    case DIP_KOVETELES: return tartja(v.Kitol, v.Kinek, v.Data1, v.Data2);
+    default: return true;
     }
 }
 
@@ -563,6 +600,12 @@ void uzenetParancs() {
                 NevDiplomacMessages, sender, m.Kitol, m.Kinek, m.Tipus, m.Data1, m.Data2, m.Data3, m.Data4);
         return;
     }
+    if (!uzenetTargyai(m)) {
+        KXLOG_REPEATED("%s: message of empire %d to %d, kind %d (%d, %d, %d, %d), names an item its giver does not "
+                       "hold; dropped",
+                       NevDiplomacMessages, sender, m.Kinek, m.Tipus, m.Data1, m.Data2, m.Data3, m.Data4);
+        return;
+    }
     FeldolgozAjanlat(sender, m);
     if (m.Kinek == EN) ScrollUzenetG1(TICKER_UZENET, nev_diplomac_messages(sender), false, false);
 }
@@ -590,6 +633,12 @@ void valaszParancs() {
     if (!fuggoAjanlatra(v)) {
         SDL_Log("%s: answer of empire %d to %d, kind %d (%d, %d, %d, %d), matches no offer pending; dropped",
                 NevDiplomacMessages, sender, v.Kinek, v.Tipus, v.Data1, v.Data2, v.Data3, v.Data4);
+        return;
+    }
+    if (!valaszTargyai(v)) {
+        KXLOG_REPEATED("%s: answer of empire %d to %d, kind %d (%d, %d, %d, %d), gives an item it does not hold; "
+                       "dropped",
+                       NevDiplomacMessages, sender, v.Kinek, v.Tipus, v.Data1, v.Data2, v.Data3, v.Data4);
         return;
     }
     FeldolgozValasz(sender, v);

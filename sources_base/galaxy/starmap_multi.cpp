@@ -1,6 +1,7 @@
 // The galaxy's network commands and the desynchronisation check; see the header.
 #include "sources_base/galaxy/starmap_multi.h"
 
+#include "kxlib/stdh/log_file.h"
 #include "sources_base/computer/mi.h"
 #include "sources_base/design/design.h"
 #include "sources_base/galaxy/star3d_fleetinfo.h"
@@ -263,6 +264,13 @@ void gyartas_rekord() {
 void ures_flotta() {
     int S, f;
     if (!rekord(MULTI_URES_FLOTTA_TORLES, S, {{&f, 4}}) || !FlottaHasznalt(f)) return;
+    // A player asks for its own emptied fleet only: another's may be a wormhole's end, which carries no ship, or a
+    // fleet just split off that still waits for its ships.
+    if (Flottak[f].fTulaj != S) {
+        KXLOG_REPEATED("MULTIGET_Starmap: empire %d asks to delete fleet %d of empire %d; dropped", S, f,
+                       int(Flottak[f].fTulaj));
+        return;
+    }
     if (Flottak[f].fHanyHajo <= 0) FlottaDelete(f);
 }
 

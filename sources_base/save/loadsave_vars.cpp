@@ -123,6 +123,13 @@ struct Walk {
         if (load() && (c < 0 || c > max)) return fail(what, c);
         return true;
     }
+    // The length of the next record of a packed stream being loaded; -1 when there is none or no length to read.
+    int64_t next_length() const {
+        if (!load() || !UseZ || decomp_mut < 0 || decomp_mut + 4 > decompress_length) return -1;
+        uint32_t n = 0;
+        std::memcpy(&n, decompress_buffer.data() + decomp_mut, 4);
+        return n;
+    }
     // Bytes the stream still holds, so that a count read can never size an allocation beyond the file.
     int64_t left() const {
         if (UseZ) return decompress_length - decomp_mut;
@@ -516,8 +523,11 @@ bool LoadSaveVariables(int direction, int version) {
         if (w.load()) scenario_registry_name[29] = 0;
     }
     // 107: the months the charts and the design exchange last saw and the delivery time drawn then, which a load
-    // would otherwise take from the game played before it (a join state before 107 carried them below).
-    if (w.v >= 107) {
+    // would otherwise take from the game played before it (a join state before 107 carried them below). The game
+    // wrote stream 107 for a while before the months joined it: such a saved game goes on with the diplomacy
+    // records, whose first is no month's four bytes, and reading months there would refuse it as damaged.
+    const bool written_before_the_months = w.v == 107 && w.next_length() >= 0 && w.next_length() != 4;
+    if (w.v >= 107 && !written_before_the_months) {
         w.var(InfoOldHonap);
         w.var(OldEtaHonap);
         w.var(AktEtaDays);

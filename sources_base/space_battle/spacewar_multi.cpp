@@ -1,10 +1,11 @@
-// The space battle's commands of a replayed turn: battle starts, move, attack and fire orders, retreats, the
-// fighter order, weapon switches, the developer's arming and destroying, and the end of a network battle. Records
-// come from peers: each is checked against the running slot it addresses (indices, field sizes, the sender's
-// ownership) and dropped with one log line when it does not fit, identically on every peer.
+// The space battle's commands of a replayed turn: move, attack and fire orders, retreats, the fighter order, weapon
+// switches, the developer's arming and destroying, and the end of a network battle (a battle start, which no peer
+// sends, is dropped). Records come from peers: each is checked against the running slot it addresses (indices,
+// field sizes, the sender's ownership) and dropped with one log line when it does not fit, identically on every
+// peer.
 #include "sources_base/space_battle/spacewar_battles.h"
 
-#include "sources_base/shell/legacy_codes.h"
+#include "kxlib/stdh/log_file.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/space_battle/spwc.h"
@@ -16,7 +17,6 @@
 #include <SDL_log.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -33,8 +33,8 @@ SpwC* futo(int type, int slot) {
 urhajotipus* sajatHajo(SpwC& s, int type, int ship, int sender) {
     if (ship >= 0 && ship < s.shipSlots() && s.urhajok[ship].hasznalt && s.urhajok[ship].tulaj == sender)
         return &s.urhajok[ship];
-    SDL_Log("%s: command %d from empire %d names ship %d, not its own; dropped", NevSpacewarMulti, type,
-            sender, ship);
+    KXLOG_REPEATED("%s: command %d from empire %d names ship %d, not its own; dropped", NevSpacewarMulti, type,
+                   sender, ship);
     return nullptr;
 }
 
@@ -67,17 +67,10 @@ void alkalmaz_spacewar_multi(int type) {
     int kuldo = 0;
     switch (type) {
     case 111: {
-        int32_t n = 0;
-        SpFlottaTipus lista[SP_FLOTTAK_MAX + 1];
-        if (!Multi_GetExact(NevSpacewarMulti, type, kuldo, {{&n, 4}, {lista, int(sizeof lista)}})) return;
-        if (n < 0 || n > SP_FLOTTAK_MAX) {
-            SDL_Log("%s: battle start with %d fleets; dropped", NevSpacewarMulti, n);
-            return;
-        }
-        SpWarHanyFlotta = n;
-        std::memcpy(spFlottak, lista, sizeof spFlottak);
-        SpaceWar_NewBattle();
-        AktKepKell = SCREEN_SPACE_BATTLE;
+        // Every peer starts its battles itself, from the strategic tick; no peer sends a start. One from a peer
+        // would pull any empire's fleets into a battle: taken and dropped.
+        Multi_GetFields(type, &kuldo, nullptr, 0);
+        KXLOG_REPEATED("%s: battle start from empire %d, which no peer sends; dropped", NevSpacewarMulti, kuldo);
         return;
     }
     case 112: {
@@ -154,7 +147,8 @@ void alkalmaz_spacewar_multi(int type) {
         int32_t slot, ship;
         if (!Multi_GetExact(NevSpacewarMulti, type, kuldo, {{&slot, 4}, {&ship, 4}})) return;
         SpwC* s = futo(type, slot);
-        if (!s || !hajo(*s, type, ship)) return;
+        // The developer's destroy blows up the sender's own ships only.
+        if (!s || !sajatHajo(*s, type, ship, kuldo)) return;
         Cimzes c(slot);
         urhajotipus& h = s->urhajok[ship];
         for (int n = h.darab; n > 0 && h.hasznalt; --n) s->felrobban(&h, 0, nullptr, true, true);

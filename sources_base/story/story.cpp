@@ -244,10 +244,23 @@ bool st_lIsFalse(int id) {
 }
 
 namespace {
+// The date each counter entry was last started at, for the entries a start has touched since the last reset.
+struct counter_start_t {
+    bool started;
+    int32_t date;
+};
+counter_start_t counter_starts[ST_MAX_SZAMLALO + 1];
+
+void forget_counter_starts() {
+    std::fill(std::begin(counter_starts), std::end(counter_starts), counter_start_t{});
+}
+
 void szamlalo(int id, int32_t ido) {
     const int k = st_szSearchCreate(id);
     StoryError = k == 0;
-    if (k) sSzamlalok[k] = {id, ido};
+    if (!k) return;
+    sSzamlalok[k] = {id, ido};
+    counter_starts[k] = {true, Ido};
 }
 int szamlalo_index(int id) {
     const int k = st_szSearch(id);
@@ -273,6 +286,9 @@ bool st_szIsNowGoing(int id) {
 }
 bool st_szIsEverStarted(int id) {
     return szamlalo_index(id) != 0;
+}
+bool story_counter_started_now(int k) {
+    return k >= 1 && k <= ST_MAX_SZAMLALO && counter_starts[k].started && counter_starts[k].date == Ido;
 }
 
 void st_bAddNewAzonosito(int planet, int id) {
@@ -310,6 +326,7 @@ void NEWGAME_Story() {
     Story_ClearOzonviz();
     MultiModes_NewGame();
     sHanyBolygo = sHanySzamlalo = sHanyLogikai = sHanyValtozo = sHanyDuma = 0;
+    forget_counter_starts();
     StoryAdat = {};
     StoryData_Clear();
     ReadFlottaData();
@@ -523,6 +540,7 @@ bool Story_LoadBytes(const uint8_t* data, size_t size) {
     sHanyBolygo = nb;
     std::copy(szamlalok.begin(), szamlalok.end(), sSzamlalok);
     sHanySzamlalo = nsz;
+    forget_counter_starts();
     std::copy(logikaiak.begin(), logikaiak.end(), sLogikaiak);
     sHanyLogikai = nl;
     std::copy(valtozok.begin(), valtozok.end(), sValtozok);
@@ -542,6 +560,7 @@ void reset_story() {
     std::memset(sValtozok, 0, sizeof sValtozok);
     std::memset(sLogikaiak, 0, sizeof sLogikaiak);
     std::memset(sSzamlalok, 0, sizeof sSzamlalok);
+    forget_counter_starts();
     std::memset(sBolygok, 0, sizeof sBolygok);
     sHanyValtozo = sHanyLogikai = sHanySzamlalo = sHanyBolygo = sHanyDuma = 0;
     StoryError = 0;

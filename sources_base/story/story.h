@@ -171,6 +171,9 @@ void st_szStop(int id);
 int st_szGet(int id);
 bool st_szIsNowGoing(int id);
 bool st_szIsEverStarted(int id);
+// Whether counter entry k was last started at the current date `Ido`: in this tick after its date step, or since
+// the last tick when the date did not move. Not saved: a date step makes every mark stale.
+bool story_counter_started_now(int k);
 
 // Binds the story planet id to the planet (rebinding overwrites); nothing for planet 0.
 void st_bAddNewAzonosito(int planet, int id);

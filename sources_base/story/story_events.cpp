@@ -363,13 +363,14 @@ bool StoryEredmenyKemSikeres(int owner, int spy, int mission, int targetRace, in
 void FRISSIT_Story() { FRISSIT_Story(IdoSpeedSzorzo); }
 
 void FRISSIT_Story(int32_t lepes) {
-    // Every counter counts the time the date advanced by in this tick: a message posted by a check (here or earlier
-    // in the tick) slows the game at once, and a counter reading the slowed factor lost the rest of the tick.
-    // The count is read at every step: a counter started by a check of this tick counts down in it too.
+    // A counter running before the tick counts the time the date advanced by in it: a message posted by a check
+    // (here or earlier in the tick) slows the game at once, and such a counter reading the slowed factor lost the
+    // rest of the tick. The count is read at every step: a counter started by a check of this tick counts down in
+    // it too, by the factor as it then stands, since the date step it came after is none of its time.
     for (int k = 1; k <= sHanySzamlalo && k <= ST_MAX_SZAMLALO; ++k) {
         sSzamlaloTipus& c = sSzamlalok[k];
         if (c.ido < 0) continue;
-        c.ido -= lepes;
+        c.ido -= story_counter_started_now(k) ? IdoSpeedSzorzo : lepes;
         if (c.ido > 0) continue;
         SzamlaloMelyikVegzett = c.id;
         c.ido = -1;

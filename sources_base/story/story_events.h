@@ -32,7 +32,8 @@ void Story_KemEsemeny();
 bool StoryEredmenyKemElkapasa(int owner, int spy, int mission, int targetRace, int target, int target2);
 bool StoryEredmenyKemSikeres(int owner, int spy, int mission, int targetRace, int target, int target2);
 // The story game tick: counters, the earthquake's end, the day event. The counters count down the time units the
-// tick's date step added (`lepes`); without it, the speed factor as the story tick begins.
+// tick's date step added (`lepes`; without it, the speed factor as the story tick begins); one started after the
+// date step counts the speed factor as it stands when its turn comes.
 void FRISSIT_Story(int32_t lepes);
 void FRISSIT_Story();
 // The replay of the story records 101 to 109.

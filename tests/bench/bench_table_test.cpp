@@ -46,6 +46,7 @@ const goal_case_t goal_cases[] = {
     {"ours / peer, manual time", "1.25", "yes", ""},
     {"ours over a peer's run", nullptr, "yes", ""},
     {"a run that fails", "?", "?", "error: the probe fails here"},
+    {"a run whose first repetition fails", "?", "?", "error: the probe's first repetition fails here"},
     {"a run that did not run", "?", "?", "no run BM_FilteredOut in the output"},
 };
 
@@ -76,7 +77,7 @@ TEST_P(BenchTable, EveryRegisteredGoalHasItsRow) {
         peer_row |= row.figure == "bench_goal_probe BM_Theirs" && row.goal.empty() && !row.measured.empty();
     EXPECT_TRUE(peer_row) << benchtable::table(rows);
     const std::string table = benchtable::table(rows);
-    EXPECT_NE(table.find("\n1 goal not met, 2 without a figure\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("\n1 goal not met, 3 without a figure\n"), std::string::npos) << table;
 }
 
 // As scripts/bench.sh runs a benchmark (the medians of repetitions), and once without repetitions.

@@ -66,6 +66,23 @@ void BM_Fails(benchmark::State& state) {
 BENCHMARK(BM_Fails)->Iterations(1);
 QTV_BENCH_GOAL("BM_Fails/iterations:1", "items", at_least, 1, "", "a run that fails");
 
+// A start that fails the first time only, as the start-up benchmark's may on a loaded machine: skipped in every
+// repetition, and the program goes on.
+void BM_FirstRepetitionFails(benchmark::State& state) {
+    static benchsupport::repetitions_t repetitions;
+    static bool failed = false;
+    if (!repetitions.begin(state)) return;
+    spin(state);
+    if (!failed) {
+        failed = true;
+        repetitions.skip(state, "the probe's first repetition fails here");
+        return;
+    }
+    state.counters["items"] = 2;
+}
+BENCHMARK(BM_FirstRepetitionFails)->Iterations(1);
+QTV_BENCH_GOAL("BM_FirstRepetitionFails/iterations:1", "items", at_least, 1, "", "a run whose first repetition fails");
+
 // The test filters this run out: its goal is registered all the same.
 void BM_FilteredOut(benchmark::State& state) { spin(state); }
 BENCHMARK(BM_FilteredOut)->Iterations(1);

@@ -43,6 +43,9 @@ done < <(include_lines sources_base 'sources_new/')
 legacy="$src/sources_base"
 rules_list="$src/tests/layers/rules_apart.txt"
 declare -A is_rules=() is_screen=() allowed=() allow_used=() passes=() passes_used=()
+declare -A granted_reads=() reading_module=() # "module name" -> the reads granted; module -> 1 when it has any
+declare -A found_reads=() found_sites=()     # "module name" -> the reads found, and where
+view_header=shell/view_state
 if [ ! -f "$rules_list" ]; then
   report "no list of rules modules: $rules_list"
 else
@@ -53,7 +56,28 @@ else
       '') ;;
       rules) is_rules[$first]=1 ;;
       screen) is_screen[$first]=1 ;;
-      allow) allowed["$first $second"]=1 ;;
+      allow)
+        if [ "$second" = "$view_header" ]; then
+          report "rules_apart.txt: reads of the view state are granted name by name (reads <module> <name>[:<count>]...): $line"
+        else
+          allowed["$first $second"]=1
+        fi
+        ;;
+      reads)
+        read -r -a fields <<<"${line%%|*}"
+        [ ${#fields[@]} -gt 2 ] || report "rules_apart.txt: a reads line that names no read: $line"
+        for entry in "${fields[@]:2}"; do
+          name=${entry%%:*}
+          count=1
+          [[ $entry == *:* ]] && count=${entry#*:}
+          if [[ ! $count =~ ^[1-9][0-9]*$ ]]; then
+            report "rules_apart.txt: a read count that is not a number: $line"
+            continue
+          fi
+          granted_reads["$first $name"]=$((${granted_reads["$first $name"]:-0} + count))
+          reading_module[$first]=1
+        done
+        ;;
       passes) passes["$first $second"]=1 ;;
       *) report "rules_apart.txt: an unknown line: $line" ;;
     esac
@@ -85,7 +109,6 @@ platform_presentation='^((SDL2/)?SDL|(SDL2/)?SDL_(video|render|opengl.*|vulkan|m
 
 # The view state's names, one declaration a line of its header: a rules module that names one reads or sets what the
 # local player looks at, whichever header brought it.
-view_header=shell/view_state
 view_names=$(sed -nE 's/^extern [A-Za-z_][A-Za-z0-9_:<> ]* ([A-Za-z_][A-Za-z0-9_]*)(\[[^]]*\])*;.*/\1/p' \
   "$legacy/$view_header.h" 2>/dev/null | paste -sd'|' -)
 [ -n "$view_names" ] || report "no view state names in $legacy/$view_header.h"
@@ -93,11 +116,11 @@ view_names=$(sed -nE 's/^extern [A-Za-z_][A-Za-z0-9_:<> ]* ([A-Za-z_][A-Za-z0-9_
 any_header='["<]([^">]*)\.h[">]'
 view_name="(^|[^A-Za-z0-9_.:>])($view_names)([^A-Za-z0-9_]|\$)"
 
-# An exception that covers the reach, or a report of it.
+# An exception that covers the reach, or a report of it. A module granted reads of the view state may include it.
 reach() { # module header message
   if [ -n "${allowed["$1 $2"]:-}" ]; then
     allow_used["$1 $2"]=1
-  else
+  elif [ "$2" != "$view_header" ] || [ -z "${reading_module[$1]:-}" ]; then
     report "$3"
   fi
 }
@@ -204,17 +227,38 @@ if [ ${#rules_files[@]} -gt 0 ]; then
     unset seen told
   done
   if [ -n "$view_names" ]; then
-    # Comments and quoted texts are left out, and so is a member of the same name (f.Belep, p->AktPlanet).
+    # Every read is counted against the reads its module is granted, so that a new read in a module with grants
+    # shows too. Comments and quoted texts are left out, and so is a member of the same name (f.Belep, p->AktPlanet).
     while IFS=: read -r file number text; do
       module=${file#"$legacy/"}
       module=${module%.*}
       code=${text%%//*}
       code=$(sed -E 's/"([^"\\]|\\.)*"/""/g' <<<"$code")
-      [[ $code =~ $view_name ]] || continue
-      reach "$module" "$view_header" "a rules file reads the view state (${BASH_REMATCH[2]}): ${file#"$src/"}:$number"
+      while [[ $code =~ $view_name ]]; do
+        key="$module ${BASH_REMATCH[2]}"
+        found_reads[$key]=$((${found_reads[$key]:-0} + 1))
+        found_sites[$key]+=" ${file#"$src/"}:$number"
+        code=${code#*"${BASH_REMATCH[0]}"}
+      done
     done < <(grep -HnwE "$view_names" "${rules_files[@]}")
+    for key in "${!found_reads[@]}"; do
+      granted=${granted_reads[$key]:-0}
+      [ "${found_reads[$key]}" -le "$granted" ] && continue
+      if [ "$granted" -eq 0 ]; then
+        for site in ${found_sites[$key]}; do
+          report "a rules file reads the view state (${key#* }): $site"
+        done
+      else
+        report "a rules module reads the view state (${key#* }) ${found_reads[$key]} times where rules_apart.txt grants $granted:${found_sites[$key]}"
+      fi
+    done
   fi
 fi
+for key in "${!granted_reads[@]}"; do
+  found=${found_reads[$key]:-0}
+  [ "$found" -lt "${granted_reads[$key]}" ] &&
+    report "a granted read of rules_apart.txt no longer happens (remove it): reads $key:${granted_reads[$key]} ($found found)"
+done
 for pair in "${!allowed[@]}"; do
   [ -n "${allow_used[$pair]:-}" ] || report "a known exception of rules_apart.txt no longer happens (remove it): allow $pair"
 done

@@ -19,7 +19,9 @@ printf '#include "sources_new/qtvscreen.h"\n#include "sources_new/input_bridge.h
 # rules module reaches through the game's headers it includes: a drawing, library and platform header two neutral
 # headers down (the includes in a circle), a port-layer header a rules header passes on, a header reached both
 # directly and through another (told once), a reach of a header the list says passes it on, and such a line that
-# no longer happens.
+# no longer happens. And reads of the view state granted name by name: a module granted one read of a name and
+# reading it once in its header passes, a second read of it and a read of another name in its source are found,
+# and a granted name it does not read is told; a grant of the view state by an allow line is refused.
 mkdir -p "$work/src/sources_base/"{world,shell,draw2d,draw3d,sound,galaxy}
 cat >"$work/src/sources_base/galaxy/starmap_tick.cpp" <<'CPP'
 #include "sources_base/draw2d/grafika.h"
@@ -63,6 +65,12 @@ cat >"$work/src/sources_base/galaxy/starmap_gen.h" <<'CPP'
 #include "sources_new/cutscene.h"
 inline int shown_planet() { return AktPlanet; }
 CPP
+cat >"$work/src/sources_base/galaxy/starmap_gen.cpp" <<'CPP'
+#include "sources_base/galaxy/starmap_gen.h"
+int planet_on_view() { return shown_planet() == AktPlanet ? 1 : 0; }
+// AktKep in a comment, and again "AktKep" in a text
+bool on_galaxy_map() { return AktKep == 2; }
+CPP
 cat >"$work/src/sources_base/galaxy/starmap_screen.cpp" <<'CPP'
 #include "sources_base/draw2d/grafika.h"
 #include "sources_base/sound/sound.h"
@@ -84,7 +92,8 @@ rules galaxy/starmap_gen
 screen shell/mouse
 allow galaxy/starmap_gen draw2d/grafika | the planted exception
 allow galaxy/starmap_gen sources_new/cutscene | a planted exception of the port layer
-allow galaxy/starmap_gen shell/view_state | a planted read of the view state
+reads galaxy/starmap_gen AktPlanet Belep | a planted read of the view state, and a name no longer read
+allow galaxy/starmap_tick shell/view_state | a grant of every read at once
 allow galaxy/starmap_tick sound/sound | an exception that no longer happens
 allow galaxy/starmap_gen SDL_mouse | a platform exception that no longer happens
 passes shell/ticks draw3d/rotate | a planted header that passes drawing on
@@ -114,6 +123,10 @@ a rules file includes a platform video, input or sound header: sources_base/gala
 a rules file includes a platform video, input or sound header: sources_base/galaxy/starmap_tick.cpp:9:#include <SDL2/SDL_video.h>
 a rules file includes a platform video, input or sound header: sources_base/galaxy/starmap_tick.cpp:11:#include <GL/gl.h>
 a rules file reads the view state (AktKep): sources_base/galaxy/starmap_tick.cpp:13
+a rules file reads the view state (AktKep): sources_base/galaxy/starmap_gen.cpp:4
+a rules module reads the view state (AktPlanet) 2 times where rules_apart.txt grants 1: sources_base/galaxy/starmap_gen.cpp:2 sources_base/galaxy/starmap_gen.h:3
+a granted read of rules_apart.txt no longer happens (remove it): reads galaxy/starmap_gen Belep:1 (0 found)
+rules_apart.txt: reads of the view state are granted name by name (reads <module> <name>[:<count>]...): allow galaxy/starmap_tick shell/view_state | a grant of every read at once
 a rules file reaches a drawing, sound or screen header through the game'"'"'s headers: sources_base/galaxy/starmap_tick.cpp:12:#include "sources_base/shell/chain.h" -> sources_base/shell/chain.h:1:#include "sources_base/shell/chain_end.h" -> sources_base/shell/chain_end.h:2:#include "sources_base/draw3d/scene.h"
 a rules file reaches a library drawing, sound, video or input header through the game'"'"'s headers: sources_base/galaxy/starmap_tick.cpp:12:#include "sources_base/shell/chain.h" -> sources_base/shell/chain.h:1:#include "sources_base/shell/chain_end.h" -> sources_base/shell/chain_end.h:3:#include "kxlib/kx3d/material.h"
 a rules file reaches a platform video, input or sound header through the game'"'"'s headers: sources_base/galaxy/starmap_tick.cpp:12:#include "sources_base/shell/chain.h" -> sources_base/shell/chain.h:1:#include "sources_base/shell/chain_end.h" -> sources_base/shell/chain_end.h:4:#include <SDL_mouse.h>

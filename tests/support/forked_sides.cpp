@@ -33,6 +33,13 @@ std::string pipe_read_line(int fd, std::chrono::milliseconds limit) {
     return {};
 }
 
+void side_link_t::end_play(bool failed) const {
+    if (!failed) return;
+    report("error the side failed (its failures are above)");
+    if (to_other_fd_ >= 0) close(to_other_fd_);
+    to_other_fd_ = -1;
+}
+
 bool side_link_t::released() const {
     pollfd done{release_fd_, POLLIN, 0};
     return poll(&done, 1, 0) != 0;

@@ -27,7 +27,13 @@ class side_link_t {
         : report_fd_(report_fd), to_other_fd_(to_other_fd), from_other_fd_(from_other_fd), release_fd_(release_fd) {}
 
     void report(const std::string& line) const { pipe_write_line(report_fd_, line); }
-    void tell_other(const std::string& line) const { pipe_write_line(to_other_fd_, line); }
+    void tell_other(const std::string& line) const {
+        if (to_other_fd_ >= 0) pipe_write_line(to_other_fd_, line);
+    }
+    // Ends the side's play. A side that failed reports so and tells the other side nothing more: the other's waits
+    // for a line from this side end at once with "", instead of waiting out their limit for a line that will not
+    // come while this side stays up until the release.
+    void end_play(bool failed) const;
     std::string from_other(std::chrono::milliseconds limit = side_report_limit) const {
         return pipe_read_line(from_other_fd_, limit);
     }
@@ -35,7 +41,9 @@ class side_link_t {
     bool released() const;
 
   private:
-    int report_fd_, to_other_fd_, from_other_fd_, release_fd_;
+    int report_fd_;
+    mutable int to_other_fd_;
+    int from_other_fd_, release_fd_;
 };
 
 class forked_sides_t {

@@ -41,6 +41,10 @@ constexpr uint32_t days_frame_ms = 150;
 // The clock's step of a frame while the player waits for the screen: one game tick.
 constexpr uint32_t wait_frame_ms = 50;
 
+// The clock's step of a frame while many days pass with nothing to click: ten game ticks, the most the scheduler
+// catches up in one frame (some three days at the top speed).
+constexpr uint32_t catch_up_frame_ms = 500;
+
 // A player at the window: every input is an SDL event handed to the game screen's input entry between two frames
 // (the legacy thread parked), at the window position of a point of the 640 x 480 logical screen.
 class player_t {
@@ -273,10 +277,11 @@ struct explorer_play_t {
 
     int day() const { return int((Ido - start) / 50); }
     // Frames until done() holds (checked after each frame, before the player acts), the game ends or the days have
-    // passed; true when it held. Each frame passes three game ticks, under a day at the top speed.
-    bool until(const std::function<bool()>& done, int days) {
+    // passed; true when it held. Each frame passes three game ticks, under a day at the top speed, unless a longer
+    // step is asked for (the explorer then acts once every few days).
+    bool until(const std::function<bool()>& done, int days, uint32_t frame_ms = days_frame_ms) {
         while (GameStarted && day() < days) {
-            player.frames(1, days_frame_ms);
+            player.frames(1, frame_ms);
             if (done()) return true;
             playtest_keep_game_running();
             if (AktKep == SCREEN_GALAXY_MAP && !Atlepes && day() != last_day) {

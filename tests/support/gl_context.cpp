@@ -77,6 +77,20 @@ void close_display() {
     display_request.reset();
 }
 
+// The driver's threads (llvmpipe's rasterisers, the shader cache's writer) live as long as its screen, that is as
+// long as the display is open: left running at exit, they are stopped mid-flight by the leak checker's exit-time
+// scan, which now and then dies of it ("Tracer caught signal 11") after every test passed. The display is closed on
+// the way out, before that scan, which runs last; the driver stays loaded (keep_gl_driver_loaded), so what its
+// globals hold is still reachable and named.
+void close_display_at_exit() {
+    static bool registered = false;
+    if (registered || !serves_one_request()) return;
+    registered = true;
+    std::atexit([] {
+        if (display_request) close_display();
+    });
+}
+
 } // namespace
 
 std::string gl_request_name(const testing::TestParamInfo<gl_request_t>& info) {
@@ -113,6 +127,7 @@ std::string open_gl_display(gl_request_t request) {
             error = SDL_GetError();
         } else if (on_x11()) {
             display_request = request;
+            close_display_at_exit();
             return std::string();
         } else {
             error = std::string("SDL came up on the video driver \"") + SDL_GetCurrentVideoDriver() +

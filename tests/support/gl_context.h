@@ -8,7 +8,8 @@
 // the driver is loaded again) when the request changes; CTest avoids that by running each GL program once per
 // request, the environment variable QTV_GL_REQUEST ("gl30" or "gl21") naming the one a process serves. The tests
 // of the other request skip: neither the display nor a context is made for it. Such a process keeps the driver
-// loaded until it ends, so that the leak checker can name it.
+// loaded until it ends, so that the leak checker can name it, and closes the display on its way out, so that the
+// driver's threads have ended before the leak checker's exit-time scan.
 #pragma once
 
 #include <SDL.h>

@@ -59,7 +59,7 @@ int run_side(side_play_t side, const side_link_t& link, int relay_port, const st
     here.player->between = [] { qtvserver_update(); };
     side(*here.player, link);
     const bool failed = ::testing::Test::HasFailure();
-    if (failed) link.report("error the side failed (its failures are above)");
+    link.end_play(failed);
     while (!link.released()) here.player->frames(1);
     here.player->between = nullptr;
     here.stop();

@@ -5,6 +5,7 @@
 
 #include "sources_base/galaxy/starmap_battle.h"
 #include "sources_base/messages/messages.h"
+#include "sources_base/shell/qtvmain.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/space_battle/spwc.h"
 #include "sources_base/story/story.h"
@@ -61,6 +62,17 @@ inline void side_day() {
 }
 inline void side_days(int n) {
     for (int k = 0; k < n; ++k) side_day();
+}
+
+// One game tick as the game runs it at the speed factor as it stands: the date step, then the story tick with the
+// time the date step added.
+inline void side_tick() {
+    FRISSIT_Story(FRISSIT_Datum());
+}
+// Game ticks until the condition holds, at most `limit`; whether it held.
+template <class Condition> bool side_ticks_until(Condition done, int limit) {
+    for (int k = 0; k < limit && !done(); ++k) side_tick();
+    return done();
 }
 
 // The story counter runs out in the next day.

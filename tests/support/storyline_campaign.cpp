@@ -314,7 +314,7 @@ class campaign_run_t {
         };
         probe.run([this] {
             AssertionCapture checks;
-            start_ = Ido;
+            start_ = Ido - script_.phase;
             observe();
             while (record_.stop == campaign_stop_t::none) {
                 if (day_ >= script_.day_limit) {
@@ -335,11 +335,14 @@ class campaign_run_t {
 
   private:
     // The game's ticks at its top speed until the day is over; a new message slows the game as it does in play,
-    // and the player speeds it up again each morning.
+    // and the player speeds it up again each morning. The day's last units pass at the first speed, so that no tick
+    // runs on into the next day: a run's day is 50 units of the date, and what a tick brings comes on the day its
+    // date lies in.
     void pass_day() {
         SetIdoSpeed(3, true);
         const int32_t end = start_ + 50 * day_;
         while (Ido < end && GameStarted) {
+            if (Ido + IdoSpeedSzorzo > end) SetIdoSpeed(1, true);
             FRISSIT_Story(FRISSIT_Datum());
             FRISSIT_Messages();
         }

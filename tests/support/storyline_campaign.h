@@ -83,6 +83,9 @@ struct campaign_script_t {
     std::vector<int> stop_at; // stop when one of these stories starts
     int play_on = 0;          // days played on past a stop_at start or the controller's end before the run stops
     int day_limit = 5000;
+    // Units the run's first day is short of a whole one (0 to 49): the run's days fall otherwise against the game's
+    // date and its day events.
+    int phase = 0;
     // Run once the campaign is set up, before its first day (a test's stand-in blocks, which the reset empties).
     std::function<void()> after_start;
 };

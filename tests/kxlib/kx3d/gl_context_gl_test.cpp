@@ -4,7 +4,11 @@
 // allocations.
 #include "tests/support/gl_context.h"
 
+#include "tests/support/exit_check.h"
+
+#include <GL/glew.h>
 #include <SDL.h>
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <link.h>
 
@@ -66,3 +70,37 @@ TEST(GlTestContext, AProcessThatServesOneRequestKeepsTheDriverWhenTheDisplayClos
 }
 
 } // namespace
+
+// The threads of this process: its own entries in the process's task list.
+int gl_test_threads() {
+    int n = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (const dirent* entry = readdir(tasks)) n += entry->d_name[0] != '.';
+        closedir(tasks);
+    }
+    return n;
+}
+
+// In a process of its own (the test program started again): a context made and used, then the way out. An exit
+// handler registered first runs last, where the leak checker's exit-time scan runs: by then the display has closed
+// and the driver's threads (llvmpipe's rasterisers, the shader cache's writer) have ended; left running, they now
+// and then made that scan die ("Tracer caught signal 11") after every test had passed.
+TEST(GlTestContext, TheDriversThreadsHaveEndedWhenTheExitTimeLeakScanRuns) {
+    gl_request_t served;
+    if (!served_request(served)) GTEST_SKIP() << "this process serves both requests";
+    EXPECT_EXIT_WITHIN(
+        60,
+        {
+            std::atexit([] { std::_Exit(gl_test_threads() == 1 ? 0 : 3); });
+            {
+                testsupport::gl_context_t context(served);
+                if (!context.ok()) std::_Exit(std::getenv("QTV_REQUIRE_GL") ? 4 : 0);
+                glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT);
+                glFinish();
+                if (gl_test_threads() < 2) std::_Exit(5); // no driver thread to end: the check would show nothing
+            }
+            std::exit(0);
+        },
+        0);
+}

@@ -35,6 +35,7 @@
 #include "tests/support/legacy_world.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/save_stream.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/user_data_folder.h"
 #include "tests/support/world_hash.h"
 
@@ -314,6 +315,74 @@ TEST_F(SaveGames, OlderStreamsReadOnlyWhatTheirVersionHolds) {
         EXPECT_EQ(Warfare[0].endcountdown, c.endcountdown) << "before version 100 a field has no end countdown";
         EXPECT_EQ(HanyTradePortVan[1], 0) << "no trade-port count before version 108";
         EXPECT_EQ(HanyBolygo, 6);
+    }
+}
+
+// Saved games that older versions of the game wrote (tests/sources_base/save/older, made by make_older_saves.sh from
+// those versions' trees, the same small world in each): each loads whole, with what its stream holds; what it does
+// not hold keeps the value a load leaves without it. The game saves the loaded world again and reads it back alike.
+TEST_F(SaveGames, FilesOlderVersionsWroteLoadWithWhatTheirStreamHolds) {
+    const struct {
+        const char* file;
+        int version;
+        bool months; // the charts' and the exchange's months and the delivery time
+    } cases[] = {
+        {"v106.sav", 106, false},
+        {"v107-offers.sav", 107, false}, // stream 107 as written before the months joined it
+        {"v107.sav", 107, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Legacy_ResetAll();
+        const std::string bytes = testsupport::read_file(std::string(QTV_OLDER_SAVES "/") + c.file);
+        ASSERT_GT(bytes.size(), 80u) << "no file";
+        folder.write("save1.sav", Bytes(bytes.begin(), bytes.end()));
+        ASSERT_EQ(savetest_u32(savetest_unpacked(slot(1)), 4), uint32_t(c.version));
+        char title[31];
+        int32_t y = 0, m = 0, d = 0, e = 0, k = 0;
+        ASSERT_TRUE(LoadTitle(1, title, &y, &m, &d, &e, &k));
+        EXPECT_STREQ(title, "Older");
+        EXPECT_EQ(y, 2331);
+        // What the game played before the load counted.
+        InfoOldHonap = OldEtaHonap = 11;
+        AktEtaDays = 99;
+        HanyTradePortVan[1] = 5;
+        ASSERT_TRUE(LoadSave(1, "", SAVE_LOAD));
+        EXPECT_FALSE(SaveStreamDamaged);
+        EXPECT_TRUE(internal_checks.reports().empty());
+        EXPECT_EQ(Ev, 2331);
+        EXPECT_EQ(Honap, 5);
+        EXPECT_EQ(Nap, 17);
+        EXPECT_EQ(HanyBolygo, 6);
+        EXPECT_EQ(Money[1], 12345.0);
+        EXPECT_EQ(OsszHanyWormhole, 1);
+        EXPECT_EQ(WormHoles.Count(), 4);
+        EXPECT_TRUE(StoryVodor[44].isElem(300));
+        EXPECT_TRUE(HistoryVodor.isElem(12));
+        EXPECT_EQ(st_vGet(4003), 9);
+        EXPECT_EQ(st_vGet(4002), 5);
+        int fleet = 0;
+        for (int f = 1; f <= OsszHanyFlotta && !fleet; ++f)
+            if (FlottaHasznalt(f) && Flottak[f].fTulaj == 1) fleet = f;
+        ASSERT_GT(fleet, 0);
+        EXPECT_EQ(Flottak[fleet].fx, 120.0f);
+        EXPECT_EQ(Flottak[fleet].fy, 130.0f);
+        EXPECT_EQ(Flottak[fleet].fHanyHajo, 2);
+        EXPECT_EQ(Flottak[fleet].fHanyTank, 2);
+        // Without them the charts and the exchange see the loaded game's month as new, as a new game's do.
+        EXPECT_EQ(InfoOldHonap, c.months ? 3 : -1);
+        EXPECT_EQ(OldEtaHonap, c.months ? 3 : -1);
+        if (c.months) {
+            EXPECT_EQ(AktEtaDays, 17);
+        }
+        EXPECT_EQ(HanyTradePortVan[1], 0) << "no trade-port count before version 108";
+        const uint64_t loaded = savetest_world();
+        const auto loaded_tables = testsupport::WorldHashByName();
+        LoadSave(2, "Again", SAVE_SAVE);
+        ASSERT_TRUE(LoadSave(2, "", SAVE_LOAD));
+        EXPECT_EQ(savetest_world(), loaded) << "tables that differ: "
+                                            << testsupport::WorldHashDifference(loaded_tables,
+                                                                                testsupport::WorldHashByName());
     }
 }
 

@@ -15,6 +15,7 @@
 #include "kxlib/kx3d/material.h"
 #include "kxlib/kx3d/shader_program.h"
 #include "kxlib/stdh/clock.h"
+#include "sources_base/diplomacy/diplomac_screen.h"
 #include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/draw2d/qtv_common_new.h"
 #include "sources_base/galaxy/star3d_frame.h"
@@ -365,15 +366,19 @@ TEST_F(GamePlay, ACampaignStartedThroughTheMenusMeetsAnEmpireInItsFirstYear) {
     ASSERT_EQ(Nehezseg, 2);
     ASSERT_EQ(empires_known(), 0) << "no empire is known at the start";
 
+    // The months pass ten ticks a frame: the frames drawn are the entry's time on a loaded machine.
     explorer_play_t play(*player);
-    ASSERT_TRUE(play.until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && empires_known() > 0; }, 360))
+    ASSERT_TRUE(play.until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && empires_known() > 0; }, 360,
+                           testsupport::catch_up_frame_ms))
         << "an empire met in the first year";
     player->frames(2);
     save_screenshot(read_frame(), "_contact_map");
-    // The diplomacy screen, opened by its key, where the empire met now stands (saved as "_contact_diplomacy").
+    // The diplomacy screen, opened by its key, where the empire met now stands once the heads have faded in (saved
+    // as "_contact_diplomacy").
     player->key(SDLK_F6);
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_DIPLOMACY && !Atlepes; }, 200)) << AktKep;
-    player->frames(180);
+    EXPECT_TRUE(host->frames_until([] { return dipKINYITVA && fejetransp == 0.0f; }, 400)) << "the heads faded in";
+    player->frames(2);
     save_screenshot(read_frame(), "_contact_diplomacy");
     player->key(SDLK_F2);
     EXPECT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 200)) << AktKep;
@@ -399,7 +404,8 @@ TEST_F(GamePlay, TheIntrudersScenarioFromTheMenuShowsTheRaidersAndTheirBattle) {
     save_screenshot(read_frame(), "_intruders_map");
 
     explorer_play_t play(*player);
-    ASSERT_TRUE(play.until(battle_screen_opened, 360)) << "the raiders met in a space battle";
+    ASSERT_TRUE(play.until(battle_screen_opened, 360, testsupport::catch_up_frame_ms))
+        << "the raiders met in a space battle";
     watch_battle(*player, *host, "intruders");
 }
 
@@ -866,7 +872,9 @@ TEST(GamePlayTwoPrograms, TheyMeetInTheLobbyChatAndStartOneGame) {
 
 // The host's side of the wait: the game started as above; the client stops answering, so the host's turn waits for
 // its data and the waiting overlay opens over the galaxy map with the client's box; once the kick is offered, the
-// host kicks him, the overlay closes and the game goes on with the client's empire played by the computer.
+// host kicks him, the overlay closes and the game goes on with the client's empire played by the computer. The
+// client tells the last turn it gave data for: on a loaded machine that data may still be on its way when the host
+// first waits, and an overlay opened then closes again by itself, so the wait watched is the one for a later turn.
 void host_side_waiting(player_t& player, const testsupport::side_link_t& link) {
     host_side(player, link);
     if (::testing::Test::HasFatalFailure()) return;
@@ -874,8 +882,13 @@ void host_side_waiting(player_t& player, const testsupport::side_link_t& link) {
     for (int e = 1; e <= ProgramPlayers && e <= 8; ++e)
         if (e != EN && PlayerKi[e] == 1) client = e;
     ASSERT_NE(client, 0);
-    ASSERT_TRUE(player.until_within([] { return DrawOverMode == 1; }, other_side_limit))
-        << "no waiting overlay";
+    const std::string last_data = link.from_other();
+    ASSERT_FALSE(last_data.empty()) << "the client did not tell its last turn";
+    const int last_turn = std::atoi(last_data.c_str());
+    ASSERT_TRUE(player.until_within([last_turn] { return DrawOverMode == 1 && Multi_ido > last_turn; },
+                                    other_side_limit))
+        << "no waiting overlay for a turn the client gave no data for: turn " << Multi_ido << ", its last "
+        << last_turn;
     EXPECT_EQ(AktKep, SCREEN_GALAXY_MAP);
     const int stuck = Multi_ido;
     ASSERT_TRUE(player.until_within([] { return DrawOver_ButtonsShown(kxclock::ticks()); }, other_side_limit))
@@ -914,6 +927,8 @@ void host_side_waiting(player_t& player, const testsupport::side_link_t& link) {
 void client_side_stalled(player_t& player, const testsupport::side_link_t& link) {
     client_side(player, link);
     if (::testing::Test::HasFatalFailure()) return;
+    // The own data handed over last, at turn last_ok, is that of the turn four later; no frame runs from here on.
+    link.tell_other(std::to_string(last_ok + 4));
     ASSERT_EQ(link.from_other(), "go") << "the host never kicked";
     ASSERT_TRUE(
         player.until_within([] { return AktKep == SCREEN_MAIN_MENU && !GameStarted; }, other_side_limit))

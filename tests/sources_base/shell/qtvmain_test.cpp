@@ -63,6 +63,7 @@
 #include "tests/support/legacy_host.h"
 #include "tests/support/legacy_world.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/story_world.h"
 #include "tests/support/user_data_folder.h"
 #include "tests/support/world_hash.h"
 
@@ -423,8 +424,12 @@ TEST_F(Scheduler, AdjustingAfterATransitionSkipsTheLostTime) {
 }
 
 // The local player's invention completes in the research tick, which slows the game to its first speed before the
-// story tick of the same tick: the story counters count the time the date advanced by, not the slowed factor.
+// story tick of the same tick: a story counter running before the tick counts the time the date advanced by, not the
+// slowed factor; one that the invention's story check starts, after the date step, counts the slowed factor.
 TEST_F(Scheduler, AStoryCounterCountsTheDatesStepThoughTheTickSlowedTheGameBeforeIt) {
+    testsupport::install_block(ST_FAMILY_BEGIN, [] {
+        if (st_Special(13, 0, 0, 0)) st_szStart(9, 10);
+    });
     SetIdoSpeed(3, false);
     ASSERT_EQ(IdoSpeedSzorzo, 16);
     st_szStart(7, 10);
@@ -438,9 +443,13 @@ TEST_F(Scheduler, AStoryCounterCountsTheDatesStepThoughTheTickSlowedTheGameBefor
     ASSERT_EQ(IdoSpeedSzorzo, 1) << "the invention slowed the game";
     EXPECT_EQ(Ido - date, 16);
     EXPECT_EQ(counter - sSzamlalok[k].ido, 16);
+    const int started = st_szSearch(9);
+    ASSERT_GT(started, 0) << "the invention's check";
+    EXPECT_EQ(sSzamlalok[started].ido, 500 - 1);
     run_ticks(1);
     EXPECT_EQ(Ido - date, 17);
     EXPECT_EQ(counter - sSzamlalok[k].ido, 17);
+    EXPECT_EQ(sSzamlalok[started].ido, 500 - 2);
 }
 
 TEST_F(Scheduler, TheDateStepAdvancesTimeAndDate) {

@@ -88,7 +88,11 @@ TEST_F(BattleCommands, ARetreatAppliesToTheSender) {
 }
 
 TEST_F(BattleCommands, DestroyTakesTheWholeStackAndAllweaponsArmsEveryBattle) {
-    replay({record(118, 1, {i32(0), i32(b)}), record(117, 1)});
+    // Only the sender's own ships: empire 1's destroy of empire 2's stack is dropped, empire 2's own takes it.
+    replay({record(118, 1, {i32(0), i32(b)})});
+    EXPECT_TRUE(ship(b).hasznalt);
+    EXPECT_EQ(ship(b).darab, 5);
+    replay({record(118, 2, {i32(0), i32(b)}), record(117, 1)});
     EXPECT_FALSE(ship(b).hasznalt);
     EXPECT_EQ(ship(b).darab, 0);
     EXPECT_EQ(ship(a).fegyverDarab, 20);
@@ -164,7 +168,9 @@ TEST_F(BattleCommands, ANetworkBattleEndsInTheTurnOfTheLastHumanLeaving) {
     EXPECT_TRUE(spw[3].aktiv);
 }
 
-TEST_F(BattleCommands, AStartRecordOpensABattleAndAsksForItsScreen) {
+// Every peer starts its battles from the strategic tick; a start record, which no peer sends, would pull any
+// empire's fleets into a battle at a peer's word.
+TEST_F(BattleCommands, AStartRecordIsTakenAndOpensNoBattle) {
     Legacy_ResetAll();
     build_world_fixture();
     battle_design(1, 10, 5, 10, {{17, 1}});
@@ -173,12 +179,12 @@ TEST_F(BattleCommands, AStartRecordOpensABattleAndAsksForItsScreen) {
     Bytes list(30, 0);
     const int16_t entries[] = {0, 0, 0, int16_t(f1), 1, 0, int16_t(f2), 2, 0};
     std::memcpy(list.data(), entries, sizeof entries);
+    const uint64_t before = WorldHash();
     replay({record(111, 1, {i32(2), list})});
-    EXPECT_TRUE(spw[0].aktiv);
-    EXPECT_EQ(AktKepKell, SCREEN_SPACE_BATTLE);
-    int ships = 0;
-    for (int i = 0; i < spw[0].shipSlots(); ++i) ships += spw[0].urhajok[i].hasznalt;
-    EXPECT_EQ(ships, 2);
+    EXPECT_EQ(untaken(), 0);
+    EXPECT_EQ(WorldHash(), before);
+    EXPECT_FALSE(spw[0].aktiv);
+    EXPECT_NE(AktKepKell, SCREEN_SPACE_BATTLE);
 }
 
 // A battle over a defended planet with fighters, fought to its end with orders replayed on the way: two runs of

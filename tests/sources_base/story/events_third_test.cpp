@@ -246,20 +246,16 @@ TEST_F(EventsThird, Story230StrikesOnceEveryThreeDaysButNotAtAVirusPlanet) {
     EXPECT_EQ(Bolygok[8].pLakossag, 1000);
     EXPECT_EQ(side_messages(2302), 0);
     Bolygok[8].pVirusIdo = 0;
-    for (int strike = 1; strike <= 2; ++strike) {
+    for (int strike = 1; strike <= 3; ++strike) {
         side_days(3);
         EXPECT_EQ(st_vGet(2309), strike);
         EXPECT_EQ(side_messages(2302), strike);
         EXPECT_EQ(ships(f, 2301), strike); // one ship spent a strike
     }
-    EXPECT_TRUE(running(230));
-    // The third strike sets the closing counter (after counter 2300 in the table) to one day in its check, and it
-    // counts that tick's day: the programme closes on the day of the third strike, the last prototype spent and
-    // the design gone.
-    side_days(3);
-    EXPECT_EQ(st_vGet(2309), 3);
-    EXPECT_EQ(side_messages(2302), 3);
     EXPECT_EQ(Bolygok[8].pLakossag, 125);
+    EXPECT_TRUE(running(230));
+    // One day after the third strike the programme closes: the last prototype is spent and the design goes.
+    side_day();
     EXPECT_FALSE(running(230));
     EXPECT_EQ(side_messages(2301), 1);
     EXPECT_EQ(design(2300), 0);

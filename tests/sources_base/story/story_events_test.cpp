@@ -4,6 +4,7 @@
 #include "sources_base/galaxy/starmap_tick.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/messages/messages.h"
+#include "sources_base/shell/qtvmain.h"
 #include "sources_base/space_battle/spwc.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
@@ -68,9 +69,14 @@ TEST_F(StoryEvents, CountersRunOutOnTheTickTheirTimeIsSpent) {
     EXPECT_EQ(story_trace().size(), 1u);
 }
 
+// One game tick as the game runs it: the date step, then the story tick with the time the date step added.
+void game_tick() {
+    FRISSIT_Story(FRISSIT_Datum());
+}
+
 // The check of a counter that runs out posts a message, which slows the game to its first speed at once; the
-// counters before and after it in the table count the tick's whole time all the same, and the next tick's slowed
-// time.
+// counters before and after it in the table, running before the tick, count the tick's whole time all the same, and
+// the next tick's slowed time.
 TEST_F(StoryEvents, ACounterWhoseCheckSlowsTheGameLeavesTheOtherCountersTheWholeTick) {
     install_block(ST_FAMILY_BEGIN, [] {
         if (st_Counter(0) && SzamlaloMelyikVegzett == 7) NewMessage(1, 0);
@@ -79,14 +85,46 @@ TEST_F(StoryEvents, ACounterWhoseCheckSlowsTheGameLeavesTheOtherCountersTheWhole
     sSzamlalok[st_szSearch(7)].ido = 16;
     SetIdoSpeed(3, false);
     ASSERT_EQ(IdoSpeedSzorzo, 16);
-    FRISSIT_Story();
+    game_tick();
     EXPECT_EQ(sSzamlalok[st_szSearch(7)].ido, -1);
     EXPECT_EQ(IdoSpeedSzorzo, 1) << "the message slowed the game";
     EXPECT_EQ(sSzamlalok[st_szSearch(6)].ido, 84);
     EXPECT_EQ(sSzamlalok[st_szSearch(8)].ido, 84) << "the counter after it in the table";
-    FRISSIT_Story();
+    game_tick();
     EXPECT_EQ(sSzamlalok[st_szSearch(6)].ido, 83);
     EXPECT_EQ(sSzamlalok[st_szSearch(8)].ido, 83);
+}
+
+// A counter that a check of the tick starts, after the date step, counts down in the same tick when its entry comes
+// after the check's in the table, by the speed factor as it then stands: the whole factor when nothing slowed the
+// game, one unit when the check's message did. A new entry and a restarted one after it count alike; a restarted
+// entry before it, already counted, counts from the next tick.
+TEST_F(StoryEvents, ACounterStartedInTheTicksCheckCountsTheFactorAsItThenStands) {
+    static bool slows;
+    install_block(ST_FAMILY_BEGIN, [] {
+        if (!st_Counter(0) || SzamlaloMelyikVegzett != 7) return;
+        if (slows) NewMessage(1, 0);
+        for (int id : {6, 8, 9}) st_szStart(id, 2);
+    });
+    for (bool message : {false, true}) {
+        SCOPED_TRACE(message ? "the check posts a message" : "no message");
+        slows = message;
+        for (int id : {6, 7, 8}) st_szStart(id, 5);
+        sSzamlalok[st_szSearch(7)].ido = 16;
+        SetIdoSpeed(3, false);
+        ASSERT_EQ(IdoSpeedSzorzo, 16);
+        game_tick();
+        ASSERT_EQ(sSzamlalok[st_szSearch(7)].ido, -1);
+        const int32_t factor = message ? 1 : 16;
+        ASSERT_EQ(IdoSpeedSzorzo, factor);
+        EXPECT_EQ(sSzamlalok[st_szSearch(6)].ido, 100) << "restarted after its turn";
+        EXPECT_EQ(sSzamlalok[st_szSearch(8)].ido, 100 - factor) << "restarted before its turn";
+        EXPECT_EQ(sSzamlalok[st_szSearch(9)].ido, 100 - factor) << "new";
+        game_tick();
+        EXPECT_EQ(sSzamlalok[st_szSearch(6)].ido, 100 - factor);
+        EXPECT_EQ(sSzamlalok[st_szSearch(8)].ido, 100 - 2 * factor);
+        EXPECT_EQ(sSzamlalok[st_szSearch(9)].ido, 100 - 2 * factor);
+    }
 }
 
 TEST_F(StoryEvents, TheDayEventFiresAtMostOncePerTick) {

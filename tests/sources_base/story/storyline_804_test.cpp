@@ -284,8 +284,7 @@ protected:
         const int p = st_bBinding(8070);
         EXPECT_TRUE(LetezoBolygo(p));
         EXPECT_EQ(Bolygok[p].pTulaj, 0);
-        // Started in the check of counter 8070, which comes before it in the table: it counts that tick's day too.
-        EXPECT_EQ(st_szGet(8071), 359);
+        EXPECT_EQ(st_szGet(8071), 360);
         return p;
     }
 };

@@ -199,8 +199,8 @@ protected:
     }
 };
 
-// The three days of counter 8329 start in the check of the deadline's counter 8321 and count that tick's day too:
-// the empire falls on the second day after the message.
+// The three days of counter 8329 start in the check of the deadline's counter 8321, after its message slowed the
+// game: the empire falls on the third day after the message.
 TEST_F(Storyline832Empire13, TheLossComesThreeDaysAfterTheDeadlinesMessage) {
     Nehezseg = 1;
     side_start(832);
@@ -213,10 +213,35 @@ TEST_F(Storyline832Empire13, TheLossComesThreeDaysAfterTheDeadlinesMessage) {
     EXPECT_EQ(st_szGet(8321), 3000);
     side_counter_now(8321);
     ASSERT_EQ(side_messages(8321), 1);
-    side_day();
+    side_days(2);
     EXPECT_TRUE(BirodalomEl[EN]);
     side_day();
     EXPECT_FALSE(BirodalomEl[EN]);
+}
+
+// Whatever speed the game runs at when the deadline runs out, and wherever in its last tick, the deadline's message
+// slows the game to its first speed, and the three days of counter 8329, started in that message's check, count the
+// tick by the factor the message left: the loss comes when the date has gone on three days of 50 units from the
+// message's tick, that tick's one unit among them.
+TEST_F(Storyline832Empire13, TheLossComesThreeDaysAfterTheDeadlinesMessageAtEverySpeed) {
+    for (int speed : {1, 2, 3}) {
+        SetIdoSpeed(speed, true);
+        const int32_t factor = IdoSpeedSzorzo;
+        for (int32_t remaining : {1, factor}) {
+            SCOPED_TRACE(testing::Message() << "factor " << factor << ", " << remaining << " units left");
+            SetUp();
+            side_start(832);
+            sSzamlalok[st_szSearch(8321)].ido = remaining;
+            SetIdoSpeed(speed, true);
+            side_tick();
+            ASSERT_EQ(side_messages(8321), 1);
+            const int32_t posted = Ido;
+            EXPECT_EQ(IdoSpeedSzorzo, 1) << "the message slowed the game";
+            EXPECT_EQ(st_szGet(8329), 3);
+            ASSERT_TRUE(side_ticks_until([] { return !BirodalomEl[EN]; }, 1000));
+            EXPECT_EQ(Ido - posted, 3 * 50 - 1);
+        }
+    }
 }
 
 TEST_F(Storyline832Empire13, WipingOutEmpire13WinsTheChapter) {

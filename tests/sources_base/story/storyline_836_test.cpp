@@ -240,12 +240,14 @@ TEST_F(Storyline840Colonies, FewerThanThreePlanetsAtTheDeadlineLoseTheGame) {
     EXPECT_EQ(st_szGet(8400), 720);
     side_counter_now(8400);
     EXPECT_EQ(side_messages(8409), 1);
-    // Story 406 starts in the deadline's check, and its one-day counter counts that tick's day: the game is lost
-    // in the same tick.
-    EXPECT_TRUE(HistoryVodor.isElem(406)) << "played to its end in the tick";
-    EXPECT_FALSE(BirodalomEl[EN]) << "the defeat";
+    // Story 406 starts in the deadline's check, after its message slowed the game: its one-day counter loses only
+    // the slowed factor in that tick, and the game is lost the next day.
+    EXPECT_TRUE(line830_running(406));
+    EXPECT_TRUE(BirodalomEl[EN]);
     EXPECT_EQ(side_messages(8403), 0);
     EXPECT_EQ(Bolygok[4].pTulaj, EN) << "no rebellion";
+    side_day();
+    EXPECT_FALSE(BirodalomEl[EN]) << "the defeat";
 }
 
 TEST_F(Storyline840Colonies, AtTheDeadlineTheTwoSmallestPlanetsRebelAndTheirFallBringsTheSettlers) {

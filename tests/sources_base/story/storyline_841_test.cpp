@@ -552,8 +552,7 @@ TEST_F(Storyline850Test, OnceArmedABattleOnAPlayersPlanetDrivesSomeOfThePlayersU
     EXPECT_EQ(st_szGet(8507), 1);
     side_day();
     EXPECT_EQ(side_messages(5328), 1);
-    // The 400 days start in the check of counter 8507 and count that tick's day too.
-    EXPECT_EQ(st_szGet(5314), 399);
+    EXPECT_EQ(st_szGet(5314), 400);
     const double money = Money[EN];
     side_counter_now(5314);
     EXPECT_EQ(side_messages(5329), 1);

@@ -251,8 +251,7 @@ TEST_F(Storyline856Test, TheCourtedEmpireIsAskedEveryThreeDaysUntilAllied) {
     line852_treasury(0);
     side_counter_now(8570);
     EXPECT_EQ(side_messages(8570), 1);
-    // The 100 days start in the check of counter 8570 and count that tick's day too.
-    EXPECT_EQ(st_szGet(8571), 99);
+    EXPECT_EQ(st_szGet(8571), 100);
     side_counter_now(8571);
     EXPECT_EQ(st_szGet(8571), 3);
     st_SetSzovetsegesViszony(EN, 7);

@@ -261,8 +261,7 @@ TEST_F(Storyline861Test, KeptPapersOrSilenceBringTheClashesFirst) {
         EXPECT_EQ(st_szGet(8612), c.days);
         side_counter_now(8612);
         EXPECT_EQ(side_messages(8612), 1);
-        // The 100 days start in the check of counter 8612 and count that tick's day too.
-        EXPECT_EQ(st_szGet(8611), 99);
+        EXPECT_EQ(st_szGet(8611), 100);
     }
 }
 

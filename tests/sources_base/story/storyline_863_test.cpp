@@ -94,8 +94,34 @@ TEST_F(Storyline863Test, ExactlyHalfAMillionBuysNoFleetAndOneMoreBuysIt) {
         EXPECT_NEAR(Money[EN], buys ? money - 500000 : money, 1e-6);
         EXPECT_EQ(fleets_of(1), fleets + (buys ? 1 : 0));
         EXPECT_EQ(st_fSearch(8631), 0) << "the bought fleet is an ordinary fleet of empire 1";
-        // The 80 or 40 days start in the check of counter 8630 and count that tick's day too.
-        EXPECT_EQ(st_szGet(buys ? 8631 : 8632), buys ? 79 : 39);
+        EXPECT_EQ(st_szGet(buys ? 8631 : 8632), buys ? 80 : 40);
+    }
+}
+
+// Whatever speed the game runs at when the deadline runs out, and wherever in its last tick, the message of the fleet
+// not bought slows the game to its first speed, and counter 8632, started in that message's check, reads its 40
+// days: the targets follow when the date has gone on 40 days of 50 units from the message's tick, that tick's one
+// unit among them.
+TEST_F(Storyline863Test, TheTargetsFollowFortyDaysAfterTheDeadlineWithoutAFleetAtEverySpeed) {
+    for (int speed : {1, 2, 3}) {
+        SetIdoSpeed(speed, true);
+        const int32_t factor = IdoSpeedSzorzo;
+        for (int32_t remaining : {1, factor}) {
+            SCOPED_TRACE(testing::Message() << "factor " << factor << ", " << remaining << " units left");
+            SetUp();
+            empire5_holds({2, 3, 8});
+            line860_money(EN, 500000);
+            side_start(863);
+            sSzamlalok[st_szSearch(8630)].ido = remaining;
+            SetIdoSpeed(speed, true);
+            side_tick();
+            ASSERT_EQ(side_messages(8632), 1);
+            const int32_t posted = Ido;
+            EXPECT_EQ(IdoSpeedSzorzo, 1) << "the message slowed the game";
+            EXPECT_EQ(st_szGet(8632), 40);
+            ASSERT_TRUE(side_ticks_until([] { return side_messages(8633) == 1; }, 3000));
+            EXPECT_EQ(Ido - posted, 40 * 50 - 1);
+        }
     }
 }
 
@@ -108,8 +134,7 @@ TEST_F(Storyline863Test, ThreeToFivePlanetsGiveOneMarkedTargetNearestToThePlayer
     EXPECT_EQ(st_bSearch(8633, 1), 3);
     EXPECT_TRUE(Bolygok[3].pLazadasTiltva);
     EXPECT_EQ(side_param(8633, 1), "Planet 3");
-    // Started in the check of counter 8632, before it in the table: it counts that tick's day too.
-    EXPECT_EQ(st_szGet(8633), 19);
+    EXPECT_EQ(st_szGet(8633), 20);
     // Still empire 5's at the run-out: 20 days more; taken: the stage is done.
     side_counter_now(8633);
     EXPECT_EQ(st_szGet(8633), 20);
@@ -117,7 +142,7 @@ TEST_F(Storyline863Test, ThreeToFivePlanetsGiveOneMarkedTargetNearestToThePlayer
     line860_own(3, EN);
     side_counter_now(8633);
     EXPECT_EQ(side_messages(8635), 1);
-    EXPECT_EQ(st_szGet(8635), 19);
+    EXPECT_EQ(st_szGet(8635), 20);
 }
 
 TEST_F(Storyline863Test, AGroundBattleWhileTheTargetCounterRunsReTestsTheTargetAtOnce) {
@@ -183,11 +208,9 @@ TEST_F(Storyline863Test, SixPlanetsOrMoreGiveFourTargetsDoneOnlyWhenAllFell) {
     side_counter_now(8634);
     EXPECT_EQ(side_messages(8635), 1);
     EXPECT_FALSE(StoryGameInfo::shown(8633));
-    EXPECT_EQ(st_szGet(8635), 19);
+    EXPECT_EQ(st_szGet(8635), 20);
 }
 
-// The ten days of counter 8636 from the day after the fall, then the two days of counter 8638, which start in the
-// check of counter 8636 and count that tick's day too: the victory comes on the day after message 8637.
 TEST_F(Storyline863Test, TheFallOfEmpire5WinsTheCampaignAfterTwelveDaysWithTwoVideos) {
     side_start(863);
     side_day();
@@ -200,6 +223,7 @@ TEST_F(Storyline863Test, TheFallOfEmpire5WinsTheCampaignAfterTwelveDaysWithTwoVi
     EXPECT_EQ(side_messages(8637), 0);
     side_day();
     EXPECT_EQ(side_messages(8637), 1);
+    side_day();
     EXPECT_TRUE(running(863));
     GameStarted = true;
     CampaignType = 2;

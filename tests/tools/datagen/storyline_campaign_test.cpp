@@ -271,8 +271,8 @@ bool campaign_planet_template_kept() {
 // chapter 857's proposal is taken up, the player takes 858's target and, once empire 5 has fallen, MEGNYERES comes
 // with its videos a day after message 8589. Storylines 550 and 530 take chapter 860's pact or 850's deal over three
 // settled planets and end with chapters 861 to 863: the spy succeeds, the player sides with empire 1, the relief
-// takes 862's planet for empire 1, and when empire 5 falls in 863 MEGNYERES comes without its videos a day (530) or
-// two (550) after message 8637. The same seed plays each alike twice.
+// takes 862's planet for empire 1, and when empire 5 falls in 863 MEGNYERES comes without its videos two days after
+// message 8637. The same seed plays each alike twice.
 TEST_F(StorylineCampaignRun, EveryCampaignStorylineReachesMegnyeresAlikeTwice) {
     const struct {
         int type, storyline;
@@ -338,11 +338,8 @@ TEST_F(StorylineCampaignRun, EveryCampaignStorylineReachesMegnyeresAlikeTwice) {
             // Empire 5's fall also ends the watcher of the alliance with empire 1.
             EXPECT_EQ(r.message_day(8623), r.story(865).ended);
             EXPECT_EQ(r.story(865).ended, r.message_day(8636));
-            // Counter 8638's 100 units start in the tick that posts 8637 and count it; that message slows the rest
-            // of the run's day to a unit a tick, and the next day passes 64 units at the top speed: the run-out
-            // comes the next day when the message came in the day's first 14 units, else the day after: 530's run
-            // wins the next day, 550's the day after.
-            EXPECT_EQ(r.victory_day, r.message_day(8637) + (c.storyline == 2 ? 1 : 2));
+            // Counter 8638's two days start in the check that posts 8637, after that message slowed the game.
+            EXPECT_EQ(r.victory_day, r.message_day(8637) + 2);
             // 863 opens its own videos; MEGNYERES adds none.
             EXPECT_EQ(r.videos.back(), std::make_pair(r.victory_day, std::string("misc/end_campaign_win.bik")));
             EXPECT_EQ(r.videos[r.videos.size() - 2].second, "politikus_win.bik");
@@ -509,34 +506,42 @@ TEST_F(StorylineCampaignRun, EveryLosingBranchOfTheThirdCampaignEndsInDefeatAlik
          [] { return 360 * st_Diff(4, 3, 2, 2) + 900; },
          1},
     };
+    // The run's days against the game's date: each branch's counters start and run out at other points of their
+    // days and ticks.
+    const int phases[] = {0, 8, 16, 24, 33, 41, 48};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.branch);
-        campaign_script_t script = campaign_script_without(campaign_storyline_script(3, c.storyline, 5), c.undone);
-        script.events.insert(script.events.end(), c.events.begin(), c.events.end());
-        const campaign_record_t r = play(script);
-        SCOPED_TRACE(campaign_run_text(r));
-        ASSERT_EQ(r.stop, campaign_stop_t::defeat);
-        EXPECT_FALSE(GameStarted);
-        const int start = r.story(c.chapter).started, posted = r.message_day(c.message);
-        ASSERT_GE(start, 0);
-        ASSERT_GE(posted, 0);
-        // The chapter's counter starts in the check that starts the chapter and counts the date's days, however
-        // the messages on the way slow the game: its message comes on the day it runs out, and the defeat as many
-        // days after as its last counter or story gives.
-        EXPECT_EQ(posted - start, c.days());
-        EXPECT_EQ(r.defeat_day - posted, c.to_defeat);
-        if (c.to_defeat == 1) {
-            EXPECT_EQ(r.story(406).started, posted);
+        for (int phase : phases) {
+            SCOPED_TRACE(std::string(c.branch) + ", phase " + std::to_string(phase));
+            campaign_script_t script =
+                campaign_script_without(campaign_storyline_script(3, c.storyline, 5), c.undone);
+            script.events.insert(script.events.end(), c.events.begin(), c.events.end());
+            script.phase = phase;
+            const campaign_record_t r = play(script);
+            SCOPED_TRACE(campaign_run_text(r));
+            ASSERT_EQ(r.stop, campaign_stop_t::defeat);
+            EXPECT_FALSE(GameStarted);
+            const int start = r.story(c.chapter).started, posted = r.message_day(c.message);
+            ASSERT_GE(start, 0);
+            ASSERT_GE(posted, 0);
+            // The chapter's counter starts in the check that starts the chapter and counts the date's days, however
+            // the messages on the way slow the game: its message comes on the day it runs out, and the defeat as
+            // many days after as its last counter or story gives, started in the check of that message.
+            EXPECT_EQ(posted - start, c.days());
+            EXPECT_EQ(r.defeat_day - posted, c.to_defeat);
+            if (c.to_defeat == 1) {
+                EXPECT_EQ(r.story(406).started, posted);
+            }
+            if (c.next) {
+                EXPECT_EQ(r.story(c.next).started, -1);
+            }
+            EXPECT_EQ(r.victory_day, -1);
+            ASSERT_FALSE(r.videos.empty());
+            EXPECT_EQ(r.videos.back(), std::make_pair(r.defeat_day, std::string("misc/end_gameover.bik")));
+            if (phase != 0) continue;
+            const campaign_record_t again = play(script);
+            EXPECT_TRUE(again == r) << "again:\n" << campaign_run_text(again);
+            EXPECT_EQ(again.world_hash, r.world_hash);
         }
-        if (c.next) {
-            EXPECT_EQ(r.story(c.next).started, -1);
-        }
-        EXPECT_EQ(r.victory_day, -1);
-        ASSERT_FALSE(r.videos.empty());
-        EXPECT_EQ(r.videos.back(), std::make_pair(r.defeat_day, std::string("misc/end_gameover.bik")));
-        const campaign_record_t again = play(script);
-        EXPECT_TRUE(again == r) << "again:\n" << campaign_run_text(again);
-        EXPECT_EQ(again.world_hash, r.world_hash);
     }
 }
 
@@ -618,7 +623,7 @@ TEST_F(StorylineCampaignRun, Chapter864EndsOnTheFirstBreakOfTheAllianceWithEmpir
         if (c.watcher_message) {
             // The watcher's first daily check: the day events come more than 50 units apart, so at the top speed
             // the run's days meet them a day or two apart; here the second day.
-            EXPECT_EQ(r.message_day(c.watcher_message), ended + 2);
+            EXPECT_EQ(r.message_day(c.watcher_message), ended + 1);
         } else {
             EXPECT_EQ(r.message_day(8622), -1);
         }

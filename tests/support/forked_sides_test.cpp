@@ -1,0 +1,41 @@
+// The two sides of a test in forked processes: a side that failed ends the other's wait for it.
+#include "tests/support/forked_sides.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+void stay_until_released(const testsupport::side_link_t& link) {
+    while (!link.released()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// The host fails before it tells the client the word the client waits for: the client's wait ends at once with no
+// word, and it reports so long before its own limit; the host's report says it failed.
+TEST(ForkedSides, ASideThatFailedEndsTheOthersWaitForIt) {
+    testsupport::forked_sides_t sides(
+        [](testsupport::side_link_t& link) {
+            link.end_play(true);
+            stay_until_released(link);
+            return 1;
+        },
+        [](testsupport::side_link_t& link) {
+            const std::string word = link.from_other();
+            link.report(word.empty() ? "no word" : "word " + word);
+            link.end_play(false);
+            stay_until_released(link);
+            return 0;
+        });
+    ASSERT_TRUE(sides.started());
+    EXPECT_EQ(sides.host_line(), "error the side failed (its failures are above)");
+    // Well inside the client's own limit: only a client still waiting for the host's word reaches this one.
+    EXPECT_EQ(sides.client_line(testsupport::side_report_limit / 4), "no word");
+    sides.release();
+    EXPECT_TRUE(sides.client_end().clean());
+    EXPECT_TRUE(sides.host_end().ended);
+}
+
+} // namespace
