@@ -7,7 +7,6 @@
 
 #include "kxlib/stdh/log_file.h"
 #include "sources_base/shell/qtvmain.h"
-#include "sources_base/shell/view_state.h"
 #include "sources_base/space_battle/spwc.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/multipl.h"

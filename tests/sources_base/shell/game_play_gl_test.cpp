@@ -134,6 +134,36 @@ int own_ships(int design) {
 
 
 
+// A rectangle of a translucent panel of the multiplayer screens and the share of its pixels that must show the
+// panel's blue tint.
+struct panel_at_t {
+    int x0, y0, x1, y1;
+    double share;
+    const char* what;
+};
+
+bool panel_tint(int r, int g, int b) { return b > r + 20 && b >= g && b > 30; }
+
+// The menu's scene behind the multiplayer screens flies its ships and meteors on routes of its own random draws,
+// under the screens' translucent panels: while a ship passes behind a button, the button shows in the ship's
+// colours. The frame looked at is the first in which every panel shows its tint (ships pass within a few game
+// seconds); a panel that is not drawn never shows, and only then is the limit reached.
+std::vector<uint8_t> frame_with_panels(player_t& player, const std::vector<panel_at_t>& panels) {
+    std::vector<uint8_t> frame = read_frame();
+    const auto shown = [&] {
+        for (const panel_at_t& p : panels)
+            if (gl_share(frame, p.x0, p.y0, p.x1, p.y1, panel_tint) <= p.share) return false;
+        return true;
+    };
+    for (int i = 0; i < 1000 && !shown(); ++i) {
+        player.frames(1, testsupport::wait_frame_ms);
+        frame = read_frame();
+    }
+    for (const panel_at_t& p : panels)
+        EXPECT_GT(gl_share(frame, p.x0, p.y0, p.x1, p.y1, panel_tint), p.share) << p.what;
+    return frame;
+}
+
 bool generated_set_here() { return fs::exists(fs::path(QTV_GENERATED_SET) / "datagen.stamp"); }
 
 using GamePlay = testsupport::program_here_test_t;
@@ -635,14 +665,12 @@ TEST_F(GamePlay, TheHostEntersTheLobbyThroughTheRelayAndChats) {
     ASSERT_GE(StartHanyChatSzoveg, 1);
     EXPECT_STREQ(StartChatSzovegek[StartHanyChatSzoveg], "Kate: hello all");
 
-    const std::vector<uint8_t> lobby = read_frame();
-    save_screenshot(lobby, "_lobby");
     // The panels' blue tint over the scene: the chat box, the planet-count and speed buttons, the description.
-    const auto panel = [](int r, int g, int b) { return b > r + 20 && b >= g && b > 30; };
-    EXPECT_GT(gl_share(lobby, 190, 20, 475, 330, panel), 0.5) << "the chat box";
-    EXPECT_GT(gl_share(lobby, 122, 64, 188, 77, panel), 0.5) << "a planet-count button";
-    EXPECT_GT(gl_share(lobby, 477, 64, 550, 88, panel), 0.5) << "a speed-rule button";
-    EXPECT_GT(gl_share(lobby, 190, 372, 475, 455, panel), 0.5) << "the description box";
+    const std::vector<uint8_t> lobby = frame_with_panels(*player, {{190, 20, 475, 330, 0.5, "the chat box"},
+                                                                   {122, 64, 188, 77, 0.5, "a planet-count button"},
+                                                                   {477, 64, 550, 88, 0.5, "a speed-rule button"},
+                                                                   {190, 372, 475, 455, 0.5, "the description box"}});
+    save_screenshot(lobby, "_lobby");
     // The host's seat picture (the default picture) and its race heads on the other side.
     const auto picture = [](int r, int g, int b) { return r + g + b > 150; };
     EXPECT_GT(gl_share(lobby, 27, 30, 87, 90, picture), 0.1) << "seat 1's picture";
@@ -722,11 +750,9 @@ TEST_F(GamePlay, TheChatScreenAsksAHostForItsPlayersAndShowsTheAnswer) {
     // A message line typed: on the screen while typed, taken by Enter.
     type("hello there");
     player->frames(3);
-    const std::vector<uint8_t> chat = read_frame();
-    save_screenshot(chat, "_chat");
-    const auto panel = [](int r, int g, int b) { return b > r + 20 && b >= g && b > 30; };
-    EXPECT_GT(gl_share(chat, 190, 60, 475, 320, panel), 0.5) << "the message panel";
-    EXPECT_GT(gl_share(chat, 188, 372, 476, 376, panel), 0.5) << "the input panel";
+    // The panels, and the buttons and lists inside their edges.
+    std::vector<panel_at_t> panels = {{190, 60, 475, 320, 0.5, "the message panel"},
+                                      {188, 372, 476, 376, 0.5, "the input panel"}};
     const struct {
         int x, y, w, h;
         const char* what;
@@ -735,8 +761,9 @@ TEST_F(GamePlay, TheChatScreenAsksAHostForItsPlayersAndShowsTheAnswer) {
         {105, 278, 73, 27, "the join button"},        {105, 323, 73, 27, "the host button"},
         {77, 95, 100, 157, "the game list"},          {485, 95, 85, 157, "the player list"},
     };
-    for (const auto& b : buttons)
-        EXPECT_GT(gl_share(chat, b.x + 2, b.y + 2, b.x + b.w - 3, b.y + b.h - 3, panel), 0.4) << b.what;
+    for (const auto& b : buttons) panels.push_back({b.x + 2, b.y + 2, b.x + b.w - 3, b.y + b.h - 3, 0.4, b.what});
+    const std::vector<uint8_t> chat = frame_with_panels(*player, panels);
+    save_screenshot(chat, "_chat");
     const auto text = [](int r, int g, int b) { return r + g + b > 400; };
     EXPECT_GT(gl_share(chat, 199, 28, 440, 35, text), 0.03) << "the answer's line";
     EXPECT_GT(gl_share(chat, 200, 338, 266, 345, text), 0.05) << "the typed message line";

@@ -2,7 +2,7 @@
 // the menu (or the campaign of the quick start), the player's fleets sent on the galaxy map as its screen sends
 // them, the battle screen that opens, input only as platform events through the game screen's input entry, the
 // frame read back from GL. Intruders' raiders met by the explorer; Last Stand's invasion of the home met by the
-// home fleet, its battle's result and the ground battle on the home that follows.
+// home fleet by the home, its battle's result, and the ground battle on the home when the invaders land.
 #include "sources_base/colony/colony_screen.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/ground_battle/grwar.h"
@@ -329,9 +329,10 @@ TEST_F(BattlePlay, TheBattleStartedAndOrderedByPointerIsFoughtToItsEnd) {
 namespace battle_play_gl_test {
 namespace {
 
-// A fleet of another empire that carries troops and is ordered against the planet.
-bool invades(const FlottaTipus& f, int planet) {
-    return f.fTulaj != EN && f.fHanyTank > 0 && f.fMozgasTipus == 2 && f.fCelTipus == 1 && int(f.fCelX) == planet;
+// A fleet of another empire that carries troops and is ordered against the planet or against the fleet.
+bool comes_for(const FlottaTipus& f, int planet, int fleet) {
+    if (f.fTulaj == EN || f.fHanyTank <= 0 || f.fMozgasTipus != 2) return false;
+    return (f.fCelTipus == 1 && int(f.fCelX) == planet) || (f.fCelTipus == 2 && int(f.fCelX) == fleet);
 }
 
 // The units of the planet's ground battle of one side (the player's or the others'), on the field and set down.
@@ -354,15 +355,16 @@ point_t unit_in_view(const WF_Tank& t) {
     return {int(x + 0.5f), int(y + 0.5f)};
 }
 
-// Last Stand as the player meets it: the enemy's strike group sits over the home, and months later a fleet of the
-// enemy with troops aboard comes against the home. The game runs at the top speed; as the invaders near the home,
-// the player sends the home fleet home (as the galaxy map sends the order), and the battle over the home opens by
-// itself, paused on the formation buttons, its ships seen at the opening camera. Started by its button, it ends on
-// its result (it once left for the galaxy map and the colony in the same second, no result shown): who won and what
-// each side brought and lost, on the screen until the player clicks. The invaders won and landed: the colony screen
-// of the home follows, over its ground battle (it once opened over the buildings, the battle out of sight, a still
-// view with no units), and the battle is fought there: the player's units all picked by A and sent by a right click
-// against a unit of the invaders.
+// Last Stand as the player meets it: the enemy's strike group sits over the home, and months later the enemy's main
+// fleet, troops aboard and faster than the home fleet, comes for the home fleet where it keeps its post off the home
+// (a fleet it is sure to beat comes before a planet). The game runs at the top speed, and the battle by the home
+// opens by itself, paused on the formation buttons, its ships seen at the opening camera. Started by its button, it
+// ends on its result: who won and what each side brought and lost, on the screen until the player clicks. The home
+// fleet lost, and the invaders come for the home itself: they land, and the colony screen of the home opens over its
+// ground battle (it once opened over the buildings, the battle out of sight, a still view with no units), where the
+// battle is fought: the player's units all picked by A and sent by a right click against a unit of the invaders.
+// (While a space base flew in the enemy's fleet, the fleet was as slow as the home fleet and went for the home
+// first, a battle before a landing; that battle's result before the colony is tested in spacewar_result_test.)
 TEST_F(BattlePlay, LastStandsBattleOverTheHomeEndsOnItsResultAndItsGroundBattleIsFought) {
     LogCapture log;
     ASSERT_EQ(start_scenario_from_menu(*player, *host, "tactical"), "") << "Last Stand started from the scenario menu";
@@ -372,23 +374,20 @@ TEST_F(BattlePlay, LastStandsBattleOverTheHomeEndsOnItsResultAndItsGroundBattleI
     ASSERT_EQ(fleets.size(), 1u) << "the home fleet";
     const int fleet = fleets[0];
     const int32_t start = Ido;
-    bool sent = false;
-    for (int i = 0; i < 4000 && GameStarted && !(AktKep == SCREEN_SPACE_BATTLE && !Atlepes); ++i) {
+    const auto day = [&] { return (Ido - start) / 50; };
+    // Only a hang reaches the limits of the days' loops: the scenario lasts 360 days, some 8500 frames.
+    bool coming = false;
+    for (int i = 0; i < 20000 && GameStarted && !(AktKep == SCREEN_SPACE_BATTLE && !Atlepes); ++i) {
         player->frames(1, days_frame_ms);
         if (AktKep != SCREEN_GALAXY_MAP || Atlepes) continue;
         playtest_keep_game_running();
-        for (int f = 1; f <= OsszHanyFlotta && !sent; ++f)
-            if (FlottaHasznalt(f) && invades(Flottak[f], home) &&
-                std::fabs(Flottak[f].fx - Bolygok[home].px) + std::fabs(Flottak[f].fy - Bolygok[home].py) < 8) {
-                playtest_send_fleet(fleet, home);
-                sent = true;
-            }
+        for (int f = 1; f <= OsszHanyFlotta; ++f)
+            coming = coming || (FlottaHasznalt(f) && comes_for(Flottak[f], home, fleet));
     }
-    ASSERT_TRUE(sent) << "invaders came for the home (day " << (Ido - start) / 50 << ")";
-    ASSERT_EQ(AktKep, SCREEN_SPACE_BATTLE) << "a battle opened (day " << (Ido - start) / 50 << ")";
+    ASSERT_TRUE(coming) << "invaders came for the home or its fleet (day " << day() << ")";
+    ASSERT_EQ(AktKep, SCREEN_SPACE_BATTLE) << "a battle opened (day " << day() << ")";
     SpwC& s = *AktSpaceWarp;
-    ASSERT_EQ(s.bolygo, home) << "the battle is over the home";
-    ASSERT_TRUE(s.foldiHarcElott) << "fought before a landing";
+    ASSERT_EQ(s.bolygo, home) << "the battle is fought by the home";
     bool troops = false, own = false;
     for (int k = 0; k < s.flottaDarab; ++k) {
         troops = troops || (s.flottak[k].tulaj != EN && Flottak[s.flottak[k].flotta].fHanyTank > 0);
@@ -423,8 +422,6 @@ TEST_F(BattlePlay, LastStandsBattleOverTheHomeEndsOnItsResultAndItsGroundBattleI
     // Nine ticks a frame, few frames drawn; only a hang reaches the limit.
     for (int i = 0; i < 10000 && !s.battleOver && AktKep == SCREEN_SPACE_BATTLE; ++i) player->frames(1, 450);
     ASSERT_TRUE(s.battleOver) << "the battle ends on the battle screen (screen " << AktKep << ")";
-    ASSERT_TRUE(s.foldiHarcIndult) << "the invaders landed";
-    ASSERT_EQ(GetWarfareStatus(home), 1) << "a ground battle on the home";
     // However long the player looks, the result stays, and nothing else is asked for.
     player->frames(60, days_frame_ms);
     ASSERT_EQ(AktKep, SCREEN_SPACE_BATTLE) << "the battle screen stays until the player goes on";
@@ -440,11 +437,19 @@ TEST_F(BattlePlay, LastStandsBattleOverTheHomeEndsOnItsResultAndItsGroundBattleI
     const auto lit = [](int red, int green, int blue) { return red + green + blue > 3 * 90; };
     EXPECT_GT(gl_share(result, 270, 150, 370, 166, lit), 0.05) << "the result's title";
     EXPECT_GT(gl_share(result, 184, 212, 300, 280, lit), 0.03) << "the table's captions";
+    ASSERT_NE(s.gyoztes, s.jatekos) << "the invaders beat the home fleet";
 
-    // Going on: the view flies out over the galaxy map, and the colony screen of the home opens over its battle.
+    // Going on: the view flies out over the galaxy map; the days run on until the invaders land on the home and its
+    // colony screen opens over the ground battle.
     player->click({320, 240});
-    ASSERT_TRUE(until([] { return AktKep == SCREEN_COLONY && !Atlepes; }, 400))
-        << "the colony screen opens (screen " << AktKep << ")";
+    ASSERT_TRUE(until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 400))
+        << "the galaxy map returns (screen " << AktKep << ")";
+    for (int i = 0; i < 20000 && GameStarted && AktKep != SCREEN_SPACE_BATTLE && !(AktKep == SCREEN_COLONY && !Atlepes);
+         ++i) {
+        player->frames(1, days_frame_ms);
+        if (AktKep == SCREEN_GALAXY_MAP && !Atlepes) playtest_keep_game_running();
+    }
+    ASSERT_EQ(AktKep, SCREEN_COLONY) << "the colony screen opens (day " << day() << ")";
     ASSERT_EQ(AktPlanet, home);
     ASSERT_EQ(GetWarfareStatus(home), 1) << "its ground battle undecided";
     const WF& field = Warfare[home - 1];
