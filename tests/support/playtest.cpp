@@ -315,6 +315,29 @@ void playtest_run_t::count_stories() {
         if (stories_seen_.insert(HistoryVodor.ids[k]).second) result_.stories.push_back({day_, HistoryVodor.ids[k]});
 }
 
+// On the story's battle planet the attacker cannot win while one of its target buildings (types 14 to 16) stands:
+// once no other side's unit is left on the field, the player selects its units (key A) and attacks the first target
+// (a right click on it), again whenever they stand idle.
+void strike_story_targets(int planet) {
+    if (planet != StoryAdat.StoryBattlePlanet || !Epuletek[planet] || GetWarfareStatus(planet) != 1) return;
+    WF& field = Warfare[planet - 1];
+    bool idle = false;
+    for (int s = 0; s < field.TankNum(); ++s) {
+        const WF_Tank* t = field.Unit(s);
+        if (!field.TankUsed(s) || (t->tankflags & TF_MINE)) continue;
+        if (t->side != EN) return;
+        if (!(t->tankflags & TF_TURRET) && t->GetTarget() == WF_NONE) idle = true;
+    }
+    int target = 0;
+    for (int b = 1; b <= HanyEpuletLefoglalva[planet] && !target; ++b)
+        if (Epuletek[planet][b].eTipus >= 14 && Epuletek[planet][b].eTipus <= 16) target = b;
+    if (!idle || !target) return;
+    for (int s = 0; s < field.TankNum(); ++s)
+        if (WF_Tank* t = field.Unit(s))
+            t->SetSelection(field.TankUsed(s) && t->side == EN && !(t->tankflags & TF_TURRET));
+    field.AttackWithSelected(-target);
+}
+
 // Opens every unread message as the messages screen does; a dialogue is left unanswered.
 void read_player_messages() {
     for (int i = 0; i < std::min(int(UzenetekSzama), int(UZENET_MAX)); ++i) {
@@ -357,17 +380,11 @@ void playtest_keep_game_running() {
                 LocateTankSuitablePosition(AktPlanet, &x, &y, cx, cy))
                 Warfare[AktPlanet - 1].PlaceAllTanks(x, y, EN, false);
         }
+        if (AktPlanet >= 1 && AktPlanet <= 200 && EN >= 1) strike_story_targets(AktPlanet);
         // A ground battle of the player opened the colony; it runs unpaused, and the screen is left when it ended.
-        // The date stands still while it shows: a battle that has not ended in many thousand frames (units that
-        // cannot reach each other) is left to run unseen, as a player who tires of it goes back to the map.
-        static int32_t still_since = -1;
-        static int still_frames = 0;
-        still_frames = Ido == still_since ? still_frames + 1 : 0;
-        still_since = Ido;
-        if (GetWarfareStatus(AktPlanet) == 1 && still_frames < 20000) {
+        if (GetWarfareStatus(AktPlanet) == 1) {
             if (IdoPause) SetIdoPause(false, false);
         } else {
-            still_frames = 0;
             AktKepKell = SCREEN_GALAXY_MAP;
         }
         return;

@@ -96,7 +96,8 @@ struct playtest_result_t {
 };
 
 // What any user does to keep the game going, between two frames: leaves a screen a message or the game opened,
-// starts a battle that opened with its default formation and keeps the fastest speed.
+// starts a battle that opened with its default formation, places the units it landed, strikes the story planet's
+// target buildings once no enemy unit is left there, and keeps the fastest speed.
 void playtest_keep_game_running();
 
 // The explorer's orders, given once a game day on the galaxy map of a game that runs elsewhere as well (a test that

@@ -4,6 +4,7 @@
 #include "tests/support/story_probe.h"
 
 #include "sources_base/colony/colony_elements.h"
+#include "sources_base/colony/colony_multi.h"
 #include "sources_base/colony/colony_scaffolds.h"
 #include "sources_base/colony/colony_speech.h"
 #include "sources_base/colony/colony_surface_fx.h"
@@ -23,6 +24,9 @@
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/routines_units.h"
 #include "tests/support/ground_battle.h"
+#include "tests/support/playtest.h"
+#include "tests/support/sent_commands.h"
+#include "tests/support/turn_data.h"
 #include "tests/support/world_hash.h"
 
 #include <gtest/gtest.h>
@@ -299,6 +303,42 @@ TEST_F(GroundBattle, TheStoryPlanetStaysUndecidedWhileItsGuardBuildingStands) {
     StoryAdat.StoryBattlePlanet = 0;
     EXPECT_EQ(field().GetStatus(), -1); // now the countdown runs
     EXPECT_EQ(field().endcountdown, 80);
+}
+
+// The playtest's player on a shown battle of the story planet whose defenders are all gone: it strikes the target
+// building with the orders the colony screen sends, and the battle ends on its win instead of holding the date.
+TEST_F(GroundBattle, ThePlaytestPlayerStrikesTheStoryTargetsAndTheBattleEndsOnItsWin) {
+    StoryAdat.StoryBattlePlanet = 2;
+    const int guard = EpuletNew(2, 15, true, 60, 60, 0);
+    ASSERT_GT(guard, 0);
+    const int defender = unit(2, 40, 40, KEREKES, 2);
+    for (int x : {70, 74}) unit(EN, x, 70, KEREKES, 2);
+    ASSERT_EQ(field(2).GetStatus(), -1);
+    field(2).RemoveTankGroup(defender);
+    AktKep = SCREEN_COLONY;
+    AktPlanet = 2;
+    // The player's orders reach the field as a turn's records, as in a running game.
+    const auto deliver = [] {
+        testsupport::replay_turn({});
+        for (const MultiSendRecord& r : Multi_SendLog) {
+            const std::vector<uint8_t> bytes = testsupport::wire_record(r);
+            datarecv_list[datarecv_ido % 100]->data.insert(datarecv_list[datarecv_ido % 100]->data.end(),
+                                                            bytes.begin(), bytes.end());
+        }
+        Multi_SendLog.clear();
+        MULTIGET_Colony();
+    };
+    ASSERT_EQ(GetWarfareStatus(2), 1); // the field is the player's, but the target holds the battle open
+    int steps = 0;
+    for (; steps < 100000 && Story_GroundBattleFinishedLog.empty(); ++steps) {
+        testsupport::playtest_keep_game_running();
+        deliver();
+        field(2).Refresh();
+    }
+    ASSERT_EQ(field(2).finished, 1) << "the battle held after " << steps << " steps";
+    EXPECT_EQ(SearchBuilding(2, 15, false), 0); // the target fell
+    ASSERT_FALSE(Story_GroundBattleFinishedLog.empty());
+    EXPECT_TRUE(Story_GroundBattleFinishedLog.back()); // the attacker's win
 }
 
 TEST_F(GroundBattle, StrikeChargesFillUpToTheirCeilings) {
