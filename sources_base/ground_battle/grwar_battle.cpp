@@ -449,9 +449,12 @@ int WF::GetStatus() {
         endcountdown = 80;
         return -1;
     }
-    winner = result;
+    // A verdict the story planet's guard buildings hold back is kept as undecided: kept as the attacker's, it was
+    // answered once the last guard fell without the countdown that reports a single-player battle, which then never
+    // ended.
+    winner = answer(result);
     winnerset = 1;
-    return answer(result);
+    return winner;
 }
 
 int WF::AddMine(int x, int y, int side, int hp, uint32_t kinds) {

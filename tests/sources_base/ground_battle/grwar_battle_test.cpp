@@ -305,6 +305,38 @@ TEST_F(GroundBattle, TheStoryPlanetStaysUndecidedWhileItsGuardBuildingStands) {
     EXPECT_EQ(field().endcountdown, 80);
 }
 
+// The guard's fall is reported like any settled outcome, even when the first count already found the attacker alone
+// (its units landed on a field without defenders): in single player after the countdown, in a network battle at once.
+TEST_F(GroundBattle, TheStoryPlanetsBattleIsReportedOnceItsLastGuardFalls) {
+    const struct {
+        bool multiplayer;
+        int steps;
+    } cases[] = {{false, 81}, {true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.multiplayer);
+        Legacy_ResetAll();
+        testsupport::build_ground_world();
+        MultiPlayerMode = c.multiplayer;
+        __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = c.multiplayer;
+        StoryAdat.StoryBattlePlanet = 2;
+        const int guard = EpuletNew(2, 15, true, 60, 60, 0);
+        const int attacker = unit(EN, 70, 70, KEREKES, 2);
+        ASSERT_EQ(field(2).GetStatus(), -1); // held back while the guard stands
+        field(2).Refresh();
+        EXPECT_EQ(GetWarfareStatus(2), 1);
+        ASSERT_TRUE(field(2).Damage(-guard, 1000000, attacker));
+        int steps = 0;
+        while (Story_GroundBattleFinishedLog.empty() && steps < 1000) {
+            field(2).Refresh();
+            ++steps;
+        }
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(field(2).finished, 1);
+        ASSERT_FALSE(Story_GroundBattleFinishedLog.empty());
+        EXPECT_TRUE(Story_GroundBattleFinishedLog.back()); // the attacker's win
+    }
+}
+
 // The playtest's player on a shown battle of the story planet whose defenders are all gone: it strikes the target
 // building with the orders the colony screen sends, and the battle ends on its win instead of holding the date.
 TEST_F(GroundBattle, ThePlaytestPlayerStrikesTheStoryTargetsAndTheBattleEndsOnItsWin) {
