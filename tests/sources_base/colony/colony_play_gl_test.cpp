@@ -112,11 +112,14 @@ void ColonyPlay::land_on_kethis_gate(int& target) {
     player->click(gate, SDL_BUTTON_RIGHT);
     ASSERT_TRUE(host->frames_until([fleet] { return Flottak[fleet].fMozgasTipus == 2; }, 100)) << "attacking";
 
-    // Days pass at the top speed; the space battle over the planet runs by itself, then the landing opens.
+    // Days pass at the top speed; the space battle over the planet runs by itself, then the landing opens. The
+    // playtest's step comes before each frame: after the one that opens the landing it would set the units down.
     for (int i = 0; i < 4000 && !(AktKep == SCREEN_COLONY && !Atlepes); ++i) {
-        player->frames(1, testsupport::days_frame_ms);
         testsupport::playtest_keep_game_running();
+        player->frames(1, testsupport::days_frame_ms);
     }
+    // The landing opens paused; it runs on, as that step leaves a shown battle.
+    if (IdoPause) SetIdoPause(false, false);
     ASSERT_EQ(AktKep, SCREEN_COLONY);
     ASSERT_EQ(AktPlanet, target);
 }
