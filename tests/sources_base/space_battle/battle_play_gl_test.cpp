@@ -375,10 +375,11 @@ TEST_F(BattlePlay, LastStandsBattleOverTheHomeEndsOnItsResultAndItsGroundBattleI
     const int fleet = fleets[0];
     const int32_t start = Ido;
     const auto day = [&] { return (Ido - start) / 50; };
-    // Only a hang reaches the limits of the days' loops: the scenario lasts 360 days, some 8500 frames.
+    // Only a hang reaches the limits of the days' loops: the scenario lasts 360 days, some 2600 frames.
     bool coming = false;
+    // The months until then pass ten game ticks a frame, the most a frame catches up: the entry's time is its frames.
     for (int i = 0; i < 20000 && GameStarted && !(AktKep == SCREEN_SPACE_BATTLE && !Atlepes); ++i) {
-        player->frames(1, days_frame_ms);
+        player->frames(1, catch_up_frame_ms);
         if (AktKep != SCREEN_GALAXY_MAP || Atlepes) continue;
         playtest_keep_game_running();
         for (int f = 1; f <= OsszHanyFlotta; ++f)
@@ -446,7 +447,7 @@ TEST_F(BattlePlay, LastStandsBattleOverTheHomeEndsOnItsResultAndItsGroundBattleI
         << "the galaxy map returns (screen " << AktKep << ")";
     for (int i = 0; i < 20000 && GameStarted && AktKep != SCREEN_SPACE_BATTLE && !(AktKep == SCREEN_COLONY && !Atlepes);
          ++i) {
-        player->frames(1, days_frame_ms);
+        player->frames(1, catch_up_frame_ms);
         if (AktKep == SCREEN_GALAXY_MAP && !Atlepes) playtest_keep_game_running();
     }
     ASSERT_EQ(AktKep, SCREEN_COLONY) << "the colony screen opens (day " << day() << ")";
