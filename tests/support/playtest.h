@@ -154,6 +154,7 @@ class playtest_conqueror_t {
     void read_messages();
     void note_message(const MessageUzenetTipus& u);
     bool enemy(int empire) const;
+    bool courting(int empire) const;
     int32_t money() const;
     int year() const; // game years since the start, 0 the first
     void research();
@@ -176,6 +177,8 @@ class playtest_conqueror_t {
     void budget();
     void choose_target();
     void diplomacy();
+    bool court_step(int empire, int reason, bool gifts);
+    void savings();
 
     int home_ = 0, main_ = 0, scout_ = 0;
     int inventions_ = 0;

@@ -275,6 +275,7 @@ bool playtest_conqueror_t::enemy(int e) const {
     if (e == 10) return true; // the raiders: chapter 816's outpost is theirs
     if (e > 10 && e <= 18) return BirodalomEl[e] != 0; // the chapters' own empires (13, 16, 17)
     if (e < 1 || e > 8 || e == EN || !BirodalomEl[e]) return false;
+    if (courting(e)) return false;
     // A storyline that has not come to its end by its seventh year would not bring it within ten: every rival then.
     if (year() >= 7) return true;
     if (CampaignType == 2 && e == 1) return false;
@@ -287,6 +288,13 @@ bool playtest_conqueror_t::enemy(int e) const {
         }
     }
     return true;
+}
+
+// Chapter 857's empire is won over rather than conquered while no war stands between them: an alliance ends the
+// chapter as its conquest does, and the conqueror's fleet cannot take a strong rival's every planet in time.
+bool playtest_conqueror_t::courting(int e) const {
+    return CampaignType == 1 && e == courted_ && !final_campaign_ && e >= 1 && e <= 8 && BirodalomEl[e] &&
+           Viszony[EN][e].vSzovetsegiAllapot >= 2;
 }
 
 // --- Diplomacy -------------------------------------------------------------------------------------------------
@@ -309,6 +317,58 @@ void playtest_conqueror_t::choose_target() {
         const double s = BirodalomUrEro[e];
         if (s < weakest) weakest = s, target_ = e;
     }
+}
+
+// The gifts of money the diplomacy screen offers.
+constexpr int32_t gift_amounts[] = {10000, 20000, 50000, 100000, 200000, 400000};
+
+// One step of courting an empire towards the alliance, with what the diplomacy screen shows of its mood: the pact or
+// the alliance proposed once the empire's regard would carry it (a pact from peace, an alliance after the pact's
+// first year), else friendly talk while the last talk has worn off, else (with gifts) a gift of money that lifts its
+// regard to what the next treaty needs. False when nothing was sent.
+bool playtest_conqueror_t::court_step(int s, int reason, bool gifts) {
+    const ViszonyTipus& p = Viszony[s][EN];
+    const int state = treaty(s);
+    // What the empire's regard must exceed for the next treaty, with a margin for a day's change.
+    const int wanted = state == 4 ? 7300 : 6300;
+    int kind = -1, what = -1, value = -1;
+    if (state == 2) {
+        // A ceasefire turns into peace on the empire's own standing and strength: gifts do not reach it.
+        if (p.vBaratiBeszelgetes <= 1000) kind = DIP_BESZELGETES, what = 0;
+        else kind = DIP_SZERZODES, what = 1;
+    } else if (state == 3 && p.vViszony >= wanted) {
+        kind = DIP_SZERZODES, what = 3;
+    } else if (state == 4 && p.vViszony >= wanted && p.vRegiHaboruk > 5720) {
+        kind = DIP_SZERZODES, what = 5;
+    } else if (p.vBaratiBeszelgetes <= 1000) {
+        kind = DIP_BESZELGETES, what = 0;
+    } else if (gifts && p.vViszony < wanted) {
+        // A gift's worth raises the balance of favours by a tenth of it, which lifts the regard by 0.15 of that.
+        const int64_t need = int64_t(wanted - p.vViszony) * 67;
+        const int32_t spare = money() - reserve;
+        int32_t gift = 0;
+        for (const int32_t a : gift_amounts)
+            if (a <= spare && gift < need) gift = a;
+        if (gift == 0) return false;
+        kind = DIP_AJANDEK, what = DIP_PENZ, value = gift;
+    }
+    if (kind < 0) return false;
+    ElkuldUzenet(EN, s, kind == DIP_SZERZODES, kind, what, value, -1, -1, -1, reason);
+    return true;
+}
+
+// Money is put aside while the courted empire still wants gifts: the information screen's lower limit keeps the
+// production lines from spending it.
+void playtest_conqueror_t::savings() {
+    double limit = 0;
+    if (courting(courted_) && (treaty(courted_) == 3 || treaty(courted_) == 4)) {
+        const int gap = (treaty(courted_) == 4 ? 7300 : 6300) - Viszony[courted_][EN].vViszony;
+        // What the gift needs, in steps of 10,000 and at most 100,000: the production lines are not starved long.
+        if (gap > 0) limit = std::min(100000.0, std::ceil(gap * 67 / 10000.0) * 10000);
+    }
+    if (limit == MoneyHatar[EN][0]) return;
+    double l = limit;
+    Multi_Send(MULTI_INFO_LIMIT, EN, 8, &l, 0);
 }
 
 // The diplomacy screen's orders: every offer that waits is answered (a treaty taken from anyone but the war's
@@ -337,10 +397,32 @@ void playtest_conqueror_t::diplomacy() {
                          MiertValaszoltAztAmitValaszolt(s, EN, 3, u.Tipus, yes));
             continue;
         }
-        if (c.HivasTiltva || c.ValaszraVar || Ido - c.UtolsoUzenetIdo <= 250 * 6) continue;
+        if (c.HivasTiltva || c.ValaszraVar) continue;
+        // The courted empire is spoken to as often as the screen allows (every five days), the others monthly.
+        const bool court = courting(s);
+        if (Ido - c.UtolsoUzenetIdo <= (court ? 250 : 250 * 6)) continue;
+        // Every empire at peace or in a pact but the war's target is befriended: a pact keeps its fleets away, and
+        // the empire chapter 857 will court may already be a friend when it is named.
+        if (court || (s != target_ && (treaty(s) == 3 || treaty(s) == 4))) {
+            if (court_step(s, c.ViszonyValtozo, court)) {
+                c.UzenetElkuldve = c.ValaszraVar = 1;
+                c.UtolsoUzenetIdo = Ido;
+            }
+            continue;
+        }
         const int state = treaty(s);
         int topic = -1;
-        if (s == target_) {
+        if (s == courted_ && CampaignType == 1 && !final_campaign_ && state <= 1 &&
+            Viszony[s][EN].vBaratiBeszelgetes <= 1000) {
+            // Chapter 857's empire met at war: friendly talk mends its standing until it takes a ceasefire.
+            ElkuldUzenet(EN, s, false, DIP_BESZELGETES, 0, -1, -1, -1, -1, c.ViszonyValtozo);
+            c.UzenetElkuldve = c.ValaszraVar = 1;
+            c.UtolsoUzenetIdo = Ido;
+            continue;
+        }
+        if (s == courted_ && CampaignType == 1 && !final_campaign_ && state == 1) {
+            topic = 0;
+        } else if (s == target_) {
             // A pact is broken first, then war declared.
             if (state == 4) topic = 4;
             else if (state >= 2 && state != 5) topic = 2;
@@ -952,6 +1034,7 @@ void playtest_conqueror_t::day() {
     budget();
     choose_target();
     diplomacy();
+    savings();
     taxes_and_programmes();
     research();
     redesign();

@@ -5,6 +5,8 @@
 // from the same state, so the run is the same every time.
 #include "sources_base/story/campaign_setup.h"
 #include "sources_base/story/story_check.h"
+#include "sources_base/story/story.h"
+#include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/story/story_data.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines_buildings.h"
@@ -187,6 +189,51 @@ TEST(CampaignPlay, TheConquerorWinsTheSecondCampaignTypesWarOnEmpire5) {
     ASSERT_EQ(r.outcome, testsupport::playtest_outcome_t::won) << table;
     EXPECT_EQ(r.how, "storyline");
     EXPECT_LT(r.days, 90) << "won within three months\n" << table;
+}
+
+// Chapter 857 from a set-up state: every empire known and at peace, the player with money for gifts. The chapter
+// courts the strongest rival but empire 5 and the strongest of all, a computer empire takes an alliance only from a
+// pact a year old and with a high regard, and the conqueror, who befriends it with talk and gifts on the diplomacy
+// screen instead of making war on it, gets the pact and then the alliance, which ends the chapter (message 8574).
+TEST(CampaignPlay, TheConquerorEndsChapter857WithTheAllianceItCourts) {
+    if (!have_generated_set())
+        GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
+    testsupport::playtest_options_t o = conqueror(1, 1, 1, 560);
+    int courted = 0, started = -1, pact = -1, alliance = -1, war = -1;
+    ViszonyTipus regard{};
+    o.script = [&](int day) {
+        if (day == 1) {
+            for (int e = 1; e <= 8; ++e) {
+                BirodalomIsmeri[EN][e] = BirodalomIsmeri[e][EN] = 1;
+                FelfedezBirodalom(e, false);
+            }
+            MoneyHozzaadOld(EN, 0, 400000);
+            if (StartStory(857, true)) started = day;
+        }
+        // The chapter names the empire at its first check.
+        if (courted == 0 && started >= 0) courted = st_vGet(8579);
+        if (courted < 1 || courted > 8) return;
+        const int state = Viszony[EN][courted].vSzovetsegiAllapot;
+        regard = Viszony[courted][EN];
+        if (state == 4 && pact < 0) pact = day;
+        if (state == 5 && alliance < 0) alliance = day;
+        if (state == 1 && war < 0) war = day;
+    };
+    const testsupport::playtest_result_t r = testsupport::play_headless(o);
+    ASSERT_TRUE(r.started);
+    const std::string table = testsupport::playtest_table(r);
+    ASSERT_EQ(started, 1) << "chapter 857 starts";
+    ASSERT_GE(courted, 1) << "the chapter names an empire";
+    ASSERT_LE(courted, 8);
+    EXPECT_EQ(war, -1) << "no war with the courted empire, from day " << war << "\n" << table;
+    ASSERT_GE(pact, 0) << "the pact taken\n" << table;
+    ASSERT_GE(alliance, 0) << "the alliance taken; the pact from day " << pact << ", the courted empire's regard "
+                           << regard.vViszony << ", its memory of wars " << regard.vRegiHaboruk << "\n"
+                           << table;
+    EXPECT_GE(alliance - pact, 360) << "an alliance only from a pact a year old";
+    bool ended = false;
+    for (const auto& m : r.messages) ended = ended || m.kind == 8574;
+    EXPECT_TRUE(ended) << "the chapter ends with the alliance's message";
 }
 
 } // namespace
