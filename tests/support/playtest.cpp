@@ -704,6 +704,15 @@ void playtest_set_tax(int level) {
     Multi_Send(MULTI_PLANET_SETTING, EN, 4, &p, 4, &kind, 4, &value, 0);
 }
 
+void playtest_set_autobuild(int programme) {
+    const int home = playtest_home();
+    if (home == 0) return;
+    int p = home, kind = 9, value = programme;
+    Multi_Send(MULTI_PLANET_SETTING, EN, 4, &p, 4, &kind, 4, &value, 0);
+    kind = 6;
+    Multi_Send(MULTI_PLANET_SETTING, EN, 4, &p, 4, &kind, 4, &value, 0);
+}
+
 void playtest_automatic_battles() {
     DebugData[DEBUG_BATTLE] = 1;
     DebugData[DEBUG_GRBATTLE] = 1;

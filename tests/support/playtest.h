@@ -237,6 +237,8 @@ void playtest_build_ship(int planet, int design, int count = 1);
 void playtest_transfer(int from, int to, int design, int count);
 // The tax of every planet of the player (0 to 7).
 void playtest_set_tax(int level);
+// The autobuild programme of every planet of the player (0, none, to 8), as the colony screen's list sets it.
+void playtest_set_autobuild(int programme);
 // The options screen's automatic space and ground battles: the player's battles are resolved at once.
 void playtest_automatic_battles();
 // The player's first planet, 0 none; the planet of a story planet id.

@@ -274,11 +274,12 @@ start_check_t money_to_make() {
     };
 }
 
-// A merchant: the explorer's colonies and every planet at a high tax (5 of 7: at 6 and 7 the planets revolt within
-// the year).
+// A merchant: the explorer's colonies, every planet at a raised tax (4 of 7: at 5 one of them revolts within the year
+// now that the rivals build by their autobuild programmes; at 6 and 7 they all do) and the trade programme building
+// its trade centres, banks and ports.
 std::function<void(int)> merchant() {
     return [](int day) {
-        if (day % 30 == 0) testsupport::playtest_set_tax(5);
+        if (day % 30 == 0) testsupport::playtest_set_tax(4), testsupport::playtest_set_autobuild(8);
     };
 }
 
