@@ -332,7 +332,7 @@ seeds_t save_game() {
     seeds_t seeds = {{"slot-stream", char(0) + stream}, {"join-stream", char(1) + join}, {"slot-file", char(2) + file}};
     // Slot files that older versions of the game wrote, as the save tests keep them.
     for (const char* older : {"v106", "v107-offers", "v107"}) {
-        std::ifstream kept(std::string(QTV_DATA_DIR "/../tests/sources_base/save/older/") + older + ".sav",
+        std::ifstream kept(std::string(QTV_OLDER_SAVES_DIR "/") + older + ".sav",
                            std::ios::binary);
         const std::string bytes{std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()};
         if (!bytes.empty()) seeds[std::string("slot-file-") + older] = char(2) + bytes;
