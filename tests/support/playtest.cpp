@@ -695,23 +695,21 @@ void playtest_transfer(int from, int to, int design, int count) {
     Multi_Send(MULTI_TRANSFER, EN, 4, &a, 4, &b, 4, &d, 4, &ship, 4, &n, 0);
 }
 
-void playtest_set_tax(int level) {
-    const int home = playtest_home();
-    if (home == 0) return;
-    int p = home, kind = 8, value = level;
-    Multi_Send(MULTI_PLANET_SETTING, EN, 4, &p, 4, &kind, 4, &value, 0);
-    kind = 5;
-    Multi_Send(MULTI_PLANET_SETTING, EN, 4, &p, 4, &kind, 4, &value, 0);
+namespace {
+
+// A setting of the home as the colony screen's list sets it, then the same on every planet of the player.
+void set_on_every_planet(int setting, int every_planet, int value) {
+    int p = playtest_home();
+    if (p == 0) return;
+    Multi_Send(MULTI_PLANET_SETTING, EN, 4, &p, 4, &setting, 4, &value, 0);
+    Multi_Send(MULTI_PLANET_SETTING, EN, 4, &p, 4, &every_planet, 4, &value, 0);
 }
 
-void playtest_set_autobuild(int programme) {
-    const int home = playtest_home();
-    if (home == 0) return;
-    int p = home, kind = 9, value = programme;
-    Multi_Send(MULTI_PLANET_SETTING, EN, 4, &p, 4, &kind, 4, &value, 0);
-    kind = 6;
-    Multi_Send(MULTI_PLANET_SETTING, EN, 4, &p, 4, &kind, 4, &value, 0);
-}
+} // namespace
+
+void playtest_set_tax(int level) { set_on_every_planet(8, 5, level); }
+
+void playtest_set_autobuild(int programme) { set_on_every_planet(9, 6, programme); }
 
 void playtest_automatic_battles() {
     DebugData[DEBUG_BATTLE] = 1;
