@@ -199,10 +199,7 @@ void HaVanEpuletAkkorAzLegyenKozepen() {
     if (!e) return;
     float x = 0, y = 0;
     Grid2Real(e->ex, e->ey, &x, &y);
-    ColTargetX = x;
-    ColTargetY = -y;
-    ColMozogj = true;
-    ColTFrame = 10;
+    Colony_GlideOver(x, y);
     if (Bolygok[AktPlanet].pTulaj != EN) AktEpulet = 0;
     Warfare[AktPlanet - 1].centreview = 0;
 }

@@ -208,10 +208,7 @@ void colony_screen_over_landing_zone(const WF& field) {
         return;
     float rx = 0, ry = 0;
     Grid2Real(float(x) + 0.5f, float(y) + 0.5f, &rx, &ry);
-    ColTargetX = rx;
-    ColTargetY = -ry;
-    ColMozogj = true;
-    ColTFrame = 10;
+    Colony_GlideOver(rx, ry);
 }
 
 // The player's own planet under attack opens over its ground battle, halfway between the defenders and the
@@ -232,13 +229,17 @@ void colony_screen_over_attackers(const WF& field) {
     if (n[1] == 0) return;
     float tx = x[1] / float(n[1]), ty = y[1] / float(n[1]);
     if (n[0] > 0) tx = (tx + x[0] / float(n[0])) / 2, ty = (ty + y[0] / float(n[0])) / 2;
-    ColTargetX = tx;
-    ColTargetY = -ty;
-    ColMozogj = true;
-    ColTFrame = 10;
+    Colony_GlideOver(tx, ty);
 }
 
 } // namespace
+
+void Colony_GlideOver(float x, float y) {
+    ColTargetX = x;
+    ColTargetY = -y;
+    ColMozogj = true;
+    ColTFrame = 10;
+}
 
 void Colony_PullPointerIn(int* x, int* y) {
     if (*x < 1 || *x > 635) *x = int(320 + (*x - 320) * 0.98);

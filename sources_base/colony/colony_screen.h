@@ -58,5 +58,7 @@ void Frissit2_Colony();
 
 // The pointer pulled in from the edge of the 640 x 480 screen at entry (the edge would scroll the view at once).
 void Colony_PullPointerIn(int* x, int* y);
+// The camera glides over the field's point (x, y in real coordinates, as Grid2Real gives them) in the next frames.
+void Colony_GlideOver(float x, float y);
 // The clip rectangle of the 640 x 480 screen widened to the window's aspect (HatarX1 .. HatarYm).
 void Colony_SetClipRect();
