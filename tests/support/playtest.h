@@ -198,7 +198,12 @@ class playtest_conqueror_t {
     bool hold_ = false;           // chapter 834: the outpost is to be held
     int chapter_enemy_ = 0;       // the empire a chapter asks to wipe out (832, 835)
     std::string final_target_name_;
-    std::set<int> visited_, colonise_sent_;
+    std::set<int> visited_;
+    std::map<int, int> colonise_sent_; // planet -> the day a coloniser was sent to settle it
+    // The production lines (planet, row) given an order today: orders take effect on the next tick, so a line seen
+    // empty again the same day would have its new head replaced.
+    std::set<std::pair<int, int>> lines_ordered_;
+    void order(int planet, int design, int count);
     int ordered_planet_ = 0, ordered_type_ = 0, ordered_count_ = 0; // yesterday's building order
     std::map<std::pair<int, int>, int> no_site_;                    // planet, type -> the day to try again
     std::map<std::pair<int, int>, int> mended_;                     // planet, problem -> the day to mend it again

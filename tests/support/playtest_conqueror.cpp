@@ -266,6 +266,8 @@ void playtest_conqueror_t::note_message(const MessageUzenetTipus& u) {
     }
 }
 
+int treaty(int e);
+
 // --- Whom to fight ---------------------------------------------------------------------------------------------
 
 // The empires the storyline needs alive are spared until its last chapter: empire 5 in the first two campaign types
@@ -276,8 +278,12 @@ bool playtest_conqueror_t::enemy(int e) const {
     if (e > 10 && e <= 18) return BirodalomEl[e] != 0; // the chapters' own empires (13, 16, 17)
     if (e < 1 || e > 8 || e == EN || !BirodalomEl[e]) return false;
     if (courting(e)) return false;
-    // A storyline that has not come to its end by its seventh year would not bring it within ten: every rival then.
-    if (year() >= 7) return true;
+    // The last chapter's war is fought on empire 5 alone: an ally or a neutral empire turned on then only draws the
+    // fleet away from it.
+    if (final_campaign_) return e == 5;
+    // A storyline that has not come to its end by its seventh year would not bring it within ten: every rival but an
+    // ally then.
+    if (year() >= 7) return treaty(e) != 5;
     if (CampaignType == 2 && e == 1) return false;
     if (CampaignType == 1 || CampaignType == 2) {
         if (e == 5) return final_campaign_;
@@ -680,11 +686,12 @@ void playtest_conqueror_t::produce() {
         const BolygoTipus& b = Bolygok[p];
         if (b.pTulaj != EN) continue;
         const BolygoGyartasTipus& g = b.pGyartas;
-        if (b.pTermelesKapacitas1 > 0 && g.pProdTerv[1][0] == 0 && tank && tanks < room + 4) {
-            playtest_build_ship(p, tank, 2);
+        if (b.pTermelesKapacitas1 > 0 && g.pProdTerv[1][0] == 0 && !lines_ordered_.count({p, 1}) && tank &&
+            tanks < room + 4) {
+            order(p, tank, 2);
             tanks += 2;
         }
-        if (b.pTermelesKapacitas0 > 0 && g.pProdTerv[0][0] == 0) {
+        if (b.pTermelesKapacitas0 > 0 && g.pProdTerv[0][0] == 0 && !lines_ordered_.count({p, 0})) {
             // Fighters give the most strength for the money in a battle, but no planet's guns fall to them and
             // they carry no tanks: a warship for every few squadrons.
             int design = warship;
@@ -695,16 +702,23 @@ void playtest_conqueror_t::produce() {
             const int base = base_design();
             int bases = 10;
             if (p == home_ && base && b.pSpBaseHany < std::min(bases, 2 + 2 * year())) design = base;
-            if (design) playtest_build_ship(p, design, 2);
+            if (design) order(p, design, 2);
         }
     }
 }
 
-// The information screen's budget: two thirds of the income to production, the rest to buildings and research.
+void playtest_conqueror_t::order(int planet, int design, int count) {
+    playtest_build_ship(planet, design, count);
+    lines_ordered_.insert({planet, Tervek[EN][design].tTipus == 2 ? 1 : 0});
+}
+
+// The information screen's budget: under half of the income to production, a third to research and the rest to
+// buildings. Research is what lets a fleet match the computer empires' (they research faster at every difficulty
+// above the easiest), and a budget of two thirds to production left the player's designs years behind.
 void playtest_conqueror_t::budget() {
     if (budget_set_) return;
     budget_set_ = true;
-    double shares[3] = {0.65, 0.15, 0.20};
+    double shares[3] = {0.45, 0.20, 0.35};
     Multi_Send(MULTI_INFO_BUDGET, EN, 8, &shares[0], 8, &shares[1], 8, &shares[2], 0);
 }
 
@@ -795,9 +809,11 @@ void playtest_conqueror_t::explore() {
 
 void playtest_conqueror_t::colonise() {
     if (home_ == 0) return;
+    // A coloniser that has not settled its planet within half a year was lost on the way: the planet is tried again.
     auto open = [this](int p) {
-        return LetezoBolygo(p) && Bolygok[p].pTulaj == 0 && Bolygok[p].pFelderites[EN] > 0 && !colonise_sent_.count(p) &&
-               p != expedition_planet_;
+        const auto sent = colonise_sent_.find(p);
+        return LetezoBolygo(p) && Bolygok[p].pTulaj == 0 && Bolygok[p].pFelderites[EN] > 0 &&
+               (sent == colonise_sent_.end() || sent->second + 180 < day_) && p != expedition_planet_;
     };
     int on_hand = 0;
     for (int f = 1; f <= OsszHanyFlotta; ++f) {
@@ -811,7 +827,7 @@ void playtest_conqueror_t::colonise() {
                 if (open(p) && d < nearest) nearest = d, best = p;
             }
             if (best == 0) break;
-            colonise_sent_.insert(best);
+            colonise_sent_[best] = day_;
             playtest_colonise(best);
         }
     }
@@ -820,11 +836,11 @@ void playtest_conqueror_t::colonise() {
     const BolygoGyartasTipus& g = Bolygok[home_].pGyartas;
     // The coloniser goes first on the home's line, which the warships keep busy: it waits for its money there as
     // they do.
-    if (wanted == 0 || on_hand > 0 || g.pProdTerv[0][0] != 0) return;
+    if (wanted == 0 || on_hand > 0 || g.pProdTerv[0][0] != 0 || lines_ordered_.count({home_, 0})) return;
     for (int d = 1; d <= OsszHanyTerv[EN]; ++d) {
         const TervTipus& t = Tervek[EN][d];
         if (t.tTipus == 1 && (t.tLathato & 1) && t.tKolonizalo) {
-            playtest_build_ship(home_, d, std::min(wanted, 2));
+            order(home_, d, std::min(wanted, 2));
             return;
         }
     }
@@ -932,7 +948,7 @@ void playtest_conqueror_t::attack() {
     for (int p = 1; p <= planets() && target == 0; ++p) {
         const BolygoTipus& b = Bolygok[p];
         if (!LetezoBolygo(p) || b.pFelderites[EN] <= 0 || !enemy(b.pTulaj)) continue;
-        if (b.pTulaj != target_ && b.pTulaj != 10 && b.pTulaj != courted_) continue;
+        if (b.pTulaj != target_ && b.pTulaj != 10 && (b.pTulaj != courted_ || final_campaign_)) continue;
         // The besieged planet of chapter 862 takes no invasion.
         if (siege_ && BolygoInfoIs(p, -8620)) continue;
         if (guard_near(p) * 2 > int64_t(m.fOsszEro)) continue;
@@ -942,7 +958,7 @@ void playtest_conqueror_t::attack() {
         if (double(BirodalomUrEro[b.pTulaj]) * margin > double(m.fOsszEro)) continue;
         float d = fleet_to_planet(main_, p);
         // The empire 857 courts is conquered first.
-        if (b.pTulaj == courted_) d *= 0.25f;
+        if (b.pTulaj == courted_ && !final_campaign_) d *= 0.25f;
         if (d < nearest) nearest = d, target = p;
     }
     if (target == 0) {
@@ -1024,6 +1040,7 @@ void playtest_conqueror_t::expedition() {
 
 void playtest_conqueror_t::day() {
     ++day_;
+    lines_ordered_.clear();
     read_messages();
     if (!GameStarted) return;
     if (home_ == 0 || Bolygok[home_].pTulaj != EN) home_ = playtest_home();
