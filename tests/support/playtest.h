@@ -196,7 +196,7 @@ class playtest_conqueror_t {
     std::string siege_planet_name_;
     int siege_fleet_ = 0;
     bool hold_ = false;           // chapter 834: the outpost is to be held
-    int chapter_enemy_ = 0;       // the empire a chapter asks to wipe out (832, 835)
+    int chapter_enemy_ = 0;       // the empire a chapter asks to wipe out (832, 835, 840's rebels)
     std::string final_target_name_;
     std::set<int> visited_;
     std::map<int, int> colonise_sent_; // planet -> the day a coloniser was sent to settle it

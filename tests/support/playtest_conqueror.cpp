@@ -255,12 +255,13 @@ void playtest_conqueror_t::note_message(const MessageUzenetTipus& u) {
     switch (u.Fajta) {
     case 8573: courted_ = empire_named(param(u, 2)); break;     // 857: the alliance for sale
     case 8580: final_campaign_ = true; final_target_name_ = param(u, 1); break; // 858
-    case 8630: final_campaign_ = true; break;                    // 863: the war against empire 5
+    case 8630: final_campaign_ = true; siege_ = false; break;    // 863: the war against empire 5; 862 is over
     case 8620: siege_ = true; siege_planet_name_ = param(u, 1); break; // 862: empire 5's siege
     case 8621: siege_lifted_ = true; break;                      // 862: the relief arrived
     case 8340: hold_ = true; break;                              // 834: a fleet at the outpost
     case 8341: case 8342: hold_ = false; break;
     case 8320: chapter_enemy_ = 13; break;                       // 832: empire 13
+    case 8403: chapter_enemy_ = 17; break;                       // 840: the rebels' worlds are taken back
     case 8350: case 7240: chapter_enemy_ = empire_named(param(u, 2)); break; // 835: the second enemy
     default: break;
     }
@@ -866,12 +867,24 @@ void playtest_conqueror_t::gather() {
         if (scout_ == main_) scout_ = 0;
     }
     if (main_ == 0) return;
+    // While the main fleet is away, the new ships gather at the home into one reserve, which joins the main fleet
+    // once it is half as strong: a lone squadron sent after it would be picked off on the way.
+    int reserve_fleet = 0;
+    std::vector<int> at_home;
     for (int f : fleets) {
         if (f == main_ || f == scout_ || f == expedition_fleet_ || (Flottak[f].fFlags & fCsataban)) continue;
         if (Flottak[f].fMozgasTipus != 0) continue;
         if (Flottak[main_].fMozgasTipus == 0) playtest_send_fleet_to_fleet(f, main_);
         else if (home_ && fleet_to_planet(f, home_) > 5 * 5) playtest_send_fleet(f, home_);
+        else {
+            at_home.push_back(f);
+            if (reserve_fleet == 0 || Flottak[f].fOsszEro > Flottak[reserve_fleet].fOsszEro) reserve_fleet = f;
+        }
     }
+    for (int f : at_home)
+        if (f != reserve_fleet) playtest_send_fleet_to_fleet(f, reserve_fleet);
+    if (reserve_fleet && at_home.size() == 1 && int64_t(Flottak[reserve_fleet].fOsszEro) * 2 >= Flottak[main_].fOsszEro)
+        playtest_send_fleet_to_fleet(reserve_fleet, main_);
     const FlottaTipus& m = Flottak[main_];
     const int at = own_planet_at(main_);
     if (at == 0 || m.fMozgasTipus != 0) return;
@@ -939,8 +952,9 @@ void playtest_conqueror_t::attack() {
     }
     int target = 0;
     if (!final_target_name_.empty()) {
+        // Unless the guard the chapter sends to it outweighs the fleet: then empire 5's other planets first.
         const int p = planet_named_in(final_target_name_);
-        if (p && Bolygok[p].pTulaj == 5) target = p;
+        if (p && Bolygok[p].pTulaj == 5 && guard_near(p) * 2 <= int64_t(m.fOsszEro)) target = p;
     }
     // A planet is worth the attack when the fleet outweighs its owner's whole space fleet (the information screen's
     // figure), so that no counter-attack can crush it, and the foreign fleets seen about the planet.
