@@ -311,6 +311,11 @@ int treaty(int e) { return Viszony[EN][e].vSzovetsegiAllapot; }
 // The one empire the conqueror makes war on: of the enemies whose planets it knows, the one with the weakest fleets
 // (the information screen's figure), kept until it falls or is no longer an enemy.
 void playtest_conqueror_t::choose_target() {
+    // Empire 5's siege (chapter 862) is the herald of its war: no new war is begun while it comes.
+    if (CampaignType == 2 && siege_ && !final_campaign_) {
+        target_ = 0;
+        return;
+    }
     if (target_ && enemy(target_) && BirodalomEl[target_]) return;
     target_ = 0;
     double weakest = 1e30;
