@@ -136,12 +136,14 @@ class playtest_defender_t {
 // first) and redesigns its warships and tanks on each new invention, builds factories and laboratories, and keeps
 // its planets' lines busy with warships, fighters, tanks and a few space bases at the home; it scouts with its
 // smallest fleet, settles the free planets it knows, gathers its warships into one fleet that loads the tanks of the
-// planet it stands at, and attacks with it the nearest planet of the one empire it makes war on (the weakest in
-// space it knows; peace and pacts are sought with the rest) that no much stronger fleet guards, meeting on the way a
-// weaker fleet that attacks its planets. It spares the empires the
-// storyline needs until the chapter that turns on them (empire 5 until 858 or 863, empire 1 in the second campaign
-// type, one more rival until 857 names the empire it courts), takes the final chapter's target first, and sends a
-// fleet of fighters to chapter 856's strange planet once it is revealed.
+// planet it stands at (new ships wait at the home as one reserve while that fleet is away), and attacks with it the
+// nearest planet of the one empire it makes war on (the weakest in space it knows; peace and pacts are sought with
+// the rest) that no much stronger fleet guards, meeting on the way a weaker fleet that attacks its planets. It
+// spares the empires the storyline needs until the chapter that turns on them (empire 5 until 858 or 863, empire 1
+// in the second campaign type, one more rival until 857 names the empire it courts), begins no war while chapter
+// 862 heralds empire 5's, fights the last chapter's war on empire 5 alone, takes the final chapter's target first
+// unless its guard outweighs the fleet, and sends a fleet of fighters to chapter 856's strange planet once it is
+// revealed.
 class playtest_conqueror_t {
   public:
     void day();
