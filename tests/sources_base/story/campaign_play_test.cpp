@@ -268,4 +268,63 @@ TEST(CampaignPlay, TheConquerorEndsChapter857WithTheAllianceItCourts) {
     EXPECT_TRUE(ended) << "the chapter ends with the alliance's message";
 }
 
+// Chapter 858 from a set-up state: chapter 857 has named the empire it courts and the two are allied when the last
+// campaign on empire 5 begins, and the conqueror's armada stands at the ally's planet nearest empire 5's. The
+// conqueror takes chapter 858's planet of empire 5 and never turns on its ally (the courted empire stayed an enemy
+// once the last campaign began, and its planets, preferred while it was courted, were the first the fleet went for).
+TEST(CampaignPlay, TheConquerorFightsTheLastChaptersWarOnEmpire5AndKeepsItsAlly) {
+    if (!have_generated_set())
+        GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
+    testsupport::playtest_options_t o = conqueror(1, 1, 1, 240);
+    int courted = 0, started857 = -1, started858 = -1, ally_lost = -1, alliance_broken = -1, base = 0;
+    o.script = [&](int day) {
+        if (day == 1) {
+            for (int e = 1; e <= 8; ++e) {
+                BirodalomIsmeri[EN][e] = BirodalomIsmeri[e][EN] = 1;
+                FelfedezBirodalom(e, false);
+            }
+            if (StartStory(857, true)) started857 = day;
+        }
+        if (courted == 0 && started857 >= 0) courted = st_vGet(8579);
+        if (courted < 1 || courted > 8) return;
+        // The conqueror reads chapter 857's message on the day after it came.
+        if (day == 3) {
+            Viszony[EN][courted].vSzovetsegiAllapot = Viszony[courted][EN].vSzovetsegiAllapot = 5;
+            fleets_of_gone(5);
+            for (int p = 1; p <= std::min(HanyBolygo, 200); ++p)
+                if (Bolygok[p].pTulaj == 5 || Bolygok[p].pTulaj == courted) Bolygok[p].pFelderites[EN] = 1;
+            if (StartStory(858, true)) started858 = day;
+        }
+        // The chapter marks its planet of empire 5 at its first run; the armada comes then.
+        if (started858 >= 0 && base == 0) {
+            int target = 0;
+            for (int p = 1; p <= std::min(HanyBolygo, 200) && target == 0; ++p)
+                if (BolygoInfoIs(p, -8580)) target = p;
+            if (target == 0) return;
+            auto d2 = [&](int p) {
+                const float dx = Bolygok[p].px - Bolygok[target].px, dy = Bolygok[p].py - Bolygok[target].py;
+                return dx * dx + dy * dy;
+            };
+            for (int p = 1; p <= std::min(HanyBolygo, 200); ++p)
+                if (Bolygok[p].pTulaj == courted && (base == 0 || d2(p) < d2(base))) base = p;
+            if (base) armada(Bolygok[base].px + 3.0f, Bolygok[base].py, 60);
+        }
+        if (day > 3 && started858 >= 0) {
+            if (base && Bolygok[base].pTulaj != courted && ally_lost < 0) ally_lost = day;
+            if (Viszony[EN][courted].vSzovetsegiAllapot != 5 && alliance_broken < 0) alliance_broken = day;
+        }
+    };
+    const testsupport::playtest_result_t r = testsupport::play_headless(o);
+    ASSERT_TRUE(r.started);
+    const std::string table = testsupport::playtest_table(r);
+    ASSERT_EQ(started857, 1) << "chapter 857 starts";
+    ASSERT_EQ(started858, 3) << "chapter 858 starts";
+    ASSERT_NE(base, 0) << "the ally holds a planet";
+    EXPECT_EQ(alliance_broken, -1) << "the alliance broken on day " << alliance_broken << "\n" << table;
+    EXPECT_EQ(ally_lost, -1) << "the ally's planet taken on day " << ally_lost << "\n" << table;
+    bool taken = false;
+    for (const auto& m : r.messages) taken = taken || m.kind == 8581;
+    EXPECT_TRUE(taken) << "chapter 858's planet of empire 5 taken\n" << table;
+}
+
 } // namespace
