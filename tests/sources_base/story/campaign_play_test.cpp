@@ -71,39 +71,7 @@ TEST(CampaignPlay, TheFirstYearOfANormalCampaignBringsItsOpeningsAContactAndABat
     EXPECT_GE(messages, 3) << "the openings' messages reach the player";
 }
 
-// The conqueror settles the free planets it finds: the colony ships it orders on the home's line are built and fly
-// out, though the same day's look at the lines finds that line still empty (an order takes effect on the next
-// tick) and would put a warship in the coloniser's place.
-TEST(CampaignPlay, TheConquerorsColonyShipsAreBuiltAndSettlePlanetsInItsFirstMonths) {
-    if (!have_generated_set())
-        GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
-    testsupport::playtest_options_t o;
-    o.campaign = 1;
-    o.difficulty = 2;
-    o.storyline = 1;
-    o.player = testsupport::playtest_player_t::conqueror;
-    o.days = 240;
-    o.set = QTV_GENERATED_SET;
-    int at_start = -1;
-    std::set<int> colonisers;
-    o.script = [&](int day) {
-        int held = 0;
-        for (int p = 1; p <= std::min(HanyBolygo, 200); ++p) held += LetezoBolygo(p) && Bolygok[p].pTulaj == EN;
-        if (day == 0) at_start = held;
-        for (int f = 1; f <= OsszHanyFlotta; ++f)
-            if (FlottaHasznalt(f) && Flottak[f].fTulaj == EN && (Flottak[f].fFlags & fSpecKolonizalo))
-                colonisers.insert(f);
-    };
-    const testsupport::playtest_result_t r = testsupport::play_headless(o);
-    ASSERT_TRUE(r.started);
-    const std::string table = testsupport::playtest_table(r);
-    ASSERT_GE(at_start, 1);
-    EXPECT_GE(colonisers.size(), 2u) << "colony ships sent to settle\n" << table;
-    ASSERT_FALSE(r.months.empty());
-    EXPECT_GE(r.months.back().planets[size_t(r.player)], at_start + 2) << "planets settled\n" << table;
-}
-
-// --- The conqueror's wins from a set-up state ----------------------------------------------------------------------
+// --- The conqueror: its settling, and its wins from a set-up state -------------------------------------------------
 
 int planets_held(int empire) {
     int n = 0;
@@ -144,6 +112,32 @@ testsupport::playtest_options_t conqueror(int campaign, int difficulty, int stor
 
 bool answered(const testsupport::playtest_result_t& r, int kind, int answer) {
     return std::find(r.answers.begin(), r.answers.end(), std::pair<int, int>{kind, answer}) != r.answers.end();
+}
+
+// The conqueror settles the free planets it finds: the colony ships it orders on the home's line are built and fly
+// out, though the same day's look at the lines finds that line still empty (an order takes effect on the next
+// tick) and would put a warship in the coloniser's place.
+TEST(CampaignPlay, TheConquerorsColonyShipsAreBuiltAndSettlePlanetsInItsFirstMonths) {
+    if (!have_generated_set())
+        GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
+    testsupport::playtest_options_t o = conqueror(1, 2, 1, 240);
+    int at_start = -1;
+    std::set<int> colonisers;
+    o.script = [&](int day) {
+        int held = 0;
+        for (int p = 1; p <= std::min(HanyBolygo, 200); ++p) held += LetezoBolygo(p) && Bolygok[p].pTulaj == EN;
+        if (day == 0) at_start = held;
+        for (int f = 1; f <= OsszHanyFlotta; ++f)
+            if (FlottaHasznalt(f) && Flottak[f].fTulaj == EN && (Flottak[f].fFlags & fSpecKolonizalo))
+                colonisers.insert(f);
+    };
+    const testsupport::playtest_result_t r = testsupport::play_headless(o);
+    ASSERT_TRUE(r.started);
+    const std::string table = testsupport::playtest_table(r);
+    ASSERT_GE(at_start, 1);
+    EXPECT_GE(colonisers.size(), 2u) << "colony ships sent to settle\n" << table;
+    ASSERT_FALSE(r.months.empty());
+    EXPECT_GE(r.months.back().planets[size_t(r.player)], at_start + 2) << "planets settled\n" << table;
 }
 
 // Every rival but one falls in the first days and the last one keeps one planet and no fleet: the victory check
