@@ -26,6 +26,7 @@
 #include "sources_base/world/multipl.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
+#include "sources_base/world/routines_buildings.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/temp_dir.h"
 
@@ -329,7 +330,7 @@ void strike_story_targets(int planet) {
         if (!(t->tankflags & TF_TURRET) && t->GetTarget() == WF_NONE) idle = true;
     }
     int target = 0;
-    for (int b = 1; b <= HanyEpuletLefoglalva[planet] && !target; ++b)
+    for (int b = 1; b <= BuildingSlots(planet) && !target; ++b)
         if (Epuletek[planet][b].eTipus >= 14 && Epuletek[planet][b].eTipus <= 16) target = b;
     if (!idle || !target) return;
     for (int s = 0; s < field.TankNum(); ++s)
@@ -521,18 +522,10 @@ bool labs_suffice(int invention) {
     return true;
 }
 
-int buildings_of_type(int planet, int type) {
-    if (!Epuletek[planet]) return 0;
-    int n = 0;
-    for (int s = 1; s <= std::min(HanyEpuletLefoglalva[planet], HanyEpuletBlokk[planet]); ++s)
-        n += Epuletek[planet][s].eTipus == type;
-    return n;
-}
-
 int defences_on(int planet) {
     int n = 0;
     for (const auto& family : defence_families)
-        for (const int type : family) n += buildings_of_type(planet, type);
+        for (const int type : family) n += playtest_buildings_of(planet, type);
     return n;
 }
 
@@ -567,7 +560,7 @@ void playtest_defender_t::day() {
         int type = 0;
         for (const int t : family)
             if (developed(EpuletekLeiro[t].Talalmany)) type = t;
-        if (type == 0 || buildings_of_type(home, type) >= defences_of_a_kind) continue;
+        if (type == 0 || playtest_buildings_of(home, type) >= defences_of_a_kind) continue;
         if (MoneyMennyi(EN, 0) < defender_reserve + GetGyartasAr(EN, EpuletekLeiro[type].Talalmany)) break;
         int32_t p = home, t = type, x = 20, y = 20;
         Multi_Send(MULTI_COLONY_EPIT, EN, 4, &p, 4, &t, 4, &x, 4, &y, 0);
@@ -688,6 +681,12 @@ void playtest_build_ship(int planet, int design, int count) {
     op = 2;
     value = count - 1;
     Multi_Send(MULTI_PRODUCTION, EN, 4, &op, 4, &p, 4, &row, 4, &slot, 4, &tag, 4, &value, 0);
+}
+
+int playtest_buildings_of(int planet, int type) {
+    int n = 0;
+    for (int s = 1; s <= BuildingSlots(planet); ++s) n += Epuletek[planet][s].eTipus == type;
+    return n;
 }
 
 void playtest_transfer(int from, int to, int design, int count) {

@@ -164,6 +164,8 @@ class playtest_conqueror_t {
     int wanted_building(int planet, int& problem) const;
     void taxes_and_programmes();
     void produce();
+    // The planet's line of the design's kind builds count of it; the line counts as ordered for the rest of the day.
+    void order(int planet, int design, int count);
     int fighter_design() const;
     int base_design() const;
     void explore();
@@ -205,7 +207,6 @@ class playtest_conqueror_t {
     // The production lines (planet, row) given an order today: orders take effect on the next tick, so a line seen
     // empty again the same day would have its new head replaced.
     std::set<std::pair<int, int>> lines_ordered_;
-    void order(int planet, int design, int count);
     int ordered_planet_ = 0, ordered_type_ = 0, ordered_count_ = 0; // yesterday's building order
     std::map<std::pair<int, int>, int> no_site_;                    // planet, type -> the day to try again
     std::map<std::pair<int, int>, int> mended_;                     // planet, problem -> the day to mend it again
@@ -248,6 +249,8 @@ void playtest_set_tax(int level);
 void playtest_set_autobuild(int programme);
 // The options screen's automatic space and ground battles: the player's battles are resolved at once.
 void playtest_automatic_battles();
+// The buildings of the type on the planet, those under construction included.
+int playtest_buildings_of(int planet, int type);
 // The player's first planet, 0 none; the planet of a story planet id.
 int playtest_home();
 // The fleets of the player with warships, in fleet order.

@@ -49,14 +49,6 @@ bool developed_c(int invention) {
     return invention >= 1 && invention <= 192 && Talalmanyok[invention].rProjectAllapot[EN] == 5;
 }
 
-int buildings_of(int planet, int type) {
-    if (!Epuletek[planet]) return 0;
-    int n = 0;
-    for (int s = 1; s <= std::min(HanyEpuletLefoglalva[planet], HanyEpuletBlokk[planet]); ++s)
-        n += Epuletek[planet][s].eTipus == type;
-    return n;
-}
-
 // The tanks standing on a planet (design -> count) and carried by a fleet.
 int ground_units(int place) {
     int n = 0;
@@ -267,7 +259,7 @@ void playtest_conqueror_t::note_message(const MessageUzenetTipus& u) {
     }
 }
 
-int treaty(int e);
+int treaty(int e) { return Viszony[EN][e].vSzovetsegiAllapot; }
 
 // --- Whom to fight ---------------------------------------------------------------------------------------------
 
@@ -301,12 +293,10 @@ bool playtest_conqueror_t::enemy(int e) const {
 // chapter as its conquest does, and the conqueror's fleet cannot take a strong rival's every planet in time.
 bool playtest_conqueror_t::courting(int e) const {
     return CampaignType == 1 && e == courted_ && !final_campaign_ && e >= 1 && e <= 8 && BirodalomEl[e] &&
-           Viszony[EN][e].vSzovetsegiAllapot >= 2;
+           treaty(e) >= 2;
 }
 
 // --- Diplomacy -------------------------------------------------------------------------------------------------
-
-int treaty(int e) { return Viszony[EN][e].vSzovetsegiAllapot; }
 
 // The one empire the conqueror makes war on: of the enemies whose planets it knows, the one with the weakest fleets
 // (the information screen's figure), kept until it falls or is no longer an enemy.
@@ -331,6 +321,14 @@ void playtest_conqueror_t::choose_target() {
     }
 }
 
+// What the empire's regard of the player must exceed for the treaty after the one in force (a pact from peace, an
+// alliance from a pact), with a margin for a day's change.
+int regard_wanted(int state) { return state == 4 ? 7300 : 6300; }
+
+// The money a gift must be worth to lift the regard by the points: it raises the balance of favours by a tenth of
+// its worth, which lifts the regard by 0.15 of that.
+int64_t gift_for(int points) { return int64_t(points) * 67; }
+
 // The gifts of money the diplomacy screen offers.
 constexpr int32_t gift_amounts[] = {10000, 20000, 50000, 100000, 200000, 400000};
 
@@ -341,8 +339,7 @@ constexpr int32_t gift_amounts[] = {10000, 20000, 50000, 100000, 200000, 400000}
 bool playtest_conqueror_t::court_step(int s, int reason, bool gifts) {
     const ViszonyTipus& p = Viszony[s][EN];
     const int state = treaty(s);
-    // What the empire's regard must exceed for the next treaty, with a margin for a day's change.
-    const int wanted = state == 4 ? 7300 : 6300;
+    const int wanted = regard_wanted(state);
     int kind = -1, what = -1, value = -1;
     if (state == 2) {
         // A ceasefire turns into peace on the empire's own standing and strength: gifts do not reach it.
@@ -355,8 +352,7 @@ bool playtest_conqueror_t::court_step(int s, int reason, bool gifts) {
     } else if (p.vBaratiBeszelgetes <= 1000) {
         kind = DIP_BESZELGETES, what = 0;
     } else if (gifts && p.vViszony < wanted) {
-        // A gift's worth raises the balance of favours by a tenth of it, which lifts the regard by 0.15 of that.
-        const int64_t need = int64_t(wanted - p.vViszony) * 67;
+        const int64_t need = gift_for(wanted - p.vViszony);
         const int32_t spare = money() - reserve;
         int32_t gift = 0;
         for (const int32_t a : gift_amounts)
@@ -374,9 +370,9 @@ bool playtest_conqueror_t::court_step(int s, int reason, bool gifts) {
 void playtest_conqueror_t::savings() {
     double limit = 0;
     if (courting(courted_) && (treaty(courted_) == 3 || treaty(courted_) == 4)) {
-        const int gap = (treaty(courted_) == 4 ? 7300 : 6300) - Viszony[courted_][EN].vViszony;
+        const int gap = regard_wanted(treaty(courted_)) - Viszony[courted_][EN].vViszony;
         // What the gift needs, in steps of 10,000 and at most 100,000: the production lines are not starved long.
-        if (gap > 0) limit = std::min(100000.0, std::ceil(gap * 67 / 10000.0) * 10000);
+        if (gap > 0) limit = std::min(100000.0, std::ceil(double(gift_for(gap)) / 10000.0) * 10000);
     }
     if (limit == MoneyHatar[EN][0]) return;
     double l = limit;
@@ -424,15 +420,15 @@ void playtest_conqueror_t::diplomacy() {
         }
         const int state = treaty(s);
         int topic = -1;
-        if (s == courted_ && CampaignType == 1 && !final_campaign_ && state <= 1 &&
-            Viszony[s][EN].vBaratiBeszelgetes <= 1000) {
+        const bool courted_at_war = s == courted_ && CampaignType == 1 && !final_campaign_ && state <= 1;
+        if (courted_at_war && Viszony[s][EN].vBaratiBeszelgetes <= 1000) {
             // Chapter 857's empire met at war: friendly talk mends its standing until it takes a ceasefire.
             ElkuldUzenet(EN, s, false, DIP_BESZELGETES, 0, -1, -1, -1, -1, c.ViszonyValtozo);
             c.UzenetElkuldve = c.ValaszraVar = 1;
             c.UtolsoUzenetIdo = Ido;
             continue;
         }
-        if (s == courted_ && CampaignType == 1 && !final_campaign_ && state == 1) {
+        if (courted_at_war && state == 1) {
             topic = 0;
         } else if (s == target_) {
             // A pact is broken first, then war declared.
@@ -563,9 +559,8 @@ constexpr int mend_from = 8;
 // The workers the planet's buildings need, those under construction included: a building begun beyond the people
 // who can work it would stand idle.
 int workers_wanted(int planet) {
-    if (!Epuletek[planet]) return 0;
     int n = 0;
-    for (int s = 1; s <= std::min(HanyEpuletLefoglalva[planet], HanyEpuletBlokk[planet]); ++s) {
+    for (int s = 1; s <= BuildingSlots(planet); ++s) {
         const int t = Epuletek[planet][s].eTipus;
         if (t >= 1 && t <= 55) n += EpuletekLeiro[t].Ember;
     }
@@ -573,9 +568,8 @@ int workers_wanted(int planet) {
 }
 
 int under_construction(int planet) {
-    if (!Epuletek[planet]) return 0;
     int n = 0;
-    for (int s = 1; s <= std::min(HanyEpuletLefoglalva[planet], HanyEpuletBlokk[planet]); ++s)
+    for (int s = 1; s <= BuildingSlots(planet); ++s)
         n += Epuletek[planet][s].eTipus != 0 && Epuletek[planet][s].eEpIdo != 0;
     return n;
 }
@@ -604,17 +598,17 @@ int playtest_conqueror_t::wanted_building(int p, int& problem) const {
     const int spare = b.pLakossag - workers_wanted(p);
     auto fits = [&](int t) { return t && developed_c(EpuletekLeiro[t].Talalmany) && spare >= EpuletekLeiro[t].Ember; };
     auto best_of = [](int better, int worse) { return developed_c(EpuletekLeiro[better].Talalmany) ? better : worse; };
-    const int ship_factories = buildings_of(p, 19) + buildings_of(p, 20);
+    const int ship_factories = playtest_buildings_of(p, 19) + playtest_buildings_of(p, 20);
     // A ship factory first: every planet that can staff one builds warships.
     if (ship_factories == 0 && fits(best_of(20, 19))) return best_of(20, 19);
     // The home builds the tanks that take planets.
-    if (p == home_ && buildings_of(p, 21) + buildings_of(p, 22) == 0 && fits(best_of(22, 21))) return best_of(22, 21);
+    if (p == home_ && playtest_buildings_of(p, 21) + playtest_buildings_of(p, 22) == 0 && fits(best_of(22, 21))) return best_of(22, 21);
     // Planetary guns hold a planet against a fleet for a fraction of a warship's price (fighters cannot touch them,
     // but neither can they touch fighters): three at the home, two on a populous colony, one on every other.
     int gun = 0;
     for (int t = 31; t >= 28 && gun == 0; --t)
         if (developed_c(EpuletekLeiro[t].Talalmany)) gun = t;
-    const int guns = buildings_of(p, 28) + buildings_of(p, 29) + buildings_of(p, 30) + buildings_of(p, 31);
+    const int guns = playtest_buildings_of(p, 28) + playtest_buildings_of(p, 29) + playtest_buildings_of(p, 30) + playtest_buildings_of(p, 31);
     const int guns_wanted = p == home_ ? (year() >= 1 ? 3 : 1) : b.pLakossag >= 10000 ? 2 : b.pLakossag >= 5000 ? 1 : 0;
     if (gun && guns < guns_wanted && fits(gun)) return gun;
     // Then the laboratory of the kind furthest behind its goal, over the whole empire.
@@ -623,13 +617,13 @@ int playtest_conqueror_t::wanted_building(int p, int& problem) const {
     for (int k = 1; k <= 3; ++k) {
         int have = 0;
         for (int q = 1; q <= planets(); ++q)
-            if (Bolygok[q].pTulaj == EN) have += buildings_of(q, 13 + k);
+            if (Bolygok[q].pTulaj == EN) have += playtest_buildings_of(q, 13 + k);
         const double short_of = double(lab_goal[k] - have) / lab_goal[k];
         if (short_of > behind) behind = short_of, lab = 13 + k;
     }
     if (fits(lab)) return lab;
     // The production improvement where ships are built, a second ship factory.
-    if (ship_factories > 0 && buildings_of(p, 25) == 0 && fits(25)) return 25;
+    if (ship_factories > 0 && playtest_buildings_of(p, 25) == 0 && fits(25)) return 25;
     if (ship_factories == 1 && fits(best_of(20, 19))) return best_of(20, 19);
     return 0;
 }
@@ -637,7 +631,7 @@ int playtest_conqueror_t::wanted_building(int p, int& problem) const {
 // One building a day: the most wanted building of a planet that the money pays for. A building that found no site
 // (the order came back with the money, the count unchanged) is not asked for on that planet for a year.
 void playtest_conqueror_t::build() {
-    if (ordered_planet_ && buildings_of(ordered_planet_, ordered_type_) <= ordered_count_)
+    if (ordered_planet_ && playtest_buildings_of(ordered_planet_, ordered_type_) <= ordered_count_)
         no_site_[{ordered_planet_, ordered_type_}] = day_ + 360;
     ordered_planet_ = 0;
     for (int p = 1; p <= planets(); ++p) {
@@ -653,7 +647,7 @@ void playtest_conqueror_t::build() {
         if (problem) mended_[{p, problem}] = day_ + 180;
         ordered_planet_ = p;
         ordered_type_ = type;
-        ordered_count_ = buildings_of(p, type);
+        ordered_count_ = playtest_buildings_of(p, type);
         return;
     }
 }
@@ -702,12 +696,10 @@ void playtest_conqueror_t::produce() {
             // they carry no tanks: a warship for every few squadrons.
             int design = warship;
             const int fighter = fighter_design();
-            int every = 3;
-            if (fighter && (fighters_wanted_ || ++ship_turn_ % every != 0)) design = fighter;
+            if (fighter && (fighters_wanted_ || ++ship_turn_ % 3 != 0)) design = fighter;
             // The home's space bases hold it while the fleet is away: two more each year, ten at most.
             const int base = base_design();
-            int bases = 10;
-            if (p == home_ && base && b.pSpBaseHany < std::min(bases, 2 + 2 * year())) design = base;
+            if (p == home_ && base && b.pSpBaseHany < std::min(10, 2 + 2 * year())) design = base;
             if (design) order(p, design, 2);
         }
     }
@@ -1086,4 +1078,3 @@ void playtest_conqueror_t::day() {
 }
 
 } // namespace testsupport
-
