@@ -279,7 +279,9 @@ start_check_t money_to_make() {
 // its trade centres, banks and ports.
 std::function<void(int)> merchant() {
     return [](int day) {
-        if (day % 30 == 0) testsupport::playtest_set_tax(4), testsupport::playtest_set_autobuild(8);
+        if (day % 30 != 0) return;
+        testsupport::playtest_set_tax(4);
+        testsupport::playtest_set_autobuild(8);
     };
 }
 

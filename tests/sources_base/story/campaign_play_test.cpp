@@ -3,10 +3,10 @@
 // planets it knows and meets a fleet that attacks it): the opening stories come, a story value's wait apart, an
 // empire is met and the player fights a space battle on the battle screen. A new game starts every random stream
 // from the same state, so the run is the same every time.
-#include "sources_base/story/campaign_setup.h"
-#include "sources_base/story/story_check.h"
-#include "sources_base/story/story.h"
 #include "sources_base/diplomacy/diplomac_state.h"
+#include "sources_base/story/campaign_setup.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_check.h"
 #include "sources_base/story/story_data.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines_buildings.h"
@@ -110,6 +110,26 @@ testsupport::playtest_options_t conqueror(int campaign, int difficulty, int stor
     return o;
 }
 
+// The owner's planet nearest the planet, 0 none.
+int nearest_planet_of(int owner, int to) {
+    auto d2 = [to](int p) {
+        const float dx = Bolygok[p].px - Bolygok[to].px, dy = Bolygok[p].py - Bolygok[to].py;
+        return dx * dx + dy * dy;
+    };
+    int nearest = 0;
+    for (int p = 1; p <= std::min(HanyBolygo, 200); ++p)
+        if (Bolygok[p].pTulaj == owner && (nearest == 0 || d2(p) < d2(nearest))) nearest = p;
+    return nearest;
+}
+
+// Every empire of the player's eight knows the player and is known to it, as after a contact.
+void meet_every_empire() {
+    for (int e = 1; e <= 8; ++e) {
+        BirodalomIsmeri[EN][e] = BirodalomIsmeri[e][EN] = 1;
+        FelfedezBirodalom(e, false);
+    }
+}
+
 bool answered(const testsupport::playtest_result_t& r, int kind, int answer) {
     return std::find(r.answers.begin(), r.answers.end(), std::pair<int, int>{kind, answer}) != r.answers.end();
 }
@@ -124,9 +144,7 @@ TEST(CampaignPlay, TheConquerorsColonyShipsAreBuiltAndSettlePlanetsInItsFirstMon
     int at_start = -1;
     std::set<int> colonisers;
     o.script = [&](int day) {
-        int held = 0;
-        for (int p = 1; p <= std::min(HanyBolygo, 200); ++p) held += LetezoBolygo(p) && Bolygok[p].pTulaj == EN;
-        if (day == 0) at_start = held;
+        if (day == 0) at_start = planets_held(EN);
         for (int f = 1; f <= OsszHanyFlotta; ++f)
             if (FlottaHasznalt(f) && Flottak[f].fTulaj == EN && (Flottak[f].fFlags & fSpecKolonizalo))
                 colonisers.insert(f);
@@ -193,12 +211,7 @@ TEST(CampaignPlay, TheConquerorWinsTheSecondCampaignTypesWarOnEmpire5) {
         for (int p = 1; p <= std::min(HanyBolygo, 200) && home == 0; ++p)
             if (Bolygok[p].pTulaj == EN) home = p;
         // Empire 5 keeps its planet nearest the player's home; the player knows it and empire 1's planets.
-        auto d2 = [&](int p) {
-            const float dx = Bolygok[p].px - Bolygok[home].px, dy = Bolygok[p].py - Bolygok[home].py;
-            return dx * dx + dy * dy;
-        };
-        for (int p = 1; p <= std::min(HanyBolygo, 200); ++p)
-            if (Bolygok[p].pTulaj == 5 && (last == 0 || d2(p) < d2(last))) last = p;
+        last = nearest_planet_of(5, home);
         for (int p = 1; p <= std::min(HanyBolygo, 200); ++p) {
             if (Bolygok[p].pTulaj == 5 && p != last) BolygoElfoglal(p, 0);
             if (Bolygok[p].pTulaj == 1 || p == last) Bolygok[p].pFelderites[EN] = 1;
@@ -229,10 +242,7 @@ TEST(CampaignPlay, TheConquerorEndsChapter857WithTheAllianceItCourts) {
     ViszonyTipus regard{};
     o.script = [&](int day) {
         if (day == 1) {
-            for (int e = 1; e <= 8; ++e) {
-                BirodalomIsmeri[EN][e] = BirodalomIsmeri[e][EN] = 1;
-                FelfedezBirodalom(e, false);
-            }
+            meet_every_empire();
             MoneyHozzaadOld(EN, 0, 400000);
             if (StartStory(857, true)) started = day;
         }
@@ -273,10 +283,7 @@ TEST(CampaignPlay, TheConquerorFightsTheLastChaptersWarOnEmpire5AndKeepsItsAlly)
     int courted = 0, started857 = -1, started858 = -1, ally_lost = -1, alliance_broken = -1, base = 0;
     o.script = [&](int day) {
         if (day == 1) {
-            for (int e = 1; e <= 8; ++e) {
-                BirodalomIsmeri[EN][e] = BirodalomIsmeri[e][EN] = 1;
-                FelfedezBirodalom(e, false);
-            }
+            meet_every_empire();
             if (StartStory(857, true)) started857 = day;
         }
         if (courted == 0 && started857 >= 0) courted = st_vGet(8579);
@@ -295,12 +302,7 @@ TEST(CampaignPlay, TheConquerorFightsTheLastChaptersWarOnEmpire5AndKeepsItsAlly)
             for (int p = 1; p <= std::min(HanyBolygo, 200) && target == 0; ++p)
                 if (BolygoInfoIs(p, -8580)) target = p;
             if (target == 0) return;
-            auto d2 = [&](int p) {
-                const float dx = Bolygok[p].px - Bolygok[target].px, dy = Bolygok[p].py - Bolygok[target].py;
-                return dx * dx + dy * dy;
-            };
-            for (int p = 1; p <= std::min(HanyBolygo, 200); ++p)
-                if (Bolygok[p].pTulaj == courted && (base == 0 || d2(p) < d2(base))) base = p;
+            base = nearest_planet_of(courted, target);
             if (base) armada(Bolygok[base].px + 3.0f, Bolygok[base].py, 60);
         }
         if (day > 3 && started858 >= 0) {
