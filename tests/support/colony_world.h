@@ -3,6 +3,7 @@
 // random stream without moving it.
 #pragma once
 
+#include "sources_base/colony/colony_autobuild.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
@@ -24,6 +25,14 @@ inline int building(int p, int type, bool finished = true, int damagePercent = 0
 // Finished buildings of the given types on planet p, in slot order.
 inline void buildings(int p, std::initializer_list<int> types) {
     for (int t : types) building(p, t);
+}
+
+// The wish list of the autobuild programme as the start-up read it: its building groups in order.
+inline std::vector<int> autobuild_wishes(int programme) {
+    std::vector<int> list;
+    for (int j = 1; j <= 50 && AutoBuildEgyebEpitendok[programme][j] > 0; ++j)
+        list.push_back(AutoBuildEgyebEpitendok[programme][j]);
+    return list;
 }
 
 // Removes every building of planet p.

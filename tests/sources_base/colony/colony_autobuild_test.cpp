@@ -31,13 +31,6 @@ using testsupport::building;
 using testsupport::buildings;
 using testsupport::clear_buildings;
 
-std::vector<int> wish_list(int programme) {
-    std::vector<int> list;
-    for (int j = 1; j <= 50 && AutoBuildEgyebEpitendok[programme][j] > 0; ++j)
-        list.push_back(AutoBuildEgyebEpitendok[programme][j]);
-    return list;
-}
-
 TEST(AutoBuildProgrammes, AreReadFromTheirTenFiles) {
     Legacy_ResetAll();
     testsupport::LegacyDataDir data;
@@ -70,7 +63,7 @@ TEST(AutoBuildProgrammes, AreReadFromTheirTenFiles) {
         SCOPED_TRACE(c.programme);
         EXPECT_EQ(AutoBuildProblemaAlsoSzazalek[c.programme], c.threshold);
         EXPECT_EQ(AutoBuildEgyebSzazalek[c.programme], c.weight);
-        EXPECT_EQ(wish_list(c.programme), c.list);
+        EXPECT_EQ(testsupport::autobuild_wishes(c.programme), c.list);
     }
     // The two files that end before their ":END" line say so; a missing one and a full list do not.
     EXPECT_EQ(log.count("INIT_AutoBuild"), 2);
@@ -80,7 +73,7 @@ TEST(AutoBuildProgrammes, AreReadFromTheirTenFiles) {
     // Read again, a list is emptied first.
     data.write_text("autobld1.txt", ":T\r:1\r:2\r:END\r");
     INIT_AutoBuild();
-    EXPECT_EQ(wish_list(1), std::vector<int>{});
+    EXPECT_EQ(testsupport::autobuild_wishes(1), std::vector<int>{});
     Legacy_ResetAll();
 }
 

@@ -40,6 +40,14 @@ using testsupport::ground::AKNA;
 using testsupport::ground::KEREKES;
 using testsupport::ground::LANCTALP;
 
+// The steps after which a settled battle is reported: in single player after the countdown, in a network battle at
+// once.
+struct report_case_t {
+    bool multiplayer;
+    int steps;
+};
+constexpr report_case_t report_cases[] = {{false, 81}, {true, 1}};
+
 class GroundBattle : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,6 +64,11 @@ protected:
     // A unit of the side standing on the cell.
     static int unit(int side, int x, int y, int design = KEREKES, int planet = 1) {
         return field(planet).AddTank(design, 10000, side, -planet, false, x, y);
+    }
+    // The battles are fought in a network game, or not.
+    static void network_battle(bool multiplayer) {
+        MultiPlayerMode = multiplayer;
+        __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = multiplayer;
     }
     // A fleet of the owner at the planet carrying the tanks.
     static int fleet(int owner, int planet, int design, int tanks) {
@@ -131,8 +144,7 @@ TEST_F(GroundBattle, OnlyTheBattleOnViewAdvancesButEverySelfDestructCounts) {
     FRISSIT_Grwar();
     EXPECT_EQ(field(1).strikecharge[0][0], 2);
     // In a network game the network battle advances wherever the player looks.
-    MultiPlayerMode = true;
-    __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = 1;
+    network_battle(true);
     __X__X__X__GrWar_MultiCsata_bolygo__X__X__X__ = 2;
     FRISSIT_Grwar();
     EXPECT_EQ(field(2).strikecharge[0][0], 1);
@@ -246,14 +258,9 @@ TEST_F(GroundBattle, TheVerdictCountsWaitingUnitsAndSkipsMinesAndWaitingTurrets)
 }
 
 TEST_F(GroundBattle, AWatchedBattleIsReportedOnThe81stStepMultiplayerAtOnce) {
-    const struct {
-        bool multiplayer;
-        int steps;
-    } cases[] = {{false, 81}, {true, 1}};
-    for (const auto& c : cases) {
+    for (const report_case_t& c : report_cases) {
         SCOPED_TRACE(c.multiplayer);
-        MultiPlayerMode = c.multiplayer;
-        __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = c.multiplayer;
+        network_battle(c.multiplayer);
         Bolygok[2].pTulaj = 2;
         field(2).Free();
         field(2).winner = 0;
@@ -306,18 +313,13 @@ TEST_F(GroundBattle, TheStoryPlanetStaysUndecidedWhileItsGuardBuildingStands) {
 }
 
 // The guard's fall is reported like any settled outcome, even when the first count already found the attacker alone
-// (its units landed on a field without defenders): in single player after the countdown, in a network battle at once.
+// (its units landed on a field without defenders).
 TEST_F(GroundBattle, TheStoryPlanetsBattleIsReportedOnceItsLastGuardFalls) {
-    const struct {
-        bool multiplayer;
-        int steps;
-    } cases[] = {{false, 81}, {true, 1}};
-    for (const auto& c : cases) {
+    for (const report_case_t& c : report_cases) {
         SCOPED_TRACE(c.multiplayer);
         Legacy_ResetAll();
         testsupport::build_ground_world();
-        MultiPlayerMode = c.multiplayer;
-        __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = c.multiplayer;
+        network_battle(c.multiplayer);
         StoryAdat.StoryBattlePlanet = 2;
         const int guard = EpuletNew(2, 15, true, 60, 60, 0);
         const int attacker = unit(EN, 70, 70, KEREKES, 2);

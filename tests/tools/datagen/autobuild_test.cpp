@@ -4,6 +4,7 @@
 
 #include "sources_base/colony/colony_autobuild.h"
 #include "sources_base/world/legacy_reset.h"
+#include "tests/support/colony_world.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/log_capture.h"
 
@@ -20,13 +21,6 @@ enum group_t {
     power = 1, ship_factory, tank_factory, multiplier, ship_lab, tank_lab, building_lab, fortress, gun, shield, bunker,
     hangar, spy_centre, trade_centre, bank, trade_port
 };
-
-std::vector<int> wish_list(int programme) {
-    std::vector<int> list;
-    for (int j = 1; j <= 50 && AutoBuildEgyebEpitendok[programme][j] > 0; ++j)
-        list.push_back(AutoBuildEgyebEpitendok[programme][j]);
-    return list;
-}
 
 TEST(GeneratedAutoBuild, TheTenProgrammesAreReadWholeAndAskForWhatTheirNamesSay) {
     Legacy_ResetAll();
@@ -60,7 +54,7 @@ TEST(GeneratedAutoBuild, TheTenProgrammesAreReadWholeAndAskForWhatTheirNamesSay)
         SCOPED_TRACE(c.programme);
         EXPECT_GT(AutoBuildProblemaAlsoSzazalek[c.programme], 0);
         EXPECT_GT(AutoBuildEgyebSzazalek[c.programme], 0);
-        const std::vector<int> list = wish_list(c.programme);
+        const std::vector<int> list = testsupport::autobuild_wishes(c.programme);
         ASSERT_FALSE(list.empty());
         EXPECT_LT(list.size(), 50u); // the ":END" line ends it, not the limit
         EXPECT_EQ(list.front(), c.first);
