@@ -53,7 +53,7 @@ namespace {
 struct ColonyPress {
     bool pending;
     int32_t x, y;
-    bool bal, jobb;
+    bool left, right;
 };
 ColonyPress colony_zones_press{};
 
@@ -322,31 +322,17 @@ void colony_zones_surface_act() {
     if (t && t->side == EN && !(t->tankflags & TF_MINE)) ColonySpeaker.Play(g % 3 + 1, 1);
 }
 
-// The surface's action with the latched pointer and buttons of the kept press, the latched state restored after.
+// The surface's action with the latched pointer and buttons of the kept press, the frame's latch put back after.
 void colony_zones_act_on_press(const ColonyPress& press) {
-    const int32_t x = Mouse_x, y = Mouse_y;
-    const bool gomb = Mouse_Gomb, bal = Mouse_Bal, jobb = Mouse_Jobb, valtozas = Mouse_Valtozas;
-    const bool lenyom = Mouse_Lenyom, lenyom_bal = Mouse_Lenyom_Bal, lenyom_jobb = Mouse_Lenyom_Jobb;
-    const bool felenged = Mouse_Felenged, felenged_bal = Mouse_Felenged_Bal, felenged_jobb = Mouse_Felenged_Jobb;
+    const MouseLatch frame = Mouse_SaveLatch();
     Mouse_x = press.x;
     Mouse_y = press.y;
-    Mouse_Bal = Mouse_Lenyom_Bal = press.bal;
-    Mouse_Jobb = Mouse_Lenyom_Jobb = press.jobb;
+    Mouse_Bal = Mouse_Lenyom_Bal = press.left;
+    Mouse_Jobb = Mouse_Lenyom_Jobb = press.right;
     Mouse_Gomb = Mouse_Lenyom = Mouse_Valtozas = true;
     Mouse_Felenged = Mouse_Felenged_Bal = Mouse_Felenged_Jobb = false;
     colony_zones_surface_act();
-    Mouse_x = x;
-    Mouse_y = y;
-    Mouse_Gomb = gomb;
-    Mouse_Bal = bal;
-    Mouse_Jobb = jobb;
-    Mouse_Valtozas = valtozas;
-    Mouse_Lenyom = lenyom;
-    Mouse_Lenyom_Bal = lenyom_bal;
-    Mouse_Lenyom_Jobb = lenyom_jobb;
-    Mouse_Felenged = felenged;
-    Mouse_Felenged_Bal = felenged_bal;
-    Mouse_Felenged_Jobb = felenged_jobb;
+    Mouse_RestoreLatch(frame);
 }
 
 // The surface acts on the cell, the building and the units the view picked under the pointer. A press made where

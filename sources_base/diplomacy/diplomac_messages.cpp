@@ -103,7 +103,7 @@ bool ervenyesTartalom(int tipus, int d1, int d2, int d3, int d4) {
 // The giver g holds the item it is to hand to the taker t: an invention it has developed, the taker's family member
 // it keeps hostage. The screens name no other; a peer's record naming one would hand out an invention nobody gave
 // up or free a hostage a third empire keeps.
-bool tartja(int g, int t, int kind, int v) {
+bool giver_holds(int g, int t, int kind, int v) {
     switch (kind) {
     case DIP_TALALMANY: return kifejlesztette_diplomac_messages(g, v);
     case DIP_CSALADTAG:
@@ -115,23 +115,24 @@ bool tartja(int g, int t, int kind, int v) {
 // A message's items that its sender can vouch for: what it gives, and the family member it asks back (the screen
 // names only one the receiver keeps). An invention asked for rests on what the sender believes the receiver has;
 // the receiver's answer is checked for it.
-bool uzenetTargyai(const DiplomaciaiUzenetTipus& m) {
+bool message_items_held(const DiplomaciaiUzenetTipus& m) {
     const int s = m.Kitol, r = m.Kinek;
     switch (m.Tipus) {
     case DIP_CSERE:
-        return tartja(s, r, m.Data1, m.Data2) && (m.Data3 != DIP_CSALADTAG || tartja(r, s, m.Data3, m.Data4));
-    case DIP_KOVETELES: return m.Data1 != DIP_CSALADTAG || tartja(r, s, m.Data1, m.Data2);
-    case DIP_AJANDEK: return tartja(s, r, m.Data1, m.Data2);
+        return giver_holds(s, r, m.Data1, m.Data2) &&
+               (m.Data3 != DIP_CSALADTAG || giver_holds(r, s, m.Data3, m.Data4));
+    case DIP_KOVETELES: return m.Data1 != DIP_CSALADTAG || giver_holds(r, s, m.Data1, m.Data2);
+    case DIP_AJANDEK: return giver_holds(s, r, m.Data1, m.Data2);
     default: return true;
     }
 }
 
 // What an accepting answerer gives: the item of a demand, the second item of an exchange.
-bool valaszTargyai(const DiplomaciaiValaszTipus& v) {
+bool answer_items_held(const DiplomaciaiValaszTipus& v) {
     if (!v.IgenVagyNem) return true;
     switch (v.Tipus) {
-    case DIP_CSERE: return tartja(v.Kitol, v.Kinek, v.Data3, v.Data4);
-    case DIP_KOVETELES: return tartja(v.Kitol, v.Kinek, v.Data1, v.Data2);
+    case DIP_CSERE: return giver_holds(v.Kitol, v.Kinek, v.Data3, v.Data4);
+    case DIP_KOVETELES: return giver_holds(v.Kitol, v.Kinek, v.Data1, v.Data2);
     default: return true;
     }
 }
@@ -600,7 +601,7 @@ void uzenetParancs() {
                 NevDiplomacMessages, sender, m.Kitol, m.Kinek, m.Tipus, m.Data1, m.Data2, m.Data3, m.Data4);
         return;
     }
-    if (!uzenetTargyai(m)) {
+    if (!message_items_held(m)) {
         KXLOG_REPEATED("%s: message of empire %d to %d, kind %d (%d, %d, %d, %d), names an item its giver does not "
                        "hold; dropped",
                        NevDiplomacMessages, sender, m.Kinek, m.Tipus, m.Data1, m.Data2, m.Data3, m.Data4);
@@ -635,7 +636,7 @@ void valaszParancs() {
                 NevDiplomacMessages, sender, v.Kinek, v.Tipus, v.Data1, v.Data2, v.Data3, v.Data4);
         return;
     }
-    if (!valaszTargyai(v)) {
+    if (!answer_items_held(v)) {
         KXLOG_REPEATED("%s: answer of empire %d to %d, kind %d (%d, %d, %d, %d), gives an item it does not hold; "
                        "dropped",
                        NevDiplomacMessages, sender, v.Kinek, v.Tipus, v.Data1, v.Data2, v.Data3, v.Data4);

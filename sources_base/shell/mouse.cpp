@@ -202,6 +202,36 @@ void Mouse_Lekerdez() {
     if (!Mouse_Gomb) Mouse_VoltFelengedes = true;
 }
 
+MouseLatch Mouse_SaveLatch() {
+    return {.x = Mouse_x,
+            .y = Mouse_y,
+            .button = Mouse_Gomb,
+            .left = Mouse_Bal,
+            .right = Mouse_Jobb,
+            .changed = Mouse_Valtozas,
+            .press = Mouse_Lenyom,
+            .press_left = Mouse_Lenyom_Bal,
+            .press_right = Mouse_Lenyom_Jobb,
+            .release = Mouse_Felenged,
+            .release_left = Mouse_Felenged_Bal,
+            .release_right = Mouse_Felenged_Jobb};
+}
+
+void Mouse_RestoreLatch(const MouseLatch& latch) {
+    Mouse_x = latch.x;
+    Mouse_y = latch.y;
+    Mouse_Gomb = latch.button;
+    Mouse_Bal = latch.left;
+    Mouse_Jobb = latch.right;
+    Mouse_Valtozas = latch.changed;
+    Mouse_Lenyom = latch.press;
+    Mouse_Lenyom_Bal = latch.press_left;
+    Mouse_Lenyom_Jobb = latch.press_right;
+    Mouse_Felenged = latch.release;
+    Mouse_Felenged_Bal = latch.release_left;
+    Mouse_Felenged_Jobb = latch.release_right;
+}
+
 int Mouse_Darabol() {
     const int x = std::clamp<int>(Mouse_x, 0, 639);
     const int y = std::clamp<int>(Mouse_y, 0, 479);

@@ -63,6 +63,17 @@ extern bool Mouse_Megfogva;
 extern bool Mouse_FelengedesMajdMegvar;
 extern bool Mouse_FelengedesMegvar;
 
+// The frame's latched pointer, buttons and edges (Mouse_x to Mouse_Felenged_Jobb above), kept while a screen acts
+// on another press and put back after.
+struct MouseLatch {
+    int32_t x, y;
+    bool button, left, right, changed;
+    bool press, press_left, press_right;
+    bool release, release_left, release_right;
+};
+MouseLatch Mouse_SaveLatch();
+void Mouse_RestoreLatch(const MouseLatch& latch);
+
 // Zone operations. A zone number whose slot would lie outside the table is ignored (false for the query).
 void Mouse_Szoveg_Set(int n, int szin, int x, int y, int szelesseg, int magassag, const char* szoveg, bool egyszer,
                       int tipus);

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,27 @@ TEST_F(HotZones, APressAndReleaseInOneFrameAreLatchedOverTwoFrames) {
     EXPECT_FALSE(Mouse_Valtozas);
     EXPECT_FALSE(Mouse_Felenged);
     EXPECT_EQ(LastMouseMove, 1020);
+}
+
+// Each button and edge alone is saved set, the rest clear; restoring over the opposite state gives the same one
+// back, so a field left out or put back into another global shows.
+TEST_F(HotZones, RestoringTheLatchGivesBackEveryField) {
+    bool* const flags[] = {&Mouse_Gomb,     &Mouse_Bal,          &Mouse_Jobb,          &Mouse_Valtozas,
+                           &Mouse_Lenyom,   &Mouse_Lenyom_Bal,   &Mouse_Lenyom_Jobb,   &Mouse_Felenged,
+                           &Mouse_Felenged_Bal, &Mouse_Felenged_Jobb};
+    const int count = int(std::size(flags));
+    for (int set = 0; set < count; ++set) {
+        for (int f = 0; f < count; ++f) *flags[f] = f == set;
+        Mouse_x = 100 + set;
+        Mouse_y = -200 - set;
+        const MouseLatch saved = Mouse_SaveLatch();
+        for (int f = 0; f < count; ++f) *flags[f] = f != set;
+        Mouse_x = Mouse_y = 7;
+        Mouse_RestoreLatch(saved);
+        for (int f = 0; f < count; ++f) EXPECT_EQ(*flags[f], f == set) << "flag " << f << " saved " << set;
+        EXPECT_EQ(Mouse_x, 100 + set);
+        EXPECT_EQ(Mouse_y, -200 - set);
+    }
 }
 
 TEST_F(HotZones, APlainPressIsLatchedAtOnce) {
