@@ -331,6 +331,12 @@ TEST_F(ColonyControls, APressWhereTheViewHasNotPickedYetActsOnTheNextFramesPick)
     EXPECT_EQ(sent[0].type, MULTI_COLONY_EPIT);
     EXPECT_EQ(sent[0].ints, (std::vector<int32_t>{1, 2, 33, 44}));
     EXPECT_FALSE(ColonyBuildMode);
+    // The rest of the frame reads its own latch, the release where the pointer is now, not the kept press.
+    EXPECT_EQ(Mouse_x, 310);
+    EXPECT_EQ(Mouse_y, 205);
+    EXPECT_TRUE(Mouse_Felenged);
+    EXPECT_FALSE(Mouse_Lenyom);
+    EXPECT_FALSE(VoltMouse_Bal) << "the next frame's release is not taken for a held left button's";
     act(20);
     EXPECT_EQ(sent_commands().size(), 1u);
 }
