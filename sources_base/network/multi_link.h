@@ -156,7 +156,6 @@ void MultiHandleClosure();
 // Closes the pending links whose greeting has not come within MULTI_GREETING_MS (all of them with everyone) and
 // deletes those whose socket closed.
 void MultiExpirePendingLinks(bool everyone = false);
-// Leaves the game (single or network) for the main menu, and gives the heap's free pages back to the system there.
 void ExitToMainScreen();
 // Leaves the lobby for the chat screen it was entered from: the links closed, the info socket back to its answers.
 void ExitToIrc();
