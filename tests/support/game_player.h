@@ -13,7 +13,7 @@
 #include "tests/support/bounded_wait.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/legacy_host.h"
-#include "tests/support/playtest.h"
+#include "tests/support/playtest/playtest.h"
 
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>

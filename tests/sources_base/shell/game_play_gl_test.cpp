@@ -64,7 +64,7 @@
 #include "tests/support/legacy_host.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/missing_data.h"
-#include "tests/support/playtest.h"
+#include "tests/support/playtest/playtest.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/program_run.h"
 #include "tests/support/program_sides.h"

@@ -13,7 +13,7 @@
 #include "sources_base/world/routines_fate.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/routines_units.h"
-#include "tests/support/playtest.h"
+#include "tests/support/playtest/playtest.h"
 
 #include <gtest/gtest.h>
 
