@@ -62,6 +62,7 @@ std::string describe(const testsupport::playtest_result_t& r) {
                                                                                : "still playing";
     out += "\nanswers:";
     for (const auto& [kind, answer] : r.answers) out += " " + std::to_string(kind) + ":" + std::to_string(answer);
+    if (r.map) out += "\nmap " + std::to_string(r.map);
     if (r.controller) out += "\nstoryline controller " + std::to_string(r.controller);
     if (!r.how.empty()) out += "\nwon by " + r.how;
     out += "\n" + std::string(r.started ? "" : "did not start; ") + outcome + " after " + std::to_string(r.days) +
