@@ -287,7 +287,7 @@ bool playtest_conqueror_t::courting(int e) const {
 // --- Diplomacy -------------------------------------------------------------------------------------------------
 
 // The one empire the conqueror makes war on: of the enemies whose planets it knows, the one with the weakest fleets
-// (the information screen's figure), kept until it falls or is no longer an enemy.
+// (their exact summed strength, which no screen shows), kept until it falls or is no longer an enemy.
 void playtest_conqueror_t::choose_target() {
     // Empire 5's siege (chapter 862) is the herald of its war: no new war is begun while it comes.
     if (CampaignType == 2 && siege_ && !final_campaign_) {
@@ -320,10 +320,11 @@ int64_t gift_for(int points) { return int64_t(points) * 67; }
 // The gifts of money the diplomacy screen offers.
 constexpr int32_t gift_amounts[] = {10000, 20000, 50000, 100000, 200000, 400000};
 
-// One step of courting an empire towards the alliance, with what the diplomacy screen shows of its mood: the pact or
-// the alliance proposed once the empire's regard would carry it (a pact from peace, an alliance after the pact's
-// first year), else friendly talk while the last talk has worn off, else (with gifts) a gift of money that lifts its
-// regard to what the next treaty needs. False when nothing was sent.
+// One step of courting an empire towards the alliance, read from the empire's exact regard, war memory and friendly
+// talk (the diplomacy screen shows only the treaty): the pact or the alliance proposed once the empire's regard would
+// carry it (a pact from peace, an alliance after the pact's first year), else friendly talk while the last talk has
+// worn off, else (with gifts) a gift of money that lifts its regard to what the next treaty needs. False when nothing
+// was sent.
 bool playtest_conqueror_t::court_step(int s, int reason, bool gifts) {
     const ViszonyTipus& p = Viszony[s][EN];
     const int state = treaty(s);
@@ -902,8 +903,8 @@ void playtest_conqueror_t::attack() {
         const int p = planet_named_in(final_target_name_);
         if (p && Bolygok[p].pTulaj == 5 && guard_near(p) * 2 <= int64_t(m.fOsszEro)) target = p;
     }
-    // A planet is worth the attack when the fleet outweighs its owner's whole space fleet (the information screen's
-    // figure), so that no counter-attack can crush it, and the foreign fleets seen about the planet.
+    // A planet is worth the attack when the fleet outweighs its owner's whole space fleet (the exact figure, which no
+    // screen shows), so that no counter-attack can crush it, and the foreign fleets seen about the planet.
     float nearest = 1e30f;
     for (int p = 1; p <= playtest_planets() && target == 0; ++p) {
         const BolygoTipus& b = Bolygok[p];

@@ -147,7 +147,8 @@ class playtest_defender_t {
 // in the second campaign type, one more rival until 857 names the empire it courts), begins no war while chapter
 // 862 heralds empire 5's, fights the last chapter's war on empire 5 alone, takes the final chapter's target first
 // unless its guard outweighs the fleet, and sends a fleet of fighters to chapter 856's strange planet once it is
-// revealed.
+// revealed. Its orders are a player's, but it reads numbers no screen shows a player (README.md beside this lists
+// them).
 class playtest_conqueror_t {
   public:
     void day();
