@@ -765,13 +765,7 @@ void playtest_conqueror_t::explore() {
     }
     if (scout_ == 0 || Flottak[scout_].fMozgasTipus != 0 || (Flottak[scout_].fFlags & fCsataban)) return;
     // A scout that stands at a planet the main fleet gathers at is taken in; it starts out at once.
-    int best = 0;
-    float nearest = 1e30f;
-    for (int p = 1; p <= playtest_planets(); ++p) {
-        if (!LetezoBolygo(p) || Bolygok[p].pFelderites[EN] > 0 || visited_.count(p)) continue;
-        const float d = fleet_to_planet(scout_, p);
-        if (d < nearest) nearest = d, best = p;
-    }
+    const int best = playtest_nearest_unknown(scout_, [this](int p) { return visited_.count(p) != 0; });
     if (best == 0) return;
     visited_.insert(best);
     playtest_send_fleet(scout_, best);
@@ -925,13 +919,8 @@ void playtest_conqueror_t::attack() {
     if (target == 0) {
         // Nothing to take yet: the fleet waits at home, and looks for a target itself only while it has no scout.
         if (m.fMozgasTipus != 0) return;
-        int unknown = 0;
-        float closest = 1e30f;
-        for (int p = 1; p <= playtest_planets() && scout_ == 0; ++p) {
-            if (!LetezoBolygo(p) || Bolygok[p].pFelderites[EN] > 0 || visited_.count(p)) continue;
-            const float d = fleet_to_planet(main_, p);
-            if (d < closest) closest = d, unknown = p;
-        }
+        const int unknown =
+            scout_ == 0 ? playtest_nearest_unknown(main_, [this](int p) { return visited_.count(p) != 0; }) : 0;
         if (unknown) {
             visited_.insert(unknown);
             playtest_send_fleet(main_, unknown);

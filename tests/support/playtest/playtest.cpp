@@ -358,6 +358,14 @@ void strike_story_targets(int planet) {
     field.AttackWithSelected(-target);
 }
 
+// The fastest speed icon, which also lifts a pause.
+void fastest_speed() {
+    if (IdoPause || IdoSpeed != 3) {
+        SetIdoSpeed(3, false);
+        SetIdoPause(false, false);
+    }
+}
+
 // Opens every unread message as the messages screen does; a dialogue is left unanswered.
 void read_player_messages() {
     for (int i = 0; i < std::min(int(UzenetekSzama), int(UZENET_MAX)); ++i) {
@@ -382,10 +390,7 @@ void playtest_keep_game_running() {
             return;
         }
         // The fastest speed icon: it also starts a battle that waits, with the formation it offers.
-        if (IdoPause || IdoSpeed != 3) {
-            SetIdoSpeed(3, false);
-            SetIdoPause(false, false);
-        }
+        fastest_speed();
         return;
     }
     if (AktKep == SCREEN_COLONY) {
@@ -411,10 +416,7 @@ void playtest_keep_game_running() {
         if (AktKep >= SCREEN_HELP && AktKep <= SCREEN_MESSAGES) AktKepKell = SCREEN_GALAXY_MAP;
         return;
     }
-    if (IdoPause || IdoSpeed != 3) {
-        SetIdoSpeed(3, false);
-        SetIdoPause(false, false);
-    }
+    fastest_speed();
 }
 
 void playtest_explorer_t::read_messages() { read_player_messages(); }
@@ -454,13 +456,7 @@ void playtest_explorer_t::explore() {
     for (int f : playtest_player_fleets()) {
         const FlottaTipus& fl = Flottak[f];
         if (fl.fMozgasTipus != 0 || (fl.fFlags & fCsataban)) continue;
-        int best = 0;
-        float nearest = 1e30f;
-        for (int p = 1; p <= playtest_planets(); ++p) {
-            if (!LetezoBolygo(p) || Bolygok[p].pFelderites[EN] > 0 || targets.count(p) || visited_[f].count(p)) continue;
-            const float d = playtest_distance2(fl.fx, fl.fy, Bolygok[p].px, Bolygok[p].py);
-            if (d < nearest) nearest = d, best = p;
-        }
+        const int best = playtest_nearest_unknown(f, [&](int p) { return targets.count(p) || visited_[f].count(p); });
         if (best == 0) continue;
         visited_[f].insert(best);
         targets.insert(best);
@@ -741,6 +737,17 @@ std::vector<int> playtest_player_fleets() {
             Flottak[f].fAzonosito == 0)
             fleets.push_back(f);
     return fleets;
+}
+
+int playtest_nearest_unknown(int fleet, const std::function<bool(int)>& skip) {
+    int best = 0;
+    float nearest = 1e30f;
+    for (int p = 1; p <= playtest_planets(); ++p) {
+        if (!LetezoBolygo(p) || Bolygok[p].pFelderites[EN] > 0 || skip(p)) continue;
+        const float d = playtest_distance2(Flottak[fleet].fx, Flottak[fleet].fy, Bolygok[p].px, Bolygok[p].py);
+        if (d < nearest) nearest = d, best = p;
+    }
+    return best;
 }
 
 bool playtest_own_fleet(int fleet) {

@@ -285,6 +285,8 @@ bool playtest_developed(int invention);
 bool playtest_labs_suffice(int invention);
 // The player may begin the invention's research: it is open to the player and the laboratories reach it.
 bool playtest_researchable(int invention);
+// The planet nearest the fleet that the player has not explored and skip does not exclude, 0 none.
+int playtest_nearest_unknown(int fleet, const std::function<bool(int)>& skip);
 // The player's first design of a colony ship that the production lines offer, 0 none.
 int playtest_coloniser_design();
 // A message of the kind asks for an answer on the messages screen.
