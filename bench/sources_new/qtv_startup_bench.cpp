@@ -2,8 +2,10 @@
 // with a bare SDL2 + GL window: the time from starting the process to its first presented frame (wall clock, and the CPU
 // time of all the process's threads until then, which a loaded machine disturbs less), and its resident
 // memory: qtv's once it shows the main menu (its log says so) and the memory has settled, the bare window's 5 s after
-// its start (at 5 s qtv still played its intro). Both run as child processes with the first-frame probe preloaded;
-// they need a display (Xvfb with software GL is enough). One iteration a repetition: run with --benchmark_repetitions.
+// its start (at 5 s qtv still played its intro), or at its first frame when that comes later. Both run as child
+// processes with the first-frame probe preloaded; they need a display (Xvfb with software GL is enough). A busy
+// machine makes the figures late, not missing: only a hang ends the waits. One iteration a repetition: run with
+// --benchmark_repetitions.
 // The resident memory is also compared with the bare window drawing one textured triangle through one GLSL program
 // (its argument "draw"): on software GL that first program and draw cost some 20 MiB that the clearing window
 // never pays, so the second ratio shows how much of ours is the game's own.
@@ -18,6 +20,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +31,9 @@
 #include <thread>
 
 namespace {
+
+// The waits for a first frame and for the main menu: only a hang takes this long, however busy the machine.
+constexpr std::chrono::minutes hang_limit(5);
 
 int64_t now_ns() {
     timespec now;
@@ -55,11 +62,18 @@ double settled_resident_mib(pid_t pid) {
     return double(last) / 1024.0;
 }
 
-// Whether the file holds the text, waiting for it up to limit.
-bool wait_for_text(const std::string& file, const std::string& text, std::chrono::seconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
+// Whether the process has ended (left unreaped, for the caller's end of it).
+bool ended(pid_t pid) {
+    siginfo_t info = {};
+    return waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+// Whether the process's file holds the text, waiting for it while the process runs, up to hang_limit.
+bool wait_for_text(pid_t pid, const std::string& file, const std::string& text) {
+    const auto end = std::chrono::steady_clock::now() + hang_limit;
     while (std::chrono::steady_clock::now() < end) {
         if (testsupport::read_file(file).find(text) != std::string::npos) return true;
+        if (ended(pid)) return testsupport::read_file(file).find(text) != std::string::npos;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
@@ -98,16 +112,22 @@ start_t run(const char* program, const std::string& folder, const char* argument
         close(fds[0]);
         return result;
     }
+    // The probe writes at the first frame; a program that ends without one closes the pipe, which ends the wait too.
     pollfd p = {fds[0], POLLIN, 0};
+    const int64_t give_up = started + std::chrono::nanoseconds(hang_limit).count();
+    int ready = -1;
+    for (int64_t left = give_up - now_ns(); left > 0 && ready != 1; left = give_up - now_ns()) {
+        ready = poll(&p, 1, int(std::min<int64_t>(left / 1000000 + 1, 60000)));
+        if (ready < 0 && errno != EINTR) break;
+    }
     int64_t presented[2] = {}; // the monotonic clock and the process's CPU time at the first frame
-    if (poll(&p, 1, 5000) == 1 && read(fds[0], presented, sizeof presented) == sizeof presented) {
+    if (ready == 1 && read(fds[0], presented, sizeof presented) == sizeof presented) {
         result.first_frame_s = double(presented[0] - started) * 1e-9;
         result.first_frame_cpu_s = double(presented[1]) * 1e-9;
     }
     close(fds[0]);
     if (shown_line) {
-        // Only a hang takes a minute to reach the menu.
-        if (result.first_frame_s >= 0 && wait_for_text(home.file("log.txt"), shown_line, std::chrono::seconds(60)))
+        if (result.first_frame_s >= 0 && wait_for_text(pid, home.file("log.txt"), shown_line))
             result.resident_mib = settled_resident_mib(pid);
     } else {
         const int64_t left = started + 5000000000 - now_ns();
@@ -150,11 +170,11 @@ void BM_QtvStartUp(benchmark::State& state) {
         ours = run(QTV_PROGRAM, game.path(), nullptr, "screen shown: 15 (main menu)");
     }
     if (ours.first_frame_s < 0 || peer.first_frame_s < 0 || drawing_peer.first_frame_s < 0) {
-        repetitions.skip(state, "a program presented no frame within 5 s");
+        repetitions.skip(state, "a program presented no frame (it ended first, or hung)");
         return;
     }
     if (ours.resident_mib < 0) {
-        repetitions.skip(state, "qtv did not show its main menu within a minute");
+        repetitions.skip(state, "qtv did not show its main menu (it ended first, or hung)");
         return;
     }
     state.counters["ours_first_frame_s"] = ours.first_frame_s;

@@ -412,7 +412,8 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
         OldReallocate(&Epuletek[p], int(sizeof(EpuletTipus)), &HanyEpuletBlokk[p], 0);
         HanyEpuletLefoglalva[p] = 0;
     }
-    ReleaseFreeMemory();
+    // The heap is not given back here: a load would fault every page of the tables it grows back in again. The main
+    // menu gives it back when a game is left (MainScr_Belep).
 
     // 13. The story engine's new-game reset.
     NEWGAME_Story();

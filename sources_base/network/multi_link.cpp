@@ -20,7 +20,6 @@
 #include "sources_base/world/le_bytes.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
-#include "sources_base/world/routines.h"
 #include "sources_new/main.h"
 
 #include "kxlib/stdh/clock.h"
@@ -790,7 +789,6 @@ void ExitToMainScreen() {
     TutorialPaused = false;
     TutorialActive = false;
     WaitingForVector.Disable();
-    ReleaseFreeMemory();
 }
 
 void ExitToIrc() {

@@ -145,8 +145,9 @@ extern int32_t SpeedDropReason;
 // True when the day changed since the last call; on day 1 of months 1 and 7 it autosaves into slot 24.
 bool IdoNapValtozott();
 
-// Gives the heap's free pages back to the system: called when a game ends and when a new game or a load has let go
-// of the last game's tables, so that a session of many games does not keep what each one freed.
+// Gives the heap's free pages back to the system: called when the main menu comes back after a game, where the
+// player waits anyway, so that a session of many games does not keep what each one freed. Never on a load or a new
+// game's reset: the tables the game grows again would fault every page back in.
 void ReleaseFreeMemory();
 
 // x rounded to the nearest integer (ties to even) for 0 <= x < 8388608; outside that range the answer is the low

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -21,15 +22,16 @@ struct tool_run_t {
     std::string out, err;
 };
 
-// Runs the tool with the arguments, its temporary folders under tmp.
-tool_run_t run_tool(const testsupport::TempDir& dir, const std::string& arguments, const std::string& tmp) {
+// Runs the tool with the arguments, its temporary folders under tmp; a run past the deadline is a hang.
+tool_run_t run_tool(const testsupport::TempDir& dir, const std::string& arguments, const std::string& tmp,
+                    std::chrono::minutes deadline = std::chrono::minutes(4)) {
     const std::string command = "TMPDIR='" + tmp + "' exec '" QTV_PLAYTEST "' " + arguments + " >'" +
                                 dir.file("out.txt") + "' 2>'" + dir.file("err.txt") + "'";
     tool_run_t run;
     testsupport::scoped_child_t child(
         testsupport::start_program("/bin/sh", {"-c", command}, dir.path(), dir.path(), dir.file("sh.log"), ""));
-    // A game's start-up and two days: only a hang takes this long.
-    run.ended = testsupport::wait_for(child.pid, std::chrono::minutes(4), run.status);
+    // A game's start-up and two days (the default): only a hang takes this long.
+    run.ended = testsupport::wait_for(child.pid, deadline, run.status);
     if (run.ended) child.pid = -1;
     run.out = testsupport::read_file(dir.file("out.txt"));
     run.err = testsupport::read_file(dir.file("err.txt"));
@@ -95,6 +97,36 @@ TEST(PlaytestTool, RefusesAFolderThatHoldsNoGeneratedSet) {
         EXPECT_NE(run.err.find(c.set + " " + c.said), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "") << "no game is played";
     }
+}
+
+// The wins table plays every map and storyline of each campaign type and difficulty, each on the map it names, and
+// counts the wins of each type and difficulty over its six games.
+TEST(PlaytestTool, TheTablePlaysEveryMapAndStorylineOfEachTypeAndDifficulty) {
+    testsupport::TempDir dir;
+    // 54 start-ups, three at a time: only a hang takes this long.
+    const tool_run_t run = run_tool(dir, "--set '" QTV_GENERATED_SET "' --table --days 1 --seed 7", dir.path(),
+                                    std::chrono::minutes(12));
+    ASSERT_TRUE(run.ended) << "the tool did not end";
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.err;
+    EXPECT_NE(run.out.find("(seed 7)"), std::string::npos) << run.out;
+    std::set<std::string> games;
+    for (const char* type : {"1", "2", "3"})
+        for (const char* difficulty : {"easy", "normal", "hard"})
+            for (const char* map : {"1", "2", "3"})
+                for (const char* storyline : {"1", "2"}) {
+                    // The map column is the map the game loaded.
+                    const std::string row = std::string("| ") + type + " | " + difficulty + " | " + map + " | " +
+                                            storyline + " (";
+                    EXPECT_NE(run.out.find(row), std::string::npos) << row << "\n" << run.out;
+                    games.insert(row);
+                }
+    size_t rows = 0;
+    for (size_t at = run.out.find("\n| "); at != std::string::npos; at = run.out.find("\n| ", at + 1)) ++rows;
+    // The games' header and rows, then the wins table's header and its three rows.
+    EXPECT_EQ(rows, 1 + games.size() + 1 + 3) << run.out;
+    for (const char* type : {"1", "2", "3"})
+        EXPECT_NE(run.out.find(std::string("| ") + type + " | 0 of 6 | 0 of 6 | 0 of 6 |"), std::string::npos)
+            << "no game is won in a day\n" << run.out;
 }
 
 TEST(PlaytestTool, HelpPrintsTheUsageAndSucceedsAnUnknownOptionFails) {

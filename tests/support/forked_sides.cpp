@@ -75,12 +75,25 @@ pid_t forked_sides_t::start(const side_t& side, int report_fd, int to_other_fd, 
     std::_Exit(status);
 }
 
+namespace {
+
+// The side's next report, none once it reported that it failed or could not play: it stays up until the release
+// and reports nothing more, and a test that went on reading would wait out every limit instead of failing.
+std::string side_line(int fd, bool& done, std::chrono::milliseconds limit) {
+    if (done) return {};
+    std::string line = pipe_read_line(fd, limit);
+    done = line.rfind("error ", 0) == 0 || line.rfind("nogl ", 0) == 0;
+    return line;
+}
+
+} // namespace
+
 std::string forked_sides_t::host_line(std::chrono::milliseconds limit) const {
-    return pipe_read_line(host_report_[0], limit);
+    return side_line(host_report_[0], host_done_, limit);
 }
 
 std::string forked_sides_t::client_line(std::chrono::milliseconds limit) const {
-    return pipe_read_line(client_report_[0], limit);
+    return side_line(client_report_[0], client_done_, limit);
 }
 
 void forked_sides_t::release() {

@@ -64,7 +64,8 @@ class forked_sides_t {
     forked_sides_t& operator=(const forked_sides_t&) = delete;
 
     bool started() const { return host_pid_ > 0 && client_pid_ > 0; }
-    // The side's next report ("" when it ended or none came within the limit).
+    // The side's next report ("" when it ended or none came within the limit, and at once after its report that it
+    // failed or could not play, "error ..." or "nogl ...").
     std::string host_line(std::chrono::milliseconds limit = side_report_limit) const;
     std::string client_line(std::chrono::milliseconds limit = side_report_limit) const;
     // Releases both sides and waits until both ended or the limit passed; then host_end() and client_end().
@@ -80,6 +81,8 @@ class forked_sides_t {
     int release_[2] = {-1, -1};
     pid_t host_pid_ = -1, client_pid_ = -1;
     bool released_ = false;
+    // The side reported that it failed or could not play.
+    mutable bool host_done_ = false, client_done_ = false;
     end_t host_end_, client_end_;
 };
 

@@ -38,4 +38,29 @@ TEST(ForkedSides, ASideThatFailedEndsTheOthersWaitForIt) {
     EXPECT_TRUE(sides.host_end().ended);
 }
 
+// A side that failed and still writes a line before its release: the test takes nothing from it after the failure
+// (a test that reads on would otherwise wait out each read's limit for reports the side will not make).
+TEST(ForkedSides, NothingIsReadFromASideAfterItsFailure) {
+    testsupport::forked_sides_t sides(
+        [](testsupport::side_link_t& link) {
+            link.end_play(true);
+            link.report("a line after the failure");
+            stay_until_released(link);
+            return 1;
+        },
+        [](testsupport::side_link_t& link) {
+            link.report("played");
+            link.end_play(false);
+            stay_until_released(link);
+            return 0;
+        });
+    ASSERT_TRUE(sides.started());
+    EXPECT_EQ(sides.host_line(), "error the side failed (its failures are above)");
+    EXPECT_EQ(sides.host_line(), "");
+    EXPECT_EQ(sides.client_line(), "played");
+    sides.release();
+    EXPECT_TRUE(sides.client_end().clean());
+    EXPECT_TRUE(sides.host_end().ended);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include "tests/support/game_player.h"
 
 #include "kxlib/Game/game.h"
+#include "kxlib/kx3d/gl_dispatch.h"
 #include "kxlib/kx3d/kx3d.h"
 #include "kxlib/kx3d/material.h"
 #include "kxlib/kx3d/shader_program.h"
@@ -14,6 +15,7 @@
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
+#include "sources_new/qtv_bridge.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -86,8 +88,87 @@ double gl_share(const std::vector<uint8_t>& rgba, int x0, int y0, int x1, int y1
     return double(passed) / double(all);
 }
 
+namespace {
+
+// What lean frames pass on: the real GL but for the draws into the window, which go through only while a full
+// frame runs. The framebuffer bound for drawing is followed through the binds the renderer makes.
+struct lean_state_t {
+    kx3d::gl_api_t api{};
+    const std::unique_ptr<LegacyHost>* host = nullptr;
+    GLuint draw_framebuffer = 0, read_framebuffer = 0;
+    bool full_frame = false;
+    // A draw into the window was skipped since the window was last cleared.
+    bool skipped = false;
+} lean_state;
+
+bool lean_draws() {
+    if (lean_state.full_frame || lean_state.draw_framebuffer != 0) return true;
+    lean_state.skipped = true;
+    return false;
+}
+
+void lean_BindFramebuffer(GLenum target, GLuint framebuffer) {
+    if (target != GL_READ_FRAMEBUFFER) lean_state.draw_framebuffer = framebuffer;
+    if (target != GL_DRAW_FRAMEBUFFER) lean_state.read_framebuffer = framebuffer;
+    kx3d::gl_real_api.BindFramebuffer(target, framebuffer);
+}
+
+void lean_Clear(GLbitfield mask) {
+    if (lean_state.draw_framebuffer == 0 && (mask & GL_COLOR_BUFFER_BIT)) lean_state.skipped = false;
+    kx3d::gl_real_api.Clear(mask);
+}
+
+void lean_DrawArrays(GLenum mode, GLint first, GLsizei count) {
+    if (lean_draws()) kx3d::gl_real_api.DrawArrays(mode, first, count);
+}
+
+void lean_DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+    if (lean_draws()) kx3d::gl_real_api.DrawElements(mode, count, type, indices);
+}
+
+// The program copies the window into a picture of its own (a screen kept to show behind the next): a copy that
+// lacks what it drew would show the player something else. (Once the program is ending, it shows nothing more.)
+void lean_CopyTexSubImage2D(GLenum target, GLint level, GLint xoff, GLint yoff, GLint x, GLint y, GLsizei w,
+                            GLsizei h) {
+    if (lean_state.read_framebuffer == 0 && lean_state.skipped && qtv_running)
+        ADD_FAILURE() << "the program copied the window after lean frames skipped a draw into it";
+    kx3d::gl_real_api.CopyTexSubImage2D(target, level, xoff, yoff, x, y, w, h);
+}
+
+} // namespace
+
+lean_frames_t::lean_frames_t(const std::unique_ptr<LegacyHost>& host) {
+    lean_state.api = kx3d::gl_real_api;
+    lean_state.api.BindFramebuffer = lean_BindFramebuffer;
+    lean_state.api.Clear = lean_Clear;
+    lean_state.api.DrawArrays = lean_DrawArrays;
+    lean_state.api.DrawElements = lean_DrawElements;
+    lean_state.api.CopyTexSubImage2D = lean_CopyTexSubImage2D;
+    GLint draw = 0, read = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    lean_state.draw_framebuffer = GLuint(draw);
+    lean_state.read_framebuffer = GLuint(read);
+    lean_state.full_frame = lean_state.skipped = false;
+    lean_state.host = &host;
+    previous_ = kx3d::set_gl_api(&lean_state.api);
+}
+
+lean_frames_t::~lean_frames_t() {
+    kx3d::set_gl_api(previous_ == &lean_state.api ? nullptr : previous_);
+    lean_state.host = nullptr;
+}
+
+void lean_frames_t::draw_full_frame() {
+    if (!lean_state.host || !*lean_state.host || lean_state.full_frame) return;
+    lean_state.full_frame = true;
+    (*lean_state.host)->frame(0);
+    lean_state.full_frame = false;
+}
+
 // The 640 x 480 frame read back from GL.
 std::vector<uint8_t> read_frame() {
+    lean_frames_t::draw_full_frame();
     std::vector<uint8_t> rgba(640 * 480 * 4);
     glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     return rgba;
@@ -127,6 +208,7 @@ std::string program_here_t::start(bool& no_gl, const std::string& set_folder, co
     kx3d::resize(640, 480);
     kx3d::shader_program_t::m_platform_include.clear();
     kx3d::material_t::reset_pass_ordinals();
+    lean = std::make_unique<lean_frames_t>(host);
     Legacy_ResetAll();
     host = std::make_unique<LegacyHost>(100000, config);
     host->recording = false;
@@ -157,6 +239,7 @@ void program_here_t::stop() {
     // The relay client's network thread reads the host's clock: it is stopped and joined before the clock goes.
     game::unregisterScreen(string_hash_t("serverrefresh"));
     host.reset();
+    lean.reset();
     if (context && context->ok()) {
         kx3d::invalidate();
         kx3d::terminate();

@@ -13,7 +13,7 @@
 #include "tests/support/bounded_wait.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/legacy_host.h"
-#include "tests/support/playtest.h"
+#include "tests/support/playtest/playtest.h"
 
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
@@ -26,6 +26,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace kx3d {
+struct gl_api_t;
+}
 
 namespace testsupport {
 
@@ -189,8 +193,28 @@ point_t on_map(float x, float y);
 double gl_share(const std::vector<uint8_t>& rgba, int x0, int y0, int x1, int y1,
                 const std::function<bool(int, int, int)>& test);
 
-// The 640 x 480 frame read back from GL.
+// The 640 x 480 frame read back from GL. With lean frames on, a frame with every draw runs first (the test's clock
+// advanced by nothing), so that what a check reads is what the player sees.
 std::vector<uint8_t> read_frame();
+
+// Lean frames, for a game that draws on GL in this process: nearly all of a play test's time went to Mesa's
+// software rasteriser filling frames that no check reads. While one is alive the draws into the window are skipped
+// (those into the program's own render targets still run: it draws from them later), and read_frame runs a frame
+// with every draw before it reads. It follows the host as the test restarts the program. One at a time.
+class lean_frames_t {
+  public:
+    explicit lean_frames_t(const std::unique_ptr<LegacyHost>& host);
+    ~lean_frames_t();
+    lean_frames_t(const lean_frames_t&) = delete;
+    lean_frames_t& operator=(const lean_frames_t&) = delete;
+
+    // A frame with every draw (the test's clock advanced by nothing), when lean frames are on: the window then
+    // holds what the player sees.
+    static void draw_full_frame();
+
+  private:
+    const kx3d::gl_api_t* previous_;
+};
 
 // The 640 x 480 frame (as read_frame gives it) as a PNG file, rows from the top.
 void save_frame_png(const std::vector<uint8_t>& rgba, const std::string& path);
@@ -205,6 +229,7 @@ struct program_here_t {
     std::unique_ptr<gl_context_t> context;
     std::unique_ptr<LegacyHost> host;
     std::unique_ptr<player_t> player;
+    std::unique_ptr<lean_frames_t> lean;
 
     // Empty when the program runs, else why not; no_gl when no GL context could be made. The start-up settings
     // ("init/config") allow debugging unless the test gives its own, as a player's program has them.

@@ -444,6 +444,7 @@ int main(int argc, char** argv) {
         return in;
     };
     int32_t last_replay = datarecv_ido;
+    bool replayed_any = false;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(100);
     const auto humans = [] {
         int n = 0;
@@ -521,11 +522,17 @@ int main(int argc, char** argv) {
         }
         // The loser's own peer has left the game for the main menu: it plays no more ticks.
         if (fell >= 0 && !GameStarted) break;
-        if (datarecv_ido != last_replay) {
-            last_replay = datarecv_ido;
+        // Each turn replayed counts, however many one frame replayed (a peer that waited, or ran late on a busy
+        // machine, replays two in one): the counts are the turns' own, alike on every peer at the same turn. From
+        // the first replay on every turn replays in order (the turns before it, the game's first four or those
+        // before a join, replay nothing), and the ring keeps the last five replayed.
+        if (datarecv_ido != last_replay && !replayed_any) last_replay = datarecv_ido - 1;
+        for (; last_replay < datarecv_ido; ++last_replay) {
+            const int32_t replayed = last_replay + 1;
+            replayed_any = true;
             ++replays;
-            const MultiGameFullData* turn = datarecv_list[((last_replay % 100) + 100) % 100];
-            if (turn && turn->ido == last_replay)
+            const MultiGameFullData* turn = datarecv_list[((replayed % 100) + 100) % 100];
+            if (turn && turn->ido == replayed)
                 for (const std::vector<uint8_t>& r : testsupport::records_in_replay_order(turn->data)) {
                     ++records;
                     if (r.size() >= 4 && (r[2] | r[3] << 8) != EN) ++foreign;

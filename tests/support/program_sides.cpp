@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -42,6 +43,9 @@ class wall_clock_t : public kxclock::source_t {
     const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
+// The program's frame on a display of 60 frames a second.
+constexpr auto program_frame = std::chrono::microseconds(1000000 / 60);
+
 // One side in a process of its own: the program started here on the real clock, the side played, the relay link
 // served until the test releases the sides; the process's exit status, 1 when the side failed.
 int run_side(side_play_t side, const side_link_t& link, int relay_port, const std::string& set_folder) {
@@ -56,7 +60,14 @@ int run_side(side_play_t side, const side_link_t& link, int relay_port, const st
     kxclock::set_source(&clock);
     qtv_serveraddress = "127.0.0.1";
     qtv_serverport = relay_port;
-    here.player->between = [] { qtvserver_update(); };
+    // No more frames a second than the program's own (it paces them to the display's 60): on the real clock a
+    // wait of so many frames lasts as long as the program's would, however little a lean frame takes.
+    auto next_frame = std::chrono::steady_clock::now();
+    here.player->between = [&next_frame] {
+        qtvserver_update();
+        next_frame = std::max(next_frame + program_frame, std::chrono::steady_clock::now() - program_frame);
+        std::this_thread::sleep_until(next_frame);
+    };
     side(*here.player, link);
     const bool failed = ::testing::Test::HasFailure();
     link.end_play(failed);

@@ -2,8 +2,11 @@
 // with DISPLAY set, on the generated set), the main menu, then in turn a scenario from the scenario menu played by
 // the explorer until its space battle has been fought on the battle screen and the home's colony shown, a load of
 // the game the first one saved, and a new campaign played a month; each game left through the options screen to
-// the main menu, where the resident size is read. Goal: a game gives back what the game before it took, so the
-// sixth game's figure stays within 5 MiB of the second's (the first loads what every game shares).
+// the main menu, where the resident size is read. Goals: a game gives back what the game before it took, so the
+// sixth game's figure stays within 5 MiB of the second's (the first loads what every game shares); and the heap the
+// game freed is given back, not held: the free heap still resident on the menu (what a trim there would give back,
+// beside the allocator's free bytes and free top) stays under 3 MiB after every game, where it reaches 4-7 MiB from
+// the third game on when nothing is given back.
 #include "bench/goal.h"
 #include "sources_base/galaxy/starmap_multi.h"
 #include "sources_base/menus/fajvalasztas.h"
@@ -16,9 +19,12 @@
 
 #include <SDL_video.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -28,18 +34,48 @@ namespace {
 
 using namespace testsupport;
 
+// Read without the heap (no stdio buffer), so that the reading itself moves no page of it.
 double resident_mib() {
+    char text[128] = {};
+    const int fd = open("/proc/self/statm", O_RDONLY);
+    if (fd < 0) return 0;
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
     long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
+    if (n <= 0 || std::sscanf(text, "%ld %ld", &pages, &resident) != 2) resident = 0;
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 double heap_mib() {
     const struct mallinfo2 m = mallinfo2();
     return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+// The heap the allocator holds free: all its free chunks (the top's among them), and the top alone. Neither tells
+// what was given back: a free chunk whose pages went back to the system still counts.
+double free_heap_mib() { return double(mallinfo2().fordblks) / (1024.0 * 1024.0); }
+double top_free_mib() { return double(mallinfo2().keepcost) / (1024.0 * 1024.0); }
+
+// The free heap still resident: what a trim would give back now. A forked copy trims its heap and reports how much
+// its resident size fell; this process keeps its heap as it was, so that the next game starts from what the game
+// itself left. -1 when the copy could not be made.
+double free_resident_mib() {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const double before = resident_mib();
+        malloc_trim(0);
+        const double given = std::max(0.0, before - resident_mib());
+        _exit(write(fds[1], &given, sizeof given) == sizeof given ? 0 : 1);
+    }
+    close(fds[1]);
+    double given = -1;
+    if (pid < 0 || read(fds[0], &given, sizeof given) != sizeof given) given = -1;
+    close(fds[0]);
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    return given;
 }
 
 // The game's own way out: the options screen, and its quit question answered.
@@ -148,6 +184,7 @@ void BM_SixGamesInOneProcess(benchmark::State& state) {
         }
         state.counters["menu_mib"] = resident_mib();
         std::vector<double> after;
+        double most_free_resident = 0;
         for (int game = 1; game <= 6; ++game) {
             // A battle and a colony (saved), its load, a campaign, a won scenario, the load again, a campaign.
             const std::string why = game == 1   ? battle_and_colony(player, host, true)
@@ -160,15 +197,29 @@ void BM_SixGamesInOneProcess(benchmark::State& state) {
                 return;
             }
             after.push_back(resident_mib());
-            state.counters["game" + std::to_string(game) + "_mib"] = after.back();
-            state.counters["game" + std::to_string(game) + "_heap_mib"] = heap_mib();
+            const std::string name = "game" + std::to_string(game);
+            state.counters[name + "_mib"] = after.back();
+            state.counters[name + "_heap_mib"] = heap_mib();
+            state.counters[name + "_free_heap_mib"] = free_heap_mib();
+            state.counters[name + "_top_free_mib"] = top_free_mib();
+            const double free_resident = free_resident_mib();
+            if (free_resident < 0) {
+                state.SkipWithError("the process could not be copied to read its free heap");
+                here.stop();
+                return;
+            }
+            state.counters[name + "_free_resident_mib"] = free_resident;
+            most_free_resident = std::max(most_free_resident, free_resident);
         }
         state.counters["sixth_over_second_mib"] = after[5] - after[1];
+        state.counters["most_free_resident_mib"] = most_free_resident;
         here.stop();
     }
 }
 BENCHMARK(BM_SixGamesInOneProcess)->Iterations(1)->Unit(benchmark::kSecond);
 QTV_BENCH_GOAL("BM_SixGamesInOneProcess", "sixth_over_second_mib", at_most, 5, "MiB",
                "resident size after six games in one process, over that after the second");
+QTV_BENCH_GOAL("BM_SixGamesInOneProcess", "most_free_resident_mib", at_most, 3, "MiB",
+               "free heap still resident on the main menu after a game, the most of the six");
 
 } // namespace

@@ -1,24 +1,26 @@
 // What happens in a game left to itself, in one played by an explorer, in one played by a defender who builds guns,
 // fortresses and warships at home, and in one played by the conqueror who plays to win: campaigns and single
-// scenarios played headless on the generated data set (tests/support/playtest), one table a run with a line a game
+// scenarios played headless on the generated data set (tests/support/playtest/), one table a run with a line a game
 // month: messages, ticker lines, empires met, foreign fleets seen and those that attacked the player, the player's
 // space and ground battles, every empire's planets and the computer empires' fleet strength, ships and inventions;
 // and the day the player's home fell and how the game ended.
 //
 //   qtv_playtest [--set DIR] [--days N] [--seed S] [--jobs N]
 //                [--player idle|explorer|defender|conqueror|both|all] [GAME ...]
-//   qtv_playtest --table [--set DIR] [--days N] [--jobs N]
+//   qtv_playtest --table [--set DIR] [--days N] [--seed S] [--jobs N]
 //
 // A GAME is "campaign<type>:<difficulty>[:<map>[:<storyline>]]" (campaign1:2 is a Normal campaign of type 1;
 // difficulties 1, 2 and 4 are the menu's easy, normal and hard; a map 1 to 3 is chosen as "storymap" chooses it, 0 as
 // the campaign draws it; a storyline 1 or 2 as "storyline" chooses it) or a scenario's key ("attack", "tactical",
 // ...). Without games it plays each campaign type at Normal, type 1 at the easy and hard difficulties, and every
-// scenario of the menu. --table plays the conqueror through every campaign type, both of its storylines and the
-// three difficulties for ten game years (unless --days says otherwise) and prints one Markdown table of wins and
-// losses with their days, as docs/data-and-balance.md shows it. Each run is a child process of its own (the legacy
-// game is one world a process), JOBS of them at once (the table: at most 3). DIR may be a folder of links, as
-// scripts/run.sh makes build/game; a folder that holds no generated set is refused.
-#include "tests/support/playtest.h"
+// scenario of the menu. The seed S (0 unless given) picks the game's random draws: 0 plays them as the game starts
+// every new game, another seed other draws, the same seed the same game (playtest_options_t::seed). --table plays the
+// conqueror through every campaign type, difficulty, map and storyline for ten game years (unless --days says
+// otherwise) and prints a Markdown table of wins and losses with their days and one of the wins counted over the maps
+// and storylines, as docs/data-and-balance.md shows them. Each run is a child process of its own (the legacy game is
+// one world a process), JOBS of them at once (the table: at most 3). DIR may be a folder of links, as scripts/run.sh
+// makes build/game; a folder that holds no generated set is refused.
+#include "tests/support/playtest/playtest.h"
 
 #include <SDL_log.h>
 #include <sys/wait.h>
@@ -42,6 +44,7 @@ struct run_t {
     pid_t pid = -1;
     int pipe = -1;
     std::string output;
+    bool won = false; // the table's game was won
 };
 
 std::string describe(const testsupport::playtest_result_t& r) {
@@ -59,6 +62,7 @@ std::string describe(const testsupport::playtest_result_t& r) {
                                                                                : "still playing";
     out += "\nanswers:";
     for (const auto& [kind, answer] : r.answers) out += " " + std::to_string(kind) + ":" + std::to_string(answer);
+    if (r.map) out += "\nmap " + std::to_string(r.map);
     if (r.controller) out += "\nstoryline controller " + std::to_string(r.controller);
     if (!r.how.empty()) out += "\nwon by " + r.how;
     out += "\n" + std::string(r.started ? "" : "did not start; ") + outcome + " after " + std::to_string(r.days) +
@@ -96,17 +100,35 @@ bool parse_game(const std::string& game, testsupport::playtest_options_t& o, std
     return false;
 }
 
-// One row of the table: the campaign, its storyline's controller, the outcome and its day.
+// One row of the table: the campaign, its map, its storyline's controller, the outcome and its day. The child sends
+// a 'W' before the row of a game won.
 std::string table_row(const testsupport::playtest_options_t& o, const testsupport::playtest_result_t& r) {
+    const bool won = r.started && r.outcome == testsupport::playtest_outcome_t::won;
     std::string outcome = !r.started                                            ? "did not start"
-                          : r.outcome == testsupport::playtest_outcome_t::won  ? "won (" + r.how + ")"
+                          : won                                                ? "won (" + r.how + ")"
                           : r.outcome == testsupport::playtest_outcome_t::lost ? "lost"
                                                                                : "playing";
     const std::string day = r.outcome == testsupport::playtest_outcome_t::playing ? "-" : std::to_string(r.days);
     const std::string home = r.home_lost < 0 ? "held" : "fell, day " + std::to_string(r.home_lost);
-    return "| " + std::to_string(o.campaign) + " | " + std::to_string(o.storyline) + " (" +
-           std::to_string(r.controller) + ") | " + difficulty_names[o.difficulty] + " | " + outcome + " | " + day +
-           " | " + home + " |\n";
+    return std::string(won ? "W" : "") + "| " + std::to_string(o.campaign) + " | " + difficulty_names[o.difficulty] +
+           " | " + std::to_string(r.map) + " | " + std::to_string(o.storyline) + " (" + std::to_string(r.controller) +
+           ") | " + outcome + " | " + day + " | " + home + " |\n";
+}
+
+// The wins counted over the maps and storylines of each campaign type (rows) and difficulty (columns).
+std::string wins_table(const std::vector<run_t>& runs) {
+    std::string out = "| type | easy | normal | hard |\n|---|---|---|---|\n";
+    for (int type = 1; type <= 3; ++type) {
+        out += "| " + std::to_string(type) + " |";
+        for (int difficulty : {1, 2, 4}) {
+            int games = 0, won = 0;
+            for (const run_t& r : runs)
+                if (r.options.campaign == type && r.options.difficulty == difficulty) ++games, won += r.won;
+            out += " " + std::to_string(won) + " of " + std::to_string(games) + " |";
+        }
+        out += "\n";
+    }
+    return out;
 }
 
 bool table_mode = false;
@@ -140,6 +162,10 @@ void finish(run_t& run) {
     char buffer[4096];
     for (ssize_t n; (n = ::read(run.pipe, buffer, sizeof buffer)) > 0;) run.output.append(buffer, size_t(n));
     ::close(run.pipe);
+    if (table_mode && !run.output.empty() && run.output[0] == 'W') {
+        run.won = true;
+        run.output.erase(0, 1);
+    }
     int status = 0;
     waitpid(run.pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) run.output += "(the run failed)\n";
@@ -150,7 +176,7 @@ void usage(FILE* to, const char* program) {
                  "usage: %s [--set DIR] [--days N] [--seed S] [--jobs N] "
                  "[--player idle|explorer|defender|conqueror|both|all] "
                  "[campaign<type>[:<difficulty>[:<map>[:<storyline>]]] | scenario key ...]\n"
-                 "       %s --table [--set DIR] [--days N] [--jobs N]\n",
+                 "       %s --table [--set DIR] [--days N] [--seed S] [--jobs N]\n",
                  program, program);
 }
 
@@ -160,7 +186,7 @@ int main(int argc, char** argv) {
     std::string set = QTV_GENERATED_SET;
     int days = 360, jobs = 4;
     bool days_given = false;
-    uint32_t seed = 1;
+    uint32_t seed = 0;
     std::vector<testsupport::playtest_player_t> players = {testsupport::playtest_player_t::idle,
                                                            testsupport::playtest_player_t::explorer};
     std::vector<std::string> games;
@@ -204,11 +230,13 @@ int main(int argc, char** argv) {
         jobs = std::min(jobs, 3);
         players = {testsupport::playtest_player_t::conqueror};
         games.clear();
+        // Every map and storyline a player can be given ("storymap", "storyline"), not only the ones the game draws.
         for (int type = 1; type <= 3; ++type)
-            for (int storyline = 1; storyline <= 2; ++storyline)
-                for (int difficulty : {1, 2, 4})
-                    games.push_back("campaign" + std::to_string(type) + ":" + std::to_string(difficulty) + ":0:" +
-                                    std::to_string(storyline));
+            for (int difficulty : {1, 2, 4})
+                for (int map = 1; map <= 3; ++map)
+                    for (int storyline = 1; storyline <= 2; ++storyline)
+                        games.push_back("campaign" + std::to_string(type) + ":" + std::to_string(difficulty) + ":" +
+                                        std::to_string(map) + ":" + std::to_string(storyline));
     } else if (games.empty()) {
         games = {"campaign1:2", "campaign2:2", "campaign3:2", "campaign1:1", "campaign1:4"};
         for (const char* key : scenario_keys) games.push_back(key);
@@ -232,8 +260,9 @@ int main(int argc, char** argv) {
             runs.push_back(run);
         }
     if (table_mode)
-        std::printf("The conqueror over %d game days (seed %u), every campaign type, storyline and difficulty:\n\n"
-                    "| type | storyline (controller) | difficulty | result | day | home |\n|---|---|---|---|---|---|\n",
+        std::printf("The conqueror over %d game days (seed %u), every campaign type, difficulty, map and storyline:\n\n"
+                    "| type | difficulty | map | storyline (controller) | result | day | home |\n"
+                    "|---|---|---|---|---|---|---|\n",
                     days, seed);
     size_t next = 0, done = 0;
     std::vector<size_t> running;
@@ -252,5 +281,7 @@ int main(int argc, char** argv) {
         running.erase(running.begin());
         ++done;
     }
+    if (table_mode)
+        std::printf("\nGames won of those played, over the maps and storylines:\n\n%s", wins_table(runs).c_str());
     return 0;
 }

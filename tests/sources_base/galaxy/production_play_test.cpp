@@ -5,7 +5,7 @@
 #include "sources_base/design/design.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines.h"
-#include "tests/support/playtest.h"
+#include "tests/support/playtest/playtest.h"
 
 #include <gtest/gtest.h>
 

@@ -24,7 +24,7 @@
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/routines_units.h"
 #include "tests/support/ground_battle.h"
-#include "tests/support/playtest.h"
+#include "tests/support/playtest/playtest.h"
 #include "tests/support/sent_commands.h"
 #include "tests/support/turn_data.h"
 #include "tests/support/world_hash.h"

@@ -39,6 +39,7 @@
 #include "tests/support/bitmap_text.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_relay.h"
+#include "tests/support/heap_trims.h"
 #include "tests/support/legacy_keys.h"
 #include "tests/support/legacy_sound_fixture.h"
 #include "tests/support/xv_entries.h"
@@ -338,19 +339,21 @@ TEST_F(MainMenu, TheSceneBuildsItsBackdropWithTheGalaxyCounts) {
     EXPECT_STREQ(VectorDir, "vector/");
 }
 
+// A game left (the options' quit, the wait overlay's exit, a game lost or won, a network game's end) comes back
+// through the galaxy map or the options: the heap it freed is given back there, once.
 TEST_F(MainMenu, EntryClearsThePressEdgeAndRebuildsUnlessComingBackFromItsOwnScreens) {
     struct Case {
         const char* what;
         int old, options_before;
-        bool rebuilt, multiplayer;
+        bool rebuilt, multiplayer, gives_heap_back;
     };
     const Case cases[] = {
-        {"start-up", 0, 0, true, false},
-        {"from the galaxy map", 2, 0, true, false},
-        {"from the options opened from the menu", 13, 15, false, false},
-        {"from the options opened from a game", 13, 4, true, false},
-        {"from the lobby", 14, 0, false, true},
-        {"from the chat", 16, 0, false, true},
+        {"start-up", 0, 0, true, false, false},
+        {"from the galaxy map", 2, 0, true, false, true},
+        {"from the options opened from the menu", 13, 15, false, false, false},
+        {"from the options opened from a game", 13, 4, true, false, true},
+        {"from the lobby", 14, 0, false, true, false},
+        {"from the chat", 16, 0, false, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -359,7 +362,9 @@ TEST_F(MainMenu, EntryClearsThePressEdgeAndRebuildsUnlessComingBackFromItsOwnScr
         OptionsElottiKep = c.options_before;
         AktKep = 15;
         Mouse_Lenyom = true;
+        const int trims = testsupport::heap_trims();
         MainScr_Belep();
+        EXPECT_EQ(testsupport::heap_trims() - trims, c.gives_heap_back ? 1 : 0);
         EXPECT_FALSE(Mouse_Lenyom);
         EXPECT_EQ(VanFajVLight1, c.rebuilt); // the race choice's light comes with a rebuilt scene
         EXPECT_EQ(MainKorokTavolsag, 10);

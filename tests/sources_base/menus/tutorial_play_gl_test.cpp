@@ -107,6 +107,7 @@ class TutorialPlay : public ::testing::Test {
         kx3d::resize(640, 480);
         kx3d::shader_program_t::m_platform_include.clear();
         kx3d::material_t::reset_pass_ordinals();
+        lean = std::make_unique<testsupport::lean_frames_t>(host);
         Legacy_ResetAll();
         host = std::make_unique<testsupport::LegacyHost>(100000, "sound=0\n");
         host->recording = false;
@@ -127,6 +128,7 @@ class TutorialPlay : public ::testing::Test {
     }
     void TearDown() override {
         host.reset();
+        lean.reset();
         TextLookupWatcher = nullptr;
         if (context && context->ok()) {
             kx3d::invalidate();
@@ -236,6 +238,7 @@ class TutorialPlay : public ::testing::Test {
     testsupport::LogCapture log;
     std::unique_ptr<testsupport::gl_context_t> context;
     std::unique_ptr<testsupport::LegacyHost> host;
+    std::unique_ptr<testsupport::lean_frames_t> lean;
 };
 
 class DemoPlayGl : public TutorialPlay {

@@ -32,6 +32,7 @@
 #include "sources_base/world/routines_wormhole.h"
 #include "tests/support/assertion_capture.h"
 #include "tests/support/asset_folder.h"
+#include "tests/support/heap_trims.h"
 #include "tests/support/legacy_world.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/save_stream.h"
@@ -201,6 +202,20 @@ TEST_F(SaveGames, SaveLoadSaveGivesTheSameStreamAndTheSameWorld) {
     EXPECT_EQ(at, first.size()) << "the streams part at byte " << at;
     EXPECT_EQ(savetest_world(), saved) << "the loaded world is the saved one; tables that differ: "
                                        << testsupport::WorldHashDifference(saved_tables, testsupport::WorldHashByName());
+}
+
+// A load grows again the tables its reset shrank: a heap given back there would be faulted in again page by page.
+// The main menu gives it back after a game instead.
+TEST_F(SaveGames, ALoadDoesNotGiveTheHeapBack) {
+    savetest_build_world();
+    LoadSave(5, "Heap", 2);
+    for (const bool in_play : {true, false}) {
+        SCOPED_TRACE(in_play ? "a load in play" : "a load from the menu");
+        SaveGameFromPlay = in_play;
+        const int before = testsupport::heap_trims();
+        ASSERT_TRUE(LoadSave(5, "", 1));
+        EXPECT_EQ(testsupport::heap_trims(), before);
+    }
 }
 
 TEST_F(SaveGames, TitlesAreCutAndOldHeadersReadWithDefaults) {

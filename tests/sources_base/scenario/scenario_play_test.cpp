@@ -6,7 +6,7 @@
 #include "sources_base/story/story.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines.h"
-#include "tests/support/playtest.h"
+#include "tests/support/playtest/playtest.h"
 
 #include <gtest/gtest.h>
 

@@ -22,7 +22,7 @@
 #include "sources_new/cutscene.h"
 #include "tests/support/game_player.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/playtest.h"
+#include "tests/support/playtest/playtest.h"
 
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>

@@ -64,7 +64,7 @@
 #include "tests/support/legacy_host.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/missing_data.h"
-#include "tests/support/playtest.h"
+#include "tests/support/playtest/playtest.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/program_run.h"
 #include "tests/support/program_sides.h"
@@ -293,8 +293,7 @@ TEST_F(GamePlay, OrdersGivenOnTheScreensTakeEffectAsDaysPass) {
     // The galaxy map as the last frame drew it: the top bar over the map and the selection's short info panel,
     // and no GL error.
     player->frames(2);
-    std::vector<uint8_t> rgba(640 * 480 * 4);
-    glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    const std::vector<uint8_t> rgba = read_frame();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     const double bar = gl_share(rgba, 80, 2, 590, 16, [](int r, int g, int b) { return b > r + 20 && g > r; });
     // The panel's dark blue brightens and dims with its glow; the planet's picture covers part of it.
@@ -341,8 +340,7 @@ TEST_F(GamePlay, ACampaignFromTheMenuDealsItsFirstOpeningStory) {
     EXPECT_TRUE(st_Story(opening, 0) || HistoryVodor.isElem(opening)) << "the opening story started";
 
     player->frames(2);
-    std::vector<uint8_t> rgba(640 * 480 * 4);
-    glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    const std::vector<uint8_t> rgba = read_frame();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     save_screenshot(rgba, "_campaign");
     const double bar = gl_share(rgba, 80, 2, 590, 16, [](int r, int g, int b) { return b > r + 20 && g > r; });
@@ -462,8 +460,7 @@ TEST_F(GamePlay, TheMenuSavesAndLoadsAndAStartArgumentLoadsTheSlot) {
     player->key(SDLK_ESCAPE);
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_OPTIONS && !Atlepes; }, 200)) << AktKep;
     player->frames(20);
-    std::vector<uint8_t> rgba(640 * 480 * 4);
-    glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    const std::vector<uint8_t> rgba = read_frame();
     // The slot list's panel on the right, dark blue, with its rows of dots; the top bar above the screen.
     const double panel = gl_share(rgba, 380, 140, 600, 420, [](int r, int, int b) { return b > r + 15 && b < 160; });
     const double rows = gl_share(rgba, 380, 140, 560, 390, [](int r, int g, int b) { return r + g + b > 180; });

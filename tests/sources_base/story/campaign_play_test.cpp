@@ -1,8 +1,8 @@
 // A Normal campaign's first year on the generated set, played headless in the program's own main loop by the explorer
-// of tests/support/playtest (it reads its messages, sends its fleets to the stars it does not know, settles the free
+// of tests/support/playtest/ (it reads its messages, sends its fleets to the stars it does not know, settles the free
 // planets it knows and meets a fleet that attacks it): the opening stories come, a story value's wait apart, an
 // empire is met and the player fights a space battle on the battle screen. A new game starts every random stream
-// from the same state, so the run is the same every time.
+// from the same state (the play test's seed 0), so the run is the same every time.
 #include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/story/campaign_setup.h"
 #include "sources_base/story/story.h"
@@ -13,7 +13,8 @@
 #include "sources_base/world/routines_fate.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/routines_units.h"
-#include "tests/support/playtest.h"
+#include "tests/support/playtest/playtest.h"
+#include "tests/support/world_hash.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,36 @@ TEST(CampaignPlay, TheFirstYearOfANormalCampaignBringsItsOpeningsAContactAndABat
     int messages = 0;
     for (const testsupport::playtest_month_t& m : r.months) messages += m.messages;
     EXPECT_GE(messages, 3) << "the openings' messages reach the player";
+}
+
+// A new game starts every random stream from 0 whatever its seed: the play test's seed sets them once the game is set
+// up, so that the same seed plays the same campaign and another seed another (its computer empires draw otherwise).
+TEST(CampaignPlay, TheSameSeedPlaysTheSameCampaignAndAnotherSeedAnother) {
+    if (!have_generated_set())
+        GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
+    // The planets and fleets after a month of a Normal campaign no one plays: what the seed gives the C generator
+    // besides (the rulers' trivia, the battlefields' weather) is no other campaign.
+    auto world_after_a_month = [](uint32_t seed) {
+        testsupport::playtest_options_t o;
+        o.campaign = 1;
+        o.difficulty = 2;
+        o.map = 2;
+        o.storyline = 1;
+        o.days = 31;
+        o.seed = seed;
+        o.set = QTV_GENERATED_SET;
+        uint64_t hash = 0;
+        o.script = [&hash](int day) {
+            if (day == 30) hash = testsupport::WorldHash({"Bolygok", "Flottak"});
+        };
+        EXPECT_TRUE(testsupport::play_headless(o).started) << "seed " << seed;
+        return hash;
+    };
+    const uint64_t two = world_after_a_month(2);
+    ASSERT_NE(two, 0u) << "the month was played";
+    EXPECT_EQ(world_after_a_month(2), two) << "the same seed, the same campaign";
+    EXPECT_NE(world_after_a_month(3), two) << "another seed, another campaign";
+    EXPECT_NE(world_after_a_month(0), two) << "the game's own streams, another campaign";
 }
 
 // --- The conqueror: its settling, and its wins from a set-up state -------------------------------------------------

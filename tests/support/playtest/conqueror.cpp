@@ -1,6 +1,6 @@
 // The conqueror of the headless playtest: a player who plays a campaign to win it, with the orders a human gives on
 // the screens; see playtest.h.
-#include "tests/support/playtest.h"
+#include "tests/support/playtest/playtest.h"
 
 #include "sources_base/colony/colony_economy.h"
 #include "sources_base/colony/colony_multi.h"
@@ -35,18 +35,8 @@ namespace testsupport {
 
 namespace {
 
-int planets() { return std::min(int(HanyBolygo), 200); }
-
-bool own_fleet_c(int f) {
-    return f >= 1 && f <= OsszHanyFlotta && FlottaHasznalt(f) && Flottak[f].fTulaj == EN;
-}
-
-float dist2(float x1, float y1, float x2, float y2) { return (x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2); }
-
-float fleet_to_planet(int f, int p) { return dist2(Flottak[f].fx, Flottak[f].fy, Bolygok[p].px, Bolygok[p].py); }
-
-bool developed_c(int invention) {
-    return invention >= 1 && invention <= 192 && Talalmanyok[invention].rProjectAllapot[EN] == 5;
+float fleet_to_planet(int f, int p) {
+    return playtest_distance2(Flottak[f].fx, Flottak[f].fy, Bolygok[p].px, Bolygok[p].py);
 }
 
 // The tanks standing on a planet (design -> count) and carried by a fleet.
@@ -84,7 +74,7 @@ int empire_named(const std::string& name) {
 int planet_named_in(const std::string& text) {
     int best = 0;
     size_t longest = 0;
-    for (int p = 1; p <= planets(); ++p) {
+    for (int p = 1; p <= playtest_planets(); ++p) {
         if (!LetezoBolygo(p) || Bolygok[p].pFelderites[EN] < 0) continue;
         const std::string name(Bolygok[p].pNev, strnlen(Bolygok[p].pNev, sizeof Bolygok[p].pNev));
         if (name.size() > longest && text.find(name) != std::string::npos) best = p, longest = name.size();
@@ -127,7 +117,7 @@ double design_value(const TervTipus& t) {
 
 bool design_kind(const TervTipus& t, int kind) {
     const bool hull = kind == 1 ? t.tAlap >= 5 && t.tAlap <= 11 : t.tAlap >= 19 && t.tAlap <= 22;
-    return t.tTipus == kind && hull && (t.tLathato & 1) && developed_c(t.tAlapTalalmany) && t.tEro > 0;
+    return t.tTipus == kind && hull && (t.tLathato & 1) && playtest_developed(t.tAlapTalalmany) && t.tEro > 0;
 }
 
 // The design of the kind (1 warships, 2 tanks) that is worth the most for its price, 0 none.
@@ -152,7 +142,7 @@ void fill_for_value() {
             TervUjraSzamol(EN, -1, false, true);
             double best_value = design_value(t);
             for (int j = 0; j <= 192; ++j) {
-                if (j && (!developed_c(j) || !TalalmanyRarakhato(t.tAlap, j, i, 5, EN, t.tEredetiTulaj))) continue;
+                if (j && (!playtest_developed(j) || !TalalmanyRarakhato(t.tAlap, j, i, 5, EN, t.tEredetiTulaj))) continue;
                 t.tPodTalalmany[i] = uint8_t(j);
                 t.tPodDarab[i] = uint8_t(j ? std::min(GetMaxRarakhato(t.tEredetiTulaj, t.tAlap, i),
                                                       int(Talalmanyok[j].rMaxDarab))
@@ -230,9 +220,7 @@ void playtest_conqueror_t::read_messages() {
         if (slot < 0) return;
         const MessageUzenetTipus u = Uzenetek[slot];
         note_message(u);
-        const int record = KerUz(u.Fajta);
-        const bool dialogue = record >= 0 && record < HanyUzenetFajta && UzenetFajtak[record].Parbeszedes;
-        if (dialogue) {
+        if (playtest_dialogue(u.Fajta)) {
             answer(slot);
         } else {
             Uzenetek[slot].Elolvasva = 1;
@@ -299,7 +287,7 @@ bool playtest_conqueror_t::courting(int e) const {
 // --- Diplomacy -------------------------------------------------------------------------------------------------
 
 // The one empire the conqueror makes war on: of the enemies whose planets it knows, the one with the weakest fleets
-// (the information screen's figure), kept until it falls or is no longer an enemy.
+// (their exact summed strength, which no screen shows), kept until it falls or is no longer an enemy.
 void playtest_conqueror_t::choose_target() {
     // Empire 5's siege (chapter 862) is the herald of its war: no new war is begun while it comes.
     if (CampaignType == 2 && siege_ && !final_campaign_) {
@@ -312,7 +300,7 @@ void playtest_conqueror_t::choose_target() {
     for (int e = 1; e <= 18; ++e) {
         if (!enemy(e) || (e <= 8 && treaty(e) == 5)) continue;
         bool known = false;
-        for (int p = 1; p <= planets() && !known; ++p)
+        for (int p = 1; p <= playtest_planets() && !known; ++p)
             known = Bolygok[p].pTulaj == e && Bolygok[p].pFelderites[EN] > 0;
         // The raiders are fought where they stand in the way, never chosen.
         if (!known || e == 9 || e == 10) continue;
@@ -332,10 +320,11 @@ int64_t gift_for(int points) { return int64_t(points) * 67; }
 // The gifts of money the diplomacy screen offers.
 constexpr int32_t gift_amounts[] = {10000, 20000, 50000, 100000, 200000, 400000};
 
-// One step of courting an empire towards the alliance, with what the diplomacy screen shows of its mood: the pact or
-// the alliance proposed once the empire's regard would carry it (a pact from peace, an alliance after the pact's
-// first year), else friendly talk while the last talk has worn off, else (with gifts) a gift of money that lifts its
-// regard to what the next treaty needs. False when nothing was sent.
+// One step of courting an empire towards the alliance, read from the empire's exact regard, war memory and friendly
+// talk (the diplomacy screen shows only the treaty): the pact or the alliance proposed once the empire's regard would
+// carry it (a pact from peace, an alliance after the pact's first year), else friendly talk while the last talk has
+// worn off, else (with gifts) a gift of money that lifts its regard to what the next treaty needs. False when nothing
+// was sent.
 bool playtest_conqueror_t::court_step(int s, int reason, bool gifts) {
     const ViszonyTipus& p = Viszony[s][EN];
     const int state = treaty(s);
@@ -482,13 +471,13 @@ void playtest_conqueror_t::chapters() {
     else if (courted_ && BirodalomEl[courted_] && enemy(courted_)) target_ = courted_;
     else if (chapter_enemy_ && BirodalomEl[chapter_enemy_] && chapter_enemy_ != EN) target_ = chapter_enemy_;
     // Chapter 862: the siege fleet about the besieged planet is met when the main fleet outweighs it.
-    if (siege_ && !siege_lifted_ && own_fleet_c(main_) && !(Flottak[main_].fFlags & fCsataban)) {
+    if (siege_ && !siege_lifted_ && playtest_own_fleet(main_) && !(Flottak[main_].fFlags & fCsataban)) {
         const int p = planet_named_in(siege_planet_name_);
         int siege = 0;
         for (int h = 1; h <= OsszHanyFlotta && p; ++h) {
             if (!FlottaHasznalt(h)) continue;
             const FlottaTipus& f = Flottak[h];
-            if (f.fTulaj != 5 || !(f.fLathato[EN] & 1) || dist2(f.fx, f.fy, Bolygok[p].px, Bolygok[p].py) > 100 * 100)
+            if (f.fTulaj != 5 || !(f.fLathato[EN] & 1) || playtest_distance2(f.fx, f.fy, Bolygok[p].px, Bolygok[p].py) > 100 * 100)
                 continue;
             if (siege == 0 || f.fOsszEro > Flottak[siege].fOsszEro) siege = h;
         }
@@ -502,7 +491,7 @@ void playtest_conqueror_t::chapters() {
 // Chapter 834's outpost (the planet its mark shows on the map) is held with the main fleet standing at it.
 int playtest_conqueror_t::outpost() const {
     if (!hold_) return 0;
-    for (int p = 1; p <= planets(); ++p)
+    for (int p = 1; p <= playtest_planets(); ++p)
         if (LetezoBolygo(p) && BolygoInfoIs(p, -8340)) return p;
     return 0;
 }
@@ -517,31 +506,21 @@ void playtest_conqueror_t::research() {
     // Research never waits for money: begun, it keeps the money it needs this month from the production lines. A
     // research whose laboratories were lost with their planets stands still: another one is taken up meanwhile.
     if (const int now = ResearchAktFejlesztett[EN]; now > 0) {
-        bool stalled = false;
-        for (int k = 1; k <= 3; ++k) stalled = stalled || LaborSzint[EN][k] < Talalmanyok[now].rKutatasSzint[k];
-        if (!stalled) return;
+        if (playtest_labs_suffice(now)) return;
         int32_t n = now;
         Multi_Send(MULTI_RESEARCH_STOP, EN, 4, &n, 0);
         return;
     }
-    auto can = [](int n) {
-        const TalalmanyTipus& t = Talalmanyok[n];
-        if (t.rProjectAllapot[EN] != 3) return false;
-        for (int k = 1; k <= 3; ++k)
-            if (LaborSzint[EN][k] < t.rKutatasSzint[k]) return false;
-        return true;
-    };
     int pick = 0;
     for (int n : research_order)
-        if (can(n)) {
+        if (playtest_researchable(n)) {
             pick = n;
             break;
         }
     for (int n = 1; n <= 192 && pick == 0; ++n)
-        if (can(n) && (pick == 0 || Talalmanyok[n].rKutatasMoney < Talalmanyok[pick].rKutatasMoney)) pick = n;
-    if (pick == 0) return;
-    int32_t n = pick;
-    Multi_Send(MULTI_RESEARCH_START, EN, 4, &n, 0);
+        if (playtest_researchable(n) && (pick == 0 || Talalmanyok[n].rKutatasMoney < Talalmanyok[pick].rKutatasMoney))
+            pick = n;
+    if (pick != 0) playtest_start_research(pick);
 }
 
 // The problems a building mends, with the types that mend each, the best first: food, living space, hospitals, fresh
@@ -588,7 +567,7 @@ int playtest_conqueror_t::wanted_building(int p, int& problem) const {
         if (waited != mended_.end() && waited->second > day_) continue;
         int best = 0;
         for (int t : m.types)
-            if (t && !best && developed_c(EpuletekLeiro[t].Talalmany)) best = t;
+            if (t && !best && playtest_developed(EpuletekLeiro[t].Talalmany)) best = t;
         if (!best) continue;
         worst = points, type = best, problem = m.problem;
     }
@@ -596,8 +575,8 @@ int playtest_conqueror_t::wanted_building(int p, int& problem) const {
     // Wishes wait while two buildings are going up: the money is better spent on finishing them.
     if (under_construction(p) >= 2) return 0;
     const int spare = b.pLakossag - workers_wanted(p);
-    auto fits = [&](int t) { return t && developed_c(EpuletekLeiro[t].Talalmany) && spare >= EpuletekLeiro[t].Ember; };
-    auto best_of = [](int better, int worse) { return developed_c(EpuletekLeiro[better].Talalmany) ? better : worse; };
+    auto fits = [&](int t) { return t && playtest_developed(EpuletekLeiro[t].Talalmany) && spare >= EpuletekLeiro[t].Ember; };
+    auto best_of = [](int better, int worse) { return playtest_developed(EpuletekLeiro[better].Talalmany) ? better : worse; };
     const int ship_factories = playtest_buildings_of(p, 19) + playtest_buildings_of(p, 20);
     // A ship factory first: every planet that can staff one builds warships.
     if (ship_factories == 0 && fits(best_of(20, 19))) return best_of(20, 19);
@@ -607,7 +586,7 @@ int playtest_conqueror_t::wanted_building(int p, int& problem) const {
     // but neither can they touch fighters): three at the home, two on a populous colony, one on every other.
     int gun = 0;
     for (int t = 31; t >= 28 && gun == 0; --t)
-        if (developed_c(EpuletekLeiro[t].Talalmany)) gun = t;
+        if (playtest_developed(EpuletekLeiro[t].Talalmany)) gun = t;
     const int guns = playtest_buildings_of(p, 28) + playtest_buildings_of(p, 29) + playtest_buildings_of(p, 30) + playtest_buildings_of(p, 31);
     const int guns_wanted = p == home_ ? (year() >= 1 ? 3 : 1) : b.pLakossag >= 10000 ? 2 : b.pLakossag >= 5000 ? 1 : 0;
     if (gun && guns < guns_wanted && fits(gun)) return gun;
@@ -616,7 +595,7 @@ int playtest_conqueror_t::wanted_building(int p, int& problem) const {
     double behind = 0;
     for (int k = 1; k <= 3; ++k) {
         int have = 0;
-        for (int q = 1; q <= planets(); ++q)
+        for (int q = 1; q <= playtest_planets(); ++q)
             if (Bolygok[q].pTulaj == EN) have += playtest_buildings_of(q, 13 + k);
         const double short_of = double(lab_goal[k] - have) / lab_goal[k];
         if (short_of > behind) behind = short_of, lab = 13 + k;
@@ -634,7 +613,7 @@ void playtest_conqueror_t::build() {
     if (ordered_planet_ && playtest_buildings_of(ordered_planet_, ordered_type_) <= ordered_count_)
         no_site_[{ordered_planet_, ordered_type_}] = day_ + 360;
     ordered_planet_ = 0;
-    for (int p = 1; p <= planets(); ++p) {
+    for (int p = 1; p <= playtest_planets(); ++p) {
         if (Bolygok[p].pTulaj != EN || GetWarfareStatus(p) == 1) continue;
         int problem = 0;
         const int type = wanted_building(p, problem);
@@ -642,8 +621,7 @@ void playtest_conqueror_t::build() {
         const auto blocked = no_site_.find({p, type});
         if (blocked != no_site_.end() && blocked->second > day_) continue;
         if (money() < reserve + GetGyartasAr(EN, EpuletekLeiro[type].Talalmany)) return;
-        int32_t planet = p, t = type, x = 20, y = 20;
-        Multi_Send(MULTI_COLONY_EPIT, EN, 4, &planet, 4, &t, 4, &x, 4, &y, 0);
+        playtest_build_building(p, type);
         if (problem) mended_[{p, problem}] = day_ + 180;
         ordered_planet_ = p;
         ordered_type_ = type;
@@ -653,21 +631,15 @@ void playtest_conqueror_t::build() {
 }
 
 void playtest_conqueror_t::taxes_and_programmes() {
-    for (int p = 1; p <= planets(); ++p) {
+    for (int p = 1; p <= playtest_planets(); ++p) {
         const BolygoTipus& b = Bolygok[p];
         if (b.pTulaj != EN) continue;
         // A civilian programme keeps the colony's problems down and its power up.
-        if (b.pAutoBuild != 1) {
-            int32_t planet = p, kind = 9, value = 1;
-            Multi_Send(MULTI_PLANET_SETTING, EN, 4, &planet, 4, &kind, 4, &value, 0);
-        }
+        if (b.pAutoBuild != 1) playtest_planet_setting(p, 9, 1);
         // The middle tax: a higher one costs more content than it brings (the taxes weigh most of all problems, and
         // a planet below 400 loses people); a discontented planet pays less until it has recovered.
         const int want = b.pHangulat < 350 || (b.pAdo < 3 && b.pHangulat < 500) ? 2 : 3;
-        if (b.pAdo != want) {
-            int32_t planet = p, kind = 8, value = want;
-            Multi_Send(MULTI_PLANET_SETTING, EN, 4, &planet, 4, &kind, 4, &value, 0);
-        }
+        if (b.pAdo != want) playtest_planet_setting(p, 8, want);
     }
 }
 
@@ -679,10 +651,10 @@ void playtest_conqueror_t::produce() {
     const int tank = best_value_design(2);
     // Tanks only for the room the main fleet has and a few to spare: every one costs what a squadron does.
     int tanks = 0;
-    for (int p = 1; p <= planets(); ++p)
+    for (int p = 1; p <= playtest_planets(); ++p)
         if (Bolygok[p].pTulaj == EN) tanks += ground_units(-p);
-    const int room = own_fleet_c(main_) ? Flottak[main_].fMaxTank : 4;
-    for (int p = 1; p <= planets(); ++p) {
+    const int room = playtest_own_fleet(main_) ? Flottak[main_].fMaxTank : 4;
+    for (int p = 1; p <= playtest_planets(); ++p) {
         const BolygoTipus& b = Bolygok[p];
         if (b.pTulaj != EN) continue;
         const BolygoGyartasTipus& g = b.pGyartas;
@@ -724,7 +696,7 @@ int playtest_conqueror_t::base_design() const {
     int best = 0;
     for (int d = 1; d <= OsszHanyTerv[EN]; ++d) {
         const TervTipus& t = Tervek[EN][d];
-        if (t.tTipus != 1 || !t.tUrbazis || t.tUrbazisMozgathato || !(t.tLathato & 1) || !developed_c(t.tAlapTalalmany))
+        if (t.tTipus != 1 || !t.tUrbazis || t.tUrbazisMozgathato || !(t.tLathato & 1) || !playtest_developed(t.tAlapTalalmany))
             continue;
         if (best == 0 || int64_t(t.tEro) * t.tHP > int64_t(Tervek[EN][best].tEro) * Tervek[EN][best].tHP) best = d;
     }
@@ -736,7 +708,7 @@ int playtest_conqueror_t::fighter_design() const {
     for (int d = 1; d <= OsszHanyTerv[EN]; ++d) {
         const TervTipus& t = Tervek[EN][d];
         if (t.tTipus != 1 || !t.tVadasz || !(t.tLathato & 1) || t.tAlap < 1 || t.tAlap > 4) continue;
-        if (!developed_c(t.tAlapTalalmany)) continue;
+        if (!playtest_developed(t.tAlapTalalmany)) continue;
         if (best == 0 || t.tAlap > Tervek[EN][best].tAlap) best = d;
     }
     return best;
@@ -747,7 +719,7 @@ int playtest_conqueror_t::fighter_design() const {
 // than every design of its kind.
 void playtest_conqueror_t::redesign() {
     int inventions = 0;
-    for (int n = 1; n <= 192; ++n) inventions += developed_c(n);
+    for (int n = 1; n <= 192; ++n) inventions += playtest_developed(n);
     if (inventions == inventions_) return;
     inventions_ = inventions;
     for (const int kind : {1, 2}) {
@@ -786,20 +758,14 @@ void playtest_conqueror_t::explore() {
         scout_ = 0;
         return;
     }
-    if (!own_fleet_c(scout_)) {
+    if (!playtest_own_fleet(scout_)) {
         scout_ = 0;
         for (int f : fleets)
             if (f != main_ && (scout_ == 0 || Flottak[f].fOsszEro < Flottak[scout_].fOsszEro)) scout_ = f;
     }
     if (scout_ == 0 || Flottak[scout_].fMozgasTipus != 0 || (Flottak[scout_].fFlags & fCsataban)) return;
     // A scout that stands at a planet the main fleet gathers at is taken in; it starts out at once.
-    int best = 0;
-    float nearest = 1e30f;
-    for (int p = 1; p <= planets(); ++p) {
-        if (!LetezoBolygo(p) || Bolygok[p].pFelderites[EN] > 0 || visited_.count(p)) continue;
-        const float d = fleet_to_planet(scout_, p);
-        if (d < nearest) nearest = d, best = p;
-    }
+    const int best = playtest_nearest_unknown(scout_, [this](int p) { return visited_.count(p) != 0; });
     if (best == 0) return;
     visited_.insert(best);
     playtest_send_fleet(scout_, best);
@@ -813,40 +779,19 @@ void playtest_conqueror_t::colonise() {
         return LetezoBolygo(p) && Bolygok[p].pTulaj == 0 && Bolygok[p].pFelderites[EN] > 0 &&
                (sent == colonise_sent_.end() || sent->second + 180 < day_) && p != expedition_planet_;
     };
-    int on_hand = 0;
-    for (int f = 1; f <= OsszHanyFlotta; ++f) {
-        if (!own_fleet_c(f) || (Flottak[f].fFlags & fSpecKolonizalo)) continue;
-        on_hand += Flottak[f].fHanyKolonizalo;
-        for (int k = 0; k < Flottak[f].fHanyKolonizalo; ++k) {
-            int best = 0;
-            float nearest = 1e30f;
-            for (int p = 1; p <= planets(); ++p) {
-                const float d = fleet_to_planet(f, p);
-                if (open(p) && d < nearest) nearest = d, best = p;
-            }
-            if (best == 0) break;
-            colonise_sent_[best] = day_;
-            playtest_colonise(best);
-        }
-    }
+    const int on_hand = playtest_send_colonisers(open, [this](int p) { colonise_sent_[p] = day_; });
     int wanted = 0;
-    for (int p = 1; p <= planets(); ++p) wanted += open(p);
+    for (int p = 1; p <= playtest_planets(); ++p) wanted += open(p);
     const BolygoGyartasTipus& g = Bolygok[home_].pGyartas;
     // The coloniser goes first on the home's line, which the warships keep busy: it waits for its money there as
     // they do.
     if (wanted == 0 || on_hand > 0 || g.pProdTerv[0][0] != 0 || lines_ordered_.count({home_, 0})) return;
-    for (int d = 1; d <= OsszHanyTerv[EN]; ++d) {
-        const TervTipus& t = Tervek[EN][d];
-        if (t.tTipus == 1 && (t.tLathato & 1) && t.tKolonizalo) {
-            order(home_, d, std::min(wanted, 2));
-            return;
-        }
-    }
+    if (const int coloniser = playtest_coloniser_design()) order(home_, coloniser, std::min(wanted, 2));
 }
 
 // The planet of the player where a fleet stands (within the planet's orbit), 0 none.
 int own_planet_at(int f) {
-    for (int p = 1; p <= planets(); ++p)
+    for (int p = 1; p <= playtest_planets(); ++p)
         if (Bolygok[p].pTulaj == EN && fleet_to_planet(f, p) < 5 * 5) return p;
     return 0;
 }
@@ -859,7 +804,7 @@ void playtest_conqueror_t::gather() {
     int strongest = 0;
     for (int f : fleets)
         if (f != expedition_fleet_ && (strongest == 0 || Flottak[f].fOsszEro > Flottak[strongest].fOsszEro)) strongest = f;
-    if (!own_fleet_c(main_) || (strongest && Flottak[strongest].fOsszEro > 2 * Flottak[main_].fOsszEro)) {
+    if (!playtest_own_fleet(main_) || (strongest && Flottak[strongest].fOsszEro > 2 * Flottak[main_].fOsszEro)) {
         main_ = strongest;
         if (scout_ == main_) scout_ = 0;
     }
@@ -903,10 +848,9 @@ void playtest_conqueror_t::gather() {
 int64_t playtest_conqueror_t::guard_near(int planet) const {
     int64_t s = 0;
     for (int f = 1; f <= OsszHanyFlotta; ++f) {
-        if (!FlottaHasznalt(f)) continue;
+        if (!playtest_foreign_fleet_seen(f)) continue;
         const FlottaTipus& fl = Flottak[f];
-        if (fl.fTulaj == EN || fl.fTulaj == 0 || fl.fTulaj == 9 || fl.fTulaj > 18 || !(fl.fLathato[EN] & 1)) continue;
-        if (dist2(fl.fx, fl.fy, Bolygok[planet].px, Bolygok[planet].py) < 20 * 20) s += fl.fOsszEro;
+        if (playtest_distance2(fl.fx, fl.fy, Bolygok[planet].px, Bolygok[planet].py) < 20 * 20) s += fl.fOsszEro;
     }
     return s;
 }
@@ -914,7 +858,7 @@ int64_t playtest_conqueror_t::guard_near(int planet) const {
 // The main fleet, loaded, attacks the nearest planet of an enemy it knows, the final chapter's target first; with
 // too few tanks it goes back to the planet that has the most.
 void playtest_conqueror_t::attack() {
-    if (!own_fleet_c(main_)) return;
+    if (!playtest_own_fleet(main_)) return;
     const FlottaTipus& m = Flottak[main_];
     if (m.fFlags & fCsataban) return;
     const bool busy = m.fMozgasTipus == 2 && m.fCelTipus == 1 && LetezoBolygo(int(m.fCelX)) &&
@@ -932,7 +876,7 @@ void playtest_conqueror_t::attack() {
     if (Flottak[main_].fAllapot & fHidden) return;
     const int tanks = ground_units(main_);
     int depot = 0, most = 0;
-    for (int p = 1; p <= planets(); ++p) {
+    for (int p = 1; p <= playtest_planets(); ++p) {
         if (Bolygok[p].pTulaj != EN) continue;
         const int n = ground_units(-p) - (p == home_ ? 2 : 0);
         if (n > most) most = n, depot = p;
@@ -953,10 +897,10 @@ void playtest_conqueror_t::attack() {
         const int p = planet_named_in(final_target_name_);
         if (p && Bolygok[p].pTulaj == 5 && guard_near(p) * 2 <= int64_t(m.fOsszEro)) target = p;
     }
-    // A planet is worth the attack when the fleet outweighs its owner's whole space fleet (the information screen's
-    // figure), so that no counter-attack can crush it, and the foreign fleets seen about the planet.
+    // A planet is worth the attack when the fleet outweighs its owner's whole space fleet (the exact figure, which no
+    // screen shows), so that no counter-attack can crush it, and the foreign fleets seen about the planet.
     float nearest = 1e30f;
-    for (int p = 1; p <= planets() && target == 0; ++p) {
+    for (int p = 1; p <= playtest_planets() && target == 0; ++p) {
         const BolygoTipus& b = Bolygok[p];
         if (!LetezoBolygo(p) || b.pFelderites[EN] <= 0 || !enemy(b.pTulaj)) continue;
         if (b.pTulaj != target_ && b.pTulaj != 10 && (b.pTulaj != courted_ || final_campaign_)) continue;
@@ -975,13 +919,8 @@ void playtest_conqueror_t::attack() {
     if (target == 0) {
         // Nothing to take yet: the fleet waits at home, and looks for a target itself only while it has no scout.
         if (m.fMozgasTipus != 0) return;
-        int unknown = 0;
-        float closest = 1e30f;
-        for (int p = 1; p <= planets() && scout_ == 0; ++p) {
-            if (!LetezoBolygo(p) || Bolygok[p].pFelderites[EN] > 0 || visited_.count(p)) continue;
-            const float d = fleet_to_planet(main_, p);
-            if (d < closest) closest = d, unknown = p;
-        }
+        const int unknown =
+            scout_ == 0 ? playtest_nearest_unknown(main_, [this](int p) { return visited_.count(p) != 0; }) : 0;
         if (unknown) {
             visited_.insert(unknown);
             playtest_send_fleet(main_, unknown);
@@ -996,27 +935,25 @@ void playtest_conqueror_t::attack() {
 // A foreign fleet that attacks a planet of the player is met by the main fleet when it is near and stronger; a much
 // stronger fleet that comes at the main fleet, or waits at its target, sends it home.
 void playtest_conqueror_t::defend() {
-    if (!own_fleet_c(main_) || (Flottak[main_].fFlags & fCsataban)) return;
+    if (!playtest_own_fleet(main_) || (Flottak[main_].fFlags & fCsataban)) return;
     const FlottaTipus& m = Flottak[main_];
     for (int h = 1; h <= OsszHanyFlotta && home_; ++h) {
-        if (!FlottaHasznalt(h)) continue;
+        if (!playtest_foreign_fleet_seen(h)) continue;
         const FlottaTipus& e = Flottak[h];
-        if (e.fTulaj == EN || e.fTulaj == 0 || e.fTulaj == 9 || e.fTulaj > 18 || !(e.fLathato[EN] & 1)) continue;
         if (int64_t(e.fOsszEro) * 2 < int64_t(m.fOsszEro) * 3) continue;
         const bool hunts = e.fMozgasTipus == 2 && e.fCelTipus == 2 && int(e.fCelX) == main_;
-        const bool close = dist2(m.fx, m.fy, e.fx, e.fy) < 25 * 25;
+        const bool close = playtest_distance2(m.fx, m.fy, e.fx, e.fy) < 25 * 25;
         if ((hunts || close) && fleet_to_planet(main_, home_) > 5 * 5) {
             playtest_send_fleet(main_, home_);
             return;
         }
     }
     for (int h = 1; h <= OsszHanyFlotta; ++h) {
-        if (!FlottaHasznalt(h)) continue;
+        if (!playtest_foreign_fleet_seen(h)) continue;
         const FlottaTipus& e = Flottak[h];
-        if (e.fTulaj == EN || e.fTulaj == 0 || e.fTulaj == 9 || e.fTulaj > 18 || !(e.fLathato[EN] & 1)) continue;
         const int target = int(e.fCelX);
         if (e.fMozgasTipus != 2 || e.fCelTipus != 1 || !LetezoBolygo(target) || Bolygok[target].pTulaj != EN) continue;
-        if (dist2(m.fx, m.fy, e.fx, e.fy) > 60 * 60 || int64_t(e.fOsszEro) * 3 > int64_t(m.fOsszEro) * 2) continue;
+        if (playtest_distance2(m.fx, m.fy, e.fx, e.fy) > 60 * 60 || int64_t(e.fOsszEro) * 3 > int64_t(m.fOsszEro) * 2) continue;
         playtest_attack_fleet(main_, h);
         return;
     }
@@ -1034,10 +971,10 @@ void playtest_conqueror_t::expedition() {
     }
     expedition_planet_ = planet_named_in(line);
     if (expedition_planet_ == 0) return;
-    if (!own_fleet_c(expedition_fleet_) || fighters_of(expedition_fleet_) < 20) {
+    if (!playtest_own_fleet(expedition_fleet_) || fighters_of(expedition_fleet_) < 20) {
         expedition_fleet_ = 0;
         for (int f = 1; f <= OsszHanyFlotta; ++f)
-            if (own_fleet_c(f) && fighters_of(f) >= 20 && (expedition_fleet_ == 0 || f != main_)) expedition_fleet_ = f;
+            if (playtest_own_fleet(f) && fighters_of(f) >= 20 && (expedition_fleet_ == 0 || f != main_)) expedition_fleet_ = f;
     }
     if (expedition_fleet_ == 0) {
         fighters_wanted_ = true;

@@ -36,8 +36,11 @@ struct playtest_options_t {
     int storyline = 0;      // a campaign's storyline 1 or 2 ("storyline"); 0: the campaign chooses it
     std::string scenario;   // a scenario's key ("attack", "tactical", ...)
     playtest_player_t player = playtest_player_t::idle;
-    uint32_t seed = 1;      // the new game's seed (a scenario's start time); a new game starts every random stream
-                            // from 0 all the same, so only what draws on the C generator follows it
+    // 0 plays the game as it starts: a new game starts every random stream from 0 whatever its seed, so every
+    // campaign of one map, storyline and difficulty draws alike. Another seed sets every stream's state from it once
+    // the new game is set up (its map, storyline and mirroring drawn as the game draws them) and seeds the new game
+    // and its clock: equal seeds play equal games, other seeds other games.
+    uint32_t seed = 0;
     int days = 360;         // the run stops after this many game days, or when the game ends
     std::string set;        // the generated data set's folder
     // Run once a day after the player's own steps, with the day (0 the first): a test's scripted player.
@@ -92,6 +95,7 @@ struct playtest_result_t {
     // taken) or "rivals" (every rival fallen, or allied); empty when not won.
     std::string how;
     int controller = 0;           // the storyline's controller story of a campaign, 0 none (yet)
+    int map = 0;                  // a campaign's map 1 to 3 as played (the one drawn when none was chosen)
     std::vector<std::pair<int, int>> answers; // the conqueror's answers: message kind, answer
 };
 
@@ -143,7 +147,8 @@ class playtest_defender_t {
 // in the second campaign type, one more rival until 857 names the empire it courts), begins no war while chapter
 // 862 heralds empire 5's, fights the last chapter's war on empire 5 alone, takes the final chapter's target first
 // unless its guard outweighs the fleet, and sends a fleet of fighters to chapter 856's strange planet once it is
-// revealed.
+// revealed. Its orders are a player's, but it reads numbers no screen shows a player (README.md beside this lists
+// them).
 class playtest_conqueror_t {
   public:
     void day();
@@ -251,9 +256,40 @@ void playtest_set_autobuild(int programme);
 void playtest_automatic_battles();
 // The buildings of the type on the planet, those under construction included.
 int playtest_buildings_of(int planet, int type);
+// The player starts the research of the invention, as the research screen starts it.
+void playtest_start_research(int invention);
+// The player's planet builds a building of the type, as the colony screen orders it.
+void playtest_build_building(int planet, int type);
+// One setting of the player's planet as the colony screen's list sets it (8 the tax, 9 the autobuild programme).
+void playtest_planet_setting(int planet, int setting, int value);
+// Every coloniser of the player's fleets settles the nearest planet that open accepts, and sent marks it; answers
+// the colonisers on hand (the orders take effect on the next tick).
+int playtest_send_colonisers(const std::function<bool(int)>& open, const std::function<void(int)>& sent);
+
+// What the players read of the world.
+// The planets of the galaxy's table, at most 200.
+int playtest_planets();
 // The player's first planet, 0 none; the planet of a story planet id.
 int playtest_home();
 // The fleets of the player with warships, in fleet order.
 std::vector<int> playtest_player_fleets();
+// A fleet of the player's, colonisers' and the story's included.
+bool playtest_own_fleet(int fleet);
+// A fleet in the player's sight of an empire other than the player, the traders (9) and the stories' (0).
+bool playtest_foreign_fleet_seen(int fleet);
+// The square of the distance between two points of the galaxy map.
+float playtest_distance2(float x1, float y1, float x2, float y2);
+// The player has developed the invention.
+bool playtest_developed(int invention);
+// The player's laboratories of every kind reach the invention's levels.
+bool playtest_labs_suffice(int invention);
+// The player may begin the invention's research: it is open to the player and the laboratories reach it.
+bool playtest_researchable(int invention);
+// The planet nearest the fleet that the player has not explored and skip does not exclude, 0 none.
+int playtest_nearest_unknown(int fleet, const std::function<bool(int)>& skip);
+// The player's first design of a colony ship that the production lines offer, 0 none.
+int playtest_coloniser_design();
+// A message of the kind asks for an answer on the messages screen.
+bool playtest_dialogue(int kind);
 
 } // namespace testsupport

@@ -1,5 +1,5 @@
 // A game played headless as a user plays it; see the header.
-#include "tests/support/playtest.h"
+#include "tests/support/playtest/playtest.h"
 
 #include "sources_base/colony/colony_multi.h"
 #include "sources_base/design/design_rules.h"
@@ -19,6 +19,7 @@
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/space_battle/spacewar_result.h"
 #include "sources_base/space_battle/spwc.h"
+#include "sources_base/story/campaign_setup.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/world/inter.h"
@@ -33,7 +34,9 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
+#include <random>
 #include <set>
 #include <tuple>
 
@@ -41,12 +44,11 @@ namespace testsupport {
 
 namespace {
 
-bool own_fleet(int f) {
-    return f >= 1 && f <= OsszHanyFlotta && FlottaHasznalt(f) && Flottak[f].fTulaj == EN;
-}
-
-float distance2(float x1, float y1, float x2, float y2) {
-    return (x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2);
+// A foreign fleet that attacks one of the player's planets or fleets.
+bool attacks_player(const FlottaTipus& fl) {
+    const int target = int(fl.fCelX);
+    return fl.fMozgasTipus == 2 && ((fl.fCelTipus == 1 && LetezoBolygo(target) && Bolygok[target].pTulaj == EN) ||
+                                    (fl.fCelTipus == 2 && playtest_own_fleet(target)));
 }
 
 // The gun and fortress buildings on a planet.
@@ -90,17 +92,37 @@ class playtest_run_t {
     playtest_conqueror_t conqueror_;
 };
 
+// A new game starts every random stream from 0 whatever its seed, so that every campaign of one map, storyline and
+// difficulty draws alike: a seed other than 0 sets the streams from it once the new game's own draws are made.
+void seed_streams(uint32_t seed) {
+    if (seed == 0) return;
+    std::seed_seq sequence{seed};
+    sequence.generate(std::begin(RandSeed), std::end(RandSeed));
+}
+
+// The campaign's map 1 to 3 that the set-up loaded (its scenario number in variable 4002), 0 none.
+int campaign_map() {
+    if (CampaignType < 1 || CampaignType > 3) return 0;
+    const int32_t* maps = StoryScenario[CampaignType - 1];
+    for (int m = 1; m <= maps[0]; ++m)
+        if (maps[m] == st_vGet(4002)) return m;
+    return 0;
+}
+
 bool playtest_run_t::start_game() {
     if (options_.campaign >= 1 && options_.campaign <= 3) {
         // As the race choice's start: a local game, the difficulty chosen, the campaign's new game.
         SetupHelyiJatek(0, 1);
         Nehezseg = options_.difficulty;
         InitNewGame(int(options_.seed), NEWGAME_CAMPAIGN, options_.campaign, Nehezseg);
+        seed_streams(options_.seed);
+        result_.map = campaign_map();
         SetupIdoAlapok();
         ProgramNowStarting = true;
     } else {
         const std::string file = "scenario\\" + options_.scenario + ".scn";
         if (!Betolt_Scenario(file.c_str())) return false;
+        seed_streams(options_.seed);
         std::snprintf(scenario_registry_name, 30, "%s", options_.scenario.c_str());
         scenario_kezdesi_ido = Ido;
     }
@@ -171,7 +193,7 @@ void playtest_run_t::observe() {
         result_.home_lost = day_;
     if (result_.planets_gone < 0) {
         bool any = false;
-        for (int p = 1; p <= std::min(HanyBolygo, 200) && !any; ++p) any = Bolygok[p].pTulaj == result_.player;
+        for (int p = 1; p <= playtest_planets() && !any; ++p) any = Bolygok[p].pTulaj == result_.player;
         if (!any) result_.planets_gone = day_;
     }
     count_messages();
@@ -184,7 +206,7 @@ void playtest_run_t::observe() {
 void playtest_run_t::close_month() {
     playtest_month_t& m = month();
     m.planets.fill(0);
-    for (int p = 1; p <= std::min(HanyBolygo, 200); ++p)
+    for (int p = 1; p <= playtest_planets(); ++p)
         if (Bolygok[p].pTulaj >= 1 && Bolygok[p].pTulaj <= 18) ++m.planets[Bolygok[p].pTulaj];
     m.money = int(MoneyMennyi(result_.player, 0));
     m.met = 0;
@@ -292,10 +314,7 @@ void playtest_run_t::count_fleets_and_contacts() {
         if (!(fl.fLathato[EN] & 1) || (fl.fAllapot & fHidden)) continue;
         fleets_this_month_.insert(f);
         if (result_.first_enemy_fleet < 0) result_.first_enemy_fleet = day_;
-        const int target = int(fl.fCelX);
-        if (fl.fMozgasTipus == 2 && ((fl.fCelTipus == 1 && LetezoBolygo(target) && Bolygok[target].pTulaj == EN) ||
-                                     (fl.fCelTipus == 2 && own_fleet(target))))
-            attackers_this_month_.insert(f);
+        if (attacks_player(fl)) attackers_this_month_.insert(f);
     }
     // Empires a scenario lets the player know from the start are no contact made.
     for (int e = 1; e <= 18; ++e)
@@ -339,15 +358,21 @@ void strike_story_targets(int planet) {
     field.AttackWithSelected(-target);
 }
 
+// The fastest speed icon, which also lifts a pause.
+void fastest_speed() {
+    if (IdoPause || IdoSpeed != 3) {
+        SetIdoSpeed(3, false);
+        SetIdoPause(false, false);
+    }
+}
+
 // Opens every unread message as the messages screen does; a dialogue is left unanswered.
 void read_player_messages() {
     for (int i = 0; i < std::min(int(UzenetekSzama), int(UZENET_MAX)); ++i) {
         MessageUzenetTipus& u = Uzenetek[i];
         if (u.Elolvasva) continue;
         u.Elolvasva = 1;
-        const int record = KerUz(u.Fajta);
-        const bool dialogue = record >= 0 && record < HanyUzenetFajta && UzenetFajtak[record].Parbeszedes;
-        if (!dialogue) u.Megnezve = 1;
+        if (!playtest_dialogue(u.Fajta)) u.Megnezve = 1;
         Story_MessageMegnezes(u.Fajta);
         if (!GameStarted) return;
     }
@@ -365,10 +390,7 @@ void playtest_keep_game_running() {
             return;
         }
         // The fastest speed icon: it also starts a battle that waits, with the formation it offers.
-        if (IdoPause || IdoSpeed != 3) {
-            SetIdoSpeed(3, false);
-            SetIdoPause(false, false);
-        }
+        fastest_speed();
         return;
     }
     if (AktKep == SCREEN_COLONY) {
@@ -394,10 +416,7 @@ void playtest_keep_game_running() {
         if (AktKep >= SCREEN_HELP && AktKep <= SCREEN_MESSAGES) AktKepKell = SCREEN_GALAXY_MAP;
         return;
     }
-    if (IdoPause || IdoSpeed != 3) {
-        SetIdoSpeed(3, false);
-        SetIdoPause(false, false);
-    }
+    fastest_speed();
 }
 
 void playtest_explorer_t::read_messages() { read_player_messages(); }
@@ -409,15 +428,8 @@ void playtest_explorer_t::defend() {
     for (int f : playtest_player_fleets())
         if (Flottak[f].fMozgasTipus == 2 && Flottak[f].fCelTipus == 2) busy.insert(f);
     for (int h = 1; h <= OsszHanyFlotta; ++h) {
-        if (!FlottaHasznalt(h)) continue;
+        if (!playtest_foreign_fleet_seen(h) || !attacks_player(Flottak[h])) continue;
         const FlottaTipus& enemy = Flottak[h];
-        if (enemy.fTulaj == EN || enemy.fTulaj == 0 || enemy.fTulaj == 9 || enemy.fTulaj > 18 || !(enemy.fLathato[EN] & 1))
-            continue;
-        const int target = int(enemy.fCelX);
-        const bool threat = enemy.fMozgasTipus == 2 &&
-                            ((enemy.fCelTipus == 1 && LetezoBolygo(target) && Bolygok[target].pTulaj == EN) ||
-                             (enemy.fCelTipus == 2 && own_fleet(target)));
-        if (!threat) continue;
         bool met = false;
         for (int f : busy) met = met || int(Flottak[f].fCelX) == h;
         if (met) continue;
@@ -425,7 +437,7 @@ void playtest_explorer_t::defend() {
         float nearest = 1e30f;
         for (int f : playtest_player_fleets()) {
             if (busy.count(f) || (Flottak[f].fFlags & fCsataban) || Flottak[f].fOsszEro <= 0) continue;
-            const float d = distance2(Flottak[f].fx, Flottak[f].fy, enemy.fx, enemy.fy);
+            const float d = playtest_distance2(Flottak[f].fx, Flottak[f].fy, enemy.fx, enemy.fy);
             if (d < nearest) nearest = d, best = f;
         }
         if (best == 0) continue;
@@ -439,17 +451,12 @@ void playtest_explorer_t::defend() {
 void playtest_explorer_t::explore() {
     std::set<int> targets;
     for (int f = 1; f <= OsszHanyFlotta; ++f)
-        if (own_fleet(f) && Flottak[f].fMozgasTipus != 0 && Flottak[f].fCelTipus == 1) targets.insert(int(Flottak[f].fCelX));
+        if (playtest_own_fleet(f) && Flottak[f].fMozgasTipus != 0 && Flottak[f].fCelTipus == 1)
+            targets.insert(int(Flottak[f].fCelX));
     for (int f : playtest_player_fleets()) {
         const FlottaTipus& fl = Flottak[f];
         if (fl.fMozgasTipus != 0 || (fl.fFlags & fCsataban)) continue;
-        int best = 0;
-        float nearest = 1e30f;
-        for (int p = 1; p <= std::min(HanyBolygo, 200); ++p) {
-            if (!LetezoBolygo(p) || Bolygok[p].pFelderites[EN] > 0 || targets.count(p) || visited_[f].count(p)) continue;
-            const float d = distance2(fl.fx, fl.fy, Bolygok[p].px, Bolygok[p].py);
-            if (d < nearest) nearest = d, best = p;
-        }
+        const int best = playtest_nearest_unknown(f, [&](int p) { return targets.count(p) || visited_[f].count(p); });
         if (best == 0) continue;
         visited_[f].insert(best);
         targets.insert(best);
@@ -465,34 +472,12 @@ void playtest_explorer_t::colonise() {
     auto open = [this](int p) {
         return LetezoBolygo(p) && Bolygok[p].pTulaj == 0 && Bolygok[p].pFelderites[EN] > 0 && !colonise_sent_.count(p);
     };
-    for (int f = 1; f <= OsszHanyFlotta; ++f) {
-        if (!own_fleet(f) || (Flottak[f].fFlags & fSpecKolonizalo)) continue;
-        for (int k = 0; k < Flottak[f].fHanyKolonizalo; ++k) {
-            int best = 0;
-            float nearest = 1e30f;
-            for (int p = 1; p <= std::min(HanyBolygo, 200); ++p) {
-                const float d = distance2(Flottak[f].fx, Flottak[f].fy, Bolygok[p].px, Bolygok[p].py);
-                if (open(p) && d < nearest) nearest = d, best = p;
-            }
-            if (best == 0) break;
-            colonise_sent_.insert(best);
-            playtest_colonise(best);
-        }
-    }
+    const int on_hand = playtest_send_colonisers(open, [this](int p) { colonise_sent_.insert(p); });
     int wanted = 0;
-    for (int p = 1; p <= std::min(HanyBolygo, 200); ++p) wanted += open(p);
-    int on_hand = 0;
-    for (int f = 1; f <= OsszHanyFlotta; ++f)
-        if (own_fleet(f) && !(Flottak[f].fFlags & fSpecKolonizalo)) on_hand += Flottak[f].fHanyKolonizalo;
+    for (int p = 1; p <= playtest_planets(); ++p) wanted += open(p);
     const BolygoGyartasTipus& g = Bolygok[home].pGyartas;
     if (wanted == 0 || on_hand > 0 || g.pProdTerv[0][0] != 0) return;
-    for (int d = 1; d <= OsszHanyTerv[EN]; ++d) {
-        const TervTipus& t = Tervek[EN][d];
-        if (t.tTipus == 1 && (t.tLathato & 1) && t.tKolonizalo) {
-            playtest_build_ship(home, d, std::min(wanted, 3));
-            return;
-        }
-    }
+    if (const int coloniser = playtest_coloniser_design()) playtest_build_ship(home, coloniser, std::min(wanted, 3));
 }
 
 void playtest_explorer_t::day() {
@@ -511,16 +496,6 @@ constexpr int defence_families[2][4] = {{28, 29, 30, 31}, {32, 33, 34, 35}};
 constexpr int defences_of_a_kind = 3;
 // The money the defender keeps for the planet's upkeep.
 constexpr int32_t defender_reserve = 3000;
-
-bool developed(int invention) {
-    return invention >= 1 && invention <= 192 && Talalmanyok[invention].rProjectAllapot[EN] == 5;
-}
-
-bool labs_suffice(int invention) {
-    for (int k = 1; k <= 3; ++k)
-        if (LaborSzint[EN][k] < Talalmanyok[invention].rKutatasSzint[k]) return false;
-    return true;
-}
 
 int defences_on(int planet) {
     int n = 0;
@@ -547,11 +522,10 @@ void playtest_defender_t::day() {
             int invention = 0;
             for (const auto& family : defence_families) {
                 const int i = EpuletekLeiro[family[step]].Talalmany;
-                if (Talalmanyok[i].rProjectAllapot[EN] == 3 && labs_suffice(i)) invention = i;
+                if (playtest_researchable(i)) invention = i;
             }
             if (invention == 0) continue;
-            int32_t n = invention;
-            Multi_Send(MULTI_RESEARCH_START, EN, 4, &n, 0);
+            playtest_start_research(invention);
             break;
         }
 
@@ -559,11 +533,10 @@ void playtest_defender_t::day() {
     for (const auto& family : defence_families) {
         int type = 0;
         for (const int t : family)
-            if (developed(EpuletekLeiro[t].Talalmany)) type = t;
+            if (playtest_developed(EpuletekLeiro[t].Talalmany)) type = t;
         if (type == 0 || playtest_buildings_of(home, type) >= defences_of_a_kind) continue;
         if (MoneyMennyi(EN, 0) < defender_reserve + GetGyartasAr(EN, EpuletekLeiro[type].Talalmany)) break;
-        int32_t p = home, t = type, x = 20, y = 20;
-        Multi_Send(MULTI_COLONY_EPIT, EN, 4, &p, 4, &t, 4, &x, 4, &y, 0);
+        playtest_build_building(home, type);
         break;
     }
 
@@ -579,13 +552,13 @@ void playtest_defender_t::day() {
         if (!FlottaHasznalt(f)) continue;
         const FlottaTipus& fl = Flottak[f];
         if (fl.fTulaj != EN && fl.fTulaj != 0 && fl.fTulaj != 9 && (fl.fLathato[EN] & 1) && fl.fMozgasTipus == 2 &&
-            fl.fCelTipus == 1 && int(fl.fCelX) == home && distance2(fl.fx, fl.fy, h.px, h.py) < 60 * 60)
+            fl.fCelTipus == 1 && int(fl.fCelX) == home && playtest_distance2(fl.fx, fl.fy, h.px, h.py) < 60 * 60)
             attacker = f;
     }
     for (int f : playtest_player_fleets()) {
         const FlottaTipus& fl = Flottak[f];
         if (fl.fFlags & fCsataban) continue;
-        const bool at_home = distance2(fl.fx, fl.fy, h.px, h.py) < 20 * 20;
+        const bool at_home = playtest_distance2(fl.fx, fl.fy, h.px, h.py) < 20 * 20;
         if (attacker && at_home) {
             if (!(fl.fMozgasTipus == 2 && fl.fCelTipus == 2 && int(fl.fCelX) == attacker)) playtest_attack_fleet(f, attacker);
         } else if (!at_home && fl.fMozgasTipus == 0) {
@@ -648,23 +621,22 @@ std::string playtest_table(const playtest_result_t& r) {
     return out;
 }
 
-void playtest_send_fleet(int fleet, int planet, bool attack) {
-    int f = fleet, type = attack ? 2 : 1, target = 1;
-    float x = float(planet), y = 0.0f;
+namespace {
+
+// The fleet's order: move (1) or attack (2) a planet (target kind 1) or a fleet (2).
+void fleet_order(int fleet, int type, int target, int which) {
+    int f = fleet;
+    float x = float(which), y = 0.0f;
     Multi_Send(MULTI_FLEET_ORDER, EN, 4, &f, 4, &type, 4, &target, 4, &x, 4, &y, 0);
 }
 
-void playtest_attack_fleet(int fleet, int other) {
-    int f = fleet, type = 2, target = 2;
-    float x = float(other), y = 0.0f;
-    Multi_Send(MULTI_FLEET_ORDER, EN, 4, &f, 4, &type, 4, &target, 4, &x, 4, &y, 0);
-}
+} // namespace
 
-void playtest_send_fleet_to_fleet(int fleet, int other) {
-    int f = fleet, type = 1, target = 2;
-    float x = float(other), y = 0.0f;
-    Multi_Send(MULTI_FLEET_ORDER, EN, 4, &f, 4, &type, 4, &target, 4, &x, 4, &y, 0);
-}
+void playtest_send_fleet(int fleet, int planet, bool attack) { fleet_order(fleet, attack ? 2 : 1, 1, planet); }
+
+void playtest_attack_fleet(int fleet, int other) { fleet_order(fleet, 2, 2, other); }
+
+void playtest_send_fleet_to_fleet(int fleet, int other) { fleet_order(fleet, 1, 2, other); }
 
 void playtest_colonise(int planet) {
     int p = planet, kind = 1;
@@ -694,14 +666,49 @@ void playtest_transfer(int from, int to, int design, int count) {
     Multi_Send(MULTI_TRANSFER, EN, 4, &a, 4, &b, 4, &d, 4, &ship, 4, &n, 0);
 }
 
+void playtest_start_research(int invention) {
+    int32_t n = invention;
+    Multi_Send(MULTI_RESEARCH_START, EN, 4, &n, 0);
+}
+
+void playtest_build_building(int planet, int type) {
+    int32_t p = planet, t = type, x = 20, y = 20;
+    Multi_Send(MULTI_COLONY_EPIT, EN, 4, &p, 4, &t, 4, &x, 4, &y, 0);
+}
+
+void playtest_planet_setting(int planet, int setting, int value) {
+    int32_t p = planet, s = setting, v = value;
+    Multi_Send(MULTI_PLANET_SETTING, EN, 4, &p, 4, &s, 4, &v, 0);
+}
+
+int playtest_send_colonisers(const std::function<bool(int)>& open, const std::function<void(int)>& sent) {
+    int on_hand = 0;
+    for (int f = 1; f <= OsszHanyFlotta; ++f) {
+        if (!playtest_own_fleet(f) || (Flottak[f].fFlags & fSpecKolonizalo)) continue;
+        on_hand += Flottak[f].fHanyKolonizalo;
+        for (int k = 0; k < Flottak[f].fHanyKolonizalo; ++k) {
+            int best = 0;
+            float nearest = 1e30f;
+            for (int p = 1; p <= playtest_planets(); ++p) {
+                const float d = playtest_distance2(Flottak[f].fx, Flottak[f].fy, Bolygok[p].px, Bolygok[p].py);
+                if (open(p) && d < nearest) nearest = d, best = p;
+            }
+            if (best == 0) break;
+            sent(best);
+            playtest_colonise(best);
+        }
+    }
+    return on_hand;
+}
+
 namespace {
 
 // A setting of the home as the colony screen's list sets it, then the same on every planet of the player.
 void set_on_every_planet(int setting, int every_planet, int value) {
-    int p = playtest_home();
+    const int p = playtest_home();
     if (p == 0) return;
-    Multi_Send(MULTI_PLANET_SETTING, EN, 4, &p, 4, &setting, 4, &value, 0);
-    Multi_Send(MULTI_PLANET_SETTING, EN, 4, &p, 4, &every_planet, 4, &value, 0);
+    playtest_planet_setting(p, setting, value);
+    playtest_planet_setting(p, every_planet, value);
 }
 
 } // namespace
@@ -715,8 +722,10 @@ void playtest_automatic_battles() {
     DebugData[DEBUG_GRBATTLE] = 1;
 }
 
+int playtest_planets() { return std::min(int(HanyBolygo), 200); }
+
 int playtest_home() {
-    for (int p = 1; p <= std::min(HanyBolygo, 200); ++p)
+    for (int p = 1; p <= playtest_planets(); ++p)
         if (Bolygok[p].pTulaj == EN) return p;
     return 0;
 }
@@ -724,10 +733,62 @@ int playtest_home() {
 std::vector<int> playtest_player_fleets() {
     std::vector<int> fleets;
     for (int f = 1; f <= OsszHanyFlotta; ++f)
-        if (own_fleet(f) && Flottak[f].fHanyHajo > Flottak[f].fHanyKolonizalo + Flottak[f].fHanyTerraformalo &&
+        if (playtest_own_fleet(f) && Flottak[f].fHanyHajo > Flottak[f].fHanyKolonizalo + Flottak[f].fHanyTerraformalo &&
             Flottak[f].fAzonosito == 0)
             fleets.push_back(f);
     return fleets;
+}
+
+int playtest_nearest_unknown(int fleet, const std::function<bool(int)>& skip) {
+    int best = 0;
+    float nearest = 1e30f;
+    for (int p = 1; p <= playtest_planets(); ++p) {
+        if (!LetezoBolygo(p) || Bolygok[p].pFelderites[EN] > 0 || skip(p)) continue;
+        const float d = playtest_distance2(Flottak[fleet].fx, Flottak[fleet].fy, Bolygok[p].px, Bolygok[p].py);
+        if (d < nearest) nearest = d, best = p;
+    }
+    return best;
+}
+
+bool playtest_own_fleet(int fleet) {
+    return fleet >= 1 && fleet <= OsszHanyFlotta && FlottaHasznalt(fleet) && Flottak[fleet].fTulaj == EN;
+}
+
+bool playtest_foreign_fleet_seen(int fleet) {
+    if (fleet < 1 || fleet > OsszHanyFlotta || !FlottaHasznalt(fleet)) return false;
+    const FlottaTipus& fl = Flottak[fleet];
+    return fl.fTulaj != EN && fl.fTulaj != 0 && fl.fTulaj != 9 && fl.fTulaj <= 18 && (fl.fLathato[EN] & 1);
+}
+
+float playtest_distance2(float x1, float y1, float x2, float y2) {
+    return (x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2);
+}
+
+bool playtest_developed(int invention) {
+    return invention >= 1 && invention <= 192 && Talalmanyok[invention].rProjectAllapot[EN] == 5;
+}
+
+bool playtest_labs_suffice(int invention) {
+    for (int k = 1; k <= 3; ++k)
+        if (LaborSzint[EN][k] < Talalmanyok[invention].rKutatasSzint[k]) return false;
+    return true;
+}
+
+bool playtest_researchable(int invention) {
+    return Talalmanyok[invention].rProjectAllapot[EN] == 3 && playtest_labs_suffice(invention);
+}
+
+int playtest_coloniser_design() {
+    for (int d = 1; d <= OsszHanyTerv[EN]; ++d) {
+        const TervTipus& t = Tervek[EN][d];
+        if (t.tTipus == 1 && (t.tLathato & 1) && t.tKolonizalo) return d;
+    }
+    return 0;
+}
+
+bool playtest_dialogue(int kind) {
+    const int record = KerUz(kind);
+    return record >= 0 && record < HanyUzenetFajta && UzenetFajtak[record].Parbeszedes;
 }
 
 } // namespace testsupport
