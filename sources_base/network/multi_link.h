@@ -46,7 +46,8 @@ enum : int {
     MULTI_REASON_KICKED_FAULTY = 10,
     MULTI_REASON_HOST_FAULTY = 11,
     MULTI_REASON_VERSION = 12,
-    // After a host change the players held a turn in versions that disagree: the game cannot go on as one.
+    // After a host change a turn cannot be replayed as one: the players held it in versions that disagree, or this
+    // player holds it otherwise than the new host sent it.
     MULTI_REASON_OUT_OF_STEP = 14,
 };
 
