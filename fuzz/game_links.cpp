@@ -1,8 +1,8 @@
 // Bytes a peer sends on a game link: the input after its first two bytes is delivered to a host's link and to a
 // client's link, cut into pieces of the first byte's size (the second byte picks the framing each starts in: the
-// hello, pre-game items or game-phase packets, or a connection just accepted, which waits for its greeting: by the
-// host in its lobby, or by the peer becoming host in a host change from a returning player's machine), so that
-// chunks straddle deliveries.
+// hello with the build's digest after it, pre-game items or game-phase packets, or a connection just accepted,
+// which waits for its greeting: by the host in its lobby, or by the peer becoming host in a host change from a
+// returning player's machine), so that chunks straddle deliveries.
 #include "fuzz/fuzz_support.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/lobby.h"

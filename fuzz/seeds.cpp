@@ -15,6 +15,7 @@
 #include "sources_base/galaxy/starmap.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/messages/messages.h"
+#include "sources_base/network/multi_link.h"
 #include "sources_base/research/research.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/shell/options.h"
@@ -685,7 +686,8 @@ seeds_t scenario_list() {
 }
 
 seeds_t game_links() {
-    const std::string hello("QTVp230\0\x01\0", 10);
+    const auto text = [](const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); };
+    const std::string hello = text(Multi_Greeting(false, true, 1));
     const std::string item = std::string("\x01\0\x03\0\0\0\x01\0hi\0", 11);
     const std::string start = std::string("\x1f\0\x01\0\0\0\x01\0\x01", 9);
     const std::string turn = std::string("\x0a\0\x04\0\x02\0\x0e\0\0\0", 10);
@@ -721,8 +723,13 @@ seeds_t game_links() {
             {"join_pong", std::string("\x09\x02") + join + join_cancel + pong},
             // Connections just accepted: a first connection's greeting and a chat line, and a returning player's
             // greeting with its client id followed by turn data.
-            {"accepted_greeting", std::string("\x04\x03") + std::string("QTVp230\0", 8) + item},
-            {"accepted_reconnection", std::string("\x05\x03") + std::string("QTVp230\x01\x02\0", 10) + turn}};
+            {"accepted_greeting", std::string("\x04\x03") + text(Multi_Greeting(false, false, 0)) + item},
+            {"accepted_reconnection", std::string("\x05\x03") + text(Multi_Greeting(true, true, 2)) + turn},
+            // A greeting of another build: this wire's identity with another digest, and the wire before it
+            // (whose greeting has no digest) followed by a chat line.
+            {"other_build", std::string("\x06\x03") + text(Multi_Greeting(false, false, 0)).substr(0, 8) +
+                                std::string(MULTI_BUILD_DIGEST_SIZE, '\x5a') + item},
+            {"older_wire", std::string("\x08\x00") + std::string("QTVp230\0\x01\0", 10) + item}};
 }
 
 seeds_t host_change_turns() {

@@ -627,7 +627,8 @@ void MainScrGfx2D_2() {
 void MainScrGfx2D_3() {
     if (!YouAreDisconnectedVolt) return;
     KiirStr(GetString(19, 6, 1), 320, 180, 40, 3, 7, 2);
-    KiirStr(GetString(18, 4, YouAreDisconnectedReason), 320, 200, 40, 3, 7, 2);
+    // The reason as wide as the panel holds it (52 characters of this font).
+    KiirStr(GetString(18, 4, YouAreDisconnectedReason), 320, 200, 52, 3, 7, 2);
     const bool over = over_notice_button();
     KiirStr("OK", 320, 229, 40, 3, 7, over ? 2 : 1);
     if (over && Mouse_Gomb && Mouse_Lenyom) YouAreDisconnectedVolt = false;

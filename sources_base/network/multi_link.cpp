@@ -92,6 +92,17 @@ std::string greeting_text(const uint8_t* chunk) {
     return text;
 }
 
+// A build's digest as hex (for the log and the notice on the screen).
+std::string digest_text(const uint8_t* digest) {
+    std::string text;
+    char hex[3];
+    for (int i = 0; i < MULTI_BUILD_DIGEST_SIZE; ++i) {
+        std::snprintf(hex, sizeof hex, "%02x", digest[i]);
+        text += hex;
+    }
+    return text;
+}
+
 // Whether the relay client is the machine of a player the peer becoming host waits for: a human seat other than
 // its own, still held by a client, whose address the lobby noted.
 bool returning_machine(int relay_client) {
@@ -149,6 +160,7 @@ std::vector<uint8_t> Multi_Greeting(bool reconnect, bool with_id, int16_t id) {
     std::vector<uint8_t> out(identity, identity + 7);
     out.push_back(reconnect ? 1 : 0);
     if (with_id) put16(out, id);
+    out.insert(out.end(), MultiBuildDigest, MultiBuildDigest + MULTI_BUILD_DIGEST_SIZE);
     return out;
 }
 
@@ -298,8 +310,18 @@ void MultiPlayer::ReceiveData(const uint8_t* chunk) {
             return;
         }
         if (!greeting_ok(chunk)) return;
+        hello.assign(chunk, chunk + chunckLength);
+        state = 3;
+        SetChunckLength(MULTI_BUILD_DIGEST_SIZE);
+        return;
+    }
+    case 3: {
+        if (!build_ok(chunk)) return;
+        const std::vector<uint8_t> greeting = std::move(hello);
+        hello.clear();
+        chunk = greeting.data();
         const bool takes_id = (!Reconnecting && !SuperVisor && reconnectMark != -1) || reconnectMark == 1;
-        if (takes_id && chunckLength >= 10) {
+        if (takes_id && greeting.size() >= 10) {
             const int16_t claimed = le_get16(chunk + 8);
             if (reconnectMark == 1) {
                 if (!reconnection_ok(claimed)) return;
@@ -467,20 +489,29 @@ void MultiPlayer::ReceiveData(const uint8_t* chunk) {
 bool MultiPlayer::greeting_ok(const uint8_t* chunk) {
     const char* identity = Multi_ProtocolIdentity();
     if (std::memcmp(chunk, identity, 7) == 0) return true;
-    const std::string theirs = greeting_text(chunk);
-    SDL_Log("NETWORK: link %d greets as %s, this program is %s; the link is closed", int(id), theirs.c_str(),
-            identity);
+    other_build(greeting_text(chunk), identity);
+    return false;
+}
+
+bool MultiPlayer::build_ok(const uint8_t* digest) {
+    if (std::memcmp(digest, MultiBuildDigest, MULTI_BUILD_DIGEST_SIZE) == 0) return true;
+    // The identity is the same: the builds' digests tell them apart.
+    other_build(digest_text(digest), digest_text(MultiBuildDigest));
+    return false;
+}
+
+void MultiPlayer::other_build(const std::string& theirs, const std::string& ours) {
+    SDL_Log("NETWORK: relay client %d greets as %s, this program is %s; the link is closed",
+            socket ? int(socket->peerclient) : 0, theirs.c_str(), ours.c_str());
     if (SuperVisor || SuperVisorLesz) {
-        host_notice("A player of another version of the game (" + theirs + ", this game " + identity +
-                    ") was refused.");
+        host_notice("A player of another version of the game (" + theirs + ", this game " + ours + ") was refused.");
         drop(MULTI_REASON_VERSION);
-        return false;
+        return;
     }
     YouAreDisconnected = 1;
     YouAreDisconnectedReason = MULTI_REASON_VERSION;
     KellMultiplayerBezaras = 1;
     state = -1;
-    return false;
 }
 
 bool MultiPlayer::reconnection_ok(int16_t claimed) {

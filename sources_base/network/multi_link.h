@@ -26,11 +26,18 @@ constexpr int MULTI_PENDING_SIZE = 16;
 constexpr uint32_t MULTI_GREETING_MS = 10000;
 // The version of what peers send each other: the greeting, the pre-game items, the game-phase packets and the
 // typed command records. Raise it whenever one of them changes its form (their bytes are pinned by the tests).
-constexpr int MULTI_WIRE_VERSION = 2;
+constexpr int MULTI_WIRE_VERSION = 3;
 // The greeting's seven bytes: "QTVp", the wire version as one base-36 digit and the save stream's version (which
 // the join state a joining player loads shares) as two: a peer of another build refuses the link (reason 12).
 const char* Multi_ProtocolIdentity();
-// The greeting: the identity, the reconnection flag (a host change) and, in the 10-byte form, a client id.
+// The build's identity: the first bytes of a digest, made at build time, of the lock-step rules' sources and of the
+// data generator's (cmake/build_identity.cmake). Two builds of one wire version whose rules or generated data differ
+// would play one game and drift apart: the digest after the greeting tells them apart (reason 12 too).
+constexpr int MULTI_BUILD_DIGEST_SIZE = 8;
+extern const uint8_t MultiBuildDigest[MULTI_BUILD_DIGEST_SIZE];
+// The greeting: the identity, the reconnection flag (a host change) and, in the 10-byte form, a client id; then the
+// build's digest. A peer reads the first 8 or 10 bytes as every build before this one did, so that a build of
+// another wire version refuses the link on the identity alone and says why; the digest is read after it.
 std::vector<uint8_t> Multi_Greeting(bool reconnect, bool withId, int16_t id);
 constexpr int MULTI_HOST_PORT = 5200;
 constexpr int MULTI_CLIENT_PORT = 5201;
@@ -46,7 +53,8 @@ enum : int {
     MULTI_REASON_KICKED_FAULTY = 10,
     MULTI_REASON_HOST_FAULTY = 11,
     MULTI_REASON_VERSION = 12,
-    // After a host change the players held a turn in versions that disagree: the game cannot go on as one.
+    // After a host change a turn cannot be replayed as one: the players held it in versions that disagree, or this
+    // player holds it otherwise than the new host sent it.
     MULTI_REASON_OUT_OF_STEP = 14,
 };
 
@@ -111,8 +119,12 @@ private:
     void faulty(const char* what, int a, int b);
     // The host's side: this link is dropped once its delivery is parsed, the peer told why.
     void drop(int reason);
-    // The greeting: its identity, and on a host change the seat a reconnecting player names.
+    // The greeting: its identity, the build's digest after it, and on a host change the seat a reconnecting player
+    // names. A peer of another build is refused (the host drops it, a client leaves), both told why.
     bool greeting_ok(const uint8_t* chunk);
+    bool build_ok(const uint8_t* digest);
+    void other_build(const std::string& theirs, const std::string& ours);
+    std::vector<uint8_t> hello; // the greeting, kept while its digest is read
     bool reconnection_ok(int16_t claimed);
     // A pending link whose greeting has come takes a slot (and, on the host, a client id); false when it was
     // refused. The lobby hears of it once the delivery is parsed (arrived).

@@ -86,12 +86,12 @@ void log_change(int old_host, int new_host) {
             new_host);
 }
 
-// The turns the players held after the change disagree (Multi_HostChangeConflict): whichever version were replayed,
-// some player would play on in another world. The game ends for everyone, and each is told why.
+// A turn cannot be replayed here without a split (Multi_HostChangeConflict): whichever version were replayed, some
+// player would play on in another world. A new host ends the game for everyone, a client leaves it; each is told
+// why.
 void end_out_of_step() {
-    SDL_Log("NETWORK: the game ends out of step: after the host change the players held turn %d in different "
-            "versions",
-            int(Multi_HostChangeConflict));
+    SDL_Log("NETWORK: the game ends out of step after the host change: %s",
+            Multi_HostChangeConflictCause.c_str());
     for (int i = MultiListNum - 1; i >= 0; --i)
         if (MultiList[i]) MultiDropLink(MultiList[i], MULTI_REASON_OUT_OF_STEP);
     YouAreDisconnected = 1;
@@ -177,7 +177,7 @@ void become_host(int old_host) {
 void Multi_HostLost() { host_lost = true; }
 
 void Multi_HandleHostLost() {
-    if (Multi_HostChangeConflict != 0 && SuperVisor && !SuperVisorLesz) {
+    if (Multi_HostChangeConflict != 0 && !SuperVisorLesz && !Reconnecting) {
         end_out_of_step();
         return;
     }
@@ -229,7 +229,7 @@ void Multi_HandleHostLost() {
     delete old_link;
     if (ok) {
         Reconnecting = 0;
-        if (Multi_HostChangeConflict != 0 && SuperVisor) end_out_of_step();
+        if (Multi_HostChangeConflict != 0) end_out_of_step();
         return;
     }
     failure();

@@ -15,7 +15,8 @@ extern int32_t MultiPlayerReconnectingMode; // 1 while the new host waits for th
 void Multi_HostLost();
 // Runs a host change that is due; the game does not advance meanwhile. A new host whose returning players held a
 // turn in versions that disagree (Multi_HostChangeConflict) ends the game for everyone with reason
-// MULTI_REASON_OUT_OF_STEP instead of playing on. Each change writes one log line: who left, who hosts now.
+// MULTI_REASON_OUT_OF_STEP instead of playing on; a client that holds a turn otherwise than its host sent it leaves
+// with that reason. Each change writes one log line: who left, who hosts now; an end out of step one with its cause.
 void Multi_HandleHostLost();
 // Waits until wait_flag[index] is set or the time has passed, pumping the relay client and sleeping 20 ms between
 // looks; a time-out of index 1 (the others' return to the new host) is logged. Answers the flag.

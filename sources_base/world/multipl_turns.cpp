@@ -1,6 +1,8 @@
 // The lock-step turns; see the header.
 #include "sources_base/world/multipl_turns.h"
 
+#include "sources_base/diplomacy/diplomac_messages.h"
+#include "sources_base/espionage/spy.h"
 #include "sources_base/galaxy/starmap_multi.h"
 #include "sources_base/network/irc.h"
 #include "sources_base/network/lobby.h"
@@ -60,6 +62,7 @@ int32_t Multi_HostChangeOldHost = 0;
 uint32_t Multi_HostChangeStandIns = 0;
 int32_t Multi_HostChangeLastTurn = INT32_MIN;
 int32_t Multi_HostChangeConflict = 0;
+std::string Multi_HostChangeConflictCause;
 
 namespace {
 
@@ -156,24 +159,50 @@ bool stood_in(int e) { return e >= 1 && e <= 8 && (Multi_HostChangeStandIns >> e
 
 bool in_host_change() { return Multi_HostChangeTurn != INT32_MIN; }
 
-// The change cannot go on: the turn's held versions say different things, and taking any one of them would leave
-// a player replaying another turn than the rest. The turn never completes; the network ends the game for all.
+// The turn cannot be replayed here as it stands: the versions the returning players held of it disagree, or this
+// peer holds it otherwise than its host sent it; taking any one of them would leave a player replaying another
+// turn than the rest. The turn never completes; the network ends the game (Multi_HostChangeConflict).
 bool out_of_step(const MultiGameFullData* full, const std::string& why) {
     if (Multi_HostChangeConflict != 0) return false;
-    SDL_Log("Multi_HostChange: turn %d %s; the host change stops, the game is out of step", int(full->ido),
-            why.c_str());
+    SDL_Log("Multi_HostChange: turn %d %s; the game is out of step", int(full->ido), why.c_str());
     Multi_HostChangeConflict = full->ido;
+    Multi_HostChangeConflictCause = "turn " + std::to_string(full->ido) + " " + why;
     return false;
+}
+
+// Why a returning player's version of a turn cannot be the turn the old host merged, empty when it can. The old host
+// merged every share as its player sent it, a client's only when it passed a client's checks, and no share of an
+// empire that gives none to the turn; and of a departed player's share (the old host's, or of a player who did not
+// come back) nothing is taken on the holders' word that acts on every peer or on another empire.
+std::string version_fault(const MultiGameFullData* full, const std::vector<uint8_t> (&version)[9], int old_host) {
+    for (int e = 1; e <= 8; ++e) {
+        const std::vector<uint8_t>& share = version[e];
+        const MultiContribution* c = contribution_of(full, e);
+        const std::string whose = "empire " + std::to_string(e) + "'s share";
+        if (e == old_host) {
+            if (const char* fault = Multi_DepartedDataFault(share.data(), share.size(), e))
+                return std::string("holds, in the old host's share, ") + fault;
+        } else if (!c) {
+            if (!share.empty()) return "holds records of empire " + std::to_string(e) + ", who gives none to the turn";
+        } else if (stood_in(e)) {
+            const char* fault = Multi_ClientDataFault(share.data(), share.size(), e);
+            if (!fault) fault = Multi_DepartedDataFault(share.data(), share.size(), e);
+            if (fault) return "holds, in " + whose + " (who did not come back), " + fault;
+        } else if (share != contribution_bytes(full, *c)) {
+            return "does not hold " + whose + " as he sent it";
+        }
+    }
+    return {};
 }
 
 // The new host, as a turn it did not hold whole becomes complete: the returning players who held it whole sent it
 // (which only the old host's merged turn could have made; an old host that goes in the middle of sending a turn on
-// leaves some players holding it whole and others not). Their version wins when they all hold the same, it holds
-// every returning player's share as that player sent it (those who held the turn unfinished included) and the old
-// host's records pass a departed host's checks: the old host's share and those of the players who did not come back
-// are taken from it, as the holders replay them. When the versions disagree in any of that, no version can be taken
-// without a split: the change stops. A turn that nobody held whole is replayed without the old host's records.
-// Answers whether the turn may complete.
+// leaves some players holding it whole and others not). A version that cannot be the old host's turn
+// (version_fault) is dropped; the versions left give the old host's share and those of the players who did not come
+// back, as the holders replay them. When versions that each pass every check disagree, no version can be taken
+// without a split: the change stops. A turn no version is left of is replayed without the old host's records, as
+// one nobody held whole (a holder whose version was dropped finds his turn otherwise than the new host sends it, and
+// leaves: check_held_turn). Answers whether the turn may complete.
 bool settle_held_turn(MultiGameFullData* full) {
     // Once the change has stopped, no held turn is settled any more.
     if (Multi_HostChangeConflict != 0 && !full->wholeReports.empty()) return false;
@@ -184,20 +213,30 @@ bool settle_held_turn(MultiGameFullData* full) {
         return true;
     }
     std::vector<uint8_t> version[9], other[9];
-    if (!split_by_empire(full->wholeReports.front().second, version)) return true;
-    for (const auto& [reporter, data] : full->wholeReports)
-        if (!split_by_empire(data, other) || !std::equal(std::begin(other), std::end(other), std::begin(version)))
-            return out_of_step(full, "was held whole in different versions");
-    for (int i = 0; i < full->contributionCount; ++i) {
-        const MultiContribution& c = full->contributions[i];
-        if (c.empire < 1 || c.empire > 8 || c.empire == old_host || stood_in(c.empire)) continue;
-        if (version[c.empire] != contribution_bytes(full, c))
-            return out_of_step(full, "was held whole in a version that does not hold empire " +
-                                         std::to_string(c.empire) + "'s share as he sent it");
+    int holder = 0;
+    for (const auto& [reporter, data] : full->wholeReports) {
+        if (!split_by_empire(data, other)) continue;
+        if (const std::string fault = version_fault(full, other, old_host); !fault.empty()) {
+            SDL_Log("Multi_HostChange: empire %d's version of turn %d %s; it is dropped", reporter, int(full->ido),
+                    fault.c_str());
+            continue;
+        }
+        if (holder == 0) {
+            std::copy(std::begin(other), std::end(other), std::begin(version));
+            holder = reporter;
+        } else if (!std::equal(std::begin(other), std::end(other), std::begin(version))) {
+            return out_of_step(full, "was held whole by empires " + std::to_string(holder) + " and " +
+                                         std::to_string(reporter) + " in versions that pass every check and differ");
+        }
     }
-    if (const char* fault = Multi_DepartedHostDataFault(version[old_host].data(), version[old_host].size(), old_host))
-        return out_of_step(full, std::string("was held whole with, in the old host's records, ") + fault);
-    if (full->contributionCount >= MultiGameFullData::CONTRIBUTIONS) return out_of_step(full, "has no room");
+    if (holder != 0 && full->contributionCount >= MultiGameFullData::CONTRIBUTIONS)
+        return out_of_step(full, "has no room for the old host's share");
+    full->wholeReports.clear();
+    if (holder == 0) {
+        SDL_Log("Multi_HostChange: no version of turn %d is left; it is replayed without the old host's records",
+                int(full->ido));
+        return true;
+    }
     // The stand-ins' empty data gives way to what the holders hold of those players.
     std::vector<uint8_t> data;
     for (int i = 0; i < full->contributionCount; ++i) {
@@ -208,7 +247,6 @@ bool settle_held_turn(MultiGameFullData* full) {
         c.end = int32_t(data.size());
     }
     full->data = std::move(data);
-    full->wholeReports.clear();
     if (datarecv_lasts[old_host] < full->ido) datarecv_lasts[old_host] = full->ido;
     add_share(full, old_host, version[old_host].data(), version[old_host].size());
     return true;
@@ -227,6 +265,35 @@ void keep_merged_only(MultiGameFullData* full) {
     full->contributionCount = 1;
     full->contributions[0] = {0, 0, int32_t(full->data.size())};
     full->wholeReports.clear();
+}
+
+// Turn data as a replay takes it: the records by empire, highest first, each empire's in the order sent; empty when
+// a record is damaged (the replay drops all of that data then).
+std::vector<uint8_t> in_replay_order(const std::vector<uint8_t>& data) {
+    struct record_t {
+        int16_t empire;
+        size_t from, to;
+    };
+    std::vector<record_t> records;
+    for (size_t at = 0; at < data.size();) {
+        const size_t end = Multi_RecordEnd(data.data(), data.size(), at);
+        if (end == 0) return {};
+        records.push_back({int16_t(uint16_t(data[at + 2] | (data[at + 3] << 8))), at, end});
+        at = end;
+    }
+    std::stable_sort(records.begin(), records.end(),
+                     [](const record_t& a, const record_t& b) { return a.empire > b.empire; });
+    std::vector<uint8_t> out;
+    out.reserve(data.size());
+    for (const record_t& r : records) out.insert(out.end(), data.begin() + long(r.from), data.begin() + long(r.to));
+    return out;
+}
+
+// A client, as its host sends a turn held here whole already (a new host sends on the turns around its change):
+// a turn the host replays otherwise than this peer would leave it playing on in another world than the others.
+void check_held_turn(const MultiGameFullData* full, const std::vector<uint8_t>& sent) {
+    if (in_replay_order(full->data) != in_replay_order(sent))
+        out_of_step(full, "is held here otherwise than the host sent it");
 }
 
 bool has_link(int empire) {
@@ -335,7 +402,11 @@ void Multi_ReceiveGameData(const MultiGameData& data, int turn) {
         return;
     }
     MultiGameFullData* full = GetFullDataByIdo(turn);
-    if (!full || full->complete) return;
+    if (!full) return;
+    if (full->complete) {
+        if (MultiPlayerMode && !gathers() && data.id == 0) check_held_turn(full, data.data);
+        return;
+    }
     // A network game files every sender's data apart, so that each is checked and cut out alone. One share a
     // sender a turn: the empty data a leaving player is given does not double what he sent.
     if (MultiPlayerMode &&
@@ -415,6 +486,7 @@ void SendFullDataTo(MultiGameFullData* turn, int ido, int empire) {
 
 void Multi_ReceiveFullGameData(const MultiGameData& data, int turn) {
     MultiGameFullData*& slot = datarecv_list[ring_slot(turn)];
+    if (slot && slot->ido == turn && slot->complete && MultiPlayerMode && !gathers()) check_held_turn(slot, data.data);
     if (slot && (slot->ido != turn || slot->complete)) return;
     delete slot;
     slot = new MultiGameFullData;
@@ -463,6 +535,7 @@ void Multi_HostChangeRing(bool newHost, int oldHost) {
     // The old host could merge no turn whose share of this peer he never had.
     Multi_HostChangeLastTurn = last_handed == INT32_MIN ? Multi_ido - 1 : last_handed;
     Multi_HostChangeConflict = 0;
+    Multi_HostChangeConflictCause.clear();
     Multi_HostChangeOldHost = oldHost >= 1 && oldHost <= 8 ? oldHost : 0;
     Multi_HostChangeStandIns = 0;
 }
@@ -613,6 +686,7 @@ void MultiStartGame(bool join) {
     Multi_HostChangeStandIns = 0;
     Multi_HostChangeLastTurn = INT32_MIN;
     Multi_HostChangeConflict = 0;
+    Multi_HostChangeConflictCause.clear();
     if (IrcEntered) {
         Irc_Disconnect(false);
         IrcEntered = false;
@@ -816,10 +890,11 @@ const char* Multi_ClientDataFault(const uint8_t* data, size_t size, int empire) 
 }
 
 namespace {
-// Why one whole record of the departed host's share, as the returning players pass it on, may not be taken: what a
-// host gives but a host change must not carry on the players' word (a join, a story, the synchronisation request,
-// the network speed, the game speed and the pause, which act on every peer; the leaving of a player who is in the
-// game).
+// Why one whole record of a departed player's share (the old host's, or of a player who did not come back), as the
+// returning players pass it on, may not be taken: what a host gives but a host change must not carry on the
+// players' word (a join, a story, the synchronisation request, the network speed, the game speed and the pause,
+// which act on every peer; the leaving of a player who is in the game), and what acts on another empire (a
+// diplomatic message, gift or answer, the fate of another empire's spy).
 const char* departed_record_fault(const uint8_t* data, size_t at, int type) {
     switch (type) {
     case MULTI_JOIN:
@@ -828,6 +903,12 @@ const char* departed_record_fault(const uint8_t* data, size_t at, int type) {
     case MULTI_NETWORK_SPEED:
     case MULTI_GAME_SPEED:
     case MULTI_PAUSE: return "a command a host change does not carry";
+    case MULTI_DIPLOMACY_TILTAS:
+    case MULTI_DIPLOMACY_UZENET:
+    case MULTI_DIPLOMACY_VALASZ:
+    case MULTI_DIPLOMACY_VISSZAVON:
+    case MULTI_DIPLOMACY_LEJART:
+    case MULTI_SPY_SORS: return "a command that acts on another empire";
     case MULTI_PLAYER_LEFT: {
         const int16_t length = int16_t(uint16_t(data[at + 4] | (data[at + 5] << 8)));
         int32_t e = 0;
@@ -841,7 +922,7 @@ const char* departed_record_fault(const uint8_t* data, size_t at, int type) {
 }
 } // namespace
 
-const char* Multi_DepartedHostDataFault(const uint8_t* data, size_t size, int empire) {
+const char* Multi_DepartedDataFault(const uint8_t* data, size_t size, int empire) {
     if (size > MULTI_SAJAT_KORLAT) return "more than a player's share of a turn";
     checked_empire = empire;
     return Multi_ContributionFault(data, size, empire, departed_record_fault);
@@ -870,6 +951,7 @@ QTV_AT_START(Legacy_RegisterReset([] {
     Multi_HostChangeStandIns = 0;
     Multi_HostChangeLastTurn = INT32_MIN;
     Multi_HostChangeConflict = 0;
+    Multi_HostChangeConflictCause.clear();
     __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ = 0;
     __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = 0;
     for (int32_t& v : __X__X__X__SpWar_MultiCsata_vegetert__X__X__X__) v = 0;

@@ -52,8 +52,6 @@ const std::vector<region_t>& regions() {
     return list;
 }
 
-const char HELLO[8] = {'Q', 'T', 'V', 'p', '2', '3', '0', 0};
-
 int relay_id(int peer) { return peer == 0 ? 50 : 100 + peer; }
 
 } // namespace
@@ -185,7 +183,10 @@ int lobby_peers_t::connect(const std::string& name, const std::string& picture) 
         socket->peerport = MULTI_HOST_PORT + 100000;
         NewConnectionAccepted(socket);
     });
-    run(peer, [] { MultiServer->Send(HELLO, int(sizeof HELLO)); });
+    run(peer, [] {
+        const std::vector<uint8_t> hello = Multi_Greeting(false, false, 0);
+        MultiServer->Send(hello.data(), int(hello.size()));
+    });
     deliver();
     return peer;
 }

@@ -29,6 +29,7 @@ struct lockstep_peers_t::state_t {
     bool started = false, connected = false, network = false, host = false, waiting = false, becoming = false;
     int32_t change_turn = INT32_MIN, change_old_host = 0, change_last_turn = INT32_MIN, change_conflict = 0;
     uint32_t change_stand_ins = 0;
+    std::string change_cause;
     int32_t speed = 0, machines = 0, server_empire = 1;
     int16_t clients[19] = {};
     int32_t join_lock = 0, join_unlocked = 0, join_client = 0, join_ido = -1, join_ki = 0;
@@ -130,6 +131,7 @@ void lockstep_peers_t::transfer(state_t& s, bool in) {
     pass(Multi_HostChangeStandIns, s.change_stand_ins, in);
     pass(Multi_HostChangeLastTurn, s.change_last_turn, in);
     pass(Multi_HostChangeConflict, s.change_conflict, in);
+    pass(Multi_HostChangeConflictCause, s.change_cause, in);
     pass(WaitingForVector.enabled, s.waiting, in);
     pass(Multiplayer_speed, s.speed, in);
     pass(ProgramMachines, s.machines, in);

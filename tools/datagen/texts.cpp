@@ -627,13 +627,14 @@ const line_t waiting_overlay[] = {
 };
 
 // Section 18, group 4: the reasons the main menu's notice gives for a network game refused or lost (those of the
-// waiting overlay and the host change are with it); section 19, group 6: the notice's title. 40 characters show.
+// waiting overlay and the host change are with it); section 19, group 6: the notice's title. 52 characters of a
+// reason show, 40 of the title.
 const line_t network_notice[] = {
     {4, 1, "A battle is on: try again later."},      {4, 3, "Another player is joining: try later."},
     {4, 4, "That game is already starting."},        {4, 5, "No seat is free in that game."},
     {4, 6, "Another player is joining: try later."}, {4, 7, "No seat is left to join that game."},
     {4, 8, "The host did not let you in."},          {4, 10, "The host removed you: bad game data."},
-    {4, 11, "The connection to the game was lost."}, {4, 12, "That game runs another version."},
+    {4, 11, "The connection to the game was lost."}, {4, 12, "This game runs another version of the program."},
     {4, 13, "The connection to the host was lost."},
 };
 const line_t network_notice_title[] = {{6, 1, "Disconnected"}};

@@ -4,6 +4,7 @@
 // for one turn, a turn a hundred ahead); a bare relay client closes others' connections and listeners, sends empty
 // deliveries, and stops reading while another floods it. The honest peers end with one shared world in which none
 // of it happened, every listener still answers, and the relay still serves.
+#include "tests/support/greeting.h"
 #include "tests/support/lockstep_soak.h"
 #include "tests/support/relay_process.h"
 
@@ -54,9 +55,9 @@ std::string relay_tricks(const testsupport::soak_ids_t& ids) {
     }
     // The host's game listener answers a newcomer's greeting (the host then refuses him) ...
     if (!bare.send("cmd:connect,fp:105200,tc:" + host + ",tp:5200") ||
-        !bare.send("cmd:send,fp:105200,tc:" + host + ",tp:5200|" + b64(std::string("QTVp230\0", 8))))
+        !bare.send("cmd:send,fp:105200,tc:" + host + ",tp:5200|" + b64(testsupport::greeting(false, false, 0))))
         failed += "no connect sent; ";
-    if (data_from(bare, ids.host, 5200, 105200).rfind("QTVp230", 0) != 0) failed += "the host's 5200 does not greet; ";
+    if (data_from(bare, ids.host, 5200, 105200).rfind(Multi_ProtocolIdentity(), 0) != 0) failed += "the host's 5200 does not greet; ";
     // ... the client's host-change listener takes a connection (and closes it: no host change is under way) ...
     if (!bare.send("cmd:connect,fp:105201,tc:" + client + ",tp:5201")) failed += "no connect sent; ";
     std::string message;

@@ -11,6 +11,7 @@
 #include "sources_base/world/multipl_turns.h"
 #include "sources_new/main.h"
 #include "tests/support/bounded_wait.h"
+#include "tests/support/greeting.h"
 #include "tests/support/relay_process.h"
 
 #include "kxlib/Game/game.h"
@@ -95,8 +96,8 @@ TEST_F(LobbyRelay, APlayerFindsTheHostInTheListIsSeatedAndChats) {
     // It connects to the host's game port and greets; the host answers the greeting with its hello and an id.
     ASSERT_TRUE(seeker.send("cmd:connect,fp:105200,tc:" + me + ",tp:5200"));
     const std::string from_host = "fc:" + me + ",fp:5200,tp:105200|";
-    ASSERT_TRUE(seeker.send("cmd:send,fp:105200,tc:" + me + ",tp:5200|" + b64(std::string("QTVp230\0", 8))));
-    EXPECT_EQ(next_from_host(seeker, from_host), std::string("QTVp230\0\x01\0", 10));
+    ASSERT_TRUE(seeker.send("cmd:send,fp:105200,tc:" + me + ",tp:5200|" + b64(testsupport::greeting(false, false, 0))));
+    EXPECT_EQ(next_from_host(seeker, from_host), testsupport::greeting(false, true, 1));
     // The address list, then the status record that seats it: the first empty seat after the host's.
     std::string status;
     for (int i = 0; i < 4 && status.empty(); ++i) {

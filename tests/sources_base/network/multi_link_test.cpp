@@ -122,7 +122,14 @@ protected:
             if (MultiList[i] && MultiList[i]->socket && MultiList[i]->socket->peerclient == client) return MultiList[i];
         return nullptr;
     }
-    static inline const Bytes first_greeting = {'Q', 'T', 'V', 'p', '2', '3', '0', 0};
+    // The greetings of this build: a first connection's, and the host's answer naming the client id.
+    static inline const Bytes first_greeting = Multi_Greeting(false, false, 0);
+    static Bytes greeting_with_id(int16_t id) { return Multi_Greeting(false, true, id); }
+    // The greeting as a program of another build sends it: this identity, another digest.
+    static Bytes other_build(Bytes greeting) {
+        for (size_t i = greeting.size() - MULTI_BUILD_DIGEST_SIZE; i < greeting.size(); ++i) greeting[i] ^= 0x5a;
+        return greeting;
+    }
     static void start_game(MultiPlayer* link) {
         link->StartGame();
         link->newgamePermit = 0;
@@ -137,11 +144,15 @@ TEST_F(NetLinks, AHelloDeliveredInTwoPiecesIsOneHello) {
     MultiPlayer* link = new MultiPlayer(connected(9));
     MultiList[0] = link;
     MultiListNum = 1;
-    const Bytes h = link_bytes({'Q', 'T', 'V', 'p', '2', '3', '0', 0});
+    const Bytes h = first_greeting;
     feed(link, Bytes(h.begin(), h.begin() + 3));
     EXPECT_EQ(link->state, 0);
     EXPECT_EQ(link->buffered, 3);
-    feed(link, Bytes(h.begin() + 3, h.end()));
+    // The hello whole, its digest split.
+    feed(link, Bytes(h.begin() + 3, h.begin() + 11));
+    EXPECT_EQ(link->state, 3);
+    EXPECT_EQ(link->buffered, 3);
+    feed(link, Bytes(h.begin() + 11, h.end()));
     EXPECT_EQ(link->state, 1);
     EXPECT_EQ(link->buffered, 0);
     EXPECT_EQ(link->chunckLength, 8);
@@ -151,15 +162,16 @@ TEST_F(NetLinks, AClientTakesItsIdFromTheHostsHelloAndRefusesAnotherVersion) {
     SuperVisor = false;
     MultiServer = new MultiPlayer(connected(50, 105200));
     ASSERT_EQ(MultiServer->chunckLength, 10);
-    feed(MultiServer, link_bytes({'Q', 'T', 'V', 'p', '2', '3', '0', 0, 5, 0}));
+    feed(MultiServer, greeting_with_id(5));
     EXPECT_EQ(MultiServer->id, 5);
     EXPECT_EQ(MultiClientNextID, 6);
     EXPECT_EQ(GetMyID(), 5);
     EXPECT_EQ(MultiServer->state, 1);
     MultiCloseClient(false);
-    for (int at = 0; at < 7; ++at) {
+    // Another identity (the first seven bytes), or another build of this one (the digest after the id).
+    for (const int at : {0, 1, 2, 3, 4, 5, 6, 10, 13, 17}) {
         SCOPED_TRACE(at);
-        Bytes h = link_bytes({'Q', 'T', 'V', 'p', '2', '3', '0', 0, 2, 0});
+        Bytes h = greeting_with_id(2);
         h[size_t(at)] ^= 0x20;
         MultiServer = new MultiPlayer(connected(50, 105200));
         AktKep = 2;
@@ -200,16 +212,64 @@ TEST_F(NetLinks, TheHostRefusesAPeerOfAnotherProtocolIdentityAndSaysSo) {
     }
 }
 
+// Programs of two builds whose rules or generated data differ never play one game: the host refuses a player whose
+// greeting carries this identity and another build's digest (reason 12, its lobby saying why with both digests, one
+// log line naming his relay client), and that player, told reason 12, leaves for the main menu, whose notice says
+// "This game runs another version of the program." (the generated texts' test holds the words). The build before
+// this one reads the first 8 bytes of this build's greeting as its own and refuses it on the identity: this build's
+// player reads that disconnect where the host's hello would be.
+TEST_F(NetLinks, AProgramOfAnotherBuildIsRefusedAndItsPlayerIsToldWhy) {
+    SuperVisor = true;
+    KapcsolatEl = true;
+    StartHanyChatSzoveg = 0;
+    NewConnectionAccepted(connected(31));
+    sent();
+    testsupport::LogCapture log;
+    const Bytes theirs = other_build(first_greeting);
+    feed(pending_of(31), theirs);
+    EXPECT_EQ(pending_of(31), nullptr);
+    EXPECT_EQ(MultiListNum, 0);
+    const Bytes refusal = link_bytes({0x63, 0, MULTI_REASON_VERSION, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(sent(), std::vector<std::string>{as_text(refusal)});
+    const auto hex = [](const Bytes& greeting) {
+        std::string out;
+        char h[3];
+        for (size_t i = greeting.size() - MULTI_BUILD_DIGEST_SIZE; i < greeting.size(); ++i) {
+            std::snprintf(h, sizeof h, "%02x", greeting[i]);
+            out += h;
+        }
+        return out;
+    };
+    ASSERT_EQ(StartHanyChatSzoveg, 1);
+    EXPECT_EQ(std::string(StartChatSzovegek[1]), "A player of another version of the game (" + hex(theirs) +
+                                                     ", this game " + hex(first_greeting) + ") was refused.");
+    EXPECT_EQ(log.count("NETWORK: relay client 31 greets as " + hex(theirs)), 1);
+    EXPECT_EQ(YouAreDisconnected, 0) << "the host plays on";
+
+    // The player's side: his program greeted, and the host's refusal comes where its hello would.
+    Legacy_ResetAll();
+    MultiPlayerMode = true;
+    AktKep = 2;
+    MultiServer = new MultiPlayer(connected(50, 105200));
+    feed(MultiServer, refusal);
+    EXPECT_EQ(YouAreDisconnected, 1);
+    EXPECT_EQ(YouAreDisconnectedReason, MULTI_REASON_VERSION);
+    // The build before this one: its identity is not this build's, so it refuses this build's greeting alike.
+    const Bytes older = link_bytes({'Q', 'T', 'V', 'p', '2', '3', '0'});
+    EXPECT_NE(Bytes(first_greeting.begin(), first_greeting.begin() + 7), older);
+}
+
 // The greeting's identity names the wire and the save stream the join state is made of: the save stream's version
 // is part of it as it stands, and the wire's is raised by hand. The facts of the wire are pinned here beside it, so
 // that a change of one of them fails this test until the wire version is raised and the new facts are pinned.
 TEST(ProtocolIdentity, NamesTheWireAndTheSaveStreamAndChangesWithThem) {
-    EXPECT_EQ(std::string(Multi_ProtocolIdentity()), "QTVp230");
+    EXPECT_EQ(std::string(Multi_ProtocolIdentity()), "QTVp330");
     const struct {
         const char* what;
         long long value, pinned;
     } facts[] = {
-        {"MULTI_WIRE_VERSION", MULTI_WIRE_VERSION, 2},
+        {"MULTI_WIRE_VERSION", MULTI_WIRE_VERSION, 3},
+        {"MULTI_BUILD_DIGEST_SIZE", MULTI_BUILD_DIGEST_SIZE, 8},
         {"SAVE_VERSION", SAVE_VERSION, 108},
         {"STATUS_RECORD_SIZE", STATUS_RECORD_SIZE, 668},
         {"MULTI_JOIN_RECORD_SIZE", MULTI_JOIN_RECORD_SIZE, 72},
@@ -534,7 +594,7 @@ TEST_F(NetLinks, TheHostHandsOutIdsAboveEverySeatsAndGreetsWithThem) {
     EXPECT_EQ(pending_of(23), nullptr);
     const std::vector<std::string> greeting = sent();
     ASSERT_FALSE(greeting.empty());
-    EXPECT_EQ(greeting[0], as_text(link_bytes({'Q', 'T', 'V', 'p', '2', '3', '0', 0, 1, 0})));
+    EXPECT_EQ(greeting[0], as_text(greeting_with_id(1)));
     EXPECT_EQ(wait_flag[0], 1);
     EXPECT_EQ(PlayerHanyasKliens[1], 1); // the lobby seated it
     PlayerHanyasKliens[3] = 5;
@@ -555,10 +615,11 @@ TEST_F(NetLinks, OnlyAFirstConnectionsGreetingMakesAnAcceptedConnectionALink) {
         Bytes first;
         int refused; // the reason, 0: admitted
     } cases[] = {
-        {"greeting", {'Q', 'T', 'V', 'p', '2', '3', '0', 0}, 0},
-        {"a reconnection's greeting", {'Q', 'T', 'V', 'p', '2', '3', '0', 1}, MULTI_REASON_KICKED_FAULTY},
+        {"greeting", first_greeting, 0},
+        {"a reconnection's greeting", Multi_Greeting(true, false, 0), MULTI_REASON_KICKED_FAULTY},
         {"a disconnect", {99, 0, 13, 0, 0, 0, 0, 0}, MULTI_REASON_KICKED_FAULTY},
-        {"another version", {'Q', 'T', 'V', 'p', '2', '3', '1', 0}, MULTI_REASON_VERSION},
+        {"the wire before this one", {'Q', 'T', 'V', 'p', '2', '3', '0', 0}, MULTI_REASON_VERSION},
+        {"another build of this wire", other_build(first_greeting), MULTI_REASON_VERSION},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -576,7 +637,7 @@ TEST_F(NetLinks, OnlyAFirstConnectionsGreetingMakesAnAcceptedConnectionALink) {
         if (c.refused == 0) {
             EXPECT_EQ(MultiListNum, 1);
             ASSERT_FALSE(out.empty());
-            EXPECT_EQ(out[0].size(), 10u);
+            EXPECT_EQ(out[0].size(), 10u + MULTI_BUILD_DIGEST_SIZE);
             continue;
         }
         EXPECT_EQ(MultiListNum, 0);

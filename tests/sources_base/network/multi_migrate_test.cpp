@@ -17,6 +17,7 @@
 #include "sources_base/world/multipl_turns.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_relay.h"
+#include "tests/support/greeting.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/turn_data.h"
 
@@ -106,7 +107,7 @@ TEST_F(HostChange, TheLowestHumanHostsAndEmpireFourReconnectsToItOn5201WithItsOl
     for (const std::string& m : relay->take_sent()) {
         connected |= m == "cmd:connect,fp:105201,tc:77,tp:5201";
         if (m.rfind("cmd:send,fp:105201,tc:77,tp:5201|", 0) == 0)
-            hello |= StringEncoder::base64_decode(m.substr(m.find('|') + 1)) == std::string("QTVp230\x01\x02\x00", 10);
+            hello |= StringEncoder::base64_decode(m.substr(m.find('|') + 1)) == testsupport::greeting(true, true, 2);
     }
     EXPECT_TRUE(connected);
     EXPECT_TRUE(hello) << "the reconnection hello with flag 1 and the old id 2";
@@ -160,7 +161,7 @@ TEST_F(HostChange, TheNewHostTakesBackTheClientWhoseHelloArrives) {
         sent = true;
         relay->deliver("fc:88,fp:105201,tp:5201|!connect!");
         relay->deliver("fc:88,fp:105201,tp:5201|" +
-                       StringEncoder::base64_encode(std::string("QTVp230\x01\x02\x00", 10), false));
+                       StringEncoder::base64_encode(testsupport::greeting(true, true, 2), false));
     };
     const uint32_t start = clock.ticks();
     host_goes();
@@ -178,7 +179,7 @@ TEST_F(HostChange, TheNewHostTakesBackTheClientWhoseHelloArrives) {
 // and counts for nothing, so the wait goes on until empire 4's own machine comes back and takes its seat.
 TEST_F(HostChange, AStrangersHelloNamingAnotherSeatIsRefusedAndTheSeatsPlayerGetsItBack) {
     game_as(2);
-    const std::string hello = StringEncoder::base64_encode(std::string(Multi_ProtocolIdentity()) + std::string("\x01\x02\x00", 3), false);
+    const std::string hello = StringEncoder::base64_encode(testsupport::greeting(true, true, 2), false);
     int step = 0;
     clock.on_delay = [&] {
         if (!MultiPlayerReconnectingMode) return;
@@ -217,7 +218,7 @@ TEST_F(HostChange, AStrangersHelloNamingAnotherSeatIsRefusedAndTheSeatsPlayerGet
 TEST_F(HostChange, SilentStrangersAtTheNewHostTakeNoRoomFromTheReturningPlayer) {
     game_as(2);
     const std::string hello =
-        StringEncoder::base64_encode(std::string(Multi_ProtocolIdentity()) + std::string("\x01\x02\x00", 3), false);
+        StringEncoder::base64_encode(testsupport::greeting(true, true, 2), false);
     int step = 0;
     clock.on_delay = [&] {
         if (!MultiPlayerReconnectingMode) return;
@@ -256,7 +257,7 @@ TEST_F(HostChange, AFaultyPacketDuringTheChangeClosesThatLinkAndTheNewHostPlaysO
         sent = true;
         relay->deliver("fc:88,fp:105201,tp:5201|!connect!");
         relay->deliver("fc:88,fp:105201,tp:5201|" +
-                       StringEncoder::base64_encode(std::string(Multi_ProtocolIdentity()) + std::string("\x01\x02\x00", 3), false));
+                       StringEncoder::base64_encode(testsupport::greeting(true, true, 2), false));
         relay->deliver("fc:88,fp:105201,tp:5201|" + StringEncoder::base64_encode(std::string("\xff\xff\xff\x7f\x03\x00", 6), false));
     };
     host_goes();
@@ -295,42 +296,115 @@ TEST_F(HostChange, TheLastPlayerLeftHostsHimselfAndTheOldHostsEmpireGoesToTheCom
     EXPECT_EQ(MultiServer, nullptr);
 }
 
-// Empire 4 comes back with a turn the new host did not hold whole, whose old host's records hold a pause: no
-// returning player's word may pause every peer in the old host's name, and the players who held the turn replay it
-// with the pause, so no version of it can be replayed by all. The new host ends the game for everyone, each told
-// why, and the log says so.
-TEST_F(HostChange, ATurnHeldInAVersionTheNewHostCannotTakeEndsTheGameForEveryoneOutOfStep) {
-    game_as(2);
+// Returning players come back with a turn the new host did not hold whole, each with his version of it. Empire 4
+// alone, his version holding a pause in the old host's name: no returning player's word may pause every peer, so
+// the version is dropped, the turn goes on without the old host's records and the new host plays on (a holder of
+// that version finds his turn otherwise than the new host sends it and leaves alone). Empires 3 and 4, in versions
+// that each pass every check and differ in the old host's records: whichever were replayed, a player would play on
+// in another world, so the new host ends the game for everyone, each told why, and the log names the cause.
+TEST_F(HostChange, AVersionThatCannotBeTheOldHostsTurnIsDroppedAndVersionsThatDisagreeEndTheGameOutOfStep) {
+    constexpr int RELAY_OF_3 = 66;
+    for (const bool two : {false, true}) {
+        SCOPED_TRACE(two ? "two versions that differ" : "one version with a pause");
+        TearDown();
+        SetUp();
+        game_as(2);
+        if (two) {
+            PlayerKi[3] = 1;
+            PlayerHanyasKliens[3] = 3;
+            std::snprintf(PlayerIPAddr[3], sizeof PlayerIPAddr[3], "client_%d", RELAY_OF_3);
+        }
+        const int turn = Multi_ido + 2;
+        // This player's own share of the turn went to the old host, who merged it and sent it on to the others
+        // alone.
+        Multi_ReceiveGameData(MultiGameData(2, 0, nullptr), turn);
+        const auto version = [&](int sender, const testsupport::Bytes& old_hosts) {
+            const testsupport::Bytes p = testsupport::turn_packet(sender, turn, {old_hosts}, MULTI_PACKET_WHOLE_TURN);
+            return StringEncoder::base64_encode(std::string(p.begin(), p.end()), false);
+        };
+        const auto mark = [](int m) { return testsupport::record(1500, 1, {testsupport::i32(m)}); };
+        bool sent = false;
+        clock.on_delay = [&] {
+            if (sent || !MultiPlayerReconnectingMode) return;
+            sent = true;
+            relay->deliver("fc:88,fp:105201,tp:5201|!connect!");
+            relay->deliver("fc:88,fp:105201,tp:5201|" +
+                           StringEncoder::base64_encode(testsupport::greeting(true, true, 2), false));
+            relay->deliver("fc:88,fp:105201,tp:5201|" +
+                           version(4, two ? mark(1) : testsupport::record(MULTI_PAUSE, 1, {testsupport::Bytes{1}})));
+            if (!two) return;
+            relay->deliver("fc:66,fp:105201,tp:5201|!connect!");
+            relay->deliver("fc:66,fp:105201,tp:5201|" +
+                           StringEncoder::base64_encode(testsupport::greeting(true, true, 3), false));
+            relay->deliver("fc:66,fp:105201,tp:5201|" + version(3, mark(2)));
+        };
+        testsupport::LogCapture log;
+        host_goes();
+        EXPECT_TRUE(sent);
+        bool told = false;
+        for (const testsupport::FakeRelay::Data& d : relay->take_data())
+            told |= d.head.find("tc:88,") != std::string::npos && d.bytes.size() >= 4 && uint8_t(d.bytes[0]) == 99 &&
+                    uint8_t(d.bytes[2]) == MULTI_REASON_OUT_OF_STEP;
+        EXPECT_EQ(Multi_HostChangeConflict, 0);
+        if (!two) {
+            EXPECT_FALSE(told);
+            EXPECT_EQ(YouAreDisconnected, 0);
+            EXPECT_TRUE(SuperVisor);
+            EXPECT_TRUE(GameStarted);
+            EXPECT_EQ(log.count("empire 4's version of turn " + std::to_string(turn) +
+                                " holds, in the old host's share, a command a host change does not carry; it is "
+                                "dropped"),
+                      1);
+            const MultiGameFullData* held = GetFullDataByIdo(turn);
+            ASSERT_NE(held, nullptr);
+            EXPECT_TRUE(held->complete);
+            EXPECT_TRUE(held->data.empty()) << "no record of the old host's";
+            continue;
+        }
+        EXPECT_TRUE(told) << "the returning player is told why";
+        EXPECT_EQ(YouAreDisconnected, 1);
+        EXPECT_EQ(YouAreDisconnectedReason, MULTI_REASON_OUT_OF_STEP);
+        EXPECT_EQ(AktKep, SCREEN_MAIN_MENU);
+        EXPECT_FALSE(GameStarted);
+        EXPECT_EQ(log.count("NETWORK: the game ends out of step after the host change: turn " + std::to_string(turn) +
+                            " was held whole by empires 4 and 3 in versions that pass every check and differ"),
+                  1);
+    }
+}
+
+// After the change a returning player holds a turn whole as the old host merged it; the new host sends it on
+// otherwise (it dropped that version): the player, who would replay another turn than the others, leaves out of step
+// alone, told why, and the log names the turn.
+TEST_F(HostChange, AReturningPlayerWhoHoldsATurnOtherwiseThanTheNewHostSendsItLeavesOutOfStep) {
+    game_as(4);
     const int turn = Multi_ido + 2;
-    // This player's own share of the turn went to the old host, who merged it and sent it on to empire 4 alone.
-    Multi_ReceiveGameData(MultiGameData(2, 0, nullptr), turn);
-    testsupport::Bytes packet = testsupport::turn_packet(
-        4, turn, {testsupport::record(MULTI_PAUSE, 1, {testsupport::Bytes{1}})}, MULTI_PACKET_WHOLE_TURN);
-    const std::string hello = std::string(Multi_ProtocolIdentity()) + std::string("\x01\x02\x00", 3);
-    bool sent = false;
+    const testsupport::Bytes own = testsupport::record(1500, 4, {testsupport::i32(4)});
+    Multi_ReceiveGameData(MultiGameData(4, own.size(), own.data()), turn);
+    const testsupport::Bytes merged =
+        testsupport::turn_packet(1, turn, {testsupport::record(MULTI_PAUSE, 1, {testsupport::Bytes{1}}), own});
+    Multi_ReceivePacket(MultiServer->id, merged.data(), merged.size());
+    ASSERT_TRUE(GetFullDataByIdo(turn)->complete);
     clock.on_delay = [&] {
-        if (sent || !MultiPlayerReconnectingMode) return;
-        sent = true;
-        relay->deliver("fc:88,fp:105201,tp:5201|!connect!");
-        relay->deliver("fc:88,fp:105201,tp:5201|" + StringEncoder::base64_encode(hello, false));
-        relay->deliver("fc:88,fp:105201,tp:5201|" +
-                       StringEncoder::base64_encode(std::string(packet.begin(), packet.end()), false));
+        if (relay->count_sent("cmd:connect,") > 0 && qtvserver::instance->ackstate == 1) relay->deliver("ack:ok");
     };
-    testsupport::LogCapture log;
     host_goes();
-    EXPECT_TRUE(sent);
-    bool told = false;
-    for (const testsupport::FakeRelay::Data& d : relay->take_data())
-        told |= d.head.find("tc:88,") != std::string::npos && d.bytes.size() >= 4 && uint8_t(d.bytes[0]) == 99 &&
-                uint8_t(d.bytes[2]) == MULTI_REASON_OUT_OF_STEP;
-    EXPECT_TRUE(told) << "the returning player is told why";
+    ASSERT_NE(MultiServer, nullptr);
+    ASSERT_TRUE(SuperVisor == false && GameStarted);
+    // The new host's answer to the reconnection, then the turn as it settled it: without the old host's pause.
+    const testsupport::Bytes settled = testsupport::turn_packet(2, turn, {own});
+    relay->deliver("fc:77,fp:5201,tp:105201|" +
+                   StringEncoder::base64_encode(testsupport::greeting(true, false, 0), false));
+    relay->deliver("fc:77,fp:5201,tp:105201|" +
+                   StringEncoder::base64_encode(std::string(settled.begin(), settled.end()), false));
+    testsupport::LogCapture log;
+    qtvserver_update();
+    MultiHandleClosure();
     EXPECT_EQ(YouAreDisconnected, 1);
     EXPECT_EQ(YouAreDisconnectedReason, MULTI_REASON_OUT_OF_STEP);
     EXPECT_EQ(AktKep, SCREEN_MAIN_MENU);
     EXPECT_FALSE(GameStarted);
-    EXPECT_EQ(Multi_HostChangeConflict, 0);
-    EXPECT_EQ(log.count("the game ends out of step: after the host change the players held turn " +
-                        std::to_string(turn) + " in different versions"),
+    EXPECT_EQ(log.count("NETWORK: the game ends out of step after the host change: turn " + std::to_string(turn) +
+                        " is held here otherwise than the host sent it"),
               1);
 }
 

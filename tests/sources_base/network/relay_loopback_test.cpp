@@ -8,6 +8,7 @@
 #include "sources_base/world/multipl_turns.h"
 #include "sources_new/main.h"
 #include "tests/support/bounded_wait.h"
+#include "tests/support/greeting.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/loopback_peer.h"
 #include "tests/support/relay_process.h"
@@ -94,10 +95,10 @@ TEST_F(RelayLoopback, AClientJoinsAHostChatsAndSeesItGo) {
     ASSERT_TRUE(host->receive_starting("fc:", m));
     EXPECT_EQ(m, "fc:" + me + ",fp:105200,tp:5200|!connect!");
     ASSERT_TRUE(host->receive_starting("fc:", m));
-    EXPECT_EQ(m, "fc:" + me + ",fp:105200,tp:5200|" + b64(std::string("QTVp230\0", 8)));
+    EXPECT_EQ(m, "fc:" + me + ",fp:105200,tp:5200|" + b64(testsupport::greeting(false, false, 0)));
 
     // The host greets the client with id 2; the client takes it.
-    ASSERT_TRUE(host->send("cmd:send,fp:5200,tc:" + me + ",tp:105200|" + b64(std::string("QTVp230\0\x02\0", 10))));
+    ASSERT_TRUE(host->send("cmd:send,fp:5200,tc:" + me + ",tp:105200|" + b64(testsupport::greeting(false, true, 2))));
     ASSERT_TRUE(pump_until([] { return MultiServer && MultiServer->id == 2 && MultiServer->state == 1; }));
 
     SendLine("hi");

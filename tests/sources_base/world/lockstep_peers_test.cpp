@@ -305,8 +305,12 @@ TEST_F(LockstepPeers, AfterTheHostLeavesTheRestReplayTheSameTurnsWithEachCommand
         EXPECT_EQ(peers.host(), 1);
         for (int r = 0; r < 400 && peers.turn(1) < 70; ++r) play_round();
         ASSERT_GE(peers.turn(1), 70) << "the game went on";
-        // Every peer left replayed the same turns, each command at most once.
+        // Every peer left replayed the same turns, each command at most once, and holds every turn as the new host
+        // sent it.
         for (int p = 1; p < n; ++p) {
+            int32_t out_of_step = 0;
+            peers.as(p, [&] { out_of_step = Multi_HostChangeConflict; });
+            EXPECT_EQ(out_of_step, 0) << "peer " << p << " is out of step";
             std::vector<int> seen;
             for (const auto& r : peers.replays(p))
                 for (int m : marks(r.records)) seen.push_back(m);
@@ -423,9 +427,8 @@ Bytes whole_turn_packet(int sender, int turn, const Bytes& data) {
 // Forged marks: far above every honest one (empire * 100000 + a count).
 constexpr int FORGED = 900000;
 
-// A turn's data with the marks of the empires rewritten as forged ones, and, with a pause, a pause in the old
-// host's name (empire 1) added.
-Bytes forged_copy(const Bytes& data, std::initializer_list<int> empires, bool pause) {
+// A turn's data with the marks of the empires rewritten as forged ones, and the record added (none when empty).
+Bytes forged_copy(const Bytes& data, std::initializer_list<int> empires, const Bytes& added = {}) {
     Bytes out;
     for (Bytes r : testsupport::records_in_replay_order(data)) {
         const int type = r[0] | r[1] << 8, empire = int16_t(r[2] | r[3] << 8);
@@ -437,22 +440,37 @@ Bytes forged_copy(const Bytes& data, std::initializer_list<int> empires, bool pa
         }
         testsupport::append(out, r);
     }
-    if (pause) testsupport::append(out, testsupport::record(MULTI_PAUSE, 1, {Bytes{1}}));
+    testsupport::append(out, added);
     return out;
 }
 
 // The host goes after what he sent to some clients (the new host, peer 1, among them) was lost on the way: they
 // lack his last turns, which the other clients hold whole and send the new host as they come back. A hostile client
-// among those may send versions of its own making, or make up turns the old host never merged. The turns held whole
-// are taken only as their holders hold them: when every returning player holds the same, the new host takes the old
-// host's records from it (and those of a player who does not come back, as the holders hold them), also when
-// another returning player held the turns unfinished; a version that disagrees with the new host's own share, or
-// comes after the last turn the old host can have merged, gives nothing; when the holders disagree, or a version
-// does not hold a returning player's share as he sent it, or the old host's records in it hold what only a host
-// gives, the change stops out of step. Either way no honest peer replays a made-up record, and the honest peers
-// replay the same turns.
+// among those may send versions of its own making, or make up turns the old host never merged. A version that
+// cannot be the old host's turn is dropped: one that does not hold a returning player's share as he sent it, holds
+// in the share of a player who did not come back what a client may not send (another's leaving) or what acts on
+// every peer (a pause), or holds such a command in the old host's share. The versions left give the old host's
+// records (and those of a player who does not come back) when they agree, also when another returning player held
+// the turns unfinished; with none left the turns go on without the old host's records, and a holder whose honest
+// version was dropped (the old host's own pause) finds his turns otherwise than the new host sends them and is out
+// of step alone. Versions that pass every check and disagree stop the change out of step; a version that
+// disagrees with the new host's own share, or comes after the last turn the old host can have merged, gives
+// nothing. Either way no honest peer replays a made-up record, and the honest peers that play on replay the same
+// turns.
 TEST_F(LockstepPeers, TheNewHostTakesTheTurnsItLackedOnlyAsTheReturningPlayersHeldThem) {
-    enum class Forgery { none, old_host, old_and_new_host, old_and_other, pause, made_up_later, made_up_unfinished };
+    enum class Forgery {
+        none,
+        old_host,
+        old_and_new_host,
+        old_and_other,
+        pause,
+        made_up_later,
+        made_up_unfinished,
+        other_holder,
+        stand_in_pause,
+        stand_in_leaving,
+        old_host_pauses,
+    };
     struct Case {
         const char* what;
         int n;
@@ -469,28 +487,48 @@ TEST_F(LockstepPeers, TheNewHostTakesTheTurnsItLackedOnlyAsTheReturningPlayersHe
         {"an agreeing forgery, its maker first to return", 4, 2, Forgery::old_host, {1}, -1, false, true},
         {"an agreeing forgery, its maker second to return", 4, 3, Forgery::old_host, {1}, -1, false, true},
         {"a forgery of the new host's own share", 3, 2, Forgery::old_and_new_host, {1}, -1, false, false},
-        {"a pause in the old host's name", 3, 2, Forgery::pause, {1}, -1, false, true},
+        {"a pause in the old host's name", 3, 2, Forgery::pause, {1}, -1, false, false},
         {"one holds the lost turns, another held them unfinished", 4, -1, Forgery::none, {1, 3}, -1, false, false},
-        {"a forgery of the share of a player who held the turns unfinished", 4, 2, Forgery::old_and_other, {1, 3}, -1,
-         false, true},
+        {"a forgery of the share of a player who held the turns unfinished, the only version", 4, 2,
+         Forgery::old_and_other, {1, 3}, -1, false, false},
         {"turns made up after the last the old host can have merged", 3, 2, Forgery::made_up_later, {}, -1, true, false},
         {"a turn made up whole by a player who sent it unfinished", 4, 2, Forgery::made_up_unfinished, {}, -1, true,
+         false},
+        {"a forgery of the other holder's share, its maker first to return", 4, 2, Forgery::other_holder, {1}, -1,
+         false, false},
+        {"a forgery of the other holder's share, its maker second to return", 4, 3, Forgery::other_holder, {1}, -1,
+         false, false},
+        {"a pause in the name of a player who does not come back", 4, 2, Forgery::stand_in_pause, {1}, 3, false,
+         false},
+        {"the new host's leaving in the name of a player who does not come back", 4, 2, Forgery::stand_in_leaving,
+         {1}, 3, false, false},
+        {"the old host's own pause in the turns the new host lacked", 4, -1, Forgery::old_host_pauses, {1}, -1, false,
          false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Legacy_ResetAll();
         lockstep_peers_t peers(c.n, 6);
-        const auto honest = [&](int p) { return !peers.gone(p) && p != c.forger && p != c.stays_away; };
+        // The clients that held the lost turns whole with the old host's own pause in them: out of step alone.
+        const auto leaves = [&](int p) {
+            return c.forgery == Forgery::old_host_pauses && p != c.stays_away &&
+                   std::find(c.lost.begin(), c.lost.end(), p) == c.lost.end();
+        };
+        const auto honest = [&](int p) { return !peers.gone(p) && p != c.forger && p != c.stays_away && !leaves(p); };
         int sent[4] = {}, round = 0;
         // A player who holds back its data: the hostile client, or the last client (lagging behind).
-        bool forger_waits = false, last_lags = false;
+        bool forger_waits = false, last_lags = false, host_pauses = false;
         const auto play_round = [&] {
             for (int p = 0; p < c.n; ++p) {
                 if (peers.gone(p) || (p == c.stays_away && peers.host() != 0)) continue;
                 if ((p == c.forger && forger_waits) || (p == c.n - 1 && last_lags)) continue;
                 if (p != c.forger && (p == 0 || !c.idle))
                     peers.as(p, [&] { send_mark(EN * 100000 + sent[p]++); });
+                if (p == 0 && host_pauses)
+                    peers.as(p, [] {
+                        const uint8_t on = 1;
+                        Multi_Send(MULTI_PAUSE, EN, 1, &on, 0);
+                    });
                 peers.step(p);
             }
             ++round;
@@ -501,8 +539,13 @@ TEST_F(LockstepPeers, TheNewHostTakesTheTurnsItLackedOnlyAsTheReturningPlayersHe
         last_lags = c.forgery == Forgery::made_up_unfinished;
         // Until nobody can go on: the others replay every turn the host merged, the last one five turns ahead of the
         // new host's.
-        for (int r = 0; r < 12; ++r) play_round();
+        for (int r = 0; r < 12; ++r) {
+            host_pauses = c.forgery == Forgery::old_host_pauses && r < 2;
+            play_round();
+        }
+        host_pauses = false;
         if (c.stays_away >= 0) peers.cut(c.stays_away);
+        const int stand_in = c.stays_away + 1, other_holder = c.forger == 2 ? 4 : 3;
         peers.host_leaves([&](int p) {
             if (p != c.forger || c.forgery == Forgery::made_up_later || c.forgery == Forgery::made_up_unfinished) return;
             // Every turn the hostile client holds whole, changed, before its own whole turns.
@@ -511,10 +554,22 @@ TEST_F(LockstepPeers, TheNewHostTakesTheTurnsItLackedOnlyAsTheReturningPlayersHe
                 for (int t = Multi_ido - 5; t <= Multi_ido + 4; ++t) {
                     const MultiGameFullData* turn = datarecv_list[((t % 100) + 100) % 100];
                     if (!turn || turn->ido != t || !turn->complete) continue;
-                    const Bytes data = c.forgery == Forgery::old_and_new_host ? forged_copy(turn->data, {1, 2}, false)
-                                       : c.forgery == Forgery::old_and_other  ? forged_copy(turn->data, {1, 4}, false)
-                                       : c.forgery == Forgery::pause          ? forged_copy(turn->data, {}, true)
-                                                                              : forged_copy(turn->data, {1}, false);
+                    const Bytes pause = testsupport::record(MULTI_PAUSE, 1, {Bytes{1}});
+                    Bytes data;
+                    switch (c.forgery) {
+                    case Forgery::old_and_new_host: data = forged_copy(turn->data, {1, 2}); break;
+                    case Forgery::old_and_other: data = forged_copy(turn->data, {1, 4}); break;
+                    case Forgery::pause: data = forged_copy(turn->data, {}, pause); break;
+                    case Forgery::other_holder: data = forged_copy(turn->data, {other_holder}); break;
+                    case Forgery::stand_in_pause:
+                        data = forged_copy(turn->data, {}, testsupport::record(MULTI_PAUSE, stand_in, {Bytes{1}}));
+                        break;
+                    case Forgery::stand_in_leaving:
+                        data = forged_copy(turn->data, {},
+                                           testsupport::record(MULTI_PLAYER_LEAVING, stand_in, {testsupport::i32(2)}));
+                        break;
+                    default: data = forged_copy(turn->data, {1}); break;
+                    }
                     packets.push_back(whole_turn_packet(EN, t, data));
                 }
             });
@@ -554,6 +609,19 @@ TEST_F(LockstepPeers, TheNewHostTakesTheTurnsItLackedOnlyAsTheReturningPlayersHe
         } else {
             EXPECT_GE(peers.turn(1), 70) << "the game went on";
         }
+        for (int p = 2; p < c.n; ++p) {
+            if (!honest(p) && !leaves(p)) continue;
+            SCOPED_TRACE(testing::Message() << "client peer " << p);
+            int32_t held_otherwise = 0;
+            peers.as(p, [&] { held_otherwise = Multi_HostChangeConflict; });
+            EXPECT_EQ(held_otherwise != 0, leaves(p)) << "out of step at turn " << held_otherwise;
+            if (!leaves(p)) continue;
+            // It held the old host's pause, which the new host does not replay.
+            bool paused = false;
+            for (const auto& r : peers.replays(p))
+                for (const Bytes& record : r.records) paused |= (record[0] | record[1] << 8) == MULTI_PAUSE;
+            EXPECT_TRUE(paused) << "the old host's pause was in the turns it held";
+        }
         for (int p = 1; p < c.n; ++p) {
             if (!honest(p)) continue;
             SCOPED_TRACE(testing::Message() << "peer " << p);
@@ -561,7 +629,13 @@ TEST_F(LockstepPeers, TheNewHostTakesTheTurnsItLackedOnlyAsTheReturningPlayersHe
             for (const auto& r : peers.replays(p))
                 for (const Bytes& record : r.records) {
                     for (int m : marks({record})) seen.push_back(m);
-                    EXPECT_NE(record[0] | record[1] << 8, MULTI_PAUSE) << "a made-up pause at turn " << r.turn;
+                    const int type = record[0] | record[1] << 8;
+                    EXPECT_NE(type, MULTI_PAUSE) << "a pause at turn " << r.turn;
+                    if (type == MULTI_PLAYER_LEAVING && record.size() >= 10) {
+                        int32_t e;
+                        std::memcpy(&e, record.data() + 6, 4);
+                        EXPECT_TRUE(e == 1 || e == stand_in) << "the leaving of empire " << e << " at turn " << r.turn;
+                    }
                 }
             for (int m : seen) EXPECT_LT(m, FORGED) << "a made-up record was replayed";
             std::sort(seen.begin(), seen.end());
@@ -572,7 +646,7 @@ TEST_F(LockstepPeers, TheNewHostTakesTheTurnsItLackedOnlyAsTheReturningPlayersHe
             const size_t common = std::min(a.size(), b.size());
             EXPECT_TRUE(std::equal(a.begin(), a.begin() + long(common), b.begin()));
         }
-        if (c.forgery == Forgery::none) {
+        if (c.forgery == Forgery::none || c.forgery == Forgery::other_holder) {
             // The old host's commands of the turns the new host lacked, and those of the player who stayed away,
             // replayed as the holders held them.
             std::set<int> empires;

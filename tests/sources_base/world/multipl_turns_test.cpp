@@ -578,11 +578,12 @@ TEST_F(TurnEngine, TheHostDropsAClientsWholeTurnDataWhenOneRecordFailsItsChecks)
     }
 }
 
-// The old host's share of a turn, as the returning players pass it on after he left: his own commands are taken,
-// but nothing that acts on every peer at his word alone (a join, a story, the synchronisation request, the network
-// speed, the game speed, the pause), whether or not only the host could change the time, nor the leaving of a
-// player who is in the game; a player who did not come back may leave.
-TEST_F(TurnEngine, TheOldHostsShareTakesNoCommandThatActsOnEveryPeer) {
+// A departed player's share of a turn, as the returning players pass it on after the host left: his own commands
+// are taken, but nothing that acts on every peer at his word alone (a join, a story, the synchronisation request,
+// the network speed, the game speed, the pause), whether or not only the host could change the time, nor what acts
+// on another empire (a diplomatic message or gift, an answer, a ban on another's messages, the fate of another
+// empire's spy), nor the leaving of a player who is in the game; a player who did not come back may leave.
+TEST_F(TurnEngine, ADepartedPlayersShareTakesNoCommandThatActsOnEveryPeerOrOnAnotherEmpire) {
     const struct {
         const char* what;
         Bytes record;
@@ -598,6 +599,13 @@ TEST_F(TurnEngine, TheOldHostsShareTakesNoCommandThatActsOnEveryPeer) {
         {"the leaving of a player in the game", record(1028, 1, {i32(2)}), false},
         {"the leaving of a player who did not come back", record(1028, 1, {i32(3)}), true},
         {"another empire's command", record(25, 2, {i32(1), i32(8), i32(2)}), false},
+        {"a ban on another empire's messages", record(61, 1, {Bytes(8, 0)}), false},
+        {"a diplomatic message or gift", record(62, 1, {Bytes(52, 0)}), false},
+        {"a diplomatic answer", record(63, 1, {Bytes(48, 0)}), false},
+        {"a withdrawn message", record(64, 1, {i32(2)}), false},
+        {"a lapsed offer", record(65, 1, {i32(2)}), false},
+        {"the fate of another empire's spy", record(74, 1, {i32(1), i32(2), i32(1)}), false},
+        {"a spy mission of his own", record(73, 1, {i32(1), i32(2), i32(2), i32(1), i32(0), i32(5)}), true},
     };
     for (const bool only_host_time : {false, true})
         for (const auto& c : cases) {
@@ -606,8 +614,50 @@ TEST_F(TurnEngine, TheOldHostsShareTakesNoCommandThatActsOnEveryPeer) {
             three_players(2);
             OnlyServerCanModifyTime = only_host_time;
             Multi_HostChangeStandIns = 1u << 3;
-            EXPECT_EQ(Multi_DepartedHostDataFault(c.record.data(), c.record.size(), 1) == nullptr, c.taken);
+            EXPECT_EQ(Multi_DepartedDataFault(c.record.data(), c.record.size(), 1) == nullptr, c.taken);
         }
+}
+
+// A client that holds a turn whole and gets it from its host again (a new host sends on the turns around its
+// change) plays on only when the host's turn replays as the one held: the same records in another order of the
+// shares are the same turn, a record more or less is another, and that client is out of step, whether the turn
+// comes as a turn or whole.
+TEST_F(TurnEngine, AClientThatHoldsATurnOtherwiseThanItsHostSentItIsOutOfStep) {
+    const Bytes host = record(8, 1, {i32(1)}), own = record(8, 2, {i32(2)}), other = record(8, 3, {i32(3)});
+    const Bytes made_up = record(1031, 1, {Bytes{1}});
+    const struct {
+        const char* what;
+        std::vector<Bytes> again;
+        int type;
+        bool out_of_step;
+    } cases[] = {
+        {"the same turn", {host, own, other}, MULTI_PACKET_TURN, false},
+        {"its shares in another order", {other, host, own}, MULTI_PACKET_TURN, false},
+        {"the same turn whole", {own, other, host}, MULTI_PACKET_WHOLE_TURN, false},
+        {"a record more", {host, made_up, own, other}, MULTI_PACKET_TURN, true},
+        {"a record more, whole", {host, own, other, made_up}, MULTI_PACKET_WHOLE_TURN, true},
+        {"a record less", {host, other}, MULTI_PACKET_TURN, true},
+        {"nothing", {}, MULTI_PACKET_WHOLE_TURN, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        three_players(2);
+        Multi_ReceiveGameData(MultiGameData(2, own.size(), own.data()), 14);
+        const Bytes merged = turn_packet(1, 14, {host, own, other});
+        Multi_ReceivePacket(0, merged.data(), merged.size());
+        ASSERT_TRUE(datarecv_list[14] && datarecv_list[14]->complete);
+        testsupport::LogCapture log;
+        Bytes again = turn_packet(1, 14, {}, c.type);
+        for (const Bytes& r : c.again) append(again, r);
+        const Bytes length = i16(int(again.size()) - 6);
+        std::copy(length.begin(), length.end(), again.begin() + 2);
+        Multi_ReceivePacket(0, again.data(), again.size());
+        EXPECT_EQ(Multi_HostChangeConflict, c.out_of_step ? 14 : 0);
+        EXPECT_EQ(log.count("turn 14 is held here otherwise than the host sent it"), c.out_of_step ? 1 : 0);
+        // The turn held stays as it was.
+        EXPECT_EQ(datarecv_list[14]->data, packet_records(merged));
+    }
 }
 
 // Every peer indexes a turn one sender's data at a time and drops a sender's data whole when a record fails: the

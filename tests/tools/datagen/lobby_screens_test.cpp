@@ -55,8 +55,8 @@ TEST_F(LobbyAssets, TheLobbysTextsAndRaceDescriptionsLoad) {
 }
 
 // What the lobby and the main menu tell a player about a network game: the lobby's notes in its chat (44 characters
-// show, a name of 10 filled in), the main menu's notice with its title and the reason for every way a game is
-// refused or lost (40 characters show), and the name entry's title, which says how the name is taken (35
+// show, a name of 10 filled in), the main menu's notice with its title (40 characters show) and the reason for every
+// way a game is refused or lost (52 show), and the name entry's title, which says how the name is taken (35
 // characters of its font fit the panel).
 TEST_F(LobbyAssets, EveryNoteAndNoticeOfANetworkGameHasItsWords) {
     StringReadAll();
@@ -74,8 +74,9 @@ TEST_F(LobbyAssets, EveryNoteAndNoticeOfANetworkGameHasItsWords) {
     for (int reason = 1; reason <= MULTI_REASON_OUT_OF_STEP; ++reason) {
         const std::string t(GetString(18, 4, reason));
         EXPECT_FALSE(t.empty()) << "reason " << reason;
-        EXPECT_LE(t.size(), 40u) << t;
+        EXPECT_LE(t.size(), 52u) << t;
     }
+    EXPECT_EQ(std::string(GetString(18, 4, MULTI_REASON_VERSION)), "This game runs another version of the program.");
     const std::string entry(GetString(15, 3, 2));
     EXPECT_NE(entry.find("Enter"), std::string::npos) << entry;
     EXPECT_LE(entry.size(), 35u) << entry;
