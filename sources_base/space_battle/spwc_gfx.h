@@ -101,6 +101,11 @@ constexpr int FORMATION_WORDS_FONT = 3, FORMATION_WORDS_CELL = 8, FORMATION_WORD
 constexpr int FORMATION_CHOSEN_COLOUR = 33;
 int FormationWordsWidth(const char* words);
 
+// The least scale a fighter's model is drawn at, in pixels of the logical screen a unit of the model (the generated
+// craft shows some nine pixels long): at its make's size, a few hundredths of a ship's, it was a speck of two or
+// three pixels where a battle is framed whole.
+constexpr float FIGHTER_MIN_PIXELS = 10.0f;
+
 // --- Retreat window (spwc_kep) -------------------------------------------------------------------------------------
 void ShowRetreatWindow();
 void WriteRetreatWindow();

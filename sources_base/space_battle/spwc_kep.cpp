@@ -314,6 +314,8 @@ void SpwC::screenfrissites() {
     // the eye (placed by engine units, not scaled into the scene's); a near plane a sixth of the view distance away
     // cut them off whole, so it is kept in front of them, as the galaxy map's and the menus' are.
     zbm = std::min(std::sqrt(dx * dx + dy * dy + dz * dz) / 6, SPW_OVERLAY_NEAR);
+    // The fighters move on the tick; their particles follow in the frame that shows them.
+    SpaceVadaszKirajzol(&kamerapont);
     spwOverlayRects = spwOverlayCalls = 0;
     Update3D(nullptr, nullptr, 1);
     kamerapont = galaxisKamera;

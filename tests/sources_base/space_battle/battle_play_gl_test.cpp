@@ -69,15 +69,20 @@ struct on_screen_t {
     bool in_front = false;
 };
 
-on_screen_t on_screen(const SpwC& s, const urhajotipus& h) {
-    const PONTTYPE w = {h.pos.x * s.sceneScale + s.kozeppont.x, h.pos.y * s.sceneScale + s.kozeppont.y,
-                        h.pos.z * s.sceneScale + s.kozeppont.z, 0};
+// A point of the battle (its world position) on the screen; marker: a radius there of the world size given.
+on_screen_t on_screen(const SpwC& s, const PONTTYPE& pos, float size) {
+    const PONTTYPE w = {pos.x * s.sceneScale + s.kozeppont.x, pos.y * s.sceneScale + s.kozeppont.y,
+                        pos.z * s.sceneScale + s.kozeppont.z, 0};
     PONTTYPE p;
     RotateAndTransformPoint(&w, &p);
     on_screen_t out;
     out.x = p.x, out.y = p.y, out.in_front = p.z < 0;
-    if (out.in_front && h.tipusnev) out.marker = TransformTav(h.tipusnev->meret * 1000.0f * s.sceneScale, p.z);
+    if (out.in_front) out.marker = TransformTav(size * s.sceneScale, p.z);
     return out;
+}
+
+on_screen_t on_screen(const SpwC& s, const urhajotipus& h) {
+    return on_screen(s, h.pos, h.tipusnev ? h.tipusnev->meret * 1000.0f : 0.0f);
 }
 
 // The pixels of a ship's body about its place: lit beyond the grid's faint blue and the stars' specks, and not a
@@ -155,13 +160,35 @@ TEST_F(BattlePlay, TheShipsOfBothSidesShowAsShipsAtTheOpeningCamera) {
     EXPECT_GE(ship_pixels(frame, on_screen(s, h)), 20) << "ship " << centre << " over the centre";
 }
 
-// The first battle of a campaign at the camera it opens with: the player's ships show as ships (the raiders it
-// meets fly fighters, craft of a few pixels by their make).
+// The fighter craft of the shown battle in view at its camera, measured as the ships are: at least three in view,
+// and the median showing as a craft, a body of pixels about its place, not a speck of two or three.
+void expect_the_fighters_show(const SpwC& s, const std::vector<uint8_t>& frame, const std::string& battle) {
+    std::vector<int> areas;
+    std::string seen;
+    for (int i = 0; s.vadaszok && i < s.vadaszDarab; ++i) {
+        const vadasztipus& v = s.vadaszok[i];
+        if (!v.hasznalt) continue;
+        on_screen_t at = on_screen(s, v.pos, 0);
+        if (!at.in_front || at.x < 0 || at.x >= 640 || at.y >= 480 || under_chrome(at)) continue;
+        at.marker = 3; // the pixels within seven of its place
+        areas.push_back(ship_pixels(frame, at));
+        seen += "\n  fighter " + std::to_string(i) + " of empire " + std::to_string(v.tulaj) + " at " +
+                std::to_string(int(at.x)) + ", " + std::to_string(int(at.y)) + ": " + std::to_string(areas.back()) +
+                " pixels";
+    }
+    EXPECT_GE(areas.size(), 3u) << battle << ": fighters in view" << seen;
+    EXPECT_GE(median(areas), 8) << battle << ": the fighters" << seen;
+}
+
+// The first battle of a campaign at the camera it opens with: the player's ships show as ships, and the raiders it
+// meets fly fighters, seen as craft (they were specks of two or three pixels, drawn at their make's size a few
+// hundredths of a ship's, and stood where the battle's graphics were built however they flew).
 TEST_F(BattlePlay, TheCampaignsFirstBattleShowsItsShipsAtTheOpeningCamera) {
     ASSERT_NO_FATAL_FAILURE(open_the_campaigns_first_battle());
     const std::vector<uint8_t> frame = read_frame();
     save_screenshot(frame, "_campaign_opening_camera");
     expect_the_ships_show(*AktSpaceWarp, frame, "the campaign's first battle", false);
+    expect_the_fighters_show(*AktSpaceWarp, frame, "the campaign's first battle");
 }
 
 } // namespace
