@@ -707,6 +707,7 @@ public:
     void SpaceWarSpecialpodfrissit();
     // Strengths, the info figures, who can still retreat and the first run's experience bonus.
     void infoszamol();
+    void kijelolesinfo(); // the selection's summary for the panels and weapon buttons (the view's alone)
 
     // --- Effects and particles (spwc_effekt) ------------------------------------------------------------------------
     // The five effect sets' records for the battle (at its reset); the records live until the battle is freed.
