@@ -707,6 +707,7 @@ public:
     void SpaceWarSpecialpodfrissit();
     // Strengths, the info figures, who can still retreat and the first run's experience bonus.
     void infoszamol();
+    void kijelolesinfo(); // the selection's summary for the panels and weapon buttons (the view's alone)
 
     // --- Effects and particles (spwc_effekt) ------------------------------------------------------------------------
     // The five effect sets' records for the battle (at its reset); the records live until the battle is freed.
@@ -736,8 +737,9 @@ public:
     void frissit2Visuals();
     // The particles of one shape from its projectiles, with their trails.
     void SpaceWarLovedekKirajzol(alaktipus* shape, int shapeindex);
-    // Every fighter into its particle.
-    void SpaceVadaszKirajzol();
+    // Every fighter into its particle, seen from the camera point (when given) no smaller than FIGHTER_MIN_PIXELS:
+    // every drawn frame, at the graphics' build and at a rescale.
+    void SpaceVadaszKirajzol(const PONTTYPE* kamera = nullptr);
     // The lines tying every ship to the side of the grid, after the grid lines.
     void SpaceWarhajovonalkirajzol();
     // Starts a ring where a shot hit the planet; nothing when all 20 are in use.

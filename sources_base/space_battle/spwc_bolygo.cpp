@@ -113,25 +113,11 @@ int32_t agyuErtek(int bolygo, const bolygofegyvertipus& g) {
 
 } // namespace
 
-void SpwC::infoszamol() {
-    for (oldaltipus& o : oldalak) o.ero = 0;
-    for (int i = 0; i < shipSlots(); ++i) {
-        urhajotipus& h = urhajok[i];
-        if (!h.hasznalt || h.tulaj < 1 || h.tulaj > 18) continue;
-        h.infoErtek = hajoertek(&h);
-        oldalak[h.tulaj].ero += h.infoErtek;
-    }
-    for (int i = 0; vadaszok && i < vadaszDarab; ++i) {
-        const vadasztipus& v = vadaszok[i];
-        if (!v.hasznalt || v.tulaj < 1 || v.tulaj > 18) continue;
-        const int e = v.tulaj, d = v.fighterDesign;
-        if (Tervek[e] && d >= 1 && d <= OsszHanyTerv[e]) oldalak[e].ero += Tervek[e][d].tEro * v.units;
-    }
+// The summary of the player's selection for the panels and the weapon buttons: the tick's statistics pass makes
+// it, and the shown battle's animation step makes it again, so that a unit picked while the battle is paused shows
+// at once. It is the local player's view alone; no rule reads it.
+void SpwC::kijelolesinfo() {
     const int agyuk = bolygoFegyverek ? std::clamp(bolygoFegyverDarab, 0, 50) : 0;
-    if (bolygoTulaj >= 1 && bolygoTulaj <= 18)
-        for (int g = 0; g < agyuk; ++g) oldalak[bolygoTulaj].ero += agyuErtek(bolygo, bolygoFegyverek[g]);
-
-    // The selection summary.
     infoDarab = kijeloltDarab;
     infoHajoDarab = kijeloltHajoDarab;
     infoAgyuDarab = kijeloltAgyuDarab;
@@ -193,6 +179,27 @@ void SpwC::infoszamol() {
                                                                      : 3;
         }
     }
+}
+
+void SpwC::infoszamol() {
+    for (oldaltipus& o : oldalak) o.ero = 0;
+    for (int i = 0; i < shipSlots(); ++i) {
+        urhajotipus& h = urhajok[i];
+        if (!h.hasznalt || h.tulaj < 1 || h.tulaj > 18) continue;
+        h.infoErtek = hajoertek(&h);
+        oldalak[h.tulaj].ero += h.infoErtek;
+    }
+    for (int i = 0; vadaszok && i < vadaszDarab; ++i) {
+        const vadasztipus& v = vadaszok[i];
+        if (!v.hasznalt || v.tulaj < 1 || v.tulaj > 18) continue;
+        const int e = v.tulaj, d = v.fighterDesign;
+        if (Tervek[e] && d >= 1 && d <= OsszHanyTerv[e]) oldalak[e].ero += Tervek[e][d].tEro * v.units;
+    }
+    const int agyuk = bolygoFegyverek ? std::clamp(bolygoFegyverDarab, 0, 50) : 0;
+    if (bolygoTulaj >= 1 && bolygoTulaj <= 18)
+        for (int g = 0; g < agyuk; ++g) oldalak[bolygoTulaj].ero += agyuErtek(bolygo, bolygoFegyverek[g]);
+
+    kijelolesinfo();
 
     planetShield = 1.0f;
     for (int g = 0; g < agyuk; ++g)

@@ -253,9 +253,13 @@ void SpwC::gethajokcenter(const int32_t* ships, int n) {
 void SpwC::felallit(int side) {
     if (side < 0 || side > 18 || !urhajok) return;
     oldaltipus& oldal = oldalak[side];
+    // A unit placed before is taken off the field and out of the count it was brought in with: placing it again
+    // counts it anew, and a formation chosen before the battle brings no ship in twice.
     for (int i = 0; i < oldal.belepoHajoDarab; ++i) {
-        const int s = oldal.belepoHajok[i].listSlot;
-        if (s >= 0 && s < 120) urhajok[s].hasznalt = false;
+        const hajolistatipus& e = oldal.belepoHajok[i];
+        if (e.listSlot < 0 || e.listSlot >= 120) continue;
+        urhajok[e.listSlot].hasznalt = false;
+        if (e.listOwner >= 1 && e.listOwner <= 18) --oldalak[e.listOwner].shipsIn;
     }
 
     // The groups already on the field, each as the unit vector from the grid centre to its centre.

@@ -324,6 +324,9 @@ void SpwC::initgfx() {
     for (meshid* h : {&lineBox, &effectEmitter, &spareBox, &fighterBoxes[0], &fighterBoxes[1], &fighterBoxes[2],
                       &fighterBoxes[3]})
         PropertiesOn(h, 0x10000);
+    // The craft are drawn in their own colours: lit by the lights the particles take (the scene's first), most of
+    // them showed their shaded faces, dark specks against the dark.
+    for (meshid& h : fighterBoxes) SetObjShade(&h, false);
     Lovedekload();
 
     SetParticle(&Starmap_gombmesh2, &particles, 1);

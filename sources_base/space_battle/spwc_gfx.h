@@ -94,12 +94,28 @@ float SpwCGalaxisFenyesseg(float distance);
 // another empire, or outside the radar).
 bool SpwRadarPont(const SpwC& s, const urhajotipus& h, float e, float* x, float* y);
 
-// The words beside each formation button while they are offered (the text table's formation names), in this font
-// and cell width, this gap left of the button's ring; the chosen formation's in its own colour. A formation
-// button's hot zone reaches FormationWordsWidth left of its ring to take them in.
-constexpr int FORMATION_WORDS_FONT = 3, FORMATION_WORDS_CELL = 8, FORMATION_WORDS_GAP = 4;
+// The words beside each button of the column, in this font and cell width, this gap left of the button's ring: a
+// formation's name while they are offered (the chosen formation's in its own colour), a weapon group's name and
+// whether the selection's weapons of it hold their fire, or the retreat. A button's hot zone reaches
+// ButtonWordsWidth left of its ring to take them in, since the player reads and clicks them.
+constexpr int BUTTON_WORDS_FONT = 3, BUTTON_WORDS_CELL = 8, BUTTON_WORDS_GAP = 4;
 constexpr int FORMATION_CHOSEN_COLOUR = 33;
-int FormationWordsWidth(const char* words);
+// The colours of a weapon button's words: all its weapons fire, some hold their fire, all hold it.
+constexpr int WEAPON_FIRE_COLOUR = 1, WEAPON_SOME_HOLD_COLOUR = 33, WEAPON_HOLD_COLOUR = 6;
+int ButtonWordsWidth(const std::string& words);
+// The words beside button i (0 to 9) of the column as the slot offers it now, and their colour.
+std::string SpwButtonWords(const SpwC& s, int i);
+int SpwButtonWordsColour(const SpwC& s, int i);
+// The tooltip of weapon button i: what a click does (its words name it), the retreat's name for the tenth.
+std::string SpwButtonTooltip(int i);
+// Where the tooltip of the button under the pointer stands: right-aligned to the ring, on the line under its words
+// (at the pointer it came up under the ring); other zones' tooltips are left where the pointer put them.
+void SpwButtonTooltipPlace(const SpwC& s);
+
+// The least scale a fighter's model is drawn at, in pixels of the logical screen a unit of the model (the generated
+// craft shows some nine pixels long): at its make's size, a few hundredths of a ship's, it was a speck of two or
+// three pixels where a battle is framed whole.
+constexpr float FIGHTER_MIN_PIXELS = 10.0f;
 
 // --- Retreat window (spwc_kep) -------------------------------------------------------------------------------------
 void ShowRetreatWindow();

@@ -79,9 +79,16 @@ const FlottaTipus* info_flotta(const urhajotipus& h) {
     return f >= 1 && f <= OsszHanyFlotta ? &Flottak[f] : nullptr;
 }
 
+// The small box's lines below its title (one ship's design, the count or the gun): one ship's hull, the owner, the
+// strength, the rank, and the hull caption with its stripe; each holds INFO_FIELD characters. The strength and the
+// rank once shared a line, and the rank was cut ("Strength 500  Recru").
+constexpr int INFO_FIELD = 19;
+constexpr int INFO_HULL_LINE = 12, INFO_OWNER_LINE = 21, INFO_STRENGTH_LINE = 29, INFO_RANK_LINE = 37,
+              INFO_STRIPE_LINE = 45;
+
 void info_sav(const SpwC& s, int x, int y) {
     const int alfa = int(255 * spacewarelfade);
-    DrawHpStripe(s.infoHp - s.infoSerules, s.infoHp, x + 44, y + 41, 66, alfa);
+    DrawHpStripe(s.infoHp - s.infoSerules, s.infoHp, x + 44, y + INFO_STRIPE_LINE, 66, alfa);
 }
 
 } // namespace
@@ -158,15 +165,18 @@ void SpwC::kisinfokiir(int x, int y, int f) {
             const TervTipus* terv = info_terv(*h);
             t = terv ? terv->tNev : "";
         }
-        KiirStrAlap(t.c_str(), x, y + 3, 19, 2, f + 12, 3);
-        if (egy && nevvel) KiirStrAlap(info_talalmany(h->tervAzon), x, y + 12, 19, 2, f + 12, 33);
+        KiirStrAlap(t.c_str(), x, y + 3, INFO_FIELD, 2, f + 12, 3);
+        if (egy && nevvel)
+            KiirStrAlap(info_talalmany(h->tervAzon), x, y + INFO_HULL_LINE, INFO_FIELD, 2, f + 12, 33);
         const int e = infoFajta == 2 ? bolygoTulaj : infoFajta == 1 && h ? h->eredetiTulaj : 1;
-        KiirStrAlap(info_birodalom(e), x, y + 23, 19, 1, f + 12, 33);
+        KiirStrAlap(info_birodalom(e), x, y + INFO_OWNER_LINE, INFO_FIELD, 1, f + 12, 33);
         if (infoKijeloltHajok > 0 && infoHp > 0) {
+            KiirStrAlap(SpwInfoFormaz(14, info_szoveg(14).c_str(), infoEro, nullptr).c_str(), x,
+                        y + INFO_STRENGTH_LINE, INFO_FIELD, 1, f + 12, 33);
             const std::string r = info_rang(*this);
-            KiirStrAlap(SpwInfoFormaz(11, info_szoveg(11).c_str(), infoEro, r.c_str()).c_str(), x, y + 32, 19, 1,
-                        f + 12, 33);
-            KiirStrAlap(info_szoveg(12).c_str(), x, y + 41, 19, 1, f + 12, 33);
+            if (!r.empty())
+                KiirStrAlap((info_szoveg(28) + " " + r).c_str(), x, y + INFO_RANK_LINE, INFO_FIELD, 1, f + 12, 33);
+            KiirStrAlap(info_szoveg(12).c_str(), x, y + INFO_STRIPE_LINE, INFO_FIELD, 1, f + 12, 33);
             info_sav(*this, x, y);
         }
     } else if (infoUtolso != -1 && infoAgyuDarab > 0 && infoFajta == 2) {
@@ -180,29 +190,29 @@ void SpwC::kisinfokiir(int x, int y, int f) {
                 if (tipus >= 1 && tipus <= 55) t = info_talalmany(EpuletekLeiro[tipus].Talalmany);
             }
         }
-        KiirStrAlap(t.c_str(), x, y + 3, 19, 2, f + 12, 3);
-        KiirStrAlap(info_birodalom(bolygoTulaj), x, y + 23, 19, 1, f + 12, 33);
+        KiirStrAlap(t.c_str(), x, y + 3, INFO_FIELD, 2, f + 12, 3);
+        KiirStrAlap(info_birodalom(bolygoTulaj), x, y + INFO_OWNER_LINE, INFO_FIELD, 1, f + 12, 33);
         if (infoKijeloltHajok > 0 && infoHp > 0) {
-            KiirStrAlap(SpwInfoFormaz(14, info_szoveg(14).c_str(), infoEro, nullptr).c_str(), x, y + 32, 19, 1,
-                        f + 12, 33);
-            KiirStrAlap(info_szoveg(15).c_str(), x, y + 41, 19, 1, f + 12, 33);
+            KiirStrAlap(SpwInfoFormaz(14, info_szoveg(14).c_str(), infoEro, nullptr).c_str(), x,
+                        y + INFO_STRENGTH_LINE, INFO_FIELD, 1, f + 12, 33);
+            KiirStrAlap(info_szoveg(15).c_str(), x, y + INFO_STRIPE_LINE, INFO_FIELD, 1, f + 12, 33);
             info_sav(*this, x, y);
         }
     } else if (infoDarab == 0) {
         const bool harmadik = spiegyebfirepower != 0 || spihanyegyebhajo != 0 || spihanyegyebvadasz != 0;
         const int oszlopok = harmadik ? 3 : 2;
         const int xs[3] = {x + 42, x + 66, x + 90}, szinek[3] = {41, 42, 33};
-        KiirStrAlap(info_szoveg(16).c_str(), x, y + 3, 19, 2, f + 12, 3);
+        KiirStrAlap(info_szoveg(16).c_str(), x, y + 3, INFO_FIELD, 2, f + 12, 3);
         const int32_t tuzero[3] = {spisajatfirepower, spiellensegesfirepower, spiegyebfirepower};
         char szamok[3][16];
         SpwInfoTuzero(tuzero, szamok);
-        KiirStrAlap(info_szoveg(17).c_str(), x, y + 14, 19, 1, f + 12, 33);
+        KiirStrAlap(info_szoveg(17).c_str(), x, y + 14, INFO_FIELD, 1, f + 12, 33);
         for (int k = 0; k < oszlopok; ++k) KiirStrAlap(szamok[k], xs[k], y + 14, 4, 1, f + 14, szinek[k]);
         const int32_t hajok[3] = {spihanysajathajo, spihanyellensegeshajo, spihanyegyebhajo};
-        KiirStrAlap(info_szoveg(18).c_str(), x, y + 23, 19, 1, f + 12, 33);
+        KiirStrAlap(info_szoveg(18).c_str(), x, y + 23, INFO_FIELD, 1, f + 12, 33);
         for (int k = 0; k < oszlopok; ++k) KiirIntAlap(hajok[k], xs[k], y + 23, 4, 1, f + 14, szinek[k]);
         const int32_t vadaszok[3] = {spihanysajatvadasz, spihanyellensegesvadasz, spihanyegyebvadasz};
-        KiirStrAlap(info_szoveg(19).c_str(), x, y + 32, 19, 1, f + 12, 33);
+        KiirStrAlap(info_szoveg(19).c_str(), x, y + 32, INFO_FIELD, 1, f + 12, 33);
         for (int k = 0; k < oszlopok; ++k) KiirIntAlap(vadaszok[k], xs[k], y + 32, 4, 1, f + 14, szinek[k]);
         const int v = std::clamp(gfxvadaszdefendattack, 0, 100);
         const uint32_t a = uint32_t(std::clamp(int(255 * spacewarelfade), 0, 255));
@@ -211,7 +221,7 @@ void SpwC::kisinfokiir(int x, int y, int f) {
         DDFillToScreen3dtRGB(x, y + 42, 113, 3, (a << 24) | (zold << 8) | voros, uint8_t(a), false);
         DDFillToScreen3dt(x + 113 * v / 100 - 1, y + 40, 3, 7, 2, uint8_t(a), false);
         DDFillToScreen3dt(x + 113 * v / 100, y + 41, 1, 5, 0, uint8_t(a), false);
-        KiirStrAlap(info_szoveg(20).c_str(), x, y + 41, 19, 1, f + 12, 33);
+        KiirStrAlap(info_szoveg(20).c_str(), x, y + 41, INFO_FIELD, 1, f + 12, 33);
     }
     KiirStrSzinSzorzo = fenyesseg;
 }

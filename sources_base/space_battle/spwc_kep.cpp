@@ -21,6 +21,7 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/screens.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/space_battle/spacewar_result.h"
 #include "sources_base/space_battle/spwc_gfx.h"
@@ -149,8 +150,7 @@ void SpwC::fegyverpanelfrissit() {
         UnhideObj(&b.clockMesh);
         SetObjTransparency(&b.clockMesh, 0);
         const int zona = hajoInfoPanel.zoneBase + i;
-        // A formation button takes its words beside it into its zone, since the player reads and clicks them.
-        const int szavak = felallasValasztas ? FormationWordsWidth(felallasnevek[i]) : 0;
+        const int szavak = ButtonWordsWidth(SpwButtonWords(*this, i));
         const auto hely = [&] {
             Mouse_Csak_Pos_Set(zona, int(b.buttonX - 20 + 320) - szavak, int(b.buttonY - 20 + 250), 40 + szavak, 40);
             Mouse_Szoveg_On(zona);
@@ -287,6 +287,7 @@ void SpwC::screenfrissites() {
     rightDragTime += frameDelta;
     if (!IdoPause) animtick += frameDelta;
     xcenter = xKozep;
+    SpwButtonTooltipPlace(*this);
     KeretBeallit();
     SetBoxLine(&lineBox, reinterpret_cast<VONALTYPE*>(gridLines), gridLines ? hajoVonalDarab : 0);
     magassagkirak();
@@ -314,6 +315,8 @@ void SpwC::screenfrissites() {
     // the eye (placed by engine units, not scaled into the scene's); a near plane a sixth of the view distance away
     // cut them off whole, so it is kept in front of them, as the galaxy map's and the menus' are.
     zbm = std::min(std::sqrt(dx * dx + dy * dy + dz * dz) / 6, SPW_OVERLAY_NEAR);
+    // The fighters move on the tick; their particles follow in the frame that shows them.
+    SpaceVadaszKirajzol(&kamerapont);
     spwOverlayRects = spwOverlayCalls = 0;
     Update3D(nullptr, nullptr, 1);
     kamerapont = galaxisKamera;
@@ -354,18 +357,19 @@ void SpwC::screenfrissites() {
     if (felallasValasztas) {
         KiirStrSzinSzorzo = KiirStrSzinSzorzo * fegyverPanelek[0].appear * 100 / 50 / 100;
         felirat(4);
-        // Each formation button's words beside it, the chosen formation's lit: the rings alone said nothing, and
-        // their tooltips came up at the pointer half under them.
-        for (int i = 0; i < 10; ++i) {
-            const fegyverpaneltipus& b = fegyverPanelek[i];
-            // The words come in over the last fifth of the buttons' slide, when the rings stand near their zones.
-            KiirStrSzinSzorzo = int32_t(100 * spacewarelfade) * std::max(0, b.appear - 40) / 10;
-            const int jobb = int(b.buttonX - 20 + 320) - FORMATION_WORDS_GAP;
-            const int n = int(strnlen(felallasnevek[i], sizeof felallasnevek[i]));
-            const int colour = i == 9 ? 2 : i == valasztottFelallas ? FORMATION_CHOSEN_COLOUR : 1;
-            KiirStr(felallasnevek[i], jobb - n * FORMATION_WORDS_CELL, int(b.buttonY - 20 + 250) + 15, n,
-                    FORMATION_WORDS_FONT, 0, colour);
-        }
+    }
+    // Each button's words beside it: the rings alone said nothing, their tooltips came up at the pointer half
+    // under them, and a weapon group switched off showed a red cross without a word.
+    for (int i = 0; i < 10; ++i) {
+        const fegyverpaneltipus& b = fegyverPanelek[i];
+        const std::string szavak = SpwButtonWords(*this, i);
+        if (szavak.empty() || b.appear <= 40) continue;
+        // The words come in over the last fifth of the buttons' slide, when the rings stand near their zones.
+        KiirStrSzinSzorzo = int32_t(100 * spacewarelfade) * std::max(0, b.appear - 40) / 10;
+        const int jobb = int(b.buttonX - 20 + 320) - BUTTON_WORDS_GAP;
+        const int n = int(szavak.size());
+        KiirStr(szavak.c_str(), jobb - n * BUTTON_WORDS_CELL, int(b.buttonY - 20 + 250) + 15, n, BUTTON_WORDS_FONT,
+                0, SpwButtonWordsColour(*this, i));
     }
     KiirStrSzinSzorzo = szorzo;
     if (MultiPlayerMode && resztvevoDarab > 1) {
@@ -384,9 +388,47 @@ void SpwC::screenfrissites() {
     SpaceWarResultTexts(*this);
 }
 
-int FormationWordsWidth(const char* words) {
-    const int n = words ? int(strnlen(words, sizeof felallasnevek[0])) : 0;
-    return n > 0 ? n * FORMATION_WORDS_CELL + FORMATION_WORDS_GAP : 0;
+int ButtonWordsWidth(const std::string& words) {
+    return words.empty() ? 0 : int(words.size()) * BUTTON_WORDS_CELL + BUTTON_WORDS_GAP;
+}
+
+std::string SpwButtonWords(const SpwC& s, int i) {
+    if (i < 0 || i > 9) return "";
+    if (s.felallasValasztas) return std::string(felallasnevek[i], strnlen(felallasnevek[i], sizeof felallasnevek[i]));
+    std::string szavak(fegyvernevek[i].nev, strnlen(fegyvernevek[i].nev, sizeof fegyvernevek[i].nev));
+    // Items 43 and 44 of the battle's texts: all of the group's weapons hold their fire, or some of them.
+    const int allapot = i < 9 ? s.weaponCategoryState[i] : 7;
+    const int tartja = allapot == 6 ? 43 : allapot == 3 ? 44 : 0;
+    const std::string szo = tartja ? std::string(static_cast<const char*>(GetString(11, 1, tartja))) : "";
+    if (!szo.empty() && !szavak.empty()) szavak += ": " + szo;
+    // Kept within what the text writer draws of one line.
+    if (szavak.size() >= size_t(KIIRSTR_MAX_FIELD)) szavak.resize(size_t(KIIRSTR_MAX_FIELD) - 1);
+    return szavak;
+}
+
+std::string SpwButtonTooltip(int i) {
+    if (i < 0 || i > 9) return "";
+    const std::string nev(fegyvernevek[i].nev, strnlen(fegyvernevek[i].nev, sizeof fegyvernevek[i].nev));
+    if (i == 9) return nev;
+    // Item 12 of the battle's tooltips; the group's name where the text table has none.
+    const std::string hint = static_cast<const char*>(GetString(11, 2, 12));
+    return hint.empty() ? nev : hint.substr(0, sizeof MouseSzoveg[0].szoveg - 1);
+}
+
+void SpwButtonTooltipPlace(const SpwC& s) {
+    const int i = AktIkonKiir - 30 - s.hajoInfoPanel.zoneBase;
+    if (i < 0 || i > 9 || AktIkonKiir >= MOUSESZOVEG_SLOTS) return;
+    const fegyverpaneltipus& b = s.fegyverPanelek[i];
+    // The box reaches 6 x length + 25 right of the place (the text from 21), 13 high from a pixel above it.
+    const int n = int(strnlen(MouseSzoveg[AktIkonKiir].szoveg, sizeof MouseSzoveg[0].szoveg));
+    Mouse_Kiiras_x = std::max(-15, int(b.buttonX - 20 + 320) - BUTTON_WORDS_GAP - (6 * n + 25));
+    Mouse_Kiiras_y = int(b.buttonY - 20 + 250) + 15 + 13;
+}
+
+int SpwButtonWordsColour(const SpwC& s, int i) {
+    if (s.felallasValasztas) return i == 9 ? 2 : i == s.valasztottFelallas ? FORMATION_CHOSEN_COLOUR : 1;
+    const int allapot = i >= 0 && i < 9 ? s.weaponCategoryState[i] : 7;
+    return allapot == 6 ? WEAPON_HOLD_COLOUR : allapot == 3 ? WEAPON_SOME_HOLD_COLOUR : WEAPON_FIRE_COLOUR;
 }
 
 // --- Retreat window --------------------------------------------------------------------------------------------------

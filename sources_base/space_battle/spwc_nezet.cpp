@@ -370,8 +370,10 @@ void SpwC::SpaceWarFrissit2() {
         else if (GombFazis == 2) KezeloGombFrame = std::max(0, KezeloGombFrame - 1);
         meshid sub;
         if (GetSubMeshid(&KezeloId, &sub, MelyikGombot)) SetFrame(&sub, float(KezeloGombFrame));
+        // The statistics pass runs on every game tick already (a rule); the selection's summary follows the
+        // player's picks here too, so that a unit picked while the battle is paused shows at once.
+        kijelolesinfo();
         if (--statCountdown < 0) {
-            // The statistics pass runs on every game tick already (a rule); here it only refreshes the panel.
             selectkisinfourhajo();
             statCountdown = 5;
         }
@@ -397,7 +399,7 @@ void SpwC::SpaceWarFrissit2() {
                         meshid sub2;
                         if (q.savedMaterial && GetSubMeshid(&q.iconMesh, &sub2, 0)) SetMaterial(&sub2, q.savedMaterial);
                         q.savedMaterial = nullptr;
-                        Mouse_Csak_Szoveg_Set(hajoInfoPanel.zoneBase + k, fegyvernevek[k].nev);
+                        Mouse_Csak_Szoveg_Set(hajoInfoPanel.zoneBase + k, SpwButtonTooltip(k).c_str());
                     }
                 } else {
                     b.appear = std::max(0, b.appear - 1);
@@ -454,7 +456,7 @@ void SpaceWar_MouseInit() {
         if (z.n >= 40 && z.n <= 45 && ControlConfig.gesture_enabled) continue;
         Mouse_Szoveg_Set(z.n, z.key, z.x, z.y, z.w, z.h, z.text, z.once, 1);
     }
-    for (int i = 0; i < 10; ++i) Mouse_Szoveg_Set(3 + i, 0, 0, 0, 40, 40, fegyvernevek[i].nev, true, 1);
+    for (int i = 0; i < 10; ++i) Mouse_Szoveg_Set(3 + i, 0, 0, 0, 40, 40, SpwButtonTooltip(i).c_str(), true, 1);
     Mouse_Szoveg_Off_Range(2, 35);
 }
 

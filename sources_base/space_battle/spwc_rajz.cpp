@@ -337,7 +337,7 @@ void SpwC::SpaceWarLovedekKirajzol(alaktipus* shape, int shapeindex) {
     }
 }
 
-void SpwC::SpaceVadaszKirajzol() {
+void SpwC::SpaceVadaszKirajzol(const PONTTYPE* kamera) {
     for (int i = 0; vadaszok && i < vadaszDarab; ++i) {
         const vadasztipus& v = vadaszok[i];
         const int g = v.particleGroup;
@@ -350,6 +350,14 @@ void SpwC::SpaceVadaszKirajzol() {
         }
         q.pos[0] = v.pos.x * sceneScale, q.pos[1] = v.pos.y * sceneScale, q.pos[2] = v.pos.z * sceneScale;
         q.size = q.basesize * sceneScale;
+        // A craft is a speck of two or three pixels from where a battle is framed whole: seen from the camera it
+        // is drawn no smaller than FIGHTER_MIN_PIXELS, as the ships' models are made large enough to be seen.
+        if (kamera) {
+            const float dx = q.pos[0] + kozeppont.x - kamera->x, dy = q.pos[1] + kozeppont.y - kamera->y,
+                        dz = q.pos[2] + kozeppont.z - kamera->z;
+            const float tav = std::sqrt(dx * dx + dy * dy + dz * dz);
+            if (tav > 0 && fov > 0) q.size = std::max(q.size, FIGHTER_MIN_PIXELS * tav / fov);
+        }
         q.vel[0] = v.fighterHeading[0], q.vel[1] = v.fighterHeading[1], q.vel[2] = v.fighterHeading[2];
         q.angle = 0;
     }

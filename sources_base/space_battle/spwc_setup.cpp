@@ -110,7 +110,11 @@ void SpwC::AddFleet() {
         }
     }
 
-    if (bolygo != 0 && bolygo >= 1 && bolygo <= 200) {
+    // The planet's guns and space bases stand from the battle's start: a fleet that joins later brings its own ships
+    // alone (each once put up another set of them, counted in again as ships the planet's owner brought).
+    if (bolygo >= 1 && bolygo <= 200 && !elso) {
+        bolygoTulaj = Bolygok[bolygo].pTulaj;
+    } else if (bolygo >= 1 && bolygo <= 200) {
         const BolygoTipus& b = Bolygok[bolygo];
         bolygoTulaj = b.pTulaj;
         for (int s = 1; s <= BuildingSlots(bolygo); ++s) {

@@ -194,10 +194,10 @@ const line_t colony[] = {
 };
 
 // Section 11, the space battle: the retreat window's title, the retreat captions, the formation caption, the
-// information texts (group 1; items 5, 11, 13 and 14 are formats), the jammed mark and the result at the end of a
-// battle (group 1, items 29 to 42), the zone tooltips (group 2), the weapon
-// buttons (group 3, items 1 to 10, one per weapon group, the tenth the retreat) and the formation buttons (11 to
-// 20, the tenth starts the battle).
+// information texts (group 1; items 5, 11, 13 and 14 are formats), the jammed mark, the result at the end of a
+// battle (group 1, items 29 to 42) and the words of a weapon button whose weapons hold their fire (43 all, 44
+// some), the zone tooltips (group 2), the weapon buttons (group 3, items 1 to 10, one per weapon group, the tenth
+// the retreat) and the formation buttons (11 to 20, the tenth starts the battle).
 const line_t space_battle[] = {
     {1, 1, "Retreat from the battle?"},
     {1, 2, "Our ships retreat"},
@@ -241,6 +241,8 @@ const line_t space_battle[] = {
     {1, 40, "Fighters lost"},
     {1, 41, "Strength lost"},
     {1, 42, "Click or press a key to go on"},
+    {1, 43, "hold fire"},
+    {1, 44, "some hold fire"},
     {2, 1, "Radar: click to move the view there"},
     {2, 2, "Battle information"},
     {2, 3, "Fighters"},
@@ -252,6 +254,7 @@ const line_t space_battle[] = {
     {2, 9, "Side view"},
     {2, 10, "Zoom: left button in, right button out"},
     {2, 11, "Tilt: left button up, right button down"},
+    {2, 12, "Click: hold or open fire. Right click: aim"},
     {3, 1, "Lasers"},     {3, 2, "Guns"},     {3, 3, "Paralyser"}, {3, 4, "Ship-manipulator"},
     {3, 5, "Anti-matter ray"}, {3, 6, "Destructor Ray"}, {3, 7, "Torpedo"}, {3, 8, "Bomb"}, {3, 9, "Virus bomb"},
     {3, 10, "Retreat"},

@@ -7,7 +7,9 @@
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/galaxy/starmap_battle.h"
+#include "sources_base/shell/frame_drawing.h"
 #include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/mouse.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/space_battle/spacewar_result.h"
@@ -69,15 +71,20 @@ struct on_screen_t {
     bool in_front = false;
 };
 
-on_screen_t on_screen(const SpwC& s, const urhajotipus& h) {
-    const PONTTYPE w = {h.pos.x * s.sceneScale + s.kozeppont.x, h.pos.y * s.sceneScale + s.kozeppont.y,
-                        h.pos.z * s.sceneScale + s.kozeppont.z, 0};
+// A point of the battle (its world position) on the screen; marker: a radius there of the world size given.
+on_screen_t on_screen(const SpwC& s, const PONTTYPE& pos, float size) {
+    const PONTTYPE w = {pos.x * s.sceneScale + s.kozeppont.x, pos.y * s.sceneScale + s.kozeppont.y,
+                        pos.z * s.sceneScale + s.kozeppont.z, 0};
     PONTTYPE p;
     RotateAndTransformPoint(&w, &p);
     on_screen_t out;
     out.x = p.x, out.y = p.y, out.in_front = p.z < 0;
-    if (out.in_front && h.tipusnev) out.marker = TransformTav(h.tipusnev->meret * 1000.0f * s.sceneScale, p.z);
+    if (out.in_front) out.marker = TransformTav(size * s.sceneScale, p.z);
     return out;
+}
+
+on_screen_t on_screen(const SpwC& s, const urhajotipus& h) {
+    return on_screen(s, h.pos, h.tipusnev ? h.tipusnev->meret * 1000.0f : 0.0f);
 }
 
 // The pixels of a ship's body about its place: lit beyond the grid's faint blue and the stars' specks, and not a
@@ -155,13 +162,35 @@ TEST_F(BattlePlay, TheShipsOfBothSidesShowAsShipsAtTheOpeningCamera) {
     EXPECT_GE(ship_pixels(frame, on_screen(s, h)), 20) << "ship " << centre << " over the centre";
 }
 
-// The first battle of a campaign at the camera it opens with: the player's ships show as ships (the raiders it
-// meets fly fighters, craft of a few pixels by their make).
+// The fighter craft of the shown battle in view at its camera, measured as the ships are: at least three in view,
+// and the median showing as a craft, a body of pixels about its place, not a speck of two or three.
+void expect_the_fighters_show(const SpwC& s, const std::vector<uint8_t>& frame, const std::string& battle) {
+    std::vector<int> areas;
+    std::string seen;
+    for (int i = 0; s.vadaszok && i < s.vadaszDarab; ++i) {
+        const vadasztipus& v = s.vadaszok[i];
+        if (!v.hasznalt) continue;
+        on_screen_t at = on_screen(s, v.pos, 0);
+        if (!at.in_front || at.x < 0 || at.x >= 640 || at.y >= 480 || under_chrome(at)) continue;
+        at.marker = 3; // the pixels within seven of its place
+        areas.push_back(ship_pixels(frame, at));
+        seen += "\n  fighter " + std::to_string(i) + " of empire " + std::to_string(v.tulaj) + " at " +
+                std::to_string(int(at.x)) + ", " + std::to_string(int(at.y)) + ": " + std::to_string(areas.back()) +
+                " pixels";
+    }
+    EXPECT_GE(areas.size(), 3u) << battle << ": fighters in view" << seen;
+    EXPECT_GE(median(areas), 8) << battle << ": the fighters" << seen;
+}
+
+// The first battle of a campaign at the camera it opens with: the player's ships show as ships, and the raiders it
+// meets fly fighters, seen as craft (they were specks of two or three pixels, drawn at their make's size a few
+// hundredths of a ship's, and stood where the battle's graphics were built however they flew).
 TEST_F(BattlePlay, TheCampaignsFirstBattleShowsItsShipsAtTheOpeningCamera) {
     ASSERT_NO_FATAL_FAILURE(open_the_campaigns_first_battle());
     const std::vector<uint8_t> frame = read_frame();
     save_screenshot(frame, "_campaign_opening_camera");
     expect_the_ships_show(*AktSpaceWarp, frame, "the campaign's first battle", false);
+    expect_the_fighters_show(*AktSpaceWarp, frame, "the campaign's first battle");
 }
 
 } // namespace
@@ -193,6 +222,17 @@ point_t where(const SpwC& s, int ship) {
     return {int(at.x + 0.5f), int(at.y + 0.5f)};
 }
 
+struct rect_t {
+    int x0, y0, x1, y1;
+};
+
+// Where the words beside button i of the column stand, as the buttons stand now.
+rect_t button_words(const SpwC& s, int i) {
+    const fegyverpaneltipus& b = s.fegyverPanelek[i];
+    const int ring = int(b.buttonX - 20 + 320), top = int(b.buttonY - 20 + 250) + 15;
+    return {ring - ButtonWordsWidth(SpwButtonWords(s, i)), top, ring - BUTTON_WORDS_GAP - 1, top + 9};
+}
+
 // The battle as the player plays it by pointer alone: it waits paused for the formation's start button, which
 // starts it; the pause icon holds it while an own ship is picked with a left click and sent at a raider with a
 // right click on it; the play icon runs it again, the ship takes the order, and the battle is fought until the end
@@ -220,14 +260,7 @@ TEST_F(BattlePlay, TheBattleStartedAndOrderedByPointerIsFoughtToItsEnd) {
     EXPECT_GT(gl_share(offer, 200, 28, 520, 44, lit), 0.02) << "the formation caption";
     // Each button's words beside its ring (the text table's names of the formations), the chosen formation's in
     // yellow; a click on a formation's words chooses it.
-    const auto words = [&](int i) {
-        const fegyverpaneltipus& b = s.fegyverPanelek[i];
-        const int ring = int(b.buttonX - 20 + 320), top = int(b.buttonY - 20 + 250) + 15;
-        struct {
-            int x0, y0, x1, y1;
-        } r = {ring - FormationWordsWidth(felallasnevek[i]), top, ring - FORMATION_WORDS_GAP - 1, top + 9};
-        return r;
-    };
+    const auto words = [&](int i) { return button_words(s, i); };
     const auto yellow = [](int r, int g, int b) { return r > 120 && g > 120 && b < r / 2; };
     const auto word_pixels = [&](const std::vector<uint8_t>& frame, int i, const std::function<bool(int, int, int)>& f) {
         const auto r = words(i);
@@ -271,6 +304,53 @@ TEST_F(BattlePlay, TheBattleStartedAndOrderedByPointerIsFoughtToItsEnd) {
     player->click(where(s, mine));
     ASSERT_TRUE(s.urhajok[mine].kijelolt) << "ship " << mine << " picked at " << where(s, mine).x << ", "
                                           << where(s, mine).y;
+    // The panel tells of the ship picked while the battle is paused at once (it told of the fleet selected before
+    // until the battle ran on), and the button of its weapons comes in with its words.
+    EXPECT_EQ(s.infoDarab, 1) << "the panel's selection";
+    EXPECT_EQ(s.infoUtolso, mine) << "the panel's ship";
+    int group = -1;
+    for (int g = 0; g < 9 && group < 0; ++g)
+        if (s.groupWeapons[g] != 0) group = g;
+    ASSERT_GE(group, 0) << "the ship's weapons have a button";
+    const int weapon_zone = s.hajoInfoPanel.zoneBase + group;
+    ASSERT_TRUE(player->until([&] { return zone_on(weapon_zone) && s.fegyverPanelek[group].appear == 50; }, 200))
+        << "its weapon button offered";
+    const std::string fire = SpwButtonWords(s, group);
+    EXPECT_EQ(fire, std::string(fegyvernevek[group].nev)) << "its words name the weapons";
+    const rect_t fire_at = button_words(s, group);
+    const std::vector<uint8_t> offered = read_frame();
+    save_screenshot(offered, "_weapon_button");
+    // Its tooltip, which says what a click does, stands under the words where it is read: at the pointer it came up
+    // under the ring.
+    const fegyverpaneltipus& ring = s.fegyverPanelek[group];
+    const int ring_left = int(ring.buttonX - 20 + 320);
+    player->move({ring_left + 20, int(ring.buttonY - 20 + 250) + 20});
+    ASSERT_TRUE(player->until([&] { return AktIkonKiir == weapon_zone + 30; }, 100)) << "the tooltip comes up";
+    player->frames(2);
+    const std::string tip = MouseSzoveg[weapon_zone + 30].szoveg;
+    EXPECT_EQ(tip, std::string(static_cast<const char*>(GetString(11, 2, 12)))) << "it says what a click does";
+    const int tip_x0 = Mouse_Kiiras_x + 21, tip_x1 = tip_x0 + 6 * int(tip.size()), tip_y = Mouse_Kiiras_y + 2;
+    EXPECT_LE(Mouse_Kiiras_x + 6 * int(tip.size()) + 25, ring_left) << "its box left of the ring";
+    EXPECT_GE(Mouse_Kiiras_x + 15, 0) << "and on the screen";
+    EXPECT_GE(tip_y, fire_at.y1) << "under the words";
+    const std::vector<uint8_t> tooltip = read_frame();
+    save_screenshot(tooltip, "_weapon_tooltip");
+    EXPECT_GT(gl_share(tooltip, tip_x0, tip_y, tip_x1, tip_y + 7, lit), 0.08) << "\"" << tip << "\" drawn there";
+    EXPECT_GT(gl_share(offered, fire_at.x0, fire_at.y0, fire_at.x1, fire_at.y1, lit), 0.08)
+        << "the words \"" << fire << "\" beside the button";
+    // A click on the words holds the weapons' fire: the words say so, in red, beside the ring's red cross.
+    player->click({fire_at.x0 + 4, fire_at.y0 + 4});
+    ASSERT_TRUE(player->until([&] { return s.weaponCategoryState[group] == 6; }, 20)) << "the weapons hold their fire";
+    const std::string hold = SpwButtonWords(s, group);
+    EXPECT_EQ(hold, fire + ": " + static_cast<const char*>(GetString(11, 1, 43))) << "the words say the fire is held";
+    player->frames(2);
+    const std::vector<uint8_t> held = read_frame();
+    save_screenshot(held, "_weapon_button_held");
+    const rect_t hold_at = button_words(s, group);
+    const auto red = [](int r, int g, int b) { return r > 120 && g < r / 2 && b < r / 2; };
+    EXPECT_GT(gl_share(held, hold_at.x0, hold_at.y0, hold_at.x1, hold_at.y1, red), 0.05) << "\"" << hold << "\" in red";
+    player->click({hold_at.x0 + 4, hold_at.y0 + 4});
+    ASSERT_TRUE(player->until([&] { return s.weaponCategoryState[group] == 7; }, 20)) << "a click opens fire again";
     player->move(where(s, raider));
     player->frames(3);
     player->click(where(s, raider), SDL_BUTTON_RIGHT);
@@ -355,40 +435,132 @@ point_t unit_in_view(const WF_Tank& t) {
     return {int(x + 0.5f), int(y + 0.5f)};
 }
 
+// What the player's side brings into the shown battle: the ships of its fleets there and, over its own planet, the
+// planet's space bases (the battle places eight at most).
+int ships_brought(const SpwC& s) {
+    int n = 0;
+    for (int k = 0; k < s.flottaDarab; ++k)
+        for (int i = 1; s.flottak[k].tulaj == EN && i <= OsszHanyHajo; ++i)
+            n += Hajok[i].hFlotta == s.flottak[k].flotta && Hajok[i].hTerv != SZABAD_TERV;
+    if (s.bolygo >= 1 && s.bolygo <= HanyBolygo && Bolygok[s.bolygo].pTulaj == EN)
+        n += std::min<int>(Bolygok[s.bolygo].pSpBaseHany, 8);
+    return n;
+}
+
+// A scenario whose enemy comes for the player's home, played from the menu at the top speed until the battle by the
+// home opens by itself, paused on the formation buttons, with its ships seen at the opening camera; chosen
+// formations, started by its button and fought to its end on its result, which counts what each side brought in.
+class HomeBattle : public BattlePlay {
+  protected:
+    // Waits of the view's flights and slides step the clock a tenth of a second a frame: they run on the clock.
+    bool until(const std::function<bool()>& done, int n) {
+        for (int i = 0; i < n; ++i) {
+            player->frames(1, 100);
+            if (done()) return true;
+        }
+        return false;
+    }
+    int day() const { return (Ido - start_) / 50; }
+
+    // Played until a battle opens; coming: a fleet with troops was seen sent against the home or the home fleet.
+    // Its frames are saved under the stem shot.
+    void meet_the_battle_by_the_home(const std::string& key, const std::string& name, const std::string& shot,
+                                     bool& coming) {
+        ASSERT_EQ(start_scenario_from_menu(*player, *host, key), "") << name << " started from the scenario menu";
+        home = playtest_home();
+        ASSERT_GT(home, 0);
+        const std::vector<int> fleets = playtest_player_fleets();
+        ASSERT_EQ(fleets.size(), 1u) << "the home fleet";
+        fleet = fleets[0];
+        start_ = Ido;
+        coming = false;
+        // Only a hang reaches the limit: a scenario lasts 360 days, some 2600 frames. The months until then pass
+        // ten game ticks a frame, the most a frame catches up: the entry's time is its frames.
+        for (int i = 0; i < 20000 && GameStarted && !(AktKep == SCREEN_SPACE_BATTLE && !Atlepes); ++i) {
+            player->frames(1, catch_up_frame_ms);
+            if (AktKep != SCREEN_GALAXY_MAP || Atlepes) continue;
+            playtest_keep_game_running();
+            for (int f = 1; f <= OsszHanyFlotta; ++f)
+                coming = coming || (FlottaHasznalt(f) && comes_for(Flottak[f], home, fleet));
+        }
+        ASSERT_EQ(AktKep, SCREEN_SPACE_BATTLE) << "a battle opened (day " << day() << ")";
+        SpwC& s = *AktSpaceWarp;
+        ASSERT_EQ(s.bolygo, home) << "the battle is fought by the home";
+        ASSERT_TRUE(IdoPause) << "the battle opens paused";
+        ASSERT_TRUE(s.felallasValasztas) << "on the formation buttons";
+        ASSERT_TRUE(until([&] { return s.latszik && !s.entryFlight && !s.entryPending; }, 200))
+            << "the flight into the battle ends";
+        player->frames(10);
+        const std::vector<uint8_t> frame = read_frame();
+        save_screenshot(frame, "_" + shot + "_opening_camera");
+        expect_the_ships_show(s, frame, name, true);
+    }
+
+    // The formations chosen in turn by a click on their words, then the start button: the battle runs.
+    void choose_formations_and_start(const std::vector<int>& formations) {
+        SpwC& s = *AktSpaceWarp;
+        const int start_zone = s.hajoInfoPanel.zoneBase + 9;
+        ASSERT_TRUE(until([&] { return zone_on(start_zone) && s.fegyverPanelek[9].appear == 50; }, 100))
+            << "the formation's start button offered";
+        for (const int f : formations) {
+            const rect_t w = button_words(s, f);
+            player->click({w.x0 + 4, w.y0 + 4});
+            ASSERT_EQ(s.valasztottFelallas, f) << "a click on \"" << felallasnevek[f] << "\" chooses its formation";
+            player->frames(2);
+            ASSERT_EQ(s.betoltottFelallas, f) << "and places the fleet in it";
+        }
+        player->click(zone_point(start_zone));
+        ASSERT_TRUE(until([&] { return !IdoPause && !s.felallasValasztas; }, 100)) << "the battle runs";
+    }
+
+    // Fought to its end: the result stays on the screen however long the player looks, nothing else asked for; its
+    // title drawn, won or lost as the end test decided, logged once, and the ships the player reads brought in by
+    // his side are those it brought (each formation chosen once counted the fleet again).
+    void fight_to_the_result(const LogCapture& log, const std::string& shot, int brought) {
+        SpwC& s = *AktSpaceWarp;
+        // Nine ticks a frame, few frames drawn; only a hang reaches the limit.
+        for (int i = 0; i < 10000 && !s.battleOver && AktKep == SCREEN_SPACE_BATTLE; ++i) player->frames(1, 450);
+        ASSERT_TRUE(s.battleOver) << "the battle ends on the battle screen (screen " << AktKep << ")";
+        player->frames(60, days_frame_ms);
+        ASSERT_EQ(AktKep, SCREEN_SPACE_BATTLE) << "the battle screen stays until the player goes on";
+        ASSERT_TRUE(SpaceWarResultShown(s)) << "the result shown";
+        EXPECT_EQ(AktKepKell, 0);
+        const std::vector<uint8_t> result = read_frame();
+        save_screenshot(result, "_" + shot + "_result");
+        const spacewar_result_t r = SpaceWarResult(s);
+        EXPECT_EQ(r.title, s.gyoztes == s.jatekos ? 30 : 31) << "won or lost, as the end test decided: winner " << s.gyoztes;
+        EXPECT_EQ(log.count("space battle result: "), 1) << "the result logged once";
+        EXPECT_EQ(r.sides[0].ships_in, brought) << "the player reads \"Ships " << r.sides[0].ships_in << "\"";
+        EXPECT_EQ(log.count("; ships " + std::to_string(brought) + " in,"), 1) << "the ships logged as read";
+        EXPECT_GT(r.sides[1].ships_in, 0) << "the invaders' ships counted in";
+        const auto lit = [](int red, int green, int blue) { return red + green + blue > 3 * 90; };
+        EXPECT_GT(gl_share(result, 270, 150, 370, 166, lit), 0.05) << "the result's title";
+        EXPECT_GT(gl_share(result, 184, 212, 300, 280, lit), 0.03) << "the table's captions";
+    }
+
+    int home = 0, fleet = 0;
+
+  private:
+    int32_t start_ = 0;
+};
+
 // Last Stand as the player meets it: the enemy's strike group sits over the home, and months later the enemy's main
 // fleet, troops aboard and faster than the home fleet, comes for the home fleet where it keeps its post off the home
 // (a fleet it is sure to beat comes before a planet). The game runs at the top speed, and the battle by the home
-// opens by itself, paused on the formation buttons, its ships seen at the opening camera. Started by its button, it
-// ends on its result: who won and what each side brought and lost, on the screen until the player clicks. The home
-// fleet lost, and the invaders come for the home itself: they land, and the colony screen of the home opens over its
-// ground battle (it once opened over the buildings, the battle out of sight, a still view with no units), where the
-// battle is fought: the player's units all picked by A and sent by a right click against a unit of the invaders.
-// (While a space base flew in the enemy's fleet, the fleet was as slow as the home fleet and went for the home
-// first, a battle before a landing; that battle's result before the colony is tested in spacewar_result_test.)
-TEST_F(BattlePlay, LastStandsBattleOverTheHomeEndsOnItsResultAndItsGroundBattleIsFought) {
+// opens by itself, paused on the formation buttons, its ships seen at the opening camera. A formation chosen and the
+// battle started by its button, it ends on its result: who won and what each side brought and lost, on the screen
+// until the player clicks. The home fleet lost, and the invaders come for the home itself: they land, and the
+// colony screen of the home opens over its ground battle (it once opened over the buildings, the battle out of
+// sight, a still view with no units), where the battle is fought: the player's units all picked by A and sent by a
+// right click against a unit of the invaders. (While a space base flew in the enemy's fleet, the fleet was as slow
+// as the home fleet and went for the home first, a battle before a landing; that battle's result before the colony
+// is tested in spacewar_result_test.)
+TEST_F(HomeBattle, LastStandsBattleOverTheHomeEndsOnItsResultAndItsGroundBattleIsFought) {
     LogCapture log;
-    ASSERT_EQ(start_scenario_from_menu(*player, *host, "tactical"), "") << "Last Stand started from the scenario menu";
-    const int home = playtest_home();
-    ASSERT_GT(home, 0);
-    const std::vector<int> fleets = playtest_player_fleets();
-    ASSERT_EQ(fleets.size(), 1u) << "the home fleet";
-    const int fleet = fleets[0];
-    const int32_t start = Ido;
-    const auto day = [&] { return (Ido - start) / 50; };
-    // Only a hang reaches the limits of the days' loops: the scenario lasts 360 days, some 2600 frames.
     bool coming = false;
-    // The months until then pass ten game ticks a frame, the most a frame catches up: the entry's time is its frames.
-    for (int i = 0; i < 20000 && GameStarted && !(AktKep == SCREEN_SPACE_BATTLE && !Atlepes); ++i) {
-        player->frames(1, catch_up_frame_ms);
-        if (AktKep != SCREEN_GALAXY_MAP || Atlepes) continue;
-        playtest_keep_game_running();
-        for (int f = 1; f <= OsszHanyFlotta; ++f)
-            coming = coming || (FlottaHasznalt(f) && comes_for(Flottak[f], home, fleet));
-    }
+    ASSERT_NO_FATAL_FAILURE(meet_the_battle_by_the_home("tactical", "Last Stand", "last_stand", coming));
     ASSERT_TRUE(coming) << "invaders came for the home or its fleet (day " << day() << ")";
-    ASSERT_EQ(AktKep, SCREEN_SPACE_BATTLE) << "a battle opened (day " << day() << ")";
     SpwC& s = *AktSpaceWarp;
-    ASSERT_EQ(s.bolygo, home) << "the battle is fought by the home";
     bool troops = false, own = false;
     for (int k = 0; k < s.flottaDarab; ++k) {
         troops = troops || (s.flottak[k].tulaj != EN && Flottak[s.flottak[k].flotta].fHanyTank > 0);
@@ -396,48 +568,9 @@ TEST_F(BattlePlay, LastStandsBattleOverTheHomeEndsOnItsResultAndItsGroundBattleI
     }
     ASSERT_TRUE(troops) << "the invaders carry troops";
     ASSERT_TRUE(own) << "the home fleet fights";
-    ASSERT_TRUE(IdoPause) << "the battle opens paused";
-    ASSERT_TRUE(s.felallasValasztas) << "on the formation buttons";
-    // Waits of the view's flights and slides step the clock a tenth of a second a frame: they run on the clock.
-    const auto until = [&](const std::function<bool()>& done, int n) {
-        for (int i = 0; i < n; ++i) {
-            player->frames(1, 100);
-            if (done()) return true;
-        }
-        return false;
-    };
-    ASSERT_TRUE(until([&] { return s.latszik && !s.entryFlight && !s.entryPending; }, 200))
-        << "the flight into the battle ends";
-    player->frames(10);
-    {
-        const std::vector<uint8_t> frame = read_frame();
-        save_screenshot(frame, "_last_stand_opening_camera");
-        expect_the_ships_show(s, frame, "Last Stand", true);
-    }
-
-    const int start_zone = s.hajoInfoPanel.zoneBase + 9;
-    ASSERT_TRUE(until([&] { return zone_on(start_zone) && s.fegyverPanelek[9].appear == 50; }, 100))
-        << "the formation's start button offered";
-    player->click(zone_point(start_zone));
-    ASSERT_TRUE(until([&] { return !IdoPause && !s.felallasValasztas; }, 100)) << "the battle runs";
-    // Nine ticks a frame, few frames drawn; only a hang reaches the limit.
-    for (int i = 0; i < 10000 && !s.battleOver && AktKep == SCREEN_SPACE_BATTLE; ++i) player->frames(1, 450);
-    ASSERT_TRUE(s.battleOver) << "the battle ends on the battle screen (screen " << AktKep << ")";
-    // However long the player looks, the result stays, and nothing else is asked for.
-    player->frames(60, days_frame_ms);
-    ASSERT_EQ(AktKep, SCREEN_SPACE_BATTLE) << "the battle screen stays until the player goes on";
-    ASSERT_TRUE(SpaceWarResultShown(s)) << "the result shown";
-    EXPECT_EQ(AktKepKell, 0);
-    const std::vector<uint8_t> result = read_frame();
-    save_screenshot(result, "_last_stand_result");
-    const spacewar_result_t r = SpaceWarResult(s);
-    EXPECT_EQ(r.title, s.gyoztes == s.jatekos ? 30 : 31) << "won or lost, as the end test decided: winner " << s.gyoztes;
-    EXPECT_EQ(log.count("space battle result: "), 1) << "the result logged once";
-    EXPECT_GT(r.sides[0].ships_in, 0) << "the home fleet's ships counted in";
-    EXPECT_GT(r.sides[1].ships_in, 0) << "the invaders' ships counted in";
-    const auto lit = [](int red, int green, int blue) { return red + green + blue > 3 * 90; };
-    EXPECT_GT(gl_share(result, 270, 150, 370, 166, lit), 0.05) << "the result's title";
-    EXPECT_GT(gl_share(result, 184, 212, 300, 280, lit), 0.03) << "the table's captions";
+    const int brought = ships_brought(s);
+    ASSERT_NO_FATAL_FAILURE(choose_formations_and_start({3}));
+    ASSERT_NO_FATAL_FAILURE(fight_to_the_result(log, "last_stand", brought));
     ASSERT_NE(s.gyoztes, s.jatekos) << "the invaders beat the home fleet";
 
     // Going on: the view flies out over the galaxy map; the days run on until the invaders land on the home and its
@@ -503,6 +636,20 @@ TEST_F(BattlePlay, LastStandsBattleOverTheHomeEndsOnItsResultAndItsGroundBattleI
         },
         40))
         << "the player's units attack the invader at " << target_at.x << ", " << target_at.y << seen;
+}
+
+// Swarm Tide as the player meets it: the hive fleet drifts in on the home, and the home fleet of twelve meets it by
+// the home. Two formations chosen in turn before the battle is started, its result counts the twelve once (it read
+// 36: each formation placed the fleet anew and counted it in again).
+TEST_F(HomeBattle, SwarmTidesBattleByTheHomeCountsTheFleetOnceAfterTwoFormationsAreChosen) {
+    LogCapture log;
+    bool coming = false;
+    ASSERT_NO_FATAL_FAILURE(meet_the_battle_by_the_home("swarm", "Swarm Tide", "swarm_tide", coming));
+    SpwC& s = *AktSpaceWarp;
+    const int brought = ships_brought(s);
+    ASSERT_EQ(brought, 12) << "the home fleet's twelve ships";
+    ASSERT_NO_FATAL_FAILURE(choose_formations_and_start({2, 5}));
+    ASSERT_NO_FATAL_FAILURE(fight_to_the_result(log, "swarm_tide", brought));
 }
 
 } // namespace

@@ -7,11 +7,15 @@
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/inter.h"
 #include "tests/support/ground_battle.h"
+#include "tests/support/legacy_files.h"
 #include "tests/support/mouse_buttons.h"
 #include "tests/support/space_battle.h"
 
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -60,6 +64,44 @@ TEST_F(BattleResult, EachSideShowsWhatItBroughtAndLost) {
     ASSERT_TRUE(s.InitSpaceWar());
     EXPECT_EQ(SpaceWarResult(s).sides[0].ships_in, 0);
     EXPECT_EQ(SpaceWarResult(s).sides[1].fighters_lost, 0);
+}
+
+// The ships each side brought are its fleets' ships however often the player chooses a formation before the
+// battle: a choice places the side anew, and each once counted its ships in again (ten ships and one change read
+// "Ships 20"). More ships than the formation's slots stand in stacks, and those count by their members.
+TEST_F(BattleResult, TheShipsBroughtInAreTheFleetsHoweverOftenAFormationIsChosen) {
+    const struct {
+        const char* name;
+        int ships;   // the player's fleet; the raiders bring three
+        int changes; // formations chosen after the first placement, felallas2 on
+    } cases[] = {{"no change", 10, 0}, {"one change", 10, 1}, {"two changes", 12, 2}, {"stacked, four changes", 16, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        world_test::SetUp();
+        LegacyDataDir data;
+        // Six slots of the smallest kind in a row, a row farther from the centre in each file.
+        for (int n = 1; n <= 5; ++n) {
+            std::vector<felallashely> slots;
+            for (int k = 0; k < 6; ++k) slots.push_back(formation_slot(34 + 12 * k, 64 - 8 * n, 5, 0));
+            write_formation(data, "felallas" + std::to_string(n), formation_file(slots));
+        }
+        battle_design(1, 10, 5, 100);
+        battle_design(2, 10, 5, 100);
+        battle_start({battle_fleet(1, 10, c.ships), battle_fleet(2, 10, 3)});
+        const int slot = SpaceWar_NewBattle();
+        ASSERT_GE(slot, 0);
+        SpwC& b = spw[slot];
+        ASSERT_EQ(b.jatekos, 1);
+        ASSERT_TRUE(b.felallasValasztas) << "the formation choice is offered";
+        for (int n = 2; n <= c.changes + 1; ++n) ASSERT_TRUE(b.loadfelallas(("felallas" + std::to_string(n)).c_str()));
+        int members = 0;
+        for (int i = 0; i < b.shipSlots(); ++i)
+            if (b.urhajok[i].hasznalt && b.urhajok[i].tulaj == 1) members += b.urhajok[i].darab;
+        EXPECT_EQ(members, c.ships) << "the player's ships on the field";
+        const spacewar_result_t r = SpaceWarResult(b);
+        EXPECT_EQ(r.sides[0].ships_in, c.ships) << "the player's ships brought in";
+        EXPECT_EQ(r.sides[1].ships_in, 3) << "the raiders'";
+    }
 }
 
 TEST_F(BattleResult, TheTitleSaysWhoWonForThePlayer) {

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -114,7 +115,7 @@ protected:
         for (const drawn_text_t& t : drawn_texts(run_as_legacy_thread(fn))) out.push_back(t.text);
         return out;
     }
-    // The length of the bar of the hit-point stripe drawn at (94, 465), -1 when no stripe is drawn there.
+    // The length of the bar of the hit-point stripe drawn at (94, 469), -1 when no stripe is drawn there.
     static int stripe_bar(const std::function<void()>& fn) {
         gl_set_defaults();
         qtv_bridge_reset();
@@ -128,8 +129,8 @@ protected:
                 y0 = std::min(y0, v.y);
                 x1 = std::max(x1, v.x);
             }
-            if (x0 == 94 && y0 == 465) black = true;
-            if (x0 == 95 && y0 == 466) bar = int(x1 - x0);
+            if (x0 == 94 && y0 == 469) black = true;
+            if (x0 == 95 && y0 == 470) bar = int(x1 - x0);
         }
         return black ? bar : -1;
     }
@@ -178,24 +179,91 @@ TEST_F(BattleInfoDrawing, TheSmallBoxNamesTheSelectionWithItsRankAndBar) {
     selected_ship(1, 3);
     auto texts = drawn([this] { s.kisinfokiir(50, 424, 0); });
     EXPECT_TRUE(has(texts, "Alpha"));
-    EXPECT_TRUE(has(texts, "42 Green"));
-    // The hit-point stripe of 75 of 100 at (94, 465), 66 wide: its green bar is 64 x 0.75 = 48 long.
+    EXPECT_TRUE(has(texts, "42"));
+    EXPECT_TRUE(has(texts, "Rank Green"));
+    // The hit-point stripe of 75 of 100 at (94, 469), 66 wide: its green bar is 64 x 0.75 = 48 long.
     EXPECT_EQ(stripe_bar([this] { s.kisinfokiir(50, 424, 0); }), 48);
     s.infoTapasztalat = 50;
     texts = drawn([this] { s.kisinfokiir(50, 424, 0); });
-    EXPECT_TRUE(has(texts, "42 Ace"));
+    EXPECT_TRUE(has(texts, "Rank Ace"));
     s.infoTapasztalat = -1;
     texts = drawn([this] { s.kisinfokiir(50, 424, 0); });
-    EXPECT_TRUE(has(texts, "42 -"));
+    EXPECT_TRUE(has(texts, "Rank -"));
     // A foreign ship: no rank.
     s.infoSajat = 0;
     texts = drawn([this] { s.kisinfokiir(50, 424, 0); });
     EXPECT_TRUE(has(texts, "42"));
+    EXPECT_FALSE(has(texts, "Rank -"));
     // Without ship hit points no strength line and no bar.
     s.infoHp = 0;
     texts = drawn([this] { s.kisinfokiir(50, 424, 0); });
     EXPECT_FALSE(has(texts, "42"));
     EXPECT_EQ(stripe_bar([this] { s.kisinfokiir(50, 424, 0); }), -1);
+}
+
+// Every line of the small box stays inside it whole with the longest words the game gives it (the generated
+// texts, the longest empire and hull names, figures of nine digits): the box's text column runs from 50 to 164 (the
+// strength and the rank once shared a line, cut to "Strength 500  Recru").
+TEST_F(BattleInfoDrawing, EveryLineOfTheSmallBoxStaysInsideItWhole) {
+    const char* words[][2] = {{"5", "%d units selected"}, {"6", "Recruit"}, {"7", "Regular"}, {"8", "Veteran"},
+                              {"12", "Hull"},            {"13", "%d guns selected"}, {"14", "Strength %d"},
+                              {"15", "Structure"},       {"28", "Rank"}};
+    for (const auto& w : words) text_entry(std::atoi(w[0])) = w[1];
+    Birodalom_Nev[1] = Birodalom_Nev[2] = "Solarian Federation";
+    std::snprintf(Talalmanyok[6].rNev, sizeof Talalmanyok[6].rNev, "Heavy Destroyer");
+    const int design = battle_design(1, 1, 6, 1000);
+    std::snprintf(Tervek[1][design].tNev, sizeof Tervek[1][design].tNev, "Heavy Destroyer");
+    const struct {
+        const char* name;
+        std::function<void()> selection;
+        std::vector<std::string> lines; // each drawn whole
+    } cases[] = {
+        {"a fleet of recruits",
+         [&] {
+             selected_ship(1, 0);
+             s.infoDarab = s.infoHajoDarab = s.infoKijeloltHajok = 120;
+             s.infoEro = 999999999;
+         },
+         {"120 units selected", "Solarian Federation", "Strength 999999999", "Rank Recruit", "Hull"}},
+        {"one veteran of the longest hull",
+         [&] {
+             const int i = selected_ship(1, 20);
+             s.urhajok[i].terv = design;
+             s.urhajok[i].tervAzon = 6;
+             s.urhajok[i].eredetiTulaj = 1;
+             s.urhajok[i].hajok[0] = 1; // a ship of a fleet, named by its design
+             s.infoEro = 999999999;
+         },
+         {"Heavy Destroyer", "Heavy Destroyer", "Solarian Federation", "Strength 999999999", "Rank Veteran", "Hull"}},
+        {"the planet's guns",
+         [&] {
+             s.bolygoTulaj = 2;
+             s.infoDarab = s.infoAgyuDarab = s.infoKijeloltHajok = 50;
+             s.infoHajoDarab = 0;
+             s.infoUtolso = 0;
+             s.infoFajta = 2;
+             s.infoHp = 100;
+             s.infoEro = 999999999;
+         },
+         {"50 guns selected", "Solarian Federation", "Strength 999999999", "Structure"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.selection();
+        gl_set_defaults();
+        qtv_bridge_reset();
+        const std::vector<drawn_text_t> texts = drawn_texts(run_as_legacy_thread([this] { s.kisinfokiir(50, 424, 0); }));
+        std::vector<std::string> seen;
+        for (const drawn_text_t& t : texts) {
+            seen.push_back(t.text);
+            const int right = int(t.x) + int(t.text.size()) * bitmap_fonts[t.font].step_x;
+            EXPECT_GE(int(t.x), 50) << t.text;
+            EXPECT_LE(right, 164) << "\"" << t.text << "\" reaches " << right;
+        }
+        for (const std::string& line : c.lines)
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), line), std::count(c.lines.begin(), c.lines.end(), line))
+                << "\"" << line << "\" drawn whole";
+    }
 }
 
 TEST_F(BattleInfoDrawing, TheLargePanelListsAtMostTenEquipmentLines) {

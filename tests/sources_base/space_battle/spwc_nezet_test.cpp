@@ -166,6 +166,70 @@ TEST_F(BattleView, TheSmallModelFollowsTheSelection) {
     EXPECT_EQ(kisinfotipus, s.urhajok[i].faj * 12 + 3);
 }
 
+// The panel and the weapon buttons follow a pick while the battle is paused: the animation step sums the selection
+// up (only the tick did, and a ship picked while paused showed once the battle ran on), and the statistics' rules
+// are left to the tick: no side's strength moves.
+TEST_F(BattleView, TheSelectionsSummaryFollowsAPickWhileNoTickRuns) {
+    AktKep = 11;
+    s.jatekos = EN = 1;
+    const int mine = armed_ship(s, 1, {60, 60, 5, 0}, 0, 3);
+    s.kijelol(mine);
+    ASSERT_NE(s.infoUtolso, mine) << "no tick has summed the pick up";
+    FRISSIT_SpaceWar2();
+    EXPECT_EQ(s.infoDarab, 1);
+    EXPECT_EQ(s.infoUtolso, mine);
+    EXPECT_EQ(s.groupWeapons[0], 3) << "the lasers' button";
+    EXPECT_EQ(s.weaponCategoryState[0], 7) << "all fire";
+    s.urhajok[mine].fegyverKapcsolo = 0;
+    FRISSIT_SpaceWar2();
+    EXPECT_EQ(s.weaponCategoryState[0], 6) << "all hold their fire";
+    EXPECT_EQ(s.oldalak[1].ero, 0) << "the strengths are the tick's";
+}
+
+// The words beside each button of the column, and their colour: a formation's name while they are offered; the
+// weapon group's name, and whether the selection's weapons of it hold their fire (the ring's red cross said it
+// without a word); the retreat's name.
+TEST_F(BattleView, EachButtonsWordsSayWhatItIsAndWhetherItsWeaponsHoldTheirFire) {
+    Stringek[(11 - 1) * STRING_GROUPS * STRING_ITEMS + (43 - 1)] = "hold fire";
+    Stringek[(11 - 1) * STRING_GROUPS * STRING_ITEMS + (44 - 1)] = "some hold fire";
+    std::snprintf(fegyvernevek[0].nev, sizeof fegyvernevek[0].nev, "Lasers");
+    std::snprintf(fegyvernevek[9].nev, sizeof fegyvernevek[9].nev, "Retreat");
+    std::snprintf(felallasnevek[2], sizeof felallasnevek[2], "Wedge");
+    const struct {
+        const char* name;
+        bool formations;
+        int button, state;
+        const char* words;
+        int colour;
+    } cases[] = {
+        {"a formation", true, 2, 7, "Wedge", 1},
+        {"the chosen formation", true, 0, 7, nullptr, FORMATION_CHOSEN_COLOUR},
+        {"weapons that fire", false, 0, 7, "Lasers", WEAPON_FIRE_COLOUR},
+        {"some hold fire", false, 0, 3, "Lasers: some hold fire", WEAPON_SOME_HOLD_COLOUR},
+        {"all hold fire", false, 0, 6, "Lasers: hold fire", WEAPON_HOLD_COLOUR},
+        {"the retreat", false, 9, 7, "Retreat", WEAPON_FIRE_COLOUR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.felallasValasztas = c.formations;
+        s.valasztottFelallas = 0;
+        s.weaponCategoryState[c.button] = c.state;
+        if (c.words) {
+            EXPECT_EQ(SpwButtonWords(s, c.button), c.words);
+        }
+        EXPECT_EQ(SpwButtonWordsColour(s, c.button), c.colour);
+        const std::string words = SpwButtonWords(s, c.button);
+        EXPECT_EQ(ButtonWordsWidth(words), int(words.size()) * BUTTON_WORDS_CELL + BUTTON_WORDS_GAP)
+            << "the button's zone takes its words in";
+    }
+    EXPECT_EQ(ButtonWordsWidth(""), 0);
+    // A text table without the words: the group's name alone.
+    Stringek[(11 - 1) * STRING_GROUPS * STRING_ITEMS + (43 - 1)] = "";
+    s.felallasValasztas = false;
+    s.weaponCategoryState[0] = 6;
+    EXPECT_EQ(SpwButtonWords(s, 0), "Lasers");
+}
+
 TEST_F(BattleView, CloakedEnemiesNeverShowOnTheRadarOwnCloakedShipsDo) {
     EN = 1;
     s.jatekos = 1;

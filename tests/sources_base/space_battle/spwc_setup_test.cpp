@@ -170,6 +170,39 @@ TEST_F(BattleSetup, APlanetGivesItsGunsShieldsAndAtMostEightSpaceBases) {
     EXPECT_EQ(s.ellensegescsoport(3), 2); // the last hostile participant with ships
 }
 
+// A fleet that joins a battle over a planet brings its own ships and nothing of the planet's: the guns and the
+// space bases stand from the battle's start (each fleet that joined once put up another set of them, counted in
+// again as ships the defender brought).
+TEST_F(BattleSetup, AFleetJoiningABattleOverAPlanetBringsNoSecondSetOfItsGunsAndBases) {
+    battle_design(2, 12, 78, 500);
+    Bolygok[2].pTulaj = 2;
+    Bolygok[2].pSpBaseHany = 2;
+    Bolygok[2].pSpBase[1] = Bolygok[2].pSpBase[2] = 12;
+    int gun_type = 0;
+    for (int t = 1; t <= 55 && !gun_type; ++t)
+        if (EpuletekLeiro[t].Talalmany == 113) gun_type = t;
+    const int gun = EpuletNew(2, gun_type, true, 10, 10, 0);
+    Epuletek[2][gun].buildingState |= eAktiv;
+    battle_design(1, 10, 5, 100);
+    battle_design(2, 10, 5, 100);
+    const int defenders = battle_fleet(2, 10, 3);
+    SpwC& s = battle({battle_fleet(1, 10, 4), defenders}, 2);
+    ASSERT_EQ(s.bolygoFegyverDarab, 1);
+    const auto members = [&](int owner) {
+        int n = 0;
+        for (const urhajotipus* h : ships_of(s, owner)) n += h->darab;
+        return n;
+    };
+    ASSERT_EQ(members(2), 5) << "three ships and two bases";
+    SpwC& again = battle({battle_fleet(1, 10, 2), defenders}, 2);
+    ASSERT_EQ(&again, &s) << "the fleet joins the battle its enemy fights";
+    EXPECT_EQ(s.bolygoFegyverDarab, 1) << "the planet's guns";
+    EXPECT_EQ(members(2), 5) << "the defender's ships and bases";
+    EXPECT_EQ(members(1), 6) << "the attacker's first fleet and the one that joined";
+    EXPECT_EQ(s.oldalak[2].shipsIn, 5);
+    EXPECT_EQ(s.oldalak[1].shipsIn, 6);
+}
+
 TEST_F(BattleSetup, TwoHundredFightersBecomeSixtyRecords) {
     battle_design(1, 10, 5, 100);
     battle_design(1, 11, 2, 5, {}, true, 2, 7);
