@@ -33,6 +33,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 int32_t waypointvillogok = 0, waypointvillogo = 0;
 float smkeringeto = 0;
@@ -75,6 +77,28 @@ bool screen_point(float x, float y, int* sx, int* sy) {
 bool leaving_star3d_frame() {
     return KilepesElott && !KilepesElott2;
 }
+
+// The map writes a planet's name when the planet is owned, while the story or the tutorial names every planet, or
+// while it blinks; never while the screen is being left or the marks are hidden.
+bool nev_irva(const BolygoTipus& b) {
+    const bool nev = b.pTulaj != 0 || StoryAdat.ShowAllPlanetNames || TutorialActive || TutorialPaused || b.pVillogas;
+    return nev && !leaving_star3d_frame() && !starmaphideflottak;
+}
+
+// The name line: the name's field, in font 1, centred under the star and lower the closer the camera.
+constexpr int NEV_MEZO = 20, NEV_BETU = 1;
+std::string nev_szoveg(const BolygoTipus& b) { return std::string(b.pNev, strnlen(b.pNev, sizeof b.pNev)); }
+int nev_y(int sy) { return sy + int(std::sqrt(StarmapZoom / 5)); }
+
+// The brightness f of the names, faded from zoom 590 to nothing at 599.1 as the camera closes in on a planet.
+int nev_zoom_fenyesseg(int f) {
+    // Past 599.1 the fade would go negative.
+    if (StarmapZoom >= 590) f = std::max(0, int(100 - (StarmapZoom - 590) / 9.1f * 100));
+    return f;
+}
+
+// A body's scale is given in 1/1024 of the scene's unit: the scene's root matrix scales every node by 1024.
+constexpr float NODE_EGYSEG = 1024;
 
 void map_arrow(float x1, float y1, float x2, float y2, uint32_t colour, float width) {
     const PONTTYPE a{0, x1, y1, 0}, b{0, x2, y2, 0};
@@ -134,11 +158,49 @@ bool StarmapBolygoIsmert(const BolygoTipus& b) {
     return (helyi_star3d_frame(EN) && b.pFelderites[EN] > 0) || DEBUGX;
 }
 
+bool StarmapBolygoNevTeglalap(int p, int& x, int& y, int& w, int& h) {
+    if (p < 1 || p > bolygok_star3d_frame()) return false;
+    const BolygoTipus& b = Bolygok[p];
+    int sx, sy;
+    // A blinking name counts as written all through its pulse.
+    if (!StarmapBolygoIsmert(b) || !nev_irva(b) || nev_zoom_fenyesseg(100) <= 0 || !screen_point(b.px, b.py, &sx, &sy))
+        return false;
+    // As KiirStr lays out a line centred on x.
+    const int n = int(std::min<size_t>(nev_szoveg(b).size(), NEV_MEZO));
+    w = n * CharXMeret[NEV_BETU];
+    h = CharYMeret[NEV_BETU];
+    x = sx - w / 2;
+    y = nev_y(sy);
+    return n > 0;
+}
+
+bool StarmapBolygoKorong(int p, float& x, float& y, float& r) {
+    if (p < 1 || p > bolygok_star3d_frame() || !StarmapBolygoIsmert(Bolygok[p])) return false;
+    const int i = p - 1;
+    float meret = 0;
+    for (meshid* h : {&PlanetId[i], &CloudId[i], &CloudId2[i]}) {
+        const BoxType* slot = scene_slot(h);
+        if (!slot || slot->hidden) continue;
+        float a = 0, b = 0, c = 0;
+        GetObjScale(h, &a, &b, &c);
+        meret = std::max({meret, std::fabs(a), std::fabs(b), std::fabs(c)});
+    }
+    if (!(meret > 0)) return false;
+    float ox, oy;
+    StarmapPlanetOrbitOffset(p, ox, oy);
+    const PONTTYPE scene = StarmapScenePoint(tempzpos[i], Bolygok[p].px + ox, Bolygok[p].py + oy);
+    PONTTYPE c, s;
+    smRotatePoint(&scene, &c);
+    if (!(c.z < 0)) return false;
+    TransformPoint(&c, &s);
+    x = s.x;
+    y = s.y;
+    r = meret * NODE_EGYSEG * fov / -c.z;
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(r);
+}
+
 int StarmapNevFenyesseg(const BolygoTipus& b, int remembered) {
-    int f = b.pVillogas ? AktIdo300Szazalek : remembered;
-    // Past 599.1 the fade would go negative.
-    if (StarmapZoom >= 590) f = std::max(0, int(100 - (StarmapZoom - 590) / 9.1f * 100));
-    return f;
+    return nev_zoom_fenyesseg(b.pVillogas ? AktIdo300Szazalek : remembered);
 }
 
 void smRotatePoint(const PONTTYPE* in, PONTTYPE* out) {
@@ -255,13 +317,10 @@ void Show_Stars2d3d() {
         for (meshid* h : {&PlanetId[p - 1], &CloudId[p - 1], &CloudId2[p - 1]}) UnhideObj(h);
         int sx, sy;
         if (!screen_point(b.px, b.py, &sx, &sy)) continue;
-        const bool nev = b.pTulaj != 0 || StoryAdat.ShowAllPlanetNames || TutorialActive ||
-                         TutorialPaused || b.pVillogas;
-        if (nev && !leaving_star3d_frame() && !starmaphideflottak) {
+        if (nev_irva(b)) {
             KiirStrSzinSzorzo = StarmapNevFenyesseg(b, emlekezett);
-            char nevszoveg[sizeof b.pNev + 1] = {};
-            std::snprintf(nevszoveg, sizeof nevszoveg, "%.*s", int(sizeof b.pNev), b.pNev);
-            KiirStr(nevszoveg, sx, sy + int(std::sqrt(StarmapZoom / 5)), 20, 1, 15, b.pTulaj + 15);
+            const std::string nev = nev_szoveg(b);
+            KiirStr(nev.c_str(), sx, nev_y(sy), NEV_MEZO, NEV_BETU, 15, b.pTulaj + 15);
         }
         if (b.pVirusIdo != 0) BrushClipToScreenMelyikXY(4, (AktIdo / 200) % 4 + 1, sx - 13, sy - 13);
     }

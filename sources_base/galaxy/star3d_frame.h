@@ -51,6 +51,12 @@ void BermudaKirak();
 bool StarmapFlottaLathato(const FlottaTipus& f);
 // The local empire knows the planet (or debug mode is on).
 bool StarmapBolygoIsmert(const BolygoTipus& b);
+// Where the map shows a planet now, on the logical screen, for picking it where the player sees it: the rectangle of
+// its name line (false when no name is written: an unowned planet outside the story's and tutorial's names, the
+// marks hidden, the name faded out in a close-up), and its body on its orbit with its cloud shell, as a disc of a
+// centre and a radius in pixels (false when it is not drawn or lies behind the camera).
+bool StarmapBolygoNevTeglalap(int p, int& x, int& y, int& w, int& h);
+bool StarmapBolygoKorong(int p, float& x, float& y, float& r);
 // The brightness in percent of a planet's name: the blink pulse for a blinking planet, else the remembered value;
 // fading from 590 to 0 at 599.1 as the camera closes in (never below 0).
 int StarmapNevFenyesseg(const BolygoTipus& b, int remembered);

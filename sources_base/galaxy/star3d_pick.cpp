@@ -39,7 +39,28 @@ float sugar2(float scale) {
 
 QTV_AT_START(Legacy_RegisterReset([] { StarmapResetKeyboardAndMouse(); }));
 
+// Around a planet's name the pointer is let off this many pixels: the letters are only five high.
+constexpr int NEV_RAHAGYAS = 2;
+
 } // namespace
+
+// The squared distance from the pointer to the planet as the map shows it: to its star's point, to the rim of its
+// body on the orbit, and none on the body or on its name, which take a click wherever the player sees them (the star's
+// point alone left the body and most of the name out of reach once the camera closed in).
+float BolygoTavolsag(float sx, float sy, int p) {
+    const BolygoTipus& b = Bolygok[p];
+    float d = Tavolsag(sx, sy, b.px, b.py);
+    float x, y, r;
+    if (StarmapBolygoKorong(p, x, y, r)) {
+        const float e = std::max(0.0f, std::hypot(sx - x, sy - y) - r);
+        d = std::min(d, e * e);
+    }
+    int nx, ny, nw, nh;
+    if (StarmapBolygoNevTeglalap(p, nx, ny, nw, nh) && sx >= float(nx - NEV_RAHAGYAS) &&
+        sx < float(nx + nw + NEV_RAHAGYAS) && sy >= float(ny - NEV_RAHAGYAS) && sy < float(ny + nh + NEV_RAHAGYAS))
+        d = 0;
+    return d;
+}
 
 float Tavolsag(float sx, float sy, float x, float y) {
     const PONTTYPE p = StarmapScenePoint(0, x, y);
@@ -56,8 +77,7 @@ int SelectNearestUnit(float sx, float sy, float scale, int current, int* kind, b
     float nearest = R;
     Jelolt lista[MAX_JELOLT];
     int n = 0;
-    auto meres = [&](int k, int index, int64_t prioritas, float x, float y) {
-        const float d = Tavolsag(sx, sy, x, y);
+    auto jelolt = [&](int k, int index, int64_t prioritas, float d) {
         if (d < nearest) nearest = d;
         if (d < R && n < MAX_JELOLT) lista[n++] = {k, index, prioritas, d};
     };
@@ -66,13 +86,13 @@ int SelectNearestUnit(float sx, float sy, float scale, int current, int* kind, b
         if (fl.fTulaj == SZABAD_FLOTTA || (skipActiveFleet && f == AktFleet)) continue;
         if (hostileOnly && (fl.fTulaj == EN || (fl.fFlags & fBarat))) continue;
         if (!StarmapFlottaLathato(fl)) continue;
-        meres(2, f, flotta_prioritas(f), fl.fx, fl.fy);
+        jelolt(2, f, flotta_prioritas(f), Tavolsag(sx, sy, fl.fx, fl.fy));
     }
     for (int p = 1; p <= BolygokSzama(); ++p) {
         const BolygoTipus& b = Bolygok[p];
         if (hostileOnly && (b.pTulaj == EN || b.pTulaj == 0 || (b.pBarat & 1))) continue;
         if (!StarmapBolygoIsmert(b)) continue;
-        meres(1, p, 1, b.px, b.py);
+        jelolt(1, p, 1, BolygoTavolsag(sx, sy, p));
     }
     for (int i = 0; i < n; ++i)
         for (int j = i + 1; j < n; ++j)
@@ -80,7 +100,7 @@ int SelectNearestUnit(float sx, float sy, float scale, int current, int* kind, b
 
     int64_t plafon = NINCS_PLAFON;
     if (current < 0 && -current <= BolygokSzama()) {
-        plafon = Tavolsag(sx, sy, Bolygok[-current].px, Bolygok[-current].py) > R ? NINCS_PLAFON : 1;
+        plafon = BolygoTavolsag(sx, sy, -current) > R ? NINCS_PLAFON : 1;
     } else if (current > 0 && FlottaHasznalt(current)) {
         const FlottaTipus& fl = Flottak[current];
         plafon = Tavolsag(sx, sy, fl.fx, fl.fy) > R ? NINCS_PLAFON : flotta_prioritas(current);
@@ -103,7 +123,7 @@ int SelectNearestPlanet(float sx, float sy, float scale, int* found) {
     for (int p = 1; p <= BolygokSzama(); ++p) {
         const BolygoTipus& b = Bolygok[p];
         if (b.pTulaj != EN || !StarmapBolygoIsmert(b)) continue;
-        const float d = Tavolsag(sx, sy, b.px, b.py);
+        const float d = BolygoTavolsag(sx, sy, p);
         if (d < legjobb) {
             legjobb = d;
             talalt = p;

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 int32_t ProblemaRendezo[20];
 int32_t ProblemaHanyKiirt;
@@ -133,39 +134,113 @@ int sminfo_spec_lepes(const BolygoTipus& b) {
     });
 }
 
+// A main line of the short panel: its text, font and colour, its row's offset from the panel's y, and where a line
+// too long for its field is best cut (0: at a blank or a colon; an order is cut after its word, keeping the target's
+// name whole).
+struct sminfo_sor_t {
+    std::string szoveg;
+    int betu, szin, dy;
+    size_t vag = 0;
+};
+
+// The characters of a main line's field: as many as the panel's box holds right of x.
+constexpr int SMINFO_MEZO = 19;
+// The rows of a line too long for its field stay within the box: from the first row's top to this far above the
+// box's bottom.
+constexpr int SMINFO_ALSO_MARGO = 3;
+
+// A line cut into rows of at most n characters: after the last blank, colon or hyphen that leaves a row within n,
+// else at n; the blanks at a cut are dropped.
+std::vector<std::string> sminfo_sorokra(std::string s, size_t n) {
+    std::vector<std::string> sorok;
+    while (s.size() > n) {
+        size_t vag = n;
+        for (size_t i = n; i > 0; --i)
+            if (s[i] == ' ' || s[i - 1] == ':' || s[i - 1] == '-' || s[i - 1] == ' ') {
+                vag = i;
+                break;
+            }
+        std::string sor = s.substr(0, vag);
+        while (!sor.empty() && sor.back() == ' ') sor.pop_back();
+        sorok.push_back(sor);
+        s.erase(0, vag);
+        while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+    }
+    if (!s.empty() || sorok.empty()) sorok.push_back(s);
+    return sorok;
+}
+
+// Draws the main lines at (x, y + their offsets). When one is longer than the field, every line is cut into rows
+// that fit it and the rows are stacked from the first line's place, closer together as needed, so that the whole
+// text stays inside the panel's box (the field alone cut a long order or name).
+void sminfo_kirak(const std::vector<sminfo_sor_t>& sorok, int x, int y, int flags) {
+    bool fer = true;
+    for (const sminfo_sor_t& s : sorok) fer = fer && s.szoveg.size() <= size_t(SMINFO_MEZO);
+    if (fer || sorok.empty()) {
+        for (const sminfo_sor_t& s : sorok) KiirStr(s.szoveg.c_str(), x, y + s.dy, SMINFO_MEZO, s.betu, flags, s.szin);
+        return;
+    }
+    struct resz_t {
+        std::string szoveg;
+        int betu, szin;
+    };
+    std::vector<resz_t> reszek;
+    int magas = 0;
+    const size_t n = SMINFO_MEZO;
+    for (const sminfo_sor_t& s : sorok) {
+        const bool vag = s.vag > 0 && s.szoveg.size() > n && s.vag <= n && s.szoveg.size() - s.vag <= n;
+        const std::vector<std::string> sorai =
+            vag ? std::vector<std::string>{s.szoveg.substr(0, s.vag), s.szoveg.substr(s.vag)} : sminfo_sorokra(s.szoveg, n);
+        for (const std::string& r : sorai) {
+            reszek.push_back({r, s.betu, s.szin});
+            magas += CharYMeret[s.betu];
+        }
+    }
+    const int teteje = y + sorok.front().dy;
+    const int alja = STARMAP_ROVID_Y + STARMAP_ROVID_H - SMINFO_ALSO_MARGO;
+    // The usual gap between rows, or less when the rows would reach past the box's bottom.
+    const int hezag = reszek.size() > 1 ? std::clamp((alja - teteje - magas) / int(reszek.size() - 1), 1, 4) : 0;
+    int sy = teteje;
+    for (const resz_t& r : reszek) {
+        KiirStr(r.szoveg.c_str(), x, sy, SMINFO_MEZO, r.betu, flags, r.szin);
+        sy += CharYMeret[r.betu] + hezag;
+    }
+}
+
 void sminfo_bolygo_rovid(const BolygoTipus& b, int x, int y, int a) {
     const int fl = a + 12;
-    KiirStr(sminfo_nev(b.pNev, sizeof b.pNev).c_str(), x, y + 3, 19, 2, fl, 34);
-    y += a;
+    std::vector<sminfo_sor_t> sorok;
+    sorok.push_back({sminfo_nev(b.pNev, sizeof b.pNev), 2, 34, 3});
     const bool latja = sminfo_latja(b, 1);
-    if (latja) {
-        KiirStr("\x03:", x - 42, y + 3, 8, 2, 12, 1);
-        KiirStr((std::to_string(GetBolygoGazdagsag(AktPlanet)) + "%").c_str(), x - 32, y + 4, 8, 1, 12, 1);
-        KiirStr("\x01:", x - 42, y + 42, 8, 2, 12, 1);
-        KiirStr((std::to_string(sminfo_viszony(b)) + "%").c_str(), x - 32, y + 43, 8, 1, 12, 1);
-    }
-    const int muhold = sminfo_muholdak(b);
-    if (!sminfo_sajat(b) && muhold >= 1 && muhold + 14 <= 192)
-        KiirStr(sminfo_nev(Talalmanyok[muhold + 14].rNev, sizeof Talalmanyok[0].rNev).c_str(), x, y + 33, 19, 1, fl,
-                35);
-    KiirStr(sminfo_birodalom(b.pTulaj), x, y + 15, 19, 1, fl, 35);
+    sorok.push_back({sminfo_cs(sminfo_birodalom(b.pTulaj)), 1, 35, a + 15});
     if (b.pTulaj != 0 && latja) {
         const std::string s = sminfo_text(3, 1) + ": " + std::to_string(b.pLakossag) + " (" +
                               sminfo_elojeles(b.pLakossagUtolsoValtozas) + ")";
-        KiirStr(s.c_str(), x, y + 24, 19, 1, fl, 35);
+        sorok.push_back({s, 1, 35, a + 24});
     }
-    if (!sminfo_belso(b)) return;
-    const int k = sminfo_sor_lepes();
-    std::string sor;
-    if (k == 0) {
-        sor = sminfo_text(3, 2) + ": " + sminfo_cs(Moral_Nev[sminfo_moral(b.pHangulat)]);
-    } else {
-        const int p = std::clamp(ProblemaRendezo[k], 0, 19);
-        sor = std::to_string(b.pProblemak[p] / 10000) + "% " + sminfo_cs(Problemak_Nev[p]);
+    const int muhold = sminfo_muholdak(b);
+    if (!sminfo_sajat(b) && muhold >= 1 && muhold + 14 <= 192)
+        sorok.push_back({sminfo_nev(Talalmanyok[muhold + 14].rNev, sizeof Talalmanyok[0].rNev), 1, 35, a + 33});
+    if (sminfo_belso(b)) {
+        const int k = sminfo_sor_lepes();
+        std::string sor;
+        if (k == 0) {
+            sor = sminfo_text(3, 2) + ": " + sminfo_cs(Moral_Nev[sminfo_moral(b.pHangulat)]);
+        } else {
+            const int p = std::clamp(ProblemaRendezo[k], 0, 19);
+            sor = std::to_string(b.pProblemak[p] / 10000) + "% " + sminfo_cs(Problemak_Nev[p]);
+        }
+        sorok.push_back({sor, 1, 35, a + 33});
+        const std::string gyartas = StarmapGyartasSor(b);
+        if (!gyartas.empty()) sorok.push_back({gyartas, 1, 1, a + 42});
     }
-    KiirStr(sor.c_str(), x, y + 33, 19, 1, fl, 35);
-    const std::string gyartas = StarmapGyartasSor(b);
-    if (!gyartas.empty()) KiirStr(gyartas.c_str(), x, y + 42, 19, 1, fl, 1);
+    sminfo_kirak(sorok, x, y, fl);
+    if (latja) {
+        KiirStr("\x03:", x - 42, y + a + 3, 8, 2, 12, 1);
+        KiirStr((std::to_string(GetBolygoGazdagsag(AktPlanet)) + "%").c_str(), x - 32, y + a + 4, 8, 1, 12, 1);
+        KiirStr("\x01:", x - 42, y + a + 42, 8, 2, 12, 1);
+        KiirStr((std::to_string(sminfo_viszony(b)) + "%").c_str(), x - 32, y + a + 43, 8, 1, 12, 1);
+    }
 }
 
 void sminfo_flotta_rovid(const FlottaTipus& f, int x, int y, int a) {
@@ -175,9 +250,9 @@ void sminfo_flotta_rovid(const FlottaTipus& f, int x, int y, int a) {
         c1 = c2 = 6;
     else if (f.fFlags & fMeteor)
         c1 = c2 = 1;
-    KiirStr(sminfo_nev(f.fNev, sizeof f.fNev).c_str(), x, y + 3, 19, 2, fl, c1);
-    y += a;
-    KiirStr(sminfo_birodalom(f.fTulaj), x, y + 15, 19, 1, fl, c2);
+    std::vector<sminfo_sor_t> sorok;
+    sorok.push_back({sminfo_nev(f.fNev, sizeof f.fNev), 2, c1, 3});
+    sorok.push_back({sminfo_cs(sminfo_birodalom(f.fTulaj)), 1, c2, a + 15});
     const bool sajat = f.fTulaj == EN || DEBUGX;
     const int radar = GetENRadarKifejlesztve();
     if (sajat) {
@@ -193,10 +268,12 @@ void sminfo_flotta_rovid(const FlottaTipus& f, int x, int y, int a) {
         if (f.fMozgasTipus == 0)
             s = sminfo_text(3, 3);
         else if (f.fMozgasTipus == 1)
-            s = sminfo_text(3, 5) + ":" + cel;
+            s = sminfo_text(3, 5) + ":";
         else if (f.fMozgasTipus == 2)
-            s = sminfo_text(3, 6) + ":" + cel;
-        if (!s.empty()) KiirStr(s.c_str(), x, y + 24, 19, 1, fl, c2);
+            s = sminfo_text(3, 6) + ":";
+        const size_t szo = f.fMozgasTipus == 1 || f.fMozgasTipus == 2 ? s.size() : 0;
+        if (szo > 0) s += cel;
+        if (!s.empty()) sorok.push_back({s, 1, c2, a + 24, szo});
     }
     if ((sajat || radar >= 2) && !f.fSpec()) {
         const auto sor = [&f](int a1, int a2, int a3, bool kapacitas) {
@@ -209,12 +286,13 @@ void sminfo_flotta_rovid(const FlottaTipus& f, int x, int y, int a) {
         std::string s = sor(7, 8, 9, true);
         if (s.size() > 19) s = sor(10, 11, 12, true);
         if (s.size() > 19) s = sor(10, 11, 12, false);
-        KiirStr(s.c_str(), x, y + 33, 19, 1, fl, c2);
+        sorok.push_back({s, 1, c2, a + 33});
     }
     if ((sajat || radar >= 3) && !(f.fFlags & fWormhole)) {
         const std::string s = sminfo_text(3, 13) + ": " + std::to_string(int(f.fSebesseg * 100 + 0.5f));
-        KiirStr(s.c_str(), x, y + 42, 19, 1, fl, c2);
+        sorok.push_back({s, 1, c2, a + 42});
     }
+    sminfo_kirak(sorok, x, y, fl);
 }
 
 } // namespace

@@ -19,7 +19,10 @@ void StarmapProblemaRendez();
 // The long planet panel with its top left at (x, y); outside the colony screen only once the close-up's zoom
 // has passed max(540, the zoom it started from).
 void StarmapHosszuInfoKiir(int x, int y);
-// The short panel of the selection at (x, y); a = 1 centres the main lines in their fields.
+// The short panel's box on the logical screen, drawn under its text by the galaxy map's first layer.
+constexpr int STARMAP_ROVID_X = 5, STARMAP_ROVID_Y = 423, STARMAP_ROVID_W = 162, STARMAP_ROVID_H = 52;
+// The short panel of the selection at (x, y); a = 1 centres the main lines in their fields. A line longer than its
+// field of 19 characters is cut into rows, and the rows stand closer so that all stay inside the box.
 void StarmapRovidInfoKiir(int x, int y, int a);
 // A planet's production line of 19 characters when the design's name allows: the ship row, or the ground-unit row
 // when only it builds or every other 30 ticks when both do; empty when nothing is built.

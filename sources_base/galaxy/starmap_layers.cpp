@@ -243,7 +243,7 @@ void StarmapGfx2D_1() {
                 ? std::clamp((StarmapZoom - BackupStarmapZoom) / (600 - BackupStarmapZoom), 0.0f, 1.0f)
                 : 1.0f;
     }
-    if (kell) StarmapSlotPanel(slot++, 5, 423, 162, 52);
+    if (kell) StarmapSlotPanel(slot++, STARMAP_ROVID_X, STARMAP_ROVID_Y, STARMAP_ROVID_W, STARMAP_ROVID_H);
     if (kell && (!SelfPlaying || DemoMode_Mode == 3)) FadeScreen(271, 385, 98, 71, 0, 0, 0, 64, false, 0, 0, 0, 0);
     if (kell && DEBUGX) smlayers_debug();
     StarmapVoltRopikonAlap = StarmapRopIkonMod && RopIkonFrame >= 30 && Mouse_Akt_Gomb && kell;

@@ -208,6 +208,57 @@ TEST_F(GalaxyFrame, OwnMovingFleetsGetArrowsAndTheSelectedOneItsWaypointsWithout
 
 // --- Picking -----------------------------------------------------------------------------------------------------
 
+// An enemy planet whose body circles 50 map units (30 pixels) below its star, 12 pixels in radius, and whose name is
+// written under the star: an attack's pick takes the planet wherever the map draws it, the star's point (within half
+// the pick radius), the body and the name, and not the space beside them.
+TEST_F(GalaxyFrame, AnAttackPicksAnEnemyPlanetOnItsStarItsBodyAndItsName) {
+    build(2);
+    StarmapZoom = 300;
+    know(1);
+    know(2);
+    Bolygok[2].pTulaj = 2;
+    std::snprintf(Bolygok[2].pNev, sizeof Bolygok[2].pNev, "Ardent Reach");
+    PlanetProperties[1][2] = 50;
+    StarmapPlanetKering = 0;
+    rotate_stars();
+    const float k = 12 / (1024 * 0.6f);
+    ScaleObja(&PlanetId[1], k, k, k);
+    const float sx = 320 + 0.6f * galaxy_x(2), sy = 240 + 0.6f * galaxy_y(2);
+    // The name: 12 letters of 6 pixels centred under the star, from sqrt(300 / 5) = 7 pixels below it.
+    struct {
+        const char* where;
+        float dx, dy;
+        bool picked;
+    } const cases[] = {
+        {"the star's point", 0, 0, true},
+        {"7 pixels from the star's point", 7, 0, true},
+        {"the body's middle", 0, 30, true},
+        {"the body's rim", 11.5f, 30, true},
+        {"7 pixels beyond the body's rim", 19, 30, true},
+        {"8 pixels beyond the body's rim", 20.5f, 30, false},
+        {"the name's first letter", -35, 9, true},
+        {"the name's last letter", 35, 9, true},
+        {"just past the name", 39, 9, false},
+        {"between the name and the body", 30, 20, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        int kind = 7;
+        EXPECT_EQ(SelectNearestUnit(sx + c.dx, sy + c.dy, 0.5f, 0, &kind, false, true), c.picked ? 2 : 0);
+        EXPECT_EQ(kind, c.picked ? 1 : 0);
+    }
+    // An unowned planet has no name written: its place takes no click.
+    Bolygok[2].pTulaj = 0;
+    int kind = 0;
+    EXPECT_EQ(SelectNearestUnit(sx + 35, sy + 9, 0.5f, 0, &kind, false, false), 0);
+    EXPECT_EQ(SelectNearestUnit(sx, sy + 30, 0.5f, 0, &kind, false, false), 2) << "its body still does";
+    // An own planet's body takes the production redirect's click.
+    Bolygok[2].pTulaj = EN;
+    int found = 0;
+    EXPECT_EQ(SelectNearestPlanet(sx + 11, sy + 30, 1, &found), 2);
+    EXPECT_EQ(found, 1);
+}
+
 class GalaxyPick : public GalaxyFrame {
 protected:
     void SetUp() override {

@@ -295,6 +295,96 @@ TEST_F(StarmapLayers, ALongUnitLineFallsBackToShortLabelsThenDropsTheCapacity) {
     EXPECT_TRUE(shows(texts_of([] { StarmapRovidInfoKiir(50, 424, 0); }), "Sh:3 Fi:2 Gr:300"));
 }
 
+// The longest texts of the short panel, in the words of the generated text set, each drawn whole within the
+// panel's box: a row's glyphs from its x for its length, one row under the other, the words of each line read
+// back whole from its rows. Lines of the field's 19 characters keep their usual rows; a longer one is cut into
+// rows (an order after its word) and the rows close up.
+TEST_F(StarmapLayers, EveryTextOfTheShortPanelStaysWholeInsideItsBox) {
+    set_text(2, 3, 1, "Pop");
+    set_text(2, 3, 2, "Morale");
+    set_text(2, 3, 3, "Awaiting orders");
+    set_text(2, 3, 4, "a point");
+    set_text(2, 3, 5, "Moving");
+    set_text(2, 3, 6, "Attacking");
+    set_text(2, 3, 7, "Ships");
+    set_text(2, 3, 8, "Fighters");
+    set_text(2, 3, 9, "Troops");
+    set_text(2, 3, 10, "S");
+    set_text(2, 3, 11, "F");
+    set_text(2, 3, 12, "T");
+    set_text(2, 3, 13, "Speed");
+    Birodalom_Nev[1] = "Solarian Federation";
+    Birodalom_Nev[2] = "Kra'hen Hegemony";
+    Moral_Nev[5] = "Content";
+    Bolygok[1].pHangulat = 550;
+    const int own = planet_fleet(1), other = planet_fleet(2);
+    Flottak[own].fHanyHajo = 12;
+    Flottak[own].fHanyTank = 14;
+    Flottak[own].fMaxTank = 20;
+    Flottak[own].fSebesseg = 0.06f;
+    // The box that the first layer draws under the panel: (5, 423), 162 x 52.
+    const int x0 = 5, y0 = 423, x1 = 5 + 162, y1 = 423 + 52;
+    struct {
+        const char* name;
+        int mode;
+        const char* fleet_name;
+        int order, target_kind;
+        const char* target_name;
+        std::vector<std::string> lines;
+        bool usual_rows;
+    } const cases[] = {
+        {"waiting", 2, "Fleet 1", 0, 0, "", {"Fleet 1", "Solarian Federation", "Awaiting orders", "S:12 F:0 T:14/20", "Speed: 6"}, true},
+        {"attacking a fleet", 2, "Fleet 1", 2, 2, "Strike Group 1",
+         {"Fleet 1", "Solarian Federation", "Attacking:", "Strike Group 1", "S:12 F:0 T:14/20", "Speed: 6"}, false},
+        {"moving to a planet of 20 letters", 2, "Twenty Letters Fleet", 1, 1, "Ardent Reach Station",
+         {"Twenty Letters", "Fleet", "Solarian Federation", "Moving:Ardent Reach", "Station", "S:12 F:0 T:14/20",
+          "Speed: 6"},
+         false},
+        {"a name of 20 letters without a blank", 2, "TwentyLettersNoBlank", 1, 0, "",
+         {"TwentyLettersNoBlan", "k", "Solarian Federation", "Moving:a point", "S:12 F:0 T:14/20", "Speed: 6"}, false},
+        {"an own planet", 1, "", 0, 0, "", {"Planet 1", "Solarian Federation", "Pop: 1010 (+0)", "Morale: Content"}, true},
+        {"an own planet of 20 letters", 1, "", 0, 0, "Ardent Reach Station",
+         {"Ardent Reach", "Station", "Solarian Federation", "Pop: 1010 (+0)", "Morale: Content"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StarmapMode = c.mode;
+        AktFleet = own;
+        AktPlanet = 1;
+        std::snprintf(Flottak[own].fNev, sizeof Flottak[own].fNev, "%s", c.fleet_name);
+        Flottak[own].fMozgasTipus = int16_t(c.order);
+        Flottak[own].fCelTipus = int16_t(c.target_kind);
+        Flottak[own].fCelX = float(c.target_kind == 2 ? other : 2);
+        std::snprintf(Flottak[other].fNev, sizeof Flottak[other].fNev, "%s", c.target_name);
+        std::snprintf(Bolygok[2].pNev, sizeof Bolygok[2].pNev, "%s", c.target_name);
+        std::snprintf(Bolygok[1].pNev, sizeof Bolygok[1].pNev, "%s", c.mode == 1 && *c.target_name ? c.target_name : "Planet 1");
+        const texts_t texts = texts_of([] { StarmapRovidInfoKiir(50, 424, 0); });
+        std::vector<std::string> lines;
+        int bottom = y0;
+        for (const auto& t : texts) {
+            const int w = int(t.text.size()) * testsupport::bitmap_fonts[t.font].width;
+            const int h = testsupport::bitmap_fonts[t.font].height;
+            EXPECT_GE(t.x, x0) << t.text;
+            EXPECT_LE(t.x + w, x1) << t.text;
+            EXPECT_GE(t.y, y0) << t.text;
+            EXPECT_LE(t.y + h, y1) << t.text;
+            // The main lines only (the planet's small figures stand left of them).
+            if (t.x != 50) continue;
+            EXPECT_GE(int(t.y), bottom) << t.text << " under the row before";
+            bottom = int(t.y) + h;
+            lines.push_back(t.text);
+        }
+        EXPECT_EQ(lines, c.lines);
+        if (c.usual_rows) {
+            std::vector<int> ys;
+            for (const auto& t : texts)
+                if (t.x == 50) ys.push_back(int(t.y) - 424);
+            const std::vector<int> usual = {3, 15, 24, 33, 42};
+            EXPECT_EQ(ys, std::vector<int>(usual.begin(), usual.begin() + long(ys.size())));
+        }
+    }
+}
+
 TEST_F(StarmapLayers, TheOwnPlanetsStatusLineCyclesMoraleAndProblemsEveryThirtyTicks) {
     Moral_Nev[0] = "Calm";
     for (int p : {2, 4, 6}) Problemak_Nev[p] = ("P" + std::to_string(p)).c_str();
@@ -899,7 +989,7 @@ TEST_F(StarmapLayers, TheMainLayerDrawsThePanelsOfEachSelection) {
     Birodalom_Nev[2] = "Blues";
     // An own planet: the short panel's lines.
     EXPECT_EQ(strings(texts_of([] { StarmapGfx2D_3(); })),
-              (std::vector<std::string>{"Planet 1", "\x03:", "0%", "\x01:", "0%", "Reds", "S1: 1010 (+0)", "S2: Content"}));
+              (std::vector<std::string>{"Planet 1", "Reds", "S1: 1010 (+0)", "S2: Content", "\x03:", "0%", "\x01:", "0%"}));
     // An own fleet on its way to planet 2.
     const int f = testsupport::fleet_with_ships(1, 50, 50, {1, 5});
     Flottak[f].fMozgasTipus = 1;

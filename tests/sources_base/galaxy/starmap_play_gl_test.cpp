@@ -2,9 +2,14 @@
 // program's own start-up and main loop, input only as platform events, the frame read back from GL). In "Last
 // Stand" the enemy's battle group comes to stand over the player's home, where the planet's and the group's names
 // are written: a right click, or Ctrl with the right click, on the group's mark as the map draws it orders the
-// player's fleet to attack it.
+// player's fleet to attack it. In "Quick Strike" a right click on the enemy planet's body or name, wherever the map
+// draws them, orders the attack on the planet.
+#include "sources_base/draw2d/grafika.h"
 #include "sources_base/galaxy/star3d_pick.h"
+#include "sources_base/galaxy/star3d_show.h"
 #include "sources_base/galaxy/starmap_screen.h"
+#include "sources_base/ground_battle/grwar.h"
+#include "sources_base/scenario/scenario_state.h"
 #include "sources_base/shell/event_handling.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/view_state.h"
@@ -19,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -139,6 +146,151 @@ TEST_F(StarmapPlay, ARightClickOnAnEnemyFleetOverTheHomeOrdersTheAttack) {
             << c.name << ": " << static_cast<const char*>(StarmapLastCommandString);
         player->frames(2);
     }
+}
+
+// The pixel of the frame within the square of half-side r round a point, passing the test, that lies farthest from
+// the map position; not found when none does.
+point_t farthest_pixel(const std::vector<uint8_t>& rgba, point_t around, int r, float x, float y,
+                       const std::function<bool(const uint8_t*)>& test) {
+    point_t best;
+    float farthest = -1;
+    for (int sy = std::max(around.y - r, 0); sy <= std::min(around.y + r, 479); ++sy)
+        for (int sx = std::max(around.x - r, 0); sx <= std::min(around.x + r, 639); ++sx) {
+            if (!test(&rgba[(size_t(479 - sy) * 640 + size_t(sx)) * 4])) continue;
+            const float d = Tavolsag(float(sx), float(sy), x, y);
+            if (d > farthest) farthest = d, best = {sx, sy};
+        }
+    return best;
+}
+
+// Where the pointer reaches a planet's star's point by the pick's own measure: within half the pick radius.
+bool within_the_stars_reach(point_t p, int planet) {
+    const float z = StarmapZoom / 20;
+    return Tavolsag(float(p.x), float(p.y), Bolygok[planet].px, Bolygok[planet].py) < std::max(z * z, 225.0f) / 4;
+}
+
+// "Quick Strike": the home fleet with its troops selected, a right click on Ardent Reach where the player sees it,
+// away from its star's point (the one spot that took the attack): the last letter of its name at the opening camera,
+// and with the camera brought over it from the radar map and closed in, the middle and the far side of its body on
+// its orbit and the last letter of its name. Each orders the attack on the planet, in the order's words, and the
+// fleet sent off at the top speed arrives and lands its troops on the planet.
+TEST_F(StarmapPlay, ARightClickOnAnEnemyPlanetsBodyOrNameAttacksItAndTheTroopsLand) {
+    ASSERT_EQ(testsupport::start_scenario_from_menu(*player, *host, "quick"), "");
+    player->click(pause_icon);
+    ASSERT_TRUE(IdoPause);
+    int target = 0;
+    for (int p = 1; p <= HanyBolygo; ++p)
+        if (std::string(Bolygok[p].pNev) == "Ardent Reach") target = p;
+    ASSERT_GT(target, 0);
+    ASSERT_NE(Bolygok[target].pTulaj, 0);
+    ASSERT_NE(Bolygok[target].pTulaj, EN);
+    int fleet = 0;
+    for (int f = 1; f <= OsszHanyFlotta; ++f)
+        if (Flottak[f].fTulaj == EN && (fleet == 0 || Flottak[f].fHanyTank > Flottak[fleet].fHanyTank)) fleet = f;
+    ASSERT_GT(fleet, 0);
+    ASSERT_GT(Flottak[fleet].fHanyTank, 0) << "the fleet carries troops";
+    for (int i = 0; i < 4 && !(StarmapMode == 2 && AktFleet == fleet); ++i) {
+        const point_t f = on_map(Flottak[fleet].fx, Flottak[fleet].fy);
+        ASSERT_TRUE(f.found()) << "the fleet is in view";
+        player->click(f);
+    }
+    ASSERT_EQ(StarmapMode, 2);
+    ASSERT_EQ(AktFleet, fleet);
+    player->frames(4);
+
+    const float px = Bolygok[target].px, py = Bolygok[target].py;
+    const uint32_t name_colour = DDColor[Bolygok[target].pTulaj + 15];
+    const auto name_pixel = [name_colour](const uint8_t* q) {
+        const int c[3] = {int(name_colour & 0xff), int(name_colour >> 8 & 0xff), int(name_colour >> 16 & 0xff)};
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(q[k] - c[k]) > 40) return false;
+        return true;
+    };
+    // The name's letter farthest from the star, in the band of the name under it.
+    const auto last_letter = [&](const std::vector<uint8_t>& frame) {
+        const point_t star = on_map(px, py);
+        return star.found() ? farthest_pixel(frame, {star.x, star.y + 12}, 60, px, py, name_pixel) : point_t{};
+    };
+    // The body as drawn: brighter than the black behind it.
+    const auto body_pixel = [](const uint8_t* q) { return q[0] + q[1] + q[2] > 3 * 16; };
+    const auto body_middle = [&](const std::vector<uint8_t>&) {
+        float ox, oy;
+        StarmapPlanetOrbitOffset(target, ox, oy);
+        return on_map(px + ox, py + oy);
+    };
+    const auto body_far_side = [&](const std::vector<uint8_t>& frame) {
+        float ox, oy;
+        StarmapPlanetOrbitOffset(target, ox, oy);
+        const point_t middle = on_map(px + ox, py + oy);
+        if (!middle.found()) return point_t{};
+        const point_t rim = farthest_pixel(frame, middle, 30, px, py, [&](const uint8_t* q) { return body_pixel(q); });
+        // Two pixels in from the rim, toward the middle.
+        const float dx = float(middle.x - rim.x), dy = float(middle.y - rim.y), d = std::hypot(dx, dy);
+        return d < 3 ? middle : point_t{rim.x + int(std::lround(2 * dx / d)), rim.y + int(std::lround(2 * dy / d))};
+    };
+    const std::string attack_words = std::string(GetString(2, 4, 11)) + Bolygok[target].pNev;
+
+    struct case_t {
+        const char* name;
+        bool close_up;
+        std::function<point_t(const std::vector<uint8_t>&)> where;
+        bool on_body;
+    } const cases[] = {
+        {"the name's last letter at the opening camera", false, last_letter, false},
+        {"the body's middle, closed in", true, body_middle, true},
+        {"the body's far side, closed in", true, body_far_side, true},
+        {"the name's last letter, closed in", true, last_letter, false},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.close_up && StarmapZoom < 550) {
+            // The radar map's point of the planet brings the camera over it; keypad + closes in.
+            const point_t radar{int(std::lround(274 + 92 * (0.5f - px / 600))), int(std::lround(388 + 65 * (0.5f + py / 600)))};
+            player->click(radar);
+            ASSERT_TRUE(player->until([&] { return on_map(px, py).found() && !TargetMozogj; }, 100));
+            for (int i = 0; i < 100 && StarmapZoom < 550; ++i) player->hold(SDLK_KP_PLUS, 2);
+            ASSERT_GE(StarmapZoom, 550);
+            ASSERT_LT(StarmapZoom, 590) << "the names still shown";
+            ASSERT_EQ(AktFleet, fleet) << "the fleet still selected";
+        }
+        // A plain move into empty space first, so that each case gives its own order.
+        const point_t star = on_map(px, py);
+        ASSERT_TRUE(star.found()) << "Ardent Reach is in view";
+        player->click({std::max(star.x - 150, 20), std::max(star.y - 80, 40)}, SDL_BUTTON_RIGHT);
+        ASSERT_EQ(Flottak[fleet].fMozgasTipus, 1);
+        ASSERT_EQ(Flottak[fleet].fCelTipus, 0);
+
+        const std::vector<uint8_t> frame = read_frame();
+        const point_t at = c.where(frame);
+        ASSERT_TRUE(at.found());
+        if (c.on_body) {
+            EXPECT_TRUE(body_pixel(&frame[(size_t(479 - at.y) * 640 + size_t(at.x)) * 4])) << "the body drawn there";
+        }
+        ASSERT_FALSE(within_the_stars_reach(at, target)) << "(" << at.x << ", " << at.y << ") away from the star's point";
+        player->click(at, SDL_BUTTON_RIGHT);
+        save_screenshot(read_frame(), std::string("_planet_attack_") + (c.close_up ? "close_" : "open_") +
+                                          (c.on_body ? "body" : "name"));
+        EXPECT_EQ(Flottak[fleet].fMozgasTipus, 2) << "at (" << at.x << ", " << at.y << "): "
+                                                  << static_cast<const char*>(StarmapLastCommandString);
+        EXPECT_EQ(Flottak[fleet].fCelTipus, 1);
+        EXPECT_EQ(int(Flottak[fleet].fCelX), target);
+        EXPECT_EQ(std::string(StarmapLastCommandString), attack_words);
+    }
+
+    // The attack carried out: the fleet sent off at the top speed arrives and its troops land on Ardent Reach (the
+    // planet taken, or its ground battle begun), before any space battle (a fleet sent to a point beside the planet
+    // met the planet's defenders there instead).
+    const auto landed = [&] { return Bolygok[target].pTulaj == EN || GetWarfareStatus(target) != 0; };
+    player->click(top_speed);
+    ASSERT_TRUE(host->frames_until(
+        [&] {
+            if (AktKep == SCREEN_GALAXY_MAP && !Atlepes && (IdoPause || IdoSpeed != 3)) player->click(top_speed);
+            return landed() || testsupport::player_in_battle();
+        },
+        3000, testsupport::days_frame_ms));
+    save_screenshot(read_frame(), "_planet_attack_carried_out");
+    EXPECT_TRUE(landed()) << "a space battle came first; the fleet's order " << Flottak[fleet].fMozgasTipus << " "
+                          << Flottak[fleet].fCelTipus;
 }
 
 } // namespace
