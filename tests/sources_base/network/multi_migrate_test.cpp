@@ -255,7 +255,9 @@ TEST_F(HostChange, TheNewHostTakesBackAReturningPlayerOnHisLaterConnection) {
         EXPECT_EQ(links, 1);
         EXPECT_EQ(Multi_HostChangeStandIns, 0u);
         EXPECT_LT(datarecv_lasts[4], Multi_ido + 6) << "empire 4 plays on";
-        if (c.no_disconnect) EXPECT_EQ(relay->count_sent("cmd:disconnect,fc:88,"), 0);
+        if (c.no_disconnect) {
+            EXPECT_EQ(relay->count_sent("cmd:disconnect,fc:88,"), 0);
+        }
     }
 }
 

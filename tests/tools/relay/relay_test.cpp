@@ -338,8 +338,8 @@ TEST(Relay, WhatAClientAnnouncesIsBoundedAndTheGameListFitsTheClientsCap) {
     EXPECT_GT(std::count(lists[0].begin(), lists[0].end(), '|'), 100) << "as many hosts as fit";
 }
 
-// Connections are bounded in all and from one address: a refused one gets no id (the program closes it), and a
-// client that goes frees its place.
+// Connections that have spoken are bounded in all and from one address: a refused one gets no id (the program
+// closes it), and a client that goes frees its place.
 TEST(Relay, ConnectionsAreBoundedInAllAndFromOneAddress) {
     qtvrelay::limits_t limits;
     limits.clients = 5;
@@ -354,6 +354,7 @@ TEST(Relay, ConnectionsAreBoundedInAllAndFromOneAddress) {
         const int32_t id = r.connect(address);
         EXPECT_EQ(id != 0, taken);
         if (id) ids.push_back(id);
+        if (id) relay_say(r, id, "pong:1");
     }
     EXPECT_EQ(r.clients(), 5u);
     // The first client of 10.0.0.1 goes: its address may connect again, and the relay is full once more.
@@ -361,6 +362,7 @@ TEST(Relay, ConnectionsAreBoundedInAllAndFromOneAddress) {
     const int32_t again = r.connect("10.0.0.1");
     ASSERT_NE(again, 0);
     EXPECT_EQ(r.take_output(again).size(), 4u) << "its id";
+    relay_say(r, again, "pong:1");
     EXPECT_EQ(r.connect("10.0.0.4"), 0);
     EXPECT_EQ(r.connect("10.0.0.1"), 0);
 }
@@ -594,15 +596,18 @@ TEST(Relay, PingsReachEveryClient) {
 
 // The program itself, in a process of its own on a free loopback port, with bare peers of the test's.
 
-// It takes so many connections from one address and closes the next at once, while another address is still
-// served; when one of them goes, its address may connect again.
+// It takes so many connections from one address that have spoken and closes the next at once, while another
+// address is still served; when one of them goes, its address may connect again.
 TEST(RelayProgram, ConnectionsFromOneAddressAreBounded) {
     testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
     ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
     std::vector<std::unique_ptr<testsupport::RelayPeer>> held;
+    std::string answer;
     for (size_t i = 0; i < qtvrelay::limits_t{}.clients_per_address; ++i) {
         held.push_back(std::make_unique<testsupport::RelayPeer>(relay.port()));
         ASSERT_NE(held.back()->id(), 0) << i;
+        ASSERT_TRUE(held.back()->send("cmd:query,plf:12,str:"));
+        ASSERT_TRUE(held.back()->receive_starting("gamelist:", answer)) << i;
     }
     EXPECT_EQ(testsupport::RelayPeer(relay.port()).id(), 0) << "one too many from 127.0.0.1";
     testsupport::RelayPeer other(relay.port(), "127.0.0.2");
