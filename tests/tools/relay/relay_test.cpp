@@ -464,15 +464,13 @@ TEST(Relay, ANewcomerOverALimitTakesThePlaceOfTheLongestSilentClient) {
     limits.clients = 4;
     limits.clients_per_address = 2;
     qtvrelay::relay_t r(limits);
-    r.set_clock(1000);
-    const int32_t a1 = r.connect("10.0.0.1");
-    r.set_clock(1001);
-    const int32_t b1 = r.connect("10.0.0.2");
-    r.set_clock(1002);
-    const int32_t a2 = r.connect("10.0.0.1");
-    r.set_clock(1003);
-    const int32_t b2 = r.connect("10.0.0.2");
-    ASSERT_TRUE(a1 && b1 && a2 && b2);
+    int32_t first[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        r.set_clock(1000 + uint64_t(i));
+        first[i] = r.connect(i % 2 ? "10.0.0.2" : "10.0.0.1");
+        ASSERT_NE(first[i], 0);
+    }
+    const int32_t a1 = first[0], b1 = first[1], a2 = first[2], b2 = first[3];
     relay_say(r, a1, "cmd:query,plf:12,str:");
     r.set_clock(2000);
     // The relay is full: the silent client that came first goes, whatever its address.
