@@ -130,7 +130,7 @@ relay_client_wait_t& relay_client_wait(int client, uint32_t now) {
     for (relay_client_wait_t& w : relay_client_waits) {
         // Signed: a clock that steps back a little is no time passed.
         if (w.client != 0 && int32_t(now - w.last) > int32_t(RELAY_CLIENT_WAIT_KEPT_MS)) w.client = 0;
-        if (w.client == client) found = &w;
+        if (client != 0 && w.client == client) found = &w;
         if (reuse->client != 0 && (w.client == 0 || int32_t(w.last - reuse->last) < 0)) reuse = &w;
     }
     if (found) return *found;
