@@ -2,8 +2,8 @@
 // (cut at the file separator) is one step, its first byte saying what happens (a client connects from one of
 // four addresses, sends the rest of the piece as raw bytes, goes, has some of its output written, the clock moves
 // and the time limits are checked, or a ping), and the relay runs with small limits so that its connection
-// bounds, time limits and budgets come into play. After every step the budgets hold, and once every client has
-// gone the relay holds nothing.
+// bounds (a newcomer taking a silent client's place), time limits and budgets come into play. After every step the
+// budgets and the connection bound hold, and once every client has gone the relay holds nothing.
 #include "fuzz/fuzz_support.h"
 #include "tools/relay/relay.h"
 
@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qtvrelay::limits_t limits;
     limits.stall_ms = 400;
     limits.unfinished_ms = 300;
+    limits.quiet_ms = 500;
     limits.clients = 6;
     limits.clients_per_address = 3;
     limits.input_held = 16u << 10;
@@ -61,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // the whole budget (the program's budget is far above the largest message), a new client's id, a notice.
         if (relay.input_held() > limits.input_held || relay.output_held() > limits.output_held + size + 64 * limits.clients)
             std::abort();
+        if (relay.clients() > limits.clients) std::abort();
     }
     while (!clients.empty()) forget(clients.back());
     if (relay.input_held() != 0 || relay.output_held() != 0 || relay.clients() != 0) std::abort();

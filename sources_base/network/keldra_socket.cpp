@@ -83,7 +83,7 @@ int KeldraSocket::SendData(int length, const void* data) {
 void KeldraSocket::Close() {
     if (!isValid()) return;
     if (qtvserver::instance) {
-        if (state == 2) qtvserver::instance->disconnectfrom(peerclient, peerport);
+        if (state == 2 && !superseded) qtvserver::instance->disconnectfrom(peerclient, peerport);
         qtvserver::instance->unregistersocket(this);
     }
     state = 4;
@@ -96,6 +96,18 @@ int KeldraSocket::GetPeerName(char* text, int capacity, int& port) const {
 }
 
 void KeldraSocket::OnAccept(int fromclient, int fromport) {
+    // The peer connected again from the port of a connection it has here (its first try gave up before the relay
+    // answered): what it sends now belongs to the newer one, which would otherwise lose its record, and its end, to
+    // the older one's close. The older one ends as if its peer had closed it, without a word to the relay.
+    auto port = qtvserver::instance->sockets.find(localport);
+    if (port != qtvserver::instance->sockets.end()) {
+        auto rec = port->second.find(fromclient);
+        KeldraSocket* older = rec == port->second.end() ? nullptr : rec->second.sock;
+        if (older && older != this && older->state == 2 && older->peerport == fromport) {
+            older->superseded = true;
+            older->OnClose(0);
+        }
+    }
     KeldraSocket* s = new KeldraSocket;
     s->localport = localport;
     s->peerclient = fromclient;

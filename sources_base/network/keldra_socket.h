@@ -51,6 +51,9 @@ public:
 
 private:
     bool send_warned = false;
+    // A newer connection of the same peer from the same port took this one's place (OnAccept): to the relay the
+    // two are one connection, so closing this one says nothing to it.
+    bool superseded = false;
 };
 
 class DatagramSocket : public KeldraSocket {

@@ -122,26 +122,62 @@ void close_pending(int at, const char* why) {
     delete link;
 }
 
+// When each relay client's connections began to wait for their greeting, kept a while after its last one: a relay
+// client that connects again and again keeps its first place in the order of who makes room, so that it goes before
+// a newcomer instead of making the newcomer the one that waited longest.
+struct relay_client_wait_t {
+    int client = 0; // 0: a free entry
+    uint32_t since = 0, last = 0;
+};
+relay_client_wait_t relay_client_waits[4 * MULTI_PENDING_SIZE];
+constexpr uint32_t RELAY_CLIENT_WAIT_KEPT_MS = 6 * MULTI_GREETING_MS;
+
+// The relay client's entry, made (its wait beginning now) when it has none; the least recently seen one is reused
+// when all are taken.
+relay_client_wait_t& relay_client_wait(int client, uint32_t now) {
+    relay_client_wait_t* found = nullptr;
+    relay_client_wait_t* reuse = &relay_client_waits[0];
+    for (relay_client_wait_t& w : relay_client_waits) {
+        // Signed: a clock that steps back a little is no time passed.
+        if (w.client != 0 && int32_t(now - w.last) > int32_t(RELAY_CLIENT_WAIT_KEPT_MS)) w.client = 0;
+        if (client != 0 && w.client == client) found = &w;
+        if (reuse->client != 0 && (w.client == 0 || int32_t(w.last - reuse->last) < 0)) reuse = &w;
+    }
+    if (found) return *found;
+    *reuse = relay_client_wait_t{client, now, now};
+    return *reuse;
+}
+
 // Holds an accepted connection until its greeting comes. A relay client has one waiting at most (its newer one
-// replaces it), and with every place taken the one that has waited longest makes room.
+// replaces it and waits no longer than it would have), and with every place taken the relay client that began to
+// wait longest ago makes room.
 MultiPlayer* hold_pending(KeldraSocket* socket) {
     MultiExpirePendingLinks();
+    const uint32_t now = kxclock::ticks();
+    uint32_t accepted = now;
     int at = -1;
     for (int i = 0; i < MULTI_PENDING_SIZE; ++i) {
         MultiPlayer* link = MultiPendingLinks[i];
-        if (link && link->socket && link->socket->peerclient == socket->peerclient)
+        if (link && link->socket && link->socket->peerclient == socket->peerclient) {
+            accepted = link->acceptedAt;
             close_pending(i, "was replaced by a newer one before it greeted");
+        }
         if (!MultiPendingLinks[i] && at < 0) at = i;
     }
+    relay_client_wait(socket->peerclient, now).last = now;
     if (at < 0) {
+        const auto since = [now](int i) {
+            const MultiPlayer* link = MultiPendingLinks[i];
+            return relay_client_wait(link->socket ? link->socket->peerclient : 0, now).since;
+        };
         at = 0;
         for (int i = 1; i < MULTI_PENDING_SIZE; ++i)
-            if (int32_t(MultiPendingLinks[i]->acceptedAt - MultiPendingLinks[at]->acceptedAt) < 0) at = i;
+            if (int32_t(since(i) - since(at)) < 0) at = i;
         close_pending(at, "made room for a newer one before it greeted");
     }
     MultiPlayer* link = new MultiPlayer(socket);
     link->pending = true;
-    link->acceptedAt = kxclock::ticks();
+    link->acceptedAt = accepted;
     link->id = -1;
     MultiPendingLinks[at] = link;
     return link;
@@ -579,6 +615,13 @@ void MultiPlayer::OnCloseSocket() {
     }
     if (SuperVisor || SuperVisorLesz) {
         closed = 1;
+        // A returning player whose link ends while the new host waits for the others has not come back: he may try
+        // again, and if he does not, the wait's end hands his empire on as any absent player's.
+        if (SuperVisorLesz) {
+            if (ReconnectIdNum > 1) --ReconnectIdNum;
+            if (ReconnectIdNum < ProgramMachines) wait_flag[1] = 0;
+            return;
+        }
         int empire = 0;
         // Only the first eight empires are players: their data is what the turn tables index. A link without a
         // client id of its own (a reconnection whose hello never came or was refused) was nobody's.
@@ -1035,6 +1078,7 @@ QTV_AT_START(Legacy_RegisterReset([] {
         delete link;
         link = nullptr;
     }
+    for (relay_client_wait_t& wait : relay_client_waits) wait = relay_client_wait_t{};
     delete MultiServer;
     MultiServer = nullptr;
     delete multi_listening_socket;

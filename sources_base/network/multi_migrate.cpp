@@ -115,27 +115,43 @@ void alone(int old_host) {
     take_over();
 }
 
+// Whether the new host took this player back on the link just made: it answers a reconnection at once while it
+// waits for the others. The link closing first, a refusal, or no answer within the time it waits is no.
+bool new_host_answers() {
+    const uint32_t start = kxclock::ticks();
+    const auto waiting = [] { return MultiServer && !MultiServer->closed && MultiServer->state == 0; };
+    while (waiting() && !YouAreDisconnected && int32_t(kxclock::ticks() - start) < NEW_HOST_WAIT_MS) {
+        qtvserver_update();
+        kxclock::delay(20);
+    }
+    return MultiServer && !MultiServer->closed && MultiServer->state > 0 && !YouAreDisconnected;
+}
+
+// A player cut off from the new host before it took him back tries it again, and failing that leaves with reason
+// 9: he never changes hosts on his own, which would have him play on alone while the others play on without him.
 bool reconnect(int new_host, int16_t my_id) {
     Multi_HostChangeRing(false, 0);
     SuperVisorLesz = false;
-    bool connected = false;
-    for (int attempt = 0; attempt < RECONNECT_TRIES && !connected; ++attempt) {
+    for (int attempt = 1; attempt <= RECONNECT_TRIES && !YouAreDisconnected; ++attempt) {
         WaitForFlag(1000, 2);
-        connected = MultiConnectClient(PlayerIPAddr[new_host], false).error == 0;
-    }
-    if (!connected) {
-        YouAreDisconnected = 1;
-        YouAreDisconnectedReason = MULTI_REASON_NO_NEW_HOST;
-        return false;
-    }
-    if (MultiServer && MultiServer->socket) {
+        if (MultiConnectClient(PlayerIPAddr[new_host], false).error != 0 || !MultiServer || !MultiServer->socket)
+            continue;
         MultiServer->id = my_id;
         MultiServer->reconnectMark = -1;
         const std::vector<uint8_t> hello = Multi_Greeting(true, true, my_id);
         MultiServer->Send(hello.data(), int(hello.size()));
         MultiSendAllFullData();
+        if (new_host_answers()) return true;
+        // This link's end is no host change.
+        host_lost = false;
+        SDL_Log("NETWORK: %s (empire %d), the new host, did not take this player back (try %d of %d)",
+                static_cast<const char*>(name_of(new_host)), new_host, attempt, RECONNECT_TRIES);
     }
-    return true;
+    if (!YouAreDisconnected) {
+        YouAreDisconnected = 1;
+        YouAreDisconnectedReason = MULTI_REASON_NO_NEW_HOST;
+    }
+    return false;
 }
 
 void become_host(int old_host) {
@@ -156,10 +172,10 @@ void become_host(int old_host) {
         int empire = 0;
         for (int e = 1; e <= players() && link->id >= 0 && !empire; ++e)
             if (PlayerHanyasKliens[e] == link->id) empire = e;
-        if (empire) {
+        if (empire && !link->closed) {
             back[empire] = true;
         } else {
-            // Its hello never came, or it names no player of this game.
+            // Its hello never came, it names no player of this game, or its link ended during the wait.
             MultiList[i] = nullptr;
             delete link;
         }

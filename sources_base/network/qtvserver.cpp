@@ -344,7 +344,8 @@ void qtvserver::unregistersocket(KeldraSocket* socket) {
     auto port = sockets.find(socket->localport);
     if (port == sockets.end()) return;
     auto rec = port->second.find(socket->peerclient);
-    if (rec == port->second.end()) return;
+    // The record may be a newer socket's, filed under the same key since: it is not this one's to remove.
+    if (rec == port->second.end() || rec->second.sock != socket) return;
     port->second.erase(rec);
     if (port->second.empty()) sockets.erase(port);
 }

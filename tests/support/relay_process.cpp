@@ -30,14 +30,15 @@ int milliseconds_left(std::chrono::steady_clock::time_point until) {
 
 } // namespace
 
-RelayProcess::RelayProcess(const std::string& program, int ping_ms, int stall_ms, int unfinished_ms) {
+RelayProcess::RelayProcess(const std::string& program, int ping_ms, int stall_ms, int unfinished_ms, int quiet_ms) {
     int out[2];
     if (pipe(out) != 0) return;
     const std::string ping = std::to_string(ping_ms), stall = std::to_string(stall_ms),
-                      unfinished = std::to_string(unfinished_ms);
+                      unfinished = std::to_string(unfinished_ms), quiet = std::to_string(quiet_ms);
     std::vector<const char*> args{program.c_str(), "--port", "0", "--ping-ms", ping.c_str()};
     if (stall_ms > 0) args.insert(args.end(), {"--stall-ms", stall.c_str()});
     if (unfinished_ms > 0) args.insert(args.end(), {"--unfinished-ms", unfinished.c_str()});
+    if (quiet_ms > 0) args.insert(args.end(), {"--quiet-ms", quiet.c_str()});
     args.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
@@ -146,6 +147,18 @@ bool RelayPeer::receive_starting(const std::string& prefix, std::string& message
     for (int left = ms; left > 0; left = milliseconds_left(until)) {
         if (!receive(message, left)) return false;
         if (message.rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+}
+
+bool RelayPeer::ended(int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (int left = ms; left > 0 && fd_ >= 0; left = milliseconds_left(until)) {
+        pollfd pf{fd_, POLLIN, 0};
+        if (poll(&pf, 1, left) <= 0) continue;
+        char bytes[16384];
+        const ssize_t got = recv(fd_, bytes, sizeof bytes, 0);
+        if (got <= 0) return true;
     }
     return false;
 }

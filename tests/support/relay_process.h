@@ -16,8 +16,9 @@ public:
     // Starts the program and waits (up to 30 s) for the port it announces; port() is 0 when it did not start. The
     // child is ended and reaped with the object, whether it started or not. With stall_ms above 0, a client that
     // reads nothing for that long is dropped, with unfinished_ms above 0 one that leaves a message unfinished for
-    // that long (the relay's own limits otherwise).
-    explicit RelayProcess(const std::string& program, int ping_ms = 10000, int stall_ms = 0, int unfinished_ms = 0);
+    // that long, with quiet_ms above 0 one that says nothing for that long (the relay's own limits otherwise).
+    explicit RelayProcess(const std::string& program, int ping_ms = 10000, int stall_ms = 0, int unfinished_ms = 0,
+                          int quiet_ms = 0);
     ~RelayProcess();
     RelayProcess(const RelayProcess&) = delete;
     RelayProcess& operator=(const RelayProcess&) = delete;
@@ -49,6 +50,8 @@ public:
     bool receive(std::string& message, int ms = 30000);
     // The next message that begins with prefix, skipping others (pings); false on time-out.
     bool receive_starting(const std::string& prefix, std::string& message, int ms = 30000);
+    // Reads past whatever comes until the relay closes the connection (true) or ms milliseconds pass (false).
+    bool ended(int ms = 30000);
 
 private:
     // Reads until the buffer holds n bytes; false when the time passed or the link closed first.

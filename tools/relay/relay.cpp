@@ -44,26 +44,58 @@ bool number(const std::map<std::string, std::string>& f, const char* key, int32_
     return true;
 }
 
+size_t relay_t::held() const {
+    size_t gone = 0;
+    for (int32_t id : dropped_) gone += clients_.count(id);
+    return clients_.size() - gone;
+}
+
+size_t relay_t::held_from(const std::string& address) const {
+    auto it = per_address_.find(address);
+    size_t n = it == per_address_.end() ? 0 : it->second;
+    for (int32_t id : dropped_) {
+        auto c = clients_.find(id);
+        if (c != clients_.end() && c->second.address == address) --n;
+    }
+    return n;
+}
+
+bool relay_t::make_room(const std::string* address) {
+    int32_t oldest = 0;
+    uint64_t since = 0;
+    for (const auto& [id, c] : clients_)
+        if (!c.spoke && !dropped_.count(id) && (!address || c.address == *address) &&
+            (oldest == 0 || c.connected_ms < since))
+            oldest = id, since = c.connected_ms;
+    if (oldest == 0) return false;
+    log("made-room", "client " + std::to_string(oldest) + " from " + clients_.at(oldest).address +
+                         " dropped for a newcomer: it said nothing in the " + std::to_string(now_ms_ - since) +
+                         " ms since it came");
+    drop(oldest);
+    return true;
+}
+
 int32_t relay_t::connect(const std::string& address) {
-    if (clients_.size() >= limits_.clients) {
-        log("refused-all", "a connection from " + address + " refused: " + std::to_string(clients_.size()) +
+    // A newcomer over a limit takes the place of a connection that has said nothing since it came: from its own
+    // address over that limit, from any over the limit of all.
+    if (held_from(address) >= limits_.clients_per_address && !make_room(&address)) {
+        log("refused-address", "a connection from " + address + " refused: it holds " +
+                                   std::to_string(held_from(address)) + " already");
+        return 0;
+    }
+    if (held() >= limits_.clients && !make_room(nullptr)) {
+        log("refused-all", "a connection from " + address + " refused: " + std::to_string(held()) +
                                " connections held");
         return 0;
     }
-    size_t& from_address = per_address_[address];
-    if (from_address >= limits_.clients_per_address) {
-        log("refused-address", "a connection from " + address + " refused: it holds " +
-                                   std::to_string(from_address) + " already");
-        return 0;
-    }
-    ++from_address;
+    ++per_address_[address];
     const int32_t id = next_id_++;
     std::string head;
     for (int i = 0; i < 4; ++i) head.push_back(char((uint32_t(id) >> (8 * i)) & 0xff));
     client_t& c = clients_[id];
     c.address = address;
     c.writing = std::move(head);
-    c.progress_ms = c.backlog_since = now_ms_;
+    c.progress_ms = c.backlog_since = c.connected_ms = c.heard_ms = now_ms_;
     count_output(c);
     return id;
 }
@@ -258,7 +290,8 @@ void relay_t::receive(int32_t client, const uint8_t* bytes, size_t n) {
         if (in.size() - at < 4 + size_t(length)) break;
         const std::string message = in.substr(at + 4, length);
         at += 4 + size_t(length);
-        it->second.input_since = now_ms_;
+        it->second.input_since = it->second.heard_ms = now_ms_;
+        it->second.spoke = true;
         count_input(it->second);
         handle(client, message);
     }
@@ -520,11 +553,19 @@ bool relay_t::has_output(int32_t client) const {
 }
 
 void relay_t::check_stalls() {
-    std::vector<int32_t> stalled, unfinished;
+    std::vector<int32_t> stalled, unfinished, quiet;
     for (const auto& [id, c] : clients_) {
         if (dropped_.count(id)) continue;
         if (has_output(id) && now_ms_ - c.progress_ms > limits_.stall_ms) stalled.push_back(id);
         else if (c.input_counted > 0 && now_ms_ - c.input_since > limits_.unfinished_ms) unfinished.push_back(id);
+        else if (c.input_counted == 0 && now_ms_ - c.heard_ms > limits_.quiet_ms) quiet.push_back(id);
+    }
+    for (int32_t id : quiet) {
+        const client_t& c = clients_.at(id);
+        log("dropped-quiet", "client " + std::to_string(id) + " from " + c.address + " said nothing for " +
+                                 std::to_string(limits_.quiet_ms) + " ms " +
+                                 (c.spoke ? "since its last message" : "since it came") + "; dropped");
+        drop(id);
     }
     for (int32_t id : stalled) {
         log("dropped-stalled", "client " + std::to_string(id) + " read nothing for " +

@@ -15,6 +15,9 @@
 // What the relay holds is bounded whatever its clients do: connections in all and from one address, a message
 // left unfinished past a time limit drops its client, and the unfinished messages and the output of all clients
 // together stay within budgets (over one, the client whose message began or whose backlog began longest ago goes).
+// A client that says nothing past the quiet limit is dropped (a game program speaks at once and answers every
+// ping), and a newcomer over a connection limit takes the place of the one that has said nothing since it came,
+// longest: connections held without a word lock nobody out.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +51,8 @@ constexpr size_t max_info_value = 64;
 constexpr size_t max_game_list = 256u << 10;
 // How long a client's output may wait with its socket taking nothing before the client counts as gone.
 constexpr uint64_t default_stall_ms = 15000;
+// How long a client may say nothing (six of the program's default ping periods).
+constexpr uint64_t default_quiet_ms = 60000;
 
 // What the relay holds at most. The program's defaults keep it well under 200 MB with every connection hostile;
 // the tests choose smaller ones.
@@ -56,6 +61,9 @@ struct limits_t {
     uint64_t stall_ms = default_stall_ms;
     // A message begun and not whole: even the largest crosses a slow line well within it.
     uint64_t unfinished_ms = 30000;
+    // No whole message from a client, since it came or since its last: a game program sends its first at once and
+    // answers every ping, so this is several ping periods.
+    uint64_t quiet_ms = default_quiet_ms;
     // Connections in all (the program lowers it to what its file limit allows) and from one address (a game of
     // eight behind one router, with room to spare).
     size_t clients = 512;
@@ -86,11 +94,11 @@ public:
     // can and reports it with written(), so that what the client has not read counts against its cap.
     std::string_view output(int32_t client);
     void written(int32_t client, size_t n);
-    // Drops every client whose output has waited past the stall limit with nothing written, or whose message
-    // has stayed unfinished past its limit.
+    // Drops every client whose output has waited past the stall limit with nothing written, whose message has
+    // stayed unfinished past its limit, or that has said nothing past the quiet limit.
     void check_stalls();
-    // Clients the relay gave up on (oversized or unfinished message, unread output, a budget full); the caller
-    // closes their sockets and then calls disconnect.
+    // Clients the relay gave up on (oversized or unfinished message, unread output, a budget full, nothing said,
+    // a newcomer's place); the caller closes their sockets and then calls disconnect.
     std::set<int32_t> take_dropped();
     size_t clients() const { return clients_.size(); }
     // The bytes held for a client's output, and how many of its messages were shed (for the tests and the
@@ -127,6 +135,9 @@ private:
         uint64_t backlog_since = 0; // when its output last began to wait
         uint64_t shed = 0;
         std::map<std::string, std::string> info;
+        uint64_t connected_ms = 0;
+        uint64_t heard_ms = 0; // its last whole message, or when it came
+        bool spoke = false;
         // Its connections at either end; how many of them it opened; the clients it shares an accepted
         // connection with, and how many.
         std::set<connection_t> links;
@@ -136,6 +147,12 @@ private:
     // Queues a message from a sender (0: the relay) for a client.
     void send(int32_t client, const std::string& message, int32_t from = 0);
     void drop(int32_t client);
+    // The connections held (those given up on are as good as gone), in all or from an address.
+    size_t held() const;
+    size_t held_from(const std::string& address) const;
+    // Drops the client that has said nothing since it came, longest (of the address when one is given), for a
+    // newcomer; false when every such client has spoken.
+    bool make_room(const std::string* address);
     void fill_batch(client_t& c);
     void shed_message(int32_t client, client_t& c, int32_t from);
     std::string game_list(const std::string& search) const;

@@ -1,8 +1,9 @@
 // qtv-relay: the relay server the game's network traffic travels through, on one thread with poll().
-//   qtv-relay [--bind ADDRESS] [--port N] [--ping-ms N] [--stall-ms N] [--unfinished-ms N]
+//   qtv-relay [--bind ADDRESS] [--port N] [--ping-ms N] [--stall-ms N] [--unfinished-ms N] [--quiet-ms N]
 // Port 0 (the default) takes a free port; the port in use is printed as "qtv-relay: listening on port N". A client
-// whose output its socket takes nothing of for the stall time (15 s by default), or whose message stays unfinished
-// for the unfinished time (30 s by default), is dropped.
+// whose output its socket takes nothing of for the stall time (15 s by default), whose message stays unfinished
+// for the unfinished time (30 s by default), or that says nothing for the quiet time (60 s, and at least three ping
+// periods, by default) is dropped.
 #include "tools/relay/relay.h"
 
 #include <arpa/inet.h>
@@ -62,22 +63,27 @@ int main(int argc, char** argv) {
     int port = 0;
     int ping_ms = 10000;
     qtvrelay::limits_t limits;
+    int quiet_ms = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if ((a == "--bind" || a == "--port" || a == "--ping-ms" || a == "--stall-ms" || a == "--unfinished-ms") &&
+        if ((a == "--bind" || a == "--port" || a == "--ping-ms" || a == "--stall-ms" || a == "--unfinished-ms" ||
+             a == "--quiet-ms") &&
             i + 1 < argc) {
             const std::string v = argv[++i];
             if (a == "--bind") bind_address = v;
             else if (a == "--port") port = std::atoi(v.c_str());
             else if (a == "--ping-ms") ping_ms = std::max(1, std::atoi(v.c_str()));
             else if (a == "--stall-ms") limits.stall_ms = uint64_t(std::max(1, std::atoi(v.c_str())));
+            else if (a == "--quiet-ms") quiet_ms = std::max(1, std::atoi(v.c_str()));
             else limits.unfinished_ms = uint64_t(std::max(1, std::atoi(v.c_str())));
         } else {
             std::fprintf(stderr, "usage: qtv-relay [--bind ADDRESS] [--port N] [--ping-ms N] [--stall-ms N] "
-                                 "[--unfinished-ms N]\n");
+                                 "[--unfinished-ms N] [--quiet-ms N]\n");
             return 2;
         }
     }
+    // A program that only answers pings says something once a ping period: the quiet limit spans several.
+    limits.quiet_ms = quiet_ms > 0 ? uint64_t(quiet_ms) : std::max(qtvrelay::default_quiet_ms, 3 * uint64_t(ping_ms));
     // Every connection is a file: the relay holds no more than its limit of open files leaves room for, so that
     // accepting never fails for want of one.
     rlimit files{};
@@ -158,14 +164,18 @@ int main(int argc, char** argv) {
             if ((fds[i].revents & POLLOUT) && !write_output(relay, ids[i], c.fd)) gone.push_back(ids[i]);
         }
         relay.check_stalls();
-        for (int32_t id : relay.take_dropped()) gone.push_back(id);
-        for (int32_t id : gone) {
-            auto it = conns.find(id);
-            if (it == conns.end()) continue;
-            close(it->second.fd);
-            conns.erase(it);
-            relay.disconnect(id);
-        }
+        const auto close_gone = [&] {
+            for (int32_t id : relay.take_dropped()) gone.push_back(id);
+            for (int32_t id : gone) {
+                auto it = conns.find(id);
+                if (it == conns.end()) continue;
+                close(it->second.fd);
+                conns.erase(it);
+                relay.disconnect(id);
+            }
+            gone.clear();
+        };
+        close_gone();
         if (fds[0].revents & POLLIN) {
             sockaddr_in from{};
             socklen_t from_len = sizeof from;
@@ -181,6 +191,8 @@ int main(int argc, char** argv) {
                     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
                     conns[id] = connection_t{fd};
                 }
+                // The connection whose place the newcomer took goes now, not after the next poll's wait.
+                close_gone();
             } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED) {
                 listen_again = now_ms() + 100;
             }

@@ -1,5 +1,7 @@
 #include "sources_base/network/multi_link.h"
 
+#include "kxlib/Tools/StringEncoder.h"
+
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/network/discovery.h"
 #include "sources_base/network/lobby.h"
@@ -663,7 +665,6 @@ TEST_F(NetLinks, ConnectionsWaitingForTheirGreetingAreBoundedInNumberAndTime) {
     int of41 = 0;
     for (MultiPlayer* link : MultiPendingLinks) of41 += link && link->socket->peerclient == 41;
     EXPECT_EQ(of41, 1);
-    EXPECT_EQ(relay.count_sent("cmd:disconnect,fc:41,"), 1);
     // With every place taken, the connection that waited longest makes room.
     NewConnectionAccepted(connected(70));
     EXPECT_EQ(pending_count(), MULTI_PENDING_SIZE);
@@ -684,6 +685,78 @@ TEST_F(NetLinks, ConnectionsWaitingForTheirGreetingAreBoundedInNumberAndTime) {
     EXPECT_EQ(relay.count_sent("cmd:disconnect,fc:55,"), 1);
     EXPECT_GE(log.count("sent no greeting in time"), 1);
     EXPECT_LE(log.count("sent no greeting in time"), 5) << "their lines are counted";
+}
+
+// A returning player's first connect gives up before the relay answers it, and he connects again from the same
+// port: the host accepts both, and the relay's data for that port is the newer connection's. The older one, never
+// greeted or seated already, ends without a word to the relay (a disconnect would end the newer one at the player),
+// and the greeting on the newer one reaches it and takes a slot.
+TEST_F(NetLinks, ARelayClientsNewerConnectionFromTheSamePortOutlivesTheOlderAndTakesItsGreeting) {
+    const std::string greeting = "fc:41,fp:105200,tp:5200|" +
+                                 StringEncoder::base64_encode(as_text(Multi_Greeting(false, false, 0)), false);
+    for (const bool older_seated : {false, true}) {
+        SCOPED_TRACE(older_seated ? "the older one greeted and took a seat" : "the older one never greeted");
+        Legacy_ResetAll();
+        MultiPlayerMode = true;
+        ProgramPlayers = 4;
+        KapcsolatEl = true;
+        ASSERT_EQ(MultiConnectServer().error, 0);
+        qtvserver::instance->parsemsg("fc:41,fp:105200,tp:5200|!connect!");
+        if (older_seated) {
+            qtvserver::instance->parsemsg(greeting);
+            ASSERT_EQ(MultiListNum, 1);
+            ASSERT_EQ(PlayerHanyasKliens[1], 1);
+        }
+        relay.take_sent();
+        qtvserver::instance->parsemsg("fc:41,fp:105200,tp:5200|!connect!");
+        EXPECT_EQ(relay.count_sent("cmd:disconnect,"), 0) << "the relay would end the newer connection";
+        qtvserver::instance->parsemsg(greeting);
+        MultiHandleClosure();
+        MultiPlayer* live = nullptr;
+        int lives = 0;
+        for (int i = 0; i < MultiListNum; ++i)
+            if (MultiList[i] && !MultiList[i]->closed) ++lives, live = MultiList[i];
+        ASSERT_EQ(lives, 1);
+        ASSERT_NE(live->socket, nullptr);
+        EXPECT_EQ(live->state, 1);
+        EXPECT_EQ(qtvserver::instance->sockets[MULTI_HOST_PORT][41].sock, live->socket);
+        EXPECT_EQ(live->id, older_seated ? 2 : 1);
+        EXPECT_EQ(PlayerHanyasKliens[1], live->id) << "the seat is the newer connection's";
+        bool hello = false;
+        for (const testsupport::FakeRelay::Data& d : relay.take_data())
+            hello |= d.head == "fp:5200,tc:41,tp:105200" && d.bytes == as_text(Multi_Greeting(false, true, live->id));
+        EXPECT_TRUE(hello);
+        EXPECT_EQ(relay.count_sent("cmd:disconnect,"), 0);
+        MultiCloseServer(-1, false);
+    }
+}
+
+// Relay clients that connect again and again keep the place of their first connection in the order of who makes
+// room, even once a connection of theirs ran out of time: the newcomer among them is not the one that waited
+// longest, and its greeting takes its slot. A relay client whose connection ran out of time still has the time of a
+// greeting on its next one.
+TEST_F(NetLinks, ReconnectingRelayClientsMakeRoomBeforeANewcomerWhoseGreetingTakesItsSlot) {
+    testsupport::FakeClock clock(5000);
+    SuperVisor = true;
+    KapcsolatEl = true;
+    for (int i = 0; i < MULTI_PENDING_SIZE; ++i) NewConnectionAccepted(connected(40 + i));
+    clock.advance(MULTI_GREETING_MS + 1);
+    MultiHandleClosure();
+    EXPECT_EQ(pending_count(), 0) << "their time ran out";
+    for (int i = 0; i < MULTI_PENDING_SIZE - 1; ++i) NewConnectionAccepted(connected(40 + i));
+    MultiHandleClosure();
+    EXPECT_EQ(pending_count(), MULTI_PENDING_SIZE - 1) << "each has its own time again";
+    clock.advance(1000);
+    NewConnectionAccepted(connected(70));
+    for (int round = 0; round < 3; ++round) {
+        clock.advance(100);
+        for (int i = 0; i < MULTI_PENDING_SIZE; ++i) NewConnectionAccepted(connected(40 + i));
+        ASSERT_NE(pending_of(70), nullptr) << "round " << round;
+        EXPECT_EQ(pending_count(), MULTI_PENDING_SIZE);
+    }
+    feed(pending_of(70), first_greeting);
+    ASSERT_EQ(MultiListNum, 1);
+    EXPECT_EQ(MultiList[0]->socket->peerclient, 70);
 }
 
 TEST_F(NetLinks, ASecondJoinWhileOneIsUnderWayIsRefusedWithReasonThree) {

@@ -81,6 +81,22 @@ protected:
         Multi_HandleHostLost();
     }
     static bool listens_on(int port) { return multi_listening_socket && multi_listening_socket->localport == port; }
+    // The new host's answer to a reconnection, from its machine, on this player's link to its 5201.
+    static std::string answer_of(int relay_client) {
+        const std::vector<uint8_t> answer = Multi_Greeting(true, false, 0);
+        return "fc:" + std::to_string(relay_client) + ",fp:5201,tp:105201|" +
+               StringEncoder::base64_encode(std::string(answer.begin(), answer.end()), false);
+    }
+    // A reconnection from the relay client: its connection to this player's 5201 and, unless only the connection,
+    // its hello naming client id 2 (empire 4's).
+    static std::string hello_from(int relay_client) {
+        const std::vector<uint8_t> hello = Multi_Greeting(true, true, 2);
+        return "fc:" + std::to_string(relay_client) + ",fp:105201,tp:5201|" +
+               StringEncoder::base64_encode(std::string(hello.begin(), hello.end()), false);
+    }
+    static std::string connect_from(int relay_client) {
+        return "fc:" + std::to_string(relay_client) + ",fp:105201,tp:5201|!connect!";
+    }
 
     testsupport::FakeClock clock{100000};
     std::optional<testsupport::FakeRelay> relay;
@@ -90,9 +106,11 @@ TEST_F(HostChange, TheLowestHumanHostsAndEmpireFourReconnectsToItOn5201WithItsOl
     game_as(4);
     std::strcpy(PlayerNev[2], "Lena");
     testsupport::LogCapture log;
-    // Empire 2's machine answers the connect to its 5201.
+    // Empire 2's machine answers the connect to its 5201, and the reconnection's hello.
     clock.on_delay = [&] {
         if (relay->count_sent("cmd:connect,") > 0 && qtvserver::instance->ackstate == 1) relay->deliver("ack:ok");
+        if (relay->count_sent("cmd:send,fp:105201,tc:77,tp:5201|") > 0 && MultiServer && MultiServer->state == 0)
+            relay->deliver(answer_of(RELAY_OF_2));
     };
     host_goes();
     EXPECT_EQ(ServerBirodalom, 2);
@@ -125,6 +143,123 @@ TEST_F(HostChange, AClientThatReachesNoNewHostInThreeTriesLeavesWithReason9) {
     EXPECT_FALSE(MultiPlayerMode);
     EXPECT_FALSE(GameStarted);
     EXPECT_EQ(MultiServer, nullptr);
+}
+
+// Empire 4's link to the new host ends before the new host has answered its hello, or no answer comes: it tries the
+// new host again and comes back, or after three tries leaves with reason 9. It never takes the host's part itself,
+// which would have it play on alone while the others play on.
+TEST_F(HostChange, AClientCutOffFromTheNewHostTriesItAgainAndFailingThatLeavesWithReason9) {
+    struct Case {
+        const char* what;
+        int cuts;       // the tries whose link the new host's end closes before its answer
+        bool answers;   // the new host answers a hello that is not cut off
+        bool back;
+    } cases[] = {
+        {"cut off once, then taken back", 1, true, true},
+        {"cut off twice, then taken back", 2, true, true},
+        {"cut off every time", 3, true, false},
+        {"never answered", 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        game_as(4);
+        std::strcpy(PlayerNev[2], "Lena");
+        int connects = 0, handled = 0;
+        std::vector<std::string> sent;
+        clock.on_delay = [&] {
+            for (std::string& m : relay->take_sent()) {
+                if (m.rfind("cmd:connect,fp:105201,tc:77,tp:5201", 0) == 0) {
+                    ++connects;
+                    relay->deliver("ack:ok");
+                }
+                sent.push_back(std::move(m));
+            }
+            const bool hello = std::any_of(sent.begin(), sent.end(), [](const std::string& m) {
+                return m.rfind("cmd:send,fp:105201,tc:77,tp:5201|", 0) == 0;
+            });
+            if (!hello || handled == connects || !MultiServer || MultiServer->state != 0) return;
+            handled = connects;
+            sent.clear();
+            if (connects <= c.cuts) relay->deliver("fc:77,fp:5201,tp:105201|");
+            else if (c.answers) relay->deliver(answer_of(RELAY_OF_2));
+        };
+        testsupport::LogCapture log;
+        host_goes();
+        // The game goes on: what the relay brings meanwhile is handled at the next network pass.
+        clock.delay(20);
+        qtvserver_update();
+        Multi_HandleHostLost();
+        clock.on_delay = nullptr;
+        EXPECT_FALSE(SuperVisor) << "this player took the host's part";
+        EXPECT_EQ(ServerBirodalom, 2);
+        EXPECT_EQ(connects, c.back ? c.cuts + 1 : 3);
+        EXPECT_EQ(log.count("NETWORK: Lena (empire 2), the new host, did not take this player back"),
+                  c.back ? c.cuts : 3);
+        if (c.back) {
+            EXPECT_EQ(YouAreDisconnected, 0);
+            ASSERT_NE(MultiServer, nullptr);
+            EXPECT_EQ(MultiServer->state, 10);
+            EXPECT_EQ(MultiServer->id, 2);
+            EXPECT_TRUE(GameStarted);
+            EXPECT_EQ(Reconnecting, 0);
+            continue;
+        }
+        EXPECT_EQ(YouAreDisconnected, 1);
+        EXPECT_EQ(YouAreDisconnectedReason, MULTI_REASON_NO_NEW_HOST);
+        EXPECT_EQ(AktKep, SCREEN_MAIN_MENU);
+        EXPECT_FALSE(GameStarted);
+        EXPECT_EQ(MultiServer, nullptr);
+    }
+}
+
+// Empire 4's first connection to the new host is slow: the new host has it, and then its second one from the same
+// port, with the hello on the second; or its link ends after its hello and it comes back on a new one. Either way
+// the new host takes it back on the link that greeted last, and empire 4 plays on, no stand-in.
+TEST_F(HostChange, TheNewHostTakesBackAReturningPlayerOnHisLaterConnection) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::string>> steps; // what the relay brings at each look of the new host's wait
+        bool no_disconnect; // the new host says nothing that would end the returning player's links
+    } cases[] = {
+        {"two connections, the hello on the second",
+         {{connect_from(RELAY_OF_4)}, {connect_from(RELAY_OF_4), hello_from(RELAY_OF_4)}}, true},
+        {"the link ends after its hello, a new one greets",
+         {{connect_from(RELAY_OF_4), hello_from(RELAY_OF_4), "fc:88,fp:105201,tp:5201|"},
+          {connect_from(RELAY_OF_4), hello_from(RELAY_OF_4)}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        game_as(2);
+        size_t step = 0;
+        clock.on_delay = [&] {
+            if (!MultiPlayerReconnectingMode || step >= c.steps.size()) return;
+            for (const std::string& m : c.steps[step]) relay->deliver(m);
+            ++step;
+        };
+        host_goes();
+        EXPECT_EQ(step, c.steps.size()) << "the wait ended before the player was back";
+        EXPECT_TRUE(SuperVisor);
+        int links = 0;
+        for (int i = 0; i < MultiListNum; ++i) {
+            if (!MultiList[i]) continue;
+            ++links;
+            EXPECT_EQ(MultiList[i]->id, 2);
+            EXPECT_EQ(MultiList[i]->state, 10);
+            ASSERT_NE(MultiList[i]->socket, nullptr);
+            EXPECT_EQ(qtvserver::instance->sockets[MULTI_CLIENT_PORT][RELAY_OF_4].sock, MultiList[i]->socket);
+        }
+        EXPECT_EQ(links, 1);
+        EXPECT_EQ(Multi_HostChangeStandIns, 0u);
+        EXPECT_LT(datarecv_lasts[4], Multi_ido + 6) << "empire 4 plays on";
+        if (c.no_disconnect) {
+            EXPECT_EQ(relay->count_sent("cmd:disconnect,fc:88,"), 0);
+        }
+    }
 }
 
 TEST_F(HostChange, TheNewHostWaitsTenSecondsDropsWhoDidNotComeBackAndListensOn5200) {

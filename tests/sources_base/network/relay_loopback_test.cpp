@@ -119,6 +119,49 @@ TEST_F(RelayLoopback, AClientJoinsAHostChatsAndSeesItGo) {
     ASSERT_TRUE(pump_until([] { return MultiServer->closed == 1; }));
 }
 
+// This program hosts a lobby; a returning player's first connect gives up before the relay's answer, and he connects
+// again from the same port and greets there. The host answers the greeting with his client id on the newer
+// connection, and nothing it does ends that connection at the player's end.
+TEST_F(RelayLoopback, APlayersSecondConnectionFromTheSamePortIsAnsweredAndKept) {
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
+    ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
+    qtv_serveraddress = "127.0.0.1";
+    qtv_serverport = relay.port();
+    ASSERT_TRUE(qtvserver_init(false));
+    const std::string host = std::to_string(qtvserver::instance->myid);
+    MultiPlayerMode = true;
+    KapcsolatEl = true;
+    EN = 1;
+    ProgramPlayers = 4;
+    for (int e = 1; e <= 18; ++e) PlayerKi[e] = 2;
+    ASSERT_EQ(MultiConnectServer().error, 0);
+    testsupport::RelayPeer player(relay.port());
+    ASSERT_NE(player.id(), 0);
+    const std::string link = "fp:105200,tc:" + host + ",tp:5200";
+    ASSERT_TRUE(player.send("cmd:connect," + link));
+    ASSERT_TRUE(player.send("cmd:connect," + link));
+    const std::vector<uint8_t> greeting = Multi_Greeting(false, false, 0);
+    ASSERT_TRUE(player.send("cmd:send," + link + "|" + b64(std::string(greeting.begin(), greeting.end()))));
+    const std::string from_host = "fc:" + host + ",fp:5200,tp:105200|", ended = "fc:" + host + ",fp:0,tp:105200|";
+    std::string answer;
+    bool cut = false;
+    ASSERT_TRUE(pump_until([&] {
+        std::string m;
+        while (player.receive(m, 20)) {
+            cut |= m == ended;
+            if (m.rfind(from_host, 0) == 0 && m != ended && answer.empty())
+                answer = StringEncoder::base64_decode(m.substr(from_host.size()));
+        }
+        return cut || !answer.empty();
+    })) << "the host answered nothing";
+    EXPECT_FALSE(cut) << "the host ended the player's connection";
+    const std::vector<uint8_t> hello = Multi_Greeting(false, true, 1);
+    EXPECT_EQ(answer, std::string(hello.begin(), hello.end()));
+    ASSERT_EQ(MultiListNum, 1);
+    ASSERT_NE(MultiList[0]->socket, nullptr);
+    EXPECT_EQ(qtvserver::instance->sockets[MULTI_HOST_PORT][player.id()].sock, MultiList[0]->socket);
+}
+
 TEST_F(RelayLoopback, AConnectToNobodyIsRefusedAndLeavesNothing) {
     testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
     ASSERT_NE(relay.port(), 0);

@@ -338,8 +338,8 @@ TEST(Relay, WhatAClientAnnouncesIsBoundedAndTheGameListFitsTheClientsCap) {
     EXPECT_GT(std::count(lists[0].begin(), lists[0].end(), '|'), 100) << "as many hosts as fit";
 }
 
-// Connections are bounded in all and from one address: a refused one gets no id (the program closes it), and a
-// client that goes frees its place.
+// Connections that have spoken are bounded in all and from one address: a refused one gets no id (the program
+// closes it), and a client that goes frees its place.
 TEST(Relay, ConnectionsAreBoundedInAllAndFromOneAddress) {
     qtvrelay::limits_t limits;
     limits.clients = 5;
@@ -354,6 +354,7 @@ TEST(Relay, ConnectionsAreBoundedInAllAndFromOneAddress) {
         const int32_t id = r.connect(address);
         EXPECT_EQ(id != 0, taken);
         if (id) ids.push_back(id);
+        if (id) relay_say(r, id, "pong:1");
     }
     EXPECT_EQ(r.clients(), 5u);
     // The first client of 10.0.0.1 goes: its address may connect again, and the relay is full once more.
@@ -361,6 +362,7 @@ TEST(Relay, ConnectionsAreBoundedInAllAndFromOneAddress) {
     const int32_t again = r.connect("10.0.0.1");
     ASSERT_NE(again, 0);
     EXPECT_EQ(r.take_output(again).size(), 4u) << "its id";
+    relay_say(r, again, "pong:1");
     EXPECT_EQ(r.connect("10.0.0.4"), 0);
     EXPECT_EQ(r.connect("10.0.0.1"), 0);
 }
@@ -405,6 +407,87 @@ TEST(Relay, AMessageLeftUnfinishedPastItsLimitDropsItsClient) {
             EXPECT_EQ(r.input_held(), 0u) << "its bytes are let go";
         }
     }
+}
+
+// A client that says nothing past the quiet limit, since it came or since its last whole message, is dropped with
+// one line naming it; one that speaks within it stays, and one with a message under way is left to that message's
+// own limit.
+TEST(Relay, AClientThatSaysNothingPastTheQuietLimitIsDroppedAndNamed) {
+    const std::string pong = relay_frame("pong:1");
+    struct case_t {
+        const char* name;
+        std::vector<std::pair<uint64_t, std::string>> deliveries; // (time, bytes)
+        uint64_t last;                                            // the last moment it is kept
+        const char* why;                                          // the log's words, null: kept for good here
+    };
+    const case_t cases[] = {
+        {"silent", {}, 11000, "since it came"},
+        {"answers a ping, then nothing", {{10500, pong}}, 11500, "since its last message"},
+        {"answers every ping", {{10500, pong}, {11400, pong}, {12300, pong}, {13200, pong}}, 14200, "since its last"},
+        {"a message under way", {{10900, pong.substr(0, 5)}}, 11900, nullptr},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        qtvrelay::limits_t limits;
+        limits.quiet_ms = 1000;
+        limits.unfinished_ms = 5000;
+        qtvrelay::relay_t r(limits);
+        r.set_clock(10000);
+        const int32_t id = r.connect("10.0.0.7");
+        r.take_output(id);
+        for (uint64_t t = 10000; t <= c.last + 100; t += 100) {
+            r.set_clock(t);
+            for (const auto& [at, bytes] : c.deliveries)
+                if (at > t - 100 && at <= t) relay_bytes(r, id, bytes);
+            testing::internal::CaptureStderr();
+            r.check_stalls();
+            const std::string log = testing::internal::GetCapturedStderr();
+            const std::set<int32_t> dropped = r.take_dropped();
+            if (t <= c.last || !c.why) {
+                ASSERT_TRUE(dropped.empty()) << t;
+                continue;
+            }
+            EXPECT_EQ(dropped, std::set<int32_t>{id}) << t;
+            EXPECT_NE(log.find("client " + std::to_string(id) + " from 10.0.0.7 said nothing for 1000 ms " + c.why),
+                      std::string::npos)
+                << log;
+            break;
+        }
+    }
+}
+
+// Over the limit of connections in all or from one address, a newcomer takes the place of the client that has
+// said nothing since it came, longest (one of its own address over that limit); clients that have spoken keep
+// theirs, and with no silent one left the newcomer is refused.
+TEST(Relay, ANewcomerOverALimitTakesThePlaceOfTheLongestSilentClient) {
+    qtvrelay::limits_t limits;
+    limits.clients = 4;
+    limits.clients_per_address = 2;
+    qtvrelay::relay_t r(limits);
+    int32_t first[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        r.set_clock(1000 + uint64_t(i));
+        first[i] = r.connect(i % 2 ? "10.0.0.2" : "10.0.0.1");
+        ASSERT_NE(first[i], 0);
+    }
+    const int32_t a1 = first[0], b1 = first[1], a2 = first[2], b2 = first[3];
+    relay_say(r, a1, "cmd:query,plf:12,str:");
+    r.set_clock(2000);
+    // The relay is full: the silent client that came first goes, whatever its address.
+    const int32_t c1 = r.connect("10.0.0.3");
+    ASSERT_NE(c1, 0);
+    EXPECT_EQ(r.take_dropped(), std::set<int32_t>{b1});
+    r.disconnect(b1);
+    // 10.0.0.1 holds its two: its silent one makes room, never its talking one nor another address's.
+    const int32_t a3 = r.connect("10.0.0.1");
+    ASSERT_NE(a3, 0);
+    EXPECT_EQ(r.take_dropped(), std::set<int32_t>{a2});
+    r.disconnect(a2);
+    for (int32_t talker : {a3, b2, c1}) relay_say(r, talker, "pong:1");
+    EXPECT_EQ(r.connect("10.0.0.4"), 0) << "everyone has spoken";
+    EXPECT_EQ(r.connect("10.0.0.1"), 0);
+    EXPECT_TRUE(r.take_dropped().empty());
+    EXPECT_EQ(r.clients(), 4u);
 }
 
 // Unfinished messages of many clients together stay within their budget: the client whose message began longest
@@ -511,15 +594,18 @@ TEST(Relay, PingsReachEveryClient) {
 
 // The program itself, in a process of its own on a free loopback port, with bare peers of the test's.
 
-// It takes so many connections from one address and closes the next at once, while another address is still
-// served; when one of them goes, its address may connect again.
+// It takes so many connections from one address that have spoken and closes the next at once, while another
+// address is still served; when one of them goes, its address may connect again.
 TEST(RelayProgram, ConnectionsFromOneAddressAreBounded) {
     testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
     ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
     std::vector<std::unique_ptr<testsupport::RelayPeer>> held;
+    std::string answer;
     for (size_t i = 0; i < qtvrelay::limits_t{}.clients_per_address; ++i) {
         held.push_back(std::make_unique<testsupport::RelayPeer>(relay.port()));
         ASSERT_NE(held.back()->id(), 0) << i;
+        ASSERT_TRUE(held.back()->send("cmd:query,plf:12,str:"));
+        ASSERT_TRUE(held.back()->receive_starting("gamelist:", answer)) << i;
     }
     EXPECT_EQ(testsupport::RelayPeer(relay.port()).id(), 0) << "one too many from 127.0.0.1";
     testsupport::RelayPeer other(relay.port(), "127.0.0.2");
@@ -533,6 +619,36 @@ TEST(RelayProgram, ConnectionsFromOneAddressAreBounded) {
     ASSERT_TRUE(other.receive_starting("disconnected:" + std::to_string(gone), message));
     testsupport::RelayPeer again(relay.port());
     EXPECT_NE(again.id(), 0);
+}
+
+// Sixteen addresses hold thirty-two connections each and say nothing, as many as the relay takes: a newcomer still
+// gets its id and its answer, in the place of the first of them, which the relay closes.
+TEST(RelayProgram, SilentConnectionsInNumbersLockNobodyOut) {
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
+    ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
+    std::vector<std::unique_ptr<testsupport::RelayPeer>> silent;
+    for (int address = 1; address <= 16; ++address) {
+        const std::string from = "127.0.0." + std::to_string(address);
+        for (size_t i = 0; i < qtvrelay::limits_t{}.clients_per_address; ++i) {
+            silent.push_back(std::make_unique<testsupport::RelayPeer>(relay.port(), from.c_str()));
+            ASSERT_NE(silent.back()->id(), 0) << from << " " << i;
+        }
+    }
+    testsupport::RelayPeer newcomer(relay.port(), "127.0.1.1");
+    ASSERT_NE(newcomer.id(), 0) << "locked out";
+    ASSERT_TRUE(newcomer.send("cmd:query,plf:12,str:"));
+    std::string message;
+    EXPECT_TRUE(newcomer.receive_starting("gamelist:", message));
+    EXPECT_TRUE(silent.front()->ended()) << "the first silent connection made room";
+}
+
+// A connection that says nothing is closed once the quiet limit has passed.
+TEST(RelayProgram, AConnectionThatSaysNothingIsClosed) {
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM, 10000, 0, 0, 500);
+    ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
+    testsupport::RelayPeer silent(relay.port());
+    ASSERT_NE(silent.id(), 0);
+    EXPECT_TRUE(silent.ended());
 }
 
 // A message announced at the largest size and left unfinished: once its limit passes, the program drops the
