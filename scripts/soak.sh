@@ -127,8 +127,10 @@ start_display
 start_load
 echo "soak: $RUNS runs, load: $GL copies of the game on software GL, $(($(nproc) * BUSY)) busy loops and a build of" \
   "$BUILD_JOBS jobs, on $(nproc) cores"
-# The load average takes a minute to rise to the load.
-sleep 60
+# The load average takes a minute to rise to the load. (Waited for in the background, so that a signal ends the soak
+# at once.)
+sleep 60 &
+wait $!
 
 failed=0
 for run in $(seq "$RUNS"); do
