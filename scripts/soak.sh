@@ -121,13 +121,16 @@ rm -rf "$OUT"
 mkdir -p "$OUT"
 entry_limits >"$OUT/limits"
 # The entries labelled gl, one name a line.
-ctest --test-dir "$BUILD_DIR" -N -L '^gl$' | sed -nE 's/^ *Test +#[0-9]+: ([^ ]+)$/\1/p' >"$OUT/gl-entries"
+find "$BUILD_DIR" -name CTestTestfile.cmake -not -path "*/_deps/*" -exec grep -h '^set_tests_properties' {} + |
+  sed -nE 's/^set_tests_properties\(\[=\[([^]]*)\]=\].* LABELS "([^"]*;)?gl(;[^"]*)?".*/\1/p' >"$OUT/gl-entries"
 start_display
 start_load
 echo "soak: $RUNS runs, load: $GL copies of the game on software GL, $(($(nproc) * BUSY)) busy loops and a build of" \
   "$BUILD_JOBS jobs, on $(nproc) cores"
-# The load average takes a minute to rise to the load.
-sleep 60
+# The load average takes a minute to rise to the load. (Waited for in the background, so that a signal ends the soak
+# at once.)
+sleep 60 &
+wait $!
 
 failed=0
 for run in $(seq "$RUNS"); do
