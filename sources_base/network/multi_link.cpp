@@ -336,6 +336,9 @@ void MultiPlayer::ReceiveData(const uint8_t* chunk) {
         }
         YouAreDisconnected = 1;
         YouAreDisconnectedReason = le_get16(chunk + 2);
+        // A program of another build hears why only here: the host told it.
+        if (YouAreDisconnectedReason == MULTI_REASON_VERSION)
+            SDL_Log("NETWORK: the host refused this program: the game runs another version of it");
     };
     switch (state) {
     case -1:

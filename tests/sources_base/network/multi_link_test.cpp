@@ -253,9 +253,11 @@ TEST_F(NetLinks, AProgramOfAnotherBuildIsRefusedAndItsPlayerIsToldWhy) {
     MultiPlayerMode = true;
     AktKep = 2;
     MultiServer = new MultiPlayer(connected(50, 105200));
+    testsupport::LogCapture told;
     feed(MultiServer, refusal);
     EXPECT_EQ(YouAreDisconnected, 1);
     EXPECT_EQ(YouAreDisconnectedReason, MULTI_REASON_VERSION);
+    EXPECT_EQ(told.count("NETWORK: the host refused this program: the game runs another version of it"), 1);
     // The build before this one: its identity is not this build's, so it refuses this build's greeting alike.
     const Bytes older = link_bytes({'Q', 'T', 'V', 'p', '2', '3', '0'});
     EXPECT_NE(Bytes(first_greeting.begin(), first_greeting.begin() + 7), older);

@@ -76,6 +76,12 @@ protected:
         multi_listening_socket->Listen();
         relay->take_sent();
     }
+    // The machine of the relay client connects to this peer's 5201 and greets as the client id's player coming back.
+    void comes_back(int relay_client, int16_t id) {
+        const std::string from = "fc:" + std::to_string(relay_client) + ",fp:105201,tp:5201|";
+        relay->deliver(from + "!connect!");
+        relay->deliver(from + StringEncoder::base64_encode(testsupport::greeting(true, true, id), false));
+    }
     static void host_goes() {
         Multi_HostLost();
         Multi_HandleHostLost();
@@ -294,9 +300,7 @@ TEST_F(HostChange, TheNewHostTakesBackTheClientWhoseHelloArrives) {
     clock.on_delay = [&] {
         if (sent || !MultiPlayerReconnectingMode) return;
         sent = true;
-        relay->deliver("fc:88,fp:105201,tp:5201|!connect!");
-        relay->deliver("fc:88,fp:105201,tp:5201|" +
-                       StringEncoder::base64_encode(testsupport::greeting(true, true, 2), false));
+        comes_back(RELAY_OF_4, 2);
     };
     const uint32_t start = clock.ticks();
     host_goes();
@@ -462,15 +466,11 @@ TEST_F(HostChange, AVersionThatCannotBeTheOldHostsTurnIsDroppedAndVersionsThatDi
         clock.on_delay = [&] {
             if (sent || !MultiPlayerReconnectingMode) return;
             sent = true;
-            relay->deliver("fc:88,fp:105201,tp:5201|!connect!");
-            relay->deliver("fc:88,fp:105201,tp:5201|" +
-                           StringEncoder::base64_encode(testsupport::greeting(true, true, 2), false));
+            comes_back(RELAY_OF_4, 2);
             relay->deliver("fc:88,fp:105201,tp:5201|" +
                            version(4, two ? mark(1) : testsupport::record(MULTI_PAUSE, 1, {testsupport::Bytes{1}})));
             if (!two) return;
-            relay->deliver("fc:66,fp:105201,tp:5201|!connect!");
-            relay->deliver("fc:66,fp:105201,tp:5201|" +
-                           StringEncoder::base64_encode(testsupport::greeting(true, true, 3), false));
+            comes_back(RELAY_OF_3, 3);
             relay->deliver("fc:66,fp:105201,tp:5201|" + version(3, mark(2)));
         };
         testsupport::LogCapture log;
