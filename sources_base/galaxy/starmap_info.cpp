@@ -189,8 +189,9 @@ void sminfo_kirak(const std::vector<sminfo_sor_t>& sorok, int x, int y, int flag
     const size_t n = SMINFO_MEZO;
     for (const sminfo_sor_t& s : sorok) {
         const bool vag = s.vag > 0 && s.szoveg.size() > n && s.vag <= n && s.szoveg.size() - s.vag <= n;
-        const std::vector<std::string> sorai =
-            vag ? std::vector<std::string>{s.szoveg.substr(0, s.vag), s.szoveg.substr(s.vag)} : sminfo_sorokra(s.szoveg, n);
+        const std::vector<std::string> sorai = vag ? std::vector<std::string>{s.szoveg.substr(0, s.vag),
+                                                                               s.szoveg.substr(s.vag)}
+                                                   : sminfo_sorokra(s.szoveg, n);
         for (const std::string& r : sorai) {
             reszek.push_back({r, s.betu, s.szin});
             magas += CharYMeret[s.betu];

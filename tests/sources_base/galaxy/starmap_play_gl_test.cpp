@@ -237,7 +237,8 @@ TEST_F(StarmapPlay, ARightClickOnAnEnemyPlanetsBodyOrNameAttacksItAndTheTroopsLa
         SCOPED_TRACE(c.name);
         if (c.close_up && StarmapZoom < 550) {
             // The radar map's point of the planet brings the camera over it; keypad + closes in.
-            const point_t radar{int(std::lround(274 + 92 * (0.5f - px / 600))), int(std::lround(388 + 65 * (0.5f + py / 600)))};
+            const point_t radar{int(std::lround(274 + 92 * (0.5f - px / 600))),
+                                int(std::lround(388 + 65 * (0.5f + py / 600)))};
             player->click(radar);
             ASSERT_TRUE(player->until([&] { return on_map(px, py).found() && !TargetMozogj; }, 100));
             for (int i = 0; i < 100 && StarmapZoom < 550; ++i) player->hold(SDLK_KP_PLUS, 2);
@@ -258,7 +259,8 @@ TEST_F(StarmapPlay, ARightClickOnAnEnemyPlanetsBodyOrNameAttacksItAndTheTroopsLa
         if (c.on_body) {
             EXPECT_TRUE(body_pixel(&frame[(size_t(479 - at.y) * 640 + size_t(at.x)) * 4])) << "the body drawn there";
         }
-        ASSERT_FALSE(within_the_stars_reach(at, target)) << "(" << at.x << ", " << at.y << ") away from the star's point";
+        ASSERT_FALSE(within_the_stars_reach(at, target))
+            << "(" << at.x << ", " << at.y << ") away from the star's point";
         player->click(at, SDL_BUTTON_RIGHT);
         save_screenshot(read_frame(), std::string("_planet_attack_") + (c.close_up ? "close_" : "open_") +
                                           (c.on_body ? "body" : "name"));
