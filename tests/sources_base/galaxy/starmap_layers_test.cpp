@@ -832,6 +832,38 @@ TEST_F(StarmapLayers, TheLastOrderIsRedForAnAttackAndFadesWithItsTime) {
     EXPECT_EQ(find(texts_of([] { StarmapGfx2D_1(); }), "Go"), nullptr);
 }
 
+// The last order's words stay left of the control bar, which the later layers draw from x 170 over the map: an
+// order of 27 letters keeps its line, a longer one goes on in rows above it, cut at a blank, its last row in the
+// line's place.
+TEST_F(StarmapLayers, ALongLastOrderGoesOnInRowsAboveLeftOfTheControlBar) {
+    StarmapLastCommandMod = 2;
+    struct {
+        const char* order;
+        std::vector<std::string> rows;
+    } const cases[] = {
+        {"Attacking Ardent Reach", {"Attacking Ardent Reach"}},
+        {"Moving to a point in space", {"Moving to a point in space"}},
+        {"Attacking Antarian Empire fleet", {"Attacking Antarian Empire", "fleet"}},
+        {"Attacking Twenty Letters Planet", {"Attacking Twenty Letters", "Planet"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        StarmapLastCommandString = c.order;
+        StarmapLastCommandTime = 100;
+        std::vector<const testsupport::drawn_text_t*> rows;
+        const texts_t texts = texts_of([] { StarmapGfx2D_1(); });
+        for (const auto& t : texts)
+            if (t.x == 6 && t.font == 2) rows.push_back(&t);
+        ASSERT_EQ(rows.size(), c.rows.size());
+        for (size_t k = 0; k < rows.size(); ++k) {
+            EXPECT_EQ(rows[k]->text, c.rows[k]);
+            EXPECT_LE(rows[k]->x + 6 * float(rows[k]->text.size()), 170) << rows[k]->text;
+            EXPECT_EQ(rows[k]->y, 412 - 9 * float(rows.size() - 1 - k)) << rows[k]->text;
+        }
+    }
+    StarmapLastCommandTime = 0;
+}
+
 TEST_F(StarmapLayers, TheRingFlagNeedsTheButtonHeldAndTheCloseUpSlideStartsFromItsOwnZoom) {
     StarmapRopIkonMod = true;
     RopIkonFrame = 30;
