@@ -44,9 +44,9 @@ constexpr int NEV_RAHAGYAS = 2;
 
 } // namespace
 
-// The squared distance from the pointer to the planet as the map shows it: to its star's point, to the rim of its
-// body on the orbit, and none on the body or on its name, which take a click wherever the player sees them (the star's
-// point alone left the body and most of the name out of reach once the camera closed in).
+// The nearest of the star's point, the rim of the body on its orbit (0 inside it) and the written name (0 on it): a
+// click takes the planet wherever the player sees it, where the star's point alone left the body and most of the
+// name out of reach as the camera closed in.
 float BolygoTavolsag(float sx, float sy, int p) {
     const BolygoTipus& b = Bolygok[p];
     float d = Tavolsag(sx, sy, b.px, b.py);

@@ -149,9 +149,9 @@ constexpr int SMINFO_MEZO = 19;
 // box's bottom.
 constexpr int SMINFO_ALSO_MARGO = 3;
 
-// A line cut into rows of at most n characters: after the last blank, colon or hyphen that leaves a row within n,
-// else at n; the blanks at a cut are dropped.
-std::vector<std::string> sminfo_sorokra(std::string s, size_t n) {
+} // namespace
+
+std::vector<std::string> StarmapSzovegSorokra(std::string s, size_t n) {
     std::vector<std::string> sorok;
     while (s.size() > n) {
         size_t vag = n;
@@ -169,6 +169,8 @@ std::vector<std::string> sminfo_sorokra(std::string s, size_t n) {
     if (!s.empty() || sorok.empty()) sorok.push_back(s);
     return sorok;
 }
+
+namespace {
 
 // Draws the main lines at (x, y + their offsets). When one is longer than the field, every line is cut into rows
 // that fit it and the rows are stacked from the first line's place, closer together as needed, so that the whole
@@ -189,8 +191,9 @@ void sminfo_kirak(const std::vector<sminfo_sor_t>& sorok, int x, int y, int flag
     const size_t n = SMINFO_MEZO;
     for (const sminfo_sor_t& s : sorok) {
         const bool vag = s.vag > 0 && s.szoveg.size() > n && s.vag <= n && s.szoveg.size() - s.vag <= n;
-        const std::vector<std::string> sorai =
-            vag ? std::vector<std::string>{s.szoveg.substr(0, s.vag), s.szoveg.substr(s.vag)} : sminfo_sorokra(s.szoveg, n);
+        const std::vector<std::string> sorai = vag ? std::vector<std::string>{s.szoveg.substr(0, s.vag),
+                                                                               s.szoveg.substr(s.vag)}
+                                                   : StarmapSzovegSorokra(s.szoveg, n);
         for (const std::string& r : sorai) {
             reszek.push_back({r, s.betu, s.szin});
             magas += CharYMeret[s.betu];

@@ -4,8 +4,10 @@
 // thread, inside frame drawing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct BolygoTipus;
 
@@ -24,6 +26,9 @@ constexpr int STARMAP_ROVID_X = 5, STARMAP_ROVID_Y = 423, STARMAP_ROVID_W = 162,
 // The short panel of the selection at (x, y); a = 1 centres the main lines in their fields. A line longer than its
 // field of 19 characters is cut into rows, and the rows stand closer so that all stay inside the box.
 void StarmapRovidInfoKiir(int x, int y, int a);
+// A text cut into rows of at most n characters (n at least 1): after the last blank, colon or hyphen that leaves a
+// row within n, else at n; the blanks at a cut are dropped. A text that fits is its one row.
+std::vector<std::string> StarmapSzovegSorokra(std::string s, size_t n);
 // A planet's production line of 19 characters when the design's name allows: the ship row, or the ground-unit row
 // when only it builds or every other 30 ticks when both do; empty when nothing is built.
 std::string StarmapGyartasSor(const BolygoTipus& b);

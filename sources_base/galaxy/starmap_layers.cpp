@@ -74,6 +74,10 @@ QTV_AT_START(Legacy_RegisterReset(&smlayers_reset));
 
 constexpr float SMLAYERS_PI = std::numbers::pi_v<float>;
 
+// The last order's line: its place, and the characters of font 2 that fit between it and the control bar's left
+// edge at x 170.
+constexpr int SMLAYERS_PARANCS_X = 6, SMLAYERS_PARANCS_Y = 412, SMLAYERS_PARANCS_MEZO = (170 - 2 - 6) / 6;
+
 // The slide of a side panel: 200 pixels out at 0, in place at 1.
 float smlayers_kicsuszas(float holtart) {
     return 200 * (1 - std::sin(holtart * SMLAYERS_PI / 2));
@@ -249,7 +253,13 @@ void StarmapGfx2D_1() {
     StarmapVoltRopikonAlap = StarmapRopIkonMod && RopIkonFrame >= 30 && Mouse_Akt_Gomb && kell;
     if (StarmapLastCommandTime >= 1) {
         KiirStrSzinSzorzo = std::min<int>(StarmapLastCommandTime, 100);
-        KiirStr(StarmapLastCommandString, 6, 412, 100, 2, 4, StarmapLastCommandMod == 2 ? 6 : 7);
+        // Left of the control bar, which is drawn over the map after this layer: a longer order goes on in rows
+        // above, its last row in the line's place (the bar hid the end of "Attacking ... fleet").
+        const std::vector<std::string> sorok = StarmapSzovegSorokra(
+            static_cast<const char*>(StarmapLastCommandString), size_t(SMLAYERS_PARANCS_MEZO));
+        for (size_t k = 0; k < sorok.size(); ++k)
+            KiirStr(sorok[k].c_str(), SMLAYERS_PARANCS_X, SMLAYERS_PARANCS_Y - 9 * int(sorok.size() - 1 - k), 100,
+                    2, 4, StarmapLastCommandMod == 2 ? 6 : 7);
         KiirStrSzinSzorzo = 100;
     }
 }

@@ -333,7 +333,8 @@ TEST_F(StarmapLayers, EveryTextOfTheShortPanelStaysWholeInsideItsBox) {
         std::vector<std::string> lines;
         bool usual_rows;
     } const cases[] = {
-        {"waiting", 2, "Fleet 1", 0, 0, "", {"Fleet 1", "Solarian Federation", "Awaiting orders", "S:12 F:0 T:14/20", "Speed: 6"}, true},
+        {"waiting", 2, "Fleet 1", 0, 0, "",
+         {"Fleet 1", "Solarian Federation", "Awaiting orders", "S:12 F:0 T:14/20", "Speed: 6"}, true},
         {"attacking a fleet", 2, "Fleet 1", 2, 2, "Strike Group 1",
          {"Fleet 1", "Solarian Federation", "Attacking:", "Strike Group 1", "S:12 F:0 T:14/20", "Speed: 6"}, false},
         {"moving to a planet of 20 letters", 2, "Twenty Letters Fleet", 1, 1, "Ardent Reach Station",
@@ -342,7 +343,8 @@ TEST_F(StarmapLayers, EveryTextOfTheShortPanelStaysWholeInsideItsBox) {
          false},
         {"a name of 20 letters without a blank", 2, "TwentyLettersNoBlank", 1, 0, "",
          {"TwentyLettersNoBlan", "k", "Solarian Federation", "Moving:a point", "S:12 F:0 T:14/20", "Speed: 6"}, false},
-        {"an own planet", 1, "", 0, 0, "", {"Planet 1", "Solarian Federation", "Pop: 1010 (+0)", "Morale: Content"}, true},
+        {"an own planet", 1, "", 0, 0, "",
+         {"Planet 1", "Solarian Federation", "Pop: 1010 (+0)", "Morale: Content"}, true},
         {"an own planet of 20 letters", 1, "", 0, 0, "Ardent Reach Station",
          {"Ardent Reach", "Station", "Solarian Federation", "Pop: 1010 (+0)", "Morale: Content"}, false},
     };
@@ -357,7 +359,8 @@ TEST_F(StarmapLayers, EveryTextOfTheShortPanelStaysWholeInsideItsBox) {
         Flottak[own].fCelX = float(c.target_kind == 2 ? other : 2);
         std::snprintf(Flottak[other].fNev, sizeof Flottak[other].fNev, "%s", c.target_name);
         std::snprintf(Bolygok[2].pNev, sizeof Bolygok[2].pNev, "%s", c.target_name);
-        std::snprintf(Bolygok[1].pNev, sizeof Bolygok[1].pNev, "%s", c.mode == 1 && *c.target_name ? c.target_name : "Planet 1");
+        const char* planet_name = c.mode == 1 && *c.target_name ? c.target_name : "Planet 1";
+        std::snprintf(Bolygok[1].pNev, sizeof Bolygok[1].pNev, "%s", planet_name);
         const texts_t texts = texts_of([] { StarmapRovidInfoKiir(50, 424, 0); });
         std::vector<std::string> lines;
         int bottom = y0;
@@ -829,6 +832,38 @@ TEST_F(StarmapLayers, TheLastOrderIsRedForAnAttackAndFadesWithItsTime) {
     EXPECT_EQ(find(texts_of([] { StarmapGfx2D_1(); }), "Go"), nullptr);
 }
 
+// The last order's words stay left of the control bar, which the later layers draw from x 170 over the map: an
+// order of 27 letters keeps its line, a longer one goes on in rows above it, cut at a blank, its last row in the
+// line's place.
+TEST_F(StarmapLayers, ALongLastOrderGoesOnInRowsAboveLeftOfTheControlBar) {
+    StarmapLastCommandMod = 2;
+    struct {
+        const char* order;
+        std::vector<std::string> rows;
+    } const cases[] = {
+        {"Attacking Ardent Reach", {"Attacking Ardent Reach"}},
+        {"Moving to a point in space", {"Moving to a point in space"}},
+        {"Attacking Antarian Empire fleet", {"Attacking Antarian Empire", "fleet"}},
+        {"Attacking Twenty Letters Planet", {"Attacking Twenty Letters", "Planet"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        StarmapLastCommandString = c.order;
+        StarmapLastCommandTime = 100;
+        std::vector<const testsupport::drawn_text_t*> rows;
+        const texts_t texts = texts_of([] { StarmapGfx2D_1(); });
+        for (const auto& t : texts)
+            if (t.x == 6 && t.font == 2) rows.push_back(&t);
+        ASSERT_EQ(rows.size(), c.rows.size());
+        for (size_t k = 0; k < rows.size(); ++k) {
+            EXPECT_EQ(rows[k]->text, c.rows[k]);
+            EXPECT_LE(rows[k]->x + 6 * float(rows[k]->text.size()), 170) << rows[k]->text;
+            EXPECT_EQ(rows[k]->y, 412 - 9 * float(rows.size() - 1 - k)) << rows[k]->text;
+        }
+    }
+    StarmapLastCommandTime = 0;
+}
+
 TEST_F(StarmapLayers, TheRingFlagNeedsTheButtonHeldAndTheCloseUpSlideStartsFromItsOwnZoom) {
     StarmapRopIkonMod = true;
     RopIkonFrame = 30;
@@ -989,7 +1024,8 @@ TEST_F(StarmapLayers, TheMainLayerDrawsThePanelsOfEachSelection) {
     Birodalom_Nev[2] = "Blues";
     // An own planet: the short panel's lines.
     EXPECT_EQ(strings(texts_of([] { StarmapGfx2D_3(); })),
-              (std::vector<std::string>{"Planet 1", "Reds", "S1: 1010 (+0)", "S2: Content", "\x03:", "0%", "\x01:", "0%"}));
+              (std::vector<std::string>{"Planet 1", "Reds", "S1: 1010 (+0)", "S2: Content", "\x03:", "0%", "\x01:",
+                                        "0%"}));
     // An own fleet on its way to planet 2.
     const int f = testsupport::fleet_with_ships(1, 50, 50, {1, 5});
     Flottak[f].fMozgasTipus = 1;

@@ -61,21 +61,40 @@ int own_fleet() {
     return 0;
 }
 
+// The pixel of the frame within the square of half-side r round a point, passing the test, that lies farthest from
+// the map position; not found when none does.
+point_t farthest_pixel(const std::vector<uint8_t>& rgba, point_t around, int r, float x, float y,
+                       const std::function<bool(const uint8_t*)>& test) {
+    point_t best;
+    float farthest = -1;
+    for (int sy = std::max(around.y - r, 0); sy <= std::min(around.y + r, 479); ++sy)
+        for (int sx = std::max(around.x - r, 0); sx <= std::min(around.x + r, 639); ++sx) {
+            if (!test(&rgba[(size_t(479 - sy) * 640 + size_t(sx)) * 4])) continue;
+            const float d = Tavolsag(float(sx), float(sy), x, y);
+            if (d > farthest) farthest = d, best = {sx, sy};
+        }
+    return best;
+}
+
 // The pixel of the mark drawn in the colour (the empire's red: the battle group is empire 2's) within 16 pixels of
 // the fleet's point that lies farthest from it; not found when none is drawn.
 point_t farthest_mark_pixel(const std::vector<uint8_t>& rgba, int fleet) {
     const point_t at = on_map(Flottak[fleet].fx, Flottak[fleet].fy);
     if (!at.found()) return {};
-    point_t best;
-    float farthest = -1;
-    for (int y = std::max(at.y - 16, 0); y <= std::min(at.y + 16, 479); ++y)
-        for (int x = std::max(at.x - 16, 0); x <= std::min(at.x + 16, 639); ++x) {
-            const uint8_t* p = &rgba[(size_t(479 - y) * 640 + size_t(x)) * 4];
-            if (!(p[0] > 180 && p[1] < 110 && p[2] < 110)) continue;
-            const float d = Tavolsag(float(x), float(y), Flottak[fleet].fx, Flottak[fleet].fy);
-            if (d > farthest) farthest = d, best = {x, y};
-        }
-    return best;
+    return farthest_pixel(rgba, at, 16, Flottak[fleet].fx, Flottak[fleet].fy,
+                          [](const uint8_t* p) { return p[0] > 180 && p[1] < 110 && p[2] < 110; });
+}
+
+// The fleet selected by clicks on its mark (a click on a crowded spot may pick another unit first).
+void select_fleet(player_t& player, int fleet) {
+    for (int i = 0; i < 4 && !(StarmapMode == 2 && AktFleet == fleet); ++i) {
+        const point_t f = on_map(Flottak[fleet].fx, Flottak[fleet].fy);
+        ASSERT_TRUE(f.found()) << "the fleet is in view";
+        player.click(f);
+    }
+    ASSERT_EQ(StarmapMode, 2);
+    ASSERT_EQ(AktFleet, fleet);
+    player.frames(4);
 }
 
 TEST_F(StarmapPlay, ARightClickOnAnEnemyFleetOverTheHomeOrdersTheAttack) {
@@ -102,14 +121,8 @@ TEST_F(StarmapPlay, ARightClickOnAnEnemyFleetOverTheHomeOrdersTheAttack) {
     // The game stands still while the player gives the orders: the orders are replayed all the same.
     player->click(pause_icon);
     ASSERT_TRUE(IdoPause);
-    for (int i = 0; i < 4 && !(StarmapMode == 2 && AktFleet == fleet); ++i) {
-        const point_t f = on_map(Flottak[fleet].fx, Flottak[fleet].fy);
-        ASSERT_TRUE(f.found()) << "the player's fleet is in view";
-        player->click(f);
-    }
-    ASSERT_EQ(StarmapMode, 2);
-    ASSERT_EQ(AktFleet, fleet);
-    player->frames(4);
+    select_fleet(*player, fleet);
+    if (HasFatalFailure()) return;
 
     struct order_case_t {
         const char* name;
@@ -148,21 +161,6 @@ TEST_F(StarmapPlay, ARightClickOnAnEnemyFleetOverTheHomeOrdersTheAttack) {
     }
 }
 
-// The pixel of the frame within the square of half-side r round a point, passing the test, that lies farthest from
-// the map position; not found when none does.
-point_t farthest_pixel(const std::vector<uint8_t>& rgba, point_t around, int r, float x, float y,
-                       const std::function<bool(const uint8_t*)>& test) {
-    point_t best;
-    float farthest = -1;
-    for (int sy = std::max(around.y - r, 0); sy <= std::min(around.y + r, 479); ++sy)
-        for (int sx = std::max(around.x - r, 0); sx <= std::min(around.x + r, 639); ++sx) {
-            if (!test(&rgba[(size_t(479 - sy) * 640 + size_t(sx)) * 4])) continue;
-            const float d = Tavolsag(float(sx), float(sy), x, y);
-            if (d > farthest) farthest = d, best = {sx, sy};
-        }
-    return best;
-}
-
 // Where the pointer reaches a planet's star's point by the pick's own measure: within half the pick radius.
 bool within_the_stars_reach(point_t p, int planet) {
     const float z = StarmapZoom / 20;
@@ -189,14 +187,8 @@ TEST_F(StarmapPlay, ARightClickOnAnEnemyPlanetsBodyOrNameAttacksItAndTheTroopsLa
         if (Flottak[f].fTulaj == EN && (fleet == 0 || Flottak[f].fHanyTank > Flottak[fleet].fHanyTank)) fleet = f;
     ASSERT_GT(fleet, 0);
     ASSERT_GT(Flottak[fleet].fHanyTank, 0) << "the fleet carries troops";
-    for (int i = 0; i < 4 && !(StarmapMode == 2 && AktFleet == fleet); ++i) {
-        const point_t f = on_map(Flottak[fleet].fx, Flottak[fleet].fy);
-        ASSERT_TRUE(f.found()) << "the fleet is in view";
-        player->click(f);
-    }
-    ASSERT_EQ(StarmapMode, 2);
-    ASSERT_EQ(AktFleet, fleet);
-    player->frames(4);
+    select_fleet(*player, fleet);
+    if (HasFatalFailure()) return;
 
     const float px = Bolygok[target].px, py = Bolygok[target].py;
     const uint32_t name_colour = DDColor[Bolygok[target].pTulaj + 15];
@@ -245,7 +237,8 @@ TEST_F(StarmapPlay, ARightClickOnAnEnemyPlanetsBodyOrNameAttacksItAndTheTroopsLa
         SCOPED_TRACE(c.name);
         if (c.close_up && StarmapZoom < 550) {
             // The radar map's point of the planet brings the camera over it; keypad + closes in.
-            const point_t radar{int(std::lround(274 + 92 * (0.5f - px / 600))), int(std::lround(388 + 65 * (0.5f + py / 600)))};
+            const point_t radar{int(std::lround(274 + 92 * (0.5f - px / 600))),
+                                int(std::lround(388 + 65 * (0.5f + py / 600)))};
             player->click(radar);
             ASSERT_TRUE(player->until([&] { return on_map(px, py).found() && !TargetMozogj; }, 100));
             for (int i = 0; i < 100 && StarmapZoom < 550; ++i) player->hold(SDLK_KP_PLUS, 2);
@@ -266,7 +259,8 @@ TEST_F(StarmapPlay, ARightClickOnAnEnemyPlanetsBodyOrNameAttacksItAndTheTroopsLa
         if (c.on_body) {
             EXPECT_TRUE(body_pixel(&frame[(size_t(479 - at.y) * 640 + size_t(at.x)) * 4])) << "the body drawn there";
         }
-        ASSERT_FALSE(within_the_stars_reach(at, target)) << "(" << at.x << ", " << at.y << ") away from the star's point";
+        ASSERT_FALSE(within_the_stars_reach(at, target))
+            << "(" << at.x << ", " << at.y << ") away from the star's point";
         player->click(at, SDL_BUTTON_RIGHT);
         save_screenshot(read_frame(), std::string("_planet_attack_") + (c.close_up ? "close_" : "open_") +
                                           (c.on_body ? "body" : "name"));
