@@ -4,6 +4,7 @@
 // other writers decide: the save's goal is on its CPU time, and the flush of a file of its size is timed apart.
 #include "sources_base/save/loadsave.h"
 #include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/routines.h"
 #include "sources_base/world/routines_fleets.h"
 #include "tests/support/computer_galaxy.h"
 #include "tests/support/user_data_folder.h"
@@ -17,6 +18,8 @@
 namespace {
 
 void build_game() {
+    // The allocator as the game's start sets it.
+    HoldFreeMemoryUntilReleased();
     Legacy_ResetAll();
     testsupport::build_computer_galaxy(200, true);
     for (int e = 1; e <= 18; ++e)
