@@ -263,8 +263,9 @@ void MainScr_Belep() {
     ScenarioKepNyitottsagCel = 100;
     if (scenario_nevbevitelkell) ScenarioOpenHighScoreEntry();
     Mouse_Lenyom = false;
-    // Back from a game: what it and its screens and videos freed goes back to the system while the menu fades in.
-    if (!scene_alive && OldKep != SCREEN_NONE) ReleaseFreeMemory();
+    // After the start-up or a game: what it and its screens and videos freed goes back to the system while the menu
+    // fades in.
+    if (!scene_alive) ReleaseFreeMemory();
 }
 
 int MainScr_LoadingPictureIndex() {

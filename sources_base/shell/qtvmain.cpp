@@ -698,6 +698,7 @@ int QTV_gameInit() {
     CFG_Load();
     RandomInit(ticks());
     CheckMemoryStart();
+    HoldFreeMemoryUntilReleased();
     qtv_show_system_pointer(UseSystemMouse);
     MouseKirajzolasLetiltva = true;
     KilepesKell = false;

@@ -427,6 +427,15 @@ void ReleaseFreeMemory() {
 #endif
 }
 
+void HoldFreeMemoryUntilReleased() {
+#ifdef __GLIBC__
+    // Fixed thresholds (the allocator's own move them only after a mapped block is freed, so a fresh process trims
+    // and maps at every load): blocks up to 32 MiB from the heap, and no trim of its top below 64 MiB.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
+}
+
 int float2int(float x) {
     const float eltolt = x + 8388608.0f;
     uint32_t bitek;

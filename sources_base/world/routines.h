@@ -145,10 +145,14 @@ extern int32_t SpeedDropReason;
 // True when the day changed since the last call; on day 1 of months 1 and 7 it autosaves into slot 24.
 bool IdoNapValtozott();
 
-// Gives the heap's free pages back to the system: called when the main menu comes back after a game, where the
-// player waits anyway, so that a session of many games does not keep what each one freed. Never on a load or a new
-// game's reset: the tables the game grows again would fault every page back in.
+// Gives the heap's free pages back to the system: called when the main menu shows, after the start-up or a game,
+// where the player waits anyway, so that a session of many games does not keep what each one freed. Never on a load
+// or a new game's reset: the tables the game grows again would fault every page back in.
 void ReleaseFreeMemory();
+// Has the allocator hold what the game frees until ReleaseFreeMemory gives it back: a load frees megabytes of tables
+// and buffers and grows them again at once, which the allocator would otherwise give back and fault in again, page
+// by page, at every load. Called at the game's start.
+void HoldFreeMemoryUntilReleased();
 
 // x rounded to the nearest integer (ties to even) for 0 <= x < 8388608; outside that range the answer is the low
 // 23 bits of the sum's pattern, as in the 3D engine's callers.

@@ -1,9 +1,11 @@
 // Saving and loading a slot of a 200-planet game of 18 empires (the computer galaxy: every empire's designs, spies,
-// a building on every owned planet) through the real slot file in a temporary user data folder. Goals: each at
-// most 50 ms on one core; the file size is reported as a counter. A save ends with an fsync, whose wait the disk's
-// other writers decide: the save's goal is on its CPU time, and the flush of a file of its size is timed apart.
+// a building on every owned planet) through the real slot file in a temporary user data folder, with the allocator
+// as the game's start sets it. Goals: each at most 50 ms on one core, and the load's CPU time at most 12 ms; the file
+// size is reported as a counter. A save ends with an fsync, whose wait the disk's other writers decide: the save's
+// goal is on its CPU time, and the flush of a file of its size is timed apart.
 #include "sources_base/save/loadsave.h"
 #include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/routines.h"
 #include "sources_base/world/routines_fleets.h"
 #include "tests/support/computer_galaxy.h"
 #include "tests/support/user_data_folder.h"
@@ -17,6 +19,8 @@
 namespace {
 
 void build_game() {
+    // The allocator as the game's start sets it.
+    HoldFreeMemoryUntilReleased();
     Legacy_ResetAll();
     testsupport::build_computer_galaxy(200, true);
     for (int e = 1; e <= 18; ++e)
@@ -66,5 +70,7 @@ void BM_LoadGame(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadGame)->Unit(benchmark::kMillisecond);
 QTV_BENCH_GOAL("BM_LoadGame", "real_time", at_most, 50, "ms", "load of a 200-planet game of 18 empires");
+// A heap given back and grown again at every load shows as page faults in the CPU time: 15-40 ms where a load takes 4-7.
+QTV_BENCH_GOAL("BM_LoadGame", "cpu_time", at_most, 12, "ms", "load's CPU time, without page faults of a heap given back");
 
 } // namespace

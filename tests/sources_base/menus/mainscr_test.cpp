@@ -339,8 +339,8 @@ TEST_F(MainMenu, TheSceneBuildsItsBackdropWithTheGalaxyCounts) {
     EXPECT_STREQ(VectorDir, "vector/");
 }
 
-// A game left (the options' quit, the wait overlay's exit, a game lost or won, a network game's end) comes back
-// through the galaxy map or the options: the heap it freed is given back there, once.
+// The start-up, or a game left (the options' quit, the wait overlay's exit, a game lost or won, a network game's
+// end) through the galaxy map or the options: the heap they freed is given back there, once.
 TEST_F(MainMenu, EntryClearsThePressEdgeAndRebuildsUnlessComingBackFromItsOwnScreens) {
     struct Case {
         const char* what;
@@ -348,7 +348,7 @@ TEST_F(MainMenu, EntryClearsThePressEdgeAndRebuildsUnlessComingBackFromItsOwnScr
         bool rebuilt, multiplayer, gives_heap_back;
     };
     const Case cases[] = {
-        {"start-up", 0, 0, true, false, false},
+        {"start-up", 0, 0, true, false, true},
         {"from the galaxy map", 2, 0, true, false, true},
         {"from the options opened from the menu", 13, 15, false, false, false},
         {"from the options opened from a game", 13, 4, true, false, true},
