@@ -51,6 +51,8 @@ start_display() {
     echo "Xvfb did not start on :$n" >&2
     return 1
   done
+  echo "no free display among :90 to :120" >&2
+  return 1
 }
 
 stop_display() {
