@@ -519,16 +519,17 @@ TEST_F(HostChange, AReturningPlayerWhoHoldsATurnOtherwiseThanTheNewHostSendsItLe
         testsupport::turn_packet(1, turn, {testsupport::record(MULTI_PAUSE, 1, {testsupport::Bytes{1}}), own});
     Multi_ReceivePacket(MultiServer->id, merged.data(), merged.size());
     ASSERT_TRUE(GetFullDataByIdo(turn)->complete);
+    // The new host answers the reconnection while the player waits for it.
     clock.on_delay = [&] {
         if (relay->count_sent("cmd:connect,") > 0 && qtvserver::instance->ackstate == 1) relay->deliver("ack:ok");
+        if (relay->count_sent("cmd:send,fp:105201,tc:77,tp:5201|") > 0 && MultiServer && MultiServer->state == 0)
+            relay->deliver(answer_of(RELAY_OF_2));
     };
     host_goes();
     ASSERT_NE(MultiServer, nullptr);
     ASSERT_TRUE(SuperVisor == false && GameStarted);
-    // The new host's answer to the reconnection, then the turn as it settled it: without the old host's pause.
+    // Then the turn as the new host settled it: without the old host's pause.
     const testsupport::Bytes settled = testsupport::turn_packet(2, turn, {own});
-    relay->deliver("fc:77,fp:5201,tp:105201|" +
-                   StringEncoder::base64_encode(testsupport::greeting(true, false, 0), false));
     relay->deliver("fc:77,fp:5201,tp:105201|" +
                    StringEncoder::base64_encode(std::string(settled.begin(), settled.end()), false));
     testsupport::LogCapture log;
