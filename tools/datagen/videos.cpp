@@ -53,7 +53,7 @@ std::vector<card_t> general_cards() {
          blue_bottom, white, 4},
         {"intro_brutal", "THE KRA'HEN EMPIRE", "Strength is the only law. Go and take what is ours.", blue_top,
          blue_bottom, white, 4},
-        {"temetes", "A FALLEN EMPIRE", "The last of our worlds is lost.", red_top, red_bottom, pale_red, 4},
+        {"temetes", "A FALLEN EMPIRE", "Our empire is no more.", red_top, red_bottom, pale_red, 4},
         {"politikus_levaltas", "THE REPUBLIC HAS FALLEN", "The senate is dissolved.", red_top, red_bottom, pale_red, 4},
         {"brutal_levaltas", "THE WARLORD IS DEAD", "The empire breaks apart.", red_top, red_bottom, pale_red, 4},
         {"misc/altalanos_elvesztes", "YOUR EMPIRE HAS FALLEN", "This game is lost.", red_top, red_bottom, pale_red, 4},

@@ -2,7 +2,9 @@
 // generated data set, in this process: the program's own start-up and main loop, input only as platform events, the
 // frame read back from GL and the tables read between frames. The messages screen opened at a campaign's start, for
 // each race, says that no message has come yet and how one is announced. The chat line takes its 52 characters and
-// shows them all, with nothing pulsing over them.
+// shows them all, with nothing pulsing over them. A storyline that loses the game while the player still holds his
+// planets says so: its message opens the messages screen and is typed out there, and the log names the story and the
+// message before the empire falls.
 #include "sources_base/menus/fajvalasztas.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/messages/messages.h"
@@ -10,10 +12,14 @@
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/story/story.h"
+#include "sources_base/story/story_check.h"
+#include "sources_base/world/routines_fate.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines.h"
 #include "tests/support/game_player.h"
+#include "tests/support/log_capture.h"
 
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
@@ -21,6 +27,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,6 +136,110 @@ TEST_F(WordsPlay, TheChatLineShowsAllItTakesWithNothingOverIt) {
     player->key(SDLK_ESCAPE);
     ASSERT_FALSE(IOMode);
     EXPECT_GT(most(red, 268, 592), 0.05) << "the hint after the line closed";
+}
+
+// The developer's console (debug mode on): Return opens its line, the command is typed, Return runs it.
+void console(testsupport::player_t& player, const std::string& command) {
+    player.key(SDLK_RETURN);
+    ASSERT_TRUE(IOMode && IOAzonosito == 1) << "the console's line is open";
+    player.type(command);
+    player.key(SDLK_RETURN);
+}
+
+// The text the messages screen types, as the player reads it: its colour codes and line ends left out.
+std::string typed_text() {
+    std::string out;
+    const int n = std::clamp(int(ParbeszLength), 0, int(PARBESZ_MERET));
+    for (int i = 0; i < std::min(n, int(ParbeszTyperPtr)); ++i) {
+        const char c = ParbeszPlace[i];
+        if (c == '~' && i + 1 < n) {
+            ++i;
+            continue;
+        }
+        const char k = c == '\r' || c == '\n' ? ' ' : c;
+        if (k == ' ' && (out.empty() || out.back() == ' ')) continue;
+        out += k;
+    }
+    return out;
+}
+
+int planets_held() {
+    int n = 0;
+    for (int p = 1; p <= HanyBolygo; ++p) n += Bolygok[p].pTulaj == EN;
+    return n;
+}
+
+// Whether the log holds a line with the text.
+bool logged(const testsupport::LogCapture& log, const std::string& text) {
+    for (const std::string& l : log.lines())
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// A chapter of the third campaign lost while the player holds his planets, its counter run out by the developer's
+// console: chapter 832's deadline with empire 13 still armed (message 8321, the fall three days later) and chapter
+// 840's deadline with too few colonies (message 8409, the fall a day later through story 406). The message opens the
+// messages screen as it comes and is typed out there: the player reads why the game is lost. He goes back to the
+// map; when the empire falls, still holding its planets, the log has said which story lost the game with which
+// message, and says that the empire falls and what it held; the defeat's videos and the main menu follow.
+TEST_F(WordsPlay, AStorylinesDefeatIsReadOnTheMessagesScreenAndLoggedBeforeTheFall) {
+    const struct {
+        int chapter, counter, kind;
+        const char* heading;
+        const char* words; // what the typed text says
+    } cases[] = {
+        {832, 8321, 8321, "Too late", "our empire will not survive it. This war is lost."},
+        {840, 8400, 8409, "The empire falls", "The rebellion has spread to every world. Our empire is lost."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("chapter " + std::to_string(c.chapter));
+        restart("sound=0\ndebugmode=1\ncampaign=3\n");
+        const testsupport::LogCapture log;
+        ASSERT_EQ(testsupport::quick_start_from_menu(*player, *host), "");
+        player->frames(10);
+        ASSERT_EQ(CampaignType, 3);
+        ASSERT_NO_FATAL_FAILURE(console(*player, "story " + std::to_string(c.chapter)));
+        ASSERT_TRUE(st_Story(c.chapter, 0)) << "the chapter runs";
+        // Its first check (on the next tick) starts its counters; then its deadline is brought to the next day.
+        player->click({61, 10});
+        const int32_t from = Ido;
+        ASSERT_TRUE(host->frames_until([from] { return Ido >= from + 100; }, 400, testsupport::wait_frame_ms));
+        ASSERT_NO_FATAL_FAILURE(console(*player, "dcounter " + std::to_string(c.counter)));
+        // The message comes on the counter's day and opens the screen, which types it out. The screen keeps
+        // pictures of the window as it opens (the map behind it, then the unfolded console): every draw of those
+        // frames goes through.
+        here.lean.reset();
+        const auto typed = [] { return AktKep == SCREEN_MESSAGES && !Atlepes && mesframe == 30 && KiirtaMar; };
+        host->frames_until([&] { return typed() || !GameStarted; }, 3000, testsupport::wait_frame_ms);
+        ASSERT_TRUE(typed()) << "the messages screen with the text typed; screen " << AktKep << ", days "
+                             << (Ido - from) / 50;
+        here.lean = std::make_unique<testsupport::lean_frames_t>(host);
+        EXPECT_EQ(UAktUzenetFajta, c.kind);
+        EXPECT_NE(typed_text().find(c.words), std::string::npos) << typed_text();
+        EXPECT_GT(planets_held(), 0);
+        player->frames(4);
+        const std::vector<uint8_t> frame = read_frame();
+        save_screenshot(frame, "_defeat_" + std::to_string(c.chapter));
+        EXPECT_GT(gl_share(frame, 220, 22, 549, 60, white), 0.02) << "the text in the window";
+        EXPECT_TRUE(logged(log, "Story " + std::to_string(c.chapter) + ": the game is lost (message " +
+                                    std::to_string(c.kind) + ", \"" + c.heading + "\")"));
+
+        // Back to the map: the empire falls a few days on, still holding its planets, and the game ends.
+        player->key(SDLK_F2);
+        int held = -1;
+        for (int i = 0; i < 4000 && GameStarted; ++i) {
+            held = planets_held();
+            player->frames(1, testsupport::days_frame_ms);
+            if (GameStarted && !Atlepes && AktKepKell == 0 && AktKep == SCREEN_MESSAGES) player->key(SDLK_F2);
+        }
+        ASSERT_FALSE(GameStarted) << "the game ended";
+        EXPECT_GT(held, 0) << "the empire held planets when it fell";
+        ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes; }, 600));
+        EXPECT_FALSE(BirodalomEl[EN]);
+        EXPECT_TRUE(logged(log, "The player's empire " + std::to_string(EN) + " falls, holding " +
+                                    std::to_string(held) + " planets"));
+        EXPECT_TRUE(logged(log, "misc/end_gameover"));
+    }
 }
 
 } // namespace
