@@ -4,7 +4,10 @@
 // each race, says that no message has come yet and how one is announced. The chat line takes its 52 characters and
 // shows them all, with nothing pulsing over them. A storyline that loses the game while the player still holds his
 // planets says so: its message opens the messages screen and is typed out there, and the log names the story and the
-// message before the empire falls.
+// message before the empire falls. An attack ordered by a right click reads whole in the fleet's row of the
+// information screen, and the version line (V) stands clear of the galaxy map's short panel.
+#include "sources_base/galaxy/starmap_screen.h"
+#include "sources_base/information/info_screen.h"
 #include "sources_base/menus/fajvalasztas.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/messages/messages.h"
@@ -20,6 +23,7 @@
 #include "sources_base/world/routines.h"
 #include "tests/support/game_player.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/playtest/playtest.h"
 
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
@@ -240,6 +244,61 @@ TEST_F(WordsPlay, AStorylinesDefeatIsReadOnTheMessagesScreenAndLoggedBeforeTheFa
                                     std::to_string(held) + " planets"));
         EXPECT_TRUE(logged(log, "misc/end_gameover"));
     }
+}
+
+// "Quick Strike" from the scenario menu: the fleet with the tanks selected on the map and sent against Ardent Reach
+// by a right click. The galaxy map's short panel shows the order in rows ("Attacking:", "Ardent Reach"); V shows the
+// version line under the panel's last row, not over it. F9: the information screen's row of the fleet reads the
+// order in rows too, each whole: the field of 19 characters cut it ("Attacking:Ardent Rea").
+TEST_F(WordsPlay, AnAttackReadsWholeInTheFleetsRowsAndTheVersionLineStandsClear) {
+    restart(newcomer);
+    ASSERT_EQ(testsupport::start_scenario_from_menu(*player, *host, "quick"), "");
+    const int target = st_bBinding(3621);
+    ASSERT_GT(target, 0);
+    ASSERT_STREQ(Bolygok[target].pNev, "Ardent Reach");
+    int fleet = 0;
+    for (int f : testsupport::playtest_player_fleets())
+        if (fleet == 0 || Flottak[f].fHanyTank > Flottak[fleet].fHanyTank) fleet = f;
+    ASSERT_GT(fleet, 0);
+    for (int i = 0; i < 4 && !(StarmapMode == 2 && AktFleet == fleet); ++i) {
+        const testsupport::point_t at = testsupport::on_map(Flottak[fleet].fx, Flottak[fleet].fy);
+        ASSERT_TRUE(at.found()) << "the fleet is in view";
+        player->click(at);
+    }
+    ASSERT_EQ(AktFleet, fleet);
+    const testsupport::point_t aim = testsupport::on_map(Bolygok[target].px, Bolygok[target].py);
+    ASSERT_TRUE(aim.found()) << "Ardent Reach is in view";
+    player->click(aim, SDL_BUTTON_RIGHT);
+    ASSERT_EQ(Flottak[fleet].fMozgasTipus, 2) << "an attack";
+    ASSERT_EQ(int(Flottak[fleet].fCelX), target);
+    EXPECT_STREQ(GetString(2, 3, 6), "Attacking");
+
+    // The version line for a second: below the short panel's rows (they end above y 472), in its colour 3; nothing
+    // of that colour over the rows under the fleet's name (which is in it).
+    player->frames(10);
+    player->type("v");
+    const std::vector<uint8_t> map = read_frame();
+    save_screenshot(map, "_version_over_the_panel");
+    EXPECT_GT(gl_share(map, 10, 472, 129, 478, yellow), 0.05) << "the version line";
+    EXPECT_EQ(gl_share(map, 50, 436, 129, 471, yellow), 0) << "none of it over the panel's rows";
+
+    player->key(SDLK_F9);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_INFORMATION && !Atlepes && infoKINYITVA; }, 400));
+    player->frames(60);
+    int row = -1;
+    for (int i = 0; i < HanyBolygoFlotta; ++i)
+        if (BolygoFlottaTomb[2 * i] == 1 && BolygoFlottaTomb[2 * i + 1] == fleet) row = i - BolygoFlottaPointer;
+    ASSERT_GE(row, 0) << "the fleet's row";
+    ASSERT_LT(row, 4) << "in view";
+    const std::vector<uint8_t> info = read_frame();
+    save_screenshot(info, "_information_fleet_row");
+    // The rows of the fleet's panel at x 70, y 249 + 56 row: the order's word and its target each on a row of its
+    // own under the owner, nothing of the order right of the target's name (the cut line ran to 19 characters).
+    const int y = 249 + 56 * row;
+    const auto lit = [](int r, int g, int b) { return r + g + b > 3 * 110; };
+    EXPECT_GT(gl_share(info, 70, y + 19, 70 + 10 * 6 - 1, y + 23, lit), 0.04) << "Attacking:";
+    EXPECT_GT(gl_share(info, 70, y + 26, 70 + 12 * 6 - 1, y + 30, lit), 0.04) << "Ardent Reach";
+    EXPECT_EQ(gl_share(info, 70 + 13 * 6, y + 21, 70 + 20 * 6, y + 31, lit), 0) << "nothing right of them";
 }
 
 } // namespace
