@@ -50,7 +50,7 @@ using WordsPlay = testsupport::program_here_test_t;
 constexpr const char* newcomer = "sound=0\n";
 
 // A campaign as a player starts one from the main menu: the single-player ring, its campaign ring, the race's head
-// (0 to 2) clicked until it is chosen, the first difficulty; up to its galaxy map.
+// (0 to 2) clicked until it is chosen, the difficulty of zone 18 (the hard one); up to its galaxy map.
 void start_campaign(testsupport::player_t& player, testsupport::LegacyHost& host, int head) {
     ASSERT_TRUE(host.frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
     player.frames(60);
