@@ -134,17 +134,8 @@ int sminfo_spec_lepes(const BolygoTipus& b) {
     });
 }
 
-// A main line of the short panel: its text, font and colour, its row's offset from the panel's y, and where a line
-// too long for its field is best cut (0: at a blank or a colon; an order is cut after its word, keeping the target's
-// name whole).
-struct sminfo_sor_t {
-    std::string szoveg;
-    int betu, szin, dy;
-    size_t vag = 0;
-};
+using sminfo_sor_t = StarmapPanelSor;
 
-// The characters of a main line's field: as many as the panel's box holds right of x.
-constexpr int SMINFO_MEZO = 19;
 // The rows of a line too long for its field stay within the box: from the first row's top to this far above the
 // box's bottom.
 constexpr int SMINFO_ALSO_MARGO = 3;
@@ -170,16 +161,12 @@ std::vector<std::string> StarmapSzovegSorokra(std::string s, size_t n) {
     return sorok;
 }
 
-namespace {
-
-// Draws the main lines at (x, y + their offsets). When one is longer than the field, every line is cut into rows
-// that fit it and the rows are stacked from the first line's place, closer together as needed, so that the whole
-// text stays inside the panel's box (the field alone cut a long order or name).
-void sminfo_kirak(const std::vector<sminfo_sor_t>& sorok, int x, int y, int flags) {
+void StarmapPanelSorok(const std::vector<StarmapPanelSor>& sorok, int x, int y, int flags, int alja) {
+    constexpr size_t n = STARMAP_PANEL_MEZO;
     bool fer = true;
-    for (const sminfo_sor_t& s : sorok) fer = fer && s.szoveg.size() <= size_t(SMINFO_MEZO);
+    for (const StarmapPanelSor& s : sorok) fer = fer && s.szoveg.size() <= n;
     if (fer || sorok.empty()) {
-        for (const sminfo_sor_t& s : sorok) KiirStr(s.szoveg.c_str(), x, y + s.dy, SMINFO_MEZO, s.betu, flags, s.szin);
+        for (const StarmapPanelSor& s : sorok) KiirStr(s.szoveg.c_str(), x, y + s.dy, int(n), s.betu, flags, s.szin);
         return;
     }
     struct resz_t {
@@ -188,8 +175,7 @@ void sminfo_kirak(const std::vector<sminfo_sor_t>& sorok, int x, int y, int flag
     };
     std::vector<resz_t> reszek;
     int magas = 0;
-    const size_t n = SMINFO_MEZO;
-    for (const sminfo_sor_t& s : sorok) {
+    for (const StarmapPanelSor& s : sorok) {
         const bool vag = s.vag > 0 && s.szoveg.size() > n && s.vag <= n && s.szoveg.size() - s.vag <= n;
         const std::vector<std::string> sorai = vag ? std::vector<std::string>{s.szoveg.substr(0, s.vag),
                                                                                s.szoveg.substr(s.vag)}
@@ -200,14 +186,19 @@ void sminfo_kirak(const std::vector<sminfo_sor_t>& sorok, int x, int y, int flag
         }
     }
     const int teteje = y + sorok.front().dy;
-    const int alja = STARMAP_ROVID_Y + STARMAP_ROVID_H - SMINFO_ALSO_MARGO;
-    // The usual gap between rows, or less when the rows would reach past the box's bottom.
+    // The usual gap between rows, or less when the rows would reach past the bottom.
     const int hezag = reszek.size() > 1 ? std::clamp((alja - teteje - magas) / int(reszek.size() - 1), 1, 4) : 0;
     int sy = teteje;
     for (const resz_t& r : reszek) {
-        KiirStr(r.szoveg.c_str(), x, sy, SMINFO_MEZO, r.betu, flags, r.szin);
+        KiirStr(r.szoveg.c_str(), x, sy, int(n), r.betu, flags, r.szin);
         sy += CharYMeret[r.betu] + hezag;
     }
+}
+
+namespace {
+
+void sminfo_kirak(const std::vector<sminfo_sor_t>& sorok, int x, int y, int flags) {
+    StarmapPanelSorok(sorok, x, y, flags, STARMAP_ROVID_Y + STARMAP_ROVID_H - SMINFO_ALSO_MARGO);
 }
 
 void sminfo_bolygo_rovid(const BolygoTipus& b, int x, int y, int a) {

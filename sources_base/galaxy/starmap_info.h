@@ -26,6 +26,20 @@ constexpr int STARMAP_ROVID_X = 5, STARMAP_ROVID_Y = 423, STARMAP_ROVID_W = 162,
 // The short panel of the selection at (x, y); a = 1 centres the main lines in their fields. A line longer than its
 // field of 19 characters is cut into rows, and the rows stand closer so that all stay inside the box.
 void StarmapRovidInfoKiir(int x, int y, int a);
+// A line of a short panel (the galaxy map's, the information screen's rows): its text, font and colour, its row's
+// offset from the panel's y, and where it is best cut when too long for its field (0: by the row cutter below; an
+// order after its word, keeping the target's name whole).
+struct StarmapPanelSor {
+    std::string szoveg;
+    int betu, szin, dy;
+    size_t vag = 0;
+};
+// The characters of a short panel's field.
+constexpr int STARMAP_PANEL_MEZO = 19;
+// Draws the lines at (x, y + their offsets) in fields of STARMAP_PANEL_MEZO. When one is longer, every line is cut
+// into rows that fit and the rows are stacked from the first line's place, closer together as needed, so that they
+// end above `alja` and every text stays whole (the field alone cut a long order or name).
+void StarmapPanelSorok(const std::vector<StarmapPanelSor>& sorok, int x, int y, int flags, int alja);
 // A text cut into rows of at most n characters (n at least 1): after the last blank, colon or hyphen that leaves a
 // row within n, else at n; the blanks at a cut are dropped. A text that fits is its one row.
 std::vector<std::string> StarmapSzovegSorokra(std::string s, size_t n);

@@ -508,36 +508,51 @@ std::string infopan_problema(const BolygoTipus& b, int n) {
 
 } // namespace
 
+namespace {
+
+// The short panel's lines go down to here below the row's y (the last line's bottom): the rows of a line too long
+// for its field close up above it.
+constexpr int INFOPAN_ROVID_ALJA = 47;
+
+void infopan_rovid(const std::vector<StarmapPanelSor>& sorok, int x, int y) {
+    constexpr int KLIP = 8;
+    StarmapPanelSorok(sorok, x, y, KLIP, y + INFOPAN_ROVID_ALJA);
+}
+
+} // namespace
+
 void KirakBolygoInfo(int x, int y, int p) {
     if (!infopan_nyitva() || infopan_ures(p)) return;
     InfoProblemaRendez(p);
     const BolygoTipus& b = Bolygok[p];
     constexpr int KLIP = 8;
     if (DEBUGX && b.pVirusIdo > 0) KiirStr(std::to_string(b.pVirusIdo).c_str(), x, y - 6, 19, 1, KLIP, 34);
-    const std::string nev = infopan_nev(b.pNev, sizeof b.pNev);
-    KiirStr(nev.c_str(), x, y + 3, 19, 2, KLIP, 34);
-    KiirStr(Birodalom_Nev[std::min<int>(b.pTulaj, 18)], x, y + 15, 19, 1, KLIP, 35);
+    std::vector<StarmapPanelSor> sorok;
+    sorok.push_back({infopan_nev(b.pNev, sizeof b.pNev), 2, 34, 3});
+    sorok.push_back({static_cast<const char*>(Birodalom_Nev[std::min<int>(b.pTulaj, 18)]), 1, 35, 15});
     if (b.pTulaj != 0) {
         if (infopan_latja(b, 1)) {
             const std::string s = infopan_text(2, 3, 1) + ": " + std::to_string(b.pLakossag) + " (" +
                                   (b.pLakossagUtolsoValtozas >= 0 ? "+" : "") +
                                   std::to_string(b.pLakossagUtolsoValtozas) + ")";
-            KiirStr(s.c_str(), x, y + 24, 19, 1, KLIP, 35);
+            sorok.push_back({s, 1, 35, 24});
         }
     } else {
         const int faj = std::clamp<int>(b.pFaj, 0, 14);
         const std::string s = std::to_string(FajBolygoViszony[faj][infopan_felszin(b.pFelszin)]) + "% " +
                               infopan_cs(FajBolygoViszony_Nev);
-        KiirStr(s.c_str(), x, y + 24, 19, 1, KLIP, 35);
+        sorok.push_back({s, 1, 35, 24});
     }
-    if (!infopan_sajat(b)) return;
-    const int c = infopan_problema_slot();
-    const std::string slot =
-        c == 0 ? infopan_text(2, 3, 2) + ": " + infopan_cs(Moral_Nev[infopan_moral(b.pHangulat)])
-               : infopan_problema(b, InfoProblemaRendezo[c]);
-    KiirStr(slot.c_str(), x, y + 33, 19, 1, KLIP, 35);
-    const std::string gyartas = StarmapGyartasSor(b);
-    if (!gyartas.empty()) KiirStr(gyartas.c_str(), x, y + 42, 19, 1, KLIP, 1);
+    if (infopan_sajat(b)) {
+        const int c = infopan_problema_slot();
+        const std::string slot =
+            c == 0 ? infopan_text(2, 3, 2) + ": " + infopan_cs(Moral_Nev[infopan_moral(b.pHangulat)])
+                   : infopan_problema(b, InfoProblemaRendezo[c]);
+        sorok.push_back({slot, 1, 35, 33});
+        const std::string gyartas = StarmapGyartasSor(b);
+        if (!gyartas.empty()) sorok.push_back({gyartas, 1, 1, 42});
+    }
+    infopan_rovid(sorok, x, y);
 }
 
 void KirakFlottaInfo(int x, int y, int f) {
@@ -548,11 +563,11 @@ void KirakFlottaInfo(int x, int y, int f) {
         n = l = 6;
     else if (fl.fFlags & fMeteor)
         n = l = 1;
-    constexpr int KLIP = 8;
     const int radar = GetENRadarKifejlesztve();
     const bool sajat = fl.fTulaj == EN || DEBUGX;
-    KiirStr(infopan_nev(fl.fNev, sizeof fl.fNev).c_str(), x, y + 3, 19, 2, KLIP, n);
-    KiirStr(Birodalom_Nev[std::min<int>(fl.fTulaj, 18)], x, y + 15, 19, 1, KLIP, l);
+    std::vector<StarmapPanelSor> sorok;
+    sorok.push_back({infopan_nev(fl.fNev, sizeof fl.fNev), 2, n, 3});
+    sorok.push_back({static_cast<const char*>(Birodalom_Nev[std::min<int>(fl.fTulaj, 18)]), 1, l, 15});
     if (sajat) {
         std::string cel;
         if (fl.fCelTipus == 0) {
@@ -568,10 +583,13 @@ void KirakFlottaInfo(int x, int y, int f) {
         if (fl.fMozgasTipus == 0)
             s = infopan_text(2, 3, 3);
         else if (fl.fMozgasTipus == 1)
-            s = infopan_text(2, 3, 5) + ":" + cel;
+            s = infopan_text(2, 3, 5) + ":";
         else if (fl.fMozgasTipus == 2)
-            s = infopan_text(2, 3, 6) + ":" + cel;
-        KiirStr(s.c_str(), x, y + 24, 19, 1, KLIP, l);
+            s = infopan_text(2, 3, 6) + ":";
+        // An order is cut after its word, keeping the target's name whole.
+        const size_t szo = fl.fMozgasTipus == 1 || fl.fMozgasTipus == 2 ? s.size() : 0;
+        if (szo > 0) s += cel;
+        sorok.push_back({s, 1, l, 24, szo});
     }
     if (sajat || radar > 1) {
         const int hajok = fl.fHanyHajo - fl.fHanyVadasz;
@@ -585,12 +603,13 @@ void KirakFlottaInfo(int x, int y, int f) {
         std::string s = osszetetel(7, 8, 9, true);
         if (s.size() > 19) s = osszetetel(10, 11, 12, true);
         if (s.size() > 19) s = osszetetel(10, 11, 12, false);
-        KiirStr(s.c_str(), x, y + 33, 19, 1, KLIP, l);
+        sorok.push_back({s, 1, l, 33});
     }
     if (sajat || radar > 2) {
         const std::string s = infopan_text(2, 3, 13) + ": " + std::to_string(int(100 * fl.fSebesseg + 0.5f));
-        KiirStr(s.c_str(), x, y + 42, 19, 1, KLIP, l);
+        sorok.push_back({s, 1, l, 42});
     }
+    infopan_rovid(sorok, x, y);
 }
 
 // --- Large views

@@ -57,9 +57,21 @@ void mes_zona(int n, int x, int y, int w, int h, int tooltip, bool once) {
 
 // --- The list --------------------------------------------------------------------------------------------------
 
+// An empty list says so in its top row, laid out as a message's row, and how a message makes itself known: a
+// newcomer found only empty panels.
+void mes_ures_lista() {
+    const int y = UBAY - 135;
+    KiirStr(GetString(10, 2, 1), UBAX, y, 19, UBAFont2, 0, UBASzin4);
+    KiirStr(GetString(10, 2, 2), UBAX, y + 13, 25, UBAFont1, 0, UBASzin2);
+    KiirStr(GetString(10, 2, 3), UBAX, y + 23, 25, UBAFont1, 0, UBASzin2);
+}
+
 void mes_lista() {
     const int n = std::min(int(UzenetekSzama), int(UZENET_MAX));
-    if (n <= 0) return;
+    if (n <= 0) {
+        mes_ures_lista();
+        return;
+    }
     for (int r = 0; r < 4; ++r) {
         const int index = AktUzenetPointer + 3 - r;
         if (index < 0 || index >= n) continue; // an empty row, or one past the last message

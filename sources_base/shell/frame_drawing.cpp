@@ -69,6 +69,10 @@ constexpr int pointer_picture = 91; // "MOUSE.BMP": 20 x 20 cells, column = type
 constexpr int pointer_cell = 20;
 constexpr int tooltip_delay_ms = 400;
 constexpr int version_line_ms = 1000;
+// The version line stands in the bottom left corner, under the last row of the panels drawn there (the galaxy
+// map's and the colony screen's short panels end their rows above y 472): two pixels higher it covered their last
+// line's foot.
+constexpr int version_line_y = 472;
 
 // Pointer hot spots by type: the arrows point from their corner, the others from their centre.
 constexpr int Mouse_HotSpot_X[12] = {0, 0, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
@@ -187,7 +191,7 @@ void reset_clip_rectangle() {
 
 void version_line() {
     if (kxclock::ticks() - VerzioKiirasIdo < uint32_t(version_line_ms) || DEBUGLEHET)
-        KiirStr("Not Relevant Anymore", 10, 470, 60, 2, 4, 3);
+        KiirStr("Not Relevant Anymore", 10, version_line_y, 60, 2, 4, 3);
 }
 
 void tooltip_text_drawing() {

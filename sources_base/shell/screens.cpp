@@ -459,7 +459,10 @@ void GFX_AllandoCallBack2() {
     GFX_IdospeedPenzDatum();
     GFX_SelectScreens();
     const bool free = !ScreensBattleView() && !ScreensMessageChoiceOpen();
-    if (HibaUzenetSzoveg[0] == 0) {
+    // The chat line is typed in the ticker's place, where the hint stands too: it waits, as the ticker does, for
+    // it pulsed over the letters typed.
+    const bool chat_line = IOMode && IOAzonosito == 1;
+    if (HibaUzenetSzoveg[0] == 0 && !chat_line) {
         std::string hint;
         if (AktKep == SCREEN_COLONY && StoryAdat.NoColonyTicker)
             hint = std::string(_s(5, 8541));

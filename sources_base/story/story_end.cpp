@@ -15,6 +15,7 @@
 #include <SDL_log.h>
 
 #include <cstring>
+#include <string>
 
 StoryOzonvizTipus st_vOzonviz[ST_OZONVIZ_MAX];
 int32_t st_vOzonvizMut;
@@ -134,4 +135,12 @@ bool LOST() {
 
 void DIE() {
     BirodalomMeghal(EN);
+}
+
+void st_DefeatMessage(int kind) {
+    NewMessage(kind, 0);
+    const UzenetFajtaTipus& fajta = UzenetFajtak[KerUz(kind)];
+    std::string cim(fajta.Fejlec2, strnlen(fajta.Fejlec2, sizeof fajta.Fejlec2));
+    while (!cim.empty() && cim.back() == ' ') cim.pop_back();
+    SDL_Log("Story %d: the game is lost (message %d, \"%s\")", int(StoryLastChecked), kind, cim.c_str());
 }

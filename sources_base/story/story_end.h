@@ -25,5 +25,8 @@ bool WIN(int id, bool history);
 bool LOST();
 // The player's empire dies.
 void DIE();
+// Posts the message that tells the player the story has lost him the game, the defeat to follow, as NewMessage(kind,
+// 0); the log names the story and the message, since the game is left before anything else says why.
+void st_DefeatMessage(int kind);
 // Empties the undo list (length 0, every entry zeroed).
 void Story_ClearOzonviz();

@@ -251,7 +251,7 @@ void story832() {
         }
         if ((check || st_SpWarPart(0) != 0) && empire13_gone()) st_EndChapter();
         if (st_Counter(8321)) {
-            NewMessage(8321, 0);
+            st_DefeatMessage(8321);
             st_szStart(8329, 3);
         }
         if (st_Counter(8329)) DIE();
@@ -301,7 +301,7 @@ void wave_arrived(int p) {
         attack_fleet(ErkezettFlottaNumber, t);
         return;
     }
-    NewMessage(8341, 0);
+    st_DefeatMessage(8341);
     StartStory(406, false);
     st_EndChapter();
 }

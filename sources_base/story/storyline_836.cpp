@@ -284,7 +284,7 @@ void deadline_840() {
     st_szStop(8401);
     st_vSet(8401, 1);
     if (visible_player_planets() < RebelPlanets + 1) {
-        NewMessage(8409, 0);
+        st_DefeatMessage(8409);
         StartStory(406, false);
         return;
     }
@@ -337,7 +337,7 @@ void story840() {
         if (st_Counter(8401)) st_EndChapter();
         if (st_Counter(8400)) deadline_840();
         if (st_Counter(8409)) {
-            NewMessage(8409, 0);
+            st_DefeatMessage(8409);
             StartStory(406, false);
             st_EndChapter();
         }

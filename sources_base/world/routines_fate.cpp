@@ -17,6 +17,8 @@
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/texts_builtin.h"
 
+#include <SDL_log.h>
+
 #include <algorithm>
 
 const char* const Anim_Meghalas_Nev[9] = {
@@ -88,6 +90,9 @@ void BirodalomMeghal(int e) {
 
 void MEGHALAS() {
     if (!GameStarted) return;
+    int bolygok = 0;
+    for (int p = 1; p <= std::min(int(HanyBolygo), 200); ++p) bolygok += Bolygok[p].pTulaj == EN;
+    SDL_Log("The player's empire %d falls, holding %d planets: the game is lost", int(EN), bolygok);
     ExitToMainScreen();
     const int race = faj_routines_fate(EN);
     if (race >= 1 && race <= 8) {

@@ -33,6 +33,7 @@ protected:
 struct StoryMessageKind {
     int kind;
     std::vector<int> answers; // empty: a plain message
+    bool automatic = false;   // shown at once as it comes (a game lost)
 };
 
 // Each kind is listed with a heading, opens with the other party's text, and a dialogue's block 00 leads through
@@ -43,7 +44,7 @@ inline void expect_story_message_kinds(const std::vector<StoryMessageKind>& kind
         const int record = KerUz(k.kind);
         ASSERT_LT(record, HanyUzenetFajta);
         EXPECT_EQ(UzenetFajtak[record].Parbeszedes, k.answers.empty() ? 0 : 1);
-        EXPECT_EQ(UzenetFajtak[record].Automata, 0);
+        EXPECT_EQ(UzenetFajtak[record].Automata, k.automatic ? 1 : 0);
         EXPECT_NE(UzenetFajtak[record].Fejlec1[0], ' ');
         UzenetekSzama = 0;
         NewMessage(k.kind, 0);

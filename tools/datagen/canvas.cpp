@@ -118,6 +118,23 @@ bool canvas_t::label(int x, int y, int w, int h, const std::string& utf8, int pi
     return drawn;
 }
 
+bool canvas_t::fitted_label(int x, int y, int w, int h, const std::string& utf8, int pixel_height, uint32_t colour) {
+    if (utf8.empty()) return true;
+    if (TTF_Init() != 0) return false;
+    int height = pixel_height;
+    for (; height > 6; --height) {
+        TTF_Font* font = TTF_OpenFont(label_font, std::max(1, int(std::lround(height / 1.164))));
+        if (!font) break;
+        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+        int width = 0, ignored = 0;
+        const bool measured = TTF_SizeUTF8(font, utf8.c_str(), &width, &ignored) == 0;
+        TTF_CloseFont(font);
+        if (!measured || width <= w) break;
+    }
+    TTF_Quit();
+    return label(x, y, w, h, utf8, height, colour);
+}
+
 std::string canvas_t::pvr() const {
     writers::pvr_file_t file;
     file.pixel_format = writers::pvr_format_rgba8888;

@@ -31,6 +31,9 @@ public:
     void disc(float cx, float cy, float radius, uint32_t colour);
     // A text of the given pixel height, centred in the rectangle; false when the font is missing.
     bool label(int x, int y, int w, int h, const std::string& utf8, int pixel_height, uint32_t colour);
+    // The same at the largest pixel height up to the given one whose text is as wide as the rectangle at most (a
+    // label alone cuts a text too wide at both edges); false when the font is missing.
+    bool fitted_label(int x, int y, int w, int h, const std::string& utf8, int pixel_height, uint32_t colour);
 
     // The picture as an RGBA8888 PVR file.
     std::string pvr() const;

@@ -448,7 +448,8 @@ std::string kinds_file() {
         char number[8];
         std::snprintf(number, sizeof number, "%04d", m.kind);
         const auto [second, third] = subject_headings(m.subject);
-        s += std::string(number) + " " + (m.answers.empty() ? "--" : "II") + " -- -- " + fixed(m.sender, 20) + " " +
+        s += std::string(number) + " " + (m.answers.empty() ? "--" : "II") + (m.automatic ? " II" : " --") +
+             " -- " + fixed(m.sender, 20) + " " +
              fixed(second, 20) + " " + third + "\r\n";
     }
     return s;

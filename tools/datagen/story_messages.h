@@ -17,6 +17,7 @@ struct story_message_t {
     const char* subject; // heading 2
     const char* text;    // the other party's words; '\n' starts a new line; #n# stands for parameter n
     std::vector<story_answer_t> answers; // none: a plain message; beyond four, the fourth on go to a second block
+    bool automatic = false; // shown at once: the messages screen opens for it as it comes (a game lost)
 };
 
 // A keyed text of group 5 (a story fleet's name or a story's other words).

@@ -43,12 +43,18 @@ const std::vector<story_message_t>& line830_story_messages() {
         {8320, "High command", "A dangerous neighbour",
          "Empire 13 arms its three worlds against us. Wipe it out before it is ready.", {}},
         {8321, "High command", "Too late",
-         "Empire 13 is ready. Its strike will fall on our worlds within three days.", {}},
+         "Empire 13 is ready. Within three days its strike will fall on our worlds, and our empire will not survive "
+         "it. This war is lost.",
+         {},
+         true},
         // 834: the planet held against five waves.
         {8340, "High command", "Hold the line",
          "Empire 1 is gathering fleets against our outpost. Keep a fleet at the planet to meet every wave.", {}},
         {8341, "High command", "The outpost is lost",
-         "A wave of empire 1 found the planet undefended. The way to our worlds is open.", {}},
+         "A wave of empire 1 found the planet undefended. The way to our worlds is open, and our empire cannot stand "
+         "against it. This war is lost.",
+         {},
+         true},
         {8342, "High command", "The waves are broken", "Every wave of empire 1 is destroyed. The planet holds.", {}},
         // 835: the second-strongest enemy (8350 is the controller's call to arms).
         {8350, "High command", "A second enemy",
@@ -83,7 +89,8 @@ const std::vector<story_message_t>& line830_story_messages() {
          "The rebel worlds are ours again. Loyal settlers have sent a fleet to help.", {}},
         {8408, "Colonial office", "Order restored", "The colonies are quiet again.", {}},
         {8409, "Colonial office", "The empire falls", "The rebellion has spread to every world. Our empire is lost.",
-         {}},
+         {},
+         true},
     };
     return list;
 }

@@ -653,7 +653,8 @@ const line_t help[] = {
     {2, 1, "BACK"},
 };
 
-// Section 10, the messages screen's zone tooltips; section 19, its notice while an alien voice plays.
+// Section 10, the messages screen's zone tooltips (group 1) and the words of its empty list (group 2); section 19,
+// its notice while an alien voice plays.
 const line_t messages_screen[] = {
     {1, 1, "Newer messages"},
     {1, 2, "Older messages"},
@@ -662,6 +663,9 @@ const line_t messages_screen[] = {
     {1, 5, "Transmission"},
     {1, 6, "Click to show the whole text"},
     {1, 7, "Back to the game"},
+    {2, 1, "No messages yet"},
+    {2, 2, "A new one is announced"},
+    {2, 3, "on the top bar."},
 };
 
 // Section 19: the kinds of the design screen's slots (group 1 for kinds 1 to 50, group 2 for kind - 50 above; at

@@ -28,6 +28,8 @@ namespace {
 
 // Full-window cards: 16:9 like the window, small; the bridge scales them up.
 constexpr int card_w = 320, card_h = 180, card_fps = 8;
+// The words of a card keep this far from its left and right edges.
+constexpr int card_margin = 16;
 // The messages screen shows a clip at its own pixel size in a window of 334 x 188 logical pixels.
 constexpr int clip_w = 334, clip_h = 188;
 
@@ -53,7 +55,7 @@ std::vector<card_t> general_cards() {
          blue_bottom, white, 4},
         {"intro_brutal", "THE KRA'HEN EMPIRE", "Strength is the only law. Go and take what is ours.", blue_top,
          blue_bottom, white, 4},
-        {"temetes", "A FALLEN EMPIRE", "The last of our worlds is lost.", red_top, red_bottom, pale_red, 4},
+        {"temetes", "A FALLEN EMPIRE", "Our empire is no more.", red_top, red_bottom, pale_red, 4},
         {"politikus_levaltas", "THE REPUBLIC HAS FALLEN", "The senate is dissolved.", red_top, red_bottom, pale_red, 4},
         {"brutal_levaltas", "THE WARLORD IS DEAD", "The empire breaks apart.", red_top, red_bottom, pale_red, 4},
         {"misc/altalanos_elvesztes", "YOUR EMPIRE HAS FALLEN", "This game is lost.", red_top, red_bottom, pale_red, 4},
@@ -250,8 +252,9 @@ video_t card_video(const card_t& card, uint64_t seed) {
     sky->gradient(0, 0, card_w, card_h, card.top, card.bottom);
     sky->disc(card_w * 0.86f, card_h * 1.25f, card_h * 0.62f, (card.top & 0xffffff00u) | 0xa0u);
     auto text = std::make_shared<canvas_t>(card_w, card_h);
-    text->label(8, card_h / 2 - 34, card_w - 16, 34, card.title, 22, card.ink);
-    text->label(8, card_h / 2 + 6, card_w - 16, 20, card.line, 12, card.ink);
+    // Smaller letters for a long title or line, a margin to the frame's edges kept: they were cut at both.
+    text->fitted_label(card_margin, card_h / 2 - 34, card_w - 2 * card_margin, 34, card.title, 22, card.ink);
+    text->fitted_label(card_margin, card_h / 2 + 6, card_w - 2 * card_margin, 20, card.line, 12, card.ink);
     auto field = std::make_shared<std::vector<star_t>>(stars(card_w, card_h, 90, seed));
     const int frames = card.seconds * card_fps;
     return {video_path(card.name), card_w, card_h, card_fps, frames, [=](frame_t& f, int i) {
@@ -271,8 +274,8 @@ video_t credits_video() {
     sky->gradient(0, 0, card_w, card_h, blue_top, blue_bottom);
     auto roll = std::make_shared<canvas_t>(card_w, lines * line_h);
     for (int k = 0; k < lines; ++k)
-        roll->label(4, k * line_h, card_w - 8, line_h, credits_lines[k], k == 0 ? 16 : 11,
-                    k == 0 ? gold : white);
+        roll->fitted_label(card_margin, k * line_h, card_w - 2 * card_margin, line_h, credits_lines[k],
+                           k == 0 ? 16 : 11, k == 0 ? gold : white);
     auto field = std::make_shared<std::vector<star_t>>(stars(card_w, card_h, 90, 0xc4ed175));
     const int frames = 12 * card_fps, travel = card_h + lines * line_h;
     return {video_path("misc/credits"), card_w, card_h, card_fps, frames, [=](frame_t& f, int i) {

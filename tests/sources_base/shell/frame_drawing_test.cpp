@@ -348,7 +348,7 @@ TEST_F(FrameDrawing, TheVersionLineShowsForASecondOrWhileDebuggingIsAllowed) {
         if (!c.shown) continue;
         const testsupport::drawn_text_t& r = frame_texts[0];
         EXPECT_EQ(r.text, "Not Relevant Anymore");
-        EXPECT_EQ(std::vector<float>({r.x, r.y}), std::vector<float>({10, 470}));
+        EXPECT_EQ(std::vector<float>({r.x, r.y}), std::vector<float>({10, 472}));
         EXPECT_EQ(r.font, 2);
         EXPECT_EQ(r.colour, 0xFF00FFFFu); // colour 3
     }

@@ -1,6 +1,7 @@
 // The generated wording and data of the storyline chapters 830 to 840 read back by the game's own readers: every
-// message kind the chapters post opens as a plain message, the keyed texts name their fleets, and over the generated
-// files the waves of chapters 834 and 836 and the guards of chapter 832 sail filled from the fleet data.
+// message kind the chapters post opens as a plain message (those of a game lost at once), the keyed texts name their
+// fleets, and over the generated files the waves of chapters 834 and 836 and the guards of chapter 832 sail filled
+// from the fleet data.
 #include "tests/support/generated_story_messages.h"
 
 #include "sources_base/messages/messages.h"
@@ -24,12 +25,13 @@ using namespace testsupport;
 
 class GeneratedLine830Messages : public GeneratedStoryMessageSet {};
 
+// The three that tell the player the game is lost (832's deadline, 834's outpost, 840's fall) are shown at once.
 TEST_F(GeneratedLine830Messages, EveryKindTheChaptersPostIsAPlainMessage) {
     std::vector<StoryMessageKind> kinds;
     for (int k : {8300, 8301, 8302, 8303, 8306, 8307, 8308, 8309, 8310, 8311, 8312, 8313, 8314, 8315, 8320, 8321,
                   8340, 8341, 8342, 8350, 8352, 8353, 8360, 8361, 8362, 8370, 8390, 8391, 8400, 8402, 8403, 8404,
                   8405, 8408, 8409})
-        kinds.push_back({k, {}});
+        kinds.push_back({k, {}, k == 8321 || k == 8341 || k == 8409});
     expect_story_message_kinds(kinds);
 }
 

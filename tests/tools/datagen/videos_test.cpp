@@ -1,6 +1,6 @@
 // The generated videos, found where the cut-scene bridge looks for each legacy name and decoded by the program's
 // own video bridge: every video the game opens by name, every story video its stories name through their keyed
-// texts, and the message screen's clips.
+// texts, and the message screen's clips. Every card's words stand inside its frame.
 #include "tools/datagen/datagen.h"
 
 #include "interface/SDL_ffmpeg.h"
@@ -16,6 +16,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -121,6 +124,59 @@ TEST_F(GeneratedVideos, EveryStoryVideoIsNamedAndPlays) {
         const std::string name(_s(6, key));
         ASSERT_FALSE(name.empty()) << "no video named by key " << key;
         EXPECT_EQ(plays(name), "") << key;
+    }
+}
+
+// The cards' words inside the frame: in the middle picture of every card the game opens by name (the title, the
+// intros, each race's and the general defeat and victory, the end cards) and of every story video, the columns
+// that the title's band and the line's band ink (a letter's stroke, not a star's dot) keep a margin from both
+// edges. A title too long for the frame was cut at both edges ("THE KRA'HEN RULE THE STARS").
+TEST_F(GeneratedVideos, EveryCardsWordsStandInsideItsFrame) {
+    std::vector<std::string> names = {
+        "title.bik", "intro_human.bik", "intro_politikus.bik", "intro_brutal.bik", "temetes.bik",
+        "politikus_levaltas.bik", "brutal_levaltas.bik", "misc/altalanos_elvesztes.bik", "misc/end_gameover.bik",
+        "human_win.bik", "politikus_win.bik", "brutal_win.bik", "misc/altalanos_megnyeres.bik",
+        "misc/end_victory.bik", "misc/end_campaign_win.bik",
+    };
+    LoadStrTable(6, "s_anims.txt", true);
+    for (int key : {191,  1241, 1282, 1292, 1312, 1374, 1511, 1514, 1518, 1519, 1651, 1661, 1901,
+                    1902, 1991, 2312, 3094, 4021, 5328, 5691, 8011, 8012, 8061, 8227, 8228, 8245,
+                    8301, 8370, 8541, 8561, 8566, 8571, 8572, 8574, 8581, 8582, 8583})
+        names.push_back(static_cast<const char*>(_s(6, key)));
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string path = qtv_video_path(name);
+        const auto c = open_video(path);
+        ASSERT_TRUE(c) << path << " opens";
+        ASSERT_EQ(SDL_ffmpeg_set_output_format(c.get(), 0, 0, SDL_FFMPEG_FORMAT_RGB24, 0), 0);
+        ASSERT_GT(c->frame_count, 8);
+        for (int k = 0; k <= c->frame_count / 2; ++k) ASSERT_EQ(SDL_ffmpeg_get_next(c.get()), 0) << "picture " << k;
+        const int w = c->output_width, h = c->output_height;
+        ASSERT_EQ(w, 320);
+        ASSERT_EQ(h, 180);
+        // The first and last inked column of a band of rows: a column with three bright pixels or more in it.
+        const auto inked = [&](int y0, int y1) {
+            int first = -1, last = -1;
+            for (int x = 0; x < w; ++x) {
+                int bright = 0;
+                for (int y = y0; y < y1; ++y) {
+                    const uint8_t* p = c->output_buffer + (size_t(y) * size_t(w) + size_t(x)) * 3;
+                    bright += p[0] + p[1] + p[2] > 3 * 150;
+                }
+                if (bright < 3) continue;
+                if (first < 0) first = x;
+                last = x;
+            }
+            return std::make_pair(first, last);
+        };
+        const std::tuple<const char*, int, int> bands[] = {{"the title", h / 2 - 34, h / 2},
+                                                           {"the line", h / 2 + 6, h / 2 + 26}};
+        for (const auto& [band, y0, y1] : bands) {
+            const auto [first, last] = inked(y0, y1);
+            if (first < 0) continue; // a card without a line
+            EXPECT_GE(first, 12) << band;
+            EXPECT_LE(last, w - 13) << band;
+        }
     }
 }
 
