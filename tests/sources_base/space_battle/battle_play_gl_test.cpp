@@ -3,6 +3,7 @@
 // them, the battle screen that opens, input only as platform events through the game screen's input entry, the
 // frame read back from GL. Intruders' raiders met by the explorer; Last Stand's invasion of the home met by the
 // home fleet by the home, its battle's result, and the ground battle on the home when the invaders land.
+#include "sources_base/colony/colony_layers.h"
 #include "sources_base/colony/colony_screen.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/ground_battle/grwar.h"
@@ -20,6 +21,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_units.h"
+#include "sources_base/world/texts_builtin.h"
 #include "tests/support/game_player.h"
 #include "tests/support/log_capture.h"
 
@@ -29,6 +31,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -650,6 +653,76 @@ TEST_F(HomeBattle, SwarmTidesBattleByTheHomeCountsTheFleetOnceAfterTwoFormations
     ASSERT_EQ(brought, 12) << "the home fleet's twelve ships";
     ASSERT_NO_FATAL_FAILURE(choose_formations_and_start({2, 5}));
     ASSERT_NO_FATAL_FAILURE(fight_to_the_result(log, "swarm_tide", brought));
+}
+
+} // namespace
+} // namespace battle_play_gl_test
+
+namespace battle_play_gl_test {
+namespace {
+
+// Last Stand's invaders land on the home: the colony screen of the home opens paused over the ground battle, and
+// its caption says who lands on which planet, as long as the player looks at the still screen (it ran down its nine
+// seconds while the game stood paused, and the screen showed the player's own calm units without a word), and on
+// while the battle runs until the invaders are down; then it fades.
+TEST_F(HomeBattle, LastStandsGroundBattleOnTheHomeSaysWhoLandsUntilTheInvadersAreDown) {
+    bool coming = false;
+    ASSERT_NO_FATAL_FAILURE(meet_the_battle_by_the_home("tactical", "Last Stand", "last_stand", coming));
+    ASSERT_NO_FATAL_FAILURE(choose_formations_and_start({3}));
+    SpwC& s = *AktSpaceWarp;
+    for (int i = 0; i < 10000 && !s.battleOver && AktKep == SCREEN_SPACE_BATTLE; ++i) player->frames(1, 450);
+    ASSERT_TRUE(s.battleOver);
+    ASSERT_TRUE(until([] { return SpaceWarResultShown(*AktSpaceWarp); }, 200));
+    player->click({320, 240});
+    ASSERT_TRUE(until([] { return AktKep != SCREEN_SPACE_BATTLE && !Atlepes; }, 400)) << "the battle screen left";
+    for (int i = 0; i < 20000 && GameStarted && !(AktKep == SCREEN_COLONY && !Atlepes); ++i) {
+        player->frames(1, catch_up_frame_ms);
+        if (AktKep == SCREEN_GALAXY_MAP && !Atlepes) playtest_keep_game_running();
+    }
+    ASSERT_EQ(AktKep, SCREEN_COLONY) << "the colony screen opens (day " << day() << ")";
+    ASSERT_EQ(AktPlanet, home);
+    ASSERT_EQ(GetWarfareStatus(home), 1) << "its ground battle undecided";
+    ASSERT_TRUE(IdoPause) << "it opens paused";
+    const WF& field = Warfare[home - 1];
+    const int f = field.attackerfleet;
+    ASSERT_TRUE(f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj != EN) << "the invaders' fleet";
+    const std::string who = "The " + std::string(Birodalom_Nev[Flottak[f].fTulaj]) + " attacks " +
+                            std::string(Bolygok[home].pNev, strnlen(Bolygok[home].pNev, sizeof Bolygok[home].pNev)) +
+                            "!";
+    const auto written = [](const std::vector<uint8_t>& frame) {
+        return gl_share(frame, 226, 30, 480, 37, [](int r, int g, int b) { return r > 180 && g > 180 && b > 180; });
+    };
+    const auto invaders_waiting = [&] {
+        for (int k = 0; k < field.TankNum(); ++k)
+            if (const WF_Tank* t = field.Unit(k); t && t->side != EN && (t->tankflags & TF_WAITING)) return true;
+        return false;
+    };
+    ASSERT_TRUE(invaders_waiting()) << "the invaders still aboard their transporters";
+
+    // The player looks at the still screen, longer than the caption's own nine seconds: the words stay.
+    player->frames(2);
+    save_screenshot(read_frame(), "_last_stand_who_lands");
+    EXPECT_EQ(ColonyAttackCaptionShown(), who) << "at the opening";
+    for (int second = 1; second <= 12; ++second) {
+        player->frames(10, 100);
+        ASSERT_TRUE(IdoPause);
+        EXPECT_EQ(ColonyAttackCaptionShown(), who) << "after " << second << " s of the still screen";
+    }
+    const std::vector<uint8_t> still = read_frame();
+    save_screenshot(still, "_last_stand_who_lands_still");
+    EXPECT_GT(written(still), 0.05) << "\"" << who << "\" written over the view";
+
+    // The play icon runs the battle; the words stay while the invaders come down, then fade.
+    player->click({43, 10});
+    ASSERT_FALSE(IdoPause);
+    ASSERT_TRUE(until(
+        [&] {
+            EXPECT_EQ(ColonyAttackCaptionShown(), who) << "while the invaders come down";
+            return !invaders_waiting();
+        },
+        300))
+        << "the invaders set down";
+    EXPECT_TRUE(until([] { return ColonyAttackCaptionShown().empty(); }, 300)) << "the caption fades";
 }
 
 } // namespace
