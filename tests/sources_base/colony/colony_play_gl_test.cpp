@@ -24,7 +24,6 @@
 #include "sources_base/scenario/scenario_list.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/console.h"
-#include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/scroll.h"
@@ -581,14 +580,6 @@ TEST_F(ColonyPlay, ABuildingIsRefusedWhereItsFootprintIsTakenAndStartsWhereTheFo
 namespace colony_play_gl_test {
 namespace {
 
-// A line typed into the developer's console (Return opens it, Return sends it).
-void console_line(testsupport::player_t& player, const std::string& line) {
-    player.key(SDLK_RETURN);
-    ASSERT_TRUE(IOMode) << "the console's line is open";
-    player.type(line);
-    player.key(SDLK_RETURN);
-}
-
 // The countdown's yellow (colour 3 of the font's table), unlike the captions' white and the view's ground.
 bool countdown_yellow(int r, int g, int b) { return r > 200 && g > 200 && b < 120; }
 
@@ -651,10 +642,10 @@ TEST_F(ColonyPlay, AQuickStrikeLandingWithoutAPlanetLeftKeepsItsCaptionsPictureB
             },
             3000, testsupport::days_frame_ms);
     };
-    ASSERT_NO_FATAL_FAILURE(console_line(*player, "dgroverrun"));
+    ASSERT_NO_FATAL_FAILURE(testsupport::console_line(*player, "dgroverrun"));
     ASSERT_NE(DebugData[DEBUG_GROVERRUN], 0);
     ASSERT_EQ(AktPlanet, home);
-    ASSERT_NO_FATAL_FAILURE(console_line(*player, "ddelp"));
+    ASSERT_NO_FATAL_FAILURE(testsupport::console_line(*player, "ddelp"));
     ASSERT_NE(Bolygok[home].pTulaj, EN) << "the home is lost";
     ASSERT_TRUE(days_until([] { return BirodalomHanyBolygo[EN] == 0; }));
     ASSERT_EQ(AktKep, SCREEN_GALAXY_MAP);
