@@ -9,6 +9,7 @@
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/galaxy/starmap_battle.h"
 #include "sources_base/shell/frame_drawing.h"
+#include "sources_base/shell/console.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/view_state.h"
@@ -552,12 +553,11 @@ class HomeBattle : public BattlePlay {
 // (a fleet it is sure to beat comes before a planet). The game runs at the top speed, and the battle by the home
 // opens by itself, paused on the formation buttons, its ships seen at the opening camera. A formation chosen and the
 // battle started by its button, it ends on its result: who won and what each side brought and lost, on the screen
-// until the player clicks. The home fleet lost, and the invaders come for the home itself: they land, and the
-// colony screen of the home opens over its ground battle (it once opened over the buildings, the battle out of
-// sight, a still view with no units), where the battle is fought: the player's units all picked by A and sent by a
-// right click against a unit of the invaders. (While a space base flew in the enemy's fleet, the fleet was as slow
-// as the home fleet and went for the home first, a battle before a landing; that battle's result before the colony
-// is tested in spacewar_result_test.)
+// until the player clicks. The home fleet lost, the invaders come for the home itself, where a transport of the
+// yards meets them: a battle over the home on whose last tick the troops land, its result on the screen until the
+// player goes on, and then the colony screen of the home over its ground battle (it once opened over the buildings,
+// the battle out of sight, a still view with no units), where the battle is fought: the player's units all picked
+// by A and sent by a right click against a unit of the invaders.
 TEST_F(HomeBattle, LastStandsBattleOverTheHomeEndsOnItsResultAndItsGroundBattleIsFought) {
     LogCapture log;
     bool coming = false;
@@ -576,17 +576,57 @@ TEST_F(HomeBattle, LastStandsBattleOverTheHomeEndsOnItsResultAndItsGroundBattleI
     ASSERT_NO_FATAL_FAILURE(fight_to_the_result(log, "last_stand", brought));
     ASSERT_NE(s.gyoztes, s.jatekos) << "the invaders beat the home fleet";
 
-    // Going on: the view flies out over the galaxy map; the days run on until the invaders land on the home and its
-    // colony screen opens over the ground battle.
+    // The yards' answer: a transport ordered at the home (the order the production menu gives), and every battle
+    // fought on the screen however hopeless (the console's switch; the transport alone would be swept aside unseen).
+    // Going on, the view flies out over the galaxy map; the invaders, their hunt over, come for the home itself, and
+    // the transport, no fleet worth their hunt, stands in their way over the home: a battle before a landing.
+    int transport = 0;
+    for (int d = OsszHanyTerv[EN]; d >= 1; --d)
+        if (Tervek[EN][d].tTipus == 1 && Tervek[EN][d].tAlap == 12) transport = d;
+    ASSERT_GT(transport, 0) << "a transport design";
+    playtest_build_ship(home, transport, 1);
     player->click({320, 240});
     ASSERT_TRUE(until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 400))
         << "the galaxy map returns (screen " << AktKep << ")";
+    ASSERT_NO_FATAL_FAILURE(console_line(*player, "doverrun"));
+    ASSERT_NE(DebugData[DEBUG_OVERRUN], 0);
     for (int i = 0; i < 20000 && GameStarted && AktKep != SCREEN_SPACE_BATTLE && !(AktKep == SCREEN_COLONY && !Atlepes);
          ++i) {
         player->frames(1, catch_up_frame_ms);
         if (AktKep == SCREEN_GALAXY_MAP && !Atlepes) playtest_keep_game_running();
     }
-    ASSERT_EQ(AktKep, SCREEN_COLONY) << "the colony screen opens (day " << day() << ")";
+    ASSERT_EQ(AktKep, SCREEN_SPACE_BATTLE) << "a battle over the home before the landing (day " << day() << ")";
+    SpwC& last = *AktSpaceWarp;
+    ASSERT_EQ(last.bolygo, home) << "the battle is fought over the home";
+    bool invaders = false;
+    for (int k = 0; k < last.flottaDarab; ++k)
+        invaders = invaders || (last.flottak[k].tulaj != EN && Flottak[last.flottak[k].flotta].fHanyTank > 0);
+    ASSERT_TRUE(invaders) << "the invaders carry troops";
+    ASSERT_EQ(GetWarfareStatus(home), 0) << "nothing landed yet";
+
+    // Started and fought to its end: the troops land on its last tick, and the result stays on the screen until the
+    // player goes on (the landing asked for the colony screen on that tick, and the result was never shown); going
+    // on opens the colony screen of the home over its ground battle.
+    ASSERT_TRUE(until([&] { return last.latszik && !last.entryFlight && !last.entryPending; }, 200))
+        << "the flight into the battle ends";
+    if (last.felallasValasztas) {
+        ASSERT_NO_FATAL_FAILURE(choose_formations_and_start({}));
+    }
+    if (IdoPause) player->click({43, 10});
+    ASSERT_FALSE(IdoPause) << "the battle runs";
+    for (int i = 0; i < 10000 && !last.battleOver && AktKep == SCREEN_SPACE_BATTLE; ++i) player->frames(1, 450);
+    ASSERT_TRUE(last.battleOver) << "the battle ends on the battle screen (screen " << AktKep << ")";
+    player->frames(60, days_frame_ms);
+    ASSERT_EQ(AktKep, SCREEN_SPACE_BATTLE) << "the battle screen stays until the player goes on";
+    ASSERT_TRUE(SpaceWarResultShown(last)) << "the result shown";
+    EXPECT_EQ(AktKepKell, 0);
+    EXPECT_EQ(log.count("space battle result: "), 2) << "the result logged once";
+    ASSERT_NE(last.gyoztes, last.jatekos) << "the invaders beat the transport";
+    EXPECT_EQ(GetWarfareStatus(home), 1) << "the troops landed on the battle's last tick";
+    save_screenshot(read_frame(), "_last_stand_result_before_the_landing");
+    player->click({320, 240});
+    ASSERT_TRUE(until([] { return AktKep == SCREEN_COLONY && !Atlepes; }, 400))
+        << "going on opens the colony screen (screen " << AktKep << ")";
     ASSERT_EQ(AktPlanet, home);
     ASSERT_EQ(GetWarfareStatus(home), 1) << "its ground battle undecided";
     const WF& field = Warfare[home - 1];
