@@ -265,6 +265,12 @@ void collay_name_list(const CString* names, int first, int last, int y0) {
 
 } // namespace
 
+std::string ColonyAttackCaptionShown() {
+    if (!KellTamadasSzovegKiiras || !collay_planet_ok()) return {};
+    const std::string caption = collay_attack_caption(collay_field());
+    return caption.empty() ? caption : std::string(static_cast<const char*>(a2az(caption.c_str())));
+}
+
 bool ColonyBattleControlsShown() {
     if (!MultiPlayerMode) return true;
     return collay_planet_ok() && collay_multi_battle_here() && (collay_own() || collay_present(collay_field()));
@@ -307,11 +313,10 @@ void ColonyGfx2D_2() {
     ShowHomokVihar();
     if (!collay_planet_ok()) return;
     const WF& field = collay_field();
-    if (KellTamadasSzovegKiiras) {
+    if (const std::string caption = ColonyAttackCaptionShown(); !caption.empty()) {
         const int kept = KiirStrSzinSzorzo;
         KiirStrSzinSzorzo = kept * std::min(100, 2 * TamadasSzovegCounter) / 100;
-        const std::string caption = collay_attack_caption(field);
-        if (!caption.empty()) KiirStr(a2az(caption.c_str()), COLLAY_CAPTION_X, 30, 70, 2, 4, 2);
+        KiirStr(caption.c_str(), COLLAY_CAPTION_X, 30, 70, 2, 4, 2);
         KiirStrSzinSzorzo = kept;
     }
     const BolygoTipus& p = Bolygok[AktPlanet];

@@ -7,6 +7,8 @@
 
 #include "sources_base/draw2d/grafika.h"
 
+#include <string>
+
 // The colony screen's brush table (the screen makes it current at entry).
 constexpr int COLONY_BRUSHOK = 32;
 extern BrushTipus ColonyBrushok[COLONY_BRUSHOK];
@@ -22,6 +24,10 @@ void ColonyGfx2D_1();
 void ColonyGfx2D_2();
 void ColonyGfx2D_3();
 void ColonyGfx2D_4();
+
+// The caption of the fight over the planet as the side-panel layer writes it now (who lands, on which planet);
+// empty while none shows.
+std::string ColonyAttackCaptionShown();
 
 // The battle's buttons show: always in a single-player game; in a network game only while its ground battle runs on
 // this planet and the local player owns the planet or has units on it.

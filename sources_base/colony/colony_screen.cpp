@@ -263,7 +263,9 @@ void Colony_Belep() {
     NemSzabadEpiteni = 0;
     MelyikTankFolottVanACursor = -1;
     SelectBuildingMikorVoltLenyomas = 0;
-    KellTamadasSzovegKiiras = false;
+    // The caption of a battle that opened this screen shows from its first frame (the 10 ms pass raises it only
+    // after the first frame is drawn, which is long on a slow machine).
+    KellTamadasSzovegKiiras = TamadasSzovegCounter != 0;
     Villamok.RemoveAll();
     KELLBESZED = SOUND;
     KisInfoMeshPointer = nullptr;
@@ -444,7 +446,9 @@ void Frissit2_Colony() {
         }
         ColonyVoltHarc = battle;
         if (TamadasSzovegCounter != 0) {
-            --TamadasSzovegCounter;
+            // Alone, the caption of who lands waits while the game stands still: a shown battle opens paused, and
+            // counted down then it was gone before the player started the battle and saw the invaders come down.
+            if (MultiPlayerMode || !IdoPause) --TamadasSzovegCounter;
             KellTamadasSzovegKiiras = true;
         } else {
             KellTamadasSzovegKiiras = false;

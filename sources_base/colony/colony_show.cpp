@@ -81,6 +81,7 @@ constexpr float COLONY_SHOW_PI = std::numbers::pi_v<float>;
 // The mouse turn keeps the pitch between looking almost straight down and almost level.
 constexpr float COLONY_SHOW_PITCH_MIN = -1.4922565f, COLONY_SHOW_PITCH_MAX = -0.05f;
 constexpr float COLONY_SHOW_NOTHING = 12345678.0f; // the pick's world point when nothing was hit
+constexpr float COLONY_SHOW_GLOBE_SIZE = 0.0075f;
 
 void colony_show_reset() {
     InvalidBuildingPosition = Epitheto = false;
@@ -465,7 +466,10 @@ void HandleKisInfoObject() {
     KisInfoMeshPointer = m;
     if (m) {
         XVBStruct* shown = ColonyInfoMod != 0 ? ClonePointer(m) : m;
+        // The planet's globe (nothing selected) at the size of the box's picture, as a unit's or a building's: at
+        // the units' size the galaxy map's model stood over the box and its words.
         const float size = AktEpuletTipus != 0 && ColonyInfoMod == 2 ? colony_show_preview_scale(AktEpuletTipus) * 0.015f
+                           : ColonyInfoMod == 0                      ? COLONY_SHOW_GLOBE_SIZE
                                                                      : 0.025f;
         AddToScene(shown, mainxvb5, size, &KisInfoMeshId);
         PropertiesOn(&KisInfoMeshId, 0x2000000);

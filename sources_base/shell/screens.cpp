@@ -477,10 +477,15 @@ void GFX_AllandoCallBack2() {
     }
     speed_note();
     if (ScreensNoPlanetBanner()) {
-        KiirStr(text_screens(18, 2, 3).c_str(), 10, 30, 40, 4, 4, 3);
+        // On the colony screen the lines' own place is the picture box's and the landing's captions', which a
+        // planetless empire needs to land its troops: there they stand in a smaller font over the view, above the
+        // information box and under the planet panel.
+        const bool colony = AktKep == SCREEN_COLONY;
+        const int font = colony ? 3 : 4, x = colony ? 8 : 10;
+        KiirStr(text_screens(18, 2, 3).c_str(), x, colony ? 366 : 30, 40, font, 4, 3);
         // The text comes from a data file: as a printf format a stray conversion would read past the arguments.
         const std::string line = InfoFormaz(text_screens(18, 2, 2).c_str(), {int(BirodalomVisszaSzamlalas[EN])});
-        KiirStr(line.c_str(), 10, 50, 48, 4, 4, 3);
+        KiirStr(line.c_str(), x, colony ? 382 : 50, 48, font, 4, 3);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "sources_base/menus/mainscr_rings.h"
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/scenario/scenario_list.h"
+#include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/world/inter.h"
@@ -326,5 +327,12 @@ bool player_in_battle() {
 }
 
 bool battle_screen_opened() { return AktKep == SCREEN_SPACE_BATTLE && !Atlepes && player_in_battle(); }
+
+void console_line(player_t& player, const std::string& line) {
+    player.key(SDLK_RETURN);
+    ASSERT_TRUE(IOMode) << "the console's line is open";
+    player.type(line);
+    player.key(SDLK_RETURN);
+}
 
 } // namespace testsupport

@@ -289,6 +289,9 @@ std::string quick_start_from_menu(player_t& player, LegacyHost& host);
 bool player_in_battle();
 bool battle_screen_opened();
 
+// A line typed into the developer's console as a player types it: Return opens it, the keys, Return sends it.
+void console_line(player_t& player, const std::string& line);
+
 // The game on the galaxy map played at the top speed, the explorer of tests/support/playtest giving its orders
 // (its fleets to the stars it does not know, colony ships to the free planets it knows, its nearest fleet against a
 // fleet that attacks it) once a game day; a battle that opens is started and run.

@@ -7,6 +7,9 @@
 // colony: started where the footprint under the pointer is free, refused with a word where it is taken.
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/colony/colony_alloc.h"
+#include "sources_base/colony/colony_economy.h"
+#include "sources_base/colony/colony_frame.h"
+#include "sources_base/colony/colony_layers.h"
 #include "sources_base/colony/colony_screen.h"
 #include "sources_base/colony/colony_show.h"
 #include "sources_base/colony/colony_weather.h"
@@ -20,12 +23,14 @@
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/scenario/scenario_list.h"
 #include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/console.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/scroll.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines.h"
+#include "sources_base/world/texts_builtin.h"
 #include "tests/support/game_player.h"
 #include "tests/support/playtest/playtest.h"
 
@@ -567,6 +572,152 @@ TEST_F(ColonyPlay, ABuildingIsRefusedWhereItsFootprintIsTakenAndStartsWhereTheFo
     EXPECT_EQ(b.eTipus, type);
     EXPECT_EQ(int(b.ex), gx) << "started on the cell under the pointer at the press";
     EXPECT_EQ(int(b.ey), gy) << "started on the cell under the pointer at the press";
+}
+
+} // namespace
+} // namespace colony_play_gl_test
+
+namespace colony_play_gl_test {
+namespace {
+
+// The countdown's yellow (colour 3 of the font's table), unlike the captions' white and the view's ground.
+bool countdown_yellow(int r, int g, int b) { return r > 200 && g > 200 && b < 120; }
+
+// The rectangle that holds every pixel an object changes: drawn alike in the frames with it (a frame's own
+// changes, the sky's turn, the rain, left out) and otherwise without it (x0 > x1 when none).
+struct changed_t {
+    int x0 = 640, y0 = 480, x1 = -1, y1 = -1;
+};
+changed_t changed(const std::vector<uint8_t>& with, const std::vector<uint8_t>& without,
+                  const std::vector<uint8_t>& with_again) {
+    const auto near = [](const uint8_t* a, const uint8_t* b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= 24;
+    };
+    changed_t out;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const size_t i = (size_t(479 - y) * 640 + size_t(x)) * 4;
+            if (!near(&with[i], &with_again[i]) || near(&with[i], &without[i])) continue;
+            out.x0 = std::min(out.x0, x), out.y0 = std::min(out.y0, y);
+            out.x1 = std::max(out.x1, x), out.y1 = std::max(out.y1, y);
+        }
+    return out;
+}
+
+// "Quick Strike" as a player meets it without a planet left: the home taken from him (the developer's console, which
+// also has every landing fought on the screen), the screen counts down the days until his empire falls, and his
+// troops are his way back: the fleet is sent against Ardent Reach by a right click, and the colony screen opens over
+// the landing. The countdown is on the screen, but over neither what the landing needs,
+// the picture box of the unit to set down and the captions of who lands and how, nor the information box, and the
+// planet's globe in the box stands beside its words (the countdown lay over the box and the captions, and the globe
+// over the box's words).
+TEST_F(ColonyPlay, AQuickStrikeLandingWithoutAPlanetLeftKeepsItsCaptionsPictureBoxAndInformationBoxClear) {
+    ASSERT_NO_FATAL_FAILURE(start_scenario("Quick Strike"));
+    const int home = testsupport::playtest_home(), target = planet_named("Ardent Reach");
+    ASSERT_GT(home, 0);
+    ASSERT_GT(target, 0);
+    int fleet = 0;
+    for (int f : testsupport::playtest_player_fleets())
+        if (fleet == 0 || Flottak[f].fHanyTank > Flottak[fleet].fHanyTank) fleet = f;
+    ASSERT_GT(fleet, 0);
+    ASSERT_GT(Flottak[fleet].fHanyTank, 0) << "the fleet carries troops";
+    player->frames(30);
+    for (int i = 0; i < 6 && !(StarmapMode == 1 && AktPlanet == home); ++i) {
+        const point_t at = on_map(Bolygok[home].px, Bolygok[home].py);
+        ASSERT_TRUE(at.found()) << "the home on the map";
+        player->click(at);
+    }
+
+    // The landing fought on the screen however weak the garrison (the console's switch; a garrison five times weaker
+    // is overrun unseen), the home is taken, and the days at the top speed run until the day's count finds the
+    // empire without planets.
+    constexpr point_t top_speed{61, 10}, pause{7, 10};
+    const auto days_until = [&](const std::function<bool()>& done) {
+        return host->frames_until(
+            [&] {
+                // Not once a screen is asked for: the landing pauses the game as it opens the colony screen.
+                if (AktKep == SCREEN_GALAXY_MAP && !Atlepes && AktKepKell == 0 && (IdoPause || IdoSpeed != 3))
+                    player->click(top_speed);
+                return done() || AktKep != SCREEN_GALAXY_MAP;
+            },
+            3000, testsupport::days_frame_ms);
+    };
+    ASSERT_NO_FATAL_FAILURE(testsupport::console_line(*player, "dgroverrun"));
+    ASSERT_NE(DebugData[DEBUG_GROVERRUN], 0);
+    ASSERT_EQ(AktPlanet, home);
+    ASSERT_NO_FATAL_FAILURE(testsupport::console_line(*player, "ddelp"));
+    ASSERT_NE(Bolygok[home].pTulaj, EN) << "the home is lost";
+    ASSERT_TRUE(days_until([] { return BirodalomHanyBolygo[EN] == 0; }));
+    ASSERT_EQ(AktKep, SCREEN_GALAXY_MAP);
+    ASSERT_TRUE(BirodalomEl[EN]) << "the empire counts down its days";
+    player->click(pause);
+    ASSERT_TRUE(IdoPause);
+
+    // The fleet picked on the map and sent against Ardent Reach; the days run until the troops land.
+    ASSERT_TRUE(host->frames_until(
+        [&] {
+            return on_map(Flottak[fleet].fx, Flottak[fleet].fy).found() &&
+                   on_map(Bolygok[target].px, Bolygok[target].py).found();
+        },
+        200))
+        << "the fleet and Ardent Reach in view";
+    for (int i = 0; i < 6 && !(StarmapMode == 2 && AktFleet == fleet); ++i) {
+        const point_t f = on_map(Flottak[fleet].fx, Flottak[fleet].fy);
+        ASSERT_TRUE(f.found()) << "the fleet on the map";
+        player->click(f);
+    }
+    ASSERT_EQ(AktFleet, fleet);
+    const point_t reach = on_map(Bolygok[target].px, Bolygok[target].py);
+    ASSERT_TRUE(reach.found()) << "Ardent Reach on the map";
+    player->click(reach, SDL_BUTTON_RIGHT);
+    ASSERT_EQ(Flottak[fleet].fMozgasTipus, 2) << "attacking";
+    ASSERT_TRUE(host->frames_until(
+        [&] {
+            if (AktKep == SCREEN_GALAXY_MAP && !Atlepes && AktKepKell == 0 && (IdoPause || IdoSpeed != 3))
+                player->click(top_speed);
+            return (AktKep == SCREEN_COLONY && !Atlepes) || AktKep == SCREEN_SPACE_BATTLE || !GameStarted;
+        },
+        3000, testsupport::days_frame_ms));
+    ASSERT_EQ(AktKep, SCREEN_COLONY) << "the landing opens";
+    ASSERT_EQ(AktPlanet, target);
+    WF& field = Warfare[target - 1];
+    ASSERT_GT(waiting_units(field), 0) << "units wait in their transporters";
+    ASSERT_EQ(BirodalomHanyBolygo[EN], 0) << "still without a planet";
+    EXPECT_TRUE(IdoPause) << "the landing opens paused";
+
+    // The opening camera: the captions of who lands and how, the countdown, all readable, none over another.
+    const std::vector<uint8_t> frame = read_frame();
+    save_screenshot(frame, "_quick_strike_landing");
+    const std::string landing = "Our troops land on Ardent Reach of the " + std::string(Birodalom_Nev[Bolygok[target].pTulaj]);
+    EXPECT_EQ(ColonyAttackCaptionShown(), landing);
+    const auto white = [](int r, int g, int b) { return r > 180 && g > 180 && b > 180; };
+    EXPECT_GT(testsupport::gl_share(frame, 226, 30, 480, 37, white), 0.05) << "\"" << landing << "\" written";
+    EXPECT_GT(testsupport::gl_share(frame, 226, 50, 480, 57, white), 0.05) << "how to set the units down written";
+    EXPECT_GT(testsupport::gl_share(frame, 8, 366, 300, 392, countdown_yellow), 0.05) << "the countdown written";
+    struct kept_t {
+        const char* what;
+        int x0, y0, x1, y1;
+    } const kept[] = {{"the picture box", 0, 18, 222, 171}, {"the captions", 226, 28, 639, 60}};
+    for (const kept_t& k : kept)
+        EXPECT_EQ(testsupport::gl_share(frame, k.x0, k.y0, k.x1, k.y1, countdown_yellow), 0.0) << "the countdown over " << k.what;
+    EXPECT_GE(lit_unit_pixels(frame), 20) << "the unit to set down seen in the picture box";
+
+    // The globe of the planet in the information box: the pixels it changes, taken away and shown again, stand
+    // left of the box's words and within the box. Measured with the view at rest: the camera glides over the
+    // landing zone as the screen opens.
+    ASSERT_TRUE(KisInfoMeshPointer) << "the information box shows the planet";
+    player->move({320, 240});
+    ASSERT_TRUE(player->until([] { return !ColMozogj; }, 200)) << "the camera at rest";
+    const std::vector<uint8_t> with = read_frame();
+    HideObj(&KisInfoMeshId);
+    const std::vector<uint8_t> without = read_frame();
+    UnhideObj(&KisInfoMeshId);
+    const changed_t globe = changed(with, without, read_frame());
+    ASSERT_LE(globe.x0, globe.x1) << "the globe drawn";
+    EXPECT_GE(globe.x0, 5) << "within the box";
+    EXPECT_GE(globe.y0, 423) << "within the box";
+    EXPECT_LT(globe.x1, 50) << "left of the box's words";
+    EXPECT_LE(globe.y1, 475) << "within the box";
 }
 
 } // namespace

@@ -230,6 +230,26 @@ TEST_F(ColonyScreen, TheAttackCaptionShowsWhileItsCounterRuns) {
     EXPECT_EQ(TamadasSzovegCounter, 0);
 }
 
+// A shown ground battle opens paused: alone, the caption of who lands waits while the game stands still and runs
+// down once it goes on; in a network game, where the pause is everyone's, it runs down all the same.
+TEST_F(ColonyScreen, TheAttackCaptionWaitsWhileASinglePlayerGameIsPaused) {
+    const struct {
+        bool network, paused;
+        int32_t left;
+    } cases[] = {{false, true, 5}, {false, false, 2}, {true, true, 2}, {true, false, 2}};
+    for (const auto& c : cases) {
+        AktKep = SCREEN_COLONY;
+        MultiPlayerMode = c.network;
+        IdoPause = c.paused;
+        TamadasSzovegCounter = 5;
+        for (int i = 0; i < 3; ++i) Frissit2_Colony();
+        EXPECT_TRUE(KellTamadasSzovegKiiras) << c.network << c.paused;
+        EXPECT_EQ(TamadasSzovegCounter, c.left) << "network " << c.network << ", paused " << c.paused;
+    }
+    MultiPlayerMode = false;
+    IdoPause = false;
+}
+
 } // namespace
 
 namespace {

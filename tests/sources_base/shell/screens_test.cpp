@@ -308,6 +308,38 @@ TEST_F(ChromeDrawing, AnEmpireWithoutPlanetsSeesItsCountdownOnEveryScreenButTheO
     EXPECT_TRUE(top_row) << "the money and the date";
 }
 
+// On the colony screen a planetless empire lands its troops: the two lines stand clear of what the landing needs
+// and of the panels (the picture box, the landing's captions, the information box, the planet panel, the radar),
+// written whole within the screen (at their own place, in their large font, they lay over the box and the captions).
+TEST_F(ChromeDrawing, OnTheColonyScreenTheCountdownStandsClearOfThePictureBoxTheCaptionsAndThePanels) {
+    string_entry(18, 2, 3, "Your empire has lost its last planet!");
+    string_entry(18, 2, 2, "No planet left: your empire falls in %d days");
+    BirodalomEl[EN] = 1;
+    BirodalomHanyBolygo[EN] = 0;
+    BirodalomVisszaSzamlalas[EN] = 100;
+    HibaUzenetSzoveg[0] = 0;
+    AktKep = SCREEN_COLONY;
+    struct box_t {
+        const char* what;
+        int x0, y0, x1, y1;
+    } const kept[] = {{"the picture box", 0, 18, 222, 171},     {"the landing's captions", 220, 28, 640, 80},
+                      {"the information box", 5, 403, 167, 475}, {"the planet panel", 319, 33, 621, 359},
+                      {"the radar", 491, 348, 640, 480}};
+    int lines = 0;
+    for (const auto& text : texts([] { GFX_AllandoCallBack2(); })) {
+        if (text.text.find("planet") == std::string::npos) continue;
+        ++lines;
+        const int x0 = int(text.x), y0 = int(text.y);
+        const int x1 = x0 + int(text.text.size()) * CharXMeret[text.font], y1 = y0 + CharYMeret[text.font];
+        EXPECT_GE(x0, 0) << text.text;
+        EXPECT_LE(x1, 640) << text.text;
+        for (const box_t& b : kept)
+            EXPECT_TRUE(x1 <= b.x0 || x0 > b.x1 || y1 <= b.y0 || y0 > b.y1)
+                << text.text << " (" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1 << ") over " << b.what;
+    }
+    EXPECT_EQ(lines, 2);
+}
+
 TEST_F(ChromeDrawing, TheCountdownTextOfTheDataFileIsFilledNeverUsedAsAFormat) {
     // Conversions the text has no value for stay as written: as a format they would read or write through
     // arguments that are not there.

@@ -3,11 +3,13 @@
 // them, the battle screen that opens, input only as platform events through the game screen's input entry, the
 // frame read back from GL. Intruders' raiders met by the explorer; Last Stand's invasion of the home met by the
 // home fleet by the home, its battle's result, and the ground battle on the home when the invaders land.
+#include "sources_base/colony/colony_layers.h"
 #include "sources_base/colony/colony_screen.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/galaxy/starmap_battle.h"
 #include "sources_base/shell/frame_drawing.h"
+#include "sources_base/shell/console.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/view_state.h"
@@ -20,6 +22,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_units.h"
+#include "sources_base/world/texts_builtin.h"
 #include "tests/support/game_player.h"
 #include "tests/support/log_capture.h"
 
@@ -29,6 +32,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -549,12 +553,11 @@ class HomeBattle : public BattlePlay {
 // (a fleet it is sure to beat comes before a planet). The game runs at the top speed, and the battle by the home
 // opens by itself, paused on the formation buttons, its ships seen at the opening camera. A formation chosen and the
 // battle started by its button, it ends on its result: who won and what each side brought and lost, on the screen
-// until the player clicks. The home fleet lost, and the invaders come for the home itself: they land, and the
-// colony screen of the home opens over its ground battle (it once opened over the buildings, the battle out of
-// sight, a still view with no units), where the battle is fought: the player's units all picked by A and sent by a
-// right click against a unit of the invaders. (While a space base flew in the enemy's fleet, the fleet was as slow
-// as the home fleet and went for the home first, a battle before a landing; that battle's result before the colony
-// is tested in spacewar_result_test.)
+// until the player clicks. The home fleet lost, the invaders come for the home itself, where a transport of the
+// yards meets them: a battle over the home on whose last tick the troops land, its result on the screen until the
+// player goes on, and then the colony screen of the home over its ground battle (it once opened over the buildings,
+// the battle out of sight, a still view with no units), where the battle is fought: the player's units all picked
+// by A and sent by a right click against a unit of the invaders.
 TEST_F(HomeBattle, LastStandsBattleOverTheHomeEndsOnItsResultAndItsGroundBattleIsFought) {
     LogCapture log;
     bool coming = false;
@@ -573,17 +576,57 @@ TEST_F(HomeBattle, LastStandsBattleOverTheHomeEndsOnItsResultAndItsGroundBattleI
     ASSERT_NO_FATAL_FAILURE(fight_to_the_result(log, "last_stand", brought));
     ASSERT_NE(s.gyoztes, s.jatekos) << "the invaders beat the home fleet";
 
-    // Going on: the view flies out over the galaxy map; the days run on until the invaders land on the home and its
-    // colony screen opens over the ground battle.
+    // The yards' answer: a transport ordered at the home (the order the production menu gives), and every battle
+    // fought on the screen however hopeless (the console's switch; the transport alone would be swept aside unseen).
+    // Going on, the view flies out over the galaxy map; the invaders, their hunt over, come for the home itself, and
+    // the transport, no fleet worth their hunt, stands in their way over the home: a battle before a landing.
+    int transport = 0;
+    for (int d = OsszHanyTerv[EN]; d >= 1; --d)
+        if (Tervek[EN][d].tTipus == 1 && Tervek[EN][d].tAlap == 12) transport = d;
+    ASSERT_GT(transport, 0) << "a transport design";
+    playtest_build_ship(home, transport, 1);
     player->click({320, 240});
     ASSERT_TRUE(until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 400))
         << "the galaxy map returns (screen " << AktKep << ")";
+    ASSERT_NO_FATAL_FAILURE(console_line(*player, "doverrun"));
+    ASSERT_NE(DebugData[DEBUG_OVERRUN], 0);
     for (int i = 0; i < 20000 && GameStarted && AktKep != SCREEN_SPACE_BATTLE && !(AktKep == SCREEN_COLONY && !Atlepes);
          ++i) {
         player->frames(1, catch_up_frame_ms);
         if (AktKep == SCREEN_GALAXY_MAP && !Atlepes) playtest_keep_game_running();
     }
-    ASSERT_EQ(AktKep, SCREEN_COLONY) << "the colony screen opens (day " << day() << ")";
+    ASSERT_EQ(AktKep, SCREEN_SPACE_BATTLE) << "a battle over the home before the landing (day " << day() << ")";
+    SpwC& last = *AktSpaceWarp;
+    ASSERT_EQ(last.bolygo, home) << "the battle is fought over the home";
+    bool invaders = false;
+    for (int k = 0; k < last.flottaDarab; ++k)
+        invaders = invaders || (last.flottak[k].tulaj != EN && Flottak[last.flottak[k].flotta].fHanyTank > 0);
+    ASSERT_TRUE(invaders) << "the invaders carry troops";
+    ASSERT_EQ(GetWarfareStatus(home), 0) << "nothing landed yet";
+
+    // Started and fought to its end: the troops land on its last tick, and the result stays on the screen until the
+    // player goes on (the landing asked for the colony screen on that tick, and the result was never shown); going
+    // on opens the colony screen of the home over its ground battle.
+    ASSERT_TRUE(until([&] { return last.latszik && !last.entryFlight && !last.entryPending; }, 200))
+        << "the flight into the battle ends";
+    if (last.felallasValasztas) {
+        ASSERT_NO_FATAL_FAILURE(choose_formations_and_start({}));
+    }
+    if (IdoPause) player->click({43, 10});
+    ASSERT_FALSE(IdoPause) << "the battle runs";
+    for (int i = 0; i < 10000 && !last.battleOver && AktKep == SCREEN_SPACE_BATTLE; ++i) player->frames(1, 450);
+    ASSERT_TRUE(last.battleOver) << "the battle ends on the battle screen (screen " << AktKep << ")";
+    player->frames(60, days_frame_ms);
+    ASSERT_EQ(AktKep, SCREEN_SPACE_BATTLE) << "the battle screen stays until the player goes on";
+    ASSERT_TRUE(SpaceWarResultShown(last)) << "the result shown";
+    EXPECT_EQ(AktKepKell, 0);
+    EXPECT_EQ(log.count("space battle result: "), 2) << "the result logged once";
+    ASSERT_NE(last.gyoztes, last.jatekos) << "the invaders beat the transport";
+    EXPECT_EQ(GetWarfareStatus(home), 1) << "the troops landed on the battle's last tick";
+    save_screenshot(read_frame(), "_last_stand_result_before_the_landing");
+    player->click({320, 240});
+    ASSERT_TRUE(until([] { return AktKep == SCREEN_COLONY && !Atlepes; }, 400))
+        << "going on opens the colony screen (screen " << AktKep << ")";
     ASSERT_EQ(AktPlanet, home);
     ASSERT_EQ(GetWarfareStatus(home), 1) << "its ground battle undecided";
     const WF& field = Warfare[home - 1];
@@ -650,6 +693,76 @@ TEST_F(HomeBattle, SwarmTidesBattleByTheHomeCountsTheFleetOnceAfterTwoFormations
     ASSERT_EQ(brought, 12) << "the home fleet's twelve ships";
     ASSERT_NO_FATAL_FAILURE(choose_formations_and_start({2, 5}));
     ASSERT_NO_FATAL_FAILURE(fight_to_the_result(log, "swarm_tide", brought));
+}
+
+} // namespace
+} // namespace battle_play_gl_test
+
+namespace battle_play_gl_test {
+namespace {
+
+// Last Stand's invaders land on the home: the colony screen of the home opens paused over the ground battle, and
+// its caption says who lands on which planet, as long as the player looks at the still screen (it ran down its nine
+// seconds while the game stood paused, and the screen showed the player's own calm units without a word), and on
+// while the battle runs until the invaders are down; then it fades.
+TEST_F(HomeBattle, LastStandsGroundBattleOnTheHomeSaysWhoLandsUntilTheInvadersAreDown) {
+    bool coming = false;
+    ASSERT_NO_FATAL_FAILURE(meet_the_battle_by_the_home("tactical", "Last Stand", "last_stand", coming));
+    ASSERT_NO_FATAL_FAILURE(choose_formations_and_start({3}));
+    SpwC& s = *AktSpaceWarp;
+    for (int i = 0; i < 10000 && !s.battleOver && AktKep == SCREEN_SPACE_BATTLE; ++i) player->frames(1, 450);
+    ASSERT_TRUE(s.battleOver);
+    ASSERT_TRUE(until([] { return SpaceWarResultShown(*AktSpaceWarp); }, 200));
+    player->click({320, 240});
+    ASSERT_TRUE(until([] { return AktKep != SCREEN_SPACE_BATTLE && !Atlepes; }, 400)) << "the battle screen left";
+    for (int i = 0; i < 20000 && GameStarted && !(AktKep == SCREEN_COLONY && !Atlepes); ++i) {
+        player->frames(1, catch_up_frame_ms);
+        if (AktKep == SCREEN_GALAXY_MAP && !Atlepes) playtest_keep_game_running();
+    }
+    ASSERT_EQ(AktKep, SCREEN_COLONY) << "the colony screen opens (day " << day() << ")";
+    ASSERT_EQ(AktPlanet, home);
+    ASSERT_EQ(GetWarfareStatus(home), 1) << "its ground battle undecided";
+    ASSERT_TRUE(IdoPause) << "it opens paused";
+    const WF& field = Warfare[home - 1];
+    const int f = field.attackerfleet;
+    ASSERT_TRUE(f >= 1 && f <= OsszHanyFlotta && Flottak[f].fTulaj != EN) << "the invaders' fleet";
+    const std::string who = "The " + std::string(Birodalom_Nev[Flottak[f].fTulaj]) + " attacks " +
+                            std::string(Bolygok[home].pNev, strnlen(Bolygok[home].pNev, sizeof Bolygok[home].pNev)) +
+                            "!";
+    const auto written = [](const std::vector<uint8_t>& frame) {
+        return gl_share(frame, 226, 30, 480, 37, [](int r, int g, int b) { return r > 180 && g > 180 && b > 180; });
+    };
+    const auto invaders_waiting = [&] {
+        for (int k = 0; k < field.TankNum(); ++k)
+            if (const WF_Tank* t = field.Unit(k); t && t->side != EN && (t->tankflags & TF_WAITING)) return true;
+        return false;
+    };
+    ASSERT_TRUE(invaders_waiting()) << "the invaders still aboard their transporters";
+
+    // The player looks at the still screen, longer than the caption's own nine seconds: the words stay.
+    player->frames(2);
+    save_screenshot(read_frame(), "_last_stand_who_lands");
+    EXPECT_EQ(ColonyAttackCaptionShown(), who) << "at the opening";
+    for (int second = 1; second <= 12; ++second) {
+        player->frames(10, 100);
+        ASSERT_TRUE(IdoPause);
+        EXPECT_EQ(ColonyAttackCaptionShown(), who) << "after " << second << " s of the still screen";
+    }
+    const std::vector<uint8_t> still = read_frame();
+    save_screenshot(still, "_last_stand_who_lands_still");
+    EXPECT_GT(written(still), 0.05) << "\"" << who << "\" written over the view";
+
+    // The play icon runs the battle; the words stay while the invaders come down, then fade.
+    player->click({43, 10});
+    ASSERT_FALSE(IdoPause);
+    ASSERT_TRUE(until(
+        [&] {
+            EXPECT_EQ(ColonyAttackCaptionShown(), who) << "while the invaders come down";
+            return !invaders_waiting();
+        },
+        300))
+        << "the invaders set down";
+    EXPECT_TRUE(until([] { return ColonyAttackCaptionShown().empty(); }, 300)) << "the caption fades";
 }
 
 } // namespace
