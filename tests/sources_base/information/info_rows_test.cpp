@@ -4,6 +4,7 @@
 #include "sources_base/information/info_screen.h"
 
 #include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
@@ -12,6 +13,7 @@
 #include "sources_base/world/texts_builtin.h"
 #include "sources_new/qtv_bridge.h"
 #include "tests/support/bitmap_text.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/legacy_world.h"
 
@@ -36,6 +38,9 @@ class InfoRows : public ::testing::Test {
         Legacy_ResetAll();
         qtv_bridge_reset();
         testsupport::build_world_fixture(3);
+        // A text's draw lets game time flow (a load in its way); with nothing to catch up no tick runs, which would
+        // delete the other empire's fleet of no ships.
+        AktIdo = OldIdo = OldIdo2 = int32_t(clock.ticks());
         AktKep = SCREEN_INFORMATION;
         infoKINYITVA = true;
         infoBECSUKAS = false;
@@ -53,6 +58,7 @@ class InfoRows : public ::testing::Test {
         qtv_bridge_reset();
         Legacy_ResetAll();
     }
+    testsupport::FakeClock clock;
     static texts_t texts_of(const std::function<void()>& fn) {
         return testsupport::drawn_texts(testsupport::run_as_legacy_thread(fn));
     }
