@@ -184,19 +184,16 @@ bool over_notice_button() { return Mouse_x >= 270 && Mouse_x <= 370 && Mouse_y >
 
 bool name_entry_open() { return IOMode && IOAzonosito == MAINSCR_IO_NAME && EnterNameMode; }
 
-// The name entry's title over its panel (111 to 531), in the largest font whose line fits inside it with 10 pixels
-// to spare on each side: a longer wording (a translation) would run past the panel in the large font.
-void name_entry_title() {
-    const CString title = GetString(TEXTS_MAINSCR, 3, 2);
-    const int room = 420 - 2 * 10, n = int(std::strlen(title));
-    int font = 4;
-    while (font > 2 && n * CharXMeret[font] > room) --font;
-    KiirStr(title, 320, 188, std::min(n, room / CharXMeret[font]), font, 7, 1);
-}
-
 } // namespace
 
 void MainScr_Caret(int y) { caret(y); }
+
+void MainScr_EntryTitle(const char* title, int x, int y, int panel_width) {
+    const int room = panel_width - 2 * 10, n = int(std::strlen(title));
+    int font = 4;
+    while (font > 2 && n * CharXMeret[font] > room) --font;
+    KiirStr(title, x, y, std::min(n, room / CharXMeret[font]), font, 7, 1);
+}
 
 void MainScr_Trim(char* s) {
     size_t n = std::strlen(s);
@@ -611,7 +608,8 @@ void MainScrGfx2D_1() {
 void MainScrGfx2D_2() {
     ScenarioPanelGfx2D_2();
     if (EnterNameMode && IOString) {
-        name_entry_title();
+        // Over its panel, 111 to 531.
+        MainScr_EntryTitle(GetString(TEXTS_MAINSCR, 3, 2), 320, 188, 420);
         // Marked while the first key will replace it, as the save title is.
         if (IOGombnyomasraTorles) {
             const int font = std::clamp(int(IOCharSize), 0, 4);

@@ -84,5 +84,9 @@ int MainScr_LoadingPictureIndex();
 void MainScr_Panel(float x, float y, float w, float h, float c);
 // The caret of the open entry at the row y, on the 200 ms blink phase.
 void MainScr_Caret(int y);
+// An entry's title centred on x at the row y over its panel of the width given, in the largest font whose line fits
+// inside it with 10 pixels to spare on each side (a longer wording, a translation, takes a smaller one); cut to the
+// panel in the smallest.
+void MainScr_EntryTitle(const char* title, int x, int y, int panel_width);
 // Blanks off both ends of the text, in place: trailing first, then leading.
 void MainScr_Trim(char* s);

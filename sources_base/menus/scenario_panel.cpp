@@ -502,7 +502,8 @@ void ScenarioHighScoreEntered() {
 
 void ScenarioHighScoreEntryTexts() {
     KiirStr(format_scenario(text_scenario(3, 3), scenario_score / 50).c_str(), 225, 161, 40, 3, 7, 1);
-    KiirStr(text_scenario(3, 2).c_str(), 225, 191, 40, 4, 7, 1);
+    // Over the entry's panel, 60 to 390: the large font ran the line past both of its sides.
+    MainScr_EntryTitle(text_scenario(3, 2).c_str(), 225, 191, 330);
     if (!IOString) return;
     KiirStr(IOString, IOX, IOY, IOMaxLen, IOCharSize, 5, IOColor);
     MainScr_Caret(IOY);

@@ -500,6 +500,16 @@ void panel_options_screen(int s, int x, int y, int w, int h, float v, bool runni
     }
 }
 
+// The slot list's tooltip kept inside the list's panel (361 to 626), 4 pixels from its edge as the screen's edge keeps
+// every tooltip: at the pointer it ran past the panel's right side over most of the list. The box under it reaches
+// from 15 to 6 x length + 25 right of its place, the text from 21.
+void slot_tooltip_inside_panel() {
+    constexpr int slot_list_slot = 30 + 4, panel_left = 361, panel_right = 361 + 265, margin = 4;
+    if (AktIkonKiir != slot_list_slot) return;
+    const int n = int(strnlen(MouseSzoveg[slot_list_slot].szoveg, sizeof MouseSzoveg[0].szoveg));
+    Mouse_Kiiras_x = std::max(std::min(Mouse_Kiiras_x, panel_right - margin - (6 * n + 25)), panel_left + margin - 15);
+}
+
 // The panel's progress: the fade-out's while leaving, else its phase's.
 float progress(float from, float to, float rate) {
     return OptionsKilepes ? float(OptionsKilepesValtozo) : phase_progress(from, to, rate);
@@ -735,6 +745,7 @@ void OptionsGfx2D_1() {
 
     DrawSparks();
     FaderHanyadikMenet = 1;
+    slot_tooltip_inside_panel();
     GFX_DateMoneyScrollFade();
 }
 
