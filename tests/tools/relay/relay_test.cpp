@@ -288,9 +288,17 @@ TEST(Relay, TheGameListHoldsTheHostsInfoAndFollowsTheSearch) {
               std::vector<std::string>{"gamelist:id:1,lng:1,nam:QW5uYQ==,nfr:3,plf:12|id:2,lng:2,nam:Qm9i,nfr:1,plf:12"});
     relay_say(r, asker, "cmd:query,plf:12,str:ann");
     EXPECT_EQ(relay_messages(r, asker), std::vector<std::string>{"gamelist:id:1,lng:1,nam:QW5uYQ==,nfr:3,plf:12"});
+    // The host leaves its game: the game is no longer listed, found by name or not; hosting again lists it again.
     relay_say(r, host, "cmd:info,nam:,stat:0");
     relay_say(r, asker, "cmd:query,plf:12,str:ann");
     EXPECT_EQ(relay_messages(r, asker), std::vector<std::string>{"gamelist:"});
+    relay_say(r, asker, "cmd:query,plf:12,str:");
+    EXPECT_EQ(relay_messages(r, asker), std::vector<std::string>{"gamelist:id:2,lng:2,nam:Qm9i,nfr:1,plf:12"});
+    relay_say(r, host, "cmd:info,nfr:2,nam:QW5uYQ==,lng:1,plf:12");
+    relay_say(r, asker, "cmd:query,plf:12,str:");
+    EXPECT_EQ(relay_messages(r, asker),
+              std::vector<std::string>{
+                  "gamelist:id:1,lng:1,nam:QW5uYQ==,nfr:2,plf:12,stat:0|id:2,lng:2,nam:Qm9i,nfr:1,plf:12"});
 }
 
 TEST(Relay, AnOversizedMessageDropsTheClient) {
@@ -326,7 +334,7 @@ TEST(Relay, WhatAClientAnnouncesIsBoundedAndTheGameListFitsTheClientsCap) {
     std::vector<int32_t> hosts;
     for (int h = 0; h < 3000; ++h) {
         hosts.push_back(r.connect());
-        std::string full = "cmd:info,nfr:1";
+        std::string full = "cmd:info,nfr:1,nam:QQ==";
         for (int f = 0; f < 20; ++f) full += ",f" + std::to_string(f) + ":" + std::string(qtvrelay::max_info_value, 'v');
         relay_say(r, hosts.back(), full);
     }
@@ -554,7 +562,7 @@ TEST(Relay, AnnouncersOfOneAddressCannotHideTheGamesOfOthers) {
     many.clients = many.clients_per_address = 1000;
     qtvrelay::relay_t r(many);
     const int32_t asker = r.connect("10.0.0.3");
-    std::string full = "cmd:info,nfr:1";
+    std::string full = "cmd:info,nfr:1,nam:QQ==";
     for (int f = 0; f < 20; ++f) full += ",f" + std::to_string(f) + ":" + std::string(qtvrelay::max_info_value, 'v');
     std::vector<int32_t> squatters;
     for (int i = 0; i < 400; ++i) {
