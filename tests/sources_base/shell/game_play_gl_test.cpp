@@ -1045,10 +1045,11 @@ TEST(GamePlayTwoPrograms, WhenTheHostLeavesTheLastPlayerHostsHimselfAndPlaysOn) 
 
 // --- Back in after a host change ----------------------------------------------------------------------------------
 
-// The host's side: the game started, a few turns played, the host leaves for the main menu. Then, as a player looks
-// in Join, it asks the relay for the games it lists (the list Join shows) until the game is there under the new
-// host's name, and joins it as Join's click does: the lobby of the running game seats it, Ready, and once the new
-// host lets it in it is back on the galaxy map of the same game.
+// The host's side: the game started, a few turns played, the host leaves for the main menu. Then he looks for the
+// game as a player does: Multiplayer, his name and Enter, Join; the online game list opens, and he presses its
+// refresh button until the game is there under the new host's name (not under his own: he left it). He clicks it:
+// the lobby of the running game seats him, Ready, and once the new host lets him in he is back on the galaxy map of
+// the same game.
 void host_side_coming_back(player_t& player, const testsupport::side_link_t& link) {
     host_side(player, link);
     if (::testing::Test::HasFatalFailure()) return;
@@ -1058,21 +1059,27 @@ void host_side_coming_back(player_t& player, const testsupport::side_link_t& lin
     ExitToMainScreen();
     AktKep = SCREEN_MAIN_MENU;
     Atlepes = true;
-    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes; }, 400));
-    std::string id;
-    const auto listed = [&] {
-        if (qtv_gamequerystate == 1 || qtv_gamequerystate == 2) return false;
-        for (const auto& game : qtv_servergames) {
-            const auto nam = game.find("nam"), at = game.find("id");
-            if (nam != game.end() && at != game.end() && nam->second == "Lena") id = at->second;
-        }
-        // Find again: the relay answers at most every five seconds.
-        if (id.empty()) qtvserver_query("");
-        return !id.empty();
-    };
-    ASSERT_TRUE(player.until_within(listed, other_side_limit)) << "the game is not in Join's list under Lena's name";
+    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes && MainKorokTavolsag == 1; }, 400));
+    ASSERT_TRUE(testsupport::open_join_list(player));
+    const testsupport::port_screens_t::entry_t entry = testsupport::find_game_in_list(player, "Lena");
+    testsupport::port_screens_t& port = *testsupport::port_screens_t::current();
+    ASSERT_TRUE(entry.at.found()) << "the game is not in Join's list under Lena's name: "
+                                  << ::testing::PrintToString(port.game_names());
+    const std::vector<std::string> names = port.game_names();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Kate"), 0) << "the game he left is not listed as his";
+    const std::vector<uint8_t> list = read_frame();
+    save_screenshot(list, "_join_list");
+    // The name is written on its entry: dark strokes on the entry's grey ground.
+    EXPECT_GT(gl_share(list, entry.x0, entry.y0, entry.x1, entry.y1,
+                       [](int r, int g, int b) { return std::max({r, g, b}) < 60; }),
+              0.02)
+        << "Lena on her entry";
+    EXPECT_GT(gl_share(list, entry.x0, entry.y0, entry.x1, entry.y1,
+                       [](int r, int g, int b) { return std::min({r, g, b}) > 80 && std::max({r, g, b}) < 150; }),
+              0.3)
+        << "the entry's ground";
     link.report("listed");
-    ASSERT_EQ(Mainscr_ConnectToServer(("client_" + id).c_str()), 0) << "no connection to the new host";
+    player.click(entry.at);
     ASSERT_TRUE(player.until_within(
         [] {
             return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes && StartFirstDataArrived != 0 &&
@@ -1080,6 +1087,8 @@ void host_side_coming_back(player_t& player, const testsupport::side_link_t& lin
         },
         other_side_limit))
         << "no lobby of the running game: screen " << AktKep;
+    ASSERT_TRUE(player.until_within([] { return MainKorokTavolsag == 6; }, other_side_limit))
+        << "the menu's rings stay in the lobby: at " << MainKorokTavolsag << ", bound for " << MainKorokTavolsagCel;
     EXPECT_TRUE(StartRejoinMode) << "the lobby shows a game that runs";
     EXPECT_FALSE(SuperVisor);
     player.frames(3);
