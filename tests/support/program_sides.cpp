@@ -157,7 +157,12 @@ bool open_join_list(player_t& player, const std::string& name) {
         ADD_FAILURE() << "the program's screens over the game do not run here";
         return false;
     }
-    if (!open_multiplayer_menu(player, name)) return false;
+    // A player who comes back from a game of the network stands in the multiplayer menu already.
+    if (!Mode_MultiPlayerSelected && !open_multiplayer_menu(player, name)) return false;
+    if (!player.until([] { return Mode_MultiPlayerSelected && MainKorokTavolsag == 1; }, 400)) {
+        ADD_FAILURE() << "the multiplayer menu's rings did not come to rest";
+        return false;
+    }
     player.frames(5);
     const mmscreen& list = port->game_list();
     // The Join ring's zone follows its label: clicked afresh until the list opens.

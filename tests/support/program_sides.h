@@ -47,8 +47,9 @@ bool open_multiplayer_menu(player_t& player, const std::string& name = "");
 // true once the lobby has faded in.
 bool host_enters_lobby(player_t& player, const std::string& name = "");
 
-// From the main menu, through the multiplayer submenu, whose Join ring opens the online game list (the side's
-// port_screens_t runs it); true once the list shows what the relay answered.
+// From the main menu, through the multiplayer submenu (where a player back from a network game stands already), whose
+// Join ring opens the online game list (the side's port_screens_t runs it); true once the list shows what the relay
+// answered.
 bool open_join_list(player_t& player, const std::string& name = "");
 
 // In the shown game list, the entry of the game listed under the host's name, as the player looks for it: the list's

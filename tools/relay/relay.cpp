@@ -419,9 +419,7 @@ std::string relay_t::game_list(const std::string& search) const {
     std::map<std::string, std::vector<int32_t>> by_address;
     std::vector<const std::string*> addresses;
     for (const auto& c : clients_) {
-        // A host names its game whenever it tells its free seats; leaving the game it clears the name: a game
-        // without a name has ended, and a player who picked it would find nobody hosting it.
-        if (!c.second.info.count("nfr") || !c.second.info.count("nam") || dropped_.count(c.first)) continue;
+        if (!c.second.info.count("nfr") || dropped_.count(c.first)) continue;
         if (!search.empty()) {
             auto nam = c.second.info.find("nam");
             const std::string name = nam == c.second.info.end() ? "" : StringEncoder::base64_decode(nam->second);

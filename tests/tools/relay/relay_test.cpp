@@ -334,7 +334,7 @@ TEST(Relay, WhatAClientAnnouncesIsBoundedAndTheGameListFitsTheClientsCap) {
     std::vector<int32_t> hosts;
     for (int h = 0; h < 3000; ++h) {
         hosts.push_back(r.connect());
-        std::string full = "cmd:info,nfr:1,nam:QQ==";
+        std::string full = "cmd:info,nfr:1";
         for (int f = 0; f < 20; ++f) full += ",f" + std::to_string(f) + ":" + std::string(qtvrelay::max_info_value, 'v');
         relay_say(r, hosts.back(), full);
     }
@@ -562,7 +562,7 @@ TEST(Relay, AnnouncersOfOneAddressCannotHideTheGamesOfOthers) {
     many.clients = many.clients_per_address = 1000;
     qtvrelay::relay_t r(many);
     const int32_t asker = r.connect("10.0.0.3");
-    std::string full = "cmd:info,nfr:1,nam:QQ==";
+    std::string full = "cmd:info,nfr:1";
     for (int f = 0; f < 20; ++f) full += ",f" + std::to_string(f) + ":" + std::string(qtvrelay::max_info_value, 'v');
     std::vector<int32_t> squatters;
     for (int i = 0; i < 400; ++i) {
