@@ -951,6 +951,7 @@ void client_side_too_late(player_t& player, const testsupport::side_link_t& link
     ASSERT_FALSE(YouAreDisconnectedVolt) << "the notice's OK";
     // Back in the multiplayer menu: Join again.
     ASSERT_TRUE(testsupport::open_join_list(player));
+    save_screenshot(read_frame(), "_join_list_again");
     link.report("listed " + ::testing::PrintToString(port.game_names()));
 }
 
