@@ -753,9 +753,45 @@ seeds_t host_change_turns() {
         disagree += packet(3, 21, t, held(t, t)) + packet(4, 21, t, held(t, 900000 + t));
         unfinished += packet(3, 10, t, mark(3, t)) + packet(4, 21, t, held(t, t));
     }
+    // A typed command record: its type, its empire, its fields each with its length, the end mark.
+    const auto record = [&u16](int type, int empire, const std::vector<std::string>& fields) {
+        std::string r = u16(type) + u16(empire);
+        for (const std::string& f : fields) r += u16(int(f.size())) + f;
+        return r + u16(0);
+    };
+    const auto i32 = [](int v) { return testsupport::le32(uint32_t(v)); };
+    // Empire 4 stays away, and empire 3's whole turns hold a share in 4's name of its own making: what acts on every
+    // peer (the pause, the network and the game speed, the synchronisation request), the leaving of a player who is
+    // in the game (3 himself, or the new host), what acts on another empire (a gift or message, an answer, a ban);
+    // and last 4's own command alone, which the stand-in may take.
+    const std::string own_command = record(25, 4, {i32(1), i32(8), i32(2)});
+    const std::vector<std::string> absent_forgeries[] = {
+        {record(1031, 4, {std::string(1, '\1')}), record(1028, 4, {i32(3)})},
+        {record(1027, 4, {i32(6)}), record(1030, 4, {i32(3)}), record(1026, 4, {})},
+        {record(62, 4, {std::string(52, '\0')}), record(63, 4, {std::string(48, '\0')}),
+         record(61, 4, {std::string(8, '\0')})},
+        {record(1028, 4, {i32(2)}), own_command},
+        {own_command},
+    };
+    std::string absent_share;
+    for (int t = 29; t <= 33; ++t) {
+        std::string version = mark(1, t) + mark(2, t) + mark(3, t);
+        for (const std::string& r : absent_forgeries[t - 29]) version += r;
+        absent_share += packet(3, 21, t, version);
+    }
+    // The same forgeries as empire 3's whole turns while empire 4 came back with its own share: a version that does
+    // not hold 4's share as 4 sent it is none the old host can have sent.
+    std::string made_up_beside_its_player;
+    for (int t = 29; t <= 31; ++t) {
+        std::string version = mark(1, t) + mark(2, t) + mark(3, t);
+        for (const std::string& r : absent_forgeries[t - 29]) version += r;
+        made_up_beside_its_player += packet(4, 10, t, mark(4, t)) + packet(3, 21, t, version);
+    }
     return {{"agreeing_holders", std::string(1, '\0') + agree},
             {"disagreeing_holders", std::string(1, '\0') + disagree},
             {"held_unfinished_and_away", std::string(1, '\1') + unfinished},
+            {"forged_absent_share", std::string(1, '\1') + absent_share},
+            {"made_up_beside_its_player", std::string(1, '\0') + made_up_beside_its_player},
             {"after_the_last_turn",
              std::string(1, '\0') + packet(4, 21, 35, held(35, 35)) + packet(3, 10, 35, mark(3, 35))},
             {"damaged", std::string(1, '\0') + packet(3, 21, 29, mark(1, 1).substr(0, 7))}};

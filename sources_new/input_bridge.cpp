@@ -100,18 +100,20 @@ void qtv_send_sdl_key(int32_t key) {
     SDL_PushEvent(&event);
 }
 
-void qtvscreen::anyEvent(SDL_Event* event) {
+void qtv_game_screen_event(SDL_Event* event, const screen* game_list) {
     if (!event) return;
     if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
         for (int32_t key : focus_keys) qtv_send_sdl_key(key);
 
     qtv_cutscene_event(*event);
 
-    if (matchmaking && matchmaking->isActive() && belongs_to_game_list(event->type)) return;
+    if (game_list && game_list->isActive() && belongs_to_game_list(event->type)) return;
     // The legacy handler rewrites positions; later screens must see the event as it came.
     SDL_Event copy = *event;
     QTV_MainCallBack(&copy);
 }
+
+void qtvscreen::anyEvent(SDL_Event* event) { qtv_game_screen_event(event, matchmaking); }
 
 bool qtvscreen::touchEvent(const pointer_t& pointer) {
     if (pointer.is_primary()) {

@@ -11,6 +11,8 @@
 #include <string>
 
 struct qtv_command_t;
+class screen;
+union SDL_Event;
 
 // The last event of the primary finger (all zero until one came).
 extern pointer_t qtv_finger;
@@ -55,6 +57,11 @@ constexpr uint32_t qtv_sent_key_window = 0xFFFFFFFFu;
 void command_TextInput(qtv_command_t& command);
 // Once per frame while the dialog is open: takes the clicked button and the entered text.
 void qtv_poll_text_input();
+
+// The game screen's share of every event: keys the window's focus may have left held are let go, the cut-scene
+// sees it, and it goes on to the legacy handler (as a copy) unless the online game list (game_list, when it is
+// shown) owns it.
+void qtv_game_screen_event(SDL_Event* event, const screen* game_list);
 
 // Back to the program-start state (no finger, no mode, idle, no text), for tests.
 void qtv_input_reset();

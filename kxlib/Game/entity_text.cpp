@@ -100,9 +100,15 @@ void textentity::load(map* members) {
     if (read_string(m, "style", styletext) && !styletext.empty()) {
         style = 0;
         pieces = split("|", styletext);
-        for (const std::string& piece : pieces)
+        for (const std::string& piece : pieces) {
+            bool known = false;
             for (const style_keyword_t& k : style_keywords)
-                if (piece == k.keyword) style |= k.bits;
+                if (piece == k.keyword) style |= k.bits, known = true;
+            // A layout whose words are joined otherwise draws its text in the box's corner without a word of why.
+            if (!known)
+                SDL_Log("entity: \"%s\" of a text's style is no style word (they are joined by |); ignored\n",
+                        piece.c_str());
+        }
     }
 
     // 16: rendered at once when there is a text.

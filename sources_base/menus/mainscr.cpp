@@ -551,6 +551,9 @@ int Mainscr_ConnectToServer(const char* address) {
     Reconnecting = 0;
     if (MultiConnectClient(address ? address : "", true).error == 0) {
         IOMode = false;
+        // The menu's rings leave as they do for hosting: the lobby is drawn over the menu's scene, and the rings of
+        // the submenu the game list was opened from would stand in its panels.
+        MainKorokTavolsagCel = 6;
         LogonStartScreen(false, true);
         AktKep = SCREEN_MULTIPLAYER_SETUP;
         Atlepes = true;

@@ -527,7 +527,8 @@ void Start_ClientDeleted(int id) {
         return;
     }
     Start_NewChatText(GetString(14, 5, 3), 1);
-    mark_disconnected(LOBBY_DISCONNECT_HOST_LOST);
+    // A host that never answered the greeting hosts nothing: the game the player found has ended.
+    mark_disconnected(MultiLink_HostNeverAnswered() ? int(MULTI_REASON_GAME_ENDED) : int(LOBBY_DISCONNECT_HOST_LOST));
     if (IrcEntered) {
         AktKepKell = SCREEN_CHAT;
     } else {

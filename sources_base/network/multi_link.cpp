@@ -48,6 +48,13 @@ namespace {
 
 constexpr int DISCONNECT = 99;
 
+// When this client last greeted a host: its answer is due within MULTI_HOST_ANSWER_MS.
+uint32_t host_greeted_at = 0;
+
+// The host has answered the client's greeting (its hello and the build's digest came): the link reads items or
+// game packets.
+bool host_answered(const MultiPlayer& link) { return link.state == 1 || link.state == 2 || link.state >= 10; }
+
 void put16(std::vector<uint8_t>& out, int v) {
     out.push_back(uint8_t(v & 0xff));
     out.push_back(uint8_t((v >> 8) & 0xff));
@@ -612,8 +619,9 @@ void MultiPlayer::OnCloseSocket() {
         return;
     }
     if (!GameStarted) {
-        if (KapcsolatEl) Start_ClientDeleted(id);
         closed = 1;
+        // Last: a client's lobby leaves for the menu, which deletes this link.
+        if (KapcsolatEl) Start_ClientDeleted(id);
         return;
     }
     if (SuperVisor || SuperVisorLesz) {
@@ -712,6 +720,7 @@ MultiError MultiConnectClientHelper(const char* address, bool first) {
     if (first) {
         const std::vector<uint8_t> h = Multi_Greeting(false, false, 0);
         MultiServer->Send(h.data(), int(h.size()));
+        host_greeted_at = kxclock::ticks();
         MultiCloseListeningSocket();
         multi_listening_socket = new KeldraSocket;
         if (!multi_listening_socket->Create(1)) return {2, 0};
@@ -833,6 +842,7 @@ void MultiHandleClosure() {
     if (!KapcsolatEl) return;
     Multi_HandleHostLost();
     MultiExpirePendingLinks();
+    MultiGiveUpSilentHost();
     for (int i = 0; i < MultiListNum; ++i)
         if (MultiList[i] && MultiList[i]->closed) {
             delete MultiList[i];
@@ -849,6 +859,25 @@ void MultiExpirePendingLinks(bool everyone) {
         const bool late = int32_t(now - link->acceptedAt) > int32_t(MULTI_GREETING_MS);
         if (everyone || late || link->closed) close_pending(i, late ? "sent no greeting in time" : "never greeted");
     }
+}
+
+bool MultiLink_HostNeverAnswered() {
+    // A relay link that went down ends every connection: that says nothing of the host.
+    return !SuperVisor && MultiServer && !host_answered(*MultiServer) && qtvserver::instance &&
+           qtvserver::instance->linkup.load();
+}
+
+void MultiGiveUpSilentHost() {
+    if (SuperVisor || GameStarted || Reconnecting || !MultiPlayerMode) return;
+    MultiPlayer* link = MultiServer;
+    if (!link || link->closed || !link->socket || link->socket->state != 2 || host_answered(*link)) return;
+    // Signed: a clock that steps back a little is no time passed.
+    if (int32_t(kxclock::ticks() - host_greeted_at) <= int32_t(MULTI_HOST_ANSWER_MS)) return;
+    SDL_Log("NETWORK: the host (relay client %d) has not answered in %u s: nobody hosts that game any more; the "
+            "connection is given up",
+            int(link->socket->peerclient), unsigned(MULTI_HOST_ANSWER_MS / 1000));
+    // Last: the lobby leaves, which deletes the link and its socket.
+    link->socket->OnClose(0);
 }
 
 void ExitToMainScreen() {

@@ -24,6 +24,10 @@ constexpr int MULTI_LIST_SIZE = 16;
 // once (a new one pushes out the one that has waited longest), each for at most MULTI_GREETING_MS.
 constexpr int MULTI_PENDING_SIZE = 16;
 constexpr uint32_t MULTI_GREETING_MS = 10000;
+// A host answers a greeting at once. A client whose host has not answered within this time gives the link up: the
+// game it found in the list has ended (its host left it, or its program stopped answering), and no host will ever
+// serve the lobby it waits in.
+constexpr uint32_t MULTI_HOST_ANSWER_MS = 10000;
 // The version of what peers send each other: the greeting, the pre-game items, the game-phase packets and the
 // typed command records. Raise it whenever one of them changes its form (their bytes are pinned by the tests).
 constexpr int MULTI_WIRE_VERSION = 3;
@@ -56,6 +60,8 @@ enum : int {
     // After a host change a turn cannot be replayed as one: the players held it in versions that disagree, or this
     // player holds it otherwise than the new host sent it.
     MULTI_REASON_OUT_OF_STEP = 14,
+    // Nobody hosts the game the player joined any more: its host ended it before answering the greeting.
+    MULTI_REASON_GAME_ENDED = 15,
 };
 
 // One queued pre-game item of a link.
@@ -168,6 +174,12 @@ void MultiHandleClosure();
 // Closes the pending links whose greeting has not come within MULTI_GREETING_MS (all of them with everyone) and
 // deletes those whose socket closed.
 void MultiExpirePendingLinks(bool everyone = false);
+// Client: the host has not answered the greeting on the link to it although the relay link is up. A link that ends
+// so was ended because nobody hosts that game any more.
+bool MultiLink_HostNeverAnswered();
+// Client in the lobby: a link to a host that has not answered within MULTI_HOST_ANSWER_MS is given up, as if the host
+// had closed it (the lobby leaves, the player told that the game has ended).
+void MultiGiveUpSilentHost();
 void ExitToMainScreen();
 // Leaves the lobby for the chat screen it was entered from: the links closed, the info socket back to its answers.
 void ExitToIrc();

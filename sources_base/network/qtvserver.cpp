@@ -418,9 +418,21 @@ void qtvserver::parsemsg(const std::string& message) {
     const std::string_view body = std::string_view(message).substr(bar + 1);
     auto port = sockets.find(tp);
     if (body == "!connect!") {
-        if (port == sockets.end()) return;
-        auto listener = port->second.find(0);
-        if (listener != port->second.end() && listener->second.sock) listener->second.sock->OnAccept(fc, fp);
+        KeldraSocket* listener = nullptr;
+        if (port != sockets.end()) {
+            auto rec = port->second.find(0);
+            if (rec != port->second.end()) listener = rec->second.sock;
+        }
+        if (listener) {
+            listener->OnAccept(fc, fp);
+            return;
+        }
+        // Nothing listens here (a host that has left its game, say): the connection is ended at once, so that the
+        // asker hears that nobody is there instead of waiting for an answer that never comes. Sent without touching
+        // the command state, which only a connection request's acknowledgement may answer: a connect of ours under
+        // way must not wait again for an answer it already had.
+        KXLOG_REPEATED("NETWORK: relay client %d asked to connect to port %d, where nothing listens; refused", fc, tp);
+        if (fc > 0) sendmessage("cmd:disconnect,fc:" + std::to_string(fc) + ",fp:" + std::to_string(fp));
         return;
     }
     // Data for a port where no socket is filed at all has nobody to read it: it is dropped rather than kept.

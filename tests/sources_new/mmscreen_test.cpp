@@ -16,6 +16,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_relay.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
 
 #include <SDL_events.h>
 #include <gtest/gtest.h>
@@ -112,6 +113,22 @@ TEST_F(MmScreen, ReadsItsLayoutAndFindsTheTenEntities) {
     EXPECT_EQ(s.refreshseconds, 30);
     EXPECT_TRUE(s.gamelist && s.scrollbar && s.scrollbarthumb && s.msgtext && s.titletext);
     EXPECT_EQ(s.gamelist->getSelectorNumVisibleThumbs(), 5u);
+}
+
+// The layout the game ships: its ten entities are there, and every text's style is made of style words, so that the
+// buttons' words stand in their middles (words joined otherwise were ignored and the texts sat in the corners).
+TEST_F(MmScreen, TheShippedLayoutHasItsEntitiesAndOnlyStyleWords) {
+    folder.write(layout_name, testsupport::read_file(std::string(QTV_DATA_DIR) + "/" + layout_name));
+    testsupport::LogCapture log;
+    mmscreen s;
+    s.initialise();
+    EXPECT_TRUE(assertions.reports().empty());
+    EXPECT_EQ(log.count("is no style word"), 0) << ::testing::PrintToString(log.lines());
+    for (const char* label : {"backtext", "findtext", "refreshtext", "countdown", "oktext"}) {
+        const auto* t = static_cast<textentity*>(s.root.getEntity(label, true));
+        ASSERT_NE(t, nullptr) << label;
+        EXPECT_EQ(t->style & 960u, 960u) << label << ": in the middle of its button";
+    }
 }
 
 TEST_F(MmScreen, AMissingLayoutOrEntityIsReportedAndNotUsed) {

@@ -1,7 +1,14 @@
 // The game played as a user plays it, in this process; see the header.
 #include "tests/support/game_player.h"
 
+#include "kxlib/Game/entity_selector.h"
+#include "kxlib/Game/entity_text.h"
 #include "kxlib/Game/game.h"
+#include "kxlib/Game/screen.h"
+#include "kxlib/Multiplatform/PlatformUtils.h"
+#include "kxlib/Tools/TextServer.h"
+#include "kxlib/kx3d/kx2d.h"
+#include "kxlib/stdh/clock.h"
 #include "kxlib/kx3d/gl_dispatch.h"
 #include "kxlib/kx3d/kx3d.h"
 #include "kxlib/kx3d/material.h"
@@ -16,6 +23,9 @@
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
+#include "sources_new/controlscreen.h"
+#include "sources_new/input_bridge.h"
+#include "sources_new/mmscreen.h"
 #include "sources_new/qtv_bridge.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_dir.h"
@@ -249,6 +259,133 @@ void program_here_t::stop() {
     }
     context.reset();
     Legacy_ResetAll();
+}
+
+namespace {
+
+// The game screen's part in the dispatch: the legacy game runs in the host's frames, so only its share of the
+// events is left for it.
+class game_screen_events_t : public screen {
+  public:
+    explicit game_screen_events_t(const mmscreen* const& game_list) : game_list_(game_list) {}
+    void anyEvent(SDL_Event* event) override { qtv_game_screen_event(event, game_list_); }
+
+  private:
+    const mmscreen* const& game_list_;
+};
+
+port_screens_t* current_port_screens = nullptr;
+
+// A window point as the logical screen's: the play tests click there.
+point_t logical_point(const float2& window) {
+    return {int((window.x - float(QTV_VIRTUAL_POSX)) * 640 / float(QTV_VIRTUAL_WIDTH)),
+            int((window.y - float(QTV_VIRTUAL_POSY)) * 480 / float(QTV_VIRTUAL_HEIGHT))};
+}
+
+} // namespace
+
+port_screens_t* port_screens_t::current() { return current_port_screens; }
+
+port_screens_t::port_screens_t(program_here_t& here) : here_(here) {
+    current_port_screens = this;
+    // The application's frame lays its screens and pointers out on the window, as the game's start-up does.
+    game::m_logical_window_width = kx3d::m_window_width;
+    game::m_logical_window_height = kx3d::m_window_height;
+    kx2d::initialise();
+    // The port layer's settings as the control screen applies them at the start (the text entities' font among
+    // them); the screen itself would start a game screen of its own.
+    {
+        controlscreen control;
+        control.settings.SetFileName("general.json");
+        control.settings.Load();
+        control.refreshSettings();
+    }
+    TextServer::Initialise();
+    TextServer::ResetCache(false);
+    game_screen_ = new game_screen_events_t(game_list_);
+    game::registerScreen(game_screen_, "qtv", 0);
+    game::activateScreen(string_hash_t("qtv"), 0);
+    game_list_ = new mmscreen;
+    game::registerScreen(game_list_, "matchmaking", 5);
+    last_ticks_ = kxclock::ticks();
+    here_.host->overlays = [this] { frame(); };
+    here_.player->deliver = [](SDL_Event& e) { game::handlemessage(&e); };
+}
+
+port_screens_t::~port_screens_t() {
+    current_port_screens = nullptr;
+    if (here_.player) here_.player->deliver = nullptr;
+    if (here_.host) here_.host->overlays = nullptr;
+    game::unregisterScreen(string_hash_t("matchmaking"));
+    game::unregisterScreen(string_hash_t("qtv"));
+    TextServer::Terminate();
+    // The texts' pictures belong to this GL context, which goes with the program.
+    PlatformUtils::ShutdownFonts();
+    PlatformUtils::ClearFonts();
+    textentity::defaultfontfile.clear();
+    kx2d::terminate();
+}
+
+void port_screens_t::frame() {
+    // The active time the screens' fades run on follows the program's clock.
+    const uint32_t now = kxclock::ticks();
+    const uint32_t delta = now - last_ticks_;
+    last_ticks_ = now;
+    game::acttime += delta;
+    game::actdelta = delta;
+    screen* list = game_list_;
+    if (!list->active) return;
+    game::updateFade(list);
+    if (!list->active) return;
+    list->update(game::acttime, delta);
+    kx2d::set_ortho_rh(0, float(game::m_logical_window_width), float(game::m_logical_window_height), 0, -1, 1);
+    list->setViewport();
+    list->render();
+    kx2d::flush_sprite();
+    list->unsetViewport();
+}
+
+bool port_screens_t::game_list_shown() const {
+    const mmscreen& l = *game_list_;
+    return l.isActive() && l.alpha >= 1 && !l.querying && !l.joining && l.gameselector &&
+           l.gameselector->opacity >= 1 && l.gamelist && !l.gamelist->children.empty();
+}
+
+port_screens_t::entry_t port_screens_t::game_entry(const std::string& name) const {
+    const mmscreen& l = *game_list_;
+    if (!l.gamelist) return {};
+    const float top = l.gamelist->renderpos.y - l.gamelist->rendersize.y / 2;
+    const float bottom = l.gamelist->renderpos.y + l.gamelist->rendersize.y / 2;
+    for (entity* item : l.gamelist->children) {
+        if (item->name != "gameitem") continue;
+        const auto* text = static_cast<const textentity*>(item->getEntity("gamename", false));
+        if (!text || text->text != name) continue;
+        // Only an entry the list's window shows whole: the others are scrolled out of it.
+        if (item->renderpos.y - item->rendersize.y / 2 < top || item->renderpos.y + item->rendersize.y / 2 > bottom)
+            continue;
+        entry_t entry;
+        entry.at = logical_point(item->renderpos);
+        const point_t a = logical_point(text->renderpos - text->rendersize / 2);
+        const point_t b = logical_point(text->renderpos + text->rendersize / 2);
+        entry.x0 = a.x, entry.y0 = a.y, entry.x1 = b.x, entry.y1 = b.y;
+        return entry;
+    }
+    return {};
+}
+
+point_t port_screens_t::control(const std::string& name) const {
+    const entity* e = game_list_->root.getEntity(name, true);
+    return e ? logical_point(e->renderpos) : point_t{};
+}
+
+std::vector<std::string> port_screens_t::game_names() const {
+    std::vector<std::string> names;
+    if (!game_list_->gamelist) return names;
+    for (entity* item : game_list_->gamelist->children)
+        if (item->name == "gameitem")
+            if (const auto* text = static_cast<const textentity*>(item->getEntity("gamename", false)))
+                names.push_back(text->text);
+    return names;
 }
 
 // The single-player ring of the main menu, found by moving the pointer over the menu until the menu marks it, and

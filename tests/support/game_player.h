@@ -30,6 +30,8 @@
 namespace kx3d {
 struct gl_api_t;
 }
+class mmscreen;
+class screen;
 
 namespace testsupport {
 
@@ -61,38 +63,41 @@ class player_t {
     void move(point_t p) {
         SDL_Event e{};
         e.type = SDL_MOUSEMOTION;
-        e.motion.x = window_x(p.x);
-        e.motion.y = window_y(p.y);
+        e.motion.x = at_x_ = window_x(p.x);
+        e.motion.y = at_y_ = window_y(p.y);
         e.motion.state = held_ ? SDL_BUTTON(held_) : 0;
-        QTV_MainCallBack(&e);
+        send(e);
     }
+    // A press or release where the pointer is, as the window system reports it.
     void button(uint8_t which, bool down) {
         SDL_Event e{};
         e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         e.button.button = which;
         e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = at_x_;
+        e.button.y = at_y_;
         held_ = down ? which : 0;
-        QTV_MainCallBack(&e);
+        send(e);
     }
     // A key held down for n frames.
     void hold(SDL_Keycode code, int n) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
         e.key.keysym.sym = code;
-        QTV_MainCallBack(&e);
+        send(e);
         frames(n);
         e.type = SDL_KEYUP;
-        QTV_MainCallBack(&e);
+        send(e);
         frames(2);
     }
     void key(SDL_Keycode code) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
         e.key.keysym.sym = code;
-        QTV_MainCallBack(&e);
+        send(e);
         frames(2);
         e.type = SDL_KEYUP;
-        QTV_MainCallBack(&e);
+        send(e);
         frames(2);
     }
     // A click: the pointer there, a press held for a few frames, the release, the frames that take it.
@@ -162,16 +167,24 @@ class player_t {
             SDL_Event e{};
             e.type = SDL_TEXTINPUT;
             e.text.text[0] = c;
-            QTV_MainCallBack(&e);
+            send(e);
             frames(1);
         }
     }
     // Run after every frame: what the program's frame loop runs besides the legacy frame.
     std::function<void()> between;
+    // Where input goes when set (the program's dispatch to its screens, port_screens_t); else straight to the
+    // legacy game's handler.
+    std::function<void(SDL_Event&)> deliver;
 
   private:
+    void send(SDL_Event& e) {
+        if (deliver) deliver(e);
+        else QTV_MainCallBack(&e);
+    }
     LegacyHost& host_;
     uint8_t held_ = 0;
+    int at_x_ = 0, at_y_ = 0;
 };
 
 // A point of the zone as the hit test takes it: a pixel of the zone's colour in the screen's hit map within its
@@ -236,6 +249,45 @@ struct program_here_t {
     std::string start(bool& no_gl, const std::string& set_folder,
                       const std::string& config = "sound=0\ndebugmode=1\n");
     void stop();
+};
+
+// The screens the program shows over the game, run here as the program runs them: the port layer's online game list
+// ("matchmaking", which the main menu's Join opens) registered as the game screen registers it, updated and drawn
+// in every frame after the legacy frame, and the player's input offered to the screens through the application's
+// dispatch, the game screen's share handed on to the legacy game as the game screen hands it on (while the list is
+// shown, its pointer presses and keys are the list's). For the program that program_here_t started; one at a time.
+class port_screens_t {
+  public:
+    explicit port_screens_t(program_here_t& here);
+    ~port_screens_t();
+    port_screens_t(const port_screens_t&) = delete;
+    port_screens_t& operator=(const port_screens_t&) = delete;
+
+    // The one alive, or null.
+    static port_screens_t* current();
+
+    mmscreen& game_list() const { return *game_list_; }
+    // The list is shown and takes the pointer: faded in, its games (or its word that there are none) in view.
+    bool game_list_shown() const;
+    // Where the list last drew the entry whose game name is the text, on the logical screen: its middle, and the
+    // rectangle of its name; not found when no entry the list's window shows reads so.
+    struct entry_t {
+        point_t at;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    entry_t game_entry(const std::string& name) const;
+    // The middle of the named control ("button_refresh", "msgbutton") as the list last drew it.
+    point_t control(const std::string& name) const;
+    // The game names of the entries, in the list's order.
+    std::vector<std::string> game_names() const;
+
+  private:
+    void frame();
+
+    program_here_t& here_;
+    screen* game_screen_ = nullptr;
+    mmscreen* game_list_ = nullptr;
+    uint32_t last_ticks_ = 0;
 };
 
 // A test of the program started here on a generated set: skipped when the set is not written (CTest's fixture

@@ -173,6 +173,7 @@ bool LegacyHost::frame(uint32_t advance_ms) {
         QTV_GlSetDefaults();
         if (gl_frames) qtvscreen::prepareQTVRender();
     });
+    if (overlays) overlays();
     if (gl_frames) kx3d::end();
     if (gl_frames && after_gl_frame) after_gl_frame();
     take_recorded();

@@ -62,6 +62,9 @@ public:
     // Run after every frame of the device when set: a long run presents its frames (the program swaps each one), so
     // that the GL driver lets go of what each frame drew.
     std::function<void()> after_gl_frame;
+    // Run in every frame after the legacy game's batches, before the frame ends: what the program updates and
+    // draws over the game (the port layer's screens).
+    std::function<void()> overlays;
 
     // Resets the bridge, sets qtv_running, runs QTV_gameInit here and starts the legacy thread, which waits for
     // its first turn. Answers QTV_gameInit's status.

@@ -24,6 +24,11 @@ namespace testsupport {
 
 namespace {
 
+// A peer that says nothing this long has hung: it prints a line at every tick it plays, and each wait of its own
+// (the lobby, the game list, the next tick) gives up with a line well within it. The test so waits for the peers'
+// progress, however slowly a loaded machine lets them make it, and not for a time.
+constexpr auto peer_silence_limit = std::chrono::seconds(150);
+
 // A child with its standard input and output on pipes of ours and its error output in a file.
 struct soak_child_t {
     pid_t pid = -1;
@@ -60,7 +65,7 @@ struct soak_child_t {
         out = from[0];
     }
     ~soak_child_t() {
-        if (in >= 0) close(in);
+        release();
         if (out >= 0) close(out);
         if (pid <= 0) return;
         // Closing the input asks the peer to go; one that does not is ended.
@@ -70,16 +75,26 @@ struct soak_child_t {
     soak_child_t(const soak_child_t&) = delete;
     soak_child_t& operator=(const soak_child_t&) = delete;
 
-    // The next line beginning with "result ", "relay-id " or "error ", or false when none came by the deadline.
-    bool line(std::string& got, std::chrono::steady_clock::time_point until) {
+    // Closing the input asks the peer to go.
+    void release() {
+        if (in >= 0) close(in);
+        in = -1;
+    }
+
+    // The next line other than a tick's ("relay-id ...", "running", "result ...", "error ..."), or false when the
+    // peer ended or said nothing for the silence limit.
+    bool line(std::string& got) {
+        auto heard = std::chrono::steady_clock::now();
         for (;;) {
             const size_t end = pending.find('\n');
             if (end != std::string::npos) {
                 got = pending.substr(0, end);
                 pending.erase(0, end + 1);
+                if (got.rfind("tick ", 0) == 0) continue;
                 return true;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(heard + peer_silence_limit -
+                                                                                    std::chrono::steady_clock::now());
             if (left.count() <= 0 || out < 0) return false;
             pollfd p{out, POLLIN, 0};
             if (poll(&p, 1, int(left.count())) <= 0) continue;
@@ -87,6 +102,7 @@ struct soak_child_t {
             const ssize_t n = read(out, bytes, sizeof bytes);
             if (n <= 0) return false;
             pending.append(bytes, size_t(n));
+            heard = std::chrono::steady_clock::now();
         }
     }
 };
@@ -172,9 +188,8 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
     if (options.only_host_time) host_args.push_back("--only-host-time");
     if (options.host_leaves_at > 0) host_args.insert(host_args.end(), {"--leave-at", std::to_string(options.host_leaves_at)});
     soak_child_t host(peer_program, host_args, folder.path(), folder.file("host.log"));
-    const auto deadline = t0 + std::chrono::seconds(120);
     std::string line;
-    if (!host.line(line, t0 + std::chrono::seconds(30)) || line.rfind("relay-id ", 0) != 0) {
+    if (!host.line(line) || line.rfind("relay-id ", 0) != 0) {
         run.error = "the host did not announce its relay id: " + line + "\n" + soak_log_tail(folder.file("host.log"));
         return run;
     }
@@ -198,7 +213,7 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
         }
         client_logs.push_back(folder.file(hostile ? "hostile.log" : "client" + std::to_string(k + 1) + ".log"));
         clients.push_back(std::make_unique<soak_child_t>(peer_program, args, folder.path(), client_logs.back()));
-        if (!clients.back()->line(line, deadline) || line.rfind("relay-id ", 0) != 0) {
+        if (!clients.back()->line(line) || line.rfind("relay-id ", 0) != 0) {
             run.error = "a client did not announce its relay id: " + line + "\n" + soak_log_tail(client_logs.back());
             return run;
         }
@@ -208,7 +223,7 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
     bool host_done = false;
     std::unique_ptr<soak_child_t> joiner;
     if (announce) {
-        if (!host.line(line, deadline) || line != "running") {
+        if (!host.line(line) || line != "running") {
             run.error = "the host's game did not run: " + line + "\n" + soak_log_tail(folder.file("host.log")) +
                         "\nclient: " + soak_log_tail(client_logs[0]);
             return run;
@@ -221,14 +236,14 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
         // after a host change the first client's (which becomes host), whose game the joiner then finds in the
         // relay's list under that client's name.
         if (join_after_change) {
-            host_done = host.line(host_line, deadline);
+            host_done = host.line(host_line);
             if (!host_done || host_line != "left") {
                 run.error = "the host did not leave: " + host_line + "\n" + soak_log_tail(folder.file("host.log"));
                 return run;
             }
         }
         soak_child_t& waiter = join_after_change ? *clients[0] : host;
-        if (!waiter.line(line, deadline) || line != "join-now") {
+        if (!waiter.line(line) || line != "join-now") {
             run.error = "the host's game did not wait for the joiner: " + line + "\n" +
                         soak_log_tail(join_after_change ? client_logs[0] : folder.file("host.log"));
             return run;
@@ -238,16 +253,16 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
         if (join_after_change) joiner_args.insert(joiner_args.end(), {"--find", "Client"});
         else joiner_args.insert(joiner_args.end(), {"--host-id", host_id});
         joiner = std::make_unique<soak_child_t>(peer_program, joiner_args, folder.path(), folder.file("joiner.log"));
-        if (!joiner->line(line, deadline) || line.rfind("relay-id ", 0) != 0)
+        if (!joiner->line(line) || line.rfind("relay-id ", 0) != 0)
             run.error += "the joiner did not announce its relay id: " + line + "\n";
     }
-    if (!host_done) host_done = host.line(host_line, deadline);
+    if (!host_done) host_done = host.line(host_line);
     const char* host_end = options.host_leaves_at > 0 ? "left" : "result ";
     if (!host_done || host_line.rfind(host_end, 0) != 0)
         run.error += "host: " + host_line + "\n" + soak_log_tail(folder.file("host.log")) + "\n";
     for (int k = 0; k < seated; ++k) {
         std::string client_line;
-        if (!clients[size_t(k)]->line(client_line, deadline) || client_line.rfind("result ", 0) != 0)
+        if (!clients[size_t(k)]->line(client_line) || client_line.rfind("result ", 0) != 0)
             run.error += "client " + std::to_string(k + 1) + ": " + client_line + "\n" +
                          soak_log_tail(client_logs[size_t(k)]) + "\n";
         const soak_peer_result_t result = soak_parse_result(client_line);
@@ -256,13 +271,17 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
     }
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (joiner) {
-        if (!joiner->line(joiner_line, deadline) || joiner_line.rfind("result ", 0) != 0)
+        if (!joiner->line(joiner_line) || joiner_line.rfind("result ", 0) != 0)
             run.error += "joiner: " + joiner_line + "\n" + soak_log_tail(folder.file("joiner.log")) + "\n";
         run.joiner = soak_parse_result(joiner_line);
     }
     run.host = soak_parse_result(host_line);
     if (!run.clients.empty()) run.client = run.clients[0];
     run.relay_up = RelayPeer(relay.port()).id() != 0;
+    // Every peer played on until here; all are let go at once, so that none waits out another's host change.
+    host.release();
+    for (auto& c : clients) c->release();
+    if (joiner) joiner->release();
     return run;
 }
 

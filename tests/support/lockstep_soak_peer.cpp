@@ -7,8 +7,10 @@
 // with computer empires). All then play the same number of game ticks, each player giving a few commands for its
 // own empire. Then the peer prints one "result" line (the hash of the world every peer holds alike, what replayed,
 // the desync mark, the world's make-up, the network speed and pause, and how many of the network's refusals it
-// logged) and keeps its relay link served until its standard input closes, so that nothing another peer still
-// needs is lost. "error TEXT" and exit status 1 on failure.
+// logged) and plays on until its standard input closes: another peer may still need what this one forwards or
+// sends, and the end of a test must not depend on which peer got to the last tick first. "error TEXT" and exit
+// status 1 on failure. While it plays to its last tick it prints "tick N" at every tick it reaches, so that the test
+// sees it make progress; every wait of its own gives up only after PEER_HANG_MS without the progress it waits for.
 //
 // With --announce-running the host prints "running" once its game runs. With --expect-join it lets a third peer
 // join at tick 30 (--join-at N: at tick N): there its game waits, prints "join-now" and goes on once the peer has
@@ -89,6 +91,8 @@ constexpr int SOAK_COUNTDOWN_LEFT = 10;
 constexpr int JOIN_TICK = 30;
 // Where each player's order sends its fleet, from where it stood at the start.
 constexpr float FLEET_OFFSET[2] = {60.0f, 30.0f};
+// What only a hang takes: a wait for the other peers in the lobby, for the game list, or for the next tick.
+constexpr int PEER_HANG_MS = 100000;
 
 // Real milliseconds, never past the cap: the main loop lets a frame reach one more game tick at most.
 class capped_clock_t : public kxclock::source_t {
@@ -196,7 +200,7 @@ bool lobby_until(const std::function<bool()>& done, int ms) {
 // The relay id of the game listed under the host's name, as Join lists the relay's games: asked again (the relay
 // answers at most every five seconds) until it is there.
 int find_in_game_list(const std::string& name) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(PEER_HANG_MS);
     qtvserver_query("");
     while (std::chrono::steady_clock::now() < until) {
         qtvserver_update();
@@ -385,7 +389,8 @@ int main(int argc, char** argv) {
         Start_SetPlanets(SOAK_PLANETS);
         Start_SetComputers(SOAK_SEATS - 1 - clients);
         if (only_host_time) Start_SetSpeedRule(1);
-        if (!lobby_until([clients] { return ready_clients() >= clients; }, 60000)) fail("the clients did not come and press Ready");
+        if (!lobby_until([clients] { return ready_clients() >= clients; }, PEER_HANG_MS))
+            fail("the clients did not come and press Ready");
         Start_PressStart();
         if (!StartNowStarting) fail("the start did not begin");
     } else if (join) {
@@ -394,20 +399,20 @@ int main(int argc, char** argv) {
         if (!find_name.empty()) host_id = find_in_game_list(find_name);
         if (MultiConnectClient(("client_" + std::to_string(host_id)).c_str(), true).error) fail("no connection to the host");
         LogonStartScreen(false, true);
-        if (!lobby_until([] { return StartFirstDataArrived != 0; }, 30000)) fail("no seat from the host");
+        if (!lobby_until([] { return StartFirstDataArrived != 0; }, PEER_HANG_MS)) fail("no seat from the host");
         if (!StartRejoinMode) fail("the host's status does not show a running game");
         Start_PressStart();
-        if (!lobby_until([] { return GameStarted; }, 30000)) fail("the running game was not entered");
+        if (!lobby_until([] { return GameStarted; }, PEER_HANG_MS)) fail("the running game was not entered");
     } else {
         // As the main menu's connect: the link to the host, then the lobby; seated by the host's status record.
         std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Client");
         if (MultiConnectClient(("client_" + std::to_string(host_id)).c_str(), true).error) fail("no connection to the host");
         LogonStartScreen(false, true);
-        if (!lobby_until([] { return StartFirstDataArrived != 0; }, 30000)) fail("no seat from the host");
+        if (!lobby_until([] { return StartFirstDataArrived != 0; }, PEER_HANG_MS)) fail("no seat from the host");
         if (hostile) flood_lobby();
         Start_PressStart();
     }
-    if (!GameStarted && !lobby_until([] { return GameStarted; }, 60000)) fail("the game did not start");
+    if (!GameStarted && !lobby_until([] { return GameStarted; }, PEER_HANG_MS)) fail("the game did not start");
     if (announce) {
         std::printf("running\n");
         std::fflush(stdout);
@@ -445,14 +450,24 @@ int main(int argc, char** argv) {
     };
     int32_t last_replay = datarecv_ido;
     bool replayed_any = false;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+    // Given up only when no tick has come for what only a hang takes (a host waits for its joiner, a host change
+    // for the players coming back, a loaded machine for each).
+    auto last_progress = std::chrono::steady_clock::now();
+    int32_t progress_tick = Ido2;
     const auto humans = [] {
         int n = 0;
         for (int e = 1; e <= LOBBY_SEATS; ++e) n += PlayerKi[e] == 1;
         return n;
     };
     while (Ido2 < ticks || SocketBlock) {
-        if (std::chrono::steady_clock::now() > until) fail("the game did not reach its last tick in time");
+        if (Ido2 != progress_tick) {
+            progress_tick = Ido2;
+            last_progress = std::chrono::steady_clock::now();
+            std::printf("tick %d\n", int(Ido2));
+            std::fflush(stdout);
+        } else if (std::chrono::steady_clock::now() - last_progress > std::chrono::milliseconds(PEER_HANG_MS)) {
+            fail("no tick came for what only a hang takes");
+        }
         qtvserver_update();
         if (YouAreDisconnected && hostile && attacked) {
             dropped = 1;
@@ -585,13 +600,23 @@ int main(int argc, char** argv) {
                 int(IdoSpeed), player_fields);
     std::fflush(stdout);
 
-    // The other peer may still need what this one forwards: the link is served until the test closes the input.
-    soak_clock.cap = UINT32_MAX;
-    const auto linger = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < linger) {
+    // The game goes on, this peer's player giving no more orders, until the test has every peer's result and closes
+    // the input (or goes): the others may still need this peer's turns and what it forwards, a lagging client its
+    // host's, and a peer that stopped here would end theirs otherwise than it ended its own. A peer out of the game
+    // (its empire fell, or it was dropped) only serves its relay link.
+    const bool in_game = GameStarted && MultiPlayerMode && !YouAreDisconnected && fell < 0 && !dropped;
+    for (;;) {
         pollfd in{STDIN_FILENO, POLLIN, 0};
-        if (poll(&in, 1, 5) > 0) break;
+        if (poll(&in, 1, 0) != 0) break;
         qtvserver_update();
+        if (in_game && GameStarted && !YouAreDisconnected) {
+            if (refuse_joins && MultiPlayer_ClientJoinNo != 0) Multi_KickJoiningPlayer();
+            soak_clock.cap = uint32_t(OldIdo + 51);
+            FRISSITES();
+        } else {
+            soak_clock.cap = UINT32_MAX;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::_Exit(0);
 }

@@ -16,11 +16,14 @@
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/multipl_turns.h"
+#include "sources_new/mmscreen.h"
+#include "kxlib/Game/entity_text.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <cstdlib>
 #include <thread>
 #include <utility>
@@ -60,6 +63,9 @@ int run_side(side_play_t side, const side_link_t& link, int relay_port, const st
     kxclock::set_source(&clock);
     qtv_serveraddress = "127.0.0.1";
     qtv_serverport = relay_port;
+    // The screens the program shows over the game run too, the online game list among them.
+    std::optional<port_screens_t> port;
+    port.emplace(here);
     // No more frames a second than the program's own (it paces them to the display's 60): on the real clock a
     // wait of so many frames lasts as long as the program's would, however little a lean frame takes.
     auto next_frame = std::chrono::steady_clock::now();
@@ -73,6 +79,7 @@ int run_side(side_play_t side, const side_link_t& link, int relay_port, const st
     link.end_play(failed);
     while (!link.released()) here.player->frames(1);
     here.player->between = nullptr;
+    port.reset();
     here.stop();
     kxclock::set_source(nullptr);
     return failed ? 1 : 0;
@@ -96,7 +103,7 @@ void expect_clean_ends(const forked_sides_t& sides) {
         EXPECT_TRUE(end.clean()) << name << ": ended " << end.ended << ", status " << end.status;
 }
 
-bool host_enters_lobby(player_t& player, const std::string& name) {
+bool open_multiplayer_menu(player_t& player, const std::string& name) {
     player.frames(10);
     // The multiplayer ring's label, pressed while the pointer marks it (the rings orbit, so it is looked up
     // afresh for each try).
@@ -121,6 +128,11 @@ bool host_enters_lobby(player_t& player, const std::string& name) {
         ADD_FAILURE() << "no multiplayer submenu";
         return false;
     }
+    return true;
+}
+
+bool host_enters_lobby(player_t& player, const std::string& name) {
+    if (!open_multiplayer_menu(player, name)) return false;
     player.frames(5);
     // The host ring's zone follows its label: clicked afresh until the screen change begins.
     for (int attempt = 0; attempt < 10 && AktKep != SCREEN_MULTIPLAYER_SETUP; ++attempt) {
@@ -137,6 +149,54 @@ bool host_enters_lobby(player_t& player, const std::string& name) {
         return false;
     }
     return true;
+}
+
+bool open_join_list(player_t& player, const std::string& name) {
+    port_screens_t* port = port_screens_t::current();
+    if (!port) {
+        ADD_FAILURE() << "the program's screens over the game do not run here";
+        return false;
+    }
+    // A player who comes back from a game of the network stands in the multiplayer menu already.
+    if (!Mode_MultiPlayerSelected && !open_multiplayer_menu(player, name)) return false;
+    if (!player.until([] { return Mode_MultiPlayerSelected && MainKorokTavolsag == 1; }, 400)) {
+        ADD_FAILURE() << "the multiplayer menu's rings did not come to rest";
+        return false;
+    }
+    player.frames(5);
+    const mmscreen& list = port->game_list();
+    // The Join ring's zone follows its label: clicked afresh until the list opens.
+    for (int attempt = 0; attempt < 10 && !list.isActive(); ++attempt) {
+        player.click(zone_point(4));
+        player.until([&] { return list.isActive(); }, 10);
+    }
+    if (!list.isActive()) {
+        ADD_FAILURE() << "Join opened no game list";
+        return false;
+    }
+    if (!player.until_within([port] { return port->game_list_shown(); }, other_side_limit)) {
+        ADD_FAILURE() << "the game list never showed: query state " << qtv_gamequerystate << ", title \""
+                      << (list.titletext ? list.titletext->text : std::string()) << "\"";
+        return false;
+    }
+    return true;
+}
+
+port_screens_t::entry_t find_game_in_list(player_t& player, const std::string& host_name) {
+    port_screens_t* port = port_screens_t::current();
+    if (!port) return {};
+    port_screens_t::entry_t at;
+    player.until_within(
+        [&] {
+            if (!port->game_list_shown()) return false;
+            at = port->game_entry(host_name);
+            if (at.at.found()) return true;
+            // Not listed yet: the player asks again with the list's refresh button.
+            player.click(port->control("button_refresh"));
+            return false;
+        },
+        other_side_limit);
+    return at;
 }
 
 void open_chat_address_entry() {

@@ -39,17 +39,28 @@ bool no_gl_here(const std::string& line);
 // Both sides ended by themselves, each with status 0 (checked with EXPECT).
 void expect_clean_ends(const forked_sides_t& sides);
 
-// From the main menu (the relay link made) the multiplayer ring opens the name entry; the name typed into it (the
-// name shown kept when empty), Enter takes it and the rings move to the submenu, whose host ring opens the lobby as
-// host; true once the lobby has faded in.
+// From the main menu the multiplayer ring opens the name entry; the name typed into it (the name shown kept when
+// empty), Enter takes it; true once the rings have moved to the multiplayer submenu.
+bool open_multiplayer_menu(player_t& player, const std::string& name = "");
+
+// From the main menu (the relay link made), through the multiplayer submenu, whose host ring opens the lobby as host;
+// true once the lobby has faded in.
 bool host_enters_lobby(player_t& player, const std::string& name = "");
+
+// From the main menu, through the multiplayer submenu (where a player back from a network game stands already), whose
+// Join ring opens the online game list (the side's port_screens_t runs it); true once the list shows what the relay
+// answered.
+bool open_join_list(player_t& player, const std::string& name = "");
+
+// In the shown game list, the entry of the game listed under the host's name, as the player looks for it: the list's
+// refresh button pressed while it is not there yet. Where it is drawn, not found when it never came.
+port_screens_t::entry_t find_game_in_list(player_t& player, const std::string& host_name);
 
 // The main menu's chat-address entry opened as it stands, for a player to type into: no control of the menu opens it.
 void open_chat_address_entry();
 
-// From the main menu (the relay link made) to the lobby as the client of the host with that relay id, the only way
-// this process has: the chat screen, whose address entry no control of the menu opens (the online game list is a
-// screen of the port layer, which the program here does not run); the join field takes the host's address,
+// From the main menu (the relay link made) to the lobby as the client of the host with that relay id through the
+// chat screen, whose address entry no control of the menu opens; the join field takes the host's address,
 // Information shows its player counts and Join enters its lobby; true once the host's first status has arrived and
 // the lobby has faded in.
 bool client_enters_lobby(player_t& player, const std::string& host_id);

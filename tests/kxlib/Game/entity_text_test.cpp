@@ -81,22 +81,27 @@ TEST_F(TextEntity, TheLayoutWidthIsRoundedUpToWholeBlocksOfFour) {
     }
 }
 
+// A piece that is no style word is ignored, and the log says which.
 TEST_F(TextEntity, StyleKeywordsJoinedByBarsSetTheFlags) {
     const struct {
         const char* json;
         uint32_t style;
+        int ignored;
     } cases[] = {
-        {R"({"style": " ALIGN_CENTER | VALIGN_MIDDLE|BOLD "})", 961},
-        {R"({"style": "WORDWRAP|JUSTIFIED|ITALIC|UNDERLINE|SERIF|FIXED"})", 32 | 1024 | 2 | 4 | 8 | 16},
-        {R"({"style": "bold|CENTER"})", 0},
-        {R"({"style": ""})", 5},
-        {R"({"name": "no style"})", 5},
+        {R"({"style": " ALIGN_CENTER | VALIGN_MIDDLE|BOLD "})", 961, 0},
+        {R"({"style": "WORDWRAP|JUSTIFIED|ITALIC|UNDERLINE|SERIF|FIXED"})", 32 | 1024 | 2 | 4 | 8 | 16, 0},
+        {R"({"style": "bold|CENTER"})", 0, 2},
+        {R"({"style": "ALIGN_LEFT,VALIGN_MIDDLE"})", 0, 1},
+        {R"({"style": ""})", 5, 0},
+        {R"({"name": "no style"})", 5, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
+        testsupport::LogCapture log;
         e.style = 5;
         load(c.json);
         EXPECT_EQ(e.style, c.style);
+        EXPECT_EQ(log.count("is no style word"), c.ignored);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "sources_base/network/multi_ping.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/network/qtvserver.h"
+#include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/story/story_events.h"
@@ -25,6 +26,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -844,6 +846,77 @@ TEST_F(NetLinks, AClosedClientsLinkHandsItsEmpireToTheComputer) {
     KapcsolatEl = true;
     MultiHandleClosure();
     EXPECT_EQ(MultiList[0], nullptr);
+}
+
+
+// A player picks a game from the list whose host has left it since: the connection goes through the relay, but no
+// host answers the greeting. He leaves the lobby nobody serves, told that the game has ended: at once when the
+// host's end closes the connection, else once the host's answer is overdue. A host that answered and then went is a
+// connection lost; a relay link that goes down says nothing of the host.
+TEST_F(NetLinks, APlayerWhoseHostNeverAnswersLeavesTheLobbyToldThatTheGameHasEnded) {
+    testsupport::FakeClock clock{100000};
+    enum class end_t { overdue, closed_unanswered, closed_answered, relay_lost };
+    const struct {
+        end_t end;
+        int reason;
+        const char* what;
+    } cases[] = {
+        {end_t::overdue, MULTI_REASON_GAME_ENDED, "no answer"},
+        {end_t::closed_unanswered, MULTI_REASON_GAME_ENDED, "closed before the answer"},
+        {end_t::closed_answered, LOBBY_DISCONNECT_HOST_LOST, "closed after the answer"},
+        {end_t::relay_lost, LOBBY_DISCONNECT_HOST_LOST, "the relay link lost"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Legacy_ResetAll();
+        relay.set_up(true);
+        relay.take_sent();
+        testsupport::LogCapture log;
+        // The list's click: connected (the relay acknowledged), greeted, in the lobby as a client.
+        relay.deliver("ack:ok");
+        ASSERT_EQ(Mainscr_ConnectToServer("42"), 0);
+        ASSERT_NE(MultiServer, nullptr);
+        ASSERT_TRUE(KapcsolatEl && MultiPlayerMode && !SuperVisor);
+        EXPECT_EQ(sent(), std::vector<std::string>{as_text(first_greeting)});
+        const auto pump = [] {
+            qtvserver_update();
+            MultiHandleClosure();
+        };
+        switch (c.end) {
+        case end_t::overdue:
+            clock.advance(MULTI_HOST_ANSWER_MS);
+            pump();
+            EXPECT_NE(MultiServer, nullptr) << "still waiting at the limit";
+            EXPECT_EQ(YouAreDisconnected, 0);
+            clock.advance(1);
+            pump();
+            EXPECT_EQ(log.count("has not answered in 10 s"), 1);
+            break;
+        case end_t::closed_answered:
+            feed(MultiServer, greeting_with_id(3));
+            ASSERT_EQ(MultiServer->state, 1);
+            [[fallthrough]];
+        case end_t::closed_unanswered:
+            // The host's end of the connection closed: an empty delivery from it.
+            relay.deliver("fc:42,fp:0,tp:105200|");
+            pump();
+            break;
+        case end_t::relay_lost:
+            relay.set_up(false);
+            pump();
+            break;
+        }
+        EXPECT_EQ(MultiServer, nullptr) << "the link is closed";
+        EXPECT_FALSE(MultiPlayerMode);
+        EXPECT_EQ(AktKepKell, SCREEN_MAIN_MENU);
+        EXPECT_EQ(YouAreDisconnected, 1);
+        EXPECT_EQ(YouAreDisconnectedReason, c.reason);
+        if (c.end == end_t::overdue) {
+            const std::vector<std::string> out = relay.take_sent();
+            EXPECT_NE(std::find(out.begin(), out.end(), "cmd:disconnect,fc:42,fp:5200"), out.end())
+                << "the host's end is told that the connection is given up";
+        }
+    }
 }
 
 } // namespace

@@ -255,9 +255,14 @@ TEST_F(RelayClient, AnEmptyDeliveryClosesOnlyItsSendersConnectedSocket) {
     for (int port : {5200, 5201, 5202}) EXPECT_EQ(qtvserver::instance->sockets[port][0].sock != nullptr, true) << port;
 }
 
-TEST_F(RelayClient, AConnectRequestReachesOnlyAListener) {
+// A connection request for a port where nothing listens (a host that left its game) is ended at once: the asker
+// hears that nobody is there. The answer leaves a connect of this program's own under way as it stood.
+TEST_F(RelayClient, AConnectRequestReachesOnlyAListenerAndElsewhereIsEndedAtOnce) {
+    qtvserver::instance->ackstate = 2;
     parse("fc:4,fp:105200,tp:5200|!connect!");
     EXPECT_TRUE(qtvserver::instance->sockets.empty());
+    EXPECT_EQ(relay.take_sent(), std::vector<std::string>{"cmd:disconnect,fc:4,fp:105200"});
+    EXPECT_EQ(qtvserver::instance->ackstate, 2);
 }
 
 } // namespace

@@ -51,6 +51,7 @@
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_fleets.h"
+#include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
@@ -892,6 +893,92 @@ TEST(GamePlayTwoPrograms, TheyMeetInTheLobbyChatAndStartOneGame) {
 }
 
 
+// --- A game that ended -------------------------------------------------------------------------------------------
+
+// The host's side: Kate hosts a game; once the other player has it in his list she leaves its lobby by Back, before
+// anybody joined, and stays on the relay at the main menu.
+void host_side_ending(player_t& player, const testsupport::side_link_t& link) {
+    std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Kate");
+    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && MainKorokTavolsag == 1; }, 400));
+    ASSERT_TRUE(qtvserver_init(false));
+    ASSERT_TRUE(host_enters_lobby(player));
+    ASSERT_EQ(link.from_other(), "listed") << "the other player never had the game in his list";
+    player.click(zone_point(37));
+    ASSERT_TRUE(player.until_within([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes && !MultiPlayerMode; },
+                                    other_side_limit))
+        << "the host did not leave her lobby: screen " << AktKep;
+    link.tell_other("left");
+    link.report("left");
+}
+
+// The other player's side: Lena opens Join and finds Kate's game in the list; after Kate has left it she clicks it,
+// as one clicks a list a few seconds old. She is not left in a lobby nobody serves: she is back at the main menu
+// with its notice, which reads that the game has ended. Its OK closes the notice, and Join, opened again, no longer
+// lists the game.
+void client_side_too_late(player_t& player, const testsupport::side_link_t& link) {
+    std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Lena");
+    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && MainKorokTavolsag == 1; }, 400));
+    ASSERT_TRUE(testsupport::open_join_list(player));
+    testsupport::port_screens_t& port = *testsupport::port_screens_t::current();
+    ASSERT_TRUE(testsupport::find_game_in_list(player, "Kate").at.found())
+        << "Kate's game is not in Join's list: " << ::testing::PrintToString(port.game_names());
+    save_screenshot(read_frame(), "_join_list");
+    link.tell_other("listed");
+    ASSERT_EQ(link.from_other(), "left") << "the host never left";
+    // The list as it was shown: it asks the relay again only every half minute.
+    const testsupport::port_screens_t::entry_t entry = port.game_entry("Kate");
+    ASSERT_TRUE(entry.at.found() && port.game_list_shown())
+        << "the list was asked again before the click: " << ::testing::PrintToString(port.game_names());
+    player.click(entry.at);
+    ASSERT_TRUE(player.until_within([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes && YouAreDisconnectedVolt; },
+                                    other_side_limit))
+        << "the player was not told: screen " << AktKep << ", lobby seats seen " << StartFirstDataArrived;
+    EXPECT_FALSE(MultiPlayerMode);
+    player.frames(5);
+    const std::vector<uint8_t> notice = read_frame();
+    save_screenshot(notice, "_game_ended");
+    // The notice's title and its reason, written on its panel.
+    const auto text = [](int r, int g, int b) { return r + g + b > 300; };
+    EXPECT_GT(gl_share(notice, 150, 194, 490, 208, text), 0.02) << "the reason's line";
+    EXPECT_GT(gl_share(notice, 280, 222, 360, 246, text), 0.02) << "the OK";
+    link.report("told " + std::to_string(YouAreDisconnectedReason) + " " +
+                std::string(GetString(18, 4, YouAreDisconnectedReason)));
+    // The first click on the menu after coming back to it may be lost (a fault of its own): pressed again.
+    for (int attempt = 0; attempt < 5 && YouAreDisconnectedVolt; ++attempt) {
+        player.click({320, 235});
+        player.until([] { return !YouAreDisconnectedVolt; }, 20);
+    }
+    ASSERT_FALSE(YouAreDisconnectedVolt) << "the notice's OK";
+    // Back in the multiplayer menu: Join again.
+    ASSERT_TRUE(testsupport::open_join_list(player));
+    save_screenshot(read_frame(), "_join_list_again");
+    link.report("listed " + ::testing::PrintToString(port.game_names()));
+}
+
+// Two programs through the relay: a game is listed, its host leaves it, and the other player clicks it in the list he
+// opened before. He is told within seconds that the game has ended instead of waiting in a lobby nobody serves, and
+// the list no longer shows it.
+TEST(GamePlayTwoPrograms, AGameThatEndedIsNotJoinedThePlayerIsToldSo) {
+    if (!generated_set_here())
+        GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
+    two_programs_t run(QTV_RELAY_PROGRAM, QTV_GENERATED_SET, host_side_ending, client_side_too_late);
+    ASSERT_NE(run.relay.port(), 0) << "qtv-relay did not start";
+    ASSERT_TRUE(run.started());
+    const std::string host_line = run.sides->host_line();
+    const std::string told = run.sides->client_line();
+    if (no_gl_here(host_line) || no_gl_here(told)) {
+        run.sides->release();
+        GTEST_SKIP() << host_line << "; " << told;
+    }
+    const std::string listed = run.sides->client_line();
+    run.sides->release();
+    EXPECT_EQ(host_line, "left");
+    EXPECT_EQ(told, "told " + std::to_string(MULTI_REASON_GAME_ENDED) + " This game has ended.");
+    EXPECT_EQ(listed, "listed { \"No game is open right now.\" }");
+    expect_clean_ends(*run.sides);
+}
+
+
 // --- The waiting overlay ----------------------------------------------------------------------------------------
 
 // The host's side of the wait: the game started as above; the client stops answering, so the host's turn waits for
@@ -1045,10 +1132,11 @@ TEST(GamePlayTwoPrograms, WhenTheHostLeavesTheLastPlayerHostsHimselfAndPlaysOn) 
 
 // --- Back in after a host change ----------------------------------------------------------------------------------
 
-// The host's side: the game started, a few turns played, the host leaves for the main menu. Then, as a player looks
-// in Join, it asks the relay for the games it lists (the list Join shows) until the game is there under the new
-// host's name, and joins it as Join's click does: the lobby of the running game seats it, Ready, and once the new
-// host lets it in it is back on the galaxy map of the same game.
+// The host's side: the game started, a few turns played, the host leaves for the main menu. Then he looks for the
+// game as a player does: Multiplayer, his name and Enter, Join; the online game list opens, and he presses its
+// refresh button until the game is there under the new host's name (not under his own: he left it). He clicks it:
+// the lobby of the running game seats him, Ready, and once the new host lets him in he is back on the galaxy map of
+// the same game.
 void host_side_coming_back(player_t& player, const testsupport::side_link_t& link) {
     host_side(player, link);
     if (::testing::Test::HasFatalFailure()) return;
@@ -1058,21 +1146,27 @@ void host_side_coming_back(player_t& player, const testsupport::side_link_t& lin
     ExitToMainScreen();
     AktKep = SCREEN_MAIN_MENU;
     Atlepes = true;
-    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes; }, 400));
-    std::string id;
-    const auto listed = [&] {
-        if (qtv_gamequerystate == 1 || qtv_gamequerystate == 2) return false;
-        for (const auto& game : qtv_servergames) {
-            const auto nam = game.find("nam"), at = game.find("id");
-            if (nam != game.end() && at != game.end() && nam->second == "Lena") id = at->second;
-        }
-        // Find again: the relay answers at most every five seconds.
-        if (id.empty()) qtvserver_query("");
-        return !id.empty();
-    };
-    ASSERT_TRUE(player.until_within(listed, other_side_limit)) << "the game is not in Join's list under Lena's name";
+    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes && MainKorokTavolsag == 1; }, 400));
+    ASSERT_TRUE(testsupport::open_join_list(player));
+    const testsupport::port_screens_t::entry_t entry = testsupport::find_game_in_list(player, "Lena");
+    testsupport::port_screens_t& port = *testsupport::port_screens_t::current();
+    ASSERT_TRUE(entry.at.found()) << "the game is not in Join's list under Lena's name: "
+                                  << ::testing::PrintToString(port.game_names());
+    const std::vector<std::string> names = port.game_names();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Kate"), 0) << "the game he left is not listed as his";
+    const std::vector<uint8_t> list = read_frame();
+    save_screenshot(list, "_join_list");
+    // The name is written on its entry: dark strokes on the entry's grey ground.
+    EXPECT_GT(gl_share(list, entry.x0, entry.y0, entry.x1, entry.y1,
+                       [](int r, int g, int b) { return std::max({r, g, b}) < 60; }),
+              0.02)
+        << "Lena on her entry";
+    EXPECT_GT(gl_share(list, entry.x0, entry.y0, entry.x1, entry.y1,
+                       [](int r, int g, int b) { return std::min({r, g, b}) > 80 && std::max({r, g, b}) < 150; }),
+              0.3)
+        << "the entry's ground";
     link.report("listed");
-    ASSERT_EQ(Mainscr_ConnectToServer(("client_" + id).c_str()), 0) << "no connection to the new host";
+    player.click(entry.at);
     ASSERT_TRUE(player.until_within(
         [] {
             return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes && StartFirstDataArrived != 0 &&
@@ -1080,6 +1174,8 @@ void host_side_coming_back(player_t& player, const testsupport::side_link_t& lin
         },
         other_side_limit))
         << "no lobby of the running game: screen " << AktKep;
+    ASSERT_TRUE(player.until_within([] { return MainKorokTavolsag == 6; }, other_side_limit))
+        << "the menu's rings stay in the lobby: at " << MainKorokTavolsag << ", bound for " << MainKorokTavolsagCel;
     EXPECT_TRUE(StartRejoinMode) << "the lobby shows a game that runs";
     EXPECT_FALSE(SuperVisor);
     player.frames(3);

@@ -71,12 +71,13 @@ TEST_F(LobbyAssets, EveryNoteAndNoticeOfANetworkGameHasItsWords) {
     const std::string title(GetString(19, 6, 1));
     EXPECT_FALSE(title.empty()) << "the notice's title";
     EXPECT_LE(title.size(), 40u);
-    for (int reason = 1; reason <= MULTI_REASON_OUT_OF_STEP; ++reason) {
+    for (int reason = 1; reason <= MULTI_REASON_GAME_ENDED; ++reason) {
         const std::string t(GetString(18, 4, reason));
         EXPECT_FALSE(t.empty()) << "reason " << reason;
         EXPECT_LE(t.size(), 52u) << t;
     }
     EXPECT_EQ(std::string(GetString(18, 4, MULTI_REASON_VERSION)), "This game runs another version of the program.");
+    EXPECT_EQ(std::string(GetString(18, 4, MULTI_REASON_GAME_ENDED)), "This game has ended.");
     const std::string entry(GetString(15, 3, 2));
     EXPECT_NE(entry.find("Enter"), std::string::npos) << entry;
     EXPECT_LE(entry.size(), 35u) << entry;

@@ -288,9 +288,17 @@ TEST(Relay, TheGameListHoldsTheHostsInfoAndFollowsTheSearch) {
               std::vector<std::string>{"gamelist:id:1,lng:1,nam:QW5uYQ==,nfr:3,plf:12|id:2,lng:2,nam:Qm9i,nfr:1,plf:12"});
     relay_say(r, asker, "cmd:query,plf:12,str:ann");
     EXPECT_EQ(relay_messages(r, asker), std::vector<std::string>{"gamelist:id:1,lng:1,nam:QW5uYQ==,nfr:3,plf:12"});
+    // The host leaves its game: the game is no longer listed, found by name or not; hosting again lists it again.
     relay_say(r, host, "cmd:info,nam:,stat:0");
     relay_say(r, asker, "cmd:query,plf:12,str:ann");
     EXPECT_EQ(relay_messages(r, asker), std::vector<std::string>{"gamelist:"});
+    relay_say(r, asker, "cmd:query,plf:12,str:");
+    EXPECT_EQ(relay_messages(r, asker), std::vector<std::string>{"gamelist:id:2,lng:2,nam:Qm9i,nfr:1,plf:12"});
+    relay_say(r, host, "cmd:info,nfr:2,nam:QW5uYQ==,lng:1,plf:12");
+    relay_say(r, asker, "cmd:query,plf:12,str:");
+    EXPECT_EQ(relay_messages(r, asker),
+              std::vector<std::string>{
+                  "gamelist:id:1,lng:1,nam:QW5uYQ==,nfr:2,plf:12,stat:0|id:2,lng:2,nam:Qm9i,nfr:1,plf:12"});
 }
 
 TEST(Relay, AnOversizedMessageDropsTheClient) {
