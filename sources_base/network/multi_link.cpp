@@ -612,8 +612,9 @@ void MultiPlayer::OnCloseSocket() {
         return;
     }
     if (!GameStarted) {
-        if (KapcsolatEl) Start_ClientDeleted(id);
         closed = 1;
+        // Last: a client's lobby leaves for the menu when its host has gone, which deletes this link.
+        if (KapcsolatEl) Start_ClientDeleted(id);
         return;
     }
     if (SuperVisor || SuperVisorLesz) {

@@ -109,7 +109,7 @@ void lobby_peers_t::swap_out(int peer) {
     for (int p = 0; p < 9; ++p) s.pictures[p] = KepBuffer[p];
     for (const std::string& m : relay_.take_sent()) {
         if (m.rfind("cmd:info,", 0) == 0) s.infos.push_back(m.substr(9));
-        else if (m.rfind("cmd:send,", 0) == 0) pending_.push_back({peer, m});
+        else if (m.rfind("cmd:send,", 0) == 0 || m.rfind("cmd:disconnect,", 0) == 0) pending_.push_back({peer, m});
     }
 }
 
@@ -129,11 +129,13 @@ void lobby_peers_t::deliver() {
         const auto [from, message] = pending_.front();
         pending_.erase(pending_.begin());
         int fp = 0, tc = 0, tp = 0;
-        if (std::sscanf(message.c_str(), "cmd:send,fp:%d,tc:%d,tp:%d|", &fp, &tc, &tp) != 3) continue;
+        // The end of a connection reaches its peer as the relay passes it on: an empty delivery, which closes it.
+        const bool ended = std::sscanf(message.c_str(), "cmd:disconnect,fc:%d,fp:%d", &tc, &tp) == 2;
+        if (!ended && std::sscanf(message.c_str(), "cmd:send,fp:%d,tc:%d,tp:%d|", &fp, &tc, &tp) != 3) continue;
         // The relay routes by the target client alone: each peer has one link to the other.
         (void)fp;
         (void)tp;
-        const std::string bytes = StringEncoder::base64_decode(message.substr(message.find('|') + 1));
+        const std::string bytes = ended ? "" : StringEncoder::base64_decode(message.substr(message.find('|') + 1));
         int to = -1;
         for (int p = 0; p < count(); ++p)
             if (relay_id(p) == tc) to = p;
@@ -153,7 +155,9 @@ void lobby_peers_t::deliver() {
         if (bytes.size() >= 4 && uint8_t(bytes[0]) == 99 && bytes[1] == 0) kicks_.push_back({to, bytes});
         if (link && link->state == 1 && bytes.size() >= 8)
             items_.push_back({from, to, int(uint8_t(bytes[0]) | uint8_t(bytes[1]) << 8)});
-        if (link && link->socket && !link->closed)
+        // Last: what the link is told may delete it.
+        if (link && link->socket && !link->closed && ended) link->socket->OnClose(0);
+        else if (link && link->socket && !link->closed)
             link->OnReceive(int(bytes.size()), const_cast<char*>(bytes.data()));
         swap_out(to);
     }
@@ -215,7 +219,8 @@ void lobby_peers_t::drop(int client) {
         for (int i = 0; i < MultiListNum; ++i) {
             MultiPlayer* link = MultiList[i];
             if (link && link->socket && link->socket->peerclient == relay_id(client)) {
-                link->socket->OnClose(0);
+                // The relay has passed the link's end on already when the client closed it.
+                if (!link->closed) link->socket->OnClose(0);
                 MultiHandleClosure();
             }
         }

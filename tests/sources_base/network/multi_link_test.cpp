@@ -21,6 +21,8 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
+#include "kxlib/stdh/clock.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -826,6 +828,40 @@ TEST_F(NetLinks, TheGameStartSwitchesEveryLinkToGamePacketsAndEndsItems) {
     EXPECT_EQ(out, std::vector<std::string>{"cmd:info,nam:,stat:1"});
     Newgame_Send(1, 0, 1, "x", -1);
     EXPECT_TRUE(sent().empty());
+}
+
+// A client waits in the lobby when its host goes, in each way the relay tells it: the host's program leaves the
+// relay, the host ends the connection, or this program loses the relay. The lobby leaves for the main menu with the
+// reason, which deletes the link and every socket of the client in the middle of the socket's close: nothing of
+// them is used after (the address sanitizer build sees it).
+TEST_F(NetLinks, ALobbyClientOutlivesItsHostGoing) {
+    for (const char* how : {"disconnected:50", "fc:50,fp:0,tp:105200|", "the relay link lost"}) {
+        SCOPED_TRACE(how);
+        Legacy_ResetAll();
+        MultiPlayerMode = true;
+        KapcsolatEl = true;
+        client_link(2);
+        MultiCloseListeningSocket();
+        multi_listening_socket = new KeldraSocket;
+        multi_listening_socket->Create(1);
+        multi_listening_socket->Bind(MULTI_CLIENT_PORT);
+        multi_listening_socket->Listen();
+        StartHanyChatSzoveg = 0;
+        if (std::string(how) == "the relay link lost") {
+            relay.set_up(false);
+            qtvserver::instance->update(kxclock::ticks(), 0);
+            relay.set_up(true);
+        } else {
+            qtvserver::instance->parsemsg(how);
+        }
+        EXPECT_EQ(MultiServer, nullptr);
+        EXPECT_EQ(multi_listening_socket, nullptr);
+        EXPECT_EQ(YouAreDisconnected, 1);
+        EXPECT_EQ(YouAreDisconnectedReason, 13);
+        EXPECT_EQ(AktKepKell, 15);
+        EXPECT_FALSE(MultiPlayerMode);
+        EXPECT_EQ(StartHanyChatSzoveg, 1);
+    }
 }
 
 TEST_F(NetLinks, AClosedClientsLinkHandsItsEmpireToTheComputer) {
