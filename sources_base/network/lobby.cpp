@@ -507,6 +507,7 @@ void Start_ClientJoined(int id, const char* address) {
     const int32_t join_turn = Multi_ido + 11;
     int32_t seat32 = seat;
     Multi_Send(2, EN, 4, &seat32, 4, &join_turn, 0);
+    Multi_JoinAsked(force_atoi(address), seat, kxclock::ticks());
 }
 
 void Start_ClientDeleted(int id) {

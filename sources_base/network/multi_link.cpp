@@ -633,6 +633,7 @@ void MultiPlayer::OnCloseSocket() {
             if (PlayerHanyasKliens[e] == id) empire = e;
         if (empire) {
             if (empire == MultiPlayer_ClientJoinNo) {
+                Multi_JoinerLeft();
                 MultiPlayer_ClientJoinNo = 0;
                 MultiPlayer_JoinLockUnlocked = 1;
             } else {
@@ -755,6 +756,10 @@ void NewConnectionAccepted(KeldraSocket* socket) {
         refuse(socket, MULTI_REASON_JOIN_BUSY);
         return;
     }
+    if (GameStarted && Multi_JoinHeldOff(socket->peerclient, kxclock::ticks())) {
+        refuse(socket, MULTI_REASON_JOINER_REMOVED);
+        return;
+    }
     // The slot, the client id, the hello and the seat follow the greeting (admit).
     hold_pending(socket);
 }
@@ -834,6 +839,7 @@ void MultiHandleClosure() {
     if (!KapcsolatEl) return;
     Multi_HandleHostLost();
     MultiExpirePendingLinks();
+    if (GameStarted) Multi_ExpireJoinQuestion(kxclock::ticks());
     for (int i = 0; i < MultiListNum; ++i)
         if (MultiList[i] && MultiList[i]->closed) {
             delete MultiList[i];

@@ -627,6 +627,8 @@ const line_t waiting_overlay[] = {
     {5, 11, "LET HIM IN"},
     {5, 12, "REFUSE"},
     {5, 13, "LEAVE THE GAME"},
+    {5, 14, "Refused by itself in %s s."},
+    {5, 15, "The wait ends within %s s."},
 };
 
 // Section 18, group 4: the reasons the main menu's notice gives for a network game refused or lost (those of the
