@@ -36,7 +36,7 @@ const std::vector<region_t>& regions() {
         REGION(PlayerKi), REGION(PlayerFaj), REGION(PlayerNev), REGION(BirodalomEl), REGION(PlayerHanyasKliens),
         REGION(PlayerIPAddr), REGION(PlayerPicKonvert), REGION(PlayerClientReady), REGION(PlayerReady),
         REGION(KepLetoltve), REGION(KepBufferHossz), REGION(KepUj), REGION(EN), REGION(ENGRAFIKA),
-        REGION(ProgramMode), REGION(Nehezseg), REGION(ProgramSebesseg), REGION(ProgramPlayers),
+        REGION(StartBegunAt), REGION(ProgramMode), REGION(Nehezseg), REGION(ProgramSebesseg), REGION(ProgramPlayers),
         REGION(ProgramPlayers2), REGION(ProgramGalaxyShape), REGION(HanyBolygo), REGION(HanyGepiJatekos),
         REGION(MultiplayerBattleStatusz), REGION(OnlyServerCanModifyTime), REGION(ServerBirodalom),
         REGION(MultiplayerStartStory), REGION(RandomSeedNumber), REGION(StartNowStarting),
@@ -203,6 +203,47 @@ void lobby_peers_t::connect_silent(int relayClient) {
         socket->peerclient = relayClient;
         socket->peerport = MULTI_HOST_PORT + 100000;
         NewConnectionAccepted(socket);
+    });
+}
+
+namespace {
+// The host's link of a relay user that is no peer: listed, or waiting among the pending links.
+MultiPlayer* link_of_relay_client(int relayClient) {
+    for (int i = 0; i < MultiListNum; ++i)
+        if (MultiList[i] && MultiList[i]->socket && MultiList[i]->socket->peerclient == relayClient) return MultiList[i];
+    for (MultiPlayer* waiting : MultiPendingLinks)
+        if (waiting && waiting->socket && waiting->socket->peerclient == relayClient) return waiting;
+    return nullptr;
+}
+} // namespace
+
+int16_t lobby_peers_t::greet(int relayClient) {
+    connect_silent(relayClient);
+    int16_t id = -1;
+    as(0, [&] {
+        MultiPlayer* link = link_of_relay_client(relayClient);
+        if (!link) return;
+        std::vector<uint8_t> hello = Multi_Greeting(false, false, 0);
+        link->OnReceive(int(hello.size()), hello.data());
+        link = link_of_relay_client(relayClient);
+        if (link && link->id > 0) id = link->id;
+    });
+    return id;
+}
+
+void lobby_peers_t::send_item(int relayClient, int16_t id, int type, const std::string& payload) {
+    as(0, [&] {
+        MultiPlayer* link = link_of_relay_client(relayClient);
+        if (!link) return;
+        std::string item(8, '\0');
+        const int32_t length = int32_t(payload.size());
+        item[0] = char(type & 0xff);
+        item[1] = char((type >> 8) & 0xff);
+        for (int i = 0; i < 4; ++i) item[size_t(2 + i)] = char((uint32_t(length) >> (8 * i)) & 0xff);
+        item[6] = char(id & 0xff);
+        item[7] = char((id >> 8) & 0xff);
+        item += payload;
+        link->OnReceive(int(item.size()), item.data());
     });
 }
 

@@ -641,6 +641,7 @@ const line_t network_notice[] = {
     {4, 8, "The host did not let you in."},          {4, 10, "The host removed you: bad game data."},
     {4, 11, "The connection to the game was lost."}, {4, 12, "This game runs another version of the program."},
     {4, 13, "The connection to the host was lost."},
+    {4, 15, "The host heard nothing from your game in time."},
 };
 const line_t network_notice_title[] = {{6, 1, "Disconnected"}};
 
