@@ -688,6 +688,8 @@ void MultiPlayer::OnCloseSocket() {
                 MultiPlayer_ClientJoinNo = 0;
                 MultiPlayer_JoinLockUnlocked = 1;
             } else {
+                SDL_Log("NETWORK: the link of %.10s (empire %d, relay client %d) closed; the empire leaves the game",
+                        PlayerNev[empire], empire, socket ? int(socket->peerclient) : 0);
                 for (int t = datarecv_lasts[empire] + 1; t <= Multi_ido + 6; ++t)
                     Multi_ReceiveGameData(MultiGameData(empire, 0, nullptr), t);
                 for (int i = 1; i <= 8; ++i)
