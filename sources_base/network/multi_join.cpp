@@ -107,7 +107,8 @@ void Multi_ExpireJoinQuestion(uint32_t now) {
     // Signed: a clock that steps back a little is no time passed.
     if (int32_t(now - MultiPlayer_JoinAskedAt) <= int32_t(MULTI_JOIN_QUESTION_MS)) return;
     char how[64];
-    std::snprintf(how, sizeof how, "was not answered within %u s and is refused", unsigned(MULTI_JOIN_QUESTION_MS / 1000));
+    std::snprintf(how, sizeof how, "was not answered within %u s and is refused",
+                  unsigned(MULTI_JOIN_QUESTION_MS / 1000));
     refuse_joiner(how);
 }
 

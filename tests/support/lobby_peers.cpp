@@ -210,7 +210,8 @@ namespace {
 // The host's link of a relay user that is no peer: listed, or waiting among the pending links.
 MultiPlayer* link_of_relay_client(int relayClient) {
     for (int i = 0; i < MultiListNum; ++i)
-        if (MultiList[i] && MultiList[i]->socket && MultiList[i]->socket->peerclient == relayClient) return MultiList[i];
+        if (MultiList[i] && MultiList[i]->socket && MultiList[i]->socket->peerclient == relayClient)
+            return MultiList[i];
     for (MultiPlayer* waiting : MultiPendingLinks)
         if (waiting && waiting->socket && waiting->socket->peerclient == relayClient) return waiting;
     return nullptr;

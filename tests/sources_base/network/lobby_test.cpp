@@ -636,7 +636,8 @@ TEST_F(LobbyPeers, InARunningGameAGreetingAsksNothingAndAJoinQuestionEndsRefused
     const auto waiting = [&peers](int client) {
         bool found = false;
         peers.as(0, [&] {
-            for (MultiPlayer* link : MultiPendingLinks) found |= link && link->socket && link->socket->peerclient == client;
+            for (MultiPlayer* link : MultiPendingLinks)
+                found |= link && link->socket && link->socket->peerclient == client;
         });
         return found;
     };

@@ -995,7 +995,8 @@ TEST_F(NetLinks, AClosedClientsLinkHandsItsEmpireToTheComputer) {
     testsupport::LogCapture log;
     MultiList[0]->socket->OnClose(0);
     EXPECT_EQ(MultiList[0]->closed, 1);
-    EXPECT_EQ(log.count("NETWORK: the link of Lena (empire 2, relay client 101) closed; the empire leaves the game"), 1);
+    EXPECT_EQ(log.count("NETWORK: the link of Lena (empire 2, relay client 101) closed; the empire leaves the game"),
+              1);
     // Its data is empty up to six turns ahead, so nobody waits for it.
     EXPECT_EQ(datarecv_lasts[2], Multi_ido + 6);
     EXPECT_EQ(wait_flag[0], 1);

@@ -161,7 +161,8 @@ TEST_F(RelayLoopback, APlayersSecondConnectionFromTheSamePortIsAnsweredAndKept) 
     const std::vector<uint8_t> hello = Multi_Greeting(false, true, 1);
     EXPECT_EQ(answer, std::string(hello.begin(), hello.end()));
     // The player's name under that id takes the link a slot.
-    ASSERT_TRUE(player.send("cmd:send," + link + "|" + b64(std::string("\x09\0\x0b\0\0\0\x01\0Zed\0\0\0\0\0\0\0\0", 19))));
+    const std::string name("\x09\0\x0b\0\0\0\x01\0Zed\0\0\0\0\0\0\0\0", 19);
+    ASSERT_TRUE(player.send("cmd:send," + link + "|" + b64(name)));
     ASSERT_TRUE(pump_until([] { return MultiListNum == 1; }));
     ASSERT_NE(MultiList[0]->socket, nullptr);
     EXPECT_EQ(qtvserver::instance->sockets[MULTI_HOST_PORT][player.id()].sock, MultiList[0]->socket);
