@@ -100,7 +100,13 @@ protected:
         MultiServer->SetChunckLength(8);
         return MultiServer;
     }
-    static void feed(MultiPlayer* link, const Bytes& b) { link->OnReceive(int(b.size()), const_cast<uint8_t*>(b.data())); }
+    static void feed(MultiPlayer* link, const Bytes& b) {
+        if (!link) {
+            ADD_FAILURE() << "no link to feed";
+            return;
+        }
+        link->OnReceive(int(b.size()), const_cast<uint8_t*>(b.data()));
+    }
     // The payloads sent since the last call, as byte texts.
     std::vector<std::string> sent() {
         std::vector<std::string> out;
@@ -792,6 +798,7 @@ TEST_F(NetLinks, ConnectionsWaitingForTheirGreetingAreBoundedInNumberAndTime) {
     MultiHandleClosure();
     EXPECT_EQ(pending_count(), MULTI_PENDING_SIZE);
     feed(pending_of(70), first_greeting);
+    ASSERT_NE(pending_of(70), nullptr) << "greeted, it waits for its name";
     feed(pending_of(70), name_item(pending_of(70)->id));
     EXPECT_EQ(MultiListNum, 1);
     clock.advance(1);
@@ -877,6 +884,7 @@ TEST_F(NetLinks, ReconnectingRelayClientsMakeRoomBeforeANewcomerWhoseGreetingTak
         EXPECT_EQ(pending_count(), MULTI_PENDING_SIZE);
     }
     feed(pending_of(70), first_greeting);
+    ASSERT_NE(pending_of(70), nullptr) << "greeted, it waits for its name";
     feed(pending_of(70), name_item(pending_of(70)->id));
     ASSERT_EQ(MultiListNum, 1);
     EXPECT_EQ(MultiList[0]->socket->peerclient, 70);
