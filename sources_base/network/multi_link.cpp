@@ -149,9 +149,9 @@ relay_client_wait_t& relay_client_wait(int client, uint32_t now) {
     return *reuse;
 }
 
-// Holds an accepted connection until its greeting comes. A relay client has one waiting at most (its newer one
-// replaces it and waits no longer than it would have), and with every place taken the relay client that began to
-// wait longest ago makes room.
+// Holds an accepted connection until its greeting, then its player's name, comes. A relay client has one waiting at
+// most (its newer one replaces it and waits for its greeting no longer than it would have), and with every place
+// taken the relay client that began to wait longest ago makes room.
 MultiPlayer* hold_pending(KeldraSocket* socket) {
     MultiExpirePendingLinks();
     const uint32_t now = kxclock::ticks();
@@ -161,7 +161,8 @@ MultiPlayer* hold_pending(KeldraSocket* socket) {
         MultiPlayer* link = MultiPendingLinks[i];
         if (link && link->socket && link->socket->peerclient == socket->peerclient) {
             accepted = link->acceptedAt;
-            close_pending(i, "was replaced by a newer one before it greeted");
+            close_pending(i, link->introducing ? "was replaced by a newer one before it said a name"
+                                               : "was replaced by a newer one before it greeted");
         }
         if (!MultiPendingLinks[i] && at < 0) at = i;
     }
@@ -174,7 +175,8 @@ MultiPlayer* hold_pending(KeldraSocket* socket) {
         at = 0;
         for (int i = 1; i < MULTI_PENDING_SIZE; ++i)
             if (int32_t(since(i) - since(at)) < 0) at = i;
-        close_pending(at, "made room for a newer one before it greeted");
+        close_pending(at, MultiPendingLinks[at]->introducing ? "made room for a newer one before it said a name"
+                                                             : "made room for a newer one before it greeted");
     }
     MultiPlayer* link = new MultiPlayer(socket);
     link->pending = true;
@@ -813,7 +815,7 @@ void NewConnectionAccepted(KeldraSocket* socket) {
         refuse(socket, MULTI_REASON_JOINER_REMOVED);
         return;
     }
-    // The slot, the client id, the hello and the seat follow the greeting (admit).
+    // The client id and the hello follow the greeting (introduce), the slot and the seat the player's name (admit).
     hold_pending(socket);
 }
 
